@@ -1,0 +1,61 @@
+#include "foundation/Version.h"
+
+#include "foundation/Exception.h"
+#include "foundation/ResourceString.h"
+#include "foundation/String.h"
+
+RESOURCESTRING(Version_RS_VersionInvalide_S, u"'%s' n'est pas un numéro de version correct");
+
+TypeVersion TypeVersion::Create(const TypeVersion& AVersion, int ANombreNumeros) {
+  TypeVersion v = AVersion;
+  v.Numeros.resize(ANombreNumeros < 0 ? 0 : static_cast<std::size_t>(ANombreNumeros), 0);
+  return v;
+}
+
+bool TypeVersion::TryParse(std::u16string_view ATexte, TypeVersion& AVersion) {
+  TypeVersion v;
+  if (ATexte.empty()) {
+    AVersion = v;
+    return true;
+  }
+  std::size_t debut = 0;
+  for (;;) {
+    std::size_t fin = ATexte.find(u'.', debut);
+    std::u16string_view morceau = ATexte.substr(debut, fin == std::u16string_view::npos ? std::u16string_view::npos : fin - debut);
+    if (morceau.empty()) return false;
+    Int64 n = 0;
+    for (char16_t c : morceau) {
+      if (c < u'0' || c > u'9') return false;
+      n = n * 10 + (c - u'0');
+      if (n > 0xFFFFFFFFll) return false;
+    }
+    v.Numeros.push_back(static_cast<Byte>(n));
+    if (fin == std::u16string_view::npos) break;
+    debut = fin + 1;
+  }
+  AVersion = std::move(v);
+  return true;
+}
+
+TypeVersion TypeVersion::Parse(std::u16string_view ATexte) {
+  TypeVersion v;
+  if (!TryParse(ATexte, v)) throw EConvertError(Version_RS_VersionInvalide_S, {String(ATexte)});
+  return v;
+}
+
+String TypeVersion::EnChaine(std::u16string_view ASeparateur, int ACommencerA) const {
+  String s;
+  for (std::size_t i = ACommencerA < 0 ? 0 : static_cast<std::size_t>(ACommencerA); i < Numeros.size(); ++i) {
+    if (i != static_cast<std::size_t>(ACommencerA < 0 ? 0 : ACommencerA)) s += ASeparateur;
+    s += IntToStr(Numeros[i]);
+  }
+  return s;
+}
+
+int TypeVersion::ComparerNumeros(const std::vector<Byte>& AGauche, const std::vector<Byte>& ADroite) {
+  const std::size_t n = AGauche.size() < ADroite.size() ? AGauche.size() : ADroite.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (AGauche[i] != ADroite[i]) return AGauche[i] < ADroite[i] ? -1 : 1;
+  if (AGauche.size() == ADroite.size()) return 0;
+  return AGauche.size() < ADroite.size() ? -1 : 1;
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "foundation/Exception.h"
+#include "foundation/ObjetInterfacable.h"
+
+namespace {
+
+struct ITemoin : IInterface {
+  DECLARE_IID(ITemoin, "{0D7E1E0C-2F4B-4C51-9E0A-5E2A8A1B3C01}")
+  virtual int Valeur() = 0;
+};
+
+struct IAutre : IInterface {
+  DECLARE_IID(IAutre, "{0D7E1E0C-2F4B-4C51-9E0A-5E2A8A1B3C02}")
+  virtual int Autre() = 0;
+};
+
+// Records destructions in order, so tests can see who died first.
+std::vector<const char*>* gMorts = nullptr;
+
+class TTemoin : public TObjetInterfacable, public ITemoin {
+  DECLARE_CLASS(TTemoin, TObjetInterfacable)
+  INTERFACES(TTemoin, TObjetInterfacable, ITemoin)
+ public:
+  explicit TTemoin(bool ADetruireAZero, const char* ANom = "temoin") : TObjetInterfacable(ADetruireAZero), FNom(ANom) {}
+  ~TTemoin() override {
+    if (gMorts) gMorts->push_back(FNom);
+  }
+  int Valeur() override { return 7; }
+  const char* FNom;
+};
+
+class TAutre : public TObjetInterfacable, public IAutre {
+  DECLARE_CLASS(TAutre, TObjetInterfacable)
+  INTERFACES(TAutre, TObjetInterfacable, IAutre)
+ public:
+  explicit TAutre(bool ADetruireAZero) : TObjetInterfacable(ADetruireAZero) {}
+  ~TAutre() override {
+    if (gMorts) gMorts->push_back("autre");
+  }
+  int Autre() override { return 42; }
+};
+
+class TExtensibleTemoin : public TObjetInterfacableExtensible, public ITemoin {
+  DECLARE_CLASS(TExtensibleTemoin, TObjetInterfacableExtensible)
+  INTERFACES(TExtensibleTemoin, TObjetInterfacableExtensible, ITemoin)
+ public:
+  TExtensibleTemoin() : TObjetInterfacableExtensible(true) {}
+  ~TExtensibleTemoin() override {
+    if (gMorts) gMorts->push_back("conteneur");
+  }
+  int Valeur() override { return 1; }
+};
+
+class ObjetInterfacableTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gMorts = &morts; }
+  void TearDown() override { gMorts = nullptr; }
+  std::vector<const char*> morts;
+};
+
+TEST_F(ObjetInterfacableTest, DestroyAtZeroOnlyWhenAsked) {
+  TTemoin* garde = Creer<TTemoin>(false);
+  {
+    Ref<ITemoin> r(garde);
+    EXPECT_EQ(garde->RefCount(), 1);
+  }
+  EXPECT_TRUE(morts.empty()) << "an object created without destroy-at-zero survives its last release";
+  EXPECT_EQ(garde->RefCount(), 0);
+  garde->Free();
+  EXPECT_EQ(morts.size(), 1u);
+
+  {
+    Ref<ITemoin> r(Creer<TTemoin>(true));
+    Ref<ITemoin> r2 = r;
+    r = nullptr;
+    EXPECT_EQ(morts.size(), 1u);
+  }
+  EXPECT_EQ(morts.size(), 2u);
+}
+
+TEST_F(ObjetInterfacableTest, ReleasesBeforeConstructionCompletesNeverDestroy) {
+  auto* o = new TTemoin(true);  // not yet constructed
+  o->_AddRef();
+  EXPECT_EQ(o->_Release(), 0);
+  EXPECT_TRUE(morts.empty());
+  o->AfterConstruction();
+  Ref<ITemoin> r(o);
+  r = nullptr;
+  EXPECT_EQ(morts.size(), 1u);
+}
+
+TEST_F(ObjetInterfacableTest, QueryInterfaceAnswersItsTableAndClearsOnFailure) {
+  Ref<ITemoin> r(Creer<TTemoin>(true));
+  void* p = reinterpret_cast<void*>(0x1);
+  EXPECT_EQ(r->QueryInterface(IAutre::iid, &p), E_NOINTERFACE);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_TRUE(Supports<IAvecConteneur>(r));
+  EXPECT_TRUE(Supports<IInterface>(r));
+  EXPECT_EQ(Supports<ITemoin>(r)->Valeur(), 7);
+  EXPECT_THROW(InterfaceCast<IAutre>(r), EIntfCastError);
+}
+
+TEST_F(ObjetInterfacableTest, AttachingMovesOwnReferencesToTheContainer) {
+  TAutre* conteneur = Creer<TAutre>(true);
+  Ref<IAutre> refConteneur(conteneur);
+  TTemoin* agrege = Creer<TTemoin>(true, "agrege");
+  Ref<ITemoin> a(agrege);
+  Ref<ITemoin> b(agrege);
+  EXPECT_EQ(agrege->RefCount(), 2);
+  EXPECT_EQ(conteneur->RefCount(), 1);
+
+  ASSERT_TRUE(agrege->AffecterConteneur(conteneur->AsIInterface(), false));
+  EXPECT_EQ(agrege->RefCount(), 0);
+  EXPECT_EQ(conteneur->RefCount(), 3);
+  // The next release through the aggregated object returns the container's remaining count.
+  EXPECT_EQ(a.Detach()->_Release(), 2);
+
+  // A second attachment is refused and the first container stays.
+  TAutre* autre = Creer<TAutre>(true);
+  Ref<IAutre> refAutre(autre);
+  EXPECT_FALSE(agrege->AffecterConteneur(autre->AsIInterface(), true));
+  EXPECT_EQ(agrege->GetConteneur(), conteneur->AsIInterface());
+  // Without delegation, queries stay the object's own.
+  EXPECT_FALSE(Supports<IAutre>(b));
+}
+
+TEST_F(ObjetInterfacableTest, AggregatedObjectDiesBeforeItsContainer) {
+  TAutre* conteneur = Creer<TAutre>(true);
+  TTemoin* agrege = Creer<TTemoin>(true, "agrege");
+  Ref<ITemoin> a(agrege);
+  {
+    Ref<IAutre> c(conteneur);
+    ASSERT_TRUE(agrege->AffecterConteneur(conteneur->AsIInterface(), true));
+    // Delegated queries reach the container.
+    EXPECT_EQ(Supports<IAutre>(a)->Autre(), 42);
+  }
+  ASSERT_TRUE(morts.empty());
+  a = nullptr;  // the last reference goes through the aggregated object
+  ASSERT_EQ(morts.size(), 2u);
+  EXPECT_STREQ(morts[0], "agrege");
+  EXPECT_STREQ(morts[1], "autre");
+}
+
+TEST_F(ObjetInterfacableTest, LibererQuandPossible) {
+  TTemoin* libre = Creer<TTemoin>(false, "libre");
+  libre->LibererQuandPossible();
+  ASSERT_EQ(morts.size(), 1u);
+
+  TTemoin* tenu = Creer<TTemoin>(false, "tenu");
+  Ref<ITemoin> r(tenu);
+  tenu->LibererQuandPossible();
+  EXPECT_EQ(morts.size(), 1u);
+  r = nullptr;
+  EXPECT_EQ(morts.size(), 2u);
+}
+
+TEST_F(ObjetInterfacableTest, ExtensionsAnswerForTheirContainer) {
+  auto* conteneur = Creer<TExtensibleTemoin>();
+  Ref<IInterfaceExtensible> refConteneur(conteneur);
+  Ref<IAutre> extension(Creer<TAutre>(true));
+  // The extension's own IAvecConteneur: once attached, queries on it answer the container's.
+  Ref<IAvecConteneur> propre = InterfaceCast<IAvecConteneur>(extension);
+
+  // Refused: a GUID the extension does not implement.
+  EXPECT_FALSE(conteneur->AjouterExtension(ITemoin::iid, propre.get()));
+  ASSERT_TRUE(conteneur->AjouterExtension(IAutre::iid, propre.get()));
+  // Queries on the container reach the extension; queries on the extension reach the container.
+  EXPECT_EQ(Supports<IAutre>(refConteneur)->Autre(), 42);
+  EXPECT_EQ(Supports<ITemoin>(extension)->Valeur(), 1);
+  // Refused: a GUID already registered, and an extension attached elsewhere.
+  Ref<IAutre> deuxieme(Creer<TAutre>(true));
+  EXPECT_FALSE(conteneur->AjouterExtension(IAutre::iid, InterfaceCast<IAvecConteneur>(deuxieme).get()));
+  auto* autreConteneur = Creer<TExtensibleTemoin>();
+  Ref<IInterfaceExtensible> refAutre(autreConteneur);
+  EXPECT_FALSE(autreConteneur->AjouterExtension(IAutre::iid, propre.get()));
+
+  // The extension shares the container's count: both die together.
+  extension = nullptr;
+  propre = nullptr;
+  deuxieme = nullptr;
+  morts.clear();
+  refConteneur = nullptr;
+  ASSERT_EQ(morts.size(), 2u);
+  EXPECT_STREQ(morts[0], "conteneur");
+  EXPECT_STREQ(morts[1], "autre");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/Exception.h"
+#include "foundation/Guid.h"
+#include "foundation/String.h"
+
+namespace {
+
+TEST(String, Utf8RoundTripAndInvalidInput) {
+  const String texte = u"Contrôleur € \U0001F600";
+  EXPECT_EQ(Utf8Decode(Utf8Encode(texte)), texte);
+  EXPECT_EQ(Utf8Encode(u"é"), "\xC3\xA9");
+  EXPECT_EQ(Utf8Decode("a\xFF" "b"), u"a\uFFFDb");
+  EXPECT_EQ(Utf8Decode("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
+  EXPECT_EQ(Utf8Decode("\xE2\x82"), u"\uFFFD\uFFFD");  // truncated
+}
+
+TEST(String, AnsiCodePage) {
+  EXPECT_EQ(AnsiEncode(u"coût €"), "co\xFBt \x80");
+  EXPECT_EQ(AnsiDecode("co\xFBt \x80"), u"coût €");
+  EXPECT_EQ(AnsiEncode(u"日本"), "??");
+}
+
+TEST(String, CaseMappingAndComparisons) {
+  EXPECT_EQ(UpperCase(u"élève straße"), u"ÉLÈVE STRASSE");
+  EXPECT_EQ(LowerCase(u"ÉLÈVE"), u"élève");
+  EXPECT_TRUE(SameText(u"Élève", u"éLÈVE"));
+  EXPECT_FALSE(SameText(u"eleve", u"élève"));
+  EXPECT_EQ(AnsiCompareText(u"abc", u"ABC"), 0);
+  EXPECT_LT(AnsiCompareText(u"élève", u"entrée"), 0);  // locale order, not code units
+  EXPECT_GT(CompareStr(u"élève", u"entrée"), 0);
+  EXPECT_NE(AnsiCompareStr(u"abc", u"ABC"), 0);
+}
+
+TEST(String, IntegerConversions) {
+  Integer v;
+  EXPECT_TRUE(TryStrToInt(u"-2147483648", v));
+  EXPECT_EQ(v, INT32_MIN);
+  EXPECT_FALSE(TryStrToInt(u"2147483648", v));
+  EXPECT_TRUE(TryStrToInt(u"$FF", v));
+  EXPECT_EQ(v, 255);
+  EXPECT_TRUE(TryStrToInt(u"0xFFFFFFFF", v));
+  EXPECT_EQ(v, -1);
+  for (const char16_t* mauvais : {u"", u"-", u"12a", u" 12", u"$", u"1e3"}) EXPECT_FALSE(TryStrToInt(mauvais, v));
+  EXPECT_THROW(StrToInt(u"12a"), EConvertError);
+  EXPECT_EQ(StrToIntDef(u"12a", 9), 9);
+  EXPECT_EQ(IntToHex(0xABC, 6), u"000ABC");
+  EXPECT_EQ(Trim(u"  a b \t"), u"a b");
+  EXPECT_EQ(StringReplaceAll(u"a-b-c", u"-", u"--"), u"a--b--c");
+}
+
+TEST(Guid, TextFormsAndMemoryLayout) {
+  constexpr TGUID g = TGUID::Parse("{9F05F894-1D75-4419-9290-49726A62FAA8}");
+  EXPECT_EQ(g.ToString(), u"{9F05F894-1D75-4419-9290-49726A62FAA8}");
+  EXPECT_EQ(TGUID::FromString(u"{9f05f894-1d75-4419-9290-49726a62faa8}"), g);
+  auto b = g.ToBytes();
+  const std::uint8_t attendu[16] = {0x94, 0xF8, 0x05, 0x9F, 0x75, 0x1D, 0x19, 0x44,
+                                    0x92, 0x90, 0x49, 0x72, 0x6A, 0x62, 0xFA, 0xA8};
+  EXPECT_EQ(0, std::memcmp(b.data(), attendu, 16));
+  EXPECT_EQ(TGUID::FromBytes(attendu), g);
+  for (const char16_t* mauvais : {u"9F05F894-1D75-4419-9290-49726A62FAA8", u"{9F05F894-1D75-4419-9290-49726A62FAAG}",
+                                  u"{9F05F894+1D75-4419-9290-49726A62FAA8}", u""})
+    EXPECT_THROW(TGUID::FromString(mauvais), EConvertError);
+  TGUID n = TGUID::NewGuid();
+  EXPECT_NE(n, TGUID::NewGuid());
+  EXPECT_EQ((n.D3 >> 12), 4);
+}
+
+}  // namespace
