@@ -159,7 +159,7 @@ void DeserialiserParametre(TInfoParametreServiceInvocable& AInfo, IFormatter* AF
   Ref<IInterface> serialisateur;
   AFormateur->LireObjetInterface(AFormat, serialisateur, TSerialisateurParametre::StaticClass());
   AInfo.FSerialisateur = InterfaceCast<ISerialisateurParametre>(serialisateur);
-  AInfo.FAdresseLocale = nullptr;
+  AInfo.FOffsetLocal = -1;
   AFormateur->LireBoolean(AInfo.FNePasLibererLaValeur);
   AFormateur->LireBoolean(AInfo.FPlusieursParametres);
 }

@@ -19,9 +19,9 @@ class TInfoParametreServiceInvocable {
   Ref<ISerialisateurParametre> FSerialisateur;
   bool FNePasLibererLaValeur = false;
   bool FPlusieursParametres = false;
-  // A record field's address in this program's own layout of the record (not serialised: none
-  // in a description read from another process).
-  void* (*FAdresseLocale)(void* ARecord) = nullptr;
+  // A record field's offset in this program's own layout of the record (not serialised: -1 in a
+  // description read from another process).
+  Integer FOffsetLocal = -1;
 
   bool ARien(TypeModeParametre AMode) const { return (FModes & ModeBit(AMode)) == 0; }
   bool A(TypeModeParametre AMode) const { return !ARien(AMode); }

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "foundation/InfoServiceInvocable.h"
-#include "foundation/TypeParametre.h"
+#include "foundation/SerialisateursParametres.h"
 
 #define SORTIE(x) x
 
@@ -60,23 +60,44 @@ struct TNomParametre {
 // "(AValeur, SORTIE(ATexte))" -> AValeur, ATexte (out).
 std::vector<TNomParametre> NomsParametres(std::string_view AArgs);
 
+template <class T>
+struct EstTableauOuvert : std::false_type {};
+template <class E>
+struct EstTableauOuvert<TTableauOuvert<E>> : std::true_type {
+  using Element = E;
+};
+
+// The description of a C++ parameter type; none for a type without one.
+template <class V>
+const TTypeInfo* TypeInfoParametre() {
+  if constexpr (requires { TTypeInfoDe<V>::Get(); }) return TypeInfo<V>();
+  else return nullptr;
+}
+
 // Describes one declared parameter from its C++ type and passing form.
 template <class P>
 void DecrireParametre(TInfoMethodeServiceInvocable& AMethode, const TNomParametre& ANom) {
   using V = std::remove_cvref_t<P>;
   TInfoParametreServiceInvocable* info = AMethode.GetIEmeInfoParametre(AMethode.CreerInfoParametres(1));
   info->FNom = ANom.Nom;
-  info->FSerialisateur = TInfoTypeParametre<V>::CreerSerialisateur();
-  constexpr TypeGenreType genre = TInfoTypeParametre<V>::Genre;
+  constexpr bool ouvert = EstTableauOuvert<V>::value;
+  const TTypeInfo* type = nullptr;
+  if constexpr (ouvert) {
+    info->FSerialisateur = Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreTableauOuvert>(
+        CreerSerialisateurParametre(TypeInfoParametre<typename EstTableauOuvert<V>::Element>())));
+  } else {
+    type = TypeInfoParametre<V>();
+    info->FSerialisateur = CreerSerialisateurParametre(type);
+  }
+  const TTypeKind genre = type ? type->Kind : tkUnknown;
   constexpr bool reference = std::is_reference_v<P>;
   constexpr bool constante = std::is_const_v<std::remove_reference_t<P>>;
   if constexpr (!reference) {
     // An object passed by value: its content goes out and comes back in place.
-    info->FModes = genre == TypeGenreType::Classe ? (MP_ENTRANT | MP_SORTANT) : MP_ENTRANT;
+    info->FModes = genre == tkClass ? (MP_ENTRANT | MP_SORTANT) : MP_ENTRANT;
   } else if constexpr (constante) {
     info->FModes = MP_ENTRANT;
-    if (genre != TypeGenreType::TableauOuvert && genre != TypeGenreType::Reel && info->TailleMemoireEx() > 4)
-      info->FModes |= MP_PAR_REFERENCE;
+    if (!ouvert && genre != tkFloat && info->TailleMemoireEx() > 4) info->FModes |= MP_PAR_REFERENCE;
   } else {
     info->FModes = ANom.Sortie ? (MP_SORTANT | MP_PAR_REFERENCE) : (MP_ENTRANT | MP_SORTANT | MP_PAR_REFERENCE);
   }
@@ -89,10 +110,11 @@ void DecrireMethode(TInfoServiceInvocable& AInfo, int AIndice, const char16_t* A
   TInfoMethodeServiceInvocable* m = AInfo.GetInfoMethodeDIndice(AIndice);
   m->FNom = ANom;
   if constexpr (!std::is_void_v<R>) {
+    const TTypeInfo* type = TypeInfoParametre<R>();
     TInfoParametreServiceInvocable* result = m->GetIEmeInfoParametre(m->CreerInfoParametres(1));
     result->FNom = u"Result";
-    result->FSerialisateur = TInfoTypeParametre<R>::CreerSerialisateur();
-    m->FResultatDansEax = ResultatDansRegistre<R>();
+    result->FSerialisateur = CreerSerialisateurParametre(type);
+    m->FResultatDansEax = ResultatDansRegistre(type);
     if (m->FResultatDansEax) {
       result->FModes = MP_SORTANT;
       result->FOffset = 0;

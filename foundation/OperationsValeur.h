@@ -8,6 +8,8 @@
 struct TOperationsValeur {
   std::size_t Taille;
   std::size_t Alignement;
+  // What the operations need beyond the size (a type description), if anything.
+  const void* Contexte = nullptr;
   void (*FConstruire)(const TOperationsValeur& AOps, void* AAdresse);
   void (*FDetruire)(const TOperationsValeur& AOps, void* AAdresse);
   void (*FCopier)(const TOperationsValeur& AOps, const void* ASource, void* ADestination);
@@ -24,6 +26,7 @@ const TOperationsValeur* OperationsDe() {
   static const TOperationsValeur ops{
       sizeof(T),
       alignof(T),
+      nullptr,
       [](const TOperationsValeur&, void* a) { new (a) T(); },
       [](const TOperationsValeur&, void* a) { static_cast<T*>(a)->~T(); },
       [](const TOperationsValeur&, const void* s, void* d) { *static_cast<T*>(d) = *static_cast<const T*>(s); },
@@ -34,6 +37,10 @@ const TOperationsValeur* OperationsDe() {
 
 // Plain bytes of a given size: zeroed, copied and emptied byte for byte.
 TOperationsValeur OperationsOctets(std::size_t ATaille);
+
+struct TTypeInfo;
+// The operations of a described type.
+TOperationsValeur OperationsDeType(const TTypeInfo* AType);
 
 // Contiguous storage of n values built by their operations.
 class TStockageTableau {

@@ -11,6 +11,16 @@ RESOURCESTRING(SerialisateurParametre_RS_ValeurNonGeree_S, u"Les valeurs décrit
 RESOURCESTRING(SerialisateurParametre_RS_ErreurLecture, u"Erreur de lecture du flux");
 RESOURCESTRING(SerialisateurParametre_RS_ConteneurIncorrect_S, u"Conteneur de paramètre incorrect pour %s");
 
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreRaw)
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreString)
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreWideString)
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreInterface)
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreObject)
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreRecord)
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreTableauDynamique)
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreTableauOuvert)
+ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreTableauTailleFixe)
+
 namespace {
 
 // The largest raw value a description read from a stream may announce.
@@ -39,6 +49,15 @@ void EcrireSectionEntier(IFormatter* AFormateur, const char16_t* ANom, Integer A
 
 // ---- base -----------------------------------------------------------------------------------
 
+void TSerialisateurParametre::DefinirType(const TTypeInfo* AType) {
+  if (AType == nullptr) {
+    FOperations = nullptr;
+    return;
+  }
+  FOperationsType = OperationsDeType(AType);
+  FOperations = &FOperationsType;
+}
+
 const TOperationsValeur& TSerialisateurParametre::Operations() const {
   if (FOperations == nullptr) throw ENotSupportedException(SerialisateurParametre_RS_ValeurNonGeree_S, {ClassName()});
   return *FOperations;
@@ -62,26 +81,40 @@ void TSerialisateurParametre::SerialiserPourTrace(IFormatter* AFormateur, TypeCl
 
 // ---- raw ------------------------------------------------------------------------------------
 
-void TSerialisateurParametreRaw::SetTaille(Integer ATaille) {
+void TSerialisateurParametreRaw::SetTaille(Integer ATaille, Integer ATailleLocale) {
   FTaille = ATaille;
-  FOperationsRaw = OperationsOctets(static_cast<std::size_t>(ATaille));
+  FTailleLocale = ATailleLocale < 0 ? ATaille : ATailleLocale;
+  FOperationsRaw = OperationsOctets(static_cast<std::size_t>(FTailleLocale));
   FOperations = &FOperationsRaw;
 }
 
 void TSerialisateurParametreRaw::CopierMemoire(const void* ASource, void* ADestination, bool) {
-  if (ASource != ADestination) std::memmove(ADestination, ASource, static_cast<std::size_t>(FTaille));
+  if (ASource != ADestination) std::memmove(ADestination, ASource, static_cast<std::size_t>(FTailleLocale));
 }
 
 void TSerialisateurParametreRaw::ReinitialiserMemoire(void* AValeur, bool) {
-  std::memset(AValeur, 0, static_cast<std::size_t>(FTaille));
+  std::memset(AValeur, 0, static_cast<std::size_t>(FTailleLocale));
 }
 
 void TSerialisateurParametreRaw::ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
-  AFormateur->EcrireDonnees(AConteneur->FAdresseValeur, FTaille);
+  if (FTailleLocale >= FTaille) {
+    AFormateur->EcrireDonnees(AConteneur->FAdresseValeur, FTaille);
+    return;
+  }
+  // Held in fewer bytes than travel: the rest goes as zeros.
+  TBytes octets(static_cast<std::size_t>(FTaille), 0);
+  std::memcpy(octets.data(), AConteneur->FAdresseValeur, static_cast<std::size_t>(FTailleLocale));
+  AFormateur->EcrireDonnees(octets.data(), FTaille);
 }
 
 void TSerialisateurParametreRaw::FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
-  AFormateur->LireDonnees(AConteneur->FAdresseValeur, FTaille);
+  if (FTailleLocale >= FTaille) {
+    AFormateur->LireDonnees(AConteneur->FAdresseValeur, FTaille);
+    return;
+  }
+  TBytes octets(static_cast<std::size_t>(FTaille), 0);
+  AFormateur->LireDonnees(octets.data(), FTaille);
+  std::memcpy(AConteneur->FAdresseValeur, octets.data(), static_cast<std::size_t>(FTailleLocale));
 }
 
 void TSerialisateurParametreRaw::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
@@ -206,9 +239,9 @@ void TSerialisateurParametreObject::FormateurVersConteneur(TConteneurParametre* 
 
 namespace {
 void* AdresseChamp(const TInfoParametreServiceInvocable* AChamp, void* ARecord, const TObject* ASerialisateur) {
-  if (AChamp->FAdresseLocale == nullptr)
+  if (AChamp->FOffsetLocal < 0)
     throw ENotSupportedException(SerialisateurParametre_RS_ValeurNonGeree_S, {ASerialisateur->ClassName()});
-  return AChamp->FAdresseLocale(ARecord);
+  return static_cast<Byte*>(ARecord) + AChamp->FOffsetLocal;
 }
 }  // namespace
 
@@ -271,15 +304,15 @@ void TSerialisateurParametreRecord::Serialiser(IFormatter* AFormateur, TypeClass
 
 void TSerialisateurParametreRecord::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   TSerialisateurParametre::Deserialiser(AFormateur, AFormat);
-  DeserialiserTailleMemoire(AFormateur, AFormat);
+  DeserialiserJustePourTailleMemoire(AFormateur, AFormat);
   FChamps.Deserialiser(AFormateur, AFormat);
 }
 
-void TSerialisateurParametreRecord::SerialiserTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation) {
+void TSerialisateurParametreRecord::SerialiserJustePourTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation) {
   AFormateur->EcrireLongInt(FTaille);
 }
 
-void TSerialisateurParametreRecord::DeserialiserTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation) {
+void TSerialisateurParametreRecord::DeserialiserJustePourTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation) {
   Integer taille = 0;
   AFormateur->LireLongInt(taille);
   if (taille < 0 || taille > kTailleRawMax) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
@@ -334,11 +367,6 @@ void TSerialisateurParametreTableau::EcrireAutresParametresSurPile(const TTrameA
   InfoElements()->EcrireAutresParametresSurPileEx(ATrame, ConteneurElement(AConteneur));
 }
 
-const TOperationsTableau& TSerialisateurParametreTableau::OperationsTableau() const {
-  if (FOperationsTableau == nullptr) throw ENotSupportedException(SerialisateurParametre_RS_ValeurNonGeree_S, {ClassName()});
-  return *FOperationsTableau;
-}
-
 void TSerialisateurParametreTableau::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   TSerialisateurParametre::Serialiser(AFormateur, AFormat);
   FElements.Serialiser(AFormateur, AFormat);
@@ -359,11 +387,15 @@ void TSerialisateurParametreTableau::SerialiserPourTrace(IFormatter* AFormateur,
 
 // Dynamic arrays: this program holds them as std::vector; copies are deep.
 TSerialisateurParametreTableauDynamique::TSerialisateurParametreTableauDynamique(Ref<ISerialisateurParametre> AElements,
-                                                                                 const TOperationsValeur* AOperations,
-                                                                                 const TOperationsTableau* AOperationsTableau) {
+                                                                                 const TTypeInfo* AType)
+    : FType(AType) {
   SetSerialisateurElements(std::move(AElements));
-  FOperations = AOperations;
-  FOperationsTableau = AOperationsTableau;
+  DefinirType(AType);
+}
+
+const TTypeInfo& TSerialisateurParametreTableauDynamique::TypeTableau() const {
+  if (FType == nullptr) throw ENotSupportedException(SerialisateurParametre_RS_ValeurNonGeree_S, {ClassName()});
+  return *FType;
 }
 
 void TSerialisateurParametreTableauDynamique::CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) {
@@ -373,34 +405,34 @@ void TSerialisateurParametreTableauDynamique::CopierMemoire(const void* ASource,
 }
 
 void TSerialisateurParametreTableauDynamique::ReinitialiserMemoire(void* AValeur, bool ALibererValeur) {
-  const TOperationsTableau& t = OperationsTableau();
+  const TTypeInfo& t = TypeTableau();
   if (ALibererValeur)
-    for (Integer i = 0, n = t.Longueur(AValeur); i < n; ++i) InfoElements()->ReinitialiserMemoireEx(t.Element(AValeur, i), true);
-  t.Redimensionner(AValeur, 0);
+    for (Integer i = 0, n = t.LongueurTableau(AValeur); i < n; ++i) InfoElements()->ReinitialiserMemoireEx(t.ElementTableau(AValeur, i), true);
+  t.RedimensionnerTableau(AValeur, 0);
 }
 
 void TSerialisateurParametreTableauDynamique::ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
-  const TOperationsTableau& t = OperationsTableau();
+  const TTypeInfo& t = TypeTableau();
   TConteneurParametre* element = ConteneurElement(AConteneur);
-  const Integer n = t.Longueur(AConteneur->FAdresseValeur);
+  const Integer n = t.LongueurTableau(AConteneur->FAdresseValeur);
   AFormateur->EcrireLongInt(n);
   for (Integer i = 0; i < n; ++i) {
-    InfoElements()->CopierMemoireEx(t.Element(AConteneur->FAdresseValeur, i), element->FAdresseValeur, false);
+    InfoElements()->CopierMemoireEx(t.ElementTableau(AConteneur->FAdresseValeur, i), element->FAdresseValeur, false);
     InfoElements()->ConteneurVersFormateurEx(element, AFormateur, false);
   }
 }
 
 void TSerialisateurParametreTableauDynamique::FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
-  const TOperationsTableau& t = OperationsTableau();
+  const TTypeInfo& t = TypeTableau();
   TConteneurParametre* element = ConteneurElement(AConteneur);
-  t.Redimensionner(AConteneur->FAdresseValeur, 0);
+  t.RedimensionnerTableau(AConteneur->FAdresseValeur, 0);
   Integer n = 0;
   AFormateur->LireLongInt(n);
   VerifierNombre(AFormateur, n);
-  t.Redimensionner(AConteneur->FAdresseValeur, n);
+  t.RedimensionnerTableau(AConteneur->FAdresseValeur, n);
   for (Integer i = 0; i < n; ++i) {
     InfoElements()->FormateurVersConteneurEx(element, AFormateur, false);
-    InfoElements()->CopierMemoireEx(element->FAdresseValeur, t.Element(AConteneur->FAdresseValeur, i), false);
+    InfoElements()->CopierMemoireEx(element->FAdresseValeur, t.ElementTableau(AConteneur->FAdresseValeur, i), false);
   }
 }
 
@@ -466,10 +498,10 @@ void TSerialisateurParametreTableauOuvert::FormateurVersConteneur(TConteneurPara
 // Fixed-size arrays, held inline element after element.
 TSerialisateurParametreTableauTailleFixe::TSerialisateurParametreTableauTailleFixe(Ref<ISerialisateurParametre> AElements,
                                                                                    Integer ANombreElements,
-                                                                                   const TOperationsValeur* AOperations)
+                                                                                   const TTypeInfo* AType)
     : FNombreElements(ANombreElements) {
   SetSerialisateurElements(std::move(AElements));
-  FOperations = AOperations;
+  DefinirType(AType);
 }
 
 void* TSerialisateurParametreTableauTailleFixe::Element(void* AValeur, int AIndice) const {

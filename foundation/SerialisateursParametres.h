@@ -1,18 +1,18 @@
 #pragma once
 // The parameter serialisers, one class per kind of value.
 #include "foundation/InfoServiceInvocable.h"
+#include "foundation/ObjetSerialisable.h"
 #include "foundation/SerialisateurParametre.h"
 #include "foundation/TypeInfo.h"
 
-struct ISerialisateurParametre;
-
-// Base of every kind: always counted. Composite kinds hand the hidden-slot operations to their parts.
-class TSerialisateurParametre : public TObjetInterfacable, public ISerialisateurParametre {
-  DECLARE_CLASS(TSerialisateurParametre, TObjetInterfacable)
-  INTERFACES(TSerialisateurParametre, TObjetInterfacable, ISerialisateurParametre)
+// Base of every kind: always counted, serialisable (descriptions travel with their serialisers).
+// Composite kinds hand the hidden-slot operations to their parts.
+class TSerialisateurParametre : public TObjetSerialisable, public ISerialisateurParametre, public IFSPourTrace {
+  DECLARE_CLASS(TSerialisateurParametre, TObjetSerialisable)
+  INTERFACES(TSerialisateurParametre, TObjetSerialisable, ISerialisateurParametre, IFSPourTrace)
 
  public:
-  TSerialisateurParametre() : TObjetInterfacable(true) {}
+  TSerialisateurParametre() : TObjetSerialisable(true) {}
   explicit TSerialisateurParametre(bool) : TSerialisateurParametre() {}
 
   TConteneurParametre* CreerConteneur(const String& ANom) override;
@@ -21,15 +21,16 @@ class TSerialisateurParametre : public TObjetInterfacable, public ISerialisateur
   void EcrireAutresParametresSurPile(const TTrameAppel&, TConteneurParametre*) override {}
   const TOperationsValeur* OperationsLocales() override { return FOperations; }
 
-  virtual void Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {}
-  virtual void Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {}
   // Writes the section "Classe" with the serialiser's class name.
-  virtual void SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat);
+  void SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
 
  protected:
   // Raises when this program holds no such value (a serialiser read from another process).
   const TOperationsValeur& Operations() const;
+  // Values are held as this described type holds them.
+  void DefinirType(const TTypeInfo* AType);
   const TOperationsValeur* FOperations = nullptr;
+  TOperationsValeur FOperationsType{};
 };
 
 // A value copied byte for byte: integers, characters, enumerations, reals, GUIDs, sets.
@@ -38,8 +39,10 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
 
  public:
   TSerialisateurParametreRaw() = default;
-  explicit TSerialisateurParametreRaw(Integer ATaille) { SetTaille(ATaille); }
-  void SetTaille(Integer ATaille);
+  // ATaille bytes travel; the value is held in ATailleLocale bytes (the same unless the program
+  // holds the value in another size, as a set of three bytes that travels as four).
+  explicit TSerialisateurParametreRaw(Integer ATaille, Integer ATailleLocale = -1) { SetTaille(ATaille, ATailleLocale); }
+  void SetTaille(Integer ATaille, Integer ATailleLocale = -1);
   Integer Taille() const { return FTaille; }
 
   void CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) override;
@@ -53,6 +56,7 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
 
  private:
   Integer FTaille = 0;
+  Integer FTailleLocale = 0;
   TOperationsValeur FOperationsRaw{};
 };
 
@@ -110,16 +114,17 @@ class TSerialisateurParametreObject : public TSerialisateurParametre {
 };
 
 // A record: field by field at their offsets, each field with its own serialiser.
-class TSerialisateurParametreRecord : public TSerialisateurParametre, public ISerialisateurAvecSousParametres {
+class TSerialisateurParametreRecord : public TSerialisateurParametre,
+                                      public ISerialisateurAvecSousParametres,
+                                      public IFSJustePourTailleMemoire {
   DECLARE_CLASS(TSerialisateurParametreRecord, TSerialisateurParametre)
-  INTERFACES(TSerialisateurParametreRecord, TSerialisateurParametre, ISerialisateurAvecSousParametres)
+  INTERFACES(TSerialisateurParametreRecord, TSerialisateurParametre, ISerialisateurAvecSousParametres,
+             IFSJustePourTailleMemoire)
 
  public:
   TSerialisateurParametreRecord() = default;
-  // ATaille: the record's size in the 32-bit layout; AOperations: how this program holds it.
-  TSerialisateurParametreRecord(Integer ATaille, const TOperationsValeur* AOperations) : FTaille(ATaille) {
-    FOperations = AOperations;
-  }
+  // ATaille: the record's size in the 32-bit layout; AType: how this program holds it.
+  TSerialisateurParametreRecord(Integer ATaille, const TTypeInfo* AType) : FTaille(ATaille) { DefinirType(AType); }
   // Appends that many empty field descriptions; the position of the first.
   int AjouterChamps(int ANombre) { return FChamps.CreerInfoParametres(ANombre); }
   TInfoParametreServiceInvocable* GetIemeInfoChamp(int APosition) const { return FChamps.Item(APosition); }
@@ -139,8 +144,8 @@ class TSerialisateurParametreRecord : public TSerialisateurParametre, public ISe
   void Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
   void SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
   // The memory-size form: the size alone, without the field descriptions.
-  void SerialiserTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat);
-  void DeserialiserTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat);
+  void SerialiserJustePourTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void DeserialiserJustePourTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
 
  private:
   Integer FTaille = 0;
@@ -171,9 +176,7 @@ class TSerialisateurParametreTableau : public TSerialisateurParametre, public IS
  protected:
   // The element container of a container made by this serialiser.
   TConteneurParametre* ConteneurElement(TConteneurParametre* AConteneur) const;
-  const TOperationsTableau& OperationsTableau() const;
   TypeListeInfoParametresServiceInvocable FElements{true};
-  const TOperationsTableau* FOperationsTableau = nullptr;
 };
 
 // A dynamic array (a std::vector of the element type in this program).
@@ -182,13 +185,18 @@ class TSerialisateurParametreTableauDynamique : public TSerialisateurParametreTa
 
  public:
   TSerialisateurParametreTableauDynamique() = default;
-  TSerialisateurParametreTableauDynamique(Ref<ISerialisateurParametre> AElements, const TOperationsValeur* AOperations,
-                                           const TOperationsTableau* AOperationsTableau);
+  const TTypeInfo* Type() const { return FType; }
+  // AType: the std::vector this program holds the array in.
+  TSerialisateurParametreTableauDynamique(Ref<ISerialisateurParametre> AElements, const TTypeInfo* AType);
   void CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) override;
   void ReinitialiserMemoire(void* AValeur, bool ALibererValeur) override;
   void ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   void FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   Integer TailleMemoire() override { return 4; }
+
+ private:
+  const TTypeInfo& TypeTableau() const;
+  const TTypeInfo* FType = nullptr;
 };
 
 // An open array passed by the caller: its elements and their number minus one.
@@ -225,7 +233,7 @@ class TSerialisateurParametreTableauTailleFixe : public TSerialisateurParametreT
  public:
   TSerialisateurParametreTableauTailleFixe() = default;
   TSerialisateurParametreTableauTailleFixe(Ref<ISerialisateurParametre> AElements, Integer ANombreElements,
-                                           const TOperationsValeur* AOperations);
+                                           const TTypeInfo* AType);
   Integer NombreElements() const { return FNombreElements; }
   void CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) override;
   void ReinitialiserMemoire(void* AValeur, bool ALibererValeur) override;
@@ -241,3 +249,11 @@ class TSerialisateurParametreTableauTailleFixe : public TSerialisateurParametreT
   void* Element(void* AValeur, int AIndice) const;
   Integer FNombreElements = 0;
 };
+
+// The serialiser chosen for a described type, by its kind; none for a kind that has none.
+Ref<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType);
+// Size and alignment of a value of the type in the 32-bit layout the descriptions follow.
+Integer TailleMemoireType(const TTypeInfo* AType);
+Integer AlignementMemoireType(const TTypeInfo* AType);
+// Whether a result of the type comes back in the register rather than through a hidden address.
+bool ResultatDansRegistre(const TTypeInfo* AType);

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "foundation/BinaryFormatter.h"
 #include "foundation/ConcentrateurDInterface.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
 
-namespace {
-
 struct TPoint8 {
   Integer X;
   Integer Y;
 };
-DECLARER_TYPEINFO_RECORD(TPoint8, CHAMP_RECORD(TPoint8, X), CHAMP_RECORD(TPoint8, Y))
+DECLARE_RECORD(TPoint8, X, Y)
+
+namespace {
 
 #define IESSAISERVICE_METHODES(M)                                                                     \
   M(Integer, Calculer, (Integer AValeur, const String& ATexte), (AValeur, ATexte))                      \
@@ -85,14 +87,16 @@ TEST(InfoServiceInvocable, DescriptionRoundTripsThroughTheBinaryFormatter) {
   Ref<IInfoServiceInvocable> info = TInfoServiceInvocableAuto::Pour<IEssaiService>();
   TMemoryStream flux;
   {
-    TBinaryFormatter f(&flux, false);
-    info->Serialiser(&f, TFSTout::Classe());
+    std::unique_ptr<TBinaryFormatter, void (*)(TBinaryFormatter*)> f(Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false),
+                                                                      [](TBinaryFormatter* x) { x->Free(); });
+    info->Serialiser(f.get(), TFSTout::Classe());
   }
   flux.SetPosition(0);
   Ref<IInfoServiceInvocable> lu(Creer<TInfoServiceInvocable>());
   {
-    TBinaryFormatter f(&flux, false);
-    lu->Deserialiser(&f, TFSTout::Classe());
+    std::unique_ptr<TBinaryFormatter, void (*)(TBinaryFormatter*)> f(Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false),
+                                                                      [](TBinaryFormatter* x) { x->Free(); });
+    lu->Deserialiser(f.get(), TFSTout::Classe());
   }
   ASSERT_EQ(lu->GetNombreMethodes(), info->GetNombreMethodes());
   EXPECT_EQ(lu->GetGuidService(), info->GetGuidService());
