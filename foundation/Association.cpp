@@ -10,6 +10,20 @@ RESOURCESTRING(Association_RS_ValeursNonIndexees, u"Les valeurs de cette associa
 namespace {
 // The pair store and the indexes grow by this many entries.
 constexpr Integer IncrementAssociation = 20;
+
+// Moves a cursor over ANombre sorted entries past those equal to ADernier, the one last returned,
+// and returns the next; false at the end, where the cursor goes back to -1.
+template <class T, class FLire, class FComparer>
+bool SuivantDistinct(Integer& ACurseur, Integer ANombre, T& ADernier, FLire ALire, FComparer AComparer) {
+  if (ACurseur < 0) return false;
+  while (ACurseur < ANombre && AComparer(ALire(ACurseur), ADernier) == 0) ++ACurseur;
+  if (ACurseur >= ANombre) {
+    ACurseur = -1;
+    return false;
+  }
+  ADernier = ALire(ACurseur);
+  return true;
+}
 }  // namespace
 
 #define TEMPLATE_ASSOCIATION template <class K, class V, class TOrdreCle, class TOrdreValeur>
@@ -63,34 +77,21 @@ bool ASSOCIATION::ValeurPresente(const V& AValeur) const {
 }
 
 TEMPLATE_ASSOCIATION
-Integer ASSOCIATION::PositionParCle(const K& ACle, const V& AValeur) const {
+Integer ASSOCIATION::PositionPaire(bool AIndexValeurs, const K& ACle, const V& AValeur) const {
   bool trouve;
-  return Chercher(
-      FIndexCles,
-      [&](const TPaire& p) {
-        int c = ComparerCles(ACle, p.Cle);
-        return c != 0 ? c : ComparerValeurs(AValeur, p.Valeur);
-      },
-      false, trouve);
-}
-
-TEMPLATE_ASSOCIATION
-Integer ASSOCIATION::PositionParValeur(const V& AValeur, const K& ACle) const {
-  bool trouve;
-  return Chercher(
-      FIndexValeurs,
-      [&](const TPaire& p) {
-        int c = ComparerValeurs(AValeur, p.Valeur);
-        return c != 0 ? c : ComparerCles(ACle, p.Cle);
-      },
-      false, trouve);
+  auto comparer = [&](const TPaire& p) {
+    int c = ComparerCles(ACle, p.Cle);
+    int v = ComparerValeurs(AValeur, p.Valeur);
+    return AIndexValeurs ? (v != 0 ? v : c) : (c != 0 ? c : v);
+  };
+  return Chercher(AIndexValeurs ? FIndexValeurs : FIndexCles, comparer, false, trouve);
 }
 
 TEMPLATE_ASSOCIATION
 Integer ASSOCIATION::PositionSlotParValeur(Integer ASlot) const {
   const TPaire& paire = FPaires[static_cast<std::size_t>(ASlot)];
   // Equal pairs sit side by side from the first position not below the pair.
-  Integer pos = PositionParValeur(paire.Valeur, paire.Cle);
+  Integer pos = PositionPaire(true, paire.Cle, paire.Valeur);
   while (pos < FNbElements && FIndexValeurs[pos] != ASlot) ++pos;
   return pos;
 }
@@ -141,7 +142,7 @@ void ASSOCIATION::Ajouter(const K& ACle, V AValeur) {
     SetValeur(ACle, AValeur);
     return;
   }
-  Integer pos = PositionParCle(ACle, AValeur);
+  Integer pos = PositionPaire(false, ACle, AValeur);
   if (pos < FNbElements && ComparerCles(ACle, PaireCle(pos).Cle) == 0 && ComparerValeurs(AValeur, PaireCle(pos).Valeur) == 0)
     return;
   AjouterPaire(pos, ACle, AValeur);
@@ -160,7 +161,7 @@ void ASSOCIATION::AjouterPaire(Integer APosCle, const K& ACle, V AValeur) {
   paire.Cle = ACle;
   paire.Valeur = AValeur;
   // Searched before the slot joins the key index: the value index does not hold it yet.
-  Integer posValeur = FIndexerValeurs ? PositionParValeur(AValeur, ACle) : 0;
+  Integer posValeur = FIndexerValeurs ? PositionPaire(true, ACle, AValeur) : 0;
   InsererDansIndex(FIndexCles, FNbElements, APosCle, slot);
   if (FIndexerValeurs) InsererDansIndex(FIndexValeurs, FNbElements, posValeur, slot);
   ++FNbElements;
@@ -177,8 +178,8 @@ void ASSOCIATION::ChangerValeur(Integer APosCle, V AValeur) {
     RetirerDeIndex(FIndexCles, FNbElements, APosCle);
     if (FIndexerValeurs) RetirerDeIndex(FIndexValeurs, FNbElements, posValeur);
     --FNbElements;
-    Integer posCle = PositionParCle(paire.Cle, AValeur);
-    posValeur = FIndexerValeurs ? PositionParValeur(AValeur, paire.Cle) : 0;
+    Integer posCle = PositionPaire(false, paire.Cle, AValeur);
+    posValeur = FIndexerValeurs ? PositionPaire(true, paire.Cle, AValeur) : 0;
     InsererDansIndex(FIndexCles, FNbElements, posCle, slot);
     if (FIndexerValeurs) InsererDansIndex(FIndexValeurs, FNbElements, posValeur, slot);
     ++FNbElements;
@@ -242,14 +243,7 @@ bool ASSOCIATION::PremiereCle(K& ACle) {
 
 TEMPLATE_ASSOCIATION
 bool ASSOCIATION::CleSuivante(K& ACle) {
-  if (FCurseurCle < 0) return false;
-  while (FCurseurCle < FNbElements && ComparerCles(PaireCle(FCurseurCle).Cle, ACle) == 0) ++FCurseurCle;
-  if (FCurseurCle >= FNbElements) {
-    FCurseurCle = -1;
-    return false;
-  }
-  ACle = PaireCle(FCurseurCle).Cle;
-  return true;
+  return SuivantDistinct(FCurseurCle, FNbElements, ACle, [this](Integer i) { return PaireCle(i).Cle; }, ComparerCles);
 }
 
 TEMPLATE_ASSOCIATION
@@ -282,14 +276,8 @@ bool ASSOCIATION::PremiereValeur(V& AValeur) {
 TEMPLATE_ASSOCIATION
 bool ASSOCIATION::ValeurSuivante(V& AValeur) {
   if (!FIndexerValeurs) throw EInvalidOperation(Association_RS_ValeursNonIndexees);
-  if (FCurseurValeur < 0) return false;
-  while (FCurseurValeur < FNbElements && ComparerValeurs(PaireValeur(FCurseurValeur).Valeur, AValeur) == 0) ++FCurseurValeur;
-  if (FCurseurValeur >= FNbElements) {
-    FCurseurValeur = -1;
-    return false;
-  }
-  AValeur = PaireValeur(FCurseurValeur).Valeur;
-  return true;
+  return SuivantDistinct(FCurseurValeur, FNbElements, AValeur, [this](Integer i) { return PaireValeur(i).Valeur; },
+                         ComparerValeurs);
 }
 
 TEMPLATE_ASSOCIATION

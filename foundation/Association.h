@@ -69,9 +69,9 @@ class TAssociation : public TObjetInterfacable {
   Integer Chercher(const std::vector<Integer>& AIndex, F ACompare, bool AArretSurEgal, bool& ATrouve) const;
   Integer ChercherCle(const K& ACle, bool& ATrouve) const;
   bool ValeurPresente(const V& AValeur) const;
-  // First position not below (K, V) in the key index, and (V, K) in the value index.
-  Integer PositionParCle(const K& ACle, const V& AValeur) const;
-  Integer PositionParValeur(const V& AValeur, const K& ACle) const;
+  // First position not below the pair: by key then value in the key index, by value then key in
+  // the value index.
+  Integer PositionPaire(bool AIndexValeurs, const K& ACle, const V& AValeur) const;
   // Position of the slot in the value index.
   Integer PositionSlotParValeur(Integer ASlot) const;
 
