@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "foundation/CryptographieMS.h"
 #include "foundation/Exception.h"
 #include "foundation/ExceptionSysteme.h"
@@ -10,6 +7,7 @@
 #include "foundation/Hachage.h"
 #include "foundation/Hexa.h"
 #include "foundation/String.h"
+#include "tests/foundation/DossierTemporaire.h"
 
 namespace {
 
@@ -46,13 +44,14 @@ TEST(Hachage, FailuresCarryTheirMessages) {
   EXPECT_THROW(HacherTampon(CALG_SHA_256, "abc", 3, 16, valeur), Exception);  // too little room
 }
 
-TEST(Hachage, FileIsHashedWholeAndKeepsItsPosition) {
-  const auto chemin = std::filesystem::temp_directory_path() / ("hachage" + std::to_string(getpid()) + ".bin");
+using HachageFichier = DossierTemporaire;
+
+TEST_F(HachageFichier, FileIsHashedWholeAndKeepsItsPosition) {
   std::string contenu(40000, '\0');
   for (size_t i = 0; i < contenu.size(); ++i) contenu[i] = static_cast<char>(i * 7);
-  std::ofstream(chemin, std::ios::binary) << contenu;
+  Poser("donnees.bin", contenu);
   {
-    TFichierPosix f(Utf8Decode(chemin.string()), TFichierPosix::foLecture);
+    TFichierPosix f(Chemin("donnees.bin"), TFichierPosix::foLecture);
     f.Positionner(12345);
     EXPECT_EQ(CalculerMD5Flux(f), CalculerMD5Tampon(contenu.data(), contenu.size()));
     EXPECT_EQ(f.Position(), 12345);
@@ -61,7 +60,6 @@ TEST(Hachage, FileIsHashedWholeAndKeepsItsPosition) {
     EXPECT_EQ(sha, CalculerSha256Tampon(contenu.data(), contenu.size()));
     EXPECT_EQ(f.Position(), 12345);
   }
-  std::filesystem::remove(chemin);
 }
 
 TEST(Hachage, Hexadecimal) {

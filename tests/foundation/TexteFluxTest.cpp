@@ -1,35 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "foundation/Encodage.h"
 #include "foundation/Exception.h"
 #include "foundation/String.h"
 #include "foundation/TexteFlux.h"
+#include "tests/foundation/DossierTemporaire.h"
 
 namespace {
 
-class TexteFlux : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string modele = (std::filesystem::temp_directory_path() / "textefluxXXXXXX").string();
-    ASSERT_NE(mkdtemp(modele.data()), nullptr);
-    FDossier = modele;
-  }
-  void TearDown() override { std::filesystem::remove_all(FDossier); }
-
-  String Chemin(const char* ANom) const { return Utf8Decode((FDossier / ANom).string()); }
-  void Poser(const char* ANom, const std::string& AOctets) const {
-    std::ofstream(FDossier / ANom, std::ios::binary) << AOctets;
-  }
-  std::string Octets(const char* ANom) const {
-    std::ifstream f(FDossier / ANom, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-
-  std::filesystem::path FDossier;
-};
+using TexteFlux = DossierTemporaire;
 
 TEST_F(TexteFlux, ReadingDetectsTheMarkOrUsesTheDefault) {
   struct Cas {

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
 
 #include "foundation/String.h"
 #include "foundation/Traceur.h"
+#include "tests/foundation/DossierTemporaire.h"
 
 namespace {
-
-std::string Contenu(const std::filesystem::path& AChemin) {
-  std::ifstream f(AChemin, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 TEST(Traceur, MemoryTraceStartsWithTheMark) {
   TCustomTraceur t;
@@ -83,40 +77,31 @@ TEST(Traceur, IndentationAndParagraphs) {
   EXPECT_EQ(simple.Indentation(), 0);
 }
 
-class TraceurFichier : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string modele = (std::filesystem::temp_directory_path() / "traceurXXXXXX").string();
-    ASSERT_NE(mkdtemp(modele.data()), nullptr);
-    FDossier = modele;
-  }
-  void TearDown() override { std::filesystem::remove_all(FDossier); }
-  std::filesystem::path FDossier;
-};
+using TraceurFichier = DossierTemporaire;
 
 TEST_F(TraceurFichier, FileTraceAppendsAndEmpties) {
-  const auto chemin = FDossier / "trace.log";
+  const String chemin = Chemin("trace.log");
   {
-    TCustomTraceur t(Utf8Decode(chemin.string()));
+    TCustomTraceur t(chemin);
     ASSERT_FALSE(t.EstEnMemoire());
     t.TracerChaine(u"abc");
     t.TracerChaine(u"def");
   }
-  EXPECT_EQ(Contenu(chemin), "\xEF\xBB\xBF" "abc\r\ndef\r\n");
+  EXPECT_EQ(Octets("trace.log"), "\xEF\xBB\xBF" "abc\r\ndef\r\n");
   {
     // An existing file is continued, without a second mark.
-    TCustomTraceur t(Utf8Decode(chemin.string()));
+    TCustomTraceur t(chemin);
     t.TracerChaine(u"ghi");
-    EXPECT_EQ(Contenu(chemin), "\xEF\xBB\xBF" "abc\r\ndef\r\nghi\r\n");
+    EXPECT_EQ(Octets("trace.log"), "\xEF\xBB\xBF" "abc\r\ndef\r\nghi\r\n");
     t.Effacer();
-    EXPECT_EQ(Contenu(chemin), "");
+    EXPECT_EQ(Octets("trace.log"), "");
     t.TracerChaine(u"neuf");
   }
-  EXPECT_EQ(Contenu(chemin), "\xEF\xBB\xBF" "neuf\r\n");
+  EXPECT_EQ(Octets("trace.log"), "\xEF\xBB\xBF" "neuf\r\n");
 }
 
 TEST_F(TraceurFichier, UnopenableFileFallsBackToMemory) {
-  TCustomTraceur t(Utf8Decode((FDossier / "absent" / "trace.log").string()));
+  TCustomTraceur t(Chemin("absent/trace.log"));
   EXPECT_TRUE(t.EstEnMemoire());
   t.TracerChaine(u"abc");
   EXPECT_EQ(t.Memoire(), "\xEF\xBB\xBF" "abc\r\n");
