@@ -22,7 +22,7 @@ class TEncodageUtf8 : public TEncoding {
 
 class TEncodageUtf16 : public TEncoding {
  public:
-  explicit TEncodageUtf16(bool AGrosBoutiste) : FGrosBoutiste(AGrosBoutiste) {}
+  constexpr explicit TEncodageUtf16(bool AGrosBoutiste) : FGrosBoutiste(AGrosBoutiste) {}
   std::string GetBytes(std::u16string_view ATexte) const override {
     std::string r;
     r.reserve(ATexte.size() * 2);
@@ -111,7 +111,7 @@ class TEncodageAscii : public TEncoding {
 
 class TEncodagePageCode : public TEncoding {
  public:
-  explicit TEncodagePageCode(int ACodePage) : FCodePage(ACodePage) {}
+  constexpr explicit TEncodagePageCode(int ACodePage) : FCodePage(ACodePage) {}
   std::string GetBytes(std::u16string_view ATexte) const override { return AnsiEncode(ATexte, FCodePage); }
   String GetString(std::string_view AOctets) const override { return AnsiDecode(AOctets, FCodePage); }
   int CodePage() const override { return FCodePage; }
@@ -120,11 +120,12 @@ class TEncodagePageCode : public TEncoding {
   int FCodePage;
 };
 
-const TEncodageUtf8 gUtf8;
-const TEncodageUtf16 gUtf16Le(false);
-const TEncodageUtf16 gUtf16Be(true);
-const TEncodageAscii gAscii;
-const TEncodagePageCode gAnsi(CP_ANSI);
+// Constant-initialised, so they serve static initialisers of other modules too.
+constinit const TEncodageUtf8 gUtf8;
+constinit const TEncodageUtf16 gUtf16Le(false);
+constinit const TEncodageUtf16 gUtf16Be(true);
+constinit const TEncodageAscii gAscii;
+constinit const TEncodagePageCode gAnsi(CP_ANSI);
 
 }  // namespace
 

@@ -33,17 +33,16 @@ bool Echec(DWORD ACode) {
 
 bool Succes() { return true; }
 
-// A context holds the algorithms fetched once; hash objects copy them.
-struct Contexte {
-  EVP_MD* Md5 = nullptr;
-  EVP_MD* Sha1 = nullptr;
-  EVP_MD* Sha256 = nullptr;
-  ~Contexte() {
-    EVP_MD_free(Md5);
-    EVP_MD_free(Sha1);
-    EVP_MD_free(Sha256);
-  }
-};
+// A context holds no library object: it may be released at program end, after the library has
+// cleaned itself up.
+struct Contexte {};
+
+// The library's digest, or none when its provider does not offer it.
+bool AlgorithmeDisponible(const char* ANom) {
+  EVP_MD* md = EVP_MD_fetch(nullptr, ANom, nullptr);
+  EVP_MD_free(md);
+  return md != nullptr;
+}
 
 struct Hachage {
   EVP_MD_CTX* Ctx = nullptr;
@@ -55,20 +54,28 @@ struct Hachage {
 };
 
 // Handles are checked against the live objects, so a stale or made-up handle fails cleanly.
-std::mutex gVerrou;
-std::unordered_set<Contexte*> gContextes;
-std::unordered_set<Hachage*> gHachages;
+// They outlive every static, since contexts are released by finalisers at program end.
+struct Registres {
+  std::mutex Verrou;
+  std::unordered_set<Contexte*> Contextes;
+  std::unordered_set<Hachage*> Hachages;
+};
+
+Registres& Reg() {
+  static Registres* registres = new Registres;
+  return *registres;
+}
 
 Contexte* ContexteValide(HCRYPTPROV AHandle) {
-  std::lock_guard<std::mutex> v(gVerrou);
+  std::lock_guard<std::mutex> v(Reg().Verrou);
   auto* c = reinterpret_cast<Contexte*>(AHandle);
-  return gContextes.count(c) ? c : nullptr;
+  return Reg().Contextes.count(c) ? c : nullptr;
 }
 
 Hachage* HachageValide(HCRYPTHASH AHandle) {
-  std::lock_guard<std::mutex> v(gVerrou);
+  std::lock_guard<std::mutex> v(Reg().Verrou);
   auto* h = reinterpret_cast<Hachage*>(AHandle);
-  return gHachages.count(h) ? h : nullptr;
+  return Reg().Hachages.count(h) ? h : nullptr;
 }
 
 bool MemeNom(const char16_t* A, const char16_t* B) { return std::u16string_view(A) == std::u16string_view(B); }
@@ -86,17 +93,13 @@ bool CryptAcquireContextW(HCRYPTPROV* AContexte, const char16_t* AConteneur, con
   }
   // Key containers are not kept on this platform.
   if (AFlags != CRYPT_VERIFYCONTEXT || (AConteneur != nullptr && *AConteneur != 0)) return Echec(NTE_BAD_FLAGS);
-  auto* c = new Contexte;
-  c->Md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  c->Sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-  c->Sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  if (c->Md5 == nullptr || c->Sha1 == nullptr || c->Sha256 == nullptr) {
-    delete c;
+  if (!AlgorithmeDisponible("MD5") || !AlgorithmeDisponible("SHA1") || !AlgorithmeDisponible("SHA256")) {
     return Echec(NTE_KEYSET_NOT_DEF);
   }
+  auto* c = new Contexte;
   {
-    std::lock_guard<std::mutex> v(gVerrou);
-    gContextes.insert(c);
+    std::lock_guard<std::mutex> v(Reg().Verrou);
+    Reg().Contextes.insert(c);
   }
   *AContexte = reinterpret_cast<HCRYPTPROV>(c);
   return Succes();
@@ -106,9 +109,9 @@ bool CryptReleaseContext(HCRYPTPROV AContexte, DWORD AFlags) {
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   Contexte* c = nullptr;
   {
-    std::lock_guard<std::mutex> v(gVerrou);
+    std::lock_guard<std::mutex> v(Reg().Verrou);
     c = reinterpret_cast<Contexte*>(AContexte);
-    if (gContextes.erase(c) == 0) return Echec(NTE_BAD_UID);
+    if (Reg().Contextes.erase(c) == 0) return Echec(NTE_BAD_UID);
   }
   delete c;
   return Succes();
@@ -117,16 +120,15 @@ bool CryptReleaseContext(HCRYPTPROV AContexte, DWORD AFlags) {
 bool CryptCreateHash(HCRYPTPROV AContexte, ALG_ID AAlgorithme, HCRYPTKEY ACle, DWORD AFlags, HCRYPTHASH* AHash) {
   if (AHash == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   *AHash = 0;
-  Contexte* c = ContexteValide(AContexte);
-  if (c == nullptr) return Echec(NTE_BAD_UID);
+  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   // Keyed hashes (HMAC and the like) are not offered.
   if (ACle != 0) return Echec(NTE_BAD_ALGID);
   const EVP_MD* md = nullptr;
   switch (AAlgorithme) {
-    case CALG_MD5: md = c->Md5; break;
-    case CALG_SHA1: md = c->Sha1; break;
-    case CALG_SHA_256: md = c->Sha256; break;
+    case CALG_MD5: md = EVP_md5(); break;
+    case CALG_SHA1: md = EVP_sha1(); break;
+    case CALG_SHA_256: md = EVP_sha256(); break;
     default: return Echec(NTE_BAD_ALGID);
   }
   auto* h = new Hachage;
@@ -137,8 +139,8 @@ bool CryptCreateHash(HCRYPTPROV AContexte, ALG_ID AAlgorithme, HCRYPTKEY ACle, D
     return Echec(NTE_FAIL);
   }
   {
-    std::lock_guard<std::mutex> v(gVerrou);
-    gHachages.insert(h);
+    std::lock_guard<std::mutex> v(Reg().Verrou);
+    Reg().Hachages.insert(h);
   }
   *AHash = reinterpret_cast<HCRYPTHASH>(h);
   return Succes();
@@ -200,9 +202,9 @@ bool CryptGetHashParam(HCRYPTHASH AHash, DWORD AParametre, BYTE* ADonnees, DWORD
 bool CryptDestroyHash(HCRYPTHASH AHash) {
   Hachage* h = nullptr;
   {
-    std::lock_guard<std::mutex> v(gVerrou);
+    std::lock_guard<std::mutex> v(Reg().Verrou);
     h = reinterpret_cast<Hachage*>(AHash);
-    if (gHachages.erase(h) == 0) return Echec(NTE_BAD_HASH);
+    if (Reg().Hachages.erase(h) == 0) return Echec(NTE_BAD_HASH);
   }
   delete h;
   return Succes();
