@@ -85,32 +85,40 @@ Registres& Reg() {
   return *registres;
 }
 
-Contexte* ContexteValide(HCRYPTPROV AHandle) {
+// The live object behind a handle, or none.
+template <class T>
+T* Valide(std::unordered_set<T*> Registres::*ARegistre, std::uintptr_t AHandle) {
   std::lock_guard<std::mutex> v(Reg().Verrou);
-  auto* c = reinterpret_cast<Contexte*>(AHandle);
-  return Reg().Contextes.count(c) ? c : nullptr;
+  auto* o = reinterpret_cast<T*>(AHandle);
+  return (Reg().*ARegistre).count(o) ? o : nullptr;
 }
 
-Hachage* HachageValide(HCRYPTHASH AHandle) {
-  std::lock_guard<std::mutex> v(Reg().Verrou);
-  auto* h = reinterpret_cast<Hachage*>(AHandle);
-  return Reg().Hachages.count(h) ? h : nullptr;
-}
-
-Cle* CleValide(HCRYPTKEY AHandle) {
-  std::lock_guard<std::mutex> v(Reg().Verrou);
-  auto* c = reinterpret_cast<Cle*>(AHandle);
-  return Reg().Cles.count(c) ? c : nullptr;
-}
-
-bool EnregistrerCle(Cle* ACle, HCRYPTKEY* AHandle) {
+// Records a new object and gives its handle.
+template <class T, class THandle>
+bool Enregistrer(std::unordered_set<T*> Registres::*ARegistre, T* AObjet, THandle* AHandle) {
   {
     std::lock_guard<std::mutex> v(Reg().Verrou);
-    Reg().Cles.insert(ACle);
+    (Reg().*ARegistre).insert(AObjet);
   }
-  *AHandle = reinterpret_cast<HCRYPTKEY>(ACle);
+  *AHandle = reinterpret_cast<THandle>(AObjet);
   return Succes();
 }
+
+// Forgets and frees the object behind a handle; ACodeInconnu when there is none.
+template <class T>
+bool Detruire(std::unordered_set<T*> Registres::*ARegistre, std::uintptr_t AHandle, DWORD ACodeInconnu) {
+  auto* o = reinterpret_cast<T*>(AHandle);
+  {
+    std::lock_guard<std::mutex> v(Reg().Verrou);
+    if ((Reg().*ARegistre).erase(o) == 0) return Echec(ACodeInconnu);
+  }
+  delete o;
+  return Succes();
+}
+
+Contexte* ContexteValide(HCRYPTPROV AHandle) { return Valide(&Registres::Contextes, AHandle); }
+Hachage* HachageValide(HCRYPTHASH AHandle) { return Valide(&Registres::Hachages, AHandle); }
+Cle* CleValide(HCRYPTKEY AHandle) { return Valide(&Registres::Cles, AHandle); }
 
 // Hands a value out under the size protocol of the Get calls: without a buffer the size alone,
 // with one too small the size and ERROR_MORE_DATA.
@@ -199,25 +207,12 @@ bool CryptAcquireContextW(HCRYPTPROV* AContexte, const char16_t* AConteneur, con
   if (!AlgorithmeDisponible("MD5") || !AlgorithmeDisponible("SHA1") || !AlgorithmeDisponible("SHA256")) {
     return Echec(NTE_KEYSET_NOT_DEF);
   }
-  auto* c = new Contexte;
-  {
-    std::lock_guard<std::mutex> v(Reg().Verrou);
-    Reg().Contextes.insert(c);
-  }
-  *AContexte = reinterpret_cast<HCRYPTPROV>(c);
-  return Succes();
+  return Enregistrer(&Registres::Contextes, new Contexte, AContexte);
 }
 
 bool CryptReleaseContext(HCRYPTPROV AContexte, DWORD AFlags) {
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
-  Contexte* c = nullptr;
-  {
-    std::lock_guard<std::mutex> v(Reg().Verrou);
-    c = reinterpret_cast<Contexte*>(AContexte);
-    if (Reg().Contextes.erase(c) == 0) return Echec(NTE_BAD_UID);
-  }
-  delete c;
-  return Succes();
+  return Detruire(&Registres::Contextes, AContexte, NTE_BAD_UID);
 }
 
 bool CryptCreateHash(HCRYPTPROV AContexte, ALG_ID AAlgorithme, HCRYPTKEY ACle, DWORD AFlags, HCRYPTHASH* AHash) {
@@ -241,12 +236,7 @@ bool CryptCreateHash(HCRYPTPROV AContexte, ALG_ID AAlgorithme, HCRYPTKEY ACle, D
     delete h;
     return Echec(NTE_FAIL);
   }
-  {
-    std::lock_guard<std::mutex> v(Reg().Verrou);
-    Reg().Hachages.insert(h);
-  }
-  *AHash = reinterpret_cast<HCRYPTHASH>(h);
-  return Succes();
+  return Enregistrer(&Registres::Hachages, h, AHash);
 }
 
 bool CryptHashData(HCRYPTHASH AHash, const BYTE* ADonnees, DWORD ALongueur, DWORD AFlags) {
@@ -293,14 +283,7 @@ bool CryptGetHashParam(HCRYPTHASH AHash, DWORD AParametre, BYTE* ADonnees, DWORD
 }
 
 bool CryptDestroyHash(HCRYPTHASH AHash) {
-  Hachage* h = nullptr;
-  {
-    std::lock_guard<std::mutex> v(Reg().Verrou);
-    h = reinterpret_cast<Hachage*>(AHash);
-    if (Reg().Hachages.erase(h) == 0) return Echec(NTE_BAD_HASH);
-  }
-  delete h;
-  return Succes();
+  return Detruire(&Registres::Hachages, AHash, NTE_BAD_HASH);
 }
 
 bool CryptGenRandom(HCRYPTPROV AContexte, DWORD ALongueur, BYTE* ATampon) {
@@ -329,7 +312,7 @@ bool CryptImportKey(HCRYPTPROV AContexte, const BYTE* ADonnees, DWORD ALongueur,
   auto* c = new Cle;
   std::memcpy(c->Octets, ADonnees + kTailleEnteteBlob, sizeof c->Octets);
   c->Exportable = (AFlags & CRYPT_EXPORTABLE) != 0;
-  return EnregistrerCle(c, ACle);
+  return Enregistrer(&Registres::Cles, c, ACle);
 }
 
 bool CryptGenKey(HCRYPTPROV AContexte, ALG_ID AAlgorithme, DWORD AFlags, HCRYPTKEY* ACle) {
@@ -345,7 +328,7 @@ bool CryptGenKey(HCRYPTPROV AContexte, ALG_ID AAlgorithme, DWORD AFlags, HCRYPTK
     return Echec(NTE_FAIL);
   }
   c->Exportable = (AFlags & CRYPT_EXPORTABLE) != 0;
-  return EnregistrerCle(c, ACle);
+  return Enregistrer(&Registres::Cles, c, ACle);
 }
 
 bool CryptExportKey(HCRYPTKEY ACle, HCRYPTKEY ACleExport, DWORD ATypeBlob, DWORD AFlags, BYTE* ADonnees,
@@ -444,14 +427,7 @@ bool CryptDecrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, B
 }
 
 bool CryptDestroyKey(HCRYPTKEY ACle) {
-  Cle* c = nullptr;
-  {
-    std::lock_guard<std::mutex> v(Reg().Verrou);
-    c = reinterpret_cast<Cle*>(ACle);
-    if (Reg().Cles.erase(c) == 0) return Echec(NTE_BAD_KEY);
-  }
-  delete c;
-  return Succes();
+  return Detruire(&Registres::Cles, ACle, NTE_BAD_KEY);
 }
 
 void SecureZeroMemory(void* ADestination, std::size_t ALongueur) { OPENSSL_cleanse(ADestination, ALongueur); }
