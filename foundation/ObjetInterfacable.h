@@ -74,7 +74,9 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
 
   void AfterConstruction() override;
 
-  // Memory is returned only when no own reference remains (see Free).
+  // Memory is returned only when no own reference remains (see Free); the matching allocation
+  // function keeps the pair consistent for the compiler.
+  static void* operator new(std::size_t ASize);
   static void operator delete(void* APtr);
 
  protected:
