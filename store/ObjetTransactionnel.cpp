@@ -48,9 +48,12 @@ void TObjetTransactionnel::ValiderTransaction() {
     return;
   }
   if (FCopie == nullptr) return;
-  // The copy is dropped; the levels it counted become the object's own.
+  if (FCopie->FNbTransSansCopie > 0) {
+    // One of the levels collapsed into the copy closes; the copy still saves the others.
+    --FCopie->FNbTransSansCopie;
+    return;
+  }
   TObjetTransactionnel* copie = FCopie;
-  FNbTransSansCopie = copie->FNbTransSansCopie;
   FCopie = copie->FCopie;
   LibererUneCopie(copie);
 }
