@@ -205,6 +205,9 @@ class TCustomXi : public TObjetInterfacable {
   // Levels opened and not materialised yet.
   Integer NbTransEnAttente() const { return FNbTransEnAttente; }
   const TInfosTransaction* Transaction() const { return FTransaction; }
+  // Saves the state of a pending level now: for collections that follow the table's levels and
+  // are about to change on their own.
+  void OuvrirNiveauEnAttente() { Materialiser(); }
 
  protected:
   // The scalar state: a new empty state object, saving into it, restoring from it.

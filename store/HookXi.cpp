@@ -51,3 +51,18 @@ TEnsembleNumerosArticles::~TEnsembleNumerosArticles() {
     wrapper->Free();
   }
 }
+
+bool TEnsembleNumerosArticles::Add(Cardinal AVal) {
+  if (FWrapper != nullptr && FWrapper->Table() != nullptr) FWrapper->Table()->OuvrirNiveauEnAttente();
+  return TEnsemble_Transactionnel::Add(AVal);
+}
+
+bool TEnsembleNumerosArticles::Remove(Cardinal AVal) {
+  if (FWrapper != nullptr && FWrapper->Table() != nullptr) FWrapper->Table()->OuvrirNiveauEnAttente();
+  return TEnsemble_Transactionnel::Remove(AVal);
+}
+
+void TEnsembleNumerosArticles::Clear() {
+  if (FWrapper != nullptr && FWrapper->Table() != nullptr) FWrapper->Table()->OuvrirNiveauEnAttente();
+  TEnsemble_Transactionnel::Clear();
+}

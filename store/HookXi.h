@@ -73,6 +73,11 @@ class TEnsembleNumerosArticles : public TEnsemble_Transactionnel {
  public:
   static TEnsembleNumerosArticles* Creer(TCustomXi* ATable);
   ~TEnsembleNumerosArticles() override;
+
+  // Changes open the table's pending transaction level first, so that cancelling it undoes them.
+  bool Add(Cardinal AVal);
+  bool Remove(Cardinal AVal);
+  void Clear();
   // Frees the set and its hook.
   void Liberer() { delete this; }
 
