@@ -20,7 +20,8 @@ Integer Trois(const void* A, const void* B) {
 Integer Signe(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
 
 Integer OctetsNonSignes(const Byte* A, std::size_t LA, const Byte* B, std::size_t LB) {
-  const int r = std::memcmp(A, B, std::min(LA, LB));
+  const std::size_t commun = std::min(LA, LB);
+  const int r = commun == 0 ? 0 : std::memcmp(A, B, commun);
   if (r != 0) return Signe(r);
   return LA < LB ? -1 : (LA > LB ? 1 : 0);
 }

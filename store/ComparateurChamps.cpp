@@ -7,6 +7,21 @@ RESOURCESTRING(ComparateurChamps_RS_ChampInexistant_S,
 RESOURCESTRING(ComparateurChamps_RS_PasDeComparateur_S,
                u"Erreur lors de la création de l'index : par de comparateur pour le champ \"%s\"");
 
+namespace {
+
+TypeComparateur CleDuChamp(TInfoChamp* AChamp, bool AInverse) {
+  TypeComparateur cle;
+  cle.FInverse = AInverse;
+  if (AChamp != nullptr) {
+    cle.FField = AChamp;
+    cle.FOffset = AChamp->Offset();
+    cle.FComparateur = AChamp->Comparateur();
+  }
+  return cle;
+}
+
+}  // namespace
+
 String TypeComparateur::ToString() const {
   if (FField == nullptr) return u"(nil)";
   return (FInverse ? String(u"!") : String()) + FField->NomChamp();
@@ -16,19 +31,13 @@ TComparateurChamps TComparateurChamps::CreerDepuisChamps(const std::vector<Strin
                                                          const TInfosChamps& AInfosChamps) {
   TComparateurChamps c;
   for (const String& nomDonne : AChamps) {
-    TypeComparateur cle;
     String nom = nomDonne;
-    if (!nom.empty() && nom[0] == u'!') {
-      cle.FInverse = true;
-      nom.erase(0, 1);
-    }
+    const bool inverse = !nom.empty() && nom[0] == u'!';
+    if (inverse) nom.erase(0, 1);
     TInfoChamp* champ = AInfosChamps.GetInfoChamp(nom);
     if (champ == nullptr) throw EExceptionErreurCreationIndex(ComparateurChamps_RS_ChampInexistant_S, {nom});
     if (champ->Comparateur() == nullptr) throw EExceptionErreurCreationIndex(ComparateurChamps_RS_PasDeComparateur_S, {nom});
-    cle.FField = champ;
-    cle.FOffset = champ->Offset();
-    cle.FComparateur = champ->Comparateur();
-    c.FComparateurs.push_back(cle);
+    c.FComparateurs.push_back(CleDuChamp(champ, inverse));
   }
   c.FNbChamps = static_cast<Integer>(c.FComparateurs.size());
   return c;
@@ -36,15 +45,7 @@ TComparateurChamps TComparateurChamps::CreerDepuisChamps(const std::vector<Strin
 
 TComparateurChamps TComparateurChamps::CreerDepuisInfosChamps(const std::vector<TInfoChamp*>& ATableauChamps) {
   TComparateurChamps c;
-  for (TInfoChamp* champ : ATableauChamps) {
-    TypeComparateur cle;
-    if (champ != nullptr) {
-      cle.FField = champ;
-      cle.FOffset = champ->Offset();
-      cle.FComparateur = champ->Comparateur();
-    }
-    c.FComparateurs.push_back(cle);
-  }
+  for (TInfoChamp* champ : ATableauChamps) c.FComparateurs.push_back(CleDuChamp(champ, false));
   c.FNbChamps = static_cast<Integer>(c.FComparateurs.size());
   return c;
 }

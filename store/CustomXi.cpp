@@ -209,17 +209,21 @@ void TCustomXi::EcrireOctetAOffset(void* AData, Integer AOffset, Byte AValeur) {
 // ---------------------------------------------------------------------------------------------
 // Changes
 
+template <class F>
+THookXi* TCustomXi::PremierRefus(F AQuestion) const {
+  const std::vector<THookXi*> hooks = FHooks;  // hooks registered meanwhile are not asked
+  for (THookXi* h : hooks)
+    if (!AQuestion(h)) return h;
+  return nullptr;
+}
+
 Cardinal TCustomXi::Creer(const void* AData) {
   FHookRefus = nullptr;
   const Cardinal n = NumeroProchaineCreation();
-  {
-    const std::vector<THookXi*> hooks = FHooks;
-    for (THookXi* h : hooks)
-      if (!h->AvantCreation(n, AData)) {
-        FHookRefus = h;
-        FStatut = STATUT_CREATION_REFUSEE;
-        return 0;
-      }
+  if (THookXi* h = PremierRefus([&](THookXi* AHook) { return AHook->AvantCreation(n, AData); })) {
+    FHookRefus = h;
+    FStatut = STATUT_CREATION_REFUSEE;
+    return 0;
   }
   Materialiser();
   if (FNumerosLibres.Count() > 0) FNumerosLibres.Delete(0);
@@ -250,14 +254,10 @@ bool TCustomXi::Modifier(Cardinal N, const void* AData) {
     return false;
   }
   TArticleXi_* a = Article(N);
-  {
-    const std::vector<THookXi*> hooks = FHooks;
-    for (THookXi* h : hooks)
-      if (!h->AvantModification(N, Donnees(a), AData)) {
-        FHookRefus = h;
-        FStatut = STATUT_MODIFICATION_REFUSEE;
-        return false;
-      }
+  if (THookXi* h = PremierRefus([&](THookXi* AHook) { return AHook->AvantModification(N, Donnees(a), AData); })) {
+    FHookRefus = h;
+    FStatut = STATUT_MODIFICATION_REFUSEE;
+    return false;
   }
   Materialiser();
   if (FTransaction != nullptr && a->Tampon != FTransaction->Tampon + 1 && a->Tampon != FTransaction->Tampon + 2) {
@@ -283,14 +283,10 @@ bool TCustomXi::Supprimer(Cardinal N) {
     return false;
   }
   TArticleXi_* a = Article(N);
-  {
-    const std::vector<THookXi*> hooks = FHooks;
-    for (THookXi* h : hooks)
-      if (!h->AvantSuppression(N, Donnees(a))) {
-        FHookRefus = h;
-        FStatut = STATUT_SUPPRESSION_REFUSEE;
-        return false;
-      }
+  if (THookXi* h = PremierRefus([&](THookXi* AHook) { return AHook->AvantSuppression(N, Donnees(a)); })) {
+    FHookRefus = h;
+    FStatut = STATUT_SUPPRESSION_REFUSEE;
+    return false;
   }
   Materialiser();
   const Cardinal plusHaut = FNbArticles + Cardinal(FNumerosLibres.Count());
@@ -335,14 +331,12 @@ Cardinal TCustomXi::VerifierListeBatch(const std::vector<Cardinal>& ANumeros) {
       FStatut = STATUT_SUPPRESSION_INEXISTANT;
       return n;
     }
-  const std::vector<THookXi*> hooks = FHooks;
   for (Cardinal n : ANumeros)
-    for (THookXi* h : hooks)
-      if (!h->AvantSuppression(n, DonneesArticle(n))) {
-        FHookRefus = h;
-        FStatut = STATUT_SUPPRESSION_REFUSEE;
-        return n;
-      }
+    if (THookXi* h = PremierRefus([&](THookXi* AHook) { return AHook->AvantSuppression(n, DonneesArticle(n)); })) {
+      FHookRefus = h;
+      FStatut = STATUT_SUPPRESSION_REFUSEE;
+      return n;
+    }
   return 0;
 }
 

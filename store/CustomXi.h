@@ -222,6 +222,9 @@ class TCustomXi : public TObjetInterfacable {
   }
 
  private:
+  // The first hook answering no, in registration order.
+  template <class F>
+  THookXi* PremierRefus(F AQuestion) const;
   // Checks a list for a batch deletion: the first number that is absent, repeated or refused, else 0.
   Cardinal VerifierListeBatch(const std::vector<Cardinal>& ANumeros);
   void DebuterBatch(const std::vector<Cardinal>& ANumeros);
