@@ -49,14 +49,14 @@ DomNode DomDocument::documentElement() const {
   return DomAcces::Noeud(arbre, xmlDocGetRootElement(arbre->doc));
 }
 
-void DomDocument::setDocumentElement(const DomNode& AElement) {
+void DomDocument::setDocumentElement(const DomNode& AElement) const {
   DomNode ancien = documentElement();
   if (ancien == AElement) return;
   if (ancien) node().replaceChild(AElement, ancien);
   else node().appendChild(AElement);
 }
 
-DomNode DomDocument::createElement(const std::u16string& ATagName) {
+DomNode DomDocument::createElement(const std::u16string& ATagName) const {
   const std::string nom = DomU8(ATagName);
   VerifierNom(nom, ATagName);
   const auto& arbre = Etat().tree;
@@ -64,7 +64,7 @@ DomNode DomDocument::createElement(const std::u16string& ATagName) {
   return DomAcces::Noeud(arbre, n);
 }
 
-DomNode DomDocument::createElementNS(const std::u16string& ANamespaceUri, const std::u16string& AQualifiedName) {
+DomNode DomDocument::createElementNS(const std::u16string& ANamespaceUri, const std::u16string& AQualifiedName) const {
   if (ANamespaceUri.empty()) return createElement(AQualifiedName);
   const std::string nom = DomU8(AQualifiedName);
   VerifierNom(nom, AQualifiedName);
@@ -78,26 +78,26 @@ DomNode DomDocument::createElementNS(const std::u16string& ANamespaceUri, const 
   return DomAcces::Noeud(arbre, n);
 }
 
-DomNode DomDocument::createTextNode(const std::u16string& AText) {
+DomNode DomDocument::createTextNode(const std::u16string& AText) const {
   const auto& arbre = Etat().tree;
   xmlNodePtr n = xmlNewDocText(arbre->doc, DomX(DomU8(AText)));
   return DomAcces::Noeud(arbre, n);
 }
 
-DomNode DomDocument::createComment(const std::u16string& AText) {
+DomNode DomDocument::createComment(const std::u16string& AText) const {
   const auto& arbre = Etat().tree;
   xmlNodePtr n = xmlNewDocComment(arbre->doc, DomX(DomU8(AText)));
   return DomAcces::Noeud(arbre, n);
 }
 
-DomNode DomDocument::createCDATASection(const std::u16string& AText) {
+DomNode DomDocument::createCDATASection(const std::u16string& AText) const {
   const auto& arbre = Etat().tree;
   const std::string t = DomU8(AText);
   xmlNodePtr n = xmlNewCDataBlock(arbre->doc, DomX(t), static_cast<int>(t.size()));
   return DomAcces::Noeud(arbre, n);
 }
 
-DomNode DomDocument::createProcessingInstruction(const std::u16string& ATarget, const std::u16string& AData) {
+DomNode DomDocument::createProcessingInstruction(const std::u16string& ATarget, const std::u16string& AData) const {
   const std::string cible = DomU8(ATarget);
   if (cible.empty() || xmlValidateNCName(DomX(cible), 0) != 0) DomRaiseKind(DomErrorKind::InvalidName, u"", ATarget);
   const auto& arbre = Etat().tree;
@@ -105,7 +105,7 @@ DomNode DomDocument::createProcessingInstruction(const std::u16string& ATarget, 
   return DomAcces::Noeud(arbre, n);
 }
 
-DomNode DomDocument::createAttribute(const std::u16string& AName) {
+DomNode DomDocument::createAttribute(const std::u16string& AName) const {
   const std::string nom = DomU8(AName);
   VerifierNom(nom, AName);
   const auto& arbre = Etat().tree;
@@ -113,7 +113,7 @@ DomNode DomDocument::createAttribute(const std::u16string& AName) {
   return DomAcces::Noeud(arbre, n);
 }
 
-DomNode DomDocument::importNode(const DomNode& ANode, bool ADeep) {
+DomNode DomDocument::importNode(const DomNode& ANode, bool ADeep) const {
   xmlNodePtr source = ANode.handle();
   if (!source) DomRaiseKind(DomErrorKind::NullNode, u"importNode");
   if (source->type == XML_DOCUMENT_NODE) DomRaiseKind(DomErrorKind::InvalidOperation, u"importNode", u"#document");
@@ -133,7 +133,7 @@ bool Charger(DomDocumentState& AEtat, std::string_view AOctets, const std::strin
 }
 }  // namespace
 
-bool DomDocument::load(const std::u16string& AFileName) {
+bool DomDocument::load(const std::u16string& AFileName) const {
   DomDocumentState& etat = Etat();
   const std::string chemin = DomU8(AFileName);
   std::ifstream f(chemin, std::ios::binary);
@@ -153,9 +153,9 @@ bool DomDocument::load(const std::u16string& AFileName) {
   return Charger(etat, octets, chemin, false);
 }
 
-bool DomDocument::loadXML(std::u16string_view AText) { return Charger(Etat(), DomU8(AText), "", true); }
+bool DomDocument::loadXML(std::u16string_view AText) const { return Charger(Etat(), DomU8(AText), "", true); }
 
-bool DomDocument::loadBytes(std::string_view ABytes) { return Charger(Etat(), ABytes, "", false); }
+bool DomDocument::loadBytes(std::string_view ABytes) const { return Charger(Etat(), ABytes, "", false); }
 
 const DomParseError& DomDocument::parseError() const { return Etat().parseError; }
 
@@ -178,7 +178,7 @@ void DomDocument::save(const std::u16string& AFileName, const DomSaveOptions& AO
 
 std::u16string DomDocument::xml() const { return DomU16(DomSerialiser(reinterpret_cast<xmlNodePtr>(Etat().tree->doc))); }
 
-void DomDocument::setSelectionNamespaces(const std::u16string& ADeclarations) {
+void DomDocument::setSelectionNamespaces(const std::u16string& ADeclarations) const {
   // xmlns:p='uri' (or "uri"), separated by blanks.
   std::vector<std::pair<std::string, std::string>> liste;
   const std::string t = DomU8(ADeclarations);

@@ -38,23 +38,23 @@ class DomDocument {
   DomNode node() const;
   DomNode documentElement() const;
   // Replaces the document element, or appends it when there is none.
-  void setDocumentElement(const DomNode& AElement);
+  void setDocumentElement(const DomNode& AElement) const;
 
-  DomNode createElement(const std::u16string& ATagName);
-  DomNode createElementNS(const std::u16string& ANamespaceUri, const std::u16string& AQualifiedName);
-  DomNode createTextNode(const std::u16string& AText);
-  DomNode createComment(const std::u16string& AText);
-  DomNode createCDATASection(const std::u16string& AText);
-  DomNode createProcessingInstruction(const std::u16string& ATarget, const std::u16string& AData);
-  DomNode createAttribute(const std::u16string& AName);
+  DomNode createElement(const std::u16string& ATagName) const;
+  DomNode createElementNS(const std::u16string& ANamespaceUri, const std::u16string& AQualifiedName) const;
+  DomNode createTextNode(const std::u16string& AText) const;
+  DomNode createComment(const std::u16string& AText) const;
+  DomNode createCDATASection(const std::u16string& AText) const;
+  DomNode createProcessingInstruction(const std::u16string& ATarget, const std::u16string& AData) const;
+  DomNode createAttribute(const std::u16string& AName) const;
   // A copy of a node of any document, owned by this one and not yet inserted.
-  DomNode importNode(const DomNode& ANode, bool ADeep);
+  DomNode importNode(const DomNode& ANode, bool ADeep) const;
 
   // Loading replaces the content; false with parseError() set when the input is not accepted (the
   // document is then empty). Nodes of the former content stay valid but belong to no tree.
-  bool load(const std::u16string& AFileName);
-  bool loadXML(std::u16string_view AText);  // the text's declared encoding is ignored
-  bool loadBytes(std::string_view ABytes);   // encoding from the byte-order mark or declaration
+  bool load(const std::u16string& AFileName) const;
+  bool loadXML(std::u16string_view AText) const;  // the text's declared encoding is ignored
+  bool loadBytes(std::string_view ABytes) const;   // encoding from the byte-order mark or declaration
   const DomParseError& parseError() const;
 
   // Raises DomErrorKind::FileWrite or UnsupportedEncoding.
@@ -63,7 +63,7 @@ class DomDocument {
   std::u16string xml() const;
 
   // Prefixes for XPath: "xmlns:a='uri1' xmlns:b='uri2'". Raises XPath on a malformed text.
-  void setSelectionNamespaces(const std::u16string& ADeclarations);
+  void setSelectionNamespaces(const std::u16string& ADeclarations) const;
   DomNodeList selectNodes(const std::u16string& AXPath) const { return node().selectNodes(AXPath); }
   DomNode selectSingleNode(const std::u16string& AXPath) const { return node().selectSingleNode(AXPath); }
 

@@ -229,7 +229,7 @@ std::u16string DomNode::nodeValue() const {
   }
 }
 
-void DomNode::setNodeValue(const std::u16string& AValue) {
+void DomNode::setNodeValue(const std::u16string& AValue) const {
   xmlNodePtr n = Verifier();
   switch (n->type) {
     case XML_TEXT_NODE:
@@ -251,7 +251,7 @@ std::u16string DomNode::text() const {
   return nodeValue();
 }
 
-void DomNode::setText(const std::u16string& AText) {
+void DomNode::setText(const std::u16string& AText) const {
   xmlNodePtr n = Verifier();
   if (n->type != XML_ELEMENT_NODE) {
     setNodeValue(AText);
@@ -299,7 +299,7 @@ DomDocument DomNode::ownerDocument() const {
 
 // ----- structure
 
-DomNode DomNode::insertBefore(const DomNode& ANode, const DomNode& ARef) {
+DomNode DomNode::insertBefore(const DomNode& ANode, const DomNode& ARef) const {
   xmlNodePtr parent = Verifier();
   xmlNodePtr n = ANode.FNode;
   if (!n) DomRaiseKind(DomErrorKind::NullNode, u"");
@@ -338,9 +338,9 @@ DomNode DomNode::insertBefore(const DomNode& ANode, const DomNode& ARef) {
   return ANode;
 }
 
-DomNode DomNode::appendChild(const DomNode& ANode) { return insertBefore(ANode, DomNode()); }
+DomNode DomNode::appendChild(const DomNode& ANode) const { return insertBefore(ANode, DomNode()); }
 
-DomNode DomNode::removeChild(const DomNode& AChild) {
+DomNode DomNode::removeChild(const DomNode& AChild) const {
   xmlNodePtr parent = Verifier();
   xmlNodePtr n = AChild.FNode;
   if (!n) DomRaiseKind(DomErrorKind::NullNode, u"");
@@ -350,7 +350,7 @@ DomNode DomNode::removeChild(const DomNode& AChild) {
   return AChild;
 }
 
-DomNode DomNode::replaceChild(const DomNode& ANew, const DomNode& AOld) {
+DomNode DomNode::replaceChild(const DomNode& ANew, const DomNode& AOld) const {
   xmlNodePtr parent = Verifier();
   xmlNodePtr ancien = AOld.FNode;
   if (!ancien || !ANew.FNode) DomRaiseKind(DomErrorKind::NullNode, u"");
@@ -413,7 +413,7 @@ DomNode DomNode::getAttributeNode(const std::u16string& AName) const {
   return DomAcces::Noeud(FTree, ChercherAttribut(FNode, DomU8(AName)));
 }
 
-void DomNode::setAttribute(const std::u16string& AName, const std::u16string& AValue) {
+void DomNode::setAttribute(const std::u16string& AName, const std::u16string& AValue) const {
   xmlNodePtr n = Verifier();
   if (n->type != XML_ELEMENT_NODE) DomRaiseKind(DomErrorKind::InvalidOperation, u"setAttribute", nodeName());
   const std::string nom = DomU8(AName), valeur = DomU8(AValue);
@@ -438,7 +438,7 @@ void DomNode::setAttribute(const std::u16string& AName, const std::u16string& AV
   else xmlNewProp(n, DomX(nom), DomX(valeur));
 }
 
-void DomNode::removeAttribute(const std::u16string& AName) {
+void DomNode::removeAttribute(const std::u16string& AName) const {
   xmlNodePtr n = Verifier();
   if (n->type != XML_ELEMENT_NODE) DomRaiseKind(DomErrorKind::InvalidOperation, u"removeAttribute", nodeName());
   const std::string nom = DomU8(AName);
@@ -464,7 +464,7 @@ std::u16string DomNode::getAttributeNS(const std::u16string& AUri, const std::u1
   return {};
 }
 
-void DomNode::setAttributeNS(const std::u16string& AUri, const std::u16string& AQualifiedName, const std::u16string& AValue) {
+void DomNode::setAttributeNS(const std::u16string& AUri, const std::u16string& AQualifiedName, const std::u16string& AValue) const {
   if (AUri.empty() || AUri == u"http://www.w3.org/2000/xmlns/") {
     setAttribute(AQualifiedName, AValue);
     return;

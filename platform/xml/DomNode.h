@@ -1,7 +1,8 @@
 #pragma once
-// Nodes of the XML DOM layer. A DomNode is a small value handle: copies refer to the same node, and
-// any handle keeps the node's document alive, so a node removed from its tree (or created and never
-// inserted) stays usable for as long as a handle refers to it. A default-constructed handle is no
+// Nodes of the XML DOM layer. A DomNode is a small value handle: copies refer to the same node (so
+// even a const handle changes its node), and any handle keeps the node's document alive, so a node
+// removed from its tree (or created and never inserted) stays usable for as long as a handle refers
+// to it. A default-constructed handle is no
 // node; operations on it raise DomErrorKind::NullNode, queries give empty results.
 #include <cstddef>
 #include <memory>
@@ -52,12 +53,12 @@ class DomNode {
   std::u16string namespaceURI() const;
   // Content of a text, CDATA, comment, processing instruction or attribute; empty otherwise.
   std::u16string nodeValue() const;
-  void setNodeValue(const std::u16string& AValue);
+  void setNodeValue(const std::u16string& AValue) const;
   // All the text below the node (text and CDATA, in document order); an attribute's value.
   std::u16string text() const;
   // On an element or the document: replaces the children by one text node (none for empty text).
   // On any other node: sets its value.
-  void setText(const std::u16string& AText);
+  void setText(const std::u16string& AText) const;
 
   DomNode parentNode() const;  // none for attributes, the document and nodes out of any tree
   DomNode firstChild() const;
@@ -69,11 +70,11 @@ class DomNode {
   DomNodeList childNodes() const;
   DomDocument ownerDocument() const;
 
-  DomNode appendChild(const DomNode& ANode);
+  DomNode appendChild(const DomNode& ANode) const;
   // Inserts before ARef, or at the end when ARef is no node.
-  DomNode insertBefore(const DomNode& ANode, const DomNode& ARef);
-  DomNode removeChild(const DomNode& AChild);
-  DomNode replaceChild(const DomNode& ANew, const DomNode& AOld);
+  DomNode insertBefore(const DomNode& ANode, const DomNode& ARef) const;
+  DomNode removeChild(const DomNode& AChild) const;
+  DomNode replaceChild(const DomNode& ANew, const DomNode& AOld) const;
   DomNode cloneNode(bool ADeep) const;
 
   // Attributes (elements only; other nodes have none).
@@ -81,10 +82,10 @@ class DomNode {
   bool hasAttribute(const std::u16string& AName) const;
   std::u16string getAttribute(const std::u16string& AName) const;  // empty when absent
   DomNode getAttributeNode(const std::u16string& AName) const;
-  void setAttribute(const std::u16string& AName, const std::u16string& AValue);
-  void removeAttribute(const std::u16string& AName);  // nothing when absent
+  void setAttribute(const std::u16string& AName, const std::u16string& AValue) const;
+  void removeAttribute(const std::u16string& AName) const;  // nothing when absent
   std::u16string getAttributeNS(const std::u16string& AUri, const std::u16string& ALocalName) const;
-  void setAttributeNS(const std::u16string& AUri, const std::u16string& AQualifiedName, const std::u16string& AValue);
+  void setAttributeNS(const std::u16string& AUri, const std::u16string& AQualifiedName, const std::u16string& AValue) const;
   // Descendant elements with that qualified name ("*" for all), in document order.
   DomNodeList getElementsByTagName(const std::u16string& AName) const;
 
