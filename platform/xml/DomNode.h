@@ -2,8 +2,8 @@
 // Nodes of the XML DOM layer. A DomNode is a small value handle: copies refer to the same node (so
 // even a const handle changes its node), and any handle keeps the node's document alive, so a node
 // removed from its tree (or created and never inserted) stays usable for as long as a handle refers
-// to it. A default-constructed handle is no
-// node; operations on it raise DomErrorKind::NullNode, queries give empty results.
+// to it. A default-constructed handle is no node; operations on it raise DomErrorKind::NullNode,
+// queries give empty results.
 #include <cstddef>
 #include <memory>
 #include <string>
