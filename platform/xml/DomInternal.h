@@ -53,6 +53,22 @@ inline std::u16string DomU16(const xmlChar* AText) {
 inline const xmlChar* DomX(const std::string& AText) { return reinterpret_cast<const xmlChar*>(AText.c_str()); }
 inline std::string DomS(const xmlChar* AText) { return AText ? reinterpret_cast<const char*>(AText) : ""; }
 
+// "prefix:name" of an element or attribute.
+inline std::string DomNomQualifie(xmlNodePtr ANoeud) {
+  std::string nom = DomS(ANoeud->name);
+  if (ANoeud->ns && ANoeud->ns->prefix) return DomS(ANoeud->ns->prefix) + ":" + nom;
+  return nom;
+}
+// The value of an attribute node.
+inline std::string DomValeurAttribut(xmlNodePtr AAttribut) {
+  std::string v;
+  for (xmlNodePtr n = AAttribut->children; n; n = n->next) {
+    if (n->type == XML_TEXT_NODE) v += DomS(n->content);
+    else if (n->type == XML_ENTITY_REF_NODE) v += "&" + DomS(n->name) + ";";
+  }
+  return v;
+}
+
 [[noreturn]] void DomRaiseKind(DomErrorKind AKind, std::u16string AReason, std::u16string ASource = {});
 
 // Serialisation (DomSerializer.cpp): the node as UTF-8 XML text, declarations added where needed.

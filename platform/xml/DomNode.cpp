@@ -32,19 +32,6 @@ bool Reference(xmlNodePtr ARacine) {
   return false;
 }
 
-std::string NomQualifie(xmlNodePtr ANoeud) {
-  std::string nom = DomS(ANoeud->name);
-  if (ANoeud->ns && ANoeud->ns->prefix) return DomS(ANoeud->ns->prefix) + ":" + nom;
-  return nom;
-}
-
-std::string ValeurAttribut(xmlNodePtr AAttribut) {
-  std::string v;
-  for (xmlNodePtr n = AAttribut->children; n; n = n->next)
-    if (n->type == XML_TEXT_NODE) v += DomS(n->content);
-  return v;
-}
-
 void AffecterValeurAttribut(xmlNodePtr AAttribut, const std::string& AValeur) {
   xmlFreeNodeList(AAttribut->children);
   AAttribut->children = AAttribut->last = nullptr;
@@ -81,7 +68,7 @@ xmlNsPtr* ChercherDeclaration(xmlNodePtr AElement, const std::string& APrefixe) 
 
 xmlNodePtr ChercherAttribut(xmlNodePtr AElement, const std::string& ANom) {
   for (xmlAttrPtr a = AElement->properties; a; a = a->next)
-    if (NomQualifie(reinterpret_cast<xmlNodePtr>(a)) == ANom) return reinterpret_cast<xmlNodePtr>(a);
+    if (DomNomQualifie(reinterpret_cast<xmlNodePtr>(a)) == ANom) return reinterpret_cast<xmlNodePtr>(a);
   return nullptr;
 }
 
@@ -103,7 +90,7 @@ void Lier(xmlNodePtr AParent, xmlNodePtr ANoeud, xmlNodePtr AAvant) {
   }
 }
 
-std::u16string Nom16(xmlNodePtr ANoeud) { return DomU16(NomQualifie(ANoeud)); }
+std::u16string Nom16(xmlNodePtr ANoeud) { return DomU16(DomNomQualifie(ANoeud)); }
 
 }  // namespace
 
@@ -224,7 +211,7 @@ std::u16string DomNode::nodeValue() const {
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
     case XML_PI_NODE: return DomU16(FNode->content);
-    case XML_ATTRIBUTE_NODE: return DomU16(ValeurAttribut(FNode));
+    case XML_ATTRIBUTE_NODE: return DomU16(DomValeurAttribut(FNode));
     default: return {};
   }
 }
@@ -405,7 +392,7 @@ std::u16string DomNode::getAttribute(const std::u16string& AName) const {
     return ns ? DomU16((*ns)->href) : std::u16string();
   }
   xmlNodePtr a = ChercherAttribut(FNode, nom);
-  return a ? DomU16(ValeurAttribut(a)) : std::u16string();
+  return a ? DomU16(DomValeurAttribut(a)) : std::u16string();
 }
 
 DomNode DomNode::getAttributeNode(const std::u16string& AName) const {
@@ -460,7 +447,7 @@ std::u16string DomNode::getAttributeNS(const std::u16string& AUri, const std::u1
   const std::string uri = DomU8(AUri), local = DomU8(ALocalName);
   for (xmlAttrPtr a = FNode->properties; a; a = a->next)
     if (DomS(a->name) == local && (a->ns ? DomS(a->ns->href) == uri : uri.empty()))
-      return DomU16(ValeurAttribut(reinterpret_cast<xmlNodePtr>(a)));
+      return DomU16(DomValeurAttribut(reinterpret_cast<xmlNodePtr>(a)));
   return {};
 }
 
@@ -499,7 +486,7 @@ DomNodeList DomNode::getElementsByTagName(const std::u16string& AName) const {
     xmlNodePtr e = pile.back();
     pile.pop_back();
     if (e->type != XML_ELEMENT_NODE) continue;
-    if (tous || NomQualifie(e) == nom) liste.push_back(DomAcces::Noeud(FTree, e));
+    if (tous || DomNomQualifie(e) == nom) liste.push_back(DomAcces::Noeud(FTree, e));
     for (xmlNodePtr c = e->last; c; c = c->prev) pile.push_back(c);
   }
   return DomNodeList(std::move(liste));

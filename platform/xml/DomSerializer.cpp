@@ -32,9 +32,9 @@ class Ecrivain {
         break;
       case XML_ELEMENT_NODE: Element(ANoeud); break;
       case XML_ATTRIBUTE_NODE:
-        sortie += NomQualifie(ANoeud);
+        sortie += DomNomQualifie(ANoeud);
         sortie += "=\"";
-        Texte(ValeurAttribut(ANoeud), true);
+        Texte(DomValeurAttribut(ANoeud), true);
         sortie += '"';
         break;
       case XML_TEXT_NODE: Texte(DomS(ANoeud->content), false); break;
@@ -60,21 +60,6 @@ class Ecrivain {
       case XML_ENTITY_REF_NODE: sortie += "&" + DomS(ANoeud->name) + ";"; break;
       default: break;
     }
-  }
-
-  static std::string NomQualifie(xmlNodePtr ANoeud) {
-    std::string nom = DomS(ANoeud->name);
-    if (ANoeud->ns && ANoeud->ns->prefix) return DomS(ANoeud->ns->prefix) + ":" + nom;
-    return nom;
-  }
-
-  static std::string ValeurAttribut(xmlNodePtr AAttribut) {
-    std::string v;
-    for (xmlNodePtr n = AAttribut->children; n; n = n->next) {
-      if (n->type == XML_TEXT_NODE) v += DomS(n->content);
-      else if (n->type == XML_ENTITY_REF_NODE) v += "&" + DomS(n->name) + ";";
-    }
-    return v;
   }
 
   // Without the characters XML 1.0 forbids (controls other than TAB, LF, CR; U+FFFE, U+FFFF).
@@ -146,7 +131,7 @@ class Ecrivain {
       if (a->ns && a->ns->prefix && !Lie(DomS(a->ns->prefix), DomS(a->ns->href)))
         declarer(DomS(a->ns->prefix), DomS(a->ns->href));
 
-    const std::string nom = NomQualifie(ANoeud);
+    const std::string nom = DomNomQualifie(ANoeud);
     sortie += "<" + nom + declarations;
     for (xmlAttrPtr a = ANoeud->properties; a; a = a->next) {
       sortie += ' ';

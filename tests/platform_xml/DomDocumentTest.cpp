@@ -357,3 +357,34 @@ TEST(DomNode, ForbiddenCharactersNeverReachTheOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the start-up check of the XML engine does, end to end.
+TEST(DomDocument, PassesTheEngineSelfCheck) {
+  DomDocument doc = DomDocument::Create();
+  doc.node().appendChild(doc.createProcessingInstruction(u"xml", u"version=\"1.0\" encoding=\"UTF-8\""));
+  DomNode racine = doc.createElement(u"racine");
+  doc.setDocumentElement(racine);
+  racine.appendChild(doc.createElementNS(u"urn:solvara:verification", u"element")).setText(u"valeur");
+  const std::string octets = doc.saveToBytes();
+  ASSERT_GT(octets.size(), 5u);
+  EXPECT_EQ(octets.substr(0, 5), "<?xml");
+  DomDocument relu = DomDocument::Create();
+  ASSERT_TRUE(relu.loadXML(doc.xml()));
+  relu.setSelectionNamespaces(u"xmlns:truc=\"urn:solvara:verification\"");
+  EXPECT_EQ(relu.selectSingleNode(u"//truc:element/text()").nodeValue(), u"valeur");
+}
+
+// Elements and texts in document order, as a reader of serialised sections walks them.
+TEST(DomNode, SelectsElementsAndTextsInDocumentOrder) {
+  DomDocument doc = DomDocument::Create();
+  ASSERT_TRUE(doc.loadBytes("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><Objet><NomMetaInfo>T</NomMetaInfo>"
+                            "<A>x&lt;y</A><B></B><C>3</C></Objet>"));
+  std::u16string parcours;
+  for (const DomNode& n : doc.selectNodes(u"//*|//text()"))
+    parcours += (n.nodeType() == DomNodeType::Text ? u"'" + n.nodeValue() + u"'" : n.nodeName()) + u" ";
+  EXPECT_EQ(parcours, u"Objet NomMetaInfo 'T' A 'x<y' B C '3' ");
+}
+
+}  // namespace
