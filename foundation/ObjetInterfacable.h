@@ -74,7 +74,9 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
 
   void AfterConstruction() override;
 
-  // Memory is returned only when no own reference remains (see Free).
+  // Memory is returned only when no own reference remains (see Free). The matching allocation is
+  // the global one, declared here so that both sides of the pair belong to the class.
+  static void* operator new(std::size_t ATaille);
   static void operator delete(void* APtr);
 
  protected:

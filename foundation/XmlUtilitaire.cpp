@@ -2,27 +2,12 @@
 
 #include <filesystem>
 
+#include "foundation/ChainesUtilitaires.h"
 #include "foundation/ErreurXml.h"
 #include "foundation/HttpChaine.h"
 #include "foundation/String.h"
 
 namespace {
-// Every line break (CR, LF, CR LF, LF CR) becomes CR LF.
-String RetoursChariotPlateforme(const String& ATexte) {
-  String r;
-  r.reserve(ATexte.size() + ATexte.size() / 16);
-  for (std::size_t i = 0; i < ATexte.size(); ++i) {
-    const char16_t c = ATexte[i];
-    if (c != u'\r' && c != u'\n') {
-      r += c;
-      continue;
-    }
-    if (i + 1 < ATexte.size() && (ATexte[i + 1] == u'\r' || ATexte[i + 1] == u'\n') && ATexte[i + 1] != c) ++i;
-    r += u"\r\n";
-  }
-  return r;
-}
-
 void Declarer(const DomDocument& ADocument) {
   const DomNode premier = ADocument.node().firstChild();
   const DomNode declaration =
@@ -59,7 +44,7 @@ bool TXmlUtilitaire::GetNoeudTexte(String& ATexte, const DomNode& ANoeud, const 
   DomNode n;
   ATexte.clear();
   if (!GetNoeud(n, ANoeud, ANom)) return false;
-  ATexte = RetoursChariotPlateforme(n.text());
+  ATexte = AjusterRetoursChariotParDefaut(n.text());
   return true;
 }
 
