@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/ResourceString.h"
 #include "foundation/String.h"
+#include "platform/xml/DomDocument.h"
 
 RESOURCESTRING(Version_RS_VersionInvalide_S, u"'%s' n'est pas un numéro de version correct");
 
@@ -58,4 +59,24 @@ int TypeVersion::ComparerNumeros(const std::vector<Byte>& AGauche, const std::ve
     if (AGauche[i] != ADroite[i]) return AGauche[i] < ADroite[i] ? -1 : 1;
   if (AGauche.size() == ADroite.size()) return 0;
   return AGauche.size() < ADroite.size() ? -1 : 1;
+}
+
+DomNode TypeVersion::SerialiserDansXml(const DomNode& ANoeud) const {
+  for (DomNode n = ANoeud.firstChild(); n; n = n.nextSibling())
+    if (n.nodeType() == DomNodeType::Element && n.nodeName() == u"TypeVersion") {
+      ANoeud.removeChild(n);
+      break;
+    }
+  const DomDocument doc = ANoeud.ownerDocument();
+  DomNode version = ANoeud.appendChild(doc.createElement(u"TypeVersion"));
+  for (Byte numero : Numeros) version.appendChild(doc.createElement(u"Numero")).setText(IntToStr(numero));
+  return version;
+}
+
+void TypeVersion::DeserialiserDepuisXml(const DomNode& ANoeud) {
+  std::vector<Byte> numeros;
+  if (DomNode version = ANoeud.selectSingleNode(u"TypeVersion"))
+    for (const DomNode& texte : version.selectNodes(u"Numero/text()"))
+      numeros.push_back(static_cast<Byte>(StrToInt64(texte.nodeValue())));
+  Numeros = std::move(numeros);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/Types.h"
+#include "platform/xml/DomNode.h"
 
 struct TypeVersion {
   std::vector<Byte> Numeros;
@@ -23,6 +24,12 @@ struct TypeVersion {
   String EnChaine(std::u16string_view ASeparateur = u".", int ACommencerA = 0) const;
   operator String() const { return EnChaine(); }
   Byte VersionMajeure() const { return Numeros.empty() ? 0 : Numeros.front(); }
+
+  // Replaces the first child element "TypeVersion" of ANoeud by a new one holding one element "Numero"
+  // per number, and returns it.
+  DomNode SerialiserDansXml(const DomNode& ANoeud) const;
+  // Reads the child "TypeVersion" (none gives the empty version); EConvertError on a bad number.
+  void DeserialiserDepuisXml(const DomNode& ANoeud);
 
   static int ComparerNumeros(const std::vector<Byte>& AGauche, const std::vector<Byte>& ADroite);
   static int Comparer(const TypeVersion& AGauche, const TypeVersion& ADroite) {
