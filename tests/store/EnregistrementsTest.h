@@ -31,3 +31,13 @@ struct TypeLigneTest {
   friend bool operator==(const TypeLigneTest&, const TypeLigneTest&) = default;
 };
 DECLARE_RECORD(TypeLigneTest, Valeur, Texte)
+
+// A record for indexes: two keys, a Boolean filter field and a name.
+struct TypeCleTest {
+  Integer Cle;
+  Integer Cle2;
+  bool Actif;
+  String Nom;
+  friend bool operator==(const TypeCleTest&, const TypeCleTest&) = default;
+};
+DECLARE_RECORD(TypeCleTest, Cle, Cle2, Actif, Nom)
