@@ -225,7 +225,7 @@ void TXiClientServeur_::DeclarerReferencement(std::u16string_view ANomChamp, TXi
   if (champs.empty() || std::find(champs.begin(), champs.end(), nullptr) != champs.end())
     TComparateurChamps::CreerDepuisChamps({String(ANomChamp)}, GetInfosChamps());  // raises: unknown field
   for (TInfoChamp* c : champs)
-    if (c->Size() != 4 || c->TypeInfo() == nullptr || c->TypeInfo()->Kind != tkInteger)
+    if (!EstCardinal(c))
       throw EExceptionErreurCreationIndex(XiCS_RS_ChampReferenceInvalide_S, {c->NomChamp()});
   for (TInfoChamp* c : champs) {
     auto r = std::make_unique<TReferencementSimple>(c, this, ATableDest, ANullAutorise);
