@@ -19,23 +19,6 @@ Integer OffsetChamp(const TCustomXi* ATable, std::u16string_view ANom, PTypeInfo
   return champ->Offset();
 }
 
-// A record-sized scratch buffer of the table, given back on scope exit.
-class TTamponArticle {
- public:
-  explicit TTamponArticle(TCustomXi* ATable) : FTable(ATable) {}
-  ~TTamponArticle() {
-    if (FBuffer != nullptr) FTable->LibererBuffer(FBuffer);
-  }
-  void* Get() {
-    if (FBuffer == nullptr) FBuffer = FTable->AllouerBuffer();
-    return FBuffer;
-  }
-
- private:
-  TCustomXi* FTable;
-  void* FBuffer = nullptr;
-};
-
 }  // namespace
 
 // Sort rank.
@@ -67,7 +50,7 @@ class TChampTri : public TObjetInterfacable, public IChampTri {
       return c != 0 ? c : (a < b ? -1 : (a > b ? 1 : 0));
     });
     Terminer();
-    TTamponArticle tampon(FTable);
+    TTamponArticleXi tampon(FTable);
     for (std::size_t i = 0; i < FNumeros.size(); ++i) {
       const Integer rang = Integer(i + 1);
       if (Rang(FNumeros[i]) == rang) continue;  // already right: nothing to write
@@ -149,12 +132,12 @@ class TCalculChampBool : public TObjetInterfacable, public IMajChampBool {
       : TObjetInterfacable(true), FTable(ATable), FOffsetBool(AOffsetBool), FPredicat(APredicat), FData(AData) {}
 
   void MettreAJour() override {
-    TTamponArticle tampon(FTable);
+    TTamponArticleXi tampon(FTable);
     for (Cardinal n : FTable->ListeNumeros()) Calculer(n, tampon);
   }
 
  protected:
-  void Calculer(Cardinal N, TTamponArticle& ATampon) {
+  void Calculer(Cardinal N, TTamponArticleXi& ATampon) {
     const bool valeur = FPredicat(FData, N);
     const void* d = FTable->DonneesArticle(N);
     if (d == nullptr || (TCustomXi::LireOctetAOffset(d, FOffsetBool) != 0) == valeur) return;
@@ -179,7 +162,7 @@ class TCalculChampBoolAvecParente : public TCalculChampBool {
       : TCalculChampBool(ATable, AOffsetBool, APredicat, AData), FOffsetParent(AOffsetParent) {}
 
   void MettreAJour() override {
-    TTamponArticle tampon(FTable);
+    TTamponArticleXi tampon(FTable);
     std::unordered_set<Cardinal> faits;
     for (Cardinal n : FTable->ListeNumeros()) {
       // Its ancestors not done yet, the oldest first (a loop of parents ends where it closes).

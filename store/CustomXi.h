@@ -268,6 +268,25 @@ class TCustomXi : public TObjetInterfacable {
   Integer FStatut = 0;
 };
 
+// A record-sized scratch buffer of a table, allocated on first use and given back at scope exit.
+class TTamponArticleXi {
+ public:
+  explicit TTamponArticleXi(TCustomXi* ATable) : FTable(ATable) {}
+  TTamponArticleXi(const TTamponArticleXi&) = delete;
+  TTamponArticleXi& operator=(const TTamponArticleXi&) = delete;
+  ~TTamponArticleXi() {
+    if (FBuffer != nullptr) FTable->LibererBuffer(FBuffer);
+  }
+  void* Get() {
+    if (FBuffer == nullptr) FBuffer = FTable->AllouerBuffer();
+    return FBuffer;
+  }
+
+ private:
+  TCustomXi* FTable;
+  void* FBuffer = nullptr;
+};
+
 // Inspection dumps for the object-base browser: buffers of TDebugStream items, none on failure.
 class TDbgXi {
  public:

@@ -117,16 +117,10 @@ void TReferencementSimple::ListeNumerosReferencant(const TXiClientServeur_* ATab
                                                    std::vector<Cardinal>& AResultat, bool AIgnorerAutoreference) {
   AResultat.clear();
   if (ATableDest != FTableDest || ATableDest == nullptr) return;
-  void* cle = FOwner->AllouerBuffer();
-  try {
-    TCustomXi::EcrireCardinalAOffset(cle, FChamp->Offset(), N);
-    for (Cardinal n : FIndexRecherche_->ChercherNumeros(cle, FNbChamps))
-      if (!(AIgnorerAutoreference && n == N && EstAutoReference())) AResultat.push_back(n);
-  } catch (...) {
-    FOwner->LibererBuffer(cle);
-    throw;
-  }
-  FOwner->LibererBuffer(cle);
+  TTamponArticleXi cle(FOwner);
+  TCustomXi::EcrireCardinalAOffset(cle.Get(), FChamp->Offset(), N);
+  for (Cardinal n : FIndexRecherche_->ChercherNumeros(cle.Get(), FNbChamps))
+    if (!(AIgnorerAutoreference && n == N && EstAutoReference())) AResultat.push_back(n);
 }
 
 String TReferencementSimple::TexteDestination() const {
@@ -180,17 +174,9 @@ void TXiClientServeur_::EcrireIdent(void* AData, Cardinal AIdent) const {
 
 Cardinal TXiClientServeur_::NumeroParIdent(Cardinal AIdent) {
   if (FIndexIdent == nullptr) return 0;
-  void* cle = AllouerBuffer();
-  EcrireCardinalAOffset(cle, FOffsetIdent, AIdent);
-  Cardinal n = 0;
-  try {
-    n = FIndexIdent->Chercher(cle);
-  } catch (...) {
-    LibererBuffer(cle);
-    throw;
-  }
-  LibererBuffer(cle);
-  return n;
+  TTamponArticleXi cle(this);
+  EcrireCardinalAOffset(cle.Get(), FOffsetIdent, AIdent);
+  return FIndexIdent->Chercher(cle.Get());
 }
 
 Cardinal TXiClientServeur_::IdentParNumero(Cardinal N) const { return IdentDe(DonneesArticle(N)); }
