@@ -6,8 +6,10 @@
 #include "foundation/OptionsLibrairies.h"
 #include "foundation/ResourceString.h"
 #include "foundation/String.h"
+#include "store/IndexXi.h"
 
 RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant");
+RESOURCESTRING(XiObj_RS_FiltreNonBooleen_S, u"Erreur lors de la création de l'index : le champ \"%s\" n'est pas booléen");
 
 namespace {
 
@@ -75,6 +77,10 @@ TCustomXi::TCustomXi(PTypeInfo ATypeEnregistrement) : FDescripteur(DecrireEnregi
 
 TCustomXi::~TCustomXi() {
   while (NiveauxTransaction() > 0) AnnulerTransaction();
+  if (FIndexCreation != nullptr) {
+    FIndexCreation->FTable = nullptr;
+    FIndexCreation->Free();
+  }
   while (!FHooks.empty()) {
     THookXi* hook = FHooks.back();
     FHooks.pop_back();
@@ -168,6 +174,38 @@ Integer TCustomXi::NiveauxTransaction() const {
   Integer n = FNbTransEnAttente;
   for (const TInfosTransaction* t = FTransaction; t != nullptr; t = t->Etat->Transaction) n += 1 + t->Etat->NbTransEnAttente;
   return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Indexes
+
+TIndexCreation_* TCustomXi::IndexCreation() const {
+  if (FIndexCreation == nullptr) FIndexCreation = ::Creer<TIndexCreation_>(const_cast<TCustomXi*>(this));
+  return FIndexCreation;
+}
+
+std::vector<TIndexComparaison_*> TCustomXi::ListeIndexComparaison() const {
+  std::vector<TIndexComparaison_*> indexes;
+  for (THookXi* h : FHooks)
+    if (auto* index = dynamic_cast<TIndexComparaison_*>(h)) indexes.push_back(index);
+  return indexes;
+}
+
+TDeclarationFiltreIndex TCustomXi::CreerFiltreIndex(std::u16string_view ANomChampBool, bool AUnique) const {
+  if (ANomChampBool.empty()) return TIndexComparaison_::DeclarationIndex(AUnique);
+  const bool inverse = ANomChampBool[0] == u'!';
+  const String nom(inverse ? ANomChampBool.substr(1) : ANomChampBool);
+  const TInfoChamp* champ = GetInfosChamps().GetInfoChamp(nom);
+  if (champ == nullptr) TComparateurChamps::CreerDepuisChamps({nom}, GetInfosChamps());  // raises: unknown field
+  if (champ->TypeInfo() != ::TypeInfo<bool>()) throw EExceptionErreurCreationIndex(XiObj_RS_FiltreNonBooleen_S, {nom});
+  const TypeModeIndexation indexe = AUnique ? modeUnique : modeNonUnique;
+  auto filtre = std::make_unique<TFiltreChampBool>(champ->Offset(), inverse ? indexe : modeNonIndexe,
+                                                   inverse ? modeNonIndexe : indexe);
+  TDeclarationFiltreIndex d;
+  d.Filtre = &TFiltreChampBool::Filtrer;
+  d.FiltreData = filtre.get();
+  d.ObjetFiltre = std::move(filtre);
+  return d;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -532,14 +570,15 @@ std::optional<TBytes> TDbgXi::ChaineNomsChamps(const TCustomXi* ATable) {
   }
 }
 
-std::optional<TBytes> TDbgXi::ContenuArticles(const TCustomXi* ATable, Integer ACount, Integer ARangDebut) {
+std::optional<TBytes> TDbgXi::ContenuArticles(const TCustomXi* ATable, Integer ACount, Integer ARangDebut,
+                                              TIndexXi* AIndex) {
   try {
     TDebugStream flux;
     if (ACount <= 0) return flux.Octets();
-    const std::vector<Cardinal> numeros = ATable->ListeNumeros();
+    TIndexXi* index = AIndex != nullptr ? AIndex : ATable->IndexCreation();
     const TInfosChamps& champs = ATable->GetInfosChamps();
     for (Integer rang = ARangDebut; rang < ARangDebut + ACount; ++rang) {
-      const Cardinal n = rang >= 1 && std::size_t(rang) <= numeros.size() ? numeros[std::size_t(rang - 1)] : 0;
+      const Cardinal n = index->NumeroParRang(rang);
       flux.AjouterChaine(UIntToStr(n));
       if (const void* donnees = ATable->DonneesArticle(n))
         champs.AjouterStrContenu(donnees, flux, mfStd);

@@ -14,10 +14,14 @@
 #include "foundation/ObjetInterfacable.h"
 #include "foundation/TypeInfo.h"
 #include "store/CollectionTransactionnelle.h"
+#include "store/FiltreIndex.h"
 #include "store/HookXi.h"
 #include "store/InfosChamps.h"
 
 class TCustomXi;
+class TIndexXi;
+class TIndexCreation_;
+class TIndexComparaison_;
 
 // The head of an article object; the record follows at the descriptor's offset.
 struct TArticleXi_ {
@@ -175,6 +179,18 @@ class TCustomXi : public TObjetInterfacable {
   // Every hook that would refuse creating AData now; nothing is created.
   std::vector<THookXi*> HooksRefusantCreation(const void* AData) const;
 
+  // The order of article numbers (made on first use, not a hook).
+  TIndexCreation_* IndexCreation() const;
+  // The comparison indexes among the hooks, in registration order.
+  std::vector<TIndexComparaison_*> ListeIndexComparaison() const;
+  // The filter of a new comparison index: without a field name, the declarator (every article
+  // unique or non-unique); with the name of a Boolean field, the articles where it is true are
+  // indexed (false with "!" before the name). Raises EExceptionErreurCreationIndex for a name
+  // that is not a Boolean field.
+  TDeclarationFiltreIndex CreerFiltreIndex(std::u16string_view ANomChampBool, bool AUnique) const;
+  // The freed numbers, ascending.
+  const TEnsemble_Transactionnel& NumerosLibres() const { return FNumerosLibres; }
+
   void AjouterHook(THookXi* AHook);
   void RetirerHook(THookXi* AHook);
   const std::vector<THookXi*>& Hooks() const { return FHooks; }
@@ -214,6 +230,7 @@ class TCustomXi : public TObjetInterfacable {
   virtual std::unique_ptr<TEtatXi> CreerEtat() const { return std::make_unique<TEtatXi>(); }
   virtual void SauverEtatScalaire(TEtatXi& ADest) const;
   virtual void CopierEtat(const TEtatXi& ASource);
+  void DefinirStatut(Integer AStatut) { FStatut = AStatut; }
   // Before every change: opens the pending level for real.
   void Materialiser();
   TArticleXi_* Article(Cardinal N) const;
@@ -246,8 +263,28 @@ class TCustomXi : public TObjetInterfacable {
   TEnsemble_Transactionnel FNumerosLibres;
   mutable std::unique_ptr<TInfosChamps> FInfosChamps;
   THookXi* FHookRefus = nullptr;
+  mutable TIndexCreation_* FIndexCreation = nullptr;
   Integer FNbTransEnAttente = 0;
   Integer FStatut = 0;
+};
+
+// A record-sized scratch buffer of a table, allocated on first use and given back at scope exit.
+class TTamponArticleXi {
+ public:
+  explicit TTamponArticleXi(TCustomXi* ATable) : FTable(ATable) {}
+  TTamponArticleXi(const TTamponArticleXi&) = delete;
+  TTamponArticleXi& operator=(const TTamponArticleXi&) = delete;
+  ~TTamponArticleXi() {
+    if (FBuffer != nullptr) FTable->LibererBuffer(FBuffer);
+  }
+  void* Get() {
+    if (FBuffer == nullptr) FBuffer = FTable->AllouerBuffer();
+    return FBuffer;
+  }
+
+ private:
+  TCustomXi* FTable;
+  void* FBuffer = nullptr;
 };
 
 // Inspection dumps for the object-base browser: buffers of TDebugStream items, none on failure.
@@ -255,27 +292,32 @@ class TDbgXi {
  public:
   // One item per field shown by the standard filter: the field's text.
   static std::optional<TBytes> ChaineNomsChamps(const TCustomXi* ATable);
-  // For the live numbers at ranks ARangDebut (1-based) to ARangDebut + ACount - 1 of the creation
-  // order: the number, then one item per field shown with its value ("<>" when not an article).
-  static std::optional<TBytes> ContenuArticles(const TCustomXi* ATable, Integer ACount, Integer ARangDebut);
+  // For the numbers at ranks ARangDebut (1-based) to ARangDebut + ACount - 1 of the index (the
+  // creation order when none): the number, then one item per field shown with its value ("<>"
+  // when not an article).
+  static std::optional<TBytes> ContenuArticles(const TCustomXi* ATable, Integer ACount, Integer ARangDebut,
+                                               TIndexXi* AIndex = nullptr);
 };
 
-// The typed front of a table of records T (T described by DECLARE_RECORD).
-template <class T>
-class TXi : public TCustomXi {
+// The typed front of a table of records T (T described by DECLARE_RECORD), over a table class
+// (TCustomXi, TXiCourant, TXiClientServeur_) whose constructor takes the record type first.
+template <class T, class TBase = TCustomXi>
+class TXi : public TBase {
  public:
-  TXi() : TCustomXi(::TypeInfo<T>()) {}
-  using TCustomXi::Creer;
-  using TCustomXi::Lire;
-  using TCustomXi::Modifier;
-  Cardinal Creer(const T& AData) { return TCustomXi::Creer(&AData); }
-  bool Modifier(Cardinal N, const T& AData) { return TCustomXi::Modifier(N, &AData); }
-  bool Lire(Cardinal N, T& AData) const { return TCustomXi::Lire(N, &AData); }
+  template <class... A>
+  explicit TXi(A&&... AArgs) : TBase(::TypeInfo<T>(), std::forward<A>(AArgs)...) {}
+  using TBase::Creer;
+  using TBase::Lire;
+  using TBase::Modifier;
+  using TBase::DonneesArticle;
+  Cardinal Creer(const T& AData) { return TBase::Creer(&AData); }
+  bool Modifier(Cardinal N, const T& AData) { return TBase::Modifier(N, &AData); }
+  bool Lire(Cardinal N, T& AData) const { return TBase::Lire(N, &AData); }
   // A copy of the record of N (blank when absent).
   T Article(Cardinal N) const {
     T r{};
-    TCustomXi::Lire(N, &r);
+    TBase::Lire(N, &r);
     return r;
   }
-  const T* Donnees(Cardinal N) const { return static_cast<const T*>(DonneesArticle(N)); }
+  const T* Donnees(Cardinal N) const { return static_cast<const T*>(TBase::DonneesArticle(N)); }
 };

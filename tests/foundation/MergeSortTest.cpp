@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
+#include <vector>
 
 #include "foundation/Exception.h"
 #include "foundation/MergeSort.h"
@@ -54,6 +57,27 @@ TEST(MergeSort, RunStack) {
   ASSERT_EQ(pile.Nombre(), 2);
   EXPECT_EQ(pile[1].Base, 10);
   EXPECT_EQ(pile[1].Longueur, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MergeSort, SortsStablyAcrossRunsAndRanges) {
+  std::mt19937 alea(5);
+  for (int taille : {0, 1, 2, 31, 32, 33, 200, 1000, 5000}) {
+    // Pairs (key, original position): keys repeat, so stability shows in the positions.
+    std::vector<std::pair<int, int>> v;
+    for (int i = 0; i < taille; ++i) v.emplace_back(int(alea() % 50), i);
+    if (taille == 1000) std::sort(v.begin(), v.begin() + 500, [](auto& a, auto& b) { return a.first > b.first; });
+    auto attendu = v;
+    std::stable_sort(attendu.begin(), attendu.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    TMergeSort<std::pair<int, int>>::Sort(v, [](const auto& a, const auto& b) { return a.first - b.first; });
+    EXPECT_EQ(v, attendu) << taille;
+  }
+  std::vector<int> partiel{5, 4, 3, 2, 1};
+  TMergeSort<int>::SortRange(partiel.data(), 1, 4, [](int a, int b) { return a - b; });
+  EXPECT_EQ(partiel, (std::vector<int>{5, 2, 3, 4, 1}));
 }
 
 }  // namespace
