@@ -2,7 +2,9 @@
 // TObjetInterfacable: the reference-counted base of nearly every class. It frees itself at a zero
 // count only when created with that wish, and it can be attached once to a container to which its
 // counting (and, on request, its interface queries) are delegated.
+#include <cstddef>
 #include <map>
+#include <new>
 
 #include "foundation/ClassInfo.h"
 #include "foundation/Interface.h"
@@ -71,11 +73,15 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
   Integer RefCount() const { return FRefCount; }
   bool EstConstruit() const { return FConstruit; }
   bool EnDestruction() const { return FDetruisant; }
+  // True when the last release frees the object.
+  bool DetruitAZero() const { return FDetruireAZero; }
 
   void AfterConstruction() override;
 
   // Memory is returned only when no own reference remains (see Free).
   static void operator delete(void* APtr);
+  // The matching allocation function of the class-level operator delete.
+  static void* operator new(std::size_t ATaille);
 
  protected:
   virtual bool ChercherInterface(const TGUID& AIid, void** AObj);
