@@ -1,5 +1,6 @@
 #include "foundation/BinaryFormatter.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -8,8 +9,6 @@
 #include "foundation/ResourceString.h"
 #include "foundation/Stream.h"
 
-RESOURCESTRING(BinaryFormatter_RS_ErreurLecture, u"Erreur de lecture du flux");
-RESOURCESTRING(BinaryFormatter_RS_ErreurEcriture, u"Erreur d'écriture dans le flux");
 RESOURCESTRING(BinaryFormatter_RS_TypeElementsInconnu_S,
                u"Les éléments d'un tableau de type %s n'ont pas d'informations de type à l'exécution");
 
@@ -79,6 +78,14 @@ Integer TBinaryFormatter::LireEntier(T& AValeur) {
   return n;
 }
 
+template <class TBits, class T>
+Integer TBinaryFormatter::LireParBits(T& AValeur) {
+  TBits bits = 0;
+  const Integer n = LireEntier(bits);
+  if (n >= 0) AValeur = std::bit_cast<T>(bits);
+  return n;
+}
+
 Integer TBinaryFormatter::EcrireTampon(const void* ATampon, Integer ATaille) {
   if (ATaille <= 0) return 0;
   if (GetFlux()->Write(ATampon, ATaille) != ATaille) return EchecEcriture();
@@ -139,28 +146,11 @@ Integer TBinaryFormatter::LireWord(Word& AValeur) { return LireEntier(AValeur); 
 Integer TBinaryFormatter::EcrireCardinal(Cardinal AValeur) { return EcrireEntier(AValeur); }
 Integer TBinaryFormatter::LireCardinal(Cardinal& AValeur) { return LireEntier(AValeur); }
 
-Integer TBinaryFormatter::EcrireSingle(float AValeur) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &AValeur, 4);
-  return EcrireEntier(bits);
-}
-Integer TBinaryFormatter::LireSingle(float& AValeur) {
-  std::uint32_t bits = 0;
-  const Integer n = LireEntier(bits);
-  if (n >= 0) std::memcpy(&AValeur, &bits, 4);
-  return n;
-}
-Integer TBinaryFormatter::EcrireDouble(double AValeur) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &AValeur, 8);
-  return EcrireEntier(bits);
-}
-Integer TBinaryFormatter::LireDouble(double& AValeur) {
-  std::uint64_t bits = 0;
-  const Integer n = LireEntier(bits);
-  if (n >= 0) std::memcpy(&AValeur, &bits, 8);
-  return n;
-}
+// IEEE values travel as the integer of the same bits.
+Integer TBinaryFormatter::EcrireSingle(float AValeur) { return EcrireEntier(std::bit_cast<std::uint32_t>(AValeur)); }
+Integer TBinaryFormatter::LireSingle(float& AValeur) { return LireParBits<std::uint32_t>(AValeur); }
+Integer TBinaryFormatter::EcrireDouble(double AValeur) { return EcrireEntier(std::bit_cast<std::uint64_t>(AValeur)); }
+Integer TBinaryFormatter::LireDouble(double& AValeur) { return LireParBits<std::uint64_t>(AValeur); }
 Integer TBinaryFormatter::EcrireDateTime(TDateTime AValeur) { return EcrireDouble(AValeur); }
 Integer TBinaryFormatter::LireDateTime(TDateTime& AValeur) { return LireDouble(AValeur); }
 
@@ -226,12 +216,12 @@ Integer TBinaryFormatter::EcrireValeur(const void* AValeur, const TTypeInfo* ATy
   switch (AType->Kind) {
     case TTypeKind::tkEnumeration: {
       const Cardinal ordinal = LireOrdinal(AValeur, AType->Taille);
-      if (GetModeStrict() && !OrdinalDansBornes(ordinal, AType)) throw ERangeError(BinaryFormatter_RS_ErreurEcriture);
+      if (GetModeStrict() && !OrdinalDansBornes(ordinal, AType)) throw ERangeError(TexteErreurEcriture());
       return EcrireLongWord(ordinal);
     }
     case TTypeKind::tkSet: {
       const auto* octets = static_cast<const Byte*>(AValeur);
-      if (GetModeStrict() && !EnsembleDansBornes(octets, AType)) throw ERangeError(BinaryFormatter_RS_ErreurEcriture);
+      if (GetModeStrict() && !EnsembleDansBornes(octets, AType)) throw ERangeError(TexteErreurEcriture());
       return EcrireDonnees(octets, AType->NbOctetsEnsemble());
     }
     case TTypeKind::tkDynArray: {
@@ -253,7 +243,7 @@ Integer TBinaryFormatter::LireValeur(void* AValeur, const TTypeInfo* AType) {
       Cardinal ordinal = 0;
       const Integer n = LireLongWord(ordinal);
       if (n > 0) {
-        if (!OrdinalDansBornes(ordinal, AType)) throw ERangeError(BinaryFormatter_RS_ErreurLecture);
+        if (!OrdinalDansBornes(ordinal, AType)) throw ERangeError(TexteErreurLecture());
         EcrireOrdinal(AValeur, AType->Taille, ordinal);
       }
       return n;
@@ -263,7 +253,7 @@ Integer TBinaryFormatter::LireValeur(void* AValeur, const TTypeInfo* AType) {
       TBytes octets(static_cast<std::size_t>(taille));
       const Integer n = LireDonnees(octets.data(), taille);
       if (n > 0) {
-        if (!EnsembleDansBornes(octets.data(), AType)) throw ERangeError(BinaryFormatter_RS_ErreurLecture);
+        if (!EnsembleDansBornes(octets.data(), AType)) throw ERangeError(TexteErreurLecture());
         std::memcpy(AValeur, octets.data(), octets.size());
       }
       return n;

@@ -88,4 +88,6 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
   Integer EcrireEntier(T AValeur);
   template <class T>
   Integer LireEntier(T& AValeur);
+  template <class TBits, class T>
+  Integer LireParBits(T& AValeur);
 };

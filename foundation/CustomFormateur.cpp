@@ -4,8 +4,6 @@
 #include "foundation/ResourceString.h"
 #include "foundation/Stream.h"
 
-RESOURCESTRING(CustomFormateur_RS_ErreurLecture, u"Erreur de lecture du flux");
-RESOURCESTRING(CustomFormateur_RS_ErreurEcriture, u"Erreur d'écriture dans le flux");
 RESOURCESTRING(MetaInfo_RS_MetaInfoIncomplete_S, u"Les méta-informations de nom \"%s\" sont incomplètes ou manquantes.");
 RESOURCESTRING(CustomFormateur_RS_PasUneClasse_S, u"Le type %s n'est pas une classe");
 RESOURCESTRING(CustomFormateur_RS_PasAvecMetaInfoClasse, u"L'interface ne supporte pas IAvecMetaInfoClasse");
@@ -59,8 +57,8 @@ TCustomFormateur::~TCustomFormateur() {
   FFlux = nullptr;
 }
 
-EReadError TCustomFormateur::CreerErreurLecture() { return EReadError(CustomFormateur_RS_ErreurLecture); }
-EWriteError TCustomFormateur::CreerErreurEcriture() { return EWriteError(CustomFormateur_RS_ErreurEcriture); }
+EReadError TCustomFormateur::CreerErreurLecture() { return EReadError(TexteErreurLecture()); }
+EWriteError TCustomFormateur::CreerErreurEcriture() { return EWriteError(TexteErreurEcriture()); }
 
 Integer TCustomFormateur::EchecLecture() {
   if (FModeStrict) throw CreerErreurLecture();

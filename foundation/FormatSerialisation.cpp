@@ -74,56 +74,14 @@ TypeClasseFormatSerialisation TFSJustePourTailleMemoire::Classe() {
   return &classe;
 }
 
-void TFSJustePourTailleMemoire::Serialiser(IInterface* AObjet, IFormatter* AFormateur) const {
-  if (Ref<IFSJustePourTailleMemoire> i = Supports<IFSJustePourTailleMemoire>(AObjet))
-    i->SerialiserJustePourTailleMemoire(AFormateur, this);
-  else
-    TFSTout::Serialiser(AObjet, AFormateur);
-}
-
-void TFSJustePourTailleMemoire::Deserialiser(IInterface* AObjet, IFormatter* AFormateur) const {
-  if (Ref<IFSJustePourTailleMemoire> i = Supports<IFSJustePourTailleMemoire>(AObjet))
-    i->DeserialiserJustePourTailleMemoire(AFormateur, this);
-  else
-    TFSTout::Deserialiser(AObjet, AFormateur);
-}
-
 TypeClasseFormatSerialisation TFSModeRequete::Classe() {
   static const TFormatConcret<TFSModeRequete> classe(u"TFSModeRequete", TFSTout::Classe());
   return &classe;
 }
 
-void TFSModeRequete::Serialiser(IInterface* AObjet, IFormatter* AFormateur) const {
-  if (Ref<IFSModeRequete> i = Supports<IFSModeRequete>(AObjet))
-    i->SerialiserModeRequete(AFormateur, this);
-  else
-    TFSTout::Serialiser(AObjet, AFormateur);
-}
-
-void TFSModeRequete::Deserialiser(IInterface* AObjet, IFormatter* AFormateur) const {
-  if (Ref<IFSModeRequete> i = Supports<IFSModeRequete>(AObjet))
-    i->DeserialiserModeRequete(AFormateur, this);
-  else
-    TFSTout::Deserialiser(AObjet, AFormateur);
-}
-
 TypeClasseFormatSerialisation TFSModeReponse::Classe() {
   static const TFormatConcret<TFSModeReponse> classe(u"TFSModeReponse", TFSTout::Classe());
   return &classe;
-}
-
-void TFSModeReponse::Serialiser(IInterface* AObjet, IFormatter* AFormateur) const {
-  if (Ref<IFSModeReponse> i = Supports<IFSModeReponse>(AObjet))
-    i->SerialiserModeReponse(AFormateur, this);
-  else
-    TFSTout::Serialiser(AObjet, AFormateur);
-}
-
-void TFSModeReponse::Deserialiser(IInterface* AObjet, IFormatter* AFormateur) const {
-  if (Ref<IFSModeReponse> i = Supports<IFSModeReponse>(AObjet))
-    i->DeserialiserModeReponse(AFormateur, this);
-  else
-    TFSTout::Deserialiser(AObjet, AFormateur);
 }
 
 IInterface* InterfaceDeObjet(TObject* AObjet) {

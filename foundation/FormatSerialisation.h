@@ -95,34 +95,54 @@ class TFSPourTrace : public TFSTout {
   using TFSTout::TFSTout;
 };
 
-class TFSJustePourTailleMemoire : public TFSTout {
+// A format taking part through its own interface I (write and read operations), else in the full form.
+template <class I, void (I::*Ecrire)(IFormatter*, TypeClasseFormatSerialisation),
+          void (I::*Lire)(IFormatter*, TypeClasseFormatSerialisation)>
+class TFSAvecRepli : public TFSTout {
  public:
-  static TypeClasseFormatSerialisation Classe();
-  void Serialiser(IInterface* AObjet, IFormatter* AFormateur) const override;
-  void Deserialiser(IInterface* AObjet, IFormatter* AFormateur) const override;
+  void Serialiser(IInterface* AObjet, IFormatter* AFormateur) const override {
+    if (Ref<I> i = Supports<I>(AObjet))
+      (i.get()->*Ecrire)(AFormateur, this);
+    else
+      TFSTout::Serialiser(AObjet, AFormateur);
+  }
+  void Deserialiser(IInterface* AObjet, IFormatter* AFormateur) const override {
+    if (Ref<I> i = Supports<I>(AObjet))
+      (i.get()->*Lire)(AFormateur, this);
+    else
+      TFSTout::Deserialiser(AObjet, AFormateur);
+  }
 
  protected:
   using TFSTout::TFSTout;
 };
 
-class TFSModeRequete : public TFSTout {
+class TFSJustePourTailleMemoire
+    : public TFSAvecRepli<IFSJustePourTailleMemoire, &IFSJustePourTailleMemoire::SerialiserJustePourTailleMemoire,
+                          &IFSJustePourTailleMemoire::DeserialiserJustePourTailleMemoire> {
  public:
   static TypeClasseFormatSerialisation Classe();
-  void Serialiser(IInterface* AObjet, IFormatter* AFormateur) const override;
-  void Deserialiser(IInterface* AObjet, IFormatter* AFormateur) const override;
 
  protected:
-  using TFSTout::TFSTout;
+  using TFSAvecRepli::TFSAvecRepli;
 };
 
-class TFSModeReponse : public TFSTout {
+class TFSModeRequete
+    : public TFSAvecRepli<IFSModeRequete, &IFSModeRequete::SerialiserModeRequete, &IFSModeRequete::DeserialiserModeRequete> {
  public:
   static TypeClasseFormatSerialisation Classe();
-  void Serialiser(IInterface* AObjet, IFormatter* AFormateur) const override;
-  void Deserialiser(IInterface* AObjet, IFormatter* AFormateur) const override;
 
  protected:
-  using TFSTout::TFSTout;
+  using TFSAvecRepli::TFSAvecRepli;
+};
+
+class TFSModeReponse
+    : public TFSAvecRepli<IFSModeReponse, &IFSModeReponse::SerialiserModeReponse, &IFSModeReponse::DeserialiserModeReponse> {
+ public:
+  static TypeClasseFormatSerialisation Classe();
+
+ protected:
+  using TFSAvecRepli::TFSAvecRepli;
 };
 
 // Objects that answer interfaces without belonging to the TObjetInterfacable family (the

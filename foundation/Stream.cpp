@@ -27,6 +27,9 @@ String TexteSysteme(int ACode) { return Format(u"(0x%0:.8x) : %1:s", {ACode, Sys
 
 }  // namespace
 
+String TexteErreurLecture() { return Stream_RS_ErreurLecture.Texte(); }
+String TexteErreurEcriture() { return Stream_RS_ErreurEcriture.Texte(); }
+
 Int64 TStream::Size() {
   const Int64 position = Seek(0, TSeekOrigin::soCurrent);
   const Int64 taille = Seek(0, TSeekOrigin::soEnd);

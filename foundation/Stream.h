@@ -7,6 +7,10 @@
 #include "foundation/ClassInfo.h"
 #include "foundation/Types.h"
 
+// The texts of a short read and a short write ("Erreur de lecture du flux"...).
+String TexteErreurLecture();
+String TexteErreurEcriture();
+
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 class TStream : public TObject {
