@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/Encoding.h"
+#include "foundation/Encodage.h"
 #include "foundation/Extended.h"
 #include "foundation/ResourceString.h"
 #include "foundation/Stream.h"
@@ -37,13 +37,13 @@ void EcrireOrdinal(void* AValeur, std::size_t ATaille, Cardinal AOrdinal) {
 }
 
 bool OrdinalDansBornes(Cardinal AOrdinal, const TTypeInfo* AType) {
-  return AOrdinal >= static_cast<Cardinal>(AType->MinValue) && AOrdinal <= static_cast<Cardinal>(AType->MaxValue);
+  return AOrdinal >= static_cast<Cardinal>(AType->Min) && AOrdinal <= static_cast<Cardinal>(AType->Max);
 }
 
 // No bit below the lowest element in the first byte, nor above the highest in the last one.
 bool EnsembleDansBornes(const Byte* AOctets, const TTypeInfo* AType) {
   const Integer n = AType->NbOctetsEnsemble();
-  const int bas = static_cast<int>(AType->MinValue % 8), haut = static_cast<int>(AType->MaxValue % 8);
+  const int bas = static_cast<int>(AType->Min % 8), haut = static_cast<int>(AType->Max % 8);
   const Byte masqueBas = static_cast<Byte>((1u << bas) - 1);
   const Byte masqueHaut = static_cast<Byte>(0xFFu << (haut + 1));
   return (AOctets[0] & masqueBas) == 0 && (AOctets[n - 1] & masqueHaut) == 0;
@@ -177,14 +177,18 @@ Integer TBinaryFormatter::LireGUID(TGUID& AValeur) {
 }
 
 Integer TBinaryFormatter::EcrireString(const String& AValeur) {
-  TMemoryStream texte(GetEncodage()->GetBytes(AValeur));
+  const std::string octets = GetEncodage()->GetBytes(AValeur);
+  TMemoryStream texte(TBytes(octets.begin(), octets.end()));
   return EcrireFlux(&texte);
 }
 
 Integer TBinaryFormatter::LireString(String& AValeur) {
   TMemoryStream texte;
   const Integer n = LireFlux(&texte);
-  if (n >= 0) AValeur = GetEncodage()->GetString(texte.Bytes());
+  if (n >= 0) {
+    const TBytes& octets = texte.Bytes();
+    AValeur = GetEncodage()->GetString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
+  }
   return n;
 }
 
@@ -215,7 +219,7 @@ Integer TBinaryFormatter::LireFlux(TStream* ACible) {
 Integer TBinaryFormatter::EcrireValeur(const void* AValeur, const TTypeInfo* AType) {
   switch (AType->Kind) {
     case TTypeKind::tkEnumeration: {
-      const Cardinal ordinal = LireOrdinal(AValeur, AType->Taille);
+      const Cardinal ordinal = LireOrdinal(AValeur, static_cast<std::size_t>(AType->Taille));
       if (GetModeStrict() && !OrdinalDansBornes(ordinal, AType)) throw ERangeError(TexteErreurEcriture());
       return EcrireLongWord(ordinal);
     }
@@ -226,11 +230,11 @@ Integer TBinaryFormatter::EcrireValeur(const void* AValeur, const TTypeInfo* ATy
     }
     case TTypeKind::tkDynArray: {
       if (AType->TypeElement == nullptr) throw Exception(BinaryFormatter_RS_TypeElementsInconnu_S, {AType->Nom});
-      const TTypeInfo* typeElement = AType->TypeElement();
+      const TTypeInfo* typeElement = AType->TypeElement;
       void* tableau = const_cast<void*>(AValeur);
-      const Integer longueur = AType->Tableau.Longueur(tableau);
+      const Integer longueur = AType->LongueurTableau(tableau);
       Integer total = EcrireInteger(longueur);
-      for (Integer i = 0; i < longueur && total >= 0; ++i) Cumuler(total, EcrireValeur(AType->Tableau.Element(tableau, i), typeElement));
+      for (Integer i = 0; i < longueur && total >= 0; ++i) Cumuler(total, EcrireValeur(AType->ElementTableau(tableau, i), typeElement));
       return total;
     }
     default: return TCustomFormateur::EcrireValeur(AValeur, AType);
@@ -244,7 +248,7 @@ Integer TBinaryFormatter::LireValeur(void* AValeur, const TTypeInfo* AType) {
       const Integer n = LireLongWord(ordinal);
       if (n > 0) {
         if (!OrdinalDansBornes(ordinal, AType)) throw ERangeError(TexteErreurLecture());
-        EcrireOrdinal(AValeur, AType->Taille, ordinal);
+        EcrireOrdinal(AValeur, static_cast<std::size_t>(AType->Taille), ordinal);
       }
       return n;
     }
@@ -260,7 +264,7 @@ Integer TBinaryFormatter::LireValeur(void* AValeur, const TTypeInfo* AType) {
     }
     case TTypeKind::tkDynArray: {
       if (AType->TypeElement == nullptr) throw Exception(BinaryFormatter_RS_TypeElementsInconnu_S, {AType->Nom});
-      const TTypeInfo* typeElement = AType->TypeElement();
+      const TTypeInfo* typeElement = AType->TypeElement;
       Integer longueur = 0;
       Integer total = LireInteger(longueur);
       if (total < 0) return total;
@@ -271,8 +275,8 @@ Integer TBinaryFormatter::LireValeur(void* AValeur, const TTypeInfo* AType) {
         AbandonnerFlux();
         return EchecLecture();
       }
-      AType->Tableau.Redimensionner(AValeur, longueur);
-      for (Integer i = 0; i < longueur && total >= 0; ++i) Cumuler(total, LireValeur(AType->Tableau.Element(AValeur, i), typeElement));
+      AType->RedimensionnerTableau(AValeur, longueur);
+      for (Integer i = 0; i < longueur && total >= 0; ++i) Cumuler(total, LireValeur(AType->ElementTableau(AValeur, i), typeElement));
       return total;
     }
     default: return TCustomFormateur::LireValeur(AValeur, AType);

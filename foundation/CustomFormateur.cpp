@@ -1,6 +1,6 @@
 #include "foundation/CustomFormateur.h"
 
-#include "foundation/Encoding.h"
+#include "foundation/Encodage.h"
 #include "foundation/ResourceString.h"
 #include "foundation/Stream.h"
 
@@ -120,6 +120,8 @@ Integer TCustomFormateur::EcrireValeur(const void* AValeur, const TTypeInfo* ATy
         case TOrdType::otUWord: return EcrireWord(*static_cast<const Word*>(AValeur));
         case TOrdType::otSLong: return EcrireInteger(*static_cast<const Integer*>(AValeur));
         case TOrdType::otULong: return EcrireCardinal(*static_cast<const Cardinal*>(AValeur));
+        case TOrdType::otSQWord:
+        case TOrdType::otUQWord: break;
       }
       break;
     case TTypeKind::tkFloat:
@@ -131,12 +133,12 @@ Integer TCustomFormateur::EcrireValeur(const void* AValeur, const TTypeInfo* ATy
         case TFloatType::ftCurr: return 0;
       }
       break;
-    case TTypeKind::tkClass: return EcrireClasse(*static_cast<const TClass*>(AValeur));
+    case TTypeKind::tkClassRef: return EcrireClasse(*static_cast<const TClass*>(AValeur));
     case TTypeKind::tkInt64: return EcrireInt64(*static_cast<const Int64*>(AValeur));
     case TTypeKind::tkUString: return EcrireString(*static_cast<const String*>(AValeur));
     default: break;
   }
-  throw Exception(CustomFormateur_RS_EcritureTypeNonPrisEnCharge_SS, {ClassName(), NomGenreType(AType->Kind)});
+  throw Exception(CustomFormateur_RS_EcritureTypeNonPrisEnCharge_SS, {ClassName(), NomTypeKind(AType->Kind)});
 }
 
 Integer TCustomFormateur::LireValeur(void* AValeur, const TTypeInfo* AType) {
@@ -149,6 +151,8 @@ Integer TCustomFormateur::LireValeur(void* AValeur, const TTypeInfo* AType) {
         case TOrdType::otUWord: return LireWord(*static_cast<Word*>(AValeur));
         case TOrdType::otSLong: return LireInteger(*static_cast<Integer*>(AValeur));
         case TOrdType::otULong: return LireCardinal(*static_cast<Cardinal*>(AValeur));
+        case TOrdType::otSQWord:
+        case TOrdType::otUQWord: break;
       }
       break;
     case TTypeKind::tkFloat:
@@ -160,7 +164,7 @@ Integer TCustomFormateur::LireValeur(void* AValeur, const TTypeInfo* AType) {
         case TFloatType::ftCurr: return 0;
       }
       break;
-    case TTypeKind::tkClass: return LireClasse(*static_cast<TClass*>(AValeur));
+    case TTypeKind::tkClassRef: return LireClasse(*static_cast<TClass*>(AValeur));
     case TTypeKind::tkInt64: return LireInt64(*static_cast<Int64*>(AValeur));
     case TTypeKind::tkUString: {
       String& s = *static_cast<String*>(AValeur);
@@ -169,7 +173,7 @@ Integer TCustomFormateur::LireValeur(void* AValeur, const TTypeInfo* AType) {
     }
     default: break;
   }
-  throw Exception(CustomFormateur_RS_LectureTypeNonPrisEnCharge_SS, {ClassName(), NomGenreType(AType->Kind)});
+  throw Exception(CustomFormateur_RS_LectureTypeNonPrisEnCharge_SS, {ClassName(), NomTypeKind(AType->Kind)});
 }
 
 Integer TCustomFormateur::EcrireDonnees(const void* ADonnees, Integer ATaille) {

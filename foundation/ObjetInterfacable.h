@@ -78,10 +78,10 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
 
   void AfterConstruction() override;
 
-  // Memory is returned only when no own reference remains (see Free).
-  static void operator delete(void* APtr);
-  // The matching allocation function of the class-level operator delete.
+  // Memory is returned only when no own reference remains (see Free). The matching allocation is
+  // the global one, declared here so that both sides of the pair belong to the class.
   static void* operator new(std::size_t ATaille);
+  static void operator delete(void* APtr);
 
  protected:
   virtual bool ChercherInterface(const TGUID& AIid, void** AObj);

@@ -1,6 +1,5 @@
 #include "foundation/Stream.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,28 +149,24 @@ void TMemoryStream::SaveToFile(const String& AFichier) {
 // TFileStream
 
 TFileStream::TFileStream(const String& AFichier, Word AMode) : FNomFichier(AFichier) {
-  const std::string chemin = Utf8Encode(AFichier);
   if (AMode == fmCreate) {
-    FHandle = ::open(chemin.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (FHandle < 0) {
+    if (!FFichier.EssayerOuvrir(AFichier, TFichierPosix::foCreation)) {
       const int code = errno;
       throw EFCreateError(Stream_RS_ErreurCreation_SS, {AFichier, TexteSysteme(code)});
     }
-    return;
+  } else {
+    TFichierPosix::TypeOuverture ouverture = TFichierPosix::foLecture;
+    if ((AMode & 3) == fmOpenWrite) ouverture = TFichierPosix::foEcriture;
+    if ((AMode & 3) == fmOpenReadWrite) ouverture = TFichierPosix::foLectureEcriture;
+    if (!FFichier.EssayerOuvrir(AFichier, ouverture)) {
+      const int code = errno;
+      throw EFOpenError(Stream_RS_ErreurOuverture_SS, {AFichier, TexteSysteme(code)});
+    }
   }
-  int drapeaux = O_RDONLY;
-  if ((AMode & 3) == fmOpenWrite) drapeaux = O_WRONLY;
-  if ((AMode & 3) == fmOpenReadWrite) drapeaux = O_RDWR;
-  FHandle = ::open(chemin.c_str(), drapeaux | O_CLOEXEC);
-  if (FHandle < 0) {
-    const int code = errno;
-    throw EFOpenError(Stream_RS_ErreurOuverture_SS, {AFichier, TexteSysteme(code)});
-  }
+  FHandle = FFichier.Descripteur();
 }
 
-TFileStream::~TFileStream() {
-  if (FHandle >= 0) ::close(FHandle);
-}
+TFileStream::~TFileStream() = default;
 
 Int64 TFileStream::Read(void* ABuffer, Int64 ACount) {
   Int64 total = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "foundation/ClassInfo.h"
+#include "foundation/FichierPosix.h"
 #include "foundation/Types.h"
 
 // The texts of a short read and a short write ("Erreur de lecture du flux"...).
@@ -86,7 +87,7 @@ class TFileStream : public TStream {
 
  public:
   // fmCreate creates or empties the file (EFCreateError on failure); the open modes need an
-  // existing file (EFOpenError). The messages carry the system's text.
+  // existing file that is not a folder (EFOpenError). The messages carry the system's text.
   TFileStream(const String& AFichier, Word AMode);
   ~TFileStream() override;
 
@@ -97,11 +98,12 @@ class TFileStream : public TStream {
   void SetSize(Int64 ASize) override;
 
   const String& FileName() const { return FNomFichier; }
-  int Handle() const { return FHandle; }
+  int Handle() const { return FFichier.Descripteur(); }
   // Raises EWriteError with the system text when the data cannot reach the disk.
   void FlushToDisk();
 
  private:
   String FNomFichier;
+  TFichierPosix FFichier;  // opens and closes the descriptor
   int FHandle = -1;
 };

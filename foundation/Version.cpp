@@ -5,6 +5,7 @@
 #include "foundation/Stream.h"
 #include "foundation/ResourceString.h"
 #include "foundation/String.h"
+#include "platform/xml/DomDocument.h"
 
 RESOURCESTRING(Version_RS_NombreInvalide_D, u"Nombre de numéros de version invalide : %d");
 RESOURCESTRING(Version_RS_VersionInvalide_S, u"'%s' n'est pas un numéro de version correct");
@@ -92,4 +93,24 @@ Integer TypeVersion::Deserialiser(IFormatter* AFormateur) {
     total += r;
   }
   return total;
+}
+
+DomNode TypeVersion::SerialiserDansXml(const DomNode& ANoeud) const {
+  for (DomNode n = ANoeud.firstChild(); n; n = n.nextSibling())
+    if (n.nodeType() == DomNodeType::Element && n.nodeName() == u"TypeVersion") {
+      ANoeud.removeChild(n);
+      break;
+    }
+  const DomDocument doc = ANoeud.ownerDocument();
+  DomNode version = ANoeud.appendChild(doc.createElement(u"TypeVersion"));
+  for (Byte numero : Numeros) version.appendChild(doc.createElement(u"Numero")).setText(IntToStr(numero));
+  return version;
+}
+
+void TypeVersion::DeserialiserDepuisXml(const DomNode& ANoeud) {
+  std::vector<Byte> numeros;
+  if (DomNode version = ANoeud.selectSingleNode(u"TypeVersion"))
+    for (const DomNode& texte : version.selectNodes(u"Numero/text()"))
+      numeros.push_back(static_cast<Byte>(StrToInt64(texte.nodeValue())));
+  Numeros = std::move(numeros);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/Types.h"
+#include "platform/xml/DomNode.h"
 
 struct IFormatter;
 
@@ -31,6 +32,12 @@ struct TypeVersion {
   // The count, then each number (its low byte kept). A count beyond the bytes that remain is
   // refused with EReadError.
   Integer Deserialiser(IFormatter* AFormateur);
+
+  // Replaces the first child element "TypeVersion" of ANoeud by a new one holding one element "Numero"
+  // per number, and returns it.
+  DomNode SerialiserDansXml(const DomNode& ANoeud) const;
+  // Reads the child "TypeVersion" (none gives the empty version); EConvertError on a bad number.
+  void DeserialiserDepuisXml(const DomNode& ANoeud);
 
   static int ComparerNumeros(const std::vector<Byte>& AGauche, const std::vector<Byte>& ADroite);
   static int Comparer(const TypeVersion& AGauche, const TypeVersion& ADroite) {

@@ -7,15 +7,15 @@
 
 #include "foundation/BinaryFormatterWithSize.h"
 #include "foundation/EResultat.h"
-#include "foundation/Encoding.h"
+#include "foundation/Encodage.h"
 #include "foundation/Resultat.h"
 #include "foundation/Stream.h"
 #include "foundation/Version.h"
 
-namespace {
-
 enum TypeEssai : Byte { Un, Deux, Trois, Quatre };
-DECLARER_TYPEINFO_ENUMERATION(TypeEssai, u"Un", u"Deux", u"Trois", u"Quatre")
+DECLARE_ENUM_NOMS(TypeEssai, u"Un", u"Deux", u"Trois", u"Quatre")
+
+namespace {
 
 void LireObjets(IFormatter* AFormateur, TClass AClasse) {
   Ref<IInterface> objet;

@@ -6,13 +6,13 @@
 #include "foundation/Version.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
+enum TypeCouleur : Byte { Rouge, Vert, Bleu };
+DECLARE_ENUM_NOMS(TypeCouleur, u"Rouge", u"Vert", u"Bleu")
+
 namespace {
 
 using essai::Formateur;
 using essai::Hex;
-
-enum TypeCouleur : Byte { Rouge, Vert, Bleu };
-DECLARER_TYPEINFO_ENUMERATION(TypeCouleur, u"Rouge", u"Vert", u"Bleu")
 
 using Plat = Formateur<TBinaryFormatter>;
 using Taille = Formateur<TBinaryFormatterWithSize>;

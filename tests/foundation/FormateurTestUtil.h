@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/BinaryFormatterWithSize.h"
-#include "foundation/Encoding.h"
+#include "foundation/Encodage.h"
 #include "foundation/Stream.h"
 
 namespace essai {

@@ -7,6 +7,14 @@
 #include "foundation/String.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
+// A record described field by field, for the serialisers that walk records.
+struct TPointRecord {
+  Integer X;
+  String Nom;
+  std::vector<Byte> Octets;
+};
+DECLARE_RECORD(TPointRecord, X, Nom, Octets)
+
 namespace {
 
 // A stream that accepts only so many bytes.
@@ -62,6 +70,8 @@ TEST_F(StreamTest, FileErrorsCarryTheSystemText) {
     EXPECT_EQ(e.Message(), u"Impossible d'ouvrir le fichier \"" + Chemin("absent.bin") + u"\". (0x00000002) : " + SysErrorMessage(2));
   }
   EXPECT_THROW(TFileStream(Chemin("pas/de/dossier.bin"), fmCreate), EFCreateError);
+  // A folder is no file, even for reading.
+  EXPECT_THROW(TFileStream(Utf8Decode(dossier.string()), fmOpenRead), EFOpenError);
   TFileStream lecture(Chemin("vide.bin"), fmCreate);
   TFileStream seule(Chemin("vide.bin"), fmOpenRead);
   try {
@@ -100,15 +110,6 @@ TEST_F(StreamTest, MemoryStreamCopiesAndGrows) {
   EXPECT_EQ(cible.Seek(-100, TSeekOrigin::soCurrent), 11) << "no position before the start";
 }
 
-// A record described field by field, for the serialisers that walk records.
-struct TPointRecord {
-  Integer X;
-  String Nom;
-  std::vector<Byte> Octets;
-};
-DECLARER_TYPEINFO_RECORD(TPointRecord, CHAMP_RECORD(TPointRecord, X), CHAMP_RECORD(TPointRecord, Nom),
-                         CHAMP_RECORD(TPointRecord, Octets))
-
 TEST(TypeInfo, RecordsListTheirFieldsAndFormattersWalkThem) {
   const TTypeInfo* t = TypeInfo<TPointRecord>();
   ASSERT_EQ(t->Kind, TTypeKind::tkRecord);
@@ -116,7 +117,7 @@ TEST(TypeInfo, RecordsListTheirFieldsAndFormattersWalkThem) {
   EXPECT_EQ(String(t->Champs[1].Nom), u"Nom");
   TPointRecord p{7, u"sept", {1, 2}};
   essai::Formateur<TBinaryFormatter> w;
-  for (const TChampRecord& c : t->Champs) w->EcrireValeur(c.Adresse(&p), c.Type());
+  for (const TChampDecl& c : t->Champs) w->EcrireValeur(c.Adresse(&p), c.Type());
   EXPECT_EQ(essai::Hex(w.Octets()), "07 00 00 00 04 00 00 00 73 65 70 74 02 00 00 00 01 02");
   // A record as a whole has no serialised form of its own.
   EXPECT_THROW(w->EcrireValeur(&p, t), Exception);
