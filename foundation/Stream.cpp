@@ -163,7 +163,6 @@ TFileStream::TFileStream(const String& AFichier, Word AMode) : FNomFichier(AFich
       throw EFOpenError(Stream_RS_ErreurOuverture_SS, {AFichier, TexteSysteme(code)});
     }
   }
-  FHandle = FFichier.Descripteur();
 }
 
 TFileStream::~TFileStream() = default;
@@ -172,7 +171,7 @@ Int64 TFileStream::Read(void* ABuffer, Int64 ACount) {
   Int64 total = 0;
   auto* p = static_cast<char*>(ABuffer);
   while (total < ACount) {
-    const ssize_t n = ::read(FHandle, p + total, static_cast<std::size_t>(ACount - total));
+    const ssize_t n = ::read(FFichier.Descripteur(), p + total, static_cast<std::size_t>(ACount - total));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     total += n;
@@ -184,7 +183,7 @@ Int64 TFileStream::Write(const void* ABuffer, Int64 ACount) {
   Int64 total = 0;
   const auto* p = static_cast<const char*>(ABuffer);
   while (total < ACount) {
-    const ssize_t n = ::write(FHandle, p + total, static_cast<std::size_t>(ACount - total));
+    const ssize_t n = ::write(FFichier.Descripteur(), p + total, static_cast<std::size_t>(ACount - total));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int code = errno;
@@ -202,20 +201,20 @@ Int64 TFileStream::Seek(Int64 AOffset, TSeekOrigin AOrigin) {
   int origine = SEEK_SET;
   if (AOrigin == TSeekOrigin::soCurrent) origine = SEEK_CUR;
   if (AOrigin == TSeekOrigin::soEnd) origine = SEEK_END;
-  const off_t r = ::lseek(FHandle, static_cast<off_t>(AOffset), origine);
-  if (r < 0) return ::lseek(FHandle, 0, SEEK_CUR);
+  const off_t r = ::lseek(FFichier.Descripteur(), static_cast<off_t>(AOffset), origine);
+  if (r < 0) return ::lseek(FFichier.Descripteur(), 0, SEEK_CUR);
   return r;
 }
 
 Int64 TFileStream::Size() {
   struct stat st;
-  if (::fstat(FHandle, &st) != 0) return 0;
+  if (::fstat(FFichier.Descripteur(), &st) != 0) return 0;
   return st.st_size;
 }
 
 void TFileStream::SetSize(Int64 ASize) {
   if (ASize < 0) throw EStreamError(Stream_RS_TailleInvalide);
-  if (::ftruncate(FHandle, static_cast<off_t>(ASize)) != 0) {
+  if (::ftruncate(FFichier.Descripteur(), static_cast<off_t>(ASize)) != 0) {
     const int code = errno;
     throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), code, SysErrorMessage(code)});
   }
@@ -223,7 +222,7 @@ void TFileStream::SetSize(Int64 ASize) {
 }
 
 void TFileStream::FlushToDisk() {
-  if (::fsync(FHandle) != 0) {
+  if (::fsync(FFichier.Descripteur()) != 0) {
     const int code = errno;
     throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), code, SysErrorMessage(code)});
   }

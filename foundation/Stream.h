@@ -105,5 +105,4 @@ class TFileStream : public TStream {
  private:
   String FNomFichier;
   TFichierPosix FFichier;  // opens and closes the descriptor
-  int FHandle = -1;
 };
