@@ -140,6 +140,16 @@ bool TEncoding::IsStandardEncoding(const TEncoding* AEncodage) {
          AEncodage == &gAnsi;
 }
 
+String TEncoding::EncodingName() const {
+  switch (CodePage()) {
+    case 65001: return u"utf-8";
+    case 1200: return u"utf-16";
+    case 1201: return u"utf-16BE";
+    case 20127: return u"us-ascii";
+    default: return u"windows-" + IntToStr(CodePage());
+  }
+}
+
 TEncoding* TEncoding::GetEncoding(int ACodePage) {
   switch (ACodePage) {
     case 65001: return new TEncodageUtf8;

@@ -21,6 +21,8 @@ class TEncoding {
   // The byte-order mark written before the text (none for the 8-bit code pages).
   virtual std::string GetPreamble() const { return {}; }
   virtual int CodePage() const = 0;
+  // The name of the code page: "utf-8", "utf-16", "utf-16BE", "us-ascii", else "windows-<page>".
+  String EncodingName() const;
 
   static const TEncoding* UTF8();              // 65001, mark EF BB BF
   static const TEncoding* Unicode();           // 1200, UTF-16 little-endian, mark FF FE

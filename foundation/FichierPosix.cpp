@@ -23,6 +23,7 @@ bool TFichierPosix::EssayerOuvrir(const String& AChemin, TypeOuverture AOuvertur
   switch (AOuverture) {
     case foLecture: drapeaux |= O_RDONLY; break;
     case foLectureEcriture: drapeaux |= O_RDWR; break;
+    case foEcriture: drapeaux |= O_WRONLY; break;
     case foCreation: drapeaux |= O_RDWR | O_CREAT | O_TRUNC; break;
     case foAjout: drapeaux |= O_RDWR | O_CREAT; break;
   }

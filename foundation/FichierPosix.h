@@ -1,7 +1,7 @@
 #pragma once
-// A file opened through its POSIX descriptor: the small ground under the text files and the file
-// traces, kept apart so that a stream class can take it over. Failures raise EFOpenError,
-// EFCreateError, EReadError or EWriteError with the path and the system text.
+// A file opened through its POSIX descriptor: the one POSIX file wrapper, under the text files, the
+// file traces and TFileStream (Stream.h). Failures raise EFOpenError, EFCreateError, EReadError or
+// EWriteError with the path and the system text. A folder is no file: opening one fails (EISDIR).
 #include <cstddef>
 #include <string>
 
@@ -12,6 +12,7 @@ class TFichierPosix {
   enum TypeOuverture {
     foLecture,           // an existing file, read only
     foLectureEcriture,   // an existing file, read and write
+    foEcriture,          // an existing file, write only
     foCreation,          // created, or emptied when it exists; read and write
     foAjout,             // an existing file, or a new one; read and write, positioned at the end
   };
@@ -27,6 +28,8 @@ class TFichierPosix {
   bool EssayerOuvrir(const String& AChemin, TypeOuverture AOuverture);
   void Fermer();
   bool EstOuvert() const { return FDescripteur >= 0; }
+  // The open descriptor (-1 when closed), for callers that drive the system calls themselves.
+  int Descripteur() const { return FDescripteur; }
   const String& Chemin() const { return FChemin; }
 
   Int64 Taille() const;

@@ -32,6 +32,8 @@ TComparateur_ TInfosGlobalesComparateurs::CreerInfo(PTypeInfo AInfos, Integer AS
     case tkWChar: return &TBaseComparer::ComparerChar;
     case tkEnumeration: return ASize == 1 ? &TBaseComparer::ComparerByte : nullptr;
     case tkFloat:
+      // Currency and comp are 64-bit integers.
+      if (AInfos->FloatType == ftComp || AInfos->FloatType == ftCurr) return &TBaseComparer::ComparerInt64;
       if (ASize == 8) return &TBaseComparer::ComparerReal;
       return ASize == 4 ? &TBaseComparer::ComparerSingle : nullptr;
     case tkString: return &TBaseComparer::ComparerShortTexte;

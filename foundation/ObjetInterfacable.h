@@ -2,7 +2,9 @@
 // TObjetInterfacable: the reference-counted base of nearly every class. It frees itself at a zero
 // count only when created with that wish, and it can be attached once to a container to which its
 // counting (and, on request, its interface queries) are delegated.
+#include <cstddef>
 #include <map>
+#include <new>
 
 #include "foundation/ClassInfo.h"
 #include "foundation/Interface.h"
@@ -71,6 +73,8 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
   Integer RefCount() const { return FRefCount; }
   bool EstConstruit() const { return FConstruit; }
   bool EnDestruction() const { return FDetruisant; }
+  // True when the last release frees the object.
+  bool DetruitAZero() const { return FDetruireAZero; }
 
   void AfterConstruction() override;
 

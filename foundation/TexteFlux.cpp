@@ -1,6 +1,19 @@
 #include "foundation/TexteFlux.h"
 
 #include "foundation/Encodage.h"
+#include "foundation/Stream.h"
+
+namespace {
+
+// The whole content of the stream, from its first byte; EReadError when it cannot all be read.
+std::string ContenuFlux(TStream* AFlux) {
+  AFlux->SetPosition(0);
+  std::string octets(static_cast<std::size_t>(AFlux->Size()), '\0');
+  AFlux->ReadBuffer(octets.data(), static_cast<Int64>(octets.size()));
+  return octets;
+}
+
+}  // namespace
 
 Int64 LireTexteFluxEncodage(std::string_view AFlux, String& AContenu, const TEncoding* AEncodageParDefaut,
                             const TEncoding*& AEncodage) {
@@ -25,6 +38,24 @@ Int64 EcrireTexteFlux(std::string& AFlux, std::u16string_view AContenu, const TE
   AFlux = AEncodage->GetPreamble();
   AFlux += AEncodage->GetBytes(AContenu);
   return static_cast<Int64>(AFlux.size());
+}
+
+Int64 LireTexteFluxEncodage(TStream* AFlux, String& AContenu, const TEncoding* AEncodageParDefaut,
+                            const TEncoding*& AEncodage) {
+  return LireTexteFluxEncodage(ContenuFlux(AFlux), AContenu, AEncodageParDefaut, AEncodage);
+}
+
+Int64 LireTexteFlux(TStream* AFlux, String& AContenu, const TEncoding* AEncodageParDefaut) {
+  return LireTexteFlux(ContenuFlux(AFlux), AContenu, AEncodageParDefaut);
+}
+
+Int64 EcrireTexteFlux(TStream* AFlux, std::u16string_view AContenu, const TEncoding* AEncodage) {
+  std::string octets;
+  const Int64 n = EcrireTexteFlux(octets, AContenu, AEncodage);
+  AFlux->SetSize(0);
+  AFlux->SetPosition(0);
+  AFlux->WriteBuffer(octets.data(), static_cast<Int64>(octets.size()));
+  return n;
 }
 
 Int64 TFichierTexte::LireContenu(String& AContenu, const TEncoding* AEncodageParDefaut) {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-content text reading and writing with a byte-order mark, over the bytes of a stream (a
-// byte buffer), a file or a memory buffer; and TKvStringList, the string list saved in UTF-8.
+// byte buffer or a TStream), a file or a memory buffer; and TKvStringList, the string list saved
+// in UTF-8.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "foundation/Types.h"
 
 class TEncoding;
+class TStream;
 
 // Reads the whole content: an empty content gives an empty text and leaves AEncodage as it is;
 // otherwise the encoding held in AEncodage is freed (LibererEncodage), the encoding is detected
@@ -21,6 +23,13 @@ Int64 LireTexteFlux(std::string_view AFlux, String& AContenu, const TEncoding* A
 // Replaces the content: nothing for an empty text, otherwise the encoding's byte-order mark (when
 // it has one) then the encoded text. Returns the number of bytes written.
 Int64 EcrireTexteFlux(std::string& AFlux, std::u16string_view AContenu, const TEncoding* AEncodage);
+
+// The same over a TStream: reading takes the whole stream from its first byte (the position is
+// left at the end); writing empties the stream first and leaves the position at the end.
+Int64 LireTexteFluxEncodage(TStream* AFlux, String& AContenu, const TEncoding* AEncodageParDefaut,
+                            const TEncoding*& AEncodage);
+Int64 LireTexteFlux(TStream* AFlux, String& AContenu, const TEncoding* AEncodageParDefaut);
+Int64 EcrireTexteFlux(TStream* AFlux, std::u16string_view AContenu, const TEncoding* AEncodage);
 
 // A file read or written whole as text.
 class TFichierTexte {

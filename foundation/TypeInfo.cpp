@@ -34,6 +34,28 @@ const TStringReprDecl kReprGuid{&TexteGuid, &GuidDepuisTexte};
 
 String TexteReel(double AValeur) { return Format(u"%g", {AValeur}); }
 
+String TexteFlottant(PTypeInfo AType, const void* AValeur) {
+  switch (AType->FloatType) {
+    case ftSingle: return TexteReel(*static_cast<const float*>(AValeur));
+    case ftDouble: return TexteReel(*static_cast<const double*>(AValeur));
+    case ftExtended: return TexteReel(static_cast<double>(*static_cast<const long double*>(AValeur)));
+    case ftComp: return IntToStr(*static_cast<const Int64*>(AValeur));
+    case ftCurr: return TexteReel(static_cast<double>(*static_cast<const Int64*>(AValeur)) / 10000.0);
+  }
+  return String();
+}
+
+// One description per storage and kind (currency and comp share Int64).
+template <class T, TFloatType AType>
+PTypeInfo Flottant(const char16_t* ANom) {
+  static const TTypeInfo info = [&] {
+    TTypeInfo i = detail::Info<T>(tkFloat, ANom);
+    i.FloatType = AType;
+    return i;
+  }();
+  return &info;
+}
+
 // Elements of a static or dynamic array, joined.
 String TexteElements(PTypeInfo AElement, const void* APremier, Integer ANombre) {
   String s = u"[";
@@ -79,6 +101,12 @@ String TTypeInfo::NomValeur(Int64 AValeur) const {
   return IntToStr(AValeur);
 }
 
+Int64 TTypeInfo::ValeurDuNom(std::u16string_view ANom) const {
+  for (std::size_t i = 0; i < NomsValeurs.size(); ++i)
+    if (SameText(NomsValeurs[i], ANom)) return Min + static_cast<Int64>(i);
+  return -1;
+}
+
 String ValeurVersTexte(PTypeInfo AType, const void* AValeur) {
   if (AType == nullptr || AValeur == nullptr) return u"?";
   if (AType->DefaultStringRepr != nullptr && AType->DefaultStringRepr->VersTexte != nullptr)
@@ -91,14 +119,16 @@ String ValeurVersTexte(PTypeInfo AType, const void* AValeur) {
     case tkChar: return AnsiDecode(std::string_view(static_cast<const char*>(AValeur), 1));
     case tkWChar: return String(1, *static_cast<const char16_t*>(AValeur));
     case tkEnumeration: return AType->NomValeur(AType->LireOrdinal(AValeur));
-    case tkFloat:
-      if (AType->Taille == 4) return TexteReel(*static_cast<const float*>(AValeur));
-      return TexteReel(*static_cast<const double*>(AValeur));
+    case tkFloat: return TexteFlottant(AType, AValeur);
     case tkString: return detail::TexteChaineCourte(AValeur);
     case tkUString: return *static_cast<const String*>(AValeur);
     case tkClass: {
       const TObject* o = *static_cast<TObject* const*>(AValeur);
       return o == nullptr ? String(u"nil") : o->ClassName();
+    }
+    case tkClassRef: {
+      const TClass c = *static_cast<const TClass*>(AValeur);
+      return c == nullptr ? String(u"nil") : c->ClassName();
     }
     case tkRecord: {
       String s = u"(";
@@ -146,12 +176,13 @@ PTypeInfo TTypeInfoDe<Integer>::Get() {
 PTypeInfo TTypeInfoDe<Cardinal>::Get() { return Ordinal<Cardinal>(tkInteger, u"Cardinal", otULong, 0, UINT32_MAX); }
 PTypeInfo TTypeInfoDe<Int64>::Get() { return Ordinal<Int64>(tkInt64, u"Int64", otSQWord, INT64_MIN, INT64_MAX); }
 PTypeInfo TTypeInfoDe<UInt64>::Get() { return Ordinal<UInt64>(tkInt64, u"UInt64", otUQWord, 0, -1); }
-PTypeInfo TTypeInfoDe<float>::Get() {
-  static const TTypeInfo info = detail::Info<float>(tkFloat, u"Single");
-  return &info;
-}
-PTypeInfo TTypeInfoDe<double>::Get() {
-  static const TTypeInfo info = detail::Info<double>(tkFloat, u"Double");
+PTypeInfo TTypeInfoDe<float>::Get() { return Flottant<float, ftSingle>(u"Single"); }
+PTypeInfo TTypeInfoDe<double>::Get() { return Flottant<double, ftDouble>(u"Double"); }
+PTypeInfo TTypeInfoDe<long double>::Get() { return Flottant<long double, ftExtended>(u"Extended"); }
+PTypeInfo TypeInfoCurrency() { return Flottant<Int64, ftCurr>(u"Currency"); }
+PTypeInfo TypeInfoComp() { return Flottant<Int64, ftComp>(u"Comp"); }
+PTypeInfo TTypeInfoDe<TClass>::Get() {
+  static const TTypeInfo info = detail::Info<TClass>(tkClassRef, u"TClass");
   return &info;
 }
 PTypeInfo TTypeInfoDe<String>::Get() {

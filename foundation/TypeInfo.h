@@ -9,8 +9,14 @@
 // TypeInfo<T>() then describes it: kind, size, fields and their offsets, enumeration names, array
 // bounds, the routines that construct, copy, clear and destroy a value in raw memory, and the
 // attributes attached to the type (DECLARE_TYPE_ATTRIBUTES, before DECLARE_RECORD/DECLARE_ENUM).
-// Comparers, serialisers, text forms and the field catalogue of the tables all come from it.
-// The declaration macros are used at global scope.
+// Comparers, serialisers, text forms, the formatters and the field catalogue of the tables all
+// come from it. An enumeration declared elsewhere is described by
+//
+//   enum TypeCouleur : Byte { Rouge, Vert, Bleu };
+//   DECLARE_ENUM_NOMS(TypeCouleur, u"Rouge", u"Vert", u"Bleu")
+//
+// Sets are TEnsemble<Min, Max> (TEnsemble.h), dynamic arrays std::vector, class references TClass,
+// interfaces Ref<I>. The declaration macros are used at global scope.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -20,11 +26,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "foundation/ClassInfo.h"
 #include "foundation/Guid.h"
+#include "foundation/Interface.h"
 #include "foundation/Macros.h"
+#include "foundation/TEnsemble.h"
 #include "foundation/Types.h"
-
-class TObject;
 
 // The kinds of types, in their traditional order (a kind is stored as its ordinal).
 enum TTypeKind : Byte {
@@ -37,6 +44,9 @@ String NomTypeKind(TTypeKind AKind);
 
 // How an ordinal value is stored.
 enum TOrdType : Byte { otSByte, otUByte, otSWord, otUWord, otSLong, otULong, otSQWord, otUQWord };
+// How a floating or fixed-point value is stored: float, double, long double, then the two 64-bit
+// integer kinds (comp, and currency in ten-thousandths).
+enum TFloatType : Byte { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
 
 struct TTypeInfo;
 using PTypeInfo = const TTypeInfo*;
@@ -63,6 +73,10 @@ struct TChampDecl {
   const char16_t* Nom;
   PTypeInfo (*Type)();  // resolved on use, so records may name types described later
   Integer Offset;
+
+  // The field inside the record at ARecord.
+  void* Adresse(void* ARecord) const { return static_cast<Byte*>(ARecord) + Offset; }
+  const void* Adresse(const void* ARecord) const { return static_cast<const Byte*>(ARecord) + Offset; }
 };
 
 struct TTypeInfo {
@@ -75,7 +89,10 @@ struct TTypeInfo {
   Int64 Min = 0;
   Int64 Max = 0;
   std::vector<String> NomsValeurs;  // enumerations: the name of each value from Min
+  TFloatType FloatType = ftDouble;  // tkFloat
+  TGUID Guid{};                     // tkInterface: the interface's GUID
   // Static arrays (one dimension): the index type; static and dynamic arrays: the element type.
+  // Sets: Min and Max are the bounds of the elements.
   PTypeInfo TypeIndice = nullptr;
   PTypeInfo TypeElement = nullptr;
   Integer NbElements = 0;
@@ -89,6 +106,9 @@ struct TTypeInfo {
   // Dynamic arrays: element count and first element.
   Integer (*LongueurTableau)(const void* AValeur) = nullptr;
   const void* (*ElementsTableau)(const void* AValeur) = nullptr;
+  // Dynamic arrays: resizes (new elements blank) and gives the mutable address of element AIndice.
+  void (*RedimensionnerTableau)(void* AValeur, Integer ALongueur) = nullptr;
+  void* (*ElementTableau)(void* AValeur, Integer AIndice) = nullptr;
   // Attributes attached to the type.
   TComparateur_ DefaultComparer = nullptr;
   TSerialiseur_ DefaultSerializer = nullptr;
@@ -99,6 +119,10 @@ struct TTypeInfo {
   Int64 LireOrdinal(const void* AValeur) const;
   // The name of an enumeration value, else its decimal form.
   String NomValeur(Int64 AValeur) const;
+  // Enumerations: the value of a name (case-insensitive), -1 when none.
+  Int64 ValeurDuNom(std::u16string_view ANom) const;
+  // Sets: the bytes a set of these elements occupies.
+  Integer NbOctetsEnsemble() const { return static_cast<Integer>(Max / 8 - Min / 8 + 1); }
 };
 
 // Generic text of a value: its declared representation, else a form derived from its kind.
@@ -240,9 +264,17 @@ SV_TYPEINFO_SIMPLE(Int64)
 SV_TYPEINFO_SIMPLE(UInt64)
 SV_TYPEINFO_SIMPLE(float)
 SV_TYPEINFO_SIMPLE(double)
+SV_TYPEINFO_SIMPLE(long double)
 SV_TYPEINFO_SIMPLE(String)
 SV_TYPEINFO_SIMPLE(TGUID)
+// A class reference: serialised by the name of the class's meta-information.
+SV_TYPEINFO_SIMPLE(TClass)
 #undef SV_TYPEINFO_SIMPLE
+
+// The fixed-point kinds (tkFloat, ftCurr and ftComp), stored in an Int64; the binary formatters
+// give them no encoded form.
+PTypeInfo TypeInfoCurrency();
+PTypeInfo TypeInfoComp();
 
 template <Int64 Bas, Int64 Haut>
 struct TTypeInfoDe<TPlage<Bas, Haut>> {
@@ -289,14 +321,49 @@ struct TTypeInfoDe<TTableauPlage<Bas, Haut, T>> {
   }
 };
 
+// Dynamic arrays: std::vector of a described type (std::vector<bool> has no addressable elements).
 template <class T>
 struct TTypeInfoDe<std::vector<T>> {
+  static_assert(!std::is_same_v<T, bool>, "use std::vector<Byte> for an array of Booleans");
   static PTypeInfo Get() {
     static const TTypeInfo info = [] {
-      TTypeInfo i = detail::Info<std::vector<T>>(tkDynArray, u"array of");
+      using V = std::vector<T>;
+      TTypeInfo i = detail::Info<V>(tkDynArray, u"array of");
       i.TypeElement = TypeInfo<T>();
-      i.LongueurTableau = [](const void* v) { return static_cast<Integer>(static_cast<const std::vector<T>*>(v)->size()); };
-      i.ElementsTableau = [](const void* v) -> const void* { return static_cast<const std::vector<T>*>(v)->data(); };
+      i.LongueurTableau = [](const void* v) { return static_cast<Integer>(static_cast<const V*>(v)->size()); };
+      i.ElementsTableau = [](const void* v) -> const void* { return static_cast<const V*>(v)->data(); };
+      i.RedimensionnerTableau = [](void* v, Integer n) { static_cast<V*>(v)->resize(n < 0 ? 0 : static_cast<std::size_t>(n)); };
+      i.ElementTableau = [](void* v, Integer AIndice) -> void* { return static_cast<V*>(v)->data() + AIndice; };
+      return i;
+    }();
+    return &info;
+  }
+};
+
+// Sets: Min and Max are the bounds of the elements, Taille the bytes of the set.
+template <auto Min, auto Max>
+struct TTypeInfoDe<TEnsemble<Min, Max>> {
+  static PTypeInfo Get() {
+    using E = TEnsemble<Min, Max>;
+    static_assert(sizeof(E) == E::NbOctets);
+    static const TTypeInfo info = [] {
+      TTypeInfo i = detail::Info<E>(tkSet, u"set of");
+      i.OrdType = otUByte;
+      i.Min = E::Bas;
+      i.Max = E::Haut;
+      return i;
+    }();
+    return &info;
+  }
+};
+
+// Interfaces: the counted reference Ref<I>, with the interface's GUID.
+template <class I>
+struct TTypeInfoDe<Ref<I>> {
+  static PTypeInfo Get() {
+    static const TTypeInfo info = [] {
+      TTypeInfo i = detail::Info<Ref<I>>(tkInterface, I::NomInterface);
+      i.Guid = I::iid;
       return i;
     }();
     return &info;
@@ -316,11 +383,17 @@ struct TTypeInfoDe<T*> {
 // DECLARE_ENUM(TypeX, a, b, c) defines `enum TypeX : Byte { a, b, c };` and describes it;
 // DECLARE_ENUM_TYPE(TypeX, Word, ...) gives another storage size.
 #define SV_NOM_ENUM(X, v) u"" #v,
-#define DECLARE_ENUM_TYPE(E, TBase, ...)                                                       \
-  enum E : TBase { __VA_ARGS__ };                                                               \
+#define DECLARE_ENUM_TYPE(E, TBase, ...) \
+  enum E : TBase { __VA_ARGS__ };        \
+  DECLARE_ENUM_NOMS(E, SV_FOR_EACH(SV_NOM_ENUM, _, __VA_ARGS__))
+#define DECLARE_ENUM(E, ...) DECLARE_ENUM_TYPE(E, Byte, __VA_ARGS__)
+
+// DECLARE_ENUM_NOMS(TypeX, u"Nom0", u"Nom1", ...) describes an enumeration declared elsewhere, its
+// values 0 .. n-1 named in order; its storage is that of its underlying type.
+#define DECLARE_ENUM_NOMS(E, ...)                                                              \
   template <>                                                                                   \
   struct TEnumTraits<E> {                                                                       \
-    static constexpr const char16_t* Noms[] = {SV_FOR_EACH(SV_NOM_ENUM, _, __VA_ARGS__)};       \
+    static constexpr const char16_t* Noms[] = {__VA_ARGS__};                                    \
     static constexpr int Nombre = static_cast<int>(sizeof(Noms) / sizeof(Noms[0]));            \
   };                                                                                            \
   template <>                                                                                   \
@@ -330,7 +403,6 @@ struct TTypeInfoDe<T*> {
       return &info;                                                                             \
     }                                                                                           \
   };
-#define DECLARE_ENUM(E, ...) DECLARE_ENUM_TYPE(E, Byte, __VA_ARGS__)
 
 // DECLARE_RECORD(T, field1, field2, ...) describes an existing record type, its fields in
 // declaration order.

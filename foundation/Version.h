@@ -8,6 +8,8 @@
 #include "foundation/Types.h"
 #include "platform/xml/DomNode.h"
 
+struct IFormatter;
+
 struct TypeVersion {
   std::vector<Byte> Numeros;
 
@@ -24,6 +26,12 @@ struct TypeVersion {
   String EnChaine(std::u16string_view ASeparateur = u".", int ACommencerA = 0) const;
   operator String() const { return EnChaine(); }
   Byte VersionMajeure() const { return Numeros.empty() ? 0 : Numeros.front(); }
+
+  // The count of numbers (EcrireLongInt), then each number as EcrireLongWord.
+  Integer Serialiser(IFormatter* AFormateur) const;
+  // The count, then each number (its low byte kept). A count beyond the bytes that remain is
+  // refused with EReadError.
+  Integer Deserialiser(IFormatter* AFormateur);
 
   // Replaces the first child element "TypeVersion" of ANoeud by a new one holding one element "Numero"
   // per number, and returns it.

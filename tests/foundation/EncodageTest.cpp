@@ -52,6 +52,9 @@ TEST(Encodage, OwnedEncodingsAreFreedSharedOnesKept) {
   EXPECT_EQ(TEncoding::UTF8()->GetPreamble(), "\xEF\xBB\xBF");
   const TEncoding* cyrillique = TEncoding::GetEncoding(1251);
   EXPECT_EQ(cyrillique->GetString("\xC0"), S("А"));
+  EXPECT_EQ(cyrillique->EncodingName(), u"windows-1251");
+  EXPECT_EQ(TEncoding::UTF8()->EncodingName(), u"utf-8");
+  EXPECT_EQ(TEncoding::BigEndianUnicode()->EncodingName(), u"utf-16BE");
   LibererEncodage(cyrillique);
   EXPECT_THROW(TEncoding::GetEncoding(99999), EConvertError);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Encodage.h"
 #include "foundation/Exception.h"
+#include "foundation/Stream.h"
 #include "foundation/String.h"
 #include "foundation/TexteFlux.h"
 #include "tests/foundation/DossierTemporaire.h"
@@ -71,6 +72,31 @@ TEST_F(TexteFlux, WritingThenReadingGivesTheTextBack) {
   // An empty text empties the content.
   EXPECT_EQ(flux.EcrireContenu(u"", TEncoding::UTF8()), 0);
   EXPECT_TRUE(flux.Octets().empty());
+}
+
+TEST_F(TexteFlux, StreamsReadFromTheirStartAndAreReplacedWhole) {
+  TMemoryStream memoire;
+  TFileStream fichier(Chemin("flux.txt"), fmCreate);
+  for (TStream* flux : {static_cast<TStream*>(&memoire), static_cast<TStream*>(&fichier)}) {
+    flux->WriteBuffer("ancien contenu plus long", 24);
+    EXPECT_EQ(EcrireTexteFlux(flux, S("Noël €"), TEncoding::UTF8()), 12);
+    EXPECT_EQ(flux->Size(), 12) << "the old bytes are gone";
+    String texte;
+    const TEncoding* encodage = nullptr;
+    EXPECT_EQ(LireTexteFluxEncodage(flux, texte, TEncoding::ANSI(), encodage), 12) << "read from the first byte";
+    EXPECT_EQ(texte, S("Noël €"));
+    EXPECT_EQ(encodage, TEncoding::UTF8());
+    EXPECT_EQ(EcrireTexteFlux(flux, u"", TEncoding::UTF8()), 0);
+    EXPECT_EQ(flux->Size(), 0);
+    EXPECT_EQ(LireTexteFlux(flux, texte, TEncoding::ANSI()), 0);
+    EXPECT_EQ(texte, u"");
+  }
+  // The same bytes as the buffer form, so a file written one way reads the other.
+  std::string octets;
+  EcrireTexteFlux(octets, S("Été"), TEncoding::Unicode());
+  TMemoryStream m;
+  EcrireTexteFlux(&m, S("Été"), TEncoding::Unicode());
+  EXPECT_EQ(std::string(m.Bytes().begin(), m.Bytes().end()), octets);
 }
 
 TEST_F(TexteFlux, TextFiles) {

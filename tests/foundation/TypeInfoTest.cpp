@@ -3,10 +3,19 @@
 #include "foundation/BaseComparer.h"
 #include "foundation/ChaineCourte.h"
 #include "foundation/InfosGlobales.h"
+#include "foundation/String.h"
 #include "foundation/TypeInfo.h"
 
 DECLARE_ENUM(TypeCouleurTest, clRouge, clVert, clBleu)
 DECLARE_ENUM_TYPE(TypeGrandeEnumTest, Word, geA, geB)
+
+// An enumeration declared on its own, then described.
+enum class TypeSaisonTest : Word { Hiver, Printemps, Ete };
+DECLARE_ENUM_NOMS(TypeSaisonTest, u"Hiver", u"Printemps", u"Été")
+
+struct IEssaiTypeInfo : IInterface {
+  DECLARE_IID(IEssaiTypeInfo, "{6C1E62B0-5A3D-4F0E-9D3B-2B7A1C0E9F11}")
+};
 
 namespace {
 Integer ComparerToujoursEgal(const void*, const void*) { return 0; }
@@ -51,6 +60,68 @@ TEST(TypeInfo, DescribesEnumerationsAndRecords) {
   TypeChaineCourte60 c(u"Élodie");
   EXPECT_EQ(ValeurVersTexte(TypeInfo<TypeChaineCourte60>(), &c), u"Élodie");
   EXPECT_EQ(TypeInfo<TypeChaineCourte60>()->Taille, 61);
+}
+
+TEST(TypeInfo, DescribesWhatTheFormattersWalk) {
+  // Enumerations declared elsewhere: names, storage, lookups both ways, arrays indexed by them.
+  PTypeInfo e = TypeInfo<TypeSaisonTest>();
+  EXPECT_EQ(e->Kind, tkEnumeration);
+  EXPECT_EQ(e->Taille, 2);
+  EXPECT_EQ(e->Max, 2);
+  EXPECT_EQ(e->NomValeur(2), S("Été"));
+  EXPECT_EQ(e->NomValeur(7), u"7");
+  EXPECT_EQ(e->ValeurDuNom(u"PRINTEMPS"), 1);
+  EXPECT_EQ(e->ValeurDuNom(u"Automne"), -1);
+  EXPECT_EQ((TypeInfo<TTableauEnum<TypeSaisonTest, Integer>>()->NbElements), 3);
+
+  // Float kinds by storage.
+  struct CasReel {
+    PTypeInfo type;
+    TFloatType genre;
+    Integer taille;
+  } reels[] = {{TypeInfo<float>(), ftSingle, 4},      {TypeInfo<double>(), ftDouble, 8},
+               {TypeInfo<long double>(), ftExtended, Integer(sizeof(long double))},
+               {TypeInfoCurrency(), ftCurr, 8},       {TypeInfoComp(), ftComp, 8}};
+  for (const CasReel& c : reels) {
+    EXPECT_EQ(c.type->Kind, tkFloat) << Utf8Encode(c.type->Nom);
+    EXPECT_EQ(c.type->FloatType, c.genre) << Utf8Encode(c.type->Nom);
+    EXPECT_EQ(c.type->Taille, c.taille) << Utf8Encode(c.type->Nom);
+  }
+  const Int64 monnaie = 123450;  // ten-thousandths
+  const double reel = 12.345;
+  EXPECT_EQ(ValeurVersTexte(TypeInfoCurrency(), &monnaie), ValeurVersTexte(TypeInfo<double>(), &reel));
+  const Int64 petite = 1, grande = 2;
+  EXPECT_EQ(TInfosGlobalesComparateurs::GetComparateurParDefaut(TypeInfoCurrency(), 8)(&petite, &grande), -1);
+
+  // Sets: element bounds and the bytes their range needs.
+  using Ensemble = TEnsemble<7, 17>;
+  PTypeInfo t = TypeInfo<Ensemble>();
+  EXPECT_EQ(t->Kind, tkSet);
+  EXPECT_EQ(t->Min, 7);
+  EXPECT_EQ(t->Max, 17);
+  EXPECT_EQ(t->NbOctetsEnsemble(), 3);
+  EXPECT_EQ(t->Taille, 3);
+  EXPECT_EQ((TypeInfo<TEnsemble<0, 255>>()->NbOctetsEnsemble()), 32);
+
+  // Class references and interfaces.
+  EXPECT_EQ(TypeInfo<TClass>()->Kind, tkClassRef);
+  TClass classe = TObject::StaticClass();
+  EXPECT_EQ(ValeurVersTexte(TypeInfo<TClass>(), &classe), u"TObject");
+  PTypeInfo i = TypeInfo<Ref<IEssaiTypeInfo>>();
+  EXPECT_EQ(i->Kind, tkInterface);
+  EXPECT_EQ(i->Guid, IEssaiTypeInfo::iid);
+  EXPECT_EQ(i->Nom, u"IEssaiTypeInfo");
+  EXPECT_TRUE(i->Gere);
+
+  // Dynamic arrays are resized and their elements reached in place.
+  PTypeInfo d = TypeInfo<std::vector<String>>();
+  std::vector<String> v;
+  d->RedimensionnerTableau(&v, 3);
+  *static_cast<String*>(d->ElementTableau(&v, 2)) = u"trois";
+  EXPECT_EQ(v, (std::vector<String>{u"", u"", u"trois"}));
+  d->RedimensionnerTableau(&v, -1);
+  EXPECT_TRUE(v.empty());
+  EXPECT_EQ(d->TypeElement, TypeInfo<String>());
 }
 
 TEST(InfosGlobalesComparateurs, DefaultComparerByKindAndAttribute) {
