@@ -39,8 +39,10 @@ Ref<IMetaInfoClasse> TListeMetaInfo::GetMetaInfoClasse(TClass AClasse) {
 }
 
 Ref<IMetaInfo> TListeMetaInfo::GetMetaInfoParNom(const String& ANom) {
-  std::vector<Ref<IMetaInfo>>& liste = ListeDuNom(ANom);
-  return liste.size() == 1 ? liste.front() : nullptr;
+  // A lookup adds nothing: names read from incoming data must not grow the registry.
+  auto it = FAssocStringInterface.find(UpperCase(ANom));
+  if (it == FAssocStringInterface.end()) return nullptr;
+  return it->second.size() == 1 ? it->second.front() : nullptr;
 }
 
 namespace {

@@ -15,6 +15,8 @@ TObjetInterfacable::~TObjetInterfacable() {
   tGarderMemoire = FRefCount != 0;
 }
 
+void* TObjetInterfacable::operator new(std::size_t ATaille) { return ::operator new(ATaille); }
+
 void TObjetInterfacable::operator delete(void* APtr) {
   if (tGarderMemoire) {
     // Outstanding own references must never reach freed memory: this memory is never returned.

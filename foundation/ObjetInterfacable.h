@@ -2,7 +2,9 @@
 // TObjetInterfacable: the reference-counted base of nearly every class. It frees itself at a zero
 // count only when created with that wish, and it can be attached once to a container to which its
 // counting (and, on request, its interface queries) are delegated.
+#include <cstddef>
 #include <map>
+#include <new>
 
 #include "foundation/ClassInfo.h"
 #include "foundation/Interface.h"
@@ -71,10 +73,14 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
   Integer RefCount() const { return FRefCount; }
   bool EstConstruit() const { return FConstruit; }
   bool EnDestruction() const { return FDetruisant; }
+  // True when the last release frees the object.
+  bool DetruitAZero() const { return FDetruireAZero; }
 
   void AfterConstruction() override;
 
-  // Memory is returned only when no own reference remains (see Free).
+  // Memory is returned only when no own reference remains (see Free). The matching allocation is
+  // the global one, declared here so that both sides of the pair belong to the class.
+  static void* operator new(std::size_t ATaille);
   static void operator delete(void* APtr);
 
  protected:

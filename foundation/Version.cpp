@@ -1,9 +1,13 @@
 #include "foundation/Version.h"
 
 #include "foundation/Exception.h"
+#include "foundation/Formatter.h"
+#include "foundation/Stream.h"
 #include "foundation/ResourceString.h"
 #include "foundation/String.h"
+#include "platform/xml/DomDocument.h"
 
+RESOURCESTRING(Version_RS_NombreInvalide_D, u"Nombre de numéros de version invalide : %d");
 RESOURCESTRING(Version_RS_VersionInvalide_S, u"'%s' n'est pas un numéro de version correct");
 
 TypeVersion TypeVersion::Create(const TypeVersion& AVersion, int ANombreNumeros) {
@@ -58,4 +62,55 @@ int TypeVersion::ComparerNumeros(const std::vector<Byte>& AGauche, const std::ve
     if (AGauche[i] != ADroite[i]) return AGauche[i] < ADroite[i] ? -1 : 1;
   if (AGauche.size() == ADroite.size()) return 0;
   return AGauche.size() < ADroite.size() ? -1 : 1;
+}
+
+Integer TypeVersion::Serialiser(IFormatter* AFormateur) const {
+  Integer total = AFormateur->EcrireLongInt(static_cast<LongInt>(Numeros.size()));
+  for (Byte n : Numeros) {
+    if (total < 0) break;
+    const Integer r = AFormateur->EcrireLongWord(n);
+    total = r < 0 ? -1 : total + r;
+  }
+  return total;
+}
+
+Integer TypeVersion::Deserialiser(IFormatter* AFormateur) {
+  LongInt nombre = 0;
+  Integer total = AFormateur->LireLongInt(nombre);
+  if (total < 0) return total;
+  // Each number takes at least 4 bytes.
+  if (nombre < 0 || nombre > AFormateur->GetFlux()->Restant() / 4) {
+    if (AFormateur->GetModeStrict()) throw EReadError(Version_RS_NombreInvalide_D, {nombre});
+    Numeros.clear();
+    return -1;
+  }
+  Numeros.assign(static_cast<std::size_t>(nombre), 0);
+  for (Byte& n : Numeros) {
+    LongWord valeur = 0;
+    const Integer r = AFormateur->LireLongWord(valeur);
+    if (r < 0) return -1;
+    n = static_cast<Byte>(valeur);
+    total += r;
+  }
+  return total;
+}
+
+DomNode TypeVersion::SerialiserDansXml(const DomNode& ANoeud) const {
+  for (DomNode n = ANoeud.firstChild(); n; n = n.nextSibling())
+    if (n.nodeType() == DomNodeType::Element && n.nodeName() == u"TypeVersion") {
+      ANoeud.removeChild(n);
+      break;
+    }
+  const DomDocument doc = ANoeud.ownerDocument();
+  DomNode version = ANoeud.appendChild(doc.createElement(u"TypeVersion"));
+  for (Byte numero : Numeros) version.appendChild(doc.createElement(u"Numero")).setText(IntToStr(numero));
+  return version;
+}
+
+void TypeVersion::DeserialiserDepuisXml(const DomNode& ANoeud) {
+  std::vector<Byte> numeros;
+  if (DomNode version = ANoeud.selectSingleNode(u"TypeVersion"))
+    for (const DomNode& texte : version.selectNodes(u"Numero/text()"))
+      numeros.push_back(static_cast<Byte>(StrToInt64(texte.nodeValue())));
+  Numeros = std::move(numeros);
 }

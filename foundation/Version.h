@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "foundation/Types.h"
+#include "platform/xml/DomNode.h"
+
+struct IFormatter;
 
 struct TypeVersion {
   std::vector<Byte> Numeros;
@@ -23,6 +26,18 @@ struct TypeVersion {
   String EnChaine(std::u16string_view ASeparateur = u".", int ACommencerA = 0) const;
   operator String() const { return EnChaine(); }
   Byte VersionMajeure() const { return Numeros.empty() ? 0 : Numeros.front(); }
+
+  // The count of numbers (EcrireLongInt), then each number as EcrireLongWord.
+  Integer Serialiser(IFormatter* AFormateur) const;
+  // The count, then each number (its low byte kept). A count beyond the bytes that remain is
+  // refused with EReadError.
+  Integer Deserialiser(IFormatter* AFormateur);
+
+  // Replaces the first child element "TypeVersion" of ANoeud by a new one holding one element "Numero"
+  // per number, and returns it.
+  DomNode SerialiserDansXml(const DomNode& ANoeud) const;
+  // Reads the child "TypeVersion" (none gives the empty version); EConvertError on a bad number.
+  void DeserialiserDepuisXml(const DomNode& ANoeud);
 
   static int ComparerNumeros(const std::vector<Byte>& AGauche, const std::vector<Byte>& ADroite);
   static int Comparer(const TypeVersion& AGauche, const TypeVersion& ADroite) {

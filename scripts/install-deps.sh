@@ -7,6 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libicu-dev libssl-dev libxml2-dev zlib1g-dev
+  openssl
 )
 
 missing=()

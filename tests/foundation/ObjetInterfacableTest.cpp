@@ -125,6 +125,10 @@ TEST_F(ObjetInterfacableTest, AttachingMovesOwnReferencesToTheContainer) {
   EXPECT_EQ(agrege->GetConteneur(), conteneur->AsIInterface());
   // Without delegation, queries stay the object's own.
   EXPECT_FALSE(Supports<IAutre>(b));
+  // The last reference goes through the aggregated object: both die.
+  refConteneur = nullptr;
+  b = nullptr;
+  EXPECT_EQ(morts.size(), 2u);
 }
 
 TEST_F(ObjetInterfacableTest, AggregatedObjectDiesBeforeItsContainer) {

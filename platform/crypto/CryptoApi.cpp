@@ -1,0 +1,462 @@
+#include "platform/crypto/CryptoApi.h"
+
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+const char16_t* const MS_ENH_RSA_AES_PROV = u"Microsoft Enhanced RSA and AES Cryptographic Provider";
+const char16_t* const MS_ENH_RSA_AES_PROV_XP = u"Microsoft Enhanced RSA and AES Cryptographic Provider (Prototype)";
+
+namespace {
+
+thread_local DWORD tDerniereErreur = 0;
+thread_local std::string tDetailErreur;
+
+bool Echec(DWORD ACode) {
+  tDerniereErreur = ACode;
+  tDetailErreur.clear();
+  // The library's own reason, when it gave one, completes the text of the code.
+  unsigned long e = ERR_get_error();
+  if (e != 0) {
+    char texte[256];
+    ERR_error_string_n(e, texte, sizeof texte);
+    tDetailErreur = texte;
+  }
+  ERR_clear_error();
+  return false;
+}
+
+bool Succes() { return true; }
+
+// A context holds no library object: it may be released at program end, after the library has
+// cleaned itself up.
+struct Contexte {};
+
+// The library's digest, or none when its provider does not offer it.
+bool AlgorithmeDisponible(const char* ANom) {
+  EVP_MD* md = EVP_MD_fetch(nullptr, ANom, nullptr);
+  EVP_MD_free(md);
+  return md != nullptr;
+}
+
+// An AES-128 key: its bytes, mode and vector only. The library's cipher context is made and
+// freed inside each call, so no library object outlives a call.
+struct Cle {
+  BYTE Octets[16] = {};
+  BYTE Vecteur[16] = {};
+  DWORD Mode = CRYPT_MODE_CBC;
+  bool Exportable = false;
+  ~Cle() { OPENSSL_cleanse(Octets, sizeof Octets); }
+};
+
+constexpr DWORD kTailleBloc = 16;
+constexpr DWORD kTailleEnteteBlob = 12;
+constexpr DWORD kTailleBlobAes128 = kTailleEnteteBlob + 16;
+// Longest message a call takes: the library counts in int, padding included.
+constexpr DWORD kLongueurMax = static_cast<DWORD>(INT_MAX) - 2 * kTailleBloc;
+
+struct Hachage {
+  EVP_MD_CTX* Ctx = nullptr;
+  ALG_ID Algorithme = 0;
+  bool Termine = false;
+  unsigned char Valeur[EVP_MAX_MD_SIZE] = {};
+  unsigned int Taille = 0;
+  ~Hachage() { EVP_MD_CTX_free(Ctx); }
+};
+
+// Handles are checked against the live objects, so a stale or made-up handle fails cleanly.
+// They outlive every static, since contexts are released by finalisers at program end.
+struct Registres {
+  std::mutex Verrou;
+  std::unordered_set<Contexte*> Contextes;
+  std::unordered_set<Hachage*> Hachages;
+  std::unordered_set<Cle*> Cles;
+};
+
+Registres& Reg() {
+  static Registres* registres = new Registres;
+  return *registres;
+}
+
+// The live object behind a handle, or none.
+template <class T>
+T* Valide(std::unordered_set<T*> Registres::*ARegistre, std::uintptr_t AHandle) {
+  std::lock_guard<std::mutex> v(Reg().Verrou);
+  auto* o = reinterpret_cast<T*>(AHandle);
+  return (Reg().*ARegistre).count(o) ? o : nullptr;
+}
+
+// Records a new object and gives its handle.
+template <class T, class THandle>
+bool Enregistrer(std::unordered_set<T*> Registres::*ARegistre, T* AObjet, THandle* AHandle) {
+  {
+    std::lock_guard<std::mutex> v(Reg().Verrou);
+    (Reg().*ARegistre).insert(AObjet);
+  }
+  *AHandle = reinterpret_cast<THandle>(AObjet);
+  return Succes();
+}
+
+// Forgets and frees the object behind a handle; ACodeInconnu when there is none.
+template <class T>
+bool Detruire(std::unordered_set<T*> Registres::*ARegistre, std::uintptr_t AHandle, DWORD ACodeInconnu) {
+  auto* o = reinterpret_cast<T*>(AHandle);
+  {
+    std::lock_guard<std::mutex> v(Reg().Verrou);
+    if ((Reg().*ARegistre).erase(o) == 0) return Echec(ACodeInconnu);
+  }
+  delete o;
+  return Succes();
+}
+
+Contexte* ContexteValide(HCRYPTPROV AHandle) { return Valide(&Registres::Contextes, AHandle); }
+Hachage* HachageValide(HCRYPTHASH AHandle) { return Valide(&Registres::Hachages, AHandle); }
+Cle* CleValide(HCRYPTKEY AHandle) { return Valide(&Registres::Cles, AHandle); }
+
+// Hands a value out under the size protocol of the Get calls: without a buffer the size alone,
+// with one too small the size and ERROR_MORE_DATA.
+bool RendreValeur(const BYTE* AValeur, DWORD ATailleValeur, BYTE* ADonnees, DWORD* ATaille) {
+  if (ADonnees == nullptr) {
+    *ATaille = ATailleValeur;
+    return Succes();
+  }
+  if (*ATaille < ATailleValeur) {
+    *ATaille = ATailleValeur;
+    return Echec(ERROR_MORE_DATA);
+  }
+  std::memcpy(ADonnees, AValeur, ATailleValeur);
+  *ATaille = ATailleValeur;
+  return Succes();
+}
+
+std::uint32_t LireMot32(const BYTE* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void EcrireMot32(BYTE* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+// One whole message through the library, padding added (encryption) or checked and removed
+// (decryption), from the key's vector. AResultat holds ALongueur + 16 bytes.
+bool TraiterMessage(const Cle& ACle, bool AChiffrer, const BYTE* ADonnees, DWORD ALongueur, BYTE* AResultat,
+                    DWORD* ALongueurResultat) {
+  const EVP_CIPHER* algorithme = ACle.Mode == CRYPT_MODE_ECB ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  if (ctx == nullptr) return false;
+  static const BYTE kRien = 0;
+  int n1 = 0;
+  int n2 = 0;
+  const bool ok =
+      EVP_CipherInit_ex(ctx, algorithme, nullptr, ACle.Octets, ACle.Mode == CRYPT_MODE_ECB ? nullptr : ACle.Vecteur,
+                        AChiffrer ? 1 : 0) == 1 &&
+      EVP_CipherUpdate(ctx, AResultat, &n1, ALongueur ? ADonnees : &kRien, static_cast<int>(ALongueur)) == 1 &&
+      EVP_CipherFinal_ex(ctx, AResultat + n1, &n2) == 1;
+  // Freeing the context wipes its key schedule.
+  EVP_CIPHER_CTX_free(ctx);
+  *ALongueurResultat = static_cast<DWORD>(n1 + n2);
+  return ok;
+}
+
+// The checks shared by encryption and decryption.
+bool VerifierAppelChiffrement(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, const DWORD* ALongueur,
+                              Cle*& AObjet) {
+  AObjet = CleValide(ACle);
+  if (AObjet == nullptr) return Echec(NTE_BAD_KEY);
+  if (AHash != 0) return Echec(NTE_BAD_HASH);
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  if (ALongueur == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (!AFinal) return Echec(ERROR_CALL_NOT_IMPLEMENTED);
+  if (*ALongueur > kLongueurMax) return Echec(NTE_BAD_LEN);
+  return Succes();
+}
+
+// A scratch buffer wiped before it is freed: it holds plaintexts.
+class TTamponEfface {
+ public:
+  explicit TTamponEfface(std::size_t ATaille) : FOctets(ATaille) {}
+  ~TTamponEfface() { OPENSSL_cleanse(FOctets.data(), FOctets.size()); }
+  BYTE* Donnees() { return FOctets.data(); }
+
+ private:
+  std::vector<BYTE> FOctets;
+};
+
+bool MemeNom(const char16_t* A, const char16_t* B) { return std::u16string_view(A) == std::u16string_view(B); }
+
+}  // namespace
+
+bool CryptAcquireContextW(HCRYPTPROV* AContexte, const char16_t* AConteneur, const char16_t* AFournisseur,
+                          DWORD ATypeFournisseur, DWORD AFlags) {
+  if (AContexte == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  *AContexte = 0;
+  if (ATypeFournisseur != PROV_RSA_AES) return Echec(NTE_PROV_TYPE_NOT_DEF);
+  if (AFournisseur != nullptr && !MemeNom(AFournisseur, MS_ENH_RSA_AES_PROV) &&
+      !MemeNom(AFournisseur, MS_ENH_RSA_AES_PROV_XP)) {
+    return Echec(NTE_KEYSET_NOT_DEF);
+  }
+  // Key containers are not kept on this platform.
+  if (AFlags != CRYPT_VERIFYCONTEXT || (AConteneur != nullptr && *AConteneur != 0)) return Echec(NTE_BAD_FLAGS);
+  if (!AlgorithmeDisponible("MD5") || !AlgorithmeDisponible("SHA1") || !AlgorithmeDisponible("SHA256")) {
+    return Echec(NTE_KEYSET_NOT_DEF);
+  }
+  return Enregistrer(&Registres::Contextes, new Contexte, AContexte);
+}
+
+bool CryptReleaseContext(HCRYPTPROV AContexte, DWORD AFlags) {
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  return Detruire(&Registres::Contextes, AContexte, NTE_BAD_UID);
+}
+
+bool CryptCreateHash(HCRYPTPROV AContexte, ALG_ID AAlgorithme, HCRYPTKEY ACle, DWORD AFlags, HCRYPTHASH* AHash) {
+  if (AHash == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  *AHash = 0;
+  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  // Keyed hashes (HMAC and the like) are not offered.
+  if (ACle != 0) return Echec(NTE_BAD_ALGID);
+  const EVP_MD* md = nullptr;
+  switch (AAlgorithme) {
+    case CALG_MD5: md = EVP_md5(); break;
+    case CALG_SHA1: md = EVP_sha1(); break;
+    case CALG_SHA_256: md = EVP_sha256(); break;
+    default: return Echec(NTE_BAD_ALGID);
+  }
+  auto* h = new Hachage;
+  h->Algorithme = AAlgorithme;
+  h->Ctx = EVP_MD_CTX_new();
+  if (h->Ctx == nullptr || EVP_DigestInit_ex(h->Ctx, md, nullptr) != 1) {
+    delete h;
+    return Echec(NTE_FAIL);
+  }
+  return Enregistrer(&Registres::Hachages, h, AHash);
+}
+
+bool CryptHashData(HCRYPTHASH AHash, const BYTE* ADonnees, DWORD ALongueur, DWORD AFlags) {
+  Hachage* h = HachageValide(AHash);
+  if (h == nullptr) return Echec(NTE_BAD_HASH);
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  if (h->Termine) return Echec(NTE_BAD_HASH);
+  if (ALongueur == 0) return Succes();
+  if (ADonnees == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (EVP_DigestUpdate(h->Ctx, ADonnees, ALongueur) != 1) return Echec(NTE_FAIL);
+  return Succes();
+}
+
+bool CryptGetHashParam(HCRYPTHASH AHash, DWORD AParametre, BYTE* ADonnees, DWORD* ATaille, DWORD AFlags) {
+  Hachage* h = HachageValide(AHash);
+  if (h == nullptr) return Echec(NTE_BAD_HASH);
+  if (ATaille == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  const DWORD tailleHachage = static_cast<DWORD>(EVP_MD_CTX_get_size(h->Ctx));
+  BYTE tampon[4];
+  const BYTE* valeur = nullptr;
+  DWORD taille = 0;
+  switch (AParametre) {
+    case HP_ALGID:
+    case HP_HASHSIZE: {
+      const DWORD v = AParametre == HP_ALGID ? h->Algorithme : tailleHachage;
+      std::memcpy(tampon, &v, 4);
+      valeur = tampon;
+      taille = 4;
+      break;
+    }
+    case HP_HASHVAL:
+      if (ADonnees != nullptr && *ATaille >= tailleHachage && !h->Termine) {
+        if (EVP_DigestFinal_ex(h->Ctx, h->Valeur, &h->Taille) != 1) return Echec(NTE_FAIL);
+        h->Termine = true;
+      }
+      valeur = h->Valeur;
+      taille = tailleHachage;
+      break;
+    default:
+      return Echec(NTE_BAD_TYPE);
+  }
+  return RendreValeur(valeur, taille, ADonnees, ATaille);
+}
+
+bool CryptDestroyHash(HCRYPTHASH AHash) {
+  return Detruire(&Registres::Hachages, AHash, NTE_BAD_HASH);
+}
+
+bool CryptGenRandom(HCRYPTPROV AContexte, DWORD ALongueur, BYTE* ATampon) {
+  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
+  if (ALongueur == 0) return Succes();
+  if (ATampon == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (ALongueur > static_cast<DWORD>(INT_MAX)) return Echec(ERROR_INVALID_PARAMETER);
+  if (RAND_bytes(ATampon, static_cast<int>(ALongueur)) != 1) return Echec(NTE_FAIL);
+  return Succes();
+}
+
+bool CryptImportKey(HCRYPTPROV AContexte, const BYTE* ADonnees, DWORD ALongueur, HCRYPTKEY ACleImport, DWORD AFlags,
+                    HCRYPTKEY* ACle) {
+  if (ACle == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  *ACle = 0;
+  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
+  // A plain-text blob is not wrapped.
+  if (ACleImport != 0) return Echec(NTE_BAD_KEY);
+  if ((AFlags & ~CRYPT_EXPORTABLE) != 0) return Echec(NTE_BAD_FLAGS);
+  if (ADonnees == nullptr || ALongueur < kTailleEnteteBlob) return Echec(NTE_BAD_DATA);
+  if (ADonnees[0] != PLAINTEXTKEYBLOB) return Echec(NTE_BAD_TYPE);
+  if (ADonnees[1] != CUR_BLOB_VERSION) return Echec(NTE_BAD_VER);
+  if (ADonnees[2] != 0 || ADonnees[3] != 0) return Echec(NTE_BAD_DATA);
+  if (LireMot32(ADonnees + 4) != CALG_AES_128) return Echec(NTE_BAD_ALGID);
+  if (LireMot32(ADonnees + 8) != 16 || ALongueur != kTailleBlobAes128) return Echec(NTE_BAD_LEN);
+  auto* c = new Cle;
+  std::memcpy(c->Octets, ADonnees + kTailleEnteteBlob, sizeof c->Octets);
+  c->Exportable = (AFlags & CRYPT_EXPORTABLE) != 0;
+  return Enregistrer(&Registres::Cles, c, ACle);
+}
+
+bool CryptGenKey(HCRYPTPROV AContexte, ALG_ID AAlgorithme, DWORD AFlags, HCRYPTKEY* ACle) {
+  if (ACle == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  *ACle = 0;
+  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
+  if (AAlgorithme != CALG_AES_128) return Echec(NTE_BAD_ALGID);
+  const DWORD bits = AFlags >> 16;
+  if ((bits != 0 && bits != 128) || (AFlags & 0xFFFFu & ~CRYPT_EXPORTABLE) != 0) return Echec(NTE_BAD_FLAGS);
+  auto* c = new Cle;
+  if (RAND_priv_bytes(c->Octets, sizeof c->Octets) != 1) {
+    delete c;
+    return Echec(NTE_FAIL);
+  }
+  c->Exportable = (AFlags & CRYPT_EXPORTABLE) != 0;
+  return Enregistrer(&Registres::Cles, c, ACle);
+}
+
+bool CryptExportKey(HCRYPTKEY ACle, HCRYPTKEY ACleExport, DWORD ATypeBlob, DWORD AFlags, BYTE* ADonnees,
+                    DWORD* ATaille) {
+  Cle* c = CleValide(ACle);
+  if (c == nullptr || ACleExport != 0) return Echec(NTE_BAD_KEY);
+  if (ATaille == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (ATypeBlob != PLAINTEXTKEYBLOB) return Echec(NTE_BAD_TYPE);
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  if (!c->Exportable) return Echec(NTE_BAD_KEY_STATE);
+  BYTE blob[kTailleBlobAes128] = {PLAINTEXTKEYBLOB, CUR_BLOB_VERSION, 0, 0};
+  EcrireMot32(blob + 4, CALG_AES_128);
+  EcrireMot32(blob + 8, sizeof c->Octets);
+  std::memcpy(blob + kTailleEnteteBlob, c->Octets, sizeof c->Octets);
+  const bool ok = RendreValeur(blob, sizeof blob, ADonnees, ATaille);
+  OPENSSL_cleanse(blob, sizeof blob);
+  return ok;
+}
+
+bool CryptGetKeyParam(HCRYPTKEY ACle, DWORD AParametre, BYTE* ADonnees, DWORD* ATaille, DWORD AFlags) {
+  Cle* c = CleValide(ACle);
+  if (c == nullptr) return Echec(NTE_BAD_KEY);
+  if (ATaille == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  switch (AParametre) {
+    case KP_MODE: {
+      BYTE mode[4];
+      EcrireMot32(mode, c->Mode);
+      return RendreValeur(mode, sizeof mode, ADonnees, ATaille);
+    }
+    case KP_IV:
+      return RendreValeur(c->Vecteur, sizeof c->Vecteur, ADonnees, ATaille);
+    default:
+      return Echec(NTE_BAD_TYPE);
+  }
+}
+
+bool CryptSetKeyParam(HCRYPTKEY ACle, DWORD AParametre, const BYTE* ADonnees, DWORD AFlags) {
+  Cle* c = CleValide(ACle);
+  if (c == nullptr) return Echec(NTE_BAD_KEY);
+  if (ADonnees == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  switch (AParametre) {
+    case KP_MODE: {
+      const DWORD mode = LireMot32(ADonnees);
+      if (mode != CRYPT_MODE_CBC && mode != CRYPT_MODE_ECB) return Echec(NTE_BAD_DATA);
+      c->Mode = mode;
+      return Succes();
+    }
+    case KP_IV:
+      std::memcpy(c->Vecteur, ADonnees, sizeof c->Vecteur);
+      return Succes();
+    default:
+      return Echec(NTE_BAD_TYPE);
+  }
+}
+
+bool CryptEncrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, BYTE* ADonnees, DWORD* ALongueur,
+                  DWORD ATailleTampon) {
+  Cle* c = nullptr;
+  if (!VerifierAppelChiffrement(ACle, AHash, AFinal, AFlags, ALongueur, c)) return false;
+  const DWORD longueur = *ALongueur;
+  // 1 to 16 bytes of padding, a whole block when the length is already a multiple.
+  const DWORD besoin = (longueur / kTailleBloc + 1) * kTailleBloc;
+  if (ADonnees == nullptr) {
+    *ALongueur = besoin;
+    return Succes();
+  }
+  if (ATailleTampon < besoin) {
+    *ALongueur = besoin;
+    return Echec(ERROR_MORE_DATA);
+  }
+  TTamponEfface resultat(std::size_t(longueur) + kTailleBloc);
+  DWORD taille = 0;
+  if (!TraiterMessage(*c, true, ADonnees, longueur, resultat.Donnees(), &taille) || taille != besoin) {
+    return Echec(NTE_FAIL);
+  }
+  std::memcpy(ADonnees, resultat.Donnees(), taille);
+  *ALongueur = taille;
+  return Succes();
+}
+
+bool CryptDecrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, BYTE* ADonnees, DWORD* ALongueur) {
+  Cle* c = nullptr;
+  if (!VerifierAppelChiffrement(ACle, AHash, AFinal, AFlags, ALongueur, c)) return false;
+  const DWORD longueur = *ALongueur;
+  if (longueur == 0 || longueur % kTailleBloc != 0) return Echec(NTE_BAD_DATA);
+  if (ADonnees == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  TTamponEfface resultat(std::size_t(longueur) + kTailleBloc);
+  DWORD taille = 0;
+  // A wrong key shows as invalid padding.
+  if (!TraiterMessage(*c, false, ADonnees, longueur, resultat.Donnees(), &taille)) return Echec(NTE_BAD_DATA);
+  std::memcpy(ADonnees, resultat.Donnees(), taille);
+  *ALongueur = taille;
+  return Succes();
+}
+
+bool CryptDestroyKey(HCRYPTKEY ACle) {
+  return Detruire(&Registres::Cles, ACle, NTE_BAD_KEY);
+}
+
+void SecureZeroMemory(void* ADestination, std::size_t ALongueur) { OPENSSL_cleanse(ADestination, ALongueur); }
+
+DWORD CryptDerniereErreur() { return tDerniereErreur; }
+
+std::string CryptTexteErreur(DWORD ACode) {
+  const char* texte;
+  switch (ACode) {
+    case 0: texte = "L'opération a réussi."; break;
+    case ERROR_INVALID_PARAMETER: texte = "Paramètre incorrect."; break;
+    case ERROR_MORE_DATA: texte = "Des données supplémentaires sont disponibles."; break;
+    case NTE_BAD_UID: texte = "Identificateur de fournisseur incorrect."; break;
+    case ERROR_CALL_NOT_IMPLEMENTED: texte = "Cette fonction n'est pas prise en charge sur ce système."; break;
+    case NTE_BAD_HASH: texte = "Hachage incorrect."; break;
+    case NTE_BAD_KEY: texte = "Clé incorrecte."; break;
+    case NTE_BAD_LEN: texte = "Longueur incorrecte."; break;
+    case NTE_BAD_DATA: texte = "Données incorrectes."; break;
+    case NTE_BAD_VER: texte = "Version du fournisseur incorrecte."; break;
+    case NTE_BAD_KEY_STATE: texte = "Clé non valide pour une utilisation dans l'état spécifié."; break;
+    case NTE_BAD_ALGID: texte = "Algorithme spécifié non valide."; break;
+    case NTE_BAD_FLAGS: texte = "Indicateurs spécifiés non valides."; break;
+    case NTE_BAD_TYPE: texte = "Type spécifié non valide."; break;
+    case NTE_PROV_TYPE_NOT_DEF: texte = "Type de fournisseur non défini."; break;
+    case NTE_KEYSET_NOT_DEF: texte = "Le fournisseur demandé n'existe pas."; break;
+    case NTE_FAIL: texte = "Erreur interne."; break;
+    default: texte = "Erreur inconnue."; break;
+  }
+  std::string resultat = texte;
+  if (ACode == tDerniereErreur && !tDetailErreur.empty()) resultat += " (" + tDetailErreur + ")";
+  return resultat;
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "foundation/AllocateurParBloc.h"
+
+namespace {
+
+TEST(AllocateurParBloc, BlocksGrowByHalfPlusOneAndFreedElementsComeBackFirst) {
+  TAllocateurParBloc alloc(16, 4);
+  void* elements[5];
+  for (void*& e : elements) e = alloc.Allouer();
+  EXPECT_EQ(alloc.NbElemsBlocs(), (std::vector<Integer>{4, 7}));
+  EXPECT_EQ(alloc.NbElemsAlloues(), 5);
+  std::set<void*> distincts(std::begin(elements), std::end(elements));
+  EXPECT_EQ(distincts.size(), 5u);
+
+  alloc.Liberer(elements[1]);
+  EXPECT_EQ(alloc.Allouer(), elements[1]);
+
+  alloc.Clear();
+  EXPECT_EQ(alloc.NbElemsAlloues(), 0);
+  alloc.Allouer();
+  EXPECT_EQ(alloc.NbElemsBlocs(), (std::vector<Integer>{4})) << "after Clear the first count applies again";
+  for (int i = 0; i < 4 + 7; ++i) alloc.Allouer();
+  EXPECT_EQ(alloc.NbElemsBlocs(), (std::vector<Integer>{4, 7, 11}));
+}
+
+TEST(AllocateurParBloc, ReservedBytesFollowTheElement) {
+  TAllocateurParBloc alloc(12, 2);
+  EXPECT_EQ(alloc.ReserverOctets(4), 16) << "elements are rounded to 8 bytes";
+  EXPECT_EQ(alloc.TailleElement(), 24);
+  auto* a = static_cast<Byte*>(alloc.Allouer());
+  auto* b = static_cast<Byte*>(alloc.Allouer());
+  EXPECT_EQ(b - a, 24);
+}
+
+int gDetruits = 0;
+struct Objet {
+  std::u16string Nom = u"valeur initiale assez longue pour le tas";
+  int Valeur = 7;
+  ~Objet() { ++gDetruits; }
+};
+
+TEST(AllocateurRawObjects, InstancesAreFreshReusedAndAllFinalisedOnceByClear) {
+  gDetruits = 0;
+  TAllocateurRawObjects alloc(ClasseRawDe<Objet>(), 2);
+  auto* o = static_cast<Objet*>(alloc.AllouerObjet());
+  EXPECT_EQ(o->Valeur, 7);
+  EXPECT_EQ(o->Nom, u"valeur initiale assez longue pour le tas");
+  alloc.DetruireObjet(o);
+  EXPECT_EQ(gDetruits, 1);
+  EXPECT_EQ(alloc.AllouerObjet(), o) << "a destroyed instance's memory is reused";
+
+  for (int i = 0; i < 6; ++i) static_cast<Objet*>(alloc.AllouerObjet())->Nom += u" modifiée";
+  auto* libre = alloc.AllouerObjet();
+  alloc.DetruireObjet(libre);  // a freed instance in the middle of a block is not finalised again
+  gDetruits = 0;
+  alloc.Clear();
+  EXPECT_EQ(gDetruits, 7);
+  EXPECT_EQ(alloc.NbElemsAlloues(), 0);
+}
+
+}  // namespace

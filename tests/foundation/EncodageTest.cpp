@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "foundation/Encodage.h"
+#include "foundation/Exception.h"
+#include "foundation/String.h"
+
+namespace {
+
+TEST(Encodage, DetectsTheByteOrderMarks) {
+  struct Cas {
+    std::string octets;
+    const TEncoding* attendu;
+    Integer longueur;
+  } cas[] = {{"\xEF\xBB\xBFx", TEncoding::UTF8(), 3},
+             {"\xFF\xFEx\0", TEncoding::Unicode(), 2},
+             {"\xFE\xFF\0x", TEncoding::BigEndianUnicode(), 2},
+             {"\xEF\xBBx", TEncoding::ANSI(), 0},
+             {"", TEncoding::ANSI(), 0},
+             {"\xFF", TEncoding::ANSI(), 0}};
+  for (const Cas& c : cas) {
+    const TEncoding* e = nullptr;
+    EXPECT_EQ(DetecterEncodage(c.octets, e, TEncoding::ANSI()), c.longueur);
+    EXPECT_EQ(e, c.attendu);
+  }
+}
+
+TEST(Encodage, RoundTripsAndReplacements) {
+  const String texte = S("Noël à 5 € 😀");
+  for (const TEncoding* e : {TEncoding::UTF8(), TEncoding::Unicode(), TEncoding::BigEndianUnicode()}) {
+    EXPECT_EQ(e->GetString(e->GetBytes(texte)), texte) << e->CodePage();
+  }
+  EXPECT_EQ(TEncoding::Unicode()->GetBytes(u"A"), std::string("A\0", 2));
+  EXPECT_EQ(TEncoding::BigEndianUnicode()->GetBytes(u"A"), std::string("\0A", 2));
+  EXPECT_EQ(TEncoding::Unicode()->GetString(std::string("A\0B", 3)), u"A\uFFFD");
+  EXPECT_EQ(TEncoding::ANSI()->GetBytes(S("é€")), "\xE9\x80");
+  EXPECT_EQ(ConvertirParEncodage(S("Noël € 😀"), TEncoding::ANSI()), S("Noël € ?"));
+  EXPECT_EQ(ConvertirParEncodage(S("Élève « œuvre » ’x’ – 😀"), TEncoding::ASCII()), S("Eleve ? ?uvre ? 'x' - ?"));
+  EXPECT_EQ(TEncoding::ASCII()->GetString("a\xE9"), u"a?");
+  EXPECT_TRUE(ContientCaracteresNonAscii(S("café")));
+  EXPECT_FALSE(ContientCaracteresNonAscii(u"cafe\x7F"));
+}
+
+TEST(Encodage, OwnedEncodingsAreFreedSharedOnesKept) {
+  const TEncoding* e = TEncoding::GetEncoding(1252);
+  EXPECT_FALSE(TEncoding::IsStandardEncoding(e));
+  EXPECT_EQ(e->GetString("\xE9"), S("é"));
+  LibererEncodage(e);
+  EXPECT_EQ(e, nullptr);
+  const TEncoding* partage = TEncoding::UTF8();
+  LibererEncodage(partage);
+  EXPECT_EQ(partage, nullptr);
+  EXPECT_EQ(TEncoding::UTF8()->GetPreamble(), "\xEF\xBB\xBF");
+  const TEncoding* cyrillique = TEncoding::GetEncoding(1251);
+  EXPECT_EQ(cyrillique->GetString("\xC0"), S("А"));
+  EXPECT_EQ(cyrillique->EncodingName(), u"windows-1251");
+  EXPECT_EQ(TEncoding::UTF8()->EncodingName(), u"utf-8");
+  EXPECT_EQ(TEncoding::BigEndianUnicode()->EncodingName(), u"utf-16BE");
+  LibererEncodage(cyrillique);
+  EXPECT_THROW(TEncoding::GetEncoding(99999), EConvertError);
+}
+
+TEST(Encodage, AsciiFileNamesAndComparisonModes) {
+  struct Cas {
+    const char* texte;
+    const char* attendu;
+  } cas[] = {{"Plan 2024: bilan?", "Plan_2024_bilan"},
+             {"a*b,c\"d~e/f\\g<h>i|j", "abcdefghij"},
+             {"Été 2024", "Ete_2024"},
+             {"日本", ""},
+             {"", ""}};
+  for (const Cas& c : cas) EXPECT_EQ(NomFichierAscii(S(c.texte)), S(c.attendu)) << c.texte;
+
+  EXPECT_EQ(NormaliserSelonModeComparaison(S("ÉLodie"), 1), S("élodie"));
+  EXPECT_EQ(NormaliserSelonModeComparaison(S("ÉLodie"), 3), u"elodie");
+  EXPECT_EQ(NormaliserSelonModeComparaison(S("ÉLodie"), 0), S("ÉLodie"));
+  EXPECT_EQ(NormaliserSelonModeComparaison(S("ÉLodie"), 2), S("ÉLodie"));
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "foundation/CryptographieMS.h"
+#include "foundation/Exception.h"
+#include "foundation/ExceptionSysteme.h"
+#include "foundation/FichierPosix.h"
+#include "foundation/Hachage.h"
+#include "foundation/Hexa.h"
+#include "foundation/String.h"
+#include "tests/foundation/DossierTemporaire.h"
+
+namespace {
+
+TEST(Hachage, KnownDigests) {
+  EXPECT_EQ(EmpreinteMD5EnHexa(CalculerMD5Chaine(u"")), u"D41D8CD98F00B204E9800998ECF8427E");
+  EXPECT_EQ(EmpreinteMD5EnHexa(CalculerMD5Chaine(u"abc")), u"900150983CD24FB0D6963F7D28E17F72");
+  EXPECT_EQ(EmpreinteSha1EnHexa(CalculerSha1Tampon("abc", 3)), u"A9993E364706816ABA3E25717850C26C9CD0D89D");
+  EXPECT_EQ(EmpreinteSha256EnHexa(CalculerSha256Tampon("abc", 3)),
+            u"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+  // A text is hashed as its UTF-8 bytes.
+  EXPECT_EQ(CalculerSha256Chaine(S("é")), CalculerSha256Tampon("\xC3\xA9", 2));
+  EXPECT_EQ(CalculerMD5Flux(std::string_view("abc")), CalculerMD5Chaine(u"abc"));
+  Byte md5[16];
+  HacherOctets(CALG_MD5, TBytes{'a', 'b', 'c'}, 16, md5);
+  EXPECT_EQ(OctetsVersHexa(md5, 16), u"900150983CD24FB0D6963F7D28E17F72");
+}
+
+TEST(Hachage, FailuresCarryTheirMessages) {
+  Byte valeur[64];
+  try {
+    HacherTampon(0x6610, "abc", 3, 16, valeur);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    const String attendu = S("Échec de l'opération de hachage (0x80090008) : ");
+    EXPECT_EQ(e.Message().substr(0, attendu.size()), attendu);
+    EXPECT_GT(e.Message().size(), attendu.size());
+  }
+  try {
+    HacherTampon(CALG_MD5, "abc", 3, 20, valeur);  // more room than the value needs
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"La valeur de hachage n'a pas la taille attendue");
+  }
+  EXPECT_THROW(HacherTampon(CALG_SHA_256, "abc", 3, 16, valeur), Exception);  // too little room
+}
+
+using HachageFichier = DossierTemporaire;
+
+TEST_F(HachageFichier, FileIsHashedWholeAndKeepsItsPosition) {
+  std::string contenu(40000, '\0');
+  for (size_t i = 0; i < contenu.size(); ++i) contenu[i] = static_cast<char>(i * 7);
+  Poser("donnees.bin", contenu);
+  {
+    TFichierPosix f(Chemin("donnees.bin"), TFichierPosix::foLecture);
+    f.Positionner(12345);
+    EXPECT_EQ(CalculerMD5Flux(f), CalculerMD5Tampon(contenu.data(), contenu.size()));
+    EXPECT_EQ(f.Position(), 12345);
+    TEmpreinteSha256 sha{};
+    HacherFlux(CALG_SHA_256, f, sha.size(), sha.data());
+    EXPECT_EQ(sha, CalculerSha256Tampon(contenu.data(), contenu.size()));
+    EXPECT_EQ(f.Position(), 12345);
+  }
+}
+
+TEST(Hachage, Hexadecimal) {
+  const Byte octets[] = {0x00, 0xFF};
+  EXPECT_EQ(OctetsVersHexa(octets, 2), u"00FF");
+  EXPECT_EQ(OctetsVersHexa(nullptr, 0), u"");
+  Byte b = 0;
+  EXPECT_FALSE(EssayerHexaVersOctets(u"ab", &b, 1));
+  EXPECT_TRUE(EssayerHexaVersOctets(u"AB", &b, 1));
+  EXPECT_EQ(b, 0xAB);
+  EXPECT_FALSE(EssayerHexaVersOctets(u"ABC", &b, 1));
+  EXPECT_TRUE(EssayerHexaVersOctets(u"", nullptr, 0));
+  Byte deux[2] = {0, 0};
+  EXPECT_FALSE(EssayerHexaVersOctets(u"12G4", deux, 2));
+  EXPECT_EQ(deux[0], 0x12);  // written before the bad digit
+  try {
+    HexaVersOctets(u"0g", &b, 1);
+    ADD_FAILURE();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), S("Valeur héxadécimale incorrecte"));
+  }
+
+  const TEmpreinteSha256 sha = CalculerSha256Chaine(u"abc");
+  EXPECT_EQ(HexaVersEmpreinteSha256(EmpreinteSha256EnHexa(sha)), sha);
+  EXPECT_TRUE(EmpreintesSha256Egales(HexaVersEmpreinteSha256(EmpreinteSha256EnHexa(sha)), sha));
+  EXPECT_THROW(HexaVersEmpreinteSha256(LowerCase(EmpreinteSha256EnHexa(sha))), EConvertError);
+  EXPECT_THROW(HexaVersEmpreinteSha256(u"00"), EConvertError);
+  EXPECT_FALSE(EmpreintesMD5Egales(CalculerMD5Chaine(u"a"), CalculerMD5Chaine(u"b")));
+}
+
+TEST(Hachage, ProviderAndRandomBytes) {
+  const HCRYPTPROV contexte = TSingletonCryptographieMS::GetContexte();
+  EXPECT_NE(contexte, 0u);
+  EXPECT_EQ(TSingletonCryptographieMS::GetContexte(), contexte);
+  TSingletonCryptographieMS::Finaliser();
+  // The next use acquires again.
+  EXPECT_EQ(EmpreinteMD5EnHexa(CalculerMD5Chaine(u"abc")), u"900150983CD24FB0D6963F7D28E17F72");
+  Byte a[16] = {}, b[16] = {};
+  GenererOctetsAleatoires(a, sizeof a);
+  GenererOctetsAleatoires(b, sizeof b);
+  EXPECT_NE(OctetsVersHexa(a, 16), OctetsVersHexa(b, 16));
+  GenererOctetsAleatoires(nullptr, 0);
+}
+
+TEST(Hachage, SystemExceptions) {
+  const Exception e = CreerExceptionSysteme(u"Ouverture impossible (0x%0:.8x) : %1:s", 2);
+  EXPECT_EQ(e.Message(), u"Ouverture impossible (0x00000002) : " + SysErrorMessage(2));
+  errno = 13;
+  EXPECT_EQ(CreerExceptionDerniereErreur(u"[0x%0:.8x] : %1:s").Message(), u"[0x0000000D] : " + SysErrorMessage(13));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "foundation/String.h"
+#include "tests/foundation/FormateurTestUtil.h"
+
+// A record described field by field, for the serialisers that walk records.
+struct TPointRecord {
+  Integer X;
+  String Nom;
+  std::vector<Byte> Octets;
+};
+DECLARE_RECORD(TPointRecord, X, Nom, Octets)
+
+namespace {
+
+// A stream that accepts only so many bytes.
+class TFluxBorne : public TMemoryStream {
+ public:
+  explicit TFluxBorne(Int64 ACapacite) : FCapacite(ACapacite) {}
+  Int64 Write(const void* ABuffer, Int64 ACount) override {
+    const Int64 n = std::min(ACount, FCapacite - Size());
+    return n > 0 ? TMemoryStream::Write(ABuffer, n) : 0;
+  }
+
+ private:
+  Int64 FCapacite;
+};
+
+class StreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dossier = std::filesystem::temp_directory_path() / ("solvara-flux-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dossier);
+  }
+  void TearDown() override { std::filesystem::remove_all(dossier); }
+  String Chemin(const char* ANom) const { return Utf8Decode((dossier / ANom).string()); }
+  std::filesystem::path dossier;
+};
+
+TEST_F(StreamTest, FileStreamWritesReadsSeeksAndTruncates) {
+  {
+    TFileStream f(Chemin("a.bin"), fmCreate);
+    f.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(f.Size(), 6);
+    f.SetSize(4);
+    EXPECT_EQ(f.Position(), 4);
+  }
+  TFileStream f(Chemin("a.bin"), fmOpenRead | fmShareDenyWrite);
+  char tampon[8] = {};
+  EXPECT_EQ(f.Read(tampon, 8), 4);
+  EXPECT_EQ(std::string(tampon), "abcd");
+  EXPECT_EQ(f.Seek(-2, TSeekOrigin::soEnd), 2);
+  EXPECT_EQ(f.Restant(), 2);
+  EXPECT_THROW(f.ReadBuffer(tampon, 3), EReadError);
+
+  TMemoryStream m;
+  m.LoadFromFile(Chemin("a.bin"));
+  EXPECT_EQ(essai::Hex(m.Bytes()), "61 62 63 64");
+}
+
+TEST_F(StreamTest, FileErrorsCarryTheSystemText) {
+  try {
+    TFileStream f(Chemin("absent.bin"), fmOpenRead);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), u"Impossible d'ouvrir le fichier \"" + Chemin("absent.bin") + u"\". (0x00000002) : " + SysErrorMessage(2));
+  }
+  EXPECT_THROW(TFileStream(Chemin("pas/de/dossier.bin"), fmCreate), EFCreateError);
+  // A folder is no file, even for reading.
+  EXPECT_THROW(TFileStream(Utf8Decode(dossier.string()), fmOpenRead), EFOpenError);
+  TFileStream lecture(Chemin("vide.bin"), fmCreate);
+  TFileStream seule(Chemin("vide.bin"), fmOpenRead);
+  try {
+    seule.Write("x", 1);
+    FAIL();
+  } catch (const EWriteError& e) {
+    EXPECT_NE(e.Message().find(u"Erreur d'écriture dans le flux (0x00000009) : "), String::npos);
+  }
+}
+
+TEST_F(StreamTest, ShortWritesRaiseInStrictModeAndGiveMinusOneOtherwise) {
+  TFluxBorne flux(5);
+  essai::Possede<TBinaryFormatter> f(Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false));
+  EXPECT_EQ(f->EcrireInteger(1), 4);
+  try {
+    f->EcrireInteger(2);
+    FAIL();
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), u"Erreur d'écriture dans le flux");
+  }
+  f->SetModeStrict(false);
+  EXPECT_EQ(f->EcrireString(u"abc"), -1);
+}
+
+TEST_F(StreamTest, MemoryStreamCopiesAndGrows) {
+  TMemoryStream source(TBytes{1, 2, 3, 4});
+  source.SetPosition(3);
+  TMemoryStream cible;
+  EXPECT_EQ(cible.CopyFrom(&source, 0), 4) << "0 copies the whole source from its start";
+  source.SetPosition(2);
+  EXPECT_THROW(cible.CopyFrom(&source, 5), EReadError);
+  cible.SetPosition(10);
+  cible.Write("z", 1);
+  EXPECT_EQ(cible.Size(), 11);
+  EXPECT_EQ(cible.Memory()[8], 0);
+  EXPECT_EQ(cible.Seek(-100, TSeekOrigin::soCurrent), 11) << "no position before the start";
+}
+
+TEST(TypeInfo, RecordsListTheirFieldsAndFormattersWalkThem) {
+  const TTypeInfo* t = TypeInfo<TPointRecord>();
+  ASSERT_EQ(t->Kind, TTypeKind::tkRecord);
+  ASSERT_EQ(t->Champs.size(), 3u);
+  EXPECT_EQ(String(t->Champs[1].Nom), u"Nom");
+  TPointRecord p{7, u"sept", {1, 2}};
+  essai::Formateur<TBinaryFormatter> w;
+  for (const TChampDecl& c : t->Champs) w->EcrireValeur(c.Adresse(&p), c.Type());
+  EXPECT_EQ(essai::Hex(w.Octets()), "07 00 00 00 04 00 00 00 73 65 70 74 02 00 00 00 01 02");
+  // A record as a whole has no serialised form of its own.
+  EXPECT_THROW(w->EcrireValeur(&p, t), Exception);
+  EXPECT_EQ(TypeInfo<bool>()->NomValeur(1), u"True");
+  EXPECT_EQ(TypeInfo<bool>()->ValeurDuNom(u"false"), 0);
+}
+
+}  // namespace

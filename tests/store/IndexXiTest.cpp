@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <tuple>
+
+#include "foundation/OptionsLibrairies.h"
+#include "store/IndexXi.h"
+#include "tests/store/EnregistrementsTest.h"
+
+namespace {
+
+class IndexXiTest : public ::testing::Test {
+ protected:
+  Cardinal Creer(Integer ACle, Integer ACle2 = 0, bool AActif = true) {
+    return FTable.Creer(TypeCleTest{ACle, ACle2, AActif, u"n" + IntToStr(ACle)});
+  }
+  TXi<TypeCleTest> FTable;
+};
+
+TEST_F(IndexXiTest, CreationIndexSkipsFreedNumbers) {
+  for (Integer i = 1; i <= 6; ++i) Creer(i);
+  FTable.Supprimer(2);
+  FTable.Supprimer(5);
+  TIndexCreation_* index = FTable.IndexCreation();
+  EXPECT_EQ(index->NombreArticles(), 4);
+  const Cardinal attendus[] = {0, 1, 3, 4, 6, 0};
+  for (Integer r = 0; r <= 5; ++r) EXPECT_EQ(index->NumeroParRang(r), attendus[r]) << r;
+  EXPECT_EQ(index->RangDuNumero(5), 0);
+  EXPECT_EQ(index->RangDuNumero(6), 4);
+  EXPECT_EQ(index->RangDuNumero(3), 2);
+  EXPECT_EQ(index->ListeNumeros(), (std::vector<Cardinal>{1, 3, 4, 6}));
+  EXPECT_TRUE(FTable.Hooks().empty()) << "the creation index is no hook";
+
+  // Many freed numbers: the bisection agrees with the table's own list.
+  for (Integer i = 7; i <= 60; ++i) Creer(i);
+  for (Cardinal n : {8u, 9u, 10u, 20u, 21u, 33u, 40u, 41u, 42u, 43u, 50u}) FTable.Supprimer(n);
+  const std::vector<Cardinal> numeros = FTable.ListeNumeros();
+  for (std::size_t i = 0; i < numeros.size(); ++i) {
+    EXPECT_EQ(index->NumeroParRang(Integer(i + 1)), numeros[i]) << i;
+    EXPECT_EQ(index->RangDuNumero(numeros[i]), Integer(i + 1));
+  }
+  TParcoursIndex p;
+  ParcoursIndexDepuisDebut(p, index);
+  std::vector<Cardinal> vus;
+  while (ParcoursIndexSuivant(p)) vus.push_back(p.Numero);
+  EXPECT_EQ(vus, numeros);
+}
+
+TEST_F(IndexXiTest, UniqueIndexRefusesDuplicatesOnCreationAndModification) {
+  TIndexComparaison_* index = CreerIndex(&FTable, {u"Cle"}, true);
+  EXPECT_EQ(index->ToString(), u"TIndexComparaison_ [Cle]");
+  EXPECT_TRUE(index->EstUnique());
+  const Cardinal a = Creer(10), b = Creer(20);
+  EXPECT_EQ(Creer(10), 0u);
+  EXPECT_EQ(FTable.Statut(), TCustomXi::STATUT_CREATION_REFUSEE);
+  EXPECT_EQ(FTable.HookRefus(), index);
+  EXPECT_EQ(FTable.GetNombreArticles(), 2u);
+
+  EXPECT_FALSE(FTable.Modifier(b, TypeCleTest{10, 0, true, u"x"}));
+  EXPECT_EQ(FTable.Statut(), TCustomXi::STATUT_MODIFICATION_REFUSEE);
+  EXPECT_EQ(FTable.Article(b).Cle, 20);
+  EXPECT_TRUE(FTable.Modifier(b, TypeCleTest{5, 0, true, u"x"}));
+  EXPECT_EQ(index->ListeNumeros(), (std::vector<Cardinal>{b, a}));
+  EXPECT_TRUE(FTable.Modifier(a, TypeCleTest{10, 0, true, u"same key, other name"}));
+  EXPECT_EQ(index->ListeNumeros(), (std::vector<Cardinal>{b, a}));
+}
+
+TEST_F(IndexXiTest, NonUniqueIndexOrdersEqualKeysByNumberAndSearchesByLevel) {
+  TIndexComparaison_* index = CreerIndex(&FTable, {u"Cle", u"!Cle2"}, false);
+  Creer(2, 1);  // 1
+  Creer(1, 5);  // 2
+  Creer(2, 3);  // 3
+  Creer(1, 5);  // 4
+  Creer(3, 0);  // 5
+  EXPECT_EQ(index->ListeNumeros(), (std::vector<Cardinal>{2, 4, 3, 1, 5}));
+  TypeCleTest cle{2, 0, false, u""};
+  EXPECT_EQ(index->Chercher(&cle, 1), 3u) << "level 1 compares Cle only";
+  EXPECT_EQ(index->Chercher(&cle), 0u) << "no article has Cle2 = 0 with Cle = 2";
+  Integer premier = 0;
+  EXPECT_EQ(index->CompterEgaux(&cle, 1, premier), 2);
+  EXPECT_EQ(premier, 3);
+  EXPECT_EQ(index->ChercherNumeros(&cle, 1), (std::vector<Cardinal>{3, 1}));
+  cle.Cle = 9;
+  bool egal = true;
+  EXPECT_EQ(index->ChercherRang(&cle, 1, egal), 6);
+  EXPECT_FALSE(egal);
+  EXPECT_EQ(index->TrierNumeros({5, 1, 99, 2, 1}, true), (std::vector<Cardinal>{2, 1, 5}));
+  EXPECT_EQ(index->RangDuNumero(3), 3);
+  EXPECT_EQ(index->RangDuNumero(99), 0);
+
+  // A walk goes on from where its article moved.
+  TParcoursIndex p;
+  cle = TypeCleTest{1, 9, false, u""};
+  ParcoursIndexDepuisCle(p, index, &cle, 1);
+  ASSERT_TRUE(ParcoursIndexSuivant(p));
+  EXPECT_EQ(p.Numero, 2u);
+  FTable.Modifier(2, TypeCleTest{2, 2, true, u""});  // now between 3 and 1
+  std::vector<Cardinal> suite;
+  while (ParcoursIndexSuivant(p)) suite.push_back(p.Numero);
+  EXPECT_EQ(suite, (std::vector<Cardinal>{1, 5}));
+}
+
+TEST_F(IndexXiTest, FilteredIndexesHoldTheArticlesOfTheirBooleanField) {
+  TIndexComparaison_* actifs = CreerIndex(&FTable, {u"Cle"}, true, u"Actif");
+  TIndexComparaison_* inactifs = CreerIndex(&FTable, {u"Cle"}, false, u"!Actif");
+  EXPECT_FALSE(actifs->EstSansFiltre());
+  const Cardinal a = Creer(1, 0, true), b = Creer(2, 0, false), c = Creer(1, 0, false);
+  EXPECT_NE(c, 0u) << "a key held only by an article left out is free";
+  EXPECT_EQ(actifs->ListeNumeros(), (std::vector<Cardinal>{a}));
+  EXPECT_EQ(inactifs->ListeNumeros(), (std::vector<Cardinal>{c, b}));
+  FTable.Modifier(a, TypeCleTest{1, 0, false, u""});
+  EXPECT_EQ(actifs->NombreArticles(), 0);
+  EXPECT_EQ(inactifs->ListeNumeros(), (std::vector<Cardinal>{a, c, b}));
+  EXPECT_TRUE(FTable.Modifier(b, TypeCleTest{1, 0, true, u""}));
+  EXPECT_FALSE(FTable.Modifier(c, TypeCleTest{1, 0, true, u""})) << "unique among the active ones";
+  EXPECT_EQ(FTable.HookRefus(), actifs);
+  EXPECT_THROW(FTable.CreerFiltreIndex(u"Nom", true), EExceptionErreurCreationIndex);
+  EXPECT_THROW(FTable.CreerFiltreIndex(u"Absent", true), EExceptionErreurCreationIndex);
+  EXPECT_EQ(FTable.ListeIndexComparaison(), (std::vector<TIndexComparaison_*>{actifs, inactifs}));
+}
+
+TEST_F(IndexXiTest, IndexMadeOnAFilledTableTakesItsArticlesIn) {
+  Creer(3);
+  Creer(1);
+  Creer(3);
+  TIndexComparaison_* index = CreerIndex(&FTable, {u"Cle"}, false);
+  EXPECT_EQ(index->ListeNumeros(), (std::vector<Cardinal>{2, 1, 3}));
+  EXPECT_THROW(CreerIndex(&FTable, {u"Cle"}, true), EExceptionErreurCreationIndex);
+  EXPECT_EQ(FTable.Hooks().size(), 1u) << "the refused index is not left registered";
+}
+
+TEST_F(IndexXiTest, SearchIndexForReferencesPrefersUniqueIndexes) {
+  const TInfosChamps& champs = FTable.GetInfosChamps();
+  TInfoChamp* cle = champs.GetInfoChamp(u"Cle");
+  TInfoChamp* cle2 = champs.GetInfoChamp(u"Cle2");
+  CreerIndex(&FTable, {u"Cle"}, true, u"Actif");
+  EXPECT_EQ(ChercherIndexSurChamps(&FTable, {cle}), nullptr) << "filtered indexes do not count";
+  TIndexComparaison_* nonUnique = CreerIndex(&FTable, {u"Cle", u"Nom"}, false);
+  TIndexComparaison_* unique = CreerIndex(&FTable, {u"Cle2", u"Cle"}, true);
+  EXPECT_EQ(ChercherIndexSurChamps(&FTable, {cle}), nonUnique);
+  EXPECT_EQ(ChercherIndexSurChamps(&FTable, {cle, cle2}), unique);
+  EXPECT_EQ(ChercherIndexSurChamps(&FTable, {champs.GetInfoChamp(u"Nom")}), nullptr);
+  TIndexComparaison_* interne = CreerIndexInterne(&FTable, TComparateurChamps::CreerDepuisInfosChamps({cle2}));
+  EXPECT_EQ(interne->ToString(), u"TIndexComparaisonInterne_ IndexReferencement : [Cle2]");
+}
+
+TEST_F(IndexXiTest, BatchDeletionAndEmptyingKeepIndexesExact) {
+  TIndexComparaison_* unique = CreerIndex(&FTable, {u"Cle"}, true);
+  TIndexComparaison_* groupes = CreerIndex(&FTable, {u"Cle2"}, false);
+  for (Integer i = 1; i <= 150; ++i) Creer((i * 37) % 151, i % 7);
+  groupes->NombreArticles();  // placed
+  for (Integer i = 151; i <= 160; ++i) Creer(i, i % 7);  // left pending
+  std::vector<Cardinal> numeros;
+  for (Cardinal n = 2; n <= 160; n += 2) numeros.push_back(n);
+  FTable.DebuterTransaction();
+  ASSERT_EQ(FTable.SupprimerPlusieurs(numeros), 0u);
+  EXPECT_EQ(unique->NombreArticles(), 80);
+  EXPECT_EQ(groupes->NombreArticles(), 80);
+  OptionsLibrairies().Xi.VerifIndexes = true;
+  EXPECT_NO_THROW(unique->VerifierTri());
+  EXPECT_NO_THROW(groupes->VerifierTri());
+  FTable.AnnulerTransaction();
+  EXPECT_EQ(unique->NombreArticles(), 160);
+  EXPECT_EQ(groupes->NombreArticles(), 160);
+  FTable.Vider();
+  OptionsLibrairies().Xi.VerifIndexes = false;
+  EXPECT_EQ(unique->NombreArticles(), 0);
+  EXPECT_EQ(groupes->ListeNumeros(), std::vector<Cardinal>{});
+}
+
+TEST_F(IndexXiTest, OrderCheckNamesTheFault) {
+  // A routine that reads a global direction lets the order go stale behind the index's back.
+  static Integer sens = 1;
+  auto comparaison = [](const void*, const void* A, const void* B, Integer) -> Integer {
+    const Integer a = static_cast<const TypeCleTest*>(A)->Cle, b = static_cast<const TypeCleTest*>(B)->Cle;
+    return sens * (a < b ? -1 : (a > b ? 1 : 0));
+  };
+  TIndexComparaison_* index = TIndexComparaison_::CreerParFonction(&FTable, TIndexComparaison_::DeclarationIndex(true),
+                                                                   comparaison, nullptr, {});
+  Creer(1);
+  Creer(2);
+  EXPECT_NO_THROW(index->VerifierTri());
+  sens = -1;
+  try {
+    index->VerifierTri();
+    ADD_FAILURE() << "no fault found";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Erreur de tri !");
+  }
+  sens = 0;
+  try {
+    index->VerifierTri();
+    ADD_FAILURE() << "no fault found";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Erreur de tri (doublon) !");
+  }
+  sens = 1;
+}
+
+// The reference of an index: its articles sorted by (key, number).
+std::vector<Cardinal> Reference(const std::map<Cardinal, TypeCleTest>& AArticles, bool AFiltre) {
+  std::vector<std::tuple<Integer, Integer, Cardinal>> t;
+  for (const auto& [n, a] : AArticles)
+    if (!AFiltre || a.Actif) t.emplace_back(a.Cle, -a.Cle2, n);
+  std::sort(t.begin(), t.end());
+  std::vector<Cardinal> numeros;
+  for (const auto& e : t) numeros.push_back(std::get<2>(e));
+  return numeros;
+}
+
+class IndexAleatoireTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(IndexAleatoireTest, IndexesAgreeWithASortedReferenceAtEveryStep) {
+  OptionsLibrairies().Xi.VerifIndexes = GetParam() % 2 == 1;
+  TXi<TypeCleTest> table;
+  TIndexComparaison_* unique = CreerIndex(&table, {u"Cle"}, true);
+  TIndexComparaison_* groupes = CreerIndex(&table, {u"Cle2"}, false);
+  TIndexComparaison_* actifs = CreerIndex(&table, {u"Cle", u"!Cle2"}, false, u"Actif");
+  std::mt19937 alea(GetParam());
+  auto tirer = [&](int n) { return static_cast<int>(alea() % unsigned(n)); };
+  std::map<Cardinal, TypeCleTest> m;
+  std::vector<std::map<Cardinal, TypeCleTest>> pile;
+  auto cleLibre = [&](Integer c, Cardinal sauf) {
+    for (const auto& [n, a] : m)
+      if (a.Cle == c && n != sauf) return false;
+    return true;
+  };
+  auto quelconque = [&]() -> Cardinal { return Cardinal(tirer(int(m.size()) + 10) + 1); };
+  int batchs = 0, annulations = 0;
+
+  for (int pas = 0; pas < 2500; ++pas) {
+    const int op = tirer(100);
+    const TypeCleTest l{tirer(300), tirer(6), tirer(3) != 0, u"p" + IntToStr(pas)};
+    if (op < 35) {
+      const Cardinal n = table.Creer(l);
+      if (cleLibre(l.Cle, 0)) {
+        ASSERT_NE(n, 0u) << pas;
+        m[n] = l;
+      } else {
+        ASSERT_EQ(n, 0u) << pas;
+        ASSERT_EQ(table.HookRefus(), unique);
+      }
+    } else if (op < 60) {
+      const Cardinal n = quelconque();
+      const bool attendu = m.count(n) == 1 && cleLibre(l.Cle, n);
+      ASSERT_EQ(table.Modifier(n, l), attendu) << pas;
+      if (attendu) m[n] = l;
+    } else if (op < 75) {
+      const Cardinal n = quelconque();
+      ASSERT_EQ(table.Supprimer(n), m.erase(n) == 1) << pas;
+    } else if (op < 78 && m.size() > 80) {
+      std::vector<Cardinal> liste;
+      for (const auto& [n, a] : m)
+        if (tirer(10) < 9) liste.push_back(n);
+      const bool batch = liste.size() > TCustomXi::SEUIL_SUPPRESSION_BATCH;
+      ASSERT_EQ(table.SupprimerPlusieurs(liste), 0u) << pas << (batch ? " batch" : "");
+      batchs += batch;
+      for (Cardinal n : liste) m.erase(n);
+    } else if (op < 79 && m.size() > 150) {
+      table.Vider();
+      m.clear();
+    } else if (op < 83) {
+      unique->NombreArticles();  // queries in between place what waits
+      actifs->RangDuNumero(quelconque());
+    } else if (op < 91) {
+      table.DebuterTransaction();
+      pile.push_back(m);
+    } else if (op < 95) {
+      if (pile.empty()) continue;
+      table.ValiderTransaction();
+      pile.pop_back();
+    } else {
+      if (pile.empty()) continue;
+      table.AnnulerTransaction();
+      m = pile.back();
+      pile.pop_back();
+      ++annulations;
+    }
+
+    std::vector<std::pair<Integer, Cardinal>> parCle;
+    for (const auto& [n, a] : m) parCle.emplace_back(a.Cle, n);
+    std::sort(parCle.begin(), parCle.end());
+    std::vector<std::tuple<Integer, Cardinal>> g;
+    for (const auto& [n, a] : m) g.emplace_back(a.Cle2, n);
+    std::sort(g.begin(), g.end());
+    std::vector<Cardinal> attenduUnique, attenduGroupes;
+    for (const auto& e : parCle) attenduUnique.push_back(e.second);
+    for (const auto& e : g) attenduGroupes.push_back(std::get<1>(e));
+    ASSERT_EQ(unique->ListeNumeros(), attenduUnique) << "step " << pas;
+    ASSERT_EQ(groupes->ListeNumeros(), attenduGroupes) << "step " << pas;
+    ASSERT_EQ(actifs->ListeNumeros(), Reference(m, true)) << "step " << pas;
+    if (!attenduUnique.empty()) {
+      const std::size_t i = std::size_t(tirer(int(attenduUnique.size())));
+      ASSERT_EQ(unique->RangDuNumero(attenduUnique[i]), Integer(i + 1));
+      ASSERT_EQ(groupes->NumeroParRang(Integer(i + 1)), attenduGroupes[i]);
+    }
+  }
+  EXPECT_GT(batchs, 0) << "the run deletes in batch mode";
+  EXPECT_GT(annulations, 10);
+  OptionsLibrairies().Xi.VerifIndexes = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Graines, IndexAleatoireTest, ::testing::Values(1u, 2u, 42u, 2025u));
+
+}  // namespace
