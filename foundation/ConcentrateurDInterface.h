@@ -2,7 +2,7 @@
 // The interface concentrator: hands out a real interface of any declared invocable service whose
 // every call reaches one virtual operation, Invoquer, with the method number and the captured
 // frame; AppelerMethode replays such a frame on a real implementation.
-#include "foundation/InterfaceInvocable.h"
+#include "foundation/InterfaceInvocableBase.h"
 
 class TConcentrateurDInterface : public TObjetInterfacable, public IRepartiteurAppels {
   DECLARE_CLASS(TConcentrateurDInterface, TObjetInterfacable)

@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Formatter.h"
+#include "foundation/SerialisateursParametres.h"
 #include "foundation/Stream.h"
 #include "foundation/ResourceString.h"
 #include "foundation/String.h"
@@ -129,7 +130,7 @@ Integer LireNombre(IFormatter* AFormateur) {
   Integer n = 0;
   AFormateur->LireLongInt(n);
   TStream* flux = AFormateur->GetFlux();
-  const Int64 reste = flux ? flux->GetSize() - flux->GetPosition() : 0;
+  const Int64 reste = flux ? flux->Restant() : 0;
   if (n < 0 || n > reste) throw EReadError(InfoServiceInvocable_RS_ErreurLecture);
   return n;
 }

@@ -14,42 +14,11 @@
 #include <string_view>
 #include <utility>
 
-#include "foundation/InfoServiceInvocable.h"
+#include "foundation/InterfaceInvocableBase.h"
+#include "foundation/InvocateurMultiple.h"
 #include "foundation/SerialisateursParametres.h"
 
 #define SORTIE(x) x
-
-// What a stub hands every call to.
-class IRepartiteurAppels {
- public:
-  virtual void Invoquer(int AIndiceMethode, TTrameAppel& ATrame) = 0;
-  virtual HRESULT QueryInterfaceSynthetisee(const TGUID& AIid, void** AObj) = 0;
-  virtual Integer AddRefSynthetisee() = 0;
-  virtual Integer ReleaseSynthetisee() = 0;
-
- protected:
-  ~IRepartiteurAppels() = default;
-};
-
-// What the declaration of an invocable interface registers, found again by its GUID.
-struct TDeclarationInterfaceInvocable {
-  TGUID Guid;
-  const char16_t* Nom;
-  int NombreMethodes;
-  void (*DecrireMethodes)(TInfoServiceInvocable& AInfo);
-  IInterface* (*CreerStub)(IRepartiteurAppels* ARepartiteur);
-  void (*DetruireStub)(IInterface* AStub);
-  void (*RejouerMethode)(IInterface* ACible, int AIndiceMethode, const TTrameAppel& ATrame);
-  // A new multicast of the interface, as the IInterface of its IInvocateurMultiple.
-  IInterface* (*CreerInvocateurMultiple)(Ref<IInfoServiceInvocable> AInfoService);
-};
-
-class TRegistreInterfacesInvocables {
- public:
-  static bool Enregistrer(const TDeclarationInterfaceInvocable& ADeclaration);
-  // None for an interface that was never declared invocable.
-  static const TDeclarationInterfaceInvocable* Chercher(const TGUID& AGuid);
-};
 
 namespace detail {
 
@@ -174,10 +143,6 @@ void Rejouer(I* ACible, R (I::*AMethode)(P...), const TTrameAppel& ATrame) {
 
 [[noreturn]] void MethodeInconnue(const char16_t* AInterface, int AIndice);
 
-// Defined with the multicast invokers, included at the end of this header.
-template <class I>
-IInterface* CreerInvocateurMultiple(Ref<IInfoServiceInvocable> AInfoService);
-
 template <class I>
 IInterface* CreerStub(IRepartiteurAppels* ARepartiteur) {
   return static_cast<I*>(new typename I::TStub(ARepartiteur));
@@ -241,6 +206,3 @@ void DetruireStub(IInterface* AStub) {
   inline const bool I##_DeclarationInvocable_ = TRegistreInterfacesInvocables::Enregistrer(                \
       {I::iid, u"" #I, I::NombreMethodes_, &I::DecrireMethodes, &::detail::CreerStub<I>,                    \
        &::detail::DetruireStub<I>, &I::RejouerMethode, &::detail::CreerInvocateurMultiple<I>});
-
-// Every declaration registers a factory of its multicast, defined there.
-#include "foundation/InvocateurMultiple.h"

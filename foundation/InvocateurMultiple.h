@@ -162,10 +162,13 @@ class TObjInvocateurMultiplePtrMethode final : public TObjetInterfacable, public
   Integer FSuspension = 0;
 };
 
+namespace detail {
+// The multicast of interface I, as the IInterface of its IInvocateurMultiple<I>.
 template <class I>
-IInterface* detail::CreerInvocateurMultiple(Ref<IInfoServiceInvocable> AInfoService) {
+IInterface* CreerInvocateurMultiple(Ref<IInfoServiceInvocable> AInfoService) {
   return static_cast<IInvocateurMultiple<I>*>(Creer<TObjInvocateurMultipleInterfaceDe<I>>(std::move(AInfoService)));
 }
+}  // namespace detail
 
 // Cache of multicast objects, one per type: two requests for one interface type (or one GUID)
 // give the same object.

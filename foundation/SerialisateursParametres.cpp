@@ -29,8 +29,16 @@ constexpr Integer kTailleRawMax = 1 << 20;
 // A count read from a stream: each element takes at least one byte of what remains.
 void VerifierNombre(IFormatter* AFormateur, Int64 ANombre) {
   TStream* flux = AFormateur->GetFlux();
-  const Int64 reste = flux ? flux->GetSize() - flux->GetPosition() : 0;
+  const Int64 reste = flux ? flux->Restant() : 0;
   if (ANombre < 0 || ANombre > reste) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
+}
+
+// A size or element count of a serialiser description, refused when negative or absurd.
+Integer LireTailleDescription(IFormatter* AFormateur) {
+  Integer taille = 0;
+  AFormateur->LireLongInt(taille);
+  if (taille < 0 || taille > kTailleRawMax) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
+  return taille;
 }
 
 void LibererObjet(TObject* AObjet) {
@@ -124,10 +132,7 @@ void TSerialisateurParametreRaw::Serialiser(IFormatter* AFormateur, TypeClasseFo
 
 void TSerialisateurParametreRaw::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   TSerialisateurParametre::Deserialiser(AFormateur, AFormat);
-  Integer taille = 0;
-  AFormateur->LireLongInt(taille);
-  if (taille < 0 || taille > kTailleRawMax) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
-  SetTaille(taille);
+  SetTaille(LireTailleDescription(AFormateur));
 }
 
 void TSerialisateurParametreRaw::SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
@@ -313,10 +318,7 @@ void TSerialisateurParametreRecord::SerialiserJustePourTailleMemoire(IFormatter*
 }
 
 void TSerialisateurParametreRecord::DeserialiserJustePourTailleMemoire(IFormatter* AFormateur, TypeClasseFormatSerialisation) {
-  Integer taille = 0;
-  AFormateur->LireLongInt(taille);
-  if (taille < 0 || taille > kTailleRawMax) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
-  FTaille = taille;
+  FTaille = LireTailleDescription(AFormateur);
 }
 
 void TSerialisateurParametreRecord::SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
@@ -542,10 +544,7 @@ void TSerialisateurParametreTableauTailleFixe::Serialiser(IFormatter* AFormateur
 
 void TSerialisateurParametreTableauTailleFixe::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   TSerialisateurParametreTableau::Deserialiser(AFormateur, AFormat);
-  Integer n = 0;
-  AFormateur->LireLongInt(n);
-  if (n < 0 || n > kTailleRawMax) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
-  FNombreElements = n;
+  FNombreElements = LireTailleDescription(AFormateur);
 }
 
 void TSerialisateurParametreTableauTailleFixe::SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/ConcentrateurDInterface.h"
+#include "foundation/InterfaceInvocable.h"
 
 namespace {
 

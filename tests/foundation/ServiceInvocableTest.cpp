@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "foundation/BinaryFormatter.h"
-#include "foundation/ConcentrateurDInterface.h"
+#include "foundation/Encodage.h"
+#include "foundation/InterfaceInvocable.h"
 #include "foundation/Exception.h"
 #include "foundation/Stream.h"
+#include "foundation/String.h"
 
 struct TPoint8 {
   Integer X;
