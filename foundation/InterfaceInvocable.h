@@ -3,9 +3,10 @@
 // stub that implements it by handing every call to one dispatcher, and the replay of a captured
 // call on a real implementation.
 //
-//   #define IECHO_METHODES(M)                                                        \
-//     M(Integer, Calculer, (Integer AValeur, const String& ATexte), (AValeur, ATexte)) \
+//   #define IECHO_METHODES(M)
+//     M(Integer, Calculer, (Integer AValeur, const String& ATexte), (AValeur, ATexte))
 //     M(void, Lire, (String& ATexte), (SORTIE(ATexte)))
+// (each line of the define ends with a backslash)
 //   DECLARE_INTERFACE_INVOCABLE(IEcho, "{...}", IECHO_METHODES)
 //
 // Each method gives its result type, its name, its parameter list and the names of its
