@@ -51,7 +51,7 @@ String Exposant(double v, int precision) {
   return AvecSeparateur(Ascii(mant + "E" + sign + digits));
 }
 
-String General(double v, int precision) {
+String General(double v, int precision, char16_t separateur) {
   if (std::isnan(v)) return u"NAN";
   if (std::isinf(v)) return v > 0 ? u"INF" : u"-INF";
   if (precision < 1 || precision > 18) precision = 15;
@@ -67,7 +67,10 @@ String General(double v, int precision) {
     while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
     s = mant + "E" + (sign == '-' ? "-" : "") + digits;
   }
-  return AvecSeparateur(Ascii(s));
+  String r = Ascii(s);
+  for (auto& c : r)
+    if (c == u'.') c = separateur;
+  return r;
 }
 
 String Milliers(double v, int precision) {
@@ -83,6 +86,8 @@ String Milliers(double v, int precision) {
 
 void DefinirSeparateurDecimal(char16_t ASeparateur) { gSeparateurDecimal = ASeparateur; }
 char16_t SeparateurDecimal() { return gSeparateurDecimal.load(); }
+
+String FloatToStrGeneral(double AValeur, char16_t ASeparateurDecimal) { return General(AValeur, 15, ASeparateurDecimal); }
 
 String Format(std::u16string_view AFormat, TArgs AArgs) { return Format(AFormat, AArgs.begin(), AArgs.size()); }
 
@@ -197,7 +202,7 @@ String Format(std::u16string_view f, const TVarRec* args, std::size_t count) {
         else throw invalide();
         if (type == u'e') champ = Exposant(r, precision < 0 ? 15 : static_cast<int>(precision));
         else if (type == u'f') champ = Fixe(r, precision < 0 ? 2 : static_cast<int>(precision));
-        else if (type == u'g') champ = General(r, precision < 0 ? 15 : static_cast<int>(precision));
+        else if (type == u'g') champ = General(r, precision < 0 ? 15 : static_cast<int>(precision), gSeparateurDecimal.load());
         else if (type == u'n') champ = Milliers(r, precision < 0 ? 2 : static_cast<int>(precision));
         else champ = Milliers(r, precision < 0 ? 2 : static_cast<int>(precision)) + u" \u20AC";
         break;

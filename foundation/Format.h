@@ -74,3 +74,6 @@ String Format(std::u16string_view AFormat, const TVarRec* AArgs, std::size_t ACo
 // Decimal separator used by the floating-point conversions ('.' unless changed).
 void DefinirSeparateurDecimal(char16_t ASeparateur);
 char16_t SeparateurDecimal();
+// The general form of "%g" (15 significant digits, exponent form when shorter) with the decimal
+// separator given, whatever the process-wide one is.
+String FloatToStrGeneral(double AValeur, char16_t ASeparateurDecimal);
