@@ -98,12 +98,19 @@ void TCustomArray::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialis
                   AFormateur->LireLongInt(mode) >= 0 && AFormateur->LireObjetInterface(AFormat, param) >= 0 &&
                   AFormateur->LireBoolean(toujoursTrie) >= 0 && AFormateur->LireBoolean(doublons) >= 0 &&
                   AFormateur->LireLongInt(nombre) >= 0;
-  if (!lu) return;
+  if (!lu) {
+    LibererObjet(param);
+    return;
+  }
   // Every element takes some bytes: a count beyond what remains is refused before any storage.
   if (nombre < 0 || nombre > AFormateur->GetFlux()->Restant() / TailleMinimaleElement()) {
+    LibererObjet(param);
     if (AFormateur->GetModeStrict()) throw EReadError(CustomArray_RS_NombreElementsInvalide_D, {nombre});
     return;
   }
+  // The parameter read belongs to this array: it goes with the array's reference.
+  if (auto* oi = dynamic_cast<TObjetInterfacable*>(ObjetDeInterface(param.get())); oi != nullptr && !oi->DetruitAZero())
+    oi->LibererQuandPossible();
   SetTaille(taille);
   IncrementTaille = increment;
   LibererElements = liberer;
