@@ -215,9 +215,8 @@ void TCustomArray::LierMetaInfoElement(IMetaInfoClasse* AMetaInfo, const Ref<IMe
   if (Ref<IAvecClasseArray> lien = Supports<IAvecClasseArray>(AMetaInfoElement)) {
     lien->SetMetaInfoClasseArray(AMetaInfo);
   } else {
-    Ref<IInterfaceExtensible> extensible = Supports<IInterfaceExtensible>(AMetaInfoElement);
     Ref<IAvecConteneur> classeArray(Creer<TAvecClasseArray>(AMetaInfo));
-    if (extensible) extensible->AjouterExtension(IAvecClasseArray::iid, classeArray.get());
+    AMetaInfoElement->AjouterExtension(IAvecClasseArray::iid, classeArray.get());
   }
 }
 
