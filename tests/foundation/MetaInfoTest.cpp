@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "foundation/MetaInfo.h"
@@ -88,15 +89,21 @@ TEST(MetaInfo, LockIsReentrantAndUsableAfterFinalisation) {
   TSingletonMetaInfo::EntrerSectionCritique();
   TSingletonMetaInfo::SortirSectionCritique();
   TSingletonMetaInfo::SortirSectionCritique();
-  TSingletonMetaInfo::Finaliser();
-  bool autreThread = false;
-  std::thread([&] {
-    TVerrouMetaInfo v;
-    autreThread = true;
-  }).join();
-  EXPECT_TRUE(autreThread);
-  // The registry comes back on next use.
-  EXPECT_TRUE(TSingletonMetaInfo::GetMetaInfoClasse(TMetaEssai::StaticClass()));
+  // Finalising wipes the process-wide registry: done in a child process, so the registrations the
+  // other tests rely on stay.
+  EXPECT_EXIT(
+      {
+        TSingletonMetaInfo::Finaliser();
+        bool autreThread = false;
+        std::thread([&] {
+          TVerrouMetaInfo v;
+          autreThread = true;
+        }).join();
+        // The registry comes back on next use.
+        const bool revenu = static_cast<bool>(TSingletonMetaInfo::GetMetaInfoClasse(TMetaEssai::StaticClass()));
+        std::exit(autreThread && revenu ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
