@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/BinaryFormatter.h"
+#include "foundation/Encodage.h"
+#include "foundation/Exception.h"
+#include "foundation/Resultat.h"
+#include "foundation/SerialisateursParametres.h"
+#include "foundation/Stream.h"
+#include "foundation/String.h"
+
+struct TFicheEssai {
+  Integer Numero;
+  String Nom;
+  double Taux;
+};
+DECLARE_RECORD(TFicheEssai, Numero, Nom, Taux)
+
+namespace {
+
+// A binary formatter over a memory stream, freed with the test.
+struct Formateur {
+  TMemoryStream flux;
+  std::unique_ptr<TBinaryFormatter, void (*)(TBinaryFormatter*)> f{Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false),
+                                                                     [](TBinaryFormatter* x) { x->Free(); }};
+  IFormatter* operator->() { return f.get(); }
+  IFormatter* get() { return f.get(); }
+  void Relire() { flux.SetPosition(0); }
+};
+
+// A container of the serialiser, destroyed (its value released) at the end of the scope.
+struct Conteneur {
+  Ref<ISerialisateurParametre> s;
+  TConteneurParametre* c;
+  explicit Conteneur(Ref<ISerialisateurParametre> AS) : s(std::move(AS)), c(s->CreerConteneur(u"P")) {}
+  ~Conteneur() { s->DetruireConteneur(c, true); }
+  template <class T>
+  T& Valeur() {
+    return *static_cast<T*>(c->FAdresseValeur);
+  }
+};
+
+TEST(SerialisateurParametre, ChosenByKindWithTheirSizes) {
+  struct Cas {
+    PTypeInfo type;
+    const char16_t* classe;
+    Integer taille;
+  } cas[] = {
+      {TypeInfo<Integer>(), u"TSerialisateurParametreRaw", 4},
+      {TypeInfo<Byte>(), u"TSerialisateurParametreRaw", 1},
+      {TypeInfo<double>(), u"TSerialisateurParametreRaw", 8},
+      {TypeInfo<Int64>(), u"TSerialisateurParametreRaw", 8},
+      {TypeInfo<TGUID>(), u"TSerialisateurParametreRaw", 16},
+      {TypeInfo<String>(), u"TSerialisateurParametreString", 4},
+      {TypeInfo<std::vector<String>>(), u"TSerialisateurParametreTableauDynamique", 4},
+      {TypeInfo<Ref<IResultat>>(), u"TSerialisateurParametreInterface", 4},
+      {TypeInfo<TFicheEssai>(), u"TSerialisateurParametreRecord", 16},
+  };
+  for (const Cas& c : cas) {
+    Ref<ISerialisateurParametre> s = CreerSerialisateurParametre(c.type);
+    ASSERT_TRUE(s) << Utf8Encode(c.type->Nom);
+    EXPECT_EQ(dynamic_cast<TObject*>(s.get())->ClassName(), c.classe);
+    EXPECT_EQ(s->TailleMemoire(), c.taille) << Utf8Encode(c.type->Nom);
+  }
+}
+
+TEST(SerialisateurParametre, EmptyOpenArrayIsMinusOneAndNothingElse) {
+  Conteneur tableau(Ref<ISerialisateurParametre>(
+      Creer<TSerialisateurParametreTableauOuvert>(CreerSerialisateurParametre(TypeInfo<Integer>()))));
+  Formateur f;
+  tableau.s->ConteneurVersFormateur(tableau.c, f.get(), false);
+  EXPECT_EQ(f.flux.Bytes(), (TBytes{0xFF, 0xFF, 0xFF, 0xFF}));
+
+  // Three elements come back owned by the container.
+  Formateur g;
+  g->EcrireLongInt(2);
+  for (Integer v : {7, 8, 9}) g->EcrireInteger(v);
+  g.Relire();
+  tableau.s->FormateurVersConteneur(tableau.c, g.get(), false);
+  auto& lu = tableau.Valeur<TTableauOuvert<Integer>>();
+  ASSERT_EQ(lu.size(), 3u);
+  EXPECT_EQ(lu[2], 9);
+}
+
+TEST(SerialisateurParametre, OversizedCountsAreRefusedBeforeAnyAllocation) {
+  for (Integer compte : {0x7FFFFFFF, -5, 100}) {
+    Conteneur tableau(CreerSerialisateurParametre(TypeInfo<std::vector<String>>()));
+    Formateur f;
+    f->EcrireLongInt(compte);
+    f->EcrireString(u"seul");
+    f.Relire();
+    try {
+      tableau.s->FormateurVersConteneur(tableau.c, f.get(), false);
+      ADD_FAILURE() << compte;
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), u"Erreur de lecture du flux");
+    }
+    EXPECT_TRUE(tableau.Valeur<std::vector<String>>().empty());
+  }
+}
+
+TEST(SerialisateurParametre, DynamicArraysRoundTripAndCopiesAreIndependent) {
+  Conteneur source(CreerSerialisateurParametre(TypeInfo<std::vector<String>>()));
+  source.Valeur<std::vector<String>>() = {u"a", u"été"};
+  Formateur f;
+  source.s->ConteneurVersFormateur(source.c, f.get(), false);
+  f.Relire();
+  Conteneur lu(CreerSerialisateurParametre(TypeInfo<std::vector<String>>()));
+  lu.s->FormateurVersConteneur(lu.c, f.get(), false);
+  EXPECT_EQ(lu.Valeur<std::vector<String>>(), (std::vector<String>{u"a", u"été"}));
+
+  std::vector<String> copie;
+  source.s->CopierMemoire(source.c->FAdresseValeur, &copie, true);
+  source.s->ReinitialiserMemoire(source.c->FAdresseValeur, true);
+  EXPECT_EQ(copie.size(), 2u);
+  EXPECT_TRUE(source.Valeur<std::vector<String>>().empty());
+
+  // An empty array travels as the count 0.
+  Formateur vide;
+  source.s->ConteneurVersFormateur(source.c, vide.get(), false);
+  EXPECT_EQ(vide.flux.Bytes(), (TBytes{0, 0, 0, 0}));
+}
+
+TEST(SerialisateurParametre, RecordsTravelFieldByField) {
+  Conteneur fiche(CreerSerialisateurParametre(TypeInfo<TFicheEssai>()));
+  fiche.Valeur<TFicheEssai>() = {42, u"Nom", 0.5};
+  Formateur f;
+  fiche.s->ConteneurVersFormateur(fiche.c, f.get(), false);
+  // 4 bytes of number, the string (count + UTF-8), 8 bytes of double.
+  EXPECT_EQ(f.flux.Size(), 4 + 4 + 3 + 8);
+  f.Relire();
+  Conteneur lu(CreerSerialisateurParametre(TypeInfo<TFicheEssai>()));
+  lu.s->FormateurVersConteneur(lu.c, f.get(), false);
+  EXPECT_EQ(lu.Valeur<TFicheEssai>().Numero, 42);
+  EXPECT_EQ(lu.Valeur<TFicheEssai>().Nom, u"Nom");
+  EXPECT_DOUBLE_EQ(lu.Valeur<TFicheEssai>().Taux, 0.5);
+
+  // The memory-size form carries the size alone; the full form carries the field descriptions.
+  Formateur taille, complet;
+  taille->EcrireObjetInterface(fiche.s.get(), TFSJustePourTailleMemoire::Classe());
+  complet->EcrireObjetInterface(fiche.s.get(), TFSTout::Classe());
+  const Int64 nom = 4 + static_cast<Int64>(String(u"TSERIALISATEURPARAMETRERECORD").size());
+  EXPECT_EQ(taille.flux.Size(), nom + 4);
+  EXPECT_GT(complet.flux.Size(), nom + 4 + 3 * 10);
+}
+
+TEST(SerialisateurParametre, InterfaceReadBackMustAnswerTheParameterGuid) {
+  Ref<IResultat> resultat(Creer<TResultat>());
+  Formateur f;
+  f->EcrireObjetInterface(Supports<IInterface>(resultat).get(), TFSTout::Classe());
+  f.Relire();
+  Conteneur attendu(CreerSerialisateurParametre(TypeInfo<Ref<IResultat>>()));
+  attendu.s->FormateurVersConteneur(attendu.c, f.get(), false);
+  EXPECT_TRUE(attendu.Valeur<Ref<IInterface>>());
+
+  f.Relire();
+  Conteneur autre(Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreInterface>(IFormatter::iid)));
+  autre.s->FormateurVersConteneur(autre.c, f.get(), false);
+  EXPECT_FALSE(autre.Valeur<Ref<IInterface>>());
+}
+
+TEST(SerialisateurParametre, ObjectCopiedOntoItselfIsNeitherFreedNorChanged) {
+  Ref<ISerialisateurParametre> s = CreerSerialisateurParametre(TypeInfo<TObject*>());
+  ASSERT_TRUE(s);
+  TObject* objet = new TObject;
+  TObject* valeur = objet;
+  s->CopierMemoire(&valeur, &valeur, true);
+  EXPECT_EQ(valeur, objet);
+  s->ReinitialiserMemoire(&valeur, true);  // frees it
+  EXPECT_EQ(valeur, nullptr);
+}
+
+}  // namespace
