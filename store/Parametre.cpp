@@ -142,3 +142,10 @@ Integer TMethodesString::Comparer(const String& AValeur1, const String& AValeur2
   const Integer signe = r < 0 ? -1 : (r > 0 ? 1 : 0);
   return AMode == 1 ? -signe : signe;
 }
+
+// The registered classes must be creatable from incoming data.
+static_assert(!std::is_abstract_v<TParametreBooleen> && !std::is_abstract_v<TParametreByteArray> &&
+              !std::is_abstract_v<TParametreCardinal> && !std::is_abstract_v<TParametreDateTime> &&
+              !std::is_abstract_v<TParametreInt64> && !std::is_abstract_v<TParametreInteger> &&
+              !std::is_abstract_v<TParametreIntegerArray> && !std::is_abstract_v<TParametreReal> &&
+              !std::is_abstract_v<TParametreString>);

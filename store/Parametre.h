@@ -162,6 +162,14 @@ class TParametreValeur : public TCustomParametre, public I {
  public:
   using TypeValeur = typename M::TypeValeur;
   using TCustomParametre::TCustomParametre;
+
+  // The common part, reached through either path to ICustomParametre.
+  String GetNom() override { return TCustomParametre::GetNom(); }
+  void SetNom(const String& ANom) override { TCustomParametre::SetNom(ANom); }
+  bool GetLibererValeur() override { return TCustomParametre::GetLibererValeur(); }
+  void SetLibererValeur(bool ALiberer) override { TCustomParametre::SetLibererValeur(ALiberer); }
+  void Copier(ICustomParametre* ASource) override { TCustomParametre::Copier(ASource); }
+  ICustomParametre* AsICustomParametre() { return static_cast<I*>(this); }
   ~TParametreValeur() override { M::Vider(FValeur, GetLibererValeur()); }
 
   TypeValeur GetValeur() override { return FValeur; }
