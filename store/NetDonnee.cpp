@@ -40,26 +40,34 @@ void TCustomNetDonnee::SetEnvoiPartiel(bool AValeur) {
     FinEnvoiPartiel();
 }
 
-void TCustomNetDonnee::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+namespace {
+using TEtape = void (TCustomNetDonnee::*)(IFormatter*, Ref<IErreur>&);
+
+// Runs every step, even after an error, and gathers the errors under the text.
+Ref<IErreur> ExecuterEtapes(TCustomNetDonnee* ADonnee, IFormatter* AFormateur, std::initializer_list<TEtape> AEtapes,
+                            const TResourceString& ATexte) {
   Ref<IErreur> agregat;
-  using TEtape = void (TCustomNetDonnee::*)(IFormatter*, Ref<IErreur>&);
-  for (TEtape etape : {&TCustomNetDonnee::AvantEcriture, &TCustomNetDonnee::EcrireEntete, &TCustomNetDonnee::EcrireDonnees,
-                       &TCustomNetDonnee::ApresEcriture}) {
+  for (TEtape etape : AEtapes) {
     Ref<IErreur> erreur;
-    (this->*etape)(AFormateur, erreur);
-    AgregerErreur(erreur.get(), agregat, NetDonnee_RS_ErreurSerialisation_S.Texte(), {FNom});
+    (ADonnee->*etape)(AFormateur, erreur);
+    AgregerErreur(erreur.get(), agregat, ATexte.Texte(), {ADonnee->Nom()});
   }
+  return agregat;
+}
+}  // namespace
+
+void TCustomNetDonnee::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  Ref<IErreur> agregat = ExecuterEtapes(this, AFormateur,
+                                        {&TCustomNetDonnee::AvantEcriture, &TCustomNetDonnee::EcrireEntete,
+                                         &TCustomNetDonnee::EcrireDonnees, &TCustomNetDonnee::ApresEcriture},
+                                        NetDonnee_RS_ErreurSerialisation_S);
   if (agregat) throw EExceptionSerializationNetDonnee(Ref<IResultat>(agregat));
 }
 
 void TCustomNetDonnee::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
-  Ref<IErreur> agregat;
-  using TEtape = void (TCustomNetDonnee::*)(IFormatter*, Ref<IErreur>&);
-  for (TEtape etape : {&TCustomNetDonnee::AvantLecture, &TCustomNetDonnee::LireEntete, &TCustomNetDonnee::LireDonnees,
-                       &TCustomNetDonnee::ApresLecture}) {
-    Ref<IErreur> erreur;
-    (this->*etape)(AFormateur, erreur);
-    AgregerErreur(erreur.get(), agregat, NetDonnee_RS_ErreurDeserialisation_S.Texte(), {FNom});
-  }
+  Ref<IErreur> agregat = ExecuterEtapes(this, AFormateur,
+                                        {&TCustomNetDonnee::AvantLecture, &TCustomNetDonnee::LireEntete,
+                                         &TCustomNetDonnee::LireDonnees, &TCustomNetDonnee::ApresLecture},
+                                        NetDonnee_RS_ErreurDeserialisation_S);
   if (agregat) throw EExceptionDeserializationNetDonnee(Ref<IResultat>(agregat));
 }
