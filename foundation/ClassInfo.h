@@ -61,11 +61,17 @@ class TObject {
   virtual void AfterConstruction() {}
 };
 
-// Creates an object and completes its construction; the way to create interfaced objects.
+// Creates an object and completes its construction; the way to create interfaced objects. When
+// completing the construction fails, the object is destroyed and the exception goes on.
 template <class T, class... A>
 T* Creer(A&&... AArgs) {
   T* o = new T(std::forward<A>(AArgs)...);
-  o->AfterConstruction();
+  try {
+    o->AfterConstruction();
+  } catch (...) {
+    delete o;
+    throw;
+  }
   return o;
 }
 

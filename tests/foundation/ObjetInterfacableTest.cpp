@@ -193,3 +193,27 @@ TEST_F(ObjetInterfacableTest, ExtensionsAnswerForTheirContainer) {
 }
 
 }  // namespace
+
+namespace {
+
+int gDetruits = 0;
+
+// An object whose construction fails after its constructor has run.
+class TEchecConstruction : public TObjetInterfacable {
+  DECLARE_CLASS(TEchecConstruction, TObjetInterfacable)
+ public:
+  TEchecConstruction() : TObjetInterfacable(true) {}
+  ~TEchecConstruction() override { ++gDetruits; }
+  void AfterConstruction() override {
+    TObjetInterfacable::AfterConstruction();
+    throw EInvalidOperation(u"construction incomplète");
+  }
+};
+
+TEST(ObjetInterfacable, ObjectWhoseConstructionFailsIsDestroyed) {
+  gDetruits = 0;
+  EXPECT_THROW(Creer<TEchecConstruction>(), EInvalidOperation);
+  EXPECT_EQ(gDetruits, 1);
+}
+
+}  // namespace
