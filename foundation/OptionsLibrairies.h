@@ -5,6 +5,9 @@
 struct TypeOptionsLibrairies {
   // Adds the table class and details to the object store's exception texts.
   bool Debug = false;
+  // Developer checks of the application frame: converter failures propagate, result messages
+  // carry their details.
+  bool VerificationsDeveloppeur = false;
   struct {
     // Comparison indexes verify their order after each change.
     bool VerifIndexes = false;

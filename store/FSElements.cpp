@@ -1,0 +1,26 @@
+#include "store/FSElements.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Formatter.h"
+#include "foundation/MetaInfo.h"
+#include "foundation/Stream.h"
+
+namespace {
+class TFSElementsConcret final : public TFSElements {
+ public:
+  constexpr TFSElementsConcret(const char16_t* ANom, TypeClasseFormatSerialisation AParent) : TFSElements(ANom, AParent) {}
+};
+
+[[maybe_unused]] const bool gDeclarationIFSElements = (TSingletonMetaInfo::GetMetaInfo<IFSElements>(), true);
+}  // namespace
+
+TypeClasseFormatSerialisation TFSElements::Classe() {
+  static const TFSElementsConcret classe(u"TFSElements", TFSTout::Classe());
+  return &classe;
+}
+
+void VerifierNombreElements(IFormatter* AFormateur, Int64 ANombre, Int64 AOctetsParElement) {
+  TStream* flux = AFormateur->GetFlux();
+  const Int64 restant = flux == nullptr ? 0 : flux->Restant();
+  if (ANombre < 0 || ANombre * AOctetsParElement > restant) throw EReadError(TexteErreurLecture());
+}

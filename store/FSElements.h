@@ -1,0 +1,24 @@
+#pragma once
+// The "elements" serialisation format: objects answering IFSElements write and read themselves in
+// their elements form (a parameter: its value alone; base parameters: their elements); any other
+// object is written in the full form.
+#include "foundation/FormatSerialisation.h"
+
+struct IFSElements : IInterface {
+  DECLARE_IID(IFSElements, "{AAFF827C-3801-422D-9B48-C8EE525F3E50}")
+  virtual void SerialiserElements(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) = 0;
+  virtual void DeserialiserElements(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) = 0;
+};
+
+class TFSElements
+    : public TFSAvecRepli<IFSElements, &IFSElements::SerialiserElements, &IFSElements::DeserialiserElements> {
+ public:
+  static TypeClasseFormatSerialisation Classe();
+
+ protected:
+  using TFSAvecRepli::TFSAvecRepli;
+};
+
+// The reading side of a stream: a count of elements of at least AOctetsParElement bytes each is
+// refused (EReadError) when it is negative or claims more than the bytes that remain.
+void VerifierNombreElements(IFormatter* AFormateur, Int64 ANombre, Int64 AOctetsParElement);
