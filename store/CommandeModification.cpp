@@ -190,10 +190,10 @@ TArticleNetXiSerialise* TCommandeModificationArticleElementaire::Article() {
 }
 
 Cardinal TCommandeModificationArticleElementaire::GetIdent() { return Article()->Ident(); }
-TConteneurParametre* TCommandeModificationArticleElementaire::GetConteneur() { return Article()->Conteneur(); }
+TConteneurParametre* TCommandeModificationArticleElementaire::GetConteneurArticle() { return Article()->Conteneur(); }
 
 void TCommandeModificationArticleElementaire::Appliquer(INetXiCommandes* ATable, Ref<IErreur>& AErreur) {
-  ATable->RejouerModification(GetConteneur(), FGenre, AErreur, GetIdent());
+  ATable->RejouerModification(GetConteneurArticle(), FGenre, AErreur, GetIdent());
 }
 
 // --- TCommandeSuppressionArticlesBatch

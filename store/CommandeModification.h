@@ -23,7 +23,7 @@ struct TypeCommandeSerialisee {
 };
 
 // The change kinds: creation, modification, deletion.
-enum TypeNetCommande : Byte { C = 0, M = 1, S = 2 };
+enum class TypeNetCommande : Byte { C = 0, M = 1, S = 2 };
 constexpr Byte kGenreCreation = 0;
 constexpr Byte kGenreModification = 1;
 constexpr Byte kGenreSuppression = 2;
@@ -176,7 +176,7 @@ class TCommandeModificationArticleElementaire : public TCommandeModificationArti
   Byte GetGenre() const { return FGenre; }
   // Both decode the article block read, on first use.
   Cardinal GetIdent();
-  TConteneurParametre* GetConteneur();
+  TConteneurParametre* GetConteneurArticle();
   void Appliquer(INetXiCommandes* ATable, Ref<IErreur>& AErreur) override;
 
  private:
