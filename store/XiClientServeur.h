@@ -16,6 +16,7 @@
 
 class TXiClientServeur_;
 class TReferencement;
+class TAssocParGenreValeurEtTable;
 using TReferencements = std::vector<TReferencement*>;
 
 // Base of the refusals of the guarded operations.
@@ -175,6 +176,9 @@ class TXiClientServeur_ : public TXiCourant, public IXiClientServeur {
   // Called once the database was read.
   virtual void ApresChargement() {}
   TypeGenreIndexIdent GenreIndexIdent() const { return FGenreIndexIdent; }
+  // The value-kind association shared by the tables of a database (not owned).
+  TAssocParGenreValeurEtTable* AssocParGenreValeur() const { return FAssocParGenreValeur; }
+  void SetAssocParGenreValeur(TAssocParGenreValeurEtTable* AAssoc) { FAssocParGenreValeur = AAssoc; }
 
   // Not counted: the table is used as an interface by the database, but lives with it.
   IPersistanceXi* GetDelegue() override { return FDelegue; }
@@ -230,6 +234,7 @@ class TXiClientServeur_ : public TXiCourant, public IXiClientServeur {
   TReferencements FReferencements;          // owned
   TReferencements FReferencementsEntrants;  // not owned
   IPersistanceXi* FDelegue = nullptr;
+  TAssocParGenreValeurEtTable* FAssocParGenreValeur = nullptr;
   TInfoChamp* FChampIdent = nullptr;
   TypeGenreIndexIdent FGenreIndexIdent;
 };
