@@ -32,6 +32,8 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	mkdir -p $(FUZZ_DIR)/corpus
 	./$(FUZZ_DIR)/fuzz_formateurs -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 $(FUZZ_DIR)/corpus fuzz/seeds
+	mkdir -p $(FUZZ_DIR)/corpus-netbase
+	./$(FUZZ_DIR)/fuzz_netbase -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 $(FUZZ_DIR)/corpus-netbase fuzz/seeds-netbase
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

@@ -1,0 +1,301 @@
+// The network-database file: header, sections and patched sizes, table entries, commands, and
+// reading back what was written.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "foundation/BinaryFormatter.h"
+#include "foundation/String.h"
+#include "store/NetException.h"
+#include "store/NetFormatter.h"
+#include "tests/store/NetBaseTest.h"
+
+namespace {
+
+TNetFormatterClass Classe() { return TNetDatabaseFormatter::StaticClasse(); }
+
+TypeGroupeTest Groupe(Integer ACode, const String& ANom) { return TypeGroupeTest{0, ACode, ANom}; }
+
+void Remplir(TBaseNetTest& ABase) {
+  for (Integer t = 0; t < 3; ++t)
+    for (Integer i = 1; i <= 3; ++i) {
+      TypeGroupeTest g = Groupe(t * 10 + i, u"Groupe é" + String(1, char16_t(u'0' + i)));
+      ABase.Table(t).CreerArticle(&g);
+    }
+  ABase.Commandes().clear();
+}
+
+TBytes Ecrire(TBaseNetTest& ABase) {
+  TMemoryStream flux;
+  auto f = Classe()->CreerSurFlux(&flux, &ABase);
+  f->EcrireEnteteEtParametres();
+  for (Integer i = 0; i < ABase.NombreNetDonnees(); ++i) {
+    Ref<IErreur> e = f->EcrireNetDonnee(ABase.GetNetDonnee(i), ABase.NomNetDonnee(i));
+    EXPECT_FALSE(e);
+  }
+  return flux.Bytes();
+}
+
+// The whole file into the base: header, data, then every command replayed.
+Ref<IErreur> Lire(TBaseNetTest& ABase, const TBytes& AOctets) {
+  TMemoryStream flux(AOctets);
+  auto f = Classe()->CreerSurFlux(&flux, &ABase);
+  f->SetContexteSerialisation(Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&ABase)));
+  f->LireEnteteEtParametres();
+  Ref<IErreur> erreur;
+  while (f->EstSectionDATA())
+    if (Ref<IErreur> e = f->LireNetDonnee()) erreur = e;
+  while (f->EstSectionCMD()) {
+    std::unique_ptr<TCommandeModification> c = f->LireCommande();
+    auto* ca = dynamic_cast<TCommandeModificationArticle*>(c.get());
+    Ref<IErreur> e;
+    ca->Appliquer(ca->Table(), e);
+    if (e) erreur = e;
+  }
+  return erreur;
+}
+
+std::vector<TypeGroupeTest> Contenu(TXi<TypeGroupeTest, TXiClientServeur_>& ATable) {
+  std::vector<TypeGroupeTest> r;
+  for (Cardinal n : ATable.ListeNumeros()) {
+    TypeGroupeTest g{};
+    ATable.Lire(n, &g);
+    r.push_back(g);
+  }
+  return r;
+}
+
+void ExpectTablesEgales(TBaseNetTest& A, TBaseNetTest& B) {
+  for (Integer t = 0; t < 3; ++t) {
+    auto a = Contenu(A.Table(t)), b = Contenu(B.Table(t));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].Ident, b[i].Ident);
+      EXPECT_EQ(a[i].Code, b[i].Code);
+      EXPECT_EQ(a[i].Nom, b[i].Nom);
+    }
+    EXPECT_EQ(A.Table(t).CompteurIdent(), B.Table(t).CompteurIdent());
+  }
+}
+
+String MessageDe(const TBytes& AOctets) {
+  TBaseNetTest base(Classe());
+  try {
+    Lire(base, AOctets);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return u"(aucune erreur)";
+}
+
+Integer EntierA(const TBytes& AOctets, std::size_t APos) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= std::uint32_t(AOctets[APos + i]) << (8 * i);
+  return static_cast<Integer>(v);
+}
+
+}  // namespace
+
+TEST(NetFormatter, EnteteEtParametresAuxPositionsDuFormat) {
+  TBaseNetTest base(Classe());
+  const TBytes o = Ecrire(base);
+  ASSERT_GT(o.size(), 100u);
+  EXPECT_EQ(TBytes(o.begin(), o.begin() + 4), (TBytes{0x00, 0x00, 0x01, 0x04}));
+  EXPECT_EQ(EntierA(o, 4), PKV_SV);
+  EXPECT_EQ(EntierA(o, 16), 4);
+  EXPECT_EQ(EntierA(o, 20), 12);
+  EXPECT_EQ(EntierA(o, 36), 3);  // data count of the base header
+  EXPECT_EQ(EntierA(o, 40), 3);  // flags
+  EXPECT_EQ(o[44], 38);          // identifier length
+  EXPECT_EQ(o[83], 0);           // padding
+  EXPECT_EQ(EntierA(o, 84), 5);
+  EXPECT_EQ(std::string(o.begin() + 88, o.begin() + 93), "PARAM");
+  EXPECT_EQ(EntierA(o, 93), 0);  // parameters size
+  EXPECT_EQ(EntierA(o, 97), 4);
+  EXPECT_EQ(std::string(o.begin() + 101, o.begin() + 105), "DATA");
+}
+
+TEST(NetFormatter, EntreeArticleMarqueeArTiEtMarqueurFauxRefuse) {
+  TBaseNetTest base(Classe());
+  Remplir(base);
+  TBytes o = Ecrire(base);
+  // First data section: "DATA", "TABLEA", class name, size, then the 8-byte table header.
+  std::size_t p = 97 + 8 + 4 + 6;
+  p += 4 + static_cast<std::size_t>(EntierA(o, p)) + 4;
+  EXPECT_EQ(EntierA(o, p), 3);         // Ident counter
+  EXPECT_EQ(EntierA(o, p + 4), 3);     // entries
+  EXPECT_EQ(TBytes(o.begin() + p + 8, o.begin() + p + 12), (TBytes{0x41, 0x72, 0x54, 0x69}));
+  o[p + 8] = 0x42;
+  EXPECT_NE(MessageDe(o).find(u"TABLEA - Canary article non vérifié (décalage ?)"), String::npos);
+}
+
+TEST(NetFormatter, VersionsRaisonnables) {
+  struct Cas {
+    TypeVersion Version;
+    bool Acceptee;
+  } cas[] = {{{39, 9, 39, 255}, true}, {{40, 0, 0, 0}, false}, {{1, 10, 0, 0}, false}, {{1, 0, 40, 0}, false},
+             {{1, 2, 3}, false},       {{1, 2, 3, 4, 5}, false}};
+  for (const Cas& c : cas) {
+    TBaseNetTest base(Classe());
+    base.FVersion = c.Version;
+    const String message = MessageDe(Ecrire(base));
+    const std::string version = Utf8Encode(c.Version.EnChaine());
+    if (c.Acceptee) {
+      EXPECT_EQ(message, u"(aucune erreur)") << version;
+    } else {
+      EXPECT_EQ(message, u"Erreur lecture Entete version non raisonnable") << version;
+    }
+  }
+}
+
+TEST(NetFormatter, SignatureDeVersionInconnue) {
+  TBaseNetTest base(Classe());
+  for (auto [indice, valeur] : {std::pair{2, 2}, std::pair{3, 5}}) {
+    TBytes o = Ecrire(base);
+    o[indice] = static_cast<Byte>(valeur);
+    EXPECT_EQ(MessageDe(o), u"Erreur lecture Entete Signature inconnue");
+  }
+}
+
+TEST(NetFormatter, LectureRelectureEtCommandesAjoutees) {
+  TBaseNetTest source(Classe());
+  Remplir(source);
+  const TBytes fichier = Ecrire(source);
+
+  TBaseNetTest lue(Classe());
+  EXPECT_FALSE(Lire(lue, fichier));
+  ExpectTablesEgales(source, lue);
+  EXPECT_EQ(lue.FVersionLue, (TypeVersion{12, 0, 2, 0}));
+  EXPECT_EQ(Ecrire(lue), fichier);  // an unchanged base is written byte for byte
+
+  // Changes append one command section each; reading the file replays them.
+  TypeGroupeTest g = Groupe(99, u"Nouveau");
+  source.Table(1).CreerArticle(&g);
+  TypeGroupeTest m{};
+  source.Table(0).Lire(2, &m);
+  m.Nom = u"Modifié";
+  source.Table(0).ModifierArticle(2, &m);
+  source.Table(2).SupprimerArticle(1);
+  ASSERT_EQ(source.Commandes().size(), 3u);
+  TBytes complet = fichier;
+  for (const TypeCommandeSerialisee& c : source.Commandes()) {
+    EXPECT_TRUE(c.Actions.Contient(ACS_EcritureDansFichier));
+    complet.insert(complet.end(), c.Flux.begin(), c.Flux.end());
+  }
+  TBaseNetTest relue(Classe());
+  EXPECT_FALSE(Lire(relue, complet));
+  ExpectTablesEgales(source, relue);
+  EXPECT_TRUE(relue.Commandes().empty());  // a replayed change is not recorded again
+}
+
+TEST(NetFormatter, FichierCoupeApresDeuxSectionsSurTrois) {
+  TBaseNetTest base(Classe());
+  Remplir(base);
+  const TBytes o = Ecrire(base);
+  // Walk two data sections from the end of "PARAM".
+  std::size_t p = 97;
+  for (int i = 0; i < 2; ++i) {
+    p += 8;
+    p += 4 + static_cast<std::size_t>(EntierA(o, p));
+    p += 4 + static_cast<std::size_t>(EntierA(o, p));
+    p += 4 + static_cast<std::size_t>(EntierA(o, p));
+  }
+  EXPECT_EQ(MessageDe(TBytes(o.begin(), o.begin() + p)), u"Nombre de tables lues inférieur au nombre de tables écrites");
+}
+
+TEST(NetFormatter, FichierCoupeNImporteOuDonneUneErreurClaire) {
+  TBaseNetTest base(Classe());
+  Remplir(base);
+  TypeGroupeTest g = Groupe(7, u"x");
+  base.Table(0).CreerArticle(&g);
+  TBytes o = Ecrire(base);
+  for (const auto& c : base.Commandes()) o.insert(o.end(), c.Flux.begin(), c.Flux.end());
+  for (std::size_t n = 0; n < o.size(); ++n) {
+    const TBytes coupe(o.begin(), o.begin() + n);
+    TBaseNetTest lue(Classe());
+    bool erreur = false;
+    try {
+      erreur = static_cast<bool>(Lire(lue, coupe));
+    } catch (const Exception&) {
+      erreur = true;
+    }
+    // A cut exactly between two command sections is a valid, shorter file.
+    if (!erreur) {
+      EXPECT_GE(n, o.size() - base.Commandes().back().Flux.size()) << n;
+    }
+  }
+}
+
+TEST(CommandeModification, OctetsDUnMAEtAllerRetour) {
+  TBaseNetTest base(Classe());
+  TypeGroupeTest g = Groupe(42, u"Zoé");
+  base.Table(0).CreerArticle(&g);
+  ASSERT_EQ(base.Commandes().size(), 1u);
+  const TBytes& o = base.Commandes()[0].Flux;
+
+  TBytes attendu = {3, 0, 0, 0, 'C', 'M', 'D'};
+  auto entier = [&](Integer v) {
+    for (int i = 0; i < 4; ++i) attendu.push_back(static_cast<Byte>(std::uint32_t(v) >> (8 * i)));
+  };
+  auto chaine = [&](const std::string& s) {
+    entier(static_cast<Integer>(s.size()));
+    attendu.insert(attendu.end(), s.begin(), s.end());
+  };
+  TBytes corps;
+  std::swap(corps, attendu);
+  chaine("MA");
+  chaine("TABLEA");
+  entier(0);  // genre: creation
+  TBytes bloc;
+  std::swap(bloc, attendu);
+  attendu.push_back(0);  // object header
+  entier(1);             // Ident
+  entier(base.Donnee(0)->TailleEnregistrement());
+  entier(1);  // record: Ident
+  entier(42);
+  chaine("Zo\xC3\xA9");
+  TBytes article;
+  std::swap(article, attendu);
+  attendu = bloc;
+  entier(static_cast<Integer>(article.size()));
+  attendu.insert(attendu.end(), article.begin(), article.end());
+  TBytes objet;
+  std::swap(objet, attendu);
+  attendu = corps;
+  entier(static_cast<Integer>(objet.size()));
+  attendu.insert(attendu.end(), objet.begin(), objet.end());
+  EXPECT_EQ(o, attendu);
+
+  TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&base)));
+  std::unique_ptr<TCommandeModification> c = lecteur.DeserialiserCommande(o);
+  auto* ma = dynamic_cast<TCommandeModificationArticleElementaire*>(c.get());
+  ASSERT_NE(ma, nullptr);
+  EXPECT_EQ(ma->GetGenre(), kGenreCreation);
+  EXPECT_EQ(ma->GetIdent(), 1u);
+  const auto* r = static_cast<const TypeGroupeTest*>(ma->GetConteneurArticle()->AdresseValeur());
+  EXPECT_EQ(r->Code, 42);
+  EXPECT_EQ(r->Nom, u"Zoé");
+}
+
+TEST(CommandeModification, RejeuPourUnIdentInconnuCompteEtSignale) {
+  TBaseNetTest source(Classe());
+  Remplir(source);
+  TBaseNetTest cible(Classe());  // empty: none of the source's Idents
+  source.Table(0).SupprimerArticle(2);
+  TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&cible)));
+  std::unique_ptr<TCommandeModification> c = lecteur.DeserialiserCommande(source.Commandes().at(0).Flux);
+  auto* ca = dynamic_cast<TCommandeModificationArticle*>(c.get());
+  Ref<IErreur> e;
+  ca->Appliquer(ca->Table(), e);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(cible.Donnee(0)->NombreRejeuxSansArticle(), 1);
+}
+
+TEST(CommandeModification, DonneeInconnueRefuseeALaLecture) {
+  TBaseNetTest source(Classe(), 3);
+  TypeGroupeTest g = Groupe(1, u"a");
+  source.Table(2).CreerArticle(&g);
+  TBaseNetTest cible(Classe(), 1);  // only TABLEA
+  TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&cible)));
+  EXPECT_THROW(lecteur.DeserialiserCommande(source.Commandes().at(0).Flux), EExceptionLectureStream);
+}
