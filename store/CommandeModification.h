@@ -87,9 +87,17 @@ Ref<IMetaInfo> MetaInfoDAlias(IMetaInfo* AMetaInfo);
   [[maybe_unused]] static const bool SOLVARA_CONCAT(gAliasCommande_, __LINE__) =                       \
       (::MetaInfoClasse<T>(), ::DeclarerAliasCommande(T::StaticClass(), AAlias, TGUID::FromString(u"" AGuid)), true);
 
-class TCommandeModification : public TObjetSerialisable, public IFSFichierCommandes {
+class TCommandeModification;
+
+// Lets a modification command reach the datum's AppliquerCommande (every command answers it).
+struct ICommandeModification : IInterface {
+  DECLARE_IID(ICommandeModification, "{3E9C1A7D-54B2-4F8E-A6D0-91C7B3E2F458}")
+  virtual TCommandeModification* Commande() = 0;
+};
+
+class TCommandeModification : public TObjetSerialisable, public IFSFichierCommandes, public ICommandeModification {
   DECLARE_CLASS(TCommandeModification, TObjetSerialisable)
-  INTERFACES(TCommandeModification, TObjetSerialisable, IFSFichierCommandes)
+  INTERFACES(TCommandeModification, TObjetSerialisable, IFSFichierCommandes, ICommandeModification)
 
  public:
   TCommandeModification() = default;
@@ -104,6 +112,8 @@ class TCommandeModification : public TObjetSerialisable, public IFSFichierComman
   // Reads the name and resolves it through the formatter's serialisation context; a name that is
   // no datum of the receiving base is refused (EReadError): such a command has no target.
   void LireCorpsCommande(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
+
+  TCommandeModification* Commande() override { return this; }
 
   TObject* Cible() const { return FCible; }
   const String& NomCible() const { return FNomCible; }

@@ -25,12 +25,6 @@ constexpr Cardinal kOptionBaseChargement = 0x1;
 constexpr Cardinal kOptionBaseSansArticlesInitiaux = 0x80;
 constexpr Cardinal kOptionBaseSansDelegue = 0x200;
 
-// Lets a modification command reach the datum's AppliquerCommande.
-struct ICommandeModification : IInterface {
-  DECLARE_IID(ICommandeModification, "{3E9C1A7D-54B2-4F8E-A6D0-91C7B3E2F458}")
-  virtual TCommandeModification* Commande() = 0;
-};
-
 class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiCommandes {
   DECLARE_CLASS(TNetXi, TCustomNetTable)
   INTERFACES(TNetXi, TCustomNetTable, IPersistanceXi)

@@ -1,0 +1,33 @@
+#pragma once
+// "NOTIFICATIONS": the datum to which calls of the base's multicast notifications are addressed
+// ("NO" commands), so that other processes replay them. It has no content in the base file; it
+// keeps the object model's client/server multicast-invoker manager, through which it replays.
+#include "comm/GestionnaireInvocateursMultiplesCS.h"
+#include "store/NetDonnee.h"
+
+constexpr const char16_t* kNomNetDonneeNotification = u"NOTIFICATIONS";
+
+class TNetDonneeNotification : public TCustomNetDonnee {
+  DECLARE_CLASS(TNetDonneeNotification, TCustomNetDonnee)
+
+ public:
+  // AGestionnaire: the object model's manager (none when the client/server layer installed none).
+  TNetDonneeNotification(TObject* ABase, Ref<IGestionnaireInvocateursMultiplesCS> AGestionnaire)
+      : TCustomNetDonnee(ABase, kNomNetDonneeNotification), FGestionnaire(std::move(AGestionnaire)) {}
+
+  const Ref<IGestionnaireInvocateursMultiplesCS>& Gestionnaire() const { return FGestionnaire; }
+
+  // Nothing in the base file.
+  void LireEntete(IFormatter*, Ref<IErreur>&) override {}
+  void LireDonnees(IFormatter*, Ref<IErreur>&) override {}
+  void EcrireEntete(IFormatter*, Ref<IErreur>&) override {}
+  void EcrireDonnees(IFormatter*, Ref<IErreur>&) override {}
+
+  // Replays a "NO" command: InvoquerViaProxy of the manager with the GUID, the method number and
+  // the parameter bytes (no annex, no context); the result bytes are dropped. Without manager,
+  // nothing. A command of another kind, or an exception of the call, becomes the error.
+  void AppliquerCommande(ICommandeModification* ACommande, Ref<IErreur>& AErreur) override;
+
+ private:
+  Ref<IGestionnaireInvocateursMultiplesCS> FGestionnaire;
+};
