@@ -1,5 +1,7 @@
 #pragma once
 // Test doubles of the client/server layer's interfaces that the store uses.
+#include <vector>
+
 #include "comm/GestionnaireInvocateursMultiplesCS.h"
 #include "foundation/ObjetInterfacable.h"
 
@@ -26,7 +28,20 @@ class TGestionnaireInvocateursMultiplesCSTest : public TObjetInterfacable, publi
   ~TGestionnaireInvocateursMultiplesCSTest() override { --NbVivants(); }
   TGestionnaireInvocateursMultiples& Invocateurs() override { return FInvocateurs; }
   Ref<IListeProxiesServicesInvocables> GetListeProxies() override { return FListe; }
-  void InvoquerViaProxy(const TGUID&, Integer, TBytes&, IInterface*, const TBytes&, IContexteSerialisation*) override {}
+  // Records the call.
+  void InvoquerViaProxy(const TGUID& AService, Integer AMethode, TBytes& AResultat, IInterface* AAnnexe,
+                        const TBytes& AParametres, IContexteSerialisation* AContexte) override {
+    Appels.push_back(TAppel{AService, AMethode, AParametres, AAnnexe != nullptr, AContexte != nullptr});
+    AResultat = {0xFF};
+  }
+  struct TAppel {
+    TGUID Service;
+    Integer Methode;
+    TBytes Parametres;
+    bool AvecAnnexe;
+    bool AvecContexte;
+  };
+  std::vector<TAppel> Appels;
   void ViderListeProxies() override {
     FListe->Vider();
     ++NbVidagesTotal();

@@ -30,6 +30,8 @@ class TBaseNetTest : public TObjetInterfacable,
   }
 
   TXi<TypeGroupeTest, TXiClientServeur_>& Table(Integer i) { return *FTables[i]; }
+  // A further datum commands may address (not owned, not written in the file).
+  void AjouterDonneeCible(TCustomNetDonnee* ADonnee) { FDonneesCibles.push_back(ADonnee); }
   TNetXiTrans* Donnee(Integer i) { return FDonnees[i]; }
   std::vector<TypeCommandeSerialisee>& Commandes() { return FCommandes; }
 
@@ -55,8 +57,10 @@ class TBaseNetTest : public TObjetInterfacable,
   TypeVersion FVersionLue;
 
  private:
-  TNetXiTrans* Chercher(const String& ANom) {
+  TCustomNetDonnee* Chercher(const String& ANom) {
     for (TNetXiTrans* d : FDonnees)
+      if (d->Nom() == ANom) return d;
+    for (TCustomNetDonnee* d : FDonneesCibles)
       if (d->Nom() == ANom) return d;
     return nullptr;
   }
@@ -65,5 +69,6 @@ class TBaseNetTest : public TObjetInterfacable,
   TNetFormatterClass FClasse;
   std::vector<std::unique_ptr<TXi<TypeGroupeTest, TXiClientServeur_>>> FTables;
   std::vector<TNetXiTrans*> FDonnees;
+  std::vector<TCustomNetDonnee*> FDonneesCibles;
   std::vector<TypeCommandeSerialisee> FCommandes;
 };
