@@ -79,3 +79,17 @@ class TCustomNetDonnee : public TObjetSerialisable, public INetEnvoiPartiel {
   Ref<IInfosNetBase> FInfosBase;
   TypeVersion FVersion;
 };
+
+// A datum with no content in the base file: it exists only to receive commands. Its header and
+// data operations read and write nothing and report no error.
+class TNetDonneeSansContenu : public TCustomNetDonnee {
+  DECLARE_CLASS(TNetDonneeSansContenu, TCustomNetDonnee)
+
+ public:
+  using TCustomNetDonnee::TCustomNetDonnee;
+
+  void LireEntete(IFormatter*, Ref<IErreur>&) override {}
+  void LireDonnees(IFormatter*, Ref<IErreur>&) override {}
+  void EcrireEntete(IFormatter*, Ref<IErreur>&) override {}
+  void EcrireDonnees(IFormatter*, Ref<IErreur>&) override {}
+};

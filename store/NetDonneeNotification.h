@@ -7,21 +7,15 @@
 
 constexpr const char16_t* kNomNetDonneeNotification = u"NOTIFICATIONS";
 
-class TNetDonneeNotification : public TCustomNetDonnee {
-  DECLARE_CLASS(TNetDonneeNotification, TCustomNetDonnee)
+class TNetDonneeNotification : public TNetDonneeSansContenu {
+  DECLARE_CLASS(TNetDonneeNotification, TNetDonneeSansContenu)
 
  public:
   // AGestionnaire: the object model's manager (none when the client/server layer installed none).
   TNetDonneeNotification(TObject* ABase, Ref<IGestionnaireInvocateursMultiplesCS> AGestionnaire)
-      : TCustomNetDonnee(ABase, kNomNetDonneeNotification), FGestionnaire(std::move(AGestionnaire)) {}
+      : TNetDonneeSansContenu(ABase, kNomNetDonneeNotification), FGestionnaire(std::move(AGestionnaire)) {}
 
   const Ref<IGestionnaireInvocateursMultiplesCS>& Gestionnaire() const { return FGestionnaire; }
-
-  // Nothing in the base file.
-  void LireEntete(IFormatter*, Ref<IErreur>&) override {}
-  void LireDonnees(IFormatter*, Ref<IErreur>&) override {}
-  void EcrireEntete(IFormatter*, Ref<IErreur>&) override {}
-  void EcrireDonnees(IFormatter*, Ref<IErreur>&) override {}
 
   // Replays a "NO" command: InvoquerViaProxy of the manager with the GUID, the method number and
   // the parameter bytes (no annex, no context); the result bytes are dropped. Without manager,

@@ -16,23 +16,17 @@ struct IGestionnaireGroupeParametresBase : IInterface {
   virtual void AppliquerModificationParametres(Integer AOperation, const TDictionnaireParametres& AParametres) = 0;
 };
 
-class TNetDonneeParametresBase : public TCustomNetDonnee {
-  DECLARE_CLASS(TNetDonneeParametresBase, TCustomNetDonnee)
+class TNetDonneeParametresBase : public TNetDonneeSansContenu {
+  DECLARE_CLASS(TNetDonneeParametresBase, TNetDonneeSansContenu)
 
  public:
-  explicit TNetDonneeParametresBase(TObject* ABase) : TCustomNetDonnee(ABase, kNomNetDonneeParametresBase) {}
+  explicit TNetDonneeParametresBase(TObject* ABase) : TNetDonneeSansContenu(ABase, kNomNetDonneeParametresBase) {}
 
   // The handler of a group; it replaces the one registered under that name (none removes it).
   void DeclarerGroupe(const String& ANom, const Ref<IGestionnaireGroupeParametresBase>& AGestionnaire);
   void RetirerGroupe(const String& ANom) { FGroupes.erase(ANom); }
   // The handler of a group; none when the group is not registered.
   Ref<IGestionnaireGroupeParametresBase> GetGroupe(const String& ANom) const;
-
-  // Nothing in the base file.
-  void LireEntete(IFormatter*, Ref<IErreur>&) override {}
-  void LireDonnees(IFormatter*, Ref<IErreur>&) override {}
-  void EcrireEntete(IFormatter*, Ref<IErreur>&) override {}
-  void EcrireDonnees(IFormatter*, Ref<IErreur>&) override {}
 
   // Hands an "MP" command to the handler of its group; a group without handler is ignored. A
   // command of another kind, or a handler's exception, becomes the error.

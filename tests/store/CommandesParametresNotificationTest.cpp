@@ -2,6 +2,9 @@
 // bounds of what is read, and how they are applied.
 #include <gtest/gtest.h>
 
+#include "foundation/BinaryFormatter.h"
+#include "foundation/Encodage.h"
+#include "foundation/Stream.h"
 #include "store/CommandeModificationParametreBase.h"
 #include "store/CommandeNotification.h"
 #include "store/NetDonneeNotification.h"
@@ -237,4 +240,14 @@ TEST_F(CommandesParametresNotification, CommandeDUnAutreGenreSignalee) {
   FNotifications->AppliquerCommande(&parametres, erreur);
   EXPECT_TRUE(erreur);
   EXPECT_TRUE(FGestionnaire->Appels.empty());
+}
+
+TEST_F(CommandesParametresNotification, DonneesSansContenuDansLeFichier) {
+  for (TCustomNetDonnee* d : {static_cast<TCustomNetDonnee*>(FParametres.get()), static_cast<TCustomNetDonnee*>(FNotifications.get())}) {
+    TMemoryStream flux;
+    TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);
+    EXPECT_NO_THROW(d->Serialiser(&formateur, TFSTout::Classe()));
+    EXPECT_EQ(flux.Size(), 0) << Utf8Encode(d->Nom());
+    EXPECT_NO_THROW(d->Deserialiser(&formateur, TFSTout::Classe()));
+  }
 }
