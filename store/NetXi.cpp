@@ -33,7 +33,6 @@ RESOURCESTRING(NetXi_RS_ExceptionCommande_S, u"%s");
 
 namespace {
 
-Ref<IErreur> NouvelleErreur(const String& ATexte) { return Supports<IErreur>(CreerResultat<TErreur>(ATexte)); }
 
 // A scratch record of the table, released at the end of the scope.
 class TTampon {
@@ -211,7 +210,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     lu = false;
   }
   if (lu && marqueur == kMarqueurArticleNonEcrit) {
-    AErreur = NouvelleErreur(Format(NetXi_RS_ArticleNonEcrit_S.Texte(), {Nom()}));
+    AErreur = CreerErreur(Format(NetXi_RS_ArticleNonEcrit_S.Texte(), {Nom()}));
     return;
   }
   if (!lu || marqueur != kMarqueurArticle)
@@ -232,7 +231,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
     const Cardinal ident = FTable->IdentDe(donnees);
     if (ident == 0) {
-      AgregerErreur(NouvelleErreur(Format(NetXi_RS_IdentNul_S.Texte(), {Nom()})).get(), AErreur,
+      AgregerErreur(CreerErreur(Format(NetXi_RS_IdentNul_S.Texte(), {Nom()})).get(), AErreur,
                     NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
       return;
     }
@@ -240,7 +239,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     const Cardinal numero = FTable->TCustomXi::Creer(donnees);
     if (numero == 0) {
       const String refus = FTable->HookRefus() != nullptr ? FTable->HookRefus()->ClassName() : String();
-      AjouterErreurTexte(NouvelleErreur(Format(NetXi_RS_ErreurCreation_SS.Texte(), {Nom(), refus})).get(), AErreur,
+      AjouterErreurTexte(CreerErreur(Format(NetXi_RS_ErreurCreation_SS.Texte(), {Nom(), refus})).get(), AErreur,
                          Format(NetXi_RS_ErreurConvertion_S.Texte(), {Nom()}));
       return;
     }
@@ -248,7 +247,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     ApresChargementArticle(ConteneurTravail(), numero, apres, donnees);
     AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   } catch (EExceptionDeserialisationArticle& e) {
-    AgregerErreur(NouvelleErreur(e.Message()).get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+    AgregerErreur(CreerErreur(e.Message()).get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   }
 }
 
@@ -263,13 +262,13 @@ void TNetXi::ApresLecture(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
 void TNetXi::AppliquerCommande(ICommandeModification* ACommande, Ref<IErreur>& AErreur) {
   auto* commande = dynamic_cast<TCommandeModificationArticle*>(ACommande != nullptr ? ACommande->Commande() : nullptr);
   if (commande == nullptr) {
-    AErreur = NouvelleErreur(NetXi_RS_PasUneCommandeArticle.Texte());
+    AErreur = CreerErreur(NetXi_RS_PasUneCommandeArticle.Texte());
     return;
   }
   try {
     commande->Appliquer(this, AErreur);
   } catch (const Exception& e) {
-    AErreur = NouvelleErreur(e.Message());
+    AErreur = CreerErreur(e.Message());
   }
 }
 
@@ -350,7 +349,7 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
     numero = FTable->NumeroParIdent(AIdent);
     if (numero == 0) {
       ++FNombreRejeuxSansArticle;
-      AErreur = NouvelleErreur(Format(NetXi_RS_RejeuSansArticle_SD.Texte(), {Nom(), static_cast<Int64>(AIdent)}));
+      AErreur = CreerErreur(Format(NetXi_RS_RejeuSansArticle_SD.Texte(), {Nom(), static_cast<Int64>(AIdent)}));
       return;
     }
   }
@@ -369,7 +368,7 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
     try {
       ConvertirLu(AConteneur, donnees, conversion, AGenre);
     } catch (const Exception& e) {
-      conversion = NouvelleErreur(e.Message());
+      conversion = CreerErreur(e.Message());
     }
     if (conversion) AErreur = conversion;
   }
@@ -385,18 +384,18 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
       if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
     } else {
       echec = true;
-      AErreur = NouvelleErreur(Format(NetXi_RS_TraiterCommandeErreurCreation.Texte(), {Nom(), -FTable->Statut()}));
+      AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurCreation.Texte(), {Nom(), -FTable->Statut()}));
     }
   } else if (AGenre == kGenreModification) {
     if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
     if (!FTable->TCustomXi::Modifier(numero, donnees)) {
       echec = true;
-      AErreur = NouvelleErreur(Format(NetXi_RS_TraiterCommandeErreurModification.Texte(), {Nom(), -FTable->Statut()}));
+      AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurModification.Texte(), {Nom(), -FTable->Statut()}));
     }
   } else {
     if (!FTable->TCustomXi::Supprimer(numero)) {
       echec = true;
-      AErreur = NouvelleErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()}));
+      AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()}));
     }
   }
   if (!echec && AGenre != kGenreSuppression) {
@@ -425,7 +424,7 @@ void TNetXi::RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<
     if (FTable->TCustomXi::Supprimer(n)) {
       if (!chargement) ApresRejeu(kGenreSuppression, n);
     } else {
-      AgregerErreur(NouvelleErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()})).get(),
+      AgregerErreur(CreerErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()})).get(),
                     AErreur, NetXi_RS_TraiterCommandeErreurSuppressionBatch.Texte(), {});
     }
   }
