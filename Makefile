@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 
-.PHONY: all deps configure build run test fuzz clean
+.PHONY: all deps configure build run test fuzz sanitize clean
 
 all: build
 
@@ -35,5 +35,14 @@ fuzz: deps
 	mkdir -p $(FUZZ_DIR)/corpus-netbase
 	./$(FUZZ_DIR)/fuzz_netbase -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 $(FUZZ_DIR)/corpus-netbase fuzz/seeds-netbase
 
+# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer: a memory error,
+# a leak or undefined behaviour fails the run. CI runs it after `make test`.
+SANITIZE_DIR ?= build-sanitize
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)

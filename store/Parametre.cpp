@@ -22,10 +22,10 @@ class TAvecMetaInfoTypeDonnee : public TObjetInterfacable, public IAvecMetaInfoT
  public:
   TAvecMetaInfoTypeDonnee(IMetaInfoClasse* AMetaInfoClasse, Ref<IMetaInfo> ATypeDonnee)
       : TObjetInterfacable(true), FMetaInfoClasse(AMetaInfoClasse), FTypeDonnee(std::move(ATypeDonnee)) {}
-  // The data type no longer names a class that goes.
+  // The data type no longer names a class that goes. The class's meta-information is being
+  // destroyed: it is compared, never referenced.
   ~TAvecMetaInfoTypeDonnee() override {
-    if (Ref<IAvecClasseParametre> lien = Supports<IAvecClasseParametre>(FTypeDonnee))
-      if (lien->GetMetaInfoClasseParametre().get() == FMetaInfoClasse) lien->SetMetaInfoClasseParametre(nullptr);
+    if (Ref<IAvecClasseParametre> lien = Supports<IAvecClasseParametre>(FTypeDonnee)) lien->OublierClasseParametre(FMetaInfoClasse);
   }
   Ref<IMetaInfo> GetMetaInfoTypeDonnee() override { return FTypeDonnee; }
   void SetMetaInfoTypeDonnee(const Ref<IMetaInfo>& AMetaInfo) override { FTypeDonnee = AMetaInfo; }
@@ -45,6 +45,9 @@ class TAvecClasseParametre : public TObjetInterfacable, public IAvecClasseParame
   explicit TAvecClasseParametre(IMetaInfoClasse* AMetaInfoClasse) : TObjetInterfacable(true), FMetaInfoClasse(AMetaInfoClasse) {}
   Ref<IMetaInfoClasse> GetMetaInfoClasseParametre() override { return Ref<IMetaInfoClasse>(FMetaInfoClasse); }
   void SetMetaInfoClasseParametre(IMetaInfoClasse* AMetaInfo) override { FMetaInfoClasse = AMetaInfo; }
+  void OublierClasseParametre(IMetaInfoClasse* AMetaInfo) override {
+    if (FMetaInfoClasse == AMetaInfo) FMetaInfoClasse = nullptr;
+  }
   void ClasseParametreSupplementaire(TClass AClasse) override {}
 
  private:

@@ -35,6 +35,8 @@ struct IAvecClasseParametre : IInterface {
   DECLARE_IID(IAvecClasseParametre, "{C4474EA3-44F0-4A50-B99A-5DFF3744F4F9}")
   virtual Ref<IMetaInfoClasse> GetMetaInfoClasseParametre() = 0;
   virtual void SetMetaInfoClasseParametre(IMetaInfoClasse* AMetaInfo) = 0;
+  // Forgets the parameter class when it is AMetaInfo, without touching it (it may be going).
+  virtual void OublierClasseParametre(IMetaInfoClasse* AMetaInfo) = 0;
   // A further parameter class declaring the same data type: the first one stays.
   virtual void ClasseParametreSupplementaire(TClass AClasse) = 0;
 };

@@ -106,7 +106,7 @@ struct Temoin {
   bool ConteneurPresent = false;
   void Supprime(TCustomNetDonnee* D) {
     ++Appels;
-    ConteneurPresent = static_cast<TNetTableTest*>(D)->ConteneurTravail() != nullptr;
+    ConteneurPresent = static_cast<TCustomNetTable*>(D)->ConteneurTravail() != nullptr;  // called from the base destructor
   }
 };
 
