@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "foundation/String.h"
 #include "foundation/Traceur.h"
@@ -40,9 +39,11 @@ TEST(Traceur, NumbersDatesAndListener) {
   t.SetActif(true);
   t.SetAvecDateEtHeure(true);
   const String ligne = t.TracerAttribut(u"nom", u"valeur");
-  EXPECT_TRUE(std::regex_match(Utf8Encode(ligne),
-                               std::regex(R"(\[     4 \] \d\d/\d\d/\d\d \d\d:\d\d:\d\d \| nom = valeur\r\n)")))
-      << Utf8Encode(ligne);
+  // The time stamp's digits vary: compare the line's shape, every digit after the number as '9'.
+  String forme = ligne;
+  for (std::size_t i = 9; i < forme.size(); ++i)
+    if (forme[i] >= u'0' && forme[i] <= u'9') forme[i] = u'9';
+  EXPECT_EQ(forme, u"[     4 ] 99/99/99 99:99:99 | nom = valeur\r\n") << Utf8Encode(ligne);
   ASSERT_EQ(entendues.size(), 4u);
   EXPECT_EQ(entendues[0], u"[     1 ] un\r\n");
   EXPECT_EQ(entendues[3], ligne);
