@@ -286,3 +286,9 @@ TObject* TCustomFormateur::LireObjet(TypeClasseFormatSerialisation AFormat, TCla
     i = nullptr;
   return objet;
 }
+
+void VerifierNombreElements(IFormatter* AFormateur, Int64 ANombre, Int64 AOctetsParElement) {
+  TStream* flux = AFormateur->GetFlux();
+  const Int64 restant = flux == nullptr ? 0 : flux->Restant();
+  if (ANombre < 0 || ANombre * AOctetsParElement > restant) throw EReadError(TexteErreurLecture());
+}

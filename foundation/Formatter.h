@@ -122,3 +122,7 @@ struct IFormatter : IFormatterTypesSimples {
  protected:
   ~IFormatter() = default;
 };
+
+// The reading side of a stream: a count of elements of at least AOctetsParElement bytes each is
+// refused (EReadError) when it is negative or claims more than the bytes that remain.
+void VerifierNombreElements(IFormatter* AFormateur, Int64 ANombre, Int64 AOctetsParElement);

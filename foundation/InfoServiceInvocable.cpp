@@ -123,15 +123,11 @@ void TInfoServiceInvocable::DefinirNombreMethodes(int ANombre) {
 
 namespace {
 
-RESOURCESTRING(InfoServiceInvocable_RS_ErreurLecture, u"Erreur de lecture du flux");
-
 // A count read from a stream: each entry takes at least one byte of what remains.
 Integer LireNombre(IFormatter* AFormateur) {
   Integer n = 0;
   AFormateur->LireLongInt(n);
-  TStream* flux = AFormateur->GetFlux();
-  const Int64 reste = flux ? flux->Restant() : 0;
-  if (n < 0 || n > reste) throw EReadError(InfoServiceInvocable_RS_ErreurLecture);
+  VerifierNombreElements(AFormateur, n, 1);
   return n;
 }
 

@@ -8,7 +8,6 @@
 #include "foundation/Stream.h"
 
 RESOURCESTRING(SerialisateurParametre_RS_ValeurNonGeree_S, u"Les valeurs décrites par %s ne sont pas gérées par ce programme");
-RESOURCESTRING(SerialisateurParametre_RS_ErreurLecture, u"Erreur de lecture du flux");
 RESOURCESTRING(SerialisateurParametre_RS_ConteneurIncorrect_S, u"Conteneur de paramètre incorrect pour %s");
 
 ENREGISTRER_CLASSE_SERIALISABLE(TSerialisateurParametreRaw)
@@ -26,18 +25,11 @@ namespace {
 // The largest raw value a description read from a stream may announce.
 constexpr Integer kTailleRawMax = 1 << 20;
 
-// A count read from a stream: each element takes at least one byte of what remains.
-void VerifierNombre(IFormatter* AFormateur, Int64 ANombre) {
-  TStream* flux = AFormateur->GetFlux();
-  const Int64 reste = flux ? flux->Restant() : 0;
-  if (ANombre < 0 || ANombre > reste) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
-}
-
 // A size or element count of a serialiser description, refused when negative or absurd.
 Integer LireTailleDescription(IFormatter* AFormateur) {
   Integer taille = 0;
   AFormateur->LireLongInt(taille);
-  if (taille < 0 || taille > kTailleRawMax) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
+  if (taille < 0 || taille > kTailleRawMax) throw EReadError(TexteErreurLecture());
   return taille;
 }
 
@@ -377,7 +369,7 @@ void TSerialisateurParametreTableau::Serialiser(IFormatter* AFormateur, TypeClas
 void TSerialisateurParametreTableau::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   TSerialisateurParametre::Deserialiser(AFormateur, AFormat);
   FElements.Deserialiser(AFormateur, AFormat);
-  if (FElements.Nombre() != 1) throw EReadError(SerialisateurParametre_RS_ErreurLecture);
+  if (FElements.Nombre() != 1) throw EReadError(TexteErreurLecture());
 }
 
 void TSerialisateurParametreTableau::SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
@@ -430,7 +422,7 @@ void TSerialisateurParametreTableauDynamique::FormateurVersConteneur(TConteneurP
   t.RedimensionnerTableau(AConteneur->FAdresseValeur, 0);
   Integer n = 0;
   AFormateur->LireLongInt(n);
-  VerifierNombre(AFormateur, n);
+  VerifierNombreElements(AFormateur, n, 1);
   t.RedimensionnerTableau(AConteneur->FAdresseValeur, n);
   for (Integer i = 0; i < n; ++i) {
     InfoElements()->FormateurVersConteneurEx(element, AFormateur, false);
@@ -484,7 +476,7 @@ void TSerialisateurParametreTableauOuvert::FormateurVersConteneur(TConteneurPara
   TConteneurParametre* element = ConteneurElement(AConteneur);
   Integer tailleMoinsUn = -1;
   AFormateur->LireLongInt(tailleMoinsUn);
-  VerifierNombre(AFormateur, Int64(tailleMoinsUn) + 1);
+  VerifierNombreElements(AFormateur, Int64(tailleMoinsUn) + 1, 1);
   const TOperationsValeur* ops = InfoElements()->FSerialisateur->OperationsLocales();
   if (ops == nullptr) throw ENotSupportedException(SerialisateurParametre_RS_ValeurNonGeree_S, {InfoElements()->FNom});
   auto stockage = std::make_unique<TStockageTableau>(ops, static_cast<std::size_t>(tailleMoinsUn + 1));

@@ -18,9 +18,3 @@ TypeClasseFormatSerialisation TFSElements::Classe() {
   static const TFSElementsConcret classe(u"TFSElements", TFSTout::Classe());
   return &classe;
 }
-
-void VerifierNombreElements(IFormatter* AFormateur, Int64 ANombre, Int64 AOctetsParElement) {
-  TStream* flux = AFormateur->GetFlux();
-  const Int64 restant = flux == nullptr ? 0 : flux->Restant();
-  if (ANombre < 0 || ANombre * AOctetsParElement > restant) throw EReadError(TexteErreurLecture());
-}

@@ -3,6 +3,7 @@
 // their elements form (a parameter: its value alone; base parameters: their elements); any other
 // object is written in the full form.
 #include "foundation/FormatSerialisation.h"
+#include "foundation/Formatter.h"
 
 struct IFSElements : IInterface {
   DECLARE_IID(IFSElements, "{AAFF827C-3801-422D-9B48-C8EE525F3E50}")
@@ -18,7 +19,3 @@ class TFSElements
  protected:
   using TFSAvecRepli::TFSAvecRepli;
 };
-
-// The reading side of a stream: a count of elements of at least AOctetsParElement bytes each is
-// refused (EReadError) when it is negative or claims more than the bytes that remain.
-void VerifierNombreElements(IFormatter* AFormateur, Int64 ANombre, Int64 AOctetsParElement);
