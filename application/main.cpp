@@ -1,7 +1,7 @@
 // Entry of the SOLVARA network controller.
 #include <cstdio>
 
-#include "foundation/String.h"
+#include "foundation/support/String.h"
 
 namespace {
 constexpr const char16_t* kNomProduit = u"SOLVARA - Contrôleur réseau";

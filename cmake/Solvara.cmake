@@ -1,11 +1,40 @@
 # solvara_library(<target> <folder> [libraries...])
-# Every .cpp below <folder> (sub-folders with a CMakeLists.txt of their own excluded) goes
-# into one static library; headers are included from the project root ("foundation/Guid.h").
+# The .cpp files of <folder> itself (its sub-folders are libraries of their own) make one static
+# library; a folder of headers only makes an interface library. Headers are included from the
+# project root ("foundation/support/Guid.h"). The build refuses an include of a folder that is
+# neither <folder> nor the folder of a library below it (see cmake/CheckIncludes.cmake).
 function(solvara_library target folder)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  set_property(GLOBAL PROPERTY SOLVARA_FOLDER_${target} ${folder})
+  set(allowed ${folder})
+  foreach(lib IN LISTS ARGN)
+    get_property(below GLOBAL PROPERTY SOLVARA_ALLOWED_${lib})
+    list(APPEND allowed ${below})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set_property(GLOBAL PROPERTY SOLVARA_ALLOWED_${target} ${allowed})
+
+  set(stamp ${CMAKE_BINARY_DIR}/layers/${target}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWED=${allowed}" -DROOT=${CMAKE_SOURCE_DIR}
+            -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${sources} ${headers} ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMENT "Checking the includes of ${folder}" VERBATIM)
+  add_custom_target(${target}_layers DEPENDS ${stamp})
+
+  solvara_whole(libs ${ARGN})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${libs})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${libs})
+  endif()
+  add_dependencies(${target} ${target}_layers)
 endfunction()
 
 # solvara_tests(<target> <folder under tests/> [libraries...])
@@ -20,20 +49,35 @@ function(solvara_tests target folder)
                        PROPERTIES ENVIRONMENT "SOLVARA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
 endfunction()
 
-# solvara_link(<target> [libraries...])
-# Links the project's own libraries whole: their modules register classes, resource strings and
-# meta-information in static initialisers that nothing else references.
-function(solvara_link target)
+# solvara_whole(<variable> [libraries...])
+# The project's static libraries are always linked whole: their modules register classes, resource
+# strings and meta-information in static initialisers that nothing else references. Sets
+# <variable> to the list with each of them wrapped accordingly.
+function(solvara_whole variable)
+  set(result "")
   foreach(lib IN LISTS ARGN)
+    set(type "")
     if(TARGET ${lib})
       get_target_property(type ${lib} TYPE)
-    else()
-      set(type "")
     endif()
     if(type STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
     else()
-      target_link_libraries(${target} PRIVATE ${lib})
+      list(APPEND result ${lib})
     endif()
   endforeach()
+  set(${variable} ${result} PARENT_SCOPE)
+endfunction()
+
+# solvara_group(<target> [libraries...]): one name for the libraries of a subsystem.
+function(solvara_group target)
+  solvara_whole(libs ${ARGN})
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE ${libs})
+endfunction()
+
+# solvara_link(<target> [libraries...])
+function(solvara_link target)
+  solvara_whole(libs ${ARGN})
+  target_link_libraries(${target} PRIVATE ${libs})
 endfunction()

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/BinaryFormatterWithSize.h"
-#include "foundation/EResultat.h"
-#include "foundation/Encodage.h"
-#include "foundation/Resultat.h"
-#include "foundation/Stream.h"
-#include "foundation/Version.h"
+#include "foundation/serialisation/BinaryFormatterWithSize.h"
+#include "foundation/serialisation/EResultat.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/serialisation/Resultat.h"
+#include "foundation/support/Stream.h"
+#include "foundation/serialisation/Version.h"
 
 enum TypeEssai : Byte { Un, Deux, Trois, Quatre };
 DECLARE_ENUM_NOMS(TypeEssai, u"Un", u"Deux", u"Trois", u"Quatre")

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Stream.h"
-#include "store/NetFormatter.h"
-#include "store/NetXi.h"
+#include "foundation/support/Stream.h"
+#include "store/netbase/NetFormatter.h"
+#include "store/netbase/NetXi.h"
 
 struct TypeGroupeFuzz {
   Cardinal Ident;

@@ -1,7 +1,7 @@
 #include "userbase/NetFormatterBaseUtilisateurs.h"
 
-#include "foundation/ResourceString.h"
-#include "store/NetException.h"
+#include "foundation/support/ResourceString.h"
+#include "store/netbase/NetException.h"
 #include "userbase/ServicesBaseUtilisateurs.h"
 
 RESOURCESTRING(NetFormatterBaseUtilisateurs_RS_MauvaisProduit, u"Fichier profils avec mauvais nom de produit");

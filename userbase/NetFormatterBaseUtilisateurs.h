@@ -1,7 +1,7 @@
 #pragma once
 // The file formatter of the user base: signature 341, product PKV_BASEUTILISATEUR; a file whose
 // product the base does not accept is refused after its header is read.
-#include "store/NetFormatter.h"
+#include "store/netbase/NetFormatter.h"
 
 class TNetFormatterBaseUtilisateurs : public TNetDatabaseFormatter {
   DECLARE_CLASS(TNetFormatterBaseUtilisateurs, TNetDatabaseFormatter)

@@ -1,9 +1,9 @@
 #pragma once
 // What the file format asks of the user base: the product kinds its file may carry and the
 // version it writes (its own stored version, not the running program's).
-#include "foundation/Interface.h"
-#include "foundation/Types.h"
-#include "foundation/Version.h"
+#include "foundation/objets/Interface.h"
+#include "foundation/support/Types.h"
+#include "foundation/serialisation/Version.h"
 
 struct INetBaseUtilisateurs : IInterface {
   DECLARE_IID(INetBaseUtilisateurs, "{8E2F4C61-0A7B-4D39-B5C8-3F1E6A2D9B47}")

@@ -4,11 +4,11 @@
 #include <limits>
 #include <string>
 
-#include "foundation/DateTime.h"
-#include "foundation/Encodage.h"
-#include "foundation/ResourceString.h"
-#include "foundation/Stream.h"
-#include "foundation/String.h"
+#include "foundation/support/DateTime.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
 
 RESOURCESTRING(CustomFormateurTexte_RS_PasUnBooleen_S, u"'%s' n'est pas une valeur booléenne");
 RESOURCESTRING(CustomFormateurTexte_RS_PasLeBonNombreDeCaracteres_S,

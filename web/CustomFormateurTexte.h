@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "foundation/CustomFormateur.h"
+#include "foundation/serialisation/CustomFormateur.h"
 
 class TCustomFormateurTexte : public TCustomFormateur {
   DECLARE_CLASS(TCustomFormateurTexte, TCustomFormateur)

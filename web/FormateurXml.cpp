@@ -1,11 +1,11 @@
 #include "web/FormateurXml.h"
 
-#include "foundation/ChainesUtilitaires.h"
-#include "foundation/Encodage.h"
-#include "foundation/ResourceString.h"
-#include "foundation/Stream.h"
-#include "foundation/String.h"
-#include "foundation/TexteFlux.h"
+#include "foundation/support/ChainesUtilitaires.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
+#include "foundation/support/TexteFlux.h"
 #include "platform/xml/DomDocument.h"
 
 RESOURCESTRING(FormateurXml_RS_ErreurBalancementXml, u"Des balises XML ouvrantes et fermantes ne concordent pas.");

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/AllocateurParBloc.h"
+#include "foundation/types/AllocateurParBloc.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "foundation/ArrayOfString.h"
-#include "foundation/String.h"
+#include "foundation/conteneurs/ArrayOfString.h"
+#include "foundation/support/String.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 #include <vector>
 
-#include "foundation/Association.h"
-#include "foundation/Exception.h"
+#include "foundation/conteneurs/Association.h"
+#include "foundation/support/Exception.h"
 
 namespace {
 

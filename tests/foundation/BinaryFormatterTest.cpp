@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/Version.h"
+#include "foundation/serialisation/Version.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
 enum TypeCouleur : Byte { Rouge, Vert, Bleu };

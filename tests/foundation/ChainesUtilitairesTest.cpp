@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "foundation/ChainesUtilitaires.h"
-#include "foundation/Encodage.h"
-#include "foundation/Exception.h"
-#include "foundation/String.h"
+#include "foundation/support/ChainesUtilitaires.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/String.h"
 
 namespace {
 

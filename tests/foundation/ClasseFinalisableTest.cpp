@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/ClasseFinalisable.h"
+#include "foundation/support/ClasseFinalisable.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "foundation/DateTime.h"
-#include "foundation/Exception.h"
-#include "foundation/String.h"
+#include "foundation/support/DateTime.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/String.h"
 
 namespace {
 

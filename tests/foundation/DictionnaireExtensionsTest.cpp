@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "foundation/DictionnaireExtensions.h"
-#include "foundation/Exception.h"
-#include "foundation/ObjetInterfacable.h"
+#include "foundation/objets/DictionnaireExtensions.h"
+#include "foundation/support/Exception.h"
+#include "foundation/objets/ObjetInterfacable.h"
 
 namespace {
 

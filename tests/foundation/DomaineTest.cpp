@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Domaine.h"
-#include "foundation/Exception.h"
+#include "foundation/support/Domaine.h"
+#include "foundation/support/Exception.h"
 
 namespace {
 

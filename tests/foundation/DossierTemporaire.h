@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/String.h"
+#include "foundation/support/String.h"
 
 class DossierTemporaire : public ::testing::Test {
  protected:

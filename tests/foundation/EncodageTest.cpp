@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Encodage.h"
-#include "foundation/Exception.h"
-#include "foundation/String.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/String.h"
 
 namespace {
 

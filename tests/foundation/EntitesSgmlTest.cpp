@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Encodage.h"
-#include "foundation/EntitesSgml.h"
-#include "foundation/Exception.h"
-#include "foundation/String.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/EntitesSgml.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/String.h"
 
 namespace {
 

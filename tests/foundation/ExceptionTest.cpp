@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "foundation/Exception.h"
-#include "foundation/ResourceString.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
 
 RESOURCESTRING(EssaiExceptions_RS_Message_SD, u"Table %s, article %d");
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "foundation/ErreurXml.h"
-#include "foundation/FSSerialisationXml.h"
-#include "foundation/ObjetSerialisable.h"
-#include "foundation/RoutinesXml.h"
-#include "foundation/String.h"
-#include "foundation/XmlUtilitaire.h"
+#include "foundation/xml/ErreurXml.h"
+#include "foundation/xml/FSSerialisationXml.h"
+#include "foundation/serialisation/ObjetSerialisable.h"
+#include "foundation/xml/RoutinesXml.h"
+#include "foundation/support/String.h"
+#include "foundation/xml/XmlUtilitaire.h"
 
 namespace {
 

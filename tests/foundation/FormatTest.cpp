@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Exception.h"
-#include "foundation/Format.h"
-#include "foundation/String.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/String.h"
 
 namespace {
 

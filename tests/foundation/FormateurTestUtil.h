@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "foundation/BinaryFormatterWithSize.h"
-#include "foundation/Encodage.h"
-#include "foundation/Stream.h"
+#include "foundation/serialisation/BinaryFormatterWithSize.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Stream.h"
 
 namespace essai {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "foundation/CryptographieMS.h"
-#include "foundation/Exception.h"
-#include "foundation/ExceptionSysteme.h"
-#include "foundation/FichierPosix.h"
-#include "foundation/Hachage.h"
-#include "foundation/Hexa.h"
-#include "foundation/String.h"
+#include "foundation/chiffrement/CryptographieMS.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/ExceptionSysteme.h"
+#include "foundation/support/FichierPosix.h"
+#include "foundation/chiffrement/Hachage.h"
+#include "foundation/support/Hexa.h"
+#include "foundation/support/String.h"
 #include "tests/foundation/DossierTemporaire.h"
 
 namespace {

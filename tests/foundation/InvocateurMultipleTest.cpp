@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "foundation/InterfaceInvocable.h"
+#include "foundation/invocation/InterfaceInvocable.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "foundation/Exception.h"
-#include "foundation/MergeSort.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/MergeSort.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "foundation/MetaInfo.h"
+#include "foundation/objets/MetaInfo.h"
 
 namespace {
 

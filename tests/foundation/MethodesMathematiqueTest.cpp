@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/Exception.h"
-#include "foundation/MethodesMathematique.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/MethodesMathematique.h"
 
 namespace {
 

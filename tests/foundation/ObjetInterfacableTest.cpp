@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "foundation/Exception.h"
-#include "foundation/ObjetInterfacable.h"
+#include "foundation/support/Exception.h"
+#include "foundation/objets/ObjetInterfacable.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/ObjetSerialisable.h"
-#include "foundation/String.h"
+#include "foundation/serialisation/ObjetSerialisable.h"
+#include "foundation/support/String.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/EResultat.h"
-#include "foundation/Resultat.h"
+#include "foundation/serialisation/EResultat.h"
+#include "foundation/serialisation/Resultat.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
 namespace {

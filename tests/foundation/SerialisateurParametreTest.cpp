@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "foundation/BinaryFormatter.h"
-#include "foundation/Encodage.h"
-#include "foundation/Exception.h"
-#include "foundation/Resultat.h"
-#include "foundation/SerialisateursParametres.h"
-#include "foundation/Stream.h"
-#include "foundation/String.h"
+#include "foundation/serialisation/BinaryFormatter.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Exception.h"
+#include "foundation/serialisation/Resultat.h"
+#include "foundation/invocation/SerialisateursParametres.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
 
 struct TFicheEssai {
   Integer Numero;

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "foundation/BinaryFormatter.h"
-#include "foundation/Encodage.h"
-#include "foundation/InterfaceInvocable.h"
-#include "foundation/Exception.h"
-#include "foundation/Stream.h"
-#include "foundation/String.h"
+#include "foundation/serialisation/BinaryFormatter.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/invocation/InterfaceInvocable.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
 
 struct TPoint8 {
   Integer X;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "foundation/String.h"
+#include "foundation/support/String.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
 // A record described field by field, for the serialisers that walk records.

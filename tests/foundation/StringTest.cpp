@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "foundation/Exception.h"
-#include "foundation/Guid.h"
-#include "foundation/String.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Guid.h"
+#include "foundation/support/String.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "foundation/Encodage.h"
-#include "foundation/Exception.h"
-#include "foundation/Stream.h"
-#include "foundation/String.h"
-#include "foundation/TexteFlux.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
+#include "foundation/support/TexteFlux.h"
 #include "tests/foundation/DossierTemporaire.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 
-#include "foundation/String.h"
-#include "foundation/Traceur.h"
+#include "foundation/support/String.h"
+#include "foundation/support/Traceur.h"
 #include "tests/foundation/DossierTemporaire.h"
 
 namespace {

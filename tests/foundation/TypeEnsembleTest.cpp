@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "foundation/Exception.h"
-#include "foundation/String.h"
-#include "foundation/TypeEnsemble.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/String.h"
+#include "foundation/conteneurs/TypeEnsemble.h"
 
 namespace {
 

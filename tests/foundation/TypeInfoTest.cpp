@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "foundation/BaseComparer.h"
-#include "foundation/ChaineCourte.h"
-#include "foundation/InfosGlobales.h"
-#include "foundation/String.h"
-#include "foundation/TypeInfo.h"
+#include "foundation/types/BaseComparer.h"
+#include "foundation/types/ChaineCourte.h"
+#include "foundation/types/InfosGlobales.h"
+#include "foundation/support/String.h"
+#include "foundation/types/TypeInfo.h"
 
 DECLARE_ENUM(TypeCouleurTest, clRouge, clVert, clBleu)
 DECLARE_ENUM_TYPE(TypeGrandeEnumTest, Word, geA, geB)

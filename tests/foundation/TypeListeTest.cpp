@@ -3,8 +3,8 @@
 #include <random>
 #include <vector>
 
-#include "foundation/Exception.h"
-#include "foundation/TypeListe.h"
+#include "foundation/support/Exception.h"
+#include "foundation/conteneurs/TypeListe.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "foundation/Comparaisons.h"
-#include "foundation/Exception.h"
-#include "foundation/String.h"
-#include "foundation/Version.h"
+#include "foundation/support/Comparaisons.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/String.h"
+#include "foundation/serialisation/Version.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "foundation/ErreurXml.h"
-#include "foundation/HttpChaine.h"
-#include "foundation/RoutinesXml.h"
-#include "foundation/String.h"
-#include "foundation/Version.h"
-#include "foundation/XMLFormateur.h"
-#include "foundation/XmlUtilitaire.h"
+#include "foundation/xml/ErreurXml.h"
+#include "foundation/support/HttpChaine.h"
+#include "foundation/xml/RoutinesXml.h"
+#include "foundation/support/String.h"
+#include "foundation/xml/VersionXml.h"
+#include "foundation/xml/MiseEnFormeXml.h"
+#include "foundation/xml/XmlUtilitaire.h"
 
 namespace {
 
@@ -205,23 +205,23 @@ TEST(HttpChaine, RemovesTheCharactersXmlForbids) {
 TEST(Version, WritesAndReadsItsXmlForm) {
   DomDocument doc = Charger(u"<R><TypeVersion><Numero>9</Numero></TypeVersion><Autre/></R>");
   DomNode r = doc.documentElement();
-  DomNode element = TypeVersion{1, 2}.SerialiserDansXml(r);
+  DomNode element = SerialiserVersionDansXml(TypeVersion{1, 2}, r);
   EXPECT_EQ(element.parentNode(), r);
   EXPECT_EQ(r.xml(), u"<R><Autre/><TypeVersion><Numero>1</Numero><Numero>2</Numero></TypeVersion></R>");
   TypeVersion lue{7};
-  lue.DeserialiserDepuisXml(r);
+  lue = DeserialiserVersionDepuisXml(r);
   EXPECT_EQ(lue, (TypeVersion{1, 2}));
 
   TypeVersion vide{3};
-  vide.DeserialiserDepuisXml(Charger(u"<R><TypeVersion/></R>").documentElement());
+  vide = DeserialiserVersionDepuisXml(Charger(u"<R><TypeVersion/></R>").documentElement());
   EXPECT_TRUE(vide.Numeros.empty());
   TypeVersion absente{3};
-  absente.DeserialiserDepuisXml(Charger(u"<R/>").documentElement());
+  absente = DeserialiserVersionDepuisXml(Charger(u"<R/>").documentElement());
   EXPECT_TRUE(absente.Numeros.empty());
   TypeVersion grand;
-  grand.DeserialiserDepuisXml(Charger(u"<R><TypeVersion><Numero>300</Numero><Numero>12</Numero></TypeVersion></R>").documentElement());
+  grand = DeserialiserVersionDepuisXml(Charger(u"<R><TypeVersion><Numero>300</Numero><Numero>12</Numero></TypeVersion></R>").documentElement());
   EXPECT_EQ(grand, (TypeVersion{300 & 0xFF, 12}));
-  EXPECT_THROW(grand.DeserialiserDepuisXml(Charger(u"<R><TypeVersion><Numero>x</Numero></TypeVersion></R>").documentElement()),
+  EXPECT_THROW(grand = DeserialiserVersionDepuisXml(Charger(u"<R><TypeVersion><Numero>x</Numero></TypeVersion></R>").documentElement()),
                EConvertError);
 }
 

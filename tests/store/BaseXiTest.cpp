@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/BaseXi.h"
-#include "store/PublisherBaseXi.h"
+#include "store/modele/BaseXi.h"
+#include "store/modele/PublisherBaseXi.h"
 #include "tests/store/DoublesComm.h"
 #include "tests/store/EnregistrementsTest.h"
 

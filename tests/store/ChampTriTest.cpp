@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "store/ChampTri.h"
-#include "store/IndexXi.h"
+#include "store/tables/ChampTri.h"
+#include "store/tables/IndexXi.h"
 #include "tests/store/EnregistrementsTest.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/String.h"
-#include "store/CollectionTransactionnelle.h"
-#include "store/ObjetTransactionnel.h"
+#include "foundation/support/String.h"
+#include "store/tables/CollectionTransactionnelle.h"
+#include "store/tables/ObjetTransactionnel.h"
 
 namespace {
 

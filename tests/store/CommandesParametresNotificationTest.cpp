@@ -2,14 +2,14 @@
 // bounds of what is read, and how they are applied.
 #include <gtest/gtest.h>
 
-#include "foundation/BinaryFormatter.h"
-#include "foundation/Encodage.h"
-#include "foundation/Stream.h"
-#include "store/CommandeModificationParametreBase.h"
-#include "store/CommandeNotification.h"
-#include "store/NetDonneeNotification.h"
-#include "store/NetDonneeParametresBase.h"
-#include "store/NetException.h"
+#include "foundation/serialisation/BinaryFormatter.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Stream.h"
+#include "store/netbase/CommandeModificationParametreBase.h"
+#include "store/netbase/CommandeNotification.h"
+#include "store/netbase/NetDonneeNotification.h"
+#include "store/netbase/NetDonneeParametresBase.h"
+#include "store/netbase/NetException.h"
 #include "tests/store/DoublesComm.h"
 #include "tests/store/NetBaseTest.h"
 #include "tests/store/OctetsTest.h"

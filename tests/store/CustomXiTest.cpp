@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "foundation/OptionsLibrairies.h"
-#include "store/CustomXi.h"
+#include "foundation/support/OptionsLibrairies.h"
+#include "store/tables/CustomXi.h"
 #include "tests/store/EnregistrementsTest.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/OptionsLibrairies.h"
-#include "store/AgregationErreurs.h"
-#include "store/DictionnaireConvertisseurs.h"
+#include "foundation/support/OptionsLibrairies.h"
+#include "store/tables/AgregationErreurs.h"
+#include "store/modele/DictionnaireConvertisseurs.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Record types shared by the store tests.
-#include "foundation/ChaineCourte.h"
-#include "foundation/TypeInfo.h"
+#include "foundation/types/ChaineCourte.h"
+#include "foundation/types/TypeInfo.h"
 
 DECLARE_ENUM(TypeDroitTest, A, B, C)
 

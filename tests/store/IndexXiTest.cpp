@@ -5,8 +5,8 @@
 #include <random>
 #include <tuple>
 
-#include "foundation/OptionsLibrairies.h"
-#include "store/IndexXi.h"
+#include "foundation/support/OptionsLibrairies.h"
+#include "store/tables/IndexXi.h"
 #include "tests/store/EnregistrementsTest.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "store/ComparateurChamps.h"
-#include "store/InfosChamps.h"
+#include "store/tables/ComparateurChamps.h"
+#include "store/tables/InfosChamps.h"
 #include "tests/store/EnregistrementsTest.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/Stream.h"
-#include "store/NetXi.h"
+#include "foundation/support/Stream.h"
+#include "store/netbase/NetXi.h"
 #include "tests/store/EnregistrementsTest.h"
 
 class TBaseNetTest : public TObjetInterfacable,

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "foundation/BinaryFormatter.h"
-#include "foundation/String.h"
-#include "store/NetException.h"
-#include "store/NetFormatter.h"
+#include "foundation/serialisation/BinaryFormatter.h"
+#include "foundation/support/String.h"
+#include "store/netbase/NetException.h"
+#include "store/netbase/NetFormatter.h"
 #include "tests/store/NetBaseTest.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/Types.h"
+#include "foundation/support/Types.h"
 
 namespace essai {
 

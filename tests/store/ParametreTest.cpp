@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/BinaryFormatter.h"
-#include "foundation/String.h"
-#include "store/Parametre.h"
+#include "foundation/serialisation/BinaryFormatter.h"
+#include "foundation/support/String.h"
+#include "store/modele/Parametre.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
 namespace {

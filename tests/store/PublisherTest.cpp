@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store/Publisher.h"
+#include "store/modele/Publisher.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <set>
 
-#include "store/CustomXi.h"
+#include "store/tables/CustomXi.h"
 #include "tests/store/EnregistrementsTest.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "foundation/ObjetInterfacable.h"
-#include "foundation/OptionsLibrairies.h"
-#include "store/XiClientServeur.h"
+#include "foundation/objets/ObjetInterfacable.h"
+#include "foundation/support/OptionsLibrairies.h"
+#include "store/tables/XiClientServeur.h"
 #include "tests/store/EnregistrementsTest.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "store/XiCourant.h"
+#include "store/tables/XiCourant.h"
 #include "tests/store/EnregistrementsTest.h"
 
 namespace {

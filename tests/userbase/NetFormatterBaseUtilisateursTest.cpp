@@ -1,8 +1,8 @@
 // The user base's file: signature 341, recognition by signature, product acceptance.
 #include <gtest/gtest.h>
 
-#include "foundation/Stream.h"
-#include "store/NetException.h"
+#include "foundation/support/Stream.h"
+#include "store/netbase/NetException.h"
 #include "userbase/NetFormatterBaseUtilisateurs.h"
 #include "userbase/ServicesBaseUtilisateurs.h"
 

@@ -4,12 +4,12 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/DateTime.h"
-#include "foundation/Encodage.h"
-#include "foundation/Format.h"
-#include "foundation/Resultat.h"
-#include "foundation/Stream.h"
-#include "foundation/String.h"
+#include "foundation/support/DateTime.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Format.h"
+#include "foundation/serialisation/Resultat.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
 #include "web/FormateurXml.h"
 
 DECLARE_ENUM(TypeSaisonEssai, seHiver, sePrintemps, seEte, seAutomne)

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "foundation/DateTime.h"
-#include "foundation/Resultat.h"
-#include "foundation/Stream.h"
-#include "foundation/String.h"
+#include "foundation/support/DateTime.h"
+#include "foundation/serialisation/Resultat.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
 #include "web/FormateurXml.h"
 
 DECLARE_ENUM(TypeEtatFicheEssai, efBrouillon, efValidee, efArchivee)

@@ -1,6 +1,0 @@
-#include "foundation/OptionsLibrairies.h"
-
-TypeOptionsLibrairies& OptionsLibrairies() {
-  static TypeOptionsLibrairies options;
-  return options;
-}

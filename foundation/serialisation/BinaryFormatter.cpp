@@ -1,0 +1,284 @@
+#include "foundation/serialisation/BinaryFormatter.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Extended.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/Stream.h"
+
+RESOURCESTRING(BinaryFormatter_RS_TypeElementsInconnu_S,
+               u"Les éléments d'un tableau de type %s n'ont pas d'informations de type à l'exécution");
+
+namespace {
+
+void Cumuler(Integer& ATotal, Integer ACompte) {
+  if (ATotal < 0) return;
+  ATotal = ACompte < 0 ? -1 : ATotal + ACompte;
+}
+
+// The ordinal value of an enumeration variable of 1, 2 or 4 bytes, unsigned.
+Cardinal LireOrdinal(const void* AValeur, std::size_t ATaille) {
+  switch (ATaille) {
+    case 1: return *static_cast<const std::uint8_t*>(AValeur);
+    case 2: return *static_cast<const std::uint16_t*>(AValeur);
+    default: return *static_cast<const std::uint32_t*>(AValeur);
+  }
+}
+
+void EcrireOrdinal(void* AValeur, std::size_t ATaille, Cardinal AOrdinal) {
+  switch (ATaille) {
+    case 1: *static_cast<std::uint8_t*>(AValeur) = static_cast<std::uint8_t>(AOrdinal); break;
+    case 2: *static_cast<std::uint16_t*>(AValeur) = static_cast<std::uint16_t>(AOrdinal); break;
+    default: *static_cast<std::uint32_t*>(AValeur) = AOrdinal; break;
+  }
+}
+
+bool OrdinalDansBornes(Cardinal AOrdinal, const TTypeInfo* AType) {
+  return AOrdinal >= static_cast<Cardinal>(AType->Min) && AOrdinal <= static_cast<Cardinal>(AType->Max);
+}
+
+// No bit below the lowest element in the first byte, nor above the highest in the last one.
+bool EnsembleDansBornes(const Byte* AOctets, const TTypeInfo* AType) {
+  const Integer n = AType->NbOctetsEnsemble();
+  const int bas = static_cast<int>(AType->Min % 8), haut = static_cast<int>(AType->Max % 8);
+  const Byte masqueBas = static_cast<Byte>((1u << bas) - 1);
+  const Byte masqueHaut = static_cast<Byte>(0xFFu << (haut + 1));
+  return (AOctets[0] & masqueBas) == 0 && (AOctets[n - 1] & masqueHaut) == 0;
+}
+
+// Currency and comp values are written as nothing.
+bool SansFormeCodee(const TTypeInfo* AType) {
+  return AType->Kind == TTypeKind::tkFloat && (AType->FloatType == TFloatType::ftComp || AType->FloatType == TFloatType::ftCurr);
+}
+constexpr Int64 kElementsSansFormeMax = 1 << 20;
+
+}  // namespace
+
+template <class T>
+Integer TBinaryFormatter::EcrireEntier(T AValeur) {
+  using U = std::make_unsigned_t<T>;
+  const U u = static_cast<U>(AValeur);
+  Byte octets[sizeof(T)];
+  for (std::size_t i = 0; i < sizeof(T); ++i) octets[i] = static_cast<Byte>(u >> (8 * i));
+  return EcrireDonnees(octets, sizeof(T));
+}
+
+template <class T>
+Integer TBinaryFormatter::LireEntier(T& AValeur) {
+  using U = std::make_unsigned_t<T>;
+  Byte octets[sizeof(T)] = {};
+  const Integer n = LireDonnees(octets, sizeof(T));
+  if (n < 0) return n;
+  U u = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | static_cast<U>(static_cast<U>(octets[i]) << (8 * i)));
+  AValeur = static_cast<T>(u);
+  return n;
+}
+
+template <class TBits, class T>
+Integer TBinaryFormatter::LireParBits(T& AValeur) {
+  TBits bits = 0;
+  const Integer n = LireEntier(bits);
+  if (n >= 0) AValeur = std::bit_cast<T>(bits);
+  return n;
+}
+
+Integer TBinaryFormatter::EcrireTampon(const void* ATampon, Integer ATaille) {
+  if (ATaille <= 0) return 0;
+  if (GetFlux()->Write(ATampon, ATaille) != ATaille) return EchecEcriture();
+  return ATaille;
+}
+
+Integer TBinaryFormatter::LireTampon(void* ATampon, Integer ATaille) {
+  if (ATaille <= 0) return 0;
+  if (GetFlux()->Read(ATampon, ATaille) != ATaille) return EchecLecture();
+  return ATaille;
+}
+
+void TBinaryFormatter::AbandonnerFlux() { GetFlux()->Seek(0, TSeekOrigin::soEnd); }
+
+Integer TBinaryFormatter::EcrireEntierBrut(Integer AValeur) {
+  const auto u = static_cast<std::uint32_t>(AValeur);
+  const Byte octets[4] = {static_cast<Byte>(u), static_cast<Byte>(u >> 8), static_cast<Byte>(u >> 16), static_cast<Byte>(u >> 24)};
+  return EcrireTampon(octets, 4);
+}
+
+Integer TBinaryFormatter::LireEntierBrut(Integer& AValeur) {
+  Byte o[4] = {};
+  const Integer n = LireTampon(o, 4);
+  if (n < 0) return n;
+  AValeur = static_cast<Integer>(std::uint32_t(o[0]) | std::uint32_t(o[1]) << 8 | std::uint32_t(o[2]) << 16 | std::uint32_t(o[3]) << 24);
+  return n;
+}
+
+Integer TBinaryFormatter::EcrireDonnees(const void* ADonnees, Integer ATaille) { return EcrireTampon(ADonnees, ATaille); }
+Integer TBinaryFormatter::LireDonnees(void* ADonnees, Integer ATaille) { return LireTampon(ADonnees, ATaille); }
+
+Integer TBinaryFormatter::EcrireBoolean(bool AValeur) { return EcrireEntier<Byte>(AValeur ? 1 : 0); }
+Integer TBinaryFormatter::LireBoolean(bool& AValeur) {
+  Byte b = 0;
+  const Integer n = LireEntier(b);
+  if (n >= 0) AValeur = b != 0;
+  return n;
+}
+Integer TBinaryFormatter::EcrireChar(char16_t AValeur) { return EcrireEntier<Word>(AValeur); }
+Integer TBinaryFormatter::LireChar(char16_t& AValeur) {
+  Word w = 0;
+  const Integer n = LireEntier(w);
+  if (n >= 0) AValeur = static_cast<char16_t>(w);
+  return n;
+}
+Integer TBinaryFormatter::EcrireShortInt(ShortInt AValeur) { return EcrireEntier(AValeur); }
+Integer TBinaryFormatter::LireShortInt(ShortInt& AValeur) { return LireEntier(AValeur); }
+Integer TBinaryFormatter::EcrireSmallInt(SmallInt AValeur) { return EcrireEntier(AValeur); }
+Integer TBinaryFormatter::LireSmallInt(SmallInt& AValeur) { return LireEntier(AValeur); }
+Integer TBinaryFormatter::EcrireInteger(Integer AValeur) { return EcrireEntier(AValeur); }
+Integer TBinaryFormatter::LireInteger(Integer& AValeur) { return LireEntier(AValeur); }
+Integer TBinaryFormatter::EcrireInt64(Int64 AValeur) { return EcrireEntier(AValeur); }
+Integer TBinaryFormatter::LireInt64(Int64& AValeur) { return LireEntier(AValeur); }
+Integer TBinaryFormatter::EcrireByte(Byte AValeur) { return EcrireEntier(AValeur); }
+Integer TBinaryFormatter::LireByte(Byte& AValeur) { return LireEntier(AValeur); }
+Integer TBinaryFormatter::EcrireWord(Word AValeur) { return EcrireEntier(AValeur); }
+Integer TBinaryFormatter::LireWord(Word& AValeur) { return LireEntier(AValeur); }
+Integer TBinaryFormatter::EcrireCardinal(Cardinal AValeur) { return EcrireEntier(AValeur); }
+Integer TBinaryFormatter::LireCardinal(Cardinal& AValeur) { return LireEntier(AValeur); }
+
+// IEEE values travel as the integer of the same bits.
+Integer TBinaryFormatter::EcrireSingle(float AValeur) { return EcrireEntier(std::bit_cast<std::uint32_t>(AValeur)); }
+Integer TBinaryFormatter::LireSingle(float& AValeur) { return LireParBits<std::uint32_t>(AValeur); }
+Integer TBinaryFormatter::EcrireDouble(double AValeur) { return EcrireEntier(std::bit_cast<std::uint64_t>(AValeur)); }
+Integer TBinaryFormatter::LireDouble(double& AValeur) { return LireParBits<std::uint64_t>(AValeur); }
+Integer TBinaryFormatter::EcrireDateTime(TDateTime AValeur) { return EcrireDouble(AValeur); }
+Integer TBinaryFormatter::LireDateTime(TDateTime& AValeur) { return LireDouble(AValeur); }
+
+Integer TBinaryFormatter::EcrireExtended(long double AValeur) {
+  const TOctetsExtended octets = ExtendedVersOctets(AValeur);
+  return EcrireDonnees(octets.data(), static_cast<Integer>(octets.size()));
+}
+Integer TBinaryFormatter::LireExtended(long double& AValeur) {
+  TOctetsExtended octets{};
+  const Integer n = LireDonnees(octets.data(), static_cast<Integer>(octets.size()));
+  if (n >= 0) AValeur = OctetsVersExtended(octets);
+  return n;
+}
+
+Integer TBinaryFormatter::EcrireGUID(const TGUID& AValeur) {
+  const auto octets = AValeur.ToBytes();
+  return EcrireDonnees(octets.data(), 16);
+}
+Integer TBinaryFormatter::LireGUID(TGUID& AValeur) {
+  std::uint8_t octets[16] = {};
+  const Integer n = LireDonnees(octets, 16);
+  if (n >= 0) AValeur = TGUID::FromBytes(octets);
+  return n;
+}
+
+Integer TBinaryFormatter::EcrireString(const String& AValeur) {
+  const std::string octets = GetEncodage()->GetBytes(AValeur);
+  TMemoryStream texte(TBytes(octets.begin(), octets.end()));
+  return EcrireFlux(&texte);
+}
+
+Integer TBinaryFormatter::LireString(String& AValeur) {
+  TMemoryStream texte;
+  const Integer n = LireFlux(&texte);
+  if (n >= 0) {
+    const TBytes& octets = texte.Bytes();
+    AValeur = GetEncodage()->GetString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
+  }
+  return n;
+}
+
+Integer TBinaryFormatter::EcrireFlux(TStream* ASource) {
+  const Int64 taille = ASource->Size();
+  if (taille > std::numeric_limits<Integer>::max()) return EchecEcriture();
+  const Integer n = static_cast<Integer>(taille);
+  const Integer entete = EcrireEntierBrut(n);
+  if (entete < 0 || n <= 0) return entete < 0 ? entete : 4;
+  ASource->SetPosition(0);
+  if (GetFlux()->CopierDepuis(ASource, n) != n) return EchecEcriture();
+  return 4 + n;
+}
+
+Integer TBinaryFormatter::LireFlux(TStream* ACible) {
+  Integer n = 0;
+  if (LireEntierBrut(n) < 0) return -1;
+  if (n <= 0) return 4;
+  // A count beyond what remains is a broken or hostile stream: nothing is copied.
+  if (n > GetFlux()->Restant()) {
+    AbandonnerFlux();
+    return EchecLecture();
+  }
+  if (ACible->CopierDepuis(GetFlux(), n) != n) return EchecLecture();
+  return 4 + n;
+}
+
+Integer TBinaryFormatter::EcrireValeur(const void* AValeur, const TTypeInfo* AType) {
+  switch (AType->Kind) {
+    case TTypeKind::tkEnumeration: {
+      const Cardinal ordinal = LireOrdinal(AValeur, static_cast<std::size_t>(AType->Taille));
+      if (GetModeStrict() && !OrdinalDansBornes(ordinal, AType)) throw ERangeError(TexteErreurEcriture());
+      return EcrireLongWord(ordinal);
+    }
+    case TTypeKind::tkSet: {
+      const auto* octets = static_cast<const Byte*>(AValeur);
+      if (GetModeStrict() && !EnsembleDansBornes(octets, AType)) throw ERangeError(TexteErreurEcriture());
+      return EcrireDonnees(octets, AType->NbOctetsEnsemble());
+    }
+    case TTypeKind::tkDynArray: {
+      if (AType->TypeElement == nullptr) throw Exception(BinaryFormatter_RS_TypeElementsInconnu_S, {AType->Nom});
+      const TTypeInfo* typeElement = AType->TypeElement;
+      void* tableau = const_cast<void*>(AValeur);
+      const Integer longueur = AType->LongueurTableau(tableau);
+      Integer total = EcrireInteger(longueur);
+      for (Integer i = 0; i < longueur && total >= 0; ++i) Cumuler(total, EcrireValeur(AType->ElementTableau(tableau, i), typeElement));
+      return total;
+    }
+    default: return TCustomFormateur::EcrireValeur(AValeur, AType);
+  }
+}
+
+Integer TBinaryFormatter::LireValeur(void* AValeur, const TTypeInfo* AType) {
+  switch (AType->Kind) {
+    case TTypeKind::tkEnumeration: {
+      Cardinal ordinal = 0;
+      const Integer n = LireLongWord(ordinal);
+      if (n > 0) {
+        if (!OrdinalDansBornes(ordinal, AType)) throw ERangeError(TexteErreurLecture());
+        EcrireOrdinal(AValeur, static_cast<std::size_t>(AType->Taille), ordinal);
+      }
+      return n;
+    }
+    case TTypeKind::tkSet: {
+      const Integer taille = AType->NbOctetsEnsemble();
+      TBytes octets(static_cast<std::size_t>(taille));
+      const Integer n = LireDonnees(octets.data(), taille);
+      if (n > 0) {
+        if (!EnsembleDansBornes(octets.data(), AType)) throw ERangeError(TexteErreurLecture());
+        std::memcpy(AValeur, octets.data(), octets.size());
+      }
+      return n;
+    }
+    case TTypeKind::tkDynArray: {
+      if (AType->TypeElement == nullptr) throw Exception(BinaryFormatter_RS_TypeElementsInconnu_S, {AType->Nom});
+      const TTypeInfo* typeElement = AType->TypeElement;
+      Integer longueur = 0;
+      Integer total = LireInteger(longueur);
+      if (total < 0) return total;
+      // Every element takes at least one byte, except those with no encoded form (currency,
+      // comp): a count beyond what remains is refused before anything is allocated.
+      const Int64 maximum = SansFormeCodee(typeElement) ? kElementsSansFormeMax : GetFlux()->Restant();
+      if (longueur < 0 || longueur > maximum) {
+        AbandonnerFlux();
+        return EchecLecture();
+      }
+      AType->RedimensionnerTableau(AValeur, longueur);
+      for (Integer i = 0; i < longueur && total >= 0; ++i) Cumuler(total, LireValeur(AType->ElementTableau(AValeur, i), typeElement));
+      return total;
+    }
+    default: return TCustomFormateur::LireValeur(AValeur, AType);
+  }
+}

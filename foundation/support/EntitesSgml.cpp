@@ -1,0 +1,179 @@
+#include "foundation/support/EntitesSgml.h"
+
+#include <set>
+
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+
+RESOURCESTRING(EntiteSgml_RS_EntiteNonTerminee_SD,
+               u"Une entité n'est pas terminée dans la chaîne '%0:s' à la position %1:d");
+RESOURCESTRING(EntiteSgml_RS_EntiteHorsBorne_SSD, u"L'entité '&#%0:s;' est invalide, chaîne '%1:s', position %2:d");
+RESOURCESTRING(EntiteSgml_RS_EntiteInconnue_S, u"L'entité '%s' est inconnue");
+
+namespace {
+
+// The code of the text between "&#" and ";": decimal, or hexadecimal after "$", "x" or "X" with
+// upper-case digits; false outside 0..65535.
+bool LireCode(std::u16string_view ATexte, Cardinal& ACode) {
+  unsigned base = 10;
+  if (!ATexte.empty() && (ATexte[0] == u'$' || ATexte[0] == u'x' || ATexte[0] == u'X')) {
+    base = 16;
+    ATexte.remove_prefix(1);
+  }
+  if (ATexte.empty()) return false;
+  Cardinal v = 0;
+  for (char16_t c : ATexte) {
+    unsigned d;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    else return false;
+    v = v * base + d;
+    if (v > 0xFFFF) return false;
+  }
+  ACode = v;
+  return true;
+}
+
+struct Entite {
+  size_t Debut;  // the "&"
+  size_t Fin;    // the ";"
+};
+
+Entite Terminer(std::u16string_view AChaine, size_t ADebut) {
+  const size_t fin = AChaine.find(u';', ADebut + 1);
+  if (fin == std::u16string_view::npos) {
+    throw EConvertError(EntiteSgml_RS_EntiteNonTerminee_SD, {AChaine, static_cast<Integer>(ADebut + 1)});
+  }
+  return {ADebut, fin};
+}
+
+Cardinal CodeNumerique(std::u16string_view AChaine, const Entite& AEntite) {
+  const std::u16string_view nombre = AChaine.substr(AEntite.Debut + 2, AEntite.Fin - AEntite.Debut - 2);
+  Cardinal code;
+  if (!LireCode(nombre, code)) {
+    throw EConvertError(EntiteSgml_RS_EntiteHorsBorne_SSD, {nombre, AChaine, static_cast<Integer>(AEntite.Debut + 1)});
+  }
+  return code;
+}
+
+String EntiteNumerique(Cardinal ACode) { return u"&#" + UIntToStr(ACode) + u";"; }
+
+}  // namespace
+
+TEntitesSgml::TEntitesSgml() {
+  SetVal(34, u"&quot;");
+  SetVal(38, u"&amp;");
+  SetVal(60, u"&lt;");
+  SetVal(62, u"&gt;");
+}
+
+void TEntitesSgml::SetVal(Cardinal ACaractere, const String& AValeur) {
+  FDict[ACaractere] = AValeur;
+  FRevDict[AValeur] = ACaractere;
+}
+
+String TEntitesSgml::EntiteDuCaractere(Cardinal ACaractere) const {
+  auto it = FDict.find(ACaractere);
+  return it != FDict.end() ? it->second : EntiteNumerique(ACaractere);
+}
+
+bool TEntitesSgml::CodeDeLEntite(std::u16string_view AEntite, Cardinal& ACode) const {
+  auto it = FRevDict.find(AEntite);
+  if (it == FRevDict.end()) return false;
+  ACode = it->second;
+  return true;
+}
+
+String TEntitesSgml::RemplacerNomsEntitesParCodes(std::u16string_view AChaine) const {
+  String r;
+  size_t pos = 0;
+  for (;;) {
+    const size_t et = AChaine.find(u'&', pos);
+    if (et == std::u16string_view::npos) break;
+    const Entite e = Terminer(AChaine, et);
+    r.append(AChaine.substr(pos, et - pos));
+    if (et + 1 < AChaine.size() && AChaine[et + 1] == u'#') {
+      CodeNumerique(AChaine, e);
+      r.append(AChaine.substr(et, e.Fin - et + 1));
+    } else {
+      const std::u16string_view nom = AChaine.substr(et, e.Fin - et + 1);
+      Cardinal code;
+      if (!CodeDeLEntite(nom, code)) throw EConvertError(EntiteSgml_RS_EntiteInconnue_S, {nom});
+      r += EntiteNumerique(code);
+    }
+    pos = e.Fin + 1;
+  }
+  r.append(AChaine.substr(pos));
+  return r;
+}
+
+String TEntitesSgml::RemplacerCodesEntitesParNoms(std::u16string_view AChaine) const {
+  String r;
+  size_t pos = 0;
+  for (;;) {
+    const size_t et = AChaine.find(u"&#", pos);
+    if (et == std::u16string_view::npos) break;
+    const Entite e = Terminer(AChaine, et);
+    const Cardinal code = CodeNumerique(AChaine, e);
+    r.append(AChaine.substr(pos, et - pos));
+    auto it = FDict.find(code);
+    if (it != FDict.end()) r += it->second;
+    else r.append(AChaine.substr(et, e.Fin - et + 1));
+    pos = e.Fin + 1;
+  }
+  r.append(AChaine.substr(pos));
+  return r;
+}
+
+TEntitesXml::TEntitesXml() { SetVal(39, u"&apos;"); }
+
+String DecoderEntites(std::u16string_view AChaine, const TEntitesSgml& AEntites, bool AGarderAscii) {
+  const String numerique = AEntites.RemplacerNomsEntitesParCodes(AChaine);
+  // Every "&" now opens a checked numeric entity.
+  String r;
+  bool gardees = false;
+  size_t pos = 0;
+  for (;;) {
+    const size_t et = numerique.find(u"&#", pos);
+    if (et == String::npos) break;
+    const Entite e = Terminer(numerique, et);
+    const Cardinal code = CodeNumerique(numerique, e);
+    r.append(numerique, pos, et - pos);
+    if (AGarderAscii && code < 128) {
+      r.append(numerique, et, e.Fin - et + 1);
+      gardees = true;
+    } else {
+      r.push_back(static_cast<char16_t>(code));
+    }
+    pos = e.Fin + 1;
+  }
+  r.append(numerique, pos);
+  return gardees ? AEntites.RemplacerCodesEntitesParNoms(r) : r;
+}
+
+String RemplacerCaracteresNonEncodables(std::u16string_view S, const TEncoding* AEncodage, const TEntitesSgml& AEntites) {
+  String r(S);
+  std::set<Cardinal> faits;
+  for (;;) {
+    const String converti = ConvertirParEncodage(r, AEncodage);
+    if (converti == r) break;
+    size_t i = 0;
+    while (i < r.size() && i < converti.size() && r[i] == converti[i]) ++i;
+    if (i >= r.size()) break;
+    // The whole character, a surrogate pair included.
+    Cardinal code = r[i];
+    size_t longueur = 1;
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < r.size() && r[i + 1] >= 0xDC00 && r[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (r[i + 1] - 0xDC00);
+      longueur = 2;
+    }
+    // An encoding that cannot hold the entity text itself would loop for ever.
+    if (!faits.insert(code).second) break;
+    const String caractere = r.substr(i, longueur);
+    r = StringReplaceAll(r, caractere, AEntites.EntiteDuCaractere(code));
+  }
+  return r;
+}

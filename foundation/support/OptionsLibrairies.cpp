@@ -1,0 +1,6 @@
+#include "foundation/support/OptionsLibrairies.h"
+
+TypeOptionsLibrairies& OptionsLibrairies() {
+  static TypeOptionsLibrairies options;
+  return options;
+}

@@ -1,0 +1,229 @@
+#include "foundation/support/Stream.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+
+RESOURCESTRING(Stream_RS_ErreurLecture, u"Erreur de lecture du flux");
+RESOURCESTRING(Stream_RS_ErreurEcriture, u"Erreur d'écriture dans le flux");
+RESOURCESTRING(Stream_RS_ErreurCreation_SS, u"Impossible de créer le fichier \"%s\". %s");
+RESOURCESTRING(Stream_RS_ErreurOuverture_SS, u"Impossible d'ouvrir le fichier \"%s\". %s");
+RESOURCESTRING(Stream_RS_ErreurSysteme_SDS, u"%0:s (0x%1:.8x) : %2:s");
+RESOURCESTRING(Stream_RS_TailleInvalide, u"Taille de flux invalide");
+
+namespace {
+
+constexpr Int64 kTailleBloc = 64 * 1024;
+
+String TexteSysteme(int ACode) { return Format(u"(0x%0:.8x) : %1:s", {ACode, SysErrorMessage(ACode)}); }
+
+}  // namespace
+
+String TexteErreurLecture() { return Stream_RS_ErreurLecture.Texte(); }
+String TexteErreurEcriture() { return Stream_RS_ErreurEcriture.Texte(); }
+
+Int64 TStream::Size() {
+  const Int64 position = Seek(0, TSeekOrigin::soCurrent);
+  const Int64 taille = Seek(0, TSeekOrigin::soEnd);
+  Seek(position, TSeekOrigin::soBeginning);
+  return taille;
+}
+
+Int64 TStream::Restant() {
+  const Int64 reste = Size() - Position();
+  return reste > 0 ? reste : 0;
+}
+
+void TStream::ReadBuffer(void* ABuffer, Int64 ACount) {
+  if (ACount > 0 && Read(ABuffer, ACount) != ACount) throw EReadError(Stream_RS_ErreurLecture);
+}
+
+void TStream::WriteBuffer(const void* ABuffer, Int64 ACount) {
+  if (ACount > 0 && Write(ABuffer, ACount) != ACount) throw EWriteError(Stream_RS_ErreurEcriture);
+}
+
+Int64 TStream::CopierDepuis(TStream* ASource, Int64 ACount) {
+  if (ACount == 0) {
+    ASource->SetPosition(0);
+    ACount = ASource->Size();
+  }
+  if (ACount <= 0) return 0;
+  TBytes tampon(static_cast<std::size_t>(std::min(ACount, kTailleBloc)));
+  Int64 copie = 0;
+  while (copie < ACount) {
+    const Int64 bloc = std::min(ACount - copie, static_cast<Int64>(tampon.size()));
+    const Int64 lu = ASource->Read(tampon.data(), bloc);
+    if (lu <= 0) break;
+    const Int64 ecrit = Write(tampon.data(), lu);
+    if (ecrit > 0) copie += ecrit;
+    if (ecrit != lu) break;
+  }
+  return copie;
+}
+
+Int64 TStream::CopyFrom(TStream* ASource, Int64 ACount) {
+  Int64 attendu = ACount;
+  if (attendu == 0) attendu = ASource->Size();
+  const Int64 copie = CopierDepuis(ASource, ACount);
+  if (copie != attendu) {
+    // The source ran short, or this stream refused bytes.
+    if (ASource->Restant() == 0) throw EReadError(Stream_RS_ErreurLecture);
+    throw EWriteError(Stream_RS_ErreurEcriture);
+  }
+  return copie;
+}
+
+// TMemoryStream
+
+Int64 TMemoryStream::Read(void* ABuffer, Int64 ACount) {
+  const Int64 taille = Size();
+  if (ACount <= 0 || FPosition >= taille) return 0;
+  const Int64 n = std::min(ACount, taille - FPosition);
+  std::memcpy(ABuffer, FDonnees.data() + FPosition, static_cast<std::size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+Int64 TMemoryStream::Write(const void* ABuffer, Int64 ACount) {
+  if (ACount <= 0) return 0;
+  const Int64 fin = FPosition + ACount;
+  if (fin > Size()) {
+    if (FDonnees.capacity() < static_cast<std::size_t>(fin))
+      FDonnees.reserve(std::max(static_cast<std::size_t>(fin), FDonnees.capacity() + FDonnees.capacity() / 2));
+    FDonnees.resize(static_cast<std::size_t>(fin));
+  }
+  std::memcpy(FDonnees.data() + FPosition, ABuffer, static_cast<std::size_t>(ACount));
+  FPosition = fin;
+  return ACount;
+}
+
+Int64 TMemoryStream::Seek(Int64 AOffset, TSeekOrigin AOrigin) {
+  Int64 base = 0;
+  if (AOrigin == TSeekOrigin::soCurrent) base = FPosition;
+  if (AOrigin == TSeekOrigin::soEnd) base = Size();
+  // A position before the start is refused; past the end is allowed (a write fills the gap).
+  const Int64 nouvelle = base + AOffset;
+  if (nouvelle >= 0) FPosition = nouvelle;
+  return FPosition;
+}
+
+void TMemoryStream::SetSize(Int64 ASize) {
+  if (ASize < 0) throw EStreamError(Stream_RS_TailleInvalide);
+  FDonnees.resize(static_cast<std::size_t>(ASize));
+  if (FPosition > ASize) FPosition = ASize;
+}
+
+void TMemoryStream::Clear() {
+  FDonnees.clear();
+  FDonnees.shrink_to_fit();
+  FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* AStream) {
+  AStream->SetPosition(0);
+  const Int64 taille = AStream->Size();
+  SetSize(taille);
+  FPosition = 0;
+  AStream->ReadBuffer(FDonnees.data(), taille);
+}
+
+void TMemoryStream::SaveToStream(TStream* AStream) { AStream->WriteBuffer(FDonnees.data(), Size()); }
+
+void TMemoryStream::LoadFromFile(const String& AFichier) {
+  TFileStream f(AFichier, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&f);
+}
+
+void TMemoryStream::SaveToFile(const String& AFichier) {
+  TFileStream f(AFichier, fmCreate);
+  SaveToStream(&f);
+}
+
+// TFileStream
+
+TFileStream::TFileStream(const String& AFichier, Word AMode) : FNomFichier(AFichier) {
+  if (AMode == fmCreate) {
+    if (!FFichier.EssayerOuvrir(AFichier, TFichierPosix::foCreation)) {
+      const int code = errno;
+      throw EFCreateError(Stream_RS_ErreurCreation_SS, {AFichier, TexteSysteme(code)});
+    }
+  } else {
+    TFichierPosix::TypeOuverture ouverture = TFichierPosix::foLecture;
+    if ((AMode & 3) == fmOpenWrite) ouverture = TFichierPosix::foEcriture;
+    if ((AMode & 3) == fmOpenReadWrite) ouverture = TFichierPosix::foLectureEcriture;
+    if (!FFichier.EssayerOuvrir(AFichier, ouverture)) {
+      const int code = errno;
+      throw EFOpenError(Stream_RS_ErreurOuverture_SS, {AFichier, TexteSysteme(code)});
+    }
+  }
+}
+
+TFileStream::~TFileStream() = default;
+
+Int64 TFileStream::Read(void* ABuffer, Int64 ACount) {
+  Int64 total = 0;
+  auto* p = static_cast<char*>(ABuffer);
+  while (total < ACount) {
+    const ssize_t n = ::read(FFichier.Descripteur(), p + total, static_cast<std::size_t>(ACount - total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += n;
+  }
+  return total;
+}
+
+Int64 TFileStream::Write(const void* ABuffer, Int64 ACount) {
+  Int64 total = 0;
+  const auto* p = static_cast<const char*>(ABuffer);
+  while (total < ACount) {
+    const ssize_t n = ::write(FFichier.Descripteur(), p + total, static_cast<std::size_t>(ACount - total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = errno;
+      // Nothing of this call reached the file: report it with the system's reason.
+      if (total == 0) throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), code, SysErrorMessage(code)});
+      break;
+    }
+    if (n == 0) break;
+    total += n;
+  }
+  return total;
+}
+
+Int64 TFileStream::Seek(Int64 AOffset, TSeekOrigin AOrigin) {
+  int origine = SEEK_SET;
+  if (AOrigin == TSeekOrigin::soCurrent) origine = SEEK_CUR;
+  if (AOrigin == TSeekOrigin::soEnd) origine = SEEK_END;
+  const off_t r = ::lseek(FFichier.Descripteur(), static_cast<off_t>(AOffset), origine);
+  if (r < 0) return ::lseek(FFichier.Descripteur(), 0, SEEK_CUR);
+  return r;
+}
+
+Int64 TFileStream::Size() {
+  struct stat st;
+  if (::fstat(FFichier.Descripteur(), &st) != 0) return 0;
+  return st.st_size;
+}
+
+void TFileStream::SetSize(Int64 ASize) {
+  if (ASize < 0) throw EStreamError(Stream_RS_TailleInvalide);
+  if (::ftruncate(FFichier.Descripteur(), static_cast<off_t>(ASize)) != 0) {
+    const int code = errno;
+    throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), code, SysErrorMessage(code)});
+  }
+  if (Position() > ASize) SetPosition(ASize);
+}
+
+void TFileStream::FlushToDisk() {
+  if (::fsync(FFichier.Descripteur()) != 0) {
+    const int code = errno;
+    throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), code, SysErrorMessage(code)});
+  }
+}

@@ -1,0 +1,108 @@
+#pragma once
+// Byte streams: the base TStream (read, write, seek, size), TMemoryStream over a growable buffer and
+// TFileStream over a POSIX file. Read and Write may transfer less than asked; ReadBuffer and
+// WriteBuffer raise EReadError and EWriteError on a short transfer.
+#include <cstddef>
+
+#include "foundation/support/ClassInfo.h"
+#include "foundation/support/FichierPosix.h"
+#include "foundation/support/Types.h"
+
+// The texts of a short read and a short write ("Erreur de lecture du flux"...).
+String TexteErreurLecture();
+String TexteErreurEcriture();
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream : public TObject {
+  DECLARE_CLASS(TStream, TObject)
+
+ public:
+  TStream() = default;
+  TStream(const TStream&) = delete;
+  TStream& operator=(const TStream&) = delete;
+
+  // Bytes actually transferred (0 at the end of the stream or on failure).
+  virtual Int64 Read(void* ABuffer, Int64 ACount) = 0;
+  virtual Int64 Write(const void* ABuffer, Int64 ACount) = 0;
+  // The new position.
+  virtual Int64 Seek(Int64 AOffset, TSeekOrigin AOrigin) = 0;
+  virtual Int64 Size();
+  virtual void SetSize(Int64 ASize) = 0;
+
+  Int64 Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(Int64 APosition) { Seek(APosition, TSeekOrigin::soBeginning); }
+  // Bytes between the position and the end (0 when the position is past the end).
+  Int64 Restant();
+
+  void ReadBuffer(void* ABuffer, Int64 ACount);
+  void WriteBuffer(const void* ABuffer, Int64 ACount);
+  // Copies ACount bytes from the source's position; ACount 0 copies the whole source from its
+  // first byte. Raises EReadError or EWriteError when fewer bytes could be copied.
+  Int64 CopyFrom(TStream* ASource, Int64 ACount);
+  // The same without raising: the number of bytes copied, which may be short.
+  Int64 CopierDepuis(TStream* ASource, Int64 ACount);
+};
+
+class TMemoryStream : public TStream {
+  DECLARE_CLASS(TMemoryStream, TStream)
+
+ public:
+  TMemoryStream() = default;
+  explicit TMemoryStream(TBytes AContenu) : FDonnees(std::move(AContenu)) {}
+
+  Int64 Read(void* ABuffer, Int64 ACount) override;
+  Int64 Write(const void* ABuffer, Int64 ACount) override;
+  Int64 Seek(Int64 AOffset, TSeekOrigin AOrigin) override;
+  Int64 Size() override { return static_cast<Int64>(FDonnees.size()); }
+  void SetSize(Int64 ASize) override;
+
+  void Clear();
+  Byte* Memory() { return FDonnees.data(); }
+  const TBytes& Bytes() const { return FDonnees; }
+  void LoadFromStream(TStream* AStream);
+  void SaveToStream(TStream* AStream);
+  void LoadFromFile(const String& AFichier);
+  void SaveToFile(const String& AFichier);
+
+ private:
+  TBytes FDonnees;
+  Int64 FPosition = 0;
+};
+
+// Open modes of TFileStream: fmCreate, or one access mode combined with a share mode.
+constexpr Word fmCreate = 0xFF00;
+constexpr Word fmOpenRead = 0x0000;
+constexpr Word fmOpenWrite = 0x0001;
+constexpr Word fmOpenReadWrite = 0x0002;
+// Share modes are accepted for compatibility; files are not locked against other processes.
+constexpr Word fmShareCompat = 0x0000;
+constexpr Word fmShareExclusive = 0x0010;
+constexpr Word fmShareDenyWrite = 0x0020;
+constexpr Word fmShareDenyRead = 0x0030;
+constexpr Word fmShareDenyNone = 0x0040;
+
+class TFileStream : public TStream {
+  DECLARE_CLASS(TFileStream, TStream)
+
+ public:
+  // fmCreate creates or empties the file (EFCreateError on failure); the open modes need an
+  // existing file that is not a folder (EFOpenError). The messages carry the system's text.
+  TFileStream(const String& AFichier, Word AMode);
+  ~TFileStream() override;
+
+  Int64 Read(void* ABuffer, Int64 ACount) override;
+  Int64 Write(const void* ABuffer, Int64 ACount) override;
+  Int64 Seek(Int64 AOffset, TSeekOrigin AOrigin) override;
+  Int64 Size() override;
+  void SetSize(Int64 ASize) override;
+
+  const String& FileName() const { return FNomFichier; }
+  int Handle() const { return FFichier.Descripteur(); }
+  // Raises EWriteError with the system text when the data cannot reach the disk.
+  void FlushToDisk();
+
+ private:
+  String FNomFichier;
+  TFichierPosix FFichier;  // opens and closes the descriptor
+};

@@ -1,0 +1,95 @@
+#pragma once
+// Block allocators: fixed-size elements carved from chained blocks that grow by half plus one,
+// freed elements recycled first. TAllocateurRawObjects also creates and destroys instances of one
+// type in those elements and can destroy every live one at once.
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "foundation/support/Types.h"
+
+// The head of each block; its elements follow it in the same allocation.
+struct TypeBlocMemoire {
+  Byte* Adresse;                   // first element
+  Integer NbElems;                 // elements of the block
+  TypeBlocMemoire* BlocPrecedent;  // the older block, none for the first
+};
+
+class TAllocateurParBloc {
+ public:
+  // Elements are rounded up to a multiple of 8 bytes (at least 8); nothing is allocated yet.
+  TAllocateurParBloc(Integer ATailleElement, Integer ANbElementsPremiereAlloc);
+  TAllocateurParBloc(const TAllocateurParBloc&) = delete;
+  TAllocateurParBloc& operator=(const TAllocateurParBloc&) = delete;
+  virtual ~TAllocateurParBloc();
+
+  // Enlarges every element by N bytes (rounded up to 8) and returns the offset of those bytes.
+  // Only before the first allocation.
+  Integer ReserverOctets(Integer N);
+  // One element: a recycled one first, else the next one of the newest block (a new block when
+  // it is used up). Its content is whatever it held.
+  void* Allouer();
+  void Liberer(void* AElement);
+  // Frees every block; the next block has the first count again.
+  virtual void Clear();
+
+  Integer TailleElement() const { return FTailleBloc; }
+  Integer NbElemsAlloues() const { return FNbElemsAlloues; }
+  // Element count of each block, oldest first.
+  std::vector<Integer> NbElemsBlocs() const;
+
+ protected:
+  TypeBlocMemoire* FDernierBloc = nullptr;
+  Integer FNbElemsAlloues = 0;
+  Integer FTailleBloc;
+  Integer FOffsetOwner = 0;  // offset of the owner mark in each element, 0 without mark
+  Integer FNbElementsPremiereAlloc;
+  Integer FNbElementsProchaineAlloc;
+  Integer FNbElemsAvantNouvelleAlloc = 0;
+  void* FAddrRecyclage = nullptr;     // freed elements, each holding the next one
+  Byte* FAddrElementLibre = nullptr;  // next element of the newest block never handed out
+
+  // The owner mark of an element (non-null while the element is handed out).
+  void*& Marque(void* AElement) const { return *reinterpret_cast<void**>(static_cast<Byte*>(AElement) + FOffsetOwner); }
+};
+
+// What a raw-object allocator must know of its instances.
+struct TClasseRaw {
+  Integer Taille = 0;
+  // Makes a fresh instance in zeroed memory; none leaves the zeroes.
+  void (*Initialiser)(void* AInstance, void* AContexte) = nullptr;
+  // Releases what an instance holds; none when it holds nothing to release.
+  void (*Finaliser)(void* AInstance, void* AContexte) = nullptr;
+  void* Contexte = nullptr;
+};
+
+template <class T>
+TClasseRaw ClasseRawDe() {
+  TClasseRaw c;
+  c.Taille = static_cast<Integer>(sizeof(T));
+  c.Initialiser = [](void* p, void*) { new (p) T(); };
+  if constexpr (!std::is_trivially_destructible_v<T>) c.Finaliser = [](void* p, void*) { static_cast<T*>(p)->~T(); };
+  return c;
+}
+
+class TAllocateurRawObjects : public TAllocateurParBloc {
+ public:
+  // Instances needing finalisation get an owner mark, so that Clear can find the live ones.
+  TAllocateurRawObjects(const TClasseRaw& AClasse, Integer ANbElementsPremiereAlloc);
+  ~TAllocateurRawObjects() override;
+
+  // Destroys the live instances first when they need finalisation.
+  void Clear() override;
+  // Finalises the instance when needed, then gives its element back.
+  virtual void DetruireObjet(void* AObjet);
+  // An element, zeroed and initialised as a fresh instance.
+  virtual void* AllouerObjet();
+  // Finalises and gives back every live instance of every block.
+  void DetruireTousLesObjets();
+
+  const TClasseRaw& Classe() const { return FClasse; }
+
+ private:
+  TClasseRaw FClasse;
+  bool FCleanupNecessaire;
+};

@@ -1,0 +1,452 @@
+#include "store/netbase/NetXi.h"
+
+#include <cstring>
+
+#include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/Stream.h"
+#include "store/tables/AgregationErreurs.h"
+#include "store/modele/BaseXi.h"
+#include "store/netbase/NetException.h"
+#include "store/netbase/NetResultat.h"
+
+RESOURCESTRING(NetXi_RS_ArticleInexistant_SS, u"Article inexistant %s (%s)");
+RESOURCESTRING(NetXi_RS_ErreurLectureEntete_S, u"%s : Erreur lecture entête");
+RESOURCESTRING(NetXi_RS_ErreurEcritureEntete_S, u"%s : Erreur écriture entête");
+RESOURCESTRING(NetXi_RS_ErreurChargement_S, u"LireDonnee %s : Erreur chargement");
+RESOURCESTRING(NetXi_RS_ArticleNonEcrit_S, u"%s - Article non écrit");
+RESOURCESTRING(NetXi_RS_Canary_S, u"%s - Canary article non vérifié (décalage ?)");
+RESOURCESTRING(NetXi_RS_ErreurConvertion_S, u"LireArticle %s : Erreur de convertion");
+RESOURCESTRING(NetXi_RS_IdentNul_S, u"LireArticle %s : Ident = 0");
+RESOURCESTRING(NetXi_RS_ErreurCreation_SS, u"LireArticle %s : Erreur de création - %s");
+RESOURCESTRING(NetXi_RS_ErreurLectureCorps_S, u"%s : Erreur lecture article");
+RESOURCESTRING(NetXi_RS_ErreurEcritureDonnees_S, u"Erreur écriture données de la table %s");
+RESOURCESTRING(NetXi_RS_ConversionImpossible_SD, u"%s : conversion impossible de l'article %d, écriture abandonnée");
+RESOURCESTRING(NetXi_RS_NombreEcrit_S, u"%s : nombre d'articles écrits différent de l'entête");
+RESOURCESTRING(NetXi_RS_TraiterCommandeErreurCreation, u"Impossible de créer un article (%s) - Erreur = %d");
+RESOURCESTRING(NetXi_RS_TraiterCommandeErreurModification, u"Impossible de modifier unarticle (%s) - Erreur = %d");
+RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppression, u"Impossible de supprimer un article (%s) - Erreur = %d");
+RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppressionBatch, u"Impossible de supprimer articles en batch");
+RESOURCESTRING(NetXi_RS_RejeuSansArticle_SD, u"%s : aucun article d'Ident %d, commande rejouée sans effet");
+RESOURCESTRING(NetXi_RS_PasUneCommandeArticle, u"La commande n'est pas une commande d'article");
+RESOURCESTRING(NetXi_RS_ExceptionCommande_S, u"%s");
+
+namespace {
+
+
+// A scratch record of the table, released at the end of the scope.
+class TTampon {
+ public:
+  explicit TTampon(TXiClientServeur_* ATable) : FTable(ATable), FDonnees(ATable->AllouerBuffer()) {}
+  ~TTampon() { FTable->LibererBuffer(FDonnees); }
+  TTampon(const TTampon&) = delete;
+  TTampon& operator=(const TTampon&) = delete;
+  void* Donnees() const { return FDonnees; }
+
+ private:
+  TXiClientServeur_* FTable;
+  void* FDonnees;
+};
+
+// Raises the result of a refused guarded change, naming the datum, with the refusal as details.
+template <class T>
+[[noreturn]] void LeverRefus(TCustomNetDonnee* ADonnee, const String& ADetails = String()) {
+  T* resultat = ::Creer<T>();
+  Ref<IResultat> garde(InterfaceResultat(resultat));
+  resultat->SetTable(ADonnee);
+  if constexpr (requires { resultat->SetDetails(ADetails); }) resultat->SetDetails(ADetails);
+  garde->CreerException()->Raise();
+  throw EExceptionNet(garde);
+}
+
+String TexteRefus(TXiClientServeur_* ATable, Integer AStatut) {
+  return ATable->Statut() == AStatut && ATable->HookRefus() != nullptr ? ATable->HookRefus()->ClassName() : String();
+}
+
+}  // namespace
+
+TNetXi::TNetXi(TObject* ABase, const TBytes& AVersion, String ANom, TXiClientServeur_* ATable, TBaseXi* AModele)
+    : TCustomNetTable(ABase, AVersion, std::move(ANom)), FTable(ATable), FModele(AModele) {
+  if (FTable != nullptr && (OptionsBase() & kOptionBaseSansDelegue) == 0) FTable->SetDelegue(this);
+}
+
+TNetXi::~TNetXi() {
+  NotifierSuppression();
+  if (FTable != nullptr && (OptionsBase() & kOptionBaseSansDelegue) == 0 && FTable->GetDelegue() == this)
+    FTable->SetDelegue(nullptr);
+}
+
+Cardinal TNetXi::OptionsBase() const { return FModele != nullptr ? FModele->Options() : 0; }
+
+String TNetXi::MessageArticleInexistant() {
+  return Format(NetXi_RS_ArticleInexistant_SS.Texte(), {Nom(), ClassName()});
+}
+
+void TNetXi::GetSerialisateurEnregistrement(bool, Ref<ISerialisateurParametre>& ASerialisateur) {
+  ASerialisateur = FTable != nullptr ? CreerSerialisateurEnregistrement(FTable->Descripteur().TypeInfo) : nullptr;
+}
+
+void TNetXi::ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>&, Integer) {
+  FTable->CopierDonnees(AConteneur->AdresseValeur(), AEnregistrement);
+}
+
+void TNetXi::EnregistrementVersConteneur(const void* AEnregistrement, TConteneurParametre* AConteneur, Ref<IErreur>&,
+                                         Cardinal, bool) {
+  FTable->CopierDonnees(AEnregistrement, AConteneur->AdresseValeur());
+}
+
+Cardinal TNetXi::GetNombreArticles() { return FTable != nullptr ? FTable->GetNombreArticles() : 0; }
+String TNetXi::GetDescription() { return FTable != nullptr ? FTable->ClassName() : String(); }
+
+void TNetXi::EcrireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) {
+  Serialisateur()->ConteneurVersFormateur(AConteneur, AFormateur, false);
+}
+
+void TNetXi::LireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) {
+  Serialisateur()->FormateurVersConteneur(AConteneur, AFormateur, false);
+}
+
+Cardinal TNetXi::ArticleVersConteneur(Cardinal ANumero, TConteneurParametre* AConteneur) {
+  const void* donnees = FTable->DonneesArticle(ANumero);
+  if (donnees == nullptr) return 0;
+  Ref<IErreur> erreur;
+  ConvertirAEcrire(donnees, AConteneur, erreur, ANumero, false);
+  return FTable->IdentDe(donnees);
+}
+
+// --- writing
+
+void TNetXi::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  FNombreArticles = static_cast<Integer>(GetNombreArticles());
+  TCustomNetTable::Serialiser(AFormateur, AFormat);
+}
+
+void TNetXi::EcrireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
+  Byte entete[8];
+  const Cardinal compteur = FTable != nullptr ? FTable->CompteurIdent() : 0;
+  const auto n = static_cast<Cardinal>(FNombreArticles);
+  for (int i = 0; i < 4; ++i) {
+    entete[i] = static_cast<Byte>(compteur >> (8 * i));
+    entete[4 + i] = static_cast<Byte>(n >> (8 * i));
+  }
+  try {
+    if (AFormateur->EcrireDonnees(entete, 8) < 0) throw EWriteError(TexteErreurEcriture());
+  } catch (const EStreamError&) {
+    throw EExceptionEcritureFichier(CreerResultat<TErreur>(Format(NetXi_RS_ErreurEcritureEntete_S.Texte(), {Nom()})));
+  }
+}
+
+void TNetXi::EcrireArticle(IFormatter* AFormateur, Cardinal ANumero) {
+  const void* donnees = FTable->DonneesArticle(ANumero);
+  Ref<IErreur> erreur;
+  String cause;
+  try {
+    ConvertirAEcrire(donnees, ConteneurTravail(), erreur, ANumero, true);
+    if (erreur) cause = erreur->GetMessage();
+  } catch (const Exception& e) {
+    cause = e.Message();
+  }
+  if (erreur || !cause.empty()) {
+    Ref<IResultat> resultat =
+        CreerResultat<TErreur>(Format(NetXi_RS_ConversionImpossible_SD.Texte(), {Nom(), static_cast<Integer>(ANumero)}));
+    resultat->AjouterResultat(CreerResultat<TErreur>(cause));
+    throw EExceptionEcritureFichier(resultat);
+  }
+  try {
+    AFormateur->EcrireCardinal(kMarqueurArticle);
+    EcrireCorpsArticle(AFormateur, ConteneurTravail());
+  } catch (const EExceptionNet&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EExceptionEcritureFichier(CreerResultat<TErreur>(e.Message()));
+  }
+}
+
+void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
+  if (FTable == nullptr) return;
+  const std::vector<Cardinal> numeros = FTable->IndexIdent()->ListeNumeros();
+  if (static_cast<Integer>(numeros.size()) != FNombreArticles)
+    throw EExceptionEcritureFichier(CreerResultat<TErreur>(Format(NetXi_RS_NombreEcrit_S.Texte(), {Nom()})));
+  for (Cardinal n : numeros) EcrireArticle(AFormateur, n);
+}
+
+// --- reading
+
+void TNetXi::LireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
+  Byte entete[8] = {};
+  bool lu = false;
+  try {
+    lu = AFormateur->LireDonnees(entete, 8) == 8;
+  } catch (const EStreamError&) {
+    lu = false;
+  }
+  Cardinal compteur = 0, n = 0;
+  for (int i = 0; i < 4; ++i) {
+    compteur |= Cardinal(entete[i]) << (8 * i);
+    n |= Cardinal(entete[4 + i]) << (8 * i);
+  }
+  // Every entry takes at least its 4-byte marker.
+  if (!lu || static_cast<Integer>(n) < 0 || Int64(n) * 4 > AFormateur->GetFlux()->Restant())
+    throw EExceptionLectureStream(CreerResultat<TErreur>(Format(NetXi_RS_ErreurLectureEntete_S.Texte(), {Nom()})));
+  if (FTable != nullptr) FTable->SetCompteurIdent(compteur);
+  FNombreArticles = static_cast<Integer>(n);
+}
+
+void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
+  if (FTable == nullptr) return;
+  for (Integer i = 0; i < FNombreArticles; ++i) {
+    Ref<IErreur> erreur;
+    LireArticle(AFormateur, erreur);
+    AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+  }
+}
+
+void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
+  Cardinal marqueur = 0;
+  bool lu = false;
+  try {
+    lu = AFormateur->LireCardinal(marqueur) == 4;
+  } catch (const EStreamError&) {
+    lu = false;
+  }
+  if (lu && marqueur == kMarqueurArticleNonEcrit) {
+    AErreur = CreerErreur(Format(NetXi_RS_ArticleNonEcrit_S.Texte(), {Nom()}));
+    return;
+  }
+  if (!lu || marqueur != kMarqueurArticle)
+    throw EExceptionLectureFichier(CreerResultat<TErreur>(Format(NetXi_RS_Canary_S.Texte(), {Nom()})));
+  try {
+    LireCorpsArticle(AFormateur, ConteneurTravail());
+  } catch (const Exception& e) {
+    Ref<IResultat> resultat = CreerResultat<TErreur>(Format(NetXi_RS_ErreurLectureCorps_S.Texte(), {Nom()}));
+    resultat->AjouterResultat(CreerResultat<TErreur>(e.Message()));
+    throw EExceptionLectureFichier(resultat);
+  }
+  TTampon tampon(FTable);
+  void* donnees = tampon.Donnees();
+  FTable->InitialiserDonnees(donnees);
+  try {
+    Ref<IErreur> erreur;
+    ConvertirLu(ConteneurTravail(), donnees, erreur, kGenreCreation);
+    AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+    const Cardinal ident = FTable->IdentDe(donnees);
+    if (ident == 0) {
+      AgregerErreur(CreerErreur(Format(NetXi_RS_IdentNul_S.Texte(), {Nom()})).get(), AErreur,
+                    NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+      return;
+    }
+    if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
+    const Cardinal numero = FTable->TCustomXi::Creer(donnees);
+    if (numero == 0) {
+      const String refus = FTable->HookRefus() != nullptr ? FTable->HookRefus()->ClassName() : String();
+      AjouterErreurTexte(CreerErreur(Format(NetXi_RS_ErreurCreation_SS.Texte(), {Nom(), refus})).get(), AErreur,
+                         Format(NetXi_RS_ErreurConvertion_S.Texte(), {Nom()}));
+      return;
+    }
+    Ref<IErreur> apres;
+    ApresChargementArticle(ConteneurTravail(), numero, apres, donnees);
+    AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+  } catch (EExceptionDeserialisationArticle& e) {
+    AgregerErreur(CreerErreur(e.Message()).get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+  }
+}
+
+void TNetXi::ApresLecture(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
+  if (FTable == nullptr || FModele == nullptr || (OptionsBase() & kOptionBaseSansArticlesInitiaux) != 0) return;
+  const Cardinal options = OptionsBase();
+  const bool option = (options & 0x800) != 0 && (options & 0x1000) == 0 && (options & 0x200000) == 0;
+  Ref<IErreur> erreur = FModele->CreerArticlesInitiaux(FTable->ClassType(), option);
+  if (erreur) AjouterErreurTexte(erreur.get(), AErreur, erreur->GetMessage());
+}
+
+void TNetXi::AppliquerCommande(ICommandeModification* ACommande, Ref<IErreur>& AErreur) {
+  auto* commande = dynamic_cast<TCommandeModificationArticle*>(ACommande != nullptr ? ACommande->Commande() : nullptr);
+  if (commande == nullptr) {
+    AErreur = CreerErreur(NetXi_RS_PasUneCommandeArticle.Texte());
+    return;
+  }
+  try {
+    commande->Appliquer(this, AErreur);
+  } catch (const Exception& e) {
+    AErreur = CreerErreur(e.Message());
+  }
+}
+
+// --- the delegate
+
+Cardinal TNetXi::Creer(const void* AData) {
+  void* donnees = const_cast<void*>(AData);
+  const Cardinal ident = FTable->CompteurIdent() + 1;
+  FTable->EcrireIdent(donnees, ident);
+  AvantModification(kGenreCreation, 0, donnees);
+  const Cardinal numero = FTable->TCustomXi::Creer(donnees);
+  if (numero == 0) {
+    LeverRefus<TResultatBaseCreationImpossible>(this, TexteRefus(FTable, -2));
+  }
+  FTable->SetCompteurIdent(ident);
+  EnregistrerCommande(kGenreCreation, {numero});
+  ApresModification(kGenreCreation, numero);
+  FTable->Lire(numero, donnees);
+  return numero;
+}
+
+bool TNetXi::Modifier(Cardinal N, const void* AData) {
+  AvantModification(kGenreModification, N, AData);
+  if (!FTable->TCustomXi::Modifier(N, AData)) {
+    LeverRefus<TResultatBaseModificationImpossible>(this, TexteRefus(FTable, -5));
+  }
+  EnregistrerCommande(kGenreModification, {N});
+  ApresModification(kGenreModification, N);
+  return true;
+}
+
+bool TNetXi::Supprimer(Cardinal N) {
+  {
+    TTampon tampon(FTable);
+    FTable->Lire(N, tampon.Donnees());
+    AvantModification(kGenreSuppression, N, tampon.Donnees());
+  }
+  if (FTable->Existe(N)) EnregistrerCommande(kGenreSuppression, {N});
+  if (!FTable->TCustomXi::Supprimer(N)) {
+    LeverRefus<TResultatBaseSuppressionImpossible>(this);
+  }
+  ApresModification(kGenreSuppression, N);
+  return true;
+}
+
+Cardinal TNetXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
+  try {
+    AvantModification(kGenreSuppression, 0, nullptr);
+  } catch (const Exception&) {
+  }
+  FTable->DebuterSuppressionMassive(ANumeros);
+  Cardinal echec = 0;
+  try {
+    EnregistrerCommande(kGenreSuppression, ANumeros);
+    for (Cardinal n : ANumeros)
+      if (!FTable->TCustomXi::Supprimer(n)) {
+        echec = n;
+        break;
+      }
+  } catch (...) {
+    FTable->TerminerSuppressionMassive(ANumeros);
+    throw;
+  }
+  FTable->TerminerSuppressionMassive(ANumeros);
+  if (echec != 0) {
+    LeverRefus<TResultatBaseSuppressionImpossible>(this);
+  }
+  return 0;
+}
+
+// --- replay
+
+void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, Ref<IErreur>& AErreur, Cardinal AIdent) {
+  if (FTable == nullptr) return;
+  const bool chargement = Chargement();
+  Cardinal numero = 0;
+  if (AGenre != kGenreCreation) {
+    numero = FTable->NumeroParIdent(AIdent);
+    if (numero == 0) {
+      ++FNombreRejeuxSansArticle;
+      AErreur = CreerErreur(Format(NetXi_RS_RejeuSansArticle_SD.Texte(), {Nom(), static_cast<Int64>(AIdent)}));
+      return;
+    }
+  }
+  if (!chargement) try {
+      AvantRejeu(AGenre, numero);
+    } catch (const Exception&) {
+    }
+  TTampon tampon(FTable);
+  void* donnees = tampon.Donnees();
+  if (AGenre == kGenreCreation)
+    FTable->InitialiserDonnees(donnees);
+  else
+    FTable->Lire(numero, donnees);
+  if (AGenre != kGenreSuppression) {
+    Ref<IErreur> conversion;
+    try {
+      ConvertirLu(AConteneur, donnees, conversion, AGenre);
+    } catch (const Exception& e) {
+      conversion = CreerErreur(e.Message());
+    }
+    if (conversion) AErreur = conversion;
+  }
+  if (!chargement) try {
+      AvantModification(AGenre, numero, donnees);
+    } catch (const Exception&) {
+    }
+  const Cardinal ident = FTable->IdentDe(donnees);
+  bool echec = false;
+  if (AGenre == kGenreCreation) {
+    numero = FTable->TCustomXi::Creer(donnees);
+    if (numero != 0) {
+      if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
+    } else {
+      echec = true;
+      AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurCreation.Texte(), {Nom(), -FTable->Statut()}));
+    }
+  } else if (AGenre == kGenreModification) {
+    if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
+    if (!FTable->TCustomXi::Modifier(numero, donnees)) {
+      echec = true;
+      AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurModification.Texte(), {Nom(), -FTable->Statut()}));
+    }
+  } else {
+    if (!FTable->TCustomXi::Supprimer(numero)) {
+      echec = true;
+      AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()}));
+    }
+  }
+  if (!echec && AGenre != kGenreSuppression) {
+    if (chargement) {
+      Ref<IErreur> ignoree;
+      ApresChargementArticle(AConteneur, numero, ignoree, donnees);
+    } else {
+      ApresModification(AGenre, numero);
+    }
+  } else if (!echec && !chargement) {
+    ApresModification(AGenre, 0);
+  }
+  if (!chargement && !AErreur) ApresRejeu(AGenre, numero);
+}
+
+void TNetXi::RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<IErreur>& AErreur) {
+  if (FTable == nullptr) return;
+  const bool chargement = Chargement();
+  try {
+    AvantModification(kGenreSuppression, 0, nullptr);
+  } catch (const Exception&) {
+  }
+  FTable->DebuterSuppressionMassive(ANumeros);
+  for (Cardinal n : ANumeros) {
+    if (!chargement) AvantRejeu(kGenreSuppression, n);
+    if (FTable->TCustomXi::Supprimer(n)) {
+      if (!chargement) ApresRejeu(kGenreSuppression, n);
+    } else {
+      AgregerErreur(CreerErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()})).get(),
+                    AErreur, NetXi_RS_TraiterCommandeErreurSuppressionBatch.Texte(), {});
+    }
+  }
+  FTable->TerminerSuppressionMassive(ANumeros);
+}
+
+// --- TNetXiTrans
+
+void TNetXiTrans::SetReceveurCommandes(IReceveurCommandes* AReceveur, TNetFormatterClass AClasse,
+                                       Ref<IContexteSerialisation> AContexte) {
+  FReceveur = AReceveur;
+  FClasse = AClasse;
+  FContexte = std::move(AContexte);
+}
+
+void TNetXiTrans::EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) {
+  if (FReceveur == nullptr || FClasse == nullptr || ANumeros.empty()) return;
+  std::unique_ptr<TCommandeModificationArticle> commande;
+  if (ANumeros.size() == 1)
+    commande = std::make_unique<TCommandeModificationArticleElementaire>(this, this, ANumeros.front(), AGenre);
+  else
+    commande = std::make_unique<TCommandeSuppressionArticlesBatch>(this, this, ANumeros);
+  TLectureEcritureCommandesModifications ecrivain(FClasse, FContexte);
+  FReceveur->AjouterCommande(ecrivain.SerialiserCommande(commande.get()));
+}

@@ -1,0 +1,129 @@
+#pragma once
+// TNetXi: the datum of a network database that holds one persistent table. It writes the table
+// into the base file and reads it back (an 8-byte header: the Ident counter and the count N, then
+// N entries, each marked "ArTi" followed by the record, or "AnEc" for an article that older
+// writers could not convert); it is the table's persistence delegate, so every guarded change
+// gets an Ident and is recorded as a modification command; and it replays commands by Ident
+// through the table's plain operations, never recording them again.
+#include <memory>
+#include <vector>
+
+#include "store/netbase/CommandeModification.h"
+#include "store/netbase/NetFormatter.h"
+#include "store/netbase/NetTable.h"
+#include "store/tables/PersistanceXi.h"
+#include "store/tables/XiClientServeur.h"
+
+class TBaseXi;
+
+// The entry markers, as uint32 ("ArTi" and "AnEc" in the file's byte order).
+constexpr Cardinal kMarqueurArticle = 0x69547241;
+constexpr Cardinal kMarqueurArticleNonEcrit = 0x63456E41;
+
+// The base option bits the table datum reads.
+constexpr Cardinal kOptionBaseChargement = 0x1;
+constexpr Cardinal kOptionBaseSansArticlesInitiaux = 0x80;
+constexpr Cardinal kOptionBaseSansDelegue = 0x200;
+
+class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiCommandes {
+  DECLARE_CLASS(TNetXi, TCustomNetTable)
+  INTERFACES(TNetXi, TCustomNetTable, IPersistanceXi)
+
+ public:
+  // Becomes the table's delegate when a table is given and the base option 0x200 is clear.
+  TNetXi(TObject* ABase, const TBytes& AVersion, String ANom, TXiClientServeur_* ATable, TBaseXi* AModele);
+  ~TNetXi() override;
+
+  TXiClientServeur_* Table() const { return FTable; }
+  TBaseXi* Modele() const { return FModele; }
+  Cardinal OptionsBase() const;
+  // Replays of a modification or deletion whose Ident no article holds.
+  Integer NombreRejeuxSansArticle() const { return FNombreRejeuxSansArticle; }
+
+  // Before and after every recorded change; nothing here.
+  virtual void AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) {}
+  virtual void ApresModification(Byte AGenre, Cardinal ANumero) {}
+  // Records the command of a change; nothing here.
+  virtual void EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) {}
+  String MessageArticleInexistant();
+
+  // The record as its serialiser writes it.
+  void EcrireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) override;
+  void LireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) override;
+
+  // The record copied into and out of the file-layout container (same layout here).
+  void GetSerialisateurEnregistrement(bool AChiffrement, Ref<ISerialisateurParametre>& ASerialisateur) override;
+  void ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur,
+                                   Integer AGenre) override;
+  void EnregistrementVersConteneur(const void* AEnregistrement, TConteneurParametre* AConteneur, Ref<IErreur>& AErreur,
+                                   Cardinal ANumero, bool AEnEcriture) override;
+  Cardinal GetNombreArticles() override;
+  String GetDescription() override;
+
+  void Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  void LireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) override;
+  void LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) override;
+  void ApresLecture(IFormatter* AFormateur, Ref<IErreur>& AErreur) override;
+  void EcrireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) override;
+  // Every article in Ident order; an article that cannot be converted stops the write
+  // (EExceptionEcritureFichier): nothing is silently left out of a file.
+  void EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) override;
+  void AppliquerCommande(ICommandeModification* ACommande, Ref<IErreur>& AErreur) override;
+
+  // IPersistanceXi: the guarded changes of the table.
+  Cardinal Creer(const void* AData) override;
+  bool Modifier(Cardinal N, const void* AData) override;
+  bool Supprimer(Cardinal N) override;
+  Cardinal SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) override;
+  String GetNom() override { return Nom(); }
+
+  // INetXiCommandes.
+  String NomCible() override { return Nom(); }
+  TConteneurParametre* CreerConteneurArticle() override { return CreerConteneur(); }
+  void DetruireConteneurArticle(TConteneurParametre* AConteneur) override { DetruireConteneur(AConteneur); }
+  Cardinal ArticleVersConteneur(Cardinal ANumero, TConteneurParametre* AConteneur) override;
+  Integer TailleEnregistrement() override { return TCustomNetTable::TailleEnregistrement(); }
+  Cardinal IdentDeNumero(Cardinal ANumero) override { return FTable->IdentParNumeroVerifie(ANumero); }
+  Cardinal NumeroDIdent(Cardinal AIdent) override { return FTable->NumeroParIdent(AIdent); }
+  // A modification or deletion for an Ident no article holds changes nothing; it is counted and
+  // reported in AErreur.
+  void RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, Ref<IErreur>& AErreur, Cardinal AIdent) override;
+  void RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<IErreur>& AErreur) override;
+
+ private:
+  void LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur);
+  void EcrireArticle(IFormatter* AFormateur, Cardinal ANumero);
+  bool Chargement() const { return (OptionsBase() & kOptionBaseChargement) != 0; }
+
+  Integer FNombreArticles = 0;
+  TXiClientServeur_* FTable;
+  TBaseXi* FModele;
+  Integer FNombreRejeuxSansArticle = 0;
+};
+
+// Where a transactional table datum hands the commands it records.
+class IReceveurCommandes {
+ public:
+  virtual void AjouterCommande(TypeCommandeSerialisee ACommande) = 0;
+
+ protected:
+  ~IReceveurCommandes() = default;
+};
+
+// The table datum that records its changes: each change becomes one "MA" command (several
+// deletions one "SB"), serialised at once into the bytes of one command section.
+class TNetXiTrans : public TNetXi {
+  DECLARE_CLASS(TNetXiTrans, TNetXi)
+
+ public:
+  using TNetXi::TNetXi;
+  // The receiver (not owned) and the registry whose writer class serialises the commands.
+  void SetReceveurCommandes(IReceveurCommandes* AReceveur, TNetFormatterClass AClasse,
+                            Ref<IContexteSerialisation> AContexte);
+  void EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) override;
+
+ private:
+  IReceveurCommandes* FReceveur = nullptr;
+  TNetFormatterClass FClasse = nullptr;
+  Ref<IContexteSerialisation> FContexte;
+};

@@ -1,0 +1,380 @@
+#pragma once
+// Transactional collections: growable arrays of 32-bit values (or article references) with an
+// undo journal, so that nested levels can be committed into their enclosing level or rolled back
+// exactly. A change records its inverse; a wholesale change (emptying, batch deletion) records one
+// copy of the whole array instead, after which the level records nothing more.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "foundation/types/AllocateurParBloc.h"
+#include "foundation/support/Exception.h"
+
+DECLARE_EXCEPTION(EModeBatchInterdit, Exception)
+
+// The undo operation an entry replays.
+enum TypeGenreRollback : Byte { opInsert = 0, opDel = 1, opMove = 2, opRestore = 3, opSet = 4 };
+
+template <class T>
+struct TypeOpRollback {
+  TypeGenreRollback Genre;
+  TypeOpRollback* Next;  // older entry
+  Integer Position;      // position, or the saved count of opRestore
+  Integer Position2;     // opMove: where the value goes back
+  T Valeur;
+  T* Tableau;            // opRestore: the saved array (owned)
+};
+
+template <class T>
+struct TTransaction {
+  TTransaction* Next = nullptr;               // the enclosing level
+  TypeOpRollback<T>* PrevOp = nullptr;        // newest entry when the level opened
+  TypeOpRollback<T>* FullBackup = nullptr;    // the level's whole-array copy
+};
+
+namespace detail {
+// Messages of the collections (ResourceStrings live in the .cpp).
+[[noreturn]] void RaiseOperationInterditeEnModeBatch();
+[[noreturn]] void RaiseModesBatchImbriques();
+[[noreturn]] void RaiseIndexHorsLimites(Integer APos);
+}  // namespace detail
+
+// The undo entries of one collection, chained newest first, and its open levels.
+template <class T>
+class TJournalRollback : public TAllocateurParBloc {
+ public:
+  TJournalRollback() : TAllocateurParBloc(sizeof(TypeOpRollback<T>), 3) {}
+  ~TJournalRollback() override {
+    while (FOp != nullptr) LibererOp(Depiler());
+    while (FTransactionCourante != nullptr) delete std::exchange(FTransactionCourante, FTransactionCourante->Next);
+  }
+
+  TypeOpRollback<T>* Empiler(TypeGenreRollback AGenre) {
+    auto* op = static_cast<TypeOpRollback<T>*>(Allouer());
+    std::memset(static_cast<void*>(op), 0, sizeof(*op));
+    op->Genre = AGenre;
+    op->Next = FOp;
+    FOp = op;
+    return op;
+  }
+  TypeOpRollback<T>* Depiler() { return std::exchange(FOp, FOp->Next); }
+  // Gives an entry back, with the array it still holds.
+  void LibererOp(TypeOpRollback<T>* AOp) {
+    if (AOp->Genre == opRestore && AOp->Tableau != nullptr) {
+      delete[] AOp->Tableau;
+      --FNbBackups;
+    }
+    Liberer(AOp);
+  }
+
+  Integer FNbBackups = 0;
+  TypeOpRollback<T>* FOp = nullptr;
+  TTransaction<T>* FTransactionCourante = nullptr;
+  Integer FNbTrans = 0;
+};
+
+template <class T>
+class TCollection_Transactionnelle {
+ public:
+  TCollection_Transactionnelle() = default;
+  TCollection_Transactionnelle(const TCollection_Transactionnelle&) = delete;
+  TCollection_Transactionnelle& operator=(const TCollection_Transactionnelle&) = delete;
+  virtual ~TCollection_Transactionnelle() {
+    delete FJournal;
+    delete[] FItems;
+  }
+
+  // Opens a level.
+  void InitTrans() {
+    if (FJournal == nullptr) FJournal = new TJournalRollback<T>;
+    auto* t = new TTransaction<T>;
+    t->Next = FJournal->FTransactionCourante;
+    t->PrevOp = FJournal->FOp;
+    FJournal->FTransactionCourante = t;
+    ++FJournal->FNbTrans;
+  }
+
+  // Commits the innermost level into the enclosing one; the outermost drops the journal.
+  void Commit() {
+    if (FJournal == nullptr) return;
+    if (FJournal->FNbTrans <= 1) {
+      delete std::exchange(FJournal, nullptr);
+      return;
+    }
+    TTransaction<T>* t = FJournal->FTransactionCourante;
+    TTransaction<T>* englobante = t->Next;
+    if (t->FullBackup != nullptr) {
+      if (englobante->FullBackup == nullptr) {
+        englobante->FullBackup = t->FullBackup;
+      } else {
+        delete[] std::exchange(t->FullBackup->Tableau, nullptr);
+        --FJournal->FNbBackups;
+      }
+    }
+    FJournal->FTransactionCourante = englobante;
+    --FJournal->FNbTrans;
+    delete t;
+  }
+
+  // Puts the collection back as it was when the innermost level opened.
+  void Rollback() {
+    VerifierHorsBatch();
+    if (FJournal == nullptr) return;
+    TJournalRollback<T>* journal = std::exchange(FJournal, nullptr);  // replaying records nothing
+    TTransaction<T>* t = journal->FTransactionCourante;
+    if (t->FullBackup != nullptr)
+      while (journal->FOp != t->FullBackup) journal->LibererOp(journal->Depiler());
+    while (journal->FOp != t->PrevOp) {
+      TypeOpRollback<T>* op = journal->Depiler();
+      if (op->Genre == opRestore) {
+        delete[] FItems;
+        FItems = std::exchange(op->Tableau, nullptr);
+        FCount = FCapacity = op->Position;
+        t->FullBackup = nullptr;
+        --journal->FNbBackups;
+      } else {
+        AppliquerOperation(op->Genre, op->Position, op->Position2, op->Valeur);
+      }
+      journal->LibererOp(op);
+    }
+    if (journal->FNbTrans <= 1) {
+      delete journal;
+      return;
+    }
+    journal->FTransactionCourante = t->Next;
+    --journal->FNbTrans;
+    delete t;
+    FJournal = journal;
+  }
+
+  Integer Count() const {
+    VerifierHorsBatch();
+    return FCount;
+  }
+  // Open levels on this collection.
+  Integer Profondeur() const { return FJournal == nullptr ? 0 : FJournal->FNbTrans; }
+  Integer NbBackups() const { return FJournal == nullptr ? 0 : FJournal->FNbBackups; }
+  bool ModeBatch() const { return FModeBatch; }
+
+  std::vector<T> Items() const {
+    VerifierHorsBatch();
+    return std::vector<T>(FItems, FItems + FCount);
+  }
+
+  T GetVal(Integer N) const {
+    VerifierHorsBatch();
+    VerifierPosition(N, FCount - 1);
+    return FItems[N];
+  }
+
+  // Removes and returns the value at APos.
+  T Delete(Integer APos) {
+    VerifierHorsBatch();
+    VerifierPosition(APos, FCount - 1);
+    const T valeur = FItems[APos];
+    Enregistrer(opInsert, APos, 0, valeur);
+    SupprimerA(APos);
+    return valeur;
+  }
+
+  void Clear() {
+    VerifierHorsBatch();
+    if (FJournal == nullptr) {
+      FCount = 0;
+      return;
+    }
+    TTransaction<T>* t = FJournal->FTransactionCourante;
+    if (t->FullBackup == nullptr) {
+      TypeOpRollback<T>* op = FJournal->Empiler(opRestore);
+      op->Tableau = FItems;
+      op->Position = FCount;
+      if (op->Tableau == nullptr) op->Tableau = new T[1]{};  // an empty copy is still a copy
+      t->FullBackup = op;
+      ++FJournal->FNbBackups;
+    } else {
+      delete[] FItems;
+    }
+    FItems = nullptr;
+    FCount = FCapacity = 0;
+  }
+
+  // Removes the value wherever it is (every occurrence in a list, the value in a set).
+  virtual void RetirerValeur(T AVal) = 0;
+
+  // Batch deletion: the values at APosTrous become holes (0) until SortirModeBatch removes them;
+  // meanwhile only InitTrans, Commit and SortirModeBatch are allowed.
+  void DeclarerModeBatch(const std::vector<Integer>& APosTrous) {
+    if (FModeBatch) detail::RaiseModesBatchImbriques();
+    for (Integer p : APosTrous) VerifierPosition(p, FCount - 1);
+    if (FJournal != nullptr && FJournal->FTransactionCourante->FullBackup == nullptr) {
+      TypeOpRollback<T>* op = FJournal->Empiler(opRestore);
+      op->Tableau = new T[FCount > 0 ? FCount : 1]{};
+      std::copy_n(FItems, FCount, op->Tableau);
+      op->Position = FCount;
+      FJournal->FTransactionCourante->FullBackup = op;
+      ++FJournal->FNbBackups;
+    }
+    for (Integer p : APosTrous) FItems[p] = T{};
+    FModeBatch = true;
+  }
+
+  void SortirModeBatch() {
+    if (FModeBatch && FItems != nullptr) {
+      Integer n = 0;
+      for (Integer i = 0; i < FCount; ++i)
+        if (FItems[i] != T{}) FItems[n++] = FItems[i];
+      std::fill(FItems + n, FItems + FCount, T{});
+      FCount = n;
+    }
+    FModeBatch = false;
+  }
+
+  // Forward walk: for (Cardinal v : collection).
+  class Iterateur {
+   public:
+    Iterateur(const TCollection_Transactionnelle* AColl, Integer APos) : FColl(AColl), FPos(APos) {}
+    T operator*() const { return FColl->GetVal(FPos); }
+    Iterateur& operator++() {
+      ++FPos;
+      return *this;
+    }
+    bool operator!=(const Iterateur& o) const { return FPos != o.FPos; }
+
+   private:
+    const TCollection_Transactionnelle* FColl;
+    Integer FPos;
+  };
+  Iterateur begin() const { return Iterateur(this, 0); }
+  Iterateur end() const { return Iterateur(this, Count()); }
+
+ protected:
+  // Replays one undo entry.
+  virtual void AppliquerOperation(TypeGenreRollback AGenre, Integer APos, Integer APos2, T AValeur) {
+    switch (AGenre) {
+      case opInsert: InsererA(APos, AValeur); break;
+      case opDel: SupprimerA(APos); break;
+      case opMove: DeplacerA(APos, APos2); break;
+      case opSet: FItems[APos] = AValeur; break;
+      case opRestore: break;
+    }
+  }
+
+  void VerifierHorsBatch() const {
+    if (FModeBatch) detail::RaiseOperationInterditeEnModeBatch();
+  }
+  static void VerifierPosition(Integer APos, Integer AMax) {
+    if (APos < 0 || APos > AMax) detail::RaiseIndexHorsLimites(APos);
+  }
+  bool Journalise() const { return FJournal != nullptr && FJournal->FTransactionCourante->FullBackup == nullptr; }
+  void Enregistrer(TypeGenreRollback AGenre, Integer APos, Integer APos2, T AValeur) {
+    if (!Journalise()) return;
+    TypeOpRollback<T>* op = FJournal->Empiler(AGenre);
+    op->Position = APos;
+    op->Position2 = APos2;
+    op->Valeur = AValeur;
+  }
+
+  // Journaled changes, for the public operations of the kinds.
+  void Inserer(Integer APos, T AVal) {
+    VerifierHorsBatch();
+    VerifierPosition(APos, FCount);
+    Enregistrer(opDel, APos, 0, AVal);
+    InsererA(APos, AVal);
+  }
+  void Deplacer(Integer APos1, Integer APos2) {
+    VerifierHorsBatch();
+    VerifierPosition(APos1, FCount - 1);
+    VerifierPosition(APos2, FCount - 1);
+    if (APos1 == APos2) return;
+    Enregistrer(opMove, APos2, APos1, T{});
+    DeplacerA(APos1, APos2);
+  }
+  void Affecter(Integer APos, T AVal) {
+    VerifierHorsBatch();
+    VerifierPosition(APos, FCount - 1);
+    Enregistrer(opSet, APos, 0, FItems[APos]);
+    FItems[APos] = AVal;
+  }
+  const T* Brut() const { return FItems; }
+  Integer CountBrut() const { return FCount; }
+
+ private:
+  void InsererA(Integer APos, T AVal) {
+    if (FCount == FCapacity) {
+      const Integer capacite = FItems == nullptr && FCount == 0 ? 20 : FCount + FCount / 2 + 1;
+      T* items = new T[capacite]{};
+      std::copy_n(FItems, FCount, items);
+      delete[] FItems;
+      FItems = items;
+      FCapacity = capacite;
+    }
+    std::copy_backward(FItems + APos, FItems + FCount, FItems + FCount + 1);
+    FItems[APos] = AVal;
+    ++FCount;
+  }
+  void SupprimerA(Integer APos) {
+    std::copy(FItems + APos + 1, FItems + FCount, FItems + APos);
+    --FCount;
+    FItems[FCount] = T{};
+  }
+  void DeplacerA(Integer APos1, Integer APos2) {
+    const T valeur = FItems[APos1];
+    if (APos1 < APos2)
+      std::copy(FItems + APos1 + 1, FItems + APos2 + 1, FItems + APos1);
+    else
+      std::copy_backward(FItems + APos2, FItems + APos1, FItems + APos1 + 1);
+    FItems[APos2] = valeur;
+  }
+
+  Integer FCount = 0;
+  Integer FCapacity = 0;
+  T* FItems = nullptr;
+  TJournalRollback<T>* FJournal = nullptr;
+  bool FModeBatch = false;
+};
+
+using TCollection_Transactionnelle_Cardinal = TCollection_Transactionnelle<Cardinal>;
+
+// Article numbers in a chosen order.
+class TListe_Transactionnelle : public TCollection_Transactionnelle_Cardinal {
+ public:
+  void Insert(Integer APos, Cardinal X) { Inserer(APos, X); }
+  void Add(Cardinal X) { Inserer(CountBrut(), X); }
+  // The value at APos1 moves to APos2.
+  void MovePos(Integer APos1, Integer APos2) { Deplacer(APos1, APos2); }
+  void SetVal(Integer APos, Cardinal X) { Affecter(APos, X); }
+  // Deletes every occurrence, from the end; returns how many.
+  Integer RemoveAll(Cardinal AVal);
+  // The first position of the value, -1 when absent.
+  Integer IndexOf(Cardinal AVal) const;
+  void RetirerValeur(Cardinal AVal) override { RemoveAll(AVal); }
+};
+
+// Sorted values (unsigned order), without duplicates.
+class TEnsemble_Transactionnel : public TCollection_Transactionnelle_Cardinal {
+ public:
+  // True when inserted, false when already present.
+  bool Add(Cardinal AVal);
+  // The position when present, else -(count + 1).
+  Integer Find(Cardinal AVal) const;
+  bool Contient(Cardinal AVal) const { return Find(AVal) >= 0; }
+  // True when it was present.
+  bool Remove(Cardinal AVal);
+  void RetirerValeur(Cardinal AVal) override { Remove(AVal); }
+
+ private:
+  // Bisection: true when found; APos is its position or where it would go.
+  bool Chercher(Cardinal AVal, Integer& APos) const;
+};
+
+struct TArticleXi_;
+
+// The slots of a table: slot N - 1 holds article N or none.
+class TListeArticlesXi : public TCollection_Transactionnelle<TArticleXi_*> {
+ public:
+  void Add(TArticleXi_* A) { Inserer(CountBrut(), A); }
+  void SetVal(Integer APos, TArticleXi_* A) { Affecter(APos, A); }
+  // Empties every slot holding the article.
+  void RetirerValeur(TArticleXi_* A) override;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Multi-field comparator: records ordered by a list of fields, each compared with its type's
+// comparer, ascending or (name prefixed by "!") descending.
+#include <vector>
+
+#include "foundation/support/Exception.h"
+#include "store/tables/InfosChamps.h"
+
+DECLARE_EXCEPTION(EExceptionErreurCreationIndex, Exception)
+
+// One key of a comparator.
+struct TypeComparateur {
+  TInfoChamp* FField = nullptr;
+  Integer FOffset = 0;
+  TComparateur_ FComparateur = nullptr;
+  bool FInverse = false;
+
+  Integer AppliquerComparateur(const void* A, const void* B) const {
+    const Integer r = FComparateur(static_cast<const Byte*>(A) + FOffset, static_cast<const Byte*>(B) + FOffset);
+    return FInverse ? -r : r;
+  }
+  // The field name, "!" first when descending; "(nil)" without field.
+  String ToString() const;
+};
+
+class TComparateurChamps {
+ public:
+  // Keys from field names of the catalogue; raises EExceptionErreurCreationIndex (and holds no
+  // key) when a field is unknown or has no comparer.
+  static TComparateurChamps CreerDepuisChamps(const std::vector<String>& AChamps, const TInfosChamps& AInfosChamps);
+  // Ascending keys from descriptors; a none entry gives a key that must not be used to compare.
+  static TComparateurChamps CreerDepuisInfosChamps(const std::vector<TInfoChamp*>& ATableauChamps);
+
+  TComparateurChamps() = default;
+
+  // The first non-zero key result over the first ALevel keys (all when ALevel <= 0).
+  Integer ComparerArticles(const void* ARecord1, const void* ARecord2, Integer ALevel = 0) const;
+  std::vector<TInfoChamp*> GetChamps() const;
+  Integer NbChamps() const { return FNbChamps; }
+  const std::vector<TypeComparateur>& Comparateurs() const { return FComparateurs; }
+  // "[Nom, !Date]"
+  String ToString() const;
+
+ private:
+  std::vector<TypeComparateur> FComparateurs;
+  Integer FNbChamps = 0;
+};

@@ -1,0 +1,203 @@
+#pragma once
+// Indexes of a record table: an order over its articles, rank 1 first. The creation index orders
+// the live articles by number and costs nothing. Comparison indexes order them by key fields (or a
+// comparison routine), then by indexing mode, then by number, optionally over the articles a filter
+// keeps, and may refuse duplicate keys; they are hooks of their table and follow its transactions.
+// Articles with duplicates allowed wait in a pending set and are placed, sorted, at the next query.
+#include <memory>
+#include <vector>
+
+#include "store/tables/ComparateurChamps.h"
+#include "store/tables/CustomXi.h"
+#include "store/tables/FiltreIndex.h"
+#include "store/tables/HookXi.h"
+
+class TIndexXi : public THookXi {
+  DECLARE_CLASS(TIndexXi, THookXi)
+
+ public:
+  using THookXi::THookXi;
+
+  // Moves a cursor (rank, number) to the next article; the number is 0 when there is none.
+  virtual void Suivant(Integer& ARang, Cardinal& ANumero) = 0;
+  // The number at a rank (1-based), 0 out of range.
+  virtual Cardinal NumeroParRang(Integer ARang) = 0;
+  // The rank of an article, 0 when the index does not hold it.
+  virtual Integer RangDuNumero(Cardinal ANumero) = 0;
+  virtual std::vector<Cardinal> ListeNumeros() = 0;
+  virtual Integer NombreArticles() = 0;
+  // The index's comparison of two records over the first ALevel keys (all when 0); 0 for an index
+  // without keys.
+  virtual Integer ComparerEnregistrements(const void* A, const void* B, Integer ALevel = 0) const { return 0; }
+  // The class name, a space and the description.
+  String ToString() const;
+
+  std::unique_ptr<TObject> SauverEtat() override { return nullptr; }
+  void RestaurerEtat(TObject*) override {}
+  void ValiderEtat(TObject*) override {}
+
+ protected:
+  virtual String Description() const { return String(); }
+};
+
+// The order of article numbers over the live articles; reads the table, holds nothing and is not
+// a hook of the table.
+class TIndexCreation_ : public TIndexXi {
+  DECLARE_CLASS(TIndexCreation_, TIndexXi)
+
+ public:
+  explicit TIndexCreation_(TCustomXi* ATable) : TIndexXi(ATable, false) {}
+  void Suivant(Integer& ARang, Cardinal& ANumero) override;
+  Cardinal NumeroParRang(Integer ARang) override;
+  Integer RangDuNumero(Cardinal ANumero) override;
+  std::vector<Cardinal> ListeNumeros() override;
+  Integer NombreArticles() override;
+};
+
+// A comparison of two records over their first ALevel keys (all when 0).
+using TFonctionComparaisonIndex = Integer (*)(const void* AComparaisonData, const void* A, const void* B, Integer ALevel);
+
+class TIndexComparaison_ : public TIndexXi {
+  DECLARE_CLASS(TIndexComparaison_, TIndexXi)
+
+ public:
+  // Article numbers in index order.
+  class TListeTrieeParNumeros : public TListe_Transactionnelle {};
+
+  // Keys and comparison from a comparator; the index owns it and the filter object. An index made
+  // on a table that already has articles takes them in (EExceptionErreurCreationIndex when a
+  // unique key is held twice).
+  static TIndexComparaison_* CreerParChamps(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
+                                            TComparateurChamps AComparateur);
+  // Any comparison routine; the key fields are given for searches by field and for references.
+  static TIndexComparaison_* CreerParFonction(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
+                                              TFonctionComparaisonIndex AComparaison, const void* AComparaisonData,
+                                              std::vector<TInfoChamp*> AChamps);
+  // The declarator of an unfiltered index.
+  static TDeclarationFiltreIndex DeclarationIndex(bool AUnique);
+
+  // Through the creators above (the index registers itself as a hook of the table).
+  TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre, TFonctionComparaisonIndex AComparaison,
+                     const void* AComparaisonData, std::vector<TInfoChamp*> AChamps,
+                     std::unique_ptr<TComparateurChamps> AComparateur);
+
+  bool EstUnique() const { return FFiltre == &TAuxDeclIndex::DeclIndexUnique; }
+  bool EstSansFiltre() const { return EstUnique() || FFiltre == &TAuxDeclIndex::DeclIndexNonUnique; }
+
+  // Queries (each places the pending articles first).
+  void Suivant(Integer& ARang, Cardinal& ANumero) override;
+  Cardinal NumeroParRang(Integer ARang) override;
+  Integer RangDuNumero(Cardinal ANumero) override;
+  std::vector<Cardinal> ListeNumeros() override;
+  Integer NombreArticles() override;
+  // The rank of the first article whose key is not below AKey over ALevel keys (count + 1 when
+  // every key is below), and whether an equal key exists.
+  Integer ChercherRang(const void* AKey, Integer ALevel, bool& AEgal);
+  Integer ChercherRang(const void* AKey, Integer ALevel = 0) {
+    bool egal;
+    return ChercherRang(AKey, ALevel, egal);
+  }
+  // The first article with an equal key, 0 when none.
+  Cardinal Chercher(const void* AKey, Integer ALevel = 0);
+  // How many articles have an equal key, and the rank of the first.
+  Integer CompterEgaux(const void* AKey, Integer ALevel, Integer& APremierRang);
+  std::vector<Cardinal> ChercherNumeros(const void* AKey, Integer ALevel = 0);
+  std::vector<const void*> ChercherArticles(const void* AKey, Integer ALevel = 0);
+  // The given numbers that are indexed articles, in index order; consecutive duplicates once when
+  // ASansDoublons.
+  std::vector<Cardinal> TrierNumeros(std::vector<Cardinal> ANumeros, bool ASansDoublons);
+  const std::vector<TInfoChamp*>& GetChamps() const { return FChamps; }
+  TCustomXi* GetTable() const { return Table(); }
+  Integer ComparerEnregistrements(const void* A, const void* B, Integer ALevel = 0) const override {
+    return FComparaison(FComparaisonData, A, B, ALevel);
+  }
+  // The mode of a record in this index.
+  TypeModeIndexation ModeDe(const void* ARecord) const { return FFiltre(FFiltreData, ARecord); }
+  // Verifies the order of the sorted list; raises on the first fault.
+  void VerifierTri();
+
+  bool AvantCreation(Cardinal N, const void* AData) override;
+  void ApresCreation(Cardinal N) override;
+  bool AvantModification(Cardinal N, const void* AAncien, const void* ANouveau) override;
+  void ApresModification(Cardinal N) override;
+  bool AvantSuppression(Cardinal N, const void* AData) override;
+  void ApresSuppression(Cardinal N) override;
+  void AvantVidage() override;
+  std::unique_ptr<TObject> SauverEtat() override;
+  void RestaurerEtat(TObject*) override;
+  void ValiderEtat(TObject*) override;
+  void DebuterSuppressionBatch(const std::vector<Cardinal>& ANumeros) override;
+  void TerminerSuppressionBatch() override;
+
+ protected:
+  String Description() const override;
+
+ private:
+  // Full order of two articles: key, then mode, then number.
+  Integer ComparerComplet(const void* A, TypeModeIndexation AModeA, Cardinal ANumA, const void* B,
+                          TypeModeIndexation AModeB, Cardinal ANumB) const;
+  // The 1-based insertion rank of (AKey, AMode, ANumero) from APosDebut; AEgal tells whether an
+  // article other than ANumero with an equal key was met.
+  Integer RangInsertion(Integer APosDebut, const void* AKey, Integer ALevel, TypeModeIndexation AMode,
+                        Cardinal ANumero, bool& AEgal);
+  // The rank of article N with record R and mode M, 0 when not in the sorted list.
+  Integer Localiser(Cardinal N, const void* R, TypeModeIndexation M);
+  // Where the entry of N is: sets FCodeAncien and FPosAncien.
+  void LocaliserAncien(Cardinal N, const void* R, TypeModeIndexation M);
+  void PlacerEnAttente();
+  void VerifierSiDemande();
+  const void* Donnees(Cardinal N) const;
+
+  TListeTrieeParNumeros FListe;
+  std::vector<TInfoChamp*> FChamps;
+  std::unique_ptr<TComparateurChamps> FComparateur;
+  TFonctionComparaisonIndex FComparaison;
+  const void* FComparaisonData;
+  TypeModeIndexation FMode = modeNonIndexe;        // of the article being changed
+  TypeModeIndexation FModeAncien = modeNonIndexe;  // its mode before the change
+  Byte FCodeAncien = 0;  // 0 nothing to do, 1 in the pending set, 2 not indexed, 3 in the sorted list
+  TFonctionFiltreIndex FFiltre;
+  const void* FFiltreData;
+  std::unique_ptr<TObject> FObjetFiltre;
+  Integer FRangCache = 0;
+  Integer FPosAncien = 0;  // rank in the sorted list, or position in the pending set
+  Integer FRangNouveau = 0;
+  TEnsemble_Transactionnel FEnAttente;
+};
+
+// An index a table makes for itself to find the articles referencing another one.
+class TIndexComparaisonInterne_ : public TIndexComparaison_ {
+  DECLARE_CLASS(TIndexComparaisonInterne_, TIndexComparaison_)
+
+ public:
+  using TIndexComparaison_::TIndexComparaison_;
+
+ protected:
+  String Description() const override;
+};
+
+// The typed fronts' way to declare an index: key field names ("!" first for descending); with a
+// Boolean field name, only the articles where it is true (false with "!" first) are held.
+TIndexComparaison_* CreerIndex(TCustomXi* ATable, const std::vector<String>& AChamps, bool AUnique,
+                               std::u16string_view AChampFiltre = {});
+// Among the table's hooks, the unfiltered comparison indexes whose first n keys (n fields given)
+// include every given field: the first unique one, else the first one; none when none matches.
+TIndexComparaison_* ChercherIndexSurChamps(TCustomXi* ATable, const std::vector<TInfoChamp*>& AChamps);
+// A new non-unique internal index.
+TIndexComparaison_* CreerIndexInterne(TCustomXi* ATable, TComparateurChamps AComparateur);
+
+// A walk through an index.
+struct TParcoursIndex {
+  Integer Etat = 0;  // 0 not started, 1 walking, 2 finished
+  Integer Rang = 0;
+  Cardinal Numero = 0;
+  TIndexXi* Index = nullptr;
+  TCustomXi* Table = nullptr;
+};
+// Starts at the first article whose key is not below AKey; true when an equal key exists.
+bool ParcoursIndexDepuisCle(TParcoursIndex& AParcours, TIndexComparaison_* AIndex, const void* AKey, Integer ALevel = 0);
+void ParcoursIndexDepuisDebut(TParcoursIndex& AParcours, TIndexXi* AIndex);
+// True when an article is delivered (AParcours.Numero).
+bool ParcoursIndexSuivant(TParcoursIndex& AParcours);
+// The same, copying the delivered record into ABuffer.
+bool ParcoursIndexSuivantAvecDonnees(TParcoursIndex& AParcours, void* ABuffer);
