@@ -10,21 +10,6 @@ TypeOptionsCommunProduits& OptionsCommunProduits() {
 // ---------------------------------------------------------------------------------------------
 // "Options Librairies"
 
-DECLARE_ENUM_NOMS(TypeOptionAssert, u"cAssertStd", u"cAssertAsmInt3", u"cAssertDialogue")
-DECLARE_RECORD(TypeOptionsLibrairies::TypeTrace, Actif)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeXi, DebugXi, DecalageNumeros, VerifXiModifie, VerifIndexes, IgnoreCheckCurrent)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeAssertions, Asm_Int_3)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeNetBase, AffichageTrace, VerificationPostLecture, BoiteCheckTransactionClient,
-               NouvelleBaseCommeExemple)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeDatabase, CoutVerificateurs)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeResultatBase, Tracer, TracerPileAppel, ProfondeurPileAppels)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeServeurHttp, TracesThreadEcoute, ActiverKeepAlive)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeReseau, TaillePaquetsFlux, TraceChargementBase, TraceEvenementsCommunication)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeGestionTransfertFlux, CalculEmpreinteFluxComplet, TraceCalculFluxMinimal)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeGuiKelvane, DelaiEditabiliteDoubleClicMultilignes)
-DECLARE_RECORD(TypeOptionsLibrairies::TypeLancementADistance, PauseAvantLancementCopieLocale, Simuler)
-DECLARE_RECORD(TypeOptionsLibrairies, Debug, VerificationsDeveloppeur, Trace, Xi, Assertions, NetBase, Database,
-               ResultatBase, ServeurHttp, Reseau, GestionTransfertFlux, GuiKelvane, LancementADistance)
 
 DECLARE_OPTIONS(TypeOptionsLibrairies, u"Options Librairies", (Debug, u"Mode debug (menus et informations détaillées)"))
 DECLARE_OPTIONS(TypeOptionsLibrairies::TypeTrace, nullptr, (Actif, u"Traces actives"))
@@ -64,18 +49,6 @@ TOptionsWrapperLibrairies::TOptionsWrapperLibrairies() : TOptionsWrapperRTTI(Opt
 // "Options CommunProduits"
 
 using TOCP = TypeOptionsCommunProduits;
-DECLARE_RECORD(TOCP::TypeTraceTacheAuto, CompactageBase, NiveauArchivageBase, NiveauSauvegardeBase)
-DECLARE_RECORD(TOCP::TypeUrlTest, UrlTestActive, UrlTest)
-DECLARE_RECORD(TOCP::TypeUrlActive, UrlActive, Url)
-DECLARE_RECORD(TOCP::TypeSMS, Envoyer, TracerEnvoi, TracerReponse, ModeTest, NomServeurTest, PortServeurTest,
-               VersionGestionnaireSMS, NbSMSEnvoyesParPaquet, NbSMSIDEnvoyesParPaquet)
-DECLARE_RECORD(TOCP::TypeNotifiantReseau, Seuil, NbNotifications)
-DECLARE_RECORD(TOCP::TypeServeurHttp, TracesThreadEcoute, SddlListeReservationsUrl)
-DECLARE_RECORD(TOCP::TypeSauvegardeServeur, ChangementInterdit, EnMinutes)
-DECLARE_RECORD(TOCP, Debug, AutoriserLancementServeurSansServiceNT, Autoriser_MdpSPR_Vide, TraceTacheAuto,
-               Autoriser_MotDePasseAdminVide, DemandeExportSTS, DemandeExportENT, InfosDynServiceWeb, EspaceClientTest,
-               RapportErreurTest, SMS, VerifRegistreMenuKelvane, NotifiantReseau, ServeurHttp, SauvegardeServeur,
-               ActiverMaileva, UrlExportAutoHebergement, BackupAutoActif)
 
 DECLARE_OPTIONS(TOCP, u"Options CommunProduits", (Debug, u"Mode debug"),
                 (AutoriserLancementServeurSansServiceNT,
