@@ -193,9 +193,12 @@ void TOptionsWrapper::BindSet(const String& APath, void* AVariable, Integer AMod
   } else if (FValeurOptions.ProprieteExiste(APath)) {
     TypeByteSet lu{};
     FValeurOptions.GetSet(APath, lu.data(), ATaille);
-    // Elements outside the set's range are dropped: the bits past its last element stay clear.
-    const Int64 haut = AType->Max - (AType->Min / 8) * 8;
-    for (Int64 bit = haut + 1; bit < Int64(ATaille) * 8; ++bit) lu[bit / 8] &= static_cast<Byte>(~(1u << (bit % 8)));
+    // Elements outside the set's range are dropped: the bits before its first element and past
+    // its last one stay clear.
+    const Int64 premier = AType->Min % 8;
+    const Int64 dernier = AType->Max - (AType->Min / 8) * 8;
+    for (Int64 bit = 0; bit < Int64(ATaille) * 8; ++bit)
+      if (bit < premier || bit > dernier) lu[bit / 8] &= static_cast<Byte>(~(1u << (bit % 8)));
     std::memcpy(AVariable, lu.data(), static_cast<std::size_t>(ATaille));
     JournaliserApplication(APath, ValeurVersTexte(AType, AVariable));
   }

@@ -117,8 +117,10 @@ void TPersistanceParametresApplicatif::Charger() {
       DomNode racine = doc.documentElement();
       if (!racine || UpperCase(racine.nodeName()) != NomRacine) throw Exception(Persistance_RS_RootInvalide);
     } catch (const std::exception& e) {
-      // Kept for whoever wants to look at it; the program goes on with an empty document.
-      String cible = MettreFichierDeCote(FNomFichier);
+      // Kept for whoever wants to look at it; the program goes on with an empty document. Only a
+      // file is moved: a folder or a device of that name stays where it is.
+      const bool fichier = std::filesystem::is_regular_file(chemin, erreur);
+      String cible = fichier ? MettreFichierDeCote(FNomFichier) : String();
       if (cible.empty()) {
         JournaliserParametres(Format(Persistance_RS_PasMisDeCote_SS.Texte(), {FNomFichier, MessageDe(e)}));
       } else {

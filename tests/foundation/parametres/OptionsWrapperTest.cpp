@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "foundation/parametres/DeclOption.h"
 #include "foundation/parametres/OptionsWrappers.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "foundation/parametres/SauvegardeurXML.h"
@@ -232,6 +233,38 @@ TEST_F(OptionsWrapper, RecordedValuesWrittenAndAppliedGiveTheSameRecord) {
   } else {
     EXPECT_TRUE((Modifiees<TOptionsWrapperCommunProduits>(OptionsCommunProduits()).empty()));
   }
+}
+
+}  // namespace
+
+// A set, a date-time and a type that is not an option kind, in a record of the test's own.
+struct TypeOptionsEssai {
+  TEnsemble<2, 12> Jours;
+  TDateTime Date = 0;
+  float Ignore = 1.5f;
+};
+DECLARE_RECORD(TypeOptionsEssai, Jours, Date, Ignore)
+DECLARE_OPTIONS(TypeOptionsEssai, u"Options Essai", (Jours, u"Jours"), (Date, u"Date"), (Ignore, u"Pas une option"))
+
+namespace {
+
+TEST_F(OptionsWrapper, SetsAndDatesBindAndOutOfRangeElementsAreDropped) {
+  TypeOptionsEssai essai;
+  TOptionsWrapperRTTI<TypeOptionsEssai> w(essai);
+  EXPECT_EQ(w.NomOptions(), u"Options Essai");
+  ASSERT_EQ(w.Options().size(), 3u);
+  EXPECT_EQ(w.Options()[0].Taille, 2);
+  // Set bytes 0xFF 0xFF: elements 0 to 15 asked, only 2 to 12 exist.
+  DomDocument doc = DomDocument::Create();
+  ASSERT_TRUE(doc.loadXML(u"<O><Set nom=\"jours\">FFFF" + String(60, u'0') + u"</Set>"
+                          u"<TDateTime nom=\"date\" val=\"45000.25\"/><Extended nom=\"ignore\" val=\"9\"/></O>"));
+  TSauvegardeurXML::LireXML(w.ValeurOptions(), doc.documentElement());
+  w.Valider();
+  for (int j = 0; j < 16; ++j) EXPECT_EQ(essai.Jours.Contient(j), j >= 2 && j <= 12) << j;
+  EXPECT_EQ(essai.Jours.Octets[0], 0xFC);
+  EXPECT_EQ(essai.Jours.Octets[1], 0x1F);
+  EXPECT_EQ(essai.Date, 45000.25);
+  EXPECT_EQ(essai.Ignore, 1.5f);
 }
 
 }  // namespace

@@ -141,6 +141,15 @@ TEST_F(PersistanceParametres, ModelSectionsVersionsAndFolders) {
   EXPECT_EQ(Octets("sous/dossier/neuf.xcfg"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT/>\r\n");
 }
 
+TEST_F(PersistanceParametres, AFolderInThePlaceOfTheFileIsLeftAlone) {
+  std::filesystem::create_directory(FDossier / "dossier.xcfg");
+  Persistance p = Ouvrir("dossier.xcfg");
+  EXPECT_EQ(p->GetRacine().nodeName(), u"ROOT");
+  EXPECT_TRUE(std::filesystem::is_directory(FDossier / "dossier.xcfg"));
+  EXPECT_TRUE(JournalContient(u"n'a pas pu être mis de côté"));
+  EXPECT_FALSE(p->Sauvegarder());
+}
+
 TEST_F(PersistanceParametres, AFailedSaveReportsFalseAndKeepsTheDocument) {
   Persistance p = Ouvrir("bloque/fichier.xcfg");
   p->ObtenirSection(u"A", 1, false);
