@@ -94,6 +94,7 @@ TEST_F(OptionsWrapper, AFileSetsTheFieldsItNamesAndJournalsEach) {
                "<Boolean nom=\"xi.verifindexes\" val=\"-1\"/>"
                "<Boolean nom=\"pas.une.option\" val=\"-1\"/>");
   ChargerFichiersOptions();
+  EXPECT_TRUE(FQuestions.empty());  // started with an argument: no question
   EXPECT_TRUE(OptionsLibrairies().Xi.VerifIndexes);
   EXPECT_EQ((Modifiees<TOptionsWrapperLibrairies>(OptionsLibrairies())), (std::vector<String>{u"Xi.VerifIndexes"}));
   EXPECT_TRUE(JournalContient(u"Option appliquée (Options Librairies) : Xi.VerifIndexes = True"));
