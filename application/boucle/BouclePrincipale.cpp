@@ -29,5 +29,9 @@ void TBouclePrincipale::Idle(bool& ADone) {
 
 void TBouclePrincipale::Executer() {
   FApplication.Run();
-  TServicesApplication::Invoquer(dsiBouclePrincApp);
+  try {
+    TServicesApplication::Invoquer(dsiBouclePrincApp);
+  } catch (...) {
+    FApplication.HandleException(std::current_exception());
+  }
 }

@@ -1,9 +1,12 @@
 #include "application/services/ServicesApplication.h"
 
 #include <array>
+#include <cassert>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "foundation/support/ThreadPrincipal.h"
 
 namespace {
 
@@ -44,6 +47,7 @@ Ref<IServiceKelvane> Canonique(IServiceKelvane* AService) {
 
 bool TServicesApplication::Ajouter(IServiceKelvane* AService, TypeDeclenchementServiceKelvane ADeclenchement,
                                    TypePrioriteServiceKelvane APriorite, bool AActiver) {
+  assert(EstThreadPrincipal());
   if (AService == nullptr) return false;
   const Ref<IServiceKelvane> garde = Canonique(AService);
   AService = garde.get();
@@ -65,6 +69,7 @@ bool TServicesApplication::Ajouter(IServiceKelvane* AService, TypeDeclenchementS
 }
 
 bool TServicesApplication::Enlever(IServiceKelvane* AService) {
+  assert(EstThreadPrincipal());
   auto& listes = Listes();
   if (!listes || AService == nullptr) return false;
   const Ref<IServiceKelvane> canonique = Canonique(AService);
@@ -83,6 +88,7 @@ bool TServicesApplication::Enlever(IServiceKelvane* AService) {
 }
 
 bool TServicesApplication::Invoquer(TypeDeclenchementServiceKelvane ADeclenchement) {
+  assert(EstThreadPrincipal());
   bool resultat = true;
   for (TypePrioriteServiceKelvane priorite : {psiEnPremier, psiIndifferent, psiEnDernier}) {
     auto& listes = Listes();
@@ -107,6 +113,7 @@ bool TServicesApplication::Invoquer(TypeDeclenchementServiceKelvane ADeclencheme
 }
 
 void TServicesApplication::Arreter() {
+  assert(EstThreadPrincipal());
   auto& listes = Listes();
   if (!listes) return;
   for (int i = 0; i < kNombreListes; ++i) {
