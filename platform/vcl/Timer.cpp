@@ -12,9 +12,10 @@ TTimer::TTimer() : FImpl(std::make_unique<TImpl>()) {
   QObject::connect(&FImpl->Minuterie, &QTimer::timeout, [this] {
     TApplication* application = TApplication::Instance();
     if (application) application->CompterTraite();
-    if (!FOnTimer) return;
+    // The handler may replace itself.
+    const std::function<void()> appel = FOnTimer;
     try {
-      FOnTimer();
+      if (appel) appel();
     } catch (...) {
       if (application) application->HandleException(std::current_exception());
     }
@@ -34,7 +35,12 @@ void TTimer::SetEnabled(bool AActif) {
   Appliquer();
 }
 
+void TTimer::SetOnTimer(std::function<void()> AEvenement) {
+  FOnTimer = std::move(AEvenement);
+  Appliquer();
+}
+
 void TTimer::Appliquer() {
   FImpl->Minuterie.stop();
-  if (FEnabled) FImpl->Minuterie.start(FInterval);
+  if (FEnabled && FInterval > 0 && FOnTimer) FImpl->Minuterie.start(FInterval);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // TTimer: calls OnTimer on the main thread, through the loop of TApplication, every Interval
-// milliseconds while enabled. Created, set and freed on the main thread while the application
+// milliseconds while enabled; it runs only when Enabled, Interval above 0 and OnTimer set. Created, set and freed on the main thread while the application
 // lives; an exception of OnTimer goes to the application's exception handler.
 #include <functional>
 #include <memory>
@@ -13,11 +13,11 @@ class TTimer {
   TTimer& operator=(const TTimer&) = delete;
 
   int Interval() const { return FInterval; }
-  // Restarts the count when enabled; 0 ticks at every loop round.
+  // Restarts the count; 0 (or less) stops the timer.
   void SetInterval(int AMillisecondes);
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool AActif);
-  void SetOnTimer(std::function<void()> AEvenement) { FOnTimer = std::move(AEvenement); }
+  void SetOnTimer(std::function<void()> AEvenement);
 
  private:
   void Appliquer();

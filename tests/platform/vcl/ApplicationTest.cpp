@@ -109,9 +109,13 @@ TEST(Application, ExceptionOfAPostedCallOrOfTheIdleCycleGoesToTheHandlerAndTheLo
   EXPECT_EQ(recues[1], "idle");
 }
 
-TEST(Application, TimerTicksThroughTheLoopUntilDisabled) {
+TEST(Application, TimerTicksThroughTheLoopUntilDisabledAndAZeroIntervalNeverTicks) {
   TApplication application;
   TGardeDelai garde(application);
+  TTimer arrete;
+  int ticksArrete = 0;
+  arrete.SetInterval(0);
+  arrete.SetOnTimer([&] { ++ticksArrete; });
   TTimer timer;
   int ticks = 0;
   timer.SetInterval(1);
@@ -124,6 +128,7 @@ TEST(Application, TimerTicksThroughTheLoopUntilDisabled) {
   application.Run();
   EXPECT_FALSE(garde.Declenche);
   EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(ticksArrete, 0);
 }
 
 TEST(Application, ProcessMessagesRunsWhatIsWaitingWithoutIdleAndPostingFailsWithoutApplication) {
