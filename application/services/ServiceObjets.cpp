@@ -1,6 +1,6 @@
 #include "application/services/ServiceObjets.h"
 
-TServiceObjets::TServiceObjets() : TServiceKelvaneAncienneFacon(new TStockageObjetsParThread(nullptr, false), true) {}
+TServiceObjets::TServiceObjets() : TServiceKelvaneAncienneFacon(new TStockageObjetsParThread(this, false), true) {}
 
 bool TServiceObjets::Ajouter(TObject* AObjet) {
   if (AObjet == nullptr || Position(AObjet) >= 0) return false;
@@ -17,7 +17,7 @@ bool TServiceObjets::Enlever(TObject* AObjet) {
 
 int TServiceObjets::Position(TObject* AObjet) { return Liste()->IndexOf(AObjet); }
 
-TServiceInterfaces::TServiceInterfaces() : TServiceKelvaneAncienneFacon(new TStockageInterfaces, true) {}
+TServiceInterfaces::TServiceInterfaces() : TServiceKelvaneAncienneFacon(new TStockageInterfaces(this), true) {}
 
 bool TServiceInterfaces::Ajouter(IInterface* AInterface) {
   if (AInterface == nullptr || Liste()->IndexOf(AInterface) >= 0) return false;

@@ -8,14 +8,27 @@ struct TStockageParThread::TEtatThread {
 
 namespace {
 
+// Trivially destructible: still readable while the thread's own storage is destroyed.
+thread_local bool tJetonDetruit = false;
+
 // The identity of the calling thread: one state per thread, marked ended when the thread's own
 // storage is destroyed at its exit. An identity is never reused, unlike thread ids.
 struct TJetonThread {
   std::shared_ptr<TStockageParThread::TEtatThread> Etat = std::make_shared<TStockageParThread::TEtatThread>();
-  ~TJetonThread() { Etat->Termine = true; }
+  ~TJetonThread() {
+    Etat->Termine = true;
+    tJetonDetruit = true;
+  }
 };
 
-const std::shared_ptr<TStockageParThread::TEtatThread>& EtatThreadCourant() {
+std::shared_ptr<TStockageParThread::TEtatThread> EtatThreadCourant() {
+  if (tJetonDetruit) {
+    // The thread is ending (storages freed by the program's end, for instance): an identity of
+    // its own, already ended, so that what it holds is released rather than kept.
+    auto etat = std::make_shared<TStockageParThread::TEtatThread>();
+    etat->Termine = true;
+    return etat;
+  }
   thread_local TJetonThread jeton;
   return jeton.Etat;
 }
@@ -25,7 +38,7 @@ const std::shared_ptr<TStockageParThread::TEtatThread>& EtatThreadCourant() {
 TStockageParThread::~TStockageParThread() { LibererTout(); }
 
 TObject* TStockageParThread::GetDonnees() {
-  const std::shared_ptr<TEtatThread>& courant = EtatThreadCourant();
+  const std::shared_ptr<TEtatThread> courant = EtatThreadCourant();
   {
     std::lock_guard<std::mutex> verrou(FVerrou);
     for (const TObjetDeThread& entree : FObjetsParThread)
@@ -73,7 +86,7 @@ void TStockageParThread::LibererTout() {
     std::lock_guard<std::mutex> verrou(FVerrou);
     entrees.swap(FObjetsParThread);
   }
-  const std::shared_ptr<TEtatThread>& courant = EtatThreadCourant();
+  const std::shared_ptr<TEtatThread> courant = EtatThreadCourant();
   for (const TObjetDeThread& entree : entrees)
     LibererDonnees(entree.FObjet, entree.FHandleThread == courant, entree.FHandleThread->Termine);
 }

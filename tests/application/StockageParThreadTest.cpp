@@ -37,6 +37,21 @@ TEST(StockageParThread, EachThreadGetsItsOwnListAndEndedThreadsObjectsMoveToTheC
   EXPECT_EQ(TCompte::Vivants, 0) << "the owning lists free them at the end";
 }
 
+TEST(StockageParThread, StorageFreedWhileItsThreadEndsReleasesThatThreadsObjects) {
+  TCompte::Vivants = 0;
+  std::thread([] {
+    struct TPorteur {
+      std::unique_ptr<TStockageObjetsParThread> Stockage;
+    };
+    // Constructed before the thread's identity, so destroyed after it, as storages freed at the
+    // program's end are.
+    thread_local TPorteur porteur;
+    porteur.Stockage = std::make_unique<TStockageObjetsParThread>(nullptr, true);
+    porteur.Stockage->Liste()->Items().push_back(new TCompte);
+  }).join();
+  EXPECT_EQ(TCompte::Vivants, 0);
+}
+
 TEST(StockageParThread, DestructionLeavesTheObjectsOfARunningThreadAlone) {
   TCompte::Vivants = 0;
   TCompte* objetDuThread = nullptr;
