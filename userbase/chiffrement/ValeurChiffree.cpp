@@ -47,6 +47,16 @@ Integer Comparer(const TBytes& A, const TBytes& B, Cardinal AFlags) {
   return ComparerChainesLocale(a, b, static_cast<Integer>(AFlags));
 }
 
+Integer ComparerPourIndex(const TBytes& A, const TBytes& B, Cardinal AFlags) {
+  if (&A == &B || A == B) return 0;
+  String a, b;
+  const bool lisibleA = DechiffrerTexte(A, a), lisibleB = DechiffrerTexte(B, b);
+  if (lisibleA && lisibleB) return ComparerChainesLocale(a, b, static_cast<Integer>(AFlags));
+  if (lisibleA != lisibleB) return lisibleA ? 1 : -1;
+  if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+  return A < B ? -1 : 1;
+}
+
 bool EgalTexte(const TBytes& AValeur, Cardinal AMode, std::u16string_view AEnClair) {
   return ComparerChainesLocale(Valeur(AValeur), Trim(AEnClair), static_cast<Integer>(AMode)) == 0;
 }

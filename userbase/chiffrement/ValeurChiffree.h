@@ -29,6 +29,9 @@ void DepuisHexa(std::u16string_view ATexte, TBytes& AValeur, Cardinal& AMode);
 // -1, 0 or 1: equal bytes compare equal without descrambling; otherwise the clear texts under
 // the locale comparison with the flags.
 Integer Comparer(const TBytes& A, const TBytes& B, Cardinal AFlags);
+// The same order, never raising, for indexes: a malformed value sorts before every well-formed
+// one, malformed values among themselves by their bytes.
+Integer ComparerPourIndex(const TBytes& A, const TBytes& B, Cardinal AFlags);
 // The clear text against a trimmed clear text, under the mode.
 bool EgalTexte(const TBytes& AValeur, Cardinal AMode, std::u16string_view AEnClair);
 // The clear text of an older fixed form, scrambled anew.
@@ -64,8 +67,9 @@ struct TValeurChiffree {
     return ValeurChiffree::Comparer(AGauche.FValeurChiffree, ADroite.FValeurChiffree,
                                     AGauche.FModeComparaison | ADroite.FModeComparaison);
   }
+  // Never raises (see ValeurChiffree::ComparerPourIndex).
   static Integer ComparerPourIndex(const T& AGauche, const T& ADroite, Cardinal AModeComparaison) {
-    return ValeurChiffree::Comparer(AGauche.FValeurChiffree, ADroite.FValeurChiffree, AModeComparaison);
+    return ValeurChiffree::ComparerPourIndex(AGauche.FValeurChiffree, ADroite.FValeurChiffree, AModeComparaison);
   }
   bool MemeValeurQue(const T& AAutre) const { return Comparer(static_cast<const T&>(*this), AAutre) == 0; }
   bool MemeValeurQue(std::u16string_view AEnClair) const {
