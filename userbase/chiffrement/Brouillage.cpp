@@ -1,6 +1,8 @@
 #include "userbase/chiffrement/Brouillage.h"
 
+#include <array>
 #include <cstring>
+#include <optional>
 
 #include "foundation/chiffrement/Hachage.h"
 #include "foundation/support/Exception.h"
@@ -48,10 +50,36 @@ Word TFluxBrouillage::Suivant() {
   return r;
 }
 
+namespace {
+
+// The keystream right after its initialisation, for the last keys of 4 bytes met by the thread:
+// an index compares one searched value with many stored ones, and the initialisation is most of
+// the cost of a short value. A key is the seed stored beside each value, no secret.
+TFluxBrouillage FluxInitial(const Byte* AClef, std::size_t ATailleClef) {
+  if (ATailleClef != TailleGraine) return TFluxBrouillage(AClef, ATailleClef);
+  struct TEntree {
+    Cardinal Clef = 0;
+    bool Valide = false;
+    std::optional<TFluxBrouillage> Flux;
+  };
+  static thread_local std::array<TEntree, 64> cache;
+  Cardinal clef = 0;
+  std::memcpy(&clef, AClef, TailleGraine);
+  TEntree& e = cache[(clef ^ (clef >> 11) ^ (clef >> 23)) % cache.size()];
+  if (!e.Valide || e.Clef != clef) {
+    e.Flux.emplace(AClef, ATailleClef);
+    e.Clef = clef;
+    e.Valide = true;
+  }
+  return *e.Flux;
+}
+
+}  // namespace
+
 void Brouiller(const void* ASource, void* ADestination, std::size_t ATaille, const Byte* AClef, std::size_t ATailleClef) {
   if (ATaille % 2 != 0) throw ERangeError(ChiffrementKelvane_RS_TamponTailleImpaire);
   if (ATaille == 0) return;
-  TFluxBrouillage flux(AClef, ATailleClef);
+  TFluxBrouillage flux = FluxInitial(AClef, ATailleClef);
   const auto* s = static_cast<const Byte*>(ASource);
   auto* d = static_cast<Byte*>(ADestination);
   for (std::size_t i = 0; i < ATaille; i += 2) {
