@@ -19,7 +19,7 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     for (const auto& [nom, temps] : FTemps) {
       const std::size_t barre = nom.find('/');
-      if (barre == std::string::npos || nom.compare(0, barre, nom.substr(0, barre)) != 0) continue;
+      if (barre == std::string::npos) continue;
       const std::string base = nom.substr(0, barre) + "_Base" + nom.substr(barre);
       const auto it = FTemps.find(base);
       if (it == FTemps.end() || it->second <= 0) continue;

@@ -169,6 +169,20 @@ TEST_F(TablesBaseUtilisateursTest, UserQueriesAndDisplayName) {
   EXPECT_EQ(login.GetValeur(), u"");
   EXPECT_FALSE(Utilisateurs->LoginDIdent(0, login));
 
+  // The inspection dump of the table shows the scrambled forms, never a clear login or password.
+  u.MotDePasse.SetValeur(u"Secret42");
+  Utilisateurs->ModifierArticle(jean, u);
+  const std::optional<TBytes> dump = TDbgXi::ContenuArticles(Utilisateurs, 1, 1);
+  ASSERT_TRUE(dump.has_value());
+  const std::vector<String> elements = TDebugStream::Decoder(dump->data(), static_cast<Integer>(dump->size()));
+  bool loginEnHexa = false;
+  for (const String& e : elements) {
+    EXPECT_EQ(e.find(u"jdupont"), String::npos);
+    EXPECT_EQ(e.find(u"Secret42"), String::npos);
+    loginEnHexa = loginEnHexa || e == u.LoginUtilisateur.EnHexa();
+  }
+  EXPECT_TRUE(loginEnHexa);
+
   TypeUtilisateur lu;
   EXPECT_FALSE(Utilisateurs->LireArticleSiExiste(99, lu));
   EXPECT_EQ(lu.Nom, u"");
