@@ -2,6 +2,10 @@
 // references, built-in articles and every lookup.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
+#include "foundation/support/Encodage.h"
 #include "foundation/support/String.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiBrisquel.h"
@@ -367,6 +371,78 @@ TEST_F(TablesBaseUtilisateursTest, OnlineAccountsByStateAndReferencedAccounts) {
   Utilisateurs->ModifierArticle(titulaire, u);
   Brisquel->SupprimerArticle(c1);
   EXPECT_EQ(Brisquel->ListerParEtat(EBQ_DemandeCreation), (std::vector<Cardinal>{c2}));
+}
+
+}  // namespace
+
+namespace {
+
+// A random run of creations, login changes, deletions and cancelled levels on the user table,
+// against a model keyed by the login folded as the index compares it (lower case, no accents):
+// the table refuses exactly the logins the model already holds, finds every login the model
+// holds, and keeps its login index sorted.
+TEST_F(TablesBaseUtilisateursTest, LoginIndexAgreesWithAFoldedModelOverARandomRun) {
+  const std::vector<String> lettres = {u"a", u"A", S("á"), u"b", u"B", u"e", S("é"), S("É"), S("è")};
+  std::mt19937 alea(20261212);
+  const auto loginAuHasard = [&] {
+    String r;
+    const int longueur = 1 + static_cast<int>(alea() % 3);
+    for (int i = 0; i < longueur; ++i) r += lettres[alea() % lettres.size()];
+    return r;
+  };
+  const auto plie = [](const String& ALogin) { return NormaliserSelonModeComparaison(ALogin, 3); };
+
+  std::map<String, Cardinal> modele;
+  Integer rang = 0;
+  for (int pas = 0; pas < 600; ++pas) {
+    const String login = loginAuHasard();
+    const int action = static_cast<int>(alea() % 10);
+    if (action < 5) {
+      TypeUtilisateur u = Utilisateurs->NouvelArticle();
+      u.LoginUtilisateur.SetValeur(login);
+      u.Nom = u"N" + IntToStr(++rang);
+      if (modele.count(plie(login)) != 0) {
+        EXPECT_THROW(Utilisateurs->CreerArticle(u), EExceptionCreationImpossible) << Utf8Encode(login);
+      } else {
+        modele[plie(login)] = Utilisateurs->CreerArticle(u);
+      }
+    } else if (action < 7 && !modele.empty()) {
+      auto it = std::next(modele.begin(), static_cast<long>(alea() % modele.size()));
+      TypeUtilisateur u = Utilisateurs->LireArticle(it->second);
+      u.LoginUtilisateur.SetValeur(login);
+      const auto autre = modele.find(plie(login));
+      if (autre != modele.end() && autre->second != it->second) {
+        EXPECT_THROW(Utilisateurs->ModifierArticle(it->second, u), EExceptionModificationImpossible);
+      } else {
+        Utilisateurs->ModifierArticle(it->second, u);
+        const Cardinal n = it->second;
+        modele.erase(it);
+        modele[plie(login)] = n;
+      }
+    } else if (action < 9 && !modele.empty()) {
+      auto it = std::next(modele.begin(), static_cast<long>(alea() % modele.size()));
+      Utilisateurs->SupprimerArticle(it->second);
+      modele.erase(it);
+    } else {
+      // A level whose changes are cancelled leaves the model as it was.
+      Utilisateurs->DebuterTransaction();
+      TypeUtilisateur u = Utilisateurs->NouvelArticle();
+      u.LoginUtilisateur.SetValeur(u"temporaire" + IntToStr(pas));
+      u.Nom = u"T" + IntToStr(pas);
+      Utilisateurs->CreerArticle(u);
+      if (!modele.empty()) Utilisateurs->SupprimerArticle(modele.begin()->second);
+      Utilisateurs->AnnulerTransaction();
+    }
+    ASSERT_EQ(Utilisateurs->GetNombreArticles(), modele.size()) << "step " << pas;
+  }
+  Utilisateurs->IndexLogin()->VerifierTri();
+  EXPECT_EQ(Utilisateurs->IndexLogin()->NombreArticles(), static_cast<Integer>(modele.size()));
+  for (const auto& [cle, numero] : modele) {
+    TypeLoginChiffre login = Utilisateurs->LireArticle(numero).LoginUtilisateur;
+    login.FModeComparaison = 3;
+    EXPECT_EQ(Utilisateurs->ChercherParLogin(login), numero);
+    EXPECT_EQ(Utilisateurs->ChercherParLogin(UpperCase(Utilisateurs->LireArticle(numero).LoginUtilisateur.GetValeur())), numero);
+  }
 }
 
 }  // namespace
