@@ -171,10 +171,11 @@ String DechiffrerChaineAncienFormat(const void* ABuffer, std::size_t ATaille) {
 
 void ChiffrerChaineAncienFormat(std::u16string_view ATexte, Cardinal AGraine, void* ABuffer, std::size_t ATaille) {
   if (ATaille < TailleGraine) return;
+  const std::size_t taille = ATaille - TailleGraine;
+  if (taille % 2 != 0) throw ERangeError(ChiffrementKelvane_RS_TamponTailleImpaire);
   auto* octets = static_cast<Byte*>(ABuffer);
   std::memset(octets, 0, ATaille);
   EcrireGraine(AGraine, octets);
-  const std::size_t taille = ATaille - TailleGraine;
   for (std::size_t i = 0; i < ATexte.size() && 2 * i + 1 < taille; ++i) {
     octets[TailleGraine + 2 * i] = static_cast<Byte>(ATexte[i]);
     octets[TailleGraine + 2 * i + 1] = static_cast<Byte>(ATexte[i] >> 8);

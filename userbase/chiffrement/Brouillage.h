@@ -52,5 +52,6 @@ String DechiffrerTexteOuErreur(const TBytes& AValeur);
 // gives the empty text; an odd size of characters raises ERangeError.
 String DechiffrerChaineAncienFormat(const void* ABuffer, std::size_t ATaille);
 // The reverse, for the tests and the tools that write old settings: the text scrambled into the
-// fixed form, zero-padded, cut to the room it has.
+// fixed form, zero-padded, cut to the room it has; an odd size of characters raises ERangeError
+// before anything is written.
 void ChiffrerChaineAncienFormat(std::u16string_view ATexte, Cardinal AGraine, void* ABuffer, std::size_t ATaille);
