@@ -5,6 +5,8 @@
 
 #include "foundation/chiffrement/Hachage.h"
 #include "foundation/support/Encodage.h"
+#include "userbase/chiffrement/LoginChiffre.h"
+#include "userbase/chiffrement/MotDePasseChiffre.h"
 
 namespace {
 
@@ -26,10 +28,28 @@ struct TTamponSensible {
   ~TTamponSensible() { SecureZeroMemory(Octets.data(), Octets.size()); }
 };
 
+// The plain text of a credential; a value never set is the empty text.
+template <class T>
+String TexteClair(const T& AValeur) {
+  return AValeur.EstVide() ? String() : AValeur.GetValeur();
+}
+
 }  // namespace
 
 TChiffreurClientServeur::TChiffreurClientServeur(std::u16string_view ACle)
     : FChiffreur(std::make_unique<TChiffreurAES128>(ACle, kModeCbc)) {}
+
+TChiffreurClientServeur::TChiffreurClientServeur(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu)
+    : TChiffreurClientServeur(CleTexteLogins(TexteClair(ALogin), TexteClair(ALoginEtendu))) {}
+
+TChiffreurClientServeur::TChiffreurClientServeur(const TypeLoginChiffre& ALogin, const TypeMotDePasseChiffre& AMotDePasse,
+                                                 const TypeLoginChiffre& ALoginEtendu,
+                                                 const TypeMotDePasseChiffre& AMotDePasseEtendu)
+    : TChiffreurClientServeur(CleTexteIdentifiants(
+          TexteClair(ALogin), static_cast<Integer>(ALogin.FModeComparaison), TexteClair(AMotDePasse),
+          static_cast<Integer>(AMotDePasse.FModeComparaison), TexteClair(ALoginEtendu),
+          static_cast<Integer>(ALoginEtendu.FModeComparaison), TexteClair(AMotDePasseEtendu),
+          static_cast<Integer>(AMotDePasseEtendu.FModeComparaison))) {}
 
 TChiffreurClientServeur::~TChiffreurClientServeur() = default;
 

@@ -12,6 +12,9 @@
 #include "foundation/chiffrement/ChiffreurAES128.h"
 #include "foundation/support/Types.h"
 
+struct TypeLoginChiffre;
+struct TypeMotDePasseChiffre;
+
 class TChiffreurClientServeur : public TObject {
   DECLARE_CLASS(TChiffreurClientServeur, TObject)
 
@@ -20,6 +23,11 @@ class TChiffreurClientServeur : public TObject {
 
   // The key text as given (the transport passes a connection's session key).
   explicit TChiffreurClientServeur(std::u16string_view ACle);
+  // The key of a login pair: CleTexteLogins of their plain texts.
+  TChiffreurClientServeur(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu);
+  // The key of full credentials: CleTexteIdentifiants, each part under its own comparison mode.
+  TChiffreurClientServeur(const TypeLoginChiffre& ALogin, const TypeMotDePasseChiffre& AMotDePasse,
+                          const TypeLoginChiffre& ALoginEtendu, const TypeMotDePasseChiffre& AMotDePasseEtendu);
   ~TChiffreurClientServeur() override;
 
   // The key texts of the credential forms, from the plain texts of the logins and passwords:

@@ -5,6 +5,8 @@
 #include "foundation/chiffrement/Hachage.h"
 #include "foundation/support/String.h"
 #include "tests/comm/CodecEssai.h"
+#include "userbase/chiffrement/LoginChiffre.h"
+#include "userbase/chiffrement/MotDePasseChiffre.h"
 
 namespace {
 
@@ -112,6 +114,33 @@ TEST(ChiffreurClientServeur, CredentialKeyTexts) {
   const Octets clair = Clair(16);
   const Octets e = Envelopper(TChiffreurClientServeur::CleTexteLogins(u"Spr", u""), clair);
   EXPECT_EQ(Ouvrir(TChiffreurClientServeur::CleTexteLogins(u"sPR", u""), e), clair);
+}
+
+Octets EnvelopperAvec(TChiffreurClientServeur& AChiffreur, const Octets& AClair) {
+  Octets e(static_cast<std::size_t>(TChiffreurClientServeur::TailleApresChiffrement(static_cast<Integer>(AClair.size()))));
+  AChiffreur.Chiffrer(AClair.data(), static_cast<Integer>(AClair.size()), e.data(), static_cast<Integer>(e.size()));
+  return e;
+}
+
+TEST(ChiffreurClientServeur, KeysFromScrambledCredentials) {
+  const Octets clair = Clair(24);
+  // The login pair ("SPR", ""): the key is MD5("$spr:$").
+  TChiffreurClientServeur paire(TypeLoginChiffre::DepuisTexte(u"SPR"), TypeLoginChiffre());
+  EXPECT_EQ(essai::OuvrirEnveloppe(u"$spr:$", EnvelopperAvec(paire, clair)), clair);
+
+  // Full credentials: the logins fold case (mode 1), the passwords keep it (mode 0).
+  TChiffreurClientServeur complet(TypeLoginChiffre::DepuisTexte(u"Dupont"), TypeMotDePasseChiffre::DepuisTexte(u"Secret"),
+                                  TypeLoginChiffre::DepuisTexte(u"Ext"), TypeMotDePasseChiffre());
+  const Octets e = EnvelopperAvec(complet, clair);
+  EXPECT_EQ(essai::OuvrirEnveloppe(u"$dupont-Secret:ext-$", e), clair);
+  TChiffreurClientServeur autreCasse(TypeLoginChiffre::DepuisTexte(u"DUPONT"), TypeMotDePasseChiffre::DepuisTexte(u"Secret"),
+                                     TypeLoginChiffre::DepuisTexte(u"EXT"), TypeMotDePasseChiffre());
+  Octets sortie(24);
+  EXPECT_TRUE(autreCasse.TryDechiffrer(e.data(), static_cast<Integer>(e.size()), sortie.data(), 24));
+  TChiffreurClientServeur autreMotDePasse(TypeLoginChiffre::DepuisTexte(u"Dupont"),
+                                          TypeMotDePasseChiffre::DepuisTexte(u"secret"),
+                                          TypeLoginChiffre::DepuisTexte(u"Ext"), TypeMotDePasseChiffre());
+  EXPECT_FALSE(autreMotDePasse.TryDechiffrer(e.data(), static_cast<Integer>(e.size()), sortie.data(), 24));
 }
 
 }  // namespace
