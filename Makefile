@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 
-.PHONY: all deps configure build run test fuzz sanitize clean
+.PHONY: all deps configure build run test fuzz sanitize clean bench
 
 all: build
 
@@ -34,6 +34,8 @@ fuzz: deps
 	./$(FUZZ_DIR)/fuzz_formateurs -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 $(FUZZ_DIR)/corpus fuzz/seeds
 	mkdir -p $(FUZZ_DIR)/corpus-netbase
 	./$(FUZZ_DIR)/fuzz_netbase -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 $(FUZZ_DIR)/corpus-netbase fuzz/seeds-netbase
+	mkdir -p $(FUZZ_DIR)/corpus-trames
+	./$(FUZZ_DIR)/fuzz_trames -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -malloc_limit_mb=64 $(FUZZ_DIR)/corpus-trames fuzz/seeds-trames
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer: a memory error,
 # a leak or undefined behaviour fails the run. CI runs it after `make test`.
@@ -43,6 +45,11 @@ sanitize: deps
 	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Google Benchmark cases, each with its baseline in the same run and the ratio printed.
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_comm
+	./$(BUILD_DIR)/bench/comm/bench_comm
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)
