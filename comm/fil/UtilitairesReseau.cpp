@@ -19,6 +19,7 @@
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "userbase/enregistrements/ParametresPublication.h"
 
 RESOURCESTRING(UtilitairesReseau_RS_EchecGetNetworkParams_DS,
                u"Impossible d'accéder aux paramètres réseau (0x%.8x) : %s");
@@ -215,4 +216,13 @@ TypeResultatConversionPort ConvertirPort(std::u16string_view ATexte, TypeProtoco
   }
   APort = static_cast<Integer>(valeur);
   return valeur >= 49152 ? RCP_PortDynamique : RCP_PortEnregistre;
+}
+
+String PrefixeURLEcoute(const TypeParametresPublication& APublication) {
+  String prefixe = APublication.Chiffre ? u"https://" : u"http://";
+  const bool toutes = APublication.AdresseIPEcoute.empty() || APublication.AdresseIPEcoute == u"0.0.0.0";
+  prefixe += toutes ? String(u"+") : APublication.AdresseIPEcoute;
+  prefixe += u":" + APublication.PortTcpEcoute + u"/";
+  if (!APublication.Racine.empty()) prefixe += APublication.Racine + u"/";
+  return prefixe;
 }

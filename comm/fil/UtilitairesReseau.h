@@ -8,6 +8,8 @@
 
 #include "foundation/support/Types.h"
 
+struct TypeParametresPublication;
+
 // The host name, then "." and the DNS domain when the machine has one. Raises Exception "Impossible
 // d'accéder aux paramètres réseau (0x%.8x) : %s" when the name cannot be read.
 String NomCompletMachineLocale();
@@ -38,3 +40,8 @@ enum TypeProtocolePort : Integer { PP_UDP = 0, PP_TCP = 1 };
 // A decimal number is taken as it is; otherwise the service is looked up for the protocol's name
 // ("udp", "tcp"), then for its number as text (17, 6). APort receives the port (host order).
 TypeResultatConversionPort ConvertirPort(std::u16string_view ATexte, TypeProtocolePort AProtocole, Integer& APort);
+
+// The URL prefix an HTTP server of that publication listens on: "https://" or "http://", the
+// listen address ("+" for none or "0.0.0.0"), ":" and the port, "/", then the root and "/" when
+// there is one ("https://+:8443/sv/").
+String PrefixeURLEcoute(const TypeParametresPublication& APublication);

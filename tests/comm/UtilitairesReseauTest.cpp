@@ -10,6 +10,7 @@
 
 #include "comm/fil/IPAddress.h"
 #include "foundation/support/String.h"
+#include "userbase/enregistrements/ParametresPublication.h"
 
 namespace {
 
@@ -78,6 +79,29 @@ TEST(UtilitairesReseau, ApplicationHoldingALocalPort) {
     close(s);
     EXPECT_FALSE(type == SOCK_STREAM ? ApplicationSurPortTcp(port, nom) : ApplicationSurPortUdp(port, nom));
     EXPECT_TRUE(nom.empty());
+  }
+}
+
+TEST(UtilitairesReseau, ListenPrefixOfAPublication) {
+  struct Cas {
+    bool Chiffre;
+    const char16_t* Adresse;
+    const char16_t* Port;
+    const char16_t* Racine;
+    const char16_t* Prefixe;
+  };
+  const Cas cas[] = {
+      {true, u"0.0.0.0", u"8443", u"sv", u"https://+:8443/sv/"},
+      {false, u"", u"80", u"", u"http://+:80/"},
+      {false, u"192.168.1.10", u"8080", u"a/b", u"http://192.168.1.10:8080/a/b/"},
+  };
+  for (const Cas& c : cas) {
+    TypeParametresPublication p{};
+    p.Chiffre = c.Chiffre;
+    p.AdresseIPEcoute = c.Adresse;
+    p.PortTcpEcoute = c.Port;
+    p.Racine = c.Racine;
+    EXPECT_EQ(PrefixeURLEcoute(p), c.Prefixe);
   }
 }
 
