@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 
-.PHONY: all deps configure build run test fuzz sanitize clean bench
+.PHONY: all deps configure build run test fuzz sanitize clean
 
 all: build
 
@@ -47,6 +47,7 @@ sanitize: deps
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Google Benchmark cases, each with its baseline in the same run and the ratio printed.
+.PHONY: bench
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_comm
 	./$(BUILD_DIR)/bench/comm/bench_comm
