@@ -8,6 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libicu-dev libssl-dev libxml2-dev zlib1g-dev
   openssl
+  libacl1-dev
 )
 
 missing=()
