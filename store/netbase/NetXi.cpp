@@ -319,20 +319,16 @@ Cardinal TNetXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
     AvantModification(kGenreSuppression, 0, nullptr);
   } catch (const Exception&) {
   }
-  FTable->DebuterSuppressionMassive(ANumeros);
   Cardinal echec = 0;
-  try {
+  {
+    TSuppressionMassiveXi batch(FTable, ANumeros);
     EnregistrerCommande(kGenreSuppression, ANumeros);
     for (Cardinal n : ANumeros)
       if (!FTable->TCustomXi::Supprimer(n)) {
         echec = n;
         break;
       }
-  } catch (...) {
-    FTable->TerminerSuppressionMassive(ANumeros);
-    throw;
   }
-  FTable->TerminerSuppressionMassive(ANumeros);
   if (echec != 0) {
     LeverRefus<TResultatBaseSuppressionImpossible>(this);
   }
@@ -418,7 +414,7 @@ void TNetXi::RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<
     AvantModification(kGenreSuppression, 0, nullptr);
   } catch (const Exception&) {
   }
-  FTable->DebuterSuppressionMassive(ANumeros);
+  TSuppressionMassiveXi batch(FTable, ANumeros);
   for (Cardinal n : ANumeros) {
     if (!chargement) AvantRejeu(kGenreSuppression, n);
     if (FTable->TCustomXi::Supprimer(n)) {
@@ -428,7 +424,6 @@ void TNetXi::RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<
                     AErreur, NetXi_RS_TraiterCommandeErreurSuppressionBatch.Texte(), {});
     }
   }
-  FTable->TerminerSuppressionMassive(ANumeros);
 }
 
 // --- TNetXiTrans
