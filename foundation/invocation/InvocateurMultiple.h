@@ -48,6 +48,9 @@ struct IInvocateurMultiple<I, std::enable_if_t<std::is_base_of_v<IInterface, I>>
   virtual void RetirerAbonne(I* AAbonne) = 0;
   virtual void Suspendre() = 0;
   virtual void Reprendre() = 0;
+
+ protected:
+  ~IInvocateurMultiple() = default;
 };
 
 template <class E>
@@ -57,6 +60,9 @@ struct IInvocateurMultiple<E, std::enable_if_t<detail::EstEvenement<E>::value>> 
   virtual void RetirerAbonne(const E& AAbonne) = 0;
   virtual void Suspendre() = 0;
   virtual void Reprendre() = 0;
+
+ protected:
+  ~IInvocateurMultiple() = default;
 };
 
 class TObjInvocateurMultipleInterface;

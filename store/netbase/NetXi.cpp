@@ -63,6 +63,19 @@ String TexteRefus(TXiClientServeur_* ATable, Integer AStatut) {
   return ATable->Statut() == AStatut && ATable->HookRefus() != nullptr ? ATable->HookRefus()->ClassName() : String();
 }
 
+// Runs a change of the table. When a hook raises once the change stands, AMaintenu records
+// what the change needs (its Ident, its command) before the failure goes on.
+template <class F, class G>
+auto ChangerTable(TXiClientServeur_* ATable, F AChanger, G AMaintenu) {
+  const Cardinal changements = ATable->NombreChangements();
+  try {
+    return AChanger();
+  } catch (...) {
+    if (ATable->NombreChangements() != changements) AMaintenu();
+    throw;
+  }
+}
+
 }  // namespace
 
 TNetXi::TNetXi(TObject* ABase, const TBytes& AVersion, String ANom, TXiClientServeur_* ATable, TBaseXi* AModele)
@@ -279,7 +292,13 @@ Cardinal TNetXi::Creer(const void* AData) {
   const Cardinal ident = FTable->CompteurIdent() + 1;
   FTable->EcrireIdent(donnees, ident);
   AvantModification(kGenreCreation, 0, donnees);
-  const Cardinal numero = FTable->TCustomXi::Creer(donnees);
+  const Cardinal prevu = FTable->NumeroProchaineCreation();
+  const Cardinal numero = ChangerTable(
+      FTable, [&] { return FTable->TCustomXi::Creer(donnees); },
+      [&] {
+        FTable->SetCompteurIdent(ident);
+        EnregistrerCommande(kGenreCreation, {prevu});
+      });
   if (numero == 0) {
     LeverRefus<TResultatBaseCreationImpossible>(this, TexteRefus(FTable, -2));
   }
@@ -292,7 +311,9 @@ Cardinal TNetXi::Creer(const void* AData) {
 
 bool TNetXi::Modifier(Cardinal N, const void* AData) {
   AvantModification(kGenreModification, N, AData);
-  if (!FTable->TCustomXi::Modifier(N, AData)) {
+  if (!ChangerTable(
+          FTable, [&] { return FTable->TCustomXi::Modifier(N, AData); },
+          [&] { EnregistrerCommande(kGenreModification, {N}); })) {
     LeverRefus<TResultatBaseModificationImpossible>(this, TexteRefus(FTable, -5));
   }
   EnregistrerCommande(kGenreModification, {N});

@@ -328,6 +328,7 @@ Cardinal TCustomXi::Creer(const void* AData) {
   else
     FArticles.Add(a);
   ++FNbArticles;
+  ++FNbChangements;
   FStatut = STATUT_ARTICLE_CREE;
   InformerHooks(FHooks, [n](THookXi* AHook) { AHook->ApresCreation(n); });
   return n;
@@ -357,6 +358,7 @@ bool TCustomXi::Modifier(Cardinal N, const void* AData) {
     a->Tampon = FTransaction->Tampon + 2;
   }
   CopierDonnees(AData, DonneesModifiables(a));
+  ++FNbChangements;
   FStatut = STATUT_OK;
   InformerHooks(FHooks, [N](THookXi* AHook) { AHook->ApresModification(N); });
   return true;
@@ -389,6 +391,7 @@ bool TCustomXi::Supprimer(Cardinal N) {
   FArticles.SetVal(Integer(N - 1), nullptr);
   LibererArticle(a);
   --FNbArticles;
+  ++FNbChangements;
   FStatut = STATUT_OK;
   InformerHooks(FHooks, [N](THookXi* AHook) { AHook->ApresSuppression(N); });
   return true;
@@ -495,6 +498,7 @@ void TCustomXi::Vider() {
   FNumerosLibres.Clear();
   FArticles.Clear();
   FNbArticles = 0;
+  ++FNbChangements;
   FStatut = STATUT_OK;
   if (echec) std::rethrow_exception(echec);
 }

@@ -225,6 +225,9 @@ class TCustomXi : public TObjetInterfacable {
   void TerminerSuppressionMassive(const std::vector<Cardinal>& ANumeros) noexcept;
 
   Integer Statut() const { return FStatut; }
+  // Counts the changes made (creations, modifications, deletions, emptyings): a caller whose
+  // change raised tells by it whether the change stands (a hook failed after it) or not.
+  Cardinal NombreChangements() const { return FNbChangements; }
   // The hook that refused the last creation, modification or deletion.
   THookXi* HookRefus() const { return FHookRefus; }
   const TDescripteurEnregistrement& Descripteur() const { return FDescripteur; }
@@ -284,6 +287,7 @@ class TCustomXi : public TObjetInterfacable {
   mutable TIndexCreation_* FIndexCreation = nullptr;
   Integer FNbTransEnAttente = 0;
   Integer FStatut = 0;
+  Cardinal FNbChangements = 0;
   Ref<IErreur> FErreursHooks;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "foundation/support/Exception.h"
@@ -191,6 +192,13 @@ TEST_F(ObjetInterfacableTest, ExtensionsAnswerForTheirContainer) {
   EXPECT_STREQ(morts[0], "conteneur");
   EXPECT_STREQ(morts[1], "autre");
 }
+
+// An interface cannot be deleted (nor held by value): its destructor is protected, whether it is
+// declared here or by the foundation.
+template <class... I>
+constexpr bool AucunDestructible = (!std::is_destructible_v<I> && ...);
+static_assert(AucunDestructible<IInterface, IAvecConteneur, IInterfaceExtensible, ITemoin, IAutre>);
+static_assert(std::has_virtual_destructor_v<TObjetInterfacable>);
 
 // The last reference goes through an extension: the extension dies first (as an aggregated
 // object does), and the container's destruction must not reach it again.
