@@ -60,9 +60,13 @@ class THookLevant : public THookXi {
   Integer Creations = 0;
   Integer Levees = 0;
 
+ protected:
+  // Whether this call of the step raises: every call of the step given by LeverA.
+  virtual bool Vise(EtapeHook AEtape) { return AEtape == LeverA; }
+
  private:
   bool Etape(EtapeHook AEtape) {
-    if (AEtape != LeverA) return true;
+    if (!Vise(AEtape)) return true;
     ++Levees;
     throw EInvalidOperation(u"levée à l'étape " + IntToStr(Integer(AEtape)));
   }
