@@ -249,7 +249,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
       return;
     }
     if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
-    const Cardinal numero = FTable->TCustomXi::Creer(donnees);
+    const Cardinal numero = FTable->TXiCourant::Creer(donnees);
     if (numero == 0) {
       const String refus = FTable->HookRefus() != nullptr ? FTable->HookRefus()->ClassName() : String();
       AjouterErreurTexte(CreerErreur(Format(NetXi_RS_ErreurCreation_SS.Texte(), {Nom(), refus})).get(), AErreur,
@@ -294,7 +294,7 @@ Cardinal TNetXi::Creer(const void* AData) {
   AvantModification(kGenreCreation, 0, donnees);
   const Cardinal prevu = FTable->NumeroProchaineCreation();
   const Cardinal numero = ChangerTable(
-      FTable, [&] { return FTable->TCustomXi::Creer(donnees); },
+      FTable, [&] { return FTable->TXiCourant::Creer(donnees); },
       [&] {
         FTable->SetCompteurIdent(ident);
         EnregistrerCommande(kGenreCreation, {prevu});
@@ -312,7 +312,7 @@ Cardinal TNetXi::Creer(const void* AData) {
 bool TNetXi::Modifier(Cardinal N, const void* AData) {
   AvantModification(kGenreModification, N, AData);
   if (!ChangerTable(
-          FTable, [&] { return FTable->TCustomXi::Modifier(N, AData); },
+          FTable, [&] { return FTable->TXiCourant::Modifier(N, AData); },
           [&] { EnregistrerCommande(kGenreModification, {N}); })) {
     LeverRefus<TResultatBaseModificationImpossible>(this, TexteRefus(FTable, -5));
   }
@@ -328,7 +328,7 @@ bool TNetXi::Supprimer(Cardinal N) {
     AvantModification(kGenreSuppression, N, tampon.Donnees());
   }
   if (FTable->Existe(N)) EnregistrerCommande(kGenreSuppression, {N});
-  if (!FTable->TCustomXi::Supprimer(N)) {
+  if (!FTable->TXiCourant::Supprimer(N)) {
     LeverRefus<TResultatBaseSuppressionImpossible>(this);
   }
   ApresModification(kGenreSuppression, N);
@@ -345,7 +345,7 @@ Cardinal TNetXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
     TSuppressionMassiveXi batch(FTable, ANumeros);
     EnregistrerCommande(kGenreSuppression, ANumeros);
     for (Cardinal n : ANumeros)
-      if (!FTable->TCustomXi::Supprimer(n)) {
+      if (!FTable->TXiCourant::Supprimer(n)) {
         echec = n;
         break;
       }
@@ -396,7 +396,7 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
   const Cardinal ident = FTable->IdentDe(donnees);
   bool echec = false;
   if (AGenre == kGenreCreation) {
-    numero = FTable->TCustomXi::Creer(donnees);
+    numero = FTable->TXiCourant::Creer(donnees);
     if (numero != 0) {
       if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
     } else {
@@ -405,12 +405,12 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
     }
   } else if (AGenre == kGenreModification) {
     if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
-    if (!FTable->TCustomXi::Modifier(numero, donnees)) {
+    if (!FTable->TXiCourant::Modifier(numero, donnees)) {
       echec = true;
       AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurModification.Texte(), {Nom(), -FTable->Statut()}));
     }
   } else {
-    if (!FTable->TCustomXi::Supprimer(numero)) {
+    if (!FTable->TXiCourant::Supprimer(numero)) {
       echec = true;
       AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()}));
     }
@@ -438,7 +438,7 @@ void TNetXi::RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<
   TSuppressionMassiveXi batch(FTable, ANumeros);
   for (Cardinal n : ANumeros) {
     if (!chargement) AvantRejeu(kGenreSuppression, n);
-    if (FTable->TCustomXi::Supprimer(n)) {
+    if (FTable->TXiCourant::Supprimer(n)) {
       if (!chargement) ApresRejeu(kGenreSuppression, n);
     } else {
       AgregerErreur(CreerErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()})).get(),

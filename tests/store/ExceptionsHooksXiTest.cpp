@@ -7,6 +7,7 @@
 #include "foundation/support/Exception.h"
 #include "store/netbase/NetXi.h"
 #include "store/tables/IndexXi.h"
+#include "store/tables/XiCourant.h"
 #include "tests/store/EnregistrementsTest.h"
 #include "tests/store/HookLevant.h"
 
@@ -163,6 +164,21 @@ TEST_F(ExceptionsHooksXiTest, AHookFailingToEnterBatchModeLeavesNoIndexInIt) {
   EXPECT_EQ(FIndex->ListeNumeros(), ParCle());
   FTable.AnnulerTransaction();
   EXPECT_EQ(FIndex->ListeNumeros(), tous);
+}
+
+// A hook failing after a deletion or a modification: the table's cursor still follows the change.
+TEST(ExceptionsCurseurXi, TheCursorFollowsAChangeWhoseHookRaised) {
+  TXi<TypeGroupeTest, TXiCourant> table;
+  auto* hook = new THookLevant(&table);
+  for (Integer i = 1; i <= 3; ++i) table.Creer(TypeGroupeTest{Cardinal(i), i, u"g"});
+  TGestionCourant_* curseur = table.GestionCourant();
+  ASSERT_TRUE(curseur->Acceder(2));
+  hook->LeverA = EtapeHook::ApresModification;
+  EXPECT_THROW(table.Modifier(2, TypeGroupeTest{2, 20, u"vingt"}), EInvalidOperation);
+  EXPECT_EQ(static_cast<const TypeGroupeTest*>(curseur->Fenetre())->Code, 20);
+  hook->LeverA = EtapeHook::ApresSuppression;
+  EXPECT_THROW(table.Supprimer(2), EInvalidOperation);
+  EXPECT_EQ(curseur->NumeroCourant(), 0u) << "the cursor left the deleted article";
 }
 
 // The replay of a batch deletion whose subscriber raises halfway: the table's hooks leave

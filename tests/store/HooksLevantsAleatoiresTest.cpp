@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <memory>
 #include <set>
+#include <tuple>
 
+#include "store/netbase/NetXi.h"
 #include "store/tables/IndexXi.h"
 #include "store/tables/XiClientServeur.h"
 #include "tests/store/EnregistrementsTest.h"
@@ -80,19 +83,46 @@ std::vector<Cardinal> OrdreAttendu(const TModele& AModele, F ACle) {
   return r;
 }
 
-class HooksLevantsAleatoiresTest : public ::testing::TestWithParam<unsigned> {};
+// The table's persistence delegate, whose subscriber notifications before and after each guarded
+// change raise when armed.
+class TAbonneLevant : public TNetXi {
+  DECLARE_CLASS(TAbonneLevant, TNetXi)
+
+ public:
+  using TNetXi::TNetXi;
+  enum class Moment { Aucun, Avant, Apres };
+  void AvantModification(Byte, Cardinal, const void*) override { Lever(Moment::Avant); }
+  void ApresModification(Byte, Cardinal) override { Lever(Moment::Apres); }
+  Moment LeverA = Moment::Aucun;
+  Integer Levees = 0;
+
+ private:
+  void Lever(Moment AMoment) {
+    if (AMoment != LeverA) return;
+    LeverA = Moment::Aucun;
+    ++Levees;
+    throw EInvalidOperation(u"abonné en échec");
+  }
+};
+
+class HooksLevantsAleatoiresTest : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
 
 // Random changes, transactions, batch deletions and late indexes on a persistent table whose
 // hooks raise at random steps: after each step the table, its Ident counter, every index and
 // the number set agree with the reference.
 TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHooksRaise) {
+  const auto [graine, avecDelegue] = GetParam();
   TGroupes table;
+  std::unique_ptr<TAbonneLevant, void (*)(TAbonneLevant*)> abonne(
+      avecDelegue ? ::Creer<TAbonneLevant>(nullptr, TBytes{}, u"GROUPES", &table, nullptr) : nullptr,
+      [](TAbonneLevant* d) { d->Free(); });
+  TGestionCourant_* curseur = table.GestionCourant();
   auto* premier = new THookArme(&table);
   TIndexComparaison_* parCode = CreerIndex(&table, {u"Code"}, false);
   auto* dernier = new THookArme(&table);
   TEnsembleNumerosArticles* ensemble = TEnsembleNumerosArticles::Creer(&table);
   std::vector<TIndexComparaison_*> tardifs;
-  std::mt19937 alea(GetParam());
+  std::mt19937 alea(graine);
   auto tirer = [&](int n) { return static_cast<int>(alea() % unsigned(n)); };
   TModele m;
   std::vector<TModele> pile;
@@ -128,8 +158,14 @@ TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHook
       appel = tirer(4) == 0 ? tirer(90) + 1 : 1;
       arme->Armer(etape, appel);
     }
-    const Integer leveesAvant = premier->Levees + dernier->Levees;
-    auto leve = [&] { return premier->Levees + dernier->Levees != leveesAvant; };
+    // Or the subscriber raises, before or after the change.
+    if (abonne && arme == nullptr && tirer(6) == 0) {
+      etape = tirer(2) == 0 ? EtapeHook::AvantCreation : EtapeHook::ApresCreation;  // before, after
+      abonne->LeverA = etape == EtapeHook::AvantCreation ? TAbonneLevant::Moment::Avant : TAbonneLevant::Moment::Apres;
+    }
+    auto toutesLevees = [&] { return premier->Levees + dernier->Levees + (abonne ? abonne->Levees : 0); };
+    const Integer leveesAvant = toutesLevees();
+    auto leve = [&] { return toutesLevees() != leveesAvant; };
     bool exception = false;
     auto essayer = [&](auto AOperation) {
       try {
@@ -156,7 +192,13 @@ TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHook
       const Cardinal n = existant();
       TypeGroupeTest g{m.Articles.count(n) ? m.Articles[n].Ident : 0, tirer(50), u"m" + IntToStr(pas)};
       bool fait = false;
-      essayer([&] { fait = table.Modifier(n, &g); });
+      if (abonne && m.Articles.count(n))
+        essayer([&] {
+          table.ModifierArticle(n, &g);
+          fait = true;
+        });
+      else
+        essayer([&] { fait = table.Modifier(n, &g); });
       if (!exception) {
         ASSERT_EQ(fait, m.Articles.count(n) == 1) << "step " << pas;
       }
@@ -164,7 +206,13 @@ TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHook
     } else if (op < 60) {
       const Cardinal n = existant();
       bool fait = false;
-      essayer([&] { fait = table.Supprimer(n); });
+      if (abonne && m.Articles.count(n))
+        essayer([&] {
+          table.SupprimerArticle(n);
+          fait = true;
+        });
+      else
+        essayer([&] { fait = table.Supprimer(n); });
       if (!exception) {
         ASSERT_EQ(fait, m.Articles.count(n) == 1) << "step " << pas;
       }
@@ -215,7 +263,9 @@ TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHook
         essayer([&] { ensemble->Add(n); });
         if (!exception) m.Ensemble.insert(n);
       }
-    } else if (op < 75 && tardifs.size() < 3 && !pile.empty()) {
+    } else if (op < 75 && !m.Articles.empty()) {
+      curseur->Acceder(existant());
+    } else if (op < 76 && tardifs.size() < 3 && !pile.empty()) {
       tardifs.push_back(CreerIndex(&table, {u"Code"}, false));
     } else if (op < 86) {
       table.DebuterTransaction();
@@ -232,6 +282,7 @@ TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHook
       ++annulations;
     }
     if (arme != nullptr) arme->Armer(EtapeHook::Aucune, 0);
+    if (abonne) abonne->LeverA = TAbonneLevant::Moment::Aucun;
     levees += leve();
 
     ASSERT_EQ(exception, leve() && EffetDe(etape) != Effet::Silencieux) << "step " << pas;
@@ -253,6 +304,12 @@ TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHook
     ASSERT_EQ(table.IndexIdent()->ListeNumeros(), OrdreAttendu(m, [](const TypeGroupeTest& a) { return Integer(a.Ident); }))
         << "step " << pas;
     ASSERT_EQ(ensemble->Items(), std::vector<Cardinal>(m.Ensemble.begin(), m.Ensemble.end())) << "step " << pas;
+    // The cursor is on a live article and shows its record, or on none.
+    if (const Cardinal c = curseur->NumeroCourant()) {
+      ASSERT_EQ(m.Articles.count(c), 1u) << "step " << pas;
+      const auto* fenetre = static_cast<const TypeGroupeTest*>(curseur->Fenetre());
+      ASSERT_TRUE(fenetre->Ident == m.Articles[c].Ident && fenetre->Code == m.Articles[c].Code) << "step " << pas;
+    }
   }
   EXPECT_GT(levees, 50) << "hooks raised often";
   EXPECT_GT(batchs, 0) << "the run deletes in batch mode";
@@ -260,6 +317,7 @@ TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHook
   ensemble->Liberer();
 }
 
-INSTANTIATE_TEST_SUITE_P(Graines, HooksLevantsAleatoiresTest, ::testing::Values(1u, 7u, 42u, 2024u, 31337u));
+INSTANTIATE_TEST_SUITE_P(Graines, HooksLevantsAleatoiresTest,
+                         ::testing::Combine(::testing::Values(1u, 7u, 42u, 2024u, 31337u), ::testing::Bool()));
 
 }  // namespace
