@@ -4,6 +4,7 @@
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
+#include "foundation/support/ThreadPrincipal.h"
 
 RESOURCESTRING(InvocateurMultiple_RS_PasDeRtti_S, u"L'interface %s n'a pas de RTTI.");
 
@@ -26,6 +27,7 @@ TObjInvocateurMultipleInterface::~TObjInvocateurMultipleInterface() {
 }
 
 void TObjInvocateurMultipleInterface::AjouterAbonneInterface(IInterface* AAbonne) {
+  VERIFIER_THREAD_PRINCIPAL();
   if (AAbonne == nullptr) return;
   for (const Ref<IInterface>& a : FAbonnes)
     if (a.get() == AAbonne) return;
@@ -33,11 +35,13 @@ void TObjInvocateurMultipleInterface::AjouterAbonneInterface(IInterface* AAbonne
 }
 
 void TObjInvocateurMultipleInterface::RetirerAbonneInterface(IInterface* AAbonne) {
+  VERIFIER_THREAD_PRINCIPAL();
   auto it = std::find_if(FAbonnes.begin(), FAbonnes.end(), [&](const Ref<IInterface>& a) { return a.get() == AAbonne; });
   if (it != FAbonnes.end()) FAbonnes.erase(it);
 }
 
 void TObjInvocateurMultipleInterface::InvoquerAbonnes(int AIndiceMethode, TTrameAppel& ATrame) {
+  VERIFIER_THREAD_PRINCIPAL();
   // A subscriber that drops the last other reference cannot destroy this object mid-call.
   Ref<IInterface> garde(AsIInterface());
   if (FSuspension != 0) return;

@@ -2,7 +2,7 @@
 // Multicast invokers: for an invocable interface or an event type, one object whose instance,
 // when called, forwards the call with the same arguments to every subscriber, in subscription
 // order, to a snapshot taken at the call. Suspensions nest; a subscriber's exception ends the
-// delivery and reaches the caller.
+// delivery and reaches the caller. Used from the main thread only (debug builds check it).
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
