@@ -14,15 +14,14 @@ void TConcentrateurInvocateurMultiple::Invoquer(int AIndiceMethode, TTrameAppel&
 
 TObjInvocateurMultipleInterface::TObjInvocateurMultipleInterface(Ref<IInfoServiceInvocable> AInfoService)
     : TObjetInterfacable(true), FInfoService(std::move(AInfoService)) {
-  FConcentrateur = Creer<TConcentrateurInvocateurMultiple>(this);
+  FConcentrateur = CreerPossede<TConcentrateurInvocateurMultiple>(this);
   // The synthesised interface shares this object's count; queries stay the concentrator's own.
   FConcentrateur->AffecterConteneur(AsIInterface(), false);
   FConcentrateur->Initialiser(FInfoService);
 }
 
 TObjInvocateurMultipleInterface::~TObjInvocateurMultipleInterface() {
-  if (FConcentrateur != nullptr) FConcentrateur->Free();
-  FConcentrateur = nullptr;
+  FConcentrateur.reset();
   FAbonnes.clear();
 }
 

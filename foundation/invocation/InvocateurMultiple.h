@@ -105,7 +105,7 @@ class TObjInvocateurMultipleInterface : public TObjetInterfacable, public IAvecI
 
  private:
   std::vector<Ref<IInterface>> FAbonnes;
-  TConcentrateurInvocateurMultiple* FConcentrateur = nullptr;  // owned
+  TPossede<TConcentrateurInvocateurMultiple> FConcentrateur;
   Ref<IInfoServiceInvocable> FInfoService;
   Integer FSuspension = 0;
 };

@@ -92,6 +92,22 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
   bool FDetruisant = false;
 };
 
+// The owner of an interfaced object that is not counted (made without destroy-at-zero): frees it
+// at the end of its life. Counted objects live behind Ref<I>; a raw pointer owns neither kind.
+struct TLibererObjet {
+  void operator()(TObjetInterfacable* AObjet) const {
+    if (AObjet != nullptr) AObjet->Free();
+  }
+};
+template <class T>
+using TPossede = std::unique_ptr<T, TLibererObjet>;
+
+// Creer<T> handed at once to its owner.
+template <class T, class... A>
+TPossede<T> CreerPossede(A&&... AArgs) {
+  return TPossede<T>(Creer<T>(std::forward<A>(AArgs)...));
+}
+
 // An object whose interface queries can also be answered by extensions attached to it.
 class TObjetInterfacableExtensible : public TObjetInterfacable, public IInterfaceExtensible {
   DECLARE_CLASS(TObjetInterfacableExtensible, TObjetInterfacable)

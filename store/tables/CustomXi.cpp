@@ -97,7 +97,7 @@ TCustomXi::~TCustomXi() {
   while (NiveauxTransaction() > 0) AnnulerTransaction();
   if (FIndexCreation != nullptr) {
     FIndexCreation->FTable = nullptr;
-    FIndexCreation->Free();
+    FIndexCreation.reset();
   }
   while (!FHooks.empty()) {
     THookXi* hook = FHooks.back();
@@ -198,8 +198,8 @@ Integer TCustomXi::NiveauxTransaction() const {
 // Indexes
 
 TIndexCreation_* TCustomXi::IndexCreation() const {
-  if (FIndexCreation == nullptr) FIndexCreation = ::Creer<TIndexCreation_>(const_cast<TCustomXi*>(this));
-  return FIndexCreation;
+  if (FIndexCreation == nullptr) FIndexCreation = CreerPossede<TIndexCreation_>(const_cast<TCustomXi*>(this));
+  return FIndexCreation.get();
 }
 
 std::vector<TIndexComparaison_*> TCustomXi::ListeIndexComparaison() const {

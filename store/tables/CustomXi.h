@@ -284,7 +284,7 @@ class TCustomXi : public TObjetInterfacable {
   TEnsemble_Transactionnel FNumerosLibres;
   mutable std::unique_ptr<TInfosChamps> FInfosChamps;
   THookXi* FHookRefus = nullptr;
-  mutable TIndexCreation_* FIndexCreation = nullptr;
+  mutable TPossede<TIndexCreation_> FIndexCreation;
   Integer FNbTransEnAttente = 0;
   Integer FStatut = 0;
   Cardinal FNbChangements = 0;

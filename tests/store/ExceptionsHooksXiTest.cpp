@@ -203,8 +203,7 @@ TEST(ExceptionsRejeuXi, ABatchDeletionReplayThatRaisesLeavesBatchMode) {
     table.Creer(g);
   }
   table.SetCompteurIdent(100);
-  std::unique_ptr<TNetXiLevant, void (*)(TNetXiLevant*)> donnee(::Creer<TNetXiLevant>(nullptr, TBytes{}, u"GROUPES", &table, nullptr),
-                                                                [](TNetXiLevant* d) { d->Free(); });
+  TPossede<TNetXiLevant> donnee = CreerPossede<TNetXiLevant>(nullptr, TBytes{}, u"GROUPES", &table, nullptr);
   donnee->LeverAuRejeu = 40;
   const std::vector<Cardinal> numeros = table.ListeNumeros();
   table.DebuterTransaction();

@@ -113,9 +113,8 @@ class HooksLevantsAleatoiresTest : public ::testing::TestWithParam<std::tuple<un
 TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHooksRaise) {
   const auto [graine, avecDelegue] = GetParam();
   TGroupes table;
-  std::unique_ptr<TAbonneLevant, void (*)(TAbonneLevant*)> abonne(
-      avecDelegue ? ::Creer<TAbonneLevant>(nullptr, TBytes{}, u"GROUPES", &table, nullptr) : nullptr,
-      [](TAbonneLevant* d) { d->Free(); });
+  TPossede<TAbonneLevant> abonne =
+      avecDelegue ? CreerPossede<TAbonneLevant>(nullptr, TBytes{}, u"GROUPES", &table, nullptr) : nullptr;
   TGestionCourant_* curseur = table.GestionCourant();
   auto* premier = new THookArme(&table);
   TIndexComparaison_* parCode = CreerIndex(&table, {u"Code"}, false);
