@@ -438,6 +438,7 @@ void TCustomXi::DebuterBatch(const std::vector<Cardinal>& ANumeros) {
     for (; i < hooks.size(); ++i) hooks[i]->DebuterSuppressionBatch(ANumeros);
   } catch (...) {
     // The hooks already in batch mode leave it: none stays there for a batch that never ran.
+    FErreursHooks = nullptr;
     InformerHooksSansEchec(std::vector<THookXi*>(hooks.begin(), hooks.begin() + std::ptrdiff_t(i)),
                            [](THookXi* AHook) { AHook->TerminerSuppressionBatch(); });
     throw;
@@ -554,6 +555,7 @@ void TCustomXi::Materialiser() {
 
 void TCustomXi::ValiderTransaction() {
   VerifierThread();
+  FErreursHooks = nullptr;
   if (FNbTransEnAttente > 0) {
     --FNbTransEnAttente;
     return;
@@ -597,7 +599,6 @@ void TCustomXi::ValiderTransaction() {
   FNumerosLibres.Commit();
   FArticles.Commit();
   // The table is committed; now the hooks.
-  FErreursHooks = nullptr;
   for (auto& [hook, sauvegarde] : t->EtatsHooks) {
     TObject* etat = sauvegarde.get();
     InformerHooksSansEchec({hook}, [etat](THookXi* AHook) { AHook->ValiderEtat(etat); });
@@ -606,6 +607,7 @@ void TCustomXi::ValiderTransaction() {
 
 void TCustomXi::AnnulerTransaction() {
   VerifierThread();
+  FErreursHooks = nullptr;
   if (FNbTransEnAttente > 0) {
     --FNbTransEnAttente;
     return;
@@ -623,7 +625,6 @@ void TCustomXi::AnnulerTransaction() {
   FArticles.Rollback();
   // The table is as it was when the level opened; now the hooks: those with a saved state get
   // it back, those registered since then resynchronise with the table.
-  FErreursHooks = nullptr;
   std::unordered_set<THookXi*> sauves;
   for (auto& [hook, sauvegarde] : t->EtatsHooks) {
     sauves.insert(hook);
