@@ -1,0 +1,148 @@
+#include "platform/vcl/Application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+// The type of the events that carry a posted call.
+QEvent::Type TypeAppel() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+class TEvenementAppel : public QEvent {
+ public:
+  explicit TEvenementAppel(std::function<void()> AAppel) : QEvent(TypeAppel()), Appel(std::move(AAppel)) {}
+  std::function<void()> Appel;
+};
+
+// Guards the instance pointer against PosterAppel from other threads.
+std::mutex gVerrouInstance;
+TApplication* gInstance = nullptr;
+
+int gArgc = 1;
+char gNom[] = "ControleurSV";
+char* gArgv[] = {gNom, nullptr};
+
+}  // namespace
+
+// Receives the posted calls on the main thread. Exceptions never cross Qt's dispatching: they go
+// to the loop's handler here.
+class TRecepteurAppels : public QObject {
+ public:
+  explicit TRecepteurAppels(TApplication* AApplication) : FApplication(AApplication) {}
+
+  bool event(QEvent* AEvenement) override {
+    if (AEvenement->type() != TypeAppel()) return QObject::event(AEvenement);
+    FApplication->CompterTraite();
+    try {
+      static_cast<TEvenementAppel*>(AEvenement)->Appel();
+    } catch (...) {
+      FApplication->HandleException(std::current_exception());
+    }
+    return true;
+  }
+
+ private:
+  TApplication* FApplication;
+};
+
+struct TApplication::TImpl {
+  std::unique_ptr<QCoreApplication> Possedee;  // when this object created it
+  std::unique_ptr<TRecepteurAppels> Recepteur;
+
+  QAbstractEventDispatcher* Dispatcher() const { return QThread::currentThread()->eventDispatcher(); }
+};
+
+TApplication::TApplication() : FImpl(std::make_unique<TImpl>()) {
+  if (QCoreApplication::instance() == nullptr) FImpl->Possedee = std::make_unique<QCoreApplication>(gArgc, gArgv);
+  FImpl->Recepteur = std::make_unique<TRecepteurAppels>(this);
+  std::lock_guard<std::mutex> verrou(gVerrouInstance);
+  gInstance = this;
+}
+
+TApplication::~TApplication() {
+  {
+    std::lock_guard<std::mutex> verrou(gVerrouInstance);
+    if (gInstance == this) gInstance = nullptr;
+  }
+  // Calls still queued for the receiver are dropped with it.
+  FImpl->Recepteur.reset();
+  FImpl->Possedee.reset();
+}
+
+TApplication* TApplication::Instance() {
+  std::lock_guard<std::mutex> verrou(gVerrouInstance);
+  return gInstance;
+}
+
+bool TApplication::PosterAppel(std::function<void()> AAppel) {
+  std::lock_guard<std::mutex> verrou(gVerrouInstance);
+  if (gInstance == nullptr || !AAppel) return false;
+  // Qt keeps the posting order of events of one priority; postEvent wakes a blocked loop.
+  QCoreApplication::postEvent(gInstance->FImpl->Recepteur.get(), new TEvenementAppel(std::move(AAppel)));
+  return true;
+}
+
+void TApplication::Terminate() {
+  FTerminated = true;
+  // Wakes a loop blocked in its wait; safe from any thread.
+  std::lock_guard<std::mutex> verrou(gVerrouInstance);
+  if (gInstance == this && FImpl->Recepteur) QCoreApplication::postEvent(FImpl->Recepteur.get(), new QEvent(QEvent::None));
+}
+
+bool TApplication::ProcessMessage() {
+  const unsigned long long avant = FTraites.load();
+  QAbstractEventDispatcher* dispatcher = FImpl->Dispatcher();
+  const bool traite = dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents);
+  return traite || FTraites.load() != avant;
+}
+
+void TApplication::ProcessMessages() {
+  while (ProcessMessage()) {
+  }
+}
+
+void TApplication::HandleMessage() {
+  if (ProcessMessage()) return;
+  if (FOnQueueVide) FOnQueueVide();
+  bool done = true;
+  if (FOnIdle) FOnIdle(done);
+  if (!done || Terminated()) return;
+  // Blocks until an event arrives, and handles it.
+  if (QAbstractEventDispatcher* dispatcher = FImpl->Dispatcher())
+    dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::Run() {
+  FRunning = true;
+  while (!Terminated()) {
+    try {
+      HandleMessage();
+    } catch (...) {
+      HandleException(std::current_exception());
+    }
+  }
+  FRunning = false;
+}
+
+void TApplication::HandleException(std::exception_ptr AException) {
+  if (FOnException) {
+    FOnException(AException);
+    return;
+  }
+  try {
+    std::rethrow_exception(AException);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Exception : %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Exception inconnue\n");
+  }
+}

@@ -1,0 +1,180 @@
+#include "platform/winhttp/WinHttp.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void InitialiserCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Minuscules(std::string ATexte) {
+  for (char& c : ATexte) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ATexte;
+}
+
+size_t RecevoirCorps(char* ADonnees, size_t ATaille, size_t ANombre, void* AContexte) {
+  auto* reponse = static_cast<TReponseWinHttp*>(AContexte);
+  reponse->Corps.insert(reponse->Corps.end(), ADonnees, ADonnees + ATaille * ANombre);
+  return ATaille * ANombre;
+}
+
+// Keeps the reason phrase of the last status line (after redirects or "100 Continue").
+size_t RecevoirEntete(char* ADonnees, size_t ATaille, size_t ANombre, void* AContexte) {
+  auto* reponse = static_cast<TReponseWinHttp*>(AContexte);
+  std::string ligne(ADonnees, ATaille * ANombre);
+  while (!ligne.empty() && (ligne.back() == '\r' || ligne.back() == '\n')) ligne.pop_back();
+  if (ligne.rfind("HTTP/", 0) == 0) {
+    // "HTTP/1.1 404 Not Found": the text after the second space.
+    const size_t espace1 = ligne.find(' ');
+    const size_t espace2 = espace1 == std::string::npos ? std::string::npos : ligne.find(' ', espace1 + 1);
+    reponse->TexteStatut = espace2 == std::string::npos ? std::string() : ligne.substr(espace2 + 1);
+  }
+  return ATaille * ANombre;
+}
+
+struct TLibererCurl {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct TLibererListe {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+bool WinHttpCrackUrl(const std::string& AUrl, TComposantsUrl& AComposants, std::string& AErreur) {
+  AComposants = TComposantsUrl();
+  const size_t finSchema = AUrl.find("://");
+  if (finSchema == std::string::npos) {
+    AErreur = "URL sans protocole";
+    return false;
+  }
+  AComposants.Protocole = Minuscules(AUrl.substr(0, finSchema));
+  if (AComposants.Protocole != "http" && AComposants.Protocole != "https") {
+    AErreur = "Protocole non géré : " + AComposants.Protocole;
+    return false;
+  }
+  AComposants.Securise = AComposants.Protocole == "https";
+  const size_t debutAutorite = finSchema + 3;
+  size_t finAutorite = AUrl.find_first_of("/?#", debutAutorite);
+  if (finAutorite == std::string::npos) finAutorite = AUrl.size();
+  std::string autorite = AUrl.substr(debutAutorite, finAutorite - debutAutorite);
+  const size_t arobase = autorite.rfind('@');
+  if (arobase != std::string::npos) {
+    const std::string utilisateur = autorite.substr(0, arobase);
+    const size_t deuxPoints = utilisateur.find(':');
+    AComposants.Identifiant = utilisateur.substr(0, deuxPoints);
+    if (deuxPoints != std::string::npos) AComposants.MotDePasse = utilisateur.substr(deuxPoints + 1);
+    autorite = autorite.substr(arobase + 1);
+  }
+  std::string port;
+  if (!autorite.empty() && autorite.front() == '[') {
+    const size_t fin = autorite.find(']');
+    if (fin == std::string::npos) {
+      AErreur = "Adresse IPv6 non terminée";
+      return false;
+    }
+    AComposants.NomServeur = autorite.substr(1, fin - 1);
+    if (fin + 1 < autorite.size()) {
+      if (autorite[fin + 1] != ':') {
+        AErreur = "Serveur invalide";
+        return false;
+      }
+      port = autorite.substr(fin + 2);
+    }
+  } else {
+    const size_t deuxPoints = autorite.rfind(':');
+    AComposants.NomServeur = autorite.substr(0, deuxPoints);
+    if (deuxPoints != std::string::npos) port = autorite.substr(deuxPoints + 1);
+  }
+  if (AComposants.NomServeur.empty()) {
+    AErreur = "URL sans serveur";
+    return false;
+  }
+  if (port.empty()) {
+    AComposants.PortTcp = AComposants.Securise ? 443 : 80;
+  } else {
+    unsigned long valeur = 0;
+    for (char c : port) {
+      if (!std::isdigit(static_cast<unsigned char>(c)) || valeur > 65535) {
+        AErreur = "Port invalide";
+        return false;
+      }
+      valeur = valeur * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (valeur == 0 || valeur > 65535) {
+      AErreur = "Port invalide";
+      return false;
+    }
+    AComposants.PortTcp = static_cast<std::uint16_t>(valeur);
+  }
+  const size_t debutExtra = AUrl.find_first_of("?#", finAutorite);
+  const size_t finChemin = debutExtra == std::string::npos ? AUrl.size() : debutExtra;
+  AComposants.Chemin = AUrl.substr(finAutorite, finChemin - finAutorite);
+  if (AComposants.Chemin.empty()) AComposants.Chemin = "/";
+  if (debutExtra != std::string::npos) AComposants.ExtraInfo = AUrl.substr(debutExtra);
+  AErreur.clear();
+  return true;
+}
+
+TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
+  InitialiserCurl();
+  std::unique_ptr<CURL, TLibererCurl> curl(curl_easy_init());
+  if (!curl) throw EWinHttpErreur("Initialisation du client HTTP impossible");
+  const bool ipv6 = ARequete.NomServeur.find(':') != std::string::npos;
+  const std::string hote = ipv6 ? "[" + ARequete.NomServeur + "]" : ARequete.NomServeur;
+  const std::string url = std::string(ARequete.Securise ? "https://" : "http://") + hote + ":" +
+                          std::to_string(ARequete.PortTcp) + (ARequete.Chemin.empty() ? "/" : ARequete.Chemin);
+
+  std::unique_ptr<curl_slist, TLibererListe> entetes;
+  size_t debut = 0;
+  while (debut < ARequete.Entetes.size()) {
+    size_t fin = ARequete.Entetes.find("\r\n", debut);
+    if (fin == std::string::npos) fin = ARequete.Entetes.size();
+    const std::string ligne = ARequete.Entetes.substr(debut, fin - debut);
+    if (!ligne.empty()) {
+      curl_slist* suite = curl_slist_append(entetes.get(), ligne.c_str());
+      if (suite == nullptr) throw EWinHttpErreur("Mémoire insuffisante");
+      entetes.release();
+      entetes.reset(suite);
+    }
+    debut = fin + 2;
+  }
+
+  TReponseWinHttp reponse;
+  CURL* c = curl.get();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, ARequete.Methode.c_str());
+  if (ARequete.Methode == "HEAD") curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  if (!ARequete.Corps.empty() || ARequete.Methode == "POST" || ARequete.Methode == "PUT") {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(ARequete.Corps.data()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ARequete.Corps.size()));
+  }
+  if (entetes) curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ARequete.DelaiConnexionMs);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ARequete.DelaiTotalMs);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &RecevoirCorps);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &reponse);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &RecevoirEntete);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &reponse);
+  char erreur[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erreur);
+
+  const CURLcode code = curl_easy_perform(c);
+  if (code != CURLE_OK) throw EWinHttpErreur(erreur[0] != '\0' ? erreur : curl_easy_strerror(code));
+  long statut = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &statut);
+  reponse.CodeStatut = static_cast<int>(statut);
+  if (reponse.TexteStatut.empty()) reponse.TexteStatut = "HTTP " + std::to_string(statut);
+  const char* type = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) reponse.TypeContenu = type;
+  return reponse;
+}
