@@ -1,0 +1,10 @@
+#pragma once
+// Shared by the sources of this folder only.
+#include <string>
+
+#include "platform/security/SecurityDescriptor.h"
+
+// Puts the entries in their fixed order (by type, then id).
+void TrierAcl(ACL& AAcl);
+// A UTF-16 path as the file system's UTF-8.
+std::string CheminUtf8(const char16_t* AChemin);
