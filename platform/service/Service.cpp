@@ -78,6 +78,59 @@ std::mutex& VerrouDossierUnites() {
   return verrou;
 }
 
+// UTF-8 of a UTF-16 text; false when it holds a control character or a lone surrogate.
+bool EnUtf8SansControle(const char16_t* ATexte, std::string& AUtf8) {
+  AUtf8.clear();
+  if (ATexte == nullptr) return true;
+  for (const char16_t* p = ATexte; *p != u'\0'; ++p) {
+    char32_t c = *p;
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (p[1] < 0xDC00 || p[1] > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+    if (c < 0x80) {
+      AUtf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      AUtf8 += static_cast<char>(0xC0 | (c >> 6));
+      AUtf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      AUtf8 += static_cast<char>(0xE0 | (c >> 12));
+      AUtf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      AUtf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      AUtf8 += static_cast<char>(0xF0 | (c >> 18));
+      AUtf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      AUtf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      AUtf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
+
+// A value of a unit file: specifiers ("%") and, with AExecution, variables ("$") and escapes ("\\")
+// taken literally.
+std::string EchapperUnite(const std::string& ATexte, bool AExecution) {
+  std::string resultat;
+  for (char c : ATexte) {
+    if (c == '%') {
+      resultat += "%%";
+    } else if (AExecution && c == '$') {
+      resultat += "$$";
+    } else if (AExecution && c == '\\') {
+      resultat += "\\\\";
+    } else {
+      resultat += c;
+    }
+  }
+  return resultat;
+}
+
+std::string CheminUnite(const std::string& ANom) { return ServiceDossierUnites() + "/" + ANom + ".service"; }
+
 std::string TexteCode(DWORD ACode) {
   return ACode == 0 ? std::string() : " (code " + std::to_string(ACode) + ")";
 }
@@ -240,9 +293,61 @@ DWORD ServiceEstInstalle(const char16_t* AServiceName, bool* AInstalle) {
   if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
   if (AInstalle == nullptr) return ERROR_INVALID_PARAMETER;
   struct stat info {};
-  const std::string chemin = ServiceDossierUnites() + "/" + nom + ".service";
+  const std::string chemin = CheminUnite(nom);
   *AInstalle = ::stat(chemin.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   return ERROR_SUCCESS;
+}
+
+DWORD CreateServiceW(const char16_t* AServiceName, const char16_t* ADisplayName, const char16_t* ADescription,
+                     const char16_t* ABinaryPathName, const char16_t* AGroupe,
+                     const std::vector<std::u16string>& ADependances) {
+  std::string nom;
+  if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
+  std::string titre, description, commande, groupe;
+  if (!EnUtf8SansControle(ADisplayName, titre) || !EnUtf8SansControle(ADescription, description) ||
+      !EnUtf8SansControle(ABinaryPathName, commande) || !EnUtf8SansControle(AGroupe, groupe) || commande.empty())
+    return ERROR_INVALID_PARAMETER;
+  std::string dependances;
+  for (const std::u16string& d : ADependances) {
+    std::string dependance;
+    if (!NomValide(d.c_str(), dependance) || dependance.find(' ') != std::string::npos) return ERROR_INVALID_PARAMETER;
+    dependances += (dependances.empty() ? "" : " ") + dependance + ".service";
+  }
+  std::string unite = "[Unit]\nDescription=" + EchapperUnite(titre.empty() ? nom : titre, false) + "\n";
+  if (!description.empty()) unite += "X-Description=" + EchapperUnite(description, false) + "\n";
+  if (!groupe.empty()) unite += "X-Groupe=" + EchapperUnite(groupe, false) + "\n";
+  if (!dependances.empty()) unite += "Requires=" + dependances + "\nAfter=" + dependances + "\n";
+  unite += "\n[Service]\nType=notify\nExecStart=" + EchapperUnite(commande, true) +
+           "\nKillSignal=SIGTERM\n\n[Install]\nWantedBy=multi-user.target\n";
+
+  const std::string chemin = CheminUnite(nom);
+  const std::string temporaire = chemin + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
+  std::size_t ecrit = 0;
+  while (ecrit < unite.size()) {
+    const ssize_t n = ::write(fd, unite.data() + ecrit, unite.size() - ecrit);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ecrit += static_cast<std::size_t>(n);
+  }
+  const bool complet = ecrit == unite.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  // The unit appears whole, and never replaces one that is there.
+  if (!complet || ::link(temporaire.c_str(), chemin.c_str()) != 0) {
+    const int erreur = errno;
+    ::unlink(temporaire.c_str());
+    return complet && erreur == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
+  }
+  ::unlink(temporaire.c_str());
+  return ERROR_SUCCESS;
+}
+
+DWORD DeleteService(const char16_t* AServiceName) {
+  std::string nom;
+  if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
+  if (::unlink(CheminUnite(nom).c_str()) == 0) return ERROR_SUCCESS;
+  return errno == ENOENT ? ERROR_SERVICE_DOES_NOT_EXIST : ERROR_ACCESS_DENIED;
 }
 
 DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {

@@ -9,6 +9,7 @@
 // any thread.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/winerror/WinError.h"
 
@@ -50,6 +51,7 @@ constexpr DWORD ERROR_SERVICE_SPECIFIC_ERROR = 1066;
 constexpr DWORD ERROR_SERVICE_ALREADY_RUNNING = 1056;
 constexpr DWORD ERROR_SERVICE_DOES_NOT_EXIST = 1060;
 constexpr DWORD ERROR_FAILED_SERVICE_CONTROLLER_CONNECT = 1063;
+constexpr DWORD ERROR_SERVICE_EXISTS = 1073;
 
 // Runs the service: installs SIGTERM as the stop control, calls the first entry's main routine
 // with its name, then hands each stop control to the registered handler until the service reports
@@ -78,6 +80,17 @@ std::string ServiceDossierUnites();
 // The unit file "<name>.service" is in that folder. ERROR_INVALID_NAME for a name that is empty,
 // not ASCII, or holds "/" or a leading ".".
 DWORD ServiceEstInstalle(const char16_t* AServiceName, bool* AInstalle);
+// Writes the unit file "<name>.service" of a service run with Type=notify and SIGTERM as its stop:
+// Description = the display name, ExecStart = the command line (the quoted executable and its
+// arguments; "%", "$" and "\" escaped for systemd), Requires/After = the dependencies; the
+// description and the group are kept as "X-" entries. ERROR_SERVICE_EXISTS when the file is there;
+// ERROR_INVALID_PARAMETER for a text holding a control character (a line break would add entries)
+// or an invalid dependency name; ERROR_CANTWRITE when the file cannot be written.
+DWORD CreateServiceW(const char16_t* AServiceName, const char16_t* ADisplayName, const char16_t* ADescription,
+                     const char16_t* ABinaryPathName, const char16_t* AGroupe,
+                     const std::vector<std::u16string>& ADependances);
+// Removes the unit file; ERROR_SERVICE_DOES_NOT_EXIST when there is none.
+DWORD DeleteService(const char16_t* AServiceName);
 // The state of an installed service from "systemctl is-active" (the program named by the
 // environment variable SOLVARA_SYSTEMCTL, else "systemctl"), run without a shell:
 // active -> RUNNING, activating/reloading -> START_PENDING, deactivating -> STOP_PENDING, any other

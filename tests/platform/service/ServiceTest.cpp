@@ -139,3 +139,41 @@ TEST(Service, UnitFilesAndStatesAreReadFromTheConfiguredFolder) {
   ServiceDefinirDossierUnites(std::string());
   std::filesystem::remove_all(dossier);
 }
+
+TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+
+  ASSERT_EQ(CreateServiceW(u"CTRLSV120Service", u"Ctrl SV 120", u"Contrôleur 100%",
+                           u"\"/opt/sv/ControleurSV\" -Port $P -svc", u"SOLVARA", {u"reseau", u"base"}),
+            ERROR_SUCCESS);
+  std::ifstream f(dossier / "CTRLSV120Service.service");
+  const std::string unite((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(unite,
+            "[Unit]\nDescription=Ctrl SV 120\nX-Description=Contrôleur 100%%\nX-Groupe=SOLVARA\n"
+            "Requires=reseau.service base.service\nAfter=reseau.service base.service\n\n"
+            "[Service]\nType=notify\nExecStart=\"/opt/sv/ControleurSV\" -Port $$P -svc\nKillSignal=SIGTERM\n\n"
+            "[Install]\nWantedBy=multi-user.target\n");
+  bool installe = false;
+  EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
+  EXPECT_TRUE(installe);
+  EXPECT_EQ(CreateServiceW(u"CTRLSV120Service", u"Autre", u"", u"/bin/true", u"", {}), ERROR_SERVICE_EXISTS);
+
+  // A line break in any text would add entries to the unit: refused, and nothing is written.
+  EXPECT_EQ(CreateServiceW(u"S2", u"Titre\nExecStartPre=/bin/sh", u"", u"/bin/true", u"", {}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServiceW(u"S2", u"Titre", u"", u"/bin/true\r\nUser=root", u"", {}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServiceW(u"S2", u"Titre", u"", u"/bin/true", u"", {u"a b"}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServiceW(u"S2", u"Titre", u"", u"", u"", {}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServiceW(u"../S2", u"Titre", u"", u"/bin/true", u"", {}), ERROR_INVALID_NAME);
+  EXPECT_FALSE(std::filesystem::exists(dossier / "S2.service"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 1);
+
+  EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SUCCESS);
+  EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SERVICE_DOES_NOT_EXIST);
+  EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
+  EXPECT_FALSE(installe);
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
