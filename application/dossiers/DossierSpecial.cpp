@@ -4,9 +4,13 @@
 
 #include "foundation/fichiers/Directory.h"
 #include "foundation/fichiers/Path.h"
+#include "foundation/support/Exception.h"
 #include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/registry/Registry.h"
+
+RESOURCESTRING(DossierSpecial_RS_ContexteInvalide_S, u"Nom de contexte d'exécution invalide : \"%s\"");
 
 namespace {
 
@@ -119,7 +123,11 @@ String TDossierSpecial::DossierContexte(Ref<IContexteExecution> AContexte) {
     case 2: dossier += u"Installations/"; break;
     default: break;
   }
-  return dossier + SansSeparateurFinal(AContexte->GetNom()) + u"/";
+  // The name comes from the command line: it names one folder, never a path.
+  const String nom = AContexte->GetNom();
+  if (nom.empty() || nom == u"." || nom == u".." || nom.find(u'/') != String::npos || nom.find(u'\0') != String::npos)
+    throw Exception(Format(DossierSpecial_RS_ContexteInvalide_S.Texte(), {nom}));
+  return dossier + nom + u"/";
 }
 
 bool TDossierSpecial::SetDossierDonnees(const String& ADossier) {

@@ -36,7 +36,8 @@ struct IDossierSpecial : IInterface {
   virtual String DossierApplication(const String& ANomApplication, Byte ABase, TypeNiveauDossierSpecial ANiveau,
                                     Byte AOptions, const String& ASousDossier) = 0;
   // The versioned folder (created, with the language), then "Serveurs", "Plannings" or
-  // "Installations" and the context's name; kind 3 the versioned folder without language.
+  // "Installations" and the context's name; kind 3 the versioned folder without language. A name
+  // that is empty, "." or ".." or holds "/" is refused (Exception).
   virtual String DossierContexte(Ref<IContexteExecution> AContexte) = 0;
   virtual String GetDossierDonnees() = 0;
   // Creates the folder and its parents; false when that failed.

@@ -153,6 +153,11 @@ TEST_F(DossiersSpeciaux, FoldersOfExecutionContexts) {
     Ref<IContexteExecution> contexte(::Creer<TContexte>(String(u"Base A"), genre));
     EXPECT_EQ(Dossiers(contexte)->GetDossierDonnees(), attendu) << int(genre);
   }
+  // A context name never leads out of its folder.
+  for (const char16_t* nom : {u"", u".", u"..", u"../../etc", u"a/b"}) {
+    Ref<IContexteExecution> contexte(::Creer<TContexte>(String(nom), Byte(0)));
+    EXPECT_THROW(Dossiers(contexte), Exception) << Utf8Encode(nom);
+  }
 }
 
 TEST_F(DossiersSpeciaux, SettingTheDataFolderCreatesIt) {
