@@ -40,7 +40,7 @@ class TAttenteRetourAsynchrone : public TObjetInterfacable, public IAttenteRetou
     Reveiller();
   }
 
- protected:
+  // The class is known to this file only: its objects are reached through Ref alone.
   ~TAttenteRetourAsynchrone() override = default;
 
  private:
@@ -50,5 +50,5 @@ class TAttenteRetourAsynchrone : public TObjetInterfacable, public IAttenteRetou
 }  // namespace
 
 Ref<IAttenteRetourAsynchrone> CreerAttenteRetourAsynchrone() {
-  return Ref<IAttenteRetourAsynchrone>(new TAttenteRetourAsynchrone);
+  return Ref<IAttenteRetourAsynchrone>(Creer<TAttenteRetourAsynchrone>());
 }

@@ -1,25 +1,17 @@
 #include "foundation/fichiers/Directory.h"
 
 #include <dirent.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "foundation/fichiers/Masque.h"
 #include "foundation/fichiers/Path.h"
 #include "foundation/support/String.h"
 
 namespace {
-
-bool Correspond(const std::string& AMasque, const char* ANom) {
-  if (AMasque == "*" || AMasque == "*.*") return true;
-  if (fnmatch(AMasque.c_str(), ANom, 0) == 0) return true;
-  // "name.*" also takes "name" without an extension.
-  return AMasque.size() > 2 && AMasque.compare(AMasque.size() - 2, 2, ".*") == 0 &&
-         fnmatch(AMasque.substr(0, AMasque.size() - 2).c_str(), ANom, 0) == 0;
-}
 
 // Lists the entries of the folder of AChemin (a folder and a mask) except "." and "..", in the
 // system's order; false when the folder cannot be read.
@@ -32,7 +24,7 @@ bool Parcourir(const std::string& ADossier, const std::string& AMasque, F&& AVis
     dirent* e = readdir(d);
     if (e == nullptr) break;
     if (std::string_view(e->d_name) == "." || std::string_view(e->d_name) == "..") continue;
-    if (!Correspond(AMasque, e->d_name)) continue;
+    if (!CorrespondAuMasque(AMasque, e->d_name)) continue;
     continuer = AVisiter(std::string(e->d_name));
   }
   closedir(d);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "foundation/fichiers/KvFactoryGUID.h"
+#include "foundation/fichiers/Masque.h"
 #include "foundation/fichiers/Path.h"
 #include "foundation/support/String.h"
 
@@ -15,17 +16,35 @@ bool TFile::Exists(std::u16string_view APath) {
   return !APath.empty() && stat(Utf8Encode(APath).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// The path itself, or, when its name is a mask, its first matching entry; empty when none.
+std::string PremiereCorrespondance(std::u16string_view APath) {
+  std::string chemin = Utf8Encode(APath);
+  const std::size_t p = chemin.rfind('/');
+  const std::string nom = chemin.substr(p == std::string::npos ? 0 : p + 1);
+  if (!EstUnMasque(nom)) return chemin;
+  const std::string dossier = p == std::string::npos ? "." : p == 0 ? "/" : chemin.substr(0, p);
+  const std::string trouve = PremiereEntree(dossier, nom);
+  return trouve.empty() ? std::string() : dossier + "/" + trouve;
+}
+
+}  // namespace
+
 TDateTime TFile::CreationTime(std::u16string_view APath) {
-  if (APath.empty()) return 0;
+  const std::string chemin = PremiereCorrespondance(APath);
   struct statx st{};
-  if (statx(AT_FDCWD, Utf8Encode(APath).c_str(), 0, STATX_BTIME | STATX_CTIME, &st) != 0) return 0;
+  if (chemin.empty() || statx(AT_FDCWD, chemin.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &st) != 0) {
+    return 0;
+  }
   const statx_timestamp& t = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime;
   return UnixVersDateTimeLocal(t.tv_sec, static_cast<Integer>(t.tv_nsec));
 }
 
 Int64 TFile::GetSize(std::u16string_view APath) {
+  const std::string chemin = PremiereCorrespondance(APath);
   struct stat st{};
-  if (APath.empty() || stat(Utf8Encode(APath).c_str(), &st) != 0) return 0;
+  if (chemin.empty() || lstat(chemin.c_str(), &st) != 0) return 0;
   return static_cast<Int64>(st.st_size);
 }
 

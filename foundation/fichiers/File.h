@@ -14,10 +14,11 @@ class TFile {
   static bool Delete(std::u16string_view APath);
   // A file (not a folder) exists there, links followed.
   static bool Exists(std::u16string_view APath);
-  // The creation time (the last status change where the file system keeps none), local time;
-  // 0 when nothing is there.
+  // The creation time (the last status change where the file system keeps none), local time, of
+  // the entry at APath or, when its name is a mask ("*", "?"), of the first entry matching it;
+  // 0 when nothing matches. A link answers for itself.
   static TDateTime CreationTime(std::u16string_view APath);
-  // The size in bytes; 0 when nothing is there.
+  // The size in bytes of the same entry; 0 when nothing matches.
   static Int64 GetSize(std::u16string_view APath);
   // The path unchanged when it has a folder part, else the name made absolute against the
   // current folder.

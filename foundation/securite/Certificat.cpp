@@ -153,7 +153,7 @@ class TCertificat : public TObjetInterfacable, public ICertificat {
     return signature;
   }
 
- protected:
+  // The class is known to this file only: its objects are reached through Ref alone.
   ~TCertificat() override { CertFreeCertificateContext(FContexte); }
 
  private:
@@ -215,7 +215,7 @@ class TMagasinCertificats : public TObjetInterfacable, public IMagasinCertificat
     return c ? Certificat(c) : nullptr;
   }
 
- protected:
+  // The class is known to this file only: its objects are reached through Ref alone.
   ~TMagasinCertificats() override {
     if (FMagasin != 0) CertCloseStore(FMagasin);
   }
@@ -226,9 +226,9 @@ class TMagasinCertificats : public TObjetInterfacable, public IMagasinCertificat
 
 }  // namespace
 
-Ref<ICertificat> CreerCertificat() { return Ref<ICertificat>(new TCertificat); }
+Ref<ICertificat> CreerCertificat() { return Ref<ICertificat>(Creer<TCertificat>()); }
 
-Ref<IMagasinCertificats> CreerMagasinCertificats() { return Ref<IMagasinCertificats>(new TMagasinCertificats); }
+Ref<IMagasinCertificats> CreerMagasinCertificats() { return Ref<IMagasinCertificats>(Creer<TMagasinCertificats>()); }
 
 Ref<IMagasinCertificats> OuvrirMagasinCertificatsSysteme(std::u16string_view ANom, bool AMachine) {
   const String nom(ANom);

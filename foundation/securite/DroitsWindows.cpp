@@ -31,7 +31,7 @@ class TDroitsWindows : public TObjetInterfacable, public IDroitsWindows {
   SECURITY_ATTRIBUTES* GetAttributsSecurite() override { return &FAttributs; }
   PSECURITY_DESCRIPTOR GetDescripteurSecurite() override { return &FDescripteur; }
 
- protected:
+  // The class is known to this file only: its objects are reached through Ref alone.
   ~TDroitsWindows() override = default;
 
  private:
@@ -42,5 +42,5 @@ class TDroitsWindows : public TObjetInterfacable, public IDroitsWindows {
 }  // namespace
 
 Ref<IDroitsWindows> CreerDroitsWindows(std::u16string_view ASddl, bool AHeritable) {
-  return Ref<IDroitsWindows>(new TDroitsWindows(ASddl, AHeritable));
+  return Ref<IDroitsWindows>(Creer<TDroitsWindows>(ASddl, AHeritable));
 }

@@ -8,7 +8,6 @@
 #include <unistd.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
-#include <unicode/utf16.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -32,29 +31,13 @@ constexpr const char* kFichierVerrou = ".verrou";
 constexpr REGSAM kAccesLecture = KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
 constexpr REGSAM kAccesEcriture = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | 0xD0000;  // DELETE, WRITE_DAC, WRITE_OWNER
 
-std::string Utf8(std::u16string_view ATexte) {
-  std::string r;
-  r.reserve(ATexte.size());
-  for (std::size_t i = 0; i < ATexte.size();) {
-    UChar32 c;
-    U16_NEXT(ATexte.data(), i, ATexte.size(), c);
-    if (U_IS_SURROGATE(c)) c = 0xFFFD;
-    if (c < 0x80) {
-      r += static_cast<char>(c);
-    } else if (c < 0x800) {
-      r += static_cast<char>(0xC0 | (c >> 6));
-      r += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      r += static_cast<char>(0xE0 | (c >> 12));
-      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      r += static_cast<char>(0xF0 | (c >> 18));
-      r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+std::string Utf8(std::u16string_view AUtf16) {
+  std::string r(AUtf16.size() * 3, '\0');
+  int32_t n = 0;
+  UErrorCode e = U_ZERO_ERROR;
+  u_strToUTF8WithSub(r.data(), static_cast<int32_t>(r.size()), &n, AUtf16.data(), static_cast<int32_t>(AUtf16.size()),
+                     0xFFFD, nullptr, &e);
+  r.resize(U_SUCCESS(e) ? static_cast<std::size_t>(n) : 0);
   return r;
 }
 

@@ -3,6 +3,7 @@
 #include <acl/libacl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
+#include <unicode/ustring.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -269,28 +270,15 @@ void TrierAcl(ACL& AAcl) {
   });
 }
 
-std::string CheminUtf8(const char16_t* AChemin) {
-  std::string r;
-  for (const char16_t* p = AChemin; *p;) {
-    std::uint32_t c = *p++;
-    if (c >= 0xD800 && c < 0xDC00 && *p >= 0xDC00 && *p < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
-    else if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-    if (c < 0x80) {
-      r += static_cast<char>(c);
-    } else if (c < 0x800) {
-      r += static_cast<char>(0xC0 | (c >> 6));
-      r += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      r += static_cast<char>(0xE0 | (c >> 12));
-      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      r += static_cast<char>(0xF0 | (c >> 18));
-      r += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      r += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+std::string CheminUtf8(const char16_t* AChemin) { return Utf8(AChemin); }
+
+std::string Utf8(std::u16string_view AUtf16) {
+  std::string r(AUtf16.size() * 3, '\0');
+  int32_t n = 0;
+  UErrorCode e = U_ZERO_ERROR;
+  u_strToUTF8WithSub(r.data(), static_cast<int32_t>(r.size()), &n, AUtf16.data(), static_cast<int32_t>(AUtf16.size()),
+                     0xFFFD, nullptr, &e);
+  r.resize(U_SUCCESS(e) ? static_cast<std::size_t>(n) : 0);
   return r;
 }
 

@@ -56,6 +56,12 @@ TEST_F(Fichiers, FileQueriesAnswerForFilesOnly) {
   EXPECT_FALSE(TFile::Exists(U(FDossier / "absent")));
   EXPECT_EQ(TFile::GetSize(U(FDossier / "f.txt")), 5);
   EXPECT_EQ(TFile::GetSize(U(FDossier / "absent")), 0);
+  // A mask answers for the first entry that matches it.
+  EXPECT_EQ(TFile::GetSize(U(FDossier / "*.txt")), 5);
+  EXPECT_EQ(TFile::GetSize(U(FDossier / "?.t*")), 5);
+  EXPECT_EQ(TFile::GetSize(U(FDossier / "*.log")), 0);
+  EXPECT_EQ(TFile::CreationTime(U(FDossier / "*.log")), 0);
+  EXPECT_GT(TFile::CreationTime(U(FDossier / "f.*")), 0);
   EXPECT_EQ(TFile::CreationTime(U(FDossier / "absent")), 0);
   EXPECT_LT(std::fabs(TFile::CreationTime(U(FDossier / "f.txt")) - Now()), 1.0);
   EXPECT_EQ(TFile::ExpandName(u"a/b.txt"), u"a/b.txt");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/commun/SansPrivileges.h"
 
@@ -153,6 +154,44 @@ TEST_F(Registre, ADamagedValueFileIsReportedAndNeverRewritten) {
     EXPECT_EQ(Ecrire(h, u"W", "y"), LONG(ERROR_BADDB)) << contenu;
     std::ifstream f(fichier, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), contenu);
+  }
+  RegCloseKey(h);
+}
+
+TEST_F(Registre, WritersOfSeveralProcessesNeverLoseEachOthersValues) {
+  RegCloseKey(Creer(HKEY_LOCAL_MACHINE, u"Partagee"));
+  constexpr int kValeurs = 60;
+  auto ecrire = [](char16_t APrefixe) {
+    HKEY h = 0;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Partagee", 0, KEY_ALL_ACCESS, &h) != ERROR_SUCCESS) return 1;
+    for (int i = 0; i < kValeurs; ++i) {
+      const std::u16string nom = APrefixe + fs::path(std::to_string(i)).u16string();
+      if (Ecrire(h, nom.c_str(), std::to_string(i)) != ERROR_SUCCESS) return 2;
+    }
+    RegCloseKey(h);
+    return 0;
+  };
+  std::vector<pid_t> enfants;
+  for (char16_t prefixe : {u'a', u'b', u'c'}) {
+    const pid_t p = fork();
+    ASSERT_GE(p, 0);
+    if (p == 0) _exit(ecrire(prefixe));
+    enfants.push_back(p);
+  }
+  for (pid_t p : enfants) {
+    int etat = 0;
+    ASSERT_EQ(waitpid(p, &etat, 0), p);
+    EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0);
+  }
+  HKEY h = 0;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Partagee", 0, KEY_READ, &h), LONG(ERROR_SUCCESS));
+  for (char16_t prefixe : {u'a', u'b', u'c'}) {
+    for (int i = 0; i < kValeurs; ++i) {
+      const std::u16string nom = prefixe + fs::path(std::to_string(i)).u16string();
+      std::string v;
+      ASSERT_EQ(Lire(h, nom.c_str(), v), LONG(ERROR_SUCCESS)) << fs::path(nom);
+      EXPECT_EQ(v, std::to_string(i));
+    }
   }
   RegCloseKey(h);
 }
