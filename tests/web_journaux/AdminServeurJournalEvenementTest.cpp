@@ -7,6 +7,7 @@
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
+#include "foundation/serialisation/ObjetSerialisable.h"
 #include "foundation/xml/RoutinesXml.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
@@ -14,6 +15,20 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// An event object: its message, and a detail written as a child element.
+class TEvenementEssai : public TObjetSerialisable, public IEvenementJournal {
+  DECLARE_CLASS(TEvenementEssai, TObjetSerialisable)
+  INTERFACES(TEvenementEssai, TObjetSerialisable, IFSSerialisableXml, IEvenementJournal)
+
+ public:
+  explicit TEvenementEssai(bool ADetruireAZero = true) : TObjetSerialisable(ADetruireAZero) {}
+  Ref<IMetaInfoClasse> GetMetaInfoClasse() override { return TObjetSerialisable::GetMetaInfoClasse(); }
+  void SerialiserDansXml(const DomNode& AElement) override { AjouterElementTexte(AElement, u"DETAIL", u"<détail & co>"); }
+  void DeserialiserDepuisXml(const DomNode& AElement) override {}
+  String GetMessage() override { return u"Utilisateur modifié"; }
+};
+ENREGISTRER_CLASSE_SERIALISABLE(TEvenementEssai)
 
 class JournalAdmin : public DossierTemporaire {
  protected:
@@ -181,4 +196,20 @@ TEST(JournalAdminDate, DatesCarryTheOffsetOfLocalTime) {
   }
   if (ancien) setenv("TZ", sauve.c_str(), 1); else unsetenv("TZ");
   tzset();
+}
+
+TEST_F(JournalAdmin, AnEventObjectIsWrittenFirstIntoItsElement) {
+  Ref<TAdminServeurJournalEvenement> j = Ouvrir();
+  Ref<IEvenementJournal> e(static_cast<IEvenementJournal*>(Creer<TEvenementEssai>()));
+  j->AjouterEvenementObjet(u"HIST", 2, e.get());
+  j->AjouterEvenementObjet(u"HIST", 2, nullptr);
+  const DomDocument d = Lire("JournalAdmin.xml");
+  const DomNode evenement = d.selectSingleNode(u"/ROOT/EVENTS/EVENT[2]");
+  ASSERT_TRUE(evenement);
+  EXPECT_EQ(evenement.getAttribute(u"metainfo"), u"TEVENEMENTESSAI");
+  EXPECT_EQ(evenement.firstChild().nodeName(), u"DETAIL");
+  EXPECT_EQ(evenement.firstChild().text(), u"<détail & co>");
+  EXPECT_EQ(LireTexteNoeud(evenement, u"MESSAGE", u""), u"Utilisateur modifié");
+  EXPECT_EQ(LireTexteNoeud(evenement, u"STATUT", u""), u"2");
+  EXPECT_EQ(LireTexteNoeud(d.node(), u"/ROOT/NBEVENTS", u""), u"3");
 }

@@ -103,6 +103,10 @@ TEST_F(CustomJournal, HeaderOnlyInAnEmptyFileAndDeletingTheOpenFileClosesIt) {
   EXPECT_FALSE(Existe("2024-01-04.log"));
   j->Ecrire(u"quatre");
   EXPECT_EQ(Octets("Journaux/2024-01-04.log"), "ENTETE\r\nquatre\r\n");
+  // Removed by someone else while open: made again.
+  fs::remove(FDossier / "Journaux" / "2024-01-04.log");
+  j->Ecrire(u"quatre");
+  EXPECT_EQ(Octets("Journaux/2024-01-04.log"), "ENTETE\r\nquatre\r\n");
   // Inactive: nothing.
   j->SetActif(false);
   j->Ecrire(u"cinq");

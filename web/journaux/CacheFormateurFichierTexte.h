@@ -15,6 +15,11 @@ class TCacheFormateurFichierTexte {
   // The formatter of that file, opened at its end (created empty when missing). Raises when the
   // file cannot be created or opened, or when another writer holds it.
   IFormatter* GetFormateur(const String& ANomFichier);
+  // Closes the file (the next GetFormateur opens it again).
+  void Fermer() {
+    FFormateur.reset();
+    FNomFichier.clear();
+  }
   // The file open now (empty before the first write).
   const String& NomFichier() const { return FNomFichier; }
   TFormateurTexte* Formateur() const { return FFormateur.get(); }

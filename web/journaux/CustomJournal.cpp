@@ -61,7 +61,11 @@ IFormatter* TCustomJournal::GetFormateur() {
   if (FCache == nullptr) FCache = std::make_unique<TCacheFormateurFichierTexte>(GetEntete());
   const String fichier = GetNomFichierCourant();
   fj::ForcerDossier(fj::Dossier(fichier));
-  if (!fj::FichierExiste(fichier)) Purger();
+  if (!fj::FichierExiste(fichier)) {
+    // A file removed under its writer is made again, with its header.
+    if (FCache->NomFichier() == fichier) FCache->Fermer();
+    Purger();
+  }
   return FCache->GetFormateur(fichier);
 }
 
