@@ -222,3 +222,11 @@ TEST_F(DossierTemporaire, EventsGoToEachEnabledJournalAndTheSystemLogWithoutTheP
   journaux->Ecrire(u"Application", u"EchecSecurite", u"x", u"y", 1);
   EXPECT_EQ(log.Recevoir().substr(0, 4), "<84>");
 }
+
+TEST_F(DossierTemporaire, AJournalThatCannotMakeItsFolderLosesTheEventQuietly) {
+  Poser("JournalEvenements", "a file where the folder should be");
+  Ref<TJournalEvenementsHTML> j(Creer<TJournalEvenementsHTML>(Utf8Decode(FDossier.string()), String(), String()));
+  j->DeclarerCategorie(u"Application", u"Application", String(), 10, true, 1, 1);
+  EXPECT_NO_THROW(j->Ecrire(u"Application", u"Informations", u"a", u"b", 1));
+  EXPECT_EQ(Octets("JournalEvenements"), "a file where the folder should be");
+}
