@@ -10,6 +10,7 @@ PACKAGES=(
   openssl
   libacl1-dev
   qt6-base-dev libcurl4-openssl-dev
+  chromium
 )
 
 missing=()
