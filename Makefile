@@ -6,6 +6,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 
 .PHONY: all deps configure build run test fuzz sanitize clean
+.PHONY: golden
 
 all: build
 
@@ -43,6 +44,11 @@ sanitize: deps
 	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Renews the reference pictures of the widget tests (tests/platform/vcl/references) from the
+# current rendering; review the changed PNGs before committing them.
+golden: build
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_vcl
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)

@@ -9,6 +9,7 @@ PACKAGES=(
   libicu-dev libssl-dev libxml2-dev zlib1g-dev
   openssl
   qt6-base-dev libcurl4-openssl-dev
+  libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
 )
 
 missing=()
