@@ -107,6 +107,11 @@ class TWinControl {
   // transparent.
   TBitmap Capturer();
 
+  // Called once after a stored description has set the control up (its children included).
+  virtual void Loaded() {}
+  // True while a stored description is being read into the control.
+  bool EnChargement = false;
+
   // System move and resize of the window holding this control, as asked by non-client presses.
   virtual bool StartSystemMove();
   virtual bool StartSystemResize(LRESULT ACodeHit);
