@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 
-.PHONY: all deps configure build run test fuzz sanitize clean
+.PHONY: all deps configure build run test fuzz sanitize clean bench
 .PHONY: golden
 
 all: build
@@ -50,5 +50,13 @@ sanitize: deps
 golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_vcl
 
+# The Google Benchmark cases of bench/, built optimised apart from the tests; each binary prints the
+# ratio of every case to its baseline measured in the same run.
+BENCH_DIR ?= build-bench
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLVARA_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
+	for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(BENCH_DIR)

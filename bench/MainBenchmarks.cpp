@@ -1,0 +1,44 @@
+// The main of every benchmark binary: runs the cases, then prints, for each case "X/n" that has a
+// baseline "X_Base/n" in the same run, the ratio of their real times per iteration.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+class TRapportAvecRatios : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& ARuns) override {
+    ConsoleReporter::ReportRuns(ARuns);
+    for (const Run& r : ARuns)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) FTemps[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const auto& [nom, temps] : FTemps) {
+      const std::size_t barre = nom.find('/');
+      if (barre == std::string::npos) continue;
+      const std::string base = nom.substr(0, barre) + "_Base" + nom.substr(barre);
+      const auto it = FTemps.find(base);
+      if (it == FTemps.end() || it->second <= 0) continue;
+      std::printf("ratio %-40s %10.2f x %s\n", nom.c_str(), temps / it->second, base.c_str());
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  std::map<std::string, double> FTemps;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TRapportAvecRatios rapport;
+  benchmark::RunSpecifiedBenchmarks(&rapport);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,184 @@
+#include "userbase/chiffrement/Brouillage.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+#include "foundation/chiffrement/Hachage.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+
+RESOURCESTRING(ChiffrementKelvane_RS_ErreurDechiffrement, u"Erreur de déchiffrement.");
+RESOURCESTRING(ChiffrementKelvane_RS_TamponTailleImpaire, u"La mémoire tampon de chiffrement doit être de taille paire");
+
+namespace {
+
+constexpr std::size_t TailleGraine = 4;
+constexpr std::size_t TailleBloc = 16;
+
+// One step over three state words: yields the new Y.
+Word Pas(Word& X, Word& Y, Word& C) {
+  const Word t = static_cast<Word>(X + Y + C);
+  C = static_cast<Word>(C + 1);
+  X = Y;
+  Y = static_cast<Word>((t << 8) | (t >> 8));
+  return Y;
+}
+
+void EcrireGraine(Cardinal AGraine, Byte* ADest) {
+  for (std::size_t i = 0; i < TailleGraine; ++i) ADest[i] = static_cast<Byte>(AGraine >> (8 * i));
+}
+
+}  // namespace
+
+TFluxBrouillage::TFluxBrouillage(const Byte* AClef, std::size_t ATailleClef) {
+  for (std::size_t i = 0; i < ATailleClef; ++i) {
+    const Word b = AClef[i];
+    FX1 = static_cast<Word>(Pas(FX1, FY1, FC1) + b);
+    FX2 = static_cast<Word>(Pas(FX1, FY2, FC1) + b);
+    FY1 = static_cast<Word>(Pas(FX2, FY1, FC1) + b);
+    FY2 = static_cast<Word>(Pas(FX2, FY2, FC1) + b);
+  }
+  for (Word& t : FTable) t = Pas(FX1, FY1, FC1);
+}
+
+Word TFluxBrouillage::Suivant() {
+  const int j = Pas(FX2, FY2, FC2) % TailleTable;
+  const Word r = FTable[j];
+  FTable[j] = Pas(FX1, FY1, FC1);
+  return r;
+}
+
+namespace {
+
+// The keystream right after its initialisation, for the last keys of 4 bytes met by the thread:
+// an index compares one searched value with many stored ones, and the initialisation is most of
+// the cost of a short value. A key is the seed stored beside each value, no secret.
+TFluxBrouillage FluxInitial(const Byte* AClef, std::size_t ATailleClef) {
+  if (ATailleClef != TailleGraine) return TFluxBrouillage(AClef, ATailleClef);
+  struct TEntree {
+    Cardinal Clef = 0;
+    bool Valide = false;
+    std::optional<TFluxBrouillage> Flux;
+  };
+  static thread_local std::array<TEntree, 64> cache;
+  Cardinal clef = 0;
+  std::memcpy(&clef, AClef, TailleGraine);
+  TEntree& e = cache[(clef ^ (clef >> 11) ^ (clef >> 23)) % cache.size()];
+  if (!e.Valide || e.Clef != clef) {
+    e.Flux.emplace(AClef, ATailleClef);
+    e.Clef = clef;
+    e.Valide = true;
+  }
+  return *e.Flux;
+}
+
+}  // namespace
+
+void Brouiller(const void* ASource, void* ADestination, std::size_t ATaille, const Byte* AClef, std::size_t ATailleClef) {
+  if (ATaille % 2 != 0) throw ERangeError(ChiffrementKelvane_RS_TamponTailleImpaire);
+  if (ATaille == 0) return;
+  TFluxBrouillage flux = FluxInitial(AClef, ATailleClef);
+  const auto* s = static_cast<const Byte*>(ASource);
+  auto* d = static_cast<Byte*>(ADestination);
+  for (std::size_t i = 0; i < ATaille; i += 2) {
+    const Word w = static_cast<Word>(s[i] | (s[i + 1] << 8)) ^ flux.Suivant();
+    d[i] = static_cast<Byte>(w);
+    d[i + 1] = static_cast<Byte>(w >> 8);
+  }
+}
+
+Cardinal GenererGraine() {
+  Byte octets[TailleGraine];
+  GenererOctetsAleatoires(octets, sizeof octets);
+  Cardinal r = 0;
+  for (std::size_t i = 0; i < TailleGraine; ++i) r |= static_cast<Cardinal>(octets[i]) << (8 * i);
+  return r;
+}
+
+TBytes ChiffrerOctets(const TBytes& AOctets) { return ChiffrerOctets(AOctets, GenererGraine()); }
+
+TBytes ChiffrerOctets(const TBytes& AOctets, Cardinal AGraine) {
+  const std::size_t l = AOctets.size();
+  const std::size_t p = (l | (TailleBloc - 1)) + 1;
+  TBytes r(TailleGraine + p, static_cast<Byte>(p - l));
+  EcrireGraine(AGraine, r.data());
+  if (l > 0) std::memcpy(r.data() + TailleGraine, AOctets.data(), l);
+  Brouiller(r.data() + TailleGraine, r.data() + TailleGraine, p, r.data(), TailleGraine);
+  return r;
+}
+
+bool DechiffrerOctets(const TBytes& AValeur, TBytes& AOctets) {
+  AOctets.clear();
+  const std::size_t n = AValeur.size();
+  if (n <= TailleGraine || (n - TailleGraine) % TailleBloc != 0) return false;
+  const std::size_t p = n - TailleGraine;
+  TBytes d(p);
+  Brouiller(AValeur.data() + TailleGraine, d.data(), p, AValeur.data(), TailleGraine);
+  const Byte b = d[p - 1];
+  if (b < 1 || b > TailleBloc || b > p) return false;
+  for (std::size_t i = p - b; i < p; ++i)
+    if (d[i] != b) return false;
+  d.resize(p - b);
+  AOctets = std::move(d);
+  return true;
+}
+
+void ErreurDechiffrement() { throw Exception(ChiffrementKelvane_RS_ErreurDechiffrement); }
+
+TBytes DechiffrerOctetsOuErreur(const TBytes& AValeur) {
+  TBytes r;
+  if (!DechiffrerOctets(AValeur, r)) ErreurDechiffrement();
+  return r;
+}
+
+TBytes ChiffrerTexte(std::u16string_view ATexte) { return ChiffrerTexte(ATexte, GenererGraine()); }
+
+TBytes ChiffrerTexte(std::u16string_view ATexte, Cardinal AGraine) {
+  const std::string utf8 = Utf8Encode(ATexte);
+  return ChiffrerOctets(TBytes(utf8.begin(), utf8.end()), AGraine);
+}
+
+bool DechiffrerTexte(const TBytes& AValeur, String& ATexte) {
+  ATexte.clear();
+  TBytes octets;
+  if (!DechiffrerOctets(AValeur, octets)) return false;
+  ATexte = Utf8Decode(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
+  return true;
+}
+
+String DechiffrerTexteOuErreur(const TBytes& AValeur) {
+  String r;
+  if (!DechiffrerTexte(AValeur, r)) ErreurDechiffrement();
+  return r;
+}
+
+String DechiffrerChaineAncienFormat(const void* ABuffer, std::size_t ATaille) {
+  if (ATaille < TailleGraine) return String();
+  const auto* octets = static_cast<const Byte*>(ABuffer);
+  const std::size_t taille = ATaille - TailleGraine;
+  TBytes d(taille);
+  Brouiller(octets + TailleGraine, d.data(), taille, octets, TailleGraine);
+  String r;
+  for (std::size_t i = 0; i + 1 < taille; i += 2) {
+    const char16_t c = static_cast<char16_t>(d[i] | (d[i + 1] << 8));
+    if (c == 0) break;
+    r.push_back(c);
+  }
+  return r;
+}
+
+void ChiffrerChaineAncienFormat(std::u16string_view ATexte, Cardinal AGraine, void* ABuffer, std::size_t ATaille) {
+  if (ATaille < TailleGraine) return;
+  const std::size_t taille = ATaille - TailleGraine;
+  if (taille % 2 != 0) throw ERangeError(ChiffrementKelvane_RS_TamponTailleImpaire);
+  auto* octets = static_cast<Byte*>(ABuffer);
+  std::memset(octets, 0, ATaille);
+  EcrireGraine(AGraine, octets);
+  for (std::size_t i = 0; i < ATexte.size() && 2 * i + 1 < taille; ++i) {
+    octets[TailleGraine + 2 * i] = static_cast<Byte>(ATexte[i]);
+    octets[TailleGraine + 2 * i + 1] = static_cast<Byte>(ATexte[i] >> 8);
+  }
+  Brouiller(octets + TailleGraine, octets + TailleGraine, taille, octets, TailleGraine);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The reversible scrambling of logins, passwords and the secrets kept in settings: a 16-bit
+// keystream keyed by 4 bytes, XORed over 16-bit little-endian words. A scrambled value is a 4-byte
+// seed (also the key) followed by the payload padded to a multiple of 16 bytes (1 to 16 padding
+// bytes, each holding the padding length). The seed is stored beside the payload, so this hides a
+// secret from a glance, not from a reader of the file; values written by earlier versions must
+// still read back, so the layout and the keystream are kept to the bit.
+#include <cstddef>
+#include <string_view>
+
+#include "foundation/support/Types.h"
+
+// The keystream: six 16-bit state words and a table of 146 words, built afresh for each use.
+class TFluxBrouillage {
+ public:
+  static constexpr int TailleTable = 146;
+  TFluxBrouillage(const Byte* AClef, std::size_t ATailleClef);
+  // The next 16-bit word of the keystream.
+  Word Suivant();
+
+ private:
+  Word FX1 = 48217, FY1 = 54093, FC1 = 0;
+  Word FX2 = 49613, FY2 = 47531, FC2 = 1;
+  Word FTable[TailleTable];
+};
+
+// XOR of ATaille bytes with the keystream of the key; source and destination may be the same
+// buffer. An odd size raises ERangeError "La mémoire tampon de chiffrement doit être de taille
+// paire" before anything is written.
+void Brouiller(const void* ASource, void* ADestination, std::size_t ATaille, const Byte* AClef, std::size_t ATailleClef);
+
+// A fresh 32-bit seed, from the cryptographic random generator.
+Cardinal GenererGraine();
+
+// The scrambled value of the bytes, with a fresh seed or with the seed given.
+TBytes ChiffrerOctets(const TBytes& AOctets);
+TBytes ChiffrerOctets(const TBytes& AOctets, Cardinal AGraine);
+// False, and no bytes, when the value is malformed (length, padding).
+bool DechiffrerOctets(const TBytes& AValeur, TBytes& AOctets);
+// The same, raising Exception "Erreur de déchiffrement." when the value is malformed.
+TBytes DechiffrerOctetsOuErreur(const TBytes& AValeur);
+// The UTF-8 bytes of the text, scrambled.
+TBytes ChiffrerTexte(std::u16string_view ATexte);
+TBytes ChiffrerTexte(std::u16string_view ATexte, Cardinal AGraine);
+bool DechiffrerTexte(const TBytes& AValeur, String& ATexte);
+String DechiffrerTexteOuErreur(const TBytes& AValeur);
+// Raises Exception "Erreur de déchiffrement.".
+[[noreturn]] void ErreurDechiffrement();
+
+// The clear text of an older fixed form of ATaille bytes (a seed, then UTF-16LE characters
+// scrambled with the same keystream): the characters up to the first zero one. A size below 4
+// gives the empty text; an odd size of characters raises ERangeError.
+String DechiffrerChaineAncienFormat(const void* ABuffer, std::size_t ATaille);
+// The reverse, for the tests and the tools that write old settings: the text scrambled into the
+// fixed form, zero-padded, cut to the room it has; an odd size of characters raises ERangeError
+// before anything is written.
+void ChiffrerChaineAncienFormat(std::u16string_view ATexte, Cardinal AGraine, void* ABuffer, std::size_t ATaille);

@@ -1,0 +1,68 @@
+#include "userbase/chiffrement/ValeurChiffree.h"
+
+#include "foundation/support/ChainesUtilitaires.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Hexa.h"
+#include "foundation/support/String.h"
+#include "userbase/chiffrement/Brouillage.h"
+
+namespace ValeurChiffree {
+
+namespace {
+constexpr std::size_t ChiffresMode = 8;
+}
+
+TBytes Chiffrer(std::u16string_view ATexte) { return ChiffrerTexte(Trim(ATexte)); }
+
+String Valeur(const TBytes& AValeur) { return DechiffrerTexteOuErreur(AValeur); }
+
+String ValeurNormalisee(const TBytes& AValeur, Cardinal AMode) {
+  return NormaliserSelonModeComparaison(Valeur(AValeur), static_cast<Integer>(AMode));
+}
+
+String EnHexa(const TBytes& AValeur, Cardinal AMode) {
+  const Byte mode[4] = {static_cast<Byte>(AMode), static_cast<Byte>(AMode >> 8), static_cast<Byte>(AMode >> 16),
+                        static_cast<Byte>(AMode >> 24)};
+  return OctetsVersHexa(AValeur) + OctetsVersHexa(mode, sizeof mode);
+}
+
+void DepuisHexa(std::u16string_view ATexte, TBytes& AValeur, Cardinal& AMode) {
+  // Decoded aside first: a malformed text leaves the value as it was.
+  const std::size_t nbOctets = ATexte.size() >= ChiffresMode ? (ATexte.size() - ChiffresMode) / 2 : 0;
+  TBytes valeur(nbOctets);
+  Byte mode[4] = {};
+  const std::u16string_view octets = ATexte.substr(0, ATexte.size() >= ChiffresMode ? ATexte.size() - ChiffresMode : 0);
+  const std::u16string_view chiffresMode = ATexte.substr(octets.size());
+  HexaVersOctets(octets, valeur.data(), nbOctets);  // raises on an odd count or a bad digit
+  HexaVersOctets(chiffresMode, mode, sizeof mode);  // raises unless 8 digits
+  AValeur = std::move(valeur);
+  AMode = static_cast<Cardinal>(mode[0]) | static_cast<Cardinal>(mode[1]) << 8 | static_cast<Cardinal>(mode[2]) << 16 |
+          static_cast<Cardinal>(mode[3]) << 24;
+}
+
+Integer Comparer(const TBytes& A, const TBytes& B, Cardinal AFlags) {
+  if (&A == &B || A == B) return 0;
+  const String a = DechiffrerTexteOuErreur(A);
+  const String b = DechiffrerTexteOuErreur(B);
+  return ComparerChainesLocale(a, b, static_cast<Integer>(AFlags));
+}
+
+Integer ComparerPourIndex(const TBytes& A, const TBytes& B, Cardinal AFlags) {
+  if (&A == &B || A == B) return 0;
+  String a, b;
+  const bool lisibleA = DechiffrerTexte(A, a), lisibleB = DechiffrerTexte(B, b);
+  if (lisibleA && lisibleB) return ComparerChainesLocale(a, b, static_cast<Integer>(AFlags));
+  if (lisibleA != lisibleB) return lisibleA ? 1 : -1;
+  if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+  return A < B ? -1 : 1;
+}
+
+bool EgalTexte(const TBytes& AValeur, Cardinal AMode, std::u16string_view AEnClair) {
+  return ComparerChainesLocale(Valeur(AValeur), Trim(AEnClair), static_cast<Integer>(AMode)) == 0;
+}
+
+TBytes DepuisAncienFormat(const void* ABuffer, std::size_t ATaille) {
+  return Chiffrer(DechiffrerChaineAncienFormat(ABuffer, ATaille));
+}
+
+}  // namespace ValeurChiffree

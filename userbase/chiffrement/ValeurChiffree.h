@@ -1,0 +1,99 @@
+#pragma once
+// The common part of the scrambled login and password: the scrambled bytes (empty when never set)
+// and the comparison mode, flags of the locale comparison (NORM_IGNORECASE 1, NORM_IGNORENONSPACE 2).
+// Values compare by their clear texts under the OR of both modes; the clear text never leaves
+// through a message or an exception. Values are plain copyable records of the tables.
+#include <cstddef>
+#include <string_view>
+
+#include "foundation/support/Exception.h"
+#include "foundation/support/Types.h"
+
+// Comparison modes in use.
+constexpr Cardinal ModeComparaisonExact = 0;
+constexpr Cardinal ModeComparaisonSansCasse = 1;
+constexpr Cardinal ModeComparaisonSansCasseNiAccents = 3;
+
+// The operations on the two fields, shared by both records.
+namespace ValeurChiffree {
+// Trims blanks and control characters at both ends, then scrambles with a fresh seed.
+TBytes Chiffrer(std::u16string_view ATexte);
+// Raises "Erreur de déchiffrement." when malformed.
+String Valeur(const TBytes& AValeur);
+String ValeurNormalisee(const TBytes& AValeur, Cardinal AMode);
+// The bytes in upper-case hexadecimal, then the 4 bytes of the mode, lowest first.
+String EnHexa(const TBytes& AValeur, Cardinal AMode);
+// The reverse; raises EConvertError "Valeur héxadécimale incorrecte" and changes nothing when the
+// text is malformed.
+void DepuisHexa(std::u16string_view ATexte, TBytes& AValeur, Cardinal& AMode);
+// -1, 0 or 1: equal bytes compare equal without descrambling; otherwise the clear texts under
+// the locale comparison with the flags.
+Integer Comparer(const TBytes& A, const TBytes& B, Cardinal AFlags);
+// The same order, never raising, for indexes: a malformed value sorts before every well-formed
+// one, malformed values among themselves by their bytes.
+Integer ComparerPourIndex(const TBytes& A, const TBytes& B, Cardinal AFlags);
+// The clear text against a trimmed clear text, under the mode.
+bool EgalTexte(const TBytes& AValeur, Cardinal AMode, std::u16string_view AEnClair);
+// The clear text of an older fixed form, scrambled anew.
+TBytes DepuisAncienFormat(const void* ABuffer, std::size_t ATaille);
+}  // namespace ValeurChiffree
+
+// The record shape and operations; T is the record itself, AModeTexte the mode SetValeur gives.
+template <class T, Cardinal AModeTexte>
+struct TValeurChiffree {
+  TBytes FValeurChiffree;
+  Cardinal FModeComparaison = 0;
+
+  static constexpr Cardinal ModeTexte = AModeTexte;
+
+  // A value set from the text.
+  static T DepuisTexte(std::u16string_view ATexte) {
+    T r;
+    r.SetValeur(ATexte);
+    return r;
+  }
+  void SetValeur(std::u16string_view ATexte) {
+    FValeurChiffree = ValeurChiffree::Chiffrer(ATexte);
+    FModeComparaison = AModeTexte;
+  }
+  String GetValeur() const { return ValeurChiffree::Valeur(FValeurChiffree); }
+  String GetValeurNormalisee() const { return ValeurChiffree::ValeurNormalisee(FValeurChiffree, FModeComparaison); }
+  String EnHexa() const { return ValeurChiffree::EnHexa(FValeurChiffree, FModeComparaison); }
+  void DepuisHexa(std::u16string_view ATexte) { ValeurChiffree::DepuisHexa(ATexte, FValeurChiffree, FModeComparaison); }
+  // Never set.
+  bool EstVide() const { return FValeurChiffree.empty(); }
+
+  static Integer Comparer(const T& AGauche, const T& ADroite) {
+    return ValeurChiffree::Comparer(AGauche.FValeurChiffree, ADroite.FValeurChiffree,
+                                    AGauche.FModeComparaison | ADroite.FModeComparaison);
+  }
+  // Never raises (see ValeurChiffree::ComparerPourIndex).
+  static Integer ComparerPourIndex(const T& AGauche, const T& ADroite, Cardinal AModeComparaison) {
+    return ValeurChiffree::ComparerPourIndex(AGauche.FValeurChiffree, ADroite.FValeurChiffree, AModeComparaison);
+  }
+  bool MemeValeurQue(const T& AAutre) const { return Comparer(static_cast<const T&>(*this), AAutre) == 0; }
+  bool MemeValeurQue(std::u16string_view AEnClair) const {
+    return ValeurChiffree::EgalTexte(FValeurChiffree, FModeComparaison, AEnClair);
+  }
+  // The same bytes and mode (no descrambling).
+  friend bool operator==(const TValeurChiffree& A, const TValeurChiffree& B) {
+    return A.FModeComparaison == B.FModeComparaison && A.FValeurChiffree == B.FValeurChiffree;
+  }
+
+  // The type's default comparer and text form (the hexadecimal one, never the clear text).
+  static Integer ComparerAdresses(const void* A, const void* B) {
+    return Comparer(*static_cast<const T*>(A), *static_cast<const T*>(B));
+  }
+  static String VersTexte(const void* AContenu) { return static_cast<const T*>(AContenu)->EnHexa(); }
+  static bool DepuisTexteRepr(void* AContenu, std::u16string_view ARepr);
+};
+
+template <class T, Cardinal AModeTexte>
+bool TValeurChiffree<T, AModeTexte>::DepuisTexteRepr(void* AContenu, std::u16string_view ARepr) {
+  try {
+    static_cast<T*>(AContenu)->DepuisHexa(ARepr);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}

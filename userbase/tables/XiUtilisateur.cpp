@@ -1,0 +1,74 @@
+#include "userbase/tables/XiUtilisateur.h"
+
+#include <cstddef>
+
+#include "foundation/support/Format.h"
+#include "foundation/support/String.h"
+#include "userbase/chiffrement/Brouillage.h"
+#include "userbase/tables/XiBrisquel.h"
+
+namespace {
+
+Integer ComparerLogins(const void*, const void* A, const void* B, Integer) {
+  return TypeLoginChiffre::ComparerPourIndex(static_cast<const TypeUtilisateur*>(A)->LoginUtilisateur,
+                                             static_cast<const TypeUtilisateur*>(B)->LoginUtilisateur,
+                                             TXiUtilisateur_Base::ModeIndexLogin);
+}
+
+}  // namespace
+
+TXiUtilisateur_Base::TXiUtilisateur_Base(TXiBrisquel* AXiBrisquel) : FXiBrisquel(AXiBrisquel) {
+  FIndexLogin = TIndexComparaison_::CreerParFonction(this, TIndexComparaison_::DeclarationIndex(true), &ComparerLogins,
+                                                     nullptr, {GetInfosChamps().GetInfoChamp(u"LoginUtilisateur")});
+  FIndexNomPrenom = Index({u"Nom", u"Prenom"}, true);
+  FIndexGenre = Index({u"GenreUtilisateur"}, false);
+  FIndexBrisquel = Index({u"NumeroBrisquel"}, false);
+  FIndexIdentifiantCAS = Index({u"IdentifiantCAS"}, false);
+}
+
+void TXiUtilisateur_Base::InitialiserArticle(TypeUtilisateur& ARecord) {
+  ARecord.LoginUtilisateur.SetValeur(u"");
+  ARecord.MotDePasse.SetValeur(u"");
+  ARecord.AdminPotentiel = true;
+  ARecord.Synchronise = true;
+  ARecord.GenreUtilisateur = GU_Standard;
+}
+
+void TXiUtilisateur_Base::DeclarerReferencements() {
+  DeclarerReferencement(u"NumeroBrisquel", FXiBrisquel, true);
+}
+
+Cardinal TXiUtilisateur::ChercherParLogin(const TypeLoginChiffre& ALogin) {
+  TypeUtilisateur cle = Cle();
+  cle.LoginUtilisateur = ALogin;
+  const Cardinal n = ChercherParCle(IndexLogin(), cle);
+  if (n == 0 || ALogin.FModeComparaison == ModeIndexLogin) return n;
+  return ALogin.MemeValeurQue(Donnees(n)->LoginUtilisateur) ? n : 0;
+}
+
+bool TXiUtilisateur::EstAdminPotentiel(Cardinal ANumero) const {
+  const TypeUtilisateur* u = Donnees(ANumero);
+  return u != nullptr && u->AdminPotentiel;
+}
+
+bool TXiUtilisateur::LoginDeNumero(Cardinal ANumero, TypeLoginChiffre& ALogin) const {
+  if (const TypeUtilisateur* u = Donnees(ANumero)) {
+    ALogin = u->LoginUtilisateur;
+    return true;
+  }
+  ALogin.SetValeur(u"");
+  return false;
+}
+
+bool TXiUtilisateur::LoginDIdent(Cardinal AIdent, TypeLoginChiffre& ALogin) {
+  return LoginDeNumero(AIdent == 0 ? 0 : NumeroParIdent(AIdent), ALogin);
+}
+
+String TXiUtilisateur::NomAffichage(Cardinal ANumero) const {
+  const TypeUtilisateur* u = Donnees(ANumero);
+  if (u == nullptr) return String();
+  if (!u->Nom.empty()) return Trim(Format(u"%s %s %s", {u->Civilite, u->Nom, u->Prenom}));
+  String login;
+  DechiffrerTexte(u->LoginUtilisateur.FValeurChiffree, login);
+  return login;
+}
