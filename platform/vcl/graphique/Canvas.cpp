@@ -54,6 +54,8 @@ TCanvas::TCanvas(TBitmap& ABitmap) : FBitmap(&ABitmap), FImpl(std::make_unique<T
   FImpl->Peintre = FImpl->Possede.get();
 }
 
+TCanvas::TCanvas() : FImpl(std::make_unique<TImpl>()) {}
+
 TCanvas::TCanvas(QPainter* APainter) : FImpl(std::make_unique<TImpl>()) { FImpl->Peintre = APainter; }
 
 TCanvas::~TCanvas() = default;
@@ -92,6 +94,10 @@ void TCanvas::AppliquerPinceau(bool AAvecBrosse) {
 void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
 
 void TCanvas::LineTo(int X, int Y) {
+  if (FImpl->Peintre == nullptr) {
+    FPenPos = {X, Y};
+    return;
+  }
   AppliquerPinceau(false);
   const TPoint depart = FPenPos;
   FPenPos = {X, Y};
@@ -148,6 +154,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& APoints) {
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& APoints) {
+  if (FImpl->Peintre == nullptr) return;
   AppliquerPinceau(true);
   QPolygon polygone;
   for (const TPoint& p : APoints) polygone << QPoint(p.X, p.Y);
@@ -160,21 +167,25 @@ QRect Contour(int X1, int Y1, int X2, int Y2) { return QRect(X1, Y1, std::max(0,
 }  // namespace
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  if (FImpl->Peintre == nullptr) return;
   AppliquerPinceau(true);
   FImpl->Peintre->drawEllipse(Contour(X1, Y1, X2, Y2));
 }
 
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3) {
+  if (FImpl->Peintre == nullptr) return;
   AppliquerPinceau(true);
   FImpl->Peintre->drawRoundedRect(Contour(X1, Y1, X2, Y2), X3 / 2.0, Y3 / 2.0);
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  if (FImpl->Peintre == nullptr) return;
   AppliquerPinceau(true);
   FImpl->Peintre->drawRect(Contour(X1, Y1, X2, Y2));
 }
 
 void TCanvas::FrameRect(const TRect& R) {
+  if (FImpl->Peintre == nullptr) return;
   if (R.Width() <= 0 || R.Height() <= 0) return;
   const QColor couleur = VersQColor(Brush.Color);
   QPainter& p = *FImpl->Peintre;
@@ -185,6 +196,7 @@ void TCanvas::FrameRect(const TRect& R) {
 }
 
 void TCanvas::FillRect(const TRect& R) {
+  if (FImpl->Peintre == nullptr) return;
   if (R.Width() <= 0 || R.Height() <= 0 || Brush.Style == TBrushStyle::bsClear) return;
   FImpl->Peintre->fillRect(VersQRect(R), VersQColor(Brush.Color));
 }
@@ -198,6 +210,7 @@ void AppliquerPolice(QPainter& APeintre, TFont& AAppliquee, const TFont& APolice
 }  // namespace
 
 void TCanvas::TextOut(int X, int Y, const std::u16string& AText) {
+  if (FImpl->Peintre == nullptr) return;
   QPainter& p = *FImpl->Peintre;
   AppliquerPolice(p, FImpl->PoliceAppliquee, Font);
   const QString texte = VersQString(AText);
@@ -212,6 +225,7 @@ void TCanvas::TextOut(int X, int Y, const std::u16string& AText) {
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::u16string& AText) {
+  if (FImpl->Peintre == nullptr) return;
   QPainter& p = *FImpl->Peintre;
   p.save();
   p.setClipRect(VersQRect(R), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -226,16 +240,19 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::u16string& AText
 }
 
 int TCanvas::TextWidth(const std::u16string& AText) {
+  if (FImpl->Peintre == nullptr) return QFontMetrics(VersQFont(Font)).horizontalAdvance(VersQString(AText));
   AppliquerPolice(*FImpl->Peintre, FImpl->PoliceAppliquee, Font);
   return QFontMetrics(FImpl->Peintre->font()).horizontalAdvance(VersQString(AText));
 }
 
 int TCanvas::TextHeight(const std::u16string& AText) {
+  if (FImpl->Peintre == nullptr) return QFontMetrics(VersQFont(Font)).height();
   AppliquerPolice(*FImpl->Peintre, FImpl->PoliceAppliquee, Font);
   return QFontMetrics(FImpl->Peintre->font()).height();
 }
 
 void TCanvas::Draw(int X, int Y, const TBitmap& ABitmap) {
+  if (FImpl->Peintre == nullptr) return;
   if (ABitmap.Empty()) return;
   QPainter& p = *FImpl->Peintre;
   const QPainter::CompositionMode mode = p.compositionMode();
@@ -255,7 +272,21 @@ void TCanvas::Draw(int X, int Y, const TBitmap& ABitmap) {
   p.setCompositionMode(mode);
 }
 
+void TCanvas::Draw(int X, int Y, const TBitmap& ABitmap, uint8_t AOpacite) {
+  if (FImpl->Peintre == nullptr) return;
+  FImpl->Peintre->save();
+  FImpl->Peintre->setOpacity(AOpacite / 255.0);
+  Draw(X, Y, ABitmap);
+  FImpl->Peintre->restore();
+}
+
+void TCanvas::TextRect(TRect& R, const std::u16string& AText, unsigned AFormat) {
+  if (FImpl->Peintre == nullptr) return;
+  DrawText(*this, AText, R, AFormat);
+}
+
 void TCanvas::StretchDraw(const TRect& R, const TBitmap& ABitmap) {
+  if (FImpl->Peintre == nullptr) return;
   if (ABitmap.Empty()) return;
   FImpl->Peintre->drawImage(VersQRect(R), ImageDe(ABitmap));
 }
@@ -267,7 +298,7 @@ TColor TCanvas::Pixel(int X, int Y) const {
 
 void TCanvas::SetPixel(int X, int Y, TColor C) {
   if (FBitmap == nullptr) {
-    FImpl->Peintre->fillRect(X, Y, 1, 1, VersQColor(C));
+    if (FImpl->Peintre != nullptr) FImpl->Peintre->fillRect(X, Y, 1, 1, VersQColor(C));
     return;
   }
   QImage& image = ImageDe(*FBitmap);
@@ -313,11 +344,13 @@ void TCanvas::FloodFill(int X, int Y, TColor AColor, TFillStyle AStyle) {
 }
 
 void TCanvas::SetClipRegion(const TRegion* ARegion) {
+  if (FImpl->Peintre == nullptr) return;
   if (ARegion == nullptr) FImpl->Peintre->setClipping(false);
   else FImpl->Peintre->setClipRegion(RegionDe(*ARegion));
 }
 
 int DrawText(TCanvas& ACanvas, const std::u16string& AText, TRect& R, unsigned AFlags) {
+  if (ACanvas.Painter() == nullptr) return 0;
   QPainter& p = *ACanvas.Painter();
   p.save();
   p.setFont(VersQFont(ACanvas.Font));
@@ -356,7 +389,7 @@ int DrawText(TCanvas& ACanvas, const std::u16string& AText, TRect& R, unsigned A
 
 void GradientFill(TCanvas& ACanvas, const TRect& R, TColor ADebut, TColor AFin, bool AVertical) {
   const int etendue = AVertical ? R.Height() : R.Width();
-  if (etendue <= 0) return;
+  if (etendue <= 0 || ACanvas.Painter() == nullptr) return;
   QPainter& p = *ACanvas.Painter();
   for (int i = 0; i < etendue; ++i) {
     auto melange = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (int(b) - int(a)) * i / std::max(1, etendue - 1)); };
@@ -369,6 +402,7 @@ void GradientFill(TCanvas& ACanvas, const TRect& R, TColor ADebut, TColor AFin, 
 
 void BitBlt(TCanvas& ADest, int X, int Y, int W, int H, TCanvas& ASource, int XS, int YS, unsigned ARop) {
   if (ASource.Bitmap() == nullptr) throw std::logic_error("BitBlt depuis le canvas d'une image seulement");
+  if (ADest.Painter() == nullptr) return;
   QPainter& p = *ADest.Painter();
   const QPainter::CompositionMode avant = p.compositionMode();
   switch (ARop) {

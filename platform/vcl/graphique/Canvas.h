@@ -2,8 +2,9 @@
 // TCanvas: the drawing surface of a bitmap, of a control being painted or of a recorded picture,
 // over QPainter (kept behind a private implementation). Pen, Brush and Font are applied at each
 // call. Coordinates are pixels; rectangles exclude their right and bottom edges. FloodFill works on
-// bitmap canvases only and says so otherwise. The five drawing calls that list controls override
-// (TextOut, TextRect, FillRect, Rectangle, Draw) are virtual.
+// bitmap canvases only and says so otherwise. A canvas made without surface draws nothing: a
+// derived canvas that records texts and pictures overrides the five virtual calls (TextOut, both
+// TextRect and both Draw forms).
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ constexpr unsigned SRCCOPY = 0x00CC0020, SRCINVERT = 0x00660046, SRCAND = 0x0088
 
 class TCanvas {
  public:
+  // A canvas without surface: every drawing call does nothing.
+  TCanvas();
   // A canvas drawing on AImage's bitmap; the bitmap must outlive the canvas.
   explicit TCanvas(TBitmap& ABitmap);
   // A canvas over a painter that the caller owns (the paint of a control).
@@ -44,11 +47,15 @@ class TCanvas {
   void Ellipse(int X1, int Y1, int X2, int Y2);
   void RoundRect(int X1, int Y1, int X2, int Y2, int X3, int Y3);
   void FrameRect(const TRect& R);
-  virtual void Rectangle(int X1, int Y1, int X2, int Y2);
-  virtual void FillRect(const TRect& R);
+  void Rectangle(int X1, int Y1, int X2, int Y2);
+  void FillRect(const TRect& R);
   virtual void TextOut(int X, int Y, const std::u16string& AText);
   virtual void TextRect(const TRect& R, int X, int Y, const std::u16string& AText);
+  // The text in R by DT_ flags (as DrawText).
+  virtual void TextRect(TRect& R, const std::u16string& AText, unsigned AFormat);
   virtual void Draw(int X, int Y, const TBitmap& ABitmap);
+  // With an opacity from 0 (invisible) to 255.
+  virtual void Draw(int X, int Y, const TBitmap& ABitmap, uint8_t AOpacite);
   void StretchDraw(const TRect& R, const TBitmap& ABitmap);
   int TextWidth(const std::u16string& AText);
   int TextHeight(const std::u16string& AText);

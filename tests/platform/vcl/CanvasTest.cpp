@@ -164,3 +164,48 @@ TEST(Canvas, ImageListDrawsItsPicturesWithTheirTransparentPixels) {
   EXPECT_EQ(GetGValue(grise), GetBValue(grise));
   EXPECT_THROW(liste.Image(2), std::out_of_range);
 }
+
+namespace {
+
+// Remembers the texts written and the last picture drawn, and draws nothing.
+class TCanvasEnregistreur : public TCanvas {
+ public:
+  void TextOut(int, int, const std::u16string& AText) override { Textes.push_back(AText); }
+  void TextRect(const TRect&, int, int, const std::u16string& AText) override { Textes.push_back(AText); }
+  void TextRect(TRect&, const std::u16string& AText, unsigned) override { Textes.push_back(AText); }
+  void Draw(int, int, const TBitmap& ABitmap) override { Image = &ABitmap; }
+  void Draw(int, int, const TBitmap& ABitmap, uint8_t) override { Image = &ABitmap; }
+  std::vector<std::u16string> Textes;
+  const TBitmap* Image = nullptr;
+};
+
+// A cell drawn by code that only knows TCanvas.
+void DessinerCellule(TCanvas& ACanvas, const TBitmap& AIcone) {
+  ACanvas.Brush.Color = clYellow;
+  ACanvas.FillRect(Rect(0, 0, 50, 20));
+  ACanvas.Rectangle(0, 0, 50, 20);
+  ACanvas.MoveTo(0, 0);
+  ACanvas.LineTo(10, 10);
+  GradientFill(ACanvas, Rect(0, 0, 50, 20), clRed, clBlue);
+  ACanvas.TextOut(2, 2, u"Un");
+  TRect zone = Rect(0, 0, 50, 20);
+  ACanvas.TextRect(zone, u"Deux", DT_SINGLELINE);
+  ACanvas.TextRect(zone, 1, 1, u"Trois");
+  ACanvas.Draw(30, 2, AIcone, 128);
+}
+
+}  // namespace
+
+TEST(Canvas, ACanvasWithoutSurfaceSeesTheTextAndPictureCallsAndDrawsNothing) {
+  TBitmap icone(4, 4);
+  TCanvasEnregistreur enregistreur;
+  DessinerCellule(enregistreur, icone);
+  EXPECT_EQ(enregistreur.Textes, (std::vector<std::u16string>{u"Un", u"Deux", u"Trois"}));
+  EXPECT_EQ(enregistreur.Image, &icone);
+  EXPECT_GT(enregistreur.TextWidth(u"Un"), 0);
+  // The same code on a bitmap draws.
+  TBitmap page(50, 20);
+  DessinerCellule(page.Canvas(), icone);
+  page.LibererCanvas();
+  EXPECT_NE(page.Pixel(49, 19), clWhite);
+}
