@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -211,6 +212,40 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
         }
       }
       if (rendre) return false;
+      AEvenement->accept();
+      return true;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      // Notifications: the control hears of them, then Qt does its own handling.
+      TMessage message{type == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0};
+      Envoyer(AControle, AEvenement, message);
+      return false;
+    }
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+      if (AClient || AControle->Parent() != nullptr) return false;
+      const WPARAM actif = type == QEvent::WindowActivate ? 1 : 0;
+      TMessage nonClient{WM_NCACTIVATE, actif, 0, 0};
+      Envoyer(AControle, AEvenement, nonClient);
+      TMessage activation{WM_ACTIVATE, actif, 0, 0};
+      Envoyer(AControle, AEvenement, activation);
+      return false;
+    }
+    case QEvent::Show:
+    case QEvent::Hide: {
+      if (AClient) return false;
+      TMessage message{CM_VISIBLECHANGED, type == QEvent::Show ? 1u : 0u, 0, 0};
+      Envoyer(AControle, AEvenement, message);
+      return false;
+    }
+    case QEvent::Wheel: {
+      auto* roue = static_cast<QWheelEvent*>(AEvenement);
+      const QPoint ecran = roue->globalPosition().toPoint();
+      const WPARAM cles = ClesSouris(EtatDe(roue->modifiers(), roue->buttons())) |
+                          (WPARAM(static_cast<uint16_t>(int16_t(roue->angleDelta().y()))) << 16);
+      TMessage message{WM_MOUSEWHEEL, cles, MAKELPARAM(ecran.x(), ecran.y()), 0};
+      if (Envoyer(AControle, AEvenement, message)) return false;
       AEvenement->accept();
       return true;
     }

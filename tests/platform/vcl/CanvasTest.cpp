@@ -209,3 +209,28 @@ TEST(Canvas, ACanvasWithoutSurfaceSeesTheTextAndPictureCallsAndDrawsNothing) {
   page.LibererCanvas();
   EXPECT_NE(page.Pixel(49, 19), clWhite);
 }
+
+TEST(Canvas, BitBltCopiesABlockAndSrcInvertTwiceRestoresTheDestination) {
+  const TBitmap avant = PageBariolee();
+  TBitmap source = PageBariolee();
+  source.Canvas().Brush.Color = RGB(12, 200, 77);
+  source.Canvas().FillRect(Rect(0, 0, 20, 20));
+  source.LibererCanvas();
+  TBitmap cible(60, 40);
+  BitBlt(cible.Canvas(), 5, 6, 10, 10, source.Canvas(), 2, 3, SRCCOPY);
+  cible.LibererCanvas();
+  source.LibererCanvas();
+  EXPECT_EQ(cible.Pixel(5, 6), RGB(12, 200, 77));
+  EXPECT_EQ(cible.Pixel(14, 15), RGB(12, 200, 77));
+  EXPECT_EQ(cible.Pixel(15, 16), clWhite);
+  TBitmap page = avant;
+  for (int passe = 0; passe < 2; ++passe) {
+    BitBlt(page.Canvas(), 0, 0, 60, 40, source.Canvas(), 0, 0, SRCINVERT);
+    page.LibererCanvas();
+    source.LibererCanvas();
+    if (passe == 0) {
+      EXPECT_NE(page.Pixel(3, 3), avant.Pixel(3, 3));
+    }
+  }
+  EXPECT_TRUE(MemesPixels(page, avant));
+}
