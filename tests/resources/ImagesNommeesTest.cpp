@@ -67,3 +67,6 @@ TEST(ImagesNommees, TheGeneratedModuleHoldsEveryPicture) {
   ressources.Vider();
   std::filesystem::remove_all(dossier);
 }
+
+// Fontconfig keeps a cache that it never frees: not a leak of ours (read by LeakSanitizer).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "platform/vcl/controles/EtatClavier.h"
 #include "platform/vcl/controles/Form.h"
+#include "platform/vcl/controles/Interface.h"
 #include "platform/vcl/controles/Moniteurs.h"
 #include "tests/platform/vcl/Harnais.h"
 
@@ -118,4 +120,26 @@ TEST(Environnement, KeyStateFromTheDoubleAndCapsLockFromTheXServer) {
   EXPECT_FALSE(CapsLockX());
   if (ancien != nullptr) setenv("DISPLAY", sauve.c_str(), 1);
   else unsetenv("DISPLAY");
+}
+
+TEST(Environnement, WidgetsOnlyWithADisplayOrAPlatformPlugin) {
+  EXPECT_TRUE(InterfaceActive());
+  EXPECT_TRUE(InitialiserInterface()) << "already made: kept";
+  const std::pair<const char*, std::string> variables[] = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+  std::vector<std::pair<const char*, std::optional<std::string>>> sauvees;
+  for (const auto& [nom, valeur] : variables) {
+    const char* actuelle = std::getenv(nom);
+    sauvees.emplace_back(nom, actuelle ? std::optional<std::string>(actuelle) : std::nullopt);
+    unsetenv(nom);
+  }
+  EXPECT_FALSE(AffichageDisponible());
+  setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  EXPECT_TRUE(AffichageDisponible());
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("DISPLAY", "", 1);
+  EXPECT_FALSE(AffichageDisponible()) << "an empty variable names nothing";
+  for (const auto& [nom, valeur] : sauvees) {
+    if (valeur) setenv(nom, valeur->c_str(), 1);
+    else unsetenv(nom);
+  }
 }

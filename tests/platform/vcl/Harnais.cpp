@@ -72,3 +72,6 @@ std::string ComparerAReference(const TBitmap& APicture, const std::string& ANom)
   }
   return ecart;
 }
+
+// Fontconfig keeps a cache that it never frees: not a leak of ours (read by LeakSanitizer).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
