@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/descriptions/Forme.h"
 #include "platform/vcl/descriptions/Frame.h"
 #include "tests/platform/vcl/Harnais.h"
 
@@ -262,4 +263,64 @@ TEST_F(Descriptions, MissingDescriptionsUnknownNamesAndBadValuesAreNamed) {
 TEST_F(Descriptions, DescriptionsComeFromTheDfmResourcesWhenNoSourceIsSet) {
   SetSourceDescriptions(nullptr);
   EXPECT_EQ(Erreur([] { CreerDepuisDescription<TCadreBase>(); }), "Ressource TCadreBase non trouvée");
+}
+
+namespace {
+
+class TFicheTest : public TForm {
+ public:
+  explicit TFicheTest(TWinControl* AParent) : TForm(AParent) {
+    FMethodes.Publier(u"FicheCreate", TNotifyEvent([this](TWinControl*) { CaptionALaCreation = Caption(); }));
+    FMethodes.Publier(u"FicheKeyDown", TKeyEvent([this](TWinControl*, uint16_t& ACle, TShiftState) { Touches.push_back(ACle); }));
+  }
+  static const TClasseDescriptible& Classe() {
+    static const TClasseDescriptible classe{u"TFicheTest", &TForm::Classe(), {}, {}};
+    return classe;
+  }
+  const TClasseDescriptible& ClasseReelle() const override { return Classe(); }
+  void InitialiserForme() override {
+    SetBorderWidth(4);
+    SetBounds(0, 0, 424, 211);
+    SetCaption(u"Par défaut");
+    SetColor(0xF5F5F5);
+  }
+  std::u16string CaptionALaCreation;
+  std::vector<uint16_t> Touches;
+};
+
+}  // namespace
+
+TEST_F(Descriptions, AFormsDescriptionOverridesItsDefaultsAndSetsItsClientSize) {
+  Textes[u"TFicheTest"] =
+      "object FicheTest: TFicheTest\n"
+      "  Caption = 'Fiche '#233'crite'\n"
+      "  ClientWidth = 300\n"
+      "  ClientHeight = 120\n"
+      "  KeyPreview = True\n"
+      "  Font.Name = 'Tahoma'\n"
+      "  Font.Height = -11\n"
+      "  Font.Style = [fsBold]\n"
+      "  OnCreate = FicheCreate\n"
+      "  OnKeyDown = FicheKeyDown\n"
+      "  object Zone: TWinControl\n"
+      "    Left = 8\n"
+      "    Top = 8\n"
+      "    Width = 100\n"
+      "    Height = 30\n"
+      "  end\n"
+      "end\n";
+  auto fiche = CreerForme<TFicheTest>();
+  EXPECT_EQ(fiche->CaptionALaCreation, u"Fiche \u00e9crite");
+  EXPECT_EQ(fiche->ClientRect(), Rect(0, 0, 300, 120));
+  EXPECT_EQ(fiche->Width(), 308);
+  EXPECT_EQ(fiche->Color(), 0xF5F5F5) << "a default the description leaves alone";
+  EXPECT_TRUE(fiche->KeyPreviewActif);
+  EXPECT_EQ(fiche->Font.Size, -11);
+  EXPECT_EQ(fiche->Font.Style, unsigned(fsBold));
+  ASSERT_EQ(fiche->ControlCount(), 1);
+  uint16_t cle = VK_ESCAPE;
+  fiche->OnKeyDown(fiche.get(), cle, 0);
+  EXPECT_EQ(fiche->Touches, (std::vector<uint16_t>{VK_ESCAPE}));
+  Textes.erase(u"TFicheTest");
+  EXPECT_EQ(Erreur([] { CreerForme<TFicheTest>(); }), "Ressource TFicheTest non trouvée");
 }
