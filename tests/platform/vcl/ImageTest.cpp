@@ -2,6 +2,9 @@
 // reference pixels, and damaged data refused with the picture's name.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
 #include "tests/platform/vcl/Harnais.h"
@@ -103,5 +106,30 @@ TEST(Image, DamagedOrOversizedPicturesAreRefusedWithTheirName) {
   const std::string message = Message([&] { image.LoadFromBytes(faux, "abimee.jpg"); });
   if (!message.empty()) {
     EXPECT_NE(message.find("abimee.jpg"), std::string::npos);
+  }
+}
+
+TEST(Image, GreyAndPalettePngsReadAsOpaquePictures) {
+  struct TCas {
+    QImage::Format Format;
+    int TypeCouleur;
+  };
+  for (const TCas& cas : {TCas{QImage::Format_Grayscale8, 0}, TCas{QImage::Format_Indexed8, 3}}) {
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(QColor(0x40, 0x40, 0x40));
+    image.setPixel(2, 1, qRgb(0xC0, 0xC0, 0xC0));
+    QImage convertie = image.convertToFormat(cas.Format);
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(convertie.save(&tampon, "PNG"));
+    const TOctets png(octets.begin(), octets.end());
+    EXPECT_EQ(LireInfoPng(png).TypeCouleur, cas.TypeCouleur);
+    EXPECT_FALSE(LireInfoPng(png).Alpha());
+    TBitmap lue;
+    lue.LoadFromBytes(png, "grise.png");
+    EXPECT_FALSE(lue.AlphaFormat());
+    EXPECT_EQ(lue.Pixel(2, 1), RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(lue.Pixel(0, 0), RGB(0x40, 0x40, 0x40));
   }
 }
