@@ -6,6 +6,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_RUNS ?= 20000
 
 .PHONY: all deps configure build run test fuzz sanitize clean bench
+.PHONY: golden
 
 all: build
 
@@ -45,6 +46,11 @@ sanitize: deps
 	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Renews the reference pictures of the widget tests (tests/platform/vcl/references) from the
+# current rendering; review the changed PNGs before committing them.
+golden: build
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_vcl
 
 # The Google Benchmark cases of bench/, built optimised apart from the tests; each binary prints the
 # ratio of every case to its baseline measured in the same run.

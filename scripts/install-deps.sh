@@ -11,6 +11,7 @@ PACKAGES=(
   libacl1-dev
   qt6-base-dev libcurl4-openssl-dev
   chromium
+  libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
 )
 
 missing=()

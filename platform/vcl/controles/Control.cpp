@@ -1,0 +1,650 @@
+#include "platform/vcl/controles/Control.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/controles/ControleWidgets.h"
+#include "platform/vcl/graphique/GraphiquesQt.h"
+
+QEvent::Type TypeMessagePoste() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+unsigned RegisterWindowMessage(const std::u16string& ANom) {
+  static std::mutex verrou;
+  static std::map<std::u16string, unsigned> numeros;
+  std::lock_guard<std::mutex> garde(verrou);
+  const auto [position, nouveau] = numeros.emplace(ANom, 0xC000 + unsigned(numeros.size()));
+  return position->second;
+}
+
+namespace {
+
+// Properties of the widgets that lead back to their control.
+const char* const KProprieteControle = "solvaraControle";
+
+TShiftState EtatDe(Qt::KeyboardModifiers AModificateurs, Qt::MouseButtons ABoutons) {
+  TShiftState etat = 0;
+  if (AModificateurs & Qt::ShiftModifier) etat |= ssShift;
+  if (AModificateurs & Qt::ControlModifier) etat |= ssCtrl;
+  if (AModificateurs & Qt::AltModifier) etat |= ssAlt;
+  if (ABoutons & Qt::LeftButton) etat |= ssLeft;
+  if (ABoutons & Qt::RightButton) etat |= ssRight;
+  if (ABoutons & Qt::MiddleButton) etat |= ssMiddle;
+  return etat;
+}
+
+WPARAM ClesSouris(TShiftState AEtat) {
+  WPARAM cles = 0;
+  if (AEtat & ssLeft) cles |= MK_LBUTTON;
+  if (AEtat & ssRight) cles |= MK_RBUTTON;
+  if (AEtat & ssMiddle) cles |= MK_MBUTTON;
+  if (AEtat & ssShift) cles |= MK_SHIFT;
+  if (AEtat & ssCtrl) cles |= MK_CONTROL;
+  return cles;
+}
+
+TShiftState EtatDeCles(WPARAM ACles) {
+  TShiftState etat = 0;
+  if (ACles & MK_LBUTTON) etat |= ssLeft;
+  if (ACles & MK_RBUTTON) etat |= ssRight;
+  if (ACles & MK_MBUTTON) etat |= ssMiddle;
+  if (ACles & MK_SHIFT) etat |= ssShift;
+  if (ACles & MK_CONTROL) etat |= ssCtrl;
+  return etat;
+}
+
+uint16_t VkDeQt(int ACle) {
+  if ((ACle >= Qt::Key_0 && ACle <= Qt::Key_9) || (ACle >= Qt::Key_A && ACle <= Qt::Key_Z)) return uint16_t(ACle);
+  if (ACle >= Qt::Key_F1 && ACle <= Qt::Key_F24) return uint16_t(VK_F1 + (ACle - Qt::Key_F1));
+  switch (ACle) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    default: return 0;
+  }
+}
+
+// The client message of a mouse event, or 0.
+unsigned MessageClient(QEvent::Type AType, Qt::MouseButton ABouton) {
+  const int decalage = ABouton == Qt::RightButton ? 3 : ABouton == Qt::MiddleButton ? 6 : 0;
+  switch (AType) {
+    case QEvent::MouseButtonPress: return WM_LBUTTONDOWN + decalage;
+    case QEvent::MouseButtonRelease: return WM_LBUTTONUP + decalage;
+    case QEvent::MouseButtonDblClick: return WM_LBUTTONDBLCLK + decalage;
+    case QEvent::MouseMove: return WM_MOUSEMOVE;
+    default: return 0;
+  }
+}
+
+// The non-client message matching a client mouse message.
+unsigned MessageNonClient(unsigned AClient) {
+  if (AClient == WM_MOUSEMOVE) return WM_NCMOUSEMOVE;
+  return AClient - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
+}
+
+// The message being handled stands for the Qt event under way; Perform clears it for nested
+// messages.
+struct TPortee {
+  TPortee(TWinControl::TImpl& AImpl, QEvent* AEvenement)
+      : Impl(AImpl), Evenement(AImpl.EvenementCourant), Rendre(AImpl.RendreAQt) {
+    AImpl.EvenementCourant = AEvenement;
+    AImpl.RendreAQt = false;
+  }
+  ~TPortee() {
+    Impl.EvenementCourant = Evenement;
+    Impl.RendreAQt = Rendre;
+  }
+  TWinControl::TImpl& Impl;
+  QEvent* Evenement;
+  bool Rendre;
+};
+
+// Sends the message for the current Qt event; true when Qt should handle the event too.
+bool Envoyer(TWinControl* AControle, QEvent* AEvenement, TMessage& AMessage) {
+  TPortee portee(AControle->Impl(), AEvenement);
+  AControle->WndProc(AMessage);
+  return AControle->Impl().RendreAQt;
+}
+
+void RejouerEnregistrement(TWinControl* AControle, QPainter& APeintre, QPoint AOrigine) {
+  if (!AControle->Impl().AMontrer) return;
+  APeintre.save();
+  APeintre.translate(-AOrigine);
+  APeintre.drawPicture(0, 0, *AControle->Impl().AMontrer);
+  APeintre.restore();
+}
+
+}  // namespace
+
+bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QEvent* AEvenement) {
+  TWinControl::TImpl& impl = AControle->Impl();
+  const QEvent::Type type = AEvenement->type();
+  if (type == TypeMessagePoste()) {
+    const TMessage& poste = static_cast<TMessagePoste*>(AEvenement)->Message;
+    AControle->Perform(poste.Msg, poste.WParam, poste.LParam);
+    return true;
+  }
+  switch (type) {
+    case QEvent::Paint: {
+      QPainter peintre(AWidget);
+      TCanvas canvas(&peintre);
+      canvas.Font = AControle->Font;
+      impl.PeintreCourant = &peintre;
+      TMessage message{AClient ? WM_PAINT : WM_NCPAINT, 1, 0, 0};
+      TCanvas* const ancien = impl.CanvasPeinture;
+      impl.CanvasPeinture = &canvas;
+      struct TRestauration {
+        TCanvas*& Cible;
+        TCanvas* Ancien;
+        ~TRestauration() { Cible = Ancien; }
+      } restauration{impl.CanvasPeinture, ancien};
+      Envoyer(AControle, AEvenement, message);
+      RejouerEnregistrement(AControle, peintre, AClient ? AWidget->pos() : QPoint());
+      impl.PeintreCourant = nullptr;
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* souris = static_cast<QMouseEvent*>(AEvenement);
+      const unsigned client = MessageClient(type, souris->button());
+      const QPoint ecran = souris->globalPosition().toPoint();
+      const LRESULT code = AControle->Perform(WM_NCHITTEST, 0, MAKELPARAM(ecran.x(), ecran.y()));
+      TMessage message;
+      if (code == HTCLIENT) {
+        const QPoint point = AControle->ClientHandle()->mapFromGlobal(ecran);
+        message = TMessage{client, ClesSouris(EtatDe(souris->modifiers(), souris->buttons())), MAKELPARAM(point.x(), point.y()), 0};
+      } else {
+        message = TMessage{MessageNonClient(client), WPARAM(code), MAKELPARAM(ecran.x(), ecran.y()), 0};
+      }
+      Envoyer(AControle, AEvenement, message);
+      // Mouse input never goes on to the parent, as Qt would do with an ignored event.
+      AEvenement->accept();
+      return true;
+    }
+    case QEvent::Enter:
+    case QEvent::Leave: {
+      if (AClient) return false;
+      TMessage message{type == QEvent::Enter ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0, 0};
+      Envoyer(AControle, AEvenement, message);
+      return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* cle = static_cast<QKeyEvent*>(AEvenement);
+      TMessage message{type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, VkDeQt(cle->key()),
+                       LPARAM(EtatDe(cle->modifiers(), Qt::NoButton)), 0};
+      bool rendre = Envoyer(AControle, AEvenement, message);
+      if (type == QEvent::KeyPress && message.Result == 0 && !cle->text().isEmpty()) {
+        for (QChar c : cle->text()) {
+          TMessage caractere{WM_CHAR, c.unicode(), 0, 0};
+          rendre = Envoyer(AControle, AEvenement, caractere) && rendre;
+        }
+      }
+      if (rendre) return false;
+      AEvenement->accept();
+      return true;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      // Notifications: the control hears of them, then Qt does its own handling.
+      TMessage message{type == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0};
+      Envoyer(AControle, AEvenement, message);
+      return false;
+    }
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate: {
+      if (AClient || AControle->Parent() != nullptr) return false;
+      const WPARAM actif = type == QEvent::WindowActivate ? 1 : 0;
+      TMessage nonClient{WM_NCACTIVATE, actif, 0, 0};
+      Envoyer(AControle, AEvenement, nonClient);
+      TMessage activation{WM_ACTIVATE, actif, 0, 0};
+      Envoyer(AControle, AEvenement, activation);
+      return false;
+    }
+    case QEvent::Show:
+    case QEvent::Hide: {
+      if (AClient) return false;
+      TMessage message{CM_VISIBLECHANGED, type == QEvent::Show ? 1u : 0u, 0, 0};
+      Envoyer(AControle, AEvenement, message);
+      return false;
+    }
+    case QEvent::Wheel: {
+      auto* roue = static_cast<QWheelEvent*>(AEvenement);
+      const QPoint ecran = roue->globalPosition().toPoint();
+      const WPARAM cles = ClesSouris(EtatDe(roue->modifiers(), roue->buttons())) |
+                          (WPARAM(static_cast<uint16_t>(int16_t(roue->angleDelta().y()))) << 16);
+      TMessage message{WM_MOUSEWHEEL, cles, MAKELPARAM(ecran.x(), ecran.y()), 0};
+      if (Envoyer(AControle, AEvenement, message)) return false;
+      AEvenement->accept();
+      return true;
+    }
+    case QEvent::Resize:
+      if (!AClient) {
+        AControle->InvalidateNC();
+        const TRect client = AControle->ClientRect();
+        AControle->Perform(WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
+      }
+      return false;
+    case QEvent::Close: {
+      TMessage message{WM_CLOSE, 0, 0, 0};
+      if (Envoyer(AControle, AEvenement, message)) return false;
+      AEvenement->ignore();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+TCadreWidget::TCadreWidget(TWinControl* AControle, QWidget* AParent) : QWidget(AParent), Controle(AControle) {
+  setMouseTracking(true);
+  setProperty(KProprieteControle, QVariant::fromValue<void*>(AControle));
+  if (AParent == nullptr) setWindowFlag(Qt::FramelessWindowHint);
+}
+
+namespace {
+
+// Exceptions of the handlers never cross Qt's dispatching: they go to the loop's handler.
+bool TraiterSansException(TWinControl* AControle, QWidget* AWidget, bool AClient, QEvent* AEvenement) {
+  try {
+    return TraiterEvenement(AControle, AWidget, AClient, AEvenement);
+  } catch (...) {
+    if (TApplication* application = TApplication::Instance()) application->HandleException(std::current_exception());
+    return true;
+  }
+}
+
+// After Qt's own handling of a key given back to it: keys never go on to the parent, as Qt does
+// with an ignored key event (the parent control had its chance through KeyPreview).
+bool EvenementRendu(QWidget*, QEvent* AEvenement, bool AResultat) {
+  if (AEvenement->type() == QEvent::KeyPress || AEvenement->type() == QEvent::KeyRelease) {
+    AEvenement->accept();
+    return true;
+  }
+  return AResultat;
+}
+
+}  // namespace
+
+bool TCadreWidget::event(QEvent* AEvenement) {
+  if (Controle != nullptr && TraiterSansException(Controle, this, false, AEvenement)) return true;
+  return EvenementRendu(this, AEvenement, QWidget::event(AEvenement));
+}
+
+TClientWidget::TClientWidget(TWinControl* AControle, QWidget* AParent) : QWidget(AParent), Controle(AControle) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setProperty(KProprieteControle, QVariant::fromValue<void*>(AControle));
+}
+
+bool TClientWidget::event(QEvent* AEvenement) {
+  if (Controle != nullptr && TraiterSansException(Controle, this, true, AEvenement)) return true;
+  return EvenementRendu(this, AEvenement, QWidget::event(AEvenement));
+}
+
+TWinControl::TWinControl(TWinControl* AParent) : FImpl(std::make_unique<TImpl>()), FParent(AParent) {
+  QWidget* parent = AParent != nullptr ? AParent->ClientHandle() : nullptr;
+  FImpl->Cadre = new TCadreWidget(this, parent);
+  FImpl->Client = new TClientWidget(this, FImpl->Cadre);
+  FImpl->Cadre->setFocusProxy(FImpl->Client);
+  if (AParent != nullptr) {
+    AParent->FEnfants.push_back(this);
+    FImpl->Cadre->show();
+  }
+  FImpl->Client->show();
+}
+
+TWinControl::~TWinControl() {
+  // The owned children go first, while their parent's widgets still exist.
+  FPossedes.clear();
+  for (TWinControl* enfant : FEnfants) enfant->FParent = nullptr;
+  if (FParent != nullptr) FParent->RetirerEnfant(this);
+  FImpl->CanvasFenetre.reset();
+  FImpl->PeintreEnregistrement.reset();
+  if (FImpl->Cadre) {
+    FImpl->Cadre->Controle = nullptr;
+    if (FImpl->Client) FImpl->Client->Controle = nullptr;
+    delete FImpl->Cadre.data();
+  }
+}
+
+void TWinControl::RetirerEnfant(TWinControl* AEnfant) {
+  FEnfants.erase(std::remove(FEnfants.begin(), FEnfants.end(), AEnfant), FEnfants.end());
+}
+
+void TWinControl::Posseder(std::unique_ptr<TWinControl> AEnfant) {
+  if (AEnfant) FPossedes.push_back(std::move(AEnfant));
+}
+
+QWidget* TWinControl::Handle() const { return FImpl->Cadre; }
+QWidget* TWinControl::ClientHandle() const { return FImpl->Client; }
+TCanvas* TWinControl::Canvas() const { return FImpl->CanvasPeinture; }
+
+TWinControl* TWinControl::DepuisWidget(const QWidget* AWidget) {
+  for (const QWidget* w = AWidget; w != nullptr; w = w->parentWidget()) {
+    const QVariant valeur = w->property(KProprieteControle);
+    if (valeur.isValid()) return static_cast<TWinControl*>(valeur.value<void*>());
+  }
+  return nullptr;
+}
+
+void TWinControl::WndProc(TMessage& AMessage) { DefaultHandler(AMessage); }
+
+LRESULT TWinControl::Perform(unsigned AMsg, WPARAM AWParam, LPARAM ALParam) {
+  TMessage message{AMsg, AWParam, ALParam, 0};
+  TPortee portee(*FImpl, nullptr);
+  WndProc(message);
+  return message.Result;
+}
+
+void TWinControl::PostMessage(unsigned AMsg, WPARAM AWParam, LPARAM ALParam) {
+  QCoreApplication::postEvent(FImpl->Cadre, new TMessagePoste(TMessage{AMsg, AWParam, ALParam, 0}));
+}
+
+void TWinControl::DefaultHandler(TMessage& AMessage) {
+  const bool depuisQt = FImpl->EvenementCourant != nullptr;
+  switch (AMessage.Msg) {
+    case WM_NCHITTEST: {
+      const QPoint point = FImpl->Cadre->mapFromGlobal(QPoint(GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)));
+      if (!FImpl->Cadre->rect().contains(point)) AMessage.Result = HTNOWHERE;
+      else if (ClientDansFenetre().Contient({point.x(), point.y()})) AMessage.Result = HTCLIENT;
+      else AMessage.Result = HTBORDER;
+      return;
+    }
+    case WM_NCCALCSIZE: {
+      auto* rectangle = reinterpret_cast<TRect*>(AMessage.LParam);
+      const int bord = std::min({FBorderWidth, rectangle->Width() / 2, rectangle->Height() / 2});
+      *rectangle = Rect(rectangle->Left + bord, rectangle->Top + bord, rectangle->Right - bord, rectangle->Bottom - bord);
+      return;
+    }
+    case WM_NCPAINT:
+      if (Canvas() != nullptr) PaintNC(*Canvas());
+      return;
+    case WM_PAINT:
+      if (Canvas() != nullptr) {
+        Paint(*Canvas());
+        if (OnPaint) OnPaint(this, *Canvas());
+      }
+      return;
+    case WM_SIZE:
+      Resize();
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK: {
+      const bool double_ = AMessage.Msg == WM_LBUTTONDBLCLK || AMessage.Msg == WM_RBUTTONDBLCLK;
+      const TMouseButton bouton = AMessage.Msg == WM_LBUTTONDOWN || AMessage.Msg == WM_LBUTTONDBLCLK ? TMouseButton::mbLeft
+                                  : AMessage.Msg == WM_MBUTTONDOWN                                     ? TMouseButton::mbMiddle
+                                                                                                       : TMouseButton::mbRight;
+      if (bouton == TMouseButton::mbLeft) FClicArme = !double_;
+      if (double_ && OnDblClick) OnDblClick(this);
+      if (OnMouseDown)
+        OnMouseDown(this, bouton, EtatDeCles(AMessage.WParam) | (double_ ? unsigned(ssDouble) : 0u), GET_X_LPARAM(AMessage.LParam),
+                    GET_Y_LPARAM(AMessage.LParam));
+      return;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      const TMouseButton bouton = AMessage.Msg == WM_LBUTTONUP ? TMouseButton::mbLeft
+                                  : AMessage.Msg == WM_MBUTTONUP ? TMouseButton::mbMiddle
+                                                                 : TMouseButton::mbRight;
+      const int x = GET_X_LPARAM(AMessage.LParam), y = GET_Y_LPARAM(AMessage.LParam);
+      if (OnMouseUp) OnMouseUp(this, bouton, EtatDeCles(AMessage.WParam), x, y);
+      if (bouton == TMouseButton::mbLeft && FClicArme) {
+        FClicArme = false;
+        if (ClientRect().Contient({x, y}) && OnClick) OnClick(this);
+      }
+      return;
+    }
+    case WM_MOUSEMOVE:
+      if (OnMouseMove) OnMouseMove(this, EtatDeCles(AMessage.WParam), GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam));
+      return;
+    case WM_NCLBUTTONDOWN:
+      if (AMessage.WParam == HTCAPTION) StartSystemMove();
+      else if (AMessage.WParam >= HTLEFT && AMessage.WParam <= HTBOTTOMRIGHT) StartSystemResize(LRESULT(AMessage.WParam));
+      return;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      uint16_t cle = static_cast<uint16_t>(AMessage.WParam);
+      const TShiftState etat = static_cast<TShiftState>(AMessage.LParam);
+      const bool bas = AMessage.Msg == WM_KEYDOWN;
+      TWinControl* apercu = FormeApercu();
+      if (apercu != nullptr && apercu != this && apercu->KeyPreview()) {
+        const TKeyEvent& evenement = bas ? apercu->OnKeyDown : apercu->OnKeyUp;
+        if (evenement) evenement(apercu, cle, etat);
+      }
+      const TKeyEvent& evenement = bas ? OnKeyDown : OnKeyUp;
+      if (cle != 0 && evenement) evenement(this, cle, etat);
+      if (cle == 0) AMessage.Result = 1;
+      else FImpl->RendreAQt = depuisQt;
+      return;
+    }
+    case WM_SYSCOMMAND:
+      switch (AMessage.WParam & 0xFFF0) {
+        case SC_CLOSE: Perform(WM_CLOSE); break;
+        case SC_MOVE: StartSystemMove(); break;
+        case SC_MAXIMIZE: FImpl->Cadre->showMaximized(); break;
+        case SC_MINIMIZE: FImpl->Cadre->showMinimized(); break;
+        case SC_RESTORE: FImpl->Cadre->showNormal(); break;
+        default: break;
+      }
+      return;
+    case WM_CLOSE:
+      if (depuisQt) FImpl->RendreAQt = true;
+      else Hide();
+      return;
+    default:
+      FImpl->RendreAQt = depuisQt;
+      return;
+  }
+}
+
+TWinControl* TWinControl::FormeApercu() const {
+  const TWinControl* c = this;
+  while (c->FParent != nullptr) c = c->FParent;
+  return const_cast<TWinControl*>(c);
+}
+
+int TWinControl::Left() const { return FImpl->Cadre->x(); }
+int TWinControl::Top() const { return FImpl->Cadre->y(); }
+int TWinControl::Width() const { return FImpl->Cadre->width(); }
+int TWinControl::Height() const { return FImpl->Cadre->height(); }
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const bool memeTaille = AWidth == Width() && AHeight == Height();
+  FImpl->Cadre->setGeometry(ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight));
+  // A hidden widget receives its resize event only when shown: the client is placed now.
+  if (!memeTaille) InvalidateNC();
+}
+
+TRect TWinControl::ClientDansFenetre() const { return DeQRect(FImpl->Client->geometry()); }
+
+TRect TWinControl::ClientRect() const { return Rect(0, 0, FImpl->Client->width(), FImpl->Client->height()); }
+
+TPoint TWinControl::ClientToScreen(TPoint P) const {
+  const QPoint p = FImpl->Client->mapToGlobal(QPoint(P.X, P.Y));
+  return {p.x(), p.y()};
+}
+
+TPoint TWinControl::ScreenToClient(TPoint P) const {
+  const QPoint p = FImpl->Client->mapFromGlobal(QPoint(P.X, P.Y));
+  return {p.x(), p.y()};
+}
+
+void TWinControl::InvalidateNC() {
+  TRect rectangle = Rect(0, 0, Width(), Height());
+  Perform(WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&rectangle));
+  if (rectangle.Width() < 0) rectangle.Right = rectangle.Left;
+  if (rectangle.Height() < 0) rectangle.Bottom = rectangle.Top;
+  FImpl->Client->setGeometry(VersQRect(rectangle));
+  FImpl->Cadre->update();
+}
+
+void TWinControl::SetBorderWidth(int AValeur) {
+  FBorderWidth = std::max(0, AValeur);
+  InvalidateNC();
+}
+
+bool TWinControl::Visible() const { return !FImpl->Cadre->isHidden(); }
+
+void TWinControl::SetVisible(bool AVisible) {
+  if (AVisible == Visible()) return;
+  FImpl->Cadre->setVisible(AVisible);
+}
+
+bool TWinControl::Enabled() const { return FImpl->Cadre->isEnabledTo(nullptr) && FImpl->Cadre->isEnabled(); }
+
+void TWinControl::SetEnabled(bool AEnabled) {
+  if (AEnabled == FImpl->Cadre->isEnabled()) return;
+  FImpl->Cadre->setEnabled(AEnabled);
+  Perform(CM_ENABLEDCHANGED);
+}
+
+void TWinControl::SetColor(TColor AColor) {
+  FColor = AColor;
+  Invalidate();
+}
+
+void TWinControl::SetHint(const std::u16string& AHint) {
+  FHint = AHint;
+  FImpl->Cadre->setToolTip(VersQString(AHint));
+}
+
+void TWinControl::Invalidate() {
+  FImpl->AMontrer.reset();
+  FImpl->Cadre->update();
+  FImpl->Client->update();
+}
+
+void TWinControl::Update() {
+  FImpl->Cadre->repaint();
+}
+
+void TWinControl::Paint(TCanvas& ACanvas) {
+  ACanvas.Brush.Color = FColor;
+  ACanvas.Brush.Style = TBrushStyle::bsSolid;
+  ACanvas.FillRect(ClientRect());
+}
+
+void TWinControl::PaintNC(TCanvas& ACanvas) {
+  const TRect client = ClientDansFenetre();
+  QPainter& peintre = *ACanvas.Painter();
+  const QRegion cadre = QRegion(FImpl->Cadre->rect()).subtracted(VersQRect(client));
+  for (const QRect& morceau : cadre) peintre.fillRect(morceau, VersQColor(FColor));
+}
+
+void TWinControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+TCanvas& TWinControl::GetWindowDC() {
+  if (!FImpl->CanvasFenetre) {
+    FImpl->Enregistrement = std::make_unique<QPicture>();
+    FImpl->PeintreEnregistrement = std::make_unique<QPainter>(FImpl->Enregistrement.get());
+    FImpl->CanvasFenetre = std::make_unique<TCanvas>(FImpl->PeintreEnregistrement.get());
+  }
+  return *FImpl->CanvasFenetre;
+}
+
+void TWinControl::ReleaseDC() {
+  if (!FImpl->CanvasFenetre) return;
+  FImpl->CanvasFenetre.reset();
+  FImpl->PeintreEnregistrement->end();
+  FImpl->PeintreEnregistrement.reset();
+  FImpl->AMontrer = std::move(FImpl->Enregistrement);
+  FImpl->Cadre->update();
+  FImpl->Client->update();
+}
+
+void TWinControl::ScrollWindow(int DX, int DY) { FImpl->Client->scroll(DX, DY); }
+
+void TWinControl::SetWindowRgn(const TRegion* ARegion, bool ARedessiner) {
+  if (ARegion == nullptr) {
+    FRegion.reset();
+    FImpl->Cadre->clearMask();
+  } else {
+    FRegion = std::make_unique<TRegion>(*ARegion);
+    FImpl->Cadre->setMask(RegionDe(*FRegion));
+  }
+  if (ARedessiner) FImpl->Cadre->update();
+}
+
+TBitmap TWinControl::Capturer() {
+  FImpl->Cadre->ensurePolished();
+  QImage image = FImpl->Cadre->grab(FImpl->Cadre->rect()).toImage().convertToFormat(QImage::Format_ARGB32);
+  if (FRegion) {
+    const QRegion& region = RegionDe(*FRegion);
+    for (int y = 0; y < image.height(); ++y) {
+      QRgb* ligne = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (!region.contains(QPoint(x, y))) ligne[x] = 0;
+    }
+  }
+  TBitmap bitmap;
+  bitmap.SetSize(1, 1);
+  bitmap.SetAlphaFormat(true);
+  ImageDe(bitmap) = std::move(image);
+  return bitmap;
+}
+
+namespace {
+
+QWindow* FenetreDe(QWidget* ACadre) {
+  QWidget* fenetre = ACadre->window();
+  return fenetre != nullptr ? fenetre->windowHandle() : nullptr;
+}
+
+}  // namespace
+
+bool TWinControl::StartSystemMove() {
+  QWindow* fenetre = FenetreDe(FImpl->Cadre);
+  const bool acceptee = fenetre != nullptr && fenetre->startSystemMove();
+  FDemandeSysteme = TDemandeSysteme{TDemandeSysteme::Deplacement, HTCAPTION, acceptee};
+  return acceptee;
+}
+
+bool TWinControl::StartSystemResize(LRESULT ACodeHit) {
+  Qt::Edges bords;
+  if (ACodeHit == HTLEFT || ACodeHit == HTTOPLEFT || ACodeHit == HTBOTTOMLEFT) bords |= Qt::LeftEdge;
+  if (ACodeHit == HTRIGHT || ACodeHit == HTTOPRIGHT || ACodeHit == HTBOTTOMRIGHT) bords |= Qt::RightEdge;
+  if (ACodeHit == HTTOP || ACodeHit == HTTOPLEFT || ACodeHit == HTTOPRIGHT) bords |= Qt::TopEdge;
+  if (ACodeHit == HTBOTTOM || ACodeHit == HTBOTTOMLEFT || ACodeHit == HTBOTTOMRIGHT) bords |= Qt::BottomEdge;
+  QWindow* fenetre = FenetreDe(FImpl->Cadre);
+  const bool acceptee = fenetre != nullptr && bords != Qt::Edges() && fenetre->startSystemResize(bords);
+  FDemandeSysteme = TDemandeSysteme{TDemandeSysteme::Redimensionnement, ACodeHit, acceptee};
+  return acceptee;
+}

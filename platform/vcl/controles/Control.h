@@ -1,0 +1,163 @@
+#pragma once
+// TWinControl: a windowed control. Its window is a frame widget holding a client widget placed at
+// the rectangle that WM_NCCALCSIZE answers; WM_NCPAINT paints the frame around it, WM_PAINT the
+// client (Paint, OnPaint). Every Qt event of both widgets becomes a TMessage through the virtual
+// WndProc; DefaultHandler does the platform's handling and hands what it does not handle back to
+// Qt. Mouse input is hit-tested first (WM_NCHITTEST): HTCLIENT gives client messages at client
+// coordinates, other codes non-client ones; HTCAPTION and the edge codes start a system move or
+// resize. Children are placed in their parent's client area. Main thread only; a control owns its
+// widgets, and destroying a parent destroys the children it owns.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/controles/Messages.h"
+#include "platform/vcl/graphique/Bitmap.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/Region.h"
+
+class QWidget;
+
+// What the last system move or resize request of a window was, and whether the windowing system
+// took it (the offscreen platform never does).
+struct TDemandeSysteme {
+  enum TNature { Aucune, Deplacement, Redimensionnement } Nature = Aucune;
+  LRESULT CodeHit = HTNOWHERE;
+  bool Acceptee = false;
+};
+
+class TWinControl {
+ public:
+  using TNotifyEvent = std::function<void(TWinControl* ASender)>;
+  using TMouseEvent = std::function<void(TWinControl* ASender, TMouseButton, TShiftState, int X, int Y)>;
+  using TMouseMoveEvent = std::function<void(TWinControl* ASender, TShiftState, int X, int Y)>;
+  using TKeyEvent = std::function<void(TWinControl* ASender, uint16_t& AKey, TShiftState)>;
+  using TPaintEvent = std::function<void(TWinControl* ASender, TCanvas& ACanvas)>;
+
+  // A control placed in AParent's client area (none: a top-level window, hidden until shown).
+  explicit TWinControl(TWinControl* AParent = nullptr);
+  virtual ~TWinControl();
+  TWinControl(const TWinControl&) = delete;
+  TWinControl& operator=(const TWinControl&) = delete;
+
+  // Messages.
+  virtual void WndProc(TMessage& AMessage);
+  virtual void DefaultHandler(TMessage& AMessage);
+  LRESULT Perform(unsigned AMsg, WPARAM AWParam = 0, LPARAM ALParam = 0);
+  // Queues the message for this control; dropped when the control is destroyed first.
+  void PostMessage(unsigned AMsg, WPARAM AWParam = 0, LPARAM ALParam = 0);
+
+  // Tree.
+  TWinControl* Parent() const { return FParent; }
+  int ControlCount() const { return static_cast<int>(FEnfants.size()); }
+  TWinControl* Controls(int AIndex) const { return FEnfants.at(size_t(AIndex)); }
+  // Takes ownership of a child created with this control as its parent.
+  void Posseder(std::unique_ptr<TWinControl> AEnfant);
+  std::u16string Name;
+
+  // Geometry: bounds in the parent's client coordinates (screen for a window).
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  TRect BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }
+  // The client area: (0, 0, client width, client height), and its place in the window.
+  TRect ClientRect() const;
+  TRect ClientDansFenetre() const;
+  TPoint ClientToScreen(TPoint P) const;
+  TPoint ScreenToClient(TPoint P) const;
+  // Asks WM_NCCALCSIZE again and moves the client widget; the frame is repainted.
+  void InvalidateNC();
+  // The inset of the client area that the default WM_NCCALCSIZE applies on each side.
+  int BorderWidth() const { return FBorderWidth; }
+  virtual void SetBorderWidth(int AValeur);
+
+  bool Visible() const;
+  virtual void SetVisible(bool AVisible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const;
+  void SetEnabled(bool AEnabled);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor AColor);
+  TFont Font;
+  std::u16string Hint() const { return FHint; }
+  void SetHint(const std::u16string& AHint);
+
+  // Painting.
+  virtual void Invalidate();
+  // Paints what is invalid now.
+  void Update();
+  void Repaint() { Invalidate(); Update(); }
+  // The canvas of the paint under way, else none.
+  TCanvas* Canvas() const;
+  // A canvas over the whole window usable outside a paint: what it draws shows at the next paint
+  // (the windowing system paints only there). Valid until ReleaseDC.
+  TCanvas& GetWindowDC();
+  void ReleaseDC();
+  // Scrolls the client area's pixels by (DX, DY); the uncovered part is repainted.
+  void ScrollWindow(int DX, int DY);
+  // The window region (a copy is kept): outside it nothing shows and no mouse input arrives.
+  // None: the whole window.
+  void SetWindowRgn(const TRegion* ARegion, bool ARedessiner = true);
+  const TRegion* WindowRgn() const { return FRegion.get(); }
+  // The window as it shows: frame, client, children; outside its region the pixels are
+  // transparent.
+  TBitmap Capturer();
+
+  // Called once after a stored description has set the control up (its children included).
+  virtual void Loaded() {}
+  // True while a stored description is being read into the control.
+  bool EnChargement = false;
+
+  // System move and resize of the window holding this control, as asked by non-client presses.
+  virtual bool StartSystemMove();
+  virtual bool StartSystemResize(LRESULT ACodeHit);
+  const TDemandeSysteme& DerniereDemandeSysteme() const { return FDemandeSysteme; }
+
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TPaintEvent OnPaint;
+  TNotifyEvent OnResize;
+
+  // The widgets (for the platform layer and the tests' input).
+  QWidget* Handle() const;
+  QWidget* ClientHandle() const;
+  // The control whose frame or client widget is AWidget or holds it.
+  static TWinControl* DepuisWidget(const QWidget* AWidget);
+
+  struct TImpl;
+  TImpl& Impl() const { return *FImpl; }
+
+ protected:
+  // Paints the client area; by default fills it with Color.
+  virtual void Paint(TCanvas& ACanvas);
+  // Paints the frame outside the client area; by default fills it with Color.
+  virtual void PaintNC(TCanvas& ACanvas);
+  virtual void Resize();
+  // The form whose KeyPreview sees the keys of this control first, or none.
+  virtual TWinControl* FormeApercu() const;
+  virtual bool KeyPreview() const { return false; }
+
+ private:
+  friend class TCadreWidget;
+  friend class TClientWidget;
+  void RetirerEnfant(TWinControl* AEnfant);
+  std::unique_ptr<TImpl> FImpl;
+  TWinControl* FParent = nullptr;
+  std::vector<TWinControl*> FEnfants;
+  std::vector<std::unique_ptr<TWinControl>> FPossedes;
+  int FBorderWidth = 0;
+  TColor FColor = 0xF0F0F0;
+  std::u16string FHint;
+  std::unique_ptr<TRegion> FRegion;
+  TDemandeSysteme FDemandeSysteme;
+  bool FClicArme = false;
+};

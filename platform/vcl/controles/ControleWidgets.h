@@ -1,0 +1,59 @@
+#pragma once
+// The two widgets of a windowed control, for the .cpp files of the controls only: the frame (the
+// whole window) and the client widget inside it. Both turn their Qt events into messages of the
+// control and give back to Qt what DefaultHandler leaves to it.
+#include <QEvent>
+#include <QPicture>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+#include "platform/vcl/controles/Control.h"
+
+class QPainter;
+
+// Events that carry a posted message.
+QEvent::Type TypeMessagePoste();
+
+class TMessagePoste : public QEvent {
+ public:
+  explicit TMessagePoste(const TMessage& AMessage) : QEvent(TypeMessagePoste()), Message(AMessage) {}
+  TMessage Message;
+};
+
+class TCadreWidget : public QWidget {
+ public:
+  TCadreWidget(TWinControl* AControle, QWidget* AParent);
+  bool event(QEvent* AEvenement) override;
+  bool EvenementQt(QEvent* AEvenement) { return QWidget::event(AEvenement); }
+  TWinControl* Controle;
+};
+
+class TClientWidget : public QWidget {
+ public:
+  TClientWidget(TWinControl* AControle, QWidget* AParent);
+  bool event(QEvent* AEvenement) override;
+  bool EvenementQt(QEvent* AEvenement) { return QWidget::event(AEvenement); }
+  TWinControl* Controle;
+};
+
+struct TWinControl::TImpl {
+  QPointer<TCadreWidget> Cadre;
+  QPointer<TClientWidget> Client;
+  // The Qt event whose message is being handled, and whether DefaultHandler gives it back to Qt.
+  QEvent* EvenementCourant = nullptr;
+  bool RendreAQt = false;
+  // The painter of the paint under way.
+  QPainter* PeintreCourant = nullptr;
+  TCanvas* CanvasPeinture = nullptr;
+  // What the window device context drew outside a paint, shown at the next paints.
+  std::unique_ptr<QPicture> Enregistrement;
+  std::unique_ptr<QPainter> PeintreEnregistrement;
+  std::unique_ptr<TCanvas> CanvasFenetre;
+  std::unique_ptr<QPicture> AMontrer;
+};
+
+// Dispatches one Qt event of AWidget (the frame or the client of AControle) as messages; true when
+// the event was handled.
+bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QEvent* AEvenement);

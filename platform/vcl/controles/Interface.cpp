@@ -1,0 +1,33 @@
+#include "platform/vcl/controles/Interface.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+int gArgc = 1;
+char gNom[] = "ControleurSV";
+char* gArgv[] = {gNom, nullptr};
+
+bool Defini(const char* ANom) {
+  const char* valeur = std::getenv(ANom);
+  return valeur != nullptr && *valeur != 0;
+}
+}  // namespace
+
+bool AffichageDisponible() { return Defini("DISPLAY") || Defini("WAYLAND_DISPLAY") || Defini("QT_QPA_PLATFORM"); }
+
+bool InterfaceActive() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+bool InitialiserInterface() {
+  if (InterfaceActive()) return true;
+  if (QCoreApplication::instance() != nullptr)
+    throw std::logic_error("Application Qt Core déjà créée : pas de fenêtres possibles");
+  if (!AffichageDisponible()) return false;
+  // Lives for the rest of the run, as the program's widgets do.
+  static QApplication* application = new QApplication(gArgc, gArgv);
+  (void)application;
+  return true;
+}

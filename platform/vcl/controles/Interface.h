@@ -1,0 +1,13 @@
+#pragma once
+// The widget side of the application: a display (or the offscreen platform) gives a Qt widget
+// application, created before the TApplication that then runs its loop; service runs without
+// display keep the Qt Core application and create no widget.
+#include <string>
+
+// True when a display or a platform plug-in is named (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM).
+bool AffichageDisponible();
+// Creates the widget application when none exists and a display is available; true when a widget
+// application lives afterwards. Raises when a Qt Core application already exists without widgets.
+bool InitialiserInterface();
+// True when the living Qt application can create widgets.
+bool InterfaceActive();

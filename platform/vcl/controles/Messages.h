@@ -1,0 +1,69 @@
+#pragma once
+// Window messages: TMessage, the numbers of the messages the controls handle, hit-test codes,
+// virtual keys, and the registration of private messages (each name gets its own number, the
+// same for the whole run). Mouse messages carry their point in LParam (MAKELPARAM): client
+// coordinates for client messages, screen coordinates for non-client ones, whose WParam is the
+// hit-test code.
+#include <cstdint>
+#include <string>
+
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+
+struct TMessage {
+  unsigned Msg = 0;
+  WPARAM WParam = 0;
+  LPARAM LParam = 0;
+  LRESULT Result = 0;
+};
+
+constexpr LPARAM MAKELPARAM(int ABas, int AHaut) {
+  return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(ABas)) |
+                             (static_cast<uint32_t>(static_cast<uint16_t>(AHaut)) << 16));
+}
+constexpr int GET_X_LPARAM(LPARAM L) { return static_cast<int16_t>(L & 0xFFFF); }
+constexpr int GET_Y_LPARAM(LPARAM L) { return static_cast<int16_t>((L >> 16) & 0xFFFF); }
+
+constexpr unsigned WM_NULL = 0x0000, WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_SETFOCUS = 0x0007,
+                   WM_KILLFOCUS = 0x0008, WM_ENABLE = 0x000A, WM_PAINT = 0x000F, WM_CLOSE = 0x0010,
+                   WM_ERASEBKGND = 0x0014, WM_SHOWWINDOW = 0x0018, WM_ACTIVATEAPP = 0x001C,
+                   WM_NCCALCSIZE = 0x0083, WM_NCHITTEST = 0x0084, WM_NCPAINT = 0x0085, WM_NCACTIVATE = 0x0086,
+                   WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN = 0x00A1, WM_NCLBUTTONUP = 0x00A2,
+                   WM_NCLBUTTONDBLCLK = 0x00A3, WM_NCRBUTTONDOWN = 0x00A4, WM_NCRBUTTONUP = 0x00A5,
+                   WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSCOMMAND = 0x0112,
+                   WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
+                   WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
+                   WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
+                   WM_MOUSEWHEEL = 0x020A, WM_USER = 0x0400;
+constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_MOUSEENTER = CM_BASE + 19,
+                   CM_MOUSELEAVE = CM_BASE + 20, CM_VISIBLECHANGED = CM_BASE + 22;
+
+// WM_SYSCOMMAND commands.
+constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
+                 SC_CLOSE = 0xF060, SC_RESTORE = 0xF120;
+
+// WM_NCHITTEST answers.
+constexpr LRESULT HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12,
+                  HTTOPLEFT = 13, HTTOPRIGHT = 14, HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17,
+                  HTBORDER = 18, HTOBJECT = 19;
+
+// Mouse-message key flags (WParam of client mouse messages).
+constexpr WPARAM MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;
+
+// Virtual keys; letters and digits are their upper-case ASCII codes.
+constexpr uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+                   VK_MENU = 0x12, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21,
+                   VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
+                   VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70;
+
+// Modal results.
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7;
+
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+using TShiftState = unsigned;
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The number of the private message of this name, from 0xC000 up; the same name always gets the
+// same number. Thread-safe.
+unsigned RegisterWindowMessage(const std::u16string& ANom);

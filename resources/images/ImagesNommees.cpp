@@ -1,0 +1,120 @@
+#include "resources/images/ImagesNommees.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/vcl/graphique/Canvas.h"
+
+namespace {
+
+constexpr int KCote = 16;
+
+TColor Teinte(int AIndex) { return JeuOlive()[size_t(AIndex)]; }
+
+void Croix(TCanvas& C, int AMarge) {
+  C.Pen.Color = Teinte(7);
+  C.Pen.Width = 2;
+  C.MoveTo(AMarge, AMarge);
+  C.LineTo(KCote - AMarge, KCote - AMarge);
+  C.MoveTo(KCote - AMarge, AMarge);
+  C.LineTo(AMarge, KCote - AMarge);
+}
+
+void Dessiner(TCanvas& C, const std::u16string& ANom) {
+  C.Pen.Color = Teinte(7);
+  C.Pen.Width = 1;
+  C.Brush.Color = Teinte(4);
+  if (ANom == u"CroixPourFermetureFenetre") {
+    Croix(C, 4);
+  } else if (ANom == u"CroixPourFicheCours") {
+    C.Rectangle(2, 2, 14, 14);
+    Croix(C, 5);
+  } else if (ANom == u"Pimbolt") {
+    C.Ellipse(2, 1, 14, 13);
+    C.Brush.Color = Teinte(0);
+    C.Ellipse(4, 4, 7, 7);
+    C.Ellipse(9, 4, 12, 7);
+    C.Brush.Color = Teinte(6);
+    C.Rectangle(5, 13, 11, 16);
+  } else if (ANom == u"OutilsPourBandeauTitre") {
+    C.Brush.Color = Teinte(5);
+    C.Ellipse(3, 3, 13, 13);
+    C.Brush.Color = clFuchsia;
+    C.Ellipse(6, 6, 10, 10);
+  } else if (ANom == u"PhotoPourBandeauTitre") {
+    C.Rectangle(1, 4, 15, 14);
+    C.Brush.Color = Teinte(1);
+    C.Ellipse(5, 6, 11, 12);
+    C.Brush.Color = Teinte(6);
+    C.FillRect(Rect(3, 2, 7, 4));
+  } else if (ANom == u"ContactPourBandeauTitre") {
+    C.Ellipse(5, 1, 11, 7);
+    C.RoundRect(2, 8, 14, 16, 6, 6);
+  } else if (ANom == u"PunaisePourBandeauTitre") {
+    C.Brush.Color = Teinte(5);
+    C.Ellipse(4, 1, 12, 9);
+    C.Pen.Color = Teinte(7);
+    C.MoveTo(8, 9);
+    C.LineTo(8, 16);
+  } else if (ANom == u"AssistantSaisieAppreciation") {
+    C.Rectangle(2, 1, 14, 15);
+    for (int y = 4; y < 13; y += 3) {
+      C.MoveTo(4, y);
+      C.LineTo(12, y);
+    }
+  } else if (ANom == u"PleinEcranPourBandeauTitre") {
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(2, 2, 14, 14);
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Brush.Color = Teinte(6);
+    C.FillRect(Rect(2, 2, 14, 5));
+  } else if (ANom == u"OrdreChronologiquePourBandeauTitre") {
+    C.Brush.Color = Teinte(1);
+    C.Ellipse(1, 1, 15, 15);
+    C.MoveTo(8, 3);
+    C.LineTo(8, 8);
+    C.LineTo(12, 8);
+  } else {
+    throw std::invalid_argument("Image nommée inconnue");
+  }
+}
+
+}  // namespace
+
+const std::vector<TColor>& JeuOlive() {
+  static const std::vector<TColor> jeu{0xE5FFFE, 0xD9FFFE, 0xC2F2F1, 0x8DD9D6, 0x66CCC9, 0x3EB3AF, 0x1C8C89, 0x0A6663};
+  return jeu;
+}
+
+const std::vector<std::u16string>& NomsImagesStandard() {
+  static const std::vector<std::u16string> noms{
+      u"CroixPourFermetureFenetre", u"CroixPourFicheCours",     u"Pimbolt",
+      u"OutilsPourBandeauTitre",    u"PhotoPourBandeauTitre",   u"ContactPourBandeauTitre",
+      u"PunaisePourBandeauTitre",   u"AssistantSaisieAppreciation", u"PleinEcranPourBandeauTitre",
+      u"OrdreChronologiquePourBandeauTitre"};
+  return noms;
+}
+
+TBitmap DessinerImageNommee(const std::u16string& ANom) {
+  TBitmap image(KCote, KCote);
+  TCanvas& c = image.Canvas();
+  c.Brush.Color = clFuchsia;
+  c.FillRect(Rect(0, 0, KCote, KCote));
+  Dessiner(c, ANom);
+  image.LibererCanvas();
+  image.Transparent = true;
+  image.TransparentColor = clFuchsia;
+  return image;
+}
+
+void GenererModuleImages(const std::string& ADossier) {
+  const std::filesystem::path dossier = std::filesystem::path(ADossier) / "BITMAP";
+  std::filesystem::create_directories(dossier);
+  for (const std::u16string& nom : NomsImagesStandard()) {
+    const TOctets png = DessinerImageNommee(nom).SaveToPng();
+    std::ofstream fichier(dossier / std::string(nom.begin(), nom.end()), std::ios::binary | std::ios::trunc);
+    fichier.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (!fichier) throw std::runtime_error("Image non écrite dans " + dossier.string());
+  }
+}

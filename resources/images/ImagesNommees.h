@@ -1,0 +1,17 @@
+#pragma once
+// The named pictures that the program reads from its resource module, drawn here in the reference
+// colour set "Olive" on magenta (0xFF00FF, the transparent colour), and the writing of a resource
+// module folder holding them ("BITMAP/<name>", PNG data).
+#include <string>
+#include <vector>
+
+#include "platform/vcl/graphique/Bitmap.h"
+
+// The eight shades of "Olive", lightest first.
+const std::vector<TColor>& JeuOlive();
+// The names of the standard pictures of every skin.
+const std::vector<std::u16string>& NomsImagesStandard();
+// The picture of that name (16 × 16); raises std::invalid_argument for an unknown name.
+TBitmap DessinerImageNommee(const std::u16string& ANom);
+// Writes every named picture into ADossier/BITMAP/.
+void GenererModuleImages(const std::string& ADossier);

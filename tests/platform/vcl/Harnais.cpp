@@ -1,0 +1,77 @@
+#include "tests/platform/vcl/Harnais.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/vcl/controles/Interface.h"
+
+namespace {
+
+class TEnvironnementInterface : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_FONT_DPI", "96", 1);
+    ASSERT_TRUE(InitialiserInterface());
+  }
+};
+
+const auto* const gEnvironnement = ::testing::AddGlobalTestEnvironment(new TEnvironnementInterface);
+
+}  // namespace
+
+std::string CheminReference(const std::string& ANom) {
+  return (std::filesystem::path(__FILE__).parent_path() / "references" / ANom).string();
+}
+
+bool ModeGolden() {
+  const char* valeur = std::getenv("SOLVARA_GOLDEN");
+  return valeur != nullptr && *valeur != 0;
+}
+
+std::string ComparerImages(const TBitmap& AObtenue, const TBitmap& AAttendue) {
+  if (AObtenue.Width() != AAttendue.Width() || AObtenue.Height() != AAttendue.Height())
+    return "tailles différentes : " + std::to_string(AObtenue.Width()) + "x" + std::to_string(AObtenue.Height()) + " au lieu de " +
+           std::to_string(AAttendue.Width()) + "x" + std::to_string(AAttendue.Height());
+  long differents = 0;
+  for (int y = 0; y < AObtenue.Height(); ++y) {
+    const TypeCouleurRGB* a = AObtenue.ScanLine(y);
+    const TypeCouleurRGB* b = AAttendue.ScanLine(y);
+    for (int x = 0; x < AObtenue.Width(); ++x) {
+      auto ecart = [](uint8_t u, uint8_t v) { return std::abs(int(u) - int(v)); };
+      const bool alphas = AObtenue.AlphaFormat() && AAttendue.AlphaFormat();
+      if (ecart(a[x].Rouge, b[x].Rouge) > 8 || ecart(a[x].Vert, b[x].Vert) > 8 || ecart(a[x].Bleu, b[x].Bleu) > 8 ||
+          (alphas && ecart(a[x].Reserved, b[x].Reserved) > 8))
+        ++differents;
+    }
+  }
+  const long total = long(AObtenue.Width()) * AObtenue.Height();
+  if (differents * 1000 <= total * 5) return "";
+  return std::to_string(differents) + " pixels différents sur " + std::to_string(total);
+}
+
+std::string ComparerAReference(const TBitmap& APicture, const std::string& ANom) {
+  const std::string chemin = CheminReference(ANom);
+  if (ModeGolden()) {
+    APicture.SaveToFile(chemin);
+    return "";
+  }
+  TBitmap reference;
+  try {
+    reference.LoadFromFile(chemin);
+  } catch (const std::exception& e) {
+    return std::string("référence absente (make golden) : ") + e.what();
+  }
+  std::string ecart = ComparerImages(APicture, reference);
+  if (!ecart.empty()) {
+    const std::string obtenue = (std::filesystem::temp_directory_path() / ("obtenue-" + ANom)).string();
+    APicture.SaveToFile(obtenue);
+    ecart += " (image obtenue : " + obtenue + ")";
+  }
+  return ecart;
+}
+
+// Fontconfig keeps a cache that it never frees: not a leak of ours (read by LeakSanitizer).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

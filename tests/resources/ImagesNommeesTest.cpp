@@ -1,0 +1,72 @@
+// The named pictures: drawn in "Olive" shades on magenta only, and readable from the module that
+// the generator writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include <unistd.h>
+
+#include <QGuiApplication>
+
+#include "platform/vcl/ressources/Ressources.h"
+#include "resources/images/ImagesNommees.h"
+
+namespace {
+
+int gArgc = 1;
+char gNom[] = "tests_resources";
+char* gArgv[] = {gNom, nullptr};
+
+class TEnvironnement : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    Application = new QGuiApplication(gArgc, gArgv);
+  }
+  QGuiApplication* Application = nullptr;
+};
+
+const auto* const gEnvironnement = ::testing::AddGlobalTestEnvironment(new TEnvironnement);
+
+}  // namespace
+
+TEST(ImagesNommees, EachIsDrawnInOliveShadesOnMagenta) {
+  std::set<TColor> permises(JeuOlive().begin(), JeuOlive().end());
+  permises.insert(clFuchsia);
+  for (const std::u16string& nom : NomsImagesStandard()) {
+    const TBitmap image = DessinerImageNommee(nom);
+    ASSERT_EQ(image.Width(), 16);
+    EXPECT_TRUE(image.Transparent);
+    EXPECT_EQ(image.TransparentColor, clFuchsia);
+    EXPECT_EQ(image.Pixel(0, 0), clFuchsia);
+    int dessines = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const TColor p = image.Pixel(x, y);
+        EXPECT_TRUE(permises.count(p)) << std::string(nom.begin(), nom.end()) << " " << x << "," << y << " " << std::hex << p;
+        dessines += p != clFuchsia;
+      }
+    EXPECT_GT(dessines, 10);
+  }
+  EXPECT_THROW(DessinerImageNommee(u"Inconnue"), std::invalid_argument);
+}
+
+TEST(ImagesNommees, TheGeneratedModuleHoldsEveryPicture) {
+  const std::string dossier = (std::filesystem::temp_directory_path() / ("solvara-images-" + std::to_string(::getpid()))).string();
+  GenererModuleImages(dossier);
+  TRessources& ressources = TRessources::Instance();
+  ressources.SetModulePrincipal(TModuleRessources::OuvrirDossier(dossier));
+  for (const std::u16string& nom : NomsImagesStandard()) {
+    const TBitmap lue = ressources.LireImage("BITMAP", nom);
+    const TBitmap dessinee = DessinerImageNommee(nom);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) ASSERT_EQ(lue.Pixel(x, y), dessinee.Pixel(x, y));
+  }
+  ressources.Vider();
+  std::filesystem::remove_all(dossier);
+}
+
+// Fontconfig keeps a cache that it never frees: not a leak of ours (read by LeakSanitizer).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
