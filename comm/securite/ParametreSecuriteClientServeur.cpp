@@ -2,6 +2,7 @@
 
 #include <sys/file.h>
 
+#include "comm/securite/MethodesConversionChaine.h"
 #include "foundation/fichiers/Directory.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Exception.h"
@@ -112,19 +113,6 @@ const char* const kEnteteLog[] = {
 };
 }  // namespace
 
-String TParametreSecuriteClientServeur::DecodeTexte(String& ATexte, const String& ASeparateur) {
-  if (ASeparateur.empty()) return ATexte;
-  const std::size_t p = ATexte.find(ASeparateur);
-  if (p == String::npos) {
-    String tout = std::move(ATexte);
-    ATexte.clear();
-    return tout;
-  }
-  String debut = ATexte.substr(0, p);
-  ATexte.erase(0, p + ASeparateur.size());
-  return debut;
-}
-
 TypeParametreSecuriteClientServeur TParametreSecuriteClientServeur::GenreDeNom(const String& ANom) {
   for (int i = 1; i < kNombreParametresSecurite; ++i)
     if (ANom == kNomsGenres[i]) return static_cast<TypeParametreSecuriteClientServeur>(i);
@@ -168,22 +156,22 @@ void TParametreSecuriteClientServeur::DefinirDossiers(const String& ADossierAppl
 
 void TParametreSecuriteClientServeur::VerifierTexteParametres(const String& ATexte) {
   String reste = ATexte;
-  const String version = DecodeTexte(reste, u";");
+  const String version = TMethodesConversionChaine::DecodeTexte(reste, u";");
   if (version != kVersion) throw EConvertError(ParametreSecurite_RS_VersionIncorrecte, {version});
-  for (String entree = DecodeTexte(reste, u";"); !entree.empty(); entree = DecodeTexte(reste, u";")) {
+  for (String entree = TMethodesConversionChaine::DecodeTexte(reste, u";"); !entree.empty(); entree = TMethodesConversionChaine::DecodeTexte(reste, u";")) {
     String valeur = entree;
-    const String cle = DecodeTexte(valeur, u":");
+    const String cle = TMethodesConversionChaine::DecodeTexte(valeur, u":");
     if (cle == kEntreeNiveau) {
       if (!EstDecimal(valeur, false) || EntierDecimal(valeur) < 1 || EntierDecimal(valeur) > 4)
         throw EConvertError(ParametreSecurite_RS_NiveauIncorrect, {valeur});
     } else if (cle == kEntreeBooleen) {
-      const String nom = DecodeTexte(valeur, u":");
+      const String nom = TMethodesConversionChaine::DecodeTexte(valeur, u":");
       if (!EstDecimal(valeur, true)) throw EConvertError(ParametreSecurite_RS_BooleenIncorrect, {valeur, nom});
     } else if (cle == kEntreeIP) {
-      const String debut = DecodeTexte(valeur, u":");
-      const String fin = DecodeTexte(valeur, u":");
-      const String privilege = DecodeTexte(valeur, u":");
-      const String application = DecodeTexte(valeur, u":");
+      const String debut = TMethodesConversionChaine::DecodeTexte(valeur, u":");
+      const String fin = TMethodesConversionChaine::DecodeTexte(valeur, u":");
+      const String privilege = TMethodesConversionChaine::DecodeTexte(valeur, u":");
+      const String application = TMethodesConversionChaine::DecodeTexte(valeur, u":");
       for (const String* a : {&debut, &fin})
         if (!a->empty() && !TClassBlackListageClientServeur::EstAdresseIpValide(*a))
           throw EConvertError(ParametreSecurite_RS_AdresseIncorrecte, {*a});
@@ -207,22 +195,22 @@ void TParametreSecuriteClientServeur::SetParametres(const String& ATexte) {
 void TParametreSecuriteClientServeur::Appliquer(const String& ATexte) {
   if (FBlacklist) FBlacklist->EffacerIP();
   String reste = ATexte;
-  DecodeTexte(reste, u";");  // the version, checked
-  for (String entree = DecodeTexte(reste, u";"); !entree.empty(); entree = DecodeTexte(reste, u";")) {
+  TMethodesConversionChaine::DecodeTexte(reste, u";");  // the version, checked
+  for (String entree = TMethodesConversionChaine::DecodeTexte(reste, u";"); !entree.empty(); entree = TMethodesConversionChaine::DecodeTexte(reste, u";")) {
     String valeur = entree;
-    const String cle = DecodeTexte(valeur, u":");
+    const String cle = TMethodesConversionChaine::DecodeTexte(valeur, u":");
     if (cle == kEntreeIP) {
-      const String debut = DecodeTexte(valeur, u":");
-      const String fin = DecodeTexte(valeur, u":");
-      const TypeParametreSecuriteClientServeur privilege = GenreDeNom(DecodeTexte(valeur, u":"));
-      const TypeParametreSecuriteClientServeur application = GenreDeNom(DecodeTexte(valeur, u":"));
+      const String debut = TMethodesConversionChaine::DecodeTexte(valeur, u":");
+      const String fin = TMethodesConversionChaine::DecodeTexte(valeur, u":");
+      const TypeParametreSecuriteClientServeur privilege = GenreDeNom(TMethodesConversionChaine::DecodeTexte(valeur, u":"));
+      const TypeParametreSecuriteClientServeur application = GenreDeNom(TMethodesConversionChaine::DecodeTexte(valeur, u":"));
       if (!FBlacklist) continue;
       if (!debut.empty() || !fin.empty())
         FBlacklist->AutorisationPlageIP(debut, fin, privilege);
       else
         FBlacklist->InterdictionApplication(privilege, application);
     } else if (cle == kEntreeBooleen) {
-      const String nom = DecodeTexte(valeur, u":");
+      const String nom = TMethodesConversionChaine::DecodeTexte(valeur, u":");
       const bool actif = EntierDecimal(valeur) != 0;
       if (nom == kGererParInterdiction) {
         FGererParInterdiction = actif;

@@ -94,9 +94,6 @@ class TParametreSecuriteClientServeur : public TObjetInterfacable,
 
   // Checks a settings text without applying it; raises EConvertError naming what is wrong.
   static void VerifierTexteParametres(const String& ATexte);
-  // Text before the first separator; AText keeps what follows (empty when there is none). An empty
-  // separator gives the whole text and leaves it unchanged.
-  static String DecodeTexte(String& ATexte, const String& ASeparateur);
   // The kind of a name ("ParametreSecuriteClientServeur_AdresseClient"...); 0 for any other text.
   static TypeParametreSecuriteClientServeur GenreDeNom(const String& ANom);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/securite/ControleurBlacklistageAvantActivation.h"
 #include "foundation/support/DateTime.h"
@@ -63,6 +65,13 @@ TEST(BlackListage, RangesSetTheLookupFlagsAndTheExactSearchDecides) {
   EXPECT_TRUE(b.EstIPInterdite(u"20.0.0.10"));
   EXPECT_FALSE(e.Autorise(u"20.0.1.25"));
   EXPECT_TRUE(e.Autorise(u"20.0.0.25"));
+
+  // A range across a byte boundary: every last byte may occur inside it.
+  b.AutorisationPlageIP(u"30.0.0.200", u"30.0.1.10", ParametreSecuriteClientServeur_AdresseServeurHttp);
+  for (const char16_t* dedans : {u"30.0.0.200", u"30.0.0.255", u"30.0.1.0", u"30.0.1.10"})
+    EXPECT_TRUE(b.EstIPDansPlagesDeGenre(dedans, ParametreSecuriteClientServeur_AdresseServeurHttp)) << Utf8Encode(dedans);
+  for (const char16_t* dehors : {u"30.0.0.199", u"30.0.1.11", u"30.0.2.5"})
+    EXPECT_FALSE(b.EstIPDansPlagesDeGenre(dehors, ParametreSecuriteClientServeur_AdresseServeurHttp)) << Utf8Encode(dehors);
 
   b.EffacerIP();
   EXPECT_FALSE(b.EstIPPrivilegiee(u"10.0.1.7"));
@@ -307,6 +316,60 @@ TEST(BlackListage, ApplicationFilter) {
   EXPECT_TRUE(b.EstUneIPServeurHttpAutorise(u"10.2.0.5"));
   EXPECT_FALSE(b.EstUneIPServeurHttpAutorise(u"10.1.0.5"));
   EXPECT_FALSE(b.EstUneIPRelaisAutorise(u"10.9.0.5"));
+}
+
+// A random run of events, questions, purges and clock moves over a few addresses and machines;
+// after each step the entries keep their invariants.
+TEST(BlackListage, RandomRunKeepsTheInvariants) {
+  TBlacklistEssai e;
+  auto& b = e.b;
+  b.BLackListageUniquementParIP = false;
+  b.LimiteBlackListage = {400, 300};
+  b.LimiteNombreEnregistrementBlackList = 12;
+  b.DelaiDePermanenceDansLaBlackListe = EncodeTime(0, 5, 0, 0);
+  b.DeclarerEvenement(u"EchangeDonnées", true, true, 150, 0);
+  b.AutorisationPlageIP(u"10.0.0.7", u"10.0.0.7", ParametreSecuriteClientServeur_AdressePrivilegiee);
+  std::mt19937 g(3);
+  const char16_t* evenements[] = {u"Connexion", u"Authentification", u"EchangeDonnées"};
+  std::size_t blacklistages = 0;
+  for (int pas = 0; pas < 4000; ++pas) {
+    const String adresse = Utf8Decode("10.0.0." + std::to_string(g() % 9));
+    const String machine = g() % 3 == 0 ? String() : Utf8Decode("m" + std::to_string(g() % 3));
+    switch (g() % 5) {
+      case 0:
+      case 1:
+        b.EnregistrerResultatEvenement(evenements[g() % 3], adresse, machine, g() % 4 != 0, u"essai");
+        break;
+      case 2:
+        e.Autorise(adresse, machine);
+        break;
+      case 3:
+        e.h.AvancerS(g() % 40);
+        break;
+      default:
+        if (g() % 10 == 0) b.PurgerBlackList();
+    }
+    for (const auto& j : e.journal->Evenements) blacklistages += j.Infos == u"Blacklistage";
+    e.journal->Evenements.clear();
+    const std::vector<TypeBlackListageCSIP> entrees = b.Entrees();
+    ASSERT_LE(entrees.size(), 12u);
+    for (std::size_t i = 0; i < entrees.size(); ++i) {
+      const TypeBlackListageCSIP& x = entrees[i];
+      const Integer limite = b.LimiteBlackListage[x.IdentifiantMachine.empty() ? EntiteIP : EntiteMachine];
+      if (i) {
+        ASSERT_LE(entrees[i - 1].DateDeDernierEvenement, x.DateDeDernierEvenement) << "step " << pas;
+      }
+      if (x.EnBlacklist) {
+        ASSERT_GE(x.NombreEntreeEnBlackList, 1u) << "step " << pas;
+      } else {
+        ASSERT_LT(static_cast<Integer>(x.PointBlackList), limite) << "step " << pas;
+      }
+      if (x.IP_4 == 7) {
+        ASSERT_FALSE(x.EnBlacklist) << "a privileged address is never blacklisted";
+      }
+    }
+  }
+  EXPECT_GT(blacklistages, 20u) << "the run reaches the blacklist";
 }
 
 TEST(BlackListage, ListingsShowEachEntryAndEscapeTheMachineName) {

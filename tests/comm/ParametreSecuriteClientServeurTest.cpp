@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "comm/securite/MethodesConversionChaine.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
 #include "foundation/support/DateTime.h"
@@ -50,6 +51,25 @@ class ParametreSecurite : public DossierParametres {
   Ref<IPersistanceParametresApplicatif> Fichier;
   Ref<TParametreSecuriteClientServeur> Parametres;
 };
+
+TEST(MethodesConversionChaine, DecodeTexteCutsAtTheFirstSeparator) {
+  const struct {
+    const char16_t *Texte, *Separateur, *Debut, *Reste;
+  } cas[] = {
+      {u"IP:10.0.0.1:10.0.0.2", u":", u"IP", u"10.0.0.1:10.0.0.2"},
+      {u"sans", u":", u"sans", u""},
+      {u"a;;b", u";", u"a", u";b"},
+      {u";a", u";", u"", u"a"},
+      {u"a::b", u"::", u"a", u"b"},
+      {u"tout", u"", u"tout", u"tout"},
+      {u"", u";", u"", u""},
+  };
+  for (const auto& c : cas) {
+    String reste = c.Texte;
+    EXPECT_EQ(TMethodesConversionChaine::DecodeTexte(reste, c.Separateur), c.Debut) << Utf8Encode(c.Texte);
+    EXPECT_EQ(reste, c.Reste) << Utf8Encode(c.Texte);
+  }
+}
 
 TEST_F(ParametreSecurite, TheCreationTextGivesLevelThreeByAddress) {
   EXPECT_EQ(Parametres->GetParametres(), kTexteInitial);
