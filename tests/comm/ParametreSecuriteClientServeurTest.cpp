@@ -211,6 +211,41 @@ TEST_F(ParametreSecurite, TheSectionKeepsTheTextAndTheModes) {
   EXPECT_EQ(autre.LimiteBlackListage[EntiteIP], 3000);
 }
 
+// A model source that lends a document holding the security section.
+class TModeleSecurite : public TObjetInterfacable, public IRecuperateurConfiguration {
+  INTERFACES(TModeleSecurite, TObjetInterfacable, IRecuperateurConfiguration)
+
+ public:
+  TModeleSecurite() : TObjetInterfacable(true) {}
+  void EnregistrerModele(const DomDocument&) override {}
+  DomDocument ChargerModele() override {
+    DomDocument doc = DomDocument::Create();
+    doc.loadXML(u"<ROOT><PARAMETRESSECURITECLIENTSERVEUR VERSION=\"1\"><TOUSPARAMETRES>version 1.0;NiveauSecurite:2;"
+                u"</TOUSPARAMETRES><MODEPASDEBLACKLISTAGE>true</MODEPASDEBLACKLISTAGE><MODEMACHINE>false</MODEMACHINE>"
+                u"</PARAMETRESSECURITECLIENTSERVEUR></ROOT>");
+    return doc;
+  }
+};
+
+TEST_F(ParametreSecurite, ASectionFoundInTheModelIsWrittenIntoTheFile) {
+  Ref<TModeleSecurite> modele(Creer<TModeleSecurite>());
+  Ref<IPersistanceParametresApplicatif> fichier =
+      TPersistanceParametresApplicatif::Creer(Chemin("Modele.xcfg"), Ref<IRecuperateurConfiguration>(modele.get()));
+  Ref<TParametreSecuriteClientServeur> p = Nouveaux(fichier);
+  p->LireParametres();
+  EXPECT_EQ(p->GetNiveauSecurite(), 2);
+  EXPECT_TRUE(p->GetModePasDeBlacklistage());
+  EXPECT_EQ(Blacklist.LimiteBlackListage[EntiteIP], 500000);
+  Ref<IPersistanceParametresApplicatif> relu = TPersistanceParametresApplicatif::Creer(Chemin("Modele.xcfg"), nullptr);
+  DomNode section;
+  bool depuisModele = true;
+  Integer version = 0;
+  ASSERT_TRUE(relu->ChercherSection(u"PARAMETRESSECURITECLIENTSERVEUR", section, depuisModele, version));
+  EXPECT_FALSE(depuisModele);
+  EXPECT_EQ(LireTexteNoeud(section, u"TOUSPARAMETRES", String()), u"version 1.0;NiveauSecurite:2;");
+  EXPECT_EQ(LireTexteNoeud(section, u"MODEPASDEBLACKLISTAGE", String()), u"true");
+}
+
 TEST_F(ParametreSecurite, MonitoringTextAndTheDailyConnectionLog) {
   Parametres->SetModeBlacklistageMachine(true);
   Blacklist.EnregistrerResultatEvenement(u"IdentificationMachine", u"10.0.0.1", u"<b>x</b>", true, u"x");
