@@ -1,0 +1,170 @@
+#pragma once
+// TClassBlackListageClientServeur decides whether a remote peer may talk to the controller's TCP
+// server and keeps the score that may shut it out: scored entries (one per IPv4 address, one per
+// address and announced machine name), declared events with their penalty and bonus, and the
+// privilege ranges of addresses by kind with a 4 x 256 x 10 byte table that rules an address out
+// of every range of a kind with four reads. Every date and delay comes from its clock. Blacklisting
+// and leaving are journaled in the category "Sécurité" when a journal is there. Owned by the
+// server module; main thread only.
+#include <array>
+#include <map>
+#include <vector>
+
+#include "comm/securite/Horloge.h"
+#include "comm/securite/JournalSecurite.h"
+#include "foundation/support/ClassInfo.h"
+
+struct TypeContexteActivation;
+
+enum TypeGenreEntiteABlacklister : Byte { EntiteIP = 0, EntiteMachine = 1 };
+
+// The privilege kinds of address ranges (and the kinds of application they may forbid).
+enum TypeParametreSecuriteClientServeur : Byte {
+  ParametreSecuriteClientServeur_Erreur = 0,
+  ParametreSecuriteClientServeur_Aucune = 1,
+  ParametreSecuriteClientServeur_AdresseControlee = 2,
+  ParametreSecuriteClientServeur_AdressePrivilegiee = 3,
+  ParametreSecuriteClientServeur_AdresseInderdite = 4,
+  ParametreSecuriteClientServeur_AdresseServeur = 5,
+  ParametreSecuriteClientServeur_AdresseServeurHttp = 6,
+  ParametreSecuriteClientServeur_AdresseRelais = 7,
+  ParametreSecuriteClientServeur_AdresseServiceWeb = 8,
+  ParametreSecuriteClientServeur_AdresseClient = 9,
+};
+constexpr int kNombreParametresSecurite = 10;
+
+// One scored entry.
+struct TypeBlackListageCSIP {
+  Cardinal IP_1 = 0, IP_2 = 0, IP_3 = 0, IP_4 = 0;
+  String IdentifiantMachine;  // empty for an address entry
+  bool EnBlacklist = false;
+  Cardinal PointBlackList = 0;
+  Cardinal NombreEntreeEnBlackList = 0;
+  TDateTime DateDeDernierEvenement = 0;
+};
+
+// One declared event.
+struct TypeBlackListageCSEvenement {
+  String NomEvenement;
+  bool Machine = false;
+  bool Ip = false;
+  Cardinal Malus = 0;
+  Cardinal Bonus = 0;
+};
+
+class TClassBlackListageClientServeur : public TObject {
+  DECLARE_CLASS(TClassBlackListageClientServeur, TObject)
+
+ public:
+  explicit TClassBlackListageClientServeur(THorloge AHorloge = HorlogeSysteme());
+
+  // Settings (set by the security parameters).
+  bool BLackListageUniquementParIP = false;  // machine entries neither scored nor consulted
+  bool ModePasDeBlacklistage = false;
+  bool GererParInterdiction = true;  // every address allowed unless forbidden (else only controlled ones)
+  bool FiltrageDesApplications = false;
+  Integer LimiteNombreEnregistrementBlackList = 500;
+  std::array<Integer, 2> LimiteBlackListage{0, 0};  // by TypeGenreEntiteABlacklister; 0: never enters
+  std::array<Integer, 2> ValeurSortieBlacklistage{0, 0};
+  std::array<TDateTime, 2> DelaiSortieBlackList;  // 2 min for addresses, 1 min for machines
+  TDateTime DelaiDePermanenceDansLaBlackListe;    // 10 min
+  bool DesactiverLaBlackliste = false;
+  String SeparateurPourAffichage = u";";
+  static constexpr Cardinal NombreColonnePourAffichageBlackListIP = 5;
+  static constexpr Cardinal NombreColonnePourAffichageBlackListMachine = 5;
+
+  // The journal written to; none (the default) means the one published in the service locator.
+  void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
+
+  // Configuration.
+  void DeclarerEvenement(const String& ANom, bool AMachine, bool AIp, Cardinal AMalus, Cardinal ABonus);
+  // A range given end first is stored start first. Texts that are not addresses read as 0.0.0.0.
+  void AutorisationPlageIP(const String& ADebut, const String& AFin, TypeParametreSecuriteClientServeur APrivilege);
+  // Clients of AApplication are refused in the ranges of kind APrivilege (with the application filter).
+  void InterdictionApplication(TypeParametreSecuriteClientServeur APrivilege, TypeParametreSecuriteClientServeur AApplication);
+  void EffacerIP();
+  void EffacerBlacklist();
+  // In whitelist mode without any controlled or privileged range: raises
+  // EErreurMiseEnServiceParametresSecuriteIncorrects.
+  void ControlerParametresAvantActivation(const TypeContexteActivation& AContexte) const;
+
+  // Decisions.
+  bool AutoriserEvenement(const String& AAdresse, const String& AIdentifiantMachine, TDateTime& ADelai);
+  bool EstUneIPServeurAutorise(const String& AAdresse) const;
+  bool EstUneIPServeurHttpAutorise(const String& AAdresse) const;
+  bool EstUneIPRelaisAutorise(const String& AAdresse) const;
+  bool EstUneIPServiceWebAutorise(const String& AAdresse) const;
+  bool EstUneIPClientAutorise(const String& AAdresse) const;
+  bool EstIPControlee(const String& AAdresse) const;
+  bool EstIPPrivilegiee(const String& AAdresse) const;
+  bool EstIPInterdite(const String& AAdresse) const;
+  bool EstIPDansPlagesDeGenre(const String& AAdresse, TypeParametreSecuriteClientServeur AGenre) const;
+
+  // Scoring: an undeclared event does nothing.
+  void EnregistrerResultatEvenement(const String& ANomEvenement, const String& AAdresse, const String& AIdentifiantMachine,
+                                    bool AEchec, const String& ALibelle);
+  void PurgerBlackList();
+
+  // Listings, oldest entry first (both purge first). The machine name is escaped in the HTML.
+  String ProduireChainePourAffichageBlackListIP();
+  String ProduireChainePourAffichageHTMLBlackListIP();
+
+  static bool EstAdresseIpValide(const String& AAdresse);
+  // The four bytes, first first; all 0 when the text is not an IPv4 address.
+  static std::array<Byte, 4> DecomposerAdresseIp(const String& AAdresse);
+
+  // Reading the state.
+  std::size_t NombreEntrees() const { return FEntrees.size(); }
+  // The entry, or none.
+  const TypeBlackListageCSIP* Entree(const String& AAdresse, const String& AIdentifiantMachine = String()) const;
+  // Oldest first.
+  std::vector<TypeBlackListageCSIP> Entrees() const;
+  const TypeBlackListageCSEvenement* Evenement(const String& ANom) const;
+  std::size_t NombrePlages(TypeParametreSecuriteClientServeur AGenre) const;
+  std::size_t NombreInterdictions() const { return FInterdictions.size(); }
+  bool DrapeauTable(int APosition, Byte AValeur, TypeParametreSecuriteClientServeur AGenre) const;
+
+ private:
+  using TCle = std::pair<Cardinal, String>;  // address (first byte highest), machine name
+  using TCleOrdre = std::pair<TDateTime, UInt64>;
+  struct TEntree {
+    TypeBlackListageCSIP Enregistrement;
+    TCleOrdre Ordre;
+  };
+  struct TPlages {
+    std::vector<std::pair<Cardinal, Cardinal>> Intervalles;  // sorted by start
+    std::vector<Cardinal> FinMaximale;                        // the highest end up to each range
+  };
+
+  static Cardinal Adresse(const String& AAdresse);
+  static TCle Cle(const TypeBlackListageCSIP& AEnregistrement);
+  static TypeGenreEntiteABlacklister Genre(const TCle& ACle) { return ACle.second.empty() ? EntiteIP : EntiteMachine; }
+
+  bool EstDansUnePlage(Cardinal AAdresse, TypeParametreSecuriteClientServeur AGenre) const;
+  bool DansPlagesDeGenre(Cardinal AAdresse, TypeParametreSecuriteClientServeur AGenre) const;
+  bool EstAutorise(Cardinal AAdresse, const String& AIdentifiantMachine);
+  bool EstBlackliste(Cardinal AAdresse, TypeGenreEntiteABlacklister AGenre, const String& AIdentifiantMachine);
+  bool EstUneIPAutoriseePourApplication(const String& AAdresse, TypeParametreSecuriteClientServeur AGenre) const;
+  void ComptabiliserPoints(const TCle& ACle, Int64 APoints, const String& ALibelle);
+
+  TEntree* Chercher(const TCle& ACle);
+  TEntree& Creer(const TCle& ACle, TDateTime ADate);
+  void Dater(TEntree& AEntree, TDateTime ADate);
+  void OublierPlusAncienneSiPerimee(TDateTime AMaintenant);
+  void Oublier(const TCle& ACle);
+  void RetirerPointsAdresse(Cardinal AAdresse, Cardinal APoints, bool ADater, TDateTime AMaintenant);
+  void SortirDeBlacklist(TEntree& AEntree, bool ADater, TDateTime AMaintenant, const String& ALibelle);
+  void EntrerEnBlacklist(TEntree& AEntree, const String& ALibelle);
+  void Journaliser(const String& AInfos, const String& ALibelle, const TypeBlackListageCSIP& AEnregistrement);
+  bool PerimeeDepuis(TDateTime ADate, TDateTime ADelai, TDateTime AMaintenant) const;
+
+  THorloge FHorloge;
+  Ref<IEcritureJournalEvenements> FJournal;
+  std::array<std::array<std::array<Byte, kNombreParametresSecurite>, 256>, 4> FTablePrivileges{};
+  std::map<TCle, TEntree> FEntrees;
+  std::map<TCleOrdre, TCle> FOrdre;  // oldest first; equal dates in the order they were set
+  UInt64 FCompteurOrdre = 0;
+  std::map<String, TypeBlackListageCSEvenement> FEvenements;  // by upper-case name
+  std::array<TPlages, kNombreParametresSecurite> FPlages;
+  std::vector<std::pair<TypeParametreSecuriteClientServeur, TypeParametreSecuriteClientServeur>> FInterdictions;
+};
