@@ -265,6 +265,8 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
 
 void TFichierNetBase::EcrireDansFichier(TMemoryStream& AImage) {
   try {
+    // A file opened for reading only is not written, as its descriptor could not be.
+    if ((MotOuverture(FMode) & 0x0F) != fmOpenReadWrite) throw EWriteError(TexteErreurEcriture());
     RemplacerFichierSurDisque(FNomFichier, AImage.Memory(), AImage.Size());
   } catch (const Exception& e) {
     Ref<IResultat> r = Resultat(Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier}));

@@ -81,6 +81,25 @@ TEST_F(FichierNetBase, UneEcritureQuiEchoueLaisseLeFichierIntactEtRecreerNeLaiss
   EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
 }
 
+TEST_F(FichierNetBase, UnEchecPhysiqueDEcritureLaisseLeFichierEtLeSignale) {
+  {
+    auto base = NouvelleBase();
+    base->CreerBase(Chemin("base.dat"));
+    TypeGroupeTest g = Groupe(1, u"un");
+    base->Table(0).CreerArticle(&g);
+    base->EcrireBase();
+  }
+  const std::string avant = Octets("base.dat");
+  auto base = NouvelleBase();
+  base->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
+  TypeGroupeTest g = Groupe(2, u"deux");
+  base->Table(0).CreerArticle(&g);
+  EXPECT_THROW(base->EcrireBase(), EExceptionEcritureFichierPhysique);
+  EXPECT_THROW(base->ValiderCommandes(), EExceptionEcritureFichier);
+  EXPECT_EQ(Octets("base.dat"), avant);
+  EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
+}
+
 TEST_F(FichierNetBase, DesCommandesSansEcritureFichierNAjoutentRienMaisMarquentLeFichier) {
   auto base = NouvelleBase();
   base->CreerBase(Chemin("base.dat"));
