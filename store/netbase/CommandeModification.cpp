@@ -15,8 +15,6 @@ RESOURCESTRING(CommandeModification_RS_SansContexte, u"Commande de modification 
 RESOURCESTRING(CommandeModification_RS_CibleNonTable_S, u"La donnée %s n'est pas une table");
 RESOURCESTRING(CommandeModification_RS_BlocArticleInvalide_D, u"Bloc d'article de taille invalide (%d)");
 RESOURCESTRING(CommandeModification_RS_NombreIdentsInvalide_D, u"Nombre d'Idents invalide (%d)");
-RESOURCESTRING(CommandeModification_RS_IdentsInconnus_DS,
-               u"%d article(s) de la suppression en batch inconnu(s) de la table %s");
 
 ENREGISTRER_CLASSE_SERIALISABLE(TArticleNetXiSerialise)
 ENREGISTRER_ALIAS_COMMANDE(TCommandeModificationArticleElementaire, u"MA", "{51FE3DCF-49BA-482C-843B-55AB0950D83A}")
@@ -233,13 +231,6 @@ void TCommandeSuppressionArticlesBatch::LireCorpsCommande(IFormatter* AFormateur
 }
 
 void TCommandeSuppressionArticlesBatch::Appliquer(INetXiCommandes* ATable, Ref<IErreur>& AErreur) {
+  // Idents the table lacks were counted when read; like a single replay, they are no error.
   ATable->RejouerSuppressionBatch(FNumeros, AErreur);
-  if (FNombreIdentsInconnus > 0) {
-    Ref<IResultat> inconnus = CreerResultat<TErreur>(
-        Format(CommandeModification_RS_IdentsInconnus_DS.Texte(), {FNombreIdentsInconnus, ATable->NomCible()}));
-    if (AErreur)
-      AErreur->AjouterResultat(inconnus);
-    else
-      AErreur = Supports<IErreur>(inconnus);
-  }
 }

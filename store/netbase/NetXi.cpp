@@ -27,7 +27,6 @@ RESOURCESTRING(NetXi_RS_TraiterCommandeErreurCreation, u"Impossible de créer un
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurModification, u"Impossible de modifier unarticle (%s) - Erreur = %d");
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppression, u"Impossible de supprimer un article (%s) - Erreur = %d");
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppressionBatch, u"Impossible de supprimer articles en batch");
-RESOURCESTRING(NetXi_RS_RejeuSansArticle_SD, u"%s : aucun article d'Ident %d, commande rejouée sans effet");
 RESOURCESTRING(NetXi_RS_PasUneCommandeArticle, u"La commande n'est pas une commande d'article");
 RESOURCESTRING(NetXi_RS_ExceptionCommande_S, u"%s");
 
@@ -129,8 +128,18 @@ Cardinal TNetXi::ArticleVersConteneur(Cardinal ANumero, TConteneurParametre* ACo
 
 // --- writing
 
+std::vector<Cardinal> TNetXi::NumerosEnvoiPartiel() const {
+  std::vector<Cardinal> numeros;
+  if (FTable == nullptr) return numeros;
+  for (Cardinal ident : FEnsembleEnvoiPartiel)
+    if (Cardinal n = FTable->NumeroParIdent(ident)) numeros.push_back(n);
+  return numeros;
+}
+
 void TNetXi::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
-  FNombreArticles = static_cast<Integer>(GetNombreArticles());
+  // In partial sending the header counts the entries written: the Idents of the set that still
+  // have an article.
+  FNombreArticles = static_cast<Integer>(GetEnvoiPartiel() ? NumerosEnvoiPartiel().size() : GetNombreArticles());
   TCustomNetTable::Serialiser(AFormateur, AFormat);
 }
 
@@ -177,6 +186,10 @@ void TNetXi::EcrireArticle(IFormatter* AFormateur, Cardinal ANumero) {
 
 void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   if (FTable == nullptr) return;
+  if (GetEnvoiPartiel()) {
+    for (Cardinal n : NumerosEnvoiPartiel()) EcrireArticle(AFormateur, n);
+    return;
+  }
   const std::vector<Cardinal> numeros = FTable->IndexIdent()->ListeNumeros();
   if (static_cast<Integer>(numeros.size()) != FNombreArticles)
     throw EExceptionEcritureFichier(CreerResultat<TErreur>(Format(NetXi_RS_NombreEcrit_S.Texte(), {Nom()})));
@@ -365,8 +378,8 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
   if (AGenre != kGenreCreation) {
     numero = FTable->NumeroParIdent(AIdent);
     if (numero == 0) {
+      // A peer holding part of a base receives changes for articles it lacks: counted, not an error.
       ++FNombreRejeuxSansArticle;
-      AErreur = CreerErreur(Format(NetXi_RS_RejeuSansArticle_SD.Texte(), {Nom(), static_cast<Int64>(AIdent)}));
       return;
     }
   }

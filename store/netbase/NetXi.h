@@ -6,6 +6,7 @@
 // gets an Ident and is recorded as a modification command; and it replays commands by Ident
 // through the table's plain operations, never recording them again.
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "store/netbase/CommandeModification.h"
@@ -37,8 +38,13 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   TXiClientServeur_* Table() const { return FTable; }
   TBaseXi* Modele() const { return FModele; }
   Cardinal OptionsBase() const;
-  // Replays of a modification or deletion whose Ident no article holds.
+  // Replays of a modification or deletion whose Ident no article holds (they change nothing and
+  // report nothing: a peer holding part of a base receives changes for articles it lacks).
   Integer NombreRejeuxSansArticle() const { return FNombreRejeuxSansArticle; }
+  // The Idents written while partial sending is on (emptied when it starts and when it ends).
+  std::set<Cardinal>& EnsembleEnvoiPartiel() { return FEnsembleEnvoiPartiel; }
+  void DebutEnvoiPartiel() override { FEnsembleEnvoiPartiel.clear(); }
+  void FinEnvoiPartiel() override { FEnsembleEnvoiPartiel.clear(); }
 
   // Before and after every recorded change; nothing here.
   virtual void AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) {}
@@ -85,8 +91,7 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   Integer TailleEnregistrement() override { return TCustomNetTable::TailleEnregistrement(); }
   Cardinal IdentDeNumero(Cardinal ANumero) override { return FTable->IdentParNumeroVerifie(ANumero); }
   Cardinal NumeroDIdent(Cardinal AIdent) override { return FTable->NumeroParIdent(AIdent); }
-  // A modification or deletion for an Ident no article holds changes nothing; it is counted and
-  // reported in AErreur.
+  // A modification or deletion for an Ident no article holds changes nothing; it is counted.
   void RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, Ref<IErreur>& AErreur, Cardinal AIdent) override;
   void RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<IErreur>& AErreur) override;
 
@@ -94,11 +99,14 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   void LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur);
   void EcrireArticle(IFormatter* AFormateur, Cardinal ANumero);
   bool Chargement() const { return (OptionsBase() & kOptionBaseChargement) != 0; }
+  // The numbers of the articles of the partial set, in Ident order.
+  std::vector<Cardinal> NumerosEnvoiPartiel() const;
 
   Integer FNombreArticles = 0;
   TXiClientServeur_* FTable;
   TBaseXi* FModele;
   Integer FNombreRejeuxSansArticle = 0;
+  std::set<Cardinal> FEnsembleEnvoiPartiel;
 };
 
 // Where a transactional table datum hands the commands it records.

@@ -277,7 +277,7 @@ TEST(CommandeModification, OctetsDUnMAEtAllerRetour) {
   EXPECT_EQ(r->Nom, u"Zoé");
 }
 
-TEST(CommandeModification, RejeuPourUnIdentInconnuCompteEtSignale) {
+TEST(CommandeModification, RejeuPourUnIdentInconnuCompteSansErreur) {
   TBaseNetTest source(Classe());
   Remplir(source);
   TBaseNetTest cible(Classe());  // empty: none of the source's Idents
@@ -287,7 +287,7 @@ TEST(CommandeModification, RejeuPourUnIdentInconnuCompteEtSignale) {
   auto* ca = dynamic_cast<TCommandeModificationArticle*>(c.get());
   Ref<IErreur> e;
   ca->Appliquer(ca->Table(), e);
-  ASSERT_TRUE(e);
+  EXPECT_FALSE(e);
   EXPECT_EQ(cible.Donnee(0)->NombreRejeuxSansArticle(), 1);
 }
 

@@ -1,0 +1,382 @@
+#include "store/fichier/FichierNetBase.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/fichiers/Directory.h"
+#include "foundation/fichiers/File.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "store/fichier/NetBase.h"
+#include "store/netbase/NetException.h"
+#include "store/tables/AgregationErreurs.h"
+
+RESOURCESTRING(FichierNetBase_RS_FichierInexistant_S, u"Le fichier %s n'existe pas");
+RESOURCESTRING(FichierNetBase_RS_OuvertureImpossible_S, u"Impossible d'ouvrir le fichier %s");
+RESOURCESTRING(FichierNetBase_RS_CopieImpossible_SS, u"Impossible de copier le fichier %s en %s");
+RESOURCESTRING(FichierNetBase_RS_ErreurLecture_S, u"TNetFichier.Lire : Erreur de lecture %s");
+RESOURCESTRING(FichierNetBase_RS_FormatInconnu, u"TNetFichier.Lire : Format de fichier inconnu");
+RESOURCESTRING(FichierNetBase_RS_ErreurLectureDonnees, u"Erreur de lecture donnees");
+RESOURCESTRING(FichierNetBase_RS_ErreurLectureCommande_S, u"%s : Erreur de lecture");
+RESOURCESTRING(FichierNetBase_RS_NonVerrouille_S, u"Fichier %s non verrouillé");
+RESOURCESTRING(FichierNetBase_RS_AucuneClasseEcriture, u"TNetFichier.Ecrire : Aucune classe d'écriture trouvée");
+RESOURCESTRING(FichierNetBase_RS_ErreurEcriture_S, u"TNetFichier.Ecrire : Erreur sur écriture %s");
+RESOURCESTRING(FichierNetBase_RS_ErreurEcritureCommandes_S, u"TNetFichier.EcrireCommandes : Erreur sur écriture commandes %s");
+RESOURCESTRING(FichierNetBase_RS_FichierOuvertInvalide, u"Fichier ouvert invalide");
+RESOURCESTRING(FichierNetBase_RS_ReouvertureImpossible, u"RéOuverture fichier impossible");
+RESOURCESTRING(FichierNetBase_RS_FlushImpossible_S, u"Erreur écriture fichier %s : Flush");
+
+namespace {
+
+String ExtensionDe(const String& ANom) {
+  const std::size_t point = ANom.rfind(u'.');
+  const std::size_t barre = ANom.rfind(u'/');
+  return point != String::npos && (barre == String::npos || point > barre) ? ANom.substr(point) : String();
+}
+
+String AvecExtension(const String& ANom, const String& AExtension) {
+  const String extension = ExtensionDe(ANom);
+  return ANom.substr(0, ANom.size() - extension.size()) + AExtension;
+}
+
+Ref<IResultat> Resultat(const String& AMessage) { return CreerResultat<TErreur>(AMessage); }
+
+}  // namespace
+
+TFichierNetBase::TFichierNetBase(TNetBase* ABase, String AExtension) : FExtension(std::move(AExtension)), FBase(ABase) {}
+
+TFichierNetBase::~TFichierNetBase() = default;
+
+void TFichierNetBase::SetExtension(const String& AExtension) {
+  FExtension = AExtension;
+  if (!FNomFichier.empty()) FNomFichier = AvecExtension(FNomFichier, FExtension);
+}
+
+bool TFichierNetBase::SetNomFichier(const String& ANom, bool APrendreExtension, Ref<IErreur>& AResultat) {
+  if (ANom.empty()) return false;
+  if (APrendreExtension && !ExtensionDe(ANom).empty()) FExtension = ExtensionDe(ANom);
+  FNomFichier = AvecExtension(TFile::ExpandName(ANom), FExtension);
+  return true;
+}
+
+bool TFichierNetBase::EstFichierValide() const { return FFichier && FFichier->EstFichierValide(); }
+
+bool TFichierNetBase::FichierExiste() const { return !FNomFichier.empty() && TFile::Exists(FNomFichier); }
+
+bool TFichierNetBase::SupprimerFichier() {
+  if (!FichierExiste()) return true;
+  return TFile::Delete(FNomFichier);
+}
+
+void TFichierNetBase::Creer(TypeModeOuvertureFichier AMode) {
+  Fermer();
+  FFichier = std::make_unique<TFichierReseau>(FNomFichier, AMode, true, true, false);
+  FMode = AMode;
+}
+
+bool TFichierNetBase::Ouvrir(TypeModeOuvertureFichier AMode, bool AReessayer, Ref<IErreur>& AResultat) {
+  if (FFichier) return true;
+  if (!FichierExiste()) {
+    AResultat = CreerErreur(Format(FichierNetBase_RS_FichierInexistant_S.Texte(), {FNomFichier}));
+    return false;
+  }
+  try {
+    FFichier = std::make_unique<TFichierReseau>(FNomFichier, AMode, false, false, AReessayer);
+    FMode = AMode;
+    return true;
+  } catch (const Exception& e) {
+    AResultat = CreerErreur(Format(FichierNetBase_RS_OuvertureImpossible_S.Texte(), {FNomFichier}));
+    AResultat->AjouterResultat(Resultat(e.Message()));
+    return false;
+  }
+}
+
+void TFichierNetBase::Fermer() { FFichier.reset(); }
+
+void TFichierNetBase::Flush() {
+  FModifieDepuisFlush = false;
+  auto* fichier = FFichier ? dynamic_cast<TFileStream*>(FFichier->Flux()) : nullptr;
+  if (fichier == nullptr) return;
+  try {
+    fichier->FlushToDisk();
+  } catch (const Exception& e) {
+    Ref<IResultat> r = Resultat(Format(FichierNetBase_RS_FlushImpossible_S.Texte(), {FNomFichier}));
+    r->AjouterResultat(Resultat(e.Message()));
+    throw EExceptionEcritureFichierPhysique(r);
+  }
+}
+
+Int64 TFichierNetBase::GetTaille() const {
+  if (FFichier) return FFichier->Flux()->Size();
+  return TFile::GetSize(FNomFichier);
+}
+
+void TFichierNetBase::VerifierFichierOuvert(bool ARouvrir) {
+  if (EstFichierValide()) return;
+  if (!ARouvrir) throw EExceptionEcritureFichier(Resultat(FichierNetBase_RS_FichierOuvertInvalide.Texte()));
+  Fermer();
+  Ref<IErreur> resultat;
+  if (!Ouvrir(FMode, false, resultat)) {
+    Ref<IResultat> r = Resultat(FichierNetBase_RS_ReouvertureImpossible.Texte());
+    if (resultat) r->AjouterResultat(resultat);
+    throw EExceptionEcritureFichier(r);
+  }
+}
+
+void TFichierNetBase::AjouterNetDonnee(TCustomNetDonnee* ADonnee) {
+  if (std::find(FDonnees.begin(), FDonnees.end(), ADonnee) == FDonnees.end()) FDonnees.push_back(ADonnee);
+}
+
+void TFichierNetBase::RetirerNetDonnee(TCustomNetDonnee* ADonnee) { std::erase(FDonnees, ADonnee); }
+
+// --- commands
+
+void TFichierNetBase::EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) {
+  const String message = Format(FichierNetBase_RS_ErreurEcritureCommandes_S.Texte(), {FNomFichier});
+  FModifieDepuisFlush = true;
+  if (!FFichier) throw EExceptionEcritureFichier(Resultat(message));
+  TMemoryStream octets;
+  for (const TypeCommandeSerialisee& c : ACommandes)
+    if (c.Actions.Contient(ACS_EcritureDansFichier)) octets.WriteBuffer(c.Flux.data(), static_cast<Int64>(c.Flux.size()));
+  if (octets.Size() == 0) return;
+  TStream* flux = FFichier->Flux();
+  const Int64 fin = flux->Seek(0, TSeekOrigin::soEnd);
+  try {
+    octets.SetPosition(0);
+    if (flux->CopierDepuis(&octets, octets.Size()) != octets.Size()) throw EWriteError(TexteErreurEcriture());
+    // The commit is reported once its commands are on disk.
+    if (auto* fichier = dynamic_cast<TFileStream*>(flux)) fichier->FlushToDisk();
+  } catch (const Exception& e) {
+    // What reached the file of this append goes: the next append must follow sound sections.
+    try {
+      flux->SetSize(fin);
+    } catch (const Exception&) {
+    }
+    Ref<IResultat> r = Resultat(message);
+    r->AjouterResultat(Resultat(e.Message()));
+    throw EExceptionEcritureFichier(r);
+  }
+}
+
+// --- reading
+
+bool TFichierNetBase::EstCommandeTronquee(TStream* AFlux, Int64 APosition) {
+  // "CMD" as a string (int32 3 then the bytes), then the int32 size of the command.
+  const Int64 taille = AFlux->Size();
+  Byte entete[11] = {};
+  AFlux->SetPosition(APosition);
+  const Int64 lus = AFlux->Read(entete, sizeof entete);
+  static constexpr Byte kMarque[7] = {3, 0, 0, 0, 'C', 'M', 'D'};
+  if (lus < Int64(sizeof entete)) return std::equal(entete, entete + std::min<Int64>(lus, 7), kMarque);
+  if (!std::equal(entete, entete + 7, kMarque)) return false;
+  const Integer tailleCommande =
+      Integer(entete[7]) | Integer(entete[8]) << 8 | Integer(entete[9]) << 16 | Integer(Cardinal(entete[10]) << 24);
+  return tailleCommande >= 0 && APosition + 11 + tailleCommande > taille;
+}
+
+void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
+  const String titre = Format(FichierNetBase_RS_ErreurLecture_S.Texte(), {FNomFichier});
+  Ref<IErreur> collecte;
+  if (!FFichier) throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
+  // The read works on a copy in memory of the locked file.
+  TMemoryStream copie;
+  TStream* flux = FFichier->Flux();
+  flux->SetPosition(0);
+  const Int64 taille = flux->Size();
+  if (copie.CopierDepuis(flux, taille) != taille)
+    throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
+  copie.SetPosition(0);
+  TBinaryFormatter detection(TEncoding::UTF8(), &copie, false);
+  TNetFormatterClass classe = FBase->Formateurs()->ClassePourFormateur(&detection, FExtension);
+  if (classe == nullptr) throw EExceptionFormatFichierInconnu(Resultat(FichierNetBase_RS_FormatInconnu.Texte()));
+  copie.SetPosition(0);
+  std::unique_ptr<TNetFormatter> lecteur = classe->CreerSurFlux(&copie, FBase);
+  lecteur->SetContexteSerialisation(Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(FBase)));
+  Int64 finSaine = -1;
+  try {
+    if (Ref<IErreur> e = lecteur->LireEnteteEtParametres()) AgregerErreur(e.get(), collecte, titre, {});
+    while (lecteur->EstSectionDATA()) {
+      Ref<IErreur> e = lecteur->LireNetDonnee();
+      AgregerErreur(e.get(), collecte, titre, {});
+    }
+    for (const TCustomNetDonnee* d : FDonnees)
+      if (String description = const_cast<TCustomNetDonnee*>(d)->GetDescription(); !description.empty())
+        ALus.push_back(description);
+    bool premiere = true;
+    for (;;) {
+      const Int64 debut = copie.Position();
+      if (!lecteur->EstSectionCMD()) {
+        if (debut < copie.Size() && EstCommandeTronquee(&copie, debut)) finSaine = debut;
+        break;
+      }
+      if (premiere) {
+        premiere = false;
+        const TypeVersion application = TypeVersion::Create(FBase->GetVersionApplication(), 3);
+        if (FBase->GetVersionContenu() < application)
+          throw EExceptionLectureCommandesSurConversion(Resultat(Format(FichierNetBase_RS_ErreurLecture_S.Texte(), {FNomFichier})));
+        FBase->DebuterPhase(kPhaseRejeuCommandes);
+      }
+      std::unique_ptr<TCommandeModification> commande;
+      try {
+        commande = lecteur->LireCommande();
+      } catch (const Exception&) {
+        // A command cut short by the end of the file: an append that never completed.
+        if (EstCommandeTronquee(&copie, debut)) {
+          finSaine = debut;
+          break;
+        }
+        throw;
+      }
+      auto* donnee = dynamic_cast<TCustomNetDonnee*>(commande->Cible());
+      Ref<IErreur> e;
+      if (donnee != nullptr) donnee->AppliquerCommande(commande.get(), e);
+      if (e) AgregerErreur(e.get(), collecte, FichierNetBase_RS_ErreurLectureCommande_S.Texte(), {commande->NomCible()});
+    }
+  } catch (const EExceptionLectureCommandesSurConversion&) {
+    throw;
+  } catch (const EExceptionAbandonLecture&) {
+    throw;
+  } catch (const EExceptionFichierManquant&) {
+    throw;
+  } catch (const EExceptionFormatFichierInconnu&) {
+    throw EExceptionFormatFichierInconnu(collecte ? Ref<IResultat>(collecte) : Resultat(FichierNetBase_RS_FormatInconnu.Texte()));
+  } catch (EResultat& e) {
+    if (Ref<IResultat> r = e.GetResultat()) AgregerErreur(r.get(), collecte, titre, {});
+    else AgregerErreur(Resultat(e.Message()).get(), collecte, titre, {});
+    throw EExceptionLectureFichier(Ref<IResultat>(collecte));
+  } catch (const Exception& e) {
+    AgregerErreur(Resultat(e.Message()).get(), collecte, titre, {});
+    throw EExceptionLectureFichier(Ref<IResultat>(collecte));
+  }
+  if (finSaine >= 0 && (FFichier->Flux() != nullptr) && (MotOuverture(FMode) & 0x0F) == fmOpenReadWrite) {
+    // Cut the torn append off, so that later commits follow sound sections.
+    try {
+      flux->SetSize(finSaine);
+      if (auto* fichier = dynamic_cast<TFileStream*>(flux)) fichier->FlushToDisk();
+    } catch (const Exception&) {
+    }
+  }
+  if (collecte) AResultat = collecte;
+}
+
+// --- writing
+
+void TFichierNetBase::EcrireDansFichier(TMemoryStream& AImage) {
+  try {
+    // A file opened for reading only is not written, as its descriptor could not be.
+    if ((MotOuverture(FMode) & 0x0F) != fmOpenReadWrite) throw EWriteError(TexteErreurEcriture());
+    RemplacerFichierSurDisque(FNomFichier, AImage.Memory(), AImage.Size());
+  } catch (const Exception& e) {
+    Ref<IResultat> r = Resultat(Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier}));
+    r->AjouterResultat(Resultat(e.Message()));
+    throw EExceptionEcritureFichierPhysique(r);
+  }
+  // The open file is the one just replaced: open the new one in the same mode.
+  Fermer();
+  try {
+    FFichier = std::make_unique<TFichierReseau>(FNomFichier, FMode, false, false, true);
+  } catch (const Exception& e) {
+    Ref<IResultat> r = Resultat(FichierNetBase_RS_ReouvertureImpossible.Texte());
+    r->AjouterResultat(Resultat(e.Message()));
+    throw EExceptionEcritureFichierPhysique(r);
+  }
+}
+
+void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, bool AReessayer) {
+  const String titre = Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier});
+  try {
+    if (ACible == nullptr && !FFichier) VerifierFichierOuvert(true);
+    TNetFormatterClass classe = FBase->Formateurs()->GetClasseEcriture();
+    if (classe == nullptr) {
+      AResultat = CreerErreur(FichierNetBase_RS_AucuneClasseEcriture.Texte());
+      return;
+    }
+    // The whole image first exists in memory: nothing reaches the disk before it is complete.
+    TMemoryStream image;
+    Ref<IErreur> collecte;
+    {
+      std::unique_ptr<TNetFormatter> ecrivain = classe->CreerSurFlux(&image, FBase);
+      ecrivain->SetContexteSerialisation(Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(FBase)));
+      try {
+        ecrivain->EcrireEnteteEtParametres();
+        for (TCustomNetDonnee* d : FDonnees)
+          if (Ref<IErreur> e = ecrivain->EcrireNetDonnee(d, d->Nom())) AgregerErreur(e.get(), collecte, titre, {});
+      } catch (EResultat& e) {
+        AgregerErreur(e.GetResultat() ? e.GetResultat().get() : Resultat(e.Message()).get(), collecte, titre, {});
+      } catch (const Exception& e) {
+        AgregerErreur(Resultat(e.Message()).get(), collecte, titre, {});
+      }
+    }
+    if (collecte) throw EExceptionEcritureFichier(Ref<IResultat>(collecte));
+    if (ACible != nullptr) {
+      if (ACible->EcrireFlux(&image) < 0) throw EExceptionEcritureFichierPhysique(Resultat(titre));
+      return;
+    }
+    EcrireDansFichier(image);
+    FModifieDepuisFlush = false;
+  } catch (const EExceptionEcritureFichierPhysique& e) {
+    if (!AReessayer) {
+      AResultat = CreerErreur(e.Message());
+      throw;
+    }
+    try {
+      VerifierFichierOuvert(true);
+    } catch (const Exception&) {
+    }
+    Ecrire(ACible, AResultat, false);
+  }
+}
+
+void TFichierNetBase::EcrireDansFormateur(IBinaryFormatter* AFormateur) {
+  std::unique_ptr<TFichierReseau> temporaire;
+  TFichierReseau* fichier = FFichier.get();
+  if (fichier == nullptr) {
+    temporaire = std::make_unique<TFichierReseau>(FNomFichier, GOF_LectureSeule, false, false, false);
+    fichier = temporaire.get();
+  }
+  if (AFormateur->EcrireFlux(fichier->Flux()) < 0) throw EWriteError(TexteErreurEcriture());
+}
+
+bool TFichierNetBase::CopierSous(const String& ANomFichier, bool ADepuisDisque, Ref<IErreur>& AResultat) {
+  const String message = Format(FichierNetBase_RS_CopieImpossible_SS.Texte(), {FNomFichier, ANomFichier});
+  try {
+    if (ADepuisDisque && FichierExiste()) {
+      std::error_code code;
+      std::filesystem::copy_file(Utf8Encode(FNomFichier), Utf8Encode(ANomFichier),
+                                 std::filesystem::copy_options::overwrite_existing, code);
+      if (!code) return true;
+    } else if (!ADepuisDisque && FFichier) {
+      TStream* flux = FFichier->Flux();
+      TMemoryStream image;
+      flux->SetPosition(0);
+      if (image.CopierDepuis(flux, flux->Size()) == flux->Size()) {
+        RemplacerFichierSurDisque(TFile::ExpandName(ANomFichier), image.Memory(), image.Size());
+        return true;
+      }
+    }
+  } catch (const Exception&) {
+  }
+  AResultat = CreerErreur(message);
+  return false;
+}
+
+// --- partial sending
+
+void TFichierNetBase::EnvoiPartielDonnees(bool AValeur) {
+  for (TCustomNetDonnee* d : FDonnees) d->SetEnvoiPartiel(AValeur);
+}
+
+void TFichierNetBase::DebutEnvoiPartiel() { EnvoiPartielDonnees(true); }
+
+void TFichierNetBase::FinEnvoiPartiel() { EnvoiPartielDonnees(false); }
+
+void TFichierNetBase::SetEnvoiPartiel(bool AValeur) {
+  if (AValeur == FEnvoiPartiel) return;
+  FEnvoiPartiel = AValeur;
+  if (AValeur)
+    DebutEnvoiPartiel();
+  else
+    FinEnvoiPartiel();
+}

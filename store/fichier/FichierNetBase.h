@@ -1,0 +1,111 @@
+#pragma once
+// TFichierNetBase: the file of one network database. It knows the file's name and extension,
+// opens it in a sharing mode, reads and writes the whole file through the formatter classes of
+// its base, appends the serialised commands of each commit, flushes, copies and deletes it.
+//
+// Writing never truncates the live file: the whole image is serialised in memory, written to a
+// new file beside it, flushed and renamed over it, then the folder is flushed; a failure at any
+// step leaves the file as it was. Appended commands reach the disk before the commit returns. A
+// command section cut short at the end of the file (a process stopped during an append) is not
+// part of the base: reading leaves it out and, with write access, cuts it off.
+#include <memory>
+#include <vector>
+
+#include "store/fichier/FichierReseau.h"
+#include "store/netbase/NetDonnee.h"
+#include "store/netbase/NetFormatter.h"
+
+class TNetBase;
+
+class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
+  DECLARE_CLASS(TFichierNetBase, TObjetInterfacable)
+  INTERFACES(TFichierNetBase, TObjetInterfacable, INetEnvoiPartiel)
+
+ public:
+  // The file object of ABase (not owned); the extension carries its leading point.
+  TFichierNetBase(TNetBase* ABase, String AExtension = String());
+  ~TFichierNetBase() override;
+
+  // Stores it and changes the full name's extension to it.
+  void SetExtension(const String& AExtension);
+  const String& GetExtension() const { return FExtension; }
+  const String& GetNomFichier() const { return FNomFichier; }
+  // Nothing for an empty name (false); with APrendreExtension a non-empty extension of the name
+  // becomes the file's extension; the full name is the expanded name with the file's extension.
+  bool SetNomFichier(const String& ANom, bool APrendreExtension, Ref<IErreur>& AResultat);
+  bool EstFichierValide() const;
+  bool FichierExiste() const;
+  // Deletes the file when it exists; true when it did not exist.
+  bool SupprimerFichier();
+  TNetBase* GetNetBase() const { return FBase; }
+  TFichierReseau* GetFichierReseau() const { return FFichier.get(); }
+  TypeModeOuvertureFichier GetModeOuverture() const { return FMode; }
+
+  // Closes any open file, then creates (folders included) or re-creates the file empty and
+  // opens it in the mode. A failure raises EFCreateError or EFOpenError.
+  void Creer(TypeModeOuvertureFichier AMode);
+  // Nothing when a file is open. A missing file gives "Le fichier %s n'existe pas" (the file is
+  // not created); a failed open "Impossible d'ouvrir le fichier %s"; true when open.
+  bool Ouvrir(TypeModeOuvertureFichier AMode, bool AReessayer, Ref<IErreur>& AResultat);
+  void Fermer();
+  // Clears the flag of writes since the last flush and flushes the open file to disk
+  // (EExceptionEcritureFichierPhysique on failure).
+  void Flush();
+  bool GetModifieDepuisFlush() const { return FModifieDepuisFlush; }
+  // The size of the open stream, or of the file on disk when closed.
+  Int64 GetTaille() const;
+  // When the open file is not valid: without ARouvrir EExceptionEcritureFichier "Fichier ouvert
+  // invalide"; with it, closes and opens again in the same mode ("RéOuverture fichier impossible").
+  void VerifierFichierOuvert(bool ARouvrir);
+
+  // Ignored when already registered; the data are written in registration order.
+  void AjouterNetDonnee(TCustomNetDonnee* ADonnee);
+  void RetirerNetDonnee(TCustomNetDonnee* ADonnee);
+  const std::vector<TCustomNetDonnee*>& NetDonnees() const { return FDonnees; }
+
+  // Appends the commands meant for the file and flushes them to disk; raises
+  // EExceptionEcritureFichier on failure. The file counts as written afterwards, even on failure.
+  void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);
+  // Reads the open file (from a copy in memory): header, data (the descriptions of the data read
+  // are added to ALus), then the commands, each applied to its datum. Raises as described in
+  // TNetBase::LireBase.
+  void Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat);
+  // Writes the whole base: into ACible as one stream (int32 count then the bytes) when given,
+  // else into the file (see above). With AReessayer, a physical failure reopens the file and
+  // writes once more. Raises EExceptionEcritureFichier or EExceptionEcritureFichierPhysique.
+  void Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, bool AReessayer);
+  // The whole file as one stream into the formatter, opening it read-only meanwhile when closed.
+  void EcrireDansFormateur(IBinaryFormatter* AFormateur);
+  // From disk (ADepuisDisque), a copy of the file replacing any file of that name; otherwise a
+  // copy of the open stream. "Impossible de copier le fichier %s en %s" on failure.
+  bool CopierSous(const String& ANomFichier, bool ADepuisDisque, Ref<IErreur>& AResultat);
+
+  // Partial sending: the data follow the switch, the file object's own switch stays apart.
+  void DebutEnvoiPartiel() override;
+  void FinEnvoiPartiel() override;
+  bool GetEnvoiPartiel() override { return FEnvoiPartiel; }
+  void SetEnvoiPartiel(bool AValeur) override;
+
+ private:
+  void EcrireDansFichier(TMemoryStream& AImage);
+  void EnvoiPartielDonnees(bool AValeur);
+  // The section at APosition is a command cut short by the end of the stream.
+  static bool EstCommandeTronquee(TStream* AFlux, Int64 APosition);
+
+  bool FEnvoiPartiel = false;
+  String FExtension;
+  String FNomFichier;
+  std::vector<TCustomNetDonnee*> FDonnees;
+  bool FModifieDepuisFlush = false;
+  TNetBase* FBase;
+  TypeModeOuvertureFichier FMode = GOF_Aucun;
+  std::unique_ptr<TFichierReseau> FFichier;
+};
+
+// The file object of the user base: extension ".profils".
+class TNetFichierParametresUtilisateurs : public TFichierNetBase {
+  DECLARE_CLASS(TNetFichierParametresUtilisateurs, TFichierNetBase)
+
+ public:
+  explicit TNetFichierParametresUtilisateurs(TNetBase* ABase) : TFichierNetBase(ABase, u".profils") {}
+};

@@ -1,0 +1,116 @@
+#include "store/fichier/FichierReseau.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/fichiers/Directory.h"
+#include "foundation/fichiers/File.h"
+#include "foundation/fichiers/KvFactoryGUID.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+
+RESOURCESTRING(FichierReseau_RS_CreationImpossible_S, u"Impossible de créer le fichier %s");
+RESOURCESTRING(FichierReseau_RS_EcritureImpossible_SS, u"Impossible d'écrire le fichier %s : %s");
+
+namespace {
+
+String Dossier(const String& ANom) {
+  const std::size_t barre = ANom.rfind(u'/');
+  return barre == String::npos ? String(u".") : (barre == 0 ? String(u"/") : ANom.substr(0, barre));
+}
+
+String Extension(const String& ANom) {
+  const std::size_t point = ANom.rfind(u'.');
+  const std::size_t barre = ANom.rfind(u'/');
+  return point != String::npos && (barre == String::npos || point > barre) ? ANom.substr(point) : String();
+}
+
+String NomTemporaire(const String& ANom) {
+  const String dossier = Dossier(ANom);
+  return (dossier == u"/" ? String() : dossier) + u"/" + TKvFactoryGUID::CreateGUID() + Extension(ANom);
+}
+
+[[noreturn]] void EchecEcriture(const String& ANom, int ACode) {
+  throw EWriteError(Format(FichierReseau_RS_EcritureImpossible_SS.Texte(), {ANom, SysErrorMessage(ACode)}));
+}
+
+void SynchroniserDossier(const String& ANom) {
+  const int d = open(Utf8Encode(Dossier(ANom)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) EchecEcriture(ANom, errno);
+  const int r = fsync(d);
+  const int code = errno;
+  close(d);
+  if (r != 0) EchecEcriture(ANom, code);
+}
+
+}  // namespace
+
+TFichierReseau::TFichierReseau(TStream* AFlux, bool AProprietaire) : FFlux(AFlux) {
+  if (AProprietaire) FPossede.reset(AFlux);
+  FFormateur = std::make_unique<TBinaryFormatter>(TEncoding::UTF8(), FFlux, false);
+}
+
+TFichierReseau::TFichierReseau(const String& ANomFichier, TypeModeOuvertureFichier AMode, bool ACreer, bool ARecreer,
+                               bool AReessayer) {
+  const String nom = TFile::ExpandName(ANomFichier);
+  const String erreur = Format(FichierReseau_RS_CreationImpossible_S.Texte(), {nom});
+  if (!TFile::Exists(nom)) {
+    if (!ACreer) throw EFCreateError(erreur);
+    TDirectory::CreateDirectory(Dossier(nom));
+    RemplacerFichierSurDisque(nom, nullptr, 0);
+  } else if (ARecreer) {
+    // The new empty file takes the old one's place in one step: no moment without a file.
+    RemplacerFichierSurDisque(nom, nullptr, 0);
+  }
+  for (Integer essai = 0;; ++essai) {
+    try {
+      FPossede = std::make_unique<TFluxFichierPartage>(nom, MotOuverture(AMode));
+      break;
+    } catch (const Exception&) {
+      if (!AReessayer || essai > 0) throw;
+    }
+  }
+  FFlux = FPossede.get();
+  FFormateur = std::make_unique<TBinaryFormatter>(TEncoding::UTF8(), FFlux, false);
+}
+
+TFichierReseau::~TFichierReseau() = default;
+
+bool TFichierReseau::EstFichierValide() const {
+  auto* fichier = dynamic_cast<TFluxFichierPartage*>(FFlux);
+  return fichier != nullptr && fichier->EstValide();
+}
+
+void RemplacerFichierSurDisque(const String& ANomFichier, const void* AOctets, Int64 ATaille) {
+  const String temporaire = NomTemporaire(ANomFichier);
+  const std::string chemin = Utf8Encode(temporaire);
+  const int f = open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (f < 0) throw EFCreateError(Format(FichierReseau_RS_CreationImpossible_S.Texte(), {ANomFichier}));
+  int code = 0;
+  const char* p = static_cast<const char*>(AOctets);
+  Int64 reste = ATaille;
+  while (reste > 0 && code == 0) {
+    const ssize_t n = write(f, p, static_cast<std::size_t>(reste));
+    if (n > 0) {
+      p += n;
+      reste -= n;
+    } else if (n < 0 && errno != EINTR) {
+      code = errno;
+    } else if (n == 0) {
+      code = EIO;
+    }
+  }
+  if (code == 0 && fsync(f) != 0) code = errno;
+  if (close(f) != 0 && code == 0) code = errno;
+  if (code == 0 && rename(chemin.c_str(), Utf8Encode(ANomFichier).c_str()) != 0) code = errno;
+  if (code != 0) {
+    unlink(chemin.c_str());
+    EchecEcriture(ANomFichier, code);
+  }
+  SynchroniserDossier(ANomFichier);
+}

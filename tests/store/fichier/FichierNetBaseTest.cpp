@@ -1,0 +1,161 @@
+// The file object of a base: names and extensions, creation and opening, safe rewriting,
+// appended commands, copies and partial sending.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/support/Format.h"
+#include "store/netbase/NetException.h"
+#include "tests/foundation/DossierTemporaire.h"
+#include "tests/store/fichier/BaseFichierTest.h"
+
+namespace {
+
+TypeGroupeTest Groupe(Integer ACode, const String& ANom) { return TypeGroupeTest{0, ACode, ANom}; }
+
+std::vector<std::string> Fichiers(const std::filesystem::path& ADossier) {
+  std::vector<std::string> noms;
+  for (const auto& e : std::filesystem::directory_iterator(ADossier)) noms.push_back(e.path().filename().string());
+  std::sort(noms.begin(), noms.end());
+  return noms;
+}
+
+class FichierNetBase : public DossierTemporaire {};
+
+TEST_F(FichierNetBase, OuvrirUnFichierAbsentLeSignaleSansLeCreerEtCreerFaitLesDossiers) {
+  auto base = NouvelleBase();
+  TFichierNetBase* f = base->GetFichierNetBase();
+  Ref<IErreur> r;
+  ASSERT_TRUE(f->SetNomFichier(Chemin("a/b/base.dat"), true, r));
+  EXPECT_FALSE(f->Ouvrir(GOF_LectureEcriture, false, r));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetMessage(), Format(u"Le fichier %s n'existe pas", {Chemin("a/b/base.dat")}));
+  EXPECT_FALSE(std::filesystem::exists(FDossier / "a"));
+
+  f->Creer(GOF_LectureEcriture);
+  EXPECT_TRUE(std::filesystem::is_regular_file(FDossier / "a/b/base.dat"));
+  EXPECT_TRUE(f->EstFichierValide());
+  EXPECT_EQ(f->GetTaille(), 0);
+}
+
+TEST_F(FichierNetBase, LeFichierDeLaBaseUtilisateursFinitParProfilsSaufExtensionPrise) {
+  TNetFichierParametresUtilisateurs f(nullptr);
+  Ref<IErreur> r;
+  struct Cas {
+    const char* Nom;
+    bool Prendre;
+    const char* Attendu;
+  };
+  for (const Cas& c : {Cas{"base.db", false, "base.profils"}, Cas{"base", false, "base.profils"},
+                       Cas{"x.y/base.profils", false, "x.y/base.profils"}, Cas{"x.y/base", false, "x.y/base.profils"},
+                       Cas{"base.db", true, "base.db"}}) {
+    f.SetExtension(u".profils");
+    ASSERT_TRUE(f.SetNomFichier(Chemin(c.Nom), c.Prendre, r));
+    EXPECT_EQ(f.GetNomFichier(), Chemin(c.Attendu)) << c.Nom;
+  }
+  EXPECT_FALSE(f.SetNomFichier(u"", false, r));
+}
+
+TEST_F(FichierNetBase, UneEcritureQuiEchoueLaisseLeFichierIntactEtRecreerNeLaissePasDeTemporaire) {
+  auto base = NouvelleBase();
+  base->CreerBase(Chemin("base.dat"));
+  TypeGroupeTest g = Groupe(1, u"un");
+  base->Table(0).CreerArticle(&g);
+  base->EcrireBase();
+  const std::string avant = Octets("base.dat");
+  ASSERT_FALSE(avant.empty());
+
+  g = Groupe(2, u"deux");
+  base->Table(1).CreerArticle(&g);
+  base->EchecEcriture = true;
+  EXPECT_THROW(base->EcrireBase(), EExceptionEcritureFichier);
+  EXPECT_EQ(Octets("base.dat"), avant);
+  EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
+
+  // The file stays open and usable; re-creating it leaves one file.
+  base->EchecEcriture = false;
+  base->EcrireBase();
+  EXPECT_NE(Octets("base.dat"), avant);
+  base->GetFichierNetBase()->Creer(GOF_LectureEcriture);
+  EXPECT_EQ(Octets("base.dat"), "");
+  EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
+}
+
+TEST_F(FichierNetBase, UnEchecPhysiqueDEcritureLaisseLeFichierEtLeSignale) {
+  {
+    auto base = NouvelleBase();
+    base->CreerBase(Chemin("base.dat"));
+    TypeGroupeTest g = Groupe(1, u"un");
+    base->Table(0).CreerArticle(&g);
+    base->EcrireBase();
+  }
+  const std::string avant = Octets("base.dat");
+  auto base = NouvelleBase();
+  base->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
+  TypeGroupeTest g = Groupe(2, u"deux");
+  base->Table(0).CreerArticle(&g);
+  EXPECT_THROW(base->EcrireBase(), EExceptionEcritureFichierPhysique);
+  EXPECT_THROW(base->ValiderCommandes(), EExceptionEcritureFichier);
+  EXPECT_EQ(Octets("base.dat"), avant);
+  EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
+}
+
+TEST_F(FichierNetBase, DesCommandesSansEcritureFichierNAjoutentRienMaisMarquentLeFichier) {
+  auto base = NouvelleBase();
+  base->CreerBase(Chemin("base.dat"));
+  TFichierNetBase* f = base->GetFichierNetBase();
+  f->Flush();
+  const Int64 taille = f->GetTaille();
+  EXPECT_FALSE(f->GetModifieDepuisFlush());
+  TypeCommandeSerialisee diffusee{TBytes{1, 2, 3}, {}};
+  diffusee.Actions.Inclure(ACS_DiffusionClient);
+  f->EcrireCommandes({diffusee});
+  EXPECT_EQ(f->GetTaille(), taille);
+  EXPECT_TRUE(f->GetModifieDepuisFlush());
+  f->Flush();
+  EXPECT_FALSE(f->GetModifieDepuisFlush());
+
+  f->Fermer();
+  EXPECT_THROW(f->EcrireCommandes({diffusee}), EExceptionEcritureFichier);
+  EXPECT_TRUE(f->GetModifieDepuisFlush()) << "marked even on failure";
+}
+
+TEST_F(FichierNetBase, CopierSousDepuisLeDisqueRemplaceUnFichierExistant) {
+  auto base = NouvelleBase();
+  base->CreerBase(Chemin("base.dat"));
+  Poser("copie.dat", "ancien contenu");
+  Ref<IErreur> r;
+  ASSERT_TRUE(base->GetFichierNetBase()->CopierSous(Chemin("copie.dat"), true, r));
+  EXPECT_EQ(Octets("copie.dat"), Octets("base.dat"));
+  Poser("copie2.dat", "x");
+  ASSERT_TRUE(base->GetFichierNetBase()->CopierSous(Chemin("copie2.dat"), false, r));
+  EXPECT_EQ(Octets("copie2.dat"), Octets("base.dat"));
+
+  base->GetFichierNetBase()->Fermer();
+  EXPECT_FALSE(base->GetFichierNetBase()->CopierSous(Chemin("copie3.dat"), false, r));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetMessage(), Format(u"Impossible de copier le fichier %s en %s", {Chemin("base.dat"), Chemin("copie3.dat")}));
+}
+
+TEST_F(FichierNetBase, LEnvoiPartielSuitLaPhaseHuitUneSeuleFois) {
+  auto base = NouvelleBase();
+  base->CreerBase(Chemin("base.dat"));
+  base->Phases.clear();
+  TFichierNetBase* f = base->GetFichierNetBase();
+  base->DebuterPhase(kPhaseEnvoiPartiel);
+  base->DebuterPhase(kPhaseEnvoiPartiel);
+  EXPECT_EQ(base->Phases, (std::vector<std::pair<Cardinal, bool>>{{kPhaseEnvoiPartiel, true}}));
+  EXPECT_TRUE(f->GetEnvoiPartiel());
+  EXPECT_EQ(base->Fragile->Debuts, 1);
+  EXPECT_TRUE(base->NetXis().at(0)->GetEnvoiPartiel());
+
+  f->SetEnvoiPartiel(true);  // already on: no datum is told again
+  EXPECT_EQ(base->Fragile->Debuts, 1);
+  base->FinirPhase(kPhaseEnvoiPartiel);
+  base->FinirPhase(kPhaseEnvoiPartiel);
+  EXPECT_EQ(base->Fragile->Fins, 1);
+  EXPECT_FALSE(base->NetXis().at(0)->GetEnvoiPartiel());
+  EXPECT_EQ(base->Phases.size(), 2u);
+}
+
+}  // namespace
