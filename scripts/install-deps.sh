@@ -9,6 +9,7 @@ PACKAGES=(
   libicu-dev libssl-dev libxml2-dev zlib1g-dev
   openssl
   qt6-base-dev libcurl4-openssl-dev
+  libmicrohttpd-dev
 )
 
 missing=()
