@@ -8,6 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libicu-dev libssl-dev libxml2-dev zlib1g-dev
   openssl
+  libacl1-dev
   qt6-base-dev libcurl4-openssl-dev
   libmicrohttpd-dev
 )

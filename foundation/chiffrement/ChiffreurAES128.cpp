@@ -23,7 +23,7 @@ constexpr Integer kTailleBlob = kTailleEnteteBlob + 16;
   throw EExceptionChiffrement(Chiffrement_RS_EchecChiffrement_DS, {code, Utf8Decode(CryptTexteErreur(code))});
 }
 
-[[noreturn]] void Echec() { throw EExceptionChiffrement(Chiffrement_RS_EchecChiffrement); }
+[[noreturn]] void Echec() { LeverEchecChiffrement(); }
 
 // 16 key bytes wiped when they go out of scope.
 struct TOctetsCle {
@@ -32,6 +32,8 @@ struct TOctetsCle {
 };
 
 }  // namespace
+
+void LeverEchecChiffrement() { throw EExceptionChiffrement(Chiffrement_RS_EchecChiffrement); }
 
 TChiffreurAES128::TChiffreurAES128(const TGUID& ACle, Integer AMode) {
   TOctetsCle cle;

@@ -13,6 +13,9 @@
 
 DECLARE_EXCEPTION(EExceptionChiffrement, Exception)
 
+// Raises EExceptionChiffrement "Échec de l'opération de chiffrement" (a size that does not match).
+[[noreturn]] void LeverEchecChiffrement();
+
 class TChiffreurAES128 : public TObject {
   DECLARE_CLASS(TChiffreurAES128, TObject)
 

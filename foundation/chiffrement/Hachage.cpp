@@ -26,23 +26,12 @@ constexpr std::size_t kTailleMorceau = 16384;
 // A hash object destroyed on every path.
 class THachage {
  public:
-  explicit THachage(ALG_ID AAlgorithme) {
-    if (!CryptCreateHash(TSingletonCryptographieMS::GetContexte(), AAlgorithme, 0, 0, &FHandle)) EchecHachage();
-  }
-  ~THachage() { CryptDestroyHash(FHandle); }
+  explicit THachage(ALG_ID AAlgorithme) : FHandle(CreerHachage(TSingletonCryptographieMS::GetContexte(), AAlgorithme)) {}
+  ~THachage() { DetruireHachage(FHandle); }
   THachage(const THachage&) = delete;
   THachage& operator=(const THachage&) = delete;
 
-  void Hacher(const void* ADonnees, std::size_t ALongueur) {
-    const auto* p = static_cast<const BYTE*>(ADonnees);
-    constexpr std::size_t kMax = std::numeric_limits<DWORD>::max();
-    do {
-      const std::size_t n = std::min(ALongueur, kMax);
-      if (!CryptHashData(FHandle, p, static_cast<DWORD>(n), 0)) EchecHachage();
-      p += n;
-      ALongueur -= n;
-    } while (ALongueur > 0);
-  }
+  void Hacher(const void* ADonnees, std::size_t ALongueur) { HacherDonnees(FHandle, ADonnees, ALongueur); }
 
   void LireValeur(std::size_t ATailleAttendue, Byte* AEmpreinte) {
     DWORD taille = static_cast<DWORD>(ATailleAttendue);
@@ -161,6 +150,33 @@ TEmpreinteSha256 HexaVersEmpreinteSha256(std::u16string_view ATexte) {
 
 bool EmpreintesMD5Egales(const TEmpreinteMD5& A, const TEmpreinteMD5& B) { return A == B; }
 bool EmpreintesSha256Egales(const TEmpreinteSha256& A, const TEmpreinteSha256& B) { return A == B; }
+
+HCRYPTHASH CreerHachage(HCRYPTPROV AFournisseur, ALG_ID AAlgorithme) {
+  HCRYPTHASH h = 0;
+  if (!CryptCreateHash(AFournisseur, AAlgorithme, 0, 0, &h)) EchecHachage();
+  return h;
+}
+
+void HacherDonnees(HCRYPTHASH AHash, const void* ADonnees, std::size_t ALongueur) {
+  const auto* p = static_cast<const BYTE*>(ADonnees);
+  constexpr std::size_t kMax = std::numeric_limits<DWORD>::max();
+  do {
+    const std::size_t n = std::min(ALongueur, kMax);
+    if (!CryptHashData(AHash, p, static_cast<DWORD>(n), 0)) EchecHachage();
+    p += n;
+    ALongueur -= n;
+  } while (ALongueur > 0);
+}
+
+void DetruireHachage(HCRYPTHASH AHash) noexcept { CryptDestroyHash(AHash); }
+
+void SignerHachage(HCRYPTHASH AHash, DWORD ATypeCle, const char16_t* ADescription, DWORD& ALongueur,
+                   Byte* ASignature, DWORD AFlags) {
+  if (CryptSignHashW(AHash, ATypeCle, ADescription, AFlags, ASignature, &ALongueur)) return;
+  // Asking for the length only is no failure.
+  if (ASignature == nullptr && CryptDerniereErreur() == ERROR_MORE_DATA) return;
+  EchecHachage();
+}
 
 void GenererOctetsAleatoires(void* ATampon, std::size_t ALongueur) {
   auto* p = static_cast<BYTE*>(ATampon);

@@ -43,5 +43,15 @@ TEmpreinteSha256 HexaVersEmpreinteSha256(std::u16string_view ATexte);
 bool EmpreintesMD5Egales(const TEmpreinteMD5& A, const TEmpreinteMD5& B);
 bool EmpreintesSha256Egales(const TEmpreinteSha256& A, const TEmpreinteSha256& B);
 
+// Thin wrappers of the provider's hash objects, raising the hashing error on failure. A hash
+// object made by CreerHachage is destroyed by its caller (DetruireHachage never raises).
+HCRYPTHASH CreerHachage(HCRYPTPROV AFournisseur, ALG_ID AAlgorithme);
+void HacherDonnees(HCRYPTHASH AHash, const void* ADonnees, std::size_t ALongueur);
+void DetruireHachage(HCRYPTHASH AHash) noexcept;
+// Signs the hash with the key ATypeCle of its provider. Without a signature buffer ALongueur
+// receives the length needed; with one, ALongueur gives its size and receives the signature's.
+void SignerHachage(HCRYPTHASH AHash, DWORD ATypeCle, const char16_t* ADescription, DWORD& ALongueur,
+                   Byte* ASignature, DWORD AFlags);
+
 // Cryptographically strong random bytes.
 void GenererOctetsAleatoires(void* ATampon, std::size_t ALongueur);

@@ -255,3 +255,17 @@ String FormatDateTime(std::u16string_view AFormat, TDateTime ADateHeure) {
   formateur.Formater(AFormat.empty() ? std::u16string_view(u"c") : AFormat, resultat, 0);
   return resultat;
 }
+
+TDateTime UnixVersDateTimeLocal(Int64 ASecondes, Integer ANanosecondes) {
+  std::tm local{};
+  const time_t secondes = static_cast<time_t>(ASecondes);
+  TDateTime date = 0;
+  if (localtime_r(&secondes, &local) == nullptr || local.tm_year + 1900 < 1 || local.tm_year + 1900 > 9999 ||
+      !TryEncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1),
+                     static_cast<Word>(local.tm_mday), date)) {
+    return 0;
+  }
+  const Word seconde = static_cast<Word>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  return date + EncodeTime(static_cast<Word>(local.tm_hour), static_cast<Word>(local.tm_min), seconde,
+                           static_cast<Word>(ANanosecondes / 1000000));
+}

@@ -3,7 +3,7 @@
 // their enumerations and arrays) is declared once, right after its C++ declaration:
 //
 //   DECLARE_ENUM(TypeDroit, drLecture, drEcriture, drAdministration)   // defines the enumeration
-//   struct TypeFiche { TypeChaineCourte60 Nom; TDateTime Date; TTableauEnum<TypeDroit, bool> Droits; };
+//   struct TypeFiche { TypeChaineCourte60Ansi Nom; TDateTime Date; TTableauEnum<TypeDroit, bool> Droits; };
 //   DECLARE_RECORD(TypeFiche, Nom, Date, Droits)
 //
 // TypeInfo<T>() then describes it: kind, size, fields and their offsets, enumeration names, array

@@ -4,7 +4,10 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -35,9 +38,13 @@ bool Echec(DWORD ACode) {
 
 bool Succes() { return true; }
 
-// A context holds no library object: it may be released at program end, after the library has
-// cleaned itself up.
-struct Contexte {};
+// A verification context holds no library object: it may be released at program end, after the
+// library has cleaned itself up. A context made for a private key holds that key; its owner
+// releases it as soon as its signature is made.
+struct Contexte {
+  EVP_PKEY* Cle = nullptr;
+  ~Contexte() { EVP_PKEY_free(Cle); }
+};
 
 // The library's digest, or none when its provider does not offer it.
 bool AlgorithmeDisponible(const char* ANom) {
@@ -64,6 +71,7 @@ constexpr DWORD kLongueurMax = static_cast<DWORD>(INT_MAX) - 2 * kTailleBloc;
 
 struct Hachage {
   EVP_MD_CTX* Ctx = nullptr;
+  HCRYPTPROV Fournisseur = 0;
   ALG_ID Algorithme = 0;
   bool Termine = false;
   unsigned char Valeur[EVP_MAX_MD_SIZE] = {};
@@ -230,6 +238,7 @@ bool CryptCreateHash(HCRYPTPROV AContexte, ALG_ID AAlgorithme, HCRYPTKEY ACle, D
     default: return Echec(NTE_BAD_ALGID);
   }
   auto* h = new Hachage;
+  h->Fournisseur = AContexte;
   h->Algorithme = AAlgorithme;
   h->Ctx = EVP_MD_CTX_new();
   if (h->Ctx == nullptr || EVP_DigestInit_ex(h->Ctx, md, nullptr) != 1) {
@@ -280,6 +289,74 @@ bool CryptGetHashParam(HCRYPTHASH AHash, DWORD AParametre, BYTE* ADonnees, DWORD
       return Echec(NTE_BAD_TYPE);
   }
   return RendreValeur(valeur, taille, ADonnees, ATaille);
+}
+
+bool CryptAcquireContextAvecCle(HCRYPTPROV* AContexte, const BYTE* ACleDer, DWORD ALongueur) {
+  if (AContexte == nullptr || (ACleDer == nullptr && ALongueur != 0)) return Echec(ERROR_INVALID_PARAMETER);
+  *AContexte = 0;
+  if (ALongueur > static_cast<DWORD>(INT_MAX)) return Echec(NTE_BAD_LEN);
+  const unsigned char* p = ACleDer;
+  EVP_PKEY* cle = d2i_AutoPrivateKey(nullptr, &p, static_cast<long>(ALongueur));
+  if (cle == nullptr) return Echec(NTE_BAD_DATA);
+  if (EVP_PKEY_get_base_id(cle) != EVP_PKEY_RSA) {
+    EVP_PKEY_free(cle);
+    return Echec(NTE_BAD_ALGID);
+  }
+  auto* c = new Contexte;
+  c->Cle = cle;
+  return Enregistrer(&Registres::Contextes, c, AContexte);
+}
+
+bool CryptSignHashW(HCRYPTHASH AHash, DWORD ATypeCle, const char16_t* ADescription, DWORD AFlags, BYTE* ASignature,
+                    DWORD* ALongueur) {
+  Hachage* h = HachageValide(AHash);
+  if (h == nullptr) return Echec(NTE_BAD_HASH);
+  if (ALongueur == nullptr || ADescription != nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
+  if (ATypeCle != AT_SIGNATURE && ATypeCle != AT_KEYEXCHANGE) return Echec(NTE_BAD_KEY);
+  EVP_PKEY* cle = nullptr;
+  {
+    std::lock_guard<std::mutex> v(Reg().Verrou);
+    auto* c = reinterpret_cast<Contexte*>(h->Fournisseur);
+    if (Reg().Contextes.count(c) == 0) return Echec(NTE_BAD_UID);
+    cle = c->Cle;
+    if (cle != nullptr) EVP_PKEY_up_ref(cle);
+  }
+  if (cle == nullptr) return Echec(NTE_NO_KEY);
+  struct Liberer {
+    EVP_PKEY* Cle;
+    EVP_PKEY_CTX* Ctx = nullptr;
+    ~Liberer() {
+      EVP_PKEY_CTX_free(Ctx);
+      EVP_PKEY_free(Cle);
+    }
+  } l{cle};
+  const DWORD tailleSignature = static_cast<DWORD>(EVP_PKEY_get_size(cle));
+  if (ASignature == nullptr) {
+    *ALongueur = tailleSignature;
+    return Succes();
+  }
+  if (*ALongueur < tailleSignature) {
+    *ALongueur = tailleSignature;
+    return Echec(ERROR_MORE_DATA);
+  }
+  // Signing ends the hash, as reading its value does.
+  if (!h->Termine) {
+    if (EVP_DigestFinal_ex(h->Ctx, h->Valeur, &h->Taille) != 1) return Echec(NTE_FAIL);
+    h->Termine = true;
+  }
+  l.Ctx = EVP_PKEY_CTX_new(cle, nullptr);
+  std::size_t taille = tailleSignature;
+  if (l.Ctx == nullptr || EVP_PKEY_sign_init(l.Ctx) != 1 ||
+      EVP_PKEY_CTX_set_rsa_padding(l.Ctx, RSA_PKCS1_PADDING) != 1 ||
+      EVP_PKEY_CTX_set_signature_md(l.Ctx, EVP_MD_CTX_get0_md(h->Ctx)) != 1 ||
+      EVP_PKEY_sign(l.Ctx, ASignature, &taille, h->Valeur, h->Taille) != 1) {
+    return Echec(NTE_FAIL);
+  }
+  // The provider hands signatures out least significant byte first.
+  std::reverse(ASignature, ASignature + taille);
+  *ALongueur = static_cast<DWORD>(taille);
+  return Succes();
 }
 
 bool CryptDestroyHash(HCRYPTHASH AHash) {
@@ -454,6 +531,7 @@ std::string CryptTexteErreur(DWORD ACode) {
     case NTE_PROV_TYPE_NOT_DEF: texte = "Type de fournisseur non défini."; break;
     case NTE_KEYSET_NOT_DEF: texte = "Le fournisseur demandé n'existe pas."; break;
     case NTE_FAIL: texte = "Erreur interne."; break;
+    case NTE_NO_KEY: texte = "La clé n'existe pas."; break;
     default: texte = "Erreur inconnue."; break;
   }
   std::string resultat = texte;

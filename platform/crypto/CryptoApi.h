@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/winerror/WinError.h"
+
 using HCRYPTPROV = std::uintptr_t;
 using HCRYPTHASH = std::uintptr_t;
 using HCRYPTKEY = std::uintptr_t;
 using ALG_ID = std::uint32_t;
-using DWORD = std::uint32_t;
-using BYTE = std::uint8_t;
 
 constexpr ALG_ID CALG_MD5 = 0x8003;
 constexpr ALG_ID CALG_SHA1 = 0x8004;
@@ -41,9 +41,6 @@ constexpr DWORD CRYPT_MODE_CBC = 1;
 constexpr DWORD CRYPT_MODE_ECB = 2;
 
 // Error codes, with their Windows values.
-constexpr DWORD ERROR_INVALID_PARAMETER = 87;
-constexpr DWORD ERROR_CALL_NOT_IMPLEMENTED = 120;
-constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD NTE_BAD_HASH = 0x80090002u;
 constexpr DWORD NTE_BAD_KEY = 0x80090003u;
 constexpr DWORD NTE_BAD_LEN = 0x80090004u;
@@ -57,6 +54,11 @@ constexpr DWORD NTE_BAD_UID = 0x80090001u;
 constexpr DWORD NTE_KEYSET_NOT_DEF = 0x80090019u;
 constexpr DWORD NTE_PROV_TYPE_NOT_DEF = 0x80090017u;
 constexpr DWORD NTE_FAIL = 0x80090020u;
+constexpr DWORD NTE_NO_KEY = 0x8009000Du;
+
+// Key specifications of a provider's keys.
+constexpr DWORD AT_KEYEXCHANGE = 1;
+constexpr DWORD AT_SIGNATURE = 2;
 
 // The provider names this layer answers to: the enhanced RSA and AES provider and its earlier name.
 extern const char16_t* const MS_ENH_RSA_AES_PROV;
@@ -75,6 +77,16 @@ bool CryptHashData(HCRYPTHASH AHash, const BYTE* ADonnees, DWORD ALongueur, DWOR
 // or with one too small (ERROR_MORE_DATA), ATaille receives the size needed.
 bool CryptGetHashParam(HCRYPTHASH AHash, DWORD AParametre, BYTE* ADonnees, DWORD* ATaille, DWORD AFlags);
 bool CryptDestroyHash(HCRYPTHASH AHash);
+
+// A context holding one RSA private key, given in DER (PKCS#8 or the traditional form): the
+// provider of a certificate's private key. Its hashes can be signed; release it after use.
+bool CryptAcquireContextAvecCle(HCRYPTPROV* AContexte, const BYTE* ACleDer, DWORD ALongueur);
+// Signs the hash with its provider's key (RSA, PKCS#1 v1.5 over the hash's digest) and ends the
+// hash. The signature comes least significant byte first. ADescription must be null. Without a
+// buffer ALongueur receives the size needed; with one too small, ERROR_MORE_DATA. A provider
+// without a key gives NTE_NO_KEY.
+bool CryptSignHashW(HCRYPTHASH AHash, DWORD ATypeCle, const char16_t* ADescription, DWORD AFlags, BYTE* ASignature,
+                    DWORD* ALongueur);
 
 // Cryptographically strong random bytes.
 bool CryptGenRandom(HCRYPTPROV AContexte, DWORD ALongueur, BYTE* ATampon);

@@ -57,9 +57,9 @@ TEST(TypeInfo, DescribesEnumerationsAndRecords) {
 
   TGUID g = TGUID::Parse("{01234567-89AB-CDEF-0123-456789ABCDEF}");
   EXPECT_EQ(ValeurVersTexte(TypeInfo<TGUID>(), &g), u"{01234567-89AB-CDEF-0123-456789ABCDEF}");
-  TypeChaineCourte60 c(u"Élodie");
-  EXPECT_EQ(ValeurVersTexte(TypeInfo<TypeChaineCourte60>(), &c), u"Élodie");
-  EXPECT_EQ(TypeInfo<TypeChaineCourte60>()->Taille, 61);
+  TypeChaineCourte60Ansi c(u"Élodie");
+  EXPECT_EQ(ValeurVersTexte(TypeInfo<TypeChaineCourte60Ansi>(), &c), u"Élodie");
+  EXPECT_EQ(TypeInfo<TypeChaineCourte60Ansi>()->Taille, 61);
 }
 
 TEST(TypeInfo, DescribesWhatTheFormattersWalk) {
@@ -136,7 +136,7 @@ TEST(InfosGlobalesComparateurs, DefaultComparerByKindAndAttribute) {
   EXPECT_EQ(Defaut(TypeInfo<Int64>()), nullptr);
   EXPECT_EQ(Defaut(TypeInfo<double>()), &TBaseComparer::ComparerReal);
   EXPECT_EQ(Defaut(TypeInfo<String>()), &TBaseComparer::ComparerTexte);
-  EXPECT_EQ(Defaut(TypeInfo<TypeChaineCourte60>()), &TBaseComparer::ComparerShortTexte);
+  EXPECT_EQ(Defaut(TypeInfo<TypeChaineCourte60Ansi>()), &TBaseComparer::ComparerShortTexte);
   EXPECT_EQ(Defaut(TypeInfo<TGUID>()), &TBaseComparer::ComparerTGUID);
   EXPECT_EQ(Defaut(TypeInfo<std::vector<Byte>>()), nullptr);
   EXPECT_EQ(Defaut(TypeInfo<TypeAvecComparateurTest>()), &ComparerToujoursEgal);

@@ -12,7 +12,7 @@ struct TypeAdresseTest {
 DECLARE_RECORD(TypeAdresseTest, Numero, Ville)
 
 struct TypeFicheTest {
-  TypeChaineCourte60 Nom;
+  TypeChaineCourte60Ansi Nom;
   TDateTime Date;
   bool Actif;
   TypeAdresseTest Adresse;

@@ -43,7 +43,7 @@ TEST_F(InfosChampsTest, ByteArraysCompareAsBlobsAndDumpsFollowTheFilter) {
   EXPECT_NE(FInfos.GetInfoChamp(u"Blob")->Comparateur(), nullptr);
 
   TypeFicheTest fiche{};
-  fiche.Nom = TypeChaineCourte60(u"Durand");
+  fiche.Nom = TypeChaineCourte60Ansi(u"Durand");
   fiche.Adresse.Ville = u"Lyon";
   fiche.Droits[B] = true;
   fiche.Guid = TGUID::Parse("{00000000-0000-0000-0000-0000000000AB}");
@@ -83,13 +83,13 @@ TEST_F(InfosChampsTest, ComparatorOrdersByItsKeysAndNamesThem) {
   const TComparateurChamps c = TComparateurChamps::CreerDepuisChamps({u"Nom", u"!Date"}, FInfos);
   EXPECT_EQ(c.ToString(), u"[Nom, !Date]");
   TypeFicheTest a{}, b{};
-  a.Nom = TypeChaineCourte60(u"Martin");
-  b.Nom = TypeChaineCourte60(u"Martin");
+  a.Nom = TypeChaineCourte60Ansi(u"Martin");
+  b.Nom = TypeChaineCourte60Ansi(u"Martin");
   a.Date = 10;
   b.Date = 20;
   EXPECT_EQ(c.ComparerArticles(&a, &b), 1) << "later dates first";
   EXPECT_EQ(c.ComparerArticles(&a, &b, 1), 0) << "level 1 compares the first key only";
-  b.Nom = TypeChaineCourte60(u"Nadal");
+  b.Nom = TypeChaineCourte60Ansi(u"Nadal");
   EXPECT_EQ(c.ComparerArticles(&a, &b), -1);
   EXPECT_EQ(c.GetChamps()[1], FInfos.GetInfoChamp(u"Date"));
   EXPECT_EQ(TComparateurChamps::CreerDepuisInfosChamps({nullptr}).ToString(), u"[(nil)]");

@@ -1,0 +1,111 @@
+#include "comm/fil/BufferDynamique.h"
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstring>
+
+TBufferDynamique::Ptr TBufferDynamique::Creer(Integer) { return Ptr(new TBufferDynamique()); }
+
+void TBufferDynamique::ReleaseRef() {
+  if (--FRefCount == 0) delete this;
+}
+
+bool TBufferDynamique::Put(const void* ABuf, Integer ACount) {
+  if (ACount <= 0) return true;
+  const Byte* p = static_cast<const Byte*>(ABuf);
+  FMorceaux.emplace_back(p, p + ACount);
+  FReste += static_cast<std::size_t>(ACount);
+  return true;
+}
+
+bool TBufferDynamique::Get(void* ABuf, Integer ACount) {
+  if (ACount < 0 || static_cast<std::size_t>(ACount) > FReste) return false;
+  Byte* cible = static_cast<Byte*>(ABuf);
+  std::size_t reste = static_cast<std::size_t>(ACount);
+  while (reste > 0) {
+    const TBytes& morceau = FMorceaux[FPremier];
+    const std::size_t n = std::min(reste, morceau.size() - FSrc);
+    std::memcpy(cible, morceau.data() + FSrc, n);
+    cible += n;
+    reste -= n;
+    FSrc += n;
+    if (FSrc == morceau.size()) {
+      ++FPremier;
+      FSrc = 0;
+    }
+  }
+  FReste -= static_cast<std::size_t>(ACount);
+  return true;
+}
+
+void TBufferDynamique::Sauver() {
+  FSauve = true;
+  FSauvePremier = FPremier;
+  FSauveSrc = FSrc;
+  FSauveReste = FReste;
+}
+
+void TBufferDynamique::Restaurer() {
+  if (!FSauve) return;
+  FPremier = FSauvePremier;
+  FSrc = FSauveSrc;
+  FReste = FSauveReste;
+  FSauve = false;
+}
+
+void TBufferDynamique::ReInitSauvegarde() {
+  FMorceaux.erase(FMorceaux.begin(), FMorceaux.begin() + static_cast<std::ptrdiff_t>(FPremier));
+  FPremier = 0;
+  FSauve = false;
+}
+
+void TBufferDynamique::Clear() {
+  FMorceaux.clear();
+  FPremier = 0;
+  FSrc = 0;
+  FReste = 0;
+  FSauve = false;
+}
+
+bool TBufferDynamique::LireSocket(TSocket ASocket) {
+  int disponibles = 0;
+  if (ioctl(ASocket, FIONREAD, &disponibles) != 0 || disponibles <= 0) return false;
+  TBytes morceau(static_cast<std::size_t>(disponibles));
+  const ssize_t lus = recv(ASocket, morceau.data(), morceau.size(), MSG_DONTWAIT);
+  if (lus <= 0) return true;
+  morceau.resize(static_cast<std::size_t>(lus));
+  FReste += morceau.size();
+  FMorceaux.push_back(std::move(morceau));
+  return true;
+}
+
+bool TBufferDynamique::EcrireSocket(TSocket ASocket) {
+  return EcrireAvec([ASocket](const Byte* ADonnees, Integer ATaille) -> Int64 {
+    return send(ASocket, ADonnees, static_cast<std::size_t>(ATaille), MSG_DONTWAIT | MSG_NOSIGNAL);
+  });
+}
+
+bool TBufferDynamique::EcrireAvec(const TEnvoi& AEnvoyer) {
+  Byte tampon[1024];
+  for (;;) {
+    const Integer n = std::min<Integer>(GetSize(), sizeof tampon);
+    if (n == 0) break;
+    Sauver();
+    Get(tampon, n);
+    const Int64 envoyes = AEnvoyer(tampon, n);
+    if (envoyes >= n) {
+      ReInitSauvegarde();
+      continue;
+    }
+    Restaurer();
+    if (envoyes > 0) {
+      Sauver();
+      Get(tampon, static_cast<Integer>(envoyes));
+      ReInitSauvegarde();
+    }
+    break;
+  }
+  return true;
+}

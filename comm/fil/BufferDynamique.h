@@ -1,0 +1,79 @@
+#pragma once
+// TBufferDynamique: the byte queue of a connection. Received bytes wait in it until whole frames
+// can be cut out; bytes a socket would not take wait in it until the socket can write. Reads go
+// ahead under a save point that Restaurer goes back to, so a frame is taken only once complete.
+// Read chunks are kept until ReInitSauvegarde or Clear frees them. Frames are copied out across
+// chunks; the queue is never joined into one block.
+// Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
+// Main thread only.
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "foundation/support/Types.h"
+
+// A socket descriptor of the system.
+using TSocket = int;
+
+class TBufferDynamique {
+ public:
+  struct TRelache {
+    void operator()(TBufferDynamique* ABuffer) const { ABuffer->ReleaseRef(); }
+  };
+  // Holds one reference and releases it.
+  using Ptr = std::unique_ptr<TBufferDynamique, TRelache>;
+
+  // ATailleBuffer is not used (chunks take the size of what is put).
+  static Ptr Creer(Integer ATailleBuffer = 0);
+  TBufferDynamique(const TBufferDynamique&) = delete;
+  TBufferDynamique& operator=(const TBufferDynamique&) = delete;
+
+  void AddRef() { ++FRefCount; }
+  void ReleaseRef();
+
+  // Appends a copy of ACount bytes as a new chunk (nothing for 0). True.
+  bool Put(const void* ABuf, Integer ACount);
+  // False and nothing moves when fewer than ACount bytes are left to read; else copies them out.
+  bool Get(void* ABuf, Integer ACount);
+  // Bytes left to read.
+  Integer GetSize() const { return static_cast<Integer>(FReste); }
+  // A constant, as the other ends expect: 0x7FFFFFE.
+  static constexpr Integer GetFreeSize() { return 0x7FFFFFE; }
+  bool EstVide() const { return FReste == 0; }
+
+  void Sauver();
+  // Back to the saved position, which is forgotten; nothing without a save point.
+  void Restaurer();
+  // Frees every chunk read completely and forgets the saved position.
+  void ReInitSauvegarde();
+  void Clear();
+
+  // Appends what the socket holds (FIONREAD) as one chunk. False when it holds nothing; a failed
+  // receive adds nothing (True).
+  bool LireSocket(TSocket ASocket);
+  // Sends the queue in pieces of at most 1024 bytes until the socket takes less than offered; what
+  // it did not take stays queued. True.
+  bool EcrireSocket(TSocket ASocket);
+  // The same over any sender: it answers the bytes taken (0 or less: none).
+  using TEnvoi = std::function<Int64(const Byte* ADonnees, Integer ATaille)>;
+  bool EcrireAvec(const TEnvoi& AEnvoyer);
+
+  // Chunks held (read ones included); for the tests of what is freed.
+  std::size_t NombreMorceaux() const { return FMorceaux.size(); }
+
+ protected:
+  TBufferDynamique() = default;
+  ~TBufferDynamique() = default;
+
+ private:
+  std::deque<TBytes> FMorceaux;  // from the head of the storage to the last chunk
+  std::size_t FPremier = 0;      // chunk holding the next byte; FMorceaux.size() when none
+  std::size_t FSrc = 0;          // read offset inside it
+  std::size_t FReste = 0;
+  bool FSauve = false;
+  std::size_t FSauvePremier = 0;
+  std::size_t FSauveSrc = 0;
+  std::size_t FSauveReste = 0;
+  Integer FRefCount = 1;
+};

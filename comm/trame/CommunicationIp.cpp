@@ -1,0 +1,326 @@
+#include "comm/trame/CommunicationIp.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "comm/chiffrement/ChiffreurClientServeur.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/String.h"
+
+namespace {
+
+constexpr std::size_t kTailleEnteteTrame = 6;
+constexpr std::size_t kTailleEnteteMessage = 15;
+// Inflation proceeds by pieces of this size, never by the size the sender declared.
+constexpr std::size_t kPieceInflation = 64 * 1024;
+
+void AjouterCardinal(TBytes& A, Cardinal V) {
+  for (int i = 0; i < 4; ++i) A.push_back(static_cast<Byte>(V >> (8 * i)));
+}
+
+Cardinal LireCardinal(const Byte* P) {
+  return Cardinal(P[0]) | Cardinal(P[1]) << 8 | Cardinal(P[2]) << 16 | Cardinal(P[3]) << 24;
+}
+
+template <class T>
+void AjouterBrut(TBytes& A, const T& V) {
+  const Byte* p = reinterpret_cast<const Byte*>(&V);
+  A.insert(A.end(), p, p + sizeof V);
+}
+
+// Inflates into [ASortie, ASortie + ATaille) as far as the stream goes; the status of the last call.
+int Infler(z_stream& AFlux, Byte* ASortie, std::size_t ATaille, std::size_t& AObtenus) {
+  AFlux.next_out = ASortie;
+  AFlux.avail_out = static_cast<uInt>(ATaille);
+  int etat = Z_OK;
+  while (AFlux.avail_out > 0) {
+    etat = inflate(&AFlux, Z_NO_FLUSH);
+    if (etat != Z_OK) break;
+  }
+  AObtenus = ATaille - AFlux.avail_out;
+  return etat;
+}
+
+struct TFluxInflation {
+  z_stream Flux{};
+  bool Pret = false;
+  TFluxInflation(const Byte* AEntree, std::size_t ATaille) {
+    Flux.next_in = const_cast<Bytef*>(AEntree);
+    Flux.avail_in = static_cast<uInt>(ATaille);
+    Pret = inflateInit(&Flux) == Z_OK;
+  }
+  ~TFluxInflation() {
+    if (Pret) inflateEnd(&Flux);
+  }
+};
+
+// Orders a peer may still send in clear once its reception format is enveloped.
+bool PermisEnClairApresLogin(Cardinal AOrdre) {
+  return AOrdre == OrdreBattementCoeur || AOrdre == OrdreEnvoyerHost || AOrdre == OrdreDeconnexion;
+}
+
+String TexteTailleErronee() { return u"Taille erronée !"; }
+
+}  // namespace
+
+String TCommunicationIp::StrOrdreReseau(Cardinal AOrdreId) const { return Format(u"%x", {AOrdreId}); }
+
+void TCommunicationIp::TracerEnvoi(const char16_t* AOperation, const TypeInfosEchange& AInfosEchange,
+                                   const String& ANom) {
+  if (!TraceActive()) return;
+  const String etiquette = std::u16string_view(AOperation) == u"EnvoyerOrdre" ? u"Ordre" : u"OrdreReseau";
+  Tracer(Format(u"TCommunicationIp(%x, %s/#%d).%s (%s : %s)",
+                {static_cast<UInt64>(reinterpret_cast<std::uintptr_t>(this)), NomProtocole(),
+                 AInfosEchange.IdentConnexion, String(AOperation), etiquette, ANom}));
+}
+
+void TCommunicationIp::EnvoyerOrdre(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID, Byte AVersion) {
+  EnvoyerOrdre(AInfosEchange, AOrdreID, TPartiesMessage(), AVersion);
+}
+
+void TCommunicationIp::EnvoyerOrdre(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID, TPartiesMessage ABuffer,
+                                    Byte AVersion) {
+  TracerEnvoi(u"EnvoyerOrdre", AInfosEchange, StrOrdreReseau(AOrdreID));
+  std::size_t total = 0;
+  for (const TBytes& partie : ABuffer) total += partie.size();
+  if (total > TailleMaxTrame) return;  // no peer would read it
+  TBytes entete;
+  entete.reserve(kTailleEnteteMessage);
+  entete.push_back(AVersion == 0 ? 1 : AVersion);
+  entete.push_back(0);
+  AjouterCardinal(entete, AOrdreID);
+  AjouterBrut(entete, AInfosEchange);
+  AjouterCardinal(entete, static_cast<Cardinal>(total));
+  ABuffer.push_back(std::move(entete));
+
+  TBytes message;
+  message.reserve(total + kTailleEnteteMessage);
+  while (!ABuffer.empty()) {
+    message.insert(message.end(), ABuffer.back().begin(), ABuffer.back().end());
+    ABuffer.pop_back();
+  }
+  TBytes trame;
+  if (!CompresserTrame(message, trame)) return;
+  EnvoyerAuxDestinataires(AInfosEchange, trame);
+}
+
+void TCommunicationIp::EnvoyerOrdreRecord(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID,
+                                          const void* ABuffer, Integer ATaille, Byte AVersion) {
+  TPartiesMessage parties;
+  if (ATaille > 0) {
+    const Byte* p = static_cast<const Byte*>(ABuffer);
+    parties.emplace_back(p, p + ATaille);
+  }
+  EnvoyerOrdre(AInfosEchange, AOrdreID, std::move(parties), AVersion);
+}
+
+void TCommunicationIp::EnvoyerOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
+                                          Integer AAutorisations, Integer AIdentifiantInterlocuteur, TBytes ABuffer) {
+  TracerEnvoi(u"EnvoyerOrdreReseau", AInfosEchange, ANomOrdre.Texte());
+  TBytes tete;
+  tete.reserve(277);
+  tete.push_back(1);
+  tete.push_back(0);
+  AjouterBrut(tete, AInfosEchange);
+  AjouterBrut(tete, ANomOrdre);
+  AjouterCardinal(tete, static_cast<Cardinal>(AAutorisations));
+  AjouterCardinal(tete, static_cast<Cardinal>(AIdentifiantInterlocuteur));
+  AjouterCardinal(tete, static_cast<Cardinal>(ABuffer.size()));
+  TPartiesMessage parties;
+  parties.push_back(std::move(ABuffer));
+  parties.push_back(std::move(tete));
+  EnvoyerOrdre(AInfosEchange, OrdreEnvoyerOrdreReseau, std::move(parties), 0);
+}
+
+void TCommunicationIp::RepondreOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
+                                           const void* ABuffer, Cardinal ATailleBuffer) {
+  TracerEnvoi(u"RepondreOrdreReseau", AInfosEchange, ANomOrdre.Texte());
+  TBytes tete;
+  tete.reserve(262);
+  AjouterBrut(tete, ANomOrdre);
+  AjouterCardinal(tete, ATailleBuffer);
+  TPartiesMessage parties;
+  const Byte* p = static_cast<const Byte*>(ABuffer);
+  parties.emplace_back(p, p + (ABuffer == nullptr ? 0 : ATailleBuffer));
+  parties.push_back(std::move(tete));
+  EnvoyerOrdre(AInfosEchange, OrdreRepondreOrdreReseau, std::move(parties), 0);
+}
+
+bool TCommunicationIp::CompresserTrame(const TBytes& AMessage, TBytes& ATrame) {
+  uLongf taille = compressBound(static_cast<uLong>(AMessage.size()));
+  TBytes trame(kTailleEnteteTrame + taille);
+  if (compress2(trame.data() + kTailleEnteteTrame, &taille, AMessage.data(), static_cast<uLong>(AMessage.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK ||
+      taille > TailleMaxTrame) {
+    return false;
+  }
+  trame.resize(kTailleEnteteTrame + taille);
+  trame[0] = 1;
+  trame[1] = GFD_Zippees;
+  for (int i = 0; i < 4; ++i) trame[2 + i] = static_cast<Byte>(taille >> (8 * i));
+  ATrame = std::move(trame);
+  return true;
+}
+
+bool TCommunicationIp::ChiffrerTrame(const TBytes& ATrame, const TypeFormatFluxDonnees& AFormat, TBytes& AResultat) {
+  switch (AFormat.Genre) {
+    case GFD_Zippees:
+      AResultat = ATrame;
+      return true;
+    case GFD_Cryptees: {
+      const Integer taille = TChiffreurClientServeur::TailleApresChiffrement(static_cast<Integer>(ATrame.size()));
+      if (static_cast<Cardinal>(taille) > TailleMaxTrame) return false;
+      TBytes resultat(kTailleEnteteTrame + static_cast<std::size_t>(taille));
+      resultat[0] = 1;
+      resultat[1] = GFD_Cryptees;
+      for (int i = 0; i < 4; ++i) resultat[2 + i] = static_cast<Byte>(static_cast<Cardinal>(taille) >> (8 * i));
+      TChiffreurClientServeur chiffreur(AFormat.Cle.Vue());
+      chiffreur.Chiffrer(ATrame.data(), static_cast<Integer>(ATrame.size()), resultat.data() + kTailleEnteteTrame,
+                         taille);
+      AResultat = std::move(resultat);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TCommunicationIp::DechiffrerTrame(const TBytes& ACorps, const TypeFormatFluxDonnees& AReception, TBytes& AZlib) {
+  if (AReception.Genre != GFD_Cryptees) return false;
+  const Integer taille = static_cast<Integer>(ACorps.size());
+  const Integer tailleClair = TChiffreurClientServeur::TailleApresDechiffrement(ACorps.data(), taille);
+  TBytes clair(static_cast<std::size_t>(tailleClair));
+  TChiffreurClientServeur chiffreur(AReception.Cle.Vue());
+  if (!chiffreur.TryDechiffrer(ACorps.data(), taille, clair.data(), tailleClair)) return false;
+  if (clair.size() < kTailleEnteteTrame) return false;
+  const Cardinal longueur = LireCardinal(clair.data() + 2);
+  if (longueur > clair.size() - kTailleEnteteTrame) return false;
+  AZlib.assign(clair.begin() + kTailleEnteteTrame, clair.begin() + kTailleEnteteTrame + longueur);
+  return true;
+}
+
+bool TCommunicationIp::DecompresserOrdre(const Byte* AZlib, std::size_t ATaille, Cardinal ATailleMax,
+                                         TMessageRecu& AMessage) {
+  TFluxInflation z(AZlib, ATaille);
+  if (!z.Pret) return false;
+  Byte entete[kTailleEnteteMessage];
+  std::size_t obtenus = 0;
+  Infler(z.Flux, entete, sizeof entete, obtenus);
+  if (obtenus != sizeof entete) return false;
+  const Cardinal longueur = LireCardinal(entete + 11);
+  if (static_cast<UInt64>(longueur) + kTailleEnteteMessage > ATailleMax) throw Exception(TexteTailleErronee());
+
+  TBytes parametre;
+  int etat = Z_OK;
+  while (parametre.size() < longueur) {
+    const std::size_t debut = parametre.size();
+    const std::size_t piece = std::min<std::size_t>(longueur - debut, kPieceInflation);
+    parametre.resize(debut + piece);
+    etat = Infler(z.Flux, parametre.data() + debut, piece, obtenus);
+    if (obtenus != piece) return false;  // fewer bytes than declared, or bad data
+  }
+  // The stream must end here: more bytes than declared are not read (an inflation bomb stops).
+  Byte supplement;
+  etat = Infler(z.Flux, &supplement, 1, obtenus);
+  if (obtenus != 0 || etat != Z_STREAM_END) return false;
+
+  AMessage.Version = entete[0];
+  AMessage.Reserve = entete[1];
+  AMessage.OrdreID = LireCardinal(entete + 2);
+  std::memcpy(&AMessage.InfosEchange, entete + 6, sizeof AMessage.InfosEchange);
+  AMessage.Parametre = std::move(parametre);
+  return true;
+}
+
+void TCommunicationIp::Rapporter(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse, const String& AMachine,
+                                 const String& ARaison) {
+  ABuffer.Clear();
+  SignalerMauvaisFormat(AAdresse, AMachine, ARaison);
+}
+
+TResultatExtraction TCommunicationIp::ExtraireTrame(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse,
+                                                    const TypeFormatFluxDonnees& AReception, const String& AMachine,
+                                                    Cardinal ATailleMax, TMessageRecu& AMessage) {
+  String raison;
+  try {
+    ABuffer.Sauver();
+    Byte entete[kTailleEnteteTrame];
+    if (!ABuffer.Get(entete, 1)) {
+      ABuffer.Restaurer();
+      return TResultatExtraction::Incomplete;
+    }
+    if (entete[0] != 1) {
+      Rapporter(ABuffer, AAdresse, AMachine, Format(u"Version %d non supportée", {entete[0]}));
+      return TResultatExtraction::Rejetee;
+    }
+    if (!ABuffer.Get(entete + 1, 1)) {
+      ABuffer.Restaurer();
+      return TResultatExtraction::Incomplete;
+    }
+    const Byte format = entete[1];
+    if (format > GFD_Cryptees) {
+      Rapporter(ABuffer, AAdresse, AMachine, Format(u"Format %d inconnu", {format}));
+      return TResultatExtraction::Rejetee;
+    }
+    if (!ABuffer.Get(entete + 2, 4)) {
+      ABuffer.Restaurer();
+      return TResultatExtraction::Incomplete;
+    }
+    const Cardinal longueur = LireCardinal(entete + 2);
+    if (longueur > TailleMaxTrame) throw Exception(TexteTailleErronee());
+    if (static_cast<Cardinal>(ABuffer.GetSize()) < longueur) {
+      ABuffer.Restaurer();
+      return TResultatExtraction::Incomplete;
+    }
+    TBytes corps(longueur);
+    ABuffer.Get(corps.data(), static_cast<Integer>(longueur));
+    ABuffer.ReInitSauvegarde();
+    // From here the frame is consumed whatever follows.
+    if (longueur == 0) return TResultatExtraction::Ignoree;
+
+    bool decode;
+    if (format == GFD_Cryptees) {
+      TBytes zlib;
+      decode = DechiffrerTrame(corps, AReception, zlib) &&
+               DecompresserOrdre(zlib.data(), zlib.size(), ATailleMax, AMessage);
+    } else {
+      decode = DecompresserOrdre(corps.data(), corps.size(), ATailleMax, AMessage) &&
+               (AReception.Genre != GFD_Cryptees || PermisEnClairApresLogin(AMessage.OrdreID));
+    }
+    return decode ? TResultatExtraction::Message : TResultatExtraction::Ignoree;
+  } catch (const std::bad_alloc&) {
+    ABuffer.Clear();
+    throw;
+  } catch (const Exception& e) {
+    raison = e.Message();
+  } catch (const std::exception& e) {
+    raison = Utf8Decode(e.what());
+  }
+  Rapporter(ABuffer, AAdresse, AMachine, Format(u"Exception (%s) pendant le décodége de l'ordre", {raison}));
+  return TResultatExtraction::Rejetee;
+}
+
+void TCommunicationIp::TraiterBufferReception(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse,
+                                              const TypeFormatFluxDonnees& AReception, const String& AMachine,
+                                              Cardinal ATailleMax) {
+  // A handler may drop the connection and its reference to the buffer: this one keeps it alive.
+  ABuffer.AddRef();
+  const TBufferDynamique::Ptr garde(&ABuffer);
+  while (Actif()) {
+    TMessageRecu message;
+    switch (ExtraireTrame(ABuffer, AAdresse, AReception, AMachine, ATailleMax, message)) {
+      case TResultatExtraction::Incomplete:
+      case TResultatExtraction::Rejetee:
+        return;
+      case TResultatExtraction::Ignoree:
+        continue;
+      case TResultatExtraction::Message:
+        if (!TraiterOrdreReseau(AAdresse, message)) return;
+        break;
+    }
+  }
+}

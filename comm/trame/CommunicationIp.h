@@ -1,0 +1,101 @@
+#pragma once
+// TCommunicationIp: the frame and message codec shared by the TCP and UDP endpoints.
+// Outer frame: version 1, format (1 compressed, 2 enveloped; 0 read as 1), u32 body length (at
+// most 0xC800000), body. Inner message (the inflated body): version, 0, u32 order, the 5 bytes of
+// TypeInfosEchange, u32 payload length, payload. A message is compressed once (zlib, default level)
+// and enveloped per destination whose emission format is GFD_Cryptees.
+// Reading never allocates from a declared size: a message is inflated only up to its declared
+// payload, and a declared payload above the caller's cap is refused ("Taille erronée !"). Bad
+// versions, formats and decoding exceptions are reported and discard the connection's buffer;
+// frames that do not decipher or inflate are dropped quietly and the next frames are read.
+// Sending to destinations, dispatch and the bad-frame report are the endpoints' (virtual here).
+// Main thread only.
+#include <netinet/in.h>
+
+#include <vector>
+
+#include "comm/fil/BufferDynamique.h"
+#include "comm/trame/InfosEchange.h"
+#include "foundation/support/ClassInfo.h"
+#include "foundation/support/Types.h"
+
+// A message under construction: a stack of parts, the last one first on the wire.
+using TPartiesMessage = std::vector<TBytes>;
+
+struct TMessageRecu {
+  Cardinal OrdreID = 0;
+  TypeInfosEchange InfosEchange;
+  TBytes Parametre;
+  Byte Version = 0;
+  Byte Reserve = 0;
+};
+
+enum class TResultatExtraction {
+  Incomplete,  // the frame waits for more bytes
+  Message,     // a message was decoded
+  Ignoree,     // a frame was consumed and dropped; the next one may be read
+  Rejetee,     // bad data was reported and the buffer discarded
+};
+
+class TCommunicationIp : public TObject {
+  DECLARE_CLASS(TCommunicationIp, TObject)
+
+ public:
+  TCommunicationIp() = default;
+
+  // A message without payload (version 0 means 1).
+  void EnvoyerOrdre(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID, Byte AVersion = 0);
+  // Appends the inner header to the parts, joins them last to first, compresses and sends.
+  void EnvoyerOrdre(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID, TPartiesMessage ABuffer,
+                    Byte AVersion = 0);
+  void EnvoyerOrdreRecord(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID, const void* ABuffer,
+                          Integer ATaille, Byte AVersion = 0);
+  // Order 0x70003: a 277-byte head (1, 0, the exchange info, the class name, authorisations,
+  // interlocutor, length) before the serialised order.
+  void EnvoyerOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
+                          Integer AAutorisations, Integer AIdentifiantInterlocuteur, TBytes ABuffer);
+  // Order 0x70004: the class name and the length before the serialised reply.
+  void RepondreOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
+                           const void* ABuffer, Cardinal ATailleBuffer);
+
+  // The order's name from the order table; here, its identifier in hexadecimal.
+  virtual String StrOrdreReseau(Cardinal AOrdreId) const;
+  virtual String NomProtocole() const { return u"???"; }
+
+  // Plain message -> format-1 frame; false when compression fails.
+  static bool CompresserTrame(const TBytes& AMessage, TBytes& ATrame);
+  // Format-1 frame -> the bytes for a destination of that emission format; false for a format
+  // that sends nothing.
+  static bool ChiffrerTrame(const TBytes& ATrame, const TypeFormatFluxDonnees& AFormat, TBytes& AResultat);
+  // Format-2 body -> the zlib bytes of the wrapped frame; false when the frame is to be dropped.
+  // A malformed envelope raises EExceptionChiffrement.
+  static bool DechiffrerTrame(const TBytes& ACorps, const TypeFormatFluxDonnees& AReception, TBytes& AZlib);
+  // zlib bytes -> message; false for bad zlib data, a short message or more bytes than declared.
+  // Raises Exception "Taille erronée !" when 15 + the declared payload exceeds ATailleMax.
+  static bool DecompresserOrdre(const Byte* AZlib, std::size_t ATaille, Cardinal ATailleMax, TMessageRecu& AMessage);
+
+  // One frame out of the buffer (see TResultatExtraction). ATailleMax caps the inflated message.
+  TResultatExtraction ExtraireTrame(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse,
+                                    const TypeFormatFluxDonnees& AReception, const String& AMachine,
+                                    Cardinal ATailleMax, TMessageRecu& AMessage);
+  // Extracts and dispatches frames while the endpoint is active, the buffer holds whole frames
+  // and the handlers go on. The buffer is held for the whole call.
+  void TraiterBufferReception(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse,
+                              const TypeFormatFluxDonnees& AReception, const String& AMachine, Cardinal ATailleMax);
+
+ protected:
+  // Each selected connection gets ChiffrerTrame of the frame, then the transport's send.
+  virtual void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) {}
+  // False stops the processing of the buffer.
+  virtual bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) { return true; }
+  virtual void SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison) {}
+  virtual bool Actif() const { return FActif; }
+  virtual bool TraceActive() const { return false; }
+  virtual void Tracer(const String& ALigne) {}
+
+  bool FActif = false;
+
+ private:
+  void Rapporter(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison);
+  void TracerEnvoi(const char16_t* AOperation, const TypeInfosEchange& AInfosEchange, const String& ANom);
+};

@@ -1,0 +1,5 @@
+#include "foundation/fichiers/KvFactoryGUID.h"
+
+TGUID TKvFactoryGUID::CreateTGUID() { return TGUID::NewGuid(); }
+
+String TKvFactoryGUID::CreateGUID() { return CreateTGUID().ToString(); }

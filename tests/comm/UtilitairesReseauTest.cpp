@@ -1,0 +1,108 @@
+#include "comm/fil/UtilitairesReseau.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "comm/fil/IPAddress.h"
+#include "foundation/support/String.h"
+#include "userbase/enregistrements/ParametresPublication.h"
+
+namespace {
+
+TEST(UtilitairesReseau, ConvertirPortTable) {
+  struct Cas {
+    const char16_t* Texte;
+    TypeProtocolePort Protocole;
+    TypeResultatConversionPort Resultat;
+    Integer Port;
+  };
+  const Cas cas[] = {
+      {u"99999", PP_TCP, RCP_HorsLimites, 99999}, {u"0", PP_TCP, RCP_HorsLimites, 0},
+      {u"-5", PP_UDP, RCP_HorsLimites, -5},       {u"50000", PP_TCP, RCP_PortDynamique, 50000},
+      {u"49151", PP_UDP, RCP_PortEnregistre, 49151}, {u"65535", PP_TCP, RCP_PortDynamique, 65535},
+      {u"1", PP_TCP, RCP_PortEnregistre, 1},      {u"pas-un-service", PP_TCP, RCP_ServiceInconnu, 0},
+      {u"", PP_TCP, RCP_ServiceInconnu, 0},
+  };
+  for (const Cas& c : cas) {
+    Integer port = -1;
+    EXPECT_EQ(ConvertirPort(c.Texte, c.Protocole, port), c.Resultat) << Utf8Encode(c.Texte);
+    EXPECT_EQ(port, c.Port) << Utf8Encode(c.Texte);
+  }
+  // A service name, when the system knows it.
+  if (ChercherServiceParNom(u"http", u"tcp")) {
+    Integer port = 0;
+    EXPECT_EQ(ConvertirPort(u"http", PP_TCP, port), RCP_PortEnregistre);
+    EXPECT_EQ(port, 80);
+  }
+}
+
+TEST(UtilitairesReseau, LocalAddressesAndMachineName) {
+  const auto adresses = ListerAdressesIPLocales();
+  ASSERT_FALSE(adresses.empty());
+  const auto textes = AdressesIPLocales();
+  ASSERT_EQ(textes.size(), adresses.size());
+  EXPECT_EQ(TIPAddress::Parse(textes[0])->GetAddressBytes(), adresses[0]);
+  EXPECT_EQ(AdressesIPLocalesEnTexte().substr(0, textes[0].size()), textes[0]);
+  char hote[256] = {};
+  gethostname(hote, sizeof hote - 1);
+  std::string court = hote;
+  court = court.substr(0, court.find('.'));
+  const String complet = NomCompletMachineLocale();
+  EXPECT_EQ(Utf8Encode(complet).substr(0, court.size()), court);
+}
+
+TEST(UtilitairesReseau, ApplicationHoldingALocalPort) {
+  std::ifstream comm("/proc/self/comm");
+  std::string nous;
+  std::getline(comm, nous);
+  for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
+    const int s = socket(AF_INET, type, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    if (type == SOCK_STREAM) {
+      ASSERT_EQ(listen(s, 1), 0);
+    }
+    socklen_t l = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
+    String nom;
+    const Word port = ntohs(a.sin_port);
+    EXPECT_TRUE(type == SOCK_STREAM ? ApplicationSurPortTcp(port, nom) : ApplicationSurPortUdp(port, nom));
+    EXPECT_EQ(Utf8Encode(nom), nous);
+    close(s);
+    EXPECT_FALSE(type == SOCK_STREAM ? ApplicationSurPortTcp(port, nom) : ApplicationSurPortUdp(port, nom));
+    EXPECT_TRUE(nom.empty());
+  }
+}
+
+TEST(UtilitairesReseau, ListenPrefixOfAPublication) {
+  struct Cas {
+    bool Chiffre;
+    const char16_t* Adresse;
+    const char16_t* Port;
+    const char16_t* Racine;
+    const char16_t* Prefixe;
+  };
+  const Cas cas[] = {
+      {true, u"0.0.0.0", u"8443", u"sv", u"https://+:8443/sv/"},
+      {false, u"", u"80", u"", u"http://+:80/"},
+      {false, u"192.168.1.10", u"8080", u"a/b", u"http://192.168.1.10:8080/a/b/"},
+  };
+  for (const Cas& c : cas) {
+    TypeParametresPublication p{};
+    p.Chiffre = c.Chiffre;
+    p.AdresseIPEcoute = c.Adresse;
+    p.PortTcpEcoute = c.Port;
+    p.Racine = c.Racine;
+    EXPECT_EQ(PrefixeURLEcoute(p), c.Prefixe);
+  }
+}
+
+}  // namespace
