@@ -135,6 +135,9 @@ String TUtilitaireConnexionHttp::AbsolutisePath(std::u16string_view APath) {
   if (chemin.starts_with(u"//")) {
     const std::size_t fin = chemin.find(u'/', 2);
     longueurRacine = fin == String::npos ? chemin.size() : fin;
+    // "." and ".." name no server: such a path has no root to keep.
+    const String serveur = chemin.substr(2, longueurRacine - 2);
+    if (serveur == u"." || serveur == u"..") longueurRacine = 0;
   } else if (chemin.size() >= 2 && chemin[1] == u':') {
     longueurRacine = 2;
   }
@@ -143,6 +146,8 @@ String TUtilitaireConnexionHttp::AbsolutisePath(std::u16string_view APath) {
   if (reste == u"/" || reste == u"/.") return racine + u"/";
   if (reste.size() > 2 && reste.ends_with(u"/.")) reste.resize(reste.size() - 2);
 
+  // A relative path's leading "./" and "../" have nothing to stand on.
+  while (reste.starts_with(u"./") || reste.starts_with(u"../")) reste.erase(0, reste.find(u'/') + 1);
   for (std::size_t p; (p = reste.find(u"/./")) != String::npos;) reste.replace(p, 3, u"/");
   // Every "/.." that is a whole component takes the component before it along.
   for (std::size_t depart = 0;;) {

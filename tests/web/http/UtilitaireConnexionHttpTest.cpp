@@ -76,6 +76,10 @@ TEST(AbsolutisePath, RemovesDotComponentsWithoutClimbingAboveTheRoot) {
       {u"//serveur/../../x", u"//serveur/x"},
       {u"/a/..b/c", u"/a/..b/c"},
       {u"/a/b/..", u"/a"},
+      {u"//../etc", u"/etc"},
+      {u"//./../x", u"/x"},
+      {u"../c///d", u"c///d"},
+      {u"./../a", u"a"},
   };
   for (const Cas& c : cas) EXPECT_EQ(U::AbsolutisePath(c.Entree), c.Attendu) << Utf8Encode(c.Entree);
 }
