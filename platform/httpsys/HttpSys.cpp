@@ -77,8 +77,9 @@ struct THttpSys::TImpl {
 
   MHD_Result Envoyer(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
     ARequete->FInterne->Etat = TEtat::Envoyee;
+    // The body stays with the request, which outlives the sending.
     MHD_Response* reponse = MHD_create_response_from_buffer(
-        ARequete->CorpsReponse.size(), ARequete->CorpsReponse.data(), MHD_RESPMEM_MUST_COPY);
+        ARequete->CorpsReponse.size(), ARequete->CorpsReponse.data(), MHD_RESPMEM_PERSISTENT);
     if (reponse == nullptr) return MHD_NO;
     bool fermer = ARequete->Deconnecter;
     for (const auto& [nom, valeur] : ARequete->EntetesReponse) {

@@ -92,7 +92,8 @@ void TEchangeServeurHttp::PreparerStructureReponse() {
   static constexpr const char* CAutres[] = {"Proxy-Connection", "Content-Disposition"};
   for (Byte i = 0; i < 2; ++i)
     if (!FAutresEntetes[i].empty()) FRequete->EntetesReponse.emplace_back(CAutres[i], FAutresEntetes[i]);
-  FRequete->CorpsReponse = FCorpsReponse;
+  FRequete->CorpsReponse = std::move(FCorpsReponse);
+  FCorpsReponse.clear();
   FRequete->Deconnecter = Deconnecter;
 }
 

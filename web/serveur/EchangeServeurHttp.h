@@ -37,7 +37,7 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   // The body, Content-Length and Content-Type.
   void SetCorpsReponse(TBytes ACorps, std::u16string_view ATypeContenu);
   const TBytes& GetCorpsReponse() const { return FCorpsReponse; }
-  // Hands status, headers and body to the request to be sent. A status never set goes as 200.
+  // Hands status, headers and body (moved) to the request to be sent. A status never set goes as 200.
   virtual void PreparerStructureReponse();
   // 500 "Internal Server Error" with an XHTML page holding the message, escaped.
   void RepondreErreurInterne(const String& AMessage);
