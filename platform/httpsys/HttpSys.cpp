@@ -41,6 +41,9 @@ struct TRequeteHttpSys::TInterne {
   std::atomic<TSuiteHttpSys> Suite{TSuiteHttpSys::Fermer};
 };
 
+TRequeteHttpSys::TRequeteHttpSys() : FInterne(std::make_unique<TInterne>()) {}
+TRequeteHttpSys::~TRequeteHttpSys() = default;
+
 struct THttpSys::TImpl {
   IRecepteurHttpSys& Recepteur;
   TLimitesHttpSys Limites;
@@ -156,7 +159,6 @@ struct THttpSys::TImpl {
 
   void* NouvelleRequete(const char* AUri) {
     auto* requete = new TRequeteHttpSys();
-    requete->FInterne = std::make_unique<TRequeteHttpSys::TInterne>();
     requete->IdRequete = ++DernierId;
     requete->Url = AUri ? AUri : "";
     std::lock_guard verrou(Verrou);

@@ -57,6 +57,11 @@ enum class TSuiteHttpSys { LireCorps, Envoyer, Fermer };
 // One request. The listener fills the request part before handing it over; the owner fills the
 // response part before resuming it with Envoyer. Touched by one thread at a time.
 struct TRequeteHttpSys {
+  TRequeteHttpSys();
+  ~TRequeteHttpSys();
+  TRequeteHttpSys(const TRequeteHttpSys&) = delete;
+  TRequeteHttpSys& operator=(const TRequeteHttpSys&) = delete;
+
   std::uint64_t IdRequete = 0;  // 1 for the first request of the queue
   std::string Methode;
   std::string Url;  // as received: path and query
