@@ -24,9 +24,6 @@ struct IGestionnaireInvocateursMultiplesCS : IInterface {
   Ref<IInvocateurMultiple<T>> GetInvocateur() {
     return Invocateurs().GetInvocateur<T>();
   }
-
- protected:
-  ~IGestionnaireInvocateursMultiplesCS() = default;
 };
 
 using TFabriqueGestionnaireInvocateursMultiplesCS = Ref<IGestionnaireInvocateursMultiplesCS> (*)();

@@ -18,9 +18,6 @@ struct IAttenteRetourAsynchrone : IInterface {
   virtual void Reveiller() = 0;
   // Marks the wait as interrupted and wakes the main thread.
   virtual void Interrompre() = 0;
-
- protected:
-  ~IAttenteRetourAsynchrone() = default;
 };
 
 Ref<IAttenteRetourAsynchrone> CreerAttenteRetourAsynchrone();

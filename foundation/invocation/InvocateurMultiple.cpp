@@ -4,6 +4,7 @@
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
+#include "foundation/support/ThreadPrincipal.h"
 
 RESOURCESTRING(InvocateurMultiple_RS_PasDeRtti_S, u"L'interface %s n'a pas de RTTI.");
 
@@ -13,19 +14,19 @@ void TConcentrateurInvocateurMultiple::Invoquer(int AIndiceMethode, TTrameAppel&
 
 TObjInvocateurMultipleInterface::TObjInvocateurMultipleInterface(Ref<IInfoServiceInvocable> AInfoService)
     : TObjetInterfacable(true), FInfoService(std::move(AInfoService)) {
-  FConcentrateur = Creer<TConcentrateurInvocateurMultiple>(this);
+  FConcentrateur = CreerPossede<TConcentrateurInvocateurMultiple>(this);
   // The synthesised interface shares this object's count; queries stay the concentrator's own.
   FConcentrateur->AffecterConteneur(AsIInterface(), false);
   FConcentrateur->Initialiser(FInfoService);
 }
 
 TObjInvocateurMultipleInterface::~TObjInvocateurMultipleInterface() {
-  if (FConcentrateur != nullptr) FConcentrateur->Free();
-  FConcentrateur = nullptr;
+  FConcentrateur.reset();
   FAbonnes.clear();
 }
 
 void TObjInvocateurMultipleInterface::AjouterAbonneInterface(IInterface* AAbonne) {
+  VERIFIER_THREAD_PRINCIPAL();
   if (AAbonne == nullptr) return;
   for (const Ref<IInterface>& a : FAbonnes)
     if (a.get() == AAbonne) return;
@@ -33,11 +34,13 @@ void TObjInvocateurMultipleInterface::AjouterAbonneInterface(IInterface* AAbonne
 }
 
 void TObjInvocateurMultipleInterface::RetirerAbonneInterface(IInterface* AAbonne) {
+  VERIFIER_THREAD_PRINCIPAL();
   auto it = std::find_if(FAbonnes.begin(), FAbonnes.end(), [&](const Ref<IInterface>& a) { return a.get() == AAbonne; });
   if (it != FAbonnes.end()) FAbonnes.erase(it);
 }
 
 void TObjInvocateurMultipleInterface::InvoquerAbonnes(int AIndiceMethode, TTrameAppel& ATrame) {
+  VERIFIER_THREAD_PRINCIPAL();
   // A subscriber that drops the last other reference cannot destroy this object mid-call.
   Ref<IInterface> garde(AsIInterface());
   if (FSuspension != 0) return;

@@ -2,7 +2,7 @@
 // Multicast invokers: for an invocable interface or an event type, one object whose instance,
 // when called, forwards the call with the same arguments to every subscriber, in subscription
 // order, to a snapshot taken at the call. Suspensions nest; a subscriber's exception ends the
-// delivery and reaches the caller.
+// delivery and reaches the caller. Used from the main thread only (debug builds check it).
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -48,6 +48,9 @@ struct IInvocateurMultiple<I, std::enable_if_t<std::is_base_of_v<IInterface, I>>
   virtual void RetirerAbonne(I* AAbonne) = 0;
   virtual void Suspendre() = 0;
   virtual void Reprendre() = 0;
+
+ protected:
+  ~IInvocateurMultiple() = default;
 };
 
 template <class E>
@@ -57,6 +60,9 @@ struct IInvocateurMultiple<E, std::enable_if_t<detail::EstEvenement<E>::value>> 
   virtual void RetirerAbonne(const E& AAbonne) = 0;
   virtual void Suspendre() = 0;
   virtual void Reprendre() = 0;
+
+ protected:
+  ~IInvocateurMultiple() = default;
 };
 
 class TObjInvocateurMultipleInterface;
@@ -99,7 +105,7 @@ class TObjInvocateurMultipleInterface : public TObjetInterfacable, public IAvecI
 
  private:
   std::vector<Ref<IInterface>> FAbonnes;
-  TConcentrateurInvocateurMultiple* FConcentrateur = nullptr;  // owned
+  TPossede<TConcentrateurInvocateurMultiple> FConcentrateur;
   Ref<IInfoServiceInvocable> FInfoService;
   Integer FSuspension = 0;
 };

@@ -12,6 +12,7 @@ RESOURCESTRING(DictionnaireExtensions_RS_HorsThreadPrincipal,
                u"Le dictionnaire des extensions n'est utilisable que depuis le thread principal");
 
 void TDictionnaireExtensions::AjouterExtension(const TGUID& AGuid, IInterface* AInterface) {
+  VERIFIER_THREAD_PRINCIPAL();
   if (FExtensions.count(AGuid) != 0) throw EListError(DictionnaireExtensions_RS_Doublons);
   FExtensions.emplace(AGuid, Ref<IInterface>(AInterface));
 }
@@ -21,6 +22,7 @@ void TDictionnaireExtensions::AjouterExtensions(std::initializer_list<TGUID> AGu
 }
 
 void TDictionnaireExtensions::SupprimerExtension(const TGUID& AGuid) {
+  VERIFIER_THREAD_PRINCIPAL();
   auto it = FExtensions.find(AGuid);
   if (it == FExtensions.end()) return;
   IInterface* cible = it->second.get();
@@ -32,6 +34,7 @@ void TDictionnaireExtensions::SupprimerExtension(const TGUID& AGuid) {
 }
 
 bool TDictionnaireExtensions::TryGetNonType(const TGUID& AGuid, Ref<IInterface>& AInterface) const {
+  VERIFIER_THREAD_PRINCIPAL();
   AInterface = nullptr;
   auto it = FExtensions.find(AGuid);
   if (it == FExtensions.end() || !it->second) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The service locator: one process-wide table from interface GUID to the published component,
-// used from the main thread only.
+// used from the main thread only (debug builds stop a call made from another thread).
 #include <initializer_list>
 #include <unordered_map>
 

@@ -8,10 +8,17 @@
 #include "foundation/support/Guid.h"
 #include "foundation/support/Types.h"
 
-// Declares the identity of an interface inside its struct.
+// Declares the identity of an interface inside its struct, and makes its destructor protected:
+// an object is never deleted through one of its interfaces, only by its own count. What follows
+// the macro stays public.
 #define DECLARE_IID(I, GuidText)                          \
   static constexpr TGUID iid = TGUID::Parse(GuidText);    \
-  static constexpr const char16_t* NomInterface = u"" #I;
+  static constexpr const char16_t* NomInterface = u"" #I; \
+                                                          \
+ protected:                                               \
+  ~I() = default;                                         \
+                                                          \
+ public:
 
 struct IInterface {
   DECLARE_IID(IInterface, "{00000000-0000-0000-C000-000000000046}")
@@ -19,9 +26,6 @@ struct IInterface {
   virtual HRESULT QueryInterface(const TGUID& AIid, void** AObj) = 0;
   virtual Integer _AddRef() = 0;
   virtual Integer _Release() = 0;
-
- protected:
-  ~IInterface() = default;
 };
 
 // Counted interface pointer. Taking a raw pointer adds a reference, as assigning an interface

@@ -1,29 +1,15 @@
 #include "foundation/objets/ObjetInterfacable.h"
 
-#include <new>
+#include <utility>
 
 #include "foundation/support/Exception.h"
 
-namespace {
-// Set by the destructor for the class-level operator delete that follows it.
-thread_local bool tGarderMemoire = false;
-}  // namespace
-
 TObjetInterfacable::~TObjetInterfacable() {
   BeforeDestruction();
-  FConteneur = nullptr;  // forgotten, not released
-  tGarderMemoire = FRefCount != 0;
-}
-
-void* TObjetInterfacable::operator new(std::size_t ATaille) { return ::operator new(ATaille); }
-
-void TObjetInterfacable::operator delete(void* APtr) {
-  if (tGarderMemoire) {
-    // Outstanding own references must never reach freed memory: this memory is never returned.
-    tGarderMemoire = false;
-    return;
-  }
-  ::operator delete(APtr);
+  // An extension leaves its container's table; the container itself is forgotten, not released.
+  if (IInterface* conteneur = std::exchange(FConteneur, nullptr))
+    if (auto* extensible = dynamic_cast<TObjetInterfacableExtensible*>(conteneur))
+      extensible->OublierExtension(static_cast<IAvecConteneur*>(this));
 }
 
 void TObjetInterfacable::AfterConstruction() { FConstruit = true; }
@@ -87,22 +73,31 @@ void TObjetInterfacable::LibererQuandPossible() {
 }
 
 void TObjetInterfacable::Free() {
+  if (FRefCount > 0 && FConteneur == nullptr) {
+    // Still referenced: the last release destroys it.
+    FDetruireAZero = true;
+    return;
+  }
   BeforeDestruction();
   delete this;
 }
 
 TObjetInterfacableExtensible::~TObjetInterfacableExtensible() {
   BeforeDestruction();
-  if (FExtensions != nullptr) {
+  // The table leaves the object first: an extension destroyed below removes nothing from it.
+  if (std::unique_ptr<std::map<TGUID, TExtension>> extensions = std::move(FExtensions)) {
     // Each extension shares this object's count, now zero: one reference taken and dropped
     // through it lets it see the zero count and free itself.
-    for (auto& [guid, extension] : *FExtensions) {
-      extension->_AddRef();
-      extension->_Release();
+    for (auto& [guid, extension] : *extensions) {
+      extension.Interface->_AddRef();
+      extension.Interface->_Release();
     }
-    delete FExtensions;
-    FExtensions = nullptr;
   }
+}
+
+void TObjetInterfacableExtensible::OublierExtension(IAvecConteneur* AExtension) {
+  if (FExtensions != nullptr)
+    std::erase_if(*FExtensions, [AExtension](const auto& e) { return e.second.Objet == AExtension; });
 }
 
 bool TObjetInterfacableExtensible::ChercherInterface(const TGUID& AIid, void** AObj) {
@@ -111,13 +106,13 @@ bool TObjetInterfacableExtensible::ChercherInterface(const TGUID& AIid, void** A
   if (FExtensions == nullptr) return false;
   auto it = FExtensions->find(AIid);
   if (it == FExtensions->end()) return false;
-  *AObj = it->second;
-  it->second->_AddRef();
+  *AObj = it->second.Interface;
+  it->second.Interface->_AddRef();
   return true;
 }
 
 bool TObjetInterfacableExtensible::AjouterExtension(const TGUID& AGuid, IAvecConteneur* AExtension) {
-  if (FExtensions == nullptr) FExtensions = new std::map<TGUID, IInterface*>;
+  if (FExtensions == nullptr) FExtensions = std::make_unique<std::map<TGUID, TExtension>>();
   if (AExtension == nullptr) return false;
   void* p = nullptr;
   if (AExtension->QueryInterface(AGuid, &p) != S_OK || p == nullptr) return false;
@@ -126,6 +121,6 @@ bool TObjetInterfacableExtensible::AjouterExtension(const TGUID& AGuid, IAvecCon
   if (FExtensions->count(AGuid) != 0) return false;
   Ref<IInterface> moi = InterfaceCast<IInterface>(AsIInterface());
   if (!AExtension->AffecterConteneur(moi.get(), true)) return false;
-  (*FExtensions)[AGuid] = interfaceExtension.get();
+  (*FExtensions)[AGuid] = TExtension{interfaceExtension.get(), AExtension};
   return true;
 }

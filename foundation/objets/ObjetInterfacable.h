@@ -4,7 +4,7 @@
 // counting (and, on request, its interface queries) are delegated.
 #include <cstddef>
 #include <map>
-#include <new>
+#include <memory>
 
 #include "foundation/support/ClassInfo.h"
 #include "foundation/objets/Interface.h"
@@ -65,7 +65,8 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
   // Frees the object now when it is constructed, has no container and no reference; otherwise
   // makes its last release free it.
   void LibererQuandPossible();
-  // Destroys the object (the counterpart of Free); the memory stays while own references remain.
+  // Destroys the object (the counterpart of Free). While own references remain, the destruction
+  // waits for the last of them to be released: references never reach a destroyed object.
   void Free();
 
   // The object's own IInterface.
@@ -77,11 +78,6 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
   bool DetruitAZero() const { return FDetruireAZero; }
 
   void AfterConstruction() override;
-
-  // Memory is returned only when no own reference remains (see Free). The matching allocation is
-  // the global one, declared here so that both sides of the pair belong to the class.
-  static void* operator new(std::size_t ATaille);
-  static void operator delete(void* APtr);
 
  protected:
   virtual bool ChercherInterface(const TGUID& AIid, void** AObj);
@@ -95,6 +91,22 @@ class TObjetInterfacable : public TObject, public IAvecConteneur {
   bool FConstruit = false;
   bool FDetruisant = false;
 };
+
+// The owner of an interfaced object that is not counted (made without destroy-at-zero): frees it
+// at the end of its life. Counted objects live behind Ref<I>; a raw pointer owns neither kind.
+struct TLibererObjet {
+  void operator()(TObjetInterfacable* AObjet) const {
+    if (AObjet != nullptr) AObjet->Free();
+  }
+};
+template <class T>
+using TPossede = std::unique_ptr<T, TLibererObjet>;
+
+// Creer<T> handed at once to its owner.
+template <class T, class... A>
+TPossede<T> CreerPossede(A&&... AArgs) {
+  return TPossede<T>(Creer<T>(std::forward<A>(AArgs)...));
+}
 
 // An object whose interface queries can also be answered by extensions attached to it.
 class TObjetInterfacableExtensible : public TObjetInterfacable, public IInterfaceExtensible {
@@ -115,5 +127,13 @@ class TObjetInterfacableExtensible : public TObjetInterfacable, public IInterfac
   bool ChercherInterface(const TGUID& AIid, void** AObj) override;
 
  private:
-  std::map<TGUID, IInterface*>* FExtensions = nullptr;  // interfaces not counted
+  friend class TObjetInterfacable;
+  // An extension being destroyed leaves the table, so that nothing reaches it afterwards.
+  void OublierExtension(IAvecConteneur* AExtension);
+
+  struct TExtension {
+    IInterface* Interface;   // answered for the GUID, not counted
+    IAvecConteneur* Objet;   // the extension itself, to recognise it when it goes
+  };
+  std::unique_ptr<std::map<TGUID, TExtension>> FExtensions;
 };

@@ -37,9 +37,6 @@ struct IPersistanceParametresApplicatif : IInterface {
   // An empty document (declaration and "ROOT"), saved.
   virtual void Reinitialiser() = 0;
   virtual TypeNiveauDossierSpecial GetNiveau() = 0;
-
- protected:
-  ~IPersistanceParametresApplicatif() = default;
 };
 
 class TPersistanceParametresApplicatif : public TObjetInterfacable, public IPersistanceParametresApplicatif {

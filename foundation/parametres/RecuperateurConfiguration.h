@@ -11,7 +11,4 @@ struct IRecuperateurConfiguration : IInterface {
   virtual void EnregistrerModele(const DomDocument& ADocument) = 0;
   // The newest applicable model, or no document; never raises.
   virtual DomDocument ChargerModele() = 0;
-
- protected:
-  ~IRecuperateurConfiguration() = default;
 };

@@ -38,9 +38,6 @@ struct ICertificat : IInterface {
   virtual void DefinirDroitsClePrivee(std::u16string_view ASddl) = 0;
   // The RSA signature of the data's SHA-1 digest, most significant byte first.
   virtual TBytes SignerSha1(const TBytes& ADonnees) = 0;
-
- protected:
-  ~ICertificat() = default;
 };
 
 struct IMagasinCertificats : IInterface {
@@ -55,9 +52,6 @@ struct IMagasinCertificats : IInterface {
   // Nil when no certificate matches.
   virtual Ref<ICertificat> ChercherParEmpreinteSha1(const TEmpreinteSha1& AEmpreinte) = 0;
   virtual Ref<ICertificat> ChercherParSujet(std::u16string_view ATexte) = 0;
-
- protected:
-  ~IMagasinCertificats() = default;
 };
 
 Ref<ICertificat> CreerCertificat();

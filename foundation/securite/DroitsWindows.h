@@ -11,9 +11,6 @@ struct IDroitsWindows : IInterface {
   DECLARE_IID(IDroitsWindows, "{0E8C3D57-6A0B-4F6E-9B0A-52F3C1A7D9E4}")
   virtual SECURITY_ATTRIBUTES* GetAttributsSecurite() = 0;
   virtual PSECURITY_DESCRIPTOR GetDescripteurSecurite() = 0;
-
- protected:
-  ~IDroitsWindows() = default;
 };
 
 // "D:NO_ACCESS_CONTROL" gives a fresh descriptor with a present but null DACL (every access);

@@ -14,9 +14,6 @@ struct IBinaryFormatter : IInterface {
   virtual Integer EcrireFlux(TStream* ASource) = 0;
   // The int32 count then that many bytes, appended to the target at its position.
   virtual Integer LireFlux(TStream* ACible) = 0;
-
- protected:
-  ~IBinaryFormatter() = default;
 };
 
 class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {

@@ -68,7 +68,7 @@ class TCustomFormatSerialisation {
  protected:
   constexpr TCustomFormatSerialisation(const char16_t* ANom, TypeClasseFormatSerialisation AParent)
       : FNom(ANom), FParent(AParent) {}
-  ~TCustomFormatSerialisation() = default;
+  virtual ~TCustomFormatSerialisation() = default;
 
  private:
   const char16_t* FNom;

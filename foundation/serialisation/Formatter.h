@@ -88,9 +88,6 @@ struct IFormatterTypesSimples : IInterface {
   Integer Lire(T& AValeur) {
     return LireValeur(&AValeur, TypeInfo<T>());
   }
-
- protected:
-  ~IFormatterTypesSimples() = default;
 };
 
 struct IFormatter : IFormatterTypesSimples {
@@ -118,9 +115,6 @@ struct IFormatter : IFormatterTypesSimples {
   T* LireObjetDe(TypeClasseFormatSerialisation AFormat) {
     return static_cast<T*>(LireObjet(AFormat, T::StaticClass()));
   }
-
- protected:
-  ~IFormatter() = default;
 };
 
 // The reading side of a stream: a count of elements of at least AOctetsParElement bytes each is

@@ -1,6 +1,7 @@
 #include "foundation/support/ThreadPrincipal.h"
 
-#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 std::thread::id& IdPrincipal() {
@@ -14,3 +15,8 @@ std::thread::id& IdPrincipal() {
 std::thread::id MainThreadId() { return IdPrincipal(); }
 bool EstThreadPrincipal() { return std::this_thread::get_id() == IdPrincipal(); }
 void DefinirThreadPrincipal() { IdPrincipal() = std::this_thread::get_id(); }
+
+void EchecThreadPrincipal(const char* AFichier, int ALigne) {
+  std::fprintf(stderr, "Appel hors du thread principal (%s:%d)\n", AFichier, ALigne);
+  std::abort();
+}

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <mutex>
-#include <unordered_set>
 #include <vector>
 
 const char16_t* const MS_ENH_RSA_AES_PROV = u"Microsoft Enhanced RSA and AES Cryptographic Provider";
@@ -79,13 +79,103 @@ struct Hachage {
   ~Hachage() { EVP_MD_CTX_free(Ctx); }
 };
 
-// Handles are checked against the live objects, so a stale or made-up handle fails cleanly.
+// A handle is a slot of its registry and the generation of that slot: the low 32 bits give the
+// slot (from 1), the high 32 bits the generation, moved on each time the slot is freed. A stale
+// or made-up handle fails cleanly, even once a new object takes the slot. An object is shared
+// between the registry and the calls using it, each call holding the object's own lock: a
+// destruction on another thread waits for nothing and frees nothing a call still uses.
+template <class T>
+struct Objet {
+  std::mutex Verrou;
+  T Valeur;
+};
+
+// A live object held by a call, locked for the duration of the call.
+template <class T>
+class Acces {
+ public:
+  Acces() = default;
+  explicit Acces(std::shared_ptr<Objet<T>> AObjet) : FObjet(std::move(AObjet)) {
+    if (FObjet) FVerrou = std::unique_lock<std::mutex>(FObjet->Verrou);
+  }
+  Acces(Acces&&) = default;
+  Acces& operator=(Acces&& o) noexcept {
+    if (FVerrou.owns_lock()) FVerrou.unlock();  // before the object it locks may go
+    FObjet = std::move(o.FObjet);
+    FVerrou = std::move(o.FVerrou);
+    return *this;
+  }
+  explicit operator bool() const { return FObjet != nullptr; }
+  T* operator->() const { return &FObjet->Valeur; }
+  T& operator*() const { return FObjet->Valeur; }
+
+ private:
+  std::shared_ptr<Objet<T>> FObjet;  // declared first: the lock goes before the object
+  std::unique_lock<std::mutex> FVerrou;
+};
+
+template <class T>
+class Registre {
+ public:
+  // Records a new object and gives its handle.
+  std::uintptr_t Enregistrer(std::shared_ptr<Objet<T>> AObjet) {
+    std::lock_guard<std::mutex> v(FVerrou);
+    std::size_t place;
+    if (!FLibres.empty()) {
+      place = FLibres.back();
+      FLibres.pop_back();
+    } else {
+      place = FPlaces.size();
+      FPlaces.emplace_back();
+    }
+    FPlaces[place].Occupant = std::move(AObjet);
+    return std::uintptr_t(FPlaces[place].Generation) << 32 | std::uintptr_t(place + 1);
+  }
+
+  // The object behind a live handle, none otherwise.
+  std::shared_ptr<Objet<T>> Trouver(std::uintptr_t AHandle) {
+    std::lock_guard<std::mutex> v(FVerrou);
+    TPlace* p = Place(AHandle);
+    return p == nullptr ? nullptr : p->Occupant;
+  }
+
+  // Forgets the object behind a live handle: false when there is none. The object goes with
+  // the last call holding it.
+  bool Retirer(std::uintptr_t AHandle) {
+    std::shared_ptr<Objet<T>> objet;
+    {
+      std::lock_guard<std::mutex> v(FVerrou);
+      TPlace* p = Place(AHandle);
+      if (p == nullptr) return false;
+      objet = std::move(p->Occupant);
+      ++p->Generation;
+      FLibres.push_back(std::size_t(p - FPlaces.data()));
+    }
+    return true;
+  }
+
+ private:
+  struct TPlace {
+    std::uint32_t Generation = 0;
+    std::shared_ptr<Objet<T>> Occupant;
+  };
+  TPlace* Place(std::uintptr_t AHandle) {
+    const std::size_t place = std::size_t(AHandle & 0xFFFFFFFFu);
+    const std::uint32_t generation = std::uint32_t(std::uint64_t(AHandle) >> 32);
+    if (place == 0 || place > FPlaces.size()) return nullptr;
+    TPlace& p = FPlaces[place - 1];
+    return p.Occupant != nullptr && p.Generation == generation ? &p : nullptr;
+  }
+  std::mutex FVerrou;
+  std::vector<TPlace> FPlaces;
+  std::vector<std::size_t> FLibres;
+};
+
 // They outlive every static, since contexts are released by finalisers at program end.
 struct Registres {
-  std::mutex Verrou;
-  std::unordered_set<Contexte*> Contextes;
-  std::unordered_set<Hachage*> Hachages;
-  std::unordered_set<Cle*> Cles;
+  Registre<Contexte> Contextes;
+  Registre<Hachage> Hachages;
+  Registre<Cle> Cles;
 };
 
 Registres& Reg() {
@@ -93,40 +183,20 @@ Registres& Reg() {
   return *registres;
 }
 
-// The live object behind a handle, or none.
-template <class T>
-T* Valide(std::unordered_set<T*> Registres::*ARegistre, std::uintptr_t AHandle) {
-  std::lock_guard<std::mutex> v(Reg().Verrou);
-  auto* o = reinterpret_cast<T*>(AHandle);
-  return (Reg().*ARegistre).count(o) ? o : nullptr;
-}
-
-// Records a new object and gives its handle.
 template <class T, class THandle>
-bool Enregistrer(std::unordered_set<T*> Registres::*ARegistre, T* AObjet, THandle* AHandle) {
-  {
-    std::lock_guard<std::mutex> v(Reg().Verrou);
-    (Reg().*ARegistre).insert(AObjet);
-  }
-  *AHandle = reinterpret_cast<THandle>(AObjet);
+bool Enregistrer(Registre<T>& ARegistre, std::shared_ptr<Objet<T>> AObjet, THandle* AHandle) {
+  *AHandle = static_cast<THandle>(ARegistre.Enregistrer(std::move(AObjet)));
   return Succes();
 }
 
-// Forgets and frees the object behind a handle; ACodeInconnu when there is none.
 template <class T>
-bool Detruire(std::unordered_set<T*> Registres::*ARegistre, std::uintptr_t AHandle, DWORD ACodeInconnu) {
-  auto* o = reinterpret_cast<T*>(AHandle);
-  {
-    std::lock_guard<std::mutex> v(Reg().Verrou);
-    if ((Reg().*ARegistre).erase(o) == 0) return Echec(ACodeInconnu);
-  }
-  delete o;
-  return Succes();
+bool Detruire(Registre<T>& ARegistre, std::uintptr_t AHandle, DWORD ACodeInconnu) {
+  return ARegistre.Retirer(AHandle) ? Succes() : Echec(ACodeInconnu);
 }
 
-Contexte* ContexteValide(HCRYPTPROV AHandle) { return Valide(&Registres::Contextes, AHandle); }
-Hachage* HachageValide(HCRYPTHASH AHandle) { return Valide(&Registres::Hachages, AHandle); }
-Cle* CleValide(HCRYPTKEY AHandle) { return Valide(&Registres::Cles, AHandle); }
+bool ContexteValide(HCRYPTPROV AHandle) { return Reg().Contextes.Trouver(AHandle) != nullptr; }
+Acces<Hachage> HachageValide(HCRYPTHASH AHandle) { return Acces<Hachage>(Reg().Hachages.Trouver(AHandle)); }
+Acces<Cle> CleValide(HCRYPTKEY AHandle) { return Acces<Cle>(Reg().Cles.Trouver(AHandle)); }
 
 // Hands a value out under the size protocol of the Get calls: without a buffer the size alone,
 // with one too small the size and ERROR_MORE_DATA.
@@ -175,9 +245,9 @@ bool TraiterMessage(const Cle& ACle, bool AChiffrer, const BYTE* ADonnees, DWORD
 
 // The checks shared by encryption and decryption.
 bool VerifierAppelChiffrement(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, const DWORD* ALongueur,
-                              Cle*& AObjet) {
+                              Acces<Cle>& AObjet) {
   AObjet = CleValide(ACle);
-  if (AObjet == nullptr) return Echec(NTE_BAD_KEY);
+  if (!AObjet) return Echec(NTE_BAD_KEY);
   if (AHash != 0) return Echec(NTE_BAD_HASH);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   if (ALongueur == nullptr) return Echec(ERROR_INVALID_PARAMETER);
@@ -215,18 +285,18 @@ bool CryptAcquireContextW(HCRYPTPROV* AContexte, const char16_t* AConteneur, con
   if (!AlgorithmeDisponible("MD5") || !AlgorithmeDisponible("SHA1") || !AlgorithmeDisponible("SHA256")) {
     return Echec(NTE_KEYSET_NOT_DEF);
   }
-  return Enregistrer(&Registres::Contextes, new Contexte, AContexte);
+  return Enregistrer(Reg().Contextes, std::make_shared<Objet<Contexte>>(), AContexte);
 }
 
 bool CryptReleaseContext(HCRYPTPROV AContexte, DWORD AFlags) {
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
-  return Detruire(&Registres::Contextes, AContexte, NTE_BAD_UID);
+  return Detruire(Reg().Contextes, AContexte, NTE_BAD_UID);
 }
 
 bool CryptCreateHash(HCRYPTPROV AContexte, ALG_ID AAlgorithme, HCRYPTKEY ACle, DWORD AFlags, HCRYPTHASH* AHash) {
   if (AHash == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   *AHash = 0;
-  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
+  if (!ContexteValide(AContexte)) return Echec(NTE_BAD_UID);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   // Keyed hashes (HMAC and the like) are not offered.
   if (ACle != 0) return Echec(NTE_BAD_ALGID);
@@ -237,20 +307,17 @@ bool CryptCreateHash(HCRYPTPROV AContexte, ALG_ID AAlgorithme, HCRYPTKEY ACle, D
     case CALG_SHA_256: md = EVP_sha256(); break;
     default: return Echec(NTE_BAD_ALGID);
   }
-  auto* h = new Hachage;
-  h->Fournisseur = AContexte;
-  h->Algorithme = AAlgorithme;
-  h->Ctx = EVP_MD_CTX_new();
-  if (h->Ctx == nullptr || EVP_DigestInit_ex(h->Ctx, md, nullptr) != 1) {
-    delete h;
-    return Echec(NTE_FAIL);
-  }
-  return Enregistrer(&Registres::Hachages, h, AHash);
+  auto h = std::make_shared<Objet<Hachage>>();
+  h->Valeur.Algorithme = AAlgorithme;
+  h->Valeur.Fournisseur = AContexte;
+  h->Valeur.Ctx = EVP_MD_CTX_new();
+  if (h->Valeur.Ctx == nullptr || EVP_DigestInit_ex(h->Valeur.Ctx, md, nullptr) != 1) return Echec(NTE_FAIL);
+  return Enregistrer(Reg().Hachages, std::move(h), AHash);
 }
 
 bool CryptHashData(HCRYPTHASH AHash, const BYTE* ADonnees, DWORD ALongueur, DWORD AFlags) {
-  Hachage* h = HachageValide(AHash);
-  if (h == nullptr) return Echec(NTE_BAD_HASH);
+  Acces<Hachage> h = HachageValide(AHash);
+  if (!h) return Echec(NTE_BAD_HASH);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   if (h->Termine) return Echec(NTE_BAD_HASH);
   if (ALongueur == 0) return Succes();
@@ -260,8 +327,8 @@ bool CryptHashData(HCRYPTHASH AHash, const BYTE* ADonnees, DWORD ALongueur, DWOR
 }
 
 bool CryptGetHashParam(HCRYPTHASH AHash, DWORD AParametre, BYTE* ADonnees, DWORD* ATaille, DWORD AFlags) {
-  Hachage* h = HachageValide(AHash);
-  if (h == nullptr) return Echec(NTE_BAD_HASH);
+  Acces<Hachage> h = HachageValide(AHash);
+  if (!h) return Echec(NTE_BAD_HASH);
   if (ATaille == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   const DWORD tailleHachage = static_cast<DWORD>(EVP_MD_CTX_get_size(h->Ctx));
@@ -302,23 +369,22 @@ bool CryptAcquireContextAvecCle(HCRYPTPROV* AContexte, const BYTE* ACleDer, DWOR
     EVP_PKEY_free(cle);
     return Echec(NTE_BAD_ALGID);
   }
-  auto* c = new Contexte;
-  c->Cle = cle;
-  return Enregistrer(&Registres::Contextes, c, AContexte);
+  auto c = std::make_shared<Objet<Contexte>>();
+  c->Valeur.Cle = cle;
+  return Enregistrer(Reg().Contextes, std::move(c), AContexte);
 }
 
 bool CryptSignHashW(HCRYPTHASH AHash, DWORD ATypeCle, const char16_t* ADescription, DWORD AFlags, BYTE* ASignature,
                     DWORD* ALongueur) {
-  Hachage* h = HachageValide(AHash);
-  if (h == nullptr) return Echec(NTE_BAD_HASH);
+  Acces<Hachage> h = HachageValide(AHash);
+  if (!h) return Echec(NTE_BAD_HASH);
   if (ALongueur == nullptr || ADescription != nullptr) return Echec(ERROR_INVALID_PARAMETER);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   if (ATypeCle != AT_SIGNATURE && ATypeCle != AT_KEYEXCHANGE) return Echec(NTE_BAD_KEY);
   EVP_PKEY* cle = nullptr;
   {
-    std::lock_guard<std::mutex> v(Reg().Verrou);
-    auto* c = reinterpret_cast<Contexte*>(h->Fournisseur);
-    if (Reg().Contextes.count(c) == 0) return Echec(NTE_BAD_UID);
+    Acces<Contexte> c(Reg().Contextes.Trouver(h->Fournisseur));
+    if (!c) return Echec(NTE_BAD_UID);
     cle = c->Cle;
     if (cle != nullptr) EVP_PKEY_up_ref(cle);
   }
@@ -360,11 +426,11 @@ bool CryptSignHashW(HCRYPTHASH AHash, DWORD ATypeCle, const char16_t* ADescripti
 }
 
 bool CryptDestroyHash(HCRYPTHASH AHash) {
-  return Detruire(&Registres::Hachages, AHash, NTE_BAD_HASH);
+  return Detruire(Reg().Hachages, AHash, NTE_BAD_HASH);
 }
 
 bool CryptGenRandom(HCRYPTPROV AContexte, DWORD ALongueur, BYTE* ATampon) {
-  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
+  if (!ContexteValide(AContexte)) return Echec(NTE_BAD_UID);
   if (ALongueur == 0) return Succes();
   if (ATampon == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   if (ALongueur > static_cast<DWORD>(INT_MAX)) return Echec(ERROR_INVALID_PARAMETER);
@@ -376,7 +442,7 @@ bool CryptImportKey(HCRYPTPROV AContexte, const BYTE* ADonnees, DWORD ALongueur,
                     HCRYPTKEY* ACle) {
   if (ACle == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   *ACle = 0;
-  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
+  if (!ContexteValide(AContexte)) return Echec(NTE_BAD_UID);
   // A plain-text blob is not wrapped.
   if (ACleImport != 0) return Echec(NTE_BAD_KEY);
   if ((AFlags & ~CRYPT_EXPORTABLE) != 0) return Echec(NTE_BAD_FLAGS);
@@ -386,32 +452,29 @@ bool CryptImportKey(HCRYPTPROV AContexte, const BYTE* ADonnees, DWORD ALongueur,
   if (ADonnees[2] != 0 || ADonnees[3] != 0) return Echec(NTE_BAD_DATA);
   if (LireMot32(ADonnees + 4) != CALG_AES_128) return Echec(NTE_BAD_ALGID);
   if (LireMot32(ADonnees + 8) != 16 || ALongueur != kTailleBlobAes128) return Echec(NTE_BAD_LEN);
-  auto* c = new Cle;
-  std::memcpy(c->Octets, ADonnees + kTailleEnteteBlob, sizeof c->Octets);
-  c->Exportable = (AFlags & CRYPT_EXPORTABLE) != 0;
-  return Enregistrer(&Registres::Cles, c, ACle);
+  auto c = std::make_shared<Objet<Cle>>();
+  std::memcpy(c->Valeur.Octets, ADonnees + kTailleEnteteBlob, sizeof c->Valeur.Octets);
+  c->Valeur.Exportable = (AFlags & CRYPT_EXPORTABLE) != 0;
+  return Enregistrer(Reg().Cles, std::move(c), ACle);
 }
 
 bool CryptGenKey(HCRYPTPROV AContexte, ALG_ID AAlgorithme, DWORD AFlags, HCRYPTKEY* ACle) {
   if (ACle == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   *ACle = 0;
-  if (ContexteValide(AContexte) == nullptr) return Echec(NTE_BAD_UID);
+  if (!ContexteValide(AContexte)) return Echec(NTE_BAD_UID);
   if (AAlgorithme != CALG_AES_128) return Echec(NTE_BAD_ALGID);
   const DWORD bits = AFlags >> 16;
   if ((bits != 0 && bits != 128) || (AFlags & 0xFFFFu & ~CRYPT_EXPORTABLE) != 0) return Echec(NTE_BAD_FLAGS);
-  auto* c = new Cle;
-  if (RAND_priv_bytes(c->Octets, sizeof c->Octets) != 1) {
-    delete c;
-    return Echec(NTE_FAIL);
-  }
-  c->Exportable = (AFlags & CRYPT_EXPORTABLE) != 0;
-  return Enregistrer(&Registres::Cles, c, ACle);
+  auto c = std::make_shared<Objet<Cle>>();
+  if (RAND_priv_bytes(c->Valeur.Octets, sizeof c->Valeur.Octets) != 1) return Echec(NTE_FAIL);
+  c->Valeur.Exportable = (AFlags & CRYPT_EXPORTABLE) != 0;
+  return Enregistrer(Reg().Cles, std::move(c), ACle);
 }
 
 bool CryptExportKey(HCRYPTKEY ACle, HCRYPTKEY ACleExport, DWORD ATypeBlob, DWORD AFlags, BYTE* ADonnees,
                     DWORD* ATaille) {
-  Cle* c = CleValide(ACle);
-  if (c == nullptr || ACleExport != 0) return Echec(NTE_BAD_KEY);
+  Acces<Cle> c = CleValide(ACle);
+  if (!c || ACleExport != 0) return Echec(NTE_BAD_KEY);
   if (ATaille == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   if (ATypeBlob != PLAINTEXTKEYBLOB) return Echec(NTE_BAD_TYPE);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
@@ -426,8 +489,8 @@ bool CryptExportKey(HCRYPTKEY ACle, HCRYPTKEY ACleExport, DWORD ATypeBlob, DWORD
 }
 
 bool CryptGetKeyParam(HCRYPTKEY ACle, DWORD AParametre, BYTE* ADonnees, DWORD* ATaille, DWORD AFlags) {
-  Cle* c = CleValide(ACle);
-  if (c == nullptr) return Echec(NTE_BAD_KEY);
+  Acces<Cle> c = CleValide(ACle);
+  if (!c) return Echec(NTE_BAD_KEY);
   if (ATaille == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   switch (AParametre) {
@@ -444,8 +507,8 @@ bool CryptGetKeyParam(HCRYPTKEY ACle, DWORD AParametre, BYTE* ADonnees, DWORD* A
 }
 
 bool CryptSetKeyParam(HCRYPTKEY ACle, DWORD AParametre, const BYTE* ADonnees, DWORD AFlags) {
-  Cle* c = CleValide(ACle);
-  if (c == nullptr) return Echec(NTE_BAD_KEY);
+  Acces<Cle> c = CleValide(ACle);
+  if (!c) return Echec(NTE_BAD_KEY);
   if (ADonnees == nullptr) return Echec(ERROR_INVALID_PARAMETER);
   if (AFlags != 0) return Echec(NTE_BAD_FLAGS);
   switch (AParametre) {
@@ -465,7 +528,7 @@ bool CryptSetKeyParam(HCRYPTKEY ACle, DWORD AParametre, const BYTE* ADonnees, DW
 
 bool CryptEncrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, BYTE* ADonnees, DWORD* ALongueur,
                   DWORD ATailleTampon) {
-  Cle* c = nullptr;
+  Acces<Cle> c;
   if (!VerifierAppelChiffrement(ACle, AHash, AFinal, AFlags, ALongueur, c)) return false;
   const DWORD longueur = *ALongueur;
   // 1 to 16 bytes of padding, a whole block when the length is already a multiple.
@@ -489,7 +552,7 @@ bool CryptEncrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, B
 }
 
 bool CryptDecrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, BYTE* ADonnees, DWORD* ALongueur) {
-  Cle* c = nullptr;
+  Acces<Cle> c;
   if (!VerifierAppelChiffrement(ACle, AHash, AFinal, AFlags, ALongueur, c)) return false;
   const DWORD longueur = *ALongueur;
   if (longueur == 0 || longueur % kTailleBloc != 0) return Echec(NTE_BAD_DATA);
@@ -504,7 +567,7 @@ bool CryptDecrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, B
 }
 
 bool CryptDestroyKey(HCRYPTKEY ACle) {
-  return Detruire(&Registres::Cles, ACle, NTE_BAD_KEY);
+  return Detruire(Reg().Cles, ACle, NTE_BAD_KEY);
 }
 
 void SecureZeroMemory(void* ADestination, std::size_t ALongueur) { OPENSSL_cleanse(ADestination, ALongueur); }

@@ -1,5 +1,8 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/commun/DossierConfigurable.h"
+#include "platform/commun/Utf.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -30,26 +33,6 @@ constexpr const char* kFichierVerrou = ".verrou";
 
 constexpr REGSAM kAccesLecture = KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY;
 constexpr REGSAM kAccesEcriture = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | 0xD0000;  // DELETE, WRITE_DAC, WRITE_OWNER
-
-std::string Utf8(std::u16string_view AUtf16) {
-  std::string r(AUtf16.size() * 3, '\0');
-  int32_t n = 0;
-  UErrorCode e = U_ZERO_ERROR;
-  u_strToUTF8WithSub(r.data(), static_cast<int32_t>(r.size()), &n, AUtf16.data(), static_cast<int32_t>(AUtf16.size()),
-                     0xFFFD, nullptr, &e);
-  r.resize(U_SUCCESS(e) ? static_cast<std::size_t>(n) : 0);
-  return r;
-}
-
-std::u16string Utf16(std::string_view AUtf8) {
-  std::u16string r(AUtf8.size(), u'\0');
-  int32_t n = 0;
-  UErrorCode e = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(r.data(), static_cast<int32_t>(r.size()), &n, AUtf8.data(), static_cast<int32_t>(AUtf8.size()),
-                       0xFFFD, nullptr, &e);
-  r.resize(U_SUCCESS(e) ? static_cast<std::size_t>(n) : 0);
-  return r;
-}
 
 bool MemesNoms(std::u16string_view A, std::u16string_view B) {
   if (A.empty() || B.empty()) return A.empty() && B.empty();
@@ -89,7 +72,7 @@ std::u16string NomCle(std::string_view ADossier) {
 }
 
 std::mutex gVerrou;
-std::string gDossier;
+TDossierConfigurable gDossier("SOLVARA_REGISTRE", "/var/lib/solvara/registre");
 
 std::string DossierHive(HKEY AHive) {
   std::string racine = RegDossier();
@@ -431,19 +414,9 @@ std::vector<Valeur>::iterator Chercher(std::vector<Valeur>& AValeurs, std::u16st
 
 }  // namespace
 
-void RegDefinirDossier(const std::string& ADossier) {
-  std::lock_guard<std::mutex> v(gVerrou);
-  gDossier = ADossier;
-}
+void RegDefinirDossier(const std::string& ADossier) { gDossier.Definir(ADossier); }
 
-std::string RegDossier() {
-  {
-    std::lock_guard<std::mutex> v(gVerrou);
-    if (!gDossier.empty()) return gDossier;
-  }
-  const char* env = std::getenv("SOLVARA_REGISTRE");
-  return env != nullptr && *env != 0 ? std::string(env) : std::string("/var/lib/solvara/registre");
-}
+std::string RegDossier() { return gDossier.Dossier(); }
 
 LONG RegOpenKeyExW(HKEY AParent, const char16_t* ASousCle, DWORD AOptions, REGSAM AAcces, HKEY* ACle) {
   if (AOptions != 0) return ERROR_INVALID_PARAMETER;

@@ -1,4 +1,6 @@
 #include "platform/security/Certificates.h"
+#include "platform/commun/DossierConfigurable.h"
+#include "platform/commun/Utf.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,7 +43,7 @@ namespace {
 constexpr long kTailleMaxFichier = 1 << 20;
 
 std::mutex gVerrou;
-std::string gDossier;
+TDossierConfigurable gDossier("SOLVARA_CERTIFICATS", "/var/lib/solvara/certificats");
 
 struct Magasin {
   std::string Dossier;
@@ -193,16 +195,6 @@ PCCERT_CONTEXT Suivant(HCERTSTORE AMagasin, PCCERT_CONTEXT APrecedent, F&& ACrit
   return nullptr;
 }
 
-std::u16string Utf16(const std::string& AUtf8) {
-  std::u16string r(AUtf8.size(), u'\0');
-  int32_t n = 0;
-  UErrorCode e = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(r.data(), static_cast<int32_t>(r.size()), &n, AUtf8.data(), static_cast<int32_t>(AUtf8.size()),
-                       0xFFFD, nullptr, &e);
-  r.resize(U_SUCCESS(e) ? static_cast<std::size_t>(n) : 0);
-  return r;
-}
-
 std::u16string Plier(const std::u16string& ATexte) {
   std::u16string r(ATexte.size() * 3 + 1, u'\0');
   UErrorCode e = U_ZERO_ERROR;
@@ -278,19 +270,9 @@ EVP_PKEY* LireCle(PCCERT_CONTEXT AContexte) {
 
 }  // namespace
 
-void CertDefinirDossier(const std::string& ADossier) {
-  std::lock_guard<std::mutex> v(gVerrou);
-  gDossier = ADossier;
-}
+void CertDefinirDossier(const std::string& ADossier) { gDossier.Definir(ADossier); }
 
-std::string CertDossier() {
-  {
-    std::lock_guard<std::mutex> v(gVerrou);
-    if (!gDossier.empty()) return gDossier;
-  }
-  const char* env = std::getenv("SOLVARA_CERTIFICATS");
-  return env != nullptr && *env != 0 ? std::string(env) : std::string("/var/lib/solvara/certificats");
-}
+std::string CertDossier() { return gDossier.Dossier(); }
 
 HCERTSTORE CertOpenSystemStoreW(const char16_t* ANom, DWORD AFlags) {
   if (ANom == nullptr || *ANom == 0) return Erreur(EINVAL), 0;

@@ -272,16 +272,6 @@ void TrierAcl(ACL& AAcl) {
 
 std::string CheminUtf8(const char16_t* AChemin) { return Utf8(AChemin); }
 
-std::string Utf8(std::u16string_view AUtf16) {
-  std::string r(AUtf16.size() * 3, '\0');
-  int32_t n = 0;
-  UErrorCode e = U_ZERO_ERROR;
-  u_strToUTF8WithSub(r.data(), static_cast<int32_t>(r.size()), &n, AUtf16.data(), static_cast<int32_t>(AUtf16.size()),
-                     0xFFFD, nullptr, &e);
-  r.resize(U_SUCCESS(e) ? static_cast<std::size_t>(n) : 0);
-  return r;
-}
-
 bool InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR ADescripteur, DWORD ARevision) {
   if (ADescripteur == nullptr || ARevision != SECURITY_DESCRIPTOR_REVISION) return Refuser();
   *ADescripteur = SECURITY_DESCRIPTOR{};

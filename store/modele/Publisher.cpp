@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/support/ThreadPrincipal.h"
+
 TNoeudEvenement::TNoeudEvenement(TNoeudEvenement* AParent, String AContenu)
     : FContenu(std::move(AContenu)),
       FParent(AParent),
@@ -62,6 +64,7 @@ TPublisher::TPublisher() : FRacine(new TNoeudEvenement(nullptr, String())) {}
 TPublisher::~TPublisher() { delete FRacine; }
 
 void TPublisher::Notifier(const TypeCheminEvenement& AEvenement, void* AArg) {
+  VERIFIER_THREAD_PRINCIPAL();
   const Integer n = static_cast<Integer>(AEvenement.size());
   TNoeudEvenement* noeud = FRacine;
   for (;;) {
@@ -110,16 +113,19 @@ void TPublisher::Elaguer(TNoeudEvenement* ANoeud) {
 }
 
 void TPublisher::ActivationEvenement(const TypeCheminEvenement& AEvenement, bool AActiver) {
+  VERIFIER_THREAD_PRINCIPAL();
   TNoeudEvenement* noeud = NoeudOuCree(AEvenement);
   noeud->ChangerDesactivation(AActiver ? -1 : 1);
   Elaguer(noeud);
 }
 
 void TPublisher::Abonner(const TypeCheminEvenement& AEvenement, const TypeCallbackNotification& ACallback) {
+  VERIFIER_THREAD_PRINCIPAL();
   NoeudOuCree(AEvenement)->Ajouter(ACallback);
 }
 
 void TPublisher::Desabonner(const TypeCheminEvenement& AEvenement, const TypeCallbackNotification& ACallback) {
+  VERIFIER_THREAD_PRINCIPAL();
   TNoeudEvenement* noeud = Noeud(AEvenement);
   if (noeud != nullptr && noeud->Retirer(ACallback)) Elaguer(noeud);
 }

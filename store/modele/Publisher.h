@@ -3,7 +3,7 @@
 // word of the publisher, a table's class name, the kind of change, an Ident). Subscribers attach a
 // callback to a node of the tree of such paths and receive every event whose path passes through
 // their node, the deepest first. Whole branches can be switched off, counted, so that a bulk load
-// publishes nothing.
+// publishes nothing. Used from the main thread only (debug builds check it).
 #include <vector>
 
 #include "foundation/support/ClassInfo.h"

@@ -89,7 +89,7 @@ class TClasseNetFormatter {
   std::unique_ptr<TNetFormatter> CreerSurFormateur(IFormatter* AFormateur) const;
 
  protected:
-  ~TClasseNetFormatter() = default;
+  virtual ~TClasseNetFormatter() = default;
 };
 using TNetFormatterClass = const TClasseNetFormatter*;
 

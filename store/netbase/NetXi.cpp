@@ -63,6 +63,19 @@ String TexteRefus(TXiClientServeur_* ATable, Integer AStatut) {
   return ATable->Statut() == AStatut && ATable->HookRefus() != nullptr ? ATable->HookRefus()->ClassName() : String();
 }
 
+// Runs a change of the table. When a hook raises once the change stands, AMaintenu records
+// what the change needs (its Ident, its command) before the failure goes on.
+template <class F, class G>
+auto ChangerTable(TXiClientServeur_* ATable, F AChanger, G AMaintenu) {
+  const Cardinal changements = ATable->NombreChangements();
+  try {
+    return AChanger();
+  } catch (...) {
+    if (ATable->NombreChangements() != changements) AMaintenu();
+    throw;
+  }
+}
+
 }  // namespace
 
 TNetXi::TNetXi(TObject* ABase, const TBytes& AVersion, String ANom, TXiClientServeur_* ATable, TBaseXi* AModele)
@@ -236,7 +249,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
       return;
     }
     if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
-    const Cardinal numero = FTable->TCustomXi::Creer(donnees);
+    const Cardinal numero = FTable->TXiCourant::Creer(donnees);
     if (numero == 0) {
       const String refus = FTable->HookRefus() != nullptr ? FTable->HookRefus()->ClassName() : String();
       AjouterErreurTexte(CreerErreur(Format(NetXi_RS_ErreurCreation_SS.Texte(), {Nom(), refus})).get(), AErreur,
@@ -279,7 +292,13 @@ Cardinal TNetXi::Creer(const void* AData) {
   const Cardinal ident = FTable->CompteurIdent() + 1;
   FTable->EcrireIdent(donnees, ident);
   AvantModification(kGenreCreation, 0, donnees);
-  const Cardinal numero = FTable->TCustomXi::Creer(donnees);
+  const Cardinal prevu = FTable->NumeroProchaineCreation();
+  const Cardinal numero = ChangerTable(
+      FTable, [&] { return FTable->TXiCourant::Creer(donnees); },
+      [&] {
+        FTable->SetCompteurIdent(ident);
+        EnregistrerCommande(kGenreCreation, {prevu});
+      });
   if (numero == 0) {
     LeverRefus<TResultatBaseCreationImpossible>(this, TexteRefus(FTable, -2));
   }
@@ -292,7 +311,9 @@ Cardinal TNetXi::Creer(const void* AData) {
 
 bool TNetXi::Modifier(Cardinal N, const void* AData) {
   AvantModification(kGenreModification, N, AData);
-  if (!FTable->TCustomXi::Modifier(N, AData)) {
+  if (!ChangerTable(
+          FTable, [&] { return FTable->TXiCourant::Modifier(N, AData); },
+          [&] { EnregistrerCommande(kGenreModification, {N}); })) {
     LeverRefus<TResultatBaseModificationImpossible>(this, TexteRefus(FTable, -5));
   }
   EnregistrerCommande(kGenreModification, {N});
@@ -307,7 +328,7 @@ bool TNetXi::Supprimer(Cardinal N) {
     AvantModification(kGenreSuppression, N, tampon.Donnees());
   }
   if (FTable->Existe(N)) EnregistrerCommande(kGenreSuppression, {N});
-  if (!FTable->TCustomXi::Supprimer(N)) {
+  if (!FTable->TXiCourant::Supprimer(N)) {
     LeverRefus<TResultatBaseSuppressionImpossible>(this);
   }
   ApresModification(kGenreSuppression, N);
@@ -319,20 +340,16 @@ Cardinal TNetXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
     AvantModification(kGenreSuppression, 0, nullptr);
   } catch (const Exception&) {
   }
-  FTable->DebuterSuppressionMassive(ANumeros);
   Cardinal echec = 0;
-  try {
+  {
+    TSuppressionMassiveXi batch(FTable, ANumeros);
     EnregistrerCommande(kGenreSuppression, ANumeros);
     for (Cardinal n : ANumeros)
-      if (!FTable->TCustomXi::Supprimer(n)) {
+      if (!FTable->TXiCourant::Supprimer(n)) {
         echec = n;
         break;
       }
-  } catch (...) {
-    FTable->TerminerSuppressionMassive(ANumeros);
-    throw;
   }
-  FTable->TerminerSuppressionMassive(ANumeros);
   if (echec != 0) {
     LeverRefus<TResultatBaseSuppressionImpossible>(this);
   }
@@ -379,7 +396,7 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
   const Cardinal ident = FTable->IdentDe(donnees);
   bool echec = false;
   if (AGenre == kGenreCreation) {
-    numero = FTable->TCustomXi::Creer(donnees);
+    numero = FTable->TXiCourant::Creer(donnees);
     if (numero != 0) {
       if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
     } else {
@@ -388,12 +405,12 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
     }
   } else if (AGenre == kGenreModification) {
     if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
-    if (!FTable->TCustomXi::Modifier(numero, donnees)) {
+    if (!FTable->TXiCourant::Modifier(numero, donnees)) {
       echec = true;
       AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurModification.Texte(), {Nom(), -FTable->Statut()}));
     }
   } else {
-    if (!FTable->TCustomXi::Supprimer(numero)) {
+    if (!FTable->TXiCourant::Supprimer(numero)) {
       echec = true;
       AErreur = CreerErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()}));
     }
@@ -418,17 +435,16 @@ void TNetXi::RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<
     AvantModification(kGenreSuppression, 0, nullptr);
   } catch (const Exception&) {
   }
-  FTable->DebuterSuppressionMassive(ANumeros);
+  TSuppressionMassiveXi batch(FTable, ANumeros);
   for (Cardinal n : ANumeros) {
     if (!chargement) AvantRejeu(kGenreSuppression, n);
-    if (FTable->TCustomXi::Supprimer(n)) {
+    if (FTable->TXiCourant::Supprimer(n)) {
       if (!chargement) ApresRejeu(kGenreSuppression, n);
     } else {
       AgregerErreur(CreerErreur(Format(NetXi_RS_TraiterCommandeErreurSuppression.Texte(), {Nom(), -FTable->Statut()})).get(),
                     AErreur, NetXi_RS_TraiterCommandeErreurSuppressionBatch.Texte(), {});
     }
   }
-  FTable->TerminerSuppressionMassive(ANumeros);
 }
 
 // --- TNetXiTrans

@@ -203,7 +203,7 @@ class TCollection_Transactionnelle {
   virtual void RetirerValeur(T AVal) = 0;
 
   // Batch deletion: the values at APosTrous become holes (0) until SortirModeBatch removes them;
-  // meanwhile only InitTrans, Commit and SortirModeBatch are allowed.
+  // meanwhile only InitTrans, Commit, RemplirTrou and SortirModeBatch are allowed.
   void DeclarerModeBatch(const std::vector<Integer>& APosTrous) {
     if (FModeBatch) detail::RaiseModesBatchImbriques();
     for (Integer p : APosTrous) VerifierPosition(p, FCount - 1);
@@ -217,6 +217,12 @@ class TCollection_Transactionnelle {
     }
     for (Integer p : APosTrous) FItems[p] = T{};
     FModeBatch = true;
+  }
+
+  // In batch mode, gives a hole its value back: a deletion that did not happen after all.
+  void RemplirTrou(Integer APos, T AVal) {
+    VerifierPosition(APos, FCount - 1);
+    if (FModeBatch) FItems[APos] = AVal;
   }
 
   void SortirModeBatch() {

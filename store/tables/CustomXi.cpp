@@ -6,10 +6,15 @@
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "foundation/support/ThreadPrincipal.h"
+#include "store/tables/AgregationErreurs.h"
 #include "store/tables/IndexXi.h"
 
 RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant");
 RESOURCESTRING(XiObj_RS_FiltreNonBooleen_S, u"Erreur lors de la création de l'index : le champ \"%s\" n'est pas booléen");
+RESOURCESTRING(XiObj_RS_EchecsHooks_S, u"Des hooks de la table %s ont échoué");
+RESOURCESTRING(XiObj_RS_EchecHook_SS, u"%s : %s");
+RESOURCESTRING(XiObj_RS_ExceptionInconnue, u"exception inconnue");
 
 namespace {
 
@@ -52,6 +57,19 @@ TClasseRaw ClasseArticle(const TDescripteurEnregistrement& D) {
   return c;
 }
 
+// The message of a caught exception.
+String TexteException(const std::exception_ptr& AException) {
+  try {
+    std::rethrow_exception(AException);
+  } catch (const Exception& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return Utf8Decode(e.what());
+  } catch (...) {
+    return String(XiObj_RS_ExceptionInconnue);
+  }
+}
+
 }  // namespace
 
 EExceptionArticleInexistant::EExceptionArticleInexistant(const TCustomXi* ATable, Cardinal ANumero)
@@ -79,7 +97,7 @@ TCustomXi::~TCustomXi() {
   while (NiveauxTransaction() > 0) AnnulerTransaction();
   if (FIndexCreation != nullptr) {
     FIndexCreation->FTable = nullptr;
-    FIndexCreation->Free();
+    FIndexCreation.reset();
   }
   while (!FHooks.empty()) {
     THookXi* hook = FHooks.back();
@@ -180,8 +198,8 @@ Integer TCustomXi::NiveauxTransaction() const {
 // Indexes
 
 TIndexCreation_* TCustomXi::IndexCreation() const {
-  if (FIndexCreation == nullptr) FIndexCreation = ::Creer<TIndexCreation_>(const_cast<TCustomXi*>(this));
-  return FIndexCreation;
+  if (FIndexCreation == nullptr) FIndexCreation = CreerPossede<TIndexCreation_>(const_cast<TCustomXi*>(this));
+  return FIndexCreation.get();
 }
 
 std::vector<TIndexComparaison_*> TCustomXi::ListeIndexComparaison() const {
@@ -212,6 +230,7 @@ TDeclarationFiltreIndex TCustomXi::CreerFiltreIndex(std::u16string_view ANomCham
 // Hooks, buffers, record helpers
 
 void TCustomXi::AjouterHook(THookXi* AHook) {
+  VerifierThread();
   if (AHook != nullptr && std::find(FHooks.begin(), FHooks.end(), AHook) == FHooks.end()) FHooks.push_back(AHook);
 }
 
@@ -255,7 +274,37 @@ THookXi* TCustomXi::PremierRefus(F AQuestion) const {
   return nullptr;
 }
 
+template <class F>
+void TCustomXi::InformerHooks(std::vector<THookXi*> AHooks, F AAppel) {
+  std::exception_ptr premiere;
+  for (THookXi* h : AHooks) try {
+      AAppel(h);
+    } catch (...) {
+      if (!premiere) premiere = std::current_exception();
+    }
+  if (premiere) std::rethrow_exception(premiere);
+}
+
+template <class F>
+void TCustomXi::InformerHooksSansEchec(std::vector<THookXi*> AHooks, F AAppel) noexcept {
+  for (THookXi* h : AHooks) try {
+      AAppel(h);
+    } catch (...) {
+      try {
+        AgregerErreur(CreerErreur(Format(XiObj_RS_EchecHook_SS.Texte(), {h->ClassName(), TexteException(std::current_exception())})).get(),
+                      FErreursHooks, XiObj_RS_EchecsHooks_S.Texte(), {ClassName()});
+      } catch (...) {
+        // Out of memory while reporting: the hook's failure goes unreported, the rest goes on.
+      }
+    }
+}
+
+void TCustomXi::VerifierThread() const {
+  VERIFIER_THREAD_PRINCIPAL();
+}
+
 Cardinal TCustomXi::Creer(const void* AData) {
+  VerifierThread();
   FHookRefus = nullptr;
   const Cardinal n = NumeroProchaineCreation();
   if (THookXi* h = PremierRefus([&](THookXi* AHook) { return AHook->AvantCreation(n, AData); })) {
@@ -279,13 +328,14 @@ Cardinal TCustomXi::Creer(const void* AData) {
   else
     FArticles.Add(a);
   ++FNbArticles;
-  const std::vector<THookXi*> hooks = FHooks;
-  for (THookXi* h : hooks) h->ApresCreation(n);
+  ++FNbChangements;
   FStatut = STATUT_ARTICLE_CREE;
+  InformerHooks(FHooks, [n](THookXi* AHook) { AHook->ApresCreation(n); });
   return n;
 }
 
 bool TCustomXi::Modifier(Cardinal N, const void* AData) {
+  VerifierThread();
   FHookRefus = nullptr;
   if (!Existe(N)) {
     FStatut = STATUT_MODIFICATION_INEXISTANT;
@@ -308,13 +358,14 @@ bool TCustomXi::Modifier(Cardinal N, const void* AData) {
     a->Tampon = FTransaction->Tampon + 2;
   }
   CopierDonnees(AData, DonneesModifiables(a));
-  const std::vector<THookXi*> hooks = FHooks;
-  for (THookXi* h : hooks) h->ApresModification(N);
+  ++FNbChangements;
   FStatut = STATUT_OK;
+  InformerHooks(FHooks, [N](THookXi* AHook) { AHook->ApresModification(N); });
   return true;
 }
 
 bool TCustomXi::Supprimer(Cardinal N) {
+  VerifierThread();
   FHookRefus = nullptr;
   if (!Existe(N)) {
     FStatut = STATUT_SUPPRESSION_INEXISTANT;
@@ -339,10 +390,10 @@ bool TCustomXi::Supprimer(Cardinal N) {
   }
   FArticles.SetVal(Integer(N - 1), nullptr);
   LibererArticle(a);
-  const std::vector<THookXi*> hooks = FHooks;
-  for (THookXi* hk : hooks) hk->ApresSuppression(N);
   --FNbArticles;
+  ++FNbChangements;
   FStatut = STATUT_OK;
+  InformerHooks(FHooks, [N](THookXi* AHook) { AHook->ApresSuppression(N); });
   return true;
 }
 
@@ -382,12 +433,21 @@ void TCustomXi::DebuterBatch(const std::vector<Cardinal>& ANumeros) {
   // The hooks' lists take their copies for a rollback in the level of the deletions.
   Materialiser();
   const std::vector<THookXi*> hooks = FHooks;
-  for (THookXi* h : hooks) h->DebuterSuppressionBatch(ANumeros);
+  std::size_t i = 0;
+  try {
+    for (; i < hooks.size(); ++i) hooks[i]->DebuterSuppressionBatch(ANumeros);
+  } catch (...) {
+    // The hooks already in batch mode leave it: none stays there for a batch that never ran.
+    FErreursHooks = nullptr;
+    InformerHooksSansEchec(std::vector<THookXi*>(hooks.begin(), hooks.begin() + std::ptrdiff_t(i)),
+                           [](THookXi* AHook) { AHook->TerminerSuppressionBatch(); });
+    throw;
+  }
 }
 
-void TCustomXi::TerminerBatch() {
-  const std::vector<THookXi*> hooks = FHooks;
-  for (THookXi* h : hooks) h->TerminerSuppressionBatch();
+void TCustomXi::TerminerBatch() noexcept {
+  FErreursHooks = nullptr;
+  InformerHooksSansEchec(FHooks, [](THookXi* AHook) { AHook->TerminerSuppressionBatch(); });
 }
 
 Cardinal TCustomXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
@@ -398,20 +458,10 @@ Cardinal TCustomXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
     return 0;
   }
   if (Cardinal fautif = VerifierListeBatch(ANumeros)) return fautif;
-  DebuterBatch(ANumeros);
-  Cardinal resultat = 0;
-  try {
-    for (Cardinal n : ANumeros)
-      if (!Supprimer(n)) {
-        resultat = n;
-        break;
-      }
-  } catch (...) {
-    TerminerBatch();
-    throw;
-  }
-  TerminerBatch();
-  return resultat;
+  TSuppressionMassiveXi batch(this, ANumeros);
+  for (Cardinal n : ANumeros)
+    if (!Supprimer(n)) return n;
+  return 0;
 }
 
 void TCustomXi::DebuterSuppressionMassive(const std::vector<Cardinal>& ANumeros) {
@@ -425,15 +475,20 @@ void TCustomXi::DebuterSuppressionMassive(const std::vector<Cardinal>& ANumeros)
   DebuterBatch(distincts);
 }
 
-void TCustomXi::TerminerSuppressionMassive(const std::vector<Cardinal>& ANumeros) {
+void TCustomXi::TerminerSuppressionMassive(const std::vector<Cardinal>& ANumeros) noexcept {
   if (ANumeros.size() > SEUIL_SUPPRESSION_BATCH) TerminerBatch();
 }
 
 void TCustomXi::Vider() {
+  VerifierThread();
   Materialiser();
-  {
-    const std::vector<THookXi*> hooks = FHooks;
-    for (THookXi* h : hooks) h->AvantVidage();
+  // Every hook is told, and the table is emptied, whichever hook fails; the first failure is
+  // raised afterwards.
+  std::exception_ptr echec;
+  try {
+    InformerHooks(FHooks, [](THookXi* AHook) { AHook->AvantVidage(); });
+  } catch (...) {
+    echec = std::current_exception();
   }
   if (FTransaction != nullptr) {
     for (Integer i = 0; i < FArticles.Count(); ++i)
@@ -444,13 +499,16 @@ void TCustomXi::Vider() {
   FNumerosLibres.Clear();
   FArticles.Clear();
   FNbArticles = 0;
+  ++FNbChangements;
   FStatut = STATUT_OK;
+  if (echec) std::rethrow_exception(echec);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Transactions
 
 TCustomXi* TCustomXi::DebuterTransaction() {
+  VerifierThread();
   ++FNbTransEnAttente;
   return this;
 }
@@ -469,12 +527,25 @@ void TCustomXi::CopierEtat(const TEtatXi& ASource) {
 
 void TCustomXi::Materialiser() {
   if (FNbTransEnAttente <= 0) return;
-  --FNbTransEnAttente;
   auto infos = std::make_unique<TInfosTransaction>();
   infos->Etat = CreerEtat();
   SauverEtatScalaire(*infos->Etat);
-  const std::vector<THookXi*> hooks = FHooks;
-  for (THookXi* h : hooks) infos->EtatsHooks.emplace_back(h, h->SauverEtat());
+  --infos->Etat->NbTransEnAttente;
+  infos->EtatsHooks.reserve(FHooks.size());
+  try {
+    for (THookXi* h : std::vector<THookXi*>(FHooks)) {
+      std::unique_ptr<TObject> sauvegarde = h->SauverEtat();
+      infos->EtatsHooks.emplace_back(h, std::move(sauvegarde));
+    }
+  } catch (...) {
+    // A hook could not save its state: the level stays pending, and the hooks that saved
+    // theirs give them back.
+    for (auto& [hook, sauvegarde] : infos->EtatsHooks) try {
+        hook->RestaurerEtat(sauvegarde.get());
+      } catch (...) {
+      }
+    throw;
+  }
   FNumerosLibres.InitTrans();
   FArticles.InitTrans();
   infos->Tampon = FTransaction != nullptr ? FTransaction->Tampon + 4 : 4;
@@ -482,17 +553,9 @@ void TCustomXi::Materialiser() {
   FNbTransEnAttente = 0;
 }
 
-void TCustomXi::LibererEtatsHooks(TInfosTransaction& AInfos, bool AValider) {
-  for (auto& [hook, sauvegarde] : AInfos.EtatsHooks) {
-    if (AValider)
-      hook->ValiderEtat(sauvegarde.get());
-    else
-      hook->RestaurerEtat(sauvegarde.get());
-    sauvegarde.reset();
-  }
-}
-
 void TCustomXi::ValiderTransaction() {
+  VerifierThread();
+  FErreursHooks = nullptr;
   if (FNbTransEnAttente > 0) {
     --FNbTransEnAttente;
     return;
@@ -535,10 +598,16 @@ void TCustomXi::ValiderTransaction() {
   FTransaction = o;
   FNumerosLibres.Commit();
   FArticles.Commit();
-  LibererEtatsHooks(*t, true);
+  // The table is committed; now the hooks.
+  for (auto& [hook, sauvegarde] : t->EtatsHooks) {
+    TObject* etat = sauvegarde.get();
+    InformerHooksSansEchec({hook}, [etat](THookXi* AHook) { AHook->ValiderEtat(etat); });
+  }
 }
 
 void TCustomXi::AnnulerTransaction() {
+  VerifierThread();
+  FErreursHooks = nullptr;
   if (FNbTransEnAttente > 0) {
     --FNbTransEnAttente;
     return;
@@ -551,10 +620,21 @@ void TCustomXi::AnnulerTransaction() {
     FAllocBackups->DetruireObjet(b.Copie);
   }
   for (TArticleXi_* a : t->Crees) DetruireArticle(a);
-  LibererEtatsHooks(*t, false);
   FNumerosLibres.Rollback();
   CopierEtat(*t->Etat);
   FArticles.Rollback();
+  // The table is as it was when the level opened; now the hooks: those with a saved state get
+  // it back, those registered since then resynchronise with the table.
+  std::unordered_set<THookXi*> sauves;
+  for (auto& [hook, sauvegarde] : t->EtatsHooks) {
+    sauves.insert(hook);
+    TObject* etat = sauvegarde.get();
+    InformerHooksSansEchec({hook}, [etat](THookXi* AHook) { AHook->RestaurerEtat(etat); });
+  }
+  std::vector<THookXi*> nouveaux;
+  for (THookXi* h : FHooks)
+    if (sauves.count(h) == 0) nouveaux.push_back(h);
+  InformerHooksSansEchec(nouveaux, [](THookXi* AHook) { AHook->Resynchroniser(); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // takes the smallest freed number, else the next one, so numbers stay dense. Every change is
 // offered to the hooks first, then announced to them; changes can be made inside nested
 // transactions, which commit into the enclosing level or roll back numbers, counts and contents.
-// Callers keep article numbers, never article objects.
+// Callers keep article numbers, never article objects. A table lives on the main thread (debug
+// builds stop a change made from another one).
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 #include "foundation/support/Exception.h"
 #include "foundation/objets/ObjetInterfacable.h"
 #include "foundation/types/TypeInfo.h"
+#include "foundation/serialisation/Resultat.h"
 #include "store/tables/CollectionTransactionnelle.h"
 #include "store/tables/FiltreIndex.h"
 #include "store/tables/HookXi.h"
@@ -102,10 +104,19 @@ class TCustomXi : public TObjetInterfacable {
   ~TCustomXi() override;
 
   // Transactions: opening a level only counts it; its state is saved at its first change.
+  // Commit and cancel do not fail: the table's own state is brought back or committed first,
+  // then every hook is told, a hook that raises stopping none of the others; those failures
+  // are kept in ErreursHooks. A hook registered after a level opened has no state saved for it:
+  // when that level is cancelled, it is resynchronised with the table instead.
   virtual TCustomXi* DebuterTransaction();
   virtual void ValiderTransaction();
   virtual void AnnulerTransaction();
+  // The hooks' failures at the last commit, cancel or end of batch mode; none when all went well.
+  const Ref<IErreur>& ErreursHooks() const { return FErreursHooks; }
 
+  // Changes: a hook raising before the change (a question, saving its state) stops it with
+  // nothing changed; once the change is made, every hook is told of it and the first failure
+  // among them is raised afterwards, the change standing.
   // The new number, 0 when a hook refused (status -2).
   virtual Cardinal Creer(const void* AData);
   // False when N is absent (-4) or a hook refused (-5).
@@ -208,11 +219,15 @@ class TCustomXi : public TObjetInterfacable {
 
   // For callers deleting many articles themselves: above 70 numbers, checks that each is a live
   // article (EExceptionArticleInexistant otherwise, nothing changed) and puts the hooks in batch
-  // mode for the distinct numbers; TerminerSuppressionMassive takes them out.
+  // mode for the distinct numbers; TerminerSuppressionMassive takes them out and does not fail.
+  // Pair them through TSuppressionMassiveXi.
   void DebuterSuppressionMassive(const std::vector<Cardinal>& ANumeros);
-  void TerminerSuppressionMassive(const std::vector<Cardinal>& ANumeros);
+  void TerminerSuppressionMassive(const std::vector<Cardinal>& ANumeros) noexcept;
 
   Integer Statut() const { return FStatut; }
+  // Counts the changes made (creations, modifications, deletions, emptyings): a caller whose
+  // change raised tells by it whether the change stands (a hook failed after it) or not.
+  Cardinal NombreChangements() const { return FNbChangements; }
   // The hook that refused the last creation, modification or deletion.
   THookXi* HookRefus() const { return FHookRefus; }
   const TDescripteurEnregistrement& Descripteur() const { return FDescripteur; }
@@ -245,11 +260,17 @@ class TCustomXi : public TObjetInterfacable {
   // Checks a list for a batch deletion: the first number that is absent, repeated or refused, else 0.
   Cardinal VerifierListeBatch(const std::vector<Cardinal>& ANumeros);
   void DebuterBatch(const std::vector<Cardinal>& ANumeros);
-  void TerminerBatch();
+  void TerminerBatch() noexcept;
   // Gives an article back as a deletion does (kept for a rollback inside a level).
   void LibererArticle(TArticleXi_* AArticle);
   void DetruireArticle(TArticleXi_* AArticle);
-  void LibererEtatsHooks(TInfosTransaction& AInfos, bool AValider);
+  // Tells every hook of AHooks by AAppel; a failure stops none of the others. Raises the first
+  // failure afterwards (InformerHooks) or keeps them all in ErreursHooks (InformerHooksSansEchec).
+  template <class F>
+  void InformerHooks(std::vector<THookXi*> AHooks, F AAppel);
+  template <class F>
+  void InformerHooksSansEchec(std::vector<THookXi*> AHooks, F AAppel) noexcept;
+  void VerifierThread() const;
 
   TInfosTransaction* FTransaction = nullptr;
   TDescripteurEnregistrement FDescripteur;
@@ -263,9 +284,27 @@ class TCustomXi : public TObjetInterfacable {
   TEnsemble_Transactionnel FNumerosLibres;
   mutable std::unique_ptr<TInfosChamps> FInfosChamps;
   THookXi* FHookRefus = nullptr;
-  mutable TIndexCreation_* FIndexCreation = nullptr;
+  mutable TPossede<TIndexCreation_> FIndexCreation;
   Integer FNbTransEnAttente = 0;
   Integer FStatut = 0;
+  Cardinal FNbChangements = 0;
+  Ref<IErreur> FErreursHooks;
+};
+
+// Batch mode of a table's hooks for the length of a scope: the deletions in between are made by
+// the caller; leaving the scope, by an exception too, takes the hooks out of batch mode.
+class TSuppressionMassiveXi {
+ public:
+  TSuppressionMassiveXi(TCustomXi* ATable, const std::vector<Cardinal>& ANumeros) : FTable(ATable), FNumeros(ANumeros) {
+    FTable->DebuterSuppressionMassive(FNumeros);
+  }
+  ~TSuppressionMassiveXi() { FTable->TerminerSuppressionMassive(FNumeros); }
+  TSuppressionMassiveXi(const TSuppressionMassiveXi&) = delete;
+  TSuppressionMassiveXi& operator=(const TSuppressionMassiveXi&) = delete;
+
+ private:
+  TCustomXi* FTable;
+  const std::vector<Cardinal>& FNumeros;
 };
 
 // A record-sized scratch buffer of a table, allocated on first use and given back at scope exit.

@@ -26,6 +26,12 @@ void TWrapperCollection::AvantVidage() {
   if (FCollection != nullptr) FCollection->Clear();
 }
 
+void TWrapperCollection::Resynchroniser() {
+  if (FCollection == nullptr || Table() == nullptr) return;
+  for (Cardinal n : FCollection->Items())
+    if (!Table()->Existe(n)) FCollection->RetirerValeur(n);
+}
+
 std::unique_ptr<TObject> TWrapperCollection::SauverEtat() {
   if (FCollection != nullptr) FCollection->InitTrans();
   return nullptr;

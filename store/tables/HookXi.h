@@ -36,6 +36,9 @@ class THookXi : public TObjetInterfacable {
   // deletions in between are announced as usual.
   virtual void DebuterSuppressionBatch(const std::vector<Cardinal>& ANumeros) {}
   virtual void TerminerSuppressionBatch() {}
+  // A level opened before the hook was registered has been cancelled: the hook has no saved
+  // state for it and brings itself in line with the table as it now stands. Nothing by default.
+  virtual void Resynchroniser() {}
 
   TCustomXi* Table() const { return FTable; }
 
@@ -55,6 +58,8 @@ class TWrapperCollection : public THookXi {
 
   void ApresSuppression(Cardinal N) override;
   void AvantVidage() override;
+  // Numbers of articles that are gone leave the collection.
+  void Resynchroniser() override;
   std::unique_ptr<TObject> SauverEtat() override;
   void RestaurerEtat(TObject* ASauvegarde) override;
   void ValiderEtat(TObject* ASauvegarde) override;

@@ -86,8 +86,15 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreInde
       FFiltre(AFiltre.Filtre != nullptr ? AFiltre.Filtre : &TAuxDeclIndex::DeclIndexNonUnique),
       FFiltreData(AFiltre.FiltreData),
       FObjetFiltre(std::move(AFiltre.ObjetFiltre)) {
-  // The articles already there: non-unique ones wait, unique ones go in their place.
-  for (Cardinal n : ATable->Numeros()) {
+  // The hook part unregisters itself when the construction fails.
+  Remplir();
+}
+
+void TIndexComparaison_::Remplir() {
+  // The table's articles: non-unique ones wait, unique ones go in their place; a unique key
+  // held twice keeps the first article and raises once every other is in.
+  bool doublon = false;
+  for (Cardinal n : Table()->Numeros()) {
     const void* r = Donnees(n);
     const TypeModeIndexation m = ModeDe(r);
     if (m == modeNonUnique) {
@@ -95,13 +102,21 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreInde
     } else if (m == modeUnique) {
       bool egal = false;
       const Integer rang = RangInsertion(0, r, 0, m, n, egal);
-      if (egal) {
-        // The hook part unregisters itself as the construction fails.
-        throw EExceptionErreurCreationIndex(IndexXi_RS_DoublonALaCreation_S, {Description()});
-      }
-      FListe.Insert(rang - 1, n);
+      if (egal)
+        doublon = true;
+      else
+        FListe.Insert(rang - 1, n);
     }
   }
+  if (doublon) throw EExceptionErreurCreationIndex(IndexXi_RS_DoublonALaCreation_S, {Description()});
+}
+
+void TIndexComparaison_::Resynchroniser() {
+  FEnAttente.Clear();
+  FListe.Clear();
+  FRangCache = 0;
+  FCodeAncien = 0;
+  Remplir();
 }
 
 TIndexComparaison_* TIndexComparaison_::CreerParChamps(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
@@ -481,10 +496,16 @@ void TIndexComparaison_::ValiderEtat(TObject*) {
 
 void TIndexComparaison_::DebuterSuppressionBatch(const std::vector<Cardinal>& ANumeros) {
   std::vector<Integer> enAttente, liste;
+  std::vector<std::pair<Integer, Cardinal>> trousEnAttente, trousListe;
   for (Cardinal n : ANumeros) {
     LocaliserAncien(n, Donnees(n), ModeDe(Donnees(n)));
-    if (FCodeAncien == 1) enAttente.push_back(FPosAncien);
-    else if (FCodeAncien == 3) liste.push_back(FPosAncien - 1);
+    if (FCodeAncien == 1) {
+      enAttente.push_back(FPosAncien);
+      trousEnAttente.emplace_back(FPosAncien, n);
+    } else if (FCodeAncien == 3) {
+      liste.push_back(FPosAncien - 1);
+      trousListe.emplace_back(FPosAncien - 1, n);
+    }
   }
   FCodeAncien = 0;
   FEnAttente.DeclarerModeBatch(enAttente);
@@ -492,11 +513,22 @@ void TIndexComparaison_::DebuterSuppressionBatch(const std::vector<Cardinal>& AN
     FListe.DeclarerModeBatch(liste);
   } catch (...) {
     FEnAttente.SortirModeBatch();
+    for (const auto& [position, numero] : trousEnAttente) FEnAttente.Add(numero);
     throw;
   }
+  FTrousEnAttente = std::move(trousEnAttente);
+  FTrousListe = std::move(trousListe);
 }
 
 void TIndexComparaison_::TerminerSuppressionBatch() {
+  // A batch stopped halfway: the articles still there keep their places.
+  const TCustomXi* table = Table();
+  for (const auto& [position, numero] : FTrousEnAttente)
+    if (table->Existe(numero)) FEnAttente.RemplirTrou(position, numero);
+  for (const auto& [position, numero] : FTrousListe)
+    if (table->Existe(numero)) FListe.RemplirTrou(position, numero);
+  FTrousEnAttente.clear();
+  FTrousListe.clear();
   FEnAttente.SortirModeBatch();
   FListe.SortirModeBatch();
   FRangCache = 0;

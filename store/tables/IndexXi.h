@@ -64,9 +64,10 @@ class TIndexComparaison_ : public TIndexXi {
   // Article numbers in index order.
   class TListeTrieeParNumeros : public TListe_Transactionnelle {};
 
-  // Keys and comparison from a comparator; the index owns it and the filter object. An index made
-  // on a table that already has articles takes them in (EExceptionErreurCreationIndex when a
-  // unique key is held twice).
+  // Keys and comparison from a comparator; the index owns it and the filter object. An index
+  // always holds the table's articles that its filter keeps: one made on a table that already
+  // has articles takes them in (EExceptionErreurCreationIndex when a unique key is held twice),
+  // and one made inside a transaction level is rebuilt from the table if that level is cancelled.
   static TIndexComparaison_* CreerParChamps(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
                                             TComparateurChamps AComparateur);
   // Any comparison routine; the key fields are given for searches by field and for references.
@@ -128,11 +129,15 @@ class TIndexComparaison_ : public TIndexXi {
   void ValiderEtat(TObject*) override;
   void DebuterSuppressionBatch(const std::vector<Cardinal>& ANumeros) override;
   void TerminerSuppressionBatch() override;
+  // Built again from the table's articles.
+  void Resynchroniser() override;
 
  protected:
   String Description() const override;
 
  private:
+  // Takes in the table's articles (EExceptionErreurCreationIndex when a unique key is held twice).
+  void Remplir();
   // Full order of two articles: key, then mode, then number.
   Integer ComparerComplet(const void* A, TypeModeIndexation AModeA, Cardinal ANumA, const void* B,
                           TypeModeIndexation AModeB, Cardinal ANumB) const;
@@ -163,6 +168,9 @@ class TIndexComparaison_ : public TIndexXi {
   Integer FPosAncien = 0;  // rank in the sorted list, or position in the pending set
   Integer FRangNouveau = 0;
   TEnsemble_Transactionnel FEnAttente;
+  // In batch mode, the holes declared (position, number) in the pending set and the sorted list.
+  std::vector<std::pair<Integer, Cardinal>> FTrousEnAttente;
+  std::vector<std::pair<Integer, Cardinal>> FTrousListe;
 };
 
 // An index a table makes for itself to find the articles referencing another one.

@@ -16,13 +16,14 @@ void TObjetTransactionnel::DebuterTransaction() { ++FNbTransSansCopie; }
 
 void TObjetTransactionnel::AvantChangement() {
   if (FNbTransSansCopie == 0) return;
-  TObjetTransactionnel* copie = CreerCopieVide();
+  // Freed if the copy fails: the level then stays pending.
+  TPossede<TObjetTransactionnel> copie(CreerCopieVide());
   copie->CopierDepuis(*this);
   // The copy keeps the levels still open outside the one it saves, and the older copy.
   copie->FNbTransSansCopie = FNbTransSansCopie - 1;
   copie->FCopie = FCopie;
   FNbTransSansCopie = 0;
-  FCopie = copie;
+  FCopie = copie.release();
 }
 
 TObjetTransactionnel* TObjetTransactionnel::CreerCopieVide() const {

@@ -251,7 +251,16 @@ Cardinal TXiClientServeur_::CreerArticle(void* AData) {
     throw EExceptionReferencementInvalide(std::move(invalides));
   if (FDelegue != nullptr) return FDelegue->Creer(AData);
   if (FIndexIdent != nullptr) EcrireIdent(AData, ProchainIdent());
-  if (const Cardinal n = Creer(AData)) return n;
+  const Cardinal changements = NombreChangements();
+  Cardinal n = 0;
+  try {
+    n = Creer(AData);
+  } catch (...) {
+    // Raised before the article was made: its Ident is given back, as on a refusal.
+    if (FIndexIdent != nullptr && NombreChangements() == changements) --FCompteurIdent;
+    throw;
+  }
+  if (n != 0) return n;
   if (FIndexIdent != nullptr) --FCompteurIdent;
   throw EExceptionCreationImpossible(this);
 }

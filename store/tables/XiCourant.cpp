@@ -82,43 +82,63 @@ TGestionCourant_* TXiCourant::GestionCourant() {
   return FGestionCourant.get();
 }
 
+namespace {
+
+// Runs a change of the table, then AEnSuite(whether a change was made): also when a hook raised
+// once the change stood, so that the cursor never keeps an article that changed or went.
+template <class F, class G>
+auto ChangerPuis(const TCustomXi* ATable, F AChanger, G AEnSuite) {
+  const Cardinal avant = ATable->NombreChangements();
+  decltype(AChanger()) resultat{};
+  try {
+    resultat = AChanger();
+  } catch (...) {
+    AEnSuite(ATable->NombreChangements() != avant);
+    throw;
+  }
+  AEnSuite(ATable->NombreChangements() != avant);
+  return resultat;
+}
+
+}  // namespace
+
 Cardinal TXiCourant::Creer(const void* AData) {
-  const Cardinal n = TCustomXi::Creer(AData);
-  if (FGestionCourant) FGestionCourant->FIndexCourant = nullptr;
-  DernierCodeRetourXi() = Statut();
-  return n;
+  return ChangerPuis(this, [&] { return TCustomXi::Creer(AData); }, [&](bool) {
+    if (FGestionCourant) FGestionCourant->FIndexCourant = nullptr;
+    DernierCodeRetourXi() = Statut();
+  });
 }
 
 bool TXiCourant::Modifier(Cardinal N, const void* AData) {
-  const bool fait = TCustomXi::Modifier(N, AData);
-  if (FGestionCourant) {
-    if (fait && N == FGestionCourant->FNumeroArticleCourant && AData != FGestionCourant->FFenetre)
-      CopierDonnees(AData, FGestionCourant->FFenetre);
-    FGestionCourant->FIndexCourant = nullptr;
-  }
-  DernierCodeRetourXi() = Statut();
-  return fait;
+  return ChangerPuis(this, [&] { return TCustomXi::Modifier(N, AData); }, [&](bool AFait) {
+    if (FGestionCourant) {
+      if (AFait && N == FGestionCourant->FNumeroArticleCourant && AData != FGestionCourant->FFenetre)
+        CopierDonnees(AData, FGestionCourant->FFenetre);
+      FGestionCourant->FIndexCourant = nullptr;
+    }
+    DernierCodeRetourXi() = Statut();
+  });
 }
 
 bool TXiCourant::Supprimer(Cardinal N) {
-  const bool fait = TCustomXi::Supprimer(N);
-  if (FGestionCourant && N != 0 && N == FGestionCourant->FNumeroArticleCourant) {
-    FGestionCourant->ViderFenetre();
-    FGestionCourant->FNumeroArticleCourant = 0;
-  }
-  DernierCodeRetourXi() = Statut();
-  return fait;
+  return ChangerPuis(this, [&] { return TCustomXi::Supprimer(N); }, [&](bool) {
+    if (FGestionCourant && N != 0 && N == FGestionCourant->FNumeroArticleCourant) {
+      FGestionCourant->ViderFenetre();
+      FGestionCourant->FNumeroArticleCourant = 0;
+    }
+    DernierCodeRetourXi() = Statut();
+  });
 }
 
 Cardinal TXiCourant::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
-  const Cardinal resultat = TCustomXi::SupprimerPlusieurs(ANumeros);
-  if (FGestionCourant && FGestionCourant->FNumeroArticleCourant != 0 &&
-      std::find(ANumeros.begin(), ANumeros.end(), FGestionCourant->FNumeroArticleCourant) != ANumeros.end()) {
-    FGestionCourant->ViderFenetre();
-    FGestionCourant->FNumeroArticleCourant = 0;
-  }
-  DernierCodeRetourXi() = Statut();
-  return resultat;
+  return ChangerPuis(this, [&] { return TCustomXi::SupprimerPlusieurs(ANumeros); }, [&](bool) {
+    if (FGestionCourant && FGestionCourant->FNumeroArticleCourant != 0 &&
+        std::find(ANumeros.begin(), ANumeros.end(), FGestionCourant->FNumeroArticleCourant) != ANumeros.end()) {
+      FGestionCourant->ViderFenetre();
+      FGestionCourant->FNumeroArticleCourant = 0;
+    }
+    DernierCodeRetourXi() = Statut();
+  });
 }
 
 void TXiCourant::Recharger(Cardinal N) {

@@ -111,4 +111,20 @@ TEST(SingletonDictionnaireExtensions, GettersAndMainThreadOnly) {
   EXPECT_FALSE(EssayerObtenirIServiceA(r));
 }
 
+// A dictionary reached from another thread by a pointer taken on the main one: debug builds stop.
+TEST(DictionnaireExtensions, UsedOffTheMainThreadStopsDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "checked in debug builds only";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TDictionnaireExtensions* d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  ASSERT_NE(d, nullptr);
+  EXPECT_DEATH(std::thread([d] {
+                 Ref<IInterface> r;
+                 d->TryGetNonType(IServiceA::iid, r);
+               }).join(),
+               "hors du thread principal");
+#endif
+}
+
 }  // namespace

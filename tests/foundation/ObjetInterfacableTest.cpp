@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "foundation/support/Exception.h"
@@ -190,6 +191,59 @@ TEST_F(ObjetInterfacableTest, ExtensionsAnswerForTheirContainer) {
   ASSERT_EQ(morts.size(), 2u);
   EXPECT_STREQ(morts[0], "conteneur");
   EXPECT_STREQ(morts[1], "autre");
+}
+
+// An interface cannot be deleted (nor held by value): its destructor is protected, whether it is
+// declared here or by the foundation.
+template <class... I>
+constexpr bool AucunDestructible = (!std::is_destructible_v<I> && ...);
+static_assert(AucunDestructible<IInterface, IAvecConteneur, IInterfaceExtensible, ITemoin, IAutre>);
+static_assert(std::has_virtual_destructor_v<TObjetInterfacable>);
+
+// The last reference goes through an extension: the extension dies first (as an aggregated
+// object does), and the container's destruction must not reach it again.
+TEST_F(ObjetInterfacableTest, LastReferenceReleasedThroughAnExtension) {
+  auto* conteneur = Creer<TExtensibleTemoin>();
+  Ref<IAutre> extension(Creer<TAutre>(true));
+  {
+    Ref<IInterfaceExtensible> refConteneur(conteneur);
+    ASSERT_TRUE(conteneur->AjouterExtension(IAutre::iid, InterfaceCast<IAvecConteneur>(extension).get()));
+  }
+  ASSERT_TRUE(morts.empty());
+  extension = nullptr;
+  ASSERT_EQ(morts.size(), 2u);
+  EXPECT_STREQ(morts[0], "autre");
+  EXPECT_STREQ(morts[1], "conteneur");
+}
+
+// An extension freed on its own leaves its container's table.
+TEST_F(ObjetInterfacableTest, ExtensionFreedBeforeItsContainerLeavesItsTable) {
+  auto* conteneur = Creer<TExtensibleTemoin>();
+  Ref<IInterfaceExtensible> refConteneur(conteneur);
+  TAutre* extension = Creer<TAutre>(false);
+  ASSERT_TRUE(conteneur->AjouterExtension(IAutre::iid, InterfaceCast<IAvecConteneur>(extension->AsIInterface()).get()));
+  extension->Free();
+  EXPECT_FALSE(Supports<IAutre>(refConteneur));
+  refConteneur = nullptr;
+  ASSERT_EQ(morts.size(), 2u);
+  EXPECT_STREQ(morts[1], "conteneur");
+}
+
+// Freeing an object that references still reach defers its destruction to the last release:
+// those references keep working on a live object, and nothing is leaked.
+TEST_F(ObjetInterfacableTest, FreeWithReferencesHeldDestroysAtTheLastRelease) {
+  TTemoin* objet = Creer<TTemoin>(false, "tenu");
+  Ref<ITemoin> r(objet);
+  objet->Free();
+  EXPECT_TRUE(morts.empty());
+  EXPECT_FALSE(objet->EnDestruction());
+  EXPECT_EQ(r->Valeur(), 7);
+  // Another object dying meanwhile changes nothing for the first one.
+  Creer<TTemoin>(false, "autre")->Free();
+  ASSERT_EQ(morts.size(), 1u);
+  r = nullptr;
+  ASSERT_EQ(morts.size(), 2u);
+  EXPECT_STREQ(morts[1], "tenu");
 }
 
 }  // namespace

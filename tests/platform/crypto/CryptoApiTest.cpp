@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/crypto/CryptoApi.h"
@@ -142,6 +144,68 @@ TEST_F(CleAes, EncryptsThePublishedCbcBlockAndBack) {
   EXPECT_FALSE(CryptEncrypt(cle, 0, true, 0, tampon, &longueur, sizeof tampon));
   EXPECT_EQ(CryptDerniereErreur(), NTE_BAD_KEY);
   EXPECT_FALSE(CryptDestroyKey(cle));
+}
+
+// A destroyed handle stays dead even when new objects take its place: the handles of keys and
+// hashes made afterwards never answer to it.
+TEST_F(CleAes, DestroyedHandlesStayDeadWhenTheirPlaceIsTaken) {
+  std::vector<HCRYPTKEY> morts;
+  std::vector<HCRYPTHASH> hachagesMorts;
+  for (int i = 0; i < 20; ++i) {
+    const HCRYPTKEY cle = Importer();
+    HCRYPTHASH h = 0;
+    ASSERT_TRUE(CryptCreateHash(FContexte, CALG_SHA_256, 0, 0, &h));
+    for (HCRYPTKEY m : morts) ASSERT_NE(cle, m);
+    for (HCRYPTHASH m : hachagesMorts) ASSERT_NE(h, m);
+    ASSERT_TRUE(CryptDestroyKey(cle));
+    ASSERT_TRUE(CryptDestroyHash(h));
+    morts.push_back(cle);
+    hachagesMorts.push_back(h);
+  }
+  const HCRYPTKEY vivante = Importer();
+  BYTE tampon[32] = {};
+  for (HCRYPTKEY m : morts) {
+    DWORD longueur = 16;
+    EXPECT_FALSE(CryptEncrypt(m, 0, true, 0, tampon, &longueur, sizeof tampon));
+    EXPECT_EQ(CryptDerniereErreur(), NTE_BAD_KEY);
+    EXPECT_FALSE(CryptDestroyKey(m));
+  }
+  for (HCRYPTHASH m : hachagesMorts) EXPECT_FALSE(CryptHashData(m, tampon, 1, 0));
+  // Made-up handles: slot 0, a slot never used, a live slot with another generation.
+  for (HCRYPTKEY faux : {HCRYPTKEY(0), HCRYPTKEY(0xFFFFFFu), vivante ^ (HCRYPTKEY(1) << 40)})
+    EXPECT_FALSE(CryptDestroyKey(faux));
+  DWORD longueur = 16;
+  EXPECT_TRUE(CryptEncrypt(vivante, 0, true, 0, tampon, &longueur, sizeof tampon));
+  EXPECT_TRUE(CryptDestroyKey(vivante));
+}
+
+// A key destroyed on one thread while another encrypts with it: each call either runs on the
+// whole live key or fails cleanly (the sanitiser build checks that nothing freed is reached).
+TEST_F(CleAes, DestroyingAKeyWhileAnotherThreadUsesIt) {
+  for (int tour = 0; tour < 50; ++tour) {
+    const HCRYPTKEY cle = Importer();
+    std::atomic<bool> parti{false};
+    int reussis = 0, refuses = 0;
+    std::thread utilisateur([&] {
+      BYTE tampon[64];
+      parti = true;
+      for (int i = 0; i < 200; ++i) {
+        std::memset(tampon, i, sizeof tampon);
+        DWORD longueur = 32;
+        if (CryptEncrypt(cle, 0, true, 0, tampon, &longueur, sizeof tampon)) {
+          ++reussis;
+          EXPECT_EQ(longueur, 48u);
+        } else {
+          ++refuses;
+          EXPECT_EQ(CryptDerniereErreur(), NTE_BAD_KEY);
+        }
+      }
+    });
+    while (!parti) std::this_thread::yield();
+    EXPECT_TRUE(CryptDestroyKey(cle));
+    utilisateur.join();
+    EXPECT_EQ(reussis + refuses, 200);
+  }
 }
 
 TEST_F(CleAes, MalformedBlobsAreRefused) {

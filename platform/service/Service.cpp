@@ -1,0 +1,403 @@
+#include "platform/service/Service.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The dispatcher's state. The signal handler sees only the descriptor it writes to.
+struct TDispatcher {
+  std::mutex Verrou;
+  bool EnCours = false;
+  int Tube[2] = {-1, -1};
+  LPHANDLER_FUNCTION Gestionnaire = nullptr;
+  SERVICE_STATUS_HANDLE Poignee = 0;
+  SERVICE_STATUS_HANDLE Suivante = 1;
+  struct sigaction Ancienne {};
+};
+
+TDispatcher& Dispatcher() {
+  static TDispatcher dispatcher;
+  return dispatcher;
+}
+
+std::atomic<int> DescripteurSignal{-1};
+
+constexpr char OrdreArret = 'T';
+constexpr char OrdreFin = 'S';
+
+void SurSigterm(int) {
+  const int sauve = errno;
+  const int fd = DescripteurSignal.load();
+  if (fd >= 0) {
+    const char c = OrdreArret;
+    [[maybe_unused]] ssize_t n = ::write(fd, &c, 1);
+  }
+  errno = sauve;
+}
+
+void Ecrire(int AFd, char AOrdre) {
+  while (::write(AFd, &AOrdre, 1) < 0 && errno == EINTR) {
+  }
+}
+
+// Service names are plain ASCII file names.
+bool NomValide(const char16_t* ANom, std::string& AAscii) {
+  AAscii.clear();
+  if (ANom == nullptr || ANom[0] == u'\0' || ANom[0] == u'.') return false;
+  for (const char16_t* p = ANom; *p != u'\0'; ++p) {
+    if (*p < 0x20 || *p > 0x7E || *p == u'/' || *p == u'\\') return false;
+    AAscii += static_cast<char>(*p);
+  }
+  return true;
+}
+
+std::string& DossierUnitesForce() {
+  static std::string dossier;
+  return dossier;
+}
+std::mutex& VerrouDossierUnites() {
+  static std::mutex verrou;
+  return verrou;
+}
+
+// UTF-8 of a UTF-16 text; false when it holds a control character or a lone surrogate.
+bool EnUtf8SansControle(const char16_t* ATexte, std::string& AUtf8) {
+  AUtf8.clear();
+  if (ATexte == nullptr) return true;
+  for (const char16_t* p = ATexte; *p != u'\0'; ++p) {
+    char32_t c = *p;
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (p[1] < 0xDC00 || p[1] > 0xDFFF) return false;
+      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+      ++p;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+    if (c < 0x80) {
+      AUtf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+      AUtf8 += static_cast<char>(0xC0 | (c >> 6));
+      AUtf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      AUtf8 += static_cast<char>(0xE0 | (c >> 12));
+      AUtf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      AUtf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      AUtf8 += static_cast<char>(0xF0 | (c >> 18));
+      AUtf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      AUtf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      AUtf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
+
+// A value of a unit file: specifiers ("%") and, with AExecution, variables ("$") and escapes ("\\")
+// taken literally.
+std::string EchapperUnite(const std::string& ATexte, bool AExecution) {
+  std::string resultat;
+  for (char c : ATexte) {
+    if (c == '%') {
+      resultat += "%%";
+    } else if (AExecution && c == '$') {
+      resultat += "$$";
+    } else if (AExecution && c == '\\') {
+      resultat += "\\\\";
+    } else {
+      resultat += c;
+    }
+  }
+  return resultat;
+}
+
+std::string CheminUnite(const std::string& ANom) { return ServiceDossierUnites() + "/" + ANom + ".service"; }
+
+std::string TexteCode(DWORD ACode) {
+  return ACode == 0 ? std::string() : " (code " + std::to_string(ACode) + ")";
+}
+
+}  // namespace
+
+DWORD StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* ATable) {
+  if (ATable == nullptr || ATable[0].lpServiceProc == nullptr) return ERROR_INVALID_PARAMETER;
+  const char* socket = std::getenv("NOTIFY_SOCKET");
+  if (socket == nullptr || socket[0] == '\0') return ERROR_FAILED_SERVICE_CONTROLLER_CONNECT;
+  TDispatcher& d = Dispatcher();
+  {
+    std::lock_guard<std::mutex> verrou(d.Verrou);
+    if (d.EnCours) return ERROR_SERVICE_ALREADY_RUNNING;
+    if (::pipe2(d.Tube, O_CLOEXEC) != 0) return ERROR_NOT_ENOUGH_MEMORY;
+    ::fcntl(d.Tube[1], F_SETFL, O_NONBLOCK);
+    d.EnCours = true;
+    d.Gestionnaire = nullptr;
+    d.Poignee = 0;
+    DescripteurSignal = d.Tube[1];
+    struct sigaction action {};
+    action.sa_handler = &SurSigterm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, &d.Ancienne);
+  }
+
+  std::u16string nom(ATable[0].lpServiceName != nullptr ? ATable[0].lpServiceName : u"");
+  char16_t* arguments[] = {nom.data(), nullptr};
+  ATable[0].lpServiceProc(1, arguments);
+
+  const int lecture = d.Tube[0];
+  bool fin = false;
+  while (!fin) {
+    char ordres[64];
+    const ssize_t n = ::read(lecture, ordres, sizeof ordres);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (ordres[i] == OrdreFin) {
+        fin = true;
+        continue;
+      }
+      LPHANDLER_FUNCTION gestionnaire;
+      {
+        std::lock_guard<std::mutex> verrou(d.Verrou);
+        gestionnaire = d.Gestionnaire;
+      }
+      if (gestionnaire != nullptr && !fin) gestionnaire(SERVICE_CONTROL_STOP);
+    }
+  }
+
+  std::lock_guard<std::mutex> verrou(d.Verrou);
+  ::sigaction(SIGTERM, &d.Ancienne, nullptr);
+  DescripteurSignal = -1;
+  ::close(d.Tube[0]);
+  ::close(d.Tube[1]);
+  d.Tube[0] = d.Tube[1] = -1;
+  d.Gestionnaire = nullptr;
+  d.Poignee = 0;
+  d.EnCours = false;
+  return ERROR_SUCCESS;
+}
+
+DWORD RegisterServiceCtrlHandlerW(const char16_t* AServiceName, LPHANDLER_FUNCTION AHandler,
+                                  SERVICE_STATUS_HANDLE* AHandle) {
+  std::string nom;
+  if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
+  if (AHandler == nullptr || AHandle == nullptr) return ERROR_INVALID_PARAMETER;
+  TDispatcher& d = Dispatcher();
+  std::lock_guard<std::mutex> verrou(d.Verrou);
+  if (!d.EnCours) return ERROR_FAILED_SERVICE_CONTROLLER_CONNECT;
+  d.Gestionnaire = AHandler;
+  d.Poignee = d.Suivante++;
+  *AHandle = d.Poignee;
+  return ERROR_SUCCESS;
+}
+
+DWORD SetServiceStatus(SERVICE_STATUS_HANDLE AHandle, const SERVICE_STATUS* AStatus) {
+  if (AStatus == nullptr) return ERROR_INVALID_PARAMETER;
+  TDispatcher& d = Dispatcher();
+  std::lock_guard<std::mutex> verrou(d.Verrou);
+  if (!d.EnCours || AHandle == 0 || AHandle != d.Poignee) return ERROR_INVALID_HANDLE;
+  const bool envoye = EnvoyerNotificationService(MessageNotificationService(*AStatus));
+  if (AStatus->dwCurrentState == SERVICE_STOPPED) Ecrire(d.Tube[1], OrdreFin);
+  return envoye ? ERROR_SUCCESS : ERROR_FAILED_SERVICE_CONTROLLER_CONNECT;
+}
+
+std::string MessageNotificationService(const SERVICE_STATUS& AStatus) {
+  const DWORD code = AStatus.dwServiceSpecificExitCode;
+  switch (AStatus.dwCurrentState) {
+    case SERVICE_START_PENDING:
+      return "STATUS=Démarrage du service";
+    case SERVICE_RUNNING:
+      return "READY=1\nSTATUS=Service démarré";
+    case SERVICE_STOP_PENDING: {
+      std::string message = "STOPPING=1\nSTATUS=Arrêt du service en cours" + TexteCode(code);
+      if (AStatus.dwWaitHint != 0)
+        message += "\nEXTEND_TIMEOUT_USEC=" + std::to_string(static_cast<unsigned long long>(AStatus.dwWaitHint) * 1000);
+      return message;
+    }
+    case SERVICE_STOPPED:
+      return "STATUS=Service arrêté" + TexteCode(code);
+    default:
+      return "STATUS=État " + std::to_string(AStatus.dwCurrentState);
+  }
+}
+
+bool EnvoyerNotificationService(const std::string& AMessage) {
+  const char* chemin = std::getenv("NOTIFY_SOCKET");
+  if (chemin == nullptr || chemin[0] == '\0') return false;
+  const std::size_t longueur = std::strlen(chemin);
+  sockaddr_un adresse{};
+  if (longueur >= sizeof adresse.sun_path || (chemin[0] != '/' && chemin[0] != '@')) return false;
+  adresse.sun_family = AF_UNIX;
+  std::memcpy(adresse.sun_path, chemin, longueur);
+  socklen_t taille = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + longueur);
+  if (chemin[0] == '@') {
+    adresse.sun_path[0] = '\0';
+  } else {
+    ++taille;
+  }
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  ssize_t n;
+  do {
+    n = ::sendto(fd, AMessage.data(), AMessage.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&adresse), taille);
+  } while (n < 0 && errno == EINTR);
+  ::close(fd);
+  return n == static_cast<ssize_t>(AMessage.size());
+}
+
+int CodeSortieProcessus(DWORD ACode) {
+  if (ACode <= 255) return static_cast<int>(ACode);
+  switch (ACode) {
+    case 1000: return 100;
+    case 1001: return 101;
+    case 1002: return 102;
+    case 50000: return 150;
+    default: return 1;
+  }
+}
+
+void ServiceDefinirDossierUnites(const std::string& ADossier) {
+  std::lock_guard<std::mutex> verrou(VerrouDossierUnites());
+  DossierUnitesForce() = ADossier;
+}
+
+std::string ServiceDossierUnites() {
+  {
+    std::lock_guard<std::mutex> verrou(VerrouDossierUnites());
+    if (!DossierUnitesForce().empty()) return DossierUnitesForce();
+  }
+  const char* variable = std::getenv("SOLVARA_UNITES_SYSTEMD");
+  return variable != nullptr && variable[0] != '\0' ? std::string(variable) : std::string("/etc/systemd/system");
+}
+
+DWORD ServiceEstInstalle(const char16_t* AServiceName, bool* AInstalle) {
+  std::string nom;
+  if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
+  if (AInstalle == nullptr) return ERROR_INVALID_PARAMETER;
+  struct stat info {};
+  const std::string chemin = CheminUnite(nom);
+  *AInstalle = ::stat(chemin.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ERROR_SUCCESS;
+}
+
+DWORD CreateServiceW(const char16_t* AServiceName, const char16_t* ADisplayName, const char16_t* ADescription,
+                     const char16_t* ABinaryPathName, const char16_t* AGroupe,
+                     const std::vector<std::u16string>& ADependances) {
+  std::string nom;
+  if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
+  std::string titre, description, commande, groupe;
+  if (!EnUtf8SansControle(ADisplayName, titre) || !EnUtf8SansControle(ADescription, description) ||
+      !EnUtf8SansControle(ABinaryPathName, commande) || !EnUtf8SansControle(AGroupe, groupe) || commande.empty())
+    return ERROR_INVALID_PARAMETER;
+  std::string dependances;
+  for (const std::u16string& d : ADependances) {
+    std::string dependance;
+    if (!NomValide(d.c_str(), dependance) || dependance.find(' ') != std::string::npos) return ERROR_INVALID_PARAMETER;
+    dependances += (dependances.empty() ? "" : " ") + dependance + ".service";
+  }
+  std::string unite = "[Unit]\nDescription=" + EchapperUnite(titre.empty() ? nom : titre, false) + "\n";
+  if (!description.empty()) unite += "X-Description=" + EchapperUnite(description, false) + "\n";
+  if (!groupe.empty()) unite += "X-Groupe=" + EchapperUnite(groupe, false) + "\n";
+  if (!dependances.empty()) unite += "Requires=" + dependances + "\nAfter=" + dependances + "\n";
+  unite += "\n[Service]\nType=notify\nExecStart=" + EchapperUnite(commande, true) +
+           "\nKillSignal=SIGTERM\n\n[Install]\nWantedBy=multi-user.target\n";
+
+  const std::string chemin = CheminUnite(nom);
+  const std::string temporaire = chemin + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
+  std::size_t ecrit = 0;
+  while (ecrit < unite.size()) {
+    const ssize_t n = ::write(fd, unite.data() + ecrit, unite.size() - ecrit);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ecrit += static_cast<std::size_t>(n);
+  }
+  const bool complet = ecrit == unite.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  // The unit appears whole, and never replaces one that is there.
+  if (!complet || ::link(temporaire.c_str(), chemin.c_str()) != 0) {
+    const int erreur = errno;
+    ::unlink(temporaire.c_str());
+    return complet && erreur == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
+  }
+  ::unlink(temporaire.c_str());
+  return ERROR_SUCCESS;
+}
+
+DWORD DeleteService(const char16_t* AServiceName) {
+  std::string nom;
+  if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
+  if (::unlink(CheminUnite(nom).c_str()) == 0) return ERROR_SUCCESS;
+  return errno == ENOENT ? ERROR_SERVICE_DOES_NOT_EXIST : ERROR_ACCESS_DENIED;
+}
+
+DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
+  bool installe = false;
+  if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
+  if (AEtat == nullptr) return ERROR_INVALID_PARAMETER;
+  if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
+  std::string nom;
+  NomValide(AServiceName, nom);
+  const char* variable = std::getenv("SOLVARA_SYSTEMCTL");
+  std::string programme = variable != nullptr && variable[0] != '\0' ? variable : "systemctl";
+  std::string commande = "is-active";
+  std::string unite = nom + ".service";
+  char* arguments[] = {programme.data(), commande.data(), unite.data(), nullptr};
+
+  int tube[2];
+  if (::pipe2(tube, O_CLOEXEC) != 0) return ERROR_NOT_ENOUGH_MEMORY;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int erreur = ::posix_spawnp(&pid, programme.c_str(), &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(tube[1]);
+  if (erreur != 0) {
+    ::close(tube[0]);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  std::string sortie;
+  char tampon[256];
+  for (;;) {
+    const ssize_t n = ::read(tube[0], tampon, sizeof tampon);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || sortie.size() > 4096) break;
+    sortie.append(tampon, static_cast<std::size_t>(n));
+  }
+  ::close(tube[0]);
+  int statut = 0;
+  while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+  }
+  const std::string etat = sortie.substr(0, sortie.find_first_of("\r\n"));
+  if (etat == "active") {
+    *AEtat = SERVICE_RUNNING;
+  } else if (etat == "activating" || etat == "reloading") {
+    *AEtat = SERVICE_START_PENDING;
+  } else if (etat == "deactivating") {
+    *AEtat = SERVICE_STOP_PENDING;
+  } else {
+    *AEtat = SERVICE_STOPPED;
+  }
+  return ERROR_SUCCESS;
+}

@@ -1,0 +1,179 @@
+#include "platform/service/Service.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/commun/EcouteNotification.h"
+
+namespace {
+
+std::atomic<SERVICE_STATUS_HANDLE> Poignee{0};
+std::atomic<int> ArretsRecus{0};
+
+SERVICE_STATUS Statut(DWORD AEtat, DWORD ACode = 0, DWORD AAttente = 0) {
+  SERVICE_STATUS s{};
+  s.dwServiceType = SERVICE_WIN32;
+  s.dwCurrentState = AEtat;
+  s.dwControlsAccepted = SERVICE_ACCEPT_STOP;
+  s.dwServiceSpecificExitCode = ACode;
+  s.dwWaitHint = AAttente;
+  return s;
+}
+
+void Gestionnaire(DWORD AControle) {
+  if (AControle != SERVICE_CONTROL_STOP) return;
+  ++ArretsRecus;
+  SERVICE_STATUS s = Statut(SERVICE_STOP_PENDING, 1001, 3000);
+  SetServiceStatus(Poignee.load(), &s);
+}
+
+void Principal(DWORD AArgc, char16_t** AArgv) {
+  ASSERT_EQ(AArgc, 1u);
+  ASSERT_EQ(std::u16string(AArgv[0]), u"EssaiService");
+  SERVICE_STATUS_HANDLE h = 0;
+  ASSERT_EQ(RegisterServiceCtrlHandlerW(u"EssaiService", &Gestionnaire, &h), ERROR_SUCCESS);
+  Poignee = h;
+  SERVICE_STATUS s = Statut(SERVICE_START_PENDING);
+  SetServiceStatus(h, &s);
+}
+
+// One whole run: start, RUNNING from another thread, SIGTERM as the stop control, STOPPED.
+void DeroulerService(TEcouteNotification& AEcoute) {
+  ASSERT_TRUE(AEcoute.Lie());
+  Poignee = 0;
+  ArretsRecus = 0;
+  const SERVICE_TABLE_ENTRYW table[] = {{u"EssaiService", &Principal}, {nullptr, nullptr}};
+  std::atomic<DWORD> resultat{999};
+  std::thread dispatcher([&] { resultat = StartServiceCtrlDispatcherW(table); });
+
+  EXPECT_EQ(AEcoute.Suivant(), "STATUS=Démarrage du service");
+  SERVICE_STATUS enService = Statut(SERVICE_RUNNING);
+  EXPECT_EQ(SetServiceStatus(Poignee.load(), &enService), ERROR_SUCCESS);
+  EXPECT_EQ(AEcoute.Suivant(), "READY=1\nSTATUS=Service démarré");
+
+  ::kill(::getpid(), SIGTERM);
+  EXPECT_EQ(AEcoute.Suivant(), "STOPPING=1\nSTATUS=Arrêt du service en cours (code 1001)\nEXTEND_TIMEOUT_USEC=3000000");
+  EXPECT_EQ(ArretsRecus.load(), 1);
+
+  SERVICE_STATUS arrete = Statut(SERVICE_STOPPED, 1001);
+  EXPECT_EQ(SetServiceStatus(Poignee.load(), &arrete), ERROR_SUCCESS);
+  EXPECT_EQ(AEcoute.Suivant(), "STATUS=Service arrêté (code 1001)");
+  dispatcher.join();
+  EXPECT_EQ(resultat.load(), ERROR_SUCCESS);
+  // The handle does not outlive its dispatcher.
+  EXPECT_EQ(SetServiceStatus(Poignee.load(), &arrete), ERROR_INVALID_HANDLE);
+}
+
+}  // namespace
+
+TEST(Service, RunUnderANotificationSocketReportsEachStateAndTakesSigtermAsStop) {
+  TEcouteNotification ecoute;
+  DeroulerService(ecoute);
+}
+
+TEST(Service, AbstractNotificationAddressesAreReachedToo) {
+  TEcouteNotification ecoute(true);
+  DeroulerService(ecoute);
+}
+
+TEST(Service, DispatcherRefusesToRunOutsideTheServiceManager) {
+  ::unsetenv("NOTIFY_SOCKET");
+  const SERVICE_TABLE_ENTRYW table[] = {{u"EssaiService", &Principal}, {nullptr, nullptr}};
+  EXPECT_EQ(StartServiceCtrlDispatcherW(table), ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
+  SERVICE_STATUS_HANDLE h = 0;
+  EXPECT_EQ(RegisterServiceCtrlHandlerW(u"EssaiService", &Gestionnaire, &h), ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
+  SERVICE_STATUS s = Statut(SERVICE_RUNNING);
+  EXPECT_EQ(SetServiceStatus(1, &s), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(EnvoyerNotificationService("READY=1"));
+}
+
+TEST(Service, ExitCodesAboveTheProcessRangeAreMappedThroughOneTable) {
+  const std::pair<DWORD, int> cas[] = {{0, 0},     {1, 1},     {255, 255},   {256, 1},
+                                       {1000, 100}, {1001, 101}, {1002, 102}, {50000, 150}};
+  for (auto [code, attendu] : cas) EXPECT_EQ(CodeSortieProcessus(code), attendu) << code;
+}
+
+TEST(Service, UnitFilesAndStatesAreReadFromTheConfiguredFolder) {
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+
+  bool installe = true;
+  EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
+  EXPECT_FALSE(installe);
+  DWORD etat = 0;
+  EXPECT_EQ(QueryServiceState(u"CTRLSV120Service", &etat), ERROR_SERVICE_DOES_NOT_EXIST);
+
+  std::ofstream(dossier / "CTRLSV120Service.service") << "[Service]\nType=notify\n";
+  EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
+  EXPECT_TRUE(installe);
+
+  // A stand-in for systemctl that answers the state it is given, for the unit it is asked about.
+  const std::filesystem::path systemctl = dossier / "systemctl";
+  const std::pair<const char*, DWORD> etats[] = {{"active", SERVICE_RUNNING},
+                                                 {"activating", SERVICE_START_PENDING},
+                                                 {"deactivating", SERVICE_STOP_PENDING},
+                                                 {"inactive", SERVICE_STOPPED},
+                                                 {"failed", SERVICE_STOPPED}};
+  ::setenv("SOLVARA_SYSTEMCTL", systemctl.c_str(), 1);
+  for (auto [texte, attendu] : etats) {
+    std::ofstream(systemctl) << "#!/bin/sh\n[ \"$1 $2\" = \"is-active CTRLSV120Service.service\" ] || exit 4\necho "
+                             << texte << "\n";
+    std::filesystem::permissions(systemctl, std::filesystem::perms::owner_all);
+    etat = 0;
+    EXPECT_EQ(QueryServiceState(u"CTRLSV120Service", &etat), ERROR_SUCCESS);
+    EXPECT_EQ(etat, attendu) << texte;
+  }
+  ::unsetenv("SOLVARA_SYSTEMCTL");
+
+  // Names never reach outside the folder.
+  for (const char16_t* nom : {u"", u"../CTRLSV120Service", u".cache", u"a/b", u"a\\b", u"é"})
+    EXPECT_EQ(ServiceEstInstalle(nom, &installe), ERROR_INVALID_NAME);
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
+
+TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+
+  ASSERT_EQ(CreateServiceW(u"CTRLSV120Service", u"Ctrl SV 120", u"Contrôleur 100%",
+                           u"\"/opt/sv/ControleurSV\" -Port $P -svc", u"SOLVARA", {u"reseau", u"base"}),
+            ERROR_SUCCESS);
+  std::ifstream f(dossier / "CTRLSV120Service.service");
+  const std::string unite((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(unite,
+            "[Unit]\nDescription=Ctrl SV 120\nX-Description=Contrôleur 100%%\nX-Groupe=SOLVARA\n"
+            "Requires=reseau.service base.service\nAfter=reseau.service base.service\n\n"
+            "[Service]\nType=notify\nExecStart=\"/opt/sv/ControleurSV\" -Port $$P -svc\nKillSignal=SIGTERM\n\n"
+            "[Install]\nWantedBy=multi-user.target\n");
+  bool installe = false;
+  EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
+  EXPECT_TRUE(installe);
+  EXPECT_EQ(CreateServiceW(u"CTRLSV120Service", u"Autre", u"", u"/bin/true", u"", {}), ERROR_SERVICE_EXISTS);
+
+  // A line break in any text would add entries to the unit: refused, and nothing is written.
+  EXPECT_EQ(CreateServiceW(u"S2", u"Titre\nExecStartPre=/bin/sh", u"", u"/bin/true", u"", {}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServiceW(u"S2", u"Titre", u"", u"/bin/true\r\nUser=root", u"", {}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServiceW(u"S2", u"Titre", u"", u"/bin/true", u"", {u"a b"}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServiceW(u"S2", u"Titre", u"", u"", u"", {}), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(CreateServiceW(u"../S2", u"Titre", u"", u"/bin/true", u"", {}), ERROR_INVALID_NAME);
+  EXPECT_FALSE(std::filesystem::exists(dossier / "S2.service"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 1);
+
+  EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SUCCESS);
+  EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SERVICE_DOES_NOT_EXIST);
+  EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
+  EXPECT_FALSE(installe);
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
