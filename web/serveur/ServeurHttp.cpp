@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "application/information/InformationApplication.h"
 #include "application/services/ReveilBoucle.h"
 #include "application/services/ServicesApplication.h"
 #include "foundation/support/Format.h"
@@ -26,6 +27,16 @@ String gEnteteServeurProgramme;
 
 // While exchanges are held, the loop is woken this often so that they are run again.
 constexpr int CIntervalReveilAttenteMs = 50;
+
+// The Server header of the program's servers: the one set, else the program's name and the first
+// four numbers of its version, as the application information composes them.
+String EnteteServeurProgramme() {
+  if (!gEnteteServeurProgramme.empty()) return gEnteteServeurProgramme;
+  Ref<IInformationApplication> information;
+  if (EssayerObtenirIInformationApplication(information))
+    return information->TitreVersion(4, Ref<IFournisseurChaineVS>(), 0);
+  return String();
+}
 
 Cardinal TickCount() {
   return static_cast<Cardinal>(
@@ -175,7 +186,7 @@ class TThreadEcouteServeurHttp final : public IRecepteurHttpSys {
 };
 
 TServeurHttp::TServeurHttp(const String& APrefixeUrl, bool AActiver, TCustomTraceur* ATraceur)
-    : TServeurHttp(APrefixeUrl, ATraceur, AActiver, psiIndifferent, dsiIdle, gEnteteServeurProgramme) {}
+    : TServeurHttp(APrefixeUrl, ATraceur, AActiver, psiIndifferent, dsiIdle, EnteteServeurProgramme()) {}
 
 TServeurHttp::TServeurHttp(const String& APrefixeUrl, TCustomTraceur* ATraceur, bool AActiver,
                            TypePrioriteServiceKelvane APriorite, TypeDeclenchementServiceKelvane ADeclenchement,

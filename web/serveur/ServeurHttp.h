@@ -53,7 +53,8 @@ class TServeurHttp : public TObjetInterfacable, public IFabriqueEchangesServeurH
 
  public:
   // Registers the server among the idle application services (priority 1), active at once when
-  // asked. The Server header is the program's (see DefinirEnteteServeurProgramme).
+  // asked. The Server header is the one set by DefinirEnteteServeurProgramme, else the published
+  // application information's name and first four version numbers.
   TServeurHttp(const String& APrefixeUrl, bool AActiver, TCustomTraceur* ATraceur);
   // APrefixeUrl: "http://host:port/root/" (see THttpSys). ATraceur, when given, receives the
   // listener's trace lines on the main thread; it must outlive the server.
@@ -62,7 +63,8 @@ class TServeurHttp : public TObjetInterfacable, public IFabriqueEchangesServeurH
   // Deactivates and leaves the application services.
   ~TServeurHttp() override;
 
-  // The Server header of the servers the program creates afterwards (empty: none is sent).
+  // The Server header of the servers the program creates afterwards, in place of the one the
+  // application information composes (empty: that one).
   static void DefinirEnteteServeurProgramme(const String& AEntete);
 
   bool EstActif() const { return FThread != nullptr; }
