@@ -37,6 +37,8 @@ fuzz: deps
 	./$(FUZZ_DIR)/fuzz_netbase -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 $(FUZZ_DIR)/corpus-netbase fuzz/seeds-netbase
 	mkdir -p $(FUZZ_DIR)/corpus-trames
 	./$(FUZZ_DIR)/fuzz_trames -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -malloc_limit_mb=64 $(FUZZ_DIR)/corpus-trames fuzz/seeds-trames
+	mkdir -p $(FUZZ_DIR)/corpus-http
+	./$(FUZZ_DIR)/fuzz_http -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -malloc_limit_mb=64 $(FUZZ_DIR)/corpus-http fuzz/seeds-http
 
 # Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer: a memory error,
 # a leak or undefined behaviour fails the run. CI runs it after `make test`.

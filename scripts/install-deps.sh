@@ -12,6 +12,7 @@ PACKAGES=(
   qt6-base-dev libcurl4-openssl-dev
   chromium
   libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
+  libmicrohttpd-dev
 )
 
 missing=()

@@ -1,0 +1,330 @@
+#include "platform/httpsys/HttpSys.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace {
+
+enum class TEtat { Nouvelle, AttenteEntetes, Corps, AttenteTraitement, Envoyee };
+
+std::string TexteErreur(int ACode) {
+  char tampon[256];
+  return strerror_r(ACode, tampon, sizeof tampon);
+}
+
+TAdresseHttpSys VersAdresse(const sockaddr* AAdresse, socklen_t ATaille) {
+  TAdresseHttpSys resultat;
+  if (AAdresse == nullptr) return resultat;
+  char hote[NI_MAXHOST], service[NI_MAXSERV];
+  if (getnameinfo(AAdresse, ATaille, hote, sizeof hote, service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+    return resultat;
+  resultat.IP = hote;
+  resultat.Port = service;
+  resultat.IPV4 = AAdresse->sa_family == AF_INET;
+  return resultat;
+}
+
+}  // namespace
+
+struct TRequeteHttpSys::TInterne {
+  TEtat Etat = TEtat::Nouvelle;
+  MHD_Connection* Connexion = nullptr;
+  std::atomic<TSuiteHttpSys> Suite{TSuiteHttpSys::Fermer};
+};
+
+TRequeteHttpSys::TRequeteHttpSys() : FInterne(std::make_unique<TInterne>()) {}
+TRequeteHttpSys::~TRequeteHttpSys() = default;
+
+struct THttpSys::TImpl {
+  IRecepteurHttpSys& Recepteur;
+  TLimitesHttpSys Limites;
+  MHD_Daemon* Demon = nullptr;
+  int Socket = -1;
+  std::uint16_t Port = 0;
+  std::atomic<std::uint64_t> DernierId{0};
+
+  mutable std::mutex Verrou;
+  bool Arret = false;
+  std::set<TRequeteHttpSys*> Vivantes;
+  std::set<TRequeteHttpSys*> Suspendues;
+
+  TImpl(IRecepteurHttpSys& ARecepteur, TLimitesHttpSys ALimites) : Recepteur(ARecepteur), Limites(ALimites) {}
+
+  // Suspends the connection before handing the request over, so that an answer given at once
+  // finds it suspended.
+  MHD_Result Suspendre(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion, TEtat AEtat) {
+    {
+      std::lock_guard verrou(Verrou);
+      if (Arret) return MHD_NO;
+      ARequete->FInterne->Connexion = AConnexion;
+      ARequete->FInterne->Etat = AEtat;
+      Suspendues.insert(ARequete);
+      MHD_suspend_connection(AConnexion);
+    }
+    if (AEtat == TEtat::AttenteEntetes) {
+      Recepteur.SurEntetesRecus(*ARequete);
+    } else {
+      Recepteur.SurCorpsRecu(*ARequete);
+    }
+    return MHD_YES;
+  }
+
+  MHD_Result Envoyer(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
+    ARequete->FInterne->Etat = TEtat::Envoyee;
+    // The body stays with the request, which outlives the sending.
+    MHD_Response* reponse = MHD_create_response_from_buffer(
+        ARequete->CorpsReponse.size(), ARequete->CorpsReponse.data(), MHD_RESPMEM_PERSISTENT);
+    if (reponse == nullptr) return MHD_NO;
+    bool fermer = ARequete->Deconnecter;
+    for (const auto& [nom, valeur] : ARequete->EntetesReponse) {
+      if (strcasecmp(nom.c_str(), "Content-Length") == 0) continue;
+      if (strcasecmp(nom.c_str(), "Connection") == 0 && strcasecmp(valeur.c_str(), "close") == 0) fermer = true;
+      if (strcasecmp(nom.c_str(), "Connection") == 0) continue;
+      MHD_add_response_header(reponse, nom.c_str(), valeur.c_str());
+    }
+    if (fermer) MHD_add_response_header(reponse, "Connection", "close");
+    const unsigned statut = ARequete->Statut >= 100 && ARequete->Statut <= 999 ? ARequete->Statut : 500;
+    const MHD_Result r = MHD_queue_response(AConnexion, statut, reponse);
+    MHD_destroy_response(reponse);
+    return r;
+  }
+
+  void Remplir(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion, const char* AMethode, const char* AVersion) {
+    ARequete->Methode = AMethode ? AMethode : "";
+    ARequete->Version = AVersion ? AVersion : "";
+    MHD_get_connection_values(
+        AConnexion, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* cle, const char* valeur) -> MHD_Result {
+          static_cast<TRequeteHttpSys*>(cls)->Entetes.emplace_back(cle ? cle : "", valeur ? valeur : "");
+          return MHD_YES;
+        },
+        ARequete);
+    if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
+      const sockaddr* a = info->client_addr;
+      ARequete->AdresseDistante =
+          VersAdresse(a, a && a->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in));
+    }
+    if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+      sockaddr_storage locale{};
+      socklen_t taille = sizeof locale;
+      if (getsockname(info->connect_fd, reinterpret_cast<sockaddr*>(&locale), &taille) == 0)
+        ARequete->AdresseLocale = VersAdresse(reinterpret_cast<sockaddr*>(&locale), taille);
+    }
+  }
+
+  MHD_Result Acces(MHD_Connection* AConnexion, const char* AMethode, const char* AVersion, const char* ADonnees,
+                   size_t* ATailleDonnees, void** AContexte) {
+    auto* requete = static_cast<TRequeteHttpSys*>(*AContexte);
+    if (requete == nullptr) return MHD_NO;
+    TRequeteHttpSys::TInterne& interne = *requete->FInterne;
+    switch (interne.Etat) {
+      case TEtat::Nouvelle:
+        Remplir(requete, AConnexion, AMethode, AVersion);
+        return Suspendre(requete, AConnexion, TEtat::AttenteEntetes);
+      case TEtat::AttenteEntetes:
+        switch (interne.Suite.load()) {
+          case TSuiteHttpSys::Envoyer:
+            return Envoyer(requete, AConnexion);
+          case TSuiteHttpSys::LireCorps:
+            interne.Etat = TEtat::Corps;
+            return MHD_YES;
+          case TSuiteHttpSys::Fermer:
+            return MHD_NO;
+        }
+        return MHD_NO;
+      case TEtat::Corps:
+        if (*ATailleDonnees != 0) {
+          if (*ATailleDonnees > Limites.CorpsMax - requete->Corps.size()) return MHD_NO;
+          requete->Corps.insert(requete->Corps.end(), ADonnees, ADonnees + *ATailleDonnees);
+          *ATailleDonnees = 0;
+          return MHD_YES;
+        }
+        return Suspendre(requete, AConnexion, TEtat::AttenteTraitement);
+      case TEtat::AttenteTraitement:
+        return interne.Suite.load() == TSuiteHttpSys::Envoyer ? Envoyer(requete, AConnexion) : MHD_NO;
+      case TEtat::Envoyee:
+        return MHD_YES;
+    }
+    return MHD_NO;
+  }
+
+  void* NouvelleRequete(const char* AUri) {
+    auto* requete = new TRequeteHttpSys();
+    requete->IdRequete = ++DernierId;
+    requete->Url = AUri ? AUri : "";
+    std::lock_guard verrou(Verrou);
+    Vivantes.insert(requete);
+    return requete;
+  }
+
+  void Terminee(void* AContexte, MHD_RequestTerminationCode ACode) {
+    auto* requete = static_cast<TRequeteHttpSys*>(AContexte);
+    if (requete == nullptr) return;
+    {
+      std::lock_guard verrou(Verrou);
+      Suspendues.erase(requete);
+      if (Vivantes.erase(requete) == 0) return;
+    }
+    const bool envoyee = ACode == MHD_REQUEST_TERMINATED_COMPLETED_OK && requete->FInterne->Etat == TEtat::Envoyee;
+    Recepteur.SurRequeteTerminee(*requete, envoyee);
+    delete requete;
+  }
+};
+
+TPrefixeHttpSys TPrefixeHttpSys::Analyser(std::string_view APrefixe) {
+  constexpr std::string_view CSchema = "http://";
+  const auto refuser = [&]() -> TPrefixeHttpSys {
+    throw EHttpSysErreur(EINVAL, "Préfixe d'URL incorrect : " + std::string(APrefixe));
+  };
+  if (APrefixe.substr(0, CSchema.size()) != CSchema) return refuser();
+  std::string_view reste = APrefixe.substr(CSchema.size());
+  const std::size_t barre = reste.find('/');
+  const std::string_view autorite = reste.substr(0, barre);
+  TPrefixeHttpSys resultat;
+  if (barre != std::string_view::npos) resultat.Racine = reste.substr(barre);
+  while (!resultat.Racine.empty() && resultat.Racine.back() == '/') resultat.Racine.pop_back();
+  const std::size_t deuxPoints = autorite.rfind(':');
+  if (deuxPoints == std::string_view::npos || deuxPoints == 0) return refuser();
+  resultat.Hote = autorite.substr(0, deuxPoints);
+  const std::string_view port = autorite.substr(deuxPoints + 1);
+  if (port.empty() || port.size() > 5) return refuser();
+  unsigned valeur = 0;
+  for (char c : port) {
+    if (c < '0' || c > '9') return refuser();
+    valeur = valeur * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (valeur > 65535) return refuser();
+  resultat.Port = static_cast<std::uint16_t>(valeur);
+  return resultat;
+}
+
+THttpSys::THttpSys(IRecepteurHttpSys& ARecepteur, TLimitesHttpSys ALimites)
+    : FImpl(std::make_unique<TImpl>(ARecepteur, ALimites)) {}
+
+THttpSys::~THttpSys() { Arreter(); }
+
+void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
+  if (FImpl->Demon != nullptr) return;
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(APrefixe.Port);
+  if (APrefixe.Hote == "+" || APrefixe.Hote == "*") {
+    adresse.sin_addr.s_addr = htonl(INADDR_ANY);
+  } else if (APrefixe.Hote == "localhost") {
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  } else if (inet_pton(AF_INET, APrefixe.Hote.c_str(), &adresse.sin_addr) != 1) {
+    addrinfo indications{};
+    indications.ai_family = AF_INET;
+    addrinfo* trouvees = nullptr;
+    if (getaddrinfo(APrefixe.Hote.c_str(), nullptr, &indications, &trouvees) != 0 || trouvees == nullptr)
+      throw EHttpSysErreur(EADDRNOTAVAIL, "Adresse inconnue : " + APrefixe.Hote);
+    adresse.sin_addr = reinterpret_cast<sockaddr_in*>(trouvees->ai_addr)->sin_addr;
+    freeaddrinfo(trouvees);
+  }
+
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) throw EHttpSysErreur(errno, "socket : " + TexteErreur(errno));
+  const int un = 1;
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);
+  if (::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(s, SOMAXCONN) != 0) {
+    const int code = errno;
+    ::close(s);
+    throw EHttpSysErreur(code, "bind : " + TexteErreur(code));
+  }
+  socklen_t taille = sizeof adresse;
+  getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
+
+  {
+    std::lock_guard verrou(FImpl->Verrou);
+    FImpl->Arret = false;
+  }
+  const TLimitesHttpSys& l = FImpl->Limites;
+  MHD_Daemon* demon = MHD_start_daemon(
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
+      [](void* cls, MHD_Connection* c, const char*, const char* methode, const char* version, const char* donnees,
+         size_t* taille, void** contexte) -> MHD_Result {
+        return static_cast<TImpl*>(cls)->Acces(c, methode, version, donnees, taille, contexte);
+      },
+      FImpl.get(), MHD_OPTION_LISTEN_SOCKET, s,
+      MHD_OPTION_URI_LOG_CALLBACK,
+      static_cast<void* (*)(void*, const char*, MHD_Connection*)>(
+          [](void* cls, const char* uri, MHD_Connection*) -> void* { return static_cast<TImpl*>(cls)->NouvelleRequete(uri); }),
+      FImpl.get(),
+      MHD_OPTION_NOTIFY_COMPLETED,
+      static_cast<MHD_RequestCompletedCallback>(
+          [](void* cls, MHD_Connection*, void** contexte, MHD_RequestTerminationCode code) {
+            static_cast<TImpl*>(cls)->Terminee(*contexte, code);
+            *contexte = nullptr;
+          }),
+      FImpl.get(),
+      // The path stays as received: decoding belongs to the owner.
+      MHD_OPTION_UNESCAPE_CALLBACK,
+      static_cast<size_t (*)(void*, MHD_Connection*, char*)>([](void*, MHD_Connection*, char* s) { return strlen(s); }),
+      nullptr,
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(l.ConnexionsMax),
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(l.ConnexionsParAdresse),
+      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(l.DelaiInactiviteS),
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(l.MemoireConnexion), MHD_OPTION_END);
+  if (demon == nullptr) {
+    const int code = errno != 0 ? errno : EIO;
+    ::close(s);
+    throw EHttpSysErreur(code, "MHD_start_daemon : " + TexteErreur(code));
+  }
+  FImpl->Demon = demon;
+  FImpl->Socket = s;
+  FImpl->Port = ntohs(adresse.sin_port);
+}
+
+void THttpSys::Arreter() {
+  if (FImpl->Demon == nullptr) return;
+  // Waiting requests are resumed to be closed: the library refuses to stop with any suspended.
+  std::set<TRequeteHttpSys*> suspendues;
+  {
+    std::lock_guard verrou(FImpl->Verrou);
+    FImpl->Arret = true;
+    suspendues.swap(FImpl->Suspendues);
+    for (TRequeteHttpSys* r : suspendues) {
+      r->FInterne->Suite = TSuiteHttpSys::Fermer;
+      MHD_resume_connection(r->FInterne->Connexion);
+    }
+  }
+  MHD_stop_daemon(FImpl->Demon);
+  FImpl->Demon = nullptr;
+  ::close(FImpl->Socket);
+  FImpl->Socket = -1;
+  // Requests the library did not report as ended.
+  std::set<TRequeteHttpSys*> restantes;
+  {
+    std::lock_guard verrou(FImpl->Verrou);
+    restantes.swap(FImpl->Vivantes);
+  }
+  for (TRequeteHttpSys* r : restantes) {
+    FImpl->Recepteur.SurRequeteTerminee(*r, false);
+    delete r;
+  }
+}
+
+bool THttpSys::Actif() const { return FImpl->Demon != nullptr; }
+
+std::uint16_t THttpSys::Port() const { return FImpl->Port; }
+
+int THttpSys::NombreRequetes() const {
+  std::lock_guard verrou(FImpl->Verrou);
+  return static_cast<int>(FImpl->Vivantes.size());
+}
+
+void THttpSys::Reprendre(TRequeteHttpSys& ARequete, TSuiteHttpSys ASuite) {
+  std::lock_guard verrou(FImpl->Verrou);
+  if (FImpl->Suspendues.erase(&ARequete) == 0) return;
+  ARequete.FInterne->Suite = ASuite;
+  MHD_resume_connection(ARequete.FInterne->Connexion);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The HTTP request queue of the program over libmicrohttpd (no library header here). One listener
+// thread (the library's polling thread) accepts, reads and sends for every connection. A request
+// is handed to the owner twice, each time suspended until the owner says how to go on, from any
+// thread: once its headers are in (read the body, answer at once or close), once its body is in
+// (answer or close). Then the request ends: answer sent, or connection lost or refused.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A failure to start listening, with the system error code (errno).
+class EHttpSysErreur : public std::runtime_error {
+ public:
+  EHttpSysErreur(int ACode, const std::string& AMessage) : std::runtime_error(AMessage), FCode(ACode) {}
+  int Code() const { return FCode; }
+
+ private:
+  int FCode;
+};
+
+// Where to listen, from an URL prefix "http://host:port/root/": host "+" or "*" is every
+// interface, "localhost" the loopback, else an address or a name; port 0 takes a free port.
+struct TPrefixeHttpSys {
+  std::string Hote;
+  std::uint16_t Port = 80;
+  std::string Racine;  // the path, without its final "/"
+  // Raises EHttpSysErreur (EINVAL) for a prefix that is not "http://host:port/...".
+  static TPrefixeHttpSys Analyser(std::string_view APrefixe);
+};
+
+// Bounds that keep a peer from holding the server. A connection suspended for its owner is never
+// timed out.
+struct TLimitesHttpSys {
+  unsigned ConnexionsMax = 256;
+  unsigned ConnexionsParAdresse = 64;
+  unsigned DelaiInactiviteS = 120;
+  // Memory of one connection: request line and headers must fit in it (64 KiB of headers do);
+  // beyond, the request is refused with a 4xx status.
+  std::size_t MemoireConnexion = 128 * 1024;
+  // A body beyond this closes the connection.
+  std::size_t CorpsMax = 64 * 1024 * 1024;
+};
+
+struct TAdresseHttpSys {
+  std::string IP;  // without brackets
+  std::string Port;
+  bool IPV4 = false;
+};
+
+enum class TSuiteHttpSys { LireCorps, Envoyer, Fermer };
+
+// One request. The listener fills the request part before handing it over; the owner fills the
+// response part before resuming it with Envoyer. Touched by one thread at a time.
+struct TRequeteHttpSys {
+  TRequeteHttpSys();
+  ~TRequeteHttpSys();
+  TRequeteHttpSys(const TRequeteHttpSys&) = delete;
+  TRequeteHttpSys& operator=(const TRequeteHttpSys&) = delete;
+
+  std::uint64_t IdRequete = 0;  // 1 for the first request of the queue
+  std::string Methode;
+  std::string Url;  // as received: path and query
+  std::string Version;  // "HTTP/1.1"
+  std::vector<std::pair<std::string, std::string>> Entetes;
+  TAdresseHttpSys AdresseDistante;
+  TAdresseHttpSys AdresseLocale;
+  std::vector<std::uint8_t> Corps;
+
+  int Statut = 0;
+  std::vector<std::pair<std::string, std::string>> EntetesReponse;  // Content-Length is the queue's
+  std::vector<std::uint8_t> CorpsReponse;
+  bool Deconnecter = false;
+
+  void* Contexte = nullptr;  // the owner's
+
+ private:
+  friend class THttpSys;
+  struct TInterne;
+  std::unique_ptr<TInterne> FInterne;
+};
+
+// Called on the listener thread.
+class IRecepteurHttpSys {
+ public:
+  // The request waits for Reprendre.
+  virtual void SurEntetesRecus(TRequeteHttpSys& ARequete) = 0;
+  virtual void SurCorpsRecu(TRequeteHttpSys& ARequete) = 0;
+  // The last call about the request, freed just after: answer sent (AEnvoyee), or not.
+  virtual void SurRequeteTerminee(TRequeteHttpSys& ARequete, bool AEnvoyee) = 0;
+
+ protected:
+  ~IRecepteurHttpSys() = default;
+};
+
+class THttpSys {
+ public:
+  explicit THttpSys(IRecepteurHttpSys& ARecepteur, TLimitesHttpSys ALimites = {});
+  // Stops.
+  ~THttpSys();
+  THttpSys(const THttpSys&) = delete;
+  THttpSys& operator=(const THttpSys&) = delete;
+
+  // Binds and starts the listener thread. Raises EHttpSysErreur with errno (EADDRINUSE, EACCES...).
+  void Demarrer(const TPrefixeHttpSys& APrefixe);
+  // Closes every connection (waiting requests end unanswered) and ends the listener thread.
+  void Arreter();
+  bool Actif() const;
+  // The port listened on.
+  std::uint16_t Port() const;
+  // Requests alive (handed over and not yet ended).
+  int NombreRequetes() const;
+
+  // Any thread: the owner is done with a waiting request.
+  void Reprendre(TRequeteHttpSys& ARequete, TSuiteHttpSys ASuite);
+
+  struct TImpl;
+
+ private:
+  std::unique_ptr<TImpl> FImpl;
+};
