@@ -15,6 +15,7 @@ RESOURCESTRING(CommandeModification_RS_SansContexte, u"Commande de modification 
 RESOURCESTRING(CommandeModification_RS_CibleNonTable_S, u"La donnée %s n'est pas une table");
 RESOURCESTRING(CommandeModification_RS_BlocArticleInvalide_D, u"Bloc d'article de taille invalide (%d)");
 RESOURCESTRING(CommandeModification_RS_NombreIdentsInvalide_D, u"Nombre d'Idents invalide (%d)");
+RESOURCESTRING(CommandeModification_RS_GenreInvalide_D, u"Genre de commande de modification invalide (%d)");
 RESOURCESTRING(CommandeModification_RS_IdentsInconnus_DS,
                u"%d article(s) de la suppression en batch inconnu(s) de la table %s");
 
@@ -164,7 +165,9 @@ void TCommandeModificationArticleElementaire::LireCorpsCommande(IFormatter* AFor
   TCommandeModificationArticle::LireCorpsCommande(AFormateur, AFormat);
   Integer genre = 0;
   AFormateur->LireInteger(genre);
-  FGenre = static_cast<Byte>(genre & 0x7F);
+  // Only creation, modification and deletion exist: any other kind is refused, never replayed.
+  if (genre < kGenreCreation || genre > kGenreSuppression) throw EReadError(CommandeModification_RS_GenreInvalide_D, {genre});
+  FGenre = static_cast<Byte>(genre);
   Integer longueur = 0;
   AFormateur->LireInteger(longueur);
   if (longueur < 0 || longueur > AFormateur->GetFlux()->Restant())

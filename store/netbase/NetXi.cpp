@@ -28,6 +28,7 @@ RESOURCESTRING(NetXi_RS_TraiterCommandeErreurModification, u"Impossible de modif
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppression, u"Impossible de supprimer un article (%s) - Erreur = %d");
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppressionBatch, u"Impossible de supprimer articles en batch");
 RESOURCESTRING(NetXi_RS_RejeuSansArticle_SD, u"%s : aucun article d'Ident %d, commande rejouée sans effet");
+RESOURCESTRING(NetXi_RS_GenreInconnu_SD, u"%s : genre de commande inconnu (%d), commande rejouée sans effet");
 RESOURCESTRING(NetXi_RS_PasUneCommandeArticle, u"La commande n'est pas une commande d'article");
 RESOURCESTRING(NetXi_RS_ExceptionCommande_S, u"%s");
 
@@ -343,6 +344,10 @@ Cardinal TNetXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
 
 void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, Ref<IErreur>& AErreur, Cardinal AIdent) {
   if (FTable == nullptr) return;
+  if (AGenre > kGenreSuppression) {
+    AErreur = CreerErreur(Format(NetXi_RS_GenreInconnu_SD.Texte(), {Nom(), static_cast<Int64>(AGenre)}));
+    return;
+  }
   const bool chargement = Chargement();
   Cardinal numero = 0;
   if (AGenre != kGenreCreation) {

@@ -299,3 +299,22 @@ TEST(CommandeModification, DonneeInconnueRefuseeALaLecture) {
   TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&cible)));
   EXPECT_THROW(lecteur.DeserialiserCommande(source.Commandes().at(0).Flux), EExceptionLectureStream);
 }
+
+TEST(CommandeModification, KindOutsideCreationModificationDeletionIsRefusedAndDeletesNothing) {
+  TBaseNetTest source(Classe());
+  Remplir(source);
+  source.Table(0).SupprimerArticle(2);
+  const TBytes suppression = source.Commandes().at(0).Flux;
+  constexpr std::size_t kPositionGenre = 7 + 4 + 6 + 10;  // "CMD", size, "MA", "TABLEA"
+  ASSERT_EQ(EntierA(suppression, kPositionGenre), kGenreSuppression);
+  // 130 is a deletion once its high bit is dropped: it is refused as well.
+  for (Integer genre : {3, 130, -1, 0x7FFFFFFF}) {
+    TBaseNetTest cible(Classe());
+    Remplir(cible);
+    TBytes octets = suppression;
+    for (int i = 0; i < 4; ++i) octets[kPositionGenre + i] = static_cast<Byte>(std::uint32_t(genre) >> (8 * i));
+    TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&cible)));
+    EXPECT_THROW(lecteur.DeserialiserCommande(octets), EExceptionLectureStream) << genre;
+    EXPECT_EQ(Contenu(cible.Table(0)).size(), 3u) << genre;
+  }
+}
