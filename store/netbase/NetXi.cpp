@@ -28,6 +28,8 @@ RESOURCESTRING(NetXi_RS_TraiterCommandeErreurModification, u"Impossible de modif
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppression, u"Impossible de supprimer un article (%s) - Erreur = %d");
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppressionBatch, u"Impossible de supprimer articles en batch");
 RESOURCESTRING(NetXi_RS_RejeuSansArticle_SD, u"%s : aucun article d'Ident %d, commande rejouée sans effet");
+RESOURCESTRING(NetXi_RS_IdentRejeuDifferent_SDD,
+               u"%s : l'article porte l'Ident %d et non celui de sa commande (%d), commande rejouée sans effet");
 RESOURCESTRING(NetXi_RS_GenreInconnu_SD, u"%s : genre de commande inconnu (%d), commande rejouée sans effet");
 RESOURCESTRING(NetXi_RS_PasUneCommandeArticle, u"La commande n'est pas une commande d'article");
 RESOURCESTRING(NetXi_RS_ExceptionCommande_S, u"%s");
@@ -376,6 +378,13 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
       conversion = CreerErreur(e.Message());
     }
     if (conversion) AErreur = conversion;
+    // An article keeps the Ident its command names: a record carrying another one, or none,
+    // would change or lose the article's identity (and the base could no longer be read back).
+    const Cardinal identLu = FTable->IdentDe(donnees);
+    if (FTable->IndexIdent() != nullptr && (identLu == 0 || identLu != AIdent)) {
+      AErreur = CreerErreur(Format(NetXi_RS_IdentRejeuDifferent_SDD.Texte(), {Nom(), static_cast<Int64>(identLu), static_cast<Int64>(AIdent)}));
+      return;
+    }
   }
   if (!chargement) try {
       AvantModification(AGenre, numero, donnees);

@@ -318,3 +318,35 @@ TEST(CommandeModification, KindOutsideCreationModificationDeletionIsRefusedAndDe
     EXPECT_EQ(Contenu(cible.Table(0)).size(), 3u) << genre;
   }
 }
+
+TEST(CommandeModification, ReplayedRecordCarryingAnotherIdentChangesNothing) {
+  TBaseNetTest source(Classe());
+  Remplir(source);
+  TypeGroupeTest g = Groupe(99, u"Modifié");
+  g.Ident = 1;
+  source.Table(0).ModifierArticle(1, &g);
+  const TBytes modification = source.Commandes().at(0).Flux;
+  // "CMD", size, "MA", "TABLEA", genre, block length, object header, Ident, record size.
+  constexpr std::size_t kPositionIdentEnregistrement = 7 + 4 + 6 + 10 + 4 + 4 + 1 + 4 + 4;
+  ASSERT_EQ(EntierA(modification, kPositionIdentEnregistrement), 1);
+  // None, another article's, one unknown to the table.
+  for (Integer ident : {0, 2, 77}) {
+    TBaseNetTest cible(Classe());
+    Remplir(cible);
+    const std::vector<TypeGroupeTest> avant = Contenu(cible.Table(0));
+    TBytes octets = modification;
+    for (int i = 0; i < 4; ++i) octets[kPositionIdentEnregistrement + i] = static_cast<Byte>(std::uint32_t(ident) >> (8 * i));
+    TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&cible)));
+    std::unique_ptr<TCommandeModification> c = lecteur.DeserialiserCommande(octets);
+    auto* ca = dynamic_cast<TCommandeModificationArticle*>(c.get());
+    Ref<IErreur> e;
+    ca->Appliquer(ca->Table(), e);
+    EXPECT_TRUE(e) << ident;
+    const std::vector<TypeGroupeTest> apres = Contenu(cible.Table(0));
+    ASSERT_EQ(apres.size(), avant.size()) << ident;
+    for (std::size_t i = 0; i < avant.size(); ++i) {
+      EXPECT_EQ(apres[i].Ident, avant[i].Ident) << ident;
+      EXPECT_EQ(apres[i].Nom, avant[i].Nom) << ident;
+    }
+  }
+}
