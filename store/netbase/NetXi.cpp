@@ -1,5 +1,6 @@
 #include "store/netbase/NetXi.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/support/Format.h"
@@ -191,7 +192,13 @@ void TNetXi::LireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   // Every entry takes at least its 4-byte marker.
   if (!lu || static_cast<Integer>(n) < 0 || Int64(n) * 4 > AFormateur->GetFlux()->Restant())
     throw EExceptionLectureStream(CreerResultat<TErreur>(Format(NetXi_RS_ErreurLectureEntete_S.Texte(), {Nom()})));
-  if (FTable != nullptr) FTable->SetCompteurIdent(compteur);
+  if (FTable != nullptr) {
+    // The counter never falls below an Ident already held (a datum read twice into its table):
+    // the next creation would take an Ident in use.
+    Cardinal plusGrand = 0;
+    for (Cardinal numero : FTable->ListeNumeros()) plusGrand = std::max(plusGrand, FTable->IdentParNumero(numero));
+    FTable->SetCompteurIdent(std::max(compteur, plusGrand));
+  }
   FNombreArticles = static_cast<Integer>(n);
 }
 

@@ -350,3 +350,17 @@ TEST(CommandeModification, ReplayedRecordCarryingAnotherIdentChangesNothing) {
     }
   }
 }
+
+TEST(NetFormatter, IdentCounterNeverFallsBelowAnIdentHeld) {
+  TBaseNetTest pleine(Classe());
+  Remplir(pleine);  // Idents 1 to 3, counter 3
+  TBaseNetTest vide(Classe());  // counter 0
+  TBaseNetTest cible(Classe());
+  EXPECT_FALSE(Lire(cible, Ecrire(pleine)));
+  // The same datum read again from a file whose counter is lower.
+  Lire(cible, Ecrire(vide));
+  EXPECT_EQ(cible.Table(0).CompteurIdent(), 3u);
+  TypeGroupeTest g = Groupe(50, u"Suivant");
+  const Cardinal numero = cible.Table(0).CreerArticle(&g);
+  EXPECT_EQ(cible.Table(0).IdentParNumero(numero), 4u);
+}
