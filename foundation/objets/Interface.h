@@ -11,7 +11,7 @@
 // Declares the identity of an interface inside its struct.
 #define DECLARE_IID(I, GuidText)                          \
   static constexpr TGUID iid = TGUID::Parse(GuidText);    \
-  static constexpr const char16_t* NomInterface = u"" #I;
+  [[maybe_unused]] static constexpr const char16_t* NomInterface = u"" #I;
 
 struct IInterface {
   DECLARE_IID(IInterface, "{00000000-0000-0000-C000-000000000046}")
