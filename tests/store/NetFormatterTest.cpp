@@ -96,7 +96,7 @@ Integer EntierA(const TBytes& AOctets, std::size_t APos) {
 
 }  // namespace
 
-TEST(NetFormatter, EnteteEtParametresAuxPositionsDuFormat) {
+TEST(NetFormatter, HeaderAndParametersAtTheirFormatPositions) {
   TBaseNetTest base(Classe());
   const TBytes o = Ecrire(base);
   ASSERT_GT(o.size(), 100u);
@@ -115,7 +115,7 @@ TEST(NetFormatter, EnteteEtParametresAuxPositionsDuFormat) {
   EXPECT_EQ(std::string(o.begin() + 101, o.begin() + 105), "DATA");
 }
 
-TEST(NetFormatter, EntreeArticleMarqueeArTiEtMarqueurFauxRefuse) {
+TEST(NetFormatter, ArticleEntryMarkedArTiAndAWrongMarkerRefused) {
   TBaseNetTest base(Classe());
   Remplir(base);
   TBytes o = Ecrire(base);
@@ -129,7 +129,7 @@ TEST(NetFormatter, EntreeArticleMarqueeArTiEtMarqueurFauxRefuse) {
   EXPECT_NE(MessageDe(o).find(u"TABLEA - Canary article non vérifié (décalage ?)"), String::npos);
 }
 
-TEST(NetFormatter, VersionsRaisonnables) {
+TEST(NetFormatter, ReasonableVersions) {
   struct Cas {
     TypeVersion Version;
     bool Acceptee;
@@ -148,7 +148,7 @@ TEST(NetFormatter, VersionsRaisonnables) {
   }
 }
 
-TEST(NetFormatter, SignatureDeVersionInconnue) {
+TEST(NetFormatter, UnknownVersionSignature) {
   TBaseNetTest base(Classe());
   for (auto [indice, valeur] : {std::pair{2, 2}, std::pair{3, 5}}) {
     TBytes o = Ecrire(base);
@@ -157,7 +157,7 @@ TEST(NetFormatter, SignatureDeVersionInconnue) {
   }
 }
 
-TEST(NetFormatter, LectureRelectureEtCommandesAjoutees) {
+TEST(NetFormatter, ReadRereadAndAppendedCommands) {
   TBaseNetTest source(Classe());
   Remplir(source);
   const TBytes fichier = Ecrire(source);
@@ -188,7 +188,7 @@ TEST(NetFormatter, LectureRelectureEtCommandesAjoutees) {
   EXPECT_TRUE(relue.Commandes().empty());  // a replayed change is not recorded again
 }
 
-TEST(NetFormatter, FichierCoupeApresDeuxSectionsSurTrois) {
+TEST(NetFormatter, FileCutAfterTwoSectionsOfThree) {
   TBaseNetTest base(Classe());
   Remplir(base);
   const TBytes o = Ecrire(base);
@@ -203,7 +203,7 @@ TEST(NetFormatter, FichierCoupeApresDeuxSectionsSurTrois) {
   EXPECT_EQ(MessageDe(TBytes(o.begin(), o.begin() + p)), u"Nombre de tables lues inférieur au nombre de tables écrites");
 }
 
-TEST(NetFormatter, FichierCoupeNImporteOuDonneUneErreurClaire) {
+TEST(NetFormatter, FileCutAnywhereGivesAClearError) {
   TBaseNetTest base(Classe());
   Remplir(base);
   TypeGroupeTest g = Groupe(7, u"x");
@@ -226,7 +226,7 @@ TEST(NetFormatter, FichierCoupeNImporteOuDonneUneErreurClaire) {
   }
 }
 
-TEST(CommandeModification, OctetsDUnMAEtAllerRetour) {
+TEST(CommandeModification, BytesOfAnMAAndRoundTrip) {
   TBaseNetTest base(Classe());
   TypeGroupeTest g = Groupe(42, u"Zoé");
   base.Table(0).CreerArticle(&g);
@@ -277,7 +277,7 @@ TEST(CommandeModification, OctetsDUnMAEtAllerRetour) {
   EXPECT_EQ(r->Nom, u"Zoé");
 }
 
-TEST(CommandeModification, RejeuPourUnIdentInconnuCompteEtSignale) {
+TEST(CommandeModification, ReplayForAnUnknownIdentIsCountedAndReported) {
   TBaseNetTest source(Classe());
   Remplir(source);
   TBaseNetTest cible(Classe());  // empty: none of the source's Idents
@@ -291,7 +291,7 @@ TEST(CommandeModification, RejeuPourUnIdentInconnuCompteEtSignale) {
   EXPECT_EQ(cible.Donnee(0)->NombreRejeuxSansArticle(), 1);
 }
 
-TEST(CommandeModification, DonneeInconnueRefuseeALaLecture) {
+TEST(CommandeModification, UnknownDatumRefusedOnReading) {
   TBaseNetTest source(Classe(), 3);
   TypeGroupeTest g = Groupe(1, u"a");
   source.Table(2).CreerArticle(&g);
