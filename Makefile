@@ -2,11 +2,8 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
-FUZZ_DIR ?= build-fuzz
-FUZZ_RUNS ?= 20000
 
-.PHONY: all deps configure build run test fuzz sanitize clean bench
-.PHONY: golden
+.PHONY: all deps configure build run test configure-sanitize fuzz sanitize clean bench golden
 
 all: build
 
@@ -26,26 +23,32 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz
 
-# The readers of the binary formatters under libFuzzer and AddressSanitizer, for a bounded number
-# of runs from the seeds in fuzz/seeds; a crash, a leak or a sanitizer report fails the target.
-fuzz: deps
-	cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	mkdir -p $(FUZZ_DIR)/corpus
-	./$(FUZZ_DIR)/fuzz_formateurs -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 $(FUZZ_DIR)/corpus fuzz/seeds
-	mkdir -p $(FUZZ_DIR)/corpus-netbase
-	./$(FUZZ_DIR)/fuzz_netbase -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 $(FUZZ_DIR)/corpus-netbase fuzz/seeds-netbase
-	mkdir -p $(FUZZ_DIR)/corpus-trames
-	./$(FUZZ_DIR)/fuzz_trames -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -malloc_limit_mb=64 $(FUZZ_DIR)/corpus-trames fuzz/seeds-trames
-	mkdir -p $(FUZZ_DIR)/corpus-http
-	./$(FUZZ_DIR)/fuzz_http -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -malloc_limit_mb=64 $(FUZZ_DIR)/corpus-http fuzz/seeds-http
-
-# Every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer: a memory error,
-# a leak or undefined behaviour fails the run. CI runs it after `make test`.
+# One sanitizer build folder, compiled by clang: the libraries carry AddressSanitizer,
+# UndefinedBehaviorSanitizer and the coverage instrumentation of libFuzzer; the tests and the fuzz
+# targets link the same libraries, so each source is compiled once for both.
 SANITIZE_DIR ?= build-sanitize
-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+configure-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSOLVARA_SANITIZE=ON
+
+# The readers of the binary formatters and of the network-database file under libFuzzer, for a
+# bounded number of runs from the seeds in fuzz/; a crash, a leak, a sanitizer report, a failed
+# round trip or index check, or a run past the memory limit fails the target. Crash files go to
+# the build folder.
+FUZZ_RUNS ?= 20000
+FUZZ_OPTIONS = -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -rss_limit_mb=1024 -malloc_limit_mb=64 \
+  -artifact_prefix=$(SANITIZE_DIR)/fuzz-artifacts/
+fuzz: configure-sanitize
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_formateurs fuzz_netbase fuzz_trames fuzz_http
+	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts $(SANITIZE_DIR)/corpus $(SANITIZE_DIR)/corpus-netbase \
+	  $(SANITIZE_DIR)/corpus-trames $(SANITIZE_DIR)/corpus-http
+	./$(SANITIZE_DIR)/fuzz/fuzz_formateurs $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus fuzz/seeds
+	./$(SANITIZE_DIR)/fuzz/fuzz_netbase $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-netbase fuzz/seeds-netbase
+	./$(SANITIZE_DIR)/fuzz/fuzz_trames $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-trames fuzz/seeds-trames
+	./$(SANITIZE_DIR)/fuzz/fuzz_http $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-http fuzz/seeds-http
+
+# Every test again in the sanitizer build: a memory error, a leak or undefined behaviour fails the
+# run. CI runs it after `make test`.
+sanitize: configure-sanitize
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -63,4 +66,4 @@ bench: deps
 	for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(FUZZ_DIR) $(SANITIZE_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR)

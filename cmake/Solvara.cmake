@@ -43,6 +43,8 @@ function(solvara_tests target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  # Tests find their files from the source root (ccache makes __FILE__ relative to it).
+  target_compile_definitions(${target} PRIVATE SOLVARA_RACINE_SOURCES="${CMAKE_SOURCE_DIR}")
   solvara_link(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60

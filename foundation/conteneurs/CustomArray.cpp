@@ -119,8 +119,12 @@ void TCustomArray::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialis
   ParamComparaison = param;
   ToujoursTrie = toujoursTrie;
   DoublonsAutorises = doublons;
-  SetNombreElements(nombre);
-  for (Integer i = 0; i < nombre; ++i) DeserialiserElement(i, AFormateur, AFormat);
+  LireParLots(
+      nombre, [&](Integer APlace) { SetNombreElements(APlace); },
+      [&](Integer i) {
+        DeserialiserElement(i, AFormateur, AFormat);
+        return true;
+      });
 }
 
 void TCustomArray::SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {

@@ -123,11 +123,16 @@ void TInfoServiceInvocable::DefinirNombreMethodes(int ANombre) {
 
 namespace {
 
-// A count read from a stream: each entry takes at least one byte of what remains.
-Integer LireNombre(IFormatter* AFormateur) {
+// The fewest values a method (name, stack size, result flag, rights, offset, parameter count) and
+// a parameter (name, offset, modes, serialiser, two flags) take in a stream.
+constexpr Int64 kValeursMethode = 6;
+constexpr Int64 kValeursParametre = 6;
+
+// A count read from a stream, of entries of at least AValeurs values each.
+Integer LireNombre(IFormatter* AFormateur, Int64 AValeurs) {
   Integer n = 0;
   AFormateur->LireLongInt(n);
-  VerifierNombreElements(AFormateur, n, 1);
+  VerifierNombreElements(AFormateur, n, AValeurs);
   return n;
 }
 
@@ -189,9 +194,9 @@ void TypeListeInfoParametresServiceInvocable::Serialiser(IFormatter* AFormateur,
 void TypeListeInfoParametresServiceInvocable::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   Vider();
   SetProprietaire(true);
-  const Integer n = LireNombre(AFormateur);
-  const int premier = CreerInfoParametres(n);
-  for (int i = 0; i < n; ++i) DeserialiserParametre(*Item(premier + i), AFormateur, AFormat);
+  const Integer n = LireNombre(AFormateur, kValeursParametre);
+  // One entry at a time: what is held never runs ahead of what was read.
+  for (int i = 0; i < n; ++i) DeserialiserParametre(*Item(CreerInfoParametres(1)), AFormateur, AFormat);
 }
 
 void TypeListeInfoParametresServiceInvocable::SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation) const {
@@ -240,10 +245,12 @@ void TInfoServiceInvocable::Serialiser(IFormatter* AFormateur, TypeClasseFormatS
 void TInfoServiceInvocable::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   AFormateur->LireGUID(FGuidService);
   AFormateur->LireString(FNomService);
-  const Integer n = LireNombre(AFormateur);
+  const Integer n = LireNombre(AFormateur, kValeursMethode);
   DefinirNombreMethodes(0);
-  DefinirNombreMethodes(n);
-  for (TInfoMethodeServiceInvocable* m : FMethodes) m->Deserialiser(AFormateur, AFormat);
+  for (Integer i = 0; i < n; ++i) {
+    FMethodes.push_back(new TInfoMethodeServiceInvocable);
+    FMethodes.back()->Deserialiser(AFormateur, AFormat);
+  }
 }
 
 void TInfoServiceInvocable::SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {

@@ -423,11 +423,13 @@ void TSerialisateurParametreTableauDynamique::FormateurVersConteneur(TConteneurP
   Integer n = 0;
   AFormateur->LireLongInt(n);
   VerifierNombreElements(AFormateur, n, 1);
-  t.RedimensionnerTableau(AConteneur->FAdresseValeur, n);
-  for (Integer i = 0; i < n; ++i) {
-    InfoElements()->FormateurVersConteneurEx(element, AFormateur, false);
-    InfoElements()->CopierMemoireEx(element->FAdresseValeur, t.ElementTableau(AConteneur->FAdresseValeur, i), false);
-  }
+  LireParLots(
+      n, [&](Integer APlace) { t.RedimensionnerTableau(AConteneur->FAdresseValeur, APlace); },
+      [&](Integer i) {
+        InfoElements()->FormateurVersConteneurEx(element, AFormateur, false);
+        InfoElements()->CopierMemoireEx(element->FAdresseValeur, t.ElementTableau(AConteneur->FAdresseValeur, i), false);
+        return true;
+      });
 }
 
 // Open arrays: the pair (first element, count minus one) the caller passes.
@@ -479,11 +481,14 @@ void TSerialisateurParametreTableauOuvert::FormateurVersConteneur(TConteneurPara
   VerifierNombreElements(AFormateur, Int64(tailleMoinsUn) + 1, 1);
   const TOperationsValeur* ops = InfoElements()->FSerialisateur->OperationsLocales();
   if (ops == nullptr) throw ENotSupportedException(SerialisateurParametre_RS_ValeurNonGeree_S, {InfoElements()->FNom});
-  auto stockage = std::make_unique<TStockageTableau>(ops, static_cast<std::size_t>(tailleMoinsUn + 1));
-  for (std::size_t i = 0; i < stockage->Nombre(); ++i) {
-    InfoElements()->FormateurVersConteneurEx(element, AFormateur, false);
-    InfoElements()->CopierMemoireEx(element->FAdresseValeur, stockage->Element(i), false);
-  }
+  auto stockage = std::make_unique<TStockageTableau>(ops, 0);
+  LireParLots(
+      tailleMoinsUn + 1, [&](Integer APlace) { stockage->Redimensionner(static_cast<std::size_t>(APlace)); },
+      [&](Integer i) {
+        InfoElements()->FormateurVersConteneurEx(element, AFormateur, false);
+        InfoElements()->CopierMemoireEx(element->FAdresseValeur, stockage->Element(static_cast<std::size_t>(i)), false);
+        return true;
+      });
   tableau.PtrValeurs = static_cast<const Byte*>(stockage->Element(0));
   tableau.TailleMoinsUn = tailleMoinsUn;
   AConteneur->FStockageElements = std::move(stockage);

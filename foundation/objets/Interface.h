@@ -13,7 +13,7 @@
 // the macro stays public.
 #define DECLARE_IID(I, GuidText)                          \
   static constexpr TGUID iid = TGUID::Parse(GuidText);    \
-  static constexpr const char16_t* NomInterface = u"" #I; \
+  [[maybe_unused]] static constexpr const char16_t* NomInterface = u"" #I; \
                                                           \
  protected:                                               \
   ~I() = default;                                         \

@@ -275,8 +275,13 @@ Integer TBinaryFormatter::LireValeur(void* AValeur, const TTypeInfo* AType) {
         AbandonnerFlux();
         return EchecLecture();
       }
-      AType->RedimensionnerTableau(AValeur, longueur);
-      for (Integer i = 0; i < longueur && total >= 0; ++i) Cumuler(total, LireValeur(AType->ElementTableau(AValeur, i), typeElement));
+      AType->RedimensionnerTableau(AValeur, 0);
+      LireParLots(
+          longueur, [&](Integer APlace) { AType->RedimensionnerTableau(AValeur, APlace); },
+          [&](Integer i) {
+            Cumuler(total, LireValeur(AType->ElementTableau(AValeur, i), typeElement));
+            return total >= 0;
+          });
       return total;
     }
     default: return TCustomFormateur::LireValeur(AValeur, AType);

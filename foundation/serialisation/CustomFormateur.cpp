@@ -1,5 +1,7 @@
 #include "foundation/serialisation/CustomFormateur.h"
 
+#include <algorithm>
+
 #include "foundation/support/Encodage.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
@@ -291,4 +293,9 @@ void VerifierNombreElements(IFormatter* AFormateur, Int64 ANombre, Int64 AOctets
   TStream* flux = AFormateur->GetFlux();
   const Int64 restant = flux == nullptr ? 0 : flux->Restant();
   if (ANombre < 0 || ANombre * AOctetsParElement > restant) throw EReadError(TexteErreurLecture());
+}
+
+Integer PlaceLectureSuivante(Integer ALus, Integer ANombre) {
+  constexpr Int64 kPremierLot = 16;
+  return static_cast<Integer>(std::min<Int64>(ANombre, std::max<Int64>(kPremierLot, Int64(ALus) * 2)));
 }

@@ -118,5 +118,23 @@ struct IFormatter : IFormatterTypesSimples {
 };
 
 // The reading side of a stream: a count of elements of at least AOctetsParElement bytes each is
-// refused (EReadError) when it is negative or claims more than the bytes that remain.
+// refused (EReadError) when it is negative or claims more than the bytes that remain. Every value
+// takes at least one byte in every format, so an element of n values takes at least n bytes.
 void VerifierNombreElements(IFormatter* AFormateur, Int64 ANombre, Int64 AOctetsParElement);
+
+// Storage for a count read from a stream is never reserved from the count alone: a reader holds
+// room for the elements read so far and grows it as they come, at most doubling it each time, so
+// what a stream makes the program reserve stays proportional to what the stream really holds.
+// The room to hold when ALus elements of ANombre are read and the next one needs room.
+Integer PlaceLectureSuivante(Integer ALus, Integer ANombre);
+
+// Reads ANombre elements: AAgrandir(n) makes room for n elements, ALire(i) reads element i and
+// answers whether reading goes on.
+template <class FAgrandir, class FLire>
+void LireParLots(Integer ANombre, FAgrandir&& AAgrandir, FLire&& ALire) {
+  Integer place = 0;
+  for (Integer i = 0; i < ANombre; ++i) {
+    if (i == place) AAgrandir(place = PlaceLectureSuivante(i, ANombre));
+    if (!ALire(i)) return;
+  }
+}

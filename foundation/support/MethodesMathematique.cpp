@@ -1,6 +1,5 @@
 #include "foundation/support/MethodesMathematique.h"
 
-#include <cfenv>
 #include <cmath>
 
 #include "foundation/support/Exception.h"
@@ -131,18 +130,14 @@ Cardinal TMethodesMathematique::Crc32(std::u16string_view AChaine) {
 
 namespace {
 RESOURCESTRING(MethodesMathematique_RS_Depassement, u"Dépassement de capacité en virgule flottante");
-RESOURCESTRING(MethodesMathematique_RS_OperationInvalide, u"Opération en virgule flottante incorrecte");
 
-// A narrowing that overflows or is invalid raises, as it would with the exceptions unmasked; a
-// merely inexact one gives the rounded value.
+// A narrowing that overflows raises, as it would with the exceptions unmasked; a merely inexact
+// one gives the rounded value. A finite value that becomes infinite is the overflow (judged from
+// the values, not the floating-point flags, which an optimiser may not keep in place).
 template <class T>
 T Reduire(long double AValeur) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  T r = static_cast<T>(AValeur);
-  const int drapeaux = std::fetestexcept(FE_OVERFLOW | FE_INVALID);
-  std::feclearexcept(FE_ALL_EXCEPT);
-  if (drapeaux & FE_OVERFLOW) throw EOverflow(MethodesMathematique_RS_Depassement);
-  if ((drapeaux & FE_INVALID) && !std::isnan(AValeur)) throw EInvalidOp(MethodesMathematique_RS_OperationInvalide);
+  const T r = static_cast<T>(AValeur);
+  if (std::isinf(r) && std::isfinite(AValeur)) throw EOverflow(MethodesMathematique_RS_Depassement);
   return r;
 }
 }  // namespace

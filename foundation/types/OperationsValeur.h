@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 struct TOperationsValeur {
   std::size_t Taille;
@@ -57,6 +58,14 @@ class TStockageTableau {
   }
   void* Element(std::size_t AIndice) const { return static_cast<char*>(FAdresse) + AIndice * FOps->Taille; }
   std::size_t Nombre() const { return FNombre; }
+  // Grows or shrinks to ANombre values: the values kept are copied into the new block, the others
+  // built empty.
+  void Redimensionner(std::size_t ANombre) {
+    TStockageTableau nouveau(FOps, ANombre);
+    for (std::size_t i = 0; i < ANombre && i < FNombre; ++i) FOps->Copier(Element(i), nouveau.Element(i));
+    std::swap(FAdresse, nouveau.FAdresse);
+    std::swap(FNombre, nouveau.FNombre);
+  }
 
  private:
   const TOperationsValeur* FOps;

@@ -15,6 +15,7 @@ RESOURCESTRING(CommandeModification_RS_SansContexte, u"Commande de modification 
 RESOURCESTRING(CommandeModification_RS_CibleNonTable_S, u"La donnée %s n'est pas une table");
 RESOURCESTRING(CommandeModification_RS_BlocArticleInvalide_D, u"Bloc d'article de taille invalide (%d)");
 RESOURCESTRING(CommandeModification_RS_NombreIdentsInvalide_D, u"Nombre d'Idents invalide (%d)");
+RESOURCESTRING(CommandeModification_RS_GenreInvalide_D, u"Genre de commande de modification invalide (%d)");
 
 ENREGISTRER_CLASSE_SERIALISABLE(TArticleNetXiSerialise)
 ENREGISTRER_ALIAS_COMMANDE(TCommandeModificationArticleElementaire, u"MA", "{51FE3DCF-49BA-482C-843B-55AB0950D83A}")
@@ -162,7 +163,9 @@ void TCommandeModificationArticleElementaire::LireCorpsCommande(IFormatter* AFor
   TCommandeModificationArticle::LireCorpsCommande(AFormateur, AFormat);
   Integer genre = 0;
   AFormateur->LireInteger(genre);
-  FGenre = static_cast<Byte>(genre & 0x7F);
+  // Only creation, modification and deletion exist: any other kind is refused, never replayed.
+  if (genre < kGenreCreation || genre > kGenreSuppression) throw EReadError(CommandeModification_RS_GenreInvalide_D, {genre});
+  FGenre = static_cast<Byte>(genre);
   Integer longueur = 0;
   AFormateur->LireInteger(longueur);
   if (longueur < 0 || longueur > AFormateur->GetFlux()->Restant())

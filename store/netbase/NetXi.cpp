@@ -1,5 +1,6 @@
 #include "store/netbase/NetXi.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/support/Format.h"
@@ -27,6 +28,9 @@ RESOURCESTRING(NetXi_RS_TraiterCommandeErreurCreation, u"Impossible de créer un
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurModification, u"Impossible de modifier unarticle (%s) - Erreur = %d");
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppression, u"Impossible de supprimer un article (%s) - Erreur = %d");
 RESOURCESTRING(NetXi_RS_TraiterCommandeErreurSuppressionBatch, u"Impossible de supprimer articles en batch");
+RESOURCESTRING(NetXi_RS_IdentRejeuDifferent_SDD,
+               u"%s : l'article porte l'Ident %d et non celui de sa commande (%d), commande rejouée sans effet");
+RESOURCESTRING(NetXi_RS_GenreInconnu_SD, u"%s : genre de commande inconnu (%d), commande rejouée sans effet");
 RESOURCESTRING(NetXi_RS_PasUneCommandeArticle, u"La commande n'est pas une commande d'article");
 RESOURCESTRING(NetXi_RS_ExceptionCommande_S, u"%s");
 
@@ -214,7 +218,13 @@ void TNetXi::LireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   // Every entry takes at least its 4-byte marker.
   if (!lu || static_cast<Integer>(n) < 0 || Int64(n) * 4 > AFormateur->GetFlux()->Restant())
     throw EExceptionLectureStream(CreerResultat<TErreur>(Format(NetXi_RS_ErreurLectureEntete_S.Texte(), {Nom()})));
-  if (FTable != nullptr) FTable->SetCompteurIdent(compteur);
+  if (FTable != nullptr) {
+    // The counter never falls below an Ident already held (a datum read twice into its table):
+    // the next creation would take an Ident in use.
+    Cardinal plusGrand = 0;
+    for (Cardinal numero : FTable->ListeNumeros()) plusGrand = std::max(plusGrand, FTable->IdentParNumero(numero));
+    FTable->SetCompteurIdent(std::max(compteur, plusGrand));
+  }
   FNombreArticles = static_cast<Integer>(n);
 }
 
@@ -373,6 +383,10 @@ Cardinal TNetXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
 
 void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, Ref<IErreur>& AErreur, Cardinal AIdent) {
   if (FTable == nullptr) return;
+  if (AGenre > kGenreSuppression) {
+    AErreur = CreerErreur(Format(NetXi_RS_GenreInconnu_SD.Texte(), {Nom(), static_cast<Int64>(AGenre)}));
+    return;
+  }
   const bool chargement = Chargement();
   Cardinal numero = 0;
   if (AGenre != kGenreCreation) {
@@ -401,6 +415,13 @@ void TNetXi::RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, R
       conversion = CreerErreur(e.Message());
     }
     if (conversion) AErreur = conversion;
+    // An article keeps the Ident its command names: a record carrying another one, or none,
+    // would change or lose the article's identity (and the base could no longer be read back).
+    const Cardinal identLu = FTable->IdentDe(donnees);
+    if (FTable->IndexIdent() != nullptr && (identLu == 0 || identLu != AIdent)) {
+      AErreur = CreerErreur(Format(NetXi_RS_IdentRejeuDifferent_SDD.Texte(), {Nom(), static_cast<Int64>(identLu), static_cast<Int64>(AIdent)}));
+      return;
+    }
   }
   if (!chargement) try {
       AvantModification(AGenre, numero, donnees);

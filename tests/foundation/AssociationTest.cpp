@@ -188,7 +188,7 @@ TEST_F(AssociationPossedante, SharedObjectIsReleasedWithItsLastKey) {
   EXPECT_EQ(morts, (std::multiset<int>{no, np}));
 }
 
-INSTANTIATE_TEST_SUITE_P(ValeursIndexees, AssociationPossedante, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(IndexedValues, AssociationPossedante, ::testing::Bool());
 
 // Cases of the random comparison: the association, its keys and its values.
 TClass ClasseAuHasard(std::mt19937& g) {
@@ -313,7 +313,7 @@ TYPED_TEST(AssociationAleatoire, AgreesWithAnOrderedMap) {
 }
 
 // Owned objects under random settings: an object is alive exactly while some key holds it.
-TEST(AssociationAleatoirePossedante, ObjectsLiveExactlyWhileHeld) {
+TEST(RandomOwningAssociation, ObjectsLiveExactlyWhileHeld) {
   std::multiset<int> morts;
   std::mt19937 g(99);
   auto a = Nouvelle<TAssociationStringObject>(true, true);

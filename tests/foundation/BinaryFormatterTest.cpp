@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "foundation/serialisation/Version.h"
+#include "tests/foundation/CompteurAllocations.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
 enum TypeCouleur : Byte { Rouge, Vert, Bleu };
@@ -216,6 +217,21 @@ TEST(BinaryFormatter, EnumerationsOutOfRange) {
   EXPECT_THROW(strict->Ecrire(faux), ERangeError);
   auto r = Plat::Lecteur({0x41});
   EXPECT_THROW(r->Lire(faux), ERangeError);
+}
+
+// A dynamic array announces its length first: storage follows the elements really read.
+TEST(BinaryFormatter, AnnouncedArrayLengthReservesNoMoreThanTheStreamHolds) {
+  constexpr Int64 kTaille = 8 << 20;
+  Plat ecrit;
+  ecrit->EcrireInteger(static_cast<Integer>(kTaille - 4));  // one byte an element: within the bytes left
+  TBytes octets = ecrit.Octets();
+  octets.resize(kTaille);  // then empty strings until the stream runs out
+  Plat r = Plat::Lecteur(octets);
+  std::vector<String> textes;
+  essai::TMesureAllocations mesure;
+  EXPECT_THROW(r->Lire(textes), EReadError);
+  // Each empty string takes 4 bytes of the stream and a String of its own in memory.
+  EXPECT_LE(mesure.Pic(), 16 * static_cast<std::size_t>(kTaille));
 }
 
 TEST(BinaryFormatter, UnsupportedKindsAndFixedPoint) {

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "CompteurAllocations.h"
+#include "FormateurTestUtil.h"
+
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/invocation/InterfaceInvocable.h"
@@ -116,6 +119,34 @@ TEST(InfoServiceInvocable, DescriptionRoundTripsThroughTheBinaryFormatter) {
   }
   // A description read from a stream answers the same dotted names.
   EXPECT_EQ(lu->GetInfoMethodeDeNom(u"Mesurer")->GetInfoParametre(u"APoint.Y")->FOffset, 4);
+}
+
+// A description read from the network announces its method count before the methods: storage
+// follows what the stream really holds, never the count it announces.
+TEST(InfoServiceInvocable, AnnouncedMethodCountReservesNoMoreThanTheStreamHolds) {
+  constexpr Int64 kTaille = 8 << 20;
+  struct Cas {
+    Integer methodes;
+    std::size_t multipleMax;
+  };
+  // Eight million methods cannot fit: refused before anything is held. As many methods as the
+  // bytes could hold at their fewest values: empty methods are read until the stream runs out.
+  for (const Cas& c : {Cas{8'000'000, 1}, Cas{static_cast<Integer>(kTaille / 6) - 8, 8}}) {
+    TMemoryStream flux;
+    {
+      essai::Possede<TBinaryFormatter> f{Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false)};
+      f->EcrireGUID(IEssaiService::iid);
+      f->EcrireString(u"IEssaiService");
+      f->EcrireLongInt(c.methodes);
+    }
+    flux.SetSize(kTaille);
+    flux.SetPosition(0);
+    Ref<IInfoServiceInvocable> lu(Creer<TInfoServiceInvocable>());
+    essai::Possede<TBinaryFormatter> f{Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false)};
+    essai::TMesureAllocations mesure;
+    EXPECT_THROW(lu->Deserialiser(f.get(), TFSTout::Classe()), EReadError) << c.methodes;
+    EXPECT_LE(mesure.Pic(), c.multipleMax * kTaille) << c.methodes;
+  }
 }
 
 // Captures the calls of a concentrator's synthesised interface, and replays them on a target.

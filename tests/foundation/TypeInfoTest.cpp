@@ -124,7 +124,7 @@ TEST(TypeInfo, DescribesWhatTheFormattersWalk) {
   EXPECT_EQ(d->TypeElement, TypeInfo<String>());
 }
 
-TEST(InfosGlobalesComparateurs, DefaultComparerByKindAndAttribute) {
+TEST(DefaultComparers, DefaultComparerByKindAndAttribute) {
   EXPECT_EQ(Defaut(TypeInfo<Byte>()), &TBaseComparer::ComparerByte);
   EXPECT_EQ(Defaut(TypeInfo<Word>()), &TBaseComparer::ComparerWord);
   EXPECT_EQ(Defaut(TypeInfo<Integer>()), &TBaseComparer::ComparerInteger);

@@ -170,7 +170,7 @@ TEST_F(BaseXiTest, TheInvokerManagerComesFromTheFactoryAndIsEmptiedWithTheModel)
   EXPECT_EQ(essai::TGestionnaireInvocateursMultiplesCSTest::NbVidagesTotal(), vidages + 1);
 }
 
-TEST(BaseXiSansCouche, WithoutAFactoryTheModelHasNoManagerNorProvider) {
+TEST(BaseXiWithoutLayer, WithoutAFactoryTheModelHasNoManagerNorProvider) {
   std::unique_ptr<TBaseTest, DetruireBase> base{Creer<TBaseTest>(0u)};
   EXPECT_FALSE(base->GestionnaireInvocateursMultiples());
   EXPECT_FALSE(base->CreerTransaction(false));

@@ -87,7 +87,7 @@ class CommandesParametresNotification : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(CommandesParametresNotification, OctetsDUnNOAvecEtSansParametres) {
+TEST_F(CommandesParametresNotification, BytesOfANOWithAndWithoutParameters) {
   for (const TBytes& parametres : {TBytes{}, TBytes{0x00, 0x7F, 0xFF}}) {
     TCommandeNotification commande(FNotifications.get(), parametres, 5, kService);
     const TypeCommandeSerialisee s = Serialiser(commande);
@@ -100,7 +100,7 @@ TEST_F(CommandesParametresNotification, OctetsDUnNOAvecEtSansParametres) {
   }
 }
 
-TEST_F(CommandesParametresNotification, OctetsDUnMPAUnParametre) {
+TEST_F(CommandesParametresNotification, BytesOfAnMPWithOneParameter) {
   Ref<ICustomParametre> semaines = Parametre<TParametreCardinal>(u"Semaines", 0x01020304u);
   TCommandeModificationParametreBase commande(FParametres.get(), {semaines.get()}, 7, u"Calendrier");
   const TypeCommandeSerialisee s = Serialiser(commande);
@@ -112,7 +112,7 @@ TEST_F(CommandesParametresNotification, OctetsDUnMPAUnParametre) {
   EXPECT_TRUE(s.Actions.Contient(ACS_DiffusionClient));
 }
 
-TEST_F(CommandesParametresNotification, AllerRetourDUnNO) {
+TEST_F(CommandesParametresNotification, RoundTripOfANO) {
   TBytes parametres(300);
   for (std::size_t i = 0; i < parametres.size(); ++i) parametres[i] = static_cast<Byte>(i * 7);
   for (const TBytes& p : {TBytes{}, parametres}) {
@@ -127,7 +127,7 @@ TEST_F(CommandesParametresNotification, AllerRetourDUnNO) {
   }
 }
 
-TEST_F(CommandesParametresNotification, AllerRetourDUnMPGardeChaqueParametre) {
+TEST_F(CommandesParametresNotification, RoundTripOfAnMPKeepsEveryParameter) {
   Ref<ICustomParametre> titre = Parametre<TParametreString>(u"Titre", u"Année 2025 – été");
   Ref<ICustomParametre> jours = Parametre<TParametreIntegerArray>(u"Jours", {1, -2, 300000});
   Ref<ICustomParametre> actif = Parametre<TParametreBooleen>(u"Actif", true);
@@ -160,7 +160,7 @@ TEST_F(CommandesParametresNotification, AllerRetourDUnMPGardeChaqueParametre) {
 
 // Forged entries: counts and lengths beyond what remains, and objects that are no parameter, are
 // refused before anything is allocated or created.
-TEST_F(CommandesParametresNotification, CorpsForgesRefuses) {
+TEST_F(CommandesParametresNotification, ForgedBodiesAreRefused) {
   const std::pair<const char*, TBytes> cas[] = {
       {"NO", TOctets().Chaine("NOTIFICATIONS").Brut(kOctetsService).Entier(1).Entier(0x7FFFFFFF).o},
       {"NO", TOctets().Chaine("NOTIFICATIONS").Brut(kOctetsService).Entier(1).Entier(5).Entier(0).o},
@@ -177,7 +177,7 @@ TEST_F(CommandesParametresNotification, CorpsForgesRefuses) {
   }
 }
 
-TEST_F(CommandesParametresNotification, MPRemisAuGestionnaireDeSonGroupeSeulement) {
+TEST_F(CommandesParametresNotification, MPHandedOnlyToTheHandlerOfItsGroup) {
   Ref<TGroupeTest> groupe(Creer<TGroupeTest>());
   FParametres->DeclarerGroupe(u"Calendrier", Ref<IGestionnaireGroupeParametresBase>(groupe.get()));
   Ref<ICustomParametre> titre = Parametre<TParametreString>(u"Titre", u"Rentrée");
@@ -207,7 +207,7 @@ TEST_F(CommandesParametresNotification, MPRemisAuGestionnaireDeSonGroupeSeulemen
   EXPECT_EQ(groupe->Operations.size(), 1u);
 }
 
-TEST_F(CommandesParametresNotification, NORejoueViaLeGestionnaireMulticast) {
+TEST_F(CommandesParametresNotification, NOReplayedThroughTheMulticastManager) {
   const TBytes parametres = {1, 2, 3, 4, 5};
   TCommandeNotification commande(FNotifications.get(), parametres, 12, kService);
   auto lue = Lire(Serialiser(commande).Flux);
@@ -230,7 +230,7 @@ TEST_F(CommandesParametresNotification, NORejoueViaLeGestionnaireMulticast) {
   EXPECT_EQ(FGestionnaire->Appels.size(), 2u);
 }
 
-TEST_F(CommandesParametresNotification, CommandeDUnAutreGenreSignalee) {
+TEST_F(CommandesParametresNotification, CommandOfAnotherKindIsReported) {
   TCommandeNotification notification(FNotifications.get(), {}, 1, kService);
   TCommandeModificationParametreBase parametres(FParametres.get(), {}, 1, u"G");
   Ref<IErreur> erreur;
@@ -242,7 +242,7 @@ TEST_F(CommandesParametresNotification, CommandeDUnAutreGenreSignalee) {
   EXPECT_TRUE(FGestionnaire->Appels.empty());
 }
 
-TEST_F(CommandesParametresNotification, DonneesSansContenuDansLeFichier) {
+TEST_F(CommandesParametresNotification, DataWithoutContentInTheFile) {
   for (TCustomNetDonnee* d : {static_cast<TCustomNetDonnee*>(FParametres.get()), static_cast<TCustomNetDonnee*>(FNotifications.get())}) {
     TMemoryStream flux;
     TBinaryFormatter formateur(TEncoding::UTF8(), &flux, false);

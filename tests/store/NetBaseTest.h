@@ -66,7 +66,7 @@ class TBaseNetTest : public TObjetInterfacable,
   }
 
  private:
-  TNetFormatterClass FClasse;
+  [[maybe_unused]] TNetFormatterClass FClasse;
   std::vector<std::unique_ptr<TXi<TypeGroupeTest, TXiClientServeur_>>> FTables;
   std::vector<TNetXiTrans*> FDonnees;
   std::vector<TCustomNetDonnee*> FDonneesCibles;

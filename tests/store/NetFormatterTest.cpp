@@ -96,7 +96,7 @@ Integer EntierA(const TBytes& AOctets, std::size_t APos) {
 
 }  // namespace
 
-TEST(NetFormatter, EnteteEtParametresAuxPositionsDuFormat) {
+TEST(NetFormatter, HeaderAndParametersAtTheirFormatPositions) {
   TBaseNetTest base(Classe());
   const TBytes o = Ecrire(base);
   ASSERT_GT(o.size(), 100u);
@@ -115,7 +115,7 @@ TEST(NetFormatter, EnteteEtParametresAuxPositionsDuFormat) {
   EXPECT_EQ(std::string(o.begin() + 101, o.begin() + 105), "DATA");
 }
 
-TEST(NetFormatter, EntreeArticleMarqueeArTiEtMarqueurFauxRefuse) {
+TEST(NetFormatter, ArticleEntryMarkedArTiAndAWrongMarkerRefused) {
   TBaseNetTest base(Classe());
   Remplir(base);
   TBytes o = Ecrire(base);
@@ -129,7 +129,7 @@ TEST(NetFormatter, EntreeArticleMarqueeArTiEtMarqueurFauxRefuse) {
   EXPECT_NE(MessageDe(o).find(u"TABLEA - Canary article non vérifié (décalage ?)"), String::npos);
 }
 
-TEST(NetFormatter, VersionsRaisonnables) {
+TEST(NetFormatter, ReasonableVersions) {
   struct Cas {
     TypeVersion Version;
     bool Acceptee;
@@ -148,7 +148,7 @@ TEST(NetFormatter, VersionsRaisonnables) {
   }
 }
 
-TEST(NetFormatter, SignatureDeVersionInconnue) {
+TEST(NetFormatter, UnknownVersionSignature) {
   TBaseNetTest base(Classe());
   for (auto [indice, valeur] : {std::pair{2, 2}, std::pair{3, 5}}) {
     TBytes o = Ecrire(base);
@@ -157,7 +157,7 @@ TEST(NetFormatter, SignatureDeVersionInconnue) {
   }
 }
 
-TEST(NetFormatter, LectureRelectureEtCommandesAjoutees) {
+TEST(NetFormatter, ReadRereadAndAppendedCommands) {
   TBaseNetTest source(Classe());
   Remplir(source);
   const TBytes fichier = Ecrire(source);
@@ -188,7 +188,7 @@ TEST(NetFormatter, LectureRelectureEtCommandesAjoutees) {
   EXPECT_TRUE(relue.Commandes().empty());  // a replayed change is not recorded again
 }
 
-TEST(NetFormatter, FichierCoupeApresDeuxSectionsSurTrois) {
+TEST(NetFormatter, FileCutAfterTwoSectionsOfThree) {
   TBaseNetTest base(Classe());
   Remplir(base);
   const TBytes o = Ecrire(base);
@@ -203,7 +203,7 @@ TEST(NetFormatter, FichierCoupeApresDeuxSectionsSurTrois) {
   EXPECT_EQ(MessageDe(TBytes(o.begin(), o.begin() + p)), u"Nombre de tables lues inférieur au nombre de tables écrites");
 }
 
-TEST(NetFormatter, FichierCoupeNImporteOuDonneUneErreurClaire) {
+TEST(NetFormatter, FileCutAnywhereGivesAClearError) {
   TBaseNetTest base(Classe());
   Remplir(base);
   TypeGroupeTest g = Groupe(7, u"x");
@@ -226,7 +226,7 @@ TEST(NetFormatter, FichierCoupeNImporteOuDonneUneErreurClaire) {
   }
 }
 
-TEST(CommandeModification, OctetsDUnMAEtAllerRetour) {
+TEST(CommandeModification, BytesOfAnMAAndRoundTrip) {
   TBaseNetTest base(Classe());
   TypeGroupeTest g = Groupe(42, u"Zoé");
   base.Table(0).CreerArticle(&g);
@@ -277,7 +277,7 @@ TEST(CommandeModification, OctetsDUnMAEtAllerRetour) {
   EXPECT_EQ(r->Nom, u"Zoé");
 }
 
-TEST(CommandeModification, RejeuPourUnIdentInconnuCompteSansErreur) {
+TEST(CommandeModification, ReplayForAnUnknownIdentIsCountedWithoutError) {
   TBaseNetTest source(Classe());
   Remplir(source);
   TBaseNetTest cible(Classe());  // empty: none of the source's Idents
@@ -291,11 +291,76 @@ TEST(CommandeModification, RejeuPourUnIdentInconnuCompteSansErreur) {
   EXPECT_EQ(cible.Donnee(0)->NombreRejeuxSansArticle(), 1);
 }
 
-TEST(CommandeModification, DonneeInconnueRefuseeALaLecture) {
+TEST(CommandeModification, UnknownDatumRefusedOnReading) {
   TBaseNetTest source(Classe(), 3);
   TypeGroupeTest g = Groupe(1, u"a");
   source.Table(2).CreerArticle(&g);
   TBaseNetTest cible(Classe(), 1);  // only TABLEA
   TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&cible)));
   EXPECT_THROW(lecteur.DeserialiserCommande(source.Commandes().at(0).Flux), EExceptionLectureStream);
+}
+
+TEST(CommandeModification, KindOutsideCreationModificationDeletionIsRefusedAndDeletesNothing) {
+  TBaseNetTest source(Classe());
+  Remplir(source);
+  source.Table(0).SupprimerArticle(2);
+  const TBytes suppression = source.Commandes().at(0).Flux;
+  constexpr std::size_t kPositionGenre = 7 + 4 + 6 + 10;  // "CMD", size, "MA", "TABLEA"
+  ASSERT_EQ(EntierA(suppression, kPositionGenre), kGenreSuppression);
+  // 130 is a deletion once its high bit is dropped: it is refused as well.
+  for (Integer genre : {3, 130, -1, 0x7FFFFFFF}) {
+    TBaseNetTest cible(Classe());
+    Remplir(cible);
+    TBytes octets = suppression;
+    for (int i = 0; i < 4; ++i) octets[kPositionGenre + i] = static_cast<Byte>(std::uint32_t(genre) >> (8 * i));
+    TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&cible)));
+    EXPECT_THROW(lecteur.DeserialiserCommande(octets), EExceptionLectureStream) << genre;
+    EXPECT_EQ(Contenu(cible.Table(0)).size(), 3u) << genre;
+  }
+}
+
+TEST(CommandeModification, ReplayedRecordCarryingAnotherIdentChangesNothing) {
+  TBaseNetTest source(Classe());
+  Remplir(source);
+  TypeGroupeTest g = Groupe(99, u"Modifié");
+  g.Ident = 1;
+  source.Table(0).ModifierArticle(1, &g);
+  const TBytes modification = source.Commandes().at(0).Flux;
+  // "CMD", size, "MA", "TABLEA", genre, block length, object header, Ident, record size.
+  constexpr std::size_t kPositionIdentEnregistrement = 7 + 4 + 6 + 10 + 4 + 4 + 1 + 4 + 4;
+  ASSERT_EQ(EntierA(modification, kPositionIdentEnregistrement), 1);
+  // None, another article's, one unknown to the table.
+  for (Integer ident : {0, 2, 77}) {
+    TBaseNetTest cible(Classe());
+    Remplir(cible);
+    const std::vector<TypeGroupeTest> avant = Contenu(cible.Table(0));
+    TBytes octets = modification;
+    for (int i = 0; i < 4; ++i) octets[kPositionIdentEnregistrement + i] = static_cast<Byte>(std::uint32_t(ident) >> (8 * i));
+    TLectureEcritureCommandesModifications lecteur(Classe(), Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(&cible)));
+    std::unique_ptr<TCommandeModification> c = lecteur.DeserialiserCommande(octets);
+    auto* ca = dynamic_cast<TCommandeModificationArticle*>(c.get());
+    Ref<IErreur> e;
+    ca->Appliquer(ca->Table(), e);
+    EXPECT_TRUE(e) << ident;
+    const std::vector<TypeGroupeTest> apres = Contenu(cible.Table(0));
+    ASSERT_EQ(apres.size(), avant.size()) << ident;
+    for (std::size_t i = 0; i < avant.size(); ++i) {
+      EXPECT_EQ(apres[i].Ident, avant[i].Ident) << ident;
+      EXPECT_EQ(apres[i].Nom, avant[i].Nom) << ident;
+    }
+  }
+}
+
+TEST(NetFormatter, IdentCounterNeverFallsBelowAnIdentHeld) {
+  TBaseNetTest pleine(Classe());
+  Remplir(pleine);  // Idents 1 to 3, counter 3
+  TBaseNetTest vide(Classe());  // counter 0
+  TBaseNetTest cible(Classe());
+  EXPECT_FALSE(Lire(cible, Ecrire(pleine)));
+  // The same datum read again from a file whose counter is lower.
+  Lire(cible, Ecrire(vide));
+  EXPECT_EQ(cible.Table(0).CompteurIdent(), 3u);
+  TypeGroupeTest g = Groupe(50, u"Suivant");
+  const Cardinal numero = cible.Table(0).CreerArticle(&g);
+  EXPECT_EQ(cible.Table(0).IdentParNumero(numero), 4u);
 }

@@ -31,7 +31,7 @@ class TNetBaseUtilisateursDouble : public TObjetInterfacable, public IBaseFichie
 
 }  // namespace
 
-TEST(NetFormatterBaseUtilisateurs, EnteteReconnaissanceEtProduit) {
+TEST(NetFormatterBaseUtilisateurs, HeaderRecognitionAndProduct) {
   TNetBaseUtilisateursDouble base;
   TMemoryStream flux;
   TNetFormatterBaseUtilisateurs::StaticClasse()->CreerSurFlux(&flux, &base)->EcrireEnteteEtParametres();
@@ -58,7 +58,7 @@ TEST(NetFormatterBaseUtilisateurs, EnteteReconnaissanceEtProduit) {
   EXPECT_NO_THROW(lecteur->LireEnteteEtParametres());
 }
 
-TEST(NetFormatterBaseUtilisateurs, DetectionDUnFichier) {
+TEST(NetFormatterBaseUtilisateurs, DetectsItsFiles) {
   TListeNetFormatterClassBaseUtilisateurs liste;
   TNetFormatterClass classe = nullptr;
   TypeVersion version;

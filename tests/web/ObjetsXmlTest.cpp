@@ -100,7 +100,7 @@ Ref<IInterface> NouvelleFiche(const String& ANom, Cardinal ANumero) {
   return o;
 }
 
-TEST(ObjetsXml, ObjectTreeReadsBackEqual) {
+TEST(XmlObjects, ObjectTreeReadsBackEqual) {
   Ref<IInterface> racine = NouvelleFiche(S("Département <A> & \"B\"\r\nsuite"), 4294967295u);
   TFicheEssai* f = Fiche(racine);
   f->Solde = -1234.5;
@@ -136,7 +136,7 @@ TEST(ObjetsXml, ObjectTreeReadsBackEqual) {
   EXPECT_EQ(Arbre(Fiche(lu)->Resultat), u"TResultat:[TResultat:[TErreur:e1[];];TErreurAnnulation:stop[];TErreur:[];]");
 }
 
-TEST(ObjetsXml, SectionReadOnlyInPartIsSkippedWhenClosed) {
+TEST(XmlObjects, SectionReadOnlyInPartIsSkippedWhenClosed) {
   std::unique_ptr<TFormateurXml, void (*)(TFormateurXml*)> w(Creer<TFormateurXml>(), [](TFormateurXml* x) { x->Free(); });
   w->DebutEcritureSection(u"S");
   w->EcrireInteger(1);

@@ -23,7 +23,7 @@ const auto* const gEnvironnement = ::testing::AddGlobalTestEnvironment(new TEnvi
 }  // namespace
 
 std::string CheminReference(const std::string& ANom) {
-  return (std::filesystem::path(__FILE__).parent_path() / "references" / ANom).string();
+  return (std::filesystem::path(SOLVARA_RACINE_SOURCES) / "tests/platform/vcl/references" / ANom).string();
 }
 
 bool ModeGolden() {

@@ -1,0 +1,14 @@
+# -DSOLVARA_SANITIZE=ON: every library, test and program of the build folder is compiled with the
+# address and undefined-behaviour sanitizers. With clang the libraries also carry the coverage
+# instrumentation of libFuzzer (-fsanitize=fuzzer-no-link), and the fuzz targets are built in the
+# same folder over the same libraries: one sanitizer build serves both the tests and the fuzzers.
+option(SOLVARA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+set(SOLVARA_FUZZ OFF)
+if(SOLVARA_SANITIZE)
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    set(SOLVARA_FUZZ ON)
+  endif()
+endif()

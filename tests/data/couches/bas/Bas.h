@@ -1,0 +1,3 @@
+#pragma once
+// A lower library that reaches up: the include check refuses it.
+#include "couches/haut/Haut.h"

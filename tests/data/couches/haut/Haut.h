@@ -1,0 +1,5 @@
+#pragma once
+// A higher library over the lower one: allowed.
+#include <vector>
+
+#include "couches/bas/Bas.h"
