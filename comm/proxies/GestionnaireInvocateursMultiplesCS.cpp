@@ -79,3 +79,8 @@ void TGestionnaireInvocateursMultiplesCS::InstallerFabrique() {
     return Ref<IGestionnaireInvocateursMultiplesCS>(Creer<TGestionnaireInvocateursMultiplesCS>());
   };
 }
+
+namespace {
+// The object store creates its managers from this layer once it is linked in.
+[[maybe_unused]] const bool gFabriqueInstallee = (TGestionnaireInvocateursMultiplesCS::InstallerFabrique(), true);
+}  // namespace

@@ -32,7 +32,7 @@ class TGestionnaireInvocateursMultiplesCS : public TObjetInterfacable, public IG
                         const TBytes& AParametres, IContexteSerialisation* AContexte) override;
   void ViderListeProxies() override;
 
-  // Makes the object store create its managers from this class.
+  // Makes the object store create its managers from this class (done when this layer is linked).
   static void InstallerFabrique();
 
  private:

@@ -34,24 +34,72 @@ class TConteneursAppel {
 };
 }  // namespace
 
+ENREGISTRER_CLASSE_SERIALISABLE(TProxyGeneriqueServiceInvocable)
+
+void TConcentrateurServiceInvocable::Invoquer(int AIndiceMethode, TTrameAppel& ATrame) {
+  FProxy->InvoquerClient(AIndiceMethode, ATrame);
+}
+HRESULT TConcentrateurServiceInvocable::QueryInterfaceSynthetisee(const TGUID& AIid, void** AObj) {
+  return FProxy->QueryInterface(AIid, AObj);
+}
+Integer TConcentrateurServiceInvocable::AddRefSynthetisee() { return FProxy->_AddRef(); }
+Integer TConcentrateurServiceInvocable::ReleaseSynthetisee() { return FProxy->_Release(); }
+
 TProxyGeneriqueServiceInvocable::TProxyGeneriqueServiceInvocable(Ref<IInfoServiceInvocable> AInfoService,
                                                                  Cardinal ATypesDeClient, bool AAsynchronePossible)
-    : TConcentrateurDInterface(true), FTypesDeClient(ATypesDeClient), FAsynchronePossible(AAsynchronePossible) {
-  FGuidService = AInfoService ? AInfoService->GetGuidService() : TGUID{};
-  Initialiser(std::move(AInfoService));
+    : TObjetSerialisable(true), FTypesDeClient(ATypesDeClient), FAsynchronePossible(AAsynchronePossible) {
+  Installer(std::move(AInfoService));
+}
+
+void TProxyGeneriqueServiceInvocable::Installer(Ref<IInfoServiceInvocable> AInfoService) {
+  auto concentrateur = CreerPossede<TConcentrateurServiceInvocable>(this);
+  concentrateur->Initialiser(AInfoService);
+  FGuidService = AInfoService->GetGuidService();
+  FInfoService = std::move(AInfoService);
+  FConcentrateur = std::move(concentrateur);
+}
+
+bool TProxyGeneriqueServiceInvocable::ChercherInterface(const TGUID& AIid, void** AObj) {
+  if (::detail::ChercherDansTable<TProxyGeneriqueServiceInvocable, IProxyServiceInvocable, IAvecInfoServiceInvocable>(
+          this, AIid, AObj))
+    return true;
+  if (TObjetSerialisable::ChercherInterface(AIid, AObj)) return true;
+  if (FConcentrateur && AIid == FGuidService) {
+    *AObj = FConcentrateur->GetInterfaceConcentree().Detach();
+    return true;
+  }
+  return false;
+}
+
+void TProxyGeneriqueServiceInvocable::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TObjetSerialisable::Serialiser(AFormateur, AFormat);
+  AFormateur->EcrireGUID(FGuidService);
+  AFormateur->EcrireBoolean(FAsynchronePossible);
+  FInfoService->Serialiser(AFormateur, AFormat);
+}
+
+void TProxyGeneriqueServiceInvocable::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TObjetSerialisable::Deserialiser(AFormateur, AFormat);
+  TGUID guid;
+  AFormateur->LireGUID(guid);
+  AFormateur->LireBoolean(FAsynchronePossible);
+  Ref<IInfoServiceInvocable> info(Creer<TInfoServiceInvocable>());
+  info->Deserialiser(AFormateur, AFormat);
+  // Matched to this program's declaration of the service by its GUID.
+  Installer(std::move(info));
 }
 
 TInfoMethodeServiceInvocable& TProxyGeneriqueServiceInvocable::Methode(int AIndiceMethode) {
-  if (AIndiceMethode < 3 || AIndiceMethode >= InfoService()->GetNombreMethodes())
-    throw EInvalidOperation(ProxyGenerique_RS_MethodeInconnue_SD, {InfoService()->GetNomService(), AIndiceMethode});
-  return *InfoService()->GetInfoMethodeDIndice(AIndiceMethode);
+  if (AIndiceMethode < 3 || AIndiceMethode >= FInfoService->GetNombreMethodes())
+    throw EInvalidOperation(ProxyGenerique_RS_MethodeInconnue_SD, {FInfoService->GetNomService(), AIndiceMethode});
+  return *FInfoService->GetInfoMethodeDIndice(AIndiceMethode);
 }
 
-void TProxyGeneriqueServiceInvocable::Invoquer(int AIndiceMethode, TTrameAppel& ATrame) {
+void TProxyGeneriqueServiceInvocable::InvoquerClient(int AIndiceMethode, TTrameAppel& ATrame) {
   TInfoMethodeServiceInvocable& m = Methode(AIndiceMethode);
   if (ATrame.Nombre != m.NombreParametres()) throw EInvalidOperation(ProxyGenerique_RS_AppelIncorrect_S, {m.FNom});
   Ref<IInvocateurService> invocateur = FInvocateur;
-  if (!invocateur) throw EInvalidOperation(ProxyGenerique_RS_SansInvocateur_S, {InfoService()->GetNomService()});
+  if (!invocateur) throw EInvalidOperation(ProxyGenerique_RS_SansInvocateur_S, {FInfoService->GetNomService()});
   Ref<IContexteSerialisation> contexte = invocateur->GetContexteSerialisation();
   // The caller's values are copied, never owned: the containers leave them alone.
   TConteneursAppel conteneurs(m, false);
@@ -90,7 +138,7 @@ void TProxyGeneriqueServiceInvocable::Invoquer(Integer AIndiceMethode, IContexte
   Ref<IInterface> implementation = FImplementation;
   void* obtenu = nullptr;
   if (!implementation || implementation->QueryInterface(FGuidService, &obtenu) != S_OK || obtenu == nullptr)
-    throw EInvalidOperation(ProxyGenerique_RS_SansImplementation_S, {InfoService()->GetNomService()});
+    throw EInvalidOperation(ProxyGenerique_RS_SansImplementation_S, {FInfoService->GetNomService()});
   Ref<IInterface> cible = Ref<IInterface>::Adopt(static_cast<IInterface*>(obtenu));
   TInfoMethodeServiceInvocable& m = Methode(AIndiceMethode);
   // Values read from the request belong to the call.
@@ -105,7 +153,7 @@ void TProxyGeneriqueServiceInvocable::Invoquer(Integer AIndiceMethode, IContexte
     }
   }
   TTrameAppel trame{valeurs.data(), m.NombreParametres()};
-  AppelerMethode(cible.get(), AIndiceMethode, trame);
+  FConcentrateur->AppelerMethode(cible.get(), AIndiceMethode, trame);
   TFormateurOctets ecriture(AContexte);
   for (int i = m.NombreParametres() - 1; i >= 0; --i) {
     const TInfoParametreServiceInvocable* p = m.GetIEmeInfoParametre(i);
