@@ -1,5 +1,6 @@
 #include "comm/proxies/ProxyGeneriqueServiceInvocable.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "comm/proxies/FormateurOctets.h"
@@ -9,6 +10,7 @@
 RESOURCESTRING(ProxyGenerique_RS_MethodeInconnue_SD, u"Le service %s n'a pas de méthode numéro %d");
 RESOURCESTRING(ProxyGenerique_RS_SansInvocateur_S, u"Le proxy du service %s n'a pas d'invocateur");
 RESOURCESTRING(ProxyGenerique_RS_SansImplementation_S, u"Le service %s n'a pas d'implémentation");
+RESOURCESTRING(ProxyGenerique_RS_DescriptionIncoherente_S, u"La description reçue ne décrit pas le service %s");
 RESOURCESTRING(ProxyGenerique_RS_AppelIncorrect_S, u"Appel incorrect de la méthode %s");
 
 namespace {
@@ -83,10 +85,18 @@ void TProxyGeneriqueServiceInvocable::Deserialiser(IFormatter* AFormateur, TypeC
   TGUID guid;
   AFormateur->LireGUID(guid);
   AFormateur->LireBoolean(FAsynchronePossible);
-  Ref<IInfoServiceInvocable> info(Creer<TInfoServiceInvocable>());
-  info->Deserialiser(AFormateur, AFormat);
-  // Matched to this program's declaration of the service by its GUID.
-  Installer(std::move(info));
+  Ref<IInfoServiceInvocable> recue(Creer<TInfoServiceInvocable>());
+  recue->Deserialiser(AFormateur, AFormat);
+  // The call frames are this program's: the description used is that of the local declaration
+  // (found by GUID, refused when there is none), taking from the received one, method by method
+  // index, only the authorisations the offering side decided.
+  if (recue->GetGuidService() != guid)
+    throw EInvalidOperation(ProxyGenerique_RS_DescriptionIncoherente_S, {guid.ToString()});
+  Ref<IInfoServiceInvocable> locale(Creer<TInfoServiceInvocableAuto>(guid));
+  const int communes = std::min(locale->GetNombreMethodes(), recue->GetNombreMethodes());
+  for (int i = 0; i < communes; ++i)
+    locale->GetInfoMethodeDIndice(i)->FAutorisationsSpeciales = recue->GetInfoMethodeDIndice(i)->FAutorisationsSpeciales;
+  Installer(std::move(locale));
 }
 
 TInfoMethodeServiceInvocable& TProxyGeneriqueServiceInvocable::Methode(int AIndiceMethode) {
