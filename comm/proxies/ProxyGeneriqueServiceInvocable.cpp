@@ -62,8 +62,8 @@ void TProxyGeneriqueServiceInvocable::Installer(Ref<IInfoServiceInvocable> AInfo
 }
 
 bool TProxyGeneriqueServiceInvocable::ChercherInterface(const TGUID& AIid, void** AObj) {
-  if (::detail::ChercherDansTable<TProxyGeneriqueServiceInvocable, IProxyServiceInvocable, IAvecInfoServiceInvocable>(
-          this, AIid, AObj))
+  if (::detail::ChercherDansTable<TProxyGeneriqueServiceInvocable, IProxyServiceInvocable, IAvecInfoServiceInvocable,
+                                  IFSPourTrace>(this, AIid, AObj))
     return true;
   if (TObjetSerialisable::ChercherInterface(AIid, AObj)) return true;
   if (FConcentrateur && AIid == FGuidService) {
@@ -78,6 +78,19 @@ void TProxyGeneriqueServiceInvocable::Serialiser(IFormatter* AFormateur, TypeCla
   AFormateur->EcrireGUID(FGuidService);
   AFormateur->EcrireBoolean(FAsynchronePossible);
   FInfoService->Serialiser(AFormateur, AFormat);
+}
+
+void TProxyGeneriqueServiceInvocable::SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  AFormateur->DebutEcritureSection(u"Classe");
+  AFormateur->EcrireString(ClassName());
+  AFormateur->FinEcritureSection();
+  AFormateur->DebutEcritureSection(u"Service");
+  AFormateur->EcrireString(FGuidService.ToString());
+  AFormateur->FinEcritureSection();
+  AFormateur->DebutEcritureSection(u"AsynchronePossible");
+  AFormateur->EcrireBoolean(FAsynchronePossible);
+  AFormateur->FinEcritureSection();
+  if (FInfoService) FInfoService->SerialiserPourTrace(AFormateur, AFormat);
 }
 
 void TProxyGeneriqueServiceInvocable::Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {

@@ -32,7 +32,8 @@ class TConcentrateurServiceInvocable : public TConcentrateurDInterface {
 // mask and the invoker do not travel.
 class TProxyGeneriqueServiceInvocable : public TObjetSerialisable,
                                         public IProxyServiceInvocable,
-                                        public IAvecInfoServiceInvocable {
+                                        public IAvecInfoServiceInvocable,
+                                        public IFSPourTrace {
   DECLARE_CLASS(TProxyGeneriqueServiceInvocable, TObjetSerialisable)
 
  public:
@@ -66,6 +67,8 @@ class TProxyGeneriqueServiceInvocable : public TObjetSerialisable,
 
   void Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
   void Deserialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
+  // The sections "Classe", "Service" and "AsynchronePossible", then the description's trace.
+  void SerialiserPourTrace(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
 
   // True when no method of the service sends anything back.
   bool SansRetour() { return FInfoService->SansParametreSortant(true); }

@@ -135,6 +135,22 @@ TEST(ProxySerialise, KeepsItsServiceFlagAndMethodsButNotItsMask) {
   EXPECT_TRUE(Supports<ICalculEssai>(lu)) << "it serves the interface once read";
 }
 
+TEST(ProxySerialise, TraceNamesClassServiceAndAsynchrony) {
+  Ref<IProxyServiceInvocable> proxy = TProxyGeneriqueServiceInvocable::Pour<IAvisEssai>(kClientsUtilisateurs, true);
+  TFormateurOctets ecriture(nullptr);
+  Supports<IFSPourTrace>(proxy)->SerialiserPourTrace(ecriture.Formateur(), TFSTout::Classe());
+  TFormateurOctets lecture(nullptr, ecriture.Prendre());
+  String classe, service;
+  bool asynchrone = false;
+  lecture.Formateur()->LireString(classe);
+  lecture.Formateur()->LireString(service);
+  lecture.Formateur()->LireBoolean(asynchrone);
+  EXPECT_EQ(classe, u"TProxyGeneriqueServiceInvocable");
+  EXPECT_EQ(service, IAvisEssai::iid.ToString());
+  EXPECT_TRUE(asynchrone);
+  EXPECT_GT(lecture.Restant(), 0) << "the description's trace follows";
+}
+
 TEST(ProxySerialise, AServiceUndeclaredHereIsRefused) {
   Ref<TInfoServiceInvocable> info(Creer<TInfoServiceInvocable>());
   info->SetGuidService(TGUID::Parse("{0BADC0DE-0000-4000-8000-000000000001}"));
