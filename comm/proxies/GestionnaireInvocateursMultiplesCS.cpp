@@ -4,12 +4,13 @@
 #include "foundation/serialisation/FormatSerialisation.h"
 
 namespace {
-TObjInvocateurMultipleInterface& Multicast(TGestionnaireInvocateursMultiples& AInvocateurs, IProxyServiceInvocable* AProxy) {
+// The multicast of the proxy's service; none for a proxy without a service description.
+TObjInvocateurMultipleInterface* Multicast(TGestionnaireInvocateursMultiples& AInvocateurs, IProxyServiceInvocable* AProxy) {
   Ref<IAvecInfoServiceInvocable> avecInfo = Supports<IAvecInfoServiceInvocable>(AProxy);
   Ref<IInfoServiceInvocable> info = avecInfo ? avecInfo->GetInfoServiceInvocable() : nullptr;
+  if (!info) return nullptr;
   Ref<IInterface> multicast = AInvocateurs.GetInvocateurParInfoService(info);
-  auto* objet = dynamic_cast<TObjInvocateurMultipleInterface*>(ObjetDeInterface(multicast.get()));
-  return *objet;
+  return dynamic_cast<TObjInvocateurMultipleInterface*>(ObjetDeInterface(multicast.get()));
 }
 
 Ref<IInterface> InterfaceService(IProxyServiceInvocable* AProxy) {
@@ -30,12 +31,13 @@ TGestionnaireInvocateursMultiplesCS::~TGestionnaireInvocateursMultiplesCS() {
 }
 
 void TGestionnaireInvocateursMultiplesCS::Associer(IProxyServiceInvocable* AProxy, TypeAssocProxyInvocateurMultiple AAssoc) {
-  TObjInvocateurMultipleInterface& multicast = Multicast(FInvocateurs, AProxy);
+  TObjInvocateurMultipleInterface* multicast = Multicast(FInvocateurs, AProxy);
+  if (multicast == nullptr) return;
   if (AAssoc == apiProxyDelencheInvocateur) {
-    AProxy->SetImplementation(multicast.InstanceInterface());
+    AProxy->SetImplementation(multicast->InstanceInterface());
   } else {
     Ref<IInterface> service = InterfaceService(AProxy);
-    if (service) multicast.AjouterAbonneInterface(service.get());
+    if (service) multicast->AjouterAbonneInterface(service.get());
   }
 }
 
@@ -45,7 +47,8 @@ void TGestionnaireInvocateursMultiplesCS::Dissocier(IProxyServiceInvocable* APro
     return;
   }
   Ref<IInterface> service = InterfaceService(AProxy);
-  if (service) Multicast(FInvocateurs, AProxy).RetirerAbonneInterface(service.get());
+  TObjInvocateurMultipleInterface* multicast = service ? Multicast(FInvocateurs, AProxy) : nullptr;
+  if (multicast != nullptr) multicast->RetirerAbonneInterface(service.get());
 }
 
 void TGestionnaireInvocateursMultiplesCS::AjouterProxy(const Ref<IProxyServiceInvocable>& AProxy,
