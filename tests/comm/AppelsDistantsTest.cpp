@@ -6,6 +6,7 @@
 #include "foundation/invocation/InterfaceInvocable.h"
 #include "foundation/serialisation/ExceptionSerialisable.h"
 #include "foundation/support/String.h"
+#include "store/netbase/NetException.h"
 
 namespace {
 
@@ -33,7 +34,11 @@ class TAppelsEssai : public TObjetInterfacable, public IAppelsEssai {
     return s;
   }
   Integer Calculer(Integer AValeur, const String& ATexte) override { return AValeur * static_cast<Integer>(ATexte.size()); }
-  void Echouer(const String& AMessage) override { throw Exception(AMessage); }
+  void Echouer(const String& AMessage) override {
+    if (AMessage == u"arrêt") throw EExceptionArretServeurNecessaire(AMessage);
+    if (AMessage == u"sérialisable") throw EExceptionSerialisableAvecTitre(AMessage, u"Titre");
+    throw Exception(AMessage);
+  }
 };
 
 class TNotifEssai : public TObjetInterfacable, public INotifEssai {
@@ -108,6 +113,18 @@ TEST_F(ServiceDistant, APlainExceptionArrivesAsASerialisableOneWithItsMessage) {
   } catch (const EExceptionSerialisable& e) {
     EXPECT_EQ(e.Message(), u"Échec voulu");
   }
+}
+
+TEST_F(ServiceDistant, ASerialisableExceptionKeepsItsClassAndAStopRequestFailsTheExecutingSide) {
+  try {
+    service->Echouer(u"sérialisable");
+    FAIL();
+  } catch (const EExceptionSerialisableAvecTitre& e) {
+    EXPECT_EQ(e.Message(), u"sérialisable");
+  }
+  // Raised out of the request treatment of B instead of being answered.
+  EXPECT_THROW(service->Echouer(u"arrêt"), EExceptionArretServeurNecessaire);
+  EXPECT_EQ(bouts.A->Envoyes.size(), 2u);
 }
 
 TEST_F(ServiceDistant, AnnexDataTravelsAndItsContextIsClosedAlsoWhenTheCallRaises) {
