@@ -1,0 +1,14 @@
+#include "comm/proxies/FormateurOctets.h"
+
+#include "foundation/support/Encodage.h"
+
+TFormateurOctets::TFormateurOctets(IContexteSerialisation* AContexte, TBytes AContenu)
+    : FFlux(std::move(AContenu)), FFormateur(CreerPossede<TBinaryFormatter>(TEncoding::UTF8(), &FFlux, false)) {
+  FFormateur->SetContexteSerialisation(Ref<IContexteSerialisation>(AContexte));
+}
+
+TBytes TFormateurOctets::Prendre() {
+  TBytes octets = FFlux.Bytes();
+  FFlux.Clear();
+  return octets;
+}
