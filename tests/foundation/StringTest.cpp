@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Guid.h"
@@ -32,6 +35,26 @@ TEST(String, CaseMappingAndComparisons) {
   EXPECT_LT(AnsiCompareText(u"élève", u"entrée"), 0);  // locale order, not code units
   EXPECT_GT(CompareStr(u"élève", u"entrée"), 0);
   EXPECT_NE(AnsiCompareStr(u"abc", u"ABC"), 0);
+}
+
+// Threads compare while the locale is set again and again: each keeps its own collators, none is
+// freed under another's feet, and every comparison keeps the locale's order.
+TEST(String, ComparisonsFromSeveralThreadsWhileTheLocaleChanges) {
+  std::atomic<bool> fin{false};
+  std::atomic<int> fautes{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i)
+        if (AnsiCompareText(u"élève", u"entrée") >= 0 || AnsiCompareText(u"abc", u"ABC") != 0 ||
+            AnsiCompareStr(u"abc", u"ABC") == 0)
+          ++fautes;
+      fin = true;
+    });
+  while (!fin) DefinirLocaleUtilisateur("fr");
+  for (std::thread& t : threads) t.join();
+  DefinirLocaleUtilisateur("fr");
+  EXPECT_EQ(fautes, 0);
 }
 
 TEST(String, IntegerConversions) {
