@@ -25,7 +25,7 @@ namespace {
 
 // AN records whose logins come in a random (seeded) order.
 std::vector<TypeCompteBench> Comptes(Integer AN) {
-  std::vector<Integer> ordre(std::size_t(AN));
+  std::vector<Integer> ordre(static_cast<std::size_t>(AN));
   std::iota(ordre.begin(), ordre.end(), 0);
   std::shuffle(ordre.begin(), ordre.end(), std::mt19937(47));
   std::vector<TypeCompteBench> comptes;

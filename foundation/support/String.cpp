@@ -4,6 +4,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -130,8 +131,18 @@ Convertisseur OuvrirPageCode(int ACodePage) {
 
 }  // namespace
 
+namespace {
+
+bool EstAscii(std::string_view ABytes) {
+  return std::all_of(ABytes.begin(), ABytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 String AnsiDecode(std::string_view ABytes, int ACodePage) {
   if (ABytes.empty()) return String();
+  // The ANSI code page is ASCII below 0x80: such texts need no converter.
+  if (ACodePage == CP_ANSI && EstAscii(ABytes)) return String(ABytes.begin(), ABytes.end());
   Convertisseur conv = OuvrirPageCode(ACodePage);
   String result(ABytes.size() * 2 + 1, u'\0');
   UErrorCode err = U_ZERO_ERROR;
@@ -231,6 +242,17 @@ String LowerCase(std::u16string_view AText) { return ConvertirCasse(AText, u_str
 
 int AnsiCompareText(std::u16string_view A, std::u16string_view B) { return Comparer(true, A, B); }
 int AnsiCompareStr(std::u16string_view A, std::u16string_view B) { return Comparer(false, A, B); }
+
+int AnsiCompareStrAnsi(std::string_view A, std::string_view B) {
+  if (EstAscii(A) && EstAscii(B)) {
+    // ASCII is UTF-8 as it stands: compared without decoding.
+    UErrorCode err = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(Collateur(false), A.data(), static_cast<int32_t>(A.size()), B.data(),
+                                                static_cast<int32_t>(B.size()), &err);
+    if (U_SUCCESS(err)) return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+  }
+  return AnsiCompareStr(AnsiDecode(A), AnsiDecode(B));
+}
 
 bool SameText(std::u16string_view A, std::u16string_view B) {
   UErrorCode err = U_ZERO_ERROR;

@@ -57,6 +57,17 @@ TEST(String, ComparisonsFromSeveralThreadsWhileTheLocaleChanges) {
   EXPECT_EQ(fautes, 0);
 }
 
+// Texts of the ANSI code page compare as their decoded forms, ASCII or not, and ASCII decodes
+// to the same code points.
+TEST(String, AnsiTextsCompareAsTheirDecodedForms) {
+  const char* textes[] = {"", "abc", "ABC", "abd", "ab", "a-b", "ab c", "Z", "\xE9l\xE8" "ve", "entr\xE9" "e", "\xC9" "cole", "ecole", "10", "9"};
+  for (const char* a : textes)
+    for (const char* b : textes)
+      EXPECT_EQ(AnsiCompareStrAnsi(a, b), AnsiCompareStr(AnsiDecode(a), AnsiDecode(b))) << a << " / " << b;
+  EXPECT_EQ(AnsiDecode("login42"), u"login42");
+  EXPECT_EQ(AnsiDecode("\xE9t\xE9"), u"été");
+}
+
 TEST(String, IntegerConversions) {
   Integer v;
   EXPECT_TRUE(TryStrToInt(u"-2147483648", v));
