@@ -142,7 +142,9 @@ void TChiffreurAES128::Chiffrer(const void* AAChiffrer, Integer ATailleAChiffrer
       (AAChiffrer == nullptr && ATailleAChiffrer > 0)) {
     Echec();
   }
-  if (ATailleAChiffrer > 0) std::memmove(AChiffre, AAChiffrer, static_cast<std::size_t>(ATailleAChiffrer));
+  // The provider works in place: the clear text is copied in unless it is there already.
+  if (ATailleAChiffrer > 0 && AChiffre != AAChiffrer)
+    std::memmove(AChiffre, AAChiffrer, static_cast<std::size_t>(ATailleAChiffrer));
   DWORD taille = static_cast<DWORD>(ATailleAChiffrer);
   if (!CryptEncrypt(FCle, 0, true, 0, static_cast<BYTE*>(AChiffre), &taille, static_cast<DWORD>(ATailleChiffre))) {
     EchecFournisseur();
@@ -166,7 +168,7 @@ bool TChiffreurAES128::TryDechiffrer(const void* ADechiffrer, void* ADechiffre, 
   ATailleDechiffe = 0;
   if (ATailleBuffers <= 0 || ADechiffrer == nullptr || ADechiffre == nullptr) return false;
   try {
-    std::memmove(ADechiffre, ADechiffrer, static_cast<std::size_t>(ATailleBuffers));
+    if (ADechiffre != ADechiffrer) std::memmove(ADechiffre, ADechiffrer, static_cast<std::size_t>(ATailleBuffers));
     DWORD taille = static_cast<DWORD>(ATailleBuffers);
     if (!CryptDecrypt(FCle, 0, true, 0, static_cast<BYTE*>(ADechiffre), &taille)) return false;
     ATailleDechiffe = static_cast<Integer>(taille);

@@ -144,6 +144,7 @@ void TMemoryStream::LoadFromFile(const String& AFichier) {
 void TMemoryStream::SaveToFile(const String& AFichier) {
   TFileStream f(AFichier, fmCreate);
   SaveToStream(&f);
+  f.Vider();
 }
 
 // TFileStream
@@ -156,6 +157,7 @@ TFileStream::TFileStream(const String& AFichier, Word AMode) : FNomFichier(AFich
     }
   } else {
     TFichierPosix::TypeOuverture ouverture = TFichierPosix::foLecture;
+    FLectureSeule = (AMode & 3) == fmOpenRead;
     if ((AMode & 3) == fmOpenWrite) ouverture = TFichierPosix::foEcriture;
     if ((AMode & 3) == fmOpenReadWrite) ouverture = TFichierPosix::foLectureEcriture;
     if (!FFichier.EssayerOuvrir(AFichier, ouverture)) {
@@ -165,30 +167,31 @@ TFileStream::TFileStream(const String& AFichier, Word AMode) : FNomFichier(AFich
   }
 }
 
-TFileStream::~TFileStream() = default;
-
-Int64 TFileStream::Read(void* ABuffer, Int64 ACount) {
-  Int64 total = 0;
-  auto* p = static_cast<char*>(ABuffer);
-  while (total < ACount) {
-    const ssize_t n = ::read(FFichier.Descripteur(), p + total, static_cast<std::size_t>(ACount - total));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    total += n;
+TFileStream::~TFileStream() {
+  try {
+    Vider();
+  } catch (...) {
+    // Nothing can be reported from here; Vider is how callers learn of it.
   }
-  return total;
 }
 
-Int64 TFileStream::Write(const void* ABuffer, Int64 ACount) {
+namespace {
+
+[[noreturn]] void LeverErreurEcriture(int ACode) {
+  throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), ACode, SysErrorMessage(ACode)});
+}
+
+}  // namespace
+
+Int64 TFileStream::EcrireDirect(const char* ABuffer, Int64 ACount, bool ALeverSiRien) {
   Int64 total = 0;
-  const auto* p = static_cast<const char*>(ABuffer);
   while (total < ACount) {
-    const ssize_t n = ::write(FFichier.Descripteur(), p + total, static_cast<std::size_t>(ACount - total));
+    const ssize_t n = ::write(FFichier.Descripteur(), ABuffer + total, static_cast<std::size_t>(ACount - total));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int code = errno;
       // Nothing of this call reached the file: report it with the system's reason.
-      if (total == 0) throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), code, SysErrorMessage(code)});
+      if (total == 0 && ALeverSiRien) LeverErreurEcriture(code);
       break;
     }
     if (n == 0) break;
@@ -197,33 +200,97 @@ Int64 TFileStream::Write(const void* ABuffer, Int64 ACount) {
   return total;
 }
 
+void TFileStream::Vider() {
+  if (FEcrits == 0) return;
+  const Int64 n = static_cast<Int64>(FEcrits);
+  FEcrits = 0;
+  errno = 0;
+  if (EcrireDirect(FTampon.data(), n, true) != n) LeverErreurEcriture(errno != 0 ? errno : ENOSPC);
+}
+
+void TFileStream::OublierLecture() {
+  if (FPosLue < FLus) ::lseek(FFichier.Descripteur(), -static_cast<off_t>(FLus - FPosLue), SEEK_CUR);
+  FLus = FPosLue = 0;
+}
+
+Int64 TFileStream::Read(void* ABuffer, Int64 ACount) {
+  Vider();
+  auto* p = static_cast<char*>(ABuffer);
+  Int64 total = 0;
+  while (total < ACount) {
+    if (FPosLue < FLus) {
+      const std::size_t n = std::min(FLus - FPosLue, static_cast<std::size_t>(ACount - total));
+      std::memcpy(p + total, FTampon.data() + FPosLue, n);
+      FPosLue += n;
+      total += static_cast<Int64>(n);
+      continue;
+    }
+    FLus = FPosLue = 0;
+    // A large rest goes straight to the caller's memory; a small one through the buffer.
+    const bool direct = ACount - total >= static_cast<Int64>(KTailleTampon);
+    if (!direct && FTampon.size() < KTailleTampon) FTampon.resize(KTailleTampon);
+    char* cible = direct ? p + total : FTampon.data();
+    const std::size_t demande = direct ? static_cast<std::size_t>(ACount - total) : KTailleTampon;
+    const ssize_t n = ::read(FFichier.Descripteur(), cible, demande);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (direct) total += n;
+    else FLus = static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
+Int64 TFileStream::Write(const void* ABuffer, Int64 ACount) {
+  if (ACount <= 0) return 0;
+  OublierLecture();
+  const auto* p = static_cast<const char*>(ABuffer);
+  if (FEcrits + static_cast<std::size_t>(ACount) > KTailleTampon) Vider();
+  if (FLectureSeule || ACount >= static_cast<Int64>(KTailleTampon)) return EcrireDirect(p, ACount, true);
+  if (FTampon.size() < KTailleTampon) FTampon.resize(KTailleTampon);
+  std::memcpy(FTampon.data() + FEcrits, p, static_cast<std::size_t>(ACount));
+  FEcrits += static_cast<std::size_t>(ACount);
+  return ACount;
+}
+
 Int64 TFileStream::Seek(Int64 AOffset, TSeekOrigin AOrigin) {
+  const int fd = FFichier.Descripteur();
+  if (AOrigin == TSeekOrigin::soCurrent && AOffset == 0) {
+    // The logical position, without moving anything.
+    const off_t r = ::lseek(fd, 0, SEEK_CUR);
+    if (r < 0) return 0;
+    return static_cast<Int64>(r) + static_cast<Int64>(FEcrits) - static_cast<Int64>(FLus - FPosLue);
+  }
+  Vider();
+  OublierLecture();
   int origine = SEEK_SET;
   if (AOrigin == TSeekOrigin::soCurrent) origine = SEEK_CUR;
   if (AOrigin == TSeekOrigin::soEnd) origine = SEEK_END;
-  const off_t r = ::lseek(FFichier.Descripteur(), static_cast<off_t>(AOffset), origine);
-  if (r < 0) return ::lseek(FFichier.Descripteur(), 0, SEEK_CUR);
+  const off_t r = ::lseek(fd, static_cast<off_t>(AOffset), origine);
+  if (r < 0) return ::lseek(fd, 0, SEEK_CUR);
   return r;
 }
 
 Int64 TFileStream::Size() {
   struct stat st;
   if (::fstat(FFichier.Descripteur(), &st) != 0) return 0;
-  return st.st_size;
+  // Buffered bytes may lie past the end of the file.
+  const off_t courant = FEcrits == 0 ? 0 : ::lseek(FFichier.Descripteur(), 0, SEEK_CUR);
+  return std::max<Int64>(st.st_size, static_cast<Int64>(courant) + static_cast<Int64>(FEcrits));
 }
 
 void TFileStream::SetSize(Int64 ASize) {
   if (ASize < 0) throw EStreamError(Stream_RS_TailleInvalide);
-  if (::ftruncate(FFichier.Descripteur(), static_cast<off_t>(ASize)) != 0) {
-    const int code = errno;
-    throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), code, SysErrorMessage(code)});
-  }
+  Vider();
+  OublierLecture();
+  if (::ftruncate(FFichier.Descripteur(), static_cast<off_t>(ASize)) != 0) LeverErreurEcriture(errno);
   if (Position() > ASize) SetPosition(ASize);
 }
 
 void TFileStream::FlushToDisk() {
-  if (::fsync(FFichier.Descripteur()) != 0) {
-    const int code = errno;
-    throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), code, SysErrorMessage(code)});
-  }
+  Vider();
+  if (::fsync(FFichier.Descripteur()) != 0) LeverErreurEcriture(errno);
+}
+
+void ViderFlux(TStream* AFlux) {
+  if (auto* fichier = dynamic_cast<TFileStream*>(AFlux)) fichier->Vider();
 }

@@ -3,6 +3,7 @@
 // TFileStream over a POSIX file. Read and Write may transfer less than asked; ReadBuffer and
 // WriteBuffer raise EReadError and EWriteError on a short transfer.
 #include <cstddef>
+#include <vector>
 
 #include "foundation/support/ClassInfo.h"
 #include "foundation/support/FichierPosix.h"
@@ -82,6 +83,10 @@ constexpr Word fmShareDenyWrite = 0x0020;
 constexpr Word fmShareDenyRead = 0x0030;
 constexpr Word fmShareDenyNone = 0x0040;
 
+// Buffered: writes gather in a buffer written out when it is full, on a seek, a read, a size
+// change, Vider, FlushToDisk and on destruction; reads come through a buffer filled by whole
+// blocks. Vider reports a failed write (EWriteError); the destructor, which cannot fail, writes
+// what remains and drops a failure: callers that must know call Vider first.
 class TFileStream : public TStream {
   DECLARE_CLASS(TFileStream, TStream)
 
@@ -98,11 +103,33 @@ class TFileStream : public TStream {
   void SetSize(Int64 ASize) override;
 
   const String& FileName() const { return FNomFichier; }
-  int Handle() const { return FFichier.Descripteur(); }
-  // Raises EWriteError with the system text when the data cannot reach the disk.
+  // The descriptor, once the buffered writes are out (raises as Vider).
+  int Handle() {
+    Vider();
+    return FFichier.Descripteur();
+  }
+  // Writes the buffered bytes to the file; raises EWriteError with the system text on failure
+  // (the buffered bytes are then dropped).
+  void Vider();
+  // Vider, then raises EWriteError with the system text when the data cannot reach the disk.
   void FlushToDisk();
 
  private:
+  static constexpr std::size_t KTailleTampon = 64 * 1024;
+  // Writes all the bytes at the descriptor's position; the bytes written before a failure.
+  Int64 EcrireDirect(const char* ABuffer, Int64 ACount, bool ALeverSiRien);
+  // Drops the read buffer, putting the descriptor back at the logical position.
+  void OublierLecture();
+
   String FNomFichier;
   TFichierPosix FFichier;  // opens and closes the descriptor
+  std::vector<char> FTampon;
+  std::size_t FEcrits = 0;    // buffered bytes to write, from the descriptor's position
+  std::size_t FLus = 0;       // bytes of the read buffer
+  std::size_t FPosLue = 0;    // position in the read buffer
+  bool FLectureSeule = false;  // writes go straight to the descriptor, which refuses them at once
 };
+
+// Writes out what a file stream holds in its buffer (raises as TFileStream::Vider); nothing for
+// other streams. Journals call it after each line, so a line written is a line on the disk.
+void ViderFlux(TStream* AFlux);

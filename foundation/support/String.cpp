@@ -4,6 +4,8 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -129,8 +131,18 @@ Convertisseur OuvrirPageCode(int ACodePage) {
 
 }  // namespace
 
+namespace {
+
+bool EstAscii(std::string_view ABytes) {
+  return std::all_of(ABytes.begin(), ABytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 String AnsiDecode(std::string_view ABytes, int ACodePage) {
   if (ABytes.empty()) return String();
+  // The ANSI code page is ASCII below 0x80: such texts need no converter.
+  if (ACodePage == CP_ANSI && EstAscii(ABytes)) return String(ABytes.begin(), ABytes.end());
   Convertisseur conv = OuvrirPageCode(ACodePage);
   String result(ABytes.size() * 2 + 1, u'\0');
   UErrorCode err = U_ZERO_ERROR;
@@ -177,31 +189,41 @@ String ConvertirCasse(std::u16string_view AText, F AFonction) {
 
 std::mutex gMutexLocale;
 std::string gLocaleUtilisateur = "fr";
+// Counts the locale changes, so that each thread sees when its collators are out of date.
+std::atomic<unsigned> gGenerationLocale{1};
 
 struct FermeCollateur {
   void operator()(UCollator* c) const { ucol_close(c); }
 };
 
-// One collator per strength, rebuilt when the locale changes. ICU collators are safe to share for
-// comparisons once built.
+// The collators of the calling thread, one per strength, rebuilt when the locale changes: a
+// comparison takes no lock, and no thread frees a collator another one is using.
 UCollator* Collateur(bool AIgnorerCasse) {
-  static std::unique_ptr<UCollator, FermeCollateur> collateurs[2];
-  static std::string localeDesCollateurs;
-  std::lock_guard<std::mutex> verrou(gMutexLocale);
-  if (localeDesCollateurs != gLocaleUtilisateur || !collateurs[0]) {
+  struct TCollateursThread {
+    std::unique_ptr<UCollator, FermeCollateur> Collateurs[2];
+    unsigned Generation = 0;
+  };
+  thread_local TCollateursThread locaux;
+  const unsigned generation = gGenerationLocale.load(std::memory_order_acquire);
+  if (locaux.Generation != generation) {
+    std::string locale;
+    {
+      std::lock_guard<std::mutex> verrou(gMutexLocale);
+      locale = gLocaleUtilisateur;
+    }
     for (int i = 0; i < 2; ++i) {
       UErrorCode err = U_ZERO_ERROR;
-      UCollator* c = ucol_open(gLocaleUtilisateur.c_str(), &err);
+      UCollator* c = ucol_open(locale.c_str(), &err);
       if (U_FAILURE(err)) {
         err = U_ZERO_ERROR;
         c = ucol_open("", &err);
       }
       ucol_setStrength(c, i == 0 ? UCOL_SECONDARY : UCOL_TERTIARY);
-      collateurs[i].reset(c);
+      locaux.Collateurs[i].reset(c);
     }
-    localeDesCollateurs = gLocaleUtilisateur;
+    locaux.Generation = generation;
   }
-  return collateurs[AIgnorerCasse ? 0 : 1].get();
+  return locaux.Collateurs[AIgnorerCasse ? 0 : 1].get();
 }
 
 int Comparer(bool AIgnorerCasse, std::u16string_view A, std::u16string_view B) {
@@ -221,6 +243,17 @@ String LowerCase(std::u16string_view AText) { return ConvertirCasse(AText, u_str
 int AnsiCompareText(std::u16string_view A, std::u16string_view B) { return Comparer(true, A, B); }
 int AnsiCompareStr(std::u16string_view A, std::u16string_view B) { return Comparer(false, A, B); }
 
+int AnsiCompareStrAnsi(std::string_view A, std::string_view B) {
+  if (EstAscii(A) && EstAscii(B)) {
+    // ASCII is UTF-8 as it stands: compared without decoding.
+    UErrorCode err = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(Collateur(false), A.data(), static_cast<int32_t>(A.size()), B.data(),
+                                                static_cast<int32_t>(B.size()), &err);
+    if (U_SUCCESS(err)) return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+  }
+  return AnsiCompareStr(AnsiDecode(A), AnsiDecode(B));
+}
+
 bool SameText(std::u16string_view A, std::u16string_view B) {
   UErrorCode err = U_ZERO_ERROR;
   int r = u_strCaseCompare(reinterpret_cast<const UChar*>(A.data()), static_cast<int32_t>(A.size()),
@@ -237,6 +270,7 @@ int CompareStr(std::u16string_view A, std::u16string_view B) {
 void DefinirLocaleUtilisateur(const char* ALocale) {
   std::lock_guard<std::mutex> verrou(gMutexLocale);
   gLocaleUtilisateur = ALocale ? ALocale : "";
+  gGenerationLocale.fetch_add(1, std::memory_order_release);
 }
 
 String TrimLeft(std::u16string_view AText) {

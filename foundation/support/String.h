@@ -22,6 +22,8 @@ String LowerCase(std::u16string_view AText);
 // Locale comparisons of the user's locale: -1, 0 or 1.
 int AnsiCompareText(std::u16string_view A, std::u16string_view B);  // ignores case
 int AnsiCompareStr(std::u16string_view A, std::u16string_view B);   // exact
+// AnsiCompareStr of two texts in the ANSI code page, without decoding them when they are ASCII.
+int AnsiCompareStrAnsi(std::string_view A, std::string_view B);
 // Case-insensitive equality by full case folding.
 bool SameText(std::u16string_view A, std::u16string_view B);
 // Code-unit order: -1, 0 or 1.

@@ -64,8 +64,8 @@ Integer TBaseComparer::ComparerSingle(const void* A, const void* B) {
 Integer TBaseComparer::ComparerShortTexte(const void* A, const void* B) {
   const Byte* a = static_cast<const Byte*>(A);
   const Byte* b = static_cast<const Byte*>(B);
-  return Signe(AnsiCompareStr(AnsiDecode(std::string_view(reinterpret_cast<const char*>(a + 1), a[0])),
-                              AnsiDecode(std::string_view(reinterpret_cast<const char*>(b + 1), b[0]))));
+  return Signe(AnsiCompareStrAnsi(std::string_view(reinterpret_cast<const char*>(a + 1), a[0]),
+                                  std::string_view(reinterpret_cast<const char*>(b + 1), b[0])));
 }
 
 Integer TBaseComparer::ComparerTexte(const void* A, const void* B) {

@@ -222,24 +222,50 @@ void EcrireMot32(BYTE* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-// One whole message through the library, padding added (encryption) or checked and removed
-// (decryption), from the key's vector. AResultat holds ALongueur + 16 bytes.
-bool TraiterMessage(const Cle& ACle, bool AChiffrer, const BYTE* ADonnees, DWORD ALongueur, BYTE* AResultat,
-                    DWORD* ALongueurResultat) {
+// One whole message encrypted in place through the library, padding added, from the key's vector.
+// ADonnees has room for the padded length.
+bool ChiffrerSurPlace(const Cle& ACle, BYTE* ADonnees, DWORD ALongueur, DWORD* ALongueurResultat) {
   const EVP_CIPHER* algorithme = ACle.Mode == CRYPT_MODE_ECB ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   if (ctx == nullptr) return false;
-  static const BYTE kRien = 0;
   int n1 = 0;
   int n2 = 0;
   const bool ok =
-      EVP_CipherInit_ex(ctx, algorithme, nullptr, ACle.Octets, ACle.Mode == CRYPT_MODE_ECB ? nullptr : ACle.Vecteur,
-                        AChiffrer ? 1 : 0) == 1 &&
-      EVP_CipherUpdate(ctx, AResultat, &n1, ALongueur ? ADonnees : &kRien, static_cast<int>(ALongueur)) == 1 &&
-      EVP_CipherFinal_ex(ctx, AResultat + n1, &n2) == 1;
+      EVP_EncryptInit_ex(ctx, algorithme, nullptr, ACle.Octets, ACle.Mode == CRYPT_MODE_ECB ? nullptr : ACle.Vecteur) == 1 &&
+      (ALongueur == 0 || EVP_EncryptUpdate(ctx, ADonnees, &n1, ADonnees, static_cast<int>(ALongueur)) == 1) &&
+      EVP_EncryptFinal_ex(ctx, ADonnees + n1, &n2) == 1;
   // Freeing the context wipes its key schedule.
   EVP_CIPHER_CTX_free(ctx);
   *ALongueurResultat = static_cast<DWORD>(n1 + n2);
+  return ok;
+}
+
+// One whole message of whole blocks decrypted in place, from the key's vector. The last block is
+// decrypted apart first: a padding that is not valid (a wrong key shows that way) refuses the
+// message before any byte of the buffer changes. ALongueurResultat excludes the padding.
+bool DechiffrerSurPlace(const Cle& ACle, BYTE* ADonnees, DWORD ALongueur, DWORD* ALongueurResultat) {
+  const bool ecb = ACle.Mode == CRYPT_MODE_ECB;
+  const EVP_CIPHER* algorithme = ecb ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  if (ctx == nullptr) return false;
+  BYTE dernier[kTailleBloc];
+  const BYTE* chainage = ALongueur > kTailleBloc ? ADonnees + ALongueur - 2 * kTailleBloc : ACle.Vecteur;
+  int n = 0;
+  int n2 = 0;
+  bool ok = EVP_DecryptInit_ex(ctx, algorithme, nullptr, ACle.Octets, ecb ? nullptr : chainage) == 1 &&
+            EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+            EVP_DecryptUpdate(ctx, dernier, &n, ADonnees + ALongueur - kTailleBloc, int(kTailleBloc)) == 1 &&
+            n == int(kTailleBloc);
+  const DWORD bourrage = ok ? dernier[kTailleBloc - 1] : 0;
+  ok = ok && bourrage >= 1 && bourrage <= kTailleBloc &&
+       std::all_of(dernier + kTailleBloc - bourrage, dernier + kTailleBloc, [&](BYTE b) { return b == bourrage; });
+  OPENSSL_cleanse(dernier, sizeof dernier);
+  ok = ok && EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, ecb ? nullptr : ACle.Vecteur) == 1 &&
+       EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+       EVP_DecryptUpdate(ctx, ADonnees, &n, ADonnees, static_cast<int>(ALongueur)) == 1 &&
+       EVP_DecryptFinal_ex(ctx, ADonnees + n, &n2) == 1;
+  EVP_CIPHER_CTX_free(ctx);
+  *ALongueurResultat = ok ? ALongueur - bourrage : 0;
   return ok;
 }
 
@@ -255,17 +281,6 @@ bool VerifierAppelChiffrement(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWO
   if (*ALongueur > kLongueurMax) return Echec(NTE_BAD_LEN);
   return Succes();
 }
-
-// A scratch buffer wiped before it is freed: it holds plaintexts.
-class TTamponEfface {
- public:
-  explicit TTamponEfface(std::size_t ATaille) : FOctets(ATaille) {}
-  ~TTamponEfface() { OPENSSL_cleanse(FOctets.data(), FOctets.size()); }
-  BYTE* Donnees() { return FOctets.data(); }
-
- private:
-  std::vector<BYTE> FOctets;
-};
 
 bool MemeNom(const char16_t* A, const char16_t* B) { return std::u16string_view(A) == std::u16string_view(B); }
 
@@ -541,12 +556,8 @@ bool CryptEncrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, B
     *ALongueur = besoin;
     return Echec(ERROR_MORE_DATA);
   }
-  TTamponEfface resultat(std::size_t(longueur) + kTailleBloc);
   DWORD taille = 0;
-  if (!TraiterMessage(*c, true, ADonnees, longueur, resultat.Donnees(), &taille) || taille != besoin) {
-    return Echec(NTE_FAIL);
-  }
-  std::memcpy(ADonnees, resultat.Donnees(), taille);
+  if (!ChiffrerSurPlace(*c, ADonnees, longueur, &taille) || taille != besoin) return Echec(NTE_FAIL);
   *ALongueur = taille;
   return Succes();
 }
@@ -557,11 +568,9 @@ bool CryptDecrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, B
   const DWORD longueur = *ALongueur;
   if (longueur == 0 || longueur % kTailleBloc != 0) return Echec(NTE_BAD_DATA);
   if (ADonnees == nullptr) return Echec(ERROR_INVALID_PARAMETER);
-  TTamponEfface resultat(std::size_t(longueur) + kTailleBloc);
   DWORD taille = 0;
   // A wrong key shows as invalid padding.
-  if (!TraiterMessage(*c, false, ADonnees, longueur, resultat.Donnees(), &taille)) return Echec(NTE_BAD_DATA);
-  std::memcpy(ADonnees, resultat.Donnees(), taille);
+  if (!DechiffrerSurPlace(*c, ADonnees, longueur, &taille)) return Echec(NTE_BAD_DATA);
   *ALongueur = taille;
   return Succes();
 }

@@ -14,7 +14,7 @@ Integer TListe_Transactionnelle::RemoveAll(Cardinal AVal) {
   VerifierHorsBatch();
   Integer n = 0;
   for (Integer i = CountBrut() - 1; i >= 0; --i)
-    if (Brut()[i] == AVal) {
+    if (Brut(i) == AVal) {
       Delete(i);
       ++n;
     }
@@ -24,7 +24,7 @@ Integer TListe_Transactionnelle::RemoveAll(Cardinal AVal) {
 Integer TListe_Transactionnelle::IndexOf(Cardinal AVal) const {
   VerifierHorsBatch();
   for (Integer i = 0; i < CountBrut(); ++i)
-    if (Brut()[i] == AVal) return i;
+    if (Brut(i) == AVal) return i;
   return -1;
 }
 
@@ -33,7 +33,7 @@ bool TEnsemble_Transactionnel::Chercher(Cardinal AVal, Integer& APos) const {
   Integer bas = 0, haut = CountBrut() - 1;
   while (bas <= haut) {
     const Integer milieu = (bas + haut) / 2;
-    const Cardinal v = Brut()[milieu];
+    const Cardinal v = Brut(milieu);
     if (v == AVal) {
       APos = milieu;
       return true;
@@ -67,5 +67,5 @@ bool TEnsemble_Transactionnel::Remove(Cardinal AVal) {
 void TListeArticlesXi::RetirerValeur(TArticleXi_* A) {
   VerifierHorsBatch();
   for (Integer i = 0; i < CountBrut(); ++i)
-    if (Brut()[i] == A) Affecter(i, nullptr);
+    if (Brut(i) == A) Affecter(i, nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/types/AllocateurParBloc.h"
 #include "foundation/support/Exception.h"
+#include "store/tables/StockagesCollection.h"
 
 DECLARE_EXCEPTION(EModeBatchInterdit, Exception)
 
@@ -74,16 +75,15 @@ class TJournalRollback : public TAllocateurParBloc {
   Integer FNbTrans = 0;
 };
 
-template <class T>
+// TStockage keeps the values (StockagesCollection.h): blocks by default, so that insertions and
+// removals anywhere cost O(log n).
+template <class T, class TStockage = TTableauParBlocs<T>>
 class TCollection_Transactionnelle {
  public:
   TCollection_Transactionnelle() = default;
   TCollection_Transactionnelle(const TCollection_Transactionnelle&) = delete;
   TCollection_Transactionnelle& operator=(const TCollection_Transactionnelle&) = delete;
-  virtual ~TCollection_Transactionnelle() {
-    delete FJournal;
-    delete[] FItems;
-  }
+  virtual ~TCollection_Transactionnelle() { delete FJournal; }
 
   // Opens a level.
   void InitTrans() {
@@ -128,9 +128,8 @@ class TCollection_Transactionnelle {
     while (journal->FOp != t->PrevOp) {
       TypeOpRollback<T>* op = journal->Depiler();
       if (op->Genre == opRestore) {
-        delete[] FItems;
-        FItems = std::exchange(op->Tableau, nullptr);
-        FCount = FCapacity = op->Position;
+        FItems.Assign(op->Tableau, op->Position);
+        delete[] std::exchange(op->Tableau, nullptr);
         t->FullBackup = nullptr;
         --journal->FNbBackups;
       } else {
@@ -150,7 +149,7 @@ class TCollection_Transactionnelle {
 
   Integer Count() const {
     VerifierHorsBatch();
-    return FCount;
+    return FItems.Count();
   }
   // Open levels on this collection.
   Integer Profondeur() const { return FJournal == nullptr ? 0 : FJournal->FNbTrans; }
@@ -159,20 +158,22 @@ class TCollection_Transactionnelle {
 
   std::vector<T> Items() const {
     VerifierHorsBatch();
-    return std::vector<T>(FItems, FItems + FCount);
+    std::vector<T> items(std::size_t(FItems.Count()));
+    FItems.CopyTo(items.data());
+    return items;
   }
 
   T GetVal(Integer N) const {
     VerifierHorsBatch();
-    VerifierPosition(N, FCount - 1);
-    return FItems[N];
+    VerifierPosition(N, FItems.Count() - 1);
+    return FItems.Get(N);
   }
 
   // Removes and returns the value at APos.
   T Delete(Integer APos) {
     VerifierHorsBatch();
-    VerifierPosition(APos, FCount - 1);
-    const T valeur = FItems[APos];
+    VerifierPosition(APos, FItems.Count() - 1);
+    const T valeur = FItems.Get(APos);
     Enregistrer(opInsert, APos, 0, valeur);
     SupprimerA(APos);
     return valeur;
@@ -180,23 +181,8 @@ class TCollection_Transactionnelle {
 
   void Clear() {
     VerifierHorsBatch();
-    if (FJournal == nullptr) {
-      FCount = 0;
-      return;
-    }
-    TTransaction<T>* t = FJournal->FTransactionCourante;
-    if (t->FullBackup == nullptr) {
-      TypeOpRollback<T>* op = FJournal->Empiler(opRestore);
-      op->Tableau = FItems;
-      op->Position = FCount;
-      if (op->Tableau == nullptr) op->Tableau = new T[1]{};  // an empty copy is still a copy
-      t->FullBackup = op;
-      ++FJournal->FNbBackups;
-    } else {
-      delete[] FItems;
-    }
-    FItems = nullptr;
-    FCount = FCapacity = 0;
+    if (FJournal != nullptr && FJournal->FTransactionCourante->FullBackup == nullptr) Sauvegarder();
+    FItems.Clear();
   }
 
   // Removes the value wherever it is (every occurrence in a list, the value in a set).
@@ -206,33 +192,20 @@ class TCollection_Transactionnelle {
   // meanwhile only InitTrans, Commit, RemplirTrou and SortirModeBatch are allowed.
   void DeclarerModeBatch(const std::vector<Integer>& APosTrous) {
     if (FModeBatch) detail::RaiseModesBatchImbriques();
-    for (Integer p : APosTrous) VerifierPosition(p, FCount - 1);
-    if (FJournal != nullptr && FJournal->FTransactionCourante->FullBackup == nullptr) {
-      TypeOpRollback<T>* op = FJournal->Empiler(opRestore);
-      op->Tableau = new T[FCount > 0 ? FCount : 1]{};
-      std::copy_n(FItems, FCount, op->Tableau);
-      op->Position = FCount;
-      FJournal->FTransactionCourante->FullBackup = op;
-      ++FJournal->FNbBackups;
-    }
-    for (Integer p : APosTrous) FItems[p] = T{};
+    for (Integer p : APosTrous) VerifierPosition(p, FItems.Count() - 1);
+    if (FJournal != nullptr && FJournal->FTransactionCourante->FullBackup == nullptr) Sauvegarder();
+    for (Integer p : APosTrous) FItems.Set(p, T{});
     FModeBatch = true;
   }
 
   // In batch mode, gives a hole its value back: a deletion that did not happen after all.
   void RemplirTrou(Integer APos, T AVal) {
-    VerifierPosition(APos, FCount - 1);
-    if (FModeBatch) FItems[APos] = AVal;
+    VerifierPosition(APos, FItems.Count() - 1);
+    if (FModeBatch) FItems.Set(APos, AVal);
   }
 
   void SortirModeBatch() {
-    if (FModeBatch && FItems != nullptr) {
-      Integer n = 0;
-      for (Integer i = 0; i < FCount; ++i)
-        if (FItems[i] != T{}) FItems[n++] = FItems[i];
-      std::fill(FItems + n, FItems + FCount, T{});
-      FCount = n;
-    }
+    if (FModeBatch) FItems.RemoveDefaults();
     FModeBatch = false;
   }
 
@@ -261,7 +234,7 @@ class TCollection_Transactionnelle {
       case opInsert: InsererA(APos, AValeur); break;
       case opDel: SupprimerA(APos); break;
       case opMove: DeplacerA(APos, APos2); break;
-      case opSet: FItems[APos] = AValeur; break;
+      case opSet: FItems.Set(APos, AValeur); break;
       case opRestore: break;
     }
   }
@@ -284,58 +257,48 @@ class TCollection_Transactionnelle {
   // Journaled changes, for the public operations of the kinds.
   void Inserer(Integer APos, T AVal) {
     VerifierHorsBatch();
-    VerifierPosition(APos, FCount);
+    VerifierPosition(APos, FItems.Count());
     Enregistrer(opDel, APos, 0, AVal);
     InsererA(APos, AVal);
   }
   void Deplacer(Integer APos1, Integer APos2) {
     VerifierHorsBatch();
-    VerifierPosition(APos1, FCount - 1);
-    VerifierPosition(APos2, FCount - 1);
+    VerifierPosition(APos1, FItems.Count() - 1);
+    VerifierPosition(APos2, FItems.Count() - 1);
     if (APos1 == APos2) return;
     Enregistrer(opMove, APos2, APos1, T{});
     DeplacerA(APos1, APos2);
   }
   void Affecter(Integer APos, T AVal) {
     VerifierHorsBatch();
-    VerifierPosition(APos, FCount - 1);
-    Enregistrer(opSet, APos, 0, FItems[APos]);
-    FItems[APos] = AVal;
+    VerifierPosition(APos, FItems.Count() - 1);
+    Enregistrer(opSet, APos, 0, FItems.Get(APos));
+    FItems.Set(APos, AVal);
   }
-  const T* Brut() const { return FItems; }
-  Integer CountBrut() const { return FCount; }
+  // The value at a position, unchecked, and the count, also in batch mode.
+  T Brut(Integer APos) const { return FItems.Get(APos); }
+  Integer CountBrut() const { return FItems.Count(); }
 
  private:
-  void InsererA(Integer APos, T AVal) {
-    if (FCount == FCapacity) {
-      const Integer capacite = FItems == nullptr && FCount == 0 ? 20 : FCount + FCount / 2 + 1;
-      T* items = new T[capacite]{};
-      std::copy_n(FItems, FCount, items);
-      delete[] FItems;
-      FItems = items;
-      FCapacity = capacite;
-    }
-    std::copy_backward(FItems + APos, FItems + FCount, FItems + FCount + 1);
-    FItems[APos] = AVal;
-    ++FCount;
-  }
-  void SupprimerA(Integer APos) {
-    std::copy(FItems + APos + 1, FItems + FCount, FItems + APos);
-    --FCount;
-    FItems[FCount] = T{};
-  }
+  void InsererA(Integer APos, T AVal) { FItems.Insert(APos, AVal); }
+  void SupprimerA(Integer APos) { FItems.Erase(APos); }
   void DeplacerA(Integer APos1, Integer APos2) {
-    const T valeur = FItems[APos1];
-    if (APos1 < APos2)
-      std::copy(FItems + APos1 + 1, FItems + APos2 + 1, FItems + APos1);
-    else
-      std::copy_backward(FItems + APos2, FItems + APos1, FItems + APos1 + 1);
-    FItems[APos2] = valeur;
+    const T valeur = FItems.Get(APos1);
+    FItems.Erase(APos1);
+    FItems.Insert(APos2, valeur);
+  }
+  // The level's whole-array copy, before a wholesale change.
+  void Sauvegarder() {
+    const Integer n = FItems.Count();
+    TypeOpRollback<T>* op = FJournal->Empiler(opRestore);
+    op->Tableau = new T[n > 0 ? n : 1]{};  // an empty copy is still a copy
+    FItems.CopyTo(op->Tableau);
+    op->Position = n;
+    FJournal->FTransactionCourante->FullBackup = op;
+    ++FJournal->FNbBackups;
   }
 
-  Integer FCount = 0;
-  Integer FCapacity = 0;
-  T* FItems = nullptr;
+  TStockage FItems;
   TJournalRollback<T>* FJournal = nullptr;
   bool FModeBatch = false;
 };
@@ -377,7 +340,7 @@ class TEnsemble_Transactionnel : public TCollection_Transactionnelle_Cardinal {
 struct TArticleXi_;
 
 // The slots of a table: slot N - 1 holds article N or none.
-class TListeArticlesXi : public TCollection_Transactionnelle<TArticleXi_*> {
+class TListeArticlesXi : public TCollection_Transactionnelle<TArticleXi_*, TTableauPlat<TArticleXi_*>> {
  public:
   void Add(TArticleXi_* A) { Inserer(CountBrut(), A); }
   void SetVal(Integer APos, TArticleXi_* A) { Affecter(APos, A); }

@@ -82,6 +82,62 @@ TEST_F(StreamTest, FileErrorsCarryTheSystemText) {
   }
 }
 
+// Writes gather in memory: small and large ones mixed, read back through the same stream after
+// seeks, then through another one once flushed.
+TEST_F(StreamTest, BufferedFileStreamKeepsPositionsAndContents) {
+  std::string attendu;
+  TFileStream f(Chemin("tampon.bin"), fmCreate);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string morceau = "ligne " + std::to_string(i) + "\n";
+    f.WriteBuffer(morceau.data(), Int64(morceau.size()));
+    attendu += morceau;
+    if (i == 1500) {
+      const std::string gros(100000, 'x');  // larger than the buffer
+      f.WriteBuffer(gros.data(), Int64(gros.size()));
+      attendu += gros;
+    }
+    ASSERT_EQ(f.Position(), Int64(attendu.size()));
+  }
+  EXPECT_EQ(f.Size(), Int64(attendu.size()));
+  f.SetPosition(3);
+  f.WriteBuffer("ZZ", 2);
+  attendu.replace(3, 2, "ZZ");
+  std::string relu(7, '\0');
+  EXPECT_EQ(f.Read(relu.data(), 7), 7);
+  EXPECT_EQ(relu, attendu.substr(5, 7));
+  EXPECT_EQ(f.Position(), 12);
+  f.WriteBuffer("Y", 1);  // after a buffered read, at the logical position
+  attendu[12] = 'Y';
+  f.Vider();
+  TMemoryStream m;
+  m.LoadFromFile(Chemin("tampon.bin"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Bytes().data()), m.Bytes().size()), attendu);
+
+  TFileStream lecture(Chemin("tampon.bin"), fmOpenRead);
+  std::string tout(attendu.size(), '\0');
+  Int64 lus = 0;
+  for (Int64 pas = 1; lus < Int64(tout.size()); pas = pas * 3 % 70001 + 1) lus += lecture.Read(tout.data() + lus, pas);
+  EXPECT_EQ(tout, attendu);
+  EXPECT_EQ(lecture.Read(tout.data(), 1), 0);
+}
+
+// A device that is always full: the buffered write is refused when flushed, and the destructor
+// drops it without raising.
+TEST_F(StreamTest, BufferedWriteFailuresAreReportedWhenFlushed) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+  {
+    TFileStream f(u"/dev/full", fmOpenWrite);
+    EXPECT_EQ(f.Write("abc", 3), 3);
+    EXPECT_THROW(f.Vider(), EWriteError);
+    f.WriteBuffer("abc", 3);
+    EXPECT_THROW(f.FlushToDisk(), EWriteError);
+    f.WriteBuffer("abc", 3);
+  }
+  TMemoryStream m;
+  m.WriteBuffer("abc", 3);
+  EXPECT_THROW(m.SaveToFile(u"/dev/full"), EWriteError);
+}
+
 TEST_F(StreamTest, ShortWritesRaiseInStrictModeAndGiveMinusOneOtherwise) {
   TFluxBorne flux(5);
   essai::Possede<TBinaryFormatter> f(Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false));

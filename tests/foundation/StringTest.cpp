@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Guid.h"
@@ -32,6 +35,37 @@ TEST(String, CaseMappingAndComparisons) {
   EXPECT_LT(AnsiCompareText(u"élève", u"entrée"), 0);  // locale order, not code units
   EXPECT_GT(CompareStr(u"élève", u"entrée"), 0);
   EXPECT_NE(AnsiCompareStr(u"abc", u"ABC"), 0);
+}
+
+// Threads compare while the locale is set again and again: each keeps its own collators, none is
+// freed under another's feet, and every comparison keeps the locale's order.
+TEST(String, ComparisonsFromSeveralThreadsWhileTheLocaleChanges) {
+  std::atomic<bool> fin{false};
+  std::atomic<int> fautes{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i)
+        if (AnsiCompareText(u"élève", u"entrée") >= 0 || AnsiCompareText(u"abc", u"ABC") != 0 ||
+            AnsiCompareStr(u"abc", u"ABC") == 0)
+          ++fautes;
+      fin = true;
+    });
+  while (!fin) DefinirLocaleUtilisateur("fr");
+  for (std::thread& t : threads) t.join();
+  DefinirLocaleUtilisateur("fr");
+  EXPECT_EQ(fautes, 0);
+}
+
+// Texts of the ANSI code page compare as their decoded forms, ASCII or not, and ASCII decodes
+// to the same code points.
+TEST(String, AnsiTextsCompareAsTheirDecodedForms) {
+  const char* textes[] = {"", "abc", "ABC", "abd", "ab", "a-b", "ab c", "Z", "\xE9l\xE8" "ve", "entr\xE9" "e", "\xC9" "cole", "ecole", "10", "9"};
+  for (const char* a : textes)
+    for (const char* b : textes)
+      EXPECT_EQ(AnsiCompareStrAnsi(a, b), AnsiCompareStr(AnsiDecode(a), AnsiDecode(b))) << a << " / " << b;
+  EXPECT_EQ(AnsiDecode("login42"), u"login42");
+  EXPECT_EQ(AnsiDecode("\xE9t\xE9"), u"été");
 }
 
 TEST(String, IntegerConversions) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "foundation/support/String.h"
 #include "store/tables/CollectionTransactionnelle.h"
 #include "store/tables/ObjetTransactionnel.h"
@@ -133,6 +136,103 @@ TEST(CollectionTransactionnelle, GrowsAndEnumerates) {
   EXPECT_EQ(vus, attendu);
   EXPECT_EQ(l.RemoveAll(50), 1);
   EXPECT_EQ(l.Count(), 99);
+}
+
+// Thousands of values, far beyond one storage block: seeded random insertions, removals, moves
+// and assignments in nested levels, committed or rolled back, a clear and a batch deletion now and
+// then, against a plain vector per level.
+TEST(CollectionTransactionnelle, LargeListsFollowAModelThroughNestedLevels) {
+  std::mt19937 aleas(4711);
+  auto tirer = [&](Integer AMax) { return Integer(aleas() % Cardinal(AMax)); };
+  TListe_Transactionnelle l;
+  std::vector<V> niveaux{V{}};  // the model; back() is the current content
+  for (Integer tour = 0; tour < 60; ++tour) {
+    if (niveaux.size() < 4 && tirer(3) != 0) {
+      l.InitTrans();
+      niveaux.push_back(niveaux.back());
+    }
+    V& m = niveaux.back();
+    const Integer operations = 200 + tirer(1500);
+    for (Integer i = 0; i < operations; ++i) {
+      const Integer n = Integer(m.size());
+      const Integer genre = n == 0 ? 0 : tirer(10);
+      const Cardinal v = aleas() % 100000 + 1;
+      if (genre <= 4) {
+        const Integer p = tirer(n + 1);
+        l.Insert(p, v);
+        m.insert(m.begin() + p, v);
+      } else if (genre <= 6) {
+        const Integer p = tirer(n);
+        EXPECT_EQ(l.Delete(p), m[std::size_t(p)]);
+        m.erase(m.begin() + p);
+      } else if (genre == 7) {
+        const Integer a = tirer(n), b = tirer(n);
+        l.MovePos(a, b);
+        const Cardinal x = m[std::size_t(a)];
+        m.erase(m.begin() + a);
+        m.insert(m.begin() + b, x);
+      } else if (genre == 8) {
+        const Integer p = tirer(n);
+        l.SetVal(p, v);
+        m[std::size_t(p)] = v;
+      } else {
+        const Integer p = tirer(n);
+        ASSERT_EQ(l.GetVal(p), m[std::size_t(p)]) << tour << " " << i;
+      }
+    }
+    if (tirer(15) == 0) {
+      l.Clear();
+      m.clear();
+    }
+    if (tirer(8) == 0 && !m.empty()) {
+      std::vector<Integer> trous;
+      for (Integer p = 0; p < Integer(m.size()); p += 1 + tirer(5)) trous.push_back(p);
+      l.DeclarerModeBatch(trous);
+      for (auto it = trous.rbegin(); it != trous.rend(); ++it) m.erase(m.begin() + *it);
+      l.SortirModeBatch();
+    }
+    ASSERT_EQ(l.Items(), m) << tour;
+    if (niveaux.size() > 1 && tirer(2) == 0) {
+      if (tirer(2) == 0) {
+        l.Rollback();
+        niveaux.pop_back();
+      } else {
+        l.Commit();
+        niveaux[niveaux.size() - 2] = niveaux.back();
+        niveaux.pop_back();
+      }
+      ASSERT_EQ(l.Items(), niveaux.back()) << tour;
+    }
+  }
+  while (niveaux.size() > 1) {
+    l.Rollback();
+    niveaux.pop_back();
+    ASSERT_EQ(l.Items(), niveaux.back());
+  }
+  V vus;
+  for (Cardinal v : l) vus.push_back(v);
+  EXPECT_EQ(vus, niveaux.back());
+}
+
+TEST(EnsembleTransactionnel, LargeSetsStaySortedAndRollBack) {
+  std::mt19937 aleas(815);
+  TEnsemble_Transactionnel e;
+  std::set<Cardinal> modele;
+  for (Integer i = 0; i < 5000; ++i) {
+    const Cardinal v = aleas() % 20000 + 1;
+    EXPECT_EQ(e.Add(v), modele.insert(v).second);
+  }
+  e.InitTrans();
+  const std::set<Cardinal> avant = modele;
+  for (Integer i = 0; i < 8000; ++i) {
+    const Cardinal v = aleas() % 20000 + 1;
+    if (i % 2 == 0) EXPECT_EQ(e.Add(v), modele.insert(v).second);
+    else EXPECT_EQ(e.Remove(v), modele.erase(v) == 1);
+  }
+  EXPECT_EQ(e.Items(), V(modele.begin(), modele.end()));
+  for (Cardinal v : {1u, 777u, 19999u}) EXPECT_EQ(e.Contient(v), modele.count(v) == 1);
+  e.Rollback();
+  EXPECT_EQ(e.Items(), V(avant.begin(), avant.end()));
 }
 
 // A transactional object saving its one field.

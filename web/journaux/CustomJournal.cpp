@@ -4,6 +4,7 @@
 #include <map>
 
 #include "foundation/support/String.h"
+#include "foundation/support/Stream.h"
 #include "web/journaux/CacheFormateurFichierTexte.h"
 #include "web/journaux/FichiersJournal.h"
 
@@ -53,7 +54,11 @@ void TCustomJournal::EcrireFormat(std::u16string_view AFormat, TArgs AArgs) {
   if (FActif) Ecrire(Format(AFormat, AArgs));
 }
 
-void TCustomJournal::EcrireDansFichier(const String& ATexte) { GetFormateur()->EcrireString(ATexte); }
+void TCustomJournal::EcrireDansFichier(const String& ATexte) {
+  IFormatter* formateur = GetFormateur();
+  formateur->EcrireString(ATexte);
+  ViderFlux(formateur->GetFlux());
+}
 
 String TCustomJournal::GetIndentation() const { return String(static_cast<std::size_t>(FIndentation), u' '); }
 

@@ -140,6 +140,7 @@ void TJournalEvenementsHTML::EcrireEvenement(const String& ACategorie, const Str
   FFormateur->EcrireString(LigneEvenement(static_cast<Cardinal>(::getpid()), nom, APriorite, AInfos, ADetail,
                                           FormatDateTime(u"dd'/'mm'/'yyyy", AMoment),
                                           FormatDateTime(u"hh':'nn':'ss':'z", AMoment)));
+  ViderFlux(flux);
 }
 
 void TJournalEvenementsHTML::Ecrire(const String& ACategorie, const String& APriorite, const String& AInfos,

@@ -331,6 +331,37 @@ TEST_F(CleAes, EncryptionSizesAndRefusals) {
   EXPECT_TRUE(CryptDestroyKey(cle));
 }
 
+// Messages of several blocks, in both modes, encrypted and decrypted in place: every padding
+// length round-trips, and a message whose last block was damaged is refused whole, every byte
+// of the buffer as it was.
+TEST_F(CleAes, MessagesOfSeveralBlocksRoundTripAndDamagedOnesAreLeftAlone) {
+  for (DWORD mode : {DWORD(CRYPT_MODE_CBC), DWORD(CRYPT_MODE_ECB)}) {
+    const HCRYPTKEY cle = Importer();
+    BYTE valeur[4] = {BYTE(mode), 0, 0, 0};
+    ASSERT_TRUE(CryptSetKeyParam(cle, KP_MODE, valeur, 0));
+    for (DWORD taille : {0u, 1u, 15u, 16u, 17u, 100u, 4096u}) {
+      std::vector<BYTE> clair(taille);
+      for (DWORD i = 0; i < taille; ++i) clair[i] = BYTE(i * 31 + 7);
+      std::vector<BYTE> tampon(taille + 16);
+      std::copy(clair.begin(), clair.end(), tampon.begin());
+      DWORD longueur = taille;
+      ASSERT_TRUE(CryptEncrypt(cle, 0, true, 0, tampon.data(), &longueur, DWORD(tampon.size()))) << taille;
+      ASSERT_EQ(longueur, (taille / 16 + 1) * 16);
+      tampon.resize(longueur);
+      std::vector<BYTE> abime = tampon;
+      abime.back() ^= 0x5A;
+      const std::vector<BYTE> copie = abime;
+      DWORD longueurAbime = DWORD(abime.size());
+      EXPECT_FALSE(CryptDecrypt(cle, 0, true, 0, abime.data(), &longueurAbime)) << taille;
+      EXPECT_EQ(abime, copie) << taille;
+      ASSERT_TRUE(CryptDecrypt(cle, 0, true, 0, tampon.data(), &longueur)) << taille;
+      ASSERT_EQ(longueur, taille);
+      EXPECT_TRUE(std::equal(clair.begin(), clair.end(), tampon.begin())) << mode << " " << taille;
+    }
+    EXPECT_TRUE(CryptDestroyKey(cle));
+  }
+}
+
 TEST_F(CryptoApi, RandomBytesVary) {
   BYTE a[32] = {}, b[32] = {};
   ASSERT_TRUE(CryptGenRandom(FContexte, sizeof a, a));
