@@ -1,6 +1,7 @@
 #include "application/traduction/ChangementDeLangue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,13 +117,15 @@ void TChangementDeLangue::EnleverNotifiable(INotifiableChangementDeLangue* ANoti
 
 namespace {
 
+// Created and dropped on the main thread; read from any thread.
 std::unique_ptr<TDictionnaireTraductions> GDictionnaire;
+std::atomic<TDictionnaireTraductions*> GDictionnairePublie{nullptr};
 bool GEnCreation = false;
 
 }  // namespace
 
 TDictionnaireTraductions* GetDictionnaire() {
-  if (GDictionnaire) return GDictionnaire.get();
+  if (TDictionnaireTraductions* d = GDictionnairePublie.load(std::memory_order_acquire)) return d;
   if (!EstThreadPrincipal() || GEnCreation) return nullptr;
   GEnCreation = true;
   TChangementDeLangue& langue = TChangementDeLangue::Instance();
@@ -137,6 +140,7 @@ TDictionnaireTraductions* GetDictionnaire() {
     d->Installer();
     langue.AjouterNotifiable(d.get());
     GDictionnaire = std::move(d);
+    GDictionnairePublie.store(GDictionnaire.get(), std::memory_order_release);
   } catch (const std::exception&) {
   }
   GEnCreation = false;
@@ -145,6 +149,7 @@ TDictionnaireTraductions* GetDictionnaire() {
 
 void FinaliserDictionnaire() {
   if (!GDictionnaire) return;
+  GDictionnairePublie.store(nullptr, std::memory_order_release);
   TChangementDeLangue::Instance().EnleverNotifiable(GDictionnaire.get());
   GDictionnaire.reset();
   EffacerTraductions();
