@@ -161,6 +161,7 @@ TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
   if (entetes) curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ARequete.DelaiConnexionMs);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ARequete.DelaiTotalMs);
+  if (!ARequete.FichierAutorites.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ARequete.FichierAutorites.c_str());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &RecevoirCorps);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &reponse);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &RecevoirEntete);

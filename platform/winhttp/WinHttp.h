@@ -40,6 +40,8 @@ struct TRequeteWinHttp {
   std::string Entetes;
   long DelaiConnexionMs = 30000;
   long DelaiTotalMs = 120000;  // 0: none
+  // PEM file of the certificate authorities trusted for HTTPS; the system's when empty.
+  std::string FichierAutorites;
 };
 
 struct TReponseWinHttp {

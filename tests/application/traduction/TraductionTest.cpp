@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "application/traduction/CarteRessources.h"
+#include "application/traduction/ChangementDeLangue.h"
+#include "application/traduction/DictionnaireTraductions.h"
+#include "application/traduction/MiseAJourModule.h"
+#include "application/traduction/ModuleDeRessources.h"
+#include "foundation/chiffrement/Hachage.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "tests/application/traduction/ServeurHttpsTest.h"
+
+RESOURCESTRING(TraductionTest_RS_Bonjour_S, u"Bonjour %s");
+RESOURCESTRING(TraductionTest_RS_Fermer, u"Fermer");
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Dossier {
+ public:
+  Dossier() {
+    FChemin = fs::temp_directory_path() / ("traduction-" + std::to_string(::getpid()) + "-" + std::to_string(++FCompteur));
+    fs::remove_all(FChemin);
+    fs::create_directories(FChemin);
+  }
+  ~Dossier() { fs::remove_all(FChemin); }
+  const fs::path& Chemin() const { return FChemin; }
+  String Texte() const { return Utf8Decode(FChemin.string() + "/"); }
+  void Ecrire(const std::string& ANom, const std::string& AContenu) const {
+    std::ofstream(FChemin / ANom, std::ios::binary) << AContenu;
+  }
+  std::string Lire(const std::string& ANom) const {
+    std::ifstream f(FChemin / ANom, std::ios::binary);
+    std::ostringstream o;
+    o << f.rdbuf();
+    return o.str();
+  }
+
+ private:
+  fs::path FChemin;
+  static inline int FCompteur = 0;
+};
+
+std::string Module(const std::vector<std::pair<String, String>>& AChaines) {
+  return TModuleDeRessources::Composer({{"CHAINES", ComposerChaines(AChaines)}});
+}
+
+String MessageDe(const std::function<void()>& AAction) {
+  try {
+    AAction();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return u"(rien)";
+}
+
+class Traduction : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    FinaliserDictionnaire();
+    EffacerTraductions();
+  }
+};
+
+// A map of the program's format over the given definitions and values.
+String Carte(const std::vector<std::tuple<String, Integer, String>>& ADefinitions) {
+  String t;
+  for (const auto& [nom, id, valeur] : ADefinitions) t += u"#define " + nom + u" " + IntToStr(id) + u"\r\n";
+  t += u"STRINGTABLE\r\nBEGIN\r\n";
+  for (const auto& [nom, id, valeur] : ADefinitions) t += u"\t" + nom + u",\tL\"" + EchapperValeurCarte(valeur) + u"\"\r\n";
+  return t + u"END\r\n";
+}
+
+}  // namespace
+
+TEST_F(Traduction, LeFichierDeLangueChoisitLaPremiereLigneRetenue) {
+  struct Cas {
+    const char* Lng;
+    const char16_t* Locale;
+    const char* Attendu;  // module file name, or the message raised
+  };
+  const Cas cas[] = {
+      {"Defaut=absent.res\r\nDefaut=fr.res\r\n", u"", "fr.res"},
+      {"Defaut=absent.res\r\n", u"", "Fichier .lng incorrect"},
+      {"Defaut=absent.res\r\nCheminMiseAJour=https://127.0.0.1/modules/\r\n", u"", "absent.res"},
+      // Found only after a line break: never on the first line.
+      {"CheminMiseAJour=https://127.0.0.1/modules/\r\nDefaut=absent.res\r\n", u"", "Fichier .lng incorrect"},
+      // Modules are fetched over HTTPS only.
+      {"Defaut=absent.res\r\nCheminMiseAJour=http://127.0.0.1/modules/\r\n", u"", "Fichier .lng incorrect"},
+      {"sans egal\r\n=fr.res\r\n", u"", "fr.res"},
+      {"defaut=absent.res\r\nen=fr.res\r\n", u"en-US", "fr.res"},
+      {"fr-FR=absent.res\r\nde-DE=fr.res\r\nen-US=fr.res\r\n", u"en-US", "fr.res"},
+      {"", u"", ""},
+  };
+  for (const Cas& c : cas) {
+    Dossier d;
+    d.Ecrire("fr.res", Module({{u"a", u"b"}}));
+    d.Ecrire("Programme.lng", c.Lng);
+    TChangementDeLangue langue(d.Texte(), u"Programme.lng");
+    String resultat;
+    try {
+      resultat = langue.NomModulePourLaLocale(c.Locale, true);
+      if (!resultat.empty()) resultat = resultat.substr(d.Texte().size());
+    } catch (const Exception& e) {
+      resultat = e.Message();
+    }
+    EXPECT_EQ(Utf8Encode(resultat), c.Attendu) << c.Lng;
+  }
+}
+
+TEST_F(Traduction, SansModuleValideLeDemarrageEstRefuse) {
+  // The test program has no language file: the dictionary serves the program's own strings.
+  EXPECT_EQ(MessageDe(VerifierModuleDeRessources),
+            u"Installation incorrecte : impossible de charger le module de ressources.");
+  ASSERT_NE(GetDictionnaire(), nullptr);
+  EXPECT_FALSE(GetDictionnaire()->ModuleDeRessourcesValide());
+  EXPECT_EQ(ChaineDeRessource(IdentifiantDeRessource(u"ChangementDeLangue_RS_FichierLngIncorrect")),
+            u"Fichier .lng incorrect");
+}
+
+TEST_F(Traduction, UnModuleChargeEstEnVigueurEtValide) {
+  Dossier d;
+  d.Ecrire("fr.res", Module({{u"traductiontest_rs_fermer", u"Fermer & quitter\nla fenêtre"},
+                             {u"ChangementDeLangue_RS_FichierLngIncorrect", u"Mauvais fichier .lng"},
+                             {u"TraductionTest_RS_Bonjour_S", u"Salut %d"},
+                             {u"ChangementDeLangue_RS_LocaleModuleDeRessources", u"fr-FR"},
+                             {u"Inconnue_RS_Hors_Carte", u"seulement par nom"}}));
+  d.Ecrire("Programme.lng", "Defaut=fr.res\r\n");
+  TChangementDeLangue langue(d.Texte(), u"Programme.lng");
+  TDictionnaireTraductions dico(nullptr, TDictionnaireTraductions::CartesDuProgramme());
+  langue.AjouterNotifiable(&dico);
+  ASSERT_TRUE(langue.ChargerModuleDeRessourcesPourLaLocale(u""));
+  EXPECT_TRUE(dico.ModuleDeRessourcesValide());
+
+  // By identifier, by name, and through the string itself; line breaks read as CR LF.
+  const Integer id = IdentifiantDeRessource(u"ChangementDeLangue_RS_FichierLngIncorrect");
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(dico.TraductionDeRessource(id, HandleProgramme), u"Mauvais fichier .lng");
+  EXPECT_EQ(dico.TraductionDeCle(u"TraductionTest_RS_Fermer"), u"Fermer & quitter\r\nla fenêtre");
+  EXPECT_EQ(String(TraductionTest_RS_Fermer), u"Fermer & quitter\r\nla fenêtre");
+  // Placeholders that differ: the built-in text stands.
+  EXPECT_EQ(String(TraductionTest_RS_Bonjour_S), u"Bonjour %s");
+  // A name no map defines keeps no identifier and is found by name.
+  EXPECT_EQ(dico.TraductionDeCle(u"inconnue_rs_hors_carte"), u"seulement par nom");
+  // A string the module does not name reads as the program's own text.
+  const Integer autre = IdentifiantDeRessource(u"ChangementDeLangue_RS_InstallationIncorrecte");
+  EXPECT_EQ(dico.TraductionDeRessource(autre, HandleProgramme),
+            u"Installation incorrecte : impossible de charger le module de ressources.");
+  EXPECT_EQ(dico.TraductionDeRessource(autre, HandleProgramme + 1000), u"");
+
+  int vus = 0;
+  dico.PersonnaliserTraductions([&](String& v) {
+    ++vus;
+    v = UpperCase(v);
+  });
+  EXPECT_GT(vus, 3);
+  EXPECT_EQ(dico.TraductionDeCle(u"Inconnue_RS_Hors_Carte"), u"SEULEMENT PAR NOM");
+  langue.EnleverNotifiable(&dico);
+}
+
+namespace {
+struct Refus : INotifiableChangementDeLangue {
+  int Avant = 0, Apres = 0;
+  bool Reponse = false;
+  bool AvantChangementDeModule(const TModuleDeRessources&) override {
+    ++Avant;
+    return Reponse;
+  }
+  void ApresChangementDeModule(const TModuleDeRessources&) override { ++Apres; }
+};
+}  // namespace
+
+TEST_F(Traduction, UnModuleRefuseOuIllisibleNestPasMisEnVigueur) {
+  Dossier d;
+  d.Ecrire("vide.res", Module({}));
+  d.Ecrire("bon.res", Module({{u"TraductionTest_RS_Fermer", u"Clore"}}));
+  d.Ecrire("faux.res", "MZ pas un module");
+  TChangementDeLangue langue(d.Texte(), u"Programme.lng");
+  TDictionnaireTraductions dico(nullptr, TDictionnaireTraductions::CartesDuProgramme());
+  Refus premier, second;
+  premier.Reponse = true;
+  langue.AjouterNotifiable(&dico);
+  langue.AjouterNotifiable(&premier);
+  langue.AjouterNotifiable(&second);
+
+  EXPECT_FALSE(langue.ChargerModuleDeRessources(d.Texte() + u"faux.res"));
+  EXPECT_FALSE(langue.ChargerModuleDeRessources(d.Texte() + u"absent.res"));
+  // A module without translated texts is refused by the dictionary.
+  EXPECT_FALSE(langue.ChargerModuleDeRessources(d.Texte() + u"vide.res"));
+  EXPECT_EQ(premier.Avant, 0);
+  // The first refusal stops the change.
+  EXPECT_FALSE(langue.ChargerModuleDeRessources(d.Texte() + u"bon.res"));
+  EXPECT_EQ(premier.Avant, 1);
+  EXPECT_EQ(second.Avant, 1);
+  EXPECT_EQ(premier.Apres + second.Apres, 0);
+  EXPECT_EQ(langue.ModuleCourant(), nullptr);
+  EXPECT_EQ(String(TraductionTest_RS_Fermer), u"Fermer");
+
+  second.Reponse = true;
+  EXPECT_TRUE(langue.ChargerModuleDeRessources(d.Texte() + u"bon.res"));
+  EXPECT_EQ(second.Apres, 1);
+  EXPECT_EQ(String(TraductionTest_RS_Fermer), u"Clore");
+  langue.EnleverNotifiable(&dico);
+  langue.EnleverNotifiable(&premier);
+  langue.EnleverNotifiable(&second);
+}
+
+TEST_F(Traduction, UneCarteQuiDefinitDeuxFoisUnNomEstRefusee) {
+  const String carte = Carte({{u"Un_RS_A", 65535, u"a"}, {u"Un_RS_B", 65534, u"b"}, {u"Un_RS_A", 65533, u"a"}});
+  EXPECT_EQ(MessageDe([&] { TDictionnaireTraductions(nullptr, {{carte, HandleProgramme}}); }),
+            u"Chaîne de ressource dupliquée Un_RS_A");
+  // Between two maps as well.
+  const String autre = Carte({{u"Un_RS_B", 100, u"b"}});
+  EXPECT_EQ(MessageDe([&] {
+              TDictionnaireTraductions(nullptr, {{Carte({{u"Un_RS_B", 65534, u"b"}}), HandleProgramme}, {autre, 7}});
+            }),
+            u"Chaîne de ressource dupliquée Un_RS_B");
+}
+
+TEST_F(Traduction, LaCarteGardeLesValeursEchappees) {
+  const String valeur = u"\"Guillemets\" \\ tab\t é € \r\nfin";
+  const String carte = Carte({{u"Un_RS_A", 65535, valeur}, {u"Un_RS_Vide", 65534, u""}, {u"Un_RS_C", 65533, u"c"}});
+  TDictionnaireTraductions dico(nullptr, {{carte, HandleProgramme}});
+  EXPECT_EQ(dico.TraductionDeRessource(65535, HandleProgramme), valeur);
+  // An empty value adds nothing.
+  EXPECT_EQ(dico.TraductionDeCle(u"Un_RS_Vide"), u"");
+  EXPECT_EQ(dico.TraductionDeRessource(65533, HandleProgramme), u"c");
+  // The program's own map holds every string of the sources, numbered from 65535 down by name.
+  const auto& table = IdentifiantsRessources();
+  ASSERT_GT(table.size(), 2u);
+  EXPECT_EQ(table.front().Id, 65535);
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    EXPECT_LT(String(table[i - 1].Nom), String(table[i].Nom));
+    EXPECT_EQ(table[i].Id, 65535 - static_cast<Integer>(i));
+  }
+  EXPECT_EQ(NomDeRessource(IdentifiantDeRessource(u"ChangementDeLangue_RS_InstallationIncorrecte")),
+            u"ChangementDeLangue_RS_InstallationIncorrecte");
+  EXPECT_EQ(NomDeRessource(65535 - static_cast<Integer>(table.size())), u"");
+}
+
+TEST_F(Traduction, LesIdentifiantsSontLesMemesDUneConstructionALautre) {
+  const char* donnees = std::getenv("SOLVARA_TEST_DATA");
+  ASSERT_NE(donnees, nullptr);
+  const fs::path racine = fs::path(donnees).parent_path().parent_path();
+  Dossier d;
+  const auto construire = [&](const std::string& ASortie) {
+    const std::string commande = "cmake -DROOT='" + racine.string() +
+                                 "' '-DFOLDERS=foundation;platform;store;userbase;comm;web;application' '-DOUTPUT=" +
+                                 (d.Chemin() / ASortie).string() + "' -P '" +
+                                 (racine / "cmake/IdentifiantsRessources.cmake").string() + "'";
+    return std::system(commande.c_str());
+  };
+  ASSERT_EQ(construire("un.cpp"), 0);
+  ASSERT_EQ(construire("deux.cpp"), 0);
+  const std::string un = d.Lire("un.cpp");
+  EXPECT_EQ(un, d.Lire("deux.cpp"));
+  const Integer id = IdentifiantDeRessource(u"ChangementDeLangue_RS_FichierLngIncorrect");
+  EXPECT_NE(un.find("{u\"ChangementDeLangue_RS_FichierLngIncorrect\", " + std::to_string(id) + "}"), std::string::npos);
+}
+
+TEST_F(Traduction, UnModuleMalFormeNeSeLitPas) {
+  const std::string bon = TModuleDeRessources::Composer({{"CHAINES", "x"}, {"DRC", ""}});
+  ASSERT_TRUE(TModuleDeRessources::Decomposer(bon));
+  EXPECT_EQ(TModuleDeRessources::Decomposer(bon)->at("CHAINES"), "x");
+  const std::string cas[] = {
+      "",
+      "SOLVARA-MODULE-RESSOURCES 2\n",
+      "SOLVARA-MODULE-RESSOURCES 1\nCHAINES 99999999999\nx\n",
+      "SOLVARA-MODULE-RESSOURCES 1\nCHAINES 18446744073709551620\nx\n",
+      "SOLVARA-MODULE-RESSOURCES 1\nCHAINES 1\nxy",
+      "SOLVARA-MODULE-RESSOURCES 1\nCHAINES -1\nx\n",
+      "SOLVARA-MODULE-RESSOURCES 1\nCHAINES",
+      bon.substr(0, bon.size() - 1),
+  };
+  for (const std::string& c : cas) EXPECT_FALSE(TModuleDeRessources::Decomposer(c)) << c;
+}
+
+TEST_F(Traduction, LeModuleEstMisAJourDepuisUnServeurHttps) {
+  Dossier local, serveur;
+  const std::string ancien = Module({{u"TraductionTest_RS_Fermer", u"Ancien"}});
+  const std::string nouveau = Module({{u"TraductionTest_RS_Fermer", u"Nouveau"}});
+  const std::string md5Ancien = Utf8Encode(EmpreinteMD5EnHexa(CalculerMD5Flux(ancien)));
+  const std::string md5Nouveau = Utf8Encode(EmpreinteMD5EnHexa(CalculerMD5Flux(nouveau)));
+  TServeurHttpsTest https(serveur.Chemin());
+  ASSERT_TRUE(https.Pret());
+  serveur.Ecrire("fr.res", nouveau);
+  const TOptionsMiseAJour options{https.Certificat(), nullptr};
+  const String emplacement = Utf8Decode(https.Url());
+  const String chemin = local.Texte() + u"fr.res";
+
+  // Same digest in another letter case: up to date, nothing downloaded.
+  local.Ecrire("fr.res", ancien);
+  serveur.Ecrire("fr.res.md5", Utf8Encode(LowerCase(Utf8Decode(md5Ancien))));
+  EXPECT_EQ(MettreAJourModule(emplacement, chemin, options), TResultatMiseAJour::AJour);
+  EXPECT_EQ(local.Lire("fr.res"), ancien);
+
+  // A digest followed by a line break differs: the module is downloaded.
+  serveur.Ecrire("fr.res.md5", md5Nouveau + "\n");
+  EXPECT_EQ(MettreAJourModule(emplacement, chemin, options), TResultatMiseAJour::Remplace);
+  EXPECT_EQ(local.Lire("fr.res"), nouveau);
+  EXPECT_FALSE(fs::exists(local.Chemin() / "fr.res.tmp"));
+
+  // A download that does not match the server's digest, or is no module, replaces nothing.
+  local.Ecrire("fr.res", ancien);
+  serveur.Ecrire("fr.res.md5", md5Ancien + "0");
+  EXPECT_EQ(MettreAJourModule(emplacement, chemin, options), TResultatMiseAJour::Inchange);
+  fs::remove(serveur.Chemin() / "fr.res.md5");
+  serveur.Ecrire("fr.res", "<html>portail</html>");
+  EXPECT_EQ(MettreAJourModule(emplacement, chemin, options), TResultatMiseAJour::Inchange);
+  EXPECT_EQ(local.Lire("fr.res"), ancien);
+
+  // Without a local file the module is fetched; an absent one leaves the folder as it was.
+  serveur.Ecrire("fr.res", nouveau);
+  fs::remove(local.Chemin() / "fr.res");
+  EXPECT_EQ(MettreAJourModule(emplacement, chemin, options), TResultatMiseAJour::Remplace);
+  EXPECT_EQ(local.Lire("fr.res"), nouveau);
+  EXPECT_EQ(MettreAJourModule(emplacement, local.Texte() + u"de.res", options), TResultatMiseAJour::Inchange);
+  EXPECT_FALSE(fs::exists(local.Chemin() / "de.res"));
+
+  // An untrusted server, or a plain HTTP location, is never used.
+  local.Ecrire("fr.res", ancien);
+  EXPECT_EQ(MettreAJourModule(emplacement, chemin, {}), TResultatMiseAJour::Inchange);
+  EXPECT_EQ(MettreAJourModule(u"http://127.0.0.1:1/", chemin, options), TResultatMiseAJour::Refusee);
+  EXPECT_EQ(local.Lire("fr.res"), ancien);
+}
+
+TEST_F(Traduction, LeChargementFaitLaMiseAJourAvantDeLire) {
+  Dossier appli, serveur;
+  TServeurHttpsTest https(serveur.Chemin());
+  ASSERT_TRUE(https.Pret());
+  serveur.Ecrire("fr.res", Module({{u"TraductionTest_RS_Fermer", u"Depuis le serveur"}}));
+  // The module is missing here but can be fetched.
+  appli.Ecrire("Programme.lng", "Defaut=fr.res\r\nCheminMiseAJour=" + https.Url() + "\r\n");
+  TChangementDeLangue langue(appli.Texte(), u"Programme.lng");
+  langue.DefinirFichierAutorites(https.Certificat());
+  ASSERT_TRUE(langue.ChargerModuleDeRessourcesPourLaLocale(u""));
+  TDictionnaireTraductions dico(langue.ModuleCourant(), TDictionnaireTraductions::CartesDuProgramme());
+  EXPECT_EQ(dico.TraductionDeCle(u"TraductionTest_RS_Fermer"), u"Depuis le serveur");
+}
