@@ -122,6 +122,24 @@ bool WinHttpCrackUrl(const std::string& AUrl, TComposantsUrl& AComposants, std::
   return true;
 }
 
+namespace {
+std::mutex VerrouAutorites;
+std::string& FichierAutorites() {
+  static std::string fichier;
+  return fichier;
+}
+}  // namespace
+
+void WinHttpDefinirFichierAutorites(const std::string& AFichier) {
+  const std::lock_guard<std::mutex> verrou(VerrouAutorites);
+  FichierAutorites() = AFichier;
+}
+
+std::string WinHttpFichierAutorites() {
+  const std::lock_guard<std::mutex> verrou(VerrouAutorites);
+  return FichierAutorites();
+}
+
 TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
   InitialiserCurl();
   std::unique_ptr<CURL, TLibererCurl> curl(curl_easy_init());
@@ -165,6 +183,8 @@ TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &reponse);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &RecevoirEntete);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &reponse);
+  const std::string autorites = WinHttpFichierAutorites();
+  if (!autorites.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, autorites.c_str());
   char erreur[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erreur);
 
