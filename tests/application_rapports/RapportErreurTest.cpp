@@ -137,7 +137,9 @@ struct TFuseauHoraire {
 
 TEST_F(RapportErreur, AnExceptionReachingTheApplicationIsShownUnderItsTitle) {
   Boite->CliquerRapport = false;
-  Application.HandleException(std::make_exception_ptr(EConvertError(u"« 12,5x » n'est pas un nombre")));
+  // Raised by a call the loop runs.
+  ASSERT_TRUE(TApplication::PosterAppel([] { throw EConvertError(u"« 12,5x » n'est pas un nombre"); }));
+  Application.ProcessMessages();
   ASSERT_EQ(Boite->Recus.size(), 1u);
   EXPECT_EQ(Boite->Recus[0].Titre, u"Une erreur est survenue");
   EXPECT_EQ(Boite->Recus[0].Message, u"« 12,5x » n'est pas un nombre");
@@ -165,6 +167,14 @@ TEST_F(RapportErreur, OnlyAnHttpsAddressReceivesReports) {
   EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), 0);
   OptionsCommunProduits().RapportErreurTest.UrlActive = false;
   EXPECT_EQ(Gestion->UrlRapport(), TGestionRapportErreur::kUrlRapportParDefaut);
+}
+
+TEST_F(RapportErreur, AServerWhoseAuthorityIsNotTrustedReceivesNothing) {
+  WinHttpDefinirFichierAutorites(std::string());  // the system's authorities only
+  ASSERT_TRUE(Gestion->EnvoyerRapport({u"Exception", u"Base inaccessible"}, u"commentaire", Now()));
+  TerminerEnvois();
+  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), 0) << "the failed post is dropped";
+  EXPECT_EQ(Serveur.NombreRequetes(), 0u);
 }
 
 // Under each time zone, a confirmed comment posts the whole report to the test endpoint.
