@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "foundation/support/DateTime.h"
@@ -195,6 +197,32 @@ TEST(TachesPlanifiees, TheServiceRunsOnlyRegisteredTasksAndRefusesOtherObjects) 
   EXPECT_EQ(service->Position(seconde.get()), 0);
   PasseBouclePrincipale();
   EXPECT_EQ(seconde->Executions.size(), 1u);
+}
+
+TEST(TachesPlanifiees, EachThreadHasItsOwnTasks) {
+  THorlogeManuelle horloge;
+  const Ref<TTacheEssai> principale = CreerTache(true);
+  principale->SetDebutPlanification(horloge.Maintenant - 1);
+  principale->SetPeriode(UnJour);
+  principale->SetActive(true);
+  size_t executionsAutreThread = 99;
+  std::promise<void> creee, passee;
+  std::thread autre([&] {
+    const Ref<TTacheEssai> tache = CreerTache(true);
+    tache->SetDebutPlanification(horloge.Maintenant - 1);
+    tache->SetPeriode(UnJour);
+    tache->SetActive(true);
+    EXPECT_EQ(TSingletonTachesPlanifiees::Service()->Position(tache.get()), 0) << "first of this thread's list";
+    creee.set_value();
+    passee.get_future().wait();  // the main thread's pass has run meanwhile
+    executionsAutreThread = tache->Executions.size();
+  });
+  creee.get_future().wait();
+  PasseBouclePrincipale();
+  passee.set_value();
+  autre.join();
+  EXPECT_EQ(principale->Executions.size(), 1u);
+  EXPECT_EQ(executionsAutreThread, 0u);
 }
 
 // Tasks with their own timer: the timer's interval is the delay to the next occurrence plus a
