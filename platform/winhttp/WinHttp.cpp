@@ -122,6 +122,24 @@ bool WinHttpCrackUrl(const std::string& AUrl, TComposantsUrl& AComposants, std::
   return true;
 }
 
+namespace {
+std::mutex VerrouAutorites;
+std::string& FichierAutorites() {
+  static std::string fichier;
+  return fichier;
+}
+}  // namespace
+
+void WinHttpDefinirFichierAutorites(const std::string& AFichier) {
+  const std::lock_guard<std::mutex> verrou(VerrouAutorites);
+  FichierAutorites() = AFichier;
+}
+
+std::string WinHttpFichierAutorites() {
+  const std::lock_guard<std::mutex> verrou(VerrouAutorites);
+  return FichierAutorites();
+}
+
 TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
   InitialiserCurl();
   std::unique_ptr<CURL, TLibererCurl> curl(curl_easy_init());
@@ -161,11 +179,13 @@ TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
   if (entetes) curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ARequete.DelaiConnexionMs);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ARequete.DelaiTotalMs);
-  if (!ARequete.FichierAutorites.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ARequete.FichierAutorites.c_str());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &RecevoirCorps);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &reponse);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &RecevoirEntete);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &reponse);
+  // The request's own authorities, else the process-wide ones, else the system's.
+  const std::string autorites = !ARequete.FichierAutorites.empty() ? ARequete.FichierAutorites : WinHttpFichierAutorites();
+  if (!autorites.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, autorites.c_str());
   char erreur[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erreur);
 

@@ -51,5 +51,10 @@ struct TReponseWinHttp {
   std::vector<std::uint8_t> Corps;
 };
 
+// The file of certificate authorities trusted for https (PEM); empty: the system's. Process-wide;
+// set before the requests that rely on it (a test trusts its own authority this way).
+void WinHttpDefinirFichierAutorites(const std::string& AFichier);
+std::string WinHttpFichierAutorites();
+
 // One HTTP/1.1 exchange. Raises EWinHttpErreur when no answer was received.
 TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete);

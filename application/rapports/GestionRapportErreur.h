@@ -1,0 +1,114 @@
+#pragma once
+// Error reports. The component installs itself as the application's exception handler (the loop
+// of platform/vcl); the controller's variant shows the error in a box with a report button and,
+// when the administrator confirms the comment dialog, posts a report describing the product, the
+// error and the machine to the error-report service over HTTPS, from a secondary thread. Main
+// thread.
+#include <exception>
+#include <functional>
+
+#include "foundation/objets/DictionnaireExtensions.h"
+#include "foundation/objets/ObjetInterfacable.h"
+#include "application/information/InformationApplication.h"
+#include "application/rapports/DocumentRapportErreur.h"
+
+class TApplication;
+
+struct IGestionRapportErreur : IInterface {
+  DECLARE_IID(IGestionRapportErreur, "{7910B3FD-17AA-4BCD-8508-0893E635466F}")
+  // The application's exception handler.
+  virtual void GererException(TObject* ASender, std::exception_ptr AException) = 0;
+};
+DECLARE_OBTENIR(IGestionRapportErreur)
+
+// An exception as a report names it.
+struct TypeExceptionRapportee {
+  String ClassName;
+  String Message;
+  // The code address of the error; not known for exceptions of this program (0).
+  Cardinal Adresse = 0;
+};
+TypeExceptionRapportee DecrireException(std::exception_ptr AException);
+
+// The report button shown inside the error box (the box's control); the box's handler calls
+// Cliquer when the user presses it.
+class TBoutonRapportErreur : public TObject {
+  DECLARE_CLASS(TBoutonRapportErreur, TObject)
+
+ public:
+  explicit TBoutonRapportErreur(std::function<void()> ASurClic) : FSurClic(std::move(ASurClic)) {}
+  void Cliquer() {
+    if (FSurClic) FSurClic();
+  }
+
+ private:
+  std::function<void()> FSurClic;
+};
+
+class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportErreur {
+  DECLARE_CLASS(TGestionRapportErreur, TObjetInterfacable)
+  INTERFACES(TGestionRapportErreur, TObjetInterfacable, IGestionRapportErreur)
+
+ public:
+  // The address of the error-report service when the test endpoint is not active.
+  static constexpr const char16_t* kUrlRapportParDefaut = u"https://rapports.solvara.invalid/RapportErreur";
+
+  // Becomes the exception handler of the living application, if any, until destruction.
+  explicit TGestionRapportErreur(Ref<IInformationApplication> AInformation);
+
+  // What was displayed when the error happened.
+  virtual String AffichageCourant() = 0;
+
+  // Builds and posts the report; everything that fails is swallowed. True when the post was
+  // started. Only an https address is used: any other sends nothing.
+  bool EnvoyerRapport(const TypeExceptionRapportee& AException, const String& ACommentaire, TDateTime ADate);
+  // The report of that error as it would be posted.
+  TypeContenuRapportErreur ContenuRapport(const TypeExceptionRapportee& AException, const String& ACommentaire,
+                                          TDateTime ADate);
+  // The test endpoint of the common options when active, otherwise UrlParDefaut.
+  String UrlRapport() const;
+
+  const String& IdentifiantClient() const { return FIdentifiantClient; }
+  void SetIdentifiantClient(String AValeur) { FIdentifiantClient = std::move(AValeur); }
+  const String& UrlParDefaut() const { return FUrlParDefaut; }
+  void SetUrlParDefaut(String AValeur) { FUrlParDefaut = std::move(AValeur); }
+
+ protected:
+  ~TGestionRapportErreur() override;
+  const Ref<IInformationApplication>& Information() const { return FInformation; }
+
+ private:
+  Ref<IInformationApplication> FInformation;
+  String FIdentifiantClient;
+  String FUrlParDefaut = kUrlRapportParDefaut;
+  TApplication* FApplication = nullptr;
+  std::function<void(std::exception_ptr)> FAncienGestionnaire;
+};
+
+// The controller's: shows "Une erreur est survenue" with the error's message and the report
+// button through the message handler stack; the button asks for a comment and sends the report,
+// unless the comment dialog is cancelled.
+class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
+  DECLARE_CLASS(TGestionRapportErreurAdminServeur, TGestionRapportErreur)
+
+ public:
+  using TGestionRapportErreur::TGestionRapportErreur;
+
+  String AffichageCourant() override { return String(); }
+  void GererException(TObject* ASender, std::exception_ptr AException) override;
+
+  // The error being shown (none outside GererException).
+  bool ErreurEnCours() const { return FErreurEnCours; }
+  // The report button: the comment dialog, then the report when it is confirmed.
+  void SurBoutonRapport();
+
+ protected:
+  ~TGestionRapportErreurAdminServeur() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  bool FErreurEnCours = false;
+  TypeExceptionRapportee FException;
+  TDateTime FDate = 0;
+};

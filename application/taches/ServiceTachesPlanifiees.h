@@ -1,0 +1,42 @@
+#pragma once
+// The scheduled-tasks service: a main-loop service holding, per thread, the tasks driven by it
+// (objects implementing ITachePlanifiee, not owned); each pass runs ExecuterSiEcheance of the
+// calling thread's tasks in registration order. TSingletonTachesPlanifiees creates it on first
+// use and registers it with the application services (dsiBouclePrincApp, psiIndifferent,
+// active); the class finalisation unregisters and frees it.
+#include "application/services/SingletonService.h"
+#include "application/services/StockageParThread.h"
+
+// The per-thread lists, with the calling thread's list kept in a thread-local slot; once the
+// storage is being destroyed, the general per-thread lookup is used.
+class TStockageTachesPlanifieesParThread : public TStockageObjetsParThread {
+  DECLARE_CLASS(TStockageTachesPlanifieesParThread, TStockageObjetsParThread)
+
+ public:
+  explicit TStockageTachesPlanifieesParThread(TObject* AProprietaire);
+  ~TStockageTachesPlanifieesParThread() override;
+  TObject* GetDonnees() override;
+
+ private:
+  const UInt64 FGeneration;
+  bool FEnDestruction = false;
+};
+
+class TServiceTachesPlanifiees : public TServiceObjets {
+  DECLARE_CLASS(TServiceTachesPlanifiees, TServiceObjets)
+
+ public:
+  TServiceTachesPlanifiees();
+  // Refuses an object that does not implement ITachePlanifiee.
+  bool Ajouter(TObject* AObjet) override;
+
+ protected:
+  // The pass: the error "Erreur de TServiceTachesPlanifiees" holding one sub-error per object
+  // that is not a task, or none.
+  Ref<IResultat> ElementEnErreur() override;
+};
+
+class TSingletonTachesPlanifiees : public TSingletonServiceObjets<TSingletonTachesPlanifiees> {
+ public:
+  static Ref<IServiceObjets> CreerService();
+};
