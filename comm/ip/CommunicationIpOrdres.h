@@ -70,6 +70,7 @@ class TCommunicationIpOrdres : public TCommunicationIp {
   String NomProtocole() const override;
   void SetBlackListageClientServeur(TClassBlackListageClientServeur* ABlackList) { FBlackList = ABlackList; }
 
+  using TCommunicationIp::Actif;
   bool Activer(bool AForcer = false);
   bool Desactiver(TypeModeDeconnexionApplicatif AMode, bool AForcer = false);
 
