@@ -1,6 +1,8 @@
 #include "platform/net/Socket.h"
 
 #include <QSocketNotifier>
+
+#include "platform/vcl/Application.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -44,6 +46,18 @@ bool RendreNonBloquant(int ADescripteur) {
 }
 
 namespace {
+
+// A notifier may be freed from inside its own notification: it is silenced at once and freed by
+// the loop afterwards.
+void LibererSurveillance(std::unique_ptr<TSurveillanceSocket>& ASurveillance) {
+  if (!ASurveillance) return;
+  ASurveillance->SetLectureActive(false);
+  ASurveillance->SetEcritureActive(false);
+  ASurveillance->SetOnLecture(nullptr);
+  ASurveillance->SetOnEcriture(nullptr);
+  TSurveillanceSocket* surveillance = ASurveillance.release();
+  if (!TApplication::PosterAppel([surveillance] { delete surveillance; })) delete surveillance;
+}
 
 uint16_t PortLie(int ADescripteur) {
   if (ADescripteur < 0) return 0;
@@ -99,7 +113,7 @@ long TSocketConnexion::Envoyer(const void* ADonnees, std::size_t ATaille) {
 }
 
 void TSocketConnexion::Fermer() {
-  FSurveillance.reset();
+  LibererSurveillance(FSurveillance);
   if (FDescripteur >= 0) close(FDescripteur);
   FDescripteur = -1;
 }
@@ -143,7 +157,7 @@ void TSocketEcoute::Accepter() {
 }
 
 void TSocketEcoute::Fermer() {
-  FSurveillance.reset();
+  LibererSurveillance(FSurveillance);
   if (FDescripteur >= 0) close(FDescripteur);
   FDescripteur = -1;
 }
@@ -179,7 +193,7 @@ int TSocketDatagramme::Lier(uint16_t APort) {
 }
 
 void TSocketDatagramme::Fermer() {
-  FSurveillance.reset();
+  LibererSurveillance(FSurveillance);
   if (FDescripteur >= 0) close(FDescripteur);
   FDescripteur = -1;
 }
