@@ -2,12 +2,68 @@
 
 #include <QSocketNotifier>
 
-#include "platform/vcl/Application.h"
+#include <vector>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+class TSurveillanceSocket;
+namespace {
+
+// Notifications running now (a notifier is never freed from inside its own notification), and
+// the silenced notifiers waiting to be freed once none runs.
+int GNotificationsEnCours = 0;
+std::vector<TSurveillanceSocket*>& SurveillancesALiberer() {
+  static std::vector<TSurveillanceSocket*> liste;
+  return liste;
+}
+
+void LibererEnAttente() {
+  if (GNotificationsEnCours > 0) return;
+  std::vector<TSurveillanceSocket*> liste;
+  liste.swap(SurveillancesALiberer());
+  for (TSurveillanceSocket* s : liste) delete s;
+}
+
+void LibererSurveillance(std::unique_ptr<TSurveillanceSocket>& ASurveillance) {
+  if (!ASurveillance) return;
+  ASurveillance->SetLectureActive(false);
+  ASurveillance->SetEcritureActive(false);
+  if (GNotificationsEnCours == 0) {
+    ASurveillance.reset();
+    return;
+  }
+  SurveillancesALiberer().push_back(ASurveillance.release());
+}
+
+uint16_t PortLie(int ADescripteur) {
+  if (ADescripteur < 0) return 0;
+  sockaddr_in a{};
+  socklen_t l = sizeof a;
+  if (getsockname(ADescripteur, reinterpret_cast<sockaddr*>(&a), &l) != 0) return 0;
+  return ntohs(a.sin_port);
+}
+
+// Runs a notification handler (a copy: the handler may replace itself), then frees the notifiers
+// silenced meanwhile.
+void Notifier(const std::function<void()>& AEvenement) {
+  const std::function<void()> appel = AEvenement;
+  if (!appel) return;
+  ++GNotificationsEnCours;
+  try {
+    appel();
+  } catch (...) {
+    --GNotificationsEnCours;
+    LibererEnAttente();
+    throw;
+  }
+  --GNotificationsEnCours;
+  LibererEnAttente();
+}
+
+}  // namespace
 
 struct TSurveillanceSocket::TImpl {
   QSocketNotifier Lecture;
@@ -20,14 +76,8 @@ struct TSurveillanceSocket::TImpl {
 TSurveillanceSocket::TSurveillanceSocket(int ADescripteur) : FImpl(std::make_unique<TImpl>(ADescripteur)) {
   FImpl->Ecriture.setEnabled(false);
   TImpl* impl = FImpl.get();
-  QObject::connect(&FImpl->Lecture, &QSocketNotifier::activated, [impl] {
-    const std::function<void()> appel = impl->OnLecture;
-    if (appel) appel();
-  });
-  QObject::connect(&FImpl->Ecriture, &QSocketNotifier::activated, [impl] {
-    const std::function<void()> appel = impl->OnEcriture;
-    if (appel) appel();
-  });
+  QObject::connect(&FImpl->Lecture, &QSocketNotifier::activated, [impl] { Notifier(impl->OnLecture); });
+  QObject::connect(&FImpl->Ecriture, &QSocketNotifier::activated, [impl] { Notifier(impl->OnEcriture); });
 }
 
 TSurveillanceSocket::~TSurveillanceSocket() {
@@ -45,29 +95,6 @@ bool RendreNonBloquant(int ADescripteur) {
   return drapeaux >= 0 && fcntl(ADescripteur, F_SETFL, drapeaux | O_NONBLOCK) == 0;
 }
 
-namespace {
-
-// A notifier may be freed from inside its own notification: it is silenced at once and freed by
-// the loop afterwards.
-void LibererSurveillance(std::unique_ptr<TSurveillanceSocket>& ASurveillance) {
-  if (!ASurveillance) return;
-  ASurveillance->SetLectureActive(false);
-  ASurveillance->SetEcritureActive(false);
-  ASurveillance->SetOnLecture(nullptr);
-  ASurveillance->SetOnEcriture(nullptr);
-  TSurveillanceSocket* surveillance = ASurveillance.release();
-  if (!TApplication::PosterAppel([surveillance] { delete surveillance; })) delete surveillance;
-}
-
-uint16_t PortLie(int ADescripteur) {
-  if (ADescripteur < 0) return 0;
-  sockaddr_in a{};
-  socklen_t l = sizeof a;
-  if (getsockname(ADescripteur, reinterpret_cast<sockaddr*>(&a), &l) != 0) return 0;
-  return ntohs(a.sin_port);
-}
-
-}  // namespace
 
 // --- TSocketConnexion
 
