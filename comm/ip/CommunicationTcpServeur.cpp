@@ -7,6 +7,8 @@
 
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/securite/BlackListageClientServeur.h"
+#include "comm/securite/JournalSecurite.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/String.h"
 #include "platform/net/Socket.h"
@@ -171,9 +173,19 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent) {
         FConnexionLue = p;
       });
     }
-  } catch (const std::exception&) {
-    DeconnecterClient(AIdent, MDA_Aucun);
+  } catch (const Exception& e) {
+    GererExceptionSocket(AIdent, e.ClassName(), e.Message());
+  } catch (const std::exception& e) {
+    GererExceptionSocket(AIdent, u"Exception", Utf8Decode(e.what()));
   }
+}
+
+void TCommunicationTcpServeur::GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage) {
+  DeconnecterClient(AIdent, MDA_Aucun);
+  Ref<IEcritureJournalEvenements> journal = FJournal;
+  if (journal || EssayerObtenirIEcritureJournalEvenements(journal))
+    journal->Ecrire(u"Base", u"Anomalie", u"GestionExceptionErreurCommunication",
+                    Format(u"Exception %s : %s", {AClasse, AMessage}), 1);
 }
 
 bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) {

@@ -13,6 +13,7 @@
 
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
+#include "comm/securite/JournalSecurite.h"
 
 class TSocketConnexion;
 class TSocketEcoute;
@@ -51,6 +52,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The clock of the login delay (the system's local time by default).
   std::function<TDateTime()> Horloge;
 
+  // The event journals of socket exceptions; by default the ones published in the service locator.
+  void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
   String PortServeur() const override { return PortLocal; }
   Word PortNum() const;
   TXiClientConnecte& TableClientConnecte() { return FTable; }
@@ -80,6 +83,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket);
   void LectureSocket(Integer AIdent);
   void DeconnexionSocket(Integer AIdent);
+  // An exception escaped a read: the connection is closed and the event journaled.
+  void GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage);
   void EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees);
   // Sends the queue while the socket takes whole chunks; false when the socket failed.
   bool ViderQueue(Integer AIdent);
@@ -94,4 +99,5 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool FDeconnecterClientsMorts = false;
   Integer FConnexionLue = 0;  // the connection whose bytes are being handled
   std::vector<Integer> FRelecturesPrevues;
+  Ref<IEcritureJournalEvenements> FJournal;
 };

@@ -13,6 +13,7 @@
 #include "comm/ip/CommunicationTcpServeur.h"
 #include "platform/vcl/Application.h"
 #include "tests/comm/CodecEssai.h"
+#include "tests/comm/JournalEssai.h"
 
 namespace {
 
@@ -253,6 +254,25 @@ TEST_F(TcpServeur, FailedSendClosesTheConnection) {
   for (int i = 0; i < 3 && Serveur.TableClientConnecte().Count() > 0; ++i)
     Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, p.data(), static_cast<Integer>(p.size()));
   EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+}
+
+TEST_F(TcpServeur, AnExceptionEscapingAReadClosesAndIsJournaled) {
+  Ref<essai::TJournalEnregistreur> journal{Creer<essai::TJournalEnregistreur>()};
+  Serveur.SetJournal(Ref<IEcritureJournalEvenements>(journal.get()));
+  Serveur.SurMauvaisFormatEchangeDonnees = [](const sockaddr_in&, const String&, const String&) { throw Exception(u"rapport"); };
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  a->Envoyer(Trame(0x123456, 0));
+  EXPECT_TRUE(a->Ferme(App));
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  ASSERT_EQ(journal->Evenements.size(), 1u);
+  const auto& e = journal->Evenements[0];
+  EXPECT_EQ(e.Categorie, u"Base");
+  EXPECT_EQ(e.Priorite, u"Anomalie");
+  EXPECT_EQ(e.Infos, u"GestionExceptionErreurCommunication");
+  EXPECT_EQ(e.Detail, u"Exception Exception : rapport");
+  EXPECT_EQ(e.Niveau, 1u);
+  Serveur.SetJournal(nullptr);
 }
 
 TEST(TcpServeurActivation, PortInUseAndBadPortText) {
