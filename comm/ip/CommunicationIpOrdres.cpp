@@ -10,6 +10,7 @@
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/Format.h"
+#include "foundation/support/TraceSimple.h"
 
 
 sockaddr_in AdresseIPv4(const char* ADotted, Word APort) {
@@ -46,6 +47,15 @@ String TCommunicationIpOrdres::NomProtocole() const {
       return u"TCP";
   }
   return u"???";
+}
+
+bool TCommunicationIpOrdres::TraceActive() const {
+  const TTraceSimple* trace = TTraceSimple::ChercherTrace(u"Reseau");
+  return trace && trace->GetNiveauActivation() > 0;
+}
+
+void TCommunicationIpOrdres::Tracer(const String& ALigne) {
+  if (TTraceSimple* trace = TTraceSimple::ChercherTrace(u"Reseau")) trace->Tracer(ALigne, 1);
 }
 
 bool TCommunicationIpOrdres::DefinirOrdreReseau(Cardinal AOrdreID, const String& ANom, Cardinal ATailleMin,

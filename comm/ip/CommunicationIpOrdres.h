@@ -107,6 +107,9 @@ class TCommunicationIpOrdres : public TCommunicationIp {
                                   Cardinal ATaille) {
     return false;
   }
+  // The process-wide simple trace "Reseau", when the program created one and switched it on.
+  bool TraceActive() const override;
+  void Tracer(const String& ALigne) override;
   virtual bool ActiverCommunication();
   virtual bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode);
   // The machine text of a report ("" for UDP).

@@ -6,12 +6,21 @@
 #include <stdexcept>
 
 #include "comm/ip/CommunicationIpOrdres.h"
+#include "foundation/support/String.h"
+#include "foundation/support/TraceSimple.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
 class TCommEssai : public TCommunicationIpOrdres {
  public:
-  TCommEssai() { SurMauvaisFormatEchangeDonnees = [this](const sockaddr_in&, const String&, const String& r) { Rapports.push_back(r); }; }
+  TCommEssai() {
+    FProtocole = TCP;
+    SurMauvaisFormatEchangeDonnees = [this](const sockaddr_in&, const String&, const String& r) { Rapports.push_back(r); };
+  }
   String PortServeur() const override { return PortLocal; }
   bool Dispatcher(Cardinal AOrdre, std::size_t ATaille) {
     TMessageRecu m;
@@ -95,6 +104,22 @@ TEST(CommunicationIpOrdres, ActivationHooksAndDisconnectionNotice) {
   EXPECT_TRUE(c.Desactiver(MDA_ArretFonctionServeur));
   ASSERT_EQ(c.Envois.size(), 1u);
   EXPECT_EQ(c.Envois[0].first.Genre, GE_TousConnectes);
+}
+
+TEST(CommunicationIpOrdres, LinesGoToTheNetworkTraceWhenItIsOn) {
+  const auto fichier = std::filesystem::temp_directory_path() / ("reseau-" + std::to_string(getpid()) + ".traces");
+  TTraceSimple* trace = TTraceSimple::Create(u"Reseau", false, 1, false, Utf8Decode(fichier.string()));
+  TCommEssai c;
+  c.Activer();
+  EXPECT_FALSE(std::filesystem::exists(fichier));
+  trace->Activer(1);
+  c.Desactiver(MDA_Aucun);
+  TTraceSimple::Detruire(trace);
+  std::ifstream f(fichier);
+  std::stringstream contenu;
+  contenu << f.rdbuf();
+  EXPECT_NE(contenu.str().find("TCP).Desactiver () --->"), std::string::npos) << contenu.str();
+  std::filesystem::remove(fichier);
 }
 
 TEST(CommunicationIpOrdres, ProductFilter) {
