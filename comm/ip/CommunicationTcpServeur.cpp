@@ -1,0 +1,349 @@
+#include "comm/ip/CommunicationTcpServeur.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "comm/fil/UtilitairesReseau.h"
+#include "comm/securite/BlackListageClientServeur.h"
+#include "comm/securite/JournalSecurite.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/DateTime.h"
+#include "foundation/support/String.h"
+#include "platform/net/Socket.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
+
+namespace {
+
+constexpr Integer CompteurActiviteTcp = 18;
+constexpr std::size_t TailleMorceau = 1024;
+
+}  // namespace
+
+TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServeur* ABlackList)
+    : TCommunicationIpOrdres(ABlackList), Horloge(&Now), FTimerControle(std::make_unique<TTimer>()) {
+  FProtocole = TCP;
+  FTimerControle->SetEnabled(false);
+  FTimerControle->SetInterval(10000);
+  FTimerControle->SetOnTimer([this] { ControlerActiviteClients(); });
+}
+
+TCommunicationTcpServeur::~TCommunicationTcpServeur() {
+  PauseArretMs = 0;
+  Desactiver(MDA_Aucun, true);
+  ToutDeconnecter();
+}
+
+Word TCommunicationTcpServeur::PortNum() const { return FEcoute ? FEcoute->Port() : 0; }
+
+TypeInfosConnexion TCommunicationTcpServeur::Infos(const TypeClientIP& AClient) {
+  return {AClient.IdentConnexion, AClient.GenreClient, AClient.IdentServeurDonnees, AClient.IdentServeurSecondaire};
+}
+
+void TCommunicationTcpServeur::NotifierChangementsClientsConnectes(Cardinal AIdentServeurDonnees,
+                                                                   TypeGenreChangementTableCommunication AChangement,
+                                                                   const TypeTableauInfosConnexions& AInfos) {
+  if (SurChangementsClientsConnectes) SurChangementsClientsConnectes(AIdentServeurDonnees, AChangement, AInfos);
+}
+
+bool TCommunicationTcpServeur::ActiverCommunication() {
+  ToutDeconnecter();
+  NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
+  NotifierChangementsClientsConnectes(0, GCTC_Initialisation, {TypeInfosConnexion{}});
+  Integer port = 0;
+  bool decimal = !PortLocal.empty() && PortLocal.size() <= 5 &&
+                 std::all_of(PortLocal.begin(), PortLocal.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  if (decimal) {
+    for (char16_t c : PortLocal) port = port * 10 + (c - u'0');
+    decimal = port <= 65535;
+  }
+  if (!decimal && (ConvertirPort(PortLocal, PP_TCP, port) == RCP_ServiceInconnu || port <= 0 || port > 65535))
+    throw EConversionPortImpossible(PortLocal);
+  in_addr adresse{};
+  if (inet_pton(AF_INET, Utf8Encode(AdresseLocal).c_str(), &adresse) != 1) adresse.s_addr = htonl(INADDR_ANY);
+  auto ecoute = std::make_unique<TSocketEcoute>();
+  if (ecoute->Ecouter(adresse.s_addr, static_cast<Word>(port)) != 0) throw EActivationImpossible(TCP, port);
+  ecoute->SetOnAcceptation([this](std::unique_ptr<TSocketConnexion> s) { ConnexionSocket(std::move(s)); });
+  FEcoute = std::move(ecoute);
+  TCommunicationIpOrdres::ActiverCommunication();
+  FTimerControle->SetEnabled(true);
+  return true;
+}
+
+bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) {
+  TCommunicationIpOrdres::DesactiverCommunication(AMode);
+  FTimerControle->SetEnabled(false);
+  ToutDeconnecter();
+  NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
+  FEcoute.reset();
+  return true;
+}
+
+void TCommunicationTcpServeur::ToutDeconnecter() {
+  for (Integer ident : FTable.Idents())
+    if (const TypeClientIP* c = FTable.TrouverDIdent(ident); c && c->IdentConnexion == c->IdentConnexionParent)
+      DeconnecterClient(ident, MDA_Aucun);
+  for (Integer ident : FTable.Idents()) ClientNumeroDeconnecte(ident);
+}
+
+void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket) {
+  const sockaddr_in adresse = ASocket->AdresseDistante();
+  TDateTime delai = 0;
+  if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(adresse), u"", delai)) return;
+  if (SurDemandeCreationInfosDistant && !SurDemandeCreationInfosDistant(adresse)) return;
+  TypeClientIP client;
+  client.Adresse = adresse;
+  client.SocketClient = ASocket.get();
+  client.ConnexionPrete = true;
+  client.IdentConnexion = client.IdentConnexionParent = FIdentConnexion++;
+  client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
+  client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
+  client.HeureConnexion = Horloge();
+  client.Proto = TCP;
+  client.Statut = NonAutorise;
+  client.CompteurActivite = CompteurActiviteTcp;
+  const Integer ident = client.IdentConnexion;
+  ASocket->SetOnLecture([this, ident] { LectureSocket(ident); });
+  ASocket->SetOnEcriture([this, ident] {
+    if (!ViderQueue(ident)) DeconnecterClient(ident, MDA_Aucun);
+  });
+  ASocket->SetOnFermeture([this, ident](int) { DeconnexionSocket(ident); });
+  FSockets[ident] = std::move(ASocket);
+  FTable.Ajouter(client);
+  if (BlackList()) {
+    if (!BlackList()->AutoriserEvenement(TexteAdresse(adresse), u"", delai)) {
+      DeconnecterClient(ident, MDA_AdresseIpInterdite, 0);
+      return;
+    }
+    BlackList()->EnregistrerResultatEvenement(u"Connexion", TexteAdresse(adresse), u"", true, u"Connexion Client");
+    FTable.TrouverDIdent(ident)->PointsBlackListageConnexionARecuperer = true;
+  }
+  if (SurConnexion) SurConnexion(*this, ident, 0);
+  if (SurCommunicationPrete && FTable.TrouverDIdent(ident)) SurCommunicationPrete(0, ident, 0, 0);
+  if (const TypeClientIP* c = FTable.TrouverDIdent(ident))
+    NotifierChangementsClientsConnectes(0, GCTC_Creation, {Infos(*c)});
+}
+
+void TCommunicationTcpServeur::LectureSocket(Integer AIdent) {
+  TypeClientIP* client = FTable.TrouverDIdent(AIdent);
+  const auto it = FSockets.find(AIdent);
+  if (!client || it == FSockets.end()) return;
+  try {
+    client->CompteurActivite = CompteurActiviteTcp;
+    TDateTime delai = 0;
+    if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(client->Adresse), client->Host, delai)) {
+      DeconnecterClient(AIdent, MDA_AdresseIpBlacklistee, delai);
+      return;
+    }
+    TBufferDynamique* buffer = client->BuffersCommunication[1];
+    buffer->LireSocket(it->second->Descripteur());
+    buffer->AddRef();
+    const TBufferDynamique::Ptr garde(buffer);
+    const sockaddr_in adresse = client->Adresse;
+    const TypeFormatFluxDonnees reception = client->InfosFluxDonnees.Format[1];
+    const String host = client->Host;
+    const Cardinal cap = client->EstLogue() ? TailleMaxTrame : TailleMaxAvantLogin;
+    FArretParTraitement = false;
+    const Integer precedente = FConnexionLue;
+    FConnexionLue = AIdent;
+    try {
+      TraiterBufferReception(*buffer, adresse, reception, host, cap);
+    } catch (...) {
+      FConnexionLue = precedente;
+      throw;
+    }
+    FConnexionLue = precedente;
+    // A handler that stopped the buffer leaves the rest for the next loop pass.
+    if (FArretParTraitement && !buffer->EstVide() && FTable.TrouverDIdent(AIdent) &&
+        std::find(FRelecturesPrevues.begin(), FRelecturesPrevues.end(), AIdent) == FRelecturesPrevues.end()) {
+      FRelecturesPrevues.push_back(AIdent);
+      TApplication::PosterAppel([this, AIdent] {
+        std::erase(FRelecturesPrevues, AIdent);
+        TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+        if (!c || !Actif()) return;
+        TBufferDynamique* b = c->BuffersCommunication[1];
+        b->AddRef();
+        const TBufferDynamique::Ptr g(b);
+        const Integer p = FConnexionLue;
+        FConnexionLue = AIdent;
+        TraiterBufferReception(*b, c->Adresse, c->InfosFluxDonnees.Format[1], c->Host,
+                               c->EstLogue() ? TailleMaxTrame : TailleMaxAvantLogin);
+        FConnexionLue = p;
+      });
+    }
+  } catch (const Exception& e) {
+    GererExceptionSocket(AIdent, e.ClassName(), e.Message());
+  } catch (const std::exception& e) {
+    GererExceptionSocket(AIdent, u"Exception", Utf8Decode(e.what()));
+  }
+}
+
+void TCommunicationTcpServeur::GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage) {
+  DeconnecterClient(AIdent, MDA_Aucun);
+  Ref<IEcritureJournalEvenements> journal = FJournal;
+  if (journal || EssayerObtenirIEcritureJournalEvenements(journal))
+    journal->Ecrire(u"Base", u"Anomalie", u"GestionExceptionErreurCommunication",
+                    Format(u"Exception %s : %s", {AClasse, AMessage}), 1);
+}
+
+bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) {
+  // A message names its own connection (0: not known yet) or, from a logged-in relay, one of the
+  // clients relayed through it; others are dropped.
+  const Integer nomme = AMessage.InfosEchange.IdentConnexion;
+  if (FConnexionLue != 0 && nomme != 0 && nomme != FConnexionLue) {
+    const TypeClientIP* relais = FTable.TrouverDIdent(FConnexionLue);
+    const TypeClientIP* enfant = FTable.TrouverDIdent(nomme);
+    if (!relais || !relais->EstLogue() || !enfant || enfant->IdentConnexionParent != FConnexionLue) return true;
+  }
+  return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
+}
+
+void TCommunicationTcpServeur::DeconnexionSocket(Integer AIdent) {
+  const TypeClientIP* client = FTable.TrouverDIdent(AIdent);
+  if (!client) return;
+  const Integer serveur = client->IdentConnexionServeur;
+  if (client->ConnexionPrete) {
+    ClientNumeroDeconnecte(AIdent);
+  } else {
+    FTable.TrouverDIdent(AIdent)->SocketClient = nullptr;
+    FSockets.erase(AIdent);
+    NotifierChangementsClientsConnectes(client->IdentServeurDonnees, GCTC_Modification, {Infos(*client)});
+  }
+  if (SurDeconnexion) SurDeconnexion(*this, AIdent, serveur);
+}
+
+void TCommunicationTcpServeur::DeconnecterClient(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam) {
+  const TypeClientIP* client = FTable.TrouverDIdent(AIdent);
+  if (!client) return;
+  if (ASignal != MDA_Aucun) SignalerArretImminent(AuClient(AIdent), ASignal, AParam);
+  client = FTable.TrouverDIdent(AIdent);
+  if (!client || client->IdentConnexion != client->IdentConnexionParent) return;
+  const auto it = FSockets.find(AIdent);
+  if (it != FSockets.end()) it->second->Fermer();
+  DeconnexionSocket(AIdent);
+}
+
+void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
+  const TypeClientIP* demande = FTable.TrouverDIdent(AIdent);
+  if (!demande) return;
+  const Cardinal serveurDonnees = demande->IdentServeurDonnees;
+  TypeTableauInfosConnexions supprimes;
+  std::function<void(Integer)> supprimer = [&](Integer AIdentCourant) {
+    for (Integer enfant : FTable.ClientsRelayes(AIdentCourant)) supprimer(enfant);
+    TypeClientIP* c = FTable.TrouverDIdent(AIdentCourant);
+    if (!c) return;
+    supprimes.push_back(Infos(*c));
+    const Integer serveur = c->IdentConnexionServeur;
+    c->LibererBuffers();
+    FTable.Supprimer(AIdentCourant);
+    FSockets.erase(AIdentCourant);
+    if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
+  };
+  supprimer(AIdent);
+  NotifierChangementsClientsConnectes(serveurDonnees, GCTC_Suppression, supprimes);
+}
+
+Integer TCommunicationTcpServeur::TrouverParentClientConnecte(Integer AIdent) {
+  // Bounded walk: a loop of parents ends the search.
+  for (std::size_t pas = 0; pas <= FTable.Count(); ++pas) {
+    const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+    if (!c) return 0;
+    if (c->IdentConnexionParent == c->IdentConnexion) return AIdent;
+    AIdent = c->IdentConnexionParent;
+  }
+  return 0;
+}
+
+void TCommunicationTcpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) {
+  std::vector<Integer> destinataires;
+  const Integer genre = static_cast<Integer>(AInfosEchange.Genre);
+  if (AInfosEchange.Genre == GE_Unique) {
+    if (const Integer parent = TrouverParentClientConnecte(AInfosEchange.IdentConnexion)) destinataires.push_back(parent);
+  } else if (AInfosEchange.Genre != GE_Diffusion && genre <= 7) {
+    for (Integer ident : FTable.Idents()) {
+      const TypeClientIP& c = *FTable.TrouverDIdent(ident);
+      if (c.IdentConnexion != c.IdentConnexionParent || ident == AInfosEchange.IdentConnexion) continue;
+      bool retenu = true;
+      switch (AInfosEchange.Genre) {
+        case GE_TousLogues:
+        case GE_TousLoguesSauf:
+          retenu = c.EstLogue();
+          break;
+        case GE_TousLoguesAvecBasePublieeDemandee:
+          retenu = c.EstLogue() && c.GenreBaseDemandee == GBD_BasePubliee;
+          break;
+        case GE_TousPointNetLoguesEnService:
+          retenu = c.GenreClient == GP_ServeurHttp && c.EstLogue() && c.GenreBaseDemandee == GBD_BasePubliee;
+          break;
+        default:
+          break;
+      }
+      if (retenu) destinataires.push_back(ident);
+    }
+  }
+  for (Integer ident : destinataires) {
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (!c) continue;
+    TBytes trame;
+    if (ChiffrerTrame(ATrame, c->InfosFluxDonnees.Format[0], trame)) EnvoyerDonnees(ident, trame);
+  }
+}
+
+bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  const auto it = FSockets.find(AIdent);
+  if (!c || it == FSockets.end()) return true;
+  TSocketConnexion& socket = *it->second;
+  bool echec = false;
+  c->BuffersCommunication[0]->EcrireAvec([&](const Byte* ADonnees, Integer ATaille) -> Int64 {
+    const long n = socket.Envoyer(ADonnees, static_cast<std::size_t>(ATaille));
+    if (n < 0) echec = true;
+    return n;
+  });
+  socket.EcritureAttendue(!echec && !c->BuffersCommunication[0]->EstVide());
+  return !echec;
+}
+
+void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (!c || !FSockets.count(AIdent)) return;
+  TBufferDynamique& queue = *c->BuffersCommunication[0];
+  // Queued bytes leave first: the new ones go behind them.
+  queue.Put(ADonnees.data(), static_cast<Integer>(ADonnees.size()));
+  if (!ViderQueue(AIdent)) {
+    // A send failing midway leaves the peer with a cut frame: the connection is closed.
+    DeconnecterClient(AIdent, MDA_Aucun);
+    return;
+  }
+  if (static_cast<Cardinal>(queue.GetSize()) > TailleMaxTrame) DeconnecterClient(AIdent, MDA_Aucun);
+}
+
+void TCommunicationTcpServeur::ControlerActiviteClients() {
+  const TDateTime maintenant = Horloge();
+  for (Integer ident : FTable.Idents()) {
+    TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (!c) continue;
+    if (c->IdentConnexion == c->IdentConnexionParent && !c->EstLogue() && DelaiLoginSecondes > 0 &&
+        (maintenant - c->HeureConnexion) * 86400.0 >= DelaiLoginSecondes) {
+      DeconnecterClient(ident, MDA_Aucun);
+      continue;
+    }
+    if (!FDeconnecterClientsMorts) continue;
+    if (c->CompteurActivite > 0)
+      --c->CompteurActivite;
+    else
+      DeconnecterClient(ident, MDA_Aucun);
+  }
+}
+
+void TCommunicationTcpServeur::EnvoyerIdentConnexion(Integer AIdentConnexion, Integer AIdentLocal, Integer AIdentFinal,
+                                                     Cardinal AIdentSrvDonnees, Integer AIdentControleur) {
+  Byte p[16];
+  const Cardinal valeurs[4] = {static_cast<Cardinal>(AIdentLocal), static_cast<Cardinal>(AIdentFinal), AIdentSrvDonnees,
+                               static_cast<Cardinal>(AIdentControleur)};
+  for (int i = 0; i < 4; ++i)
+    for (int o = 0; o < 4; ++o) p[i * 4 + o] = static_cast<Byte>(valeurs[i] >> (8 * o));
+  EnvoyerOrdreRecord(AuClient(AIdentConnexion), OrdreIdentConnexion, p, sizeof p);
+}

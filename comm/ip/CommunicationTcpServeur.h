@@ -1,0 +1,103 @@
+#pragma once
+// TCommunicationTcpServeur: the controller's TCP server. Each accepted connection (allowed by the
+// blacklist) gets a record in the connected-clients table with a send queue and a receive
+// buffer; reads go through the frame codec, sends are routed by destination kind and queued when
+// the socket would block, so bytes never overtake each other. A connection is closed by its
+// peer, by a disconnection, by the dead-client check, by a failed send, by a queue beyond
+// 0xC800000 bytes, or when it has not logged in within DelaiLoginSecondes; a relay goes with its
+// relayed clients, children first, in one GCTC_Suppression.
+// Main thread only, over the loop of TApplication.
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "comm/ip/ClientIP.h"
+#include "comm/ip/CommunicationIpOrdres.h"
+#include "comm/securite/JournalSecurite.h"
+
+class TSocketConnexion;
+class TSocketEcoute;
+class TTimer;
+
+DECLARE_ENUM(TypeGenreChangementTableCommunication, GCTC_Initialisation, GCTC_Finalisation, GCTC_Creation,
+             GCTC_Modification, GCTC_Suppression)
+
+struct TypeInfosConnexion {
+  Integer IdentConnexion = 0;
+  TypeGenreProcess GenreClient = GP_Inconnu;
+  Cardinal IdentServeurDonnees = 0;
+  Cardinal IdentServeurSecondaire = 0;
+};
+using TypeTableauInfosConnexions = std::vector<TypeInfosConnexion>;
+
+constexpr Cardinal OrdreIdentConnexion = 0x110002;
+
+class TCommunicationTcpServeur : public TCommunicationIpOrdres {
+  DECLARE_CLASS(TCommunicationTcpServeur, TCommunicationIpOrdres)
+
+ public:
+  explicit TCommunicationTcpServeur(TClassBlackListageClientServeur* ABlackList = nullptr);
+  ~TCommunicationTcpServeur() override;
+
+  std::function<void(TCommunicationTcpServeur& ASender, Integer AIdentConnexion, Integer AIdentConnexionServeur)> SurConnexion,
+      SurDeconnexion;
+  std::function<void(Integer AIdentLocal, Integer AIdentDirect, Cardinal AIdentServeurDonnees, Integer AIdentControleur)>
+      SurCommunicationPrete;
+  std::function<void(Cardinal AIdentServeurDonnees, TypeGenreChangementTableCommunication AChangement,
+                     const TypeTableauInfosConnexions& AInfosConnexions)>
+      SurChangementsClientsConnectes;
+  // The largest message of a connection that has not logged in, and how long it may stay so.
+  Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
+  Integer DelaiLoginSecondes = 300;
+  // The clock of the login delay (the system's local time by default).
+  std::function<TDateTime()> Horloge;
+
+  // The event journals of socket exceptions; by default the ones published in the service locator.
+  void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
+  String PortServeur() const override { return PortLocal; }
+  Word PortNum() const;
+  TXiClientConnecte& TableClientConnecte() { return FTable; }
+  bool DeconnecterClientsMorts() const { return FDeconnecterClientsMorts; }
+  void SetDeconnecterClientsMorts(bool AValeur) { FDeconnecterClientsMorts = AValeur; }
+
+  TypeInfosEchange AuClient(Integer AIdentConnexion) const { return {AIdentConnexion, GE_Unique}; }
+  // The top-level connection above AIdent (itself for a direct one); 0 when none.
+  Integer TrouverParentClientConnecte(Integer AIdent);
+  void DeconnecterClient(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam = 0);
+  // Removes a connection and, first, everything relayed through it.
+  void ClientNumeroDeconnecte(Integer AIdent);
+  // The 10 s check: the login delay, and, when DeconnecterClientsMorts, the silent connections.
+  void ControlerActiviteClients();
+  void EnvoyerIdentConnexion(Integer AIdentConnexion, Integer AIdentLocal, Integer AIdentFinal, Cardinal AIdentSrvDonnees,
+                             Integer AIdentControleur);
+  void NotifierChangementsClientsConnectes(Cardinal AIdentServeurDonnees, TypeGenreChangementTableCommunication AChangement,
+                                           const TypeTableauInfosConnexions& AInfos);
+
+ protected:
+  bool ActiverCommunication() override;
+  bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
+  void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) override;
+  bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
+
+ private:
+  void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket);
+  void LectureSocket(Integer AIdent);
+  void DeconnexionSocket(Integer AIdent);
+  // An exception escaped a read: the connection is closed and the event journaled.
+  void GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage);
+  void EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees);
+  // Sends the queue while the socket takes whole chunks; false when the socket failed.
+  bool ViderQueue(Integer AIdent);
+  void ToutDeconnecter();
+  static TypeInfosConnexion Infos(const TypeClientIP& AClient);
+
+  std::unique_ptr<TSocketEcoute> FEcoute;
+  std::map<Integer, std::unique_ptr<TSocketConnexion>> FSockets;
+  TXiClientConnecte FTable;
+  Integer FIdentConnexion = 1;
+  std::unique_ptr<TTimer> FTimerControle;
+  bool FDeconnecterClientsMorts = false;
+  Integer FConnexionLue = 0;  // the connection whose bytes are being handled
+  std::vector<Integer> FRelecturesPrevues;
+  Ref<IEcritureJournalEvenements> FJournal;
+};

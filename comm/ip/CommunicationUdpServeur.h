@@ -1,0 +1,72 @@
+#pragma once
+// TCommunicationUdpServeur: the controller's presence server. One datagram socket bound on every
+// interface; each sender heard recently has a record in the present-clients table (expired after
+// three silent checks of 5 s); a presence request is answered to its sender by order 2 then this
+// server's XML host announcement. Datagrams from the server's own port on a local address (its
+// own broadcasts) are dropped, and every other read is counted by the presence limit before it
+// is decoded. Network orders are not served over UDP: they are dropped.
+// Main thread only, over the loop of TApplication.
+#include <memory>
+
+#include "comm/ip/ClientIP.h"
+#include "comm/ip/CommunicationIpOrdres.h"
+
+class TClassLimitationDemandeDePresence;
+class TSocketDatagramme;
+class TTimer;
+
+class TCommunicationUdpServeur : public TCommunicationIpOrdres {
+  DECLARE_CLASS(TCommunicationUdpServeur, TCommunicationIpOrdres)
+
+ public:
+  // The receive buffer: a longer datagram is dropped.
+  static constexpr std::size_t TailleDatagrammeMax = 20482;
+
+  TCommunicationUdpServeur(TClassBlackListageClientServeur* ABlackList, TClassLimitationDemandeDePresence* ALimitation);
+  ~TCommunicationUdpServeur() override;
+
+  std::function<void()> SurChangementClientsPresents;
+  std::function<void(const sockaddr_in& AAdresse, const TypeClientIP& AServeur)> SurDetectionServeurPresent;
+
+  TXiClientPresent& TableClientPresent() { return FTable; }
+  String PortServeur() const override { return PortLocal; }
+  // The bound port (the system's choice when PortLocal is "0").
+  Word PortNum() const;
+
+  TypeInfosEchange EnMultiDiffusion() const { return {0, GE_Diffusion}; }
+  TypeInfosEchange AuDestinataire(Integer AIdentConnexion) const { return {AIdentConnexion, GE_Unique}; }
+  // Broadcasts a presence request to PortDistant; errors are swallowed.
+  void DemanderServeursPresents();
+  void SignalerPresence(const TypeInfosEchange& AInfosEchange);
+  // The 5 s expiry check (run by the timer while active).
+  void ControlerActivite();
+  // A datagram from this server's own port on a local address.
+  bool EstDatagrammePropre(const sockaddr_in& AEmetteur) const;
+
+ protected:
+  bool ActiverCommunication() override;
+  bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
+  void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) override;
+  bool TraiterEnvoiHost(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                        Cardinal ATaille) override;
+  bool TraiterDeconnexion(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                          Cardinal ATaille) override;
+
+ private:
+  void LireDatagramme();
+  void TraiterReception(const sockaddr_in& AEmetteur);
+  TypeClientIP* TrouverClientPresentEmetteur(const sockaddr_in& AEmetteur);
+  void SupprimerClient(Integer AIdentConnexion);
+  void ViderTable();
+  void Changement() {
+    if (SurChangementClientsPresents) SurChangementClientsPresents();
+  }
+
+  TClassLimitationDemandeDePresence* FLimitation;
+  std::unique_ptr<TSocketDatagramme> FSocket;
+  std::unique_ptr<TTimer> FTimer;
+  TXiClientPresent FTable;
+  Integer FIdentConnexion = 1;
+  TypeInfosFluxDonnees FInfosFluxDonnees;
+  bool FRelecturePrevue = false;
+};

@@ -1,0 +1,242 @@
+#include "platform/net/Socket.h"
+
+#include <QSocketNotifier>
+
+#include <vector>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+class TSurveillanceSocket;
+namespace {
+
+// Notifications running now (a notifier is never freed from inside its own notification), and
+// the silenced notifiers waiting to be freed once none runs.
+int GNotificationsEnCours = 0;
+std::vector<TSurveillanceSocket*>& SurveillancesALiberer() {
+  static std::vector<TSurveillanceSocket*> liste;
+  return liste;
+}
+
+void LibererEnAttente() {
+  if (GNotificationsEnCours > 0) return;
+  std::vector<TSurveillanceSocket*> liste;
+  liste.swap(SurveillancesALiberer());
+  for (TSurveillanceSocket* s : liste) delete s;
+}
+
+void LibererSurveillance(std::unique_ptr<TSurveillanceSocket>& ASurveillance) {
+  if (!ASurveillance) return;
+  ASurveillance->SetLectureActive(false);
+  ASurveillance->SetEcritureActive(false);
+  if (GNotificationsEnCours == 0) {
+    ASurveillance.reset();
+    return;
+  }
+  SurveillancesALiberer().push_back(ASurveillance.release());
+}
+
+uint16_t PortLie(int ADescripteur) {
+  if (ADescripteur < 0) return 0;
+  sockaddr_in a{};
+  socklen_t l = sizeof a;
+  if (getsockname(ADescripteur, reinterpret_cast<sockaddr*>(&a), &l) != 0) return 0;
+  return ntohs(a.sin_port);
+}
+
+// Runs a notification handler (a copy: the handler may replace itself), then frees the notifiers
+// silenced meanwhile.
+void Notifier(const std::function<void()>& AEvenement) {
+  const std::function<void()> appel = AEvenement;
+  if (!appel) return;
+  ++GNotificationsEnCours;
+  try {
+    appel();
+  } catch (...) {
+    --GNotificationsEnCours;
+    LibererEnAttente();
+    throw;
+  }
+  --GNotificationsEnCours;
+  LibererEnAttente();
+}
+
+}  // namespace
+
+struct TSurveillanceSocket::TImpl {
+  QSocketNotifier Lecture;
+  QSocketNotifier Ecriture;
+  std::function<void()> OnLecture, OnEcriture;
+  explicit TImpl(int ADescripteur)
+      : Lecture(ADescripteur, QSocketNotifier::Read), Ecriture(ADescripteur, QSocketNotifier::Write) {}
+};
+
+TSurveillanceSocket::TSurveillanceSocket(int ADescripteur) : FImpl(std::make_unique<TImpl>(ADescripteur)) {
+  FImpl->Ecriture.setEnabled(false);
+  TImpl* impl = FImpl.get();
+  QObject::connect(&FImpl->Lecture, &QSocketNotifier::activated, [impl] { Notifier(impl->OnLecture); });
+  QObject::connect(&FImpl->Ecriture, &QSocketNotifier::activated, [impl] { Notifier(impl->OnEcriture); });
+}
+
+TSurveillanceSocket::~TSurveillanceSocket() {
+  FImpl->Lecture.setEnabled(false);
+  FImpl->Ecriture.setEnabled(false);
+}
+
+void TSurveillanceSocket::SetOnLecture(std::function<void()> AEvenement) { FImpl->OnLecture = std::move(AEvenement); }
+void TSurveillanceSocket::SetOnEcriture(std::function<void()> AEvenement) { FImpl->OnEcriture = std::move(AEvenement); }
+void TSurveillanceSocket::SetLectureActive(bool AActive) { FImpl->Lecture.setEnabled(AActive); }
+void TSurveillanceSocket::SetEcritureActive(bool AActive) { FImpl->Ecriture.setEnabled(AActive); }
+
+bool RendreNonBloquant(int ADescripteur) {
+  const int drapeaux = fcntl(ADescripteur, F_GETFL, 0);
+  return drapeaux >= 0 && fcntl(ADescripteur, F_SETFL, drapeaux | O_NONBLOCK) == 0;
+}
+
+
+// --- TSocketConnexion
+
+TSocketConnexion::TSocketConnexion(int ADescripteur, const sockaddr_in& AAdresseDistante)
+    : FDescripteur(ADescripteur), FAdresse(AAdresseDistante) {
+  RendreNonBloquant(FDescripteur);
+  FSurveillance = std::make_unique<TSurveillanceSocket>(FDescripteur);
+  FSurveillance->SetOnLecture([this] { Lire(); });
+  FSurveillance->SetOnEcriture([this] {
+    const std::function<void()> appel = FOnEcriture;
+    if (appel) appel();
+  });
+}
+
+TSocketConnexion::~TSocketConnexion() { Fermer(); }
+
+void TSocketConnexion::Lire() {
+  // The end of the stream and errors read as readiness: tell them apart before the handler.
+  char octet;
+  const ssize_t n = recv(FDescripteur, &octet, 1, MSG_PEEK);
+  if (n > 0) {
+    const std::function<void()> appel = FOnLecture;
+    if (appel) appel();
+    return;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+  const int erreur = n == 0 ? 0 : errno;
+  Fermer();
+  const std::function<void(int)> appel = FOnFermeture;
+  if (appel) appel(erreur);
+}
+
+void TSocketConnexion::EcritureAttendue(bool AAttendue) {
+  if (FSurveillance) FSurveillance->SetEcritureActive(AAttendue);
+}
+
+long TSocketConnexion::Envoyer(const void* ADonnees, std::size_t ATaille) {
+  if (FDescripteur < 0) return -1;
+  const ssize_t n = send(FDescripteur, ADonnees, ATaille, MSG_NOSIGNAL);
+  if (n >= 0) return static_cast<long>(n);
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+  return -1;
+}
+
+void TSocketConnexion::Fermer() {
+  LibererSurveillance(FSurveillance);
+  if (FDescripteur >= 0) close(FDescripteur);
+  FDescripteur = -1;
+}
+
+// --- TSocketEcoute
+
+TSocketEcoute::~TSocketEcoute() { Fermer(); }
+
+int TSocketEcoute::Ecouter(uint32_t AAdresse, uint16_t APort) {
+  Fermer();
+  const int d = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (d < 0) return errno;
+  const int un = 1;
+  setsockopt(d, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(APort);
+  a.sin_addr.s_addr = AAdresse;
+  if (bind(d, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(d, SOMAXCONN) != 0) {
+    const int erreur = errno;
+    close(d);
+    return erreur;
+  }
+  FDescripteur = d;
+  FSurveillance = std::make_unique<TSurveillanceSocket>(d);
+  FSurveillance->SetOnLecture([this] { Accepter(); });
+  return 0;
+}
+
+void TSocketEcoute::Accepter() {
+  for (;;) {
+    sockaddr_in a{};
+    socklen_t l = sizeof a;
+    const int c = accept4(FDescripteur, reinterpret_cast<sockaddr*>(&a), &l, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (c < 0) return;
+    auto connexion = std::make_unique<TSocketConnexion>(c, a);
+    const auto appel = FOnAcceptation;
+    if (appel) appel(std::move(connexion));
+    if (FDescripteur < 0) return;
+  }
+}
+
+void TSocketEcoute::Fermer() {
+  LibererSurveillance(FSurveillance);
+  if (FDescripteur >= 0) close(FDescripteur);
+  FDescripteur = -1;
+}
+
+uint16_t TSocketEcoute::Port() const { return PortLie(FDescripteur); }
+
+// --- TSocketDatagramme
+
+TSocketDatagramme::~TSocketDatagramme() { Fermer(); }
+
+int TSocketDatagramme::Lier(uint16_t APort) {
+  Fermer();
+  const int d = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (d < 0) return errno;
+  const int un = 1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(APort);
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (setsockopt(d, SOL_SOCKET, SO_BROADCAST, &un, sizeof un) != 0 ||
+      bind(d, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    const int erreur = errno;
+    close(d);
+    return erreur;
+  }
+  FDescripteur = d;
+  FSurveillance = std::make_unique<TSurveillanceSocket>(d);
+  FSurveillance->SetOnLecture([this] {
+    const std::function<void()> appel = FOnLecture;
+    if (appel) appel();
+  });
+  return 0;
+}
+
+void TSocketDatagramme::Fermer() {
+  LibererSurveillance(FSurveillance);
+  if (FDescripteur >= 0) close(FDescripteur);
+  FDescripteur = -1;
+}
+
+uint16_t TSocketDatagramme::Port() const { return PortLie(FDescripteur); }
+
+long TSocketDatagramme::Recevoir(void* ADonnees, std::size_t ATaille, sockaddr_in& AEmetteur) {
+  socklen_t l = sizeof AEmetteur;
+  AEmetteur = sockaddr_in{};
+  const ssize_t n = recvfrom(FDescripteur, ADonnees, ATaille, MSG_TRUNC, reinterpret_cast<sockaddr*>(&AEmetteur), &l);
+  return static_cast<long>(n);
+}
+
+int TSocketDatagramme::EnvoyerA(const void* ADonnees, std::size_t ATaille, const sockaddr_in& ADestination) {
+  if (FDescripteur < 0) return EBADF;
+  const ssize_t n =
+      sendto(FDescripteur, ADonnees, ATaille, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&ADestination), sizeof ADestination);
+  return n < 0 ? errno : 0;
+}

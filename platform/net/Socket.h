@@ -1,0 +1,118 @@
+#pragma once
+// Non-blocking IPv4 sockets whose notifications reach the main thread through the loop of
+// TApplication (the event dispatcher of Qt Core behind a private implementation). Each object
+// owns its descriptor and closes it when freed. Created, used and freed on the main thread while
+// the application lives. A notification handler may free the object that called it only through
+// PosterAppel (never from inside the handler).
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Watches one descriptor for readiness to read and to write.
+class TSurveillanceSocket {
+ public:
+  explicit TSurveillanceSocket(int ADescripteur);
+  ~TSurveillanceSocket();
+  TSurveillanceSocket(const TSurveillanceSocket&) = delete;
+  TSurveillanceSocket& operator=(const TSurveillanceSocket&) = delete;
+
+  void SetOnLecture(std::function<void()> AEvenement);
+  void SetOnEcriture(std::function<void()> AEvenement);
+  void SetLectureActive(bool AActive);
+  void SetEcritureActive(bool AActive);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+// Puts a descriptor in non-blocking mode; false on failure.
+bool RendreNonBloquant(int ADescripteur);
+
+// One accepted TCP connection: read notifications while bytes or the end of stream wait, write
+// notifications while some bytes wait to leave (EcritureAttendue), and the closure (by the peer,
+// or an error) once.
+class TSocketConnexion {
+ public:
+  TSocketConnexion(int ADescripteur, const sockaddr_in& AAdresseDistante);
+  ~TSocketConnexion();
+  TSocketConnexion(const TSocketConnexion&) = delete;
+  TSocketConnexion& operator=(const TSocketConnexion&) = delete;
+
+  int Descripteur() const { return FDescripteur; }
+  const sockaddr_in& AdresseDistante() const { return FAdresse; }
+  bool Ouverte() const { return FDescripteur >= 0; }
+
+  // Bytes are waiting (read them from Descripteur).
+  void SetOnLecture(std::function<void()> AEvenement) { FOnLecture = std::move(AEvenement); }
+  // The socket can take more bytes.
+  void SetOnEcriture(std::function<void()> AEvenement) { FOnEcriture = std::move(AEvenement); }
+  // The peer closed or the connection failed (errno value, 0 for an orderly end).
+  void SetOnFermeture(std::function<void(int AErreur)> AEvenement) { FOnFermeture = std::move(AEvenement); }
+  void EcritureAttendue(bool AAttendue);
+  // Sends what the socket takes at once: the bytes taken, 0 when it would block, -1 when closed.
+  long Envoyer(const void* ADonnees, std::size_t ATaille);
+  // Closes without notification.
+  void Fermer();
+
+ private:
+  void Lire();
+  int FDescripteur;
+  sockaddr_in FAdresse;
+  std::unique_ptr<TSurveillanceSocket> FSurveillance;
+  std::function<void()> FOnLecture, FOnEcriture;
+  std::function<void(int)> FOnFermeture;
+};
+
+// A listening TCP socket; accepted connections are handed over non-blocking.
+class TSocketEcoute {
+ public:
+  TSocketEcoute() = default;
+  ~TSocketEcoute();
+  TSocketEcoute(const TSocketEcoute&) = delete;
+  TSocketEcoute& operator=(const TSocketEcoute&) = delete;
+
+  // Binds AAdresse (network order) on APort and listens; 0 or the errno value of the failure.
+  int Ecouter(uint32_t AAdresse, uint16_t APort);
+  void Fermer();
+  bool Actif() const { return FDescripteur >= 0; }
+  // The bound port (the one chosen when 0 was asked).
+  uint16_t Port() const;
+  void SetOnAcceptation(std::function<void(std::unique_ptr<TSocketConnexion>)> AEvenement) {
+    FOnAcceptation = std::move(AEvenement);
+  }
+
+ private:
+  void Accepter();
+  int FDescripteur = -1;
+  std::unique_ptr<TSurveillanceSocket> FSurveillance;
+  std::function<void(std::unique_ptr<TSocketConnexion>)> FOnAcceptation;
+};
+
+// A UDP socket bound on every interface, broadcasts allowed.
+class TSocketDatagramme {
+ public:
+  TSocketDatagramme() = default;
+  ~TSocketDatagramme();
+  TSocketDatagramme(const TSocketDatagramme&) = delete;
+  TSocketDatagramme& operator=(const TSocketDatagramme&) = delete;
+
+  // 0 or the errno value of the failure.
+  int Lier(uint16_t APort);
+  void Fermer();
+  bool Actif() const { return FDescripteur >= 0; }
+  uint16_t Port() const;
+  // A datagram waits (read it with Recevoir).
+  void SetOnLecture(std::function<void()> AEvenement) { FOnLecture = std::move(AEvenement); }
+  // Length received (the datagram is cut to ATaille, and the length is then above it), or -1.
+  long Recevoir(void* ADonnees, std::size_t ATaille, sockaddr_in& AEmetteur);
+  // 0 or the errno value of the failure.
+  int EnvoyerA(const void* ADonnees, std::size_t ATaille, const sockaddr_in& ADestination);
+
+ private:
+  int FDescripteur = -1;
+  std::unique_ptr<TSurveillanceSocket> FSurveillance;
+  std::function<void()> FOnLecture;
+};

@@ -1,0 +1,295 @@
+// The TCP server on real sockets of 127.0.0.1 (ephemeral port), driven by the main loop; the
+// clients are plain sockets speaking the tests' own codec. Timers are driven by calling the
+// checks, the login delay by a clock the test moves.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+
+#include "comm/ip/CommunicationTcpServeur.h"
+#include "platform/vcl/Application.h"
+#include "tests/comm/CodecEssai.h"
+#include "tests/comm/JournalEssai.h"
+
+namespace {
+
+using essai::Octets;
+
+struct Client {
+  int Socket = socket(AF_INET, SOCK_STREAM, 0);
+  Octets Recu;
+  explicit Client(Word APort) {
+    const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
+    connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  }
+  ~Client() {
+    if (Socket >= 0) close(Socket);
+  }
+  void Envoyer(const Octets& A) { ASSERT_EQ(send(Socket, A.data(), A.size(), 0), static_cast<ssize_t>(A.size())); }
+  // Runs the loop until a whole frame came (or 3 s pass).
+  std::optional<essai::MessageLu> Recevoir(TApplication& AApp) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+      if (Recu.size() >= 6 && Recu.size() >= 6 + essai::LireU32(Recu, 2)) {
+        const std::size_t t = 6 + essai::LireU32(Recu, 2);
+        Octets trame(Recu.begin(), Recu.begin() + t);
+        Recu.erase(Recu.begin(), Recu.begin() + t);
+        return essai::DecoderTrame(trame);
+      }
+      if (std::chrono::steady_clock::now() > fin) return std::nullopt;
+      AApp.ProcessMessages();
+      pollfd p{Socket, POLLIN, 0};
+      if (poll(&p, 1, 5) == 1) {
+        Octets d(65536);
+        const ssize_t n = recv(Socket, d.data(), d.size(), 0);
+        if (n <= 0) return std::nullopt;
+        Recu.insert(Recu.end(), d.begin(), d.begin() + n);
+      }
+    }
+  }
+  // True when the server closed the connection (within 3 s).
+  bool Ferme(TApplication& AApp) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < fin) {
+      AApp.ProcessMessages();
+      pollfd p{Socket, POLLIN, 0};
+      if (poll(&p, 1, 5) == 1) {
+        char d[4096];
+        if (recv(Socket, d, sizeof d, 0) <= 0) return true;
+      }
+    }
+    return false;
+  }
+};
+
+Octets Trame(Cardinal AOrdre, Integer AIdent, const Octets& AParametre = {}) {
+  return essai::TrameCompressee(essai::Message(AOrdre, AIdent, GE_Unique, AParametre));
+}
+
+struct TcpServeur : ::testing::Test {
+  TApplication App;
+  TDateTime Maintenant = 45000;
+  std::vector<std::pair<TypeGenreChangementTableCommunication, std::vector<Integer>>> Changements;
+  std::vector<Integer> Recus;  // identifiers named by the test order's messages
+  bool Resultat = true;
+  TCommunicationTcpServeur Serveur;  // last: it notifies the members above until it is freed
+
+  void SetUp() override {
+    Serveur.PauseArretMs = 0;
+    Serveur.Horloge = [this] { return Maintenant; };
+    Serveur.SurCommunicationPrete = [this](Integer l, Integer d, Cardinal s, Integer) { Serveur.EnvoyerIdentConnexion(d, l, d, s, d); };
+    Serveur.SurChangementsClientsConnectes = [this](Cardinal, TypeGenreChangementTableCommunication g, const TypeTableauInfosConnexions& i) {
+      std::vector<Integer> idents;
+      for (const auto& x : i) idents.push_back(x.IdentConnexion);
+      Changements.emplace_back(g, idents);
+    };
+    Serveur.DefinirOrdreReseau(0x50, u"ESSAI", 0, 100, [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte*, Cardinal) {
+      Recus.push_back(i.IdentConnexion);
+      return Resultat;
+    });
+    ASSERT_TRUE(Serveur.Activer());
+    ASSERT_NE(Serveur.PortNum(), 0);
+  }
+  // A connected client that received its identifier.
+  std::unique_ptr<Client> Connecter(Integer AAttendu) {
+    auto c = std::make_unique<Client>(Serveur.PortNum());
+    const auto m = c->Recevoir(App);
+    EXPECT_TRUE(m);
+    if (m) {
+      EXPECT_EQ(m->Ordre, OrdreIdentConnexion);
+      Octets attendu;
+      for (Integer v : {0, AAttendu, 0, AAttendu}) essai::AjouterU32(attendu, v);
+      EXPECT_EQ(m->Parametre, attendu);
+    }
+    return c;
+  }
+  void Pomper() {
+    for (int i = 0; i < 20; ++i) {
+      App.ProcessMessages();
+      usleep(2000);
+    }
+  }
+};
+
+TEST_F(TcpServeur, ConnectionsGetIdentifiersFromOneNeverReused) {
+  auto a = Connecter(1);
+  a.reset();
+  Pomper();
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+  auto b = Connecter(2);
+  EXPECT_EQ(Changements.back().first, GCTC_Creation);
+}
+
+TEST_F(TcpServeur, SilentClientClosedAtThe19thCheckOnlyWhenAsked) {
+  auto a = Connecter(1);
+  for (int i = 0; i < 30; ++i) Serveur.ControlerActiviteClients();
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  Serveur.SetDeconnecterClientsMorts(true);
+  Serveur.TableClientConnecte().TrouverDIdent(1)->CompteurActivite = 18;
+  for (int i = 0; i < 18; ++i) Serveur.ControlerActiviteClients();
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  Serveur.ControlerActiviteClients();
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+  EXPECT_TRUE(a->Ferme(App));
+}
+
+TEST_F(TcpServeur, LoginDelayClosesAConnectionNotLoggedIn) {
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  Serveur.TableClientConnecte().TrouverDIdent(2)->Statut = AutoriseConsult;
+  Maintenant += 299.0 / 86400;
+  Serveur.ControlerActiviteClients();
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 2u);
+  Maintenant += 2.0 / 86400;
+  Serveur.ControlerActiviteClients();
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  EXPECT_TRUE(a->Ferme(App));
+}
+
+TEST_F(TcpServeur, StopNoticeLeavesFirstWithReasonFour) {
+  auto a = Connecter(1);
+  EXPECT_TRUE(Serveur.Desactiver(MDA_ArretFonctionServeur));
+  const auto m = a->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+  ASSERT_EQ(m->Parametre.size(), 16u);
+  EXPECT_EQ(m->Parametre[0], 4);
+  EXPECT_TRUE(a->Ferme(App));
+  EXPECT_EQ(Changements.back().first, GCTC_Finalisation);
+}
+
+TEST_F(TcpServeur, AllLoggedInButOneAndQueuedBytesInOrder) {
+  std::vector<std::unique_ptr<Client>> clients;
+  for (Integer i = 1; i <= 6; ++i) clients.push_back(Connecter(i));
+  for (Integer i = 1; i <= 6; ++i)
+    if (i != 3) Serveur.TableClientConnecte().TrouverDIdent(i)->Statut = AutoriseModif;
+  Serveur.EnvoyerOrdre({5, GE_TousLoguesSauf}, 0x77);
+  for (Integer i = 1; i <= 6; ++i) {
+    if (i == 3 || i == 5) continue;
+    const auto m = clients[i - 1]->Recevoir(App);
+    ASSERT_TRUE(m) << i;
+    EXPECT_EQ(m->Ordre, 0x77u);
+  }
+  // A payload the socket cannot take at once, then a small message: they arrive in order.
+  Octets gros(6 * 1024 * 1024);
+  uint32_t x = 12345;
+  for (auto& o : gros) o = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, gros.data(), static_cast<Integer>(gros.size()));
+  Serveur.EnvoyerOrdre({1, GE_Unique}, 0x79);
+  const auto premier = clients[0]->Recevoir(App);
+  ASSERT_TRUE(premier);
+  EXPECT_EQ(premier->Ordre, 0x78u);
+  EXPECT_EQ(premier->Parametre, gros);
+  const auto second = clients[0]->Recevoir(App);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Ordre, 0x79u);
+  for (std::size_t i : {2u, 4u}) {
+    clients[i]->Recu.clear();
+    pollfd p{clients[i]->Socket, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << i;
+  }
+}
+
+TEST_F(TcpServeur, ClosingARelayRemovesItsChildrenFirstInOneNotice) {
+  auto relais = Connecter(1);
+  auto autre = Connecter(2);
+  for (Integer enfant : {10, 11}) {
+    TypeClientIP c;
+    c.IdentConnexion = enfant;
+    c.IdentConnexionParent = 1;
+    Serveur.TableClientConnecte().Ajouter(c);
+  }
+  std::vector<Integer> supprimes;
+  Serveur.SurSuppressionInfosDistant = [&](Integer i, Integer) { supprimes.push_back(i); };
+  relais.reset();
+  Pomper();
+  EXPECT_EQ(supprimes, (std::vector<Integer>{10, 11, 1}));
+  ASSERT_FALSE(Changements.empty());
+  EXPECT_EQ(Changements.back().first, GCTC_Suppression);
+  EXPECT_EQ(Changements.back().second, (std::vector<Integer>{10, 11, 1}));
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  Serveur.SurSuppressionInfosDistant = nullptr;
+}
+
+TEST_F(TcpServeur, ForeignIdentifiersAreDroppedAndFramesAfterAFalseResultAreHandled) {
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  a->Envoyer(essai::Concat(essai::Concat(Trame(0x50, 0), Trame(0x50, 2)), Trame(0x50, 1)));
+  Pomper();
+  EXPECT_EQ(Recus, (std::vector<Integer>{0, 1}));
+  // A logged-in relay may speak for its own children only.
+  TypeClientIP enfant;
+  enfant.IdentConnexion = 20;
+  enfant.IdentConnexionParent = 1;
+  Serveur.TableClientConnecte().Ajouter(enfant);
+  Recus.clear();
+  a->Envoyer(Trame(0x50, 20));
+  Pomper();
+  EXPECT_TRUE(Recus.empty());
+  Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;
+  a->Envoyer(Trame(0x50, 20));
+  Pomper();
+  EXPECT_EQ(Recus, std::vector<Integer>{20});
+  // False stops this pass only: the next frame needs no new read.
+  Recus.clear();
+  Resultat = false;
+  b->Envoyer(essai::Concat(Trame(0x50, 2), Trame(0x50, 0)));
+  Pomper();
+  EXPECT_EQ(Recus, (std::vector<Integer>{2, 0}));
+}
+
+TEST_F(TcpServeur, FailedSendClosesTheConnection) {
+  auto a = Connecter(1);
+  linger l{1, 0};
+  setsockopt(a->Socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  close(a->Socket);
+  a->Socket = -1;
+  usleep(20000);
+  // No loop pass: the send itself meets the reset connection.
+  Octets p(4000, 1);
+  for (int i = 0; i < 3 && Serveur.TableClientConnecte().Count() > 0; ++i)
+    Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, p.data(), static_cast<Integer>(p.size()));
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+}
+
+TEST_F(TcpServeur, AnExceptionEscapingAReadClosesAndIsJournaled) {
+  Ref<essai::TJournalEnregistreur> journal{Creer<essai::TJournalEnregistreur>()};
+  Serveur.SetJournal(Ref<IEcritureJournalEvenements>(journal.get()));
+  Serveur.SurMauvaisFormatEchangeDonnees = [](const sockaddr_in&, const String&, const String&) { throw Exception(u"rapport"); };
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  a->Envoyer(Trame(0x123456, 0));
+  EXPECT_TRUE(a->Ferme(App));
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  ASSERT_EQ(journal->Evenements.size(), 1u);
+  const auto& e = journal->Evenements[0];
+  EXPECT_EQ(e.Categorie, u"Base");
+  EXPECT_EQ(e.Priorite, u"Anomalie");
+  EXPECT_EQ(e.Infos, u"GestionExceptionErreurCommunication");
+  EXPECT_EQ(e.Detail, u"Exception Exception : rapport");
+  EXPECT_EQ(e.Niveau, 1u);
+  Serveur.SetJournal(nullptr);
+}
+
+TEST(TcpServeurActivation, PortInUseAndBadPortText) {
+  TApplication app;
+  const int occupe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a = AdresseIPv4("0.0.0.0", 0);
+  bind(occupe, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(occupe, 1);
+  socklen_t l = sizeof a;
+  getsockname(occupe, reinterpret_cast<sockaddr*>(&a), &l);
+  TCommunicationTcpServeur s;
+  s.PortLocal = IntToStr(ntohs(a.sin_port));
+  EXPECT_THROW(s.Activer(), EActivationImpossible);
+  EXPECT_FALSE(s.Actif());
+  s.PortLocal = u"abc";
+  EXPECT_THROW(s.Activer(), EConversionPortImpossible);
+  close(occupe);
+}
+
+}  // namespace

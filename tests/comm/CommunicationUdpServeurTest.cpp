@@ -1,0 +1,152 @@
+// The presence server on a real UDP socket of 127.0.0.1 (ephemeral port), driven by the main
+// loop; the requester is a plain socket speaking the tests' own codec. The expiry is driven by
+// calling its check.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "comm/annonce/EnvoiHost.h"
+#include "comm/ip/CommunicationUdpServeur.h"
+#include "platform/vcl/Application.h"
+#include "tests/comm/CodecEssai.h"
+
+namespace {
+
+using essai::Octets;
+
+struct Demandeur {
+  int Socket = socket(AF_INET, SOCK_DGRAM, 0);
+  Demandeur() {
+    sockaddr_in a = AdresseIPv4("127.0.0.1", 0);
+    bind(Socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  ~Demandeur() { close(Socket); }
+  void Envoyer(Word APort, const Octets& AOctets) {
+    const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
+    sendto(Socket, AOctets.data(), AOctets.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  }
+  // Runs the loop until a datagram comes back (or 2 s pass).
+  std::optional<essai::MessageLu> Recevoir(TApplication& AApp) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < fin) {
+      AApp.ProcessMessages();
+      pollfd p{Socket, POLLIN, 0};
+      if (poll(&p, 1, 10) == 1) {
+        Octets d(70000);
+        const ssize_t n = recv(Socket, d.data(), d.size(), 0);
+        d.resize(n > 0 ? n : 0);
+        return essai::DecoderTrame(d);
+      }
+    }
+    return std::nullopt;
+  }
+};
+
+Octets Demande(std::size_t ATaille) {
+  return essai::TrameCompressee(essai::Message(OrdreDemanderPresence, 0, GE_TousConnectes, Octets(ATaille, 0)));
+}
+
+struct UdpServeur : ::testing::Test {
+  TApplication App;
+  TCommunicationUdpServeur Serveur{nullptr, nullptr};
+  std::vector<String> Rapports;
+  void SetUp() override {
+    Serveur.PauseArretMs = 0;
+    Serveur.SurMauvaisFormatEchangeDonnees = [this](const sockaddr_in&, const String&, const String& r) { Rapports.push_back(r); };
+    Serveur.OnRemplirInfosHostServeur = [](TCommunicationIpOrdres&, Integer, TEnvoiHostServeur& h) { h.FPortTCP = 4321; };
+    ASSERT_TRUE(Serveur.Activer());
+    ASSERT_NE(Serveur.PortNum(), 0);
+  }
+};
+
+TEST_F(UdpServeur, PresenceRequestGetsSignalThenXmlAnnouncement) {
+  Demandeur d;
+  d.Envoyer(Serveur.PortNum(), Demande(12));
+  const auto signal = d.Recevoir(App);
+  ASSERT_TRUE(signal);
+  EXPECT_EQ(signal->Ordre, OrdreSignalerPresence);
+  EXPECT_TRUE(signal->Parametre.empty());
+  const auto annonce = d.Recevoir(App);
+  ASSERT_TRUE(annonce);
+  EXPECT_EQ(annonce->Ordre, OrdreEnvoyerHost);
+  const std::string xml(annonce->Parametre.begin(), annonce->Parametre.end());
+  EXPECT_NE(xml.find("<Root"), std::string::npos);
+  EXPECT_NE(xml.find("<PortTcp>4321</PortTcp>"), std::string::npos);
+  EXPECT_NE(xml.find("<GenreProcess>GP_Serveur</GenreProcess>"), std::string::npos);
+  EXPECT_EQ(Serveur.TableClientPresent().Count(), 1u);
+}
+
+TEST_F(UdpServeur, ShortRequestGetsNothingAndIsReported) {
+  Demandeur d;
+  d.Envoyer(Serveur.PortNum(), Demande(11));
+  EXPECT_FALSE(d.Recevoir(App));
+  EXPECT_EQ(Rapports, (std::vector<String>{u"Taille erronée (11 hors de [12,12])pour ordre CM_DEMANDER_PRESENCE (0x1)"}));
+}
+
+TEST_F(UdpServeur, NetworkOrdersAreDroppedSilently) {
+  Demandeur d;
+  d.Envoyer(Serveur.PortNum(), essai::TrameCompressee(essai::Message(OrdreEnvoyerOrdreReseau, 0, GE_Unique, Octets(300, 1))));
+  d.Envoyer(Serveur.PortNum(), Demande(12));
+  ASSERT_TRUE(d.Recevoir(App));
+  EXPECT_TRUE(Rapports.empty());
+}
+
+TEST_F(UdpServeur, OwnPortOnALocalAddressIsOwnBroadcast) {
+  EXPECT_TRUE(Serveur.EstDatagrammePropre(AdresseIPv4("127.0.0.1", Serveur.PortNum())));
+  EXPECT_FALSE(Serveur.EstDatagrammePropre(AdresseIPv4("127.0.0.1", Word(Serveur.PortNum() + 1))));
+  EXPECT_FALSE(Serveur.EstDatagrammePropre(AdresseIPv4("10.200.1.2", Serveur.PortNum())));
+}
+
+TEST_F(UdpServeur, SilentSenderExpiresAfterThreeChecksAndDisconnectionRemoves) {
+  std::vector<Integer> supprimes;
+  Serveur.SurSuppressionInfosDistant = [&](Integer i, Integer) { supprimes.push_back(i); };
+  Demandeur d, e;
+  d.Envoyer(Serveur.PortNum(), Demande(12));
+  ASSERT_TRUE(d.Recevoir(App));
+  ASSERT_TRUE(d.Recevoir(App));
+  for (int i = 0; i < 3; ++i) Serveur.ControlerActivite();
+  EXPECT_EQ(Serveur.TableClientPresent().Count(), 1u);
+  Serveur.ControlerActivite();
+  EXPECT_EQ(supprimes, std::vector<Integer>{1});
+  // A disconnection notice removes its sender at once; identifiers are never reused.
+  e.Envoyer(Serveur.PortNum(), Demande(12));
+  ASSERT_TRUE(e.Recevoir(App));
+  ASSERT_TRUE(e.Recevoir(App));
+  e.Envoyer(Serveur.PortNum(), essai::TrameCompressee(essai::Message(OrdreDeconnexion, 0, GE_Unique, Octets(16, 0))));
+  e.Recevoir(App);
+  EXPECT_EQ(supprimes, (std::vector<Integer>{1, 2}));
+  EXPECT_EQ(Serveur.TableClientPresent().Count(), 0u);
+}
+
+TEST_F(UdpServeur, FramesAfterAStoppingHandlerAreHandledOnTheNextPass) {
+  Demandeur d;
+  // A presence signal (its handler answers False) then a request, in one datagram.
+  const Octets deux = essai::Concat(essai::TrameCompressee(essai::Message(OrdreSignalerPresence, 0, GE_Unique)), Demande(12));
+  d.Envoyer(Serveur.PortNum(), deux);
+  const auto reponse = d.Recevoir(App);
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->Ordre, OrdreSignalerPresence);
+  const auto annonce = d.Recevoir(App);
+  ASSERT_TRUE(annonce);
+  EXPECT_EQ(annonce->Ordre, OrdreEnvoyerHost);
+}
+
+TEST(UdpServeurActivation, PortInUseAndBadPortText) {
+  TApplication app;
+  Demandeur occupe;
+  sockaddr_in a{};
+  socklen_t l = sizeof a;
+  getsockname(occupe.Socket, reinterpret_cast<sockaddr*>(&a), &l);
+  TCommunicationUdpServeur s(nullptr, nullptr);
+  s.PortLocal = IntToStr(ntohs(a.sin_port));
+  EXPECT_THROW(s.Activer(), EActivationImpossible);
+  EXPECT_FALSE(s.Actif());
+  s.PortLocal = u"abc";
+  EXPECT_THROW(s.Activer(), EConversionPortImpossible);
+}
+
+}  // namespace
