@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/commun/EcouteLoopback.h"
+
 class TServeurHttpTest {
  public:
   struct TReponse {
@@ -20,15 +22,7 @@ class TServeurHttpTest {
   };
 
   explicit TServeurHttpTest(std::map<std::string, TReponse> AReponses) : FReponses(std::move(AReponses)) {
-    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse);
-    socklen_t taille = sizeof adresse;
-    ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    FPort = ntohs(adresse.sin_port);
-    ::listen(FSocket, 8);
+    FSocket = EcouterLoopback(FPort);
     FThread = std::thread([this] { Servir(); });
   }
   ~TServeurHttpTest() {

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/commun/EcouteLoopback.h"
+
 class TServeurHttpsTest {
  public:
   TServeurHttpsTest() {
@@ -35,15 +37,7 @@ class TServeurHttpsTest {
     if (FContexte == nullptr || SSL_CTX_use_certificate_file(FContexte, Certificat().c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_use_PrivateKey_file(FContexte, Cle().c_str(), SSL_FILETYPE_PEM) != 1)
       throw std::runtime_error("certificat du serveur");
-    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse);
-    socklen_t taille = sizeof adresse;
-    ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&adresse), &taille);
-    FPort = ntohs(adresse.sin_port);
-    ::listen(FSocket, 8);
+    FSocket = EcouterLoopback(FPort);
     FThread = std::thread([this] { Servir(); });
   }
   ~TServeurHttpsTest() {
