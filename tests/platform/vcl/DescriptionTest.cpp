@@ -84,7 +84,7 @@ TEST(Description, MalformedTextIsRefusedWithItsLine) {
       {"object A: T\n  Caption = '\xC3'\nend\n", "UTF-8 invalide, ligne 2"},
   };
   for (const auto& [texte, attendu] : cas) {
-    const std::string message = Erreur([&] { LireDescription(texte); });
+    const std::string message = Erreur([&, &t = texte] { LireDescription(t); });
     EXPECT_NE(message.find(attendu), std::string::npos) << texte << " -> " << message;
   }
   // Every prefix of a good description either reads or fails with a line, never worse.
