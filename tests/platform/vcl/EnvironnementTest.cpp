@@ -11,6 +11,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,10 +55,26 @@ class TXvfb {
       _exit(127);
     }
     close(tube[1]);
-    char tampon[16] = {};
-    const ssize_t lu = read(tube[0], tampon, sizeof tampon - 1);
+    // The server writes its display number, then a line break, once it listens.
+    std::string lu;
+    char c = 0;
+    for (;;) {
+      const ssize_t n = read(tube[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == '\n') break;
+      lu += c;
+    }
     close(tube[0]);
-    if (lu > 0) FAffichage = ":" + std::string(tampon, std::strlen(tampon) - (tampon[std::strlen(tampon) - 1] == '\n' ? 1 : 0));
+    if (lu.empty()) return;
+    FAffichage = ":" + lu;
+    // A loaded machine may take a moment before the first connection is served.
+    for (int essai = 0; essai < 250; ++essai) {
+      xcb_connection_t* connexion = xcb_connect(FAffichage.c_str(), nullptr);
+      const bool pret = xcb_connection_has_error(connexion) == 0;
+      xcb_disconnect(connexion);
+      if (pret) return;
+      usleep(20000);
+    }
   }
   ~TXvfb() {
     if (FPid > 0) {
