@@ -1,8 +1,5 @@
 #include "application/rapports/DocumentRapportErreur.h"
 
-#include <cstdlib>
-#include <ctime>
-
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Format.h"
 #include "foundation/xml/VersionXml.h"
@@ -23,24 +20,6 @@ void AjouterTexte(const DomDocument& ADocument, const DomNode& AParent, const St
   AjouterElement(ADocument, AParent, ANom, &ATexte);
 }
 
-// The local offset from UTC, in minutes, at that local moment (daylight saving time included).
-long DecalageLocalMinutes(TDateTime ADateLocale) {
-  Word annee, mois, jour, heure, minute, seconde, ms;
-  DecodeDate(ADateLocale, annee, mois, jour);
-  DecodeTime(ADateLocale, heure, minute, seconde, ms);
-  std::tm tm{};
-  tm.tm_year = annee - 1900;
-  tm.tm_mon = mois - 1;
-  tm.tm_mday = jour;
-  tm.tm_hour = heure;
-  tm.tm_min = minute;
-  tm.tm_sec = seconde;
-  tm.tm_isdst = -1;
-  tzset();
-  if (mktime(&tm) == static_cast<std::time_t>(-1)) return 0;
-  return tm.tm_gmtoff / 60;
-}
-
 }  // namespace
 
 String NettoyerCommentaireRapport(const String& ACommentaire) {
@@ -50,14 +29,7 @@ String NettoyerCommentaireRapport(const String& ACommentaire) {
   return texte;
 }
 
-String FormaterDateMachine(TDateTime ADateLocale) {
-  const String date = FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz", ADateLocale);
-  const long decalage = DecalageLocalMinutes(ADateLocale);
-  if (decalage == 0) return date + u"Z";
-  const long absolu = std::labs(decalage);
-  return Format(u"%s%s%.2d:%.2d", {date, String(decalage < 0 ? u"-" : u"+"), static_cast<Integer>(absolu / 60),
-                                   static_cast<Integer>(absolu % 60)});
-}
+String FormaterDateMachine(TDateTime ADateLocale) { return FormaterDateIso8601(ADateLocale); }
 
 std::string ConstruireDocumentRapportErreur(const TypeContenuRapportErreur& AContenu) {
   const DomDocument document = DomDocument::Create();

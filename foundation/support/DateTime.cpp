@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 
@@ -268,4 +269,42 @@ TDateTime UnixVersDateTimeLocal(Int64 ASecondes, Integer ANanosecondes) {
   const Word seconde = static_cast<Word>(local.tm_sec > 59 ? 59 : local.tm_sec);
   return date + EncodeTime(static_cast<Word>(local.tm_hour), static_cast<Word>(local.tm_min), seconde,
                            static_cast<Word>(ANanosecondes / 1000000));
+}
+
+std::tm DateTimeVersTm(TDateTime ADate) {
+  Word annee, mois, jour, heure, minute, seconde, ms;
+  DecodeDate(ADate, annee, mois, jour);
+  DecodeTime(ADate, heure, minute, seconde, ms);
+  std::tm t{};
+  t.tm_year = annee - 1900;
+  t.tm_mon = mois - 1;
+  t.tm_mday = jour;
+  t.tm_hour = heure;
+  t.tm_min = minute;
+  t.tm_sec = seconde;
+  t.tm_isdst = -1;
+  return t;
+}
+
+TDateTime TmVersDateTime(const std::tm& ATemps) {
+  return EncodeDate(static_cast<Word>(ATemps.tm_year + 1900), static_cast<Word>(ATemps.tm_mon + 1),
+                    static_cast<Word>(ATemps.tm_mday)) +
+         EncodeTime(static_cast<Word>(ATemps.tm_hour), static_cast<Word>(ATemps.tm_min),
+                    static_cast<Word>(ATemps.tm_sec), 0);
+}
+
+long DecalageUtcSecondes(TDateTime ADateLocale) {
+  std::tm t = DateTimeVersTm(ADateLocale);
+  // mktime settles daylight saving time and fills in the offset.
+  if (std::mktime(&t) == static_cast<std::time_t>(-1)) return 0;
+  return t.tm_gmtoff;
+}
+
+String FormaterDateIso8601(TDateTime ADateLocale) {
+  const String date = FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz", ADateLocale);
+  const long decalage = DecalageUtcSecondes(ADateLocale);
+  if (decalage == 0) return date + u"Z";
+  const long minutes = (decalage < 0 ? -decalage : decalage) / 60;
+  return Format(u"%s%s%.2d:%.2d", {date, String(decalage < 0 ? u"-" : u"+"), static_cast<Integer>(minutes / 60),
+                                   static_cast<Integer>(minutes % 60)});
 }

@@ -2,6 +2,7 @@
 // Dates and times as TDateTime: a double counting days since 1899-12-30, local time, whose
 // fraction is the time of day. Before that day the integer part counts back and the fraction
 // still moves forward into the day (-1.25 is 1899-12-29 06:00).
+#include <ctime>
 #include <string_view>
 
 #include "foundation/support/Types.h"
@@ -44,3 +45,13 @@ String FormatDateTime(std::u16string_view AFormat, TDateTime ADateHeure);
 // A moment given in seconds since 1970-01-01 UTC (and nanoseconds), as local time; 0 for a
 // moment outside the years 1 to 9999.
 TDateTime UnixVersDateTimeLocal(Int64 ASecondes, Integer ANanosecondes = 0);
+
+// The broken-down form of a local date and time (whole seconds; daylight saving time left for
+// mktime to find), and back.
+std::tm DateTimeVersTm(TDateTime ADate);
+TDateTime TmVersDateTime(const std::tm& ATemps);
+// The offset of local time from UTC, in seconds, at that local moment (daylight saving time
+// included); 0 when the system cannot tell.
+long DecalageUtcSecondes(TDateTime ADateLocale);
+// "yyyy-mm-ddThh:nn:ss.zzz" followed by "Z" at offset zero, else by "+hh:mm" or "-hh:mm".
+String FormaterDateIso8601(TDateTime ADateLocale);

@@ -12,43 +12,20 @@ namespace {
 constexpr std::u16string_view CJours = u"MonTueWedThuFriSatSun";
 constexpr std::u16string_view CMois = u"JanFebMarAprMayJunJulAugSepOctNovDec";
 
-// TDateTime of a broken-down time, and back (whole seconds).
-TDateTime VersDateTime(const std::tm& ATemps) {
-  return EncodeDate(static_cast<Word>(ATemps.tm_year + 1900), static_cast<Word>(ATemps.tm_mon + 1),
-                    static_cast<Word>(ATemps.tm_mday)) +
-         EncodeTime(static_cast<Word>(ATemps.tm_hour), static_cast<Word>(ATemps.tm_min),
-                    static_cast<Word>(ATemps.tm_sec), 0);
-}
-
-std::tm VersTm(TDateTime ADate) {
-  Word a, m, j, h, n, s, ms;
-  DecodeDate(ADate, a, m, j);
-  DecodeTime(ADate, h, n, s, ms);
-  std::tm t{};
-  t.tm_year = a - 1900;
-  t.tm_mon = m - 1;
-  t.tm_mday = j;
-  t.tm_hour = h;
-  t.tm_min = n;
-  t.tm_sec = s;
-  t.tm_isdst = -1;
-  return t;
-}
-
 TDateTime LocaleVersUniverselle(TDateTime ADate) {
-  std::tm t = VersTm(ADate);
+  std::tm t = DateTimeVersTm(ADate);
   const std::time_t secondes = std::mktime(&t);
   std::tm u{};
   gmtime_r(&secondes, &u);
-  return VersDateTime(u);
+  return TmVersDateTime(u);
 }
 
 TDateTime UniverselleVersLocale(TDateTime ADate) {
-  std::tm t = VersTm(ADate);
+  std::tm t = DateTimeVersTm(ADate);
   const std::time_t secondes = timegm(&t);
   std::tm l{};
   localtime_r(&secondes, &l);
-  return VersDateTime(l);
+  return TmVersDateTime(l);
 }
 
 // The number at 1-based position APosition over ALongueur characters, 0 when it cannot be read.

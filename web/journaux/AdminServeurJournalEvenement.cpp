@@ -1,6 +1,5 @@
 #include "web/journaux/AdminServeurJournalEvenement.h"
 
-#include <ctime>
 #include <cmath>
 
 #include "foundation/parametres/FichierAtomique.h"
@@ -53,29 +52,7 @@ TAdminServeurJournalEvenement::TAdminServeurJournalEvenement(const String& ADire
   AjouterEvenement(u"HIST", 0, ImplAdminServeur_JournalEvenement_RS_Redemarrage);
 }
 
-String TAdminServeurJournalEvenement::FormaterDate(TDateTime AMoment) {
-  String texte = FormatDateTime(u"yyyy'-'mm'-'dd'T'hh':'nn':'ss'.'zzz", AMoment);
-  // The offset of local time at that moment.
-  Word a, m, j, h, n, s, ms;
-  DecodeDate(AMoment, a, m, j);
-  DecodeTime(AMoment, h, n, s, ms);
-  std::tm local{};
-  local.tm_year = a - 1900;
-  local.tm_mon = m - 1;
-  local.tm_mday = j;
-  local.tm_hour = h;
-  local.tm_min = n;
-  local.tm_sec = s;
-  local.tm_isdst = -1;
-  const std::time_t t = std::mktime(&local);
-  std::tm verifie{};
-  long decalage = 0;
-  if (t != static_cast<std::time_t>(-1) && ::localtime_r(&t, &verifie) != nullptr) decalage = verifie.tm_gmtoff;
-  if (decalage == 0) return texte + u"Z";
-  const long minutes = std::labs(decalage) / 60;
-  return texte + Format(u"%s%.2d:%.2d", {decalage > 0 ? u"+" : u"-", static_cast<Integer>(minutes / 60),
-                                         static_cast<Integer>(minutes % 60)});
-}
+String TAdminServeurJournalEvenement::FormaterDate(TDateTime AMoment) { return FormaterDateIso8601(AMoment); }
 
 void TAdminServeurJournalEvenement::ChargerOuCreer() {
   FDocument = DomDocument::Create();
