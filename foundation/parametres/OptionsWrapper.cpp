@@ -109,64 +109,46 @@ void TOptionsWrapper::JournaliserApplication(const String& APath, const String& 
   JournaliserParametres(Format(Options_RS_Appliquee_SSS.Texte(), {FNomOptions, APath, AValeur}));
 }
 
-void TOptionsWrapper::Bind(const String& APath, Integer& AVariable, Integer AMode, const String& ADescription,
-                           Integer ADefaut) {
+template <class T>
+void TOptionsWrapper::LierValeur(const String& APath, T& AVariable, Integer AMode, const String& ADescription,
+                                 T ADefaut, const char16_t* AType, String (*ATexte)(const T&)) {
   if (AMode == 0) {
     FValeurOptions.Lier(APath, AVariable, TProprietes::sEcrire);
     FValeursParDefaut.Lier(APath, ADefaut, TProprietes::sEcrire);
-    Decrire(APath, ADescription, u"Integer", nullptr);
+    Decrire(APath, ADescription, AType, nullptr);
   } else if (FValeurOptions.ProprieteExiste(APath)) {
     FValeurOptions.Lier(APath, AVariable, TProprietes::sLire);
-    JournaliserApplication(APath, IntToStr(AVariable));
+    JournaliserApplication(APath, ATexte(AVariable));
   }
+}
+
+void TOptionsWrapper::Bind(const String& APath, Integer& AVariable, Integer AMode, const String& ADescription,
+                           Integer ADefaut) {
+  LierValeur<Integer>(APath, AVariable, AMode, ADescription, ADefaut, u"Integer",
+                      [](const Integer& v) { return IntToStr(v); });
 }
 
 void TOptionsWrapper::Bind(const String& APath, Cardinal& AVariable, Integer AMode, const String& ADescription,
                            Cardinal ADefaut) {
-  if (AMode == 0) {
-    FValeurOptions.Lier(APath, AVariable, TProprietes::sEcrire);
-    FValeursParDefaut.Lier(APath, ADefaut, TProprietes::sEcrire);
-    Decrire(APath, ADescription, u"Cardinal", nullptr);
-  } else if (FValeurOptions.ProprieteExiste(APath)) {
-    FValeurOptions.Lier(APath, AVariable, TProprietes::sLire);
-    JournaliserApplication(APath, UIntToStr(AVariable));
-  }
+  LierValeur<Cardinal>(APath, AVariable, AMode, ADescription, ADefaut, u"Cardinal",
+                       [](const Cardinal& v) { return UIntToStr(v); });
 }
 
 void TOptionsWrapper::Bind(const String& APath, TDateTime& AVariable, Integer AMode, const String& ADescription,
                            TDateTime ADefaut) {
-  if (AMode == 0) {
-    FValeurOptions.Lier(APath, AVariable, TProprietes::sEcrire);
-    FValeursParDefaut.Lier(APath, ADefaut, TProprietes::sEcrire);
-    Decrire(APath, ADescription, u"TDateTime", nullptr);
-  } else if (FValeurOptions.ProprieteExiste(APath)) {
-    FValeurOptions.Lier(APath, AVariable, TProprietes::sLire);
-    JournaliserApplication(APath, ReelVersTexteXml(AVariable));
-  }
+  LierValeur<TDateTime>(APath, AVariable, AMode, ADescription, ADefaut, u"TDateTime",
+                        [](const TDateTime& v) { return ReelVersTexteXml(v); });
 }
 
 void TOptionsWrapper::Bind(const String& APath, String& AVariable, Integer AMode, const String& ADescription,
                            const String& ADefaut) {
-  if (AMode == 0) {
-    FValeurOptions.Lier(APath, AVariable, TProprietes::sEcrire);
-    String defaut = ADefaut;
-    FValeursParDefaut.Lier(APath, defaut, TProprietes::sEcrire);
-    Decrire(APath, ADescription, u"String", nullptr);
-  } else if (FValeurOptions.ProprieteExiste(APath)) {
-    FValeurOptions.Lier(APath, AVariable, TProprietes::sLire);
-    JournaliserApplication(APath, u"\"" + AVariable + u"\"");
-  }
+  LierValeur<String>(APath, AVariable, AMode, ADescription, ADefaut, u"String",
+                     [](const String& v) { return String(u"\"" + v + u"\""); });
 }
 
 void TOptionsWrapper::Bind(const String& APath, bool& AVariable, Integer AMode, const String& ADescription, bool ADefaut) {
-  if (AMode == 0) {
-    FValeurOptions.Lier(APath, AVariable, TProprietes::sEcrire);
-    FValeursParDefaut.Lier(APath, ADefaut, TProprietes::sEcrire);
-    Decrire(APath, ADescription, u"Boolean", nullptr);
-  } else if (FValeurOptions.ProprieteExiste(APath)) {
-    FValeurOptions.Lier(APath, AVariable, TProprietes::sLire);
-    JournaliserApplication(APath, AVariable ? u"True" : u"False");
-  }
+  LierValeur<bool>(APath, AVariable, AMode, ADescription, ADefaut, u"Boolean",
+                   [](const bool& v) { return String(v ? u"True" : u"False"); });
 }
 
 void TOptionsWrapper::BindEnum(const String& APath, Byte& AVariable, Integer AMode, const String& ADescription,

@@ -89,6 +89,11 @@ class TOptionsWrapper : public TObject {
  private:
   void Decrire(const String& APath, const String& ADescription, const String& AStrDuType, PTypeInfo AType);
   void JournaliserApplication(const String& APath, const String& AValeur);
+  // The binding of a plain value, shared by the Bind overloads: AType names it in the
+  // descriptions, ATexte gives its journalled text.
+  template <class T>
+  void LierValeur(const String& APath, T& AVariable, Integer AMode, const String& ADescription, T ADefaut,
+                  const char16_t* AType, String (*ATexte)(const T&));
 };
 
 // The binding of one record type, walked from its declaration table.
