@@ -3,6 +3,7 @@
 # files, rebuilt when one of them changes.
 
 # solvara_embarquer(<target> <name> <file> [<name> <file>...])
+# The target links resources_embarques (directly or through a library that does).
 function(solvara_embarquer target)
   set(args ${ARGN})
   set(liste "")
@@ -26,7 +27,6 @@ function(solvara_embarquer target)
     DEPENDS ${fichiers} ${fichier_liste} ${CMAKE_SOURCE_DIR}/cmake/GenererEmbarques.cmake
     COMMENT "Embedding the files of ${target}" VERBATIM)
   target_sources(${target} PRIVATE ${sortie})
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,resources_embarques>")
 endfunction()
 
 # The resource name of a published web file: the instance, "_", the path under wwwroot with every
