@@ -1,21 +1,11 @@
 #include "web/minification/Sections.h"
 
-TSections::~TSections() { LibererChaine(FPremiereSection); }
-
-void TSections::LibererChaine(TSection* ATete) {
-  while (ATete != nullptr) {
-    TSection* suivant = ATete->Suivant;
-    delete ATete;
-    ATete = suivant;
-  }
-}
-
 TSection* TSections::Ajouter(const String& AToken, TypeGenreTokenJs AGenre) {
   return InsererAvant(nullptr, AToken, AGenre);
 }
 
 TSection* TSections::InsererAvant(TSection* ASuivant, const String& AToken, TypeGenreTokenJs AGenre) {
-  auto* s = new TSection;
+  TSection* s = &FReserve.emplace_back();
   s->Token = AToken;
   s->GenreToken = AGenre;
   s->Suivant = ASuivant;
@@ -34,7 +24,7 @@ TSection* TSections::Supprimer(TSection* ASection) {
   else FPremiereSection = ASection->Suivant;
   if (ASection->Suivant) ASection->Suivant->Precedent = precedent;
   else FDerniereSection = precedent;
-  delete ASection;
+  ASection->Suivant = ASection->Precedent = nullptr;
   return precedent;
 }
 

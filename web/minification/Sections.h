@@ -1,7 +1,10 @@
 #pragma once
 // TSection: one token of a script with the whitespace written before it; TSections: the doubly
-// linked list of them that the reducer edits. The list owns its sections and frees them with itself;
-// a chain cut off by ExtraireAPartirDeSection belongs to the caller (LibererChaine).
+// linked list of them that the reducer edits. The list owns its sections, kept side by side in
+// blocks for the passes' sake, and frees them all with itself: a removed section or a chain cut
+// off by ExtraireAPartirDeSection stays valid until then.
+#include <deque>
+
 #include "foundation/support/Types.h"
 #include "web/minification/TypesOffuscation.h"
 
@@ -28,7 +31,7 @@ class TSections {
   explicit TSections(const String& ANom = String()) : FNom(ANom) {}
   TSections(const TSections&) = delete;
   TSections& operator=(const TSections&) = delete;
-  ~TSections();
+  ~TSections() = default;
 
   const String& GetNom() const { return FNom; }
   // Appends a new section at the end and returns it.
@@ -39,15 +42,14 @@ class TSections {
   TSection* GetDernier() const { return FDerniereSection; }
   // The section after ASection, the first one when given none.
   TSection* GetSuivant(TSection* ASection) const { return ASection ? ASection->Suivant : FPremiereSection; }
-  // Unlinks and frees the section; returns the section before it (none when it was the first).
+  // Unlinks the section; returns the section before it (none when it was the first).
   TSection* Supprimer(TSection* ASection);
   // Cuts the list before ASection and returns it, now the head of a detached chain.
   TSection* ExtraireAPartirDeSection(TSection* ASection);
-  // Frees a detached chain.
-  static void LibererChaine(TSection* ATete);
 
  private:
   TSection* FPremiereSection = nullptr;
   TSection* FDerniereSection = nullptr;
   String FNom;
+  std::deque<TSection> FReserve;
 };
