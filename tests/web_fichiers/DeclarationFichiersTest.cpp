@@ -192,9 +192,14 @@ TEST_F(DeclarationFichiers, ListsOfScriptsAndStyleSheetsInDeclarationOrder) {
 }
 
 TEST_F(DeclarationFichiers, DiskModeReadsTheSearchFoldersAndReducesOnTheFly) {
+  // A copy of the site, which receives the reducer's trace.
+  const auto copie = std::filesystem::temp_directory_path() / "solvara_site_disque";
+  std::filesystem::remove_all(copie);
+  std::filesystem::copy(KSite, copie, std::filesystem::copy_options::recursive);
   P().DeclarationsEnRessource = false;
   P().RegrouperScripts = false;
-  auto d = Charger();
+  P().TracerOffuscation = true;
+  auto d = std::make_unique<TDeclarationFichiersHttp>(Utf8Decode(copie.string()), u"web", u"Declaration.xml");
   EXPECT_EQ(d->GetFichiersManquants(), std::vector<String>{u"js\\absent.js"});
   EXPECT_TRUE(d->GetFichiersAlteres().empty());
   EXPECT_EQ(Contenu(d->GetStreamFichier(u"js\\altere.js", 1)), LireDisque("js/altere.js"));
@@ -211,6 +216,10 @@ TEST_F(DeclarationFichiers, DiskModeReadsTheSearchFoldersAndReducesOnTheFly) {
   EXPECT_EQ(Contenu(d->GetStreamFichier(u"css\\a-b.css", 1)), LireDisque("css/a-b.css"));
   P().OffusquerFeuillesStyle = true;
   EXPECT_EQ(Contenu(d->GetStreamFichier(u"css\\a-b.css", 1)), "a { color : red }");
+  std::ifstream trace(copie / "Journaux" / "LogOffuscation.log");
+  std::stringstream lignes;
+  lignes << trace.rdbuf();
+  EXPECT_NE(lignes.str().find("Offuscation js\\un.js 35->10"), std::string::npos) << lignes.str();
 
   // Debug files: the debug declarations and files, missing here.
   P().FichiersDebug = true;
