@@ -14,12 +14,19 @@ function(solvara_embarquer target)
     string(APPEND liste "${nom}|${fichier}\n")
     list(APPEND fichiers "${fichier}")
   endwhile()
+  # One generated source per call: a target may embed several sets.
+  get_property(numero GLOBAL PROPERTY SOLVARA_EMBARQUES_${target})
+  if(NOT numero)
+    set(numero 0)
+  endif()
+  math(EXPR suivant "${numero} + 1")
+  set_property(GLOBAL PROPERTY SOLVARA_EMBARQUES_${target} ${suivant})
   set(dossier ${CMAKE_CURRENT_BINARY_DIR}/embarques)
-  set(fichier_liste ${dossier}/${target}.liste)
+  set(fichier_liste ${dossier}/${target}_${numero}.liste)
   # Rewritten only when it changes, so that a new configuration rebuilds nothing.
   file(WRITE ${fichier_liste}.nouveau "${liste}")
   configure_file(${fichier_liste}.nouveau ${fichier_liste} COPYONLY)
-  set(sortie ${dossier}/${target}.cpp)
+  set(sortie ${dossier}/${target}_${numero}.cpp)
   add_custom_command(
     OUTPUT ${sortie}
     COMMAND ${CMAKE_COMMAND} -DLISTE=${fichier_liste} -DSORTIE=${sortie}

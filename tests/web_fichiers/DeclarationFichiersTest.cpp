@@ -251,6 +251,16 @@ TEST_F(DeclarationFichiers, ASpaceNameDeclaredTwiceFailsTheReading) {
   EXPECT_EQ(abimee.GetFichiersAlteres(), std::vector<String>{u"wwwroot\\E.xml"});
 }
 
+TEST_F(DeclarationFichiers, AVersionCodeThatIsNotHexadecimalFailsTheReading) {
+  const String base = Utf8Decode(SOLVARA_RACINE_SOURCES "/tests/web_fichiers/site-mauvais");
+  EXPECT_THROW(TDeclarationFichiersHttp(base, u"mauvais", u"Declaration.xml"), EConvertError);
+  // On disk no code is checked.
+  P().DeclarationsEnRessource = false;
+  TDeclarationFichiersHttp disque(base, u"mauvais", u"Declaration.xml");
+  EXPECT_FALSE(disque.ExisteFichiersIncorrects());
+  EXPECT_EQ(Contenu(disque.GetStreamFichier(u"a.js", 1)), "var a;\n");
+}
+
 TEST(ListeChemins, KeepsFoldersHoldingTheDelimiterWhole) {
   TListeChemins chemins;
   chemins.SetEnChaine(u"a,b");
