@@ -123,9 +123,8 @@ void TParseurCodeJs::LireNombre() {
 
 bool TParseurCodeJs::Avancer() {
   TContexteParseurJs& c = *FContexte;
-  const String precedent = c.FToken;
-  const TypeGenreTokenJs genrePrecedent = c.FGenreToken;
-  const bool apresEgalOuParenthese = genrePrecedent == SYMBOLE && (precedent == u"=" || precedent == u"(");
+  // A "/" may open a regular expression only after the symbol "=" or "(".
+  const bool apresEgalOuParenthese = c.FGenreToken == SYMBOLE && (c.FToken == u"=" || c.FToken == u"(");
   String token;
   FPreToken.clear();
   FNbPreLignes = 0;
