@@ -98,6 +98,22 @@ struct THttpSys::TImpl {
     return r;
   }
 
+  // 413 at once, then the connection is closed (the rest of the body is not read).
+  MHD_Result RefuserCorpsTropGrand(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
+    static const char CTexte[] = "Request Entity Too Large";
+    ARequete->Corps.clear();
+    ARequete->Corps.shrink_to_fit();
+    ARequete->FInterne->Etat = TEtat::Envoyee;
+    MHD_Response* reponse =
+        MHD_create_response_from_buffer(sizeof CTexte - 1, const_cast<char*>(CTexte), MHD_RESPMEM_PERSISTENT);
+    if (reponse == nullptr) return MHD_NO;
+    MHD_add_response_header(reponse, "Content-Type", "text/plain");
+    MHD_add_response_header(reponse, "Connection", "close");
+    const MHD_Result r = MHD_queue_response(AConnexion, 413, reponse);
+    MHD_destroy_response(reponse);
+    return r;
+  }
+
   void Remplir(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion, const char* AMethode, const char* AVersion) {
     ARequete->Methode = AMethode ? AMethode : "";
     ARequete->Version = AVersion ? AVersion : "";
@@ -143,6 +159,8 @@ struct THttpSys::TImpl {
         return MHD_NO;
       case TEtat::Corps:
         if (*ATailleDonnees != 0) {
+          if (requete->CorpsMaxRequete != 0 && *ATailleDonnees > requete->CorpsMaxRequete - requete->Corps.size())
+            return RefuserCorpsTropGrand(requete, AConnexion);
           if (*ATailleDonnees > Limites.CorpsMax - requete->Corps.size()) return MHD_NO;
           requete->Corps.insert(requete->Corps.end(), ADonnees, ADonnees + *ATailleDonnees);
           *ATailleDonnees = 0;
@@ -152,6 +170,8 @@ struct THttpSys::TImpl {
       case TEtat::AttenteTraitement:
         return interne.Suite.load() == TSuiteHttpSys::Envoyer ? Envoyer(requete, AConnexion) : MHD_NO;
       case TEtat::Envoyee:
+        // What still comes of a refused body is dropped.
+        *ATailleDonnees = 0;
         return MHD_YES;
     }
     return MHD_NO;
