@@ -39,6 +39,9 @@ struct TRequeteHttpSys::TInterne {
   TEtat Etat = TEtat::Nouvelle;
   MHD_Connection* Connexion = nullptr;
   std::atomic<TSuiteHttpSys> Suite{TSuiteHttpSys::Fermer};
+  // The body went past the owner's bound: what follows is dropped, then 413.
+  bool CorpsTropGrand = false;
+  std::uint64_t OctetsIgnores = 0;
 };
 
 TRequeteHttpSys::TRequeteHttpSys() : FInterne(std::make_unique<TInterne>()) {}
@@ -98,11 +101,9 @@ struct THttpSys::TImpl {
     return r;
   }
 
-  // 413 at once, then the connection is closed (the rest of the body is not read).
+  // 413 once the body is over (the library answers only then), and the connection is closed.
   MHD_Result RefuserCorpsTropGrand(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
     static const char CTexte[] = "Request Entity Too Large";
-    ARequete->Corps.clear();
-    ARequete->Corps.shrink_to_fit();
     ARequete->FInterne->Etat = TEtat::Envoyee;
     MHD_Response* reponse =
         MHD_create_response_from_buffer(sizeof CTexte - 1, const_cast<char*>(CTexte), MHD_RESPMEM_PERSISTENT);
@@ -158,14 +159,28 @@ struct THttpSys::TImpl {
         }
         return MHD_NO;
       case TEtat::Corps:
+        if (*ATailleDonnees != 0 && interne.CorpsTropGrand) {
+          // Dropped; a peer that goes on past the queue's own bound loses the connection.
+          interne.OctetsIgnores += *ATailleDonnees;
+          if (interne.OctetsIgnores > Limites.CorpsMax) return MHD_NO;
+          *ATailleDonnees = 0;
+          return MHD_YES;
+        }
         if (*ATailleDonnees != 0) {
-          if (requete->CorpsMaxRequete != 0 && *ATailleDonnees > requete->CorpsMaxRequete - requete->Corps.size())
-            return RefuserCorpsTropGrand(requete, AConnexion);
+          if (requete->CorpsMaxRequete != 0 && *ATailleDonnees > requete->CorpsMaxRequete - requete->Corps.size()) {
+            interne.CorpsTropGrand = true;
+            interne.OctetsIgnores = requete->Corps.size() + *ATailleDonnees;
+            requete->Corps.clear();
+            requete->Corps.shrink_to_fit();
+            *ATailleDonnees = 0;
+            return MHD_YES;
+          }
           if (*ATailleDonnees > Limites.CorpsMax - requete->Corps.size()) return MHD_NO;
           requete->Corps.insert(requete->Corps.end(), ADonnees, ADonnees + *ATailleDonnees);
           *ATailleDonnees = 0;
           return MHD_YES;
         }
+        if (interne.CorpsTropGrand) return RefuserCorpsTropGrand(requete, AConnexion);
         return Suspendre(requete, AConnexion, TEtat::AttenteTraitement);
       case TEtat::AttenteTraitement:
         return interne.Suite.load() == TSuiteHttpSys::Envoyer ? Envoyer(requete, AConnexion) : MHD_NO;
