@@ -101,7 +101,14 @@ TEST_F(JournauxHttp, ManagerHandsEventsToActiveJournalsThatWantThem) {
   EXPECT_EQ(stats->FichierVeille(),
             Chemin(("Stats/st-" + Utf8Encode(FormatDateTime(u"yyyy-mm", Now() - 1)) + ".xml").c_str()));
   Ref<IFournisseurLogStatistiques> fournisseur = Supports<IFournisseurLogStatistiques>(stats->AsIInterface());
-  EXPECT_TRUE(fournisseur);
+  ASSERT_TRUE(fournisseur);
+  Ref<IListeFournisseurLogStatistiques> liste(Creer<TListeFournisseurLogStatistiques>());
+  liste->Ajouter(fournisseur);
+  liste->Ajouter(fournisseur);
+  EXPECT_EQ(liste->GetListe().size(), 1u);
+  liste->Enlever(fournisseur);
+  liste->Enlever(fournisseur);
+  EXPECT_TRUE(liste->GetListe().empty());
 
   // The log page asking for the trace journal is not traced.
   TEchangeEssai page("GET", "/racine/log.html?n=traces&x=secret");

@@ -294,4 +294,43 @@ TEST_F(ServeurConnexionHttp, EventsJournalStaysWellFormedAndTracesSkipTheLogPage
   EXPECT_NE(traces.find(std::string(49, '>')), std::string::npos);
 }
 
+class TTraitementQuiEchoue : public TTraitementRequeteHttp {
+ public:
+  void ComposerReponse(IConnexionHttp*) override { throw Exception(u"échec <du> traitement"); }
+  bool VerifierPost(IConnexionHttp* AConnexion) override { return AConnexion->GetParametre(u"refus").empty(); }
+};
+
+TEST_F(ServeurConnexionHttp, FailuresAreAnsweredAndJournaled) {
+  Aiguilleur->AjouterLien(GRH_Get, u"echec", std::make_unique<TTraitementQuiEchoue>());
+  Aiguilleur->AjouterLien(GRH_Post, u"echec", std::make_unique<TTraitementQuiEchoue>());
+  TServeurConnexionHttp* serveur = nullptr;
+  Configurer = [&](TServeurConnexionHttp& AServeur) {
+    serveur = &AServeur;
+    AServeur.SetModeConnexion(mchFermerApresReponse);
+  };
+  TReponseCurl echec, refus, sansAiguilleur, garde;
+  AvecServeur([&](int APort) {
+    echec = RequeteCurl(APort, "GET", "/racine/echec");
+    const std::string corps = "x";
+    refus = RequeteCurl(APort, "POST", "/racine/echec?refus=1", {}, &corps);
+    garde = RequeteCurl(APort, "GET", "/racine/log.html");
+    serveur->SetAiguilleur(nullptr);
+    sansAiguilleur = RequeteCurl(APort, "GET", "/racine/log.html");
+  });
+  EXPECT_EQ(echec.Statut, 500);
+  EXPECT_NE(echec.Corps.find("\xC3\xA9" "chec &lt;du&gt; traitement"), std::string::npos) << echec.Corps;
+  EXPECT_EQ(refus.Statut, 403);
+  // Mode 2: the connection is closed after the response though the client did not ask it.
+  EXPECT_EQ(garde.Statut, 200);
+  EXPECT_EQ(garde.Entete("connection"), "close");
+  EXPECT_EQ(sansAiguilleur.Statut, 500);
+  EXPECT_NE(sansAiguilleur.Corps.find("Aiguilleur non assign"), std::string::npos) << sansAiguilleur.Corps;
+  const std::string evenements = FichierDuJour(Evenements);
+  EXPECT_NE(evenements.find("URI=\"\\\\echec\" S=\"500\" E=\"\xC3\xA9" "chec &lt;du&gt; traitement\" />"), std::string::npos)
+      << evenements;
+  EXPECT_NE(evenements.find("M=\"POST\" URI=\"\\\\echec\" S=\"403\" ERR=\"Echec VerifierPost\" />"), std::string::npos)
+      << evenements;
+  EXPECT_NE(evenements.find("S=\"500\" E=\"Aiguilleur non assign\xC3\xA9\" />"), std::string::npos) << evenements;
+}
+
 }  // namespace

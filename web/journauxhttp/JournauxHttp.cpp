@@ -1,5 +1,7 @@
 #include "web/journauxhttp/JournauxHttp.h"
 
+#include <algorithm>
+
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Format.h"
@@ -125,6 +127,15 @@ void TJournalHttpEvenements::EnregistrerEvenement(const TEvenementHttp& AEveneme
   element += u" />";
   Ecrire(element);
   if (suivi != nullptr) suivi->Init();
+}
+
+void TListeFournisseurLogStatistiques::Ajouter(Ref<IFournisseurLogStatistiques> AFournisseur) {
+  if (AFournisseur && std::find(FFournisseurs.begin(), FFournisseurs.end(), AFournisseur) == FFournisseurs.end())
+    FFournisseurs.push_back(std::move(AFournisseur));
+}
+
+void TListeFournisseurLogStatistiques::Enlever(const Ref<IFournisseurLogStatistiques>& AFournisseur) {
+  std::erase(FFournisseurs, AFournisseur);
 }
 
 String TJournalHttpEvenementsStats::FichierVeille() { return NomFichierDuJour(Now() - 1); }

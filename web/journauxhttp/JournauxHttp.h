@@ -61,6 +61,29 @@ struct IFournisseurLogStatistiques : IInterface {
   virtual String NomStatistiques() = 0;
 };
 
+// The providers of statistics logs (the console adds and removes its events journal).
+struct IListeFournisseurLogStatistiques : IInterface {
+  DECLARE_IID(IListeFournisseurLogStatistiques, "{A2D4CB89-ACFD-4F6E-A89B-395F5DD6DA79}")
+  virtual void Ajouter(Ref<IFournisseurLogStatistiques> AFournisseur) = 0;
+  // Nothing when it is not listed.
+  virtual void Enlever(const Ref<IFournisseurLogStatistiques>& AFournisseur) = 0;
+  virtual std::vector<Ref<IFournisseurLogStatistiques>> GetListe() = 0;
+};
+
+class TListeFournisseurLogStatistiques : public TObjetInterfacable, public IListeFournisseurLogStatistiques {
+  DECLARE_CLASS(TListeFournisseurLogStatistiques, TObjetInterfacable)
+  INTERFACES(TListeFournisseurLogStatistiques, TObjetInterfacable, IListeFournisseurLogStatistiques)
+
+ public:
+  TListeFournisseurLogStatistiques() : TObjetInterfacable(true) {}
+  void Ajouter(Ref<IFournisseurLogStatistiques> AFournisseur) override;
+  void Enlever(const Ref<IFournisseurLogStatistiques>& AFournisseur) override;
+  std::vector<Ref<IFournisseurLogStatistiques>> GetListe() override { return FFournisseurs; }
+
+ private:
+  std::vector<Ref<IFournisseurLogStatistiques>> FFournisseurs;
+};
+
 class TJournalHttpEvenementsStats : public TJournalHttpEvenements, public IFournisseurLogStatistiques {
   DECLARE_CLASS(TJournalHttpEvenementsStats, TJournalHttpEvenements)
   INTERFACES(TJournalHttpEvenementsStats, TJournalHttpEvenements, IFournisseurLogStatistiques)
