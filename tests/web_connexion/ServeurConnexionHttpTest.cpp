@@ -308,8 +308,21 @@ TEST_F(ServeurConnexionHttp, FailuresAreAnsweredAndJournaled) {
     serveur = &AServeur;
     AServeur.SetModeConnexion(mchFermerApresReponse);
   };
-  TReponseCurl echec, refus, sansAiguilleur, garde;
+  auto restreint = std::make_unique<TTraitementFixe>(u"text/plain", "servi");
+  restreint->DefinirIpsAutorisees(u"127.0.0.1");
+  TTraitementFixe* restreint_ = restreint.get();
+  Aiguilleur->AjouterLien(GRH_Get, u"restreint", std::move(restreint));
+  TReponseCurl echec, refus, sansAiguilleur, garde, direct, parProxy, parProxyDeConfiance, clientVuParLeProxy;
   AvecServeur([&](int APort) {
+    direct = RequeteCurl(APort, "GET", "/racine/restreint");
+    // From 127.0.0.2, naming 127.0.0.1 first: refused whether the peer is a trusted proxy or not.
+    const std::vector<std::string> xff{"X-Forwarded-For: 127.0.0.1, 10.9.9.9"};
+    parProxy = RequeteCurl(APort, "GET", "/racine/restreint", xff, nullptr, "127.0.0.2");
+    restreint_->DefinirProxiesDeConfiance(u"127.0.0.2");
+    parProxyDeConfiance = RequeteCurl(APort, "GET", "/racine/restreint", xff, nullptr, "127.0.0.2");
+    // The trusted proxy appended the client it saw, 127.0.0.1: served.
+    clientVuParLeProxy = RequeteCurl(APort, "GET", "/racine/restreint", {"X-Forwarded-For: 10.9.9.9, 127.0.0.1"},
+                                     nullptr, "127.0.0.2");
     echec = RequeteCurl(APort, "GET", "/racine/echec");
     const std::string corps = "x";
     refus = RequeteCurl(APort, "POST", "/racine/echec?refus=1", {}, &corps);
@@ -317,6 +330,11 @@ TEST_F(ServeurConnexionHttp, FailuresAreAnsweredAndJournaled) {
     serveur->SetAiguilleur(nullptr);
     sansAiguilleur = RequeteCurl(APort, "GET", "/racine/log.html");
   });
+  EXPECT_EQ(direct.Statut, 200);
+  EXPECT_EQ(direct.Corps, "servi");
+  EXPECT_EQ(parProxy.Statut, 403);
+  EXPECT_EQ(parProxyDeConfiance.Statut, 403);
+  EXPECT_EQ(clientVuParLeProxy.Statut, 200);
   EXPECT_EQ(echec.Statut, 500);
   EXPECT_NE(echec.Corps.find("\xC3\xA9" "chec &lt;du&gt; traitement"), std::string::npos) << echec.Corps;
   EXPECT_EQ(refus.Statut, 403);
