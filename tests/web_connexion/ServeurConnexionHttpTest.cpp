@@ -202,7 +202,13 @@ TEST_F(ServeurConnexionHttp, CompressesWhatTheClientAcceptsAndTheTypeAllows) {
 
 TEST_F(ServeurConnexionHttp, VerbsAdmissionRedirectionAndHead) {
   std::string refuse, nonRoute, corpsChunke, chunkeAdmis;
-  TReponseCurl put, del, racine, tete, ferme, ailleurs, poste;
+  TReponseCurl put, del, racine, tete, ferme, ailleurs, poste, voisin, dessous, casse;
+  std::vector<String> declenchements;
+  Configurer = [&](TServeurConnexionHttp& AServeur) {
+    AServeur.SetDeclencheurTrace([&](const String& ANom, IConnexionHttp* AConnexion) {
+      declenchements.push_back(ANom + u" " + AConnexion->GetUrl());
+    });
+  };
   AvecServeur([&](int APort) {
     put = RequeteCurl(APort, "PUT", "/racine/page.html");
     del = RequeteCurl(APort, "DELETE", "/racine/page.html");
@@ -224,6 +230,9 @@ TEST_F(ServeurConnexionHttp, VerbsAdmissionRedirectionAndHead) {
     tete = RequeteCurl(APort, "HEAD", "/racine/page.html");
     ferme = RequeteCurl(APort, "GET", "/racine/log.html", {"Connection: close"});
     ailleurs = RequeteCurl(APort, "GET", "/ailleurs");
+    voisin = RequeteCurl(APort, "GET", "/racinepage.html");
+    dessous = RequeteCurl(APort, "GET", "/autre/racine/page.html");
+    casse = RequeteCurl(APort, "GET", "/RACINE/Page.HTML");
   });
   EXPECT_EQ(put.Statut, 501);
   EXPECT_EQ(put.Corps, "501 Unimplemented");
@@ -240,6 +249,10 @@ TEST_F(ServeurConnexionHttp, VerbsAdmissionRedirectionAndHead) {
   EXPECT_EQ(poste.Statut, 200);
   EXPECT_EQ(poste.Corps, "recu");
   EXPECT_EQ(Poste->Recu, 2000u);
+  // The trace trigger hears each request's verb at its headers, and each body read.
+  EXPECT_EQ(std::count(declenchements.begin(), declenchements.end(), u"POST /racine/poste"), 2);
+  EXPECT_EQ(std::count(declenchements.begin(), declenchements.end(), u"PostedData /racine/poste"), 1);
+  EXPECT_EQ(std::count(declenchements.begin(), declenchements.end(), u"HEAD /racine/page.html"), 1);
 
   EXPECT_EQ(racine.Statut, 301);
   EXPECT_TRUE(std::regex_match(racine.Entete("location"), std::regex(R"(http://127\.0\.0\.1:\d+/racine/\?x=1)")))
@@ -250,6 +263,10 @@ TEST_F(ServeurConnexionHttp, VerbsAdmissionRedirectionAndHead) {
   EXPECT_EQ(tete.Corps, "");
   EXPECT_EQ(ferme.Entete("connection"), "close");
   EXPECT_EQ(ailleurs.Statut, 404);
+  // Only the paths under the root are the server's; the root compares ignoring case.
+  EXPECT_EQ(voisin.Statut, 404);
+  EXPECT_EQ(dessous.Statut, 404);
+  EXPECT_EQ(casse.Statut, 200);
 
   // What the journals were told: the reason of 501, the tracking error of the refused POST, and
   // nothing about the redirection.

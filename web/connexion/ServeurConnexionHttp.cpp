@@ -84,15 +84,17 @@ void TServeurConnexionHttp::VerifierEntetesEchange(TEchangeConnexionHttp* AEchan
     if (FDeclencheurTrace) FDeclencheurTrace(AEchange->GetStrVerbe(), AEchange);
     AppliquerPolitiqueConnexion(AEchange);
     const String url = AEchange->GetUrlAiguillage();
-    if (!FRacineServeur.empty() && url.empty()) {
-      if (AnsiCompareText(AEchange->GetUrl(), FRacineServeur) == 0) {
-        // The root itself: the client is sent to the root's folder; nothing is journaled.
-        TypeUrlDecomposee complete = AEchange->GetUrlDecomposee();
-        complete.ParamUrl += u"/";
-        AEchange->RedirigerDefinitivement(TypeUrlDecomposee::GetUrlComplete(complete));
-        return;
-      }
-      // Outside the root: not this server's.
+    const String chemin = AEchange->GetUrl();
+    if (!FRacineServeur.empty() && SameText(chemin, FRacineServeur)) {
+      // The root itself: the client is sent to the root's folder; nothing is journaled.
+      TypeUrlDecomposee complete = AEchange->GetUrlDecomposee();
+      complete.ParamUrl += u"/";
+      AEchange->RedirigerDefinitivement(TypeUrlDecomposee::GetUrlComplete(complete));
+      return;
+    }
+    if (!FRacineServeur.empty() && !SameText(std::u16string_view(chemin).substr(0, FRacineServeur.size() + 1),
+                                             FRacineServeur + u"/")) {
+      // Outside the root: not this server's (the request queue listens on every path).
       AEchange->RepondreNonTrouve();
     } else if (AEchange->GetVerbe() == HttpVerbPOST) {
       TTraitementRequeteHttp* traitement = nullptr;
