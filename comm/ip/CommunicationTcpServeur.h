@@ -32,6 +32,9 @@ using TypeTableauInfosConnexions = std::vector<TypeInfosConnexion>;
 
 constexpr Cardinal OrdreIdentConnexion = 0x110002;
 
+// What a socket error happened on.
+enum TErrorEvent : Byte { eeGeneral, eeSend, eeReceive, eeConnect, eeDisconnect, eeAccept, eeLookup };
+
 class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   DECLARE_CLASS(TCommunicationTcpServeur, TCommunicationIpOrdres)
 
@@ -52,6 +55,20 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The clock of the login delay (the system's local time by default).
   std::function<TDateTime()> Horloge;
 
+  // A socket error (the errno value in AErrorCode; a handler may clear it). The connection is
+  // closed afterwards in every case but a send error, which closes it too (a cut frame).
+  std::function<void(TCommunicationTcpServeur& ASender, TSocketConnexion* ASocket, TErrorEvent AErrorEvent,
+                     Integer& AErrorCode)>
+      SurErreurSocket;
+  // The keep-alive: a 60 s timer that sends stop and restore to KeepAlive; its tick does nothing
+  // and the controller never sets KeepAlive.
+  bool KeepAlive = false;
+  bool KeepAliveArme() const;
+
+  // The last socket error, cleared at each accept.
+  Integer CodeErreur() const { return FCodeErreur; }
+  TErrorEvent ErreurEvenement() const { return FErreurEvenement; }
+
   // The event journals of socket exceptions; by default the ones published in the service locator.
   void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
   String PortServeur() const override { return PortLocal; }
@@ -63,6 +80,13 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   TypeInfosEchange AuClient(Integer AIdentConnexion) const { return {AIdentConnexion, GE_Unique}; }
   // The top-level connection above AIdent (itself for a direct one); 0 when none.
   Integer TrouverParentClientConnecte(Integer AIdent);
+  // Stores a record changed by the caller (its socket and buffers stay the transport's) and, when
+  // ANotifier, notifies GCTC_Modification. False when the connection is gone.
+  bool ModifierClientConnecteAvecNotifications(Integer AIdent, const TypeClientIP& AClient, bool ANotifier);
+  // The base a connection asks for; notifies GCTC_Modification.
+  void GestionGenreBaseDemandee(Integer AIdentConnexion, TypeGenreBaseDemandee AGenre, const String& ANomBase);
+  // The connection of a socket; 0 when none.
+  Integer ConnexionDeSocket(const TSocketConnexion* ASocket);
   void DeconnecterClient(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam = 0);
   // Removes a connection and, first, everything relayed through it.
   void ClientNumeroDeconnecte(Integer AIdent);
@@ -78,8 +102,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
   void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) override;
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
+  virtual void TopKeepAlive() {}
 
  private:
+  // Stores the error, raises SurErreurSocket; the code left.
+  Integer SignalerErreurSocket(Integer AIdent, TErrorEvent AEvenement, Integer ACode);
   void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket);
   void LectureSocket(Integer AIdent);
   void DeconnexionSocket(Integer AIdent);
@@ -96,6 +123,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   TXiClientConnecte FTable;
   Integer FIdentConnexion = 1;
   std::unique_ptr<TTimer> FTimerControle;
+  std::unique_ptr<TTimer> FTimerKeepAlive;
+  Integer FCodeErreur = 0;
+  TErrorEvent FErreurEvenement = eeGeneral;
   bool FDeconnecterClientsMorts = false;
   Integer FConnexionLue = 0;  // the connection whose bytes are being handled
   std::vector<Integer> FRelecturesPrevues;
