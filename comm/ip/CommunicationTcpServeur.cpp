@@ -34,6 +34,7 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServe
   FTimerKeepAlive->SetEnabled(false);
   FTimerKeepAlive->SetInterval(60000);
   FTimerKeepAlive->SetOnTimer([this] { TopKeepAlive(); });
+  DefinirOrdresServeur();
 }
 
 bool TCommunicationTcpServeur::KeepAliveArme() const { return FTimerKeepAlive->Enabled(); }
@@ -53,6 +54,7 @@ TypeInfosConnexion TCommunicationTcpServeur::Infos(const TypeClientIP& AClient) 
 void TCommunicationTcpServeur::NotifierChangementsClientsConnectes(Cardinal AIdentServeurDonnees,
                                                                    TypeGenreChangementTableCommunication AChangement,
                                                                    const TypeTableauInfosConnexions& AInfos) {
+  RecalculerTraitementLong();
   if (SurChangementsClientsConnectes) SurChangementsClientsConnectes(AIdentServeurDonnees, AChangement, AInfos);
 }
 
@@ -83,6 +85,7 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
 bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) {
   TCommunicationIpOrdres::DesactiverCommunication(AMode);
   FTimerKeepAlive->SetEnabled(false);
+  FTraitementLongEnCours = false;
   FTimerControle->SetEnabled(false);
   ToutDeconnecter();
   NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
