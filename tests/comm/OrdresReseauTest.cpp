@@ -149,12 +149,12 @@ TEST_F(OrdresReseau, BroadcastFlagsChooseTheDestinationKind) {
              {0x80 | 0x200, GE_TousPointNetLoguesEnService}, {0x40 | 0x200, GE_TousLogues}};
   for (const auto& c : cas) {
     const TypeInfosEchange i = d->InfosEchange(c.Drapeaux);
-    EXPECT_EQ(i.IdentConnexion, 0);
+    EXPECT_EQ(Integer{i.IdentConnexion}, 0);
     EXPECT_EQ(i.Genre, c.Genre) << c.Drapeaux;
   }
   Ref<IInterlocuteur> unique = CreerInterlocuteurClientUnique(16, 12, ProtocoleTcp, nullptr);
   const TypeInfosEchange i = static_cast<TInterlocuteurClientUnique*>(ObjetDeInterface(unique.get()))->InfosEchange(0x20 | 0x40);
-  EXPECT_EQ(i.IdentConnexion, 12);
+  EXPECT_EQ(Integer{i.IdentConnexion}, 12);
   EXPECT_EQ(i.Genre, GE_Unique);
 }
 
@@ -177,7 +177,7 @@ TEST_F(OrdresReseau, SendingNeedsAnActiveTcpCommunicationWhateverTheProtocol) {
   ASSERT_EQ(communiquant->Envois.size(), 1u);
   EXPECT_FALSE(communiquant->Envois[0].Synchrone);
   EXPECT_EQ(communiquant->Envois[0].Protocole, ProtocoleUdp);
-  EXPECT_EQ(communiquant->Envois[0].Infos.IdentConnexion, 3);
+  EXPECT_EQ(Integer{communiquant->Envois[0].Infos.IdentConnexion}, 3);
   EXPECT_EQ(communiquant->Envois[0].Autorisations, 0x40);
   // A remote call travels as a service invocation, its flags as the authorisations.
   Ref<IInterlocuteurDistant> distant = Supports<IInterlocuteurDistant>(udp.get());
