@@ -56,9 +56,9 @@ TObjetSerialisable* TInstanciateurOrdreReseau::CreerObjet(bool) {
   return static_cast<TObjetSerialisable*>(dynamic_cast<TOrdreReseau*>(GetClasse()->CreerInstance(false)));
 }
 
-Ref<IResultat> TRequeteReseau::EnvoyerRequete(Integer AAutorisationsSpeciales, TClasseComportementCS AComportement) {
+Ref<IResultat> TRequeteReseau::Envoyer(Integer AAutorisationsSpeciales, TClasseComportementCS AComportement) {
   if (BaseDeDonneesLocale()) return Executer();
-  return Envoyer(AAutorisationsSpeciales, AComportement);
+  return TOrdreReseau::Envoyer(AAutorisationsSpeciales, AComportement);
 }
 
 // ---- TOrdreInvocationService

@@ -47,7 +47,8 @@ class TOrdreReseau : public TObjetSerialisable, public IFSModeRequete, public IF
   // propagates and skips the after hook.
   Ref<IResultat> Executer();
   // Sends through the behaviour (the interlocutor's asynchronous sending by default).
-  Ref<IResultat> Envoyer(Integer AAutorisationsSpeciales, TClasseComportementCS AComportement = &TComportementAsynchrone::Traiter);
+  virtual Ref<IResultat> Envoyer(Integer AAutorisationsSpeciales,
+                                 TClasseComportementCS AComportement = &TComportementAsynchrone::Traiter);
 
   virtual Ref<IResultat> TraiterOrdre() = 0;
   // The request fields; nothing here.
@@ -114,8 +115,9 @@ class TRequeteReseau : public TOrdreReseau {
   using TOrdreReseau::TOrdreReseau;
   // Whether the database behind the request runs it in this process (none here: false).
   virtual bool BaseDeDonneesLocale() { return false; }
-  Ref<IResultat> EnvoyerRequete(Integer AAutorisationsSpeciales,
-                                TClasseComportementCS AComportement = &TComportementAsynchrone::Traiter);
+  // Run in place (Executer) when the database is local, else sent.
+  Ref<IResultat> Envoyer(Integer AAutorisationsSpeciales,
+                         TClasseComportementCS AComportement = &TComportementAsynchrone::Traiter) override;
 };
 
 // One remote service call: the request bytes out, the reply bytes back.

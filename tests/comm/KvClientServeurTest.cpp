@@ -341,3 +341,36 @@ TEST_F(ClientServeur, HostAnnouncementsUpdateOnlyKnownKindsAndAreAnswered) {
   EXPECT_EQ(Tcp().TableClientConnecte().TrouverDIdent(1)->Host, u"poste-7");
   EXPECT_EQ(recus, std::vector<Integer>{1});
 }
+
+TEST_F(ClientServeur, SocketErrorsAreAbsorbedAndRaisedAsEvents) {
+  struct Abonne {
+    std::vector<std::tuple<TErrorEvent, Integer, Integer>> Erreurs;
+    std::vector<std::pair<bool, Integer>> Connexions;
+    void Erreur(const TEvenementErreurSocketTCP_Marque*, TErrorEvent e, Integer c, Integer i, const String&, const String&) {
+      Erreurs.emplace_back(e, c, i);
+    }
+    void Connexion(const TEvenementConnexionServeur_Marque*, bool a, Integer i, Integer) { Connexions.emplace_back(a, i); }
+    void Deconnexion(const TEvenementDeconnexionServeur_Marque*, bool a, Integer i, Integer) { Connexions.emplace_back(a, i); }
+  } abonne;
+  const auto erreur = TEvenementErreurSocketTCP::De<&Abonne::Erreur>(&abonne);
+  const auto connexion = TEvenementConnexionServeur::De<&Abonne::Connexion>(&abonne);
+  const auto deconnexion = TEvenementDeconnexionServeur::De<&Abonne::Deconnexion>(&abonne);
+  Kv->Invocateur<TEvenementErreurSocketTCP>()->AjouterAbonne(erreur);
+  Kv->Invocateur<TEvenementConnexionServeur>()->AjouterAbonne(connexion);
+  Kv->Invocateur<TEvenementDeconnexionServeur>()->AjouterAbonne(deconnexion);
+  auto c = Connecter(1);
+  linger l{1, 0};
+  setsockopt(c->Socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  close(c->Socket);
+  c->Socket = -1;
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (Tcp().TableClientConnecte().Count() != 0 && std::chrono::steady_clock::now() < fin) App.ProcessMessages();
+  ASSERT_EQ(abonne.Erreurs.size(), 1u);
+  EXPECT_EQ(std::get<0>(abonne.Erreurs[0]), eeReceive);
+  EXPECT_EQ(std::get<1>(abonne.Erreurs[0]), ECONNRESET);  // as received
+  EXPECT_EQ(Tcp().CodeErreur(), 0);                       // absorbed
+  EXPECT_EQ(abonne.Connexions, (std::vector<std::pair<bool, Integer>>{{true, 1}, {false, 1}}));
+  Kv->Invocateur<TEvenementErreurSocketTCP>()->RetirerAbonne(erreur);
+  Kv->Invocateur<TEvenementConnexionServeur>()->RetirerAbonne(connexion);
+  Kv->Invocateur<TEvenementDeconnexionServeur>()->RetirerAbonne(deconnexion);
+}
