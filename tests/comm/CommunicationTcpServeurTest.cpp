@@ -275,6 +275,32 @@ TEST_F(TcpServeur, TheBlacklistRefusesAtAcceptAndDisconnectsAtTheNextRead) {
   Serveur.SetBlackListageClientServeur(nullptr);
 }
 
+TEST_F(TcpServeur, AMachineOfAForbiddenKindIsDisconnectedBeforeAnyAnswer) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.FiltrageDesApplications = true;  // relays only from their own ranges: none
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  TEnvoiHostClient host;
+  host.FHost = u"poste";
+  host.FGenreProcess = GP_Relais;
+  const TBytes relais = host.EnXml();
+  a->Envoyer(Trame(OrdreEnvoyerHost, 1, Octets(relais.begin(), relais.end())));
+  const auto m = a->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+  EXPECT_EQ(m->Parametre[0], MDA_AdresseIpInterditeACeTypeDeClient);
+  EXPECT_FALSE(a->Recevoir(App, 500));  // closed, with no announcement before
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  host.FGenreProcess = GP_Client;
+  const TBytes client = host.EnXml();
+  b->Envoyer(Trame(OrdreEnvoyerHost, 2, Octets(client.begin(), client.end())));
+  const auto r = b->Recevoir(App);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Ordre, OrdreEnvoyerHost);
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(2)->GenreClient, GP_Client);
+  Serveur.SetBlackListageClientServeur(nullptr);
+}
+
 TEST_F(TcpServeur, ChangesOfARecordNotifyAndKeepTheTransportsOwnFields) {
   auto a = Connecter(1);
   auto b = Connecter(2);
