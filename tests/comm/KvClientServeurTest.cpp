@@ -374,3 +374,25 @@ TEST_F(ClientServeur, SocketErrorsAreAbsorbedAndRaisedAsEvents) {
   Kv->Invocateur<TEvenementConnexionServeur>()->RetirerAbonne(connexion);
   Kv->Invocateur<TEvenementDeconnexionServeur>()->RetirerAbonne(deconnexion);
 }
+
+TEST_F(ClientServeur, MalformedOrderHeadsAreReportedAndNothingRuns) {
+  std::vector<String> rapports;
+  Tcp().SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  auto c = Connecter(1);
+  TOrdreReseauPossede ordre = Nouveau<TOrdreEssai>(1);
+  const TBytes octets = SerialiserRequeteOrdre(*ordre, nullptr, true);
+  Octets longueurFausse = ChargeOrdre(1, GE_Unique, ordre->NomOrdre(), 0, 8, octets);
+  longueurFausse[273] += 1;
+  Octets nomTropLong = ChargeOrdre(1, GE_Unique, ordre->NomOrdre(), 0, 8, octets);
+  nomTropLong[7] = 200;
+  for (const Octets& p : {longueurFausse, nomTropLong}) Envoyer(*c, OrdreEnvoyerOrdreReseau, 1, p);
+  // A reply head naming more bytes than came is dropped too.
+  Octets reponse(262, 0);
+  reponse[258] = 5;
+  Envoyer(*c, OrdreRepondreOrdreReseau, 1, reponse);
+  EXPECT_TRUE(Silence(*c));
+  EXPECT_EQ(TOrdreEssai::Executions, 0);
+  ASSERT_EQ(rapports.size(), 2u);
+  EXPECT_EQ(rapports[0], Format(u"Ordre réseau mal formé (%d octets annoncés, %d reçus)", {octets.size() + 1, octets.size()}));
+  EXPECT_EQ(Tcp().TableClientConnecte().Count(), 1u);
+}
