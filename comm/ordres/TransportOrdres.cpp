@@ -12,7 +12,8 @@ RESOURCESTRING(TransportOrdres_RS_RequeteRefusee_S, u"Ordre réseau \"%s\" non a
 namespace {
 
 std::set<TClass>& Requetes() {
-  static std::set<TClass> liste;
+  // The remote service calls are the one kind of request this layer defines itself.
+  static std::set<TClass> liste{TOrdreInvocationService::StaticClass()};
   return liste;
 }
 

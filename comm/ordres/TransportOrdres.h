@@ -4,7 +4,8 @@
 // a reply: the order in reply form. An order is created from received bytes only when its class
 // is on the list of its direction: requests received (TOrdreDeclencherException is never one) and
 // replies received (the order sent itself, or a class on the reply list, TOrdreDeclencherException
-// by default). Main thread only.
+// by default). TOrdreInvocationService is an accepted request from the start; the owners of the
+// other order classes put theirs on the list. Main thread only.
 #include "comm/ordres/OrdreReseau.h"
 
 class TListeOrdresAcceptes {

@@ -89,6 +89,7 @@ TEST_F(OrdresReseau, RequestsReadBackOnlyForAcceptedClasses) {
 }
 
 TEST_F(OrdresReseau, AServiceCallWithoutBytesWritesTheCountAlone) {
+  EXPECT_TRUE(TListeOrdresAcceptes::RequeteAcceptee(TOrdreInvocationService::StaticClass()));
   TOrdreReseauPossede ordre(Creer<TOrdreInvocationService>());
   const TBytes vide = SerialiserRequeteOrdre(*ordre, nullptr, true);
   ASSERT_GE(vide.size(), 4u);
