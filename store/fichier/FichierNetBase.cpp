@@ -228,12 +228,17 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
   try {
     if (Ref<IErreur> e = lecteur->LireEnteteEtParametres()) AgregerErreur(e.get(), collecte, titre, {});
     while (lecteur->EstSectionDATA()) {
+      // The datum the section is for (its name first), known to the base or not.
+      const Int64 section = copie.Position();
+      String nom;
+      lecteur->LireString(nom);
+      copie.SetPosition(section);
+      auto* donnee = dynamic_cast<TCustomNetDonnee*>(FBase->GetNetDonneeParNom(nom));
       Ref<IErreur> e = lecteur->LireNetDonnee();
       AgregerErreur(e.get(), collecte, titre, {});
+      if (donnee != nullptr)
+        if (String description = donnee->GetDescription(); !description.empty()) ALus.push_back(description);
     }
-    for (const TCustomNetDonnee* d : FDonnees)
-      if (String description = const_cast<TCustomNetDonnee*>(d)->GetDescription(); !description.empty())
-        ALus.push_back(description);
     bool premiere = true;
     for (;;) {
       const Int64 debut = copie.Position();
