@@ -39,6 +39,15 @@ String DossierDeBase(const String& ANomBase) {
 // The folder of the user-parameter files of a base file.
 String DossierUtilisateurs(const String& ANomBase) { return DossierDeBase(ANomBase) + u"/" + kDossierUtilisateurs; }
 
+// The drive of a file that may not exist yet, nor its folder: its nearest existing folder.
+bool DisquePretPour(const String& ANomFichier, String& AMessage) {
+  std::filesystem::path dossier = Chemin(ANomFichier).parent_path();
+  std::error_code code;
+  while (!dossier.empty() && dossier != dossier.root_path() && !std::filesystem::is_directory(dossier, code))
+    dossier = dossier.parent_path();
+  return TDisqueInfos::LeDisqueEstPret(Texte(dossier), &AMessage, true);
+}
+
 }  // namespace
 
 String TNetBase::DossierParametresUtilisateur() { return DossierDeBase(FNomBase.empty() ? GetNomFichier() : FNomBase); }
@@ -97,7 +106,7 @@ Ref<IErreur> TNetBase::EnregistrerParametresUtilisateur(const TypeCleUtilisateur
   if (AProgression != nullptr) AProgression->SetTexte(NetBase_RS_EnregistrementParametres.Texte());
   const String nom = NomFichierParametresUtilisateur(ACle);
   String message;
-  if (!TDisqueInfos::LeDisqueEstPret(nom, &message, false)) return CreerErreur(message);
+  if (!DisquePretPour(nom, message)) return CreerErreur(message);
   try {
     TMemoryStream contenu;
     {

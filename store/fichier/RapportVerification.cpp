@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/support/Exception.h"
-#include "foundation/support/Stream.h"
 #include "store/netbase/CommandeModification.h"
 #include "store/netbase/NetXi.h"
 
@@ -42,8 +40,7 @@ void TRapportVerificationListeNumeros::Deserialiser(IFormatter* AFormateur, Type
   Integer nombre = 0;
   AFormateur->LireString(nom);
   AFormateur->LireInteger(nombre);
-  TStream* flux = AFormateur->GetFlux();
-  if (nombre < 0 || (flux != nullptr && Int64(nombre) * 4 > flux->Restant())) throw EReadError(TexteErreurLecture());
+  VerifierNombreElements(AFormateur, nombre, 4);
   FDonnee = nullptr;
   if (Ref<IResolutionNetDonnee> resolution = Supports<IResolutionNetDonnee>(AFormateur->GetContexteSerialisation()))
     FDonnee = dynamic_cast<TNetXi*>(resolution->GetNetDonneeParNom(nom));

@@ -73,6 +73,8 @@ class TBaseModeleTest : public TNetBase {
   bool ConvertisseursPendantLecture = false;
   Ref<IVerifiable> Verifiable;           // installed after each read
   String PrefixeNoms = u"T_";            // the data are named prefix + table class name
+  bool AvecParametres = false;           // keeps user parameters: one string
+  String Parametre;
 
  protected:
   void CreerNetDonnees() override {
@@ -90,6 +92,19 @@ class TBaseModeleTest : public TNetBase {
     return nullptr;
   }
   Ref<IVerifiable> CreerVerifiable() override { return Verifiable; }
+  bool GereParametresUtilisateurs() override { return AvecParametres; }
+  Ref<IErreur> ParametresUtilisateurParDefaut() override {
+    Parametre = u"défaut";
+    return nullptr;
+  }
+  Ref<IErreur> LireParametresUtilisateur(IFormatter* AFormateur) override {
+    AFormateur->LireString(Parametre);
+    return nullptr;
+  }
+  Ref<IErreur> EcrireParametresUtilisateur(IFormatter* AFormateur) override {
+    AFormateur->EcrireString(Parametre);
+    return nullptr;
+  }
 
  private:
   void SurEvenement(TNetBase*, TypeEvenementNetBase AEvenement) { Evenements_.push_back(AEvenement); }
