@@ -227,6 +227,8 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
   Int64 finSaine = -1;
   try {
     if (Ref<IErreur> e = lecteur->LireEnteteEtParametres()) AgregerErreur(e.get(), collecte, titre, {});
+    // A base read from a stream replaces the whole content.
+    if (FBase->GetEtat() & (1u << kPhaseLectureFlux)) FBase->ReinitialiserContenu();
     while (lecteur->EstSectionDATA()) {
       // The datum the section is for (its name first), known to the base or not.
       const Int64 section = copie.Position();

@@ -350,7 +350,7 @@ void TNetBase::LireBaseDepuisFichiers(const String& ANomFichier, TModeOuvertureF
     ApresConversion(lue);
     ApresChargementBase();
     Lever(evt_FinLectureBase);
-    AjouterErreurTexte(VerifierFinLecture(FVerifiable.get()).get(), resultat, NetBase_RS_ErreurLectureBase.Texte());
+    VerifierApresLecture(resultat);
     reussi = true;
   } catch (const EExceptionLectureCommandesSurConversion&) {
     conversion = true;
@@ -375,6 +375,10 @@ void TNetBase::LireBaseDepuisFichiers(const String& ANomFichier, TModeOuvertureF
     return LireBaseDepuisFichiers(ANomFichier, AModes, AEcouteur, AProgression, ACle, ARecuperation);
   throw EExceptionAbandonLecture(ErreurInconnue, resultat ? Ref<IResultat>(resultat)
                                                          : CreerResultat<TErreur>(NetBase_RS_ErreursLireBaseDepuisFichiers.Texte()));
+}
+
+void TNetBase::VerifierApresLecture(Ref<IErreur>& AResultat) {
+  AjouterErreurTexte(VerifierFinLecture(FVerifiable.get()).get(), AResultat, NetBase_RS_ErreurLectureBase.Texte());
 }
 
 void TNetBase::CreerArticlesInitiauxAbsents(const std::vector<String>& ALus, bool AOption, Ref<IErreur>& AResultat) {
@@ -572,8 +576,10 @@ TObjetSerialisable* TNetBase::GetNetDonneeParNom(const String& ANom) {
   return it == FDonnees.end() ? nullptr : it->second;
 }
 
-void TNetBase::EnteteLue(const TypeEnteteNetBase& AEntete, Byte AProduit, const TypeVersion&) {
+void TNetBase::EnteteLue(const TypeEnteteNetBase& AEntete, Byte AProduit, const TypeVersion& AVersion) {
   FIdentifiant = Utf8Decode(AEntete.IdentifiantBase);
   FFlags = AEntete.Flags;
   FProduitLu = AProduit;
+  // A file's version is known before it opens; a stream's once its header is read.
+  if (FEtat & (1u << kPhaseLectureFlux)) SetVersion(AVersion, true);
 }

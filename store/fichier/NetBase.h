@@ -151,6 +151,12 @@ class TNetBase : public TObjetInterfacable,
   void LireBaseDepuisFichiers(const String& ANomFichier, TModeOuvertureFichierDynArray AModes = {},
                               IEcouteurOuverture* AEcouteur = nullptr, IProgressionNetBase* AProgression = nullptr,
                               const TypeCleUtilisateur* ACle = nullptr, IRecuperationBackup* ARecuperation = nullptr);
+  // Reads a whole base sent as one stream (int32 count then the bytes of a base file) by
+  // EcrireDansFormateur: the new content replaces the old (unless phase 12 is set, a read of new
+  // content: tables absent from the stream get their initial content, the after-read step runs);
+  // with AParametres, the user parameters are read from it. Raises EExceptionAbandonLecture.
+  Ref<IErreur> LireBaseDepuisStream(IBinaryFormatter* ASource, IBinaryFormatter* AParametres = nullptr,
+                                    IProgressionNetBase* AProgression = nullptr);
   // Writes the whole base into the target (one stream) or, with none, into its file; raises
   // evt_ReussiteEcritureBase or evt_EchecEcritureBase.
   void EcrireBase(IBinaryFormatter* ACible = nullptr, IProgressionNetBase* AProgression = nullptr);
@@ -273,6 +279,8 @@ class TNetBase : public TObjetInterfacable,
   void SetTraducteurNoms(TNetFormatter* ATraducteur) { FTraducteur = ATraducteur; }
   String NomFichierUtilisateur(const TypeCleUtilisateur& ACle, const char16_t* AExtension);
   void Observer(IResultat* AResultat);
+  // The check that ends a read, its errors under "Erreur lecture base".
+  void VerifierApresLecture(Ref<IErreur>& AResultat);
 
   Cardinal FEtat;
   TListeNetFormatterClass* FFormateurs;

@@ -73,6 +73,7 @@ class TBaseModeleTest : public TNetBase {
   bool ConvertisseursPendantLecture = false;
   Ref<IVerifiable> Verifiable;           // installed after each read
   String PrefixeNoms = u"T_";            // the data are named prefix + table class name
+  Integer EtapesApresLecture = 0;        // runs of the after-read step of new content
   bool AvecParametres = false;           // keeps user parameters: one string
   String Parametre;
 
@@ -92,6 +93,7 @@ class TBaseModeleTest : public TNetBase {
     return nullptr;
   }
   Ref<IVerifiable> CreerVerifiable() override { return Verifiable; }
+  void EtapeApresLecture() override { ++EtapesApresLecture; }
   bool GereParametresUtilisateurs() override { return AvecParametres; }
   Ref<IErreur> ParametresUtilisateurParDefaut() override {
     Parametre = u"défaut";

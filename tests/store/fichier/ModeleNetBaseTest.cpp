@@ -5,6 +5,7 @@
 
 #include "store/netbase/NetException.h"
 #include "tests/foundation/DossierTemporaire.h"
+#include "tests/foundation/FormateurTestUtil.h"
 #include "tests/store/fichier/BaseModeleTest.h"
 
 namespace {
@@ -238,6 +239,41 @@ TEST_F(ModeleNetBase, LaVerificationEstInstalleeApresLaLectureEtSesErreursVontAL
     EXPECT_TRUE(inscription.Inscrits.empty()) << "destroying the base withdraws it";
   }
   SetInscriptionVerifiables(nullptr);
+}
+
+TEST_F(ModeleNetBase, UneBaseRecueEnUnFluxRemplaceLeContenuEtLesTablesAbsentesRecoiventLeContenuInitial) {
+  CreerFichier(false);
+  auto modeleSource = NouveauModele();
+  auto source = NouvelleBaseModele(modeleSource.get(), TypeVersion{1, 2, 3, 0}, 0, false);
+  source->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
+  essai::Formateur<TBinaryFormatter> flux;
+  source->EcrireDansFormateur(flux.get(), true);
+  essai::Formateur<TBinaryFormatter> parametres;
+  parametres->EcrireString(u"vue compacte");
+
+  auto modele = NouveauModele();
+  auto base = NouvelleBaseModele(modele.get());
+  base->AvecParametres = true;
+  TypeGroupeTest ancien{0, 500, u"remplacé"};
+  modele->Groupes().CreerArticle(&ancien);
+  auto lecteur = essai::Formateur<TBinaryFormatter>::Lecteur(flux.Octets());
+  auto lecteurParametres = essai::Formateur<TBinaryFormatter>::Lecteur(parametres.Octets());
+  EXPECT_FALSE(base->LireBaseDepuisStream(lecteur.get(), lecteurParametres.get()));
+  EXPECT_EQ(CodesDe(modele->Groupes()), (std::vector<Integer>{1, 2, 99})) << "the stream replaced the content";
+  EXPECT_EQ(CodesDe(modele->Equipes()), (std::vector<Integer>{99})) << "absent from the stream: initial content";
+  EXPECT_EQ(base->EtapesApresLecture, 1) << "a read of new content runs the after-read step";
+  EXPECT_EQ(base->Parametre, u"vue compacte");
+  EXPECT_EQ(base->GetIdentifiant(), source->GetIdentifiant());
+  EXPECT_TRUE(base->EstChargee());
+  EXPECT_EQ(base->GetOptions() & 0x800, 0u) << "phase 11 ends with the read";
+  EXPECT_EQ(base->GetFichierNetBase()->GetFichierReseau(), nullptr) << "the base's own file is back (none)";
+
+  // A stream cut short: the read is abandoned and nothing is left open.
+  TBytes coupe = flux.Octets();
+  coupe.resize(coupe.size() / 2);
+  auto tronque = essai::Formateur<TBinaryFormatter>::Lecteur(coupe);
+  EXPECT_THROW(base->LireBaseDepuisStream(tronque.get()), EExceptionAbandonLecture);
+  EXPECT_EQ(base->GetFichierNetBase()->GetFichierReseau(), nullptr);
 }
 
 }  // namespace
