@@ -87,7 +87,10 @@ class TNetBase : public TObjetInterfacable,
 
   // --- around the base (see EvenementsNetBase.h); none of them owned
   // The object model the base stores (not owned); none by default.
-  void SetBaseXi(TBaseXi* AModele) { FModele = AModele; }
+  void SetBaseXi(TBaseXi* AModele) {
+    FModele = AModele;
+    AppliquerListeProxies();
+  }
   TBaseXi* GetBaseXi() const { return FModele; }
   // The base's own events.
   IInvocateurMultiple<TEvenementNetBase>* Evenements() const { return FEvenements.get(); }
@@ -98,6 +101,15 @@ class TNetBase : public TObjetInterfacable,
   void SetRecuperationBackup(IRecuperationBackup* ARecuperation) { FRecuperation = ARecuperation; }
   void SetObservateurLecture(IObservateurLecture* AObservateur) { FObservateur = AObservateur; }
   void SetCibleNotification(ICibleNotificationBase* ACible) { FCibleNotification = ACible; }
+  // The proxy lists of the object model: the local one, and an alternative that is used instead
+  // when set. The model gets the local list while it is forced (ForcerListeProxiesLocale nests),
+  // else the list in use; not for a copy's clone (state 0x200).
+  void SetListeProxies(const Ref<IListeProxiesServicesInvocables>& AListe);
+  void SetListeProxiesAlternative(const Ref<IListeProxiesServicesInvocables>& AListe);
+  void ForcerListeProxiesLocale(bool AForcer);
+  Ref<IListeProxiesServicesInvocables> GetListeProxiesEnCours() const {
+    return FProxiesAlternatifs ? FProxiesAlternatifs : FProxiesLocaux;
+  }
   bool GetBaseActive() const { return FBaseActive; }
   // Switching it on notifies the notification target.
   void SetBaseActive(bool AActive);
@@ -279,6 +291,7 @@ class TNetBase : public TObjetInterfacable,
   void SetTraducteurNoms(TNetFormatter* ATraducteur) { FTraducteur = ATraducteur; }
   String NomFichierUtilisateur(const TypeCleUtilisateur& ACle, const char16_t* AExtension);
   void Observer(IResultat* AResultat);
+  void AppliquerListeProxies();
   // The check that ends a read, its errors under "Erreur lecture base".
   void VerifierApresLecture(Ref<IErreur>& AResultat);
 
@@ -308,6 +321,9 @@ class TNetBase : public TObjetInterfacable,
   Ref<IInvocateurMultiple<TEvenementNetBase>> FEvenements;
   Ref<IInvocateurMultiple<TNotifOpenCloseBaseXi>> FNotificationsOuverture;
   Ref<IVerifiable> FVerifiable;
+  Ref<IListeProxiesServicesInvocables> FProxiesLocaux;
+  Ref<IListeProxiesServicesInvocables> FProxiesAlternatifs;
+  Integer FForcageProxiesLocaux = 0;
   std::map<String, TCustomNetDonnee*> FDonnees;
   std::vector<TNetXi*> FNetXis;
   std::vector<TypeCommandeSerialisee> FCommandes;

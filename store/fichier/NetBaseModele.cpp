@@ -25,6 +25,26 @@ void TNetBase::SetVerifiable(const Ref<IVerifiable>& AVerifiable) {
   if (FVerifiable && inscription != nullptr) inscription->Ajouter(FVerifiable.get());
 }
 
+void TNetBase::AppliquerListeProxies() {
+  if (FModele == nullptr || (FEtat & kEtatClone)) return;
+  FModele->SetListeProxies(FForcageProxiesLocaux > 0 ? FProxiesLocaux : GetListeProxiesEnCours());
+}
+
+void TNetBase::SetListeProxies(const Ref<IListeProxiesServicesInvocables>& AListe) {
+  FProxiesLocaux = AListe;
+  AppliquerListeProxies();
+}
+
+void TNetBase::SetListeProxiesAlternative(const Ref<IListeProxiesServicesInvocables>& AListe) {
+  FProxiesAlternatifs = AListe;
+  AppliquerListeProxies();
+}
+
+void TNetBase::ForcerListeProxiesLocale(bool AForcer) {
+  FForcageProxiesLocaux += AForcer ? 1 : -1;
+  AppliquerListeProxies();
+}
+
 void TNetBase::ReinitialiserContenu() {
   if (FModele != nullptr) {
     FModele->ViderTables();
@@ -41,6 +61,8 @@ void TNetBase::ViderBase() {
     FNomBase.clear();
     Lever(evt_NomBaseChange);
   }
+  if (FProxiesLocaux) FProxiesLocaux->Vider();
+  if (FProxiesAlternatifs) FProxiesAlternatifs->Vider();
 }
 
 TNetBase* TNetBase::CreerBaseVide(Cardinal AEtat) { return ::Creer<TNetBase>(AEtat, FFormateurs); }

@@ -61,6 +61,20 @@ struct TInscription final : IInscriptionVerifiables {
   bool Enlever(IInterface* A) override { return std::erase(Inscrits, A) > 0; }
 };
 
+struct TProgression final : IProgressionNetBase {
+  String Titre;
+  Integer Position = 0, Maximum = 0;
+  bool Affichee = false;
+  void SetTitre(const String& ATitre) override { Titre = ATitre; }
+  void SetTexte(const String&) override {}
+  Integer GetPosition() override { return Position; }
+  void SetPosition(Integer APosition) override { Position = APosition; }
+  void SetMaximum(Integer AMaximum) override { Maximum = AMaximum; }
+  void Avancer() override { ++Position; }
+  void Afficher() override { Affichee = true; }
+  void Masquer() override { Affichee = false; }
+};
+
 class ModeleNetBase : public DossierTemporaire {
  protected:
   // A base file of the model with groups 1, 2 and the built-in 99; AToutes: both tables stored.
@@ -136,6 +150,12 @@ TEST_F(ModeleNetBase, LaRecuperationDUnBackupNEstDemandeeQuePourUnModeQuiEcrit) 
   EXPECT_EQ(observateur.Resultats.size(), 1u) << "the observer is told of the failed read";
 }
 
+String TexteVersionComplete(const TypeVersion& AVersion) {
+  String t;
+  for (std::size_t i = 0; i < 4; ++i) t += (i ? u"." : u"") + IntToStr(AVersion.Numeros[i]);
+  return t;
+}
+
 TEST_F(ModeleNetBase, UneBaseAncienneAConvertisseursEtPatchsUneBaseCouranteNiLUnNiLAutre) {
   CreerFichier(true, TypeVersion{1, 2, 0, 0});
   struct Cas {
@@ -146,7 +166,12 @@ TEST_F(ModeleNetBase, UneBaseAncienneAConvertisseursEtPatchsUneBaseCouranteNiLUn
   for (const Cas& c : {Cas{{1, 2, 3, 0}, 0, true}, Cas{{1, 2, 0, 7}, 0, false}, Cas{{1, 2, 0, 7}, 0x8, true}}) {
     auto modele = NouveauModele();
     auto base = NouvelleBaseModele(modele.get(), c.Application, c.Etat);
-    base->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
+    TProgression progression;
+    base->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule}, nullptr, &progression);
+    EXPECT_EQ(progression.Titre, c.Ancienne ? u"Conversion de la base de 1.2.0.0 en " + TexteVersionComplete(c.Application)
+                                            : u"Lecture de la base " + Chemin("base.dat"));
+    EXPECT_TRUE(progression.Affichee);
+    EXPECT_EQ(progression.Maximum, 3) << "two data and one step";
     ASSERT_EQ(base->Patchs.size(), 1u);
     EXPECT_EQ(base->Patchs[0], c.Ancienne) << "forced conversion runs the patches as for an older base";
     EXPECT_TRUE(base->ConvertisseursPendantLecture) << "the file's version differs from the content's";
@@ -274,6 +299,41 @@ TEST_F(ModeleNetBase, UneBaseRecueEnUnFluxRemplaceLeContenuEtLesTablesAbsentesRe
   auto tronque = essai::Formateur<TBinaryFormatter>::Lecteur(coupe);
   EXPECT_THROW(base->LireBaseDepuisStream(tronque.get()), EExceptionAbandonLecture);
   EXPECT_EQ(base->GetFichierNetBase()->GetFichierReseau(), nullptr);
+}
+
+class TListeProxies : public TObjetInterfacable, public IListeProxiesServicesInvocables {
+  DECLARE_CLASS(TListeProxies, TObjetInterfacable)
+  INTERFACES(TListeProxies, TObjetInterfacable, IListeProxiesServicesInvocables)
+
+ public:
+  TListeProxies() : TObjetInterfacable(true) {}
+  void Vider() override { ++Vidages; }
+  TGUID GetIdentifiantReseau() override { return TGUID{}; }
+  Integer Vidages = 0;
+};
+
+TEST(ProxiesNetBase, LeModeleRecoitLaListeEnCoursSaufQuandLaListeLocaleEstForcee) {
+  auto modele = NouveauModele();
+  auto base = NouvelleBaseModele(modele.get());
+  auto* locale = Creer<TListeProxies>();
+  auto* alternative = Creer<TListeProxies>();
+  Ref<IListeProxiesServicesInvocables> l(locale), a(alternative);
+  base->SetListeProxies(l);
+  EXPECT_EQ(modele->GetListeProxies().get(), l.get());
+  base->SetListeProxiesAlternative(a);
+  EXPECT_EQ(modele->GetListeProxies().get(), a.get());
+  base->ForcerListeProxiesLocale(true);
+  base->ForcerListeProxiesLocale(true);
+  base->ForcerListeProxiesLocale(false);
+  EXPECT_EQ(modele->GetListeProxies().get(), l.get()) << "forced while the counter is positive";
+  base->ForcerListeProxiesLocale(false);
+  EXPECT_EQ(modele->GetListeProxies().get(), a.get());
+  // A copy's clone never touches the model's list; emptying the base empties both lists.
+  { auto clone = base->CloneVide(); }
+  EXPECT_EQ(modele->GetListeProxies().get(), a.get());
+  base->FermerBase();
+  EXPECT_EQ(locale->Vidages, 1);
+  EXPECT_EQ(alternative->Vidages, 1);
 }
 
 }  // namespace
