@@ -234,7 +234,11 @@ class TNetBase : public TObjetInterfacable,
   void SetFlag1(bool AValeur) override { FFlags = AValeur ? FFlags | 2 : FFlags & ~2u; }
 
   // --- IReceveurCommandes
-  void AjouterCommande(TypeCommandeSerialisee ACommande) override { FCommandes.push_back(std::move(ACommande)); }
+  // Not while reading: what a read builds (the built-in articles of a table absent from the file)
+  // is built again by the next read, never replayed on top of it.
+  void AjouterCommande(TypeCommandeSerialisee ACommande) override {
+    if (!(FEtat & (1u << kPhaseLecture))) FCommandes.push_back(std::move(ACommande));
+  }
 
  protected:
   // The file object (the user base gives a TNetFichierParametresUtilisateurs).

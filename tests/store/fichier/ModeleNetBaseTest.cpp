@@ -109,13 +109,24 @@ TEST_F(ModeleNetBase, UneBaseCreeeEstRelueDeSonFichierEtLesTablesAbsentesRecoive
     EXPECT_NE(std::find(e.begin(), e.end(), attendu), e.end()) << int(attendu);
   EXPECT_EQ(e.back(), evt_ReussiteEcritureBase) << "the base is written again after the read";
 
-  // Another process of the program: the same content, the stored table read, the other built in.
+  // Another process of the program, whose version also stores the second table: the same
+  // content, the table absent from the file built in, and not recorded for the next commit.
+  const String identifiant = base->GetIdentifiant();
+  base->FermerBase();
   auto autreModele = NouveauModele();
-  auto relue = NouvelleBaseModele(autreModele.get(), TypeVersion{1, 2, 3, 0}, 0, false);
+  auto relue = NouvelleBaseModele(autreModele.get());
   relue->LireBaseDepuisFichiers(Chemin("base.dat"));
+  EXPECT_EQ(relue->GetModeOuverture(), GOF_LectureEcriture);
   EXPECT_EQ(CodesDe(autreModele->Groupes()), (std::vector<Integer>{1, 2, 99}));
   EXPECT_EQ(CodesDe(autreModele->Equipes()), (std::vector<Integer>{99}));
-  EXPECT_EQ(relue->GetIdentifiant(), base->GetIdentifiant());
+  EXPECT_EQ(relue->GetIdentifiant(), identifiant);
+  relue->ValiderCommandes();
+  relue.reset();
+  auto troisieme = NouvelleBaseModele(autreModele.get());
+  troisieme->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
+  EXPECT_EQ(CodesDe(autreModele->Equipes()), (std::vector<Integer>{99})) << "what a read builds is not replayed on top";
+  troisieme.reset();
+  base->LireBaseDepuisFichiers(Chemin("base.dat"));
 
   notifications.Recues.clear();
   base->FermerBase();
