@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/fichier/PersistanceBidonPourIdentsAuto.h"
+
 #include "foundation/fichiers/File.h"
 #include "foundation/fichiers/KvFactoryGUID.h"
 #include "foundation/support/Format.h"
@@ -68,10 +70,8 @@ void TNetBase::AfterConstruction() {
 TNetBase::~TNetBase() {
   SetVerifiable(nullptr);
   FConvertisseurs.reset();
+  OublierNetDonnees();
   FFichier.reset();
-  for (auto& [nom, donnee] : FDonnees) delete donnee;
-  FDonnees.clear();
-  FNetXis.clear();
   Lever(evt_DestructionBase);
 }
 
@@ -93,9 +93,23 @@ void TNetBase::AjouterNetDonnee(TCustomNetDonnee* ADonnee) {
   FFichier->AjouterNetDonnee(ADonnee);
 }
 
+TNetXiTrans* TNetBase::CreerNetXiTrans(const String& ANom, TXiClientServeur_* ATable, const TypeVersion& AIntroduction) {
+  if (ATable == nullptr) return nullptr;
+  if (!(FVersionContenu < AIntroduction)) return CreerNetXiTrans(ANom, ATable);
+  if (!(FEtat & kEtatClone)) {
+    Ref<IPersistanceXi> delegue(Creer<TPersistanceBidonPourIdentsAuto>(ATable));
+    ATable->SetDelegue(delegue.get());
+    FDeleguesIdents.emplace_back(ATable, std::move(delegue));
+  }
+  return nullptr;
+}
+
 void TNetBase::OublierNetDonnees() {
+  for (auto& [table, delegue] : FDeleguesIdents)
+    if (table->GetDelegue() == delegue.get()) table->SetDelegue(nullptr);
+  FDeleguesIdents.clear();
   for (auto& [nom, donnee] : FDonnees) {
-    FFichier->RetirerNetDonnee(donnee);
+    if (FFichier) FFichier->RetirerNetDonnee(donnee);
     delete donnee;
   }
   FDonnees.clear();

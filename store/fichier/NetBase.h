@@ -251,6 +251,9 @@ class TNetBase : public TObjetInterfacable,
   virtual void AnnoncerPhase(Cardinal APhase, bool ADebut) {}
   // A table datum of the base, recording its changes for the next commit.
   TNetXiTrans* CreerNetXiTrans(const String& ANom, TXiClientServeur_* ATable);
+  // The same when the content version is at least the table's version of introduction; a table
+  // newer than the content is not stored: it only gets Idents, and none is returned.
+  TNetXiTrans* CreerNetXiTrans(const String& ANom, TXiClientServeur_* ATable, const TypeVersion& AIntroduction);
   // A new empty base of the same kind over the same object model (CloneVide); the TNetBase
   // itself here.
   virtual TNetBase* CreerBaseVide(Cardinal AEtat);
@@ -325,6 +328,8 @@ class TNetBase : public TObjetInterfacable,
   Ref<IInvocateurMultiple<TEvenementNetBase>> FEvenements;
   Ref<IInvocateurMultiple<TNotifOpenCloseBaseXi>> FNotificationsOuverture;
   Ref<IVerifiable> FVerifiable;
+  // The Ident-only delegates of the tables not stored, with their table.
+  std::vector<std::pair<TXiClientServeur_*, Ref<IPersistanceXi>>> FDeleguesIdents;
   Ref<IListeProxiesServicesInvocables> FProxiesLocaux;
   Ref<IListeProxiesServicesInvocables> FProxiesAlternatifs;
   Integer FForcageProxiesLocaux = 0;

@@ -73,6 +73,7 @@ class TBaseModeleTest : public TNetBase {
   bool ConvertisseursPendantLecture = false;
   Ref<IVerifiable> Verifiable;           // installed after each read
   String PrefixeNoms = u"T_";            // the data are named prefix + table class name
+  TypeVersion IntroductionEquipes;       // the version that introduced the second table
   Integer EtapesApresLecture = 0;        // runs of the after-read step of new content
   bool AvecParametres = false;           // keeps user parameters: one string
   String Parametre;
@@ -81,7 +82,10 @@ class TBaseModeleTest : public TNetBase {
   void CreerNetDonnees() override {
     for (TXiClientServeur_* t : GetBaseXi()->Tables()) {
       if (!FToutesLesTables && t != GetBaseXi()->GetTableFromIndex(0)) continue;
-      CreerNetXiTrans(PrefixeNoms + t->ClassName(), t);
+      if (t == GetBaseXi()->GetTableFromIndex(1))
+        CreerNetXiTrans(PrefixeNoms + t->ClassName(), t, IntroductionEquipes);
+      else
+        CreerNetXiTrans(PrefixeNoms + t->ClassName(), t);
     }
   }
   TNetBase* CreerBaseVide(Cardinal AEtat) override {

@@ -312,6 +312,33 @@ TEST_F(ModeleNetBase, UneBaseRecueEnUnFluxRemplaceLeContenuEtLesTablesAbsentesRe
   EXPECT_EQ(base->GetFichierNetBase()->GetFichierReseau(), nullptr);
 }
 
+TEST_F(ModeleNetBase, UneTablePlusRecenteQueLeContenuNEstPasStockeeEtRecoitPourtantSesIdents) {
+  auto modele = NouveauModele();
+  auto base = NouvelleBaseModele(modele.get());
+  base->IntroductionEquipes = TypeVersion{1, 3, 0, 0};
+  base->CreerBase(Chemin("base.dat"));
+  EXPECT_EQ(base->GetNetDonneeParNom(u"T_TXiEquipesModele"), nullptr);
+  ASSERT_NE(modele->Equipes().GetDelegue(), nullptr);
+  EXPECT_EQ(modele->Equipes().GetDelegue()->GetNom(), u"TXiEquipesModele_tmp");
+  ASSERT_EQ(modele->Equipes().ListeNumeros().size(), 1u);
+  const Cardinal initial = modele->Equipes().IdentParNumero(modele->Equipes().ListeNumeros().front());
+  EXPECT_NE(initial, 0u);
+  TypeGroupeTest g{0, 5, u"cinq"};
+  const Cardinal n = modele->Equipes().CreerArticle(&g);
+  EXPECT_EQ(modele->Equipes().IdentParNumero(n), initial + 1) << "the next Ident";
+  base->ValiderCommandes();
+  base->FermerBase();
+
+  auto autreModele = NouveauModele();
+  auto relue = NouvelleBaseModele(autreModele.get());
+  relue->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
+  EXPECT_EQ(CodesDe(autreModele->Equipes()), (std::vector<Integer>{99})) << "nothing of it was stored";
+  relue.reset();
+  EXPECT_EQ(autreModele->Equipes().GetDelegue(), nullptr);
+  base.reset();
+  EXPECT_EQ(modele->Equipes().GetDelegue(), nullptr) << "the base takes its delegates away";
+}
+
 class TListeProxies : public TObjetInterfacable, public IListeProxiesServicesInvocables {
   DECLARE_CLASS(TListeProxies, TObjetInterfacable)
   INTERFACES(TListeProxies, TObjetInterfacable, IListeProxiesServicesInvocables)
