@@ -6,6 +6,7 @@
 #include "store/netbase/NetException.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/foundation/FormateurTestUtil.h"
+#include "tests/store/fichier/BaseFichierTest.h"
 #include "tests/store/fichier/BaseModeleTest.h"
 
 namespace {
@@ -337,6 +338,40 @@ TEST_F(ModeleNetBase, UneTablePlusRecenteQueLeContenuNEstPasStockeeEtRecoitPourt
   EXPECT_EQ(autreModele->Equipes().GetDelegue(), nullptr);
   base.reset();
   EXPECT_EQ(modele->Equipes().GetDelegue(), nullptr) << "the base takes its delegates away";
+}
+
+struct TCible final : ICibleNotificationBase {
+  Integer Notifications = 0;
+  void Notifier(TNetBase*) override { ++Notifications; }
+};
+
+struct TEvenementsEcriture {
+  std::vector<TypeEvenementNetBase> Recus;
+  void Surveiller(TNetBase*, TypeEvenementNetBase AEvenement) { Recus.push_back(AEvenement); }
+};
+
+TEST_F(ModeleNetBase, UneEcritureNotifieLaCibleDUneBaseActiveEtDitSonEchec) {
+  auto base = NouvelleBase(1);
+  base->CreerBase(Chemin("base.dat"));
+  TCible cible;
+  TEvenementsEcriture evenements;
+  base->SetCibleNotification(&cible);
+  base->Evenements()->AjouterAbonne(TEvenementNetBase::De<&TEvenementsEcriture::Surveiller>(&evenements));
+  base->EcrireBase();
+  EXPECT_EQ(cible.Notifications, 0) << "not active";
+  base->SetBaseActive(true);
+  base->SetBaseActive(true);
+  EXPECT_EQ(cible.Notifications, 1) << "switched on once";
+  base->EcrireBase();
+  EXPECT_EQ(cible.Notifications, 2) << "written while active";
+  const std::string avant = Octets("base.dat");
+  base->EchecEcriture = true;
+  EXPECT_THROW(base->EcrireBase(), EExceptionEcritureFichier);
+  EXPECT_EQ(cible.Notifications, 2);
+  EXPECT_EQ(evenements.Recus, (std::vector<TypeEvenementNetBase>{evt_ReussiteEcritureBase, evt_ReussiteEcritureBase,
+                                                                  evt_EchecEcritureBase}));
+  EXPECT_EQ(Octets("base.dat"), avant);
+  base->Evenements()->RetirerAbonne(TEvenementNetBase::De<&TEvenementsEcriture::Surveiller>(&evenements));
 }
 
 class TListeProxies : public TObjetInterfacable, public IListeProxiesServicesInvocables {
