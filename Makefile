@@ -45,6 +45,9 @@ fuzz: configure-sanitize
 	./$(SANITIZE_DIR)/fuzz/fuzz_netbase $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-netbase fuzz/seeds-netbase
 	./$(SANITIZE_DIR)/fuzz/fuzz_trames $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-trames fuzz/seeds-trames
 	./$(SANITIZE_DIR)/fuzz/fuzz_http $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-http fuzz/seeds-http
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_skin
+	mkdir -p $(SANITIZE_DIR)/corpus-skin
+	./$(SANITIZE_DIR)/fuzz/fuzz_skin $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-skin fuzz/seeds-skin
 
 # Every test again in the sanitizer build: a memory error, a leak or undefined behaviour fails the
 # run. CI runs it after `make test`.
@@ -56,6 +59,7 @@ sanitize: configure-sanitize
 # current rendering; review the changed PNGs before committing them.
 golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_vcl
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_skinpack
 
 # The Google Benchmark cases of bench/, built optimised apart from the tests; each binary prints the
 # ratio of every case to its baseline measured in the same run.
