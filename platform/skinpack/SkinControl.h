@@ -52,8 +52,8 @@ class TbsSkinControl : public TWinControl {
   virtual void CalcSize(int& AWidth, int& AHeight);
   // The window region: from the mask picture of the entry (its non-magenta pixels), none without.
   virtual void SetControlRegion();
-  // Applies CalcSize to the current size.
-  void AppliquerTailleSkin();
+  // Applies the size that CalcSize gives to the control.
+  virtual void AppliquerTailleSkin();
 
   void WndProc(TMessage& AMessage) override;
 

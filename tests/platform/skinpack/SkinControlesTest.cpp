@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QWidget>
 
 #include <fstream>
@@ -456,6 +457,47 @@ TBitmap DessinerControles(TbsSkinData* ASkin) {
 TEST(SkinControles, LookWithTheCommonSkinAndWithout) {
   EXPECT_EQ(ComparerAReference(DessinerControles(&SkinCommun()), "skin-controles.png"), "");
   EXPECT_EQ(ComparerAReference(DessinerControles(nullptr), "skin-controles-sans.png"), "");
+}
+
+}  // namespace
+
+#include <QTest>
+
+namespace {
+
+// Keys typed through Qt reach the edit as key and character messages.
+TEST(SkinEdit, KeysTypedThroughQtEditTheText) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 200, 100);
+  TbsSkinEdit champ(&forme);
+  forme.Show();
+  QApplication::setActiveWindow(forme.Handle());
+  champ.ClientHandle()->setFocus();
+  QTest::keyClicks(champ.ClientHandle(), "abc");
+  QTest::keyClick(champ.ClientHandle(), Qt::Key_Backspace);
+  QTest::keyClick(champ.ClientHandle(), Qt::Key_Left);
+  QTest::keyClicks(champ.ClientHandle(), "X");
+  EXPECT_EQ(champ.Text(), u"aXb");
+  QTest::keyClick(champ.ClientHandle(), Qt::Key_Home);
+  QTest::keyClick(champ.ClientHandle(), Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(champ.SelText(), u"aXb");
+  QTest::keyClick(champ.ClientHandle(), Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(champ.SelText(), u"aX");
+  QTest::keyClick(champ.ClientHandle(), Qt::Key_Delete);
+  EXPECT_EQ(champ.Text(), u"b");
+  QTest::keyClick(champ.ClientHandle(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(champ.Text(), u"aXb");
+  champ.ReadOnly = true;
+  QTest::keyClicks(champ.ClientHandle(), "q");
+  EXPECT_EQ(champ.Text(), u"aXb");
+
+  TbsSkinPasswordEdit secret(&forme);
+  secret.SetText(u"mot");
+  secret.SelectAll();
+  QGuiApplication::clipboard()->setText("avant");
+  secret.CopyToClipboard();
+  secret.CutToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("avant"));
 }
 
 }  // namespace
