@@ -39,12 +39,18 @@ TbsSkinControl::TbsSkinControl(TWinControl* AParent) : TWinControl(AParent) {
   DefaultFont.Size = 8;
 }
 
-TbsSkinControl::~TbsSkinControl() = default;
+TbsSkinControl::~TbsSkinControl() {
+  if (FSD != nullptr) FSD->RetirerUtilisateur(this);
+}
 
 void TbsSkinControl::SetSkinData(TbsSkinData* AValue) {
+  if (FSD != nullptr && FSD != AValue) FSD->RetirerUtilisateur(this);
   FSD = AValue;
+  if (FSD != nullptr) FSD->AjouterUtilisateur(this);
   ChangeSkinData();
 }
+
+void TbsSkinControl::SkinDetruit() { SetSkinData(nullptr); }
 
 void TbsSkinControl::SetSkinDataName(const std::u16string& AValue) {
   FSkinDataName = AValue;

@@ -6,14 +6,14 @@
 // program's controls replace: reading the entry (GetSkinData), the size imposed by the skin
 // (CalcSize), the window region (SetControlRegion: from the entry's mask by default), painting
 // with and without skin (CreateControlSkinImage, CreateControlDefaultImage). FInPaint is set
-// while the control paints. TbsGraphicSkinControl never takes the focus; TbsSkinCustomControl is
+// while the control paints. A skin destroyed first leaves the control without skin. TbsGraphicSkinControl never takes the focus; TbsSkinCustomControl is
 // the base of controls that draw everything themselves. Main thread only.
 #include <string>
 
 #include "platform/skinpack/SkinData.h"
 #include "platform/vcl/controles/Control.h"
 
-class TbsSkinControl : public TWinControl {
+class TbsSkinControl : public TWinControl, private IUtilisateurSkin {
  public:
   explicit TbsSkinControl(TWinControl* AParent = nullptr);
   ~TbsSkinControl() override;
@@ -68,6 +68,11 @@ class TbsSkinControl : public TWinControl {
   virtual TRect RectangleEtat() const;
   // Called when a skin entry was newly read (fonts, colours).
   virtual void SkinDataLue() {}
+
+ private:
+  void SkinDetruit() override;
+
+ protected:
 
   TbsSkinData* FSD = nullptr;
   std::u16string FSkinDataName;

@@ -1,5 +1,6 @@
 #include "platform/skinpack/SkinData.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -54,7 +55,23 @@ TFont TbsSkinEntry::Font() const {
 }
 
 TbsSkinData::TbsSkinData() = default;
-TbsSkinData::~TbsSkinData() = default;
+
+TbsSkinData::~TbsSkinData() {
+  // Each user forgets the skin (and may remove itself meanwhile).
+  while (!FUtilisateurs.empty()) {
+    IUtilisateurSkin* utilisateur = FUtilisateurs.back();
+    FUtilisateurs.pop_back();
+    utilisateur->SkinDetruit();
+  }
+}
+
+void TbsSkinData::AjouterUtilisateur(IUtilisateurSkin* AUtilisateur) {
+  if (std::find(FUtilisateurs.begin(), FUtilisateurs.end(), AUtilisateur) == FUtilisateurs.end()) FUtilisateurs.push_back(AUtilisateur);
+}
+
+void TbsSkinData::RetirerUtilisateur(IUtilisateurSkin* AUtilisateur) {
+  FUtilisateurs.erase(std::remove(FUtilisateurs.begin(), FUtilisateurs.end(), AUtilisateur), FUtilisateurs.end());
+}
 
 const TBitmap* TbsSkinData::Picture(int AIndex) const {
   if (AIndex < 0 || AIndex >= PictureCount()) return nullptr;

@@ -5,7 +5,8 @@
 // state colours of that control, each under its key ("skinrect", "disabledskinrect"...).
 // Stored as a zlib stream (SkinStream.h); reading keeps within the data's length and raises
 // ESkinInvalide naming the offset of a fault. Owned by whoever loaded it (the skin manager);
-// controls only refer to it and must be given another skin (or none) before it goes. Main thread.
+// controls only refer to it: a skin that goes first tells each of them, which then has none.
+// Main thread.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -74,6 +75,15 @@ class TbsSkinEntry {
   TFont Font() const;
 };
 
+// What refers to a skin and must hear of its end (the skinned controls).
+class IUtilisateurSkin {
+ public:
+  virtual void SkinDetruit() = 0;
+
+ protected:
+  ~IUtilisateurSkin() = default;
+};
+
 class TbsSkinData {
  public:
   TbsSkinData();
@@ -121,7 +131,12 @@ class TbsSkinData {
   TOctets SaveToCompressedStream() const;
   void SaveToFile(const std::string& AChemin) const;
 
+  // The users told when the skin goes (each once, however often added).
+  void AjouterUtilisateur(IUtilisateurSkin* AUtilisateur);
+  void RetirerUtilisateur(IUtilisateurSkin* AUtilisateur);
+
  private:
+  std::vector<IUtilisateurSkin*> FUtilisateurs;
   std::vector<std::u16string> FNomsPictures;
   std::vector<TBitmap> FPictures;
   std::vector<TbsSkinEntry> FEntrees;

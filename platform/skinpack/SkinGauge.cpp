@@ -30,6 +30,11 @@ void TbsSkinGauge::SetValue(int AValue) {
   Invalidate();
 }
 
+void TbsSkinGauge::ChangeSkinData() {
+  ProgressPicture = nullptr;
+  TbsGraphicSkinControl::ChangeSkinData();
+}
+
 void TbsSkinGauge::SkinDataLue() { ProgressPicture = FSD->Picture(Entry()->PictureIndex()); }
 
 TRect TbsSkinGauge::ZoneBarre() const {

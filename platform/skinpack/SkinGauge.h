@@ -19,6 +19,7 @@ class TbsSkinGauge : public TbsGraphicSkinControl {
   bool ShowPercent = false;
   // The filled part of the bar area, in client coordinates.
   TRect RectangleRempli() const;
+  void ChangeSkinData() override;
 
  protected:
   void SkinDataLue() override;

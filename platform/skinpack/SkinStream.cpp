@@ -7,6 +7,8 @@
 namespace {
 
 constexpr char KSignature[4] = {'S', 'V', 'S', 'K'};
+constexpr int KCoteMaxImageSkin = 4096;
+constexpr int64_t KPixelsMaxImageSkin = int64_t(2048) * 2048;
 enum : uint8_t { KTypeEntier = 1, KTypeRectangle = 2, KTypePoint = 3, KTypeTexte = 4 };
 
 std::string Utf8(const std::u16string& ATexte) {
@@ -220,6 +222,11 @@ TContenuSkin LireContenuSkin(const TOctets& AContenu) {
     const TOctets png = l.Octets(longueur, "image");
     TBitmap image;
     try {
+      // Only PNG, and of a skin picture's size: nothing large is decoded on a header's word.
+      const TInfoPng info = LireInfoPng(png);
+      if (info.Largeur <= 0 || info.Hauteur <= 0 || info.Largeur > KCoteMaxImageSkin || info.Hauteur > KCoteMaxImageSkin ||
+          int64_t(info.Largeur) * info.Hauteur > KPixelsMaxImageSkin)
+        l.Erreur("Image de skin trop grande (" + std::to_string(info.Largeur) + " x " + std::to_string(info.Hauteur) + ")", debut);
       image.LoadFromBytes(png, Utf8(nom));
     } catch (const EInvalidGraphic& e) {
       l.Erreur(std::string("Image de skin illisible (") + e.what() + ")", debut);

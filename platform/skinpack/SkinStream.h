@@ -6,7 +6,8 @@
 //   picture count (u32), each picture: name (text), PNG length (u32), PNG bytes;
 // a text is its length in UTF-16 code units (u32) and the code units. Reading never trusts a count
 // or a length: each is checked against what remains before anything is read or reserved, the
-// content is inflated by chunks up to TailleMaxContenuSkin, and every fault raises ESkinInvalide
+// content is inflated by chunks up to TailleMaxContenuSkin, pictures are PNG of at most 4096 pixels
+// a side and 4 M pixels (checked from their header before decoding), and every fault raises ESkinInvalide
 // naming its offset (in the compressed bytes for a damaged or cut stream, in the content
 // otherwise).
 #include <string>

@@ -90,6 +90,37 @@ TEST(SkinControl, ReadsItsEntryOnceAndPaintsWithOrWithoutSkin) {
   EXPECT_FALSE(controle.HasSkinEntry());
 }
 
+TEST(SkinControl, ASkinDestroyedFirstLeavesItsControlsWithout) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 200, 100);
+  TbsSkinComboBox combo(&forme);
+  combo.SetItems({u"a", u"b"});
+  TbsSkinGauge jauge(&forme);
+  jauge.SetValue(50);
+  {
+    auto skin = std::make_unique<TbsSkinData>();
+    ConstruireSkin(*skin, "image a 30 34\n remplir 0 0 30 34 t1\ncontrole gauge\n image a\n skinrect = 0 0 30 17\n"
+                          " progressrect = 0 17 30 34\n progressarea = 1 1 29 16\n",
+                   JeuOlive());
+    combo.SetSkinData(skin.get());
+    jauge.SetSkinData(skin.get());
+    combo.DropDown();
+    EXPECT_EQ(combo.PopupList()->SkinData(), skin.get());
+    EXPECT_TRUE(jauge.HasSkinEntry());
+    // A control that left for another skin is not told.
+    TbsSkinGauge autre(&forme);
+    autre.SetSkinData(skin.get());
+    autre.SetSkinData(&SkinCommun());
+  }
+  EXPECT_EQ(combo.SkinData(), nullptr);
+  EXPECT_EQ(combo.PopupList()->SkinData(), nullptr);
+  EXPECT_EQ(jauge.SkinData(), nullptr);
+  EXPECT_FALSE(jauge.HasSkinEntry());
+  // Both still paint, without skin.
+  EXPECT_FALSE(forme.Capturer().Empty());
+  combo.CloseUp(false);
+}
+
 TEST(SkinControl, SkinSizeAndRegionFromTheMask) {
   TbsSkinData skin;
   ConstruireSkin(skin,

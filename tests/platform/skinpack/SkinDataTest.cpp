@@ -219,7 +219,18 @@ TEST(SkinStream, WrongSignatureVersionTypeOrPictureAreNamed) {
   image.U32(3);
   const int64_t debutImage = int64_t(image.Octets.size());
   image.Octets.insert(image.Octets.end(), {'a', 'b', 'c'});
+  // A PNG header announcing 5000 x 5000 pixels, then nothing of the picture.
+  TContenu grande;
+  grande.U32(0);
+  grande.U32(1);
+  grande.U32(0);
+  const TOctets png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                    0, 0, 0x13, 0x88, 0, 0, 0x13, 0x88, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+  grande.U32(uint32_t(png.size()));
+  const int64_t debutGrande = int64_t(grande.Octets.size());
+  grande.Octets.insert(grande.Octets.end(), png.begin(), png.end());
   for (const TCas& c : {TCas{{'X', 'V', 'S', 'K', 1, 0, 0, 0}, "Signature", 0}, TCas{version.Octets, "Version de skin 9", 4},
+                        TCas{grande.Octets, "trop grande (5000 x 5000)", debutGrande},
                         TCas{type.Octets, "Type de valeur", int64_t(type.Octets.size() - 1)},
                         TCas{image.Octets, "Image de skin illisible", debutImage}}) {
     try {
