@@ -122,15 +122,35 @@ void TbsSkinScrollBar::WndProc(TMessage& AMessage) {
       case WM_LBUTTONDBLCLK: {
         const TPoint p{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
         const TRect pouce = ThumbRect();
-        if (UpButtonRect().Contient(p)) Deplacer(-SmallChange, OnUpButtonClick);
-        else if (DownButtonRect().Contient(p)) Deplacer(SmallChange, OnDownButtonClick);
-        else if (pouce.Contient(p)) {
+        if (UpButtonRect().Contient(p)) {
+          Deplacer(-SmallChange, OnUpButtonClick);
+          FRepetition.Demarrer([this] {
+            Deplacer(-SmallChange, OnUpButtonClick);
+            return CanScrollUp();
+          });
+        } else if (DownButtonRect().Contient(p)) {
+          Deplacer(SmallChange, OnDownButtonClick);
+          FRepetition.Demarrer([this] {
+            Deplacer(SmallChange, OnDownButtonClick);
+            return CanScrollDown();
+          });
+        } else if (pouce.Contient(p)) {
           FGlisse = true;
           FDecalageGlisse = Vertical() ? p.Y - pouce.Top : p.X - pouce.Left;
         } else if (TrackRect().Contient(p)) {
           const bool avant = Vertical() ? p.Y < pouce.Top : p.X < pouce.Left;
-          if (avant) Deplacer(-LargeChange, OnPageUp);
-          else Deplacer(LargeChange, OnPageDown);
+          const int coordonnee = Vertical() ? p.Y : p.X;
+          // One page, then pages again until the thumb reaches the point pressed.
+          auto page = [this, avant, coordonnee] {
+            const TRect r = ThumbRect();
+            const bool reste = avant ? coordonnee < (Vertical() ? r.Top : r.Left) : coordonnee >= (Vertical() ? r.Bottom : r.Right);
+            if (!reste) return false;
+            if (avant) Deplacer(-LargeChange, OnPageUp);
+            else Deplacer(LargeChange, OnPageDown);
+            return true;
+          };
+          page();
+          FRepetition.Demarrer(page);
         }
         break;
       }
@@ -138,6 +158,7 @@ void TbsSkinScrollBar::WndProc(TMessage& AMessage) {
         if (FGlisse) SetPosition(PositionDepuisPoint(Vertical() ? GET_Y_LPARAM(AMessage.LParam) : GET_X_LPARAM(AMessage.LParam)));
         break;
       case WM_LBUTTONUP:
+        FRepetition.Arreter();
         if (FGlisse) {
           FGlisse = false;
           if (OnLastChange) OnLastChange(this);

@@ -3,8 +3,10 @@
 // the ends, the track between them and the thumb, whose length follows PageSize when it is not 0.
 // Position stays within [Min, Max - PageSize + 1] (Max with no page); each change fires OnChange
 // once. A press on a button moves by SmallChange (OnUpButtonClick, OnDownButtonClick), on the
-// track by LargeChange (OnPageUp, OnPageDown); the thumb follows the mouse while held. Skin keys:
+// track by LargeChange (OnPageUp, OnPageDown), again and again while held (TRepetitionBouton; on
+// the track until the thumb reaches the mouse); the thumb follows the mouse while held. Skin keys:
 // "upbuttonrect", "downbuttonrect", "thumbrect", the track being "skinrect" by its resize mode.
+#include "platform/skinpack/RepetitionBouton.h"
 #include "platform/skinpack/SkinControl.h"
 
 enum class TScrollBarKind { sbHorizontal, sbVertical };
@@ -61,4 +63,5 @@ class TbsSkinScrollBar : public TbsSkinControl {
   int FMin = 0, FMax = 100, FPageSize = 0, FPosition = 0;
   bool FGlisse = false;
   int FDecalageGlisse = 0;
+  TRepetitionBouton FRepetition;
 };

@@ -34,17 +34,25 @@ TRect TbsSkinUpDown::DownButtonRect() const {
   return Orientation == TUpDownOrientation::udVertical ? Rect(0, c.Height() / 2, c.Width(), c.Height()) : Rect(0, 0, c.Width() / 2, c.Height());
 }
 
+void TbsSkinUpDown::Presser(bool AHaut) {
+  SetPosition(FPosition + (AHaut ? Increment : -Increment));
+  const TNotifyEvent& evenement = AHaut ? OnUpButtonClick : OnDownButtonClick;
+  if (evenement) evenement(this);
+}
+
 void TbsSkinUpDown::WndProc(TMessage& AMessage) {
   if (Enabled() && (AMessage.Msg == WM_LBUTTONDOWN || AMessage.Msg == WM_LBUTTONDBLCLK)) {
     const TPoint p{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
-    if (UpButtonRect().Contient(p)) {
-      SetPosition(FPosition + Increment);
-      if (OnUpButtonClick) OnUpButtonClick(this);
-    } else if (DownButtonRect().Contient(p)) {
-      SetPosition(FPosition - Increment);
-      if (OnDownButtonClick) OnDownButtonClick(this);
+    const bool haut = UpButtonRect().Contient(p);
+    if (haut || DownButtonRect().Contient(p)) {
+      Presser(haut);
+      FRepetition.Demarrer([this, haut] {
+        Presser(haut);
+        return true;
+      });
     }
   }
+  if (AMessage.Msg == WM_LBUTTONUP || AMessage.Msg == CM_ENABLEDCHANGED) FRepetition.Arreter();
   TbsSkinControl::WndProc(AMessage);
 }
 

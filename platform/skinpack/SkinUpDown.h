@@ -1,7 +1,8 @@
 #pragma once
 // TbsSkinUpDown: two skinned buttons ("updown": "upbuttonrect", "downbuttonrect") that move
 // Position by Increment within [Min, Max]; a vertical one has its up button on top, a horizontal
-// one on the right. Each change fires OnChange once.
+// one on the right; a button held repeats (TRepetitionBouton). Each change fires OnChange once.
+#include "platform/skinpack/RepetitionBouton.h"
 #include "platform/skinpack/SkinControl.h"
 
 enum class TUpDownOrientation { udVertical, udHorizontal };
@@ -30,5 +31,7 @@ class TbsSkinUpDown : public TbsSkinControl {
   void CreateControlDefaultImage(TBitmap& B) override;
 
  private:
+  void Presser(bool AHaut);
   int FMin = 0, FMax = 100, FPosition = 0;
+  TRepetitionBouton FRepetition;
 };

@@ -532,3 +532,55 @@ TEST(SkinEdit, KeysTypedThroughQtEditTheText) {
 }
 
 }  // namespace
+
+#include "platform/vcl/Timer.h"
+
+namespace {
+
+TEST(SkinScrollBar, AButtonOrTheTrackHeldDownRepeats) {
+  THorlogeTest horloge;
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 200, 200);
+  TbsSkinScrollBar barre(&forme);
+  barre.SetBounds(0, 0, 17, 117);
+  barre.SetRange(0, 99, 10);
+  int bas = 0;
+  barre.OnDownButtonClick = [&](TWinControl*) { ++bas; };
+  barre.Perform(WM_LBUTTONDOWN, MK_LBUTTON, Point(8, 110));
+  EXPECT_EQ(barre.Position(), 1);
+  horloge.Avancer(399);
+  EXPECT_EQ(barre.Position(), 1);
+  horloge.Avancer(1);
+  EXPECT_EQ(barre.Position(), 2);
+  horloge.Avancer(100);
+  EXPECT_EQ(barre.Position(), 4);
+  barre.Perform(WM_LBUTTONUP, 0, Point(8, 110));
+  horloge.Avancer(1000);
+  EXPECT_EQ(barre.Position(), 4);
+  EXPECT_EQ(bas, 4);
+
+  // The track: pages until the thumb reaches the point pressed, then nothing more.
+  barre.LargeChange = 10;
+  barre.Perform(WM_LBUTTONDOWN, MK_LBUTTON, Point(8, 90));
+  EXPECT_EQ(barre.Position(), 14);
+  horloge.Avancer(2000);
+  const TRect pouce = barre.ThumbRect();
+  // The last page went past the point; a page is about one thumb long here.
+  EXPECT_GT(pouce.Bottom, 90);
+  EXPECT_LE(pouce.Top, 90 + pouce.Height() + 2);
+  const int arrivee = barre.Position();
+  horloge.Avancer(2000);
+  EXPECT_EQ(barre.Position(), arrivee);
+  barre.Perform(WM_LBUTTONUP, 0, Point(8, 90));
+
+  TbsSkinUpDown hautBas(&forme);
+  hautBas.SetBounds(100, 0, 17, 20);
+  hautBas.SetRange(0, 50);
+  hautBas.Perform(WM_LBUTTONDOWN, MK_LBUTTON, Point(8, 2));
+  horloge.Avancer(400 + 50 * 3);
+  hautBas.Perform(WM_LBUTTONUP, 0, Point(8, 2));
+  horloge.Avancer(500);
+  EXPECT_EQ(hautBas.Position(), 5);
+}
+
+}  // namespace
