@@ -70,10 +70,12 @@ void TbsSkinComboBox::DropDown() {
   liste->SetBounds(coin.X, coin.Y, largeur, lignes * liste->ItemHeight + 4);
   liste->SetItemIndex(FItemIndex);
   liste->Show();
+  FFermeture.Armer(liste, this, [this] { CloseUp(false); });
   Invalidate();
 }
 
 void TbsSkinComboBox::CloseUp(bool AAccept) {
+  FFermeture.Desarmer();
   if (!DroppedDown()) return;
   FPopupList->Hide();
   if (AAccept) SetItemIndex(FPopupList->ItemIndex());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/skinpack/FermetureExterieure.h"
 #include "platform/skinpack/SkinListBox.h"
 
 class TbsSkinComboBox : public TbsSkinControl {
@@ -54,5 +55,6 @@ class TbsSkinComboBox : public TbsSkinControl {
   std::vector<std::u16string> FItems;
   int FItemIndex = -1;
   bool FTransmission = false;
+  TFermetureExterieure FFermeture;
   std::unique_ptr<TbsPopupListBox> FPopupList;
 };

@@ -145,10 +145,12 @@ void TbsSkinDateEdit::DropDown() {
   const TPoint coin = ClientToScreen({0, ClientRect().Height()});
   calendrier->SetBounds(coin.X, coin.Y, calendrier->Width(), calendrier->Height());
   calendrier->Show();
+  FFermeture.Armer(calendrier, this, [this] { CloseUp(false); });
   Invalidate();
 }
 
 void TbsSkinDateEdit::CloseUp(bool AAccept) {
+  FFermeture.Desarmer();
   if (!DroppedDown()) return;
   FCalendrier->Hide();
   if (AAccept) SetDate(std::floor(FCalendrier->Date()));

@@ -8,6 +8,7 @@
 // in it becomes the edit's date.
 #include <memory>
 
+#include "platform/skinpack/FermetureExterieure.h"
 #include "platform/skinpack/SkinMaskEdit.h"
 #include "platform/skinpack/SkinMonthCalendar.h"
 
@@ -49,5 +50,6 @@ class TbsSkinDateEdit : public TbsSkinMaskEdit {
   void DessinerBouton(TBitmap& B);
   std::u16string FOrdre = u"dmy";
   char16_t FSeparateur = u'/';
+  TFermetureExterieure FFermeture;
   std::unique_ptr<TbsSkinPopupMonthCalendar> FCalendrier;
 };

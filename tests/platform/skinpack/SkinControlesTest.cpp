@@ -584,3 +584,27 @@ TEST(SkinScrollBar, AButtonOrTheTrackHeldDownRepeats) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkinComboBox, APressOutsideClosesTheListAndGoesOn) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 200, 150);
+  TbsSkinComboBox combo(&forme);
+  combo.SetItems({u"a", u"b", u"c"});
+  TbsSkinListBox autre(&forme);
+  autre.SetBounds(0, 60, 100, 60);
+  autre.SetItems({u"x", u"y"});
+  forme.Show();
+  combo.DropDown();
+  ASSERT_TRUE(combo.DroppedDown());
+  // A press in the list itself keeps it until a row is chosen.
+  QTest::mousePress(combo.PopupList()->ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  EXPECT_TRUE(combo.DroppedDown());
+  QTest::mouseClick(autre.ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+  EXPECT_FALSE(combo.DroppedDown());
+  EXPECT_EQ(autre.ItemIndex(), 1) << "the press reached its target";
+  EXPECT_EQ(combo.ItemIndex(), -1);
+}
+
+}  // namespace
