@@ -379,7 +379,8 @@ TEST(SkinComboBox, ItsPopupListIsTheClassItsFactoryReturns) {
   EXPECT_NE(dynamic_cast<TListeEssai*>(combo.PopupList()), nullptr);
   // The plain combo gets the plain list.
   TbsSkinComboBox simple(&forme);
-  EXPECT_EQ(typeid(*simple.PopupList()), typeid(TbsPopupListBox));
+  const TbsPopupListBox& listeSimple = *simple.PopupList();
+  EXPECT_EQ(typeid(listeSimple), typeid(TbsPopupListBox));
 
   int changements = 0;
   combo.OnChange = [&](TWinControl*) { ++changements; };
