@@ -71,6 +71,7 @@ class TbsSkinControl : public TWinControl, private IUtilisateurSkin {
 
  private:
   void SkinDetruit() override;
+  void SkinModifie() override { ChangeSkinData(); }
 
  protected:
 

@@ -118,6 +118,14 @@ void TbsSkinData::ClearAll() {
   FPictures.clear();
   FEntrees.clear();
   SkinName.clear();
+  PrevenirModification();
+}
+
+void TbsSkinData::PrevenirModification() {
+  // A user may leave the skin meanwhile: the calls work on a copy, skipping those gone.
+  const std::vector<IUtilisateurSkin*> utilisateurs = FUtilisateurs;
+  for (IUtilisateurSkin* utilisateur : utilisateurs)
+    if (std::find(FUtilisateurs.begin(), FUtilisateurs.end(), utilisateur) != FUtilisateurs.end()) utilisateur->SkinModifie();
 }
 
 void TbsSkinData::LoadFromCompressedStream(const TOctets& AOctets) {
@@ -130,6 +138,7 @@ void TbsSkinData::LoadFromCompressedStream(const TOctets& AOctets) {
     FNomsPictures.push_back(std::move(nom));
     FPictures.push_back(std::move(image));
   }
+  PrevenirModification();
 }
 
 void TbsSkinData::LoadFromFile(const std::string& AChemin) {

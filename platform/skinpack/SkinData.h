@@ -79,6 +79,8 @@ class TbsSkinEntry {
 class IUtilisateurSkin {
  public:
   virtual void SkinDetruit() = 0;
+  // The skin was loaded again or emptied: its entries must be read again.
+  virtual void SkinModifie() = 0;
 
  protected:
   ~IUtilisateurSkin() = default;
@@ -121,11 +123,11 @@ class TbsSkinData {
   // Adds the entry, or replaces the one of the same control name; returns its index.
   int SetEntry(const TbsSkinEntry& AEntree);
 
-  // Forgets every picture and entry.
+  // Forgets every picture and entry (the users read their entries again).
   void ClearAll();
 
   // Reads a stored skin (SkinStream.h); on error the skin is left as it was and ESkinInvalide says
-  // what and where.
+  // what and where. The users read their entries again.
   void LoadFromCompressedStream(const TOctets& AOctets);
   void LoadFromFile(const std::string& AChemin);
   TOctets SaveToCompressedStream() const;
@@ -136,6 +138,7 @@ class TbsSkinData {
   void RetirerUtilisateur(IUtilisateurSkin* AUtilisateur);
 
  private:
+  void PrevenirModification();
   std::vector<IUtilisateurSkin*> FUtilisateurs;
   std::vector<std::u16string> FNomsPictures;
   std::vector<TBitmap> FPictures;

@@ -124,6 +124,7 @@ TValeurSkin LireValeur(TLecteur& ALecteur) {
 }  // namespace
 
 TOctets DecompresserFluxSkin(const TOctets& AOctets) {
+  if (AOctets.size() > UINT32_MAX) throw ESkinInvalide("Flux de skin trop grand");
   z_stream flux{};
   if (inflateInit(&flux) != Z_OK) throw ESkinInvalide("Décompression du skin impossible");
   struct TFin {

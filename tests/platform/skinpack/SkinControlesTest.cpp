@@ -121,6 +121,23 @@ TEST(SkinControl, ASkinDestroyedFirstLeavesItsControlsWithout) {
   combo.CloseUp(false);
 }
 
+TEST(SkinControl, ASkinLoadedAgainIsReadAgainByItsControls) {
+  TCustomForm forme;
+  TbsSkinData skin;
+  ConstruireSkin(skin, "image a 4 4\n remplir 0 0 4 4 t1\ncontrole x\n image a\ncontrole panel\n image a\n", JeuOlive());
+  TbsSkinPanel panneau(&forme);
+  panneau.SetSkinData(&skin);
+  EXPECT_EQ(panneau.SkinIndex(), 1);
+  // The same skin loaded with other entries: the panel's is now the first.
+  TbsSkinData autre;
+  ConstruireSkin(autre, "image a 4 4\n remplir 0 0 4 4 t1\ncontrole panel\n image a\n", JeuOlive());
+  skin.LoadFromCompressedStream(autre.SaveToCompressedStream());
+  EXPECT_EQ(panneau.SkinIndex(), 0);
+  skin.ClearAll();
+  EXPECT_EQ(panneau.SkinIndex(), -1);
+  EXPECT_EQ(panneau.SkinData(), &skin);
+}
+
 TEST(SkinControl, SkinSizeAndRegionFromTheMask) {
   TbsSkinData skin;
   ConstruireSkin(skin,
