@@ -137,6 +137,7 @@ void TbsSkinPageControl::SetActivePageIndex(int AValue) {
 
 void TbsSkinPageControl::SetTabPosition(TTabPosition AValue) {
   FTabPosition = AValue;
+  VerifierDefileur();
   Disposer();
   Invalidate();
 }
@@ -153,11 +154,25 @@ int TbsSkinPageControl::LargeurOnglet(int AIndex) const {
   TCanvas& c = mesure.Canvas();
   c.Font = FTabFont;
   c.Font.Style |= fsBold;
-  return c.TextWidth(FPages[size_t(AIndex)]->Caption()) + 16;
+  const TbsSkinCustomTabSheet* page = FPages[size_t(AIndex)];
+  const bool image = Images != nullptr && page->ImageIndex >= 0 && page->ImageIndex < Images->Count();
+  return c.TextWidth(page->Caption()) + 16 + (image ? Images->Width() + 4 : 0);
 }
 
+TRect TbsSkinPageControl::Bande() const {
+  const TRect c = ClientRect();
+  switch (FTabPosition) {
+    case TTabPosition::tpTop: return Rect(0, 0, c.Width(), FTabHeight);
+    case TTabPosition::tpBottom: return Rect(0, c.Height() - FTabHeight, c.Width(), c.Height());
+    case TTabPosition::tpLeft: return Rect(0, 0, FTabHeight, c.Height());
+    default: return Rect(c.Width() - FTabHeight, 0, c.Width(), c.Height());
+  }
+}
+
+int TbsSkinPageControl::LongueurBande() const { return Cote() ? ClientRect().Height() : ClientRect().Width(); }
+
 int TbsSkinPageControl::HiddenTabCount() const {
-  const int largeur = ClientRect().Width();
+  const int largeur = LongueurBande();
   std::vector<int> largeurs;
   for (int i = 0; i < PageCount(); ++i)
     if (FPages[size_t(i)]->TabVisible()) largeurs.push_back(LargeurOnglet(i));
@@ -181,9 +196,8 @@ void TbsSkinPageControl::SetFirstVisibleTab(int AValue) {
 
 TRect TbsSkinPageControl::TabRect(int AIndex) const {
   if (AIndex < 0 || AIndex >= PageCount() || !FPages[size_t(AIndex)]->TabVisible()) return TRect{};
-  const TRect client = ClientRect();
-  const int limite = client.Width() - (FDefileur != nullptr ? KLargeurDefileur : 0);
-  const int haut = FTabPosition == TTabPosition::tpTop ? 0 : client.Height() - FTabHeight;
+  const TRect bande = Bande();
+  const int limite = LongueurBande() - (FDefileur != nullptr ? KLargeurDefileur : 0);
   int x = 0, rang = 0;
   for (int i = 0; i < PageCount(); ++i) {
     if (!FPages[size_t(i)]->TabVisible()) continue;
@@ -193,7 +207,10 @@ TRect TbsSkinPageControl::TabRect(int AIndex) const {
       continue;
     }
     const int largeur = LargeurOnglet(i);
-    if (i == AIndex) return x + largeur <= limite ? Rect(x, haut, x + largeur, haut + FTabHeight) : TRect{};
+    if (i == AIndex) {
+      if (x + largeur > limite) return TRect{};
+      return Cote() ? Rect(bande.Left, x, bande.Right, x + largeur) : Rect(x, bande.Top, x + largeur, bande.Bottom);
+    }
     x += largeur;
   }
   return TRect{};
@@ -207,8 +224,12 @@ int TbsSkinPageControl::TabAtPos(TPoint P) const {
 
 TRect TbsSkinPageControl::DisplayRect() const {
   const TRect client = ClientRect();
-  if (FTabPosition == TTabPosition::tpTop) return Rect(0, FTabHeight, client.Width(), client.Height());
-  return Rect(0, 0, client.Width(), client.Height() - FTabHeight);
+  switch (FTabPosition) {
+    case TTabPosition::tpTop: return Rect(0, FTabHeight, client.Width(), client.Height());
+    case TTabPosition::tpBottom: return Rect(0, 0, client.Width(), client.Height() - FTabHeight);
+    case TTabPosition::tpLeft: return Rect(FTabHeight, 0, client.Width(), client.Height());
+    default: return Rect(0, 0, client.Width() - FTabHeight, client.Height());
+  }
 }
 
 void TbsSkinPageControl::Disposer() {
@@ -216,10 +237,17 @@ void TbsSkinPageControl::Disposer() {
   for (TbsSkinCustomTabSheet* page : FPages)
     page->SetBounds(zone.Left + 2, zone.Top + 2, std::max(0, zone.Width() - 4), std::max(0, zone.Height() - 4));
   if (FPanneauDefileur != nullptr) {
-    const TRect client = ClientRect();
-    const int haut = FTabPosition == TTabPosition::tpTop ? 0 : client.Height() - FTabHeight;
-    FPanneauDefileur->SetBounds(client.Width() - KLargeurDefileur, haut, KLargeurDefileur, FTabHeight);
-    FDefileur->SetBounds(1, 0, KLargeurDefileur - 2, FTabHeight);
+    // At the far end of the strip.
+    const TRect bande = Bande();
+    if (Cote()) {
+      FPanneauDefileur->SetBounds(bande.Left, bande.Bottom - KLargeurDefileur, FTabHeight, KLargeurDefileur);
+      FDefileur->Orientation = TUpDownOrientation::udVertical;
+      FDefileur->SetBounds(0, 1, FTabHeight, KLargeurDefileur - 2);
+    } else {
+      FPanneauDefileur->SetBounds(bande.Right - KLargeurDefileur, bande.Top, KLargeurDefileur, FTabHeight);
+      FDefileur->Orientation = TUpDownOrientation::udHorizontal;
+      FDefileur->SetBounds(1, 0, KLargeurDefileur - 2, FTabHeight);
+    }
   }
 }
 
@@ -349,34 +377,80 @@ void TbsSkinPageControl::DessinerOnglets(TBitmap& B) {
   if (actif.Width() > 0) DessinerOnglet(FActivePageIndex, actif, B, FActivePageIndex == FHotTab, true);
 }
 
+namespace {
+
+// ASource turned a quarter: clockwise (right tabs) or counter-clockwise (left tabs).
+TBitmap Tourner(const TBitmap& ASource, bool AHoraire) {
+  TBitmap tourne(ASource.Height(), ASource.Width());
+  for (int y = 0; y < ASource.Height(); ++y) {
+    const TypeCouleurRGB* ligne = ASource.ScanLine(y);
+    for (int x = 0; x < ASource.Width(); ++x) {
+      const int xd = AHoraire ? ASource.Height() - 1 - y : y;
+      const int yd = AHoraire ? x : ASource.Width() - 1 - x;
+      tourne.ScanLine(yd)[xd] = ligne[x];
+    }
+  }
+  return tourne;
+}
+
+}  // namespace
+
 void TbsSkinPageControl::DessinerOnglet(int AIndex, const TRect& R, TBitmap& B, bool AHot, bool AActive) {
-  const TbsSkinEntry* onglet = FSD != nullptr ? FSD->FindEntry(u"tab") : nullptr;
-  const bool actif = Enabled() && FPages[size_t(AIndex)]->Enabled();
+  // A tab is drawn as a top tab (a bottom one for bottom tabs) in its own picture, then laid, turned
+  // for side tabs; the active tab reaches 2 pixels into the page frame.
+  const bool cote = Cote();
+  const int longueur = cote ? R.Height() : R.Width();
+  const int epaisseur = (cote ? R.Width() : R.Height()) + (AActive ? 2 : 0);
+  const bool bas = FTabPosition == TTabPosition::tpBottom;
+  TBitmap onglet(longueur, epaisseur);
+  onglet.Canvas().Brush.Color = Parent() != nullptr ? Parent()->Color() : Color();
+  onglet.Canvas().FillRect(Rect(0, 0, longueur, epaisseur));
+  onglet.LibererCanvas();
+  const TRect place = Rect(0, 0, longueur, epaisseur);
+  const TbsSkinEntry* entree = FSD != nullptr ? FSD->FindEntry(u"tab") : nullptr;
+  const TbsSkinCustomTabSheet* page = FPages[size_t(AIndex)];
+  const bool actif = Enabled() && page->Enabled();
   TColor couleur = FTabFont.Color;
-  if (onglet != nullptr && FSD->Picture(onglet->PictureIndex()) != nullptr) {
-    const TRect source = AActive && onglet->ActiveSkinRect().Width() > 0 ? onglet->ActiveSkinRect() : onglet->SkinRect();
-    // The active tab reaches 2 pixels into the page frame.
-    TRect r = R;
-    if (AActive) (FTabPosition == TTabPosition::tpTop ? r.Bottom : r.Top) += FTabPosition == TTabPosition::tpTop ? 2 : -2;
-    DessinerEntree(B, r, *FSD, *onglet, source);
-    couleur = !actif ? onglet->DisabledFontColor() : AActive || AHot ? onglet->ActiveFontColor() : onglet->FontColor();
+  if (entree != nullptr && FSD->Picture(entree->PictureIndex()) != nullptr) {
+    const TRect source = AActive && entree->ActiveSkinRect().Width() > 0 ? entree->ActiveSkinRect() : entree->SkinRect();
+    DessinerEntree(onglet, place, *FSD, *entree, source);
+    couleur = !actif ? entree->DisabledFontColor() : AActive || AHot ? entree->ActiveFontColor() : entree->FontColor();
   } else {
-    TCanvas& c = B.Canvas();
+    TCanvas& c = onglet.Canvas();
     c.Brush.Color = AActive ? Color() : AHot ? 0xD2BDB6 : 0xE0E0E0;
     c.Brush.Style = TBrushStyle::bsSolid;
-    TRect r = R;
-    if (AActive) (FTabPosition == TTabPosition::tpTop ? r.Bottom : r.Top) += FTabPosition == TTabPosition::tpTop ? 1 : -1;
-    c.FillRect(r);
-    Cadre3D(c, R, false);
-    B.LibererCanvas();
+    c.FillRect(place);
+    Cadre3D(c, place, false);
+    onglet.LibererCanvas();
     if (!actif) couleur = clGray;
   }
-  TCanvas& c = B.Canvas();
+  // The caption stays in the tab's own part, away from the 2 pixels over the frame.
+  TRect texte = bas && AActive ? Rect(0, 2, longueur, epaisseur) : Rect(0, 0, longueur, epaisseur - (AActive ? 2 : 0));
+  if (Images != nullptr && page->ImageIndex >= 0 && page->ImageIndex < Images->Count()) {
+    Images->Draw(onglet.Canvas(), texte.Left + 6, texte.Top + (texte.Height() - Images->Height()) / 2, page->ImageIndex, actif);
+    texte.Left += Images->Width() + 4;
+  }
+  TCanvas& c = onglet.Canvas();
   c.Font = FTabFont;
   c.Font.Color = couleur;
   if (AActive) c.Font.Style |= fsBold;
   c.Brush.Style = TBrushStyle::bsClear;
-  TRect texte = R;
-  DrawText(c, FPages[size_t(AIndex)]->Caption(), texte, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  B.LibererCanvas();
+  DrawText(c, page->Caption(), texte, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  onglet.LibererCanvas();
+  // Laid on B: top tabs grow down into the frame, bottom ones up, side ones towards the pages.
+  switch (FTabPosition) {
+    case TTabPosition::tpTop: CopierEtire(B, Bounds(R.Left, R.Top, longueur, epaisseur), onglet, place); break;
+    case TTabPosition::tpBottom: CopierEtire(B, Bounds(R.Left, R.Bottom - epaisseur, longueur, epaisseur), onglet, place); break;
+    case TTabPosition::tpLeft: {
+      const TBitmap tourne = Tourner(onglet, false);
+      CopierEtire(B, Bounds(R.Left, R.Top, tourne.Width(), tourne.Height()), tourne, Rect(0, 0, tourne.Width(), tourne.Height()));
+      break;
+    }
+    default: {
+      const TBitmap tourne = Tourner(onglet, true);
+      CopierEtire(B, Bounds(R.Right - tourne.Width(), R.Top, tourne.Width(), tourne.Height()), tourne,
+                  Rect(0, 0, tourne.Width(), tourne.Height()));
+      break;
+    }
+  }
 }

@@ -1,9 +1,9 @@
 #pragma once
-// TbsSkinPageControl and its pages. The tabs lie in one row on top or at the bottom, each as wide
-// as its caption plus 16 pixels (TabHeight high), from the first visible one (the others are
-// scrolled off to the left); the page area (DisplayRect) is the rest, framed, and the active page
-// fills it inside. When tabs do not fit, a scroller (an up-down in a panel at the right end of the
-// strip) scrolls them. Every step is a virtual hook: drawing the page area (DessinerZonePage), all
+// TbsSkinPageControl and its pages. The tabs lie in one strip TabHeight thick on any side, each as
+// long as its caption plus 16 pixels (and its picture from Images, when it has one), from the first
+// visible one (the others are scrolled off); side tabs are drawn as top tabs turned a quarter. The
+// page area (DisplayRect) is the rest, framed, and the active page fills it inside. When tabs do
+// not fit, a scroller (an up-down in a panel at the far end of the strip) scrolls them. Every step is a virtual hook: drawing the page area (DessinerZonePage), all
 // tabs (DessinerOnglets), one tab (DessinerOnglet), checking, creating and freeing the scroller
 // (VerifierDefileur, CreerDefileur, DetruireDefileur), the font and tab size after a skin change
 // (MettreAJourPolice) and the tab index setter (SetActivePageIndex). Skin: "tab" (normal and
@@ -16,6 +16,7 @@
 
 #include "platform/skinpack/SkinPanel.h"
 #include "platform/skinpack/SkinUpDown.h"
+#include "platform/vcl/graphique/ImageList.h"
 
 class TbsSkinPageControl;
 
@@ -28,6 +29,8 @@ class TbsSkinCustomTabSheet : public TbsSkinControl {
   std::u16string Caption() const { return FCaption; }
   void SetCaption(const std::u16string& AValue);
   bool TabVisible() const { return FTabVisible; }
+  // The picture of its tab in the control's Images, -1 for none.
+  int ImageIndex = -1;
   void SetTabVisible(bool AValue);
   // Its place among the pages of its control.
   int PageIndex() const;
@@ -48,7 +51,7 @@ class TbsSkinTabSheet : public TbsSkinCustomTabSheet {
   using TbsSkinCustomTabSheet::TbsSkinCustomTabSheet;
 };
 
-enum class TTabPosition { tpTop, tpBottom };
+enum class TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 
 class TbsSkinPageControl : public TbsSkinControl {
  public:
@@ -67,6 +70,8 @@ class TbsSkinPageControl : public TbsSkinControl {
   void SetTabHeight(int AValue);
   // The font of the tab captions: the skin's tab font when UseSkinFont, else DefaultFont.
   TFont TabFont() const { return FTabFont; }
+  // The pictures of the tabs (not owned), or none.
+  const TImageList* Images = nullptr;
 
   // Tab geometry: the rectangle of a tab (empty when hidden or scrolled off), the number of tabs
   // that do not fit, the first visible one, the tab under a point, the page area.
@@ -102,6 +107,10 @@ class TbsSkinPageControl : public TbsSkinControl {
   // Places the pages in the page area and the scroller.
   void Disposer();
   int LargeurOnglet(int AIndex) const;
+  bool Cote() const { return FTabPosition == TTabPosition::tpLeft || FTabPosition == TTabPosition::tpRight; }
+  // The strip of the tabs, and its length along them.
+  TRect Bande() const;
+  int LongueurBande() const;
 
   TFont FTabFont;
   TbsSkinPanel* FPanneauDefileur = nullptr;

@@ -244,3 +244,50 @@ TEST(SkinDateEdit, KeysAreCheckedPartByPartAndTheCalendarComesFromItsFactory) {
 }
 
 }  // namespace
+
+#include "platform/vcl/graphique/Canvas.h"
+
+namespace {
+
+TEST(SkinPageControl, SideTabsAndTabPictures) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 300, 300);
+  TbsSkinPageControl pages(&forme);
+  pages.SetBounds(0, 0, 160, 120);
+  TImageList images(12, 12);
+  TBitmap carre(12, 12);
+  carre.Canvas().Brush.Color = clRed;
+  carre.Canvas().FillRect(Rect(0, 0, 12, 12));
+  carre.LibererCanvas();
+  images.Add(carre);
+  pages.Images = &images;
+  TbsSkinTabSheet un(&pages), deux(&pages);
+  un.SetCaption(u"Un");
+  deux.SetCaption(u"Deux");
+  const int sansImage = pages.TabRect(0).Width();
+  un.ImageIndex = 0;
+  pages.SetTabHeight(20);  // lays the tabs out again
+  EXPECT_EQ(pages.TabRect(0).Width(), sansImage + 16);
+
+  pages.SetTabPosition(TTabPosition::tpLeft);
+  EXPECT_EQ(pages.DisplayRect(), Rect(20, 0, 160, 120));
+  EXPECT_EQ(pages.TabRect(0), Rect(0, 0, 20, sansImage + 16));
+  EXPECT_EQ(pages.TabRect(1).Top, pages.TabRect(0).Bottom);
+  EXPECT_EQ(un.BoundsRect(), Rect(22, 2, 158, 118));
+  const TBitmap gauche = pages.Capturer();
+  // The picture, turned with its tab, lies near the bottom of the first tab.
+  bool rouge = false;
+  for (int y = pages.TabRect(0).Bottom - 20; y < pages.TabRect(0).Bottom; ++y)
+    for (int x = 0; x < 20; ++x) rouge = rouge || gauche.Pixel(x, y) == clRed;
+  EXPECT_TRUE(rouge);
+  EXPECT_EQ(ComparerAReference(gauche, "skin-pages-gauche.png"), "");
+
+  pages.SetTabPosition(TTabPosition::tpRight);
+  EXPECT_EQ(pages.DisplayRect(), Rect(0, 0, 140, 120));
+  EXPECT_EQ(pages.TabRect(1).Left, 140);
+  pages.SetTabPosition(TTabPosition::tpBottom);
+  EXPECT_EQ(pages.TabRect(0).Bottom, 120);
+  EXPECT_EQ(ComparerAReference(pages.Capturer(), "skin-pages-bas.png"), "");
+}
+
+}  // namespace
