@@ -45,6 +45,9 @@ fuzz: configure-sanitize
 	./$(SANITIZE_DIR)/fuzz/fuzz_netbase $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-netbase fuzz/seeds-netbase
 	./$(SANITIZE_DIR)/fuzz/fuzz_trames $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-trames fuzz/seeds-trames
 	./$(SANITIZE_DIR)/fuzz/fuzz_http $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-http fuzz/seeds-http
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_minification
+	mkdir -p $(SANITIZE_DIR)/corpus-minification
+	./$(SANITIZE_DIR)/fuzz/fuzz_minification $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-minification fuzz/seeds-minification
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_skin
 	mkdir -p $(SANITIZE_DIR)/corpus-skin
 	./$(SANITIZE_DIR)/fuzz/fuzz_skin $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-skin fuzz/seeds-skin
