@@ -60,16 +60,13 @@ void TbsSkinDateEdit::Parties(const std::u16string& ATexte, int& AJour, int& AMo
     const size_t longueur = partie == u'y' ? 4 : 2;
     const std::u16string morceau = ATexte.substr(std::min(position, ATexte.size()), longueur);
     position += longueur + 1;
-    int valeur = 0, chiffres = 0, blancs = 0;
+    int valeur = 0, chiffres = 0;
     for (char16_t c : morceau) {
       if (c >= u'0' && c <= u'9') {
         valeur = valeur * 10 + (c - u'0');
         ++chiffres;
-      } else {
-        ++blancs;
       }
     }
-    (void)blancs;
     const int resultat = chiffres == 0 ? -1 : chiffres < int(longueur) ? -2 : valeur;
     (partie == u'd' ? AJour : partie == u'm' ? AMois : AAnnee) = resultat;
   }
