@@ -12,6 +12,8 @@
 namespace {
 
 constexpr TColor KSurlignage = 0xD77800;
+// The context-menu message (the menu key), its point on the screen in LParam.
+constexpr unsigned KMessageMenuContexte = 0x007B;
 
 QString VersQ(const std::u16string& S) { return QString(reinterpret_cast<const QChar*>(S.data()), qsizetype(S.size())); }
 
@@ -189,7 +191,7 @@ void TbsSkinCustomEdit::WndProc(TMessage& AMessage) {
       MenuContexte(ClientToScreen({GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)}));
       return;
     }
-    case WM_CONTEXTMENU:
+    case KMessageMenuContexte:
       MenuContexte({GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)});
       return;
     case WM_LBUTTONDOWN: {

@@ -13,8 +13,6 @@
 
 #include "platform/skinpack/SkinControl.h"
 
-constexpr unsigned WM_CONTEXTMENU = 0x007B;
-
 class TbsSkinCustomEdit : public TbsSkinControl {
  public:
   explicit TbsSkinCustomEdit(TWinControl* AParent = nullptr);
