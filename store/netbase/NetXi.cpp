@@ -164,21 +164,14 @@ void TNetXi::EcrireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
 
 void TNetXi::EcrireArticle(IFormatter* AFormateur, Cardinal ANumero) {
   const void* donnees = FTable->DonneesArticle(ANumero);
-  Ref<IErreur> erreur;
-  String cause;
-  try {
-    ConvertirAEcrire(donnees, ConteneurTravail(), erreur, ANumero, true);
-    if (erreur) cause = erreur->GetMessage();
-  } catch (const Exception& e) {
-    cause = e.Message();
+  if (donnees == nullptr) {
+    throw EExceptionEcritureFichier(
+        CreerResultat<TErreur>(Format(NetXi_RS_ConversionImpossible_SD.Texte(), {Nom(), static_cast<Integer>(ANumero)})));
   }
-  if (erreur || !cause.empty()) {
-    Ref<IResultat> resultat =
-        CreerResultat<TErreur>(Format(NetXi_RS_ConversionImpossible_SD.Texte(), {Nom(), static_cast<Integer>(ANumero)}));
-    resultat->AjouterResultat(CreerResultat<TErreur>(cause));
-    throw EExceptionEcritureFichier(resultat);
-  }
+  // The container is the record itself (EnregistrementVersConteneur copies it whole): the record
+  // is written where it lies, without a copy.
   try {
+    const TValeurSurPlace surPlace(ConteneurTravail(), donnees);
     AFormateur->EcrireCardinal(kMarqueurArticle);
     EcrireCorpsArticle(AFormateur, ConteneurTravail());
   } catch (const EExceptionNet&) {
@@ -233,7 +226,7 @@ void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   for (Integer i = 0; i < FNombreArticles; ++i) {
     Ref<IErreur> erreur;
     LireArticle(AFormateur, erreur);
-    AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+    if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
   }
 }
 
@@ -264,7 +257,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   try {
     Ref<IErreur> erreur;
     ConvertirLu(ConteneurTravail(), donnees, erreur, kGenreCreation);
-    AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+    if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
     const Cardinal ident = FTable->IdentDe(donnees);
     if (ident == 0) {
       AgregerErreur(CreerErreur(Format(NetXi_RS_IdentNul_S.Texte(), {Nom()})).get(), AErreur,
@@ -281,7 +274,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     }
     Ref<IErreur> apres;
     ApresChargementArticle(ConteneurTravail(), numero, apres, donnees);
-    AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+    if (apres) AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   } catch (EExceptionDeserialisationArticle& e) {
     AgregerErreur(CreerErreur(e.Message()).get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   }

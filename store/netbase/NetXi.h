@@ -61,8 +61,10 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   void GetSerialisateurEnregistrement(bool AChiffrement, Ref<ISerialisateurParametre>& ASerialisateur) override;
   void ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur,
                                    Integer AGenre) override;
+  // Final: writing the base serialises the records where they lie, which holds only while the
+  // container is a plain copy of the record.
   void EnregistrementVersConteneur(const void* AEnregistrement, TConteneurParametre* AConteneur, Ref<IErreur>& AErreur,
-                                   Cardinal ANumero, bool AEnEcriture) override;
+                                   Cardinal ANumero, bool AEnEcriture) final;
   Cardinal GetNombreArticles() override;
   String GetDescription() override;
 
