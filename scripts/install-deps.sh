@@ -13,6 +13,7 @@ PACKAGES=(
   chromium
   libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
   libmicrohttpd-dev
+  xdg-utils pkexec
 )
 
 missing=()
