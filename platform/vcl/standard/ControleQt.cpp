@@ -1,0 +1,77 @@
+#include "platform/vcl/standard/ControleQt.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/controles/ControleWidgets.h"
+
+// Sends the widget's keys and focus changes through the control's messages.
+class TControleQt::TFiltre : public QObject {
+ public:
+  explicit TFiltre(TControleQt* AControle) : FControle(AControle) {}
+  bool eventFilter(QObject* AObjet, QEvent* AEvenement) override {
+    switch (AEvenement->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        try {
+          return TraiterEvenement(FControle, FControle->ClientHandle(), true, AEvenement);
+        } catch (...) {
+          if (TApplication* application = TApplication::Instance()) application->HandleException(std::current_exception());
+          return true;
+        }
+      default:
+        return QObject::eventFilter(AObjet, AEvenement);
+    }
+  }
+
+ private:
+  TControleQt* FControle;
+};
+
+TControleQt::TControleQt(TWinControl* AParent) : TWinControl(AParent) {}
+
+TControleQt::~TControleQt() {
+  if (FInterieur != nullptr) FInterieur->removeEventFilter(FFiltre);
+  delete FFiltre;
+}
+
+void TControleQt::Installer(QWidget* AInterieur) {
+  FInterieur = AInterieur;
+  // A layout keeps the widget over the whole client area, hidden or not.
+  auto* disposition = new QVBoxLayout(ClientHandle());
+  disposition->setContentsMargins(0, 0, 0, 0);
+  disposition->setSpacing(0);
+  disposition->addWidget(FInterieur);
+  FFiltre = new TFiltre(this);
+  FInterieur->installEventFilter(FFiltre);
+  ClientHandle()->setFocusProxy(FInterieur);
+  FInterieur->show();
+}
+
+void TControleQt::SetFocus() {
+  if (FInterieur != nullptr) FInterieur->setFocus(Qt::OtherFocusReason);
+}
+
+bool TControleQt::Focused() const { return FInterieur != nullptr && FInterieur->hasFocus(); }
+
+void TControleQt::DefaultHandler(TMessage& AMessage) {
+  if (AMessage.Msg == WM_SETFOCUS) DoEnter();
+  else if (AMessage.Msg == WM_KILLFOCUS) DoExit();
+  TWinControl::DefaultHandler(AMessage);
+}
+
+void TControleQt::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TControleQt::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
+void TControleQt::Change() {
+  if (OnChange) OnChange(this);
+}
