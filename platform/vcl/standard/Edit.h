@@ -3,11 +3,10 @@
 // character, OnChange for every change of the text) and TEdit. Main thread only.
 #include <string>
 
+#include "platform/vcl/standard/Alignment.h"
 #include "platform/vcl/standard/ControleQt.h"
 
 class QLineEdit;
-
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TCustomEdit : public TControleQt {
  public:
