@@ -35,7 +35,13 @@ class TControleQt::TFiltre : public QObject {
 TControleQt::TControleQt(TWinControl* AParent) : TWinControl(AParent) {}
 
 TControleQt::~TControleQt() {
-  if (FInterieur != nullptr) FInterieur->removeEventFilter(FFiltre);
+  if (FInterieur != nullptr) {
+    // The widget and its parts signal nothing more to a control being destroyed (their
+    // handlers use the widget as their context).
+    QObject::disconnect(FInterieur, nullptr, FInterieur, nullptr);
+    for (QObject* partie : FInterieur->findChildren<QObject*>()) QObject::disconnect(partie, nullptr, FInterieur, nullptr);
+    FInterieur->removeEventFilter(FFiltre);
+  }
   delete FFiltre;
 }
 
