@@ -25,6 +25,7 @@ class TLabel : public TWinControl {
   void AdjustBounds();
   // The DT_ flags the caption is drawn with.
   unsigned FormatTexte() const;
+  void Loaded() override { AdjustBounds(); }
 
  protected:
   void Paint(TCanvas& ACanvas) override;
