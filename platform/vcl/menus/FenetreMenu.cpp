@@ -46,6 +46,7 @@ TPoint Placer(TPoint APoint, TPoint ATaille, int AVersGauche) {
 struct TBoucleMenu {
   TMenu* Menu = nullptr;
   std::vector<std::unique_ptr<TFenetreMenu>> Fenetres;
+  std::vector<std::unique_ptr<TFenetreMenu>> Fermees;
   TMenuItem* Choisi = nullptr;
   bool Fini = false;
   QEventLoop* Boucle = nullptr;
@@ -86,6 +87,8 @@ struct TBoucleMenu {
       std::unique_ptr<TFenetreMenu> fenetre = std::move(Fenetres.back());
       Fenetres.pop_back();
       fenetre->Hide();
+      // A window may be closed from its own messages: it lives until the loop ends.
+      Fermees.push_back(std::move(fenetre));
     }
     if (!Fenetres.empty()) Fenetres.back()->ClientHandle()->setFocus();
   }

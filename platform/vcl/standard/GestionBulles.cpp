@@ -94,6 +94,7 @@ TGestionBulles::~TGestionBulles() {
   gInstance = nullptr;
   FImpl.reset();
   FFenetre.reset();
+  FAncienne.reset();
 }
 
 TGestionBulles* TGestionBulles::Instance() { return gInstance; }
@@ -102,12 +103,14 @@ void TGestionBulles::CancelHint() {
   FImpl->Fin.SetEnabled(false);
   if (FFenetre) {
     FFenetre->ReleaseHandle();
-    FFenetre.reset();
+    // The event under way may be the window's own: it goes at the next hint, not now.
+    FAncienne = std::move(FFenetre);
   }
 }
 
 void TGestionBulles::ActivateHint(TWinControl* AControle, TPoint APoint) {
   CancelHint();
+  FAncienne.reset();
   if (AControle == nullptr || AControle->Hint().empty()) return;
   THintInfo info;
   info.HintControl = AControle;

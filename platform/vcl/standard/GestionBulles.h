@@ -40,5 +40,6 @@ class TGestionBulles {
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
   std::unique_ptr<THintWindow> FFenetre;
+  std::unique_ptr<THintWindow> FAncienne;
   friend struct TImpl;
 };

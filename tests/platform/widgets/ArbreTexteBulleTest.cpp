@@ -147,15 +147,16 @@ TEST(BulleTest, TheManagerShowsTheWindowClassAndDataChosenByOnShowHintAfterThePa
   EXPECT_NE(dynamic_cast<TBulleTest*>(fenetre), nullptr);
   EXPECT_NE(dynamic_cast<const TDonneesTest*>(fenetre->HintData()), nullptr);
   EXPECT_GT(fenetre->Width(), 20);
-  // Keys leave this hint shown; a click ends it and frees its data.
+  // Keys leave this hint shown; a click ends it.
   QTest::keyClick(forme.ClientHandle(), Qt::Key_A);
   EXPECT_NE(bulles.FenetreCourante(), nullptr);
   QTest::mouseClick(forme.ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 80));
   EXPECT_EQ(bulles.FenetreCourante(), nullptr);
-  EXPECT_EQ(liberees, 1);
-  // The default window ends on a key, and after the hide pause.
+  // The default window ends on a key, and after the hide pause; the window ended before goes
+  // with its data at the next hint.
   bulles.OnShowHint = nullptr;
   bulles.ActivateHint(&bouton, {20, 20});
+  EXPECT_EQ(liberees, 1);
   ASSERT_NE(bulles.FenetreCourante(), nullptr);
   EXPECT_EQ(bulles.FenetreCourante()->Caption(), u"Enregistre le fichier");
   QTest::keyClick(forme.ClientHandle(), Qt::Key_A);
