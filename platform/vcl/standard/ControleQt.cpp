@@ -6,6 +6,7 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/ControleWidgets.h"
+#include "platform/vcl/graphique/GraphiquesQt.h"
 
 // Sends the widget's keys and focus changes through the control's messages.
 class TControleQt::TFiltre : public QObject {
@@ -23,6 +24,10 @@ class TControleQt::TFiltre : public QObject {
           if (TApplication* application = TApplication::Instance()) application->HandleException(std::current_exception());
           return true;
         }
+      case QEvent::Show:
+        // The control's font, set by code or by a description after the creation.
+        if (AObjet == FControle->Interieur()) FControle->AppliquerPolice();
+        return false;
       default:
         return QObject::eventFilter(AObjet, AEvenement);
     }
@@ -56,6 +61,12 @@ void TControleQt::Installer(QWidget* AInterieur) {
   FInterieur->installEventFilter(FFiltre);
   ClientHandle()->setFocusProxy(FInterieur);
   FInterieur->show();
+}
+
+void TControleQt::AppliquerPolice() {
+  if (FInterieur == nullptr) return;
+  const QFont police = VersQFont(Font);
+  if (FInterieur->font() != police) FInterieur->setFont(police);
 }
 
 void TControleQt::SetFocus() {

@@ -3,7 +3,8 @@
 // text edit, a tree...) that the derived class makes. The widget's keys and focus changes go
 // through the control's messages first (WM_KEYDOWN, WM_CHAR, WM_SETFOCUS, WM_KILLFOCUS), so that
 // OnKeyDown, the form's KeyPreview and the derived class see them; what DefaultHandler gives back
-// goes on to the widget. OnEnter and OnExit follow the focus. Main thread only.
+// goes on to the widget. OnEnter and OnExit follow the focus; the widget takes Font when it shows.
+// Main thread only.
 #include "platform/vcl/controles/Control.h"
 
 class TControleQt : public TWinControl {
@@ -19,6 +20,9 @@ class TControleQt : public TWinControl {
   QWidget* Interieur() const { return FInterieur; }
   void SetFocus();
   bool Focused() const;
+  // Gives Font to the widget (done each time it shows, and once loaded).
+  void AppliquerPolice();
+  void Loaded() override { AppliquerPolice(); }
 
   void DefaultHandler(TMessage& AMessage) override;
 

@@ -199,3 +199,54 @@ TEST(MenuTest, ShortcutTextsAndTheInsertionHook) {
   EXPECT_EQ(menu.Items()->Find(u"a"), nullptr);
   EXPECT_EQ(menu.Items()->Find(u"&A"), a);
 }
+
+TEST(MenuTest, TheMouseOpensSubMenusOnHoverAndAClickChoosesAClickElsewhereCloses) {
+  TApplication application;
+  TMainMenu menu;
+  std::vector<std::u16string> clics;
+  auto noter = [&](TMenuItem* AItem) { clics.push_back(AItem->Caption()); };
+  TMenuItem* fichier = menu.Items()->Ajouter(u"&Fichier");
+  fichier->Ajouter(u"Nouveau", noter);
+  TMenuItem* recents = fichier->Ajouter(u"Récents");
+  recents->Ajouter(u"a.txt", noter);
+  recents->Ajouter(u"b.txt", noter);
+  TMenuItem* inactif = fichier->Ajouter(u"Inactif", noter);
+  inactif->SetEnabled(false);
+  int niveaux = 0;
+  TPoint position;
+  TApplication::PosterAppel([&] {
+    TFenetreMenu* racine = TFenetreMenu::Courante();
+    position = {racine->Left(), racine->Top()};
+    const TRect r = racine->ItemRect(1);
+    QTest::mouseMove(racine->ClientHandle(), QPoint(r.Left + 5, r.Top + 5));
+    niveaux = int(TFenetreMenu::Ouvertes().size());
+    TFenetreMenu* sous = TFenetreMenu::Courante();
+    if (niveaux != 2) return racine->Perform(WM_KEYDOWN, VK_ESCAPE), void();
+    const TRect b = sous->ItemRect(1);
+    QTest::mouseClick(sous->ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(b.Left + 5, b.Top + 5));
+  });
+  menu.PopupSousMenu(fichier, 30, 40);
+  application.ProcessMessages();
+  EXPECT_EQ(position, (TPoint{30, 40}));
+  EXPECT_EQ(niveaux, 2);
+  EXPECT_EQ(clics, std::vector<std::u16string>{u"b.txt"});
+  // A click on a disabled item chooses nothing; Escape then closes.
+  TApplication::PosterAppel([&] {
+    TFenetreMenu* racine = TFenetreMenu::Courante();
+    const TRect r = racine->ItemRect(2);
+    QTest::mouseClick(racine->ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Left + 5, r.Top + 5));
+    QTest::keyClick(racine->ClientHandle(), Qt::Key_Escape);
+  });
+  menu.PopupSousMenu(fichier, 30, 40);
+  application.ProcessMessages();
+  EXPECT_EQ(clics.size(), 1u);
+  // Closed by the windowing system (a click elsewhere): the menu ends without a choice.
+  TApplication::PosterAppel([&] { TFenetreMenu::Courante()->Handle()->close(); });
+  menu.PopupSousMenu(fichier, 30, 40);
+  application.ProcessMessages();
+  EXPECT_EQ(clics.size(), 1u);
+  EXPECT_FALSE(MenuVisible());
+  // Only a bar item with sub-items opens.
+  menu.PopupSousMenu(fichier->Items(0), 0, 0);
+  EXPECT_FALSE(MenuVisible());
+}

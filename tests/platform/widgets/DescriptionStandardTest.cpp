@@ -1,7 +1,10 @@
 // A form whose description names the standard widgets, their properties and events.
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "platform/vcl/descriptions/Forme.h"
+#include "platform/vcl/graphique/GraphiquesQt.h"
 #include "platform/vcl/standard/ClassesStandard.h"
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/ListBox.h"
@@ -58,6 +61,7 @@ TEST(DescriptionStandardTest, AFormDescriptionBuildsTheStandardWidgetsWithTheirP
            "  object Heure: TMaskEdit\n"
            "    Top = 50\n"
            "    EditMask = '!90:00;1; '\n"
+           "    Font.Size = 14\n"
            "    OnChange = EditionChange\n"
            "  end\n"
            "  object Notes: TMemo\n"
@@ -92,6 +96,8 @@ TEST(DescriptionStandardTest, AFormDescriptionBuildsTheStandardWidgetsWithTheirP
   auto* heure = Enfant<TMaskEdit>(*fiche, u"Heure");
   ASSERT_NE(heure, nullptr);
   EXPECT_EQ(heure->EditText(), u"  :  ");
+  // The widget takes the font the description gave.
+  EXPECT_EQ(heure->Interieur()->font(), VersQFont(heure->Font));
   heure->SetText(u"0930");
   EXPECT_EQ(fiche->Changes.back(), heure);
   auto* notes = Enfant<TMemo>(*fiche, u"Notes");
