@@ -81,8 +81,10 @@ TEST(LanceurTest, TheSystemLauncherRunsRealProgramsAndReadsTheirExitCodes) {
   const TIdProcessus long_ = lanceur->Demarrer(TCommande{"sleep", {"30"}, {}});
   EXPECT_FALSE(lanceur->Attendre(long_, 20, code));
   lanceur->Terminer(long_);
-  // A missing program raises.
+  // A missing program, or a missing folder to start in, raises.
   EXPECT_THROW(lanceur->Demarrer(TCommande{"/inexistant/programme", {}, {}}), ELanceur);
+  EXPECT_THROW(lanceur->Demarrer(TCommande{"/bin/true", {}, "/inexistant/dossier"}), ELanceur);
+  EXPECT_THROW(lanceur->Demarrer(TCommande{}), ELanceur);
 }
 
 TEST(LanceurTest, ExecuterEtAttendreEndsAProgramPastItsDelay) {
