@@ -13,7 +13,14 @@ class TControleQt::TFiltre : public QObject {
  public:
   explicit TFiltre(TControleQt* AControle) : FControle(AControle) {}
   bool eventFilter(QObject* AObjet, QEvent* AEvenement) override {
-    switch (AEvenement->type()) {
+    const QEvent::Type type = AEvenement->type();
+    if (AObjet == FControle->ClientHandle()) {
+      // A key the widget left goes no further: the control has had it already.
+      if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+      AEvenement->accept();
+      return true;
+    }
+    switch (type) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
       case QEvent::FocusIn:
@@ -46,6 +53,7 @@ TControleQt::~TControleQt() {
     QObject::disconnect(FInterieur, nullptr, FInterieur, nullptr);
     for (QObject* partie : FInterieur->findChildren<QObject*>()) QObject::disconnect(partie, nullptr, FInterieur, nullptr);
     FInterieur->removeEventFilter(FFiltre);
+    ClientHandle()->removeEventFilter(FFiltre);
   }
   delete FFiltre;
 }
@@ -59,6 +67,7 @@ void TControleQt::Installer(QWidget* AInterieur) {
   disposition->addWidget(FInterieur);
   FFiltre = new TFiltre(this);
   FInterieur->installEventFilter(FFiltre);
+  ClientHandle()->installEventFilter(FFiltre);
   ClientHandle()->setFocusProxy(FInterieur);
   FInterieur->show();
 }

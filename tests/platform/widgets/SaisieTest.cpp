@@ -115,6 +115,14 @@ TEST(SaisieTest, AnEditKeepsItsTextSelectionAndLimitsAndTellsOfFocusChanges) {
   EXPECT_EQ(a.SelStart(), 1);
   b.SetFocus();
   EXPECT_EQ(journal, (std::vector<std::string>{"entree a", "sortie a"}));
+  // A key the line edit leaves (Return) reaches OnKeyDown once, and the form's KeyPreview once.
+  int retoursEdit = 0, retoursForme = 0;
+  b.OnKeyDown = [&](TWinControl*, uint16_t& ACle, TShiftState) { retoursEdit += ACle == VK_RETURN; };
+  forme.KeyPreviewActif = true;
+  forme.OnKeyDown = [&](TWinControl*, uint16_t& ACle, TShiftState) { retoursForme += ACle == VK_RETURN; };
+  QTest::keyClick(b.Ligne(), Qt::Key_Return);
+  EXPECT_EQ(retoursEdit, 1);
+  EXPECT_EQ(retoursForme, 1);
   a.SetPasswordChar(u'*');
   EXPECT_EQ(a.Ligne()->echoMode(), QLineEdit::Password);
   a.SetReadOnly(true);
