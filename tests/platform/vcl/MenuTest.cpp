@@ -250,3 +250,24 @@ TEST(MenuTest, TheMouseOpensSubMenusOnHoverAndAClickChoosesAClickElsewhereCloses
   menu.PopupSousMenu(fichier->Items(0), 0, 0);
   EXPECT_FALSE(MenuVisible());
 }
+
+TEST(MenuTest, TheDefaultLookDrawsChecksShortcutsSubMenuArrowsSeparatorsAndTheSelection) {
+  TApplication application;
+  TPopupMenu menu;
+  TMenuItem* ouvrir = menu.Items()->Ajouter(u"&Ouvrir", [](TMenuItem*) {});
+  ouvrir->SetShortCut(ShortCut('O', ssCtrl));
+  ouvrir->SetDefault(true);
+  menu.Items()->Ajouter(u"Coché", [](TMenuItem*) {})->SetChecked(true);
+  menu.Items()->Ajouter(u"-");
+  menu.Items()->Ajouter(u"Inactif")->SetEnabled(false);
+  menu.Items()->Ajouter(u"Suite")->Ajouter(u"Sous-item");
+  std::string ecart = "pas de fenêtre";
+  TApplication::PosterAppel([&] {
+    TFenetreMenu* fenetre = TFenetreMenu::Courante();
+    fenetre->SetItemIndex(1);
+    ecart = ComparerAReference(fenetre->Capturer(), "menu-defaut.png");
+    fenetre->Perform(WM_KEYDOWN, VK_ESCAPE);
+  });
+  menu.Popup(0, 0);
+  EXPECT_EQ(ecart, "");
+}
