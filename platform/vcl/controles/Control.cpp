@@ -455,6 +455,13 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       else FImpl->RendreAQt = depuisQt;
       return;
     }
+    case WM_CHAR: {
+      char16_t caractere = static_cast<char16_t>(AMessage.WParam);
+      KeyPress(caractere);
+      if (caractere == 0) AMessage.Result = 1;
+      else FImpl->RendreAQt = depuisQt;
+      return;
+    }
     case WM_SYSCOMMAND:
       switch (AMessage.WParam & 0xFFF0) {
         case SC_CLOSE: Perform(WM_CLOSE); break;
@@ -473,6 +480,12 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       FImpl->RendreAQt = depuisQt;
       return;
   }
+}
+
+void TWinControl::KeyPress(char16_t& AKey) {
+  TWinControl* apercu = FormeApercu();
+  if (apercu != nullptr && apercu != this && apercu->KeyPreview() && apercu->OnKeyPress) apercu->OnKeyPress(apercu, AKey);
+  if (AKey != 0 && OnKeyPress) OnKeyPress(this, AKey);
 }
 
 TWinControl* TWinControl::FormeApercu() const {

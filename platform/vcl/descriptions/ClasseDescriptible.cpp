@@ -140,6 +140,9 @@ TClasseDescriptible CreerClasseWinControl() {
       {u"OnMouseUp", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { c.OnMouseUp = ValeurEvenement<TSouris>(v, x); }},
       {u"OnKeyDown", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { c.OnKeyDown = ValeurEvenement<TTouche>(v, x); }},
       {u"OnKeyUp", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { c.OnKeyUp = ValeurEvenement<TTouche>(v, x); }},
+      {u"OnKeyPress", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) {
+         c.OnKeyPress = ValeurEvenement<TWinControl::TKeyPressEvent>(v, x);
+       }},
       {u"OnPaint", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) {
          c.OnPaint = ValeurEvenement<TWinControl::TPaintEvent>(v, x);
        }},

@@ -51,3 +51,8 @@ void TCustomEdit::SetSelLength(int AValeur) { FLigne->setSelection(SelStart(), A
 std::u16string TCustomEdit::SelText() const { return DeQString(FLigne->selectedText()); }
 
 void TCustomEdit::SelectAll() { FLigne->selectAll(); }
+
+void TCustomEdit::DoEnter() {
+  if (AutoSelect) FLigne->selectAll();
+  TControleQt::DoEnter();
+}

@@ -25,6 +25,8 @@ class TCustomEdit : public TControleQt {
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment AValeur);
   bool Modified = false;
+  // The whole text is selected when the edit takes the focus.
+  bool AutoSelect = true;
 
   int SelStart() const;
   void SetSelStart(int AValeur);
@@ -35,6 +37,9 @@ class TCustomEdit : public TControleQt {
   void Clear() { SetText(u""); }
 
   QLineEdit* Ligne() const { return FLigne; }
+
+ protected:
+  void DoEnter() override;
 
  private:
   QLineEdit* FLigne;

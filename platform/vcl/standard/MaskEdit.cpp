@@ -215,11 +215,15 @@ void TMaskEdit::WndProc(TMessage& AMessage) {
     Impl().RendreAQt = false;
     return;
   }
-  const char16_t c = char16_t(AMessage.WParam);
+  char16_t c = char16_t(AMessage.WParam);
   if (c < 0x20) {
     TCustomEdit::WndProc(AMessage);
     return;
   }
+  // OnKeyPress sees the character first, and may change or consume it.
+  KeyPress(c);
+  AMessage.Result = 1;
+  if (c == 0) return;
   if (ReadOnly()) return;
   if (fin > debut) effacer(debut, fin);
   int position = debut;

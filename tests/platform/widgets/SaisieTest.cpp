@@ -84,6 +84,14 @@ TEST(MasqueTest, TypingIntoAMaskEditFillsItsPositionsAndSkipsItsLiterals) {
   ligne->setCursorPosition(0);
   QTest::keyClick(ligne, Qt::Key_Delete);
   EXPECT_EQ(edit.EditText(), u"15:07");
+  // OnKeyPress may change the character a masked edit receives.
+  edit.OnKeyPress = [](TWinControl*, char16_t& ACaractere) {
+    if (ACaractere == u'5') ACaractere = u'6';
+  };
+  ligne->setCursorPosition(0);
+  QTest::keyClicks(ligne, QStringLiteral("25"));
+  EXPECT_EQ(edit.EditText(), u"26:07");
+  edit.OnKeyPress = nullptr;
   edit.SetText(u"0815");
   EXPECT_EQ(edit.EditText(), u"08:15");
   // Without a mask it is a plain edit again, its text kept.
@@ -123,6 +131,22 @@ TEST(SaisieTest, AnEditKeepsItsTextSelectionAndLimitsAndTellsOfFocusChanges) {
   QTest::keyClick(b.Ligne(), Qt::Key_Return);
   EXPECT_EQ(retoursEdit, 1);
   EXPECT_EQ(retoursForme, 1);
+  // OnKeyPress sees each character after the form's preview; a character set to 0 is not typed.
+  std::u16string vusParLaForme;
+  forme.OnKeyPress = [&](TWinControl*, char16_t& ACaractere) { vusParLaForme += ACaractere; };
+  b.OnKeyPress = [](TWinControl*, char16_t& ACaractere) {
+    if (ACaractere == u'x') ACaractere = 0;
+  };
+  b.Clear();
+  QTest::keyClicks(b.Ligne(), QStringLiteral("axb,"));
+  EXPECT_EQ(b.Text(), u"ab,");
+  EXPECT_EQ(vusParLaForme, u"axb,");
+  // AutoSelect: the whole text is selected when the edit takes the focus.
+  a.SetFocus();
+  EXPECT_EQ(a.SelText(), a.Text());
+  b.AutoSelect = false;
+  b.SetFocus();
+  EXPECT_EQ(b.SelLength(), 0);
   a.SetPasswordChar(u'*');
   EXPECT_EQ(a.Ligne()->echoMode(), QLineEdit::Password);
   a.SetReadOnly(true);
