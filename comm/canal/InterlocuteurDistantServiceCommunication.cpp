@@ -67,6 +67,11 @@ class TParamAppelSynchroneInvocationService : public TParamAppelSynchroneService
   void SurErreur(TCanal ACanal, const String& AMessage) override {
     if (Attend(ACanal)) AjouterErreur(AMessage);
   }
+  // The request of a negotiated close is written: the channel ends for that reason, even when
+  // the far side's end of the channel arrives before the reason.
+  void SurEnvoiDonnees(TCanal ACanal, Integer ANumeroAppel) override {
+    if (Attend(ACanal) && ANumeroAppel == -1) FFermetureNegociee = true;
+  }
   void SurFermetureCanal(TCanal ACanal) override {
     if (!Attend(ACanal)) return;
     FCanal = CANAL_AUCUN;
@@ -82,6 +87,7 @@ class TParamAppelSynchroneInvocationService : public TParamAppelSynchroneService
       if (FInterrompu) throw EAbort(FErreurs);
       throw Exception(FErreurs);
     }
+    if (FFermetureNegociee) throw Exception(InterlocuteurServiceCommunication_RS_FermetureNegociee);
     if (FCanal == CANAL_AUCUN) throw Exception(InterlocuteurServiceCommunication_RS_CanalFerme);
   }
 
@@ -98,6 +104,7 @@ class TParamAppelSynchroneInvocationService : public TParamAppelSynchroneService
   TBytes* FReponse;
   bool FErreur = false;
   bool FInterrompu = false;
+  bool FFermetureNegociee = false;
   String FErreurs;
 };
 

@@ -4,6 +4,8 @@
 // subscriber that records every event of a channel service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
