@@ -73,6 +73,7 @@ class TJournalService : public TAbonneServiceCommunication {
     Recus.push_back(ADonnees);
     Evenements.push_back("reception " + std::to_string(ADonnees.size()));
   }
+  void SurDiffusionParametre(TCanal, IInterface*) override { Evenements.push_back("diffusion"); }
   void SurErreur(TCanal ACanal, const String& AMessage) override {
     Evenements.push_back(std::string(ACanal == CANAL_AUCUN ? "erreur service: " : "erreur: ") + Utf8Encode(AMessage));
   }

@@ -231,7 +231,7 @@ TEST_F(ServiceCanal, AnInactiveServiceDropsSendsAndClosesAndBroadcastsAtOnce) {
   Service->AjouterAbonne(compteur.get());
   Service->DiffuserParametre(5, Ref<IInterface>(Creer<TParametreEssai>()->AsIInterface()));
   EXPECT_EQ(recus, 1);
-  EXPECT_TRUE(Journal->Evenements.empty());
+  EXPECT_EQ(Journal->Evenements, (std::vector<std::string>{"diffusion"})) << "nothing else reached the subscribers";
   int precedent = 0;
   for (int i = 0; i < 3; ++i) precedent = Service->NouveauNumeroAppel();
   EXPECT_EQ(precedent, 3);
