@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,6 +45,11 @@ pid_t Lancer(uid_t AUid, F AEnfant) {
     _exit(AEnfant());
   }
   return pid;
+}
+// Waits (5 s at most, only a failing test waits that long) for the descriptor to be readable.
+bool Lisible(int ADescripteur) {
+  pollfd p{ADescripteur, POLLIN, 0};
+  return poll(&p, 1, 5000) == 1;
 }
 int Attendre(pid_t APid) {
   int etat = 0;
@@ -101,7 +107,8 @@ TEST_F(DossierTubesTemporaire, ASecondServerFailsWhileTheFirstKeepsAccepting) {
   ASSERT_EQ(premier.Accepter(accepte), 0);
   EXPECT_EQ(send(client, "x", 1, MSG_NOSIGNAL), 1);
   char c = 0;
-  for (int i = 0; i < 100 && recv(accepte, &c, 1, 0) != 1; ++i) usleep(1000);
+  ASSERT_TRUE(Lisible(accepte));
+  EXPECT_EQ(recv(accepte, &c, 1, 0), 1);
   EXPECT_EQ(c, 'x');
   EXPECT_EQ(premier.Accepter(accepte), EAGAIN) << "nobody else waits";
   close(client);
@@ -182,12 +189,9 @@ TEST_F(DossierTubesTemporaire, AnotherAccountIsRefusedAndClosedBeforeAnyByte) {
   });
   char c = 0;
   ASSERT_EQ(read(signal[0], &c, 1), 1);
-  int accepte = -1, e = EAGAIN;
-  for (int i = 0; i < 1000 && e == EAGAIN; ++i) {
-    e = serveur.Accepter(accepte);
-    if (e == EAGAIN) usleep(1000);
-  }
-  EXPECT_EQ(e, EACCES);
+  int accepte = -1;
+  ASSERT_TRUE(Lisible(serveur.Descripteur()));
+  EXPECT_EQ(serveur.Accepter(accepte), EACCES);
   EXPECT_EQ(accepte, -1);
   EXPECT_EQ(Attendre(enfant), 0);
   close(signal[0]);
