@@ -182,17 +182,19 @@ void TInterlocuteurDistantServiceCommunication::EnvoyerRequete(TBytes& AMessage,
                                                                bool AAsynchrone) {
   Ref<IInterface> garde(AsIInterface());
   // No reply can come on a closed channel: no wait.
-  if (FCanal == CANAL_AUCUN) throw Exception(InterlocuteurServiceCommunication_RS_CanalFerme);
+  if (FCanal == CANAL_AUCUN || !FDonneesPartagees) throw Exception(InterlocuteurServiceCommunication_RS_CanalFerme);
   if (AAsynchrone) {
     EnvoyerMessage(AMessage, AFlags, 0, false);
     return;
   }
-  TServiceCommunication& service = FDonneesPartagees->GetServiceCommunication();
+  // Kept for the whole call: the end may detach during the wait.
+  const Ref<IDonneesPartageesInterlocuteursServiceCommunication> donnees = FDonneesPartagees;
+  TServiceCommunication& service = donnees->GetServiceCommunication();
   const Integer numero = service.NouveauNumeroAppel();
   TBytes reponse;
   Ref<TParamAppelSynchroneInvocationService> attente(Creer<TParamAppelSynchroneInvocationService>(FCanal, numero, &reponse));
   service.AjouterAbonne(attente.get());
-  Ref<TAbonnesInterlocuteurServiceCommunication> abonnes(&FDonneesPartagees->GetAbonnes());
+  Ref<TAbonnesInterlocuteurServiceCommunication> abonnes(&donnees->GetAbonnes());
   IInterlocuteur* moi = static_cast<IInterlocuteurDistant*>(this);
   struct TFinAttente {
     TServiceCommunication& Service;
@@ -214,16 +216,18 @@ void TInterlocuteurDistantServiceCommunication::EnvoyerRequete(TBytes& AMessage,
   abonnes->SurDebutAttenteAppelSynchrone(moi, numero);
   fin.Annoncee = true;
   service.AttendreFinAppel(attente.get(), 0, (AFlags & APPEL_IGNORE_FIN_APPLICATION) != 0);
-  AReponse = FDonneesPartagees->Dechiffrer(reponse, AFlags);
+  AReponse = donnees->Dechiffrer(reponse, AFlags);
 }
 
 void TInterlocuteurDistantServiceCommunication::DemanderInterruption(Integer ANumeroAppel, const String& AMessage) {
+  // A detached end has no call left to interrupt.
+  if (!FDonneesPartagees) return;
   FDonneesPartagees->GetServiceCommunication().DiffuserParametre(
       FCanal, Ref<IInterface>(Creer<TDemandeInterruptionAppelSynchrone>(ANumeroAppel, AMessage)->AsIInterface()));
 }
 
 void TInterlocuteurDistantServiceCommunication::Fermer(const String& ARaison) {
-  if (FCanal != CANAL_AUCUN) FDonneesPartagees->GetServiceCommunication().FermerCanal(FCanal, ARaison);
+  if (FCanal != CANAL_AUCUN && FDonneesPartagees) FDonneesPartagees->GetServiceCommunication().FermerCanal(FCanal, ARaison);
 }
 
 void TInterlocuteurDistantServiceCommunication::Detacher() {
@@ -244,6 +248,8 @@ void TInterlocuteurDistantServiceCommunication::Detacher() {
   GetGestionnaireInvocateursMultiplesCS().ViderListeProxies();
   GetListeProxies().Vider();
   FInvocateur = nullptr;
+  // Whoever still holds the end does not keep the local end's data alive through it.
+  FDonneesPartagees = nullptr;
 }
 
 void TInterlocuteurDistantServiceCommunication::SurFermetureCanal(TCanal ACanal) {

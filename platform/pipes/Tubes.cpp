@@ -136,6 +136,11 @@ int VerifierPair(int ADescripteur, const TAccesTube& AAcces) {
         groupes.resize(octets / sizeof(gid_t));
         break;
       }
+      // A kernel that cannot tell: the primary group alone decides.
+      if (errno == ENOPROTOOPT) {
+        groupes.clear();
+        break;
+      }
       if (errno != ERANGE || groupes.size() >= 65536) return errno;
       groupes.resize(std::max<std::size_t>(groupes.size() * 2, octets / sizeof(gid_t)));
     }
