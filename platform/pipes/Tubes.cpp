@@ -1,6 +1,7 @@
 #include "platform/pipes/Tubes.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,7 +12,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/commun/DossierConfigurable.h"
 
@@ -94,6 +97,37 @@ int FermerDescripteur(int& ADescripteur) {
 }
 
 }  // namespace
+
+namespace {
+std::mutex gVerrouGroupe;
+bool gGroupeDefini = false;
+gid_t gGroupe = static_cast<gid_t>(-1);
+}  // namespace
+
+TAccesTube AccesTubesConfigure() {
+  {
+    std::lock_guard<std::mutex> v(gVerrouGroupe);
+    if (gGroupeDefini) return TAccesTube{gGroupe};
+  }
+  const char* texte = std::getenv("SOLVARA_GROUPE_TUBES");
+  if (texte == nullptr || *texte == 0) return TAccesTube{};
+  char* fin = nullptr;
+  const unsigned long numero = std::strtoul(texte, &fin, 10);
+  if (fin != nullptr && *fin == 0) return TAccesTube{static_cast<gid_t>(numero)};
+  group entree{};
+  group* trouve = nullptr;
+  std::vector<char> tampon(16384);
+  if (getgrnam_r(texte, &entree, tampon.data(), tampon.size(), &trouve) == 0 && trouve != nullptr)
+    return TAccesTube{trouve->gr_gid};
+  // An unknown group gives no group: only the same account and root.
+  return TAccesTube{};
+}
+
+void DefinirGroupeTubes(gid_t AGroupe) {
+  std::lock_guard<std::mutex> v(gVerrouGroupe);
+  gGroupeDefini = true;
+  gGroupe = AGroupe;
+}
 
 std::string DossierTubes() { return gDossier.Dossier(); }
 void DefinirDossierTubes(const std::string& ADossier) { gDossier.Definir(ADossier); }

@@ -18,6 +18,11 @@ struct TAccesTube {
   gid_t Groupe = static_cast<gid_t>(-1);
 };
 
+// The access the program configured for its pipes: the group set by DefinirGroupeTubes, else the
+// group SOLVARA_GROUPE_TUBES names (a name or a number), else none.
+TAccesTube AccesTubesConfigure();
+void DefinirGroupeTubes(gid_t AGroupe);
+
 // The folder of the socket files: the one set by DefinirDossierTubes, else SOLVARA_TUBES, else
 // "/run/solvara/tubes". Missing folders are created (0755) by the first server.
 std::string DossierTubes();

@@ -96,6 +96,19 @@ TEST(AccesTube, TheSameAccountRootOrAMemberOfTheGroup) {
   }
 }
 
+TEST(AccesTube, TheConfiguredGroupComesFromTheProgramElseFromTheEnvironment) {
+  unsetenv("SOLVARA_GROUPE_TUBES");
+  EXPECT_EQ(AccesTubesConfigure().Groupe, static_cast<gid_t>(-1));
+  for (auto [texte, groupe] : {std::pair<const char*, gid_t>{"4", 4}, {"root", 0}, {"groupe-inconnu-xyz", static_cast<gid_t>(-1)}}) {
+    setenv("SOLVARA_GROUPE_TUBES", texte, 1);
+    EXPECT_EQ(AccesTubesConfigure().Groupe, groupe) << texte;
+  }
+  DefinirGroupeTubes(12);
+  EXPECT_EQ(AccesTubesConfigure().Groupe, 12u);
+  DefinirGroupeTubes(static_cast<gid_t>(-1));
+  unsetenv("SOLVARA_GROUPE_TUBES");
+}
+
 TEST_F(DossierTubesTemporaire, ASecondServerFailsWhileTheFirstKeepsAccepting) {
   const std::string chemin = CheminTube("\\\\.\\pipe\\Kelvane\\double");
   TEcouteTube premier, second;
