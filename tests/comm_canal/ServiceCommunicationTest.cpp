@@ -211,6 +211,29 @@ TEST_F(ServiceCanal, DeactivationLetsAPendingWriteFinish) {
   EXPECT_EQ(fin, (std::vector<std::string>{"envoi 7", "fermeture", "arret"}));
 }
 
+TEST_F(ServiceCanal, APeerThatNeverReadsIsCutOnceTheDeactivationDelayHasPassed) {
+  Demarrer();
+  Cardinal maintenant = 0xFFFFF000u;
+  Service->SetHorloge([&] { return maintenant; });
+  const int d = Bloquant(Connecter());
+  TBytes gros(8 << 20, 0x44);
+  Service->EnvoyerDonnees(Journal->Ouverts[0], gros, 7);
+  Application->ProcessMessages();
+  // While deactivation waits, time passes beyond its 3000 ms (the tick counter wrapping).
+  TApplication::PosterAppel([&] { maintenant += 2000; });
+  TApplication::PosterAppel([&] { maintenant += 1001; });
+  Service->SetServiceActif(false);
+  EXPECT_FALSE(Service->GetServiceActif());
+  EXPECT_EQ(Journal->Compte("envoi 7"), 0) << "the write never finished";
+  const std::vector<std::string> fin(Journal->Evenements.end() - 2, Journal->Evenements.end());
+  EXPECT_EQ(fin, (std::vector<std::string>{"fermeture", "arret"}));
+  std::size_t total = 0;
+  std::vector<char> tampon(1 << 16);
+  for (ssize_t n; (n = recv(d, tampon.data(), tampon.size(), 0)) > 0;) total += static_cast<std::size_t>(n);
+  EXPECT_LT(total, std::size_t{8 << 20}) << "cut before the end";
+  close(d);
+}
+
 TEST_F(ServiceCanal, AnInactiveServiceDropsSendsAndClosesAndBroadcastsAtOnce) {
   Service = Creer<TServiceCommunication>();
   Service->AjouterAbonne(Journal.get());
