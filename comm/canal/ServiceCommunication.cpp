@@ -1,6 +1,8 @@
 #include "comm/canal/ServiceCommunication.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "application/services/ReveilBoucle.h"
 #include "application/services/ServicesApplication.h"
@@ -142,6 +144,8 @@ void TServiceCommunication::AttendreFinAppel(IParamAppelSynchroneServiceCommunic
     } catch (...) {
       application->HandleException(std::current_exception());
     }
+    // A terminating loop no longer sleeps between rounds: a wait that outlives it yields instead.
+    if (application->Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   reveil.reset();
   AParam->AttenteTerminee();
