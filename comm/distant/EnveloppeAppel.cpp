@@ -138,6 +138,8 @@ TCodecEnveloppe::~TCodecEnveloppe() = default;
 void TCodecEnveloppe::SetCleFixe(const TGUID& ACle) { FCleFixe = std::make_unique<TChiffreurAES128>(ACle, CRYPT_MODE_CBC); }
 void TCodecEnveloppe::SetCleSession(const TGUID& ACle) { FCleSession = std::make_unique<TChiffreurAES128>(ACle, CRYPT_MODE_CBC); }
 
+void TCodecEnveloppe::OublierCleSession() { FCleSession.reset(); }
+
 TChiffreurAES128& TCodecEnveloppe::Chiffreur(Integer AFlags) {
   std::unique_ptr<TChiffreurAES128>& cle = (AFlags & FLAG_CLE_FIXE) != 0 ? FCleFixe : FCleSession;
   if (!cle) throw Exception(InterlocuteurDistant_RS_CleNonDefinie);

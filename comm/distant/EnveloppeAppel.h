@@ -71,6 +71,8 @@ class TCodecEnveloppe {
 
   void SetCleFixe(const TGUID& ACle);
   void SetCleSession(const TGUID& ACle);
+  // Calls without the special authorisation raise again until a session key is set.
+  void OublierCleSession();
 
   // The whole message of a body: envelope and enciphered body.
   TBytes Emballer(const TBytes& ACorps, Integer AFlags, Integer ANumeroAppel, bool AReponse);
