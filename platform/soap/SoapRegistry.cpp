@@ -73,16 +73,16 @@ SoapService& SoapRegistry::RegisterInterface(const std::u16string& APortName, co
   return *FServices.back();
 }
 
-SoapService& SoapRegistry::Port(const std::u16string& APortName) {
+SoapService& SoapRegistry::Service(const std::u16string& APortName) {
   for (const std::unique_ptr<SoapService>& s : FServices)
     if (s->PortName == APortName) return *s;
   throw std::invalid_argument("unknown port: " + Utf8(APortName));
 }
 
-void SoapRegistry::SetInvokeOptions(const std::u16string& APortName, unsigned AOptions) { Port(APortName).Options = AOptions; }
+void SoapRegistry::SetInvokeOptions(const std::u16string& APortName, unsigned AOptions) { Service(APortName).Options = AOptions; }
 
 void SoapRegistry::RegisterHandler(const std::u16string& APortName, SoapHandler AHandler) {
-  Port(APortName).Handler = std::move(AHandler);
+  Service(APortName).Handler = std::move(AHandler);
 }
 
 const SoapService* SoapRegistry::FindByNamespace(std::u16string_view ANamespace) const {

@@ -85,10 +85,11 @@ class SoapRegistry {
   void RegisterHandler(const std::u16string& APortName, SoapHandler AHandler);
   const SoapService* FindByNamespace(std::u16string_view ANamespace) const;
   const SoapService* FindByPort(std::u16string_view APortName) const;
+  // The service of that port, to complete; raises std::invalid_argument for an unknown port.
+  SoapService& Service(const std::u16string& APortName);
   std::vector<const SoapService*> Services() const;
 
  private:
-  SoapService& Port(const std::u16string& APortName);
   std::vector<std::unique_ptr<SoapType>> FTypes;
   std::vector<std::unique_ptr<SoapException>> FExceptions;
   std::vector<std::unique_ptr<SoapService>> FServices;
