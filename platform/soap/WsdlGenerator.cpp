@@ -34,6 +34,7 @@ class Wsdl {
                        u"xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" name=\"Services\" "
                        u"targetNamespace=\"http://tempuri.org/\" xmlns:tns=\"http://tempuri.org/\" "
                        u"xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" "
+                       u"xmlns:soap12=\"http://schemas.xmlsoap.org/wsdl/soap12/\" "
                        u"xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\" "
                        u"xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\"";
     d += FDeclarations;
@@ -81,11 +82,12 @@ class Wsdl {
   void Service(const SoapService& AService, std::u16string_view ARacine, std::u16string& AMessages,
                std::u16string& APortTypes, std::u16string& ABindings, std::u16string& AServices) {
     const std::u16string port = Escaped(AService.PortName);
+    const std::u16string sp = AService.Soap12() ? u"soap12" : u"soap";
     const std::u16string ns = Escaped(AService.Namespace);
-    const std::u16string corps = u"<soap:body use=\"encoded\" encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" namespace=\"" + ns + u"\"/>";
+    const std::u16string corps = u"<" + sp + u":body use=\"encoded\" encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" namespace=\"" + ns + u"\"/>";
     APortTypes += u"<portType name=\"" + port + u"\">";
     ABindings += u"<binding name=\"" + port + u"binding\" type=\"tns:" + port +
-                 u"\"><soap:binding style=\"rpc\" transport=\"http://schemas.xmlsoap.org/soap/http\"/>";
+                 u"\"><" + sp + u":binding style=\"rpc\" transport=\"http://schemas.xmlsoap.org/soap/http\"/>";
     for (const SoapOperation& op : AService.Operations) {
       const std::u16string nom = Escaped(op.Name);
       const std::u16string message = port + u"_" + nom;
@@ -102,11 +104,11 @@ class Wsdl {
       std::u16string fautes;
       for (const SoapException* e : AService.Exceptions) {
         APortTypes += u"<fault name=\"" + Escaped(e->Name) + u"\" message=\"tns:" + Escaped(e->Name) + u"\"/>";
-        fautes += u"<fault name=\"" + Escaped(e->Name) + u"\"><soap:fault use=\"encoded\" name=\"" + Escaped(e->Name) +
+        fautes += u"<fault name=\"" + Escaped(e->Name) + u"\"><" + sp + u":fault use=\"encoded\" name=\"" + Escaped(e->Name) +
                   u"\" encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" namespace=\"" + ns + u"\"/></fault>";
       }
       APortTypes += u"</operation>";
-      ABindings += u"<operation name=\"" + nom + u"\"><soap:operation soapAction=\"" + ns + u"#" + nom +
+      ABindings += u"<operation name=\"" + nom + u"\"><" + sp + u":operation soapAction=\"" + ns + u"#" + nom +
                    u"\" style=\"rpc\"/><input>" + corps + u"</input><output>" + corps + u"</output>" + fautes + u"</operation>";
     }
     for (const SoapException* e : AService.Exceptions)
@@ -116,7 +118,7 @@ class Wsdl {
     APortTypes += u"</portType>\r\n";
     ABindings += u"</binding>\r\n";
     AServices += u"<service name=\"" + port + u"service\"><port name=\"" + port + u"Port\" binding=\"tns:" + port +
-                 u"binding\"><soap:address location=\"" + Escaped(ARacine) + u"/" + port + u"\"/></port></service>\r\n";
+                 u"binding\"><" + sp + u":address location=\"" + Escaped(ARacine) + u"/" + port + u"\"/></port></service>\r\n";
   }
 
   const SoapRegistry& FRegistry;

@@ -5,6 +5,7 @@
 
 #include "foundation/objets/ObjetInterfacable.h"
 #include "foundation/support/DateTime.h"
+#include "foundation/support/String.h"
 #include "platform/soap/SoapClient.h"
 #include "platform/soap/SoapInvoker.h"
 #include "platform/soap/WsdlGenerator.h"
@@ -247,6 +248,42 @@ TEST_F(InvocationSoap, WsdlOfTheDeclaredService) {
   EXPECT_NE(wsdl.find("location=\"http://{RequestHost}/sv/administration/controleur/IPlanningEssai\""), std::string::npos);
   EXPECT_NE(wsdl.find("<fault name=\"ERefusEssai\""), std::string::npos);
   EXPECT_NE(wsdl.find("<xs:enumeration value=\"seAutomne\"/>"), std::string::npos);
+}
+
+}  // namespace
+
+#include "web/soap/HoteWsdl.h"
+
+namespace {
+
+TEST(HoteWsdl, TheHostHeaderOnlyWhenValidAndAlwaysEscaped) {
+  struct Cas {
+    const char16_t* entete;
+    const char16_t* attendu;
+  };
+  const Cas cas[] = {
+      {u"admin.example.org:8080", u"admin.example.org:8080"},
+      {u" serveur ", u"serveur"},
+      {u"serveur.", u"serveur."},
+      {u"192.168.1.10", u"192.168.1.10"},
+      {u"[::1]:81", u"[::1]:81"},
+      {u"", u"10.0.0.2:8080"},
+      {u"a\"><script>", u"10.0.0.2:8080"},
+      {u"hote:0", u"10.0.0.2:8080"},
+      {u"hote:65536", u"10.0.0.2:8080"},
+      {u"hote:80:81", u"10.0.0.2:8080"},
+      {u"-hote", u"10.0.0.2:8080"},
+      {u"ho..te", u"10.0.0.2:8080"},
+      {u"[::1", u"10.0.0.2:8080"},
+      {u"h\u00F4te", u"10.0.0.2:8080"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(HoteWsdl(c.entete, u"10.0.0.2", 8080), c.attendu) << Utf8Encode(c.entete);
+  EXPECT_EQ(HoteWsdl(u"", u"::1", 80), u"[::1]:80");
+
+  EXPECT_EQ(InsererHoteWsdl(u"<a location=\"http://{RequestHost}/x\"/>{requesthost}{RequestHost}", u"h:1"),
+            u"<a location=\"http://h:1/x\"/>{requesthost}h:1");
+  // A local address is escaped like any other text.
+  EXPECT_EQ(InsererHoteWsdl(u"\"{RequestHost}\"", u"a&\"<"), u"\"a&amp;&quot;&lt;\"");
 }
 
 }  // namespace
