@@ -48,6 +48,9 @@ fuzz: configure-sanitize
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_minification
 	mkdir -p $(SANITIZE_DIR)/corpus-minification
 	./$(SANITIZE_DIR)/fuzz/fuzz_minification $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-minification fuzz/seeds-minification
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_soap
+	mkdir -p $(SANITIZE_DIR)/corpus-soap
+	./$(SANITIZE_DIR)/fuzz/fuzz_soap $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-soap fuzz/seeds-soap
 
 # Every test again in the sanitizer build: a memory error, a leak or undefined behaviour fails the
 # run. CI runs it after `make test`.
