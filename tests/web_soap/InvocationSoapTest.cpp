@@ -277,8 +277,8 @@ TEST(HoteWsdl, TheHostHeaderOnlyWhenValidAndAlwaysEscaped) {
       {u"[::1", u"10.0.0.2:8080"},
       {u"h\u00F4te", u"10.0.0.2:8080"},
   };
-  for (const Cas& c : cas) EXPECT_EQ(HoteWsdl(c.entete, u"10.0.0.2", 8080), c.attendu) << Utf8Encode(c.entete);
-  EXPECT_EQ(HoteWsdl(u"", u"::1", 80), u"[::1]:80");
+  for (const Cas& c : cas) EXPECT_EQ(HoteWsdl(c.entete, u"10.0.0.2", u"8080"), c.attendu) << Utf8Encode(c.entete);
+  EXPECT_EQ(HoteWsdl(u"", u"::1", u"80"), u"[::1]:80");
 
   EXPECT_EQ(InsererHoteWsdl(u"<a location=\"http://{RequestHost}/x\"/>{requesthost}{RequestHost}", u"h:1"),
             u"<a location=\"http://h:1/x\"/>{requesthost}h:1");

@@ -1,7 +1,5 @@
 #include "web/soap/HoteWsdl.h"
 
-#include <string>
-
 #include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/String.h"
 
@@ -62,12 +60,11 @@ bool EstHoteValide(std::u16string_view AHote) {
   return EstNomHote(AHote.substr(0, deuxPoints)) && EstPort(AHote.substr(deuxPoints + 1));
 }
 
-String HoteWsdl(std::u16string_view AEnteteHost, const String& AAdresseLocale, Word APortLocal) {
+String HoteWsdl(std::u16string_view AEnteteHost, const String& AAdresseLocale, const String& APortLocal) {
   const String hote = Trim(String(AEnteteHost));
   if (EstHoteValide(hote)) return hote;
   const bool ipv6 = AAdresseLocale.find(u':') != String::npos;
-  const std::string port = std::to_string(APortLocal);
-  return (ipv6 ? u"[" + AAdresseLocale + u"]" : AAdresseLocale) + u":" + String(port.begin(), port.end());
+  return (ipv6 ? u"[" + AAdresseLocale + u"]" : AAdresseLocale) + u":" + APortLocal;
 }
 
 String InsererHoteWsdl(std::u16string_view AWsdl, std::u16string_view AHote) {

@@ -10,6 +10,6 @@
 bool EstHoteValide(std::u16string_view AHote);
 // The Host header (trimmed) when valid; otherwise the local address (bracketed when IPv6) + ":" +
 // the local port.
-String HoteWsdl(std::u16string_view AEnteteHost, const String& AAdresseLocale, Word APortLocal);
+String HoteWsdl(std::u16string_view AEnteteHost, const String& AAdresseLocale, const String& APortLocal);
 // Every "{RequestHost}" (exact case) of the text replaced by the host, escaped for XML.
 String InsererHoteWsdl(std::u16string_view AWsdl, std::u16string_view AHote);
