@@ -73,8 +73,10 @@ class SoapReader {
   DomNode FBody;
   DomNode FFirst;
   std::map<std::u16string, DomNode> FIds;
-  bool FIdsCollected = false;
   std::set<void*> FResolving;
+  // Values a message may yield: a few times its elements, so that references to one value from
+  // many places cannot multiply what is built.
+  std::size_t FBudget = 0;
 };
 
 [[noreturn]] void ClientFault(std::u16string AMessage);

@@ -120,6 +120,18 @@ SoapReader::SoapReader(std::string_view ABytes) : FDocument(DomDocument::Create(
   if (!FBody) ClientFault(u"Malformed SOAP envelope: no Body element");
   const std::vector<DomNode> enfants = Children(FBody);
   if (!enfants.empty()) FFirst = enfants.front();
+  // One walk over the body: the identified values, and the count of elements.
+  std::size_t elements = 0;
+  std::vector<DomNode> pile = enfants;
+  while (!pile.empty()) {
+    DomNode n = pile.back();
+    pile.pop_back();
+    ++elements;
+    std::u16string id = FSoap12 ? n.getAttributeNS(kEncoding12, u"id") : n.getAttribute(u"id");
+    if (!id.empty()) FIds.emplace(std::move(id), n);
+    for (DomNode c : Children(n)) pile.push_back(std::move(c));
+  }
+  FBudget = 4 * elements + 16;
 }
 
 std::u16string SoapReader::LookupNamespace(const DomNode& AElement, const std::u16string& APrefix) {
@@ -140,17 +152,6 @@ DomNode SoapReader::Resolve(const DomNode& AElement) {
   } else {
     cible = AElement.getAttributeNS(kEncoding12, u"ref");
     if (cible.empty()) return AElement;
-  }
-  if (!FIdsCollected) {
-    FIdsCollected = true;
-    std::vector<DomNode> pile = Children(FBody);
-    while (!pile.empty()) {
-      DomNode n = pile.back();
-      pile.pop_back();
-      std::u16string id = FSoap12 ? n.getAttributeNS(kEncoding12, u"id") : n.getAttribute(u"id");
-      if (!id.empty()) FIds.emplace(std::move(id), n);
-      for (DomNode c : Children(n)) pile.push_back(std::move(c));
-    }
   }
   const auto it = FIds.find(cible);
   if (it == FIds.end()) ClientFault(u"Reference to an unknown value \"" + cible + u"\"");
@@ -178,6 +179,8 @@ SoapValue SoapReader::Read(const DomNode& AElement, const SoapType& AType) { ret
 
 SoapValue SoapReader::ReadAt(const DomNode& AReference, const SoapType& AType, int ADepth) {
   if (ADepth > kMaxDepth) ClientFault(u"Value nested too deeply");
+  if (FBudget == 0) ClientFault(u"Too many values referenced for the size of the message");
+  --FBudget;
   const DomNode element = Resolve(AReference);
   void* cle = element.handle();
   if (FResolving.count(cle)) ClientFault(u"Circular reference");

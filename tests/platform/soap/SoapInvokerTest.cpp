@@ -284,6 +284,30 @@ TEST_F(Fixture, DeclaredArraySizesAreNeverReserved) {
   EXPECT_EQ(c.Result.Items[0].Text, u"b");
 }
 
+TEST_F(Fixture, ReferencesCannotMultiplyTheValuesBuilt) {
+  // Eight levels of arrays whose four elements all refer to the level below: 4^8 strings from
+  // forty elements, were every reference read in full.
+  const SoapType* type = StringType();
+  for (int k = 1; k <= 8; ++k) {
+    SoapType& t = FRegistre.RegisterType(kTypes, u"TNiveau" + std::u16string(1, char16_t(u'0' + k)), SoapKind::Array);
+    t.Element = type;
+    type = &t;
+  }
+  FRegistre.Service(u"ICalcul").Operations.push_back({u"Profond", {{u"ANiveaux", type}}, nullptr});
+  std::string corps = "<ns:Profond xmlns:ns=\"urn:essai-PortCalcul\"><ANiveaux href=\"#n0\"/></ns:Profond>";
+  for (int i = 0; i < 8; ++i) {
+    corps += "<a id=\"n" + std::to_string(i) + "\">";
+    for (int k = 0; k < 4; ++k) corps += i == 7 ? "<s>x</s>" : "<r href=\"#n" + std::to_string(i + 1) + "\"/>";
+    corps += "</a>";
+  }
+  EXPECT_EQ(Faute(Brut(Enveloppe(corps)), Service()).second, u"Too many values referenced for the size of the message");
+  // Two levels stay within the budget: the call reaches the service (whose fallback fails).
+  FRegistre.Service(u"ICalcul").Operations.back().Parameters[0].Type = FRegistre.FindType(kTypes, u"TNiveau2");
+  corps = "<ns:Profond xmlns:ns=\"urn:essai-PortCalcul\"><ANiveaux href=\"#n0\"/></ns:Profond><a id=\"n0\"><r href=\"#n1\"/>"
+          "<r href=\"#n1\"/></a><a id=\"n1\"><s>x</s></a>";
+  EXPECT_EQ(Faute(Brut(Enveloppe(corps)), Service()).second, u"panne interne");
+}
+
 TEST_F(Fixture, WsdlDescribesEveryPortWithItsActionsAndEscapedAddress) {
   const std::string wsdl = GenerateWsdl(FRegistre, u"http://{RequestHost}/racine?a=1&b=\"2\"");
   DomDocument d = DomDocument::Create();
