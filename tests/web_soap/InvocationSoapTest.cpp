@@ -240,6 +240,10 @@ TEST_F(InvocationSoap, Soap12ThroughTheInvokeOptions) {
   FRegistre.DefinirOptions<IPlanningEssai>(soap::ioSoap12);
   EXPECT_EQ(Appeler(u"Saluer", {Texte(u"x")}).Result.Text, u"Bonjour x");
   EXPECT_TRUE(FReponse.Soap12);
+  // Registered again with other options, the interface keeps its class.
+  FRegistre.EnregistrerInterface<IPlanningEssai>(kPort, soap::ioMultiRef);
+  EXPECT_EQ(Appeler(u"Saluer", {Texte(u"y")}).Result.Text, u"Bonjour y");
+  EXPECT_FALSE(FReponse.Soap12);
 }
 
 TEST_F(InvocationSoap, WsdlOfTheDeclaredService) {

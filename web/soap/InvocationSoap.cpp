@@ -281,6 +281,8 @@ void TRegistreInvocationSoap::EnregistrerInterfaceGuid(const TGUID& AIid, const 
   s.Handler = [this, cible](soap::SoapCall& AAppel) { Appeler(*cible, AAppel); };
   for (std::unique_ptr<TService>& ancien : FServices)
     if (ancien->Iid == AIid) {
+      // Registered again: the implementing class stays.
+      service->Fabrique = std::move(ancien->Fabrique);
       ancien = std::move(service);
       return;
     }
