@@ -201,6 +201,21 @@ TEST_F(Fixture, Soap12WhenTheOptionsSaySo) {
   noms.Items[0].Text = u"x";
   EXPECT_EQ(Appeler(u"Inverser", {noms}).Result.Items[1].Text, u"x");
   EXPECT_NE(FDerniere.Body.find("enc:arraySize=\"2\""), std::string::npos);
+  // References of SOAP 1.2 (enc:ref to enc:id) are followed; faults take the 1.2 form.
+  const std::string e12 =
+      "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" xmlns:enc=\"http://www.w3.org/2003/05/soap-encoding\">"
+      "<env:Body><m:Deplacer xmlns:m=\"urn:essai-PortCalcul\"><AChemin><Debut enc:ref=\"p\"/><Fin enc:ref=\"p\"/></AChemin>"
+      "<ADecalage>1</ADecalage><p enc:id=\"p\"><Nom>q</Nom><X>4</X></p></m:Deplacer></env:Body></env:Envelope>";
+  SoapCall c;
+  c.Operation = &Op(u"Deplacer");
+  const SoapResponse r = Brut(e12);
+  ReadResponse(r.Body, Service(), c);
+  EXPECT_EQ(c.Result.Items[0].Items[0].Text, u"q");
+  EXPECT_EQ(c.Result.Items[1].Items[1].Integer, 5);
+  const SoapResponse faute = Brut(e12.substr(0, e12.find("<ADecalage>")) + "<ADecalage>x</ADecalage></m:Deplacer></env:Body></env:Envelope>");
+  EXPECT_NE(faute.Body.find("<soapenv:Code><soapenv:Value>soapenv:Sender</soapenv:Value></soapenv:Code>"), std::string::npos)
+      << faute.Body;
+  EXPECT_EQ(Faute(faute, Service()).first, SoapFaultCode::Client);
   // A SOAP 1.1 request to a 1.2 service.
   EXPECT_EQ(Faute(Brut(Enveloppe("<ns:Ajouter xmlns:ns=\"urn:essai-PortCalcul\"/>")), Service()).first,
             SoapFaultCode::VersionMismatch);
