@@ -64,7 +64,7 @@ void TNetBase::OublierNetDonnees() {
 }
 
 TNetXiTrans* TNetBase::CreerNetXiTrans(const String& ANom, TXiClientServeur_* ATable) {
-  TNetXiTrans* xi = ::Creer<TNetXiTrans>(this, TBytes{}, ANom, ATable, nullptr);
+  TNetXiTrans* xi = ::Creer<TNetXiTrans>(this, TBytes{}, ANom, ATable, FBaseXi);
   xi->SetReceveurCommandes(this, FFormateurs->GetClasseEcriture(),
                            Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this)));
   AjouterNetDonnee(xi);

@@ -56,9 +56,11 @@ class TNetBase : public TObjetInterfacable,
                  public IInfosNetBase,
                  public IContexteSerialisation,
                  public IResolutionNetDonnee,
-                 public IReceveurCommandes {
+                 public IReceveurCommandes,
+                 public IControleBase {
   DECLARE_CLASS(TNetBase, TObjetInterfacable)
-  INTERFACES(TNetBase, TObjetInterfacable, IBaseFichierNet, IInfosNetBase, IContexteSerialisation, IResolutionNetDonnee)
+  INTERFACES(TNetBase, TObjetInterfacable, IBaseFichierNet, IInfosNetBase, IContexteSerialisation, IResolutionNetDonnee,
+             IControleBase)
 
  public:
   // AEtat: the construction options of the state word. The file object comes from
@@ -75,6 +77,10 @@ class TNetBase : public TObjetInterfacable,
   void SetEcouteurOuverture(IEcouteurOuverture* AEcouteur) { FEcouteur = AEcouteur; }
   void SetGestionnaireConversion(IGestionnaireConversion* AGestionnaire) { FConversion = AGestionnaire; }
   bool EstChargee() const { return (FEtat & (1u << kPhaseChargee)) != 0; }
+
+  // --- the object model (not owned): the table data created afterwards belong to it
+  virtual void SetBaseXi(TBaseXi* AModele) { FBaseXi = AModele; }
+  TBaseXi* GetBaseXi() const { return FBaseXi; }
 
   // --- data
   // Stores the datum (owned) under its name, a later one of the same name replacing it, and
@@ -152,6 +158,12 @@ class TNetBase : public TObjetInterfacable,
   // --- IReceveurCommandes
   void AjouterCommande(TypeCommandeSerialisee ACommande) override { FCommandes.push_back(std::move(ACommande)); }
 
+  // --- IControleBase: both off at creation; the owner of the base switches them
+  bool GetEnregistrementCommandes() override { return FEnregistrementCommandes; }
+  void SetEnregistrementCommandes(bool AValeur) override { FEnregistrementCommandes = AValeur; }
+  bool GetBaseActive() override { return FBaseActive; }
+  void SetBaseActive(bool AValeur) override { FBaseActive = AValeur; }
+
  protected:
   // The file object (the user base gives a TNetFichierParametresUtilisateurs).
   virtual std::unique_ptr<TFichierNetBase> CreerFichierNetBase();
@@ -168,6 +180,9 @@ class TNetBase : public TObjetInterfacable,
   void LireBase();
 
   Cardinal FEtat;
+  TBaseXi* FBaseXi = nullptr;
+  bool FEnregistrementCommandes = false;
+  bool FBaseActive = false;
   TListeNetFormatterClass* FFormateurs;
   std::unique_ptr<TFichierNetBase> FFichier;
   String FIdentifiant;
