@@ -79,6 +79,7 @@ void TNetBaseTrans::SetBaseXi(TBaseXi* AModele) {
     GetBaseXi()->SetFournisseurTransactions(nullptr);
   TNetBase::SetBaseXi(AModele);
   if (fournisseur && AModele != nullptr) AModele->SetFournisseurTransactions(this);
+  if (FContexte) FContexte->SetObjet(u"BaseXi", AModele);
   AppliquerListeProxies();
 }
 
@@ -98,6 +99,12 @@ bool TNetBaseTrans::EstEnSimulation() { return FSimulation || (FTransactionCoura
 
 Ref<IGestionnaireInvocateursMultiplesCS> TNetBaseTrans::GetGestionnaireInvocateursMultiples() {
   return GetBaseXi() != nullptr ? GetBaseXi()->GestionnaireInvocateursMultiples() : nullptr;
+}
+
+void TNetBaseTrans::SetContexteSerialisation(Ref<IContexteSerialisation> AContexte) { FContexte = std::move(AContexte); }
+
+Ref<IContexteSerialisation> TNetBaseTrans::GetContexteSerialisation() {
+  return FContexte ? FContexte : Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this));
 }
 
 // --- proxy lists

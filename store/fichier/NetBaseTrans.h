@@ -145,6 +145,10 @@ class TNetBaseTrans : public TNetBase, public INetBaseTrans, public IGestionNetM
   void SetEnSimulation(bool AValeur) { FSimulation = AValeur; }
   bool EstEnSimulationPropre() const { return FSimulation; }
 
+  // --- the serialisation context of the base's service calls (none set: the base itself)
+  void SetContexteSerialisation(Ref<IContexteSerialisation> AContexte);
+  Ref<IContexteSerialisation> GetContexteSerialisation();
+
   // --- the broadcaster of the commits (none: nothing broadcast)
   void SetDiffuseur(Ref<IDiffuseurCommandes> ADiffuseur) { FDiffuseur = std::move(ADiffuseur); }
 
@@ -169,6 +173,7 @@ class TNetBaseTrans : public TNetBase, public INetBaseTrans, public IGestionNetM
   Integer FProfondeurModeLocal = 0;
   bool FSimulation = false;
   Ref<IDiffuseurCommandes> FDiffuseur;
+  Ref<IContexteSerialisation> FContexte;
   Ref<IListeProxiesServicesInvocables> FListeLocale;
   Ref<IListeProxiesServicesInvocables> FListeAlternative;
 };

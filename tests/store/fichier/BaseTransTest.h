@@ -8,6 +8,8 @@
 
 #include "foundation/objets/EcritureJournalEvenements.h"
 #include "store/fichier/NetBaseTrans.h"
+#include "store/netbase/NetDonneeNotification.h"
+#include "store/netbase/NetException.h"
 #include "tests/store/EnregistrementsTest.h"
 
 class TXiGroupesTrans : public TXi<TypeGroupeTest, TXiClientServeur_> {
@@ -45,7 +47,10 @@ class TBaseTransTest : public TNetBaseTrans {
   Integer Ecritures = 0;
 
  protected:
-  void CreerNetDonnees() override { CreerNetXiTrans(u"GROUPES", GetBaseXi()->GetTableFromIndex(0)); }
+  void CreerNetDonnees() override {
+    CreerNetXiTrans(u"GROUPES", GetBaseXi()->GetTableFromIndex(0));
+    AjouterNetDonnee(::Creer<TNetDonneeNotification>(this, GetBaseXi()->GestionnaireInvocateursMultiples()));
+  }
   void EcrireCommandesFichier(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
     ++Ecritures;
     if (EchecsEcriture > 0) {
