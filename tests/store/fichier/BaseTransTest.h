@@ -9,6 +9,7 @@
 #include "foundation/objets/EcritureJournalEvenements.h"
 #include "store/fichier/NetBaseTrans.h"
 #include "store/netbase/NetDonneeNotification.h"
+#include "store/netbase/NetDonneeParametresBase.h"
 #include "store/netbase/NetException.h"
 #include "tests/store/EnregistrementsTest.h"
 
@@ -50,6 +51,7 @@ class TBaseTransTest : public TNetBaseTrans {
   void CreerNetDonnees() override {
     CreerNetXiTrans(u"GROUPES", GetBaseXi()->GetTableFromIndex(0));
     AjouterNetDonnee(::Creer<TNetDonneeNotification>(this, GetBaseXi()->GestionnaireInvocateursMultiples()));
+    AjouterNetDonnee(::Creer<TNetDonneeParametresBase>(this));
   }
   void EcrireCommandesFichier(const std::vector<TypeCommandeSerialisee>& ACommandes) override {
     ++Ecritures;

@@ -163,6 +163,15 @@ TEST_F(ServicesNetBase, ANumberWhoseTableDependsOnItsKind) {
   }
   s->DetruireConteneur(conteneur, true);
 
+  // A plain number parameter of a description gets its table's serialiser.
+  EXPECT_TRUE(DeclarerSerialisateurNumeroArticle(service.get(), u"Supprimer", u"ANumero", &B.Groupes()));
+  auto* installe = dynamic_cast<TSerialisateurNumeroArticle*>(
+      ObjetDeInterface(methode->GetInfoParametre(u"ANumero")->FSerialisateur.get()));
+  ASSERT_NE(installe, nullptr);
+  EXPECT_EQ(installe->Table(), &B.Groupes());
+  EXPECT_FALSE(DeclarerSerialisateurNumeroArticle(service.get(), u"Inconnue", u"ANumero", &B.Groupes()));
+  EXPECT_FALSE(DeclarerSerialisateurNumeroArticle(service.get(), u"Supprimer", u"AInconnu", &B.Groupes()));
+
   // Its description: the kind (memory-size form), the tables by datum name, "" for none.
   Ref<IContexteSerialisation> contexte = TContexteSerialisationNetBase::Creer(B.Base.get());
   TOctetsFormates octets(contexte);

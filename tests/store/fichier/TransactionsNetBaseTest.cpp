@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/support/String.h"
+#include "store/modele/Parametre.h"
 #include "store/modele/PublisherBaseXi.h"
 #include "store/netbase/NetException.h"
 #include "tests/foundation/DossierTemporaire.h"
@@ -245,4 +246,42 @@ TEST_F(TransactionsNetBase, TableChangesArePublishedBeforeAndAfter) {
   EXPECT_EQ(abonne.Chemins, (std::vector<String>{u"AvantCreation/", u"ApresCreation/" + m, u"AvantModification/" + m,
                                                  u"ApresModification/" + m, u"AvantSuppression/" + m, u"ApresSuppression/"}));
   B.Modele->Publisher().DesabonnerTable(&B.Groupes(), rappel);
+}
+
+TEST_F(TransactionsNetBase, AFlushRollsBackTheOpenTransactionsFirst) {
+  const std::string image = Fichier();
+  Ref<ITransactionBase> externe = B.Modele->CreerTransaction(false);
+  B.Creer(1);
+  Ref<ITransactionBase> interne = externe->CreerTransaction();
+  B.Creer(2);
+  B.Base->Flush();
+  EXPECT_FALSE(B.Base->GetTransactionCourante());
+  EXPECT_TRUE(B.Codes().empty());
+  EXPECT_EQ(Fichier(), image);
+  EXPECT_THROW(externe->Valider(), EInvalidOperation);
+}
+
+TEST_F(TransactionsNetBase, ABaseParameterChangeIsRecordedAsAnMP) {
+  Ref<ICustomParametre> titre;
+  {
+    auto* p = Creer<TParametreString>(true);
+    titre = Ref<ICustomParametre>(p->AsICustomParametre());
+    p->SetNom(u"Titre");
+    p->SetValeur(u"Rentrée");
+  }
+  const std::string image = Fichier();
+  // Inactive base: nothing, unless forced.
+  B.Base->SetBaseActive(false);
+  B.Base->EnregistrerModificationParametres(u"Calendrier", 3, false, {titre.get()});
+  EXPECT_EQ(Fichier(), image);
+  B.Base->SetBaseActive(true);
+  Ref<ITransactionBase> t = B.Modele->CreerTransaction(false);
+  B.Base->EnregistrerModificationParametres(u"Calendrier", 3, false, {titre.get()});
+  EXPECT_EQ(Fichier(), image);
+  t->Valider();
+  ASSERT_EQ(B.Diffuseur->Envois.size(), 1u);
+  ASSERT_EQ(B.Diffuseur->Envois[0].size(), 1u);
+  const TBytes& flux = B.Diffuseur->Envois[0][0].Flux;
+  EXPECT_NE(std::string(flux.begin(), flux.end()).find("PARAMBASE"), std::string::npos);
+  EXPECT_EQ(Fichier(), image + Concatener(B.Diffuseur->Envois[0])) << "\"MP\" is written to the file and broadcast";
 }
