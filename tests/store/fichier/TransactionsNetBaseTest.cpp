@@ -3,6 +3,8 @@
 // and the single retry of a failed append.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "foundation/support/String.h"
 #include "store/modele/Parametre.h"
 #include "store/modele/PublisherBaseXi.h"
@@ -284,4 +286,53 @@ TEST_F(TransactionsNetBase, ABaseParameterChangeIsRecordedAsAnMP) {
   const TBytes& flux = B.Diffuseur->Envois[0][0].Flux;
   EXPECT_NE(std::string(flux.begin(), flux.end()).find("PARAMBASE"), std::string::npos);
   EXPECT_EQ(Fichier(), image + Concatener(B.Diffuseur->Envois[0])) << "\"MP\" is written to the file and broadcast";
+}
+
+// Random runs of nested transactions, changes, commits, rollbacks and failed first appends: each
+// time no transaction is open, a base read back from the file holds exactly what memory holds.
+TEST_F(TransactionsNetBase, RandomNestedRunsLeaveTheFileEqualToMemory) {
+  TJournalPublie publie;
+  std::mt19937 aleas(20261212);
+  std::vector<Ref<ITransactionBase>> pile;
+  Integer code = 0;
+  Integer verifications = 0;
+  auto existant = [&]() -> Cardinal {
+    const std::vector<Cardinal> numeros = B.Groupes().ListeNumeros();
+    return numeros.empty() ? 0 : numeros[aleas() % numeros.size()];
+  };
+  for (int pas = 0; pas < 400; ++pas) {
+    const unsigned action = aleas() % 8;
+    if (action == 0 && pile.size() < 4) {
+      pile.push_back(pile.empty() ? B.Modele->CreerTransaction(false) : pile.back()->CreerTransaction());
+    } else if (action == 1 && !pile.empty()) {
+      if (aleas() % 5 == 0) B.Base->EchecsEcriture = 1;
+      pile.back()->Valider();
+      pile.pop_back();
+    } else if (action == 2 && !pile.empty()) {
+      pile.back()->Annuler();
+      pile.pop_back();
+    } else if (action == 3) {
+      if (Cardinal n = existant()) B.Groupes().SupprimerArticle(n);
+    } else if (action == 4) {
+      if (Cardinal n = existant()) {
+        TypeGroupeTest g{};
+        B.Groupes().Lire(n, &g);
+        g.Code = 1000 + (++code);
+        B.Groupes().ModifierArticle(n, &g);
+      }
+    } else {
+      B.Creer(++code);
+    }
+    B.Base->EchecsEcriture = 0;
+    if (pile.empty() && aleas() % 4 == 0) {
+      ASSERT_EQ(CodesRelus(), B.Codes()) << "step " << pas;
+      ++verifications;
+    }
+  }
+  while (!pile.empty()) {
+    pile.back()->Valider();
+    pile.pop_back();
+  }
+  EXPECT_EQ(CodesRelus(), B.Codes());
+  EXPECT_GT(verifications, 10);
 }
