@@ -8,10 +8,7 @@ RESOURCESTRING(InstanciateurBase_RS_DejaUneBasePubliee, u"Impossible de publier 
 
 namespace {
 // The local proxy list and the serialisation context of a base.
-Ref<IListeProxiesServicesInvocables> ListeLocale(TNetBase* ABase) {
-  auto* base = dynamic_cast<TNetBaseTrans*>(ABase);
-  return base != nullptr ? base->GetListeProxiesLocale() : nullptr;
-}
+Ref<IListeProxiesServicesInvocables> ListeLocale(TNetBase* ABase) { return ABase != nullptr ? ABase->GetListeProxiesLocale() : nullptr; }
 
 Ref<IContexteSerialisation> Contexte(TNetBase* ABase) {
   if (auto* base = dynamic_cast<TNetBaseTrans*>(ABase)) return base->GetContexteSerialisation();

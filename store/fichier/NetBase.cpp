@@ -64,11 +64,33 @@ void TNetBase::OublierNetDonnees() {
 }
 
 TNetXiTrans* TNetBase::CreerNetXiTrans(const String& ANom, TXiClientServeur_* ATable) {
-  TNetXiTrans* xi = ::Creer<TNetXiTrans>(this, TBytes{}, ANom, ATable, FBaseXi);
+  TNetXiTrans* xi = ::Creer<TNetXiTrans>(this, TBytes{}, ANom, ATable, FModele);
   xi->SetReceveurCommandes(this, FFormateurs->GetClasseEcriture(),
                            Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this)));
   AjouterNetDonnee(xi);
   return xi;
+}
+
+// --- proxy lists of the object model
+
+void TNetBase::AppliquerListeProxies() {
+  if (FModele == nullptr || (FEtat & 0x200)) return;
+  FModele->SetListeProxies(FForcageProxiesLocaux > 0 ? FProxiesLocaux : GetListeProxiesEnCours());
+}
+
+void TNetBase::SetListeProxies(const Ref<IListeProxiesServicesInvocables>& AListe) {
+  FProxiesLocaux = AListe;
+  AppliquerListeProxies();
+}
+
+void TNetBase::SetListeProxiesAlternative(const Ref<IListeProxiesServicesInvocables>& AListe) {
+  FProxiesAlternatifs = AListe;
+  AppliquerListeProxies();
+}
+
+void TNetBase::ForcerListeProxiesLocale(bool AForcer) {
+  FForcageProxiesLocaux += AForcer ? 1 : -1;
+  AppliquerListeProxies();
 }
 
 // --- versions

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "comm/interfaces/ListeProxiesServicesInvocables.h"
 #include "store/fichier/FichierNetBase.h"
+#include "store/modele/BaseXi.h"
 #include "store/netbase/InfosNetBase.h"
 #include "store/netbase/NetXi.h"
 
@@ -79,8 +81,21 @@ class TNetBase : public TObjetInterfacable,
   bool EstChargee() const { return (FEtat & (1u << kPhaseChargee)) != 0; }
 
   // --- the object model (not owned): the table data created afterwards belong to it
-  virtual void SetBaseXi(TBaseXi* AModele) { FBaseXi = AModele; }
-  TBaseXi* GetBaseXi() const { return FBaseXi; }
+  virtual void SetBaseXi(TBaseXi* AModele) {
+    FModele = AModele;
+    AppliquerListeProxies();
+  }
+  TBaseXi* GetBaseXi() const { return FModele; }
+  // The proxy lists of the object model: the local one, and an alternative that is used instead
+  // when set. The model gets the local list while it is forced (ForcerListeProxiesLocale nests),
+  // else the list in use; not for a copy's clone (state 0x200).
+  void SetListeProxies(const Ref<IListeProxiesServicesInvocables>& AListe);
+  void SetListeProxiesAlternative(const Ref<IListeProxiesServicesInvocables>& AListe);
+  void ForcerListeProxiesLocale(bool AForcer);
+  Ref<IListeProxiesServicesInvocables> GetListeProxiesEnCours() const {
+    return FProxiesAlternatifs ? FProxiesAlternatifs : FProxiesLocaux;
+  }
+  const Ref<IListeProxiesServicesInvocables>& GetListeProxiesLocale() const { return FProxiesLocaux; }
 
   // --- data
   // Stores the datum (owned) under its name, a later one of the same name replacing it, and
@@ -179,8 +194,13 @@ class TNetBase : public TObjetInterfacable,
  private:
   void LireBase();
 
+  void AppliquerListeProxies();
+
   Cardinal FEtat;
-  TBaseXi* FBaseXi = nullptr;
+  TBaseXi* FModele = nullptr;
+  Ref<IListeProxiesServicesInvocables> FProxiesLocaux;
+  Ref<IListeProxiesServicesInvocables> FProxiesAlternatifs;
+  Integer FForcageProxiesLocaux = 0;
   bool FEnregistrementCommandes = false;
   bool FBaseActive = false;
   TListeNetFormatterClass* FFormateurs;

@@ -80,13 +80,12 @@ void TNetBaseTrans::SetBaseXi(TBaseXi* AModele) {
   TNetBase::SetBaseXi(AModele);
   if (fournisseur && AModele != nullptr) AModele->SetFournisseurTransactions(this);
   if (FContexte) FContexte->SetObjet(u"BaseXi", AModele);
-  AppliquerListeProxies();
 }
 
 Ref<ITransactionBase> TNetBaseTrans::CreerTransaction(bool ASimulation) {
   bool simulation = ASimulation;
   // A process whose model calls remote services is a client: its changes are only tried.
-  if (!simulation && GetBaseXi() != nullptr && GetBaseXi()->GetListeProxies().get() != FListeLocale.get()) simulation = true;
+  if (!simulation && GetBaseXi() != nullptr && GetBaseXi()->GetListeProxies().get() != GetListeProxiesLocale().get()) simulation = true;
   return Ref<ITransactionBase>(static_cast<TTransactionBaseMemoire*>(::Creer<TNetTransaction>(this, simulation, GetBaseXi())));
 }
 
@@ -107,32 +106,17 @@ Ref<IContexteSerialisation> TNetBaseTrans::GetContexteSerialisation() {
   return FContexte ? FContexte : Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this));
 }
 
-// --- proxy lists
-
-void TNetBaseTrans::SetListeProxies(Ref<IListeProxiesServicesInvocables> AListe) {
-  FListeLocale = std::move(AListe);
-  AppliquerListeProxies();
-}
-
-void TNetBaseTrans::SetListeProxiesAlternative(Ref<IListeProxiesServicesInvocables> AListe) {
-  FListeAlternative = std::move(AListe);
-  AppliquerListeProxies();
-}
-
-void TNetBaseTrans::AppliquerListeProxies() {
-  if (GetBaseXi() == nullptr || (GetOptions() & kEtatSansPersonnalisation) != 0) return;
-  const Ref<IListeProxiesServicesInvocables>& enUsage = FListeAlternative ? FListeAlternative : FListeLocale;
-  GetBaseXi()->SetListeProxies(FProfondeurModeLocal > 0 ? FListeLocale : enUsage);
-}
+// --- local mode
 
 void TNetBaseTrans::DebutModeLocal() {
   ++FProfondeurModeLocal;
-  AppliquerListeProxies();
+  ForcerListeProxiesLocale(true);
 }
 
 void TNetBaseTrans::FinModeLocal() {
-  if (FProfondeurModeLocal > 0) --FProfondeurModeLocal;
-  AppliquerListeProxies();
+  if (FProfondeurModeLocal <= 0) return;
+  --FProfondeurModeLocal;
+  ForcerListeProxiesLocale(false);
 }
 
 // --- recording

@@ -152,11 +152,7 @@ class TNetBaseTrans : public TNetBase, public INetBaseTrans, public IGestionNetM
   // --- the broadcaster of the commits (none: nothing broadcast)
   void SetDiffuseur(Ref<IDiffuseurCommandes> ADiffuseur) { FDiffuseur = std::move(ADiffuseur); }
 
-  // --- proxy lists: the model uses the alternative list when set, else the local one, and the
-  // local one while the local mode is on
-  void SetListeProxies(Ref<IListeProxiesServicesInvocables> AListe);
-  void SetListeProxiesAlternative(Ref<IListeProxiesServicesInvocables> AListe);
-  const Ref<IListeProxiesServicesInvocables>& GetListeProxiesLocale() const { return FListeLocale; }
+  // The depth of the local mode (the model uses the base's local proxy list while it is above 0).
   Integer ProfondeurModeLocal() const { return FProfondeurModeLocal; }
 
  protected:
@@ -166,7 +162,6 @@ class TNetBaseTrans : public TNetBase, public INetBaseTrans, public IGestionNetM
   virtual void ReconnecterFichier();
 
  private:
-  void AppliquerListeProxies();
   void JournaliserEchecEcriture(const Exception& AErreur);
 
   Ref<ITransactionNetBase> FTransactionCourante;
@@ -174,6 +169,4 @@ class TNetBaseTrans : public TNetBase, public INetBaseTrans, public IGestionNetM
   bool FSimulation = false;
   Ref<IDiffuseurCommandes> FDiffuseur;
   Ref<IContexteSerialisation> FContexte;
-  Ref<IListeProxiesServicesInvocables> FListeLocale;
-  Ref<IListeProxiesServicesInvocables> FListeAlternative;
 };
