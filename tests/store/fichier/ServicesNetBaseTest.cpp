@@ -25,9 +25,9 @@ namespace {
 // Bytes in memory read and written through the binary formatter, with a serialisation context.
 struct TOctetsFormates {
   TMemoryStream Flux;
-  Ref<TBinaryFormatter> Formateur;
+  TPossede<TBinaryFormatter> Formateur;
   explicit TOctetsFormates(Ref<IContexteSerialisation> AContexte = nullptr)
-      : Formateur(Creer<TBinaryFormatter>(TEncoding::UTF8(), &Flux, false)) {
+      : Formateur(CreerPossede<TBinaryFormatter>(TEncoding::UTF8(), &Flux, false)) {
     Formateur->SetContexteSerialisation(AContexte);
   }
   TBytes Octets() {
@@ -325,6 +325,9 @@ TEST_F(ServicesNetBase, OneBaseIsPublishedAtATime) {
   TModeOuvertureFichierDynArray modes;
   instanciateur->GetModesOuverture(autre.Base.get(), modes);
   EXPECT_EQ(modes, TModeOuvertureFichierDynArray{GOF_LectureEcriture});
+  // A base is withdrawn before it goes.
+  instanciateur->Depublier(autre.Base.get());
+  EXPECT_FALSE(instanciateur->Cible->Contexte);
 }
 
 TEST_F(ServicesNetBase, ANotificationCallBecomesABroadcastCommand) {
