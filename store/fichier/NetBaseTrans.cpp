@@ -206,8 +206,10 @@ void TNetBaseTrans::CommitCommandes(const std::vector<TypeCommandeSerialisee>& A
       if (!AReconnexion) throw;
       try {
         ReconnecterFichier();
-        // The second try broadcasts the commands itself when it succeeds.
-        CommitCommandes(ACommandes, false, false);
+        // The second try broadcasts the commands itself when it succeeds. A forced write stays
+        // forced: on a base that is not active the second try would otherwise write nothing and
+        // report success.
+        CommitCommandes(ACommandes, false, AForcer);
       } catch (const Exception&) {
         throw EExceptionArretServeurNecessaire(CreerResultat<TErreur>(NetBaseTrans_RS_ReconnexionEnEchec.Texte()));
       }

@@ -286,6 +286,16 @@ TEST_F(TransactionsNetBase, ABaseParameterChangeIsRecordedAsAnMP) {
   const TBytes& flux = B.Diffuseur->Envois[0][0].Flux;
   EXPECT_NE(std::string(flux.begin(), flux.end()).find("PARAMBASE"), std::string::npos);
   EXPECT_EQ(Fichier(), image + Concatener(B.Diffuseur->Envois[0])) << "\"MP\" is written to the file and broadcast";
+
+  // Forced on an inactive base: written (after a failed first append too), not broadcast.
+  const std::string avant = Fichier();
+  B.Base->SetBaseActive(false);
+  B.Base->EchecsEcriture = 1;
+  B.Base->EnregistrerModificationParametres(u"Calendrier", 4, true, {titre.get()});
+  EXPECT_EQ(B.Base->EchecsEcriture, 0);
+  EXPECT_GT(Fichier().size(), avant.size());
+  EXPECT_EQ(Fichier().substr(0, avant.size()), avant);
+  EXPECT_EQ(B.Diffuseur->Envois.size(), 1u);
 }
 
 // Random runs of nested transactions, changes, commits, rollbacks and failed first appends: each
