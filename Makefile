@@ -37,14 +37,16 @@ configure-sanitize: deps
 FUZZ_RUNS ?= 20000
 FUZZ_OPTIONS = -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -rss_limit_mb=1024 -malloc_limit_mb=64 \
   -artifact_prefix=$(SANITIZE_DIR)/fuzz-artifacts/
+# Each target with its seed folder under fuzz/; its corpus grows in the build folder.
+FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds-trames fuzz_http:seeds-http \
+  fuzz_minification:seeds-minification fuzz_skin:seeds-skin
 fuzz: configure-sanitize
-	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzz_formateurs fuzz_netbase fuzz_trames fuzz_http
-	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts $(SANITIZE_DIR)/corpus $(SANITIZE_DIR)/corpus-netbase \
-	  $(SANITIZE_DIR)/corpus-trames $(SANITIZE_DIR)/corpus-http
-	./$(SANITIZE_DIR)/fuzz/fuzz_formateurs $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus fuzz/seeds
-	./$(SANITIZE_DIR)/fuzz/fuzz_netbase $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-netbase fuzz/seeds-netbase
-	./$(SANITIZE_DIR)/fuzz/fuzz_trames $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-trames fuzz/seeds-trames
-	./$(SANITIZE_DIR)/fuzz/fuzz_http $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-http fuzz/seeds-http
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
+	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts
+	for c in $(FUZZ_CIBLES); do \
+	  cible=$${c%%:*}; graines=$${c#*:}; mkdir -p $(SANITIZE_DIR)/corpus-$$cible; \
+	  ./$(SANITIZE_DIR)/fuzz/$$cible $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-$$cible fuzz/$$graines || exit 1; \
+	done
 
 # Every test again in the sanitizer build: a memory error, a leak or undefined behaviour fails the
 # run. CI runs it after `make test`.
@@ -56,6 +58,7 @@ sanitize: configure-sanitize
 # current rendering; review the changed PNGs before committing them.
 golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_vcl
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_skinpack
 
 # The Google Benchmark cases of bench/, built optimised apart from the tests; each binary prints the
 # ratio of every case to its baseline measured in the same run.

@@ -1,7 +1,5 @@
 #include "application/taches/ServiceTachesPlanifiees.h"
 
-#include <atomic>
-
 #include "foundation/support/ResourceString.h"
 #include "application/taches/TachePlanifiee.h"
 
@@ -10,34 +8,9 @@ RESOURCESTRING(ServiceTachesPlanifiees_RS_PasUneTache, u"Tâche n'implémentant 
 
 namespace {
 
-// Every storage gets its own number, so that a slot never answers for a storage made later at
-// the same address.
-std::atomic<UInt64> GenerationStockage{0};
-
-struct TEmplacementThread {
-  UInt64 Generation = 0;
-  TObject* Donnees = nullptr;
-};
-thread_local TEmplacementThread EmplacementThread;
-
 ITachePlanifiee* CommeTache(TObject* AObjet) { return dynamic_cast<ITachePlanifiee*>(AObjet); }
 
 }  // namespace
-
-TStockageTachesPlanifieesParThread::TStockageTachesPlanifieesParThread(TObject* AProprietaire)
-    : TStockageObjetsParThread(AProprietaire, false), FGeneration(++GenerationStockage) {}
-
-TStockageTachesPlanifieesParThread::~TStockageTachesPlanifieesParThread() {
-  FEnDestruction = true;
-  if (EmplacementThread.Generation == FGeneration) EmplacementThread = {};
-}
-
-TObject* TStockageTachesPlanifieesParThread::GetDonnees() {
-  if (FEnDestruction) return TStockageObjetsParThread::GetDonnees();
-  if (EmplacementThread.Generation != FGeneration)
-    EmplacementThread = {FGeneration, TStockageObjetsParThread::GetDonnees()};
-  return EmplacementThread.Donnees;
-}
 
 TServiceTachesPlanifiees::TServiceTachesPlanifiees()
     : TServiceObjets(new TStockageTachesPlanifieesParThread(this), true) {}

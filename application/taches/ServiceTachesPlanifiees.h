@@ -5,21 +5,15 @@
 // use and registers it with the application services (dsiBouclePrincApp, psiIndifferent,
 // active); the class finalisation unregisters and frees it.
 #include "application/services/SingletonService.h"
-#include "application/services/StockageParThread.h"
+#include "application/services/StockageParThreadEnCache.h"
 
-// The per-thread lists, with the calling thread's list kept in a thread-local slot; once the
-// storage is being destroyed, the general per-thread lookup is used.
-class TStockageTachesPlanifieesParThread : public TStockageObjetsParThread {
+// The per-thread lists, with the calling thread's list kept in a thread-local slot.
+class TStockageTachesPlanifieesParThread : public TStockageParThreadEnCache<TStockageObjetsParThread> {
   DECLARE_CLASS(TStockageTachesPlanifieesParThread, TStockageObjetsParThread)
 
  public:
-  explicit TStockageTachesPlanifieesParThread(TObject* AProprietaire);
-  ~TStockageTachesPlanifieesParThread() override;
-  TObject* GetDonnees() override;
-
- private:
-  const UInt64 FGeneration;
-  bool FEnDestruction = false;
+  explicit TStockageTachesPlanifieesParThread(TObject* AProprietaire)
+      : TStockageParThreadEnCache(AProprietaire, false) {}
 };
 
 class TServiceTachesPlanifiees : public TServiceObjets {

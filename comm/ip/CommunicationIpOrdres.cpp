@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "comm/fil/UtilitairesReseau.h"
+#include "comm/ip/TraceReseau.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/TraceSimple.h"
@@ -27,6 +28,7 @@ String TexteAdresse(const sockaddr_in& AAdresse) {
 }
 
 TCommunicationIpOrdres::TCommunicationIpOrdres(TClassBlackListageClientServeur* ABlackList) : FBlackList(ABlackList) {
+  CreerTraceReseau();
   DefinirOrdreReseau(OrdreEnvoyerHost, u"CM_ENVOYER_HOST", 53, 102400,
                      [this](const sockaddr_in& a, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
                        return TraiterEnvoiHost(a, i, p, t);

@@ -23,12 +23,21 @@ constexpr std::size_t TailleMorceau = 1024;
 }  // namespace
 
 TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServeur* ABlackList)
-    : TCommunicationIpOrdres(ABlackList), Horloge(&Now), FTimerControle(std::make_unique<TTimer>()) {
+    : TCommunicationIpOrdres(ABlackList),
+      Horloge(&Now),
+      FTimerControle(std::make_unique<TTimer>()),
+      FTimerKeepAlive(std::make_unique<TTimer>()) {
   FProtocole = TCP;
   FTimerControle->SetEnabled(false);
   FTimerControle->SetInterval(10000);
   FTimerControle->SetOnTimer([this] { ControlerActiviteClients(); });
+  FTimerKeepAlive->SetEnabled(false);
+  FTimerKeepAlive->SetInterval(60000);
+  FTimerKeepAlive->SetOnTimer([this] { TopKeepAlive(); });
+  DefinirOrdresServeur();
 }
+
+bool TCommunicationTcpServeur::KeepAliveArme() const { return FTimerKeepAlive->Enabled(); }
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
   PauseArretMs = 0;
@@ -45,6 +54,7 @@ TypeInfosConnexion TCommunicationTcpServeur::Infos(const TypeClientIP& AClient) 
 void TCommunicationTcpServeur::NotifierChangementsClientsConnectes(Cardinal AIdentServeurDonnees,
                                                                    TypeGenreChangementTableCommunication AChangement,
                                                                    const TypeTableauInfosConnexions& AInfos) {
+  RecalculerTraitementLong();
   if (SurChangementsClientsConnectes) SurChangementsClientsConnectes(AIdentServeurDonnees, AChangement, AInfos);
 }
 
@@ -74,6 +84,8 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
 
 bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) {
   TCommunicationIpOrdres::DesactiverCommunication(AMode);
+  FTimerKeepAlive->SetEnabled(false);
+  FTraitementLongEnCours = false;
   FTimerControle->SetEnabled(false);
   ToutDeconnecter();
   NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
@@ -89,6 +101,7 @@ void TCommunicationTcpServeur::ToutDeconnecter() {
 }
 
 void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket) {
+  FCodeErreur = 0;
   const sockaddr_in adresse = ASocket->AdresseDistante();
   TDateTime delai = 0;
   if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(adresse), u"", delai)) return;
@@ -109,9 +122,16 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   ASocket->SetOnEcriture([this, ident] {
     if (!ViderQueue(ident)) DeconnecterClient(ident, MDA_Aucun);
   });
-  ASocket->SetOnFermeture([this, ident](int) { DeconnexionSocket(ident); });
+  ASocket->SetOnFermeture([this, ident](int AErreur) {
+    if (AErreur != 0) SignalerErreurSocket(ident, eeReceive, AErreur);
+    DeconnexionSocket(ident);
+  });
   FSockets[ident] = std::move(ASocket);
   FTable.Ajouter(client);
+  if (TraceActive()) {
+    const auto* o = reinterpret_cast<const Byte*>(&adresse.sin_addr.s_addr);
+    Tracer(Format(u"Connexion tcp acceptée (cnx #%d, adresse:%d.%d.%d.%d)", {ident, o[0], o[1], o[2], o[3]}));
+  }
   if (BlackList()) {
     if (!BlackList()->AutoriserEvenement(TexteAdresse(adresse), u"", delai)) {
       DeconnecterClient(ident, MDA_AdresseIpInterdite, 0);
@@ -235,6 +255,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     TypeClientIP* c = FTable.TrouverDIdent(AIdentCourant);
     if (!c) return;
     supprimes.push_back(Infos(*c));
+    if (TraceActive()) Tracer(Format(u"Suppression du client #%d --->", {AIdentCourant}));
     const Integer serveur = c->IdentConnexionServeur;
     c->LibererBuffers();
     FTable.Supprimer(AIdentCourant);
@@ -297,27 +318,79 @@ bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
   if (!c || it == FSockets.end()) return true;
   TSocketConnexion& socket = *it->second;
   bool echec = false;
+  int erreur = 0;
   c->BuffersCommunication[0]->EcrireAvec([&](const Byte* ADonnees, Integer ATaille) -> Int64 {
     const long n = socket.Envoyer(ADonnees, static_cast<std::size_t>(ATaille));
-    if (n < 0) echec = true;
+    if (n < 0) {
+      echec = true;
+      erreur = errno;
+    }
     return n;
   });
-  socket.EcritureAttendue(!echec && !c->BuffersCommunication[0]->EstVide());
-  return !echec;
+  if (echec) {
+    SignalerErreurSocket(AIdent, eeSend, erreur);
+    return false;
+  }
+  socket.EcritureAttendue(!c->BuffersCommunication[0]->EstVide());
+  return true;
 }
 
 void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees) {
   TypeClientIP* c = FTable.TrouverDIdent(AIdent);
   if (!c || !FSockets.count(AIdent)) return;
+  FTimerKeepAlive->SetEnabled(false);
   TBufferDynamique& queue = *c->BuffersCommunication[0];
   // Queued bytes leave first: the new ones go behind them.
   queue.Put(ADonnees.data(), static_cast<Integer>(ADonnees.size()));
   if (!ViderQueue(AIdent)) {
     // A send failing midway leaves the peer with a cut frame: the connection is closed.
     DeconnecterClient(AIdent, MDA_Aucun);
-    return;
+  } else if (static_cast<Cardinal>(queue.GetSize()) > TailleMaxTrame) {
+    DeconnecterClient(AIdent, MDA_Aucun);
   }
-  if (static_cast<Cardinal>(queue.GetSize()) > TailleMaxTrame) DeconnecterClient(AIdent, MDA_Aucun);
+  FTimerKeepAlive->SetEnabled(KeepAlive && Actif());
+}
+
+Integer TCommunicationTcpServeur::SignalerErreurSocket(Integer AIdent, TErrorEvent AEvenement, Integer ACode) {
+  FCodeErreur = ACode;
+  FErreurEvenement = AEvenement;
+  const auto it = FSockets.find(AIdent);
+  if (SurErreurSocket) SurErreurSocket(*this, it == FSockets.end() ? nullptr : it->second.get(), AEvenement, FCodeErreur);
+  return FCodeErreur;
+}
+
+Integer TCommunicationTcpServeur::ConnexionDeSocket(const TSocketConnexion* ASocket) {
+  if (!ASocket) return 0;
+  for (const auto& [ident, socket] : FSockets)
+    if (socket.get() == ASocket) return ident;
+  return 0;
+}
+
+bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer AIdent, const TypeClientIP& AClient,
+                                                                      bool ANotifier) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (!c) return false;
+  TSocketConnexion* socket = c->SocketClient;
+  TBufferDynamique* buffers[2] = {c->BuffersCommunication[0], c->BuffersCommunication[1]};
+  const Integer parent = c->IdentConnexionParent;
+  *c = AClient;
+  // What the transport owns stays its own.
+  c->IdentConnexion = AIdent;
+  c->IdentConnexionParent = parent;
+  c->SocketClient = socket;
+  c->BuffersCommunication[0] = buffers[0];
+  c->BuffersCommunication[1] = buffers[1];
+  if (ANotifier) NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
+  return true;
+}
+
+void TCommunicationTcpServeur::GestionGenreBaseDemandee(Integer AIdentConnexion, TypeGenreBaseDemandee AGenre,
+                                                       const String& ANomBase) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdentConnexion);
+  if (!c) return;
+  c->GenreBaseDemandee = AGenre;
+  c->StrBaseDemandee = ANomBase;
+  NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
 }
 
 void TCommunicationTcpServeur::ControlerActiviteClients() {

@@ -31,6 +31,16 @@ struct TypeInfosConnexion {
 using TypeTableauInfosConnexions = std::vector<TypeInfosConnexion>;
 
 constexpr Cardinal OrdreIdentConnexion = 0x110002;
+constexpr Cardinal OrdreDemanderIdentConnexion = 0x110001;
+constexpr Cardinal OrdreEnvoyerTraitementLong = 0x0C0001;
+constexpr Cardinal OrdreReponseTraitementLong = 0x0C0002;
+constexpr Cardinal OrdreEtatTraitementLong = 0x0C0003;
+// The head of order 0x70003 (before the order bytes) and of 0x70004 (before the reply bytes).
+constexpr Cardinal TailleTeteOrdreReseau = 277;
+constexpr Cardinal TailleTeteReponseOrdreReseau = 262;
+
+// What a socket error happened on.
+enum TErrorEvent : Byte { eeGeneral, eeSend, eeReceive, eeConnect, eeDisconnect, eeAccept, eeLookup };
 
 class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   DECLARE_CLASS(TCommunicationTcpServeur, TCommunicationIpOrdres)
@@ -46,11 +56,46 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::function<void(Cardinal AIdentServeurDonnees, TypeGenreChangementTableCommunication AChangement,
                      const TypeTableauInfosConnexions& AInfosConnexions)>
       SurChangementsClientsConnectes;
+  // A network order a connection may run (bytes: reply expected, then the order in request form).
+  std::function<void(TCommunicationTcpServeur& ASender, const sockaddr_in& AAdresseEmetteur, const TypeInfosEchange& AInfosEchange,
+                     const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
+                     Integer AIdentifiantInterlocuteur, TBytes& AParametre)>
+      ExecuterOrdreReseau;
+  // The reply to a network order (the bytes of the order in reply form).
+  std::function<void(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre, const Byte* AParametre,
+                     Cardinal ATailleParametre)>
+      OnReceptionReponseOrdre;
+  // May this connection run this order: refused when unset.
+  std::function<bool(Integer AIdentConnexion, const String& ANomOrdre, Integer AAutorisationsSpeciales,
+                     Integer AIdentifiantInterlocuteur)>
+      SurTraitementOrdreReseauAutorise;
+  std::function<void(TCommunicationTcpServeur& ASender, Integer AIdentConnexion, TypeModeDeconnexionApplicatif ACause,
+                     TDateTime AParam)>
+      OnDeconnexionApplicatif;
+  std::function<void(TCommunicationTcpServeur& ASender, bool AEnCours, TypeGenreProcess AGenreProc, Integer AIdentConnexion)>
+      OnChangementTraitementLongEnCours;
+  // The most clients a relay may have behind it.
+  Cardinal NbMaxClientsParRelais = 4096;
+
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
   Integer DelaiLoginSecondes = 300;
   // The clock of the login delay (the system's local time by default).
   std::function<TDateTime()> Horloge;
+
+  // A socket error (the errno value in AErrorCode; a handler may clear it). The connection is
+  // closed afterwards in every case but a send error, which closes it too (a cut frame).
+  std::function<void(TCommunicationTcpServeur& ASender, TSocketConnexion* ASocket, TErrorEvent AErrorEvent,
+                     Integer& AErrorCode)>
+      SurErreurSocket;
+  // The keep-alive: a 60 s timer that sends stop and restore to KeepAlive; its tick does nothing
+  // and the controller never sets KeepAlive.
+  bool KeepAlive = false;
+  bool KeepAliveArme() const;
+
+  // The last socket error, cleared at each accept.
+  Integer CodeErreur() const { return FCodeErreur; }
+  TErrorEvent ErreurEvenement() const { return FErreurEvenement; }
 
   // The event journals of socket exceptions; by default the ones published in the service locator.
   void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
@@ -63,6 +108,13 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   TypeInfosEchange AuClient(Integer AIdentConnexion) const { return {AIdentConnexion, GE_Unique}; }
   // The top-level connection above AIdent (itself for a direct one); 0 when none.
   Integer TrouverParentClientConnecte(Integer AIdent);
+  // Stores a record changed by the caller (its socket and buffers stay the transport's) and, when
+  // ANotifier, notifies GCTC_Modification. False when the connection is gone.
+  bool ModifierClientConnecteAvecNotifications(Integer AIdent, const TypeClientIP& AClient, bool ANotifier);
+  // The base a connection asks for; notifies GCTC_Modification.
+  void GestionGenreBaseDemandee(Integer AIdentConnexion, TypeGenreBaseDemandee AGenre, const String& ANomBase);
+  // The connection of a socket; 0 when none.
+  Integer ConnexionDeSocket(const TSocketConnexion* ASocket);
   void DeconnecterClient(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam = 0);
   // Removes a connection and, first, everything relayed through it.
   void ClientNumeroDeconnecte(Integer AIdent);
@@ -70,16 +122,59 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void ControlerActiviteClients();
   void EnvoyerIdentConnexion(Integer AIdentConnexion, Integer AIdentLocal, Integer AIdentFinal, Cardinal AIdentSrvDonnees,
                              Integer AIdentControleur);
+  // Recomputes the long-treatment flag of the server, then raises SurChangementsClientsConnectes.
   void NotifierChangementsClientsConnectes(Cardinal AIdentServeurDonnees, TypeGenreChangementTableCommunication AChangement,
                                            const TypeTableauInfosConnexions& AInfos);
+
+  // Long treatments: the server's flag is set while a logged-in connection holds one.
+  bool TraitementLongEnCours() const { return FTraitementLongEnCours; }
+  // GP_Serveur sets the server's flag, GP_Client a connection's; true when a flag changed.
+  bool SetTraitementLongEnCours(bool AValeur, TypeGenreProcess AGenre, Integer AIdentConnexion);
+  void RepondreDemandeTraitementLong(const TypeInfosEchange& AInfosEchange, bool ARetour);
+  // A known connection, and SurTraitementOrdreReseauAutorise agrees.
+  bool PeutTraiterOrdreReseau(Integer AIdentConnexion, const String& ANomOrdre, Integer AAutorisationsSpeciales,
+                              Integer AIdentifiantInterlocuteur);
+  TypeGenreProcess GetGenreProcess(Integer AIdentConnexion);
+  TypeInfosEchange DuClientOuATousLesClientsLogues(Integer) const { return {0, GE_TousLogues}; }
+  TypeInfosEchange DuClientOuATousLesClientsLoguesAvecBasePublieeDemandee(Integer) const {
+    return {0, GE_TousLoguesAvecBasePublieeDemandee};
+  }
+  TypeInfosEchange DuClientOuATousLesClientsConnectes(Integer) const { return {0, GE_TousConnectes}; }
+  TypeInfosEchange DuClientOuAuClient(Integer AIdentConnexion) const { return {AIdentConnexion, GE_Unique}; }
+  // The stream formats of a connection (emission, reception); false when unknown.
+  bool GetInfosFlux(Integer AIdentConnexion, TypeInfosFluxDonnees& AInfos);
+  bool SetInfosFlux(Integer AIdentConnexion, const TypeInfosFluxDonnees& AInfos);
+  // Base updates: nothing in the controller.
+  virtual void VerrouillerMaJBase() {}
+  virtual void DeverrouillerMaJBase(bool AJouerCommandes) {}
 
  protected:
   bool ActiverCommunication() override;
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
   void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) override;
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
+  virtual void TopKeepAlive() {}
+  bool TraiterEnvoiHost(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                        Cardinal ATaille) override;
+  bool TraiterDeconnexion(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                          Cardinal ATaille) override;
+  bool DefinirTraitementLongClient(bool AValeur, Integer AIdentConnexion);
+  bool DefinirTraitementLongServeur(bool AValeur);
+  void ChangementTraitementLong(bool AValeur, TypeGenreProcess AGenre, Integer AIdentConnexion);
+  void SignalerChangementTraitementLong(const TypeInfosEchange& AInfosEchange, bool AValeur, TypeGenreProcess AGenre);
 
  private:
+  void DefinirOrdresServeur();
+  bool RecevoirOrdreReseau(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                           Cardinal ATaille);
+  bool RecevoirReponseOrdre(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
+  // The forced reply to an order that may not run.
+  void RepondreOrdreNonAutorise(const TypeInfosEchange& AInfosEchange, const TBytes& AOrdre);
+  bool TraiterDemandeIdentConnexion(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
+  bool TraiterTraitementLong(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
+  void RecalculerTraitementLong();
+  // Stores the error, raises SurErreurSocket; the code left.
+  Integer SignalerErreurSocket(Integer AIdent, TErrorEvent AEvenement, Integer ACode);
   void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket);
   void LectureSocket(Integer AIdent);
   void DeconnexionSocket(Integer AIdent);
@@ -96,6 +191,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   TXiClientConnecte FTable;
   Integer FIdentConnexion = 1;
   std::unique_ptr<TTimer> FTimerControle;
+  std::unique_ptr<TTimer> FTimerKeepAlive;
+  bool FTraitementLongEnCours = false;
+  Integer FCodeErreur = 0;
+  TErrorEvent FErreurEvenement = eeGeneral;
   bool FDeconnecterClientsMorts = false;
   Integer FConnexionLue = 0;  // the connection whose bytes are being handled
   std::vector<Integer> FRelecturesPrevues;

@@ -11,6 +11,14 @@ TInterlocuteur::TInterlocuteur(Integer AIdentifiant)
       FListeProxies(Creer<TListeProxiesServicesInvocables>()),
       FGestionnaire(Creer<TGestionnaireInvocateursMultiplesCS>()) {}
 
+TInterlocuteur::TInterlocuteur(Integer AIdentifiant, Ref<TListeProxiesServicesInvocables> AListe,
+                               Ref<TGestionnaireInvocateursMultiplesCS> AGestionnaire)
+    : TObjetInterfacable(true),
+      FIdentifiant(AIdentifiant),
+      FListeProxies(AListe ? std::move(AListe) : Ref<TListeProxiesServicesInvocables>(Creer<TListeProxiesServicesInvocables>())),
+      FGestionnaire(AGestionnaire ? std::move(AGestionnaire)
+                                  : Ref<TGestionnaireInvocateursMultiplesCS>(Creer<TGestionnaireInvocateursMultiplesCS>())) {}
+
 void TInterlocuteur::EnregistrerListeProxies(TListeProxiesServicesInvocables* AListe) {
   if (AListe != nullptr) FListes[AListe->GetIdentifiantReseau()] = AListe;
 }

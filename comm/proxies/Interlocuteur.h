@@ -31,6 +31,9 @@ class TInterlocuteur : public TObjetInterfacable, public IInterlocuteur {
 
  public:
   explicit TInterlocuteur(Integer AIdentifiant);
+  // With a list and a manager given (each created when none).
+  TInterlocuteur(Integer AIdentifiant, Ref<TListeProxiesServicesInvocables> AListe,
+                 Ref<TGestionnaireInvocateursMultiplesCS> AGestionnaire);
 
   Ref<IContexteSerialisation> GetContexteSerialisation() override { return FContexte; }
   void SetContexteSerialisation(const Ref<IContexteSerialisation>& AContexte) override { FContexte = AContexte; }

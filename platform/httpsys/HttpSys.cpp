@@ -39,6 +39,9 @@ struct TRequeteHttpSys::TInterne {
   TEtat Etat = TEtat::Nouvelle;
   MHD_Connection* Connexion = nullptr;
   std::atomic<TSuiteHttpSys> Suite{TSuiteHttpSys::Fermer};
+  // The body went past the owner's bound: what follows is dropped, then 413.
+  bool CorpsTropGrand = false;
+  std::uint64_t OctetsIgnores = 0;
 };
 
 TRequeteHttpSys::TRequeteHttpSys() : FInterne(std::make_unique<TInterne>()) {}
@@ -98,6 +101,20 @@ struct THttpSys::TImpl {
     return r;
   }
 
+  // 413 once the body is over (the library answers only then), and the connection is closed.
+  MHD_Result RefuserCorpsTropGrand(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
+    static const char CTexte[] = "Request Entity Too Large";
+    ARequete->FInterne->Etat = TEtat::Envoyee;
+    MHD_Response* reponse =
+        MHD_create_response_from_buffer(sizeof CTexte - 1, const_cast<char*>(CTexte), MHD_RESPMEM_PERSISTENT);
+    if (reponse == nullptr) return MHD_NO;
+    MHD_add_response_header(reponse, "Content-Type", "text/plain");
+    MHD_add_response_header(reponse, "Connection", "close");
+    const MHD_Result r = MHD_queue_response(AConnexion, 413, reponse);
+    MHD_destroy_response(reponse);
+    return r;
+  }
+
   void Remplir(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion, const char* AMethode, const char* AVersion) {
     ARequete->Methode = AMethode ? AMethode : "";
     ARequete->Version = AVersion ? AVersion : "";
@@ -142,16 +159,34 @@ struct THttpSys::TImpl {
         }
         return MHD_NO;
       case TEtat::Corps:
+        if (*ATailleDonnees != 0 && interne.CorpsTropGrand) {
+          // Dropped; a peer that goes on past the queue's own bound loses the connection.
+          interne.OctetsIgnores += *ATailleDonnees;
+          if (interne.OctetsIgnores > Limites.CorpsMax) return MHD_NO;
+          *ATailleDonnees = 0;
+          return MHD_YES;
+        }
         if (*ATailleDonnees != 0) {
+          if (requete->CorpsMaxRequete != 0 && *ATailleDonnees > requete->CorpsMaxRequete - requete->Corps.size()) {
+            interne.CorpsTropGrand = true;
+            interne.OctetsIgnores = requete->Corps.size() + *ATailleDonnees;
+            requete->Corps.clear();
+            requete->Corps.shrink_to_fit();
+            *ATailleDonnees = 0;
+            return MHD_YES;
+          }
           if (*ATailleDonnees > Limites.CorpsMax - requete->Corps.size()) return MHD_NO;
           requete->Corps.insert(requete->Corps.end(), ADonnees, ADonnees + *ATailleDonnees);
           *ATailleDonnees = 0;
           return MHD_YES;
         }
+        if (interne.CorpsTropGrand) return RefuserCorpsTropGrand(requete, AConnexion);
         return Suspendre(requete, AConnexion, TEtat::AttenteTraitement);
       case TEtat::AttenteTraitement:
         return interne.Suite.load() == TSuiteHttpSys::Envoyer ? Envoyer(requete, AConnexion) : MHD_NO;
       case TEtat::Envoyee:
+        // What still comes of a refused body is dropped.
+        *ATailleDonnees = 0;
         return MHD_YES;
     }
     return MHD_NO;

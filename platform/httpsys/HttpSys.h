@@ -70,6 +70,10 @@ struct TRequeteHttpSys {
   TAdresseHttpSys AdresseDistante;
   TAdresseHttpSys AdresseLocale;
   std::vector<std::uint8_t> Corps;
+  // Set by the owner before the body is read: beyond this many bytes (counted as they arrive,
+  // chunked or not), the rest of the body is dropped, the request answered 413 and its connection
+  // closed, without a second hand-over. 0: only the queue's own bound.
+  std::uint64_t CorpsMaxRequete = 0;
 
   int Statut = 0;
   std::vector<std::pair<std::string, std::string>> EntetesReponse;  // Content-Length is the queue's

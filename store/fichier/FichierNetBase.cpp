@@ -95,6 +95,30 @@ bool TFichierNetBase::Ouvrir(TypeModeOuvertureFichier AMode, bool AReessayer, Re
 
 void TFichierNetBase::Fermer() { FFichier.reset(); }
 
+std::unique_ptr<TFichierReseau> TFichierNetBase::SetFichierReseau(std::unique_ptr<TFichierReseau> AFichier) {
+  std::swap(FFichier, AFichier);
+  return AFichier;
+}
+
+bool TFichierNetBase::ViderFichier(const String& ANomFichier, Ref<IErreur>& AResultat) {
+  const String nom = TFile::ExpandName(ANomFichier);
+  if (!TFile::Exists(nom)) return true;
+  try {
+    TFichierReseau vide(nom, GOF_LectureEcriture, false, true, false);
+    return true;
+  } catch (const Exception& e) {
+    AResultat = CreerErreur(Format(FichierNetBase_RS_CopieImpossible_SS.Texte(), {FNomFichier, nom}));
+    AResultat->AjouterResultat(Resultat(e.Message()));
+    return false;
+  }
+}
+
+bool TFichierNetBase::TransmettreFichier(const std::function<void(const String&, TStream*, bool)>& AReceveur) {
+  if (!FichierExiste() || !FFichier) return false;
+  AReceveur(FNomFichier, FFichier->Flux(), true);
+  return true;
+}
+
 void TFichierNetBase::Flush() {
   FModifieDepuisFlush = false;
   auto* fichier = FFichier ? dynamic_cast<TFileStream*>(FFichier->Flux()) : nullptr;
@@ -194,16 +218,29 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
   copie.SetPosition(0);
   std::unique_ptr<TNetFormatter> lecteur = classe->CreerSurFlux(&copie, FBase);
   lecteur->SetContexteSerialisation(Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(FBase)));
+  // Outside a read of new content, the base finds the data written under older names.
+  struct TTraduction {
+    TNetBase* Base;
+    ~TTraduction() { Base->SetTraducteurNoms(nullptr); }
+  } traduction{FBase};
+  if (!FBase->GetModeLectureNouveauContenu()) FBase->SetTraducteurNoms(lecteur.get());
   Int64 finSaine = -1;
   try {
     if (Ref<IErreur> e = lecteur->LireEnteteEtParametres()) AgregerErreur(e.get(), collecte, titre, {});
+    // A base read from a stream replaces the whole content.
+    if (FBase->GetEtat() & (1u << kPhaseLectureFlux)) FBase->ReinitialiserContenu();
     while (lecteur->EstSectionDATA()) {
+      // The datum the section is for (its name first), known to the base or not.
+      const Int64 section = copie.Position();
+      String nom;
+      lecteur->LireString(nom);
+      copie.SetPosition(section);
+      auto* donnee = dynamic_cast<TCustomNetDonnee*>(FBase->GetNetDonneeParNom(nom));
       Ref<IErreur> e = lecteur->LireNetDonnee();
       AgregerErreur(e.get(), collecte, titre, {});
+      if (donnee != nullptr)
+        if (String description = donnee->GetDescription(); !description.empty()) ALus.push_back(description);
     }
-    for (const TCustomNetDonnee* d : FDonnees)
-      if (String description = const_cast<TCustomNetDonnee*>(d)->GetDescription(); !description.empty())
-        ALus.push_back(description);
     bool premiere = true;
     for (;;) {
       const Int64 debut = copie.Position();
@@ -295,6 +332,8 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     }
     // The whole image first exists in memory: nothing reaches the disk before it is complete.
     TMemoryStream image;
+    // The file's size is a fair guess of the image's: the buffer then grows once, not at every step.
+    if (ACible == nullptr && FFichier) image.Reserver(GetTaille() + GetTaille() / 8);
     Ref<IErreur> collecte;
     {
       std::unique_ptr<TNetFormatter> ecrivain = classe->CreerSurFlux(&image, FBase);

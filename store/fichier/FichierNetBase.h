@@ -8,6 +8,7 @@
 // step leaves the file as it was. Appended commands reach the disk before the commit returns. A
 // command section cut short at the end of the file (a process stopped during an append) is not
 // part of the base: reading leaves it out and, with write access, cuts it off.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,14 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   bool SupprimerFichier();
   TNetBase* GetNetBase() const { return FBase; }
   TFichierReseau* GetFichierReseau() const { return FFichier.get(); }
+  // Puts AFichier in the place of the open file, which is handed back neither closed nor freed.
+  std::unique_ptr<TFichierReseau> SetFichierReseau(std::unique_ptr<TFichierReseau> AFichier);
+  // When that file exists, re-creates it empty; "Impossible de copier le fichier %s en %s"
+  // (this file, that file) when it cannot be.
+  bool ViderFichier(const String& ANomFichier, Ref<IErreur>& AResultat);
+  // When the file exists and is open, hands its full name and open stream to the receiver and
+  // answers true; false otherwise.
+  bool TransmettreFichier(const std::function<void(const String&, TStream*, bool)>& AReceveur);
   TypeModeOuvertureFichier GetModeOuverture() const { return FMode; }
 
   // Closes any open file, then creates (folders included) or re-creates the file empty and

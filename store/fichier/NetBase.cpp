@@ -1,5 +1,9 @@
 #include "store/fichier/NetBase.h"
 
+#include <algorithm>
+
+#include "store/fichier/PersistanceBidonPourIdentsAuto.h"
+
 #include "foundation/fichiers/File.h"
 #include "foundation/fichiers/KvFactoryGUID.h"
 #include "foundation/support/Format.h"
@@ -15,6 +19,12 @@ RESOURCESTRING(NetBase_RS_FichierInvalide, u"Fichier invalide");
 RESOURCESTRING(NetBase_RS_ErreursLireBaseDepuisFichiers, u"Erreurs LireBaseDepuisFichiers");
 RESOURCESTRING(NetBase_RS_ErreurEcritureBase, u"Erreur écriture base");
 RESOURCESTRING(NetBase_RS_ErreurFlush, u"Erreur écriture fichier : Flush");
+RESOURCESTRING(NetBase_RS_ErreurLectureBase, u"Erreur lecture base");
+RESOURCESTRING(NetBase_RS_PatchsCorrectifs, u"PATCHS CORRECTIFS");
+RESOURCESTRING(NetBase_RS_Conversion_SS, u"Conversion de la base de %s en %s");
+RESOURCESTRING(NetBase_RS_Lecture_S, u"Lecture de la base %s");
+RESOURCESTRING(NetBase_RS_Creation_S, u"Création de la base %s");
+RESOURCESTRING(NetBase_RS_CreationImpossible_S, u"Impossible de créer le fichier %s");
 
 TListeNetFormatterClass* ListeFormateursNetBase() {
   static TListeNetFormatterClass* liste =
@@ -23,8 +33,34 @@ TListeNetFormatterClass* ListeFormateursNetBase() {
   return liste;
 }
 
+namespace {
+
+// The version with its four numbers ("1.2.0.0").
+String TexteVersion(const TypeVersion& AVersion) {
+  String texte;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (i > 0) texte += u'.';
+    texte += IntToStr(i < AVersion.Numeros.size() ? Integer(AVersion.Numeros[i]) : 0);
+  }
+  return texte;
+}
+
+// Adds the result of an exception to the collected result, under the heading.
+void AjouterException(const Exception& AException, Ref<IErreur>& AResultat, const String& ATitre) {
+  Ref<IResultat> r;
+  if (const auto* e = dynamic_cast<const EResultat*>(&AException)) r = const_cast<EResultat*>(e)->GetResultat();
+  if (!r) r = CreerResultat<TErreur>(AException.Message());
+  AjouterErreurTexte(r.get(), AResultat, ATitre);
+}
+
+}  // namespace
+
 TNetBase::TNetBase(Cardinal AEtat, TListeNetFormatterClass* AFormateurs)
-    : FEtat(AEtat), FFormateurs(AFormateurs), FVersionApplication{1, 0, 0, 0} {}
+    : FEtat(AEtat),
+      FFormateurs(AFormateurs),
+      FVersionApplication{1, 0, 0, 0},
+      FEvenements(static_cast<IInvocateurMultiple<TEvenementNetBase>*>(
+          Creer<TObjInvocateurMultiplePtrMethode<TNetBase*, TypeEvenementNetBase>>())) {}
 
 void TNetBase::AfterConstruction() {
   TObjetInterfacable::AfterConstruction();
@@ -32,8 +68,11 @@ void TNetBase::AfterConstruction() {
 }
 
 TNetBase::~TNetBase() {
+  SetVerifiable(nullptr);
+  FConvertisseurs.reset();
+  OublierNetDonnees();
   FFichier.reset();
-  for (auto& [nom, donnee] : FDonnees) delete donnee;
+  Lever(evt_DestructionBase);
 }
 
 std::unique_ptr<TFichierNetBase> TNetBase::CreerFichierNetBase() { return std::make_unique<TFichierNetBase>(this); }
@@ -54,9 +93,23 @@ void TNetBase::AjouterNetDonnee(TCustomNetDonnee* ADonnee) {
   FFichier->AjouterNetDonnee(ADonnee);
 }
 
+TNetXiTrans* TNetBase::CreerNetXiTrans(const String& ANom, TXiClientServeur_* ATable, const TypeVersion& AIntroduction) {
+  if (ATable == nullptr) return nullptr;
+  if (!(FVersionContenu < AIntroduction)) return CreerNetXiTrans(ANom, ATable);
+  if (!(FEtat & kEtatClone)) {
+    Ref<IPersistanceXi> delegue(Creer<TPersistanceBidonPourIdentsAuto>(ATable));
+    ATable->SetDelegue(delegue.get());
+    FDeleguesIdents.emplace_back(ATable, std::move(delegue));
+  }
+  return nullptr;
+}
+
 void TNetBase::OublierNetDonnees() {
+  for (auto& [table, delegue] : FDeleguesIdents)
+    if (table->GetDelegue() == delegue.get()) table->SetDelegue(nullptr);
+  FDeleguesIdents.clear();
   for (auto& [nom, donnee] : FDonnees) {
-    FFichier->RetirerNetDonnee(donnee);
+    if (FFichier) FFichier->RetirerNetDonnee(donnee);
     delete donnee;
   }
   FDonnees.clear();
@@ -64,33 +117,15 @@ void TNetBase::OublierNetDonnees() {
 }
 
 TNetXiTrans* TNetBase::CreerNetXiTrans(const String& ANom, TXiClientServeur_* ATable) {
-  TNetXiTrans* xi = ::Creer<TNetXiTrans>(this, TBytes{}, ANom, ATable, FModele);
+  // The data of a copy write the tables; they never become their persistence.
+  IPersistanceXi* delegue = ATable != nullptr ? ATable->GetDelegue() : nullptr;
+  TNetXiTrans* xi = ::Creer<TNetXiTrans>(this, TBytes{}, ANom, ATable, nullptr);
+  if (ATable != nullptr && (FEtat & kEtatClone)) ATable->SetDelegue(delegue);
+  xi->SetModelePublication(FModele);
   xi->SetReceveurCommandes(this, FFormateurs->GetClasseEcriture(),
                            Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this)));
   AjouterNetDonnee(xi);
   return xi;
-}
-
-// --- proxy lists of the object model
-
-void TNetBase::AppliquerListeProxies() {
-  if (FModele == nullptr || (FEtat & 0x200)) return;
-  FModele->SetListeProxies(FForcageProxiesLocaux > 0 ? FProxiesLocaux : GetListeProxiesEnCours());
-}
-
-void TNetBase::SetListeProxies(const Ref<IListeProxiesServicesInvocables>& AListe) {
-  FProxiesLocaux = AListe;
-  AppliquerListeProxies();
-}
-
-void TNetBase::SetListeProxiesAlternative(const Ref<IListeProxiesServicesInvocables>& AListe) {
-  FProxiesAlternatifs = AListe;
-  AppliquerListeProxies();
-}
-
-void TNetBase::ForcerListeProxiesLocale(bool AForcer) {
-  FForcageProxiesLocaux += AForcer ? 1 : -1;
-  AppliquerListeProxies();
 }
 
 // --- versions
@@ -98,8 +133,9 @@ void TNetBase::ForcerListeProxiesLocale(bool AForcer) {
 void TNetBase::NouvelIdentifiant() { FIdentifiant = TKvFactoryGUID::CreateGUID(); }
 
 void TNetBase::SetVersion(const TypeVersion& AVersion, bool ALue) {
-  if (ALue && !GetModeLectureNouveauContenu() && !AVersion.Numeros.empty() && !(AVersion == FVersionContenu))
-    FConvertisseurs = true;
+  if (ALue && !GetModeLectureNouveauContenu() && !AVersion.Numeros.empty() && !(AVersion == FVersionContenu) &&
+      !FConvertisseurs)
+    FConvertisseurs = std::make_unique<TDictionnaireConvertisseurs>();
   const auto garder = [&] {
     FVersionContenu = AVersion;
     if (ALue) FVersionLue = FVersionEcrite = AVersion;
@@ -149,7 +185,11 @@ bool TNetBase::SetNomBase(const String& ANom) {
     if (!precedent.empty()) FFichier->SetNomFichier(precedent, true, resultat);
     return false;
   }
-  FNomBase = FFichier->GetNomFichier();
+  const String nom = FFichier->GetNomFichier();
+  if (nom != FNomBase) {
+    FNomBase = nom;
+    Lever(evt_NomBaseChange);
+  }
   return true;
 }
 
@@ -162,7 +202,9 @@ Integer TNetBase::VerifierVersionLisible(Integer ACode, TNetFormatterClass, cons
   return 0;
 }
 
-bool TNetBase::OuvrirFichier(const TModeOuvertureFichierDynArray& AModes, IEcouteurOuverture* AEcouteur) {
+bool TNetBase::OuvrirFichier(const TModeOuvertureFichierDynArray& AModes, IEcouteurOuverture* AEcouteur,
+                             IRecuperationBackup* ARecuperation) {
+  IRecuperationBackup* recuperation = ARecuperation != nullptr ? ARecuperation : FRecuperation;
   const TModeOuvertureFichierDynArray modes = AModes.empty() ? ModesParDefaut() : AModes;
   IEcouteurOuverture* ecouteur = AEcouteur != nullptr ? AEcouteur : FEcouteur;
   for (std::size_t i = 0; i < modes.size(); ++i) {
@@ -193,6 +235,10 @@ bool TNetBase::OuvrirFichier(const TModeOuvertureFichierDynArray& AModes, IEcout
     if (reussi) {
       FMode = mode;
       if (ecouteur != nullptr) ecouteur->ModeChoisi(mode);
+      String backup;
+      if (recuperation != nullptr && mode != GOF_LectureSeule && mode != GOF_LectureSeuleExclusive &&
+          recuperation->DoitRecuperer(GetNomFichier(), backup))
+        throw EExceptionAbandonPourRecuperationBackup(backup, CreerResultat<TErreur>(backup));
       return true;
     }
     FFichier->Fermer();
@@ -201,27 +247,73 @@ bool TNetBase::OuvrirFichier(const TModeOuvertureFichierDynArray& AModes, IEcout
   return false;
 }
 
-void TNetBase::CreerBase(const String& ANomFichier, TModeOuvertureFichierDynArray AModes) {
-  SetNomBase(ANomFichier);
-  FProduitClasse = FFormateurs->GetClasseEcriture()->Produit();
-  SetVersion(GetVersionApplication(), true);
-  NouvelIdentifiant();
-  DebuterPhase(kPhaseCreation);
+void TNetBase::InitialiserNouvelleBase(ICreateurBase* ACreateur) {
   try {
-    if (!OuvrirFichier(AModes.empty() ? ModesParDefaut() : AModes, nullptr))
-      throw EExceptionEcritureFichier(CreerResultat<TErreur>(Format(u"Impossible de créer le fichier %s", {GetNomFichier()})));
-    EcrireBase();
+    FProduitClasse = FFormateurs->GetClasseEcriture()->Produit();
+    SetVersion(GetVersionApplication(), true);
+    if (FModele != nullptr) FModele->Publisher().InhiberEvenementsBase();
+    try {
+      ReinitialiserContenu();
+      if (ACreateur != nullptr) ACreateur->Remplir(this);
+      NouvelIdentifiant();
+      if (FModele != nullptr) {
+        if (!(FEtat & kEtatSansArticlesInitiaux)) FModele->CreerArticlesInitiaux(nullptr, false);
+        FModele->ApresChargementTables();
+      }
+      ParametresUtilisateurParDefaut();
+    } catch (...) {
+      if (FModele != nullptr) FModele->Publisher().DesinhiberEvenementsBase();
+      throw;
+    }
+    if (FModele != nullptr) FModele->Publisher().DesinhiberEvenementsBase();
   } catch (...) {
-    FinirPhase(kPhaseCreation);
     FermerBase();
     throw;
   }
+}
+
+void TNetBase::CreerBase(const String& ANomFichier, TModeOuvertureFichierDynArray AModes, ICreateurBase* ACreateur,
+                         IProgressionNetBase* AProgression) {
+  SetNomBase(ANomFichier);
+  InitialiserNouvelleBase(ACreateur);
+  SetNomBase(ANomFichier);
+  DebuterPhase(kPhaseCreation);
+  try {
+    if (!OuvrirFichier(AModes.empty() ? ModesParDefaut() : AModes, nullptr))
+      throw EExceptionEcritureFichier(CreerResultat<TErreur>(Format(NetBase_RS_CreationImpossible_S.Texte(), {GetNomFichier()})));
+    if (AProgression != nullptr) {
+      AProgression->SetTitre(Format(NetBase_RS_Creation_S.Texte(), {FNomBase}));
+      AProgression->Afficher();
+    }
+    EcrireBase(nullptr, AProgression);
+    // The new file is read back into the object model, so that the base is what its file holds.
+    if (FModele != nullptr) {
+      if (AProgression != nullptr) AProgression->SetTitre(Format(NetBase_RS_Lecture_S.Texte(), {FNomBase}));
+      ReinitialiserContenu();
+      AutoriserLecture();
+      if (Ref<IErreur> e = LireBase(AProgression)) Observer(e.get());
+      if (GereParametresUtilisateurs()) ParametresUtilisateurParDefaut();
+      ApresConversion(FVersionLue);
+      ApresChargementBase();
+      Lever(evt_FinLectureBase);
+      Lever(evt_FinLectureParametresUtilisateurs);
+      EcrireBase(nullptr, AProgression);
+    } else {
+      DebuterPhase(kPhaseChargee);
+    }
+  } catch (...) {
+    FinirPhase(kPhaseCreation);
+    FFichier->Fermer();
+    FermerBase();
+    ApresEchecLecture();
+    throw;
+  }
   FinirPhase(kPhaseCreation);
-  DebuterPhase(kPhaseChargee);
 }
 
 void TNetBase::LireBaseDepuisFichiers(const String& ANomFichier, TModeOuvertureFichierDynArray AModes,
-                                      IEcouteurOuverture* AEcouteur) {
+                                      IEcouteurOuverture* AEcouteur, IProgressionNetBase* AProgression,
+                                      const TypeCleUtilisateur* ACle, IRecuperationBackup* ARecuperation) {
   FIdentifiant.clear();
   FFlags = 0;
   FMode = GOF_Aucun;
@@ -246,69 +338,178 @@ void TNetBase::LireBaseDepuisFichiers(const String& ANomFichier, TModeOuvertureF
   FProduitClasse = produit;
   SetVersion(version, true);
   SetNomBase(ANomFichier);
-  OuvrirFichier(AModes, AEcouteur);
+  Ref<IErreur> resultat;
+  bool reussi = false;
   bool conversion = false;
   try {
-    LireBase();
+    OuvrirFichier(AModes, AEcouteur, ARecuperation);
+    ReinitialiserContenu();
+    AutoriserLecture();
+    if (AProgression != nullptr) {
+      const TypeVersion application = TypeVersion::Create(GetVersionApplication(), 3);
+      AProgression->SetTitre((FVersionLue < application || (FEtat & (1u << kPhaseConversionForcee)))
+                                 ? Format(NetBase_RS_Conversion_SS.Texte(), {TexteVersion(FVersionLue), TexteVersion(GetVersionApplication())})
+                                 : Format(NetBase_RS_Lecture_S.Texte(), {FNomBase}));
+      AProgression->SetTexte(String());
+      AProgression->SetMaximum(NombreNetDonnees() + 1);
+      AProgression->Afficher();
+    }
+    AjouterErreurTexte(LireBase(AProgression).get(), resultat, NetBase_RS_ErreursLireBaseDepuisFichiers.Texte());
+    if (GereParametresUtilisateurs() && ACle != nullptr)
+      AjouterErreurTexte(ChargerParametresUtilisateur(*ACle, AProgression).get(), resultat,
+                         NetBase_RS_ErreursLireBaseDepuisFichiers.Texte());
+    else if (ParametresUtilisateurParDefautSansFichier())
+      ParametresUtilisateurParDefaut();
+    const TypeVersion lue = FVersionLue;
+    SetVersion(GetVersionApplication(), false);
+    ApresConversion(lue);
+    ApresChargementBase();
+    Lever(evt_FinLectureBase);
+    VerifierApresLecture(resultat);
+    reussi = true;
   } catch (const EExceptionLectureCommandesSurConversion&) {
     conversion = true;
-  } catch (...) {
+  } catch (const Exception& e) {
+    AjouterException(e, resultat, NetBase_RS_ErreursLireBaseDepuisFichiers.Texte());
+    Observer(resultat.get());
+    FinirPhase(kPhaseConversionForcee);
     FFichier->Fermer();
     FermerBase();
-    FConvertisseurs = false;
+    ApresEchecLecture();
+    FConvertisseurs.reset();
     throw;
   }
-  FConvertisseurs = false;
-  if (conversion) {
-    FFichier->Fermer();
-    FermerBase();
-    if (FConversion != nullptr && FConversion->Convertir(GetNomFichier(), produit, version))
-      return LireBaseDepuisFichiers(ANomFichier, AModes, AEcouteur);
-    throw EExceptionAbandonLecture(ErreurInconnue, CreerResultat<TErreur>(NetBase_RS_ErreursLireBaseDepuisFichiers.Texte()));
-  }
-  SetVersion(GetVersionApplication(), false);
-  DebuterPhase(kPhaseChargee);
+  Observer(resultat.get());
+  FinirPhase(kPhaseConversionForcee);
+  FConvertisseurs.reset();
+  if (reussi) return;
+  FFichier->Fermer();
+  FermerBase();
+  ApresEchecLecture();
+  if (conversion && FConversion != nullptr && FConversion->Convertir(GetNomFichier(), produit, version))
+    return LireBaseDepuisFichiers(ANomFichier, AModes, AEcouteur, AProgression, ACle, ARecuperation);
+  throw EExceptionAbandonLecture(ErreurInconnue, resultat ? Ref<IResultat>(resultat)
+                                                         : CreerResultat<TErreur>(NetBase_RS_ErreursLireBaseDepuisFichiers.Texte()));
 }
 
-void TNetBase::LireBase() {
-  FinirPhase(kPhaseChargee);
-  DebuterPhase(kPhaseLecture);
-  std::vector<String> lus;
+void TNetBase::VerifierApresLecture(Ref<IErreur>& AResultat) {
+  AjouterErreurTexte(VerifierFinLecture(FVerifiable.get()).get(), AResultat, NetBase_RS_ErreurLectureBase.Texte());
+}
+
+void TNetBase::CreerArticlesInitiauxAbsents(const std::vector<String>& ALus, bool AOption, Ref<IErreur>& AResultat) {
+  if (FModele == nullptr) return;
+  for (TXiClientServeur_* table : FModele->Tables()) {
+    if (std::find(ALus.begin(), ALus.end(), table->ClassName()) != ALus.end()) continue;
+    AjouterErreurTexte(FModele->CreerArticlesInitiaux(table->ClassType(), AOption).get(), AResultat,
+                       NetBase_RS_ErreurLectureBase.Texte());
+  }
+}
+
+Ref<IErreur> TNetBase::LireBase(IProgressionNetBase* AProgression) {
   Ref<IErreur> resultat;
+  const String titre = NetBase_RS_ErreurLectureBase.Texte();
+  NotifierOuverture(cNotifAvantOuverture);
+  Lever(evt_AvantLectureDonnees);
+  if (AProgression != nullptr) AProgression->SetPosition(0);
+  AjouterErreurTexte(AvantLectureBase().get(), resultat, titre);
+  FinirPhase(kPhaseChargee);
+  if (FModele != nullptr) FModele->Publisher().InhiberEvenementsBase();
+  bool publication = FModele != nullptr;
+  const auto reprendre = [&] {
+    if (publication) FModele->Publisher().DesinhiberEvenementsBase();
+    publication = false;
+  };
+  DebuterPhase(kPhaseLecture);
   try {
-    FFichier->Lire(lus, resultat);
+    std::vector<String> lus;
+    try {
+      Ref<IErreur> e;
+      FFichier->Lire(lus, e);
+      AjouterErreurTexte(e.get(), resultat, titre);
+    } catch (const EExceptionFormatFichierInconnu& e) {
+      throw EExceptionAbandonLecture(ErreurInconnue, const_cast<EExceptionFormatFichierInconnu&>(e).GetResultat());
+    } catch (const EExceptionLectureFichier& e) {
+      throw EExceptionAbandonLecture(ErreurInconnue, const_cast<EExceptionLectureFichier&>(e).GetResultat());
+    }
+    FinirPhase(kPhaseRejeuCommandes);
+    if (AProgression != nullptr) AProgression->Avancer();
+    CreerArticlesInitiauxAbsents(lus, GetModeLectureNouveauContenu() && !(FEtat & kEtatGarderTablesAbsentes), resultat);
+    if (FModele != nullptr) FModele->ApresChargementTables();
+    if (FConvertisseurs) {
+      const Integer position = AProgression != nullptr ? AProgression->GetPosition() : 0;
+      Ref<IErreur> e;
+      FConvertisseurs->TraiterPostLecture(e);
+      AjouterErreurTexte(e.get(), resultat, titre);
+      if (AProgression != nullptr) AProgression->SetPosition(position);
+    }
+    FinirPhase(kPhaseLecture);
+    if (GetModeLectureNouveauContenu() && !(FEtat & kEtatSansEtapeApresLecture)) EtapeApresLecture();
+    Lever(evt_FinLectureDonnees);
+    if (!(FEtat & kEtatSansArticlesInitiaux)) SetVerifiable(CreerVerifiable());
+    const Integer position = AProgression != nullptr ? AProgression->GetPosition() : 0;
+    AjouterErreurTexte(TraiterEtape(evt_FinLectureBase).get(), resultat, titre);
+    const bool ancienne = (FEtat & (1u << kPhaseConversionForcee)) ||
+                          TypeVersion::Create(FVersionContenu, 3) < TypeVersion::Create(GetVersionApplication(), 3);
+    AjouterErreurTexte(PatchsCorrectifs(ancienne).get(), resultat, NetBase_RS_PatchsCorrectifs.Texte());
+    AjouterErreurTexte(ControleApresLecture().get(), resultat, titre);
+    if (FModele != nullptr) FModele->ApresLecture();
+    AjouterErreurTexte(ApresLectureBase().get(), resultat, titre);
+    if (AProgression != nullptr) AProgression->SetPosition(position);
+    DebuterPhase(kPhaseChargee);
+    reprendre();
+    Lever(evt_ChargementBaseChange);
+    NotifierOuverture(cNotifApresOuverture);
   } catch (const EExceptionLectureCommandesSurConversion&) {
     FinirPhase(kPhaseRejeuCommandes);
     FinirPhase(kPhaseLecture);
+    reprendre();
+    FConvertisseurs.reset();
     throw;
-  } catch (EResultat& e) {
+  } catch (const EExceptionAbandonLecture& e) {
     FinirPhase(kPhaseRejeuCommandes);
     FinirPhase(kPhaseLecture);
-    if (dynamic_cast<EExceptionAbandonLecture*>(&e) != nullptr) throw;
-    throw EExceptionAbandonLecture(ErreurInconnue, e.GetResultat() ? e.GetResultat() : CreerResultat<TErreur>(e.Message()));
+    reprendre();
+    FConvertisseurs.reset();
+    AjouterException(e, resultat, titre);
+    throw EExceptionAbandonLecture(ErreurInconnue, Ref<IResultat>(resultat));
   } catch (const Exception& e) {
     FinirPhase(kPhaseRejeuCommandes);
     FinirPhase(kPhaseLecture);
-    throw EExceptionAbandonLecture(ErreurInconnue, CreerResultat<TErreur>(e.Message()));
+    reprendre();
+    FConvertisseurs.reset();
+    AjouterException(e, resultat, titre);
+    throw EExceptionAbandonLecture(ErreurInconnue, Ref<IResultat>(resultat));
   }
-  FinirPhase(kPhaseRejeuCommandes);
-  FinirPhase(kPhaseLecture);
+  FConvertisseurs.reset();
+  return resultat;
 }
 
 // --- writing
 
-void TNetBase::EcrireBase(IBinaryFormatter* ACible) {
+void TNetBase::EcrireContenu(IBinaryFormatter* ACible, IProgressionNetBase* AProgression) {
   FinirPhase(kPhaseRejeuCommandes);
+  AvantEcritureBase();
   DebuterPhase(kPhaseEcriture);
   if (ACible == nullptr) {
     DebuterPhase(kPhaseEcritureFichier);
     FVersionEcrite = FVersionContenu;
   }
   try {
-    Ref<IErreur> resultat;
-    FFichier->Ecrire(ACible, resultat, true);
+    if (AProgression != nullptr) {
+      AProgression->SetPosition(0);
+      AProgression->SetMaximum(NombreNetDonnees() + 1);
+    }
+    if (Ref<IErreur> e = TraiterEtape(evt_AvantEcritureBase)) {
+      Ref<IErreur> resultat;
+      AjouterErreurTexte(e.get(), resultat, NetBase_RS_ErreurEcritureBase.Texte());
+      throw EExceptionEcritureFichier(Ref<IResultat>(resultat));
+    }
+    Ref<IErreur> e;
+    FFichier->Ecrire(ACible, e, true);
     // The commands recorded before are part of the image just written.
     if (ACible == nullptr) FCommandes.clear();
+    if (AProgression != nullptr) AProgression->Avancer();
+    if (ACible == nullptr && FBaseActive && FCibleNotification != nullptr) FCibleNotification->Notifier(this);
   } catch (...) {
     FinirPhase(kPhaseEcritureFichier);
     FinirPhase(kPhaseEcriture);
@@ -316,6 +517,25 @@ void TNetBase::EcrireBase(IBinaryFormatter* ACible) {
   }
   FinirPhase(kPhaseEcritureFichier);
   FinirPhase(kPhaseEcriture);
+}
+
+void TNetBase::EcrireBase(IBinaryFormatter* ACible, IProgressionNetBase* AProgression) {
+  try {
+    EcrireContenu(ACible, AProgression);
+  } catch (const Exception& e) {
+    Ref<IErreur> resultat;
+    AjouterException(e, resultat, NetBase_RS_ErreurEcritureBase.Texte());
+    Lever(evt_EchecEcritureBase);
+    Observer(resultat.get());
+    throw;
+  }
+  Lever(evt_ReussiteEcritureBase);
+  Observer(nullptr);
+}
+
+void TNetBase::EcrireDansFormateur(IBinaryFormatter* ACible, bool AVerifier) {
+  if (AVerifier) FFichier->VerifierFichierOuvert(true);
+  FFichier->EcrireDansFormateur(ACible);
 }
 
 void TNetBase::ValiderCommandes() {
@@ -342,9 +562,13 @@ void TNetBase::Flush() {
 }
 
 void TNetBase::FermerBase() {
-  FinirPhase(kPhaseChargee);
+  NotifierOuverture(cNotifAvantFermeture);
+  Lever(evt_AvantFermetureBase);
+  ViderBase();
   FFichier->Fermer();
   FCommandes.clear();
+  if (FModele != nullptr) FModele->ViderTables();
+  NotifierOuverture(cNotifApresFermeture);
 }
 
 // --- what the formatters see
@@ -362,12 +586,15 @@ TObjetSerialisable* TNetBase::GetNetDonnee(Integer AIndice) { return FFichier->N
 String TNetBase::NomNetDonnee(Integer AIndice) { return FFichier->NetDonnees().at(AIndice)->Nom(); }
 
 TObjetSerialisable* TNetBase::GetNetDonneeParNom(const String& ANom) {
-  const auto it = FDonnees.find(ANom);
+  // During a read, a datum written under an older name is found under its name of today.
+  const auto it = FDonnees.find(FTraducteur != nullptr ? FTraducteur->TraduireNom(ANom, FVersionLue) : ANom);
   return it == FDonnees.end() ? nullptr : it->second;
 }
 
-void TNetBase::EnteteLue(const TypeEnteteNetBase& AEntete, Byte AProduit, const TypeVersion&) {
+void TNetBase::EnteteLue(const TypeEnteteNetBase& AEntete, Byte AProduit, const TypeVersion& AVersion) {
   FIdentifiant = Utf8Decode(AEntete.IdentifiantBase);
   FFlags = AEntete.Flags;
   FProduitLu = AProduit;
+  // A file's version is known before it opens; a stream's once its header is read.
+  if (FEtat & (1u << kPhaseLectureFlux)) SetVersion(AVersion, true);
 }

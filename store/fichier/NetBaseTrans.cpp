@@ -19,7 +19,6 @@ RESOURCESTRING(NetBaseTrans_RS_ReouvertureImpossible_S, u"Réouverture du fichie
 constexpr Cardinal kEtatLecture = 1u << kPhaseLecture;
 constexpr Cardinal kEtatEcriture = 1u << kPhaseEcriture;
 constexpr Cardinal kEtatChargee = 1u << kPhaseChargee;
-constexpr Cardinal kEtatSansPersonnalisation = 0x200;
 
 // --- TNetTransaction
 
@@ -73,7 +72,7 @@ TNetBaseTrans::~TNetBaseTrans() {
 }
 
 void TNetBaseTrans::SetBaseXi(TBaseXi* AModele) {
-  const bool fournisseur = (GetOptions() & kEtatSansPersonnalisation) == 0;
+  const bool fournisseur = (GetOptions() & kEtatClone) == 0;
   if (fournisseur && GetBaseXi() != nullptr && GetBaseXi() != AModele &&
       GetBaseXi()->GetFournisseurTransactions() == static_cast<IBaseTrans*>(this))
     GetBaseXi()->SetFournisseurTransactions(nullptr);

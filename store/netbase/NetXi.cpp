@@ -165,21 +165,14 @@ void TNetXi::EcrireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
 
 void TNetXi::EcrireArticle(IFormatter* AFormateur, Cardinal ANumero) {
   const void* donnees = FTable->DonneesArticle(ANumero);
-  Ref<IErreur> erreur;
-  String cause;
-  try {
-    ConvertirAEcrire(donnees, ConteneurTravail(), erreur, ANumero, true);
-    if (erreur) cause = erreur->GetMessage();
-  } catch (const Exception& e) {
-    cause = e.Message();
+  if (donnees == nullptr) {
+    throw EExceptionEcritureFichier(
+        CreerResultat<TErreur>(Format(NetXi_RS_ConversionImpossible_SD.Texte(), {Nom(), static_cast<Integer>(ANumero)})));
   }
-  if (erreur || !cause.empty()) {
-    Ref<IResultat> resultat =
-        CreerResultat<TErreur>(Format(NetXi_RS_ConversionImpossible_SD.Texte(), {Nom(), static_cast<Integer>(ANumero)}));
-    resultat->AjouterResultat(CreerResultat<TErreur>(cause));
-    throw EExceptionEcritureFichier(resultat);
-  }
+  // The container is the record itself (EnregistrementVersConteneur copies it whole): the record
+  // is written where it lies, without a copy.
   try {
+    const TValeurSurPlace surPlace(ConteneurTravail(), donnees);
     AFormateur->EcrireCardinal(kMarqueurArticle);
     EcrireCorpsArticle(AFormateur, ConteneurTravail());
   } catch (const EExceptionNet&) {
@@ -234,7 +227,7 @@ void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   for (Integer i = 0; i < FNombreArticles; ++i) {
     Ref<IErreur> erreur;
     LireArticle(AFormateur, erreur);
-    AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+    if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
   }
 }
 
@@ -265,7 +258,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   try {
     Ref<IErreur> erreur;
     ConvertirLu(ConteneurTravail(), donnees, erreur, kGenreCreation);
-    AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+    if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
     const Cardinal ident = FTable->IdentDe(donnees);
     if (ident == 0) {
       AgregerErreur(CreerErreur(Format(NetXi_RS_IdentNul_S.Texte(), {Nom()})).get(), AErreur,
@@ -282,7 +275,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     }
     Ref<IErreur> apres;
     ApresChargementArticle(ConteneurTravail(), numero, apres, donnees);
-    AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+    if (apres) AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   } catch (EExceptionDeserialisationArticle& e) {
     AgregerErreur(CreerErreur(e.Message()).get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   }
@@ -492,9 +485,9 @@ void TNetXiTrans::SetReceveurCommandes(IReceveurCommandes* AReceveur, TNetFormat
 }
 
 void TNetXiTrans::AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) {
-  if (Modele() == nullptr || Table() == nullptr) return;
+  if (ModelePublication() == nullptr || Table() == nullptr) return;
   void* argument = const_cast<void*>(AEnregistrement);
-  TPublisherBaseXi& publieur = Modele()->Publisher();
+  TPublisherBaseXi& publieur = ModelePublication()->Publisher();
   if (AGenre == kGenreCreation)
     publieur.NotifierModification(Table(), cNotifAvantCreation, argument, 0);
   else if (AGenre == kGenreModification)
@@ -506,8 +499,8 @@ void TNetXiTrans::AvantModification(Byte AGenre, Cardinal ANumero, const void* A
 }
 
 void TNetXiTrans::ApresModification(Byte AGenre, Cardinal ANumero) {
-  if (Modele() == nullptr || Table() == nullptr) return;
-  TPublisherBaseXi& publieur = Modele()->Publisher();
+  if (ModelePublication() == nullptr || Table() == nullptr) return;
+  TPublisherBaseXi& publieur = ModelePublication()->Publisher();
   if (AGenre == kGenreCreation)
     publieur.NotifierModification(Table(), cNotifApresCreation, nullptr, ANumero);
   else if (AGenre == kGenreModification)

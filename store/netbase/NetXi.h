@@ -62,8 +62,10 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   void GetSerialisateurEnregistrement(bool AChiffrement, Ref<ISerialisateurParametre>& ASerialisateur) override;
   void ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur,
                                    Integer AGenre) override;
+  // Final: writing the base serialises the records where they lie, which holds only while the
+  // container is a plain copy of the record.
   void EnregistrementVersConteneur(const void* AEnregistrement, TConteneurParametre* AConteneur, Ref<IErreur>& AErreur,
-                                   Cardinal ANumero, bool AEnEcriture) override;
+                                   Cardinal ANumero, bool AEnEcriture) final;
   Cardinal GetNombreArticles() override;
   String GetDescription() override;
 
@@ -134,6 +136,9 @@ class TNetXiTrans : public TNetXi {
   // The receiver (not owned) and the registry whose writer class serialises the commands.
   void SetReceveurCommandes(IReceveurCommandes* AReceveur, TNetFormatterClass AClasse,
                             Ref<IContexteSerialisation> AContexte);
+  // The object model whose publisher announces the changes (not owned); the datum's own model
+  // when none is given.
+  void SetModelePublication(TBaseXi* AModele) { FModelePublication = AModele; }
   void EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) override;
   // The before-event: "AvantCreation" (the new record), "AvantModification" (the number, the new
   // record), "AvantSuppression" (the number, the record deleted), "AvantSuppressionBatch" (number
@@ -144,7 +149,9 @@ class TNetXiTrans : public TNetXi {
   void ApresModification(Byte AGenre, Cardinal ANumero) override;
 
  private:
+  TBaseXi* ModelePublication() const { return FModelePublication != nullptr ? FModelePublication : Modele(); }
   IReceveurCommandes* FReceveur = nullptr;
+  TBaseXi* FModelePublication = nullptr;
   TNetFormatterClass FClasse = nullptr;
   Ref<IContexteSerialisation> FContexte;
 };

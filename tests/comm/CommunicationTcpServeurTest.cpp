@@ -11,7 +11,11 @@
 #include <memory>
 
 #include "comm/ip/CommunicationTcpServeur.h"
+#include "comm/securite/BlackListageClientServeur.h"
+#include "foundation/support/TraceSimple.h"
+#include "tests/foundation/DossierTemporaire.h"
 #include "platform/vcl/Application.h"
+#include "tests/comm/ClientTcpEssai.h"
 #include "tests/comm/CodecEssai.h"
 #include "tests/comm/JournalEssai.h"
 
@@ -19,52 +23,7 @@ namespace {
 
 using essai::Octets;
 
-struct Client {
-  int Socket = socket(AF_INET, SOCK_STREAM, 0);
-  Octets Recu;
-  explicit Client(Word APort) {
-    const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
-    connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-  }
-  ~Client() {
-    if (Socket >= 0) close(Socket);
-  }
-  void Envoyer(const Octets& A) { ASSERT_EQ(send(Socket, A.data(), A.size(), 0), static_cast<ssize_t>(A.size())); }
-  // Runs the loop until a whole frame came (or 3 s pass).
-  std::optional<essai::MessageLu> Recevoir(TApplication& AApp) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (;;) {
-      if (Recu.size() >= 6 && Recu.size() >= 6 + essai::LireU32(Recu, 2)) {
-        const std::size_t t = 6 + essai::LireU32(Recu, 2);
-        Octets trame(Recu.begin(), Recu.begin() + t);
-        Recu.erase(Recu.begin(), Recu.begin() + t);
-        return essai::DecoderTrame(trame);
-      }
-      if (std::chrono::steady_clock::now() > fin) return std::nullopt;
-      AApp.ProcessMessages();
-      pollfd p{Socket, POLLIN, 0};
-      if (poll(&p, 1, 5) == 1) {
-        Octets d(65536);
-        const ssize_t n = recv(Socket, d.data(), d.size(), 0);
-        if (n <= 0) return std::nullopt;
-        Recu.insert(Recu.end(), d.begin(), d.begin() + n);
-      }
-    }
-  }
-  // True when the server closed the connection (within 3 s).
-  bool Ferme(TApplication& AApp) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < fin) {
-      AApp.ProcessMessages();
-      pollfd p{Socket, POLLIN, 0};
-      if (poll(&p, 1, 5) == 1) {
-        char d[4096];
-        if (recv(Socket, d, sizeof d, 0) <= 0) return true;
-      }
-    }
-    return false;
-  }
-};
+using essai::Client;
 
 Octets Trame(Cardinal AOrdre, Integer AIdent, const Octets& AParametre = {}) {
   return essai::TrameCompressee(essai::Message(AOrdre, AIdent, GE_Unique, AParametre));
@@ -76,6 +35,7 @@ struct TcpServeur : ::testing::Test {
   std::vector<std::pair<TypeGenreChangementTableCommunication, std::vector<Integer>>> Changements;
   std::vector<Integer> Recus;  // identifiers named by the test order's messages
   bool Resultat = true;
+  TClassBlackListageClientServeur BlackList;
   TCommunicationTcpServeur Serveur;  // last: it notifies the members above until it is freed
 
   void SetUp() override {
@@ -243,6 +203,11 @@ TEST_F(TcpServeur, ForeignIdentifiersAreDroppedAndFramesAfterAFalseResultAreHand
 }
 
 TEST_F(TcpServeur, FailedSendClosesTheConnection) {
+  std::vector<std::pair<TErrorEvent, Integer>> erreurs;
+  Serveur.SurErreurSocket = [&](TCommunicationTcpServeur&, TSocketConnexion* s, TErrorEvent e, Integer& c) {
+    EXPECT_NE(s, nullptr);
+    erreurs.emplace_back(e, c);
+  };
   auto a = Connecter(1);
   linger l{1, 0};
   setsockopt(a->Socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
@@ -254,6 +219,113 @@ TEST_F(TcpServeur, FailedSendClosesTheConnection) {
   for (int i = 0; i < 3 && Serveur.TableClientConnecte().Count() > 0; ++i)
     Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, p.data(), static_cast<Integer>(p.size()));
   EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+  ASSERT_EQ(erreurs.size(), 1u);
+  EXPECT_EQ(erreurs[0].first, eeSend);
+  EXPECT_NE(erreurs[0].second, 0);
+  EXPECT_EQ(Serveur.ErreurEvenement(), eeSend);
+  Serveur.SurErreurSocket = nullptr;
+}
+
+TEST_F(TcpServeur, AResetConnectionIsReportedAsAReceiveError) {
+  std::vector<Integer> codes;
+  Serveur.SurErreurSocket = [&](TCommunicationTcpServeur&, TSocketConnexion*, TErrorEvent e, Integer& c) {
+    EXPECT_EQ(e, eeReceive);
+    codes.push_back(c);
+    c = 0;
+  };
+  auto a = Connecter(1);
+  linger l{1, 0};
+  setsockopt(a->Socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  close(a->Socket);
+  a->Socket = -1;
+  Pomper();
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+  EXPECT_EQ(codes, std::vector<Integer>{ECONNRESET});
+  EXPECT_EQ(Serveur.CodeErreur(), 0);  // the handler cleared it
+  Serveur.SurErreurSocket = nullptr;
+}
+
+TEST_F(TcpServeur, TheBlacklistRefusesAtAcceptAndDisconnectsAtTheNextRead) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.DelaiSortieBlackList = {0.5, 0.25};
+  auto a = Connecter(1);
+  ASSERT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  // Forbidden while connected: the next read is refused with the exit delay, nothing is handled.
+  BlackList.AutorisationPlageIP(u"127.0.0.0", u"127.0.0.255", ParametreSecuriteClientServeur_AdresseInderdite);
+  a->Envoyer(Trame(0x50, 1));
+  const auto m = a->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+  ASSERT_EQ(m->Parametre.size(), 16u);
+  EXPECT_EQ(m->Parametre[0], MDA_AdresseIpBlacklistee);
+  TDateTime delai;
+  std::memcpy(&delai, m->Parametre.data() + 8, 8);
+  EXPECT_EQ(delai, 0.5);
+  EXPECT_TRUE(a->Ferme(App));
+  EXPECT_TRUE(Recus.empty());
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+  // Refused at accept: closed before a record exists, and no identifier is spent.
+  const std::size_t notifications = Changements.size();
+  Client b(Serveur.PortNum());
+  EXPECT_TRUE(b.Ferme(App));
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+  EXPECT_EQ(Changements.size(), notifications);
+  BlackList.EffacerIP();
+  Connecter(2);
+  Serveur.SetBlackListageClientServeur(nullptr);
+}
+
+TEST_F(TcpServeur, AMachineOfAForbiddenKindIsDisconnectedBeforeAnyAnswer) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.FiltrageDesApplications = true;  // relays only from their own ranges: none
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  TEnvoiHostClient host;
+  host.FHost = u"poste";
+  host.FGenreProcess = GP_Relais;
+  const TBytes relais = host.EnXml();
+  a->Envoyer(Trame(OrdreEnvoyerHost, 1, Octets(relais.begin(), relais.end())));
+  const auto m = a->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+  EXPECT_EQ(m->Parametre[0], MDA_AdresseIpInterditeACeTypeDeClient);
+  EXPECT_FALSE(a->Recevoir(App, 500));  // closed, with no announcement before
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  host.FGenreProcess = GP_Client;
+  const TBytes client = host.EnXml();
+  b->Envoyer(Trame(OrdreEnvoyerHost, 2, Octets(client.begin(), client.end())));
+  const auto r = b->Recevoir(App);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Ordre, OrdreEnvoyerHost);
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(2)->GenreClient, GP_Client);
+  Serveur.SetBlackListageClientServeur(nullptr);
+}
+
+TEST_F(TcpServeur, ChangesOfARecordNotifyAndKeepTheTransportsOwnFields) {
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  TypeClientIP copie = *Serveur.TableClientConnecte().TrouverDIdent(1);
+  copie.Statut = AutoriseModif;
+  copie.SocketClient = nullptr;
+  copie.BuffersCommunication[0] = copie.BuffersCommunication[1] = nullptr;
+  copie.IdentConnexionParent = 2;
+  EXPECT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(1, copie, false));
+  EXPECT_EQ(Changements.back().first, GCTC_Creation);
+  EXPECT_FALSE(Serveur.ModifierClientConnecteAvecNotifications(9, copie, true));
+  Serveur.TableClientConnecte().TrouverDIdent(2)->Statut = AutoriseModif;
+  Serveur.GestionGenreBaseDemandee(1, GBD_BasePubliee, u"Publiée");
+  EXPECT_EQ(Changements.back().first, GCTC_Modification);
+  EXPECT_EQ(Changements.back().second, std::vector<Integer>{1});
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1)->StrBaseDemandee, u"Publiée");
+  // Only the connection asking for the published base gets the message, through its own socket.
+  Serveur.EnvoyerOrdre({0, GE_TousLoguesAvecBasePublieeDemandee}, 0x77);
+  const auto m = a->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, 0x77u);
+  pollfd p{b->Socket, POLLIN, 0};
+  Pomper();
+  EXPECT_EQ(poll(&p, 1, 0), 0);
+  EXPECT_FALSE(Serveur.KeepAliveArme());  // sends never arm the keep-alive
 }
 
 TEST_F(TcpServeur, AnExceptionEscapingAReadClosesAndIsJournaled) {
@@ -273,6 +345,37 @@ TEST_F(TcpServeur, AnExceptionEscapingAReadClosesAndIsJournaled) {
   EXPECT_EQ(e.Detail, u"Exception Exception : rapport");
   EXPECT_EQ(e.Niveau, 1u);
   Serveur.SetJournal(nullptr);
+}
+
+class TraceReseauTcp : public DossierTemporaire {
+ protected:
+  void SetUp() override {
+    DossierTemporaire::SetUp();
+    TTraceSimple::LibererTout();
+  }
+  void TearDown() override {
+    TTraceSimple::LibererTout();
+    DossierTemporaire::TearDown();
+  }
+};
+
+TEST_F(TraceReseauTcp, AcceptAndRemovalAreTraced) {
+  TTraceSimple::Create(u"Reseau", false, 1, false, Chemin("Debug/.Reseau.traces"))->Activer(1);
+  TApplication app;
+  {
+    TCommunicationTcpServeur serveur;
+    ASSERT_TRUE(serveur.Activer());
+    {
+      Client c(serveur.PortNum());
+      const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      while (serveur.TableClientConnecte().Count() == 0 && std::chrono::steady_clock::now() < fin) app.ProcessMessages();
+    }
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (serveur.TableClientConnecte().Count() != 0 && std::chrono::steady_clock::now() < fin) app.ProcessMessages();
+  }
+  const std::string texte = Octets("Debug/.Reseau.traces");
+  EXPECT_NE(texte.find("Connexion tcp acceptée (cnx #1, adresse:127.0.0.1)"), std::string::npos) << texte;
+  EXPECT_NE(texte.find("Suppression du client #1 --->"), std::string::npos);
 }
 
 TEST(TcpServeurActivation, PortInUseAndBadPortText) {

@@ -74,6 +74,13 @@ void TEchangeConnexionHttp::SetUrlAiguillage(const String& AUrl) {
   FUrlAiguillageDefinie = true;
 }
 
+String TEchangeConnexionHttp::GetTexteEntetes() {
+  String texte;
+  if (GetRequete() == nullptr) return texte;
+  for (const auto& [nom, valeur] : GetRequete()->Entetes) texte += AnsiDecode(nom) + u": " + AnsiDecode(valeur) + u"\r\n";
+  return texte;
+}
+
 String TEchangeConnexionHttp::GetEnteteConnu(Integer AEntete) { return AnsiDecode(GetEnteteRequete(AEntete)); }
 
 String TEchangeConnexionHttp::GetEntete(const String& ANom) { return AnsiDecode(GetEnteteInconnu(VersAscii(ANom))); }

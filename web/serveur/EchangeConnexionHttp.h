@@ -33,7 +33,8 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   String GetUrlAiguillage() override { return FUrlAiguillageDefinie ? FUrlAiguillage : GetUrlRelative(); }
   void SetUrlAiguillage(const String& AUrl) override;
   String GetParametresUrl() override { return FUrl.ExtraInfo; }
-  String GetTexteEntetes() override { return String(); }
+  // "Name: value" CR LF for each request header, as received.
+  String GetTexteEntetes() override;
   String GetEnteteConnu(Integer AEntete) override;
   String GetEntete(const String& ANom) override;
   String GetXForwardedFor() override { return GetEntete(u"x-forwarded-for"); }

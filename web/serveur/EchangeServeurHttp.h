@@ -46,6 +46,9 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   bool EnAttente = false;
   UInt64 EnAttenteDepuis = 0;
   Cardinal DelaiAttenteMax = CDelaiAttenteMax;
+  // Set at the header check: a body growing beyond this many bytes is answered 413 by the queue
+  // and the exchange ends there. 0: no bound but the queue's own.
+  UInt64 TailleMaxCorps = 0;
 
  protected:
   bool CorpsDefini() const { return FCorpsDefini; }

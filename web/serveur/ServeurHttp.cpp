@@ -98,6 +98,7 @@ class TThreadEcouteServeurHttp final : public IRecepteurHttpSys {
     TEchangeServeurHttp* e = AAppel.Echange;
     TRequeteHttpSys* r = e->GetRequete();
     if (AAppel.Genre == atpVerifierEntetes && e->GetStatutCode() == 0) {
+      r->CorpsMaxRequete = e->TailleMaxCorps;
       FHttp.Reprendre(*r, TSuiteHttpSys::LireCorps);
       return;
     }

@@ -104,6 +104,8 @@ class TServeurHttp : public TObjetInterfacable, public IFabriqueEchangesServeurH
   // The listener stopped on AException; raises it again.
   virtual void SurException(const Exception& AException);
   virtual void SurActivation() {}
+  // The Server header of the exchanges (empty: none).
+  const String& EnteteServeur() const { return FEnteteServeur; }
 
  private:
   void ExecuterServiceIdle();

@@ -1,0 +1,35 @@
+#pragma once
+// The multicast events of the client/server object. Each event type is one TEvenement whose first
+// argument names the event (a pointer to its own tag type, always null), so that two events with
+// the same arguments stay two multicasts in the manager.
+#include "comm/erreurs/ErreursActivationDesactivationServeur.h"
+#include "comm/ip/CommunicationTcpServeur.h"
+#include "foundation/invocation/InvocateurMultiple.h"
+
+enum TypeEtapeChangementActivation : Byte { ECA_Pre, ECA_Post };
+
+#define SOLVARA_EVENEMENT_CS(Nom, ...) \
+  struct Nom##_Marque;                 \
+  using Nom = TEvenement<const Nom##_Marque* __VA_OPT__(, ) __VA_ARGS__>;
+
+// The UDP or the TCP communication became active (true) or inactive (false).
+SOLVARA_EVENEMENT_CS(TEvenementChangementActivationUdp, bool)
+SOLVARA_EVENEMENT_CS(TEvenementChangementActivationTcp, bool)
+// Subscribers refuse an activation or a deactivation by raising.
+SOLVARA_EVENEMENT_CS(TEvenementQueryActivation, TypeContexteActivation&)
+SOLVARA_EVENEMENT_CS(TEvenementQueryDesactivation, TypeContexteDesactivation&)
+// Before and after an activation or deactivation: the step, active before, active after.
+SOLVARA_EVENEMENT_CS(TEvenementChangementActivation, TypeEtapeChangementActivation, bool, bool)
+// Active, connection identifier, server connection identifier.
+SOLVARA_EVENEMENT_CS(TEvenementConnexionServeur, bool, Integer, Integer)
+SOLVARA_EVENEMENT_CS(TEvenementDeconnexionServeur, bool, Integer, Integer)
+// Connection identifier, cause, date.
+SOLVARA_EVENEMENT_CS(TEvenementDeconnexionApplicatif, Integer, TypeModeDeconnexionApplicatif, TDateTime)
+SOLVARA_EVENEMENT_CS(TEvenementDebugAvantEnvoiOrdreSynchrone)
+// Local, direct, data-server and controller connection identifiers.
+SOLVARA_EVENEMENT_CS(TEvenementIdentConnexionAttribue, Integer, Integer, Cardinal, Integer)
+SOLVARA_EVENEMENT_CS(TEvenementCommunicationTcpPrete, Integer, Integer, Cardinal, Integer)
+// Error event, error code as received, connection identifier, remote host name, host of the connection.
+SOLVARA_EVENEMENT_CS(TEvenementErreurSocketTCP, TErrorEvent, Integer, Integer, const String&, const String&)
+
+#undef SOLVARA_EVENEMENT_CS

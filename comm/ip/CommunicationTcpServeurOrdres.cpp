@@ -1,0 +1,305 @@
+// The orders the TCP server handles itself: network orders and their replies, the disconnection
+// notice, the identifiers of relayed clients, long treatments and host announcements.
+#include <cstring>
+
+#include "comm/interlocuteurs/InterlocuteurReseau.h"
+#include "comm/ip/CommunicationTcpServeur.h"
+#include "comm/ordres/TransportOrdres.h"
+#include "comm/securite/BlackListageClientServeur.h"
+#include "foundation/support/DateTime.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+
+RESOURCESTRING(CommunicationTcpServeur_RS_ReponseForcee, u" Réponse forcée sur requete non autorisée");
+
+namespace {
+
+Integer LireEntier(const Byte* AOctets) {
+  Cardinal v = 0;
+  for (int i = 0; i < 4; ++i) v |= Cardinal(AOctets[i]) << (8 * i);
+  return static_cast<Integer>(v);
+}
+
+// The class name at the head of an order or a reply; false when its length is out of bounds.
+bool LireNom(const Byte* AOctets, TypeChaineCourte128& ANom) {
+  std::memcpy(&ANom, AOctets, sizeof ANom);
+  return ANom.FLongueur <= 128;
+}
+
+}  // namespace
+
+void TCommunicationTcpServeur::DefinirOrdresServeur() {
+  DefinirOrdreReseau(OrdreEnvoyerOrdreReseau, u"CM_ENVOYER_OrdreReseau", TailleTeteOrdreReseau, TailleMaxOrdre,
+                     [this](const sockaddr_in& a, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
+                       return RecevoirOrdreReseau(a, i, p, t);
+                     });
+  DefinirOrdreReseau(OrdreRepondreOrdreReseau, u"CM_REPONDRE_OrdreReseau", TailleTeteReponseOrdreReseau, TailleMaxOrdre,
+                     [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
+                       return RecevoirReponseOrdre(i, p, t);
+                     });
+  DefinirOrdreReseau(OrdreDemanderIdentConnexion, u"CM_DEMANDER_IDENT_CONNEXION", 4, 20,
+                     [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
+                       return TraiterDemandeIdentConnexion(i, p, t);
+                     });
+  DefinirOrdreReseau(OrdreEnvoyerTraitementLong, u"CM_ENVOYER_TRAITEMENT_LONG", 403, 403,
+                     [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
+                       return TraiterTraitementLong(i, p, t);
+                     });
+}
+
+// ---- network orders
+
+bool TCommunicationTcpServeur::PeutTraiterOrdreReseau(Integer AIdentConnexion, const String& ANomOrdre,
+                                                      Integer AAutorisationsSpeciales, Integer AIdentifiantInterlocuteur) {
+  if (!FTable.TrouverDIdent(AIdentConnexion) || !SurTraitementOrdreReseauAutorise) return false;
+  return SurTraitementOrdreReseauAutorise(AIdentConnexion, ANomOrdre, AAutorisationsSpeciales, AIdentifiantInterlocuteur);
+}
+
+bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
+                                                   const Byte* AParametre, Cardinal ATaille) {
+  if (AParametre[0] != 1) return true;
+  TypeChaineCourte128 nom;
+  const Cardinal longueur = static_cast<Cardinal>(LireEntier(AParametre + 273));
+  if (!LireNom(AParametre + 7, nom) || longueur != ATaille - TailleTeteOrdreReseau) {
+    SignalerMauvaisFormat(AAdresse, u"",
+                          Format(u"Ordre réseau mal formé (%d octets annoncés, %d reçus)", {longueur, ATaille - TailleTeteOrdreReseau}));
+    return true;
+  }
+  const Integer autorisations = LireEntier(AParametre + 265);
+  const Integer interlocuteur = LireEntier(AParametre + 269);
+  TBytes ordre(AParametre + TailleTeteOrdreReseau, AParametre + ATaille);
+  if (PeutTraiterOrdreReseau(AInfosEchange.IdentConnexion, nom.Texte(), autorisations, interlocuteur)) {
+    if (ExecuterOrdreReseau) ExecuterOrdreReseau(*this, AAdresse, AInfosEchange, nom, autorisations, interlocuteur, ordre);
+  } else {
+    RepondreOrdreNonAutorise(AInfosEchange, ordre);
+  }
+  return true;
+}
+
+void TCommunicationTcpServeur::RepondreOrdreNonAutorise(const TypeInfosEchange& AInfosEchange, const TBytes& AOrdre) {
+  bool attendue = true;
+  try {
+    LireRequeteOrdre(AOrdre, nullptr, attendue);
+  } catch (const std::exception&) {
+    // An order that cannot be read is answered.
+    attendue = true;
+  }
+  if (!attendue) return;
+  Ref<IInterlocuteur> interlocuteur = CreerInterlocuteurClientUnique(0, 0, ProtocoleTcp, nullptr);
+  TOrdreReseauPossede exception(
+      Creer<TOrdreDeclencherException>(Exception(CommunicationTcpServeur_RS_ReponseForcee), interlocuteur));
+  String classe;
+  const TBytes reponse = SerialiserReponseOrdre(*exception, nullptr, classe);
+  // The reply goes to the sender alone, whatever kind its message named: to the connection it
+  // named when known, else to the connection it came through.
+  const Integer destination = FTable.TrouverDIdent(AInfosEchange.IdentConnexion) ? AInfosEchange.IdentConnexion : FConnexionLue;
+  RepondreOrdreReseau(AuClient(destination), TypeChaineCourte128(classe), reponse.data(), static_cast<Cardinal>(reponse.size()));
+}
+
+bool TCommunicationTcpServeur::RecevoirReponseOrdre(const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                                                    Cardinal ATaille) {
+  TypeChaineCourte128 nom;
+  const Cardinal longueur = static_cast<Cardinal>(LireEntier(AParametre + 258));
+  if (!LireNom(AParametre, nom) || longueur != ATaille - TailleTeteReponseOrdreReseau) return true;
+  if (OnReceptionReponseOrdre) OnReceptionReponseOrdre(AInfosEchange, nom, AParametre + TailleTeteReponseOrdreReseau, longueur);
+  return true;
+}
+
+// ---- disconnection notice
+
+bool TCommunicationTcpServeur::TraiterDeconnexion(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
+                                                  const Byte* AParametre, Cardinal ATaille) {
+  if (AInfosEchange.IdentConnexion == 0 && !FTable.TrouverDAdresse(AAdresse)) return false;
+  if (ATaille == 16 && OnDeconnexionApplicatif) {
+    TDateTime date = 0;
+    std::memcpy(&date, AParametre + 8, sizeof date);
+    OnDeconnexionApplicatif(*this, AInfosEchange.IdentConnexion, static_cast<TypeModeDeconnexionApplicatif>(AParametre[0]), date);
+  }
+  return false;
+}
+
+// ---- clients behind a relay
+
+bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                                                            Cardinal ATaille) {
+  if (TraceActive()) Tracer(u"TCommunicationTcpServeur.TraiterDemandeIdentConnexion () --->");
+  if (ATaille != 4 && ATaille != 20) return true;
+  // Only a logged-in relay, connected directly, may have clients behind it, up to a limit.
+  const Integer relais = AInfosEchange.IdentConnexion;
+  const TypeClientIP* parent = FTable.TrouverDIdent(relais);
+  if (!parent || parent->IdentConnexion != parent->IdentConnexionParent || !parent->EstLogue() ||
+      parent->GenreClient != GP_Relais || FTable.ClientsRelayes(relais).size() >= NbMaxClientsParRelais) {
+    return true;
+  }
+  const Integer local = LireEntier(AParametre);
+  TypeClientIP client;
+  if (ATaille == 20) std::memcpy(&client.Adresse, AParametre + 4, sizeof client.Adresse);
+  client.ConnexionPrete = true;
+  client.IdentConnexion = FIdentConnexion++;
+  client.IdentConnexionParent = relais;
+  client.IdentServeurDonnees = parent->IdentServeurDonnees;
+  client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
+  client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
+  client.HeureConnexion = Horloge();
+  client.Proto = TCP;
+  client.Statut = NonAutorise;
+  client.CompteurActivite = 18;
+  const Integer ident = client.IdentConnexion;
+  FTable.Ajouter(client);
+  if (TraceActive()) {
+    const auto* o = reinterpret_cast<const Byte*>(&client.Adresse.sin_addr.s_addr);
+    Tracer(Format(u"Client #%d connecté à travers un intermédiaire (adresse:%d.%d.%d.%d)", {ident, o[0], o[1], o[2], o[3]}));
+  }
+  if (SurCommunicationPrete) SurCommunicationPrete(local, ident, 0, 0);
+  if (const TypeClientIP* c = FTable.TrouverDIdent(ident))
+    NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Creation, {Infos(*c)});
+  return true;
+}
+
+// ---- long treatments
+
+bool TCommunicationTcpServeur::TraiterTraitementLong(const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                                                     Cardinal) {
+  // Only logged-in connections hold long treatments.
+  const TypeClientIP* client = FTable.TrouverDIdent(AInfosEchange.IdentConnexion);
+  if (!client || !client->EstLogue()) return true;
+  const bool demande = AParametre[0] != 0;
+  const TypeInfosEchange retour = AuClient(AInfosEchange.IdentConnexion);
+  if (demande == FTraitementLongEnCours) {
+    RepondreDemandeTraitementLong(retour, false);
+    return true;
+  }
+  SetTraitementLongEnCours(demande, GP_Client, AInfosEchange.IdentConnexion);
+  RepondreDemandeTraitementLong(retour, demande);
+  return true;
+}
+
+void TCommunicationTcpServeur::RepondreDemandeTraitementLong(const TypeInfosEchange& AInfosEchange, bool ARetour) {
+  const Byte valeur = ARetour ? 1 : 0;
+  EnvoyerOrdreRecord(AInfosEchange, OrdreReponseTraitementLong, &valeur, 1);
+}
+
+bool TCommunicationTcpServeur::DefinirTraitementLongServeur(bool AValeur) {
+  if (FTraitementLongEnCours == AValeur) return false;
+  FTraitementLongEnCours = AValeur;
+  return true;
+}
+
+bool TCommunicationTcpServeur::DefinirTraitementLongClient(bool AValeur, Integer AIdentConnexion) {
+  TypeClientIP* client = FTable.TrouverDIdent(AIdentConnexion);
+  if (!client || client->TraitementLongEnCours == AValeur || (AValeur && FTraitementLongEnCours)) return false;
+  client->TraitementLongEnCours = AValeur;
+  return true;
+}
+
+bool TCommunicationTcpServeur::SetTraitementLongEnCours(bool AValeur, TypeGenreProcess AGenre, Integer AIdentConnexion) {
+  bool change = false;
+  if (AGenre == GP_Serveur)
+    change = DefinirTraitementLongServeur(AValeur);
+  else if (AGenre == GP_Client)
+    change = DefinirTraitementLongClient(AValeur, AIdentConnexion);
+  if (change) {
+    ChangementTraitementLong(AValeur, AGenre, AIdentConnexion);
+    SignalerChangementTraitementLong(DuClientOuATousLesClientsLogues(AIdentConnexion), AValeur, AGenre);
+  }
+  return change;
+}
+
+void TCommunicationTcpServeur::ChangementTraitementLong(bool AValeur, TypeGenreProcess AGenre, Integer AIdentConnexion) {
+  if (OnChangementTraitementLongEnCours) OnChangementTraitementLongEnCours(*this, AValeur, AGenre, AIdentConnexion);
+  if (AGenre == GP_Client) RecalculerTraitementLong();
+}
+
+void TCommunicationTcpServeur::SignalerChangementTraitementLong(const TypeInfosEchange& AInfosEchange, bool AValeur,
+                                                                TypeGenreProcess AGenre) {
+  if (AGenre != GP_Serveur) return;
+  Byte etat[403] = {};
+  etat[0] = AValeur ? 1 : 0;
+  EnvoyerOrdreRecord(AInfosEchange, OrdreEtatTraitementLong, etat, sizeof etat);
+}
+
+void TCommunicationTcpServeur::RecalculerTraitementLong() {
+  bool enCours = false;
+  for (Integer ident : FTable.Idents()) {
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (c && c->EstLogue() && c->TraitementLongEnCours) enCours = true;
+  }
+  SetTraitementLongEnCours(enCours, GP_Serveur, 0);
+}
+
+// ---- host announcement
+
+bool TCommunicationTcpServeur::TraiterEnvoiHost(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
+                                                const Byte* AParametre, Cardinal ATaille) {
+  const Integer ident = AInfosEchange.IdentConnexion;
+  const TypeClientIP* client = FTable.TrouverDIdent(ident);
+  if (!client) return true;
+  const bool direct = client->IdentConnexion == client->IdentConnexionParent;
+  const sockaddr_in adresse = client->Adresse;
+  TEnvoiHostClient host;
+  TypeVersionHostClient version = VHC_HostClient;
+  const bool lu = host.Deserialiser(AParametre, ATaille, version);
+  bool misAJour = false;
+  bool resultat = true;
+  const TypeGenreProcess genre = host.FGenreProcess;
+  if (lu && (genre == GP_Serveur || genre == GP_Client || genre == GP_ServeurHttp || genre == GP_Relais || genre == GP_ServiceWeb)) {
+    bool autorise = true;
+    if (direct && BlackList()) {
+      const String texte = TexteAdresse(adresse);
+      BlackList()->EnregistrerResultatEvenement(u"IdentificationMachine", texte, host.FHost, true, u"Identification machine");
+      switch (genre) {
+        case GP_Serveur: autorise = BlackList()->EstUneIPServeurAutorise(texte); break;
+        case GP_Client: autorise = BlackList()->EstUneIPClientAutorise(texte); break;
+        case GP_ServeurHttp: autorise = BlackList()->EstUneIPServeurHttpAutorise(texte); break;
+        case GP_Relais: autorise = BlackList()->EstUneIPRelaisAutorise(texte); break;
+        default: autorise = BlackList()->EstUneIPServiceWebAutorise(texte); break;
+      }
+    }
+    if (autorise) {
+      TypeClientIP* c = FTable.TrouverDIdent(ident);
+      c->GenreClient = genre;
+      c->GenreProduit = host.FGenreProduit;
+      c->GenreClientMetier = host.FGenreProduit == PKV_TALMIRE ? 1 : 0;
+      c->Host = host.FHost;
+      c->Version = host.FVersion;
+      c->StrVersion = host.FStrVersion;
+      c->AdressesIpLocales.clear();
+      for (Cardinal a : host.FAdressesIpLocales) {
+        if (a == 0) continue;
+        sockaddr_in s{};
+        s.sin_addr.s_addr = a;
+        c->AdressesIpLocales.push_back(TexteAdresse(s));
+      }
+      misAJour = true;
+      NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
+    } else {
+      DeconnecterClient(ident, MDA_AdresseIpInterditeACeTypeDeClient, 0);
+      resultat = false;
+    }
+  }
+  if (direct && FTable.TrouverDIdent(ident)) EnvoyerHostServeur(AuClient(ident), TEnvoiHostServeur::GetVersionDepuisClient(version));
+  if (misAJour && OnReceptionHostClient) OnReceptionHostClient(*this, ident, host);
+  return resultat;
+}
+
+// ---- per-connection information
+
+TypeGenreProcess TCommunicationTcpServeur::GetGenreProcess(Integer AIdentConnexion) {
+  const TypeClientIP* c = FTable.TrouverDIdent(AIdentConnexion);
+  return c ? c->GenreClient : GP_Inconnu;
+}
+
+bool TCommunicationTcpServeur::GetInfosFlux(Integer AIdentConnexion, TypeInfosFluxDonnees& AInfos) {
+  const TypeClientIP* c = FTable.TrouverDIdent(AIdentConnexion);
+  if (!c) return false;
+  AInfos = c->InfosFluxDonnees;
+  return true;
+}
+
+bool TCommunicationTcpServeur::SetInfosFlux(Integer AIdentConnexion, const TypeInfosFluxDonnees& AInfos) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdentConnexion);
+  if (!c) return false;
+  c->InfosFluxDonnees = AInfos;
+  return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The bytes of network orders on the wire and the lists of order classes the controller accepts.
+// A request: reply expected (Boolean), then the order in request form (its class meta name first);
+// a reply: the order in reply form. An order is created from received bytes only when its class
+// is on the list of its direction: requests received (TOrdreDeclencherException is never one) and
+// replies received (the order sent itself, or a class on the reply list, TOrdreDeclencherException
+// by default). TOrdreInvocationService is an accepted request from the start; the owners of the
+// other order classes put theirs on the list. Main thread only.
+#include "comm/ordres/OrdreReseau.h"
+
+class TListeOrdresAcceptes {
+ public:
+  // The classes (and only them, not their descendants) accepted as received requests.
+  static void AccepterRequete(TClass AClasse);
+  static void RetirerRequete(TClass AClasse);
+  static bool RequeteAcceptee(TClass AClasse);
+  template <class T>
+  static void AccepterRequete() {
+    MetaInfoClasse<T>();
+    AccepterRequete(T::StaticClass());
+  }
+  // The classes accepted as replies other than the order sent.
+  static void AccepterReponse(TClass AClasse);
+  static bool ReponseAcceptee(TClass AClasse);
+};
+
+// Reply expected, then the order in request form.
+TBytes SerialiserRequeteOrdre(TOrdreReseau& AOrdre, IContexteSerialisation* AContexte, bool AReponseAttendue);
+// The order in reply form; when writing it raises, a TOrdreDeclencherException of that exception
+// (on the order's interlocutor) is written instead. ANomClasse receives the class written.
+TBytes SerialiserReponseOrdre(TOrdreReseau& AOrdre, IContexteSerialisation* AContexte, String& ANomClasse);
+// Reads a received request: AReponseAttendue is set as soon as it is read (it keeps the value
+// given when the bytes are too short). Raises when the class is not an accepted request or the
+// bytes do not read; the order is the caller's.
+TOrdreReseauPossede LireRequeteOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, bool& AReponseAttendue);
+// Reads a reply to AOrdre: its own class is read into it (null returned); another class must be
+// an accepted reply and is returned as a new order. Raises "Réponse inattendue du serveur "%0:s"
+// au lieu de "%1:s"" otherwise.
+TOrdreReseauPossede LireReponseOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, TOrdreReseau& AOrdre);
+// The class meta name at the head of a reply (empty when unreadable).
+String NomClasseEnTete(const TBytes& AOctets);

@@ -1,0 +1,66 @@
+#pragma once
+// A plain TCP client of the tests on 127.0.0.1 that reads whole frames of the tests' own codec
+// while running the application's loop.
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+
+#include "comm/ip/CommunicationIpOrdres.h"
+#include "platform/vcl/Application.h"
+#include "tests/comm/CodecEssai.h"
+
+namespace essai {
+
+struct Client {
+  int Socket = socket(AF_INET, SOCK_STREAM, 0);
+  Octets Recu;
+  explicit Client(Word APort) {
+    const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
+    connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  }
+  ~Client() {
+    if (Socket >= 0) close(Socket);
+  }
+  void Envoyer(const Octets& A) { ASSERT_EQ(send(Socket, A.data(), A.size(), 0), static_cast<ssize_t>(A.size())); }
+  // Runs the loop until a whole frame came (or the delay passes, 3 s by default).
+  std::optional<MessageLu> Recevoir(TApplication& AApp, int AMillisecondes = 3000) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMillisecondes);
+    for (;;) {
+      if (Recu.size() >= 6 && Recu.size() >= 6 + LireU32(Recu, 2)) {
+        const std::size_t t = 6 + LireU32(Recu, 2);
+        Octets trame(Recu.begin(), Recu.begin() + t);
+        Recu.erase(Recu.begin(), Recu.begin() + t);
+        return DecoderTrame(trame);
+      }
+      if (std::chrono::steady_clock::now() > fin) return std::nullopt;
+      AApp.ProcessMessages();
+      pollfd p{Socket, POLLIN, 0};
+      if (poll(&p, 1, 5) == 1) {
+        Octets d(65536);
+        const ssize_t n = recv(Socket, d.data(), d.size(), 0);
+        if (n <= 0) return std::nullopt;
+        Recu.insert(Recu.end(), d.begin(), d.begin() + n);
+      }
+    }
+  }
+  // True when the server closed the connection (within 3 s).
+  bool Ferme(TApplication& AApp) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < fin) {
+      AApp.ProcessMessages();
+      pollfd p{Socket, POLLIN, 0};
+      if (poll(&p, 1, 5) == 1) {
+        char d[4096];
+        if (recv(Socket, d, sizeof d, 0) <= 0) return true;
+      }
+    }
+    return false;
+  }
+};
+
+
+}  // namespace essai

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
+#include "tests/web_connexion/EchangeEssai.h"
+#include "web/compression/CompresseurHttp.h"
+
+namespace {
+
+String Formats(const String& AEntete) {
+  const auto liste = TListeFormatsCompressionHttp::GetFormatsCompressionAcceptes(AEntete);
+  String texte;
+  for (int i = 0; i < liste->Nombre(); ++i) {
+    if (i > 0) texte += u" ";
+    texte += liste->Element(i).Nom() + u"=" + Utf8Decode(std::to_string(liste->Element(i).Poids()).substr(0, 5));
+  }
+  return texte;
+}
+
+TEST(FormatsCompressionHttp, AcceptEncodingIsReadWithBlanksAroundSeparators) {
+  struct Cas {
+    const char16_t* Entete;
+    const char16_t* Attendu;
+  } cas[] = {
+      {u"", u"identity=0.500"},
+      {u"   ", u"identity=0.500"},
+      {u"gzip, deflate", u"gzip=1.000 deflate=1.000 identity=0.500"},
+      {u"gzip,deflate,br", u"gzip=1.000 deflate=1.000 br=1.000 identity=0.500"},
+      {u"deflate;q=0", u"identity=0.500 deflate=0.000"},
+      {u"deflate; q=0", u"identity=0.500 deflate=0.000"},
+      {u"deflate ; Q = 0.5 , gzip", u"gzip=1.000 deflate=0.500 identity=0.250"},
+      {u"identity;q=0", u"identity=0.000"},
+      {u"*", u"*=1.000"},
+      {u"deflate;q=0, *", u"*=1.000 deflate=0.000"},
+      {u"a;q=0.2, b;q=0.8, c;q=0.2", u"b=0.800 a=0.200 c=0.200 identity=0.100"},
+      {u"a;q=x, b;q=1.5.2, c;q=", u"a=1.000 b=1.000 c=1.000 identity=0.500"},
+      {u"a;level=1;q=0.3", u"a=0.300 identity=0.150"},
+      {u",,;q=0.1, ,", u"identity=0.500"},
+      {u"IDENTITY;q=0.2, gzip", u"gzip=1.000 IDENTITY=0.200"},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(Formats(c.Entete), c.Attendu) << Utf8Encode(c.Entete);
+}
+
+TBytes Inflater(const TBytes& AOctets, std::size_t ATaille) {
+  TBytes sortie(ATaille);
+  uLongf taille = ATaille;
+  EXPECT_EQ(uncompress(sortie.data(), &taille, AOctets.data(), AOctets.size()), Z_OK);
+  sortie.resize(taille);
+  return sortie;
+}
+
+TEST(ZCompresseurHttp, DeflateIsTheZlibFormatClientsDecode) {
+  Ref<ICompresseurHttp> z(Creer<TZCompresseurHttp>());
+  TBytes octets;
+  for (int i = 0; i < 20000; ++i) octets.push_back(static_cast<Byte>("<p>bonjour</p>"[i % 14]));
+  const TBytes original = octets;
+  z->CompresserOctets(octets);
+  EXPECT_LT(octets.size(), original.size() / 10);
+  EXPECT_EQ(Inflater(octets, original.size()), original);
+  TBytes vide;
+  z->CompresserOctets(vide);
+  EXPECT_EQ(Inflater(vide, 1).size(), 0u);
+
+  String texte = u"été été été été été";
+  const String avant = texte;
+  z->CompresserTexte(texte);
+  TBytes compresse;
+  for (char16_t c : texte) {
+    compresse.push_back(static_cast<Byte>(c & 0xFF));
+    compresse.push_back(static_cast<Byte>(c >> 8));
+  }
+  // An odd stream was padded with one zero byte; zlib ignores what follows its end.
+  const TBytes utf16 = Inflater(compresse, avant.size() * 2);
+  EXPECT_EQ(String(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size() / 2), avant);
+
+  struct Cas {
+    const char16_t* Nom;
+    const char16_t* Agent;
+    bool Accepte;
+  } cas[] = {
+      {u"deflate", u"Mozilla/5.0 Firefox/120", true},
+      {u"DEFLATE", u"", true},
+      {u"*", u"", true},
+      {u"gzip", u"", false},
+      {u"identity", u"", false},
+      {u"deflate", u"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)", false},
+      {u"deflate", u"Mozilla/4.0 (compatible; MSIE 7.0)", true},
+      {u"deflate", u"Mozilla/5.0 Version/4.0.5 Safari/531", false},
+      {u"deflate", u"Mozilla/5.0 Version/5.0 Safari/533", true},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(z->Accepte(c.Nom, c.Agent), c.Accepte) << Utf8Encode(c.Nom) << Utf8Encode(c.Agent);
+}
+
+struct CasGestionnaire {
+  const char* AcceptEncoding;  // none when null
+  const char* Agent;
+  bool Actif;
+  bool Resultat;
+  const char16_t* Codage;
+};
+
+TEST(GestionnaireCompresseursHttp, ChoosesACodingTheIdentityOrRefusal) {
+  const CasGestionnaire cas[] = {
+      {"gzip, deflate", "Firefox", true, true, u"deflate"},
+      {"gzip, deflate", "Mozilla/4.0 (compatible; MSIE 6.0)", true, true, u""},
+      {"gzip, deflate", "Firefox", false, true, u""},
+      {"identity;q=0", "Firefox", true, false, u""},
+      {"deflate;q=0", "Firefox", true, true, u""},
+      {"deflate; q=0", "Firefox", true, true, u""},
+      {"*", "Firefox", true, true, u"deflate"},
+      {"*", "Firefox", false, true, u""},
+      {"*;q=0", "Firefox", true, false, u""},
+      {"deflate;q=0, *", "Firefox", true, true, u""},
+      {"gzip;q=1, identity;q=0", "Firefox", true, false, u""},
+      {"Deflate", "Firefox", true, true, u"Deflate"},
+      {nullptr, "Firefox", true, true, u""},
+  };
+  TGestionnaireCompresseursHttp gestionnaire;
+  gestionnaire.AjouterCompresseur(Ref<ICompresseurHttp>(Creer<TZCompresseurHttp>()));
+  for (const CasGestionnaire& c : cas) {
+    std::vector<std::pair<std::string, std::string>> entetes{{"User-Agent", c.Agent}};
+    if (c.AcceptEncoding != nullptr) entetes.emplace_back("Accept-Encoding", c.AcceptEncoding);
+    TEchangeEssai e("GET", "/racine/x", "127.0.0.1", entetes);
+    const std::string texte(5000, 'a');
+    TMemoryStream entree(TBytes(texte.begin(), texte.end()));
+    entree.SetPosition(4000);
+    std::unique_ptr<TMemoryStream> sortie;
+    bool compresse = true;
+    String codage = u"x";
+    gestionnaire.SetActif(c.Actif);
+    const bool resultat = gestionnaire.CompresserStream(entree, sortie, compresse, codage, e.Connexion());
+    const std::string trace = c.AcceptEncoding ? c.AcceptEncoding : "(none)";
+    EXPECT_EQ(resultat, c.Resultat) << trace;
+    EXPECT_EQ(codage, c.Codage) << trace;
+    EXPECT_EQ(compresse, !codage.empty()) << trace;
+    ASSERT_NE(sortie, nullptr);
+    if (!c.Resultat) {
+      EXPECT_EQ(sortie->Size(), 0) << trace;
+    } else if (compresse) {
+      EXPECT_EQ(Inflater(sortie->Bytes(), texte.size()), TBytes(texte.begin(), texte.end())) << trace;
+    } else {
+      // The whole input, from its start.
+      EXPECT_EQ(sortie->Bytes(), TBytes(texte.begin(), texte.end())) << trace;
+    }
+  }
+  // An empty input: sent as it is, whatever the client accepts.
+  TEchangeEssai e("GET", "/racine/x", "127.0.0.1", {{"Accept-Encoding", "identity;q=0"}});
+  TMemoryStream vide;
+  std::unique_ptr<TMemoryStream> sortie;
+  bool compresse = true;
+  String codage;
+  gestionnaire.SetActif(true);
+  EXPECT_TRUE(gestionnaire.CompresserStream(vide, sortie, compresse, codage, e.Connexion()));
+  EXPECT_FALSE(compresse);
+  EXPECT_EQ(sortie->Size(), 0);
+}
+
+}  // namespace

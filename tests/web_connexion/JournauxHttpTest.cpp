@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "foundation/support/DateTime.h"
+#include "foundation/support/String.h"
+#include "platform/xml/DomDocument.h"
+#include "tests/foundation/DossierTemporaire.h"
+#include "tests/web_connexion/EchangeEssai.h"
+#include "web/journauxhttp/JournauxHttp.h"
+#include "web/journauxhttp/ListeJournauxHttp.h"
+
+namespace {
+
+class JournauxHttp : public DossierTemporaire {
+ protected:
+  std::string Lire(const String& AFichier) {
+    std::ifstream f(Utf8Encode(AFichier), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  Ref<TJournalHttpEvenements> Evenements(const char16_t* APrefixe = u"") {
+    Ref<TJournalHttpEvenements> j(
+        Creer<TJournalHttpEvenements>(u"Evenements", APrefixe, true, 5, true, Chemin("Evenements/.xml")));
+    j->SetActif(true);
+    return j;
+  }
+};
+
+TEST_F(JournauxHttp, EachResponseOverwritesTheClosingTagAcrossReopenings) {
+  {
+    TEchangeEssai e("GET", "/racine/a");
+    Ref<TJournalHttpEvenements> j = Evenements();
+    e->SetStatut(200);
+    j->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+    e->GetSuivi()->NomAppel = u"Appel <\"x\"> & \r\n\x01";
+    e->GetSuivi()->Erreur = u"err";
+    e->GetSuivi()->MessageException = u"E";
+    e->GetSuivi()->NumeroSession = 7;
+    e->GetSuivi()->NumeroOrdre = 9;
+    e->SetStatut(500);
+    j->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+    // The tracking record starts again after each element.
+    EXPECT_TRUE(e->GetSuivi()->NomAppel.empty());
+    EXPECT_EQ(e->GetSuivi()->NumeroSession, 0u);
+  }
+  // Another journal object (as after a restart) goes on in the same file.
+  TEchangeEssai e("POST", "/racine/b", "127.0.0.1", {{"X-Forwarded-For", "1.2.3.4"}});
+  Ref<TJournalHttpEvenements> j = Evenements();
+  e->SetStatut(200);
+  j->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+  const std::string fichier = Lire(j->GetNomFichierCourant());
+  EXPECT_TRUE(fichier.ends_with("\" />\r\n</Evenements>\r\n")) << fichier;
+  EXPECT_NE(fichier.find(" S=\"500\" NS=\"7\" NO=\"9\" A=\"Appel &lt;&quot;x&quot;&gt; &amp; &#13;&#10;?\" ERR=\"err\" E=\"E\" />"),
+            std::string::npos)
+      << fichier;
+  EXPECT_NE(fichier.find(" M=\"POST\" URI=\"\\\\b\" X=\"1.2.3.4\" />"), std::string::npos) << fichier;
+  const DomDocument document = DomDocument::Create();
+  ASSERT_TRUE(document.loadBytes(fichier));
+  EXPECT_EQ(document.selectNodes(u"/Evenements/E").length(), 3);
+  EXPECT_EQ(document.selectSingleNode(u"/Evenements/E[2]/@A").text(), u"Appel <\"x\"> & \r\n?");
+  EXPECT_EQ(j->GetTypeMime(), u"text/xml");
+  EXPECT_EQ(j->GetNomFichierCourant(), Chemin(("Evenements/" + Utf8Encode(FormatDateTime(u"yyyy-mm-dd", Now())) + ".xml").c_str()));
+}
+
+TEST_F(JournauxHttp, ManagerHandsEventsToActiveJournalsThatWantThem) {
+  Ref<TJournalHttpEvenementsStats> stats(Creer<TJournalHttpEvenementsStats>(u"Stats", u"st-", false, 5, true,
+                                                                            Chemin("Stats/.xml"), u"Statistiques"));
+  Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Traces", u"", true, 5, true, Chemin("Traces/.log")));
+  Ref<TTraceHttpICS> ics(Creer<TTraceHttpICS>(u"ICS", u"", true, 5, true, Chemin("ICS/.log")));
+  EXPECT_FALSE(ics->GetActif());
+  traces->SetActif(true);
+  ics->SetActif(true);
+  TGestionnaireJournauxHttp gestionnaire;
+  gestionnaire.AjouterJournal(Ref<IJournalHttp>(stats.get()));
+  gestionnaire.AjouterJournal(Ref<IJournalHttp>(traces.get()));
+  gestionnaire.AjouterJournal(Ref<IJournalHttp>(ics.get()));
+
+  TEchangeEssai e("POST", "/racine/service?x=1", "127.0.0.1", {{"Content-Type", "text/plain"}});
+  const Byte corps[] = {'a', 'b', 0xC3, 0xA9, '\n'};
+  e->AjouterCorpsRecu(corps, sizeof corps);
+  gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TReceptionEnteteRequeteHttp>(e.Connexion()));
+  gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TReceptionDonneesRequeteHttp>(e.Connexion()));
+  e->SetReponse(u"réponse");
+  gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TEnvoiReponseHttp>(e.Connexion()));
+  gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TEvenementICS>(u"message ICS"));
+
+  // The stats journal is inactive: nothing. The trace has the request, its body and the response.
+  EXPECT_FALSE(std::filesystem::exists(Utf8Encode(stats->GetNomFichierCourant())));
+  const std::string trace = Lire(traces->GetNomFichierCourant());
+  EXPECT_NE(trace.find(", " + std::string(49, '<') + "\r\nPOST /service?x=1 HTTP/1.1\r\nHost: serveur:8080\r\n"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("\r\nab..\n\r\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(std::string(49, '>') + "\r\n\r\nr\xC3\xA9ponse\r\n"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("ICS"), std::string::npos);
+  const std::string lignesIcs = Lire(ics->GetNomFichierCourant());
+  EXPECT_TRUE(lignesIcs.ends_with(" : message ICS\r\n")) << lignesIcs;
+  EXPECT_EQ(std::count(lignesIcs.begin(), lignesIcs.end(), '\n'), 1);
+
+  EXPECT_EQ(stats->NomStatistiques(), u"Statistiques");
+  EXPECT_EQ(stats->FichierVeille(),
+            Chemin(("Stats/st-" + Utf8Encode(FormatDateTime(u"yyyy-mm", Now() - 1)) + ".xml").c_str()));
+  Ref<IFournisseurLogStatistiques> fournisseur = Supports<IFournisseurLogStatistiques>(stats->AsIInterface());
+  ASSERT_TRUE(fournisseur);
+  Ref<IListeFournisseurLogStatistiques> liste(Creer<TListeFournisseurLogStatistiques>());
+  liste->Ajouter(fournisseur);
+  liste->Ajouter(fournisseur);
+  EXPECT_EQ(liste->GetListe().size(), 1u);
+  liste->Enlever(fournisseur);
+  liste->Enlever(fournisseur);
+  EXPECT_TRUE(liste->GetListe().empty());
+
+  // The log page asking for the trace journal is not traced.
+  TEchangeEssai page("GET", "/racine/log.html?n=traces&x=secret");
+  const std::size_t avant = Lire(traces->GetNomFichierCourant()).size();
+  gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TReceptionEnteteRequeteHttp>(page.Connexion()));
+  gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TEnvoiReponseHttp>(page.Connexion()));
+  EXPECT_EQ(Lire(traces->GetNomFichierCourant()).size(), avant);
+}
+
+TEST_F(JournauxHttp, ListKeepsTheActivationOfJournalsWithASection) {
+  const String fichier = Chemin("config.xcfg");
+  Ref<TTraceHttpICS> ics(Creer<TTraceHttpICS>(u"ICS", u"", true, 5, true, Chemin("ICS/.log")));
+  Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Traces", u"", true, 5, true, Chemin("Traces/.log")));
+  {
+    TListeJournauxHttp liste(TPersistanceParametresApplicatif::Creer(fichier, nullptr));
+    liste.AjouterJournal(Ref<IAdministrationJournal>(ics.get()), u"TRACES_ICS");
+    liste.AjouterJournal(Ref<IAdministrationJournal>(traces.get()));
+    EXPECT_FALSE(ics->GetActif());
+    ics->SetActif(true);
+    liste.Ecrire(u"ICS");
+    traces->SetActif(true);
+    liste.Ecrire(u"Traces");
+    const auto journaux = liste.GetListeJournaux();
+    ASSERT_EQ(journaux.size(), 2u);
+    EXPECT_EQ(journaux[0]->GetNom(), u"ICS");
+    EXPECT_EQ(liste.GetJournal(u"Traces").get(), static_cast<IAdministrationJournal*>(traces.get()));
+    EXPECT_FALSE(liste.GetJournal(u"traces"));
+  }
+  const std::string xml = Lire(fichier);
+  EXPECT_NE(xml.find("<TRACES_ICS VERSION=\"1\"><ACTIF>1</ACTIF></TRACES_ICS>"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("Traces"), std::string::npos);
+
+  ics->SetActif(false);
+  TListeJournauxHttp liste(TPersistanceParametresApplicatif::Creer(fichier, nullptr));
+  liste.AjouterJournal(Ref<IAdministrationJournal>(ics.get()), u"TRACES_ICS");
+  EXPECT_TRUE(ics->GetActif());
+  // A second journal of the same name is ignored.
+  Ref<TTraceHttpICS> autre(Creer<TTraceHttpICS>(u"ICS", u"", true, 5, true, Chemin("ICS2/.log")));
+  liste.AjouterJournal(Ref<IAdministrationJournal>(autre.get()), u"TRACES_ICS");
+  EXPECT_FALSE(autre->GetActif());
+  ics->SetActif(false);
+  liste.Ecrire(u"ICS");
+  EXPECT_NE(Lire(fichier).find("<TRACES_ICS VERSION=\"1\"/>"), std::string::npos) << Lire(fichier);
+}
+
+}  // namespace

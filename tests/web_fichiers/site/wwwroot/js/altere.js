@@ -1,0 +1,1 @@
+var altere = 0;

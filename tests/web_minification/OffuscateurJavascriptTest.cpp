@@ -1,0 +1,218 @@
+// The script and style-sheet reducer: tokens, the passes and their order, line length, and a
+// model check that with no option the text comes back as it was (line ends made CR LF).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
+#include "foundation/support/TexteFlux.h"
+#include "foundation/support/TraceSimple.h"
+#include "web/minification/OffuscateurJavascript.h"
+#include "web/minification/ParseurCodeJs.h"
+
+namespace {
+
+using TJeton = std::pair<TypeGenreTokenJs, String>;
+
+std::vector<TJeton> Jetons(std::u16string_view ATexte, bool ADoubleSlash = true) {
+  TParseurCodeJs parseur;
+  parseur.DoubleSlashEstCommentaire = ADoubleSlash;
+  parseur.SetChaine(ATexte);
+  std::vector<TJeton> jetons;
+  for (parseur.AllerAuDebut(); parseur.GetGenreToken() != FIN; parseur.Avancer())
+    jetons.emplace_back(parseur.GetGenreToken(), parseur.GetToken());
+  return jetons;
+}
+
+String Offusquer(std::u16string_view ATexte, TypeOptionsOffuscation AOptions, Integer ALongueur = 0,
+                 TypeLangageOffuscation ALangage = TLO_Javascript) {
+  TOffuscateurJavascript offuscateur(ALangage);
+  return offuscateur.OffuscerChaine(ATexte, u"essai.js", ALongueur, AOptions);
+}
+
+// The lines of the text joined by CR LF (a break at the very end adds no line).
+String Normaliser(std::u16string_view ATexte) {
+  String resultat;
+  for (std::size_t i = 0; i < ATexte.size(); ++i) {
+    char16_t c = ATexte[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < ATexte.size() && ATexte[i + 1] == u'\n') ++i;
+      if (i + 1 < ATexte.size()) resultat += u"\r\n";
+    } else {
+      resultat += c;
+    }
+  }
+  return resultat;
+}
+
+const TypeOptionsOffuscation KToutes{TOO_SupprimerCommentaires, TOO_SupprimerCaracteresInutile, TOO_SupprimerAssert,
+                                     TOO_SupprimerZoneDEBUG};
+
+}  // namespace
+
+TEST(ParseurCodeJs, CutsTheTextIntoTokensOfTheirKinds) {
+  struct TCas {
+    std::u16string_view Texte;
+    std::vector<TJeton> Attendu;
+  };
+  const TCas cas[] = {
+      {u"x = /ab+c/g", {{IDENT, u"x"}, {SYMBOLE, u"="}, {EXPREG, u"/ab+c/"}, {IDENT, u"g"}}},
+      {u"x = a / b", {{IDENT, u"x"}, {SYMBOLE, u"="}, {IDENT, u"a"}, {SYMBOLE, u"/"}, {IDENT, u"b"}}},
+      {u"f(/a\\/b/)", {{IDENT, u"f"}, {SYMBOLE, u"("}, {EXPREG, u"/a\\/b/"}, {SYMBOLE, u")"}}},
+      {u"x /= 2", {{IDENT, u"x"}, {OPERATEURMUL, u"/="}, {NOMBRE, u"2"}}},
+      {u"1.5e-3", {{NOMBRE, u"1.5e-3"}}},
+      {u"1..2", {{NOMBRE, u"1"}, {SYMBOLE, u"."}, {SYMBOLE, u"."}, {NOMBRE, u"2"}}},
+      {u"2e+", {{NOMBRE, u"2e+"}}},
+      {u"0x1Fa;", {{NOMBRE, u"0x1Fa"}, {SYMBOLE, u";"}}},
+      {u"'it\\'s' \"a\\\"b\"", {{CHAINE, u"'it\\'s'"}, {CHAINE, u"\"a\\\"b\""}}},
+      {u"'a\\\\' b", {{CHAINE, u"'a\\\\'"}, {IDENT, u"b"}}},
+      {u"a===b!==c>>>d", {{IDENT, u"a"}, {OPERATEURMUL, u"==="}, {IDENT, u"b"}, {OPERATEURMUL, u"!=="},
+                          {IDENT, u"c"}, {OPERATEURMUL, u">>>"}, {IDENT, u"d"}}},
+      {u"i++&&j<<=k", {{IDENT, u"i"}, {OPERATEURMUL, u"++"}, {OPERATEURMUL, u"&&"}, {IDENT, u"j"},
+                       {OPERATEURMUL, u"<<"}, {SYMBOLE, u"="}, {IDENT, u"k"}}},
+      {u"été $x", {{IDENT, u"été"}, {SYMBOLE, u"$"}, {IDENT, u"x"}}},
+      {u"a // fin\nb", {{IDENT, u"a"}, {COMMENTAIRE, u"// fin"}, {IDENT, u"b"}}},
+      {u"/**/a/* x\ny */", {{COMMENTAIRE, u"/**/"}, {IDENT, u"a"}, {COMMENTAIRE, u"/* x\r\ny */"}}},
+      {u"a \n\nb", {{IDENT, u"a"}, {VIDE, u""}, {VIDE, u""}, {IDENT, u"b"}}},
+      // Unterminated string, comment and expression: the list ends, their text is dropped.
+      {u"a = 'abc", {{IDENT, u"a"}, {SYMBOLE, u"="}}},
+      {u"a /* abc\nd", {{IDENT, u"a"}}},
+      {u"a = /abc", {{IDENT, u"a"}, {SYMBOLE, u"="}}},
+      {u"/*/", {}},
+  };
+  for (const TCas& c : cas) EXPECT_EQ(Jetons(c.Texte), c.Attendu) << Utf8Encode(c.Texte);
+}
+
+TEST(ParseurCodeJs, StyleSheetsHaveNoLineComment) {
+  const std::vector<TJeton> attendu{{SYMBOLE, u"/"}, {SYMBOLE, u"/"}, {IDENT, u"a"}};
+  EXPECT_EQ(Jetons(u"//a", false), attendu);
+}
+
+TEST(ParseurCodeJs, ReadsAStreamInTheEncodingOfItsMark) {
+  const std::string utf8 = "\xEF\xBB\xBFvar \xC3\xA9t\xC3\xA9;";
+  TMemoryStream flux(TBytes(utf8.begin(), utf8.end()));
+  TParseurCodeJs parseur;
+  parseur.SetFichier(u"a.js", &flux);
+  parseur.AllerAuDebut();
+  ASSERT_TRUE(parseur.Avancer());
+  EXPECT_EQ(parseur.GetToken(), u"été");
+  EXPECT_EQ(parseur.GetNomFichier(), u"a.js");
+  // Without a mark, the 8-bit code page.
+  const std::string ansi = "\xE9";
+  TMemoryStream fluxAnsi(TBytes(ansi.begin(), ansi.end()));
+  parseur.SetFichier(u"b.js", &fluxAnsi);
+  parseur.AllerAuDebut();
+  EXPECT_EQ(parseur.GetToken(), u"é");
+}
+
+TEST(OffuscateurJavascript, WithoutOptionsGivesTheTextBackWithCrLf) {
+  for (std::u16string_view texte : {u"", u"a", u"a\n", u"  a  \n\n\tb;\r\n  \r\nc", u"x = /re/g; // c\r/* d\ne */ 'f'\n",
+                                    u"\n\n", u" ", u"a\r\rb"}) {
+    EXPECT_EQ(Offusquer(texte, {}), Normaliser(texte)) << Utf8Encode(texte);
+  }
+}
+
+TEST(OffuscateurJavascript, RemovesAssertCallsAndKeepsStatementsApart) {
+  const TypeOptionsOffuscation asserts{TOO_SupprimerAssert};
+  const std::pair<std::u16string_view, std::u16string_view> cas[] = {
+      {u"x(); assert(a); y();", u"x();; y();"},
+      {u"{assert(a) b()}", u"{ ; b()}"},
+      {u"obj.assert(a);", u"obj.assert(a);"},
+      {u"function assert(a) {}", u"function assert(a) {}"},
+      {u"assert(f(a, (b)));\nx();", u";\r\nx();"},
+      {u"a;\nassert(a)\nassert(b)\nc", u"a;\r\n ;\r\n ;\r\nc"},
+      {u"a; assert(x)", u"a; ;"},
+      {u"assert(a", u"assert(a"},
+  };
+  for (const auto& [texte, attendu] : cas) EXPECT_EQ(Offusquer(texte, asserts), attendu) << Utf8Encode(texte);
+}
+
+TEST(OffuscateurJavascript, TracesAnAssertWithoutItsParenthesis) {
+  const auto dossier = std::filesystem::temp_directory_path() / "solvara_offuscation_trace";
+  std::filesystem::create_directories(dossier);
+  const String fichier = Utf8Decode((dossier / "trace.log").string());
+  std::filesystem::remove(dossier / "trace.log");
+  TTraceSimple* trace = TTraceSimple::Create(u"OffuscationEssai", false, 1, false, fichier);
+  trace->Activer(1);
+  TOffuscateurJavascript offuscateur(TLO_Javascript, trace);
+  EXPECT_EQ(offuscateur.OffuscerChaine(u"a;\n  assert(b;", u"f.js", 0, {TOO_SupprimerAssert}), u"a;\r\n  assert(b;");
+  TTraceSimple::Detruire(trace);
+  String contenu;
+  TFichierTexte(fichier, TFichierPosix::foLecture).LireContenu(contenu, TEncoding::UTF8());
+  EXPECT_NE(contenu.find(u"Erreur assert : f.js ligne 1 colonne 9"), String::npos) << Utf8Encode(contenu);
+  EXPECT_NE(contenu.find(u"Offuscation f.js 14->15"), String::npos) << Utf8Encode(contenu);
+}
+
+TEST(OffuscateurJavascript, CutsWhitespaceToWhatTheLanguageNeeds) {
+  const TypeOptionsOffuscation espaces{TOO_SupprimerCaracteresInutile};
+  const std::pair<std::u16string_view, std::u16string_view> cas[] = {
+      {u"a - -b", u"a- -b"},
+      {u"a + b", u"a+b"},
+      {u"a = 1; // c\nb = 2;", u"a=1;// c\r\nb=2;"},
+      {u"if (a) {\n  b = [1, 2];\n}\nelse\n  c();", u"if(a){b=[1,2];}\r\nelse c();"},
+      {u"var  x =\t'a'  +\n 'b' ;  \n\n return x", u"var x='a'+'b' ;return x"},
+      {u"x = { a :\n 1 }", u"x={a:1}"},
+      {u"a = b\n  ++c", u"a=b++c"},
+      {u"s = x ? /re/ : 2", u"s=x?/re/:2"},
+  };
+  for (const auto& [texte, attendu] : cas) EXPECT_EQ(Offusquer(texte, espaces), attendu) << Utf8Encode(texte);
+}
+
+TEST(OffuscateurJavascript, RemovesCommentsAndDebugZones) {
+  EXPECT_EQ(Offusquer(u"a /* c */ b\n// d\ne", {TOO_SupprimerCommentaires}), u"a  b\r\ne");
+  EXPECT_EQ(Offusquer(u"a;/*[IF DEBUG]*/b;/*[ENDIF DEBUG]*/c;", {TOO_SupprimerZoneDEBUG}), u"a;c;");
+  EXPECT_EQ(Offusquer(u"a;/*[IF DEBUG]*/b;\nc;", {TOO_SupprimerZoneDEBUG}), u"a;");
+  // Without the option the markers are plain comments.
+  EXPECT_EQ(Offusquer(u"a;/*[IF DEBUG]*/b;", {TOO_SupprimerCommentaires}), u"a;b;");
+}
+
+TEST(OffuscateurJavascript, BreaksLongLinesAfterASemicolon) {
+  EXPECT_EQ(Offusquer(u"aaa;bbb;ccc;ddd;", {}, 10), u"aaa;bbb;\r\nccc;ddd;");
+  EXPECT_EQ(Offusquer(u"aaaaaaaaaaaa bbbbbbbbbbbb;", {}, 10), u"aaaaaaaaaaaa bbbbbbbbbbbb;");
+  EXPECT_EQ(Offusquer(u"a; b; c;\nd; e;", {}, 6), u"a; b;\r\n c;\r\nd; e;");
+}
+
+TEST(OffuscateurJavascript, StyleSheetsKeepDoubleSlashesAndTheirWhitespace) {
+  const String css = u"a { color : red } // b\n/* c */ d::e { x: url(//h/i) }";
+  EXPECT_EQ(Offusquer(css, KToutes, 0, TLO_Css), u"a { color : red } // b d::e { x: url(//h/i) }");
+  // A slash after "(" opens no regular expression in a style sheet: the end of the sheet stays.
+  EXPECT_EQ(Offusquer(u"a { b: url(/i.png) }\nc {}", KToutes, 0, TLO_Css), u"a { b: url(/i.png) }\r\nc {}");
+}
+
+TEST(OffuscateurJavascript, StreamsAreUtf8InAndOut) {
+  const std::string entree = "\xEF\xBB\xBF" "a = '\xC3\xA9' ;";
+  TMemoryStream flux(TBytes(entree.begin(), entree.end()));
+  TOffuscateurJavascript offuscateur(TLO_Javascript);
+  auto sortie = offuscateur.OffuscerStream(u"a.js", &flux, 0, {TOO_SupprimerCaracteresInutile});
+  const TBytes& octets = sortie->Bytes();
+  EXPECT_EQ(std::string(octets.begin(), octets.end()), "a='\xC3\xA9' ;");
+}
+
+// Random texts over the characters that open and close tokens: with no option the output is the
+// normalised text, cut only where a string, comment or expression is left open; with every option
+// the reducer ends and never grows a text beyond its separators.
+TEST(OffuscateurJavascript, RandomTextsComeBackOrEndCleanly) {
+  const std::u16string_view alphabet = u"ab1e. \t\n\r\"'/*=();-+{}\\,xé";
+  std::mt19937 alea(45);
+  for (int essai = 0; essai < 3000; ++essai) {
+    String texte;
+    const int longueur = int(alea() % 60);
+    for (int i = 0; i < longueur; ++i) texte += alphabet[alea() % alphabet.size()];
+    const String normal = Normaliser(texte);
+    const String sortie = Offusquer(texte, {});
+    ASSERT_EQ(normal.compare(0, sortie.size(), sortie), 0) << Utf8Encode(texte);
+    if (texte.find_first_of(u"\"'/") == String::npos) {
+      ASSERT_EQ(sortie, normal) << Utf8Encode(texte);
+    }
+    for (Integer ligne : {0, 1, 7}) {
+      const String reduit = Offusquer(texte, KToutes, ligne);
+      Integer lignes = 0;
+      for (char16_t c : reduit) lignes += c == u'\n';
+      ASSERT_LE(reduit.size(), normal.size() + 2 * std::size_t(lignes) + 2) << Utf8Encode(texte);
+    }
+  }
+}

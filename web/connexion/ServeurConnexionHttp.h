@@ -1,0 +1,66 @@
+#pragma once
+// TServeurConnexionHttp: the HTTP server of the console. At the header check: journal, keep-alive
+// policy, redirection of the bare root, admission of a POST before its body (its treatment's
+// Content-Length limit, which also bounds the body as it arrives). Once the request is complete:
+// verbs other than GET, HEAD and POST answered 501, routing to a request treatment, response
+// prepared (compressed for the compressible types when the client accepts it, 406 when it accepts
+// nothing), journal. The router and the two managers are the caller's and must outlive the
+// server. Main thread only; not counted.
+#include <functional>
+#include <vector>
+
+#include "web/serveur/ServeurHttp.h"
+
+class TAiguilleurHttp;
+class TGestionnaireCompresseursHttp;
+class TGestionnaireJournauxHttp;
+class TEchangeConnexionHttp;
+struct IConnexionHttp;
+
+// 0: "close" answered only when the client asked it; 1: always "keep-alive"; 2: "close" when the
+// client asked it, otherwise the connection is closed after the response.
+enum TypeModeConnexionHttp : Byte { mchFermerSiDemande = 0, mchGarderActive = 1, mchFermerApresReponse = 2 };
+
+using TypeDeclencheurTraceRequeteHttp = std::function<void(const String& ANom, IConnexionHttp* AConnexion)>;
+
+class TServeurConnexionHttp : public TServeurHttp {
+  DECLARE_CLASS(TServeurConnexionHttp, TServeurHttp)
+
+ public:
+  // The root is the prefix's path (without its final "/") until SetRacine.
+  TServeurConnexionHttp(const String& APrefixeUrl, TGestionnaireJournauxHttp* AJournaux,
+                        TGestionnaireCompresseursHttp* ACompresseurs, TAiguilleurHttp* AAiguilleur, bool AActiver,
+                        TCustomTraceur* ATraceur = nullptr);
+
+  void SetRacine(const String& ARacine) { FRacineServeur = ARacine; }
+  const String& RacineServeur() const { return FRacineServeur; }
+  void SetModeConnexion(TypeModeConnexionHttp AMode) { FModeConnexion = AMode; }
+  void SetDeclencheurTrace(TypeDeclencheurTraceRequeteHttp ADeclencheur) { FDeclencheurTrace = std::move(ADeclencheur); }
+  void SetAiguilleur(TAiguilleurHttp* AAiguilleur) { FAiguilleur = AAiguilleur; }
+  const std::vector<String>& TypesMimeCompressibles() const { return FTypesMimeCompressibles; }
+
+  void AppliquerPolitiqueConnexion(TEchangeConnexionHttp* AEchange);
+  // The response text or stream becomes the body (compressed when it may be), Content-Length and
+  // Content-Type set; without ACorpsVoulu (HEAD) the body is measured but not sent.
+  void PreparerReponse(TEchangeConnexionHttp* AEchange, bool ACorpsVoulu);
+
+ protected:
+  TEchangeServeurHttp* CreerNouvelEchange() override;
+  void VerifierEntetes(TEchangeServeurHttp* AEchange) override;
+  void TraiterRequete(TEchangeServeurHttp* AEchange) override;
+  // The owner was told through the exception notification: nothing more.
+  void SurException(const Exception&) override {}
+
+ private:
+  void VerifierEntetesEchange(TEchangeConnexionHttp* AEchange);
+  void TraiterRequeteEchange(TEchangeConnexionHttp* AEchange);
+  bool TypeCompressible(const String& ATypeContenu) const;
+
+  TAiguilleurHttp* FAiguilleur;
+  TGestionnaireCompresseursHttp* FCompresseurs;
+  TGestionnaireJournauxHttp* FJournaux;
+  TypeDeclencheurTraceRequeteHttp FDeclencheurTrace;
+  TypeModeConnexionHttp FModeConnexion = mchFermerSiDemande;
+  std::vector<String> FTypesMimeCompressibles;
+  String FRacineServeur;
+};

@@ -1,0 +1,6 @@
+#include "web/fichiers/ParametresFichiersInternet.h"
+
+TypeParametresFichiersInternet& ParametresFichiersInternet() {
+  static TypeParametresFichiersInternet parametres;
+  return parametres;
+}

@@ -1,0 +1,199 @@
+#include "web/journauxhttp/JournauxHttp.h"
+
+#include <algorithm>
+
+#include "foundation/support/DateTime.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
+#include "web/http/FiltreFailleXSS.h"
+#include "web/serveur/ConnexionHttp.h"
+
+namespace {
+
+// An attribute value on one line: the XML entities, CR, LF and tab as references, and the other
+// control characters (which XML cannot hold) as "?".
+String EchapperAttribut(std::u16string_view ATexte) {
+  String resultat;
+  resultat.reserve(ATexte.size());
+  for (char16_t c : ATexte) {
+    switch (c) {
+      case u'&': resultat += u"&amp;"; break;
+      case u'<': resultat += u"&lt;"; break;
+      case u'>': resultat += u"&gt;"; break;
+      case u'"': resultat += u"&quot;"; break;
+      case u'\r': resultat += u"&#13;"; break;
+      case u'\n': resultat += u"&#10;"; break;
+      case u'\t': resultat += u"&#9;"; break;
+      default: resultat += c < 0x20 || c == 0xFFFE || c == 0xFFFF ? u'?' : c;
+    }
+  }
+  return resultat;
+}
+
+void AjouterAttribut(String& AElement, std::u16string_view ANom, std::u16string_view AValeur) {
+  AElement += u' ';
+  AElement += ANom;
+  AElement += u"=\"";
+  AElement += EchapperAttribut(AValeur);
+  AElement += u'"';
+}
+
+String HeureCourante() { return FormatDateTime(u"hh:nn:ss", Now()); }
+
+// Bytes below 128 as themselves, the others as ".".
+String TexteAscii(const Byte* AOctets, std::size_t ANombre) {
+  String texte(ANombre, u'.');
+  for (std::size_t i = 0; i < ANombre; ++i)
+    if (AOctets[i] < 128) texte[i] = AOctets[i];
+  return texte;
+}
+
+}  // namespace
+
+TJournalHttpCommun::TJournalHttpCommun(const String& ANom, const String& APrefixePeriode, bool AQuotidien,
+                                       Integer ATailleMaxMio, bool AAdministrable, const String& ATemplate)
+    : TCustomJournal(ANom, ATemplate, false, ATailleMaxMio, AAdministrable),
+      FPrefixePeriode(APrefixePeriode),
+      FQuotidien(AQuotidien) {}
+
+String TJournalHttpCommun::NomFichierDuJour(TDateTime ADate) {
+  return GetCheminFichier(FPrefixePeriode + FormatDateTime(FQuotidien ? u"yyyy-mm-dd" : u"yyyy-mm", ADate));
+}
+
+String TJournalHttpCommun::GetNomFichierCourant() { return NomFichierDuJour(Now()); }
+
+void TJournalHttpCommun::EcrireLigne(const String& ATexte) {
+  try {
+    IFormatter* formateur = GetFormateur();
+    const String fermeture = TexteFermeture();
+    if (fermeture.empty()) {
+      formateur->EcrireString(ATexte);
+    } else {
+      const Int64 longueur = static_cast<Int64>(formateur->GetEncodage()->GetBytes(fermeture).size());
+      TStream* flux = formateur->GetFlux();
+      const Int64 position = flux->Position();
+      if (position > 0 && position >= longueur) flux->Seek(-longueur, TSeekOrigin::soCurrent);
+      formateur->EcrireString(ATexte + fermeture);
+    }
+    ViderFlux(formateur->GetFlux());
+  } catch (...) {
+    // The line is lost; the server goes on.
+  }
+}
+
+String TJournalHttp::GetEntete() {
+  return u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet href=\"Journaux/" + GetNom() +
+         u".xsl\" type=\"text/xsl\"?><" + GetNom() + u">\r\n";
+}
+
+String TJournalHttp::TexteFermeture() { return u"\r\n</" + GetNom() + u">"; }
+
+bool TJournalHttpEvenements::AccepteEvenement(const TEvenementHttp& AEvenement) {
+  switch (AEvenement.Genre()) {
+    case GEH_Activation:
+    case GEH_ErreurActivation:
+    case GEH_Desativation:
+    case GEH_Reponse:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TJournalHttpEvenements::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
+  if (AEvenement.Genre() != GEH_Reponse) return;
+  IConnexionHttp* connexion = static_cast<const TEvenementConnexion&>(AEvenement).Connexion();
+  if (connexion == nullptr) return;
+  TSuiviConnexionHttp* suivi = connexion->GetSuivi();
+  String element = u"<E";
+  AjouterAttribut(element, u"H", HeureCourante());
+  AjouterAttribut(element, u"IP", connexion->GetIpDistante());
+  AjouterAttribut(element, u"M", TFiltreFailleXSS::AutoriserAlphabetique(connexion->GetStrVerbe(), u"?"));
+  if (suivi == nullptr || suivi->NomAppel.empty())
+    AjouterAttribut(element, u"URI", TFiltreFailleXSS::FiltrerURIPourLog(connexion->GetUrlAiguillage(), u"?"));
+  if (connexion->GetStatut() != 200) AjouterAttribut(element, u"S", IntToStr(connexion->GetStatut()));
+  const String xForwardedFor = connexion->GetXForwardedFor();
+  if (!xForwardedFor.empty())
+    AjouterAttribut(element, u"X", TFiltreFailleXSS::FiltrerXForwardedForPourLog(xForwardedFor, u"?"));
+  if (suivi != nullptr) {
+    if (suivi->NumeroSession != 0) AjouterAttribut(element, u"NS", UIntToStr(suivi->NumeroSession));
+    if (suivi->NumeroOrdre != 0) AjouterAttribut(element, u"NO", UIntToStr(suivi->NumeroOrdre));
+    if (!suivi->NomAppel.empty()) AjouterAttribut(element, u"A", suivi->NomAppel);
+    if (!suivi->Erreur.empty()) AjouterAttribut(element, u"ERR", suivi->Erreur);
+    if (!suivi->MessageException.empty()) AjouterAttribut(element, u"E", suivi->MessageException);
+  }
+  element += u" />";
+  Ecrire(element);
+  if (suivi != nullptr) suivi->Init();
+}
+
+void TListeFournisseurLogStatistiques::Ajouter(Ref<IFournisseurLogStatistiques> AFournisseur) {
+  if (AFournisseur && std::find(FFournisseurs.begin(), FFournisseurs.end(), AFournisseur) == FFournisseurs.end())
+    FFournisseurs.push_back(std::move(AFournisseur));
+}
+
+void TListeFournisseurLogStatistiques::Enlever(const Ref<IFournisseurLogStatistiques>& AFournisseur) {
+  std::erase(FFournisseurs, AFournisseur);
+}
+
+String TJournalHttpEvenementsStats::FichierVeille() { return NomFichierDuJour(Now() - 1); }
+
+bool TTraceHttpCommun::AccepteEvenement(const TEvenementHttp& AEvenement) {
+  return AEvenement.Genre() == GEH_EnteteRequete || AEvenement.Genre() == GEH_DonneesRequete ||
+         AEvenement.Genre() == GEH_Reponse;
+}
+
+void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
+  if (!AccepteEvenement(AEvenement)) return;
+  const auto& evenement = static_cast<const TEvenementConnexion&>(AEvenement);
+  IConnexionHttp* connexion = evenement.Connexion();
+  if (connexion == nullptr || SameText(connexion->GetParametre(u"n"), u"Traces")) return;
+  const auto titre = [&](char16_t ASigne) {
+    return Format(u"%s (#%d), ", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()), connexion->GetNumero()}) +
+           String(49, ASigne);
+  };
+  switch (AEvenement.Genre()) {
+    case GEH_EnteteRequete: {
+      Ecrire(titre(u'<'));
+      const String requete = connexion->GetParametresUrl();
+      String ligne = connexion->GetStrVerbe() + u" " + connexion->GetUrlAiguillage();
+      if (!requete.empty()) ligne += (requete.front() == u'?' ? String() : String(u"?")) + requete;
+      Ecrire(ligne + u" " + connexion->GetVersionHttp());
+      Ecrire(connexion->GetTexteEntetes());
+      break;
+    }
+    case GEH_DonneesRequete: {
+      const TBytes& octets = static_cast<const TReceptionDonneesRequeteHttp&>(AEvenement).PostedDataBuffer();
+      Ecrire(TexteAscii(octets.data(), octets.size()));
+      break;
+    }
+    case GEH_Reponse: {
+      Ecrire(titre(u'>'));
+      Ecrire(static_cast<const TEnvoiReponseHttp&>(AEvenement).Entete());
+      if (TStream* flux = connexion->GetFluxReponse()) {
+        TBytes octets(static_cast<std::size_t>(flux->Size()));
+        const Int64 position = flux->Position();
+        flux->SetPosition(0);
+        octets.resize(static_cast<std::size_t>(flux->Read(octets.data(), static_cast<Int64>(octets.size()))));
+        flux->SetPosition(position);
+        String texte = Utf8Decode(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
+        for (char16_t& c : texte)
+          if (c > 127) c = u'.';
+        Ecrire(texte);
+      } else {
+        Ecrire(connexion->GetReponse());
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TTraceHttpICS::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
+  if (AEvenement.Genre() != GEH_LogICS) return;
+  Ecrire(Format(u"%s : %s", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()),
+                             static_cast<const TEvenementICS&>(AEvenement).GetMessage()}));
+}

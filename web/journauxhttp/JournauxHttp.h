@@ -1,0 +1,122 @@
+#pragma once
+// The HTTP journals over TCustomJournal: dated text files (one a day or a month) of which the XML
+// journals stay well-formed after every write (each element overwrites the closing tag and puts it
+// back), the events journal with one element per response, the trace of requests and responses,
+// and the trace of ICS messages. Values that come from the client pass through TFiltreFailleXSS;
+// every attribute value is escaped for XML. Journal writes never raise. Main thread only; counted.
+#include "web/journauxhttp/EvenementsHttp.h"
+
+class TJournalHttpCommun : public TCustomJournal, public IJournalHttp {
+  DECLARE_CLASS(TJournalHttpCommun, TCustomJournal)
+  INTERFACES(TJournalHttpCommun, TCustomJournal, IJournalHttp)
+
+ public:
+  // Inactive at creation. APrefixePeriode goes before the period in file names; ATailleMaxMio is
+  // the cap of the folder.
+  TJournalHttpCommun(const String& ANom, const String& APrefixePeriode, bool AQuotidien, Integer ATailleMaxMio,
+                     bool AAdministrable, const String& ATemplate);
+
+  // The file of that date: prefix and "yyyy-mm-dd" (daily) or "yyyy-mm".
+  String NomFichierDuJour(TDateTime ADate);
+  // The line; with a closing text, written over the closing text that ends the file, then the
+  // closing text again. Failures are ignored.
+  void EcrireLigne(const String& ATexte) override;
+  String GetTypeMime() override { return u"text/plain"; }
+  String GetNomFichierCourant() override;
+  virtual String TexteFermeture() { return String(); }
+
+  bool GetActif() override { return TCustomJournal::GetActif(); }
+  void SetActif(bool AActif) override { TCustomJournal::SetActif(AActif); }
+
+ private:
+  String FPrefixePeriode;
+  bool FQuotidien;
+};
+
+class TJournalHttp : public TJournalHttpCommun {
+  DECLARE_CLASS(TJournalHttp, TJournalHttpCommun)
+
+ public:
+  using TJournalHttpCommun::TJournalHttpCommun;
+  // The XML declaration, the style sheet "Journaux/<name>.xsl" and the opening tag, then CR LF.
+  String GetEntete() override;
+  String TexteFermeture() override;
+  String GetTypeMime() override { return u"text/xml"; }
+};
+
+// One element "E" per response (events 0, 1, 2 and 6).
+class TJournalHttpEvenements : public TJournalHttp {
+  DECLARE_CLASS(TJournalHttpEvenements, TJournalHttp)
+
+ public:
+  using TJournalHttp::TJournalHttp;
+  bool AccepteEvenement(const TEvenementHttp& AEvenement) override;
+  void EnregistrerEvenement(const TEvenementHttp& AEvenement) override;
+};
+
+struct IFournisseurLogStatistiques : IInterface {
+  DECLARE_IID(IFournisseurLogStatistiques, "{76411F22-03DC-4CE1-8D39-2141019E10C4}")
+  // The file of the day before today.
+  virtual String FichierVeille() = 0;
+  virtual String NomStatistiques() = 0;
+};
+
+// The providers of statistics logs (the console adds and removes its events journal).
+struct IListeFournisseurLogStatistiques : IInterface {
+  DECLARE_IID(IListeFournisseurLogStatistiques, "{A2D4CB89-ACFD-4F6E-A89B-395F5DD6DA79}")
+  virtual void Ajouter(Ref<IFournisseurLogStatistiques> AFournisseur) = 0;
+  // Nothing when it is not listed.
+  virtual void Enlever(const Ref<IFournisseurLogStatistiques>& AFournisseur) = 0;
+  virtual std::vector<Ref<IFournisseurLogStatistiques>> GetListe() = 0;
+};
+
+class TListeFournisseurLogStatistiques : public TObjetInterfacable, public IListeFournisseurLogStatistiques {
+  DECLARE_CLASS(TListeFournisseurLogStatistiques, TObjetInterfacable)
+  INTERFACES(TListeFournisseurLogStatistiques, TObjetInterfacable, IListeFournisseurLogStatistiques)
+
+ public:
+  TListeFournisseurLogStatistiques() : TObjetInterfacable(true) {}
+  void Ajouter(Ref<IFournisseurLogStatistiques> AFournisseur) override;
+  void Enlever(const Ref<IFournisseurLogStatistiques>& AFournisseur) override;
+  std::vector<Ref<IFournisseurLogStatistiques>> GetListe() override { return FFournisseurs; }
+
+ private:
+  std::vector<Ref<IFournisseurLogStatistiques>> FFournisseurs;
+};
+
+class TJournalHttpEvenementsStats : public TJournalHttpEvenements, public IFournisseurLogStatistiques {
+  DECLARE_CLASS(TJournalHttpEvenementsStats, TJournalHttpEvenements)
+  INTERFACES(TJournalHttpEvenementsStats, TJournalHttpEvenements, IFournisseurLogStatistiques)
+
+ public:
+  TJournalHttpEvenementsStats(const String& ANom, const String& APrefixePeriode, bool AQuotidien, Integer ATailleMaxMio,
+                              bool AAdministrable, const String& ATemplate, String ANomStatistiques)
+      : TJournalHttpEvenements(ANom, APrefixePeriode, AQuotidien, ATailleMaxMio, AAdministrable, ATemplate),
+        FNomStatistiques(std::move(ANomStatistiques)) {}
+  String FichierVeille() override;
+  String NomStatistiques() override { return FNomStatistiques; }
+
+ private:
+  String FNomStatistiques;
+};
+
+// Requests (headers and body) and responses as text (events 4, 5 and 6); a request of the log page
+// for the journal "Traces" is left out.
+class TTraceHttpCommun : public TJournalHttpCommun {
+  DECLARE_CLASS(TTraceHttpCommun, TJournalHttpCommun)
+
+ public:
+  using TJournalHttpCommun::TJournalHttpCommun;
+  bool AccepteEvenement(const TEvenementHttp& AEvenement) override;
+  void EnregistrerEvenement(const TEvenementHttp& AEvenement) override;
+};
+
+// ICS messages (event 7).
+class TTraceHttpICS : public TJournalHttpCommun {
+  DECLARE_CLASS(TTraceHttpICS, TJournalHttpCommun)
+
+ public:
+  using TJournalHttpCommun::TJournalHttpCommun;
+  bool AccepteEvenement(const TEvenementHttp& AEvenement) override { return AEvenement.Genre() == GEH_LogICS; }
+  void EnregistrerEvenement(const TEvenementHttp& AEvenement) override;
+};
