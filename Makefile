@@ -59,6 +59,7 @@ sanitize: configure-sanitize
 golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_vcl
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_skinpack
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_widgets
 
 # The Google Benchmark cases of bench/, built optimised apart from the tests; each binary prints the
 # ratio of every case to its baseline measured in the same run.
