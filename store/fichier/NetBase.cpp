@@ -121,6 +121,7 @@ TNetXiTrans* TNetBase::CreerNetXiTrans(const String& ANom, TXiClientServeur_* AT
   IPersistanceXi* delegue = ATable != nullptr ? ATable->GetDelegue() : nullptr;
   TNetXiTrans* xi = ::Creer<TNetXiTrans>(this, TBytes{}, ANom, ATable, nullptr);
   if (ATable != nullptr && (FEtat & kEtatClone)) ATable->SetDelegue(delegue);
+  xi->SetModelePublication(FModele);
   xi->SetReceveurCommandes(this, FFormateurs->GetClasseEcriture(),
                            Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this)));
   AjouterNetDonnee(xi);
