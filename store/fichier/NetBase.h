@@ -250,6 +250,9 @@ class TNetBase : public TObjetInterfacable,
   void SetBaseActive(bool AActive) override;
 
  protected:
+  // An anomaly of the base in the event journals when they are published (category "Base", heading
+  // "Anomalie"); a journal that cannot write changes nothing.
+  static void JournaliserAnomalieBase(const String& ATitre, const String& ATexte);
   // The file object (the user base gives a TNetFichierParametresUtilisateurs).
   virtual std::unique_ptr<TFichierNetBase> CreerFichierNetBase();
   // Creates the data of the content version; nothing here.
