@@ -305,6 +305,12 @@ TEST_F(AdministrationADistance, LancerRegistersThenAnnouncesOnThePreviousAndTheR
   EXPECT_EQ(outil12.Annonces, 1);
   EXPECT_EQ(outil11.Annonces, 1);
   EXPECT_EQ(Gestion->ErreurDerniereAnnonce(), u"");
+
+  // What the hosted-installation mode calls: the running version recorded for this executable.
+  ancienne.Version = {12, 0, 1};
+  ASSERT_TRUE(liste.AjouterInfosServeur(ancienne, v));
+  Gestion->MettreAJourVersionInstallation();
+  EXPECT_EQ(liste.LireInfosServeurs().at(0).Version, (TypeVersion{12, 0, 2}));
 }
 
 TEST_F(AdministrationADistance, WithoutAPreviousVersionOnlyTheRunningVersionsToolHears) {
@@ -426,6 +432,19 @@ TEST_F(AdministrationADistance, TheStopForAnUpdateAndTheProgressReachEveryTool) 
   gestionOutil.Invocateurs().GetInvocateur<INotifieurCSMiseAJour>()->AjouterAbonne(avis.get());
   gestionOutil.Invocateurs().GetInvocateur<INotificationsProgression>()->AjouterAbonne(avis.get());
   Outil->OublierCle();  // the notifications travel under the fixed key
+  // A second tool.
+  Ref<TConnexionsEssai> connexions2(Creer<TConnexionsEssai>());
+  Ref<IInterlocuteurLocalServiceCommunication> outil2 = CreerInterlocuteurLocalServiceCommunication(
+      0,
+      Ref<IPointDAttacheCanauxCommunication>(
+          Creer<TPointDAttacheClientTubeNomme>(Gestion->NomTube(), 0xC0000000u, 0, TAccesTube{})),
+      0x80);
+  outil2->GetAbonnes().AjouterAbonne(connexions2.get());
+  outil2->SetActif(true);
+  ASSERT_TRUE(Pomper([&] { return Gestion->GetInterlocuteurLocal()->GetInterlocuteursDistants().size() == 2; }));
+  Ref<TAvisOutil> avis2(Creer<TAvisOutil>());
+  outil2->GetInterlocuteur()->GetGestionnaireInvocateursMultiplesCS().Invocateurs().GetInvocateur<INotifieurCSMiseAJour>()->AjouterAbonne(
+      avis2.get());
 
   TSingletonServiceNTKelvane::Demarrer(ServiceNT, 0);
   client->Abonnes[0]->SurArretPourMaj();
@@ -435,6 +454,11 @@ TEST_F(AdministrationADistance, TheStopForAnUpdateAndTheProgressReachEveryTool) 
   progression->Instance()->SetValeur(TGUID::Parse("{11111111-2222-3333-4444-555555555555}"), 40);
   ASSERT_TRUE(Pomper([&] { return avis->Recus.size() == 3; }));
   EXPECT_EQ(avis->Recus, (std::vector<std::string>{"arret", "instancier Import", "valeur 40"}));
+  ASSERT_TRUE(Pomper([&] { return avis2->Recus.size() == 1; }));
+  EXPECT_EQ(avis2->Recus, (std::vector<std::string>{"arret"}));
+  outil2->GetInterlocuteur()->GetGestionnaireInvocateursMultiplesCS().Invocateurs().GetInvocateur<INotifieurCSMiseAJour>()->RetirerAbonne(
+      avis2.get());
+  outil2->SetActif(false);
 
   gestionOutil.Invocateurs().GetInvocateur<INotifieurCSMiseAJour>()->RetirerAbonne(avis.get());
   gestionOutil.Invocateurs().GetInvocateur<INotificationsProgression>()->RetirerAbonne(avis.get());

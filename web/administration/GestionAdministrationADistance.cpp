@@ -422,9 +422,12 @@ void TGestionAdministrationADistance::MettreAJourDescriptionService() {
   if (ServiceEstInstalle(identifiant.c_str(), &installe) != ERROR_SUCCESS || !installe) return;
   const String description = FParametresServicesNT->Description() + TexteDescriptionService();
   const DWORD code = ChangeServiceDescriptionW(identifiant.c_str(), description.c_str());
-  if (code != ERROR_SUCCESS)
-    throw Exception(Format(u"La description du service %s n'a pu être changée (erreur %d).",
-                           {identifiant, static_cast<Integer>(code)}));
+  // The description is for display only: a unit file that cannot be rewritten stops nothing.
+  if (code != ERROR_SUCCESS && FJournal)
+    FJournal->Ecrire(u"Application", PrioriteWarning(), u"Echec mise à jour description service",
+                     Format(u"La description du service %s n'a pu être changée (erreur %d).",
+                            {identifiant, static_cast<Integer>(code)}),
+                     1);
 }
 
 void TGestionAdministrationADistance::ChargerLibelles() {
