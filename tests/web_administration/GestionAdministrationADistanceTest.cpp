@@ -480,6 +480,52 @@ TEST_F(AdministrationADistance, TheErrorReportOperationsUseTheObjectsGiven) {
   EXPECT_EQ(Leve([&] { file->ExecuterPassage(); }), "Exception de test du rapport d'erreur (MenuKelvane)");
 }
 
+class TMessagesEssai : public TObjetInterfacable, public INotificationMessagesServeur {
+  DECLARE_CLASS(TMessagesEssai, TObjetInterfacable)
+  INTERFACES(TMessagesEssai, TObjetInterfacable, INotificationMessagesServeur)
+
+ public:
+  TMessagesEssai() : TObjetInterfacable(true) {}
+  void SurAjoutMessage(const String& AMessage, const String& ATitre) override {
+    Recus.push_back(Utf8Encode(ATitre + u": " + AMessage));
+  }
+  std::vector<std::string> Recus;
+};
+
+TEST_F(AdministrationADistance, ServerMessagesStayInsideTheProcessAndSourcesAreLeftAtDestruction) {
+  Ref<IInvocateurMultiple<INotificationMessagesServeur>> messages =
+      TGestionnaireInvocateursMultiples().GetInvocateur<INotificationMessagesServeur>();
+  Ref<IInvocateurMultiple<INotificationsProgression>> progression =
+      TGestionnaireInvocateursMultiples().GetInvocateur<INotificationsProgression>();
+  Gestion = Ref<TGestionAdministrationADistance>(Creer<TGestionAdministrationADistance>(
+      CreerInformationApplication(), nullptr, progression, messages, u"ADMINCONTROLEUR", ServiceNT, Parametres, Dossiers,
+      nullptr, nullptr, nullptr, nullptr));
+  Gestion->Lancer(ADMIN_DISTANCE_ACTIVER);
+  ConnecterOutil();
+  Ref<TMessagesEssai> local(Creer<TMessagesEssai>()), outil(Creer<TMessagesEssai>());
+  Gestion->GetInterlocuteurLocal()
+      ->GetInterlocuteur()
+      ->GetGestionnaireInvocateursMultiplesCS()
+      .Invocateurs()
+      .GetInvocateur<INotificationMessagesServeur>()
+      ->AjouterAbonne(local.get());
+  Outil->GetInterlocuteur()->GetGestionnaireInvocateursMultiplesCS().Invocateurs().GetInvocateur<INotificationMessagesServeur>()->AjouterAbonne(
+      outil.get());
+  messages->Instance()->SurAjoutMessage(u"Base chargée", u"Info");
+  EXPECT_EQ(local->Recus, (std::vector<std::string>{"Info: Base chargée"}));
+  Application->ProcessMessages();
+  EXPECT_TRUE(outil->Recus.empty()) << "no notification proxy of server messages goes to the tools";
+  Outil->GetInterlocuteur()->GetGestionnaireInvocateursMultiplesCS().Invocateurs().GetInvocateur<INotificationMessagesServeur>()->RetirerAbonne(
+      outil.get());
+  Outil->SetActif(false);
+  Outil = nullptr;
+  Gestion = nullptr;
+  // Nobody listens any more; the sources still work.
+  messages->Instance()->SurAjoutMessage(u"x", u"y");
+  progression->Instance()->SetValeur(TGUID::Parse("{11111111-2222-3333-4444-555555555555}"), 1);
+  EXPECT_EQ(local->Recus.size(), 1u);
+}
+
 TEST_F(AdministrationADistance, APeerOfAnotherAccountIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "running a peer under another uid needs root";
   CreerGestion();
