@@ -13,7 +13,7 @@
 // process keeping a copy puts them on its accepted list (AccepterOrdresReplication).
 // Orders are not counted; main thread only.
 #include "comm/ordres/OrdreReseau.h"
-#include "userbase/AccesBaseUtilisateurs.h"
+#include "userbase/notification/AccesBaseUtilisateurs.h"
 #include "userbase/enregistrements/EnregistrementsBaseUtilisateurs.h"
 
 class TXiClientServeur_;

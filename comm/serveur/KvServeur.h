@@ -20,7 +20,7 @@
 #include "comm/securite/JournalSecurite.h"
 #include "comm/serveur/EvenementsServeur.h"
 #include "comm/serveur/Serveur.h"
-#include "userbase/AccesBaseUtilisateurs.h"
+#include "userbase/notification/AccesBaseUtilisateurs.h"
 
 class TClassLimitationDemandeDePresence;
 class TXiClientServeur_;

@@ -9,7 +9,7 @@
 #include "comm/ip/ClientIP.h"
 #include "comm/utilisateur/ResultatReponseLogin.h"
 #include "foundation/objets/ObjetInterfacable.h"
-#include "userbase/AccesBaseUtilisateurs.h"
+#include "userbase/notification/AccesBaseUtilisateurs.h"
 #include "userbase/chiffrement/LoginChiffre.h"
 #include "userbase/chiffrement/MotDePasseChiffre.h"
 

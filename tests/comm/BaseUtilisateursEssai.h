@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/objets/ObjetInterfacable.h"
-#include "userbase/AccesBaseUtilisateurs.h"
+#include "userbase/notification/AccesBaseUtilisateurs.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiBrisquel.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
