@@ -6,6 +6,7 @@
 
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
+#include "comm/securite/BlackListageClientServeur.h"
 #include "comm/serveur/CommandesChargementBase.h"
 #include "comm/serveur/KvServeur.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
@@ -52,7 +53,8 @@ struct Serveur : ::testing::Test {
   Ref<IGestionUtilisateurConnecte> Utilisateur{
       Creer<TGestionUtilisateurConnecte>(Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(Base.get())))};
   Ref<TJournalEnregistreur> Journal{Creer<TJournalEnregistreur>()};
-  TPossede<TKvServeurControleur> Kv{CreerPossede<TKvServeurControleur>(nullptr, nullptr)};
+  TClassBlackListageClientServeur BlackList;
+  TPossede<TKvServeurControleur> Kv{CreerPossede<TKvServeurControleur>(&BlackList, nullptr)};
 
   TCommunicationTcpServeur& Tcp() { return *Kv->CommunicationTcp(); }
   Ref<ICommuniquantReseau> Communiquant() { return Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get())); }
@@ -372,6 +374,56 @@ TEST_F(Serveur, AnOrderAskingToStopTheServerDeactivatesItOnce) {
   // Another exception changes nothing.
   Kv->GestionExceptionArretServeur(Exception(u"x"), u"ailleurs");
   EXPECT_EQ(Journal->Evenements.size(), 1u);
+}
+
+TEST_F(Serveur, AnUpdatingClientGetsItsAuthenticationBonusOnceAndOnlyOnceAuthenticated) {
+  BlackList.DeclarerEvenement(u"Connexion", false, true, 20, 0);
+  BlackList.DeclarerEvenement(u"Authentification", false, true, 100, 15);
+  Kv->SetIdentServeurDonnees(9);
+  auto c = Connecter(1);
+  const auto points = [&] {
+    const TypeBlackListageCSIP* e = BlackList.Entree(u"127.0.0.1");
+    return e ? e->PointBlackList : 0u;
+  };
+  ASSERT_EQ(points(), 20u);
+  std::vector<Integer> annonces;
+  struct Abonne {
+    std::vector<Integer>* A;
+    void Recu(const TEvenementReceptionHostClient_Marque*, TypeDefinitionProtocole, const TEnvoiHostClient& h, Integer i) {
+      EXPECT_EQ(h.FHost, u"poste");
+      A->push_back(i);
+    }
+  } abonne{&annonces};
+  const auto evenement = TEvenementReceptionHostClient::De<&Abonne::Recu>(&abonne);
+  Kv->Invocateur<TEvenementReceptionHostClient>()->AjouterAbonne(evenement);
+  TEnvoiHostClient host;
+  host.FHost = u"poste";
+  host.FGenreProcess = GP_Client;
+  host.FOptions = OptionLancement(OL_MiseAJour);
+  const TBytes xml = host.EnXml();
+  const Octets annonce = Message(OrdreEnvoyerHost, 1, GE_Unique, Octets(xml.begin(), xml.end()));
+  const auto reponse = [&] {
+    const auto m = c->Recevoir(App);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Ordre, OrdreEnvoyerHost);
+  };
+  // Not authenticated yet: no bonus.
+  c->Envoyer(TrameCompressee(annonce));
+  reponse();
+  EXPECT_EQ(points(), 20u);
+  // Authenticated (the reception format is encrypted): the bonus, once.
+  TypeClientIP client;
+  ASSERT_TRUE(Kv->TrouverClientConnecte(1, client));
+  client.InfosFluxDonnees.Format[1].Genre = GFD_Cryptees;
+  client.InfosFluxDonnees.Format[1].Cle = TypeChaineCourte60(String(u"cle-de-session"));
+  ASSERT_TRUE(Kv->ModifierClientConnecte(1, client, false));
+  for (int i = 0; i < 2; ++i) {
+    c->Envoyer(TrameChiffree(u"cle-de-session", annonce));
+    reponse();
+    EXPECT_EQ(points(), 5u);
+  }
+  EXPECT_EQ(annonces, (std::vector<Integer>{1, 1, 1}));
+  Kv->Invocateur<TEvenementReceptionHostClient>()->RetirerAbonne(evenement);
 }
 
 TEST(ServeurPorts, AnEmptyPortKeepsTheRememberedOneAndTheDefaultsBringItBack) {
