@@ -360,6 +360,11 @@ TEST_F(Serveur, AnOrderAskingToStopTheServerDeactivatesItOnce) {
   Loguer(1, GP_Client, 0);
   const TypeContexteUtilisateurConnecte avant = TypeContexteUtilisateurConnecte::Lire(*Utilisateur);
   Temoin(*c, 1, u"arret");
+  const auto m = c->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+  ASSERT_FALSE(m->Parametre.empty());
+  EXPECT_EQ(m->Parametre[0], MDA_ArretFonctionServeur);
   EXPECT_TRUE(c->Ferme(App));
   EXPECT_FALSE(Kv->TcpActif());
   EXPECT_FALSE(Kv->EstActif());
