@@ -70,6 +70,17 @@ TKvServeur::TKvServeur(TClassBlackListageClientServeur* ABlackList, TClassLimita
 }
 
 TKvServeur::~TKvServeur() {
+  // The communications outlive this part of the object: their handlers into it go first.
+  if (TCommunicationUdpServeur* udp = CommunicationUdp()) {
+    udp->OnRemplirInfosHostServeur = nullptr;
+    udp->SurChangementClientsPresents = nullptr;
+  }
+  if (TCommunicationTcpServeur* tcp = CommunicationTcp()) {
+    tcp->OnRemplirInfosHostServeur = nullptr;
+    tcp->OnReceptionHostClient = nullptr;
+    tcp->SurChangementsClientsConnectes = nullptr;
+    tcp->FiltreDiffusion = nullptr;
+  }
   RetirerNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TKvServeur::NotifUtilisateurs>(this));
   RetirerNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TKvServeur::NotifGroupes>(this));
   RetirerNotifieurChangementServeursDonnees(
