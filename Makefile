@@ -40,6 +40,7 @@ FUZZ_OPTIONS = -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -rss_limit_mb=1024 -mall
 # Each target with its seed folder under fuzz/; its corpus grows in the build folder.
 FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds-trames fuzz_http:seeds-http \
   fuzz_minification:seeds-minification
+FUZZ_CIBLES += fuzz_replication:seeds-replication
 fuzz: configure-sanitize
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts
