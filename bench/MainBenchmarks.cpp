@@ -1,5 +1,6 @@
-// The main of every benchmark binary: runs the cases, then prints, for each case "X/n" that has a
-// baseline "X_Base/n" in the same run, the ratio of their real times per iteration.
+// The main of every benchmark binary: runs the cases, then prints, for each case "X/n" and each of
+// its baselines "X_Base/n" or "X_Base<kind>/n" in the same run, the ratio of their real times per
+// iteration.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,13 +18,14 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [nom, temps] : FTemps) {
-      const std::size_t barre = nom.find('/');
-      if (barre == std::string::npos) continue;
-      const std::string base = nom.substr(0, barre) + "_Base" + nom.substr(barre);
-      const auto it = FTemps.find(base);
-      if (it == FTemps.end() || it->second <= 0) continue;
-      std::printf("ratio %-40s %10.2f x %s\n", nom.c_str(), temps / it->second, base.c_str());
+    for (const auto& [base, tempsBase] : FTemps) {
+      const std::size_t barre = base.find('/');
+      const std::size_t marque = base.rfind("_Base", barre);
+      if (barre == std::string::npos || marque == std::string::npos || tempsBase <= 0) continue;
+      const std::string nom = base.substr(0, marque) + base.substr(barre);
+      const auto it = FTemps.find(nom);
+      if (it == FTemps.end()) continue;
+      std::printf("ratio %-40s %10.2f x %s\n", nom.c_str(), it->second / tempsBase, base.c_str());
     }
     std::fflush(stdout);
   }

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   clang libclang-rt-14-dev
   libicu-dev libssl-dev libxml2-dev zlib1g-dev
   openssl
@@ -14,6 +14,7 @@ PACKAGES=(
   libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
   libmicrohttpd-dev
   libpcre2-dev
+  xdg-utils pkexec
 )
 
 missing=()

@@ -7,7 +7,7 @@
 // there is no such user. The user base is reached through the given access (not owned).
 // Main thread only.
 #include "comm/ip/ClientIP.h"
-#include "comm/utilisateur/ResultatReponseLogin.h"
+#include "comm/login/ResultatsLogin.h"
 #include "foundation/objets/ObjetInterfacable.h"
 #include "userbase/notification/AccesBaseUtilisateurs.h"
 #include "userbase/chiffrement/LoginChiffre.h"

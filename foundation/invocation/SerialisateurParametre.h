@@ -36,6 +36,23 @@ class TConteneurParametre {
   TStockageValeur FStockage;
 };
 
+// Writing only reads a value: a container is pointed at a value where it lies, for the time of a
+// write, rather than given a copy of it; it points at its own storage again afterwards.
+class TValeurSurPlace {
+ public:
+  TValeurSurPlace(TConteneurParametre* AConteneur, const void* AValeur)
+      : FConteneur(AConteneur), FAdresse(AConteneur->FAdresseValeur) {
+    AConteneur->FAdresseValeur = const_cast<void*>(AValeur);
+  }
+  TValeurSurPlace(const TValeurSurPlace&) = delete;
+  TValeurSurPlace& operator=(const TValeurSurPlace&) = delete;
+  ~TValeurSurPlace() { FConteneur->FAdresseValeur = FAdresse; }
+
+ private:
+  TConteneurParametre* FConteneur;
+  void* FAdresse;
+};
+
 struct ISerialisateurParametre : IInterface {
   DECLARE_IID(ISerialisateurParametre, "{BAC53061-D6D5-4963-857D-48129418906F}")
   virtual TConteneurParametre* CreerConteneur(const String& ANom) = 0;

@@ -277,7 +277,7 @@ void TSerialisateurParametreRecord::ConteneurVersFormateur(TConteneurParametre* 
   for (int i = 0; i < FChamps.Nombre(); ++i) {
     const TInfoParametreServiceInvocable* champ = FChamps.Item(i);
     TConteneurParametre* sous = AConteneur->FSousConteneurs[static_cast<std::size_t>(i)];
-    champ->CopierMemoireEx(AdresseChamp(champ, AConteneur->FAdresseValeur, this), sous->FAdresseValeur, false);
+    const TValeurSurPlace partie(sous, AdresseChamp(champ, AConteneur->FAdresseValeur, this));
     champ->ConteneurVersFormateurEx(sous, AFormateur, false);
   }
 }
@@ -411,7 +411,7 @@ void TSerialisateurParametreTableauDynamique::ConteneurVersFormateur(TConteneurP
   const Integer n = t.LongueurTableau(AConteneur->FAdresseValeur);
   AFormateur->EcrireLongInt(n);
   for (Integer i = 0; i < n; ++i) {
-    InfoElements()->CopierMemoireEx(t.ElementTableau(AConteneur->FAdresseValeur, i), element->FAdresseValeur, false);
+    const TValeurSurPlace partie(element, t.ElementTableau(AConteneur->FAdresseValeur, i));
     InfoElements()->ConteneurVersFormateurEx(element, AFormateur, false);
   }
 }
@@ -468,7 +468,7 @@ void TSerialisateurParametreTableauOuvert::ConteneurVersFormateur(TConteneurPara
   if (tableau.TailleMoinsUn < 0) return;
   const std::size_t pas = PasElements(InfoElements());
   for (Integer i = 0; i <= tableau.TailleMoinsUn; ++i) {
-    InfoElements()->CopierMemoireEx(tableau.PtrValeurs + i * pas, element->FAdresseValeur, false);
+    const TValeurSurPlace partie(element, tableau.PtrValeurs + i * pas);
     InfoElements()->ConteneurVersFormateurEx(element, AFormateur, false);
   }
 }
@@ -521,7 +521,7 @@ void TSerialisateurParametreTableauTailleFixe::ReinitialiserMemoire(void* AValeu
 void TSerialisateurParametreTableauTailleFixe::ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
   TConteneurParametre* element = ConteneurElement(AConteneur);
   for (int i = 0; i < FNombreElements; ++i) {
-    InfoElements()->CopierMemoireEx(Element(AConteneur->FAdresseValeur, i), element->FAdresseValeur, false);
+    const TValeurSurPlace partie(element, Element(AConteneur->FAdresseValeur, i));
     InfoElements()->ConteneurVersFormateurEx(element, AFormateur, false);
   }
 }

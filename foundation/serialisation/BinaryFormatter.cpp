@@ -176,20 +176,60 @@ Integer TBinaryFormatter::LireGUID(TGUID& AValeur) {
   return n;
 }
 
+namespace {
+
+// Streams may transfer less than asked: these go on until every byte is through or the stream
+// gives up, and say how many went.
+Int64 EcrireTout(TStream* AFlux, const char* AOctets, Int64 ACount) {
+  Int64 fait = 0;
+  while (fait < ACount) {
+    const Int64 n = AFlux->Write(AOctets + fait, ACount - fait);
+    if (n <= 0) break;
+    fait += n;
+  }
+  return fait;
+}
+
+Int64 LireTout(TStream* AFlux, char* AOctets, Int64 ACount) {
+  Int64 fait = 0;
+  while (fait < ACount) {
+    const Int64 n = AFlux->Read(AOctets + fait, ACount - fait);
+    if (n <= 0) break;
+    fait += n;
+  }
+  return fait;
+}
+
+}  // namespace
+
+// A string is its byte count and its encoded bytes, written straight to the stream and read
+// straight from it.
 Integer TBinaryFormatter::EcrireString(const String& AValeur) {
   const std::string octets = GetEncodage()->GetBytes(AValeur);
-  TMemoryStream texte(TBytes(octets.begin(), octets.end()));
-  return EcrireFlux(&texte);
+  if (octets.size() > static_cast<std::size_t>(std::numeric_limits<Integer>::max())) return EchecEcriture();
+  const Integer n = static_cast<Integer>(octets.size());
+  const Integer entete = EcrireEntierBrut(n);
+  if (entete < 0 || n == 0) return entete < 0 ? entete : 4;
+  if (EcrireTout(GetFlux(), octets.data(), n) != n) return EchecEcriture();
+  return 4 + n;
 }
 
 Integer TBinaryFormatter::LireString(String& AValeur) {
-  TMemoryStream texte;
-  const Integer n = LireFlux(&texte);
-  if (n >= 0) {
-    const TBytes& octets = texte.Bytes();
-    AValeur = GetEncodage()->GetString(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
+  Integer n = 0;
+  if (LireEntierBrut(n) < 0) return -1;
+  if (n <= 0) {
+    AValeur = GetEncodage()->GetString(std::string_view());
+    return 4;
   }
-  return n;
+  // A count beyond what remains is a broken or hostile stream: nothing is reserved.
+  if (n > GetFlux()->Restant()) {
+    AbandonnerFlux();
+    return EchecLecture();
+  }
+  std::string octets(static_cast<std::size_t>(n), '\0');
+  if (LireTout(GetFlux(), octets.data(), n) != n) return EchecLecture();
+  AValeur = GetEncodage()->GetString(octets);
+  return 4 + n;
 }
 
 Integer TBinaryFormatter::EcrireFlux(TStream* ASource) {

@@ -94,12 +94,26 @@ Int64 TMemoryStream::Read(void* ABuffer, Int64 ACount) {
 Int64 TMemoryStream::Write(const void* ABuffer, Int64 ACount) {
   if (ACount <= 0) return 0;
   const Int64 fin = FPosition + ACount;
+  const auto* octets = static_cast<const Byte*>(ABuffer);
+  const bool interne = !FDonnees.empty() && octets >= FDonnees.data() && octets < FDonnees.data() + FDonnees.size();
+  if (FPosition == Size() && !interne) {
+    // Appending from outside the buffer, the common case: no zero fill before the copy.
+    FDonnees.insert(FDonnees.end(), octets, octets + ACount);
+    FPosition = fin;
+    return ACount;
+  }
+  // Bytes taken from this stream's own buffer are set aside first: growing it moves them.
+  TBytes copie;
+  if (interne) {
+    copie.assign(octets, octets + ACount);
+    octets = copie.data();
+  }
   if (fin > Size()) {
     if (FDonnees.capacity() < static_cast<std::size_t>(fin))
       FDonnees.reserve(std::max(static_cast<std::size_t>(fin), FDonnees.capacity() + FDonnees.capacity() / 2));
     FDonnees.resize(static_cast<std::size_t>(fin));
   }
-  std::memcpy(FDonnees.data() + FPosition, ABuffer, static_cast<std::size_t>(ACount));
+  std::memmove(FDonnees.data() + FPosition, octets, static_cast<std::size_t>(ACount));
   FPosition = fin;
   return ACount;
 }

@@ -59,6 +59,10 @@ class TMemoryStream : public TStream {
   void SetSize(Int64 ASize) override;
 
   void Clear();
+  // Room for ACapacite bytes at least, so that writing up to that size moves nothing.
+  void Reserver(Int64 ACapacite) {
+    if (ACapacite > 0) FDonnees.reserve(static_cast<std::size_t>(ACapacite));
+  }
   Byte* Memory() { return FDonnees.data(); }
   const TBytes& Bytes() const { return FDonnees; }
   void LoadFromStream(TStream* AStream);

@@ -19,10 +19,14 @@ RESOURCESTRING(Chaines_RS_ConversionImpossible_S, u"Conversion de texte impossib
 
 String Utf8Decode(std::string_view AUtf8) {
   String result;
-  result.reserve(AUtf8.size());
   const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
   const size_t n = AUtf8.size();
+  // Most texts are plain ASCII: widened in one pass.
   size_t i = 0;
+  while (i < n && p[i] < 0x80) ++i;
+  if (i == n) return String(p, p + n);
+  result.reserve(n);
+  result.assign(p, p + i);
   while (i < n) {
     unsigned char c = p[i];
     char32_t cp;
@@ -78,9 +82,14 @@ String Utf8Decode(std::string_view AUtf8) {
 
 std::string Utf8Encode(std::u16string_view AText) {
   std::string result;
-  result.reserve(AText.size());
   const size_t n = AText.size();
-  for (size_t i = 0; i < n; ++i) {
+  // Most texts are plain ASCII: narrowed in one pass.
+  size_t debut = 0;
+  while (debut < n && AText[debut] < 0x80) ++debut;
+  if (debut == n) return std::string(AText.begin(), AText.end());
+  result.reserve(n + n / 2);
+  result.assign(AText.begin(), AText.begin() + std::ptrdiff_t(debut));
+  for (size_t i = debut; i < n; ++i) {
     char32_t cp = AText[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (AText[i + 1] - 0xDC00);

@@ -332,6 +332,8 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     }
     // The whole image first exists in memory: nothing reaches the disk before it is complete.
     TMemoryStream image;
+    // The file's size is a fair guess of the image's: the buffer then grows once, not at every step.
+    if (ACible == nullptr && FFichier) image.Reserver(GetTaille() + GetTaille() / 8);
     Ref<IErreur> collecte;
     {
       std::unique_ptr<TNetFormatter> ecrivain = classe->CreerSurFlux(&image, FBase);

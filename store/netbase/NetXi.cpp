@@ -8,6 +8,7 @@
 #include "foundation/support/Stream.h"
 #include "store/tables/AgregationErreurs.h"
 #include "store/modele/BaseXi.h"
+#include "store/modele/PublisherBaseXi.h"
 #include "store/netbase/NetException.h"
 #include "store/netbase/NetResultat.h"
 
@@ -164,21 +165,14 @@ void TNetXi::EcrireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
 
 void TNetXi::EcrireArticle(IFormatter* AFormateur, Cardinal ANumero) {
   const void* donnees = FTable->DonneesArticle(ANumero);
-  Ref<IErreur> erreur;
-  String cause;
-  try {
-    ConvertirAEcrire(donnees, ConteneurTravail(), erreur, ANumero, true);
-    if (erreur) cause = erreur->GetMessage();
-  } catch (const Exception& e) {
-    cause = e.Message();
+  if (donnees == nullptr) {
+    throw EExceptionEcritureFichier(
+        CreerResultat<TErreur>(Format(NetXi_RS_ConversionImpossible_SD.Texte(), {Nom(), static_cast<Integer>(ANumero)})));
   }
-  if (erreur || !cause.empty()) {
-    Ref<IResultat> resultat =
-        CreerResultat<TErreur>(Format(NetXi_RS_ConversionImpossible_SD.Texte(), {Nom(), static_cast<Integer>(ANumero)}));
-    resultat->AjouterResultat(CreerResultat<TErreur>(cause));
-    throw EExceptionEcritureFichier(resultat);
-  }
+  // The container is the record itself (EnregistrementVersConteneur copies it whole): the record
+  // is written where it lies, without a copy.
   try {
+    const TValeurSurPlace surPlace(ConteneurTravail(), donnees);
     AFormateur->EcrireCardinal(kMarqueurArticle);
     EcrireCorpsArticle(AFormateur, ConteneurTravail());
   } catch (const EExceptionNet&) {
@@ -233,7 +227,7 @@ void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   for (Integer i = 0; i < FNombreArticles; ++i) {
     Ref<IErreur> erreur;
     LireArticle(AFormateur, erreur);
-    AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+    if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
   }
 }
 
@@ -264,7 +258,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   try {
     Ref<IErreur> erreur;
     ConvertirLu(ConteneurTravail(), donnees, erreur, kGenreCreation);
-    AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+    if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
     const Cardinal ident = FTable->IdentDe(donnees);
     if (ident == 0) {
       AgregerErreur(CreerErreur(Format(NetXi_RS_IdentNul_S.Texte(), {Nom()})).get(), AErreur,
@@ -281,7 +275,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     }
     Ref<IErreur> apres;
     ApresChargementArticle(ConteneurTravail(), numero, apres, donnees);
-    AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
+    if (apres) AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   } catch (EExceptionDeserialisationArticle& e) {
     AgregerErreur(CreerErreur(e.Message()).get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   }
@@ -360,7 +354,7 @@ bool TNetXi::Supprimer(Cardinal N) {
 
 Cardinal TNetXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
   try {
-    AvantModification(kGenreSuppression, 0, nullptr);
+    AvantModification(kGenreSuppression, 0, &ANumeros);
   } catch (const Exception&) {
   }
   Cardinal echec = 0;
@@ -466,7 +460,7 @@ void TNetXi::RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<
   if (FTable == nullptr) return;
   const bool chargement = Chargement();
   try {
-    AvantModification(kGenreSuppression, 0, nullptr);
+    AvantModification(kGenreSuppression, 0, &ANumeros);
   } catch (const Exception&) {
   }
   TSuppressionMassiveXi batch(FTable, ANumeros);
@@ -490,8 +484,34 @@ void TNetXiTrans::SetReceveurCommandes(IReceveurCommandes* AReceveur, TNetFormat
   FContexte = std::move(AContexte);
 }
 
+void TNetXiTrans::AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) {
+  if (ModelePublication() == nullptr || Table() == nullptr) return;
+  void* argument = const_cast<void*>(AEnregistrement);
+  TPublisherBaseXi& publieur = ModelePublication()->Publisher();
+  if (AGenre == kGenreCreation)
+    publieur.NotifierModification(Table(), cNotifAvantCreation, argument, 0);
+  else if (AGenre == kGenreModification)
+    publieur.NotifierModification(Table(), cNotifAvantModification, argument, ANumero);
+  else if (AGenre == kGenreSuppression && ANumero != 0)
+    publieur.NotifierModification(Table(), cNotifAvantSuppression, argument, ANumero);
+  else if (AGenre == kGenreSuppression)
+    publieur.NotifierModification(Table(), cNotifAvantSuppressionBatch, argument, 0);
+}
+
+void TNetXiTrans::ApresModification(Byte AGenre, Cardinal ANumero) {
+  if (ModelePublication() == nullptr || Table() == nullptr) return;
+  TPublisherBaseXi& publieur = ModelePublication()->Publisher();
+  if (AGenre == kGenreCreation)
+    publieur.NotifierModification(Table(), cNotifApresCreation, nullptr, ANumero);
+  else if (AGenre == kGenreModification)
+    publieur.NotifierModification(Table(), cNotifApresModification, nullptr, ANumero);
+  else if (AGenre == kGenreSuppression)
+    publieur.NotifierModification(Table(), cNotifApresSuppression, nullptr, 0);
+}
+
 void TNetXiTrans::EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) {
   if (FReceveur == nullptr || FClasse == nullptr || ANumeros.empty()) return;
+  if (!FReceveur->PeutRecevoirCommandes()) return;
   std::unique_ptr<TCommandeModificationArticle> commande;
   if (ANumeros.size() == 1)
     commande = std::make_unique<TCommandeModificationArticleElementaire>(this, this, ANumeros.front(), AGenre);

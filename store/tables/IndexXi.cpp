@@ -169,6 +169,9 @@ Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const void* AKey, I
                                           Cardinal ANumero, bool& AEgal) {
   AEgal = false;
   Integer bas = APosDebut, haut = FListe.Count();
+  // Keys mostly come in order when a base is read or filled: a key above the last one goes at the
+  // end without a bisection (no entry then has an equal key).
+  if (haut > bas && ComparerEnregistrements(Donnees(FListe.GetVal(haut - 1)), AKey, ALevel) < 0) return haut + 1;
   bool dernierEgal = false;
   while (bas < haut) {
     const Integer m = (bas + haut) / 2;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "foundation/serialisation/Version.h"
+#include "foundation/support/String.h"
 #include "tests/foundation/CompteurAllocations.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
@@ -256,6 +258,29 @@ TEST(BinaryFormatter, UnsupportedKindsAndFixedPoint) {
     FAIL();
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), u"Les éléments d'un tableau de type TTableau n'ont pas d'informations de type à l'exécution");
+  }
+}
+
+// A stream that moves at most five bytes per call, as pipes and sockets may: a count passes
+// whole, a text in pieces.
+class TFluxParMorceaux : public TMemoryStream {
+ public:
+  Int64 Read(void* ABuffer, Int64 ACount) override { return TMemoryStream::Read(ABuffer, std::min<Int64>(ACount, 5)); }
+  Int64 Write(const void* ABuffer, Int64 ACount) override {
+    return TMemoryStream::Write(ABuffer, std::min<Int64>(ACount, 5));
+  }
+};
+
+TEST(BinaryFormatter, StringsCrossStreamsThatMoveFewBytesAtATime) {
+  TFluxParMorceaux flux;
+  essai::Possede<TBinaryFormatter> f(Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false));
+  const String textes[] = {u"", u"Article 12", u"Contrôleur € \U0001F600"};
+  for (const String& t : textes) f->EcrireString(t);
+  flux.SetPosition(0);
+  for (const String& t : textes) {
+    String lu = u"avant";
+    EXPECT_EQ(f->LireString(lu), Integer(4 + Utf8Encode(t).size()));
+    EXPECT_EQ(lu, t);
   }
 }
 

@@ -164,6 +164,11 @@ TEST_F(StreamTest, MemoryStreamCopiesAndGrows) {
   EXPECT_EQ(cible.Size(), 11);
   EXPECT_EQ(cible.Memory()[8], 0);
   EXPECT_EQ(cible.Seek(-100, TSeekOrigin::soCurrent), 11) << "no position before the start";
+  // Appending bytes taken from the stream's own buffer.
+  TMemoryStream soi(TBytes{1, 2, 3});
+  soi.SetPosition(3);
+  EXPECT_EQ(soi.Write(soi.Memory(), 3), 3);
+  EXPECT_EQ(soi.Bytes(), (TBytes{1, 2, 3, 1, 2, 3}));
 }
 
 TEST(TypeInfo, RecordsListTheirFieldsAndFormattersWalkThem) {

@@ -18,6 +18,13 @@ TEST(String, Utf8RoundTripAndInvalidInput) {
   EXPECT_EQ(Utf8Decode("a\xFF" "b"), u"a\uFFFDb");
   EXPECT_EQ(Utf8Decode("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
   EXPECT_EQ(Utf8Decode("\xE2\x82"), u"\uFFFD\uFFFD");  // truncated
+  // ASCII runs before, between and after other characters.
+  EXPECT_EQ(Utf8Encode(u"abc"), "abc");
+  EXPECT_EQ(Utf8Encode(u"abcé"), "abc\xC3\xA9");
+  EXPECT_EQ(Utf8Encode(u"ab\xE9" u"cd"), "ab\xC3\xA9" "cd");
+  EXPECT_EQ(Utf8Decode("abc\xC3\xA9" "d"), u"abcéd");
+  EXPECT_EQ(Utf8Decode("abc\xFF"), u"abc\uFFFD");
+  EXPECT_EQ(Utf8Decode(""), u"");
 }
 
 TEST(String, AnsiCodePage) {
