@@ -418,3 +418,36 @@ TEST_F(Console, ATakenPortStopsTheControllersConsoleWithTheListenersMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page as headless Chromium renders it (its DOM), or empty.
+std::string DomChromium(const std::string& AUrl) {
+  const std::string commande = "chromium --headless --no-sandbox --disable-gpu --dump-dom '" + AUrl + "' 2>/dev/null";
+  std::string sortie;
+  if (FILE* f = ::popen(commande.c_str(), "r")) {
+    char tampon[4096];
+    std::size_t n;
+    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) sortie.append(tampon, n);
+    ::pclose(f);
+  }
+  return sortie;
+}
+
+TEST_F(Console, LogPageInHeadlessChromiumSwitchesTheTraceJournalOn) {
+  if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed";
+  AvecConsole([&](int APort) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(APort);
+    const std::string dom = DomChromium(base + KRacine + "/log.html");
+    for (const char* nom : {"Console_Evenements", "Console_Traces", "Console_TracesICS"})
+      EXPECT_NE(dom.find(std::string("<b>") + nom + "</b>"), std::string::npos) << nom << dom;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(dom, m, std::regex("href=\"([^\"]*n=Console_Traces&amp;a=activer)\""))) << dom;
+    const std::string lien = std::regex_replace(m[1].str(), std::regex("&amp;"), "&");
+    const std::string suivi = DomChromium(base + lien);
+    EXPECT_NE(suivi.find("Console_Traces</b></a> - Le journal est activé."), std::string::npos) << suivi;
+  });
+  EXPECT_TRUE(FConsole->ListeJournaux()->GetJournal(u"Console_Traces")->GetActif());
+}
+
+}  // namespace
