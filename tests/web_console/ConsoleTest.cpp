@@ -188,6 +188,42 @@ TEST_F(Console, NothingListensWhenNotAdministrable) {
   }
 }
 
+TEST_F(Console, ListensOnTheSettingsAddressAndBelievesOnlyItsTrustedProxies) {
+  // The log page asked from 127.0.0.2, as a proxy would, for the clients it names.
+  struct Cas {
+    std::vector<String> Proxies;
+    const char* Client;
+    long Statut;
+  };
+  for (const Cas& c : {Cas{{}, "127.0.0.1", 403}, Cas{{u"127.0.0.2", u"10.1.0.0-10.1.255.255"}, "127.0.0.1", 200},
+                       Cas{{u"127.0.0.2"}, "192.0.2.7", 403}}) {
+    FConsole->DefinirSourceParametres([&] {
+      TParametresConsoleHttp p = Parametres(true);
+      p.AdresseEcoute = u"0.0.0.0";
+      p.ProxiesAutorises = c.Proxies;
+      return std::optional<TParametresConsoleHttp>(p);
+    });
+    AvecConsole([&](int APort) {
+      EXPECT_EQ(FConsole->PrefixeUrl(), u"http://0.0.0.0:0/sv/administration/controleur/");
+      const TReponseCurl r = RequeteCurl(APort, "GET", KRacine + "/log.html",
+                                         {std::string("X-Forwarded-For: ") + c.Client}, nullptr, "127.0.0.2");
+      EXPECT_EQ(r.Statut, c.Statut) << c.Proxies.size() << " " << c.Client;
+    });
+  }
+  // Another listening address takes the place of the wildcard; none gives the loopback.
+  FConsole->DefinirSourceParametres([] {
+    TParametresConsoleHttp p = Parametres(true);
+    p.AdresseEcoute = u"127.0.0.2";
+    return std::optional<TParametresConsoleHttp>(p);
+  });
+  AvecConsole([&](int APort) {
+    EXPECT_EQ(FConsole->PrefixeUrl(), u"http://127.0.0.2:0/sv/administration/controleur/");
+    EXPECT_TRUE(RequeteCurl(APort, "GET", KRacine + "/AdminControleurSV.wsdl").Erreur) << "not on 127.0.0.1";
+  });
+  FConsole->DefinirSourceParametres([] { return std::optional<TParametresConsoleHttp>(Parametres(true)); });
+  AvecConsole([&](int) { EXPECT_EQ(FConsole->PrefixeUrl(), u"http://127.0.0.1:0/sv/administration/controleur/"); });
+}
+
 TEST_F(Console, SoapOverHttpAnswersEachVersionWithItsTypeAndFaultsWithStatus200) {
   AvecConsole([&](int APort) {
     const TReponseCurl r11 = Appeler(APort, u"Saluer", {Texte(u"Ada")});
@@ -411,6 +447,12 @@ TEST_F(Console, ATakenPortStopsTheControllersConsoleWithTheListenersMessage) {
     EXPECT_NE(enregistreuse->Messages[0].find(u"Arrêt du serveur HTTP"), String::npos) << Utf8Encode(enregistreuse->Messages[0]);
     EXPECT_EQ(enregistreuse->Delais[0], 10000u);
     EXPECT_FALSE(console.EnEcoute());
+    // The debugging service exists only in builds that ask for it.
+#ifdef SOLVARA_DEBOGAGE_SOAP
+    EXPECT_NE(console.RegistreSoap().Registre().FindByPort(u"ISWDebogage"), nullptr);
+#else
+    EXPECT_EQ(console.RegistreSoap().Registre().FindByPort(u"ISWDebogage"), nullptr);
+#endif
   }
   ::close(occupe);
   pile->Depiler();
