@@ -345,6 +345,8 @@ TEST_F(Console, LogPageListsTheJournalsAndServesOnlyTheirListedPeriods) {
     const TReponseCurl fichier = Log(APort, "?n=Console_Traces&d=" + periode);
     EXPECT_EQ(fichier.Statut, 200);
     EXPECT_EQ(fichier.Entete("content-type"), "text/plain; charset=UTF-8");
+    EXPECT_FALSE(fichier.Entete("last-modified").empty());
+    EXPECT_NE(fichier.Entete("cache-control").find("no-cache"), std::string::npos) << fichier.Entete("cache-control");
     EXPECT_FALSE(fichier.Corps.empty());
 
     // A period the journal does not list, served or erased: 404, nothing touched.

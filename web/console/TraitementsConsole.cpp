@@ -1,8 +1,12 @@
 #include "web/console/TraitementsConsole.h"
 
+#include <sys/stat.h>
+
+#include "foundation/support/DateTime.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
 #include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/serveur/ConnexionHttp.h"
 
@@ -125,14 +129,18 @@ void TTraitementRequeteConsultationJournalHttp::ServirFichier(IConnexionHttp* AC
     AConnexion->RepondreNonTrouve();
     return;
   }
+  const String chemin = AJournal->GetCheminFichier(APeriode);
   std::unique_ptr<TFileStream> flux;
   try {
-    flux = std::make_unique<TFileStream>(AJournal->GetCheminFichier(APeriode), fmOpenRead | fmShareDenyNone);
+    flux = std::make_unique<TFileStream>(chemin, fmOpenRead | fmShareDenyNone);
   } catch (const Exception&) {
     AConnexion->RepondreNonTrouve();
     return;
   }
   AConnexion->SetFluxReponse(flux.release());
+  struct stat etat {};
+  if (::stat(Utf8Encode(chemin).c_str(), &etat) == 0)
+    AConnexion->SetDerniereModification(UnixVersDateTimeLocal(static_cast<Int64>(etat.st_mtim.tv_sec)));
   AConnexion->SetTypeContenu(AJournal->GetTypeMime());
   AConnexion->SetJeuCaracteres(u"UTF-8");
   AConnexion->InterdireCache();
