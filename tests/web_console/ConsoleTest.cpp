@@ -160,6 +160,24 @@ bool TraitementPost(TAdministrationADistanceHttp& AConsole) {
   return t != nullptr;
 }
 
+// Runs the main loop after AAvant until something terminates the application; false when the
+// guard of 20 s had to.
+bool BouclerJusquALaFin(const std::function<void()>& AAvant) {
+  TApplication application;
+  TBouclePrincipale boucle(application);
+  TTimer garde;
+  bool gardeEchue = false;
+  garde.SetInterval(20000);
+  garde.SetOnTimer([&] {
+    gardeEchue = true;
+    application.Terminate();
+  });
+  garde.SetEnabled(true);
+  AAvant();
+  boucle.Executer();
+  return !gardeEchue;
+}
+
 TEST_F(Console, WsdlNamesTheHostAndPostIsRoutedOnlyWhileStarted) {
   EXPECT_FALSE(TraitementPost(*FConsole));
   AvecConsole([&](int APort) {
@@ -290,30 +308,21 @@ TEST_F(Console, AnExceptionOfTheTreatmentIsAServerFaultWithItsMessageEscaped) {
 TEST_F(Console, ArreterServeurEndsTheLoop) {
   FConsole->AvecDebogage = true;
   std::atomic<bool> appele{false};
-  TApplication application;
-  TBouclePrincipale boucle(application);
-  TTimer garde;
-  bool gardeEchue = false;
-  garde.SetInterval(20000);
-  garde.SetOnTimer([&] {
-    gardeEchue = true;
-    application.Terminate();
-  });
-  garde.SetEnabled(true);
-  FConsole->Start(false, u"0");
-  const int port = FConsole->PortEcoute();
-  std::thread client([&] {
-    const soap::SoapService& s = *FConsole->RegistreSoap().Registre().FindByPort(u"ISWDebogage");
-    const soap::SoapOperation& op = *s.FindOperation(u"ArreterServeur");
-    const std::string corps = soap::WriteRequest(s, op, {});
-    RequeteCurl(port, "POST", KRacine + "/soap", {"SOAPAction: \"" + Utf8Encode(soap::SoapAction(s, op)) + "\""}, &corps);
-    appele = true;
-  });
-  boucle.Executer();
+  std::thread client;
+  EXPECT_TRUE(BouclerJusquALaFin([&] {
+    FConsole->Start(false, u"0");
+    const int port = FConsole->PortEcoute();
+    client = std::thread([&, port] {
+      const soap::SoapService& s = *FConsole->RegistreSoap().Registre().FindByPort(u"ISWDebogage");
+      const soap::SoapOperation& op = *s.FindOperation(u"ArreterServeur");
+      const std::string corps = soap::WriteRequest(s, op, {});
+      RequeteCurl(port, "POST", KRacine + "/soap", {"SOAPAction: \"" + Utf8Encode(soap::SoapAction(s, op)) + "\""}, &corps);
+      appele = true;
+    });
+  }));
   client.join();
   FConsole->Stop();
   EXPECT_TRUE(appele);
-  EXPECT_FALSE(gardeEchue);
 }
 
 // Fetches the page of a journal list from 127.0.0.1 (or another local address).
@@ -410,6 +419,7 @@ class TGestionEnregistreuse : public TObjetInterfacable, public IGestionMessageS
                                    bool) override {
     Messages.push_back(AMessage);
     Delais.push_back(ADelai);
+    if (TApplication* application = TApplication::Instance()) application->Terminate();
     return mrYes;
   }
   bool EstAffiche() override { return false; }
@@ -436,14 +446,8 @@ TEST_F(Console, ATakenPortStopsTheControllersConsoleWithTheListenersMessage) {
   {
     TAdministrationHttpControleurSV console(Utf8Decode(FDossier.string()) + u"/", nullptr);
     console.DefinirSourceParametres([&] { return std::optional<TParametresConsoleHttp>(Parametres(true, port)); });
-    std::atomic<bool> vu{false};
-    AvecBoucle([&] { console.Start(false, u"80"); },
-               [&] {
-                 for (int i = 0; i < 500 && !vu; ++i) {
-                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                   TApplication::PosterAppel([&] { vu = !enregistreuse->Messages.empty(); });
-                 }
-               });
+    // The message ends the loop.
+    EXPECT_TRUE(BouclerJusquALaFin([&] { console.Start(false, u"80"); }));
     ASSERT_EQ(enregistreuse->Messages.size(), 1u);
     EXPECT_TRUE(enregistreuse->Messages[0].starts_with(u"La console d'administration s'est arretée.\r\n"));
     EXPECT_NE(enregistreuse->Messages[0].find(u"Arrêt du serveur HTTP"), String::npos) << Utf8Encode(enregistreuse->Messages[0]);
