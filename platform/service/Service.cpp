@@ -350,32 +350,30 @@ DWORD DeleteService(const char16_t* AServiceName) {
   return errno == ENOENT ? ERROR_SERVICE_DOES_NOT_EXIST : ERROR_ACCESS_DENIED;
 }
 
-DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
-  bool installe = false;
-  if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
-  if (AEtat == nullptr) return ERROR_INVALID_PARAMETER;
-  if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
-  std::string nom;
-  NomValide(AServiceName, nom);
+namespace {
+// Runs systemctl (or the program named by SOLVARA_SYSTEMCTL) with the arguments, without a shell,
+// its standard error dropped; ASortie receives at most about 4 KB of its output. The exit status,
+// or -1 when it could not be started.
+int ExecuterSystemctl(std::vector<std::string> AArguments, std::string* ASortie) {
   const char* variable = std::getenv("SOLVARA_SYSTEMCTL");
   std::string programme = variable != nullptr && variable[0] != '\0' ? variable : "systemctl";
-  std::string commande = "is-active";
-  std::string unite = nom + ".service";
-  char* arguments[] = {programme.data(), commande.data(), unite.data(), nullptr};
+  std::vector<char*> arguments{programme.data()};
+  for (std::string& a : AArguments) arguments.push_back(a.data());
+  arguments.push_back(nullptr);
 
   int tube[2];
-  if (::pipe2(tube, O_CLOEXEC) != 0) return ERROR_NOT_ENOUGH_MEMORY;
+  if (::pipe2(tube, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int erreur = ::posix_spawnp(&pid, programme.c_str(), &actions, nullptr, arguments, environ);
+  const int erreur = ::posix_spawnp(&pid, programme.c_str(), &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(tube[1]);
   if (erreur != 0) {
     ::close(tube[0]);
-    return ERROR_FILE_NOT_FOUND;
+    return -1;
   }
   std::string sortie;
   char tampon[256];
@@ -389,6 +387,32 @@ DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
   int statut = 0;
   while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
   }
+  if (ASortie != nullptr) *ASortie = std::move(sortie);
+  return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+}
+
+// One systemctl order on an installed unit.
+DWORD OrdreUnite(const char16_t* AServiceName, const char* AOrdre) {
+  bool installe = false;
+  if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
+  if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
+  std::string nom;
+  NomValide(AServiceName, nom);
+  const int statut = ExecuterSystemctl({AOrdre, nom + ".service"}, nullptr);
+  if (statut < 0) return ERROR_FILE_NOT_FOUND;
+  return statut == 0 ? ERROR_SUCCESS : ERROR_SERVICE_SPECIFIC_ERROR;
+}
+}  // namespace
+
+DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
+  bool installe = false;
+  if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
+  if (AEtat == nullptr) return ERROR_INVALID_PARAMETER;
+  if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
+  std::string nom;
+  NomValide(AServiceName, nom);
+  std::string sortie;
+  if (ExecuterSystemctl({"is-active", nom + ".service"}, &sortie) < 0) return ERROR_FILE_NOT_FOUND;
   const std::string etat = sortie.substr(0, sortie.find_first_of("\r\n"));
   if (etat == "active") {
     *AEtat = SERVICE_RUNNING;
@@ -400,4 +424,18 @@ DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
     *AEtat = SERVICE_STOPPED;
   }
   return ERROR_SUCCESS;
+}
+
+DWORD StartServiceW(const char16_t* AServiceName) { return OrdreUnite(AServiceName, "start"); }
+
+DWORD StopServiceW(const char16_t* AServiceName) { return OrdreUnite(AServiceName, "stop"); }
+
+DWORD ServiceActiverDemarrageAuto(const char16_t* AServiceName, bool AActif) {
+  return OrdreUnite(AServiceName, AActif ? "enable" : "disable");
+}
+
+DWORD ServiceRechargerUnites() {
+  const int statut = ExecuterSystemctl({"daemon-reload"}, nullptr);
+  if (statut < 0) return ERROR_FILE_NOT_FOUND;
+  return statut == 0 ? ERROR_SUCCESS : ERROR_SERVICE_SPECIFIC_ERROR;
 }

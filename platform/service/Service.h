@@ -96,3 +96,12 @@ DWORD DeleteService(const char16_t* AServiceName);
 // active -> RUNNING, activating/reloading -> START_PENDING, deactivating -> STOP_PENDING, any other
 // -> STOPPED. ERROR_SERVICE_DOES_NOT_EXIST without its unit file.
 DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat);
+// systemctl start / stop of an installed unit (the program of SOLVARA_SYSTEMCTL, as above):
+// ERROR_SERVICE_DOES_NOT_EXIST without its unit file, ERROR_FILE_NOT_FOUND when systemctl cannot
+// run, ERROR_SERVICE_SPECIFIC_ERROR when it fails.
+DWORD StartServiceW(const char16_t* AServiceName);
+DWORD StopServiceW(const char16_t* AServiceName);
+// systemctl enable (automatic start) or disable, with the same answers.
+DWORD ServiceActiverDemarrageAuto(const char16_t* AServiceName, bool AActif);
+// systemctl daemon-reload, after unit files were written or removed.
+DWORD ServiceRechargerUnites();
