@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -438,4 +440,80 @@ DWORD ServiceRechargerUnites() {
   const int statut = ExecuterSystemctl({"daemon-reload"}, nullptr);
   if (statut < 0) return ERROR_FILE_NOT_FOUND;
   return statut == 0 ? ERROR_SUCCESS : ERROR_SERVICE_SPECIFIC_ERROR;
+}
+
+namespace {
+// The reverse of EchapperUnite.
+std::string DesechapperUnite(const std::string& AValeur, bool AExecution) {
+  std::string resultat;
+  for (std::size_t i = 0; i < AValeur.size(); ++i) {
+    const char c = AValeur[i];
+    const bool double_ = i + 1 < AValeur.size() && AValeur[i + 1] == c;
+    if (double_ && (c == '%' || (AExecution && (c == '$' || c == '\\')))) ++i;
+    resultat += c;
+  }
+  return resultat;
+}
+
+bool ValeurDeCle(const std::string& ALigne, const char* ACle, std::string& AValeur) {
+  const std::size_t n = std::strlen(ACle);
+  if (ALigne.compare(0, n, ACle) != 0) return false;
+  AValeur = ALigne.substr(n);
+  return true;
+}
+}  // namespace
+
+std::vector<TUniteService> ServiceListerUnites() {
+  std::vector<TUniteService> unites;
+  const std::string dossier = ServiceDossierUnites();
+  DIR* d = ::opendir(dossier.c_str());
+  if (d == nullptr) return unites;
+  while (const dirent* entree = ::readdir(d)) {
+    const std::string fichier = entree->d_name;
+    const std::string suffixe = ".service";
+    if (fichier.size() <= suffixe.size() || fichier.compare(fichier.size() - suffixe.size(), suffixe.size(), suffixe) != 0)
+      continue;
+    TUniteService unite;
+    unite.Nom = fichier.substr(0, fichier.size() - suffixe.size());
+    std::string ascii;
+    const std::u16string nom16(unite.Nom.begin(), unite.Nom.end());
+    if (!NomValide(nom16.c_str(), ascii)) continue;
+    const int fd = ::open((dossier + "/" + fichier).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 64 * 1024) {
+      ::close(fd);
+      continue;
+    }
+    std::string contenu(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t lu = 0;
+    while (lu < contenu.size()) {
+      const ssize_t n = ::read(fd, contenu.data() + lu, contenu.size() - lu);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      lu += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    contenu.resize(lu);
+    std::size_t debut = 0;
+    while (debut < contenu.size()) {
+      std::size_t fin = contenu.find('\n', debut);
+      if (fin == std::string::npos) fin = contenu.size();
+      const std::string ligne = contenu.substr(debut, fin - debut);
+      debut = fin + 1;
+      std::string v;
+      if (ValeurDeCle(ligne, "Description=", v)) {
+        unite.Titre = DesechapperUnite(v, false);
+      } else if (ValeurDeCle(ligne, "X-Description=", v)) {
+        unite.Description = DesechapperUnite(v, false);
+      } else if (ValeurDeCle(ligne, "ExecStart=", v)) {
+        unite.LigneDeCommande = DesechapperUnite(v, true);
+      }
+    }
+    unites.push_back(std::move(unite));
+  }
+  ::closedir(d);
+  std::sort(unites.begin(), unites.end(),
+            [](const TUniteService& A, const TUniteService& B) { return A.Nom < B.Nom; });
+  return unites;
 }

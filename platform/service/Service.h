@@ -105,3 +105,15 @@ DWORD StopServiceW(const char16_t* AServiceName);
 DWORD ServiceActiverDemarrageAuto(const char16_t* AServiceName, bool AActif);
 // systemctl daemon-reload, after unit files were written or removed.
 DWORD ServiceRechargerUnites();
+
+// One unit file of the folder as written by CreateServiceW: its service name, display name
+// (Description=), description (X-Description=) and command line (ExecStart=), unescaped (UTF-8).
+struct TUniteService {
+  std::string Nom;
+  std::string Titre;
+  std::string Description;
+  std::string LigneDeCommande;
+};
+// The "<name>.service" regular files of the unit folder with a valid name, sorted by name; files
+// over 64 KB and unreadable ones are skipped.
+std::vector<TUniteService> ServiceListerUnites();

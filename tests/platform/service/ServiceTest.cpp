@@ -170,6 +170,15 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
   EXPECT_FALSE(std::filesystem::exists(dossier / "S2.service"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 1);
 
+  std::ofstream(dossier / ".cache.service") << "Description=x\n";
+  const std::vector<TUniteService> unites = ServiceListerUnites();
+  ASSERT_EQ(unites.size(), 1u);
+  EXPECT_EQ(unites[0].Nom, "CTRLSV120Service");
+  EXPECT_EQ(unites[0].Titre, "Ctrl SV 120");
+  EXPECT_EQ(unites[0].Description, "Contrôleur 100%");
+  EXPECT_EQ(unites[0].LigneDeCommande, "\"/opt/sv/ControleurSV\" -Port $P -svc");
+  std::filesystem::remove(dossier / ".cache.service");
+
   EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SUCCESS);
   EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SERVICE_DOES_NOT_EXIST);
   EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
