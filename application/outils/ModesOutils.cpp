@@ -1,0 +1,85 @@
+#include "application/outils/ModesOutils.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "application/information/InformationApplication.h"
+#include "application/outils/ApplicationInstallationHebergee.h"
+#include "application/outils/DialogueConsole.h"
+#include "application/outils/FenetreConfigAdmin.h"
+#include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/String.h"
+#include "platform/service/Service.h"
+#include "platform/vcl/controles/Interface.h"
+
+namespace {
+
+String Argument(int AArgc, char** AArgv, int AIndice) {
+  return AIndice < AArgc && AArgv[AIndice] != nullptr ? Utf8Decode(AArgv[AIndice]) : String();
+}
+
+// The executable's file name.
+String NomExecutable() {
+  const String chemin = CheminExecutable();
+  const std::size_t barre = chemin.find_last_of(u'/');
+  return barre == String::npos ? chemin : chemin.substr(barre + 1);
+}
+
+void LancerConfigAdminWindows(const String& AParam, std::istream& AEntree, std::ostream& ASortie) {
+  TypeParamConfigAdminWindows param;
+  if (!AParam.empty()) {
+    param = ChaineEnParamConfigAdminWindows(AParam);
+  } else {
+    param.Affichages = KTousLesAffichages;
+    param.Titre = NomExecutable();
+  }
+  Ref<IParametresServicesNT> parametres = CreerParametresServicesNT(CreerInformationApplication());
+  const bool fenetre = AffichageDisponible() && InitialiserInterface();
+  TDialogueConsole console(AEntree, ASortie);
+  TConfigAdminWindows config(fenetre ? AfficheurFenetre() : console.Afficheur(),
+                             fenetre ? ConfirmateurFenetre() : console.Confirmateur());
+  const bool pages = config.AppliquerParametres(param);
+  // The first message of the request's steps, before the pages (or alone when none remains).
+  if (auto message = config.PrendreMessageEnAttente()) (fenetre ? AfficheurFenetre() : console.Afficheur())(*message);
+  if (!pages) return;
+  if (fenetre) {
+    ExecuterFenetreConfigAdmin(config, parametres);
+  } else {
+    console.Executer(config, parametres);
+  }
+}
+
+}  // namespace
+
+TypeModeOutil ModeOutil(int AArgc, char** AArgv) {
+  if (AArgc < 2 || AArgv[1] == nullptr) return TypeModeOutil::Aucun;
+  if (std::strcmp(AArgv[1], "CONFIG_ADMIN_WINDOWS") == 0) return TypeModeOutil::ConfigAdminWindows;
+  if (std::strcmp(AArgv[1], "INSTALLATION_HB") == 0) return TypeModeOutil::InstallationHebergee;
+  return TypeModeOutil::Aucun;
+}
+
+int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& AEntree, std::ostream& ASortie,
+                    std::ostream& AErreurs) {
+  DWORD code = 0;
+  try {
+    if (AMode == TypeModeOutil::ConfigAdminWindows) {
+      LancerConfigAdminWindows(Argument(AArgc, AArgv, 2), AEntree, ASortie);
+    } else if (AMode == TypeModeOutil::InstallationHebergee) {
+      TApplicationInstallationHebergee application(Argument(AArgc, AArgv, 2), 0, u"ADMINCONTROLEUR",
+                                                   CreerParametresServicesNT(CreerInformationApplication()));
+      try {
+        application.LancerApplication();
+      } catch (...) {
+        code = application.ExitCode();
+        throw;
+      }
+    }
+  } catch (const Exception& e) {
+    AErreurs << Utf8Encode(e.Message()) << "\n";
+    return code != 0 ? CodeSortieProcessus(code) : 1;
+  } catch (const std::exception& e) {
+    AErreurs << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
