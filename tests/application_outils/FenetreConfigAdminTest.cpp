@@ -15,6 +15,9 @@
 #include "platform/vcl/controles/Interface.h"
 #include "tests/application_outils/OutilsFixture.h"
 
+// Fontconfig keeps a cache that it never frees: not a leak of ours (read by LeakSanitizer).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 class FenetreConfigAdmin : public OutilsFixture {

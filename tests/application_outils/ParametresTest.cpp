@@ -68,15 +68,15 @@ TEST(ParamConfigAdminWindows, TextFormRoundTripsAndRefusesMalformedTexts) {
 
   const std::pair<const char16_t*, const char16_t*> cas[] = {
       {u"CAW1;0;08;;;;;0;;;GASW_Aucune;;;;;;;;;;", u"Paramètre incorrect"},
-      {u"CAW1;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;", u"Paramètre incorrect"},
+      {u"CAW1;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;;;", u"Paramètre incorrect"},
       {u"CAW2;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;;", u"Paramètre incorrect"},
       {u"CAW1;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;", u"Paramètre incorrect"},
       {u"CAW1;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;;x", u"Chaîne de caractères tronquée"},
       {u"CAW1;oui;00;;;;;0;;;GASW_Aucune;;;;;;;;;;", u"'oui' n'est pas une valeur booléenne"},
       {u"CAW1;0;zz;;;;;0;;;GASW_Aucune;;;;;;;;;;", u"'zz' n'est pas une valeur entière correcte"},
       {u"CAW1;0;00;;;;;x;;;GASW_Aucune;;;;;;;;;;", u"'x' n'est pas une valeur entière correcte"}};
-  for (auto [texteRefuse, attendu] : cas)
-    EXPECT_EQ(Message([&] { ChaineEnParamConfigAdminWindows(texteRefuse); }), attendu) << Utf8Encode(texteRefuse);
+  for (const auto& c : cas)
+    EXPECT_EQ(Message([&] { ChaineEnParamConfigAdminWindows(c.first); }), c.second) << Utf8Encode(c.first);
 }
 
 TEST(ValidationLigneDeCommande, PathsAndNamesAreCheckedBeforeUse) {
