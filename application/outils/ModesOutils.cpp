@@ -4,13 +4,17 @@
 #include <ostream>
 
 #include "application/information/InformationApplication.h"
+#include "application/outils/Administrateur.h"
 #include "application/outils/ApplicationInstallationHebergee.h"
 #include "application/outils/DialogueConsole.h"
 #include "application/outils/FenetreConfigAdmin.h"
 #include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/service/Service.h"
 #include "platform/vcl/controles/Interface.h"
+
+RESOURCESTRING(FrameConfigAdminWindows_RS_AdminPourModifierParams, u"Il faut être administrateur Windows pour modifier ces paramètres.");
 
 namespace {
 
@@ -25,13 +29,24 @@ String NomExecutable() {
   return barre == String::npos ? chemin : chemin.substr(barre + 1);
 }
 
-void LancerConfigAdminWindows(const String& AParam, std::istream& AEntree, std::ostream& ASortie) {
+// A request that changes something, rather than only showing pages.
+bool RequeteModifiante(const TypeParamConfigAdminWindows& AParam) {
+  return !AParam.DossierConfig.empty() || !AParam.UrlAReserver.empty() || AParam.InfoProxyHttp.GenreConfig != 0 ||
+         AParam.ServiceWindows.Action != GASW_Aucune;
+}
+
+void LancerConfigAdminWindows(const String& AParam, std::istream& AEntree, std::ostream& ASortie, DWORD& ACode) {
   TypeParamConfigAdminWindows param;
   if (!AParam.empty()) {
     param = ChaineEnParamConfigAdminWindows(AParam);
   } else {
     param.Affichages = KTousLesAffichages;
     param.Titre = NomExecutable();
+  }
+  // Nothing elevates itself: a change asked without the rights ends the tool at once.
+  if (RequeteModifiante(param) && !EstAdministrateurWindows()) {
+    ACode = 50000;
+    throw Exception(FrameConfigAdminWindows_RS_AdminPourModifierParams);
   }
   Ref<IParametresServicesNT> parametres = CreerParametresServicesNT(CreerInformationApplication());
   const bool fenetre = AffichageDisponible() && InitialiserInterface();
@@ -63,7 +78,7 @@ int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& 
   DWORD code = 0;
   try {
     if (AMode == TypeModeOutil::ConfigAdminWindows) {
-      LancerConfigAdminWindows(Argument(AArgc, AArgv, 2), AEntree, ASortie);
+      LancerConfigAdminWindows(Argument(AArgc, AArgv, 2), AEntree, ASortie, code);
     } else if (AMode == TypeModeOutil::InstallationHebergee) {
       TApplicationInstallationHebergee application(Argument(AArgc, AArgv, 2), 0, u"ADMINCONTROLEUR",
                                                    CreerParametresServicesNT(CreerInformationApplication()));

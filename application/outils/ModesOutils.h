@@ -4,7 +4,9 @@
 // executable's file name) and "INSTALLATION_HB" (second argument: the "CIHB1" parameter). Each
 // ends when its work is done; an error is written to the error output (or shown in a box when
 // the window is used) and ends the run with status 1, or with the mapped 50000 (150) when the
-// administrator rights were missing. Main thread.
+// administrator rights were missing (the hosted installation always needs them; the administration
+// tool when its request changes something: a request that only shows pages is read-only for
+// other accounts). Main thread.
 #include <iosfwd>
 
 #include "foundation/support/Types.h"

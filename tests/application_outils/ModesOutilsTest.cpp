@@ -78,6 +78,16 @@ TEST_F(ModesOutils, AdministrationToolAppliesItsRequestWithoutDisplay) {
   EXPECT_TRUE(std::filesystem::is_directory(dossier));
   EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS 'CAW1;0;08;;;;;0;;;GASW_Aucune;;;;;;;;;;'"), 1);
   EXPECT_EQ(FErreurs, "Paramètre incorrect\n");
-  // A request that never reaches its pages when the input ends at once.
+  // The pages only, read-only for any account; they end with the input.
   EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS"), 0) << FErreurs;
+  if (::geteuid() == 0) {
+    const std::string setpriv = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS", setpriv), 0) << FErreurs;
+    // A change without the rights: the mapped 50000, nothing done.
+    const std::filesystem::path autre = FDossier / "autre";
+    EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS 'CAW1;0;00;;" + autre.string() + ";;;0;;;GASW_Aucune;;;;;;;;;;'", setpriv),
+              150);
+    EXPECT_EQ(FErreurs, "Il faut être administrateur Windows pour modifier ces paramètres.\n");
+    EXPECT_FALSE(std::filesystem::exists(autre));
+  }
 }
