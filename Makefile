@@ -39,7 +39,8 @@ FUZZ_OPTIONS = -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -rss_limit_mb=1024 -mall
   -artifact_prefix=$(SANITIZE_DIR)/fuzz-artifacts/
 # Each target with its seed folder under fuzz/; its corpus grows in the build folder.
 FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds-trames fuzz_http:seeds-http \
-  fuzz_minification:seeds-minification fuzz_skin:seeds-skin
+  fuzz_minification:seeds-minification fuzz_skin:seeds-skin \
+  fuzz_soap:seeds-soap
 fuzz: configure-sanitize
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts
@@ -59,6 +60,7 @@ sanitize: configure-sanitize
 golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_vcl
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_skinpack
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_widgets
 
 # The Google Benchmark cases of bench/, built optimised apart from the tests; each binary prints the
 # ratio of every case to its baseline measured in the same run.

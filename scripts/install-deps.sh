@@ -14,6 +14,7 @@ PACKAGES=(
   libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
   libmicrohttpd-dev
   libpcre2-dev
+  xdg-utils pkexec
 )
 
 missing=()

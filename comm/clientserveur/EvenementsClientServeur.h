@@ -31,5 +31,8 @@ SOLVARA_EVENEMENT_CS(TEvenementIdentConnexionAttribue, Integer, Integer, Cardina
 SOLVARA_EVENEMENT_CS(TEvenementCommunicationTcpPrete, Integer, Integer, Cardinal, Integer)
 // Error event, error code as received, connection identifier, remote host name, host of the connection.
 SOLVARA_EVENEMENT_CS(TEvenementErreurSocketTCP, TErrorEvent, Integer, Integer, const String&, const String&)
+// A change of the connected-clients table: its kind and the connections concerned.
+SOLVARA_EVENEMENT_CS(TEvenementChangementsClientsConnectes, TypeGenreChangementTableCommunication,
+                     const TypeTableauInfosConnexions&)
 
 #undef SOLVARA_EVENEMENT_CS

@@ -129,6 +129,10 @@ void TKvClientServeur::BrancherTcp() {
     SurDeconnexionApplicatif(i, c, p);
   };
   FTcp->SurSuppressionInfosDistant = [](Integer, Integer) {};
+  FTcp->SurChangementsClientsConnectes = [this](Cardinal, TypeGenreChangementTableCommunication AChangement,
+                                                const TypeTableauInfosConnexions& AInfos) {
+    Lever<TEvenementChangementsClientsConnectes>(AChangement, AInfos);
+  };
   FTcp->SurErreurSocket = [this](TCommunicationTcpServeur&, TSocketConnexion* s, TErrorEvent e, Integer& c) { ErreurSocket(s, e, c); };
   FTcp->SurTraitementOrdreReseauAutorise = [this](Integer i, const String& n, Integer a, Integer l) {
     return SurTraitementOrdreReseauAutorise ? SurTraitementOrdreReseauAutorise(i, n, a, l) : OrdreAutorise(i, n, a, l);

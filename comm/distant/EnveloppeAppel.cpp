@@ -15,7 +15,7 @@ RESOURCESTRING(InterlocuteurDistant_RS_CleNonDefinie, u"Clé de chiffrement non 
 
 namespace {
 constexpr Integer FLAG_CLE_FIXE = 0x100;
-constexpr int TAILLE_VECTEUR = 16;
+constexpr std::size_t TAILLE_BLOC = 16;
 
 void EcrireU32(TBytes& AOctets, std::size_t APosition, std::uint32_t AValeur) {
   for (int i = 0; i < 4; ++i) AOctets[APosition + i] = static_cast<Byte>(AValeur >> (8 * i));
@@ -138,31 +138,27 @@ TCodecEnveloppe::~TCodecEnveloppe() = default;
 void TCodecEnveloppe::SetCleFixe(const TGUID& ACle) { FCleFixe = std::make_unique<TChiffreurAES128>(ACle, CRYPT_MODE_CBC); }
 void TCodecEnveloppe::SetCleSession(const TGUID& ACle) { FCleSession = std::make_unique<TChiffreurAES128>(ACle, CRYPT_MODE_CBC); }
 
+void TCodecEnveloppe::OublierCleSession() { FCleSession.reset(); }
+
 TChiffreurAES128& TCodecEnveloppe::Chiffreur(Integer AFlags) {
   std::unique_ptr<TChiffreurAES128>& cle = (AFlags & FLAG_CLE_FIXE) != 0 ? FCleFixe : FCleSession;
   if (!cle) throw Exception(InterlocuteurDistant_RS_CleNonDefinie);
   return *cle;
 }
 
+// Every body is one whole CBC message under the zero vector, padding included: n bytes travel as
+// (n OR 15) + 1, which the other local programs of the suite read.
 TBytes TCodecEnveloppe::Chiffrer(const TBytes& AClair, Integer AFlags) {
   TChiffreurAES128& chiffreur = Chiffreur(AFlags);
-  const TGUID vecteur = TChiffreurAES128::GenererVecteurInitialisation();
-  chiffreur.SetVecteurInitialisation(vecteur);
-  const TBytes chiffre = chiffreur.Chiffrer(AClair);
-  TBytes corps(TAILLE_VECTEUR + chiffre.size());
-  std::memcpy(corps.data(), &vecteur, TAILLE_VECTEUR);
-  std::copy(chiffre.begin(), chiffre.end(), corps.begin() + TAILLE_VECTEUR);
-  return corps;
+  chiffreur.SetVecteurInitialisation(TGUID{});
+  return chiffreur.Chiffrer(AClair);
 }
 
 TBytes TCodecEnveloppe::Dechiffrer(const TBytes& AChiffre, Integer AFlags) {
   TChiffreurAES128& chiffreur = Chiffreur(AFlags);
-  if (AChiffre.size() < 2 * TAILLE_VECTEUR || AChiffre.size() % TAILLE_VECTEUR != 0)
-    throw Exception(InterlocuteurDistant_RS_DonneesIncorrectes);
-  TGUID vecteur;
-  std::memcpy(&vecteur, AChiffre.data(), TAILLE_VECTEUR);
-  chiffreur.SetVecteurInitialisation(vecteur);
-  return chiffreur.Dechiffrer(AChiffre.data() + TAILLE_VECTEUR, static_cast<Integer>(AChiffre.size() - TAILLE_VECTEUR));
+  if (AChiffre.empty() || AChiffre.size() % TAILLE_BLOC != 0) throw Exception(InterlocuteurDistant_RS_DonneesIncorrectes);
+  chiffreur.SetVecteurInitialisation(TGUID{});
+  return chiffreur.Dechiffrer(AChiffre.data(), static_cast<Integer>(AChiffre.size()));
 }
 
 TBytes TCodecEnveloppe::Emballer(const TBytes& ACorps, Integer AFlags, Integer ANumeroAppel, bool AReponse) {

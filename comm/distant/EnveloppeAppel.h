@@ -60,8 +60,8 @@ TBytes EncoderReponse(const TReponseAppel& AReponse);
 TReponseAppel DecoderReponse(const TBytes& AReponse);
 
 // The keys of a channel: the fixed key of the calls flagged with the special authorisation, the
-// session key of the others. Every body is a fresh random 16-byte vector, then the AES-128-CBC
-// ciphertext under that vector.
+// session key of the others. Every body is one AES-128-CBC message under the zero vector, padding
+// included.
 class TCodecEnveloppe {
  public:
   TCodecEnveloppe();
@@ -71,6 +71,8 @@ class TCodecEnveloppe {
 
   void SetCleFixe(const TGUID& ACle);
   void SetCleSession(const TGUID& ACle);
+  // Calls without the special authorisation raise again until a session key is set.
+  void OublierCleSession();
 
   // The whole message of a body: envelope and enciphered body.
   TBytes Emballer(const TBytes& ACorps, Integer AFlags, Integer ANumeroAppel, bool AReponse);

@@ -14,6 +14,8 @@
 #include "comm/fil/TypesProcess.h"
 #include "comm/trame/InfosEchange.h"
 #include "foundation/serialisation/Version.h"
+#include "userbase/chiffrement/LoginChiffre.h"
+#include "userbase/chiffrement/MotDePasseChiffre.h"
 
 class TSocketConnexion;
 
@@ -49,6 +51,8 @@ struct TypeClientIP {
   bool TraitementLongEnCours = false;
   TypeGenreBaseDemandee GenreBaseDemandee = GBD_Nul;
   String StrIdentiteClient;
+  TypeLoginChiffre Login, LoginEtendu;  // the credentials found at identification; empty at creation
+  TypeMotDePasseChiffre MotDePasse, MotDePasseEtendu;
   String StrBaseDemandee;
   TBufferDynamique* BuffersCommunication[2] = {nullptr, nullptr};
   Cardinal NbEchecsConnexionConsecutifs = 0, NbEchecsConnexionTotal = 0;

@@ -22,6 +22,9 @@ class TInfoParametreServiceInvocable {
   // A record field's offset in this program's own layout of the record (not serialised: -1 in a
   // description read from another process).
   Integer FOffsetLocal = -1;
+  // The declared C++ type of the value in this program (not serialised: none in a description read
+  // from another process, and for open arrays).
+  const TTypeInfo* FTypeLocal = nullptr;
 
   bool ARien(TypeModeParametre AMode) const { return (FModes & ModeBit(AMode)) == 0; }
   bool A(TypeModeParametre AMode) const { return !ARien(AMode); }

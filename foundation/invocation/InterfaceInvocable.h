@@ -58,6 +58,7 @@ void DecrireParametre(TInfoMethodeServiceInvocable& AMethode, const TNomParametr
   } else {
     type = TypeInfoParametre<V>();
     info->FSerialisateur = CreerSerialisateurParametre(type);
+    info->FTypeLocal = type;
   }
   const TTypeKind genre = type ? type->Kind : tkUnknown;
   constexpr bool reference = std::is_reference_v<P>;
@@ -84,6 +85,7 @@ void DecrireMethode(TInfoServiceInvocable& AInfo, int AIndice, const char16_t* A
     TInfoParametreServiceInvocable* result = m->GetIEmeInfoParametre(m->CreerInfoParametres(1));
     result->FNom = u"Result";
     result->FSerialisateur = CreerSerialisateurParametre(type);
+    result->FTypeLocal = type;
     m->FResultatDansEax = ResultatDansRegistre(type);
     if (m->FResultatDansEax) {
       result->FModes = MP_SORTANT;

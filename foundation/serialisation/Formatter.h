@@ -13,9 +13,19 @@ class TStream;
 class TEncoding;
 
 // What the serialisers of a database need while its object graph is written or read; the
-// formatter only carries it.
+// formatter only carries it. Its named store resolves a serialised reference (a name) to a live
+// object or interface; TContexteSerialisation (ContexteSerialisation.h) keeps one. A context
+// without a store answers GetObjet with EListError, GetInterface with none, and refuses to store.
 struct IContexteSerialisation : IInterface {
   DECLARE_IID(IContexteSerialisation, "{665A926C-FCCC-4A68-93AB-744271BB08A1}")
+  // The object stored under the name; EListError when none is (the object is not owned).
+  virtual TObject* GetObjet(const String& ANom);
+  // Stores the object under the name, or removes the name when the object is none.
+  virtual void SetObjet(const String& ANom, TObject* AObjet);
+  // The interface stored under the name; none when none is.
+  virtual void GetInterface(const String& ANom, Ref<IInterface>& AInterface);
+  // Stores the interface under the name, or removes the name when it is none.
+  virtual void SetInterface(const String& ANom, const Ref<IInterface>& AInterface);
 };
 
 struct IFormatterTypesSimples : IInterface {

@@ -42,7 +42,7 @@ String Exposant(double v, int precision) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "%.*E", precision - 1, v);
   std::string s = buf;
-  // Delphi writes at least three exponent digits: 1.5E+000.
+  // The Pascal runtime writes at least three exponent digits: 1.5E+000.
   size_t e = s.find('E');
   std::string mant = s.substr(0, e);
   char sign = s[e + 1];
@@ -60,7 +60,7 @@ String General(double v, int precision, char16_t separateur) {
   std::string s = buf;
   size_t e = s.find('E');
   if (e != std::string::npos) {
-    // Delphi's general form has no '+' and no leading zeros in the exponent: 1E20, 1E-5.
+    // The Pascal runtime's general form has no '+' and no leading zeros in the exponent: 1E20, 1E-5.
     std::string mant = s.substr(0, e);
     char sign = s[e + 1];
     std::string digits = s.substr(e + 2);

@@ -1,5 +1,5 @@
 #pragma once
-// Format with the Delphi syntax: %[index:][-][width][.precision]type, types d u x e f g n m p s,
+// Format with the Pascal syntax: %[index:][-][width][.precision]type, types d u x e f g n m p s,
 // '*' for a width or precision taken from the arguments, "%%" for a percent sign.
 #include <cstdint>
 #include <initializer_list>
@@ -26,7 +26,7 @@ class TVarRec {
       FEntier = AValue;
     } else {
       if constexpr (sizeof(T) <= 4) {
-        // An unsigned 32-bit value prints as Delphi prints a Cardinal: by its value.
+        // An unsigned 32-bit value prints as the Pascal runtime prints a Cardinal: by its value.
         FGenre = Genre::Entier64;
         FEntier = static_cast<Int64>(AValue);
       } else {

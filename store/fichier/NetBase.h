@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "comm/interfaces/ListeProxiesServicesInvocables.h"
 #include "store/fichier/EvenementsNetBase.h"
 #include "store/fichier/FichierNetBase.h"
 #include "store/fichier/Verification.h"
@@ -65,9 +66,11 @@ class TNetBase : public TObjetInterfacable,
                  public IInfosNetBase,
                  public IContexteSerialisation,
                  public IResolutionNetDonnee,
-                 public IReceveurCommandes {
+                 public IReceveurCommandes,
+                 public IControleBase {
   DECLARE_CLASS(TNetBase, TObjetInterfacable)
-  INTERFACES(TNetBase, TObjetInterfacable, IBaseFichierNet, IInfosNetBase, IContexteSerialisation, IResolutionNetDonnee)
+  INTERFACES(TNetBase, TObjetInterfacable, IBaseFichierNet, IInfosNetBase, IContexteSerialisation, IResolutionNetDonnee,
+             IControleBase)
 
  public:
   // AEtat: the construction options of the state word. The file object comes from
@@ -86,8 +89,9 @@ class TNetBase : public TObjetInterfacable,
   bool EstChargee() const { return (FEtat & (1u << kPhaseChargee)) != 0; }
 
   // --- around the base (see EvenementsNetBase.h); none of them owned
-  // The object model the base stores (not owned); none by default.
-  void SetBaseXi(TBaseXi* AModele) {
+  // The object model the base stores (not owned); none by default. The transactional base
+  // becomes its transaction provider.
+  virtual void SetBaseXi(TBaseXi* AModele) {
     FModele = AModele;
     AppliquerListeProxies();
   }
@@ -110,9 +114,7 @@ class TNetBase : public TObjetInterfacable,
   Ref<IListeProxiesServicesInvocables> GetListeProxiesEnCours() const {
     return FProxiesAlternatifs ? FProxiesAlternatifs : FProxiesLocaux;
   }
-  bool GetBaseActive() const { return FBaseActive; }
-  // Switching it on notifies the notification target.
-  void SetBaseActive(bool AActive);
+  const Ref<IListeProxiesServicesInvocables>& GetListeProxiesLocale() const { return FProxiesLocaux; }
   // The verification object: the previous one is withdrawn from the registry of checkable
   // objects, the new one registered; none withdraws it.
   void SetVerifiable(const Ref<IVerifiable>& AVerifiable);
@@ -240,7 +242,17 @@ class TNetBase : public TObjetInterfacable,
     if (!(FEtat & (1u << kPhaseLecture))) FCommandes.push_back(std::move(ACommande));
   }
 
+  // --- IControleBase: both off at creation; the owner of the base switches them
+  bool GetEnregistrementCommandes() override { return FEnregistrementCommandes; }
+  void SetEnregistrementCommandes(bool AValeur) override { FEnregistrementCommandes = AValeur; }
+  bool GetBaseActive() override { return FBaseActive; }
+  // Switching it on notifies the notification target.
+  void SetBaseActive(bool AActive) override;
+
  protected:
+  // An anomaly of the base in the event journals when they are published (category "Base", heading
+  // "Anomalie"); a journal that cannot write changes nothing.
+  static void JournaliserAnomalieBase(const String& ATitre, const String& ATexte);
   // The file object (the user base gives a TNetFichierParametresUtilisateurs).
   virtual std::unique_ptr<TFichierNetBase> CreerFichierNetBase();
   // Creates the data of the content version; nothing here.
@@ -303,6 +315,7 @@ class TNetBase : public TObjetInterfacable,
   void VerifierApresLecture(Ref<IErreur>& AResultat);
 
   Cardinal FEtat;
+  bool FEnregistrementCommandes = false;
   TListeNetFormatterClass* FFormateurs;
   std::unique_ptr<TFichierNetBase> FFichier;
   String FIdentifiant;

@@ -8,6 +8,7 @@
 #include "foundation/support/Stream.h"
 #include "store/tables/AgregationErreurs.h"
 #include "store/modele/BaseXi.h"
+#include "store/modele/PublisherBaseXi.h"
 #include "store/netbase/NetException.h"
 #include "store/netbase/NetResultat.h"
 
@@ -353,7 +354,7 @@ bool TNetXi::Supprimer(Cardinal N) {
 
 Cardinal TNetXi::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
   try {
-    AvantModification(kGenreSuppression, 0, nullptr);
+    AvantModification(kGenreSuppression, 0, &ANumeros);
   } catch (const Exception&) {
   }
   Cardinal echec = 0;
@@ -459,7 +460,7 @@ void TNetXi::RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<
   if (FTable == nullptr) return;
   const bool chargement = Chargement();
   try {
-    AvantModification(kGenreSuppression, 0, nullptr);
+    AvantModification(kGenreSuppression, 0, &ANumeros);
   } catch (const Exception&) {
   }
   TSuppressionMassiveXi batch(FTable, ANumeros);
@@ -483,8 +484,34 @@ void TNetXiTrans::SetReceveurCommandes(IReceveurCommandes* AReceveur, TNetFormat
   FContexte = std::move(AContexte);
 }
 
+void TNetXiTrans::AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) {
+  if (ModelePublication() == nullptr || Table() == nullptr) return;
+  void* argument = const_cast<void*>(AEnregistrement);
+  TPublisherBaseXi& publieur = ModelePublication()->Publisher();
+  if (AGenre == kGenreCreation)
+    publieur.NotifierModification(Table(), cNotifAvantCreation, argument, 0);
+  else if (AGenre == kGenreModification)
+    publieur.NotifierModification(Table(), cNotifAvantModification, argument, ANumero);
+  else if (AGenre == kGenreSuppression && ANumero != 0)
+    publieur.NotifierModification(Table(), cNotifAvantSuppression, argument, ANumero);
+  else if (AGenre == kGenreSuppression)
+    publieur.NotifierModification(Table(), cNotifAvantSuppressionBatch, argument, 0);
+}
+
+void TNetXiTrans::ApresModification(Byte AGenre, Cardinal ANumero) {
+  if (ModelePublication() == nullptr || Table() == nullptr) return;
+  TPublisherBaseXi& publieur = ModelePublication()->Publisher();
+  if (AGenre == kGenreCreation)
+    publieur.NotifierModification(Table(), cNotifApresCreation, nullptr, ANumero);
+  else if (AGenre == kGenreModification)
+    publieur.NotifierModification(Table(), cNotifApresModification, nullptr, ANumero);
+  else if (AGenre == kGenreSuppression)
+    publieur.NotifierModification(Table(), cNotifApresSuppression, nullptr, 0);
+}
+
 void TNetXiTrans::EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) {
   if (FReceveur == nullptr || FClasse == nullptr || ANumeros.empty()) return;
+  if (!FReceveur->PeutRecevoirCommandes()) return;
   std::unique_ptr<TCommandeModificationArticle> commande;
   if (ANumeros.size() == 1)
     commande = std::make_unique<TCommandeModificationArticleElementaire>(this, this, ANumeros.front(), AGenre);

@@ -46,7 +46,8 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   void DebutEnvoiPartiel() override { FEnsembleEnvoiPartiel.clear(); }
   void FinEnvoiPartiel() override { FEnsembleEnvoiPartiel.clear(); }
 
-  // Before and after every recorded change; nothing here.
+  // Before and after every recorded change; nothing here. Before a batch deletion ANumero is 0
+  // and AEnregistrement the vector of numbers.
   virtual void AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) {}
   virtual void ApresModification(Byte AGenre, Cardinal ANumero) {}
   // Records the command of a change; nothing here.
@@ -115,13 +116,18 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
 class IReceveurCommandes {
  public:
   virtual void AjouterCommande(TypeCommandeSerialisee ACommande) = 0;
+  // Whether a change is to become a command at all (asked before it is serialised); always by
+  // default.
+  virtual bool PeutRecevoirCommandes() { return true; }
 
  protected:
   ~IReceveurCommandes() = default;
 };
 
 // The table datum that records its changes: each change becomes one "MA" command (several
-// deletions one "SB"), serialised at once into the bytes of one command section.
+// deletions one "SB"), serialised at once into the bytes of one command section, when the
+// receiver accepts commands. Before and after each change it publishes the change through the
+// object model's publisher, under the table's class ("AvantCreation", "ApresModification"...).
 class TNetXiTrans : public TNetXi {
   DECLARE_CLASS(TNetXiTrans, TNetXi)
 
@@ -130,10 +136,22 @@ class TNetXiTrans : public TNetXi {
   // The receiver (not owned) and the registry whose writer class serialises the commands.
   void SetReceveurCommandes(IReceveurCommandes* AReceveur, TNetFormatterClass AClasse,
                             Ref<IContexteSerialisation> AContexte);
+  // The object model whose publisher announces the changes (not owned); the datum's own model
+  // when none is given.
+  void SetModelePublication(TBaseXi* AModele) { FModelePublication = AModele; }
   void EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) override;
+  // The before-event: "AvantCreation" (the new record), "AvantModification" (the number, the new
+  // record), "AvantSuppression" (the number, the record deleted), "AvantSuppressionBatch" (number
+  // 0: the array of numbers).
+  void AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) override;
+  // The after-event: "ApresCreation" (the new number), "ApresModification" (the number),
+  // "ApresSuppression".
+  void ApresModification(Byte AGenre, Cardinal ANumero) override;
 
  private:
+  TBaseXi* ModelePublication() const { return FModelePublication != nullptr ? FModelePublication : Modele(); }
   IReceveurCommandes* FReceveur = nullptr;
+  TBaseXi* FModelePublication = nullptr;
   TNetFormatterClass FClasse = nullptr;
   Ref<IContexteSerialisation> FContexte;
 };

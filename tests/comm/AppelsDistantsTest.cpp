@@ -155,18 +155,18 @@ TEST_F(ServiceDistant, UnknownServicesAndListsAreNamedWithTheirGuid) {
   EXPECT_EQ(IAppelsEssai::iid.ToString().front(), u'{');
 }
 
-TEST_F(ServiceDistant, TheSameRequestTwiceHasTwoBodiesThatBothDecipher) {
+TEST_F(ServiceDistant, TheSameRequestTwiceTravelsAsTheSameBody) {
   service->Nommer(9);
   service->Nommer(9);
   ASSERT_EQ(bouts.A->Envoyes.size(), 2u);
   TEnveloppeAppel premier = DecoderEnveloppe(bouts.A->Envoyes[0]);
   TEnveloppeAppel second = DecoderEnveloppe(bouts.A->Envoyes[1]);
-  EXPECT_NE(premier.Corps, second.Corps);
-  EXPECT_EQ(bouts.B->Codec().Dechiffrer(premier.Corps, premier.Flags),
-            bouts.B->Codec().Dechiffrer(second.Corps, second.Flags));
-  // A random vector, then the padded request.
+  // The zero vector: the same request gives the same bytes, as the suite's other programs expect.
+  EXPECT_EQ(premier.Corps, second.Corps);
+  EXPECT_NE(premier.NumeroAppel, second.NumeroAppel);
+  // The padded request, nothing before it.
   const TRequeteAppel requete = DecoderRequete(bouts.B->Codec().Dechiffrer(premier.Corps, 0));
-  EXPECT_EQ(premier.Corps.size(), 16u + ((EncoderRequete(requete).size() | 15) + 1));
+  EXPECT_EQ(premier.Corps.size(), (EncoderRequete(requete).size() | 15) + 1);
   EXPECT_EQ(requete.GuidListe, GUID_LISTE_PROXIES_SERVICES);
   EXPECT_EQ(requete.GuidService, IAppelsEssai::iid);
   EXPECT_EQ(requete.IndiceMethode, IAppelsEssai::Nommer_Indice);

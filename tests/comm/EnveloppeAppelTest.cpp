@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "BoutsDistantsEssai.h"
+#include "CodecEssai.h"
 
 namespace {
 
@@ -135,11 +136,21 @@ TEST(Reponse, AnExceptionReplyThatIsNotAnExceptionObjectIsRefused) {
 TEST(Chiffrement, NoKeyNoCallAndAWrongKeyFails) {
   TCodecEnveloppe codec;
   EXPECT_EQ(MessageDe([&] { codec.Chiffrer({1}, 0); }), u"Clé de chiffrement non définie.");
-  codec.SetCleSession(TGUID::Parse("{11111111-1111-1111-1111-111111111111}"));
+  const TGUID cle = TGUID::Parse("{11111111-1111-1111-1111-111111111111}");
+  codec.SetCleSession(cle);
+  // One CBC message under the zero vector: n bytes travel as (n OR 15) + 1, byte for byte what
+  // OpenSSL gives for the key's memory image.
+  const essai::Octets octetsCle(reinterpret_cast<const Byte*>(&cle), reinterpret_cast<const Byte*>(&cle) + 16);
+  for (std::size_t n : {0u, 3u, 15u, 16u, 33u}) {
+    const TBytes clair(n, Byte(n));
+    const TBytes corps = codec.Chiffrer(clair, 0);
+    EXPECT_EQ(corps.size(), (n | 15) + 1) << n;
+    EXPECT_EQ(corps, *essai::Aes(true, octetsCle, essai::Octets(16, 0), clair)) << n;
+    EXPECT_EQ(codec.Dechiffrer(corps, 0), clair) << n;
+  }
   const TBytes corps = codec.Chiffrer({1, 2, 3}, 0);
-  EXPECT_EQ(corps.size(), 32u);
-  EXPECT_EQ(codec.Dechiffrer(corps, 0), (TBytes{1, 2, 3}));
-  EXPECT_EQ(MessageDe([&] { codec.Dechiffrer(TBytes(corps.begin(), corps.begin() + 16), 0); }), kDonnees);
+  EXPECT_EQ(MessageDe([&] { codec.Dechiffrer(TBytes(corps.begin(), corps.begin() + 8), 0); }), kDonnees);
+  EXPECT_EQ(MessageDe([&] { codec.Dechiffrer(TBytes(), 0); }), kDonnees);
   TCodecEnveloppe autre;
   autre.SetCleSession(TGUID::Parse("{22222222-2222-2222-2222-222222222222}"));
   EXPECT_ANY_THROW(autre.Dechiffrer(corps, 0));

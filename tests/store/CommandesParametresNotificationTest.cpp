@@ -2,6 +2,7 @@
 // bounds of what is read, and how they are applied.
 #include <gtest/gtest.h>
 
+#include "foundation/invocation/InterfaceInvocable.h"
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Stream.h"
@@ -13,6 +14,11 @@
 #include "tests/store/DoublesComm.h"
 #include "tests/store/NetBaseTest.h"
 #include "tests/store/OctetsTest.h"
+
+#define INOTIFICATIONBASEESSAI_METHODES(M) \
+  M(void, Changement, (Integer ACode), (ACode)) \
+  M(void, Fermeture, (), ())
+DECLARE_INTERFACE_INVOCABLE(INotificationBaseEssai, "{4D8E2A61-3B7C-4F19-A5D0-92E6C1B83F47}", INOTIFICATIONBASEESSAI_METHODES)
 
 namespace {
 
@@ -209,21 +215,23 @@ TEST_F(CommandesParametresNotification, MPHandedOnlyToTheHandlerOfItsGroup) {
 
 TEST_F(CommandesParametresNotification, NOReplayedThroughTheMulticastManager) {
   const TBytes parametres = {1, 2, 3, 4, 5};
-  TCommandeNotification commande(FNotifications.get(), parametres, 12, kService);
+  FNotifications->DeclarerInterfaceNotification<INotificationBaseEssai>();
+  TCommandeNotification commande(FNotifications.get(), parametres, 4, INotificationBaseEssai::iid);
   auto lue = Lire(Serialiser(commande).Flux);
   Ref<IErreur> erreur;
   FNotifications->AppliquerCommande(lue.get(), erreur);
   EXPECT_FALSE(erreur);
   ASSERT_EQ(FGestionnaire->Appels.size(), 1u);
   const auto& appel = FGestionnaire->Appels[0];
-  EXPECT_EQ(appel.Service, kService);
-  EXPECT_EQ(appel.Methode, 12);
+  EXPECT_EQ(appel.Service, INotificationBaseEssai::iid);
+  EXPECT_EQ(appel.Methode, 4);
   EXPECT_EQ(appel.Parametres, parametres);
   EXPECT_FALSE(appel.AvecAnnexe);
   EXPECT_FALSE(appel.AvecContexte);
 
   // Without manager the replay does nothing and reports nothing.
   TNetDonneeNotification sansGestionnaire(&FBase, nullptr);
+  sansGestionnaire.DeclarerInterfaceNotification<INotificationBaseEssai>();
   FNotifications->AppliquerCommande(lue.get(), erreur);
   sansGestionnaire.AppliquerCommande(lue.get(), erreur);
   EXPECT_FALSE(erreur);
@@ -250,4 +258,34 @@ TEST_F(CommandesParametresNotification, DataWithoutContentInTheFile) {
     EXPECT_EQ(flux.Size(), 0) << Utf8Encode(d->Nom());
     EXPECT_NO_THROW(d->Deserialiser(&formateur, TFSTout::Classe()));
   }
+}
+
+// The GUID and the method number of a received "NO" come from the wire: only the methods of an
+// interface the program declared as a notification of the base are called.
+TEST_F(CommandesParametresNotification, NOOfAnUndeclaredInterfaceOrMethodIsRefused) {
+  struct Cas {
+    TGUID Guid;
+    Integer Methode;
+    bool Declarer;
+  };
+  const Cas refuses[] = {
+      {kService, 4, true},                          // not an interface of the base's notifications
+      {INotificationBaseEssai::iid, 4, false},      // invocable, but not declared a notification
+      {INotificationBaseEssai::iid, 2, true},       // _Release
+      {INotificationBaseEssai::iid, 0, true},       // QueryInterface
+      {INotificationBaseEssai::iid, 5, true},       // past its last method
+      {INotificationBaseEssai::iid, -1, true},
+      {INotificationBaseEssai::iid, 0x7FFFFFFF, true},
+  };
+  for (const Cas& c : refuses) {
+    TNetDonneeNotification donnee(&FBase, Ref<IGestionnaireInvocateursMultiplesCS>(FGestionnaire.get()));
+    if (c.Declarer) donnee.DeclarerInterfaceNotification<INotificationBaseEssai>();
+    TCommandeNotification commande(&donnee, {9}, c.Methode, c.Guid);
+    Ref<IErreur> erreur;
+    donnee.AppliquerCommande(&commande, erreur);
+    EXPECT_TRUE(erreur) << c.Methode;
+    EXPECT_TRUE(FGestionnaire->Appels.empty()) << c.Methode;
+  }
+  // An interface that was never declared invocable cannot be declared a notification.
+  EXPECT_THROW(FNotifications->DeclarerInterfaceNotification(kService), EInvalidOperation);
 }

@@ -13,6 +13,7 @@
 #include "foundation/support/String.h"
 #include "platform/eventlog/EventLog.h"
 #include "tests/foundation/DossierTemporaire.h"
+#include "web/journaux/EcritureJournaux.h"
 #include "web/journaux/EnteteJournalHTML.h"
 #include "web/journaux/JournalEvenementsHTML.h"
 #include "web/journaux/Journaux.h"
@@ -229,4 +230,23 @@ TEST_F(DossierTemporaire, AJournalThatCannotMakeItsFolderLosesTheEventQuietly) {
   j->DeclarerCategorie(u"Application", u"Application", String(), 10, true, 1, 1);
   EXPECT_NO_THROW(j->Ecrire(u"Application", u"Informations", u"a", u"b", 1));
   EXPECT_EQ(Octets("JournalEvenements"), "a file where the folder should be");
+}
+
+// The layers below the journals write through IEcritureJournalEvenements, found in the locator.
+TEST_F(DossierTemporaire, TheLowerLayersWriteThroughThePublishedAdapter) {
+  Ref<TJournaux> journaux(Creer<TJournaux>(Utf8Decode(FDossier.string())));
+  journaux->CreerJournaux();
+  journaux->SetJournalActif(GJE_Windows, false);
+  journaux->DeclarerCategorie(u"Base", u"Base de données", String(), 2, true, 1, 1);
+  Ref<TEcritureJournaux> ecriture(Creer<TEcritureJournaux>(Ref<IJournauxEvenements>(journaux.get())));
+  TSingletonDictionnaireExtensions::AjouterExtension(IEcritureJournalEvenements::iid,
+                                                     static_cast<IEcritureJournalEvenements*>(ecriture.get()));
+  Ref<IEcritureJournalEvenements> publiee;
+  ASSERT_TRUE(EssayerObtenirIEcritureJournalEvenements(publiee));
+  publiee->Ecrire(u"Base", u"Anomalie", u"Erreur écriture article mode client/serveur", u"disque plein", 1);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IEcritureJournalEvenements::iid);
+  std::ifstream f(FDossier / "JournalEvenements" / "Journal.log", std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_NE(page.find("\"Base de données\", \"Anomalie\", \"Erreur écriture article mode client/serveur\", \"disque plein\""),
+            std::string::npos);
 }

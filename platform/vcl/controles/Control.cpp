@@ -440,6 +440,8 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
     case WM_KEYDOWN:
     case WM_KEYUP: {
       uint16_t cle = static_cast<uint16_t>(AMessage.WParam);
+      // A key without virtual code (punctuation) is never taken as consumed.
+      const bool sansCode = cle == 0;
       const TShiftState etat = static_cast<TShiftState>(AMessage.LParam);
       const bool bas = AMessage.Msg == WM_KEYDOWN;
       TWinControl* apercu = FormeApercu();
@@ -449,7 +451,14 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       }
       const TKeyEvent& evenement = bas ? OnKeyDown : OnKeyUp;
       if (cle != 0 && evenement) evenement(this, cle, etat);
-      if (cle == 0) AMessage.Result = 1;
+      if (cle == 0 && !sansCode) AMessage.Result = 1;
+      else FImpl->RendreAQt = depuisQt;
+      return;
+    }
+    case WM_CHAR: {
+      char16_t caractere = static_cast<char16_t>(AMessage.WParam);
+      KeyPress(caractere);
+      if (caractere == 0) AMessage.Result = 1;
       else FImpl->RendreAQt = depuisQt;
       return;
     }
@@ -471,6 +480,12 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       FImpl->RendreAQt = depuisQt;
       return;
   }
+}
+
+void TWinControl::KeyPress(char16_t& AKey) {
+  TWinControl* apercu = FormeApercu();
+  if (apercu != nullptr && apercu != this && apercu->KeyPreview() && apercu->OnKeyPress) apercu->OnKeyPress(apercu, AKey);
+  if (AKey != 0 && OnKeyPress) OnKeyPress(this, AKey);
 }
 
 TWinControl* TWinControl::FormeApercu() const {

@@ -33,6 +33,8 @@ class TWinControl {
   using TMouseEvent = std::function<void(TWinControl* ASender, TMouseButton, TShiftState, int X, int Y)>;
   using TMouseMoveEvent = std::function<void(TWinControl* ASender, TShiftState, int X, int Y)>;
   using TKeyEvent = std::function<void(TWinControl* ASender, uint16_t& AKey, TShiftState)>;
+  // A character typed; set to 0, it is consumed.
+  using TKeyPressEvent = std::function<void(TWinControl* ASender, char16_t& AKey)>;
   using TPaintEvent = std::function<void(TWinControl* ASender, TCanvas& ACanvas)>;
 
   // A control placed in AParent's client area (none: a top-level window, hidden until shown).
@@ -124,6 +126,7 @@ class TWinControl {
   TNotifyEvent OnDblClick;
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
   TPaintEvent OnPaint;
   TNotifyEvent OnResize;
 
@@ -142,6 +145,8 @@ class TWinControl {
   // Paints the frame outside the client area; by default fills it with Color.
   virtual void PaintNC(TCanvas& ACanvas);
   virtual void Resize();
+  // A character typed (WM_CHAR): the KeyPreview form's OnKeyPress first, then the control's.
+  virtual void KeyPress(char16_t& AKey);
   // The form whose KeyPreview sees the keys of this control first, or none.
   virtual TWinControl* FormeApercu() const;
   virtual bool KeyPreview() const { return false; }

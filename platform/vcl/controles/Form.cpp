@@ -1,10 +1,14 @@
 #include "platform/vcl/controles/Form.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/controles/Moniteurs.h"
 #include "platform/vcl/graphique/GraphiquesQt.h"
 
 namespace {
@@ -12,13 +16,143 @@ std::vector<TCustomForm*>& ListeFormes() {
   static std::vector<TCustomForm*> formes;
   return formes;
 }
+
+TCustomForm* gFormePrincipale = nullptr;
+
+// The primary monitor (the first one when none says so); -1 without monitors.
+int PremierPrimaire() {
+  const IMoniteurs& moniteurs = Moniteurs();
+  for (int i = 0; i < moniteurs.MonitorCount(); ++i)
+    if (moniteurs.Monitors(i).Primary) return i;
+  return moniteurs.MonitorCount() > 0 ? 0 : -1;
+}
+
+TPoint Centre(const TRect& R) { return {R.Left + R.Width() / 2, R.Top + R.Height() / 2}; }
+
+void Echelonner(TWinControl& AControle, int M, int D, bool APosition) {
+  const int gauche = APosition ? MulDiv(AControle.Left(), M, D) : AControle.Left();
+  const int haut = APosition ? MulDiv(AControle.Top(), M, D) : AControle.Top();
+  AControle.SetBounds(gauche, haut, MulDiv(AControle.Width(), M, D), MulDiv(AControle.Height(), M, D));
+  AControle.Font.Size = MulDiv(AControle.Font.Size, M, D);
+  for (int i = 0; i < AControle.ControlCount(); ++i) Echelonner(*AControle.Controls(i), M, D, true);
+  AControle.Invalidate();
+}
 }  // namespace
+
+int MulDiv(int A, int M, int D) {
+  if (D == 0) return 0;
+  const int64_t produit = int64_t(A) * M;
+  const int64_t moitie = std::abs(int64_t(D)) / 2;
+  const bool negatif = (produit < 0) != (D < 0);
+  const int64_t quotient = (std::abs(produit) + moitie) / std::abs(int64_t(D));
+  return int(negatif ? -quotient : quotient);
+}
+
+TCustomForm* TCustomForm::MainForm() {
+  if (gFormePrincipale != nullptr) return gFormePrincipale;
+  return ListeFormes().empty() ? nullptr : ListeFormes().front();
+}
+
+void TCustomForm::SetMainForm(TCustomForm* AForme) { gFormePrincipale = AForme; }
+
+TCustomForm* TCustomForm::ActiveForm() {
+  QWidget* active = QApplication::activeWindow();
+  for (TCustomForm* forme : ListeFormes())
+    if (forme->Handle() == active) return forme;
+  return nullptr;
+}
+
+void TCustomForm::SetFormStyle(TFormStyle AValeur) {
+  FFormStyle = AValeur;
+  const bool visible = Visible();
+  Handle()->setWindowFlag(Qt::WindowStaysOnTopHint, AValeur == TFormStyle::fsStayOnTop);
+  // Changing a window's flags hides it.
+  if (visible) Handle()->show();
+}
+
+void TCustomForm::SetSansActivation(bool AValeur) {
+  FSansActivation = AValeur;
+  const bool visible = Visible();
+  Handle()->setAttribute(Qt::WA_ShowWithoutActivating, AValeur);
+  Handle()->setWindowFlag(Qt::WindowDoesNotAcceptFocus, AValeur);
+  if (visible) Handle()->show();
+}
+
+void TCustomForm::ScaleBy(int M, int D) {
+  if (M == D || D == 0) return;
+  Echelonner(*this, M, D, false);
+}
+
+void TCustomForm::SetClientWidth(int AValeur) { SetBounds(Left(), Top(), AValeur + Width() - ClientRect().Width(), Height()); }
+
+void TCustomForm::SetClientHeight(int AValeur) { SetBounds(Left(), Top(), Width(), AValeur + Height() - ClientRect().Height()); }
+
+int TCustomForm::MoniteurCible() const {
+  auto deLaForme = [&](const TCustomForm* AForme) {
+    return AForme != nullptr && AForme != this && AForme->Visible() ? MonitorFromWindow(*AForme) : -1;
+  };
+  switch (DefaultMonitor) {
+    case TDefaultMonitor::dmDesktop: return -1;
+    case TDefaultMonitor::dmPrimary: return PremierPrimaire();
+    case TDefaultMonitor::dmMainForm: return deLaForme(MainForm());
+    case TDefaultMonitor::dmActiveForm: {
+      const int moniteur = deLaForme(ActiveForm());
+      return moniteur >= 0 ? moniteur : deLaForme(MainForm());
+    }
+  }
+  return -1;
+}
+
+void TCustomForm::AppliquerPosition() {
+  const IMoniteurs& moniteurs = Moniteurs();
+  if (moniteurs.MonitorCount() == 0 || Parent() != nullptr) return;
+  // Without a form to follow, the centred kinds use the primary monitor and a designed form stays.
+  const int cible = MoniteurCible();
+  const int moniteur = cible >= 0 ? cible : PremierPrimaire();
+  const TRect zone = moniteurs.Monitors(moniteur).WorkareaRect;
+  TPoint centre;
+  switch (Position) {
+    case TPosition::poDesigned:
+    case TPosition::poDefault: {
+      // Kept where it was designed, moved by the offset between its monitor and the one asked.
+      if (cible < 0) return;
+      const int actuel = MonitorFromWindow(*this);
+      if (actuel < 0 || actuel == moniteur) return;
+      const TRect depart = moniteurs.Monitors(actuel).BoundsRect;
+      const TRect arrivee = moniteurs.Monitors(moniteur).BoundsRect;
+      SetBounds(Left() - depart.Left + arrivee.Left, Top() - depart.Top + arrivee.Top, Width(), Height());
+      return;
+    }
+    case TPosition::poScreenCenter: centre = Centre(zone); break;
+    case TPosition::poDesktopCenter: {
+      TRect bureau = moniteurs.Monitors(0).BoundsRect;
+      for (int i = 1; i < moniteurs.MonitorCount(); ++i) {
+        const TRect r = moniteurs.Monitors(i).BoundsRect;
+        bureau = Rect(std::min(bureau.Left, r.Left), std::min(bureau.Top, r.Top), std::max(bureau.Right, r.Right), std::max(bureau.Bottom, r.Bottom));
+      }
+      SetBounds(Centre(bureau).X - Width() / 2, Centre(bureau).Y - Height() / 2, Width(), Height());
+      return;
+    }
+    case TPosition::poMainFormCenter:
+    case TPosition::poOwnerFormCenter: {
+      const TCustomForm* autour = Position == TPosition::poOwnerFormCenter && OwnerForm != nullptr ? OwnerForm : MainForm();
+      centre = autour != nullptr && autour != this ? Centre(autour->BoundsRect()) : Centre(zone);
+      break;
+    }
+  }
+  int gauche = centre.X - Width() / 2, haut = centre.Y - Height() / 2;
+  // Inside the work area, its top-left corner first.
+  gauche = std::max(zone.Left, std::min(gauche, zone.Right - Width()));
+  haut = std::max(zone.Top, std::min(haut, zone.Bottom - Height()));
+  SetBounds(gauche, haut, Width(), Height());
+}
 
 const std::vector<TCustomForm*>& TCustomForm::Formes() { return ListeFormes(); }
 
 TCustomForm::TCustomForm(TWinControl* AParent) : TWinControl(AParent) { ListeFormes().push_back(this); }
 
 TCustomForm::~TCustomForm() {
+  if (gFormePrincipale == this) gFormePrincipale = nullptr;
   auto& formes = ListeFormes();
   formes.erase(std::remove(formes.begin(), formes.end(), this), formes.end());
 }
@@ -36,6 +170,7 @@ void TCustomForm::SetModalResult(int AResultat) {
 
 void TCustomForm::SetVisible(bool AVisible) {
   if (AVisible == Visible()) return;
+  if (AVisible) AppliquerPosition();
   TWinControl::SetVisible(AVisible);
   if (AVisible) DoShow();
   else DoHide();

@@ -2,13 +2,18 @@
 // TCustomForm: a top-level window (no system frame: the form's non-client area is its own). While
 // shown modally (ShowModal) every other enabled form is disabled and the application's loop runs
 // until ModalResult is set, which ShowModal returns; Close sets mrCancel. KeyPreview lets the form's
-// key events see the keys of its controls first. Main thread only.
+// key events see the keys of its controls first. When shown, the form takes its place by Position
+// on the monitor DefaultMonitor chooses; it may stay on top of the others (FormStyle) or be a popup
+// that takes no activation. ScaleBy scales its size and its controls. Main thread only.
 #include <string>
 #include <vector>
 
 #include "platform/vcl/controles/Control.h"
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+enum class TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
+enum class TFormStyle { fsNormal, fsStayOnTop };
 
 class TCustomForm : public TWinControl {
  public:
@@ -27,6 +32,35 @@ class TCustomForm : public TWinControl {
   // Asks to close: OnCloseQuery may refuse, OnClose chooses the action (caHide by default).
   void Close();
 
+  // Where the form goes when shown: poDesigned keeps its bounds (moved onto the monitor
+  // DefaultMonitor chooses when it lies on another one), the centred kinds centre it on that
+  // monitor's work area, on the whole desktop, on the main form or on OwnerForm (the main form when
+  // none), kept inside the work area.
+  TPosition Position = TPosition::poDesigned;
+  TDefaultMonitor DefaultMonitor = TDefaultMonitor::dmActiveForm;
+  TCustomForm* OwnerForm = nullptr;
+  // The monitor DefaultMonitor chooses: the primary, or the one of the main or active form
+  // (-1 when there is no such form, or for dmDesktop).
+  int MoniteurCible() const;
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle AValeur);
+  // A popup that takes no activation and never the focus when shown (drop-downs, balloons).
+  bool SansActivation() const { return FSansActivation; }
+  void SetSansActivation(bool AValeur);
+  // Multiplies the form's size (not its place) and the bounds and font sizes of its controls by
+  // M / D, rounded.
+  void ScaleBy(int M, int D);
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  void SetClientWidth(int AValeur);
+  void SetClientHeight(int AValeur);
+
+  // The main form: the first form created, unless set.
+  static TCustomForm* MainForm();
+  static void SetMainForm(TCustomForm* AForme);
+  // The form of the active window, or none.
+  static TCustomForm* ActiveForm();
+
   std::function<void(TCustomForm* ASender, bool& ACanClose)> OnCloseQuery;
   std::function<void(TCustomForm* ASender, TCloseAction& AAction)> OnClose;
   TNotifyEvent OnShow;
@@ -42,13 +76,20 @@ class TCustomForm : public TWinControl {
  protected:
   virtual void DoShow();
   virtual void DoHide();
+  // Places the form by Position, just before it shows.
+  virtual void AppliquerPosition();
   bool KeyPreview() const override { return KeyPreviewActif; }
 
  private:
   std::u16string FCaption;
   int FModalResult = mrNone;
   bool FModal = false;
+  TFormStyle FFormStyle = TFormStyle::fsNormal;
+  bool FSansActivation = false;
 };
+
+// A * M / D rounded to the nearest, halves away from zero (0 when D is 0).
+int MulDiv(int A, int M, int D);
 
 class EInvalidOperation : public std::runtime_error {
  public:

@@ -140,11 +140,23 @@ TClasseDescriptible CreerClasseWinControl() {
       {u"OnMouseUp", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { c.OnMouseUp = ValeurEvenement<TSouris>(v, x); }},
       {u"OnKeyDown", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { c.OnKeyDown = ValeurEvenement<TTouche>(v, x); }},
       {u"OnKeyUp", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { c.OnKeyUp = ValeurEvenement<TTouche>(v, x); }},
+      {u"OnKeyPress", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) {
+         c.OnKeyPress = ValeurEvenement<TWinControl::TKeyPressEvent>(v, x);
+       }},
       {u"OnPaint", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) {
          c.OnPaint = ValeurEvenement<TWinControl::TPaintEvent>(v, x);
        }},
   };
   return classe;
+}
+
+// The index of an identifier among the names of an enumeration.
+template <size_t N>
+int ValeurParmi(const TValeurLue& AValeur, const char16_t* const (&ANoms)[N]) {
+  const std::u16string nom = ValeurIdentifiant(AValeur);
+  for (size_t i = 0; i < N; ++i)
+    if (MemeIdentifiant(nom, ANoms[i])) return int(i);
+  ErreurValeur(AValeur, "Valeur de " + VersUtf8(ANoms[0]).substr(0, 2));
 }
 
 TCustomForm& Forme(TWinControl& AControle, const TValeurLue& AValeur) {
@@ -168,6 +180,18 @@ TClasseDescriptible CreerClasseForm() {
   classe.Proprietes = {
       {u"Caption", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { Forme(c, v).SetCaption(ValeurChaine(v)); }},
       {u"KeyPreview", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { Forme(c, v).KeyPreviewActif = ValeurBooleenne(v); }},
+      {u"Position", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) {
+         static const char16_t* const KNoms[] = {u"poDesigned", u"poDefault", u"poScreenCenter", u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter"};
+         Forme(c, v).Position = TPosition(ValeurParmi(v, KNoms));
+       }},
+      {u"DefaultMonitor", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) {
+         static const char16_t* const KNoms[] = {u"dmDesktop", u"dmPrimary", u"dmMainForm", u"dmActiveForm"};
+         Forme(c, v).DefaultMonitor = TDefaultMonitor(ValeurParmi(v, KNoms));
+       }},
+      {u"FormStyle", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) {
+         static const char16_t* const KNoms[] = {u"fsNormal", u"fsStayOnTop"};
+         Forme(c, v).SetFormStyle(TFormStyle(ValeurParmi(v, KNoms)));
+       }},
       {u"ClientWidth", client(true)},
       {u"ClientHeight", client(false)},
       {u"OnCreate", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { Forme(c, v).OnCreate = ValeurEvenement<TNotification>(v, x); }},

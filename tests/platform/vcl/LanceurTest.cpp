@@ -1,0 +1,98 @@
+// The launcher: argument vectors through the double, and real processes started, waited for and
+// ended.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "tests/platform/vcl/LanceurDouble.h"
+
+namespace {
+
+// Puts the double in place for one test and the system's launcher back afterwards.
+struct TAvecDouble {
+  TAvecDouble() {
+    auto double_ = std::make_unique<TLanceurDouble>();
+    Double = double_.get();
+    SetLanceur(std::move(double_));
+  }
+  ~TAvecDouble() { SetLanceur(nullptr); }
+  TLanceurDouble* Double;
+};
+
+}  // namespace
+
+TEST(LanceurTest, TheDoubleRecordsTheArgumentVectorsOfOpeningElevationAndWaiting) {
+  TAvecDouble avec;
+  // A blank, a quote and a semicolon stay inside their one argument.
+  OuvrirDocument("http://exemple.fr/a b?x=\"1\";rm -rf");
+  ExplorerDossier("/var/lib/dossier avec espace");
+  DemarrerEleve(TCommande{"/usr/bin/ControleurSV", {"CONFIG_ADMIN_WINDOWS", "\"titre=a b\""}, "/tmp"});
+  avec.Double->CodesSortie["outil"] = 3;
+  int code = -1;
+  EXPECT_TRUE(ExecuterEtAttendre(TCommande{"outil", {"--x"}, {}}, 1000, code));
+  EXPECT_EQ(code, 3);
+  const std::vector<TCommande> attendues = {
+      {"xdg-open", {"http://exemple.fr/a b?x=\"1\";rm -rf"}, {}},
+      {"xdg-open", {"/var/lib/dossier avec espace"}, {}},
+      {"pkexec", {"/usr/bin/ControleurSV", "CONFIG_ADMIN_WINDOWS", "\"titre=a b\""}, "/tmp"},
+      {"outil", {"--x"}, {}},
+  };
+  EXPECT_EQ(avec.Double->Commandes, attendues);
+  // The openers are let go at once; the waited program was not ended.
+  EXPECT_EQ(avec.Double->Liberes, (std::vector<TIdProcessus>{1, 2}));
+  EXPECT_TRUE(avec.Double->Termines.empty());
+  // Past its delay a program is ended and the answer is false.
+  avec.Double->Bloque = true;
+  EXPECT_FALSE(ExecuterEtAttendre(TCommande{"long", {}, {}}, 10, code));
+  EXPECT_EQ(avec.Double->Termines, (std::vector<TIdProcessus>{5}));
+}
+
+TEST(LanceurTest, TargetsThatWouldReadAsOptionsOrHoldControlCharactersAreRefused) {
+  TAvecDouble avec;
+  for (const std::string& cible : std::vector<std::string>{"", "-h", "--help", "a\nb", "x\x7Fy"})
+    EXPECT_THROW(OuvrirDocument(cible), ELanceur) << cible;
+  EXPECT_THROW(DemarrerEleve(TCommande{}), ELanceur);
+  EXPECT_TRUE(avec.Double->Commandes.empty());
+}
+
+TEST(LanceurTest, TheSystemLauncherRunsRealProgramsAndReadsTheirExitCodes) {
+  auto lanceur = CreerLanceurSysteme();
+  int code = -1;
+  const TIdProcessus vrai = lanceur->Demarrer(TCommande{"/bin/true", {}, {}});
+  ASSERT_TRUE(lanceur->Attendre(vrai, -1, code));
+  EXPECT_EQ(code, 0);
+  const TIdProcessus faux = lanceur->Demarrer(TCommande{"false", {}, {}});
+  ASSERT_TRUE(lanceur->Attendre(faux, 5000, code));
+  EXPECT_EQ(code, 1);
+  // The arguments reach the program as they are, in the folder asked.
+  const auto dossier = std::filesystem::temp_directory_path() / ("lanceur-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dossier);
+  const TIdProcessus ecrit = lanceur->Demarrer(TCommande{"sh", {"-c", "printf '%s|' \"$@\" > sortie", "sh", "a b", "$HOME", ";x"}, dossier.string()});
+  ASSERT_TRUE(lanceur->Attendre(ecrit, 5000, code));
+  EXPECT_EQ(code, 0);
+  std::ifstream sortie(dossier / "sortie");
+  std::string texte((std::istreambuf_iterator<char>(sortie)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(texte, "a b|$HOME|;x|");
+  std::filesystem::remove_all(dossier);
+  // A program that runs on is not waited for past the delay, then ended.
+  const TIdProcessus long_ = lanceur->Demarrer(TCommande{"sleep", {"30"}, {}});
+  EXPECT_FALSE(lanceur->Attendre(long_, 20, code));
+  lanceur->Terminer(long_);
+  // A missing program, or a missing folder to start in, raises.
+  EXPECT_THROW(lanceur->Demarrer(TCommande{"/inexistant/programme", {}, {}}), ELanceur);
+  EXPECT_THROW(lanceur->Demarrer(TCommande{"/bin/true", {}, "/inexistant/dossier"}), ELanceur);
+  EXPECT_THROW(lanceur->Demarrer(TCommande{}), ELanceur);
+}
+
+TEST(LanceurTest, ExecuterEtAttendreEndsAProgramPastItsDelay) {
+  SetLanceur(nullptr);
+  int code = -1;
+  const auto debut = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ExecuterEtAttendre(TCommande{"sleep", {"30"}, {}}, 50, code));
+  EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(10));
+  EXPECT_TRUE(ExecuterEtAttendre(TCommande{"/bin/true", {}, {}}, -1, code));
+  EXPECT_EQ(code, 0);
+}

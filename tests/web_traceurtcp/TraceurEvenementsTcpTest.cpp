@@ -1,0 +1,285 @@
+// The TCP event tracer over a real TCP server of 127.0.0.1, and the periodic journals, with their
+// files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "foundation/support/String.h"
+#include "tests/comm/ClientTcpEssai.h"
+#include "tests/foundation/parametres/DossierParametres.h"
+#include "web/traceurtcp/TraceurEvenementsTcp.h"
+
+using namespace essai;
+
+namespace {
+
+std::vector<std::string> Lignes(const std::filesystem::path& AFichier) {
+  std::ifstream f(AFichier, std::ios::binary);
+  std::vector<std::string> lignes;
+  std::string l;
+  while (std::getline(f, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lignes.push_back(l);
+  }
+  return lignes;
+}
+
+// The text after the " : " of the stamp.
+std::string SansHorodatage(const std::string& ALigne) {
+  const size_t p = ALigne.find(" : ");
+  return p == std::string::npos ? ALigne : ALigne.substr(p + 3);
+}
+
+class TraceurEvenementsTcp : public DossierParametres {
+ protected:
+  void SetUp() override {
+    DossierParametres::SetUp();
+    Kv->SetCommunicationUdp(std::make_unique<TCommunicationUdpServeur>(nullptr, nullptr));
+    Kv->SetCommunicationTcp(std::make_unique<TCommunicationTcpServeur>());
+    Kv->PortsParDefaut();
+    Kv->CommunicationTcp()->PauseArretMs = 0;
+    Kv->SurCommunicationPreteGest = [this](Integer d) { Kv->CommunicationTcp()->EnvoyerIdentConnexion(d, 0, d, 0, d); };
+  }
+  void TearDown() override {
+    Traceur = nullptr;
+    Kv.reset();
+    DossierParametres::TearDown();
+  }
+  void Activer() {
+    TypeContexteActivation contexte;
+    contexte.Protocoles = {TCP};
+    ASSERT_TRUE(Kv->Activer(contexte));
+  }
+  String Template() const { return Utf8Decode((FDossier / "Journaux" / "Communication" / ".log").string()); }
+  Ref<IPersistanceParametresApplicatif> Parametres() {
+    return TPersistanceParametresApplicatif::Creer(Chemin("ControleurSV.xcfg"), nullptr);
+  }
+  void Creer_(Ref<IPersistanceParametresApplicatif> AParametres) {
+    Traceur = Ref<TTraceurEvenementsTcp>(
+        Creer<TTraceurEvenementsTcp>(Kv.get(), &Login, Statistiques, Template(), std::move(AParametres)));
+  }
+  std::filesystem::path FichierDuJour() const {
+    return FDossier / "Journaux" / "Communication" / (Utf8Encode(FormatDateTime(u"yyyy-mm-dd", Now())) + ".log");
+  }
+  std::vector<std::string> Texte() const {
+    std::vector<std::string> t;
+    for (const std::string& l : Lignes(FichierDuJour())) t.push_back(SansHorodatage(l));
+    return t;
+  }
+  std::unique_ptr<Client> Connecter(Integer AAttendu) {
+    auto c = std::make_unique<Client>(Kv->CommunicationTcp()->PortNum());
+    const auto m = c->Recevoir(App);
+    EXPECT_TRUE(m && m->Ordre == OrdreIdentConnexion && LireU32(m->Parametre, 4) == Cardinal(AAttendu));
+    return c;
+  }
+  template <class E, class... A>
+  void Lever(A... AArgs) {
+    Login.GetInvocateur<E>()->Instance()(nullptr, AArgs...);
+  }
+  // Runs the loop until the connected table has that many records.
+  bool AttendreConnectes(size_t ANombre) {
+    for (int i = 0; i < 600 && Kv->CommunicationTcp()->TableClientConnecte().Count() != ANombre; ++i) {
+      App.ProcessMessages();
+      usleep(5000);
+    }
+    return Kv->CommunicationTcp()->TableClientConnecte().Count() == ANombre;
+  }
+
+  TApplication App;
+  TPossede<TKvClientServeur> Kv{CreerPossede<TKvClientServeur>()};
+  TGestionnaireInvocateursMultiples Login;
+  Ref<IListeFournisseurLogStatistiques> Statistiques{Creer<TListeFournisseurLogStatistiques>()};
+  Ref<TTraceurEvenementsTcp> Traceur;
+};
+
+TEST_F(TraceurEvenementsTcp, ConnectionsAndTheirEndAreTracedInTheDayFile) {
+  Creer_(Parametres());
+  Activer();
+  auto c1 = Connecter(1);
+  auto c2 = Connecter(2);
+  c1.reset();
+  ASSERT_TRUE(AttendreConnectes(1));
+  EXPECT_EQ(Texte(), (std::vector<std::string>{
+                         "Trace activée",
+                         // The activation of TCP starts the table afresh.
+                         "[00-01]Finalisation de la liste des clients connectés",
+                         "[00-00]Initialisation de la liste des clients connectés",
+                         "[00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 1 connexions établies.",
+                         "[00-02]Connexion établie #2 (@127.0.0.1). Il y a maintenant 2 connexions établies.",
+                         "[00-03]Connexion fermée #1. Il y a maintenant 1 connexions établies.",
+                     }));
+  // Each line is stamped "dd/mm/yyyy hh:nn:ss:zzz : ".
+  const std::string premiere = Lignes(FichierDuJour()).at(0);
+  ASSERT_GE(premiere.size(), 26u);
+  EXPECT_EQ(premiere.substr(0, 10), Utf8Encode(FormatDateTime(u"dd/mm/yyyy", Now())));
+  EXPECT_EQ(premiere[13], ':');
+  EXPECT_EQ(premiere[19], ':');
+  EXPECT_EQ(premiere.substr(23, 3), " : ");
+  // The journal is offered to the statistics readers until the tracer goes.
+  ASSERT_EQ(Statistiques->GetListe().size(), 1u);
+  EXPECT_EQ(Statistiques->GetListe()[0]->NomStatistiques(), u"EvenementsTcp");
+  Traceur = nullptr;
+  EXPECT_TRUE(Statistiques->GetListe().empty());
+  // Freed, the tracer no longer listens.
+  c2.reset();
+  ASSERT_TRUE(AttendreConnectes(0));
+  EXPECT_EQ(Texte().size(), 6u);
+}
+
+TEST_F(TraceurEvenementsTcp, OneChangeOfSeveralConnectionsGivesOneLineEachWithTheCountAfterTheChange) {
+  Creer_(nullptr);
+  Activer();
+  auto c1 = Connecter(1);
+  auto c2 = Connecter(2);
+  Ref<IInvocateurMultiple<TEvenementChangementsClientsConnectes>> evenement =
+      Kv->GestionnaireEvenements().GetInvocateur<TEvenementChangementsClientsConnectes>();
+  evenement->Instance()(nullptr, GCTC_Creation, TypeTableauInfosConnexions{{1}, {2}});
+  evenement->Instance()(nullptr, GCTC_Modification, TypeTableauInfosConnexions{{1}});
+  evenement->Instance()(nullptr, GCTC_Suppression, TypeTableauInfosConnexions{{7}});
+  evenement->Instance()(nullptr, GCTC_Initialisation, TypeTableauInfosConnexions{});
+  evenement->Instance()(nullptr, GCTC_Finalisation, TypeTableauInfosConnexions{});
+  const std::vector<std::string> t = Texte();
+  ASSERT_EQ(t.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(t.begin() + 5, t.end()),
+            (std::vector<std::string>{
+                "[00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 2 connexions établies.",
+                "[00-02]Connexion établie #2 (@127.0.0.1). Il y a maintenant 2 connexions établies.",
+                "[00-03]Connexion fermée #7. Il y a maintenant 2 connexions établies.",
+                "[00-00]Initialisation de la liste des clients connectés",
+                "[00-01]Finalisation de la liste des clients connectés",
+            }));
+}
+
+TEST_F(TraceurEvenementsTcp, LoginStepsAreTracedForTheServerSideOnly) {
+  Creer_(nullptr);
+  Activer();
+  auto c = Connecter(1);
+  TypeClientIP* client = Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(1);
+  ASSERT_NE(client, nullptr);
+  client->Login.SetValeur(u"SPR");
+  client->StrIdentiteClient = u"Superviseur";
+  client->GenreUtilisateur = 0;
+
+  Lever<TEvenementReponseIdentification>(false, 1, Byte(0), 5u, 0u, NonAutorise, LoginOk);
+  Lever<TEvenementReponseIdentification>(false, 9, Byte(0), 0u, 0u, NonAutorise, MotDePasseIncorrect);
+  Lever<TEvenementReponseIdentification>(false, 1, Byte(0), 0u, 0u, NonAutorise, DroitsInsuffisants);
+  Lever<TEvenementReponseIdentification>(false, 1, Byte(0), 0u, 0u, NonAutorise, GenreClientNonAutorise);
+  Lever<TEvenementReponseIdentification>(true, 1, Byte(0), 5u, 0u, NonAutorise, LoginOk);
+  Lever<TEvenementReponseAuthentification>(false, 1, Byte(0), 5u, 0u, NonAutorise, LoginOk);
+  Lever<TEvenementReponseAuthentification>(false, 1, Byte(0), 5u, 0u, NonAutorise, ConnexionRefusee);
+  Lever<TEvenementReponseLogin>(false, 1, Byte(0), 5u, 0u, false, DemandeModif, AutoriseModif, LoginOk);
+  Lever<TEvenementReponseLogin>(false, 1, Byte(0), 5u, 0u, false, DemandeModif, NonAutorise, DroitsInsuffisants);
+  Lever<TEvenementReponseLogin>(false, 9, Byte(0), 5u, 0u, false, DemandeModif, AutoriseConsult, LoginOk);
+  client->LoginEtendu.SetValeur(u"prof");
+  Lever<TEvenementReponseIdentification>(false, 1, Byte(0), 5u, 0u, NonAutorise, LoginOk);
+  Lever<TEvenementAnnulationLogin>(false, 1);
+  Lever<TEvenementAnnulationLogin>(true, 1);
+  Lever<TEvenementAnnulationLogin>(false, 9);
+
+  const std::vector<std::string> t = Texte();
+  ASSERT_EQ(t.size(), 14u);
+  EXPECT_EQ(std::vector<std::string>(t.begin() + 4, t.end()),
+            (std::vector<std::string>{
+                "[01-00]Identification de l'utilisateur SPR sur la connexion #1 (@127.0.0.1).",
+                "[01-01]Échec d'identification sur la connexion #9 (@?" "?.?" "?.?" "?.?" "?). Cause = Mot de passe incorrect",
+                "[02-00]Authentification de l'utilisateur SPR sur la connexion #1 (@127.0.0.1).",
+                "[02-01]Échec d'authentification sur la connexion #1 (@127.0.0.1). Cause = Connexion refusée",
+                "[03-00]Login de l'utilisateur Superviseur (genre \"0\") sur la connexion #1 (@127.0.0.1) en mode "
+                "Connecté en modification.",
+                "[03-01]Échec de login sur la connexion #1 (@127.0.0.1). Cause = Droits insuffisants",
+                "[03-00]Login de l'utilisateur ??? (genre \"?" "?\") sur la connexion #9 (@?" "?.?" "?.?" "?.?" "?) en mode Connecté "
+                "en consultation.",
+                "[01-00]Identification de l'utilisateur \"SPR\" (prof) sur la connexion #1 (@127.0.0.1).",
+                "[04-00]Delogin de l'utilisateur \"Superviseur\" sur la connexion #1 (@127.0.0.1).",
+                "[04-00]Delogin de l'utilisateur \"???\" sur la connexion #9 (@?" "?.?" "?.?" "?.?" "?).",
+            }));
+}
+
+TEST_F(TraceurEvenementsTcp, TheSettingSwitchesTheTraceAndIsSavedBySwitching) {
+  Poser("ControleurSV.xcfg",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><Journaux><TracesConnexionsTCP>false</TracesConnexionsTCP>"
+        "</Journaux></ROOT>");
+  Creer_(Parametres());
+  EXPECT_FALSE(Traceur->EstActif());
+  Activer();
+  auto c = Connecter(1);
+  Traceur->Tracer(u"visible %d", {1});
+  Traceur->TracerSiActif(u"visible %d", {2});
+  // Switched off by the setting: nothing after the two announcements, not even the activation of TCP.
+  EXPECT_EQ(Texte(), (std::vector<std::string>{"Trace activée", "Trace désactivée"}));
+
+  Traceur->Activer();
+  Traceur->Tracer(u"visible %d", {3});
+  EXPECT_EQ(Texte().back(), "visible 3");
+  std::string fichier = Octets("ControleurSV.xcfg");
+  EXPECT_NE(fichier.find("<TracesConnexionsTCP>true</TracesConnexionsTCP>"), std::string::npos) << fichier;
+  EXPECT_EQ(fichier.find("TracesConnexionsTCP>false"), std::string::npos);
+
+  Traceur->Desactiver();
+  fichier = Octets("ControleurSV.xcfg");
+  EXPECT_NE(fichier.find("<TracesConnexionsTCP>false</TracesConnexionsTCP>"), std::string::npos) << fichier;
+  EXPECT_EQ(Texte().back(), "Trace désactivée");
+
+  // A new tracer on that file starts switched off; without the element it starts on.
+  Traceur = nullptr;
+  Creer_(Parametres());
+  EXPECT_FALSE(Traceur->EstActif());
+  Traceur = nullptr;
+  Poser("ControleurSV.xcfg", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><Journaux/></ROOT>");
+  Creer_(Parametres());
+  EXPECT_TRUE(Traceur->EstActif());
+}
+
+// The periodic journal, with its clock set by the test.
+class JournalPeriodique : public DossierParametres {};
+
+TEST_F(JournalPeriodique, ANewPeriodOpensANewFileAndTheStatsOfferThePreviousDay) {
+  TDateTime maintenant = (EncodeDate(2026, 12, 12) + EncodeTime(23, 59, 59, 500));
+  const String modele = Utf8Decode((FDossier / "J" / ".log").string());
+  for (bool journalier : {true, false}) {
+    Ref<TJournalHttpPeriodiqueSimpleStats> journal(
+        Creer<TJournalHttpPeriodiqueSimpleStats>(u"Essai", modele, journalier, false, false, 0, true));
+    journal->SetHorloge([&] { return maintenant; });
+    EXPECT_EQ(journal->GetTypeMime(), u"text/plain");
+    journal->Ecrire(u"perdue");  // inactive
+    journal->SetActif(true);     // no announce
+    journal->SetIndentation(2);
+    maintenant = (EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59, 500));
+    journal->Ecrire(u"avant");
+    maintenant = (EncodeDate(2027, 1, 1) + EncodeTime(0, 0, 0, 10));
+    journal->Ecrire(u"apres");
+    if (journalier) {
+      EXPECT_EQ(Lignes(FDossier / "J" / "2026-12-31.log"), (std::vector<std::string>{"  avant"}));
+      EXPECT_EQ(Lignes(FDossier / "J" / "2027-01-01.log"), (std::vector<std::string>{"  apres"}));
+      EXPECT_EQ(journal->FichierVeille(), Utf8Decode((FDossier / "J" / "2026-12-31.log").string()));
+    } else {
+      EXPECT_EQ(Lignes(FDossier / "J" / "2026-12.log"), (std::vector<std::string>{"  avant"}));
+      EXPECT_EQ(Lignes(FDossier / "J" / "2027-01.log"), (std::vector<std::string>{"  apres"}));
+      EXPECT_EQ(journal->FichierVeille(), Utf8Decode((FDossier / "J" / "2026-12.log").string()));
+    }
+    maintenant = (EncodeDate(2026, 12, 12) + EncodeTime(23, 59, 59, 500));
+  }
+}
+
+TEST_F(JournalPeriodique, StampedLinesAndTheAnnouncementsOfSwitching) {
+  const TDateTime maintenant = (EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7, 8));
+  Ref<TJournalHttpPeriodiqueSimple> journal(Creer<TJournalHttpPeriodiqueSimple>(
+      u"Essai", Utf8Decode((FDossier / "K" / ".txt").string()), true, true, true, 0, true));
+  journal->SetHorloge([&] { return maintenant; });
+  journal->SetActif(true);
+  journal->SetActif(true);  // no change, no line
+  journal->EcrireFormat(u"ligne %d", {1});
+  journal->SetActif(false);
+  journal->Ecrire(u"perdue");
+  EXPECT_EQ(Lignes(FDossier / "K" / "2026-03-04.txt"),
+            (std::vector<std::string>{"04/03/2026 05:06:07:008 : Trace activée", "04/03/2026 05:06:07:008 : ligne 1",
+                                      "04/03/2026 05:06:07:008 : Trace désactivée"}));
+  // A folder that cannot be made loses the line without raising.
+  Poser("bloque", "");
+  Ref<TJournalHttpPeriodiqueSimple> bloque(Creer<TJournalHttpPeriodiqueSimple>(
+      u"Bloque", Utf8Decode((FDossier / "bloque" / "x" / ".log").string()), true, true, true, 0, true));
+  EXPECT_NO_THROW(bloque->SetActif(true));
+  EXPECT_NO_THROW(bloque->Ecrire(u"ligne"));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "web/journauxhttp/JournalHttpPeriodiqueSimple.h"
+
+#include "foundation/support/ResourceString.h"
+
+RESOURCESTRING(JournalHttp_RS_TraceActivee, u"Trace activée");
+RESOURCESTRING(JournalHttp_RS_TraceDesactivee, u"Trace désactivée");
+
+TJournalHttpPeriodiqueSimple::TJournalHttpPeriodiqueSimple(const String& ANom, const String& ATemplate, bool AJournalier,
+                                                           bool AHorodate, bool AAnnonce, Integer ATailleMaxMio,
+                                                           bool AAdministrable)
+    : TCustomJournal(ANom, ATemplate, false, ATailleMaxMio, AAdministrable),
+      FHorodate(AHorodate),
+      FAnnonce(AAnnonce),
+      FJournalier(AJournalier) {}
+
+String TJournalHttpPeriodiqueSimple::NomFichierPeriode(TDateTime AMoment) {
+  return GetCheminFichier(FormatDateTime(FJournalier ? u"yyyy-mm-dd" : u"yyyy-mm", AMoment));
+}
+
+void TJournalHttpPeriodiqueSimple::EcrireLigne(const String& ATexte) {
+  try {
+    const String ligne = FHorodate ? Format(u"%s : %s%s", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss:zzz", Maintenant()),
+                                                           GetIndentation(), ATexte})
+                                   : Format(u"%s%s", {GetIndentation(), ATexte});
+    EcrireDansFichier(ligne);
+  } catch (...) {
+    // A journal that cannot write loses the line.
+  }
+}
+
+void TJournalHttpPeriodiqueSimple::SetActif(bool AActif) {
+  const bool avant = GetActif();
+  TCustomJournal::SetActif(AActif);
+  if (FAnnonce && avant != AActif)
+    EcrireLigne(LoadResString(AActif ? JournalHttp_RS_TraceActivee : JournalHttp_RS_TraceDesactivee));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Plain-text journals cut by period: one file a day ("yyyy-mm-dd") or a month ("yyyy-mm") in the
+// template's folder with the template's extension, each line optionally stamped
+// "dd/mm/yyyy hh:nn:ss:zzz : ". With the announce flag, switching the journal on or off writes
+// "Trace activée" or "Trace désactivée" (also just after switching off). The stats variant offers
+// the previous day's file to a statistics reader. Writes never raise. Main thread only; counted.
+#include <functional>
+
+#include "foundation/support/DateTime.h"
+#include "web/journauxhttp/JournauxHttp.h"
+
+class TJournalHttpPeriodiqueSimple : public TCustomJournal {
+  DECLARE_CLASS(TJournalHttpPeriodiqueSimple, TCustomJournal)
+
+ public:
+  // Inactive at creation, indentation 0.
+  TJournalHttpPeriodiqueSimple(const String& ANom, const String& ATemplate, bool AJournalier, bool AHorodate, bool AAnnonce,
+                               Integer ATailleMaxMio, bool AAdministrable);
+
+  // The file of the period holding that moment.
+  String NomFichierPeriode(TDateTime AMoment);
+  String GetNomFichierCourant() override { return NomFichierPeriode(Maintenant()); }
+  String GetTypeMime() override { return u"text/plain"; }
+  void EcrireLigne(const String& ATexte) override;
+  void SetActif(bool AActif) override;
+
+  // The clock of the stamps and periods (Now by default).
+  void SetHorloge(std::function<TDateTime()> AHorloge) { FHorloge = std::move(AHorloge); }
+  TDateTime Maintenant() const { return FHorloge ? FHorloge() : Now(); }
+
+ private:
+  bool FHorodate;
+  bool FAnnonce;
+  bool FJournalier;
+  std::function<TDateTime()> FHorloge;
+};
+
+class TJournalHttpPeriodiqueSimpleStats : public TJournalHttpPeriodiqueSimple, public IFournisseurLogStatistiques {
+  DECLARE_CLASS(TJournalHttpPeriodiqueSimpleStats, TJournalHttpPeriodiqueSimple)
+  INTERFACES(TJournalHttpPeriodiqueSimpleStats, TJournalHttpPeriodiqueSimple, IFournisseurLogStatistiques)
+
+ public:
+  using TJournalHttpPeriodiqueSimple::TJournalHttpPeriodiqueSimple;
+  // The file of the period of the current moment minus one day.
+  String FichierVeille() override { return NomFichierPeriode(Maintenant() - 1); }
+  String NomStatistiques() override { return FNomStatistiques; }
+  void SetNomStatistiques(const String& ANom) { FNomStatistiques = ANom; }
+
+ private:
+  String FNomStatistiques;
+};

@@ -1,0 +1,202 @@
+#include "web/traceurtcp/TraceurEvenementsTcp.h"
+
+#include "comm/ip/CommunicationIpOrdres.h"
+#include "foundation/support/String.h"
+#include "foundation/xml/RoutinesXml.h"
+
+namespace {
+
+constexpr char16_t SectionJournaux[] = u"Journaux";
+constexpr char16_t ElementTraces[] = u"TracesConnexionsTCP";
+
+// Results after which an identification or authentication writes a failure line; the others
+// (DroitsInsuffisants, GenreClientNonAutorise) write nothing.
+bool EchecTrace(TypeResultatReponseLogin AResultat) {
+  switch (AResultat) {
+    case LoginInconnu:
+    case MotDePasseIncorrect:
+    case GroupeInconnu:
+    case DemandeIncompatibleAvecGroupe:
+    case ConnexionRefusee:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TTraceurEvenementsTcp::TTraceurEvenementsTcp(TKvClientServeur* AServeur, TGestionnaireInvocateursMultiples* AEvenementsLogin,
+                                             Ref<IListeFournisseurLogStatistiques> AListeStatistiques,
+                                             const String& ATemplate, Ref<IPersistanceParametresApplicatif> APersistance)
+    : TObjetInterfacable(true),
+      FServeur(AServeur),
+      FEvenementsServeur(AServeur->GestionnaireEvenements()),
+      FEvenementsLogin(AEvenementsLogin),
+      FJournal(Creer<TJournalHttpPeriodiqueSimpleStats>(NomJournal, ATemplate, true, true, true, TailleMaxMio, true)),
+      FListeStatistiques(std::move(AListeStatistiques)),
+      FPersistance(std::move(APersistance)) {
+  FJournal->SetNomStatistiques(NomJournal);
+  FJournal->SetActif(true);
+  if (FListeStatistiques) FListeStatistiques->Ajouter(Ref<IFournisseurLogStatistiques>(FJournal.get()));
+  LireParametre();
+  Abonnements(true);
+}
+
+TTraceurEvenementsTcp::~TTraceurEvenementsTcp() {
+  if (FListeStatistiques) FListeStatistiques->Enlever(Ref<IFournisseurLogStatistiques>(FJournal.get()));
+  Abonnements(false);
+}
+
+template <class E, class F>
+void TTraceurEvenementsTcp::Abonner(TGestionnaireInvocateursMultiples& AGestionnaire, bool AAbonner, F AEvenement) {
+  Ref<IInvocateurMultiple<E>> invocateur = AGestionnaire.GetInvocateur<E>();
+  if (AAbonner)
+    invocateur->AjouterAbonne(AEvenement);
+  else
+    invocateur->RetirerAbonne(AEvenement);
+}
+
+void TTraceurEvenementsTcp::Abonnements(bool AAbonner) {
+  using T = TTraceurEvenementsTcp;
+  Abonner<TEvenementChangementsClientsConnectes>(
+      FEvenementsServeur, AAbonner, TEvenementChangementsClientsConnectes::De<&T::SurChangementsClients>(this));
+  if (FEvenementsLogin == nullptr) return;
+  Abonner<TEvenementReponseIdentification>(*FEvenementsLogin, AAbonner,
+                                           TEvenementReponseIdentification::De<&T::SurReponseIdentification>(this));
+  Abonner<TEvenementReponseAuthentification>(*FEvenementsLogin, AAbonner,
+                                             TEvenementReponseAuthentification::De<&T::SurReponseAuthentification>(this));
+  Abonner<TEvenementReponseLogin>(*FEvenementsLogin, AAbonner, TEvenementReponseLogin::De<&T::SurReponseLogin>(this));
+  Abonner<TEvenementAnnulationLogin>(*FEvenementsLogin, AAbonner,
+                                     TEvenementAnnulationLogin::De<&T::SurAnnulationLogin>(this));
+}
+
+void TTraceurEvenementsTcp::Activer() {
+  FJournal->SetActif(true);
+  SauverParametre();
+}
+
+void TTraceurEvenementsTcp::Desactiver() {
+  FJournal->SetActif(false);
+  SauverParametre();
+}
+
+void TTraceurEvenementsTcp::LireParametre() {
+  if (!FPersistance) return;
+  DomNode section;
+  bool depuisModele = false;
+  Integer version = 0;
+  if (!FPersistance->ChercherSection(SectionJournaux, section, depuisModele, version) || !section) return;
+  FJournal->SetActif(LireBooleenNoeud(section, ElementTraces, FJournal->GetActif()));
+}
+
+void TTraceurEvenementsTcp::SauverParametre() {
+  if (!FPersistance) return;
+  const DomNode section = FPersistance->ObtenirSection(SectionJournaux, 0, false);
+  if (!section) return;
+  // One element: an earlier one is replaced in place.
+  const DomNode ancien = SelectionnerNoeud(section, ElementTraces);
+  const DomNode nouveau = AjouterElementBooleen(section, ElementTraces, FJournal->GetActif());
+  if (ancien) {
+    section.replaceChild(nouveau, ancien);
+  }
+  FPersistance->Sauvegarder();
+}
+
+const TypeClientIP* TTraceurEvenementsTcp::Client(Integer AIdentConnexion) const {
+  TCommunicationTcpServeur* tcp = FServeur->CommunicationTcp();
+  return tcp ? tcp->TableClientConnecte().TrouverDIdent(AIdentConnexion) : nullptr;
+}
+
+Integer TTraceurEvenementsTcp::NombreConnectes() const {
+  TCommunicationTcpServeur* tcp = FServeur->CommunicationTcp();
+  return tcp ? static_cast<Integer>(tcp->TableClientConnecte().Count()) : 0;
+}
+
+String TTraceurEvenementsTcp::TexteConnexion(Integer AIdentConnexion) const {
+  if (const TypeClientIP* c = Client(AIdentConnexion))
+    return Format(u"#%d (@%s)", {AIdentConnexion, TexteAdresse(c->Adresse)});
+  return Format(u"#%d (@?" u"?.?" u"?.?" u"?.?" u"?)", {AIdentConnexion});
+}
+
+String TTraceurEvenementsTcp::TexteUtilisateur(Integer AIdentConnexion) const {
+  const TypeClientIP* c = Client(AIdentConnexion);
+  if (c == nullptr) return u"???";
+  // A login never set has no scrambled bytes to read.
+  const String login = c->Login.EstVide() ? String() : c->Login.GetValeur();
+  const String etendu = c->LoginEtendu.EstVide() ? String() : c->LoginEtendu.GetValeur();
+  if (etendu.empty()) return login;
+  return Format(u"\"%s\" (%s)", {login, etendu});
+}
+
+void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsClientsConnectes_Marque*,
+                                                  TypeGenreChangementTableCommunication AChangement,
+                                                  const TypeTableauInfosConnexions& AInfos) {
+  switch (AChangement) {
+    case GCTC_Initialisation:
+      FJournal->Ecrire(u"[00-00]Initialisation de la liste des clients connectés");
+      break;
+    case GCTC_Finalisation:
+      FJournal->Ecrire(u"[00-01]Finalisation de la liste des clients connectés");
+      break;
+    case GCTC_Creation:
+      for (const TypeInfosConnexion& i : AInfos)
+        FJournal->EcrireFormat(u"[00-02]Connexion établie %s. Il y a maintenant %d connexions établies.",
+                               {TexteConnexion(i.IdentConnexion), NombreConnectes()});
+      break;
+    case GCTC_Suppression:
+      for (const TypeInfosConnexion& i : AInfos)
+        FJournal->EcrireFormat(u"[00-03]Connexion fermée #%d. Il y a maintenant %d connexions établies.",
+                               {i.IdentConnexion, NombreConnectes()});
+      break;
+    case GCTC_Modification:
+      break;
+  }
+}
+
+void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec,
+                                          Integer AIdentConnexion, TypeResultatReponseLogin AResultat) {
+  if (AResultat == LoginOk)
+    FJournal->EcrireFormat(ACodeSucces, {TexteUtilisateur(AIdentConnexion), TexteConnexion(AIdentConnexion)});
+  else if (EchecTrace(AResultat))
+    FJournal->EcrireFormat(ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+}
+
+void TTraceurEvenementsTcp::SurReponseIdentification(const TEvenementReponseIdentification_Marque*, bool AClient,
+                                                     Integer AIdentConnexion, Byte, Cardinal, Cardinal,
+                                                     TypeStatutConnexion, TypeResultatReponseLogin AResultat) {
+  if (AClient) return;
+  TracerReponse(u"[01-00]Identification de l'utilisateur %s sur la connexion %s.",
+                u"[01-01]Échec d'identification sur la connexion %s. Cause = %s", AIdentConnexion, AResultat);
+}
+
+void TTraceurEvenementsTcp::SurReponseAuthentification(const TEvenementReponseAuthentification_Marque*, bool AClient,
+                                                       Integer AIdentConnexion, Byte, Cardinal, Cardinal,
+                                                       TypeStatutConnexion, TypeResultatReponseLogin AResultat) {
+  if (AClient) return;
+  TracerReponse(u"[02-00]Authentification de l'utilisateur %s sur la connexion %s.",
+                u"[02-01]Échec d'authentification sur la connexion %s. Cause = %s", AIdentConnexion, AResultat);
+}
+
+void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*, bool AClient, Integer AIdentConnexion,
+                                            Byte, Cardinal, Cardinal, bool, TypeStatutConnexion,
+                                            TypeStatutConnexion AStatutObtenu, TypeResultatReponseLogin AResultat) {
+  if (AClient) return;
+  if (AResultat != LoginOk) {
+    FJournal->EcrireFormat(u"[03-01]Échec de login sur la connexion %s. Cause = %s",
+                           {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+    return;
+  }
+  const TypeClientIP* c = Client(AIdentConnexion);
+  FJournal->EcrireFormat(u"[03-00]Login de l'utilisateur %s (genre \"%s\") sur la connexion %s en mode %s.",
+                         {c ? c->StrIdentiteClient : String(u"???"), c ? IntToStr(c->GenreUtilisateur) : String(u"?" u"?"),
+                          TexteConnexion(AIdentConnexion), LibelleStatutConnexion(AStatutObtenu)});
+}
+
+void TTraceurEvenementsTcp::SurAnnulationLogin(const TEvenementAnnulationLogin_Marque*, bool AClient,
+                                               Integer AIdentConnexion) {
+  if (AClient) return;
+  const TypeClientIP* c = Client(AIdentConnexion);
+  FJournal->EcrireFormat(u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
+                         {c ? c->StrIdentiteClient : String(u"???"), TexteConnexion(AIdentConnexion)});
+}

@@ -1,0 +1,88 @@
+#pragma once
+// TTraceurEvenementsTcp: one coded line in the daily journal "EvenementsTcp" (folder
+// Journaux/Communication of the application folder) for each change of the server's connected
+// clients and each identification, authentication, login and logout that the server answers.
+// Whether the trace is on is kept in the section "Journaux" of the settings file
+// ("TracesConnexionsTCP", on when absent). The server, the login events and the settings file
+// outlive the tracer, which unsubscribes when freed. Main thread only; counted.
+#include <memory>
+
+#include "comm/clientserveur/KvClientServeur.h"
+#include "comm/login/EvenementsLogin.h"
+#include "foundation/parametres/PersistanceParametresApplicatif.h"
+#include "web/journauxhttp/JournalHttpPeriodiqueSimple.h"
+
+struct ITraceurEvenementsTcp : IInterface {
+  DECLARE_IID(ITraceurEvenementsTcp, "{80346874-B748-4633-9B7C-FADE9A181658}")
+  virtual bool EstActif() = 0;
+  // Switch the journal and save the setting.
+  virtual void Activer() = 0;
+  virtual void Desactiver() = 0;
+  // A formatted line, written while the journal is on.
+  virtual void Tracer(std::u16string_view AFormat, TArgs AArgs) = 0;
+  virtual void TracerSiActif(std::u16string_view AFormat, TArgs AArgs) = 0;
+};
+
+class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenementsTcp {
+  DECLARE_CLASS(TTraceurEvenementsTcp, TObjetInterfacable)
+  INTERFACES(TTraceurEvenementsTcp, TObjetInterfacable, ITraceurEvenementsTcp)
+
+ public:
+  static constexpr char16_t NomJournal[] = u"EvenementsTcp";
+  static constexpr Integer TailleMaxMio = 100;
+
+  // AEvenementsLogin: the login manager's multicast manager (none: no login line); AListeStatistiques
+  // receives the journal when given; ATemplate: the application folder + "Journaux" + "Communication"
+  // + ".log" as path components.
+  TTraceurEvenementsTcp(TKvClientServeur* AServeur, TGestionnaireInvocateursMultiples* AEvenementsLogin,
+                        Ref<IListeFournisseurLogStatistiques> AListeStatistiques, const String& ATemplate,
+                        Ref<IPersistanceParametresApplicatif> APersistance);
+
+  bool EstActif() override { return FJournal->GetActif(); }
+  void Activer() override;
+  void Desactiver() override;
+  void Tracer(std::u16string_view AFormat, TArgs AArgs) override { FJournal->EcrireFormat(AFormat, AArgs); }
+  void TracerSiActif(std::u16string_view AFormat, TArgs AArgs) override {
+    if (FJournal->GetActif()) FJournal->EcrireFormat(AFormat, AArgs);
+  }
+
+  TJournalHttpPeriodiqueSimpleStats& Journal() const { return *FJournal; }
+
+ protected:
+  ~TTraceurEvenementsTcp() override;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  void LireParametre();
+  void SauverParametre();
+  // "#id (@a.b.c.d)", "#id (@??.??.??.??)" without record.
+  String TexteConnexion(Integer AIdentConnexion) const;
+  String TexteUtilisateur(Integer AIdentConnexion) const;
+  const TypeClientIP* Client(Integer AIdentConnexion) const;
+  Integer NombreConnectes() const;
+
+  void SurChangementsClients(const TEvenementChangementsClientsConnectes_Marque*, TypeGenreChangementTableCommunication,
+                             const TypeTableauInfosConnexions&);
+  void SurReponseIdentification(const TEvenementReponseIdentification_Marque*, bool, Integer, Byte, Cardinal, Cardinal,
+                                TypeStatutConnexion, TypeResultatReponseLogin);
+  void SurReponseAuthentification(const TEvenementReponseAuthentification_Marque*, bool, Integer, Byte, Cardinal,
+                                  Cardinal, TypeStatutConnexion, TypeResultatReponseLogin);
+  void SurReponseLogin(const TEvenementReponseLogin_Marque*, bool, Integer, Byte, Cardinal, Cardinal, bool,
+                       TypeStatutConnexion, TypeStatutConnexion, TypeResultatReponseLogin);
+  void SurAnnulationLogin(const TEvenementAnnulationLogin_Marque*, bool, Integer);
+  // The identification and authentication lines ("[01-..]", "[02-..]").
+  void TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec, Integer AIdentConnexion,
+                     TypeResultatReponseLogin AResultat);
+
+  template <class E, class F>
+  void Abonner(TGestionnaireInvocateursMultiples& AGestionnaire, bool AAbonner, F AEvenement);
+  void Abonnements(bool AAbonner);
+
+  TKvClientServeur* FServeur;
+  TGestionnaireInvocateursMultiples& FEvenementsServeur;
+  TGestionnaireInvocateursMultiples* FEvenementsLogin;
+  Ref<TJournalHttpPeriodiqueSimpleStats> FJournal;
+  Ref<IListeFournisseurLogStatistiques> FListeStatistiques;
+  Ref<IPersistanceParametresApplicatif> FPersistance;
+};
