@@ -6,6 +6,7 @@
 #include "application/traduction/ChangementDeLangue.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
+#include "web/parametresadmin/AdministrationWebExecutable.h"
 
 namespace {
 constexpr const char16_t* kNomProduit = u"SOLVARA - Contrôleur réseau";
@@ -15,7 +16,7 @@ constexpr const char16_t* kVersion = u"12.0.2";
 int main(int argc, char** argv) {
   // The tools of the executable: the administration tool and the hosted installation.
   if (const TypeModeOutil mode = ModeOutil(argc, argv); mode != TypeModeOutil::Aucun)
-    return LancerModeOutil(mode, argc, argv, std::cin, std::cout, std::cerr);
+    return LancerModeOutil(mode, argc, argv, std::cin, std::cout, std::cerr, ActiverAdministrationWebPourExecutable);
   // The program does not run without a valid language module.
   try {
     VerifierModuleDeRessources();

@@ -16,8 +16,12 @@ RESOURCESTRING(ApplicationInstallationHebergee_RS_AdministrationDistanceIndispon
 TApplicationInstallationHebergee::TApplicationInstallationHebergee(const String& AParam,
                                                                    TypeActionsInstallationHebergee AActions,
                                                                    const String& AIDComposant,
-                                                                   Ref<IParametresServicesNT> AParametresServicesNT)
-    : FParametresServicesNT(std::move(AParametresServicesNT)), FActions(AActions), FIDComposant(AIDComposant) {
+                                                                   Ref<IParametresServicesNT> AParametresServicesNT,
+                                                                   std::function<void(const String&)> AActiverAdministrationWeb)
+    : FParametresServicesNT(std::move(AParametresServicesNT)),
+      FActions(AActions),
+      FIDComposant(AIDComposant),
+      FActiverAdministrationWeb(std::move(AActiverAdministrationWeb)) {
   if (!AParam.empty()) {
     FParam = ChaineEnParamInstallationHebergee(AParam);
   } else {
@@ -32,6 +36,8 @@ void TApplicationInstallationHebergee::LancerApplication() {
     FExitCode = 50000;
     throw Exception(ApplicationInstallationHebergee_RS_PasAdministrateur);
   }
+  const String& port = FParam.ConfigAdministrationDistance.PortEcoute;
+  if (!port.empty() && FActiverAdministrationWeb) FActiverAdministrationWeb(port);
   if (FActions & (1u << AIH_SignalerPresenceAppAdmin))
     throw Exception(ApplicationInstallationHebergee_RS_AdministrationDistanceIndisponible);
   const String identifiant = FParametresServicesNT->Identifiant();

@@ -74,14 +74,15 @@ TypeModeOutil ModeOutil(int AArgc, char** AArgv) {
 }
 
 int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& AEntree, std::ostream& ASortie,
-                    std::ostream& AErreurs) {
+                    std::ostream& AErreurs, std::function<void(const String&)> AActiverAdministrationWeb) {
   DWORD code = 0;
   try {
     if (AMode == TypeModeOutil::ConfigAdminWindows) {
       LancerConfigAdminWindows(Argument(AArgc, AArgv, 2), AEntree, ASortie, code);
     } else if (AMode == TypeModeOutil::InstallationHebergee) {
       TApplicationInstallationHebergee application(Argument(AArgc, AArgv, 2), 0, u"ADMINCONTROLEUR",
-                                                   CreerParametresServicesNT(CreerInformationApplication()));
+                                                   CreerParametresServicesNT(CreerInformationApplication()),
+                                                   std::move(AActiverAdministrationWeb));
       try {
         application.LancerApplication();
       } catch (...) {

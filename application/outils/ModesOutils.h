@@ -7,6 +7,7 @@
 // administrator rights were missing (the hosted installation always needs them; the administration
 // tool when its request changes something: a request that only shows pages is read-only for
 // other accounts). Main thread.
+#include <functional>
 #include <iosfwd>
 
 #include "foundation/support/Types.h"
@@ -15,6 +16,7 @@ enum class TypeModeOutil { Aucun, ConfigAdminWindows, InstallationHebergee };
 
 TypeModeOutil ModeOutil(int AArgc, char** AArgv);
 // Runs the mode; the process exit status. The console dialogue (no display) reads AEntree and
-// writes ASortie; errors go to AErreurs.
+// writes ASortie; errors go to AErreurs. AActiverAdministrationWeb: what the hosted installation
+// does with its listen port (see ApplicationInstallationHebergee.h).
 int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& AEntree, std::ostream& ASortie,
-                    std::ostream& AErreurs);
+                    std::ostream& AErreurs, std::function<void(const String&)> AActiverAdministrationWeb = {});

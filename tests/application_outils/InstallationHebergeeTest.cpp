@@ -25,7 +25,8 @@ class InstallationHebergee : public OutilsFixture {
   // Runs the mode; the message of its error, empty when none.
   String Lancer(const String& AParam, TypeActionsInstallationHebergee AActions = 0, DWORD* ACode = nullptr) {
     TApplicationInstallationHebergee application(AParam, AActions, u"ADMINCONTROLEUR",
-                                                 CreerParametresServicesNT(CreerInformationApplication()));
+                                                 CreerParametresServicesNT(CreerInformationApplication()),
+                                                 [this](const String& APort) { FPorts.push_back(APort); });
     String message;
     try {
       application.LancerApplication();
@@ -36,6 +37,7 @@ class InstallationHebergee : public OutilsFixture {
     return message;
   }
   std::filesystem::path FExecutable;
+  std::vector<String> FPorts;  // the ports recorded for the HTTP administration console
 };
 
 }  // namespace
@@ -72,6 +74,8 @@ TEST_F(InstallationHebergee, AnUnknownActionDoesNeitherAndMissingRightsGive50000
   EXPECT_EQ(Lancer(u"CIHB1;GAIH_Desinstallation;x;localhost;8081;", 0, &code),
             S("Vous devez être un administrateur pour lancer l'application en mode installation hébergée"));
   EXPECT_EQ(code, 50000u);
+  // Nothing recorded without the rights; the port of each run that had them.
+  EXPECT_EQ(FPorts, (std::vector<String>{u"8081", u"8081", u"8081"}));
   EXPECT_EQ(CodeSortieProcessus(code), 150);
   EXPECT_EQ(Instantane(), installe);
 }

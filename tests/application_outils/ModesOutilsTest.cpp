@@ -16,8 +16,12 @@ class ModesOutils : public OutilsFixture {
   // the exit status, with its error output in FErreurs.
   int Lancer(const std::string& AArguments, const std::string& APrefixe = std::string()) {
     const std::string erreurs = (FDossier / "erreurs").string();
+    // Every folder the program may write to lies in the test root.
+    const std::string racine = (FDossier / "racine").string();
     const std::string commande = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SOLVARA_UNITES_SYSTEMD='" +
-                                 FUnites.string() + "' SOLVARA_SYSTEMCTL='" + (FOutils / "systemctl").string() + "' " +
+                                 FUnites.string() + "' SOLVARA_SYSTEMCTL='" + (FOutils / "systemctl").string() +
+                                 "' SOLVARA_RACINE='" + racine + "' SOLVARA_DOSSIER_EXECUTION='" + racine +
+                                 "/run' SOLVARA_REGISTRE='" + racine + "/registre' HOME='" + racine + "' " +
                                  APrefixe + " '" SOLVARA_CONTROLEUR "' " + AArguments + " </dev/null >/dev/null 2>'" +
                                  erreurs + "'";
     const int statut = std::system(commande.c_str());
@@ -47,6 +51,14 @@ TEST_F(ModesOutils, HostedInstallationRunsFromTheCommandLine) {
   ASSERT_EQ(Lancer("INSTALLATION_HB 'CIHB1;GAIH_Installation;x;localhost;8081;'"), 0) << FErreurs;
   EXPECT_TRUE(Installe("CTRLSV120Service"));
   const auto installe = Instantane();
+  // The listen port is recorded for the HTTP administration console, which is enabled.
+  std::string reglages;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(FDossier / "racine"))
+    if (e.path().filename() == "ControleurSV.xcfg") {
+      std::ifstream f(e.path());
+      reglages.assign(std::istreambuf_iterator<char>(f), {});
+    }
+  EXPECT_NE(reglages.find("<ADMINISTRABLE>1</ADMINISTRABLE><PORTTCP>8081</PORTTCP>"), std::string::npos) << reglages;
 
   // Without its final ";" the parameter is refused and nothing is done.
   EXPECT_EQ(Lancer("INSTALLATION_HB 'CIHB1;GAIH_Desinstallation;x;localhost;8081'"), 1);
