@@ -1,5 +1,8 @@
 #include "application/outils/ModesOutils.h"
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -29,6 +32,19 @@ String NomExecutable() {
   return barre == String::npos ? chemin : chemin.substr(barre + 1);
 }
 
+// A display the window can really use: Qt ends the process when it cannot reach the X server
+// named by DISPLAY (common under sudo), so that one is tried first; without it, the console.
+bool AffichageJoignable() {
+  if (!AffichageDisponible()) return false;
+  const char* plateforme = std::getenv("QT_QPA_PLATFORM");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((plateforme != nullptr && *plateforme != 0) || (wayland != nullptr && *wayland != 0)) return true;
+  xcb_connection_t* connexion = xcb_connect(nullptr, nullptr);
+  const bool joignable = xcb_connection_has_error(connexion) == 0;
+  xcb_disconnect(connexion);
+  return joignable;
+}
+
 // A request that changes something, rather than only showing pages.
 bool RequeteModifiante(const TypeParamConfigAdminWindows& AParam) {
   return !AParam.DossierConfig.empty() || !AParam.UrlAReserver.empty() || AParam.InfoProxyHttp.GenreConfig != 0 ||
@@ -49,7 +65,7 @@ void LancerConfigAdminWindows(const String& AParam, std::istream& AEntree, std::
     throw Exception(FrameConfigAdminWindows_RS_AdminPourModifierParams);
   }
   Ref<IParametresServicesNT> parametres = CreerParametresServicesNT(CreerInformationApplication());
-  const bool fenetre = AffichageDisponible() && InitialiserInterface();
+  const bool fenetre = AffichageJoignable() && InitialiserInterface();
   TDialogueConsole console(AEntree, ASortie);
   TConfigAdminWindows config(fenetre ? AfficheurFenetre() : console.Afficheur(),
                              fenetre ? ConfirmateurFenetre() : console.Confirmateur());

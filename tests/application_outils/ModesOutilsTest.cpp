@@ -92,6 +92,8 @@ TEST_F(ModesOutils, AdministrationToolAppliesItsRequestWithoutDisplay) {
   EXPECT_EQ(FErreurs, "Paramètre incorrect\n");
   // The pages only, read-only for any account; they end with the input.
   EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS"), 0) << FErreurs;
+  // A display that cannot be reached (the usual case under sudo) gives the dialogue too.
+  EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS", "env DISPLAY=:250"), 0) << FErreurs;
   if (::geteuid() == 0) {
     const std::string setpriv = "setpriv --reuid=65534 --regid=65534 --clear-groups";
     EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS", setpriv), 0) << FErreurs;
