@@ -6,7 +6,7 @@
 #include "application/traduction/ChangementDeLangue.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
-#include "web/parametresadmin/AdministrationWebExecutable.h"
+#include "web/installation/AdministrationWebExecutable.h"
 
 namespace {
 constexpr const char16_t* kNomProduit = u"SOLVARA - Contrôleur réseau";

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -516,4 +517,43 @@ std::vector<TUniteService> ServiceListerUnites() {
   std::sort(unites.begin(), unites.end(),
             [](const TUniteService& A, const TUniteService& B) { return A.Nom < B.Nom; });
   return unites;
+}
+
+DWORD ChangeServiceDescriptionW(const char16_t* AServiceName, const char16_t* ADescription) {
+  std::string nom, description;
+  if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
+  if (!EnUtf8SansControle(ADescription, description)) return ERROR_INVALID_PARAMETER;
+  const std::string chemin = CheminUnite(nom);
+  std::ifstream entree(chemin, std::ios::binary);
+  if (!entree) return ERROR_SERVICE_DOES_NOT_EXIST;
+  std::string ligne, unite;
+  bool place = false;
+  const std::string nouvelle = description.empty() ? std::string() : "X-Description=" + EchapperUnite(description, false) + "\n";
+  while (std::getline(entree, ligne)) {
+    if (ligne.rfind("X-Description=", 0) == 0) continue;
+    unite += ligne + "\n";
+    // The description follows the display name of the [Unit] section.
+    if (!place && ligne.rfind("Description=", 0) == 0) {
+      unite += nouvelle;
+      place = true;
+    }
+  }
+  if (!place) return ERROR_CANTWRITE;
+  const std::string temporaire = chemin + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return ERROR_CANTWRITE;
+  std::size_t ecrit = 0;
+  while (ecrit < unite.size()) {
+    const ssize_t n = ::write(fd, unite.data() + ecrit, unite.size() - ecrit);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ecrit += static_cast<std::size_t>(n);
+  }
+  const bool complet = ecrit == unite.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!complet || ::rename(temporaire.c_str(), chemin.c_str()) != 0) {
+    ::unlink(temporaire.c_str());
+    return ERROR_CANTWRITE;
+  }
+  return ERROR_SUCCESS;
 }

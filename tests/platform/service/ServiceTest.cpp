@@ -187,6 +187,29 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
   std::filesystem::remove_all(dossier);
 }
 
+TEST(Service, TheDescriptionOfAUnitIsReplacedAndTheRestKept) {
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+  const auto lire = [&] {
+    std::ifstream f(dossier / "S.service");
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+  };
+  EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"x"), ERROR_SERVICE_DOES_NOT_EXIST);
+  ASSERT_EQ(CreateServiceW(u"S", u"Titre", u"", u"/bin/true", u"G", {}), ERROR_SUCCESS);
+  const std::string sans = lire();
+  EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"Serveur (Nord - 100%)"), ERROR_SUCCESS);
+  EXPECT_EQ(lire(), "[Unit]\nDescription=Titre\nX-Description=Serveur (Nord - 100%%)\nX-Groupe=G\n\n[Service]\n"
+                    "Type=notify\nExecStart=/bin/true\nKillSignal=SIGTERM\n\n[Install]\nWantedBy=multi-user.target\n");
+  EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"a\nExecStartPre=/bin/sh"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(ChangeServiceDescriptionW(u"S", u""), ERROR_SUCCESS);
+  EXPECT_EQ(lire(), sans);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 1) << "no temporary file left";
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
+
 TEST(Service, OrdersOnUnitsRunSystemctlWithTheUnitName) {
   std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
   ASSERT_NE(::mkdtemp(modele.data()), nullptr);

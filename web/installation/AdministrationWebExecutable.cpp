@@ -1,10 +1,10 @@
-#include "web/parametresadmin/AdministrationWebExecutable.h"
+#include "web/installation/AdministrationWebExecutable.h"
 
 #include "application/dossiers/DossierSpecial.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
-#include "web/parametresadmin/ParametresServiceWebAdmin.h"
+#include "web/administration/ParametresServiceWebAdmin.h"
 
 RESOURCESTRING(AdministrationWebExecutable_RS_EchecEnregistrement,
                u"Les paramètres de l'administration web n'ont pas pu être enregistrés.");
