@@ -577,6 +577,19 @@ void TNetBase::JournaliserAnomalieBase(const String& ATitre, const String& AText
   }
 }
 
+void TNetBase::SauverCourants() {
+  if (FModele == nullptr) return;
+  for (TXiClientServeur_* table : FModele->Tables())
+    if (TGestionCourant_* courant = table->GestionCourantExistante()) courant->Sauver();
+}
+
+void TNetBase::RestaurerCourants() {
+  if (FModele == nullptr) return;
+  const TRestaurationCourants restauration;
+  for (TXiClientServeur_* table : FModele->Tables())
+    if (TGestionCourant_* courant = table->GestionCourantExistante()) courant->Restaurer();
+}
+
 void TNetBase::FermerBase() {
   NotifierOuverture(cNotifAvantFermeture);
   Lever(evt_AvantFermetureBase);

@@ -192,6 +192,10 @@ class TNetBase : public TObjetInterfacable,
   void Flush();
   // Notifies the closing, empties the base and every table of the object model.
   void FermerBase();
+  // The current article of every table that has a cursor, saved on its stack, then restored (the
+  // restore with the process-wide restore counter raised).
+  void SauverCourants();
+  void RestaurerCourants();
   // The object model's content reset (and the content-reset step outside the new-content mode).
   virtual void ReinitialiserContenu();
   void ViderBase();

@@ -150,6 +150,24 @@ TEST_F(TransactionsNetBase, AFailedAppendIsJournaledAndWrittenOnceAfterReconnect
   EXPECT_EQ(CodesRelus(), std::vector<Integer>{1});
 }
 
+TEST_F(TransactionsNetBase, CurrentArticlesAreSavedAndRestoredOnlyWhereATableHasACursor) {
+  const Cardinal un = B.Creer(1);
+  const Cardinal deux = B.Creer(2);
+  EXPECT_EQ(B.Groupes().GestionCourantExistante(), nullptr);
+  B.Base->SauverCourants();  // no cursor: nothing is made
+  EXPECT_EQ(B.Groupes().GestionCourantExistante(), nullptr);
+  TGestionCourant_* courant = B.Groupes().GestionCourant();
+  ASSERT_TRUE(courant->Acceder(un));
+  B.Base->SauverCourants();
+  ASSERT_TRUE(courant->Acceder(deux));
+  B.Base->RestaurerCourants();
+  EXPECT_EQ(courant->NumeroCourant(), un);
+  EXPECT_FALSE(RestaurationCourantsEnCours());
+  // The stack is empty again: a second restore leaves the cursor where it is.
+  B.Base->RestaurerCourants();
+  EXPECT_EQ(courant->NumeroCourant(), un);
+}
+
 TEST_F(TransactionsNetBase, AFlushTheDiskRefusesIsJournaledClosesTheBaseAndStopsTheServer) {
   TJournalPublie publie;
   B.Creer(1);
