@@ -1,14 +1,10 @@
 // Entry of the SOLVARA network controller.
 #include <cstdio>
 
+#include "application/demarrage/Programme.h"
 #include "application/traduction/ChangementDeLangue.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
-
-namespace {
-constexpr const char16_t* kNomProduit = u"SOLVARA - Contrôleur réseau";
-constexpr const char16_t* kVersion = u"12.0.2";
-}  // namespace
 
 int main(int argc, char** argv) {
   // The program does not run without a valid language module.
@@ -18,7 +14,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", Utf8Encode(e.Message()).c_str());
     return 1;
   }
-  // The start-up sequence is not built yet: say what this is and stop.
-  std::printf("%s %s\n", Utf8Encode(kNomProduit).c_str(), Utf8Encode(kVersion).c_str());
-  return 0;
+  if (argc > 1 && ModeExecution(Utf8Decode(argv[1])) != ME_Controleur) {
+    std::fprintf(stderr, "%s: mode not available in this build\n", argv[1]);
+    return 1;
+  }
+  return ExecuterControleur();
 }
