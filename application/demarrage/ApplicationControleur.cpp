@@ -314,11 +314,10 @@ void TApplicationControleur::LancerApplication() {
   // 11. The broadcast interlocutor 8, with the services the controller offers.
   FModuleServeur->EnregistrerInterlocuteurs();
   // 12. The user-base file.
-  Ref<IDemarrageBaseUtilisateurs> demarrageBase;
-  if (base) base->QueryInterface(IDemarrageBaseUtilisateurs::iid, reinterpret_cast<void**>(&demarrageBase));
-  if (demarrageBase) {
-    demarrageBase->Preparer();
-    switch (demarrageBase->Ouvrir(true)) {
+  if (base) base->QueryInterface(IDemarrageBaseUtilisateurs::iid, reinterpret_cast<void**>(&FBaseUtilisateurs));
+  if (FBaseUtilisateurs) {
+    FBaseUtilisateurs->Preparer();
+    switch (FBaseUtilisateurs->Ouvrir(true)) {
       case 2:
         AfficherInformationAvecTitre(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils.Texte(),
                                      Const_BaseUtilisateurs_RS_ErreurFichierProfils.Texte());
@@ -345,14 +344,10 @@ void TApplicationControleur::LancerApplication() {
 void TApplicationControleur::TerminerApplication() {
   if (FServiceNTDemarre) TSingletonServiceNTKelvane::SetStatutArretEnCours(0);
   if (FModuleServeur) FModuleServeur->Desactiver();
-  {
-    Ref<IInterface> net;
-    Ref<IDemarrageBaseUtilisateurs> demarrageBase;
-    TDictionnaireExtensions* d = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
-    if (d != nullptr && d->TryGetNonType(GuidsControleur::IGestionNetBaseUtilisateurs, net) && net &&
-        net->QueryInterface(IDemarrageBaseUtilisateurs::iid, reinterpret_cast<void**>(&demarrageBase)) == 0 &&
-        demarrageBase)
-      demarrageBase->Liberer();
+  // The user base closes its file and frees its tables.
+  if (FBaseUtilisateurs) {
+    FBaseUtilisateurs->Liberer();
+    FBaseUtilisateurs = nullptr;
   }
   FAdministrationADistance = nullptr;
   FFichePrincipale = nullptr;

@@ -114,6 +114,7 @@ class TApplicationControleur : public TApplicationSV {
  private:
   std::unique_ptr<TServeurControleur> FModuleServeur;
   Ref<IInterface> FAdministrationADistance;
+  Ref<IDemarrageBaseUtilisateurs> FBaseUtilisateurs;
   Ref<IInterface> FFichePrincipale;
   bool FServiceNTDemarre = false;
 };
