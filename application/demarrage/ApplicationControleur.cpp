@@ -43,7 +43,7 @@ RESOURCESTRING(ApplicationSV_RS_Sauvegarde, u"Sauvegarde");
 RESOURCESTRING(ApplicationSV_RS_Import, u"Import");
 RESOURCESTRING(ApplicationSV_RS_Export, u"Export");
 RESOURCESTRING(ApplicationSV_RS_Securite, u"Sécurité");
-RESOURCESTRING(I_JournalEvenements_RS_PrioriteInfo, u"Informations");
+RESOURCESTRING(ApplicationSV_RS_PrioriteInfo, u"Informations");
 RESOURCESTRING(Const_BaseUtilisateurs_RS_ErreurFichierProfils, u"Erreur de chargement des utilisateurs");
 RESOURCESTRING(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils,
                u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.");
@@ -296,7 +296,7 @@ void TApplicationControleur::LancerApplication() {
   Ref<IDossierSpecial> dossiers = ObtenirIDossierSpecial();
   Ref<IPersistanceParametresApplicatif> parametres = ParametresApplication();
   // 3. Journal.
-  ObtenirIJournauxEvenements()->Ecrire(u"Application", I_JournalEvenements_RS_PrioriteInfo.Texte(),
+  ObtenirIJournauxEvenements()->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(),
                                        u"Lancement de l'application", u"Lancement application", 1);
   // 4. One controller per machine (per data root).
   VerifierNombreInstances(!ModeService(),
@@ -354,7 +354,7 @@ void TApplicationControleur::TerminerApplication() {
   ViderInterlocuteurs();
   Ref<IJournauxEvenements> journaux;
   if (EssayerObtenirIJournauxEvenements(journaux))
-    journaux->Ecrire(u"Application", I_JournalEvenements_RS_PrioriteInfo.Texte(), u"Arrêt de l'application",
+    journaux->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(), u"Arrêt de l'application",
                      u"Arrêt application", 1);
   TApplicationSV::TerminerApplication();
 }

@@ -17,6 +17,7 @@
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/servicent/ParametresServiceNT.h"
+#include "application/servicent/ServiceNTKelvane.h"
 #include "store/fichier/NetBaseTrans.h"
 #include "web/journaux/JournalEvenements.h"
 #include "application/services/JournalApplication.h"
@@ -248,6 +249,8 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
     application.TerminerApplication();
     EXPECT_EQ(TBaseEssai::Liberations, 1);
     application.Finalize();
+    // As the entry does: the service machinery ends before the program's static objects.
+    TSingletonServiceNTKelvane::Finaliser();
   }
   TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
   EXPECT_EQ(espion.Liste(true),
@@ -295,6 +298,8 @@ TEST_F(RacineTemporaire, UnFichierDeBaseIllisibleArreteLeDemarrage) {
     }
     application.TerminerApplication();
     application.Finalize();
+    // As the entry does: the service machinery ends before the program's static objects.
+    TSingletonServiceNTKelvane::Finaliser();
   }
   TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
 }
