@@ -138,8 +138,8 @@ void TApplicationCommuneKelvane::VerifierNombreInstances(bool AAfficherMessage, 
     message = ANombreMax == 1 ? ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement.Texte()
                               : Format(ApplicationCommuneKelvane_RS_MessageNiemeLancement.Texte(), {ANombreMax});
   TSingletonServiceNTKelvane::SignalerRaisonArret(RA_TropInstancesLancees);
-  if (!AAfficherMessage) throw EAbort(String());
-  throw Exception(message);
+  if (AAfficherMessage) AfficherInformation(message);
+  throw EAbort(message);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -237,6 +237,12 @@ TApplicationControleur::TApplicationControleur(Ref<IInformationApplication> AInf
 
 TApplicationControleur::~TApplicationControleur() = default;
 
+void TApplicationControleur::VerifierInstanceUnique() {
+  if (FInstance) return;
+  const TypeVersion version = ObtenirIInformationApplication()->GetVersion();
+  VerifierNombreInstances(!ModeService(), Format(u"Contrôleur SV %s", {IntToStr(version.VersionMajeure())}), 1);
+}
+
 String TApplicationControleur::GetNomCommercial() { return ApplicationSV_RS_NomCommercialControleur.Texte(); }
 
 void TApplicationControleur::Initialize() {
@@ -244,13 +250,14 @@ void TApplicationControleur::Initialize() {
   Ref<IInformationApplication> information = ObtenirIInformationApplication();
   Ref<IDossierSpecial> dossiers = ObtenirIDossierSpecial();
   Ref<IListePersistanceParametresApplicatif> liste = ObtenirIListePersistanceParametresApplicatif();
-  const bool service = ModeService();
-
   // a. Service parameters and the service machinery.
   Ref<IParametresServicesNT> parametresNT = CreerParametresServicesNT(information);
   Publier({IParametresServicesNT::iid}, parametresNT.get());
   TSingletonServiceNTKelvane::Demarrer(parametresNT, 0);
   FServiceNTDemarre = true;
+  // A second copy stops here, before it opens any file of the first one (its stop reason goes to
+  // the service machinery).
+  VerifierInstanceUnique();
   // b. The application settings file, with its configuration models.
   Ref<IRecuperateurConfiguration> modeles(Creer<TRecuperateurConfiguration>(information, dossiers));
   Ref<IPersistanceParametresApplicatif> parametres = TPersistanceParametresApplicatif::CreerPourExecutable(
@@ -283,7 +290,6 @@ void TApplicationControleur::Initialize() {
   // o. Error reports.
   Ref<IGestionRapportErreur> rapports(Creer<TGestionRapportErreurAdminServeur>(information));
   Publier({IGestionRapportErreur::iid}, rapports.get());
-  (void)service;
 }
 
 std::array<Integer, 10> TApplicationControleur::NombresClientsConnectes() const {
@@ -298,9 +304,8 @@ void TApplicationControleur::LancerApplication() {
   // 3. Journal.
   ObtenirIJournauxEvenements()->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(),
                                        u"Lancement de l'application", u"Lancement application", 1);
-  // 4. One controller per machine (per data root).
-  VerifierNombreInstances(!ModeService(),
-                          Format(u"Contrôleur SV %s", {IntToStr(information->GetVersion().VersionMajeure())}), 1);
+  // 4. One controller per machine (per data root): taken at the start of Initialize already.
+  VerifierInstanceUnique();
   // 5. A pending update ends the program before anything else opens (update client, when built).
   // 6. The title belongs to the windows.
   // 7. to 9. User base, connected users, confirmation before deactivation.

@@ -54,8 +54,8 @@ class TApplicationCommuneKelvane : public TApplicationDBKelvane {
   virtual void GestionContexteTestsUnitaires(bool) {}
 
   // At most ANombreMax copies under ANom (lock files in the run folder); otherwise the stop
-  // reason "too many instances" and an error with the message (empty when AAfficherMessage is
-  // false; the message is journalled or shown when true).
+  // reason "too many instances", the message shown (journalled without windows) when
+  // AAfficherMessage, and EAbort.
   void VerifierNombreInstances(bool AAfficherMessage, const String& ANom, Integer ANombreMax);
 
   // Service switch on the command line.
@@ -112,6 +112,10 @@ class TApplicationControleur : public TApplicationSV {
   std::array<Integer, 10> NombresClientsConnectes() const;
 
  private:
+  // "Contrôleur SV <major>", once: before any file is opened, so that a second copy leaves the
+  // first one's files alone.
+  void VerifierInstanceUnique();
+
   std::unique_ptr<TServeurControleur> FModuleServeur;
   Ref<IInterface> FAdministrationADistance;
   Ref<IDemarrageBaseUtilisateurs> FBaseUtilisateurs;

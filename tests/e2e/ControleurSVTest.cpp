@@ -161,9 +161,14 @@ TEST_F(ControleurSV, DemarreRepondRefuseUneSecondeCopieEtSArreteSurSigterm) {
   ASSERT_EQ(::stat((DossierApplication(false) / "VERSION 12-0 (2014)/FR").c_str(), &etat), 0);
   EXPECT_EQ(etat.st_mode & 07777, 0700u);
 
-  // A second copy on the same data root: the message in the journal, a failure code.
+  // A second copy on the same data root: the message in the journal, a failure code, and the
+  // first one's files left alone.
+  const fs::path journalAdmin = DossierApplication(false) / "VERSION 12-0 (2014)/FR/JournauxAdmin/JournalAdmin.xml";
+  const std::string avant = Lire(journalAdmin);
+  ASSERT_FALSE(avant.empty());
   const pid_t seconde = Lancer({}, FRacine + "/erreurs2");
   EXPECT_EQ(Attendre(seconde), 1);
+  EXPECT_EQ(Lire(journalAdmin), avant);
   EXPECT_NE(Lire(FRacine + "/erreurs2").find(MessageDeuxiemeLancement), std::string::npos);
   EXPECT_TRUE(Repond(FPort));
 
