@@ -22,6 +22,8 @@
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/DomNode.h"
 #include "store/fichier/NetBaseTrans.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
 #include "web/journaux/Journaux.h"
@@ -30,6 +32,8 @@ RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement,
                u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
 RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageNiemeLancement,
                u"Cette application ne peut être lancée que %d fois sur ce poste.");
+RESOURCESTRING(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes,
+               u"Microsoft XML Core Services (MSXML) est introuvable ou trop ancien.");
 RESOURCESTRING(ApplicationCommuneGraphique_RS_DroitsInsuffisants, u"Droits insuffisants");
 RESOURCESTRING(ApplicationCommuneGraphique_RS_ElevationNecessaire_S,
                u"Vous devez avoir les droits en écriture sur le dossier \"%s\" pour continuer.\r\n"
@@ -99,7 +103,30 @@ void TApplicationCommuneKelvane::Initialize() {
 }
 
 void TApplicationCommuneKelvane::VerifierMoteurXml() {
-  // The XML engine is linked into the program: its presence is not in doubt.
+  // A small document with a namespace, saved and selected again: the engine must do both.
+  static constexpr char16_t Espace[] = u"urn:solvara:verification-moteur-xml";
+  bool ok = false;
+  try {
+    DomDocument document = DomDocument::Create();
+    document.node().appendChild(document.createProcessingInstruction(u"xml", u"version=\"1.0\" encoding=\"UTF-8\""));
+    DomNode racine = document.createElement(u"racine");
+    document.setDocumentElement(racine);
+    DomNode element = document.createElementNS(Espace, u"element");
+    element.setText(u"valeur");
+    racine.appendChild(element);
+    const std::string octets = document.saveToBytes();
+    if (octets.size() > 5 && octets.compare(0, 5, "<?xml") == 0) {
+      DomDocument relu = DomDocument::Create();
+      if (relu.loadXML(document.xml())) {
+        relu.setSelectionNamespaces(String(u"xmlns:truc='") + Espace + u"'");
+        DomNode noeud = relu.selectSingleNode(u"//truc:element/text()");
+        ok = !noeud.isNull() && noeud.nodeValue() == u"valeur";
+      }
+    }
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) throw Exception(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes);
 }
 
 void TApplicationCommuneKelvane::LancerApplication() {
