@@ -18,6 +18,7 @@
 #include "application/modeles/RecuperateurConfiguration.h"
 #include "application/rapports/GestionRapportErreur.h"
 #include "application/servicent/ServiceNTKelvane.h"
+#include "application/verification/ServiceVerifiables.h"
 #include "application/services/JournalApplication.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -86,6 +87,18 @@ Ref<IInterface> CreerEtPublier(const String& ANom, std::initializer_list<TGUID> 
 
 // ---------------------------------------------------------------------------------------------
 // Database level
+
+TApplicationDBKelvane::TApplicationDBKelvane(Ref<IInformationApplication> AInformationApplication,
+                                             Ref<IContexteExecution> AContexte)
+    : TApplicationKelvaneVcl(std::move(AInformationApplication), std::move(AContexte)) {
+  TSingletonVerifiables::GetSurErreurService()->AjouterAbonne(
+      TypeProcSurErreurService::De<&TApplicationDBKelvane::RelayerErreurService>(this));
+}
+
+TApplicationDBKelvane::~TApplicationDBKelvane() {
+  TSingletonVerifiables::GetSurErreurService()->RetirerAbonne(
+      TypeProcSurErreurService::De<&TApplicationDBKelvane::RelayerErreurService>(this));
+}
 
 void TApplicationDBKelvane::SurErreurService(Ref<IResultat>) {}
 

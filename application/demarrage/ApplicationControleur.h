@@ -31,8 +31,13 @@ class TApplicationDBKelvane : public TApplicationKelvaneVcl {
   DECLARE_CLASS(TApplicationDBKelvane, TApplicationKelvaneVcl)
 
  public:
-  using TApplicationKelvaneVcl::TApplicationKelvaneVcl;
+  // Subscribes to the errors of the checkable objects, until destruction.
+  TApplicationDBKelvane(Ref<IInformationApplication> AInformationApplication, Ref<IContexteExecution> AContexte);
+  ~TApplicationDBKelvane() override;
   virtual void SurErreurService(Ref<IResultat> AResultat);
+
+ private:
+  void RelayerErreurService(IResultat* AResultat) { SurErreurService(Ref<IResultat>(AResultat)); }
 };
 
 class TApplicationCommuneKelvane : public TApplicationDBKelvane {

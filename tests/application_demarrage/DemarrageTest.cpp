@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 
 #include "application/demarrage/ApplicationControleur.h"
@@ -22,6 +24,7 @@
 #include "web/journaux/JournalEvenements.h"
 #include "application/services/JournalApplication.h"
 #include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/String.h"
 
 namespace fs = std::filesystem;
@@ -170,6 +173,32 @@ TEST_F(RacineTemporaire, LaFermetureEstAnnonceeApresLeDernierFinalize) {
   application.Execute();
   EXPECT_EQ(phases, (std::vector<std::string>{"Initialize", "Run", "Finalize"}));
   EXPECT_EQ(fermetures, 1);
+}
+
+TEST_F(RacineTemporaire, UneAssertionVaAuJournalSansDialogueEtSansSuspendre) {
+  const TypeOptionAssert ancienne = OptionsLibrairies().Assertions.Asm_Int_3;
+  for (TypeOptionAssert option : {cAssertStd, cAssertDialogue}) {
+    OptionsLibrairies().Assertions.Asm_Int_3 = option;
+    Journal.clear();
+    std::vector<std::string> phases;
+    TApplicationEssai application(false, phases);
+    application.Initialize();
+    // Another thread goes on while the failure is handled.
+    std::atomic<bool> fin{false};
+    std::atomic<long> tours{0};
+    std::thread autre([&] {
+      while (!fin) ++tours;
+    });
+    const long avant = tours.load();
+    KV_ASSERT(1 + 1 == 3, u"calcul faux");
+    while (tours.load() == avant) std::this_thread::yield();
+    fin = true;
+    autre.join();
+    application.Finalize();
+    EXPECT_TRUE(JournalContient("Assertion non valide : DemarrageTest.cpp (ligne ")) << option;
+    EXPECT_TRUE(JournalContient(") : calcul faux")) << option;
+  }
+  OptionsLibrairies().Assertions.Asm_Int_3 = ancienne;
 }
 
 TEST_F(RacineTemporaire, DossierTemporaireUtilisateur) {

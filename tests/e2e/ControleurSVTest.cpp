@@ -154,7 +154,8 @@ constexpr const char* MessageDeuxiemeLancement = "Cette application ne peut êtr
 
 TEST_F(ControleurSV, DemarreRepondRefuseUneSecondeCopieEtSArreteSurSigterm) {
   PoserParametres(false);
-  const pid_t controleur = Lancer({}, FRacine + "/erreurs1");
+  // Only the exact name starts the tool: this runs the controller.
+  const pid_t controleur = Lancer({"config_admin_windows"}, FRacine + "/erreurs1");
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs1");
   EXPECT_TRUE(fs::exists(FichierVerrou(false)));
   struct stat etat {};
