@@ -8,7 +8,6 @@
 #include "application/demarrage/DossierDonnees.h"
 #include "application/demarrage/Publications.h"
 #include "application/demarrage/ServeurControleur.h"
-#include "userbase/parametres/StockageParametresConnexionControleur.h"
 #include "application/differes/GestionTraitementDiffere.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/lignecommande/LigneDeCommande.h"
@@ -18,14 +17,15 @@
 #include "application/modeles/RecuperateurConfiguration.h"
 #include "application/rapports/GestionRapportErreur.h"
 #include "application/servicent/ServiceNTKelvane.h"
-#include "application/verification/ServiceVerifiables.h"
 #include "application/services/JournalApplication.h"
+#include "application/verification/ServiceVerifiables.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomNode.h"
 #include "store/fichier/NetBaseTrans.h"
+#include "userbase/parametres/StockageParametresConnexionControleur.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
 #include "web/journaux/Journaux.h"
 
@@ -164,7 +164,8 @@ bool TApplicationCommuneKelvane::ChangeModeExclusif(bool AOn, const String& ACha
   return ChangeModeExclusif(AOn, 0, AbSilencieux, AChaineCommande, true);
 }
 
-void TApplicationCommuneKelvane::VerifierNombreInstances(bool AAfficherMessage, const String& ANom, Integer ANombreMax) {
+void TApplicationCommuneKelvane::VerifierNombreInstances(bool AAfficherMessage, const String& ANom,
+                                                         Integer ANombreMax) {
   const String dossier = DossierExecution(ModeService());
   for (Integer i = 1; i <= ANombreMax; ++i) {
     auto instance = std::make_unique<TInstanceUnique>();
@@ -253,11 +254,15 @@ void TApplicationSV::LancerApplication() {
     const char16_t* Cle;
     const TResourceString& Nom;
     Integer Identifiant;
-  } categories[] = {{u"Application", ApplicationSV_RS_Application, 10}, {u"Base", ApplicationSV_RS_Base, 2},
-                    {u"Archivage", ApplicationSV_RS_Archivage, 3},      {u"Sauvegarde", ApplicationSV_RS_Sauvegarde, 4},
-                    {u"Import", ApplicationSV_RS_Import, 7},            {u"Export", ApplicationSV_RS_Export, 8},
+  } categories[] = {{u"Application", ApplicationSV_RS_Application, 10},
+                    {u"Base", ApplicationSV_RS_Base, 2},
+                    {u"Archivage", ApplicationSV_RS_Archivage, 3},
+                    {u"Sauvegarde", ApplicationSV_RS_Sauvegarde, 4},
+                    {u"Import", ApplicationSV_RS_Import, 7},
+                    {u"Export", ApplicationSV_RS_Export, 8},
                     {u"Sécurité", ApplicationSV_RS_Securite, 9}};
-  for (const auto& c : categories) journaux->DeclarerCategorie(c.Cle, c.Nom.Texte(), c.Nom.Texte(), c.Identifiant, true, 1, 1);
+  for (const auto& c : categories)
+    journaux->DeclarerCategorie(c.Cle, c.Nom.Texte(), c.Nom.Texte(), c.Identifiant, true, 1, 1);
 }
 
 void TApplicationSV::Finalize() {
@@ -326,7 +331,8 @@ void TApplicationControleur::Initialize() {
   // m. "config.xcfg" of the versioned folder.
   liste->Ajouter(CreerParametresDansDossierSpecial(dossiers, NDS_AppliVersionnee, BaseDonnees(), nullptr));
   // n. The update client (asks before an update stop outside service mode).
-  CreerEtPublier(u"TClientSvcMajGraphiquePrincipal", {GuidsControleur::IClientSvcMaj, GuidsControleur::IClientSvcMajPrincipal});
+  CreerEtPublier(u"TClientSvcMajGraphiquePrincipal",
+                 {GuidsControleur::IClientSvcMaj, GuidsControleur::IClientSvcMajPrincipal});
   // o. Error reports.
   Ref<IGestionRapportErreur> rapports(Creer<TGestionRapportErreurAdminServeur>(information));
   Publier({IGestionRapportErreur::iid}, rapports.get());
@@ -349,8 +355,8 @@ void TApplicationControleur::LancerApplication() {
   // 5. A pending update ends the program before anything else opens (update client, when built).
   // 6. The title belongs to the windows.
   // 7. to 9. User base, connected users, confirmation before deactivation.
-  Ref<IInterface> base = CreerEtPublier(
-      u"TGestionBaseUtilisateurs", {GuidsControleur::IGestionBaseUtilisateurs, GuidsControleur::IGestionNetBaseUtilisateurs});
+  Ref<IInterface> base = CreerEtPublier(u"TGestionBaseUtilisateurs", {GuidsControleur::IGestionBaseUtilisateurs,
+                                                                      GuidsControleur::IGestionNetBaseUtilisateurs});
   CreerEtPublier(u"TGestionUtilisateurConnecte", {GuidsControleur::IGestionUtilisateurConnecte});
   Ref<IInterface> confirmation = FModuleServeur->CreerConfirmationAvantDesactivation();
   Publier({GuidsControleur::IControleurClientsConnectesAvantDesactivation}, confirmation.get());
@@ -405,19 +411,19 @@ void TApplicationControleur::TerminerApplication() {
 }
 
 void TApplicationControleur::Finalize() {
-  for (const TGUID& guid :
-       {IGestionRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
-        IAdminJournalEvenement::iid, GuidsControleur::IGestionParametresServiceWebAdmin,
-        GuidsControleur::IGestionProfilsMessagerie, GuidsControleur::IGestionSkin, GuidsControleur::ITraceurEvenementsTcp,
-        GuidsControleur::IControleurServiceNT, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
-        GuidsControleur::IGestionnaireLoginServeur, GuidsControleur::IGestionUtilisateurConnecte,
-        GuidsControleur::IGestionBaseUtilisateurs, GuidsControleur::IGestionNetBaseUtilisateurs,
-        GuidsControleur::IGestionPublicationControleur, GuidsControleur::IServeur})
+  for (const TGUID& guid : {IGestionRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
+                            IAdminJournalEvenement::iid, GuidsControleur::IGestionParametresServiceWebAdmin,
+                            GuidsControleur::IGestionProfilsMessagerie, GuidsControleur::IGestionSkin,
+                            GuidsControleur::ITraceurEvenementsTcp, GuidsControleur::IControleurServiceNT,
+                            GuidsControleur::IControleurClientsConnectesAvantDesactivation,
+                            GuidsControleur::IGestionnaireLoginServeur, GuidsControleur::IGestionUtilisateurConnecte,
+                            GuidsControleur::IGestionBaseUtilisateurs, GuidsControleur::IGestionNetBaseUtilisateurs,
+                            GuidsControleur::IGestionPublicationControleur, GuidsControleur::IServeur})
     Retirer(guid);
   FModuleServeur.reset();
-  for (const TGUID& guid : {IStockageParametresConnexionServeur::iid,
-                            GuidsControleur::IVerrouillageAdministrationAuthentification,
-                            GuidsControleur::IUtilisateurConnecte, GuidsControleur::IPersistanceParametresApplicatif})
+  for (const TGUID& guid :
+       {IStockageParametresConnexionServeur::iid, GuidsControleur::IVerrouillageAdministrationAuthentification,
+        GuidsControleur::IUtilisateurConnecte, GuidsControleur::IPersistanceParametresApplicatif})
     Retirer(guid);
   if (FServiceNTDemarre) TSingletonServiceNTKelvane::ResetParametresServiceNT();
   Retirer(IParametresServicesNT::iid);

@@ -98,11 +98,11 @@ void AssertionEchouee(const String& AMessage, const String& AFichier, Integer AL
 
 TApplicationKelvane::TApplicationKelvane(Ref<IInformationApplication> AInformationApplication,
                                          Ref<IContexteExecution> AContexteExecution)
-    : FMulticastEventsManager(std::make_unique<TGestionnaireInvocateursMultiples>()), FNom(NomExecutableSansExtension()) {
+    : FMulticastEventsManager(std::make_unique<TGestionnaireInvocateursMultiples>()),
+      FNom(NomExecutableSansExtension()) {
   if (!AInformationApplication) return;
   Publier({IInformationApplication::iid}, AInformationApplication.get());
-  if (AContexteExecution)
-    Publier({IContexteExecution::iid}, AContexteExecution.get());
+  if (AContexteExecution) Publier({IContexteExecution::iid}, AContexteExecution.get());
   Ref<IDossierSpecial> dossiers(Creer<TDossierSpecial>(AInformationApplication, AContexteExecution));
   Publier({IDossierSpecial::iid}, dossiers.get());
 }

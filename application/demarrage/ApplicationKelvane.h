@@ -7,11 +7,10 @@
 // thread only.
 #include <memory>
 
+#include "application/boucle/BouclePrincipale.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "foundation/invocation/InvocateurMultiple.h"
 #include "foundation/support/ClassInfo.h"
-
-#include "application/boucle/BouclePrincipale.h"
 #include "platform/vcl/Application.h"
 
 // Raised to every subscriber when the last Finalize has run.

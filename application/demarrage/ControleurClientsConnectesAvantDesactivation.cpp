@@ -7,8 +7,10 @@
 RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_ServeurConnecte_S, u"Un %s est connecté.");
 RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_ServeursConnectes_DS, u"%d %s sont connectés.");
 RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_UtilisateurConnecte, u"Un utilisateur est connecté.");
-RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_UtilisateursConnectes_D, u"%d utilisateurs sont connectés.");
-RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_ServeurWebConnecte_S, u"La base est publiée sur Internet avec %s.");
+RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_UtilisateursConnectes_D,
+               u"%d utilisateurs sont connectés.");
+RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_ServeurWebConnecte_S,
+               u"La base est publiée sur Internet avec %s.");
 RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_ServeursWebConnectes_DS, u"%d %s sont connectés.");
 RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_RelaisConnecte_S, u"Un %s est connecté.");
 RESOURCESTRING(ErreursActivationDesactivationSVControleur_RS_RelaisConnectes_DS, u"%d %s sont connectés.");

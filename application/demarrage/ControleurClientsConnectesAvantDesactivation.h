@@ -22,7 +22,7 @@ class EErreurArretMiseEnServiceClientsConnectesSVControleur : public EErreurArre
 
  public:
   EErreurArretMiseEnServiceClientsConnectesSVControleur(const String& ANomServeurDonnees,
-                                                       const TypeNombresClientsConnectes& ANombres);
+                                                        const TypeNombresClientsConnectes& ANombres);
   const TypeNombresClientsConnectes& Nombres() const { return FNombres; }
 
  protected:
@@ -63,7 +63,8 @@ class TControleurClientsConnectesAvantDesactivation : public TObjetInterfacable,
 };
 
 class TControleurClientsConnectesAvantDesactivationSVControleur : public TControleurClientsConnectesAvantDesactivation {
-  DECLARE_CLASS(TControleurClientsConnectesAvantDesactivationSVControleur, TControleurClientsConnectesAvantDesactivation)
+  DECLARE_CLASS(TControleurClientsConnectesAvantDesactivationSVControleur,
+                TControleurClientsConnectesAvantDesactivation)
 
  public:
   using TControleurClientsConnectesAvantDesactivation::TControleurClientsConnectesAvantDesactivation;

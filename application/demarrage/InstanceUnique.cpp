@@ -34,7 +34,8 @@ bool TInstanceUnique::Acquerir(const String& ADossier, const String& ANom) {
       return false;
     }
     // The holder before us may have removed the file between our open and our lock.
-    struct stat ouvert {}, actuel {};
+    struct stat ouvert {
+    }, actuel{};
     if (::fstat(d, &ouvert) == 0 && ::stat(chemin.c_str(), &actuel) == 0 && ouvert.st_ino == actuel.st_ino &&
         ouvert.st_dev == actuel.st_dev) {
       const std::string pid = std::to_string(::getpid()) + "\n";

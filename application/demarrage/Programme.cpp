@@ -62,7 +62,8 @@ class TArretParSignal {
 
  private:
   std::thread FThread;
-  struct sigaction FAncienTerm {}, FAncienInt {};
+  struct sigaction FAncienTerm {
+  }, FAncienInt{};
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "application/demarrage/Publications.h"
-#include "foundation/support/String.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "foundation/support/String.h"
 #include "web/traceurtcp/TraceurEvenementsTcp.h"
 
 namespace {
@@ -62,7 +62,8 @@ Ref<IInterface> TServeurControleur::CreerConfirmationAvantDesactivation() {
   return Ref<IInterface>(confirmation.get());
 }
 
-Ref<IInterface> TServeurControleur::CreerTraceur(const String& ATemplate, Ref<IPersistanceParametresApplicatif> AParametres) {
+Ref<IInterface> TServeurControleur::CreerTraceur(const String& ATemplate,
+                                                 Ref<IPersistanceParametresApplicatif> AParametres) {
   Ref<ITraceurEvenementsTcp> traceur(
       Creer<TTraceurEvenementsTcp>(FServeur.get(), nullptr, nullptr, ATemplate, std::move(AParametres)));
   return Ref<IInterface>(traceur.get());

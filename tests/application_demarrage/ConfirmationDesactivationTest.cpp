@@ -19,7 +19,8 @@ TEST(ConfirmationDesactivation, MessageSelonLesClientsConnectes) {
     const char16_t* Message;
   } cas[] = {
       {{1, 0, 0, 0, 3, 0, 0, 0, 0, 0},
-       u"Un Serveur SOLVARA est connecté.\r\n3 utilisateurs sont connectés.\r\nConfirmez-vous l'arrêt du contrôleur ?\r\n"},
+       u"Un Serveur SOLVARA est connecté.\r\n3 utilisateurs sont connectés.\r\nConfirmez-vous l'arrêt du contrôleur "
+       u"?\r\n"},
       {{2, 1, 5, 2, 0, 1, 0, 0, 0, 0},
        u"2 Serveur SOLVARA sont connectés.\r\nUn utilisateur est connecté.\r\nLa base est publiée sur Internet avec "
        u"SOLVARA.net.\r\n2 SOLVARA Relais sont connectés.\r\nConfirmez-vous l'arrêt du contrôleur ?\r\n"},

@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <thread>
 
 #include "application/demarrage/ApplicationControleur.h"
 #include "application/demarrage/ComposantsControleur.h"
@@ -20,12 +20,12 @@
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/servicent/ParametresServiceNT.h"
 #include "application/servicent/ServiceNTKelvane.h"
-#include "store/fichier/NetBaseTrans.h"
-#include "web/journaux/JournalEvenements.h"
 #include "application/services/JournalApplication.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/String.h"
+#include "store/fichier/NetBaseTrans.h"
+#include "web/journaux/JournalEvenements.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +50,9 @@ class RacineTemporaire : public ::testing::Test {
     DefinirSortieJournal(FAncienJournal);
     fs::remove_all(FRacine);
   }
-  fs::path DossierApplication() const { return fs::path(FRacine) / "home/essai/.local/share/Kelvane/SOLVARA/CONTROLEUR"; }
+  fs::path DossierApplication() const {
+    return fs::path(FRacine) / "home/essai/.local/share/Kelvane/SOLVARA/CONTROLEUR";
+  }
   // The settings file with the TCP port 0 (any free one) on the loopback, without UDP.
   void PoserParametres() {
     fs::create_directories(DossierApplication());
@@ -138,9 +140,12 @@ TEST(ModeExecution, SeulsLesNomsExactsChoisissentUnOutil) {
   const struct {
     const char16_t* Argument;
     TypeModeExecution Mode;
-  } cas[] = {{u"CONFIG_ADMIN_WINDOWS", ME_ConfigAdminWindows}, {u"INSTALLATION_HB", ME_InstallationHebergee},
-             {u"config_admin_windows", ME_Controleur},        {u"Installation_HB", ME_Controleur},
-             {u"", ME_Controleur},                             {u"-svc", ME_Controleur}};
+  } cas[] = {{u"CONFIG_ADMIN_WINDOWS", ME_ConfigAdminWindows},
+             {u"INSTALLATION_HB", ME_InstallationHebergee},
+             {u"config_admin_windows", ME_Controleur},
+             {u"Installation_HB", ME_Controleur},
+             {u"", ME_Controleur},
+             {u"-svc", ME_Controleur}};
   for (const auto& c : cas) EXPECT_EQ(ModeExecution(c.Argument), c.Mode) << Utf8Encode(c.Argument);
 }
 
@@ -154,9 +159,8 @@ TEST_F(RacineTemporaire, UnInitializeEnEchecSauteRunEtFinalizeRetireToutSansErre
   }
   EXPECT_EQ(phases, (std::vector<std::string>{"Initialize", "échec", "Finalize"}));
   // The four base publications withdrawn in order, the execution context (never published) too.
-  EXPECT_EQ(espion.Liste(false),
-            (std::vector<TGUID>{IListePersistanceParametresApplicatif::iid, IDossierSpecial::iid, IContexteExecution::iid,
-                                IInformationApplication::iid}));
+  EXPECT_EQ(espion.Liste(false), (std::vector<TGUID>{IListePersistanceParametresApplicatif::iid, IDossierSpecial::iid,
+                                                     IContexteExecution::iid, IInformationApplication::iid}));
   Ref<IDossierSpecial> dossiers;
   EXPECT_FALSE(EssayerObtenirIDossierSpecial(dossiers));
 }
@@ -265,7 +269,9 @@ TEST_F(RacineTemporaire, LeDossierDeDonneesNestJamaisOuvertAuxAutres) {
 TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
   PoserParametres();
   TBaseEssai::Preparations = TBaseEssai::Liberations = 0;
-  TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [] { return Ref<IInterface>(static_cast<IDemarrageBaseUtilisateurs*>(Creer<TBaseEssai>(Byte(2)))); });
+  TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [] {
+    return Ref<IInterface>(static_cast<IDemarrageBaseUtilisateurs*>(Creer<TBaseEssai>(Byte(2))));
+  });
   Espion espion;
   {
     TApplicationControleur application(CreerInformationApplication(), nullptr);
@@ -282,31 +288,48 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
     TSingletonServiceNTKelvane::Finaliser();
   }
   TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
-  EXPECT_EQ(espion.Liste(true),
-            (std::vector<TGUID>{
-                IInformationApplication::iid, IDossierSpecial::iid, IPileGestionMessageSimple::iid,
-                IListePersistanceParametresApplicatif::iid, GuidsControleur::IGestionnaireInterlocuteurs,
-                IJournauxEvenements::iid, IParametresServicesNT::iid, G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
-                G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
-                G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
-                GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
-                GuidsControleur::ITraceurEvenementsTcp}));
-  EXPECT_EQ(espion.Liste(false),
-            (std::vector<TGUID>{
-                G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), GuidsControleur::IClientSvcMaj,
-                G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"), G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"),
-                GuidsControleur::IGestionParametresServiceWebAdmin, GuidsControleur::IGestionProfilsMessagerie,
-                GuidsControleur::IGestionSkin, GuidsControleur::ITraceurEvenementsTcp, GuidsControleur::IControleurServiceNT,
-                GuidsControleur::IControleurClientsConnectesAvantDesactivation, GuidsControleur::IGestionnaireLoginServeur,
-                GuidsControleur::IGestionUtilisateurConnecte, GuidsControleur::IGestionBaseUtilisateurs,
-                GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IGestionPublicationControleur,
-                GuidsControleur::IServeur, G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
-                GuidsControleur::IVerrouillageAdministrationAuthentification, GuidsControleur::IUtilisateurConnecte,
-                GuidsControleur::IPersistanceParametresApplicatif, IParametresServicesNT::iid,
-                GuidsControleur::IGestionCacheImages, GuidsControleur::IGestionUtilisateurConnecte, GuidsControleur::IPimbolt,
-                IJournauxEvenements::iid, IPileGestionMessageSimple::iid, GuidsControleur::IGestionnaireInterlocuteurs,
-                IModeCommit::iid, IListePersistanceParametresApplicatif::iid, IDossierSpecial::iid, IContexteExecution::iid,
-                IInformationApplication::iid}));
+  EXPECT_EQ(
+      espion.Liste(true),
+      (std::vector<TGUID>{
+          IInformationApplication::iid, IDossierSpecial::iid, IPileGestionMessageSimple::iid,
+          IListePersistanceParametresApplicatif::iid, GuidsControleur::IGestionnaireInterlocuteurs,
+          IJournauxEvenements::iid, IParametresServicesNT::iid, G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
+          G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
+          G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
+          GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
+          GuidsControleur::ITraceurEvenementsTcp}));
+  EXPECT_EQ(espion.Liste(false), (std::vector<TGUID>{G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"),
+                                                     GuidsControleur::IClientSvcMaj,
+                                                     G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
+                                                     G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"),
+                                                     GuidsControleur::IGestionParametresServiceWebAdmin,
+                                                     GuidsControleur::IGestionProfilsMessagerie,
+                                                     GuidsControleur::IGestionSkin,
+                                                     GuidsControleur::ITraceurEvenementsTcp,
+                                                     GuidsControleur::IControleurServiceNT,
+                                                     GuidsControleur::IControleurClientsConnectesAvantDesactivation,
+                                                     GuidsControleur::IGestionnaireLoginServeur,
+                                                     GuidsControleur::IGestionUtilisateurConnecte,
+                                                     GuidsControleur::IGestionBaseUtilisateurs,
+                                                     GuidsControleur::IGestionNetBaseUtilisateurs,
+                                                     GuidsControleur::IGestionPublicationControleur,
+                                                     GuidsControleur::IServeur,
+                                                     G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
+                                                     GuidsControleur::IVerrouillageAdministrationAuthentification,
+                                                     GuidsControleur::IUtilisateurConnecte,
+                                                     GuidsControleur::IPersistanceParametresApplicatif,
+                                                     IParametresServicesNT::iid,
+                                                     GuidsControleur::IGestionCacheImages,
+                                                     GuidsControleur::IGestionUtilisateurConnecte,
+                                                     GuidsControleur::IPimbolt,
+                                                     IJournauxEvenements::iid,
+                                                     IPileGestionMessageSimple::iid,
+                                                     GuidsControleur::IGestionnaireInterlocuteurs,
+                                                     IModeCommit::iid,
+                                                     IListePersistanceParametresApplicatif::iid,
+                                                     IDossierSpecial::iid,
+                                                     IContexteExecution::iid,
+                                                     IInformationApplication::iid}));
   // The data folder is the account's own.
   struct stat etat {};
   ASSERT_EQ(::stat((DossierApplication() / "VERSION 12-0 (2014)/FR").c_str(), &etat), 0);
@@ -315,7 +338,9 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
 
 TEST_F(RacineTemporaire, UnFichierDeBaseIllisibleArreteLeDemarrage) {
   PoserParametres();
-  TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [] { return Ref<IInterface>(static_cast<IDemarrageBaseUtilisateurs*>(Creer<TBaseEssai>(Byte(3)))); });
+  TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [] {
+    return Ref<IInterface>(static_cast<IDemarrageBaseUtilisateurs*>(Creer<TBaseEssai>(Byte(3))));
+  });
   {
     TApplicationControleur application(CreerInformationApplication(), nullptr);
     application.Initialize();

@@ -148,7 +148,8 @@ class ControleurSV : public ::testing::Test {
   std::vector<pid_t> FProcessus;
 };
 
-constexpr const char* MessageDeuxiemeLancement = "Cette application ne peut être lancée qu'une seule fois sur ce poste.";
+constexpr const char* MessageDeuxiemeLancement =
+    "Cette application ne peut être lancée qu'une seule fois sur ce poste.";
 
 }  // namespace
 
