@@ -180,7 +180,7 @@ void TApplicationCommuneKelvane::VerifierNombreInstances(bool AAfficherMessage, 
                               : Format(ApplicationCommuneKelvane_RS_MessageNiemeLancement.Texte(), {ANombreMax});
   TSingletonServiceNTKelvane::SignalerRaisonArret(RA_TropInstancesLancees);
   if (AAfficherMessage) AfficherInformation(message);
-  throw EAbort(message);
+  throw EAbort(String());
 }
 
 // ---------------------------------------------------------------------------------------------

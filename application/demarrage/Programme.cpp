@@ -77,9 +77,8 @@ int ExecuterControleur() {
   const bool echec = vcl != nullptr && vcl->Echec();
   LibererInstance();
   const int code = TSingletonServiceNTKelvane::CodeSortie();
-  const bool service = TSingletonServiceNTKelvane::EstLance();
   // The service reports STOPPED now, while everything it uses still lives.
   TSingletonServiceNTKelvane::Finaliser();
-  // Outside service mode a start-up that failed is not reported as a success.
-  return code != 0 ? code : (echec && !service ? 1 : 0);
+  // A start-up that failed is not reported as a success (the service's own stop codes first).
+  return code != 0 ? code : (echec ? 1 : 0);
 }

@@ -205,6 +205,25 @@ TEST_F(RacineTemporaire, UneAssertionVaAuJournalSansDialogueEtSansSuspendre) {
   OptionsLibrairies().Assertions.Asm_Int_3 = ancienne;
 }
 
+TEST_F(RacineTemporaire, UnAbandonAuLancementNAfficheRienEtTermine) {
+  struct TApplicationAbandon : TApplicationEssai {
+    using TApplicationEssai::TApplicationEssai;
+    void Run() override { TApplicationKelvaneVcl::Run(); }
+    void LancerApplication() override { throw EAbort(u"abandon"); }
+    void TerminerApplication() override {
+      ++Terminaisons;
+      TApplicationEssai::TerminerApplication();
+    }
+    int Terminaisons = 0;
+  };
+  std::vector<std::string> phases;
+  TApplicationAbandon application(false, phases);
+  application.Execute();
+  EXPECT_EQ(application.Terminaisons, 1);
+  EXPECT_FALSE(application.Echec());
+  EXPECT_TRUE(Journal.empty());
+}
+
 TEST_F(RacineTemporaire, DossierTemporaireUtilisateur) {
   DefinirCheminExecutable(u"/opt/solvara/Ctrl");
   {

@@ -171,6 +171,12 @@ TEST_F(ControleurSV, DemarreRepondRefuseUneSecondeCopieEtSArreteSurSigterm) {
   const pid_t seconde = Lancer({}, FRacine + "/erreurs2");
   EXPECT_EQ(Attendre(seconde), 1);
   EXPECT_EQ(Lire(journalAdmin), avant);
+  {
+    // Said once.
+    const std::string erreurs = Lire(FRacine + "/erreurs2");
+    const std::size_t p = erreurs.find(MessageDeuxiemeLancement);
+    EXPECT_EQ(erreurs.find(MessageDeuxiemeLancement, p + 1), std::string::npos);
+  }
   EXPECT_NE(Lire(FRacine + "/erreurs2").find(MessageDeuxiemeLancement), std::string::npos);
   EXPECT_TRUE(Repond(FPort));
 
