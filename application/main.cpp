@@ -2,16 +2,12 @@
 #include <cstdio>
 #include <iostream>
 
+#include "application/demarrage/Programme.h"
 #include "application/outils/ModesOutils.h"
 #include "application/traduction/ChangementDeLangue.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
 #include "web/installation/AdministrationWebExecutable.h"
-
-namespace {
-constexpr const char16_t* kNomProduit = u"SOLVARA - Contrôleur réseau";
-constexpr const char16_t* kVersion = u"12.0.2";
-}  // namespace
 
 int main(int argc, char** argv) {
   // The tools of the executable: the administration tool and the hosted installation.
@@ -24,7 +20,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", Utf8Encode(e.Message()).c_str());
     return 1;
   }
-  // The start-up sequence is not built yet: say what this is and stop.
-  std::printf("%s %s\n", Utf8Encode(kNomProduit).c_str(), Utf8Encode(kVersion).c_str());
-  return 0;
+  return ExecuterControleur();
 }
