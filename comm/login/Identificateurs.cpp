@@ -17,10 +17,19 @@ namespace {
 constexpr Integer TailleIdentification = 16;
 constexpr Integer TailleAuthentification = 48;
 
+// The declared plaintext size of an envelope; -1 when its sizes do not agree.
+Integer TailleClaire(const TBytes& ABloc) {
+  try {
+    return TChiffreurClientServeur::TailleApresDechiffrement(ABloc.data(), static_cast<Integer>(ABloc.size()));
+  } catch (const Exception&) {
+    return -1;
+  }
+}
+
 // The plaintext of an envelope under AChiffreur when it has ATaille bytes and opens.
 bool Ouvrir(TChiffreurClientServeur& AChiffreur, const TBytes& ABloc, Integer ATaille, Byte* AClair) {
   const Integer n = static_cast<Integer>(ABloc.size());
-  if (TChiffreurClientServeur::TailleApresDechiffrement(ABloc.data(), n) != ATaille) return false;
+  if (TailleClaire(ABloc) != ATaille) return false;
   return AChiffreur.TryDechiffrer(ABloc.data(), n, AClair, ATaille);
 }
 
@@ -30,9 +39,7 @@ String TexteClair(const TypeLoginChiffre& ALogin) { return ALogin.EstVide() ? St
 Integer TIdentificateurAdministratif::Identifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
                                                  Cardinal, TypeIdentiteLogin& AIdentite) {
   if (!AccepteGenreClient(AGenre, AMode)) return 0;
-  if (TChiffreurClientServeur::TailleApresDechiffrement(ABloc.data(), static_cast<Integer>(ABloc.size())) !=
-      TailleIdentification)
-    return 0;
+  if (TailleClaire(ABloc) != TailleIdentification) return 0;
   return IdentifierParLogin(ABloc, AIdentite);
 }
 
@@ -84,7 +91,7 @@ bool TIdentificateurAdministratif::Authentifier(TypeGenreProcess AGenre, const T
                                                 TBytes& ACleSessionChiffree) {
   if (!AccepteGenreClient(AGenre, AMode)) return false;
   const Integer n = static_cast<Integer>(ABloc.size());
-  if (TChiffreurClientServeur::TailleApresDechiffrement(ABloc.data(), n) != TailleAuthentification) return false;
+  if (TailleClaire(ABloc) != TailleAuthentification) return false;
   bool ok = false;
   Byte clair[TailleAuthentification] = {};
   try {
