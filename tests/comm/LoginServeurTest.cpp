@@ -416,3 +416,78 @@ TEST_F(LoginServeur, WithoutManagerTheOrdersFailAndOtherOrdersWaitForTheLogin) {
   EXPECT_TRUE(!refus || refus->Nom != u"TSeDeloguer");
   EXPECT_EQ(Evts.Annulations, 0);
 }
+
+TEST_F(LoginServeur, ARelayedConnectionTellsItsParentThroughInterlocutor8) {
+  auto relais = Connecter(1, GP_Relais);
+  auto enfant = Connecter(2, GP_Client, Base.IdentServeur);
+  Tcp().TableClientConnecte().TrouverDIdent(2)->IdentConnexionParent = 1;
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"admin", u"secret", u"", u"");
+  TDemanderIdentification o;
+  const Octets bloc = etat.BlocIdentification(u"admin");
+  o.Bloc = TBytes(bloc.begin(), bloc.end());
+  enfant->Envoyer(TrameCompressee(Message(OrdreEnvoyerOrdreReseau, 2, GE_Unique,
+                                          ChargeOrdre(2, GE_Unique, o.NomOrdre(), 0, 8,
+                                                      SerialiserRequeteOrdre(o, nullptr, true), 1))));
+  // The relay carries both the notification and the child's reply.
+  std::optional<MessageLu> m;
+  for (int i = 0; i < 2 && !(m && m->Ordre == OrdreEnvoyerOrdreReseau); ++i) m = relais->Recevoir(App);
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->Ordre, OrdreEnvoyerOrdreReseau);
+  EXPECT_EQ(Record(2).IdentUtilisateur, Base.IdentAdmin);
+  EXPECT_TRUE(Record(2).PointsBlackListageConnexionARecuperer);  // a child connection is not scored
+  const Octets& p = m->Parametre;
+  const String nom = u"TSignalerReponseIdentificationClient";
+  ASSERT_GT(p.size(), 278u);
+  ASSERT_EQ(p[7] | p[8] << 8, static_cast<int>(nom.size()));
+  for (std::size_t i = 0; i < nom.size(); ++i) EXPECT_EQ(p[9 + 2 * i], nom[i]);
+  EXPECT_EQ(LireU32(p, 269), 8u);  // the interlocutor
+  EXPECT_EQ(p[277], 0);           // no reply expected
+  // IdentConnexion, result, GenreUtilisateur, IdentUtilisateur, IdentEtendu, identity.
+  const std::string identite = "admin (admin)";
+  const TBytes corps(p.begin(), p.end());
+  ASSERT_EQ(LireU32Fin(corps, identite.size() + 4), identite.size());
+  EXPECT_EQ(std::string(p.end() - identite.size(), p.end()), identite);
+  const std::size_t f = identite.size() + 4;
+  EXPECT_EQ(LireU32Fin(corps, f + 4), 0u);
+  EXPECT_EQ(LireU32Fin(corps, f + 8), Base.IdentAdmin);
+  EXPECT_EQ(p[p.size() - f - 9], 0);
+  EXPECT_EQ(p[p.size() - f - 10], LoginOk);
+  EXPECT_EQ(LireU32Fin(corps, f + 14), 2u);
+}
+
+TEST_F(LoginServeur, TheRelayingProcessAppliesTheNotifications) {
+  auto c = Connecter(1);
+  {
+    TSignalerReponseLoginClient o;
+    o.IdentConnexionClient = 1;
+    EXPECT_TRUE(o.Executer());  // no server published: an error result
+  }
+  PublierServeurRelais(Serveur.get());
+  TSignalerReponseAuthentificationClient a;
+  a.IdentConnexionClient = 1;
+  a.ResultatLogin = LoginOk;
+  a.IdentUtilisateur = Base.IdentConsult;
+  a.Identite = u"consult (consult)";
+  a.CleSession = u"cle";
+  EXPECT_FALSE(a.Executer());
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[1].Genre, GFD_Cryptees);
+  EXPECT_EQ(Record(1).StrIdentiteClient, u"consult (consult)");
+  TSignalerReponseLoginClient l;
+  l.IdentConnexionClient = 1;
+  l.StatutDemande = DemandeConsult;
+  l.StatutObtenu = AutoriseConsult;
+  EXPECT_FALSE(l.Executer());
+  EXPECT_EQ(Record(1).Statut, AutoriseConsult);
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[0].Genre, GFD_Cryptees);
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[0].Cle.Texte(), u"cle");
+  TSignalerClientDelogue d;
+  d.IdentConnexionClient = 1;
+  EXPECT_FALSE(d.Executer());
+  EXPECT_EQ(Record(1).Statut, NonAutorise);
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[0].Genre, GFD_Zippees);
+  EXPECT_EQ(Evts.Authentifications, 1);
+  EXPECT_EQ(Evts.Logins, 1);
+  EXPECT_EQ(Evts.Annulations, 1);
+  PublierServeurRelais(nullptr);
+}
