@@ -1,9 +1,12 @@
 // Entry of the SOLVARA network controller.
 #include <cstdio>
+#include <iostream>
 
+#include "application/outils/ModesOutils.h"
 #include "application/traduction/ChangementDeLangue.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
+#include "web/installation/AdministrationWebExecutable.h"
 
 namespace {
 constexpr const char16_t* kNomProduit = u"SOLVARA - Contrôleur réseau";
@@ -11,6 +14,9 @@ constexpr const char16_t* kVersion = u"12.0.2";
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The tools of the executable: the administration tool and the hosted installation.
+  if (const TypeModeOutil mode = ModeOutil(argc, argv); mode != TypeModeOutil::Aucun)
+    return LancerModeOutil(mode, argc, argv, std::cin, std::cout, std::cerr, ActiverAdministrationWebPourExecutable);
   // The program does not run without a valid language module.
   try {
     VerifierModuleDeRessources();
