@@ -11,10 +11,11 @@
 
 #include <memory>
 
-#include "comm/clientserveur/KvClientServeur.h"
+#include "comm/securite/BlackListageClientServeur.h"
+#include "comm/serveur/KvServeur.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/OrdresLogin.h"
-#include "comm/login/ServeurLoginTcp.h"
+#include "comm/login/serveur/ServeurLoginKv.h"
 #include "platform/vcl/Application.h"
 #include "tests/comm/BaseLoginEssai.h"
 #include "tests/comm/ClientLoginEssai.h"
@@ -73,31 +74,24 @@ struct ClientBanc {
 struct Banc {
   BaseLogin Base;
   Ref<TGestionnaireInterlocuteurs> Registre{Creer<TGestionnaireInterlocuteurs>()};
-  TPossede<TKvClientServeur> Kv{CreerPossede<TKvClientServeur>()};
-  std::unique_ptr<TServeurLoginTcp> Serveur;
-  std::unique_ptr<TGestionnaireLoginServeur> Login;
+  TClassBlackListageClientServeur BlackListe;
+  TPossede<TKvServeurControleur> Kv{CreerPossede<TKvServeurControleur>(&BlackListe, nullptr)};
+  std::unique_ptr<TLoginControleur> Login;
   explicit Banc(int AUtilisateurs) : Base(AUtilisateurs) {
     App();
-    DeclarerOrdresLogin();
     TSingletonDictionnaireExtensions::AjouterExtension(IGestionnaireInterlocuteurs::iid,
                                                        static_cast<IGestionnaireInterlocuteurs*>(Registre.get()));
-    auto communiquant = Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get()));
-    Registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, nullptr, communiquant));
-    Kv->SetCommunicationUdp(std::make_unique<TCommunicationUdpServeur>(nullptr, nullptr));
-    Kv->SetCommunicationTcp(std::make_unique<TCommunicationTcpServeur>());
-    Kv->PortsParDefaut();
-    auto& tcp = *Kv->CommunicationTcp();
-    tcp.PauseArretMs = 0;
-    Kv->SurCommunicationPreteGest = [&tcp](Integer d) { tcp.EnvoyerIdentConnexion(d, 0, d, 0, d); };
+    Registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, nullptr,
+                                                          Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get()))));
+    Kv->SetPortUdp(u"0");
+    Kv->SetPortTcp(u"0");
+    Kv->CommunicationTcp()->PauseArretMs = 0;
     TypeContexteActivation contexte;
     Kv->Activer(contexte);
-    Serveur = std::make_unique<TServeurLoginTcp>(tcp, communiquant);
-    Login = std::make_unique<TGestionnaireLoginServeur>(*Serveur, nullptr);
-    Login->AjouterIdentificateursControleur(Base.T);
-    TGestionnaireLoginServeur::Publier(Login.get());
+    Login = InstallerGestionnaireLoginControleur(Ref<IServeur>(static_cast<IServeur*>(Kv.get())), Base.T);
   }
   ~Banc() {
-    TGestionnaireLoginServeur::Publier(nullptr);
+    Login.reset();
     Registre->Vider();
     TSingletonDictionnaireExtensions::SupprimerExtension(IGestionnaireInterlocuteurs::iid);
     Kv.reset();

@@ -148,8 +148,9 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Loguer(Integer AIdentConnexi
   AStatutObtenu = NonAutorise;
   TypeClientIP client;
   if (!FServeur.LireClientConnecte(AIdentConnexion, client)) return LoginInconnu;
-  // Only a connection that authenticated since its last identification may log in.
-  if (FAuthentifiees.count(AIdentConnexion) == 0) {
+  // Only a connection that authenticated since its last identification may log in (and whose
+  // record still reads encrypted: a new connection never inherits a gone one's state).
+  if (FAuthentifiees.count(AIdentConnexion) == 0 || client.InfosFluxDonnees.Format[1].Genre != GFD_Cryptees) {
     Declencher<TEvenementReponseLogin>(false, client.IdentConnexion, client.GenreUtilisateur, client.IdentUtilisateur,
                                        client.IdentEtendu, false, AStatutDemande, NonAutorise, ConnexionRefusee);
     return ConnexionRefusee;

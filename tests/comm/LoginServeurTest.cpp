@@ -5,12 +5,12 @@
 
 #include <set>
 
-#include "comm/clientserveur/KvClientServeur.h"
+#include "comm/serveur/KvServeur.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/Autorisation.h"
 #include "comm/login/CustomCodage.h"
 #include "comm/login/OrdresLogin.h"
-#include "comm/login/ServeurLoginTcp.h"
+#include "comm/login/serveur/ServeurLoginKv.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "tests/comm/BaseLoginEssai.h"
 #include "tests/comm/ClientLoginEssai.h"
@@ -49,10 +49,10 @@ struct LoginServeur : ::testing::Test {
   static inline bool SuperviseurSansMotDePasse = false;  // set by the suite that needs it
   BaseLogin Base{0, !SuperviseurSansMotDePasse};
   Ref<TGestionnaireInterlocuteurs> Registre{Creer<TGestionnaireInterlocuteurs>()};
-  TPossede<TKvClientServeur> Kv{CreerPossede<TKvClientServeur>()};
   TClassBlackListageClientServeur BlackListe;
-  std::unique_ptr<TServeurLoginTcp> Serveur;
-  std::unique_ptr<TGestionnaireLoginServeur> Login;
+  TPossede<TKvServeurControleur> Kv{CreerPossede<TKvServeurControleur>(&BlackListe, nullptr)};
+  std::unique_ptr<TLoginControleur> LoginControleur;
+  TGestionnaireLoginServeur* Login = nullptr;
   Evenements Evts;
   TCommunicationTcpServeur& Tcp() { return *Kv->CommunicationTcp(); }
   Ref<ICommuniquantReseau> Communiquant() { return Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get())); }
@@ -61,26 +61,17 @@ struct LoginServeur : ::testing::Test {
     DeclarerOrdresLogin();
     TSingletonDictionnaireExtensions::AjouterExtension(IGestionnaireInterlocuteurs::iid,
                                                        static_cast<IGestionnaireInterlocuteurs*>(Registre.get()));
+    TSingletonDictionnaireExtensions::AjouterExtension(IServeur::iid, static_cast<IServeur*>(Kv.get()));
     Registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, nullptr, Communiquant()));
-    Kv->SetCommunicationUdp(std::make_unique<TCommunicationUdpServeur>(nullptr, nullptr));
-    Kv->SetCommunicationTcp(std::make_unique<TCommunicationTcpServeur>());
-    Kv->PortsParDefaut();
+    Kv->SetPortUdp(u"0");
+    Kv->SetPortTcp(u"0");
     Tcp().PauseArretMs = 0;
-    Kv->SurCommunicationPreteGest = [this](Integer d) { Tcp().EnvoyerIdentConnexion(d, 0, d, 0, d); };
-    // Before login only the three login steps run.
-    Kv->SurTraitementOrdreReseauAutorise = [this](Integer AIdent, const String& ANom, Integer, Integer) {
-      const TypeClientIP* c = Tcp().TableClientConnecte().TrouverDIdent(AIdent);
-      return (c != nullptr && c->EstLogue()) || ANom == u"TDemanderIdentification" ||
-             ANom == u"TDemanderAuthentification" || ANom == u"TSeLoguer";
-    };
     TypeContexteActivation contexte;
     ASSERT_TRUE(Kv->Activer(contexte));
     BlackListe.DeclarerEvenement(u"Identification", false, true, 10, 3);
     BlackListe.DeclarerEvenement(u"Authentification", false, true, 100, 20);
-    Serveur = std::make_unique<TServeurLoginTcp>(Tcp(), Communiquant());
-    Login = std::make_unique<TGestionnaireLoginServeur>(*Serveur, &BlackListe);
-    Login->AjouterIdentificateursControleur(Base.T);
-    TGestionnaireLoginServeur::Publier(Login.get());
+    LoginControleur = InstallerGestionnaireLoginControleur(Ref<IServeur>(static_cast<IServeur*>(Kv.get())), Base.T);
+    Login = LoginControleur->Gestionnaire.get();
     auto& g = Login->GetGestionnaireInvocateurs();
     g.GetInvocateur<TEvenementReponseIdentification>()->AjouterAbonne(
         TEvenementReponseIdentification::De<&Evenements::SurIdentification>(&Evts));
@@ -91,9 +82,10 @@ struct LoginServeur : ::testing::Test {
         TEvenementAnnulationLogin::De<&Evenements::SurAnnulation>(&Evts));
   }
   void TearDown() override {
-    TGestionnaireLoginServeur::Publier(nullptr);
+    LoginControleur.reset();
     Registre->Vider();
     TSingletonDictionnaireExtensions::SupprimerExtension(IGestionnaireInterlocuteurs::iid);
+    TSingletonDictionnaireExtensions::SupprimerExtension(IServeur::iid);
     Kv.reset();
   }
 
@@ -410,7 +402,7 @@ TEST_F(LoginServeur, WithoutManagerTheOrdersFailAndOtherOrdersWaitForTheLogin) {
   const std::string corps(r->Corps.begin(), r->Corps.end());
   EXPECT_NE(corps.find("Impossible de trouver le gestionnaire de login"), std::string::npos);
   EXPECT_EQ(Evts.Identifications, 0);
-  TGestionnaireLoginServeur::Publier(Login.get());
+  TGestionnaireLoginServeur::Publier(Login);
   TSeDeloguer d;
   const auto refus = Demander(*c, 1, d);  // not logged in: not run
   EXPECT_TRUE(!refus || refus->Nom != u"TSeDeloguer");
@@ -463,7 +455,7 @@ TEST_F(LoginServeur, TheRelayingProcessAppliesTheNotifications) {
     o.IdentConnexionClient = 1;
     EXPECT_TRUE(o.Executer());  // no server published: an error result
   }
-  PublierServeurRelais(Serveur.get());
+  PublierServeurRelais(LoginControleur->Serveur.get());
   TSignalerReponseAuthentificationClient a;
   a.IdentConnexionClient = 1;
   a.ResultatLogin = LoginOk;
