@@ -160,7 +160,8 @@ bool TIdentificateurAdministratif::GroupeAdmin(Cardinal ANumeroGroupe) const {
 bool TIdentificateurAdministratif::GroupeDroitServiceWeb(Cardinal ANumeroGroupe) const {
   const TypeGroupeUtilisateurs& g = *FTables.Groupes->Donnees(ANumeroGroupe);
   const TByteDynArray& droits = g.Droits[GCM_QUILLO];
-  const TByteDynArray niveau = EnsembleDroitsParDefaut(g.Autorisations);
+  // The mask of the level: one for GA_Admin and GA_Modif, another for the lower levels.
+  const TByteDynArray niveau = EnsembleDroitsParDefaut(g.Autorisations <= GA_Modif ? GA_Admin : GA_Consult);
   constexpr std::size_t octet = DroitServiceWeb / 8;
   constexpr Byte bit = Byte(1u << (DroitServiceWeb % 8));
   return droits.size() > octet && niveau.size() > octet && (droits[octet] & niveau[octet] & bit) != 0;

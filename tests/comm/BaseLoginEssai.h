@@ -46,7 +46,7 @@ struct BaseLogin {
   };
   std::unique_ptr<TBaseLoginEssai, Detruire> Base{Creer<TBaseLoginEssai>(0u)};
   TTablesLogin T;
-  Cardinal IdentServeur = 0, IdentAdmin = 0, IdentConsult = 0, IdentSuperviseur = 0;
+  Cardinal NumeroServeur = 0, IdentServeur = 0, IdentAdmin = 0, IdentConsult = 0, IdentSuperviseur = 0;
 
   explicit BaseLogin(int AUtilisateursEnPlus = 0, bool ASuperviseurAvecMotDePasse = true) {
     T = Base->Tables();
@@ -58,7 +58,7 @@ struct BaseLogin {
     TypeServeurDonnees s = T.Serveurs->NouvelArticle();
     s.GUID = u"{B1A1C0DE-0000-4000-8000-000000000001}";
     s.NomSysteme = u"Planning";
-    const Cardinal serveur = T.Serveurs->CreerArticle(s);
+    const Cardinal serveur = NumeroServeur = T.Serveurs->CreerArticle(s);
     IdentServeur = s.Ident;
     const Cardinal admin = T.Groupes->NumeroGroupeAdministration();
     const Cardinal consult = T.Groupes->ChercherParNom(u"Consultation");
@@ -66,6 +66,15 @@ struct BaseLogin {
     IdentConsult = Utilisateur(u"consult", u"lecture", serveur, consult);
     Utilisateur(u"nomdp", u"", serveur, admin);
     for (int i = 0; i < AUtilisateursEnPlus; ++i) Utilisateur(u"u" + IntToStr(i), u"mdp" + IntToStr(i), serveur, consult);
+  }
+  // A group of that level whose stored rights are all set (the level's mask still applies).
+  Cardinal GroupeTousDroits(const String& ANom, TypeGenreAutorisation AAutorisation) {
+    TypeGroupeUtilisateurs g = T.Groupes->NouvelArticle();
+    g.Nom = ANom;
+    g.Autorisations = AAutorisation;
+    g.ConnexionAutorisee[GCM_QUILLO] = true;
+    g.Droits[GCM_QUILLO] = TByteDynArray(32, 0xFF);
+    return T.Groupes->CreerArticle(g);
   }
   Cardinal Utilisateur(const String& ALogin, const String& AMotDePasse, Cardinal AServeur, Cardinal AGroupe) {
     TypeUtilisateur u = T.Utilisateurs->NouvelArticle();

@@ -357,8 +357,12 @@ TEST_F(LoginServeur, DataServersAndWebServicesNeedTheirGroup) {
   EXPECT_EQ(Loguer(*s2, 2, DemandeAutomatique), std::make_pair(Byte(NonAutorise), Byte(DroitsInsuffisants)));
 
   // A web service with its own login: the consultation group does not grant right 35, the
-  // administration group does.
-  for (auto [login, mdp, attendu] : {std::tuple{u"consult", u"lecture", DroitsInsuffisants}, std::tuple{u"admin", u"secret", LoginOk}}) {
+  // administration group does; stored rights count only within the mask of the level.
+  Base.Utilisateur(u"modif", u"m", Base.NumeroServeur, Base.GroupeTousDroits(u"Modif35", GA_Modif));
+  Base.Utilisateur(u"lecteur", u"l", Base.NumeroServeur, Base.GroupeTousDroits(u"Consult35", GA_Consult));
+  for (auto [login, mdp, attendu] :
+       {std::tuple{u"consult", u"lecture", DroitsInsuffisants}, std::tuple{u"admin", u"secret", LoginOk},
+        std::tuple{u"modif", u"m", LoginOk}, std::tuple{u"lecteur", u"l", DroitsInsuffisants}}) {
     static Integer ident = 2;
     auto w = Connecter(++ident, GP_ServiceWeb, Base.IdentServeur);
     ClientLogin e;
