@@ -487,3 +487,22 @@ TEST_F(LoginServeur, TheRelayingProcessAppliesTheNotifications) {
   EXPECT_EQ(Evts.Annulations, 1);
   PublierServeurRelais(nullptr);
 }
+
+TEST_F(LoginServeur, AnOversizedBlockCountIsRefusedBeforeAnythingIsReserved) {
+  auto c = Connecter(1);
+  TDemanderIdentification o;
+  TBytes octets = SerialiserRequeteOrdre(o, nullptr, true);
+  ASSERT_GE(octets.size(), 4u);
+  for (int i = 1; i <= 4; ++i) octets[octets.size() - i] = 0xFF;  // the block count, last
+  c->Envoyer(TrameCompressee(
+      Message(OrdreEnvoyerOrdreReseau, 1, GE_Unique, ChargeOrdre(1, GE_Unique, o.NomOrdre(), 0, 8, octets, 1))));
+  const auto m = c->Recevoir(App);
+  ASSERT_TRUE(m);
+  const auto r = LireChargeReponse(m->Parametre);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Nom, u"TOrdreDeclencherException");
+  EXPECT_EQ(Evts.Identifications, 0);
+  // The connection still works.
+  ClientLogin etat;
+  EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"admin")).Resultat, LoginOk);
+}
