@@ -44,6 +44,7 @@ struct TypeClientIP {
   Cardinal IdentServeurSecondaire = 0;
   TypeDefinitionProtocole Proto = TCP;
   TypeStatutConnexion Statut = NonAutorise;
+  Byte ModeDeLogin = 0;  // TypeModeDeLogin of the last identification
   bool EnService = false;
   Byte GenreUtilisateur = 0;
   Cardinal IdentUtilisateur = 0;

@@ -18,6 +18,8 @@ namespace essai {
 struct Client {
   int Socket = socket(AF_INET, SOCK_STREAM, 0);
   Octets Recu;
+  String Cle;                     // the key of format-2 frames (the session key once logged in)
+  std::uint8_t DernierFormat = 0;  // the format byte of the last frame read
   explicit Client(Word APort) {
     const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
     connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a);
@@ -34,7 +36,8 @@ struct Client {
         const std::size_t t = 6 + LireU32(Recu, 2);
         Octets trame(Recu.begin(), Recu.begin() + t);
         Recu.erase(Recu.begin(), Recu.begin() + t);
-        return DecoderTrame(trame);
+        DernierFormat = trame[1];
+        return DecoderTrame(trame, Cle);
       }
       if (std::chrono::steady_clock::now() > fin) return std::nullopt;
       AApp.ProcessMessages();

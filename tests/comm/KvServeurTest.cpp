@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/login/OrdresLogin.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/serveur/CommandesChargementBase.h"
@@ -199,11 +200,13 @@ TEST_F(Serveur, OrdersNobodyCanRunAndOrdersNotAllowedYet) {
   auto r = Reponse(*c);
   ASSERT_TRUE(r);
   EXPECT_EQ(MessageException(r->Corps), u" Réponse forcée sur requete non autorisée");
-  // A login order passes the check (no class of that name here: nobody runs it).
-  EnvoyerNom(*c, 1, u"TSeLoguer", octets);
+  // A login order passes the check and runs (no login manager published here: its error result).
+  DeclarerOrdresLogin();
+  TSeLoguer login;
+  EnvoyerNom(*c, 1, u"TSeLoguer", SerialiserRequeteOrdre(login, nullptr, true));
   r = Reponse(*c);
   ASSERT_TRUE(r);
-  EXPECT_EQ(MessageException(r->Corps), nonActif);
+  EXPECT_EQ(r->Nom, u"TSeLoguer");
   EXPECT_EQ(TCommandeTemoin::Executions, 0);
 
   Loguer(1, GP_Client, 0);

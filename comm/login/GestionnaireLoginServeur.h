@@ -1,0 +1,90 @@
+#pragma once
+// TGestionnaireLoginServeur: the serving side of the login exchange (identification,
+// authentication, login, logout). It asks its identifiers, one per kind of connecting process, to
+// recognise the peer, check its proof and decide its access; every step updates the connection
+// record through the server, feeds the blacklist, raises its multicast event and, for a relayed
+// connection, tells the relaying parent by a notification order.
+// Main thread only; holds no lock.
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "comm/login/EvenementsLogin.h"
+#include "comm/login/Identificateurs.h"
+
+class TClassBlackListageClientServeur;
+class TOrdreReseau;
+
+// What the login manager needs of the controller's server object: the connected-client records
+// and the asynchronous sending of an order to a parent connection (single-connection interlocutor,
+// identifier 8).
+class IServeurLogin {
+ public:
+  virtual bool LireClientConnecte(Integer AIdentConnexion, TypeClientIP& AClient) = 0;
+  // ANotifier: the change is notified to the subscribers of the connected clients.
+  virtual void ModifierClientConnecte(const TypeClientIP& AClient, bool ANotifier) = 0;
+  virtual void EnvoyerAuParent(Integer AIdentConnexionParent, std::unique_ptr<TOrdreReseau> AOrdre) = 0;
+
+ protected:
+  ~IServeurLogin() = default;
+};
+
+// The outputs of the identification order.
+struct TypeReponseIdentification {
+  Byte GenreUtilisateur = 0;
+  Cardinal IdentUtilisateur = 0, IdentEtendu = 0;
+  Cardinal ModeMotDePasse = 0, ModeMotDePasseEtendu = 0;
+  TBytes ChallengeChiffre;
+};
+// The outputs of the authentication order.
+struct TypeReponseAuthentification {
+  Byte Preuve[32] = {};
+  String CleSession;
+  TBytes CleSessionChiffree;
+};
+
+class TGestionnaireLoginServeur {
+ public:
+  // The server and the blacklist (may be null) are not owned.
+  TGestionnaireLoginServeur(IServeurLogin& AServeur, TClassBlackListageClientServeur* ABlackListage);
+  ~TGestionnaireLoginServeur();
+
+  // The controller's four identifiers in their order: administrative client, data server, HTTP
+  // server, web service.
+  void AjouterIdentificateursControleur(const TTablesLogin& ATables);
+  void AjouterIdentificateur(std::unique_ptr<TIdentificateurAdministratif> AIdentificateur);
+
+  TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() { return FInvocateurs; }
+  IServeurLogin& Serveur() const { return FServeur; }
+
+  TypeResultatReponseLogin Identifier(Integer AIdentConnexion, TypeGenreProcess AGenreClient, const TBytes& ABloc,
+                                      TypeModeDeLogin AModeDeLogin, TypeReponseIdentification& AReponse);
+  TypeResultatReponseLogin Authentifier(Integer AIdentConnexion, const TBytes& ABloc, TypeReponseAuthentification& AReponse);
+  TypeResultatReponseLogin Loguer(Integer AIdentConnexion, TypeStatutConnexion AStatutDemande, bool AFlag,
+                                  TypeStatutConnexion& AStatutObtenu);
+  void Deloguer(Integer AIdentConnexion);
+  // The connection is gone: forgets that it authenticated.
+  void OublierConnexion(Integer AIdentConnexion) { FAuthentifiees.erase(AIdentConnexion); }
+
+  // The manager the login orders use (the published one; null when none).
+  static TGestionnaireLoginServeur* Publie();
+  static void Publier(TGestionnaireLoginServeur* AGestionnaire);
+
+  // The reset of logout (also done on a relaying process): credentials and identity emptied,
+  // NonAutorise, out of service, no requested base, both formats compressed without key.
+  static void ReinitialiserLogin(TypeClientIP& AClient);
+
+ private:
+  template <class E, class... A>
+  void Declencher(A... AArgs) {
+    FInvocateurs.GetInvocateur<E>()->Instance()(nullptr, AArgs...);
+  }
+  void ScorerEvenement(const TypeClientIP& AClient, const char16_t* ANom, bool AEchec, const char16_t* ALibelle);
+
+  IServeurLogin& FServeur;
+  TClassBlackListageClientServeur* FBlackListage;
+  std::vector<std::unique_ptr<TIdentificateurAdministratif>> FIdentificateurs;
+  TGestionnaireInvocateursMultiples FInvocateurs;
+  // Connections that authenticated since their last identification.
+  std::set<Integer> FAuthentifiees;
+};

@@ -1,0 +1,231 @@
+#include "comm/login/Identificateurs.h"
+
+#include <cstring>
+
+#include "comm/chiffrement/ChiffreurClientServeur.h"
+#include "comm/login/Autorisation.h"
+#include "comm/login/CustomCodage.h"
+#include "comm/login/SuperviseurSansMotDePasse.h"
+#include "foundation/support/String.h"
+#include "userbase/initiaux/DroitsParDefaut.h"
+#include "userbase/tables/XiAffectationUtilisateur.h"
+#include "userbase/tables/XiGroupeUtilisateurs.h"
+#include "userbase/tables/XiServeurDonnees.h"
+#include "userbase/tables/XiUtilisateur.h"
+
+namespace {
+constexpr Integer TailleIdentification = 16;
+constexpr Integer TailleAuthentification = 48;
+
+// The declared plaintext size of an envelope; -1 when its sizes do not agree.
+Integer TailleClaire(const TBytes& ABloc) {
+  try {
+    return TChiffreurClientServeur::TailleApresDechiffrement(ABloc.data(), static_cast<Integer>(ABloc.size()));
+  } catch (const Exception&) {
+    return -1;
+  }
+}
+
+// The plaintext of an envelope under AChiffreur when it has ATaille bytes and opens.
+bool Ouvrir(TChiffreurClientServeur& AChiffreur, const TBytes& ABloc, Integer ATaille, Byte* AClair) {
+  const Integer n = static_cast<Integer>(ABloc.size());
+  if (TailleClaire(ABloc) != ATaille) return false;
+  return AChiffreur.TryDechiffrer(ABloc.data(), n, AClair, ATaille);
+}
+
+String TexteClair(const TypeLoginChiffre& ALogin) { return ALogin.EstVide() ? String() : ALogin.GetValeur(); }
+}  // namespace
+
+Integer TIdentificateurAdministratif::Identifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
+                                                 Cardinal, TypeIdentiteLogin& AIdentite) {
+  if (!AccepteGenreClient(AGenre, AMode)) return 0;
+  if (TailleClaire(ABloc) != TailleIdentification) return 0;
+  return IdentifierParLogin(ABloc, AIdentite);
+}
+
+Integer TIdentificateurAdministratif::IdentifierParLogin(const TBytes& ABloc, TypeIdentiteLogin& AIdentite) {
+  TXiUtilisateur& utilisateurs = *FTables.Utilisateurs;
+  const Cardinal invite = utilisateurs.NumeroInvite();
+  const TypeLoginChiffre loginInvite = TypeLoginChiffre::DepuisTexte(u"INV");
+  const TypeLoginChiffre vide = TypeLoginChiffre::DepuisTexte(u"");
+  Integer trouves = 0;
+  Cardinal numero = 0;
+  Byte masque[16];
+  for (Cardinal n : utilisateurs.ListeNumeros()) {
+    const TypeUtilisateur* u = utilisateurs.Donnees(n);
+    if (u == nullptr || n == invite || u->GenreUtilisateur == GU_Invite) continue;
+    try {
+      TChiffreurClientServeur chiffreur = ModeEtendu() ? TChiffreurClientServeur(loginInvite, u->LoginUtilisateur)
+                                                       : TChiffreurClientServeur(u->LoginUtilisateur, vide);
+      if (!Ouvrir(chiffreur, ABloc, TailleIdentification, masque)) continue;
+    } catch (const Exception&) {
+      continue;  // a login that cannot be read opens nothing
+    }
+    if (++trouves == 2) return 2;
+    numero = n;
+    std::memcpy(AIdentite.Masque, masque, sizeof masque);
+  }
+  if (trouves == 1) {
+    const TypeUtilisateur& u = *utilisateurs.Donnees(numero);
+    AIdentite.GenreUtilisateur = 0;
+    AIdentite.IdentEtendu = 0;
+    AIdentite.IdentUtilisateur = u.Ident;
+    AIdentite.Identite = Format(u"%s (%s)", {utilisateurs.NomAffichage(numero), TexteClair(u.LoginUtilisateur)});
+    if (ModeEtendu()) {
+      AIdentite.Login = loginInvite;
+      AIdentite.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
+      AIdentite.LoginEtendu = u.LoginUtilisateur;
+      AIdentite.MotDePasseEtendu = u.MotDePasse;
+    } else {
+      AIdentite.Login = u.LoginUtilisateur;
+      AIdentite.MotDePasse = u.MotDePasse;
+      AIdentite.LoginEtendu = vide;
+      AIdentite.MotDePasseEtendu = TypeMotDePasseChiffre::DepuisTexte(u"");
+    }
+  }
+  return trouves;
+}
+
+bool TIdentificateurAdministratif::Authentifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
+                                                const TypeClientIP& AClient, Byte (&APreuve)[32], String& ACleSession,
+                                                TBytes& ACleSessionChiffree) {
+  if (!AccepteGenreClient(AGenre, AMode)) return false;
+  const Integer n = static_cast<Integer>(ABloc.size());
+  if (TailleClaire(ABloc) != TailleAuthentification) return false;
+  bool ok = false;
+  Byte clair[TailleAuthentification] = {};
+  try {
+    TChiffreurClientServeur chiffreur(AClient.Login, AClient.MotDePasse, AClient.LoginEtendu, AClient.MotDePasseEtendu);
+    if (chiffreur.TryDechiffrer(ABloc.data(), n, clair, TailleAuthentification)) {
+      Byte bloc[32];
+      std::memcpy(bloc, clair, 32);
+      ok = VerifierChallengeMasque(AClient.Challenge, AClient.Masque, bloc);
+    } else {
+      std::memset(clair, 0, sizeof clair);
+    }
+    Byte propres[16];
+    std::memcpy(propres, clair + 32, 16);
+    MasquerChallenge(propres, AClient.Masque, APreuve);
+    ACleSession = TCustomCodage::GetRandomString(60, false, {tcNum, tcMin, tcMaj}, {});
+    const TypeChaineCourte60 cle(ACleSession);
+    ACleSessionChiffree.assign(TChiffreurClientServeur::TailleApresChiffrement(sizeof cle), 0);
+    chiffreur.Chiffrer(&cle, sizeof cle, ACleSessionChiffree.data(), static_cast<Integer>(ACleSessionChiffree.size()));
+  } catch (const Exception&) {
+    return false;  // credentials that cannot be read prove nothing
+  }
+  if (!ok) return false;
+  // A user without password never authenticates (the supervisor is signalled until it has one).
+  const TypeMotDePasseChiffre& mdp = ModeEtendu() ? AClient.MotDePasseEtendu : AClient.MotDePasse;
+  if (mdp.EstVide() || mdp.GetValeur().empty()) {
+    if (EstSuperviseur(AClient.IdentUtilisateur)) SignalerSuperviseurSansMotDePasse(*FTables.Utilisateurs);
+    return false;
+  }
+  return true;
+}
+
+bool TIdentificateurAdministratif::EstSuperviseur(Cardinal AIdentUtilisateur) const {
+  const Cardinal n = FTables.Utilisateurs->NumeroSuperviseur();
+  const TypeUtilisateur* u = n == 0 ? nullptr : FTables.Utilisateurs->Donnees(n);
+  return u != nullptr && u->Ident == AIdentUtilisateur;
+}
+
+Cardinal TIdentificateurAdministratif::GroupeSurServeur(Cardinal AIdentUtilisateur, Cardinal AIdentServeurDonnees) const {
+  if (EstSuperviseur(AIdentUtilisateur)) return FTables.Groupes->NumeroGroupeAdministration();
+  const Cardinal utilisateur = FTables.Utilisateurs->NumeroParIdent(AIdentUtilisateur);
+  const Cardinal serveur = FTables.Serveurs->NumeroParIdent(AIdentServeurDonnees);
+  if (utilisateur == 0 || serveur == 0) return 0;
+  TypeAffectationUtilisateur a{};
+  if (!FTables.Affectations->ChercherEtLireAffectation(utilisateur, serveur, a)) return 0;
+  return FTables.Groupes->Donnees(a.NumeroGroupeUtilisateurs) ? a.NumeroGroupeUtilisateurs : 0;
+}
+
+template <class P>
+bool TIdentificateurAdministratif::GroupeQuelconque(Cardinal AIdentUtilisateur, P APredicat) const {
+  if (EstSuperviseur(AIdentUtilisateur)) return true;
+  const Cardinal utilisateur = FTables.Utilisateurs->NumeroParIdent(AIdentUtilisateur);
+  if (utilisateur == 0) return false;
+  for (Cardinal a : FTables.Affectations->ListerDeLUtilisateur(utilisateur)) {
+    const TypeAffectationUtilisateur* affectation = FTables.Affectations->Donnees(a);
+    if (affectation != nullptr && FTables.Groupes->Donnees(affectation->NumeroGroupeUtilisateurs) &&
+        APredicat(affectation->NumeroGroupeUtilisateurs))
+      return true;
+  }
+  return false;
+}
+
+bool TIdentificateurAdministratif::GroupeAdmin(Cardinal ANumeroGroupe) const {
+  return FTables.Groupes->Donnees(ANumeroGroupe)->Autorisations == GA_Admin;
+}
+
+bool TIdentificateurAdministratif::GroupeDroitServiceWeb(Cardinal ANumeroGroupe) const {
+  const TypeGroupeUtilisateurs& g = *FTables.Groupes->Donnees(ANumeroGroupe);
+  const TByteDynArray& droits = g.Droits[GCM_QUILLO];
+  // The mask of the level: one for GA_Admin and GA_Modif, another for the lower levels.
+  const TByteDynArray niveau = EnsembleDroitsParDefaut(g.Autorisations <= GA_Modif ? GA_Admin : GA_Consult);
+  constexpr std::size_t octet = DroitServiceWeb / 8;
+  constexpr Byte bit = Byte(1u << (DroitServiceWeb % 8));
+  return droits.size() > octet && niveau.size() > octet && (droits[octet] & niveau[octet] & bit) != 0;
+}
+
+TypeStatutConnexion TIdentificateurClientModeAdministratif::StatutAccorde(Byte AAutorisations,
+                                                                         TypeStatutConnexion ADemande) {
+  switch (AAutorisations) {
+    case GA_Admin:
+    case GA_Modif:
+      if (ADemande == DemandeModif || ADemande == DemandeAutomatique) return AutoriseModif;
+      if (ADemande == DemandeConsult) return AutoriseConsult;
+      break;
+    case GA_ModifRestreinte:
+      if (ADemande == DemandeModifRestreinte || ADemande == DemandeAutomatique) return AutoriseModif;
+      break;
+    case GA_Consult:
+      if (ADemande == DemandeConsult || ADemande == DemandeAutomatique) return AutoriseConsult;
+      break;
+  }
+  return NonAutorise;
+}
+
+bool TIdentificateurClientModeAdministratif::Loguer(const TypeClientIP& AClient, TypeStatutConnexion AStatutDemande,
+                                                    TypeResultatReponseLogin& AResultat, TypeStatutConnexion& AStatut) {
+  if (!AccepteGenreClient(AClient.GenreClient, static_cast<TypeModeDeLogin>(AClient.ModeDeLogin))) return false;
+  AStatut = NonAutorise;
+  if (AClient.IdentServeurDonnees == 0) {
+    if (GroupeQuelconque(AClient.IdentUtilisateur, [this](Cardinal g) { return GroupeAdmin(g); })) {
+      AResultat = LoginOk;
+      AStatut = AutoriseModif;
+    } else {
+      AResultat = DroitsInsuffisants;
+    }
+    return true;
+  }
+  const Cardinal groupe = GroupeSurServeur(AClient.IdentUtilisateur, AClient.IdentServeurDonnees);
+  if (groupe == 0) {
+    AResultat = GroupeInconnu;
+    return true;
+  }
+  const TypeGroupeUtilisateurs& g = *FTables.Groupes->Donnees(groupe);
+  if (AClient.GenreClientMetier > GCM_VIESCOLAIRE ||
+      !g.ConnexionAutorisee[static_cast<TypeGenreClientMetier>(AClient.GenreClientMetier)]) {
+    AResultat = GenreClientNonAutorise;
+    return true;
+  }
+  AStatut = StatutAccorde(g.Autorisations, AStatutDemande);
+  AResultat = AStatut == NonAutorise ? DemandeIncompatibleAvecGroupe : LoginOk;
+  return true;
+}
+
+bool TIdentificateurServeur::Loguer(const TypeClientIP& AClient, TypeStatutConnexion, TypeResultatReponseLogin& AResultat,
+                                    TypeStatutConnexion& AStatut) {
+  if (!AccepteGenreClient(AClient.GenreClient, static_cast<TypeModeDeLogin>(AClient.ModeDeLogin))) return false;
+  AStatut = NonAutorise;
+  if (AClient.IdentServeurDonnees == 0) {
+    AResultat = GroupeQuelconque(AClient.IdentUtilisateur, [this](Cardinal g) { return GroupeSuffisant(g); })
+                    ? LoginOk
+                    : DroitsInsuffisants;
+  } else {
+    const Cardinal groupe = GroupeSurServeur(AClient.IdentUtilisateur, AClient.IdentServeurDonnees);
+    AResultat = groupe == 0 ? GroupeInconnu : GroupeSuffisant(groupe) ? LoginOk : DroitsInsuffisants;
+  }
+  if (AResultat == LoginOk) AStatut = AutoriseModif;
+  return true;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The identifiers of the login exchange, one per kind of connecting process. Each recognises the
+// peer from its identification block (an envelope that only the key of its own login pair opens),
+// checks the proof of its authentication block against the challenge, and decides its access.
+//   TIdentificateurClientModeAdministratif  GP_Client, own login, group + requested status
+//   TIdentificateurServeur                   GP_Serveur, extended login ("INV" + the user's), GA_Admin
+//   TIdentificateurServeurHttp               GP_ServeurHttp, as the data server
+//   TIdentificateurServiceWebSV              GP_ServiceWeb, own login, a group granting right 35
+// All accept only ML_ModeAdministratif. Main thread.
+#include "comm/login/ResultatsLogin.h"
+
+class TXiUtilisateur;
+class TXiGroupeUtilisateurs;
+class TXiAffectationUtilisateur;
+class TXiServeurDonnees;
+
+enum TypeModeDeLogin : Byte { ML_ModeAdministratif, ML_ModeEnseignant, ML_VieScolaire };
+
+// The user-base tables the identifiers read (not owned).
+struct TTablesLogin {
+  TXiUtilisateur* Utilisateurs = nullptr;
+  TXiGroupeUtilisateurs* Groupes = nullptr;
+  TXiAffectationUtilisateur* Affectations = nullptr;
+  TXiServeurDonnees* Serveurs = nullptr;
+};
+
+// What an identification finds: the user and the credentials of the key of its proof.
+struct TypeIdentiteLogin {
+  Byte GenreUtilisateur = 0;
+  Cardinal IdentUtilisateur = 0, IdentEtendu = 0;
+  String Identite = u"???";
+  Byte Masque[16] = {};
+  TypeLoginChiffre Login, LoginEtendu;
+  TypeMotDePasseChiffre MotDePasse, MotDePasseEtendu;
+};
+
+// The right a group must grant to a web service.
+constexpr Integer DroitServiceWeb = 35;
+
+class TIdentificateurAdministratif {
+ public:
+  explicit TIdentificateurAdministratif(const TTablesLogin& ATables) : FTables(ATables) {}
+  virtual ~TIdentificateurAdministratif() = default;
+
+  virtual bool AccepteGenreClient(TypeGenreProcess AGenre, TypeModeDeLogin AMode) const = 0;
+  // The number of users whose key opens the block (0, 1, or 2 for more than one).
+  virtual Integer Identifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
+                             Cardinal AIdentServeurDonnees, TypeIdentiteLogin& AIdentite);
+  // True when the block (48 bytes of plaintext) carries the masked challenge. With a block of the
+  // right size, the proof, a new session key and its envelope are given whatever the answer.
+  bool Authentifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode, const TypeClientIP& AClient,
+                    Byte (&APreuve)[32], String& ACleSession, TBytes& ACleSessionChiffree);
+  // True when this identifier takes the login; AResultat and AStatut then hold its decision.
+  virtual bool Loguer(const TypeClientIP& AClient, TypeStatutConnexion AStatutDemande, TypeResultatReponseLogin& AResultat,
+                      TypeStatutConnexion& AStatut) = 0;
+
+ protected:
+  virtual bool ModeEtendu() const { return false; }
+  Integer IdentifierParLogin(const TBytes& ABloc, TypeIdentiteLogin& AIdentite);
+  // The group of the user on the data server (the administration group for the supervisor); 0.
+  Cardinal GroupeSurServeur(Cardinal AIdentUtilisateur, Cardinal AIdentServeurDonnees) const;
+  // Without a data server: the supervisor, or a user with a group that APredicat accepts somewhere.
+  template <class P>
+  bool GroupeQuelconque(Cardinal AIdentUtilisateur, P APredicat) const;
+  bool EstSuperviseur(Cardinal AIdentUtilisateur) const;
+  bool GroupeAdmin(Cardinal ANumeroGroupe) const;
+  bool GroupeDroitServiceWeb(Cardinal ANumeroGroupe) const;
+
+  TTablesLogin FTables;
+};
+
+class TIdentificateurClientModeAdministratif : public TIdentificateurAdministratif {
+ public:
+  using TIdentificateurAdministratif::TIdentificateurAdministratif;
+  bool AccepteGenreClient(TypeGenreProcess AGenre, TypeModeDeLogin AMode) const override {
+    return AGenre == GP_Client && AMode == ML_ModeAdministratif;
+  }
+  bool Loguer(const TypeClientIP& AClient, TypeStatutConnexion AStatutDemande, TypeResultatReponseLogin& AResultat,
+              TypeStatutConnexion& AStatut) override;
+  // The status a group level grants for a request; NonAutorise when refused.
+  static TypeStatutConnexion StatutAccorde(Byte AAutorisations, TypeStatutConnexion ADemande);
+};
+
+class TIdentificateurServeur : public TIdentificateurAdministratif {
+ public:
+  using TIdentificateurAdministratif::TIdentificateurAdministratif;
+  bool AccepteGenreClient(TypeGenreProcess AGenre, TypeModeDeLogin AMode) const override {
+    return AGenre == GP_Serveur && AMode == ML_ModeAdministratif;
+  }
+  bool Loguer(const TypeClientIP& AClient, TypeStatutConnexion AStatutDemande, TypeResultatReponseLogin& AResultat,
+              TypeStatutConnexion& AStatut) override;
+
+ protected:
+  bool ModeEtendu() const override { return true; }
+  // Whether the group gives this kind of process its access.
+  virtual bool GroupeSuffisant(Cardinal ANumeroGroupe) const { return GroupeAdmin(ANumeroGroupe); }
+};
+
+class TIdentificateurServeurHttp : public TIdentificateurServeur {
+ public:
+  using TIdentificateurServeur::TIdentificateurServeur;
+  bool AccepteGenreClient(TypeGenreProcess AGenre, TypeModeDeLogin AMode) const override {
+    return AGenre == GP_ServeurHttp && AMode == ML_ModeAdministratif;
+  }
+};
+
+class TIdentificateurServiceWebSV : public TIdentificateurServeur {
+ public:
+  using TIdentificateurServeur::TIdentificateurServeur;
+  bool AccepteGenreClient(TypeGenreProcess AGenre, TypeModeDeLogin AMode) const override {
+    return AGenre == GP_ServiceWeb && AMode == ML_ModeAdministratif;
+  }
+
+ protected:
+  bool ModeEtendu() const override { return false; }
+  bool GroupeSuffisant(Cardinal ANumeroGroupe) const override { return GroupeDroitServiceWeb(ANumeroGroupe); }
+};

@@ -1,0 +1,41 @@
+#include "comm/login/serveur/ServeurLoginKv.h"
+
+#include "comm/interlocuteurs/InterlocuteurReseau.h"
+#include "comm/login/OrdresLogin.h"
+
+namespace {
+constexpr Integer InterlocuteurNotificationsLogin = 8;
+}  // namespace
+
+bool TServeurLoginKv::LireClientConnecte(Integer AIdentConnexion, TypeClientIP& AClient) {
+  return FServeur->TrouverClientConnecte(AIdentConnexion, AClient);
+}
+
+void TServeurLoginKv::ModifierClientConnecte(const TypeClientIP& AClient, bool ANotifier) {
+  FServeur->ModifierClientConnecte(AClient.IdentConnexion, AClient, ANotifier);
+}
+
+void TServeurLoginKv::EnvoyerAuParent(Integer AIdentConnexionParent, std::unique_ptr<TOrdreReseau> AOrdre) {
+  Ref<ICommuniquantReseau> communiquant = Supports<ICommuniquantReseau>(FServeur.get());
+  if (!communiquant) return;
+  AOrdre->SetInterlocuteur(
+      CreerInterlocuteurClientUnique(InterlocuteurNotificationsLogin, AIdentConnexionParent, ProtocoleTcp, communiquant));
+  AOrdre->SetReponseAttendue(false);
+  AOrdre->Envoyer(0);
+}
+
+TLoginControleur::~TLoginControleur() {
+  Gestionnaire.reset();
+  Serveur.reset();
+}
+
+std::unique_ptr<TLoginControleur> InstallerGestionnaireLoginControleur(Ref<IServeur> AServeur, const TTablesLogin& ATables) {
+  auto r = std::make_unique<TLoginControleur>();
+  TClassBlackListageClientServeur* blackliste = AServeur->BlackListe();
+  r->Serveur = std::make_unique<TServeurLoginKv>(std::move(AServeur));
+  r->Gestionnaire = std::make_unique<TGestionnaireLoginServeur>(*r->Serveur, blackliste);
+  r->Gestionnaire->AjouterIdentificateursControleur(ATables);
+  DeclarerOrdresLogin();
+  TGestionnaireLoginServeur::Publier(r->Gestionnaire.get());
+  return r;
+}

@@ -1,0 +1,508 @@
+// The login exchange over real sockets of 127.0.0.1: the tests' client identifies, authenticates,
+// logs in and out against the login manager of a small user base, writing its blocks and reading
+// the replies from the exchange's tables.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "comm/serveur/KvServeur.h"
+#include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/login/Autorisation.h"
+#include "comm/login/CustomCodage.h"
+#include "comm/login/OrdresLogin.h"
+#include "comm/login/serveur/ServeurLoginKv.h"
+#include "comm/securite/BlackListageClientServeur.h"
+#include "tests/comm/BaseLoginEssai.h"
+#include "tests/comm/ClientLoginEssai.h"
+#include "tests/comm/ClientTcpEssai.h"
+#include "tests/comm/OrdresEssai.h"
+
+using namespace essai;
+
+namespace {
+
+constexpr char16_t Alphabet[] = u"23456789abcdefghjkmnpqrstuvwxyzABCDEFGHJKMNPQRSTUVWXYZ";
+
+struct Evenements {
+  int Identifications = 0, Authentifications = 0, Logins = 0, Annulations = 0;
+  TypeResultatReponseLogin DernierResultat = ResultatReponseLogin9;
+  void SurIdentification(const TEvenementReponseIdentification_Marque*, bool, Integer, Byte, Cardinal, Cardinal,
+                         TypeStatutConnexion, TypeResultatReponseLogin R) {
+    ++Identifications;
+    DernierResultat = R;
+  }
+  void SurAuthentification(const TEvenementReponseAuthentification_Marque*, bool, Integer, Byte, Cardinal, Cardinal,
+                           TypeStatutConnexion, TypeResultatReponseLogin R) {
+    ++Authentifications;
+    DernierResultat = R;
+  }
+  void SurLogin(const TEvenementReponseLogin_Marque*, bool, Integer, Byte, Cardinal, Cardinal, bool, TypeStatutConnexion,
+                TypeStatutConnexion, TypeResultatReponseLogin R) {
+    ++Logins;
+    DernierResultat = R;
+  }
+  void SurAnnulation(const TEvenementAnnulationLogin_Marque*, bool, Integer) { ++Annulations; }
+};
+
+struct LoginServeur : ::testing::Test {
+  TApplication App;
+  static inline bool SuperviseurSansMotDePasse = false;  // set by the suite that needs it
+  BaseLogin Base{0, !SuperviseurSansMotDePasse};
+  Ref<TGestionnaireInterlocuteurs> Registre{Creer<TGestionnaireInterlocuteurs>()};
+  TClassBlackListageClientServeur BlackListe;
+  TPossede<TKvServeurControleur> Kv{CreerPossede<TKvServeurControleur>(&BlackListe, nullptr)};
+  std::unique_ptr<TLoginControleur> LoginControleur;
+  TGestionnaireLoginServeur* Login = nullptr;
+  Evenements Evts;
+  TCommunicationTcpServeur& Tcp() { return *Kv->CommunicationTcp(); }
+  Ref<ICommuniquantReseau> Communiquant() { return Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get())); }
+
+  void SetUp() override {
+    DeclarerOrdresLogin();
+    TSingletonDictionnaireExtensions::AjouterExtension(IGestionnaireInterlocuteurs::iid,
+                                                       static_cast<IGestionnaireInterlocuteurs*>(Registre.get()));
+    TSingletonDictionnaireExtensions::AjouterExtension(IServeur::iid, static_cast<IServeur*>(Kv.get()));
+    Registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, nullptr, Communiquant()));
+    Kv->SetPortUdp(u"0");
+    Kv->SetPortTcp(u"0");
+    Tcp().PauseArretMs = 0;
+    TypeContexteActivation contexte;
+    ASSERT_TRUE(Kv->Activer(contexte));
+    BlackListe.DeclarerEvenement(u"Identification", false, true, 10, 3);
+    BlackListe.DeclarerEvenement(u"Authentification", false, true, 100, 20);
+    LoginControleur = InstallerGestionnaireLoginControleur(Ref<IServeur>(static_cast<IServeur*>(Kv.get())), Base.T);
+    Login = LoginControleur->Gestionnaire.get();
+    auto& g = Login->GetGestionnaireInvocateurs();
+    g.GetInvocateur<TEvenementReponseIdentification>()->AjouterAbonne(
+        TEvenementReponseIdentification::De<&Evenements::SurIdentification>(&Evts));
+    g.GetInvocateur<TEvenementReponseAuthentification>()->AjouterAbonne(
+        TEvenementReponseAuthentification::De<&Evenements::SurAuthentification>(&Evts));
+    g.GetInvocateur<TEvenementReponseLogin>()->AjouterAbonne(TEvenementReponseLogin::De<&Evenements::SurLogin>(&Evts));
+    g.GetInvocateur<TEvenementAnnulationLogin>()->AjouterAbonne(
+        TEvenementAnnulationLogin::De<&Evenements::SurAnnulation>(&Evts));
+  }
+  void TearDown() override {
+    LoginControleur.reset();
+    Registre->Vider();
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionnaireInterlocuteurs::iid);
+    TSingletonDictionnaireExtensions::SupprimerExtension(IServeur::iid);
+    Kv.reset();
+  }
+
+  // A connection of the given kind, its record marked as charged with the connection penalty.
+  std::unique_ptr<Client> Connecter(Integer AIdent, TypeGenreProcess AGenre = GP_Client, Cardinal AServeur = 0) {
+    auto c = std::make_unique<Client>(Tcp().PortNum());
+    const auto m = c->Recevoir(App);
+    EXPECT_TRUE(m && m->Ordre == OrdreIdentConnexion);
+    TypeClientIP* r = Tcp().TableClientConnecte().TrouverDIdent(AIdent);
+    EXPECT_NE(r, nullptr);
+    if (r != nullptr) {
+      r->GenreClient = AGenre;
+      r->IdentServeurDonnees = AServeur;
+      r->PointsBlackListageConnexionARecuperer = true;
+    }
+    return c;
+  }
+  TypeClientIP Record(Integer AIdent) { return *Tcp().TableClientConnecte().TrouverDIdent(AIdent); }
+
+  // Sends an order (compressed, or under the client's key once it has one) and reads its reply.
+  std::optional<ReponseLue> Demander(Client& AClient, Integer AIdent, TOrdreReseau& AOrdre) {
+    const Octets m = Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+                             ChargeOrdre(AIdent, GE_Unique, AOrdre.NomOrdre(), 0, 8,
+                                         SerialiserRequeteOrdre(AOrdre, nullptr, true), 1));
+    AClient.Envoyer(AClient.Cle.empty() ? TrameCompressee(m) : TrameChiffree(AClient.Cle, m));
+    const auto r = AClient.Recevoir(App);
+    if (!r || r->Ordre != OrdreRepondreOrdreReseau) return std::nullopt;
+    return LireChargeReponse(r->Parametre);
+  }
+  ReponseIdentificationLue Identifier(Client& AClient, Integer AIdent, const Octets& ABloc) {
+    TDemanderIdentification o;
+    o.Bloc = TBytes(ABloc.begin(), ABloc.end());
+    const auto r = Demander(AClient, AIdent, o);
+    EXPECT_TRUE(r && r->Nom == u"TDemanderIdentification");
+    return r ? LireReponseIdentification(r->Corps) : ReponseIdentificationLue{};
+  }
+  ReponseAuthentificationLue Authentifier(Client& AClient, Integer AIdent, const Octets& ABloc) {
+    TDemanderAuthentification o;
+    o.Bloc = TBytes(ABloc.begin(), ABloc.end());
+    const auto r = Demander(AClient, AIdent, o);
+    EXPECT_TRUE(r && r->Nom == u"TDemanderAuthentification");
+    return r ? LireReponseAuthentification(r->Corps) : ReponseAuthentificationLue{};
+  }
+  // Status granted and result.
+  std::pair<Byte, Byte> Loguer(Client& AClient, Integer AIdent, TypeStatutConnexion ADemande) {
+    TSeLoguer o;
+    o.StatutDemande = ADemande;
+    const auto r = Demander(AClient, AIdent, o);
+    EXPECT_TRUE(r && r->Nom == u"TSeLoguer");
+    if (!r || r->Corps.size() < 2) return {0xFF, 0xFF};
+    return {r->Corps[r->Corps.size() - 2], r->Corps.back()};
+  }
+  // Identification then authentication of a user; the client keeps the session key.
+  ReponseAuthentificationLue Authentification(Client& AClient, Integer AIdent, ClientLogin& AEtat, const String& ALogin,
+                                              const String& AMotDePasse) {
+    AEtat.CleIdentifiants = CleIdentifiants(ALogin, AMotDePasse, u"", u"");
+    const auto id = Identifier(AClient, AIdent, AEtat.BlocIdentification(ALogin));
+    EXPECT_EQ(id.Resultat, LoginOk);
+    const auto bloc = AEtat.BlocAuthentification(id.Challenge);
+    EXPECT_TRUE(bloc);
+    auto a = Authentifier(AClient, AIdent, bloc.value_or(Octets{}));
+    return a;
+  }
+};
+
+}  // namespace
+
+TEST(Autorisation, TheMaskedChallengeHidesBytesAtTheMaskPositions) {
+  Byte challenge[16], masque[16], bloc[32];
+  for (int i = 0; i < 16; ++i) {
+    challenge[i] = static_cast<Byte>(i * 7 + 1);
+    masque[i] = static_cast<Byte>((31 - i) | 0x40);  // only the low five bits count
+  }
+  MasquerChallenge(challenge, masque, bloc);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(bloc[31 - i], challenge[i]);
+  EXPECT_TRUE(VerifierChallengeMasque(challenge, masque, bloc));
+  bloc[31] ^= 1;
+  EXPECT_FALSE(VerifierChallengeMasque(challenge, masque, bloc));
+
+  // A repeated position keeps the later byte: the check fails unless both bytes are equal.
+  masque[5] = masque[4];
+  MasquerChallenge(challenge, masque, bloc);
+  EXPECT_FALSE(VerifierChallengeMasque(challenge, masque, bloc));
+  challenge[5] = challenge[4];
+  MasquerChallenge(challenge, masque, bloc);
+  EXPECT_TRUE(VerifierChallengeMasque(challenge, masque, bloc));
+}
+
+TEST(CustomCodage, RandomStringsDrawFromTheirClasses) {
+  const String cle = TCustomCodage::GetRandomString(60, false, {tcNum, tcMin, tcMaj}, {});
+  ASSERT_EQ(cle.size(), 60u);
+  for (char16_t c : cle) EXPECT_NE(String(Alphabet).find(c), String::npos) << char(c);
+  // Without repetition the pool runs dry: the 8 digits, each once.
+  String chiffres = TCustomCodage::GetRandomString(20, true, {tcNum}, {});
+  std::sort(chiffres.begin(), chiffres.end());
+  EXPECT_EQ(chiffres, u"23456789");
+  // Mandatory classes are all present even when the string is as short as their number.
+  for (int essai = 0; essai < 50; ++essai) {
+    const String s = TCustomCodage::GetRandomString(3, false, {tcMin}, {tcNum, tcMaj, tcSpe});
+    ASSERT_EQ(s.size(), 3u);
+    for (TypePwdChar classe : {tcNum, tcMaj, tcSpe})
+      EXPECT_NE(s.find_first_of(TCustomCodage::ChaineClasse(classe)), String::npos) << s.size();
+  }
+  // A maximum count caps its class.
+  const String borne = TCustomCodage::GetRandomString(10, false, {tcNum, tcSpe}, {tcNum}, {1, -1, -1, -1, -1});
+  EXPECT_EQ(std::count_if(borne.begin(), borne.end(), [](char16_t c) { return c >= u'2' && c <= u'9'; }), 1);
+  // Every character of the alphabet comes out, none favoured by a modulo.
+  std::set<char16_t> vus;
+  for (int i = 0; i < 40; ++i)
+    for (char16_t c : TCustomCodage::GetRandomString(60, false, {tcNum, tcMin, tcMaj}, {})) vus.insert(c);
+  EXPECT_EQ(vus.size(), 54u);
+}
+
+TEST_F(LoginServeur, AFullLoginOfAnAdministratorAndItsLogout) {
+  auto c = Connecter(1, GP_Client, Base.IdentServeur);
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"admin", u"secret", u"", u"");
+  const auto id = Identifier(*c, 1, etat.BlocIdentification(u"admin"));
+  ASSERT_EQ(id.Resultat, LoginOk);
+  EXPECT_EQ(id.IdentUtilisateur, Base.IdentAdmin);
+  EXPECT_EQ(id.ModeMotDePasse, 0u);
+  EXPECT_EQ(id.Challenge.size(), 72u);
+  EXPECT_EQ(Record(1).StrIdentiteClient, u"admin (admin)");
+  EXPECT_EQ(Evts.Identifications, 1);
+  const auto* entree = BlackListe.Entree(u"127.0.0.1");
+  EXPECT_TRUE(entree == nullptr || entree->PointBlackList == 0);  // a bonus only
+
+  const auto bloc = etat.BlocAuthentification(id.Challenge);
+  ASSERT_TRUE(bloc);
+  ASSERT_EQ(bloc->size(), 104u);
+  const auto a = Authentifier(*c, 1, *bloc);
+  ASSERT_EQ(a.Resultat, LoginOk);
+  EXPECT_TRUE(etat.PreuveValide(a.Preuve));
+  ASSERT_EQ(a.Cle.size(), 60u);
+  for (char16_t ch : a.Cle) EXPECT_NE(String(Alphabet).find(ch), String::npos);
+  ASSERT_EQ(a.CleChiffree.size(), 168u);
+  EXPECT_EQ(etat.CleOuverte(a.CleChiffree), a.Cle);
+  EXPECT_EQ(c->DernierFormat, 1);  // the reply still leaves compressed
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[1].Genre, GFD_Cryptees);
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[0].Genre, GFD_Zippees);
+  EXPECT_FALSE(Record(1).PointsBlackListageConnexionARecuperer);
+
+  c->Cle = a.Cle;
+  const auto [statut, resultat] = Loguer(*c, 1, DemandeAutomatique);
+  EXPECT_EQ(c->DernierFormat, 2);  // the first encrypted frame of the connection
+  EXPECT_EQ(resultat, LoginOk);
+  EXPECT_EQ(statut, AutoriseModif);
+  EXPECT_EQ(Record(1).Statut, AutoriseModif);
+  EXPECT_EQ(Evts.Logins, 1);
+
+  // Logged in, the same user may ask for consultation.
+  EXPECT_EQ(Loguer(*c, 1, DemandeConsult), std::make_pair(Byte(AutoriseConsult), Byte(LoginOk)));
+
+  TSeDeloguer deloguer;
+  ASSERT_TRUE(Demander(*c, 1, deloguer));
+  const TypeClientIP r = Record(1);
+  EXPECT_EQ(r.Statut, NonAutorise);
+  EXPECT_EQ(r.InfosFluxDonnees.Format[0].Genre, GFD_Zippees);
+  EXPECT_EQ(r.InfosFluxDonnees.Format[1].Genre, GFD_Zippees);
+  EXPECT_TRUE(r.Login.EstVide());
+  EXPECT_EQ(Evts.Annulations, 1);
+}
+
+TEST_F(LoginServeur, UnknownLoginsTheGuestAndAmbiguousBlocksAreNotIdentified) {
+  auto c = Connecter(1);
+  ClientLogin etat;
+  const TypeClientIP avant = Record(1);
+  for (const Octets& bloc : {etat.BlocIdentification(u"personne"), etat.BlocIdentification(u"INV"),
+                             Enveloppe(CleLogins(u"admin", u""), Octets(15, 1)), Octets{1, 2, 3}}) {
+    const auto id = Identifier(*c, 1, bloc);
+    EXPECT_EQ(id.Resultat, LoginInconnu);
+    EXPECT_TRUE(id.Challenge.empty());
+  }
+  EXPECT_EQ(Record(1).StrIdentiteClient, avant.StrIdentiteClient);
+  EXPECT_TRUE(Record(1).Login.EstVide());
+  EXPECT_EQ(Evts.Identifications, 0);
+  // Failures of a direct connection are scored.
+  ASSERT_NE(BlackListe.Entree(u"127.0.0.1"), nullptr);
+  EXPECT_EQ(BlackListe.Entree(u"127.0.0.1")->PointBlackList, 40u);
+
+  // A block recognised twice (here by a second identifier of the same kind) is refused.
+  EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"admin")).Resultat, LoginOk);
+  Login->AjouterIdentificateur(std::make_unique<TIdentificateurClientModeAdministratif>(Base.T));
+  const TypeClientIP identifie = Record(1);
+  EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"admin")).Resultat, LoginInconnu);
+  EXPECT_TRUE(std::equal(std::begin(identifie.Challenge), std::end(identifie.Challenge), Record(1).Challenge));
+}
+
+TEST_F(LoginServeur, AWrongChallengeFailsWithAProofAndNoChangeOfFormat) {
+  auto c = Connecter(1, GP_Client, Base.IdentServeur);
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"admin", u"secret", u"", u"");
+  const auto id = Identifier(*c, 1, etat.BlocIdentification(u"admin"));
+  const auto bloc = etat.BlocAuthentification(id.Challenge, true);
+  ASSERT_TRUE(bloc);
+  const auto a = Authentifier(*c, 1, *bloc);
+  EXPECT_EQ(a.Resultat, MotDePasseIncorrect);
+  EXPECT_TRUE(etat.PreuveValide(a.Preuve));
+  EXPECT_EQ(a.Cle.size(), 60u);
+  EXPECT_EQ(a.CleChiffree.size(), 168u);
+  const TypeClientIP r = Record(1);
+  EXPECT_EQ(r.InfosFluxDonnees.Format[1].Genre, GFD_Zippees);
+  EXPECT_EQ(r.NbEchecsConnexionConsecutifs, 1u);
+  EXPECT_FALSE(r.PointsBlackListageConnexionARecuperer);
+  // The failure's 100 points, less the bonus given back once.
+  ASSERT_NE(BlackListe.Entree(u"127.0.0.1"), nullptr);
+  EXPECT_EQ(BlackListe.Entree(u"127.0.0.1")->PointBlackList, 80u);
+  EXPECT_EQ(Evts.DernierResultat, MotDePasseIncorrect);
+
+  // Not authenticated: the login is refused and the formats stay.
+  EXPECT_EQ(Loguer(*c, 1, DemandeAutomatique), std::make_pair(Byte(NonAutorise), Byte(ConnexionRefusee)));
+  EXPECT_EQ(c->DernierFormat, 1);
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[0].Genre, GFD_Zippees);
+}
+
+TEST_F(LoginServeur, GroupsDecideTheGrantedStatus) {
+  struct Cas {
+    const char16_t* Login;
+    const char16_t* MotDePasse;
+    Cardinal Serveur;  // 0: no data server
+    TypeStatutConnexion Demande;
+    Byte Resultat;
+    Byte Statut;
+  };
+  const Cardinal sd = Base.IdentServeur;
+  const Cas cas[] = {
+      {u"admin", u"secret", sd, DemandeAutomatique, LoginOk, AutoriseModif},
+      {u"admin", u"secret", sd, DemandeConsult, LoginOk, AutoriseConsult},
+      {u"admin", u"secret", sd, DemandeModifRestreinte, DemandeIncompatibleAvecGroupe, NonAutorise},
+      {u"consult", u"lecture", sd, DemandeModif, DemandeIncompatibleAvecGroupe, NonAutorise},
+      {u"consult", u"lecture", sd, DemandeAutomatique, LoginOk, AutoriseConsult},
+      {u"consult", u"lecture", 999, DemandeConsult, GroupeInconnu, NonAutorise},
+      {u"SPR", u"MotSPR", sd, DemandeModif, LoginOk, AutoriseModif},
+      // Without data server only an administrator gets in.
+      {u"admin", u"secret", 0, DemandeAutomatique, LoginOk, AutoriseModif},
+      {u"SPR", u"MotSPR", 0, DemandeAutomatique, LoginOk, AutoriseModif},
+      {u"consult", u"lecture", 0, DemandeAutomatique, DroitsInsuffisants, NonAutorise},
+  };
+  Integer ident = 0;
+  for (const Cas& k : cas) {
+    auto c = Connecter(++ident, GP_Client, k.Serveur);
+    ClientLogin etat;
+    const auto a = Authentification(*c, ident, etat, k.Login, k.MotDePasse);
+    ASSERT_EQ(a.Resultat, LoginOk) << ident;
+    c->Cle = a.Cle;
+    EXPECT_EQ(Loguer(*c, ident, k.Demande), std::make_pair(k.Statut, k.Resultat)) << ident;
+    EXPECT_EQ(Record(ident).Statut, k.Statut) << ident;
+  }
+}
+
+TEST_F(LoginServeur, DataServersAndWebServicesNeedTheirGroup) {
+  // A data server logs in with "INV" and the user's login, its key built from both.
+  auto s = Connecter(1, GP_Serveur, Base.IdentServeur);
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"INV", u"", u"admin", u"secret");
+  const auto id = Identifier(*s, 1, etat.BlocIdentification(u"INV", u"admin"));
+  ASSERT_EQ(id.Resultat, LoginOk);
+  const auto a = Authentifier(*s, 1, *etat.BlocAuthentification(id.Challenge));
+  ASSERT_EQ(a.Resultat, LoginOk);
+  s->Cle = a.Cle;
+  EXPECT_EQ(Loguer(*s, 1, DemandeAutomatique), std::make_pair(Byte(AutoriseModif), Byte(LoginOk)));
+
+  auto s2 = Connecter(2, GP_Serveur, Base.IdentServeur);
+  ClientLogin etat2;
+  etat2.CleIdentifiants = CleIdentifiants(u"INV", u"", u"consult", u"lecture");
+  const auto id2 = Identifier(*s2, 2, etat2.BlocIdentification(u"INV", u"consult"));
+  const auto a2 = Authentifier(*s2, 2, *etat2.BlocAuthentification(id2.Challenge));
+  s2->Cle = a2.Cle;
+  EXPECT_EQ(Loguer(*s2, 2, DemandeAutomatique), std::make_pair(Byte(NonAutorise), Byte(DroitsInsuffisants)));
+
+  // A web service with its own login: the consultation group does not grant right 35, the
+  // administration group does; stored rights count only within the mask of the level.
+  Base.Utilisateur(u"modif", u"m", Base.NumeroServeur, Base.GroupeTousDroits(u"Modif35", GA_Modif));
+  Base.Utilisateur(u"lecteur", u"l", Base.NumeroServeur, Base.GroupeTousDroits(u"Consult35", GA_Consult));
+  for (auto [login, mdp, attendu] :
+       {std::tuple{u"consult", u"lecture", DroitsInsuffisants}, std::tuple{u"admin", u"secret", LoginOk},
+        std::tuple{u"modif", u"m", LoginOk}, std::tuple{u"lecteur", u"l", DroitsInsuffisants}}) {
+    static Integer ident = 2;
+    auto w = Connecter(++ident, GP_ServiceWeb, Base.IdentServeur);
+    ClientLogin e;
+    const auto aw = Authentification(*w, ident, e, login, mdp);
+    ASSERT_EQ(aw.Resultat, LoginOk);
+    w->Cle = aw.Cle;
+    EXPECT_EQ(Loguer(*w, ident, DemandeAutomatique).second, attendu);
+  }
+}
+
+TEST_F(LoginServeur, UsersWithoutPasswordNeverAuthenticate) {
+  auto c = Connecter(1, GP_Client, Base.IdentServeur);
+  ClientLogin etat;
+  const auto a = Authentification(*c, 1, etat, u"nomdp", u"");
+  EXPECT_EQ(a.Resultat, MotDePasseIncorrect);
+  EXPECT_EQ(Loguer(*c, 1, DemandeAutomatique).second, ConnexionRefusee);
+}
+
+namespace {
+struct LoginSansMotDePasseSuperviseur : LoginServeur {
+  static void SetUpTestSuite() { SuperviseurSansMotDePasse = true; }
+  static void TearDownTestSuite() { SuperviseurSansMotDePasse = false; }
+};
+}  // namespace
+
+TEST_F(LoginSansMotDePasseSuperviseur, TheSupervisorWithoutPasswordCannotLogIn) {
+  auto c = Connecter(1, GP_Client, Base.IdentServeur);
+  ClientLogin etat;
+  const auto a = Authentification(*c, 1, etat, u"SPR", u"");
+  EXPECT_EQ(a.Resultat, MotDePasseIncorrect);
+  EXPECT_EQ(Loguer(*c, 1, DemandeAutomatique).second, ConnexionRefusee);
+  EXPECT_EQ(Record(1).Statut, NonAutorise);
+}
+
+TEST_F(LoginServeur, WithoutManagerTheOrdersFailAndOtherOrdersWaitForTheLogin) {
+  auto c = Connecter(1);
+  TGestionnaireLoginServeur::Publier(nullptr);
+  TDemanderIdentification o;
+  const auto r = Demander(*c, 1, o);
+  ASSERT_TRUE(r);
+  const std::string corps(r->Corps.begin(), r->Corps.end());
+  EXPECT_NE(corps.find("Impossible de trouver le gestionnaire de login"), std::string::npos);
+  EXPECT_EQ(Evts.Identifications, 0);
+  TGestionnaireLoginServeur::Publier(Login);
+  TSeDeloguer d;
+  const auto refus = Demander(*c, 1, d);  // not logged in: not run
+  EXPECT_TRUE(!refus || refus->Nom != u"TSeDeloguer");
+  EXPECT_EQ(Evts.Annulations, 0);
+}
+
+TEST_F(LoginServeur, ARelayedConnectionTellsItsParentThroughInterlocutor8) {
+  auto relais = Connecter(1, GP_Relais);
+  auto enfant = Connecter(2, GP_Client, Base.IdentServeur);
+  Tcp().TableClientConnecte().TrouverDIdent(2)->IdentConnexionParent = 1;
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"admin", u"secret", u"", u"");
+  TDemanderIdentification o;
+  const Octets bloc = etat.BlocIdentification(u"admin");
+  o.Bloc = TBytes(bloc.begin(), bloc.end());
+  enfant->Envoyer(TrameCompressee(Message(OrdreEnvoyerOrdreReseau, 2, GE_Unique,
+                                          ChargeOrdre(2, GE_Unique, o.NomOrdre(), 0, 8,
+                                                      SerialiserRequeteOrdre(o, nullptr, true), 1))));
+  // The relay carries both the notification and the child's reply.
+  std::optional<MessageLu> m;
+  for (int i = 0; i < 2 && !(m && m->Ordre == OrdreEnvoyerOrdreReseau); ++i) m = relais->Recevoir(App);
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->Ordre, OrdreEnvoyerOrdreReseau);
+  EXPECT_EQ(Record(2).IdentUtilisateur, Base.IdentAdmin);
+  EXPECT_TRUE(Record(2).PointsBlackListageConnexionARecuperer);  // a child connection is not scored
+  const Octets& p = m->Parametre;
+  const String nom = u"TSignalerReponseIdentificationClient";
+  ASSERT_GT(p.size(), 278u);
+  ASSERT_EQ(p[7] | p[8] << 8, static_cast<int>(nom.size()));
+  for (std::size_t i = 0; i < nom.size(); ++i) EXPECT_EQ(p[9 + 2 * i], nom[i]);
+  EXPECT_EQ(LireU32(p, 269), 8u);  // the interlocutor
+  EXPECT_EQ(p[277], 0);           // no reply expected
+  // IdentConnexion, result, GenreUtilisateur, IdentUtilisateur, IdentEtendu, identity.
+  const std::string identite = "admin (admin)";
+  const TBytes corps(p.begin(), p.end());
+  ASSERT_EQ(LireU32Fin(corps, identite.size() + 4), identite.size());
+  EXPECT_EQ(std::string(p.end() - identite.size(), p.end()), identite);
+  const std::size_t f = identite.size() + 4;
+  EXPECT_EQ(LireU32Fin(corps, f + 4), 0u);
+  EXPECT_EQ(LireU32Fin(corps, f + 8), Base.IdentAdmin);
+  EXPECT_EQ(p[p.size() - f - 9], 0);
+  EXPECT_EQ(p[p.size() - f - 10], LoginOk);
+  EXPECT_EQ(LireU32Fin(corps, f + 14), 2u);
+}
+
+TEST_F(LoginServeur, TheRelayingProcessAppliesTheNotifications) {
+  auto c = Connecter(1);
+  {
+    TSignalerReponseLoginClient o;
+    o.IdentConnexionClient = 1;
+    EXPECT_TRUE(o.Executer());  // no server published: an error result
+  }
+  PublierServeurRelais(LoginControleur->Serveur.get());
+  TSignalerReponseAuthentificationClient a;
+  a.IdentConnexionClient = 1;
+  a.ResultatLogin = LoginOk;
+  a.IdentUtilisateur = Base.IdentConsult;
+  a.Identite = u"consult (consult)";
+  a.CleSession = u"cle";
+  EXPECT_FALSE(a.Executer());
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[1].Genre, GFD_Cryptees);
+  EXPECT_EQ(Record(1).StrIdentiteClient, u"consult (consult)");
+  TSignalerReponseLoginClient l;
+  l.IdentConnexionClient = 1;
+  l.StatutDemande = DemandeConsult;
+  l.StatutObtenu = AutoriseConsult;
+  EXPECT_FALSE(l.Executer());
+  EXPECT_EQ(Record(1).Statut, AutoriseConsult);
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[0].Genre, GFD_Cryptees);
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[0].Cle.Texte(), u"cle");
+  TSignalerClientDelogue d;
+  d.IdentConnexionClient = 1;
+  EXPECT_FALSE(d.Executer());
+  EXPECT_EQ(Record(1).Statut, NonAutorise);
+  EXPECT_EQ(Record(1).InfosFluxDonnees.Format[0].Genre, GFD_Zippees);
+  EXPECT_EQ(Evts.Authentifications, 1);
+  EXPECT_EQ(Evts.Logins, 1);
+  EXPECT_EQ(Evts.Annulations, 1);
+  PublierServeurRelais(nullptr);
+}
+
+TEST_F(LoginServeur, AnOversizedBlockCountIsRefusedBeforeAnythingIsReserved) {
+  auto c = Connecter(1);
+  TDemanderIdentification o;
+  TBytes octets = SerialiserRequeteOrdre(o, nullptr, true);
+  ASSERT_GE(octets.size(), 4u);
+  for (int i = 1; i <= 4; ++i) octets[octets.size() - i] = 0xFF;  // the block count, last
+  c->Envoyer(TrameCompressee(
+      Message(OrdreEnvoyerOrdreReseau, 1, GE_Unique, ChargeOrdre(1, GE_Unique, o.NomOrdre(), 0, 8, octets, 1))));
+  const auto m = c->Recevoir(App);
+  ASSERT_TRUE(m);
+  const auto r = LireChargeReponse(m->Parametre);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Nom, u"TOrdreDeclencherException");
+  EXPECT_EQ(Evts.Identifications, 0);
+  // The connection still works.
+  ClientLogin etat;
+  EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"admin")).Resultat, LoginOk);
+}
