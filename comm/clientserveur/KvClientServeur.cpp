@@ -18,21 +18,10 @@ RESOURCESTRING(VclClientServeur_RS_PerteConnexion, u"Erreur réseau : probableme
 
 namespace {
 
-bool ArretNecessaire(const std::exception& AException) {
-  const auto* e = dynamic_cast<const EExceptionSerialisable*>(&AException);
-  if (!e) return false;
-  void* obtenu = nullptr;
-  if (const_cast<EExceptionSerialisable*>(e)->QueryInterface(IArretServeurNecessaire::iid, &obtenu) != S_OK || !obtenu)
-    return false;
-  static_cast<IInterface*>(obtenu)->_Release();
-  return true;
-}
-
 bool ApplicationEnFin() {
   TApplication* application = TApplication::Instance();
   return application == nullptr || application->Terminated();
 }
-
 }  // namespace
 
 TKvClientServeur::TKvClientServeur() : TObjetInterfacable(false) {}
@@ -341,7 +330,7 @@ void TKvClientServeur::GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, TBy
       TOrdreReseauPossede exception(Creer<TOrdreDeclencherException>(e, AInterlocuteur));
       RepondreOrdre(AProtocole, *exception, AInfosEchange.IdentConnexion);
     }
-    if (ArretNecessaire(e)) throw;
+    if (ExigeArretServeur(e)) throw;
   }
 }
 

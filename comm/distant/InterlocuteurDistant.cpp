@@ -44,13 +44,6 @@ TBytes SerialiserException(IContexteSerialisation* AContexte, EExceptionSerialis
   ecriture.Formateur()->EcrireObjet(&AException, TFSTout::Classe());
   return ecriture.Prendre();
 }
-
-bool ArretNecessaire(EExceptionSerialisable& AException) {
-  void* obtenu = nullptr;
-  if (AException.QueryInterface(IArretServeurNecessaire::iid, &obtenu) != S_OK || obtenu == nullptr) return false;
-  static_cast<IInterface*>(obtenu)->_Release();
-  return true;
-}
 }  // namespace
 
 void TInterlocuteurDistant::TraiterRequete(TBytes& ARequete, TBytes& AReponse) {
@@ -64,7 +57,7 @@ void TInterlocuteurDistant::TraiterRequete(TBytes& ARequete, TBytes& AReponse) {
     reponse.Exception = true;
     reponse.Contenu = SerialiserException(GetContexteSerialisation().get(), e);
     // An error that must stop the executing side is raised here rather than answered.
-    if (ArretNecessaire(e)) throw;
+    if (ExigeArretServeur(e)) throw;
   } catch (const Exception& e) {
     EExceptionSerialisable remplacement(e.Message());
     reponse.Exception = true;

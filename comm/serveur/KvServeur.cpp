@@ -38,17 +38,6 @@ TClass ClasseOrdre(const String& ANomOrdre) {
 }
 
 bool Cryptee(TypeGenreFormatDonnees AGenre) { return AGenre == GFD_Cryptees || AGenre == GFD_ZippeesCryptees; }
-
-bool ArretNecessaire(const std::exception& AException) {
-  const auto* e = dynamic_cast<const EExceptionSerialisable*>(&AException);
-  if (!e) return false;
-  void* obtenu = nullptr;
-  if (const_cast<EExceptionSerialisable*>(e)->QueryInterface(IArretServeurNecessaire::iid, &obtenu) != S_OK || !obtenu)
-    return false;
-  static_cast<IInterface*>(obtenu)->_Release();
-  return true;
-}
-
 }  // namespace
 
 TKvServeur::TKvServeur(TClassBlackListageClientServeur* ABlackList, TClassLimitationDemandeDePresence* ALimitation)
@@ -342,7 +331,7 @@ bool TKvServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, 
 }
 
 void TKvServeur::GestionExceptionArretServeur(const std::exception& AException, const String& AAppelant) {
-  if (!ArretNecessaire(AException)) return;
+  if (!ExigeArretServeur(AException)) return;
   try {
     TypeContexteDesactivation contexte = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, false);
     Desactiver(contexte, true);

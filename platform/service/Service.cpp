@@ -138,6 +138,26 @@ std::string TexteCode(DWORD ACode) {
   return ACode == 0 ? std::string() : " (code " + std::to_string(ACode) + ")";
 }
 
+// Writes a unit's text, flushed, into a new file beside it (O_EXCL: a file there already is an
+// error), whose path goes to ATemporaire: -1 when it could not be created (errno set), 0 when the
+// text is not whole on disk (the file is removed), 1 when it is.
+int EcrireUniteTemporaire(const std::string& AChemin, const std::string& AUnite, std::string& ATemporaire) {
+  ATemporaire = AChemin + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(ATemporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  std::size_t ecrit = 0;
+  while (ecrit < AUnite.size()) {
+    const ssize_t n = ::write(fd, AUnite.data() + ecrit, AUnite.size() - ecrit);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ecrit += static_cast<std::size_t>(n);
+  }
+  const bool complet = ecrit == AUnite.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!complet) ::unlink(ATemporaire.c_str());
+  return complet ? 1 : 0;
+}
+
 }  // namespace
 
 DWORD StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* ATable) {
@@ -324,25 +344,14 @@ DWORD CreateServiceW(const char16_t* AServiceName, const char16_t* ADisplayName,
            "\nKillSignal=SIGTERM\n\n[Install]\nWantedBy=multi-user.target\n";
 
   const std::string chemin = CheminUnite(nom);
-  const std::string temporaire = chemin + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
-  std::size_t ecrit = 0;
-  while (ecrit < unite.size()) {
-    const ssize_t n = ::write(fd, unite.data() + ecrit, unite.size() - ecrit);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    ecrit += static_cast<std::size_t>(n);
-  }
-  const bool complet = ecrit == unite.size() && ::fsync(fd) == 0;
-  ::close(fd);
+  std::string temporaire;
+  const int ecrit = EcrireUniteTemporaire(chemin, unite, temporaire);
+  if (ecrit < 0) return errno == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
+  if (ecrit == 0) return ERROR_CANTWRITE;
   // The unit appears whole, and never replaces one that is there.
-  if (!complet || ::link(temporaire.c_str(), chemin.c_str()) != 0) {
-    const int erreur = errno;
-    ::unlink(temporaire.c_str());
-    return complet && erreur == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
-  }
+  const int erreur = ::link(temporaire.c_str(), chemin.c_str()) == 0 ? 0 : errno;
   ::unlink(temporaire.c_str());
+  if (erreur != 0) return erreur == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
   return ERROR_SUCCESS;
 }
 
@@ -539,19 +548,9 @@ DWORD ChangeServiceDescriptionW(const char16_t* AServiceName, const char16_t* AD
     }
   }
   if (!place) return ERROR_CANTWRITE;
-  const std::string temporaire = chemin + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return ERROR_CANTWRITE;
-  std::size_t ecrit = 0;
-  while (ecrit < unite.size()) {
-    const ssize_t n = ::write(fd, unite.data() + ecrit, unite.size() - ecrit);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    ecrit += static_cast<std::size_t>(n);
-  }
-  const bool complet = ecrit == unite.size() && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!complet || ::rename(temporaire.c_str(), chemin.c_str()) != 0) {
+  std::string temporaire;
+  if (EcrireUniteTemporaire(chemin, unite, temporaire) != 1) return ERROR_CANTWRITE;
+  if (::rename(temporaire.c_str(), chemin.c_str()) != 0) {
     ::unlink(temporaire.c_str());
     return ERROR_CANTWRITE;
   }

@@ -67,3 +67,14 @@ bool EExceptionArretServeurNecessaire::ChercherInterface(const TGUID& AIid, void
   }
   return EExceptionNet::ChercherInterface(AIid, AObj);
 }
+
+bool ExigeArretServeur(const std::exception& AException) {
+  const auto* e = dynamic_cast<const EExceptionSerialisable*>(&AException);
+  if (e == nullptr) return false;
+  void* obtenu = nullptr;
+  if (const_cast<EExceptionSerialisable*>(e)->QueryInterface(IArretServeurNecessaire::iid, &obtenu) != S_OK ||
+      obtenu == nullptr)
+    return false;
+  static_cast<IInterface*>(obtenu)->_Release();
+  return true;
+}

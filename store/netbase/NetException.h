@@ -64,6 +64,9 @@ struct IArretServeurNecessaire : IInterface {
   DECLARE_IID(IArretServeurNecessaire, "{CDD4CD53-AE0F-4FFF-BD76-38B1DC36A90E}")
 };
 
+// Whether an exception asks for the server to stop (it answers IArretServeurNecessaire).
+bool ExigeArretServeur(const std::exception& AException);
+
 class EExceptionArretServeurNecessaire : public EExceptionNet, public IArretServeurNecessaire {
   DECLARE_EXCEPTION_MEMBERS(EExceptionArretServeurNecessaire, EExceptionNet)
 
