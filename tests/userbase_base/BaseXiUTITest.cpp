@@ -5,6 +5,7 @@
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
+#include "tests/userbase_base/ArticlesEssai.h"
 #include "userbase/base/BaseXiUTI.h"
 #include "userbase/initiaux/GestionnaireArticlesInitiauxUTI.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
@@ -13,6 +14,8 @@
 #include "userbase/tables/XiServeurDonnees.h"
 #include "userbase/tables/XiServeurSecondaire.h"
 #include "userbase/tables/XiUtilisateur.h"
+
+using namespace essai;
 
 namespace {
 
@@ -30,44 +33,6 @@ TBaseUTI NouvelleBase() {
                  Creer<TCreationArticlesUtilisateursTables>(base->XiUtilisateurs(), base->XiGroupes())));
   EXPECT_FALSE(base->CreerArticlesInitiaux(nullptr, false));
   return base;
-}
-
-Cardinal Utilisateur(TBaseXiUTI& ABase, const char* ALogin, const char* ANom) {
-  TypeUtilisateur u = ABase.XiUtilisateurs()->NouvelArticle();
-  u.LoginUtilisateur.SetValeur(S(ALogin));
-  u.Nom = S(ANom);
-  u.Synchronise = true;
-  return ABase.XiUtilisateurs()->CreerArticle(u);
-}
-Cardinal Groupe(TBaseXiUTI& ABase, const char* ANom, TypeGenreAutorisation AAutorisation) {
-  TypeGroupeUtilisateurs g = ABase.XiGroupes()->NouvelArticle();
-  g.Nom = S(ANom);
-  g.Autorisations = AAutorisation;
-  g.Synchronise = true;
-  return ABase.XiGroupes()->CreerArticle(g);
-}
-Cardinal Serveur(TBaseXiUTI& ABase, const char* ANom) {
-  TypeServeurDonnees s = ABase.XiServeursDonnees()->NouvelArticle();
-  s.GUID = S(ANom) + u"-guid";
-  s.NomSysteme = S(ANom);
-  s.Synchronise = true;
-  return ABase.XiServeursDonnees()->CreerArticle(s);
-}
-Cardinal Affecter(TBaseXiUTI& ABase, Cardinal AServeur, Cardinal AUtilisateur, Cardinal AGroupe) {
-  TypeAffectationUtilisateur a = ABase.XiAffectations()->NouvelArticle();
-  a.NumeroServeurDonnees = AServeur;
-  a.NumeroUtilisateur = AUtilisateur;
-  a.NumeroGroupeUtilisateurs = AGroupe;
-  a.Synchronise = true;
-  return ABase.XiAffectations()->CreerArticle(a);
-}
-
-// Every field of every article, in Ident order.
-std::vector<TBytes> Contenu(const TBaseXiUTI& ABase) {
-  std::vector<TBytes> r;
-  for (TXiClientServeur_* t : ABase.TablesOrdreFusion())
-    r.push_back(TDbgXi::ContenuArticles(t, Integer(t->GetNombreArticles()), 1, t->IndexIdent()).value_or(TBytes{}));
-  return r;
 }
 
 void Fusionner(TBaseXiUTI& ADest, TBaseXiUTI& ASource) {
