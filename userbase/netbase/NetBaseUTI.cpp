@@ -50,7 +50,11 @@ void TNetBaseUTI::DefinirProduitEtVersion(Byte AProduit, Cardinal ASousVersion, 
   SetVersion(FVersionBase, false);
 }
 
-bool TNetBaseUTI::EstGenreAutorise(Byte AProduit) { return GenreProduitAutorise(AProduit, FProduit, FProduitsAcceptes); }
+bool TNetBaseUTI::EstGenreAutorise(Byte AProduit) {
+  const bool autorise = GenreProduitAutorise(AProduit, FProduit, FProduitsAcceptes);
+  if (!autorise) FRefus = true;
+  return autorise;
+}
 
 Integer TNetBaseUTI::VerifierVersionLisible(Integer ACode, TNetFormatterClass AClasse, const TypeVersion& AVersion,
                                             Byte AProduit, String& AMessage) {
@@ -58,10 +62,12 @@ Integer TNetBaseUTI::VerifierVersionLisible(Integer ACode, TNetFormatterClass AC
   // layouts read here (before 3.0.2).
   if (!AVersion.Numeros.empty() && TypeVersion::Comparer(AVersion, FVersionBase) > 0) {
     AMessage = NetBaseUTI_RS_VersionUlterieure.Texte();
+    FRefus = true;
     return -1;
   }
   if (!AVersion.Numeros.empty() && TypeVersion::Comparer(AVersion, TypeVersion({3, 0, 2})) < 0) {
     AMessage = NetBaseUTI_RS_VersionNonGeree.Texte();
+    FRefus = true;
     return -1;
   }
   const Integer r = TNetBasePersonnalisee::VerifierVersionLisible(ACode, AClasse, AVersion, AProduit, AMessage);
@@ -86,6 +92,10 @@ TNet* TNetBaseUTI::CreerNetTable(const String& ANom, TXiClientServeur_* ATable, 
                            Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this)));
   AjouterNetDonnee(xi);
   return xi;
+}
+
+TNetBase* TNetBaseUTI::CreerBaseVide(Cardinal AEtat) {
+  return ::Creer<TNetBaseUTI>(Personnalisation(), FBaseUTI, AEtat);
 }
 
 void TNetBaseUTI::CreerNetDonnees() {

@@ -66,6 +66,10 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   bool Ecrire();
   // Whether the last save failed (none succeeded since).
   bool EchecEnregistrement() const { return FEchecEnregistrement; }
+  // Whether the last file read was refused as it stands (a later version, an older layout not
+  // read here, another product); OublierRefus before a read.
+  bool FichierRefuse() const { return FRefus; }
+  void OublierRefus() { FRefus = false; }
 
   Integer VerifierVersionLisible(Integer ACode, TNetFormatterClass AClasse, const TypeVersion& AVersion, Byte AProduit,
                                  String& AMessage) override;
@@ -73,6 +77,8 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
 
  protected:
   void CreerNetDonnees() override;
+  // A copy's clone is a user base too, over the same model (its network tables write the copy).
+  TNetBase* CreerBaseVide(Cardinal AEtat) override;
   Ref<IErreur> ApresLectureBase() override;
 
  private:
@@ -85,4 +91,5 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   Byte FProduit = 4;
   Word FProduitsAcceptes = 0;
   bool FEchecEnregistrement = false;
+  bool FRefus = false;
 };
