@@ -81,19 +81,6 @@ Ref<ITransactionBase> TNetBaseUTI::CreerTransaction(bool ASimulation) {
   return Ref<ITransactionBase>(static_cast<TTransactionBaseMemoire*>(::Creer<TNetTransactionBaseUTI>(this, simulation, GetBaseXi())));
 }
 
-template <class TNet, class... A>
-TNet* TNetBaseUTI::CreerNetTable(const String& ANom, TXiClientServeur_* ATable, A&&... AArgs) {
-  // The data of a copy write the tables; they never become their persistence.
-  IPersistanceXi* delegue = ATable->GetDelegue();
-  TNet* xi = ::Creer<TNet>(this, ANom, ATable, FBaseUTI, std::forward<A>(AArgs)...);
-  if (GetOptions() & kEtatClone) ATable->SetDelegue(delegue);
-  xi->SetModelePublication(FBaseUTI);
-  xi->SetReceveurCommandes(this, Formateurs()->GetClasseEcriture(),
-                           Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this)));
-  AjouterNetDonnee(xi);
-  return xi;
-}
-
 TNetBase* TNetBaseUTI::CreerBaseVide(Cardinal AEtat) {
   return ::Creer<TNetBaseUTI>(Personnalisation(), FBaseUTI, AEtat);
 }
@@ -105,6 +92,7 @@ void TNetBaseUTI::CreerNetDonnees() {
     return !version.Numeros.empty() && TypeVersion::Comparer(version, TypeVersion(ANumeros)) < 0;
   };
   CreerNetTable<TNetBrisquelUTI>(u"Brisquel", FBaseUTI->XiBrisquel());
+  if (avant({4})) CreerNetTable<TNetProfilServeurAvant_4_0_0>(u"ProfilServeur", FBaseUTI->XiServeursDonnees());
   TNetXiBaseUtilisateurs* serveurs = CreerNetTable<TNetServeurDonnees>(u"ServeurDonnees", FBaseUTI->XiServeursDonnees());
   CreerNetTable<TNetServeurSecondaire>(u"ServeurSecondaire", FBaseUTI->XiServeursSecondaires());
   TNetXiBaseUtilisateurs* utilisateurs =
@@ -119,6 +107,8 @@ void TNetBaseUTI::CreerNetDonnees() {
       CreerNetTable<TNetAffectationUtilisateur>(u"AffectationUtilisateur", FBaseUTI->XiAffectations(), avant({4}));
   if (avant({4}) && GetConvertisseurs() != nullptr && !GetConvertisseurs()->ContainsKey(kTranslationProfilServeur))
     GetConvertisseurs()->AjouterTranslateurCardinal(kTranslationProfilServeur);
+  // The data servers are the persistence of their table (the profiles only add to it).
+  if (!(GetOptions() & kEtatClone)) FBaseUTI->XiServeursDonnees()->SetDelegue(static_cast<IPersistanceXi*>(serveurs));
   AjouterNetDonnee(::Creer<TNetDonneeNotification>(this, FBaseUTI->GestionnaireInvocateursMultiples()));
   for (TNetXiBaseUtilisateurs* t : {serveurs, utilisateurs, groupes, affectations}) t->SetInterventions(FInterventions);
 }
@@ -132,6 +122,8 @@ void TNetBaseUTI::SetInterventions(const Ref<IInterventionsBaseUtilisateurs>& AI
 Ref<IErreur> TNetBaseUTI::ApresLectureBase() {
   Ref<IErreur> r = TNetBasePersonnalisee::ApresLectureBase();
   if (FInterventions) FInterventions->VersionLue(GetVersionLue());
+  // An older file read: the base is written in the current layouts from now on.
+  if (!GetVersion().Numeros.empty() && TypeVersion::Comparer(GetVersion(), FVersionBase) < 0) SetVersion(FVersionBase, false);
   return r;
 }
 

@@ -81,9 +81,12 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   TNetBase* CreerBaseVide(Cardinal AEtat) override;
   Ref<IErreur> ApresLectureBase() override;
 
- private:
+ protected:
+  // A network table of the model's table registered under the datum name.
   template <class TNet, class... A>
   TNet* CreerNetTable(const String& ANom, TXiClientServeur_* ATable, A&&... AArgs);
+
+ private:
 
   TBaseXiUTI* FBaseUTI;
   Ref<IInterventionsBaseUtilisateurs> FInterventions;
@@ -93,3 +96,16 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   bool FEchecEnregistrement = false;
   bool FRefus = false;
 };
+
+template <class TNet, class... A>
+inline TNet* TNetBaseUTI::CreerNetTable(const String& ANom, TXiClientServeur_* ATable, A&&... AArgs) {
+  // The data of a copy write the tables; they never become their persistence.
+  IPersistanceXi* delegue = ATable->GetDelegue();
+  TNet* xi = ::Creer<TNet>(this, ANom, ATable, FBaseUTI, std::forward<A>(AArgs)...);
+  if (GetOptions() & kEtatClone) ATable->SetDelegue(delegue);
+  xi->SetModelePublication(FBaseUTI);
+  xi->SetReceveurCommandes(this, Formateurs()->GetClasseEcriture(),
+                           Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(this)));
+  AjouterNetDonnee(xi);
+  return xi;
+}

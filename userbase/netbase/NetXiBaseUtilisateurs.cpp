@@ -1,5 +1,6 @@
 #include "userbase/netbase/NetXiBaseUtilisateurs.h"
 
+#include "foundation/fichiers/KvFactoryGUID.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/Hexa.h"
 #include "foundation/support/ResourceString.h"
@@ -332,4 +333,33 @@ void TNetAffectationUtilisateur::DepuisStocke(const TypeNetAffectationUtilisateu
   M.NumeroUtilisateur = Requise(BaseUTI()->XiUtilisateurs(), S.IdentUtilisateur, E);
   M.NumeroGroupeUtilisateurs = Requise(BaseUTI()->XiGroupes(), S.IdentGroupeUtilisateurs, E);
   M.Synchronise = true;
+}
+
+// --- older server profiles
+
+void TNetProfilServeurAvant_4_0_0::VersStocke(const TypeServeurDonnees&, TypeNetProfilServeurAvant_4_0_0&) {
+  throw EExceptionSerialisationArticle(CreerResultat<TErreur>(String(ClassName())));
+}
+
+void TNetProfilServeurAvant_4_0_0::DepuisStocke(const TypeNetProfilServeurAvant_4_0_0& S, TypeServeurDonnees& M,
+                                                TEtatConversion&) {
+  FIdentLu = S.Ident;
+  TXiServeurDonnees* serveurs = BaseUTI()->XiServeursDonnees();
+  M.Ident = serveurs->CompteurIdent() + 1;
+  M.NomSysteme = S.Nom;
+  M.NomPublie = S.Nom;
+  M.ParametresPublication.PortTcpEcoute = S.PortTcpEcoute;
+  M.ParametresPublication.NomMachineLocal = S.PosteHote;
+  M.Synchronise = true;
+  // A GUID no data server holds.
+  do {
+    M.GUID = TKvFactoryGUID::CreateGUID();
+  } while (serveurs->ChercherParGUID(M.GUID) != 0);
+}
+
+void TNetProfilServeurAvant_4_0_0::ApresChargementArticle(TConteneurParametre*, Cardinal ANumero, Ref<IErreur>&, void*) {
+  TDictionnaireConvertisseurs* convertisseurs = NetBaseUTI()->GetConvertisseurs();
+  if (convertisseurs == nullptr || FIdentLu == 0) return;
+  if (!convertisseurs->ContainsKey(kTranslationProfilServeur)) convertisseurs->AjouterTranslateurCardinal(kTranslationProfilServeur);
+  convertisseurs->AjouterTranslation(kTranslationProfilServeur, FIdentLu, Table()->IdentParNumero(ANumero));
 }

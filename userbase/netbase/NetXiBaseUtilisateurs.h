@@ -231,5 +231,25 @@ class TNetAffectationUtilisateur
   bool FAvant4;
 };
 
+// Server profiles of files before 4 (read only): each becomes a data server of the data-server
+// table (new GUID, its name as system and published name, its port and host), and the
+// translation from the profile's Ident to the data server's is recorded for the assignments. A
+// profile whose name a data server already has is dropped.
+class TNetProfilServeurAvant_4_0_0 : public TNetXiBaseUtilisateursType<TypeServeurDonnees, TypeNetProfilServeurAvant_4_0_0> {
+  DECLARE_CLASS(TNetProfilServeurAvant_4_0_0, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+  void ApresChargementArticle(TConteneurParametre* AValeurConteneur, Cardinal ANumero, Ref<IErreur>& AErreur,
+                              void* AEnregistrement) override;
+
+ protected:
+  void VersStocke(const TypeServeurDonnees& AMemoire, TypeNetProfilServeurAvant_4_0_0& AStocke) override;
+  void DepuisStocke(const TypeNetProfilServeurAvant_4_0_0& AStocke, TypeServeurDonnees& AMemoire, TEtatConversion& AEtat) override;
+
+ private:
+  Cardinal FIdentLu = 0;
+};
+
 // The name of the Ident translation of the older server profiles.
 inline constexpr char16_t kTranslationProfilServeur[] = u"ProfilServeurEnServeurDonnees";
