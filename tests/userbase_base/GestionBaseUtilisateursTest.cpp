@@ -9,6 +9,7 @@
 #include "foundation/support/Exception.h"
 #include "foundation/support/Stream.h"
 #include "tests/foundation/DossierTemporaire.h"
+#include "tests/store/fichier/BaseTransTest.h"
 #include "tests/userbase_base/ArticlesEssai.h"
 #include "tests/userbase_base/InstanciateurEssai.h"
 #include "application/dossiers/DossierSpecial.h"
@@ -217,4 +218,29 @@ TEST_F(GestionBaseUtilisateurs, CreationAndReleaseEventsCarryThePair) {
     EXPECT_EQ(creations, 1);
   }
   EXPECT_EQ(liberations, 1);
+}
+
+TEST_F(GestionBaseUtilisateurs, AFailedSaveIsJournaledAndEnregistrerAnswersFalseUntilASaveSucceeds) {
+  TJournalPublie journal;
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  const Cardinal alice = Utilisateur(*g->BaseXiUTI(), "alice", "Alice");
+  const std::string avant = Octets("SrvLicSV.profils");
+  // An assignment whose server is no article cannot be written: the save fails whole.
+  TypeAffectationUtilisateur a = g->BaseXiUTI()->XiAffectations()->NouvelArticle();
+  a.Ident = 77;
+  a.NumeroServeurDonnees = 999;
+  a.NumeroUtilisateur = alice;
+  a.NumeroGroupeUtilisateurs = g->BaseXiUTI()->XiGroupes()->NumeroGroupeAdministration();
+  TCustomXi* affectations = g->BaseXiUTI()->XiAffectations();
+  const Cardinal n = affectations->Creer(&a);
+  ASSERT_NE(n, 0u);
+  EXPECT_FALSE(g->Enregistrer());
+  EXPECT_TRUE(g->NetBaseUTI()->EchecEnregistrement());
+  EXPECT_EQ(Octets("SrvLicSV.profils"), avant);  // the old file stays whole
+  ASSERT_FALSE(journal.Journal->Evenements.empty());
+  EXPECT_EQ(journal.Journal->Evenements.back().Categorie, u"Base");
+  ASSERT_TRUE(affectations->Supprimer(n));
+  EXPECT_TRUE(g->Enregistrer());
+  EXPECT_FALSE(g->NetBaseUTI()->EchecEnregistrement());
 }

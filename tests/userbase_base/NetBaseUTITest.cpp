@@ -95,7 +95,12 @@ TEST_F(NetBaseUTI, EveryChangeOutsideATransactionRewritesTheFileAndACommitDoesOn
   }
   Ref<ITransactionBase> t = p.Base->CreerTransaction(false);
   Utilisateur(*p.Base, "carl", "Carl");
-  const std::string pendant = Octets("SrvLicSV.profils");
+  {
+    // Inside the transaction nothing is written yet.
+    Paire pendant(*FInstanciateur);
+    pendant.Net->LireBaseDepuisFichiers(Chemin("SrvLicSV.profils"), {GOF_LectureSeule});
+    EXPECT_EQ(pendant.Base->XiUtilisateurs()->ChercherParLogin(u"carl"), 0u);
+  }
   t->Valider();
   Paire relue(*FInstanciateur);
   relue.Net->LireBaseDepuisFichiers(Chemin("SrvLicSV.profils"), {GOF_LectureSeule});
