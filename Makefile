@@ -41,6 +41,7 @@ FUZZ_OPTIONS = -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -rss_limit_mb=1024 -mall
 FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds-trames fuzz_http:seeds-http \
   fuzz_minification:seeds-minification fuzz_skin:seeds-skin \
   fuzz_soap:seeds-soap
+FUZZ_CIBLES += fuzz_replication:seeds-replication
 fuzz: configure-sanitize
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts

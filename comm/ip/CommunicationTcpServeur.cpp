@@ -301,6 +301,7 @@ void TCommunicationTcpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& A
         default:
           break;
       }
+      if (retenu && FiltreDiffusion) retenu = FiltreDiffusion(c);
       if (retenu) destinataires.push_back(ident);
     }
   }

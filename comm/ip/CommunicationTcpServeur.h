@@ -76,6 +76,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
       OnChangementTraitementLongEnCours;
   // The most clients a relay may have behind it.
   Cardinal NbMaxClientsParRelais = 4096;
+  // While set, a message to all connections reaches only the connections it accepts (the owner
+  // sets it around one send).
+  std::function<bool(const TypeClientIP& AClient)> FiltreDiffusion;
 
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;

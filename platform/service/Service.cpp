@@ -8,13 +8,16 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -350,32 +353,30 @@ DWORD DeleteService(const char16_t* AServiceName) {
   return errno == ENOENT ? ERROR_SERVICE_DOES_NOT_EXIST : ERROR_ACCESS_DENIED;
 }
 
-DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
-  bool installe = false;
-  if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
-  if (AEtat == nullptr) return ERROR_INVALID_PARAMETER;
-  if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
-  std::string nom;
-  NomValide(AServiceName, nom);
+namespace {
+// Runs systemctl (or the program named by SOLVARA_SYSTEMCTL) with the arguments, without a shell,
+// its standard error dropped; ASortie receives at most about 4 KB of its output. The exit status,
+// or -1 when it could not be started.
+int ExecuterSystemctl(std::vector<std::string> AArguments, std::string* ASortie) {
   const char* variable = std::getenv("SOLVARA_SYSTEMCTL");
   std::string programme = variable != nullptr && variable[0] != '\0' ? variable : "systemctl";
-  std::string commande = "is-active";
-  std::string unite = nom + ".service";
-  char* arguments[] = {programme.data(), commande.data(), unite.data(), nullptr};
+  std::vector<char*> arguments{programme.data()};
+  for (std::string& a : AArguments) arguments.push_back(a.data());
+  arguments.push_back(nullptr);
 
   int tube[2];
-  if (::pipe2(tube, O_CLOEXEC) != 0) return ERROR_NOT_ENOUGH_MEMORY;
+  if (::pipe2(tube, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int erreur = ::posix_spawnp(&pid, programme.c_str(), &actions, nullptr, arguments, environ);
+  const int erreur = ::posix_spawnp(&pid, programme.c_str(), &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(tube[1]);
   if (erreur != 0) {
     ::close(tube[0]);
-    return ERROR_FILE_NOT_FOUND;
+    return -1;
   }
   std::string sortie;
   char tampon[256];
@@ -389,6 +390,32 @@ DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
   int statut = 0;
   while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
   }
+  if (ASortie != nullptr) *ASortie = std::move(sortie);
+  return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+}
+
+// One systemctl order on an installed unit.
+DWORD OrdreUnite(const char16_t* AServiceName, const char* AOrdre) {
+  bool installe = false;
+  if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
+  if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
+  std::string nom;
+  NomValide(AServiceName, nom);
+  const int statut = ExecuterSystemctl({AOrdre, nom + ".service"}, nullptr);
+  if (statut < 0) return ERROR_FILE_NOT_FOUND;
+  return statut == 0 ? ERROR_SUCCESS : ERROR_SERVICE_SPECIFIC_ERROR;
+}
+}  // namespace
+
+DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
+  bool installe = false;
+  if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
+  if (AEtat == nullptr) return ERROR_INVALID_PARAMETER;
+  if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
+  std::string nom;
+  NomValide(AServiceName, nom);
+  std::string sortie;
+  if (ExecuterSystemctl({"is-active", nom + ".service"}, &sortie) < 0) return ERROR_FILE_NOT_FOUND;
   const std::string etat = sortie.substr(0, sortie.find_first_of("\r\n"));
   if (etat == "active") {
     *AEtat = SERVICE_RUNNING;
@@ -398,6 +425,135 @@ DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
     *AEtat = SERVICE_STOP_PENDING;
   } else {
     *AEtat = SERVICE_STOPPED;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD StartServiceW(const char16_t* AServiceName) { return OrdreUnite(AServiceName, "start"); }
+
+DWORD StopServiceW(const char16_t* AServiceName) { return OrdreUnite(AServiceName, "stop"); }
+
+DWORD ServiceActiverDemarrageAuto(const char16_t* AServiceName, bool AActif) {
+  return OrdreUnite(AServiceName, AActif ? "enable" : "disable");
+}
+
+DWORD ServiceRechargerUnites() {
+  const int statut = ExecuterSystemctl({"daemon-reload"}, nullptr);
+  if (statut < 0) return ERROR_FILE_NOT_FOUND;
+  return statut == 0 ? ERROR_SUCCESS : ERROR_SERVICE_SPECIFIC_ERROR;
+}
+
+namespace {
+// The reverse of EchapperUnite.
+std::string DesechapperUnite(const std::string& AValeur, bool AExecution) {
+  std::string resultat;
+  for (std::size_t i = 0; i < AValeur.size(); ++i) {
+    const char c = AValeur[i];
+    const bool double_ = i + 1 < AValeur.size() && AValeur[i + 1] == c;
+    if (double_ && (c == '%' || (AExecution && (c == '$' || c == '\\')))) ++i;
+    resultat += c;
+  }
+  return resultat;
+}
+
+bool ValeurDeCle(const std::string& ALigne, const char* ACle, std::string& AValeur) {
+  const std::size_t n = std::strlen(ACle);
+  if (ALigne.compare(0, n, ACle) != 0) return false;
+  AValeur = ALigne.substr(n);
+  return true;
+}
+}  // namespace
+
+std::vector<TUniteService> ServiceListerUnites() {
+  std::vector<TUniteService> unites;
+  const std::string dossier = ServiceDossierUnites();
+  DIR* d = ::opendir(dossier.c_str());
+  if (d == nullptr) return unites;
+  while (const dirent* entree = ::readdir(d)) {
+    const std::string fichier = entree->d_name;
+    const std::string suffixe = ".service";
+    if (fichier.size() <= suffixe.size() || fichier.compare(fichier.size() - suffixe.size(), suffixe.size(), suffixe) != 0)
+      continue;
+    TUniteService unite;
+    unite.Nom = fichier.substr(0, fichier.size() - suffixe.size());
+    std::string ascii;
+    const std::u16string nom16(unite.Nom.begin(), unite.Nom.end());
+    if (!NomValide(nom16.c_str(), ascii)) continue;
+    const int fd = ::open((dossier + "/" + fichier).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 64 * 1024) {
+      ::close(fd);
+      continue;
+    }
+    std::string contenu(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t lu = 0;
+    while (lu < contenu.size()) {
+      const ssize_t n = ::read(fd, contenu.data() + lu, contenu.size() - lu);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      lu += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    contenu.resize(lu);
+    std::size_t debut = 0;
+    while (debut < contenu.size()) {
+      std::size_t fin = contenu.find('\n', debut);
+      if (fin == std::string::npos) fin = contenu.size();
+      const std::string ligne = contenu.substr(debut, fin - debut);
+      debut = fin + 1;
+      std::string v;
+      if (ValeurDeCle(ligne, "Description=", v)) {
+        unite.Titre = DesechapperUnite(v, false);
+      } else if (ValeurDeCle(ligne, "X-Description=", v)) {
+        unite.Description = DesechapperUnite(v, false);
+      } else if (ValeurDeCle(ligne, "ExecStart=", v)) {
+        unite.LigneDeCommande = DesechapperUnite(v, true);
+      }
+    }
+    unites.push_back(std::move(unite));
+  }
+  ::closedir(d);
+  std::sort(unites.begin(), unites.end(),
+            [](const TUniteService& A, const TUniteService& B) { return A.Nom < B.Nom; });
+  return unites;
+}
+
+DWORD ChangeServiceDescriptionW(const char16_t* AServiceName, const char16_t* ADescription) {
+  std::string nom, description;
+  if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
+  if (!EnUtf8SansControle(ADescription, description)) return ERROR_INVALID_PARAMETER;
+  const std::string chemin = CheminUnite(nom);
+  std::ifstream entree(chemin, std::ios::binary);
+  if (!entree) return ERROR_SERVICE_DOES_NOT_EXIST;
+  std::string ligne, unite;
+  bool place = false;
+  const std::string nouvelle = description.empty() ? std::string() : "X-Description=" + EchapperUnite(description, false) + "\n";
+  while (std::getline(entree, ligne)) {
+    if (ligne.rfind("X-Description=", 0) == 0) continue;
+    unite += ligne + "\n";
+    // The description follows the display name of the [Unit] section.
+    if (!place && ligne.rfind("Description=", 0) == 0) {
+      unite += nouvelle;
+      place = true;
+    }
+  }
+  if (!place) return ERROR_CANTWRITE;
+  const std::string temporaire = chemin + ".tmp" + std::to_string(::getpid());
+  const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return ERROR_CANTWRITE;
+  std::size_t ecrit = 0;
+  while (ecrit < unite.size()) {
+    const ssize_t n = ::write(fd, unite.data() + ecrit, unite.size() - ecrit);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    ecrit += static_cast<std::size_t>(n);
+  }
+  const bool complet = ecrit == unite.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!complet || ::rename(temporaire.c_str(), chemin.c_str()) != 0) {
+    ::unlink(temporaire.c_str());
+    return ERROR_CANTWRITE;
   }
   return ERROR_SUCCESS;
 }

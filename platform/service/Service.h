@@ -96,3 +96,29 @@ DWORD DeleteService(const char16_t* AServiceName);
 // active -> RUNNING, activating/reloading -> START_PENDING, deactivating -> STOP_PENDING, any other
 // -> STOPPED. ERROR_SERVICE_DOES_NOT_EXIST without its unit file.
 DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat);
+// Replaces the description kept in the unit file ("X-Description=", removed when empty); the rest
+// of the file is kept as it is and the file replaced whole. ERROR_SERVICE_DOES_NOT_EXIST without
+// the unit file; ERROR_INVALID_PARAMETER for a text holding a control character; ERROR_CANTWRITE
+// when it cannot be rewritten.
+DWORD ChangeServiceDescriptionW(const char16_t* AServiceName, const char16_t* ADescription);
+// systemctl start / stop of an installed unit (the program of SOLVARA_SYSTEMCTL, as above):
+// ERROR_SERVICE_DOES_NOT_EXIST without its unit file, ERROR_FILE_NOT_FOUND when systemctl cannot
+// run, ERROR_SERVICE_SPECIFIC_ERROR when it fails.
+DWORD StartServiceW(const char16_t* AServiceName);
+DWORD StopServiceW(const char16_t* AServiceName);
+// systemctl enable (automatic start) or disable, with the same answers.
+DWORD ServiceActiverDemarrageAuto(const char16_t* AServiceName, bool AActif);
+// systemctl daemon-reload, after unit files were written or removed.
+DWORD ServiceRechargerUnites();
+
+// One unit file of the folder as written by CreateServiceW: its service name, display name
+// (Description=), description (X-Description=) and command line (ExecStart=), unescaped (UTF-8).
+struct TUniteService {
+  std::string Nom;
+  std::string Titre;
+  std::string Description;
+  std::string LigneDeCommande;
+};
+// The "<name>.service" regular files of the unit folder with a valid name, sorted by name; files
+// over 64 KB and unreadable ones are skipped.
+std::vector<TUniteService> ServiceListerUnites();

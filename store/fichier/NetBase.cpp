@@ -5,6 +5,7 @@
 #include "store/fichier/PersistanceBidonPourIdentsAuto.h"
 
 #include "foundation/fichiers/File.h"
+#include "foundation/objets/EcritureJournalEvenements.h"
 #include "foundation/fichiers/KvFactoryGUID.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -19,6 +20,10 @@ RESOURCESTRING(NetBase_RS_FichierInvalide, u"Fichier invalide");
 RESOURCESTRING(NetBase_RS_ErreursLireBaseDepuisFichiers, u"Erreurs LireBaseDepuisFichiers");
 RESOURCESTRING(NetBase_RS_ErreurEcritureBase, u"Erreur écriture base");
 RESOURCESTRING(NetBase_RS_ErreurFlush, u"Erreur écriture fichier : Flush");
+RESOURCESTRING(NetBase_RS_FlushEnErreur, u"Flush en erreur");
+RESOURCESTRING(NetBase_RS_FermetureBase, u"Erreur écriture fichier : fermeture base");
+RESOURCESTRING(NetBase_RS_CategorieBase, u"Base");
+RESOURCESTRING(NetBase_RS_Anomalie, u"Anomalie");
 RESOURCESTRING(NetBase_RS_ErreurLectureBase, u"Erreur lecture base");
 RESOURCESTRING(NetBase_RS_PatchsCorrectifs, u"PATCHS CORRECTIFS");
 RESOURCESTRING(NetBase_RS_Conversion_SS, u"Conversion de la base de %s en %s");
@@ -556,9 +561,33 @@ void TNetBase::Flush() {
   try {
     FFichier->Flush();
   } catch (const EExceptionEcritureFichierPhysique&) {
+    JournaliserAnomalieBase(NetBase_RS_FlushEnErreur.Texte(), NetBase_RS_FermetureBase.Texte());
     FermerBase();
     throw EExceptionArretServeurNecessaire(CreerResultat<TErreur>(NetBase_RS_ErreurFlush.Texte()));
   }
+}
+
+void TNetBase::JournaliserAnomalieBase(const String& ATitre, const String& ATexte) {
+  Ref<IEcritureJournalEvenements> journal;
+  if (!EssayerObtenirIEcritureJournalEvenements(journal)) return;
+  try {
+    journal->Ecrire(NetBase_RS_CategorieBase.Texte(), NetBase_RS_Anomalie.Texte(), ATitre, ATexte, 1);
+  } catch (const Exception&) {
+    // A journal that cannot write does not change what the base does.
+  }
+}
+
+void TNetBase::SauverCourants() {
+  if (FModele == nullptr) return;
+  for (TXiClientServeur_* table : FModele->Tables())
+    if (TGestionCourant_* courant = table->GestionCourantExistante()) courant->Sauver();
+}
+
+void TNetBase::RestaurerCourants() {
+  if (FModele == nullptr) return;
+  const TRestaurationCourants restauration;
+  for (TXiClientServeur_* table : FModele->Tables())
+    if (TGestionCourant_* courant = table->GestionCourantExistante()) courant->Restaurer();
 }
 
 void TNetBase::FermerBase() {

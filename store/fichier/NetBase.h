@@ -192,6 +192,10 @@ class TNetBase : public TObjetInterfacable,
   void Flush();
   // Notifies the closing, empties the base and every table of the object model.
   void FermerBase();
+  // The current article of every table that has a cursor, saved on its stack, then restored (the
+  // restore with the process-wide restore counter raised).
+  void SauverCourants();
+  void RestaurerCourants();
   // The object model's content reset (and the content-reset step outside the new-content mode).
   virtual void ReinitialiserContenu();
   void ViderBase();
@@ -250,6 +254,9 @@ class TNetBase : public TObjetInterfacable,
   void SetBaseActive(bool AActive) override;
 
  protected:
+  // An anomaly of the base in the event journals when they are published (category "Base", heading
+  // "Anomalie"); a journal that cannot write changes nothing.
+  static void JournaliserAnomalieBase(const String& ATitre, const String& ATexte);
   // The file object (the user base gives a TNetFichierParametresUtilisateurs).
   virtual std::unique_ptr<TFichierNetBase> CreerFichierNetBase();
   // Creates the data of the content version; nothing here.

@@ -1,6 +1,5 @@
 #include "store/fichier/NetBaseTrans.h"
 
-#include "foundation/objets/EcritureJournalEvenements.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "store/netbase/CommandeModificationParametreBase.h"
@@ -8,8 +7,6 @@
 #include "store/netbase/NetException.h"
 
 RESOURCESTRING(NetBaseTrans_RS_EvtEcritureArticle, u"Erreur écriture article mode client/serveur");
-RESOURCESTRING(NetBaseTrans_RS_CategorieBase, u"Base");
-RESOURCESTRING(NetBaseTrans_RS_PrioriteErreur, u"Anomalie");
 RESOURCESTRING(NetBaseTrans_RS_EcritureCommande, u"EExceptionEcritureCommande");
 RESOURCESTRING(NetBaseTrans_RS_ExceptionInattendue, u"Exception inattendue sur CommitCommandes");
 RESOURCESTRING(NetBaseTrans_RS_ReconnexionEnEchec, u"TentativeReconnexion en échec");
@@ -177,20 +174,13 @@ void TNetBaseTrans::ReconnecterFichier() {
 }
 
 void TNetBaseTrans::JournaliserEchecEcriture(const Exception& AErreur) {
-  Ref<IEcritureJournalEvenements> journal;
-  if (!EssayerObtenirIEcritureJournalEvenements(journal)) return;
   String detail;
   if (const auto* resultat = dynamic_cast<const EResultat*>(&AErreur)) {
     Ref<IResultat> r = const_cast<EResultat*>(resultat)->GetResultat();
     if (r) detail = r->GetMessage();
   }
   if (detail.empty()) detail = NetBaseTrans_RS_EvtEcritureArticle.Texte();
-  try {
-    journal->Ecrire(NetBaseTrans_RS_CategorieBase.Texte(), NetBaseTrans_RS_PrioriteErreur.Texte(),
-                    NetBaseTrans_RS_EvtEcritureArticle.Texte(), detail, 1);
-  } catch (const Exception&) {
-    // A journal that cannot write does not change what the commit does.
-  }
+  JournaliserAnomalieBase(NetBaseTrans_RS_EvtEcritureArticle.Texte(), detail);
 }
 
 void TNetBaseTrans::CommitCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes, bool AReconnexion, bool AForcer) {

@@ -1,18 +1,7 @@
 #pragma once
-// The product kinds of the suite, as files and announcements carry them (one byte).
-#include "foundation/support/Types.h"
+// The product kinds of the suite, and the values older file headers hold for what they lack.
+#include "foundation/types/ProduitKelvane.h"
 
-enum TypeProduitKelvane : Byte {
-  PKV_NONASSIGNE = 0,
-  PKV_MERIDO = 1,
-  PKV_QUILLO = 2,
-  PKV_TALMIRE = 3,
-  PKV_SV = 4,
-  PKV_BASEUTILISATEUR = 5,
-  PKV_CSTEST = 6,
-  PKV_PROTECTION = 7,
-  PKV_OUTIL = 8
-};
 
 // The application kind that stands for "not identified" in older file headers.
 constexpr Byte kGenreApplicationIndefini = 13;

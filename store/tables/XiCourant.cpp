@@ -1,6 +1,7 @@
 #include "store/tables/XiCourant.h"
 
 #include <algorithm>
+#include <atomic>
 
 Integer& DernierCodeRetourXi() {
   thread_local Integer code = 0;
@@ -159,3 +160,11 @@ void TXiCourant::Vider() {
   TCustomXi::Vider();
   Recharger(0);
 }
+
+namespace {
+std::atomic<Integer> GCompteurRestaurationCourants{0};
+}  // namespace
+
+bool RestaurationCourantsEnCours() { return GCompteurRestaurationCourants.load() > 0; }
+TRestaurationCourants::TRestaurationCourants() { ++GCompteurRestaurationCourants; }
+TRestaurationCourants::~TRestaurationCourants() { --GCompteurRestaurationCourants; }

@@ -57,6 +57,19 @@ class TGestionCourant_ {
   void* FFenetre = nullptr;
 };
 
+// True while current articles are being restored (RestaurerCourants of a base), in any thread:
+// what reacts to a move of the current article may wait for the restore to end.
+bool RestaurationCourantsEnCours();
+
+// Raises the process-wide restore counter for its lifetime.
+class TRestaurationCourants {
+ public:
+  TRestaurationCourants();
+  ~TRestaurationCourants();
+  TRestaurationCourants(const TRestaurationCourants&) = delete;
+  TRestaurationCourants& operator=(const TRestaurationCourants&) = delete;
+};
+
 class TXiCourant : public TCustomXi {
   DECLARE_CLASS(TXiCourant, TCustomXi)
 
@@ -73,6 +86,8 @@ class TXiCourant : public TCustomXi {
 
   // The cursor, made on first use by CreerGestionCourant.
   TGestionCourant_* GestionCourant();
+  // The cursor when the table has one already, none otherwise (nothing is made).
+  TGestionCourant_* GestionCourantExistante() const { return FGestionCourant.get(); }
   static TGestionCourant_* GestionCourant(TXiCourant* ATable) { return ATable == nullptr ? nullptr : ATable->GestionCourant(); }
 
  protected:

@@ -156,7 +156,12 @@ TEST(TraitementRequeteHttp, ServesTheAllowedRangesAndBelievesOnlyTrustedProxies)
       {"10.0.0.5", "garbage, 127.0.0.1", u"10.0.0.5", true},
       {"10.0.0.5", "127.0.0.1, garbage", u"10.0.0.5", false},
       {"10.0.0.5", "", u"10.0.0.5", false},
-      {"::1", "10.9.9.9", u"127.0.0.1", true},
+      // A trusted proxy on an allowed address (loopback, also as ::1) forwards for its client, who
+      // decides.
+      {"::1", "10.9.9.9", u"127.0.0.1", false},
+      {"127.0.0.1", "10.9.9.9", u"127.0.0.1", false},
+      {"127.0.0.1", "127.0.0.1", u"127.0.0.1", true},
+      {"127.0.0.1", nullptr, u"127.0.0.1", true},
   };
   for (const CasClient& c : cas) {
     std::vector<std::pair<std::string, std::string>> entetes;

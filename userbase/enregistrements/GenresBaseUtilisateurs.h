@@ -18,6 +18,8 @@ DECLARE_ENUM(TypeGenreServeurSecondaire, GSS_ServeurHttp, GSS_ServeurServiceWeb,
 // The tables named by the change notification.
 DECLARE_ENUM(TypeGenreTableBU, GT_ServeurDonnees, GT_ServeurSecondaire, GT_Utilisateur, GT_GroupeUtilisateurs,
              GT_AffectationUtilisateur)
+// The change of an article named by the change notification and the replication orders.
+DECLARE_ENUM(TypeGenreModifBU, GM_Creation, GM_Modification, GM_Suppression)
 
 using TByteDynArray = std::vector<Byte>;
 // Per client application: may the group's members connect with it.

@@ -86,13 +86,17 @@ bool TTraitementRequeteHttp::DefinirProxiesDeConfiance(const String& ATexte) {
 
 bool TTraitementRequeteHttp::ClientAutorise(IConnexionHttp* AConnexion) const {
   const String distante = AConnexion->GetIpDistante();
-  if (FIpsAutorisees->Contient(TIPAddress::Parse(distante))) return true;
-  if (AConnexion->EstIpV6Distante() && distante == u"::1" && FIpsAutorisees->Contient(TIPAddress::Loopback()))
-    return true;
+  // A trusted proxy forwarding a request speaks for its client: the proxy's own address (often an
+  // allowed one, such as a reverse proxy on loopback) decides nothing then.
+  const bool relaye = FProxiesDeConfiance && FProxiesDeConfiance->ContientTexte(distante) &&
+                      !AConnexion->GetXForwardedFor().empty();
+  if (!relaye) {
+    if (FIpsAutorisees->Contient(TIPAddress::Parse(distante))) return true;
+    return AConnexion->EstIpV6Distante() && distante == u"::1" && FIpsAutorisees->Contient(TIPAddress::Loopback());
+  }
   // X-Forwarded-For is the client's own text unless a trusted proxy sent it: walking from the
   // right, every entry a trusted proxy appended is believed; the first that is not a trusted proxy
   // is the client (the left-most when all are).
-  if (!FProxiesDeConfiance || !FProxiesDeConfiance->ContientTexte(distante)) return false;
   TArrayString entrees;
   DecouperChaine(AConnexion->GetXForwardedFor(), u",", -1, entrees);
   std::optional<TIPAddress> client;

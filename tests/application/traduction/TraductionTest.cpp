@@ -131,7 +131,9 @@ TEST_F(Traduction, UnModuleChargeEstEnVigueurEtValide) {
                              {u"ChangementDeLangue_RS_FichierLngIncorrect", u"Mauvais fichier .lng"},
                              {u"TraductionTest_RS_Bonjour_S", u"Salut %d"},
                              {u"ChangementDeLangue_RS_LocaleModuleDeRessources", u"fr-FR"},
-                             {u"Inconnue_RS_Hors_Carte", u"seulement par nom"}}));
+                             {u"Inconnue_RS_Hors_Carte", u"seulement par nom"},
+                             // A valid module translates the string numbered 65535, whichever it is.
+                             {NomDeRessource(65535), u"premiere"}}));
   d.Ecrire("Programme.lng", "Defaut=fr.res\r\n");
   TChangementDeLangue langue(d.Texte(), u"Programme.lng");
   TDictionnaireTraductions dico(nullptr, TDictionnaireTraductions::CartesDuProgramme());

@@ -170,10 +170,74 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
   EXPECT_FALSE(std::filesystem::exists(dossier / "S2.service"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 1);
 
+  std::ofstream(dossier / ".cache.service") << "Description=x\n";
+  const std::vector<TUniteService> unites = ServiceListerUnites();
+  ASSERT_EQ(unites.size(), 1u);
+  EXPECT_EQ(unites[0].Nom, "CTRLSV120Service");
+  EXPECT_EQ(unites[0].Titre, "Ctrl SV 120");
+  EXPECT_EQ(unites[0].Description, "Contrôleur 100%");
+  EXPECT_EQ(unites[0].LigneDeCommande, "\"/opt/sv/ControleurSV\" -Port $P -svc");
+  std::filesystem::remove(dossier / ".cache.service");
+
   EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SUCCESS);
   EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SERVICE_DOES_NOT_EXIST);
   EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
   EXPECT_FALSE(installe);
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
+
+TEST(Service, TheDescriptionOfAUnitIsReplacedAndTheRestKept) {
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+  const auto lire = [&] {
+    std::ifstream f(dossier / "S.service");
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+  };
+  EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"x"), ERROR_SERVICE_DOES_NOT_EXIST);
+  ASSERT_EQ(CreateServiceW(u"S", u"Titre", u"", u"/bin/true", u"G", {}), ERROR_SUCCESS);
+  const std::string sans = lire();
+  EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"Serveur (Nord - 100%)"), ERROR_SUCCESS);
+  EXPECT_EQ(lire(), "[Unit]\nDescription=Titre\nX-Description=Serveur (Nord - 100%%)\nX-Groupe=G\n\n[Service]\n"
+                    "Type=notify\nExecStart=/bin/true\nKillSignal=SIGTERM\n\n[Install]\nWantedBy=multi-user.target\n");
+  EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"a\nExecStartPre=/bin/sh"), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(ChangeServiceDescriptionW(u"S", u""), ERROR_SUCCESS);
+  EXPECT_EQ(lire(), sans);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 1) << "no temporary file left";
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
+
+TEST(Service, OrdersOnUnitsRunSystemctlWithTheUnitName) {
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+  const std::filesystem::path systemctl = dossier / "systemctl";
+  const std::filesystem::path trace = dossier / "trace";
+  std::ofstream(systemctl) << "#!/bin/sh\necho \"$*\" >> '" << trace.string()
+                           << "'\n[ \"$1\" = stop ] && exit 5\nexit 0\n";
+  std::filesystem::permissions(systemctl, std::filesystem::perms::owner_all);
+  ::setenv("SOLVARA_SYSTEMCTL", systemctl.c_str(), 1);
+
+  EXPECT_EQ(StartServiceW(u"S1"), ERROR_SERVICE_DOES_NOT_EXIST);
+  EXPECT_EQ(StartServiceW(u"../S1"), ERROR_INVALID_NAME);
+  std::ofstream(dossier / "S1.service") << "[Service]\n";
+  EXPECT_EQ(StartServiceW(u"S1"), ERROR_SUCCESS);
+  EXPECT_EQ(StopServiceW(u"S1"), ERROR_SERVICE_SPECIFIC_ERROR);
+  EXPECT_EQ(ServiceActiverDemarrageAuto(u"S1", true), ERROR_SUCCESS);
+  EXPECT_EQ(ServiceActiverDemarrageAuto(u"S1", false), ERROR_SUCCESS);
+  EXPECT_EQ(ServiceRechargerUnites(), ERROR_SUCCESS);
+  std::ifstream f(trace);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}),
+            "start S1.service\nstop S1.service\nenable S1.service\ndisable S1.service\ndaemon-reload\n");
+
+  ::setenv("SOLVARA_SYSTEMCTL", (dossier / "absent").c_str(), 1);
+  EXPECT_EQ(StartServiceW(u"S1"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ServiceRechargerUnites(), ERROR_FILE_NOT_FOUND);
+  ::unsetenv("SOLVARA_SYSTEMCTL");
   ServiceDefinirDossierUnites(std::string());
   std::filesystem::remove_all(dossier);
 }

@@ -1,7 +1,9 @@
 // Transactions of the network database: commands climbing to the outermost transaction, the
 // commit into the file and to the broadcaster, transactions left open, simulations on a client,
 // and the single retry of a failed append.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -146,6 +148,50 @@ TEST_F(TransactionsNetBase, AFailedAppendIsJournaledAndWrittenOnceAfterReconnect
   ASSERT_EQ(B.Diffuseur->Envois.size(), 1u);
   EXPECT_EQ(Fichier(), image + Concatener(B.Diffuseur->Envois[0])) << "the commands are in the file once";
   EXPECT_EQ(CodesRelus(), std::vector<Integer>{1});
+}
+
+TEST_F(TransactionsNetBase, CurrentArticlesAreSavedAndRestoredOnlyWhereATableHasACursor) {
+  const Cardinal un = B.Creer(1);
+  const Cardinal deux = B.Creer(2);
+  EXPECT_EQ(B.Groupes().GestionCourantExistante(), nullptr);
+  B.Base->SauverCourants();  // no cursor: nothing is made
+  EXPECT_EQ(B.Groupes().GestionCourantExistante(), nullptr);
+  TGestionCourant_* courant = B.Groupes().GestionCourant();
+  ASSERT_TRUE(courant->Acceder(un));
+  B.Base->SauverCourants();
+  ASSERT_TRUE(courant->Acceder(deux));
+  B.Base->RestaurerCourants();
+  EXPECT_EQ(courant->NumeroCourant(), un);
+  EXPECT_FALSE(RestaurationCourantsEnCours());
+  // The stack is empty again: a second restore leaves the cursor where it is.
+  B.Base->RestaurerCourants();
+  EXPECT_EQ(courant->NumeroCourant(), un);
+}
+
+TEST_F(TransactionsNetBase, AFlushTheDiskRefusesIsJournaledClosesTheBaseAndStopsTheServer) {
+  TJournalPublie publie;
+  B.Creer(1);
+  ASSERT_TRUE(B.Base->GetFichierNetBase()->GetModifieDepuisFlush());
+  // The base's descriptor now names a device that cannot be synchronised.
+  auto* flux = dynamic_cast<TFileStream*>(B.Base->GetFichierNetBase()->GetFichierReseau()->Flux());
+  ASSERT_NE(flux, nullptr);
+  const int plein = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(plein, 0);
+  ASSERT_GE(::dup2(plein, flux->Handle()), 0);
+  ::close(plein);
+  try {
+    B.Base->Flush();
+    ADD_FAILURE() << "no exception";
+  } catch (EExceptionArretServeurNecessaire& e) {
+    EXPECT_EQ(e.GetResultat()->GetMessage(), u"Erreur écriture fichier : Flush");
+  }
+  ASSERT_EQ(publie.Journal->Evenements.size(), 1u);
+  const auto& evenement = publie.Journal->Evenements[0];
+  EXPECT_EQ(evenement.Categorie, u"Base");
+  EXPECT_EQ(evenement.Priorite, u"Anomalie");
+  EXPECT_EQ(evenement.Infos, u"Flush en erreur");
+  EXPECT_EQ(evenement.Detail, u"Erreur écriture fichier : fermeture base");
+  EXPECT_FALSE(B.Base->GetFichierNetBase()->EstFichierValide()) << "the base is closed";
 }
 
 TEST_F(TransactionsNetBase, AFileLostUnderTheBaseIsReopenedForTheSecondTry) {

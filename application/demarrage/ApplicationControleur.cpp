@@ -1,0 +1,431 @@
+#include "application/demarrage/ApplicationControleur.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "application/demarrage/ComposantsControleur.h"
+#include "application/demarrage/DossierDonnees.h"
+#include "application/demarrage/Publications.h"
+#include "application/demarrage/ServeurControleur.h"
+#include "application/differes/GestionTraitementDiffere.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "application/lignecommande/LigneDeCommande.h"
+#include "application/messages/GestionMessageJournal.h"
+#include "application/messages/MessagesSimples.h"
+#include "application/messages/PileGestionMessageSimple.h"
+#include "application/modeles/RecuperateurConfiguration.h"
+#include "application/rapports/GestionRapportErreur.h"
+#include "application/servicent/ServiceNTKelvane.h"
+#include "application/services/JournalApplication.h"
+#include "application/verification/ServiceVerifiables.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/DomNode.h"
+#include "store/fichier/NetBaseTrans.h"
+#include "userbase/parametres/StockageParametresConnexionControleur.h"
+#include "web/journaux/AdminServeurJournalEvenement.h"
+#include "web/journaux/Journaux.h"
+
+RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement,
+               u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
+RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageNiemeLancement,
+               u"Cette application ne peut être lancée que %d fois sur ce poste.");
+RESOURCESTRING(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes,
+               u"Microsoft XML Core Services (MSXML) est introuvable ou trop ancien.");
+RESOURCESTRING(ApplicationCommuneGraphique_RS_DroitsInsuffisants, u"Droits insuffisants");
+RESOURCESTRING(ApplicationCommuneGraphique_RS_ElevationNecessaire_S,
+               u"Vous devez avoir les droits en écriture sur le dossier \"%s\" pour continuer.\r\n"
+               u"Voulez-vous corriger les droits sur ce dossier en tant qu'administrateur Windows ?");
+RESOURCESTRING(ApplicationCommuneGraphique_RS_ErreurBase, u"Erreur Base de données");
+RESOURCESTRING(ApplicationSV_RS_NomCommercialControleur, u"Contrôleur SOLVARA");
+RESOURCESTRING(ApplicationSV_RS_Application, u"Application");
+RESOURCESTRING(ApplicationSV_RS_Base, u"Base de données");
+RESOURCESTRING(ApplicationSV_RS_Archivage, u"Archivage");
+RESOURCESTRING(ApplicationSV_RS_Sauvegarde, u"Sauvegarde");
+RESOURCESTRING(ApplicationSV_RS_Import, u"Import");
+RESOURCESTRING(ApplicationSV_RS_Export, u"Export");
+RESOURCESTRING(ApplicationSV_RS_Securite, u"Sécurité");
+RESOURCESTRING(ApplicationSV_RS_PrioriteInfo, u"Informations");
+RESOURCESTRING(Const_BaseUtilisateurs_RS_ErreurFichierProfils, u"Erreur de chargement des utilisateurs");
+RESOURCESTRING(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils,
+               u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.");
+RESOURCESTRING(ApplicationControleur_RS_ProblemeFichierProfils, u"problème fichier profils");
+
+namespace {
+
+class TModeCommitApplication : public TObjetInterfacable, public IModeCommit {
+  DECLARE_CLASS(TModeCommitApplication, TObjetInterfacable)
+  INTERFACES(TModeCommitApplication, TObjetInterfacable, IModeCommit)
+
+ public:
+  TModeCommitApplication() : TObjetInterfacable(true) {}
+  bool CommandesDesactivees() override { return false; }
+
+ protected:
+  ~TModeCommitApplication() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+};
+
+Ref<IPersistanceParametresApplicatif> ParametresApplication() {
+  Ref<IListePersistanceParametresApplicatif> liste;
+  if (!EssayerObtenirIListePersistanceParametresApplicatif(liste)) return nullptr;
+  return liste->Obtenir(NDS_Application);
+}
+
+// Creates the component registered under ANom and publishes it under AGuids; none when absent.
+Ref<IInterface> CreerEtPublier(const String& ANom, std::initializer_list<TGUID> AGuids) {
+  Ref<IInterface> composant = TComposantsControleur::Creer(ANom);
+  if (composant) Publier(AGuids, composant.get());
+  return composant;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Database level
+
+TApplicationDBKelvane::TApplicationDBKelvane(Ref<IInformationApplication> AInformationApplication,
+                                             Ref<IContexteExecution> AContexte)
+    : TApplicationKelvaneVcl(std::move(AInformationApplication), std::move(AContexte)) {
+  TSingletonVerifiables::GetSurErreurService()->AjouterAbonne(
+      TypeProcSurErreurService::De<&TApplicationDBKelvane::RelayerErreurService>(this));
+}
+
+TApplicationDBKelvane::~TApplicationDBKelvane() {
+  TSingletonVerifiables::GetSurErreurService()->RetirerAbonne(
+      TypeProcSurErreurService::De<&TApplicationDBKelvane::RelayerErreurService>(this));
+}
+
+void TApplicationDBKelvane::SurErreurService(Ref<IResultat>) {}
+
+// ---------------------------------------------------------------------------------------------
+// Common level
+
+bool TApplicationCommuneKelvane::ModeService() { return CommutateurPresentPartout(u"svc"); }
+
+void TApplicationCommuneKelvane::Initialize() {
+  TApplicationDBKelvane::Initialize();
+  VerifierVersionWindows();
+  VerifierMoteurXml();
+  VerifierFormatDateCourt();
+  PublierGestionnaireInterlocuteurs();
+}
+
+void TApplicationCommuneKelvane::VerifierMoteurXml() {
+  // A small document with a namespace, saved and selected again: the engine must do both.
+  static constexpr char16_t Espace[] = u"urn:solvara:verification-moteur-xml";
+  bool ok = false;
+  try {
+    DomDocument document = DomDocument::Create();
+    document.node().appendChild(document.createProcessingInstruction(u"xml", u"version=\"1.0\" encoding=\"UTF-8\""));
+    DomNode racine = document.createElement(u"racine");
+    document.setDocumentElement(racine);
+    DomNode element = document.createElementNS(Espace, u"element");
+    element.setText(u"valeur");
+    racine.appendChild(element);
+    const std::string octets = document.saveToBytes();
+    if (octets.size() > 5 && octets.compare(0, 5, "<?xml") == 0) {
+      DomDocument relu = DomDocument::Create();
+      if (relu.loadXML(document.xml())) {
+        relu.setSelectionNamespaces(String(u"xmlns:truc='") + Espace + u"'");
+        DomNode noeud = relu.selectSingleNode(u"//truc:element/text()");
+        ok = !noeud.isNull() && noeud.nodeValue() == u"valeur";
+      }
+    }
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  if (!ok) throw Exception(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes);
+}
+
+void TApplicationCommuneKelvane::LancerApplication() {
+  TApplicationDBKelvane::LancerApplication();
+  Ref<IModeCommit> mode;
+  if (!EssayerObtenirIModeCommit(mode)) {
+    mode = Ref<IModeCommit>(Creer<TModeCommitApplication>());
+    Publier({IModeCommit::iid}, mode.get());
+  }
+}
+
+void TApplicationCommuneKelvane::Finalize() {
+  Retirer(GuidsControleur::IGestionnaireInterlocuteurs);
+  Retirer(IModeCommit::iid);
+  FInstance.reset();
+  TApplicationDBKelvane::Finalize();
+}
+
+bool TApplicationCommuneKelvane::IsModeExclusifInfo(Byte) { return false; }
+
+bool TApplicationCommuneKelvane::ChangeModeExclusif(bool AOn, const String& AChaineCommande, bool AbSilencieux) {
+  return ChangeModeExclusif(AOn, 0, AbSilencieux, AChaineCommande, true);
+}
+
+void TApplicationCommuneKelvane::VerifierNombreInstances(bool AAfficherMessage, const String& ANom,
+                                                         Integer ANombreMax) {
+  const String dossier = DossierExecution(ModeService());
+  for (Integer i = 1; i <= ANombreMax; ++i) {
+    auto instance = std::make_unique<TInstanceUnique>();
+    if (instance->Acquerir(dossier, i == 1 ? ANom : ANom + IntToStr(i))) {
+      FInstance = std::move(instance);
+      return;
+    }
+  }
+  String message;
+  if (AAfficherMessage)
+    message = ANombreMax == 1 ? ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement.Texte()
+                              : Format(ApplicationCommuneKelvane_RS_MessageNiemeLancement.Texte(), {ANombreMax});
+  TSingletonServiceNTKelvane::SignalerRaisonArret(RA_TropInstancesLancees);
+  if (AAfficherMessage) AfficherInformation(message);
+  throw EAbort(String());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Graphical level
+
+bool TApplicationCommuneGraphique::SansAffichage() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return ModeService() || ((x == nullptr || x[0] == '\0') && (w == nullptr || w[0] == '\0'));
+}
+
+Byte TApplicationCommuneGraphique::BaseDonnees() {
+  return ModeService() ? BaseDonneesCommunes : BaseDonneesUtilisateur;
+}
+
+void TApplicationCommuneGraphique::Initialize() {
+  // Every message goes through the stack from here on: the skinned handler when this build has
+  // one and a display is there, else the journal.
+  Ref<IInterface> skin;
+  if (!SansAffichage()) skin = TComposantsControleur::Creer(u"TGestionMessageSimpleSkin");
+  Ref<IGestionMessageSimple> gestionnaire;
+  if (skin) skin->QueryInterface(IGestionMessageSimple::iid, reinterpret_cast<void**>(&gestionnaire));
+  if (!gestionnaire) gestionnaire = Ref<IGestionMessageSimple>(Creer<TGestionMessageJournal>());
+  Ref<IPileGestionMessageSimple> pile(Creer<TPileGestionMessageSimple>(gestionnaire.get()));
+  Publier({IPileGestionMessageSimple::iid}, pile.get());
+
+  TApplicationCommuneKelvane::Initialize();
+
+  InstallerGestionnaireAssertion();
+  // The company folder and the data folder belong to the account and stay closed to others.
+  Ref<IDossierSpecial> dossiers = ObtenirIDossierSpecial();
+  const bool service = ModeService();
+  const String societe = dossiers->Dossier(BaseDonnees(), NDS_Societe, OptionDossierCreer, String());
+  const String donnees =
+      dossiers->Dossier(BaseDonnees(), NDS_AppliVersionnee, OptionDossierCreer | OptionDossierLangue, String());
+  if (!SecuriserDossierDonnees(societe, service) || !DroitEcritureDossier(societe) ||
+      !SecuriserDossierDonnees(donnees, service) || !dossiers->SetDossierDonnees(donnees))
+    throw Exception(ApplicationCommuneGraphique_RS_DroitsInsuffisants);
+}
+
+void TApplicationCommuneGraphique::Finalize() {
+  Retirer(IPileGestionMessageSimple::iid);
+  RestaurerGestionnaireAssertion();
+  TApplicationCommuneKelvane::Finalize();
+}
+
+void TApplicationCommuneGraphique::SurErreurService(Ref<IResultat> AResultat) {
+  if (AResultat) AfficherMessage(ApplicationCommuneGraphique_RS_ErreurBase.Texte(), AResultat->GetMessage());
+}
+
+// ---------------------------------------------------------------------------------------------
+// SV level
+
+void TApplicationSV::Initialize() {
+  TApplicationCommuneGraphique::Initialize();
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  Ref<IJournauxEvenements> journaux(Creer<TJournaux>(
+      ObtenirIDossierSpecial()->Dossier(BaseDonnees(), NDS_Application, OptionDossierCreer, String())));
+  Publier({IJournauxEvenements::iid}, journaux.get());
+  if (!SansAffichage()) {
+    CreerEtPublier(u"TGestionCacheImages", {GuidsControleur::IGestionCacheImages});
+    CreerEtPublier(u"TPimbolt", {GuidsControleur::IPimbolt});
+  }
+}
+
+void TApplicationSV::LancerApplication() {
+  TApplicationCommuneGraphique::LancerApplication();
+  Ref<IJournauxEvenements> journaux = ObtenirIJournauxEvenements();
+  journaux->CreerJournaux();
+  const struct {
+    const char16_t* Cle;
+    const TResourceString& Nom;
+    Integer Identifiant;
+  } categories[] = {{u"Application", ApplicationSV_RS_Application, 10},
+                    {u"Base", ApplicationSV_RS_Base, 2},
+                    {u"Archivage", ApplicationSV_RS_Archivage, 3},
+                    {u"Sauvegarde", ApplicationSV_RS_Sauvegarde, 4},
+                    {u"Import", ApplicationSV_RS_Import, 7},
+                    {u"Export", ApplicationSV_RS_Export, 8},
+                    {u"Sécurité", ApplicationSV_RS_Securite, 9}};
+  for (const auto& c : categories)
+    journaux->DeclarerCategorie(c.Cle, c.Nom.Texte(), c.Nom.Texte(), c.Identifiant, true, 1, 1);
+}
+
+void TApplicationSV::Finalize() {
+  Retirer(GuidsControleur::IGestionCacheImages);
+  Retirer(GuidsControleur::IGestionUtilisateurConnecte);
+  Retirer(GuidsControleur::IPimbolt);
+  Retirer(IJournauxEvenements::iid);
+  TApplicationCommuneGraphique::Finalize();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controller
+
+TApplicationControleur::TApplicationControleur(Ref<IInformationApplication> AInformationApplication,
+                                               Ref<IContexteExecution> AContexte)
+    : TApplicationSV(std::move(AInformationApplication), std::move(AContexte)) {}
+
+TApplicationControleur::~TApplicationControleur() = default;
+
+void TApplicationControleur::VerifierInstanceUnique() {
+  if (FInstance) return;
+  const TypeVersion version = ObtenirIInformationApplication()->GetVersion();
+  VerifierNombreInstances(!ModeService(), Format(u"Contrôleur SV %s", {IntToStr(version.VersionMajeure())}), 1);
+}
+
+String TApplicationControleur::GetNomCommercial() { return ApplicationSV_RS_NomCommercialControleur.Texte(); }
+
+void TApplicationControleur::Initialize() {
+  TApplicationSV::Initialize();
+  Ref<IInformationApplication> information = ObtenirIInformationApplication();
+  Ref<IDossierSpecial> dossiers = ObtenirIDossierSpecial();
+  Ref<IListePersistanceParametresApplicatif> liste = ObtenirIListePersistanceParametresApplicatif();
+  // a. Service parameters and the service machinery.
+  Ref<IParametresServicesNT> parametresNT = CreerParametresServicesNT(information);
+  Publier({IParametresServicesNT::iid}, parametresNT.get());
+  TSingletonServiceNTKelvane::Demarrer(parametresNT, 0);
+  FServiceNTDemarre = true;
+  // A second copy stops here, before it opens any file of the first one (its stop reason goes to
+  // the service machinery).
+  VerifierInstanceUnique();
+  // b. The application settings file, with its configuration models.
+  Ref<IRecuperateurConfiguration> modeles(Creer<TRecuperateurConfiguration>(information, dossiers));
+  Ref<IPersistanceParametresApplicatif> parametres = TPersistanceParametresApplicatif::CreerPourExecutable(
+      dossiers->Dossier(BaseDonnees(), NDS_Application, OptionDossierCreer, String()), modeles);
+  liste->Ajouter(parametres);
+  // c. Connection settings.
+  Ref<IStockageParametresConnexionServeur> connexion(Creer<TStockageParametresConnexionControleur>(parametres));
+  Publier({IStockageParametresConnexionServeur::iid}, connexion.get());
+  // d. The server: the client/server object with its UDP and TCP communications, on the ports of
+  // the connection settings; the full server module publishes IServeur when this build has it.
+  FModuleServeur = std::make_unique<TServeurControleur>(information->GetTitreApplication());
+  CreerEtPublier(u"TModuleServeurControleurSV", {GuidsControleur::IServeur});
+  // e. to k.
+  CreerEtPublier(u"TGestionPublicationControleur", {GuidsControleur::IGestionPublicationControleur});
+  CreerEtPublier(u"TControleurServiceNTServeurTCP", {GuidsControleur::IControleurServiceNT});
+  CreerEtPublier(u"TGestionSkinSV", {GuidsControleur::IGestionSkin});
+  CreerEtPublier(u"TVerrouillageApplicationSV",
+                 {GuidsControleur::IVerrouillageAdministrationAuthentification, GuidsControleur::IUtilisateurConnecte});
+  CreerEtPublier(u"TGestionProfilsMessagerie", {GuidsControleur::IGestionProfilsMessagerie});
+  CreerEtPublier(u"TParametresServiceWebAdmin", {GuidsControleur::IGestionParametresServiceWebAdmin});
+  Ref<IAdminJournalEvenement> journalAdmin(Creer<TAdminServeurJournalEvenement>(dossiers->GetDossierDonnees()));
+  Publier({IAdminJournalEvenement::iid}, journalAdmin.get());
+  // l. Deferred treatments.
+  Ref<IGestionTraitementDiffere> differes(Creer<TGestionTraitementDiffere>());
+  Publier({IGestionTraitementDiffere::iid}, differes.get());
+  // m. "config.xcfg" of the versioned folder.
+  liste->Ajouter(CreerParametresDansDossierSpecial(dossiers, NDS_AppliVersionnee, BaseDonnees(), nullptr));
+  // n. The update client (asks before an update stop outside service mode).
+  CreerEtPublier(u"TClientSvcMajGraphiquePrincipal",
+                 {GuidsControleur::IClientSvcMaj, GuidsControleur::IClientSvcMajPrincipal});
+  // o. Error reports.
+  Ref<IGestionRapportErreur> rapports(Creer<TGestionRapportErreurAdminServeur>(information));
+  Publier({IGestionRapportErreur::iid}, rapports.get());
+}
+
+std::array<Integer, 10> TApplicationControleur::NombresClientsConnectes() const {
+  return FModuleServeur ? FModuleServeur->NombresClientsConnectes() : std::array<Integer, 10>{};
+}
+
+void TApplicationControleur::LancerApplication() {
+  TApplicationSV::LancerApplication();
+  Ref<IInformationApplication> information = ObtenirIInformationApplication();
+  Ref<IDossierSpecial> dossiers = ObtenirIDossierSpecial();
+  Ref<IPersistanceParametresApplicatif> parametres = ParametresApplication();
+  // 3. Journal.
+  ObtenirIJournauxEvenements()->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(),
+                                       u"Lancement de l'application", u"Lancement application", 1);
+  // 4. One controller per machine (per data root): taken at the start of Initialize already.
+  VerifierInstanceUnique();
+  // 5. A pending update ends the program before anything else opens (update client, when built).
+  // 6. The title belongs to the windows.
+  // 7. to 9. User base, connected users, confirmation before deactivation.
+  Ref<IInterface> base = CreerEtPublier(u"TGestionBaseUtilisateurs", {GuidsControleur::IGestionBaseUtilisateurs,
+                                                                      GuidsControleur::IGestionNetBaseUtilisateurs});
+  CreerEtPublier(u"TGestionUtilisateurConnecte", {GuidsControleur::IGestionUtilisateurConnecte});
+  Ref<IInterface> confirmation = FModuleServeur->CreerConfirmationAvantDesactivation();
+  Publier({GuidsControleur::IControleurClientsConnectesAvantDesactivation}, confirmation.get());
+  // 10. Main window.
+  if (!SansFenetre()) FFichePrincipale = TComposantsControleur::Creer(u"TFormServeurLicences");
+  // 11. The broadcast interlocutor 8, with the services the controller offers.
+  FModuleServeur->EnregistrerInterlocuteurs();
+  // 12. The user-base file.
+  if (base) base->QueryInterface(IDemarrageBaseUtilisateurs::iid, reinterpret_cast<void**>(&FBaseUtilisateurs));
+  if (FBaseUtilisateurs) {
+    FBaseUtilisateurs->Preparer();
+    switch (FBaseUtilisateurs->Ouvrir(true)) {
+      case 2:
+        AfficherInformationAvecTitre(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils.Texte(),
+                                     Const_BaseUtilisateurs_RS_ErreurFichierProfils.Texte());
+        break;
+      case 1:
+      case 4: break;
+      default: throw Exception(ApplicationControleur_RS_ProblemeFichierProfils);
+    }
+  }
+  // 13. Login manager.
+  CreerEtPublier(u"TGestionnaireLoginServeur", {GuidsControleur::IGestionnaireLoginServeur});
+  // 14. TCP event tracer.
+  Ref<IInterface> traceur =
+      FModuleServeur->CreerTraceur(dossiers->GetDossierDonnees() + u"Journaux/Communication/.log", parametres);
+  Publier({GuidsControleur::ITraceurEvenementsTcp}, traceur.get());
+  // 15. HTTP console.
+  FAdministrationADistance = TComposantsControleur::Creer(u"TAdministrationHttpControleurSV");
+  // 16. End of start-up: the server goes in service on the ports of its settings.
+  FModuleServeur->Activer(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
+  // 17. The service runs.
+  TSingletonServiceNTKelvane::SetStatutDemarre();
+}
+
+void TApplicationControleur::TerminerApplication() {
+  if (FServiceNTDemarre) TSingletonServiceNTKelvane::SetStatutArretEnCours(0);
+  if (FModuleServeur) FModuleServeur->Desactiver();
+  // The user base closes its file and frees its tables.
+  if (FBaseUtilisateurs) {
+    FBaseUtilisateurs->Liberer();
+    FBaseUtilisateurs = nullptr;
+  }
+  FAdministrationADistance = nullptr;
+  FFichePrincipale = nullptr;
+  ViderInterlocuteurs();
+  Ref<IJournauxEvenements> journaux;
+  if (EssayerObtenirIJournauxEvenements(journaux))
+    journaux->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(), u"Arrêt de l'application",
+                     u"Arrêt application", 1);
+  TApplicationSV::TerminerApplication();
+}
+
+void TApplicationControleur::Finalize() {
+  for (const TGUID& guid : {IGestionRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
+                            IAdminJournalEvenement::iid, GuidsControleur::IGestionParametresServiceWebAdmin,
+                            GuidsControleur::IGestionProfilsMessagerie, GuidsControleur::IGestionSkin,
+                            GuidsControleur::ITraceurEvenementsTcp, GuidsControleur::IControleurServiceNT,
+                            GuidsControleur::IControleurClientsConnectesAvantDesactivation,
+                            GuidsControleur::IGestionnaireLoginServeur, GuidsControleur::IGestionUtilisateurConnecte,
+                            GuidsControleur::IGestionBaseUtilisateurs, GuidsControleur::IGestionNetBaseUtilisateurs,
+                            GuidsControleur::IGestionPublicationControleur, GuidsControleur::IServeur})
+    Retirer(guid);
+  FModuleServeur.reset();
+  for (const TGUID& guid :
+       {IStockageParametresConnexionServeur::iid, GuidsControleur::IVerrouillageAdministrationAuthentification,
+        GuidsControleur::IUtilisateurConnecte, GuidsControleur::IPersistanceParametresApplicatif})
+    Retirer(guid);
+  if (FServiceNTDemarre) TSingletonServiceNTKelvane::ResetParametresServiceNT();
+  Retirer(IParametresServicesNT::iid);
+  TApplicationSV::Finalize();
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The upper levels of the class chain, down to the controller: the database level (errors of the
+// checkable objects), the common level (checks, interlocutor registry, commit mode, single
+// instance), the graphical level (message stack, assertion handler, data-folder rights), the SV
+// level (journals and their categories) and the controller, which creates, publishes, starts and
+// at the end withdraws every component in a fixed order. Without windows (no display, or the
+// service switch) the steps that make windows are skipped. Main thread.
+#include <array>
+#include <memory>
+
+#include "application/demarrage/ApplicationKelvane.h"
+#include "application/demarrage/InstanceUnique.h"
+#include "foundation/serialisation/Resultat.h"
+
+class TServeurControleur;
+
+// What start-up asks of the user-base manager (created through TComposantsControleur under
+// "TGestionBaseUtilisateurs" and published under IGestionBaseUtilisateurs and
+// IGestionNetBaseUtilisateurs).
+struct IDemarrageBaseUtilisateurs : IInterface {
+  DECLARE_IID(IDemarrageBaseUtilisateurs, "{6F0E2C54-93B1-4D7A-8C25-1E4A7B9D03F6}")
+  // Creates the in-memory base.
+  virtual void Preparer() = 0;
+  // 0 no file name, 1 loaded, 2 loaded after a repair that deleted the administrative users,
+  // 3 opening failed, 4 created, 5 other failure, 6 loaded but the step after failed.
+  virtual Byte Ouvrir(bool ACreer) = 0;
+  virtual void Liberer() = 0;
+};
+
+class TApplicationDBKelvane : public TApplicationKelvaneVcl {
+  DECLARE_CLASS(TApplicationDBKelvane, TApplicationKelvaneVcl)
+
+ public:
+  // Subscribes to the errors of the checkable objects, until destruction.
+  TApplicationDBKelvane(Ref<IInformationApplication> AInformationApplication, Ref<IContexteExecution> AContexte);
+  ~TApplicationDBKelvane() override;
+  virtual void SurErreurService(Ref<IResultat> AResultat);
+
+ private:
+  void RelayerErreurService(IResultat* AResultat) { SurErreurService(Ref<IResultat>(AResultat)); }
+};
+
+class TApplicationCommuneKelvane : public TApplicationDBKelvane {
+  DECLARE_CLASS(TApplicationCommuneKelvane, TApplicationDBKelvane)
+
+ public:
+  using TApplicationDBKelvane::TApplicationDBKelvane;
+  void Initialize() override;
+  void LancerApplication() override;
+  void Finalize() override;
+
+  virtual String GetNomCommercial() { return String(); }
+  virtual void VerifierVersionWindows() {}
+  virtual void VerifierMoteurXml();
+  virtual void VerifierFormatDateCourt() {}
+  bool IsModeExclusifInfo(Byte AInfo);
+  bool ChangeModeExclusif(bool AOn, const String& AChaineCommande, bool AbSilencieux);
+  virtual bool ChangeModeExclusif(bool, Integer, bool, const String&, bool) { return true; }
+  virtual void GestionContexteTestsUnitaires(bool) {}
+
+  // At most ANombreMax copies under ANom (lock files in the run folder); otherwise the stop
+  // reason "too many instances", the message shown (journalled without windows) when
+  // AAfficherMessage, and EAbort.
+  void VerifierNombreInstances(bool AAfficherMessage, const String& ANom, Integer ANombreMax);
+
+  // Service switch on the command line.
+  static bool ModeService();
+
+ protected:
+  std::unique_ptr<TInstanceUnique> FInstance;
+};
+
+class TApplicationCommuneGraphique : public TApplicationCommuneKelvane {
+  DECLARE_CLASS(TApplicationCommuneGraphique, TApplicationCommuneKelvane)
+
+ public:
+  using TApplicationCommuneKelvane::TApplicationCommuneKelvane;
+  void Initialize() override;
+  void Finalize() override;
+  void SurErreurService(Ref<IResultat> AResultat) override;
+
+  // The base of the data folders: per-user data for a user run, common data for the service.
+  static Byte BaseDonnees();
+  // Without a display or with the service switch.
+  static bool SansAffichage();
+  bool SansFenetre() const override { return SansAffichage(); }
+};
+
+class TApplicationSV : public TApplicationCommuneGraphique {
+  DECLARE_CLASS(TApplicationSV, TApplicationCommuneGraphique)
+
+ public:
+  using TApplicationCommuneGraphique::TApplicationCommuneGraphique;
+  void Initialize() override;
+  void LancerApplication() override;
+  void Finalize() override;
+  virtual void ConfigurerBullesAide() {}
+  virtual Byte CreerRaccourciServeurDonnees(Byte) { return 3; }
+  virtual Byte CreerRaccourciServeurSecondaire(Byte) { return 3; }
+};
+
+class TApplicationControleur : public TApplicationSV {
+  DECLARE_CLASS(TApplicationControleur, TApplicationSV)
+
+ public:
+  TApplicationControleur(Ref<IInformationApplication> AInformationApplication, Ref<IContexteExecution> AContexte);
+  ~TApplicationControleur() override;
+
+  void Initialize() override;
+  void LancerApplication() override;
+  void TerminerApplication() override;
+  void Finalize() override;
+  String GetNomCommercial() override;
+
+  TServeurControleur* Serveur() const { return FModuleServeur.get(); }
+  // The counts of connected clients by kind, from the server's connected-clients table.
+  std::array<Integer, 10> NombresClientsConnectes() const;
+
+ private:
+  // "Contrôleur SV <major>", once: before any file is opened, so that a second copy leaves the
+  // first one's files alone.
+  void VerifierInstanceUnique();
+
+  std::unique_ptr<TServeurControleur> FModuleServeur;
+  Ref<IInterface> FAdministrationADistance;
+  Ref<IDemarrageBaseUtilisateurs> FBaseUtilisateurs;
+  Ref<IInterface> FFichePrincipale;
+  bool FServiceNTDemarre = false;
+};

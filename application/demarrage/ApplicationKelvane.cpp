@@ -1,0 +1,278 @@
+#include "application/demarrage/ApplicationKelvane.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "application/boucle/BouclePrincipale.h"
+#include "application/demarrage/Publications.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "application/messages/MessagesSimples.h"
+#include "application/services/JournalApplication.h"
+#include "application/services/ServicesApplication.h"
+#include "foundation/fichiers/Directory.h"
+#include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/OptionsLibrairies.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "platform/vcl/Application.h"
+
+RESOURCESTRING(ApplicationKelvane_RS_NonInitialisee, u"Kelvane : Application non initialisée");
+RESOURCESTRING(ApplicationKelvane_RS_AssertionNonValide, u"Assertion non valide : ");
+RESOURCESTRING(ApplicationKelvane_RS_Ligne_D, u" (ligne %d)");
+RESOURCESTRING(ApplicationKelvane_RS_AucunMessage, u"(Aucun message)");
+
+namespace {
+
+std::unique_ptr<TApplicationKelvane>& Instance() {
+  static std::unique_ptr<TApplicationKelvane> instance;
+  return instance;
+}
+
+String NomFichier(const String& AChemin) {
+  const std::size_t barre = AChemin.rfind(u'/');
+  return barre == String::npos ? AChemin : AChemin.substr(barre + 1);
+}
+
+void AssertionAuJournal(const String& AMessage, const String& AFichier, Integer ALigne, void*) {
+  const String place = NomFichier(AFichier) + Format(ApplicationKelvane_RS_Ligne_D.Texte(), {ALigne});
+  const String message = Trim(AMessage);
+  JournaliserApplication(ApplicationKelvane_RS_AssertionNonValide.Texte() + place + u" : " +
+                         (message.empty() ? ApplicationKelvane_RS_AucunMessage.Texte() : message));
+}
+
+TGestionnaireAssertion& GestionnaireCourant() {
+  static TGestionnaireAssertion gestionnaire = nullptr;
+  return gestionnaire;
+}
+
+// A debugger is attached when the process has a tracer.
+bool DebuggerPresent() {
+  std::ifstream statut("/proc/self/status");
+  std::string ligne;
+  while (std::getline(statut, ligne))
+    if (ligne.rfind("TracerPid:", 0) == 0) return std::atoi(ligne.c_str() + 10) != 0;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Single instance
+
+void DefinirInstance(std::unique_ptr<TApplicationKelvane> AApplication) {
+  if (!Instance()) Instance() = std::move(AApplication);
+}
+
+TApplicationKelvane* GetApplicationKelvane() {
+  if (!Instance()) throw Exception(ApplicationKelvane_RS_NonInitialisee);
+  return Instance().get();
+}
+
+bool ApplicationDefinie() { return Instance() != nullptr; }
+
+void LibererInstance() { Instance().reset(); }
+
+// ---------------------------------------------------------------------------------------------
+// Assertions
+
+TGestionnaireAssertion DefinirGestionnaireAssertion(TGestionnaireAssertion AGestionnaire) {
+  TGestionnaireAssertion ancien = GestionnaireCourant();
+  GestionnaireCourant() = AGestionnaire;
+  return ancien;
+}
+
+void AssertionEchouee(const String& AMessage, const String& AFichier, Integer ALigne, void* AAdresse) {
+  if (TGestionnaireAssertion g = GestionnaireCourant()) {
+    g(AMessage, AFichier, ALigne, AAdresse);
+  } else {
+    AssertionAuJournal(AMessage, AFichier, ALigne, AAdresse);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplicationKelvane
+
+TApplicationKelvane::TApplicationKelvane(Ref<IInformationApplication> AInformationApplication,
+                                         Ref<IContexteExecution> AContexteExecution)
+    : FMulticastEventsManager(std::make_unique<TGestionnaireInvocateursMultiples>()),
+      FNom(NomExecutableSansExtension()) {
+  if (!AInformationApplication) return;
+  Publier({IInformationApplication::iid}, AInformationApplication.get());
+  if (AContexteExecution) Publier({IContexteExecution::iid}, AContexteExecution.get());
+  Ref<IDossierSpecial> dossiers(Creer<TDossierSpecial>(AInformationApplication, AContexteExecution));
+  Publier({IDossierSpecial::iid}, dossiers.get());
+}
+
+TApplicationKelvane::~TApplicationKelvane() = default;
+
+void TApplicationKelvane::Execute() {
+  bool initialise = false;
+  try {
+    Initialize();
+    initialise = true;
+  } catch (const Exception& e) {
+    SurExceptionInitialize(e.ClassType(), e.Message());
+  }
+  if (initialise) {
+    try {
+      Run();
+    } catch (const Exception& e) {
+      SurExceptionRun(e.ClassType(), e.Message());
+    }
+  }
+  try {
+    Finalize();
+  } catch (const Exception& e) {
+    SurExceptionFinalize(e.ClassType(), e.Message());
+  }
+}
+
+void TApplicationKelvane::Initialize() {
+  ++FCompteurInitialisations;
+  Ref<IListePersistanceParametresApplicatif> liste(Creer<TListePersistanceParametresApplicatif>());
+  Publier({IListePersistanceParametresApplicatif::iid}, liste.get());
+}
+
+void TApplicationKelvane::Finalize() {
+  // Withdrawing what was never published changes nothing.
+  Retirer(IListePersistanceParametresApplicatif::iid);
+  Retirer(IDossierSpecial::iid);
+  Retirer(IContexteExecution::iid);
+  Retirer(IInformationApplication::iid);
+  --FCompteurInitialisations;
+  if (FCompteurInitialisations == 0) EvenementFermetureApplication()->Instance()(nullptr);
+}
+
+String TApplicationKelvane::RepertoireUserTemp() {
+  const char* temp = std::getenv("TEMP");
+  if (temp == nullptr || temp[0] == '\0') return u"/";
+  String dossier = Utf8Decode(temp);
+  if (dossier.back() != u'/') dossier += u'/';
+  dossier += u"Kelvane/";
+  TDirectory::CreateDirectory(dossier);
+  String version;
+  Ref<IInformationApplication> information;
+  if (EssayerObtenirIInformationApplication(information))
+    version = TypeVersion::Create(information->GetVersion(), 2).EnChaine(u".");
+  dossier += FNom + u"-" + version + u"-" + ClassName() + u"/";
+  TDirectory::CreateDirectory(dossier);
+  return dossier;
+}
+
+Ref<IInvocateurMultiple<TNotifFermetureApplication>> TApplicationKelvane::EvenementFermetureApplication() {
+  return FMulticastEventsManager->GetInvocateur<TNotifFermetureApplication>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplicationKelvaneVcl
+
+TApplicationKelvaneVcl::~TApplicationKelvaneVcl() {
+  FBoucle.reset();
+  FApplication.reset();
+}
+
+void TApplicationKelvaneVcl::SurExceptionInitialize(TClass, const String& AMessage) {
+  FEchec = true;
+  if (!AMessage.empty()) AfficherErreur(AMessage);
+}
+
+void TApplicationKelvaneVcl::SurExceptionRun(TClass, const String& AMessage) {
+  FEchec = true;
+  if (!AMessage.empty()) AfficherErreur(AMessage);
+}
+
+void TApplicationKelvaneVcl::Initialize() {
+  TApplicationKelvane::Initialize();
+  if (FCompteurInitialisations != 1) return;
+  if (TApplication::Instance() == nullptr) FApplication = std::make_unique<TApplication>();
+  if (TApplication* application = TApplication::Instance()) {
+    // The idle handler installed before runs first; the application services follow.
+    FBoucle = std::make_unique<TBouclePrincipale>(*application);
+  }
+}
+
+bool TApplicationKelvaneVcl::OnIdleActif() const { return FBoucle && FBoucle->OnIdleActif(); }
+
+void TApplicationKelvaneVcl::SetOnIdleActif(bool AValeur) {
+  if (FBoucle) FBoucle->SetOnIdleActif(AValeur);
+}
+
+void TApplicationKelvaneVcl::Run() {
+  TApplication* application = TApplication::Instance();
+  try {
+    LancerApplication();
+  } catch (const EAbort&) {
+    if (application) application->Terminate();
+    TerminerApplication();
+    return;
+  } catch (const Exception& e) {
+    FEchec = true;
+    if (!e.Message().empty()) AfficherInformation(e.Message());
+    if (application) application->Terminate();
+    TerminerApplication();
+    return;
+  } catch (...) {
+    TerminerApplication();
+    throw;
+  }
+  if (application && FBoucle && !application->Terminated()) FBoucle->Executer();
+  if (application) AvantTerminerApplication();
+  TerminerApplication();
+}
+
+void TApplicationKelvaneVcl::TerminerApplication() { TServicesApplication::Arreter(); }
+
+void TApplicationKelvaneVcl::Finalize() {
+  if (FCompteurInitialisations == 1) {
+    FBoucle.reset();
+    FApplication.reset();
+  }
+  TApplicationKelvane::Finalize();
+}
+
+void TApplicationKelvaneVcl::AfficherMessage(const String& ATitre, const String& AMessage) {
+  AfficherInformationAvecTitre(AMessage, ATitre);
+}
+
+void TApplicationKelvaneVcl::InstallerGestionnaireAssertion() {
+  if (FGestionnaireAssertionInstalle) return;
+  FAncienGestionnaireAssertion = DefinirGestionnaireAssertion(&GestionAssertion);
+  FGestionnaireAssertionInstalle = true;
+}
+
+void TApplicationKelvaneVcl::RestaurerGestionnaireAssertion() {
+  if (!FGestionnaireAssertionInstalle) return;
+  DefinirGestionnaireAssertion(FAncienGestionnaireAssertion);
+  FGestionnaireAssertionInstalle = false;
+}
+
+void TApplicationKelvaneVcl::GestionAssertion(const String& AMessage, const String& AFichier, Integer ALigne,
+                                              void* AAdresse) {
+  switch (OptionsLibrairies().Assertions.Asm_Int_3) {
+    case cAssertAsmInt3:
+      if (DebuggerPresent()) std::raise(SIGTRAP);
+      return;
+    case cAssertDialogue:
+      // The box of the windowed program would suspend the other threads: a controller without
+      // windows writes the failure to its journal instead, and every thread goes on.
+      if (DebuggerPresent()) std::raise(SIGTRAP);
+      AssertionAuJournal(AMessage, AFichier, ALigne, AAdresse);
+      return;
+    case cAssertStd:
+    default: {
+      TApplicationKelvaneVcl* application =
+          ApplicationDefinie() ? dynamic_cast<TApplicationKelvaneVcl*>(GetApplicationKelvane()) : nullptr;
+      TGestionnaireAssertion ancien = application ? application->FAncienGestionnaireAssertion : nullptr;
+      if (ancien != nullptr && ancien != &GestionAssertion) {
+        ancien(AMessage, AFichier, ALigne, AAdresse);
+      } else {
+        AssertionAuJournal(AMessage, AFichier, ALigne, AAdresse);
+      }
+      return;
+    }
+  }
+}

@@ -1,0 +1,84 @@
+#include "application/demarrage/Programme.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "application/demarrage/ApplicationControleur.h"
+#include "application/servicent/ServiceNTKelvane.h"
+#include "platform/vcl/Application.h"
+
+TypeModeExecution ModeExecution(const String& APremierArgument) {
+  if (APremierArgument == u"CONFIG_ADMIN_WINDOWS") return ME_ConfigAdminWindows;
+  if (APremierArgument == u"INSTALLATION_HB") return ME_InstallationHebergee;
+  return ME_Controleur;
+}
+
+std::unique_ptr<TApplicationKelvane> CreerApplicationControleur() {
+  return std::make_unique<TApplicationControleur>(CreerInformationApplication(), nullptr);
+}
+
+namespace {
+
+int TubeSignal[2] = {-1, -1};
+
+extern "C" void SurSignalArret(int) {
+  const char c = 1;
+  const ssize_t n = ::write(TubeSignal[1], &c, 1);
+  (void)n;
+}
+
+// SIGTERM and SIGINT ask the loop to quit, from a thread of their own (the loop's Terminate is
+// safe from any thread; a signal handler may only write to a pipe).
+class TArretParSignal {
+ public:
+  TArretParSignal() {
+    if (::pipe2(TubeSignal, O_CLOEXEC) != 0) return;
+    FThread = std::thread([] {
+      char c = 0;
+      while (::read(TubeSignal[0], &c, 1) == 1 && c == 1)
+        if (TApplication* application = TApplication::Instance()) application->Terminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = &SurSignalArret;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, &FAncienTerm);
+    ::sigaction(SIGINT, &action, &FAncienInt);
+  }
+  ~TArretParSignal() {
+    if (!FThread.joinable()) return;
+    ::sigaction(SIGTERM, &FAncienTerm, nullptr);
+    ::sigaction(SIGINT, &FAncienInt, nullptr);
+    const char fin = 0;
+    const ssize_t n = ::write(TubeSignal[1], &fin, 1);
+    (void)n;
+    FThread.join();
+    ::close(TubeSignal[0]);
+    ::close(TubeSignal[1]);
+  }
+
+ private:
+  std::thread FThread;
+  struct sigaction FAncienTerm {
+  }, FAncienInt{};
+};
+
+}  // namespace
+
+int ExecuterControleur() {
+  TArretParSignal arret;
+  DefinirInstance(CreerApplicationControleur());
+  TApplicationKelvane* application = GetApplicationKelvane();
+  application->Execute();
+  auto* vcl = dynamic_cast<TApplicationKelvaneVcl*>(application);
+  const bool echec = vcl != nullptr && vcl->Echec();
+  LibererInstance();
+  const int code = TSingletonServiceNTKelvane::CodeSortie();
+  // The service reports STOPPED now, while everything it uses still lives.
+  TSingletonServiceNTKelvane::Finaliser();
+  // A start-up that failed is not reported as a success (the service's own stop codes first).
+  return code != 0 ? code : (echec ? 1 : 0);
+}

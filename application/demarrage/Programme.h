@@ -1,0 +1,19 @@
+#pragma once
+// The entry of the controller: the run mode chosen from the first argument (exactly
+// "CONFIG_ADMIN_WINDOWS" or "INSTALLATION_HB" name the tool modes; anything else, or nothing, the
+// controller), the application object created and run, SIGTERM and Ctrl+C stopping the loop so
+// that the shutdown sequence runs, and the exit code (a service's through its mapped table).
+#include <memory>
+
+#include "application/demarrage/ApplicationKelvane.h"
+
+enum TypeModeExecution { ME_Controleur, ME_ConfigAdminWindows, ME_InstallationHebergee };
+
+// The mode of that first argument (case-sensitive).
+TypeModeExecution ModeExecution(const String& APremierArgument);
+
+// The controller's application object (information of kind GAI_Controleur, no execution context).
+std::unique_ptr<TApplicationKelvane> CreerApplicationControleur();
+
+// Runs the controller to its end and answers the process exit code.
+int ExecuterControleur();

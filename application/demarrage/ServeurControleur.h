@@ -1,0 +1,49 @@
+#pragma once
+// The controller's network side as start-up drives it: the client/server object with its UDP and
+// TCP communications (kind controller, product SV), the broadcast interlocutor 8 with the list of
+// the services offered to connected processes, the confirmation before deactivation, the TCP event
+// tracer, and the counts of connected clients by kind. Kept apart so that the start-up sequence
+// sees none of the network headers. Main thread.
+#include <array>
+#include <memory>
+
+#include "foundation/objets/Interface.h"
+#include "foundation/parametres/PersistanceParametresApplicatif.h"
+#include "userbase/parametres/StockageParametresConnexionServeur.h"
+
+class TKvClientServeur;
+
+class TServeurControleur {
+ public:
+  static constexpr char16_t PortParDefaut[] = u"49300";
+
+  explicit TServeurControleur(const String& ANomApplication);
+  // Deactivated and freed.
+  ~TServeurControleur();
+  TServeurControleur(const TServeurControleur&) = delete;
+  TServeurControleur& operator=(const TServeurControleur&) = delete;
+
+  TKvClientServeur* ClientServeur() const { return FServeur.get(); }
+  // The broadcast interlocutor 8 in the published registry of interlocutors.
+  void EnregistrerInterlocuteurs();
+  // The confirmation before deactivation (IControleurClientsConnectesAvantDesactivation).
+  Ref<IInterface> CreerConfirmationAvantDesactivation();
+  // The TCP event tracer (ITraceurEvenementsTcp) writing to ATemplate.
+  Ref<IInterface> CreerTraceur(const String& ATemplate, Ref<IPersistanceParametresApplicatif> AParametres);
+  // Reads the connection settings, then activates UDP (when allowed) and TCP; false on failure.
+  bool Activer(IStockageParametresConnexionServeur& AParametres);
+  // Without client verification; every failure ignored.
+  void Desactiver();
+  // The TCP port in use ("0" before activation).
+  String PortTcp() const;
+  // Data servers, HTTP servers, web services, relays, then six kinds of users.
+  std::array<Integer, 10> NombresClientsConnectes() const;
+
+ private:
+  std::unique_ptr<TKvClientServeur> FServeur;
+};
+
+// The registry of interlocutors, created and published (IGestionnaireInterlocuteurs).
+void PublierGestionnaireInterlocuteurs();
+// Empties the proxy lists of every registered interlocutor, when the registry is published.
+void ViderInterlocuteurs();

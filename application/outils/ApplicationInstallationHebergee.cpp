@@ -1,0 +1,67 @@
+#include "application/outils/ApplicationInstallationHebergee.h"
+
+#include "application/outils/Administrateur.h"
+#include "application/outils/ServiceControlManager.h"
+#include "foundation/support/ResourceString.h"
+
+RESOURCESTRING(ApplicationInstallationHebergee_RS_PasAdministrateur,
+               u"Vous devez être un administrateur pour lancer l'application en mode installation hébergée");
+RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecInstallation_S, u"Le service %s n'a pas pu être installé.");
+RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecDesinstallation_S,
+               u"Le service %s n'a pas pu être désinstallé.");
+RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecDemarrage_S, u"Le service %s n'a pas pu être démarré.");
+RESOURCESTRING(ApplicationInstallationHebergee_RS_AdministrationDistanceIndisponible,
+               u"L'administration à distance n'est pas disponible dans cette version.");
+
+TApplicationInstallationHebergee::TApplicationInstallationHebergee(const String& AParam,
+                                                                   TypeActionsInstallationHebergee AActions,
+                                                                   const String& AIDComposant,
+                                                                   Ref<IParametresServicesNT> AParametresServicesNT,
+                                                                   std::function<void(const String&)> AActiverAdministrationWeb)
+    : FParametresServicesNT(std::move(AParametresServicesNT)),
+      FActions(AActions),
+      FIDComposant(AIDComposant),
+      FActiverAdministrationWeb(std::move(AActiverAdministrationWeb)) {
+  if (!AParam.empty()) {
+    FParam = ChaineEnParamInstallationHebergee(AParam);
+  } else {
+    FParam.ConfigInstallationServiceNT.Action = GAIH_Installation;
+    FParam.ConfigAdministrationDistance.AdresseEcoute = u"localhost";
+    FParam.ConfigAdministrationDistance.PortEcoute = u"8081";
+  }
+}
+
+void TApplicationInstallationHebergee::LancerApplication() {
+  if (!EstAdministrateurWindows()) {
+    FExitCode = 50000;
+    throw Exception(ApplicationInstallationHebergee_RS_PasAdministrateur);
+  }
+  const String& port = FParam.ConfigAdministrationDistance.PortEcoute;
+  if (!port.empty() && FActiverAdministrationWeb) FActiverAdministrationWeb(port);
+  if (FActions & (1u << AIH_SignalerPresenceAppAdmin))
+    throw Exception(ApplicationInstallationHebergee_RS_AdministrationDistanceIndisponible);
+  const String identifiant = FParametresServicesNT->Identifiant();
+  switch (FParam.ConfigInstallationServiceNT.Action) {
+    case GAIH_Installation:
+      if (!TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
+        if (!TServiceControlManager::InstallerServiceNT(
+                identifiant, FParametresServicesNT->Titre(), FParametresServicesNT->Description(),
+                FParametresServicesNT->Executable(), FParametresServicesNT->LigneDeCommande(),
+                FParametresServicesNT->Groupe(), FParametresServicesNT->Dependances()))
+          throw Exception(ApplicationInstallationHebergee_RS_EchecInstallation_S, {identifiant});
+        if (FActions & (1u << AIH_DemarrerServiceWindowsSiCreation)) {
+          Cardinal etat = 4, code = 0;
+          if (!TServiceControlManager::ChangerEtatServiceNT(identifiant, etat, code))
+            throw Exception(ApplicationInstallationHebergee_RS_EchecDemarrage_S, {identifiant});
+        }
+      }
+      break;
+    case GAIH_Desinstallation:
+      if (TServiceControlManager::ServiceNTEstInstalle(identifiant) &&
+          !TServiceControlManager::DesinstallerServiceNT(identifiant))
+        throw Exception(ApplicationInstallationHebergee_RS_EchecDesinstallation_S, {identifiant});
+      break;
+    default:
+      break;
+  }
+}

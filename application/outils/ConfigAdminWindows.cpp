@@ -1,0 +1,225 @@
+#include "application/outils/ConfigAdminWindows.h"
+
+#include "application/outils/Administrateur.h"
+#include "application/outils/DroitsDossier.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
+
+RESOURCESTRING(FrameConfigAdminWindows_RS_EchecModifDroits_SDS,
+               u"Échec de la modification des droits sur le dossier \"%0:s\" (0x%1:.8x) : %2:s");
+RESOURCESTRING(FrameConfigAdminWindows_RS_DroitsModifies_S,
+               u"Les droits sur le dossier \"%0:s\" ont été modifiés avec succès");
+RESOURCESTRING(FrameConfigAdminWindows_RS_AdminPourModifierParams,
+               u"Il faut être administrateur Windows pour modifier ces paramètres.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_LectureSeule,
+               u"Il faut être administrateur Windows pour modifier ces paramètres, vous ne pourrez que les consulter.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_ReservationsIndisponibles,
+               u"Les réservations de préfixes d'URL et les liaisons avec les certificats n'existent pas sur ce "
+               u"système : le serveur HTTP écoute directement sur son port.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_ProxyIndisponible,
+               u"Le proxy HTTP de la machine n'est pas géré par cet outil sur ce système : les paramètres de proxy "
+               u"s'appliquent jusqu'à la fermeture de l'application.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_ServiceInstalle_S,
+               u"Le service Windows %s a bien été installé. Vous pouvez le démarrer.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_ServiceDesinstalle_S, u"Le service Windows %s a bien été désinstallé.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_RenouvelerOperation, u"Veuillez renouveler l'opération plus tard.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_OperationTarde_S,
+               u"L'opération sur le service %s tarde à être effectuée.\r\nPeut-être s'agit-il d'un message bloquant "
+               u"sur le service dans l'attente d'une réponse ?");
+RESOURCESTRING(FrameConfigAdminWindows_RS_MiseAJour_S,
+               u"L'application associée au service %s est en cours de mise à jour.\r\n\r\nVeuillez patienter");
+RESOURCESTRING(FrameConfigAdminWindows_RS_TropInstances,
+               u"Le nombre maximum d'instances de cette application est atteint sur ce poste");
+RESOURCESTRING(FrameConfigAdminWindows_RS_MemeLigneCommande,
+               u"Impossible de lancer 2 serveurs avec la même ligne de commande.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_OperationEchouee_S,
+               u"L'opération sur le service %s n'a pas pu être effectuée !");
+RESOURCESTRING(FrameConfigAdminWindows_RS_ConfirmerDemarrage_S, u"Voulez-vous vraiment démarrer le service %s ?");
+RESOURCESTRING(FrameConfigAdminWindows_RS_ConfirmerArret_S, u"Voulez-vous vraiment arrêter le service %s ?");
+RESOURCESTRING(FrameConfigAdminWindows_RS_ConfirmerSuppression_S, u"Voulez-vous vraiment supprimer le service %s ?");
+RESOURCESTRING(FrameConfigAdminWindows_RS_TitreGestionServices, u"Gestion des services Windows");
+
+namespace {
+// Creates the folder and gives every local account full control; the failure's message, or empty.
+String DonnerDroits(const String& ADossier) {
+  int erreur = CreerDossierAdministration(ADossier);
+  if (erreur == 0) erreur = DonnerControleTotalUtilisateursDossier(ADossier, true);
+  if (erreur == 0) return String();
+  return Format(FrameConfigAdminWindows_RS_EchecModifDroits_SDS.Texte(), {ADossier, erreur, SysErrorMessage(erreur)});
+}
+}  // namespace
+
+TConfigAdminWindows::TConfigAdminWindows(TAfficher AAfficher, TConfirmer AConfirmer)
+    : FAfficher(std::move(AAfficher)), FConfirmer(std::move(AConfirmer)), FAdministrateur(EstAdministrateurWindows()) {}
+
+void TConfigAdminWindows::DiffererMessage(const String& ATexte, Byte AGenre) {
+  if (!FMessage) FMessage = TMessageConfigAdmin{ATexte, AGenre};
+}
+
+std::optional<TMessageConfigAdmin> TConfigAdminWindows::PrendreMessageEnAttente() {
+  std::optional<TMessageConfigAdmin> message = std::move(FMessage);
+  FMessage.reset();
+  return message;
+}
+
+bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows& AParam) {
+  FParam = AParam;
+  try {
+    if (!FParam.DossierConfig.empty() && FAdministrateur) {
+      if (const String erreur = DonnerDroits(FParam.DossierConfig); !erreur.empty()) throw Exception(erreur);
+      DiffererMessage(Format(FrameConfigAdminWindows_RS_DroitsModifies_S.Texte(), {FParam.DossierConfig}),
+                      KGenreInformation);
+    }
+    if (!FParam.UrlAReserver.empty()) {
+      // No reservation of URL prefixes here: the HTTP pages are shown with their explanation.
+      FParam.Affichages |= BitAffichage(cawServeurHttp);
+      throw Exception(FAdministrateur ? FrameConfigAdminWindows_RS_ReservationsIndisponibles
+                                      : FrameConfigAdminWindows_RS_AdminPourModifierParams);
+    }
+    if (FParam.InfoProxyHttp.GenreConfig != 0) DiffererMessage(FrameConfigAdminWindows_RS_ProxyIndisponible, KGenreInformation);
+    if (FAdministrateur && FParam.ServiceWindows.Action != GASW_Aucune)
+      ExecuterActionServiceWindows(FParam.ServiceWindows, FParam.ModeSilencieux);
+  } catch (const Exception& e) {
+    DiffererMessage(e.Message(), KGenreErreur);
+  }
+  if (FParam.Affichages & BitAffichage(cawServeurHttp)) {
+    DiffererMessage(FrameConfigAdminWindows_RS_ReservationsIndisponibles, KGenreInformation);
+    FParam.Affichages &= static_cast<Byte>(~BitAffichage(cawServeurHttp));
+  }
+  if (!FAdministrateur && FParam.Affichages != 0) DiffererMessage(FrameConfigAdminWindows_RS_LectureSeule, KGenreInformation);
+  Actualiser();
+  return FParam.Affichages != 0;
+}
+
+void TConfigAdminWindows::Actualiser() { FServices = TServiceControlManager::ListerServicesKelvane(String(), String()); }
+
+bool TConfigAdminWindows::ExecuterActionServiceWindows(const TypeParamGestionServiceWindows& AService,
+                                                      bool ASilencieux) {
+  bool ok = false;
+  String texte;
+  switch (AService.Action) {
+    case GASW_Creation:
+    case GASW_CreationDemarrage:
+      ok = TServiceControlManager::InstallerServiceNT(AService.Identifiant, AService.Titre, AService.Description,
+                                                      AService.Executable, AService.LigneDeCommande, AService.Groupe,
+                                                      AService.Dependances);
+      if (ok && AService.Action == GASW_CreationDemarrage) ok = ChangerEtatService(AService.Identifiant, 4);
+      texte = Format(FrameConfigAdminWindows_RS_ServiceInstalle_S.Texte(), {AService.NomApplication});
+      break;
+    case GASW_Suppression:
+      ok = TServiceControlManager::DesinstallerServiceNT(AService.Identifiant);
+      texte = Format(FrameConfigAdminWindows_RS_ServiceDesinstalle_S.Texte(), {AService.NomApplication});
+      break;
+    case GASW_SuppressionServicesWindowsKelvane:
+      TServiceControlManager::DesinstallerServicesKelvane(AService.CritereTitre, texte);
+      ok = true;
+      break;
+    case GASW_Demarrage:
+      ok = ChangerEtatService(AService.Identifiant, 4);
+      break;
+    case GASW_Arret:
+      ok = ChangerEtatService(AService.Identifiant, 1);
+      break;
+    default:
+      break;
+  }
+  if (!ASilencieux) {
+    if (ok && !texte.empty()) {
+      FAfficher({texte, KGenreInformation});
+    } else if (!ok) {
+      FAfficher({FrameConfigAdminWindows_RS_RenouvelerOperation, KGenreInformation});
+    }
+  }
+  Actualiser();
+  return ok;
+}
+
+namespace {
+// Start, stop or delete, with the message of a failure.
+bool ChangerEtatAvecMessages(const TypeInfosServiceNT& AInfos, Cardinal ANouvelEtat,
+                             const TConfigAdminWindows::TAfficher& AAfficher) {
+  Cardinal etat = ANouvelEtat, code = 0;
+  if (TServiceControlManager::ChangerEtatServiceNT(AInfos.Ident, etat, code)) return true;
+  String texte;
+  if (etat == 2 || etat == 3 || etat == 5 || etat == 6) {
+    texte = Format(FrameConfigAdminWindows_RS_OperationTarde_S.Texte(), {AInfos.Titre});
+  } else if (ANouvelEtat == 4 && code == 1000) {
+    texte = Format(FrameConfigAdminWindows_RS_MiseAJour_S.Texte(), {AInfos.Titre});
+  } else if (ANouvelEtat == 4 && code == 1001) {
+    texte = FrameConfigAdminWindows_RS_TropInstances;
+  } else if (ANouvelEtat == 4 && code == 1002) {
+    texte = FrameConfigAdminWindows_RS_MemeLigneCommande;
+  } else {
+    texte = Format(FrameConfigAdminWindows_RS_OperationEchouee_S.Texte(), {AInfos.Titre});
+  }
+  AAfficher({texte, KGenreInformation});
+  return false;
+}
+}  // namespace
+
+bool TConfigAdminWindows::ChangerEtatService(String AIdent, Cardinal ANouvelEtat) {
+  if (!FAdministrateur) return false;
+  Actualiser();
+  const TypeInfosServiceNT* infos = nullptr;
+  for (const TypeInfosServiceNT& s : FServices)
+    if (s.Ident == AIdent) infos = &s;
+  // A service outside the suite's list is still reachable by a request naming it.
+  TypeInfosServiceNT horsListe;
+  if (infos == nullptr) {
+    if (!TServiceControlManager::ServiceNTEstInstalle(AIdent)) {
+      FAfficher({Format(FrameConfigAdminWindows_RS_OperationEchouee_S.Texte(), {AIdent}), KGenreInformation});
+      return false;
+    }
+    horsListe.Ident = horsListe.Titre = AIdent;
+    infos = &horsListe;
+  }
+  const TypeInfosServiceNT copie = *infos;
+  const bool ok = ChangerEtatAvecMessages(copie, ANouvelEtat, FAfficher);
+  Actualiser();
+  return ok;
+}
+
+bool TConfigAdminWindows::CommandeService(String AIdent, Cardinal ANouvelEtat) {
+  if (!FAdministrateur) return false;
+  const TypeInfosServiceNT* infos = nullptr;
+  for (const TypeInfosServiceNT& s : FServices)
+    if (s.Ident == AIdent) infos = &s;
+  if (infos == nullptr) return false;
+  const bool arrete = infos->Etat == 1 || infos->Etat == 7;
+  const TResourceString* question = nullptr;
+  if (ANouvelEtat == 4 && arrete) question = &FrameConfigAdminWindows_RS_ConfirmerDemarrage_S;
+  if (ANouvelEtat == 0 && arrete) question = &FrameConfigAdminWindows_RS_ConfirmerSuppression_S;
+  if (ANouvelEtat == 1 && infos->Etat == 4) question = &FrameConfigAdminWindows_RS_ConfirmerArret_S;
+  if (question == nullptr || !FConfirmer(Format(question->Texte(), {infos->Titre}))) return false;
+  return ChangerEtatService(AIdent, ANouvelEtat);
+}
+
+bool TConfigAdminWindows::ModifierDroitsDossier(const String& ADossier) {
+  if (!FAdministrateur) {
+    FAfficher({FrameConfigAdminWindows_RS_AdminPourModifierParams, KGenreErreur});
+    return false;
+  }
+  if (const String erreur = DonnerDroits(ADossier); !erreur.empty()) {
+    FAfficher({erreur, KGenreErreur});
+    return false;
+  }
+  FAfficher({Format(FrameConfigAdminWindows_RS_DroitsModifies_S.Texte(), {ADossier}), KGenreInformation});
+  return true;
+}
+
+TypeParamConfigAdminWindows RequeteServiceControleur(TypeGenreActionServiceWindows AAction,
+                                                     Ref<IParametresServicesNT> AParametres) {
+  TypeParamConfigAdminWindows p;
+  p.Titre = FrameConfigAdminWindows_RS_TitreGestionServices;
+  TypeParamGestionServiceWindows& s = p.ServiceWindows;
+  s.Action = AAction;
+  s.NomApplication = AParametres->Titre();
+  s.Identifiant = AParametres->Identifiant();
+  s.Titre = AParametres->Titre();
+  s.Description = AParametres->Description();
+  s.Executable = AParametres->Executable();
+  s.LigneDeCommande = AParametres->LigneDeCommande();
+  s.Groupe = AParametres->Groupe();
+  s.Dependances = AParametres->Dependances();
+  return p;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// What the administration tool does with a request, whatever shows it (console dialogue or
+// window): the folder rights, the service action and the services page's commands, with the
+// messages of each step. Only an administrator (effective user root) changes anything; others
+// see the pages read-only. The URL-reservation and machine-proxy pages have no counterpart on
+// this system: their requests are answered with a message and change nothing. Main thread.
+#include <functional>
+#include <optional>
+
+#include "application/outils/ParamConfigAdminWindows.h"
+#include "application/outils/ServiceControlManager.h"
+#include "application/servicent/ParametresServiceNT.h"
+
+// Genres of the messages: 0 error, 3 information.
+constexpr Byte KGenreErreur = 0;
+constexpr Byte KGenreInformation = 3;
+
+struct TMessageConfigAdmin {
+  String Texte;
+  Byte Genre = KGenreInformation;
+};
+
+class TConfigAdminWindows {
+ public:
+  // Shows a message at once; asks a Yes/No question (true for Yes).
+  using TAfficher = std::function<void(const TMessageConfigAdmin&)>;
+  using TConfirmer = std::function<bool(const String&)>;
+
+  TConfigAdminWindows(TAfficher AAfficher, TConfirmer AConfirmer);
+
+  bool EstAdministrateur() const { return FAdministrateur; }
+  // Applies the request; true when a page remains to show. Messages of the steps are queued:
+  // only the first is kept (MessageEnAttente).
+  bool AppliquerParametres(const TypeParamConfigAdminWindows& AParam);
+  const TypeParamConfigAdminWindows& Param() const { return FParam; }
+  // The queued message, emptied.
+  std::optional<TMessageConfigAdmin> PrendreMessageEnAttente();
+
+  // The services page: the suite's services, sorted by title.
+  const std::vector<TypeInfosServiceNT>& Services() const { return FServices; }
+  void Actualiser();
+  // The page's commands on a listed service, after confirmation: 4 start or 0 delete a stopped or
+  // paused service, 1 stop a running one. False when refused (not an administrator, not listed,
+  // not allowed in its state, not confirmed) or failed.
+  // The name is taken by value: the list it may come from is reloaded meanwhile.
+  bool CommandeService(String AIdent, Cardinal ANouvelEtat);
+  // The same without confirmation, on any installed service; a failure is shown.
+  bool ChangerEtatService(String AIdent, Cardinal ANouvelEtat);
+  // Runs a service action (GASW_...) and shows its result unless ASilencieux.
+  bool ExecuterActionServiceWindows(const TypeParamGestionServiceWindows& AService, bool ASilencieux);
+  // Creates the folder and gives every local account full control on it; the result is shown.
+  bool ModifierDroitsDossier(const String& ADossier);
+
+ private:
+  void DiffererMessage(const String& ATexte, Byte AGenre);
+
+  TAfficher FAfficher;
+  TConfirmer FConfirmer;
+  bool FAdministrateur;
+  TypeParamConfigAdminWindows FParam;
+  std::optional<TMessageConfigAdmin> FMessage;
+  std::vector<TypeInfosServiceNT> FServices;
+};
+
+// The request of the controller's own service: "Gestion des services Windows", the action given,
+// the other fields from the controller's service parameters.
+TypeParamConfigAdminWindows RequeteServiceControleur(TypeGenreActionServiceWindows AAction,
+                                                     Ref<IParametresServicesNT> AParametres);

@@ -1,0 +1,117 @@
+#include "application/outils/ModesOutils.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "application/information/InformationApplication.h"
+#include "application/outils/Administrateur.h"
+#include "application/outils/ApplicationInstallationHebergee.h"
+#include "application/outils/DialogueConsole.h"
+#include "application/outils/FenetreConfigAdmin.h"
+#include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "platform/service/Service.h"
+#include "platform/vcl/controles/Interface.h"
+
+RESOURCESTRING(FrameConfigAdminWindows_RS_AdminPourModifierParams, u"Il faut être administrateur Windows pour modifier ces paramètres.");
+
+namespace {
+
+String Argument(int AArgc, char** AArgv, int AIndice) {
+  return AIndice < AArgc && AArgv[AIndice] != nullptr ? Utf8Decode(AArgv[AIndice]) : String();
+}
+
+// The executable's file name.
+String NomExecutable() {
+  const String chemin = CheminExecutable();
+  const std::size_t barre = chemin.find_last_of(u'/');
+  return barre == String::npos ? chemin : chemin.substr(barre + 1);
+}
+
+// A display the window can really use: Qt ends the process when it cannot reach the X server
+// named by DISPLAY (common under sudo), so that one is tried first; without it, the console.
+bool AffichageJoignable() {
+  if (!AffichageDisponible()) return false;
+  const char* plateforme = std::getenv("QT_QPA_PLATFORM");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((plateforme != nullptr && *plateforme != 0) || (wayland != nullptr && *wayland != 0)) return true;
+  xcb_connection_t* connexion = xcb_connect(nullptr, nullptr);
+  const bool joignable = xcb_connection_has_error(connexion) == 0;
+  xcb_disconnect(connexion);
+  return joignable;
+}
+
+// A request that changes something, rather than only showing pages.
+bool RequeteModifiante(const TypeParamConfigAdminWindows& AParam) {
+  return !AParam.DossierConfig.empty() || !AParam.UrlAReserver.empty() || AParam.InfoProxyHttp.GenreConfig != 0 ||
+         AParam.ServiceWindows.Action != GASW_Aucune;
+}
+
+void LancerConfigAdminWindows(const String& AParam, std::istream& AEntree, std::ostream& ASortie, DWORD& ACode) {
+  TypeParamConfigAdminWindows param;
+  if (!AParam.empty()) {
+    param = ChaineEnParamConfigAdminWindows(AParam);
+  } else {
+    param.Affichages = KTousLesAffichages;
+    param.Titre = NomExecutable();
+  }
+  // Nothing elevates itself: a change asked without the rights ends the tool at once.
+  if (RequeteModifiante(param) && !EstAdministrateurWindows()) {
+    ACode = 50000;
+    throw Exception(FrameConfigAdminWindows_RS_AdminPourModifierParams);
+  }
+  Ref<IParametresServicesNT> parametres = CreerParametresServicesNT(CreerInformationApplication());
+  const bool fenetre = AffichageJoignable() && InitialiserInterface();
+  TDialogueConsole console(AEntree, ASortie);
+  TConfigAdminWindows config(fenetre ? AfficheurFenetre() : console.Afficheur(),
+                             fenetre ? ConfirmateurFenetre() : console.Confirmateur());
+  const bool pages = config.AppliquerParametres(param);
+  // The first message of the request's steps, before the pages (or alone when none remains).
+  if (auto message = config.PrendreMessageEnAttente()) (fenetre ? AfficheurFenetre() : console.Afficheur())(*message);
+  if (!pages) return;
+  if (fenetre) {
+    ExecuterFenetreConfigAdmin(config, parametres);
+  } else {
+    console.Executer(config, parametres);
+  }
+}
+
+}  // namespace
+
+TypeModeOutil ModeOutil(int AArgc, char** AArgv) {
+  if (AArgc < 2 || AArgv[1] == nullptr) return TypeModeOutil::Aucun;
+  if (std::strcmp(AArgv[1], "CONFIG_ADMIN_WINDOWS") == 0) return TypeModeOutil::ConfigAdminWindows;
+  if (std::strcmp(AArgv[1], "INSTALLATION_HB") == 0) return TypeModeOutil::InstallationHebergee;
+  return TypeModeOutil::Aucun;
+}
+
+int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& AEntree, std::ostream& ASortie,
+                    std::ostream& AErreurs, std::function<void(const String&)> AActiverAdministrationWeb) {
+  DWORD code = 0;
+  try {
+    if (AMode == TypeModeOutil::ConfigAdminWindows) {
+      LancerConfigAdminWindows(Argument(AArgc, AArgv, 2), AEntree, ASortie, code);
+    } else if (AMode == TypeModeOutil::InstallationHebergee) {
+      TApplicationInstallationHebergee application(Argument(AArgc, AArgv, 2), 0, u"ADMINCONTROLEUR",
+                                                   CreerParametresServicesNT(CreerInformationApplication()),
+                                                   std::move(AActiverAdministrationWeb));
+      try {
+        application.LancerApplication();
+      } catch (...) {
+        code = application.ExitCode();
+        throw;
+      }
+    }
+  } catch (const Exception& e) {
+    AErreurs << Utf8Encode(e.Message()) << "\n";
+    return code != 0 ? CodeSortieProcessus(code) : 1;
+  } catch (const std::exception& e) {
+    AErreurs << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,172 @@
+#pragma once
+// TKvServeur: the server side of the order layer: the client/server object with a TCP server and a
+// UDP presence server, published as IServeur. Orders received over TCP for one connection
+// (GE_Unique) run on behalf of the connection's user, the connected-user context saved before and
+// restored after, also on failure; an order nobody can run is answered with an exception. Before
+// login a connection may run only the three login orders; after login a query (TRequeteReseau)
+// needs both stream formats of its connection encrypted (an installed authorisation hook decides
+// instead). Orders reaching it by UDP are not run. The first non-empty port set for each protocol
+// is remembered (PortsParDefaut). Every change notified by the user base's hub is replicated,
+// while the base's mode byte is 1 and TCP is active, through interlocutor 8: data and secondary
+// servers to all connected peers (0x20), users, groups and assignments to all logged-in peers
+// (0x40), a user's password only to logged-in data servers and HTTP servers; then the event
+// TEvenementChangementBaseUtilisateurs. An exception that asks to stop the server deactivates it
+// (MDA_ArretFonctionServeur) and is journaled.
+// TKvServeurControleur is the controller's own. Not freed at zero count (its owner frees it);
+// only one server object registers with the hub at a time. Main thread only.
+#include <functional>
+
+#include "comm/clientserveur/KvClientServeur.h"
+#include "comm/securite/JournalSecurite.h"
+#include "comm/serveur/EvenementsServeur.h"
+#include "comm/serveur/Serveur.h"
+#include "userbase/notification/AccesBaseUtilisateurs.h"
+
+class TClassLimitationDemandeDePresence;
+class TXiClientServeur_;
+class TXiUtilisateur;
+class TXiGroupeUtilisateurs;
+class TXiAffectationUtilisateur;
+class TXiServeurDonnees;
+class TXiServeurSecondaire;
+
+// The interlocutor of the published base, through which changes are replicated.
+constexpr Integer IdentifiantInterlocuteurBasePubliee = 8;
+
+class TKvServeur : public TKvClientServeur, public IServeur {
+  DECLARE_CLASS(TKvServeur, TKvClientServeur)
+  INTERFACES(TKvServeur, TKvClientServeur, IServeur)
+
+ public:
+  // Neither is owned; either may be none.
+  TKvServeur(TClassBlackListageClientServeur* ABlackList, TClassLimitationDemandeDePresence* ALimitation);
+  ~TKvServeur() override;
+
+  // IServeur.
+  bool EstActif() override { return TKvClientServeur::EstActif(); }
+  bool TcpActif() override { return TKvClientServeur::TcpActif(); }
+  void SetNomApplication(const String& ANom) override { TKvClientServeur::SetNomApplication(ANom); }
+  TGestionnaireInvocateursMultiples& GestionnaireEvenements() override { return TKvClientServeur::GestionnaireEvenements(); }
+  Cardinal GetIdentServeurDonnees() override { return IdentServeurDonnees; }
+  void SetIdentServeurDonnees(Cardinal AIdent) override { IdentServeurDonnees = AIdent; }
+  bool GetDeconnecterClientsMorts() override;
+  void SetDeconnecterClientsMorts(bool AValeur) override;
+  bool GetUdpAutorise() override { return FUdpAutorise; }
+  void SetUdpAutorise(bool AValeur) override { FUdpAutorise = AValeur; }
+  bool GetTcpAutorise() override { return FTcpAutorise; }
+  void SetTcpAutorise(bool AValeur) override { FTcpAutorise = AValeur; }
+  String GetPortLocalUdp() override;
+  void SetPortLocalUdp(const String& APort) override;
+  String GetPortLocalTcp() override;
+  void SetPortLocalTcp(const String& APort) override;
+  String GetPortUdp() override { return GetPortLocalUdp(); }
+  void SetPortUdp(const String& APort) override;
+  String GetPortTcp() override { return GetPortLocalTcp(); }
+  void SetPortTcp(const String& APort) override;
+  String GetAdresseLocaleTcp() override;
+  void SetAdresseLocaleTcp(const String& AAdresse) override;
+  TXiClientConnecte& TableClientsConnectes() override { return CommunicationTcp()->TableClientConnecte(); }
+  TXiClientPresent& TableClientsPresents() override { return CommunicationUdp()->TableClientPresent(); }
+  TClassBlackListageClientServeur* BlackListe() override { return FBlackList; }
+  void EffacerBlacklist() override;
+  // The enabled protocols (none: nothing is opened), then the inherited activation.
+  bool Activer(TypeContexteActivation& AContexte, bool AForce = false) override;
+  bool Desactiver(TypeContexteDesactivation& AContexte, bool AForce = false) override {
+    return TKvClientServeur::Desactiver(AContexte, AForce);
+  }
+  void PortsParDefaut() override;
+  void DeconnecterClient(Integer AIdentConnexion, TypeModeDeconnexionApplicatif ASignal) override;
+  void DefinirServeurDonneesConnexion(Integer AIdentConnexion, Cardinal AIdent) override;
+  void DefinirServeurSecondaireConnexion(Integer AIdentConnexion, Cardinal AIdent) override;
+  bool TrouverClientConnecte(Integer AIdentConnexion, TypeClientIP& AClient) override;
+  bool ModifierClientConnecte(Integer ANumero, const TypeClientIP& AClient, bool ANotifier) override;
+  bool UtilisateurConnecte(Cardinal AIdentUtilisateur) override;
+  // Records the kind for the connection; a relayed connection asking for no base or the published
+  // one also tells its relay (TCommandeModificationChargementBase through interlocutor 16).
+  void GestionGenreBaseDemandee(Integer AIdentConnexion, TypeGenreBaseDemandee AGenre, const String& ANomBase) override;
+
+  // The user base whose changes are replicated and whose users run the orders; unset, the one
+  // published in the service locator.
+  void SetBaseUtilisateurs(Ref<IAccesBaseUtilisateurs> ABase) { FBase = std::move(ABase); }
+  // The event journals of GestionExceptionArretServeur; unset, the published ones.
+  void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
+  // Deactivates the server and journals the event when the exception asks to stop the server;
+  // never raises.
+  void GestionExceptionArretServeur(const std::exception& AException, const String& AAppelant);
+
+  // Optional handlers.
+  std::function<void()> SurChangementClientsPresentsGest;
+  std::function<void(TCommunicationIpOrdres& ASender, Integer AIdentConnexion, TEnvoiHostServeur& AHost)>
+      SurCompletionHostServeur;
+  std::function<void(Integer AIdentConnexion)> SurAvantRequete, SurApresRequete;
+
+ protected:
+  // Replication of the notified changes, then the event.
+  virtual void SurChangementServeursDonnees(TypeGenreModifBU AGenre, Cardinal AIdent, TXiServeurDonnees* ATable);
+  virtual void SurChangementServeursSecondaires(TypeGenreModifBU AGenre, Cardinal AIdent, TXiServeurSecondaire* ATable);
+  virtual void SurChangementUtilisateurs(TypeGenreModifBU AGenre, Cardinal AIdent, TXiUtilisateur* ATable);
+  virtual void SurChangementGroupes(TypeGenreModifBU AGenre, Cardinal AIdent, TXiGroupeUtilisateurs* ATable);
+  virtual void SurChangementAffectations(TypeGenreModifBU AGenre, Cardinal AIdent, TXiAffectationUtilisateur* ATable);
+
+  bool OrdreAutorise(Integer AIdentConnexion, const String& ANomOrdre, Integer AAutorisationsSpeciales,
+                     Integer AIdentifiantInterlocuteur) override;
+  void ConnexionDeSocket(TSocketConnexion* ASocket, Integer& AIdentConnexion, String& AHost) override;
+  void BrancherUdp() override;
+  void BrancherTcp() override;
+  void AvantOrdre(TOrdreReseau& AOrdre) override;
+  void ApresOrdre(TOrdreReseau& AOrdre) override;
+  // The TCP order handler: only orders for one connection (GE_Unique) are run.
+  void OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
+                    Integer AAutorisationsSpeciales, Integer AIdentifiantInterlocuteur, TBytes& AOrdre) override;
+  // Runs as the connection's user; false (not handled) when the interlocutor is unknown.
+  bool DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, TBytes& AOrdre,
+                                         Integer AIdentifiantInterlocuteur, Integer AAutorisationsSpeciales,
+                                         const TypeChaineCourte128& ANomOrdre, const TypeInfosEchange& AInfosEchange);
+  Integer IdentConnexionServeurDe(Integer AIdentConnexion) override;
+  virtual void SurChangementsClientsConnectes(Cardinal AIdentServeurDonnees, TypeGenreChangementTableCommunication AChangement,
+                                              const TypeTableauInfosConnexions& AInfos);
+  virtual void SurReceptionHostClient(TCommunicationIpOrdres& ASender, Integer AIdentConnexion, const TEnvoiHostClient& AHost);
+  void RemplirInfosHostServeur(TCommunicationIpOrdres& ASender, Integer AIdentConnexion, TEnvoiHostServeur& AHost);
+  Ref<IAccesBaseUtilisateurs> BaseUtilisateurs() const;
+
+ private:
+  void Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Cardinal AIdent, TXiClientServeur_* ATableArticle);
+  void NotifierChangement(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Cardinal AIdent);
+  void EnvoyerFiltre(TOrdreReseau& AOrdre, Integer AAutorisations, std::function<bool(const TypeClientIP&)> AFiltre);
+  void NotifServeursDonnees(TypeGenreModifBU AGenre, Cardinal AIdent, TXiServeurDonnees* ATable) {
+    SurChangementServeursDonnees(AGenre, AIdent, ATable);
+  }
+  void NotifServeursSecondaires(TypeGenreModifBU AGenre, Cardinal AIdent, TXiServeurSecondaire* ATable) {
+    SurChangementServeursSecondaires(AGenre, AIdent, ATable);
+  }
+  void NotifUtilisateurs(TypeGenreModifBU AGenre, Cardinal AIdent, TXiUtilisateur* ATable) {
+    SurChangementUtilisateurs(AGenre, AIdent, ATable);
+  }
+  void NotifGroupes(TypeGenreModifBU AGenre, Cardinal AIdent, TXiGroupeUtilisateurs* ATable) {
+    SurChangementGroupes(AGenre, AIdent, ATable);
+  }
+  void NotifAffectations(TypeGenreModifBU AGenre, Cardinal AIdent, TXiAffectationUtilisateur* ATable) {
+    SurChangementAffectations(AGenre, AIdent, ATable);
+  }
+
+  bool FUdpAutorise = true;
+  bool FTcpAutorise = true;
+  TClassBlackListageClientServeur* FBlackList;
+  String FPortUdpRetenu, FPortTcpRetenu;
+  Ref<IAccesBaseUtilisateurs> FBase;
+  Ref<IEcritureJournalEvenements> FJournal;
+};
+
+class TKvServeurControleur : public TKvServeur {
+  DECLARE_CLASS(TKvServeurControleur, TKvServeur)
+
+ public:
+  using TKvServeur::TKvServeur;
+
+ protected:
+  // A primary connection is disconnected, a relayed one removed; then the inherited behaviour.
+  void SurDeconnexionApplicatif(Integer AIdentConnexion, TypeModeDeconnexionApplicatif ACause, TDateTime AParam) override;
+  // Sends the peer its identifiers (order 0x110002), then the inherited events.
+  void SurCommunicationPrete(Integer AIdentLocal, Integer AIdentDirect, Cardinal AIdentServeurDonnees,
+                             Integer AIdentControleur) override;
+};

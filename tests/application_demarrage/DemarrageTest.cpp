@@ -1,0 +1,378 @@
+// The class chain's phases, the run-mode choice, the controller's start-up and shutdown order, the
+// single-instance lock file and the data-folder rights.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "application/demarrage/ApplicationControleur.h"
+#include "application/demarrage/ComposantsControleur.h"
+#include "application/demarrage/DossierDonnees.h"
+#include "application/demarrage/InstanceUnique.h"
+#include "application/demarrage/Programme.h"
+#include "application/demarrage/Publications.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "application/messages/PileGestionMessageSimple.h"
+#include "application/servicent/ParametresServiceNT.h"
+#include "application/servicent/ServiceNTKelvane.h"
+#include "application/services/JournalApplication.h"
+#include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/OptionsLibrairies.h"
+#include "foundation/support/String.h"
+#include "store/fichier/NetBaseTrans.h"
+#include "web/journaux/JournalEvenements.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A temporary data root, per-user folders and run folder below it.
+class RacineTemporaire : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char modele[] = "/tmp/demarrageXXXXXX";
+    FRacine = ::mkdtemp(modele);
+    ::setenv("SOLVARA_RACINE", FRacine.c_str(), 1);
+    ::setenv("HOME", "/home/essai", 1);
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("XDG_RUNTIME_DIR", "/run/essai", 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("TEMP", (FRacine + "/temp").c_str(), 1);
+    FAncienJournal = DefinirSortieJournal([this](const String& l) { Journal.push_back(Utf8Encode(l)); });
+  }
+  void TearDown() override {
+    DefinirSortieJournal(FAncienJournal);
+    fs::remove_all(FRacine);
+  }
+  fs::path DossierApplication() const {
+    return fs::path(FRacine) / "home/essai/.local/share/Kelvane/SOLVARA/CONTROLEUR";
+  }
+  // The settings file with the TCP port 0 (any free one) on the loopback, without UDP.
+  void PoserParametres() {
+    fs::create_directories(DossierApplication());
+    std::ofstream(DossierApplication() / (Utf8Encode(NomExecutableSansExtension()) + ".xcfg"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
+           "<ActivationUDP>false</ActivationUDP><PortTCP>0</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute>"
+           "</ParametresConnexionServeur></ROOT>";
+  }
+  bool JournalContient(const std::string& ATexte) const {
+    for (const std::string& l : Journal)
+      if (l.find(ATexte) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string FRacine;
+  std::vector<std::string> Journal;
+  TSortieJournal FAncienJournal;
+};
+
+// Watches publications and withdrawals.
+struct Espion {
+  std::vector<std::pair<bool, TGUID>> Vus;
+  TObservateurPublications Ancien;
+  Espion() {
+    Ancien = DefinirObservateurPublications([this](bool p, const TGUID& g) { Vus.emplace_back(p, g); });
+  }
+  ~Espion() { DefinirObservateurPublications(Ancien); }
+  std::vector<TGUID> Liste(bool APublication) const {
+    std::vector<TGUID> r;
+    for (const auto& [p, g] : Vus)
+      if (p == APublication) r.push_back(g);
+    return r;
+  }
+};
+
+TGUID G(const char* AGuid) { return TGUID::FromString(Utf8Decode(AGuid)); }
+
+// An application whose phases are recorded, Initialize failing on demand.
+class TApplicationEssai : public TApplicationKelvaneVcl {
+ public:
+  TApplicationEssai(bool AEchecInitialize, std::vector<std::string>& APhases)
+      : TApplicationKelvaneVcl(CreerInformationApplication(), nullptr), FEchec(AEchecInitialize), FPhases(APhases) {}
+  void Initialize() override {
+    FPhases.push_back("Initialize");
+    TApplicationKelvaneVcl::Initialize();
+    if (FEchec) throw Exception(u"échec");
+  }
+  void Run() override { FPhases.push_back("Run"); }
+  void Finalize() override {
+    FPhases.push_back("Finalize");
+    TApplicationKelvaneVcl::Finalize();
+  }
+  void SurExceptionInitialize(TClass, const String& AMessage) override { FPhases.push_back(Utf8Encode(AMessage)); }
+
+ private:
+  bool FEchec;
+  std::vector<std::string>& FPhases;
+};
+
+// The user-base manager as start-up sees it, answering a chosen open code.
+class TBaseEssai : public TObjetInterfacable, public IDemarrageBaseUtilisateurs {
+  DECLARE_CLASS(TBaseEssai, TObjetInterfacable)
+  INTERFACES(TBaseEssai, TObjetInterfacable, IDemarrageBaseUtilisateurs)
+
+ public:
+  explicit TBaseEssai(Byte AReponse) : TObjetInterfacable(true), FReponse(AReponse) {}
+  void Preparer() override { ++Preparations; }
+  Byte Ouvrir(bool ACreer) override { return ACreer ? FReponse : 0; }
+  void Liberer() override { ++Liberations; }
+  static inline int Preparations = 0;
+  static inline int Liberations = 0;
+
+ protected:
+  ~TBaseEssai() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  Byte FReponse;
+};
+
+}  // namespace
+
+TEST(ModeExecution, SeulsLesNomsExactsChoisissentUnOutil) {
+  const struct {
+    const char16_t* Argument;
+    TypeModeExecution Mode;
+  } cas[] = {{u"CONFIG_ADMIN_WINDOWS", ME_ConfigAdminWindows},
+             {u"INSTALLATION_HB", ME_InstallationHebergee},
+             {u"config_admin_windows", ME_Controleur},
+             {u"Installation_HB", ME_Controleur},
+             {u"", ME_Controleur},
+             {u"-svc", ME_Controleur}};
+  for (const auto& c : cas) EXPECT_EQ(ModeExecution(c.Argument), c.Mode) << Utf8Encode(c.Argument);
+}
+
+TEST_F(RacineTemporaire, UnInitializeEnEchecSauteRunEtFinalizeRetireToutSansErreur) {
+  std::vector<std::string> phases;
+  Espion espion;
+  {
+    TApplicationEssai application(true, phases);
+    application.Execute();
+    EXPECT_EQ(application.CompteurInitialisations(), 0);
+  }
+  EXPECT_EQ(phases, (std::vector<std::string>{"Initialize", "échec", "Finalize"}));
+  // The four base publications withdrawn in order, the execution context (never published) too.
+  EXPECT_EQ(espion.Liste(false), (std::vector<TGUID>{IListePersistanceParametresApplicatif::iid, IDossierSpecial::iid,
+                                                     IContexteExecution::iid, IInformationApplication::iid}));
+  Ref<IDossierSpecial> dossiers;
+  EXPECT_FALSE(EssayerObtenirIDossierSpecial(dossiers));
+}
+
+TEST_F(RacineTemporaire, LaFermetureEstAnnonceeApresLeDernierFinalize) {
+  std::vector<std::string> phases;
+  int fermetures = 0;
+  struct Abonne {
+    int* N;
+    void Fermer(const TNotifFermetureApplication_Marque*) { ++*N; }
+  } abonne{&fermetures};
+  TApplicationEssai application(false, phases);
+  application.EvenementFermetureApplication()->AjouterAbonne(TNotifFermetureApplication::De<&Abonne::Fermer>(&abonne));
+  application.Execute();
+  EXPECT_EQ(phases, (std::vector<std::string>{"Initialize", "Run", "Finalize"}));
+  EXPECT_EQ(fermetures, 1);
+}
+
+TEST_F(RacineTemporaire, UneAssertionVaAuJournalSansDialogueEtSansSuspendre) {
+  const TypeOptionAssert ancienne = OptionsLibrairies().Assertions.Asm_Int_3;
+  for (TypeOptionAssert option : {cAssertStd, cAssertDialogue}) {
+    OptionsLibrairies().Assertions.Asm_Int_3 = option;
+    Journal.clear();
+    std::vector<std::string> phases;
+    TApplicationEssai application(false, phases);
+    application.Initialize();
+    // Another thread goes on while the failure is handled.
+    std::atomic<bool> fin{false};
+    std::atomic<long> tours{0};
+    std::thread autre([&] {
+      while (!fin) ++tours;
+    });
+    const long avant = tours.load();
+    KV_ASSERT(1 + 1 == 3, u"calcul faux");
+    while (tours.load() == avant) std::this_thread::yield();
+    fin = true;
+    autre.join();
+    application.Finalize();
+    EXPECT_TRUE(JournalContient("Assertion non valide : DemarrageTest.cpp (ligne ")) << option;
+    EXPECT_TRUE(JournalContient(") : calcul faux")) << option;
+  }
+  OptionsLibrairies().Assertions.Asm_Int_3 = ancienne;
+}
+
+TEST_F(RacineTemporaire, UnAbandonAuLancementNAfficheRienEtTermine) {
+  struct TApplicationAbandon : TApplicationEssai {
+    using TApplicationEssai::TApplicationEssai;
+    void Run() override { TApplicationKelvaneVcl::Run(); }
+    void LancerApplication() override { throw EAbort(u"abandon"); }
+    void TerminerApplication() override {
+      ++Terminaisons;
+      TApplicationEssai::TerminerApplication();
+    }
+    int Terminaisons = 0;
+  };
+  std::vector<std::string> phases;
+  TApplicationAbandon application(false, phases);
+  application.Execute();
+  EXPECT_EQ(application.Terminaisons, 1);
+  EXPECT_FALSE(application.Echec());
+  EXPECT_TRUE(Journal.empty());
+}
+
+TEST_F(RacineTemporaire, DossierTemporaireUtilisateur) {
+  DefinirCheminExecutable(u"/opt/solvara/Ctrl");
+  {
+    std::vector<std::string> phases;
+    TApplicationEssai application(false, phases);
+    const String dossier = application.RepertoireUserTemp();
+    EXPECT_EQ(Utf8Encode(dossier), FRacine + "/temp/Kelvane/Ctrl-12.0-" + Utf8Encode(application.ClassName()) + "/");
+    EXPECT_TRUE(fs::is_directory(Utf8Encode(dossier)));
+    application.Finalize();
+  }
+  DefinirCheminExecutable(String());
+  ::setenv("TEMP", "", 1);
+  std::vector<std::string> phases;
+  TApplicationEssai application(false, phases);
+  EXPECT_EQ(application.RepertoireUserTemp(), u"/");
+  application.Finalize();
+}
+
+TEST_F(RacineTemporaire, UneSecondeInstanceEstRefuseeEtLeFichierDisparaitALaFin) {
+  const String dossier = DossierExecution(false);
+  EXPECT_EQ(Utf8Encode(dossier), FRacine + "/run/essai/solvara/");
+  String fichier;
+  {
+    TInstanceUnique premiere;
+    ASSERT_TRUE(premiere.Acquerir(dossier, u"Contrôleur SV 12"));
+    fichier = premiere.Fichier();
+    TInstanceUnique seconde;
+    EXPECT_FALSE(seconde.Acquerir(dossier, u"Contrôleur SV 12"));
+    TInstanceUnique autre;
+    EXPECT_TRUE(autre.Acquerir(dossier, u"Contrôleur SV 13"));
+    struct stat etat {};
+    ASSERT_EQ(::stat(Utf8Encode(dossier).c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, 0700u);
+  }
+  EXPECT_FALSE(fs::exists(Utf8Encode(fichier)));
+  TInstanceUnique apres;
+  EXPECT_TRUE(apres.Acquerir(dossier, u"Contrôleur SV 12"));
+}
+
+TEST_F(RacineTemporaire, LeDossierDeDonneesNestJamaisOuvertAuxAutres) {
+  const struct {
+    mode_t Avant;
+    bool Service;
+    mode_t Apres;
+  } cas[] = {{0777, false, 0700}, {0755, false, 0700}, {0777, true, 0750}, {0700, true, 0750}};
+  for (const auto& c : cas) {
+    const fs::path dossier = fs::path(FRacine) / "donnees";
+    fs::create_directories(dossier);
+    ::chmod(dossier.c_str(), c.Avant);
+    EXPECT_TRUE(SecuriserDossierDonnees(Utf8Decode(dossier.string()), c.Service));
+    struct stat etat {};
+    ASSERT_EQ(::stat(dossier.c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, c.Apres);
+    EXPECT_TRUE(DroitEcritureDossier(Utf8Decode(dossier.string())));
+    fs::remove_all(dossier);
+  }
+  // Not a folder: refused.
+  std::ofstream(fs::path(FRacine) / "fichier") << "x";
+  EXPECT_FALSE(SecuriserDossierDonnees(Utf8Decode(FRacine + "/fichier"), false));
+}
+
+TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
+  PoserParametres();
+  TBaseEssai::Preparations = TBaseEssai::Liberations = 0;
+  TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [] {
+    return Ref<IInterface>(static_cast<IDemarrageBaseUtilisateurs*>(Creer<TBaseEssai>(Byte(2))));
+  });
+  Espion espion;
+  {
+    TApplicationControleur application(CreerInformationApplication(), nullptr);
+    application.Initialize();
+    application.LancerApplication();
+    ASSERT_NE(application.Serveur(), nullptr);
+    // The repaired file: the message, then start-up goes on to the end.
+    EXPECT_TRUE(JournalContient("Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés."));
+    EXPECT_EQ(TBaseEssai::Preparations, 1);
+    application.TerminerApplication();
+    EXPECT_EQ(TBaseEssai::Liberations, 1);
+    application.Finalize();
+    // As the entry does: the service machinery ends before the program's static objects.
+    TSingletonServiceNTKelvane::Finaliser();
+  }
+  TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
+  EXPECT_EQ(
+      espion.Liste(true),
+      (std::vector<TGUID>{
+          IInformationApplication::iid, IDossierSpecial::iid, IPileGestionMessageSimple::iid,
+          IListePersistanceParametresApplicatif::iid, GuidsControleur::IGestionnaireInterlocuteurs,
+          IJournauxEvenements::iid, IParametresServicesNT::iid, G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
+          G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
+          G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
+          GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
+          GuidsControleur::ITraceurEvenementsTcp}));
+  EXPECT_EQ(espion.Liste(false), (std::vector<TGUID>{G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"),
+                                                     GuidsControleur::IClientSvcMaj,
+                                                     G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
+                                                     G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"),
+                                                     GuidsControleur::IGestionParametresServiceWebAdmin,
+                                                     GuidsControleur::IGestionProfilsMessagerie,
+                                                     GuidsControleur::IGestionSkin,
+                                                     GuidsControleur::ITraceurEvenementsTcp,
+                                                     GuidsControleur::IControleurServiceNT,
+                                                     GuidsControleur::IControleurClientsConnectesAvantDesactivation,
+                                                     GuidsControleur::IGestionnaireLoginServeur,
+                                                     GuidsControleur::IGestionUtilisateurConnecte,
+                                                     GuidsControleur::IGestionBaseUtilisateurs,
+                                                     GuidsControleur::IGestionNetBaseUtilisateurs,
+                                                     GuidsControleur::IGestionPublicationControleur,
+                                                     GuidsControleur::IServeur,
+                                                     G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
+                                                     GuidsControleur::IVerrouillageAdministrationAuthentification,
+                                                     GuidsControleur::IUtilisateurConnecte,
+                                                     GuidsControleur::IPersistanceParametresApplicatif,
+                                                     IParametresServicesNT::iid,
+                                                     GuidsControleur::IGestionCacheImages,
+                                                     GuidsControleur::IGestionUtilisateurConnecte,
+                                                     GuidsControleur::IPimbolt,
+                                                     IJournauxEvenements::iid,
+                                                     IPileGestionMessageSimple::iid,
+                                                     GuidsControleur::IGestionnaireInterlocuteurs,
+                                                     IModeCommit::iid,
+                                                     IListePersistanceParametresApplicatif::iid,
+                                                     IDossierSpecial::iid,
+                                                     IContexteExecution::iid,
+                                                     IInformationApplication::iid}));
+  // The data folder is the account's own.
+  struct stat etat {};
+  ASSERT_EQ(::stat((DossierApplication() / "VERSION 12-0 (2014)/FR").c_str(), &etat), 0);
+  EXPECT_EQ(etat.st_mode & 07777, 0700u);
+}
+
+TEST_F(RacineTemporaire, UnFichierDeBaseIllisibleArreteLeDemarrage) {
+  PoserParametres();
+  TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [] {
+    return Ref<IInterface>(static_cast<IDemarrageBaseUtilisateurs*>(Creer<TBaseEssai>(Byte(3))));
+  });
+  {
+    TApplicationControleur application(CreerInformationApplication(), nullptr);
+    application.Initialize();
+    try {
+      application.LancerApplication();
+      ADD_FAILURE() << "start-up went on";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), u"problème fichier profils");
+    }
+    application.TerminerApplication();
+    application.Finalize();
+    // As the entry does: the service machinery ends before the program's static objects.
+    TSingletonServiceNTKelvane::Finaliser();
+  }
+  TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
+}

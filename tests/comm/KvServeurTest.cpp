@@ -1,0 +1,453 @@
+// The controller's server object over real sockets of 127.0.0.1: orders run on behalf of the
+// connection's user, orders nobody can run, authorisation before and after login, the
+// replication of the user base to the connected peers, the base each connection asks for, and
+// the stop of the server on an exception that asks for it. The user base is the tests' double.
+#include <gtest/gtest.h>
+
+#include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
+#include "comm/securite/BlackListageClientServeur.h"
+#include "comm/serveur/CommandesChargementBase.h"
+#include "comm/serveur/KvServeur.h"
+#include "comm/utilisateur/GestionUtilisateurConnecte.h"
+#include "store/netbase/NetException.h"
+#include "tests/comm/BaseUtilisateursEssai.h"
+#include "tests/comm/ClientTcpEssai.h"
+#include "tests/comm/JournalEssai.h"
+#include "tests/comm/OrdresEssai.h"
+#include "userbase/notification/NotificationChangementsBU.h"
+
+using namespace essai;
+
+namespace {
+
+// A command that notes the connected user it ran for; "arret" asks to stop the server, "erreur"
+// fails.
+class TCommandeTemoin : public TCommandeReseau {
+  DECLARE_CLASS(TCommandeTemoin, TCommandeReseau)
+
+ public:
+  using TCommandeReseau::TCommandeReseau;
+  String Action;
+  static inline int Executions = 0;
+  static inline Cardinal Utilisateur = 0;
+  static inline TypeStatutConnexion Statut = NonAutorise;
+  Ref<IResultat> TraiterOrdre() override {
+    ++Executions;
+    Ref<IGestionUtilisateurConnecte> u = ObtenirIGestionUtilisateurConnecte();
+    Utilisateur = u->GetIdentUtilisateur();
+    Statut = u->GetStatut();
+    if (Action == u"arret") throw EExceptionArretServeurNecessaire(u"arrêt");
+    if (Action == u"erreur") throw Exception(u"échec");
+    return nullptr;
+  }
+  void SerialiserRequete(IFormatter* AFormateur, TypeClasseFormatSerialisation) override { AFormateur->EcrireString(Action); }
+  void DeserialiserRequete(IFormatter* AFormateur, TypeClasseFormatSerialisation) override { AFormateur->LireString(Action); }
+};
+ENREGISTRER_CLASSE_SERIALISABLE(TCommandeTemoin)
+
+struct Serveur : ::testing::Test {
+  TApplication App;
+  Ref<TGestionnaireInterlocuteurs> Registre{Creer<TGestionnaireInterlocuteurs>()};
+  Ref<TBaseUtilisateursEssai> Base{Creer<TBaseUtilisateursEssai>()};
+  Ref<IGestionUtilisateurConnecte> Utilisateur{
+      Creer<TGestionUtilisateurConnecte>(Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(Base.get())))};
+  Ref<TJournalEnregistreur> Journal{Creer<TJournalEnregistreur>()};
+  TClassBlackListageClientServeur BlackList;
+  TPossede<TKvServeurControleur> Kv{CreerPossede<TKvServeurControleur>(&BlackList, nullptr)};
+
+  TCommunicationTcpServeur& Tcp() { return *Kv->CommunicationTcp(); }
+  Ref<ICommuniquantReseau> Communiquant() { return Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get())); }
+
+  void SetUp() override {
+    TListeOrdresAcceptes::AccepterRequete<TCommandeTemoin>();
+    AccepterOrdresEssai();
+    AccepterOrdresReplication();
+    TCommandeTemoin::Executions = 0;
+    TOrdreEssai::Executions = 0;
+    auto& d = *TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+    d.AjouterExtension(IGestionnaireInterlocuteurs::iid, static_cast<IGestionnaireInterlocuteurs*>(Registre.get()));
+    d.AjouterExtension(IAccesBaseUtilisateurs::iid, static_cast<IAccesBaseUtilisateurs*>(Base.get()));
+    d.AjouterExtension(IGestionUtilisateurConnecte::iid, Utilisateur.get());
+    d.AjouterExtension(IServeur::iid, static_cast<IServeur*>(Kv.get()));
+    Registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, nullptr, Communiquant()));
+    Kv->SetJournal(Ref<IEcritureJournalEvenements>(static_cast<IEcritureJournalEvenements*>(Journal.get())));
+    Kv->SetPortUdp(u"0");
+    Kv->SetPortTcp(u"0");
+    Tcp().PauseArretMs = 0;
+    TypeContexteActivation contexte;
+    ASSERT_TRUE(Kv->Activer(contexte));
+    ASSERT_TRUE(Kv->TcpActif());
+  }
+  void TearDown() override {
+    Registre->Vider();
+    for (const TGUID& g : {IGestionnaireInterlocuteurs::iid, IAccesBaseUtilisateurs::iid, IGestionUtilisateurConnecte::iid,
+                           IServeur::iid})
+      TSingletonDictionnaireExtensions::SupprimerExtension(g);
+    Kv.reset();
+  }
+  std::unique_ptr<Client> Connecter(Integer AAttendu) {
+    auto c = std::make_unique<Client>(Tcp().PortNum());
+    const auto m = c->Recevoir(App);
+    EXPECT_TRUE(m && m->Ordre == OrdreIdentConnexion && m->Parametre.size() == 16 &&
+                LireU32(m->Parametre, 4) == Cardinal(AAttendu));
+    return c;
+  }
+  // The connection logged in as the user, for a process kind.
+  void Loguer(Integer AIdent, TypeGenreProcess AGenre, Cardinal AIdentUtilisateur) {
+    TypeClientIP c;
+    ASSERT_TRUE(Kv->TrouverClientConnecte(AIdent, c));
+    c.GenreClient = AGenre;
+    c.Statut = AutoriseModif;
+    c.IdentUtilisateur = AIdentUtilisateur;
+    ASSERT_TRUE(Kv->ModifierClientConnecte(AIdent, c, false));
+  }
+  void EnvoyerNom(Client& AClient, Integer AIdent, const String& ANom, const TBytes& AOrdre, Byte AGenre = GE_Unique,
+                  Integer AInterlocuteur = 8) {
+    AClient.Envoyer(TrameCompressee(
+        Message(OrdreEnvoyerOrdreReseau, AIdent, AGenre, ChargeOrdre(AIdent, AGenre, ANom, 0, AInterlocuteur, AOrdre))));
+  }
+  void EnvoyerOrdre(Client& AClient, Integer AIdent, TOrdreReseau& AOrdre, bool AReponseAttendue, Byte AGenre = GE_Unique,
+                    Integer AInterlocuteur = 8) {
+    EnvoyerNom(AClient, AIdent, AOrdre.NomOrdre(), SerialiserRequeteOrdre(AOrdre, nullptr, AReponseAttendue), AGenre,
+               AInterlocuteur);
+  }
+  void Temoin(Client& AClient, Integer AIdent, const String& AAction = String(), bool AReponseAttendue = false) {
+    TCommandeTemoin t;
+    t.Action = AAction;
+    EnvoyerOrdre(AClient, AIdent, t, AReponseAttendue);
+  }
+  std::optional<ReponseLue> Reponse(Client& AClient) {
+    const auto m = AClient.Recevoir(App);
+    if (!m || m->Ordre != OrdreRepondreOrdreReseau) return std::nullopt;
+    return LireChargeReponse(m->Parametre);
+  }
+  bool Silence(Client& AClient) { return !AClient.Recevoir(App, 200); }
+  void Attendre() {
+    for (int i = 0; i < 20; ++i) App.ProcessMessages();
+  }
+
+  // An order 0x70003 received by a peer: its head and its order.
+  struct OrdreRecu {
+    Integer Autorisations, Interlocuteur;
+    Byte Genre;
+    TBytes Octets;
+    TOrdreReseauPossede Ordre;
+  };
+  std::optional<OrdreRecu> Recevoir(Client& AClient) {
+    const auto m = AClient.Recevoir(App);
+    if (!m || m->Ordre != OrdreEnvoyerOrdreReseau || m->Parametre.size() < 277) return std::nullopt;
+    const Octets& p = m->Parametre;
+    OrdreRecu r{static_cast<Integer>(LireU32(p, 265)), static_cast<Integer>(LireU32(p, 269)), m->Genre,
+                TBytes(p.begin() + 277, p.end()), nullptr};
+    bool attendue = true;
+    r.Ordre = LireRequeteOrdre(r.Octets, nullptr, attendue);
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST_F(Serveur, OrdersRunAsTheConnectionsUserAndTheContextComesBack) {
+  const Cardinal eleve = Base->Ident(Base->Utilisateurs, Base->Utilisateur(u"eleve", u"a"));
+  const Cardinal admin = Base->Ident(Base->Utilisateurs, Base->Utilisateur(u"admin", u"b"));
+  const Cardinal spr = Base->Utilisateur(u"SPR", u"c", GU_SuperUtilisateur);
+  Base->Utilisateurs->SetNumeroSuperviseur(spr);
+  const Cardinal inv = Base->Utilisateur(u"INV", u"", GU_Invite);
+  Base->Utilisateurs->SetNumeroInvite(inv);
+  const Cardinal invite = Base->Ident(Base->Utilisateurs, inv);
+  auto client = Connecter(1);
+  auto serveur = Connecter(2);
+  auto invites = Connecter(3);
+  Loguer(1, GP_Client, eleve);
+  Loguer(2, GP_Serveur, admin);
+  Loguer(3, GP_Client, invite);
+  const TypeContexteUtilisateurConnecte avant{77, 5, 5, AutoriseConsult, 0, 4242, 0};
+  avant.Definir(*Utilisateur);
+  const struct {
+    Client* C;
+    Integer Ident;
+    Cardinal Attendu;
+  } cas[] = {{client.get(), 1, eleve}, {serveur.get(), 2, admin}, {invites.get(), 3, invite}};
+  for (const auto& x : cas) {
+    SCOPED_TRACE(x.Ident);
+    TCommandeTemoin::Utilisateur = 0;
+    Temoin(*x.C, x.Ident);
+    EXPECT_TRUE(Silence(*x.C));
+    EXPECT_EQ(TCommandeTemoin::Utilisateur, x.Attendu);
+    EXPECT_EQ(TCommandeTemoin::Statut, AutoriseModif);
+    EXPECT_EQ(TypeContexteUtilisateurConnecte::Lire(*Utilisateur), avant);
+  }
+  // A failing order is answered and the context still comes back.
+  Temoin(*client, 1, u"erreur", true);
+  const auto r = Reponse(*client);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(MessageException(r->Corps), u"échec");
+  EXPECT_EQ(TypeContexteUtilisateurConnecte::Lire(*Utilisateur), avant);
+  EXPECT_EQ(TCommandeTemoin::Executions, 4);
+  EXPECT_TRUE(Kv->UtilisateurConnecte(eleve));
+  EXPECT_FALSE(Kv->UtilisateurConnecte(4242));
+}
+
+TEST_F(Serveur, OrdersNobodyCanRunAndOrdersNotAllowedYet) {
+  auto c = Connecter(1);
+  const String nonActif = u"Impossible de retransmettre l'ordre réseau au destinataire approprié (non actif) !";
+  TCommandeTemoin t;
+  const TBytes octets = SerialiserRequeteOrdre(t, nullptr, false);
+  // Before login only the login orders pass: another gets the forced reply and does not run.
+  EnvoyerNom(*c, 1, u"TCommandeTemoin", SerialiserRequeteOrdre(t, nullptr, true));
+  auto r = Reponse(*c);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(MessageException(r->Corps), u" Réponse forcée sur requete non autorisée");
+  // A login order passes the check (no class of that name here: nobody runs it).
+  EnvoyerNom(*c, 1, u"TSeLoguer", octets);
+  r = Reponse(*c);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(MessageException(r->Corps), nonActif);
+  EXPECT_EQ(TCommandeTemoin::Executions, 0);
+
+  Loguer(1, GP_Client, 0);
+  // Unknown class, or an interlocutor nobody registered: the exception reply.
+  EnvoyerNom(*c, 1, u"TOrdreInconnu", octets);
+  r = Reponse(*c);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Nom, u"TOrdreDeclencherException");
+  EXPECT_EQ(MessageException(r->Corps), nonActif);
+  EnvoyerNom(*c, 1, u"TCommandeTemoin", octets, GE_Unique, 99);
+  r = Reponse(*c);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(MessageException(r->Corps), nonActif);
+  // Sent for all connections: not run, no reply.
+  EnvoyerNom(*c, 1, u"TCommandeTemoin", octets, GE_TousLogues);
+  EXPECT_TRUE(Silence(*c));
+  EXPECT_EQ(TCommandeTemoin::Executions, 0);
+  // A query needs both formats of the connection encrypted.
+  TOrdreEssai requete;
+  EnvoyerOrdre(*c, 1, requete, true);
+  r = Reponse(*c);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(MessageException(r->Corps), u" Réponse forcée sur requete non autorisée");
+  EXPECT_EQ(TOrdreEssai::Executions, 0);
+  Temoin(*c, 1);
+  EXPECT_TRUE(Silence(*c));
+  EXPECT_EQ(TCommandeTemoin::Executions, 1);
+}
+
+TEST_F(Serveur, ChangesOfTheUserBaseReachThePeersAsTheirKindAllows) {
+  auto client = Connecter(1);
+  auto serveur = Connecter(2);
+  auto anonyme = Connecter(3);
+  Loguer(1, GP_Client, 0);
+  Loguer(2, GP_Serveur, 0);
+  std::vector<std::tuple<TypeGenreTableBU, TypeGenreModifBU, Cardinal>> evenements;
+  struct Abonne {
+    decltype(evenements)* E;
+    void Changement(const TEvenementChangementBaseUtilisateurs_Marque*, TypeGenreTableBU t, TypeGenreModifBU g, Cardinal i) {
+      E->emplace_back(t, g, i);
+    }
+  } abonne{&evenements};
+  const auto evenement = TEvenementChangementBaseUtilisateurs::De<&Abonne::Changement>(&abonne);
+  Kv->Invocateur<TEvenementChangementBaseUtilisateurs>()->AjouterAbonne(evenement);
+
+  const Cardinal n = Base->Utilisateur(u"dupont", u"secret");
+  const Cardinal ident = Base->Ident(Base->Utilisateurs, n);
+  NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Creation, ident);
+  auto recu = Recevoir(*client);
+  ASSERT_TRUE(recu);
+  EXPECT_EQ(recu->Autorisations, 0x40);
+  EXPECT_EQ(recu->Interlocuteur, 8);
+  EXPECT_EQ(recu->Genre, GE_TousLogues);
+  auto* u = dynamic_cast<TOrdreModificationUtilisateur*>(recu->Ordre.get());
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->Article.LoginUtilisateur.GetValeur(), u"dupont");
+  EXPECT_EQ(u->Article.MotDePasse.GetValeur(), u"");
+  recu = Recevoir(*serveur);
+  ASSERT_TRUE(recu);
+  u = dynamic_cast<TOrdreModificationUtilisateur*>(recu->Ordre.get());
+  ASSERT_NE(u, nullptr);
+  EXPECT_TRUE(u->Article.MotDePasse.MemeValeurQue(u"secret"));
+  EXPECT_TRUE(Silence(*anonyme));
+
+  // A deletion: the kind and the Ident after the head, nothing more.
+  NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Suppression, ident);
+  for (Client* c : {client.get(), serveur.get()}) {
+    recu = Recevoir(*c);
+    ASSERT_TRUE(recu);
+    EXPECT_EQ(recu->Autorisations, 0x40);
+    TOrdreModificationUtilisateur attendu(nullptr, TypeUtilisateur{}, ident, GM_Suppression);
+    EXPECT_EQ(recu->Octets, SerialiserRequeteOrdre(attendu, nullptr, false));
+    const TBytes fin(recu->Octets.end() - 8, recu->Octets.end());
+    EXPECT_EQ(fin, (TBytes{2, 0, 0, 0, Byte(ident), Byte(ident >> 8), Byte(ident >> 16), Byte(ident >> 24)}));
+  }
+  EXPECT_TRUE(Silence(*anonyme));
+
+  // Data servers reach every connected peer.
+  const Cardinal s = Base->Serveur(u"S");
+  NotifierChangementServeursDonnees(Base->Serveurs, GM_Creation, Base->Ident(Base->Serveurs, s));
+  for (Client* c : {client.get(), serveur.get(), anonyme.get()}) {
+    recu = Recevoir(*c);
+    ASSERT_TRUE(recu);
+    EXPECT_EQ(recu->Autorisations, 0x20);
+    EXPECT_EQ(recu->Genre, GE_TousConnectes);
+    EXPECT_NE(dynamic_cast<TOrdreModificationServeurDonnees*>(recu->Ordre.get()), nullptr);
+  }
+
+  // Another mode byte, or an inactive server: only the event.
+  Base->Mode = 0;
+  NotifierChangementServeursDonnees(Base->Serveurs, GM_Modification, Base->Ident(Base->Serveurs, s));
+  EXPECT_TRUE(Silence(*anonyme));
+  Base->Mode = ModeBaseReplication;
+  TypeContexteDesactivation arret;
+  ASSERT_TRUE(Kv->Desactiver(arret, true));
+  NotifierChangementServeursDonnees(Base->Serveurs, GM_Modification, Base->Ident(Base->Serveurs, s));
+  ASSERT_EQ(evenements.size(), 5u);
+  EXPECT_EQ(evenements[0], std::make_tuple(GT_Utilisateur, GM_Creation, ident));
+  EXPECT_EQ(evenements[4], std::make_tuple(GT_ServeurDonnees, GM_Modification, Base->Ident(Base->Serveurs, s)));
+  Kv->Invocateur<TEvenementChangementBaseUtilisateurs>()->RetirerAbonne(evenement);
+}
+
+TEST_F(Serveur, ARelayedConnectionAskingForThePublishedBaseTellsItsRelay) {
+  auto relais = Connecter(1);
+  Loguer(1, GP_Relais, 0);
+  Octets demande;
+  AjouterU32(demande, 77);
+  relais->Envoyer(TrameCompressee(Message(OrdreDemanderIdentConnexion, 1, GE_Unique, demande)));
+  const auto m = relais->Recevoir(App);
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->Ordre, OrdreIdentConnexion);
+  EXPECT_EQ(m->Ident, 2);
+  Kv->GestionGenreBaseDemandee(2, GBD_BaseArchive, u"archive");
+  TypeClientIP c;
+  ASSERT_TRUE(Kv->TrouverClientConnecte(2, c));
+  EXPECT_EQ(c.GenreBaseDemandee, GBD_BaseArchive);
+  EXPECT_EQ(c.StrBaseDemandee, u"archive");
+  EXPECT_TRUE(Silence(*relais));
+  Kv->GestionGenreBaseDemandee(2, GBD_BasePubliee, u"");
+  auto recu = Recevoir(*relais);
+  ASSERT_TRUE(recu);
+  EXPECT_EQ(recu->Interlocuteur, 16);
+  EXPECT_EQ(recu->Autorisations, 0);
+  auto* o = dynamic_cast<TCommandeModificationChargementBase*>(recu->Ordre.get());
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->IdentConnexionBase, 2u);
+  EXPECT_EQ(o->Genre, GBD_BasePubliee);
+  // A direct connection only updates its own record.
+  Kv->GestionGenreBaseDemandee(1, GBD_BasePubliee, u"");
+  EXPECT_TRUE(Silence(*relais));
+
+  // Received from a peer, the order speaks only for the sender or its relayed connections.
+  auto autre = Connecter(3);
+  Loguer(3, GP_Client, 0);
+  TCommandeModificationChargementBase pourAutrui(nullptr, 2, GBD_BaseSauvegarde);
+  EnvoyerOrdre(*autre, 3, pourAutrui, false);
+  EXPECT_TRUE(Silence(*autre));
+  ASSERT_TRUE(Kv->TrouverClientConnecte(2, c));
+  EXPECT_EQ(c.GenreBaseDemandee, GBD_BasePubliee);
+  TCommandeModificationChargementBase pourLui(nullptr, 3, GBD_BaseSauvegarde);
+  EnvoyerOrdre(*autre, 3, pourLui, false);
+  EXPECT_TRUE(Silence(*autre));
+  ASSERT_TRUE(Kv->TrouverClientConnecte(3, c));
+  EXPECT_EQ(c.GenreBaseDemandee, GBD_BaseSauvegarde);
+  TCommandeSignalerDechargementBase dechargement;
+  EnvoyerOrdre(*autre, 3, dechargement, false);
+  EXPECT_TRUE(Silence(*autre));
+  ASSERT_TRUE(Kv->TrouverClientConnecte(3, c));
+  EXPECT_EQ(c.GenreBaseDemandee, GBD_Nul);
+}
+
+TEST_F(Serveur, AnOrderAskingToStopTheServerDeactivatesItOnce) {
+  auto c = Connecter(1);
+  Loguer(1, GP_Client, 0);
+  const TypeContexteUtilisateurConnecte avant = TypeContexteUtilisateurConnecte::Lire(*Utilisateur);
+  Temoin(*c, 1, u"arret");
+  const auto m = c->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+  ASSERT_FALSE(m->Parametre.empty());
+  EXPECT_EQ(m->Parametre[0], MDA_ArretFonctionServeur);
+  EXPECT_TRUE(c->Ferme(App));
+  EXPECT_FALSE(Kv->TcpActif());
+  EXPECT_FALSE(Kv->EstActif());
+  ASSERT_EQ(Journal->Evenements.size(), 1u);
+  const TEvenementJournal& e = Journal->Evenements[0];
+  EXPECT_EQ(e.Categorie, u"Base");
+  EXPECT_EQ(e.Priorite, u"Anomalie");
+  EXPECT_EQ(e.Infos, u"GestionExceptionArretServeur");
+  EXPECT_EQ(e.Detail, u"DeserialiserEtGererOrdreReseauTcp");
+  EXPECT_EQ(e.Niveau, 1u);
+  EXPECT_EQ(TypeContexteUtilisateurConnecte::Lire(*Utilisateur), avant);
+  // Another exception changes nothing.
+  Kv->GestionExceptionArretServeur(Exception(u"x"), u"ailleurs");
+  EXPECT_EQ(Journal->Evenements.size(), 1u);
+}
+
+TEST_F(Serveur, AnUpdatingClientGetsItsAuthenticationBonusOnceAndOnlyOnceAuthenticated) {
+  BlackList.DeclarerEvenement(u"Connexion", false, true, 20, 0);
+  BlackList.DeclarerEvenement(u"Authentification", false, true, 100, 15);
+  Kv->SetIdentServeurDonnees(9);
+  auto c = Connecter(1);
+  const auto points = [&] {
+    const TypeBlackListageCSIP* e = BlackList.Entree(u"127.0.0.1");
+    return e ? e->PointBlackList : 0u;
+  };
+  ASSERT_EQ(points(), 20u);
+  std::vector<Integer> annonces;
+  struct Abonne {
+    std::vector<Integer>* A;
+    void Recu(const TEvenementReceptionHostClient_Marque*, TypeDefinitionProtocole, const TEnvoiHostClient& h, Integer i) {
+      EXPECT_EQ(h.FHost, u"poste");
+      A->push_back(i);
+    }
+  } abonne{&annonces};
+  const auto evenement = TEvenementReceptionHostClient::De<&Abonne::Recu>(&abonne);
+  Kv->Invocateur<TEvenementReceptionHostClient>()->AjouterAbonne(evenement);
+  TEnvoiHostClient host;
+  host.FHost = u"poste";
+  host.FGenreProcess = GP_Client;
+  host.FOptions = OptionLancement(OL_MiseAJour);
+  const TBytes xml = host.EnXml();
+  const Octets annonce = Message(OrdreEnvoyerHost, 1, GE_Unique, Octets(xml.begin(), xml.end()));
+  const auto reponse = [&] {
+    const auto m = c->Recevoir(App);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Ordre, OrdreEnvoyerHost);
+  };
+  // Not authenticated yet: no bonus.
+  c->Envoyer(TrameCompressee(annonce));
+  reponse();
+  EXPECT_EQ(points(), 20u);
+  // Authenticated (the reception format is encrypted): the bonus, once.
+  TypeClientIP client;
+  ASSERT_TRUE(Kv->TrouverClientConnecte(1, client));
+  client.InfosFluxDonnees.Format[1].Genre = GFD_Cryptees;
+  client.InfosFluxDonnees.Format[1].Cle = TypeChaineCourte60(String(u"cle-de-session"));
+  ASSERT_TRUE(Kv->ModifierClientConnecte(1, client, false));
+  for (int i = 0; i < 2; ++i) {
+    c->Envoyer(TrameChiffree(u"cle-de-session", annonce));
+    reponse();
+    EXPECT_EQ(points(), 5u);
+  }
+  EXPECT_EQ(annonces, (std::vector<Integer>{1, 1, 1}));
+  Kv->Invocateur<TEvenementReceptionHostClient>()->RetirerAbonne(evenement);
+}
+
+TEST(ServeurPorts, AnEmptyPortKeepsTheRememberedOneAndTheDefaultsBringItBack) {
+  TApplication app;
+  TPossede<TKvServeurControleur> kv(CreerPossede<TKvServeurControleur>(nullptr, nullptr));
+  kv->SetPortTcp(u"49300");
+  kv->SetPortUdp(u"49301");
+  kv->SetPortTcp(u"");
+  kv->SetPortTcp(u"5000");  // not remembered: one was already
+  EXPECT_EQ(kv->GetPortTcp(), u"5000");
+  kv->SetPortLocalUdp(u"6000");
+  kv->PortsParDefaut();
+  EXPECT_EQ(kv->GetPortTcp(), u"49300");
+  EXPECT_EQ(kv->GetPortUdp(), u"49301");
+  EXPECT_EQ(kv->CommunicationTcp()->PortLocal, u"49300");
+  // With no protocol enabled nothing opens.
+  kv->SetUdpAutorise(false);
+  kv->SetTcpAutorise(false);
+  TypeContexteActivation contexte;
+  EXPECT_FALSE(kv->Activer(contexte));
+  EXPECT_FALSE(kv->UdpActif());
+}

@@ -1,0 +1,501 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "application/messages/GestionMessageJournal.h"
+#include "application/messages/MessagesSimples.h"
+#include "application/messages/PileGestionMessageSimple.h"
+#include "foundation/objets/DictionnaireExtensions.h"
+#include "foundation/support/String.h"
+#include "platform/soap/SoapClient.h"
+#include "platform/soap/SoapInvoker.h"
+#include "tests/foundation/DossierTemporaire.h"
+#include "tests/web/serveur/ServeurHttpEssai.h"
+#include "tests/web_connexion/ClientCurl.h"
+#include "web/connexion/ServeurConnexionHttp.h"
+#include "web/console/AdministrationHttpControleurSV.h"
+#include "web/console/TraitementRequeteSoap.h"
+#include "web/fichiers/DeclarationFichiersHttp.h"
+#include "web/fichiers/ParametresFichiersInternet.h"
+#include "web/journauxhttp/ListeJournauxHttp.h"
+#include "web/soap/InvocationSoap.h"
+#include "web/traduction/GestionnaireTraductionHttp.h"
+
+DECLARE_EXCEPTION(ERefusConsoleEssai, Exception)
+
+namespace {
+
+#define IESSAICONSOLE_METHODES(M)                \
+  M(String, Saluer, (const String& ANom), (ANom)) \
+  M(void, Refuser, (), ())
+DECLARE_INTERFACE_INVOCABLE(IEssaiConsole, "{8D0C5E1B-4A77-4F0B-9C3E-2B6A1D9E7F01}", IESSAICONSOLE_METHODES)
+#define IESSAICONSOLE12_METHODES(M) M(Integer, Doubler, (Integer A), (A))
+DECLARE_INTERFACE_INVOCABLE(IEssaiConsole12, "{8D0C5E1B-4A77-4F0B-9C3E-2B6A1D9E7F02}", IESSAICONSOLE12_METHODES)
+
+class TEssaiConsole : public TObjetInterfacable, public IEssaiConsole, public IEssaiConsole12 {
+  DECLARE_CLASS(TEssaiConsole, TObjetInterfacable)
+  INTERFACES(TEssaiConsole, TObjetInterfacable, IEssaiConsole, IEssaiConsole12)
+
+ public:
+  TEssaiConsole() : TObjetInterfacable(true) {}
+  String Saluer(const String& ANom) override { return u"Bonjour " + ANom; }
+  void Refuser() override { throw ERefusConsoleEssai(u"Refusé"); }
+  Integer Doubler(Integer A) override { return 2 * A; }
+};
+
+constexpr char16_t kNamespace[] = u"urn:EssaiConsole";
+const String KSite = Utf8Decode(SOLVARA_RACINE_SOURCES "/tests/web_console/site");
+const std::string KRacine = "/sv/administration/controleur";
+
+// Builds its page on demand and counts how often.
+class TGestionnaireEssai : public TGestionnaireTraductionHttp {
+ public:
+  int Constructions = 0;
+
+ protected:
+  bool EspaceTraduit(Byte AEspace) override { return AEspace == 1; }
+  void ConstruirePage(Byte) override {
+    ++Constructions;
+    FPage = u"var T = {\"Bonjour\": \"Hello\"};";
+  }
+};
+
+// The console of the tests: its own services, a SOAP treatment that may raise, the stops told.
+class TTraitementSoapEssai : public TTraitementRequeteSoap {
+ public:
+  using TTraitementRequeteSoap::TTraitementRequeteSoap;
+  String Casser;
+
+ protected:
+  void AvantDispatch(IConnexionHttp*, const String&) override {
+    if (!Casser.empty()) throw EInvalidOperation(Casser);
+  }
+};
+
+class TConsoleEssai : public TAdministrationADistanceHttp {
+ public:
+  TConsoleEssai(const String& ADossier, std::unique_ptr<TGestionnaireTraductionHttp> ATraductions,
+                std::unique_ptr<TDeclarationFichiersHttp> ADeclaration)
+      : TAdministrationADistanceHttp(Utf8Decode(KRacine), ADossier + u"/TracesICS/.txt", ADossier + u"/Traces/.txt",
+                                     ADossier + u"/Evenements/.log", u"AdminControleurSV.wsdl", u"WsdlAdminControleur",
+                                     std::move(ATraductions), nullptr, std::move(ADeclaration)) {}
+  bool AvecDebogage = false;
+  std::vector<std::pair<String, String>> Arrets;
+
+ protected:
+  void RecenserServicesSoap(unsigned AOptions) override {
+    RegistreSoap().EnregistrerInterface<IEssaiConsole>(kNamespace, AOptions);
+    RegistreSoap().EnregistrerInterface<IEssaiConsole12>(u"urn:EssaiConsole12", AOptions | soap::ioSoap12);
+    RegistreSoap().EnregistrerException<ERefusConsoleEssai>(kNamespace, IEssaiConsole::iid);
+    RegistreSoap().EnregistrerClasse<IEssaiConsole, TEssaiConsole>();
+    RegistreSoap().EnregistrerClasse<IEssaiConsole12, TEssaiConsole>();
+    if (AvecDebogage) RecenserSWDebogage(RegistreSoap(), kNamespace, AOptions);
+  }
+  void SignalerArret(const String& AMessage, const String& ADetail) override { Arrets.emplace_back(AMessage, ADetail); }
+};
+
+TParametresConsoleHttp Parametres(bool AAdministrable, const String& APort = u"0") {
+  TParametresConsoleHttp p;
+  p.Administrable = AAdministrable;
+  p.PortTcp = APort;
+  return p;
+}
+
+class Console : public DossierTemporaire {
+ protected:
+  void SetUp() override {
+    DossierTemporaire::SetUp();
+    FSauve = ParametresFichiersInternet();
+    ParametresFichiersInternet().ModeDiagnostic = true;
+    auto traductions = std::make_unique<TGestionnaireEssai>();
+    Traductions = traductions.get();
+    FConsole = std::make_unique<TConsoleEssai>(Utf8Decode(FDossier.string()), std::move(traductions),
+                                               std::make_unique<TDeclarationFichiersHttp>(KSite, u"web", u"Declaration.xml"));
+    FConsole->DefinirSourceParametres([] { return std::optional<TParametresConsoleHttp>(Parametres(true)); });
+  }
+  void TearDown() override {
+    FConsole.reset();
+    ParametresFichiersInternet() = FSauve;
+    DossierTemporaire::TearDown();
+  }
+
+  // The console started on a free loopback port while AClient runs.
+  void AvecConsole(const std::function<void(int)>& AClient) {
+    AvecBoucle([&] { FConsole->Start(false, u"80"); }, [&] { AClient(FConsole->PortEcoute()); });
+    for (const auto& arret : FConsole->Arrets) ADD_FAILURE() << Utf8Encode(arret.first + u" " + arret.second);
+    FConsole->Stop();
+  }
+
+  // A SOAP 1.1 call of an operation of IEssaiConsole, with SOAPAction.
+  TReponseCurl Appeler(int APort, const char16_t* AOperation, std::vector<soap::SoapValue> AArgs) {
+    const soap::SoapService& service = *FConsole->RegistreSoap().Registre().FindByPort(u"IEssaiConsole");
+    const soap::SoapOperation& op = *service.FindOperation(AOperation);
+    const std::string corps = soap::WriteRequest(service, op, AArgs);
+    return RequeteCurl(APort, "POST", KRacine + "/soap",
+                       {"Content-Type: text/xml; charset=utf-8", "SOAPAction: \"" + Utf8Encode(soap::SoapAction(service, op)) + "\""},
+                       &corps);
+  }
+
+  TypeParametresFichiersInternet FSauve;
+  TGestionnaireEssai* Traductions = nullptr;
+  std::unique_ptr<TConsoleEssai> FConsole;
+};
+
+soap::SoapValue Texte(const char16_t* ATexte) {
+  soap::SoapValue v;
+  v.Text = ATexte;
+  return v;
+}
+
+bool TraitementPost(TAdministrationADistanceHttp& AConsole) {
+  TTraitementRequeteHttp* t = nullptr;
+  AConsole.Aiguilleur()->ChercherTraitement(GRH_Post, u"/soap", t);
+  return t != nullptr;
+}
+
+// Runs the main loop after AAvant until something terminates the application; false when the
+// guard of 20 s had to.
+bool BouclerJusquALaFin(const std::function<void()>& AAvant) {
+  TApplication application;
+  TBouclePrincipale boucle(application);
+  TTimer garde;
+  bool gardeEchue = false;
+  garde.SetInterval(20000);
+  garde.SetOnTimer([&] {
+    gardeEchue = true;
+    application.Terminate();
+  });
+  garde.SetEnabled(true);
+  AAvant();
+  boucle.Executer();
+  return !gardeEchue;
+}
+
+TEST_F(Console, WsdlNamesTheHostAndPostIsRoutedOnlyWhileStarted) {
+  EXPECT_FALSE(TraitementPost(*FConsole));
+  AvecConsole([&](int APort) {
+    ASSERT_NE(APort, 0);
+    EXPECT_EQ(FConsole->PrefixeUrl(), u"http://127.0.0.1:0" + Utf8Decode(KRacine) + u"/");
+    EXPECT_TRUE(TraitementPost(*FConsole));
+    const TReponseCurl avecHote = RequeteCurl(APort, "GET", KRacine + "/AdminControleurSV.wsdl", {"Host: console.example:81"});
+    EXPECT_EQ(avecHote.Statut, 200);
+    EXPECT_EQ(avecHote.Entete("content-type"), "text/xml; charset=utf-8");
+    EXPECT_NE(avecHote.Corps.find("http://console.example:81/sv/administration/controleur/"), std::string::npos);
+    EXPECT_EQ(avecHote.Corps.find("{RequestHost}"), std::string::npos);
+    const TReponseCurl sansHote = RequeteCurl(APort, "GET", KRacine + "/AdminControleurSV.wsdl", {"Host:"});
+    EXPECT_NE(sansHote.Corps.find("http://127.0.0.1:" + std::to_string(APort) + "/sv/"), std::string::npos) << sansHote.Corps;
+  });
+  EXPECT_FALSE(FConsole->Demarre());
+  EXPECT_FALSE(TraitementPost(*FConsole));
+}
+
+TEST_F(Console, NothingListensWhenNotAdministrable) {
+  for (const bool avecParametres : {false, true}) {
+    TConsoleEssai console(Utf8Decode(FDossier.string()), nullptr, nullptr);
+    if (avecParametres) console.DefinirSourceParametres([] { return std::optional<TParametresConsoleHttp>(Parametres(false)); });
+    console.Start(false, u"0");
+    EXPECT_FALSE(console.Demarre());
+    EXPECT_FALSE(TraitementPost(console));
+  }
+}
+
+TEST_F(Console, ListensOnTheSettingsAddressAndBelievesOnlyItsTrustedProxies) {
+  // The log page asked from 127.0.0.2, as a proxy would, for the clients it names.
+  struct Cas {
+    std::vector<String> Proxies;
+    const char* Client;
+    long Statut;
+  };
+  for (const Cas& c : {Cas{{}, "127.0.0.1", 403}, Cas{{u"127.0.0.2", u"10.1.0.0-10.1.255.255"}, "127.0.0.1", 200},
+                       Cas{{u"127.0.0.2"}, "192.0.2.7", 403}}) {
+    FConsole->DefinirSourceParametres([&] {
+      TParametresConsoleHttp p = Parametres(true);
+      p.AdresseEcoute = u"0.0.0.0";
+      p.ProxiesAutorises = c.Proxies;
+      return std::optional<TParametresConsoleHttp>(p);
+    });
+    AvecConsole([&](int APort) {
+      EXPECT_EQ(FConsole->PrefixeUrl(), u"http://0.0.0.0:0/sv/administration/controleur/");
+      const TReponseCurl r = RequeteCurl(APort, "GET", KRacine + "/log.html",
+                                         {std::string("X-Forwarded-For: ") + c.Client}, nullptr, "127.0.0.2");
+      EXPECT_EQ(r.Statut, c.Statut) << c.Proxies.size() << " " << c.Client;
+    });
+  }
+  // Another listening address takes the place of the wildcard; none gives the loopback.
+  FConsole->DefinirSourceParametres([] {
+    TParametresConsoleHttp p = Parametres(true);
+    p.AdresseEcoute = u"127.0.0.2";
+    return std::optional<TParametresConsoleHttp>(p);
+  });
+  AvecConsole([&](int APort) {
+    EXPECT_EQ(FConsole->PrefixeUrl(), u"http://127.0.0.2:0/sv/administration/controleur/");
+    EXPECT_TRUE(RequeteCurl(APort, "GET", KRacine + "/AdminControleurSV.wsdl").Erreur) << "not on 127.0.0.1";
+  });
+  FConsole->DefinirSourceParametres([] { return std::optional<TParametresConsoleHttp>(Parametres(true)); });
+  AvecConsole([&](int) { EXPECT_EQ(FConsole->PrefixeUrl(), u"http://127.0.0.1:0/sv/administration/controleur/"); });
+}
+
+TEST_F(Console, SoapOverHttpAnswersEachVersionWithItsTypeAndFaultsWithStatus200) {
+  AvecConsole([&](int APort) {
+    const TReponseCurl r11 = Appeler(APort, u"Saluer", {Texte(u"Ada")});
+    EXPECT_EQ(r11.Statut, 200);
+    EXPECT_EQ(r11.Entete("content-type"), "text/xml; charset=utf-8");
+    EXPECT_NE(r11.Corps.find("Bonjour Ada"), std::string::npos) << r11.Corps;
+
+    // SOAP 1.2: the action in the Content-Type, no SOAPAction.
+    const soap::SoapService& s12 = *FConsole->RegistreSoap().Registre().FindByPort(u"IEssaiConsole12");
+    const soap::SoapOperation& op = *s12.FindOperation(u"Doubler");
+    soap::SoapValue a;
+    a.Kind = soap::SoapKind::Integer;
+    a.Integer = 21;
+    const std::string corps = soap::WriteRequest(s12, op, {a});
+    const TReponseCurl r12 = RequeteCurl(
+        APort, "POST", KRacine + "/soap",
+        {"Content-Type: application/soap+xml; charset=utf-8; action=\"" + Utf8Encode(soap::SoapAction(s12, op)) + "\""}, &corps);
+    EXPECT_EQ(r12.Statut, 200);
+    EXPECT_EQ(r12.Entete("content-type"), "application/soap+xml; charset=utf-8");
+    EXPECT_NE(r12.Corps.find(">42<"), std::string::npos) << r12.Corps;
+
+    // A remotable exception keeps its class.
+    const TReponseCurl refus = Appeler(APort, u"Refuser", {});
+    EXPECT_EQ(refus.Statut, 200);
+    EXPECT_NE(refus.Corps.find("ERefusConsoleEssai"), std::string::npos) << refus.Corps;
+    EXPECT_NE(refus.Corps.find("Refusé"), std::string::npos);
+
+    // A malformed envelope is a fault, not a failure.
+    const std::string casse = "<soapenv:Envelope";
+    const TReponseCurl malforme = RequeteCurl(APort, "POST", KRacine + "/soap", {"SOAPAction: \"x\""}, &casse);
+    EXPECT_EQ(malforme.Statut, 200);
+    EXPECT_NE(malforme.Corps.find("Fault"), std::string::npos);
+  });
+}
+
+TEST_F(Console, AnExceptionOfTheTreatmentIsAServerFaultWithItsMessageEscaped) {
+  TAiguilleurHttp aiguilleur;
+  TRegistreInvocationSoap registre;
+  soap::SoapInvoker invocateur(registre.Registre());
+  TTraitementSoapEssai soap(&invocateur);
+  soap.Casser = u"<a & b>";
+  aiguilleur.SetTraitementParDefaut(GRH_Post, &soap);
+  TGestionnaireJournauxHttp journaux;
+  TGestionnaireCompresseursHttp compresseurs;
+  std::unique_ptr<TServeurConnexionHttp> serveur;
+  AvecBoucle(
+      [&] {
+        serveur.reset(Creer<TServeurConnexionHttp>(u"http://127.0.0.1:0/r/", &journaux, &compresseurs, &aiguilleur, true));
+      },
+      [&] {
+        const std::string corps = "<x/>";
+        const TReponseCurl r = RequeteCurl(serveur->PortEcoute(), "POST", "/r/soap", {"SOAPAction: \"a#b\""}, &corps);
+        EXPECT_EQ(r.Statut, 200);
+        EXPECT_EQ(r.Entete("content-type"), "text/xml; charset=utf-8");
+        EXPECT_NE(r.Corps.find("<faultcode>soapenv:Server</faultcode>"), std::string::npos) << r.Corps;
+        EXPECT_NE(r.Corps.find("<faultstring>&lt;a &amp; b&gt;</faultstring>"), std::string::npos) << r.Corps;
+      });
+  serveur.reset();
+  aiguilleur.SetTraitementParDefaut(GRH_Post, nullptr);
+  EXPECT_EQ(TTraitementRequeteSoap::ActionDuTypeContenu(u"application/soap+xml;action=\"urn:a#b\";x=1"), u"urn:a#b");
+  EXPECT_EQ(TTraitementRequeteSoap::ActionDuTypeContenu(u"application/soap+xml"), u"");
+}
+
+TEST_F(Console, ArreterServeurEndsTheLoop) {
+  FConsole->AvecDebogage = true;
+  std::atomic<bool> appele{false};
+  std::thread client;
+  EXPECT_TRUE(BouclerJusquALaFin([&] {
+    FConsole->Start(false, u"0");
+    const int port = FConsole->PortEcoute();
+    client = std::thread([&, port] {
+      const soap::SoapService& s = *FConsole->RegistreSoap().Registre().FindByPort(u"ISWDebogage");
+      const soap::SoapOperation& op = *s.FindOperation(u"ArreterServeur");
+      const std::string corps = soap::WriteRequest(s, op, {});
+      RequeteCurl(port, "POST", KRacine + "/soap", {"SOAPAction: \"" + Utf8Encode(soap::SoapAction(s, op)) + "\""}, &corps);
+      appele = true;
+    });
+  }));
+  client.join();
+  FConsole->Stop();
+  EXPECT_TRUE(appele);
+}
+
+// Fetches the page of a journal list from 127.0.0.1 (or another local address).
+TReponseCurl Log(int APort, const std::string& AParametres, const char* AInterface = nullptr) {
+  return RequeteCurl(APort, "GET", KRacine + "/log.html" + AParametres, {}, nullptr, AInterface);
+}
+
+TEST_F(Console, LogPageListsTheJournalsAndServesOnlyTheirListedPeriods) {
+  AvecConsole([&](int APort) {
+    const TReponseCurl liste = Log(APort, "");
+    EXPECT_EQ(liste.Statut, 200);
+    for (const char* nom : {"Console_Evenements", "Console_Traces", "Console_TracesICS"}) {
+      EXPECT_NE(liste.Corps.find(std::string("?n=") + nom + "><B>" + nom + "</B></a> - Le journal est désactivé."),
+                std::string::npos)
+          << nom << liste.Corps;
+      EXPECT_NE(liste.Corps.find(std::string("?n=") + nom + "&a=activer>ici</a>"), std::string::npos) << nom;
+    }
+    EXPECT_EQ(Log(APort, "", "127.0.0.2").Statut, 403);
+
+    const TReponseCurl active = Log(APort, "?n=Console_Traces&a=activer");
+    EXPECT_NE(active.Corps.find("Console_Traces</B></a> - Le journal est activé."), std::string::npos) << active.Corps;
+    EXPECT_EQ(Log(APort, "?n=Console_Traces&a=autre").Statut, 406);
+    // The trace journal now has a file of today.
+    const TReponseCurl page = Log(APort, "?n=Console_Traces");
+    std::smatch m;
+    const std::regex lien("&d=([^>]+)>log du");
+    ASSERT_TRUE(std::regex_search(page.Corps, m, lien)) << page.Corps;
+    const std::string periode = m[1];
+    const TReponseCurl fichier = Log(APort, "?n=Console_Traces&d=" + periode);
+    EXPECT_EQ(fichier.Statut, 200);
+    EXPECT_EQ(fichier.Entete("content-type"), "text/plain; charset=UTF-8");
+    EXPECT_FALSE(fichier.Entete("last-modified").empty());
+    EXPECT_NE(fichier.Entete("cache-control").find("no-cache"), std::string::npos) << fichier.Entete("cache-control");
+    EXPECT_FALSE(fichier.Corps.empty());
+
+    // A period the journal does not list, served or erased: 404, nothing touched.
+    Poser("x", "garde");
+    for (const std::string& d : {std::string("..%2Fx"), std::string("../x"), std::string("2001-01-01")}) {
+      EXPECT_EQ(Log(APort, "?n=Console_Traces&d=" + d).Statut, 404) << d;
+      EXPECT_EQ(Log(APort, "?n=Console_Traces&a=effacer&d=" + d).Statut, 404) << d;
+    }
+    EXPECT_EQ(Octets("x"), "garde");
+    EXPECT_EQ(Log(APort, "?n=Inconnu").Statut, 404);
+
+    const TReponseCurl efface = Log(APort, "?n=Console_Traces&a=effacer&d=" + periode);
+    EXPECT_EQ(efface.Statut, 200);
+    EXPECT_EQ(efface.Corps.find("log du " + periode), std::string::npos) << efface.Corps;
+  });
+}
+
+TEST_F(Console, PublishedFilesAndTranslationsAreCachedAsDeclared) {
+  AvecConsole([&](int APort) {
+    const TReponseCurl js = RequeteCurl(APort, "GET", KRacine + "/E_1/js/principal.js");
+    ASSERT_EQ(js.Statut, 200) << js.Corps;
+    const TReponseCurl jsEncore =
+        RequeteCurl(APort, "GET", KRacine + "/E_1/js/principal.js", {"If-Modified-Since: " + js.Entete("last-modified")});
+    EXPECT_EQ(jsEncore.Statut, 304);
+
+    const TReponseCurl image = RequeteCurl(APort, "GET", KRacine + "/E_1/img/logo.png");
+    ASSERT_EQ(image.Statut, 200);
+    const std::string etag = image.Entete("etag");
+    EXPECT_TRUE(std::regex_match(etag, std::regex("\"[0-9A-F]{64}\""))) << etag;
+    const TReponseCurl autre = RequeteCurl(APort, "GET", KRacine + "/E_1/img/logo.png",
+                                           {"If-None-Match: \"AUTRE\"", "If-Modified-Since: " + image.Entete("last-modified")});
+    EXPECT_EQ(autre.Statut, 200);
+    EXPECT_EQ(autre.Corps, image.Corps);
+
+    // Nothing outside the declaration.
+    EXPECT_EQ(RequeteCurl(APort, "GET", KRacine + "/E_1/../../../CMakeLists.txt").Statut, 404);
+
+    const std::string crc = Utf8Encode(Traductions->GetCRC32(1));
+    for (int i = 0; i < 2; ++i) {
+      const TReponseCurl t = RequeteCurl(APort, "GET", KRacine + "/E_1_C_" + crc + "/traductions.js");
+      EXPECT_EQ(t.Statut, 200);
+      EXPECT_NE(t.Corps.find("Hello"), std::string::npos);
+    }
+    EXPECT_EQ(Traductions->Constructions, 1);
+    EXPECT_EQ(RequeteCurl(APort, "GET", KRacine + "/E_1_C_1/traductions.js").Statut, 404);
+  });
+}
+
+// Records what it is asked to show.
+class TGestionEnregistreuse : public TObjetInterfacable, public IGestionMessageSimple {
+  INTERFACES(TGestionEnregistreuse, TObjetInterfacable, IGestionMessageSimple)
+
+ public:
+  TGestionEnregistreuse() : TObjetInterfacable(true) {}
+  Integer AfficherMessage(bool, const String& AMessage, const String&, Byte, TBoutonsMessage, TObject*, bool, bool,
+                          Byte) override {
+    Messages.push_back(AMessage);
+    return mrYes;
+  }
+  Integer AfficherMessageAvecDelai(const String& AMessage, const String&, Cardinal ADelai, Byte, TBoutonsMessage, bool,
+                                   bool) override {
+    Messages.push_back(AMessage);
+    Delais.push_back(ADelai);
+    if (TApplication* application = TApplication::Instance()) application->Terminate();
+    return mrYes;
+  }
+  bool EstAffiche() override { return false; }
+  std::vector<String> Messages;
+  std::vector<Cardinal> Delais;
+};
+
+TEST_F(Console, ATakenPortStopsTheControllersConsoleWithTheListenersMessage) {
+  Ref<IPileGestionMessageSimple> pile(Creer<TPileGestionMessageSimple>(Creer<TGestionMessageJournal>()));
+  TSingletonDictionnaireExtensions::AjouterExtension(IPileGestionMessageSimple::iid, pile.get());
+  Ref<TGestionEnregistreuse> enregistreuse(Creer<TGestionEnregistreuse>());
+  pile->Empiler(enregistreuse.get());
+
+  const int occupe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(occupe, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  ASSERT_EQ(::listen(occupe, 1), 0);
+  socklen_t taille = sizeof adresse;
+  ::getsockname(occupe, reinterpret_cast<sockaddr*>(&adresse), &taille);
+  const String port = Utf8Decode(std::to_string(ntohs(adresse.sin_port)));
+
+  {
+    TAdministrationHttpControleurSV console(Utf8Decode(FDossier.string()) + u"/", nullptr);
+    console.DefinirSourceParametres([&] { return std::optional<TParametresConsoleHttp>(Parametres(true, port)); });
+    // The message ends the loop.
+    EXPECT_TRUE(BouclerJusquALaFin([&] { console.Start(false, u"80"); }));
+    ASSERT_EQ(enregistreuse->Messages.size(), 1u);
+    EXPECT_TRUE(enregistreuse->Messages[0].starts_with(u"La console d'administration s'est arretée.\r\n"));
+    EXPECT_NE(enregistreuse->Messages[0].find(u"Arrêt du serveur HTTP"), String::npos) << Utf8Encode(enregistreuse->Messages[0]);
+    EXPECT_EQ(enregistreuse->Delais[0], 10000u);
+    EXPECT_FALSE(console.EnEcoute());
+    // The debugging service exists only in builds that ask for it.
+#ifdef SOLVARA_DEBOGAGE_SOAP
+    EXPECT_NE(console.RegistreSoap().Registre().FindByPort(u"ISWDebogage"), nullptr);
+#else
+    EXPECT_EQ(console.RegistreSoap().Registre().FindByPort(u"ISWDebogage"), nullptr);
+#endif
+  }
+  ::close(occupe);
+  pile->Depiler();
+  TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::iid);
+}
+
+}  // namespace
+
+namespace {
+
+// The page as headless Chromium renders it (its DOM), or empty.
+std::string DomChromium(const std::string& AUrl) {
+  const std::string commande = "chromium --headless --no-sandbox --disable-gpu --dump-dom '" + AUrl + "' 2>/dev/null";
+  std::string sortie;
+  if (FILE* f = ::popen(commande.c_str(), "r")) {
+    char tampon[4096];
+    std::size_t n;
+    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) sortie.append(tampon, n);
+    ::pclose(f);
+  }
+  return sortie;
+}
+
+TEST_F(Console, LogPageInHeadlessChromiumSwitchesTheTraceJournalOn) {
+  if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed";
+  AvecConsole([&](int APort) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(APort);
+    const std::string dom = DomChromium(base + KRacine + "/log.html");
+    for (const char* nom : {"Console_Evenements", "Console_Traces", "Console_TracesICS"})
+      EXPECT_NE(dom.find(std::string("<b>") + nom + "</b>"), std::string::npos) << nom << dom;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(dom, m, std::regex("href=\"([^\"]*n=Console_Traces&amp;a=activer)\""))) << dom;
+    const std::string lien = std::regex_replace(m[1].str(), std::regex("&amp;"), "&");
+    const std::string suivi = DomChromium(base + lien);
+    EXPECT_NE(suivi.find("Console_Traces</b></a> - Le journal est activé."), std::string::npos) << suivi;
+  });
+  EXPECT_TRUE(FConsole->ListeJournaux()->GetJournal(u"Console_Traces")->GetActif());
+}
+
+}  // namespace

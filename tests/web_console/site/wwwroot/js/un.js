@@ -1,0 +1,2 @@
+var un = 1; // premier
+assert(un);

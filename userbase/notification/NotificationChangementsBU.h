@@ -1,0 +1,45 @@
+#pragma once
+// The change notifier hub of the user base: one process-wide list of handlers per table, each
+// handler a (routine, object) pair called with the change, the Ident of the article and the table.
+// The services that change the base and the replication orders that apply a change received from
+// the network call the list of their table after the change. Register appends; unregister removes
+// the first pair with the same routine (the object is not compared); notify calls the pairs in
+// registration order, over the list as it was when the notification began.
+// Main thread only; the lists live for the whole program.
+#include "foundation/invocation/InvocateurMultiple.h"
+#include "userbase/enregistrements/GenresBaseUtilisateurs.h"
+
+class TXiUtilisateur;
+class TXiGroupeUtilisateurs;
+class TXiAffectationUtilisateur;
+class TXiServeurDonnees;
+class TXiServeurSecondaire;
+
+using TypeNotifierChangementUtilisateurs = TEvenement<TypeGenreModifBU, Cardinal, TXiUtilisateur*>;
+using TypeNotifierChangementGroupesUtilisateurs = TEvenement<TypeGenreModifBU, Cardinal, TXiGroupeUtilisateurs*>;
+using TypeNotifierChangementAffectationsUtilisateurs = TEvenement<TypeGenreModifBU, Cardinal, TXiAffectationUtilisateur*>;
+using TypeNotifierChangementServeursDonnees = TEvenement<TypeGenreModifBU, Cardinal, TXiServeurDonnees*>;
+using TypeNotifierChangementServeursSecondaires = TEvenement<TypeGenreModifBU, Cardinal, TXiServeurSecondaire*>;
+
+void AjouterNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs ANotifieur);
+void RetirerNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs ANotifieur);
+void NotifierChangementUtilisateurs(TXiUtilisateur* ATable, TypeGenreModifBU AGenre, Cardinal AIdent);
+
+void AjouterNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs ANotifieur);
+void RetirerNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs ANotifieur);
+void NotifierChangementGroupes(TXiGroupeUtilisateurs* ATable, TypeGenreModifBU AGenre, Cardinal AIdent);
+
+void AjouterNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs ANotifieur);
+void RetirerNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs ANotifieur);
+void NotifierChangementAffectations(TXiAffectationUtilisateur* ATable, TypeGenreModifBU AGenre, Cardinal AIdent);
+
+void AjouterNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees ANotifieur);
+void RetirerNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees ANotifieur);
+void NotifierChangementServeursDonnees(TXiServeurDonnees* ATable, TypeGenreModifBU AGenre, Cardinal AIdent);
+
+void AjouterNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires ANotifieur);
+void RetirerNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires ANotifieur);
+void NotifierChangementServeursSecondaires(TXiServeurSecondaire* ATable, TypeGenreModifBU AGenre, Cardinal AIdent);
+
+// The number of pairs in each list (for checks).
+std::size_t NombreNotifieursChangementUtilisateurs();

@@ -1,0 +1,20 @@
+#include "web/installation/AdministrationWebExecutable.h"
+
+#include "application/dossiers/DossierSpecial.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
+#include "web/administration/ParametresServiceWebAdmin.h"
+
+RESOURCESTRING(AdministrationWebExecutable_RS_EchecEnregistrement,
+               u"Les paramètres de l'administration web n'ont pas pu être enregistrés.");
+
+void ActiverAdministrationWebPourExecutable(const String& APort) {
+  Ref<IDossierSpecial> dossiers(::Creer<TDossierSpecial>(CreerInformationApplication(), Ref<IContexteExecution>()));
+  Ref<IPersistanceParametresApplicatif> fichier = CreerParametresPourExecutable(dossiers, nullptr);
+  Ref<IGestionParametresServiceWebAdmin> parametres(::Creer<TParametresServiceWebAdmin>(fichier));
+  parametres->SetPortTcp(APort);
+  parametres->SetAdministrable(true);
+  // Each change saved the file; a file that refuses to save is reported, not ignored.
+  if (!fichier->Sauvegarder()) throw Exception(AdministrationWebExecutable_RS_EchecEnregistrement);
+}
