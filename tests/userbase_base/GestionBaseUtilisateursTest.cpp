@@ -244,3 +244,27 @@ TEST_F(GestionBaseUtilisateurs, AFailedSaveIsJournaledAndEnregistrerAnswersFalse
   EXPECT_TRUE(g->Enregistrer());
   EXPECT_FALSE(g->NetBaseUTI()->EchecEnregistrement());
 }
+
+TEST_F(GestionBaseUtilisateurs, TheClientServerLayerReachesTheLiveBase) {
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  Ref<IAccesBaseUtilisateurs> acces = Supports<IAccesBaseUtilisateurs>(static_cast<IGestionNetBaseUtilisateurs*>(g.get()));
+  ASSERT_TRUE(acces);
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  EXPECT_EQ(acces->ModeBase(), 1);
+  EXPECT_TRUE(acces->NetXiPresent());
+  EXPECT_EQ(acces->XiUtilisateur(), g->BaseXiUTI()->XiUtilisateurs());
+  // A change applied from the network by plain table operations is saved by the after hook.
+  TypeUtilisateur u = g->BaseXiUTI()->XiUtilisateurs()->NouvelArticle();
+  u.Ident = 500;
+  u.LoginUtilisateur.SetValeur(u"distant");
+  TCustomXi* utilisateurs = acces->XiUtilisateur();
+  acces->AvantModificationNetXi(GM_Creation, 0);
+  const Cardinal n = utilisateurs->Creer(&u);
+  acces->ApresModificationNetXi(GM_Creation, n);
+  Ref<TGestionBaseUtilisateurs> relue = Gestion();
+  g->Liberer();
+  EXPECT_EQ(acces->XiUtilisateur(), nullptr);
+  EXPECT_FALSE(acces->NetXiPresent());
+  ASSERT_EQ(relue->Charger(false), RCB_Charge);
+  EXPECT_NE(relue->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"distant"), 0u);
+}

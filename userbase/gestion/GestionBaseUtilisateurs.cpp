@@ -258,6 +258,10 @@ bool TGestionBaseUtilisateurs::RemplacerFichier(const String& ANomFichierSource)
   return true;
 }
 
+bool TGestionBaseUtilisateurs::NetXiPresent() {
+  return FNetBase && FNetBase->GetNetDonneeParNom(u"Utilisateur") != nullptr;
+}
+
 TStream* TGestionBaseUtilisateurs::FluxFichier() {
   if (!FNetBase || FNetBase->GetFichierNetBase() == nullptr || FNetBase->GetFichierNetBase()->GetFichierReseau() == nullptr)
     return nullptr;

@@ -17,6 +17,7 @@
 #include "foundation/serialisation/Formatter.h"
 #include "foundation/support/Stream.h"
 #include "userbase/netbase/InstanciateurBasesUTI.h"
+#include "userbase/notification/AccesBaseUtilisateurs.h"
 
 struct IDossierSpecial;
 
@@ -69,9 +70,13 @@ DECLARE_OBTENIR(IGestionNetBaseUtilisateurs)
 
 class TGestionnaireResultatVerrouillageFichierUTI;
 
-class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBaseUtilisateurs {
+// It also answers IAccesBaseUtilisateurs, what the client/server layer reaches of the live base
+// (the tables, the mode byte; after a change received from the network the base is saved as after
+// any change made outside a transaction).
+class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBaseUtilisateurs, public IAccesBaseUtilisateurs {
   DECLARE_CLASS(TGestionBaseUtilisateurs, TObjetInterfacable)
-  INTERFACES(TGestionBaseUtilisateurs, TObjetInterfacable, IGestionBaseUtilisateurs, IGestionNetBaseUtilisateurs)
+  INTERFACES(TGestionBaseUtilisateurs, TObjetInterfacable, IGestionBaseUtilisateurs, IGestionNetBaseUtilisateurs,
+             IAccesBaseUtilisateurs)
 
  public:
   // The path is set only when both the name and the special folders are given: the common
@@ -95,6 +100,20 @@ class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBa
   bool Enregistrer() override;
   void FusionnerDepuisFlux(IBinaryFormatter* AFormateur) override;
   TStream* FluxFichier() override;
+
+  // IAccesBaseUtilisateurs (none of the tables without a live base).
+  Byte ModeBase() override { return FBase ? FBase->Mode() : 0; }
+  TXiUtilisateur* XiUtilisateur() override { return FBase ? FBase->XiUtilisateurs() : nullptr; }
+  TXiGroupeUtilisateurs* XiGroupeUtilisateurs() override { return FBase ? FBase->XiGroupes() : nullptr; }
+  TXiAffectationUtilisateur* XiAffectationUtilisateur() override { return FBase ? FBase->XiAffectations() : nullptr; }
+  TXiServeurDonnees* XiServeurDonnees() override { return FBase ? FBase->XiServeursDonnees() : nullptr; }
+  TXiServeurSecondaire* XiServeurSecondaire() override { return FBase ? FBase->XiServeursSecondaires() : nullptr; }
+  TXiBrisquel* XiBrisquel() override { return FBase ? FBase->XiBrisquel() : nullptr; }
+  bool NetXiPresent() override;
+  void AvantModificationNetXi(TypeGenreModifBU, Cardinal) override {}
+  void ApresModificationNetXi(TypeGenreModifBU, Cardinal) override {
+    if (FNetBase) FNetBase->EnregistrementImmediat();
+  }
 
   // Opening a file: 0 opened, 1 locked (the lock message), 2 unreadable, 3 refused as it stands
   // (a later version or another product: never to be replaced).
