@@ -1,0 +1,144 @@
+// The user-base file at scale: a base of N users (each with a scrambled login and password, and an
+// assignment) saved to its file, and loaded from it. The baselines write and read the same number
+// of bytes with stdio (write then fsync; read whole).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/support/String.h"
+#include "userbase/initiaux/GestionnaireArticlesInitiauxUTI.h"
+#include "userbase/instanciation/InstanciateurBaseUTI.h"
+#include "userbase/netbase/InstanciateurBasesUTI.h"
+#include "userbase/tables/XiAffectationUtilisateur.h"
+#include "userbase/tables/XiGroupeUtilisateurs.h"
+#include "userbase/tables/XiServeurDonnees.h"
+#include "userbase/tables/XiUtilisateur.h"
+
+namespace {
+
+// The pairs of the benchmark: the user base's customisation and its built-in articles.
+class TInstanciateurBench : public TInstanciateurBaseUTI, public IInstanciateurBasesUTI {
+  DECLARE_CLASS(TInstanciateurBench, TInstanciateurBaseUTI)
+  INTERFACES(TInstanciateurBench, TInstanciateurBaseUTI, IInstanciateurBasesUTI)
+
+ public:
+  TInstanciateurBench() : TInstanciateurBaseUTI(Byte(1), false) {}
+  std::unique_ptr<TNetBaseTrans> Instancier() override { return nullptr; }
+  void CreerBases(Cardinal AOption, std::unique_ptr<TBaseXiUTI>& ABase, std::unique_ptr<TNetBaseUTI>& ANetBase) override {
+    ABase.reset(::Creer<TBaseXiUTI>(OptionModele(), AOption));
+    DeclarerGestionnairesArticlesInitiauxControleur(
+        *ABase, Ref<ICreationArticlesUtilisateurs>(
+                    ::Creer<TCreationArticlesUtilisateursTables>(ABase->XiUtilisateurs(), ABase->XiGroupes())));
+    ANetBase.reset(::Creer<TNetBaseUTI>(Ref<IPersonnalisationNetBase>(static_cast<IPersonnalisationNetBase*>(this)), ABase.get()));
+  }
+};
+
+struct Paire {
+  std::unique_ptr<TBaseXiUTI> Base;
+  std::unique_ptr<TNetBaseUTI> Net;
+  Paire(TInstanciateurBench& AInstanciateur, Cardinal AOption) { AInstanciateur.CreerBases(AOption, Base, Net); }
+  ~Paire() { Net.reset(); }
+};
+
+std::filesystem::path Dossier() {
+  static const std::filesystem::path dossier = [] {
+    std::string modele = (std::filesystem::temp_directory_path() / "solvara-bench-XXXXXX").string();
+    return std::filesystem::path(mkdtemp(modele.data()));
+  }();
+  return dossier;
+}
+
+String Chemin(Integer AN) { return Utf8Decode((Dossier() / ("base" + std::to_string(AN) + ".profils")).string()); }
+
+// A base of AN users written to its file once per size; option 1: no save at each change.
+const String& FichierGenere(Integer AN) {
+  static std::map<Integer, String> fichiers;
+  auto it = fichiers.find(AN);
+  if (it != fichiers.end()) return it->second;
+  Ref<TInstanciateurBench> instanciateur(Creer<TInstanciateurBench>());
+  Paire p(*instanciateur, 1);
+  p.Net->CreerBase(Chemin(AN), {GOF_LectureEcriture});
+  TypeServeurDonnees s = p.Base->XiServeursDonnees()->NouvelArticle();
+  s.GUID = u"guid";
+  s.NomSysteme = u"srv";
+  const Cardinal srv = p.Base->XiServeursDonnees()->CreerArticle(s);
+  const Cardinal groupe = p.Base->XiGroupes()->NumeroGroupeAdministration();
+  for (Integer i = 0; i < AN; ++i) {
+    TypeUtilisateur u = p.Base->XiUtilisateurs()->NouvelArticle();
+    u.Nom = u"Nom" + IntToStr(i);
+    u.LoginUtilisateur.SetValeur(u"Utilisateur" + IntToStr(i));
+    u.MotDePasse.SetValeur(u"mdp-" + IntToStr(i * 7919));
+    const Cardinal n = p.Base->XiUtilisateurs()->CreerArticle(u);
+    TypeAffectationUtilisateur a = p.Base->XiAffectations()->NouvelArticle();
+    a.NumeroServeurDonnees = srv;
+    a.NumeroUtilisateur = n;
+    a.NumeroGroupeUtilisateurs = groupe;
+    p.Base->XiAffectations()->CreerArticle(a);
+  }
+  p.Net->EcrireBase();
+  return fichiers.emplace(AN, Chemin(AN)).first->second;
+}
+
+std::uintmax_t Taille(Integer AN) { return std::filesystem::file_size(Utf8Encode(FichierGenere(AN))); }
+
+void BM_ChargerBaseUtilisateurs(benchmark::State& AEtat) {
+  const auto n = static_cast<Integer>(AEtat.range(0));
+  const String& fichier = FichierGenere(n);
+  Ref<TInstanciateurBench> instanciateur(Creer<TInstanciateurBench>());
+  for (auto _ : AEtat) {
+    Paire p(*instanciateur, 1);
+    p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureSeule});
+    if (p.Base->XiUtilisateurs()->GetNombreArticles() < static_cast<Cardinal>(n)) AEtat.SkipWithError("users missing");
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+}
+
+void BM_ChargerBaseUtilisateurs_Base(benchmark::State& AEtat) {
+  const auto n = static_cast<Integer>(AEtat.range(0));
+  const std::string fichier = Utf8Encode(FichierGenere(n));
+  std::vector<char> octets(Taille(n));
+  for (auto _ : AEtat) {
+    std::FILE* f = std::fopen(fichier.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(octets.data(), 1, octets.size(), f));
+    std::fclose(f);
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+}
+
+void BM_EnregistrerBaseUtilisateurs(benchmark::State& AEtat) {
+  const auto n = static_cast<Integer>(AEtat.range(0));
+  const String& fichier = FichierGenere(n);
+  Ref<TInstanciateurBench> instanciateur(Creer<TInstanciateurBench>());
+  Paire p(*instanciateur, 1);
+  p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureEcriture});
+  for (auto _ : AEtat) p.Net->EcrireBase();
+  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+}
+
+void BM_EnregistrerBaseUtilisateurs_Base(benchmark::State& AEtat) {
+  const auto n = static_cast<Integer>(AEtat.range(0));
+  const std::vector<char> octets(Taille(n), 'x');
+  const std::string fichier = (Dossier() / "brut.bin").string();
+  for (auto _ : AEtat) {
+    std::FILE* f = std::fopen(fichier.c_str(), "wb");
+    std::fwrite(octets.data(), 1, octets.size(), f);
+    std::fflush(f);
+    fsync(fileno(f));
+    std::fclose(f);
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+}
+
+#define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_ChargerBaseUtilisateurs) SV_TAILLES;
+BENCHMARK(BM_ChargerBaseUtilisateurs_Base) SV_TAILLES;
+BENCHMARK(BM_EnregistrerBaseUtilisateurs) SV_TAILLES;
+BENCHMARK(BM_EnregistrerBaseUtilisateurs_Base) SV_TAILLES;
+
+}  // namespace

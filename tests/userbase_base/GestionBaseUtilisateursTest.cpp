@@ -1,0 +1,270 @@
+// The user-base file manager over real files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "foundation/support/Exception.h"
+#include "foundation/support/Stream.h"
+#include "tests/foundation/DossierTemporaire.h"
+#include "tests/store/fichier/BaseTransTest.h"
+#include "tests/userbase_base/ArticlesEssai.h"
+#include "tests/userbase_base/InstanciateurEssai.h"
+#include "application/dossiers/DossierSpecial.h"
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+
+using namespace essai;
+
+namespace {
+
+class GestionBaseUtilisateurs : public DossierTemporaire {
+ protected:
+  Ref<TInstanciateurBasesEssai> FInstanciateur{Creer<TInstanciateurBasesEssai>()};
+  TGestionnaireInvocateursMultiples FEvenements;
+
+  Ref<TGestionBaseUtilisateurs> Gestion() {
+    Ref<TGestionBaseUtilisateurs> g(Creer<TGestionBaseUtilisateurs>(
+        Ref<IInstanciateurBasesUTI>(static_cast<IInstanciateurBasesUTI*>(FInstanciateur.get())), String(), nullptr, &FEvenements));
+    g->SetNomFichier(Chemin("SrvLicSV.profils"));
+    g->Instancier();
+    return g;
+  }
+  std::vector<std::filesystem::path> Fichiers() const {
+    std::vector<std::filesystem::path> r;
+    for (const auto& e : std::filesystem::directory_iterator(FDossier)) r.push_back(e.path().filename());
+    std::sort(r.begin(), r.end());
+    return r;
+  }
+};
+
+}  // namespace
+
+TEST_F(GestionBaseUtilisateurs, WithoutAFileTheBaseIsCreatedThenLoaded) {
+  std::vector<TBytes> avant;
+  {
+    Ref<TGestionBaseUtilisateurs> g = Gestion();
+    EXPECT_EQ(g->Charger(true), RCB_Cree);
+    EXPECT_NE(g->BaseXiUTI()->XiUtilisateurs()->NumeroSuperviseur(), 0u);
+    Utilisateur(*g->BaseXiUTI(), "alice", "Alice");  // written at once
+    ToutSynchroniser(*g->BaseXiUTI());
+    avant = Contenu(*g->BaseXiUTI());
+    EXPECT_TRUE(g->Enregistrer());
+  }
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  EXPECT_EQ(g->Charger(true), RCB_Charge);
+  EXPECT_EQ(Contenu(*g->BaseXiUTI()), avant);
+  EXPECT_NE(g->FluxFichier(), nullptr);
+  g->Liberer();
+  EXPECT_EQ(g->BaseXiUTI(), nullptr);
+  EXPECT_EQ(g->FluxFichier(), nullptr);
+  // No path: 0.
+  g->SetNomFichier(String());
+  g->Instancier();
+  EXPECT_EQ(g->Charger(true), RCB_PasDeFichier);
+}
+
+TEST_F(GestionBaseUtilisateurs, AFileHeldElsewhereOrReadOnlyIsReportedAndLeftAlone) {
+  { EXPECT_EQ(Gestion()->Charger(false), RCB_Cree); }
+  const std::string octets = Octets("SrvLicSV.profils");
+  {
+    Paire ailleurs(*FInstanciateur);
+    ailleurs.Net->LireBaseDepuisFichiers(Chemin("SrvLicSV.profils"), {GOF_LectureEcritureExclusive});
+    Ref<TGestionBaseUtilisateurs> g = Gestion();
+    String message;
+    EXPECT_EQ(g->OuvrirFichier(Chemin("SrvLicSV.profils"), {}, message), 1);
+    EXPECT_EQ(message, u"Le fichier SrvLicSV.profils est en cours d'utilisation.");
+    EXPECT_EQ(g->Charger(true), RCB_Echec);
+  }
+  EXPECT_EQ(Octets("SrvLicSV.profils"), octets);
+  if (geteuid() != 0) {
+    chmod((FDossier / "SrvLicSV.profils").c_str(), 0444);
+    Ref<TGestionBaseUtilisateurs> g = Gestion();
+    String message;
+    EXPECT_EQ(g->OuvrirFichier(Chemin("SrvLicSV.profils"), {}, message), 1);
+    EXPECT_EQ(message, u"Le fichier SrvLicSV.profils est en lecture seule.");
+  }
+}
+
+TEST_F(GestionBaseUtilisateurs, ADamagedFileIsKeptAsideAndANewOneMade) {
+  const std::string abime = "ceci n'est pas une base";
+  Poser("SrvLicSV.profils", abime);
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  EXPECT_EQ(g->Charger(true), RCB_Recree);
+  const auto fichiers = Fichiers();
+  ASSERT_EQ(fichiers.size(), 2u);
+  EXPECT_EQ(fichiers[0], "SrvLicSV.profils");
+  EXPECT_EQ(fichiers[1].extension(), ".illisible");
+  EXPECT_EQ(Octets(fichiers[1].c_str()), abime);
+  g->Liberer();
+  g->Instancier();
+  EXPECT_EQ(g->Charger(false), RCB_Charge);
+}
+
+TEST_F(GestionBaseUtilisateurs, AFileOfALaterVersionStaysUntouched) {
+  {
+    Paire future(*FInstanciateur);
+    future.Net->DefinirProduitEtVersion(4, 3, 0);
+    future.Net->CreerBase(Chemin("SrvLicSV.profils"), {GOF_LectureEcriture});
+  }
+  const std::string octets = Octets("SrvLicSV.profils");
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  EXPECT_EQ(g->Charger(true), RCB_Echec);
+  EXPECT_EQ(Octets("SrvLicSV.profils"), octets);
+  EXPECT_EQ(Fichiers().size(), 1u);
+}
+
+TEST_F(GestionBaseUtilisateurs, ExportImportAndMerge) {
+  Ref<TGestionBaseUtilisateurs> source = Gestion();
+  ASSERT_EQ(source->Charger(false), RCB_Cree);
+  const Cardinal srv = Serveur(*source->BaseXiUTI(), "srv");
+  TypeServeurDonnees s = source->BaseXiUTI()->XiServeursDonnees()->LireArticle(srv);
+  s.Etat = ES_Lance;
+  source->BaseXiUTI()->XiServeursDonnees()->ModifierArticle(srv, s);
+  const Cardinal alice = Utilisateur(*source->BaseXiUTI(), "alice", "Alice");
+  Affecter(*source->BaseXiUTI(), srv, alice, source->BaseXiUTI()->XiGroupes()->NumeroGroupeAdministration());
+  TMemoryStream flux;
+  source->ExporterVersFlux(&flux, false);
+
+  std::filesystem::create_directory(FDossier / "autre");
+  Ref<TGestionBaseUtilisateurs> dest = Gestion();
+  dest->SetNomFichier(Chemin("autre/SrvLicSV.profils"));
+  ASSERT_EQ(dest->Charger(false), RCB_Cree);
+  // The same login under another Ident: the merge updates the local user.
+  const Cardinal localAlice = Utilisateur(*dest->BaseXiUTI(), "ALICE", "Locale");
+  Utilisateur(*dest->BaseXiUTI(), "zoe", "Zoe");
+  dest->ImporterDepuisFlux(&flux, false);
+  TXiUtilisateur* u = dest->BaseXiUTI()->XiUtilisateurs();
+  EXPECT_EQ(u->ChercherParLogin(u"alice"), localAlice);
+  EXPECT_EQ(u->LireArticle(localAlice).Nom, u"Alice");
+  EXPECT_EQ(u->ChercherParLogin(u"zoe"), 0u);
+  EXPECT_NE(u->NumeroSuperviseur(), 0u);
+  EXPECT_TRUE(dest->BaseXiUTI()->EstAdministrateurSurServeur(localAlice, 1));
+  EXPECT_EQ(dest->BaseXiUTI()->XiServeursDonnees()->LireArticle(1).Etat, ES_Lance);
+  // The merge was committed: the file holds it.
+  {
+    Ref<TGestionBaseUtilisateurs> relue = Gestion();
+    relue->SetNomFichier(Chemin("autre/SrvLicSV.profils"));
+    dest->Liberer();
+    ASSERT_EQ(relue->Charger(false), RCB_Charge);
+    EXPECT_EQ(relue->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"zoe"), 0u);
+    EXPECT_NE(relue->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"alice"), 0u);
+  }
+
+  // Without users: the servers and their states only.
+  TMemoryStream sansUtilisateurs;
+  source->ExporterVersFlux(&sansUtilisateurs, true);
+  Ref<TGestionBaseUtilisateurs> remplacee = Gestion();
+  remplacee->SetNomFichier(Chemin("autre/SrvLicSV.profils"));
+  ASSERT_EQ(remplacee->Charger(false), RCB_Charge);
+  remplacee->ImporterDepuisFlux(&sansUtilisateurs, true);
+  EXPECT_EQ(remplacee->BaseXiUTI()->XiServeursDonnees()->GetNombreArticles(), 1u);
+  EXPECT_EQ(remplacee->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"alice"), 0u);
+  EXPECT_EQ(remplacee->BaseXiUTI()->XiServeursDonnees()->LireArticle(1).Etat, ES_Lance);
+}
+
+TEST_F(GestionBaseUtilisateurs, AFailingImportOrReplacementLeavesTheBaseAsItWas) {
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  Utilisateur(*g->BaseXiUTI(), "alice", "Alice");
+  ToutSynchroniser(*g->BaseXiUTI());
+  const std::vector<TBytes> avant = Contenu(*g->BaseXiUTI());
+  TMemoryStream mauvais;
+  const char octets[] = "\x10\x00\x00\x00pas une base du tout";
+  mauvais.Write(octets, sizeof octets - 1);
+  EXPECT_THROW(g->ImporterDepuisFlux(&mauvais, true), Exception);
+  EXPECT_EQ(Contenu(*g->BaseXiUTI()), avant);
+  EXPECT_THROW(g->ImporterDepuisFlux(&mauvais, false), Exception);
+  EXPECT_EQ(Contenu(*g->BaseXiUTI()), avant);
+
+  Poser("abime.profils", "rien");
+  EXPECT_THROW(g->RemplacerFichier(Chemin("abime.profils")), Exception);
+  ASSERT_NE(g->BaseXiUTI(), nullptr);
+  EXPECT_NE(g->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"alice"), 0u);
+}
+
+TEST_F(GestionBaseUtilisateurs, ReplacingTheFileCopiesAnotherBase) {
+  {
+    Paire autre(*FInstanciateur);
+    autre.Net->CreerBase(Chemin("autre.profils"), {GOF_LectureEcriture});
+    Utilisateur(*autre.Base, "bob", "Bob");
+  }
+  {
+    Paire lue(*FInstanciateur);
+    lue.Net->LireBaseDepuisFichiers(Chemin("autre.profils"), {GOF_LectureSeule});
+    ASSERT_NE(lue.Base->XiUtilisateurs()->ChercherParLogin(u"bob"), 0u);
+  }
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  EXPECT_TRUE(g->RemplacerFichier(Chemin("autre.profils")));
+  EXPECT_NE(g->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"bob"), 0u);
+}
+
+TEST_F(GestionBaseUtilisateurs, CreationAndReleaseEventsCarryThePair) {
+  int creations = 0, liberations = 0;
+  struct Abonne {
+    int* C;
+    int* L;
+    void Cree(const TEvenementCreationBaseUtilisateurs_Marque*, TBaseXiUTI* B, TNetBaseUTI* N) { *C += B && N; }
+    void Libere(const TEvenementLiberationBaseUtilisateurs_Marque*, TBaseXiUTI* B, TNetBaseUTI* N) { *L += B && N; }
+  } abonne{&creations, &liberations};
+  FEvenements.GetInvocateur<TEvenementCreationBaseUtilisateurs>()->AjouterAbonne(
+      TEvenementCreationBaseUtilisateurs::De<&Abonne::Cree>(&abonne));
+  FEvenements.GetInvocateur<TEvenementLiberationBaseUtilisateurs>()->AjouterAbonne(
+      TEvenementLiberationBaseUtilisateurs::De<&Abonne::Libere>(&abonne));
+  {
+    Ref<TGestionBaseUtilisateurs> g = Gestion();
+    EXPECT_EQ(creations, 1);
+  }
+  EXPECT_EQ(liberations, 1);
+}
+
+TEST_F(GestionBaseUtilisateurs, AFailedSaveIsJournaledAndEnregistrerAnswersFalseUntilASaveSucceeds) {
+  TJournalPublie journal;
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  const Cardinal alice = Utilisateur(*g->BaseXiUTI(), "alice", "Alice");
+  const std::string avant = Octets("SrvLicSV.profils");
+  // An assignment whose server is no article cannot be written: the save fails whole.
+  TypeAffectationUtilisateur a = g->BaseXiUTI()->XiAffectations()->NouvelArticle();
+  a.Ident = 77;
+  a.NumeroServeurDonnees = 999;
+  a.NumeroUtilisateur = alice;
+  a.NumeroGroupeUtilisateurs = g->BaseXiUTI()->XiGroupes()->NumeroGroupeAdministration();
+  TCustomXi* affectations = g->BaseXiUTI()->XiAffectations();
+  const Cardinal n = affectations->Creer(&a);
+  ASSERT_NE(n, 0u);
+  EXPECT_FALSE(g->Enregistrer());
+  EXPECT_TRUE(g->NetBaseUTI()->EchecEnregistrement());
+  EXPECT_EQ(Octets("SrvLicSV.profils"), avant);  // the old file stays whole
+  ASSERT_FALSE(journal.Journal->Evenements.empty());
+  EXPECT_EQ(journal.Journal->Evenements.back().Categorie, u"Base");
+  ASSERT_TRUE(affectations->Supprimer(n));
+  EXPECT_TRUE(g->Enregistrer());
+  EXPECT_FALSE(g->NetBaseUTI()->EchecEnregistrement());
+}
+
+TEST_F(GestionBaseUtilisateurs, TheClientServerLayerReachesTheLiveBase) {
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  Ref<IAccesBaseUtilisateurs> acces = Supports<IAccesBaseUtilisateurs>(static_cast<IGestionNetBaseUtilisateurs*>(g.get()));
+  ASSERT_TRUE(acces);
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  EXPECT_EQ(acces->ModeBase(), 1);
+  EXPECT_TRUE(acces->NetXiPresent());
+  EXPECT_EQ(acces->XiUtilisateur(), g->BaseXiUTI()->XiUtilisateurs());
+  // A change applied from the network by plain table operations is saved by the after hook.
+  TypeUtilisateur u = g->BaseXiUTI()->XiUtilisateurs()->NouvelArticle();
+  u.Ident = 500;
+  u.LoginUtilisateur.SetValeur(u"distant");
+  TCustomXi* utilisateurs = acces->XiUtilisateur();
+  acces->AvantModificationNetXi(GM_Creation, 0);
+  const Cardinal n = utilisateurs->Creer(&u);
+  acces->ApresModificationNetXi(GM_Creation, n);
+  Ref<TGestionBaseUtilisateurs> relue = Gestion();
+  g->Liberer();
+  EXPECT_EQ(acces->XiUtilisateur(), nullptr);
+  EXPECT_FALSE(acces->NetXiPresent());
+  ASSERT_EQ(relue->Charger(false), RCB_Charge);
+  EXPECT_NE(relue->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"distant"), 0u);
+}

@@ -1,0 +1,269 @@
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "application/dossiers/DossierSpecial.h"
+#include "application/messages/MessagesSimples.h"
+#include "foundation/fichiers/Path.h"
+#include "foundation/serialisation/BinaryFormatterWithSize.h"
+#include "foundation/support/DateTime.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/String.h"
+#include "foundation/support/ResourceString.h"
+#include "store/netbase/NetException.h"
+#include "userbase/gestion/VerrouillageFichierUTI.h"
+#include "userbase/tables/XiAffectationUtilisateur.h"
+#include "userbase/tables/XiBrisquel.h"
+#include "userbase/tables/XiGroupeUtilisateurs.h"
+#include "userbase/tables/XiUtilisateur.h"
+
+RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible, u"Lecture de la base utilisateurs %s impossible (%s)");
+RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_FichierMisDeCote, u"Le fichier illisible a été conservé sous le nom %s.");
+RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_MiseDeCoteImpossible, u"Le fichier illisible %s n'a pas pu être mis de côté (%s)");
+RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_RelectureApresRemplacement, u"Erreur relecture fichier profils suite à remplacement");
+
+namespace {
+
+String NomSansDossier(const String& AChemin) {
+  const auto p = AChemin.find_last_of(u'/');
+  return p == String::npos ? AChemin : AChemin.substr(p + 1);
+}
+
+String MessageDe(const std::exception& AErreur) {
+  if (const auto* e = dynamic_cast<const Exception*>(&AErreur)) return e->Message();
+  return Utf8Decode(AErreur.what());
+}
+
+// The pair is freed network database first.
+struct PaireTemporaire {
+  std::unique_ptr<TBaseXiUTI> Base;
+  std::unique_ptr<TNetBaseUTI> Net;
+  ~PaireTemporaire() { Net.reset(); }
+};
+
+}  // namespace
+
+TGestionBaseUtilisateurs::TGestionBaseUtilisateurs(Ref<IInstanciateurBasesUTI> AInstanciateur, const String& ANomFichier,
+                                                   const Ref<IDossierSpecial>& ADossierSpecial,
+                                                   TGestionnaireInvocateursMultiples* AGestionnaireInvocateurs)
+    : TObjetInterfacable(true), FInstanciateur(std::move(AInstanciateur)), FGestionnaireInvocateurs(AGestionnaireInvocateurs) {
+  if (!ANomFichier.empty() && ADossierSpecial)
+    FNomFichier = TPath::Make(ADossierSpecial->Dossier(BaseDonneesCommunes, NDS_Application, OptionDossierCreer, String()),
+                              ANomFichier, true);
+}
+
+TGestionBaseUtilisateurs::~TGestionBaseUtilisateurs() { Liberer(); }
+
+void TGestionBaseUtilisateurs::Instancier() {
+  FInstanciateur->CreerBases(0, FBase, FNetBase);
+  FVerrouillage = std::make_unique<TGestionnaireResultatVerrouillageFichierUTI>(FNetBase.get());
+  FNetBase->SetEcouteurOuverture(FVerrouillage.get());
+  if (FGestionnaireInvocateurs != nullptr)
+    FGestionnaireInvocateurs->GetInvocateur<TEvenementCreationBaseUtilisateurs>()->Instance()(nullptr, FBase.get(), FNetBase.get());
+}
+
+void TGestionBaseUtilisateurs::Liberer() {
+  if (FGestionnaireInvocateurs != nullptr && (FBase || FNetBase))
+    FGestionnaireInvocateurs->GetInvocateur<TEvenementLiberationBaseUtilisateurs>()->Instance()(nullptr, FBase.get(), FNetBase.get());
+  if (FNetBase) {
+    try {
+      FNetBase->FermerBase();
+    } catch (const Exception&) {
+      // Closing never stops the release.
+    }
+    FNetBase->SetEcouteurOuverture(nullptr);
+    FNetBase.reset();
+  }
+  FBase.reset();
+  FVerrouillage.reset();
+}
+
+void TGestionBaseUtilisateurs::CreerBasesTemporaires(std::unique_ptr<TBaseXiUTI>& ABase, std::unique_ptr<TNetBaseUTI>& ANetBase) {
+  FInstanciateur->CreerBases(1, ABase, ANetBase);
+}
+
+Integer TGestionBaseUtilisateurs::OuvrirFichier(const String& ANomFichier, const TModeOuvertureFichierDynArray& AModes,
+                                                String& AMessage) {
+  AMessage.clear();
+  FNetBase->OublierRefus();
+  try {
+    FNetBase->LireBaseDepuisFichiers(ANomFichier, AModes);
+    return 0;
+  } catch (const EExceptionVerrouillageFichier& e) {
+    AMessage = e.Message();
+    return 1;
+  } catch (const EExceptionAbandonLecture& e) {
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {NomSansDossier(ANomFichier), e.Message()});
+    return e.Cause() == VersionUlterieure ? 3 : 2;
+  } catch (const std::exception& e) {
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {NomSansDossier(ANomFichier), MessageDe(e)});
+    return FNetBase->FichierRefuse() ? 3 : 2;
+  }
+}
+
+bool TGestionBaseUtilisateurs::CreerFichier(String& AMessage) {
+  AMessage.clear();
+  try {
+    FNetBase->CreerBase(FNomFichier, {GOF_LectureEcritureExclusive});
+    return true;
+  } catch (const EExceptionVerrouillageFichier& e) {
+    AMessage = e.Message();
+    return false;
+  } catch (const std::exception& e) {
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {FNomFichier, MessageDe(e)});
+    return false;
+  }
+}
+
+bool TGestionBaseUtilisateurs::MettreDeCote(String& ANouveauNom, String& AMessage) {
+  const String date = FormatDateTime(u"yyyymmdd\"-\"hhnnss", Now());
+  for (int i = 0; i < 100; ++i) {
+    ANouveauNom = FNomFichier + u"." + date + (i == 0 ? String() : u"-" + IntToStr(i)) + u".illisible";
+    const std::string cible = Utf8Encode(ANouveauNom);
+    if (access(cible.c_str(), F_OK) == 0) continue;
+    if (std::rename(Utf8Encode(FNomFichier).c_str(), cible.c_str()) == 0) return true;
+    break;
+  }
+  AMessage = Format(ImplGestionBaseUtilisateurs_RS_MiseDeCoteImpossible.Texte(), {NomSansDossier(FNomFichier), SysErrorMessage(errno)});
+  return false;
+}
+
+Integer TGestionBaseUtilisateurs::Charger(bool AEnregistrer) {
+  if (FNomFichier.empty()) return RCB_PasDeFichier;
+  Integer resultat = RCB_Echec;
+  String message;
+  if (access(Utf8Encode(FNomFichier).c_str(), F_OK) == 0) {
+    switch (OuvrirFichier(FNomFichier, {}, message)) {
+      case 0:
+        resultat = RCB_Charge;
+        break;
+      case 2: {
+        // The damaged file is kept under another name, never written over.
+        FNetBase->FermerBase();
+        String nouveauNom, erreur;
+        if (!MettreDeCote(nouveauNom, erreur)) {
+          message += u"\n" + erreur;
+          break;
+        }
+        message += u"\n" + Format(ImplGestionBaseUtilisateurs_RS_FichierMisDeCote.Texte(), {nouveauNom});
+        AfficherErreur(message);
+        message.clear();
+        resultat = CreerFichier(message) ? RCB_Recree : RCB_Echec;
+        break;
+      }
+      default:
+        resultat = RCB_Echec;
+        break;
+    }
+  } else {
+    resultat = CreerFichier(message) ? RCB_Cree : RCB_CreationImpossible;
+  }
+  if (resultat == RCB_Charge || resultat == RCB_Recree || resultat == RCB_Cree) {
+    if (AEnregistrer && !Enregistrer()) resultat = RCB_EnregistrementImpossible;
+  } else if (!message.empty()) {
+    AfficherErreur(message);
+  }
+  return resultat;
+}
+
+bool TGestionBaseUtilisateurs::Enregistrer() {
+  if (!FNetBase) return false;
+  const TypeModeOuvertureFichier mode = FNetBase->GetModeOuverture();
+  if (mode == GOF_Aucun || mode == GOF_LectureSeule || mode == GOF_LectureSeuleExclusive) return true;
+  return FNetBase->Ecrire();
+}
+
+void TGestionBaseUtilisateurs::ExporterVersFlux(TStream* AFlux, bool ASansUtilisateurs) {
+  auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), AFlux, false);
+  if (ASansUtilisateurs) {
+    // A copy of the base without users, groups, assignments nor online accounts.
+    PaireTemporaire copie;
+    CreerBasesTemporaires(copie.Base, copie.Net);
+    copie.Base->FusionnerDepuis(FBase.get());
+    copie.Base->XiAffectations()->Vider();
+    copie.Base->XiUtilisateurs()->Vider();
+    copie.Base->XiGroupes()->Vider();
+    copie.Base->XiBrisquel()->Vider();
+    copie.Net->EcrireBase(formateur.get());
+  } else if (FNetBase->GetModeOuverture() != GOF_Aucun) {
+    FNetBase->EcrireDansFormateur(formateur.get(), false);
+  } else {
+    FNetBase->EcrireBase(formateur.get());
+  }
+  FNetBase->EcrireEtats(formateur.get());
+}
+
+void TGestionBaseUtilisateurs::ImporterDepuisFlux(TStream* AFlux, bool ARemplacer) {
+  auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), AFlux, false);
+  AFlux->Seek(0, TSeekOrigin::soBeginning);
+  if (ARemplacer) {
+    // Read once into a temporary pair: a stream that cannot be read leaves the live base alone.
+    {
+      PaireTemporaire essai;
+      CreerBasesTemporaires(essai.Base, essai.Net);
+      essai.Net->LireBaseDepuisStream(formateur.get());
+    }
+    AFlux->Seek(0, TSeekOrigin::soBeginning);
+    FNetBase->LireBaseDepuisStream(formateur.get());
+  } else {
+    FusionnerDepuisFlux(formateur.get());
+  }
+  FNetBase->LireEtats(formateur.get());
+}
+
+void TGestionBaseUtilisateurs::FusionnerDepuisFlux(IBinaryFormatter* AFormateur) {
+  PaireTemporaire autre;
+  CreerBasesTemporaires(autre.Base, autre.Net);
+  autre.Net->LireBaseDepuisStream(AFormateur);
+  Ref<ITransactionBase> transaction = FBase->CreerTransaction(false);
+  try {
+    FBase->DesynchroniserTout();
+    FBase->FusionnerDepuis(autre.Base.get());
+    FBase->CreerArticlesInitiaux(nullptr, false);
+    FBase->SupprimerNonSynchronises();
+  } catch (...) {
+    if (transaction) transaction->Annuler();
+    throw;
+  }
+  if (transaction) transaction->Valider();
+}
+
+bool TGestionBaseUtilisateurs::RemplacerFichier(const String& ANomFichierSource) {
+  Liberer();
+  Instancier();
+  String message;
+  Integer ouverture = -1;
+  try {
+    ouverture = OuvrirFichier(ANomFichierSource, {GOF_LectureEcritureExclusive}, message);
+    if (ouverture == 0) {
+      Ref<IErreur> erreur;
+      if (!FNetBase->CopierBaseSous(FNomFichier, true, erreur)) {
+        ouverture = 2;
+        message = erreur ? erreur->GetMessage() : String();
+      }
+    }
+  } catch (const std::exception& e) {
+    ouverture = 2;
+    message = MessageDe(e);
+  }
+  Liberer();
+  Instancier();
+  const Integer rechargement = Charger(false);
+  if (ouverture != 0) throw Exception(message);
+  if (rechargement != RCB_Charge) throw Exception(ImplGestionBaseUtilisateurs_RS_RelectureApresRemplacement.Texte());
+  return true;
+}
+
+bool TGestionBaseUtilisateurs::NetXiPresent() {
+  return FNetBase && FNetBase->GetNetDonneeParNom(u"Utilisateur") != nullptr;
+}
+
+TStream* TGestionBaseUtilisateurs::FluxFichier() {
+  if (!FNetBase || FNetBase->GetFichierNetBase() == nullptr || FNetBase->GetFichierNetBase()->GetFichierReseau() == nullptr)
+    return nullptr;
+  return FNetBase->GetFichierNetBase()->GetFichierReseau()->Flux();
+}

@@ -1,0 +1,165 @@
+#include "userbase/netbase/NetBaseUTI.h"
+
+#include "foundation/objets/EcritureJournalEvenements.h"
+#include "foundation/serialisation/EResultat.h"
+#include "foundation/support/ResourceString.h"
+#include "store/netbase/NetDonneeNotification.h"
+#include "userbase/netbase/NetXiBaseUtilisateurs.h"
+#include "userbase/tables/XiAffectationUtilisateur.h"
+#include "userbase/tables/XiBrisquel.h"
+#include "userbase/tables/XiGroupeUtilisateurs.h"
+#include "userbase/tables/XiServeurDonnees.h"
+#include "userbase/tables/XiServeurSecondaire.h"
+#include "userbase/tables/XiUtilisateur.h"
+
+RESOURCESTRING(NetBaseUTI_RS_VersionUlterieure, u"Lecture de base ultérieure impossible");
+RESOURCESTRING(NetBaseUTI_RS_VersionNonGeree, u"Version de base utilisateurs trop ancienne");
+RESOURCESTRING(NetBaseUTI_RS_CategorieBase, u"Base");
+RESOURCESTRING(NetBaseUTI_RS_PrioriteErreur, u"Anomalie");
+RESOURCESTRING(NetBaseUTI_RS_EchecEnregistrement, u"Erreur enregistrement de la base utilisateurs");
+
+// --- transactions
+
+TNetTransactionBaseUTI::TNetTransactionBaseUTI(TNetBaseUTI* ABase, bool ASimulation, TBaseXi* AModele)
+    : TNetTransaction(ABase, ASimulation, AModele), FBaseUTI(ABase) {}
+
+void TNetTransactionBaseUTI::EtapeValider() {
+  TNetTransaction::EtapeValider();
+  // The commit stands whatever the write does; a failed write is journaled and remembered.
+  if (!GetTransactionParente() && !EstSimulation()) FBaseUTI->Ecrire();
+}
+
+// --- the base
+
+TNetBaseUTI::TNetBaseUTI(Ref<IPersonnalisationNetBase> APersonnalisation, TBaseXiUTI* AModele, Cardinal AEtat)
+    : TNetBasePersonnalisee(std::move(APersonnalisation), AEtat), FBaseUTI(AModele) {}
+
+void TNetBaseUTI::AfterConstruction() {
+  TNetBasePersonnalisee::AfterConstruction();
+  DefinirProduitEtVersion(4, 2, 0);
+  SetBaseXi(FBaseUTI);
+}
+
+TNetBaseUTI::~TNetBaseUTI() { OublierNetDonnees(); }
+
+void TNetBaseUTI::DefinirProduitEtVersion(Byte AProduit, Cardinal ASousVersion, Word AProduitsAcceptes) {
+  FVersionBase = TypeVersion({4, 0, 0, static_cast<Byte>(ASousVersion)});
+  FProduit = AProduit;
+  FProduitsAcceptes = AProduitsAcceptes;
+  SetVersionApplication(FVersionBase);
+  SetVersion(FVersionBase, false);
+}
+
+bool TNetBaseUTI::EstGenreAutorise(Byte AProduit) {
+  const bool autorise = GenreProduitAutorise(AProduit, FProduit, FProduitsAcceptes);
+  if (!autorise) FRefus = true;
+  return autorise;
+}
+
+Integer TNetBaseUTI::VerifierVersionLisible(Integer ACode, TNetFormatterClass AClasse, const TypeVersion& AVersion,
+                                            Byte AProduit, String& AMessage) {
+  // A file of a later version is refused, whatever else is found; so is one older than the
+  // layouts read here (before 3.0.2).
+  if (!AVersion.Numeros.empty() && TypeVersion::Comparer(AVersion, FVersionBase) > 0) {
+    AMessage = NetBaseUTI_RS_VersionUlterieure.Texte();
+    FRefus = true;
+    return -1;
+  }
+  if (!AVersion.Numeros.empty() && TypeVersion::Comparer(AVersion, TypeVersion({3, 0, 2})) < 0) {
+    AMessage = NetBaseUTI_RS_VersionNonGeree.Texte();
+    FRefus = true;
+    return -1;
+  }
+  const Integer r = TNetBasePersonnalisee::VerifierVersionLisible(ACode, AClasse, AVersion, AProduit, AMessage);
+  return r == 0 ? 1 : r;
+}
+
+Ref<ITransactionBase> TNetBaseUTI::CreerTransaction(bool ASimulation) {
+  bool simulation = ASimulation;
+  if (!simulation && GetBaseXi() != nullptr && GetBaseXi()->GetListeProxies().get() != GetListeProxiesLocale().get())
+    simulation = true;
+  return Ref<ITransactionBase>(static_cast<TTransactionBaseMemoire*>(::Creer<TNetTransactionBaseUTI>(this, simulation, GetBaseXi())));
+}
+
+TNetBase* TNetBaseUTI::CreerBaseVide(Cardinal AEtat) {
+  return ::Creer<TNetBaseUTI>(Personnalisation(), FBaseUTI, AEtat);
+}
+
+void TNetBaseUTI::CreerNetDonnees() {
+  TNetBasePersonnalisee::CreerNetDonnees();
+  const TypeVersion version = GetVersion();
+  const auto avant = [&](std::initializer_list<Byte> ANumeros) {
+    return !version.Numeros.empty() && TypeVersion::Comparer(version, TypeVersion(ANumeros)) < 0;
+  };
+  CreerNetTable<TNetBrisquelUTI>(u"Brisquel", FBaseUTI->XiBrisquel());
+  if (avant({4})) CreerNetTable<TNetProfilServeurAvant_4_0_0>(u"ProfilServeur", FBaseUTI->XiServeursDonnees());
+  TNetXiBaseUtilisateurs* serveurs = CreerNetTable<TNetServeurDonnees>(u"ServeurDonnees", FBaseUTI->XiServeursDonnees());
+  CreerNetTable<TNetServeurSecondaire>(u"ServeurSecondaire", FBaseUTI->XiServeursSecondaires());
+  TNetXiBaseUtilisateurs* utilisateurs =
+      avant({3, 0, 3}) ? static_cast<TNetXiBaseUtilisateurs*>(
+                             CreerNetTable<TNetUtilisateurAvant_3_0_3>(u"Utilisateur", FBaseUTI->XiUtilisateurs()))
+                       : CreerNetTable<TNetUtilisateur>(u"Utilisateur", FBaseUTI->XiUtilisateurs());
+  TNetXiBaseUtilisateurs* groupes =
+      avant({4, 0, 0}) ? static_cast<TNetXiBaseUtilisateurs*>(
+                             CreerNetTable<TNetGroupeUtilisateursAvant_4_0_0>(u"GroupeUtilisateurs", FBaseUTI->XiGroupes()))
+                       : CreerNetTable<TNetGroupeUtilisateurs>(u"GroupeUtilisateurs", FBaseUTI->XiGroupes());
+  TNetXiBaseUtilisateurs* affectations =
+      CreerNetTable<TNetAffectationUtilisateur>(u"AffectationUtilisateur", FBaseUTI->XiAffectations(), avant({4}));
+  if (avant({4}) && GetConvertisseurs() != nullptr && !GetConvertisseurs()->ContainsKey(kTranslationProfilServeur))
+    GetConvertisseurs()->AjouterTranslateurCardinal(kTranslationProfilServeur);
+  // The data servers are the persistence of their table (the profiles only add to it).
+  if (!(GetOptions() & kEtatClone)) FBaseUTI->XiServeursDonnees()->SetDelegue(static_cast<IPersistanceXi*>(serveurs));
+  AjouterNetDonnee(::Creer<TNetDonneeNotification>(this, FBaseUTI->GestionnaireInvocateursMultiples()));
+  for (TNetXiBaseUtilisateurs* t : {serveurs, utilisateurs, groupes, affectations}) t->SetInterventions(FInterventions);
+}
+
+void TNetBaseUTI::SetInterventions(const Ref<IInterventionsBaseUtilisateurs>& AInterventions) {
+  FInterventions = AInterventions;
+  for (const char16_t* nom : {u"ServeurDonnees", u"Utilisateur", u"GroupeUtilisateurs", u"AffectationUtilisateur"})
+    if (auto* t = dynamic_cast<TNetXiBaseUtilisateurs*>(GetNetDonneeParNom(nom))) t->SetInterventions(AInterventions);
+}
+
+Ref<IErreur> TNetBaseUTI::ApresLectureBase() {
+  Ref<IErreur> r = TNetBasePersonnalisee::ApresLectureBase();
+  if (FInterventions) FInterventions->VersionLue(GetVersionLue());
+  // An older file read: the base is written in the current layouts from now on.
+  if (!GetVersion().Numeros.empty() && TypeVersion::Comparer(GetVersion(), FVersionBase) < 0) SetVersion(FVersionBase, false);
+  return r;
+}
+
+void TNetBaseUTI::EcrireEtats(IFormatter* AFormateur) {
+  for (const char16_t* nom : {u"ServeurDonnees", u"ServeurSecondaire"})
+    if (auto* t = dynamic_cast<TNetXiBaseUtilisateurs*>(GetNetDonneeParNom(nom))) t->EcrireEtats(AFormateur);
+}
+
+void TNetBaseUTI::LireEtats(IFormatter* AFormateur) {
+  for (const char16_t* nom : {u"ServeurDonnees", u"ServeurSecondaire"})
+    if (auto* t = dynamic_cast<TNetXiBaseUtilisateurs*>(GetNetDonneeParNom(nom))) t->LireEtats(AFormateur);
+}
+
+void TNetBaseUTI::EnregistrementImmediat() {
+  const TypeModeOuvertureFichier mode = GetModeOuverture();
+  if (mode == GOF_Aucun || mode == GOF_LectureSeule || mode == GOF_LectureSeuleExclusive) return;
+  if (GetTransactionCourante()) return;
+  if (FBaseUTI != nullptr && (FBaseUTI->Options() & 1) != 0) return;
+  Ecrire();
+}
+
+bool TNetBaseUTI::Ecrire() {
+  try {
+    EcrireBase();
+    FEchecEnregistrement = false;
+    return true;
+  } catch (const Exception& e) {
+    FEchecEnregistrement = true;
+    Ref<IEcritureJournalEvenements> journal;
+    if (EssayerObtenirIEcritureJournalEvenements(journal)) {
+      try {
+        journal->Ecrire(NetBaseUTI_RS_CategorieBase.Texte(), NetBaseUTI_RS_PrioriteErreur.Texte(),
+                        NetBaseUTI_RS_EchecEnregistrement.Texte(), e.Message(), 1);
+      } catch (const Exception&) {
+      }
+    }
+    return false;
+  }
+}

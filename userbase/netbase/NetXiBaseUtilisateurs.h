@@ -1,0 +1,255 @@
+#pragma once
+// The network tables of the user base: one datum per table, each converting between the record
+// in memory (references as article numbers) and the stored record (references as Idents, the
+// layout of the file, the commands and the service calls). Older stored layouts are read by their
+// own classes and converted. After every change made outside a transaction the base is written at
+// once (the base decides, TNetBaseUTI::EnregistrementImmediat). Main thread only.
+#include <map>
+
+#include "admin/interfaces/InterventionsBaseUtilisateurs.h"
+#include "foundation/serialisation/Formatter.h"
+#include "store/netbase/NetException.h"
+#include "store/netbase/NetXi.h"
+#include "userbase/base/BaseXiUTI.h"
+#include "userbase/netbase/EnregistrementsNetBaseUtilisateurs.h"
+
+class TNetBaseUTI;
+
+class TNetXiBaseUtilisateurs : public TNetXiTrans {
+  DECLARE_CLASS(TNetXiBaseUtilisateurs, TNetXiTrans)
+
+ public:
+  TNetXiBaseUtilisateurs(TNetBaseUTI* ABase, String ANom, TXiClientServeur_* ATable, TBaseXiUTI* AModele);
+
+  TBaseXiUTI* BaseUTI() const { return FBaseUTI; }
+  TNetBaseUTI* NetBaseUTI() const { return FNetBaseUTI; }
+  void SetInterventions(const Ref<IInterventionsBaseUtilisateurs>& AInterventions) { FInterventions = AInterventions; }
+  const Ref<IInterventionsBaseUtilisateurs>& Interventions() const { return FInterventions; }
+
+  // The inherited step, then the immediate save.
+  void ApresModification(Byte AGenre, Cardinal ANumero) override;
+
+  // The states section of one table: the marker, the count, then (Ident, state) by ascending
+  // article number. Nothing for the tables without states.
+  virtual void EcrireEtats(IFormatter* AFormateur) {}
+  virtual void LireEtats(IFormatter* AFormateur) {}
+
+ protected:
+  // An Ident of the table into its article number; 0 for 0. A required reference that is 0 or
+  // unknown, or an optional one that is unknown, adds the error and answers 0.
+  Cardinal NumeroDeReference(TXiClientServeur_* ATable, Cardinal AIdent, bool ANullAutorise, String& AErreur) const;
+  // A number into the Ident of its article; 0 for a null optional reference. Raises
+  // EExceptionSerialisationArticle for a required reference that is 0 or any unknown number.
+  Cardinal IdentDeReference(TXiClientServeur_* ATable, Cardinal ANumero, bool ANullAutorise) const;
+
+ private:
+  TBaseXiUTI* FBaseUTI;
+  TNetBaseUTI* FNetBaseUTI;
+  Ref<IInterventionsBaseUtilisateurs> FInterventions;
+};
+
+// A network table over a record TM stored as TS. A stored record is read into a container of its
+// own, then converted into the table's record; a conversion error stays with the container until
+// the database converts it (required references missing: the article is not created).
+template <class TM, class TS>
+class TNetXiBaseUtilisateursType : public TNetXiBaseUtilisateurs {
+ public:
+  using TNetXiBaseUtilisateurs::TNetXiBaseUtilisateurs;
+  ~TNetXiBaseUtilisateursType() override {
+    if (FConteneurStocke != nullptr) FSerialisateurStocke->DetruireConteneur(FConteneurStocke, true);
+  }
+
+  void EcrireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) override {
+    const TM& m = *static_cast<const TM*>(AConteneur->AdresseValeur());
+    TS s{};
+    VersStocke(m, s);
+    Preparer();
+    const TValeurSurPlace surPlace(FConteneurStocke, &s);
+    FSerialisateurStocke->ConteneurVersFormateur(FConteneurStocke, AFormateur, false);
+  }
+  void LireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) override {
+    Preparer();
+    FSerialisateurStocke->FormateurVersConteneur(FConteneurStocke, AFormateur, false);
+    const TS& s = *static_cast<const TS*>(FConteneurStocke->AdresseValeur());
+    TM m{};
+    Table()->InitialiserDonnees(&m);
+    TEtatConversion etat;
+    DepuisStocke(s, m, etat);
+    *static_cast<TM*>(AConteneur->AdresseValeur()) = m;
+    if (!etat.Erreur.empty() || etat.Abandon) FEnAttente[AConteneur] = std::move(etat);
+  }
+  void ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur,
+                                   Integer AGenre) override {
+    TNetXi::ConteneurVersEnregistrement(AConteneur, AEnregistrement, AErreur, AGenre);
+    auto it = FEnAttente.find(AConteneur);
+    if (it == FEnAttente.end()) return;
+    TEtatConversion etat = std::move(it->second);
+    FEnAttente.erase(it);
+    if (etat.Abandon) throw EExceptionDeserialisationArticle(CreerResultat<TErreur>(etat.Erreur));
+    AErreur = CreerErreurConversion(etat.Erreur);
+  }
+
+ protected:
+  struct TEtatConversion {
+    String Erreur;
+    bool Abandon = false;  // the article is not created
+  };
+  virtual void VersStocke(const TM& AMemoire, TS& AStocke) = 0;
+  virtual void DepuisStocke(const TS& AStocke, TM& AMemoire, TEtatConversion& AEtat) = 0;
+  // A required reference: an error drops the article.
+  Cardinal Requise(TXiClientServeur_* ATable, Cardinal AIdent, TEtatConversion& AEtat) const {
+    const Cardinal n = NumeroDeReference(ATable, AIdent, false, AEtat.Erreur);
+    if (n == 0) AEtat.Abandon = true;
+    return n;
+  }
+  Cardinal Optionnelle(TXiClientServeur_* ATable, Cardinal AIdent, TEtatConversion& AEtat) const {
+    return NumeroDeReference(ATable, AIdent, true, AEtat.Erreur);
+  }
+
+ private:
+  static Ref<IErreur> CreerErreurConversion(const String& AMessage);
+  void Preparer() {
+    if (FConteneurStocke != nullptr) return;
+    FSerialisateurStocke = CreerSerialisateurEnregistrement(::TypeInfo<TS>());
+    FConteneurStocke = FSerialisateurStocke->CreerConteneur(ClassName());
+  }
+  Ref<ISerialisateurParametre> FSerialisateurStocke;
+  TConteneurParametre* FConteneurStocke = nullptr;
+  std::map<TConteneurParametre*, TEtatConversion> FEnAttente;
+};
+
+Ref<IErreur> ErreurConversionDeserialisation(const String& ANomClasse, const String& AMessage);
+
+template <class TM, class TS>
+Ref<IErreur> TNetXiBaseUtilisateursType<TM, TS>::CreerErreurConversion(const String& AMessage) {
+  return ErreurConversionDeserialisation(String(), AMessage);
+}
+
+// --- the tables
+
+class TNetBrisquelUTI : public TNetXiBaseUtilisateursType<TypeBrisquel, TypeNetBrisquel> {
+  DECLARE_CLASS(TNetBrisquelUTI, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+
+ protected:
+  void VersStocke(const TypeBrisquel& AMemoire, TypeNetBrisquel& AStocke) override;
+  void DepuisStocke(const TypeNetBrisquel& AStocke, TypeBrisquel& AMemoire, TEtatConversion& AEtat) override;
+};
+
+// Data and secondary servers carry their run states in the states section of a stream.
+class TNetServeurDonnees : public TNetXiBaseUtilisateursType<TypeServeurDonnees, TypeNetServeurDonnees> {
+  DECLARE_CLASS(TNetServeurDonnees, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+  void EcrireEtats(IFormatter* AFormateur) override;
+  void LireEtats(IFormatter* AFormateur) override;
+
+ protected:
+  void VersStocke(const TypeServeurDonnees& AMemoire, TypeNetServeurDonnees& AStocke) override;
+  void DepuisStocke(const TypeNetServeurDonnees& AStocke, TypeServeurDonnees& AMemoire, TEtatConversion& AEtat) override;
+};
+
+class TNetServeurSecondaire : public TNetXiBaseUtilisateursType<TypeServeurSecondaire, TypeNetServeurSecondaire> {
+  DECLARE_CLASS(TNetServeurSecondaire, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+  void EcrireEtats(IFormatter* AFormateur) override;
+  void LireEtats(IFormatter* AFormateur) override;
+
+ protected:
+  void VersStocke(const TypeServeurSecondaire& AMemoire, TypeNetServeurSecondaire& AStocke) override;
+  void DepuisStocke(const TypeNetServeurSecondaire& AStocke, TypeServeurSecondaire& AMemoire, TEtatConversion& AEtat) override;
+};
+
+class TNetUtilisateur : public TNetXiBaseUtilisateursType<TypeUtilisateur, TypeNetUtilisateur> {
+  DECLARE_CLASS(TNetUtilisateur, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+
+ protected:
+  void VersStocke(const TypeUtilisateur& AMemoire, TypeNetUtilisateur& AStocke) override;
+  void DepuisStocke(const TypeNetUtilisateur& AStocke, TypeUtilisateur& AMemoire, TEtatConversion& AEtat) override;
+};
+
+// Users of files before 3.0.3 (read only).
+class TNetUtilisateurAvant_3_0_3 : public TNetXiBaseUtilisateursType<TypeUtilisateur, TypeNetUtilisateurAvant_3_0_3> {
+  DECLARE_CLASS(TNetUtilisateurAvant_3_0_3, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+
+ protected:
+  void VersStocke(const TypeUtilisateur& AMemoire, TypeNetUtilisateurAvant_3_0_3& AStocke) override;
+  void DepuisStocke(const TypeNetUtilisateurAvant_3_0_3& AStocke, TypeUtilisateur& AMemoire, TEtatConversion& AEtat) override;
+};
+
+class TNetGroupeUtilisateurs : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TypeNetGroupeUtilisateurs> {
+  DECLARE_CLASS(TNetGroupeUtilisateurs, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+
+ protected:
+  void VersStocke(const TypeGroupeUtilisateurs& AMemoire, TypeNetGroupeUtilisateurs& AStocke) override;
+  void DepuisStocke(const TypeNetGroupeUtilisateurs& AStocke, TypeGroupeUtilisateurs& AMemoire, TEtatConversion& AEtat) override;
+};
+
+// Groups of files before 4.0.0 (read only): rights and connections placed by the product of the file.
+class TNetGroupeUtilisateursAvant_4_0_0
+    : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TypeNetGroupeUtilisateursAvant_4_0_0> {
+  DECLARE_CLASS(TNetGroupeUtilisateursAvant_4_0_0, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+
+ protected:
+  void VersStocke(const TypeGroupeUtilisateurs& AMemoire, TypeNetGroupeUtilisateursAvant_4_0_0& AStocke) override;
+  void DepuisStocke(const TypeNetGroupeUtilisateursAvant_4_0_0& AStocke, TypeGroupeUtilisateurs& AMemoire,
+                    TEtatConversion& AEtat) override;
+};
+
+class TNetAffectationUtilisateur
+    : public TNetXiBaseUtilisateursType<TypeAffectationUtilisateur, TypeNetAffectationUtilisateur> {
+  DECLARE_CLASS(TNetAffectationUtilisateur, TNetXiBaseUtilisateurs)
+
+ public:
+  // With AAvant4, the data server is an Ident of the older server profiles, translated through
+  // "ProfilServeurEnServeurDonnees" (the article is dropped without it).
+  TNetAffectationUtilisateur(TNetBaseUTI* ABase, String ANom, TXiClientServeur_* ATable, TBaseXiUTI* AModele, bool AAvant4);
+
+ protected:
+  void VersStocke(const TypeAffectationUtilisateur& AMemoire, TypeNetAffectationUtilisateur& AStocke) override;
+  void DepuisStocke(const TypeNetAffectationUtilisateur& AStocke, TypeAffectationUtilisateur& AMemoire,
+                    TEtatConversion& AEtat) override;
+
+ private:
+  bool FAvant4;
+};
+
+// Server profiles of files before 4 (read only): each becomes a data server of the data-server
+// table (new GUID, its name as system and published name, its port and host), and the
+// translation from the profile's Ident to the data server's is recorded for the assignments. A
+// profile whose name a data server already has is dropped.
+class TNetProfilServeurAvant_4_0_0 : public TNetXiBaseUtilisateursType<TypeServeurDonnees, TypeNetProfilServeurAvant_4_0_0> {
+  DECLARE_CLASS(TNetProfilServeurAvant_4_0_0, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
+  void ApresChargementArticle(TConteneurParametre* AValeurConteneur, Cardinal ANumero, Ref<IErreur>& AErreur,
+                              void* AEnregistrement) override;
+
+ protected:
+  void VersStocke(const TypeServeurDonnees& AMemoire, TypeNetProfilServeurAvant_4_0_0& AStocke) override;
+  void DepuisStocke(const TypeNetProfilServeurAvant_4_0_0& AStocke, TypeServeurDonnees& AMemoire, TEtatConversion& AEtat) override;
+
+ private:
+  Cardinal FIdentLu = 0;
+};
+
+// The name of the Ident translation of the older server profiles.
+inline constexpr char16_t kTranslationProfilServeur[] = u"ProfilServeurEnServeurDonnees";
