@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,26 @@ int PortLibre() {
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
   ::close(s);
   return ntohs(a.sin_port);
+}
+
+// The answer to a GET of AChemin on the loopback, headers included; empty when nothing answers.
+std::string Get(int APort, const std::string& AChemin) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(APort));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reponse;
+  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    const std::string requete = "GET " + AChemin + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(APort) +
+                                "\r\nConnection: close\r\n\r\n";
+    if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
+      char tampon[4096];
+      for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;) reponse.append(tampon, static_cast<size_t>(n));
+    }
+  }
+  ::close(s);
+  return reponse;
 }
 
 bool Repond(int APort) {
@@ -76,12 +97,14 @@ class ControleurSV : public ::testing::Test {
   fs::path FichierVerrou(bool AService) const {
     return fs::path(FRacine) / (AService ? "run/solvara" : "run/e2e/solvara") / "Contrôleur SV 12.lock";
   }
-  void PoserParametres(bool AService) {
+  // ASections: more sections of the settings file.
+  void PoserParametres(bool AService, const std::string& ASections = std::string()) {
     fs::create_directories(DossierApplication(AService));
     std::ofstream(DossierApplication(AService) / "ControleurSV.xcfg")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
            "<ActivationUDP>false</ActivationUDP><PortTCP>"
-        << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur></ROOT>";
+        << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur>" << ASections
+        << "</ROOT>";
   }
   // The service manager's notification socket, for runs with the service switch.
   std::string SocketNotification() {
@@ -204,4 +227,36 @@ TEST_F(ControleurSV, EnServiceUneSecondeCopieSortAvecLeCodeDuServiceSansMessage)
   ASSERT_EQ(::kill(service, SIGTERM), 0);
   EXPECT_EQ(Attendre(service), 0);
   EXPECT_FALSE(fs::exists(FichierVerrou(true)));
+}
+
+// The HTTP console listens, on the loopback and the port of its settings, only when they make it
+// administrable.
+TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
+  for (const bool administrable : {true, false}) {
+    SCOPED_TRACE(administrable ? "administrable" : "not administrable");
+    const int portConsole = PortLibre();
+    PoserParametres(false, std::string("<PARAMETRESSERVICEWEBADMIN VERSION=\"1\">") +
+                               (administrable ? "<ADMINISTRABLE>1</ADMINISTRABLE>" : "") + "<PORTTCP>" +
+                               std::to_string(portConsole) + "</PORTTCP></PARAMETRESSERVICEWEBADMIN>");
+    const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+    // The console starts before the server answers on its TCP port.
+    ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+    if (administrable) {
+      std::string reponse;
+      for (int i = 0; i < 250 && reponse.empty(); ++i) {
+        reponse = Get(portConsole, "/sv/administration/controleur/AdminControleurSV.wsdl");
+        if (reponse.empty()) ::poll(nullptr, 0, 20);
+      }
+      EXPECT_EQ(reponse.rfind("HTTP/1.1 200", 0), 0u) << reponse.substr(0, 200);
+      std::string entetes = reponse.substr(0, reponse.find("\r\n\r\n"));
+      for (char& c : entetes) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_NE(entetes.find("\r\ncontent-type: text/xml"), std::string::npos) << entetes;
+      EXPECT_NE(reponse.find("definitions"), std::string::npos);
+    } else {
+      EXPECT_FALSE(Repond(portConsole));
+    }
+    ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(controleur), 0);
+    EXPECT_FALSE(Repond(portConsole));
+  }
 }
