@@ -37,15 +37,15 @@ int PortLibre() {
 }
 
 // The answer to a GET of AChemin on the loopback, headers included; empty when nothing answers.
-std::string Get(int APort, const std::string& AChemin) {
+std::string Get(const char* AAdresse, int APort, const std::string& AChemin) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(APort));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
   std::string reponse;
   if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    const std::string requete = "GET " + AChemin + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(APort) +
+    const std::string requete = "GET " + AChemin + " HTTP/1.1\r\nHost: " + AAdresse + ":" + std::to_string(APort) +
                                 "\r\nConnection: close\r\n\r\n";
     if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
       char tampon[4096];
@@ -56,12 +56,12 @@ std::string Get(int APort, const std::string& AChemin) {
   return reponse;
 }
 
-bool Repond(int APort) {
+bool Repond(int APort, const char* AAdresse = "127.0.0.1") {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(APort));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
   const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   ::close(s);
   return ok;
@@ -229,34 +229,43 @@ TEST_F(ControleurSV, EnServiceUneSecondeCopieSortAvecLeCodeDuServiceSansMessage)
   EXPECT_FALSE(fs::exists(FichierVerrou(true)));
 }
 
-// The HTTP console listens, on the loopback and the port of its settings, only when they make it
-// administrable.
+// The HTTP console listens, on the address and the port of its settings (the loopback by default),
+// only when they make it administrable.
 TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
-  for (const bool administrable : {true, false}) {
-    SCOPED_TRACE(administrable ? "administrable" : "not administrable");
+  const struct {
+    const char* Elements;  // of the section, before the port
+    const char* Ecoute;    // where the console answers; none: nowhere
+    const char* Muette;    // an address where nothing answers
+  } cas[] = {
+      {"<ADMINISTRABLE>1</ADMINISTRABLE>", "127.0.0.1", "127.0.0.2"},
+      {"<ADMINISTRABLE>1</ADMINISTRABLE><ADRESSEECOUTE>127.0.0.2</ADRESSEECOUTE>", "127.0.0.2", "127.0.0.1"},
+      {"<ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE>", nullptr, "127.0.0.1"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Elements);
     const int portConsole = PortLibre();
-    PoserParametres(false, std::string("<PARAMETRESSERVICEWEBADMIN VERSION=\"1\">") +
-                               (administrable ? "<ADMINISTRABLE>1</ADMINISTRABLE>" : "") + "<PORTTCP>" +
+    PoserParametres(false, std::string("<PARAMETRESSERVICEWEBADMIN VERSION=\"1\">") + c.Elements + "<PORTTCP>" +
                                std::to_string(portConsole) + "</PORTTCP></PARAMETRESSERVICEWEBADMIN>");
     const pid_t controleur = Lancer({}, FRacine + "/erreurs");
     // The console starts before the server answers on its TCP port.
     ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
-    if (administrable) {
+    if (c.Ecoute != nullptr) {
       std::string reponse;
       for (int i = 0; i < 250 && reponse.empty(); ++i) {
-        reponse = Get(portConsole, "/sv/administration/controleur/AdminControleurSV.wsdl");
+        reponse = Get(c.Ecoute, portConsole, "/sv/administration/controleur/AdminControleurSV.wsdl");
         if (reponse.empty()) ::poll(nullptr, 0, 20);
       }
       EXPECT_EQ(reponse.rfind("HTTP/1.1 200", 0), 0u) << reponse.substr(0, 200);
       std::string entetes = reponse.substr(0, reponse.find("\r\n\r\n"));
-      for (char& c : entetes) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& ch : entetes) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       EXPECT_NE(entetes.find("\r\ncontent-type: text/xml"), std::string::npos) << entetes;
-      EXPECT_NE(reponse.find("definitions"), std::string::npos);
-    } else {
-      EXPECT_FALSE(Repond(portConsole));
+      EXPECT_NE(reponse.find("<definitions"), std::string::npos);
     }
+    EXPECT_FALSE(Repond(portConsole, c.Muette));
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(controleur), 0);
-    EXPECT_FALSE(Repond(portConsole));
+    if (c.Ecoute != nullptr) {
+      EXPECT_FALSE(Repond(portConsole, c.Ecoute));
+    }
   }
 }
