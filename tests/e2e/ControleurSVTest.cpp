@@ -236,10 +236,14 @@ TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
     const char* Elements;  // of the section, before the port
     const char* Ecoute;    // where the console answers; none: nowhere
     const char* Muette;    // an address where nothing answers
+    bool Refusee;          // the console's stop said in the journal
   } cas[] = {
-      {"<ADMINISTRABLE>1</ADMINISTRABLE>", "127.0.0.1", "127.0.0.2"},
-      {"<ADMINISTRABLE>1</ADMINISTRABLE><ADRESSEECOUTE>127.0.0.2</ADRESSEECOUTE>", "127.0.0.2", "127.0.0.1"},
-      {"<ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE>", nullptr, "127.0.0.1"},
+      {"<ADMINISTRABLE>1</ADMINISTRABLE>", "127.0.0.1", "127.0.0.2", false},
+      {"<ADMINISTRABLE>1</ADMINISTRABLE><ADRESSEECOUTE>127.0.0.2</ADRESSEECOUTE>", "127.0.0.2", "127.0.0.1",
+       false},
+      {"<ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE>", nullptr, "127.0.0.1", false},
+      // A listening address the listener refuses stops the console only.
+      {"<ADMINISTRABLE>1</ADMINISTRABLE><ADRESSEECOUTE>pas une adresse</ADRESSEECOUTE>", nullptr, "127.0.0.1", true},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Elements);
@@ -262,6 +266,8 @@ TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
       EXPECT_NE(reponse.find("<definitions"), std::string::npos);
     }
     EXPECT_FALSE(Repond(portConsole, c.Muette));
+    EXPECT_EQ(Lire(FRacine + "/erreurs").find("La console d'administration s'est arretée.") != std::string::npos,
+              c.Refusee);
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(controleur), 0);
     if (c.Ecoute != nullptr) {
