@@ -7,6 +7,7 @@
 #include "application/traduction/ChangementDeLangue.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
+#include "web/demarrage/ComposantsWebControleur.h"
 #include "web/installation/AdministrationWebExecutable.h"
 
 int main(int argc, char** argv) {
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", Utf8Encode(e.Message()).c_str());
     return 1;
   }
+  EnregistrerComposantsWebControleur();
   return ExecuterControleur();
 }

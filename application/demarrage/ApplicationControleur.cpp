@@ -385,7 +385,9 @@ void TApplicationControleur::LancerApplication() {
       FModuleServeur->CreerTraceur(dossiers->GetDossierDonnees() + u"Journaux/Communication/.log", parametres);
   Publier({GuidsControleur::ITraceurEvenementsTcp}, traceur.get());
   // 15. HTTP console.
-  FAdministrationADistance = TComposantsControleur::Creer(u"TAdministrationHttpControleurSV");
+  FAdministrationADistance =
+      Supports<IDemarrageConsoleHttp>(TComposantsControleur::Creer(u"TAdministrationHttpControleurSV"));
+  if (FAdministrationADistance) FAdministrationADistance->Start(false, u"80");
   // 16. End of start-up: the server goes in service on the ports of its settings.
   FModuleServeur->Activer(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
   // 17. The service runs.
@@ -400,7 +402,10 @@ void TApplicationControleur::TerminerApplication() {
     FBaseUtilisateurs->Liberer();
     FBaseUtilisateurs = nullptr;
   }
-  FAdministrationADistance = nullptr;
+  if (FAdministrationADistance) {
+    FAdministrationADistance->Stop();
+    FAdministrationADistance = nullptr;
+  }
   FFichePrincipale = nullptr;
   ViderInterlocuteurs();
   Ref<IJournauxEvenements> journaux;

@@ -27,6 +27,16 @@ struct IDemarrageBaseUtilisateurs : IInterface {
   virtual void Liberer() = 0;
 };
 
+// What start-up asks of the HTTP console (created through TComposantsControleur under
+// "TAdministrationHttpControleurSV", kept by the controller and not published).
+struct IDemarrageConsoleHttp : IInterface {
+  DECLARE_IID(IDemarrageConsoleHttp, "{CBDDE152-A3E1-40C7-97C4-C519C325FBCA}")
+  // Listens only when the web-administration settings say so; APortDefaut unless the command
+  // line or the settings give another port.
+  virtual void Start(bool ARpcLitteral, const String& APortDefaut) = 0;
+  virtual void Stop() = 0;
+};
+
 class TApplicationDBKelvane : public TApplicationKelvaneVcl {
   DECLARE_CLASS(TApplicationDBKelvane, TApplicationKelvaneVcl)
 
@@ -122,7 +132,7 @@ class TApplicationControleur : public TApplicationSV {
   void VerifierInstanceUnique();
 
   std::unique_ptr<TServeurControleur> FModuleServeur;
-  Ref<IInterface> FAdministrationADistance;
+  Ref<IDemarrageConsoleHttp> FAdministrationADistance;
   Ref<IDemarrageBaseUtilisateurs> FBaseUtilisateurs;
   Ref<IInterface> FFichePrincipale;
   bool FServiceNTDemarre = false;

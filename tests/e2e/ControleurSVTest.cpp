@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -35,12 +36,32 @@ int PortLibre() {
   return ntohs(a.sin_port);
 }
 
-bool Repond(int APort) {
+// The answer to a GET of AChemin on the loopback, headers included; empty when nothing answers.
+std::string Get(const char* AAdresse, int APort, const std::string& AChemin) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(APort));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
+  std::string reponse;
+  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    const std::string requete = "GET " + AChemin + " HTTP/1.1\r\nHost: " + AAdresse + ":" + std::to_string(APort) +
+                                "\r\nConnection: close\r\n\r\n";
+    if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
+      char tampon[4096];
+      for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;) reponse.append(tampon, static_cast<size_t>(n));
+    }
+  }
+  ::close(s);
+  return reponse;
+}
+
+bool Repond(int APort, const char* AAdresse = "127.0.0.1") {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(APort));
+  ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
   const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   ::close(s);
   return ok;
@@ -76,12 +97,14 @@ class ControleurSV : public ::testing::Test {
   fs::path FichierVerrou(bool AService) const {
     return fs::path(FRacine) / (AService ? "run/solvara" : "run/e2e/solvara") / "Contrôleur SV 12.lock";
   }
-  void PoserParametres(bool AService) {
+  // ASections: more sections of the settings file.
+  void PoserParametres(bool AService, const std::string& ASections = std::string()) {
     fs::create_directories(DossierApplication(AService));
     std::ofstream(DossierApplication(AService) / "ControleurSV.xcfg")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
            "<ActivationUDP>false</ActivationUDP><PortTCP>"
-        << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur></ROOT>";
+        << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur>" << ASections
+        << "</ROOT>";
   }
   // The service manager's notification socket, for runs with the service switch.
   std::string SocketNotification() {
@@ -204,4 +227,51 @@ TEST_F(ControleurSV, EnServiceUneSecondeCopieSortAvecLeCodeDuServiceSansMessage)
   ASSERT_EQ(::kill(service, SIGTERM), 0);
   EXPECT_EQ(Attendre(service), 0);
   EXPECT_FALSE(fs::exists(FichierVerrou(true)));
+}
+
+// The HTTP console listens, on the address and the port of its settings (the loopback by default),
+// only when they make it administrable.
+TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
+  const struct {
+    const char* Elements;  // of the section, before the port
+    const char* Ecoute;    // where the console answers; none: nowhere
+    const char* Muette;    // an address where nothing answers
+    bool Refusee;          // the console's stop said in the journal
+  } cas[] = {
+      {"<ADMINISTRABLE>1</ADMINISTRABLE>", "127.0.0.1", "127.0.0.2", false},
+      {"<ADMINISTRABLE>1</ADMINISTRABLE><ADRESSEECOUTE>127.0.0.2</ADRESSEECOUTE>", "127.0.0.2", "127.0.0.1",
+       false},
+      {"<ADRESSEECOUTE>127.0.0.1</ADRESSEECOUTE>", nullptr, "127.0.0.1", false},
+      // A listening address the listener refuses stops the console only.
+      {"<ADMINISTRABLE>1</ADMINISTRABLE><ADRESSEECOUTE>pas une adresse</ADRESSEECOUTE>", nullptr, "127.0.0.1", true},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Elements);
+    const int portConsole = PortLibre();
+    PoserParametres(false, std::string("<PARAMETRESSERVICEWEBADMIN VERSION=\"1\">") + c.Elements + "<PORTTCP>" +
+                               std::to_string(portConsole) + "</PORTTCP></PARAMETRESSERVICEWEBADMIN>");
+    const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+    // The console starts before the server answers on its TCP port.
+    ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+    if (c.Ecoute != nullptr) {
+      std::string reponse;
+      for (int i = 0; i < 250 && reponse.empty(); ++i) {
+        reponse = Get(c.Ecoute, portConsole, "/sv/administration/controleur/AdminControleurSV.wsdl");
+        if (reponse.empty()) ::poll(nullptr, 0, 20);
+      }
+      EXPECT_EQ(reponse.rfind("HTTP/1.1 200", 0), 0u) << reponse.substr(0, 200);
+      std::string entetes = reponse.substr(0, reponse.find("\r\n\r\n"));
+      for (char& ch : entetes) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_NE(entetes.find("\r\ncontent-type: text/xml"), std::string::npos) << entetes;
+      EXPECT_NE(reponse.find("<definitions"), std::string::npos);
+    }
+    EXPECT_FALSE(Repond(portConsole, c.Muette));
+    EXPECT_EQ(Lire(FRacine + "/erreurs").find("La console d'administration s'est arretée.") != std::string::npos,
+              c.Refusee);
+    ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(controleur), 0);
+    if (c.Ecoute != nullptr) {
+      EXPECT_FALSE(Repond(portConsole, c.Ecoute));
+    }
+  }
 }

@@ -132,8 +132,16 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
   // An IPv6 address goes between brackets.
   if (adresse.find(u':') != String::npos && !adresse.starts_with(u"[")) adresse = u"[" + adresse + u"]";
   FPrefixeUrl = u"http://" + adresse + u":" + port + FRacineServeur + u"/";
-  FServeur.reset(Creer<TServeurConnexionHttp>(FPrefixeUrl, FGestionnaireJournaux.get(), FGestionnaireCompresseurs.get(),
-                                              FAiguilleur.get(), true));
+  try {
+    FServeur.reset(Creer<TServeurConnexionHttp>(FPrefixeUrl, FGestionnaireJournaux.get(),
+                                                FGestionnaireCompresseurs.get(), FAiguilleur.get(), true));
+  } catch (const Exception& e) {
+    // A prefix the listener refuses (a malformed address or port in the settings): told like any
+    // other listener failure, and the console stays stopped.
+    FDemarrer = false;
+    SignalerArret(kMessageArret, e.Message());
+    return;
+  }
   FServeur->SetRacine(FRacineServeur);
   FServeur->SurExceptionAbonnes()->AjouterAbonne(
       TypeProcSurExceptionServeurHttp::De<&TAdministrationADistanceHttp::SurExceptionServeur>(this));

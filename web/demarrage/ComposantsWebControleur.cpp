@@ -1,0 +1,65 @@
+#include "web/demarrage/ComposantsWebControleur.h"
+
+#include <memory>
+
+#include "application/demarrage/ApplicationControleur.h"
+#include "application/demarrage/ComposantsControleur.h"
+#include "application/dossiers/DossierSpecial.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "web/administration/ParametresServiceWebAdmin.h"
+#include "web/console/AdministrationHttpControleurSV.h"
+
+namespace {
+
+// The controller's console behind the interface start-up keeps; stopped when freed.
+class TConsoleHttpControleur : public TObjetInterfacable, public IDemarrageConsoleHttp {
+  DECLARE_CLASS(TConsoleHttpControleur, TObjetInterfacable)
+  INTERFACES(TConsoleHttpControleur, TObjetInterfacable, IDemarrageConsoleHttp)
+
+ public:
+  TConsoleHttpControleur(const String& ADossierDonnees, Ref<IPersistanceParametresApplicatif> AParametres)
+      : TObjetInterfacable(true),
+        FConsole(std::make_unique<TAdministrationHttpControleurSV>(ADossierDonnees, std::move(AParametres))) {
+    FConsole->DefinirSourceParametres(&ParametresConsolePublies);
+  }
+  void Start(bool ARpcLitteral, const String& APortDefaut) override { FConsole->Start(ARpcLitteral, APortDefaut); }
+  void Stop() override { FConsole->Stop(); }
+
+ protected:
+  ~TConsoleHttpControleur() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  std::unique_ptr<TAdministrationHttpControleurSV> FConsole;
+};
+
+Ref<IPersistanceParametresApplicatif> ParametresApplication() {
+  Ref<IListePersistanceParametresApplicatif> liste;
+  if (!EssayerObtenirIListePersistanceParametresApplicatif(liste)) return nullptr;
+  return liste->Obtenir(NDS_Application);
+}
+
+}  // namespace
+
+std::optional<TParametresConsoleHttp> ParametresConsolePublies() {
+  Ref<IGestionParametresServiceWebAdmin> source;
+  if (!EssayerObtenirIGestionParametresServiceWebAdmin(source)) return std::nullopt;
+  TParametresConsoleHttp parametres;
+  parametres.Administrable = source->GetAdministrable();
+  parametres.PortTcp = source->GetPortTcp();
+  parametres.AdresseEcoute = source->GetAdresseEcoute();
+  parametres.ProxiesAutorises = source->GetProxiesAutorises();
+  return parametres;
+}
+
+void EnregistrerComposantsWebControleur() {
+  TComposantsControleur::Enregistrer(u"TParametresServiceWebAdmin", [] {
+    return Ref<IInterface>(
+        static_cast<IGestionParametresServiceWebAdmin*>(Creer<TParametresServiceWebAdmin>(ParametresApplication())));
+  });
+  TComposantsControleur::Enregistrer(u"TAdministrationHttpControleurSV", [] {
+    return Ref<IInterface>(static_cast<IDemarrageConsoleHttp*>(
+        Creer<TConsoleHttpControleur>(ObtenirIDossierSpecial()->GetDossierDonnees(), ParametresApplication())));
+  });
+}
