@@ -169,6 +169,15 @@ class TCollection_Transactionnelle {
     return FItems.Get(N);
   }
 
+  // The first position from ADebut whose value fails APred, for values where APred holds on a
+  // prefix (a bisection of a sorted collection).
+  template <class P>
+  Integer PartitionPoint(Integer ADebut, P APred) const {
+    VerifierHorsBatch();
+    VerifierPosition(ADebut, FItems.Count());
+    return FItems.PartitionPoint(ADebut, APred);
+  }
+
   // Removes and returns the value at APos.
   T Delete(Integer APos) {
     VerifierHorsBatch();

@@ -1,6 +1,6 @@
 #pragma once
 // The two ways a transactional collection keeps its values, behind one interface (Count, Get, Set,
-// Insert, Erase, Clear, CopyTo, Assign, RemoveDefaults):
+// Insert, Erase, Clear, CopyTo, Assign, RemoveDefaults, PartitionPoint):
 // - TTableauPlat: one contiguous array; reading any position costs nothing, inserting or removing
 //   in the middle shifts the tail. For arrays only ever appended to and assigned (article slots).
 // - TTableauParBlocs: blocks of at most KTailleMax values with a Fenwick tree of their sizes, so
@@ -26,6 +26,11 @@ class TTableauPlat {
   void Assign(const T* ASource, Integer ACount) { FItems.assign(ASource, ASource + ACount); }
   // Removes the default values (T{}), keeping the order of the others.
   void RemoveDefaults() { FItems.erase(std::remove(FItems.begin(), FItems.end(), T{}), FItems.end()); }
+  // The first position from ADebut whose value fails APred (true for a prefix of the values).
+  template <class P>
+  Integer PartitionPoint(Integer ADebut, P APred) const {
+    return Integer(std::partition_point(FItems.begin() + ADebut, FItems.end(), APred) - FItems.begin());
+  }
 
  private:
   std::vector<T> FItems;
@@ -118,6 +123,30 @@ class TTableauParBlocs {
     Reconstruire();
   }
 
+  // The first position from ADebut whose value fails APred (true for a prefix of the values): a
+  // bisection over the blocks' first values, then one inside a block, without a descent of the
+  // tree at each step.
+  template <class P>
+  Integer PartitionPoint(Integer ADebut, P APred) const {
+    if (ADebut >= FCount) return FCount;
+    Localiser(ADebut);
+    const std::size_t premier = std::size_t(FCacheBloc);
+    const Integer debutPremier = FCacheDebut;
+    std::size_t bas = premier + 1, haut = FBlocs.size();
+    while (bas < haut) {
+      const std::size_t m = (bas + haut) / 2;
+      if (APred(FBlocs[m].front())) bas = m + 1;
+      else haut = m;
+    }
+    const std::size_t b = bas - 1;
+    const std::vector<T>& bloc = FBlocs[b];
+    const auto depart = bloc.begin() + (b == premier ? ADebut - debutPremier : 0);
+    const Integer debutBloc = b == premier ? debutPremier : DebutBloc(b);
+    FCacheBloc = Integer(b);
+    FCacheDebut = debutBloc;
+    return debutBloc + Integer(std::partition_point(depart, bloc.end(), APred) - bloc.begin());
+  }
+
   void RemoveDefaults() {
     std::vector<T> tout;
     tout.reserve(std::size_t(FCount));
@@ -151,6 +180,13 @@ class TTableauParBlocs {
     }
     FCacheBloc = Integer(pos);
     FCacheDebut = I - reste;
+  }
+
+  // The position of the first value of block AB: the sizes of the blocks before it.
+  Integer DebutBloc(std::size_t AB) const {
+    Integer somme = 0;
+    for (std::size_t i = AB; i != 0; i -= i & (~i + 1)) somme += FArbre[i];
+    return somme;
   }
 
   // Adds ADelta to the size of block AB in the tree.
