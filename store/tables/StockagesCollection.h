@@ -51,6 +51,7 @@ class TTableauParBlocs {
   void Set(Integer I, T V) {
     Localiser(I);
     FBlocs[std::size_t(FCacheBloc)][std::size_t(I - FCacheDebut)] = V;
+    if (I == FCacheDebut) FPremiers[std::size_t(FCacheBloc)] = V;
   }
 
   void Insert(Integer I, T V) {
@@ -76,6 +77,7 @@ class TTableauParBlocs {
       Scinder(b);
     } else {
       Ajouter(b, 1);
+      FPremiers[b] = bloc.front();
     }
   }
 
@@ -97,11 +99,13 @@ class TTableauParBlocs {
       Reconstruire();
     } else {
       Ajouter(b, -1);
+      FPremiers[b] = bloc.front();
     }
   }
 
   void Clear() {
     FBlocs.clear();
+    FPremiers.clear();
     FArbre.clear();
     FCount = 0;
     FCacheBloc = -1;
@@ -124,8 +128,8 @@ class TTableauParBlocs {
   }
 
   // The first position from ADebut whose value fails APred (true for a prefix of the values): a
-  // bisection over the blocks' first values, then one inside a block, without a descent of the
-  // tree at each step.
+  // bisection over the blocks' first values (side by side in one array), then one inside a
+  // block, without a descent of the tree at each step.
   template <class P>
   Integer PartitionPoint(Integer ADebut, P APred) const {
     if (ADebut >= FCount) return FCount;
@@ -135,7 +139,7 @@ class TTableauParBlocs {
     std::size_t bas = premier + 1, haut = FBlocs.size();
     while (bas < haut) {
       const std::size_t m = (bas + haut) / 2;
-      if (APred(FBlocs[m].front())) bas = m + 1;
+      if (APred(FPremiers[m])) bas = m + 1;
       else haut = m;
     }
     const std::size_t b = bas - 1;
@@ -205,8 +209,11 @@ class TTableauParBlocs {
     Reconstruire();
   }
 
-  // The tree again from the blocks' sizes, in linear time.
+  // The tree and the first values again from the blocks, in linear time.
   void Reconstruire() {
+    FPremiers.resize(FBlocs.size());
+    for (std::size_t i = 0; i < FBlocs.size(); ++i)
+      if (!FBlocs[i].empty()) FPremiers[i] = FBlocs[i].front();
     FArbre.assign(FBlocs.size() + 1, 0);
     for (std::size_t i = 1; i < FArbre.size(); ++i) {
       FArbre[i] += Integer(FBlocs[i - 1].size());
@@ -219,6 +226,7 @@ class TTableauParBlocs {
   }
 
   std::vector<std::vector<T>> FBlocs;
+  std::vector<T> FPremiers;  // the first value of each block
   std::vector<Integer> FArbre;  // Fenwick tree of the block sizes, 1-based
   std::size_t FPlusGrandPas = 1;
   Integer FCount = 0;
