@@ -1,6 +1,8 @@
 #include "store/tables/IndexXi.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/support/MergeSort.h"
@@ -178,6 +180,29 @@ Integer TIndexComparaison_::ComparerComplet(const void* A, TypeModeIndexation AM
   return ANumA < ANumB ? -1 : (ANumA > ANumB ? 1 : 0);
 }
 
+namespace {
+
+// memcmp of two key prefixes, as two big-endian words.
+int ComparerPrefixes(const Byte* A, const Byte* B) {
+  static_assert(KTaillePrefixeCle == 12);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t a, b;
+    std::memcpy(&a, A, 8);
+    std::memcpy(&b, B, 8);
+    if (a != b) return __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+    std::uint32_t c, d;
+    std::memcpy(&c, A + 8, 4);
+    std::memcpy(&d, B + 8, 4);
+    if (c != d) return __builtin_bswap32(c) < __builtin_bswap32(d) ? -1 : 1;
+    return 0;
+  } else {
+    const int c = std::memcmp(A, B, KTaillePrefixeCle);
+    return (c > 0) - (c < 0);
+  }
+}
+
+}  // namespace
+
 TIndexComparaison_::TEntree TIndexComparaison_::Entree(Cardinal N, const void* R) {
   TEntree e{};
   e.Numero = N;
@@ -189,7 +214,7 @@ TIndexComparaison_::TEntree TIndexComparaison_::Entree(Cardinal N, const void* R
 Integer TIndexComparaison_::ComparerEntree(const TEntree& E, const TEntree& ACle, const void* AKey, Integer ALevel,
                                            const void*& ADonnees) const {
   if (FPrefixeur != nullptr) {
-    const int c = std::memcmp(E.Cle, ACle.Cle, KTaillePrefixeCle);
+    const int c = ComparerPrefixes(E.Cle, ACle.Cle);
     if (c != 0) return c < 0 ? -1 : 1;
   }
   ADonnees = Donnees(E.Numero);
@@ -269,7 +294,7 @@ void TIndexComparaison_::PlacerEnAttente() {
     }
     TMergeSort<TEnAttente>::Sort(entrees, [this](const TEnAttente& a, const TEnAttente& b) {
       if (FPrefixeur != nullptr)
-        if (const int c = std::memcmp(a.Entree.Cle, b.Entree.Cle, KTaillePrefixeCle)) return c < 0 ? -1 : 1;
+        if (const int c = ComparerPrefixes(a.Entree.Cle, b.Entree.Cle)) return c;
       return ComparerComplet(a.Donnees, a.Mode, a.Entree.Numero, b.Donnees, b.Mode, b.Entree.Numero);
     });
     FEnAttente.Clear();

@@ -57,6 +57,7 @@ class TTableauParBlocs {
   void Insert(Integer I, T V) {
     if (FBlocs.empty()) {
       FBlocs.emplace_back().reserve(std::size_t(KTailleMax));
+      FPremiers.emplace_back();
       Reconstruire();
     }
     std::size_t b;
@@ -73,11 +74,11 @@ class TTableauParBlocs {
     bloc.insert(bloc.begin() + std::ptrdiff_t(pos), V);
     ++FCount;
     FCacheBloc = -1;
+    FPremiers[b] = bloc.front();
     if (Integer(bloc.size()) > KTailleMax) {
       Scinder(b);
     } else {
       Ajouter(b, 1);
-      FPremiers[b] = bloc.front();
     }
   }
 
@@ -90,12 +91,15 @@ class TTableauParBlocs {
     FCacheBloc = -1;
     if (bloc.empty()) {
       FBlocs.erase(FBlocs.begin() + std::ptrdiff_t(b));
+      FPremiers.erase(FPremiers.begin() + std::ptrdiff_t(b));
       Reconstruire();
     } else if (Integer(bloc.size()) < KTailleMax / 4 && b + 1 < FBlocs.size() &&
                Integer(bloc.size() + FBlocs[b + 1].size()) <= KTailleMax / 2) {
       // A small block takes its neighbour in, so that removals never leave a trail of tiny blocks.
       bloc.insert(bloc.end(), FBlocs[b + 1].begin(), FBlocs[b + 1].end());
       FBlocs.erase(FBlocs.begin() + std::ptrdiff_t(b + 1));
+      FPremiers.erase(FPremiers.begin() + std::ptrdiff_t(b + 1));
+      FPremiers[b] = bloc.front();
       Reconstruire();
     } else {
       Ajouter(b, -1);
@@ -122,6 +126,7 @@ class TTableauParBlocs {
       std::vector<T>& bloc = FBlocs.emplace_back();
       bloc.reserve(std::size_t(KTailleMax));
       bloc.assign(ASource + i, ASource + std::min(ACount, i + taille));
+      FPremiers.push_back(bloc.front());
     }
     FCount = ACount;
     Reconstruire();
@@ -148,7 +153,7 @@ class TTableauParBlocs {
     const Integer debutBloc = b == premier ? debutPremier : DebutBloc(b);
     FCacheBloc = Integer(b);
     FCacheDebut = debutBloc;
-    return debutBloc + Integer(std::partition_point(depart, bloc.end(), APred) - bloc.begin());
+    return debutBloc + Integer(PartitionPrechargee(&*depart, bloc.data() + bloc.size(), APred) - bloc.data());
   }
 
   void RemoveDefaults() {
@@ -186,6 +191,26 @@ class TTableauParBlocs {
     FCacheDebut = I - reste;
   }
 
+  // std::partition_point over [ADebut, AFin), loading the two halves that may come next while the
+  // middle value is tested: a block's bisection waits for memory about half as long.
+  template <class P>
+  static const T* PartitionPrechargee(const T* ADebut, const T* AFin, P APred) {
+    const T* premier = ADebut;
+    std::size_t longueur = std::size_t(AFin - ADebut);
+    while (longueur > 0) {
+      const std::size_t moitie = longueur / 2;
+      __builtin_prefetch(premier + moitie / 2);
+      __builtin_prefetch(premier + moitie + 1 + (longueur - moitie - 1) / 2);
+      if (APred(premier[moitie])) {
+        premier += moitie + 1;
+        longueur -= moitie + 1;
+      } else {
+        longueur = moitie;
+      }
+    }
+    return premier;
+  }
+
   // The position of the first value of block AB: the sizes of the blocks before it.
   Integer DebutBloc(std::size_t AB) const {
     Integer somme = 0;
@@ -205,15 +230,13 @@ class TTableauParBlocs {
     suite.reserve(std::size_t(KTailleMax));
     suite.assign(bloc.begin() + std::ptrdiff_t(moitie), bloc.end());
     bloc.resize(moitie);
+    FPremiers.insert(FPremiers.begin() + std::ptrdiff_t(AB + 1), suite.front());
     FBlocs.insert(FBlocs.begin() + std::ptrdiff_t(AB + 1), std::move(suite));
     Reconstruire();
   }
 
-  // The tree and the first values again from the blocks, in linear time.
+  // The tree again from the blocks' sizes, in linear time.
   void Reconstruire() {
-    FPremiers.resize(FBlocs.size());
-    for (std::size_t i = 0; i < FBlocs.size(); ++i)
-      if (!FBlocs[i].empty()) FPremiers[i] = FBlocs[i].front();
     FArbre.assign(FBlocs.size() + 1, 0);
     for (std::size_t i = 1; i < FArbre.size(); ++i) {
       FArbre[i] += Integer(FBlocs[i - 1].size());
@@ -226,7 +249,7 @@ class TTableauParBlocs {
   }
 
   std::vector<std::vector<T>> FBlocs;
-  std::vector<T> FPremiers;  // the first value of each block
+  std::vector<T> FPremiers;  // the first value of each block (what an empty block holds: none)
   std::vector<Integer> FArbre;  // Fenwick tree of the block sizes, 1-based
   std::size_t FPlusGrandPas = 1;
   Integer FCount = 0;
