@@ -1,8 +1,8 @@
 #pragma once
-// Transactional collections: growable arrays of 32-bit values (or article references) with an
-// undo journal, so that nested levels can be committed into their enclosing level or rolled back
-// exactly. A change records its inverse; a wholesale change (emptying, batch deletion) records one
-// copy of the whole array instead, after which the level records nothing more.
+// Transactional collections: growable arrays of values (numbers, article references, index
+// entries) with an undo journal, so that nested levels can be committed into their enclosing level
+// or rolled back exactly. A change records its inverse; a wholesale change (emptying, batch
+// deletion) records one copy of the whole array instead, after which the level records nothing more.
 #include <algorithm>
 #include <cstring>
 #include <utility>
