@@ -39,7 +39,7 @@ class TTableauPlat {
 template <class T>
 class TTableauParBlocs {
  public:
-  static constexpr Integer KTailleMax = 512;
+  static constexpr Integer KTailleMax = 256;
 
   Integer Count() const { return FCount; }
 
