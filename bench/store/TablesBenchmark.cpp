@@ -147,7 +147,9 @@ void BM_ChercherParLogin_Base(benchmark::State& AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
 }
 
-#define SV_TAILLES ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)
+// At least 0.3 s of measured time: the cases at 10,000 repeat (one pass takes milliseconds, too
+// short for a steady figure on a busy machine), those at 1,000,000 run once.
+#define SV_TAILLES ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
 BENCHMARK(BM_CreerOrdreAleatoire) SV_TAILLES;
 BENCHMARK(BM_CreerOrdreAleatoire_Base) SV_TAILLES;
 BENCHMARK(BM_AnnulerCreations) SV_TAILLES;

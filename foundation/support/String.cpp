@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Format.h"
@@ -262,6 +264,37 @@ int AnsiCompareStrAnsi(std::string_view A, std::string_view B) {
   }
   return AnsiCompareStr(AnsiDecode(A), AnsiDecode(B));
 }
+
+void PrefixeCleTri(bool AIgnorerCasse, std::u16string_view AText, unsigned char* ADest, size_t ATaille) {
+  // The whole key first (a truncated one is not promised to be its prefix).
+  uint8_t local[256];
+  std::vector<uint8_t> grand;
+  uint8_t* cle = local;
+  UCollator* collateur = Collateur(AIgnorerCasse);
+  const auto* texte = reinterpret_cast<const UChar*>(AText.data());
+  const auto longueur = static_cast<int32_t>(AText.size());
+  int32_t taille = ucol_getSortKey(collateur, texte, longueur, cle, static_cast<int32_t>(sizeof local));
+  if (taille > static_cast<int32_t>(sizeof local)) {
+    grand.resize(static_cast<size_t>(taille));
+    cle = grand.data();
+    taille = ucol_getSortKey(collateur, texte, longueur, cle, taille);
+  }
+  const size_t n = std::min(ATaille, static_cast<size_t>(std::max<int32_t>(taille, 0)));
+  std::memcpy(ADest, cle, n);
+  std::memset(ADest + n, 0, ATaille - n);
+}
+
+void PrefixeCleTriAnsi(std::string_view AText, unsigned char* ADest, size_t ATaille) {
+  if (AText.size() <= 256 && EstAscii(AText)) {
+    char16_t large[256];
+    std::copy(AText.begin(), AText.end(), large);
+    PrefixeCleTri(false, std::u16string_view(large, AText.size()), ADest, ATaille);
+  } else {
+    PrefixeCleTri(false, AnsiDecode(AText), ADest, ATaille);
+  }
+}
+
+unsigned GenerationLocale() { return gGenerationLocale.load(std::memory_order_acquire); }
 
 bool SameText(std::u16string_view A, std::u16string_view B) {
   UErrorCode err = U_ZERO_ERROR;

@@ -24,6 +24,14 @@ int AnsiCompareText(std::u16string_view A, std::u16string_view B);  // ignores c
 int AnsiCompareStr(std::u16string_view A, std::u16string_view B);   // exact
 // AnsiCompareStr of two texts in the ANSI code page, without decoding them when they are ASCII.
 int AnsiCompareStrAnsi(std::string_view A, std::string_view B);
+// The first ATaille bytes of the sort key of AnsiCompareText (AIgnorerCasse) or AnsiCompareStr,
+// zeros past its end: two texts whose prefixes differ compare as the prefixes do under memcmp.
+// A prefix holds for the locale generation it was made in (GenerationLocale).
+void PrefixeCleTri(bool AIgnorerCasse, std::u16string_view AText, unsigned char* ADest, size_t ATaille);
+// The same for AnsiCompareStrAnsi.
+void PrefixeCleTriAnsi(std::string_view AText, unsigned char* ADest, size_t ATaille);
+// Changes each time DefinirLocaleUtilisateur is called.
+unsigned GenerationLocale();
 // Case-insensitive equality by full case folding.
 bool SameText(std::u16string_view A, std::u16string_view B);
 // Code-unit order: -1, 0 or 1.

@@ -1,8 +1,8 @@
 #pragma once
-// Transactional collections: growable arrays of 32-bit values (or article references) with an
-// undo journal, so that nested levels can be committed into their enclosing level or rolled back
-// exactly. A change records its inverse; a wholesale change (emptying, batch deletion) records one
-// copy of the whole array instead, after which the level records nothing more.
+// Transactional collections: growable arrays of values (numbers, article references, index
+// entries) with an undo journal, so that nested levels can be committed into their enclosing level
+// or rolled back exactly. A change records its inverse; a wholesale change (emptying, batch
+// deletion) records one copy of the whole array instead, after which the level records nothing more.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -167,6 +167,15 @@ class TCollection_Transactionnelle {
     VerifierHorsBatch();
     VerifierPosition(N, FItems.Count() - 1);
     return FItems.Get(N);
+  }
+
+  // The first position from ADebut whose value fails APred, for values where APred holds on a
+  // prefix (a bisection of a sorted collection).
+  template <class P>
+  Integer PartitionPoint(Integer ADebut, P APred) const {
+    VerifierHorsBatch();
+    VerifierPosition(ADebut, FItems.Count());
+    return FItems.PartitionPoint(ADebut, APred);
   }
 
   // Removes and returns the value at APos.

@@ -1,6 +1,13 @@
 #include "store/tables/ComparateurChamps.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
 #include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "foundation/types/BaseComparer.h"
 
 RESOURCESTRING(ComparateurChamps_RS_ChampInexistant_S,
                u"Erreur lors de la création de l'index : Champ \"%s\" inexistant ou infos RTTI non renseignées ! : ");
@@ -20,7 +27,49 @@ TypeComparateur CleDuChamp(TInfoChamp* AChamp, bool AInverse) {
   return cle;
 }
 
+// Prefixes: unsigned big-endian values (signed ones with their sign bit flipped), sort keys of
+// texts. The comparers they stand for give their order only where the prefixes are equal.
+template <class T>
+void PrefixeEntier(const void* AChamp, Byte* ADest) {
+  T v;
+  std::memcpy(&v, AChamp, sizeof v);
+  using U = std::make_unsigned_t<T>;
+  U u = U(v);
+  if constexpr (std::is_signed_v<T>) u ^= U(U(1) << (sizeof(T) * 8 - 1));
+  for (std::size_t i = 0; i < sizeof(T); ++i) ADest[i] = Byte(u >> (8 * (sizeof(T) - 1 - i)));
+  std::memset(ADest + sizeof(T), 0, KTaillePrefixeCle - sizeof(T));
+}
+
+void PrefixeShortTexte(const void* AChamp, Byte* ADest) {
+  const Byte* c = static_cast<const Byte*>(AChamp);
+  PrefixeCleTriAnsi(std::string_view(reinterpret_cast<const char*>(c + 1), c[0]), ADest, KTaillePrefixeCle);
+}
+
+void PrefixeTexte(const void* AChamp, Byte* ADest) {
+  PrefixeCleTri(true, *static_cast<const String*>(AChamp), ADest, KTaillePrefixeCle);
+}
+
+TPrefixeur_ PrefixeurDe(TComparateur_ AComparateur) {
+  if (AComparateur == &TBaseComparer::ComparerShortTexte) return &PrefixeShortTexte;
+  if (AComparateur == &TBaseComparer::ComparerTexte) return &PrefixeTexte;
+  if (AComparateur == &TBaseComparer::ComparerByte) return &PrefixeEntier<std::uint8_t>;
+  if (AComparateur == &TBaseComparer::ComparerShortInt) return &PrefixeEntier<std::int8_t>;
+  if (AComparateur == &TBaseComparer::ComparerWord) return &PrefixeEntier<std::uint16_t>;
+  if (AComparateur == &TBaseComparer::ComparerSmallInt) return &PrefixeEntier<std::int16_t>;
+  if (AComparateur == &TBaseComparer::ComparerCardinal) return &PrefixeEntier<std::uint32_t>;
+  if (AComparateur == &TBaseComparer::ComparerInteger) return &PrefixeEntier<std::int32_t>;
+  if (AComparateur == &TBaseComparer::ComparerUInt64) return &PrefixeEntier<std::uint64_t>;
+  if (AComparateur == &TBaseComparer::ComparerInt64) return &PrefixeEntier<std::int64_t>;
+  return nullptr;
+}
+
 }  // namespace
+
+TPrefixeur_ TComparateurChamps::PrefixeurPremiereCle(Integer& AOffset) const {
+  if (FComparateurs.empty() || FComparateurs[0].FInverse) return nullptr;
+  AOffset = FComparateurs[0].FOffset;
+  return PrefixeurDe(FComparateurs[0].FComparateur);
+}
 
 String TypeComparateur::ToString() const {
   if (FField == nullptr) return u"(nil)";

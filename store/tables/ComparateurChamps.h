@@ -23,6 +23,12 @@ struct TypeComparateur {
   String ToString() const;
 };
 
+// Bytes of a key's prefix kept with index entries.
+constexpr std::size_t KTaillePrefixeCle = 12;
+// Writes the KTaillePrefixeCle prefix bytes of the field at AChamp: two fields whose prefixes
+// differ compare as the prefixes do under memcmp.
+using TPrefixeur_ = void (*)(const void* AChamp, Byte* ADest);
+
 class TComparateurChamps {
  public:
   // Keys from field names of the catalogue; raises EExceptionErreurCreationIndex (and holds no
@@ -40,6 +46,9 @@ class TComparateurChamps {
   const std::vector<TypeComparateur>& Comparateurs() const { return FComparateurs; }
   // "[Nom, !Date]"
   String ToString() const;
+  // The prefix maker of the first key and its offset, when its comparer has one and the key is
+  // ascending; none otherwise.
+  TPrefixeur_ PrefixeurPremiereCle(Integer& AOffset) const;
 
  private:
   std::vector<TypeComparateur> FComparateurs;

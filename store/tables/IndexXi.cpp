@@ -1,18 +1,28 @@
 #include "store/tables/IndexXi.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "foundation/support/MergeSort.h"
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
 
 RESOURCESTRING(IndexXi_RS_ErreurTri, u"Erreur de tri !");
 RESOURCESTRING(IndexXi_RS_ErreurTriMode, u"Erreur de tri (mode indexation) !");
 RESOURCESTRING(IndexXi_RS_ErreurTriDoublon, u"Erreur de tri (doublon) !");
+RESOURCESTRING(IndexXi_RS_ErreurTriPrefixe, u"Erreur de tri (préfixe de clé) !");
 RESOURCESTRING(IndexXi_RS_ErreurTriNumeros, u"Erreur de tri (numéros articles sur tri non unique)");
 RESOURCESTRING(IndexXi_RS_DoublonALaCreation_S,
                u"Erreur lors de la création de l'index : clé en double dans les articles existants (%s)");
 RESOURCESTRING(IndexXi_RS_IndexReferencement, u"IndexReferencement : ");
+
+void TIndexComparaison_::TListeTrieeParNumeros::RetirerValeur(TEntree AEntree) {
+  for (Integer i = CountBrut() - 1; i >= 0; --i)
+    if (Brut(i).Numero == AEntree.Numero) Delete(i);
+}
 
 String TIndexXi::ToString() const { return ClassName() + u" " + Description(); }
 
@@ -86,6 +96,10 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreInde
       FFiltre(AFiltre.Filtre != nullptr ? AFiltre.Filtre : &TAuxDeclIndex::DeclIndexNonUnique),
       FFiltreData(AFiltre.FiltreData),
       FObjetFiltre(std::move(AFiltre.ObjetFiltre)) {
+  if (FComparateur != nullptr && FComparaison == &ComparerParComparateur) {
+    FPrefixeur = FComparateur->PrefixeurPremiereCle(FOffsetPrefixe);
+    FGenerationLocale = GenerationLocale();
+  }
   // The hook part unregisters itself when the construction fails.
   Remplir();
 }
@@ -101,11 +115,12 @@ void TIndexComparaison_::Remplir() {
       FEnAttente.Add(n);
     } else if (m == modeUnique) {
       bool egal = false;
-      const Integer rang = RangInsertion(0, r, 0, m, n, egal);
+      const TEntree entree = Entree(n, r);
+      const Integer rang = RangInsertion(0, entree, r, 0, m, n, egal);
       if (egal)
         doublon = true;
       else
-        FListe.Insert(rang - 1, n);
+        FListe.Insert(rang - 1, entree);
     }
   }
   if (doublon) throw EExceptionErreurCreationIndex(IndexXi_RS_DoublonALaCreation_S, {Description()});
@@ -165,47 +180,89 @@ Integer TIndexComparaison_::ComparerComplet(const void* A, TypeModeIndexation AM
   return ANumA < ANumB ? -1 : (ANumA > ANumB ? 1 : 0);
 }
 
-Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const void* AKey, Integer ALevel, TypeModeIndexation AMode,
-                                          Cardinal ANumero, bool& AEgal) {
+namespace {
+
+// memcmp of two key prefixes, as two big-endian words.
+int ComparerPrefixes(const Byte* A, const Byte* B) {
+  static_assert(KTaillePrefixeCle == 12);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t a, b;
+    std::memcpy(&a, A, 8);
+    std::memcpy(&b, B, 8);
+    if (a != b) return __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+    std::uint32_t c, d;
+    std::memcpy(&c, A + 8, 4);
+    std::memcpy(&d, B + 8, 4);
+    if (c != d) return __builtin_bswap32(c) < __builtin_bswap32(d) ? -1 : 1;
+    return 0;
+  } else {
+    const int c = std::memcmp(A, B, KTaillePrefixeCle);
+    return (c > 0) - (c < 0);
+  }
+}
+
+}  // namespace
+
+TIndexComparaison_::TEntree TIndexComparaison_::Entree(Cardinal N, const void* R) {
+  TEntree e{};
+  e.Numero = N;
+  if (FPrefixeur != nullptr && FGenerationLocale != GenerationLocale()) FPrefixeur = nullptr;
+  if (FPrefixeur != nullptr) FPrefixeur(static_cast<const Byte*>(R) + FOffsetPrefixe, e.Cle);
+  return e;
+}
+
+Integer TIndexComparaison_::ComparerEntree(const TEntree& E, const TEntree& ACle, const void* AKey, Integer ALevel,
+                                           const void*& ADonnees) const {
+  if (FPrefixeur != nullptr) {
+    const int c = ComparerPrefixes(E.Cle, ACle.Cle);
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  ADonnees = Donnees(E.Numero);
+  return ComparerEnregistrements(ADonnees, AKey, ALevel);
+}
+
+Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const TEntree& ACle, const void* AKey, Integer ALevel,
+                                          TypeModeIndexation AMode, Cardinal ANumero, bool& AEgal) {
   AEgal = false;
-  Integer bas = APosDebut, haut = FListe.Count();
+  const Integer count = FListe.Count();
+  const void* r = nullptr;
   // Keys mostly come in order when a base is read or filled: a key above the last one goes at the
   // end without a bisection (no entry then has an equal key).
-  if (haut > bas && ComparerEnregistrements(Donnees(FListe.GetVal(haut - 1)), AKey, ALevel) < 0) return haut + 1;
-  bool dernierEgal = false;
-  while (bas < haut) {
-    const Integer m = (bas + haut) / 2;
-    const Cardinal e = FListe.GetVal(m);
-    const void* r = Donnees(e);
-    const Integer c = ComparerEnregistrements(r, AKey, ALevel);
-    dernierEgal = c == 0;
-    if (c == 0 && e != ANumero) AEgal = true;
-    bool apres;
-    if (c != 0) {
-      apres = c > 0;
-    } else {
-      const TypeModeIndexation me = ModeDe(r);
-      apres = me > AMode || (me == AMode && e >= ANumero);
+  if (count > APosDebut && ComparerEntree(FListe.GetVal(count - 1), ACle, AKey, ALevel, r) < 0) return count + 1;
+  const Integer pos = FListe.PartitionPoint(APosDebut, [&](const TEntree& e) {
+    const void* donnees = nullptr;
+    const Integer c = ComparerEntree(e, ACle, AKey, ALevel, donnees);
+    if (c != 0) return c < 0;
+    const TypeModeIndexation me = ModeDe(donnees);
+    return !(me > AMode || (me == AMode && e.Numero >= ANumero));
+  });
+  // Equal keys are side by side around the insertion point, and the article itself is one entry
+  // at most: two entries on each side tell whether another article has an equal key.
+  const auto autreEgal = [&](Integer APos, Integer APas) {
+    for (Integer p = APos, n = 0; n < 2 && p >= APosDebut && p < count; p += APas, ++n) {
+      const TEntree e = FListe.GetVal(p);
+      if (ComparerEntree(e, ACle, AKey, ALevel, r) != 0) return false;
+      if (p == pos) FRangCache = pos + 1;
+      if (e.Numero != ANumero) return true;
     }
-    if (apres) haut = m;
-    else bas = m + 1;
-  }
-  if (dernierEgal) FRangCache = bas + 1;
-  return bas + 1;
+    return false;
+  };
+  AEgal = autreEgal(pos - 1, -1) || autreEgal(pos, 1);
+  return pos + 1;
 }
 
 Integer TIndexComparaison_::Localiser(Cardinal N, const void* R, TypeModeIndexation M) {
   if (M == modeNonIndexe) return 0;
-  Integer bas = 0, haut = FListe.Count();
-  while (bas < haut) {
-    const Integer m = (bas + haut) / 2;
-    const Cardinal e = FListe.GetVal(m);
-    if (e == N) return m + 1;
-    const void* r = Donnees(e);
-    if (ComparerComplet(r, ModeDe(r), e, R, M, N) > 0) haut = m;
-    else bas = m + 1;
-  }
-  return 0;
+  const TEntree cle = Entree(N, R);
+  const Integer pos = FListe.PartitionPoint(0, [&](const TEntree& e) {
+    if (e.Numero == N) return false;
+    const void* donnees = nullptr;
+    const Integer c = ComparerEntree(e, cle, R, 0, donnees);
+    if (c != 0) return c < 0;
+    const TypeModeIndexation me = ModeDe(donnees);
+    return me < M || (me == M && e.Numero < N);
+  });
+  return pos < FListe.Count() && FListe.GetVal(pos).Numero == N ? pos + 1 : 0;
 }
 
 void TIndexComparaison_::PlacerEnAttente() {
@@ -219,30 +276,33 @@ void TIndexComparaison_::PlacerEnAttente() {
     const TypeModeIndexation m = ModeDe(r);
     if (m != modeNonIndexe) {
       bool egal;
-      FListe.Insert(RangInsertion(0, r, 0, m, num, egal) - 1, num);
+      const TEntree entree = Entree(num, r);
+      FListe.Insert(RangInsertion(0, entree, r, 0, m, num, egal) - 1, entree);
     }
   } else {
-    struct TEntree {
-      Cardinal Numero;
+    struct TEnAttente {
+      TEntree Entree;
       const void* Donnees;
       TypeModeIndexation Mode;
     };
-    std::vector<TEntree> entrees;
+    std::vector<TEnAttente> entrees;
     entrees.reserve(std::size_t(n));
     for (Cardinal num : FEnAttente.Items()) {
       const void* r = Donnees(num);
-      entrees.push_back({num, r, ModeDe(r)});
+      const TypeModeIndexation m = ModeDe(r);
+      if (m != modeNonIndexe) entrees.push_back({Entree(num, r), r, m});
     }
-    TMergeSort<TEntree>::Sort(entrees, [this](const TEntree& a, const TEntree& b) {
-      return ComparerComplet(a.Donnees, a.Mode, a.Numero, b.Donnees, b.Mode, b.Numero);
+    TMergeSort<TEnAttente>::Sort(entrees, [this](const TEnAttente& a, const TEnAttente& b) {
+      if (FPrefixeur != nullptr)
+        if (const int c = ComparerPrefixes(a.Entree.Cle, b.Entree.Cle)) return c;
+      return ComparerComplet(a.Donnees, a.Mode, a.Entree.Numero, b.Donnees, b.Mode, b.Entree.Numero);
     });
     FEnAttente.Clear();
     Integer debut = 0;
-    for (const TEntree& e : entrees) {
-      if (e.Mode == modeNonIndexe) continue;
+    for (const TEnAttente& e : entrees) {
       bool egal;
-      const Integer rang = RangInsertion(debut, e.Donnees, 0, e.Mode, e.Numero, egal);
-      FListe.Insert(rang - 1, e.Numero);
+      const Integer rang = RangInsertion(debut, e.Entree, e.Donnees, 0, e.Mode, e.Entree.Numero, egal);
+      FListe.Insert(rang - 1, e.Entree);
       debut = rang;
     }
   }
@@ -252,15 +312,15 @@ void TIndexComparaison_::PlacerEnAttente() {
 Cardinal TIndexComparaison_::NumeroParRang(Integer ARang) {
   PlacerEnAttente();
   if (ARang <= 0 || ARang > FListe.Count()) return 0;
-  return FListe.GetVal(ARang - 1);
+  return FListe.GetVal(ARang - 1).Numero;
 }
 
 Integer TIndexComparaison_::RangDuNumero(Cardinal ANumero) {
   PlacerEnAttente();
   const Integer count = FListe.Count();
   const Integer r = FRangCache;
-  if (r >= 1 && r <= count && FListe.GetVal(r - 1) == ANumero) return r;
-  if (r >= 0 && r + 1 <= count && r + 1 >= 1 && FListe.GetVal(r) == ANumero) return FRangCache = r + 1;
+  if (r >= 1 && r <= count && FListe.GetVal(r - 1).Numero == ANumero) return r;
+  if (r >= 0 && r + 1 <= count && r + 1 >= 1 && FListe.GetVal(r).Numero == ANumero) return FRangCache = r + 1;
   const void* donnees = Table()->DonneesArticle(ANumero);
   if (donnees == nullptr) return 0;
   const Integer rang = Localiser(ANumero, donnees, ModeDe(donnees));
@@ -274,15 +334,15 @@ void TIndexComparaison_::Suivant(Integer& ARang, Cardinal& ANumero) {
   ARang = ancien + 1;
   const Integer count = FListe.Count();
   if (ARang >= 1 && ARang <= count) {
-    if (ancien >= 1 && ancien <= count && FListe.GetVal(ancien - 1) == ANumero) {
-      ANumero = FListe.GetVal(ARang - 1);
+    if (ancien >= 1 && ancien <= count && FListe.GetVal(ancien - 1).Numero == ANumero) {
+      ANumero = FListe.GetVal(ARang - 1).Numero;
       return;
     }
     // The walk's article moved: go on from where it is now.
     const Integer r = RangDuNumero(ANumero);
     if (r > 0 && r + 1 > ARang && r + 1 <= count) {
       ARang = r + 1;
-      ANumero = FListe.GetVal(r);
+      ANumero = FListe.GetVal(r).Numero;
       return;
     }
   }
@@ -291,7 +351,10 @@ void TIndexComparaison_::Suivant(Integer& ARang, Cardinal& ANumero) {
 
 std::vector<Cardinal> TIndexComparaison_::ListeNumeros() {
   PlacerEnAttente();
-  return FListe.Items();
+  std::vector<Cardinal> numeros;
+  numeros.reserve(std::size_t(FListe.Count()));
+  for (const TEntree& e : FListe) numeros.push_back(e.Numero);
+  return numeros;
 }
 
 Integer TIndexComparaison_::NombreArticles() {
@@ -301,23 +364,26 @@ Integer TIndexComparaison_::NombreArticles() {
 
 Integer TIndexComparaison_::ChercherRang(const void* AKey, Integer ALevel, bool& AEgal) {
   PlacerEnAttente();
-  return RangInsertion(0, AKey, ALevel, modeNonIndexe, 0, AEgal);
+  return RangInsertion(0, Entree(0, AKey), AKey, ALevel, modeNonIndexe, 0, AEgal);
 }
 
 Cardinal TIndexComparaison_::Chercher(const void* AKey, Integer ALevel) {
+  // Below every mode, a searched key goes before its equals: there is one at the rank found when
+  // an equal key exists.
   bool egal;
   const Integer rang = ChercherRang(AKey, ALevel, egal);
-  if (rang > FListe.Count()) return 0;
-  const Cardinal n = FListe.GetVal(rang - 1);
-  return ComparerEnregistrements(Donnees(n), AKey, ALevel) == 0 ? n : 0;
+  return egal ? FListe.GetVal(rang - 1).Numero : 0;
 }
 
 Integer TIndexComparaison_::CompterEgaux(const void* AKey, Integer ALevel, Integer& APremierRang) {
+  PlacerEnAttente();
+  const TEntree cle = Entree(0, AKey);
   bool egal;
-  APremierRang = ChercherRang(AKey, ALevel, egal);
+  APremierRang = RangInsertion(0, cle, AKey, ALevel, modeNonIndexe, 0, egal);
   Integer n = 0;
+  const void* donnees = nullptr;
   for (Integer r = APremierRang; r <= FListe.Count(); ++r, ++n)
-    if (ComparerEnregistrements(Donnees(FListe.GetVal(r - 1)), AKey, ALevel) != 0) break;
+    if (ComparerEntree(FListe.GetVal(r - 1), cle, AKey, ALevel, donnees) != 0) break;
   return n;
 }
 
@@ -326,7 +392,7 @@ std::vector<Cardinal> TIndexComparaison_::ChercherNumeros(const void* AKey, Inte
   const Integer n = CompterEgaux(AKey, ALevel, premier);
   std::vector<Cardinal> numeros;
   numeros.reserve(std::size_t(n));
-  for (Integer i = 0; i < n; ++i) numeros.push_back(FListe.GetVal(premier - 1 + i));
+  for (Integer i = 0; i < n; ++i) numeros.push_back(FListe.GetVal(premier - 1 + i).Numero);
   return numeros;
 }
 
@@ -362,9 +428,12 @@ std::vector<Cardinal> TIndexComparaison_::TrierNumeros(std::vector<Cardinal> ANu
 void TIndexComparaison_::VerifierTri() {
   const Integer count = FListe.Count();
   for (Integer i = 0; i + 1 < count; ++i) {
-    const Cardinal a = FListe.GetVal(i), b = FListe.GetVal(i + 1);
+    const TEntree ea = FListe.GetVal(i), eb = FListe.GetVal(i + 1);
+    const Cardinal a = ea.Numero, b = eb.Numero;
     const void* ra = Donnees(a);
     const void* rb = Donnees(b);
+    const TEntree attendueA = Entree(a, ra), attendueB = Entree(b, rb);
+    if (FPrefixeur != nullptr && (!(attendueA == ea) || !(attendueB == eb))) throw Exception(IndexXi_RS_ErreurTriPrefixe);
     const Integer c = ComparerEnregistrements(ra, rb);
     if (c > 0) throw Exception(IndexXi_RS_ErreurTri);
     if (c < 0) continue;
@@ -387,13 +456,14 @@ bool TIndexComparaison_::AvantCreation(Cardinal N, const void* AData) {
   if (FMode != modeUnique) return true;
   PlacerEnAttente();
   bool egal;
-  FRangNouveau = RangInsertion(0, AData, 0, modeUnique, N, egal);
+  FEntreeNouvelle = Entree(N, AData);
+  FRangNouveau = RangInsertion(0, FEntreeNouvelle, AData, 0, modeUnique, N, egal);
   return !egal;
 }
 
 void TIndexComparaison_::ApresCreation(Cardinal N) {
   if (FMode == modeUnique) {
-    FListe.Insert(FRangNouveau - 1, N);
+    FListe.Insert(FRangNouveau - 1, FEntreeNouvelle);
     VerifierSiDemande();
   } else if (FMode == modeNonUnique) {
     FEnAttente.Add(N);
@@ -429,7 +499,8 @@ bool TIndexComparaison_::AvantModification(Cardinal N, const void* AAncien, cons
   LocaliserAncien(N, AAncien, ancien);
   if (FMode == modeUnique) {
     bool egal;
-    FRangNouveau = RangInsertion(0, ANouveau, 0, modeUnique, N, egal);
+    FEntreeNouvelle = Entree(N, ANouveau);
+    FRangNouveau = RangInsertion(0, FEntreeNouvelle, ANouveau, 0, modeUnique, N, egal);
     if (egal) return false;
   }
   return true;
@@ -445,7 +516,8 @@ void TIndexComparaison_::ApresModification(Cardinal N) {
     case 3:
       if (FMode == modeUnique) {
         const Integer nouveau = FPosAncien < FRangNouveau ? FRangNouveau - 1 : FRangNouveau;
-        FListe.MovePos(FPosAncien - 1, nouveau - 1);
+        FListe.Delete(FPosAncien - 1);
+        FListe.Insert(nouveau - 1, FEntreeNouvelle);
         VerifierSiDemande();
         return;
       }
@@ -454,7 +526,7 @@ void TIndexComparaison_::ApresModification(Cardinal N) {
     default: break;
   }
   if (FMode == modeUnique) {
-    FListe.Insert(FRangNouveau - 1, N);
+    FListe.Insert(FRangNouveau - 1, FEntreeNouvelle);
     VerifierSiDemande();
   } else if (FMode == modeNonUnique) {
     FEnAttente.Add(N);
@@ -499,7 +571,8 @@ void TIndexComparaison_::ValiderEtat(TObject*) {
 
 void TIndexComparaison_::DebuterSuppressionBatch(const std::vector<Cardinal>& ANumeros) {
   std::vector<Integer> enAttente, liste;
-  std::vector<std::pair<Integer, Cardinal>> trousEnAttente, trousListe;
+  std::vector<std::pair<Integer, Cardinal>> trousEnAttente;
+  std::vector<std::pair<Integer, TEntree>> trousListe;
   for (Cardinal n : ANumeros) {
     LocaliserAncien(n, Donnees(n), ModeDe(Donnees(n)));
     if (FCodeAncien == 1) {
@@ -507,7 +580,7 @@ void TIndexComparaison_::DebuterSuppressionBatch(const std::vector<Cardinal>& AN
       trousEnAttente.emplace_back(FPosAncien, n);
     } else if (FCodeAncien == 3) {
       liste.push_back(FPosAncien - 1);
-      trousListe.emplace_back(FPosAncien - 1, n);
+      trousListe.emplace_back(FPosAncien - 1, FListe.GetVal(FPosAncien - 1));
     }
   }
   FCodeAncien = 0;
@@ -528,8 +601,8 @@ void TIndexComparaison_::TerminerSuppressionBatch() {
   const TCustomXi* table = Table();
   for (const auto& [position, numero] : FTrousEnAttente)
     if (table->Existe(numero)) FEnAttente.RemplirTrou(position, numero);
-  for (const auto& [position, numero] : FTrousListe)
-    if (table->Existe(numero)) FListe.RemplirTrou(position, numero);
+  for (const auto& [position, entree] : FTrousListe)
+    if (table->Existe(entree.Numero)) FListe.RemplirTrou(position, entree);
   FTrousEnAttente.clear();
   FTrousListe.clear();
   FEnAttente.SortirModeBatch();

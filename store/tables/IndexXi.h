@@ -61,8 +61,20 @@ class TIndexComparaison_ : public TIndexXi {
   DECLARE_CLASS(TIndexComparaison_, TIndexXi)
 
  public:
-  // Article numbers in index order.
-  class TListeTrieeParNumeros : public TListe_Transactionnelle {};
+  // An entry of the sorted list: the article number and the prefix of its first key (zeros when
+  // the index keeps no prefixes), so that most steps of a bisection read neither the article nor
+  // its record.
+  struct TEntree {
+    Cardinal Numero;
+    Byte Cle[KTaillePrefixeCle];
+    bool operator==(const TEntree&) const = default;
+  };
+  // The entries in index order.
+  class TListeTrieeParNumeros : public TCollection_Transactionnelle<TEntree> {
+   public:
+    void Insert(Integer APos, const TEntree& AEntree) { Inserer(APos, AEntree); }
+    void RetirerValeur(TEntree AEntree) override;
+  };
 
   // Keys and comparison from a comparator; the index owns it and the filter object. An index
   // always holds the table's articles that its filter keeps: one made on a table that already
@@ -141,10 +153,16 @@ class TIndexComparaison_ : public TIndexXi {
   // Full order of two articles: key, then mode, then number.
   Integer ComparerComplet(const void* A, TypeModeIndexation AModeA, Cardinal ANumA, const void* B,
                           TypeModeIndexation AModeB, Cardinal ANumB) const;
-  // The 1-based insertion rank of (AKey, AMode, ANumero) from APosDebut; AEgal tells whether an
-  // article other than ANumero with an equal key was met.
-  Integer RangInsertion(Integer APosDebut, const void* AKey, Integer ALevel, TypeModeIndexation AMode,
-                        Cardinal ANumero, bool& AEgal);
+  // The entry of article N with record R (the record's prefix; N may be 0 for a searched key).
+  TEntree Entree(Cardinal N, const void* R);
+  // The order of the entry E against the key AKey whose entry is ACle, over ALevel keys: by the
+  // prefixes when they differ, else by the records (ADonnees is then E's record).
+  Integer ComparerEntree(const TEntree& E, const TEntree& ACle, const void* AKey, Integer ALevel,
+                         const void*& ADonnees) const;
+  // The 1-based insertion rank of (AKey, AMode, ANumero) from APosDebut, ACle being the key's
+  // entry; AEgal tells whether an article other than ANumero has an equal key.
+  Integer RangInsertion(Integer APosDebut, const TEntree& ACle, const void* AKey, Integer ALevel,
+                        TypeModeIndexation AMode, Cardinal ANumero, bool& AEgal);
   // The rank of article N with record R and mode M, 0 when not in the sorted list.
   Integer Localiser(Cardinal N, const void* R, TypeModeIndexation M);
   // Where the entry of N is: sets FCodeAncien and FPosAncien.
@@ -161,6 +179,12 @@ class TIndexComparaison_ : public TIndexXi {
   TypeModeIndexation FMode = modeNonIndexe;        // of the article being changed
   TypeModeIndexation FModeAncien = modeNonIndexe;  // its mode before the change
   Byte FCodeAncien = 0;  // 0 nothing to do, 1 in the pending set, 2 not indexed, 3 in the sorted list
+  // The prefix maker of the first key and its offset, none when the index keeps no prefixes; the
+  // prefixes of texts hold for the locale they were made in, so a change of locale stops their use.
+  TPrefixeur_ FPrefixeur = nullptr;
+  Integer FOffsetPrefixe = 0;
+  unsigned FGenerationLocale = 0;
+  TEntree FEntreeNouvelle{};  // of the article being created or changed
   TFonctionFiltreIndex FFiltre;
   const void* FFiltreData;
   std::unique_ptr<TObject> FObjetFiltre;
@@ -170,7 +194,7 @@ class TIndexComparaison_ : public TIndexXi {
   TEnsemble_Transactionnel FEnAttente;
   // In batch mode, the holes declared (position, number) in the pending set and the sorted list.
   std::vector<std::pair<Integer, Cardinal>> FTrousEnAttente;
-  std::vector<std::pair<Integer, Cardinal>> FTrousListe;
+  std::vector<std::pair<Integer, TEntree>> FTrousListe;
 };
 
 // An index a table makes for itself to find the articles referencing another one.

@@ -75,6 +75,42 @@ TEST(String, AnsiTextsCompareAsTheirDecodedForms) {
   EXPECT_EQ(AnsiDecode("\xE9t\xE9"), u"été");
 }
 
+// A sort-key prefix that differs orders two texts as the comparison does, whatever its length;
+// a prefix long enough differs whenever the texts compare unequal.
+TEST(String, SortKeyPrefixesOrderAsTheComparisons) {
+  const char* textes[] = {"", "a", "abc", "ABC", "Abc", "abd", "ab", "a-b", "ab c", "Z", "\xE9l\xE8" "ve", "eleve",
+                          "\xC9" "cole", "ecole", "10", "9", "utilisateur-principal-0001", "utilisateur-principal-0002",
+                          "Utilisateur-principal-0001", "utilisateur-principal-0001x", "\xC9" "COLE"};
+  const auto signe = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+  for (std::size_t taille : {std::size_t(3), std::size_t(12), std::size_t(200)})
+    for (const char* a : textes)
+      for (const char* b : textes) {
+        unsigned char pa[200], pb[200];
+        PrefixeCleTriAnsi(a, pa, taille);
+        PrefixeCleTriAnsi(b, pb, taille);
+        const int p = signe(std::memcmp(pa, pb, taille));
+        const int c = AnsiCompareStrAnsi(a, b);
+        if (p != 0 || taille == 200) {
+          EXPECT_EQ(p, c) << a << " / " << b << " " << taille;
+        }
+        const String ua = AnsiDecode(a), ub = AnsiDecode(b);
+        PrefixeCleTri(true, ua, pa, taille);
+        PrefixeCleTri(true, ub, pb, taille);
+        const int pt = signe(std::memcmp(pa, pb, taille));
+        if (pt != 0 || taille == 200) {
+          EXPECT_EQ(pt, AnsiCompareText(ua, ub)) << a << " / " << b << " " << taille;
+        }
+      }
+  // Zeros past the end of a short key.
+  unsigned char p[40];
+  std::memset(p, 0xFF, sizeof p);
+  PrefixeCleTriAnsi("a", p, sizeof p);
+  EXPECT_EQ(p[39], 0);
+  const unsigned generation = GenerationLocale();
+  DefinirLocaleUtilisateur("fr");
+  EXPECT_NE(GenerationLocale(), generation);
+}
+
 TEST(String, IntegerConversions) {
   Integer v;
   EXPECT_TRUE(TryStrToInt(u"-2147483648", v));

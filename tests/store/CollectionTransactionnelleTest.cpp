@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -212,6 +213,25 @@ TEST(CollectionTransactionnelle, LargeListsFollowAModelThroughNestedLevels) {
   V vus;
   for (Cardinal v : l) vus.push_back(v);
   EXPECT_EQ(vus, niveaux.back());
+}
+
+// The partition point of a sorted collection spread over many blocks, from any start, is the
+// lower bound of the flat values.
+TEST(EnsembleTransactionnel, PartitionPointAgreesWithTheFlatLowerBound) {
+  std::mt19937 aleas(12);
+  TEnsemble_Transactionnel e;
+  for (Integer i = 0; i < 6000; ++i) e.Add(aleas() % 50000 + 1);
+  for (Integer i = 0; i < 1500; ++i) e.Remove(e.GetVal(Integer(aleas() % Cardinal(e.Count()))));
+  const V valeurs = e.Items();
+  const Integer n = Integer(valeurs.size());
+  for (Integer essai = 0; essai < 3000; ++essai) {
+    const Integer debut = essai < 40 ? (essai < 20 ? essai : n - 20 + essai % 21) : Integer(aleas() % Cardinal(n + 1));
+    const Cardinal seuil = essai % 3 == 0 ? valeurs[std::size_t(aleas() % Cardinal(n))] : aleas() % 50003;
+    const Integer attendu = Integer(std::lower_bound(valeurs.begin() + debut, valeurs.end(), seuil) - valeurs.begin());
+    ASSERT_EQ(e.PartitionPoint(debut, [&](Cardinal v) { return v < seuil; }), attendu) << debut << " " << seuil;
+  }
+  EXPECT_EQ(e.PartitionPoint(n, [](Cardinal) { return true; }), n);
+  EXPECT_THROW(e.PartitionPoint(n + 1, [](Cardinal) { return true; }), EListError);
 }
 
 TEST(EnsembleTransactionnel, LargeSetsStaySortedAndRollBack) {

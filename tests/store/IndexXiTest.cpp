@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <string>
 #include <tuple>
 
 #include "foundation/support/OptionsLibrairies.h"
+#include "foundation/support/String.h"
 #include "store/tables/IndexXi.h"
 #include "tests/store/EnregistrementsTest.h"
+
+struct TypeLoginTest {
+  TypeChaineCourte31Ansi Login;
+  String Nom;
+  Integer Rang;
+};
+DECLARE_RECORD(TypeLoginTest, Login, Nom, Rang)
 
 namespace {
 
@@ -303,5 +312,96 @@ TEST_P(IndexAleatoireTest, IndexesAgreeWithASortedReferenceAtEveryStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Graines, IndexAleatoireTest, ::testing::Values(1u, 2u, 42u, 2025u));
+
+// Text keys whose index entries keep sort-key prefixes: texts that share long beginnings, differ
+// only by case or accents, or are equal ignoring case. The orders follow the comparisons at every
+// step, through levels, batches and a change of locale (after which the prefixes are not used).
+class IndexTexteAleatoireTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(IndexTexteAleatoireTest, TextIndexesFollowTheLocaleComparisons) {
+  OptionsLibrairies().Xi.VerifIndexes = GetParam() % 2 == 1;
+  TXi<TypeLoginTest> table;
+  TIndexComparaison_* logins = CreerIndex(&table, {u"Login"}, true);
+  TIndexComparaison_* noms = CreerIndex(&table, {u"Nom", u"Rang"}, false);
+  const char* debuts[] = {"utilisateur-principal-", "Utilisateur-principal-", "\xE9l\xE8ve-", "eleve-", "\xC9LEVE-", "z", ""};
+  std::mt19937 alea(GetParam());
+  auto tirer = [&](int n) { return static_cast<int>(alea() % unsigned(n)); };
+  auto texte = [&] { return std::string(debuts[tirer(7)]) + std::to_string(tirer(40)); };
+  std::map<Cardinal, TypeLoginTest> m;
+  std::vector<std::map<Cardinal, TypeLoginTest>> pile;
+  const auto login = [](const TypeLoginTest& A) { return A.Login.Octets(); };
+  auto loginLibre = [&](const TypeLoginTest& l, Cardinal sauf) {
+    for (const auto& [n, a] : m)
+      if (n != sauf && AnsiCompareStrAnsi(login(a), login(l)) == 0) return false;
+    return true;
+  };
+  for (int pas = 0; pas < 1500; ++pas) {
+    const int op = tirer(100);
+    const std::string t = texte();
+    const TypeLoginTest l{TypeChaineCourte31Ansi(AnsiDecode(t)), AnsiDecode(texte()), tirer(3)};
+    if (op < 40) {
+      const Cardinal n = table.Creer(l);
+      ASSERT_EQ(n != 0, loginLibre(l, 0)) << pas;
+      if (n != 0) m[n] = l;
+    } else if (op < 60) {
+      const Cardinal n = Cardinal(tirer(int(m.size()) + 5) + 1);
+      const bool attendu = m.count(n) == 1 && loginLibre(l, n);
+      ASSERT_EQ(table.Modifier(n, l), attendu) << pas;
+      if (attendu) m[n] = l;
+    } else if (op < 72) {
+      const Cardinal n = Cardinal(tirer(int(m.size()) + 5) + 1);
+      ASSERT_EQ(table.Supprimer(n), m.erase(n) == 1) << pas;
+    } else if (op < 74 && m.size() > 60) {
+      std::vector<Cardinal> liste;
+      for (const auto& [n, a] : m)
+        if (tirer(10) < 8) liste.push_back(n);
+      ASSERT_EQ(table.SupprimerPlusieurs(liste), 0u) << pas;
+      for (Cardinal n : liste) m.erase(n);
+    } else if (op < 75) {
+      DefinirLocaleUtilisateur("fr");  // same order, new collators
+    } else if (op < 85) {
+      table.DebuterTransaction();
+      pile.push_back(m);
+    } else if (op < 92) {
+      if (pile.empty()) continue;
+      table.ValiderTransaction();
+      pile.pop_back();
+    } else {
+      if (pile.empty()) continue;
+      table.AnnulerTransaction();
+      m = pile.back();
+      pile.pop_back();
+    }
+    std::vector<Cardinal> parLogin, parNom;
+    for (const auto& [n, a] : m) {
+      parLogin.push_back(n);
+      parNom.push_back(n);
+    }
+    std::stable_sort(parLogin.begin(), parLogin.end(),
+                     [&](Cardinal a, Cardinal b) { return AnsiCompareStrAnsi(login(m[a]), login(m[b])) < 0; });
+    std::stable_sort(parNom.begin(), parNom.end(), [&](Cardinal a, Cardinal b) {
+      const int c = AnsiCompareText(m[a].Nom, m[b].Nom);
+      return c != 0 ? c < 0 : m[a].Rang < m[b].Rang;
+    });
+    ASSERT_EQ(logins->ListeNumeros(), parLogin) << "step " << pas;
+    ASSERT_EQ(noms->ListeNumeros(), parNom) << "step " << pas;
+    if (!m.empty()) {
+      const std::size_t i = std::size_t(tirer(int(parLogin.size())));
+      const TypeLoginTest& a = m[parLogin[i]];
+      ASSERT_EQ(logins->Chercher(&a), parLogin[i]) << pas;
+      ASSERT_EQ(logins->RangDuNumero(parLogin[i]), Integer(i + 1)) << pas;
+      Integer premier = 0;
+      const Integer egaux = noms->CompterEgaux(&a, 1, premier);
+      const auto memeNom = [&](Cardinal n) { return AnsiCompareText(m[n].Nom, a.Nom) == 0; };
+      ASSERT_EQ(egaux, Integer(std::count_if(parNom.begin(), parNom.end(), memeNom))) << pas;
+      if (egaux > 0) {
+        ASSERT_TRUE(memeNom(noms->NumeroParRang(premier))) << pas;
+      }
+    }
+  }
+  OptionsLibrairies().Xi.VerifIndexes = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Graines, IndexTexteAleatoireTest, ::testing::Values(3u, 8u));
 
 }  // namespace
