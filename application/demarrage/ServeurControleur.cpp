@@ -5,6 +5,7 @@
 #include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "application/demarrage/Publications.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/login/GestionnaireLoginServeur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "foundation/support/String.h"
 #include "web/traceurtcp/TraceurEvenementsTcp.h"
@@ -36,8 +37,10 @@ Ref<IInterface> TServeurControleur::CreerConfirmationAvantDesactivation() {
 
 Ref<IInterface> TServeurControleur::CreerTraceur(const String& ATemplate,
                                                  Ref<IPersistanceParametresApplicatif> AParametres) {
-  Ref<ITraceurEvenementsTcp> traceur(
-      Creer<TTraceurEvenementsTcp>(FServeur, nullptr, nullptr, ATemplate, std::move(AParametres)));
+  // The login lines come from the login manager installed before the tracer, when there is one.
+  TGestionnaireLoginServeur* login = TGestionnaireLoginServeur::Publie();
+  Ref<ITraceurEvenementsTcp> traceur(Creer<TTraceurEvenementsTcp>(
+      FServeur, login ? &login->GetGestionnaireInvocateurs() : nullptr, nullptr, ATemplate, std::move(AParametres)));
   return Ref<IInterface>(traceur.get());
 }
 

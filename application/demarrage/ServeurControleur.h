@@ -35,7 +35,8 @@ class TServeurControleur {
   void EnregistrerInterlocuteurs();
   // The confirmation before deactivation (IControleurClientsConnectesAvantDesactivation).
   Ref<IInterface> CreerConfirmationAvantDesactivation();
-  // The TCP event tracer (ITraceurEvenementsTcp) writing to ATemplate.
+  // The TCP event tracer (ITraceurEvenementsTcp) writing to ATemplate, with the login lines of the
+  // login manager published at that time.
   Ref<IInterface> CreerTraceur(const String& ATemplate, Ref<IPersistanceParametresApplicatif> AParametres);
   // Reads the connection settings, then activates UDP (when allowed) and TCP; false on failure.
   bool Activer(IStockageParametresConnexionServeur& AParametres);

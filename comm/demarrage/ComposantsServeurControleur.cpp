@@ -13,6 +13,8 @@
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/initiaux/MotDePasseSuperviseur.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/EcritureJournaux.h"
+#include "web/journaux/JournalEvenements.h"
 
 namespace {
 
@@ -39,7 +41,10 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
       DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree));
       if (!Enregistrer()) return 6;
     }
-    SignalerSuperviseurSansMotDePasse(*utilisateurs);
+    Ref<IJournauxEvenements> journaux;
+    EssayerObtenirIJournauxEvenements(journaux);
+    SignalerSuperviseurSansMotDePasse(
+        *utilisateurs, Ref<IEcritureJournalEvenements>(Creer<TEcritureJournaux>(std::move(journaux))));
     return resultat;
   }
   void Liberer() override { TGestionBaseUtilisateurs::Liberer(); }
