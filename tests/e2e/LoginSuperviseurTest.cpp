@@ -75,6 +75,11 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
 
   auto [c, ident] = Connecter();
+  // The controller announces itself as such, without a file name.
+  EXPECT_NE(Annonce.find("<GenreProcess>GP_Controleur</GenreProcess>"), std::string::npos) << Annonce;
+  EXPECT_NE(Annonce.find("<GenreProduit>PKV_SV</GenreProduit>"), std::string::npos);
+  EXPECT_EQ(Annonce.find("<NomFichier>"), std::string::npos);
+  EXPECT_NE(Annonce.find("<NomFichier/>"), std::string::npos);
   ClientLogin etat;
   etat.CleIdentifiants = CleIdentifiants(u"SPR", u"Mot de passe SPR e2e", u"", u"");
   const auto id = Identifier(*c, ident, etat.BlocIdentification(u"SPR"));
