@@ -56,6 +56,18 @@ class LoginSuperviseur : public ControleurSV {
     const auto r = Demander(AClient, AIdent, o);
     return r ? LireReponseIdentification(r->Corps) : ReponseIdentificationLue{};
   }
+  // Identification then authentication with the credentials of AEtat; the authentication reply.
+  std::optional<ReponseAuthentificationLue> Authentifier(Client& AClient, Integer AIdent, const ClientLogin& AEtat,
+                                                          const String& ALogin) {
+    const auto id = Identifier(AClient, AIdent, AEtat.BlocIdentification(ALogin));
+    const auto bloc = AEtat.BlocAuthentification(id.Challenge);
+    if (!bloc) return std::nullopt;
+    TDemanderAuthentification o;
+    o.Bloc = TBytes(bloc->begin(), bloc->end());
+    const auto r = Demander(AClient, AIdent, o);
+    if (!r) return std::nullopt;
+    return LireReponseAuthentification(r->Corps);
+  }
   // The journal of the TCP events, wherever the data folder is.
   std::string JournalCommunication() {
     std::string texte;
@@ -85,13 +97,9 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
   const auto id = Identifier(*c, ident, etat.BlocIdentification(u"SPR"));
   ASSERT_EQ(id.Resultat, LoginOk) << Lire(FRacine + "/erreurs");
   EXPECT_EQ(id.GenreUtilisateur, GU_SuperUtilisateur);
-  const auto bloc = etat.BlocAuthentification(id.Challenge);
-  ASSERT_TRUE(bloc);
-  TDemanderAuthentification authentification;
-  authentification.Bloc = TBytes(bloc->begin(), bloc->end());
-  const auto ra = Demander(*c, ident, authentification);
-  ASSERT_TRUE(ra);
-  const auto a = LireReponseAuthentification(ra->Corps);
+  const auto authentification = Authentifier(*c, ident, etat, u"SPR");
+  ASSERT_TRUE(authentification);
+  const auto& a = *authentification;
   ASSERT_EQ(a.Resultat, LoginOk);
   EXPECT_TRUE(etat.PreuveValide(a.Preuve));
   c->Cle = a.Cle;
@@ -105,9 +113,21 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
   const std::string journal = JournalCommunication();
   for (const char* ligne : {"[01-00]", "[02-00]", "[03-00]"}) EXPECT_NE(journal.find(ligne), std::string::npos) << ligne;
 
-  // The password stays: a second start without the switch lets SPR in again with it.
+  // The password stays, scrambled: a second start without the switch lets SPR in again with it.
+  c.reset();
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0);
+  const pid_t seconde = Lancer({}, FRacine + "/erreurs2");
+  ASSERT_TRUE(AttendreReponse(seconde)) << Lire(FRacine + "/erreurs2");
+  auto [c2, ident2] = Connecter();
+  ClientLogin etat2;
+  etat2.CleIdentifiants = etat.CleIdentifiants;
+  const auto a2 = Authentifier(*c2, ident2, etat2, u"SPR");
+  ASSERT_TRUE(a2);
+  EXPECT_EQ(a2->Resultat, LoginOk);
+  c2.reset();
+  ASSERT_EQ(::kill(seconde, SIGTERM), 0);
+  EXPECT_EQ(Attendre(seconde), 0);
   const std::string profils = [&] {
     for (const auto& f : fs::recursive_directory_iterator(FRacine))
       if (f.path().filename() == "SrvLicSV.profils") return Lire(f.path());
@@ -124,16 +144,9 @@ TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {
   auto [c, ident] = Connecter();
   ClientLogin etat;
   etat.CleIdentifiants = CleIdentifiants(u"SPR", u"", u"", u"");
-  const auto id = Identifier(*c, ident, etat.BlocIdentification(u"SPR"));
   // Known, but no challenge opens without a password: no session.
-  const auto bloc = etat.BlocAuthentification(id.Challenge);
-  if (bloc) {
-    TDemanderAuthentification authentification;
-    authentification.Bloc = TBytes(bloc->begin(), bloc->end());
-    const auto ra = Demander(*c, ident, authentification);
-    ASSERT_TRUE(ra);
-    EXPECT_NE(LireReponseAuthentification(ra->Corps).Resultat, LoginOk);
-  }
+  const auto a = Authentifier(*c, ident, etat, u"SPR");
+  EXPECT_TRUE(!a || a->Resultat != LoginOk);
   const std::string journal = Lire(DossierApplication(false) / "JournalEvenements/Journal.log");
   EXPECT_NE(journal.find("SuperviseurSansMotDePasse"), std::string::npos);
 }
