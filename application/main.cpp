@@ -5,6 +5,7 @@
 #include "application/demarrage/Programme.h"
 #include "application/outils/ModesOutils.h"
 #include "application/traduction/ChangementDeLangue.h"
+#include "comm/demarrage/ComposantsServeurControleur.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
 #include "web/demarrage/ComposantsWebControleur.h"
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   EnregistrerComposantsWebControleur();
+  EnregistrerComposantsServeurControleur(std::cin);
   return ExecuterControleur();
 }

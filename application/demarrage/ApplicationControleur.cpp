@@ -313,8 +313,8 @@ void TApplicationControleur::Initialize() {
   Publier({IStockageParametresConnexionServeur::iid}, connexion.get());
   // d. The server: the client/server object with its UDP and TCP communications, on the ports of
   // the connection settings; the full server module publishes IServeur when this build has it.
-  FModuleServeur = std::make_unique<TServeurControleur>(information->GetTitreApplication());
-  CreerEtPublier(u"TModuleServeurControleurSV", {GuidsControleur::IServeur});
+  FModuleServeur = std::make_unique<TServeurControleur>(parametres, dossiers->GetDossierDonnees());
+  Publier({GuidsControleur::IServeur}, FModuleServeur->ServeurPublie());
   // e. to k.
   CreerEtPublier(u"TGestionPublicationControleur", {GuidsControleur::IGestionPublicationControleur});
   CreerEtPublier(u"TControleurServiceNTServeurTCP", {GuidsControleur::IControleurServiceNT});
@@ -357,6 +357,10 @@ void TApplicationControleur::LancerApplication() {
   // 7. to 9. User base, connected users, confirmation before deactivation.
   Ref<IInterface> base = CreerEtPublier(u"TGestionBaseUtilisateurs", {GuidsControleur::IGestionBaseUtilisateurs,
                                                                       GuidsControleur::IGestionNetBaseUtilisateurs});
+  // The live tables, for the server, the connected users and the login manager.
+  Ref<IInterface> acces;
+  if (base) base->QueryInterface(GuidsControleur::IAccesBaseUtilisateurs, reinterpret_cast<void**>(&acces));
+  Publier({GuidsControleur::IAccesBaseUtilisateurs}, acces.get());
   CreerEtPublier(u"TGestionUtilisateurConnecte", {GuidsControleur::IGestionUtilisateurConnecte});
   Ref<IInterface> confirmation = FModuleServeur->CreerConfirmationAvantDesactivation();
   Publier({GuidsControleur::IControleurClientsConnectesAvantDesactivation}, confirmation.get());
@@ -422,7 +426,8 @@ void TApplicationControleur::Finalize() {
                             GuidsControleur::ITraceurEvenementsTcp, GuidsControleur::IControleurServiceNT,
                             GuidsControleur::IControleurClientsConnectesAvantDesactivation,
                             GuidsControleur::IGestionnaireLoginServeur, GuidsControleur::IGestionUtilisateurConnecte,
-                            GuidsControleur::IGestionBaseUtilisateurs, GuidsControleur::IGestionNetBaseUtilisateurs,
+                            GuidsControleur::IAccesBaseUtilisateurs, GuidsControleur::IGestionBaseUtilisateurs,
+                            GuidsControleur::IGestionNetBaseUtilisateurs,
                             GuidsControleur::IGestionPublicationControleur, GuidsControleur::IServeur})
     Retirer(guid);
   FModuleServeur.reset();

@@ -25,6 +25,7 @@ inline constexpr TGUID IClientSvcMaj = TGUID::Parse("{58DA1C67-183D-4814-A268-A8
 inline constexpr TGUID IClientSvcMajPrincipal = TGUID::Parse("{CF1DFB7B-D17A-451E-BB46-80A42DF4CCC7}");
 inline constexpr TGUID IGestionBaseUtilisateurs = TGUID::Parse("{56456DC1-F35D-45B6-9B82-E6DA9D29EDFE}");
 inline constexpr TGUID IGestionNetBaseUtilisateurs = TGUID::Parse("{783C5CAB-2AAC-4BDD-9289-F35B5E566B7A}");
+inline constexpr TGUID IAccesBaseUtilisateurs = TGUID::Parse("{9F01BFF9-70AF-4749-98DC-7BBC904D3756}");
 inline constexpr TGUID IGestionUtilisateurConnecte = TGUID::Parse("{67DCD5DF-C569-45F7-A1B5-102C96758BC6}");
 inline constexpr TGUID IControleurClientsConnectesAvantDesactivation =
     TGUID::Parse("{1B6ADD4B-A336-471C-A8C2-D54987E6EACA}");

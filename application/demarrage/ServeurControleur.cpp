@@ -5,76 +5,51 @@
 #include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "application/demarrage/Publications.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/login/GestionnaireLoginServeur.h"
+#include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "foundation/support/String.h"
 #include "web/traceurtcp/TraceurEvenementsTcp.h"
 
-namespace {
 
-// The client/server object as the connection settings see it.
-class TParametresConnexionKv : public IParametresConnexionServeur {
- public:
-  explicit TParametresConnexionKv(TKvClientServeur& AServeur) : FServeur(AServeur) {}
-  virtual ~TParametresConnexionKv() = default;
-  bool GetDeconnecterClientsMorts() override { return Tcp().DeconnecterClientsMorts(); }
-  void SetDeconnecterClientsMorts(bool AValeur) override { Tcp().SetDeconnecterClientsMorts(AValeur); }
-  bool GetUdpAutorise() override { return FUdpAutorise; }
-  void SetUdpAutorise(bool AValeur) override { FUdpAutorise = AValeur; }
-  String GetPortLocalUdp() override { return FServeur.GetPortUdp(); }
-  void SetPortLocalUdp(const String& APort) override { FServeur.SetPortUdp(APort); }
-  String GetPortLocalTcp() override { return FServeur.GetPortTcp(); }
-  void SetPortLocalTcp(const String& APort) override { FServeur.SetPortTcp(APort); }
-  String GetAdresseLocaleTcp() override { return Tcp().AdresseLocal; }
-  void SetAdresseLocaleTcp(const String& AAdresse) override { Tcp().AdresseLocal = AAdresse; }
-  void SetPortUdp(const String& APort) override { FServeur.SetPortUdp(APort); }
-  void SetPortTcp(const String& APort) override { FServeur.SetPortTcp(APort); }
-  bool UdpAutorise() const { return FUdpAutorise; }
+TServeurControleur::TServeurControleur(Ref<IPersistanceParametresApplicatif> AParametres, const String& ADossier)
+    : FModule(CreerPossede<TModuleServeurControleurSV>(std::move(AParametres), nullptr, ADossier)),
+      FServeur(FModule->Serveur()) {}
 
- private:
-  TCommunicationTcpServeur& Tcp() { return *FServeur.CommunicationTcp(); }
-  TKvClientServeur& FServeur;
-  bool FUdpAutorise = true;
-};
+IInterface* TServeurControleur::ServeurPublie() const { return static_cast<IServeur*>(FModule->Serveur()); }
 
-}  // namespace
-
-TServeurControleur::TServeurControleur(const String& ANomApplication) : FServeur(std::make_unique<TKvClientServeur>()) {
-  FServeur->SetGenreApplication(GP_Controleur);
-  FServeur->SetGenreProduit(PKV_SV);
-  FServeur->SetNomApplication(ANomApplication);
-  FServeur->SetCommunicationUdp(std::make_unique<TCommunicationUdpServeur>(nullptr, nullptr));
-  FServeur->SetCommunicationTcp(std::make_unique<TCommunicationTcpServeur>());
-  FServeur->SetPortTcp(PortParDefaut);
-  FServeur->SetPortUdp(PortParDefaut);
+TServeurControleur::~TServeurControleur() {
+  Desactiver();
+  FModule.reset();
 }
-
-TServeurControleur::~TServeurControleur() { Desactiver(); }
 
 void TServeurControleur::EnregistrerInterlocuteurs() {
   Ref<TListeProxiesServicesInvocables> services(Creer<TListeProxiesServicesApplicatifServeur>());
   ObtenirIGestionnaireInterlocuteurs()->Ajouter(
-      {8}, CreerInterlocuteurDiffusionTCP(8, nullptr, services, Ref<ICommuniquantReseau>(FServeur.get())));
+      {8}, CreerInterlocuteurDiffusionTCP(8, nullptr, services, Ref<ICommuniquantReseau>(FServeur)));
 }
 
 Ref<IInterface> TServeurControleur::CreerConfirmationAvantDesactivation() {
   Ref<IControleurClientsConnectesAvantDesactivation> confirmation(
-      Creer<TControleurClientsConnectesAvantDesactivationSVControleur>(FServeur.get(),
+      Creer<TControleurClientsConnectesAvantDesactivationSVControleur>(FServeur,
                                                                        [this] { return NombresClientsConnectes(); }));
   return Ref<IInterface>(confirmation.get());
 }
 
 Ref<IInterface> TServeurControleur::CreerTraceur(const String& ATemplate,
                                                  Ref<IPersistanceParametresApplicatif> AParametres) {
-  Ref<ITraceurEvenementsTcp> traceur(
-      Creer<TTraceurEvenementsTcp>(FServeur.get(), nullptr, nullptr, ATemplate, std::move(AParametres)));
+  // The login lines come from the login manager installed before the tracer, when there is one.
+  TGestionnaireLoginServeur* login = TGestionnaireLoginServeur::Publie();
+  Ref<ITraceurEvenementsTcp> traceur(Creer<TTraceurEvenementsTcp>(
+      FServeur, login ? &login->GetGestionnaireInvocateurs() : nullptr, nullptr, ATemplate, std::move(AParametres)));
   return Ref<IInterface>(traceur.get());
 }
 
 bool TServeurControleur::Activer(IStockageParametresConnexionServeur& AParametres) {
-  TParametresConnexionKv parametres(*FServeur);
+  TParametresConnexionIServeur parametres(*FModule->Serveur());
   AParametres.Lire(parametres);
+  // The enabled protocols are the server's own (UDP when the settings allow it).
   TypeContexteActivation contexte;
-  if (!parametres.UdpAutorise()) contexte.Protocoles = {TCP};
-  return FServeur->Activer(contexte);
+  return FModule->Serveur()->Activer(contexte);
 }
 
 void TServeurControleur::Desactiver() {

@@ -1,6 +1,7 @@
 #pragma once
-// The controller's network side as start-up drives it: the client/server object with its UDP and
-// TCP communications (kind controller, product SV), the broadcast interlocutor 8 with the list of
+// The controller's network side as start-up drives it: the server module (the controller's server
+// object with its UDP and TCP communications, kind controller, product SV, and its security
+// objects), the broadcast interlocutor 8 with the list of
 // the services offered to connected processes, the confirmation before deactivation, the TCP event
 // tracer, and the counts of connected clients by kind. Kept apart so that the start-up sequence
 // sees none of the network headers. Main thread.
@@ -12,23 +13,30 @@
 #include "userbase/parametres/StockageParametresConnexionServeur.h"
 
 class TKvClientServeur;
+class TModuleServeurControleurSV;
+struct TLibererObjet;
 
 class TServeurControleur {
  public:
   static constexpr char16_t PortParDefaut[] = u"49300";
 
-  explicit TServeurControleur(const String& ANomApplication);
+  // Needs the connection settings published (IStockageParametresConnexionServeur); ADossier: where
+  // the connection logs go.
+  TServeurControleur(Ref<IPersistanceParametresApplicatif> AParametres, const String& ADossier);
   // Deactivated and freed.
   ~TServeurControleur();
   TServeurControleur(const TServeurControleur&) = delete;
   TServeurControleur& operator=(const TServeurControleur&) = delete;
 
-  TKvClientServeur* ClientServeur() const { return FServeur.get(); }
+  TKvClientServeur* ClientServeur() const { return FServeur; }
+  // The server as IServeur, for publication.
+  IInterface* ServeurPublie() const;
   // The broadcast interlocutor 8 in the published registry of interlocutors.
   void EnregistrerInterlocuteurs();
   // The confirmation before deactivation (IControleurClientsConnectesAvantDesactivation).
   Ref<IInterface> CreerConfirmationAvantDesactivation();
-  // The TCP event tracer (ITraceurEvenementsTcp) writing to ATemplate.
+  // The TCP event tracer (ITraceurEvenementsTcp) writing to ATemplate, with the login lines of the
+  // login manager published at that time.
   Ref<IInterface> CreerTraceur(const String& ATemplate, Ref<IPersistanceParametresApplicatif> AParametres);
   // Reads the connection settings, then activates UDP (when allowed) and TCP; false on failure.
   bool Activer(IStockageParametresConnexionServeur& AParametres);
@@ -40,7 +48,8 @@ class TServeurControleur {
   std::array<Integer, 10> NombresClientsConnectes() const;
 
  private:
-  std::unique_ptr<TKvClientServeur> FServeur;
+  std::unique_ptr<TModuleServeurControleurSV, TLibererObjet> FModule;
+  TKvClientServeur* FServeur;
 };
 
 // The registry of interlocutors, created and published (IGestionnaireInterlocuteurs).

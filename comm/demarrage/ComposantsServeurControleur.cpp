@@ -1,0 +1,103 @@
+#include "comm/demarrage/ComposantsServeurControleur.h"
+
+#include <memory>
+
+#include "application/demarrage/ApplicationControleur.h"
+#include "application/demarrage/ComposantsControleur.h"
+#include "application/dossiers/DossierSpecial.h"
+#include "application/lignecommande/LigneDeCommande.h"
+#include "comm/demarrage/InstanciateurBaseUTISVControleur.h"
+#include "comm/login/SuperviseurSansMotDePasse.h"
+#include "comm/login/serveur/ServeurLoginKv.h"
+#include "comm/utilisateur/GestionUtilisateurConnecte.h"
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+#include "userbase/initiaux/MotDePasseSuperviseur.h"
+#include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/EcritureJournaux.h"
+#include "web/journaux/JournalEvenements.h"
+
+namespace {
+
+// The file manager as start-up drives it.
+class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, public IDemarrageBaseUtilisateurs {
+  DECLARE_CLASS(TGestionBaseUtilisateursControleur, TGestionBaseUtilisateurs)
+  INTERFACES(TGestionBaseUtilisateursControleur, TGestionBaseUtilisateurs, IDemarrageBaseUtilisateurs)
+
+ public:
+  TGestionBaseUtilisateursControleur(std::istream& AEntree, TGestionnaireInvocateursMultiples* AEvenements)
+      : TGestionBaseUtilisateurs(
+            Ref<IInstanciateurBasesUTI>(static_cast<IInstanciateurBasesUTI*>(Creer<TInstanciateurBaseUTISVControleur>())),
+            kNomFichierBaseUtilisateurs, ObtenirIDossierSpecial(), AEvenements),
+        FEntree(AEntree) {}
+
+  void Preparer() override { Instancier(); }
+  Byte Ouvrir(bool) override {
+    const Byte resultat = static_cast<Byte>(Charger(true));
+    if (resultat != 1 && resultat != 2 && resultat != 4) return resultat;
+    TXiUtilisateur* utilisateurs = XiUtilisateur();
+    if (utilisateurs == nullptr) return 5;
+    if (CommutateurPresentPartout(OptionMotDePasseSuperviseur)) {
+      // A password that cannot be read stops start-up with its message.
+      DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree));
+      if (!Enregistrer()) return 6;
+    }
+    Ref<IJournauxEvenements> journaux;
+    EssayerObtenirIJournauxEvenements(journaux);
+    SignalerSuperviseurSansMotDePasse(
+        *utilisateurs, Ref<IEcritureJournalEvenements>(Creer<TEcritureJournaux>(std::move(journaux))));
+    return resultat;
+  }
+  void Liberer() override { TGestionBaseUtilisateurs::Liberer(); }
+
+ protected:
+  ~TGestionBaseUtilisateursControleur() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  std::istream& FEntree;
+};
+
+// The installed login manager, kept while start-up keeps the component.
+class TLoginInstalle : public TObjetInterfacable {
+  DECLARE_CLASS(TLoginInstalle, TObjetInterfacable)
+
+ public:
+  explicit TLoginInstalle(std::unique_ptr<TLoginControleur> ALogin) : TObjetInterfacable(true), FLogin(std::move(ALogin)) {}
+
+ protected:
+  ~TLoginInstalle() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  std::unique_ptr<TLoginControleur> FLogin;
+};
+
+TGestionnaireInvocateursMultiples& EvenementsBase() {
+  static TGestionnaireInvocateursMultiples evenements;
+  return evenements;
+}
+
+}  // namespace
+
+void EnregistrerComposantsServeurControleur(std::istream& AEntree) {
+  std::istream* entree = &AEntree;
+  TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [entree] {
+    return Ref<IInterface>(static_cast<IGestionNetBaseUtilisateurs*>(
+        Creer<TGestionBaseUtilisateursControleur>(*entree, &EvenementsBase())));
+  });
+  TComposantsControleur::Enregistrer(u"TGestionUtilisateurConnecte", [] {
+    return Ref<IInterface>(
+        static_cast<IGestionUtilisateurConnecte*>(Creer<TGestionUtilisateurConnecte>(ObtenirIAccesBaseUtilisateurs())));
+  });
+  TComposantsControleur::Enregistrer(u"TGestionnaireLoginServeur", [] {
+    Ref<IAccesBaseUtilisateurs> base = ObtenirIAccesBaseUtilisateurs();
+    TTablesLogin tables;
+    tables.Utilisateurs = base->XiUtilisateur();
+    tables.Groupes = base->XiGroupeUtilisateurs();
+    tables.Affectations = base->XiAffectationUtilisateur();
+    tables.Serveurs = base->XiServeurDonnees();
+    return Ref<IInterface>(Creer<TLoginInstalle>(InstallerGestionnaireLoginControleur(ObtenirIServeur(), tables)));
+  });
+}

@@ -1,0 +1,171 @@
+// The controller's server module: its ports and announcements, the settings read at construction,
+// the silent stop when another controller answers on the port, and the servers marked stopped when
+// their connection goes away.
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "tests/comm/BaseUtilisateursEssai.h"
+#include "application/messages/GestionMessageJournal.h"
+#include "application/messages/PileGestionMessageSimple.h"
+#include "comm/moduleserveur/ModuleServeurControleurSV.h"
+#include "comm/securite/ParametreSecuriteClientServeur.h"
+#include "application/messages/MessagesSimples.h"
+
+namespace {
+
+// The connection settings: records the server it was given and may set its TCP port.
+class TStockageEssai : public TObjetInterfacable, public IStockageParametresConnexionServeur {
+  INTERFACES(TStockageEssai, TObjetInterfacable, IStockageParametresConnexionServeur)
+
+ public:
+  TStockageEssai() : TObjetInterfacable(true) {}
+  void Lire(IParametresConnexionServeur& AServeur) override {
+    ++Lectures;
+    PortLu = AServeur.GetPortLocalTcp();
+    if (!PortTcp.empty()) AServeur.SetPortLocalTcp(PortTcp);
+  }
+  void Ecrire(IParametresConnexionServeur&) override {}
+  int Lectures = 0;
+  String PortLu, PortTcp;
+};
+
+class TMessagesEssai : public TObjetInterfacable, public IGestionMessageSimple {
+  INTERFACES(TMessagesEssai, TObjetInterfacable, IGestionMessageSimple)
+
+ public:
+  TMessagesEssai() : TObjetInterfacable(true) {}
+  Integer AfficherMessage(bool, const String& AMessage, const String&, Byte, TBoutonsMessage, TObject*, bool, bool,
+                          Byte) override {
+    Messages.push_back(AMessage);
+    return mrOk;
+  }
+  Integer AfficherMessageAvecDelai(const String& AMessage, const String&, Cardinal, Byte, TBoutonsMessage, bool,
+                                   bool) override {
+    Messages.push_back(AMessage);
+    return mrOk;
+  }
+  bool EstAffiche() override { return false; }
+  std::vector<String> Messages;
+};
+
+class ModuleServeurControleurSV : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TSingletonDictionnaireExtensions::AjouterExtension(IStockageParametresConnexionServeur::iid,
+                                                       static_cast<IStockageParametresConnexionServeur*>(Stockage.get()));
+    TSingletonDictionnaireExtensions::AjouterExtension(IPileGestionMessageSimple::iid, Pile.get());
+    Pile->Empiler(static_cast<IGestionMessageSimple*>(Messages.get()));
+  }
+  void TearDown() override {
+    Module.reset();
+    TSingletonDictionnaireExtensions::SupprimerExtension(IStockageParametresConnexionServeur::iid);
+    TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::iid);
+  }
+  TModuleServeurControleurSV& Creer_() {
+    Module = CreerPossede<TModuleServeurControleurSV>(nullptr, &Evenements, String(u"/tmp/"));
+    return *Module;
+  }
+  void Supprimer(const TypeTableauInfosConnexions& AInfos) {
+    Module->Serveur()->GestionnaireEvenements().GetInvocateur<TEvenementChangementsClientsConnectes>()->Instance()(
+        nullptr, GCTC_Suppression, AInfos);
+  }
+
+  Ref<TStockageEssai> Stockage{Creer<TStockageEssai>()};
+  Ref<IPileGestionMessageSimple> Pile{Creer<TPileGestionMessageSimple>(Creer<TGestionMessageJournal>())};
+  Ref<TMessagesEssai> Messages{Creer<TMessagesEssai>()};
+  TGestionnaireInvocateursMultiples Evenements;
+  TPossede<TModuleServeurControleurSV> Module;
+};
+
+TEST_F(ModuleServeurControleurSV, ConstructionSetsTheControllersIdentityPortsAndReadsTheSettingsOnce) {
+  TModuleServeurControleurSV& m = Creer_();
+  TKvServeurControleur& s = *m.Serveur();
+  EXPECT_EQ(s.GenreApplication(), GP_Controleur);
+  EXPECT_EQ(s.GenreProduit(), PKV_SV);
+  EXPECT_EQ(s.GetPortUdp(), u"49300");
+  EXPECT_EQ(s.GetPortTcp(), u"49300");
+  EXPECT_FALSE(s.CommunicationTcp()->KeepAlive);
+  // The settings saw the server with its ports already set.
+  EXPECT_EQ(Stockage->Lectures, 1);
+  EXPECT_EQ(Stockage->PortLu, u"49300");
+  s.SetPortLocalTcp(u"1234");
+  s.SetPortLocalUdp(u"1235");
+  s.PortsParDefaut();
+  EXPECT_EQ(s.GetPortUdp(), u"49300");
+  EXPECT_EQ(s.GetPortTcp(), u"49300");
+  // The security parameters are published while the module lives.
+  Ref<IAdminParametresSecuriteClientServeur> securite;
+  EXPECT_TRUE(EssayerObtenirIAdminParametresSecuriteClientServeur(securite));
+  securite = nullptr;
+  Module.reset();
+  EXPECT_FALSE(EssayerObtenirIAdminParametresSecuriteClientServeur(securite));
+}
+
+TEST_F(ModuleServeurControleurSV, APortFromTheSettingsWins) {
+  Stockage->PortTcp = u"0";
+  EXPECT_EQ(Creer_().Serveur()->GetPortLocalTcp(), u"0");
+}
+
+TEST_F(ModuleServeurControleurSV, WithoutConnectionSettingsConstructionFails) {
+  TSingletonDictionnaireExtensions::SupprimerExtension(IStockageParametresConnexionServeur::iid);
+  EXPECT_ANY_THROW(Creer_());
+  Ref<IAdminParametresSecuriteClientServeur> securite;
+  EXPECT_FALSE(EssayerObtenirIAdminParametresSecuriteClientServeur(securite));
+}
+
+TEST_F(ModuleServeurControleurSV, EveryHostAnnouncementHasAnEmptyFileName) {
+  TModuleServeurControleurSV& m = Creer_();
+  TEnvoiHostServeur annonce;
+  annonce.FNomFichier = u"base.kvb";
+  ASSERT_TRUE(m.Serveur()->SurCompletionHostServeur);
+  m.Serveur()->SurCompletionHostServeur(*m.Serveur()->CommunicationUdp(), 1, annonce);
+  EXPECT_TRUE(annonce.FNomFichier.empty());
+}
+
+TEST_F(ModuleServeurControleurSV, AnotherControllerOnThePortDeactivatesThisOneAndSaysWhere) {
+  Stockage->PortTcp = u"0";
+  TModuleServeurControleurSV& m = Creer_();
+  m.Serveur()->SetPortLocalUdp(u"0");
+  TypeContexteActivation contexte = TypeContexteActivation::Creer({TCP}, true, true);
+  ASSERT_TRUE(m.Serveur()->Activer(contexte));
+  ASSERT_TRUE(m.Serveur()->EstActif());
+  ASSERT_TRUE(m.Serveur()->CommunicationUdp()->SurDetectionServeurPresent);
+  m.Serveur()->CommunicationUdp()->SurDetectionServeurPresent(AdresseIPv4("192.168.1.20", 49300), TypeClientIP{});
+  EXPECT_FALSE(m.Serveur()->EstActif());
+  ASSERT_EQ(Messages->Messages.size(), 1u);
+  EXPECT_EQ(Messages->Messages[0],
+            u"Impossible d'activer ce contrôleur : détection d'un autre Contrôleur SOLVARA à l'adresse 192.168.1.20 "
+            u"avec le même port d'écoute (0) !");
+}
+
+TEST_F(ModuleServeurControleurSV, ALostLaunchedServerIsMarkedStoppedForTheController) {
+  Ref<essai::TBaseUtilisateursEssai> base(Creer<essai::TBaseUtilisateursEssai>());
+  const Cardinal lance = base->Serveur(u"LANCE");
+  const Cardinal arrete = base->Serveur(u"ARRETE");
+  const Cardinal enService = base->Serveur(u"ENSERVICE");
+  for (auto [n, etat] : {std::pair{lance, ES_Lance}, {arrete, ES_Arrete}, {enService, ES_EnService}}) {
+    TypeServeurDonnees s = base->Serveurs->LireArticle(n);
+    s.Etat = etat;
+    base->Serveurs->ModifierArticle(n, s);
+  }
+  TModuleServeurControleurSV& m = Creer_();
+  m.SetBaseUtilisateurs(Ref<IAccesBaseUtilisateurs>(base.get()));
+  std::vector<std::pair<Cardinal, Integer>> arrets, secondaires;
+  m.ServeurDonneesArrete = [&](Cardinal ANumero, Integer AConnexion) { arrets.emplace_back(ANumero, AConnexion); };
+  m.ServeurSecondaireArrete = [&](Cardinal ANumero, Integer AConnexion) { secondaires.emplace_back(ANumero, AConnexion); };
+  auto infos = [&](TypeGenreProcess AGenre, Cardinal ANumero) {
+    return TypeInfosConnexion{3, AGenre, base->Ident(base->Serveurs, ANumero), 0};
+  };
+  // A relay, a stopped server and an unknown one change nothing; only deletions count.
+  Supprimer({infos(GP_Relais, lance), infos(GP_Serveur, arrete), TypeInfosConnexion{4, GP_Serveur, 999, 0}});
+  Module->Serveur()->GestionnaireEvenements().GetInvocateur<TEvenementChangementsClientsConnectes>()->Instance()(
+      nullptr, GCTC_Modification, TypeTableauInfosConnexions{infos(GP_Serveur, lance)});
+  EXPECT_TRUE(arrets.empty());
+  Supprimer({infos(GP_Serveur, lance), infos(GP_Serveur, enService), TypeInfosConnexion{5, GP_ServeurHttp, 0, 77}});
+  EXPECT_EQ(arrets, (std::vector<std::pair<Cardinal, Integer>>{{lance, 2147483647}, {enService, 2147483647}}));
+  EXPECT_TRUE(secondaires.empty());
+}
+
+}  // namespace

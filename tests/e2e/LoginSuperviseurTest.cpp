@@ -1,0 +1,161 @@
+// The first start of the built controller on a fresh data root: the supervisor's password read on
+// standard input, then a login as SPR over the loopback with the tests' client, traced by the TCP
+// event tracer; without a password SPR is refused.
+#include <gtest/gtest.h>
+
+#include "comm/annonce/EnvoiHost.h"
+#include "comm/ip/CommunicationTcpServeur.h"
+#include "comm/login/OrdresLogin.h"
+#include "comm/login/ResultatsLogin.h"
+#include "tests/comm/ClientLoginEssai.h"
+#include "tests/comm/ClientTcpEssai.h"
+#include "tests/comm/OrdresEssai.h"
+#include "tests/e2e/ControleurSVEssai.h"
+#include "userbase/enregistrements/GenresBaseUtilisateurs.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+class LoginSuperviseur : public ControleurSV {
+ protected:
+  void SetUp() override {
+    ControleurSV::SetUp();
+    DeclarerOrdresLogin();
+  }
+  // A connection to the started controller, with the identifier it was given.
+  std::pair<std::unique_ptr<Client>, Integer> Connecter() {
+    auto c = std::make_unique<Client>(static_cast<Word>(FPort));
+    const auto m = c->Recevoir(App);
+    EXPECT_TRUE(m && m->Ordre == OrdreIdentConnexion);
+    const Integer ident = m ? m->Ident : 0;
+    // A client announces itself; the controller answers with its own announcement.
+    TEnvoiHostClient host;
+    host.FHost = u"poste";
+    host.FGenreProcess = GP_Client;
+    const TBytes annonce = host.EnXml();
+    c->Envoyer(TrameCompressee(Message(OrdreEnvoyerHost, ident, GE_Unique, Octets(annonce.begin(), annonce.end()))));
+    const auto r = c->Recevoir(App);
+    EXPECT_TRUE(r && r->Ordre == OrdreEnvoyerHost);
+    if (r) Annonce.assign(r->Parametre.begin(), r->Parametre.end());
+    return {std::move(c), ident};
+  }
+  std::optional<ReponseLue> Demander(Client& AClient, Integer AIdent, TOrdreReseau& AOrdre) {
+    const Octets m = Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+                             ChargeOrdre(AIdent, GE_Unique, AOrdre.NomOrdre(), 0, 8,
+                                         SerialiserRequeteOrdre(AOrdre, nullptr, true), 1));
+    AClient.Envoyer(AClient.Cle.empty() ? TrameCompressee(m) : TrameChiffree(AClient.Cle, m));
+    const auto r = AClient.Recevoir(App);
+    if (!r || r->Ordre != OrdreRepondreOrdreReseau) return std::nullopt;
+    return LireChargeReponse(r->Parametre);
+  }
+  ReponseIdentificationLue Identifier(Client& AClient, Integer AIdent, const Octets& ABloc) {
+    TDemanderIdentification o;
+    o.Bloc = TBytes(ABloc.begin(), ABloc.end());
+    const auto r = Demander(AClient, AIdent, o);
+    return r ? LireReponseIdentification(r->Corps) : ReponseIdentificationLue{};
+  }
+  // Identification then authentication with the credentials of AEtat; the authentication reply.
+  std::optional<ReponseAuthentificationLue> Authentifier(Client& AClient, Integer AIdent, const ClientLogin& AEtat,
+                                                          const String& ALogin) {
+    const auto id = Identifier(AClient, AIdent, AEtat.BlocIdentification(ALogin));
+    const auto bloc = AEtat.BlocAuthentification(id.Challenge);
+    if (!bloc) return std::nullopt;
+    TDemanderAuthentification o;
+    o.Bloc = TBytes(bloc->begin(), bloc->end());
+    const auto r = Demander(AClient, AIdent, o);
+    if (!r) return std::nullopt;
+    return LireReponseAuthentification(r->Corps);
+  }
+  // The journal of the TCP events, wherever the data folder is.
+  std::string JournalCommunication() {
+    std::string texte;
+    for (const auto& f : fs::recursive_directory_iterator(FRacine))
+      if (f.path().parent_path().filename() == "Communication" && f.path().extension() == ".log") texte += Lire(f.path());
+    return texte;
+  }
+
+  TApplication App;
+  std::string Annonce;  // the controller's last announcement
+};
+
+TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
+  PoserParametres(false);
+  const pid_t controleur =
+      Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe SPR e2e\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+
+  auto [c, ident] = Connecter();
+  // The controller announces itself as such, without a file name.
+  EXPECT_NE(Annonce.find("<GenreProcess>GP_Controleur</GenreProcess>"), std::string::npos) << Annonce;
+  EXPECT_NE(Annonce.find("<GenreProduit>PKV_SV</GenreProduit>"), std::string::npos);
+  EXPECT_EQ(Annonce.find("<NomFichier>"), std::string::npos);
+  EXPECT_NE(Annonce.find("<NomFichier/>"), std::string::npos);
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"SPR", u"Mot de passe SPR e2e", u"", u"");
+  const auto id = Identifier(*c, ident, etat.BlocIdentification(u"SPR"));
+  ASSERT_EQ(id.Resultat, LoginOk) << Lire(FRacine + "/erreurs");
+  EXPECT_EQ(id.GenreUtilisateur, GU_SuperUtilisateur);
+  const auto authentification = Authentifier(*c, ident, etat, u"SPR");
+  ASSERT_TRUE(authentification);
+  const auto& a = *authentification;
+  ASSERT_EQ(a.Resultat, LoginOk);
+  EXPECT_TRUE(etat.PreuveValide(a.Preuve));
+  c->Cle = a.Cle;
+  TSeLoguer login;
+  login.StatutDemande = DemandeAutomatique;
+  const auto rl = Demander(*c, ident, login);
+  ASSERT_TRUE(rl && rl->Corps.size() >= 2);
+  EXPECT_EQ(rl->Corps[rl->Corps.size() - 2], AutoriseModif);
+  EXPECT_EQ(rl->Corps.back(), LoginOk);
+
+  const std::string journal = JournalCommunication();
+  for (const char* ligne : {"[01-00]", "[02-00]", "[03-00]"}) EXPECT_NE(journal.find(ligne), std::string::npos) << ligne;
+
+  // The password stays, scrambled: a second start without the switch lets SPR in again with it.
+  c.reset();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
+  const pid_t seconde = Lancer({}, FRacine + "/erreurs2");
+  ASSERT_TRUE(AttendreReponse(seconde)) << Lire(FRacine + "/erreurs2");
+  auto [c2, ident2] = Connecter();
+  ClientLogin etat2;
+  etat2.CleIdentifiants = etat.CleIdentifiants;
+  const auto a2 = Authentifier(*c2, ident2, etat2, u"SPR");
+  ASSERT_TRUE(a2);
+  EXPECT_EQ(a2->Resultat, LoginOk);
+  c2.reset();
+  ASSERT_EQ(::kill(seconde, SIGTERM), 0);
+  EXPECT_EQ(Attendre(seconde), 0);
+  const std::string profils = [&] {
+    for (const auto& f : fs::recursive_directory_iterator(FRacine))
+      if (f.path().filename() == "SrvLicSV.profils") return Lire(f.path());
+    return std::string();
+  }();
+  ASSERT_FALSE(profils.empty());
+  EXPECT_EQ(profils.find("Mot de passe SPR e2e"), std::string::npos);
+}
+
+TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {
+  PoserParametres(false);
+  const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  auto [c, ident] = Connecter();
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"SPR", u"", u"", u"");
+  // Known, but no challenge opens without a password: no session.
+  const auto a = Authentifier(*c, ident, etat, u"SPR");
+  EXPECT_TRUE(!a || a->Resultat != LoginOk);
+  const std::string journal = Lire(DossierApplication(false) / "JournalEvenements/Journal.log");
+  EXPECT_NE(journal.find("SuperviseurSansMotDePasse"), std::string::npos);
+}
+
+TEST_F(LoginSuperviseur, UnMotDePasseIllisibleArreteLeDemarrage) {
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "");
+  EXPECT_NE(Attendre(controleur), 0);
+  EXPECT_FALSE(Repond(FPort));
+}
+
+}  // namespace
