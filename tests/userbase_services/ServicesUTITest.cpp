@@ -120,6 +120,10 @@ TEST_F(ServicesEssai, RefusalsChangeNothing) {
   groupes->ModifierAutorisation(admin, GA_Modif);
   groupes->ModifierAutorisation(modif, GA_Admin);
   EXPECT_EQ(Groupes().LireArticle(modif).Autorisations, GA_Admin);
+  // A user who may be an administrator is moved onto the administration group.
+  util->ModifierAdminPotentiel(sansAdmin, true);
+  affectations->ModifierGroupe(affectation, admin);
+  EXPECT_EQ(Affectations().LireArticle(affectation).NumeroGroupeUtilisateurs, admin);
   // Unknown numbers.
   EXPECT_THROW(util->ModifierPrenom(999, u"x"), EExceptionArticleInexistant);
   EXPECT_THROW(affectations->ModifierGroupe(affectation, 0), EExceptionArticleInexistant);
