@@ -1,0 +1,133 @@
+#pragma once
+// A user base made by the server-side instanciator in a temporary folder, with its services, a
+// connected user published in the service locator and a record of the change notifications.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/utilisateur/GestionUtilisateurConnecte.h"
+#include "foundation/serialisation/FormatSerialisation.h"
+#include "tests/foundation/DossierTemporaire.h"
+#include "userbase/notification/NotificationChangementsBU.h"
+#include "userbase/services/InstanciateurBaseUTIServeur.h"
+#include "userbase/services/ProxiesServicesLocauxUTI.h"
+#include "userbase/services/ServicesUTI.h"
+#include "userbase/tables/XiAffectationUtilisateur.h"
+#include "userbase/tables/XiBrisquel.h"
+#include "userbase/tables/XiGroupeUtilisateurs.h"
+#include "userbase/tables/XiServeurDonnees.h"
+#include "userbase/tables/XiUtilisateur.h"
+
+namespace essai {
+
+// The live base as the connected user sees it.
+class TAccesBaseEssai : public TObjetInterfacable, public IAccesBaseUtilisateurs {
+  INTERFACES(TAccesBaseEssai, TObjetInterfacable, IAccesBaseUtilisateurs)
+
+ public:
+  explicit TAccesBaseEssai(TBaseXiUTI* ABase) : TObjetInterfacable(true), B(ABase) {}
+  Byte ModeBase() override { return 1; }
+  TXiUtilisateur* XiUtilisateur() override { return B->XiUtilisateurs(); }
+  TXiGroupeUtilisateurs* XiGroupeUtilisateurs() override { return B->XiGroupes(); }
+  TXiAffectationUtilisateur* XiAffectationUtilisateur() override { return B->XiAffectations(); }
+  TXiServeurDonnees* XiServeurDonnees() override { return B->XiServeursDonnees(); }
+  TXiServeurSecondaire* XiServeurSecondaire() override { return B->XiServeursSecondaires(); }
+  TXiBrisquel* XiBrisquel() override { return B->XiBrisquel(); }
+  bool NetXiPresent() override { return true; }
+  void AvantModificationNetXi(TypeGenreModifBU, Cardinal) override {}
+  void ApresModificationNetXi(TypeGenreModifBU, Cardinal) override {}
+  TBaseXiUTI* B;
+};
+
+// Every notification of the hub as "table/kind/Ident".
+struct TJournalNotifications {
+  std::vector<std::string> Appels;
+  void U(TypeGenreModifBU G, Cardinal I, TXiUtilisateur*) { Noter("U", G, I); }
+  void G(TypeGenreModifBU G, Cardinal I, TXiGroupeUtilisateurs*) { Noter("G", G, I); }
+  void A(TypeGenreModifBU G, Cardinal I, TXiAffectationUtilisateur*) { Noter("A", G, I); }
+  void Noter(const char* T, TypeGenreModifBU G, Cardinal I) {
+    Appels.push_back(std::string(T) + "/" + std::to_string(G) + "/" + std::to_string(I));
+  }
+  TJournalNotifications() {
+    AjouterNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TJournalNotifications::U>(this));
+    AjouterNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TJournalNotifications::G>(this));
+    AjouterNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TJournalNotifications::A>(this));
+  }
+  ~TJournalNotifications() {
+    RetirerNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TJournalNotifications::U>(this));
+    RetirerNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TJournalNotifications::G>(this));
+    RetirerNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TJournalNotifications::A>(this));
+  }
+};
+
+// One pair of the instanciator, its file created in the folder.
+struct TPaireServices {
+  std::unique_ptr<TBaseXiUTI> Base;
+  std::unique_ptr<TNetBaseUTI> Net;
+  TPaireServices(TInstanciateurBaseUTIServeur& AInstanciateur, Cardinal AOption, const String& AFichier) {
+    AInstanciateur.CreerBases(AOption, Base, Net);
+    Net->CreerBase(AFichier, {GOF_LectureEcriture});
+    if (Base->XiUtilisateurs()->GetNombreArticles() == 0) Base->CreerArticlesInitiaux(nullptr, false);
+  }
+  ~TPaireServices() { Net.reset(); }
+  TProxiesServicesLocauxUTI& Liste() const {
+    return *dynamic_cast<TProxiesServicesLocauxUTI*>(ObjetDeInterface(Net->GetListeProxiesLocale().get()));
+  }
+  template <class I>
+  Ref<I> Service() const {
+    return Liste().GetServiceParType<I>();
+  }
+};
+
+class ServicesEssai : public DossierTemporaire {
+ protected:
+  void SetUp() override {
+    DossierTemporaire::SetUp();
+    P = std::make_unique<TPaireServices>(*Inst, 1, Chemin("base.profils"));
+    Acces = Ref<TAccesBaseEssai>(Creer<TAccesBaseEssai>(P->Base.get()));
+    Connecte = Ref<IGestionUtilisateurConnecte>(
+        Creer<TGestionUtilisateurConnecte>(Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(Acces.get()))));
+    TSingletonDictionnaireExtensions::AjouterExtension(IGestionUtilisateurConnecte::iid, Connecte.get());
+    Connecte->DefinirSuperviseur();
+  }
+  void TearDown() override {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionUtilisateurConnecte::iid);
+    P.reset();
+    DossierTemporaire::TearDown();
+  }
+  TXiUtilisateur& Utilisateurs() { return *P->Base->XiUtilisateurs(); }
+  TXiGroupeUtilisateurs& Groupes() { return *P->Base->XiGroupes(); }
+  TXiAffectationUtilisateur& Affectations() { return *P->Base->XiAffectations(); }
+  Cardinal Ident(TXiClientServeur_& ATable, Cardinal N) { return ATable.IdentParNumero(N); }
+  Cardinal CreerUtilisateur(const String& ANom, const String& ALogin, TypeGenreUtilisateur AGenre = GU_Standard) {
+    Cardinal n = 0;
+    P->Service<IServiceUtilisateur>()->Creer(u"M.", ANom, u"", TypeLoginChiffre::DepuisTexte(ALogin), AGenre, n);
+    return n;
+  }
+  Cardinal CreerGroupe(const String& ANom, TypeGenreAutorisation AAutorisation = GA_Modif) {
+    Cardinal n = 0;
+    P->Service<IServiceGroupeUtilisateurs>()->Creer(AAutorisation, ANom, {}, {}, n);
+    return n;
+  }
+  Cardinal CreerServeur(const String& ANom) {
+    TypeServeurDonnees s = P->Base->XiServeursDonnees()->NouvelArticle();
+    s.GUID = ANom + u"-guid";
+    s.NomSysteme = ANom;
+    s.NomPublie = ANom;
+    return P->Base->XiServeursDonnees()->CreerArticle(s);
+  }
+  Cardinal Affecter(Cardinal AServeur, Cardinal AUtilisateur, Cardinal AGroupe) {
+    Cardinal n = 0;
+    P->Service<IServiceAffectationUtilisateur>()->Creer(AServeur, AUtilisateur, AGroupe, n);
+    return n;
+  }
+
+  Ref<TInstanciateurBaseUTIServeur> Inst{Creer<TInstanciateurBaseUTIServeur>(Byte(1))};
+  std::unique_ptr<TPaireServices> P;
+  Ref<TAccesBaseEssai> Acces;
+  Ref<IGestionUtilisateurConnecte> Connecte;
+};
+
+}  // namespace essai
