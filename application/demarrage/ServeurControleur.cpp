@@ -7,8 +7,20 @@
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/GestionnaireLoginServeur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
+#include "comm/serveur/Serveur.h"
+#include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/support/String.h"
+#include "userbase/notification/AccesBaseUtilisateurs.h"
 #include "web/traceurtcp/TraceurEvenementsTcp.h"
+
+// The start-up's publications name these interfaces by copies of their identifiers
+// (Publications.h sits below their declarations): each copy stays the identifier it stands for.
+static_assert(GuidsControleur::IServeur == IServeur::iid);
+static_assert(GuidsControleur::IGestionUtilisateurConnecte == IGestionUtilisateurConnecte::iid);
+static_assert(GuidsControleur::IAccesBaseUtilisateurs == IAccesBaseUtilisateurs::iid);
+static_assert(GuidsControleur::IGestionnaireInterlocuteurs == IGestionnaireInterlocuteurs::iid);
+static_assert(GuidsControleur::ITraceurEvenementsTcp == ITraceurEvenementsTcp::iid);
+static_assert(GuidsControleur::IPersistanceParametresApplicatif == IPersistanceParametresApplicatif::iid);
 
 
 TServeurControleur::TServeurControleur(Ref<IPersistanceParametresApplicatif> AParametres, const String& ADossier)

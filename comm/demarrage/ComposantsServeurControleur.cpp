@@ -4,6 +4,7 @@
 
 #include "application/demarrage/ApplicationControleur.h"
 #include "application/demarrage/ComposantsControleur.h"
+#include "application/demarrage/Publications.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "application/lignecommande/LigneDeCommande.h"
 #include "comm/demarrage/InstanciateurBaseUTISVControleur.h"
@@ -15,6 +16,11 @@
 #include "userbase/tables/XiUtilisateur.h"
 #include "web/journaux/EcritureJournaux.h"
 #include "web/journaux/JournalEvenements.h"
+
+// The start-up's publications name these interfaces by copies of their identifiers
+// (Publications.h sits below their declarations): each copy stays the identifier it stands for.
+static_assert(GuidsControleur::IGestionBaseUtilisateurs == IGestionBaseUtilisateurs::iid);
+static_assert(GuidsControleur::IGestionNetBaseUtilisateurs == IGestionNetBaseUtilisateurs::iid);
 
 namespace {
 

@@ -4,10 +4,15 @@
 
 #include "application/demarrage/ApplicationControleur.h"
 #include "application/demarrage/ComposantsControleur.h"
+#include "application/demarrage/Publications.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "web/administration/ParametresServiceWebAdmin.h"
 #include "web/console/AdministrationHttpControleurSV.h"
+
+// The start-up's publications name these interfaces by copies of their identifiers
+// (Publications.h sits below their declarations): each copy stays the identifier it stands for.
+static_assert(GuidsControleur::IGestionParametresServiceWebAdmin == IGestionParametresServiceWebAdmin::iid);
 
 namespace {
 
