@@ -13,11 +13,14 @@
 #include "userbase/notification/NotificationChangementsBU.h"
 #include "userbase/services/InstanciateurBaseUTIServeur.h"
 #include "userbase/services/ProxiesServicesLocauxUTI.h"
+#include "userbase/services/ServicesEtatServeursUTI.h"
+#include "userbase/services/ServicesServeursUTI.h"
 #include "userbase/services/ServicesUTI.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiBrisquel.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
+#include "userbase/tables/XiServeurSecondaire.h"
 #include "userbase/tables/XiUtilisateur.h"
 
 namespace essai {
@@ -47,6 +50,8 @@ struct TJournalNotifications {
   void U(TypeGenreModifBU G, Cardinal I, TXiUtilisateur*) { Noter("U", G, I); }
   void G(TypeGenreModifBU G, Cardinal I, TXiGroupeUtilisateurs*) { Noter("G", G, I); }
   void A(TypeGenreModifBU G, Cardinal I, TXiAffectationUtilisateur*) { Noter("A", G, I); }
+  void D(TypeGenreModifBU G, Cardinal I, TXiServeurDonnees*) { Noter("D", G, I); }
+  void S(TypeGenreModifBU G, Cardinal I, TXiServeurSecondaire*) { Noter("S", G, I); }
   void Noter(const char* T, TypeGenreModifBU G, Cardinal I) {
     Appels.push_back(std::string(T) + "/" + std::to_string(G) + "/" + std::to_string(I));
   }
@@ -54,11 +59,15 @@ struct TJournalNotifications {
     AjouterNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TJournalNotifications::U>(this));
     AjouterNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TJournalNotifications::G>(this));
     AjouterNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TJournalNotifications::A>(this));
+    AjouterNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TJournalNotifications::D>(this));
+    AjouterNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TJournalNotifications::S>(this));
   }
   ~TJournalNotifications() {
     RetirerNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TJournalNotifications::U>(this));
     RetirerNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TJournalNotifications::G>(this));
     RetirerNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TJournalNotifications::A>(this));
+    RetirerNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TJournalNotifications::D>(this));
+    RetirerNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TJournalNotifications::S>(this));
   }
 };
 

@@ -34,9 +34,10 @@ std::string Message(const std::function<void()>& AAppel) {
 TEST_F(ServicesEssai, TheListHoldsTheServicesWithTheirMasks) {
   TProxiesServicesLocauxUTI& liste = P->Liste();
   const TGUID attendus[] = {IServiceAffectationUtilisateur::iid, IServiceGroupeUtilisateurs::iid, IServiceUtilisateur::iid,
-                            IServiceBrisquel::iid};
+                            IServiceServeurDonnees::iid,           IServiceServeurSecondaire::iid,  IServiceEtatServeurDonnees::iid,
+                            IServiceEtatServeurSecondaire::iid,    IServiceBrisquel::iid};
   TypeTableauProxies kind16 = liste.TableauProxies(16);
-  EXPECT_EQ(kind16.size(), 4u);
+  EXPECT_EQ(kind16.size(), std::size(attendus));
   for (const TGUID& g : attendus) {
     ASSERT_TRUE(liste.Contient(g));
     const bool vu = std::any_of(kind16.begin(), kind16.end(), [&](const auto& p) { return p->GetGuidService() == g; });
