@@ -3,6 +3,7 @@
 // connected user published in the service locator and a record of the change notifications.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/serialisation/FormatSerialisation.h"
 #include "tests/foundation/DossierTemporaire.h"
+#include "tests/userbase_base/ArticlesEssai.h"
 #include "userbase/notification/NotificationChangementsBU.h"
 #include "userbase/services/InstanciateurBaseUTIServeur.h"
 #include "userbase/services/ProxiesServicesLocauxUTI.h"
@@ -24,6 +26,23 @@
 #include "userbase/tables/XiUtilisateur.h"
 
 namespace essai {
+
+// What a refusal must leave untouched: the content of every table.
+struct Cliche {
+  std::vector<TBytes> Tables;
+  explicit Cliche(TBaseXiUTI& ABase) : Tables(Contenu(ABase)) {}
+  bool operator==(const Cliche&) const = default;
+};
+
+// The message of the exception AAppel raises, "(aucune exception)" when it returns.
+inline std::string Message(const std::function<void()>& AAppel) {
+  try {
+    AAppel();
+  } catch (const Exception& e) {
+    return Utf8Encode(e.Message());
+  }
+  return "(aucune exception)";
+}
 
 // The live base as the connected user sees it.
 class TAccesBaseEssai : public TObjetInterfacable, public IAccesBaseUtilisateurs {

@@ -11,25 +11,6 @@
 
 using namespace essai;
 
-namespace {
-
-// What a refusal must leave untouched: the content of every table.
-struct Cliche {
-  std::vector<TBytes> Tables;
-  explicit Cliche(TBaseXiUTI& ABase) : Tables(Contenu(ABase)) {}
-  bool operator==(const Cliche&) const = default;
-};
-
-std::string Message(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return Utf8Encode(e.Message());
-  }
-  return "(aucune exception)";
-}
-
-}  // namespace
 
 TEST_F(ServicesEssai, TheListHoldsTheServicesWithTheirMasks) {
   TProxiesServicesLocauxUTI& liste = P->Liste();
