@@ -399,6 +399,15 @@ TEST_F(EtatServeursTcp, ARemoteCallerActsOnlyForItsOwnConnection) {
   // ... but administers the servers.
   ServiceDistant<IServiceServeurDonnees>()->ModifierNomPublie(d, u"Publié");
   EXPECT_EQ(Donnees().LireArticle(d).NomPublie, u"Publié");
+  ServiceDistant<IServiceServeurDonnees>()->ModifierAdressesIpLocales(d, {u"10.0.0.9", u"10.0.0.8"});
+  EXPECT_EQ(Donnees().LireArticle(d).ParametresPublication.AdressesIPLocale, (std::vector<String>{u"10.0.0.9", u"10.0.0.8"}));
+  Cardinal copie = 0;
+  ServiceDistant<IServiceServeurDonnees>()->Dupliquer(d, false, copie);
+  EXPECT_EQ(Donnees().LireArticle(copie).NomSysteme, u"D - Copie");
+  Cardinal web2 = 0;
+  ServiceDistant<IServiceServeurSecondaire>()->Creer(copie, GSS_Relais, u"relais", u"r", web2);
+  EXPECT_EQ(Secondaires().LireArticle(web2).NumeroServeurDonnees, copie);
+  ServiceDistant<IServiceServeurDonnees>()->ModifierAdressesIpLocales(d, {});
   Loguer(GP_Client, alice);
   EXPECT_EQ(Message([&] { ServiceDistant<IServiceServeurDonnees>()->ModifierNomPublie(d, u"Pirate"); }), refus);
   EXPECT_EQ(Donnees().LireArticle(d).NomPublie, u"Publié");
