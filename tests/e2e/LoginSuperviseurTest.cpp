@@ -113,6 +113,33 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
   EXPECT_EQ(profils.find("Mot de passe SPR e2e"), std::string::npos);
 }
 
+// The sequence the benchmark repeats: after a logout the same connection logs in again, and so
+// does a new one; a wrong password ends at the authentication and leaves the connection usable.
+TEST_F(LoginSuperviseur, SPRSeLogueEtSeDelogueAPlusieursReprises) {
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Encore SPR\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  ClientLogin bon;
+  bon.CleIdentifiants = CleIdentifiants(u"SPR", u"Encore SPR", u"", u"");
+  ClientLogin mauvais;
+  mauvais.CleIdentifiants = CleIdentifiants(u"SPR", u"Encore SPQ", u"", u"");
+  {
+    auto [c, ident] = Connecter();
+    EXPECT_TRUE(LoginComplet(*c, ident, bon, u"SPR"));
+    EXPECT_TRUE(c->Cle.empty());
+    EXPECT_FALSE(LoginComplet(*c, ident, mauvais, u"SPR"));
+    EXPECT_TRUE(LoginComplet(*c, ident, bon, u"SPR"));
+  }
+  auto [c, ident] = Connecter();
+  EXPECT_TRUE(LoginComplet(*c, ident, bon, u"SPR"));
+  // The unknown login is not identified.
+  EXPECT_FALSE(LoginComplet(*c, ident, bon, u"PERSONNE"));
+  const std::string journal = JournalCommunication();
+  std::size_t logins = 0;
+  for (std::size_t p = journal.find("[03-00]"); p != std::string::npos; p = journal.find("[03-00]", p + 1)) ++logins;
+  EXPECT_EQ(logins, 3u) << journal;
+}
+
 TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {
   PoserParametres(false);
   const pid_t controleur = Lancer({}, FRacine + "/erreurs");
