@@ -315,9 +315,11 @@ void TApplicationControleur::Initialize() {
   // the connection settings; the full server module publishes IServeur when this build has it.
   FModuleServeur = std::make_unique<TServeurControleur>(parametres, dossiers->GetDossierDonnees());
   Publier({GuidsControleur::IServeur}, FModuleServeur->ServeurPublie());
-  // e. to k.
-  CreerEtPublier(u"TGestionPublicationControleur", {GuidsControleur::IGestionPublicationControleur});
-  CreerEtPublier(u"TControleurServiceNTServeurTCP", {GuidsControleur::IControleurServiceNT});
+  // e. The publication facade, through which the administration services act on the server.
+  Publier({GuidsControleur::IGestionPublicationControleur}, FModuleServeur->CreerPublication(connexion).get());
+  // f. No activation in a user run while the service is installed.
+  Publier({GuidsControleur::IControleurServiceNT}, FModuleServeur->CreerGardeServiceNT().get());
+  // g. to k.
   CreerEtPublier(u"TGestionSkinSV", {GuidsControleur::IGestionSkin});
   CreerEtPublier(u"TVerrouillageApplicationSV",
                  {GuidsControleur::IVerrouillageAdministrationAuthentification, GuidsControleur::IUtilisateurConnecte});
