@@ -6,6 +6,7 @@
 #include "application/demarrage/Publications.h"
 #include "application/miseenservice/ControleurServiceNTServeurTCP.h"
 #include "application/miseenservice/GestionPublicationControleur.h"
+#include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/GestionnaireLoginServeur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
@@ -25,6 +26,9 @@ static_assert(GuidsControleur::ITraceurEvenementsTcp == ITraceurEvenementsTcp::i
 static_assert(GuidsControleur::IPersistanceParametresApplicatif == IPersistanceParametresApplicatif::iid);
 static_assert(GuidsControleur::IGestionPublicationControleur == IGestionPublicationControleur::iid);
 static_assert(GuidsControleur::IControleurServiceNT == IControleurServiceNT::iid);
+static_assert(GuidsControleur::IVerrouillageAdministrationAuthentification ==
+              IVerrouillageAdministrationAuthentification::iid);
+static_assert(GuidsControleur::IUtilisateurConnecte == IUtilisateurConnecte::iid);
 
 
 TServeurControleur::TServeurControleur(Ref<IPersistanceParametresApplicatif> AParametres, const String& ADossier)
