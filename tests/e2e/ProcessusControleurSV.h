@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -138,6 +139,8 @@ class ControleurLance {
       if (a == "-svc") environnement.push_back("NOTIFY_SOCKET=" + SocketNotification());
     const pid_t p = ::fork();
     if (p == 0) {
+      // A test or benchmark killed before its clean-up must not leave the controller running.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       const int e = ::open(AErreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(e, 2);
       const int n = ::open("/dev/null", O_RDWR);
