@@ -48,9 +48,12 @@ class RacineTemporaire : public ::testing::Test {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("TEMP", (FRacine + "/temp").c_str(), 1);
+    // The service units of the test, never the machine's.
+    ::setenv("SOLVARA_UNITES_SYSTEMD", (FRacine + "/unites").c_str(), 1);
     FAncienJournal = DefinirSortieJournal([this](const String& l) { Journal.push_back(Utf8Encode(l)); });
   }
   void TearDown() override {
+    ::unsetenv("SOLVARA_UNITES_SYSTEMD");
     DefinirSortieJournal(FAncienJournal);
     fs::remove_all(FRacine);
   }
