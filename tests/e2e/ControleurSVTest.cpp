@@ -122,10 +122,11 @@ TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
       EXPECT_NE(reponse.find("<definitions"), std::string::npos);
     }
     EXPECT_FALSE(Repond(portConsole, c.Muette));
-    EXPECT_EQ(Lire(FRacine + "/erreurs").find("La console d'administration s'est arretée.") != std::string::npos,
-              c.Refusee);
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(controleur), 0);
+    // Read once the program has ended: the console may report its stop after the server answers.
+    EXPECT_EQ(Lire(FRacine + "/erreurs").find("La console d'administration s'est arretée.") != std::string::npos,
+              c.Refusee);
     if (c.Ecoute != nullptr) {
       EXPECT_FALSE(Repond(portConsole, c.Ecoute));
     }
