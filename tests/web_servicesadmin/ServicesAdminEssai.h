@@ -91,11 +91,20 @@ class ServicesAdmin : public DossierTemporaire {
   }
   void TearDown() override {
     Console.reset();
-    for (auto it = FPublies.rbegin(); it != FPublies.rend(); ++it) TSingletonDictionnaireExtensions::SupprimerExtension(*it);
-    FPublies.clear();
-    RetirerParametresSecurite();
+    RetirerPublications();
     Gestion->Liberer();
     DossierTemporaire::TearDown();
+  }
+  // Every publication of the test withdrawn, latest first.
+  void RetirerPublications() {
+    for (auto it = FPublies.rbegin(); it != FPublies.rend(); ++it) TSingletonDictionnaireExtensions::SupprimerExtension(*it);
+    FPublies.clear();
+    RetirerSecurite();
+  }
+  // The test's security parameters withdrawn (a server module publishes its own).
+  void RetirerSecurite() {
+    if (Securite) RetirerParametresSecurite();
+    Securite = nullptr;
   }
 
   void Publier(const TGUID& AGuid, IInterface* AObjet) {

@@ -29,3 +29,5 @@ except WebFault as e:
     detail = getattr(e.fault, 'detail', None)
     print('SetMotDePasseSPR: fault ' + ','.join(getattr(detail, '__keylist__', [])) + ' ' + str(e.fault.faultstring))
 print('GetListeServeurDonnees: %d' % nombre(service('ISWInfosServeurs').GetListeServeurDonnees()))
+publication = service('ISWPublicationControleur').GetParametresPublication()
+print('GetParametresPublication: %s %s %s' % (publication.ActiverUdp, publication.PortUdp, publication.PortTcp))

@@ -3,12 +3,13 @@
 #include "foundation/serialisation/FormatSerialisation.h"
 #include "foundation/support/ResourceString.h"
 #include "userbase/netbase/NetBaseUTI.h"
+#include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 
 RESOURCESTRING(AccesServicesUTI_RS_PasDeBase, u"La base des utilisateurs n'est pas chargée");
 
 TBaseXiUTI* BaseUTIVivante() {
-  TBaseXiUTI* base = ObtenirIGestionBaseUtilisateurs()->BaseXiUTI();
+  TBaseXiUTI* base = GetBaseXiUTI();
   if (base == nullptr) throw EInvalidOperation(AccesServicesUTI_RS_PasDeBase);
   return base;
 }

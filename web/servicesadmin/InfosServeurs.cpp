@@ -6,7 +6,6 @@
 #include "foundation/support/String.h"
 #include "userbase/tables/XiServeurDonnees.h"
 #include "userbase/tables/XiServeurSecondaire.h"
-#include "web/serveur/UrlDecomposee.h"
 #include "web/servicesadmin/AccesServicesUTI.h"
 
 RESOURCESTRING(InfosServeurs_RS_GUIDInconnu, u"Aucun serveur n'est associé à ce GUID");
@@ -31,20 +30,6 @@ TParametresPublication VersParametresPublicationSW(const TypeParametresPublicati
 }
 
 namespace {
-
-// TEMPORAIRE
-String URLPubliqueParDefaut(const TypeParametresPublication& AParametres) {
-  if (AParametres.NomMachineLocal.empty()) return String();
-  TypeUrlDecomposee url;
-  url.Https = AParametres.Chiffre;
-  url.NomServeur = LowerCase(AParametres.NomMachineLocal);
-  Integer port = 0;
-  const TypeResultatConversionPort classe = ConvertirPort(AParametres.PortTcpEcoute, PP_TCP, port);
-  url.PortTcp = classe == RCP_ServiceInconnu || classe == RCP_HorsLimites ? 80 : static_cast<Word>(port);
-  url.ParamUrl = AParametres.Racine.empty() ? String(u"/") : u"/" + AParametres.Racine + u"/";
-  return TypeUrlDecomposee::GetUrlComplete(url);
-}
-
 
 TXiServeurDonnees& TableDonnees() { return *BaseUTIVivante()->XiServeursDonnees(); }
 TXiServeurSecondaire& TableSecondaires() { return *BaseUTIVivante()->XiServeursSecondaires(); }

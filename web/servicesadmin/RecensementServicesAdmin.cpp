@@ -36,4 +36,9 @@ void RecenserServicesAdministration(TRegistreInvocationSoap& ARegistre, const St
       ARegistre, ANamespace, u"-PortParametresMiseAJourAutomatique", AOptions);
 
   Recenser<ISWParametresSecurite, TSWParametresSecurite>(ARegistre, ANamespace, u"-PortParametresSecurite", AOptions);
+
+  ARegistre.EnregistrerType<TInfosPublication>(types);
+  ARegistre.EnregistrerType<TContexteArretMiseEnService>(types);
+  Recenser<ISWPublicationControleur, TSWPublicationControleur>(ARegistre, ANamespace, u"-PortPublicationControleur", AOptions);
+  ARegistre.EnregistrerException<REDesactivationImpossibleClientsConnectes>(types, ISWPublicationControleur::iid);
 }

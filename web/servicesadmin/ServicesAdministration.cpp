@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "application/dossiers/DossierSpecial.h"
+#include "application/miseenservice/GestionPublicationControleur.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "comm/serveur/Serveur.h"
@@ -13,6 +14,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/commun/Utf.h"
+#include "userbase/acces/FacadesUtilisateur.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/services/InterfacesServicesUTI.h"
 #include "userbase/tables/XiUtilisateur.h"
@@ -32,6 +34,11 @@ RESOURCESTRING(ServicesAdmin_RS_FichierHorsImport,
 RESOURCESTRING(ServicesAdmin_RS_EchecEnregistrementParametres, u"Echec de l'enregistrement des paramètres");
 RESOURCESTRING(ServicesAdmin_RS_ClientSvcMajAbsent, u"SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL");
 RESOURCESTRING(ServicesAdmin_RS_DeblocageIP, u"Déblocage des IP suspendues");
+RESOURCESTRING(ServicesAdmin_RS_ArretMiseEnService, u"Arrêt de la mise en service");
+RESOURCESTRING(ServicesAdmin_RS_EchecArretMiseEnService, u"Échec lors de l'arrêt de la mise en service");
+RESOURCESTRING(ServicesAdmin_RS_MiseEnService, u"Mise en service du contrôleur");
+RESOURCESTRING(ServicesAdmin_RS_EchecMiseEnService, u"Échec lors de la mise en service du contrôleur");
+RESOURCESTRING(ServicesAdmin_RS_ControleurActif, u"Modification impossible : le contrôleur est actif");
 RESOURCESTRING(ServicesAdmin_RS_EchecDeblocageIP, u"Echec lors du déblocage des IP suspendues  (%s)");
 
 void JournaliserAdministration(const String& ACategorie, Integer AStatut, const String& AMessage) {
@@ -93,11 +100,12 @@ void TSWGestionUtilisateurs::SetMotDePasseSPR(const String& AMotDePasse) {
   if (NombreCaracteres(AMotDePasse) < static_cast<size_t>(kLongueurMinMotDePasseSPR))
     throw REMotDePasseNonValide(ServicesAdmin_RS_MotDePasseTropCourt, {kLongueurMinMotDePasseSPR});
   try {
-    TBaseXiUTI* base = BaseUTIVivante();
-    const Cardinal superviseur = base->XiUtilisateurs()->NumeroSuperviseur();
+    const Cardinal superviseur = BaseUTIVivante()->XiUtilisateurs()->NumeroSuperviseur();
     if (superviseur == 0) throw EInvalidOperation(ServicesAdmin_RS_SuperviseurAbsent);
     TContexteAdministration contexte;
-    ServiceUTI<IServiceUtilisateur>()->ModifierMotDePasse(superviseur, TypeMotDePasseChiffre::DepuisTexte(AMotDePasse));
+    // A change refused or failed inside the facade is a failure too: the caller is told.
+    if (!ModifierMotDePasseUtilisateur(superviseur, TypeMotDePasseChiffre::DepuisTexte(AMotDePasse), true))
+      throw Exception(ServicesAdmin_RS_EchecMdpSPR);
     JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_SuccesMdpSPR.Texte());
   } catch (...) {
     JournaliserAdministration(u"HIST", 2, ServicesAdmin_RS_EchecMdpSPR.Texte());
@@ -191,4 +199,51 @@ bool TSWParametresSecurite::GetModeBlacklistageMachine() { return ParametresSecu
 
 void TSWParametresSecurite::SetModeBlacklistageMachine(bool AValeur) {
   ParametresSecurite()->SetModeBlacklistageMachine(AValeur);
+}
+
+// ---- ISWPublicationControleur
+
+void TSWPublicationControleur::ArreterMiseEnService(const TContexteArretMiseEnService& AContexte) {
+  try {
+    TypeContexteDesactivation contexte = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, !AContexte.ForcerArret);
+    if (!ObtenirIGestionPublicationControleur()->ArreterMiseEnService(contexte))
+      throw Exception(ServicesAdmin_RS_EchecArretMiseEnService);
+  } catch (const EErreurArretMiseEnServiceClientsConnectes& e) {
+    throw REDesactivationImpossibleClientsConnectes(e.Message());
+  } catch (const std::exception& e) {
+    JournaliserAdministration(u"HIST", 2, ServicesAdmin_RS_EchecArretMiseEnService.Texte());
+    JournaliserAdministration(u"TRACE", 2, Utf8Decode(e.what()));
+    throw;
+  }
+  JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_ArretMiseEnService.Texte());
+}
+
+void TSWPublicationControleur::MettreEnService() {
+  try {
+    TypeContexteActivation contexte;
+    if (!ObtenirIGestionPublicationControleur()->MettreEnService(contexte)) throw Exception(ServicesAdmin_RS_EchecMiseEnService);
+  } catch (...) {
+    JournaliserAdministration(u"HIST", 2, ServicesAdmin_RS_EchecMiseEnService.Texte());
+    throw;
+  }
+  JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_MiseEnService.Texte());
+}
+
+void TSWPublicationControleur::InitialiserParametres() { ObtenirIGestionPublicationControleur()->InitialiserParametres(); }
+
+TInfosPublication TSWPublicationControleur::GetParametresPublication() {
+  Ref<IGestionPublicationControleur> publication = ObtenirIGestionPublicationControleur();
+  TInfosPublication r;
+  r.ActiverUdp = publication->GetActiverUdp();
+  r.PortUdp = publication->GetPortUdp();
+  r.PortTcp = publication->GetPortTcp();
+  return r;
+}
+
+void TSWPublicationControleur::SetParametresPublication(const TInfosPublication& AParam) {
+  Ref<IGestionPublicationControleur> publication = ObtenirIGestionPublicationControleur();
+  if (ObtenirIServeur()->EstActif()) throw Exception(ServicesAdmin_RS_ControleurActif);
+  if (publication->GetActiverUdp() != AParam.ActiverUdp) publication->SetActiverUdp(AParam.ActiverUdp);
+  if (publication->GetPortUdp() != AParam.PortUdp) publication->SetPortUdp(AParam.PortUdp);
+  if (publication->GetPortTcp() != AParam.PortTcp) publication->SetPortTcp(AParam.PortTcp);
 }

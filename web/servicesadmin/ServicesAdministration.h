@@ -53,14 +53,33 @@ class TSWParametresSecurite : public TObjetInterfacable, public ISWParametresSec
   TSWParametresSecurite() : TObjetInterfacable(true) {}
   String GetParametres() override;
   String GetInfosSurveillance() override;
-  // Keeps digits, letters, ".", ";", ":" and "_" (the kind names of the text hold underscores);
-  // the security parameters check the whole text before changing anything.
+  // Keeps digits, letters, ".", ";", ":" and "_" (the kind names of the text hold underscores),
+  // and the leading "version 1.0" entry as it stands; the security parameters check the whole
+  // text before changing anything.
   void Initialiser(const String& ADonnees) override;
   void EffacerBlackList() override;
   bool GetModePasDeBlacklistage() override;
   void SetModePasDeBlacklistage(bool AValeur) override;
   bool GetModeBlacklistageMachine() override;
   void SetModeBlacklistageMachine(bool AValeur) override;
+};
+
+// Through the publication facade of the controller.
+class TSWPublicationControleur : public TObjetInterfacable, public ISWPublicationControleur {
+  DECLARE_CLASS(TSWPublicationControleur, TObjetInterfacable)
+  INTERFACES(TSWPublicationControleur, TObjetInterfacable, ISWPublicationControleur)
+
+ public:
+  TSWPublicationControleur() : TObjetInterfacable(true) {}
+  // Not forced: clients still connected give REDesactivationImpossibleClientsConnectes, the
+  // server stays active. A deactivation that leaves the server active is a failure.
+  void ArreterMiseEnService(const TContexteArretMiseEnService& AContexte) override;
+  // An activation that leaves the server inactive is a failure.
+  void MettreEnService() override;
+  void InitialiserParametres() override;
+  TInfosPublication GetParametresPublication() override;
+  // Refused while the controller is active; only the values that differ are set (and saved).
+  void SetParametresPublication(const TInfosPublication& AParam) override;
 };
 
 // "HIST" or "TRACE" event in the administration journal, when one is published.
