@@ -13,6 +13,7 @@
 #include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
+#include "comm/securite/BlackListageClientServeur.h"
 #include "platform/vcl/Application.h"
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
@@ -229,4 +230,22 @@ TEST_F(PublicationControleur, AnIndependentClientBuildsItselfFromTheServedWsdl) 
   EXPECT_NE(sortie.find("SetMotDePasseSPR: fault REMotDePasseNonValide"), std::string::npos) << sortie;
   EXPECT_NE(sortie.find("GetListeServeurDonnees: 0"), std::string::npos) << sortie;
   EXPECT_NE(sortie.find("GetParametresPublication: False 49300 0"), std::string::npos) << sortie;
+}
+
+TEST_F(PublicationControleur, TheServerLosesItsBlacklistAndItsDataServerWithTheProfileFile) {
+  TClassBlackListageClientServeur& liste = *Module->Serveur()->BlackListe();
+  liste.DeclarerEvenement(u"Gros", false, true, 1000, 0);
+  liste.EnregistrerResultatEvenement(u"Gros", u"10.1.1.1", String(), true, u"essai");
+  ASSERT_EQ(liste.NombreEntrees(), 1u);
+  Module->Serveur()->SetIdentServeurDonnees(7);
+  std::filesystem::copy_file(FDossier / "SrvLicSV.profils", FDossier / "Import" / "copie.profils");
+  AvecConsole([&](int APort) {
+    EXPECT_FALSE(Appeler(APort, u"ISWParametresSecurite", u"EffacerBlackList").Faute);
+    EXPECT_FALSE(Appeler(APort, u"ISWGestionUtilisateurs", u"RemplacerFichierProfils",
+                         {Texte(DossierDonnees() + u"Import/copie.profils")})
+                     .Faute);
+  });
+  EXPECT_EQ(liste.NombreEntrees(), 0u);
+  EXPECT_EQ(Module->Serveur()->GetIdentServeurDonnees(), 0u);
+  EXPECT_NE(Historique().find(u"<STATUT>0</STATUT><MESSAGE>Déblocage des IP suspendues</MESSAGE>"), String::npos);
 }
