@@ -1,4 +1,4 @@
-#include "userbase/services/InterfacesServicesServeurs.h"
+#include "userbase/services/ObtenirServicesServeurs.h"
 #include "web/servicesadmin/AccesServicesUTI.h"
 #include "web/servicesadmin/InfosServeurs.h"
 
@@ -9,18 +9,25 @@ namespace {
 
 std::vector<String> EnListe(const TListeAdressesIP& AAdresses) { return std::vector<String>(AAdresses.begin(), AAdresses.end()); }
 
+// One call of the service AObtenir finds in the live base, on the server number ANumero, as the
+// administrator.
+template <class I, class F>
+void Appeler(Cardinal ANumero, void (*AObtenir)(TBaseXiUTI*, Ref<I>&), F AModification) {
+  Ref<I> service;
+  AObtenir(BaseUTIVivante(), service);
+  if (!service) throw EInvalidOperation(u"Service non recensé");
+  TContexteAdministration contexte;
+  AModification(*service, ANumero);
+}
+
 template <class F>
 void ModifierServeurDonnees(const String& AGUID, bool AMachineLocale, F AModification) {
-  const Cardinal n = NumeroServeurDonneesModifiable(AGUID, AMachineLocale);
-  TContexteAdministration contexte;
-  AModification(*ServiceUTI<IServiceServeurDonnees>(), n);
+  Appeler(NumeroServeurDonneesModifiable(AGUID, AMachineLocale), &ObtenirIServiceServeurDonnees, AModification);
 }
 
 template <class F>
 void ModifierServeurSecondaire(const String& AGUID, bool AMachineLocale, F AModification) {
-  const Cardinal n = NumeroServeurSecondaireModifiable(AGUID, AMachineLocale);
-  TContexteAdministration contexte;
-  AModification(*ServiceUTI<IServiceServeurSecondaire>(), n);
+  Appeler(NumeroServeurSecondaireModifiable(AGUID, AMachineLocale), &ObtenirIServiceServeurSecondaire, AModification);
 }
 
 }  // namespace
