@@ -40,7 +40,11 @@ class TClientSvcMajGraphique : public TObjetInterfacable, public IClientSvcMaj {
   void RechercherMiseAJour() override;
 
   TClientBasNiveauSvcMaj& BasNiveau() const { return *FBasNiveau; }
+  // How questions would be asked: warn about the supervisor's password, consent to automatic
+  // questions without asking, ask with a delay.
+  bool AvertirMotDePasseSPR() const { return FAvertirMotDePasseSPR; }
   bool AccepterSansDemander() const { return FAccepterSansDemander; }
+  bool DemanderAvecDelai() const { return FDemanderAvecDelai; }
 
  protected:
   ~TClientSvcMajGraphique() override = default;
