@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <map>
 
 #include "foundation/support/Exception.h"
@@ -85,8 +86,10 @@ void U32(IFormatter* F, Cardinal AValeur) {
   const Byte b[4] = {Byte(AValeur), Byte(AValeur >> 8), Byte(AValeur >> 16), Byte(AValeur >> 24)};
   F->EcrireDonnees(b, 4);
 }
+// The byte written for true (a damaged file may hold any).
+Byte GOctetVrai = 1;
 void Booleen(IFormatter* F, bool AValeur) {
-  const Byte b = AValeur ? 1 : 0;
+  const Byte b = AValeur ? GOctetVrai : 0;
   F->EcrireDonnees(&b, 1);
 }
 void ChaineOctets(IFormatter* F, const TByteDynArray& AValeur) {
@@ -538,4 +541,22 @@ TEST_F(AnciennesBases, FilesOfAnotherProductStayRefusedAndUntouched) {
     EXPECT_EQ(Octets("SrvLicSV.profils"), octets);
     EXPECT_EQ(Fichiers().size(), 1u);
   }
+}
+
+// A Boolean stored as another byte than 0 or 1 reads as true.
+TEST_F(AnciennesBases, ABooleanByteOtherThanOneReadsAsTrue) {
+  GOctetVrai = 6;
+  EcrireFichier(TypeVersion({3, 0, 1, 0}));
+  GOctetVrai = 1;
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Charge);
+  TBaseXiUTI& base = *g->BaseXiUTI();
+  const TypeUtilisateur alice = base.XiUtilisateurs()->LireArticle(base.XiUtilisateurs()->ChercherParLogin(u"alice"));
+  Byte octet = 0;
+  std::memcpy(&octet, &alice.MDPModifiable, 1);
+  EXPECT_EQ(octet, 1);
+  EXPECT_TRUE(alice.MDPModifiable);
+  const TypeGroupeUtilisateurs chefs = base.XiGroupes()->LireArticle(base.XiGroupes()->ChercherParNom(u"Chefs"));
+  std::memcpy(&octet, &chefs.DeconnexionAuto, 1);
+  EXPECT_EQ(octet, 1);
 }

@@ -15,6 +15,11 @@
 
 class TNetBaseUTI;
 
+// A stored Boolean is one byte that a damaged file may hold as any value: every Boolean of the
+// value (fields of records, elements of static arrays) is made 0 or 1 in place, any byte but 0
+// counting as true, before the value is read as its type.
+void NormaliserBooleens(PTypeInfo AType, void* AValeur);
+
 class TNetXiBaseUtilisateurs : public TNetXiTrans {
   DECLARE_CLASS(TNetXiBaseUtilisateurs, TNetXiTrans)
 
@@ -70,6 +75,7 @@ class TNetXiBaseUtilisateursType : public TNetXiBaseUtilisateurs {
   void LireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) override {
     Preparer();
     FSerialisateurStocke->FormateurVersConteneur(FConteneurStocke, AFormateur, false);
+    NormaliserBooleens(::TypeInfo<TS>(), FConteneurStocke->AdresseValeur());
     const TS& s = *static_cast<const TS*>(FConteneurStocke->AdresseValeur());
     TM m{};
     Table()->InitialiserDonnees(&m);
