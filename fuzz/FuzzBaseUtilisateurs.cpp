@@ -27,14 +27,18 @@ void Echec(const char* AQuoi) {
   std::abort();
 }
 
-// A folder of this process for the two files of each run.
+// A folder of this process for the files of each run, removed when the process ends.
 const std::filesystem::path& Dossier() {
-  static const std::filesystem::path dossier = [] {
-    std::filesystem::path d = std::filesystem::temp_directory_path() / ("fuzz_baseutilisateurs-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dossier;
+  static const struct TDossier {
+    std::filesystem::path Chemin =
+        std::filesystem::temp_directory_path() / ("fuzz_baseutilisateurs-" + std::to_string(getpid()));
+    TDossier() { std::filesystem::create_directories(Chemin); }
+    ~TDossier() {
+      std::error_code code;
+      std::filesystem::remove_all(Chemin, code);
+    }
+  } dossier;
+  return dossier.Chemin;
 }
 
 essai::TInstanciateurBasesEssai& Instanciateur() {
