@@ -3,6 +3,13 @@
 // event tracer; without a password SPR is refused.
 #include <gtest/gtest.h>
 
+#include "application/messagerie/ServiceProfilsMessagerie.h"
+#include "comm/distant/InterlocuteurDistant.h"
+#include "comm/ordres/OrdreReseau.h"
+#include "comm/proxies/NetInvocateurService.h"
+#include "comm/proxies/ProxyGeneriqueServiceInvocable.h"
+#include "comm/proxies/ServicesInvocables.h"
+#include "foundation/invocation/ConcentrateurDInterface.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "userbase/enregistrements/GenresBaseUtilisateurs.h"
@@ -138,6 +145,99 @@ TEST_F(LoginSuperviseur, SPRSeLogueEtSeDelogueAPlusieursReprises) {
   std::size_t logins = 0;
   for (std::size_t p = journal.find("[03-00]"); p != std::string::npos; p = journal.find("[03-00]", p + 1)) ++logins;
   EXPECT_EQ(logins, 3u) << journal;
+}
+
+// The calling end of a connected process: each call goes out as a service-invocation order to
+// interlocutor 8 over the test client's connection, and its reply (or its exception) comes back.
+class TAppelControleur : public TInterlocuteurDistant {
+ public:
+  TAppelControleur(ClientBloquant& AConnexion, Integer AIdent)
+      : TInterlocuteurDistant(99), FConnexion(AConnexion), FIdent(AIdent) {}
+  void EnvoyerRequete(TBytes& AMessage, Integer, TBytes& AReponse, bool) override {
+    TOrdreInvocationService ordre;
+    ordre.Requete = std::move(AMessage);
+    AMessage.clear();
+    const Octets m = Message(OrdreEnvoyerOrdreReseau, FIdent, GE_Unique,
+                             ChargeOrdre(FIdent, GE_Unique, ordre.NomOrdre(), 0, 8, SerialiserRequeteOrdre(ordre, nullptr, true)));
+    if (!FConnexion.Envoyer(FConnexion.Cle.empty() ? TrameCompressee(m) : TrameChiffree(FConnexion.Cle, m)))
+      throw Exception(u"envoi impossible");
+    auto r = FConnexion.Recevoir();
+    while (r && r->Ordre == OrdreEnvoyerOrdreReseau) r = FConnexion.Recevoir();
+    if (!r || r->Ordre != OrdreRepondreOrdreReseau) throw Exception(u"pas de réponse");
+    const auto lue = LireChargeReponse(r->Parametre);
+    if (!lue) throw Exception(u"réponse illisible");
+    TOrdreReseauPossede autre = LireReponseOrdre(lue->Corps, nullptr, ordre);
+    if (autre) throw Exception(MessageException(lue->Corps));
+    AReponse = ordre.Reponse;
+  }
+
+ private:
+  ClientBloquant& FConnexion;
+  Integer FIdent;
+};
+
+// The messaging profiles as a connected process reaches them: SPR logged in changes them, the
+// controller keeps them in its settings file; another connection that is not logged in is refused.
+TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  auto service = [](ClientBloquant& AClient, Integer AIdent, Ref<TAppelControleur>& ABout) {
+    ABout = Ref<TAppelControleur>(Creer<TAppelControleur>(AClient, AIdent));
+    Ref<IInvocateurService> invocateur(Creer<TNetInvocateurService>(
+        Ref<IInterlocuteur>(static_cast<IInterlocuteurDistant*>(ABout.get())), GUID_LISTE_PROXIES_SERVICES, 0x10));
+    Ref<IProxyServiceInvocable> proxy(
+        Creer<TProxyGeneriqueServiceInvocable>(TInfoServiceInvocableAuto::Pour<IServiceProfilsMessagerie>()));
+    proxy->SetInvocateur(invocateur);
+    return InterfaceCast<IServiceProfilsMessagerie>(proxy.get());
+  };
+  TypeProfilMessagerie profil;
+  profil.Nom = u"Courrier";
+  profil.Serveur = u"smtp.exemple.fr";
+  profil.Port = 587;
+  profil.Expediteur = u"planning@exemple.fr";
+  profil.Chiffrement = true;
+  {
+    // Not logged in: refused.
+    auto [c, ident] = Connecter();
+    Ref<TAppelControleur> bout;
+    Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
+    std::vector<String> noms;
+    EXPECT_THROW(profils->Noms(noms), Exception);
+    EXPECT_THROW(profils->Enregistrer(profil), Exception);
+  }
+  auto [c, ident] = Connecter();
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"SPR", u"Mot de passe", u"", u"");
+  const auto a = Authentifier(*c, ident, etat, u"SPR");
+  ASSERT_TRUE(a && a->Resultat == LoginOk);
+  c->Cle = a->Cle;
+  TSeLoguer login;
+  login.StatutDemande = DemandeAutomatique;
+  ASSERT_TRUE(c->Demander(ident, login));
+  Ref<TAppelControleur> bout;
+  Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
+  profils->Enregistrer(profil);
+  std::vector<String> noms;
+  profils->Noms(noms);
+  EXPECT_EQ(noms, (std::vector<String>{u"Courrier"}));
+  TypeProfilMessagerie lu;
+  ASSERT_TRUE(profils->Lire(u"courrier", lu));
+  EXPECT_EQ(lu.Serveur, u"smtp.exemple.fr");
+  EXPECT_EQ(lu.Port, 587);
+  // A refusal of the controller comes back with its message.
+  profil.Port = 70000;
+  try {
+    profils->Enregistrer(profil);
+    ADD_FAILURE() << "invalid profile accepted";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(u"le port 70000 n'est pas valide"), String::npos) << Utf8Encode(e.Message());
+  }
+  c.reset();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
+  EXPECT_NE(Lire(DossierApplication(false) / "ControleurSV.xcfg").find("<Serveur>smtp.exemple.fr</Serveur>"),
+            std::string::npos);
 }
 
 TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {

@@ -154,7 +154,9 @@ class ControleurLance {
     const std::string entree = FRacine + "/entree";
     std::ofstream(entree, std::ios::binary | std::ios::trunc) << AEntree;
     std::vector<std::string> environnement = {"SOLVARA_RACINE=" + FRacine, "HOME=/home/e2e", "XDG_RUNTIME_DIR=/run/e2e",
-                                              "PATH=/usr/bin:/bin", "TEMP=" + FRacine + "/temp"};
+                                              "PATH=/usr/bin:/bin", "TEMP=" + FRacine + "/temp",
+                                              // The service units of the test, never the machine's.
+                                              "SOLVARA_UNITES_SYSTEMD=" + FRacine + "/unites"};
     for (const std::string& a : AArguments)
       if (a == "-svc") environnement.push_back("NOTIFY_SOCKET=" + SocketNotification());
     const pid_t p = ::fork();
