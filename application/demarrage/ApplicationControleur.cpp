@@ -19,6 +19,7 @@
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
 #include "application/verification/ServiceVerifiables.h"
+#include "application/verrouillage/VerrouillageAdministration.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
@@ -315,12 +316,17 @@ void TApplicationControleur::Initialize() {
   // the connection settings; the full server module publishes IServeur when this build has it.
   FModuleServeur = std::make_unique<TServeurControleur>(parametres, dossiers->GetDossierDonnees());
   Publier({GuidsControleur::IServeur}, FModuleServeur->ServeurPublie());
-  // e. to k.
-  CreerEtPublier(u"TGestionPublicationControleur", {GuidsControleur::IGestionPublicationControleur});
-  CreerEtPublier(u"TControleurServiceNTServeurTCP", {GuidsControleur::IControleurServiceNT});
+  // e. The publication facade, through which the administration services act on the server.
+  Publier({GuidsControleur::IGestionPublicationControleur}, FModuleServeur->CreerPublication(connexion).get());
+  // f. No activation in a user run while the service is installed.
+  Publier({GuidsControleur::IControleurServiceNT}, FModuleServeur->CreerGardeServiceNT().get());
+  // g. to k.
   CreerEtPublier(u"TGestionSkinSV", {GuidsControleur::IGestionSkin});
-  CreerEtPublier(u"TVerrouillageApplicationSV",
-                 {GuidsControleur::IVerrouillageAdministrationAuthentification, GuidsControleur::IUtilisateurConnecte});
+  // h. The administration lock after inactivity, its delay in the settings file.
+  Ref<TVerrouillageApplicationSV> verrouillage(Creer<TVerrouillageApplicationSV>(parametres));
+  Publier({IVerrouillageAdministrationAuthentification::iid},
+          static_cast<IVerrouillageAdministrationAuthentification*>(verrouillage.get()));
+  Publier({IUtilisateurConnecte::iid}, static_cast<IUtilisateurConnecte*>(verrouillage.get()));
   CreerEtPublier(u"TGestionProfilsMessagerie", {GuidsControleur::IGestionProfilsMessagerie});
   CreerEtPublier(u"TParametresServiceWebAdmin", {GuidsControleur::IGestionParametresServiceWebAdmin});
   Ref<IAdminJournalEvenement> journalAdmin(Creer<TAdminServeurJournalEvenement>(dossiers->GetDossierDonnees()));
@@ -392,7 +398,10 @@ void TApplicationControleur::LancerApplication() {
   FAdministrationADistance =
       Supports<IDemarrageConsoleHttp>(TComposantsControleur::Creer(u"TAdministrationHttpControleurSV"));
   if (FAdministrationADistance) FAdministrationADistance->Start(false, u"80");
-  // 16. End of start-up: the server goes in service on the ports of its settings.
+  // 16. End of start-up: the administration stays locked until someone logs in, and the server
+  // goes in service on the ports of its settings.
+  Ref<IVerrouillageAdministrationAuthentification> verrouillage;
+  if (EssayerObtenirIVerrouillageAdministrationAuthentification(verrouillage)) verrouillage->SetVerrouille(true);
   FModuleServeur->Activer(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
   // 17. The service runs.
   TSingletonServiceNTKelvane::SetStatutDemarre();
@@ -432,8 +441,8 @@ void TApplicationControleur::Finalize() {
     Retirer(guid);
   FModuleServeur.reset();
   for (const TGUID& guid :
-       {IStockageParametresConnexionServeur::iid, GuidsControleur::IVerrouillageAdministrationAuthentification,
-        GuidsControleur::IUtilisateurConnecte, GuidsControleur::IPersistanceParametresApplicatif})
+       {IStockageParametresConnexionServeur::iid, IVerrouillageAdministrationAuthentification::iid,
+        IUtilisateurConnecte::iid, GuidsControleur::IPersistanceParametresApplicatif})
     Retirer(guid);
   if (FServiceNTDemarre) TSingletonServiceNTKelvane::ResetParametresServiceNT();
   Retirer(IParametresServicesNT::iid);

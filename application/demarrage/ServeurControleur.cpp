@@ -4,6 +4,9 @@
 
 #include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "application/demarrage/Publications.h"
+#include "application/miseenservice/ControleurServiceNTServeurTCP.h"
+#include "application/miseenservice/GestionPublicationControleur.h"
+#include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/GestionnaireLoginServeur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
@@ -21,6 +24,11 @@ static_assert(GuidsControleur::IAccesBaseUtilisateurs == IAccesBaseUtilisateurs:
 static_assert(GuidsControleur::IGestionnaireInterlocuteurs == IGestionnaireInterlocuteurs::iid);
 static_assert(GuidsControleur::ITraceurEvenementsTcp == ITraceurEvenementsTcp::iid);
 static_assert(GuidsControleur::IPersistanceParametresApplicatif == IPersistanceParametresApplicatif::iid);
+static_assert(GuidsControleur::IGestionPublicationControleur == IGestionPublicationControleur::iid);
+static_assert(GuidsControleur::IControleurServiceNT == IControleurServiceNT::iid);
+static_assert(GuidsControleur::IVerrouillageAdministrationAuthentification ==
+              IVerrouillageAdministrationAuthentification::iid);
+static_assert(GuidsControleur::IUtilisateurConnecte == IUtilisateurConnecte::iid);
 
 
 TServeurControleur::TServeurControleur(Ref<IPersistanceParametresApplicatif> AParametres, const String& ADossier)
@@ -38,6 +46,17 @@ void TServeurControleur::EnregistrerInterlocuteurs() {
   Ref<TListeProxiesServicesInvocables> services(Creer<TListeProxiesServicesApplicatifServeur>());
   ObtenirIGestionnaireInterlocuteurs()->Ajouter(
       {8}, CreerInterlocuteurDiffusionTCP(8, nullptr, services, Ref<ICommuniquantReseau>(FServeur)));
+}
+
+Ref<IInterface> TServeurControleur::CreerPublication(Ref<IStockageParametresConnexionServeur> AStockage) {
+  Ref<IGestionPublicationControleur> publication(
+      Creer<TGestionPublicationControleur>(Ref<IServeur>(FModule->Serveur()), std::move(AStockage)));
+  return Ref<IInterface>(publication.get());
+}
+
+Ref<IInterface> TServeurControleur::CreerGardeServiceNT() {
+  Ref<IControleurServiceNT> garde(Creer<TControleurServiceNTServeurTCP>(FServeur->GestionnaireEvenements()));
+  return Ref<IInterface>(garde.get());
 }
 
 Ref<IInterface> TServeurControleur::CreerConfirmationAvantDesactivation() {

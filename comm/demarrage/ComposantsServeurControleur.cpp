@@ -16,6 +16,7 @@
 #include "userbase/tables/XiUtilisateur.h"
 #include "web/journaux/EcritureJournaux.h"
 #include "web/journaux/JournalEvenements.h"
+#include "web/superviseur/ServiceASGestionUtilisateursImpl.h"
 
 // The start-up's publications name these interfaces by copies of their identifiers
 // (Publications.h sits below their declarations): each copy stays the identifier it stands for.
@@ -34,9 +35,16 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
       : TGestionBaseUtilisateurs(
             Ref<IInstanciateurBasesUTI>(static_cast<IInstanciateurBasesUTI*>(Creer<TInstanciateurBaseUTISVControleur>())),
             kNomFichierBaseUtilisateurs, ObtenirIDossierSpecial(), AEvenements),
-        FEntree(AEntree) {}
+        FEntree(AEntree) {
+    Creer<TServiceASGestionUtilisateurs>(FServicesAdministration.get());
+  }
 
-  void Preparer() override { Instancier(); }
+  // The supervisor-password service is published while the base lives.
+  void Preparer() override {
+    Instancier();
+    TSingletonDictionnaireExtensions::AjouterExtension(
+        IServiceASGestionUtilisateurs::iid, FServicesAdministration->GetServiceParType<IServiceASGestionUtilisateurs>().get());
+  }
   Byte Ouvrir(bool) override {
     const Byte resultat = static_cast<Byte>(Charger(true));
     if (resultat != 1 && resultat != 2 && resultat != 4) return resultat;
@@ -53,7 +61,10 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
         *utilisateurs, Ref<IEcritureJournalEvenements>(Creer<TEcritureJournaux>(std::move(journaux))));
     return resultat;
   }
-  void Liberer() override { TGestionBaseUtilisateurs::Liberer(); }
+  void Liberer() override {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IServiceASGestionUtilisateurs::iid);
+    TGestionBaseUtilisateurs::Liberer();
+  }
 
  protected:
   ~TGestionBaseUtilisateursControleur() override = default;
@@ -62,6 +73,7 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
 
  private:
   std::istream& FEntree;
+  Ref<TListeProxiesServicesInvocables> FServicesAdministration{Creer<TListeProxiesServicesInvocables>()};
 };
 
 // The installed login manager, kept while start-up keeps the component.

@@ -20,9 +20,6 @@ class TClassLimitationDemandeDePresence;
 class TGardeActivation;
 class TParametreSecuriteClientServeur;
 
-// The connection identifier that stands for the controller itself.
-constexpr Integer IdentConnexionControleur = 2147483647;
-
 // IServeur as the connection settings see it.
 class TParametresConnexionIServeur : public IParametresConnexionServeur {
  public:

@@ -313,7 +313,9 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
           IInformationApplication::iid, IDossierSpecial::iid, IPileGestionMessageSimple::iid,
           IListePersistanceParametresApplicatif::iid, GuidsControleur::IGestionnaireInterlocuteurs,
           IJournauxEvenements::iid, IParametresServicesNT::iid, G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
-          GuidsControleur::IServeur, G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
+          GuidsControleur::IServeur, GuidsControleur::IGestionPublicationControleur,
+          GuidsControleur::IControleurServiceNT, GuidsControleur::IVerrouillageAdministrationAuthentification,
+          GuidsControleur::IUtilisateurConnecte, G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
           G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
           GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
           GuidsControleur::ITraceurEvenementsTcp}));

@@ -2,6 +2,8 @@
 
 #include "foundation/support/ResourceString.h"
 #include "store/modele/GestionDonneesAnnexesBaseXi.h"
+#include "userbase/services/ServicesEtatServeursUTI.h"
+#include "userbase/services/ServicesServeursUTI.h"
 #include "userbase/services/ServicesUTI.h"
 
 RESOURCESTRING(ProxyServiceLocal_RS_InvocationDistante, u"L'invocation à distance n'est pas autorisée pour ce type de service");
@@ -11,11 +13,14 @@ TProxiesServicesLocauxUTI::TProxiesServicesLocauxUTI(TBaseXiUTI* ABaseXiUTI) : F
   Ref<IGestionnaireInvocateursMultiplesCS> gestionnaire = ABaseXiUTI->GestionnaireInvocateursMultiples();
   auto* gestionnaireCS = dynamic_cast<TGestionnaireInvocateursMultiplesCS*>(ObjetDeInterface(gestionnaire.get()));
   Creer<TServiceGestionProxies>(this, gestionnaireCS);
-  // The services in their fixed order; the import, data-server, secondary-server and server-state
-  // services take their places between them as they come.
+  // The services in their fixed order; the import service takes its place after the groups.
   Creer<TServiceAffectationUtilisateur>(this, ABaseXiUTI);
   Creer<TServiceGroupeUtilisateurs>(this, ABaseXiUTI);
   Creer<TServiceUtilisateur>(this, ABaseXiUTI);
+  Creer<TServiceServeurDonnees>(this, ABaseXiUTI);
+  Creer<TServiceServeurSecondaire>(this, ABaseXiUTI);
+  Creer<TServiceEtatServeurDonnees>(this, ABaseXiUTI);
+  Creer<TServiceEtatServeurSecondaire>(this, ABaseXiUTI);
   Creer<TServiceBrisquel>(this, ABaseXiUTI->XiBrisquel(), ABaseXiUTI);
 }
 

@@ -1,0 +1,71 @@
+#include "userbase/acces/FacadesUtilisateur.h"
+
+#include "userbase/acces/AccesBaseUtilisateurs.h"
+#include "userbase/tables/XiUtilisateur.h"
+
+namespace {
+
+// Runs AAppel on the user service of AGestion's base; false when anything raises.
+template <class F>
+bool AppelProtege(const Ref<IGestionBaseUtilisateurs>& AGestion, F&& AAppel) {
+  try {
+    Ref<IServiceUtilisateur> service;
+    ObtenirIServiceUtilisateur(AGestion->BaseXiUTI(), service);
+    AAppel(*service);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+template <class F>
+bool Appeler(F&& AAppel) {
+  Ref<IGestionBaseUtilisateurs> gestion;
+  try {
+    gestion = ObtenirIGestionBaseUtilisateurs();
+  } catch (...) {
+    return false;
+  }
+  return AppelProtege(gestion, std::forward<F>(AAppel));
+}
+
+}  // namespace
+
+bool ModifierLoginUtilisateur(Cardinal ANumero, const TypeLoginChiffre& ALogin) {
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierLogin(ANumero, ALogin); });
+}
+bool ModifierNomUtilisateur(Cardinal ANumero, const String& ANom) {
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierNom(ANumero, ANom); });
+}
+bool ModifierPrenomUtilisateur(Cardinal ANumero, const String& APrenom) {
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierPrenom(ANumero, APrenom); });
+}
+bool ModifierCiviliteUtilisateur(Cardinal ANumero, const String& ACivilite) {
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierCivilite(ANumero, ACivilite); });
+}
+bool ModifierTelephoneFixeUtilisateur(Cardinal ANumero, const String& ATelFixe) {
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierTelephoneFixe(ANumero, ATelFixe); });
+}
+bool ModifierTelephonePortableUtilisateur(Cardinal ANumero, const String& ATelPortable) {
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierTelephonePortable(ANumero, ATelPortable); });
+}
+bool ModifierMDPModifiableUtilisateur(Cardinal ANumero, bool AMDPModifiable) {
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierMDPModifiable(ANumero, AMDPModifiable); });
+}
+bool ModifierAdminPotentielUtilisateur(Cardinal ANumero, bool AAdminPotentiel) {
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierAdminPotentiel(ANumero, AAdminPotentiel); });
+}
+
+bool ModifierMotDePasseUtilisateur(Cardinal ANumero, const TypeMotDePasseChiffre& AMotDePasse, bool AForcer) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  if (utilisateurs == nullptr) return false;
+  TypeUtilisateur utilisateur;
+  if (!utilisateurs->LireArticleSiExiste(ANumero, utilisateur)) return false;
+  if (!AForcer && !utilisateur.MDPModifiable) return false;
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierMotDePasse(ANumero, AMotDePasse); });
+}
+
+bool SupprimerUtilisateur(Cardinal ANumero) {
+  Ref<IGestionBaseUtilisateurs> gestion = ObtenirIGestionBaseUtilisateurs();
+  return AppelProtege(gestion, [&](IServiceUtilisateur& s) { s.Supprimer(ANumero); });
+}

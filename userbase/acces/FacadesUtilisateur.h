@@ -1,0 +1,21 @@
+#pragma once
+// The user facades: each calls one operation of the user service of the registered base and
+// answers true, or false when anything on the way raises (no registered manager, no live base,
+// a refusal of the service). SupprimerUtilisateur looks the manager up before its protected
+// call, so a missing registration raises there.
+#include "foundation/support/Types.h"
+#include "userbase/chiffrement/LoginChiffre.h"
+#include "userbase/chiffrement/MotDePasseChiffre.h"
+
+bool ModifierLoginUtilisateur(Cardinal ANumero, const TypeLoginChiffre& ALogin);
+bool ModifierNomUtilisateur(Cardinal ANumero, const String& ANom);
+bool ModifierPrenomUtilisateur(Cardinal ANumero, const String& APrenom);
+bool ModifierCiviliteUtilisateur(Cardinal ANumero, const String& ACivilite);
+bool ModifierTelephoneFixeUtilisateur(Cardinal ANumero, const String& ATelFixe);
+bool ModifierTelephonePortableUtilisateur(Cardinal ANumero, const String& ATelPortable);
+bool ModifierMDPModifiableUtilisateur(Cardinal ANumero, bool AMDPModifiable);
+bool ModifierAdminPotentielUtilisateur(Cardinal ANumero, bool AAdminPotentiel);
+// Calls the service only for an existing user whose MDPModifiable is set, or when AForcer; false
+// without calling otherwise, and false without a live base.
+bool ModifierMotDePasseUtilisateur(Cardinal ANumero, const TypeMotDePasseChiffre& AMotDePasse, bool AForcer);
+bool SupprimerUtilisateur(Cardinal ANumero);
