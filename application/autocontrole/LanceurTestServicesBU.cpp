@@ -2,6 +2,7 @@
 
 #include "application/autocontrole/TestServicesBaseUtilisateurs.h"
 #include "comm/proxies/ListeProxies.h"
+#include "comm/serveur/Serveur.h"
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
 #include "foundation/support/Encodage.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
@@ -45,7 +46,7 @@ TBilanTests TLanceurTestServicesBU::Executer(IGestionNetBaseUtilisateurs& ABase,
   contexte.Base = copie.Base.get();
   contexte.Services = services;
   contexte.Confirmer = AOptions.Confirmer;
-  contexte.IdentConnexion = AOptions.IdentConnexion;
+  contexte.IdentConnexion = AOptions.IdentConnexion.value_or(IdentConnexionControleur);
   TSuiteTests suite;
   suite.Nom = kTestServicesBaseUtilisateurs;
   suite.Cas.push_back(std::make_unique<TTestServicesBaseUtilisateurs>(std::move(contexte)));

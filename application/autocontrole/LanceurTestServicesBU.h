@@ -6,6 +6,7 @@
 // broadcast. The live base and its file are left as they were; the copy is freed at the end with
 // everything the checks made (their logins included). Main thread.
 #include <functional>
+#include <optional>
 
 #include "application/autocontrole/CasTest.h"
 
@@ -19,8 +20,8 @@ inline constexpr char16_t kTestServicesBaseUtilisateurs[] = u"Test services base
 struct TOptionsTestServicesBU {
   // Asked while a data server has not reached an awaited state (none: cancelled).
   std::function<bool(const String& AMessage)> Confirmer;
-  // The connection identifier of the state services' calls.
-  Integer IdentConnexion = 0;
+  // The connection identifier of the state services' calls; none: the controller's own.
+  std::optional<Integer> IdentConnexion;
   // Called with the copy and its services before the checks run.
   std::function<void(TBaseXiUTI&, TListeProxiesServicesInvocables&)> AvantTests;
 };

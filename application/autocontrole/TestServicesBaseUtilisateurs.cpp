@@ -1,9 +1,11 @@
 #include "application/autocontrole/TestServicesBaseUtilisateurs.h"
 
 #include "application/autocontrole/RandomMot.h"
+#include "comm/fil/UtilitairesReseau.h"
 #include "comm/proxies/ListeProxies.h"
 #include "foundation/support/ResourceString.h"
 #include "userbase/base/BaseXiUTI.h"
+#include "userbase/services/InterfacesServicesServeurs.h"
 #include "userbase/services/InterfacesServicesUTI.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
@@ -25,6 +27,23 @@ RESOURCESTRING(TestServicesBU_RS_DoublonGenreAdmin, u"doublon non autorisé sur 
 RESOURCESTRING(TestServicesBU_RS_DoublonLogin, u"doublon non autorisé sur le login");
 RESOURCESTRING(TestServicesBU_RS_DoublonGenres, u"doublon non autorisé sur certains genres");
 RESOURCESTRING(TestServicesBU_RS_DoublonNomPrenom, u"doublon non autorisé sur le nom/prénom");
+RESOURCESTRING(TestServicesBU_RS_CreationMonoServeur, u"On ne doit pas pouvoir créer de ServeurDonnées en monoServeur");
+RESOURCESTRING(TestServicesBU_RS_DoublonNomSysteme, u"doublon non autorisé sur le nom système");
+RESOURCESTRING(TestServicesBU_RS_DoublonNomPublie, u"doublon non autorisé sur le nom publié");
+RESOURCESTRING(TestServicesBU_RS_EtatMonoServeur, u"On ne doit pas pouvoir modifier l'état du ServeurDonnées \"MonoServeur\" !!!");
+RESOURCESTRING(TestServicesBU_RS_MiseEnServiceArrete, u"Il est interdit de mettre en Service un ServeurDonnées arrêté !!!");
+RESOURCESTRING(TestServicesBU_RS_NomMachineLance,
+               u"Le nom de machine local n'est pas mis à jour après avoir lancé le Serveur Données");
+RESOURCESTRING(TestServicesBU_RS_NomMachineEnService,
+               u"Le nom de machine local n'est pas correct après avoir mis en service le Serveur Données");
+RESOURCESTRING(TestServicesBU_RS_NomMachineArrete, u"Le nom de machine local n'est pas correct après avoir arrêté le Serveur Données");
+RESOURCESTRING(TestServicesBU_RS_ChangementEtatAccepte, u"Changement d'état du ServeurDonnées accepté : %s");
+RESOURCESTRING(TestServicesBU_RS_ChangementEtatRefuse, u"Changement d'état du ServeurDonnées refusé : %s (%s)");
+RESOURCESTRING(TestServicesBU_RS_PosteHoteEnService, u"La suppression du poste hôte est interdite quand le Serveur est en service");
+RESOURCESTRING(TestServicesBU_RS_PosteHoteLance, u"La suppression du poste hôte est interdite quand le Serveur est lancé");
+RESOURCESTRING(TestServicesBU_RS_PosteHoteImpossible, u"Impossible de supprimer le poste hôte");
+RESOURCESTRING(TestServicesBU_RS_SuppressionMonoServeur, u"Interdit de supprimer LE serveur données en mono Serveur");
+RESOURCESTRING(TestServicesBU_RS_CreationServeurSecondaire, u"Impossible de créer un ServeurSecondaire de type %s");
 RESOURCESTRING(TestServicesBU_RS_ValeurNonEnregistree, u"%s : valeur non enregistrée");
 RESOURCESTRING(TestServicesBU_RS_ArticleNonSupprime, u"%s : l'article existe encore après sa suppression");
 RESOURCESTRING(TestServicesBU_RS_AffectationNonSupprimee, u"%s : une affectation existe encore après la suppression");
@@ -145,8 +164,9 @@ void TTestServicesBaseUtilisateurs::TearDown() {
   TBaseXiUTI* base = FContexte.Base;
   supprimer(FListeAffectationUtilisateurASupprimer, base->XiAffectations(),
             [&](Cardinal n) { Service<IServiceAffectationUtilisateur>()->Supprimer(n); });
-  supprimer(FListeServeurSecondaireASupprimer, base->XiServeursSecondaires(), [&](Cardinal) { NonImplemente(); });
-  supprimer(FListeServeurDonneesASupprimer, base->XiServeursDonnees(), [&](Cardinal) { NonImplemente(); });
+  supprimer(FListeServeurSecondaireASupprimer, base->XiServeursSecondaires(),
+            [&](Cardinal n) { Service<IServiceServeurSecondaire>()->Supprimer(n); });
+  supprimer(FListeServeurDonneesASupprimer, base->XiServeursDonnees(), [&](Cardinal n) { Service<IServiceServeurDonnees>()->Supprimer(n); });
   supprimer(FListeUtilisateurASupprimer, base->XiUtilisateurs(), [&](Cardinal n) { Service<IServiceUtilisateur>()->Supprimer(n); });
   supprimer(FListeGroupeUtilisateursASupprimer, base->XiGroupes(),
             [&](Cardinal n) { Service<IServiceGroupeUtilisateurs>()->Supprimer(n); });
@@ -157,7 +177,8 @@ void TTestServicesBaseUtilisateurs::TearDown() {
 
 template <class I>
 Ref<I> TTestServicesBaseUtilisateurs::Service() const {
-  Ref<I> service = FContexte.Services ? FContexte.Services->GetServiceParType<I>() : Ref<I>();
+  Ref<I> service;
+  if (FContexte.Services && FContexte.Services->Contient(I::iid)) service = FContexte.Services->GetServiceParType<I>();
   if (!service) NonImplemente();
   return service;
 }
@@ -193,8 +214,20 @@ String TTestServicesBaseUtilisateurs::NomServeurSecondaireUnique(Cardinal AServe
   return MotLibre(10, 2, [&](const String& m) { return table->ChercherParServeurGenreNom(AServeurDonnees, AGenre, m) != 0; });
 }
 
-Cardinal TTestServicesBaseUtilisateurs::CreerServeurDonnees(const String&, TypeAttente, const String&, bool) {
-  NonImplemente();
+Cardinal TTestServicesBaseUtilisateurs::CreerServeurDonnees(const String& ANom, TypeAttente AAttente, const String& AMessage,
+                                                            bool AASupprimer) {
+  auto service = Service<IServiceServeurDonnees>();
+  TXiServeurDonnees* table = FContexte.Base->XiServeursDonnees();
+  const String nom = ANom == u"ALEATOIRE" ? NomSystemeServeurDonneesUnique() : ANom;
+  Cardinal n = 0;
+  service->Creer(nom, n);
+  const bool existe = n != 0 && table->Existe(n);
+  if (existe && AASupprimer) FListeServeurDonneesASupprimer.push_back(n);
+  if (AAttente == TypeAttente::DoitExister)
+    Check(existe, AMessage.empty() ? TestServicesBU_RS_CreationServeurDonnees.Texte() : AMessage);
+  else if (AAttente == TypeAttente::NeDoitPasExister)
+    Check(!existe, AMessage);
+  return existe ? n : 0;
 }
 
 Cardinal TTestServicesBaseUtilisateurs::ChoisirServeurDonnees() {
@@ -204,9 +237,24 @@ Cardinal TTestServicesBaseUtilisateurs::ChoisirServeurDonnees() {
   return CreerServeurDonnees();
 }
 
-Cardinal TTestServicesBaseUtilisateurs::CreerServeurSecondaire(Cardinal, TypeGenreServeurSecondaire, const String&, TypeAttente,
-                                                               const String&) {
-  NonImplemente();
+Cardinal TTestServicesBaseUtilisateurs::CreerServeurSecondaire(Cardinal AServeurDonnees, TypeGenreServeurSecondaire AGenre,
+                                                               const String& ANom, TypeAttente AAttente, const String& AMessage) {
+  auto service = Service<IServiceServeurSecondaire>();
+  TXiServeurSecondaire* table = FContexte.Base->XiServeursSecondaires();
+  Cardinal n = 0;
+  try {
+    service->Creer(AServeurDonnees, AGenre, ANom, String(), n);
+  } catch (const Exception&) {
+    // A refusal: whether it was expected is told by the existence of the server.
+    if (AAttente != TypeAttente::NeDoitPasExister) throw;
+  }
+  const bool existe = n != 0 && table->Existe(n);
+  if (existe) FListeServeurSecondaireASupprimer.push_back(n);
+  if (AAttente == TypeAttente::DoitExister)
+    Check(existe, AMessage);
+  else if (AAttente == TypeAttente::NeDoitPasExister)
+    Check(!existe, AMessage);
+  return existe ? n : 0;
 }
 
 Cardinal TTestServicesBaseUtilisateurs::CreerGroupe(const String& ANom) {
@@ -289,25 +337,209 @@ void TTestServicesBaseUtilisateurs::TesterProprieteUtilisateur(const std::functi
 
 // ---- data servers
 
-void TTestServicesBaseUtilisateurs::TesterCreationServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationEtatServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationNomSystemeServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationNomPublieServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpEcouteServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationPortTcpServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpEcouteAdminServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationPortTcpAdminServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationAdressesIpLocalesServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationNomMachineLocaleServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpPubliqueServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterModificationPortTcpPublicServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterSuppressionAssociationPosteHoteServeurDonnees() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterSuppressionServeurDonnees() { NonImplemente(); }
+void TTestServicesBaseUtilisateurs::TesterCreationServeurDonnees() {
+  if (MonoServeur()) {
+    VerifierRefus([&] { CreerServeurDonnees(u"ALEATOIRE", TypeAttente::SansControle); }, TestServicesBU_RS_CreationMonoServeur.Texte());
+    return;
+  }
+  const Cardinal n = CreerServeurDonnees();
+  const String nom = LireServeurDonnees(n).NomSysteme;
+  VerifierRefus([&] { CreerServeurDonnees(nom, TypeAttente::SansControle); }, TestServicesBU_RS_DoublonNomSysteme.Texte());
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationEtatServeurDonnees() {
+  auto etat = Service<IServiceEtatServeurDonnees>();
+  const Integer id = FContexte.IdentConnexion;
+  if (MonoServeur()) {
+    const Cardinal unique = FContexte.Base->XiServeursDonnees()->GetServeurDonneesUnique();
+    const String message = TestServicesBU_RS_EtatMonoServeur.Texte();
+    VerifierRefus([&] { etat->ServeurDonneesLance(unique, id, u"NomPoste"); }, message);
+    VerifierRefus([&] { etat->ServeurDonneesEnService(unique, id); }, message);
+    VerifierRefus([&] { etat->ServeurDonneesArrete(unique, id); }, message);
+    return;
+  }
+  const Cardinal n = CreerServeurDonnees();
+  VerifierRefus([&] { etat->ServeurDonneesEnService(n, id); }, TestServicesBU_RS_MiseEnServiceArrete.Texte());
+  Check(LireServeurDonnees(n).Etat == ES_Arrete, TestServicesBU_RS_MiseEnServiceArrete.Texte());
+  // Called as the controller itself, a launch is refused (only the data server's own connection
+  // launches it), so is putting the still stopped server in service, and stopping is accepted;
+  // through the connection of a connected process each change is accepted.
+  const bool parConnexion = id != IdentConnexionControleur;
+  struct TEtape {
+    const char16_t* Nom;
+    std::function<void()> Changer;
+    bool Accepte;
+    TypeEtatServeur Attendu;
+    const TResourceString& MessageNomMachine;
+  };
+  const TEtape etapes[] = {
+      {u"Lancé", [&] { etat->ServeurDonneesLance(n, id, u"NomPoste"); }, parConnexion, parConnexion ? ES_Lance : ES_Arrete,
+       TestServicesBU_RS_NomMachineLance},
+      {u"En service", [&] { etat->ServeurDonneesEnService(n, id); }, parConnexion, parConnexion ? ES_EnService : ES_Arrete,
+       TestServicesBU_RS_NomMachineEnService},
+      {u"Arrêté", [&] { etat->ServeurDonneesArrete(n, id); }, true, ES_Arrete, TestServicesBU_RS_NomMachineArrete},
+  };
+  for (const TEtape& e : etapes) {
+    if (e.Accepte) {
+      try {
+        e.Changer();
+      } catch (const Exception& x) {
+        Fail(Format(TestServicesBU_RS_ChangementEtatRefuse.Texte(), {e.Nom, x.Message()}));
+      }
+    } else {
+      VerifierRefus(e.Changer, Format(TestServicesBU_RS_ChangementEtatAccepte.Texte(), {e.Nom}));
+    }
+    AttendreEtatServeurDonnees(n, e.Attendu);
+    if (parConnexion) Check(LireServeurDonnees(n).ParametresPublication.NomMachineLocal == u"NomPoste", e.MessageNomMachine.Texte());
+  }
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationNomSystemeServeurDonnees() {
+  auto service = Service<IServiceServeurDonnees>();
+  const Cardinal n = CreerServeurDonnees();
+  const String nom = NomSystemeServeurDonneesUnique();
+  service->ModifierNomSysteme(n, nom);
+  Check(LireServeurDonnees(n).NomSysteme == nom, Valeur(u"NomSysteme"));
+  const Cardinal autre = CreerServeurDonnees();
+  VerifierRefus([&] { service->ModifierNomSysteme(autre, nom); }, TestServicesBU_RS_DoublonNomSysteme.Texte());
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationNomPublieServeurDonnees() {
+  auto service = Service<IServiceServeurDonnees>();
+  const Cardinal n = CreerServeurDonnees();
+  const String nom = NomPublieServeurDonneesUnique();
+  service->ModifierNomPublie(n, nom);
+  Check(LireServeurDonnees(n).NomPublie == nom, Valeur(u"NomPublie"));
+  const Cardinal autre = CreerServeurDonnees();
+  VerifierRefus([&] { service->ModifierNomPublie(autre, nom); }, TestServicesBU_RS_DoublonNomPublie.Texte());
+  // Cleared names never collide.
+  service->ModifierNomPublie(n, String());
+  service->ModifierNomPublie(autre, String());
+  Check(LireServeurDonnees(n).NomPublie.empty() && LireServeurDonnees(autre).NomPublie.empty(), Valeur(u"NomPublie"));
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpEcouteServeurDonnees() {
+  TesterProprieteServeurDonnees([&](Cardinal n) { Service<IServiceServeurDonnees>()->ModifierAdresseIpEcoute(n, u"127.0.0.1"); },
+                                [](const TypeServeurDonnees& s) { return s.ParametresPublication.AdresseIPEcoute == u"127.0.0.1"; },
+                                u"AdresseIPEcoute");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationPortTcpServeurDonnees() {
+  // One port may serve two servers.
+  auto service = Service<IServiceServeurDonnees>();
+  const Cardinal serveurs[] = {CreerServeurDonnees(), CreerServeurDonnees()};
+  for (Cardinal n : serveurs) service->ModifierPortTcpEcoute(n, u"32536");
+  for (Cardinal n : serveurs) Check(LireServeurDonnees(n).ParametresPublication.PortTcpEcoute == u"32536", Valeur(u"PortTcpEcoute"));
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpEcouteAdminServeurDonnees() {
+  TesterProprieteServeurDonnees([&](Cardinal n) { Service<IServiceServeurDonnees>()->ModifierAdresseIpEcouteAdmin(n, u"127.0.0.1"); },
+                                [](const TypeServeurDonnees& s) { return s.ParametresPublication.AdresseIPEcouteAdmin == u"127.0.0.1"; },
+                                u"AdresseIPEcouteAdmin");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationPortTcpAdminServeurDonnees() {
+  TesterProprieteServeurDonnees([&](Cardinal n) { Service<IServiceServeurDonnees>()->ModifierPortTcpEcouteAdmin(n, u"32536"); },
+                                [](const TypeServeurDonnees& s) { return s.ParametresPublication.PortTcpAdmin == u"32536"; },
+                                u"PortTcpAdmin");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationAdressesIpLocalesServeurDonnees() {
+  const std::vector<String> adresses = AdressesIPLocales();
+  TesterProprieteServeurDonnees([&](Cardinal n) { Service<IServiceServeurDonnees>()->ModifierAdressesIpLocales(n, adresses); },
+                                [&](const TypeServeurDonnees& s) { return s.ParametresPublication.AdressesIPLocale == adresses; },
+                                u"AdressesIPLocale");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationNomMachineLocaleServeurDonnees() {
+  TesterProprieteServeurDonnees([&](Cardinal n) { Service<IServiceServeurDonnees>()->ModifierNomMachineLocale(n, u"Test"); },
+                                [](const TypeServeurDonnees& s) { return s.ParametresPublication.NomMachineLocal == u"Test"; },
+                                u"NomMachineLocal");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpPubliqueServeurDonnees() {
+  TesterProprieteServeurDonnees(
+      [&](Cardinal n) { Service<IServiceServeurDonnees>()->ModifierAdressePublique(n, u"TestAdresseIpPublique"); },
+      [](const TypeServeurDonnees& s) { return s.ParametresPublication.AdressePublique == u"TestAdresseIpPublique"; },
+      u"AdressePublique");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationPortTcpPublicServeurDonnees() {
+  // The field takes any text.
+  TesterProprieteServeurDonnees([&](Cardinal n) { Service<IServiceServeurDonnees>()->ModifierPortTcpPublic(n, u"TestPortPublic"); },
+                                [](const TypeServeurDonnees& s) { return s.ParametresPublication.PortTcpPublic == u"TestPortPublic"; },
+                                u"PortTcpPublic");
+}
+
+void TTestServicesBaseUtilisateurs::TesterSuppressionAssociationPosteHoteServeurDonnees() {
+  auto service = Service<IServiceServeurDonnees>();
+  auto etat = Service<IServiceEtatServeurDonnees>();
+  const Integer id = FContexte.IdentConnexion;
+  const Cardinal n = CreerServeurDonnees();
+  if (id != IdentConnexionControleur) {
+    etat->ServeurDonneesLance(n, id, u"NomPoste");
+    AttendreEtatServeurDonnees(n, ES_Lance);
+    VerifierRefus([&] { service->SupprimerAssociationPosteHote(n); }, TestServicesBU_RS_PosteHoteLance.Texte());
+    etat->ServeurDonneesEnService(n, id);
+    AttendreEtatServeurDonnees(n, ES_EnService);
+    VerifierRefus([&] { service->SupprimerAssociationPosteHote(n); }, TestServicesBU_RS_PosteHoteEnService.Texte());
+    etat->ServeurDonneesArrete(n, id);
+    AttendreEtatServeurDonnees(n, ES_Arrete);
+  } else {
+    // The controller launches no server: the stopped one is given a host through its properties.
+    service->ModifierNomMachineLocale(n, u"NomPoste");
+    service->ModifierAdressesIpLocales(n, AdressesIPLocales());
+  }
+  try {
+    service->SupprimerAssociationPosteHote(n);
+  } catch (const Exception& e) {
+    Fail(TestServicesBU_RS_PosteHoteImpossible.Texte() + u" : " + e.Message());
+  }
+  const TypeServeurDonnees s = LireServeurDonnees(n);
+  Check(s.ParametresPublication.NomMachineLocal.empty() && s.ParametresPublication.AdressesIPLocale.empty(),
+        TestServicesBU_RS_PosteHoteImpossible.Texte());
+}
+
+void TTestServicesBaseUtilisateurs::TesterSuppressionServeurDonnees() {
+  auto service = Service<IServiceServeurDonnees>();
+  TXiServeurDonnees* serveurs = FContexte.Base->XiServeursDonnees();
+  if (MonoServeur()) {
+    VerifierRefus([&] { service->Supprimer(serveurs->GetServeurDonneesUnique()); }, TestServicesBU_RS_SuppressionMonoServeur.Texte());
+    return;
+  }
+  const Cardinal seul = CreerServeurDonnees();
+  service->Supprimer(seul);
+  Check(!serveurs->Existe(seul), Format(TestServicesBU_RS_ArticleNonSupprime.Texte(), {u"ServeurDonnees"}));
+  const Cardinal serveur = CreerServeurDonnees();
+  const Cardinal a1 = CreerAffectation(serveur);
+  const Cardinal a2 = CreerAffectation(serveur);
+  service->Supprimer(serveur);
+  Check(!serveurs->Existe(serveur), Format(TestServicesBU_RS_ArticleNonSupprime.Texte(), {u"ServeurDonnees"}));
+  TXiAffectationUtilisateur* affectations = FContexte.Base->XiAffectations();
+  Check(!affectations->Existe(a1) && !affectations->Existe(a2),
+        Format(TestServicesBU_RS_AffectationNonSupprimee.Texte(), {u"ServeurDonnees"}));
+}
 
 // ---- secondary servers
 
-void TTestServicesBaseUtilisateurs::TesterCreationServeurSecondaire() { NonImplemente(); }
-void TTestServicesBaseUtilisateurs::TesterSuppressionServeurSecondaire() { NonImplemente(); }
+void TTestServicesBaseUtilisateurs::TesterCreationServeurSecondaire() {
+  const Cardinal serveur = ChoisirServeurDonnees();
+  const std::pair<TypeGenreServeurSecondaire, const char16_t*> genres[] = {
+      {GSS_ServeurHttp, u"ServeurHttp"}, {GSS_ServeurServiceWeb, u"ServiceWeb"}, {GSS_Relais, u"Relais"}};
+  for (const auto& [genre, nom] : genres)
+    CreerServeurSecondaire(serveur, genre, NomServeurSecondaireUnique(serveur, genre), TypeAttente::DoitExister,
+                           Format(TestServicesBU_RS_CreationServeurSecondaire.Texte(), {nom}));
+}
+
+void TTestServicesBaseUtilisateurs::TesterSuppressionServeurSecondaire() {
+  const Cardinal serveur = ChoisirServeurDonnees();
+  const Cardinal n = CreerServeurSecondaire(serveur, GSS_ServeurHttp, NomServeurSecondaireUnique(serveur, GSS_ServeurHttp),
+                                            TypeAttente::DoitExister,
+                                            Format(TestServicesBU_RS_CreationServeurSecondaire.Texte(), {u"ServeurHttp"}));
+  Service<IServiceServeurSecondaire>()->Supprimer(n);
+  Check(!FContexte.Base->XiServeursSecondaires()->Existe(n),
+        Format(TestServicesBU_RS_ArticleNonSupprime.Texte(), {u"ServeurSecondaire"}));
+}
 
 // ---- groups
 

@@ -23,7 +23,9 @@ struct TContexteTestServicesBU {
   // Asked while a data server has not reached an awaited state: true waits again, false
   // abandons the check ("Test annulé").
   std::function<bool(const String& AMessage)> Confirmer;
-  // The connection identifier the state services are called with.
+  // The connection identifier the state services are called with: the controller's own
+  // (IdentConnexionControleur), under which launching a data server is refused and stopping it
+  // accepted, or that of a connected process, under which every change is accepted.
   Integer IdentConnexion = 0;
 };
 

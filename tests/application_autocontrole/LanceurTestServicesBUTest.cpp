@@ -8,6 +8,7 @@
 #include "application/messages/PileGestionMessageSimple.h"
 #include "comm/proxies/ListeProxies.h"
 #include "foundation/serialisation/FormatSerialisation.h"
+#include "userbase/services/InterfacesServicesServeurs.h"
 #include "userbase/services/InterfacesServicesUTI.h"
 #include "foundation/support/String.h"
 #include "tests/application_autocontrole/TestServicesBUEssai.h"
@@ -37,22 +38,14 @@ class LanceurTestServicesBU : public BaseVivanteEssai {
       if (t.Issue == TypeIssueTest::NonImplemente) r.insert(Utf8Encode(t.Nom));
     return r;
   }
-  // The checks that need the data-server and secondary-server services, and those that check
-  // nothing yet.
+  // The checks that check nothing yet.
   static std::set<std::string> NonImplementesAttendus() {
-    return {"TesterCreationServeurDonnees", "TesterModificationEtatServeurDonnees", "TesterModificationNomSystemeServeurDonnees",
-            "TesterModificationNomPublieServeurDonnees", "TesterModificationAdresseIpEcouteServeurDonnees",
-            "TesterModificationPortTcpServeurDonnees", "TesterModificationAdresseIpEcouteAdminServeurDonnees",
-            "TesterModificationPortTcpAdminServeurDonnees", "TesterModificationAdressesIpLocalesServeurDonnees",
-            "TesterModificationNomMachineLocaleServeurDonnees", "TesterModificationAdresseIpPubliqueServeurDonnees",
-            "TesterModificationPortTcpPublicServeurDonnees", "TesterSuppressionAssociationPosteHoteServeurDonnees",
-            "TesterSuppressionServeurDonnees", "TesterCreationServeurSecondaire", "TesterModificationEtatServeurSecondaire",
-            "TesterModificationNomPublieServeurSecondaire", "TesterModificationAdresseIpEcouteServeurSecondaire",
-            "TesterModificationPortTcpServeurSecondaire", "TesterModificationAdresseIpEcouteAdminServeurSecondaire",
-            "TesterModificationPortTcpAdminServeurSecondaire", "TesterModificationAdressesIpLocalesServeurSecondaire",
-            "TesterModificationNomMachineLocaleServeurSecondaire", "TesterModificationAdresseIpPubliqueServeurSecondaire",
-            "TesterModificationPortTcpPublicServeurSecondaire", "TesterSuppressionAssociationPosteHoteServeurSecondaire",
-            "TesterSuppressionServeurSecondaire", "TesterSuppressionUtilisateur"};
+    return {"TesterModificationEtatServeurSecondaire", "TesterModificationNomPublieServeurSecondaire",
+            "TesterModificationAdresseIpEcouteServeurSecondaire", "TesterModificationPortTcpServeurSecondaire",
+            "TesterModificationAdresseIpEcouteAdminServeurSecondaire", "TesterModificationPortTcpAdminServeurSecondaire",
+            "TesterModificationAdressesIpLocalesServeurSecondaire", "TesterModificationNomMachineLocaleServeurSecondaire",
+            "TesterModificationAdresseIpPubliqueServeurSecondaire", "TesterModificationPortTcpPublicServeurSecondaire",
+            "TesterSuppressionAssociationPosteHoteServeurSecondaire"};
   }
   TMemStreamStorage Sortie;
   std::vector<String> Questions;
@@ -61,35 +54,45 @@ class LanceurTestServicesBU : public BaseVivanteEssai {
 }  // namespace
 
 TEST_F(LanceurTestServicesBU, EveryCheckPassesOnACopyAndTheLiveBaseStaysAsItWas) {
-  // A base in use: a data server, a user assigned to a group on it.
-  TypeServeurDonnees s = Base().XiServeursDonnees()->NouvelArticle();
-  s.GUID = u"{5E1F0D2A-0000-4000-8000-000000000001}";
-  s.NomSysteme = u"Planning";
-  const Cardinal serveur = Base().XiServeursDonnees()->CreerArticle(s);
-  const Cardinal alice = Utilisateur(Base(), "alice", "Alice");
-  TypeAffectationUtilisateur a = Base().XiAffectations()->NouvelArticle();
-  a.NumeroServeurDonnees = serveur;
-  a.NumeroUtilisateur = alice;
-  a.NumeroGroupeUtilisateurs = Base().XiGroupes()->ChercherParNom(u"Consultation");
-  Base().XiAffectations()->CreerArticle(a);
-  ASSERT_TRUE(Gestion->Enregistrer());
+  for (const bool enUsage : {false, true}) {
+    SCOPED_TRACE(enUsage ? "a base in use" : "a fresh base");
+    if (enUsage) {
+      // A data server with a secondary server, a user assigned to a group on it.
+      TypeServeurDonnees s = Base().XiServeursDonnees()->NouvelArticle();
+      s.GUID = u"{5E1F0D2A-0000-4000-8000-000000000001}";
+      s.NomSysteme = u"Planning";
+      const Cardinal serveur = Base().XiServeursDonnees()->CreerArticle(s);
+      TypeServeurSecondaire relais = Base().XiServeursSecondaires()->NouvelArticle();
+      relais.GUID = u"{5E1F0D2A-0000-4000-8000-000000000002}";
+      relais.NomPublie = u"relais";
+      relais.Genre = GSS_Relais;
+      relais.NumeroServeurDonnees = serveur;
+      Base().XiServeursSecondaires()->CreerArticle(relais);
+      const Cardinal alice = Utilisateur(Base(), "alice", "Alice");
+      TypeAffectationUtilisateur a = Base().XiAffectations()->NouvelArticle();
+      a.NumeroServeurDonnees = serveur;
+      a.NumeroUtilisateur = alice;
+      a.NumeroGroupeUtilisateurs = Base().XiGroupes()->ChercherParNom(u"Consultation");
+      Base().XiAffectations()->CreerArticle(a);
+      ASSERT_TRUE(Gestion->Enregistrer());
+    }
+    const std::string fichier = Octets("SrvLicSV.profils");
+    const std::vector<TBytes> contenu = Contenu(Base());
+    TNotificationsRecues notifications;
+    const TBilanTests bilan = Lancer();
 
-  const std::string fichier = Octets("SrvLicSV.profils");
-  const std::vector<TBytes> contenu = Contenu(Base());
-  TNotificationsRecues notifications;
-  const TBilanTests bilan = Lancer();
-
-  EXPECT_EQ(bilan.Resultats.size(), 46u);
-  EXPECT_EQ(bilan.Nombre(TypeIssueTest::Echec), 0);
-  EXPECT_EQ(NonImplementes(bilan), NonImplementesAttendus());
-  EXPECT_TRUE(Questions.empty());
-  // Nothing reached the live base, its file or a handler of the hub.
-  EXPECT_EQ(Octets("SrvLicSV.profils"), fichier);
-  EXPECT_EQ(Contenu(Base()), contenu);
-  EXPECT_TRUE(notifications.Appels.empty());
-  EXPECT_EQ(Base().XiUtilisateurs()->ChercherParLogin(u"12345678"), 0u);
-  EXPECT_EQ(Base().XiGroupes()->ChercherParNom(u"GrTest"), 0u);
-  EXPECT_FALSE(Gestion->NetBaseUTI()->EchecEnregistrement());
+    EXPECT_EQ(bilan.Resultats.size(), 46u);
+    EXPECT_EQ(bilan.Nombre(TypeIssueTest::Echec), 0);
+    EXPECT_EQ(NonImplementes(bilan), NonImplementesAttendus());
+    EXPECT_TRUE(Questions.empty());
+    // Nothing reached the live base, its file or a handler of the hub.
+    EXPECT_EQ(Octets("SrvLicSV.profils"), fichier);
+    EXPECT_EQ(Contenu(Base()), contenu);
+    EXPECT_TRUE(notifications.Appels.empty());
+    EXPECT_EQ(Base().XiUtilisateurs()->ChercherParLogin(u"12345678"), 0u);
+    EXPECT_EQ(Base().XiGroupes()->ChercherParNom(u"GrTest"), 0u);
+    EXPECT_FALSE(Gestion->NetBaseUTI()->EchecEnregistrement());
+  }
 }
 
 TEST_F(LanceurTestServicesBU, ACheckThatFailsIsReportedByItsPathAndTheOthersStillRun) {
@@ -110,7 +113,7 @@ TEST_F(LanceurTestServicesBU, ACheckThatFailsIsReportedByItsPathAndTheOthersStil
   const std::string rapport(octets.begin(), octets.end());
   EXPECT_NE(rapport.find("Echecs :\r\n  Test services base utilisateurs.TTestServicesBaseUtilisateurs.TesterCreationGroupeUtilisateurs : "),
             std::string::npos) << rapport;
-  EXPECT_NE(rapport.find("Non implémentés :\r\n  Test services base utilisateurs.TTestServicesBaseUtilisateurs.TesterCreationServeurDonnees\r\n"),
+  EXPECT_NE(rapport.find("Non implémentés :\r\n  Test services base utilisateurs.TTestServicesBaseUtilisateurs.TesterModificationEtatServeurSecondaire\r\n"),
             std::string::npos) << rapport;
   EXPECT_EQ(Contenu(Base()), contenu);
   // The live base is still the published one after the copy's read.
@@ -123,6 +126,7 @@ TEST_F(LanceurTestServicesBU, EachCheckDeletesWhatItCreated) {
   TContexteTestServicesBU contexte;
   contexte.Base = &Base();
   contexte.Services = services;
+  contexte.IdentConnexion = IdentConnexionControleur;
   TTestServicesBaseUtilisateurs cas(contexte);
   const std::vector<TBytes> contenu = Contenu(Base());
   const std::vector<String> noms = cas.NomsTests();
@@ -183,4 +187,54 @@ TEST_F(LanceurTestServicesBU, TheInternalMenuCommandRunsTheChecksOnThePublishedB
   EXPECT_NE(rapport.find(" 0 échecs, "), std::string::npos) << rapport;
   EXPECT_EQ(Octets("SrvLicSV.profils"), fichier);
   EXPECT_FALSE(TMenuKelvane::Executer(u"Commande inconnue"));
+}
+
+namespace {
+
+// A state service that accepts a launch or a stop and changes nothing, as a far server that has
+// not reported yet.
+class TEtatSansEffet : public TObjetInterfacable, public IServiceEtatServeurDonnees {
+  INTERFACES(TEtatSansEffet, TObjetInterfacable, IServiceEtatServeurDonnees)
+
+ public:
+  TEtatSansEffet() : TObjetInterfacable(true) {}
+  void ServeurDonneesArrete(Cardinal, Integer) override {}
+  void ServeurDonneesLance(Cardinal, Integer, const String&) override {}
+  // Refused, as from the stopped state the server stays in.
+  void ServeurDonneesEnService(Cardinal, Integer) override { throw Exception(u"Impossible de mettre en service un Serveur arrêté"); }
+};
+
+}  // namespace
+
+TEST_F(LanceurTestServicesBU, CancellingAStateWaitEndsTheCheckWithTestAnnuleAndStillDeletesWhatItMade) {
+  // Through a connected process's connection the launch is accepted, but the state never comes.
+  TListeProxiesServicesInvocables& services =
+      *dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(Gestion->NetBaseUTI()->GetListeProxiesLocale().get()));
+  Ref<IProxyServiceInvocable> proxy = services.GetProxy(IServiceEtatServeurDonnees::iid);
+  const Ref<IInterface> reel = proxy->GetImplementation();
+  proxy->SetImplementation(Ref<IInterface>(static_cast<IServiceEtatServeurDonnees*>(Creer<TEtatSansEffet>())));
+  std::vector<String> questions;
+  int reponses = 0;
+  TContexteTestServicesBU contexte;
+  contexte.Base = &Base();
+  contexte.Services = &services;
+  contexte.IdentConnexion = 7;
+  contexte.Confirmer = [&](const String& AMessage) {
+    questions.push_back(AMessage);
+    return ++reponses < 3;  // waits twice, then gives up
+  };
+  TTestServicesBaseUtilisateurs cas(contexte);
+  const std::vector<String> noms = cas.NomsTests();
+  const std::size_t etat = std::find(noms.begin(), noms.end(), u"TesterModificationEtatServeurDonnees") - noms.begin();
+  ASSERT_LT(etat, noms.size());
+  const std::vector<TBytes> contenu = Contenu(Base());
+  const TResultatTest r = cas.Executer(etat);
+  proxy->SetImplementation(reel);
+  EXPECT_EQ(r.Issue, TypeIssueTest::Echec);
+  EXPECT_EQ(r.Message, u"Test annulé");
+  ASSERT_EQ(questions.size(), 3u);
+  EXPECT_NE(questions[0].find(u"\"Arrêté\" au lieu de \"Lancé\""), String::npos) << Utf8Encode(questions[0]);
+  // The data server it made is gone with the tear-down.
+  EXPECT_EQ(Contenu(Base()), contenu);
+  EXPECT_TRUE(cas.ServeursDonneesASupprimer().empty());
 }
