@@ -44,6 +44,8 @@ RESOURCESTRING(TestServicesBU_RS_PosteHoteLance, u"La suppression du poste hôte
 RESOURCESTRING(TestServicesBU_RS_PosteHoteImpossible, u"Impossible de supprimer le poste hôte");
 RESOURCESTRING(TestServicesBU_RS_SuppressionMonoServeur, u"Interdit de supprimer LE serveur données en mono Serveur");
 RESOURCESTRING(TestServicesBU_RS_CreationServeurSecondaire, u"Impossible de créer un ServeurSecondaire de type %s");
+RESOURCESTRING(TestServicesBU_RS_MiseEnServiceSecondaireArrete,
+               u"Il est interdit de mettre en Service un ServeurSecondaire arrêté !!!");
 RESOURCESTRING(TestServicesBU_RS_ValeurNonEnregistree, u"%s : valeur non enregistrée");
 RESOURCESTRING(TestServicesBU_RS_ArticleNonSupprime, u"%s : l'article existe encore après sa suppression");
 RESOURCESTRING(TestServicesBU_RS_AffectationNonSupprimee, u"%s : une affectation existe encore après la suppression");
@@ -87,7 +89,6 @@ TTestServicesBaseUtilisateurs::TTestServicesBaseUtilisateurs(TContexteTestServic
 
 void TTestServicesBaseUtilisateurs::RecenserTests() {
 #define SOLVARA_TEST(Nom) Recenser(u"" #Nom, [this] { Nom(); })
-#define SOLVARA_TEST_VIDE(Nom) Recenser(u"" #Nom, [] { NonImplemente(); })
   SOLVARA_TEST(TesterCreationServeurDonnees);
   SOLVARA_TEST(TesterModificationEtatServeurDonnees);
   SOLVARA_TEST(TesterModificationNomSystemeServeurDonnees);
@@ -103,17 +104,17 @@ void TTestServicesBaseUtilisateurs::RecenserTests() {
   SOLVARA_TEST(TesterSuppressionAssociationPosteHoteServeurDonnees);
   SOLVARA_TEST(TesterSuppressionServeurDonnees);
   SOLVARA_TEST(TesterCreationServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationEtatServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationNomPublieServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationAdresseIpEcouteServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationPortTcpServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationAdresseIpEcouteAdminServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationPortTcpAdminServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationAdressesIpLocalesServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationNomMachineLocaleServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationAdresseIpPubliqueServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterModificationPortTcpPublicServeurSecondaire);
-  SOLVARA_TEST_VIDE(TesterSuppressionAssociationPosteHoteServeurSecondaire);
+  SOLVARA_TEST(TesterModificationEtatServeurSecondaire);
+  SOLVARA_TEST(TesterModificationNomPublieServeurSecondaire);
+  SOLVARA_TEST(TesterModificationAdresseIpEcouteServeurSecondaire);
+  SOLVARA_TEST(TesterModificationPortTcpServeurSecondaire);
+  SOLVARA_TEST(TesterModificationAdresseIpEcouteAdminServeurSecondaire);
+  SOLVARA_TEST(TesterModificationPortTcpAdminServeurSecondaire);
+  SOLVARA_TEST(TesterModificationAdressesIpLocalesServeurSecondaire);
+  SOLVARA_TEST(TesterModificationNomMachineLocaleServeurSecondaire);
+  SOLVARA_TEST(TesterModificationAdresseIpPubliqueServeurSecondaire);
+  SOLVARA_TEST(TesterModificationPortTcpPublicServeurSecondaire);
+  SOLVARA_TEST(TesterSuppressionAssociationPosteHoteServeurSecondaire);
   SOLVARA_TEST(TesterSuppressionServeurSecondaire);
   SOLVARA_TEST(TesterCreationGroupeUtilisateurs);
   SOLVARA_TEST(TesterModificationAutorisationGroupeUtilisateurs);
@@ -135,7 +136,6 @@ void TTestServicesBaseUtilisateurs::RecenserTests() {
   SOLVARA_TEST(TesterModificationGroupeAffectationUtilisateur);
   SOLVARA_TEST(TesterSuppressionAffectationUtilisateur);
 #undef SOLVARA_TEST
-#undef SOLVARA_TEST_VIDE
 }
 
 // ---- set-up and tear-down
@@ -531,11 +531,116 @@ void TTestServicesBaseUtilisateurs::TesterCreationServeurSecondaire() {
                            Format(TestServicesBU_RS_CreationServeurSecondaire.Texte(), {nom}));
 }
 
+Cardinal TTestServicesBaseUtilisateurs::CreerServeurSecondaireHttp(Cardinal AServeurDonnees) {
+  return CreerServeurSecondaire(AServeurDonnees, GSS_ServeurHttp, NomServeurSecondaireUnique(AServeurDonnees, GSS_ServeurHttp),
+                                TypeAttente::DoitExister, Format(TestServicesBU_RS_CreationServeurSecondaire.Texte(), {u"ServeurHttp"}));
+}
+
+TypeServeurSecondaire TTestServicesBaseUtilisateurs::LireServeurSecondaire(Cardinal N) const {
+  return FContexte.Base->XiServeursSecondaires()->LireArticle(N);
+}
+
+void TTestServicesBaseUtilisateurs::TesterProprieteServeurSecondaire(const std::function<void(Cardinal)>& AModifier,
+                                                                     const std::function<bool(const TypeParametresPublication&)>& AVerifier,
+                                                                     const String& AMessage) {
+  const Cardinal n = CreerServeurSecondaireHttp(ChoisirServeurDonnees());
+  AModifier(n);
+  Check(AVerifier(LireServeurSecondaire(n).ParametresPublication), Valeur(AMessage));
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationEtatServeurSecondaire() {
+  // What a connection may do depends on the process behind it: the controller's own role only.
+  if (FContexte.IdentConnexion != IdentConnexionControleur) NonImplemente();
+  auto etat = Service<IServiceEtatServeurSecondaire>();
+  const Integer id = FContexte.IdentConnexion;
+  const Cardinal n = CreerServeurSecondaireHttp(ChoisirServeurDonnees());
+  VerifierRefus([&] { etat->ServeurSecondaireEnService(n, id); }, TestServicesBU_RS_MiseEnServiceSecondaireArrete.Texte());
+  Check(LireServeurSecondaire(n).Etat == ES_Arrete, TestServicesBU_RS_MiseEnServiceSecondaireArrete.Texte());
+  etat->ServeurSecondaireLance(n, id, String());
+  Check(LireServeurSecondaire(n).Etat == ES_Lance, Valeur(u"Etat"));
+  etat->ServeurSecondaireEnService(n, id);
+  Check(LireServeurSecondaire(n).Etat == ES_EnService, Valeur(u"Etat"));
+  etat->ServeurSecondaireArrete(n, id);
+  Check(LireServeurSecondaire(n).Etat == ES_Arrete, Valeur(u"Etat"));
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationNomPublieServeurSecondaire() {
+  auto service = Service<IServiceServeurSecondaire>();
+  const Cardinal serveur = ChoisirServeurDonnees();
+  const Cardinal n = CreerServeurSecondaireHttp(serveur);
+  const String nom = NomServeurSecondaireUnique(serveur, GSS_ServeurHttp);
+  service->ModifierNomPublie(n, nom);
+  Check(LireServeurSecondaire(n).NomPublie == nom, Valeur(u"NomPublie"));
+  // The same name for the same kind on the same data server.
+  const Cardinal autre = CreerServeurSecondaireHttp(serveur);
+  VerifierRefus([&] { service->ModifierNomPublie(autre, nom); }, TestServicesBU_RS_DoublonNomPublie.Texte());
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpEcouteServeurSecondaire() {
+  TesterProprieteServeurSecondaire(
+      [&](Cardinal n) { Service<IServiceServeurSecondaire>()->ModifierAdresseIpEcouteDonnees(n, u"127.0.0.1"); },
+      [](const TypeParametresPublication& p) { return p.AdresseIPEcoute == u"127.0.0.1"; }, u"AdresseIPEcoute");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationPortTcpServeurSecondaire() {
+  TesterProprieteServeurSecondaire([&](Cardinal n) { Service<IServiceServeurSecondaire>()->ModifierPortTcpEcouteDonnees(n, u"32536"); },
+                                   [](const TypeParametresPublication& p) { return p.PortTcpEcoute == u"32536"; }, u"PortTcpEcoute");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpEcouteAdminServeurSecondaire() {
+  TesterProprieteServeurSecondaire(
+      [&](Cardinal n) { Service<IServiceServeurSecondaire>()->ModifierAdresseIpEcouteAdminDonnees(n, u"127.0.0.1"); },
+      [](const TypeParametresPublication& p) { return p.AdresseIPEcouteAdmin == u"127.0.0.1"; }, u"AdresseIPEcouteAdmin");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationPortTcpAdminServeurSecondaire() {
+  TesterProprieteServeurSecondaire(
+      [&](Cardinal n) { Service<IServiceServeurSecondaire>()->ModifierPortTcpEcouteAdminDonnees(n, u"32536"); },
+      [](const TypeParametresPublication& p) { return p.PortTcpAdmin == u"32536"; }, u"PortTcpAdmin");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationAdressesIpLocalesServeurSecondaire() {
+  const std::vector<String> adresses = AdressesIPLocales();
+  TesterProprieteServeurSecondaire(
+      [&](Cardinal n) { Service<IServiceServeurSecondaire>()->ModifierAdressesIpLocalesDonnees(n, adresses); },
+      [&](const TypeParametresPublication& p) { return p.AdressesIPLocale == adresses; }, u"AdressesIPLocale");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationNomMachineLocaleServeurSecondaire() {
+  TesterProprieteServeurSecondaire([&](Cardinal n) { Service<IServiceServeurSecondaire>()->ModifierNomMachineLocaleDonnees(n, u"Test"); },
+                                   [](const TypeParametresPublication& p) { return p.NomMachineLocal == u"Test"; }, u"NomMachineLocal");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationAdresseIpPubliqueServeurSecondaire() {
+  // A secondary server publishes a URL: its host is kept in lower case, with a final "/".
+  TesterProprieteServeurSecondaire(
+      [&](Cardinal n) { Service<IServiceServeurSecondaire>()->ModifierUrlPubliqueDonnees(n, u"https://TestAdresseIpPublique"); },
+      [](const TypeParametresPublication& p) { return p.AdressePublique == u"https://testadresseippublique/"; }, u"AdressePublique");
+}
+
+void TTestServicesBaseUtilisateurs::TesterModificationPortTcpPublicServeurSecondaire() {
+  TesterProprieteServeurSecondaire(
+      [&](Cardinal n) { Service<IServiceServeurSecondaire>()->ModifierPortTcpPublicDonnees(n, u"TestPortPublic"); },
+      [](const TypeParametresPublication& p) { return p.PortTcpPublic == u"TestPortPublic"; }, u"PortTcpPublic");
+}
+
+void TTestServicesBaseUtilisateurs::TesterSuppressionAssociationPosteHoteServeurSecondaire() {
+  auto service = Service<IServiceServeurSecondaire>();
+  const Cardinal n = CreerServeurSecondaireHttp(ChoisirServeurDonnees());
+  service->ModifierNomMachineLocaleDonnees(n, u"NomPoste");
+  service->ModifierAdressesIpLocalesDonnees(n, AdressesIPLocales());
+  try {
+    service->SupprimerAssociationPosteHote(n);
+  } catch (const Exception& e) {
+    Fail(TestServicesBU_RS_PosteHoteImpossible.Texte() + u" : " + e.Message());
+  }
+  const TypeParametresPublication p = LireServeurSecondaire(n).ParametresPublication;
+  Check(p.NomMachineLocal.empty() && p.AdressesIPLocale.empty(), TestServicesBU_RS_PosteHoteImpossible.Texte());
+}
+
 void TTestServicesBaseUtilisateurs::TesterSuppressionServeurSecondaire() {
   const Cardinal serveur = ChoisirServeurDonnees();
-  const Cardinal n = CreerServeurSecondaire(serveur, GSS_ServeurHttp, NomServeurSecondaireUnique(serveur, GSS_ServeurHttp),
-                                            TypeAttente::DoitExister,
-                                            Format(TestServicesBU_RS_CreationServeurSecondaire.Texte(), {u"ServeurHttp"}));
+  const Cardinal n = CreerServeurSecondaireHttp(serveur);
   Service<IServiceServeurSecondaire>()->Supprimer(n);
   Check(!FContexte.Base->XiServeursSecondaires()->Existe(n),
         Format(TestServicesBU_RS_ArticleNonSupprime.Texte(), {u"ServeurSecondaire"}));

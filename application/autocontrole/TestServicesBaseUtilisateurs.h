@@ -4,8 +4,9 @@
 // groups, users, assignments), changes properties, reads the records back from the tables,
 // expects the duplicate and forbidden cases to be refused, and its tear-down deletes what it
 // created: assignments, secondary servers, data servers, users, then groups ("Problème
-// nettoyage au TearDown" when that fails). A check whose services the base lacks, or that checks
-// nothing yet, ends not implemented. It changes the base it is given: the launcher
+// nettoyage au TearDown" when that fails). A check whose services the base lacks ends not
+// implemented, and so does the state check of the secondary servers through the connection of
+// another process. It changes the base it is given: the launcher
 // (LanceurTestServicesBU.h) hands it a working copy, never the live base. Main thread.
 #include <functional>
 #include <vector>
@@ -90,6 +91,17 @@ class TTestServicesBaseUtilisateurs : public TCasTest {
   void TesterSuppressionAssociationPosteHoteServeurDonnees();
   void TesterSuppressionServeurDonnees();
   void TesterCreationServeurSecondaire();
+  void TesterModificationEtatServeurSecondaire();
+  void TesterModificationNomPublieServeurSecondaire();
+  void TesterModificationAdresseIpEcouteServeurSecondaire();
+  void TesterModificationPortTcpServeurSecondaire();
+  void TesterModificationAdresseIpEcouteAdminServeurSecondaire();
+  void TesterModificationPortTcpAdminServeurSecondaire();
+  void TesterModificationAdressesIpLocalesServeurSecondaire();
+  void TesterModificationNomMachineLocaleServeurSecondaire();
+  void TesterModificationAdresseIpPubliqueServeurSecondaire();
+  void TesterModificationPortTcpPublicServeurSecondaire();
+  void TesterSuppressionAssociationPosteHoteServeurSecondaire();
   void TesterSuppressionServeurSecondaire();
   void TesterCreationGroupeUtilisateurs();
   void TesterModificationAutorisationGroupeUtilisateurs();
@@ -117,7 +129,13 @@ class TTestServicesBaseUtilisateurs : public TCasTest {
   // One property of a new user.
   void TesterProprieteUtilisateur(const std::function<void(Cardinal)>& AModifier,
                                   const std::function<bool(const TypeUtilisateur&)>& AVerifier, const String& AMessage);
+  // One publication property of a new HTTP secondary server.
+  void TesterProprieteServeurSecondaire(const std::function<void(Cardinal)>& AModifier,
+                                        const std::function<bool(const TypeParametresPublication&)>& AVerifier,
+                                        const String& AMessage);
+  Cardinal CreerServeurSecondaireHttp(Cardinal AServeurDonnees);
   TypeServeurDonnees LireServeurDonnees(Cardinal N) const;
+  TypeServeurSecondaire LireServeurSecondaire(Cardinal N) const;
   TypeGroupeUtilisateurs LireGroupe(Cardinal N) const;
   TypeUtilisateur LireUtilisateur(Cardinal N) const;
 

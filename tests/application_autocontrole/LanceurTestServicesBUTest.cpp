@@ -38,15 +38,7 @@ class LanceurTestServicesBU : public BaseVivanteEssai {
       if (t.Issue == TypeIssueTest::NonImplemente) r.insert(Utf8Encode(t.Nom));
     return r;
   }
-  // The checks that check nothing yet.
-  static std::set<std::string> NonImplementesAttendus() {
-    return {"TesterModificationEtatServeurSecondaire", "TesterModificationNomPublieServeurSecondaire",
-            "TesterModificationAdresseIpEcouteServeurSecondaire", "TesterModificationPortTcpServeurSecondaire",
-            "TesterModificationAdresseIpEcouteAdminServeurSecondaire", "TesterModificationPortTcpAdminServeurSecondaire",
-            "TesterModificationAdressesIpLocalesServeurSecondaire", "TesterModificationNomMachineLocaleServeurSecondaire",
-            "TesterModificationAdresseIpPubliqueServeurSecondaire", "TesterModificationPortTcpPublicServeurSecondaire",
-            "TesterSuppressionAssociationPosteHoteServeurSecondaire"};
-  }
+  static std::set<std::string> NonImplementesAttendus() { return {}; }
   TMemStreamStorage Sortie;
   std::vector<String> Questions;
 };
@@ -95,7 +87,7 @@ TEST_F(LanceurTestServicesBU, EveryCheckPassesOnACopyAndTheLiveBaseStaysAsItWas)
   }
 }
 
-TEST_F(LanceurTestServicesBU, ACheckThatFailsIsReportedByItsPathAndTheOthersStillRun) {
+TEST_F(LanceurTestServicesBU, FailuresAndChecksNotImplementedAreReportedApartAndTheOthersStillRun) {
   // The base already has the group the creation check makes: that check alone fails.
   Cardinal grTest = 0;
   Inst->GetBasePubliee();  // the live base is the published one
@@ -103,7 +95,13 @@ TEST_F(LanceurTestServicesBU, ACheckThatFailsIsReportedByItsPathAndTheOthersStil
   auto* services = dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(Gestion->NetBaseUTI()->GetListeProxiesLocale().get()));
   services->GetServiceParType<IServiceGroupeUtilisateurs>()->Creer(GA_Modif, u"GrTest", {}, {}, grTest);
   const std::vector<TBytes> contenu = Contenu(Base());
-  const TBilanTests bilan = Lancer({}, true);
+  // The copy lacks the state service of the secondary servers: its check is not implemented.
+  TOptionsTestServicesBU options;
+  options.AvantTests = [](TBaseXiUTI&, TListeProxiesServicesInvocables& AServices) {
+    AServices.SetProxy(IServiceEtatServeurSecondaire::iid, nullptr);
+  };
+  const TBilanTests bilan = Lancer(options, true);
+  EXPECT_EQ(NonImplementes(bilan), std::set<std::string>{"TesterModificationEtatServeurSecondaire"});
   ASSERT_EQ(bilan.Nombre(TypeIssueTest::Echec), 1);
   const auto echec = std::find_if(bilan.Resultats.begin(), bilan.Resultats.end(),
                                   [](const TResultatTest& r) { return r.Issue == TypeIssueTest::Echec; });
