@@ -11,6 +11,7 @@
 #include "application/differes/GestionTraitementDiffere.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/lignecommande/LigneDeCommande.h"
+#include "application/messagerie/GestionProfilsMessagerie.h"
 #include "application/messages/GestionMessageJournal.h"
 #include "application/messages/MessagesSimples.h"
 #include "application/messages/PileGestionMessageSimple.h"
@@ -327,7 +328,9 @@ void TApplicationControleur::Initialize() {
   Publier({IVerrouillageAdministrationAuthentification::iid},
           static_cast<IVerrouillageAdministrationAuthentification*>(verrouillage.get()));
   Publier({IUtilisateurConnecte::iid}, static_cast<IUtilisateurConnecte*>(verrouillage.get()));
-  CreerEtPublier(u"TGestionProfilsMessagerie", {GuidsControleur::IGestionProfilsMessagerie});
+  // i. The messaging profiles, in the settings file.
+  Ref<IGestionProfilsMessagerie> profils(Creer<TGestionProfilsMessagerie>(parametres));
+  Publier({IGestionProfilsMessagerie::iid}, profils.get());
   CreerEtPublier(u"TParametresServiceWebAdmin", {GuidsControleur::IGestionParametresServiceWebAdmin});
   Ref<IAdminJournalEvenement> journalAdmin(Creer<TAdminServeurJournalEvenement>(dossiers->GetDossierDonnees()));
   Publier({IAdminJournalEvenement::iid}, journalAdmin.get());
@@ -431,7 +434,7 @@ void TApplicationControleur::TerminerApplication() {
 void TApplicationControleur::Finalize() {
   for (const TGUID& guid : {IGestionRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
                             IAdminJournalEvenement::iid, GuidsControleur::IGestionParametresServiceWebAdmin,
-                            GuidsControleur::IGestionProfilsMessagerie, GuidsControleur::IGestionSkin,
+                            IGestionProfilsMessagerie::iid, GuidsControleur::IGestionSkin,
                             GuidsControleur::ITraceurEvenementsTcp, GuidsControleur::IControleurServiceNT,
                             GuidsControleur::IControleurClientsConnectesAvantDesactivation,
                             GuidsControleur::IGestionnaireLoginServeur, GuidsControleur::IGestionUtilisateurConnecte,

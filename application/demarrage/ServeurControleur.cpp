@@ -5,6 +5,7 @@
 #include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "application/demarrage/Publications.h"
 #include "application/miseenservice/ControleurServiceNTServeurTCP.h"
+#include "application/messagerie/ServiceProfilsMessagerie.h"
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
@@ -29,6 +30,7 @@ static_assert(GuidsControleur::IControleurServiceNT == IControleurServiceNT::iid
 static_assert(GuidsControleur::IVerrouillageAdministrationAuthentification ==
               IVerrouillageAdministrationAuthentification::iid);
 static_assert(GuidsControleur::IUtilisateurConnecte == IUtilisateurConnecte::iid);
+static_assert(GuidsControleur::IGestionProfilsMessagerie == IGestionProfilsMessagerie::iid);
 
 
 TServeurControleur::TServeurControleur(Ref<IPersistanceParametresApplicatif> AParametres, const String& ADossier)
@@ -44,6 +46,9 @@ TServeurControleur::~TServeurControleur() {
 
 void TServeurControleur::EnregistrerInterlocuteurs() {
   Ref<TListeProxiesServicesInvocables> services(Creer<TListeProxiesServicesApplicatifServeur>());
+  // The messaging profiles, when published (the list holds the service through its proxy).
+  Ref<IGestionProfilsMessagerie> profils;
+  if (EssayerObtenirIGestionProfilsMessagerie(profils)) Creer<TServiceProfilsMessagerie>(services.get(), profils);
   ObtenirIGestionnaireInterlocuteurs()->Ajouter(
       {8}, CreerInterlocuteurDiffusionTCP(8, nullptr, services, Ref<ICommuniquantReseau>(FServeur)));
 }

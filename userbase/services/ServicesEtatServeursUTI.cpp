@@ -6,12 +6,15 @@
 #include "comm/fil/IPAddress.h"
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "userbase/notification/NotificationChangementsBU.h"
+#include "userbase/services/ObtenirServicesServeurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
 #include "userbase/tables/XiServeurSecondaire.h"
 
 RESOURCESTRING(ServicesEtatServeursUTI_RS_ArretImpossible, u"Impossible d'arrêter ce Serveur depuis ce poste !?!?!?");
+RESOURCESTRING(ServicesEtatServeursUTI_RS_ServiceAbsent, u"Service non recensé %s");
 RESOURCESTRING(ServicesEtatServeursUTI_RS_EmetteurInconnu, u"Émetteur inconnu");
 RESOURCESTRING(ServicesEtatServeursUTI_RS_DejaLance, u"Serveur données déjà lancé");
 RESOURCESTRING(ServicesEtatServeursUTI_RS_ChargementImpossible, u"Impossible de charger ce planning depuis ce poste !");
@@ -198,4 +201,43 @@ void TServiceEtatServeurSecondaire::ServeurSecondaireEnService(Cardinal ANumeroS
   s.Etat = ES_EnService;
   table->ModifierArticle(ANumeroServeurSecondaire, s);
   NotifierChangementServeursSecondaires(table, GM_Modification, s.Ident);
+}
+
+// ---- The controller's own stops ----
+
+namespace {
+
+// Runs AAppel as the controller itself: no connection in the connected user's context.
+template <class F>
+void CommeControleur(F&& AAppel) {
+  Ref<IGestionUtilisateurConnecte> utilisateur;
+  if (!EssayerObtenirIGestionUtilisateurConnecte(utilisateur) || !utilisateur) {
+    AAppel();
+    return;
+  }
+  const TypeContexteUtilisateurConnecte sauve = TypeContexteUtilisateurConnecte::Lire(*utilisateur);
+  utilisateur->DefinirSuperviseur();
+  try {
+    AAppel();
+  } catch (...) {
+    sauve.Definir(*utilisateur);
+    throw;
+  }
+  sauve.Definir(*utilisateur);
+}
+
+}  // namespace
+
+void ArreterServeurDonneesParControleur(TBaseXiUTI* ABase, Cardinal ANumeroServeurDonnees) {
+  Ref<IServiceEtatServeurDonnees> service;
+  ObtenirIServiceEtatServeurDonnees(ABase, service);
+  if (!service) throw Exception(Format(ServicesEtatServeursUTI_RS_ServiceAbsent.Texte(), {String(u"IServiceEtatServeurDonnees")}));
+  CommeControleur([&] { service->ServeurDonneesArrete(ANumeroServeurDonnees, IdentConnexionControleur); });
+}
+
+void ArreterServeurSecondaireParControleur(TBaseXiUTI* ABase, Cardinal ANumeroServeurSecondaire) {
+  Ref<IServiceEtatServeurSecondaire> service;
+  ObtenirIServiceEtatServeurSecondaire(ABase, service);
+  if (!service) throw Exception(Format(ServicesEtatServeursUTI_RS_ServiceAbsent.Texte(), {String(u"IServiceEtatServeurSecondaire")}));
+  CommeControleur([&] { service->ServeurSecondaireArrete(ANumeroServeurSecondaire, IdentConnexionControleur); });
 }

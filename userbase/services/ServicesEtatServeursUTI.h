@@ -65,3 +65,10 @@ class TServiceEtatServeurSecondaire : public TServiceBaseUtilisateurs, public IS
  protected:
   void DefinirProxies() override;
 };
+
+// The controller's own stop of a data server (a secondary server) of ABase, through the base's
+// state service with IdentConnexionControleur. It runs outside the context of any connection (the
+// connected user's context is restored afterwards, also on failure), so that it holds even while an
+// order of a peer is being treated. Raises what the service raises.
+void ArreterServeurDonneesParControleur(TBaseXiUTI* ABase, Cardinal ANumeroServeurDonnees);
+void ArreterServeurSecondaireParControleur(TBaseXiUTI* ABase, Cardinal ANumeroServeurSecondaire);
