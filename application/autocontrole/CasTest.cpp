@@ -8,7 +8,7 @@ RESOURCESTRING(CasTest_RS_Reussi, u"OK");
 RESOURCESTRING(CasTest_RS_Echec, u"ECHEC");
 RESOURCESTRING(CasTest_RS_NonImplemente, u"NON IMPLEMENTE");
 RESOURCESTRING(CasTest_RS_Totaux, u"%d tests : %d réussis, %d échecs, %d non implémentés");
-RESOURCESTRING(CasTest_RS_Echecs, u"Echecs :");
+RESOURCESTRING(CasTest_RS_Echecs, u"Échecs :");
 RESOURCESTRING(CasTest_RS_NonImplementes, u"Non implémentés :");
 RESOURCESTRING(CasTest_RS_ConditionFausse, u"Condition non vérifiée");
 

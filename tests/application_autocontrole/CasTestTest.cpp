@@ -92,7 +92,7 @@ TEST(CasTest, EachCheckRunsBetweenSetUpAndTearDownAndEndsWithItsOutcome) {
             "    EchoueEtNettoieMal : ECHEC\r\n"
             "    NettoieMal : ECHEC\r\n"
             "7 tests : 1 réussis, 5 échecs, 1 non implémentés\r\n"
-            "Echecs :\r\n"
+            "Échecs :\r\n"
             "  Suite.TCasEssai.Echoue : deux et un\r\n"
             "  Suite.TCasEssai.Leve : valeur illisible\r\n"
             "  Suite.TCasEssai.LeveAutreChose : hors cadre\r\n"

@@ -109,7 +109,7 @@ TEST_F(LanceurTestServicesBU, FailuresAndChecksNotImplementedAreReportedApartAnd
   EXPECT_FALSE(echec->Message.empty());
   const TBytes& octets = Sortie.Memoire().Bytes();
   const std::string rapport(octets.begin(), octets.end());
-  EXPECT_NE(rapport.find("Echecs :\r\n  Test services base utilisateurs.TTestServicesBaseUtilisateurs.TesterCreationGroupeUtilisateurs : "),
+  EXPECT_NE(rapport.find("Échecs :\r\n  Test services base utilisateurs.TTestServicesBaseUtilisateurs.TesterCreationGroupeUtilisateurs : "),
             std::string::npos) << rapport;
   EXPECT_NE(rapport.find("Non implémentés :\r\n  Test services base utilisateurs.TTestServicesBaseUtilisateurs.TesterModificationEtatServeurSecondaire\r\n"),
             std::string::npos) << rapport;
