@@ -236,3 +236,47 @@ TEST_F(LanceurTestServicesBU, CancellingAStateWaitEndsTheCheckWithTestAnnuleAndS
   EXPECT_EQ(Contenu(Base()), contenu);
   EXPECT_TRUE(cas.ServeursDonneesASupprimer().empty());
 }
+
+namespace {
+
+// The assignment service whose deletions fail.
+class TAffectationsIndelebiles : public TObjetInterfacable, public IServiceAffectationUtilisateur {
+  INTERFACES(TAffectationsIndelebiles, TObjetInterfacable, IServiceAffectationUtilisateur)
+
+ public:
+  explicit TAffectationsIndelebiles(Ref<IServiceAffectationUtilisateur> AReel) : TObjetInterfacable(true), FReel(std::move(AReel)) {}
+  void Creer(Cardinal AServeur, Cardinal AUtilisateur, Cardinal AGroupe, Cardinal& ANumero) override {
+    FReel->Creer(AServeur, AUtilisateur, AGroupe, ANumero);
+  }
+  void ModifierGroupe(Cardinal AAffectation, Cardinal AGroupe) override { FReel->ModifierGroupe(AAffectation, AGroupe); }
+  void Supprimer(Cardinal) override { throw Exception(u"Suppression refusée"); }
+
+ private:
+  Ref<IServiceAffectationUtilisateur> FReel;
+};
+
+}  // namespace
+
+TEST_F(LanceurTestServicesBU, ATearDownThatCannotDeleteFailsTheCheck) {
+  TListeProxiesServicesInvocables& services =
+      *dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(Gestion->NetBaseUTI()->GetListeProxiesLocale().get()));
+  Ref<IProxyServiceInvocable> proxy = services.GetProxy(IServiceAffectationUtilisateur::iid);
+  const Ref<IInterface> reel = proxy->GetImplementation();
+  proxy->SetImplementation(Ref<IInterface>(static_cast<IServiceAffectationUtilisateur*>(
+      Creer<TAffectationsIndelebiles>(services.GetServiceParType<IServiceAffectationUtilisateur>()))));
+  TContexteTestServicesBU contexte;
+  contexte.Base = &Base();
+  contexte.Services = &services;
+  contexte.IdentConnexion = IdentConnexionControleur;
+  TTestServicesBaseUtilisateurs cas(contexte);
+  const std::vector<String> noms = cas.NomsTests();
+  const std::size_t creation = std::find(noms.begin(), noms.end(), u"TesterCreationAffectationUtilisateur") - noms.begin();
+  ASSERT_LT(creation, noms.size());
+  const TResultatTest r = cas.Executer(creation);
+  proxy->SetImplementation(reel);
+  EXPECT_EQ(r.Issue, TypeIssueTest::Echec);
+  EXPECT_EQ(r.Message, u"Problème nettoyage au TearDown");
+  // The lists are emptied all the same; what the failure left is still there.
+  EXPECT_TRUE(cas.AffectationsASupprimer().empty());
+  EXPECT_EQ(Base().XiAffectations()->GetNombreArticles(), 1u);
+}
