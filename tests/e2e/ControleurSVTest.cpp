@@ -120,12 +120,31 @@ TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
       for (char& ch : entetes) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       EXPECT_NE(entetes.find("\r\ncontent-type: text/xml"), std::string::npos) << entetes;
       EXPECT_NE(reponse.find("<definitions"), std::string::npos);
+      // The administration services find what they need in the running controller.
+      const std::string securite = PostSoap(
+          c.Ecoute, portConsole, "/sv/administration/controleur/ISWParametresSecurite",
+          "urn:SVSvcAdminControleur-PortParametresSecurite#GetParametres",
+          "<ns:GetParametres xmlns:ns=\"urn:SVSvcAdminControleur-PortParametresSecurite\"/>");
+      EXPECT_NE(securite.find("version 1.0;NiveauSecurite:"), std::string::npos) << securite;
+      const std::string publication = PostSoap(
+          c.Ecoute, portConsole, "/sv/administration/controleur/ISWPublicationControleur",
+          "urn:SVSvcAdminControleur-PortPublicationControleur#GetParametresPublication",
+          "<ns:GetParametresPublication xmlns:ns=\"urn:SVSvcAdminControleur-PortPublicationControleur\"/>");
+      EXPECT_NE(publication.find("<PortTcp"), std::string::npos) << publication;
+      EXPECT_EQ(publication.find("Fault"), std::string::npos) << publication;
+      const std::string court = PostSoap(
+          c.Ecoute, portConsole, "/sv/administration/controleur/ISWGestionUtilisateurs",
+          "urn:SVSvcAdminControleur-PortGestionUtilisateurs#SetMotDePasseSPR",
+          "<ns:SetMotDePasseSPR xmlns:ns=\"urn:SVSvcAdminControleur-PortGestionUtilisateurs\">"
+          "<AMotDePasse xsi:type=\"xsd:string\">court</AMotDePasse></ns:SetMotDePasseSPR>");
+      EXPECT_NE(court.find("REMotDePasseNonValide"), std::string::npos) << court;
     }
     EXPECT_FALSE(Repond(portConsole, c.Muette));
-    EXPECT_EQ(Lire(FRacine + "/erreurs").find("La console d'administration s'est arretée.") != std::string::npos,
-              c.Refusee);
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(controleur), 0);
+    // Read once the program has ended: the console may report its stop after the server answers.
+    EXPECT_EQ(Lire(FRacine + "/erreurs").find("La console d'administration s'est arretée.") != std::string::npos,
+              c.Refusee);
     if (c.Ecoute != nullptr) {
       EXPECT_FALSE(Repond(portConsole, c.Ecoute));
     }
