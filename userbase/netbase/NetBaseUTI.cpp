@@ -24,8 +24,9 @@ TNetTransactionBaseUTI::TNetTransactionBaseUTI(TNetBaseUTI* ABase, bool ASimulat
 
 void TNetTransactionBaseUTI::EtapeValider() {
   TNetTransaction::EtapeValider();
-  // The commit stands whatever the write does; a failed write is journaled and remembered.
-  if (!GetTransactionParente() && !EstSimulation()) FBaseUTI->Ecrire();
+  // The commit stands whatever the write does; a failed write is journaled and remembered. A
+  // base without a file open for writing (a temporary pair) has nothing to write.
+  if (!GetTransactionParente() && !EstSimulation() && FBaseUTI->OuverteEnEcriture()) FBaseUTI->Ecrire();
 }
 
 // --- the base
@@ -148,6 +149,11 @@ void TNetBaseUTI::EnregistrementImmediat() {
   if (GetTransactionCourante()) return;
   if (FBaseUTI != nullptr && (FBaseUTI->Options() & 1) != 0) return;
   Ecrire();
+}
+
+bool TNetBaseUTI::OuverteEnEcriture() const {
+  const TypeModeOuvertureFichier mode = GetModeOuverture();
+  return mode != GOF_Aucun && mode != GOF_LectureSeule && mode != GOF_LectureSeuleExclusive;
 }
 
 bool TNetBaseUTI::Ecrire() {

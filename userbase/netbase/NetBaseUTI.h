@@ -64,6 +64,8 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   void EnregistrementImmediat();
   // Writes the base now: false (and journaled) on failure.
   bool Ecrire();
+  // Whether its file is open for writing.
+  bool OuverteEnEcriture() const;
   // Whether the last save failed (none succeeded since).
   bool EchecEnregistrement() const { return FEchecEnregistrement; }
   // Whether the last file read was refused as it stands (a later version, another product);
