@@ -249,3 +249,28 @@ TEST_F(PublicationControleur, TheServerLosesItsBlacklistAndItsDataServerWithTheP
   EXPECT_EQ(Module->Serveur()->GetIdentServeurDonnees(), 0u);
   EXPECT_NE(Historique().find(u"<STATUT>0</STATUT><MESSAGE>Déblocage des IP suspendues</MESSAGE>"), String::npos);
 }
+
+TEST_F(PublicationControleur, AStopRefusedForAnotherReasonIsJournaledWithItsMessageAndReturnedAsAFault) {
+  struct Refus {
+    void Sur(const TEvenementQueryDesactivation_Marque*, TypeContexteDesactivation&) {
+      throw EErreurArretMiseEnServiceClientEnModeExclusif(u"Exclusif", u"Un client travaille en mode exclusif");
+    }
+  } refus;
+  auto invocateur = Module->Serveur()->GestionnaireEvenements().GetInvocateur<TEvenementQueryDesactivation>();
+  invocateur->AjouterAbonne(TEvenementQueryDesactivation::De<&Refus::Sur>(&refus));
+  AvecConsole([&](int APort) {
+    EXPECT_FALSE(Appeler(APort, kPublication, u"MettreEnService").Faute);
+    const TAppelSoap r = Appeler(APort, kPublication, u"ArreterMiseEnService", {Contexte(true)});
+    ASSERT_TRUE(r.Faute.has_value());
+    EXPECT_EQ(r.Faute->Code(), soap::SoapFaultCode::Server);
+    EXPECT_EQ(r.Faute->ClassName(), u"");
+    EXPECT_NE(r.Faute->Message().find(u"Un client travaille en mode exclusif"), String::npos) << Utf8Encode(r.Faute->Message());
+  });
+  invocateur->RetirerAbonne(TEvenementQueryDesactivation::De<&Refus::Sur>(&refus));
+  EXPECT_TRUE(Actif());
+  EXPECT_NE(Historique().find(u"<STATUT>2</STATUT><MESSAGE>Échec lors de l'arrêt de la mise en service</MESSAGE>"),
+            String::npos);
+  const String traces = Journal->GetPageXml({u"TRACE"}, 0);
+  EXPECT_NE(traces.find(u"<STATUT>2</STATUT><MESSAGE>Un client travaille en mode exclusif"), String::npos)
+      << Utf8Encode(traces);
+}

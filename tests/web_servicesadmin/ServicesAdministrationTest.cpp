@@ -1,9 +1,11 @@
 // The SOAP administration services called through the controller's console on the loopback.
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
+#include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/servicesadmin/ClientSvcMaj.h"
 #include "web/servicesadmin/InfosHebergement.h"
 
@@ -42,13 +44,24 @@ TEST_F(ServicesAdmin, TheSupervisorPasswordNeedsEightCharacters) {
   EXPECT_TRUE(Superviseur(Base()).MotDePasse == avant);
   EXPECT_EQ(Occurrences(Historique(), u"mot de passe SPR"), 0u);
 
+  // With the console's request traces on: the password stays out of them. The change runs as the
+  // administrator, and the connected-user context comes back as it was.
+  Console->ListeJournaux()->GetJournal(u"Console_Traces")->SetActif(true);
+  Connecte->Reinitialiser();
   AvecConsole([&](int APort) {
-    const TAppelSoap r = Appeler(APort, kGestion, u"SetMotDePasseSPR", {Texte(u"éléphant")});
+    const TAppelSoap r = Appeler(APort, kGestion, u"SetMotDePasseSPR", {Texte(u"Zorglub#42")});
     EXPECT_FALSE(r.Faute.has_value()) << r.Corps;
   });
-  EXPECT_TRUE(Superviseur(Base()).MotDePasse.EgalTexte(u"éléphant"));
-  EXPECT_FALSE(Superviseur(Base()).MotDePasse.EgalTexte(u"ELEPHANT"));
+  EXPECT_TRUE(Superviseur(Base()).MotDePasse.EgalTexte(u"Zorglub#42"));
+  EXPECT_EQ(Connecte->GetStatut(), NonAutorise);
+  EXPECT_FALSE(Connecte->EstSuperUtilisateur());
+  EXPECT_FALSE(Superviseur(Base()).MotDePasse.EgalTexte(u"ZORGLUB#42"));
   EXPECT_EQ(Occurrences(Historique(), u"<MESSAGE>Attribution du mot de passe SPR</MESSAGE>"), 1u) << Utf8Encode(Historique());
+  std::string traces;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(FDossier / "Journaux"))
+    if (f.is_regular_file()) traces += Octets(std::filesystem::relative(f.path(), FDossier).c_str());
+  EXPECT_NE(traces.find("SetMotDePasseSPR"), std::string::npos) << "the call is traced";
+  EXPECT_EQ(traces.find("Zorglub"), std::string::npos) << traces;
 }
 
 TEST_F(ServicesAdmin, AFailedPasswordChangeIsAFaultAndJournaledAsAnError) {
@@ -262,4 +275,14 @@ TEST_F(ServicesAdmin, UpdateOptionsAreWrittenThroughTheUpdateClient) {
   EXPECT_EQ(client->Parametres.OptionsMaj, (TypeOptionsSvcMaj{osmMajHeureFixe, osmDerniereVersion}));
   EXPECT_EQ(client->Parametres.HeureMaj, 90);
   EXPECT_TRUE(client->Parametres.MajDemarrage);
+  // An hour past the day is refused and changes nothing.
+  AvecConsole([&](int APort) {
+    for (const Cardinal heure : {1440u, 4294967295u}) {
+      const TAppelSoap r = Appeler(APort, kMaj, u"SetParametresMiseAJourAutomatique", {Options(true, heure, false)});
+      ASSERT_TRUE(r.Faute.has_value()) << heure;
+      EXPECT_NE(r.Faute->Message().find(u"Heure fixe de mise à jour incorrecte"), String::npos);
+    }
+  });
+  EXPECT_EQ(client->Parametres.HeureMaj, 90);
+  EXPECT_FALSE(client->Parametres.OptionsMaj.Contient(osmMajAutomatique));
 }

@@ -33,6 +33,8 @@ RESOURCESTRING(ServicesAdmin_RS_FichierHorsImport,
                u"Le fichier %s n'est pas un fichier du dossier d'import des bases des utilisateurs");
 RESOURCESTRING(ServicesAdmin_RS_EchecEnregistrementParametres, u"Echec de l'enregistrement des paramètres");
 RESOURCESTRING(ServicesAdmin_RS_ClientSvcMajAbsent, u"SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL");
+RESOURCESTRING(ServicesAdmin_RS_HeureFixeIncorrecte,
+               u"Heure fixe de mise à jour incorrecte : %d (minutes après minuit, de 0 à 1439)");
 RESOURCESTRING(ServicesAdmin_RS_DeblocageIP, u"Déblocage des IP suspendues");
 RESOURCESTRING(ServicesAdmin_RS_ArretMiseEnService, u"Arrêt de la mise en service");
 RESOURCESTRING(ServicesAdmin_RS_EchecArretMiseEnService, u"Échec lors de l'arrêt de la mise en service");
@@ -157,6 +159,8 @@ void TSWInfosHebergement::NotifierMessage(const String& AMessage, const TXSDateT
 void TSWParametresMiseAJourAutomatique::SetParametresMiseAJourAutomatique(const TInfosMiseAJourAutomatique& AParametres) {
   Ref<IClientSvcMaj> client;
   if (!EssayerObtenirIClientSvcMaj(client)) throw Exception(ServicesAdmin_RS_ClientSvcMajAbsent);
+  if (AParametres.HeureFixe >= kMinutesParJour)
+    throw EConvertError(ServicesAdmin_RS_HeureFixeIncorrecte, {static_cast<Int64>(AParametres.HeureFixe)});
   TypeParamClientSvcMajV1 parametres = client->GetParametres();
   if (AParametres.Active) parametres.OptionsMaj.Inclure(osmMajAutomatique);
   else parametres.OptionsMaj.Exclure(osmMajAutomatique);

@@ -7,6 +7,8 @@
 
 // The shortest password the supervisor may be given.
 inline constexpr Integer kLongueurMinMotDePasseSPR = 8;
+// The fixed hour of the automatic update counts minutes after midnight.
+inline constexpr Cardinal kMinutesParJour = 1440;
 // Where RemplacerFichierProfils takes its files: this folder of the application data folder.
 inline constexpr char16_t kSousDossierImport[] = u"Import";
 
@@ -42,6 +44,7 @@ class TSWParametresMiseAJourAutomatique : public TObjetInterfacable, public ISWP
 
  public:
   TSWParametresMiseAJourAutomatique() : TObjetInterfacable(true) {}
+  // A fixed hour of 1440 minutes or more is refused, the options unchanged.
   void SetParametresMiseAJourAutomatique(const TInfosMiseAJourAutomatique& AParametres) override;
 };
 
