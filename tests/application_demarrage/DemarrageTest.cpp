@@ -25,6 +25,7 @@
 #include "application/servicent/ParametresServiceNT.h"
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
+#include "application/services/ServicesApplication.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/String.h"
@@ -305,12 +306,15 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
   // The update client the program registers, with no update service on the machine.
   EnregistrerComposantsInternetControleur();
   DefinirDossierTubes(FRacine + "/tubes");
+  const int servicesAvant = TServicesApplication::Nombre(dsiIdle);
   Espion espion;
   {
     TApplicationControleur application(CreerInformationApplication(), nullptr);
     application.Initialize();
     application.LancerApplication();
     ASSERT_NE(application.Serveur(), nullptr);
+    // The update client tries again at idle while the controller runs.
+    EXPECT_GT(TServicesApplication::Nombre(dsiIdle), servicesAvant);
     // The repaired file: the message, then start-up goes on to the end.
     EXPECT_TRUE(JournalContient("Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés."));
     EXPECT_EQ(TBaseEssai::Preparations, 1);
@@ -329,6 +333,8 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
   TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
   TComposantsControleur::Retirer(u"TClientSvcMajGraphiquePrincipal");
   DefinirDossierTubes(std::string());
+  // Everything withdrawn is freed: no idle service is left behind.
+  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), servicesAvant);
   EXPECT_FALSE(JournalContient("Composant absent de cette version : TClientSvcMajGraphiquePrincipal"));
   EXPECT_EQ(
       espion.Liste(true),
