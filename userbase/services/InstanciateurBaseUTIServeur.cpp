@@ -41,6 +41,12 @@ void TInstanciateurBaseUTIServeur::CreerBases(Cardinal AOption, std::unique_ptr<
   if (AOption == 0) PublierBase(ANetBase.get());
 }
 
+void TInstanciateurBaseUTIServeur::PublierSiPossible(TNetBase* ABase) {
+  // The option word of a pair is its model's options.
+  if (ABase != nullptr && ABase->GetBaseXi() != nullptr && ABase->GetBaseXi()->Options() == 0)
+    TInstanciateurBaseUTI::PublierSiPossible(ABase);
+}
+
 void TInstanciateurBaseUTIServeur::CreerPaire(Cardinal AOption, std::unique_ptr<TBaseXiUTI>& ABase,
                                               std::unique_ptr<TNetBaseUTI>& ANetBase) {
   ABase.reset(::Creer<TBaseXiUTI>(OptionModele(), AOption));

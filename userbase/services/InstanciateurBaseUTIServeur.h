@@ -3,7 +3,8 @@
 // database, for any option word) gets its list of local service proxies and its notification
 // invoker; the pair of option word 0 is then published, its list registered with the broadcast
 // interlocutor of the published user base (8). A second base to publish raises "Impossible de
-// publier deux bases".
+// publier deux bases". A pair of another option word (a temporary base of an import or a merge)
+// is never published, not even after it reads a file or a stream.
 #include "userbase/instanciation/InstanciateurBaseUTI.h"
 #include "userbase/netbase/InstanciateurBasesUTI.h"
 
@@ -22,6 +23,8 @@ class TInstanciateurBaseUTIServeur : public TInstanciateurBaseUTI, public IInsta
   void CreerBases(Cardinal AOption, std::unique_ptr<TBaseXiUTI>& ABase, std::unique_ptr<TNetBaseUTI>& ANetBase) override;
   // Pairs are made through CreerBases.
   std::unique_ptr<TNetBaseTrans> Instancier() override { return nullptr; }
+  // Only a pair made with option word 0 (again after a read).
+  void PublierSiPossible(TNetBase* ABase) override;
 
  protected:
   // The base and its network database.
