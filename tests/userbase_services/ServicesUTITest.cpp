@@ -8,6 +8,7 @@
 #include "tests/comm/BoutsDistantsEssai.h"
 #include "tests/userbase_base/ArticlesEssai.h"
 #include "tests/userbase_services/ServicesEssai.h"
+#include "userbase/services/ServiceImportBaseUtilisateurs.h"
 
 using namespace essai;
 
@@ -33,16 +34,17 @@ std::string Message(const std::function<void()>& AAppel) {
 
 TEST_F(ServicesEssai, TheListHoldsTheServicesWithTheirMasks) {
   TProxiesServicesLocauxUTI& liste = P->Liste();
-  const TGUID attendus[] = {IServiceAffectationUtilisateur::iid, IServiceGroupeUtilisateurs::iid, IServiceUtilisateur::iid,
-                            IServiceBrisquel::iid};
+  const TGUID attendus[] = {IServiceAffectationUtilisateur::iid, IServiceGroupeUtilisateurs::iid,
+                            IServiceImportBaseUtilisateurs::iid, IServiceUtilisateur::iid, IServiceBrisquel::iid};
   TypeTableauProxies kind16 = liste.TableauProxies(16);
-  EXPECT_EQ(kind16.size(), 4u);
+  EXPECT_EQ(kind16.size(), 5u);
   for (const TGUID& g : attendus) {
     ASSERT_TRUE(liste.Contient(g));
     const bool vu = std::any_of(kind16.begin(), kind16.end(), [&](const auto& p) { return p->GetGuidService() == g; });
     EXPECT_TRUE(vu);
   }
   EXPECT_EQ(liste.GetProxy(IServiceUtilisateur::iid)->GetTypesDeClient(), 16u);
+  EXPECT_EQ(liste.GetProxy(IServiceImportBaseUtilisateurs::iid)->GetTypesDeClient(), 16u);
   EXPECT_EQ(liste.GetProxy(IServiceBrisquel::iid)->GetTypesDeClient(), 0xFFFFFFFFu);
   // Another client kind sees the online accounts only; the bootstrap kind its own service too.
   TypeTableauProxies kind2 = liste.TableauProxies(2);
