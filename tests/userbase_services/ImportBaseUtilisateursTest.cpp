@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "foundation/support/Exception.h"
+#include "store/modele/GestionDonneesAnnexesBaseXi.h"
+#include "tests/comm/BoutsDistantsEssai.h"
 #include "tests/userbase_acces/GestionEssai.h"
 #include "tests/userbase_base/ArticlesEssai.h"
 #include "tests/userbase_services/ServicesEssai.h"
@@ -230,4 +232,60 @@ TEST_F(ImportBaseUtilisateurs, AStreamThatCannotBeReadRaisesAndChangesNothing) {
   EXPECT_ANY_THROW(Service<IServiceImportBaseUtilisateurs>()->RecupererDonnees(&flux, true, true, a, b, c, d));
   EXPECT_EQ(a + b + c + d, 0u);
   EXPECT_EQ(Contenu(Base()), avant);
+}
+
+TEST_F(ImportBaseUtilisateurs, FromAnotherProcessTheStreamTravelsAndAnnexDataDecideTheTransaction) {
+  RemplirSource();
+  NouvelleBaseLocale();
+  // The controller's end (B) runs the calls on the live base's list; the caller's end (A) sends
+  // them with the annex data of its own base (the other one).
+  TBoutsJoints bouts;
+  auto& liste = *dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(Base().GetListeProxies().get()));
+  bouts.B->EnregistrerListeProxies(&liste);
+  bouts.B->SetContexteSerialisation(Gestion->NetBaseUTI()->GetContexteSerialisation());
+  bouts.A->SetContexteSerialisation(Source->NetBaseUTI()->GetContexteSerialisation());
+  Ref<IInvocateurService> invocateur = bouts.InvocateurVersB(liste.GetIdentifiantReseau());
+  invocateur->SetGestionDonneesAnnexes(Ref<IGestionDonneesAnnexes>(Creer<TGestionDonneesAnnexesBaseXi>(Source->BaseXiUTI())));
+  Ref<IAvecInfoServiceInvocable> info = InterfaceCast<IAvecInfoServiceInvocable>(liste.GetProxy(IServiceImportBaseUtilisateurs::iid).get());
+  Ref<IProxyServiceInvocable> proxy(Creer<TProxyGeneriqueServiceInvocable>(info->GetInfoServiceInvocable()));
+  proxy->SetInvocateur(invocateur);
+  Ref<IServiceImportBaseUtilisateurs> distant = InterfaceCast<IServiceImportBaseUtilisateurs>(proxy.get());
+
+  TFluxSerialisable flux;
+  Source->ExporterVersFlux(&flux, false);
+  auto appeler = [&](Compteurs& c) {
+    return distant->RecupererDonnees(&flux, true, true, c.GroupesCrees, c.GroupesModifies, c.UtilisateursCrees,
+                                     c.UtilisateursModifies);
+  };
+  ToutSynchroniser(Base());
+  const std::vector<TBytes> avant = Contenu(Base());
+  // A caller in a simulation: the counters come back, nothing stays.
+  {
+    Ref<ITransactionBase> simulation = Source->BaseXiUTI()->CreerTransaction(true);
+    Compteurs c;
+    EXPECT_EQ(appeler(c), nullptr);
+    EXPECT_EQ(c, (Compteurs{2, 3, 0, 2}));
+    simulation->Annuler();
+  }
+  EXPECT_EQ(Contenu(Base()), avant);
+  // A connection whose user administers nothing is refused before anything is read.
+  Connecte->DefinirContexte(5, 0, 0, AutoriseModif, 0, Utilisateurs().IdentParNumero(Carol), 0);
+  Compteurs refuse;
+  try {
+    appeler(refuse);
+    ADD_FAILURE() << "refused caller accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Opération refusée : l'appelant n'a pas les droits nécessaires");
+  }
+  EXPECT_EQ(Contenu(Base()), avant);
+  // The supervisor's call: committed.
+  Connecte->DefinirSuperviseur();
+  Compteurs c;
+  EXPECT_EQ(appeler(c), nullptr);
+  EXPECT_EQ(c, (Compteurs{2, 3, 0, 2}));
+  EXPECT_EQ(Lire(Alice).Nom, u"Alice Importée");
+  EXPECT_NE(Groupe(u"Isole").Ident, 0u);
+  bouts.B->DesenregistrerListeProxies(&liste);
+  bouts.A->SetContexteSerialisation(nullptr);
+  bouts.B->SetContexteSerialisation(nullptr);
 }
