@@ -207,7 +207,7 @@ TEST_F(TransfertBase, AnEmptyStreamTravelsAsTheCountZeroWithNoBytes) {
   TCommandeRecupererBaseUtilisateurs ordre;
   ordre.ServeursSeulement = true;
   TMemoryStream flux;
-  Ref<IFormatter> f(Creer<TBinaryFormatter>(nullptr, &flux, false));
+  auto f = CreerPossede<TBinaryFormatter>(nullptr, &flux, false);
   ordre.SerialiserReponse(f.get(), nullptr);
   const TBytes& octets = flux.Bytes();
   ASSERT_GE(octets.size(), 5u);
