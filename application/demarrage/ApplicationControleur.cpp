@@ -11,6 +11,7 @@
 #include "application/differes/GestionTraitementDiffere.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/lignecommande/LigneDeCommande.h"
+#include "application/messagerie/GestionProfilsMessagerie.h"
 #include "application/messages/GestionMessageJournal.h"
 #include "application/messages/MessagesSimples.h"
 #include "application/messages/PileGestionMessageSimple.h"
@@ -19,6 +20,7 @@
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
 #include "application/verification/ServiceVerifiables.h"
+#include "application/verrouillage/VerrouillageAdministration.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
@@ -315,13 +317,20 @@ void TApplicationControleur::Initialize() {
   // the connection settings; the full server module publishes IServeur when this build has it.
   FModuleServeur = std::make_unique<TServeurControleur>(parametres, dossiers->GetDossierDonnees());
   Publier({GuidsControleur::IServeur}, FModuleServeur->ServeurPublie());
-  // e. to k.
-  CreerEtPublier(u"TGestionPublicationControleur", {GuidsControleur::IGestionPublicationControleur});
-  CreerEtPublier(u"TControleurServiceNTServeurTCP", {GuidsControleur::IControleurServiceNT});
+  // e. The publication facade, through which the administration services act on the server.
+  Publier({GuidsControleur::IGestionPublicationControleur}, FModuleServeur->CreerPublication(connexion).get());
+  // f. No activation in a user run while the service is installed.
+  Publier({GuidsControleur::IControleurServiceNT}, FModuleServeur->CreerGardeServiceNT().get());
+  // g. to k.
   CreerEtPublier(u"TGestionSkinSV", {GuidsControleur::IGestionSkin});
-  CreerEtPublier(u"TVerrouillageApplicationSV",
-                 {GuidsControleur::IVerrouillageAdministrationAuthentification, GuidsControleur::IUtilisateurConnecte});
-  CreerEtPublier(u"TGestionProfilsMessagerie", {GuidsControleur::IGestionProfilsMessagerie});
+  // h. The administration lock after inactivity, its delay in the settings file.
+  Ref<TVerrouillageApplicationSV> verrouillage(Creer<TVerrouillageApplicationSV>(parametres));
+  Publier({IVerrouillageAdministrationAuthentification::iid},
+          static_cast<IVerrouillageAdministrationAuthentification*>(verrouillage.get()));
+  Publier({IUtilisateurConnecte::iid}, static_cast<IUtilisateurConnecte*>(verrouillage.get()));
+  // i. The messaging profiles, in the settings file.
+  Ref<IGestionProfilsMessagerie> profils(Creer<TGestionProfilsMessagerie>(parametres));
+  Publier({IGestionProfilsMessagerie::iid}, profils.get());
   CreerEtPublier(u"TParametresServiceWebAdmin", {GuidsControleur::IGestionParametresServiceWebAdmin});
   Ref<IAdminJournalEvenement> journalAdmin(Creer<TAdminServeurJournalEvenement>(dossiers->GetDossierDonnees()));
   Publier({IAdminJournalEvenement::iid}, journalAdmin.get());
@@ -392,7 +401,10 @@ void TApplicationControleur::LancerApplication() {
   FAdministrationADistance =
       Supports<IDemarrageConsoleHttp>(TComposantsControleur::Creer(u"TAdministrationHttpControleurSV"));
   if (FAdministrationADistance) FAdministrationADistance->Start(false, u"80");
-  // 16. End of start-up: the server goes in service on the ports of its settings.
+  // 16. End of start-up: the administration stays locked until someone logs in, and the server
+  // goes in service on the ports of its settings.
+  Ref<IVerrouillageAdministrationAuthentification> verrouillage;
+  if (EssayerObtenirIVerrouillageAdministrationAuthentification(verrouillage)) verrouillage->SetVerrouille(true);
   FModuleServeur->Activer(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
   // 17. The service runs.
   TSingletonServiceNTKelvane::SetStatutDemarre();
@@ -422,7 +434,7 @@ void TApplicationControleur::TerminerApplication() {
 void TApplicationControleur::Finalize() {
   for (const TGUID& guid : {IGestionRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
                             IAdminJournalEvenement::iid, GuidsControleur::IGestionParametresServiceWebAdmin,
-                            GuidsControleur::IGestionProfilsMessagerie, GuidsControleur::IGestionSkin,
+                            IGestionProfilsMessagerie::iid, GuidsControleur::IGestionSkin,
                             GuidsControleur::ITraceurEvenementsTcp, GuidsControleur::IControleurServiceNT,
                             GuidsControleur::IControleurClientsConnectesAvantDesactivation,
                             GuidsControleur::IGestionnaireLoginServeur, GuidsControleur::IGestionUtilisateurConnecte,
@@ -432,8 +444,8 @@ void TApplicationControleur::Finalize() {
     Retirer(guid);
   FModuleServeur.reset();
   for (const TGUID& guid :
-       {IStockageParametresConnexionServeur::iid, GuidsControleur::IVerrouillageAdministrationAuthentification,
-        GuidsControleur::IUtilisateurConnecte, GuidsControleur::IPersistanceParametresApplicatif})
+       {IStockageParametresConnexionServeur::iid, IVerrouillageAdministrationAuthentification::iid,
+        IUtilisateurConnecte::iid, GuidsControleur::IPersistanceParametresApplicatif})
     Retirer(guid);
   if (FServiceNTDemarre) TSingletonServiceNTKelvane::ResetParametresServiceNT();
   Retirer(IParametresServicesNT::iid);

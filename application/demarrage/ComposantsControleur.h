@@ -1,9 +1,8 @@
 #pragma once
 // The components of the controller that parts of the program built later provide (the skinned
-// messages, the image cache, the mascot, the server module, the publication facade, the service
-// guard, the skin, the administration lock, the messaging profiles, the web-administration
-// parameters, the update client, the user base, the connected users, the login manager, the HTTP
-// console, the main window). Each registers its creation routine here under its class name;
+// messages, the image cache, the mascot, the skin, the web-administration parameters, the update
+// client, the user base, the connected users, the login manager, the HTTP console, the main
+// window). Each registers its creation routine here under its class name;
 // start-up calls the routine when one is registered and publishes what it returns, and otherwise
 // writes one journal line saying that this build has no such component, then goes on.
 // Main thread.

@@ -4,6 +4,10 @@
 
 #include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "application/demarrage/Publications.h"
+#include "application/miseenservice/ControleurServiceNTServeurTCP.h"
+#include "application/messagerie/ServiceProfilsMessagerie.h"
+#include "application/miseenservice/GestionPublicationControleur.h"
+#include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/GestionnaireLoginServeur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
@@ -21,6 +25,12 @@ static_assert(GuidsControleur::IAccesBaseUtilisateurs == IAccesBaseUtilisateurs:
 static_assert(GuidsControleur::IGestionnaireInterlocuteurs == IGestionnaireInterlocuteurs::iid);
 static_assert(GuidsControleur::ITraceurEvenementsTcp == ITraceurEvenementsTcp::iid);
 static_assert(GuidsControleur::IPersistanceParametresApplicatif == IPersistanceParametresApplicatif::iid);
+static_assert(GuidsControleur::IGestionPublicationControleur == IGestionPublicationControleur::iid);
+static_assert(GuidsControleur::IControleurServiceNT == IControleurServiceNT::iid);
+static_assert(GuidsControleur::IVerrouillageAdministrationAuthentification ==
+              IVerrouillageAdministrationAuthentification::iid);
+static_assert(GuidsControleur::IUtilisateurConnecte == IUtilisateurConnecte::iid);
+static_assert(GuidsControleur::IGestionProfilsMessagerie == IGestionProfilsMessagerie::iid);
 
 
 TServeurControleur::TServeurControleur(Ref<IPersistanceParametresApplicatif> AParametres, const String& ADossier)
@@ -36,8 +46,22 @@ TServeurControleur::~TServeurControleur() {
 
 void TServeurControleur::EnregistrerInterlocuteurs() {
   Ref<TListeProxiesServicesInvocables> services(Creer<TListeProxiesServicesApplicatifServeur>());
+  // The messaging profiles, when published (the list holds the service through its proxy).
+  Ref<IGestionProfilsMessagerie> profils;
+  if (EssayerObtenirIGestionProfilsMessagerie(profils)) Creer<TServiceProfilsMessagerie>(services.get(), profils);
   ObtenirIGestionnaireInterlocuteurs()->Ajouter(
       {8}, CreerInterlocuteurDiffusionTCP(8, nullptr, services, Ref<ICommuniquantReseau>(FServeur)));
+}
+
+Ref<IInterface> TServeurControleur::CreerPublication(Ref<IStockageParametresConnexionServeur> AStockage) {
+  Ref<IGestionPublicationControleur> publication(
+      Creer<TGestionPublicationControleur>(Ref<IServeur>(FModule->Serveur()), std::move(AStockage)));
+  return Ref<IInterface>(publication.get());
+}
+
+Ref<IInterface> TServeurControleur::CreerGardeServiceNT() {
+  Ref<IControleurServiceNT> garde(Creer<TControleurServiceNTServeurTCP>(FServeur->GestionnaireEvenements()));
+  return Ref<IInterface>(garde.get());
 }
 
 Ref<IInterface> TServeurControleur::CreerConfirmationAvantDesactivation() {

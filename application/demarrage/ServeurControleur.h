@@ -33,6 +33,11 @@ class TServeurControleur {
   IInterface* ServeurPublie() const;
   // The broadcast interlocutor 8 in the published registry of interlocutors.
   void EnregistrerInterlocuteurs();
+  // The publication facade (IGestionPublicationControleur) over the server and AStockage.
+  Ref<IInterface> CreerPublication(Ref<IStockageParametresConnexionServeur> AStockage);
+  // The guard against a user run beside the installed service (IControleurServiceNT), subscribed
+  // to the server's activations until it is freed (before the server).
+  Ref<IInterface> CreerGardeServiceNT();
   // The confirmation before deactivation (IControleurClientsConnectesAvantDesactivation).
   Ref<IInterface> CreerConfirmationAvantDesactivation();
   // The TCP event tracer (ITraceurEvenementsTcp) writing to ATemplate, with the login lines of the

@@ -43,7 +43,9 @@ class TBaseBench : public TNetBase {
   void CreerNetDonnees() override { CreerNetXiTrans(u"ARTICLES", &Table); }
 };
 
-std::string Chemin() { return (std::filesystem::temp_directory_path() / "solvara_bench_base.dat").string(); }
+std::string Chemin() {
+  return (std::filesystem::temp_directory_path() / ("solvara_bench_base.dat-" + std::to_string(::getpid()))).string();
+}
 
 std::unique_ptr<TBaseBench> BaseRemplie(Integer AN) {
   std::unique_ptr<TBaseBench> base(Creer<TBaseBench>());

@@ -11,40 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/commun/BaseUtilisateursGeneree.h"
 #include "foundation/support/String.h"
-#include "userbase/initiaux/GestionnaireArticlesInitiauxUTI.h"
-#include "userbase/instanciation/InstanciateurBaseUTI.h"
-#include "userbase/netbase/InstanciateurBasesUTI.h"
-#include "userbase/tables/XiAffectationUtilisateur.h"
-#include "userbase/tables/XiGroupeUtilisateurs.h"
-#include "userbase/tables/XiServeurDonnees.h"
-#include "userbase/tables/XiUtilisateur.h"
 
 namespace {
 
-// The pairs of the benchmark: the user base's customisation and its built-in articles.
-class TInstanciateurBench : public TInstanciateurBaseUTI, public IInstanciateurBasesUTI {
-  DECLARE_CLASS(TInstanciateurBench, TInstanciateurBaseUTI)
-  INTERFACES(TInstanciateurBench, TInstanciateurBaseUTI, IInstanciateurBasesUTI)
-
- public:
-  TInstanciateurBench() : TInstanciateurBaseUTI(Byte(1), false) {}
-  std::unique_ptr<TNetBaseTrans> Instancier() override { return nullptr; }
-  void CreerBases(Cardinal AOption, std::unique_ptr<TBaseXiUTI>& ABase, std::unique_ptr<TNetBaseUTI>& ANetBase) override {
-    ABase.reset(::Creer<TBaseXiUTI>(OptionModele(), AOption));
-    DeclarerGestionnairesArticlesInitiauxControleur(
-        *ABase, Ref<ICreationArticlesUtilisateurs>(
-                    ::Creer<TCreationArticlesUtilisateursTables>(ABase->XiUtilisateurs(), ABase->XiGroupes())));
-    ANetBase.reset(::Creer<TNetBaseUTI>(Ref<IPersonnalisationNetBase>(static_cast<IPersonnalisationNetBase*>(this)), ABase.get()));
-  }
-};
-
-struct Paire {
-  std::unique_ptr<TBaseXiUTI> Base;
-  std::unique_ptr<TNetBaseUTI> Net;
-  Paire(TInstanciateurBench& AInstanciateur, Cardinal AOption) { AInstanciateur.CreerBases(AOption, Base, Net); }
-  ~Paire() { Net.reset(); }
-};
+using essai::Paire;
+using essai::TInstanciateurBasesEssai;
 
 std::filesystem::path Dossier() {
   static const std::filesystem::path dossier = [] {
@@ -61,27 +34,7 @@ const String& FichierGenere(Integer AN) {
   static std::map<Integer, String> fichiers;
   auto it = fichiers.find(AN);
   if (it != fichiers.end()) return it->second;
-  Ref<TInstanciateurBench> instanciateur(Creer<TInstanciateurBench>());
-  Paire p(*instanciateur, 1);
-  p.Net->CreerBase(Chemin(AN), {GOF_LectureEcriture});
-  TypeServeurDonnees s = p.Base->XiServeursDonnees()->NouvelArticle();
-  s.GUID = u"guid";
-  s.NomSysteme = u"srv";
-  const Cardinal srv = p.Base->XiServeursDonnees()->CreerArticle(s);
-  const Cardinal groupe = p.Base->XiGroupes()->NumeroGroupeAdministration();
-  for (Integer i = 0; i < AN; ++i) {
-    TypeUtilisateur u = p.Base->XiUtilisateurs()->NouvelArticle();
-    u.Nom = u"Nom" + IntToStr(i);
-    u.LoginUtilisateur.SetValeur(u"Utilisateur" + IntToStr(i));
-    u.MotDePasse.SetValeur(u"mdp-" + IntToStr(i * 7919));
-    const Cardinal n = p.Base->XiUtilisateurs()->CreerArticle(u);
-    TypeAffectationUtilisateur a = p.Base->XiAffectations()->NouvelArticle();
-    a.NumeroServeurDonnees = srv;
-    a.NumeroUtilisateur = n;
-    a.NumeroGroupeUtilisateurs = groupe;
-    p.Base->XiAffectations()->CreerArticle(a);
-  }
-  p.Net->EcrireBase();
+  banc::GenererBaseUtilisateurs(Chemin(AN), AN);
   return fichiers.emplace(AN, Chemin(AN)).first->second;
 }
 
@@ -90,7 +43,7 @@ std::uintmax_t Taille(Integer AN) { return std::filesystem::file_size(Utf8Encode
 void BM_ChargerBaseUtilisateurs(benchmark::State& AEtat) {
   const auto n = static_cast<Integer>(AEtat.range(0));
   const String& fichier = FichierGenere(n);
-  Ref<TInstanciateurBench> instanciateur(Creer<TInstanciateurBench>());
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
   for (auto _ : AEtat) {
     Paire p(*instanciateur, 1);
     p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureSeule});
@@ -114,7 +67,7 @@ void BM_ChargerBaseUtilisateurs_Base(benchmark::State& AEtat) {
 void BM_EnregistrerBaseUtilisateurs(benchmark::State& AEtat) {
   const auto n = static_cast<Integer>(AEtat.range(0));
   const String& fichier = FichierGenere(n);
-  Ref<TInstanciateurBench> instanciateur(Creer<TInstanciateurBench>());
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
   Paire p(*instanciateur, 1);
   p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureEcriture});
   for (auto _ : AEtat) p.Net->EcrireBase();

@@ -10,9 +10,11 @@
 #include "comm/demarrage/InstanciateurBaseUTISVControleur.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "comm/login/serveur/ServeurLoginKv.h"
+#include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/initiaux/MotDePasseSuperviseur.h"
+#include "userbase/services/ServicesEtatServeursUTI.h"
 #include "userbase/tables/XiUtilisateur.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
 #include "userbase/transfert/ServiceBasePubliee.h"
@@ -105,6 +107,28 @@ TGestionnaireInvocateursMultiples& EvenementsBase() {
 
 }  // namespace
 
+namespace {
+
+// A stop that fails (the base gone at shutdown) leaves the record as it was: it is journalled.
+void ArreterServeurPerdu(void (*AArreter)(TBaseXiUTI*, Cardinal), Cardinal ANumero) {
+  Ref<IGestionBaseUtilisateurs> gestion;
+  if (!EssayerObtenirIGestionBaseUtilisateurs(gestion) || !gestion) return;
+  try {
+    AArreter(gestion->BaseXiUTI(), ANumero);
+  } catch (const Exception& e) {
+    try {
+      Ref<IJournauxEvenements> journaux;
+      EssayerObtenirIJournauxEvenements(journaux);
+      Ref<IEcritureJournalEvenements> journal(Creer<TEcritureJournaux>(std::move(journaux)));
+      journal->Ecrire(u"Réseau", u"Erreur", u"ArretServeurPerdu", e.Message(), 1);
+    } catch (...) {
+      // Only the event is lost.
+    }
+  }
+}
+
+}  // namespace
+
 void EnregistrerComposantsServeurControleur(std::istream& AEntree) {
   std::istream* entree = &AEntree;
   TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [entree] {
@@ -124,4 +148,8 @@ void EnregistrerComposantsServeurControleur(std::istream& AEntree) {
     tables.Serveurs = base->XiServeurDonnees();
     return Ref<IInterface>(Creer<TLoginInstalle>(InstallerGestionnaireLoginControleur(ObtenirIServeur(), tables)));
   });
+  // A launched server whose connection goes away is marked stopped by the controller itself.
+  TModuleServeurControleurSV::DefinirArretsParDefaut(
+      [](Cardinal ANumero, Integer) { ArreterServeurPerdu(ArreterServeurDonneesParControleur, ANumero); },
+      [](Cardinal ANumero, Integer) { ArreterServeurPerdu(ArreterServeurSecondaireParControleur, ANumero); });
 }

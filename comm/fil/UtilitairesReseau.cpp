@@ -17,12 +17,20 @@
 
 #include "comm/fil/IPAddress.h"
 #include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "platform/winhttp/WinHttp.h"
 #include "userbase/enregistrements/ParametresPublication.h"
 
 RESOURCESTRING(UtilitairesReseau_RS_EchecGetNetworkParams_DS,
                u"Impossible d'accéder aux paramètres réseau (0x%.8x) : %s");
+RESOURCESTRING(UtilitairesReseau_RS_UrlInvalide, u"Échec de la requête http (0x%0:.8x) : %1:s");
+
+namespace {
+// The code of an URL that cannot be read.
+constexpr Cardinal kErreurUrlInvalide = 12005;
+}  // namespace
 
 namespace {
 
@@ -225,4 +233,71 @@ String PrefixeURLEcoute(const TypeParametresPublication& APublication) {
   prefixe += u":" + APublication.PortTcpEcoute + u"/";
   if (!APublication.Racine.empty()) prefixe += APublication.Racine + u"/";
   return prefixe;
+}
+
+// ---- public URLs of a publication
+
+namespace {
+
+struct TUrlPublication {
+  bool Https = false;
+  std::string Identifiant, MotDePasse;
+  String Hote;
+  Integer Port = 0;
+  String Chemin;  // with its query and fragment
+};
+
+String ComposerUrl(const TUrlPublication& AUrl) {
+  String resultat = AUrl.Https ? u"https://" : u"http://";
+  if (!AUrl.Identifiant.empty()) {
+    resultat += Utf8Decode(AUrl.Identifiant);
+    if (!AUrl.MotDePasse.empty()) resultat += u":" + Utf8Decode(AUrl.MotDePasse);
+    resultat += u"@";
+  }
+  resultat += AUrl.Hote.find(u':') != String::npos ? u"[" + AUrl.Hote + u"]" : AUrl.Hote;
+  if (AUrl.Port != 0 && AUrl.Port != (AUrl.Https ? 443 : 80)) resultat += u":" + IntToStr(AUrl.Port);
+  return resultat + AUrl.Chemin;
+}
+
+}  // namespace
+
+String URLPubliqueParDefaut(const TypeParametresPublication& APublication) {
+  if (APublication.NomMachineLocal.empty()) return String();
+  TUrlPublication url;
+  url.Https = APublication.Chiffre;
+  url.Hote = LowerCase(APublication.NomMachineLocal);
+  const TypeResultatConversionPort classe = ConvertirPort(APublication.PortTcpEcoute, PP_TCP, url.Port);
+  if (classe == RCP_ServiceInconnu || classe == RCP_HorsLimites) url.Port = 80;
+  url.Chemin = u"/";
+  if (!APublication.Racine.empty()) url.Chemin += APublication.Racine + u"/";
+  return ComposerUrl(url);
+}
+
+String URLPublique(const TypeParametresPublication& APublication) {
+  return APublication.AdressePublique.empty() ? URLPubliqueParDefaut(APublication) : APublication.AdressePublique;
+}
+
+void DefinirAdressePublique(TypeParametresPublication& APublication, const String& AUrl) {
+  if (AUrl.empty()) {
+    APublication.AdressePublique.clear();
+    return;
+  }
+  TComposantsUrl composants;
+  std::string erreur;
+  if (!WinHttpCrackUrl(Utf8Encode(AUrl), composants, erreur))
+    throw Exception(Format(UtilitairesReseau_RS_UrlInvalide.Texte(), {Cardinal(kErreurUrlInvalide), Utf8Decode(erreur)}));
+  TUrlPublication url;
+  url.Https = composants.Securise;
+  url.Identifiant = composants.Identifiant;
+  url.MotDePasse = composants.MotDePasse;
+  url.Hote = LowerCase(Utf8Decode(composants.NomServeur));
+  url.Port = composants.PortTcp;
+  url.Chemin = Utf8Decode(composants.Chemin);
+  if (url.Chemin.empty() || url.Chemin.back() != u'/') url.Chemin += u"/";
+  url.Chemin += Utf8Decode(composants.ExtraInfo);
+  const String normalisee = ComposerUrl(url);
+  if (normalisee == URLPubliqueParDefaut(APublication))
+    APublication.AdressePublique.clear();
+  else
+    APublication.AdressePublique = normalisee;
 }

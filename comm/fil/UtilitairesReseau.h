@@ -45,3 +45,16 @@ TypeResultatConversionPort ConvertirPort(std::u16string_view ATexte, TypeProtoco
 // listen address ("+" for none or "0.0.0.0"), ":" and the port, "/", then the root and "/" when
 // there is one ("https://+:8443/sv/").
 String PrefixeURLEcoute(const TypeParametresPublication& APublication);
+
+// The public URL a publication has when none is set: empty without a machine name; else the scheme
+// by Chiffre, the machine name in lower case, the listen port (80 when the port text is no port),
+// and the path "/" followed by the root and "/" when there is one. The port is written only when it
+// is not the scheme's own.
+String URLPubliqueParDefaut(const TypeParametresPublication& APublication);
+// AdressePublique when set, else the default public URL.
+String URLPublique(const TypeParametresPublication& APublication);
+// An empty URL clears AdressePublique; any other is read as an absolute http or https URL (raises
+// Exception "Échec de la requête http (0x%0:.8x) : %1:s" and changes nothing when it is not one),
+// its host lower-cased and a final "/" added to its path; it is kept only when it differs from the
+// default public URL, which clears the field.
+void DefinirAdressePublique(TypeParametresPublication& APublication, const String& AUrl);

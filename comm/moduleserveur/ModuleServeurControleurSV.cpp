@@ -27,10 +27,25 @@ bool Lance(Xi* ATable, Cardinal AIdent, Cardinal& ANumero) {
 
 }  // namespace
 
+namespace {
+
+std::pair<TModuleServeurControleurSV::TArretServeur, TModuleServeurControleurSV::TArretServeur>& ArretsParDefaut() {
+  static std::pair<TModuleServeurControleurSV::TArretServeur, TModuleServeurControleurSV::TArretServeur> arrets;
+  return arrets;
+}
+
+}  // namespace
+
+void TModuleServeurControleurSV::DefinirArretsParDefaut(TArretServeur AServeurDonnees, TArretServeur AServeurSecondaire) {
+  ArretsParDefaut() = {std::move(AServeurDonnees), std::move(AServeurSecondaire)};
+}
+
 TModuleServeurControleurSV::TModuleServeurControleurSV(Ref<IPersistanceParametresApplicatif> AParametres,
                                                        TGestionnaireInvocateursMultiples* AEvenements,
                                                        const String& ADossierApplication)
     : FParametres(std::move(AParametres)), FEvenements(AEvenements) {
+  ServeurDonneesArrete = ArretsParDefaut().first;
+  ServeurSecondaireArrete = ArretsParDefaut().second;
   FBlackList = std::make_unique<TClassBlackListageClientServeur>();
   FLimitation = std::make_unique<TClassLimitationDemandeDePresence>();
   FServeur = CreerPossede<TKvServeurControleur>(FBlackList.get(), FLimitation.get());

@@ -20,9 +20,6 @@ class TClassLimitationDemandeDePresence;
 class TGardeActivation;
 class TParametreSecuriteClientServeur;
 
-// The connection identifier that stands for the controller itself.
-constexpr Integer IdentConnexionControleur = 2147483647;
-
 // IServeur as the connection settings see it.
 class TParametresConnexionIServeur : public IParametresConnexionServeur {
  public:
@@ -63,7 +60,11 @@ class TModuleServeurControleurSV : public TObjetInterfacable {
 
   // The state services that mark a server stopped (number, connection standing for the caller);
   // the user-base services set them. Unset, a lost server changes no state.
-  std::function<void(Cardinal ANumero, Integer AIdentConnexion)> ServeurDonneesArrete, ServeurSecondaireArrete;
+  using TArretServeur = std::function<void(Cardinal ANumero, Integer AIdentConnexion)>;
+  TArretServeur ServeurDonneesArrete, ServeurSecondaireArrete;
+  // What the two above are in every module created afterwards (set once by the user-base
+  // components at start-up; none by default).
+  static void DefinirArretsParDefaut(TArretServeur AServeurDonnees, TArretServeur AServeurSecondaire);
   // The user base whose server tables are read; unset, the published one.
   void SetBaseUtilisateurs(Ref<IAccesBaseUtilisateurs> ABase) { FBase = std::move(ABase); }
 

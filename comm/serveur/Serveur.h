@@ -9,6 +9,10 @@
 
 class TClassBlackListageClientServeur;
 
+// The connection identifier that stands for the controller itself (0x7FFFFFFF) where an operation
+// names the connection of its caller.
+constexpr Integer IdentConnexionControleur = 2147483647;
+
 struct IServeur : IInterface {
   DECLARE_IID(IServeur, "{4BB83311-72B8-4400-A065-56720087C40D}")
   virtual bool EstActif() = 0;

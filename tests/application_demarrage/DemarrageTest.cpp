@@ -16,6 +16,10 @@
 #include "application/demarrage/InstanceUnique.h"
 #include "application/demarrage/Programme.h"
 #include "application/demarrage/Publications.h"
+#include "application/messagerie/ServiceProfilsMessagerie.h"
+#include "application/verrouillage/VerrouillageAdministration.h"
+#include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/proxies/ListeProxies.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/servicent/ParametresServiceNT.h"
@@ -44,9 +48,12 @@ class RacineTemporaire : public ::testing::Test {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("TEMP", (FRacine + "/temp").c_str(), 1);
+    // The service units of the test, never the machine's.
+    ::setenv("SOLVARA_UNITES_SYSTEMD", (FRacine + "/unites").c_str(), 1);
     FAncienJournal = DefinirSortieJournal([this](const String& l) { Journal.push_back(Utf8Encode(l)); });
   }
   void TearDown() override {
+    ::unsetenv("SOLVARA_UNITES_SYSTEMD");
     DefinirSortieJournal(FAncienJournal);
     fs::remove_all(FRacine);
   }
@@ -300,6 +307,12 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
     // The repaired file: the message, then start-up goes on to the end.
     EXPECT_TRUE(JournalContient("Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés."));
     EXPECT_EQ(TBaseEssai::Preparations, 1);
+    // Interlocutor 8 offers the messaging profiles to connected processes.
+    Ref<IInterlocuteur> huit;
+    ASSERT_TRUE(ObtenirIGestionnaireInterlocuteurs()->Trouver(8, huit));
+    EXPECT_TRUE(huit->GetListeProxies().GetProxy(IServiceProfilsMessagerie::iid));
+    // The end of start-up leaves the administration locked.
+    EXPECT_TRUE(ObtenirIVerrouillageAdministrationAuthentification()->EstVerrouille());
     application.TerminerApplication();
     EXPECT_EQ(TBaseEssai::Liberations, 1);
     application.Finalize();
@@ -313,7 +326,10 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
           IInformationApplication::iid, IDossierSpecial::iid, IPileGestionMessageSimple::iid,
           IListePersistanceParametresApplicatif::iid, GuidsControleur::IGestionnaireInterlocuteurs,
           IJournauxEvenements::iid, IParametresServicesNT::iid, G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
-          GuidsControleur::IServeur, G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
+          GuidsControleur::IServeur, GuidsControleur::IGestionPublicationControleur,
+          GuidsControleur::IControleurServiceNT, GuidsControleur::IVerrouillageAdministrationAuthentification,
+          GuidsControleur::IUtilisateurConnecte, GuidsControleur::IGestionProfilsMessagerie,
+          G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
           G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
           GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
           GuidsControleur::ITraceurEvenementsTcp}));

@@ -20,8 +20,10 @@ struct Client {
   Octets Recu;
   String Cle;                     // the key of format-2 frames (the session key once logged in)
   std::uint8_t DernierFormat = 0;  // the format byte of the last frame read
-  explicit Client(Word APort) {
-    const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
+  explicit Client(Word APort) : Client("127.0.0.1", APort) {}
+  // To another address of this machine (the server sees the peer at that address).
+  Client(const char* AAdresse, Word APort) {
+    const sockaddr_in a = AdresseIPv4(AAdresse, APort);
     connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a);
   }
   ~Client() {

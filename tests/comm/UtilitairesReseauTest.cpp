@@ -105,4 +105,64 @@ TEST(UtilitairesReseau, ListenPrefixOfAPublication) {
   }
 }
 
+TEST(UtilitairesReseau, DefaultPublicUrlOfAPublication) {
+  struct Cas {
+    bool Chiffre;
+    const char16_t* Machine;
+    const char16_t* Port;
+    const char16_t* Racine;
+    const char16_t* Url;
+  };
+  const Cas cas[] = {
+      {false, u"", u"8080", u"sv", u""},  // no machine, no default
+      {false, u"Poste.Domaine", u"80", u"", u"http://poste.domaine/"},
+      {true, u"POSTE", u"8443", u"sv", u"https://poste:8443/sv/"},
+      {true, u"poste", u"443", u"", u"https://poste/"},
+      {false, u"poste", u"pas-un-service-connu", u"", u"http://poste/"},  // unknown name: 80
+      {false, u"poste", u"99999", u"", u"http://poste/"},                 // out of range: 80
+  };
+  for (const Cas& c : cas) {
+    TypeParametresPublication p{};
+    p.Chiffre = c.Chiffre;
+    p.NomMachineLocal = c.Machine;
+    p.PortTcpEcoute = c.Port;
+    p.Racine = c.Racine;
+    EXPECT_EQ(URLPubliqueParDefaut(p), c.Url) << Utf8Encode(c.Machine) << " " << Utf8Encode(c.Port);
+    EXPECT_EQ(URLPublique(p), c.Url);
+    p.AdressePublique = u"http://ailleurs/";
+    EXPECT_EQ(URLPublique(p), u"http://ailleurs/");
+  }
+}
+
+TEST(UtilitairesReseau, PublicAddressIsNormalisedAndKeptOnlyWhenItOverridesTheDefault) {
+  struct Cas {
+    const char16_t* Url;
+    const char16_t* Stockee;
+  };
+  const Cas cas[] = {
+      {u"http://Planning.EXAMPLE.org", u"http://planning.example.org/"},
+      {u"https://Planning.example.org:8443/Sv", u"https://planning.example.org:8443/Sv/"},
+      {u"https://planning.example.org:443/a/", u"https://planning.example.org/a/"},
+      {u"HTTP://POSTE:8080/sv", u""},  // the default URL, written in capitals
+      {u"http://poste:8080/sv/", u""},
+      {u"", u""},
+  };
+  for (const Cas& c : cas) {
+    TypeParametresPublication p{};
+    p.NomMachineLocal = u"Poste";
+    p.PortTcpEcoute = u"8080";
+    p.Racine = u"sv";
+    p.AdressePublique = u"http://avant/";
+    DefinirAdressePublique(p, c.Url);
+    EXPECT_EQ(p.AdressePublique, c.Stockee) << Utf8Encode(c.Url);
+  }
+  // Texts that are no http or https URL raise and leave the field as it was.
+  for (const char16_t* url : {u"planning.example.org", u"ftp://planning.example.org/", u"http://:99999/"}) {
+    TypeParametresPublication p{};
+    p.AdressePublique = u"http://avant/";
+    EXPECT_ANY_THROW(DefinirAdressePublique(p, url)) << Utf8Encode(url);
+    EXPECT_EQ(p.AdressePublique, u"http://avant/");
+  }
+}
+
 }  // namespace

@@ -168,4 +168,18 @@ TEST_F(ModuleServeurControleurSV, ALostLaunchedServerIsMarkedStoppedForTheContro
   EXPECT_TRUE(secondaires.empty());
 }
 
+TEST_F(ModuleServeurControleurSV, ANewModuleStartsWithTheStopsSetForEveryModule) {
+  std::vector<std::pair<Cardinal, Integer>> arrets;
+  TModuleServeurControleurSV::DefinirArretsParDefaut(
+      [&](Cardinal ANumero, Integer AConnexion) { arrets.emplace_back(ANumero, AConnexion); }, nullptr);
+  TModuleServeurControleurSV& m = Creer_();
+  TModuleServeurControleurSV::DefinirArretsParDefaut(nullptr, nullptr);
+  ASSERT_TRUE(m.ServeurDonneesArrete);
+  EXPECT_FALSE(m.ServeurSecondaireArrete);
+  m.ServeurDonneesArrete(4, 2147483647);
+  EXPECT_EQ(arrets, (std::vector<std::pair<Cardinal, Integer>>{{4, 2147483647}}));
+  Module.reset();
+  EXPECT_FALSE(Creer_().ServeurDonneesArrete);
+}
+
 }  // namespace

@@ -64,6 +64,27 @@ TEST_F(ControleurSV, EnServiceUneSecondeCopieSortAvecLeCodeDuServiceSansMessage)
   EXPECT_FALSE(fs::exists(FichierVerrou(true)));
 }
 
+// With the controller's service installed, a user run refuses to put its server in service and
+// ends; the service itself starts.
+TEST_F(ControleurSV, AvecLeServiceInstalleSeulLeServiceSeMetEnService) {
+  fs::create_directories(fs::path(FRacine) / "unites");
+  std::ofstream(fs::path(FRacine) / "unites/CTRLSV120Service.service") << "[Service]\nType=notify\n";
+  PoserParametres(false);
+  const pid_t utilisateur = Lancer({}, FRacine + "/erreurs1");
+  EXPECT_EQ(Attendre(utilisateur), 1);
+  EXPECT_NE(Lire(FRacine + "/erreurs1").find("Un service NT est déclaré pour ce Serveur. Démarrer le Service NT !"),
+            std::string::npos)
+      << Lire(FRacine + "/erreurs1");
+  EXPECT_FALSE(Repond(FPort));
+  EXPECT_FALSE(fs::exists(FichierVerrou(false)));
+
+  PoserParametres(true);
+  const pid_t service = Lancer({"-svc"}, FRacine + "/erreurs2");
+  ASSERT_TRUE(AttendreReponse(service)) << Lire(FRacine + "/erreurs2");
+  ASSERT_EQ(::kill(service, SIGTERM), 0);
+  EXPECT_EQ(Attendre(service), 0);
+}
+
 // The HTTP console listens, on the address and the port of its settings (the loopback by default),
 // only when they make it administrable.
 TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
@@ -101,10 +122,11 @@ TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
       EXPECT_NE(reponse.find("<definitions"), std::string::npos);
     }
     EXPECT_FALSE(Repond(portConsole, c.Muette));
-    EXPECT_EQ(Lire(FRacine + "/erreurs").find("La console d'administration s'est arretée.") != std::string::npos,
-              c.Refusee);
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(controleur), 0);
+    // Read once the program has ended: the console may report its stop after the server answers.
+    EXPECT_EQ(Lire(FRacine + "/erreurs").find("La console d'administration s'est arretée.") != std::string::npos,
+              c.Refusee);
     if (c.Ecoute != nullptr) {
       EXPECT_FALSE(Repond(portConsole, c.Ecoute));
     }

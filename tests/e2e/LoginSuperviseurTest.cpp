@@ -3,13 +3,14 @@
 // event tracer; without a password SPR is refused.
 #include <gtest/gtest.h>
 
-#include "comm/annonce/EnvoiHost.h"
-#include "comm/ip/CommunicationTcpServeur.h"
-#include "comm/login/OrdresLogin.h"
-#include "comm/login/ResultatsLogin.h"
-#include "tests/comm/ClientLoginEssai.h"
-#include "tests/comm/ClientTcpEssai.h"
-#include "tests/comm/OrdresEssai.h"
+#include "application/messagerie/ServiceProfilsMessagerie.h"
+#include "comm/distant/InterlocuteurDistant.h"
+#include "comm/ordres/OrdreReseau.h"
+#include "comm/proxies/NetInvocateurService.h"
+#include "comm/proxies/ProxyGeneriqueServiceInvocable.h"
+#include "comm/proxies/ServicesInvocables.h"
+#include "foundation/invocation/ConcentrateurDInterface.h"
+#include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "userbase/enregistrements/GenresBaseUtilisateurs.h"
 
@@ -24,47 +25,30 @@ class LoginSuperviseur : public ControleurSV {
     ControleurSV::SetUp();
     DeclarerOrdresLogin();
   }
-  // A connection to the started controller, with the identifier it was given.
-  std::pair<std::unique_ptr<Client>, Integer> Connecter() {
-    auto c = std::make_unique<Client>(static_cast<Word>(FPort));
-    const auto m = c->Recevoir(App);
-    EXPECT_TRUE(m && m->Ordre == OrdreIdentConnexion);
-    const Integer ident = m ? m->Ident : 0;
-    // A client announces itself; the controller answers with its own announcement.
-    TEnvoiHostClient host;
-    host.FHost = u"poste";
-    host.FGenreProcess = GP_Client;
-    const TBytes annonce = host.EnXml();
-    c->Envoyer(TrameCompressee(Message(OrdreEnvoyerHost, ident, GE_Unique, Octets(annonce.begin(), annonce.end()))));
-    const auto r = c->Recevoir(App);
-    EXPECT_TRUE(r && r->Ordre == OrdreEnvoyerHost);
-    if (r) Annonce.assign(r->Parametre.begin(), r->Parametre.end());
-    return {std::move(c), ident};
+  // A connection to the started controller that announced itself as a client, with the
+  // identifier it was given.
+  std::pair<std::unique_ptr<ClientBloquant>, Integer> Connecter() {
+    auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort));
+    c->DelaiMs = 3000;
+    const auto ident = AnnoncerClient(*c, GP_Client, &Annonce);
+    EXPECT_TRUE(ident);
+    return {std::move(c), ident.value_or(0)};
   }
-  std::optional<ReponseLue> Demander(Client& AClient, Integer AIdent, TOrdreReseau& AOrdre) {
-    const Octets m = Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
-                             ChargeOrdre(AIdent, GE_Unique, AOrdre.NomOrdre(), 0, 8,
-                                         SerialiserRequeteOrdre(AOrdre, nullptr, true), 1));
-    AClient.Envoyer(AClient.Cle.empty() ? TrameCompressee(m) : TrameChiffree(AClient.Cle, m));
-    const auto r = AClient.Recevoir(App);
-    if (!r || r->Ordre != OrdreRepondreOrdreReseau) return std::nullopt;
-    return LireChargeReponse(r->Parametre);
-  }
-  ReponseIdentificationLue Identifier(Client& AClient, Integer AIdent, const Octets& ABloc) {
+  ReponseIdentificationLue Identifier(ClientBloquant& AClient, Integer AIdent, const Octets& ABloc) {
     TDemanderIdentification o;
     o.Bloc = TBytes(ABloc.begin(), ABloc.end());
-    const auto r = Demander(AClient, AIdent, o);
+    const auto r = AClient.Demander(AIdent, o);
     return r ? LireReponseIdentification(r->Corps) : ReponseIdentificationLue{};
   }
   // Identification then authentication with the credentials of AEtat; the authentication reply.
-  std::optional<ReponseAuthentificationLue> Authentifier(Client& AClient, Integer AIdent, const ClientLogin& AEtat,
+  std::optional<ReponseAuthentificationLue> Authentifier(ClientBloquant& AClient, Integer AIdent, const ClientLogin& AEtat,
                                                           const String& ALogin) {
     const auto id = Identifier(AClient, AIdent, AEtat.BlocIdentification(ALogin));
     const auto bloc = AEtat.BlocAuthentification(id.Challenge);
     if (!bloc) return std::nullopt;
     TDemanderAuthentification o;
     o.Bloc = TBytes(bloc->begin(), bloc->end());
-    const auto r = Demander(AClient, AIdent, o);
+    const auto r = AClient.Demander(AIdent, o);
     if (!r) return std::nullopt;
     return LireReponseAuthentification(r->Corps);
   }
@@ -76,7 +60,6 @@ class LoginSuperviseur : public ControleurSV {
     return texte;
   }
 
-  TApplication App;
   std::string Annonce;  // the controller's last announcement
 };
 
@@ -105,7 +88,7 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
   c->Cle = a.Cle;
   TSeLoguer login;
   login.StatutDemande = DemandeAutomatique;
-  const auto rl = Demander(*c, ident, login);
+  const auto rl = c->Demander(ident, login);
   ASSERT_TRUE(rl && rl->Corps.size() >= 2);
   EXPECT_EQ(rl->Corps[rl->Corps.size() - 2], AutoriseModif);
   EXPECT_EQ(rl->Corps.back(), LoginOk);
@@ -135,6 +118,126 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
   }();
   ASSERT_FALSE(profils.empty());
   EXPECT_EQ(profils.find("Mot de passe SPR e2e"), std::string::npos);
+}
+
+// The sequence the benchmark repeats: after a logout the same connection logs in again, and so
+// does a new one; a wrong password ends at the authentication and leaves the connection usable.
+TEST_F(LoginSuperviseur, SPRSeLogueEtSeDelogueAPlusieursReprises) {
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Encore SPR\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  ClientLogin bon;
+  bon.CleIdentifiants = CleIdentifiants(u"SPR", u"Encore SPR", u"", u"");
+  ClientLogin mauvais;
+  mauvais.CleIdentifiants = CleIdentifiants(u"SPR", u"Encore SPQ", u"", u"");
+  {
+    auto [c, ident] = Connecter();
+    EXPECT_TRUE(LoginComplet(*c, ident, bon, u"SPR"));
+    EXPECT_TRUE(c->Cle.empty());
+    EXPECT_FALSE(LoginComplet(*c, ident, mauvais, u"SPR"));
+    EXPECT_TRUE(LoginComplet(*c, ident, bon, u"SPR"));
+  }
+  auto [c, ident] = Connecter();
+  EXPECT_TRUE(LoginComplet(*c, ident, bon, u"SPR"));
+  // The unknown login is not identified.
+  EXPECT_FALSE(LoginComplet(*c, ident, bon, u"PERSONNE"));
+  const std::string journal = JournalCommunication();
+  std::size_t logins = 0;
+  for (std::size_t p = journal.find("[03-00]"); p != std::string::npos; p = journal.find("[03-00]", p + 1)) ++logins;
+  EXPECT_EQ(logins, 3u) << journal;
+}
+
+// The calling end of a connected process: each call goes out as a service-invocation order to
+// interlocutor 8 over the test client's connection, and its reply (or its exception) comes back.
+class TAppelControleur : public TInterlocuteurDistant {
+ public:
+  TAppelControleur(ClientBloquant& AConnexion, Integer AIdent)
+      : TInterlocuteurDistant(99), FConnexion(AConnexion), FIdent(AIdent) {}
+  void EnvoyerRequete(TBytes& AMessage, Integer, TBytes& AReponse, bool) override {
+    TOrdreInvocationService ordre;
+    ordre.Requete = std::move(AMessage);
+    AMessage.clear();
+    const Octets m = Message(OrdreEnvoyerOrdreReseau, FIdent, GE_Unique,
+                             ChargeOrdre(FIdent, GE_Unique, ordre.NomOrdre(), 0, 8, SerialiserRequeteOrdre(ordre, nullptr, true)));
+    if (!FConnexion.Envoyer(FConnexion.Cle.empty() ? TrameCompressee(m) : TrameChiffree(FConnexion.Cle, m)))
+      throw Exception(u"envoi impossible");
+    auto r = FConnexion.Recevoir();
+    while (r && r->Ordre == OrdreEnvoyerOrdreReseau) r = FConnexion.Recevoir();
+    if (!r || r->Ordre != OrdreRepondreOrdreReseau) throw Exception(u"pas de réponse");
+    const auto lue = LireChargeReponse(r->Parametre);
+    if (!lue) throw Exception(u"réponse illisible");
+    TOrdreReseauPossede autre = LireReponseOrdre(lue->Corps, nullptr, ordre);
+    if (autre) throw Exception(MessageException(lue->Corps));
+    AReponse = ordre.Reponse;
+  }
+
+ private:
+  ClientBloquant& FConnexion;
+  Integer FIdent;
+};
+
+// The messaging profiles as a connected process reaches them: SPR logged in changes them, the
+// controller keeps them in its settings file; another connection that is not logged in is refused.
+TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  auto service = [](ClientBloquant& AClient, Integer AIdent, Ref<TAppelControleur>& ABout) {
+    ABout = Ref<TAppelControleur>(Creer<TAppelControleur>(AClient, AIdent));
+    Ref<IInvocateurService> invocateur(Creer<TNetInvocateurService>(
+        Ref<IInterlocuteur>(static_cast<IInterlocuteurDistant*>(ABout.get())), GUID_LISTE_PROXIES_SERVICES, 0x10));
+    Ref<IProxyServiceInvocable> proxy(
+        Creer<TProxyGeneriqueServiceInvocable>(TInfoServiceInvocableAuto::Pour<IServiceProfilsMessagerie>()));
+    proxy->SetInvocateur(invocateur);
+    return InterfaceCast<IServiceProfilsMessagerie>(proxy.get());
+  };
+  TypeProfilMessagerie profil;
+  profil.Nom = u"Courrier";
+  profil.Serveur = u"smtp.exemple.fr";
+  profil.Port = 587;
+  profil.Expediteur = u"planning@exemple.fr";
+  profil.Chiffrement = true;
+  {
+    // Not logged in: refused.
+    auto [c, ident] = Connecter();
+    Ref<TAppelControleur> bout;
+    Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
+    std::vector<String> noms;
+    EXPECT_THROW(profils->Noms(noms), Exception);
+    EXPECT_THROW(profils->Enregistrer(profil), Exception);
+  }
+  auto [c, ident] = Connecter();
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"SPR", u"Mot de passe", u"", u"");
+  const auto a = Authentifier(*c, ident, etat, u"SPR");
+  ASSERT_TRUE(a && a->Resultat == LoginOk);
+  c->Cle = a->Cle;
+  TSeLoguer login;
+  login.StatutDemande = DemandeAutomatique;
+  ASSERT_TRUE(c->Demander(ident, login));
+  Ref<TAppelControleur> bout;
+  Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
+  profils->Enregistrer(profil);
+  std::vector<String> noms;
+  profils->Noms(noms);
+  EXPECT_EQ(noms, (std::vector<String>{u"Courrier"}));
+  TypeProfilMessagerie lu;
+  ASSERT_TRUE(profils->Lire(u"courrier", lu));
+  EXPECT_EQ(lu.Serveur, u"smtp.exemple.fr");
+  EXPECT_EQ(lu.Port, 587);
+  // A refusal of the controller comes back with its message.
+  profil.Port = 70000;
+  try {
+    profils->Enregistrer(profil);
+    ADD_FAILURE() << "invalid profile accepted";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(u"le port 70000 n'est pas valide"), String::npos) << Utf8Encode(e.Message());
+  }
+  c.reset();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
+  EXPECT_NE(Lire(DossierApplication(false) / "ControleurSV.xcfg").find("<Serveur>smtp.exemple.fr</Serveur>"),
+            std::string::npos);
 }
 
 TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {

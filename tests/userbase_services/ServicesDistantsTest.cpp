@@ -17,15 +17,6 @@ using namespace essai;
 
 namespace {
 
-std::string Message(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return Utf8Encode(e.Message());
-  }
-  return "(aucune exception)";
-}
-
 class ServicesDistants : public ServicesEssai {
  protected:
   void SetUp() override {

@@ -3,6 +3,7 @@
 // connected user published in the service locator and a record of the change notifications.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,17 +11,38 @@
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/serialisation/FormatSerialisation.h"
 #include "tests/foundation/DossierTemporaire.h"
+#include "tests/userbase_base/ArticlesEssai.h"
 #include "userbase/notification/NotificationChangementsBU.h"
 #include "userbase/services/InstanciateurBaseUTIServeur.h"
 #include "userbase/services/ProxiesServicesLocauxUTI.h"
+#include "userbase/services/ServicesEtatServeursUTI.h"
+#include "userbase/services/ServicesServeursUTI.h"
 #include "userbase/services/ServicesUTI.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiBrisquel.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
+#include "userbase/tables/XiServeurSecondaire.h"
 #include "userbase/tables/XiUtilisateur.h"
 
 namespace essai {
+
+// What a refusal must leave untouched: the content of every table.
+struct Cliche {
+  std::vector<TBytes> Tables;
+  explicit Cliche(TBaseXiUTI& ABase) : Tables(Contenu(ABase)) {}
+  bool operator==(const Cliche&) const = default;
+};
+
+// The message of the exception AAppel raises, "(aucune exception)" when it returns.
+inline std::string Message(const std::function<void()>& AAppel) {
+  try {
+    AAppel();
+  } catch (const Exception& e) {
+    return Utf8Encode(e.Message());
+  }
+  return "(aucune exception)";
+}
 
 // The live base as the connected user sees it.
 class TAccesBaseEssai : public TObjetInterfacable, public IAccesBaseUtilisateurs {
@@ -47,6 +69,8 @@ struct TJournalNotifications {
   void U(TypeGenreModifBU G, Cardinal I, TXiUtilisateur*) { Noter("U", G, I); }
   void G(TypeGenreModifBU G, Cardinal I, TXiGroupeUtilisateurs*) { Noter("G", G, I); }
   void A(TypeGenreModifBU G, Cardinal I, TXiAffectationUtilisateur*) { Noter("A", G, I); }
+  void D(TypeGenreModifBU G, Cardinal I, TXiServeurDonnees*) { Noter("D", G, I); }
+  void S(TypeGenreModifBU G, Cardinal I, TXiServeurSecondaire*) { Noter("S", G, I); }
   void Noter(const char* T, TypeGenreModifBU G, Cardinal I) {
     Appels.push_back(std::string(T) + "/" + std::to_string(G) + "/" + std::to_string(I));
   }
@@ -54,11 +78,15 @@ struct TJournalNotifications {
     AjouterNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TJournalNotifications::U>(this));
     AjouterNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TJournalNotifications::G>(this));
     AjouterNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TJournalNotifications::A>(this));
+    AjouterNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TJournalNotifications::D>(this));
+    AjouterNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TJournalNotifications::S>(this));
   }
   ~TJournalNotifications() {
     RetirerNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TJournalNotifications::U>(this));
     RetirerNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TJournalNotifications::G>(this));
     RetirerNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TJournalNotifications::A>(this));
+    RetirerNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TJournalNotifications::D>(this));
+    RetirerNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TJournalNotifications::S>(this));
   }
 };
 

@@ -12,32 +12,16 @@
 
 using namespace essai;
 
-namespace {
-
-// What a refusal must leave untouched: the content of every table.
-struct Cliche {
-  std::vector<TBytes> Tables;
-  explicit Cliche(TBaseXiUTI& ABase) : Tables(Contenu(ABase)) {}
-  bool operator==(const Cliche&) const = default;
-};
-
-std::string Message(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return Utf8Encode(e.Message());
-  }
-  return "(aucune exception)";
-}
-
-}  // namespace
 
 TEST_F(ServicesEssai, TheListHoldsTheServicesWithTheirMasks) {
   TProxiesServicesLocauxUTI& liste = P->Liste();
   const TGUID attendus[] = {IServiceAffectationUtilisateur::iid, IServiceGroupeUtilisateurs::iid,
-                            IServiceImportBaseUtilisateurs::iid, IServiceUtilisateur::iid, IServiceBrisquel::iid};
+                            IServiceImportBaseUtilisateurs::iid,   IServiceUtilisateur::iid,
+                            IServiceServeurDonnees::iid,           IServiceServeurSecondaire::iid,
+                            IServiceEtatServeurDonnees::iid,       IServiceEtatServeurSecondaire::iid,
+                            IServiceBrisquel::iid};
   TypeTableauProxies kind16 = liste.TableauProxies(16);
-  EXPECT_EQ(kind16.size(), 5u);
+  EXPECT_EQ(kind16.size(), std::size(attendus));
   for (const TGUID& g : attendus) {
     ASSERT_TRUE(liste.Contient(g));
     const bool vu = std::any_of(kind16.begin(), kind16.end(), [&](const auto& p) { return p->GetGuidService() == g; });

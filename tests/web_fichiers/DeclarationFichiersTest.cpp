@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/MethodesMathematique.h"
@@ -193,7 +194,8 @@ TEST_F(DeclarationFichiers, ListsOfScriptsAndStyleSheetsInDeclarationOrder) {
 
 TEST_F(DeclarationFichiers, DiskModeReadsTheSearchFoldersAndReducesOnTheFly) {
   // A copy of the site, which receives the reducer's trace.
-  const auto copie = std::filesystem::temp_directory_path() / "solvara_site_disque";
+  const auto copie = std::filesystem::temp_directory_path() /
+      ("solvara_site_disque-" + std::to_string(::getpid()));
   std::filesystem::remove_all(copie);
   std::filesystem::copy(KSite, copie, std::filesystem::copy_options::recursive);
   P().DeclarationsEnRessource = false;
@@ -239,7 +241,8 @@ TEST_F(DeclarationFichiers, TheDiagnosticSwitchReloadsWhenTheModeChanges) {
 }
 
 TEST_F(DeclarationFichiers, ASpaceNameDeclaredTwiceFailsTheReading) {
-  const auto dossier = std::filesystem::temp_directory_path() / "solvara_declaration_double";
+  const auto dossier = std::filesystem::temp_directory_path() /
+      ("solvara_declaration_double-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dossier / "wwwroot");
   std::ofstream(dossier / "wwwroot" / "D.xml")
       << "<d><espace valeur=\"1\">A</espace><espace valeur=\"2\">A</espace></d>";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <vector>
+#include <unistd.h>
 
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Stream.h"
@@ -132,7 +133,8 @@ TEST(OffuscateurJavascript, RemovesAssertCallsAndKeepsStatementsApart) {
 }
 
 TEST(OffuscateurJavascript, TracesAnAssertWithoutItsParenthesis) {
-  const auto dossier = std::filesystem::temp_directory_path() / "solvara_offuscation_trace";
+  const auto dossier = std::filesystem::temp_directory_path() /
+      ("solvara_offuscation_trace-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dossier);
   const String fichier = Utf8Decode((dossier / "trace.log").string());
   std::filesystem::remove(dossier / "trace.log");

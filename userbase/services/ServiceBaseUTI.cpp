@@ -66,12 +66,13 @@ void VerifierAppelantServicesUTI(TBaseXiUTI* ABase, TypeDroitAppelServicesUTI AD
           return;
         case GP_Relais:
         case GP_ServiceWeb:
-          if (ADroit == DASU_Brisquel) return;
+          if (ADroit != DASU_Gestion) return;
           break;
         default:
           break;
       }
     }
+    if (ADroit == DASU_EtatServeur) throw Exception(ServicesBaseUtilisateurs_RS_AppelantNonAutorise);
     const Cardinal numero = ABase->XiUtilisateurs()->NumeroParIdent(utilisateur->GetIdentUtilisateur());
     if (numero != 0 && ABase->EstAdministrateur(numero)) return;
   }

@@ -87,8 +87,10 @@ class TServiceBaseUtilisateurs : public TServiceBaseTransactionnel {
 // Who may call the services from another process. A call runs for the connection recorded in
 // the connected-user context (none: a local call, never checked). Management needs an
 // administrator of the base or a logged-in server process of the suite (GP_Serveur,
-// GP_ServeurHttp); the online accounts also accept a logged-in relay or web service.
-enum TypeDroitAppelServicesUTI : Byte { DASU_Gestion, DASU_Brisquel };
+// GP_ServeurHttp); the online accounts also accept a logged-in relay or web service; the run
+// states of the servers take a logged-in server process alone (GP_Serveur, GP_ServeurHttp,
+// GP_Relais, GP_ServiceWeb), never a user for being an administrator.
+enum TypeDroitAppelServicesUTI : Byte { DASU_Gestion, DASU_Brisquel, DASU_EtatServeur };
 // Raises "Opération refusée : l'appelant n'a pas les droits nécessaires" when the caller may not.
 void VerifierAppelantServicesUTI(TBaseXiUTI* ABase, TypeDroitAppelServicesUTI ADroit);
 // Whether the current work runs for a connection of another process.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include "platform/skinpack/DescriptionSkin.h"
 #include "platform/skinpack/SkinImage.h"
@@ -44,7 +45,8 @@ struct TContenu {
 };
 
 TEST(SkinCommun, TheToolsSkinReadsBackWithItsPicturesEntriesAndModes) {
-  const std::filesystem::path dossier = std::filesystem::temp_directory_path() / "solvara-skin-commun";
+  const std::filesystem::path dossier = std::filesystem::temp_directory_path() /
+      ("solvara-skin-commun-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dossier);
   GenererModuleSkin(std::string(SOLVARA_RACINE_SOURCES) + "/resources/skins/commun.skin", dossier.string());
 

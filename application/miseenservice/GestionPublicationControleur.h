@@ -1,0 +1,60 @@
+#pragma once
+// The publication facade of the controller: how the administration services put the controller in
+// service, take it out of service and change how it is published (UDP presence, UDP and TCP
+// ports). It acts on the published server and saves the server's connection settings after every
+// change, through the connection-settings store, even when the value did not change. Errors of the
+// server (activation and deactivation refused, a change refused) reach the caller unchanged.
+// Holds counted references to the server and the store. Main thread only.
+#include "comm/serveur/Serveur.h"
+#include "foundation/objets/DictionnaireExtensions.h"
+#include "foundation/objets/ObjetInterfacable.h"
+#include "userbase/parametres/StockageParametresConnexionServeur.h"
+
+struct IGestionPublicationControleur : IInterface {
+  DECLARE_IID(IGestionPublicationControleur, "{1BA475CC-E451-4FFD-A263-9659264A01E6}")
+  // The server's deactivation with AContexte, not forced (the context's client check decides);
+  // answers the server's answer.
+  virtual bool ArreterMiseEnService(TypeContexteDesactivation& AContexte) = 0;
+  // The server's activation with AContexte, not forced (the activation guards run).
+  virtual bool MettreEnService(TypeContexteActivation& AContexte) = 0;
+  // The server's remembered ports back, then the settings saved.
+  virtual void InitialiserParametres() = 0;
+  virtual bool GetActiverUdp() = 0;
+  virtual void SetActiverUdp(bool AValeur) = 0;
+  virtual String GetPortUdp() = 0;
+  virtual void SetPortUdp(const String& AValeur) = 0;
+  virtual String GetPortTcp() = 0;
+  virtual void SetPortTcp(const String& AValeur) = 0;
+};
+
+DECLARE_OBTENIR(IGestionPublicationControleur)
+
+class TGestionPublicationControleur : public TObjetInterfacable, public IGestionPublicationControleur {
+  DECLARE_CLASS(TGestionPublicationControleur, TObjetInterfacable)
+  INTERFACES(TGestionPublicationControleur, TObjetInterfacable, IGestionPublicationControleur)
+
+ public:
+  // Both required (EArgumentException otherwise).
+  TGestionPublicationControleur(Ref<IServeur> AServeur, Ref<IStockageParametresConnexionServeur> AStockage);
+
+  bool ArreterMiseEnService(TypeContexteDesactivation& AContexte) override;
+  bool MettreEnService(TypeContexteActivation& AContexte) override;
+  void InitialiserParametres() override;
+  bool GetActiverUdp() override { return FServeur->GetUdpAutorise(); }
+  void SetActiverUdp(bool AValeur) override;
+  String GetPortUdp() override { return FServeur->GetPortUdp(); }
+  void SetPortUdp(const String& AValeur) override;
+  String GetPortTcp() override { return FServeur->GetPortTcp(); }
+  void SetPortTcp(const String& AValeur) override;
+
+ protected:
+  ~TGestionPublicationControleur() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  void Enregistrer();
+
+  Ref<IServeur> FServeur;
+  Ref<IStockageParametresConnexionServeur> FStockage;
+};

@@ -1,0 +1,115 @@
+// Completed logins per second against the built controller, started as its own process on a
+// temporary data root and a free port: its user base holds the built-in articles and N generated
+// users, the supervisor's password is given on its standard input, and each login is a new client
+// connection over the loopback (connection identifier, host announcement, identification,
+// authentication, login and logout of SPR), closed after. The identification tries the key of
+// every user of the base, so its cost grows with N.
+// Baselines in the same run: a bare connection to the same program (connect, its first frame,
+// close), and the envelope work of one login done in this process with OpenSSL directly.
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <map>
+#include <memory>
+
+#include "bench/commun/BaseUtilisateursGeneree.h"
+#include "bench/commun/EnveloppesLogin.h"
+#include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/ProcessusControleurSV.h"
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+
+namespace {
+
+constexpr char MotDePasseSPR[] = "Mot de passe du banc";
+
+// The controller started once per size on its generated base, stopped at the end of the run.
+class ControleurBanc : public e2e::ControleurLance {
+ public:
+  explicit ControleurBanc(Integer AUtilisateurs) {
+    Preparer();
+    PoserParametres(false);
+    // The user base lives in the common data folder, also in a user's run.
+    fs::create_directories(DossierApplication(true));
+    banc::GenererBaseUtilisateurs(Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string()),
+                                  AUtilisateurs);
+    FProcessusControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs",
+                                  std::string(MotDePasseSPR) + "\n");
+    // Loading a large base comes before the port opens.
+    FPret = AttendreReponse(FProcessusControleur, 30 * 60 * 1000);
+  }
+  ~ControleurBanc() {
+    if (FPret) {
+      ::kill(FProcessusControleur, SIGTERM);
+      Attendre(FProcessusControleur);
+    }
+    Nettoyer();
+  }
+  bool Pret() const { return FPret; }
+  Word Port() const { return static_cast<Word>(FPort); }
+  std::string Erreurs() const { return e2e::Lire(FRacine + "/erreurs"); }
+
+ private:
+  pid_t FProcessusControleur = -1;
+  bool FPret = false;
+};
+
+ControleurBanc* Controleur(benchmark::State& AEtat) {
+  static std::map<Integer, std::unique_ptr<ControleurBanc>> controleurs;
+  const auto n = static_cast<Integer>(AEtat.range(0));
+  auto& c = controleurs[n];
+  if (!c) {
+    DeclarerOrdresLogin();
+    c = std::make_unique<ControleurBanc>(n);
+  }
+  if (!c->Pret()) {
+    AEtat.SkipWithError(("the controller did not start: " + c->Erreurs()).c_str());
+    return nullptr;
+  }
+  return c.get();
+}
+
+void LoginsControleurSV(benchmark::State& AEtat) {
+  ControleurBanc* controleur = Controleur(AEtat);
+  if (controleur == nullptr) return;
+  essai::ClientLogin etat;
+  etat.CleIdentifiants = essai::CleIdentifiants(u"SPR", Utf8Decode(MotDePasseSPR), u"", u"");
+  for (auto _ : AEtat) {
+    essai::ClientBloquant client(controleur->Port());
+    client.DelaiMs = 120000;
+    const auto ident = essai::AnnoncerClient(client);
+    if (!ident || !essai::LoginComplet(client, *ident, etat, u"SPR")) {
+      AEtat.SkipWithError("login failed");
+      return;
+    }
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+void LoginsControleurSV_BaseConnexion(benchmark::State& AEtat) {
+  ControleurBanc* controleur = Controleur(AEtat);
+  if (controleur == nullptr) return;
+  for (auto _ : AEtat) {
+    essai::ClientBloquant client(controleur->Port());
+    const auto m = client.Recevoir();
+    if (!m || m->Ordre != OrdreIdentConnexion) {
+      AEtat.SkipWithError("no connection");
+      return;
+    }
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+// The generated users and SPR are tried (the guest never is).
+void LoginsControleurSV_BaseEnveloppes(benchmark::State& AEtat) {
+  const banc::EnveloppesLogin enveloppes(static_cast<int>(AEtat.range(0)) + 1);
+  for (auto _ : AEtat) benchmark::DoNotOptimize(enveloppes.Verifier());
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+}  // namespace
+
+// The work runs in the other process: times and rates are wall-clock times.
+#define SV_TAILLES ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
+BENCHMARK(LoginsControleurSV) SV_TAILLES;
+BENCHMARK(LoginsControleurSV_BaseConnexion) SV_TAILLES;
+BENCHMARK(LoginsControleurSV_BaseEnveloppes) SV_TAILLES;

@@ -1,0 +1,186 @@
+// Putting the controller in service: the publication facade over a real server module and a real
+// settings file (TCP on the loopback), and the guard that refuses the server in a user run while
+// the service's unit file is installed.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "application/information/InformationApplication.h"
+#include "application/miseenservice/ControleurServiceNTServeurTCP.h"
+#include "application/miseenservice/GestionPublicationControleur.h"
+#include "application/servicent/ParametresServiceNT.h"
+#include "application/servicent/ServiceNTKelvane.h"
+#include "comm/moduleserveur/ModuleServeurControleurSV.h"
+#include "platform/service/Service.h"
+#include "tests/foundation/parametres/DossierParametres.h"
+#include "userbase/parametres/StockageParametresConnexionControleur.h"
+
+namespace {
+
+// True when something accepts a TCP connection on the loopback port.
+bool Ecoute(Word APort) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(APort);
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
+  ::close(s);
+  return ok;
+}
+
+class MiseEnService : public DossierParametres {
+ protected:
+  void SetUp() override {
+    DossierParametres::SetUp();
+    // TCP on any free loopback port, without UDP.
+    Poser("ControleurSV.xcfg",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
+          "<ActivationUDP>false</ActivationUDP><PortTCP>0</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute>"
+          "</ParametresConnexionServeur></ROOT>");
+    Fichier = TPersistanceParametresApplicatif::Creer(Chemin("ControleurSV.xcfg"), nullptr);
+    Stockage = Ref<IStockageParametresConnexionServeur>(Creer<TStockageParametresConnexionControleur>(Fichier));
+    TSingletonDictionnaireExtensions::AjouterExtension(IStockageParametresConnexionServeur::iid, Stockage.get());
+    Module = CreerPossede<TModuleServeurControleurSV>(nullptr, &Evenements, Utf8Decode(FDossier.string() + "/"));
+    Publication = Ref<IGestionPublicationControleur>(
+        Creer<TGestionPublicationControleur>(Ref<IServeur>(Module->Serveur()), Stockage));
+  }
+  void TearDown() override {
+    Publication = nullptr;
+    Module.reset();
+    TSingletonDictionnaireExtensions::SupprimerExtension(IStockageParametresConnexionServeur::iid);
+    Stockage = nullptr;
+    Fichier = nullptr;
+    DossierParametres::TearDown();
+  }
+  // The file on disk.
+  std::string Sauve() { return Octets("ControleurSV.xcfg"); }
+  Word PortEcoute() { return Module->Serveur()->CommunicationTcp()->PortNum(); }
+
+  Ref<IPersistanceParametresApplicatif> Fichier;
+  Ref<IStockageParametresConnexionServeur> Stockage;
+  TGestionnaireInvocateursMultiples Evenements;
+  TPossede<TModuleServeurControleurSV> Module;
+  Ref<IGestionPublicationControleur> Publication;
+};
+
+TEST_F(MiseEnService, ChaqueReglageEstAppliqueAuServeurPuisEnregistre) {
+  const struct {
+    const char* Nom;
+    std::function<void(IGestionPublicationControleur&)> Changer;
+    std::function<bool(IGestionPublicationControleur&)> Lu;
+    const char* Attendu;
+  } cas[] = {
+      {"port TCP", [](auto& p) { p.SetPortTcp(u"49555"); }, [](auto& p) { return p.GetPortTcp() == u"49555"; },
+       "<PortTCP>49555</PortTCP>"},
+      {"port UDP", [](auto& p) { p.SetPortUdp(u"49556"); }, [](auto& p) { return p.GetPortUdp() == u"49556"; },
+       "<PortUDP>49556</PortUDP>"},
+      {"UDP actif", [](auto& p) { p.SetActiverUdp(true); }, [](auto& p) { return p.GetActiverUdp(); },
+       "<ActivationUDP>true</ActivationUDP>"},
+      {"UDP inactif", [](auto& p) { p.SetActiverUdp(false); }, [](auto& p) { return !p.GetActiverUdp(); },
+       "<ActivationUDP>false</ActivationUDP>"},
+      // The remembered ports come back, both of them.
+      {"ports par défaut", [](auto& p) { p.InitialiserParametres(); },
+       [](auto& p) { return p.GetPortTcp() == u"49300" && p.GetPortUdp() == u"49300"; },
+       "<PortUDP>49300</PortUDP><PortTCP>49300</PortTCP>"},
+  };
+  for (const auto& c : cas) {
+    c.Changer(*Publication);
+    EXPECT_TRUE(c.Lu(*Publication)) << c.Nom;
+    EXPECT_NE(Sauve().find(c.Attendu), std::string::npos) << c.Nom << "\n" << Sauve();
+  }
+}
+
+TEST_F(MiseEnService, UnReglageInchangeEstEnregistreQuandMeme) {
+  Publication->SetPortTcp(u"49555");
+  std::filesystem::remove(FDossier / "ControleurSV.xcfg");
+  Publication->SetPortTcp(Publication->GetPortTcp());
+  EXPECT_NE(Sauve().find("<PortTCP>49555</PortTCP>"), std::string::npos);
+}
+
+TEST_F(MiseEnService, MiseEnServiceEtArretOuvrentEtFermentLePortTcp) {
+  TypeContexteActivation activation;
+  EXPECT_TRUE(Publication->MettreEnService(activation));
+  ASSERT_TRUE(Module->Serveur()->TcpActif());
+  const Word port = PortEcoute();
+  ASSERT_NE(port, 0);
+  EXPECT_TRUE(Ecoute(port));
+  TypeContexteDesactivation desactivation;
+  desactivation.VerifierClients = false;
+  EXPECT_TRUE(Publication->ArreterMiseEnService(desactivation));
+  EXPECT_FALSE(Module->Serveur()->EstActif());
+  EXPECT_FALSE(Ecoute(port));
+}
+
+TEST_F(MiseEnService, UneActivationRefuseeParUnGardeArriveTelleQuelleAuDemandeur) {
+  struct Refus {
+    void Sur(const TEvenementQueryActivation_Marque*, TypeContexteActivation&) {
+      throw EErreurMiseEnServiceBaseNonChargee(u"titre", u"refusée");
+    }
+  } refus;
+  auto invocateur = Module->Serveur()->GestionnaireEvenements().GetInvocateur<TEvenementQueryActivation>();
+  invocateur->AjouterAbonne(TEvenementQueryActivation::De<&Refus::Sur>(&refus));
+  TypeContexteActivation activation;
+  EXPECT_THROW(Publication->MettreEnService(activation), EErreurMiseEnServiceBaseNonChargee);
+  EXPECT_FALSE(Module->Serveur()->EstActif());
+  invocateur->RetirerAbonne(TEvenementQueryActivation::De<&Refus::Sur>(&refus));
+}
+
+TEST(GestionPublicationControleur, SansServeurNiParametresLaFacadeEstRefusee) {
+  EXPECT_THROW(Creer<TGestionPublicationControleur>(nullptr, nullptr), EArgumentException);
+}
+
+TEST_F(MiseEnService, LeGardeNeRefuseQuUnLancementHorsServiceAvecLeServiceInstalle) {
+  const struct {
+    bool Lance, Installe, Refuse;
+  } cas[] = {{false, true, true}, {false, false, false}, {true, true, false}, {true, false, false}};
+  for (const auto& c : cas) {
+    Ref<IControleurServiceNT> garde(Creer<TControleurServiceNTServeurTCP>(
+        Module->Serveur()->GestionnaireEvenements(),
+        TControleurServiceNTServeurTCP::TEtatService{[&] { return c.Lance; }, [&] { return c.Installe; }}));
+    TypeContexteActivation activation;
+    if (c.Refuse) {
+      try {
+        Publication->MettreEnService(activation);
+        ADD_FAILURE() << "activation accepted";
+      } catch (const EErreurMiseEnServiceServiceNTPresent& e) {
+        EXPECT_EQ(e.Message(), u"Un service NT est déclaré pour ce Serveur. Démarrer le Service NT !");
+        EXPECT_FALSE(e.Recuperable());
+      }
+      EXPECT_FALSE(Module->Serveur()->EstActif());
+    } else {
+      EXPECT_TRUE(Publication->MettreEnService(activation)) << c.Lance << c.Installe;
+      TypeContexteDesactivation desactivation;
+      desactivation.VerifierClients = false;
+      Publication->ArreterMiseEnService(desactivation);
+    }
+  }
+  // Freed, the guard no longer refuses anything.
+  TypeContexteActivation activation;
+  EXPECT_TRUE(Publication->MettreEnService(activation));
+}
+
+TEST_F(MiseEnService, LeGardeLitLeFichierDUniteDuServiceDuControleur) {
+  const std::filesystem::path unites = FDossier / "unites";
+  std::filesystem::create_directory(unites);
+  ServiceDefinirDossierUnites(unites.string());
+  Ref<IParametresServicesNT> parametres = CreerParametresServicesNT(CreerInformationApplication());
+  // A user run: no "svc" on the command line.
+  TSingletonServiceNTKelvane::Demarrer(parametres, 0);
+  Ref<IControleurServiceNT> garde(Creer<TControleurServiceNTServeurTCP>(Module->Serveur()->GestionnaireEvenements()));
+  TypeContexteActivation activation;
+  ASSERT_EQ(CreateServiceW(u"CTRLSV120Service", u"Ctrl SV 120", u"", u"/bin/true", u"SOLVARA", {}), DWORD(ERROR_SUCCESS));
+  EXPECT_THROW(Publication->MettreEnService(activation), EErreurMiseEnServiceServiceNTPresent);
+  ASSERT_EQ(DeleteService(u"CTRLSV120Service"), DWORD(ERROR_SUCCESS));
+  EXPECT_TRUE(Publication->MettreEnService(activation));
+  garde = nullptr;
+  TSingletonServiceNTKelvane::Finaliser();
+  ServiceDefinirDossierUnites(std::string());
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// The client side of a complete login over the loopback, without the test framework (the
+// benchmarks use it): a blocking client reading whole frames of the tests' codec, the host
+// announcement a connecting client sends first, then identification, authentication, login and
+// logout written from the wire tables (tests/comm/ClientLoginEssai.h). The server may run in this
+// process (Pomper runs its loop between reads) or in another one.
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "comm/annonce/EnvoiHost.h"
+#include "comm/ip/CommunicationTcpServeur.h"
+#include "comm/login/OrdresLogin.h"
+#include "comm/login/ResultatsLogin.h"
+#include "tests/comm/ClientLoginEssai.h"
+#include "tests/comm/OrdresEssai.h"
+
+namespace essai {
+
+struct ClientBloquant {
+  int Socket = -1;
+  Octets Recu;
+  String Cle;                    // the key of format-2 frames (the session key once logged in)
+  std::function<void()> Pomper;  // runs the loop of a server in this process; empty otherwise
+  int DelaiMs = 10000;           // the longest wait for one frame
+
+  explicit ClientBloquant(Word APort, std::function<void()> APomper = {}) : Pomper(std::move(APomper)) {
+    Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
+    if (connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+      close(Socket);
+      Socket = -1;
+    }
+  }
+  ClientBloquant(const ClientBloquant&) = delete;
+  ClientBloquant& operator=(const ClientBloquant&) = delete;
+  ~ClientBloquant() {
+    if (Socket >= 0) close(Socket);
+  }
+
+  bool Envoyer(const Octets& A) const {
+    return Socket >= 0 && send(Socket, A.data(), A.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(A.size());
+  }
+  // The next whole frame decoded; none when the connection closed or DelaiMs passed.
+  std::optional<MessageLu> Recevoir() {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiMs);
+    while (Socket >= 0) {
+      if (Recu.size() >= 6 && Recu.size() >= 6 + LireU32(Recu, 2)) {
+        const std::size_t t = 6 + LireU32(Recu, 2);
+        const Octets trame(Recu.begin(), Recu.begin() + static_cast<std::ptrdiff_t>(t));
+        Recu.erase(Recu.begin(), Recu.begin() + static_cast<std::ptrdiff_t>(t));
+        return DecoderTrame(trame, Cle);
+      }
+      if (std::chrono::steady_clock::now() > fin) return std::nullopt;
+      if (Pomper) Pomper();
+      pollfd p{Socket, POLLIN, 0};
+      if (poll(&p, 1, Pomper ? 1 : 100) == 1) {
+        Octets d(65536);
+        const ssize_t n = recv(Socket, d.data(), d.size(), 0);
+        if (n <= 0) return std::nullopt;
+        Recu.insert(Recu.end(), d.begin(), d.begin() + n);
+      }
+    }
+    return std::nullopt;
+  }
+  // Sends AOrdre (under the session key once there is one) and reads its reply.
+  std::optional<ReponseLue> Demander(Integer AIdent, TOrdreReseau& AOrdre) {
+    const Octets m = Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+                             ChargeOrdre(AIdent, GE_Unique, AOrdre.NomOrdre(), 0, 8,
+                                         SerialiserRequeteOrdre(AOrdre, nullptr, true), 1));
+    if (!Envoyer(Cle.empty() ? TrameCompressee(m) : TrameChiffree(Cle, m))) return std::nullopt;
+    const auto r = Recevoir();
+    if (!r || r->Ordre != OrdreRepondreOrdreReseau) return std::nullopt;
+    return LireChargeReponse(r->Parametre);
+  }
+};
+
+// What a connecting client does first: reads the connection identifier the server gives, announces
+// itself as AGenre and reads the server's announcement (into AAnnonce when given). The identifier;
+// none when a step failed.
+inline std::optional<Integer> AnnoncerClient(ClientBloquant& AClient, TypeGenreProcess AGenre = GP_Client,
+                                             std::string* AAnnonce = nullptr) {
+  const auto m = AClient.Recevoir();
+  if (!m || m->Ordre != OrdreIdentConnexion) return std::nullopt;
+  TEnvoiHostClient host;
+  host.FHost = u"poste";
+  host.FGenreProcess = AGenre;
+  const TBytes annonce = host.EnXml();
+  if (!AClient.Envoyer(TrameCompressee(Message(OrdreEnvoyerHost, m->Ident, GE_Unique, Octets(annonce.begin(), annonce.end())))))
+    return std::nullopt;
+  const auto r = AClient.Recevoir();
+  if (!r || r->Ordre != OrdreEnvoyerHost) return std::nullopt;
+  if (AAnnonce != nullptr) AAnnonce->assign(r->Parametre.begin(), r->Parametre.end());
+  return m->Ident;
+}
+
+// One complete login of ALogin with the credentials of AEtat, then its logout; false when a step
+// failed or was refused. The client's key is the session key between the two, empty after.
+inline bool LoginComplet(ClientBloquant& AClient, Integer AIdent, const ClientLogin& AEtat, const String& ALogin) {
+  AClient.Cle.clear();
+  TDemanderIdentification id;
+  const Octets blocId = AEtat.BlocIdentification(ALogin);
+  id.Bloc = TBytes(blocId.begin(), blocId.end());
+  const auto rid = AClient.Demander(AIdent, id);
+  if (!rid) return false;
+  const auto lue = LireReponseIdentification(rid->Corps);
+  if (lue.Resultat != LoginOk) return false;
+  const auto bloc = AEtat.BlocAuthentification(lue.Challenge);
+  if (!bloc) return false;
+  TDemanderAuthentification au;
+  au.Bloc = TBytes(bloc->begin(), bloc->end());
+  const auto rau = AClient.Demander(AIdent, au);
+  if (!rau) return false;
+  const auto a = LireReponseAuthentification(rau->Corps);
+  if (a.Resultat != LoginOk || !AEtat.PreuveValide(a.Preuve)) return false;
+  AClient.Cle = a.Cle;
+  TSeLoguer lo;
+  lo.StatutDemande = DemandeAutomatique;
+  const auto rlo = AClient.Demander(AIdent, lo);
+  if (!rlo || rlo->Corps.empty() || rlo->Corps.back() != LoginOk) {
+    AClient.Cle.clear();
+    return false;
+  }
+  // The logout travels under the session key; the reply comes back in clear.
+  TSeDeloguer de;
+  const Octets m = Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+                           ChargeOrdre(AIdent, GE_Unique, de.NomOrdre(), 0, 8, SerialiserRequeteOrdre(de, nullptr, true), 1));
+  AClient.Cle.clear();
+  return AClient.Envoyer(TrameChiffree(a.Cle, m)) && AClient.Recevoir().has_value();
+}
+
+}  // namespace essai

@@ -1,0 +1,191 @@
+#pragma once
+// The built controller as a process, for the end-to-end tests and the benchmarks: a temporary data
+// root, a free port in its settings, its standard input and error in files, and waits on its TCP
+// port. CONTROLEUR_SV is the path of the built program.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+inline int PortLibre() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t l = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+// The answer to a GET of AChemin on the loopback, headers included; empty when nothing answers.
+inline std::string Get(const char* AAdresse, int APort, const std::string& AChemin) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(APort));
+  ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
+  std::string reponse;
+  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    const std::string requete = "GET " + AChemin + " HTTP/1.1\r\nHost: " + AAdresse + ":" + std::to_string(APort) +
+                                "\r\nConnection: close\r\n\r\n";
+    if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
+      char tampon[4096];
+      for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;) reponse.append(tampon, static_cast<size_t>(n));
+    }
+  }
+  ::close(s);
+  return reponse;
+}
+
+inline bool Repond(int APort, const char* AAdresse = "127.0.0.1") {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(APort));
+  ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
+  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return ok;
+}
+
+inline std::string Lire(const fs::path& AChemin) {
+  std::ifstream f(AChemin);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The controller's data root, settings and processes; Preparer first, Nettoyer last.
+class ControleurLance {
+
+ public:
+  // A new temporary data root and a free port.
+  void Preparer() {
+    char modele[] = "/tmp/e2eXXXXXX";
+    FRacine = ::mkdtemp(modele);
+    FPort = PortLibre();
+  }
+  // Kills what is still running, removes the data root.
+  void Nettoyer() {
+    for (pid_t p : FProcessus) {
+      ::kill(p, SIGKILL);
+      ::waitpid(p, nullptr, 0);
+    }
+    FProcessus.clear();
+    if (FNotification >= 0) ::close(FNotification);
+    FNotification = -1;
+    if (!FRacine.empty()) fs::remove_all(FRacine);
+    FRacine.clear();
+  }
+
+  // The application folder of a user run, or of the service's common data.
+  fs::path DossierApplication(bool AService) const {
+    return fs::path(FRacine) / (AService ? "var/lib" : "home/e2e/.local/share") / "Kelvane/SOLVARA/CONTROLEUR";
+  }
+  fs::path FichierVerrou(bool AService) const {
+    return fs::path(FRacine) / (AService ? "run/solvara" : "run/e2e/solvara") / "Contrôleur SV 12.lock";
+  }
+  // ASections: more sections of the settings file.
+  void PoserParametres(bool AService, const std::string& ASections = std::string()) {
+    fs::create_directories(DossierApplication(AService));
+    std::ofstream(DossierApplication(AService) / "ControleurSV.xcfg")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
+           "<ActivationUDP>false</ActivationUDP><PortTCP>"
+        << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur>" << ASections
+        << "</ROOT>";
+  }
+  // The service manager's notification socket, for runs with the service switch.
+  std::string SocketNotification() {
+    if (FNotification < 0) {
+      FNotification = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      sockaddr_un a{};
+      a.sun_family = AF_UNIX;
+      FCheminNotification = FRacine + "/notify";
+      std::snprintf(a.sun_path, sizeof a.sun_path, "%s", FCheminNotification.c_str());
+      ::bind(FNotification, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    return FCheminNotification;
+  }
+  // Starts the controller; its standard error goes to AErreurs, AEntree is its standard input.
+  pid_t Lancer(const std::vector<std::string>& AArguments, const std::string& AErreurs,
+               const std::string& AEntree = std::string()) {
+    const std::string entree = FRacine + "/entree";
+    std::ofstream(entree, std::ios::binary | std::ios::trunc) << AEntree;
+    std::vector<std::string> environnement = {"SOLVARA_RACINE=" + FRacine, "HOME=/home/e2e", "XDG_RUNTIME_DIR=/run/e2e",
+                                              "PATH=/usr/bin:/bin", "TEMP=" + FRacine + "/temp",
+                                              // The service units of the test, never the machine's.
+                                              "SOLVARA_UNITES_SYSTEMD=" + FRacine + "/unites"};
+    for (const std::string& a : AArguments)
+      if (a == "-svc") environnement.push_back("NOTIFY_SOCKET=" + SocketNotification());
+    const pid_t p = ::fork();
+    if (p == 0) {
+      // A test or benchmark killed before its clean-up must not leave the controller running.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const int e = ::open(AErreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(e, 2);
+      const int n = ::open("/dev/null", O_RDWR);
+      ::dup2(::open(entree.c_str(), O_RDONLY), 0);
+      ::dup2(n, 1);
+      std::vector<char*> argv{const_cast<char*>(CONTROLEUR_SV)};
+      for (const std::string& a : AArguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      std::vector<char*> envp;
+      for (std::string& v : environnement) envp.push_back(v.data());
+      envp.push_back(nullptr);
+      ::execve(CONTROLEUR_SV, argv.data(), envp.data());
+      ::_exit(127);
+    }
+    FProcessus.push_back(p);
+    return p;
+  }
+  // The exit code; -1 when it did not end normally.
+  int Attendre(pid_t AProcessus) {
+    int statut = 0;
+    ::waitpid(AProcessus, &statut, 0);
+    std::erase(FProcessus, AProcessus);
+    return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+  }
+  // Waits until the port answers (or the process has ended), at most ADelaiMs.
+  bool AttendreReponse(pid_t AProcessus, int ADelaiMs = 20000) {
+    for (int i = 0; i < ADelaiMs / 20; ++i) {
+      if (Repond(FPort)) return true;
+      int statut = 0;
+      if (::waitpid(AProcessus, &statut, WNOHANG) == AProcessus) {
+        std::erase(FProcessus, AProcessus);
+        return false;
+      }
+      ::poll(nullptr, 0, 20);
+    }
+    return false;
+  }
+
+  std::string FRacine;
+  int FPort = 0;
+  int FNotification = -1;
+  std::string FCheminNotification;
+  std::vector<pid_t> FProcessus;
+};
+
+}  // namespace e2e
