@@ -42,6 +42,7 @@ FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds
   fuzz_minification:seeds-minification fuzz_skin:seeds-skin \
   fuzz_soap:seeds-soap
 FUZZ_CIBLES += fuzz_replication:seeds-replication
+FUZZ_CIBLES += fuzz_baseutilisateurs:seeds-baseutilisateurs
 fuzz: configure-sanitize
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts

@@ -15,6 +15,7 @@ PACKAGES=(
   libmicrohttpd-dev
   libpcre2-dev
   xdg-utils pkexec
+  python3-suds
 )
 
 missing=()

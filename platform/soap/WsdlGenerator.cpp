@@ -24,8 +24,15 @@ class Wsdl {
         if (FExceptionsDecrites.insert(e->Name).second)
           parNamespace[e->Namespace] += u"<xs:complexType name=\"" + Escaped(e->Name) +
                                         u"\"><xs:sequence><xs:element name=\"Message\" type=\"xs:string\"/></xs:sequence></xs:complexType>";
-    for (const auto& [ns, corps] : parNamespace)
-      schemas += u"<xs:schema targetNamespace=\"" + Escaped(ns) + u"\" xmlns=\"" + Escaped(ns) + u"\">" + corps + u"</xs:schema>";
+    // Each schema imports the namespaces its types may name: the SOAP encoding (arrays) and the
+    // other schemas of the document, so that a strict reader resolves every reference.
+    for (const auto& [ns, corps] : parNamespace) {
+      std::u16string imports = u"<xs:import namespace=\"http://schemas.xmlsoap.org/soap/encoding/\"/>";
+      for (const auto& autre : parNamespace)
+        if (autre.first != ns) imports += u"<xs:import namespace=\"" + Escaped(autre.first) + u"\"/>";
+      schemas += u"<xs:schema targetNamespace=\"" + Escaped(ns) + u"\" xmlns=\"" + Escaped(ns) + u"\">" + imports + corps +
+                 u"</xs:schema>";
+    }
 
     std::u16string messages, portTypes, bindings, services;
     for (const SoapService* s : FRegistry.Services()) Service(*s, ARacine, messages, portTypes, bindings, services);

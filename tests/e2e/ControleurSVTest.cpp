@@ -120,6 +120,24 @@ TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
       for (char& ch : entetes) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       EXPECT_NE(entetes.find("\r\ncontent-type: text/xml"), std::string::npos) << entetes;
       EXPECT_NE(reponse.find("<definitions"), std::string::npos);
+      // The administration services find what they need in the running controller.
+      const std::string securite = PostSoap(
+          c.Ecoute, portConsole, "/sv/administration/controleur/ISWParametresSecurite",
+          "urn:SVSvcAdminControleur-PortParametresSecurite#GetParametres",
+          "<ns:GetParametres xmlns:ns=\"urn:SVSvcAdminControleur-PortParametresSecurite\"/>");
+      EXPECT_NE(securite.find("version 1.0;NiveauSecurite:"), std::string::npos) << securite;
+      const std::string publication = PostSoap(
+          c.Ecoute, portConsole, "/sv/administration/controleur/ISWPublicationControleur",
+          "urn:SVSvcAdminControleur-PortPublicationControleur#GetParametresPublication",
+          "<ns:GetParametresPublication xmlns:ns=\"urn:SVSvcAdminControleur-PortPublicationControleur\"/>");
+      EXPECT_NE(publication.find("<PortTcp"), std::string::npos) << publication;
+      EXPECT_EQ(publication.find("Fault"), std::string::npos) << publication;
+      const std::string court = PostSoap(
+          c.Ecoute, portConsole, "/sv/administration/controleur/ISWGestionUtilisateurs",
+          "urn:SVSvcAdminControleur-PortGestionUtilisateurs#SetMotDePasseSPR",
+          "<ns:SetMotDePasseSPR xmlns:ns=\"urn:SVSvcAdminControleur-PortGestionUtilisateurs\">"
+          "<AMotDePasse xsi:type=\"xsd:string\">court</AMotDePasse></ns:SetMotDePasseSPR>");
+      EXPECT_NE(court.find("REMotDePasseNonValide"), std::string::npos) << court;
     }
     EXPECT_FALSE(Repond(portConsole, c.Muette));
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);

@@ -40,7 +40,8 @@ inline int PortLibre() {
 }
 
 // The answer to a GET of AChemin on the loopback, headers included; empty when nothing answers.
-inline std::string Get(const char* AAdresse, int APort, const std::string& AChemin) {
+// One HTTP exchange on a fresh connection: ARequete sent whole, the answer read to the end.
+inline std::string Echanger(const char* AAdresse, int APort, const std::string& ARequete) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -48,15 +49,34 @@ inline std::string Get(const char* AAdresse, int APort, const std::string& AChem
   ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
   std::string reponse;
   if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    const std::string requete = "GET " + AChemin + " HTTP/1.1\r\nHost: " + AAdresse + ":" + std::to_string(APort) +
-                                "\r\nConnection: close\r\n\r\n";
-    if (::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(requete.size())) {
+    if (::send(s, ARequete.data(), ARequete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ARequete.size())) {
       char tampon[4096];
       for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;) reponse.append(tampon, static_cast<size_t>(n));
     }
   }
   ::close(s);
   return reponse;
+}
+
+inline std::string Get(const char* AAdresse, int APort, const std::string& AChemin) {
+  return Echanger(AAdresse, APort,
+                  "GET " + AChemin + " HTTP/1.1\r\nHost: " + AAdresse + ":" + std::to_string(APort) +
+                      "\r\nConnection: close\r\n\r\n");
+}
+
+// A SOAP 1.1 call: the body of an rpc/encoded envelope (the operation's element) and its action.
+inline std::string PostSoap(const char* AAdresse, int APort, const std::string& AChemin, const std::string& AAction,
+                            const std::string& AOperation) {
+  const std::string corps =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><soapenv:Envelope "
+      "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">"
+      "<soapenv:Body>" +
+      AOperation + "</soapenv:Body></soapenv:Envelope>";
+  return Echanger(AAdresse, APort,
+                  "POST " + AChemin + " HTTP/1.1\r\nHost: " + AAdresse + ":" + std::to_string(APort) +
+                      "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" + AAction +
+                      "\"\r\nContent-Length: " + std::to_string(corps.size()) + "\r\nConnection: close\r\n\r\n" + corps);
 }
 
 inline bool Repond(int APort, const char* AAdresse = "127.0.0.1") {

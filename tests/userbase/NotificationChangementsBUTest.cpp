@@ -59,3 +59,22 @@ TEST_F(Hub, NotifiesInOrderAndRemovesTheFirstPairOfARoutine) {
   RetirerNotifieurChangementUtilisateurs(H::De<&Abonne::Un>(&C));
   EXPECT_EQ(NombreNotifieursChangementUtilisateurs(), Avant);
 }
+
+TEST_F(Hub, ASilencedTableReachesNoHandlerUntilEverySilenceEnds) {
+  AjouterNotifieurChangementUtilisateurs(H::De<&Abonne::Un>(&A));
+  auto* copie = reinterpret_cast<TXiUtilisateur*>(&B);  // only compared, never used
+  auto* vivante = reinterpret_cast<TXiUtilisateur*>(&C);
+  {
+    TSilenceNotificationsBU silence({copie});
+    SilencierNotificationsTable(copie);  // nested
+    NotifierChangementUtilisateurs(copie, GM_Creation, 1);
+    NotifierChangementUtilisateurs(vivante, GM_Creation, 2);
+    RetablirNotificationsTable(copie);
+    NotifierChangementUtilisateurs(copie, GM_Creation, 3);
+    EXPECT_TRUE(NotificationsTableSilencieuses(copie));
+  }
+  EXPECT_FALSE(NotificationsTableSilencieuses(copie));
+  NotifierChangementUtilisateurs(copie, GM_Suppression, 4);
+  EXPECT_EQ(gAppels, (std::vector<std::string>{"a/un/0/2", "a/un/2/4"}));
+  RetirerNotifieurChangementUtilisateurs(H::De<&Abonne::Un>(&A));
+}

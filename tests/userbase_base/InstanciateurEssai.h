@@ -23,9 +23,12 @@ class TInstanciateurBasesEssai : public TInstanciateurBaseUTI, public IInstancia
                     ::Creer<TCreationArticlesUtilisateursTables>(ABase->XiUtilisateurs(), ABase->XiGroupes())));
     ANetBase.reset(::Creer<TNetBaseUTI>(Ref<IPersonnalisationNetBase>(static_cast<IPersonnalisationNetBase*>(this)), ABase.get()));
     ANetBase->SetInterventions(Interventions);
+    if (ProduitsAcceptes != 0) ANetBase->DefinirProduitEtVersion(4, 2, ProduitsAcceptes);
     ++NombrePaires;
   }
   Ref<IInterventionsBaseUtilisateurs> Interventions;
+  // Other products whose files the bases accept (bit n for product n); none by default.
+  Word ProduitsAcceptes = 0;
   int NombrePaires = 0;
 };
 

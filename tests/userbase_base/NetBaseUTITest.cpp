@@ -191,3 +191,23 @@ TEST_F(NetBaseUTI, TheRightsHookSeesAdministrationGroupsAndTheVersionRead) {
       relue.Base->XiGroupes()->LireArticle(relue.Base->XiGroupes()->NumeroGroupeAdministration());
   EXPECT_EQ(admin.Droits[GCM_VIESCOLAIRE], TByteDynArray{0xAD});
 }
+
+TEST_F(NetBaseUTI, ACommitOnABaseWithoutAFileWritesNothingAndReportsNoFailedSave) {
+  // A temporary pair (an import, a working copy) committing its changes.
+  Paire p(*FInstanciateur);
+  Ref<ITransactionBase> t = p.Base->CreerTransaction(false);
+  Utilisateur(*p.Base, "dora", "Dora");
+  t->Valider();
+  EXPECT_NE(p.Base->XiUtilisateurs()->ChercherParLogin(u"dora"), 0u);
+  EXPECT_FALSE(p.Net->EchecEnregistrement());
+  // Read only: nothing written either.
+  p.Net->CreerBase(Chemin("SrvLicSV.profils"), {GOF_LectureEcriture});
+  const std::string octets = Octets("SrvLicSV.profils");
+  Paire lecteur(*FInstanciateur);
+  lecteur.Net->LireBaseDepuisFichiers(Chemin("SrvLicSV.profils"), {GOF_LectureSeule});
+  Ref<ITransactionBase> t2 = lecteur.Base->CreerTransaction(false);
+  Utilisateur(*lecteur.Base, "emma", "Emma");
+  t2->Valider();
+  EXPECT_FALSE(lecteur.Net->EchecEnregistrement());
+  EXPECT_EQ(Octets("SrvLicSV.profils"), octets);
+}

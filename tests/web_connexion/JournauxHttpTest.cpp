@@ -155,3 +155,21 @@ TEST_F(JournauxHttp, ListKeepsTheActivationOfJournalsWithASection) {
 }
 
 }  // namespace
+
+TEST(MasquerMotsDePasse, HidesTheContentOfPasswordElementsOnly) {
+  const struct {
+    const char16_t* Texte;
+    const char16_t* Attendu;
+  } cas[] = {
+      {u"<ns1:SetMotDePasseSPR><AMotDePasse xsi:type=\"xsd:string\">s3cr&amp;t</AMotDePasse></ns1:SetMotDePasseSPR>",
+       u"<ns1:SetMotDePasseSPR><AMotDePasse xsi:type=\"xsd:string\">***</AMotDePasse></ns1:SetMotDePasseSPR>"},
+      {u"<a><x:AMOTDEPASSE>secret</x:AMOTDEPASSE><Login>bob</Login></a>",
+       u"<a><x:AMOTDEPASSE>***</x:AMOTDEPASSE><Login>bob</Login></a>"},
+      {u"<MotDePasse><![CDATA[a<b]]></MotDePasse>", u"<MotDePasse>***</MotDePasse>"},
+      {u"<MotDePasse>sans fin", u"<MotDePasse>***"},
+      {u"<MotDePasse/><Nom>Zoé</Nom>", u"<MotDePasse/><Nom>Zoé</Nom>"},
+      {u"GET /x?MotDePasse=1 <pas de fin", u"GET /x?MotDePasse=1 <pas de fin"},
+      {u"", u""},
+  };
+  for (const auto& c : cas) EXPECT_EQ(MasquerMotsDePasse(c.Texte), c.Attendu) << Utf8Encode(c.Texte);
+}

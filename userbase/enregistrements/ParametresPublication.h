@@ -9,7 +9,7 @@ struct TypeParametresPublication {
   String PortTcpEcoute;    // decimal text
   String AdresseIPEcouteAdmin;
   String PortTcpAdmin;
-  bool Chiffre;  // HTTP publication over TLS
+  bool Chiffre = false;  // HTTP publication over TLS
   String Racine;
   std::vector<String> AdressesIPLocale;
   String NomMachineLocal;

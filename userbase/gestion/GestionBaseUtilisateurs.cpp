@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -9,6 +11,7 @@
 #include "application/messages/MessagesSimples.h"
 #include "foundation/fichiers/Path.h"
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
+#include "foundation/serialisation/EResultat.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Format.h"
@@ -33,9 +36,26 @@ String NomSansDossier(const String& AChemin) {
   return p == String::npos ? AChemin : AChemin.substr(p + 1);
 }
 
+// The message of an exception, followed by those of the results it carries, each once: the cause
+// of a failed read (a malformed value of one article) lies several levels down.
 String MessageDe(const std::exception& AErreur) {
-  if (const auto* e = dynamic_cast<const Exception*>(&AErreur)) return e->Message();
-  return Utf8Decode(AErreur.what());
+  const auto* e = dynamic_cast<const Exception*>(&AErreur);
+  if (e == nullptr) return Utf8Decode(AErreur.what());
+  String message = e->Message();
+  auto* avecResultat = dynamic_cast<IExceptionAvecResultat*>(const_cast<Exception*>(e));
+  Ref<IResultat> resultat;
+  if (avecResultat != nullptr) resultat = avecResultat->GetResultat();
+  if (!resultat) return message;
+  IResultats resultats = resultat->GetTousLesResultats();
+  resultats.insert(resultats.begin(), resultat);
+  std::vector<String> vus{message};
+  for (const Ref<IResultat>& r : resultats) {
+    const String m = r->GetMessage();
+    if (m.empty() || std::find(vus.begin(), vus.end(), m) != vus.end()) continue;
+    vus.push_back(m);
+    message += u" : " + m;
+  }
+  return message;
 }
 
 // The pair is freed network database first.
@@ -97,8 +117,8 @@ Integer TGestionBaseUtilisateurs::OuvrirFichier(const String& ANomFichier, const
     AMessage = e.Message();
     return 1;
   } catch (const EExceptionAbandonLecture& e) {
-    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {NomSansDossier(ANomFichier), e.Message()});
-    return e.Cause() == VersionUlterieure ? 3 : 2;
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {NomSansDossier(ANomFichier), MessageDe(e)});
+    return e.Cause() == VersionUlterieure || FNetBase->FichierRefuse() ? 3 : 2;
   } catch (const std::exception& e) {
     AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {NomSansDossier(ANomFichier), MessageDe(e)});
     return FNetBase->FichierRefuse() ? 3 : 2;

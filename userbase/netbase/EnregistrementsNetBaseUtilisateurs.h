@@ -83,6 +83,38 @@ DECLARE_RECORD(TypeNetAffectationUtilisateur, Ident, IdentServeurDonnees, IdentU
 
 // --- older layouts, read only
 
+// Users of files before 3.0.1: one name, login and password as the hexadecimal text of their
+// older fixed forms.
+struct TypeNetUtilisateurAvant_3_0_1 {
+  Cardinal Ident;
+  Cardinal GenreUtilisateur;
+  String NomUtilisateur;
+  String LoginUtilisateurHexa;
+  String MotDePasseHexa;
+  bool MDPModifiable;
+  bool AdminPotentiel;
+  String Email;
+  String IdentifiantLDAP;
+};
+DECLARE_RECORD(TypeNetUtilisateurAvant_3_0_1, Ident, GenreUtilisateur, NomUtilisateur, LoginUtilisateurHexa, MotDePasseHexa,
+               MDPModifiable, AdminPotentiel, Email, IdentifiantLDAP)
+
+// Users of files before 3.0.2: the same, then the online account.
+struct TypeNetUtilisateurAvant_3_0_2 {
+  Cardinal Ident;
+  Cardinal GenreUtilisateur;
+  String NomUtilisateur;
+  String LoginUtilisateurHexa;
+  String MotDePasseHexa;
+  bool MDPModifiable;
+  bool AdminPotentiel;
+  String Email;
+  String IdentifiantLDAP;
+  Cardinal IdentBrisquel;
+};
+DECLARE_RECORD(TypeNetUtilisateurAvant_3_0_2, Ident, GenreUtilisateur, NomUtilisateur, LoginUtilisateurHexa, MotDePasseHexa,
+               MDPModifiable, AdminPotentiel, Email, IdentifiantLDAP, IdentBrisquel)
+
 // Users of files before 3.0.3: login and password as the hexadecimal text of their older fixed forms.
 struct TypeNetUtilisateurAvant_3_0_3 {
   Cardinal Ident;
@@ -104,6 +136,30 @@ struct TypeNetUtilisateurAvant_3_0_3 {
 DECLARE_RECORD(TypeNetUtilisateurAvant_3_0_3, Ident, GenreUtilisateur, Civilite, Nom, Prenom, LoginUtilisateurHexa,
                MotDePasseHexa, MDPModifiable, AdminPotentiel, Email, NumTelephoneFixe, NumTelephonePortable,
                IdentifiantLDAP, IdentifiantCAS, IdentBrisquel)
+
+// Groups of files before 3.0.1: one rights string, placed by the product of the file.
+struct TypeNetGroupeUtilisateursAvant_3_0_1 {
+  Cardinal Ident;
+  String Nom;
+  Cardinal Autorisations;
+  TByteDynArray Droits;
+  bool DeconnexionAuto;
+  Cardinal DelaiDeconnexion;
+};
+DECLARE_RECORD(TypeNetGroupeUtilisateursAvant_3_0_1, Ident, Nom, Autorisations, Droits, DeconnexionAuto, DelaiDeconnexion)
+
+// Groups of files before 3.0.2: the same, then the online account.
+struct TypeNetGroupeUtilisateursAvant_3_0_2 {
+  Cardinal Ident;
+  String Nom;
+  Cardinal Autorisations;
+  TByteDynArray Droits;
+  bool DeconnexionAuto;
+  Cardinal DelaiDeconnexion;
+  Cardinal IdentBrisquel;
+};
+DECLARE_RECORD(TypeNetGroupeUtilisateursAvant_3_0_2, Ident, Nom, Autorisations, Droits, DeconnexionAuto, DelaiDeconnexion,
+               IdentBrisquel)
 
 // Groups of files before 4.0.0: one rights string for the planning client, one for the other.
 struct TypeNetGroupeUtilisateursAvant_4_0_0 {

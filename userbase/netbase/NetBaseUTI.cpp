@@ -13,7 +13,6 @@
 #include "userbase/tables/XiUtilisateur.h"
 
 RESOURCESTRING(NetBaseUTI_RS_VersionUlterieure, u"Lecture de base ultérieure impossible");
-RESOURCESTRING(NetBaseUTI_RS_VersionNonGeree, u"Version de base utilisateurs trop ancienne");
 RESOURCESTRING(NetBaseUTI_RS_CategorieBase, u"Base");
 RESOURCESTRING(NetBaseUTI_RS_PrioriteErreur, u"Anomalie");
 RESOURCESTRING(NetBaseUTI_RS_EchecEnregistrement, u"Erreur enregistrement de la base utilisateurs");
@@ -25,8 +24,9 @@ TNetTransactionBaseUTI::TNetTransactionBaseUTI(TNetBaseUTI* ABase, bool ASimulat
 
 void TNetTransactionBaseUTI::EtapeValider() {
   TNetTransaction::EtapeValider();
-  // The commit stands whatever the write does; a failed write is journaled and remembered.
-  if (!GetTransactionParente() && !EstSimulation()) FBaseUTI->Ecrire();
+  // The commit stands whatever the write does; a failed write is journaled and remembered. A
+  // base without a file open for writing (a temporary pair) has nothing to write.
+  if (!GetTransactionParente() && !EstSimulation() && FBaseUTI->OuverteEnEcriture()) FBaseUTI->Ecrire();
 }
 
 // --- the base
@@ -58,15 +58,10 @@ bool TNetBaseUTI::EstGenreAutorise(Byte AProduit) {
 
 Integer TNetBaseUTI::VerifierVersionLisible(Integer ACode, TNetFormatterClass AClasse, const TypeVersion& AVersion,
                                             Byte AProduit, String& AMessage) {
-  // A file of a later version is refused, whatever else is found; so is one older than the
-  // layouts read here (before 3.0.2).
+  // A file of a later version is refused, whatever else is found; every older one is read (the
+  // oldest layouts read all versions before 3.0.1).
   if (!AVersion.Numeros.empty() && TypeVersion::Comparer(AVersion, FVersionBase) > 0) {
     AMessage = NetBaseUTI_RS_VersionUlterieure.Texte();
-    FRefus = true;
-    return -1;
-  }
-  if (!AVersion.Numeros.empty() && TypeVersion::Comparer(AVersion, TypeVersion({3, 0, 2})) < 0) {
-    AMessage = NetBaseUTI_RS_VersionNonGeree.Texte();
     FRefus = true;
     return -1;
   }
@@ -95,14 +90,25 @@ void TNetBaseUTI::CreerNetDonnees() {
   if (avant({4})) CreerNetTable<TNetProfilServeurAvant_4_0_0>(u"ProfilServeur", FBaseUTI->XiServeursDonnees());
   TNetXiBaseUtilisateurs* serveurs = CreerNetTable<TNetServeurDonnees>(u"ServeurDonnees", FBaseUTI->XiServeursDonnees());
   CreerNetTable<TNetServeurSecondaire>(u"ServeurSecondaire", FBaseUTI->XiServeursSecondaires());
-  TNetXiBaseUtilisateurs* utilisateurs =
-      avant({3, 0, 3}) ? static_cast<TNetXiBaseUtilisateurs*>(
-                             CreerNetTable<TNetUtilisateurAvant_3_0_3>(u"Utilisateur", FBaseUTI->XiUtilisateurs()))
-                       : CreerNetTable<TNetUtilisateur>(u"Utilisateur", FBaseUTI->XiUtilisateurs());
-  TNetXiBaseUtilisateurs* groupes =
-      avant({4, 0, 0}) ? static_cast<TNetXiBaseUtilisateurs*>(
-                             CreerNetTable<TNetGroupeUtilisateursAvant_4_0_0>(u"GroupeUtilisateurs", FBaseUTI->XiGroupes()))
-                       : CreerNetTable<TNetGroupeUtilisateurs>(u"GroupeUtilisateurs", FBaseUTI->XiGroupes());
+  // The first layout whose version the file is below; the current one otherwise.
+  TNetXiBaseUtilisateurs* utilisateurs;
+  if (avant({3, 0, 1}))
+    utilisateurs = CreerNetTable<TNetUtilisateurAvant_3_0_1>(u"Utilisateur", FBaseUTI->XiUtilisateurs());
+  else if (avant({3, 0, 2}))
+    utilisateurs = CreerNetTable<TNetUtilisateurAvant_3_0_2>(u"Utilisateur", FBaseUTI->XiUtilisateurs());
+  else if (avant({3, 0, 3}))
+    utilisateurs = CreerNetTable<TNetUtilisateurAvant_3_0_3>(u"Utilisateur", FBaseUTI->XiUtilisateurs());
+  else
+    utilisateurs = CreerNetTable<TNetUtilisateur>(u"Utilisateur", FBaseUTI->XiUtilisateurs());
+  TNetXiBaseUtilisateurs* groupes;
+  if (avant({3, 0, 1}))
+    groupes = CreerNetTable<TNetGroupeUtilisateursAvant_3_0_1>(u"GroupeUtilisateurs", FBaseUTI->XiGroupes());
+  else if (avant({3, 0, 2}))
+    groupes = CreerNetTable<TNetGroupeUtilisateursAvant_3_0_2>(u"GroupeUtilisateurs", FBaseUTI->XiGroupes());
+  else if (avant({4, 0, 0}))
+    groupes = CreerNetTable<TNetGroupeUtilisateursAvant_4_0_0>(u"GroupeUtilisateurs", FBaseUTI->XiGroupes());
+  else
+    groupes = CreerNetTable<TNetGroupeUtilisateurs>(u"GroupeUtilisateurs", FBaseUTI->XiGroupes());
   TNetXiBaseUtilisateurs* affectations =
       CreerNetTable<TNetAffectationUtilisateur>(u"AffectationUtilisateur", FBaseUTI->XiAffectations(), avant({4}));
   if (avant({4}) && GetConvertisseurs() != nullptr && !GetConvertisseurs()->ContainsKey(kTranslationProfilServeur))
@@ -143,6 +149,11 @@ void TNetBaseUTI::EnregistrementImmediat() {
   if (GetTransactionCourante()) return;
   if (FBaseUTI != nullptr && (FBaseUTI->Options() & 1) != 0) return;
   Ecrire();
+}
+
+bool TNetBaseUTI::OuverteEnEcriture() const {
+  const TypeModeOuvertureFichier mode = GetModeOuverture();
+  return mode != GOF_Aucun && mode != GOF_LectureSeule && mode != GOF_LectureSeuleExclusive;
 }
 
 bool TNetBaseUTI::Ecrire() {

@@ -64,10 +64,12 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   void EnregistrementImmediat();
   // Writes the base now: false (and journaled) on failure.
   bool Ecrire();
+  // Whether its file is open for writing.
+  bool OuverteEnEcriture() const;
   // Whether the last save failed (none succeeded since).
   bool EchecEnregistrement() const { return FEchecEnregistrement; }
-  // Whether the last file read was refused as it stands (a later version, an older layout not
-  // read here, another product); OublierRefus before a read.
+  // Whether the last file read was refused as it stands (a later version, another product);
+  // OublierRefus before a read.
   bool FichierRefuse() const { return FRefus; }
   void OublierRefus() { FRefus = false; }
 

@@ -1,5 +1,7 @@
 #include "userbase/netbase/NetXiBaseUtilisateurs.h"
 
+#include <cstring>
+
 #include "foundation/fichiers/KvFactoryGUID.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/Hexa.h"
@@ -24,6 +26,30 @@ RESOURCESTRING(NetXiBaseUtilisateurs_RS_DecalageNombre, u"décalage entre nombre
 
 namespace {
 constexpr Integer kMarqueurEtats = 16909060;  // 0x01020304
+}
+
+void NormaliserBooleens(PTypeInfo AType, void* AValeur) {
+  if (AType == nullptr || AValeur == nullptr) return;
+  switch (AType->Kind) {
+    case tkEnumeration:
+      if (AType == ::TypeInfo<bool>()) {
+        Byte octet = 0;
+        std::memcpy(&octet, AValeur, 1);
+        octet = octet != 0 ? 1 : 0;
+        std::memcpy(AValeur, &octet, 1);
+      }
+      return;
+    case tkRecord:
+      for (const TChampDecl& champ : AType->Champs) NormaliserBooleens(champ.Type(), champ.Adresse(AValeur));
+      return;
+    case tkArray:
+      if (AType->TypeElement == nullptr) return;
+      for (Integer i = 0; i < AType->NbElements; ++i)
+        NormaliserBooleens(AType->TypeElement, static_cast<Byte*>(AValeur) + static_cast<std::size_t>(i) * AType->TypeElement->Taille);
+      return;
+    default:
+      return;
+  }
 }
 
 Ref<IErreur> ErreurConversionDeserialisation(const String&, const String& AMessage) { return CreerErreur(AMessage); }
@@ -196,37 +222,60 @@ void TNetUtilisateur::DepuisStocke(const TypeNetUtilisateur& S, TypeUtilisateur&
   M.Synchronise = true;
 }
 
-void TNetUtilisateurAvant_3_0_3::VersStocke(const TypeUtilisateur&, TypeNetUtilisateurAvant_3_0_3&) {
-  // An older layout is never written.
-  throw EExceptionSerialisationArticle(CreerResultat<TErreur>(String(ClassName())));
+namespace {
+
+// An enumeration stored as a 32-bit integer: its low byte, an unknown value taken as the last one.
+template <class E>
+E EnumerationStockee(Cardinal AValeur, E ADerniere) {
+  const Byte b = static_cast<Byte>(AValeur);
+  return b > static_cast<Byte>(ADerniere) ? ADerniere : static_cast<E>(b);
 }
-void TNetUtilisateurAvant_3_0_3::DepuisStocke(const TypeNetUtilisateurAvant_3_0_3& S, TypeUtilisateur& M, TEtatConversion& E) {
+
+// A value of an older fixed form given as its hexadecimal text, converted to the current form.
+template <class TCourant, class TAncien>
+TCourant DepuisAncienHexa(const String& AHexa) {
+  Byte octets[TAncien::Taille];
+  HexaVersOctets(AHexa, octets, sizeof octets);
+  TAncien ancien{};
+  ancien.DepuisOctets(octets);
+  return TCourant::DepuisAncienFormat(ancien);
+}
+
+}  // namespace
+
+template <class TS>
+void TNetUtilisateurAncien<TS>::VersStocke(const TypeUtilisateur&, TS&) {
+  // An older layout is never written.
+  throw EExceptionSerialisationArticle(CreerResultat<TErreur>(String(this->ClassName())));
+}
+
+template <class TS>
+void TNetUtilisateurAncien<TS>::DepuisStocke(const TS& S, TypeUtilisateur& M, typename Base::TEtatConversion& E) {
   M.Ident = S.Ident;
-  M.GenreUtilisateur = static_cast<TypeGenreUtilisateur>(Byte(S.GenreUtilisateur));
-  if (Byte(S.GenreUtilisateur) > static_cast<Byte>(GU_Standard)) M.GenreUtilisateur = GU_Standard;
-  M.Civilite = S.Civilite;
-  M.Nom = S.Nom;
-  M.Prenom = S.Prenom;
-  TypeLoginChiffreV1 login{};
-  Byte octetsLogin[TypeLoginChiffreV1::Taille];
-  HexaVersOctets(S.LoginUtilisateurHexa, octetsLogin, sizeof octetsLogin);
-  login.DepuisOctets(octetsLogin);
-  M.LoginUtilisateur = TypeLoginChiffre::DepuisAncienFormat(login);
-  TypeMotDePasseChiffreV1 motDePasse{};
-  Byte octetsMotDePasse[TypeMotDePasseChiffreV1::Taille];
-  HexaVersOctets(S.MotDePasseHexa, octetsMotDePasse, sizeof octetsMotDePasse);
-  motDePasse.DepuisOctets(octetsMotDePasse);
-  M.MotDePasse = TypeMotDePasseChiffre::DepuisAncienFormat(motDePasse);
+  M.GenreUtilisateur = EnumerationStockee(S.GenreUtilisateur, GU_Standard);
+  if constexpr (requires { S.NomUtilisateur; }) {
+    M.Nom = S.NomUtilisateur;
+  } else {
+    M.Civilite = S.Civilite;
+    M.Nom = S.Nom;
+    M.Prenom = S.Prenom;
+    M.NumTelephoneFixe = S.NumTelephoneFixe;
+    M.NumTelephonePortable = S.NumTelephonePortable;
+    M.IdentifiantCAS = S.IdentifiantCAS;
+  }
+  M.LoginUtilisateur = DepuisAncienHexa<TypeLoginChiffre, TypeLoginChiffreV1>(S.LoginUtilisateurHexa);
+  M.MotDePasse = DepuisAncienHexa<TypeMotDePasseChiffre, TypeMotDePasseChiffreV1>(S.MotDePasseHexa);
   M.MDPModifiable = S.MDPModifiable;
   M.AdminPotentiel = S.AdminPotentiel;
   M.Email = S.Email;
-  M.NumTelephoneFixe = S.NumTelephoneFixe;
-  M.NumTelephonePortable = S.NumTelephonePortable;
   M.IdentifiantLDAP = S.IdentifiantLDAP;
-  M.IdentifiantCAS = S.IdentifiantCAS;
-  M.NumeroBrisquel = Optionnelle(BaseUTI()->XiBrisquel(), S.IdentBrisquel, E);
+  if constexpr (requires { S.IdentBrisquel; }) M.NumeroBrisquel = this->Optionnelle(this->BaseUTI()->XiBrisquel(), S.IdentBrisquel, E);
   M.Synchronise = true;
 }
+
+template class TNetUtilisateurAncien<TypeNetUtilisateurAvant_3_0_1>;
+template class TNetUtilisateurAncien<TypeNetUtilisateurAvant_3_0_2>;
+template class TNetUtilisateurAncien<TypeNetUtilisateurAvant_3_0_3>;
 
 // --- groups
 
@@ -243,10 +292,7 @@ void InterventionGroupe(TNetXiBaseUtilisateurs& ATable, TypeGroupeUtilisateurs& 
     hook->MettreAJourDroits(infos, AGroupe);
 }
 
-TypeGenreAutorisation Autorisation(Cardinal AValeur) {
-  const Byte b = static_cast<Byte>(AValeur);
-  return b > static_cast<Byte>(GA_Consult) ? GA_Consult : static_cast<TypeGenreAutorisation>(b);
-}
+TypeGenreAutorisation Autorisation(Cardinal AValeur) { return EnumerationStockee(AValeur, GA_Consult); }
 
 }  // namespace
 
@@ -273,35 +319,54 @@ void TNetGroupeUtilisateurs::DepuisStocke(const TypeNetGroupeUtilisateurs& S, Ty
   InterventionGroupe(*this, M);
 }
 
-void TNetGroupeUtilisateursAvant_4_0_0::VersStocke(const TypeGroupeUtilisateurs&, TypeNetGroupeUtilisateursAvant_4_0_0&) {
-  throw EExceptionSerialisationArticle(CreerResultat<TErreur>(String(ClassName())));
+void PlacementDroitsAncienGroupe(TypeDispositionAncienGroupe ADisposition, Byte AProduit, const TByteDynArray& ADroits,
+                                 const TByteDynArray& ADroitsQUILLO, TypeGroupeUtilisateurs& AGroupe) {
+  // Files of the planning product (2, or 4 for this suite) held the planning client's groups; the
+  // others, the school-life client's.
+  const bool planning = AProduit == 2 || AProduit == 4;
+  const bool administration = AGroupe.Autorisations == GA_Admin;
+  if (administration) {
+    AGroupe.ConnexionAutorisee[GCM_QUILLO] = true;
+    AGroupe.ConnexionAutorisee[GCM_VIESCOLAIRE] = true;
+  } else {
+    AGroupe.ConnexionAutorisee[planning ? GCM_QUILLO : GCM_VIESCOLAIRE] = true;
+  }
+  if (ADisposition == TypeDispositionAncienGroupe::UneChaine) {
+    if (!administration) AGroupe.Droits[planning ? GCM_QUILLO : GCM_VIESCOLAIRE] = ADroits;
+  } else if (AProduit == 4) {
+    AGroupe.Droits[GCM_QUILLO] = ADroits;
+  } else {
+    AGroupe.Droits[GCM_VIESCOLAIRE] = ADroits;
+    AGroupe.Droits[GCM_QUILLO] = ADroitsQUILLO;
+  }
 }
-void TNetGroupeUtilisateursAvant_4_0_0::DepuisStocke(const TypeNetGroupeUtilisateursAvant_4_0_0& S, TypeGroupeUtilisateurs& M,
-                                                     TEtatConversion& E) {
+
+template <class TS>
+void TNetGroupeUtilisateursAncien<TS>::VersStocke(const TypeGroupeUtilisateurs&, TS&) {
+  throw EExceptionSerialisationArticle(CreerResultat<TErreur>(String(this->ClassName())));
+}
+
+template <class TS>
+void TNetGroupeUtilisateursAncien<TS>::DepuisStocke(const TS& S, TypeGroupeUtilisateurs& M,
+                                                    typename Base::TEtatConversion& E) {
   M.Ident = S.Ident;
   M.Nom = S.Nom;
   M.Autorisations = Autorisation(S.Autorisations);
   M.DeconnexionAuto = S.DeconnexionAuto;
   M.DelaiDeconnexion = S.DelaiDeconnexion;
-  M.NumeroBrisquel = Optionnelle(BaseUTI()->XiBrisquel(), S.IdentBrisquel, E);
+  if constexpr (requires { S.IdentBrisquel; }) M.NumeroBrisquel = this->Optionnelle(this->BaseUTI()->XiBrisquel(), S.IdentBrisquel, E);
   M.Synchronise = true;
-  // The planning client is product 2 or 4; the other files were of the school-life product.
-  const Byte produit = NetBaseUTI()->GetProduitLu();
-  const bool planning = produit == 2 || produit == 4;
-  if (M.Autorisations == GA_Admin) {
-    M.ConnexionAutorisee[GCM_QUILLO] = true;
-    M.ConnexionAutorisee[GCM_VIESCOLAIRE] = true;
-  } else {
-    M.ConnexionAutorisee[planning ? GCM_QUILLO : GCM_VIESCOLAIRE] = true;
-  }
-  if (produit == 4) {
-    M.Droits[GCM_QUILLO] = S.Droits;
-  } else {
-    M.Droits[GCM_VIESCOLAIRE] = S.Droits;
-    M.Droits[GCM_QUILLO] = S.DroitsQUILLO;
-  }
+  const Byte produit = this->NetBaseUTI()->GetProduitLu();
+  if constexpr (requires { S.DroitsQUILLO; })
+    PlacementDroitsAncienGroupe(TypeDispositionAncienGroupe::DeuxChaines, produit, S.Droits, S.DroitsQUILLO, M);
+  else
+    PlacementDroitsAncienGroupe(TypeDispositionAncienGroupe::UneChaine, produit, S.Droits, TByteDynArray{}, M);
   InterventionGroupe(*this, M);
 }
+
+template class TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_3_0_1>;
+template class TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_3_0_2>;
+template class TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_4_0_0>;
 
 // --- assignments
 

@@ -15,6 +15,11 @@
 
 class TNetBaseUTI;
 
+// A stored Boolean is one byte that a damaged file may hold as any value: every Boolean of the
+// value (fields of records, elements of static arrays) is made 0 or 1 in place, any byte but 0
+// counting as true, before the value is read as its type.
+void NormaliserBooleens(PTypeInfo AType, void* AValeur);
+
 class TNetXiBaseUtilisateurs : public TNetXiTrans {
   DECLARE_CLASS(TNetXiBaseUtilisateurs, TNetXiTrans)
 
@@ -70,6 +75,7 @@ class TNetXiBaseUtilisateursType : public TNetXiBaseUtilisateurs {
   void LireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) override {
     Preparer();
     FSerialisateurStocke->FormateurVersConteneur(FConteneurStocke, AFormateur, false);
+    NormaliserBooleens(::TypeInfo<TS>(), FConteneurStocke->AdresseValeur());
     const TS& s = *static_cast<const TS*>(FConteneurStocke->AdresseValeur());
     TM m{};
     Table()->InitialiserDonnees(&m);
@@ -176,16 +182,40 @@ class TNetUtilisateur : public TNetXiBaseUtilisateursType<TypeUtilisateur, TypeN
   void DepuisStocke(const TypeNetUtilisateur& AStocke, TypeUtilisateur& AMemoire, TEtatConversion& AEtat) override;
 };
 
-// Users of files before 3.0.3 (read only).
-class TNetUtilisateurAvant_3_0_3 : public TNetXiBaseUtilisateursType<TypeUtilisateur, TypeNetUtilisateurAvant_3_0_3> {
+// Users of the older layouts (read only): the name alone before 3.0.2; login and password from the
+// hexadecimal text of their older fixed forms (a malformed text raises EConvertError "Valeur
+// héxadécimale incorrecte"), the password then compared without regard to case.
+template <class TS>
+class TNetUtilisateurAncien : public TNetXiBaseUtilisateursType<TypeUtilisateur, TS> {
+  using Base = TNetXiBaseUtilisateursType<TypeUtilisateur, TS>;
+
+ public:
+  using Base::Base;
+
+ protected:
+  void VersStocke(const TypeUtilisateur& AMemoire, TS& AStocke) override;
+  void DepuisStocke(const TS& AStocke, TypeUtilisateur& AMemoire, typename Base::TEtatConversion& AEtat) override;
+};
+
+class TNetUtilisateurAvant_3_0_1 : public TNetUtilisateurAncien<TypeNetUtilisateurAvant_3_0_1> {
+  DECLARE_CLASS(TNetUtilisateurAvant_3_0_1, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetUtilisateurAncien::TNetUtilisateurAncien;
+};
+
+class TNetUtilisateurAvant_3_0_2 : public TNetUtilisateurAncien<TypeNetUtilisateurAvant_3_0_2> {
+  DECLARE_CLASS(TNetUtilisateurAvant_3_0_2, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetUtilisateurAncien::TNetUtilisateurAncien;
+};
+
+class TNetUtilisateurAvant_3_0_3 : public TNetUtilisateurAncien<TypeNetUtilisateurAvant_3_0_3> {
   DECLARE_CLASS(TNetUtilisateurAvant_3_0_3, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-
- protected:
-  void VersStocke(const TypeUtilisateur& AMemoire, TypeNetUtilisateurAvant_3_0_3& AStocke) override;
-  void DepuisStocke(const TypeNetUtilisateurAvant_3_0_3& AStocke, TypeUtilisateur& AMemoire, TEtatConversion& AEtat) override;
+  using TNetUtilisateurAncien::TNetUtilisateurAncien;
 };
 
 class TNetGroupeUtilisateurs : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TypeNetGroupeUtilisateurs> {
@@ -199,19 +229,48 @@ class TNetGroupeUtilisateurs : public TNetXiBaseUtilisateursType<TypeGroupeUtili
   void DepuisStocke(const TypeNetGroupeUtilisateurs& AStocke, TypeGroupeUtilisateurs& AMemoire, TEtatConversion& AEtat) override;
 };
 
-// Groups of files before 4.0.0 (read only): rights and connections placed by the product of the file.
-class TNetGroupeUtilisateursAvant_4_0_0
-    : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TypeNetGroupeUtilisateursAvant_4_0_0> {
+// Groups of the older layouts (read only): rights and connections placed by the product of the
+// file (PlacementDroitsAncienGroupe).
+template <class TS>
+class TNetGroupeUtilisateursAncien : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TS> {
+  using Base = TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TS>;
+
+ public:
+  using Base::Base;
+
+ protected:
+  void VersStocke(const TypeGroupeUtilisateurs& AMemoire, TS& AStocke) override;
+  void DepuisStocke(const TS& AStocke, TypeGroupeUtilisateurs& AMemoire, typename Base::TEtatConversion& AEtat) override;
+};
+
+class TNetGroupeUtilisateursAvant_3_0_1 : public TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_3_0_1> {
+  DECLARE_CLASS(TNetGroupeUtilisateursAvant_3_0_1, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetGroupeUtilisateursAncien::TNetGroupeUtilisateursAncien;
+};
+
+class TNetGroupeUtilisateursAvant_3_0_2 : public TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_3_0_2> {
+  DECLARE_CLASS(TNetGroupeUtilisateursAvant_3_0_2, TNetXiBaseUtilisateurs)
+
+ public:
+  using TNetGroupeUtilisateursAncien::TNetGroupeUtilisateursAncien;
+};
+
+class TNetGroupeUtilisateursAvant_4_0_0 : public TNetGroupeUtilisateursAncien<TypeNetGroupeUtilisateursAvant_4_0_0> {
   DECLARE_CLASS(TNetGroupeUtilisateursAvant_4_0_0, TNetXiBaseUtilisateurs)
 
  public:
-  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-
- protected:
-  void VersStocke(const TypeGroupeUtilisateurs& AMemoire, TypeNetGroupeUtilisateursAvant_4_0_0& AStocke) override;
-  void DepuisStocke(const TypeNetGroupeUtilisateursAvant_4_0_0& AStocke, TypeGroupeUtilisateurs& AMemoire,
-                    TEtatConversion& AEtat) override;
+  using TNetGroupeUtilisateursAncien::TNetGroupeUtilisateursAncien;
 };
+
+// Where an older group's rights and connections go, by the layout it was stored in (rights in one
+// string before 3.0.2, in two before 4.0.0) and the product byte of the file: the stored strings
+// are copied into Droits (an administration group keeps none from the one-string layouts), the
+// clients it may connect with are set in ConnexionAutorisee.
+enum class TypeDispositionAncienGroupe { UneChaine, DeuxChaines };
+void PlacementDroitsAncienGroupe(TypeDispositionAncienGroupe ADisposition, Byte AProduit, const TByteDynArray& ADroits,
+                                 const TByteDynArray& ADroitsQUILLO, TypeGroupeUtilisateurs& AGroupe);
 
 class TNetAffectationUtilisateur
     : public TNetXiBaseUtilisateursType<TypeAffectationUtilisateur, TypeNetAffectationUtilisateur> {

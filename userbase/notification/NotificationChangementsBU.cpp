@@ -1,6 +1,7 @@
 #include "userbase/notification/NotificationChangementsBU.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -23,8 +24,15 @@ void Retirer(H ANotifieur) {
   if (it != liste.end()) liste.erase(it);
 }
 
+// The silenced tables and how many times each is silenced.
+std::map<const void*, int>& Silencieuses() {
+  static std::map<const void*, int> tables;
+  return tables;
+}
+
 template <class H, class T>
 void Notifier(T* ATable, TypeGenreModifBU AGenre, Cardinal AIdent) {
+  if (ATable != nullptr && NotificationsTableSilencieuses(ATable)) return;
   // A handler that registers or removes pairs meanwhile changes the next notification only.
   const std::vector<H> copie = Liste<H>();
   for (const H& h : copie) h(AGenre, AIdent, ATable);
@@ -61,4 +69,23 @@ void AjouterNotifieurChangementServeursSecondaires(TypeNotifierChangementServeur
 void RetirerNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires ANotifieur) { Retirer(ANotifieur); }
 void NotifierChangementServeursSecondaires(TXiServeurSecondaire* ATable, TypeGenreModifBU AGenre, Cardinal AIdent) {
   Notifier<TypeNotifierChangementServeursSecondaires>(ATable, AGenre, AIdent);
+}
+
+void SilencierNotificationsTable(const void* ATable) {
+  if (ATable != nullptr) ++Silencieuses()[ATable];
+}
+
+void RetablirNotificationsTable(const void* ATable) {
+  const auto it = Silencieuses().find(ATable);
+  if (it != Silencieuses().end() && --it->second <= 0) Silencieuses().erase(it);
+}
+
+bool NotificationsTableSilencieuses(const void* ATable) { return Silencieuses().count(ATable) != 0; }
+
+TSilenceNotificationsBU::TSilenceNotificationsBU(std::vector<const void*> ATables) : FTables(std::move(ATables)) {
+  for (const void* t : FTables) SilencierNotificationsTable(t);
+}
+
+TSilenceNotificationsBU::~TSilenceNotificationsBU() {
+  for (const void* t : FTables) RetablirNotificationsTable(t);
 }

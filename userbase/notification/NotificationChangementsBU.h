@@ -6,6 +6,8 @@
 // the first pair with the same routine (the object is not compared); notify calls the pairs in
 // registration order, over the list as it was when the notification began.
 // Main thread only; the lists live for the whole program.
+#include <vector>
+
 #include "foundation/invocation/InvocateurMultiple.h"
 #include "userbase/enregistrements/GenresBaseUtilisateurs.h"
 
@@ -43,3 +45,21 @@ void NotifierChangementServeursSecondaires(TXiServeurSecondaire* ATable, TypeGen
 
 // The number of pairs in each list (for checks).
 std::size_t NombreNotifieursChangementUtilisateurs();
+
+// Tables whose changes are not notified (a working copy of the base that must reach no handler,
+// hence no replication): every notification naming one of them is dropped while it is silenced.
+// Silencing nests per table; TSilenceNotificationsBU silences a set of tables for its lifetime.
+void SilencierNotificationsTable(const void* ATable);
+void RetablirNotificationsTable(const void* ATable);
+bool NotificationsTableSilencieuses(const void* ATable);
+
+class TSilenceNotificationsBU {
+ public:
+  explicit TSilenceNotificationsBU(std::vector<const void*> ATables);
+  ~TSilenceNotificationsBU();
+  TSilenceNotificationsBU(const TSilenceNotificationsBU&) = delete;
+  TSilenceNotificationsBU& operator=(const TSilenceNotificationsBU&) = delete;
+
+ private:
+  std::vector<const void*> FTables;
+};

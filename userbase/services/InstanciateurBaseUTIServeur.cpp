@@ -42,7 +42,7 @@ void TInstanciateurBaseUTIServeur::CreerBases(Cardinal AOption, std::unique_ptr<
 }
 
 void TInstanciateurBaseUTIServeur::PublierSiPossible(TNetBase* ABase) {
-  // The option word of a pair is its model's options.
+  // The model keeps the option word of its pair.
   if (ABase != nullptr && ABase->GetBaseXi() != nullptr && ABase->GetBaseXi()->Options() == 0)
     TInstanciateurBaseUTI::PublierSiPossible(ABase);
 }

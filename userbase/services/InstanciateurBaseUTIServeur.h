@@ -23,7 +23,8 @@ class TInstanciateurBaseUTIServeur : public TInstanciateurBaseUTI, public IInsta
   void CreerBases(Cardinal AOption, std::unique_ptr<TBaseXiUTI>& ABase, std::unique_ptr<TNetBaseUTI>& ANetBase) override;
   // Pairs are made through CreerBases.
   std::unique_ptr<TNetBaseTrans> Instancier() override { return nullptr; }
-  // Only a pair made with option word 0 (again after a read).
+  // Only the pair of option word 0 is published again after a read: reading into a temporary
+  // pair (an import, a working copy) leaves the published base in place.
   void PublierSiPossible(TNetBase* ABase) override;
 
  protected:

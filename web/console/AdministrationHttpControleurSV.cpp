@@ -3,6 +3,7 @@
 #include "application/messages/MessagesSimples.h"
 #include "platform/vcl/Application.h"
 #include "web/fichiers/DeclarationFichiersHttp.h"
+#include "web/servicesadmin/RecensementServicesAdmin.h"
 #include "web/soap/InvocationSoap.h"
 #include "web/traduction/GestionnaireTraductionHttp.h"
 
@@ -26,9 +27,8 @@ TAdministrationHttpControleurSV::TAdministrationHttpControleurSV(const String& A
 void TAdministrationHttpControleurSV::RecenserServicesSoap(unsigned AOptions) {
 #ifdef SOLVARA_DEBOGAGE_SOAP
   RecenserSWDebogage(RegistreSoap(), kNamespace, AOptions);
-#else
-  (void)AOptions;
 #endif
+  RecenserServicesAdministration(RegistreSoap(), kNamespace, AOptions);
 }
 
 void TAdministrationHttpControleurSV::SignalerArret(const String& AMessage, const String& ADetail) {

@@ -52,6 +52,39 @@ String TexteAscii(const Byte* AOctets, std::size_t ANombre) {
 
 }  // namespace
 
+String MasquerMotsDePasse(const String& ATexte) {
+  static const String kCle = u"motdepasse";
+  String r;
+  std::size_t i = 0;
+  while (i < ATexte.size()) {
+    const std::size_t ouvrant = ATexte.find(u'<', i);
+    if (ouvrant == String::npos) break;
+    // The name of an opening tag: up to a blank, "/" or ">".
+    std::size_t fin = ouvrant + 1;
+    while (fin < ATexte.size() && ATexte[fin] != u'>' && ATexte[fin] != u'/' && ATexte[fin] != u' ' && ATexte[fin] != u'\t' &&
+           ATexte[fin] != u'\r' && ATexte[fin] != u'\n')
+      ++fin;
+    const String nom = LowerCase(std::u16string_view(ATexte).substr(ouvrant + 1, fin - ouvrant - 1));
+    const std::size_t finBalise = ATexte.find(u'>', ouvrant);
+    if (finBalise == String::npos) break;
+    r.append(ATexte, i, finBalise + 1 - i);
+    i = finBalise + 1;
+    if (nom.find(kCle) == String::npos || ATexte[finBalise - 1] == u'/') continue;
+    // The content up to the next tag is hidden, a CDATA section whole.
+    static const String kCData = u"<![CDATA[";
+    std::size_t suivant = ATexte.find(u'<', i);
+    if (suivant == i && ATexte.compare(suivant, kCData.size(), kCData) != 0) continue;  // no text of its own
+    if (suivant != String::npos && ATexte.compare(suivant, kCData.size(), kCData) == 0) {
+      const std::size_t finCData = ATexte.find(u"]]>", suivant);
+      suivant = finCData == String::npos ? String::npos : ATexte.find(u'<', finCData);
+    }
+    r += u"***";
+    i = suivant == String::npos ? ATexte.size() : suivant;
+  }
+  r.append(ATexte, i, String::npos);
+  return r;
+}
+
 TJournalHttpCommun::TJournalHttpCommun(const String& ANom, const String& APrefixePeriode, bool AQuotidien,
                                        Integer ATailleMaxMio, bool AAdministrable, const String& ATemplate)
     : TCustomJournal(ANom, ATemplate, false, ATailleMaxMio, AAdministrable),
@@ -166,7 +199,7 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
     }
     case GEH_DonneesRequete: {
       const TBytes& octets = static_cast<const TReceptionDonneesRequeteHttp&>(AEvenement).PostedDataBuffer();
-      Ecrire(TexteAscii(octets.data(), octets.size()));
+      Ecrire(MasquerMotsDePasse(TexteAscii(octets.data(), octets.size())));
       break;
     }
     case GEH_Reponse: {

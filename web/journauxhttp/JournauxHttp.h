@@ -101,7 +101,7 @@ class TJournalHttpEvenementsStats : public TJournalHttpEvenements, public IFourn
 };
 
 // Requests (headers and body) and responses as text (events 4, 5 and 6); a request of the log page
-// for the journal "Traces" is left out.
+// for the journal "Traces" is left out. Passwords in request bodies are masked (MasquerMotsDePasse).
 class TTraceHttpCommun : public TJournalHttpCommun {
   DECLARE_CLASS(TTraceHttpCommun, TJournalHttpCommun)
 
@@ -110,6 +110,10 @@ class TTraceHttpCommun : public TJournalHttpCommun {
   bool AccepteEvenement(const TEvenementHttp& AEvenement) override;
   void EnregistrerEvenement(const TEvenementHttp& AEvenement) override;
 };
+
+// The text with the content of every XML element whose name holds "MotDePasse" (any letter case,
+// any prefix) replaced by "***", so that a SOAP call carrying a password is traced without it.
+String MasquerMotsDePasse(const String& ATexte);
 
 // ICS messages (event 7).
 class TTraceHttpICS : public TJournalHttpCommun {

@@ -1,0 +1,288 @@
+// The SOAP administration services called through the controller's console on the loopback.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/web_servicesadmin/ServicesAdminEssai.h"
+#include "web/journauxhttp/ListeJournauxHttp.h"
+#include "web/servicesadmin/ClientSvcMaj.h"
+#include "web/servicesadmin/InfosHebergement.h"
+
+using namespace essai;
+
+namespace {
+
+constexpr char16_t kGestion[] = u"ISWGestionUtilisateurs";
+constexpr char16_t kSecurite[] = u"ISWParametresSecurite";
+constexpr char16_t kHebergement[] = u"ISWInfosHebergement";
+constexpr char16_t kMaj[] = u"ISWParametresMiseAJourAutomatique";
+
+size_t Occurrences(const String& ATexte, const String& AMotif) {
+  size_t n = 0;
+  for (size_t p = ATexte.find(AMotif); p != String::npos; p = ATexte.find(AMotif, p + 1)) ++n;
+  return n;
+}
+
+TypeUtilisateur Superviseur(TBaseXiUTI& ABase) {
+  return ABase.XiUtilisateurs()->LireArticle(ABase.XiUtilisateurs()->NumeroSuperviseur());
+}
+
+}  // namespace
+
+TEST_F(ServicesAdmin, TheSupervisorPasswordNeedsEightCharacters) {
+  const TypeMotDePasseChiffre avant = Superviseur(Base()).MotDePasse;
+  AvecConsole([&](int APort) {
+    for (const char16_t* court : {u"1234567", u"ééééééé", u""}) {
+      const TAppelSoap r = Appeler(APort, kGestion, u"SetMotDePasseSPR", {Texte(court)});
+      EXPECT_EQ(r.Statut, 200);
+      ASSERT_TRUE(r.Faute.has_value()) << Utf8Encode(court);
+      EXPECT_EQ(r.Faute->ClassName(), u"REMotDePasseNonValide");
+      EXPECT_EQ(r.Faute->Message(), u"Le mot de passe doit comprendre au moins 8 caractères");
+    }
+  });
+  EXPECT_TRUE(Superviseur(Base()).MotDePasse == avant);
+  EXPECT_EQ(Occurrences(Historique(), u"mot de passe SPR"), 0u);
+
+  // With the console's request traces on: the password stays out of them. The change runs as the
+  // administrator, and the connected-user context comes back as it was.
+  Console->ListeJournaux()->GetJournal(u"Console_Traces")->SetActif(true);
+  Connecte->Reinitialiser();
+  AvecConsole([&](int APort) {
+    const TAppelSoap r = Appeler(APort, kGestion, u"SetMotDePasseSPR", {Texte(u"Zorglub#42")});
+    EXPECT_FALSE(r.Faute.has_value()) << r.Corps;
+  });
+  EXPECT_TRUE(Superviseur(Base()).MotDePasse.EgalTexte(u"Zorglub#42"));
+  EXPECT_EQ(Connecte->GetStatut(), NonAutorise);
+  EXPECT_FALSE(Connecte->EstSuperUtilisateur());
+  EXPECT_FALSE(Superviseur(Base()).MotDePasse.EgalTexte(u"ZORGLUB#42"));
+  EXPECT_EQ(Occurrences(Historique(), u"<MESSAGE>Attribution du mot de passe SPR</MESSAGE>"), 1u) << Utf8Encode(Historique());
+  std::string traces;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(FDossier / "Journaux"))
+    if (f.is_regular_file()) traces += Octets(std::filesystem::relative(f.path(), FDossier).c_str());
+  EXPECT_NE(traces.find("SetMotDePasseSPR"), std::string::npos) << "the call is traced";
+  EXPECT_EQ(traces.find("Zorglub"), std::string::npos) << traces;
+}
+
+TEST_F(ServicesAdmin, AFailedPasswordChangeIsAFaultAndJournaledAsAnError) {
+  Gestion->Liberer();  // no live base: the change cannot be made
+  AvecConsole([&](int APort) {
+    const TAppelSoap r = Appeler(APort, kGestion, u"SetMotDePasseSPR", {Texte(u"12345678")});
+    ASSERT_TRUE(r.Faute.has_value());
+    EXPECT_EQ(r.Faute->Code(), soap::SoapFaultCode::Server);
+    EXPECT_EQ(r.Faute->Message(), u"La base des utilisateurs n'est pas chargée");
+  });
+  const String historique = Historique();
+  EXPECT_EQ(Occurrences(historique, u"<MESSAGE>Echec lors de l'attribution du mot de passe SPR</MESSAGE>"), 1u);
+  EXPECT_EQ(Occurrences(historique, u"<STATUT>2</STATUT>"), 1u) << Utf8Encode(historique);
+  EXPECT_EQ(Occurrences(historique, u"<MESSAGE>Attribution du mot de passe SPR</MESSAGE>"), 0u);
+}
+
+TEST_F(ServicesAdmin, TheProfileFileIsReplacedOnlyFromTheImportFolder) {
+  // A copy of the base as it is now, in the import folder; then a user that the copy lacks.
+  std::filesystem::copy_file(FDossier / "SrvLicSV.profils", FDossier / "Import" / "copie.profils");
+  std::filesystem::copy_file(FDossier / "SrvLicSV.profils", FDossier / "dehors.profils");
+  Cardinal bob = 0;
+  TypeUtilisateur u = Base().XiUtilisateurs()->NouvelArticle();
+  u.Nom = u"Bob";
+  u.LoginUtilisateur = TypeLoginChiffre::DepuisTexte(u"bob");
+  bob = Base().XiUtilisateurs()->CreerArticle(u);
+  ASSERT_NE(bob, 0u);
+  std::filesystem::create_directories(FDossier / "Import" / "dossier");
+  std::filesystem::create_symlink(FDossier / "dehors.profils", FDossier / "Import" / "lien.profils");
+  Poser("Import/abime.profils", "pas une base");
+  const std::string octets = Octets("SrvLicSV.profils");
+
+  const String import = DossierDonnees() + u"Import/";
+  AvecConsole([&](int APort) {
+    for (const String& refuse : {String(u"../x"), DossierDonnees() + u"dehors.profils", import + u"../dehors.profils",
+                                 import + u"lien.profils", import + u"dossier", import + u"absent.profils", import,
+                                 String(u"copie.profils"), String()}) {
+      const TAppelSoap r = Appeler(APort, kGestion, u"RemplacerFichierProfils", {Texte(refuse)});
+      ASSERT_TRUE(r.Faute.has_value()) << Utf8Encode(refuse);
+      EXPECT_EQ(r.Faute->Code(), soap::SoapFaultCode::Server);
+      EXPECT_NE(r.Faute->Message().find(u"n'est pas un fichier du dossier d'import"), String::npos) << Utf8Encode(r.Faute->Message());
+    }
+    // Inside the folder but not a base: refused by the file manager, the live base kept.
+    const TAppelSoap abime = Appeler(APort, kGestion, u"RemplacerFichierProfils", {Texte(import + u"abime.profils")});
+    EXPECT_TRUE(abime.Faute.has_value());
+  });
+  EXPECT_EQ(Octets("SrvLicSV.profils"), octets);
+  ASSERT_NE(Gestion->BaseXiUTI(), nullptr);
+  EXPECT_NE(Base().XiUtilisateurs()->ChercherParLogin(u"bob"), 0u);
+
+  AvecConsole([&](int APort) {
+    const TAppelSoap r = Appeler(APort, kGestion, u"RemplacerFichierProfils", {Texte(import + u"./copie.profils")});
+    EXPECT_FALSE(r.Faute.has_value()) << r.Corps;
+  });
+  EXPECT_EQ(Base().XiUtilisateurs()->ChercherParLogin(u"bob"), 0u);
+  EXPECT_NE(Base().XiUtilisateurs()->NumeroSuperviseur(), 0u);
+}
+
+TEST_F(ServicesAdmin, InitialiserKeepsTheSafeCharactersAndAppliesOnlyAValidText) {
+  const String initial = ParametresSecuriteCourants(Securite.get());
+  AvecConsole([&](int APort) {
+    EXPECT_EQ(Appeler(APort, kSecurite, u"GetParametres").Resultat.Text, initial);
+    // "<" and blanks inside the entries go, "_" stays.
+    const TAppelSoap r = Appeler(
+        APort, kSecurite, u"Initialiser",
+        {Texte(u"version 1.0;Niveau Securite:<2;IP:10.0.0.0:10.0.0.1 :ParametreSecuriteClientServeur_AdresseInderdite:;")});
+    EXPECT_FALSE(r.Faute.has_value()) << r.Corps;
+    EXPECT_EQ(Appeler(APort, kSecurite, u"GetParametres").Resultat.Text,
+              u"version 1.0;NiveauSecurite:2;IP:10.0.0.0:10.0.0.1:ParametreSecuriteClientServeur_AdresseInderdite:;");
+    // A text the parameters refuse is a fault and leaves them as they were.
+    for (const char16_t* mauvais : {u"version 1.0;NiveauSecurite:quatre;", u"version 2.0;NiveauSecurite:1;", u"<script>"}) {
+      const TAppelSoap refus = Appeler(APort, kSecurite, u"Initialiser", {Texte(mauvais)});
+      EXPECT_TRUE(refus.Faute.has_value()) << Utf8Encode(mauvais);
+    }
+  });
+  EXPECT_EQ(ParametresSecuriteCourants(Securite.get()),
+            u"version 1.0;NiveauSecurite:2;IP:10.0.0.0:10.0.0.1:ParametreSecuriteClientServeur_AdresseInderdite:;");
+  EXPECT_EQ(NiveauSecuriteCourant(Securite.get()), 2);
+}
+
+TEST_F(ServicesAdmin, TheBlacklistModesAndMonitoringGoThroughTheSecurityParameters) {
+  AvecConsole([&](int APort) {
+    for (const char16_t* mode : {u"ModePasDeBlacklistage", u"ModeBlacklistageMachine"}) {
+      for (const bool valeur : {true, false}) {
+        EXPECT_FALSE(Appeler(APort, kSecurite, (u"Set" + String(mode)).c_str(), {Booleen(valeur)}).Faute.has_value());
+        EXPECT_EQ(Appeler(APort, kSecurite, (u"Get" + String(mode)).c_str()).Resultat.Boolean, valeur) << Utf8Encode(mode);
+      }
+    }
+    EXPECT_EQ(Appeler(APort, kSecurite, u"GetInfosSurveillance").Resultat.Text, InfosSurveillanceCourantes(Securite.get()));
+    // Without a server published, the blacklist has nothing to empty; the action is journaled.
+    EXPECT_FALSE(Appeler(APort, kSecurite, u"EffacerBlackList").Faute.has_value());
+  });
+  EXPECT_EQ(Occurrences(Historique(), u"<MESSAGE>Déblocage des IP suspendues</MESSAGE>"), 1u);
+}
+
+namespace {
+
+class TInfosHebergementEssai : public TObjetInterfacable, public IInfosHebergement {
+  INTERFACES(TInfosHebergementEssai, TObjetInterfacable, IInfosHebergement)
+
+ public:
+  TInfosHebergementEssai() : TObjetInterfacable(true) {}
+  TypeInfosHebergement GetInfosHebergement() override { return Infos; }
+  void SetInfosHebergement(const TypeInfosHebergement& AInfos) override {
+    Infos = AInfos;
+    ++Ecritures;
+  }
+  TypeInfosHebergement Infos;
+  int Ecritures = 0;
+};
+
+soap::SoapValue Date(int AAnnee, int AMois, int AJour, int AHeure) {
+  soap::SoapValue v;
+  v.Kind = soap::SoapKind::DateTime;
+  v.DateTime.Year = AAnnee;
+  v.DateTime.Month = AMois;
+  v.DateTime.Day = AJour;
+  v.DateTime.Hour = AHeure;
+  v.DateTime.HasOffset = false;
+  return v;
+}
+
+}  // namespace
+
+TEST_F(ServicesAdmin, HostingOperationsDoNothingWithoutTheHostingComponentAndWriteItsRecordWithOne) {
+  AvecConsole([&](int APort) {
+    EXPECT_FALSE(Appeler(APort, kHebergement, u"SetDateEcheanceHebergement", {Date(2027, 6, 30, 15)}).Faute.has_value());
+    EXPECT_FALSE(Appeler(APort, kHebergement, u"NotifierMessage", {Texte(u"Maintenance"), Date(2027, 1, 2, 8)}).Faute.has_value());
+  });
+  Ref<TInfosHebergementEssai> infos(Creer<TInfosHebergementEssai>());
+  Publier(IInfosHebergement::iid, static_cast<IInfosHebergement*>(infos.get()));
+  AvecConsole([&](int APort) {
+    EXPECT_FALSE(Appeler(APort, kHebergement, u"SetDateEcheanceHebergement", {Date(2027, 6, 30, 15)}).Faute.has_value());
+    EXPECT_FALSE(Appeler(APort, kHebergement, u"SetDateEcheanceCertificat", {Date(2028, 2, 29, 23)}).Faute.has_value());
+    for (const char16_t* m : {u"Maintenance <samedi>", u"Mise à jour"})
+      EXPECT_FALSE(Appeler(APort, kHebergement, u"NotifierMessage", {Texte(m), Date(2027, 1, 2, 8)}).Faute.has_value());
+  });
+  EXPECT_EQ(infos->Ecritures, 4);
+  EXPECT_EQ(infos->Infos.DateEcheanceHebergement, EncodeDate(2027, 6, 30));
+  EXPECT_EQ(infos->Infos.DateEcheanceCertificat, EncodeDate(2028, 2, 29));
+  ASSERT_EQ(infos->Infos.MessagesHTML.size(), 2u);
+  EXPECT_EQ(infos->Infos.MessagesHTML[0].StrMessage, u"Maintenance <samedi>");
+  EXPECT_EQ(infos->Infos.MessagesHTML[1].StrMessage, u"Mise à jour");
+  EXPECT_NEAR(infos->Infos.MessagesHTML[0].DateFinValidite, EncodeDate(2027, 1, 2) + 8.0 / 24, 1e-6);
+  EXPECT_EQ(infos->Infos.MessagesHTML[0].Identifiant.size(), 38u);
+  EXPECT_NE(infos->Infos.MessagesHTML[0].Identifiant, infos->Infos.MessagesHTML[1].Identifiant);
+}
+
+TEST_F(ServicesAdmin, TheHostedNumberReplacesItsElementInTheApplicationSettings) {
+  Parametres->GetRacine().appendChild(Parametres->GetRacine().ownerDocument().createElement(u"NUMEROHEBERGE"));
+  AvecConsole([&](int APort) {
+    for (const char16_t* numero : {u"H-001", u"H-002 <&>"})
+      EXPECT_FALSE(Appeler(APort, kHebergement, u"SetNumeroHeberge", {Texte(numero)}).Faute.has_value());
+  });
+  // Read back from the file.
+  Ref<TPersistanceParametresApplicatif> relu(Creer<TPersistanceParametresApplicatif>(Chemin("ControleurSV.xcfg"), NDS_Application, nullptr));
+  const DomNodeList elements = relu->GetRacine().selectNodes(u"NUMEROHEBERGE");
+  ASSERT_EQ(elements.length(), 1);
+  EXPECT_EQ(elements.item(0).text(), u"H-002 <&>");
+}
+
+namespace {
+
+class TClientSvcMajEssai : public TObjetInterfacable, public IClientSvcMaj {
+  INTERFACES(TClientSvcMajEssai, TObjetInterfacable, ISourceJournalEvenements, IClientSvcMaj)
+
+ public:
+  TClientSvcMajEssai() : TObjetInterfacable(true) {}
+  void ChargerJournal(const TArrayString&, Integer, DomDocument&) override {}
+  bool EstConnecte() override { return true; }
+  bool ServiceTelechargementAccessible() override { return true; }
+  TypeParamClientSvcMajV1 GetParametres() override { return Parametres; }
+  void SetParametres(const TypeParamClientSvcMajV1& AParametres) override { Parametres = AParametres; }
+  Ref<IInformationApplication> GetInformationApplication() override { return nullptr; }
+  TypeVersion GetDerniereVersionConnue() override { return {}; }
+  void Demarrer() override {}
+  void Connecter() override {}
+  void RechercherMiseAJour() override {}
+  TypeParamClientSvcMajV1 Parametres;
+};
+
+}  // namespace
+
+TEST_F(ServicesAdmin, UpdateOptionsAreWrittenThroughTheUpdateClient) {
+  // Built once the console started (the types are registered at its start).
+  auto Options = [&](bool AActive, Cardinal AHeure, bool AAuDemarrage) {
+    soap::SoapValue v = Vide(u"TInfosMiseAJourAutomatique");
+    v.Items[0] = Booleen(AActive);
+    v.Items[1].Kind = soap::SoapKind::Integer;
+    v.Items[1].Integer = AHeure;
+    v.Items[2] = Booleen(AAuDemarrage);
+    return v;
+  };
+  AvecConsole([&](int APort) {
+    const TAppelSoap r = Appeler(APort, kMaj, u"SetParametresMiseAJourAutomatique", {Options(true, 120, true)});
+    ASSERT_TRUE(r.Faute.has_value());
+    EXPECT_EQ(r.Faute->Message(), u"SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL");
+  });
+  Ref<TClientSvcMajEssai> client(Creer<TClientSvcMajEssai>());
+  client->Parametres.OptionsMaj = {osmMajHeureFixe, osmDerniereVersion};
+  Publier(IClientSvcMaj::iid, static_cast<IClientSvcMaj*>(client.get()));
+  AvecConsole([&](int APort) {
+    EXPECT_FALSE(Appeler(APort, kMaj, u"SetParametresMiseAJourAutomatique", {Options(true, 1439, false)}).Faute.has_value());
+  });
+  // Bit 0 set, the other options kept.
+  EXPECT_EQ(client->Parametres.OptionsMaj, (TypeOptionsSvcMaj{osmMajAutomatique, osmMajHeureFixe, osmDerniereVersion}));
+  EXPECT_EQ(client->Parametres.HeureMaj, 1439);
+  EXPECT_FALSE(client->Parametres.MajDemarrage);
+  AvecConsole([&](int APort) {
+    EXPECT_FALSE(Appeler(APort, kMaj, u"SetParametresMiseAJourAutomatique", {Options(false, 90, true)}).Faute.has_value());
+  });
+  EXPECT_EQ(client->Parametres.OptionsMaj, (TypeOptionsSvcMaj{osmMajHeureFixe, osmDerniereVersion}));
+  EXPECT_EQ(client->Parametres.HeureMaj, 90);
+  EXPECT_TRUE(client->Parametres.MajDemarrage);
+  // An hour past the day is refused and changes nothing.
+  AvecConsole([&](int APort) {
+    for (const Cardinal heure : {1440u, 4294967295u}) {
+      const TAppelSoap r = Appeler(APort, kMaj, u"SetParametresMiseAJourAutomatique", {Options(true, heure, false)});
+      ASSERT_TRUE(r.Faute.has_value()) << heure;
+      EXPECT_NE(r.Faute->Message().find(u"Heure fixe de mise à jour incorrecte"), String::npos);
+    }
+  });
+  EXPECT_EQ(client->Parametres.HeureMaj, 90);
+  EXPECT_FALSE(client->Parametres.OptionsMaj.Contient(osmMajAutomatique));
+}

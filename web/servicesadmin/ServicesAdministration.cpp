@@ -1,0 +1,253 @@
+#include "web/servicesadmin/ServicesAdministration.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "application/dossiers/DossierSpecial.h"
+#include "application/miseenservice/GestionPublicationControleur.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "comm/securite/ParametreSecuriteClientServeur.h"
+#include "comm/serveur/Serveur.h"
+#include "foundation/fichiers/KvFactoryGUID.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "platform/commun/Utf.h"
+#include "userbase/acces/FacadesUtilisateur.h"
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+#include "userbase/services/InterfacesServicesUTI.h"
+#include "userbase/tables/XiUtilisateur.h"
+#include "web/http/FiltreFailleXSS.h"
+#include "web/journaux/AdminServeurJournalEvenement.h"
+#include "web/servicesadmin/AccesServicesUTI.h"
+#include "web/servicesadmin/ClientSvcMaj.h"
+#include "web/servicesadmin/InfosHebergement.h"
+
+RESOURCESTRING(ServicesAdmin_RS_MotDePasseTropCourt, u"Le mot de passe doit comprendre au moins %d caractères");
+RESOURCESTRING(ServicesAdmin_RS_SuccesMdpSPR, u"Attribution du mot de passe SPR");
+RESOURCESTRING(ServicesAdmin_RS_EchecMdpSPR, u"Echec lors de l'attribution du mot de passe SPR");
+RESOURCESTRING(ServicesAdmin_RS_SuperviseurAbsent, u"La base des utilisateurs n'a pas de superviseur");
+RESOURCESTRING(ServicesAdmin_RS_EchecRemplacement, u"Echec du remplacement");
+RESOURCESTRING(ServicesAdmin_RS_FichierHorsImport,
+               u"Le fichier %s n'est pas un fichier du dossier d'import des bases des utilisateurs");
+RESOURCESTRING(ServicesAdmin_RS_EchecEnregistrementParametres, u"Echec de l'enregistrement des paramètres");
+RESOURCESTRING(ServicesAdmin_RS_ClientSvcMajAbsent, u"SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL");
+RESOURCESTRING(ServicesAdmin_RS_HeureFixeIncorrecte,
+               u"Heure fixe de mise à jour incorrecte : %d (minutes après minuit, de 0 à 1439)");
+RESOURCESTRING(ServicesAdmin_RS_DeblocageIP, u"Déblocage des IP suspendues");
+RESOURCESTRING(ServicesAdmin_RS_ArretMiseEnService, u"Arrêt de la mise en service");
+RESOURCESTRING(ServicesAdmin_RS_EchecArretMiseEnService, u"Échec lors de l'arrêt de la mise en service");
+RESOURCESTRING(ServicesAdmin_RS_MiseEnService, u"Mise en service du contrôleur");
+RESOURCESTRING(ServicesAdmin_RS_EchecMiseEnService, u"Échec lors de la mise en service du contrôleur");
+RESOURCESTRING(ServicesAdmin_RS_ControleurActif, u"Modification impossible : le contrôleur est actif");
+RESOURCESTRING(ServicesAdmin_RS_EchecDeblocageIP, u"Echec lors du déblocage des IP suspendues  (%s)");
+
+void JournaliserAdministration(const String& ACategorie, Integer AStatut, const String& AMessage) {
+  Ref<IAdminJournalEvenement> journal;
+  if (EssayerObtenirIAdminJournalEvenement(journal)) journal->AjouterEvenement(ACategorie, AStatut, AMessage);
+}
+
+namespace {
+
+// The number of characters (code points) of a text.
+size_t NombreCaracteres(const String& ATexte) {
+  size_t n = 0;
+  for (size_t i = 0; i < ATexte.size(); ++i) {
+    ++n;
+    if (ATexte[i] >= 0xD800 && ATexte[i] <= 0xDBFF && i + 1 < ATexte.size() && ATexte[i + 1] >= 0xDC00 &&
+        ATexte[i + 1] <= 0xDFFF)
+      ++i;
+  }
+  return n;
+}
+
+// The path with its links followed; empty when it names nothing.
+std::string CheminReel(const std::string& AChemin) {
+  char tampon[PATH_MAX];
+  if (::realpath(AChemin.c_str(), tampon) == nullptr) return {};
+  return tampon;
+}
+
+// AFichier resolved, when it is a regular file inside the import folder; else raises.
+String FichierDuDossierImport(const String& AFichier) {
+  const String dossierDonnees = ObtenirIDossierSpecial()->GetDossierDonnees();
+  const std::string dossier = CheminReel(Utf8(dossierDonnees + kSousDossierImport));
+  const std::string fichier = AFichier.empty() ? std::string() : CheminReel(Utf8(AFichier));
+  struct stat etat {};
+  const bool accepte = !dossier.empty() && !fichier.empty() && fichier.size() > dossier.size() + 1 &&
+                       fichier.compare(0, dossier.size(), dossier) == 0 && fichier[dossier.size()] == '/' &&
+                       ::stat(fichier.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+  if (!accepte) throw Exception(ServicesAdmin_RS_FichierHorsImport, {AFichier});
+  return Utf16(fichier);
+}
+
+Ref<IAdminParametresSecuriteClientServeur> ParametresSecurite() { return ObtenirIAdminParametresSecuriteClientServeur(); }
+
+// Reads, changes and writes back the hosting record, when one is published.
+template <class F>
+void ModifierInfosHebergement(F AModification) {
+  Ref<IInfosHebergement> infos;
+  if (!EssayerObtenirIInfosHebergement(infos)) return;
+  TypeInfosHebergement record = infos->GetInfosHebergement();
+  AModification(record);
+  infos->SetInfosHebergement(record);
+}
+
+}  // namespace
+
+// ---- ISWGestionUtilisateurs
+
+void TSWGestionUtilisateurs::SetMotDePasseSPR(const String& AMotDePasse) {
+  if (NombreCaracteres(AMotDePasse) < static_cast<size_t>(kLongueurMinMotDePasseSPR))
+    throw REMotDePasseNonValide(ServicesAdmin_RS_MotDePasseTropCourt, {kLongueurMinMotDePasseSPR});
+  try {
+    const Cardinal superviseur = BaseUTIVivante()->XiUtilisateurs()->NumeroSuperviseur();
+    if (superviseur == 0) throw EInvalidOperation(ServicesAdmin_RS_SuperviseurAbsent);
+    TContexteAdministration contexte;
+    // A change refused or failed inside the facade is a failure too: the caller is told.
+    if (!ModifierMotDePasseUtilisateur(superviseur, TypeMotDePasseChiffre::DepuisTexte(AMotDePasse), true))
+      throw Exception(ServicesAdmin_RS_EchecMdpSPR);
+    JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_SuccesMdpSPR.Texte());
+  } catch (...) {
+    JournaliserAdministration(u"HIST", 2, ServicesAdmin_RS_EchecMdpSPR.Texte());
+    throw;
+  }
+}
+
+void TSWGestionUtilisateurs::RemplacerFichierProfils(const String& AFichierProfil) {
+  const String fichier = FichierDuDossierImport(AFichierProfil);
+  if (!ObtenirIGestionNetBaseUtilisateurs()->RemplacerFichier(fichier)) throw Exception(ServicesAdmin_RS_EchecRemplacement);
+  Ref<IServeur> serveur;
+  if (EssayerObtenirIServeur(serveur)) serveur->SetIdentServeurDonnees(0);
+}
+
+// ---- ISWInfosHebergement
+
+void TSWInfosHebergement::SetNumeroHeberge(const String& ANumeroHeberge) {
+  Ref<IPersistanceParametresApplicatif> parametres = ObtenirIListePersistanceParametresApplicatif()->Obtenir(NDS_Application);
+  if (!parametres) throw Exception(ServicesAdmin_RS_EchecEnregistrementParametres);
+  const DomNode racine = parametres->GetRacine();
+  for (DomNode n = racine.selectSingleNode(u"NUMEROHEBERGE"); n; n = racine.selectSingleNode(u"NUMEROHEBERGE"))
+    racine.removeChild(n);
+  DomNode element = racine.ownerDocument().createElement(u"NUMEROHEBERGE");
+  element.setText(ANumeroHeberge);
+  racine.appendChild(element);
+  if (!parametres->Sauvegarder()) throw Exception(ServicesAdmin_RS_EchecEnregistrementParametres);
+}
+
+void TSWInfosHebergement::SetDateEcheanceHebergement(const TXSDateTime& ADateEcheance) {
+  ModifierInfosHebergement([&](TypeInfosHebergement& AInfos) { AInfos.DateEcheanceHebergement = std::trunc(ADateEcheance.Valeur); });
+}
+
+void TSWInfosHebergement::SetDateEcheanceCertificat(const TXSDateTime& ADateEcheance) {
+  ModifierInfosHebergement([&](TypeInfosHebergement& AInfos) { AInfos.DateEcheanceCertificat = std::trunc(ADateEcheance.Valeur); });
+}
+
+void TSWInfosHebergement::NotifierMessage(const String& AMessage, const TXSDateTime& ADateFinValidite) {
+  ModifierInfosHebergement([&](TypeInfosHebergement& AInfos) {
+    TypeMessageHebergement message;
+    message.Identifiant = TKvFactoryGUID::CreateGUID();
+    message.StrMessage = AMessage;
+    message.DateFinValidite = ADateFinValidite.Valeur;
+    AInfos.MessagesHTML.push_back(message);
+  });
+}
+
+// ---- ISWParametresMiseAJourAutomatique
+
+void TSWParametresMiseAJourAutomatique::SetParametresMiseAJourAutomatique(const TInfosMiseAJourAutomatique& AParametres) {
+  Ref<IClientSvcMaj> client;
+  if (!EssayerObtenirIClientSvcMaj(client)) throw Exception(ServicesAdmin_RS_ClientSvcMajAbsent);
+  if (AParametres.HeureFixe >= kMinutesParJour)
+    throw EConvertError(ServicesAdmin_RS_HeureFixeIncorrecte, {static_cast<Int64>(AParametres.HeureFixe)});
+  TypeParamClientSvcMajV1 parametres = client->GetParametres();
+  if (AParametres.Active) parametres.OptionsMaj.Inclure(osmMajAutomatique);
+  else parametres.OptionsMaj.Exclure(osmMajAutomatique);
+  parametres.HeureMaj = static_cast<Integer>(AParametres.HeureFixe);
+  parametres.MajDemarrage = AParametres.AuDemarrage;
+  client->SetParametres(parametres);
+}
+
+// ---- ISWParametresSecurite
+
+String TSWParametresSecurite::GetParametres() { return ParametresSecurite()->GetParametres(); }
+
+String TSWParametresSecurite::GetInfosSurveillance() { return ParametresSecurite()->GetInfosSurveillance(); }
+
+void TSWParametresSecurite::Initialiser(const String& ADonnees) {
+  // The first entry of a settings text is "version 1.0", blank included: it is kept as it stands,
+  // the filter would otherwise make every text unreadable.
+  static const String kEntreeVersion = u"version 1.0;";
+  const bool avecVersion = ADonnees.starts_with(kEntreeVersion);
+  const String reste = avecVersion ? ADonnees.substr(kEntreeVersion.size()) : ADonnees;
+  ParametresSecurite()->SetParametres((avecVersion ? kEntreeVersion : String()) +
+                                      TFiltreFailleXSS::FiltrePourParametreSecuriteClientServeur(reste, String()));
+}
+
+void TSWParametresSecurite::EffacerBlackList() {
+  try {
+    Ref<IServeur> serveur;
+    if (EssayerObtenirIServeur(serveur)) serveur->EffacerBlacklist();
+    JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_DeblocageIP.Texte());
+  } catch (const std::exception& e) {
+    throw Exception(ServicesAdmin_RS_EchecDeblocageIP, {Utf8Decode(e.what())});
+  }
+}
+
+bool TSWParametresSecurite::GetModePasDeBlacklistage() { return ParametresSecurite()->GetModePasDeBlacklistage(); }
+
+void TSWParametresSecurite::SetModePasDeBlacklistage(bool AValeur) { ParametresSecurite()->SetModePasDeBlacklistage(AValeur); }
+
+bool TSWParametresSecurite::GetModeBlacklistageMachine() { return ParametresSecurite()->GetModeBlacklistageMachine(); }
+
+void TSWParametresSecurite::SetModeBlacklistageMachine(bool AValeur) {
+  ParametresSecurite()->SetModeBlacklistageMachine(AValeur);
+}
+
+// ---- ISWPublicationControleur
+
+void TSWPublicationControleur::ArreterMiseEnService(const TContexteArretMiseEnService& AContexte) {
+  try {
+    TypeContexteDesactivation contexte = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, !AContexte.ForcerArret);
+    if (!ObtenirIGestionPublicationControleur()->ArreterMiseEnService(contexte))
+      throw Exception(ServicesAdmin_RS_EchecArretMiseEnService);
+  } catch (const EErreurArretMiseEnServiceClientsConnectes& e) {
+    throw REDesactivationImpossibleClientsConnectes(e.Message());
+  } catch (const std::exception& e) {
+    JournaliserAdministration(u"HIST", 2, ServicesAdmin_RS_EchecArretMiseEnService.Texte());
+    JournaliserAdministration(u"TRACE", 2, Utf8Decode(e.what()));
+    throw;
+  }
+  JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_ArretMiseEnService.Texte());
+}
+
+void TSWPublicationControleur::MettreEnService() {
+  try {
+    TypeContexteActivation contexte;
+    if (!ObtenirIGestionPublicationControleur()->MettreEnService(contexte)) throw Exception(ServicesAdmin_RS_EchecMiseEnService);
+  } catch (...) {
+    JournaliserAdministration(u"HIST", 2, ServicesAdmin_RS_EchecMiseEnService.Texte());
+    throw;
+  }
+  JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_MiseEnService.Texte());
+}
+
+void TSWPublicationControleur::InitialiserParametres() { ObtenirIGestionPublicationControleur()->InitialiserParametres(); }
+
+TInfosPublication TSWPublicationControleur::GetParametresPublication() {
+  Ref<IGestionPublicationControleur> publication = ObtenirIGestionPublicationControleur();
+  TInfosPublication r;
+  r.ActiverUdp = publication->GetActiverUdp();
+  r.PortUdp = publication->GetPortUdp();
+  r.PortTcp = publication->GetPortTcp();
+  return r;
+}
+
+void TSWPublicationControleur::SetParametresPublication(const TInfosPublication& AParam) {
+  Ref<IGestionPublicationControleur> publication = ObtenirIGestionPublicationControleur();
+  if (ObtenirIServeur()->EstActif()) throw Exception(ServicesAdmin_RS_ControleurActif);
+  if (publication->GetActiverUdp() != AParam.ActiverUdp) publication->SetActiverUdp(AParam.ActiverUdp);
+  if (publication->GetPortUdp() != AParam.PortUdp) publication->SetPortUdp(AParam.PortUdp);
+  if (publication->GetPortTcp() != AParam.PortTcp) publication->SetPortTcp(AParam.PortTcp);
+}
