@@ -180,7 +180,8 @@ void TProxyGeneriqueServiceInvocable::Invoquer(Integer AIndiceMethode, IContexte
   TFormateurOctets ecriture(AContexte);
   for (int i = m.NombreParametres() - 1; i >= 0; --i) {
     const TInfoParametreServiceInvocable* p = m.GetIEmeInfoParametre(i);
-    if (p->A(mpSortant)) p->ConteneurVersFormateurEx(conteneurs[i], ecriture.Formateur(), false);
+    // An object passed by value goes back as its content only, as the caller reads it in place.
+    if (p->A(mpSortant)) p->ConteneurVersFormateurEx(conteneurs[i], ecriture.Formateur(), p->RetourSurPlace());
   }
   AReponse = ecriture.Prendre();
 }

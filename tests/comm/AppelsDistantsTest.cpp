@@ -5,6 +5,7 @@
 #include "BoutsDistantsEssai.h"
 #include "foundation/invocation/InterfaceInvocable.h"
 #include "foundation/serialisation/ExceptionSerialisable.h"
+#include "foundation/serialisation/FluxSerialisable.h"
 #include "foundation/support/String.h"
 #include "store/netbase/NetException.h"
 
@@ -15,7 +16,8 @@ namespace {
   M(String, Nommer, (Integer AValeur), (AValeur))                                       \
   M(Integer, Sommer, (TTableauOuvert<Integer> AValeurs), (AValeurs))                     \
   M(Integer, Calculer, (Integer AValeur, const String& ATexte), (AValeur, ATexte))       \
-  M(void, Echouer, (const String& AMessage), (AMessage))
+  M(void, Echouer, (const String& AMessage), (AMessage))                                \
+  M(Integer, Allonger, (TFluxSerialisable * AFlux, Integer & AAvant), (AFlux, AAvant))
 DECLARE_INTERFACE_INVOCABLE(IAppelsEssai, "{5B0D7E21-93C4-4F6A-8D12-7A3E5C9B1F04}", IAPPELSESSAI_METHODES)
 
 #define INOTIFEESSAI_METHODES(M) M(void, Notifier, (const String& ATexte), (ATexte))
@@ -38,6 +40,14 @@ class TAppelsEssai : public TObjetInterfacable, public IAppelsEssai {
     if (AMessage == u"arrêt") throw EExceptionArretServeurNecessaire(AMessage);
     if (AMessage == u"sérialisable") throw EExceptionSerialisableAvecTitre(AMessage, u"Titre");
     throw Exception(AMessage);
+  }
+  // Appends a byte to the stream; its size before, and after as the result.
+  Integer Allonger(TFluxSerialisable* AFlux, Integer& AAvant) override {
+    AAvant = static_cast<Integer>(AFlux->Size());
+    const Byte octet = 0x5A;
+    AFlux->Seek(0, TSeekOrigin::soEnd);
+    AFlux->WriteBuffer(&octet, 1);
+    return static_cast<Integer>(AFlux->Size());
   }
 };
 
@@ -104,6 +114,19 @@ TEST_F(ServiceDistant, CallsCrossBothEndsAndComeBackInTheCallersVariables) {
   EXPECT_EQ(service->Sommer(TTableauOuvert<Integer>()), 0);
   EXPECT_EQ(service->Calculer(7, u"abc"), 21) << "an integer result returns";
   EXPECT_EQ(bouts.A->Envoyes.size(), 5u);
+}
+
+TEST_F(ServiceDistant, AnObjectPassedByValueGoesAndComesBackInPlaceBesideTheOtherValues) {
+  TFluxSerialisable flux;
+  const Byte octets[] = {1, 2, 3};
+  flux.WriteBuffer(octets, 3);
+  flux.SetPosition(1);
+  Integer avant = -1;
+  EXPECT_EQ(service->Allonger(&flux, avant), 4);
+  EXPECT_EQ(avant, 3);
+  // The caller's own object holds what the far side made of it.
+  EXPECT_EQ(flux.Bytes(), (TBytes{1, 2, 3, 0x5A}));
+  EXPECT_EQ(flux.Position(), 4);
 }
 
 TEST_F(ServiceDistant, APlainExceptionArrivesAsASerialisableOneWithItsMessage) {
