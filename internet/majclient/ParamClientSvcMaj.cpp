@@ -22,11 +22,9 @@ constexpr TAttributOption KOptions[] = {{u"MajAutomatique", osmMajAutomatique},
 String TexteBooleen(bool AValeur) { return AValeur ? u"-1" : u"0"; }
 
 bool LireBooleen(const String& ATexte) {
-  Integer valeur = 0;
-  if (TryStrToInt(ATexte, valeur)) return valeur != 0;
-  if (SameText(ATexte, u"True")) return true;
-  if (SameText(ATexte, u"False")) return false;
-  throw EConvertError(ParamClientSvcMaj_RS_BooleenIncorrect_S, {ATexte});
+  bool valeur = false;
+  if (!TryStrToBool(ATexte, valeur)) throw EConvertError(ParamClientSvcMaj_RS_BooleenIncorrect_S, {ATexte});
+  return valeur;
 }
 
 }  // namespace
