@@ -221,6 +221,46 @@ TEST_F(ImportBaseUtilisateurs, GroupsAndUsersByFlags) {
   }
 }
 
+// Only who may change a user's password through the user service takes it from the import: an
+// administrator of the base who is not the supervisor, calling from another process, updates the
+// other fields of alice and leaves her password alone.
+TEST_F(ImportBaseUtilisateurs, ARemoteCallerTakesThePasswordsOnlyWhenItMayChangeThem) {
+  RemplirSource();
+  struct Cas {
+    const char* Appelant;
+    bool MotDePasseImporte;
+  };
+  const Cas cas[] = {{"administrateur", false}, {"superviseur", true}, {"local", true}};
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Appelant);
+    NouvelleBaseLocale();
+    // dan administers the base on one data server.
+    const Cardinal dan = CreerUtilisateur(u"Dan", u"dan");
+    Service<IServiceUtilisateur>()->ModifierAdminPotentiel(dan, true);
+    Cardinal affectation = 0;
+    Service<IServiceAffectationUtilisateur>()->Creer(Serveur(Base(), "srv"), dan, Base().XiGroupes()->NumeroGroupeAdministration(),
+                                                     affectation);
+    const std::string appelant = c.Appelant;
+    if (appelant == "administrateur")
+      Connecte->DefinirContexte(5, 0, 0, AutoriseModif, 0, Utilisateurs().IdentParNumero(dan), 0);
+    else if (appelant == "superviseur")
+      Connecte->DefinirContexte(5, 0, 0, AutoriseModif, 0, Utilisateurs().IdentParNumero(Utilisateurs().NumeroSuperviseur()), 0);
+    if (appelant == "administrateur") {
+      // The user service refuses him that change.
+      EXPECT_ANY_THROW(Service<IServiceUtilisateur>()->ModifierMotDePasse(Alice, TypeMotDePasseChiffre::DepuisTexte(u"pirate")));
+    }
+    const TypeUtilisateur avant = Lire(Alice);
+    EXPECT_EQ(Importer(false, true).UtilisateursModifies, 2u);
+    Connecte->DefinirSuperviseur();
+    const TypeUtilisateur alice = Lire(Alice);
+    EXPECT_EQ(alice.Nom, u"Alice Importée");
+    EXPECT_EQ(alice.MotDePasse.MemeValeurQue(u"importe-1"), c.MotDePasseImporte);
+    if (!c.MotDePasseImporte) {
+      EXPECT_TRUE(alice.MotDePasse == avant.MotDePasse);
+    }
+  }
+}
+
 TEST_F(ImportBaseUtilisateurs, AStreamThatCannotBeReadRaisesAndChangesNothing) {
   NouvelleBaseLocale();
   ToutSynchroniser(Base());

@@ -1,5 +1,6 @@
 #include "userbase/services/ServiceImportBaseUtilisateurs.h"
 
+#include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/ResourceString.h"
@@ -28,6 +29,14 @@ struct TPaireImportee {
     Base.reset();
   }
 };
+
+// Whether the caller may give ALocal a new password, as the user service decides it: a call of
+// this process, the supervisor, or the user himself when his password may be changed.
+bool PeutChangerMotDePasse(const TypeUtilisateur& ALocal) {
+  Ref<IGestionUtilisateurConnecte> connecte;
+  if (!EssayerObtenirIGestionUtilisateurConnecte(connecte) || !connecte || connecte->GetIdentConnexion() == 0) return true;
+  return connecte->EstSuperUtilisateur() || (connecte->GetIdentUtilisateur() == ALocal.Ident && ALocal.MDPModifiable);
+}
 
 }  // namespace
 
@@ -128,6 +137,8 @@ void TServiceImportBaseUtilisateurs::ImporterUtilisateur(TBaseXiUTI& AImportee, 
     // account.
     u.GenreUtilisateur = avant.GenreUtilisateur;
     u.NumeroBrisquel = avant.NumeroBrisquel;
+    // A caller who may not change this user's password does not change it through an import.
+    if (!PeutChangerMotDePasse(avant)) u.MotDePasse = avant.MotDePasse;
     utilisateurs->ModifierArticle(local, u);
     NotifierChangementUtilisateurs(utilisateurs, GM_Modification, u.Ident);
     ++AModifies;

@@ -2,7 +2,8 @@
 // The import of another user base: a peer sends the export of its base (the stream of
 // ExporterVersFlux) and its user groups and users are brought into this one. Groups are matched
 // by name and users by login; matched ones are updated on request (never the administration
-// group, the supervisor or the guest); missing groups are created on request, or when one of their
+// group, the supervisor or the guest; a user's password only when the caller may change it through
+// the user service); missing groups are created on request, or when one of their
 // assigned users exists here. No user and no assignment is created, nothing is deleted and the
 // data servers are left alone. Each group and each user is taken in its own guard: one that fails
 // is skipped and the counters tell what succeeded. The whole import runs in one transaction of
