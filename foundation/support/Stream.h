@@ -63,6 +63,17 @@ class TMemoryStream : public TStream {
   void Reserver(Int64 ACapacite) {
     if (ACapacite > 0) FDonnees.reserve(static_cast<std::size_t>(ACapacite));
   }
+  // Appends at the end when the position is there and the buffer has room for the bytes (nothing
+  // moves, so they may come from this stream itself); false, and nothing done, otherwise. The
+  // writers of images in memory call it before Write.
+  bool AjouterSansCroissance(const void* ABuffer, std::size_t ACount) {
+    const std::size_t taille = FDonnees.size();
+    if (static_cast<std::size_t>(FPosition) != taille || FDonnees.capacity() - taille < ACount) return false;
+    const auto* octets = static_cast<const Byte*>(ABuffer);
+    FDonnees.insert(FDonnees.end(), octets, octets + ACount);
+    FPosition += static_cast<Int64>(ACount);
+    return true;
+  }
   Byte* Memory() { return FDonnees.data(); }
   const TBytes& Bytes() const { return FDonnees; }
   void LoadFromStream(TStream* AStream);
