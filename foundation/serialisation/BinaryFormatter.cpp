@@ -89,11 +89,16 @@ Integer TBinaryFormatter::LireParBits(T& AValeur) {
 
 namespace {
 
-// A plain memory stream with room takes the bytes without its virtual call (a derived stream
-// may write otherwise: only the exact class, known by its type identity).
-bool AjouterEnMemoire(TStream* AFlux, const void* AOctets, Integer ACount) {
-  return &typeid(*AFlux) == &typeid(TMemoryStream) &&
-         static_cast<TMemoryStream*>(AFlux)->AjouterSansCroissance(AOctets, static_cast<std::size_t>(ACount));
+// A plain memory stream with room, or a plain file stream with room in its buffer, takes the
+// bytes without its virtual call (a derived stream may write otherwise: only the exact classes,
+// known by their type identity).
+bool AjouterSansAppelVirtuel(TStream* AFlux, const void* AOctets, Integer ACount) {
+  const std::type_info* classe = &typeid(*AFlux);
+  if (classe == &typeid(TMemoryStream))
+    return static_cast<TMemoryStream*>(AFlux)->AjouterSansCroissance(AOctets, static_cast<std::size_t>(ACount));
+  if (classe == &typeid(TFileStream))
+    return static_cast<TFileStream*>(AFlux)->AjouterSansVidage(AOctets, static_cast<std::size_t>(ACount));
+  return false;
 }
 
 }  // namespace
@@ -101,7 +106,7 @@ bool AjouterEnMemoire(TStream* AFlux, const void* AOctets, Integer ACount) {
 Integer TBinaryFormatter::EcrireTampon(const void* ATampon, Integer ATaille) {
   if (ATaille <= 0) return 0;
   TStream* flux = GetFlux();
-  if (AjouterEnMemoire(flux, ATampon, ATaille)) return ATaille;
+  if (AjouterSansAppelVirtuel(flux, ATampon, ATaille)) return ATaille;
   if (flux->Write(ATampon, ATaille) != ATaille) return EchecEcriture();
   return ATaille;
 }
@@ -237,7 +242,7 @@ Integer TBinaryFormatter::EcrireString(const String& AValeur) {
       tampon[2] = tampon[3] = 0;
       const auto total = static_cast<Integer>(4 + n);
       TStream* flux = GetFlux();
-      if (!AjouterEnMemoire(flux, tampon, total) && EcrireTout(flux, reinterpret_cast<const char*>(tampon), total) != total)
+      if (!AjouterSansAppelVirtuel(flux, tampon, total) && EcrireTout(flux, reinterpret_cast<const char*>(tampon), total) != total)
         return EchecEcriture();
       return total;
     }

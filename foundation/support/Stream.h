@@ -3,6 +3,7 @@
 // TFileStream over a POSIX file. Read and Write may transfer less than asked; ReadBuffer and
 // WriteBuffer raise EReadError and EWriteError on a short transfer.
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "foundation/support/ClassInfo.h"
@@ -118,6 +119,16 @@ class TFileStream : public TStream {
   void SetSize(Int64 ASize) override;
 
   const String& FileName() const { return FNomFichier; }
+  // Takes the bytes into the write buffer when it is allocated, holds no read-ahead and has room
+  // for them (what Write would do, without its virtual call); false, and nothing done, otherwise.
+  bool AjouterSansVidage(const void* ABuffer, std::size_t ACount) {
+    if (FLus != 0 || FLectureSeule || FTampon.size() != KTailleTampon || ACount >= KTailleTampon ||
+        KTailleTampon - FEcrits < ACount)
+      return false;
+    std::memcpy(FTampon.data() + FEcrits, ABuffer, ACount);
+    FEcrits += ACount;
+    return true;
+  }
   // The descriptor, once the buffered writes are out (raises as Vider).
   int Handle() {
     Vider();
