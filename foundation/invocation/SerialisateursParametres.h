@@ -44,6 +44,7 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   explicit TSerialisateurParametreRaw(Integer ATaille, Integer ATailleLocale = -1) { SetTaille(ATaille, ATailleLocale); }
   void SetTaille(Integer ATaille, Integer ATailleLocale = -1);
   Integer Taille() const { return FTaille; }
+  Integer TailleLocale() const { return FTailleLocale; }
 
   void CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) override;
   void ReinitialiserMemoire(void* AValeur, bool ALibererValeur) override;
@@ -137,6 +138,9 @@ class TSerialisateurParametreRecord : public TSerialisateurParametre,
   void ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   void FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   Integer TailleMemoire() override { return FTaille; }
+  // Asks the memory for the characters of the record's String fields ahead of writing it: a loop
+  // over many records calls it a few records before each one. A hint only; reads the record.
+  void PrechargerTextes(const void* ARecord) const;
   bool GetListeInfoParametreDeNom(const String& ANom, TypeListeInfoParametresServiceInvocable& AListe) override {
     return FChamps.GetListeInfoParametreDeNom(ANom, AListe);
   }
