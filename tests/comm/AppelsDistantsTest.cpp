@@ -5,7 +5,9 @@
 #include "BoutsDistantsEssai.h"
 #include "foundation/invocation/InterfaceInvocable.h"
 #include "foundation/serialisation/ExceptionSerialisable.h"
+#include "comm/proxies/FormateurOctets.h"
 #include "foundation/serialisation/FluxSerialisable.h"
+#include "foundation/serialisation/Resultat.h"
 #include "foundation/support/String.h"
 #include "store/netbase/NetException.h"
 
@@ -43,12 +45,14 @@ class TAppelsEssai : public TObjetInterfacable, public IAppelsEssai {
   }
   // Appends a byte to the stream; its size before, and after as the result.
   Integer Allonger(TFluxSerialisable* AFlux, Integer& AAvant) override {
+    ++AppelsAllonger;
     AAvant = static_cast<Integer>(AFlux->Size());
     const Byte octet = 0x5A;
     AFlux->Seek(0, TSeekOrigin::soEnd);
     AFlux->WriteBuffer(&octet, 1);
     return static_cast<Integer>(AFlux->Size());
   }
+  Integer AppelsAllonger = 0;
 };
 
 class TNotifEssai : public TObjetInterfacable, public INotifEssai {
@@ -127,6 +131,26 @@ TEST_F(ServiceDistant, AnObjectPassedByValueGoesAndComesBackInPlaceBesideTheOthe
   // The caller's own object holds what the far side made of it.
   EXPECT_EQ(flux.Bytes(), (TBytes{1, 2, 3, 0x5A}));
   EXPECT_EQ(flux.Position(), 4);
+}
+
+TEST_F(ServiceDistant, AnObjectOfAnotherClassThanTheDeclaredOneIsRefusedBeforeTheCall) {
+  // A caller that names another registered class where a stream is declared: the object must
+  // never reach the implementation under the stream's type.
+  TFormateurOctets ecriture(nullptr);
+  Ref<IResultat> intrus = CreerResultat<TErreur>(u"pas un flux");
+  ecriture.Formateur()->EcrireObjetInterface(intrus.get(), TFSTout::Classe());
+  const Integer avant = 0;
+  ecriture.Formateur()->EcrireInteger(avant);
+  TBytes requete = ecriture.Prendre();
+  TBytes reponse;
+  Ref<IInvocateurService> invocateur = bouts.InvocateurVersB(GUID_LISTE_PROXIES_SERVICES);
+  EXPECT_THROW(invocateur->Invoquer(IAppelsEssai::iid, IAppelsEssai::Allonger_Indice, requete, 0, false, reponse), Exception);
+  EXPECT_EQ(impl->AppelsAllonger, 0);
+  // The declared class itself still goes through.
+  TFluxSerialisable flux;
+  Integer taille = -1;
+  EXPECT_EQ(service->Allonger(&flux, taille), 1);
+  EXPECT_EQ(impl->AppelsAllonger, 1);
 }
 
 TEST_F(ServiceDistant, APlainExceptionArrivesAsASerialisableOneWithItsMessage) {
