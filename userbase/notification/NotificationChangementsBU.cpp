@@ -40,11 +40,23 @@ std::map<const void*, int>& Silencieuses() {
   return tables;
 }
 
+// AIsoler: a failing handler is skipped (the others still hear of the change); otherwise its
+// exception ends the notification and goes to the caller.
 template <class H, class T>
-void Diffuser(T* ATable, TypeGenreModifBU AGenre, Cardinal AIdent) {
+void Diffuser(T* ATable, TypeGenreModifBU AGenre, Cardinal AIdent, bool AIsoler) {
   // A handler that registers or removes pairs meanwhile changes the next notification only.
   const std::vector<H> copie = Liste<H>();
-  for (const H& h : copie) h(AGenre, AIdent, ATable);
+  for (const H& h : copie) {
+    if (!AIsoler) {
+      h(AGenre, AIdent, ATable);
+      continue;
+    }
+    try {
+      h(AGenre, AIdent, ATable);
+    } catch (...) {
+      // Delivered after a commit, which never fails: the handler's trouble stays its own.
+    }
+  }
 }
 
 // Above zero while the notifications held by a committed transaction are delivered: the
@@ -96,7 +108,7 @@ class TNotificationsEnAttenteBU : public TInfosTransactionSupplementaire {
       try {
         livraison();
       } catch (...) {
-        // A handler that fails keeps neither the commit nor the next notifications from going.
+        // Only copying the handler list can fail here: the next notifications still go.
       }
     }
     --ProfondeurDiffusion();
@@ -115,11 +127,11 @@ void Notifier(T* ATable, TypeGenreModifBU AGenre, Cardinal AIdent) {
     if (Ref<ITransactionBase> transaction = fournisseur != nullptr ? fournisseur->GetTransactionCourante() : nullptr) {
       // A simulation is rolled back in the end: what it changes reaches no handler.
       if (transaction->EstSimulation()) return;
-      TNotificationsEnAttenteBU::De(*transaction).Ajouter([ATable, AGenre, AIdent] { Diffuser<H>(ATable, AGenre, AIdent); });
+      TNotificationsEnAttenteBU::De(*transaction).Ajouter([ATable, AGenre, AIdent] { Diffuser<H>(ATable, AGenre, AIdent, true); });
       return;
     }
   }
-  Diffuser<H>(ATable, AGenre, AIdent);
+  Diffuser<H>(ATable, AGenre, AIdent, false);
 }
 
 }  // namespace
