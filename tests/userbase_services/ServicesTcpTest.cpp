@@ -500,3 +500,17 @@ TEST_F(ReplicationTcp, AFailedDuplicationSendsNothingToThePeerAndAWholeOneSendsI
   for (Cardinal a : affectations) attendu.push_back("A/" + std::to_string(GM_Creation) + "/" + std::to_string(Ident(Affectations(), a)));
   EXPECT_EQ(OrdresRecus(), attendu);
 }
+
+TEST_F(ReplicationTcp, AServerMadeThenDeletedInOneTransactionReachesThePeerAsItsDeletionOnly) {
+  AccepterOrdresReplication();
+  Loguer(GP_Serveur, Utilisateurs().NumeroSuperviseur());
+  Ref<ITransactionBase> transaction = P->Base->CreerTransaction(false);
+  Cardinal d = 0;
+  P->Service<IServiceServeurDonnees>()->Creer(u"Passager", d);
+  const Cardinal ident = Ident(*P->Base->XiServeursDonnees(), d);
+  P->Service<IServiceServeurDonnees>()->Supprimer(d);
+  EXPECT_EQ(OrdresRecus(), std::vector<std::string>{});
+  // At the commit the article of the creation is gone: no order carries it.
+  transaction->Valider();
+  EXPECT_EQ(OrdresRecus(), std::vector<std::string>{"D/" + std::to_string(GM_Suppression) + "/" + std::to_string(ident)});
+}
