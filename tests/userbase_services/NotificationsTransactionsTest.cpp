@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/userbase_services/ServicesEssai.h"
+#include "userbase/notification/AssociationTransactionsNotificationsBU.h"
 
 using namespace essai;
 
@@ -101,4 +102,29 @@ TEST_F(ServicesEssai, TheDeliveryAtTheCommitSurvivesAFailingHandlerAndToldChange
   EXPECT_EQ(temoins.ArticlePresent, (std::vector<bool>{true, true}));
   EXPECT_TRUE(Utilisateurs().Existe(a));
   EXPECT_FALSE(P->Net->GetTransactionCourante());
+}
+
+TEST_F(ServicesEssai, OnlyTheTablesOfAnAssociatedBaseWaitForItsTransactions) {
+  TJournalNotifications journal;
+  std::unique_ptr<TBaseXiUTI> base;
+  std::unique_ptr<TNetBaseUTI> net;
+  Inst->CreerBases(2, base, net);
+  TXiUtilisateur* table = base->XiUtilisateurs();
+  Ref<ITransactionBase> transaction = base->CreerTransaction(false);
+  ASSERT_TRUE(transaction);
+  // The transaction of another base holds nothing of the fixture's base.
+  NotifierChangementUtilisateurs(&Utilisateurs(), GM_Modification, 1);
+  NotifierChangementUtilisateurs(table, GM_Modification, 2);
+  EXPECT_EQ(journal.Appels, std::vector<std::string>{Notif("U", GM_Modification, 1)});
+  transaction->Annuler();
+  EXPECT_EQ(journal.Appels, std::vector<std::string>{Notif("U", GM_Modification, 1)});
+  // Once the association ends, the same base notifies at once even in a transaction.
+  base->AjouterObjet(new TAssociationTransactionsNotificationsBU());
+  transaction = base->CreerTransaction(false);
+  NotifierChangementUtilisateurs(table, GM_Modification, 3);
+  EXPECT_EQ(journal.Appels, (std::vector<std::string>{Notif("U", GM_Modification, 1), Notif("U", GM_Modification, 3)}));
+  transaction->Annuler();
+  transaction = nullptr;
+  net.reset();
+  base.reset();
 }
