@@ -125,7 +125,7 @@ void Notifier(T* ATable, TypeGenreModifBU AGenre, Cardinal AIdent) {
   if (ATable != nullptr && ProfondeurDiffusion() == 0) {
     IBaseTrans* fournisseur = FournisseurTransactionsTable(ATable);
     if (Ref<ITransactionBase> transaction = fournisseur != nullptr ? fournisseur->GetTransactionCourante() : nullptr) {
-      // A simulation is rolled back in the end: what it changes reaches no handler.
+      // A simulation only tries its changes: they reach no handler, committed or not.
       if (transaction->EstSimulation()) return;
       TNotificationsEnAttenteBU::De(*transaction).Ajouter([ATable, AGenre, AIdent] { Diffuser<H>(ATable, AGenre, AIdent, true); });
       return;
