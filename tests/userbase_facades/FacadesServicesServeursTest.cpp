@@ -131,16 +131,11 @@ TEST_F(FacadesServeurs, AFailedDeletionLeavesTheServerAndItsDependants) {
   ASSERT_TRUE(CreerServeurDonnees(u"X", d));
   P->Service<IServiceServeurSecondaire>()->Creer(d, GSS_ServeurHttp, u"web", u"", s);
   Affecter(d, CreerUtilisateur(u"Alice", u"alice"), Groupes().ChercherParNom(u"Consultation"));
-  struct Saboteur {
-    void S(TypeGenreModifBU G, Cardinal, TXiServeurSecondaire*) {
-      if (G == GM_Suppression) throw Exception(u"panne");
-    }
-  } saboteur;
-  const auto h = TypeNotifierChangementServeursSecondaires::De<&Saboteur::S>(&saboteur);
-  AjouterNotifieurChangementServeursSecondaires(h);
   const Cliche avant(*P->Base);
-  EXPECT_FALSE(SupprimerServeurDonnees(d));
-  RetirerNotifieurChangementServeursSecondaires(h);
+  {
+    TSaboteurTable saboteur(*P->Base, &Secondaires(), u"ApresSuppression", 1);
+    EXPECT_FALSE(SupprimerServeurDonnees(d));
+  }
   EXPECT_TRUE(Cliche(*P->Base) == avant);
   EXPECT_TRUE(SupprimerServeurDonnees(d));
   EXPECT_EQ(Donnees().GetNombreArticles(), 0u);

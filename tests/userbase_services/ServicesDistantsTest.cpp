@@ -104,13 +104,16 @@ TEST_F(ServicesDistants, ANumberArrivesAsTheReceiversNumberOfTheSameIdent) {
 TEST_F(ServicesDistants, AnnexDataDecideTheTransaction) {
   const Cardinal copieBob = NumeroCopie(Bob);
   const std::vector<TBytes> avant = Contenu(*P->Base);
+  TJournalNotifications journal;
   {
-    // A simulation on the caller's side is a simulation on the controller: nothing stays.
+    // A simulation on the caller's side is a simulation on the controller: nothing stays, and
+    // nobody hears of it.
     Ref<ITransactionBase> simulation = CopieBase->CreerTransaction(true);
     ListeClient->GetServiceParType<IServiceUtilisateur>()->ModifierPrenom(copieBob, u"Simulé");
     simulation->Annuler();
   }
   EXPECT_EQ(Contenu(*P->Base), avant);
+  EXPECT_TRUE(journal.Appels.empty());
   // Other annex bytes are refused before the operation runs.
   EXPECT_EQ(Message([&] {
               P->Liste().InvoquerViaProxy(IServiceUtilisateur::iid, 5, P->Net->GetContexteSerialisation().get(), {},
@@ -118,6 +121,11 @@ TEST_F(ServicesDistants, AnnexDataDecideTheTransaction) {
             }),
             "Le serveur a reçu des données dans un format inconnu");
   EXPECT_EQ(Contenu(*P->Base), avant);
+  EXPECT_TRUE(journal.Appels.empty());
+  // The same call outside a simulation is told once the controller's transaction commits.
+  ListeClient->GetServiceParType<IServiceUtilisateur>()->ModifierPrenom(copieBob, u"Réel");
+  EXPECT_EQ(journal.Appels, std::vector<std::string>{"U/" + std::to_string(GM_Modification) + "/" +
+                                                     std::to_string(Utilisateurs().IdentParNumero(Bob))});
 }
 
 TEST_F(ServicesDistants, ARemoteCallerNeedsTheRights) {

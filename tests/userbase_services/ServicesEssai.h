@@ -3,6 +3,7 @@
 // connected user published in the service locator and a record of the change notifications.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/serialisation/FormatSerialisation.h"
+#include "store/modele/PublisherBaseXi.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/userbase_base/ArticlesEssai.h"
 #include "userbase/notification/NotificationChangementsBU.h"
@@ -88,6 +90,32 @@ struct TJournalNotifications {
     RetirerNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TJournalNotifications::D>(this));
     RetirerNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TJournalNotifications::S>(this));
   }
+};
+
+// A failure in the middle of a service: the ARang-th change of kind AGenre ("AvantSuppression",
+// "ApresCreation"...) published for ATable inside the service raises "panne", while the service's
+// transaction is still open.
+class TSaboteurTable {
+ public:
+  TSaboteurTable(TBaseXi& ABase, TCustomXi* ATable, String AGenre, int ARang)
+      : FBase(ABase), FTable(ATable), FGenre(std::move(AGenre)), FRang(ARang) {
+    FBase.Publisher().AbonnerTable(FTable, Rappel());
+  }
+  ~TSaboteurTable() { FBase.Publisher().DesabonnerTable(FTable, Rappel()); }
+  TSaboteurTable(const TSaboteurTable&) = delete;
+  TSaboteurTable& operator=(const TSaboteurTable&) = delete;
+  void Recevoir(TPublisher*, const TypeCheminEvenement& ASegments, void*) {
+    if (std::find(ASegments.begin(), ASegments.end(), FGenre) != ASegments.end() && ++FCompte == FRang)
+      throw Exception(u"panne");
+  }
+
+ private:
+  TypeCallbackNotification Rappel() { return TypeCallbackNotification::De<&TSaboteurTable::Recevoir>(this); }
+  TBaseXi& FBase;
+  TCustomXi* FTable;
+  String FGenre;
+  int FRang;
+  int FCompte = 0;
 };
 
 // One pair of the instanciator, its file created in the folder.

@@ -201,20 +201,16 @@ TEST_F(ServicesServeurs, DeletingADataServerTakesItsAssignmentsThenItsSecondarie
       Notif("S", GM_Suppression, Ident(TableSecondaires(), s1)), Notif("S", GM_Suppression, Ident(TableSecondaires(), s2)),
       Notif("D", GM_Suppression, Ident(TableDonnees(), x))};
 
-  // A failure after the first secondary server is gone takes everything back.
-  struct Saboteur {
-    void S(TypeGenreModifBU G, Cardinal, TXiServeurSecondaire*) {
-      if (G == GM_Suppression) throw Exception(u"panne");
-    }
-  } saboteur;
-  const auto h = TypeNotifierChangementServeursSecondaires::De<&Saboteur::S>(&saboteur);
-  AjouterNotifieurChangementServeursSecondaires(h);
-  const Cliche avant(*P->Base);
-  EXPECT_EQ(Message([&] { Donnees()->Supprimer(x); }), "panne");
-  RetirerNotifieurChangementServeursSecondaires(h);
-  EXPECT_TRUE(Cliche(*P->Base) == avant);
-
+  // A failure after the first secondary server is gone takes everything back, and tells nobody.
   TJournalNotifications journal;
+  const Cliche avant(*P->Base);
+  {
+    TSaboteurTable saboteur(*P->Base, &TableSecondaires(), u"ApresSuppression", 1);
+    EXPECT_EQ(Message([&] { Donnees()->Supprimer(x); }), "panne");
+  }
+  EXPECT_TRUE(Cliche(*P->Base) == avant);
+  EXPECT_TRUE(journal.Appels.empty());
+
   Donnees()->Supprimer(x);
   EXPECT_EQ(journal.Appels, attendu);
   EXPECT_FALSE(TableDonnees().Existe(x));

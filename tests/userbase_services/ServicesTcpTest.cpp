@@ -11,7 +11,9 @@
 #include "comm/distant/InterlocuteurDistant.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/interlocuteurs/InterlocuteurReseau.h"
+#include "comm/ordres/TransportOrdres.h"
 #include "comm/proxies/NetInvocateurService.h"
+#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/serveur/KvServeur.h"
 #include "store/modele/GestionDonneesAnnexesBaseXi.h"
@@ -434,4 +436,81 @@ TEST_F(EtatServeursTcp, ARemoteCallerActsOnlyForItsOwnConnection) {
   P->Service<IServiceEtatServeurDonnees>()->ServeurDonneesArrete(d, kControleur);
   EXPECT_EQ(Donnees().LireArticle(d).Etat, ES_Arrete);
   EXPECT_EQ(Connecte->GetIdentConnexion(), 0u);
+}
+
+// ---- The replication of the changes of a service to a connected peer ----
+
+namespace {
+
+class ReplicationTcp : public ServicesTcp {
+ protected:
+  // The replication orders the peer received until it hears nothing for a while, each as
+  // "table/kind/Ident" (the class name of an order of another kind).
+  std::vector<std::string> OrdresRecus() {
+    std::vector<std::string> recus;
+    while (auto m = Connexion->Recevoir(App, 300)) {
+      if (m->Ordre != OrdreEnvoyerOrdreReseau || m->Parametre.size() < 277) {
+        recus.push_back("?");
+        continue;
+      }
+      bool attendue = true;
+      TOrdreReseauPossede ordre = LireRequeteOrdre(TBytes(m->Parametre.begin() + 277, m->Parametre.end()), nullptr, attendue);
+      auto* modification = dynamic_cast<TOrdreModificationBaseUtilisateurs*>(ordre.get());
+      if (modification == nullptr) {
+        recus.push_back(ordre ? Utf8Encode(ordre->ClassName()) : "?");
+        continue;
+      }
+      const char* table = dynamic_cast<TOrdreModificationServeurDonnees*>(modification) != nullptr            ? "D"
+                          : dynamic_cast<TOrdreModificationAffectationUtilisateur*>(modification) != nullptr ? "A"
+                                                                                                              : "?";
+      recus.push_back(std::string(table) + "/" + std::to_string(modification->Genre()) + "/" + std::to_string(modification->Ident()));
+    }
+    return recus;
+  }
+};
+
+}  // namespace
+
+TEST_F(ReplicationTcp, AFailedDuplicationSendsNothingToThePeerAndAWholeOneSendsItAll) {
+  AccepterOrdresReplication();
+  Loguer(GP_Serveur, Utilisateurs().NumeroSuperviseur());
+  const Cardinal consult = Groupes().ChercherParNom(u"Consultation");
+  Cardinal d = 0;
+  P->Service<IServiceServeurDonnees>()->Creer(u"D", d);
+  Affecter(d, CreerUtilisateur(u"Alice", u"alice"), consult);
+  Affecter(d, CreerUtilisateur(u"Bob", u"bob"), consult);
+  EXPECT_FALSE(OrdresRecus().empty());
+
+  // The copy of the second assignment fails: the copy and its first assignment are taken back.
+  const Cliche avant(*P->Base);
+  {
+    TSaboteurTable saboteur(*P->Base, &Affectations(), u"ApresCreation", 2);
+    Cardinal copie = 0;
+    EXPECT_EQ(Message([&] { P->Service<IServiceServeurDonnees>()->Dupliquer(d, true, copie); }), "panne");
+  }
+  EXPECT_TRUE(Cliche(*P->Base) == avant);
+  EXPECT_EQ(OrdresRecus(), std::vector<std::string>{});
+
+  // The same duplication, whole: the new server, then its assignments, once committed.
+  Cardinal copie = 0;
+  P->Service<IServiceServeurDonnees>()->Dupliquer(d, true, copie);
+  const std::vector<Cardinal> affectations = Affectations().ListerDuServeurDonnees(copie);
+  ASSERT_EQ(affectations.size(), 2u);
+  std::vector<std::string> attendu = {"D/" + std::to_string(GM_Creation) + "/" + std::to_string(Ident(*P->Base->XiServeursDonnees(), copie))};
+  for (Cardinal a : affectations) attendu.push_back("A/" + std::to_string(GM_Creation) + "/" + std::to_string(Ident(Affectations(), a)));
+  EXPECT_EQ(OrdresRecus(), attendu);
+}
+
+TEST_F(ReplicationTcp, AServerMadeThenDeletedInOneTransactionReachesThePeerAsItsDeletionOnly) {
+  AccepterOrdresReplication();
+  Loguer(GP_Serveur, Utilisateurs().NumeroSuperviseur());
+  Ref<ITransactionBase> transaction = P->Base->CreerTransaction(false);
+  Cardinal d = 0;
+  P->Service<IServiceServeurDonnees>()->Creer(u"Passager", d);
+  const Cardinal ident = Ident(*P->Base->XiServeursDonnees(), d);
+  P->Service<IServiceServeurDonnees>()->Supprimer(d);
+  EXPECT_EQ(OrdresRecus(), std::vector<std::string>{});
+  // At the commit the article of the creation is gone: no order carries it.
+  transaction->Valider();
+  EXPECT_EQ(OrdresRecus(), std::vector<std::string>{"D/" + std::to_string(GM_Suppression) + "/" + std::to_string(ident)});
 }

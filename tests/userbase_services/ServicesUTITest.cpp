@@ -168,21 +168,16 @@ TEST_F(ServicesEssai, DeletingAUserDeletesItsAssignmentsFirstInOneTransaction) {
   }
   attendu.push_back("U/2/" + std::to_string(Ident(Utilisateurs(), alice)));
 
-  // A failure after the second assignment's deletion takes everything back.
-  struct Saboteur {
-    int Compte = 0;
-    void A(TypeGenreModifBU G, Cardinal, TXiAffectationUtilisateur*) {
-      if (G == GM_Suppression && ++Compte == 2) throw Exception(u"panne");
-    }
-  } saboteur;
-  const auto h = TypeNotifierChangementAffectationsUtilisateurs::De<&Saboteur::A>(&saboteur);
-  AjouterNotifieurChangementAffectations(h);
-  const Cliche avant(*P->Base);
-  EXPECT_EQ(Message([&] { util->Supprimer(alice); }), "panne");
-  RetirerNotifieurChangementAffectations(h);
-  EXPECT_TRUE(Cliche(*P->Base) == avant);
-
+  // A failure after the second assignment's deletion takes everything back, and tells nobody.
   TJournalNotifications journal;
+  const Cliche avant(*P->Base);
+  {
+    TSaboteurTable saboteur(*P->Base, &Affectations(), u"ApresSuppression", 2);
+    EXPECT_EQ(Message([&] { util->Supprimer(alice); }), "panne");
+  }
+  EXPECT_TRUE(Cliche(*P->Base) == avant);
+  EXPECT_TRUE(journal.Appels.empty());
+
   util->Supprimer(alice);
   EXPECT_EQ(journal.Appels, attendu);
   EXPECT_EQ(Affectations().GetNombreArticles(), 0u);

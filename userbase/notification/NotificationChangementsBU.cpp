@@ -1,8 +1,18 @@
 #include "userbase/notification/NotificationChangementsBU.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include "store/modele/TransactionBase.h"
+#include "userbase/notification/AssociationTransactionsNotificationsBU.h"
+#include "userbase/tables/XiAffectationUtilisateur.h"
+#include "userbase/tables/XiGroupeUtilisateurs.h"
+#include "userbase/tables/XiServeurDonnees.h"
+#include "userbase/tables/XiServeurSecondaire.h"
+#include "userbase/tables/XiUtilisateur.h"
 
 namespace {
 
@@ -30,12 +40,98 @@ std::map<const void*, int>& Silencieuses() {
   return tables;
 }
 
+// AIsoler: a failing handler is skipped (the others still hear of the change); otherwise its
+// exception ends the notification and goes to the caller.
+template <class H, class T>
+void Diffuser(T* ATable, TypeGenreModifBU AGenre, Cardinal AIdent, bool AIsoler) {
+  // A handler that registers or removes pairs meanwhile changes the next notification only.
+  const std::vector<H> copie = Liste<H>();
+  for (const H& h : copie) {
+    if (!AIsoler) {
+      h(AGenre, AIdent, ATable);
+      continue;
+    }
+    try {
+      h(AGenre, AIdent, ATable);
+    } catch (...) {
+      // Delivered after a commit, which never fails: the handler's trouble stays its own.
+    }
+  }
+}
+
+// Above zero while the notifications held by a committed transaction are delivered: the
+// transaction is still the current one then, and what the handlers notify goes at once.
+int& ProfondeurDiffusion() {
+  static int profondeur = 0;
+  return profondeur;
+}
+
+// The notifications a transaction holds, in the order they were made. Its commit hands them to
+// the parent transaction or, at the outermost level, delivers them; its rollback drops them.
+class TNotificationsEnAttenteBU : public TInfosTransactionSupplementaire {
+ public:
+  static constexpr const char16_t* kNom = u"NotificationsChangementsBU";
+
+  explicit TNotificationsEnAttenteBU(ITransactionBase* ATransaction)
+      : TInfosTransactionSupplementaire(kNom), FTransaction(ATransaction) {}
+
+  // The holder of ATransaction, added to it the first time.
+  static TNotificationsEnAttenteBU& De(ITransactionBase& ATransaction) {
+    if (auto* info = dynamic_cast<TNotificationsEnAttenteBU*>(ATransaction.GetInfoSupplementaire(kNom))) return *info;
+    auto info = std::make_unique<TNotificationsEnAttenteBU>(&ATransaction);
+    TNotificationsEnAttenteBU& resultat = *info;
+    ATransaction.AjouterInfosSupplementaires({info.get()});
+    info.release();
+    return resultat;
+  }
+
+  void Ajouter(std::function<void()> ALivraison) { FFile.push_back(std::move(ALivraison)); }
+
+  void Annuler(bool) override { FFile.clear(); }
+
+  void Valider() override {
+    std::vector<std::function<void()>> file;
+    file.swap(FFile);
+    if (file.empty()) return;
+    try {
+      if (Ref<ITransactionBase> parente = FTransaction->GetTransactionParente()) {
+        std::vector<std::function<void()>>& suite = De(*parente).FFile;
+        suite.insert(suite.end(), std::make_move_iterator(file.begin()), std::make_move_iterator(file.end()));
+        return;
+      }
+    } catch (...) {
+      // A commit never fails: what cannot be handed on is lost, the base stays committed.
+      return;
+    }
+    ++ProfondeurDiffusion();
+    for (const auto& livraison : file) {
+      try {
+        livraison();
+      } catch (...) {
+        // Only copying the handler list can fail here: the next notifications still go.
+      }
+    }
+    --ProfondeurDiffusion();
+  }
+
+ private:
+  ITransactionBase* FTransaction;  // the holder of this object
+  std::vector<std::function<void()>> FFile;
+};
+
 template <class H, class T>
 void Notifier(T* ATable, TypeGenreModifBU AGenre, Cardinal AIdent) {
   if (ATable != nullptr && NotificationsTableSilencieuses(ATable)) return;
-  // A handler that registers or removes pairs meanwhile changes the next notification only.
-  const std::vector<H> copie = Liste<H>();
-  for (const H& h : copie) h(AGenre, AIdent, ATable);
+  if (ATable != nullptr && ProfondeurDiffusion() == 0) {
+    IBaseTrans* fournisseur = FournisseurTransactionsTable(ATable);
+    if (Ref<ITransactionBase> transaction = fournisseur != nullptr ? fournisseur->GetTransactionCourante() : nullptr) {
+      // A simulation only tries its changes: they reach no handler, committed or not.
+      if (transaction->EstSimulation()) return;
+      TNotificationsEnAttenteBU::De(*transaction).Ajouter([ATable, AGenre, AIdent] { Diffuser<H>(ATable, AGenre, AIdent, true); });
+      return;
+    }
+  }
+  Diffuser<H>(ATable, AGenre, AIdent, false);
 }
 
 }  // namespace

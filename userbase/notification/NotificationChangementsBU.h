@@ -5,6 +5,13 @@
 // the network call the list of their table after the change. Register appends; unregister removes
 // the first pair with the same routine (the object is not compared); notify calls the pairs in
 // registration order, over the list as it was when the notification began.
+// A notification naming a table whose model is associated with its transaction provider
+// (TAssociationTransactionsNotificationsBU) while that provider has a current transaction is held
+// by the transaction: delivered, in order, when the outermost transaction commits, dropped when
+// the transaction holding it or any enclosing one rolls back, never delivered in a simulation.
+// The handlers receive held notifications after the commit of the changes; a handler that fails
+// then is skipped (a commit never fails). Notifications made outside any transaction, or by the
+// handlers of a delivery, go at once.
 // Main thread only; the lists live for the whole program.
 #include <vector>
 

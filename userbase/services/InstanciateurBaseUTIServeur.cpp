@@ -1,6 +1,7 @@
 #include "userbase/services/InstanciateurBaseUTIServeur.h"
 
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "userbase/notification/AssociationTransactionsNotificationsBU.h"
 #include "userbase/initiaux/GestionnaireArticlesInitiauxUTI.h"
 #include "userbase/services/ProxiesServicesLocauxUTI.h"
 #include "userbase/services/ServicesUTI.h"
@@ -37,6 +38,9 @@ class TCibleInterlocuteur : public TObjetInterfacable, public ICibleServicesBase
 void TInstanciateurBaseUTIServeur::CreerBases(Cardinal AOption, std::unique_ptr<TBaseXiUTI>& ABase,
                                               std::unique_ptr<TNetBaseUTI>& ANetBase) {
   CreerPaire(AOption, ABase, ANetBase);
+  // The changes made in a transaction of this pair reach the handlers when it commits; the model
+  // owns the association, which ends before its tables are freed.
+  ABase->AjouterObjet(new TAssociationTransactionsNotificationsBU(ABase.get()));
   ApresCreationBases(AOption, *ABase, *ANetBase);
   if (AOption == 0) PublierBase(ANetBase.get());
 }

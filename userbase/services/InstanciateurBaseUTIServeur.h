@@ -19,7 +19,8 @@ class TInstanciateurBaseUTIServeur : public TInstanciateurBaseUTI, public IInsta
   // AOption: the mode byte of every user base it creates.
   explicit TInstanciateurBaseUTIServeur(Byte AOption) : TInstanciateurBaseUTI(AOption, true) {}
 
-  // Creates the pair, runs ApresCreationBases, then publishes it for option word 0.
+  // Creates the pair, associates the model's tables with its transaction provider for the change
+  // notifications, runs ApresCreationBases, then publishes it for option word 0.
   void CreerBases(Cardinal AOption, std::unique_ptr<TBaseXiUTI>& ABase, std::unique_ptr<TNetBaseUTI>& ANetBase) override;
   // Pairs are made through CreerBases.
   std::unique_ptr<TNetBaseTrans> Instancier() override { return nullptr; }
