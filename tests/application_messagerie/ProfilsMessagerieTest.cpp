@@ -256,6 +256,26 @@ TEST_F(ProfilsMessagerie, UnSecretIlliblePourLaVersion2ArreteLeChargementAvecSon
   }
 }
 
+TEST_F(ProfilsMessagerie, UnFichierQuiNePeutEtreEnregistreEstSignaleEtLeProfilNEstPasGarde) {
+  // A file where the settings file's folder should be: saving fails.
+  Poser("bloque", "un fichier où il faudrait un dossier");
+  Ref<IGestionProfilsMessagerie> profils = Ref<IGestionProfilsMessagerie>(Creer<TGestionProfilsMessagerie>(
+      TPersistanceParametresApplicatif::Creer(Chemin("bloque/ControleurSV.xcfg"), nullptr)));
+  try {
+    profils->AjouterProfil(Profil(u"Perdu"));
+    ADD_FAILURE() << "failed save reported as success";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Les profils de messagerie n'ont pas pu être enregistrés.");
+  }
+  EXPECT_TRUE(profils->RecupererListe().empty());
+  // Once the file can be saved, the profile refused earlier is not written with the next one.
+  std::filesystem::remove(FDossier / "bloque");
+  profils->AjouterProfil(Profil(u"Gardé"));
+  const std::string fichier = Octets("bloque/ControleurSV.xcfg");
+  EXPECT_NE(fichier.find("<NOM>Gardé</NOM>"), std::string::npos) << fichier;
+  EXPECT_EQ(fichier.find("Perdu"), std::string::npos) << fichier;
+}
+
 // The service as the processes connected to the controller reach it, with the caller set as the
 // order runner sets it.
 class ServiceProfils : public ProfilsMessagerie {
