@@ -107,10 +107,13 @@ void TGestionProfilsMessagerie::ModifierProfil(const String& AIdentifiant, const
   TArrayProfilMessagerie avant = FProfils;
   auto it = std::find_if(FProfils.begin(), FProfils.end(),
                          [&](const TypeProfilMessagerie& p) { return p.Identifiant == AIdentifiant; });
+  // The record takes the identifier it is stored under, so that two entries never share one.
+  TypeProfilMessagerie p = AProfil;
+  p.Identifiant = AIdentifiant;
   if (it != FProfils.end())
-    *it = AProfil;
+    *it = std::move(p);
   else
-    FProfils.push_back(AProfil);
+    FProfils.push_back(std::move(p));
   Enregistrer(std::move(avant));
 }
 

@@ -30,8 +30,8 @@ struct IGestionProfilsMessagerie : IInterface {
   virtual TArrayProfilMessagerie RecupererListe() = 0;
   // Under a new identifier (the one given is ignored); a name already used is refused.
   virtual void AjouterProfil(const TypeProfilMessagerie& AProfil) = 0;
-  // Replaces the profile of that identifier, or adds it under it; a name used by another profile
-  // is refused.
+  // Replaces the profile of that identifier, or adds it under it (the record's own Identifiant
+  // becomes AIdentifiant); a name used by another profile is refused.
   virtual void ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) = 0;
   // Nothing removed when no profile has it; the section is written in every case.
   virtual void SupprimerProfil(const String& AIdentifiant) = 0;

@@ -179,14 +179,21 @@ TEST_F(ProfilsMessagerie, AjouterDonneUnIdentifiantNeufEtModifierUnInconnuAjoute
   EXPECT_NE(deux[0].Identifiant, deux[1].Identifiant);
   for (const auto& p : deux) EXPECT_NE(p.Identifiant, a.Identifiant);
 
-  // An identifier no profile has: the profile is added under it, as given.
+  // An identifier no profile has: the profile is added under it.
   const String inconnu = u"{33333333-3333-3333-3333-333333333333}";
-  TypeProfilMessagerie c = Profil(u"C");
-  c.Identifiant = inconnu;
-  profils->ModifierProfil(inconnu, c);
+  profils->ModifierProfil(inconnu, Profil(u"C"));
   const TArrayProfilMessagerie trois = Profils()->RecupererListe();
   ASSERT_EQ(trois.size(), 3u);
   EXPECT_EQ(DeNom(trois, u"C").Identifiant, inconnu);
+  // A record carrying another profile's identifier stays under the one it is changed under: the
+  // other profile is not overwritten at the next start.
+  TypeProfilMessagerie autre = Profil(u"C2");
+  autre.Identifiant = deux[1].Identifiant;
+  profils->ModifierProfil(inconnu, autre);
+  const TArrayProfilMessagerie apres = Profils()->RecupererListe();
+  ASSERT_EQ(apres.size(), 3u);
+  EXPECT_EQ(DeNom(apres, u"C2").Identifiant, inconnu);
+  EXPECT_EQ(DeNom(apres, deux[1].Nom).Identifiant, deux[1].Identifiant);
 
   profils->SupprimerProfil(deux[0].Identifiant);
   const TArrayProfilMessagerie restants = Profils()->RecupererListe();
