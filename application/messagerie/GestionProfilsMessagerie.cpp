@@ -1,118 +1,150 @@
 #include "application/messagerie/GestionProfilsMessagerie.h"
 
+#include <algorithm>
+
 #include "foundation/support/Exception.h"
 #include "foundation/support/Format.h"
+#include "foundation/support/Guid.h"
+#include "foundation/support/Hexa.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "foundation/xml/RoutinesXml.h"
+#include "userbase/chiffrement/Brouillage.h"
 
-RESOURCESTRING(ProfilsMessagerie_RS_NomVide, u"Un profil de messagerie doit avoir un nom.");
-RESOURCESTRING(ProfilsMessagerie_RS_TexteInvalide, u"Profil de messagerie \"%s\" : le champ %s n'est pas valide.");
-RESOURCESTRING(ProfilsMessagerie_RS_EchecEnregistrement, u"Les profils de messagerie n'ont pas pu être enregistrés.");
-RESOURCESTRING(ProfilsMessagerie_RS_PortInvalide, u"Profil de messagerie \"%s\" : le port %d n'est pas valide.");
+RESOURCESTRING(ImplGestionProfilsMessagerie_RS_DoublonProfilMessagerie,
+               u"Un profil de messagerie existe déjà avec ce nom (%s)");
+RESOURCESTRING(ImplGestionProfilsMessagerie_RS_EchecEnregistrement,
+               u"Les profils de messagerie n'ont pas pu être enregistrés.");
 
 namespace {
 
-constexpr char16_t ElementProfil[] = u"Profil";
-constexpr char16_t AttributNom[] = u"Nom";
+constexpr char16_t ElementProfil[] = u"PROFIL";
 
-// The profile elements of the section (none when it is absent).
-std::vector<DomNode> ElementsProfils(const Ref<IPersistanceParametresApplicatif>& AParametres) {
-  std::vector<DomNode> elements;
-  const DomNode section = SelectionnerNoeud(AParametres->GetRacine(), TGestionProfilsMessagerie::NomSection);
-  if (!section) return elements;
-  for (DomNode n = section.firstChild(); n; n = n.nextSibling())
-    if (n.nodeName() == ElementProfil && !LireAttribut(n, AttributNom).empty()) elements.push_back(n);
-  return elements;
+// The password of an older section: the hexadecimal of the older scrambled form; empty when the
+// text does not convert.
+TypeMotDePasseChiffre MotDePasseAncienFormat(const String& AHexa) {
+  TypeMotDePasseChiffre mdp;
+  if (AHexa.size() % 2 != 0) return mdp;
+  TBytes octets(AHexa.size() / 2);
+  if (!EssayerHexaVersOctets(UpperCase(AHexa), octets.data(), octets.size())) return mdp;
+  try {
+    mdp.SetValeur(DechiffrerChaineAncienFormat(octets.data(), octets.size()));
+  } catch (const Exception&) {
+    mdp = TypeMotDePasseChiffre();
+  }
+  return mdp;
 }
 
-// Names are kept trimmed: spaces around the name asked for do not make another profile.
-DomNode ChercherProfil(const Ref<IPersistanceParametresApplicatif>& AParametres, const String& ANom) {
-  const String nom = Trim(ANom);
-  for (const DomNode& n : ElementsProfils(AParametres))
-    if (SameText(LireAttribut(n, AttributNom), nom)) return n;
-  return DomNode();
-}
-
-bool TexteValide(const String& ATexte) {
-  if (ATexte.size() > TGestionProfilsMessagerie::LongueurMaximale) return false;
-  for (char16_t c : ATexte)
-    if (c < 0x20 || c == 0x7F) return false;
-  return true;
+TypeProfilMessagerie LireProfil(const DomNode& AElement, Integer AVersion) {
+  TypeProfilMessagerie p;
+  TypeParametresSmtp& s = p.Parametres;
+  p.Identifiant = LireTexteNoeud(AElement, u"IDENTIFIANTPROFIL", String());
+  p.Nom = LireTexteNoeud(AElement, u"NOM", String());
+  s.NomServeur = LireTexteNoeud(AElement, u"NOMSERVEUR", String());
+  s.PortTcpServeur = static_cast<Word>(LireEntierNoeud(AElement, u"PORTIPSERVEUR", 0));
+  s.AvecAuthentification = LireBooleenNoeud(AElement, u"AVECAUTHENTIFICATION", false);
+  s.TLSImplicite = LireBooleenNoeud(AElement, u"TLSIMPLICITE", false);
+  s.IgnorerStartTls = LireBooleenNoeud(AElement, u"IGNORERSTARTTLS", false);
+  s.TimeOut = static_cast<Cardinal>(LireEntierNoeud(AElement, u"TIMEOUT", 0));
+  const String login = LireTexteNoeud(AElement, u"IDENTIFIANT", String());
+  const String mdp = LireTexteNoeud(AElement, u"MOTDEPASSE", String());
+  if (AVersion == 1) {
+    s.Identifiant.SetValeur(login);
+    s.Identifiant.FModeComparaison = 0;
+    s.MotDePasse = MotDePasseAncienFormat(mdp);
+  } else {
+    s.Identifiant.DepuisHexa(login);
+    s.MotDePasse.DepuisHexa(mdp);
+  }
+  return p;
 }
 
 }  // namespace
 
-void VerifierProfilMessagerie(const TypeProfilMessagerie& AProfil) {
-  if (Trim(AProfil.Nom).empty()) throw Exception(ProfilsMessagerie_RS_NomVide);
-  const struct {
-    const char16_t* Champ;
-    const String& Valeur;
-  } textes[] = {{u"Nom", AProfil.Nom},
-                {u"Serveur", AProfil.Serveur},
-                {u"Expediteur", AProfil.Expediteur},
-                {u"Identifiant", AProfil.Identifiant}};
-  for (const auto& t : textes)
-    if (!TexteValide(t.Valeur))
-      throw Exception(Format(ProfilsMessagerie_RS_TexteInvalide.Texte(),
-                             {TexteValide(AProfil.Nom) ? AProfil.Nom : String(), String(t.Champ)}));
-  if (AProfil.Port < 0 || AProfil.Port > 65535)
-    throw Exception(Format(ProfilsMessagerie_RS_PortInvalide.Texte(), {AProfil.Nom, AProfil.Port}));
-  if (AProfil.Genre != GPM_Courriel && AProfil.Genre != GPM_Sms)
-    throw Exception(Format(ProfilsMessagerie_RS_TexteInvalide.Texte(), {AProfil.Nom, String(u"Genre")}));
+TGestionProfilsMessagerie::TGestionProfilsMessagerie(Ref<IPersistanceParametresApplicatif> APersistance)
+    : TObjetInterfacable(true), FPersistance(std::move(APersistance)) {
+  if (!FPersistance) throw EArgumentException(u"Les profils de messagerie demandent un fichier de paramètres.");
+  Charger();
 }
 
-TGestionProfilsMessagerie::TGestionProfilsMessagerie(Ref<IPersistanceParametresApplicatif> AParametres)
-    : TObjetInterfacable(true), FParametres(std::move(AParametres)) {
-  if (!FParametres) throw EArgumentException(u"Les profils de messagerie demandent un fichier de paramètres.");
+void TGestionProfilsMessagerie::Charger() {
+  DomNode section;
+  bool depuisModele = false;
+  Integer version = 0;
+  if (!FPersistance->ChercherSection(NomSection, section, depuisModele, version) || !section) return;
+  for (DomNode n = section.firstChild(); n; n = n.nextSibling())
+    if (n.nodeName() == ElementProfil) Ranger(LireProfil(n, version));
 }
 
-std::vector<String> TGestionProfilsMessagerie::Noms() {
-  std::vector<String> noms;
-  for (const DomNode& n : ElementsProfils(FParametres)) noms.push_back(LireAttribut(n, AttributNom));
-  return noms;
+void TGestionProfilsMessagerie::Ranger(const TypeProfilMessagerie& AProfil) {
+  auto it = std::find_if(FProfils.begin(), FProfils.end(),
+                         [&](const TypeProfilMessagerie& p) { return p.Identifiant == AProfil.Identifiant; });
+  if (it != FProfils.end())
+    *it = AProfil;
+  else
+    FProfils.push_back(AProfil);
 }
 
-bool TGestionProfilsMessagerie::Lire(const String& ANom, TypeProfilMessagerie& AProfil) {
-  const DomNode n = ChercherProfil(FParametres, ANom);
-  if (!n) return false;
-  TypeProfilMessagerie p;
-  p.Nom = LireAttribut(n, AttributNom);
-  p.Genre = LireEntierNoeud(n, u"Genre", 0) == GPM_Sms ? GPM_Sms : GPM_Courriel;
-  p.Serveur = LireTexteNoeud(n, u"Serveur", String());
-  const Integer port = LireEntierNoeud(n, u"Port", 0);
-  p.Port = port >= 0 && port <= 65535 ? port : 0;
-  p.Expediteur = LireTexteNoeud(n, u"Expediteur", String());
-  p.Identifiant = LireTexteNoeud(n, u"Identifiant", String());
-  p.Chiffrement = LireBooleenNoeud(n, u"Chiffrement", false);
-  AProfil = p;
-  return true;
+TArrayProfilMessagerie TGestionProfilsMessagerie::RecupererListe() { return FProfils; }
+
+void TGestionProfilsMessagerie::VerifierNom(const String& ANom, const String& AIdentifiantExclu) const {
+  for (const TypeProfilMessagerie& p : FProfils)
+    if (AnsiCompareText(p.Nom, ANom) == 0 && p.Identifiant != AIdentifiantExclu)
+      throw Exception(Format(ImplGestionProfilsMessagerie_RS_DoublonProfilMessagerie.Texte(), {ANom}));
 }
 
-void TGestionProfilsMessagerie::Enregistrer(const TypeProfilMessagerie& AProfil) {
-  VerifierProfilMessagerie(AProfil);
-  const DomNode section = FParametres->ObtenirSection(NomSection, VersionSection, false);
-  // A new element in the place of the former one (or at the end).
-  const DomNode ancien = ChercherProfil(FParametres, AProfil.Nom);
-  const DomNode profil = AjouterElementTexte(section, ElementProfil);
-  AffecterAttribut(profil, AttributNom, Trim(AProfil.Nom));
-  AjouterElementEntier(profil, u"Genre", AProfil.Genre);
-  AjouterElementTexte(profil, u"Serveur", AProfil.Serveur);
-  AjouterElementEntier(profil, u"Port", AProfil.Port);
-  AjouterElementTexte(profil, u"Expediteur", AProfil.Expediteur);
-  AjouterElementTexte(profil, u"Identifiant", AProfil.Identifiant);
-  AjouterElementBooleen(profil, u"Chiffrement", AProfil.Chiffrement);
-  if (ancien) {
-    section.insertBefore(profil, ancien);
-    section.removeChild(ancien);
+void TGestionProfilsMessagerie::AjouterProfil(const TypeProfilMessagerie& AProfil) {
+  VerifierNom(AProfil.Nom, String());
+  TArrayProfilMessagerie avant = FProfils;
+  TypeProfilMessagerie p = AProfil;
+  p.Identifiant = TGUID::NewGuid().ToString();
+  FProfils.push_back(std::move(p));
+  Enregistrer(std::move(avant));
+}
+
+void TGestionProfilsMessagerie::ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) {
+  VerifierNom(AProfil.Nom, AIdentifiant);
+  TArrayProfilMessagerie avant = FProfils;
+  auto it = std::find_if(FProfils.begin(), FProfils.end(),
+                         [&](const TypeProfilMessagerie& p) { return p.Identifiant == AIdentifiant; });
+  // The record takes the identifier it is stored under, so that two entries never share one.
+  TypeProfilMessagerie p = AProfil;
+  p.Identifiant = AIdentifiant;
+  if (it != FProfils.end())
+    *it = std::move(p);
+  else
+    FProfils.push_back(std::move(p));
+  Enregistrer(std::move(avant));
+}
+
+void TGestionProfilsMessagerie::SupprimerProfil(const String& AIdentifiant) {
+  TArrayProfilMessagerie avant = FProfils;
+  std::erase_if(FProfils, [&](const TypeProfilMessagerie& p) { return p.Identifiant == AIdentifiant; });
+  Enregistrer(std::move(avant));
+}
+
+void TGestionProfilsMessagerie::EcrireSection() {
+  const DomNode section = FPersistance->ObtenirSection(NomSection, VersionSection, true);
+  for (const TypeProfilMessagerie& p : FProfils) {
+    const TypeParametresSmtp& s = p.Parametres;
+    const DomNode e = AjouterElementTexte(section, ElementProfil);
+    AjouterElementTexte(e, u"IDENTIFIANTPROFIL", p.Identifiant);
+    AjouterElementTexte(e, u"NOM", p.Nom);
+    AjouterElementTexte(e, u"NOMSERVEUR", s.NomServeur);
+    AjouterElementEntier(e, u"PORTIPSERVEUR", s.PortTcpServeur);
+    AjouterElementBooleen(e, u"AVECAUTHENTIFICATION", s.AvecAuthentification);
+    AjouterElementTexte(e, u"IDENTIFIANT", s.Identifiant.EnHexa());
+    AjouterElementTexte(e, u"MOTDEPASSE", s.MotDePasse.EnHexa());
+    AjouterElementBooleen(e, u"TLSIMPLICITE", s.TLSImplicite);
+    AjouterElementBooleen(e, u"IGNORERSTARTTLS", s.IgnorerStartTls);
+    AjouterElementEntier(e, u"TIMEOUT", s.TimeOut);
   }
-  if (!FParametres->Sauvegarder()) throw Exception(ProfilsMessagerie_RS_EchecEnregistrement);
 }
 
-bool TGestionProfilsMessagerie::Supprimer(const String& ANom) {
-  const DomNode n = ChercherProfil(FParametres, ANom);
-  if (!n) return false;
-  n.parentNode().removeChild(n);
-  if (!FParametres->Sauvegarder()) throw Exception(ProfilsMessagerie_RS_EchecEnregistrement);
-  return true;
+void TGestionProfilsMessagerie::Enregistrer(TArrayProfilMessagerie AAvant) {
+  EcrireSection();
+  if (FPersistance->Sauvegarder()) return;
+  FProfils = std::move(AAvant);
+  EcrireSection();
+  throw Exception(ImplGestionProfilsMessagerie_RS_EchecEnregistrement);
 }

@@ -1,42 +1,40 @@
 #pragma once
-// The messaging profiles of the controller: named settings through which the suite sends mail or
-// text messages (server, port, sender, account name, encryption). They live in the settings file,
-// section "ProfilsMessagerie", one element "Profil" each (attribute "Nom", names compared without
-// case). Each change edits only its own profile's element and saves the file at once, so an entry
-// this version cannot read is kept as it is. No password is kept here: secrets do not belong in a
-// settings file. Main thread only.
+// The controller's messaging profiles: named SMTP settings that the other processes of the suite
+// fetch from it. Kept in the settings file, section "PROFILSMESSAGERIE" (version 2), one element
+// "PROFIL" each, rewritten whole after every change; login and password stay scrambled there.
+// Identifiers are braced upper-case GUIDs made here; names are unique without regard to case.
+// Main thread only.
 #include <vector>
 
+#include "application/messagerie/ParametresSmtp.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/objets/ObjetInterfacable.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
 #include "foundation/types/TypeInfo.h"
 
-DECLARE_ENUM(TypeGenreProfilMessagerie, GPM_Courriel, GPM_Sms)
-
 struct TypeProfilMessagerie {
+  String Identifiant;
   String Nom;
-  TypeGenreProfilMessagerie Genre = GPM_Courriel;
-  String Serveur;     // host name or address of the sending server
-  Integer Port = 0;   // 0: the protocol's own
-  String Expediteur;  // the sender's address or number
-  String Identifiant; // the account name on the server (empty: none)
-  bool Chiffrement = false;
+  // Kept: server, port, authentication, login, password, TLS choices, time-out; the sender and copy
+  // fields and Confirmes are not stored.
+  TypeParametresSmtp Parametres;
 };
-DECLARE_RECORD(TypeProfilMessagerie, Nom, Genre, Serveur, Port, Expediteur, Identifiant, Chiffrement)
+DECLARE_RECORD(TypeProfilMessagerie, Identifiant, Nom, Parametres)
+
+using TArrayProfilMessagerie = std::vector<TypeProfilMessagerie>;
 
 struct IGestionProfilsMessagerie : IInterface {
   DECLARE_IID(IGestionProfilsMessagerie, "{D09363FC-8294-4D66-A265-3EEFB0E4EA25}")
-  // The names of the profiles, in file order.
-  virtual std::vector<String> Noms() = 0;
-  // False when no profile has that name.
-  virtual bool Lire(const String& ANom, TypeProfilMessagerie& AProfil) = 0;
-  // Creates or replaces the profile of that name, then saves; raises on a profile that is not
-  // valid (empty or overlong name, control characters, port outside 0..65535), nothing changed.
-  virtual void Enregistrer(const TypeProfilMessagerie& AProfil) = 0;
-  // Removes it and saves; false when there was none. A file that cannot be saved raises (the
-  // change stays in memory and goes to the file at the next save).
-  virtual bool Supprimer(const String& ANom) = 0;
+  // Reads the profiles of the settings file again (added to those held; same identifier replaces).
+  virtual void Charger() = 0;
+  virtual TArrayProfilMessagerie RecupererListe() = 0;
+  // Under a new identifier (the one given is ignored); a name already used is refused.
+  virtual void AjouterProfil(const TypeProfilMessagerie& AProfil) = 0;
+  // Replaces the profile of that identifier, or adds it under it (the record's own Identifiant
+  // becomes AIdentifiant); a name used by another profile is refused.
+  virtual void ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) = 0;
+  // Nothing removed when no profile has it; the section is written in every case.
+  virtual void SupprimerProfil(const String& AIdentifiant) = 0;
 };
 
 DECLARE_OBTENIR(IGestionProfilsMessagerie)
@@ -46,17 +44,18 @@ class TGestionProfilsMessagerie : public TObjetInterfacable, public IGestionProf
   INTERFACES(TGestionProfilsMessagerie, TObjetInterfacable, IGestionProfilsMessagerie)
 
  public:
-  static constexpr char16_t NomSection[] = u"ProfilsMessagerie";
-  static constexpr Integer VersionSection = 1;
-  static constexpr std::size_t LongueurMaximale = 256;
+  static constexpr char16_t NomSection[] = u"PROFILSMESSAGERIE";
+  static constexpr Integer VersionSection = 2;
 
-  // Required (EArgumentException otherwise).
-  explicit TGestionProfilsMessagerie(Ref<IPersistanceParametresApplicatif> AParametres);
+  // Required (EArgumentException otherwise); loads the section, raising on a malformed scrambled
+  // login or password.
+  explicit TGestionProfilsMessagerie(Ref<IPersistanceParametresApplicatif> APersistance);
 
-  std::vector<String> Noms() override;
-  bool Lire(const String& ANom, TypeProfilMessagerie& AProfil) override;
-  void Enregistrer(const TypeProfilMessagerie& AProfil) override;
-  bool Supprimer(const String& ANom) override;
+  void Charger() override;
+  TArrayProfilMessagerie RecupererListe() override;
+  void AjouterProfil(const TypeProfilMessagerie& AProfil) override;
+  void ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) override;
+  void SupprimerProfil(const String& AIdentifiant) override;
 
  protected:
   ~TGestionProfilsMessagerie() override = default;
@@ -64,8 +63,13 @@ class TGestionProfilsMessagerie : public TObjetInterfacable, public IGestionProf
   friend T* ::Creer(A&&... AArgs);
 
  private:
-  Ref<IPersistanceParametresApplicatif> FParametres;
-};
+  void VerifierNom(const String& ANom, const String& AIdentifiantExclu) const;
+  void Ranger(const TypeProfilMessagerie& AProfil);
+  void EcrireSection();
+  // Writes the section and saves; when the file cannot be saved, the profiles held before come
+  // back (in memory and in the section) and the failure is raised.
+  void Enregistrer(TArrayProfilMessagerie AAvant);
 
-// Raises the message of the first fault of the profile.
-void VerifierProfilMessagerie(const TypeProfilMessagerie& AProfil);
+  Ref<IPersistanceParametresApplicatif> FPersistance;
+  TArrayProfilMessagerie FProfils;  // in the order they were added; identifiers unique
+};

@@ -41,22 +41,27 @@ void TServiceProfilsMessagerie::DefinirProxies() {
       TInfoServiceInvocableAuto::Pour<IServiceProfilsMessagerie>(), kMasqueTousClients, false)));
 }
 
-void TServiceProfilsMessagerie::Noms(std::vector<String>& ANoms) {
+TArrayProfilMessagerie TServiceProfilsMessagerie::RecupererListe() {
   VerifierAppelant(false);
-  ANoms = FProfils->Noms();
+  return FGestion->RecupererListe();
 }
 
-bool TServiceProfilsMessagerie::Lire(const String& ANom, TypeProfilMessagerie& AProfil) {
-  VerifierAppelant(false);
-  return FProfils->Lire(ANom, AProfil);
-}
-
-void TServiceProfilsMessagerie::Enregistrer(const TypeProfilMessagerie& AProfil) {
+void TServiceProfilsMessagerie::AjouterProfil(const TypeProfilMessagerie& AProfil) {
   VerifierAppelant(true);
-  FProfils->Enregistrer(AProfil);
+  FGestion->AjouterProfil(AProfil);
 }
 
-bool TServiceProfilsMessagerie::Supprimer(const String& ANom) {
+void TServiceProfilsMessagerie::ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) {
   VerifierAppelant(true);
-  return FProfils->Supprimer(ANom);
+  FGestion->ModifierProfil(AIdentifiant, AProfil);
+}
+
+void TServiceProfilsMessagerie::SupprimerProfil(const String& AIdentifiant) {
+  VerifierAppelant(true);
+  FGestion->SupprimerProfil(AIdentifiant);
+}
+
+Ref<IServiceProfilsMessagerie> ObtenirServiceProfilsMessagerie(const TListeProxiesServicesInvocables* AListeProxies) {
+  if (!AListeProxies || !AListeProxies->Contient(IServiceProfilsMessagerie::iid)) return nullptr;
+  return AListeProxies->GetServiceParType<IServiceProfilsMessagerie>();
 }

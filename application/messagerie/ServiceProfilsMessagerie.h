@@ -1,18 +1,21 @@
 #pragma once
 // The messaging profiles offered to the processes connected to the controller: an invocable service
-// declared into a list of service proxies (interlocutor 8's), over IGestionProfilsMessagerie.
+// declared into a list of service proxies (interlocutor 8's), forwarding to IGestionProfilsMessagerie.
 // Reading needs a logged-in connection; changing needs the supervisor logged in; calls of this
-// process are not checked. Main thread only.
+// process are not checked; a refused call changes nothing. Main thread only.
 #include "application/messagerie/GestionProfilsMessagerie.h"
 #include "comm/proxies/ServiceGestionProxies.h"
 #include "foundation/invocation/InterfaceInvocable.h"
 
-#define ISERVICEPROFILSMESSAGERIE_METHODES(M)                                                         \
-  M(void, Noms, (std::vector<String> & ANoms), (SORTIE(ANoms)))                                       \
-  M(bool, Lire, (const String& ANom, TypeProfilMessagerie& AProfil), (ANom, SORTIE(AProfil)))         \
-  M(void, Enregistrer, (const TypeProfilMessagerie& AProfil), (AProfil))                              \
-  M(bool, Supprimer, (const String& ANom), (ANom))
-DECLARE_INTERFACE_INVOCABLE(IServiceProfilsMessagerie, "{3C7B1E52-8D4A-4F19-B6E2-5A0D9C7F1E84}",
+class TListeProxiesServicesInvocables;
+
+#define ISERVICEPROFILSMESSAGERIE_METHODES(M)                                                          \
+  M(TArrayProfilMessagerie, RecupererListe, (), ())                                                    \
+  M(void, AjouterProfil, (const TypeProfilMessagerie& AProfil), (AProfil))                             \
+  M(void, ModifierProfil, (const String& AIdentifiant, const TypeProfilMessagerie& AProfil),           \
+    (AIdentifiant, AProfil))                                                                           \
+  M(void, SupprimerProfil, (const String& AIdentifiant), (AIdentifiant))
+DECLARE_INTERFACE_INVOCABLE(IServiceProfilsMessagerie, "{1330864F-3299-43DA-BD1D-46D3CA183B87}",
                             ISERVICEPROFILSMESSAGERIE_METHODES)
 
 class TServiceProfilsMessagerie : public TServiceInvocable, public IServiceProfilsMessagerie {
@@ -21,13 +24,13 @@ class TServiceProfilsMessagerie : public TServiceInvocable, public IServiceProfi
 
  public:
   // The list holds the service through its proxy.
-  TServiceProfilsMessagerie(TListeProxiesServicesInvocables* AListe, Ref<IGestionProfilsMessagerie> AProfils)
-      : TServiceInvocable(AListe), FProfils(std::move(AProfils)) {}
+  TServiceProfilsMessagerie(TListeProxiesServicesInvocables* AListeProxies, Ref<IGestionProfilsMessagerie> AGestion)
+      : TServiceInvocable(AListeProxies), FGestion(std::move(AGestion)) {}
 
-  void Noms(std::vector<String>& ANoms) override;
-  bool Lire(const String& ANom, TypeProfilMessagerie& AProfil) override;
-  void Enregistrer(const TypeProfilMessagerie& AProfil) override;
-  bool Supprimer(const String& ANom) override;
+  TArrayProfilMessagerie RecupererListe() override;
+  void AjouterProfil(const TypeProfilMessagerie& AProfil) override;
+  void ModifierProfil(const String& AIdentifiant, const TypeProfilMessagerie& AProfil) override;
+  void SupprimerProfil(const String& AIdentifiant) override;
 
  protected:
   ~TServiceProfilsMessagerie() override = default;
@@ -36,5 +39,9 @@ class TServiceProfilsMessagerie : public TServiceInvocable, public IServiceProfi
   void DefinirProxies() override;
 
  private:
-  Ref<IGestionProfilsMessagerie> FProfils;
+  Ref<IGestionProfilsMessagerie> FGestion;
 };
+
+// The service registered in the list; none without a list or when it holds none (the screens then
+// behave as if there were no profiles).
+Ref<IServiceProfilsMessagerie> ObtenirServiceProfilsMessagerie(const TListeProxiesServicesInvocables* AListeProxies);

@@ -1,121 +1,290 @@
-// The messaging profiles: kept in a real settings file (read back by a fresh reader), refused
-// when not valid with the file untouched, unknown entries kept; their service in a proxy list,
-// with the check of who calls it.
+// The messaging profiles: kept in a real settings file and read back by a fresh manager, with the
+// scrambled login and password; older sections read and rewritten in the current form; names
+// unique without regard to case; the service in a proxy list, with the check of who calls it, and
+// called from the other end of a pair of joined remote ends.
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include "application/messagerie/ServiceProfilsMessagerie.h"
 #include "comm/proxies/ListeProxies.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
+#include "foundation/support/Hexa.h"
 #include "tests/comm/BaseUtilisateursEssai.h"
+#include "tests/comm/BoutsDistantsEssai.h"
 #include "tests/foundation/parametres/DossierParametres.h"
+#include "userbase/chiffrement/Brouillage.h"
 
 namespace {
 
-TypeProfilMessagerie Profil(const String& ANom, const String& AServeur, Integer APort = 587) {
+constexpr char kFichier[] = "ControleurSV.xcfg";
+constexpr char kDoublon[] = "Un profil de messagerie existe déjà avec ce nom";
+
+TypeProfilMessagerie Profil(const String& ANom, const String& AServeur = u"smtp.exemple.fr") {
   TypeProfilMessagerie p;
   p.Nom = ANom;
-  p.Serveur = AServeur;
-  p.Port = APort;
-  p.Expediteur = u"planning@exemple.fr";
-  p.Identifiant = u"planning";
-  p.Chiffrement = true;
+  TypeParametresSmtp& s = p.Parametres;
+  s.NomServeur = AServeur;
+  s.PortTcpServeur = 587;
+  s.AvecAuthentification = true;
+  s.Identifiant.SetValeur(u"planning");
+  s.MotDePasse.SetValeur(u"Secret du relais");
+  s.TLSImplicite = false;
+  s.IgnorerStartTls = true;
+  s.TimeOut = 30000;
   return p;
 }
 
-bool Egaux(const TypeProfilMessagerie& A, const TypeProfilMessagerie& B) {
-  return A.Nom == B.Nom && A.Genre == B.Genre && A.Serveur == B.Serveur && A.Port == B.Port &&
-         A.Expediteur == B.Expediteur && A.Identifiant == B.Identifiant && A.Chiffrement == B.Chiffrement;
+// The fields a profile keeps in the file.
+void ExpectMemesReglages(const TypeProfilMessagerie& ALu, const TypeProfilMessagerie& AAttendu) {
+  const TypeParametresSmtp &a = ALu.Parametres, &b = AAttendu.Parametres;
+  EXPECT_EQ(ALu.Nom, AAttendu.Nom);
+  EXPECT_EQ(a.NomServeur, b.NomServeur);
+  EXPECT_EQ(a.PortTcpServeur, b.PortTcpServeur);
+  EXPECT_EQ(a.AvecAuthentification, b.AvecAuthentification);
+  EXPECT_EQ(a.Identifiant, b.Identifiant);
+  EXPECT_EQ(a.MotDePasse, b.MotDePasse);
+  EXPECT_EQ(a.TLSImplicite, b.TLSImplicite);
+  EXPECT_EQ(a.IgnorerStartTls, b.IgnorerStartTls);
+  EXPECT_EQ(a.TimeOut, b.TimeOut);
+}
+
+bool EstGuidMajuscule(const String& A) {
+  return std::regex_match(Utf8Encode(A), std::regex("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}"));
+}
+
+std::string SansEspaces(std::string A) {
+  std::erase_if(A, [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
+  return A;
 }
 
 class ProfilsMessagerie : public DossierParametres {
  protected:
   Ref<IGestionProfilsMessagerie> Profils() {
-    return Ref<IGestionProfilsMessagerie>(Creer<TGestionProfilsMessagerie>(
-        TPersistanceParametresApplicatif::Creer(Chemin("ControleurSV.xcfg"), nullptr)));
+    return Ref<IGestionProfilsMessagerie>(
+        Creer<TGestionProfilsMessagerie>(TPersistanceParametresApplicatif::Creer(Chemin(kFichier), nullptr)));
+  }
+  void PoserSection(const std::string& AVersion, const std::string& AProfils) {
+    Poser(kFichier, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><PROFILSMESSAGERIE VERSION=\"" + AVersion +
+                        "\">" + AProfils + "</PROFILSMESSAGERIE></ROOT>");
+  }
+  // The profile of that name, raising when there is none.
+  static TypeProfilMessagerie DeNom(const TArrayProfilMessagerie& AListe, const String& ANom) {
+    for (const TypeProfilMessagerie& p : AListe)
+      if (p.Nom == ANom) return p;
+    throw Exception(u"aucun profil " + ANom);
   }
 };
 
-TEST_F(ProfilsMessagerie, LesProfilsSontRelusParLeDemarrageSuivant) {
-  Ref<IGestionProfilsMessagerie> profils = Profils();
-  EXPECT_TRUE(profils->Noms().empty());
-  TypeProfilMessagerie sms = Profil(u"Alertes SMS", u"sms.exemple.fr", 0);
-  sms.Genre = GPM_Sms;
-  sms.Chiffrement = false;
-  profils->Enregistrer(Profil(u"Courrier", u"smtp.exemple.fr"));
-  profils->Enregistrer(sms);
-  // Replaced in place, found without case; the name keeps the new spelling.
-  profils->Enregistrer(Profil(u"COURRIER", u"smtp2.exemple.fr", 465));
-  Ref<IGestionProfilsMessagerie> relus = Profils();
-  EXPECT_EQ(relus->Noms(), (std::vector<String>{u"COURRIER", u"Alertes SMS"}));
-  TypeProfilMessagerie lu;
-  ASSERT_TRUE(relus->Lire(u"courrier", lu));
-  EXPECT_TRUE(Egaux(lu, Profil(u"COURRIER", u"smtp2.exemple.fr", 465)));
-  ASSERT_TRUE(relus->Lire(u"Alertes SMS", lu));
-  EXPECT_TRUE(Egaux(lu, sms));
-  EXPECT_FALSE(relus->Lire(u"Autre", lu));
-  EXPECT_TRUE(relus->Supprimer(u"alertes sms"));
-  EXPECT_FALSE(relus->Supprimer(u"alertes sms"));
-  EXPECT_EQ(Profils()->Noms(), (std::vector<String>{u"COURRIER"}));
+TEST_F(ProfilsMessagerie, UnProfilEstRelusParLeDemarrageSuivantSansSonExpediteurEtSansSecretEnClair) {
+  TypeProfilMessagerie profil = Profil(u"Rectorat");
+  profil.Identifiant = u"{00000000-0000-0000-0000-000000000001}";
+  profil.Parametres.Confirmes = true;
+  profil.Parametres.NomExpediteur = u"Planning";
+  profil.Parametres.AdresseExpediteur = u"planning@exemple.fr";
+  profil.Parametres.AdresseReponse = u"secretariat@exemple.fr";
+  profil.Parametres.ConserverUneCopie = true;
+  profil.Parametres.AdresseDesCopies = u"archives@exemple.fr";
+  profil.Parametres.TousEnCopieCachee = true;
+  Profils()->AjouterProfil(profil);
+
+  const TArrayProfilMessagerie relus = Profils()->RecupererListe();
+  ASSERT_EQ(relus.size(), 1u);
+  const TypeProfilMessagerie& lu = relus[0];
+  // The identifier given is replaced by a fresh one.
+  EXPECT_NE(lu.Identifiant, profil.Identifiant);
+  EXPECT_TRUE(EstGuidMajuscule(lu.Identifiant)) << Utf8Encode(lu.Identifiant);
+  ExpectMemesReglages(lu, profil);
+  EXPECT_EQ(lu.Parametres.Identifiant.GetValeur(), u"planning");
+  EXPECT_TRUE(lu.Parametres.MotDePasse.EgalTexte(u"Secret du relais"));
+  // Sender, copies and confirmation are not kept.
+  EXPECT_FALSE(lu.Parametres.Confirmes);
+  EXPECT_TRUE(lu.Parametres.NomExpediteur.empty());
+  EXPECT_TRUE(lu.Parametres.AdresseExpediteur.empty());
+  EXPECT_TRUE(lu.Parametres.AdresseReponse.empty());
+  EXPECT_FALSE(lu.Parametres.ConserverUneCopie);
+  EXPECT_TRUE(lu.Parametres.AdresseDesCopies.empty());
+  EXPECT_FALSE(lu.Parametres.TousEnCopieCachee);
+
+  // The stored form: version 2, ten elements in their order, login and password in their
+  // hexadecimal scrambled forms (never in clear).
+  const std::string fichier = SansEspaces(Octets(kFichier));
+  const std::string attendu =
+      "<PROFILSMESSAGERIEVERSION=\"2\"><PROFIL><IDENTIFIANTPROFIL>" + Utf8Encode(lu.Identifiant) +
+      "</IDENTIFIANTPROFIL><NOM>Rectorat</NOM><NOMSERVEUR>smtp.exemple.fr</NOMSERVEUR>"
+      "<PORTIPSERVEUR>587</PORTIPSERVEUR><AVECAUTHENTIFICATION>true</AVECAUTHENTIFICATION>"
+      "<IDENTIFIANT>" + Utf8Encode(lu.Parametres.Identifiant.EnHexa()) + "</IDENTIFIANT>"
+      "<MOTDEPASSE>" + Utf8Encode(lu.Parametres.MotDePasse.EnHexa()) + "</MOTDEPASSE>"
+      "<TLSIMPLICITE>false</TLSIMPLICITE><IGNORERSTARTTLS>true</IGNORERSTARTTLS><TIMEOUT>30000</TIMEOUT>"
+      "</PROFIL></PROFILSMESSAGERIE>";
+  EXPECT_NE(fichier.find(attendu), std::string::npos) << fichier;
+  for (const char* secret : {"Secret", "planning", "exemple.fr\"", "Planning"})
+    EXPECT_EQ(Octets(kFichier).find(secret), std::string::npos) << secret;
 }
 
-TEST_F(ProfilsMessagerie, UnNomEntoureDEspacesDesigneLeProfilDeCeNom) {
-  // The name is kept trimmed: the same name with spaces around it is the same profile, never a
-  // second one under an identical name.
+TEST_F(ProfilsMessagerie, LesNomsSontUniquesSansEgardALaCasse) {
   Ref<IGestionProfilsMessagerie> profils = Profils();
-  profils->Enregistrer(Profil(u"Courrier", u"smtp.exemple.fr"));
-  profils->Enregistrer(Profil(u"  courrier ", u"smtp2.exemple.fr", 465));
-  Ref<IGestionProfilsMessagerie> relus = Profils();
-  EXPECT_EQ(relus->Noms(), (std::vector<String>{u"courrier"}));
-  TypeProfilMessagerie lu;
-  ASSERT_TRUE(relus->Lire(u" Courrier", lu));
-  EXPECT_EQ(lu.Serveur, u"smtp2.exemple.fr");
-  EXPECT_TRUE(relus->Supprimer(u"Courrier  "));
-  EXPECT_TRUE(Profils()->Noms().empty());
-}
+  profils->AjouterProfil(Profil(u"RECTORAT"));
+  profils->AjouterProfil(Profil(u"Université", u"smtp.univ.fr"));
+  const TArrayProfilMessagerie initiaux = profils->RecupererListe();
+  const String rectorat = DeNom(initiaux, u"RECTORAT").Identifiant;
+  const String universite = DeNom(initiaux, u"Université").Identifiant;
+  const std::string avant = Octets(kFichier);
 
-TEST_F(ProfilsMessagerie, UnProfilInvalideEstRefuseSansToucherAuFichier) {
-  Ref<IGestionProfilsMessagerie> profils = Profils();
-  profils->Enregistrer(Profil(u"Courrier", u"smtp.exemple.fr"));
-  const std::string avant = Octets("ControleurSV.xcfg");
-  TypeProfilMessagerie genre = Profil(u"Genre", u"s");
-  genre.Genre = static_cast<TypeGenreProfilMessagerie>(7);
   const struct {
-    const char* Nom;
-    TypeProfilMessagerie Profil;
-  } cas[] = {{"nom vide", Profil(u"", u"s")},
-             {"nom blanc", Profil(u"   ", u"s")},
-             {"nom trop long", Profil(String(257, u'x'), u"s")},
-             {"saut de ligne", Profil(u"Courrier", u"smtp.exemple.fr\r\n<Injecte/>")},
-             {"port négatif", Profil(u"Courrier", u"s", -1)},
-             {"port trop grand", Profil(u"Courrier", u"s", 65536)},
-             {"genre inconnu", genre}};
+    const char* Cas;
+    std::function<void()> Changer;
+    const char* Nom;  // of the refusal's message; none: accepted
+  } cas[] = {
+      {"ajout d'un nom pris, autre casse", [&] { profils->AjouterProfil(Profil(u"Rectorat")); }, "Rectorat"},
+      {"ajout d'un nom accentué pris, autre casse", [&] { profils->AjouterProfil(Profil(u"UNIVERSITÉ")); },
+       "UNIVERSITÉ"},
+      {"renommer vers le nom d'un autre", [&] { profils->ModifierProfil(universite, Profil(u"rectorat")); },
+       "rectorat"},
+      {"identifiant inconnu sous un nom pris",
+       [&] { profils->ModifierProfil(u"{11111111-1111-1111-1111-111111111111}", Profil(u"Rectorat")); }, "Rectorat"},
+  };
   for (const auto& c : cas) {
-    EXPECT_THROW(profils->Enregistrer(c.Profil), Exception) << c.Nom;
-    EXPECT_EQ(Octets("ControleurSV.xcfg"), avant) << c.Nom;
+    try {
+      c.Changer();
+      ADD_FAILURE() << c.Cas << ": accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(Utf8Encode(e.Message()), std::string(kDoublon) + " (" + c.Nom + ")") << c.Cas;
+    }
+    EXPECT_EQ(Octets(kFichier), avant) << c.Cas;
   }
-  TypeProfilMessagerie lu;
-  ASSERT_TRUE(profils->Lire(u"Courrier", lu));
-  EXPECT_EQ(lu.Serveur, u"smtp.exemple.fr");
+  EXPECT_EQ(profils->RecupererListe().size(), 2u);
+
+  // Its own name in another case: accepted, under the same identifier.
+  TypeProfilMessagerie renomme = Profil(u"Rectorat", u"smtp2.exemple.fr");
+  renomme.Identifiant = rectorat;
+  profils->ModifierProfil(rectorat, renomme);
+  const TArrayProfilMessagerie relus = Profils()->RecupererListe();
+  ASSERT_EQ(relus.size(), 2u);
+  const TypeProfilMessagerie lu = DeNom(relus, u"Rectorat");
+  EXPECT_EQ(lu.Identifiant, rectorat);
+  EXPECT_EQ(lu.Parametres.NomServeur, u"smtp2.exemple.fr");
 }
 
-TEST_F(ProfilsMessagerie, CeQueCetteVersionNeLitPasResteDansLeFichier) {
-  Poser("ControleurSV.xcfg",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ProfilsMessagerie VERSION=\"1\">"
-        "<Profil Nom=\"Ancien\"><Genre>1</Genre><Port>99999</Port><Futur>x</Futur></Profil>"
-        "<Profil><Serveur>sans nom</Serveur></Profil><Autre/></ProfilsMessagerie></ROOT>");
+TEST_F(ProfilsMessagerie, AjouterDonneUnIdentifiantNeufEtModifierUnInconnuAjoute) {
   Ref<IGestionProfilsMessagerie> profils = Profils();
-  EXPECT_EQ(profils->Noms(), (std::vector<String>{u"Ancien"}));
-  TypeProfilMessagerie lu;
-  ASSERT_TRUE(profils->Lire(u"Ancien", lu));
-  EXPECT_EQ(lu.Genre, GPM_Sms);
-  EXPECT_EQ(lu.Port, 0);  // out of range: the protocol's own
-  profils->Enregistrer(Profil(u"Nouveau", u"smtp.exemple.fr"));
-  const std::string apres = Octets("ControleurSV.xcfg");
-  for (const char* garde : {"<Futur>x</Futur>", "<Serveur>sans nom</Serveur>", "<Autre/>", "<Port>99999</Port>"})
-    EXPECT_NE(apres.find(garde), std::string::npos) << garde;
+  TypeProfilMessagerie a = Profil(u"A");
+  a.Identifiant = u"{22222222-2222-2222-2222-222222222222}";
+  TypeProfilMessagerie b = a;
+  b.Nom = u"B";
+  profils->AjouterProfil(a);
+  profils->AjouterProfil(b);
+  const TArrayProfilMessagerie deux = profils->RecupererListe();
+  ASSERT_EQ(deux.size(), 2u);
+  EXPECT_NE(deux[0].Identifiant, deux[1].Identifiant);
+  for (const auto& p : deux) EXPECT_NE(p.Identifiant, a.Identifiant);
+
+  // An identifier no profile has: the profile is added under it.
+  const String inconnu = u"{33333333-3333-3333-3333-333333333333}";
+  profils->ModifierProfil(inconnu, Profil(u"C"));
+  const TArrayProfilMessagerie trois = Profils()->RecupererListe();
+  ASSERT_EQ(trois.size(), 3u);
+  EXPECT_EQ(DeNom(trois, u"C").Identifiant, inconnu);
+  // A record carrying another profile's identifier stays under the one it is changed under: the
+  // other profile is not overwritten at the next start.
+  TypeProfilMessagerie autre = Profil(u"C2");
+  autre.Identifiant = deux[1].Identifiant;
+  profils->ModifierProfil(inconnu, autre);
+  const TArrayProfilMessagerie apres = Profils()->RecupererListe();
+  ASSERT_EQ(apres.size(), 3u);
+  EXPECT_EQ(DeNom(apres, u"C2").Identifiant, inconnu);
+  EXPECT_EQ(DeNom(apres, deux[1].Nom).Identifiant, deux[1].Identifiant);
+
+  profils->SupprimerProfil(deux[0].Identifiant);
+  const TArrayProfilMessagerie restants = Profils()->RecupererListe();
+  ASSERT_EQ(restants.size(), 2u);
+  for (const auto& p : restants) EXPECT_NE(p.Identifiant, deux[0].Identifiant);
 }
 
-// The service as a connected process reaches it, with the caller set as the order runner sets it.
+TEST_F(ProfilsMessagerie, UneSectionDeVersion1EstLueEtReecriteEnVersion2AuChangementSuivant) {
+  // The older form: the login in clear, the password as the hexadecimal of the older scrambled form.
+  Byte ancien[40];
+  ChiffrerChaineAncienFormat(u"Ancien secret", 0x1234ABCDu, ancien, sizeof ancien);
+  const std::string hexa = Utf8Encode(OctetsVersHexa(ancien, sizeof ancien));
+  const auto profil = [](const std::string& AId, const std::string& ANom, const std::string& AMdp) {
+    return "<PROFIL><IDENTIFIANTPROFIL>" + AId + "</IDENTIFIANTPROFIL><NOM>" + ANom +
+           "</NOM><NOMSERVEUR>smtp.exemple.fr</NOMSERVEUR><PORTIPSERVEUR>25</PORTIPSERVEUR>"
+           "<AVECAUTHENTIFICATION>TRUE</AVECAUTHENTIFICATION><IDENTIFIANT>Compte.Relais</IDENTIFIANT>"
+           "<MOTDEPASSE>" + AMdp + "</MOTDEPASSE><TIMEOUT>5000</TIMEOUT></PROFIL>";
+  };
+  PoserSection("1", profil("{A}", "Rectorat", hexa) + profil("{B}", "Impair", hexa.substr(1)) +
+                        profil("{C}", "Pas hexa", "ZZ" + hexa.substr(2)) + "<PROFIL><NOM>Vide</NOM></PROFIL>" +
+                        profil("{A}", "Rectorat bis", hexa));
+  const TArrayProfilMessagerie lus = Profils()->RecupererListe();
+  ASSERT_EQ(lus.size(), 4u);  // of two elements with one identifier the later wins
+  const TypeProfilMessagerie a = DeNom(lus, u"Rectorat bis");
+  EXPECT_EQ(a.Identifiant, u"{A}");
+  EXPECT_EQ(a.Parametres.Identifiant.GetValeur(), u"Compte.Relais");
+  EXPECT_EQ(a.Parametres.Identifiant.FModeComparaison, 0u);
+  EXPECT_TRUE(a.Parametres.MotDePasse.EgalTexte(u"Ancien secret"));
+  EXPECT_TRUE(a.Parametres.AvecAuthentification);
+  EXPECT_FALSE(a.Parametres.TLSImplicite);  // absent
+  EXPECT_EQ(a.Parametres.PortTcpServeur, 25);
+  EXPECT_EQ(a.Parametres.TimeOut, 5000u);
+  for (const char16_t* nom : {u"Impair", u"Pas hexa"}) EXPECT_TRUE(DeNom(lus, nom).Parametres.MotDePasse.EstVide());
+  const TypeProfilMessagerie vide = DeNom(lus, u"Vide");
+  EXPECT_TRUE(vide.Identifiant.empty());
+  EXPECT_EQ(vide.Parametres.PortTcpServeur, 0);
+  EXPECT_FALSE(vide.Parametres.AvecAuthentification);
+
+  // Removing an identifier no profile has removes nothing but rewrites the section in version 2.
+  Profils()->SupprimerProfil(u"{Z}");
+  const std::string fichier = Octets(kFichier);
+  EXPECT_NE(fichier.find("VERSION=\"2\""), std::string::npos);
+  EXPECT_EQ(fichier.find("Compte.Relais"), std::string::npos) << "login rewritten scrambled";
+  const TArrayProfilMessagerie relus = Profils()->RecupererListe();
+  ASSERT_EQ(relus.size(), 4u);
+  const TypeProfilMessagerie r = DeNom(relus, u"Rectorat bis");
+  EXPECT_TRUE(r.Parametres.MotDePasse.EgalTexte(u"Ancien secret"));
+  EXPECT_EQ(r.Parametres.Identifiant.GetValeur(), u"Compte.Relais");
+  const String login = r.Parametres.Identifiant.EnHexa();
+  EXPECT_EQ(login.substr(login.size() - 8), u"00000000");
+  EXPECT_NE(fichier.find(Utf8Encode(login)), std::string::npos);
+}
+
+TEST_F(ProfilsMessagerie, UnSecretIlliblePourLaVersion2ArreteLeChargementAvecSonMessage) {
+  const std::string login = Utf8Encode(TypeLoginChiffre::DepuisTexte(u"compte").EnHexa());
+  for (const std::string& faux : {std::string("ABC"), std::string("XYZ00000001"), login.substr(0, login.size() - 1) + "g"}) {
+    PoserSection("2", "<PROFIL><IDENTIFIANTPROFIL>{A}</IDENTIFIANTPROFIL><NOM>N</NOM><IDENTIFIANT>" + faux +
+                          "</IDENTIFIANT><MOTDEPASSE></MOTDEPASSE></PROFIL>");
+    const std::string avant = Octets(kFichier);
+    try {
+      Profils();
+      ADD_FAILURE() << faux << ": loaded";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(u"Valeur héxadécimale incorrecte"), String::npos) << faux;
+    }
+    EXPECT_EQ(Octets(kFichier), avant) << faux;
+  }
+}
+
+TEST_F(ProfilsMessagerie, UnFichierQuiNePeutEtreEnregistreEstSignaleEtLeProfilNEstPasGarde) {
+  // A file where the settings file's folder should be: saving fails.
+  Poser("bloque", "un fichier où il faudrait un dossier");
+  Ref<IGestionProfilsMessagerie> profils = Ref<IGestionProfilsMessagerie>(Creer<TGestionProfilsMessagerie>(
+      TPersistanceParametresApplicatif::Creer(Chemin("bloque/ControleurSV.xcfg"), nullptr)));
+  try {
+    profils->AjouterProfil(Profil(u"Perdu"));
+    ADD_FAILURE() << "failed save reported as success";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Les profils de messagerie n'ont pas pu être enregistrés.");
+  }
+  EXPECT_TRUE(profils->RecupererListe().empty());
+  // Once the file can be saved, the profile refused earlier is not written with the next one.
+  std::filesystem::remove(FDossier / "bloque");
+  profils->AjouterProfil(Profil(u"Gardé"));
+  const std::string fichier = Octets("bloque/ControleurSV.xcfg");
+  EXPECT_NE(fichier.find("<NOM>Gardé</NOM>"), std::string::npos) << fichier;
+  EXPECT_EQ(fichier.find("Perdu"), std::string::npos) << fichier;
+}
+
+// The service as the processes connected to the controller reach it, with the caller set as the
+// order runner sets it.
 class ServiceProfils : public ProfilsMessagerie {
  protected:
   void SetUp() override {
@@ -136,10 +305,6 @@ class ServiceProfils : public ProfilsMessagerie {
     Liste->Vider();
     ProfilsMessagerie::TearDown();
   }
-  Ref<IServiceProfilsMessagerie> Service() {
-    Ref<IProxyServiceInvocable> proxy = Liste->GetProxy(IServiceProfilsMessagerie::iid);
-    return proxy ? Supports<IServiceProfilsMessagerie>(proxy->GetImplementation()) : nullptr;
-  }
 
   Ref<essai::TBaseUtilisateursEssai> Base{Creer<essai::TBaseUtilisateursEssai>()};
   Ref<TListeProxiesServicesInvocables> Liste{Creer<TListeProxiesServicesInvocables>()};
@@ -148,12 +313,14 @@ class ServiceProfils : public ProfilsMessagerie {
 };
 
 TEST_F(ServiceProfils, LireDemandeUneConnexionLogueeEtChangerLeSuperviseur) {
-  Ref<IServiceProfilsMessagerie> service = Service();
+  Ref<IServiceProfilsMessagerie> service = ObtenirServiceProfilsMessagerie(Liste.get());
   ASSERT_TRUE(service);
+  service->AjouterProfil(Profil(u"Existant"));
+  const String existant = service->RecupererListe().at(0).Identifiant;
   const Cardinal spr = Base->Utilisateurs->IdentParNumero(Superviseur);
   const Cardinal martin = Base->Utilisateurs->IdentParNumero(Autre);
   const struct {
-    const char* Nom;
+    const char* Cas;
     Cardinal Connexion;
     TypeStatutConnexion Statut;
     Cardinal Ident;
@@ -164,26 +331,69 @@ TEST_F(ServiceProfils, LireDemandeUneConnexionLogueeEtChangerLeSuperviseur) {
              {"superviseur logué", 12, AutoriseModif, spr, true, true}};
   for (const auto& c : cas) {
     Utilisateur->DefinirContexte(c.Connexion, 0, 0, c.Statut, 0, c.Ident, 0);
-    std::vector<String> noms;
     if (c.Lecture)
-      EXPECT_NO_THROW(service->Noms(noms)) << c.Nom;
+      EXPECT_EQ(service->RecupererListe().size(), 1u) << c.Cas;
     else
-      EXPECT_THROW(service->Noms(noms), Exception) << c.Nom;
+      EXPECT_THROW(service->RecupererListe(), Exception) << c.Cas;
+    const std::string avant = Octets(kFichier);
+    const std::function<void()> changements[] = {
+        [&] { service->AjouterProfil(Profil(u"Nouveau")); },
+        [&] { service->ModifierProfil(existant, Profil(u"Renommé")); },
+        [&] { service->SupprimerProfil(existant); },
+    };
+    for (const auto& changer : changements) {
+      if (c.Modification) {
+        EXPECT_NO_THROW(changer()) << c.Cas;
+      } else {
+        EXPECT_THROW(changer(), Exception) << c.Cas;
+        EXPECT_EQ(Octets(kFichier), avant) << c.Cas << ": a refusal changes nothing";
+      }
+    }
     if (c.Modification) {
-      EXPECT_NO_THROW(service->Enregistrer(Profil(u"Courrier", u"smtp.exemple.fr"))) << c.Nom;
-      EXPECT_TRUE(service->Supprimer(u"Courrier")) << c.Nom;
-    } else {
-      EXPECT_THROW(service->Enregistrer(Profil(u"Courrier", u"smtp.exemple.fr")), Exception) << c.Nom;
-      EXPECT_THROW(service->Supprimer(u"Courrier"), Exception) << c.Nom;
+      // Back to the single profile under its identifier.
+      Utilisateur->Reinitialiser();
+      for (const auto& p : service->RecupererListe()) service->SupprimerProfil(p.Identifiant);
+      TypeProfilMessagerie p = Profil(u"Existant");
+      service->ModifierProfil(existant, p);
     }
   }
-  Utilisateur->Reinitialiser();
-  service->Enregistrer(Profil(u"Courrier", u"smtp.exemple.fr"));
-  TypeProfilMessagerie lu;
-  EXPECT_TRUE(service->Lire(u"Courrier", lu));
-  std::vector<String> noms;
-  service->Noms(noms);
-  EXPECT_EQ(noms, (std::vector<String>{u"Courrier"}));
+}
+
+TEST_F(ServiceProfils, SansListeOuSansServiceLesEcransNObtiennentRien) {
+  EXPECT_FALSE(ObtenirServiceProfilsMessagerie(nullptr));
+  Ref<TListeProxiesServicesInvocables> vide(Creer<TListeProxiesServicesInvocables>());
+  EXPECT_FALSE(ObtenirServiceProfilsMessagerie(vide.get()));
+}
+
+TEST_F(ProfilsMessagerie, LeServiceSAppelleDepuisLAutreBoutAvecSesSecretsEtSesRefus) {
+  // B offers the service in its list of services; A calls it through a generic proxy.
+  TBoutsJoints bouts;
+  Creer<TServiceProfilsMessagerie>(&bouts.B->GetListeProxies(), Profils());
+  Ref<IProxyServiceInvocable> client(TProxyGeneriqueServiceInvocable::Pour<IServiceProfilsMessagerie>());
+  client->SetInvocateur(bouts.InvocateurVersB(GUID_LISTE_PROXIES_SERVICES));
+  Ref<IServiceProfilsMessagerie> service = Supports<IServiceProfilsMessagerie>(client);
+  ASSERT_TRUE(service);
+
+  const TypeProfilMessagerie envoye = Profil(u"Rectorat");
+  service->AjouterProfil(envoye);
+  const TArrayProfilMessagerie lus = service->RecupererListe();
+  ASSERT_EQ(lus.size(), 1u);
+  ExpectMemesReglages(lus[0], envoye);
+  EXPECT_TRUE(EstGuidMajuscule(lus[0].Identifiant));
+  EXPECT_TRUE(lus[0].Parametres.MotDePasse.EgalTexte(u"Secret du relais"));
+  try {
+    service->AjouterProfil(Profil(u"rectorat"));
+    ADD_FAILURE() << "duplicate accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(Utf8Encode(e.Message()), std::string(kDoublon) + " (rectorat)");
+  }
+  TypeProfilMessagerie modifie = lus[0];
+  modifie.Parametres.TimeOut = 0;
+  service->ModifierProfil(lus[0].Identifiant, modifie);
+  EXPECT_EQ(Profils()->RecupererListe().at(0).Parametres.TimeOut, 0u);
+  service->SupprimerProfil(lus[0].Identifiant);
+  EXPECT_TRUE(Profils()->RecupererListe().empty());
+  bouts.B->GetListeProxies().Vider();
 }
 
 }  // namespace

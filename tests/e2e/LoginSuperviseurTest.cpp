@@ -195,18 +195,18 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
   };
   TypeProfilMessagerie profil;
   profil.Nom = u"Courrier";
-  profil.Serveur = u"smtp.exemple.fr";
-  profil.Port = 587;
-  profil.Expediteur = u"planning@exemple.fr";
-  profil.Chiffrement = true;
+  profil.Parametres.NomServeur = u"smtp.exemple.fr";
+  profil.Parametres.PortTcpServeur = 587;
+  profil.Parametres.AvecAuthentification = true;
+  profil.Parametres.Identifiant.SetValeur(u"planning");
+  profil.Parametres.MotDePasse.SetValeur(u"Secret du relais");
   {
     // Not logged in: refused.
     auto [c, ident] = Connecter();
     Ref<TAppelControleur> bout;
     Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
-    std::vector<String> noms;
-    EXPECT_THROW(profils->Noms(noms), Exception);
-    EXPECT_THROW(profils->Enregistrer(profil), Exception);
+    EXPECT_THROW(profils->RecupererListe(), Exception);
+    EXPECT_THROW(profils->AjouterProfil(profil), Exception);
   }
   auto [c, ident] = Connecter();
   ClientLogin etat;
@@ -219,27 +219,27 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
   ASSERT_TRUE(c->Demander(ident, login));
   Ref<TAppelControleur> bout;
   Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
-  profils->Enregistrer(profil);
-  std::vector<String> noms;
-  profils->Noms(noms);
-  EXPECT_EQ(noms, (std::vector<String>{u"Courrier"}));
-  TypeProfilMessagerie lu;
-  ASSERT_TRUE(profils->Lire(u"courrier", lu));
-  EXPECT_EQ(lu.Serveur, u"smtp.exemple.fr");
-  EXPECT_EQ(lu.Port, 587);
+  profils->AjouterProfil(profil);
+  const TArrayProfilMessagerie lus = profils->RecupererListe();
+  ASSERT_EQ(lus.size(), 1u);
+  EXPECT_EQ(lus[0].Nom, u"Courrier");
+  EXPECT_EQ(lus[0].Parametres.NomServeur, u"smtp.exemple.fr");
+  EXPECT_EQ(lus[0].Parametres.PortTcpServeur, 587);
+  EXPECT_TRUE(lus[0].Parametres.MotDePasse.EgalTexte(u"Secret du relais"));
   // A refusal of the controller comes back with its message.
-  profil.Port = 70000;
+  profil.Nom = u"COURRIER";
   try {
-    profils->Enregistrer(profil);
-    ADD_FAILURE() << "invalid profile accepted";
+    profils->AjouterProfil(profil);
+    ADD_FAILURE() << "duplicate name accepted";
   } catch (const Exception& e) {
-    EXPECT_NE(e.Message().find(u"le port 70000 n'est pas valide"), String::npos) << Utf8Encode(e.Message());
+    EXPECT_EQ(e.Message(), u"Un profil de messagerie existe déjà avec ce nom (COURRIER)") << Utf8Encode(e.Message());
   }
   c.reset();
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0);
-  EXPECT_NE(Lire(DossierApplication(false) / "ControleurSV.xcfg").find("<Serveur>smtp.exemple.fr</Serveur>"),
-            std::string::npos);
+  const std::string fichier = Lire(DossierApplication(false) / "ControleurSV.xcfg");
+  EXPECT_NE(fichier.find("<NOMSERVEUR>smtp.exemple.fr</NOMSERVEUR>"), std::string::npos);
+  EXPECT_EQ(fichier.find("Secret du relais"), std::string::npos);
 }
 
 TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {

@@ -1,0 +1,36 @@
+#pragma once
+// The settings of an SMTP sender: server, port, sender, copies, authentication (login and password
+// kept scrambled), TLS choices and the time a reply may take.
+#include "foundation/types/TypeInfo.h"
+#include "userbase/chiffrement/LoginChiffre.h"
+#include "userbase/chiffrement/MotDePasseChiffre.h"
+
+struct TypeParametresSmtp {
+  bool Confirmes = false;  // the user has confirmed these settings
+  String NomServeur;       // host name or IP address
+  Word PortTcpServeur = 0;
+  String NomExpediteur;
+  String AdresseExpediteur;  // used in MAIL FROM
+  String AdresseReponse;
+  bool ConserverUneCopie = false;  // a copy of every mail to AdresseDesCopies
+  String AdresseDesCopies;
+  bool TousEnCopieCachee = false;     // recipients in blind copy
+  bool AvecAuthentification = false;  // AUTH LOGIN
+  TypeLoginChiffre Identifiant;
+  TypeMotDePasseChiffre MotDePasse;
+  bool TLSImplicite = false;     // TLS from the connection on
+  bool IgnorerStartTls = false;  // never STARTTLS
+  Cardinal TimeOut = 0;          // milliseconds a reply may take; 0: no limit
+};
+DECLARE_RECORD(TypeParametresSmtp, Confirmes, NomServeur, PortTcpServeur, NomExpediteur, AdresseExpediteur,
+               AdresseReponse, ConserverUneCopie, AdresseDesCopies, TousEnCopieCachee, AvecAuthentification,
+               Identifiant, MotDePasse, TLSImplicite, IgnorerStartTls, TimeOut)
+
+// Port 25, recipients in blind copy, 10 s; everything else empty or false.
+inline TypeParametresSmtp ParametresSmtpParDefaut() {
+  TypeParametresSmtp p;
+  p.PortTcpServeur = 25;
+  p.TousEnCopieCachee = true;
+  p.TimeOut = 10000;
+  return p;
+}
