@@ -358,7 +358,7 @@ String TParametreSecuriteClientServeur::CheminLog(TDateTime ADate) const {
                  FormatDateTime(u"yyyy'-'mm'-'dd", ADate) + u".log");
 }
 
-String TParametreSecuriteClientServeur::GetCheminLogVeille() { return CheminLog(FHorloge() - 1); }
+String TParametreSecuriteClientServeur::FichierVeille() { return CheminLog(FHorloge() - 1); }
 
 void TParametreSecuriteClientServeur::EcrireLogConnexions() {
   try {
