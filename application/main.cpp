@@ -8,6 +8,7 @@
 #include "comm/demarrage/ComposantsServeurControleur.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
+#include "internet/majclient/ComposantsInternetControleur.h"
 #include "web/demarrage/ComposantsWebControleur.h"
 #include "web/installation/AdministrationWebExecutable.h"
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
   }
   EnregistrerComposantsWebControleur();
   EnregistrerComposantsServeurControleur(std::cin);
+  EnregistrerComposantsInternetControleur();
   return ExecuterControleur();
 }

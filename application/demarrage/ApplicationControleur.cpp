@@ -347,6 +347,15 @@ void TApplicationControleur::Initialize() {
   Publier({IGestionRapportErreur::iid}, rapports.get());
 }
 
+bool TApplicationControleur::VerifierMiseAJourEnAttente() {
+  Ref<IInterface> publie;
+  TDictionnaireExtensions* dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions();
+  if (dictionnaire == nullptr || !dictionnaire->TryGetNonType(GuidsControleur::IClientSvcMajPrincipal, publie))
+    return false;
+  Ref<IDemarrageClientSvcMaj> client = Supports<IDemarrageClientSvcMaj>(publie.get());
+  return client && client->VerifierMiseAJourAuDemarrage(true);
+}
+
 std::array<Integer, 10> TApplicationControleur::NombresClientsConnectes() const {
   return FModuleServeur ? FModuleServeur->NombresClientsConnectes() : std::array<Integer, 10>{};
 }
@@ -361,7 +370,12 @@ void TApplicationControleur::LancerApplication() {
                                        u"Lancement de l'application", u"Lancement application", 1);
   // 4. One controller per machine (per data root): taken at the start of Initialize already.
   VerifierInstanceUnique();
-  // 5. A pending update ends the program before anything else opens (update client, when built).
+  // 5. A pending update to install ends the program before anything else opens (the update
+  // service starts it again afterwards).
+  if (VerifierMiseAJourEnAttente()) {
+    if (TApplication* application = TApplication::Instance()) application->Terminate();
+    return;
+  }
   // 6. The title belongs to the windows.
   // 7. to 9. User base, connected users, confirmation before deactivation.
   Ref<IInterface> base = CreerEtPublier(u"TGestionBaseUtilisateurs", {GuidsControleur::IGestionBaseUtilisateurs,

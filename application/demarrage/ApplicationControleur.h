@@ -37,6 +37,15 @@ struct IDemarrageConsoleHttp : IInterface {
   virtual void Stop() = 0;
 };
 
+// What start-up asks of the main update client (created through TComposantsControleur under
+// "TClientSvcMajGraphiquePrincipal" and published under IClientSvcMaj and IClientSvcMajPrincipal).
+struct IDemarrageClientSvcMaj : IInterface {
+  DECLARE_IID(IDemarrageClientSvcMaj, "{0B7D4E29-6C13-4F8A-9E52-D8A31C6F07B4}")
+  // Looks for a pending update (consenting by itself when AAutomatique and the program runs as a
+  // service); true when the program has been asked to end for its installation.
+  virtual bool VerifierMiseAJourAuDemarrage(bool AAutomatique) = 0;
+};
+
 class TApplicationDBKelvane : public TApplicationKelvaneVcl {
   DECLARE_CLASS(TApplicationDBKelvane, TApplicationKelvaneVcl)
 
@@ -130,6 +139,8 @@ class TApplicationControleur : public TApplicationSV {
   // "Contrôleur SV <major>", once: before any file is opened, so that a second copy leaves the
   // first one's files alone.
   void VerifierInstanceUnique();
+  // The main update client's answer: the program must end to install a pending update.
+  bool VerifierMiseAJourEnAttente();
 
   std::unique_ptr<TServeurControleur> FModuleServeur;
   Ref<IDemarrageConsoleHttp> FAdministrationADistance;

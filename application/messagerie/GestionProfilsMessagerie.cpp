@@ -26,9 +26,11 @@ std::vector<DomNode> ElementsProfils(const Ref<IPersistanceParametresApplicatif>
   return elements;
 }
 
+// Names are kept trimmed: spaces around the name asked for do not make another profile.
 DomNode ChercherProfil(const Ref<IPersistanceParametresApplicatif>& AParametres, const String& ANom) {
+  const String nom = Trim(ANom);
   for (const DomNode& n : ElementsProfils(AParametres))
-    if (SameText(LireAttribut(n, AttributNom), ANom)) return n;
+    if (SameText(LireAttribut(n, AttributNom), nom)) return n;
   return DomNode();
 }
 

@@ -16,11 +16,9 @@ constexpr const char16_t* KNomsActions[] = {
 constexpr Byte KNombreActions = sizeof KNomsActions / sizeof KNomsActions[0];
 
 bool LireBooleen(const String& AChamp) {
-  Integer valeur = 0;
-  if (TryStrToInt(AChamp, valeur)) return valeur != 0;
-  if (SameText(AChamp, u"True")) return true;
-  if (SameText(AChamp, u"False")) return false;
-  throw EConvertError(Type_ParamConfigAdminWindows_RS_BooleenIncorrect_S, {AChamp});
+  bool valeur = false;
+  if (!TryStrToBool(AChamp, valeur)) throw EConvertError(Type_ParamConfigAdminWindows_RS_BooleenIncorrect_S, {AChamp});
+  return valeur;
 }
 
 Integer LireEntier(const String& AChamp) {

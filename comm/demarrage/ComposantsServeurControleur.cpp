@@ -16,6 +16,8 @@
 #include "userbase/initiaux/MotDePasseSuperviseur.h"
 #include "userbase/services/ServicesEtatServeursUTI.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "userbase/transfert/CommandesBaseUtilisateurs.h"
+#include "userbase/transfert/ServiceBasePubliee.h"
 #include "web/journaux/EcritureJournaux.h"
 #include "web/journaux/JournalEvenements.h"
 #include "web/superviseur/ServiceASGestionUtilisateursImpl.h"
@@ -41,9 +43,13 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     Creer<TServiceASGestionUtilisateurs>(FServicesAdministration.get());
   }
 
-  // The supervisor-password service is published while the base lives.
+  // The supervisor-password service is published while the base lives; the peers reach the base
+  // in bulk through the transfer commands and find its services through the published-base
+  // service of interlocutor 8.
   void Preparer() override {
     Instancier();
+    AccepterCommandesBaseUtilisateurs();
+    DeclarerServiceBasePubliee(Ref<IGestionNetBaseUtilisateurs>(static_cast<IGestionNetBaseUtilisateurs*>(this)));
     TSingletonDictionnaireExtensions::AjouterExtension(
         IServiceASGestionUtilisateurs::iid, FServicesAdministration->GetServiceParType<IServiceASGestionUtilisateurs>().get());
   }

@@ -34,6 +34,19 @@ class TConteneursAppel {
   bool FLiberer;
   std::vector<TConteneurParametre*> FConteneurs;
 };
+
+// A received value into its container. An object passed whole comes only of its declared class:
+// another registered class named by the far side is refused before it is created, never handed
+// over under the declared type.
+void LireParametre(const TInfoParametreServiceInvocable* AParametre, TConteneurParametre* AConteneur,
+                   IFormatter* AFormateur) {
+  const TTypeInfo* type = AParametre->FTypeLocal;
+  if (type != nullptr && type->Kind == tkClass && type->Classe != nullptr) {
+    *static_cast<TObject**>(AConteneur->FAdresseValeur) = AFormateur->LireObjet(TFSTout::Classe(), type->Classe);
+    return;
+  }
+  AParametre->FormateurVersConteneurEx(AConteneur, AFormateur, false);
+}
 }  // namespace
 
 ENREGISTRER_CLASSE_SERIALISABLE(TProxyGeneriqueServiceInvocable)
@@ -149,7 +162,7 @@ void TProxyGeneriqueServiceInvocable::InvoquerClient(int AIndiceMethode, TTrameA
       // An object passed by value: its content is read into the caller's own object.
       p->FormateurVersConteneurEx(conteneurs[i], lecture.Formateur(), true);
     } else {
-      p->FormateurVersConteneurEx(conteneurs[i], lecture.Formateur(), false);
+      LireParametre(p, conteneurs[i], lecture.Formateur());
       p->CopierMemoireEx(conteneurs[i]->FAdresseValeur, ATrame.Valeurs[i], true);
     }
     p->EcrireAutresParametresSurPileEx(ATrame, conteneurs[i]);
@@ -171,7 +184,7 @@ void TProxyGeneriqueServiceInvocable::Invoquer(Integer AIndiceMethode, IContexte
     TFormateurOctets lecture(AContexte, AParametres);
     for (int i = 0; i < m.NombreParametres(); ++i) {
       const TInfoParametreServiceInvocable* p = m.GetIEmeInfoParametre(i);
-      if (p->A(mpEntrant)) p->FormateurVersConteneurEx(conteneurs[i], lecture.Formateur(), false);
+      if (p->A(mpEntrant)) LireParametre(p, conteneurs[i], lecture.Formateur());
       valeurs[static_cast<std::size_t>(i)] = conteneurs[i]->FAdresseValeur;
     }
   }
@@ -180,7 +193,8 @@ void TProxyGeneriqueServiceInvocable::Invoquer(Integer AIndiceMethode, IContexte
   TFormateurOctets ecriture(AContexte);
   for (int i = m.NombreParametres() - 1; i >= 0; --i) {
     const TInfoParametreServiceInvocable* p = m.GetIEmeInfoParametre(i);
-    if (p->A(mpSortant)) p->ConteneurVersFormateurEx(conteneurs[i], ecriture.Formateur(), false);
+    // An object passed by value goes back as its content only, as the caller reads it in place.
+    if (p->A(mpSortant)) p->ConteneurVersFormateurEx(conteneurs[i], ecriture.Formateur(), p->RetourSurPlace());
   }
   AReponse = ecriture.Prendre();
 }

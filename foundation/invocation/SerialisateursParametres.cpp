@@ -1,6 +1,7 @@
 #include "foundation/invocation/SerialisateursParametres.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "foundation/support/Exception.h"
 #include "foundation/serialisation/Formatter.h"
@@ -273,11 +274,42 @@ void TSerialisateurParametreRecord::ReinitialiserMemoire(void* AValeur, bool ALi
   }
 }
 
+void TSerialisateurParametreRecord::PrechargerTextes(const void* ARecord) const {
+  const auto* record = static_cast<const Byte*>(ARecord);
+  for (int i = 0; i < FChamps.Nombre(); ++i) {
+    const TInfoParametreServiceInvocable* champ = FChamps.Item(i);
+    const ISerialisateurParametre* s = champ->FSerialisateur.get();
+    if (s == nullptr || champ->FOffsetLocal < 0) continue;
+    const std::type_info* classe = &typeid(*s);
+    if (classe == &typeid(TSerialisateurParametreString) || classe == &typeid(TSerialisateurParametreWideString))
+      __builtin_prefetch(reinterpret_cast<const String*>(record + champ->FOffsetLocal)->data());
+  }
+}
+
 void TSerialisateurParametreRecord::ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
   if (static_cast<int>(AConteneur->FSousConteneurs.size()) != FChamps.Nombre())
     throw EInvalidCast(SerialisateurParametre_RS_ConteneurIncorrect_S, {AConteneur->Nom()});
+  const auto* record = static_cast<const Byte*>(AConteneur->FAdresseValeur);
   for (int i = 0; i < FChamps.Nombre(); ++i) {
     const TInfoParametreServiceInvocable* champ = FChamps.Item(i);
+    // The plain kinds, a String and a value held in as many bytes as travel, are written from the
+    // record as their serialisers would write them, without the trip through them. Only these
+    // exact classes (a derived one may write otherwise), known by their type identity.
+    if (ISerialisateurParametre* s = champ->FSerialisateur.get(); s != nullptr && champ->FOffsetLocal >= 0) {
+      const std::type_info* classe = &typeid(*s);
+      const Byte* valeur = record + champ->FOffsetLocal;
+      if (classe == &typeid(TSerialisateurParametreString) || classe == &typeid(TSerialisateurParametreWideString)) {
+        AFormateur->EcrireString(*reinterpret_cast<const String*>(valeur));
+        continue;
+      }
+      if (classe == &typeid(TSerialisateurParametreRaw)) {
+        const auto* raw = static_cast<const TSerialisateurParametreRaw*>(s);
+        if (raw->TailleLocale() >= raw->Taille()) {
+          AFormateur->EcrireDonnees(valeur, raw->Taille());
+          continue;
+        }
+      }
+    }
     TConteneurParametre* sous = AConteneur->FSousConteneurs[static_cast<std::size_t>(i)];
     const TValeurSurPlace partie(sous, AdresseChamp(champ, AConteneur->FAdresseValeur, this));
     champ->ConteneurVersFormateurEx(sous, AFormateur, false);

@@ -48,6 +48,7 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   // reaches a bool; what is written stays the value's own byte. Local only, it does not travel
   // with the description.
   void SetBooleen(bool ABooleen) { FBooleen = ABooleen; }
+  Integer TailleLocale() const { return FTailleLocale; }
 
   void CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) override;
   void ReinitialiserMemoire(void* AValeur, bool ALibererValeur) override;
@@ -142,6 +143,9 @@ class TSerialisateurParametreRecord : public TSerialisateurParametre,
   void ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   void FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   Integer TailleMemoire() override { return FTaille; }
+  // Asks the memory for the characters of the record's String fields ahead of writing it: a loop
+  // over many records calls it a few records before each one. A hint only; reads the record.
+  void PrechargerTextes(const void* ARecord) const;
   bool GetListeInfoParametreDeNom(const String& ANom, TypeListeInfoParametresServiceInvocable& AListe) override {
     return FChamps.GetListeInfoParametreDeNom(ANom, AListe);
   }

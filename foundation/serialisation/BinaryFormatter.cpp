@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Extended.h"
@@ -86,9 +87,27 @@ Integer TBinaryFormatter::LireParBits(T& AValeur) {
   return n;
 }
 
+namespace {
+
+// A plain memory stream with room, or a plain file stream with room in its buffer, takes the
+// bytes without its virtual call (a derived stream may write otherwise: only the exact classes,
+// known by their type identity).
+bool AjouterSansAppelVirtuel(TStream* AFlux, const void* AOctets, Integer ACount) {
+  const std::type_info* classe = &typeid(*AFlux);
+  if (classe == &typeid(TMemoryStream))
+    return static_cast<TMemoryStream*>(AFlux)->AjouterSansCroissance(AOctets, static_cast<std::size_t>(ACount));
+  if (classe == &typeid(TFileStream))
+    return static_cast<TFileStream*>(AFlux)->AjouterSansVidage(AOctets, static_cast<std::size_t>(ACount));
+  return false;
+}
+
+}  // namespace
+
 Integer TBinaryFormatter::EcrireTampon(const void* ATampon, Integer ATaille) {
   if (ATaille <= 0) return 0;
-  if (GetFlux()->Write(ATampon, ATaille) != ATaille) return EchecEcriture();
+  TStream* flux = GetFlux();
+  if (AjouterSansAppelVirtuel(flux, ATampon, ATaille)) return ATaille;
+  if (flux->Write(ATampon, ATaille) != ATaille) return EchecEcriture();
   return ATaille;
 }
 
@@ -205,6 +224,29 @@ Int64 LireTout(TStream* AFlux, char* AOctets, Int64 ACount) {
 // A string is its byte count and its encoded bytes, written straight to the stream and read
 // straight from it.
 Integer TBinaryFormatter::EcrireString(const String& AValeur) {
+  // A short ASCII text in UTF-8 is its own characters narrowed: count and bytes go out in one
+  // transfer, without an intermediate string.
+  constexpr std::size_t kCourt = 252;
+  if (AValeur.size() <= kCourt && GetEncodage() == TEncoding::UTF8()) {
+    Byte tampon[4 + kCourt];
+    const std::size_t n = AValeur.size();
+    char16_t ou = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      ou |= AValeur[i];
+      tampon[4 + i] = static_cast<Byte>(AValeur[i]);
+    }
+    if (ou < 0x80) {
+      const auto u = static_cast<std::uint32_t>(n);
+      tampon[0] = static_cast<Byte>(u);
+      tampon[1] = static_cast<Byte>(u >> 8);
+      tampon[2] = tampon[3] = 0;
+      const auto total = static_cast<Integer>(4 + n);
+      TStream* flux = GetFlux();
+      if (!AjouterSansAppelVirtuel(flux, tampon, total) && EcrireTout(flux, reinterpret_cast<const char*>(tampon), total) != total)
+        return EchecEcriture();
+      return total;
+    }
+  }
   const std::string octets = GetEncodage()->GetBytes(AValeur);
   if (octets.size() > static_cast<std::size_t>(std::numeric_limits<Integer>::max())) return EchecEcriture();
   const Integer n = static_cast<Integer>(octets.size());

@@ -3,6 +3,7 @@
 // TFileStream over a POSIX file. Read and Write may transfer less than asked; ReadBuffer and
 // WriteBuffer raise EReadError and EWriteError on a short transfer.
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "foundation/support/ClassInfo.h"
@@ -63,6 +64,17 @@ class TMemoryStream : public TStream {
   void Reserver(Int64 ACapacite) {
     if (ACapacite > 0) FDonnees.reserve(static_cast<std::size_t>(ACapacite));
   }
+  // Appends at the end when the position is there and the buffer has room for the bytes (nothing
+  // moves, so they may come from this stream itself); false, and nothing done, otherwise. The
+  // writers of images in memory call it before Write.
+  bool AjouterSansCroissance(const void* ABuffer, std::size_t ACount) {
+    const std::size_t taille = FDonnees.size();
+    if (static_cast<std::size_t>(FPosition) != taille || FDonnees.capacity() - taille < ACount) return false;
+    const auto* octets = static_cast<const Byte*>(ABuffer);
+    FDonnees.insert(FDonnees.end(), octets, octets + ACount);
+    FPosition += static_cast<Int64>(ACount);
+    return true;
+  }
   Byte* Memory() { return FDonnees.data(); }
   const TBytes& Bytes() const { return FDonnees; }
   void LoadFromStream(TStream* AStream);
@@ -107,6 +119,16 @@ class TFileStream : public TStream {
   void SetSize(Int64 ASize) override;
 
   const String& FileName() const { return FNomFichier; }
+  // Takes the bytes into the write buffer when it is allocated, holds no read-ahead and has room
+  // for them (what Write would do, without its virtual call); false, and nothing done, otherwise.
+  bool AjouterSansVidage(const void* ABuffer, std::size_t ACount) {
+    if (FLus != 0 || FLectureSeule || FTampon.size() != KTailleTampon || ACount >= KTailleTampon ||
+        KTailleTampon - FEcrits < ACount)
+      return false;
+    std::memcpy(FTampon.data() + FEcrits, ABuffer, ACount);
+    FEcrits += ACount;
+    return true;
+  }
   // The descriptor, once the buffered writes are out (raises as Vider).
   int Handle() {
     Vider();

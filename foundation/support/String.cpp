@@ -398,6 +398,19 @@ bool TryStrToInt64(std::u16string_view AText, Int64& AValue) {
   return true;
 }
 
+bool TryStrToBool(std::u16string_view AText, bool& AValue) {
+  Integer valeur = 0;
+  if (TryStrToInt(AText, valeur)) {
+    AValue = valeur != 0;
+    return true;
+  }
+  if (SameText(AText, u"True") || SameText(AText, u"False")) {
+    AValue = SameText(AText, u"True");
+    return true;
+  }
+  return false;
+}
+
 bool TryStrToInt(std::u16string_view AText, Integer& AValue) {
   Int64 v;
   if (!TryStrToInt64(AText, v)) return false;

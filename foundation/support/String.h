@@ -53,6 +53,9 @@ bool TryStrToInt64(std::u16string_view AText, Int64& AValue);
 Integer StrToInt(std::u16string_view AText);  // raises EConvertError
 Int64 StrToInt64(std::u16string_view AText);  // raises EConvertError
 Integer StrToIntDef(std::u16string_view AText, Integer ADefault);
+// A Boolean as the Pascal runtime writes and reads it: any integer (non-zero is true, "-1" is how
+// it writes true), or "True"/"False" in any case.
+bool TryStrToBool(std::u16string_view AText, bool& AValue);
 
 // Short helper for tests and messages built from UTF-8 source text.
 inline String S(std::string_view AUtf8) { return Utf8Decode(AUtf8); }

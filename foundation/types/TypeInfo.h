@@ -91,6 +91,7 @@ struct TTypeInfo {
   std::vector<String> NomsValeurs;  // enumerations: the name of each value from Min
   TFloatType FloatType = ftDouble;  // tkFloat
   TGUID Guid{};                     // tkInterface: the interface's GUID
+  TClass Classe = nullptr;          // tkClass: the declared class of the object
   // Static arrays (one dimension): the index type; static and dynamic arrays: the element type.
   // Sets: Min and Max are the bounds of the elements.
   PTypeInfo TypeIndice = nullptr;
@@ -383,7 +384,11 @@ template <class T>
   requires std::is_base_of_v<TObject, T>
 struct TTypeInfoDe<T*> {
   static PTypeInfo Get() {
-    static const TTypeInfo info = detail::Info<T*>(tkClass, u"class");
+    static const TTypeInfo info = [] {
+      TTypeInfo i = detail::Info<T*>(tkClass, u"class");
+      i.Classe = T::StaticClass();
+      return i;
+    }();
     return &info;
   }
 };

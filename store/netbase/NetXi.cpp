@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/invocation/SerialisateursParametres.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
@@ -191,7 +192,16 @@ void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   const std::vector<Cardinal> numeros = FTable->IndexIdent()->ListeNumeros();
   if (static_cast<Integer>(numeros.size()) != FNombreArticles)
     throw EExceptionEcritureFichier(CreerResultat<TErreur>(Format(NetXi_RS_NombreEcrit_S.Texte(), {Nom()})));
-  for (Cardinal n : numeros) EcrireArticle(AFormateur, n);
+  // The records and their texts are asked for a few articles ahead: the writing then rarely
+  // waits for the memory.
+  const auto* record = dynamic_cast<const TSerialisateurParametreRecord*>(Serialisateur().get());
+  constexpr std::size_t kAvanceRecord = 16, kAvanceTextes = 8;
+  for (std::size_t i = 0; i < numeros.size(); ++i) {
+    if (i + kAvanceRecord < numeros.size()) __builtin_prefetch(FTable->DonneesArticle(numeros[i + kAvanceRecord]));
+    if (record != nullptr && i + kAvanceTextes < numeros.size())
+      if (const void* donnees = FTable->DonneesArticle(numeros[i + kAvanceTextes])) record->PrechargerTextes(donnees);
+    EcrireArticle(AFormateur, numeros[i]);
+  }
 }
 
 // --- reading

@@ -25,9 +25,14 @@
 #include "application/servicent/ParametresServiceNT.h"
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
+#include "application/services/ServicesApplication.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/String.h"
+#include "internet/majclient/ClientSvcMajGraphique.h"
+#include "internet/majclient/ComposantsInternetControleur.h"
+#include "internet/majclient/ParamClientSvcMaj.h"
+#include "platform/pipes/Tubes.h"
 #include "store/fichier/NetBaseTrans.h"
 #include "web/journaux/JournalEvenements.h"
 
@@ -298,12 +303,18 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
   TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [] {
     return Ref<IInterface>(static_cast<IDemarrageBaseUtilisateurs*>(Creer<TBaseEssai>(Byte(2))));
   });
+  // The update client the program registers, with no update service on the machine.
+  EnregistrerComposantsInternetControleur();
+  DefinirDossierTubes(FRacine + "/tubes");
+  const int servicesAvant = TServicesApplication::Nombre(dsiIdle);
   Espion espion;
   {
     TApplicationControleur application(CreerInformationApplication(), nullptr);
     application.Initialize();
     application.LancerApplication();
     ASSERT_NE(application.Serveur(), nullptr);
+    // The update client tries again at idle while the controller runs.
+    EXPECT_GT(TServicesApplication::Nombre(dsiIdle), servicesAvant);
     // The repaired file: the message, then start-up goes on to the end.
     EXPECT_TRUE(JournalContient("Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés."));
     EXPECT_EQ(TBaseEssai::Preparations, 1);
@@ -320,6 +331,11 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
     TSingletonServiceNTKelvane::Finaliser();
   }
   TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
+  TComposantsControleur::Retirer(u"TClientSvcMajGraphiquePrincipal");
+  DefinirDossierTubes(std::string());
+  // Everything withdrawn is freed: no idle service is left behind.
+  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), servicesAvant);
+  EXPECT_FALSE(JournalContient("Composant absent de cette version : TClientSvcMajGraphiquePrincipal"));
   EXPECT_EQ(
       espion.Liste(true),
       (std::vector<TGUID>{
@@ -330,6 +346,7 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
           GuidsControleur::IControleurServiceNT, GuidsControleur::IVerrouillageAdministrationAuthentification,
           GuidsControleur::IUtilisateurConnecte, GuidsControleur::IGestionProfilsMessagerie,
           G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
+          GuidsControleur::IClientSvcMaj, GuidsControleur::IClientSvcMajPrincipal,
           G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
           GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
           GuidsControleur::ITraceurEvenementsTcp}));
@@ -370,6 +387,62 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
   struct stat etat {};
   ASSERT_EQ(::stat((DossierApplication() / "VERSION 12-0 (2014)/FR").c_str(), &etat), 0);
   EXPECT_EQ(etat.st_mode & 07777, 0700u);
+  // The update client's options are kept in "config.xcfg" of the versioned folder.
+  std::ifstream config(DossierApplication() / "VERSION 12-0 (2014)/FR/config.xcfg");
+  const std::string texte((std::istreambuf_iterator<char>(config)), {});
+  EXPECT_NE(texte.find("<TypeParamClientSvcMajV1 MajAutomatique=\"-1\" MajHeureFixe=\"-1\" MajDerniereVersion=\"-1\" "
+                       "HeureMaj=\"0\" MajDemarrage=\"-1\"/>"),
+            std::string::npos)
+      << texte;
+}
+
+// The main update client, whose look for an update ends with the update service stopping the
+// program to install it.
+class TClientSvcMajEssai : public TClientSvcMajGraphiquePrincipal {
+  DECLARE_CLASS(TClientSvcMajEssai, TClientSvcMajGraphiquePrincipal)
+
+ public:
+  using TClientSvcMajGraphiquePrincipal::TClientSvcMajGraphiquePrincipal;
+  static inline std::vector<bool> Questions;
+
+ protected:
+  void VerifierEtProposerMiseAJour(bool AAutomatique) override {
+    Questions.push_back(AAutomatique);
+    TApplication::Instance()->Terminate();
+  }
+};
+
+TEST_F(RacineTemporaire, UneMiseAJourEnAttenteArreteLeLancementAvantLaBase) {
+  PoserParametres();
+  TClientSvcMajEssai::Questions.clear();
+  TComposantsControleur::Enregistrer(u"TClientSvcMajGraphiquePrincipal", [] {
+    Ref<TClientBasNiveauSvcMaj> basNiveau(Creer<TClientBasNiveauSvcMaj>(
+        ObtenirIInformationApplication(), nullptr, ParamClientSvcMajControleur(), false));
+    return Ref<IInterface>(
+        static_cast<IClientSvcMajPrincipal*>(Creer<TClientSvcMajEssai>(basNiveau, false, false, false)));
+  });
+  TComposantsControleur::Enregistrer(u"TGestionBaseUtilisateurs", [] {
+    return Ref<IInterface>(static_cast<IDemarrageBaseUtilisateurs*>(Creer<TBaseEssai>(Byte(1))));
+  });
+  Espion espion;
+  bool termine = false;
+  {
+    TApplicationControleur application(CreerInformationApplication(), nullptr);
+    application.Initialize();
+    application.LancerApplication();
+    termine = TApplication::Instance() != nullptr && TApplication::Instance()->Terminated();
+    application.TerminerApplication();
+    application.Finalize();
+    TSingletonServiceNTKelvane::Finaliser();
+  }
+  TComposantsControleur::Retirer(u"TClientSvcMajGraphiquePrincipal");
+  TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
+  EXPECT_EQ(TClientSvcMajEssai::Questions, std::vector<bool>{true});
+  EXPECT_TRUE(termine);
+  // Nothing of the launch after the question: no user base, no tracer.
+  const std::vector<TGUID> publies = espion.Liste(true);
+  EXPECT_EQ(publies.back(), IModeCommit::iid);
+  EXPECT_EQ(std::count(publies.begin(), publies.end(), GuidsControleur::IGestionBaseUtilisateurs), 0);
 }
 
 TEST_F(RacineTemporaire, UnFichierDeBaseIllisibleArreteLeDemarrage) {

@@ -58,6 +58,21 @@ TEST_F(ProfilsMessagerie, LesProfilsSontRelusParLeDemarrageSuivant) {
   EXPECT_EQ(Profils()->Noms(), (std::vector<String>{u"COURRIER"}));
 }
 
+TEST_F(ProfilsMessagerie, UnNomEntoureDEspacesDesigneLeProfilDeCeNom) {
+  // The name is kept trimmed: the same name with spaces around it is the same profile, never a
+  // second one under an identical name.
+  Ref<IGestionProfilsMessagerie> profils = Profils();
+  profils->Enregistrer(Profil(u"Courrier", u"smtp.exemple.fr"));
+  profils->Enregistrer(Profil(u"  courrier ", u"smtp2.exemple.fr", 465));
+  Ref<IGestionProfilsMessagerie> relus = Profils();
+  EXPECT_EQ(relus->Noms(), (std::vector<String>{u"courrier"}));
+  TypeProfilMessagerie lu;
+  ASSERT_TRUE(relus->Lire(u" Courrier", lu));
+  EXPECT_EQ(lu.Serveur, u"smtp2.exemple.fr");
+  EXPECT_TRUE(relus->Supprimer(u"Courrier  "));
+  EXPECT_TRUE(Profils()->Noms().empty());
+}
+
 TEST_F(ProfilsMessagerie, UnProfilInvalideEstRefuseSansToucherAuFichier) {
   Ref<IGestionProfilsMessagerie> profils = Profils();
   profils->Enregistrer(Profil(u"Courrier", u"smtp.exemple.fr"));

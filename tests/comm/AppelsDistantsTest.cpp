@@ -5,6 +5,9 @@
 #include "BoutsDistantsEssai.h"
 #include "foundation/invocation/InterfaceInvocable.h"
 #include "foundation/serialisation/ExceptionSerialisable.h"
+#include "comm/proxies/FormateurOctets.h"
+#include "foundation/serialisation/FluxSerialisable.h"
+#include "foundation/serialisation/Resultat.h"
 #include "foundation/support/String.h"
 #include "store/netbase/NetException.h"
 
@@ -15,11 +18,32 @@ namespace {
   M(String, Nommer, (Integer AValeur), (AValeur))                                       \
   M(Integer, Sommer, (TTableauOuvert<Integer> AValeurs), (AValeurs))                     \
   M(Integer, Calculer, (Integer AValeur, const String& ATexte), (AValeur, ATexte))       \
-  M(void, Echouer, (const String& AMessage), (AMessage))
+  M(void, Echouer, (const String& AMessage), (AMessage))                                \
+  M(Integer, Allonger, (TFluxSerialisable * AFlux, Integer & AAvant), (AFlux, AAvant))  \
+  M(void, Fabriquer, (TFluxSerialisable * &AFlux), (SORTIE(AFlux)))
 DECLARE_INTERFACE_INVOCABLE(IAppelsEssai, "{5B0D7E21-93C4-4F6A-8D12-7A3E5C9B1F04}", IAPPELSESSAI_METHODES)
 
 #define IDRAPEAUESSAI_METHODES(M) M(Integer, Signer, (bool APositif, Integer AValeur), (APositif, AValeur))
 DECLARE_INTERFACE_INVOCABLE(IDrapeauEssai, "{EDE4267E-F8A2-4091-B17C-D74D18DA5ED6}", IDRAPEAUESSAI_METHODES)
+
+// A registered class that is not a stream.
+class TObjetAutreEssai : public TObjetSerialisable {
+  DECLARE_CLASS(TObjetAutreEssai, TObjetSerialisable)
+ public:
+  explicit TObjetAutreEssai(bool ADetruireAZero = false) : TObjetSerialisable(ADetruireAZero) {}
+};
+
+// A far side that answers IAppelsEssai's calls with its own layout: its last method gives back
+// another class where a stream is declared.
+#define IFAUXAPPELSESSAI_METHODES(M) \
+  M(void, F1, (), ())                \
+  M(void, F2, (), ())                \
+  M(void, F3, (), ())                \
+  M(void, F4, (), ())                \
+  M(void, F5, (), ())                \
+  M(void, F6, (), ())                \
+  M(void, Fabriquer, (TObjetAutreEssai * &AObjet), (SORTIE(AObjet)))
+DECLARE_INTERFACE_INVOCABLE(IFauxAppelsEssai, "{8E41C7D2-5A93-4B0F-9C26-D17E3F4A8B65}", IFAUXAPPELSESSAI_METHODES)
 
 #define INOTIFEESSAI_METHODES(M) M(void, Notifier, (const String& ATexte), (ATexte))
 DECLARE_INTERFACE_INVOCABLE(INotifEssai, "{C2A94F3B-1D7E-4B85-A6F0-3E92B7D4C518}", INOTIFEESSAI_METHODES)
@@ -42,6 +66,17 @@ class TAppelsEssai : public TObjetInterfacable, public IAppelsEssai {
     if (AMessage == u"sérialisable") throw EExceptionSerialisableAvecTitre(AMessage, u"Titre");
     throw Exception(AMessage);
   }
+  // Appends a byte to the stream; its size before, and after as the result.
+  Integer Allonger(TFluxSerialisable* AFlux, Integer& AAvant) override {
+    ++AppelsAllonger;
+    AAvant = static_cast<Integer>(AFlux->Size());
+    const Byte octet = 0x5A;
+    AFlux->Seek(0, TSeekOrigin::soEnd);
+    AFlux->WriteBuffer(&octet, 1);
+    return static_cast<Integer>(AFlux->Size());
+  }
+  void Fabriquer(TFluxSerialisable*& AFlux) override { AFlux = new TFluxSerialisable; }
+  Integer AppelsAllonger = 0;
 };
 
 class TDrapeauEssai : public TObjetInterfacable, public IDrapeauEssai {
@@ -51,6 +86,23 @@ class TDrapeauEssai : public TObjetInterfacable, public IDrapeauEssai {
   TDrapeauEssai() : TObjetInterfacable(true) {}
   Integer Signer(bool APositif, Integer AValeur) override { return APositif ? AValeur : -AValeur; }
 };
+
+
+class TFauxAppelsEssai : public TObjetInterfacable, public IFauxAppelsEssai {
+  DECLARE_CLASS(TFauxAppelsEssai, TObjetInterfacable)
+  INTERFACES(TFauxAppelsEssai, TObjetInterfacable, IFauxAppelsEssai)
+ public:
+  TFauxAppelsEssai() : TObjetInterfacable(true) {}
+  void F1() override {}
+  void F2() override {}
+  void F3() override {}
+  void F4() override {}
+  void F5() override {}
+  void F6() override {}
+  void Fabriquer(TObjetAutreEssai*& AObjet) override { AObjet = new TObjetAutreEssai; }
+};
+
+ENREGISTRER_CLASSE_SERIALISABLE(TObjetAutreEssai)
 
 class TNotifEssai : public TObjetInterfacable, public INotifEssai {
   DECLARE_CLASS(TNotifEssai, TObjetInterfacable)
@@ -115,6 +167,55 @@ TEST_F(ServiceDistant, CallsCrossBothEndsAndComeBackInTheCallersVariables) {
   EXPECT_EQ(service->Sommer(TTableauOuvert<Integer>()), 0);
   EXPECT_EQ(service->Calculer(7, u"abc"), 21) << "an integer result returns";
   EXPECT_EQ(bouts.A->Envoyes.size(), 5u);
+}
+
+TEST_F(ServiceDistant, AnObjectPassedByValueGoesAndComesBackInPlaceBesideTheOtherValues) {
+  TFluxSerialisable flux;
+  const Byte octets[] = {1, 2, 3};
+  flux.WriteBuffer(octets, 3);
+  flux.SetPosition(1);
+  Integer avant = -1;
+  EXPECT_EQ(service->Allonger(&flux, avant), 4);
+  EXPECT_EQ(avant, 3);
+  // The caller's own object holds what the far side made of it.
+  EXPECT_EQ(flux.Bytes(), (TBytes{1, 2, 3, 0x5A}));
+  EXPECT_EQ(flux.Position(), 4);
+}
+
+TEST_F(ServiceDistant, AnObjectOfAnotherClassThanTheDeclaredOneIsRefusedBeforeTheCall) {
+  // A caller that names another registered class where a stream is declared: the object must
+  // never reach the implementation under the stream's type.
+  TFormateurOctets ecriture(nullptr);
+  Ref<IResultat> intrus = CreerResultat<TErreur>(u"pas un flux");
+  ecriture.Formateur()->EcrireObjetInterface(intrus.get(), TFSTout::Classe());
+  const Integer avant = 0;
+  ecriture.Formateur()->EcrireInteger(avant);
+  TBytes requete = ecriture.Prendre();
+  TBytes reponse;
+  Ref<IInvocateurService> invocateur = bouts.InvocateurVersB(GUID_LISTE_PROXIES_SERVICES);
+  EXPECT_THROW(invocateur->Invoquer(IAppelsEssai::iid, IAppelsEssai::Allonger_Indice, requete, 0, false, reponse), Exception);
+  EXPECT_EQ(impl->AppelsAllonger, 0);
+  // The declared class itself still goes through.
+  TFluxSerialisable flux;
+  Integer taille = -1;
+  EXPECT_EQ(service->Allonger(&flux, taille), 1);
+  EXPECT_EQ(impl->AppelsAllonger, 1);
+}
+
+TEST_F(ServiceDistant, AReplyGivingAnotherClassThanTheDeclaredOneIsRefused) {
+  TFluxSerialisable* flux = nullptr;
+  service->Fabriquer(flux);
+  ASSERT_NE(flux, nullptr);
+  EXPECT_EQ(flux->ClassType(), TFluxSerialisable::StaticClass());
+  delete flux;
+  // The far side now answers with another registered class.
+  Ref<IProxyServiceInvocable> faux = TProxyGeneriqueServiceInvocable::Pour<IFauxAppelsEssai>();
+  Ref<TFauxAppelsEssai> fauxImpl(Creer<TFauxAppelsEssai>());
+  faux->SetImplementation(Ref<IInterface>(static_cast<IFauxAppelsEssai*>(fauxImpl.get())));
+  bouts.B->GetListeProxies().SetProxy(IAppelsEssai::iid, faux);
+  flux = nullptr;
+  EXPECT_THROW(service->Fabriquer(flux), Exception);
+  EXPECT_EQ(flux, nullptr);
 }
 
 TEST_F(ServiceDistant, APlainExceptionArrivesAsASerialisableOneWithItsMessage) {

@@ -12,6 +12,8 @@
 #include "foundation/invocation/ConcentrateurDInterface.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "userbase/transfert/CommandesBaseUtilisateurs.h"
+#include "userbase/transfert/ServiceBasePubliee.h"
 #include "userbase/enregistrements/GenresBaseUtilisateurs.h"
 
 using namespace e2e;
@@ -259,6 +261,62 @@ TEST_F(LoginSuperviseur, UnMotDePasseIllisibleArreteLeDemarrage) {
   const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "");
   EXPECT_NE(Attendre(controleur), 0);
   EXPECT_FALSE(Repond(FPort));
+}
+
+// A connected process finds the user base's services through the published-base service of
+// interlocutor 8; a logged-in client gets the servers of the base in bulk, never its users nor
+// the profile file.
+TEST_F(LoginSuperviseur, UnClientTrouveLaBasePublieeEtNObtientQueSesServeurs) {
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  auto [c, ident] = Connecter();
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"SPR", u"Mot de passe", u"", u"");
+  const auto a = Authentifier(*c, ident, etat, u"SPR");
+  ASSERT_TRUE(a && a->Resultat == LoginOk);
+  c->Cle = a->Cle;
+  TSeLoguer login;
+  login.StatutDemande = DemandeAutomatique;
+  ASSERT_TRUE(c->Demander(ident, login));
+
+  Ref<TAppelControleur> bout(Creer<TAppelControleur>(*c, ident));
+  Ref<IInvocateurService> invocateur(Creer<TNetInvocateurService>(
+      Ref<IInterlocuteur>(static_cast<IInterlocuteurDistant*>(bout.get())), GUID_LISTE_PROXIES_SERVICES, 0x10));
+  Ref<IProxyServiceInvocable> proxy(Creer<TProxyGeneriqueServiceInvocable>(TInfoServiceInvocableAuto::Pour<IServiceBasePubliee>()));
+  proxy->SetInvocateur(invocateur);
+  TGUID services, notifications;
+  InterfaceCast<IServiceBasePubliee>(proxy.get())->IdentifiantsReseauxBasePubliee(services, notifications);
+  EXPECT_NE(services, TGUID{});
+  EXPECT_NE(notifications, TGUID{});
+  EXPECT_NE(services, notifications);
+
+  TCommandeRecupererBaseUtilisateurs serveurs;
+  serveurs.ServeursSeulement = true;
+  auto r = c->Demander(ident, serveurs);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, serveurs));
+  EXPECT_EQ(serveurs.Resultat(), nullptr);
+  EXPECT_GT(serveurs.FluxBase()->Size(), 0);
+  TCommandeRecupererBaseUtilisateurs complete;
+  r = c->Demander(ident, complete);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, complete));
+  ASSERT_NE(complete.Resultat(), nullptr);
+  EXPECT_TRUE(complete.Resultat()->EstErreur());
+  EXPECT_EQ(complete.FluxBase()->Size(), 0);
+  TCommandeFichierProfils fichier;
+  r = c->Demander(ident, fichier);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, fichier));
+  ASSERT_NE(fichier.Resultat(), nullptr);
+  EXPECT_TRUE(fichier.Resultat()->EstErreur());
+  ASSERT_TRUE(fichier.Contenu);
+  EXPECT_EQ(fichier.Contenu->Size(), 0);
+
+  c.reset();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
 }
 
 }  // namespace

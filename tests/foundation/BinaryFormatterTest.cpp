@@ -284,6 +284,45 @@ TEST(BinaryFormatter, StringsCrossStreamsThatMoveFewBytesAtATime) {
   }
 }
 
+// Short ASCII texts take a shorter road into memory streams with room; whatever the text and the
+// stream's state, the bytes are the count then the UTF-8 form.
+TEST(BinaryFormatter, StringBytesAreTheSameOnEveryRoadIntoAMemoryStream) {
+  const auto attendus = [](const String& ATexte) {
+    const std::string utf8 = Utf8Encode(ATexte);
+    const auto n = static_cast<std::uint32_t>(utf8.size());
+    TBytes octets(4 + utf8.size());
+    for (int i = 0; i < 4; ++i) octets[std::size_t(i)] = Byte(n >> (8 * i));
+    std::copy(utf8.begin(), utf8.end(), octets.begin() + 4);
+    return octets;
+  };
+  std::vector<String> textes = {u"", u"a", String(u"a\0b", 3)};
+  for (std::size_t n : {251u, 252u, 253u, 300u}) {
+    textes.push_back(String(n, u'z'));
+    textes.push_back(String(n - 1, u'z') + u"é");  // the last character alone is not ASCII
+  }
+  for (const String& texte : textes) {
+    SCOPED_TRACE(testing::Message() << "length " << texte.size());
+    const TBytes octets = attendus(texte);
+    // With room, without room, and over bytes already there (position inside the stream).
+    for (int etat = 0; etat < 3; ++etat) {
+      TMemoryStream flux;
+      if (etat == 0) flux.Reserver(1024);
+      if (etat == 2) {
+        flux.Write(TBytes(octets.size() + 3, 0xAA).data(), Int64(octets.size() + 3));
+        flux.SetPosition(1);
+      }
+      essai::Possede<TBinaryFormatter> f(Creer<TBinaryFormatter>(TEncoding::UTF8(), &flux, false));
+      EXPECT_EQ(f->EcrireString(texte), Integer(octets.size()));
+      TBytes ecrits(flux.Bytes().begin() + (etat == 2 ? 1 : 0), flux.Bytes().begin() + (etat == 2 ? 1 : 0) + Int64(octets.size()));
+      EXPECT_EQ(Hex(ecrits), Hex(octets)) << "state " << etat;
+      EXPECT_EQ(flux.Position(), Int64(octets.size()) + (etat == 2 ? 1 : 0));
+      if (etat == 2) {
+        EXPECT_EQ(flux.Size(), Int64(octets.size() + 3));
+      }
+    }
+  }
+}
+
 TEST(BinaryFormatter, IBinaryFormatterCopiesWholeStreams) {
   Plat p;
   TMemoryStream source(TBytes{1, 2, 3});

@@ -24,6 +24,26 @@ struct TDrapeauxEssai {
 };
 DECLARE_RECORD(TDrapeauxEssai, Actif, Niveau, Jours)
 
+struct TFicheMelee {
+  Integer Numero;
+  String Nom;
+  SmallInt Court;
+  Integer Inverse;
+  String Large;
+};
+DECLARE_RECORD(TFicheMelee, Numero, Nom, Court, Inverse, Large)
+
+// A raw serialiser of its own that writes its bytes last first.
+class TSerialisateurRawInverse : public TSerialisateurParametreRaw {
+ public:
+  TSerialisateurRawInverse() : TSerialisateurParametreRaw(4) {}
+  void ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) override {
+    const auto* v = static_cast<const Byte*>(AConteneur->FAdresseValeur);
+    const Byte inverse[4] = {v[3], v[2], v[1], v[0]};
+    AFormateur->EcrireDonnees(inverse, 4);
+  }
+};
+
 namespace {
 
 // A binary formatter over a memory stream, freed with the test.
@@ -150,6 +170,25 @@ TEST(SerialisateurParametre, RecordsTravelFieldByField) {
   const Int64 nom = 4 + static_cast<Int64>(String(u"TSERIALISATEURPARAMETRERECORD").size());
   EXPECT_EQ(taille.flux.Size(), nom + 4);
   EXPECT_GT(complet.flux.Size(), nom + 4 + 3 * 10);
+}
+
+// Each field is written as its own serialiser writes it, whatever its kind: plain values and texts,
+// a value held in fewer bytes than travel, a serialiser of a derived class, a wide string.
+TEST(SerialisateurParametre, RecordFieldsAreWrittenAsTheirOwnSerialisersWriteThem) {
+  Ref<ISerialisateurParametre> serialisateur = CreerSerialisateurParametre(TypeInfo<TFicheMelee>());
+  auto* record = dynamic_cast<TSerialisateurParametreRecord*>(serialisateur.get());
+  ASSERT_NE(record, nullptr);
+  record->GetIemeInfoChamp(2)->SetSerialisateur(Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreRaw>(4, 2)));
+  record->GetIemeInfoChamp(3)->SetSerialisateur(Ref<ISerialisateurParametre>(Creer<TSerialisateurRawInverse>()));
+  record->GetIemeInfoChamp(4)->SetSerialisateur(Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreWideString>()));
+  Conteneur fiche(serialisateur);
+  fiche.Valeur<TFicheMelee>() = {7, u"Ab", -2, 0x01020304, u"é"};
+  Formateur f;
+  fiche.s->ConteneurVersFormateur(fiche.c, f.get(), false);
+  const TBytes attendus = {7, 0, 0, 0, 2, 0, 0, 0, 'A', 'b', 0xFE, 0xFF, 0, 0, 1, 2, 3, 4, 2, 0, 0, 0, 0xC3, 0xA9};
+  EXPECT_EQ(f.flux.Bytes(), attendus);
+  // The container keeps its own value after the write.
+  EXPECT_EQ(fiche.Valeur<TFicheMelee>().Nom, u"Ab");
 }
 
 TEST(SerialisateurParametre, InterfaceReadBackMustAnswerTheParameterGuid) {

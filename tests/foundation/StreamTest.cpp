@@ -121,6 +121,44 @@ TEST_F(StreamTest, BufferedFileStreamKeepsPositionsAndContents) {
   EXPECT_EQ(lecture.Read(tout.data(), 1), 0);
 }
 
+// A formatter writing onto a file stream puts down the bytes it puts into memory, across the
+// buffer's limit, around a value larger than the buffer and after a read on the same stream.
+TEST_F(StreamTest, FormattingOntoAFileStreamWritesTheBytesOfFormattingIntoMemory) {
+  const String textes[] = {u"", u"Article 12", u"Contrôleur €", String(300, u'a'), String(70000, u'b')};
+  const auto formater = [&](TStream* AFlux) {
+    essai::Possede<TBinaryFormatter> f(Creer<TBinaryFormatter>(TEncoding::UTF8(), AFlux, false));
+    for (Integer i = 0; i < 6000; ++i) {
+      f->EcrireInteger(i);
+      f->EcrireString(textes[i % 4]);
+      if (i == 3000) f->EcrireString(textes[4]);
+    }
+  };
+  TMemoryStream memoire;
+  formater(&memoire);
+  {
+    TFileStream fichier(Chemin("formate.bin"), fmCreate);
+    formater(&fichier);
+    EXPECT_EQ(fichier.Position(), memoire.Size());
+  }
+  TMemoryStream relu;
+  relu.LoadFromFile(Chemin("formate.bin"));
+  EXPECT_TRUE(relu.Bytes() == memoire.Bytes());
+
+  // After a read, the text goes at the logical position.
+  {
+    TFileStream fichier(Chemin("formate.bin"), fmOpenReadWrite);
+    Integer premier = -1;
+    essai::Possede<TBinaryFormatter> f(Creer<TBinaryFormatter>(TEncoding::UTF8(), &fichier, false));
+    f->LireInteger(premier);
+    EXPECT_EQ(premier, 0);
+    f->EcrireString(u"xyz");
+  }
+  relu.LoadFromFile(Chemin("formate.bin"));
+  const TBytes debut(relu.Bytes().begin(), relu.Bytes().begin() + 11);
+  EXPECT_EQ(essai::Hex(debut), "00 00 00 00 03 00 00 00 78 79 7A");
+  EXPECT_EQ(relu.Size(), memoire.Size());
+}
+
 // A device that is always full: the buffered write is refused when flushed, and the destructor
 // drops it without raising.
 TEST_F(StreamTest, BufferedWriteFailuresAreReportedWhenFlushed) {

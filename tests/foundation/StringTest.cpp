@@ -145,4 +145,20 @@ TEST(Guid, TextFormsAndMemoryLayout) {
   EXPECT_EQ((n.D3 >> 12), 4);
 }
 
+TEST(StringConversions, BooleansAsThePascalRuntimeWritesThem) {
+  const struct {
+    const char16_t* Texte;
+    bool Lu;
+    bool Attendu;
+  } cas[] = {{u"-1", true, true}, {u"0", true, false}, {u"1", true, true},  {u"TRUE", true, true},
+             {u"false", true, false}, {u"", false, false}, {u"oui", false, false}, {u" 1", false, false}};
+  for (const auto& c : cas) {
+    bool v = !c.Attendu;
+    EXPECT_EQ(TryStrToBool(c.Texte, v), c.Lu) << Utf8Encode(c.Texte);
+    if (c.Lu) {
+      EXPECT_EQ(v, c.Attendu) << Utf8Encode(c.Texte);
+    }
+  }
+}
+
 }  // namespace

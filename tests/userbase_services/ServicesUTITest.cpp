@@ -8,15 +8,18 @@
 #include "tests/comm/BoutsDistantsEssai.h"
 #include "tests/userbase_base/ArticlesEssai.h"
 #include "tests/userbase_services/ServicesEssai.h"
+#include "userbase/services/ServiceImportBaseUtilisateurs.h"
 
 using namespace essai;
 
 
 TEST_F(ServicesEssai, TheListHoldsTheServicesWithTheirMasks) {
   TProxiesServicesLocauxUTI& liste = P->Liste();
-  const TGUID attendus[] = {IServiceAffectationUtilisateur::iid, IServiceGroupeUtilisateurs::iid, IServiceUtilisateur::iid,
-                            IServiceServeurDonnees::iid,           IServiceServeurSecondaire::iid,  IServiceEtatServeurDonnees::iid,
-                            IServiceEtatServeurSecondaire::iid,    IServiceBrisquel::iid};
+  const TGUID attendus[] = {IServiceAffectationUtilisateur::iid, IServiceGroupeUtilisateurs::iid,
+                            IServiceImportBaseUtilisateurs::iid,   IServiceUtilisateur::iid,
+                            IServiceServeurDonnees::iid,           IServiceServeurSecondaire::iid,
+                            IServiceEtatServeurDonnees::iid,       IServiceEtatServeurSecondaire::iid,
+                            IServiceBrisquel::iid};
   TypeTableauProxies kind16 = liste.TableauProxies(16);
   EXPECT_EQ(kind16.size(), std::size(attendus));
   for (const TGUID& g : attendus) {
@@ -25,6 +28,7 @@ TEST_F(ServicesEssai, TheListHoldsTheServicesWithTheirMasks) {
     EXPECT_TRUE(vu);
   }
   EXPECT_EQ(liste.GetProxy(IServiceUtilisateur::iid)->GetTypesDeClient(), 16u);
+  EXPECT_EQ(liste.GetProxy(IServiceImportBaseUtilisateurs::iid)->GetTypesDeClient(), 16u);
   EXPECT_EQ(liste.GetProxy(IServiceBrisquel::iid)->GetTypesDeClient(), 0xFFFFFFFFu);
   // Another client kind sees the online accounts only; the bootstrap kind its own service too.
   TypeTableauProxies kind2 = liste.TableauProxies(2);

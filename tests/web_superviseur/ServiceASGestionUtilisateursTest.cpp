@@ -83,6 +83,26 @@ TEST_F(ServiceASGestionUtilisateurs, EightCharactersSetThePasswordAndJournalTheS
   EXPECT_TRUE(MotDePasseSPR().MemeValeurQue(u"12345678"));
 }
 
+TEST_F(ServiceASGestionUtilisateurs, TheChangeRunsAsTheSupervisorWhoeverIsConnected) {
+  Ouvrir();
+  const Cardinal alice = CreerUtilisateur(u"Alice", u"alice");
+  const Cardinal ident = Utilisateurs().IdentParNumero(alice);
+  // A context of no user (as between calls), then one of a plain user on a connection.
+  for (Cardinal connexion : {0u, 7u}) {
+    SCOPED_TRACE(connexion);
+    if (connexion == 0)
+      Connecte->Reinitialiser();
+    else
+      Connecte->DefinirContexte(connexion, 0, 0, AutoriseConsult, 0, ident, 0);
+    const String clair = u"mot-de-passe-" + IntToStr(static_cast<Integer>(connexion));
+    Service->AffecterMotDePasseSPR(Hexa(clair));
+    EXPECT_TRUE(MotDePasseSPR().MemeValeurQue(clair));
+    // The context is given back.
+    EXPECT_EQ(Connecte->GetIdentConnexion(), connexion);
+    EXPECT_EQ(Connecte->GetIdentUtilisateur(), connexion == 0 ? 0u : ident);
+  }
+}
+
 TEST_F(ServiceASGestionUtilisateurs, AFailedChangeJournalsTheFailureAndRaises) {
   // Registered but no live base: the facade answers false.
   try {

@@ -3,7 +3,8 @@
 // database, for any option word) gets its list of local service proxies and its notification
 // invoker; the pair of option word 0 is then published, its list registered with the broadcast
 // interlocutor of the published user base (8). A second base to publish raises "Impossible de
-// publier deux bases".
+// publier deux bases". A pair of another option word (a temporary base of an import or a merge)
+// is never published, not even after it reads a file or a stream.
 #include "userbase/instanciation/InstanciateurBaseUTI.h"
 #include "userbase/netbase/InstanciateurBasesUTI.h"
 

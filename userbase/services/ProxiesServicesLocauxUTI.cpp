@@ -2,6 +2,7 @@
 
 #include "foundation/support/ResourceString.h"
 #include "store/modele/GestionDonneesAnnexesBaseXi.h"
+#include "userbase/services/ServiceImportBaseUtilisateurs.h"
 #include "userbase/services/ServicesEtatServeursUTI.h"
 #include "userbase/services/ServicesServeursUTI.h"
 #include "userbase/services/ServicesUTI.h"
@@ -13,9 +14,10 @@ TProxiesServicesLocauxUTI::TProxiesServicesLocauxUTI(TBaseXiUTI* ABaseXiUTI) : F
   Ref<IGestionnaireInvocateursMultiplesCS> gestionnaire = ABaseXiUTI->GestionnaireInvocateursMultiples();
   auto* gestionnaireCS = dynamic_cast<TGestionnaireInvocateursMultiplesCS*>(ObjetDeInterface(gestionnaire.get()));
   Creer<TServiceGestionProxies>(this, gestionnaireCS);
-  // The services in their fixed order; the import service takes its place after the groups.
+  // The services in their fixed order.
   Creer<TServiceAffectationUtilisateur>(this, ABaseXiUTI);
   Creer<TServiceGroupeUtilisateurs>(this, ABaseXiUTI);
+  Creer<TServiceImportBaseUtilisateurs>(this, ABaseXiUTI);
   Creer<TServiceUtilisateur>(this, ABaseXiUTI);
   Creer<TServiceServeurDonnees>(this, ABaseXiUTI);
   Creer<TServiceServeurSecondaire>(this, ABaseXiUTI);

@@ -8,7 +8,7 @@
 #include "platform/httpsys/HttpSys.h"
 #include "web/http/DecodageUrl.h"
 #include "web/http/UtilitaireConnexionHttp.h"
-#include "web/serveur/FluxSerialisable.h"
+#include "foundation/serialisation/FluxSerialisable.h"
 
 namespace {
 

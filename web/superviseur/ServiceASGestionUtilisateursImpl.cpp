@@ -1,6 +1,7 @@
 #include "web/superviseur/ServiceASGestionUtilisateursImpl.h"
 
 #include "comm/proxies/ProxyGeneriqueServiceInvocable.h"
+#include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
@@ -29,6 +30,28 @@ std::size_t NombreCaracteres(const String& ATexte) {
   return n;
 }
 
+// The administration tool acts for the supervisor: the change runs as the supervisor, the
+// connected-user context of the moment given back afterwards, also on failure.
+class TContexteSuperviseur {
+ public:
+  TContexteSuperviseur() {
+    if (!EssayerObtenirIGestionUtilisateurConnecte(FUtilisateur) || !FUtilisateur) return;
+    FUtilisateur->LireContexte(FConnexion, FSecondaire, FServeur, FStatut, FGenre, FIdent, FEtendu);
+    FUtilisateur->DefinirSuperviseur();
+  }
+  ~TContexteSuperviseur() {
+    if (FUtilisateur) FUtilisateur->DefinirContexte(FConnexion, FSecondaire, FServeur, FStatut, FGenre, FIdent, FEtendu);
+  }
+  TContexteSuperviseur(const TContexteSuperviseur&) = delete;
+  TContexteSuperviseur& operator=(const TContexteSuperviseur&) = delete;
+
+ private:
+  Ref<IGestionUtilisateurConnecte> FUtilisateur;
+  Cardinal FConnexion = 0, FSecondaire = 0, FServeur = 0, FIdent = 0, FEtendu = 0;
+  TypeStatutConnexion FStatut = NonAutorise;
+  Byte FGenre = 0;
+};
+
 }  // namespace
 
 void TServiceASGestionUtilisateurs::AffecterMotDePasseSPR(const String& AMotDePasseHexa) {
@@ -40,7 +63,12 @@ void TServiceASGestionUtilisateurs::AffecterMotDePasseSPR(const String& AMotDePa
     TXiUtilisateur* utilisateurs = GetXiUtilisateur();
     const Cardinal superviseur = utilisateurs ? utilisateurs->NumeroSuperviseur() : 0;
     // A refused change (no live base, no supervisor) is a failure like one that raises.
-    if (!ModifierMotDePasseUtilisateur(superviseur, motDePasse, true))
+    bool modifie = false;
+    {
+      TContexteSuperviseur superviseurConnecte;
+      modifie = ModifierMotDePasseUtilisateur(superviseur, motDePasse, true);
+    }
+    if (!modifie)
       throw Exception(ImplServiceASGestionUtilisateurs_RS_EchecModificationMdpSPR);
     Journaliser(0, ImplServiceASGestionUtilisateurs_RS_SuccesModificationMdpSPR);
   } catch (...) {

@@ -7,7 +7,7 @@
 #include "foundation/support/String.h"
 #include "platform/httpsys/HttpSys.h"
 #include "web/serveur/EchangeConnexionHttp.h"
-#include "web/serveur/FluxSerialisable.h"
+#include "foundation/serialisation/FluxSerialisable.h"
 
 namespace {
 

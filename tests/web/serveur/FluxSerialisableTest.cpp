@@ -6,7 +6,7 @@
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/serialisation/FormatSerialisation.h"
 #include "tests/foundation/FormateurTestUtil.h"
-#include "web/serveur/FluxSerialisable.h"
+#include "foundation/serialisation/FluxSerialisable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "application/services/ServicesApplication.h"
 #include "tests/web/serveur/ServeurHttpEssai.h"
-#include "web/serveur/FluxSerialisable.h"
+#include "foundation/serialisation/FluxSerialisable.h"
 
 namespace {
 

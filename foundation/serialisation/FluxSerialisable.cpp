@@ -1,4 +1,4 @@
-#include "web/serveur/FluxSerialisable.h"
+#include "foundation/serialisation/FluxSerialisable.h"
 
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/serialisation/ExceptionSerialisable.h"

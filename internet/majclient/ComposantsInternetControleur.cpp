@@ -1,0 +1,19 @@
+#include "internet/majclient/ComposantsInternetControleur.h"
+
+#include "application/demarrage/ComposantsControleur.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "internet/majclient/ClientSvcMajGraphique.h"
+#include "internet/majclient/ParamClientSvcMaj.h"
+
+void EnregistrerComposantsInternetControleur() {
+  TComposantsControleur::Enregistrer(u"TClientSvcMajGraphiquePrincipal", [] {
+    const bool service = TApplicationCommuneKelvane::ModeService();
+    Ref<TClientBasNiveauSvcMaj> basNiveau(Creer<TClientBasNiveauSvcMajGraphique>(
+        ObtenirIInformationApplication(), !service, ParamClientSvcMajControleur(),
+        ObtenirIListePersistanceParametresApplicatif()->Obtenir(NDS_AppliVersionnee)));
+    Ref<TClientSvcMajGraphiquePrincipal> client(
+        Creer<TClientSvcMajGraphiquePrincipal>(basNiveau, false, service, false));
+    // One pointer answers both published interfaces.
+    return Ref<IInterface>(static_cast<IClientSvcMajPrincipal*>(client.get()));
+  });
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The controller's update client, registered for its start-up under
+// "TClientSvcMajGraphiquePrincipal": the low-level client on "config.xcfg" of the versioned
+// application folder (the settings list's file of that level), with the controller's defaults,
+// asking before an update stop outside service mode; wrapped in the main client, which in service
+// mode answers automatic questions yes. Start-up publishes it under IClientSvcMaj and
+// IClientSvcMajPrincipal. Main thread.
+
+void EnregistrerComposantsInternetControleur();

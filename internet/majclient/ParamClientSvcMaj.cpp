@@ -1,0 +1,59 @@
+#include "internet/majclient/ParamClientSvcMaj.h"
+
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "platform/xml/DomDocument.h"
+
+RESOURCESTRING(ParamClientSvcMaj_RS_BooleenIncorrect_S, u"'%s' n'est pas une valeur booléenne");
+
+namespace {
+
+constexpr const char16_t* KElement = u"TypeParamClientSvcMajV1";
+
+struct TAttributOption {
+  const char16_t* Nom;
+  TypeOptionSvcMaj Option;
+};
+constexpr TAttributOption KOptions[] = {{u"MajAutomatique", osmMajAutomatique},
+                                        {u"MajHeureFixe", osmMajHeureFixe},
+                                        {u"MajDerniereVersion", osmDerniereVersion}};
+
+String TexteBooleen(bool AValeur) { return AValeur ? u"-1" : u"0"; }
+
+bool LireBooleen(const String& ATexte) {
+  bool valeur = false;
+  if (!TryStrToBool(ATexte, valeur)) throw EConvertError(ParamClientSvcMaj_RS_BooleenIncorrect_S, {ATexte});
+  return valeur;
+}
+
+}  // namespace
+
+TypeParamClientSvcMajV1 ParamClientSvcMajControleur() {
+  TypeParamClientSvcMajV1 p;
+  p.OptionsMaj = {osmMajAutomatique, osmMajHeureFixe, osmDerniereVersion};
+  p.HeureMaj = 0;
+  p.MajDemarrage = true;
+  return p;
+}
+
+void EcrireParamClientSvcMaj(const TypeParamClientSvcMajV1& AParametres, const DomNode& ANoeud) {
+  DomNode element = ANoeud.selectSingleNode(KElement);
+  if (element.isNull()) element = ANoeud.appendChild(ANoeud.ownerDocument().createElement(KElement));
+  for (const TAttributOption& a : KOptions)
+    element.setAttribute(a.Nom, TexteBooleen(AParametres.OptionsMaj.Contient(a.Option)));
+  element.setAttribute(u"HeureMaj", IntToStr(AParametres.HeureMaj));
+  element.setAttribute(u"MajDemarrage", TexteBooleen(AParametres.MajDemarrage));
+}
+
+bool LireParamClientSvcMaj(TypeParamClientSvcMajV1& AParametres, const DomNode& ANoeud) {
+  const DomNode element = ANoeud.selectSingleNode(KElement);
+  if (element.isNull()) return false;
+  TypeParamClientSvcMajV1 lus;
+  for (const TAttributOption& a : KOptions)
+    if (LireBooleen(element.getAttribute(a.Nom))) lus.OptionsMaj.Inclure(a.Option);
+  lus.HeureMaj = StrToInt(element.getAttribute(u"HeureMaj"));
+  lus.MajDemarrage = LireBooleen(element.getAttribute(u"MajDemarrage"));
+  AParametres = lus;
+  return true;
+}

@@ -1,0 +1,254 @@
+// The update client: its options through a real settings file, and its attachment to a real pipe
+// end standing for the update service (attach, detach, reconnection paced by a moved clock).
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "application/information/InformationApplication.h"
+#include "application/services/JournalApplication.h"
+#include "application/services/ServicesApplication.h"
+#include "foundation/parametres/PersistanceParametresApplicatif.h"
+#include "internet/majclient/ClientSvcMajGraphique.h"
+#include "internet/majclient/ParamClientSvcMaj.h"
+#include "tests/comm_canal/CanalEssai.h"
+
+namespace {
+
+using essai::CanalEssai;
+
+struct ClientSvcMaj : CanalEssai {
+  Cardinal Maintenant = 0xFFFFF000u;  // near the wrap of the tick count
+  Ref<IInterlocuteurLocalServiceCommunication> Service;
+  Ref<essai::TJournalService> JournalService;
+
+  void TearDown() override {
+    ArreterService();
+    CanalEssai::TearDown();
+  }
+  String CheminParametres() const { return Utf8Decode((Dossier / "config.xcfg").string()); }
+  Ref<IPersistanceParametresApplicatif> Parametres() const {
+    return TPersistanceParametresApplicatif::Creer(CheminParametres(), nullptr);
+  }
+  std::string Fichier() const {
+    std::ifstream f(Dossier / "config.xcfg", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  Ref<TClientBasNiveauSvcMaj> CreerClient(Ref<IPersistanceParametresApplicatif> AParametres = nullptr) {
+    return Ref<TClientBasNiveauSvcMaj>(Creer<TClientBasNiveauSvcMajGraphique>(
+        CreerInformationApplication(), true, ParamClientSvcMajControleur(),
+        AParametres ? AParametres : Parametres(), [this] { return Maintenant; }));
+  }
+  // The update service's end of the pipe, in message mode.
+  void DemarrerService() {
+    Service = CreerInterlocuteurLocalServiceCommunication(
+        0,
+        Ref<IPointDAttacheCanauxCommunication>(Creer<TPointDAttacheServeurTubesNommes>(
+            NOM_TUBE_SERVICE_MISE_A_JOUR, 0x40080003, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 255, 0x10000,
+            0x10000, 50, TAccesTube{})),
+        0x40);
+    JournalService = Creer<essai::TJournalService>();
+    Service->AjouterAbonneService(JournalService.get());
+    Service->SetActif(true);
+  }
+  void ArreterService() {
+    if (!Service) return;
+    Service->SetActif(false);
+    Service = nullptr;
+  }
+  // One idle round of the application services.
+  void TourDInactivite() { TServicesApplication::Invoquer(dsiIdle); }
+};
+
+std::string Leve(const std::function<void()>& AAppel) {
+  try {
+    AAppel();
+  } catch (const Exception& e) {
+    return Utf8Encode(e.ClassName() + u": " + e.Message());
+  }
+  return "rien";
+}
+
+}  // namespace
+
+TEST_F(ClientSvcMaj, SansServiceLeClientResteDetacheEtLesDemandesAbandonnentSansMessage) {
+  const int avant = TServicesApplication::Nombre(dsiIdle);
+  Ref<TClientBasNiveauSvcMaj> basNiveau = CreerClient();
+  // The channel service and the reconnection are idle services.
+  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), avant + 2);
+  EXPECT_FALSE(basNiveau->EstConnecte());
+  EXPECT_FALSE(basNiveau->Interlocuteur()->GetActif());
+  Ref<TClientSvcMajGraphiquePrincipal> client(Creer<TClientSvcMajGraphiquePrincipal>(basNiveau, false, true, false));
+  const std::string abandon = "EAbort: La connexion avec le service de mise à jour n'est pas établie.";
+  EXPECT_EQ(Leve([&] { client->ServiceTelechargementAccessible(); }), abandon);
+  EXPECT_EQ(Leve([&] {
+              DomDocument document;
+              client->ChargerJournal({u"HIST"}, 0, document);
+            }),
+            abandon);
+  // Nothing to install without a service: start-up goes on.
+  EXPECT_FALSE(client->VerifierMiseAJourAuDemarrage(true));
+  EXPECT_FALSE(client->VerifierMiseAJourAuDemarrage(false));
+  client = nullptr;
+  basNiveau = nullptr;
+  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), avant);
+}
+
+TEST_F(ClientSvcMaj, SAttacheAuServiceSeDetacheALaFermetureEtSeReattacheApresLeDelai) {
+  DemarrerService();
+  Ref<TClientBasNiveauSvcMaj> basNiveau = CreerClient();
+  // The start waits for the attachment.
+  EXPECT_TRUE(basNiveau->EstConnecte());
+  ASSERT_TRUE(Pomper([&] { return JournalService->Compte("ouverture") == 1; }));
+  // Attached, the requests are refused with a clear error, never answered.
+  EXPECT_EQ(Leve([&] { basNiveau->ServiceTelechargementAccessible(); }),
+            "Exception: Cette version ne sait pas encore interroger le service de mise à jour.");
+
+  // The service goes: the client learns it.
+  ArreterService();
+  ASSERT_TRUE(Pomper([&] { return !basNiveau->EstConnecte() && !basNiveau->Interlocuteur()->GetActif(); }));
+  DemarrerService();
+  // No new attempt within 30000 ms of the start, tick wrap included.
+  Maintenant += TClientBasNiveauSvcMaj::DELAI_RECONNEXION_MS;
+  TourDInactivite();
+  EXPECT_FALSE(basNiveau->Interlocuteur()->GetActif());
+  Maintenant += 1;
+  TourDInactivite();
+  EXPECT_TRUE(basNiveau->Interlocuteur()->GetActif());
+  ASSERT_TRUE(Pomper([&] { return basNiveau->EstConnecte(); }));
+  EXPECT_EQ(JournalService->Compte("ouverture"), 1);
+
+  // The next period counts from that attempt.
+  ArreterService();
+  ASSERT_TRUE(Pomper([&] { return !basNiveau->EstConnecte() && !basNiveau->Interlocuteur()->GetActif(); }));
+  Maintenant += TClientBasNiveauSvcMaj::DELAI_RECONNEXION_MS;
+  TourDInactivite();
+  EXPECT_FALSE(basNiveau->Interlocuteur()->GetActif());
+  // A connection asked for explicitly does not wait for the period.
+  DemarrerService();
+  basNiveau->Connecter();
+  EXPECT_TRUE(basNiveau->EstConnecte());
+}
+
+TEST_F(ClientSvcMaj, UneReconnexionSansServiceLaisseLeClientDetache) {
+  Ref<TClientBasNiveauSvcMaj> basNiveau = CreerClient();
+  Maintenant += TClientBasNiveauSvcMaj::DELAI_RECONNEXION_MS + 1;
+  TourDInactivite();
+  ASSERT_TRUE(Pomper([&] { return !basNiveau->Interlocuteur()->GetActif(); }));
+  EXPECT_FALSE(basNiveau->EstConnecte());
+}
+
+TEST_F(ClientSvcMaj, LesOptionsSontEcritesALaPremiereLectureEtChaqueChangementEstEnregistre) {
+  Ref<TClientBasNiveauSvcMaj> basNiveau = CreerClient();
+  // No element in the file: the controller's defaults, stored at once.
+  EXPECT_NE(Fichier().find("<TypeParamClientSvcMajV1 MajAutomatique=\"-1\" MajHeureFixe=\"-1\" "
+                           "MajDerniereVersion=\"-1\" HeureMaj=\"0\" MajDemarrage=\"-1\"/>"),
+            std::string::npos)
+      << Fichier();
+  Ref<IClientSvcMaj> client(static_cast<IClientSvcMaj*>(Creer<TClientSvcMajGraphique>(basNiveau, false, false, false)));
+  TypeParamClientSvcMajV1 p;
+  p.OptionsMaj = {osmMajAutomatique, osmDerniereVersion};
+  p.HeureMaj = 90;
+  p.MajDemarrage = false;
+  client->SetParametres(p);
+  const std::string fichier = Fichier();
+  EXPECT_NE(fichier.find("<TypeParamClientSvcMajV1 MajAutomatique=\"-1\" MajHeureFixe=\"0\" "
+                         "MajDerniereVersion=\"-1\" HeureMaj=\"90\" MajDemarrage=\"0\"/>"),
+            std::string::npos)
+      << fichier;
+  // One element, reused.
+  EXPECT_EQ(fichier.find("TypeParamClientSvcMajV1"), fichier.rfind("TypeParamClientSvcMajV1"));
+  // Another client of the same file reads them back, and does not overwrite them with defaults.
+  client = nullptr;
+  basNiveau = nullptr;
+  Ref<TClientBasNiveauSvcMaj> relu = CreerClient();
+  EXPECT_TRUE(relu->GetParametres().OptionsMaj == p.OptionsMaj);
+  EXPECT_EQ(relu->GetParametres().HeureMaj, 90);
+  EXPECT_FALSE(relu->GetParametres().MajDemarrage);
+  EXPECT_EQ(Fichier(), fichier);
+}
+
+TEST_F(ClientSvcMaj, UnEnregistrementImpossibleEstSignale) {
+  // The settings file's folder is a plain file: nothing can be saved, even by root.
+  std::ofstream(Dossier / "pas-un-dossier") << "x";
+  Ref<TClientBasNiveauSvcMaj> basNiveau = CreerClient(
+      TPersistanceParametresApplicatif::Creer(Utf8Decode((Dossier / "pas-un-dossier/config.xcfg").string()), nullptr));
+  Ref<IClientSvcMaj> client(static_cast<IClientSvcMaj*>(Creer<TClientSvcMajGraphique>(basNiveau, false, false, false)));
+  TypeParamClientSvcMajV1 p;
+  p.HeureMaj = 60;
+  EXPECT_EQ(Leve([&] { client->SetParametres(p); }),
+            "Exception: Les options de mise à jour n'ont pas pu être enregistrées.");
+  EXPECT_EQ(client->GetParametres().HeureMaj, 60);
+}
+
+TEST(ParamClientSvcMaj, LectureDesAttributs) {
+  const struct {
+    const char16_t* Element;
+    const char* Attendu;  // the options read, or the error
+  } cas[] = {
+      {u"<TypeParamClientSvcMajV1 MajAutomatique=\"True\" MajHeureFixe=\"0\" MajDerniereVersion=\"2\" HeureMaj=\"-5\" "
+       u"MajDemarrage=\"false\"/>",
+       "A-D -5 0"},
+      {u"<TypeParamClientSvcMajV1 MajAutomatique=\"0\" MajHeureFixe=\"-1\" MajDerniereVersion=\"FALSE\" HeureMaj=\"1439\" "
+       u"MajDemarrage=\"-1\"/>",
+       "-H- 1439 1"},
+      {u"<TypeParamClientSvcMajV1 MajAutomatique=\"yes\" MajHeureFixe=\"0\" MajDerniereVersion=\"0\" HeureMaj=\"0\" "
+       u"MajDemarrage=\"0\"/>",
+       "EConvertError: 'yes' n'est pas une valeur booléenne"},
+      {u"<TypeParamClientSvcMajV1 MajAutomatique=\"0\" MajHeureFixe=\"0\" MajDerniereVersion=\"0\" HeureMaj=\"0\"/>",
+       "EConvertError: '' n'est pas une valeur booléenne"},
+      {u"<TypeParamClientSvcMajV1 MajAutomatique=\"0\" MajHeureFixe=\"0\" MajDerniereVersion=\"0\" HeureMaj=\"9h\" "
+       u"MajDemarrage=\"0\"/>",
+       "EConvertError: '9h' n'est pas une valeur entière correcte"},
+      {u"<Autre/>", "absent"},
+  };
+  for (const auto& c : cas) {
+    DomDocument document = DomDocument::Create();
+    ASSERT_TRUE(document.loadXML(String(u"<ROOT>") + c.Element + u"</ROOT>"));
+    TypeParamClientSvcMajV1 p = ParamClientSvcMajControleur();
+    const TypeParamClientSvcMajV1 avant = p;
+    std::string lu;
+    try {
+      if (!LireParamClientSvcMaj(p, document.documentElement())) {
+        lu = "absent";
+      } else {
+        lu += p.OptionsMaj.Contient(osmMajAutomatique) ? "A" : "-";
+        lu += p.OptionsMaj.Contient(osmMajHeureFixe) ? "H" : "-";
+        lu += p.OptionsMaj.Contient(osmDerniereVersion) ? "D" : "-";
+        lu += " " + std::to_string(p.HeureMaj) + " " + (p.MajDemarrage ? "1" : "0");
+      }
+    } catch (const Exception& e) {
+      lu = Utf8Encode(e.ClassName() + u": " + e.Message());
+    }
+    EXPECT_EQ(lu, c.Attendu) << Utf8Encode(c.Element);
+    // Nothing is taken from an element that was refused, or absent.
+    if (lu != "absent" && lu.rfind("EConvertError", 0) != 0) continue;
+    EXPECT_TRUE(p.OptionsMaj == avant.OptionsMaj && p.HeureMaj == avant.HeureMaj && p.MajDemarrage == avant.MajDemarrage);
+  }
+}
+
+TEST_F(ClientSvcMaj, UnElementIllisibleArreteLaCreationSansToucherAuFichier) {
+  std::ofstream(Dossier / "config.xcfg")
+      << "<ROOT><TypeParamClientSvcMajV1 MajAutomatique=\"oui\" MajHeureFixe=\"0\" MajDerniereVersion=\"0\" "
+         "HeureMaj=\"0\" MajDemarrage=\"0\"/></ROOT>";
+  const std::string avant = Fichier();
+  EXPECT_EQ(Leve([&] { CreerClient(); }), "EConvertError: 'oui' n'est pas une valeur booléenne");
+  EXPECT_EQ(Fichier(), avant);
+}
+
+TEST_F(ClientSvcMaj, UneRechercheSansOptionDerniereVersionNiVersionConnueDitQueLaVersionEstLaDerniere) {
+  Ref<TClientBasNiveauSvcMaj> basNiveau = CreerClient();
+  TypeParamClientSvcMajV1 p = basNiveau->GetParametres();
+  p.OptionsMaj.Exclure(osmDerniereVersion);
+  basNiveau->SetParametres(p);
+  std::vector<std::string> messages;
+  const TSortieJournal ancienne = DefinirSortieJournal([&](const String& l) { messages.push_back(Utf8Encode(l)); });
+  Ref<IClientSvcMaj> client(static_cast<IClientSvcMaj*>(Creer<TClientSvcMajGraphique>(basNiveau, false, false, false)));
+  client->RechercherMiseAJour();
+  // With the option, the service is asked: detached, the search ends without a message.
+  p.OptionsMaj.Inclure(osmDerniereVersion);
+  client->SetParametres(p);
+  client->RechercherMiseAJour();
+  DefinirSortieJournal(ancienne);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Vous disposez déjà de la dernière version."), std::string::npos) << messages[0];
+}

@@ -1,0 +1,122 @@
+#include "userbase/transfert/CommandesBaseUtilisateurs.h"
+
+#include "comm/ordres/TransportOrdres.h"
+#include "comm/serveur/Serveur.h"
+#include "foundation/serialisation/BinaryFormatter.h"
+#include "foundation/support/ResourceString.h"
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+
+RESOURCESTRING(CommandesBaseUtilisateurs_RS_ProfilPasDispo, u"Profil pas dispo");
+RESOURCESTRING(CommandesBaseUtilisateurs_RS_TransfertRefuse,
+               u"Transfert de la base des utilisateurs refusé : la connexion n'y est pas autorisée");
+RESOURCESTRING(CommandesBaseUtilisateurs_RS_FormateurBinaire, u"Le transfert de la base demande un formateur binaire");
+
+ENREGISTRER_CLASSE_SERIALISABLE(TCommandeRecupererBaseUtilisateurs)
+ENREGISTRER_CLASSE_SERIALISABLE(TCommandeFichierProfils)
+
+namespace {
+
+// Whether the connection may receive the base: logged in, and for the users a data server or an
+// HTTP server.
+bool TransfertAutorise(Integer AIdentConnexion, bool AAvecUtilisateurs) {
+  Ref<IServeur> serveur;
+  TypeClientIP client;
+  if (AIdentConnexion == 0 || !EssayerObtenirIServeur(serveur) || !serveur ||
+      !serveur->TrouverClientConnecte(AIdentConnexion, client) || !client.EstLogue())
+    return false;
+  return !AAvecUtilisateurs || client.GenreClient == GP_Serveur || client.GenreClient == GP_ServeurHttp;
+}
+
+Ref<IResultat> Refus() { return CreerResultat<TErreur>(CommandesBaseUtilisateurs_RS_TransfertRefuse.Texte()); }
+
+IBinaryFormatter* FormateurBinaire(IFormatter* AFormateur) {
+  Ref<IBinaryFormatter> binaire = Supports<IBinaryFormatter>(AFormateur);
+  if (!binaire) throw Exception(CommandesBaseUtilisateurs_RS_FormateurBinaire);
+  return binaire.get();  // the formatter holds it
+}
+
+String NomSansDossier(const String& AChemin) {
+  const std::size_t p = AChemin.find_last_of(u"/\\");
+  return p == String::npos ? AChemin : AChemin.substr(p + 1);
+}
+
+}  // namespace
+
+TMemoryStream* TCommandeRecupererBaseUtilisateurs::FluxBase() {
+  if (!FFlux) FFlux = std::make_unique<TMemoryStream>();
+  return FFlux.get();
+}
+
+Ref<IResultat> TCommandeRecupererBaseUtilisateurs::TraiterOrdre() {
+  if (!TransfertAutorise(IdentConnexion(), !ServeursSeulement)) return Refus();
+  ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(FluxBase(), ServeursSeulement);
+  return nullptr;
+}
+
+Ref<IResultat> TCommandeRecupererBaseUtilisateurs::TraiterReponse() {
+  // A refused transfer brings no base: nothing to load.
+  if (FResultat && FResultat->EstErreur()) return nullptr;
+  ObtenirIGestionNetBaseUtilisateurs()->ImporterDepuisFlux(FluxBase(), ServeursSeulement);
+  return nullptr;
+}
+
+void TCommandeRecupererBaseUtilisateurs::SerialiserRequete(IFormatter* AFormateur, TypeClasseFormatSerialisation) {
+  AFormateur->EcrireBoolean(ServeursSeulement);
+}
+
+void TCommandeRecupererBaseUtilisateurs::DeserialiserRequete(IFormatter* AFormateur, TypeClasseFormatSerialisation) {
+  AFormateur->LireBoolean(ServeursSeulement);
+}
+
+void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TCommandeReseauBaseUtilisateurs::SerialiserReponse(AFormateur, AFormat);
+  AFormateur->EcrireBoolean(ServeursSeulement);
+  FormateurBinaire(AFormateur)->EcrireFlux(FluxBase());
+}
+
+void TCommandeRecupererBaseUtilisateurs::DeserialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TCommandeReseauBaseUtilisateurs::DeserialiserReponse(AFormateur, AFormat);
+  AFormateur->LireBoolean(ServeursSeulement);
+  TMemoryStream* flux = FluxBase();
+  flux->Clear();
+  FormateurBinaire(AFormateur)->LireFlux(flux);
+  flux->SetPosition(0);
+}
+
+Ref<IResultat> TCommandeFichierProfils::TraiterOrdre() {
+  if (!TransfertAutorise(IdentConnexion(), true)) return Refus();
+  Ref<IGestionNetBaseUtilisateurs> gestion = ObtenirIGestionNetBaseUtilisateurs();
+  TStream* fichier = gestion->FluxFichier();
+  if (fichier == nullptr) return CreerResultat<TErreur>(CommandesBaseUtilisateurs_RS_ProfilPasDispo.Texte());
+  NomFichier = NomSansDossier(gestion->NetBaseUTI()->GetNomFichier());
+  Contenu = std::make_unique<TMemoryStream>();
+  const Int64 position = fichier->Position();
+  try {
+    Contenu->CopyFrom(fichier, 0);  // the whole file from its first byte
+  } catch (...) {
+    fichier->SetPosition(position);
+    throw;
+  }
+  fichier->SetPosition(position);
+  return nullptr;
+}
+
+void TCommandeFichierProfils::SerialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TCommandeReseau::SerialiserReponse(AFormateur, AFormat);
+  AFormateur->EcrireString(NomFichier);
+  if (!Contenu) Contenu = std::make_unique<TMemoryStream>();
+  FormateurBinaire(AFormateur)->EcrireFlux(Contenu.get());
+}
+
+void TCommandeFichierProfils::DeserialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
+  TCommandeReseau::DeserialiserReponse(AFormateur, AFormat);
+  Contenu = std::make_unique<TMemoryStream>();
+  AFormateur->LireString(NomFichier);
+  FormateurBinaire(AFormateur)->LireFlux(Contenu.get());
+  Contenu->SetPosition(0);
+}
+
+void AccepterCommandesBaseUtilisateurs() {
+  TListeOrdresAcceptes::AccepterRequete<TCommandeRecupererBaseUtilisateurs>();
+  TListeOrdresAcceptes::AccepterRequete<TCommandeFichierProfils>();
+}
