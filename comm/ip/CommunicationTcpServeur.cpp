@@ -18,7 +18,6 @@
 namespace {
 
 constexpr Integer CompteurActiviteTcp = 18;
-constexpr std::size_t TailleMorceau = 1024;
 
 }  // namespace
 

@@ -100,8 +100,9 @@ const char* const kEnteteLog[] = {
     "<HTML>",
     "<HEAD>",
     "<STYLE type=\"text/css\">",
-    ".body, .titre, .titreborddroit, .contenu, .contenuborddroit, .contenubordgauche "
-    "{font-family: Verdana, Arial, Helvetica, sans-serif; font-size: 10px}",
+    // One line, cut in two here.
+    (".body, .titre, .titreborddroit, .contenu, .contenuborddroit, .contenubordgauche "
+     "{font-family: Verdana, Arial, Helvetica, sans-serif; font-size: 10px}"),
     ".titre {border-top: 1px solid #000000; border-bottom: 1px solid #000000; border-left: 1px solid #000000}",
     ".titreborddroit {border: 1px solid #000000}",
     ".contenu {border-bottom: 1px solid #999999; border-left: 1px solid #999999}",
@@ -358,7 +359,7 @@ String TParametreSecuriteClientServeur::CheminLog(TDateTime ADate) const {
                  FormatDateTime(u"yyyy'-'mm'-'dd", ADate) + u".log");
 }
 
-String TParametreSecuriteClientServeur::GetCheminLogVeille() { return CheminLog(FHorloge() - 1); }
+String TParametreSecuriteClientServeur::FichierVeille() { return CheminLog(FHorloge() - 1); }
 
 void TParametreSecuriteClientServeur::EcrireLogConnexions() {
   try {

@@ -8,6 +8,7 @@
 // Counted object (Creer + Ref). Main thread only.
 #include <memory>
 
+#include "comm/interfaces/FournisseurLogStatistiques.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/securite/LimitationDemandeDePresence.h"
 #include "foundation/objets/ObjetInterfacable.h"
@@ -29,14 +30,6 @@ struct IAdminParametresSecuriteClientServeur : IInterface {
 };
 
 DECLARE_OBTENIR(IAdminParametresSecuriteClientServeur)
-
-struct IFournisseurLogStatistiques : IInterface {
-  DECLARE_IID(IFournisseurLogStatistiques, "{76411F22-03DC-4CE1-8D39-2141019E10C4}")
-  // The path of the previous day's log.
-  virtual String GetCheminLogVeille() = 0;
-  // "ConnexionsTCP".
-  virtual String GetNomLog() = 0;
-};
 
 class TParametreSecuriteClientServeur : public TObjetInterfacable,
                                         public IAdminParametresSecuriteClientServeur,
@@ -73,9 +66,9 @@ class TParametreSecuriteClientServeur : public TObjetInterfacable,
   // Stored, applied only by the next settings text or mode change.
   void SetNiveauSecurite(Integer ANiveau) override { FNiveau = ANiveau; }
 
-  // IFournisseurLogStatistiques
-  String GetCheminLogVeille() override;
-  String GetNomLog() override { return u"ConnexionsTCP"; }
+  // IFournisseurLogStatistiques: the previous day's connection log, "ConnexionsTCP".
+  String FichierVeille() override;
+  String NomStatistiques() override { return u"ConnexionsTCP"; }
 
   bool GetGererParInterdiction() const { return FGererParInterdiction; }
   bool GetFiltrageDesApplications() const { return FFiltrageDesApplications; }

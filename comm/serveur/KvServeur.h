@@ -59,6 +59,9 @@ class TKvServeur : public TKvClientServeur, public IServeur {
   void SetPortLocalUdp(const String& APort) override;
   String GetPortLocalTcp() override;
   void SetPortLocalTcp(const String& APort) override;
+  // The client/server object's const reading of the same ports stays visible beside these.
+  using TKvClientServeur::GetPortTcp;
+  using TKvClientServeur::GetPortUdp;
   String GetPortUdp() override { return GetPortLocalUdp(); }
   void SetPortUdp(const String& APort) override;
   String GetPortTcp() override { return GetPortLocalTcp(); }

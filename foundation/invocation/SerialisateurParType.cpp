@@ -141,8 +141,12 @@ Ref<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType)
     case tkEnumeration:
     case tkFloat:
     case tkInt64:
-    case tkSet:
-      return Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreRaw>(TailleMemoireType(AType), AType->Taille));
+    case tkSet: {
+      auto* raw = Creer<TSerialisateurParametreRaw>(TailleMemoireType(AType), AType->Taille);
+      Ref<ISerialisateurParametre> resultat(raw);
+      raw->SetBooleen(AType == ::TypeInfo<bool>());
+      return resultat;
+    }
     case tkClass:
       return Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreObject>());
     case tkWString:

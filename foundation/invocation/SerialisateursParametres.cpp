@@ -7,6 +7,7 @@
 #include "foundation/serialisation/Formatter.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
+#include "foundation/types/NormalisationBooleens.h"
 
 RESOURCESTRING(SerialisateurParametre_RS_ValeurNonGeree_S, u"Les valeurs décrites par %s ne sont pas gérées par ce programme");
 RESOURCESTRING(SerialisateurParametre_RS_ConteneurIncorrect_S, u"Conteneur de paramètre incorrect pour %s");
@@ -111,11 +112,12 @@ void TSerialisateurParametreRaw::ConteneurVersFormateur(TConteneurParametre* ACo
 void TSerialisateurParametreRaw::FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
   if (FTailleLocale >= FTaille) {
     AFormateur->LireDonnees(AConteneur->FAdresseValeur, FTaille);
-    return;
+  } else {
+    TBytes octets(static_cast<std::size_t>(FTaille), 0);
+    AFormateur->LireDonnees(octets.data(), FTaille);
+    std::memcpy(AConteneur->FAdresseValeur, octets.data(), static_cast<std::size_t>(FTailleLocale));
   }
-  TBytes octets(static_cast<std::size_t>(FTaille), 0);
-  AFormateur->LireDonnees(octets.data(), FTaille);
-  std::memcpy(AConteneur->FAdresseValeur, octets.data(), static_cast<std::size_t>(FTailleLocale));
+  if (FBooleen && FTailleLocale > 0) NormaliserBooleen(AConteneur->FAdresseValeur);
 }
 
 void TSerialisateurParametreRaw::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {

@@ -44,6 +44,10 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   explicit TSerialisateurParametreRaw(Integer ATaille, Integer ATailleLocale = -1) { SetTaille(ATaille, ATailleLocale); }
   void SetTaille(Integer ATaille, Integer ATailleLocale = -1);
   Integer Taille() const { return FTaille; }
+  // The value is a Boolean: a byte read other than 0 is held as true (1), so that no other value
+  // reaches a bool; what is written stays the value's own byte. Local only, it does not travel
+  // with the description.
+  void SetBooleen(bool ABooleen) { FBooleen = ABooleen; }
   Integer TailleLocale() const { return FTailleLocale; }
 
   void CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) override;
@@ -58,6 +62,7 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
  private:
   Integer FTaille = 0;
   Integer FTailleLocale = 0;
+  bool FBooleen = false;
   TOperationsValeur FOperationsRaw{};
 };
 

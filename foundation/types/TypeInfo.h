@@ -322,21 +322,29 @@ struct TTypeInfoDe<TTableauPlage<Bas, Haut, T>> {
   }
 };
 
+namespace detail {
+
+// The description of a dynamic array V: a std::vector of a described type, or a type deriving
+// from one (a distinct type under a name of its own).
+template <class V>
+TTypeInfo InfoVecteur(const char16_t* ANom) {
+  TTypeInfo i = Info<V>(tkDynArray, ANom);
+  i.TypeElement = ::TypeInfo<typename V::value_type>();
+  i.LongueurTableau = [](const void* v) { return static_cast<Integer>(static_cast<const V*>(v)->size()); };
+  i.ElementsTableau = [](const void* v) -> const void* { return static_cast<const V*>(v)->data(); };
+  i.RedimensionnerTableau = [](void* v, Integer n) { static_cast<V*>(v)->resize(n < 0 ? 0 : static_cast<std::size_t>(n)); };
+  i.ElementTableau = [](void* v, Integer AIndice) -> void* { return static_cast<V*>(v)->data() + AIndice; };
+  return i;
+}
+
+}  // namespace detail
+
 // Dynamic arrays: std::vector of a described type (std::vector<bool> has no addressable elements).
 template <class T>
 struct TTypeInfoDe<std::vector<T>> {
   static_assert(!std::is_same_v<T, bool>, "use std::vector<Byte> for an array of Booleans");
   static PTypeInfo Get() {
-    static const TTypeInfo info = [] {
-      using V = std::vector<T>;
-      TTypeInfo i = detail::Info<V>(tkDynArray, u"array of");
-      i.TypeElement = TypeInfo<T>();
-      i.LongueurTableau = [](const void* v) { return static_cast<Integer>(static_cast<const V*>(v)->size()); };
-      i.ElementsTableau = [](const void* v) -> const void* { return static_cast<const V*>(v)->data(); };
-      i.RedimensionnerTableau = [](void* v, Integer n) { static_cast<V*>(v)->resize(n < 0 ? 0 : static_cast<std::size_t>(n)); };
-      i.ElementTableau = [](void* v, Integer AIndice) -> void* { return static_cast<V*>(v)->data() + AIndice; };
-      return i;
-    }();
+    static const TTypeInfo info = detail::InfoVecteur<std::vector<T>>(u"array of");
     return &info;
   }
 };

@@ -47,8 +47,9 @@ class TbsSkinCustomEdit : public TbsSkinControl {
   void WndProc(TMessage& AMessage) override;
 
  protected:
-  // A character typed (not a control key); setting it to 0 refuses it.
-  virtual void KeyPress(char16_t& AKey);
+  // A character typed (not a control key); setting it to 0 refuses it. The edit handles WM_CHAR
+  // itself: the window's own KeyPress is replaced, not run as well.
+  void KeyPress(char16_t& AKey) override;
   // Whether the text an edit would give may stand (true by default).
   virtual bool TexteAccepte(const std::u16string& ANouveau) const { return true; }
   virtual void Change();

@@ -70,7 +70,7 @@ TEST_F(LanceurTestServicesBU, EveryCheckPassesOnACopyAndTheLiveBaseStaysAsItWas)
     }
     const std::string fichier = Octets("SrvLicSV.profils");
     const std::vector<TBytes> contenu = Contenu(Base());
-    TNotificationsRecues notifications;
+    TJournalNotificationsBU notifications;
     const TBilanTests bilan = Lancer();
 
     EXPECT_EQ(bilan.Resultats.size(), 46u);

@@ -1,6 +1,7 @@
 #pragma once
 // A live user base made by the services' instanciator, owned by the base manager, its file in a
-// temporary folder; the supervisor as the connected user; every change notification recorded.
+// temporary folder; the supervisor as the connected user (the change notifications are recorded
+// by TJournalNotificationsBU of tests/commun).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +10,9 @@
 #include "application/dossiers/DossierSpecial.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/objets/DictionnaireExtensions.h"
+#include "tests/commun/JournalNotificationsBU.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
-#include "userbase/notification/NotificationChangementsBU.h"
 #include "userbase/services/InstanciateurBaseUTIServeur.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
@@ -20,33 +21,6 @@
 #include "userbase/tables/XiUtilisateur.h"
 
 namespace essai {
-
-// Every notification of the hub, whichever base it names.
-struct TNotificationsRecues {
-  std::vector<std::string> Appels;
-  void U(TypeGenreModifBU G, Cardinal I, TXiUtilisateur*) { Noter("U", G, I); }
-  void G(TypeGenreModifBU G, Cardinal I, TXiGroupeUtilisateurs*) { Noter("G", G, I); }
-  void A(TypeGenreModifBU G, Cardinal I, TXiAffectationUtilisateur*) { Noter("A", G, I); }
-  void D(TypeGenreModifBU G, Cardinal I, TXiServeurDonnees*) { Noter("D", G, I); }
-  void S(TypeGenreModifBU G, Cardinal I, TXiServeurSecondaire*) { Noter("S", G, I); }
-  void Noter(const char* T, TypeGenreModifBU G, Cardinal I) {
-    Appels.push_back(std::string(T) + "/" + std::to_string(G) + "/" + std::to_string(I));
-  }
-  TNotificationsRecues() {
-    AjouterNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TNotificationsRecues::U>(this));
-    AjouterNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TNotificationsRecues::G>(this));
-    AjouterNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TNotificationsRecues::A>(this));
-    AjouterNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TNotificationsRecues::D>(this));
-    AjouterNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TNotificationsRecues::S>(this));
-  }
-  ~TNotificationsRecues() {
-    RetirerNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TNotificationsRecues::U>(this));
-    RetirerNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TNotificationsRecues::G>(this));
-    RetirerNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TNotificationsRecues::A>(this));
-    RetirerNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TNotificationsRecues::D>(this));
-    RetirerNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TNotificationsRecues::S>(this));
-  }
-};
 
 class BaseVivanteEssai : public DossierTemporaire {
  protected:

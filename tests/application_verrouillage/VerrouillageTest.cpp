@@ -1,13 +1,28 @@
 // The administration lock: the activity monitor on a test clock and a real settings file, the
-// input messages that count as activity, the states and their announcements (the deferred lock:
-// VerrouillageDiffereTest.cpp), the logged-in user of a user base, and the texts of the button.
+// input messages that count as activity, the states and their announcements, the deferred lock
+// with real forms (offscreen), the logged-in user of a user base, and the texts of the button.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "application/differes/GestionTraitementDiffere.h"
+#include "application/verrouillage/TraitementVerrouillageDiffere.h"
 #include "platform/vcl/controles/CrochetMessages.h"
+#include "platform/vcl/controles/Form.h"
+#include "platform/vcl/controles/Interface.h"
 #include "tests/application_verrouillage/Verrouillage.h"
 #include "tests/comm/BaseUtilisateursEssai.h"
 
 namespace {
+
+class TEnvironnementInterface : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_TRUE(InitialiserInterface());
+  }
+};
+const auto* const gEnvironnement = ::testing::AddGlobalTestEnvironment(new TEnvironnementInterface);
 
 TEST_F(Verrouillage, LeDelaiVientDuFichierQuandIlEnEstUn) {
   const struct {
@@ -132,6 +147,34 @@ TEST_F(Verrouillage, SansFileDeTraitementsLInactiviteVerrouilleAussitot) {
   verrou->SurveillerActivite(true);
   Horloge->Avancer(60000);
   EXPECT_TRUE(verrou->EstVerrouille());
+}
+
+// Every other window is closed first, the lock comes on a later idle pass once nothing is open.
+TEST_F(Verrouillage, LInactiviteVerrouilleAuPassageSuivantUneFoisLesFenetresFermees) {
+  PoserDelai("180");
+  Ref<TGestionTraitementDiffere> differes(Creer<TGestionTraitementDiffere>());
+  TSingletonDictionnaireExtensions::AjouterExtension(IGestionTraitementDiffere::iid,
+                                                     static_cast<IGestionTraitementDiffere*>(differes.get()));
+  Ref<TVerrouillageApplicationSV> verrou(Creer<TVerrouillageApplicationSV>(Fichier()));
+  verrou->SurveillerActivite(true);
+  TCustomForm dialogue;
+  dialogue.SetBounds(0, 0, 80, 60);
+  dialogue.Show();
+  Horloge->Avancer(180000);
+  // Queued, not locked yet; the dialogue was closed with "cancel" when the lock was queued.
+  EXPECT_FALSE(verrou->EstVerrouille());
+  EXPECT_TRUE(differes->TraitementsEnAttente());
+  EXPECT_FALSE(dialogue.Visible());
+  EXPECT_EQ(dialogue.ModalResult(), mrCancel);
+  // Opened again before the idle pass: that pass closes it and waits for the next.
+  dialogue.Show();
+  differes->ExecuterPassage();
+  EXPECT_FALSE(verrou->EstVerrouille());
+  EXPECT_FALSE(dialogue.Visible());
+  differes->ExecuterPassage();
+  EXPECT_TRUE(verrou->EstVerrouille());
+  EXPECT_FALSE(differes->TraitementsEnAttente());
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionTraitementDiffere::iid);
 }
 
 TEST_F(Verrouillage, UnUtilisateurConnecteDeverrouilleAucunVerrouille) {

@@ -23,6 +23,9 @@ namespace {
   M(void, Fabriquer, (TFluxSerialisable * &AFlux), (SORTIE(AFlux)))
 DECLARE_INTERFACE_INVOCABLE(IAppelsEssai, "{5B0D7E21-93C4-4F6A-8D12-7A3E5C9B1F04}", IAPPELSESSAI_METHODES)
 
+#define IDRAPEAUESSAI_METHODES(M) M(Integer, Signer, (bool APositif, Integer AValeur), (APositif, AValeur))
+DECLARE_INTERFACE_INVOCABLE(IDrapeauEssai, "{EDE4267E-F8A2-4091-B17C-D74D18DA5ED6}", IDRAPEAUESSAI_METHODES)
+
 // A registered class that is not a stream.
 class TObjetAutreEssai : public TObjetSerialisable {
   DECLARE_CLASS(TObjetAutreEssai, TObjetSerialisable)
@@ -75,6 +78,15 @@ class TAppelsEssai : public TObjetInterfacable, public IAppelsEssai {
   void Fabriquer(TFluxSerialisable*& AFlux) override { AFlux = new TFluxSerialisable; }
   Integer AppelsAllonger = 0;
 };
+
+class TDrapeauEssai : public TObjetInterfacable, public IDrapeauEssai {
+  DECLARE_CLASS(TDrapeauEssai, TObjetInterfacable)
+  INTERFACES(TDrapeauEssai, TObjetInterfacable, IDrapeauEssai)
+ public:
+  TDrapeauEssai() : TObjetInterfacable(true) {}
+  Integer Signer(bool APositif, Integer AValeur) override { return APositif ? AValeur : -AValeur; }
+};
+
 
 class TFauxAppelsEssai : public TObjetInterfacable, public IFauxAppelsEssai {
   DECLARE_CLASS(TFauxAppelsEssai, TObjetInterfacable)
@@ -279,6 +291,32 @@ TEST_F(ServiceDistant, AFixedKeyCallDoesNotOpenUnderTheSessionKey) {
   EXPECT_EQ(e.Flags, AUTORISATION_CLE_FIXE);
   EXPECT_NO_THROW(bouts.B->Codec().Dechiffrer(e.Corps, AUTORISATION_CLE_FIXE));
   EXPECT_ANY_THROW(DecoderRequete(bouts.B->Codec().Dechiffrer(e.Corps, 0)));
+}
+
+// The Boolean of a request is one byte that another process may send as any value: the call runs
+// with true for any byte but 0, and a Boolean written keeps its own byte.
+TEST(ServiceDistantBooleen, AnyBooleanByteButZeroArrivesAsTrue) {
+  TBoutsJoints bouts;
+  Ref<IProxyServiceInvocable> serveur = TProxyGeneriqueServiceInvocable::Pour<IDrapeauEssai>();
+  serveur->SetImplementation(Ref<IInterface>(Creer<TDrapeauEssai>()->AsIInterface()));
+  bouts.B->GetListeProxies().AjouterProxy(serveur);
+  Ref<IProxyServiceInvocable> client = TProxyGeneriqueServiceInvocable::Pour<IDrapeauEssai>();
+  client->SetInvocateur(bouts.InvocateurVersB(GUID_LISTE_PROXIES_SERVICES));
+  Ref<IDrapeauEssai> service = Supports<IDrapeauEssai>(client);
+  ASSERT_TRUE(service);
+  EXPECT_EQ(service->Signer(true, 7), 7);
+  EXPECT_EQ(service->Signer(false, 7), -7);
+
+  const TEnveloppeAppel envoi = bouts.B->Codec().Deballer(bouts.A->Envoyes[0]);
+  TRequeteAppel requete = DecoderRequete(envoi.Corps);
+  ASSERT_EQ(requete.Parametres, (TBytes{1, 7, 0, 0, 0}));
+  for (const Byte octet : {Byte(6), Byte(0x80), Byte(0xFF), Byte(0)}) {
+    requete.Parametres[0] = octet;
+    const TBytes retour = bouts.B->Recevoir(bouts.A->Codec().Emballer(EncoderRequete(requete), envoi.Flags, 99, false));
+    const TReponseAppel reponse = DecoderReponse(bouts.A->Codec().Deballer(retour, envoi.Flags).Corps);
+    ASSERT_FALSE(reponse.Exception) << int(octet);
+    EXPECT_EQ(reponse.Contenu, octet != 0 ? (TBytes{7, 0, 0, 0}) : (TBytes{0xF9, 0xFF, 0xFF, 0xFF})) << int(octet);
+  }
 }
 
 TEST(ListeProxies, ClientKindMasksSelectProxies) {

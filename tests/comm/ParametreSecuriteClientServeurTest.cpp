@@ -258,8 +258,11 @@ TEST_F(ParametreSecurite, MonitoringTextAndTheDailyConnectionLog) {
   const String chemin = Parametres->CheminLog(h.Maintenant());
   EXPECT_EQ(Utf8Encode(chemin), (FDossier / "Journaux" / "connexions_controleur" / "2026-03-02.log").string());
   h.AvancerS(86400);
-  EXPECT_EQ(Parametres->GetCheminLogVeille(), chemin);
-  EXPECT_EQ(Parametres->GetNomLog(), u"ConnexionsTCP");
+  // Through the interface its GUID gives, as the statistics consumers reach it.
+  Ref<IFournisseurLogStatistiques> fournisseur = Supports<IFournisseurLogStatistiques>(Parametres->AsIInterface());
+  ASSERT_TRUE(fournisseur);
+  EXPECT_EQ(fournisseur->FichierVeille(), chemin);
+  EXPECT_EQ(fournisseur->NomStatistiques(), u"ConnexionsTCP");
   const std::string octets = Octets("Journaux/connexions_controleur/2026-03-02.log");
   ASSERT_EQ(octets.substr(0, 11), "\xEF\xBB\xBF<HTML>\r\n");
   auto compter = [&](const std::string& m) {

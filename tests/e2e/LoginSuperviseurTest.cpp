@@ -54,6 +54,18 @@ class LoginSuperviseur : public ControleurSV {
     if (!r) return std::nullopt;
     return LireReponseAuthentification(r->Corps);
   }
+  // The whole login of SPR with that password over the connection: authentication, then the
+  // login order. Use under ASSERT_NO_FATAL_FAILURE.
+  void SeLoguerSPR(ClientBloquant& AClient, Integer AIdent, const String& AMotDePasse) {
+    ClientLogin etat;
+    etat.CleIdentifiants = CleIdentifiants(u"SPR", AMotDePasse, u"", u"");
+    const auto a = Authentifier(AClient, AIdent, etat, u"SPR");
+    ASSERT_TRUE(a && a->Resultat == LoginOk);
+    AClient.Cle = a->Cle;
+    TSeLoguer login;
+    login.StatutDemande = DemandeAutomatique;
+    ASSERT_TRUE(AClient.Demander(AIdent, login));
+  }
   // The journal of the TCP events, wherever the data folder is.
   std::string JournalCommunication() {
     std::string texte;
@@ -209,14 +221,7 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
     EXPECT_THROW(profils->AjouterProfil(profil), Exception);
   }
   auto [c, ident] = Connecter();
-  ClientLogin etat;
-  etat.CleIdentifiants = CleIdentifiants(u"SPR", u"Mot de passe", u"", u"");
-  const auto a = Authentifier(*c, ident, etat, u"SPR");
-  ASSERT_TRUE(a && a->Resultat == LoginOk);
-  c->Cle = a->Cle;
-  TSeLoguer login;
-  login.StatutDemande = DemandeAutomatique;
-  ASSERT_TRUE(c->Demander(ident, login));
+  ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, u"Mot de passe"));
   Ref<TAppelControleur> bout;
   Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
   profils->AjouterProfil(profil);
@@ -271,14 +276,7 @@ TEST_F(LoginSuperviseur, UnClientTrouveLaBasePublieeEtNObtientQueSesServeurs) {
   const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe\n");
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
   auto [c, ident] = Connecter();
-  ClientLogin etat;
-  etat.CleIdentifiants = CleIdentifiants(u"SPR", u"Mot de passe", u"", u"");
-  const auto a = Authentifier(*c, ident, etat, u"SPR");
-  ASSERT_TRUE(a && a->Resultat == LoginOk);
-  c->Cle = a->Cle;
-  TSeLoguer login;
-  login.StatutDemande = DemandeAutomatique;
-  ASSERT_TRUE(c->Demander(ident, login));
+  ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, u"Mot de passe"));
 
   Ref<TAppelControleur> bout(Creer<TAppelControleur>(*c, ident));
   Ref<IInvocateurService> invocateur(Creer<TNetInvocateurService>(

@@ -17,6 +17,13 @@ struct TFicheEssai {
 };
 DECLARE_RECORD(TFicheEssai, Numero, Nom, Taux)
 
+struct TDrapeauxEssai {
+  bool Actif;
+  Byte Niveau;
+  TTableauPlage<1, 3, bool> Jours;
+};
+DECLARE_RECORD(TDrapeauxEssai, Actif, Niveau, Jours)
+
 struct TFicheMelee {
   Integer Numero;
   String Nom;
@@ -208,6 +215,53 @@ TEST(SerialisateurParametre, ObjectCopiedOntoItselfIsNeitherFreedNorChanged) {
   EXPECT_EQ(valeur, objet);
   s->ReinitialiserMemoire(&valeur, true);  // frees it
   EXPECT_EQ(valeur, nullptr);
+}
+
+// A Boolean is one byte in the frames of other processes, which may hold any value: any byte but
+// 0 is held as true (1), alone, as a record field or as an array element, so that no other value
+// reaches a bool; a byte that is no Boolean is held as it came. Values written keep their bytes.
+TEST(SerialisateurParametre, ABooleanByteOtherThanZeroOrOneIsReadAsTrue) {
+  {
+    Conteneur drapeaux(CreerSerialisateurParametre(TypeInfo<TDrapeauxEssai>()));
+    drapeaux.Valeur<TDrapeauxEssai>() = TDrapeauxEssai{true, 6, {{false, true, false}}};
+    Formateur f;
+    drapeaux.s->ConteneurVersFormateur(drapeaux.c, f.get(), false);
+    EXPECT_EQ(f.flux.Bytes(), (TBytes{1, 6, 0, 1, 0}));
+  }
+  const struct {
+    TBytes Trame;
+    bool Actif;
+    Byte Niveau;
+    bool Jours[3];
+    TBytes Reecrite;
+  } cas[] = {
+      {{6, 6, 0xFF, 0, 2}, true, 6, {true, false, true}, {1, 6, 1, 0, 1}},
+      {{0, 0xFF, 1, 0x80, 0}, false, 0xFF, {true, true, false}, {0, 0xFF, 1, 1, 0}},
+      {{1, 1, 0, 0, 0}, true, 1, {false, false, false}, {1, 1, 0, 0, 0}},
+  };
+  for (const auto& c : cas) {
+    Conteneur drapeaux(CreerSerialisateurParametre(TypeInfo<TDrapeauxEssai>()));
+    Formateur g;
+    g->EcrireDonnees(c.Trame.data(), static_cast<Integer>(c.Trame.size()));
+    g.Relire();
+    drapeaux.s->FormateurVersConteneur(drapeaux.c, g.get(), false);
+    const TDrapeauxEssai& lu = drapeaux.Valeur<TDrapeauxEssai>();
+    EXPECT_EQ(lu.Actif, c.Actif);
+    EXPECT_EQ(lu.Niveau, c.Niveau);
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(lu.Jours[j], c.Jours[j - 1]) << j;
+    Formateur h;
+    drapeaux.s->ConteneurVersFormateur(drapeaux.c, h.get(), false);
+    EXPECT_EQ(h.flux.Bytes(), c.Reecrite);
+  }
+  // A Boolean parameter alone.
+  Conteneur booleen(CreerSerialisateurParametre(TypeInfo<bool>()));
+  Formateur g;
+  const Byte six = 6;
+  g->EcrireDonnees(&six, 1);
+  g.Relire();
+  booleen.s->FormateurVersConteneur(booleen.c, g.get(), false);
+  EXPECT_TRUE(booleen.Valeur<bool>());
+  EXPECT_EQ(*static_cast<const Byte*>(booleen.c->FAdresseValeur), 1);
 }
 
 }  // namespace

@@ -10,9 +10,8 @@
 #include "foundation/support/Exception.h"
 #include "foundation/support/Hexa.h"
 #include "store/netbase/NetFormatter.h"
-#include "tests/foundation/DossierTemporaire.h"
 #include "tests/userbase_base/ArticlesEssai.h"
-#include "tests/userbase_base/InstanciateurEssai.h"
+#include "tests/userbase_base/GestionBaseEssai.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "userbase/chiffrement/AncienFormat.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
@@ -231,25 +230,10 @@ class TProduitEcrit {
   Byte FAvant;
 };
 
-class AnciennesBases : public DossierTemporaire {
+class AnciennesBases : public GestionBaseEssai {
  protected:
-  Ref<TInstanciateurBasesEssai> FInstanciateur{Creer<TInstanciateurBasesEssai>()};
-  TGestionnaireInvocateursMultiples FEvenements;
   TValeursAnciennes FValeurs;
 
-  Ref<TGestionBaseUtilisateurs> Gestion() {
-    Ref<TGestionBaseUtilisateurs> g(Creer<TGestionBaseUtilisateurs>(
-        Ref<IInstanciateurBasesUTI>(static_cast<IInstanciateurBasesUTI*>(FInstanciateur.get())), String(), nullptr, &FEvenements));
-    g->SetNomFichier(Chemin("SrvLicSV.profils"));
-    g->Instancier();
-    return g;
-  }
-  std::vector<std::filesystem::path> Fichiers() const {
-    std::vector<std::filesystem::path> r;
-    for (const auto& e : std::filesystem::directory_iterator(FDossier)) r.push_back(e.path().filename());
-    std::sort(r.begin(), r.end());
-    return r;
-  }
   // The version in the header of the file: four u32 from offset 20.
   std::vector<Cardinal> VersionDuFichier() const {
     const std::string o = Octets("SrvLicSV.profils");

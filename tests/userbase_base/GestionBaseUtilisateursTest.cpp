@@ -8,10 +8,9 @@
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Stream.h"
-#include "tests/foundation/DossierTemporaire.h"
 #include "tests/store/fichier/BaseTransTest.h"
 #include "tests/userbase_base/ArticlesEssai.h"
-#include "tests/userbase_base/InstanciateurEssai.h"
+#include "tests/userbase_base/GestionBaseEssai.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 
@@ -19,25 +18,7 @@ using namespace essai;
 
 namespace {
 
-class GestionBaseUtilisateurs : public DossierTemporaire {
- protected:
-  Ref<TInstanciateurBasesEssai> FInstanciateur{Creer<TInstanciateurBasesEssai>()};
-  TGestionnaireInvocateursMultiples FEvenements;
-
-  Ref<TGestionBaseUtilisateurs> Gestion() {
-    Ref<TGestionBaseUtilisateurs> g(Creer<TGestionBaseUtilisateurs>(
-        Ref<IInstanciateurBasesUTI>(static_cast<IInstanciateurBasesUTI*>(FInstanciateur.get())), String(), nullptr, &FEvenements));
-    g->SetNomFichier(Chemin("SrvLicSV.profils"));
-    g->Instancier();
-    return g;
-  }
-  std::vector<std::filesystem::path> Fichiers() const {
-    std::vector<std::filesystem::path> r;
-    for (const auto& e : std::filesystem::directory_iterator(FDossier)) r.push_back(e.path().filename());
-    std::sort(r.begin(), r.end());
-    return r;
-  }
-};
+class GestionBaseUtilisateurs : public GestionBaseEssai {};
 
 }  // namespace
 

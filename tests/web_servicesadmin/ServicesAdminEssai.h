@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
@@ -28,14 +29,6 @@
 #include "web/soap/InvocationSoap.h"
 
 namespace essai {
-
-// The security parameters (SecuriteEssai.cpp: their header may not meet the console's in one
-// unit), published in the service locator while the object lives.
-Ref<IInterface> PublierParametresSecurite();
-void RetirerParametresSecurite();
-String ParametresSecuriteCourants(IInterface* AParametres);
-Integer NiveauSecuriteCourant(IInterface* AParametres);
-String InfosSurveillanceCourantes(IInterface* AParametres);
 
 // The answer to one call: its result, or its fault.
 struct TAppelSoap {
@@ -76,7 +69,10 @@ class ServicesAdmin : public DossierTemporaire {
     Connecte = Ref<IGestionUtilisateurConnecte>(Creer<TGestionUtilisateurConnecte>(
         Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(Gestion.get()))));
     Publier(IGestionUtilisateurConnecte::iid, Connecte.get());
-    Securite = PublierParametresSecurite();
+    // The security parameters, published in the service locator until RetirerSecurite.
+    Securite = Ref<TParametreSecuriteClientServeur>(Creer<TParametreSecuriteClientServeur>(nullptr, false));
+    TSingletonDictionnaireExtensions::AjouterExtension(IAdminParametresSecuriteClientServeur::iid,
+                                                       static_cast<IAdminParametresSecuriteClientServeur*>(Securite.get()));
     Parametres = Ref<TPersistanceParametresApplicatif>(
         Creer<TPersistanceParametresApplicatif>(Chemin("ControleurSV.xcfg"), NDS_Application, nullptr));
     ListeParametres->Ajouter(Ref<IPersistanceParametresApplicatif>(static_cast<IPersistanceParametresApplicatif*>(Parametres.get())));
@@ -103,7 +99,7 @@ class ServicesAdmin : public DossierTemporaire {
   }
   // The test's security parameters withdrawn (a server module publishes its own).
   void RetirerSecurite() {
-    if (Securite) RetirerParametresSecurite();
+    if (Securite) TSingletonDictionnaireExtensions::SupprimerExtension(IAdminParametresSecuriteClientServeur::iid);
     Securite = nullptr;
   }
 
@@ -166,7 +162,7 @@ class ServicesAdmin : public DossierTemporaire {
   TGestionnaireInvocateursMultiples Evenements;
   Ref<TGestionBaseUtilisateurs> Gestion;
   Ref<IGestionUtilisateurConnecte> Connecte;
-  Ref<IInterface> Securite;
+  Ref<TParametreSecuriteClientServeur> Securite;
   Ref<TPersistanceParametresApplicatif> Parametres;
   Ref<TListePersistanceParametresApplicatif> ListeParametres{Creer<TListePersistanceParametresApplicatif>()};
   std::unique_ptr<TAdministrationHttpControleurSV> Console;

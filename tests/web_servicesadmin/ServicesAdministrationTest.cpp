@@ -120,7 +120,7 @@ TEST_F(ServicesAdmin, TheProfileFileIsReplacedOnlyFromTheImportFolder) {
 }
 
 TEST_F(ServicesAdmin, InitialiserKeepsTheSafeCharactersAndAppliesOnlyAValidText) {
-  const String initial = ParametresSecuriteCourants(Securite.get());
+  const String initial = Securite->GetParametres();
   AvecConsole([&](int APort) {
     EXPECT_EQ(Appeler(APort, kSecurite, u"GetParametres").Resultat.Text, initial);
     // "<" and blanks inside the entries go, "_" stays.
@@ -136,9 +136,9 @@ TEST_F(ServicesAdmin, InitialiserKeepsTheSafeCharactersAndAppliesOnlyAValidText)
       EXPECT_TRUE(refus.Faute.has_value()) << Utf8Encode(mauvais);
     }
   });
-  EXPECT_EQ(ParametresSecuriteCourants(Securite.get()),
+  EXPECT_EQ(Securite->GetParametres(),
             u"version 1.0;NiveauSecurite:2;IP:10.0.0.0:10.0.0.1:ParametreSecuriteClientServeur_AdresseInderdite:;");
-  EXPECT_EQ(NiveauSecuriteCourant(Securite.get()), 2);
+  EXPECT_EQ(Securite->GetNiveauSecurite(), 2);
 }
 
 TEST_F(ServicesAdmin, TheBlacklistModesAndMonitoringGoThroughTheSecurityParameters) {
@@ -149,7 +149,7 @@ TEST_F(ServicesAdmin, TheBlacklistModesAndMonitoringGoThroughTheSecurityParamete
         EXPECT_EQ(Appeler(APort, kSecurite, (u"Get" + String(mode)).c_str()).Resultat.Boolean, valeur) << Utf8Encode(mode);
       }
     }
-    EXPECT_EQ(Appeler(APort, kSecurite, u"GetInfosSurveillance").Resultat.Text, InfosSurveillanceCourantes(Securite.get()));
+    EXPECT_EQ(Appeler(APort, kSecurite, u"GetInfosSurveillance").Resultat.Text, Securite->GetInfosSurveillance());
     // Without a server published, the blacklist has nothing to empty; the action is journaled.
     EXPECT_FALSE(Appeler(APort, kSecurite, u"EffacerBlackList").Faute.has_value());
   });

@@ -28,30 +28,6 @@ namespace {
 constexpr Integer kMarqueurEtats = 16909060;  // 0x01020304
 }
 
-void NormaliserBooleens(PTypeInfo AType, void* AValeur) {
-  if (AType == nullptr || AValeur == nullptr) return;
-  switch (AType->Kind) {
-    case tkEnumeration:
-      if (AType == ::TypeInfo<bool>()) {
-        Byte octet = 0;
-        std::memcpy(&octet, AValeur, 1);
-        octet = octet != 0 ? 1 : 0;
-        std::memcpy(AValeur, &octet, 1);
-      }
-      return;
-    case tkRecord:
-      for (const TChampDecl& champ : AType->Champs) NormaliserBooleens(champ.Type(), champ.Adresse(AValeur));
-      return;
-    case tkArray:
-      if (AType->TypeElement == nullptr) return;
-      for (Integer i = 0; i < AType->NbElements; ++i)
-        NormaliserBooleens(AType->TypeElement, static_cast<Byte*>(AValeur) + static_cast<std::size_t>(i) * AType->TypeElement->Taille);
-      return;
-    default:
-      return;
-  }
-}
-
 Ref<IErreur> ErreurConversionDeserialisation(const String&, const String& AMessage) { return CreerErreur(AMessage); }
 
 TNetXiBaseUtilisateurs::TNetXiBaseUtilisateurs(TNetBaseUTI* ABase, String ANom, TXiClientServeur_* ATable, TBaseXiUTI* AModele)

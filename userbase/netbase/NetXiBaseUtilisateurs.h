@@ -8,17 +8,13 @@
 
 #include "admin/interfaces/InterventionsBaseUtilisateurs.h"
 #include "foundation/serialisation/Formatter.h"
+#include "foundation/types/NormalisationBooleens.h"
 #include "store/netbase/NetException.h"
 #include "store/netbase/NetXi.h"
 #include "userbase/base/BaseXiUTI.h"
 #include "userbase/netbase/EnregistrementsNetBaseUtilisateurs.h"
 
 class TNetBaseUTI;
-
-// A stored Boolean is one byte that a damaged file may hold as any value: every Boolean of the
-// value (fields of records, elements of static arrays) is made 0 or 1 in place, any byte but 0
-// counting as true, before the value is read as its type.
-void NormaliserBooleens(PTypeInfo AType, void* AValeur);
 
 class TNetXiBaseUtilisateurs : public TNetXiTrans {
   DECLARE_CLASS(TNetXiBaseUtilisateurs, TNetXiTrans)

@@ -11,7 +11,8 @@
 
 class TStream;
 
-enum TypeGenreJournalEvenement { GJE_HTML = 0, GJE_Windows = 1 };
+// Stored in an Integer, so that a kind from outside may be checked against the two declared.
+enum TypeGenreJournalEvenement : Integer { GJE_HTML = 0, GJE_Windows = 1 };
 constexpr int kNbGenresJournalEvenement = 2;
 
 // The priorities, translated ("Informations", "Avertissement", "Anomalie", "SuccesSecurite",

@@ -4,6 +4,7 @@
 // back), the events journal with one element per response, the trace of requests and responses,
 // and the trace of ICS messages. Values that come from the client pass through TFiltreFailleXSS;
 // every attribute value is escaped for XML. Journal writes never raise. Main thread only; counted.
+#include "comm/interfaces/FournisseurLogStatistiques.h"
 #include "web/journauxhttp/EvenementsHttp.h"
 
 class TJournalHttpCommun : public TCustomJournal, public IJournalHttp {
@@ -52,13 +53,6 @@ class TJournalHttpEvenements : public TJournalHttp {
   using TJournalHttp::TJournalHttp;
   bool AccepteEvenement(const TEvenementHttp& AEvenement) override;
   void EnregistrerEvenement(const TEvenementHttp& AEvenement) override;
-};
-
-struct IFournisseurLogStatistiques : IInterface {
-  DECLARE_IID(IFournisseurLogStatistiques, "{76411F22-03DC-4CE1-8D39-2141019E10C4}")
-  // The file of the day before today.
-  virtual String FichierVeille() = 0;
-  virtual String NomStatistiques() = 0;
 };
 
 // The providers of statistics logs (the console adds and removes its events journal).

@@ -34,21 +34,24 @@ namespace {
 TXiServeurDonnees& TableDonnees() { return *BaseUTIVivante()->XiServeursDonnees(); }
 TXiServeurSecondaire& TableSecondaires() { return *BaseUTIVivante()->XiServeursSecondaires(); }
 
-// The data server of that GUID, when there is one.
-bool LireServeurDonnees(const String& AGUID, TypeServeurDonnees& AServeur, Cardinal* ANumero = nullptr) {
-  TXiServeurDonnees& table = TableDonnees();
+TXiServeurDonnees& TableDe(const TypeServeurDonnees&) { return TableDonnees(); }
+TXiServeurSecondaire& TableDe(const TypeServeurSecondaire&) { return TableSecondaires(); }
+
+// The data or secondary server of that GUID, when there is one.
+template <class TServeur>
+bool LireServeur(const String& AGUID, TServeur& AServeur, Cardinal* ANumero = nullptr) {
+  auto& table = TableDe(AServeur);
   const Cardinal n = AGUID.empty() ? 0 : table.ChercherParGUID(AGUID);
   if (n == 0 || !table.Lire(n, AServeur)) return false;
   if (ANumero != nullptr) *ANumero = n;
   return true;
 }
 
-bool LireServeurSecondaire(const String& AGUID, TypeServeurSecondaire& AServeur, Cardinal* ANumero = nullptr) {
-  TXiServeurSecondaire& table = TableSecondaires();
-  const Cardinal n = AGUID.empty() ? 0 : table.ChercherParGUID(AGUID);
-  if (n == 0 || !table.Lire(n, AServeur)) return false;
-  if (ANumero != nullptr) *ANumero = n;
-  return true;
+// The publication parameters of the server of that GUID, blank when there is none.
+template <class TServeur>
+TParametresPublication ParametresPublicationDe(const String& AGUID) {
+  TServeur serveur;
+  return LireServeur(AGUID, serveur) ? VersParametresPublicationSW(serveur.ParametresPublication) : TParametresPublication();
 }
 
 [[noreturn]] void Refuser(const TResourceString& AMessage) {
@@ -62,22 +65,23 @@ void VerifierEtat(TypeEtatServeur AEtat, bool AMachineLocale) {
     Refuser(AMachineLocale ? InfosServeurs_RS_ServeurNonArrete : InfosServeurs_RS_ServeurActif);
 }
 
-}  // namespace
-
-Cardinal NumeroServeurDonneesModifiable(const String& AGUID, bool AMachineLocale) {
-  TypeServeurDonnees serveur;
+template <class TServeur>
+Cardinal NumeroModifiable(const String& AGUID, bool AMachineLocale) {
+  TServeur serveur;
   Cardinal n = 0;
-  if (!LireServeurDonnees(AGUID, serveur, &n)) Refuser(InfosServeurs_RS_GUIDInconnu);
+  if (!LireServeur(AGUID, serveur, &n)) Refuser(InfosServeurs_RS_GUIDInconnu);
   VerifierEtat(serveur.Etat, AMachineLocale);
   return n;
 }
 
+}  // namespace
+
+Cardinal NumeroServeurDonneesModifiable(const String& AGUID, bool AMachineLocale) {
+  return NumeroModifiable<TypeServeurDonnees>(AGUID, AMachineLocale);
+}
+
 Cardinal NumeroServeurSecondaireModifiable(const String& AGUID, bool AMachineLocale) {
-  TypeServeurSecondaire serveur;
-  Cardinal n = 0;
-  if (!LireServeurSecondaire(AGUID, serveur, &n)) Refuser(InfosServeurs_RS_GUIDInconnu);
-  VerifierEtat(serveur.Etat, AMachineLocale);
-  return n;
+  return NumeroModifiable<TypeServeurSecondaire>(AGUID, AMachineLocale);
 }
 
 // ---- Reads
@@ -94,7 +98,7 @@ TArrayOfGUID TSWInfosServeurs::GetListeServeurDonnees() {
 TInfosServeurDonnees TSWInfosServeurs::GetInfosServeurDonnees(const String& AGUID) {
   TInfosServeurDonnees r;
   TypeServeurDonnees serveur;
-  if (!LireServeurDonnees(AGUID, serveur)) return r;
+  if (!LireServeur(AGUID, serveur)) return r;
   r.GUID = serveur.GUID;
   r.NomSysteme = serveur.NomSysteme;
   r.NomPublie = serveur.NomPublie;
@@ -104,9 +108,7 @@ TInfosServeurDonnees TSWInfosServeurs::GetInfosServeurDonnees(const String& AGUI
 }
 
 TParametresPublication TSWInfosServeurs::GetParametresPublicationServeurDonnees(const String& AGUID) {
-  TypeServeurDonnees serveur;
-  return LireServeurDonnees(AGUID, serveur) ? VersParametresPublicationSW(serveur.ParametresPublication)
-                                            : TParametresPublication();
+  return ParametresPublicationDe<TypeServeurDonnees>(AGUID);
 }
 
 TArrayOfGUID TSWInfosServeurs::GetListeServeursSecondaires(const String& AGUIDServeurDonnees,
@@ -114,7 +116,7 @@ TArrayOfGUID TSWInfosServeurs::GetListeServeursSecondaires(const String& AGUIDSe
   TArrayOfGUID r;
   TypeServeurDonnees donnees;
   Cardinal numero = 0;
-  if (!LireServeurDonnees(AGUIDServeurDonnees, donnees, &numero)) return r;
+  if (!LireServeur(AGUIDServeurDonnees, donnees, &numero)) return r;
   TXiServeurSecondaire& table = TableSecondaires();
   TypeServeurSecondaire serveur;
   const TypeGenreServeurSecondaire genre = AGenre == GS_ServeurHTTP ? GSS_ServeurHttp : GSS_ServeurServiceWeb;
@@ -126,7 +128,7 @@ TArrayOfGUID TSWInfosServeurs::GetListeServeursSecondaires(const String& AGUIDSe
 TInfosServeurSecondaire TSWInfosServeurs::GetInfosServeurSecondaire(const String& AGUID) {
   TInfosServeurSecondaire r;
   TypeServeurSecondaire serveur;
-  if (!LireServeurSecondaire(AGUID, serveur)) return r;
+  if (!LireServeur(AGUID, serveur)) return r;
   r.GUID = serveur.GUID;
   r.NomPublie = serveur.NomPublie;
   r.Genre = serveur.Genre == GSS_ServeurHttp ? GS_ServeurHTTP : GS_ServiceWeb;
@@ -138,17 +140,15 @@ TInfosServeurSecondaire TSWInfosServeurs::GetInfosServeurSecondaire(const String
 }
 
 TParametresPublication TSWInfosServeurs::GetParametresPublicationServeurSecondaire(const String& AGUID) {
-  TypeServeurSecondaire serveur;
-  return LireServeurSecondaire(AGUID, serveur) ? VersParametresPublicationSW(serveur.ParametresPublication)
-                                               : TParametresPublication();
+  return ParametresPublicationDe<TypeServeurSecondaire>(AGUID);
 }
 
 String TSWInfosServeurs::GetPrefixeURLServeurSecondaire(const String& AGUID) {
   TypeServeurSecondaire serveur;
-  return LireServeurSecondaire(AGUID, serveur) ? PrefixeURLEcoute(serveur.ParametresPublication) : String();
+  return LireServeur(AGUID, serveur) ? PrefixeURLEcoute(serveur.ParametresPublication) : String();
 }
 
 String TSWInfosServeurs::GetURLPubliqueParDefautServeurSecondaire(const String& AGUID) {
   TypeServeurSecondaire serveur;
-  return LireServeurSecondaire(AGUID, serveur) ? URLPubliqueParDefaut(serveur.ParametresPublication) : String();
+  return LireServeur(AGUID, serveur) ? URLPubliqueParDefaut(serveur.ParametresPublication) : String();
 }

@@ -20,16 +20,7 @@ struct TTableauTextesNomme : std::vector<String> {
 template <class AMarque>
 struct TTypeInfoDe<TTableauTextesNomme<AMarque>> {
   static PTypeInfo Get() {
-    static const TTypeInfo info = [] {
-      using V = TTableauTextesNomme<AMarque>;
-      TTypeInfo i = detail::Info<V>(tkDynArray, AMarque::kNom);
-      i.TypeElement = TypeInfo<String>();
-      i.LongueurTableau = [](const void* v) { return static_cast<Integer>(static_cast<const V*>(v)->size()); };
-      i.ElementsTableau = [](const void* v) -> const void* { return static_cast<const V*>(v)->data(); };
-      i.RedimensionnerTableau = [](void* v, Integer n) { static_cast<V*>(v)->resize(n < 0 ? 0 : static_cast<std::size_t>(n)); };
-      i.ElementTableau = [](void* v, Integer AIndice) -> void* { return static_cast<V*>(v)->data() + AIndice; };
-      return i;
-    }();
+    static const TTypeInfo info = detail::InfoVecteur<TTableauTextesNomme<AMarque>>(AMarque::kNom);
     return &info;
   }
 };

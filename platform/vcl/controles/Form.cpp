@@ -185,9 +185,9 @@ void TCustomForm::DoHide() {
 }
 
 int TCustomForm::ShowModal() {
-  if (Visible() || FModal) throw EInvalidOperation("Impossible de rendre modale une fenêtre visible");
+  if (Visible() || FModal) throw EOperationFenetre("Impossible de rendre modale une fenêtre visible");
   TApplication* application = TApplication::Instance();
-  if (application == nullptr) throw EInvalidOperation("Pas de boucle de messages pour une fenêtre modale");
+  if (application == nullptr) throw EOperationFenetre("Pas de boucle de messages pour une fenêtre modale");
   // The other windows take no input while the modal one shows.
   std::vector<TCustomForm*> desactivees;
   for (TCustomForm* forme : Formes())

@@ -91,7 +91,9 @@ class TCustomForm : public TWinControl {
 // A * M / D rounded to the nearest, halves away from zero (0 when D is 0).
 int MulDiv(int A, int M, int D);
 
-class EInvalidOperation : public std::runtime_error {
+// A window operation refused in the window's state (a visible form made modal, a second menu
+// opened). Named apart from the program's EInvalidOperation, which this layer cannot see.
+class EOperationFenetre : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

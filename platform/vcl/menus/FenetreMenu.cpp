@@ -370,7 +370,7 @@ void TFenetreMenu::DessinerDefaut(TMenuItem& AItem, TCanvas& ACanvas, const TRec
 
 void TMenu::ExecuterMenu(TMenuItem* ARacine, int X, int Y, TPopupAlignment AAlignement) {
   if (ARacine == nullptr) return;
-  if (TBoucleMenu::Courante() != nullptr) throw EInvalidOperation("Un menu est déjà ouvert");
+  if (TBoucleMenu::Courante() != nullptr) throw EOperationFenetre("Un menu est déjà ouvert");
   bool visible = false;
   for (int i = 0; i < ARacine->Count(); ++i) visible = visible || ARacine->Items(i)->Visible();
   if (!visible) return;

@@ -65,5 +65,5 @@ TEST(HorlogeTest, ShowModalReturnsTheResultThatATimersKeySetsAndDisablesTheOther
   minuterie.SetEnabled(true);
   EXPECT_EQ(dialogue.ShowModal(), mrCancel);
   dialogue.Show();
-  EXPECT_THROW(dialogue.ShowModal(), EInvalidOperation);
+  EXPECT_THROW(dialogue.ShowModal(), EOperationFenetre);
 }
