@@ -12,6 +12,7 @@
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/serialisation/FormatSerialisation.h"
 #include "store/modele/PublisherBaseXi.h"
+#include "tests/commun/JournalNotificationsBU.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/userbase_base/ArticlesEssai.h"
 #include "userbase/notification/NotificationChangementsBU.h"
@@ -66,31 +67,7 @@ class TAccesBaseEssai : public TObjetInterfacable, public IAccesBaseUtilisateurs
 };
 
 // Every notification of the hub as "table/kind/Ident".
-struct TJournalNotifications {
-  std::vector<std::string> Appels;
-  void U(TypeGenreModifBU G, Cardinal I, TXiUtilisateur*) { Noter("U", G, I); }
-  void G(TypeGenreModifBU G, Cardinal I, TXiGroupeUtilisateurs*) { Noter("G", G, I); }
-  void A(TypeGenreModifBU G, Cardinal I, TXiAffectationUtilisateur*) { Noter("A", G, I); }
-  void D(TypeGenreModifBU G, Cardinal I, TXiServeurDonnees*) { Noter("D", G, I); }
-  void S(TypeGenreModifBU G, Cardinal I, TXiServeurSecondaire*) { Noter("S", G, I); }
-  void Noter(const char* T, TypeGenreModifBU G, Cardinal I) {
-    Appels.push_back(std::string(T) + "/" + std::to_string(G) + "/" + std::to_string(I));
-  }
-  TJournalNotifications() {
-    AjouterNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TJournalNotifications::U>(this));
-    AjouterNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TJournalNotifications::G>(this));
-    AjouterNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TJournalNotifications::A>(this));
-    AjouterNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TJournalNotifications::D>(this));
-    AjouterNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TJournalNotifications::S>(this));
-  }
-  ~TJournalNotifications() {
-    RetirerNotifieurChangementUtilisateurs(TypeNotifierChangementUtilisateurs::De<&TJournalNotifications::U>(this));
-    RetirerNotifieurChangementGroupes(TypeNotifierChangementGroupesUtilisateurs::De<&TJournalNotifications::G>(this));
-    RetirerNotifieurChangementAffectations(TypeNotifierChangementAffectationsUtilisateurs::De<&TJournalNotifications::A>(this));
-    RetirerNotifieurChangementServeursDonnees(TypeNotifierChangementServeursDonnees::De<&TJournalNotifications::D>(this));
-    RetirerNotifieurChangementServeursSecondaires(TypeNotifierChangementServeursSecondaires::De<&TJournalNotifications::S>(this));
-  }
-};
+using TJournalNotifications = essai::TJournalNotificationsBU;
 
 // A failure in the middle of a service: the ARang-th change of kind AGenre ("AvantSuppression",
 // "ApresCreation"...) published for ATable inside the service raises "panne", while the service's
