@@ -14,6 +14,19 @@ void TypeContexteUtilisateurConnecte::Definir(IGestionUtilisateurConnecte& AUtil
                                IdentUtilisateur, IdentEtendu);
 }
 
+TContexteSuperviseurConnecte::TContexteSuperviseurConnecte() {
+  if (!EssayerObtenirIGestionUtilisateurConnecte(FUtilisateur) || !FUtilisateur) {
+    FUtilisateur = nullptr;
+    return;
+  }
+  FAncien = TypeContexteUtilisateurConnecte::Lire(*FUtilisateur);
+  FUtilisateur->DefinirSuperviseur();
+}
+
+TContexteSuperviseurConnecte::~TContexteSuperviseurConnecte() {
+  if (FUtilisateur) FAncien.Definir(*FUtilisateur);
+}
+
 TGestionUtilisateurConnecte::TGestionUtilisateurConnecte(Ref<IAccesBaseUtilisateurs> ABase)
     : TObjetInterfacable(true), FBase(std::move(ABase)) {
   Reinitialiser();

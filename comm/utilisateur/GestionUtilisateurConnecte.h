@@ -60,6 +60,21 @@ struct TypeContexteUtilisateurConnecte {
   friend bool operator==(const TypeContexteUtilisateurConnecte&, const TypeContexteUtilisateurConnecte&) = default;
 };
 
+// While it lives, the calls run as the built-in supervisor with no connection (the controller
+// acting for itself or for its administrator); the former context comes back at its end, also when
+// the calls raise. Nothing when no connected-user context is published.
+class TContexteSuperviseurConnecte {
+ public:
+  TContexteSuperviseurConnecte();
+  ~TContexteSuperviseurConnecte();
+  TContexteSuperviseurConnecte(const TContexteSuperviseurConnecte&) = delete;
+  TContexteSuperviseurConnecte& operator=(const TContexteSuperviseurConnecte&) = delete;
+
+ private:
+  Ref<IGestionUtilisateurConnecte> FUtilisateur;
+  TypeContexteUtilisateurConnecte FAncien;
+};
+
 class TGestionUtilisateurConnecte : public TObjetInterfacable, public IGestionUtilisateurConnecte {
   DECLARE_CLASS(TGestionUtilisateurConnecte, TObjetInterfacable)
   INTERFACES(TGestionUtilisateurConnecte, TObjetInterfacable, IGestionUtilisateurConnecte)

@@ -205,39 +205,20 @@ void TServiceEtatServeurSecondaire::ServeurSecondaireEnService(Cardinal ANumeroS
 
 // ---- The controller's own stops ----
 
-namespace {
-
-// Runs AAppel as the controller itself: no connection in the connected user's context.
-template <class F>
-void CommeControleur(F&& AAppel) {
-  Ref<IGestionUtilisateurConnecte> utilisateur;
-  if (!EssayerObtenirIGestionUtilisateurConnecte(utilisateur) || !utilisateur) {
-    AAppel();
-    return;
-  }
-  const TypeContexteUtilisateurConnecte sauve = TypeContexteUtilisateurConnecte::Lire(*utilisateur);
-  utilisateur->DefinirSuperviseur();
-  try {
-    AAppel();
-  } catch (...) {
-    sauve.Definir(*utilisateur);
-    throw;
-  }
-  sauve.Definir(*utilisateur);
-}
-
-}  // namespace
-
 void ArreterServeurDonneesParControleur(TBaseXiUTI* ABase, Cardinal ANumeroServeurDonnees) {
   Ref<IServiceEtatServeurDonnees> service;
   ObtenirIServiceEtatServeurDonnees(ABase, service);
   if (!service) throw Exception(Format(ServicesEtatServeursUTI_RS_ServiceAbsent.Texte(), {String(u"IServiceEtatServeurDonnees")}));
-  CommeControleur([&] { service->ServeurDonneesArrete(ANumeroServeurDonnees, IdentConnexionControleur); });
+  // As the controller itself: no connection in the connected user's context.
+  const TContexteSuperviseurConnecte controleur;
+  service->ServeurDonneesArrete(ANumeroServeurDonnees, IdentConnexionControleur);
 }
 
 void ArreterServeurSecondaireParControleur(TBaseXiUTI* ABase, Cardinal ANumeroServeurSecondaire) {
   Ref<IServiceEtatServeurSecondaire> service;
   ObtenirIServiceEtatServeurSecondaire(ABase, service);
   if (!service) throw Exception(Format(ServicesEtatServeursUTI_RS_ServiceAbsent.Texte(), {String(u"IServiceEtatServeurSecondaire")}));
-  CommeControleur([&] { service->ServeurSecondaireArrete(ANumeroServeurSecondaire, IdentConnexionControleur); });
+  // As the controller itself: no connection in the connected user's context.
+  const TContexteSuperviseurConnecte controleur;
+  service->ServeurSecondaireArrete(ANumeroServeurSecondaire, IdentConnexionControleur);
 }

@@ -10,13 +10,3 @@ TBaseXiUTI* BaseUTIVivante() {
   if (base == nullptr) throw EInvalidOperation(AccesServicesUTI_RS_PasDeBase);
   return base;
 }
-
-TContexteAdministration::TContexteAdministration() {
-  if (!EssayerObtenirIGestionUtilisateurConnecte(FUtilisateur)) return;
-  FAncien = TypeContexteUtilisateurConnecte::Lire(*FUtilisateur);
-  FUtilisateur->DefinirSuperviseur();
-}
-
-TContexteAdministration::~TContexteAdministration() {
-  if (FUtilisateur) FAncien.Definir(*FUtilisateur);
-}

@@ -16,7 +16,7 @@ void Appeler(Cardinal ANumero, void (*AObtenir)(TBaseXiUTI*, Ref<I>&), F AModifi
   Ref<I> service;
   AObtenir(BaseUTIVivante(), service);
   if (!service) throw EInvalidOperation(u"Service non recensé");
-  TContexteAdministration contexte;
+  TContexteSuperviseurConnecte contexte;  // the console acts for the controller's administrator
   AModification(*service, ANumero);
 }
 

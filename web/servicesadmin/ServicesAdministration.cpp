@@ -104,7 +104,7 @@ void TSWGestionUtilisateurs::SetMotDePasseSPR(const String& AMotDePasse) {
   try {
     const Cardinal superviseur = BaseUTIVivante()->XiUtilisateurs()->NumeroSuperviseur();
     if (superviseur == 0) throw EInvalidOperation(ServicesAdmin_RS_SuperviseurAbsent);
-    TContexteAdministration contexte;
+    TContexteSuperviseurConnecte contexte;  // the console acts for the controller's administrator
     // A change refused or failed inside the facade is a failure too: the caller is told.
     if (!ModifierMotDePasseUtilisateur(superviseur, TypeMotDePasseChiffre::DepuisTexte(AMotDePasse), true))
       throw Exception(ServicesAdmin_RS_EchecMdpSPR);

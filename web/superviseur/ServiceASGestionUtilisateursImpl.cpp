@@ -30,28 +30,6 @@ std::size_t NombreCaracteres(const String& ATexte) {
   return n;
 }
 
-// The administration tool acts for the supervisor: the change runs as the supervisor, the
-// connected-user context of the moment given back afterwards, also on failure.
-class TContexteSuperviseur {
- public:
-  TContexteSuperviseur() {
-    if (!EssayerObtenirIGestionUtilisateurConnecte(FUtilisateur) || !FUtilisateur) return;
-    FUtilisateur->LireContexte(FConnexion, FSecondaire, FServeur, FStatut, FGenre, FIdent, FEtendu);
-    FUtilisateur->DefinirSuperviseur();
-  }
-  ~TContexteSuperviseur() {
-    if (FUtilisateur) FUtilisateur->DefinirContexte(FConnexion, FSecondaire, FServeur, FStatut, FGenre, FIdent, FEtendu);
-  }
-  TContexteSuperviseur(const TContexteSuperviseur&) = delete;
-  TContexteSuperviseur& operator=(const TContexteSuperviseur&) = delete;
-
- private:
-  Ref<IGestionUtilisateurConnecte> FUtilisateur;
-  Cardinal FConnexion = 0, FSecondaire = 0, FServeur = 0, FIdent = 0, FEtendu = 0;
-  TypeStatutConnexion FStatut = NonAutorise;
-  Byte FGenre = 0;
-};
-
 }  // namespace
 
 void TServiceASGestionUtilisateurs::AffecterMotDePasseSPR(const String& AMotDePasseHexa) {
@@ -65,7 +43,8 @@ void TServiceASGestionUtilisateurs::AffecterMotDePasseSPR(const String& AMotDePa
     // A refused change (no live base, no supervisor) is a failure like one that raises.
     bool modifie = false;
     {
-      TContexteSuperviseur superviseurConnecte;
+      // The administration tool acts for the supervisor; the context of the moment comes back after.
+      TContexteSuperviseurConnecte superviseurConnecte;
       modifie = ModifierMotDePasseUtilisateur(superviseur, motDePasse, true);
     }
     if (!modifie)
