@@ -398,6 +398,10 @@ bool TryStrToInt64(std::u16string_view AText, Int64& AValue) {
   return true;
 }
 
+std::size_t NombreCaracteres(std::u16string_view AText) {
+  return static_cast<std::size_t>(std::count_if(AText.begin(), AText.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+}
+
 bool TryStrToBool(std::u16string_view AText, bool& AValue) {
   Integer valeur = 0;
   if (TryStrToInt(AText, valeur)) {

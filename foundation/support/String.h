@@ -56,6 +56,9 @@ Integer StrToIntDef(std::u16string_view AText, Integer ADefault);
 // A Boolean as the Pascal runtime writes and reads it: any integer (non-zero is true, "-1" is how
 // it writes true), or "True"/"False" in any case.
 bool TryStrToBool(std::u16string_view AText, bool& AValue);
+// The characters of a text: its UTF-16 units but the trailing halves of surrogates, so a pair
+// counts once (and a trailing half standing alone counts for nothing).
+std::size_t NombreCaracteres(std::u16string_view AText);
 
 // Short helper for tests and messages built from UTF-8 source text.
 inline String S(std::string_view AUtf8) { return Utf8Decode(AUtf8); }

@@ -161,4 +161,12 @@ TEST(StringConversions, BooleansAsThePascalRuntimeWritesThem) {
   }
 }
 
+TEST(StringConversions, CharactersCountASurrogatePairOnce) {
+  EXPECT_EQ(NombreCaracteres(u""), 0u);
+  EXPECT_EQ(NombreCaracteres(u"mot\u00e9\u20ac"), 5u);
+  EXPECT_EQ(NombreCaracteres(u"a\U0001F600b"), 3u);  // one pair
+  EXPECT_EQ(NombreCaracteres(std::u16string(1, char16_t(0xD83D))), 1u);
+  EXPECT_EQ(NombreCaracteres(std::u16string(1, char16_t(0xDE00))), 0u);
+}
+
 }  // namespace

@@ -50,18 +50,6 @@ void JournaliserAdministration(const String& ACategorie, Integer AStatut, const 
 
 namespace {
 
-// The number of characters (code points) of a text.
-size_t NombreCaracteres(const String& ATexte) {
-  size_t n = 0;
-  for (size_t i = 0; i < ATexte.size(); ++i) {
-    ++n;
-    if (ATexte[i] >= 0xD800 && ATexte[i] <= 0xDBFF && i + 1 < ATexte.size() && ATexte[i + 1] >= 0xDC00 &&
-        ATexte[i + 1] <= 0xDFFF)
-      ++i;
-  }
-  return n;
-}
-
 // The path with its links followed; empty when it names nothing.
 std::string CheminReel(const std::string& AChemin) {
   char tampon[PATH_MAX];

@@ -4,6 +4,7 @@
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/acces/FacadesUtilisateur.h"
 #include "userbase/tables/XiUtilisateur.h"
@@ -20,14 +21,6 @@ constexpr Cardinal kClientAdministration = 0x80;
 void Journaliser(Integer AStatut, const String& AMessage) {
   Ref<IAdminJournalEvenement> journal;
   if (EssayerObtenirIAdminJournalEvenement(journal) && journal) journal->AjouterEvenement(u"HIST", AStatut, AMessage);
-}
-
-// Characters, not UTF-16 units: a pair of surrogates counts once.
-std::size_t NombreCaracteres(const String& ATexte) {
-  std::size_t n = 0;
-  for (char16_t c : ATexte)
-    if (c < 0xDC00 || c > 0xDFFF) ++n;
-  return n;
 }
 
 }  // namespace
