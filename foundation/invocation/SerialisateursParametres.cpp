@@ -274,16 +274,37 @@ void TSerialisateurParametreRecord::ReinitialiserMemoire(void* AValeur, bool ALi
   }
 }
 
-void TSerialisateurParametreRecord::PrechargerTextes(const void* ARecord) const {
-  const auto* record = static_cast<const Byte*>(ARecord);
+std::vector<Integer> TSerialisateurParametreRecord::OffsetsTextes() const {
+  std::vector<Integer> offsets;
   for (int i = 0; i < FChamps.Nombre(); ++i) {
     const TInfoParametreServiceInvocable* champ = FChamps.Item(i);
     const ISerialisateurParametre* s = champ->FSerialisateur.get();
     if (s == nullptr || champ->FOffsetLocal < 0) continue;
     const std::type_info* classe = &typeid(*s);
     if (classe == &typeid(TSerialisateurParametreString) || classe == &typeid(TSerialisateurParametreWideString))
-      __builtin_prefetch(reinterpret_cast<const String*>(record + champ->FOffsetLocal)->data());
+      offsets.push_back(champ->FOffsetLocal);
   }
+  return offsets;
+}
+
+std::vector<TBinaryFormatter::TChampDirect> TSerialisateurParametreRecord::ChampsDirects() const {
+  std::vector<TBinaryFormatter::TChampDirect> champs;
+  for (int i = 0; i < FChamps.Nombre(); ++i) {
+    const TInfoParametreServiceInvocable* champ = FChamps.Item(i);
+    const ISerialisateurParametre* s = champ->FSerialisateur.get();
+    if (s == nullptr || champ->FOffsetLocal < 0) return {};
+    const std::type_info* classe = &typeid(*s);
+    if (classe == &typeid(TSerialisateurParametreString) || classe == &typeid(TSerialisateurParametreWideString)) {
+      champs.push_back({champ->FOffsetLocal, -1});
+    } else if (classe == &typeid(TSerialisateurParametreRaw)) {
+      const auto* raw = static_cast<const TSerialisateurParametreRaw*>(s);
+      if (raw->TailleLocale() < raw->Taille() || raw->Taille() < 0) return {};
+      champs.push_back({champ->FOffsetLocal, raw->Taille()});
+    } else {
+      return {};
+    }
+  }
+  return champs;
 }
 
 void TSerialisateurParametreRecord::ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {

@@ -1,6 +1,7 @@
 #pragma once
 // The parameter serialisers, one class per kind of value.
 #include "foundation/invocation/InfoServiceInvocable.h"
+#include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/serialisation/ObjetSerialisable.h"
 #include "foundation/invocation/SerialisateurParametre.h"
 #include "foundation/types/TypeInfo.h"
@@ -143,9 +144,12 @@ class TSerialisateurParametreRecord : public TSerialisateurParametre,
   void ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   void FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   Integer TailleMemoire() override { return FTaille; }
-  // Asks the memory for the characters of the record's String fields ahead of writing it: a loop
-  // over many records calls it a few records before each one. A hint only; reads the record.
-  void PrechargerTextes(const void* ARecord) const;
+  // The offsets in the record of its String fields, whose characters a loop writing many records
+  // asks the memory for a few records ahead.
+  std::vector<Integer> OffsetsTextes() const;
+  // The fields as ConteneurVersFormateur writes them straight from the record, when every field
+  // is written so (a String, or a value held in as many bytes as are written); empty otherwise.
+  std::vector<TBinaryFormatter::TChampDirect> ChampsDirects() const;
   bool GetListeInfoParametreDeNom(const String& ANom, TypeListeInfoParametresServiceInvocable& AListe) override {
     return FChamps.GetListeInfoParametreDeNom(ANom, AListe);
   }

@@ -1,15 +1,14 @@
 #include "foundation/parametres/FichierAtomique.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
 #include <string>
-#include <vector>
 
 #include "foundation/support/Exception.h"
+#include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 
@@ -23,65 +22,18 @@ TCrochetEcritureAtomique& Crochet() {
   return crochet;
 }
 
-void Etape(Integer AEtape) {
-  if (Crochet()) Crochet()(AEtape);
-}
-
-std::string DossierDe(const std::string& AChemin) {
-  std::size_t sep = AChemin.rfind('/');
-  if (sep == std::string::npos) return ".";
-  return sep == 0 ? "/" : AChemin.substr(0, sep);
-}
-
 }  // namespace
 
 void DefinirCrochetEcritureAtomique(TCrochetEcritureAtomique ACrochet) { Crochet() = std::move(ACrochet); }
 
 void EcrireFichierAtomique(const String& AChemin, std::string_view AOctets) {
-  const std::string chemin = Utf8Encode(AChemin);
-  std::string modele = chemin + ".XXXXXX";
-  std::vector<char> nomTemp(modele.begin(), modele.end());
-  nomTemp.push_back('\0');
-  int fd = mkostemp(nomTemp.data(), O_CLOEXEC);
-  if (fd < 0) throw EFCreateError(FichierAtomique_RS_Creation_SS, {AChemin, SysErrorMessage(errno)});
-  const std::string temp(nomTemp.data());
-  auto echec = [&](int AErreur) {
-    close(fd);
-    unlink(temp.c_str());
-    throw EWriteError(FichierAtomique_RS_Ecriture_SS, {AChemin, SysErrorMessage(AErreur)});
-  };
-  struct stat st {};
-  mode_t mode = stat(chemin.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  if (fchmod(fd, mode) != 0) echec(errno);
-  std::size_t ecrit = 0;
-  while (ecrit < AOctets.size()) {
-    ssize_t n = write(fd, AOctets.data() + ecrit, AOctets.size() - ecrit);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      echec(errno);
-    }
-    ecrit += static_cast<std::size_t>(n);
-  }
-  Etape(1);
-  if (fsync(fd) != 0) echec(errno);
-  Etape(2);
-  if (close(fd) != 0) {
-    const int erreur = errno;
-    unlink(temp.c_str());
-    throw EWriteError(FichierAtomique_RS_Ecriture_SS, {AChemin, SysErrorMessage(erreur)});
-  }
-  if (rename(temp.c_str(), chemin.c_str()) != 0) {
-    const int erreur = errno;
-    unlink(temp.c_str());
-    throw EWriteError(FichierAtomique_RS_Ecriture_SS, {AChemin, SysErrorMessage(erreur)});
-  }
-  // The rename itself reaches the disk with its folder.
-  int dir = open(DossierDe(chemin).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  Etape(3);
+  TRemplacementFichier remplacement(AChemin);
+  if (!remplacement.Creer())
+    throw EFCreateError(FichierAtomique_RS_Creation_SS, {AChemin, SysErrorMessage(remplacement.CodeErreur())});
+  // Only the folder's flush can fail once the new file is in place: the content is there.
+  if (!remplacement.Ecrire(AOctets.data(), Int64(AOctets.size())) ||
+      (!remplacement.Valider(Crochet()) && !remplacement.Remplace()))
+    throw EWriteError(FichierAtomique_RS_Ecriture_SS, {AChemin, SysErrorMessage(remplacement.CodeErreur())});
 }
 
 String MettreFichierDeCote(const String& AChemin) {

@@ -111,6 +111,43 @@ Integer TBinaryFormatter::EcrireTampon(const void* ATampon, Integer ATaille) {
   return ATaille;
 }
 
+bool TBinaryFormatter::EcrireEnregistrementDirect(Cardinal AMarqueur, const void* ARecord,
+                                                  const std::vector<TChampDirect>& AChamps) {
+  TStream* flux = GetFlux();
+  if (GetEncodage() != TEncoding::UTF8() || typeid(*flux) != typeid(TFileStream)) return false;
+  const auto* record = static_cast<const Byte*>(ARecord);
+  std::size_t total = 4;
+  for (const TChampDirect& c : AChamps)
+    total += c.Taille >= 0 ? std::size_t(c.Taille) : 4 + reinterpret_cast<const String*>(record + c.Offset)->size();
+  auto* fichier = static_cast<TFileStream*>(flux);
+  auto* place = reinterpret_cast<Byte*>(fichier->PlaceSansVidage(total));
+  if (place == nullptr) return false;
+  auto entier = [](Byte* ACible, std::uint32_t AValeur) {
+    for (int i = 0; i < 4; ++i) ACible[i] = static_cast<Byte>(AValeur >> (8 * i));
+  };
+  entier(place, AMarqueur);
+  Byte* p = place + 4;
+  char16_t ou = 0;
+  for (const TChampDirect& c : AChamps) {
+    if (c.Taille >= 0) {
+      std::memcpy(p, record + c.Offset, std::size_t(c.Taille));
+      p += c.Taille;
+      continue;
+    }
+    // A text in UTF-8 that is ASCII is its own characters narrowed.
+    const String& texte = *reinterpret_cast<const String*>(record + c.Offset);
+    entier(p, static_cast<std::uint32_t>(texte.size()));
+    p += 4;
+    for (const char16_t car : texte) {
+      ou |= car;
+      *p++ = static_cast<Byte>(car);
+    }
+  }
+  if (ou >= 0x80) return false;
+  fichier->GarderPlace(total);
+  return true;
+}
+
 Integer TBinaryFormatter::LireTampon(void* ATampon, Integer ATaille) {
   if (ATaille <= 0) return 0;
   if (GetFlux()->Read(ATampon, ATaille) != ATaille) return EchecLecture();
@@ -228,20 +265,28 @@ Integer TBinaryFormatter::EcrireString(const String& AValeur) {
   // transfer, without an intermediate string.
   constexpr std::size_t kCourt = 252;
   if (AValeur.size() <= kCourt && GetEncodage() == TEncoding::UTF8()) {
-    Byte tampon[4 + kCourt];
     const std::size_t n = AValeur.size();
+    const auto total = static_cast<Integer>(4 + n);
+    TStream* flux = GetFlux();
+    // A plain file stream with room takes the bytes straight into its buffer.
+    TFileStream* fichier = typeid(*flux) == typeid(TFileStream) ? static_cast<TFileStream*>(flux) : nullptr;
+    char* place = fichier != nullptr ? fichier->PlaceSansVidage(std::size_t(total)) : nullptr;
+    Byte tampon[4 + kCourt];
+    Byte* octets = place != nullptr ? reinterpret_cast<Byte*>(place) : tampon;
     char16_t ou = 0;
     for (std::size_t i = 0; i < n; ++i) {
       ou |= AValeur[i];
-      tampon[4 + i] = static_cast<Byte>(AValeur[i]);
+      octets[4 + i] = static_cast<Byte>(AValeur[i]);
     }
     if (ou < 0x80) {
       const auto u = static_cast<std::uint32_t>(n);
-      tampon[0] = static_cast<Byte>(u);
-      tampon[1] = static_cast<Byte>(u >> 8);
-      tampon[2] = tampon[3] = 0;
-      const auto total = static_cast<Integer>(4 + n);
-      TStream* flux = GetFlux();
+      octets[0] = static_cast<Byte>(u);
+      octets[1] = static_cast<Byte>(u >> 8);
+      octets[2] = octets[3] = 0;
+      if (place != nullptr) {
+        fichier->GarderPlace(std::size_t(total));
+        return total;
+      }
       if (!AjouterSansAppelVirtuel(flux, tampon, total) && EcrireTout(flux, reinterpret_cast<const char*>(tampon), total) != total)
         return EchecEcriture();
       return total;

@@ -2,6 +2,8 @@
 // TBinaryFormatter: the binary encoding of the client/server wire and of the database files.
 // Values follow one another, little-endian, with no tags, no alignment and no names; strings and
 // streams are an int32 byte count then the bytes.
+#include <vector>
+
 #include "foundation/serialisation/CustomFormateur.h"
 
 // The whole-stream transfers of the binary formatters (with the raw transfers, which every
@@ -66,6 +68,19 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
   Integer DebutLectureSection(const String& ANom) override { return 0; }
   Integer FinEcritureSection() override { return 0; }
   Integer FinLectureSection() override { return 0; }
+
+  // A field written straight from a record: Taille bytes at Offset as EcrireDonnees writes them,
+  // or (Taille -1) the String at Offset as EcrireString writes it.
+  struct TChampDirect {
+    Integer Offset;
+    Integer Taille;
+  };
+  // A 4-byte marker then the fields of the record, placed straight into the buffer of a plain
+  // file stream: the bytes EcrireCardinal and the writes above would give, for a caller that
+  // knows this formatter's writes to be the ones of this class. False, and nothing written, when
+  // that cannot be done at once (another stream or encoding, no room left in the buffer, a text
+  // that is not ASCII): the record is then written the usual way.
+  bool EcrireEnregistrementDirect(Cardinal AMarqueur, const void* ARecord, const std::vector<TChampDirect>& AChamps);
 
   // The only two operations that touch the stream.
   virtual Integer EcrireTampon(const void* ATampon, Integer ATaille);

@@ -1,5 +1,6 @@
 #include "foundation/support/Stream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,28 +190,32 @@ TFileStream::~TFileStream() {
   }
 }
 
-namespace {
-
-[[noreturn]] void LeverErreurEcriture(int ACode) {
+void TFileStream::LeverErreurEcriture(int ACode) {
+  if (FCodeErreur == 0) FCodeErreur = ACode;
   throw EWriteError(Stream_RS_ErreurSysteme_SDS, {Stream_RS_ErreurEcriture.Texte(), ACode, SysErrorMessage(ACode)});
 }
 
-}  // namespace
-
 Int64 TFileStream::EcrireDirect(const char* ABuffer, Int64 ACount, bool ALeverSiRien) {
   Int64 total = 0;
+  int code = 0;
   while (total < ACount) {
     const ssize_t n = ::write(FFichier.Descripteur(), ABuffer + total, static_cast<std::size_t>(ACount - total));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int code = errno;
+    if (n <= 0) {
+      code = n < 0 ? errno : ENOSPC;
       // Nothing of this call reached the file: report it with the system's reason.
       if (total == 0 && ALeverSiRien) LeverErreurEcriture(code);
       break;
     }
-    if (n == 0) break;
     total += n;
   }
+  if (code != 0 && FCodeErreur == 0) FCodeErreur = code;
+  if (FPasEcritureDisque > 0 && (FNonLances += total) >= FPasEcritureDisque) {
+    FNonLances = 0;
+    // Only a request: a failure shows at the flush that follows.
+    ::sync_file_range(FFichier.Descripteur(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  errno = code;
   return total;
 }
 
@@ -219,7 +224,7 @@ void TFileStream::Vider() {
   const Int64 n = static_cast<Int64>(FEcrits);
   FEcrits = 0;
   errno = 0;
-  if (EcrireDirect(FTampon.data(), n, true) != n) LeverErreurEcriture(errno != 0 ? errno : ENOSPC);
+  if (EcrireDirect(FTampon.data(), n, true) != n) LeverErreurEcriture(errno);
 }
 
 void TFileStream::OublierLecture() {

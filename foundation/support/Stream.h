@@ -122,13 +122,21 @@ class TFileStream : public TStream {
   // Takes the bytes into the write buffer when it is allocated, holds no read-ahead and has room
   // for them (what Write would do, without its virtual call); false, and nothing done, otherwise.
   bool AjouterSansVidage(const void* ABuffer, std::size_t ACount) {
-    if (FLus != 0 || FLectureSeule || FTampon.size() != KTailleTampon || ACount >= KTailleTampon ||
-        KTailleTampon - FEcrits < ACount)
-      return false;
-    std::memcpy(FTampon.data() + FEcrits, ABuffer, ACount);
+    char* place = PlaceSansVidage(ACount);
+    if (place == nullptr) return false;
+    std::memcpy(place, ABuffer, ACount);
     FEcrits += ACount;
     return true;
   }
+  // The room for ACount bytes at the end of the write buffer, under the same conditions, to be
+  // filled in place and then kept with GarderPlace; nullptr when there is none.
+  char* PlaceSansVidage(std::size_t ACount) {
+    if (FLus != 0 || FLectureSeule || FTampon.size() != KTailleTampon || ACount >= KTailleTampon ||
+        KTailleTampon - FEcrits < ACount)
+      return nullptr;
+    return FTampon.data() + FEcrits;
+  }
+  void GarderPlace(std::size_t ACount) { FEcrits += ACount; }
   // The descriptor, once the buffered writes are out (raises as Vider).
   int Handle() {
     Vider();
@@ -139,6 +147,12 @@ class TFileStream : public TStream {
   void Vider();
   // Vider, then raises EWriteError with the system text when the data cannot reach the disk.
   void FlushToDisk();
+  // From now on, each time about AOctets more bytes have been written out, asks the system to
+  // start writing the file's changed pages to the disk without waiting for them, so that a final
+  // FlushToDisk waits for the last ones only (0 stops it). For a large file written in one go.
+  void EcrireSurDisqueTous(Int64 AOctets) { FPasEcritureDisque = AOctets; }
+  // The system code of the first write that failed (0 when none): the file then misses bytes.
+  int CodeErreur() const { return FCodeErreur; }
 
  private:
   static constexpr std::size_t KTailleTampon = 64 * 1024;
@@ -146,6 +160,7 @@ class TFileStream : public TStream {
   Int64 EcrireDirect(const char* ABuffer, Int64 ACount, bool ALeverSiRien);
   // Drops the read buffer, putting the descriptor back at the logical position.
   void OublierLecture();
+  [[noreturn]] void LeverErreurEcriture(int ACode);
 
   String FNomFichier;
   TFichierPosix FFichier;  // opens and closes the descriptor
@@ -154,6 +169,9 @@ class TFileStream : public TStream {
   std::size_t FLus = 0;       // bytes of the read buffer
   std::size_t FPosLue = 0;    // position in the read buffer
   bool FLectureSeule = false;  // writes go straight to the descriptor, which refuses them at once
+  int FCodeErreur = 0;
+  Int64 FPasEcritureDisque = 0;  // see EcrireSurDisqueTous
+  Int64 FNonLances = 0;          // bytes written out since the disk was last asked to write
 };
 
 // Writes out what a file stream holds in its buffer (raises as TFileStream::Vider); nothing for

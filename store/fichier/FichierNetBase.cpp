@@ -300,24 +300,39 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
 
 // --- writing
 
-void TFichierNetBase::EcrireDansFichier(TMemoryStream& AImage) {
+namespace {
+
+[[noreturn]] void LeverEcriturePhysique(const String& ATitre, const String& ACause) {
+  Ref<IResultat> r = Resultat(ATitre);
+  r->AjouterResultat(Resultat(ACause));
+  throw EExceptionEcritureFichierPhysique(r);
+}
+
+}  // namespace
+
+std::unique_ptr<TRemplacementFichier> TFichierNetBase::CreerFichierRemplacant() {
   try {
     // A file opened for reading only is not written, as its descriptor could not be.
     if ((MotOuverture(FMode) & 0x0F) != fmOpenReadWrite) throw EWriteError(TexteErreurEcriture());
-    RemplacerFichierSurDisque(FNomFichier, AImage.Memory(), AImage.Size());
+    return CreerRemplacement(FNomFichier);
   } catch (const Exception& e) {
-    Ref<IResultat> r = Resultat(Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier}));
-    r->AjouterResultat(Resultat(e.Message()));
-    throw EExceptionEcritureFichierPhysique(r);
+    LeverEcriturePhysique(Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier}), e.Message());
+  }
+}
+
+void TFichierNetBase::EcrireDansFichier(TRemplacementFichier& ARemplacement) {
+  const String titre = Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier});
+  try {
+    ValiderRemplacement(ARemplacement, FNomFichier);
+  } catch (const Exception& e) {
+    LeverEcriturePhysique(titre, e.Message());
   }
   // The open file is the one just replaced: open the new one in the same mode.
   Fermer();
   try {
     FFichier = std::make_unique<TFichierReseau>(FNomFichier, FMode, false, false, true);
   } catch (const Exception& e) {
-    Ref<IResultat> r = Resultat(FichierNetBase_RS_ReouvertureImpossible.Texte());
-    r->AjouterResultat(Resultat(e.Message()));
-    throw EExceptionEcritureFichierPhysique(r);
+    LeverEcriturePhysique(FichierNetBase_RS_ReouvertureImpossible.Texte(), e.Message());
   }
 }
 
@@ -330,13 +345,16 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
       AResultat = CreerErreur(FichierNetBase_RS_AucuneClasseEcriture.Texte());
       return;
     }
-    // The whole image first exists in memory: nothing reaches the disk before it is complete.
+    // The whole image first exists apart from the file: in memory for a target, in a new file
+    // beside the file otherwise, which takes the file's place only once complete and on the disk.
+    // Nothing of the file changes before.
     TMemoryStream image;
-    // The file's size is a fair guess of the image's: the buffer then grows once, not at every step.
-    if (ACible == nullptr && FFichier) image.Reserver(GetTaille() + GetTaille() / 8);
+    std::unique_ptr<TRemplacementFichier> remplacement;
+    if (ACible == nullptr) remplacement = CreerFichierRemplacant();
+    TStream* flux = remplacement ? static_cast<TStream*>(&remplacement->Flux()) : &image;
     Ref<IErreur> collecte;
     {
-      std::unique_ptr<TNetFormatter> ecrivain = classe->CreerSurFlux(&image, FBase);
+      std::unique_ptr<TNetFormatter> ecrivain = classe->CreerSurFlux(flux, FBase);
       ecrivain->SetContexteSerialisation(Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(FBase)));
       try {
         ecrivain->EcrireEnteteEtParametres();
@@ -348,12 +366,16 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
         AgregerErreur(Resultat(e.Message()).get(), collecte, titre, {});
       }
     }
+    // A write of the new file that failed on the way is the disk's failure, whatever the
+    // serialisation made of it.
+    if (remplacement && remplacement->Flux().CodeErreur() != 0)
+      LeverEcriturePhysique(titre, SysErrorMessage(remplacement->Flux().CodeErreur()));
     if (collecte) throw EExceptionEcritureFichier(Ref<IResultat>(collecte));
     if (ACible != nullptr) {
       if (ACible->EcrireFlux(&image) < 0) throw EExceptionEcritureFichierPhysique(Resultat(titre));
       return;
     }
-    EcrireDansFichier(image);
+    EcrireDansFichier(*remplacement);
     FModifieDepuisFlush = false;
   } catch (const EExceptionEcritureFichierPhysique& e) {
     if (!AReessayer) {

@@ -96,7 +96,11 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   void SetEnvoiPartiel(bool AValeur) override;
 
  private:
-  void EcrireDansFichier(TMemoryStream& AImage);
+  // The new file that will replace the file (EExceptionEcritureFichierPhysique when it cannot be
+  // made, or the file is open for reading only).
+  std::unique_ptr<TRemplacementFichier> CreerFichierRemplacant();
+  // Puts it in the file's place and opens it in the file's mode.
+  void EcrireDansFichier(TRemplacementFichier& ARemplacement);
   void EnvoiPartielDonnees(bool AValeur);
   // The section at APosition is a command cut short by the end of the stream.
   static bool EstCommandeTronquee(TStream* AFlux, Int64 APosition);

@@ -1,9 +1,5 @@
 #include "store/fichier/FichierReseau.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "foundation/fichiers/Directory.h"
@@ -37,15 +33,6 @@ String NomTemporaire(const String& ANom) {
 
 [[noreturn]] void EchecEcriture(const String& ANom, int ACode) {
   throw EWriteError(Format(FichierReseau_RS_EcritureImpossible_SS.Texte(), {ANom, SysErrorMessage(ACode)}));
-}
-
-void SynchroniserDossier(const String& ANom) {
-  const int d = open(Utf8Encode(Dossier(ANom)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d < 0) EchecEcriture(ANom, errno);
-  const int r = fsync(d);
-  const int code = errno;
-  close(d);
-  if (r != 0) EchecEcriture(ANom, code);
 }
 
 }  // namespace
@@ -86,31 +73,18 @@ bool TFichierReseau::EstFichierValide() const {
   return fichier != nullptr && fichier->EstValide();
 }
 
+std::unique_ptr<TRemplacementFichier> CreerRemplacement(const String& ANomFichier) {
+  auto remplacement = std::make_unique<TRemplacementFichier>(ANomFichier, NomTemporaire(ANomFichier));
+  if (!remplacement->Creer()) throw EFCreateError(Format(FichierReseau_RS_CreationImpossible_S.Texte(), {ANomFichier}));
+  return remplacement;
+}
+
+void ValiderRemplacement(TRemplacementFichier& ARemplacement, const String& ANomFichier) {
+  if (!ARemplacement.Valider()) EchecEcriture(ANomFichier, ARemplacement.CodeErreur());
+}
+
 void RemplacerFichierSurDisque(const String& ANomFichier, const void* AOctets, Int64 ATaille) {
-  const String temporaire = NomTemporaire(ANomFichier);
-  const std::string chemin = Utf8Encode(temporaire);
-  const int f = open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (f < 0) throw EFCreateError(Format(FichierReseau_RS_CreationImpossible_S.Texte(), {ANomFichier}));
-  int code = 0;
-  const char* p = static_cast<const char*>(AOctets);
-  Int64 reste = ATaille;
-  while (reste > 0 && code == 0) {
-    const ssize_t n = write(f, p, static_cast<std::size_t>(reste));
-    if (n > 0) {
-      p += n;
-      reste -= n;
-    } else if (n < 0 && errno != EINTR) {
-      code = errno;
-    } else if (n == 0) {
-      code = EIO;
-    }
-  }
-  if (code == 0 && fsync(f) != 0) code = errno;
-  if (close(f) != 0 && code == 0) code = errno;
-  if (code == 0 && rename(chemin.c_str(), Utf8Encode(ANomFichier).c_str()) != 0) code = errno;
-  if (code != 0) {
-    unlink(chemin.c_str());
-    EchecEcriture(ANomFichier, code);
-  }
-  SynchroniserDossier(ANomFichier);
+  std::unique_ptr<TRemplacementFichier> remplacement = CreerRemplacement(ANomFichier);
+  if (!remplacement->Ecrire(AOctets, ATaille)) EchecEcriture(ANomFichier, remplacement->CodeErreur());
+  ValiderRemplacement(*remplacement, ANomFichier);
 }

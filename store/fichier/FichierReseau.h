@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/serialisation/BinaryFormatter.h"
+#include "foundation/support/RemplacementFichier.h"
 #include "store/fichier/ModeOuvertureFichier.h"
 
 class TFichierReseau {
@@ -31,7 +32,13 @@ class TFichierReseau {
   std::unique_ptr<TBinaryFormatter> FFormateur;
 };
 
-// Writes the bytes into a new file beside ANomFichier, flushes it to disk, renames it over
-// ANomFichier and flushes the folder. Either the file holds the new bytes, or (an exception,
-// EWriteError or EFCreateError with the system text) it is as it was and no temporary file is left.
+// The replacement of ANomFichier by a new file beside it named from a new GUID and the file's
+// extension, created (EFCreateError "Impossible de créer le fichier %s" on failure); its content
+// is written through Flux() and put in place by ValiderRemplacement.
+std::unique_ptr<TRemplacementFichier> CreerRemplacement(const String& ANomFichier);
+// The new file in ANomFichier's place (see TRemplacementFichier::Valider), or EWriteError with the
+// system text: the file is then as it was (unless only its folder could not be flushed) and no
+// temporary file is left.
+void ValiderRemplacement(TRemplacementFichier& ARemplacement, const String& ANomFichier);
+// The file replaced by these bytes, as the two above.
 void RemplacerFichierSurDisque(const String& ANomFichier, const void* AOctets, Int64 ATaille);

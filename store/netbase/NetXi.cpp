@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "foundation/invocation/SerialisateursParametres.h"
 #include "foundation/support/Format.h"
@@ -11,6 +12,7 @@
 #include "store/modele/BaseXi.h"
 #include "store/modele/PublisherBaseXi.h"
 #include "store/netbase/NetException.h"
+#include "store/netbase/NetFormatter.h"
 #include "store/netbase/NetResultat.h"
 
 RESOURCESTRING(NetXi_RS_ArticleInexistant_SS, u"Article inexistant %s (%s)");
@@ -195,11 +197,30 @@ void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   // The records and their texts are asked for a few articles ahead: the writing then rarely
   // waits for the memory.
   const auto* record = dynamic_cast<const TSerialisateurParametreRecord*>(Serialisateur().get());
+  const std::vector<Integer> textes = record != nullptr ? record->OffsetsTextes() : std::vector<Integer>();
+  // A record of plain fields, written by the database formatter itself, goes straight into the
+  // file's buffer.
+  const std::vector<TBinaryFormatter::TChampDirect> champs =
+      record != nullptr && typeid(*record) == typeid(TSerialisateurParametreRecord) ? record->ChampsDirects()
+                                                                                     : std::vector<TBinaryFormatter::TChampDirect>();
+  auto* direct = !champs.empty() && typeid(*AFormateur) == typeid(TNetDatabaseFormatter)
+                     ? dynamic_cast<TBinaryFormatter*>(AFormateur)
+                     : nullptr;
   constexpr std::size_t kAvanceRecord = 16, kAvanceTextes = 8;
+  const std::size_t taille = std::size_t(std::max<Integer>(FTable->Descripteur().Taille, 1));
   for (std::size_t i = 0; i < numeros.size(); ++i) {
-    if (i + kAvanceRecord < numeros.size()) __builtin_prefetch(FTable->DonneesArticle(numeros[i + kAvanceRecord]));
-    if (record != nullptr && i + kAvanceTextes < numeros.size())
-      if (const void* donnees = FTable->DonneesArticle(numeros[i + kAvanceTextes])) record->PrechargerTextes(donnees);
+    if (i + kAvanceRecord < numeros.size())
+      if (const auto* donnees = static_cast<const Byte*>(FTable->DonneesArticle(numeros[i + kAvanceRecord]))) {
+        // Both ends: a record often spans two cache lines.
+        __builtin_prefetch(donnees);
+        __builtin_prefetch(donnees + taille - 1);
+      }
+    if (!textes.empty() && i + kAvanceTextes < numeros.size())
+      if (const auto* donnees = static_cast<const Byte*>(FTable->DonneesArticle(numeros[i + kAvanceTextes])))
+        for (const Integer offset : textes) __builtin_prefetch(reinterpret_cast<const String*>(donnees + offset)->data());
+    if (direct != nullptr)
+      if (const void* donnees = FTable->DonneesArticle(numeros[i]))
+        if (direct->EcrireEnregistrementDirect(kMarqueurArticle, donnees, champs)) continue;
     EcrireArticle(AFormateur, numeros[i]);
   }
 }

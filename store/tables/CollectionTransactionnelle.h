@@ -163,6 +163,13 @@ class TCollection_Transactionnelle {
     return items;
   }
 
+  // Every value in order, without the checks of a walk position by position.
+  template <class F>
+  void PourChaque(F AFonction) const {
+    VerifierHorsBatch();
+    FItems.PourChaque(AFonction);
+  }
+
   T GetVal(Integer N) const {
     VerifierHorsBatch();
     VerifierPosition(N, FItems.Count() - 1);

@@ -353,7 +353,7 @@ std::vector<Cardinal> TIndexComparaison_::ListeNumeros() {
   PlacerEnAttente();
   std::vector<Cardinal> numeros;
   numeros.reserve(std::size_t(FListe.Count()));
-  for (const TEntree& e : FListe) numeros.push_back(e.Numero);
+  FListe.PourChaque([&numeros](const TEntree& AEntree) { numeros.push_back(AEntree.Numero); });
   return numeros;
 }
 

@@ -23,6 +23,10 @@ class TTableauPlat {
   void Erase(Integer I) { FItems.erase(FItems.begin() + I); }
   void Clear() { FItems.clear(); }
   void CopyTo(T* ADest) const { std::copy(FItems.begin(), FItems.end(), ADest); }
+  template <class F>
+  void PourChaque(F AFonction) const {
+    for (const T& v : FItems) AFonction(v);
+  }
   void Assign(const T* ASource, Integer ACount) { FItems.assign(ASource, ASource + ACount); }
   // Removes the default values (T{}), keeping the order of the others.
   void RemoveDefaults() { FItems.erase(std::remove(FItems.begin(), FItems.end(), T{}), FItems.end()); }
@@ -113,6 +117,13 @@ class TTableauParBlocs {
     FArbre.clear();
     FCount = 0;
     FCacheBloc = -1;
+  }
+
+  // Every value in order, block by block.
+  template <class F>
+  void PourChaque(F AFonction) const {
+    for (const std::vector<T>& bloc : FBlocs)
+      for (const T& v : bloc) AFonction(v);
   }
 
   void CopyTo(T* ADest) const {

@@ -166,7 +166,10 @@ TEST_F(StreamTest, BufferedWriteFailuresAreReportedWhenFlushed) {
   {
     TFileStream f(u"/dev/full", fmOpenWrite);
     EXPECT_EQ(f.Write("abc", 3), 3);
+    EXPECT_EQ(f.CodeErreur(), 0);
     EXPECT_THROW(f.Vider(), EWriteError);
+    // The first failure stays known, also to callers that did not see the exception.
+    EXPECT_EQ(f.CodeErreur(), ENOSPC);
     f.WriteBuffer("abc", 3);
     EXPECT_THROW(f.FlushToDisk(), EWriteError);
     f.WriteBuffer("abc", 3);

@@ -2,11 +2,17 @@
 // appended commands, copies and partial sending.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "foundation/support/Format.h"
+#include "foundation/support/String.h"
 #include "store/netbase/NetException.h"
 #include "tests/foundation/DossierTemporaire.h"
+#include "tests/foundation/FormateurTestUtil.h"
 #include "tests/store/fichier/BaseFichierTest.h"
 
 namespace {
@@ -98,6 +104,71 @@ TEST_F(FichierNetBase, UnEchecPhysiqueDEcritureLaisseLeFichierEtLeSignale) {
   EXPECT_THROW(base->ValiderCommandes(), EExceptionEcritureFichier);
   EXPECT_EQ(Octets("base.dat"), avant);
   EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
+}
+
+// The disk refusing the new file midway (the size limit of the process standing in for a full
+// disk): the write is a physical failure, retried once, and the file keeps its bytes.
+TEST_F(FichierNetBase, UnDisqueQuiRefuseLaSuiteDuNouveauFichierLaisseLAncienIntact) {
+  auto base = NouvelleBase();
+  base->CreerBase(Chemin("base.dat"));
+  for (Integer i = 0; i < 2000; ++i) {
+    TypeGroupeTest g = Groupe(i, u"groupe " + IntToStr(i) + String(100, u'x'));
+    base->Table(0).CreerArticle(&g);
+  }
+  base->EcrireBase();
+  const std::string avant = Octets("base.dat");
+  ASSERT_GT(avant.size(), 200'000u);
+  TypeGroupeTest g = Groupe(-1, u"encore un");
+  base->Table(1).CreerArticle(&g);
+
+  rlimit limite{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
+  const rlimit reduite{100'000, limite.rlim_max};
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduite), 0);
+  try {
+    base->EcrireBase();
+    ADD_FAILURE() << "the write went through";
+  } catch (EExceptionEcritureFichierPhysique& e) {
+    // The system's reason is among the causes.
+    bool raison = false;
+    for (const Ref<IResultat>& r : e.GetResultat()->GetTousLesResultats())
+      raison = raison || r->GetMessage() == SysErrorMessage(EFBIG);
+    EXPECT_TRUE(raison);
+  }
+  setrlimit(RLIMIT_FSIZE, &limite);
+  std::signal(SIGXFSZ, signal);
+  EXPECT_EQ(Octets("base.dat"), avant);
+  EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
+
+  // Room again: the same base is written whole.
+  base->EcrireBase();
+  auto relue = NouvelleBase();
+  relue->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
+  EXPECT_EQ(relue->Table(0).GetNombreArticles(), 2000u);
+  EXPECT_EQ(relue->Table(1).GetNombreArticles(), 1u);
+}
+
+// Records written straight into the file's buffer give the bytes of the usual path, which writes
+// the image into memory for a target: plain ASCII texts across many buffer boundaries, empty
+// ones, texts beyond ASCII and one longer than the buffer.
+TEST_F(FichierNetBase, LeFichierTientLesOctetsDeLImageEcriteEnMemoire) {
+  auto base = NouvelleBase();
+  base->CreerBase(Chemin("base.dat"));
+  const String noms[] = {u"", u"groupe", u"élève", u"\U0001F600 ok", String(70'000, u'z'), u"fin"};
+  for (Integer i = 0; i < 6000; ++i) {
+    TypeGroupeTest g = Groupe(i * 7, i % 50 == 0 ? noms[(i / 50) % 6] : u"groupe numéro " + IntToStr(i));
+    if (i % 3 != 0) g.Nom = u"g" + IntToStr(i);
+    base->Table(i % 2).CreerArticle(&g);
+  }
+  base->EcrireBase();
+  const std::string fichier = Octets("base.dat");
+
+  TMemoryStream image;
+  essai::Possede<TBinaryFormatter> cible(Creer<TBinaryFormatter>(TEncoding::UTF8(), &image, false));
+  base->EcrireBase(cible.get());
+  ASSERT_EQ(image.Size(), Int64(4 + fichier.size()));
+  EXPECT_TRUE(std::equal(fichier.begin(), fichier.end(), reinterpret_cast<const char*>(image.Memory()) + 4));
 }
 
 TEST_F(FichierNetBase, DesCommandesSansEcritureFichierNAjoutentRienMaisMarquentLeFichier) {
