@@ -203,7 +203,10 @@ void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   const std::vector<TBinaryFormatter::TChampDirect> champs =
       record != nullptr && typeid(*record) == typeid(TSerialisateurParametreRecord) ? record->ChampsDirects()
                                                                                      : std::vector<TBinaryFormatter::TChampDirect>();
-  auto* direct = !champs.empty() && typeid(*AFormateur) == typeid(TNetDatabaseFormatter)
+  // Only these exact classes: a derived table may write an article's body otherwise, a derived
+  // formatter a value.
+  const bool corpsStandard = typeid(*this) == typeid(TNetXi) || typeid(*this) == typeid(TNetXiTrans);
+  auto* direct = !champs.empty() && corpsStandard && typeid(*AFormateur) == typeid(TNetDatabaseFormatter)
                      ? dynamic_cast<TBinaryFormatter*>(AFormateur)
                      : nullptr;
   constexpr std::size_t kAvanceRecord = 16, kAvanceTextes = 8;
