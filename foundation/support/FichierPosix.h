@@ -27,6 +27,12 @@ class TFichierPosix {
   void Ouvrir(const String& AChemin, TypeOuverture AOuverture);
   bool EssayerOuvrir(const String& AChemin, TypeOuverture AOuverture);
   void Fermer();
+  // The open descriptor, which this object forgets: the caller closes it (-1 when closed).
+  int Detacher() {
+    const int fd = FDescripteur;
+    FDescripteur = -1;
+    return fd;
+  }
   bool EstOuvert() const { return FDescripteur >= 0; }
   // The open descriptor (-1 when closed), for callers that drive the system calls themselves.
   int Descripteur() const { return FDescripteur; }

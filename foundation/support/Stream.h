@@ -142,6 +142,12 @@ class TFileStream : public TStream {
     Vider();
     return FFichier.Descripteur();
   }
+  // Vider (raising as it does), then the descriptor, which the stream forgets: the caller closes
+  // it; the stream is of no further use.
+  int DetacherDescripteur() {
+    Vider();
+    return FFichier.Detacher();
+  }
   // Writes the buffered bytes to the file; raises EWriteError with the system text on failure
   // (the buffered bytes are then dropped).
   void Vider();

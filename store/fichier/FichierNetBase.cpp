@@ -328,7 +328,7 @@ void TFichierNetBase::EcrireDansFichier(TRemplacementFichier& ARemplacement) {
     LeverEcriturePhysique(titre, e.Message());
   }
   // The open file is the one just replaced: open the new one in the same mode.
-  Fermer();
+  FermerHorsDuThread(std::move(FFichier));
   try {
     FFichier = std::make_unique<TFichierReseau>(FNomFichier, FMode, false, false, true);
   } catch (const Exception& e) {

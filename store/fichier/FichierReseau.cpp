@@ -1,6 +1,10 @@
 #include "store/fichier/FichierReseau.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "foundation/fichiers/Directory.h"
 #include "foundation/fichiers/File.h"
@@ -81,6 +85,25 @@ std::unique_ptr<TRemplacementFichier> CreerRemplacement(const String& ANomFichie
 
 void ValiderRemplacement(TRemplacementFichier& ARemplacement, const String& ANomFichier) {
   if (!ARemplacement.Valider()) EchecEcriture(ANomFichier, ARemplacement.CodeErreur());
+}
+
+void FermerHorsDuThread(std::unique_ptr<TFichierReseau> AFichier) {
+  if (!AFichier) return;
+  int fd = -1;
+  if (auto* fichier = dynamic_cast<TFileStream*>(AFichier->Flux())) {
+    try {
+      fd = fichier->DetacherDescripteur();
+    } catch (const Exception&) {
+      fd = -1;
+    }
+  }
+  AFichier.reset();
+  if (fd < 0) return;
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
 }
 
 void RemplacerFichierSurDisque(const String& ANomFichier, const void* AOctets, Int64 ATaille) {

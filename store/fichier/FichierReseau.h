@@ -40,5 +40,9 @@ std::unique_ptr<TRemplacementFichier> CreerRemplacement(const String& ANomFichie
 // system text: the file is then as it was (unless only its folder could not be flushed) and no
 // temporary file is left.
 void ValiderRemplacement(TRemplacementFichier& ARemplacement, const String& ANomFichier);
+// Frees the file object, its descriptor being closed on another thread: the last descriptor of a
+// file replaced on disk going, the system frees the file's blocks, which takes time in proportion
+// to its size. A stream that cannot write out its buffer is closed here, as usual.
+void FermerHorsDuThread(std::unique_ptr<TFichierReseau> AFichier);
 // The file replaced by these bytes, as the two above.
 void RemplacerFichierSurDisque(const String& ANomFichier, const void* AOctets, Int64 ATaille);

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
@@ -169,6 +171,26 @@ TEST_F(FichierNetBase, LeFichierTientLesOctetsDeLImageEcriteEnMemoire) {
   base->EcrireBase(cible.get());
   ASSERT_EQ(image.Size(), Int64(4 + fichier.size()));
   EXPECT_TRUE(std::equal(fichier.begin(), fichier.end(), reinterpret_cast<const char*>(image.Memory()) + 4));
+}
+
+// The descriptor of each replaced file is closed apart from the write: none is left open.
+TEST_F(FichierNetBase, LesFichiersRemplacesNeRestentPasOuverts) {
+  auto descripteurs = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  auto base = NouvelleBase();
+  base->CreerBase(Chemin("base.dat"));
+  const auto avant = descripteurs();
+  for (Integer i = 0; i < 20; ++i) {
+    TypeGroupeTest g = Groupe(i, u"groupe");
+    base->Table(0).CreerArticle(&g);
+    base->EcrireBase();
+  }
+  // The closes run on their own threads: wait for them, a bounded while.
+  for (int essai = 0; essai < 500 && descripteurs() > avant; ++essai)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(descripteurs(), avant);
+  EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
 }
 
 TEST_F(FichierNetBase, DesCommandesSansEcritureFichierNAjoutentRienMaisMarquentLeFichier) {
