@@ -168,9 +168,16 @@ bool TChiffreurAES128::TryDechiffrer(const void* ADechiffrer, void* ADechiffre, 
   ATailleDechiffe = 0;
   if (ATailleBuffers <= 0 || ADechiffrer == nullptr || ADechiffre == nullptr) return false;
   try {
-    if (ADechiffre != ADechiffrer) std::memmove(ADechiffre, ADechiffrer, static_cast<std::size_t>(ATailleBuffers));
+    const auto* source = static_cast<const BYTE*>(ADechiffrer);
+    auto* cible = static_cast<BYTE*>(ADechiffre);
+    const auto n = static_cast<std::size_t>(ATailleBuffers);
+    // Buffers apart are decrypted from one into the other; overlapping ones in place.
+    if (cible != source && cible < source + n && source < cible + n) {
+      std::memmove(cible, source, n);
+      source = cible;
+    }
     DWORD taille = static_cast<DWORD>(ATailleBuffers);
-    if (!CryptDecrypt(FCle, 0, true, 0, static_cast<BYTE*>(ADechiffre), &taille)) return false;
+    if (!CryptDecryptVers(FCle, 0, true, 0, source, cible, &taille)) return false;
     ATailleDechiffe = static_cast<Integer>(taille);
     return true;
   } catch (...) {

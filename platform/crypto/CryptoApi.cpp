@@ -240,21 +240,22 @@ bool ChiffrerSurPlace(const Cle& ACle, BYTE* ADonnees, DWORD ALongueur, DWORD* A
   return ok;
 }
 
-// One whole message of whole blocks decrypted in place, from the key's vector. The last block is
-// decrypted apart first: a padding that is not valid (a wrong key shows that way) refuses the
-// message before any byte of the buffer changes. ALongueurResultat excludes the padding.
-bool DechiffrerSurPlace(const Cle& ACle, BYTE* ADonnees, DWORD ALongueur, DWORD* ALongueurResultat) {
+// One whole message of whole blocks decrypted from ASource into ADestination (the same buffer, or
+// one apart), from the key's vector. The last block is decrypted apart first: a padding that is
+// not valid (a wrong key shows that way) refuses the message before any byte of the destination
+// changes. ALongueurResultat excludes the padding.
+bool Dechiffrer(const Cle& ACle, const BYTE* ASource, BYTE* ADestination, DWORD ALongueur, DWORD* ALongueurResultat) {
   const bool ecb = ACle.Mode == CRYPT_MODE_ECB;
   const EVP_CIPHER* algorithme = ecb ? EVP_aes_128_ecb() : EVP_aes_128_cbc();
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   if (ctx == nullptr) return false;
   BYTE dernier[kTailleBloc];
-  const BYTE* chainage = ALongueur > kTailleBloc ? ADonnees + ALongueur - 2 * kTailleBloc : ACle.Vecteur;
+  const BYTE* chainage = ALongueur > kTailleBloc ? ASource + ALongueur - 2 * kTailleBloc : ACle.Vecteur;
   int n = 0;
   int n2 = 0;
   bool ok = EVP_DecryptInit_ex(ctx, algorithme, nullptr, ACle.Octets, ecb ? nullptr : chainage) == 1 &&
             EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-            EVP_DecryptUpdate(ctx, dernier, &n, ADonnees + ALongueur - kTailleBloc, int(kTailleBloc)) == 1 &&
+            EVP_DecryptUpdate(ctx, dernier, &n, ASource + ALongueur - kTailleBloc, int(kTailleBloc)) == 1 &&
             n == int(kTailleBloc);
   const DWORD bourrage = ok ? dernier[kTailleBloc - 1] : 0;
   ok = ok && bourrage >= 1 && bourrage <= kTailleBloc &&
@@ -262,8 +263,8 @@ bool DechiffrerSurPlace(const Cle& ACle, BYTE* ADonnees, DWORD ALongueur, DWORD*
   OPENSSL_cleanse(dernier, sizeof dernier);
   ok = ok && EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, ecb ? nullptr : ACle.Vecteur) == 1 &&
        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-       EVP_DecryptUpdate(ctx, ADonnees, &n, ADonnees, static_cast<int>(ALongueur)) == 1 &&
-       EVP_DecryptFinal_ex(ctx, ADonnees + n, &n2) == 1;
+       EVP_DecryptUpdate(ctx, ADestination, &n, ASource, static_cast<int>(ALongueur)) == 1 &&
+       EVP_DecryptFinal_ex(ctx, ADestination + n, &n2) == 1;
   EVP_CIPHER_CTX_free(ctx);
   *ALongueurResultat = ok ? ALongueur - bourrage : 0;
   return ok;
@@ -563,14 +564,22 @@ bool CryptEncrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, B
 }
 
 bool CryptDecrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, BYTE* ADonnees, DWORD* ALongueur) {
+  return CryptDecryptVers(ACle, AHash, AFinal, AFlags, ADonnees, ADonnees, ALongueur);
+}
+
+bool CryptDecryptVers(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, const BYTE* ASource,
+                      BYTE* ADestination, DWORD* ALongueur) {
   Acces<Cle> c;
   if (!VerifierAppelChiffrement(ACle, AHash, AFinal, AFlags, ALongueur, c)) return false;
   const DWORD longueur = *ALongueur;
   if (longueur == 0 || longueur % kTailleBloc != 0) return Echec(NTE_BAD_DATA);
-  if (ADonnees == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  if (ASource == nullptr || ADestination == nullptr) return Echec(ERROR_INVALID_PARAMETER);
+  // The library decrypts in place or between buffers apart, never between overlapping ones.
+  if (ASource != ADestination && ASource < ADestination + longueur && ADestination < ASource + longueur)
+    return Echec(ERROR_INVALID_PARAMETER);
   DWORD taille = 0;
   // A wrong key shows as invalid padding.
-  if (!DechiffrerSurPlace(*c, ADonnees, longueur, &taille)) return Echec(NTE_BAD_DATA);
+  if (!Dechiffrer(*c, ASource, ADestination, longueur, &taille)) return Echec(NTE_BAD_DATA);
   *ALongueur = taille;
   return Succes();
 }

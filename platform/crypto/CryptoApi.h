@@ -115,6 +115,11 @@ bool CryptSetKeyParam(HCRYPTKEY ACle, DWORD AParametre, const BYTE* ADonnees, DW
 bool CryptEncrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, BYTE* ADonnees, DWORD* ALongueur,
                   DWORD ATailleTampon);
 bool CryptDecrypt(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, BYTE* ADonnees, DWORD* ALongueur);
+// CryptDecrypt reading the message at ASource and writing the plaintext at ADestination, which has
+// room for *ALongueur bytes: the same buffer, or one that does not overlap it
+// (ERROR_INVALID_PARAMETER otherwise). On failure the destination is left as it was.
+bool CryptDecryptVers(HCRYPTKEY ACle, HCRYPTHASH AHash, bool AFinal, DWORD AFlags, const BYTE* ASource,
+                      BYTE* ADestination, DWORD* ALongueur);
 bool CryptDestroyKey(HCRYPTKEY ACle);
 
 // Overwrites memory in a way the compiler keeps (key material, plaintexts).

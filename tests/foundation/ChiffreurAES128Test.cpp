@@ -216,6 +216,15 @@ TEST_F(ChiffreurAES128, BadCiphertextIsRefused) {
   Integer taille = -1;
   Byte un = 0;
   EXPECT_FALSE(chiffreur.TryDechiffrer(&un, &un, 0, taille));
+  // Buffers that overlap: the message is read whole before the plaintext lands.
+  const TBytes clair = EnOctets(Clair(40));
+  const TBytes chiffre = chiffreur.Chiffrer(clair);
+  for (std::size_t decalage : {std::size_t(0), std::size_t(5), std::size_t(16)}) {
+    TBytes tampon(chiffre.size() + decalage);
+    std::copy(chiffre.begin(), chiffre.end(), tampon.begin() + std::ptrdiff_t(decalage));
+    ASSERT_TRUE(chiffreur.TryDechiffrer(tampon.data() + decalage, tampon.data(), Integer(chiffre.size()), taille)) << decalage;
+    EXPECT_EQ(TBytes(tampon.begin(), tampon.begin() + taille), clair) << decalage;
+  }
   EXPECT_FALSE(chiffreur.TryDechiffrer(&un, &un, -16, taille));
   EXPECT_THROW(chiffreur.Dechiffrer(TBytes{}), EExceptionChiffrement);
 }

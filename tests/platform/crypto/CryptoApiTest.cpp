@@ -354,10 +354,27 @@ TEST_F(CleAes, MessagesOfSeveralBlocksRoundTripAndDamagedOnesAreLeftAlone) {
       DWORD longueurAbime = DWORD(abime.size());
       EXPECT_FALSE(CryptDecrypt(cle, 0, true, 0, abime.data(), &longueurAbime)) << taille;
       EXPECT_EQ(abime, copie) << taille;
+      // Into a buffer apart: the source stays, a refused message leaves the destination alone.
+      std::vector<BYTE> apart(tampon.size(), 0xEE);
+      const std::vector<BYTE> chiffre = tampon;
+      longueurAbime = DWORD(abime.size());
+      EXPECT_FALSE(CryptDecryptVers(cle, 0, true, 0, abime.data(), apart.data(), &longueurAbime)) << taille;
+      EXPECT_EQ(apart, std::vector<BYTE>(tampon.size(), 0xEE)) << taille;
+      DWORD longueurApart = DWORD(tampon.size());
+      ASSERT_TRUE(CryptDecryptVers(cle, 0, true, 0, tampon.data(), apart.data(), &longueurApart)) << taille;
+      EXPECT_EQ(tampon, chiffre);
+      ASSERT_EQ(longueurApart, taille);
+      EXPECT_TRUE(std::equal(clair.begin(), clair.end(), apart.begin())) << mode << " " << taille;
       ASSERT_TRUE(CryptDecrypt(cle, 0, true, 0, tampon.data(), &longueur)) << taille;
       ASSERT_EQ(longueur, taille);
       EXPECT_TRUE(std::equal(clair.begin(), clair.end(), tampon.begin())) << mode << " " << taille;
     }
+    // Buffers that overlap without being the same are refused, untouched.
+    std::vector<BYTE> chevauche(64, 0x11);
+    DWORD longueur = 32;
+    EXPECT_FALSE(CryptDecryptVers(cle, 0, true, 0, chevauche.data(), chevauche.data() + 16, &longueur));
+    EXPECT_EQ(CryptDerniereErreur(), DWORD(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(chevauche, std::vector<BYTE>(64, 0x11));
     EXPECT_TRUE(CryptDestroyKey(cle));
   }
 }
