@@ -178,9 +178,10 @@ TEST_F(FichierNetBase, LesFichiersRemplacesNeRestentPasOuverts) {
   auto descripteurs = [] {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
   };
+  // Before the base exists; it then keeps its own file open.
+  const auto avant = descripteurs() + 1;
   auto base = NouvelleBase();
   base->CreerBase(Chemin("base.dat"));
-  const auto avant = descripteurs();
   for (Integer i = 0; i < 20; ++i) {
     TypeGroupeTest g = Groupe(i, u"groupe");
     base->Table(0).CreerArticle(&g);
