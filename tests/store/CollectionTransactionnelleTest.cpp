@@ -215,6 +215,84 @@ TEST(CollectionTransactionnelle, LargeListsFollowAModelThroughNestedLevels) {
   EXPECT_EQ(vus, niveaux.back());
 }
 
+// Large enough for its blocks to come from the big zones, then emptied and filled again: changes
+// anywhere, a level rolled back, a batch deletion and a clear keep the values those of a model.
+TEST(CollectionTransactionnelle, ListsOfManyBlocksFollowAModelThroughLevelsAndClears) {
+  std::mt19937 aleas(2027);
+  auto tirer = [&](Integer AMax) { return Integer(aleas() % Cardinal(AMax)); };
+  TListe_Transactionnelle l;
+  V m;
+  for (Integer passe = 0; passe < 2; ++passe) {
+    for (Integer i = 0; i < 150000; ++i) {
+      const Cardinal v = aleas() % 1000000 + 1;
+      l.Add(v);
+      m.push_back(v);
+    }
+    l.InitTrans();
+    const V avant = m;
+    // A run near the end goes value by value (its blocks are given back), then as many values
+    // come back among the last ones (new blocks reuse them).
+    const Integer finRun = Integer(m.size()) - 10000;
+    for (Integer p = finRun - 1; p >= finRun - 20000; --p) {
+      ASSERT_EQ(l.Delete(p), m[std::size_t(p)]);
+      m.erase(m.begin() + p);
+    }
+    for (Integer i = 0; i < 20000; ++i) {
+      const Integer p = Integer(m.size()) - tirer(20000);
+      const Cardinal v = aleas() % 1000000 + 1;
+      l.Insert(p, v);
+      m.insert(m.begin() + p, v);
+    }
+    ASSERT_EQ(l.Items(), m);
+    for (Integer i = 0; i < 1000; ++i) {
+      const Integer n = Integer(m.size());
+      const Cardinal v = aleas() % 1000000 + 1;
+      switch (tirer(3)) {
+        case 0: {
+          const Integer p = tirer(n + 1);
+          l.Insert(p, v);
+          m.insert(m.begin() + p, v);
+          break;
+        }
+        case 1: {
+          const Integer p = tirer(n);
+          ASSERT_EQ(l.Delete(p), m[std::size_t(p)]);
+          m.erase(m.begin() + p);
+          break;
+        }
+        default: {
+          const Integer p = tirer(n);
+          l.SetVal(p, v);
+          m[std::size_t(p)] = v;
+        }
+      }
+    }
+    ASSERT_EQ(l.Items(), m);
+    l.Rollback();
+    m = avant;
+    ASSERT_EQ(l.Items(), m);
+    // Most values go at once, which empties and merges blocks of the zones.
+    std::vector<Integer> trous;
+    for (Integer p = 0; p < Integer(m.size()); ++p)
+      if (tirer(8) != 0) trous.push_back(p);
+    l.DeclarerModeBatch(trous);
+    for (auto it = trous.rbegin(); it != trous.rend(); ++it) m.erase(m.begin() + *it);
+    l.SortirModeBatch();
+    ASSERT_EQ(l.Items(), m);
+    while (!m.empty()) {
+      const Integer p = tirer(Integer(m.size()));
+      ASSERT_EQ(l.Delete(p), m[std::size_t(p)]);
+      m.erase(m.begin() + p);
+      if (m.size() % 997 == 0) {
+        ASSERT_EQ(l.Items(), m);
+      }
+    }
+    EXPECT_EQ(l.Count(), 0);
+  }
+  l.Clear();
+  EXPECT_EQ(l.Count(), 0);
+}
+
 // The partition point of a sorted collection spread over many blocks, from any start, is the
 // lower bound of the flat values.
 TEST(EnsembleTransactionnel, PartitionPointAgreesWithTheFlatLowerBound) {
