@@ -1,10 +1,5 @@
 #include "store/tables/CollectionTransactionnelle.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
-#include <new>
-
 #include "foundation/support/ResourceString.h"
 
 RESOURCESTRING(CollTrans_RS_InterditEnModeBatch, u"Opération interdite en mode batch suppression");
@@ -14,22 +9,6 @@ RESOURCESTRING(CollTrans_RS_IndexHorsLimites_D, u"Index de liste hors limites (%
 void detail::RaiseOperationInterditeEnModeBatch() { throw EModeBatchInterdit(CollTrans_RS_InterditEnModeBatch); }
 void detail::RaiseModesBatchImbriques() { throw EModeBatchInterdit(CollTrans_RS_ModesBatchImbriques); }
 void detail::RaiseIndexHorsLimites(Integer APos) { throw EListError(CollTrans_RS_IndexHorsLimites_D, {APos}); }
-
-void* detail::AllouerZoneBlocs() {
-  // Twice the size, then what lies outside the aligned zone goes back.
-  const std::size_t taille = KTailleZoneBlocs;
-  void* brut = mmap(nullptr, 2 * taille, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (brut == MAP_FAILED) throw std::bad_alloc();
-  const auto debut = reinterpret_cast<std::uintptr_t>(brut);
-  const std::uintptr_t zone = (debut + taille - 1) & ~std::uintptr_t(taille - 1);
-  if (zone > debut) munmap(brut, zone - debut);
-  if (const std::uintptr_t fin = debut + 2 * taille; fin > zone + taille)
-    munmap(reinterpret_cast<void*>(zone + taille), fin - zone - taille);
-  madvise(reinterpret_cast<void*>(zone), taille, MADV_HUGEPAGE);  // a hint: without it, plain pages
-  return reinterpret_cast<void*>(zone);
-}
-
-void detail::LibererZoneBlocs(void* AZone) { munmap(AZone, KTailleZoneBlocs); }
 
 Integer TListe_Transactionnelle::RemoveAll(Cardinal AVal) {
   VerifierHorsBatch();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/support/Types.h"
+#include "foundation/types/AllocateurParBloc.h"
 
 template <class T>
 class TTableauPlat {
@@ -39,14 +40,6 @@ class TTableauPlat {
  private:
   std::vector<T> FItems;
 };
-
-namespace detail {
-// Zones of KTailleZoneBlocs bytes aligned on their size, that the kernel may back with huge pages;
-// AllouerZoneBlocs raises std::bad_alloc when memory is short.
-constexpr std::size_t KTailleZoneBlocs = std::size_t(2) << 20;
-void* AllouerZoneBlocs();
-void LibererZoneBlocs(void* AZone);
-}  // namespace detail
 
 template <class T>
 class TTableauParBlocs {
@@ -146,7 +139,7 @@ class TTableauParBlocs {
   void Clear() {
     for (TBloc* bloc : FBlocs)
       if (!bloc->EnZone) delete bloc;
-    for (void* zone : FZones) detail::LibererZoneBlocs(zone);
+    for (void* zone : FZones) LibererGrandesPages(zone, KTailleGrandePage);
     FZones.clear();
     FLibres = nullptr;
     FResteZone = 0;
@@ -217,9 +210,9 @@ class TTableauParBlocs {
     TBloc* Suivant = nullptr;  // the next free block of the zones
     T Valeurs[KTailleMax];
   };
-  // Once an array holds this many blocks, new ones are carved from zones of
-  // detail::KTailleZoneBlocs bytes that the kernel may back with huge pages: a search or an
-  // insertion in a large array then rarely waits for the translation of a block's address.
+  // Once an array holds this many blocks, new ones are carved from zones of one huge page
+  // (AllouerGrandesPages): a search or an insertion in a large array then rarely waits for the
+  // translation of a block's address.
   static constexpr std::size_t KBlocsAvantZones = 512;
 
   TBloc* NouveauBloc() {
@@ -230,9 +223,9 @@ class TTableauParBlocs {
     } else {
       if (FResteZone < sizeof(TBloc)) {
         FZones.reserve(FZones.size() + 1);  // room first: a failed push would lose the zone
-        FZones.push_back(detail::AllouerZoneBlocs());
+        FZones.push_back(AllouerGrandesPages(KTailleGrandePage));
         FProchainDansZone = static_cast<Byte*>(FZones.back());
-        FResteZone = detail::KTailleZoneBlocs;
+        FResteZone = KTailleGrandePage;
       }
       memoire = FProchainDansZone;
       FProchainDansZone += sizeof(TBloc);
