@@ -118,7 +118,7 @@ class TTableauParBlocs {
       FBlocs.erase(FBlocs.begin() + std::ptrdiff_t(b));
       FPremiers.erase(FPremiers.begin() + std::ptrdiff_t(b));
       FTailles.erase(FTailles.begin() + std::ptrdiff_t(b));
-      Reconstruire();
+      Reconstruire(b);
     } else if (n < KTailleMax / 4 && b + 1 < FBlocs.size() && n + FTailles[b + 1] <= KTailleMax / 2) {
       // A small block takes its neighbour in, so that removals never leave a trail of tiny blocks.
       TBloc* suivant = FBlocs[b + 1];
@@ -129,7 +129,7 @@ class TTableauParBlocs {
       FPremiers.erase(FPremiers.begin() + std::ptrdiff_t(b + 1));
       FTailles.erase(FTailles.begin() + std::ptrdiff_t(b + 1));
       FPremiers[b] = bloc.Valeurs[0];
-      Reconstruire();
+      Reconstruire(b);
     } else {
       Ajouter(b, -1);
       FPremiers[b] = bloc.Valeurs[0];
@@ -325,16 +325,26 @@ class TTableauParBlocs {
     FPremiers.insert(FPremiers.begin() + std::ptrdiff_t(AB + 1), suite->Valeurs[0]);
     FTailles.insert(FTailles.begin() + std::ptrdiff_t(AB + 1), taille - moitie);
     FBlocs.insert(FBlocs.begin() + std::ptrdiff_t(AB + 1), suite);
-    Reconstruire();
+    Reconstruire(AB);
   }
 
-  // The tree again from the blocks' sizes, in linear time.
-  void Reconstruire() {
-    FArbre.assign(FBlocs.size() + 1, 0);
-    for (std::size_t i = 1; i < FArbre.size(); ++i) {
-      FArbre[i] += FTailles[i - 1];
+  // The tree again from the blocks' sizes, for its nodes over blocks from ADepuis on (the blocks
+  // before it kept their places and sizes, and so did the nodes over them only), in time linear
+  // in what is rebuilt: a split or a removal rebuilds half the tree on average.
+  void Reconstruire(std::size_t ADepuis = 0) {
+    const std::size_t n = FTailles.size();
+    FArbre.resize(n + 1);
+    // Node i holds block i - 1 and its children i - 1, i - 2, i - 4... below its lowest bit; the
+    // children kept are added here, the rebuilt ones by the pass below.
+    for (std::size_t i = ADepuis + 1; i <= n; ++i) {
+      Integer somme = FTailles[i - 1];
+      for (std::size_t pas = 1; pas < (i & (~i + 1)); pas <<= 1)
+        if (i - pas <= ADepuis) somme += FArbre[i - pas];
+      FArbre[i] = somme;
+    }
+    for (std::size_t i = ADepuis + 1; i <= n; ++i) {
       const std::size_t parent = i + (i & (~i + 1));
-      if (parent < FArbre.size()) FArbre[parent] += FArbre[i];
+      if (parent <= n) FArbre[parent] += FArbre[i];
     }
     FPlusGrandPas = 1;
     while (FPlusGrandPas * 2 < FArbre.size()) FPlusGrandPas *= 2;

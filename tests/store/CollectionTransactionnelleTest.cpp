@@ -293,6 +293,33 @@ TEST(CollectionTransactionnelle, ListsOfManyBlocksFollowAModelThroughLevelsAndCl
   EXPECT_EQ(l.Count(), 0);
 }
 
+// The block storage itself, grown then shrunk at random positions (splits, emptied and merged
+// blocks rebuild parts of its size tree), reads every position as a flat array does, in an order
+// that reaches each one through the tree rather than from its neighbour.
+TEST(TableauParBlocs, EveryPositionFollowsAFlatArrayThroughSplitsAndRemovals) {
+  std::mt19937 aleas(99);
+  TTableauParBlocs<Cardinal> t;
+  V m;
+  for (Integer tour = 0; tour < 40000; ++tour) {
+    const bool inserer = m.empty() || (tour < 25000 ? aleas() % 4 != 0 : aleas() % 4 == 0);
+    if (inserer) {
+      const Integer p = Integer(aleas() % Cardinal(m.size() + 1));
+      t.Insert(p, Cardinal(tour + 1));
+      m.insert(m.begin() + p, Cardinal(tour + 1));
+    } else {
+      const Integer p = Integer(aleas() % Cardinal(m.size()));
+      t.Erase(p);
+      m.erase(m.begin() + p);
+    }
+    if (tour % 1000 != 999) continue;
+    ASSERT_EQ(t.Count(), Integer(m.size()));
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      const std::size_t i = k * 7919 % m.size();
+      ASSERT_EQ(t.Get(Integer(i)), m[i]) << tour << " " << i;
+    }
+  }
+}
+
 // The partition point of a sorted collection spread over many blocks, from any start, is the
 // lower bound of the flat values.
 TEST(EnsembleTransactionnel, PartitionPointAgreesWithTheFlatLowerBound) {
