@@ -1,5 +1,8 @@
 #include "foundation/types/AllocateurParBloc.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -11,7 +14,27 @@ constexpr std::size_t kTailleEntete = (sizeof(TypeBlocMemoire) + kAlignement - 1
 
 Integer Arrondi8(Integer N) { return (N + 7) / 8 * 8; }
 
+// Blocks from this size on are taken in huge pages (the last huge page of a block is then at
+// least half used).
+constexpr std::size_t kTailleMinGrandesPages = 2 * KTailleGrandePage;
+
 }  // namespace
+
+void* AllouerGrandesPages(std::size_t ATaille) {
+  // One huge page more than asked, then what lies outside the aligned range goes back.
+  const std::size_t brute = ATaille + KTailleGrandePage;
+  void* memoire = mmap(nullptr, brute, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memoire == MAP_FAILED) throw std::bad_alloc();
+  const auto debut = reinterpret_cast<std::uintptr_t>(memoire);
+  const std::uintptr_t aligne = (debut + KTailleGrandePage - 1) & ~std::uintptr_t(KTailleGrandePage - 1);
+  if (aligne > debut) munmap(memoire, aligne - debut);
+  if (const std::uintptr_t fin = debut + brute; fin > aligne + ATaille)
+    munmap(reinterpret_cast<void*>(aligne + ATaille), fin - aligne - ATaille);
+  madvise(reinterpret_cast<void*>(aligne), ATaille, MADV_HUGEPAGE);  // a hint: without it, plain pages
+  return reinterpret_cast<void*>(aligne);
+}
+
+void LibererGrandesPages(void* AMemoire, std::size_t ATaille) { munmap(AMemoire, ATaille); }
 
 TAllocateurParBloc::TAllocateurParBloc(Integer ATailleElement, Integer ANbElementsPremiereAlloc)
     : FTailleBloc(Arrondi8(ATailleElement < 8 ? 8 : ATailleElement)),
@@ -34,8 +57,12 @@ void* TAllocateurParBloc::Allouer() {
   } else {
     if (FNbElemsAvantNouvelleAlloc == 0) {
       const std::size_t taille = kTailleEntete + std::size_t(FTailleBloc) * std::size_t(FNbElementsProchaineAlloc);
-      Byte* memoire = static_cast<Byte*>(::operator new(taille, std::align_val_t(kAlignement)));
+      const std::size_t grandesPages =
+          taille >= kTailleMinGrandesPages ? (taille + KTailleGrandePage - 1) / KTailleGrandePage * KTailleGrandePage : 0;
+      Byte* memoire = static_cast<Byte*>(grandesPages != 0 ? AllouerGrandesPages(grandesPages)
+                                                           : ::operator new(taille, std::align_val_t(kAlignement)));
       auto* bloc = reinterpret_cast<TypeBlocMemoire*>(memoire);
+      bloc->TailleGrandesPages = grandesPages;
       bloc->Adresse = memoire + kTailleEntete;
       bloc->NbElems = FNbElementsProchaineAlloc;
       bloc->BlocPrecedent = FDernierBloc;
@@ -64,7 +91,8 @@ void TAllocateurParBloc::Liberer(void* AElement) {
 void TAllocateurParBloc::Clear() {
   while (FDernierBloc != nullptr) {
     TypeBlocMemoire* precedent = FDernierBloc->BlocPrecedent;
-    ::operator delete(static_cast<void*>(FDernierBloc), std::align_val_t(kAlignement));
+    if (FDernierBloc->TailleGrandesPages != 0) LibererGrandesPages(FDernierBloc, FDernierBloc->TailleGrandesPages);
+    else ::operator delete(static_cast<void*>(FDernierBloc), std::align_val_t(kAlignement));
     FDernierBloc = precedent;
   }
   FNbElemsAlloues = 0;

@@ -1,18 +1,28 @@
 #pragma once
 // Block allocators: fixed-size elements carved from chained blocks that grow by half plus one,
-// freed elements recycled first. TAllocateurRawObjects also creates and destroys instances of one
+// freed elements recycled first; blocks of several megabytes are taken in huge pages. TAllocateurRawObjects also creates and destroys instances of one
 // type in those elements and can destroy every live one at once.
+#include <cstddef>
 #include <new>
 #include <type_traits>
 #include <vector>
 
 #include "foundation/support/Types.h"
 
+// Memory that the kernel may back with huge pages: ATaille bytes (a multiple of
+// KTailleGrandePage) aligned on KTailleGrandePage. Large memory read in random order (index
+// blocks) then rarely waits for the translation of its addresses, and large memory filled once
+// takes one page fault per huge page. Raises std::bad_alloc when memory is short.
+constexpr std::size_t KTailleGrandePage = std::size_t(2) << 20;
+void* AllouerGrandesPages(std::size_t ATaille);
+void LibererGrandesPages(void* AMemoire, std::size_t ATaille);
+
 // The head of each block; its elements follow it in the same allocation.
 struct TypeBlocMemoire {
   Byte* Adresse;                   // first element
   Integer NbElems;                 // elements of the block
   TypeBlocMemoire* BlocPrecedent;  // the older block, none for the first
+  std::size_t TailleGrandesPages;  // of a block in huge pages, 0 for one from operator new
 };
 
 class TAllocateurParBloc {

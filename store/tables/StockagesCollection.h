@@ -6,12 +6,17 @@
 // - TTableauParBlocs: blocks of at most KTailleMax values with a Fenwick tree of their sizes, so
 //   that inserting, removing and reaching a position cost O(log n) (plus a block shift bounded by
 //   KTailleMax), whatever the array's size. The block last reached is remembered: walks and
-//   bisections, whose last steps fall into one block, rarely descend the tree.
+//   bisections, whose last steps fall into one block, rarely descend the tree. The blocks of a
+//   large array come from zones the kernel may back with huge pages.
 #include <algorithm>
 #include <iterator>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/support/Types.h"
+#include "foundation/types/AllocateurParBloc.h"
 
 template <class T>
 class TTableauPlat {
@@ -42,78 +47,109 @@ class TTableauPlat {
 
 template <class T>
 class TTableauParBlocs {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
  public:
   static constexpr Integer KTailleMax = 256;
+
+  TTableauParBlocs() = default;
+  TTableauParBlocs(const TTableauParBlocs&) = delete;
+  TTableauParBlocs& operator=(const TTableauParBlocs&) = delete;
+  ~TTableauParBlocs() { Clear(); }
 
   Integer Count() const { return FCount; }
 
   T Get(Integer I) const {
     Localiser(I);
-    return FBlocs[std::size_t(FCacheBloc)][std::size_t(I - FCacheDebut)];
+    return FBlocs[std::size_t(FCacheBloc)]->Valeurs[I - FCacheDebut];
   }
 
   void Set(Integer I, T V) {
     Localiser(I);
-    FBlocs[std::size_t(FCacheBloc)][std::size_t(I - FCacheDebut)] = V;
-    if (I == FCacheDebut) FPremiers[std::size_t(FCacheBloc)] = V;
+    TBloc& bloc = *FBlocs[std::size_t(FCacheBloc)];
+    const Integer pos = I - FCacheDebut;
+    bloc.Valeurs[pos] = V;
+    if (pos == 0) FPremiers[std::size_t(FCacheBloc)] = V;
   }
 
   void Insert(Integer I, T V) {
     if (FBlocs.empty()) {
-      FBlocs.emplace_back().reserve(std::size_t(KTailleMax));
+      FBlocs.reserve(1);
+      FBlocs.push_back(NouveauBloc());
       FPremiers.emplace_back();
+      FTailles.push_back(0);
       Reconstruire();
     }
     std::size_t b;
-    std::size_t pos;
+    Integer pos;
     if (I == FCount) {
       b = FBlocs.size() - 1;
-      pos = FBlocs[b].size();
+      pos = FTailles[b];
     } else {
       Localiser(I);
       b = std::size_t(FCacheBloc);
-      pos = std::size_t(I - FCacheDebut);
+      pos = I - FCacheDebut;
     }
-    std::vector<T>& bloc = FBlocs[b];
-    bloc.insert(bloc.begin() + std::ptrdiff_t(pos), V);
-    ++FCount;
     FCacheBloc = -1;
-    FPremiers[b] = bloc.front();
-    if (Integer(bloc.size()) > KTailleMax) {
+    if (FTailles[b] == KTailleMax) {
       Scinder(b);
-    } else {
-      Ajouter(b, 1);
+      const Integer moitie = FTailles[b];
+      if (pos > moitie) {
+        pos -= moitie;
+        ++b;
+      }
     }
+    TBloc& bloc = *FBlocs[b];
+    const Integer n = FTailles[b]++;
+    std::copy_backward(bloc.Valeurs + pos, bloc.Valeurs + n, bloc.Valeurs + n + 1);
+    bloc.Valeurs[pos] = V;
+    FPremiers[b] = bloc.Valeurs[0];
+    ++FCount;
+    Ajouter(b, 1);
   }
 
   void Erase(Integer I) {
     Localiser(I);
     const std::size_t b = std::size_t(FCacheBloc);
-    std::vector<T>& bloc = FBlocs[b];
-    bloc.erase(bloc.begin() + (I - FCacheDebut));
+    TBloc& bloc = *FBlocs[b];
+    const Integer pos = I - FCacheDebut;
+    const Integer n = --FTailles[b];
+    std::copy(bloc.Valeurs + pos + 1, bloc.Valeurs + n + 1, bloc.Valeurs + pos);
     --FCount;
     FCacheBloc = -1;
-    if (bloc.empty()) {
+    if (n == 0) {
+      RendreBloc(&bloc);
       FBlocs.erase(FBlocs.begin() + std::ptrdiff_t(b));
       FPremiers.erase(FPremiers.begin() + std::ptrdiff_t(b));
-      Reconstruire();
-    } else if (Integer(bloc.size()) < KTailleMax / 4 && b + 1 < FBlocs.size() &&
-               Integer(bloc.size() + FBlocs[b + 1].size()) <= KTailleMax / 2) {
+      FTailles.erase(FTailles.begin() + std::ptrdiff_t(b));
+      Reconstruire(b);
+    } else if (n < KTailleMax / 4 && b + 1 < FBlocs.size() && n + FTailles[b + 1] <= KTailleMax / 2) {
       // A small block takes its neighbour in, so that removals never leave a trail of tiny blocks.
-      bloc.insert(bloc.end(), FBlocs[b + 1].begin(), FBlocs[b + 1].end());
+      TBloc* suivant = FBlocs[b + 1];
+      std::copy(suivant->Valeurs, suivant->Valeurs + FTailles[b + 1], bloc.Valeurs + n);
+      FTailles[b] = n + FTailles[b + 1];
+      RendreBloc(suivant);
       FBlocs.erase(FBlocs.begin() + std::ptrdiff_t(b + 1));
       FPremiers.erase(FPremiers.begin() + std::ptrdiff_t(b + 1));
-      FPremiers[b] = bloc.front();
-      Reconstruire();
+      FTailles.erase(FTailles.begin() + std::ptrdiff_t(b + 1));
+      FPremiers[b] = bloc.Valeurs[0];
+      Reconstruire(b);
     } else {
       Ajouter(b, -1);
-      FPremiers[b] = bloc.front();
+      FPremiers[b] = bloc.Valeurs[0];
     }
   }
 
   void Clear() {
+    for (TBloc* bloc : FBlocs)
+      if (!bloc->EnZone) delete bloc;
+    for (void* zone : FZones) LibererGrandesPages(zone, KTailleGrandePage);
+    FZones.clear();
+    FLibres = nullptr;
+    FResteZone = 0;
     FBlocs.clear();
     FPremiers.clear();
+    FTailles.clear();
     FArbre.clear();
     FCount = 0;
     FCacheBloc = -1;
@@ -127,17 +163,19 @@ class TTableauParBlocs {
   }
 
   void CopyTo(T* ADest) const {
-    for (const std::vector<T>& bloc : FBlocs) ADest = std::copy(bloc.begin(), bloc.end(), ADest);
+    for (std::size_t k = 0; k < FBlocs.size(); ++k)
+      ADest = std::copy(FBlocs[k]->Valeurs, FBlocs[k]->Valeurs + FTailles[k], ADest);
   }
 
   void Assign(const T* ASource, Integer ACount) {
     Clear();
     const Integer taille = KTailleMax / 2;
     for (Integer i = 0; i < ACount; i += taille) {
-      std::vector<T>& bloc = FBlocs.emplace_back();
-      bloc.reserve(std::size_t(KTailleMax));
-      bloc.assign(ASource + i, ASource + std::min(ACount, i + taille));
-      FPremiers.push_back(bloc.front());
+      const Integer n = std::min(ACount - i, taille);
+      TBloc& bloc = *FBlocs.emplace_back(NouveauBloc());
+      std::copy(ASource + i, ASource + i + n, bloc.Valeurs);
+      FPremiers.push_back(bloc.Valeurs[0]);
+      FTailles.push_back(n);
     }
     FCount = ACount;
     Reconstruire();
@@ -159,31 +197,85 @@ class TTableauParBlocs {
       else haut = m;
     }
     const std::size_t b = bas - 1;
-    const std::vector<T>& bloc = FBlocs[b];
-    const auto depart = bloc.begin() + (b == premier ? ADebut - debutPremier : 0);
     const Integer debutBloc = b == premier ? debutPremier : DebutBloc(b);
     FCacheBloc = Integer(b);
     FCacheDebut = debutBloc;
-    return debutBloc + Integer(PartitionPrechargee(&*depart, bloc.data() + bloc.size(), APred) - bloc.data());
+    const TBloc& bloc = *FBlocs[b];
+    const T* depart = bloc.Valeurs + (b == premier ? ADebut - debutPremier : 0);
+    return debutBloc + Integer(PartitionPrechargee(depart, bloc.Valeurs + FTailles[b], APred) - bloc.Valeurs);
   }
 
   void RemoveDefaults() {
     std::vector<T> tout;
     tout.reserve(std::size_t(FCount));
-    for (const std::vector<T>& bloc : FBlocs)
-      std::copy_if(bloc.begin(), bloc.end(), std::back_inserter(tout), [](const T& v) { return v != T{}; });
+    for (std::size_t k = 0; k < FBlocs.size(); ++k)
+      std::copy_if(FBlocs[k]->Valeurs, FBlocs[k]->Valeurs + FTailles[k], std::back_inserter(tout),
+                   [](const T& v) { return v != T{}; });
     Assign(tout.data(), Integer(tout.size()));
   }
 
  private:
+  // The values of a block; its size is in FTailles.
+  struct TBloc {
+    bool EnZone = false;       // carved from a zone, else allocated alone
+    TBloc* Suivant = nullptr;  // the next free block of the zones
+    T Valeurs[KTailleMax];
+  };
+  // Once an array holds this many blocks, new ones are carved from zones of one huge page
+  // (AllouerGrandesPages): a search or an insertion in a large array then rarely waits for the
+  // translation of a block's address.
+  static constexpr std::size_t KBlocsAvantZones = 512;
+
+  TBloc* NouveauBloc() {
+    if (FBlocs.size() < KBlocsAvantZones) return new TBloc;
+    void* memoire;
+    if (FLibres != nullptr) {
+      memoire = std::exchange(FLibres, FLibres->Suivant);
+    } else {
+      if (FResteZone < sizeof(TBloc)) {
+        FZones.reserve(FZones.size() + 1);  // room first: a failed push would lose the zone
+        FZones.push_back(AllouerGrandesPages(KTailleGrandePage));
+        FProchainDansZone = static_cast<Byte*>(FZones.back());
+        FResteZone = KTailleGrandePage;
+      }
+      memoire = FProchainDansZone;
+      FProchainDansZone += sizeof(TBloc);
+      FResteZone -= sizeof(TBloc);
+    }
+    auto* bloc = new (memoire) TBloc;
+    bloc->EnZone = true;
+    return bloc;
+  }
+
+  void RendreBloc(TBloc* ABloc) {
+    if (!ABloc->EnZone) {
+      delete ABloc;
+      return;
+    }
+    ABloc->Suivant = FLibres;
+    FLibres = ABloc;
+  }
+
   // Sets the remembered block to the one holding position I.
   void Localiser(Integer I) const {
+    // The first and the last block need no descent: bisections start at 0, and a sorted list
+    // compares its last value before each one.
+    if (I == 0 && !FBlocs.empty()) {
+      FCacheBloc = 0;
+      FCacheDebut = 0;
+      return;
+    }
+    if (I == FCount - 1 && !FBlocs.empty()) {
+      FCacheBloc = Integer(FBlocs.size()) - 1;
+      FCacheDebut = FCount - FTailles.back();
+      return;
+    }
     if (FCacheBloc >= 0) {
-      const Integer taille = Integer(FBlocs[std::size_t(FCacheBloc)].size());
+      const Integer taille = FTailles[std::size_t(FCacheBloc)];
       if (I >= FCacheDebut && I < FCacheDebut + taille) return;
       // The next block, for walks.
       if (I >= FCacheDebut + taille && std::size_t(FCacheBloc) + 1 < FBlocs.size() &&
-          I < FCacheDebut + taille + Integer(FBlocs[std::size_t(FCacheBloc) + 1].size())) {
+          I < FCacheDebut + taille + FTailles[std::size_t(FCacheBloc) + 1]) {
         FCacheDebut += taille;
         ++FCacheBloc;
         return;
@@ -203,7 +295,7 @@ class TTableauParBlocs {
   }
 
   // std::partition_point over [ADebut, AFin), loading the two halves that may come next while the
-  // middle value is tested: a block's bisection waits for memory about half as long.
+  // middle value is tested.
   template <class P>
   static const T* PartitionPrechargee(const T* ADebut, const T* AFin, P APred) {
     const T* premier = ADebut;
@@ -234,33 +326,49 @@ class TTableauParBlocs {
     for (std::size_t i = AB + 1; i < FArbre.size(); i += i & (~i + 1)) FArbre[i] += ADelta;
   }
 
+  // The upper half of a full block goes to a new block after it.
   void Scinder(std::size_t AB) {
-    std::vector<T>& bloc = FBlocs[AB];
-    const std::size_t moitie = bloc.size() / 2;
-    std::vector<T> suite;
-    suite.reserve(std::size_t(KTailleMax));
-    suite.assign(bloc.begin() + std::ptrdiff_t(moitie), bloc.end());
-    bloc.resize(moitie);
-    FPremiers.insert(FPremiers.begin() + std::ptrdiff_t(AB + 1), suite.front());
-    FBlocs.insert(FBlocs.begin() + std::ptrdiff_t(AB + 1), std::move(suite));
-    Reconstruire();
+    TBloc* suite = NouveauBloc();
+    const TBloc& bloc = *FBlocs[AB];
+    const Integer taille = FTailles[AB], moitie = taille / 2;
+    std::copy(bloc.Valeurs + moitie, bloc.Valeurs + taille, suite->Valeurs);
+    FTailles[AB] = moitie;
+    FPremiers.insert(FPremiers.begin() + std::ptrdiff_t(AB + 1), suite->Valeurs[0]);
+    FTailles.insert(FTailles.begin() + std::ptrdiff_t(AB + 1), taille - moitie);
+    FBlocs.insert(FBlocs.begin() + std::ptrdiff_t(AB + 1), suite);
+    Reconstruire(AB);
   }
 
-  // The tree again from the blocks' sizes, in linear time.
-  void Reconstruire() {
-    FArbre.assign(FBlocs.size() + 1, 0);
-    for (std::size_t i = 1; i < FArbre.size(); ++i) {
-      FArbre[i] += Integer(FBlocs[i - 1].size());
+  // The tree again from the blocks' sizes, for its nodes over blocks from ADepuis on (the blocks
+  // before it kept their places and sizes, and so did the nodes over them only), in time linear
+  // in what is rebuilt: a split or a removal rebuilds half the tree on average.
+  void Reconstruire(std::size_t ADepuis = 0) {
+    const std::size_t n = FTailles.size();
+    FArbre.resize(n + 1);
+    // Node i holds block i - 1 and its children i - 1, i - 2, i - 4... below its lowest bit; the
+    // children kept are added here, the rebuilt ones by the pass below.
+    for (std::size_t i = ADepuis + 1; i <= n; ++i) {
+      Integer somme = FTailles[i - 1];
+      for (std::size_t pas = 1; pas < (i & (~i + 1)); pas <<= 1)
+        if (i - pas <= ADepuis) somme += FArbre[i - pas];
+      FArbre[i] = somme;
+    }
+    for (std::size_t i = ADepuis + 1; i <= n; ++i) {
       const std::size_t parent = i + (i & (~i + 1));
-      if (parent < FArbre.size()) FArbre[parent] += FArbre[i];
+      if (parent <= n) FArbre[parent] += FArbre[i];
     }
     FPlusGrandPas = 1;
     while (FPlusGrandPas * 2 < FArbre.size()) FPlusGrandPas *= 2;
     FCacheBloc = -1;
   }
 
-  std::vector<std::vector<T>> FBlocs;
-  std::vector<T> FPremiers;  // the first value of each block (what an empty block holds: none)
+  std::vector<TBloc*> FBlocs;  // owned
+  std::vector<void*> FZones;   // owned
+  TBloc* FLibres = nullptr;    // blocks of the zones given back
+  Byte* FProchainDansZone = nullptr;
+  std::size_t FResteZone = 0;  // bytes of the newest zone never handed out
+  std::vector<T> FPremiers;  // the first value of each block
+  std::vector<Integer> FTailles;  // the size of each block
   std::vector<Integer> FArbre;  // Fenwick tree of the block sizes, 1-based
   std::size_t FPlusGrandPas = 1;
   Integer FCount = 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/types/AllocateurParBloc.h"
 
@@ -60,6 +62,33 @@ TEST(AllocateurRawObjects, InstancesAreFreshReusedAndAllFinalisedOnceByClear) {
   alloc.Clear();
   EXPECT_EQ(gDetruits, 7);
   EXPECT_EQ(alloc.NbElemsAlloues(), 0);
+}
+
+// Enough instances for blocks of several megabytes (taken in huge pages): each keeps its own
+// value, freed ones come back first, and Clear finalises every live one, then starts over.
+TEST(AllocateurRawObjects, BlocksOfSeveralMegabytesHoldInstancesLikeSmallOnes) {
+  TAllocateurRawObjects alloc(ClasseRawDe<Objet>(), 16);
+  for (int tour = 0; tour < 2; ++tour) {
+    std::vector<Objet*> objets;
+    for (int i = 0; i < 300000; ++i) {
+      auto* o = static_cast<Objet*>(alloc.AllouerObjet());
+      o->Valeur = i;
+      objets.push_back(o);
+    }
+    ASSERT_GE(alloc.NbElemsBlocs().back() * alloc.TailleElement(), 4 << 20);
+    for (int i = 0; i < 300000; i += 7919) {
+      EXPECT_EQ(objets[std::size_t(i)]->Valeur, i);
+      EXPECT_EQ(objets[std::size_t(i)]->Nom, u"valeur initiale assez longue pour le tas");
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(objets[std::size_t(i)]) % alignof(Objet), 0u);
+    }
+    Objet* dernier = objets.back();
+    alloc.DetruireObjet(dernier);
+    EXPECT_EQ(alloc.AllouerObjet(), dernier);
+    gDetruits = 0;
+    alloc.Clear();
+    EXPECT_EQ(gDetruits, 300000);
+    EXPECT_EQ(alloc.NbElemsAlloues(), 0);
+  }
 }
 
 }  // namespace

@@ -215,6 +215,111 @@ TEST(CollectionTransactionnelle, LargeListsFollowAModelThroughNestedLevels) {
   EXPECT_EQ(vus, niveaux.back());
 }
 
+// Large enough for its blocks to come from the big zones, then emptied and filled again: changes
+// anywhere, a level rolled back, a batch deletion and a clear keep the values those of a model.
+TEST(CollectionTransactionnelle, ListsOfManyBlocksFollowAModelThroughLevelsAndClears) {
+  std::mt19937 aleas(2027);
+  auto tirer = [&](Integer AMax) { return Integer(aleas() % Cardinal(AMax)); };
+  TListe_Transactionnelle l;
+  V m;
+  for (Integer passe = 0; passe < 2; ++passe) {
+    for (Integer i = 0; i < 150000; ++i) {
+      const Cardinal v = aleas() % 1000000 + 1;
+      l.Add(v);
+      m.push_back(v);
+    }
+    l.InitTrans();
+    const V avant = m;
+    // A run near the end goes value by value (its blocks are given back), then as many values
+    // come back among the last ones (new blocks reuse them).
+    const Integer finRun = Integer(m.size()) - 10000;
+    for (Integer p = finRun - 1; p >= finRun - 20000; --p) {
+      ASSERT_EQ(l.Delete(p), m[std::size_t(p)]);
+      m.erase(m.begin() + p);
+    }
+    for (Integer i = 0; i < 20000; ++i) {
+      const Integer p = Integer(m.size()) - tirer(20000);
+      const Cardinal v = aleas() % 1000000 + 1;
+      l.Insert(p, v);
+      m.insert(m.begin() + p, v);
+    }
+    ASSERT_EQ(l.Items(), m);
+    for (Integer i = 0; i < 1000; ++i) {
+      const Integer n = Integer(m.size());
+      const Cardinal v = aleas() % 1000000 + 1;
+      switch (tirer(3)) {
+        case 0: {
+          const Integer p = tirer(n + 1);
+          l.Insert(p, v);
+          m.insert(m.begin() + p, v);
+          break;
+        }
+        case 1: {
+          const Integer p = tirer(n);
+          ASSERT_EQ(l.Delete(p), m[std::size_t(p)]);
+          m.erase(m.begin() + p);
+          break;
+        }
+        default: {
+          const Integer p = tirer(n);
+          l.SetVal(p, v);
+          m[std::size_t(p)] = v;
+        }
+      }
+    }
+    ASSERT_EQ(l.Items(), m);
+    l.Rollback();
+    m = avant;
+    ASSERT_EQ(l.Items(), m);
+    // Most values go at once, which empties and merges blocks of the zones.
+    std::vector<Integer> trous;
+    for (Integer p = 0; p < Integer(m.size()); ++p)
+      if (tirer(8) != 0) trous.push_back(p);
+    l.DeclarerModeBatch(trous);
+    for (auto it = trous.rbegin(); it != trous.rend(); ++it) m.erase(m.begin() + *it);
+    l.SortirModeBatch();
+    ASSERT_EQ(l.Items(), m);
+    while (!m.empty()) {
+      const Integer p = tirer(Integer(m.size()));
+      ASSERT_EQ(l.Delete(p), m[std::size_t(p)]);
+      m.erase(m.begin() + p);
+      if (m.size() % 997 == 0) {
+        ASSERT_EQ(l.Items(), m);
+      }
+    }
+    EXPECT_EQ(l.Count(), 0);
+  }
+  l.Clear();
+  EXPECT_EQ(l.Count(), 0);
+}
+
+// The block storage itself, grown then shrunk at random positions (splits, emptied and merged
+// blocks rebuild parts of its size tree), reads every position as a flat array does, in an order
+// that reaches each one through the tree rather than from its neighbour.
+TEST(TableauParBlocs, EveryPositionFollowsAFlatArrayThroughSplitsAndRemovals) {
+  std::mt19937 aleas(99);
+  TTableauParBlocs<Cardinal> t;
+  V m;
+  for (Integer tour = 0; tour < 40000; ++tour) {
+    const bool inserer = m.empty() || (tour < 25000 ? aleas() % 4 != 0 : aleas() % 4 == 0);
+    if (inserer) {
+      const Integer p = Integer(aleas() % Cardinal(m.size() + 1));
+      t.Insert(p, Cardinal(tour + 1));
+      m.insert(m.begin() + p, Cardinal(tour + 1));
+    } else {
+      const Integer p = Integer(aleas() % Cardinal(m.size()));
+      t.Erase(p);
+      m.erase(m.begin() + p);
+    }
+    if (tour % 1000 != 999) continue;
+    ASSERT_EQ(t.Count(), Integer(m.size()));
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      const std::size_t i = k * 7919 % m.size();
+      ASSERT_EQ(t.Get(Integer(i)), m[i]) << tour << " " << i;
+    }
+  }
+}
+
 // The partition point of a sorted collection spread over many blocks, from any start, is the
 // lower bound of the flat values.
 TEST(EnsembleTransactionnel, PartitionPointAgreesWithTheFlatLowerBound) {
