@@ -158,8 +158,8 @@ class TTableauParBlocs {
   // Every value in order, block by block.
   template <class F>
   void PourChaque(F AFonction) const {
-    for (const std::vector<T>& bloc : FBlocs)
-      for (const T& v : bloc) AFonction(v);
+    for (std::size_t k = 0; k < FBlocs.size(); ++k)
+      for (const T* v = FBlocs[k]->Valeurs; v != FBlocs[k]->Valeurs + FTailles[k]; ++v) AFonction(*v);
   }
 
   void CopyTo(T* ADest) const {
