@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,24 @@ std::string DossierDe(const std::string& AChemin) {
   const std::size_t barre = AChemin.rfind('/');
   if (barre == std::string::npos) return ".";
   return barre == 0 ? "/" : AChemin.substr(0, barre);
+}
+
+// The permissions of a new file: 0644 less the process's file mask, as an open that creates the
+// file would give (the mask is read from the system, since setting it to learn it is not safe
+// with other threads; the strictest mask when it cannot be read).
+mode_t DroitsNouveauFichier() {
+  mode_t masque = 077;
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char ligne[256];
+    unsigned valeur = 0;
+    while (std::fgets(ligne, sizeof ligne, f) != nullptr)
+      if (std::sscanf(ligne, "Umask: %o", &valeur) == 1) {
+        masque = mode_t(valeur);
+        break;
+      }
+    std::fclose(f);
+  }
+  return 0644 & ~masque;
 }
 
 int SynchroniserDossier(const std::string& AChemin) {
@@ -67,7 +86,7 @@ bool TRemplacementFichier::Creer() {
     }
   }
   struct stat infos {};
-  const mode_t droits = ::stat(chemin.c_str(), &infos) == 0 ? (infos.st_mode & 07777) : 0644;
+  const mode_t droits = ::stat(chemin.c_str(), &infos) == 0 ? (infos.st_mode & 07777) : DroitsNouveauFichier();
   const int code = ::fchmod(fd, droits) == 0 ? 0 : errno;
   ::close(fd);
   if (code != 0) return Echouer(code);

@@ -26,8 +26,8 @@ class TRemplacementFichier {
   TRemplacementFichier(const TRemplacementFichier&) = delete;
   TRemplacementFichier& operator=(const TRemplacementFichier&) = delete;
 
-  // Creates the temporary file (never over an existing one) with the file's permissions, 0644
-  // for a new file; false, with CodeErreur, on failure.
+  // Creates the temporary file (never over an existing one) with the file's permissions, for a
+  // new file 0644 less the process's file mask; false, with CodeErreur, on failure.
   bool Creer();
   // The stream over the temporary file, once created: buffered, its failures raise EWriteError
   // (and show in Valider). The system is asked to write every megabyte out as it comes.

@@ -90,7 +90,8 @@ void ValiderRemplacement(TRemplacementFichier& ARemplacement, const String& ANom
 void FermerHorsDuThread(std::unique_ptr<TFichierReseau> AFichier) {
   if (!AFichier) return;
   int fd = -1;
-  if (auto* fichier = dynamic_cast<TFileStream*>(AFichier->Flux())) {
+  auto* fichier = AFichier->PossedeFlux() ? dynamic_cast<TFileStream*>(AFichier->Flux()) : nullptr;
+  if (fichier != nullptr) {
     try {
       fd = fichier->DetacherDescripteur();
     } catch (const Exception&) {

@@ -22,6 +22,8 @@ class TFichierReseau {
   TFichierReseau& operator=(const TFichierReseau&) = delete;
 
   TStream* Flux() const { return FFlux; }
+  // The stream is this object's own (a file it opened, or one given with AProprietaire).
+  bool PossedeFlux() const { return FPossede != nullptr; }
   TBinaryFormatter* Formateur() const { return FFormateur.get(); }
   // The stream is a file still reachable under its name.
   bool EstFichierValide() const;
@@ -42,7 +44,8 @@ std::unique_ptr<TRemplacementFichier> CreerRemplacement(const String& ANomFichie
 void ValiderRemplacement(TRemplacementFichier& ARemplacement, const String& ANomFichier);
 // Frees the file object, its descriptor being closed on another thread: the last descriptor of a
 // file replaced on disk going, the system frees the file's blocks, which takes time in proportion
-// to its size. A stream that cannot write out its buffer is closed here, as usual.
+// to its size. A stream that cannot write out its buffer is closed here, as usual; one the object
+// does not own stays open, to its owner.
 void FermerHorsDuThread(std::unique_ptr<TFichierReseau> AFichier);
 // The file replaced by these bytes, as the two above.
 void RemplacerFichierSurDisque(const String& ANomFichier, const void* AOctets, Int64 ATaille);

@@ -132,4 +132,49 @@ TEST_F(RemplacementFichier, LeTemporaireNommeNEcraseNiNeSupprimeUnFichierExistan
   EXPECT_EQ(std::filesystem::status(FDossier / "neuf.dat").permissions(), std::filesystem::perms(0644));
 }
 
+// A rename the system refuses (the name is a folder that holds something) fails the whole and
+// leaves no temporary file; a missing folder fails at creation.
+TEST_F(RemplacementFichier, UnRenommageRefuseOuUnDossierAbsentEchouentSansRienLaisser) {
+  std::filesystem::create_directories(FDossier / "f.dat" / "dedans");
+  {
+    TRemplacementFichier r(Chemin("f.dat"));
+    ASSERT_TRUE(r.Creer());
+    EXPECT_TRUE(r.Ecrire("abc", 3));
+    EXPECT_FALSE(r.Valider());
+    EXPECT_FALSE(r.Remplace());
+    EXPECT_EQ(r.CodeErreur(), EISDIR);
+  }
+  EXPECT_EQ(Fichiers(), std::vector<std::string>{"f.dat"});
+  EXPECT_TRUE(std::filesystem::is_directory(FDossier / "f.dat" / "dedans"));
+
+  TRemplacementFichier r(Chemin("absent/g.dat"));
+  EXPECT_FALSE(r.Creer());
+  EXPECT_EQ(r.CodeErreur(), ENOENT);
+  EXPECT_FALSE(r.Valider());
+}
+
+// A new file gets the permissions the process's file mask leaves of 0644, with either kind of
+// temporary name.
+TEST_F(RemplacementFichier, UnNouveauFichierSuitLeMasqueDuProcessus) {
+  const struct {
+    mode_t Masque;
+    unsigned Droits;
+  } cas[] = {{022, 0644}, {077, 0600}, {027, 0640}};
+  for (const auto& c : cas) {
+    for (const bool nomDonne : {false, true}) {
+      const mode_t avant = ::umask(c.Masque);
+      bool valide = false;
+      {
+        TRemplacementFichier r(Chemin("neuf.dat"), nomDonne ? Chemin("neuf.tmp") : String());
+        valide = r.Creer() && r.Ecrire("abc", 3) && r.Valider();
+      }
+      ::umask(avant);
+      ASSERT_TRUE(valide) << c.Masque;
+      EXPECT_EQ(std::filesystem::status(FDossier / "neuf.dat").permissions(), std::filesystem::perms(c.Droits))
+          << std::oct << c.Masque << " " << nomDonne;
+      std::filesystem::remove(FDossier / "neuf.dat");
+    }
+  }
+}
+
 }  // namespace

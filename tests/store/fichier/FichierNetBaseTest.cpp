@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "foundation/support/Format.h"
+#include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "store/fichier/FichierReseau.h"
 #include "store/netbase/NetException.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/foundation/FormateurTestUtil.h"
@@ -192,6 +194,17 @@ TEST_F(FichierNetBase, LesFichiersRemplacesNeRestentPasOuverts) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(descripteurs(), avant);
   EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
+}
+
+// A file object over a stream it does not own leaves that stream's descriptor to its owner.
+TEST_F(FichierNetBase, FermerHorsDuThreadLaisseOuvertUnFluxEmprunte) {
+  TFileStream flux(Chemin("emprunte.dat"), fmCreate);
+  flux.WriteBuffer("avant ", 6);
+  FermerHorsDuThread(std::make_unique<TFichierReseau>(&flux, false));
+  flux.WriteBuffer("apres", 5);
+  EXPECT_NO_THROW(flux.Vider());
+  EXPECT_EQ(flux.CodeErreur(), 0);
+  EXPECT_EQ(Octets("emprunte.dat"), "avant apres");
 }
 
 TEST_F(FichierNetBase, DesCommandesSansEcritureFichierNAjoutentRienMaisMarquentLeFichier) {
