@@ -1,5 +1,16 @@
 #include "foundation/types/AllocateurParBloc.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SOLVARA_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOLVARA_LSAN 1
+#endif
+#endif
+#if SOLVARA_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -31,10 +42,19 @@ void* AllouerGrandesPages(std::size_t ATaille) {
   if (const std::uintptr_t fin = debut + brute; fin > aligne + ATaille)
     munmap(reinterpret_cast<void*>(aligne + ATaille), fin - aligne - ATaille);
   madvise(reinterpret_cast<void*>(aligne), ATaille, MADV_HUGEPAGE);  // a hint: without it, plain pages
+#if SOLVARA_LSAN
+  // The leak checker scans only the heap and the stacks: records kept here point to heap texts.
+  __lsan_register_root_region(reinterpret_cast<void*>(aligne), ATaille);
+#endif
   return reinterpret_cast<void*>(aligne);
 }
 
-void LibererGrandesPages(void* AMemoire, std::size_t ATaille) { munmap(AMemoire, ATaille); }
+void LibererGrandesPages(void* AMemoire, std::size_t ATaille) {
+#if SOLVARA_LSAN
+  __lsan_unregister_root_region(AMemoire, ATaille);
+#endif
+  munmap(AMemoire, ATaille);
+}
 
 TAllocateurParBloc::TAllocateurParBloc(Integer ATailleElement, Integer ANbElementsPremiereAlloc)
     : FTailleBloc(Arrondi8(ATailleElement < 8 ? 8 : ATailleElement)),

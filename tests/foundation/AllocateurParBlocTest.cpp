@@ -92,3 +92,32 @@ TEST(AllocateurRawObjects, BlocksOfSeveralMegabytesHoldInstancesLikeSmallOnes) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ESSAI_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ESSAI_LSAN 1
+#endif
+#endif
+
+#if ESSAI_LSAN
+#include <sanitizer/lsan_interface.h>
+
+// Memory taken in huge pages is scanned by the leak checker: heap memory reached only from there
+// is no leak.
+// Heap blocks whose only trace is in the zone (none left in a register or a live stack slot).
+[[gnu::noinline]] void Deposer(char** AZone, int ANombre) {
+  for (int i = 0; i < ANombre; ++i) AZone[1000 + i] = new char[64];
+}
+
+TEST(AllocateurParBloc, TheLeakCheckerSeesWhatHugePagesPointTo) {
+  constexpr std::size_t taille = 4u << 20;
+  constexpr int nombre = 100;
+  auto** zone = static_cast<char**>(AllouerGrandesPages(taille));
+  Deposer(zone, nombre);
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  for (int i = 0; i < nombre; ++i) delete[] zone[1000 + i];
+  LibererGrandesPages(zone, taille);
+}
+#endif
