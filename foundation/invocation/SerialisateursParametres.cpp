@@ -274,36 +274,41 @@ void TSerialisateurParametreRecord::ReinitialiserMemoire(void* AValeur, bool ALi
   }
 }
 
+namespace {
+
+// How a field of a record is written straight from the record, as its serialiser would write it:
+// a String (Taille -1), or a value held in as many bytes as travel (Taille bytes). False when
+// only its serialiser knows. Only these exact classes (a derived one may write otherwise), known
+// by their type identity.
+bool ChampDirect(const TInfoParametreServiceInvocable* AChamp, TBinaryFormatter::TChampDirect& ADirect) {
+  const ISerialisateurParametre* s = AChamp->FSerialisateur.get();
+  if (s == nullptr || AChamp->FOffsetLocal < 0) return false;
+  const std::type_info* classe = &typeid(*s);
+  if (classe == &typeid(TSerialisateurParametreString) || classe == &typeid(TSerialisateurParametreWideString)) {
+    ADirect = {AChamp->FOffsetLocal, -1};
+    return true;
+  }
+  if (classe != &typeid(TSerialisateurParametreRaw)) return false;
+  const auto* raw = static_cast<const TSerialisateurParametreRaw*>(s);
+  if (raw->Taille() < 0 || raw->TailleLocale() < raw->Taille()) return false;
+  ADirect = {AChamp->FOffsetLocal, raw->Taille()};
+  return true;
+}
+
+}  // namespace
+
 std::vector<Integer> TSerialisateurParametreRecord::OffsetsTextes() const {
   std::vector<Integer> offsets;
-  for (int i = 0; i < FChamps.Nombre(); ++i) {
-    const TInfoParametreServiceInvocable* champ = FChamps.Item(i);
-    const ISerialisateurParametre* s = champ->FSerialisateur.get();
-    if (s == nullptr || champ->FOffsetLocal < 0) continue;
-    const std::type_info* classe = &typeid(*s);
-    if (classe == &typeid(TSerialisateurParametreString) || classe == &typeid(TSerialisateurParametreWideString))
-      offsets.push_back(champ->FOffsetLocal);
-  }
+  TBinaryFormatter::TChampDirect direct{};
+  for (int i = 0; i < FChamps.Nombre(); ++i)
+    if (ChampDirect(FChamps.Item(i), direct) && direct.Taille < 0) offsets.push_back(direct.Offset);
   return offsets;
 }
 
 std::vector<TBinaryFormatter::TChampDirect> TSerialisateurParametreRecord::ChampsDirects() const {
-  std::vector<TBinaryFormatter::TChampDirect> champs;
-  for (int i = 0; i < FChamps.Nombre(); ++i) {
-    const TInfoParametreServiceInvocable* champ = FChamps.Item(i);
-    const ISerialisateurParametre* s = champ->FSerialisateur.get();
-    if (s == nullptr || champ->FOffsetLocal < 0) return {};
-    const std::type_info* classe = &typeid(*s);
-    if (classe == &typeid(TSerialisateurParametreString) || classe == &typeid(TSerialisateurParametreWideString)) {
-      champs.push_back({champ->FOffsetLocal, -1});
-    } else if (classe == &typeid(TSerialisateurParametreRaw)) {
-      const auto* raw = static_cast<const TSerialisateurParametreRaw*>(s);
-      if (raw->TailleLocale() < raw->Taille() || raw->Taille() < 0) return {};
-      champs.push_back({champ->FOffsetLocal, raw->Taille()});
-    } else {
-      return {};
-    }
-  }
+  std::vector<TBinaryFormatter::TChampDirect> champs(static_cast<std::size_t>(FChamps.Nombre()));
+  for (int i = 0; i < FChamps.Nombre(); ++i)
+    if (!ChampDirect(FChamps.Item(i), champs[static_cast<std::size_t>(i)])) return {};
   return champs;
 }
 
@@ -313,23 +318,12 @@ void TSerialisateurParametreRecord::ConteneurVersFormateur(TConteneurParametre* 
   const auto* record = static_cast<const Byte*>(AConteneur->FAdresseValeur);
   for (int i = 0; i < FChamps.Nombre(); ++i) {
     const TInfoParametreServiceInvocable* champ = FChamps.Item(i);
-    // The plain kinds, a String and a value held in as many bytes as travel, are written from the
-    // record as their serialisers would write them, without the trip through them. Only these
-    // exact classes (a derived one may write otherwise), known by their type identity.
-    if (ISerialisateurParametre* s = champ->FSerialisateur.get(); s != nullptr && champ->FOffsetLocal >= 0) {
-      const std::type_info* classe = &typeid(*s);
-      const Byte* valeur = record + champ->FOffsetLocal;
-      if (classe == &typeid(TSerialisateurParametreString) || classe == &typeid(TSerialisateurParametreWideString)) {
-        AFormateur->EcrireString(*reinterpret_cast<const String*>(valeur));
-        continue;
-      }
-      if (classe == &typeid(TSerialisateurParametreRaw)) {
-        const auto* raw = static_cast<const TSerialisateurParametreRaw*>(s);
-        if (raw->TailleLocale() >= raw->Taille()) {
-          AFormateur->EcrireDonnees(valeur, raw->Taille());
-          continue;
-        }
-      }
+    // The plain kinds are written from the record, without the trip through their serialisers.
+    if (TBinaryFormatter::TChampDirect direct{}; ChampDirect(champ, direct)) {
+      const Byte* valeur = record + direct.Offset;
+      if (direct.Taille < 0) AFormateur->EcrireString(*reinterpret_cast<const String*>(valeur));
+      else AFormateur->EcrireDonnees(valeur, direct.Taille);
+      continue;
     }
     TConteneurParametre* sous = AConteneur->FSousConteneurs[static_cast<std::size_t>(i)];
     const TValeurSurPlace partie(sous, AdresseChamp(champ, AConteneur->FAdresseValeur, this));

@@ -92,13 +92,35 @@ namespace {
 // A plain memory stream with room, or a plain file stream with room in its buffer, takes the
 // bytes without its virtual call (a derived stream may write otherwise: only the exact classes,
 // known by their type identity).
+// The stream when it is a plain file stream, whose buffer may be filled in place.
+TFileStream* FichierSimple(TStream* AFlux) {
+  return typeid(*AFlux) == typeid(TFileStream) ? static_cast<TFileStream*>(AFlux) : nullptr;
+}
+
 bool AjouterSansAppelVirtuel(TStream* AFlux, const void* AOctets, Integer ACount) {
-  const std::type_info* classe = &typeid(*AFlux);
-  if (classe == &typeid(TMemoryStream))
+  if (typeid(*AFlux) == typeid(TMemoryStream))
     return static_cast<TMemoryStream*>(AFlux)->AjouterSansCroissance(AOctets, static_cast<std::size_t>(ACount));
-  if (classe == &typeid(TFileStream))
-    return static_cast<TFileStream*>(AFlux)->AjouterSansVidage(AOctets, static_cast<std::size_t>(ACount));
+  if (TFileStream* fichier = FichierSimple(AFlux))
+    return fichier->AjouterSansVidage(AOctets, static_cast<std::size_t>(ACount));
   return false;
+}
+
+// The 4 bytes of a value, little-endian.
+void PlacerEntier(Byte* ACible, std::uint32_t AValeur) {
+  for (int i = 0; i < 4; ++i) ACible[i] = static_cast<Byte>(AValeur >> (8 * i));
+}
+
+// A text as UTF-8 writes it when it is ASCII: its length, then its characters narrowed. Answers
+// the bytes placed, and the OR of the characters (ASCII when below 0x80: otherwise the bytes
+// placed are not the text's).
+std::size_t PlacerTexteEtroit(Byte* ACible, const String& ATexte, char16_t& AOu) {
+  PlacerEntier(ACible, static_cast<std::uint32_t>(ATexte.size()));
+  Byte* p = ACible + 4;
+  for (const char16_t car : ATexte) {
+    AOu |= car;
+    *p++ = static_cast<Byte>(car);
+  }
+  return 4 + ATexte.size();
 }
 
 }  // namespace
@@ -113,34 +135,23 @@ Integer TBinaryFormatter::EcrireTampon(const void* ATampon, Integer ATaille) {
 
 bool TBinaryFormatter::EcrireEnregistrementDirect(Cardinal AMarqueur, const void* ARecord,
                                                   const std::vector<TChampDirect>& AChamps) {
-  TStream* flux = GetFlux();
-  if (GetEncodage() != TEncoding::UTF8() || typeid(*flux) != typeid(TFileStream)) return false;
+  TFileStream* fichier = FichierSimple(GetFlux());
+  if (GetEncodage() != TEncoding::UTF8() || fichier == nullptr) return false;
   const auto* record = static_cast<const Byte*>(ARecord);
   std::size_t total = 4;
   for (const TChampDirect& c : AChamps)
     total += c.Taille >= 0 ? std::size_t(c.Taille) : 4 + reinterpret_cast<const String*>(record + c.Offset)->size();
-  auto* fichier = static_cast<TFileStream*>(flux);
   auto* place = reinterpret_cast<Byte*>(fichier->PlaceSansVidage(total));
   if (place == nullptr) return false;
-  auto entier = [](Byte* ACible, std::uint32_t AValeur) {
-    for (int i = 0; i < 4; ++i) ACible[i] = static_cast<Byte>(AValeur >> (8 * i));
-  };
-  entier(place, AMarqueur);
+  PlacerEntier(place, AMarqueur);
   Byte* p = place + 4;
   char16_t ou = 0;
   for (const TChampDirect& c : AChamps) {
     if (c.Taille >= 0) {
       std::memcpy(p, record + c.Offset, std::size_t(c.Taille));
       p += c.Taille;
-      continue;
-    }
-    // A text in UTF-8 that is ASCII is its own characters narrowed.
-    const String& texte = *reinterpret_cast<const String*>(record + c.Offset);
-    entier(p, static_cast<std::uint32_t>(texte.size()));
-    p += 4;
-    for (const char16_t car : texte) {
-      ou |= car;
-      *p++ = static_cast<Byte>(car);
+    } else {
+      p += PlacerTexteEtroit(p, *reinterpret_cast<const String*>(record + c.Offset), ou);
     }
   }
   if (ou >= 0x80) return false;
@@ -265,24 +276,15 @@ Integer TBinaryFormatter::EcrireString(const String& AValeur) {
   // transfer, without an intermediate string.
   constexpr std::size_t kCourt = 252;
   if (AValeur.size() <= kCourt && GetEncodage() == TEncoding::UTF8()) {
-    const std::size_t n = AValeur.size();
-    const auto total = static_cast<Integer>(4 + n);
+    const auto total = static_cast<Integer>(4 + AValeur.size());
     TStream* flux = GetFlux();
     // A plain file stream with room takes the bytes straight into its buffer.
-    TFileStream* fichier = typeid(*flux) == typeid(TFileStream) ? static_cast<TFileStream*>(flux) : nullptr;
+    TFileStream* fichier = FichierSimple(flux);
     char* place = fichier != nullptr ? fichier->PlaceSansVidage(std::size_t(total)) : nullptr;
     Byte tampon[4 + kCourt];
-    Byte* octets = place != nullptr ? reinterpret_cast<Byte*>(place) : tampon;
     char16_t ou = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      ou |= AValeur[i];
-      octets[4 + i] = static_cast<Byte>(AValeur[i]);
-    }
+    PlacerTexteEtroit(place != nullptr ? reinterpret_cast<Byte*>(place) : tampon, AValeur, ou);
     if (ou < 0x80) {
-      const auto u = static_cast<std::uint32_t>(n);
-      octets[0] = static_cast<Byte>(u);
-      octets[1] = static_cast<Byte>(u >> 8);
-      octets[2] = octets[3] = 0;
       if (place != nullptr) {
         fichier->GarderPlace(std::size_t(total));
         return total;

@@ -223,7 +223,7 @@ void TFileStream::Vider() {
   if (FEcrits == 0) return;
   const Int64 n = static_cast<Int64>(FEcrits);
   FEcrits = 0;
-  errno = 0;
+  // A short write leaves its system code in errno.
   if (EcrireDirect(FTampon.data(), n, true) != n) LeverErreurEcriture(errno);
 }
 
