@@ -1,9 +1,12 @@
 // The main of every benchmark binary: runs the cases, then prints, for each case "X/n" and each of
 // its baselines "X_Base/n" or "X_Base<kind>/n" in the same run, the ratio of their real times per
-// iteration.
+// iteration; and for each case run at several sizes, how its time per item grows from the smallest
+// size to each larger one, beside the growth of log n (what a cost in n log n would show).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -29,11 +32,40 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
       if (it == FTemps.end()) continue;
       std::printf("ratio %-40s %10.2f x %s\n", nom.c_str(), it->second / tempsBase, base.c_str());
     }
+    ImprimerCroissances();
     std::fflush(stdout);
   }
 
  private:
   std::map<std::string, double> FTemps;
+
+  // "X/n/options" gives X, n and the options; false when the second part is not a size.
+  static bool Decomposer(const std::string& ANom, std::string& ACas, double& ATaille) {
+    const std::size_t barre = ANom.find('/');
+    if (barre == std::string::npos) return false;
+    const std::size_t fin = ANom.find('/', barre + 1);
+    const std::string taille = ANom.substr(barre + 1, fin == std::string::npos ? std::string::npos : fin - barre - 1);
+    if (taille.empty() || taille.find_first_not_of("0123456789") != std::string::npos) return false;
+    ATaille = std::stod(taille);
+    ACas = ANom.substr(0, barre) + (fin == std::string::npos ? "" : ANom.substr(fin));
+    return ATaille > 1;
+  }
+
+  void ImprimerCroissances() const {
+    std::map<std::string, std::map<double, double>> tempsParItem;  // case, size -> time per item
+    for (const auto& [nom, temps] : FTemps) {
+      std::string cas;
+      double taille;
+      if (Decomposer(nom, cas, taille) && temps > 0) tempsParItem[cas][taille] = temps / taille;
+    }
+    for (const auto& [cas, tailles] : tempsParItem) {
+      if (tailles.size() < 2) continue;
+      const auto& [petite, tempsPetite] = *tailles.begin();
+      for (auto it = std::next(tailles.begin()); it != tailles.end(); ++it)
+        std::printf("growth %-40s %10.2f x per item from %.0f to %.0f (log n: %.2f x)\n", cas.c_str(),
+                    it->second / tempsPetite, petite, it->first, std::log(it->first) / std::log(petite));
+    }
+  }
 };
 
 }  // namespace

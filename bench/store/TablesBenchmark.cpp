@@ -148,8 +148,11 @@ void BM_ChercherParLogin_Base(benchmark::State& AEtat) {
 }
 
 // At least 0.3 s of measured time: the cases at 10,000 repeat (one pass takes milliseconds, too
-// short for a steady figure on a busy machine), those at 1,000,000 run once.
-#define SV_TAILLES ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(0.3)
+// short for a steady figure on a busy machine), those at 1,000,000 run once. Each case first runs
+// unmeasured for as long: its figure is then that of a warm process at both sizes, where a lone
+// pass at 1,000,000 would also count a first pass's costs (fresh memory faulted in and cleared, a
+// heap still shaped by the setup) that the repeated passes at 10,000 spread thin.
+#define SV_TAILLES ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->MinWarmUpTime(0.3)
 BENCHMARK(BM_CreerOrdreAleatoire) SV_TAILLES;
 BENCHMARK(BM_CreerOrdreAleatoire_Base) SV_TAILLES;
 BENCHMARK(BM_AnnulerCreations) SV_TAILLES;
