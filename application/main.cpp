@@ -6,7 +6,6 @@
 #include "application/outils/ModesOutils.h"
 #include "application/traduction/ChangementDeLangue.h"
 #include "comm/demarrage/ComposantsServeurControleur.h"
-#include "foundation/support/AllocateurSysteme.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
 #include "internet/majclient/ComposantsInternetControleur.h"
@@ -14,7 +13,6 @@
 #include "web/installation/AdministrationWebExecutable.h"
 
 int main(int argc, char** argv) {
-  FixerSeuilAllocationSysteme();
   // The tools of the executable: the administration tool and the hosted installation.
   if (const TypeModeOutil mode = ModeOutil(argc, argv); mode != TypeModeOutil::Aucun)
     return LancerModeOutil(mode, argc, argv, std::cin, std::cout, std::cerr, ActiverAdministrationWebPourExecutable);

@@ -10,8 +10,6 @@
 #include <map>
 #include <string>
 
-#include "foundation/support/AllocateurSysteme.h"
-
 namespace {
 
 class TRapportAvecRatios : public benchmark::ConsoleReporter {
@@ -71,8 +69,6 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the program does.
-  FixerSeuilAllocationSysteme();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TRapportAvecRatios rapport;
