@@ -320,6 +320,38 @@ TEST(TableauParBlocs, EveryPositionFollowsAFlatArrayThroughSplitsAndRemovals) {
   }
 }
 
+// Values inserted at the partition point of their own value, as an index inserts its entries,
+// with removals between: blocks split, empty and merge, and the bisection over the blocks' first
+// values must still find every place (a stale first value sends an insertion to the wrong block,
+// and the order breaks).
+TEST(TableauParBlocs, InsertionsAtThePartitionPointKeepTheValuesSorted) {
+  std::mt19937 aleas(2026);
+  TTableauParBlocs<Cardinal> t;
+  V m;
+  const auto place = [&](Cardinal AValeur) { return t.PartitionPoint(0, [&](Cardinal v) { return v < AValeur; }); };
+  for (Integer tour = 0; tour < 60000; ++tour) {
+    if (m.empty() || aleas() % 5 != 0) {
+      // Clusters of close values as well as spread ones: some blocks fill much faster than others.
+      const Cardinal v = tour % 3 == 0 ? aleas() % 1000 + 50000 : aleas() % 100000;
+      const auto attendu = std::upper_bound(m.begin(), m.end(), v);
+      t.Insert(place(v + 1), v);
+      m.insert(attendu, v);
+    } else {
+      const std::size_t i = aleas() % m.size();
+      t.Erase(Integer(i));
+      m.erase(m.begin() + std::ptrdiff_t(i));
+    }
+    if (tour % 2000 != 1999) continue;
+    V contenu(m.size());
+    t.CopyTo(contenu.data());
+    ASSERT_EQ(contenu, m) << tour;
+    for (Integer essai = 0; essai < 200; ++essai) {
+      const Cardinal seuil = aleas() % 100002;
+      ASSERT_EQ(place(seuil), Integer(std::lower_bound(m.begin(), m.end(), seuil) - m.begin())) << tour << " " << seuil;
+    }
+  }
+}
+
 // The partition point of a sorted collection spread over many blocks, from any start, is the
 // lower bound of the flat values.
 TEST(EnsembleTransactionnel, PartitionPointAgreesWithTheFlatLowerBound) {
