@@ -89,14 +89,14 @@ Integer TBinaryFormatter::LireParBits(T& AValeur) {
 
 namespace {
 
-// A plain memory stream with room, or a plain file stream with room in its buffer, takes the
-// bytes without its virtual call (a derived stream may write otherwise: only the exact classes,
-// known by their type identity).
-// The stream when it is a plain file stream, whose buffer may be filled in place.
+// The stream when it is a plain file stream, whose buffer may be filled in place (a derived
+// stream may write otherwise: only the exact class, known by its type identity).
 TFileStream* FichierSimple(TStream* AFlux) {
   return typeid(*AFlux) == typeid(TFileStream) ? static_cast<TFileStream*>(AFlux) : nullptr;
 }
 
+// A plain memory stream with room, or a plain file stream with room in its buffer, takes the
+// bytes without its virtual call (only the exact classes, as above).
 bool AjouterSansAppelVirtuel(TStream* AFlux, const void* AOctets, Integer ACount) {
   if (typeid(*AFlux) == typeid(TMemoryStream))
     return static_cast<TMemoryStream*>(AFlux)->AjouterSansCroissance(AOctets, static_cast<std::size_t>(ACount));

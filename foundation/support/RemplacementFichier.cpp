@@ -54,15 +54,16 @@ int SynchroniserDossier(const std::string& AChemin) {
 TRemplacementFichier::TRemplacementFichier(String AFichier, String ATemporaire)
     : FFichier(std::move(AFichier)), FTemporaire(std::move(ATemporaire)) {}
 
-TRemplacementFichier::~TRemplacementFichier() {
+TRemplacementFichier::~TRemplacementFichier() { Abandonner(); }
+
+void TRemplacementFichier::Abandonner() {
   FFlux.reset();
   if (!FRemplace && !FTemporaire.empty()) ::unlink(Utf8Encode(FTemporaire).c_str());
 }
 
 bool TRemplacementFichier::Echouer(int ACode) {
   FCode = ACode != 0 ? ACode : EIO;
-  FFlux.reset();
-  if (!FRemplace && !FTemporaire.empty()) ::unlink(Utf8Encode(FTemporaire).c_str());
+  Abandonner();
   return false;
 }
 

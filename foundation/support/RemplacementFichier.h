@@ -44,6 +44,8 @@ class TRemplacementFichier {
   const String& Temporaire() const { return FTemporaire; }
 
  private:
+  // Closes the stream and removes the temporary file unless it took the file's place.
+  void Abandonner();
   bool Echouer(int ACode);
 
   String FFichier;

@@ -310,22 +310,21 @@ namespace {
 
 }  // namespace
 
-std::unique_ptr<TRemplacementFichier> TFichierNetBase::CreerFichierRemplacant() {
+std::unique_ptr<TRemplacementFichier> TFichierNetBase::CreerFichierRemplacant(const String& ATitre) {
   try {
     // A file opened for reading only is not written, as its descriptor could not be.
     if ((MotOuverture(FMode) & 0x0F) != fmOpenReadWrite) throw EWriteError(TexteErreurEcriture());
     return CreerRemplacement(FNomFichier);
   } catch (const Exception& e) {
-    LeverEcriturePhysique(Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier}), e.Message());
+    LeverEcriturePhysique(ATitre, e.Message());
   }
 }
 
-void TFichierNetBase::EcrireDansFichier(TRemplacementFichier& ARemplacement) {
-  const String titre = Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier});
+void TFichierNetBase::EcrireDansFichier(TRemplacementFichier& ARemplacement, const String& ATitre) {
   try {
     ValiderRemplacement(ARemplacement, FNomFichier);
   } catch (const Exception& e) {
-    LeverEcriturePhysique(titre, e.Message());
+    LeverEcriturePhysique(ATitre, e.Message());
   }
   // The open file is the one just replaced: open the new one in the same mode.
   FermerHorsDuThread(std::move(FFichier));
@@ -350,7 +349,7 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     // Nothing of the file changes before.
     TMemoryStream image;
     std::unique_ptr<TRemplacementFichier> remplacement;
-    if (ACible == nullptr) remplacement = CreerFichierRemplacant();
+    if (ACible == nullptr) remplacement = CreerFichierRemplacant(titre);
     TStream* flux = remplacement ? static_cast<TStream*>(&remplacement->Flux()) : &image;
     Ref<IErreur> collecte;
     {
@@ -375,7 +374,7 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
       if (ACible->EcrireFlux(&image) < 0) throw EExceptionEcritureFichierPhysique(Resultat(titre));
       return;
     }
-    EcrireDansFichier(*remplacement);
+    EcrireDansFichier(*remplacement, titre);
     FModifieDepuisFlush = false;
   } catch (const EExceptionEcritureFichierPhysique& e) {
     if (!AReessayer) {

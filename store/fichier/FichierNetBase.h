@@ -96,11 +96,11 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   void SetEnvoiPartiel(bool AValeur) override;
 
  private:
-  // The new file that will replace the file (EExceptionEcritureFichierPhysique when it cannot be
-  // made, or the file is open for reading only).
-  std::unique_ptr<TRemplacementFichier> CreerFichierRemplacant();
-  // Puts it in the file's place and opens it in the file's mode.
-  void EcrireDansFichier(TRemplacementFichier& ARemplacement);
+  // The new file that will replace the file (EExceptionEcritureFichierPhysique titled ATitre
+  // when it cannot be made, or the file is open for reading only).
+  std::unique_ptr<TRemplacementFichier> CreerFichierRemplacant(const String& ATitre);
+  // Puts it in the file's place (the same exception on failure) and opens it in the file's mode.
+  void EcrireDansFichier(TRemplacementFichier& ARemplacement, const String& ATitre);
   void EnvoiPartielDonnees(bool AValeur);
   // The section at APosition is a command cut short by the end of the stream.
   static bool EstCommandeTronquee(TStream* AFlux, Int64 APosition);

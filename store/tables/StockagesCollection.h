@@ -158,13 +158,11 @@ class TTableauParBlocs {
   // Every value in order, block by block.
   template <class F>
   void PourChaque(F AFonction) const {
-    for (std::size_t k = 0; k < FBlocs.size(); ++k)
-      for (const T* v = FBlocs[k]->Valeurs; v != FBlocs[k]->Valeurs + FTailles[k]; ++v) AFonction(*v);
+    PourChaqueBloc([&](const T* ADebut, const T* AFin) { std::for_each(ADebut, AFin, AFonction); });
   }
 
   void CopyTo(T* ADest) const {
-    for (std::size_t k = 0; k < FBlocs.size(); ++k)
-      ADest = std::copy(FBlocs[k]->Valeurs, FBlocs[k]->Valeurs + FTailles[k], ADest);
+    PourChaqueBloc([&](const T* ADebut, const T* AFin) { ADest = std::copy(ADebut, AFin, ADest); });
   }
 
   void Assign(const T* ASource, Integer ACount) {
@@ -208,9 +206,9 @@ class TTableauParBlocs {
   void RemoveDefaults() {
     std::vector<T> tout;
     tout.reserve(std::size_t(FCount));
-    for (std::size_t k = 0; k < FBlocs.size(); ++k)
-      std::copy_if(FBlocs[k]->Valeurs, FBlocs[k]->Valeurs + FTailles[k], std::back_inserter(tout),
-                   [](const T& v) { return v != T{}; });
+    PourChaqueBloc([&](const T* ADebut, const T* AFin) {
+      std::copy_if(ADebut, AFin, std::back_inserter(tout), [](const T& v) { return v != T{}; });
+    });
     Assign(tout.data(), Integer(tout.size()));
   }
 
@@ -254,6 +252,12 @@ class TTableauParBlocs {
     }
     ABloc->Suivant = FLibres;
     FLibres = ABloc;
+  }
+
+  // AFonction(debut, fin) over the values of each block, in order.
+  template <class F>
+  void PourChaqueBloc(F AFonction) const {
+    for (std::size_t k = 0; k < FBlocs.size(); ++k) AFonction(FBlocs[k]->Valeurs, FBlocs[k]->Valeurs + FTailles[k]);
   }
 
   // Sets the remembered block to the one holding position I.

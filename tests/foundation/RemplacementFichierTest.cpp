@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,29 +15,18 @@
 #include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "tests/foundation/DossierTemporaire.h"
 
 namespace {
 
-class RemplacementFichier : public ::testing::Test {
+class RemplacementFichier : public DossierTemporaire {
  protected:
-  void SetUp() override {
-    FDossier = std::filesystem::temp_directory_path() / ("solvara-remplacement-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(FDossier);
-  }
-  void TearDown() override { std::filesystem::remove_all(FDossier); }
-  String Chemin(const char* ANom) const { return Utf8Decode((FDossier / ANom).string()); }
-  void Poser(const char* ANom, const std::string& AOctets) const { std::ofstream(FDossier / ANom, std::ios::binary) << AOctets; }
-  std::string Lire(const char* ANom) const {
-    std::ifstream f(FDossier / ANom, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
   std::vector<std::string> Fichiers() const {
     std::vector<std::string> noms;
     for (const auto& e : std::filesystem::directory_iterator(FDossier)) noms.push_back(e.path().filename().string());
     std::sort(noms.begin(), noms.end());
     return noms;
   }
-  std::filesystem::path FDossier;
 };
 
 TEST_F(RemplacementFichier, LeFichierNeChangeQuALaValidationEtGardeSesDroits) {
@@ -53,18 +41,18 @@ TEST_F(RemplacementFichier, LeFichierNeChangeQuALaValidationEtGardeSesDroits) {
     ASSERT_TRUE(r.Creer());
     for (std::size_t i = 0; i < contenu.size(); i += 1000)
       r.Flux().WriteBuffer(contenu.data() + i, Int64(std::min<std::size_t>(1000, contenu.size() - i)));
-    EXPECT_EQ(Lire("f.dat"), "ancien");
+    EXPECT_EQ(Octets("f.dat"), "ancien");
     EXPECT_EQ(Fichiers().size(), 2u);
     ASSERT_TRUE(r.Valider([&](Integer AEtape) {
       etapes.push_back(AEtape);
       if (AEtape < 3) {
-        EXPECT_EQ(Lire("f.dat"), "ancien") << AEtape;
+        EXPECT_EQ(Octets("f.dat"), "ancien") << AEtape;
       }
     }));
     EXPECT_TRUE(r.Remplace());
   }
   EXPECT_EQ(etapes, (std::vector<Integer>{1, 2, 3}));
-  EXPECT_EQ(Lire("f.dat"), contenu);
+  EXPECT_EQ(Octets("f.dat"), contenu);
   EXPECT_EQ(Fichiers(), std::vector<std::string>{"f.dat"});
   EXPECT_EQ(std::filesystem::status(FDossier / "f.dat").permissions(), std::filesystem::perms(0640));
 }
@@ -76,7 +64,7 @@ TEST_F(RemplacementFichier, UnRemplacementAbandonneOuEchoueNeLaisseQueLAncienFic
     ASSERT_TRUE(r.Creer());
     EXPECT_TRUE(r.Ecrire("nouveau", 7));
   }
-  EXPECT_EQ(Lire("f.dat"), "ancien");
+  EXPECT_EQ(Octets("f.dat"), "ancien");
   EXPECT_EQ(Fichiers(), std::vector<std::string>{"f.dat"});
 
   // The disk refusing the rest (the size limit standing in for a full disk).
@@ -103,7 +91,7 @@ TEST_F(RemplacementFichier, UnRemplacementAbandonneOuEchoueNeLaisseQueLAncienFic
   std::signal(SIGXFSZ, signal);
   EXPECT_FALSE(valide);
   EXPECT_EQ(code, EFBIG);
-  EXPECT_EQ(Lire("f.dat"), "ancien");
+  EXPECT_EQ(Octets("f.dat"), "ancien");
   EXPECT_EQ(Fichiers(), std::vector<std::string>{"f.dat"});
 }
 
@@ -116,8 +104,8 @@ TEST_F(RemplacementFichier, LeTemporaireNommeNEcraseNiNeSupprimeUnFichierExistan
     EXPECT_EQ(r.CodeErreur(), EEXIST);
     EXPECT_FALSE(r.Valider());
   }
-  EXPECT_EQ(Lire("tmp.dat"), "pas a nous");
-  EXPECT_EQ(Lire("f.dat"), "ancien");
+  EXPECT_EQ(Octets("tmp.dat"), "pas a nous");
+  EXPECT_EQ(Octets("f.dat"), "ancien");
 
   // A new file: created with 0644, through the given temporary name.
   {
@@ -127,7 +115,7 @@ TEST_F(RemplacementFichier, LeTemporaireNommeNEcraseNiNeSupprimeUnFichierExistan
     EXPECT_TRUE(std::filesystem::exists(FDossier / "autre.tmp"));
     EXPECT_TRUE(r.Valider());
   }
-  EXPECT_EQ(Lire("neuf.dat"), "abc");
+  EXPECT_EQ(Octets("neuf.dat"), "abc");
   EXPECT_FALSE(std::filesystem::exists(FDossier / "autre.tmp"));
   EXPECT_EQ(std::filesystem::status(FDossier / "neuf.dat").permissions(), std::filesystem::perms(0644));
 }

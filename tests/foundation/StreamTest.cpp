@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "foundation/support/String.h"
+#include "tests/foundation/DossierTemporaire.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
 // A record described field by field, for the serialisers that walk records.
@@ -30,16 +30,7 @@ class TFluxBorne : public TMemoryStream {
   Int64 FCapacite;
 };
 
-class StreamTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dossier = std::filesystem::temp_directory_path() / ("solvara-flux-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dossier);
-  }
-  void TearDown() override { std::filesystem::remove_all(dossier); }
-  String Chemin(const char* ANom) const { return Utf8Decode((dossier / ANom).string()); }
-  std::filesystem::path dossier;
-};
+class StreamTest : public DossierTemporaire {};
 
 TEST_F(StreamTest, FileStreamWritesReadsSeeksAndTruncates) {
   {
@@ -71,7 +62,7 @@ TEST_F(StreamTest, FileErrorsCarryTheSystemText) {
   }
   EXPECT_THROW(TFileStream(Chemin("pas/de/dossier.bin"), fmCreate), EFCreateError);
   // A folder is no file, even for reading.
-  EXPECT_THROW(TFileStream(Utf8Decode(dossier.string()), fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream(Utf8Decode(FDossier.string()), fmOpenRead), EFOpenError);
   TFileStream lecture(Chemin("vide.bin"), fmCreate);
   TFileStream seule(Chemin("vide.bin"), fmOpenRead);
   try {
