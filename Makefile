@@ -2,41 +2,58 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Tests wait on sockets, timers and other processes as much as they compute: twice as many at once
+# as there are cores.
+TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
+# Every CI step is timed (scripts/ci-timing.sh); `.ci/run` prints the table at its end.
+SANITIZE_DIR ?= build-sanitize
+export SOLVARA_CI_TIMING ?= $(CURDIR)/ci-timing.tsv
+ETAPE = bash scripts/ci-timing.sh run
+COMPILER = bash scripts/ci-timing.sh build
 
-.PHONY: all deps configure build run test configure-sanitize fuzz sanitize clean bench golden
+.PHONY: all deps configure build run test configure-sanitize build-sanitize fuzz sanitize clean bench golden
 
 all: build
 
 deps:
-	bash scripts/install-deps.sh
+	$(ETAPE) deps bash scripts/install-deps.sh
 
+# The program's optimised build (g++, warnings as errors): `make run`, and `make bench` in the same
+# folder.
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSOLVARA_BENCH=ON
+	$(ETAPE) configure cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSOLVARA_BENCH=ON
 
 build: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(COMPILER) build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/ControleurSV $(ARGS)
 
-test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+# The tests run in one build, the one that also holds the fuzz targets: clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer at -O1 (a memory error, a leak or undefined behaviour fails the test),
+# line tables only for the reports, the sources compiled in batches (cmake/Unity.cmake;
+# UNITY=OFF compiles each on its own). Every source is compiled once; CI runs this.
+test: build-sanitize
+	cd $(SANITIZE_DIR) && $(ETAPE) ctest ctest --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) fuzz
 
-# One sanitizer build folder, compiled by clang: the libraries carry AddressSanitizer,
-# UndefinedBehaviorSanitizer and the coverage instrumentation of libFuzzer; the tests and the fuzz
-# targets link the same libraries, so each source is compiled once for both.
-SANITIZE_DIR ?= build-sanitize
+UNITY ?= ON
 configure-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DSOLVARA_SANITIZE=ON
+	$(ETAPE) configure-sanitize cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_COMPILER=clang++ -DSOLVARA_SANITIZE=ON \
+	  -DSOLVARA_UNITY=$(UNITY)
+
+build-sanitize: configure-sanitize
+	$(COMPILER) build-sanitize $(SANITIZE_DIR) -j $(JOBS)
 
 # The readers of the binary formatters and of the network-database file under libFuzzer, for a
-# bounded number of runs from the seeds in fuzz/; a crash, a leak, a sanitizer report, a failed
-# round trip or index check, or a run past the memory limit fails the target. Crash files go to
-# the build folder.
+# bounded number of runs and a bounded time (each target stops at whichever comes first) from the
+# seeds in fuzz/; a crash, a leak, a sanitizer report, a failed round trip or index check, or a run
+# past the memory limit fails the target. Crash files go to the build folder.
 FUZZ_RUNS ?= 20000
-FUZZ_OPTIONS = -runs=$(FUZZ_RUNS) -seed=1 -max_len=4096 -rss_limit_mb=1024 -malloc_limit_mb=64 \
-  -artifact_prefix=$(SANITIZE_DIR)/fuzz-artifacts/
+FUZZ_SECONDS ?= 20
+FUZZ_OPTIONS = -runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_SECONDS) -seed=1 -max_len=4096 -rss_limit_mb=1024 \
+  -malloc_limit_mb=64 -artifact_prefix=$(SANITIZE_DIR)/fuzz-artifacts/
 # Each target with its seed folder under fuzz/; its corpus grows in the build folder.
 FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds-trames fuzz_http:seeds-http \
   fuzz_minification:seeds-minification fuzz_skin:seeds-skin \
@@ -44,18 +61,16 @@ FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds
 FUZZ_CIBLES += fuzz_replication:seeds-replication
 FUZZ_CIBLES += fuzz_baseutilisateurs:seeds-baseutilisateurs
 fuzz: configure-sanitize
-	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
+	$(COMPILER) build-fuzz $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts
 	for c in $(FUZZ_CIBLES); do \
 	  cible=$${c%%:*}; graines=$${c#*:}; mkdir -p $(SANITIZE_DIR)/corpus-$$cible; \
-	  ./$(SANITIZE_DIR)/fuzz/$$cible $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-$$cible fuzz/$$graines || exit 1; \
+	  $(ETAPE) $$cible ./$(SANITIZE_DIR)/fuzz/$$cible $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-$$cible fuzz/$$graines || exit 1; \
 	done
 
-# Every test again in the sanitizer build: a memory error, a leak or undefined behaviour fails the
-# run. CI runs it after `make test`.
-sanitize: configure-sanitize
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	cd $(SANITIZE_DIR) && ctest --output-on-failure -j $(JOBS)
+# The tests again in the sanitizer build, without the fuzz runs (`make test` runs both).
+sanitize: build-sanitize
+	cd $(SANITIZE_DIR) && $(ETAPE) ctest ctest --output-on-failure -j $(TEST_JOBS)
 
 # Renews the reference pictures of the widget tests (tests/platform/vcl/references) from the
 # current rendering; review the changed PNGs before committing them.
@@ -64,13 +79,12 @@ golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_skinpack
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_widgets
 
-# The Google Benchmark cases of bench/, built optimised apart from the tests; each binary prints the
-# ratio of every case to its baseline measured in the same run.
-BENCH_DIR ?= build-bench
-bench: deps
-	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOLVARA_BENCH=ON
-	cmake --build $(BENCH_DIR) -j $(JOBS) --target benchmarks
-	for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+# The Google Benchmark cases of bench/, in the program's optimised build folder (they are compiled
+# only here, not by `make build`); each binary prints the ratio of every case to its baseline
+# measured in the same run.
+bench: configure
+	$(COMPILER) build-bench $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -10,5 +10,11 @@ if(SOLVARA_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-fsanitize=fuzzer-no-link)
     set(SOLVARA_FUZZ ON)
+    # Every test binary links most of the libraries whole: LLVM's linker does it several times
+    # faster than the default one.
+    find_program(SOLVARA_LLD ld.lld)
+    if(SOLVARA_LLD)
+      add_link_options(-fuse-ld=lld)
+    endif()
   endif()
 endif()

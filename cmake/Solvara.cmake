@@ -26,6 +26,7 @@ function(solvara_library target folder)
 
   solvara_whole(libs ${ARGN})
   if(sources)
+    solvara_hors_lots(${sources})
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${libs})
@@ -38,17 +39,24 @@ function(solvara_library target folder)
 endfunction()
 
 # solvara_tests(<target> <folder under tests/> [libraries...])
-# One GoogleTest binary per subsystem; each test case becomes a CTest test.
+# One GoogleTest binary per subsystem; each test case becomes a CTest test, with a time limit.
 function(solvara_tests target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  solvara_hors_lots(${sources})
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   # Tests find their files from the source root (ccache makes __FILE__ relative to it).
   target_compile_definitions(${target} PRIVATE SOLVARA_RACINE_SOURCES="${CMAKE_SOURCE_DIR}")
   solvara_link(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  # Each test has a time limit: the binary's own when tests/CMakeLists.txt names one
+  # (SOLVARA_TEST_TIMEOUT_<target>), the default otherwise.
+  set(limite ${SOLVARA_TEST_TIMEOUT})
+  if(DEFINED SOLVARA_TEST_TIMEOUT_${target})
+    set(limite ${SOLVARA_TEST_TIMEOUT_${target}})
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SOLVARA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+                       PROPERTIES ENVIRONMENT "SOLVARA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data" TIMEOUT ${limite})
 endfunction()
 
 # solvara_whole(<variable> [libraries...])

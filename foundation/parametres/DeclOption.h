@@ -39,5 +39,5 @@ const TMarqueursOptions* MarqueursOptions(PTypeInfo AType);
 #define SV_CONCAT_OPTION_(a, b) a##b
 #define SV_CONCAT_OPTION(a, b) SV_CONCAT_OPTION_(a, b)
 #define DECLARE_OPTIONS(T, ANomOptions, ...)                                                             \
-  static const bool SV_CONCAT_OPTION(sv_marqueurs_options_, __LINE__) = ::EnregistrerMarqueursOptions( \
+  static const bool SV_CONCAT_OPTION(sv_marqueurs_options_, __COUNTER__) = ::EnregistrerMarqueursOptions( \
       ::TypeInfo<T>(), ::TMarqueursOptions{ANomOptions, {SV_FOR_EACH(SV_DECL_OPTION, T, __VA_ARGS__)}});

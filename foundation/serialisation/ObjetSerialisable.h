@@ -70,4 +70,4 @@ Ref<IMetaInfoClasse> MetaInfoClasse() {
 #define SOLVARA_CONCAT(A, B) SOLVARA_CONCAT_(A, B)
 // Registers a serialisable class (or serialisable exception) at module initialisation.
 #define ENREGISTRER_CLASSE_SERIALISABLE(T) \
-  [[maybe_unused]] static const bool SOLVARA_CONCAT(gEnregistrementClasse_, __LINE__) = (::MetaInfoClasse<T>(), true);
+  [[maybe_unused]] static const bool SOLVARA_CONCAT(gEnregistrementClasse_, __COUNTER__) = (::MetaInfoClasse<T>(), true);

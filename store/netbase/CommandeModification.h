@@ -84,7 +84,7 @@ Ref<IMetaInfo> AliasDeMetaInfo(IMetaInfo* AMetaInfo);
 Ref<IMetaInfo> MetaInfoDAlias(IMetaInfo* AMetaInfo);
 
 #define ENREGISTRER_ALIAS_COMMANDE(T, AAlias, AGuid)                                                   \
-  [[maybe_unused]] static const bool SOLVARA_CONCAT(gAliasCommande_, __LINE__) =                       \
+  [[maybe_unused]] static const bool SOLVARA_CONCAT(gAliasCommande_, __COUNTER__) =                       \
       (::MetaInfoClasse<T>(), ::DeclarerAliasCommande(T::StaticClass(), AAlias, TGUID::FromString(u"" AGuid)), true);
 
 class TCommandeModification;

@@ -7,6 +7,7 @@
 
 #include "application/outils/ModesOutils.h"
 #include "tests/application_outils/OutilsFixture.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ class ModesOutils : public OutilsFixture {
                                  "/run' SOLVARA_REGISTRE='" + racine + "/registre' HOME='" + racine + "' " +
                                  APrefixe + " '" SOLVARA_CONTROLEUR "' " + AArguments + " </dev/null >/dev/null 2>'" +
                                  erreurs + "'";
-    const int statut = std::system(commande.c_str());
+    const int statut = essai::ExecuterCommande(commande, std::chrono::seconds(120)).Statut;
     std::ifstream f(erreurs);
     FErreurs = std::string(std::istreambuf_iterator<char>(f), {});
-    return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+    return statut;
   }
   std::string FErreurs;
 };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/commun/EcouteLoopback.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 class TServeurHttpsTest {
  public:
@@ -32,7 +33,7 @@ class TServeurHttpsTest {
     const std::string commande = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
                                  " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
                                  Cle() + " -out " + Certificat() + " >/dev/null 2>&1";
-    if (std::system(commande.c_str()) != 0) throw std::runtime_error("openssl req");
+    if (!essai::ExecuterCommande(commande, std::chrono::seconds(120)).Reussi()) throw std::runtime_error("openssl req");
     FContexte = SSL_CTX_new(TLS_server_method());
     if (FContexte == nullptr || SSL_CTX_use_certificate_file(FContexte, Certificat().c_str(), SSL_FILETYPE_PEM) != 1 ||
         SSL_CTX_use_PrivateKey_file(FContexte, Cle().c_str(), SSL_FILETYPE_PEM) != 1)

@@ -7,6 +7,7 @@
 
 #include "foundation/support/String.h"
 #include "tests/foundation/DossierTemporaire.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 namespace {
 
@@ -39,15 +40,9 @@ class ChiffreurAES128 : public DossierTemporaire {
   std::string Executer(const std::string& ACommande, const std::string& AEntree) {
     Poser("entree", AEntree);
     const std::string commande = ACommande + " < '" + (FDossier / "entree").string() + "'";
-    FILE* f = popen(commande.c_str(), "r");
-    EXPECT_NE(f, nullptr) << commande;
-    if (f == nullptr) return {};
-    std::string sortie;
-    char tampon[4096];
-    std::size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) sortie.append(tampon, n);
-    EXPECT_EQ(pclose(f), 0) << commande;
-    return sortie;
+    essai::TResultatProgramme r = essai::ExecuterCommande(commande, std::chrono::seconds(60));
+    EXPECT_TRUE(r.Reussi()) << commande;
+    return std::move(r.Sortie);
   }
 
   // The reference encryption by the openssl command.

@@ -27,6 +27,7 @@
 #include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/soap/InvocationSoap.h"
 #include "web/traduction/GestionnaireTraductionHttp.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 DECLARE_EXCEPTION(ERefusConsoleEssai, Exception)
 
@@ -469,18 +470,8 @@ TEST_F(Console, ATakenPortStopsTheControllersConsoleWithTheListenersMessage) {
 
 namespace {
 
-// The page as headless Chromium renders it (its DOM), or empty.
-std::string DomChromium(const std::string& AUrl) {
-  const std::string commande = "chromium --headless --no-sandbox --disable-gpu --dump-dom '" + AUrl + "' 2>/dev/null";
-  std::string sortie;
-  if (FILE* f = ::popen(commande.c_str(), "r")) {
-    char tampon[4096];
-    std::size_t n;
-    while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0) sortie.append(tampon, n);
-    ::pclose(f);
-  }
-  return sortie;
-}
+// The page as headless Chromium renders it (its DOM, on a profile of its own), or empty.
+std::string DomChromium(const std::string& AUrl) { return essai::DomChromium(AUrl).Sortie; }
 
 TEST_F(Console, LogPageInHeadlessChromiumSwitchesTheTraceJournalOn) {
   if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed";

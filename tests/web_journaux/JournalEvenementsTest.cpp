@@ -18,6 +18,7 @@
 #include "web/journaux/JournalEvenementsHTML.h"
 #include "web/journaux/Journaux.h"
 #include "web/journaux/OuvertureDocument.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 namespace fs = std::filesystem;
 
@@ -171,17 +172,9 @@ TEST_F(JournalHTML, TheShownCopyDisplaysValuesAsTextInABrowserAndRunsNothing) {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }());
 
-  const fs::path profil = FDossier / "profil";
-  const std::string commande = "timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run "
-                               "--disable-background-networking --disable-component-update --disable-sync "
-                               "--user-data-dir=" + profil.string() + " --dump-dom 'file://" + Utf8Encode(ouvert) +
-                               "' 2>/dev/null";
-  FILE* p = popen(commande.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string dom;
-  char tampon[65536];
-  for (std::size_t n; (n = fread(tampon, 1, sizeof tampon, p)) > 0;) dom.append(tampon, n);
-  ASSERT_EQ(pclose(p), 0) << "chromium failed";
+  const essai::TResultatProgramme chromium = essai::DomChromium("file://" + Utf8Encode(ouvert));
+  ASSERT_TRUE(chromium.Reussi()) << "chromium failed";
+  const std::string& dom = chromium.Sortie;
   // Both events are rows; the detail shows as it was written (its CR LF as a line break).
   EXPECT_NE(dom.find("<td>ligne 1\nligne \"2\" 'b' \\ &lt;/SCRIPT&gt;&lt;SCRIPT&gt;document.title='PIRATE';&lt;/SCRIPT&gt; "
                      "&amp; &lt;b&gt;fin&lt;/b&gt;</td>"),

@@ -17,6 +17,7 @@
 #include "platform/vcl/Application.h"
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 using namespace essai;
 
@@ -27,18 +28,12 @@ constexpr char16_t kPublication[] = u"ISWPublicationControleur";
 // Debian's interpreter, where python3-suds lives.
 const std::string kPython = "/usr/bin/python3";
 
-// Runs a command, its standard output and error as text; AStatut its exit status.
+// Runs a command with a time limit, its standard output and error as text; AStatut its exit status
+// (-1 when it ran late).
 std::string Executer(const std::string& ACommande, int& AStatut) {
-  std::string sortie;
-  FILE* f = ::popen((ACommande + " 2>&1").c_str(), "r");
-  if (f == nullptr) {
-    AStatut = -1;
-    return sortie;
-  }
-  char tampon[4096];
-  for (size_t n; (n = fread(tampon, 1, sizeof tampon, f)) > 0;) sortie.append(tampon, n);
-  AStatut = ::pclose(f);
-  return sortie;
+  essai::TResultatProgramme r = essai::ExecuterCommande(ACommande, std::chrono::seconds(120), true);
+  AStatut = r.Statut;
+  return std::move(r.Sortie);
 }
 
 // A TCP client of the controller's port, connected while it lives.

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/commun/ProgrammeExterne.h"
+
 class TServeurHttpsTest {
  public:
   explicit TServeurHttpsTest(const std::filesystem::path& ADossier) : FDossier(ADossier) {
@@ -20,11 +22,12 @@ class TServeurHttpsTest {
     const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
                                  "-addext subjectAltName=IP:127.0.0.1 -keyout '" + cle + "' -out '" + FCertificat +
                                  "' >/dev/null 2>&1";
-    if (std::system(commande.c_str()) != 0) return;
+    if (!essai::ExecuterCommande(commande, std::chrono::seconds(120)).Reussi()) return;
     int tube[2];
     if (::pipe(tube) != 0) return;
     FPid = ::fork();
     if (FPid == 0) {
+      ::setpgid(0, 0);
       ::dup2(tube[1], STDOUT_FILENO);
       const int nul = ::open("/dev/null", O_WRONLY);
       if (nul >= 0) ::dup2(nul, STDERR_FILENO);
@@ -35,26 +38,21 @@ class TServeurHttpsTest {
                cle.c_str(), "-WWW", static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    ::setpgid(FPid, FPid);
     ::close(tube[1]);
-    // The server says "ACCEPT 127.0.0.1:<port>" once it listens.
-    FILE* sortie = ::fdopen(tube[0], "r");
-    char ligne[256];
-    while (sortie != nullptr && std::fgets(ligne, sizeof ligne, sortie) != nullptr) {
-      const std::string l(ligne);
+    // The server says "ACCEPT 127.0.0.1:<port>" once it listens; its output stays open while it runs.
+    FSortie = tube[0];
+    for (std::string l; !(l = essai::LireLigne(FSortie, std::chrono::seconds(60))).empty();) {
       const std::size_t p = l.rfind(':');
       if (l.rfind("ACCEPT", 0) == 0 && p != std::string::npos) {
         FPort = std::atoi(l.c_str() + p + 1);
         break;
       }
     }
-    FSortie = sortie;
   }
   ~TServeurHttpsTest() {
-    if (FPid > 0) {
-      ::kill(FPid, SIGTERM);
-      ::waitpid(FPid, nullptr, 0);
-    }
-    if (FSortie != nullptr) std::fclose(FSortie);
+    essai::ArreterGroupe(FPid);
+    if (FSortie >= 0) ::close(FSortie);
   }
   TServeurHttpsTest(const TServeurHttpsTest&) = delete;
   TServeurHttpsTest& operator=(const TServeurHttpsTest&) = delete;
@@ -68,5 +66,5 @@ class TServeurHttpsTest {
   std::string FCertificat;
   pid_t FPid = -1;
   int FPort = 0;
-  FILE* FSortie = nullptr;
+  int FSortie = -1;
 };

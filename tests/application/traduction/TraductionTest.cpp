@@ -15,6 +15,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "tests/application/traduction/ServeurHttpsTest.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 RESOURCESTRING(TraductionTest_RS_Bonjour_S, u"Bonjour %s");
 RESOURCESTRING(TraductionTest_RS_Fermer, u"Fermer");
@@ -257,7 +258,7 @@ TEST_F(Traduction, LesIdentifiantsSontLesMemesDUneConstructionALautre) {
                                  "' '-DFOLDERS=foundation;platform;store;userbase;comm;web;application' '-DOUTPUT=" +
                                  (d.Chemin() / ASortie).string() + "' -P '" +
                                  (racine / "cmake/IdentifiantsRessources.cmake").string() + "'";
-    return std::system(commande.c_str());
+    return essai::ExecuterCommande(commande, std::chrono::seconds(120)).Statut;
   };
   ASSERT_EQ(construire("un.cpp"), 0);
   ASSERT_EQ(construire("deux.cpp"), 0);

@@ -13,18 +13,15 @@
 #include "foundation/securite/DroitsWindows.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string Executer(const std::string& ACommande) {
-  std::string sortie;
-  FILE* f = popen(ACommande.c_str(), "r");
-  if (f == nullptr) return sortie;
-  char tampon[4096];
-  while (std::size_t n = fread(tampon, 1, sizeof tampon, f)) sortie.append(tampon, n);
-  return pclose(f) == 0 ? sortie : "ECHEC " + sortie;
+  essai::TResultatProgramme r = essai::ExecuterCommande(ACommande, std::chrono::seconds(60));
+  return r.Reussi() ? std::move(r.Sortie) : "ECHEC " + r.Sortie;
 }
 
 std::string LireFichier(const fs::path& AChemin) {

@@ -21,6 +21,7 @@
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/controles/Interface.h"
 #include "platform/vcl/controles/Moniteurs.h"
+#include "tests/commun/ProgrammeExterne.h"
 #include "tests/platform/vcl/Harnais.h"
 
 namespace {
@@ -49,21 +50,16 @@ class TXvfb {
     if (pipe(tube) != 0) return;
     FPid = fork();
     if (FPid == 0) {
+      setpgid(0, 0);
       close(tube[0]);
       const std::string fd = std::to_string(tube[1]);
       execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "320x200x24", nullptr);
       _exit(127);
     }
+    setpgid(FPid, FPid);
     close(tube[1]);
     // The server writes its display number, then a line break, once it listens.
-    std::string lu;
-    char c = 0;
-    for (;;) {
-      const ssize_t n = read(tube[0], &c, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || c == '\n') break;
-      lu += c;
-    }
+    const std::string lu = essai::LireLigne(tube[0], std::chrono::seconds(60));
     close(tube[0]);
     if (lu.empty()) return;
     FAffichage = ":" + lu;
@@ -76,12 +72,7 @@ class TXvfb {
       usleep(20000);
     }
   }
-  ~TXvfb() {
-    if (FPid > 0) {
-      kill(FPid, SIGTERM);
-      waitpid(FPid, nullptr, 0);
-    }
-  }
+  ~TXvfb() { essai::ArreterGroupe(FPid); }
   const std::string& Affichage() const { return FAffichage; }
 
  private:

@@ -8,6 +8,7 @@
 #include "platform/vcl/ressources/Ressources.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/platform/vcl/ModuleTemporaire.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 static std::string VersUtf8Test(const char16_t* ATexte) {
   std::string s;
@@ -105,7 +106,7 @@ TEST_F(Ressources, AQtRccFileIsAModuleToo) {
   const std::string qrc = Principal.Dossier() + "/module.qrc";
   std::ofstream(qrc) << "<RCC><qresource prefix=\"/\"><file>DFM/TCADRE</file><file>RCDATA/LOGO</file></qresource></RCC>";
   const std::string fichier = Principal.Dossier() + "/module.rcc";
-  ASSERT_EQ(std::system((std::string(rcc) + " -binary " + qrc + " -o " + fichier).c_str()), 0);
+  ASSERT_TRUE(essai::Executer({rcc, "-binary", qrc, "-o", fichier}, std::chrono::seconds(60)).Reussi());
   TRessources::Instance().SetModulePrincipal(TModuleRessources::OuvrirRcc(fichier));
   EXPECT_EQ(TRessources::Instance().LireImage("RCDATA", u"logo").Pixel(1, 1), clOlive);
   const TOctets dfm = TRessources::Instance().Lire("DFM", u"TCadre");

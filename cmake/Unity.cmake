@@ -1,0 +1,47 @@
+# -DSOLVARA_UNITY=ON (the build of CI): the libraries and the test binaries are compiled in batches
+# of sources, one compiler run per batch, so that the headers and the templates they instantiate are
+# compiled once per batch instead of once per source (about half the compile time of a batch's
+# sources compiled one by one). The sources of a batch share one translation unit: two sources of
+# one library that each define a same-named helper in an anonymous namespace or as a static, or
+# that see two different declarations of one name, cannot share a batch. Such a source is named
+# below and compiled on its own. The ordinary build compiles every source on its own, so each
+# still includes what it uses.
+option(SOLVARA_UNITY "Compile the sources in batches (unity build)" OFF)
+if(SOLVARA_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
+# Sources compiled on their own, relative to the source root.
+set(SOLVARA_SOURCES_HORS_LOTS
+  application/outils/ModesOutils.cpp
+  application/services/ReveilBoucle.cpp
+  comm/moduleserveur/ModuleServeurControleurSV.cpp
+  foundation/parametres/PersistanceParametresApplicatif.cpp
+  foundation/serialisation/CustomFormateur.cpp
+  foundation/serialisation/ObjetSerialisable.cpp
+  platform/skinpack/SkinDateEdit.cpp
+  platform/soap/SoapWriter.cpp
+  platform/vcl/graphique/Jpeg.cpp
+  userbase/services/ServicesServeursUTI.cpp
+  userbase/services/ServicesUTI.cpp
+  tests/application/TraitementDiffereTest.cpp
+  tests/comm/CommunicationIpTest.cpp
+  tests/foundation/SerialisateurParametreTest.cpp
+  tests/foundation/TypeListeTest.cpp
+  tests/store/fichier/NetBaseTest.cpp
+)
+
+# solvara_hors_lots([sources...]): marks those of the sources named above (called from the folder
+# that declares their target, where the property applies).
+function(solvara_hors_lots)
+  if(NOT SOLVARA_UNITY)
+    return()
+  endif()
+  foreach(source IN LISTS ARGN)
+    file(RELATIVE_PATH relatif ${CMAKE_SOURCE_DIR} ${source})
+    if(relatif IN_LIST SOLVARA_SOURCES_HORS_LOTS)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Times the steps of a CI run, so that a change that makes CI slower shows in its own run.
+#
+#   ci-timing.sh start                          empties the step log
+#   ci-timing.sh run <step> <command...>        runs the command and logs its time
+#   ci-timing.sh build <step> <folder> [args]   `cmake --build <folder> [args]`, logged with its number
+#                                               of compile steps
+#   ci-timing.sh report                         prints every logged step and the total
+#
+# The log is $SOLVARA_CI_TIMING (default: ci-timing.tsv in the current folder): one line per step,
+# "<step> TAB <seconds> TAB <compile steps or -> TAB <exit status>". `make test` logs its steps there;
+# `.ci/run` prints the report at its end, failed or not.
+set -uo pipefail
+
+journal="${SOLVARA_CI_TIMING:-ci-timing.tsv}"
+
+consigner() {  # <step> <seconds> <compile steps> <status>
+  mkdir -p "$(dirname "$journal")"
+  printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$journal"
+  printf '== %s: %d min %02d s%s%s\n' "$1" $(($2 / 60)) $(($2 % 60)) \
+    "$([ "$3" = - ] || echo ", $3 compile steps")" "$([ "$4" = 0 ] || echo ", FAILED ($4)")" >&2
+}
+
+case "${1:-}" in
+  start)
+    mkdir -p "$(dirname "$journal")"
+    : >"$journal"
+    ;;
+  run)
+    [ $# -ge 3 ] || { echo "usage: $0 run <step> <command...>" >&2; exit 2; }
+    etape=$2
+    shift 2
+    debut=$(date +%s)
+    "$@"
+    statut=$?
+    consigner "$etape" $(($(date +%s) - debut)) - "$statut"
+    exit "$statut"
+    ;;
+  build)
+    [ $# -ge 3 ] || { echo "usage: $0 build <step> <folder> [cmake --build arguments]" >&2; exit 2; }
+    etape=$2
+    dossier=$3
+    shift 3
+    # The compile steps of the targets built (all of the folder's default ones when none is named),
+    # from the commands Ninja holds for them.
+    cibles=()
+    dans_cibles=0
+    for a in "$@"; do
+      case "$a" in
+        --target | -t) dans_cibles=1 ;;
+        -*) dans_cibles=0 ;;
+        *) [ "$dans_cibles" = 1 ] && cibles+=("$a") ;;
+      esac
+    done
+    compilations=$(ninja -C "$dossier" -t commands "${cibles[@]}" 2>/dev/null | grep -c -E ' -c [^ ]+\.(cpp|cxx|cc)$')
+    debut=$(date +%s)
+    cmake --build "$dossier" "$@"
+    statut=$?
+    consigner "$etape" $(($(date +%s) - debut)) "${compilations:-0}" "$statut"
+    exit "$statut"
+    ;;
+  report)
+    [ -s "$journal" ] || { echo "ci-timing: no step logged in $journal" >&2; exit 0; }
+    awk -F '\t' '
+      BEGIN { printf "%-28s %10s %15s  %s\n", "CI step", "time", "compile steps", "status" }
+      {
+        printf "%-28s %4d min %02d %15s  %s\n", $1, int($2 / 60), $2 % 60, $3, ($4 == 0 ? "ok" : "FAILED (" $4 ")")
+        total += $2
+        if ($3 != "-") compilations += $3
+      }
+      END { printf "%-28s %4d min %02d %15d\n", "total", int(total / 60), total % 60, compilations }
+    ' "$journal"
+    ;;
+  *)
+    sed -n '2,12p' "$0" >&2
+    exit 2
+    ;;
+esac
