@@ -15,6 +15,7 @@ endif()
 # Sources compiled on their own, relative to the source root.
 set(SOLVARA_SOURCES_HORS_LOTS
   application/outils/ModesOutils.cpp
+  application/outils/ParamInstallationHebergee.cpp
   application/services/ReveilBoucle.cpp
   comm/moduleserveur/ModuleServeurControleurSV.cpp
   foundation/parametres/PersistanceParametresApplicatif.cpp
@@ -27,6 +28,7 @@ set(SOLVARA_SOURCES_HORS_LOTS
   userbase/services/ServicesUTI.cpp
   tests/application/TraitementDiffereTest.cpp
   tests/comm/CommunicationIpTest.cpp
+  tests/comm/CommunicationTcpServeurTest.cpp
   tests/foundation/SerialisateurParametreTest.cpp
   tests/foundation/TypeListeTest.cpp
   tests/store/fichier/NetBaseTest.cpp

@@ -3,6 +3,10 @@
 // their connection goes away.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -53,6 +57,10 @@ class TMessagesEssai : public TObjetInterfacable, public IGestionMessageSimple {
 class ModuleServeurControleurSV : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The module's own folder (its connection journals), a fresh one for each test.
+    std::string modele = (std::filesystem::temp_directory_path() / "moduleserveurXXXXXX").string();
+    ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+    FDossier = modele;
     TSingletonDictionnaireExtensions::AjouterExtension(IStockageParametresConnexionServeur::iid,
                                                        static_cast<IStockageParametresConnexionServeur*>(Stockage.get()));
     TSingletonDictionnaireExtensions::AjouterExtension(IPileGestionMessageSimple::iid, Pile.get());
@@ -62,9 +70,11 @@ class ModuleServeurControleurSV : public ::testing::Test {
     Module.reset();
     TSingletonDictionnaireExtensions::SupprimerExtension(IStockageParametresConnexionServeur::iid);
     TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::iid);
+    std::error_code erreur;
+    std::filesystem::remove_all(FDossier, erreur);
   }
   TModuleServeurControleurSV& Creer_() {
-    Module = CreerPossede<TModuleServeurControleurSV>(nullptr, &Evenements, String(u"/tmp/"));
+    Module = CreerPossede<TModuleServeurControleurSV>(nullptr, &Evenements, Utf8Decode(FDossier.string() + "/"));
     return *Module;
   }
   void Supprimer(const TypeTableauInfosConnexions& AInfos) {
@@ -72,6 +82,7 @@ class ModuleServeurControleurSV : public ::testing::Test {
         nullptr, GCTC_Suppression, AInfos);
   }
 
+  std::filesystem::path FDossier;
   Ref<TStockageEssai> Stockage{Creer<TStockageEssai>()};
   Ref<IPileGestionMessageSimple> Pile{Creer<TPileGestionMessageSimple>(Creer<TGestionMessageJournal>())};
   Ref<TMessagesEssai> Messages{Creer<TMessagesEssai>()};
