@@ -8,16 +8,32 @@
 #   ci-timing.sh report                         prints every logged step and the total
 #
 # The log is $SOLVARA_CI_TIMING (default: ci-timing.tsv in the current folder): one line per step,
-# "<step> TAB <seconds> TAB <compile steps or -> TAB <exit status>". `make test` logs its steps there;
-# `.ci/run` prints the report at its end, failed or not.
+# "<step> TAB <seconds> TAB <compile steps or -> TAB <exit status> TAB <CPU seconds>". `make test`
+# logs its steps there; `.ci/run` prints the report at its end, failed or not. The CPU time (user and
+# system, of every process of the step) shows what a step costs apart from the machine's load: on a
+# machine of its own with N cores, a step that keeps them busy takes about its CPU time / N.
 set -uo pipefail
 
 journal="${SOLVARA_CI_TIMING:-ci-timing.tsv}"
 
-consigner() {  # <step> <seconds> <compile steps> <status>
+# CPU_ENFANTS: the CPU seconds of the children this shell has waited for (user + system); `times`
+# runs in this shell (in a command substitution it would see a subshell's children).
+cpu_enfants() {
+  local releve
+  releve=$(mktemp)
+  times >"$releve"
+  CPU_ENFANTS=$(awk 'NR == 2 {
+    total = 0
+    for (i = 1; i <= 2; ++i) { split($i, t, /[ms]/); total += t[1] * 60 + t[2] }
+    printf "%d", total
+  }' "$releve")
+  rm -f "$releve"
+}
+
+consigner() {  # <step> <seconds> <compile steps> <status> <CPU seconds>
   mkdir -p "$(dirname "$journal")"
-  printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$journal"
-  printf '== %s: %d min %02d s%s%s\n' "$1" $(($2 / 60)) $(($2 % 60)) \
+  printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" >>"$journal"
+  printf '== %s: %d min %02d s (CPU %d min %02d s)%s%s\n' "$1" $(($2 / 60)) $(($2 % 60)) $(($5 / 60)) $(($5 % 60)) \
     "$([ "$3" = - ] || echo ", $3 compile steps")" "$([ "$4" = 0 ] || echo ", FAILED ($4)")" >&2
 }
 
@@ -33,7 +49,8 @@ case "${1:-}" in
     debut=$(date +%s)
     "$@"
     statut=$?
-    consigner "$etape" $(($(date +%s) - debut)) - "$statut"
+    cpu_enfants
+    consigner "$etape" $(($(date +%s) - debut)) - "$statut" "$CPU_ENFANTS"
     exit "$statut"
     ;;
   build)
@@ -54,21 +71,27 @@ case "${1:-}" in
     done
     compilations=$(ninja -C "$dossier" -t commands "${cibles[@]}" 2>/dev/null | grep -c -E ' -c [^ ]+\.(cpp|cxx|cc)$')
     debut=$(date +%s)
+    cpu_enfants
+    cpu_avant=$CPU_ENFANTS
     cmake --build "$dossier" "$@"
     statut=$?
-    consigner "$etape" $(($(date +%s) - debut)) "${compilations:-0}" "$statut"
+    cpu_enfants
+    consigner "$etape" $(($(date +%s) - debut)) "${compilations:-0}" "$statut" $((CPU_ENFANTS - cpu_avant))
     exit "$statut"
     ;;
   report)
     [ -s "$journal" ] || { echo "ci-timing: no step logged in $journal" >&2; exit 0; }
     awk -F '\t' '
-      BEGIN { printf "%-28s %10s %15s  %s\n", "CI step", "time", "compile steps", "status" }
+      BEGIN { printf "%-28s %10s %12s %15s  %s\n", "CI step", "time", "CPU time", "compile steps", "status" }
       {
-        printf "%-28s %4d min %02d %15s  %s\n", $1, int($2 / 60), $2 % 60, $3, ($4 == 0 ? "ok" : "FAILED (" $4 ")")
+        printf "%-28s %4d min %02d %6d min %02d %15s  %s\n", $1, int($2 / 60), $2 % 60, int($5 / 60), $5 % 60, $3,
+               ($4 == 0 ? "ok" : "FAILED (" $4 ")")
         total += $2
+        cpu += $5
         if ($3 != "-") compilations += $3
       }
-      END { printf "%-28s %4d min %02d %15d\n", "total", int(total / 60), total % 60, compilations }
+      END { printf "%-28s %4d min %02d %6d min %02d %15d\n", "total", int(total / 60), total % 60, int(cpu / 60), cpu % 60,
+                   compilations }
     ' "$journal"
     ;;
   *)
