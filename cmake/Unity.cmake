@@ -10,6 +10,11 @@ option(SOLVARA_UNITY "Compile the sources in batches (unity build)" OFF)
 if(SOLVARA_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # g++ takes a source included by a batch for a header, and reports its classes that use types of
+  # its anonymous namespace, which only a header could share.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 # Sources compiled on their own, relative to the source root.
