@@ -33,6 +33,8 @@ function(solvara_embarquer target)
             -P ${CMAKE_SOURCE_DIR}/cmake/GenererEmbarques.cmake
     DEPENDS ${fichiers} ${fichier_liste} ${CMAKE_SOURCE_DIR}/cmake/GenererEmbarques.cmake
     COMMENT "Embedding the files of ${target}" VERBATIM)
+  # Each embedded set names its tables alike: it is compiled on its own, never in a batch.
+  set_source_files_properties(${sortie} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_sources(${target} PRIVATE ${sortie})
 endfunction()
 
