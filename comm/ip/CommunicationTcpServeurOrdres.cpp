@@ -268,7 +268,8 @@ bool TCommunicationTcpServeur::TraiterEnvoiHost(const sockaddr_in& AAdresse, con
     const TypeGenreProcess identifie = FTable.TrouverDIdent(ident)->GenreClientIdentifie;
     if (autorise && identifie != GP_Inconnu && genre != identifie) {
       if (TraceActive())
-        Tracer(Format(u"Annonce refusée (cnx #%d) : genre %d après une identification du genre %d", {ident, Integer(genre), Integer(identifie)}));
+        Tracer(Format(u"Annonce refusée (cnx #%d) : genre %d après une identification du genre %d",
+                      {ident, Integer(genre), Integer(identifie)}));
     } else if (autorise) {
       TypeClientIP* c = FTable.TrouverDIdent(ident);
       c->GenreClient = genre;
