@@ -29,6 +29,7 @@
 #include "store/fichier/NetBaseTrans.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
+#include "web/journaux/EcritureJournaux.h"
 #include "web/journaux/Journaux.h"
 
 RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement,
@@ -242,6 +243,9 @@ void TApplicationSV::Initialize() {
   Ref<IJournauxEvenements> journaux(Creer<TJournaux>(
       ObtenirIDossierSpecial()->Dossier(BaseDonnees(), NDS_Application, OptionDossierCreer, String())));
   Publier({IJournauxEvenements::iid}, journaux.get());
+  // The layers below the journals (the blacklist, the transport, the store) write through it.
+  Ref<IEcritureJournalEvenements> ecriture(Creer<TEcritureJournaux>(journaux));
+  Publier({IEcritureJournalEvenements::iid}, ecriture.get());
   if (!SansAffichage()) {
     CreerEtPublier(u"TGestionCacheImages", {GuidsControleur::IGestionCacheImages});
     CreerEtPublier(u"TPimbolt", {GuidsControleur::IPimbolt});
@@ -271,6 +275,7 @@ void TApplicationSV::Finalize() {
   Retirer(GuidsControleur::IGestionCacheImages);
   Retirer(GuidsControleur::IGestionUtilisateurConnecte);
   Retirer(GuidsControleur::IPimbolt);
+  Retirer(IEcritureJournalEvenements::iid);
   Retirer(IJournauxEvenements::iid);
   TApplicationCommuneGraphique::Finalize();
 }
@@ -367,7 +372,7 @@ void TApplicationControleur::LancerApplication() {
   Ref<IPersistanceParametresApplicatif> parametres = ParametresApplication();
   // 3. Journal.
   ObtenirIJournauxEvenements()->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(),
-                                       u"Lancement de l'application", u"Lancement application", 1);
+                                       u"Lancement application", u"Lancement de l'application", 1);
   // 4. One controller per machine (per data root): taken at the start of Initialize already.
   VerifierInstanceUnique();
   // 5. A pending update to install ends the program before anything else opens (the update
@@ -440,8 +445,8 @@ void TApplicationControleur::TerminerApplication() {
   ViderInterlocuteurs();
   Ref<IJournauxEvenements> journaux;
   if (EssayerObtenirIJournauxEvenements(journaux))
-    journaux->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(), u"Arrêt de l'application",
-                     u"Arrêt application", 1);
+    journaux->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(), u"Arrêt application",
+                     u"Arrêt de l'application", 1);
   TApplicationSV::TerminerApplication();
 }
 

@@ -303,24 +303,27 @@ bool TKvClientServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in&, boo
   Ref<IInterlocuteur> interlocuteur;
   if (!EssayerObtenirIGestionnaireInterlocuteurs(registre) || !registre->Trouver(AIdentifiantInterlocuteur, interlocuteur))
     return true;
-  GererOrdre(interlocuteur, AOrdre, AInfosEchange, ProtocoleTcp);
+  GererOrdre(interlocuteur, AOrdre, AInfosEchange, ProtocoleTcp, ANomOrdre);
   return true;
 }
 
 bool TKvClientServeur::DeserialiserEtGererOrdreReseauUdp(const sockaddr_in&, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
-                                                         Integer, const TypeChaineCourte128&,
+                                                         Integer, const TypeChaineCourte128& ANomOrdre,
                                                          const TypeInfosEchange& AInfosEchange) {
   Ref<IInterlocuteur> interlocuteur;
   if (!ObtenirIGestionnaireInterlocuteurs()->Trouver(AIdentifiantInterlocuteur, interlocuteur)) return true;
-  GererOrdre(interlocuteur, AOrdre, AInfosEchange, ProtocoleUdp);
+  GererOrdre(interlocuteur, AOrdre, AInfosEchange, ProtocoleUdp, ANomOrdre);
   return true;
 }
 
 void TKvClientServeur::GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, TBytes& AOrdre, const TypeInfosEchange& AInfosEchange,
-                                  Byte AProtocole) {
+                                  Byte AProtocole, const TypeChaineCourte128& ANomOrdre) {
   bool attendue = !GarderOrdresEnAttente();
   try {
-    TOrdreReseauPossede ordre = LireRequeteOrdre(AOrdre, AInterlocuteur->GetContexteSerialisation().get(), attendue);
+    // Only the class the message announced (and was authorised under) may run.
+    const String annoncee = ANomOrdre.Texte();
+    TOrdreReseauPossede ordre =
+        LireRequeteOrdre(AOrdre, AInterlocuteur->GetContexteSerialisation().get(), attendue, &annoncee);
     ordre->SetInterlocuteur(AInterlocuteur);
     ordre->SetIdentConnexion(AInfosEchange.IdentConnexion);
     bool execute = false;

@@ -133,9 +133,10 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   void AttendreReponse();
   void FinAttente();
   void ErreurSocket(TSocketConnexion* ASocket, TErrorEvent AErrorEvent, Integer& AErrorCode);
-  // Steps 2 to 6 of receiving: the order read and run for an interlocutor, failures answered.
+  // Steps 2 to 6 of receiving: the order read and run for an interlocutor, failures answered. The
+  // order must be of the class ANomOrdre (the message's head) names.
   void GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, TBytes& AOrdre, const TypeInfosEchange& AInfosEchange,
-                  Byte AProtocole);
+                  Byte AProtocole, const TypeChaineCourte128& ANomOrdre);
   template <class E, class... A>
   void Lever(A&&... AArgs) {
     Ref<IInvocateurMultiple<E>> invocateur = FGestionnaire.GetInvocateur<E>();

@@ -63,8 +63,15 @@ struct TypeClientIP {
   Byte Masque[16] = {};
   Integer NbRequetesHttpEnCours = 0, NbReponsesHttpEnAttente = 0;
   bool PointsBlackListageConnexionARecuperer = false;
+  // The process kind the last successful identification was made for: the authentication and the
+  // login are decided for it, and an announcement of another kind is refused while it is set.
+  // GP_Inconnu before the identification and after a logout.
+  TypeGenreProcess GenreClientIdentifie = GP_Inconnu;
 
   bool EstLogue() const { return Statut < DemandeModif; }
+  // The kind every privilege goes by: the one the granted login was decided for (what the peer
+  // announced since does not count); GP_Inconnu while not logged in.
+  TypeGenreProcess GenreClientLogue() const { return EstLogue() ? GenreClientIdentifie : GP_Inconnu; }
   // Releases the buffers (once).
   void LibererBuffers();
 };

@@ -295,7 +295,7 @@ void TCommunicationTcpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& A
           retenu = c.EstLogue() && c.GenreBaseDemandee == GBD_BasePubliee;
           break;
         case GE_TousPointNetLoguesEnService:
-          retenu = c.GenreClient == GP_ServeurHttp && c.EstLogue() && c.GenreBaseDemandee == GBD_BasePubliee;
+          retenu = c.GenreClientLogue() == GP_ServeurHttp && c.GenreBaseDemandee == GBD_BasePubliee;
           break;
         default:
           break;

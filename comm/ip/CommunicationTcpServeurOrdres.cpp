@@ -69,6 +69,13 @@ bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, 
   const Integer autorisations = LireEntier(AParametre + 265);
   const Integer interlocuteur = LireEntier(AParametre + 269);
   TBytes ordre(AParametre + TailleTeteOrdreReseau, AParametre + ATaille);
+  // The order authorised is the class the head names, the order run the class the body holds:
+  // they must be the same, else the message is refused (and scored) before anything else.
+  const String classe = NomClasseRequete(ordre);
+  if (!SameText(classe, nom.Texte())) {
+    SignalerMauvaisFormat(AAdresse, u"", Format(u"Ordre réseau \"%s\" annoncé sous le nom \"%s\"", {classe, nom.Texte()}));
+    return true;
+  }
   if (PeutTraiterOrdreReseau(AInfosEchange.IdentConnexion, nom.Texte(), autorisations, interlocuteur)) {
     if (ExecuterOrdreReseau) ExecuterOrdreReseau(*this, AAdresse, AInfosEchange, nom, autorisations, interlocuteur, ordre);
   } else {
@@ -129,7 +136,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   const Integer relais = AInfosEchange.IdentConnexion;
   const TypeClientIP* parent = FTable.TrouverDIdent(relais);
   if (!parent || parent->IdentConnexion != parent->IdentConnexionParent || !parent->EstLogue() ||
-      parent->GenreClient != GP_Relais || FTable.ClientsRelayes(relais).size() >= NbMaxClientsParRelais) {
+      parent->GenreClientLogue() != GP_Relais || FTable.ClientsRelayes(relais).size() >= NbMaxClientsParRelais) {
     return true;
   }
   const Integer local = LireEntier(AParametre);
@@ -256,7 +263,14 @@ bool TCommunicationTcpServeur::TraiterEnvoiHost(const sockaddr_in& AAdresse, con
         default: autorise = BlackList()->EstUneIPServiceWebAutorise(texte); break;
       }
     }
-    if (autorise) {
+    // Once identified, the connection keeps the kind its identification was made for: an
+    // announcement of another kind changes nothing (the peer logs out to change it).
+    const TypeGenreProcess identifie = FTable.TrouverDIdent(ident)->GenreClientIdentifie;
+    if (autorise && identifie != GP_Inconnu && genre != identifie) {
+      if (TraceActive())
+        Tracer(Format(u"Annonce refusée (cnx #%d) : genre %d après une identification du genre %d",
+                      {ident, Integer(genre), Integer(identifie)}));
+    } else if (autorise) {
       TypeClientIP* c = FTable.TrouverDIdent(ident);
       c->GenreClient = genre;
       c->GenreProduit = host.FGenreProduit;

@@ -69,6 +69,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Identifier(Integer AIdentCon
                        static_cast<Integer>(AReponse.ChallengeChiffre.size()));
   }
   client.ModeDeLogin = AModeDeLogin;
+  client.GenreClientIdentifie = AGenreClient;
   client.IdentUtilisateur = identite.IdentUtilisateur;
   client.IdentEtendu = identite.IdentEtendu;
   client.StrIdentiteClient = identite.Identite;
@@ -105,7 +106,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Authentifier(Integer AIdentC
   if (!FServeur.LireClientConnecte(AIdentConnexion, client)) return MotDePasseIncorrect;
   bool ok = false;
   for (auto& identificateur : FIdentificateurs) {
-    if (identificateur->Authentifier(client.GenreClient, ABloc, static_cast<TypeModeDeLogin>(client.ModeDeLogin), client,
+    if (identificateur->Authentifier(client.GenreClientIdentifie, ABloc, static_cast<TypeModeDeLogin>(client.ModeDeLogin), client,
                                      AReponse.Preuve, AReponse.CleSession, AReponse.CleSessionChiffree)) {
       ok = true;
       break;
@@ -174,7 +175,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Loguer(Integer AIdentConnexi
     ordre->StatutObtenu = AStatutObtenu;
     FServeur.EnvoyerAuParent(client.IdentConnexionParent, std::move(ordre));
   }
-  client.GenreBaseDemandee = accepte && client.GenreClient == GP_Relais ? GBD_BasePubliee : GBD_Nul;
+  client.GenreBaseDemandee = accepte && client.GenreClientIdentifie == GP_Relais ? GBD_BasePubliee : GBD_Nul;
   client.Statut = AStatutObtenu;
   client.StrBaseDemandee.clear();
   FServeur.ModifierClientConnecte(client, true);
@@ -189,6 +190,7 @@ void TGestionnaireLoginServeur::ReinitialiserLogin(TypeClientIP& AClient) {
   AClient.MotDePasse = TypeMotDePasseChiffre();
   AClient.MotDePasseEtendu = TypeMotDePasseChiffre();
   AClient.StrIdentiteClient.clear();
+  AClient.GenreClientIdentifie = GP_Inconnu;
   AClient.Statut = NonAutorise;
   AClient.EnService = false;
   AClient.GenreBaseDemandee = GBD_Nul;

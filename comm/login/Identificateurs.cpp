@@ -187,7 +187,7 @@ TypeStatutConnexion TIdentificateurClientModeAdministratif::StatutAccorde(Byte A
 
 bool TIdentificateurClientModeAdministratif::Loguer(const TypeClientIP& AClient, TypeStatutConnexion AStatutDemande,
                                                     TypeResultatReponseLogin& AResultat, TypeStatutConnexion& AStatut) {
-  if (!AccepteGenreClient(AClient.GenreClient, static_cast<TypeModeDeLogin>(AClient.ModeDeLogin))) return false;
+  if (!AccepteGenreClient(AClient.GenreClientIdentifie, static_cast<TypeModeDeLogin>(AClient.ModeDeLogin))) return false;
   AStatut = NonAutorise;
   if (AClient.IdentServeurDonnees == 0) {
     if (GroupeQuelconque(AClient.IdentUtilisateur, [this](Cardinal g) { return GroupeAdmin(g); })) {
@@ -216,7 +216,7 @@ bool TIdentificateurClientModeAdministratif::Loguer(const TypeClientIP& AClient,
 
 bool TIdentificateurServeur::Loguer(const TypeClientIP& AClient, TypeStatutConnexion, TypeResultatReponseLogin& AResultat,
                                     TypeStatutConnexion& AStatut) {
-  if (!AccepteGenreClient(AClient.GenreClient, static_cast<TypeModeDeLogin>(AClient.ModeDeLogin))) return false;
+  if (!AccepteGenreClient(AClient.GenreClientIdentifie, static_cast<TypeModeDeLogin>(AClient.ModeDeLogin))) return false;
   AStatut = NonAutorise;
   if (AClient.IdentServeurDonnees == 0) {
     AResultat = GroupeQuelconque(AClient.IdentUtilisateur, [this](Cardinal g) { return GroupeSuffisant(g); })

@@ -50,7 +50,8 @@ class TIdentificateurAdministratif {
   // right size, the proof, a new session key and its envelope are given whatever the answer.
   bool Authentifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode, const TypeClientIP& AClient,
                     Byte (&APreuve)[32], String& ACleSession, TBytes& ACleSessionChiffree);
-  // True when this identifier takes the login; AResultat and AStatut then hold its decision.
+  // True when this identifier takes the login (decided for the kind the identification was made
+  // for); AResultat and AStatut then hold its decision.
   virtual bool Loguer(const TypeClientIP& AClient, TypeStatutConnexion AStatutDemande, TypeResultatReponseLogin& AResultat,
                       TypeStatutConnexion& AStatut) = 0;
 

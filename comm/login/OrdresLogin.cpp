@@ -236,6 +236,7 @@ Ref<IResultat> TSignalerReponseIdentificationClient::TraiterOrdre() {
   TypeClientIP client;
   if (!GServeurRelais->LireClientConnecte(IdentConnexionClient, client)) return nullptr;
   if (ResultatLogin == LoginOk) {
+    client.GenreClientIdentifie = client.GenreClient;
     client.GenreUtilisateur = GenreUtilisateur;
     client.IdentUtilisateur = IdentUtilisateur;
     client.IdentEtendu = IdentEtendu;

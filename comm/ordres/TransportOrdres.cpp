@@ -5,9 +5,11 @@
 #include "comm/proxies/FormateurOctets.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
+#include "foundation/support/String.h"
 
 RESOURCESTRING(VclClientServeur_RS_ReponseInattendue_SS, u"Réponse inattendue du serveur \"%0:s\" au lieu de \"%1:s\"");
 RESOURCESTRING(TransportOrdres_RS_RequeteRefusee_S, u"Ordre réseau \"%s\" non accepté");
+RESOURCESTRING(TransportOrdres_RS_ClasseDifferente_SS, u"Ordre réseau \"%s\" reçu sous le nom \"%s\"");
 
 namespace {
 
@@ -73,15 +75,28 @@ TBytes SerialiserReponseOrdre(TOrdreReseau& AOrdre, IContexteSerialisation* ACon
   }
 }
 
-TOrdreReseauPossede LireRequeteOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, bool& AReponseAttendue) {
+TOrdreReseauPossede LireRequeteOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, bool& AReponseAttendue,
+                                     const String* AClasseAnnoncee) {
   TFormateurOctets lecture(AContexte, AOctets);
   bool attendue = AReponseAttendue;
   lecture.Formateur()->LireBoolean(attendue);
   AReponseAttendue = attendue;
   String nom;
-  if (!TListeOrdresAcceptes::RequeteAcceptee(ClasseSuivante(lecture.Formateur(), nom)))
-    throw Exception(TransportOrdres_RS_RequeteRefusee_S, {nom});
+  const TClass classe = ClasseSuivante(lecture.Formateur(), nom);
+  if (AClasseAnnoncee != nullptr && !SameText(nom, *AClasseAnnoncee))
+    throw Exception(TransportOrdres_RS_ClasseDifferente_SS, {nom, *AClasseAnnoncee});
+  if (!TListeOrdresAcceptes::RequeteAcceptee(classe)) throw Exception(TransportOrdres_RS_RequeteRefusee_S, {nom});
   return LireOrdre(lecture.Formateur(), TFSModeRequete::Classe());
+}
+
+String NomClasseRequete(const TBytes& AOctets) {
+  String nom;
+  if (AOctets.empty()) return nom;
+  TFormateurOctets lecture(nullptr, AOctets);
+  bool attendue = false;
+  lecture.Formateur()->LireBoolean(attendue);
+  ClasseSuivante(lecture.Formateur(), nom);
+  return nom;
 }
 
 TOrdreReseauPossede LireReponseOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, TOrdreReseau& AOrdre) {

@@ -30,9 +30,13 @@ TBytes SerialiserRequeteOrdre(TOrdreReseau& AOrdre, IContexteSerialisation* ACon
 // (on the order's interlocutor) is written instead. ANomClasse receives the class written.
 TBytes SerialiserReponseOrdre(TOrdreReseau& AOrdre, IContexteSerialisation* AContexte, String& ANomClasse);
 // Reads a received request: AReponseAttendue is set as soon as it is read (it keeps the value
-// given when the bytes are too short). Raises when the class is not an accepted request or the
-// bytes do not read; the order is the caller's.
-TOrdreReseauPossede LireRequeteOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, bool& AReponseAttendue);
+// given when the bytes are too short). Raises when the class is not an accepted request, when it
+// is not the class AClasseAnnoncee names (the name the message announced it under, when given;
+// letter case ignored) or the bytes do not read; the order is the caller's.
+TOrdreReseauPossede LireRequeteOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, bool& AReponseAttendue,
+                                     const String* AClasseAnnoncee = nullptr);
+// The class meta name of a request, after its reply-expected Boolean (empty when unreadable).
+String NomClasseRequete(const TBytes& AOctets);
 // Reads a reply to AOrdre: its own class is read into it (null returned); another class must be
 // an accepted reply and is returned as a new order. Raises "Réponse inattendue du serveur "%0:s"
 // au lieu de "%1:s"" otherwise.

@@ -141,6 +141,11 @@ String TParametreSecuriteClientServeur::TexteInitial() const {
          (FFiltrageDesApplications ? u"1" : u"0") + u";";
 }
 
+void TParametreSecuriteClientServeur::AttacherBlacklist(TClassBlackListageClientServeur* ABlacklist) {
+  FBlacklist = ABlacklist;
+  AppliquerNiveau();
+}
+
 void TParametreSecuriteClientServeur::AttacherLimitation(TClassLimitationDemandeDePresence* ALimitation) {
   FLimitation = ALimitation;
   AppliquerLimitesPresence();
@@ -307,29 +312,37 @@ void TParametreSecuriteClientServeur::SetModeBlacklistageMachine(bool AValeur) {
 
 // ---- the settings file
 
+// The section recreated in the settings document with the three elements (not saved).
+void TParametreSecuriteClientServeur::RemplirSection(const String& ATexte, bool APasDeBlacklistage, bool AModeMachine) {
+  DomNode section = FParametres->ObtenirSection(kNomSection, 1, true);
+  AjouterElementTexte(section, u"TOUSPARAMETRES", ATexte);
+  AjouterElementBooleen(section, u"MODEPASDEBLACKLISTAGE", APasDeBlacklistage);
+  AjouterElementBooleen(section, u"MODEMACHINE", AModeMachine);
+}
+
 void TParametreSecuriteClientServeur::SauverSection() {
   if (!FParametres) return;
-  DomNode section = FParametres->ObtenirSection(kNomSection, 1, true);
-  AjouterElementTexte(section, u"TOUSPARAMETRES", FTexte);
-  AjouterElementBooleen(section, u"MODEPASDEBLACKLISTAGE", FModePasDeBlacklistage);
-  AjouterElementBooleen(section, u"MODEMACHINE", FModeMachine);
+  RemplirSection(FTexte, FModePasDeBlacklistage, FModeMachine);
   FParametres->Sauvegarder();
 }
 
 void TParametreSecuriteClientServeur::LireParametres() {
-  if (!FParametres) return;
   DomNode section;
   bool depuisModele = false;
   Integer version = 0;
-  if (!FParametres->ChercherSection(kNomSection, section, depuisModele, version) || version != 1) return;
+  const bool trouvee = FParametres && FParametres->ChercherSection(kNomSection, section, depuisModele, version);
+  if (!trouvee || version != 1) {
+    // Nothing stored that this version reads: the current settings (those of creation on a fresh
+    // install) are the ones in force; a missing section is written with them at the next save.
+    if (FParametres && !trouvee) RemplirSection(FTexte, FModePasDeBlacklistage, FModeMachine);
+    Appliquer(FTexte);
+    return;
+  }
   const String texte = LireTexteNoeud(section, u"TOUSPARAMETRES", FTexte);
   const bool pasDeBlacklistage = LireBooleenNoeud(section, u"MODEPASDEBLACKLISTAGE", FModePasDeBlacklistage);
   const bool machine = LireBooleenNoeud(section, u"MODEMACHINE", FModeMachine);
   if (depuisModele) {
-    DomNode copie = FParametres->ObtenirSection(kNomSection, 1, true);
-    AjouterElementTexte(copie, u"TOUSPARAMETRES", texte);
-    AjouterElementBooleen(copie, u"MODEPASDEBLACKLISTAGE", pasDeBlacklistage);
-    AjouterElementBooleen(copie, u"MODEMACHINE", machine);
+    RemplirSection(texte, pasDeBlacklistage, machine);
     FParametres->Sauvegarder();
   }
   FModePasDeBlacklistage = pasDeBlacklistage;

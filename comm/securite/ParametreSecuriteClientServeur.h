@@ -45,11 +45,14 @@ class TParametreSecuriteClientServeur : public TObjetInterfacable,
   TParametreSecuriteClientServeur(Ref<IPersistanceParametresApplicatif> AParametres, bool AConnexionLegere,
                                   THorloge AHorloge = HorlogeSysteme());
 
-  // The limiter receives the presence limits of the current level at once.
-  void AttacherBlacklist(TClassBlackListageClientServeur* ABlacklist) { FBlacklist = ABlacklist; }
+  // The blacklist and the limiter receive the values of the current level at once (level 3 until
+  // a settings text is read).
+  void AttacherBlacklist(TClassBlackListageClientServeur* ABlacklist);
   void AttacherLimitation(TClassLimitationDemandeDePresence* ALimitation);
   // Reads the section and applies the text stored there; a stored text that fails its check is
-  // left aside and the current settings stay (nothing is raised).
+  // left aside and the current settings stay (nothing is raised). Without a section (a fresh
+  // install) the current settings apply all the same, and the section holding them goes into the
+  // settings document, written with its next save.
   void LireParametres();
   // Where the connection log goes: <application folder>/<journals>/<logs>/yyyy-mm-dd.log.
   void DefinirDossiers(const String& ADossierApplication, const String& ADossierJournaux, const String& ADossierLog);
@@ -97,6 +100,7 @@ class TParametreSecuriteClientServeur : public TObjetInterfacable,
   void AppliquerLimitesPresence();
   void ArmerTimer();
   void SauverSection();
+  void RemplirSection(const String& ATexte, bool APasDeBlacklistage, bool AModeMachine);
 
   Ref<IPersistanceParametresApplicatif> FParametres;
   TClassBlackListageClientServeur* FBlacklist = nullptr;

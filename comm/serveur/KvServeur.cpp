@@ -379,9 +379,11 @@ void TKvServeur::Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Car
     ordre->Envoyer(autorisations);
     return;
   }
-  // The password goes only to the data servers and HTTP servers; the other peers get the same
-  // order with an empty password.
-  const auto serveur = [](const TypeClientIP& c) { return c.GenreClient == GP_Serveur || c.GenreClient == GP_ServeurHttp; };
+  // The password goes only to the peers logged in as data servers or HTTP servers; the other
+  // peers get the same order with an empty password.
+  const auto serveur = [](const TypeClientIP& c) {
+    return c.GenreClientLogue() == GP_Serveur || c.GenreClientLogue() == GP_ServeurHttp;
+  };
   EnvoyerFiltre(*ordre, autorisations, serveur);
   static_cast<TOrdreModificationUtilisateur&>(*ordre).Article.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
   EnvoyerFiltre(*ordre, autorisations, [serveur](const TypeClientIP& c) { return !serveur(c); });

@@ -26,6 +26,7 @@
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
 #include "application/services/ServicesApplication.h"
+#include "foundation/objets/EcritureJournalEvenements.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/String.h"
@@ -341,7 +342,8 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
       (std::vector<TGUID>{
           IInformationApplication::iid, IDossierSpecial::iid, IPileGestionMessageSimple::iid,
           IListePersistanceParametresApplicatif::iid, GuidsControleur::IGestionnaireInterlocuteurs,
-          IJournauxEvenements::iid, IParametresServicesNT::iid, G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
+          IJournauxEvenements::iid, IEcritureJournalEvenements::iid, IParametresServicesNT::iid,
+          G("{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}"),
           GuidsControleur::IServeur, GuidsControleur::IGestionPublicationControleur,
           GuidsControleur::IControleurServiceNT, GuidsControleur::IVerrouillageAdministrationAuthentification,
           GuidsControleur::IUtilisateurConnecte, GuidsControleur::IGestionProfilsMessagerie,
@@ -375,6 +377,7 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
                                                      GuidsControleur::IGestionCacheImages,
                                                      GuidsControleur::IGestionUtilisateurConnecte,
                                                      GuidsControleur::IPimbolt,
+                                                     IEcritureJournalEvenements::iid,
                                                      IJournauxEvenements::iid,
                                                      IPileGestionMessageSimple::iid,
                                                      GuidsControleur::IGestionnaireInterlocuteurs,
@@ -383,6 +386,16 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
                                                      IDossierSpecial::iid,
                                                      IContexteExecution::iid,
                                                      IInformationApplication::iid}));
+  // The start and the stop in the event journal: the short text as infos, the sentence as detail.
+  std::string evenements;
+  for (const auto& f : fs::recursive_directory_iterator(FRacine)) {
+    if (f.path().filename() != "Journal.log") continue;
+    std::ifstream journal(f.path());
+    evenements.append(std::istreambuf_iterator<char>(journal), {});
+  }
+  EXPECT_NE(evenements.find("\"Lancement application\", \"Lancement de l\\'application\""), std::string::npos)
+      << evenements.substr(evenements.size() > 2000 ? evenements.size() - 2000 : 0);
+  EXPECT_NE(evenements.find("\"Arrêt application\", \"Arrêt de l\\'application\""), std::string::npos);
   // The data folder is the account's own.
   struct stat etat {};
   ASSERT_EQ(::stat((DossierApplication() / "VERSION 12-0 (2014)/FR").c_str(), &etat), 0);

@@ -256,7 +256,7 @@ TEST_F(ClientServeur, RelaysGetIdentifiersForTheirClientsOnly) {
   for (Integer i : {1, 2}) {
     TypeClientIP* c = Tcp().TableClientConnecte().TrouverDIdent(i);
     c->Statut = AutoriseModif;
-    c->GenreClient = i == 1 ? GP_Relais : GP_Client;
+    c->GenreClient = c->GenreClientIdentifie = i == 1 ? GP_Relais : GP_Client;
     c->IdentServeurDonnees = 7;
   }
   Envoyer(*relais, OrdreDemanderIdentConnexion, 1, Octets(12, 0));

@@ -98,7 +98,7 @@ struct Serveur : ::testing::Test {
   void Loguer(Integer AIdent, TypeGenreProcess AGenre, Cardinal AIdentUtilisateur) {
     TypeClientIP c;
     ASSERT_TRUE(Kv->TrouverClientConnecte(AIdent, c));
-    c.GenreClient = AGenre;
+    c.GenreClient = c.GenreClientIdentifie = AGenre;
     c.Statut = AutoriseModif;
     c.IdentUtilisateur = AIdentUtilisateur;
     ASSERT_TRUE(Kv->ModifierClientConnecte(AIdent, c, false));
@@ -210,8 +210,14 @@ TEST_F(Serveur, OrdersNobodyCanRunAndOrdersNotAllowedYet) {
   EXPECT_EQ(TCommandeTemoin::Executions, 0);
 
   Loguer(1, GP_Client, 0);
-  // Unknown class, or an interlocutor nobody registered: the exception reply.
-  EnvoyerNom(*c, 1, u"TOrdreInconnu", octets);
+  // Unknown class (named so at the head and in the body), or an interlocutor nobody registered:
+  // the exception reply.
+  const std::string inconnu = "TORDREINCONNU";
+  TBytes octetsInconnu(5 + inconnu.size(), 0);
+  octetsInconnu[1] = Byte(inconnu.size());
+  std::copy(inconnu.begin(), inconnu.end(), octetsInconnu.begin() + 5);
+  ASSERT_EQ(NomClasseRequete(octetsInconnu), u"TORDREINCONNU");
+  EnvoyerNom(*c, 1, u"TOrdreInconnu", octetsInconnu);
   r = Reponse(*c);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Nom, u"TOrdreDeclencherException");
@@ -232,6 +238,32 @@ TEST_F(Serveur, OrdersNobodyCanRunAndOrdersNotAllowedYet) {
   EXPECT_EQ(MessageException(r->Corps), u" Réponse forcée sur requete non autorisée");
   EXPECT_EQ(TOrdreEssai::Executions, 0);
   Temoin(*c, 1);
+  EXPECT_TRUE(Silence(*c));
+  EXPECT_EQ(TCommandeTemoin::Executions, 1);
+}
+
+// The order authorised is the class named at the head, the order run the class its bytes hold: a
+// body of another class is refused before it is read, scored as a bad exchange and never run,
+// before the login as after it.
+TEST_F(Serveur, AnOrderWhoseBodyIsNotTheClassOfItsHeadIsRefusedAndScored) {
+  DeclarerOrdresLogin();
+  BlackList.DeclarerEvenement(u"EchangeDonnées", false, true, 7, 0);
+  auto c = Connecter(1);
+  TCommandeTemoin t;
+  // Under the name of a login order, which a connection may send before it logged in.
+  EnvoyerNom(*c, 1, u"TDemanderIdentification", SerialiserRequeteOrdre(t, nullptr, true));
+  EXPECT_TRUE(Silence(*c));
+  // Logged in, a query under the name of a command (which needs no encrypted formats).
+  Loguer(1, GP_Client, 0);
+  TOrdreEssai requete;
+  EnvoyerNom(*c, 1, u"TCommandeTemoin", SerialiserRequeteOrdre(requete, nullptr, true));
+  EXPECT_TRUE(Silence(*c));
+  EXPECT_EQ(TCommandeTemoin::Executions, 0);
+  EXPECT_EQ(TOrdreEssai::Executions, 0);
+  ASSERT_NE(BlackList.Entree(u"127.0.0.1"), nullptr);
+  EXPECT_EQ(BlackList.Entree(u"127.0.0.1")->PointBlackList, 14u);
+  // The same class in both places runs, whatever the letter case of the head.
+  EnvoyerNom(*c, 1, u"TCOMMANDETEMOIN", SerialiserRequeteOrdre(t, nullptr, false));
   EXPECT_TRUE(Silence(*c));
   EXPECT_EQ(TCommandeTemoin::Executions, 1);
 }

@@ -16,6 +16,7 @@
 #include "tests/comm/ClientLoginEssai.h"
 #include "tests/comm/ClientTcpEssai.h"
 #include "tests/comm/OrdresEssai.h"
+#include "tests/comm/SequenceLoginEssai.h"
 
 using namespace essai;
 
@@ -370,6 +371,66 @@ TEST_F(LoginServeur, DataServersAndWebServicesNeedTheirGroup) {
     ASSERT_EQ(aw.Resultat, LoginOk);
     w->Cle = aw.Cle;
     EXPECT_EQ(Loguer(*w, ident, DemandeAutomatique).second, attendu);
+  }
+}
+
+// Once identified, a connection keeps the kind its identification was made for: logged in as a
+// web service, its announcement as a relay (under its session key) changes nothing of its record
+// and gives it no relay's right to have clients behind it.
+TEST_F(LoginServeur, ALoggedInPeerDoesNotTakeAnotherKindByAnnouncingIt) {
+  Base.Utilisateur(u"modif", u"m", Base.NumeroServeur, Base.GroupeTousDroits(u"Modif35", GA_Modif));
+  auto w = Connecter(1, GP_ServiceWeb, Base.IdentServeur);
+  ClientLogin etat;
+  const auto a = Authentification(*w, 1, etat, u"modif", u"m");
+  ASSERT_EQ(a.Resultat, LoginOk);
+  w->Cle = a.Cle;
+  ASSERT_EQ(Loguer(*w, 1, DemandeAutomatique), std::make_pair(Byte(AutoriseModif), Byte(LoginOk)));
+  EXPECT_EQ(Record(1).GenreClientLogue(), GP_ServiceWeb);
+
+  w->Envoyer(TrameChiffree(w->Cle, MessageAnnonce(1, GP_Relais)));
+  const auto m = w->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreEnvoyerHost);  // still answered
+  EXPECT_EQ(Record(1).GenreClient, GP_ServiceWeb);
+  EXPECT_EQ(Record(1).GenreClientLogue(), GP_ServiceWeb);
+  Octets demande;
+  AjouterU32(demande, 77);
+  w->Envoyer(TrameChiffree(w->Cle, Message(OrdreDemanderIdentConnexion, 1, GE_Unique, demande)));
+  EXPECT_FALSE(w->Recevoir(App, 300));
+  EXPECT_EQ(Tcp().TableClientConnecte().Count(), 1u);
+
+  // The same kind announced again is taken (its host name with it), and after a logout the
+  // connection may announce another kind and log in again under that kind's rule.
+  TSeDeloguer deloguer;
+  ASSERT_TRUE(Demander(*w, 1, deloguer));
+  w->Cle.clear();
+  EXPECT_EQ(Record(1).GenreClientIdentifie, GP_Inconnu);
+  w->Envoyer(TrameCompressee(MessageAnnonce(1, GP_Client)));
+  ASSERT_TRUE(w->Recevoir(App));
+  EXPECT_EQ(Record(1).GenreClient, GP_Client);
+}
+
+// The kind is fixed between the steps too: identified as a web service, a peer that announces
+// itself as a client before its login order is still decided for as a web service.
+TEST_F(LoginServeur, TheLoginIsDecidedForTheKindTheIdentificationWasMadeFor) {
+  for (const bool annonce : {true, false}) {
+    SCOPED_TRACE(annonce);
+    const Integer ident = annonce ? 1 : 2;
+    auto w = Connecter(ident, GP_ServiceWeb, Base.IdentServeur);
+    ClientLogin etat;
+    const auto a = Authentification(*w, ident, etat, u"consult", u"lecture");
+    ASSERT_EQ(a.Resultat, LoginOk);
+    if (annonce) {
+      w->Envoyer(TrameCompressee(MessageAnnonce(ident, GP_Client)));
+      ASSERT_TRUE(w->Recevoir(App));
+    } else {
+      // Whatever sets the record's kind meanwhile, the identification's kind decides.
+      Tcp().TableClientConnecte().TrouverDIdent(ident)->GenreClient = GP_Client;
+    }
+    w->Cle = a.Cle;
+    // As a client, "consult" would be granted consultation; as a web service it lacks right 35.
+    EXPECT_EQ(Loguer(*w, ident, DemandeConsult), std::make_pair(Byte(NonAutorise), Byte(DroitsInsuffisants)));
+    EXPECT_FALSE(Record(ident).EstLogue());
   }
 }
 

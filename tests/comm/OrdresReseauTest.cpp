@@ -88,6 +88,27 @@ TEST_F(OrdresReseau, RequestsReadBackOnlyForAcceptedClasses) {
   }
 }
 
+// A request read for the name it was announced under must be of that class (letter case aside).
+TEST_F(OrdresReseau, ARequestReadsOnlyAsTheClassItWasAnnouncedUnder) {
+  TOrdreReseauPossede ordre(Creer<TOrdreEssai>(Ref<IInterlocuteur>()));
+  const TBytes octets = SerialiserRequeteOrdre(*ordre, nullptr, true);
+  EXPECT_TRUE(SameText(NomClasseRequete(octets), u"TOrdreEssai"));
+  EXPECT_EQ(NomClasseRequete(TBytes{}), u"");
+  EXPECT_EQ(NomClasseRequete(TBytes{1}), u"");
+  const struct {
+    const char16_t* Annonce;
+    bool Lu;
+  } cas[] = {{u"TOrdreEssai", true}, {u"TORDREESSAI", true}, {u"TCommandeEssai", false}, {u"", false}};
+  for (const auto& c : cas) {
+    const String annonce = c.Annonce;
+    bool attendue = false;
+    if (c.Lu)
+      EXPECT_TRUE(LireRequeteOrdre(octets, nullptr, attendue, &annonce)) << Utf8Encode(annonce);
+    else
+      EXPECT_THROW(LireRequeteOrdre(octets, nullptr, attendue, &annonce), Exception) << Utf8Encode(annonce);
+  }
+}
+
 TEST_F(OrdresReseau, AServiceCallWithoutBytesWritesTheCountAlone) {
   EXPECT_TRUE(TListeOrdresAcceptes::RequeteAcceptee(TOrdreInvocationService::StaticClass()));
   TOrdreReseauPossede ordre(Creer<TOrdreInvocationService>());

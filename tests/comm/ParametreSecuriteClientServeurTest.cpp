@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "comm/securite/MethodesConversionChaine.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
@@ -102,6 +104,43 @@ TEST_F(ParametreSecurite, TheCreationTextGivesLevelThreeByAddress) {
   EXPECT_EQ(Blacklist.LimiteBlackListage[EntiteIP], 3000000) << "applying again does not multiply again";
 }
 
+// A fresh install has no section: the defaults are in force from the attachment on, the settings
+// read change nothing to that and arm the log, and the next save of the file writes the section.
+TEST_F(ParametreSecurite, WithoutASectionTheDefaultsActAndAreWrittenAtTheNextSave) {
+  const auto section = [this](Ref<IPersistanceParametresApplicatif> AFichier, const char16_t* AElement) {
+    DomNode n;
+    bool modele = false;
+    Integer version = 0;
+    return AFichier->ChercherSection(TParametreSecuriteClientServeur::kNomSection, n, modele, version)
+               ? std::optional<String>(LireTexteNoeud(n, AElement, String()))
+               : std::nullopt;
+  };
+  const auto relu = [this] { return TPersistanceParametresApplicatif::Creer(Chemin("ControleurSV.xcfg"), nullptr); };
+  for (int etape = 0; etape < 2; ++etape) {
+    SCOPED_TRACE(etape == 0 ? "attached" : "settings read");
+    if (etape == 1) Parametres->LireParametres();
+    EXPECT_EQ(Blacklist.LimiteBlackListage[EntiteIP], 300);
+    ASSERT_NE(Blacklist.Evenement(u"Authentification"), nullptr);
+    EXPECT_EQ(Blacklist.Evenement(u"Authentification")->Malus, 100u);
+    EXPECT_EQ(Blacklist.Evenement(u"Connexion")->Malus, 1u);
+  }
+  EXPECT_EQ(Parametres->GetParametres(), kTexteInitial);
+  EXPECT_TRUE(Parametres->TimerLogActif());
+  // Level 3 by address: the third wrong password (100 points each) reaches the limit of 300.
+  const String adresse = u"10.0.0.9";
+  for (int i = 0; i < 2; ++i) Blacklist.EnregistrerResultatEvenement(u"Authentification", adresse, u"", true, u"x");
+  TDateTime delai = 0;
+  EXPECT_TRUE(Blacklist.AutoriserEvenement(adresse, u"", delai));
+  Blacklist.EnregistrerResultatEvenement(u"Authentification", adresse, u"", true, u"x");
+  EXPECT_FALSE(Blacklist.AutoriserEvenement(adresse, u"", delai));
+
+  EXPECT_FALSE(section(relu(), u"TOUSPARAMETRES")) << "reading writes nothing";
+  ASSERT_TRUE(Fichier->Sauvegarder());
+  EXPECT_EQ(section(relu(), u"TOUSPARAMETRES"), kTexteInitial);
+  EXPECT_EQ(section(relu(), u"MODEPASDEBLACKLISTAGE"), u"false");
+  EXPECT_EQ(section(relu(), u"MODEMACHINE"), u"false");
+}
+
 TEST_F(ParametreSecurite, LevelsSetTheBlacklistTheLimiterAndTheLogTimer) {
   Parametres->SetParametres(u"version 1.0;NiveauSecurite:1;");
   EXPECT_TRUE(Blacklist.DesactiverLaBlackliste);
@@ -110,7 +149,7 @@ TEST_F(ParametreSecurite, LevelsSetTheBlacklistTheLimiterAndTheLogTimer) {
   EXPECT_EQ(Limitation.DelaiLimitationPourLesDemandesDePresenceEnSecondes, 0u);
   Parametres->SetModePasDeBlacklistage(true);
   Parametres->SetModePasDeBlacklistage(true);
-  EXPECT_EQ(Blacklist.LimiteBlackListage[EntiteIP], 0) << "level 1 keeps the machine limit it had";
+  EXPECT_EQ(Blacklist.LimiteBlackListage[EntiteIP], 300000) << "level 1 keeps the machine limit it had (level 3's)";
 
   Ref<TParametreSecuriteClientServeur> lourd(Creer<TParametreSecuriteClientServeur>(nullptr, false, h.Horloge()));
   TClassBlackListageClientServeur b(h.Horloge());

@@ -81,6 +81,16 @@ struct ClientBloquant {
   }
 };
 
+// The host announcement (order 6, not framed) of a client process of kind AGenre on connection
+// AIdent.
+inline Octets MessageAnnonce(Integer AIdent, TypeGenreProcess AGenre) {
+  TEnvoiHostClient host;
+  host.FHost = u"poste";
+  host.FGenreProcess = AGenre;
+  const TBytes annonce = host.EnXml();
+  return Message(OrdreEnvoyerHost, AIdent, GE_Unique, Octets(annonce.begin(), annonce.end()));
+}
+
 // What a connecting client does first: reads the connection identifier the server gives, announces
 // itself as AGenre and reads the server's announcement (into AAnnonce when given). The identifier;
 // none when a step failed.
@@ -88,38 +98,43 @@ inline std::optional<Integer> AnnoncerClient(ClientBloquant& AClient, TypeGenreP
                                              std::string* AAnnonce = nullptr) {
   const auto m = AClient.Recevoir();
   if (!m || m->Ordre != OrdreIdentConnexion) return std::nullopt;
-  TEnvoiHostClient host;
-  host.FHost = u"poste";
-  host.FGenreProcess = AGenre;
-  const TBytes annonce = host.EnXml();
-  if (!AClient.Envoyer(TrameCompressee(Message(OrdreEnvoyerHost, m->Ident, GE_Unique, Octets(annonce.begin(), annonce.end())))))
-    return std::nullopt;
+  if (!AClient.Envoyer(TrameCompressee(MessageAnnonce(m->Ident, AGenre)))) return std::nullopt;
   const auto r = AClient.Recevoir();
   if (!r || r->Ordre != OrdreEnvoyerHost) return std::nullopt;
   if (AAnnonce != nullptr) AAnnonce->assign(r->Parametre.begin(), r->Parametre.end());
   return m->Ident;
 }
 
-// One complete login of ALogin with the credentials of AEtat, then its logout; false when a step
-// failed or was refused. The client's key is the session key between the two, empty after.
-inline bool LoginComplet(ClientBloquant& AClient, Integer AIdent, const ClientLogin& AEtat, const String& ALogin) {
-  AClient.Cle.clear();
+// Identification of ALogin (with ALoginEtendu for the extended mode of servers), then
+// authentication with the credentials of AEtat: the authentication reply; none when the
+// identification failed or a reply did not come. When the challenge does not open under those
+// credentials (a wrong password), a block enciphered under them goes all the same, as a peer
+// guessing passwords sends it.
+inline std::optional<ReponseAuthentificationLue> Authentifier(ClientBloquant& AClient, Integer AIdent, const ClientLogin& AEtat,
+                                                              const String& ALogin, const String& ALoginEtendu = {}) {
   TDemanderIdentification id;
-  const Octets blocId = AEtat.BlocIdentification(ALogin);
+  const Octets blocId = AEtat.BlocIdentification(ALogin, ALoginEtendu);
   id.Bloc = TBytes(blocId.begin(), blocId.end());
   const auto rid = AClient.Demander(AIdent, id);
-  if (!rid) return false;
+  if (!rid) return std::nullopt;
   const auto lue = LireReponseIdentification(rid->Corps);
-  if (lue.Resultat != LoginOk) return false;
-  const auto bloc = AEtat.BlocAuthentification(lue.Challenge);
-  if (!bloc) return false;
+  if (lue.Resultat != LoginOk) return std::nullopt;
+  const Octets bloc = AEtat.BlocAuthentification(lue.Challenge).value_or(Enveloppe(AEtat.CleIdentifiants, Octets(48, 0)));
   TDemanderAuthentification au;
-  au.Bloc = TBytes(bloc->begin(), bloc->end());
+  au.Bloc = TBytes(bloc.begin(), bloc.end());
   const auto rau = AClient.Demander(AIdent, au);
-  if (!rau) return false;
-  const auto a = LireReponseAuthentification(rau->Corps);
-  if (a.Resultat != LoginOk || !AEtat.PreuveValide(a.Preuve)) return false;
-  AClient.Cle = a.Cle;
+  if (!rau) return std::nullopt;
+  return LireReponseAuthentification(rau->Corps);
+}
+
+// Identification, authentication and login of ALogin with the credentials of AEtat; false when a
+// step failed or was refused. Logged in, the client keeps the session key.
+inline bool SeLoguer(ClientBloquant& AClient, Integer AIdent, const ClientLogin& AEtat, const String& ALogin,
+                     const String& ALoginEtendu = {}) {
+  AClient.Cle.clear();
+  const auto a = Authentifier(AClient, AIdent, AEtat, ALogin, ALoginEtendu);
+  if (!a || a->Resultat != LoginOk || !AEtat.PreuveValide(a->Preuve)) return false;
+  AClient.Cle = a->Cle;
   TSeLoguer lo;
   lo.StatutDemande = DemandeAutomatique;
   const auto rlo = AClient.Demander(AIdent, lo);
@@ -127,12 +142,20 @@ inline bool LoginComplet(ClientBloquant& AClient, Integer AIdent, const ClientLo
     AClient.Cle.clear();
     return false;
   }
+  return true;
+}
+
+// One complete login (SeLoguer), then its logout; false when a step failed or was refused. The
+// client's key is the session key between the two, empty after.
+inline bool LoginComplet(ClientBloquant& AClient, Integer AIdent, const ClientLogin& AEtat, const String& ALogin) {
+  if (!SeLoguer(AClient, AIdent, AEtat, ALogin)) return false;
   // The logout travels under the session key; the reply comes back in clear.
   TSeDeloguer de;
   const Octets m = Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
                            ChargeOrdre(AIdent, GE_Unique, de.NomOrdre(), 0, 8, SerialiserRequeteOrdre(de, nullptr, true), 1));
+  const String cle = AClient.Cle;
   AClient.Cle.clear();
-  return AClient.Envoyer(TrameChiffree(a.Cle, m)) && AClient.Recevoir().has_value();
+  return AClient.Envoyer(TrameChiffree(cle, m)) && AClient.Recevoir().has_value();
 }
 
 }  // namespace essai

@@ -157,6 +157,7 @@ class ControleurLance {
                                               "PATH=/usr/bin:/bin", "TEMP=" + FRacine + "/temp",
                                               // The service units of the test, never the machine's.
                                               "SOLVARA_UNITES_SYSTEMD=" + FRacine + "/unites"};
+    environnement.insert(environnement.end(), FEnvironnement.begin(), FEnvironnement.end());
     for (const std::string& a : AArguments)
       if (a == "-svc") environnement.push_back("NOTIFY_SOCKET=" + SocketNotification());
     const pid_t p = ::fork();
@@ -202,6 +203,8 @@ class ControleurLance {
   }
 
   std::string FRacine;
+  // More variables of the controller's environment ("NAME=value").
+  std::vector<std::string> FEnvironnement;
   int FPort = 0;
   int FNotification = -1;
   std::string FCheminNotification;

@@ -98,7 +98,7 @@ class ServicesTcp : public ServicesEssai {
   void Loguer(TypeGenreProcess AGenre, Cardinal ANumeroUtilisateur) {
     TypeClientIP c;
     ASSERT_TRUE(Kv->TrouverClientConnecte(1, c));
-    c.GenreClient = AGenre;
+    c.GenreClient = c.GenreClientIdentifie = AGenre;
     c.Statut = AutoriseModif;
     c.IdentUtilisateur = Utilisateurs().IdentParNumero(ANumeroUtilisateur);
     // Logged in: both streams enciphered under the session key.

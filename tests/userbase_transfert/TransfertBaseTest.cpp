@@ -14,6 +14,7 @@
 #include "store/fichier/ListeNetBases.h"
 #include "tests/comm/ClientTcpEssai.h"
 #include "tests/comm/OrdresEssai.h"
+#include "tests/comm/SequenceLoginEssai.h"
 #include "tests/userbase_acces/GestionEssai.h"
 #include "userbase/tables/XiServeurDonnees.h"
 #include "userbase/tables/XiServeurSecondaire.h"
@@ -72,7 +73,7 @@ class TransfertBase : public GestionEssai {
   void Loguer(TypeGenreProcess AGenre) {
     TypeClientIP c;
     ASSERT_TRUE(Kv->TrouverClientConnecte(1, c));
-    c.GenreClient = AGenre;
+    c.GenreClient = c.GenreClientIdentifie = AGenre;
     c.Statut = AutoriseModif;
     c.IdentUtilisateur = Utilisateurs().IdentParNumero(Utilisateurs().NumeroSuperviseur());
     for (auto& f : c.InfosFluxDonnees.Format) {
@@ -176,6 +177,21 @@ TEST_F(TransfertBase, UsersGoOnlyToLoggedInServersAndServersToAnyLoggedInPeer) {
       EXPECT_EQ(ordre.FluxBase()->Size(), 0);
     }
   }
+}
+
+// The kind the login was granted for decides: a web service refused the users stays refused after
+// announcing itself as a data server under its session key.
+TEST_F(TransfertBase, AnAnnouncementAfterTheLoginGivesNoRightToTheUsers) {
+  Loguer(GP_ServiceWeb);
+  Connexion->Envoyer(TrameChiffree(kCle, MessageAnnonce(1, GP_Serveur)));
+  const auto m = Connexion->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreEnvoyerHost);
+  TCommandeRecupererBaseUtilisateurs ordre;
+  ASSERT_EQ(Envoyer(ordre), u"");
+  ASSERT_NE(ordre.Resultat(), nullptr);
+  EXPECT_TRUE(ordre.Resultat()->EstErreur());
+  EXPECT_EQ(ordre.FluxBase()->Size(), 0);
 }
 
 TEST_F(TransfertBase, ServersOnlyCarriesTheServersAndNoUserData) {

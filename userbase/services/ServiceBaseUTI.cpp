@@ -55,12 +55,12 @@ void VerifierAppelantServicesUTI(TBaseXiUTI* ABase, TypeDroitAppelServicesUTI AD
   if (connexion == 0) return;
   const bool logue = utilisateur->GetStatut() < DemandeModif;
   if (logue) {
-    // A server process of the suite acts for its own users.
+    // A server process of the suite (the kind its login was granted for) acts for its own users.
     Ref<IServeur> serveur;
     TypeClientIP client;
     if (EssayerObtenirIServeur(serveur) && serveur && serveur->TrouverClientConnecte(static_cast<Integer>(connexion), client) &&
         client.EstLogue()) {
-      switch (client.GenreClient) {
+      switch (client.GenreClientLogue()) {
         case GP_Serveur:
         case GP_ServeurHttp:
           return;

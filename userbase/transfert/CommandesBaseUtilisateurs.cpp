@@ -16,15 +16,15 @@ ENREGISTRER_CLASSE_SERIALISABLE(TCommandeFichierProfils)
 
 namespace {
 
-// Whether the connection may receive the base: logged in, and for the users a data server or an
-// HTTP server.
+// Whether the connection may receive the base: logged in, and for the users logged in as a data
+// server or an HTTP server.
 bool TransfertAutorise(Integer AIdentConnexion, bool AAvecUtilisateurs) {
   Ref<IServeur> serveur;
   TypeClientIP client;
   if (AIdentConnexion == 0 || !EssayerObtenirIServeur(serveur) || !serveur ||
       !serveur->TrouverClientConnecte(AIdentConnexion, client) || !client.EstLogue())
     return false;
-  return !AAvecUtilisateurs || client.GenreClient == GP_Serveur || client.GenreClient == GP_ServeurHttp;
+  return !AAvecUtilisateurs || client.GenreClientLogue() == GP_Serveur || client.GenreClientLogue() == GP_ServeurHttp;
 }
 
 Ref<IResultat> Refus() { return CreerResultat<TErreur>(CommandesBaseUtilisateurs_RS_TransfertRefuse.Texte()); }
