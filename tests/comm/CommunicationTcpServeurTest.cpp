@@ -486,6 +486,11 @@ TEST_F(TcpServeur, OutOfDescriptorsAcceptingPausesAndTheShortageIsJournaledOnce)
   Ref<essai::TJournalEnregistreur> journal{Creer<essai::TJournalEnregistreur>()};
   Serveur.SetJournal(Ref<IEcritureJournalEvenements>(journal.get()));
   THorlogeTest horloge;
+  // The sanitizers' type checks need descriptors of their own and remember what they checked: the
+  // calls made while none is left are made once before.
+  Ref<IEcritureJournalEvenements>(journal.get())->Ecrire(u"", u"", u"", u"", 0);
+  journal->Evenements.clear();
+  App.ProcessMessages();
   Client a(Serveur.PortNum());  // connected, waiting in the backlog
   struct Descripteurs {
     rlimit Ancienne{};

@@ -90,23 +90,8 @@ TEST_F(BudgetAvantLogin, TroisConnexionsNonLogueesEnvoyantDesTramesDe200MioLaiss
 
 TEST_F(BudgetAvantLogin, UnSignalDePresenceRecuEnCoursDeMarcheNArretePasLeControleur) {
   // UDP on a port of its own beside the TCP one.
-  const int portUdp = [] {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t l = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
-    ::close(s);
-    return static_cast<int>(ntohs(a.sin_port));
-  }();
-  fs::create_directories(DossierApplication(false));
-  std::ofstream(DossierApplication(false) / "ControleurSV.xcfg")
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
-         "<ActivationUDP>true</ActivationUDP><PortUDP>"
-      << portUdp << "</PortUDP><PortTCP>" << FPort
-      << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur></ROOT>";
+  const int portUdp = PortLibre(SOCK_DGRAM);
+  PoserParametres(false, std::string(), portUdp);
   const pid_t controleur = Lancer({}, FRacine + "/erreurs");
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
   // Past the short wait for answers to its own request at activation.
