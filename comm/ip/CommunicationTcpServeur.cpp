@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstring>
 
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/securite/BlackListageClientServeur.h"
@@ -75,6 +77,7 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   auto ecoute = std::make_unique<TSocketEcoute>();
   if (ecoute->Ecouter(adresse.s_addr, static_cast<Word>(port)) != 0) throw EActivationImpossible(TCP, port);
   ecoute->SetOnAcceptation([this](std::unique_ptr<TSocketConnexion> s) { ConnexionSocket(std::move(s)); });
+  ecoute->SetOnManque([this](int AErreur) { JournaliserManque(AErreur); });
   FEcoute = std::move(ecoute);
   TCommunicationIpOrdres::ActiverCommunication();
   FTimerControle->SetEnabled(true);
@@ -145,19 +148,22 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
     NotifierChangementsClientsConnectes(0, GCTC_Creation, {Infos(*c)});
 }
 
-void TCommunicationTcpServeur::LectureSocket(Integer AIdent) {
+void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
   TypeClientIP* client = FTable.TrouverDIdent(AIdent);
   const auto it = FSockets.find(AIdent);
   if (!client || it == FSockets.end()) return;
   try {
-    client->CompteurActivite = CompteurActiviteTcp;
-    TDateTime delai = 0;
-    if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(client->Adresse), client->Host, delai)) {
-      DeconnecterClient(AIdent, MDA_AdresseIpBlacklistee, delai);
-      return;
+    if (ALire) {
+      client->CompteurActivite = CompteurActiviteTcp;
+      TDateTime delai = 0;
+      if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(client->Adresse), client->Host, delai)) {
+        DeconnecterClient(AIdent, MDA_AdresseIpBlacklistee, delai);
+        return;
+      }
+      client->BuffersCommunication[1]->LireSocket(it->second->Descripteur());
     }
+    // Copies: a handler may remove the record.
     TBufferDynamique* buffer = client->BuffersCommunication[1];
-    buffer->LireSocket(it->second->Descripteur());
     buffer->AddRef();
     const TBufferDynamique::Ptr garde(buffer);
     const sockaddr_in adresse = client->Adresse;
@@ -165,31 +171,24 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent) {
     const String host = client->Host;
     const Cardinal cap = client->EstLogue() ? TailleMaxTrame : TailleMaxAvantLogin;
     FArretParTraitement = false;
-    const Integer precedente = FConnexionLue;
-    FConnexionLue = AIdent;
+    const TPassage precedent = FPassage;
+    FPassage = TPassage{AIdent, 0, false};
     try {
       TraiterBufferReception(*buffer, adresse, reception, host, cap);
     } catch (...) {
-      FConnexionLue = precedente;
+      FPassage = precedent;
       throw;
     }
-    FConnexionLue = precedente;
-    // A handler that stopped the buffer leaves the rest for the next loop pass.
-    if (FArretParTraitement && !buffer->EstVide() && FTable.TrouverDIdent(AIdent) &&
+    const bool interrompu = FArretParTraitement || FPassage.Interrompu;
+    FPassage = precedent;
+    // The frames left wait for the next loop pass, not for another read.
+    if (interrompu && !buffer->EstVide() && FTable.TrouverDIdent(AIdent) &&
         std::find(FRelecturesPrevues.begin(), FRelecturesPrevues.end(), AIdent) == FRelecturesPrevues.end()) {
       FRelecturesPrevues.push_back(AIdent);
-      TApplication::PosterAppel([this, AIdent] {
+      TApplication::PosterAppel([this, AIdent, vivant = std::weak_ptr<bool>(FVivant)] {
+        if (vivant.expired()) return;
         std::erase(FRelecturesPrevues, AIdent);
-        TypeClientIP* c = FTable.TrouverDIdent(AIdent);
-        if (!c || !Actif()) return;
-        TBufferDynamique* b = c->BuffersCommunication[1];
-        b->AddRef();
-        const TBufferDynamique::Ptr g(b);
-        const Integer p = FConnexionLue;
-        FConnexionLue = AIdent;
-        TraiterBufferReception(*b, c->Adresse, c->InfosFluxDonnees.Format[1], c->Host,
-                               c->EstLogue() ? TailleMaxTrame : TailleMaxAvantLogin);
-        FConnexionLue = p;
+        if (Actif()) LectureSocket(AIdent, false);
       });
     }
   } catch (const Exception& e) {
@@ -199,22 +198,76 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent) {
   }
 }
 
+bool TCommunicationTcpServeur::AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception,
+                                          Cardinal& ATailleMax) {
+  const Integer ident = FPassage.Connexion;
+  if (ident == 0) return true;
+  const TypeClientIP* client = FTable.TrouverDIdent(ident);
+  if (!client) return false;  // removed by a handler: its frames go with it
+  TDateTime delai = 0;
+  if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(client->Adresse), client->Host, delai)) {
+    ABuffer.Clear();
+    DeconnecterClient(ident, MDA_AdresseIpBlacklistee, delai);
+    return false;
+  }
+  // A login between two frames changes what the next one is read under.
+  AReception = client->InfosFluxDonnees.Format[1];
+  ATailleMax = client->EstLogue() ? TailleMaxTrame : TailleMaxAvantLogin;
+  if (client->EstLogue() || FPassage.Messages < MessagesParPassageAvantLogin) return true;
+  FPassage.Interrompu = true;
+  return false;
+}
+
+bool TCommunicationTcpServeur::CompterAvantLogin() {
+  const Integer ident = FPassage.Connexion;
+  const TypeClientIP* client = ident ? FTable.TrouverDIdent(ident) : nullptr;
+  if (!client || client->EstLogue()) return true;
+  ++FPassage.Messages;
+  const Int64 seconde = static_cast<Int64>(std::floor(Horloge() * 86400.0));
+  TCompteSeconde& compte = FComptesAvantLogin[ident];
+  if (compte.Seconde != seconde) compte = TCompteSeconde{seconde, 0};
+  if (++compte.Nombre <= MessagesParSecondeAvantLogin) return true;
+  const sockaddr_in adresse = client->Adresse;
+  const String host = client->Host;
+  if (TBufferDynamique* buffer = client->BuffersCommunication[1]) buffer->Clear();
+  DeconnecterClient(ident, MDA_Aucun);
+  TCommunicationIpOrdres::SignalerMauvaisFormat(
+      adresse, host, Format(u"Trop de messages avant login (plus de %d par seconde)", {MessagesParSecondeAvantLogin}));
+  return false;
+}
+
+void TCommunicationTcpServeur::SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine,
+                                                     const String& ARaison) {
+  TCommunicationIpOrdres::SignalerMauvaisFormat(AAdresse, AMachine, ARaison);
+  CompterAvantLogin();
+}
+
 void TCommunicationTcpServeur::GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage) {
   DeconnecterClient(AIdent, MDA_Aucun);
+  Journaliser(u"GestionExceptionErreurCommunication", Format(u"Exception %s : %s", {AClasse, AMessage}));
+}
+
+void TCommunicationTcpServeur::JournaliserManque(int AErreur) {
+  Journaliser(u"AcceptationSuspendue",
+              Format(u"Connexions en attente : plus de descripteur disponible (%s), acceptation suspendue %d ms à chaque essai",
+                     {Utf8Decode(std::strerror(AErreur)), FEcoute ? FEcoute->PauseManqueMs : 0}));
+}
+
+void TCommunicationTcpServeur::Journaliser(const String& AInfos, const String& ADetail) {
   Ref<IEcritureJournalEvenements> journal = FJournal;
-  if (journal || EssayerObtenirIEcritureJournalEvenements(journal))
-    journal->Ecrire(u"Base", u"Anomalie", u"GestionExceptionErreurCommunication",
-                    Format(u"Exception %s : %s", {AClasse, AMessage}), 1);
+  if (journal || EssayerObtenirIEcritureJournalEvenements(journal)) journal->Ecrire(u"Base", u"Anomalie", AInfos, ADetail, 1);
 }
 
 bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) {
+  if (!CompterAvantLogin()) return false;
   // A message names its own connection (0: not known yet) or, from a logged-in relay, one of the
   // clients relayed through it; others are dropped.
+  const Integer lue = FPassage.Connexion;
   const Integer nomme = AMessage.InfosEchange.IdentConnexion;
-  if (FConnexionLue != 0 && nomme != 0 && nomme != FConnexionLue) {
-    const TypeClientIP* relais = FTable.TrouverDIdent(FConnexionLue);
+  if (lue != 0 && nomme != 0 && nomme != lue) {
+    const TypeClientIP* relais = FTable.TrouverDIdent(lue);
     const TypeClientIP* enfant = FTable.TrouverDIdent(nomme);
-    if (!relais || !relais->EstLogue() || !enfant || enfant->IdentConnexionParent != FConnexionLue) return true;
+    if (!relais || !relais->EstLogue() || !enfant || enfant->IdentConnexionParent != lue) return true;
   }
   return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
 }
@@ -259,6 +312,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     c->LibererBuffers();
     FTable.Supprimer(AIdentCourant);
     FSockets.erase(AIdentCourant);
+    FComptesAvantLogin.erase(AIdentCourant);
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);

@@ -6,6 +6,12 @@
 // peer, by a disconnection, by the dead-client check, by a failed send, by a queue beyond
 // 0xC800000 bytes, or when it has not logged in within DelaiLoginSecondes; a relay goes with its
 // relayed clients, children first, in one GCTC_Suppression.
+// Between two frames of a connection the blacklist is asked again (refused: its buffer is dropped
+// and it is disconnected) and the reading stops when the connection is gone. Before login a
+// connection works within a budget: its frames are capped as announced, a pass handles at most
+// MessagesParPassageAvantLogin messages and ends after a network order (one identification at a
+// time), and beyond MessagesParSecondeAvantLogin frames (handled, dropped or bad) in one second it is scored
+// as a bad data exchange, its buffer dropped and the connection closed.
 // Main thread only, over the loop of TApplication.
 #include <functional>
 #include <map>
@@ -83,6 +89,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
   Integer DelaiLoginSecondes = 300;
+  // The budget of a connection that has not logged in: messages handled per pass over its buffer
+  // (the rest waits for the next loop pass), and messages or bad frames per second of Horloge.
+  Cardinal MessagesParPassageAvantLogin = 4;
+  Cardinal MessagesParSecondeAvantLogin = 20;
   // The clock of the login delay (the system's local time by default).
   std::function<TDateTime()> Horloge;
 
@@ -156,6 +166,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
   void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) override;
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
+  bool AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception, Cardinal& ATailleMax) override;
+  void SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison) override;
+  bool TrameIgnoree() override { return CompterAvantLogin(); }
   virtual void TopKeepAlive() {}
   bool TraiterEnvoiHost(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
                         Cardinal ATaille) override;
@@ -179,10 +192,20 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Stores the error, raises SurErreurSocket; the code left.
   Integer SignalerErreurSocket(Integer AIdent, TErrorEvent AEvenement, Integer ACode);
   void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket);
-  void LectureSocket(Integer AIdent);
+  // ALire: a read notification (the bytes are read first); else the pass posted after a pass that
+  // stopped with frames left. One pass over the buffered frames; a pass that stops with frames
+  // left posts the next one.
+  void LectureSocket(Integer AIdent, bool ALire = true);
+  // Counts a message or a bad frame of the connection being read while it has not logged in;
+  // false once it is over its budget of the second (it is then scored and closed).
+  bool CompterAvantLogin();
   void DeconnexionSocket(Integer AIdent);
   // An exception escaped a read: the connection is closed and the event journaled.
   void GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage);
+  // No descriptor left to accept with: journaled once per shortage (accepting pauses meanwhile).
+  void JournaliserManque(int AErreur);
+  // One event of the event journals: "Base", "Anomalie", level 1.
+  void Journaliser(const String& AInfos, const String& ADetail);
   void EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees);
   // Sends the queue while the socket takes whole chunks; false when the socket failed.
   bool ViderQueue(Integer AIdent);
@@ -199,7 +222,20 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   Integer FCodeErreur = 0;
   TErrorEvent FErreurEvenement = eeGeneral;
   bool FDeconnecterClientsMorts = false;
-  Integer FConnexionLue = 0;  // the connection whose bytes are being handled
+  struct TPassage {
+    Integer Connexion = 0;    // the connection whose bytes are being handled
+    Cardinal Messages = 0;    // its messages handled in this pass
+    bool Interrompu = false;  // the pass stopped with frames left to handle
+  };
+  TPassage FPassage;
   std::vector<Integer> FRelecturesPrevues;
+  // Posted passes hold it weakly: none runs once the server is freed.
+  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
+  // Messages and bad frames of connections not logged in, per second of Horloge.
+  struct TCompteSeconde {
+    Int64 Seconde = -1;
+    Cardinal Nombre = 0;
+  };
+  std::map<Integer, TCompteSeconde> FComptesAvantLogin;
   Ref<IEcritureJournalEvenements> FJournal;
 };

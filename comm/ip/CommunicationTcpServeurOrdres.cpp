@@ -69,19 +69,25 @@ bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, 
   const Integer autorisations = LireEntier(AParametre + 265);
   const Integer interlocuteur = LireEntier(AParametre + 269);
   TBytes ordre(AParametre + TailleTeteOrdreReseau, AParametre + ATaille);
+  const TypeClientIP* lue = FTable.TrouverDIdent(FPassage.Connexion);
+  const bool avantLogin = lue && !lue->EstLogue();
+  const String machine = lue ? lue->Host : String();
   // The order authorised is the class the head names, the order run the class the body holds:
   // they must be the same, else the message is refused (and scored) before anything else.
   const String classe = NomClasseRequete(ordre);
   if (!SameText(classe, nom.Texte())) {
-    SignalerMauvaisFormat(AAdresse, u"", Format(u"Ordre réseau \"%s\" annoncé sous le nom \"%s\"", {classe, nom.Texte()}));
-    return true;
+    SignalerMauvaisFormat(AAdresse, machine, Format(u"Ordre réseau \"%s\" annoncé sous le nom \"%s\"", {classe, nom.Texte()}));
+    return !avantLogin;
   }
   if (PeutTraiterOrdreReseau(AInfosEchange.IdentConnexion, nom.Texte(), autorisations, interlocuteur)) {
     if (ExecuterOrdreReseau) ExecuterOrdreReseau(*this, AAdresse, AInfosEchange, nom, autorisations, interlocuteur, ordre);
   } else {
     RepondreOrdreNonAutorise(AInfosEchange, ordre);
+    SignalerMauvaisFormat(AAdresse, machine, Format(u"Ordre réseau non autorisé (%s)", {nom.Texte()}));
   }
-  return true;
+  // Before login one network order per pass: an identification, which tries the users' keys, waits
+  // behind the other connections for the next loop pass.
+  return !avantLogin;
 }
 
 void TCommunicationTcpServeur::RepondreOrdreNonAutorise(const TypeInfosEchange& AInfosEchange, const TBytes& AOrdre) {
@@ -100,7 +106,7 @@ void TCommunicationTcpServeur::RepondreOrdreNonAutorise(const TypeInfosEchange& 
   const TBytes reponse = SerialiserReponseOrdre(*exception, nullptr, classe);
   // The reply goes to the sender alone, whatever kind its message named: to the connection it
   // named when known, else to the connection it came through.
-  const Integer destination = FTable.TrouverDIdent(AInfosEchange.IdentConnexion) ? AInfosEchange.IdentConnexion : FConnexionLue;
+  const Integer destination = FTable.TrouverDIdent(AInfosEchange.IdentConnexion) ? AInfosEchange.IdentConnexion : FPassage.Connexion;
   RepondreOrdreReseau(AuClient(destination), TypeChaineCourte128(classe), reponse.data(), static_cast<Cardinal>(reponse.size()));
 }
 

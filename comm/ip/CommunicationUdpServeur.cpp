@@ -7,6 +7,7 @@
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/securite/LimitationDemandeDePresence.h"
 #include "foundation/support/DateTime.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/String.h"
 #include "platform/net/Socket.h"
 #include "platform/vcl/Application.h"
@@ -47,9 +48,7 @@ TCommunicationUdpServeur::TCommunicationUdpServeur(TClassBlackListageClientServe
                      });
   DefinirOrdreReseau(OrdreSignalerPresence, u"CM_SIGNALER_PRESENCE", 0, 0,
                      [this](const sockaddr_in& a, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) {
-                       const TypeClientIP* client = FTable.TrouverDAdresse(a);
-                       if (client && SurDetectionServeurPresent) SurDetectionServeurPresent(a, *client);
-                       return false;
+                       return TraiterSignalerPresence(a);
                      });
 }
 
@@ -107,31 +106,38 @@ void TCommunicationUdpServeur::LireDatagramme() {
     // Every read counts against the presence limit, even one that failed.
     if (FLimitation && !FLimitation->AutoriserSignalerPresence()) return;
     if (n <= 0 || static_cast<std::size_t>(n) > TailleDatagrammeMax) return;
-    TypeClientIP* client = TrouverClientPresentEmetteur(emetteur);
+    const TypeClientIP* client = TrouverClientPresentEmetteur(emetteur);
     if (!client) return;
-    client->BuffersCommunication[0]->Put(donnees.data(), static_cast<Integer>(n));
-    TraiterReception(emetteur);
+    // One datagram, one message: its first frame, in a buffer of its own that goes with it.
+    const TBufferDynamique::Ptr buffer = TBufferDynamique::Creer();
+    buffer->Put(donnees.data(), static_cast<Integer>(n));
+    TMessageRecu message;
+    if (ExtraireTrame(*buffer, emetteur, client->InfosFluxDonnees.Format[1], u"", TailleMaxMessageAvantLogin, message) ==
+        TResultatExtraction::Message)
+      TraiterOrdreReseau(emetteur, message);
   } catch (const std::exception&) {
   }
 }
 
-void TCommunicationUdpServeur::TraiterReception(const sockaddr_in& AEmetteur) {
-  TypeClientIP* client = FTable.TrouverDAdresse(AEmetteur);
-  if (!client) return;
-  TBufferDynamique* buffer = client->BuffersCommunication[0];
-  const TypeFormatFluxDonnees reception = client->InfosFluxDonnees.Format[1];
-  buffer->AddRef();
-  const TBufferDynamique::Ptr garde(buffer);
-  FArretParTraitement = false;
-  TraiterBufferReception(*buffer, AEmetteur, reception, u"", TailleMaxMessageAvantLogin);
-  // A handler that stopped the buffer leaves the rest for the next loop pass.
-  if (FArretParTraitement && !buffer->EstVide() && !FRelecturePrevue && FTable.TrouverDAdresse(AEmetteur)) {
-    FRelecturePrevue = true;
-    TApplication::PosterAppel([this, AEmetteur] {
-      FRelecturePrevue = false;
-      if (Actif()) TraiterReception(AEmetteur);
-    });
+bool TCommunicationUdpServeur::TraiterSignalerPresence(const sockaddr_in& AEmetteur) {
+  const TypeClientIP* client = FTable.TrouverDAdresse(AEmetteur);
+  if (!client) return false;
+  const auto maintenant = std::chrono::steady_clock::now();
+  // An answer to this server's own request, while it starts: another server holds the port.
+  if (maintenant < FFinAttenteReponses) {
+    if (SurDetectionServeurPresent) SurDetectionServeurPresent(AEmetteur, *client);
+    return false;
   }
+  // Anyone may send this datagram at any time: once running, it is only journaled.
+  if (FDernierSignalJournalise && maintenant - *FDernierSignalJournalise < std::chrono::minutes(1)) return false;
+  FDernierSignalJournalise = maintenant;
+  Ref<IEcritureJournalEvenements> journal = FJournal;
+  if (journal || EssayerObtenirIEcritureJournalEvenements(journal))
+    journal->Ecrire(u"Sécurité", u"Informations", u"SignalerPresence",
+                    Format(u"Signal de présence ignoré, reçu de %s:%d hors de toute demande",
+                           {TexteAdresse(AEmetteur), static_cast<Integer>(ntohs(AEmetteur.sin_port))}),
+                    1);
+  return false;
 }
 
 TypeClientIP* TCommunicationUdpServeur::TrouverClientPresentEmetteur(const sockaddr_in& AEmetteur) {
@@ -142,7 +148,6 @@ TypeClientIP* TCommunicationUdpServeur::TrouverClientPresentEmetteur(const socka
   if (SurDemandeCreationInfosDistant && !SurDemandeCreationInfosDistant(AEmetteur)) return nullptr;
   TypeClientIP client;
   client.Adresse = AEmetteur;
-  client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.Proto = UDP;
   client.Statut = NonAutorise;
   client.HeureConnexion = Now();
@@ -179,6 +184,7 @@ void TCommunicationUdpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& A
 }
 
 void TCommunicationUdpServeur::DemanderServeursPresents() {
+  FFinAttenteReponses = std::chrono::steady_clock::now() + std::chrono::milliseconds(DelaiReponsesPresenceMs);
   try {
     Byte demande[12] = {};
     demande[0] = static_cast<Byte>(GenreApplication);

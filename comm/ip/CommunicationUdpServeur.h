@@ -4,12 +4,19 @@
 // three silent checks of 5 s); a presence request is answered to its sender by order 2 then this
 // server's XML host announcement. Datagrams from the server's own port on a local address (its
 // own broadcasts) are dropped, and every other read is counted by the presence limit before it
-// is decoded. Network orders are not served over UDP: they are dropped.
+// is decoded. A datagram is one message: its first frame alone is read, and nothing is kept for
+// the next datagram. Network orders are not served over UDP: they are dropped.
+// A presence signal (another server on the port) counts only within DelaiReponsesPresenceMs of
+// this server's own DemanderServeursPresents; any other one is journaled (at most once a minute)
+// and changes nothing.
 // Main thread only, over the loop of TApplication.
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
+#include "comm/securite/JournalSecurite.h"
 
 class TClassLimitationDemandeDePresence;
 class TSocketDatagramme;
@@ -26,7 +33,13 @@ class TCommunicationUdpServeur : public TCommunicationIpOrdres {
   ~TCommunicationUdpServeur() override;
 
   std::function<void()> SurChangementClientsPresents;
+  // Another presence server answered this server's own request within DelaiReponsesPresenceMs.
   std::function<void(const sockaddr_in& AAdresse, const TypeClientIP& AServeur)> SurDetectionServeurPresent;
+  // How long after DemanderServeursPresents a presence signal is taken as an answer.
+  int DelaiReponsesPresenceMs = 3000;
+
+  // The event journals of stray presence signals; by default the ones published in the service locator.
+  void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
 
   TXiClientPresent& TableClientPresent() { return FTable; }
   String PortServeur() const override { return PortLocal; }
@@ -54,7 +67,7 @@ class TCommunicationUdpServeur : public TCommunicationIpOrdres {
 
  private:
   void LireDatagramme();
-  void TraiterReception(const sockaddr_in& AEmetteur);
+  bool TraiterSignalerPresence(const sockaddr_in& AEmetteur);
   TypeClientIP* TrouverClientPresentEmetteur(const sockaddr_in& AEmetteur);
   void SupprimerClient(Integer AIdentConnexion);
   void ViderTable();
@@ -68,5 +81,9 @@ class TCommunicationUdpServeur : public TCommunicationIpOrdres {
   TXiClientPresent FTable;
   Integer FIdentConnexion = 1;
   TypeInfosFluxDonnees FInfosFluxDonnees;
-  bool FRelecturePrevue = false;
+  // Until when a presence signal answers this server's own request.
+  std::chrono::steady_clock::time_point FFinAttenteReponses{};
+  // When a stray presence signal was last journaled (none yet: empty).
+  std::optional<std::chrono::steady_clock::time_point> FDernierSignalJournalise;
+  Ref<IEcritureJournalEvenements> FJournal;
 };

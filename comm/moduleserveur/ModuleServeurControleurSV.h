@@ -5,7 +5,7 @@
 // (published as IAdminParametresSecuriteClientServeur while the module lives). It gives the server
 // to the connection settings (published IStockageParametresConnexionServeur, read at once), empties
 // the file name of every host announcement, deactivates the server silently when another
-// controller answers on its UDP port, and marks a launched data server or secondary server stopped
+// controller answers the UDP server's request at activation, and marks a launched data server or secondary server stopped
 // (for the controller itself, IdentConnexionControleur) when its connection goes away.
 // Not freed at zero count (its owner frees it). Main thread only.
 #include <functional>

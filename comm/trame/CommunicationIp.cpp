@@ -65,7 +65,29 @@ bool PermisEnClairApresLogin(Cardinal AOrdre) {
 
 String TexteTailleErronee() { return u"Taille erronée !"; }
 
+// What an envelope adds to the frame it wraps, at most (its header and a block of padding).
+constexpr Cardinal kSurcoutEnveloppe = 40 + 16;
+
 }  // namespace
+
+// One deflate state, made once and reset for each message (a state is some 256 KiB to set up).
+struct TCommunicationIp::TFluxCompression {
+  z_stream Flux{};
+  bool Pret = false;
+  TFluxCompression() { Pret = deflateInit(&Flux, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  ~TFluxCompression() {
+    if (Pret) deflateEnd(&Flux);
+  }
+};
+
+TCommunicationIp::TCommunicationIp() = default;
+TCommunicationIp::~TCommunicationIp() = default;
+
+Cardinal TCommunicationIp::TailleMaxCorps(Cardinal ATailleMaxMessage) {
+  if (ATailleMaxMessage >= TailleMaxTrame) return TailleMaxTrame;
+  const UInt64 corps = static_cast<UInt64>(compressBound(ATailleMaxMessage)) + kTailleEnteteTrame + kSurcoutEnveloppe;
+  return static_cast<Cardinal>(std::min<UInt64>(corps, TailleMaxTrame));
+}
 
 String TCommunicationIp::StrOrdreReseau(Cardinal AOrdreId) const { return Format(u"%x", {AOrdreId}); }
 
@@ -151,13 +173,20 @@ void TCommunicationIp::RepondreOrdreReseau(const TypeInfosEchange& AInfosEchange
 }
 
 bool TCommunicationIp::CompresserTrame(const TBytes& AMessage, TBytes& ATrame) {
-  uLongf taille = compressBound(static_cast<uLong>(AMessage.size()));
-  TBytes trame(kTailleEnteteTrame + taille);
-  if (compress2(trame.data() + kTailleEnteteTrame, &taille, AMessage.data(), static_cast<uLong>(AMessage.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK ||
-      taille > TailleMaxTrame) {
-    return false;
-  }
+  if (!FCompression) FCompression = std::make_unique<TFluxCompression>();
+  z_stream& z = FCompression->Flux;
+  if (!FCompression->Pret || deflateReset(&z) != Z_OK) return false;
+  const uLong borne = deflateBound(&z, static_cast<uLong>(AMessage.size()));
+  TBytes trame(kTailleEnteteTrame + borne);
+  z.next_in = const_cast<Bytef*>(AMessage.data());
+  z.avail_in = static_cast<uInt>(AMessage.size());
+  z.next_out = trame.data() + kTailleEnteteTrame;
+  z.avail_out = static_cast<uInt>(borne);
+  const int etat = deflate(&z, Z_FINISH);
+  const uLong taille = borne - z.avail_out;
+  z.next_in = z.next_out = nullptr;
+  z.avail_in = z.avail_out = 0;
+  if (etat != Z_STREAM_END || taille > TailleMaxTrame) return false;
   trame.resize(kTailleEnteteTrame + taille);
   trame[0] = 1;
   trame[1] = GFD_Zippees;
@@ -271,7 +300,8 @@ TResultatExtraction TCommunicationIp::ExtraireTrame(TBufferDynamique& ABuffer, c
       return TResultatExtraction::Incomplete;
     }
     const Cardinal longueur = LireCardinal(entete + 2);
-    if (longueur > TailleMaxTrame) throw Exception(TexteTailleErronee());
+    // Refused from its header: nothing of a body too long for the cap is waited for or kept.
+    if (longueur > TailleMaxCorps(ATailleMax)) throw Exception(TexteTailleErronee());
     if (static_cast<Cardinal>(ABuffer.GetSize()) < longueur) {
       ABuffer.Restaurer();
       return TResultatExtraction::Incomplete;
@@ -307,19 +337,25 @@ TResultatExtraction TCommunicationIp::ExtraireTrame(TBufferDynamique& ABuffer, c
 void TCommunicationIp::TraiterBufferReception(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse,
                                               const TypeFormatFluxDonnees& AReception, const String& AMachine,
                                               Cardinal ATailleMax) {
-  // A handler may drop the connection and its reference to the buffer: this one keeps it alive.
+  // A handler may drop the connection and its reference to the buffer: this one keeps it alive,
+  // and the copies below outlive the record the arguments may come from.
   ABuffer.AddRef();
   const TBufferDynamique::Ptr garde(&ABuffer);
-  while (Actif()) {
+  const sockaddr_in adresse = AAdresse;
+  TypeFormatFluxDonnees reception = AReception;
+  const String machine = AMachine;
+  Cardinal tailleMax = ATailleMax;
+  while (Actif() && AvantTrame(ABuffer, reception, tailleMax)) {
     TMessageRecu message;
-    switch (ExtraireTrame(ABuffer, AAdresse, AReception, AMachine, ATailleMax, message)) {
+    switch (ExtraireTrame(ABuffer, adresse, reception, machine, tailleMax, message)) {
       case TResultatExtraction::Incomplete:
       case TResultatExtraction::Rejetee:
         return;
       case TResultatExtraction::Ignoree:
+        if (!TrameIgnoree()) return;
         continue;
       case TResultatExtraction::Message:
-        if (!TraiterOrdreReseau(AAdresse, message)) return;
+        if (!TraiterOrdreReseau(adresse, message)) return;
         break;
     }
   }

@@ -4,14 +4,18 @@
 // most 0xC800000), body. Inner message (the inflated body): version, 0, u32 order, the 5 bytes of
 // TypeInfosEchange, u32 payload length, payload. A message is compressed once (zlib, default level)
 // and enveloped per destination whose emission format is GFD_Cryptees.
-// Reading never allocates from a declared size: a message is inflated only up to its declared
-// payload, and a declared payload above the caller's cap is refused ("Taille erronée !"). Bad
+// Reading never allocates from a declared size: a frame whose declared body could not hold a
+// message within the caller's cap is refused from its header, before its body is waited for; a
+// message is inflated only up to its declared payload, and a declared payload above the caller's
+// cap is refused too ("Taille erronée !"). Bad
 // versions, formats and decoding exceptions are reported and discard the connection's buffer;
 // frames that do not decipher or inflate are dropped quietly and the next frames are read.
 // Sending to destinations, dispatch and the bad-frame report are the endpoints' (virtual here).
+// Messages are compressed through one deflate stream per endpoint, reset between messages.
 // Main thread only.
 #include <netinet/in.h>
 
+#include <memory>
 #include <vector>
 
 #include "comm/fil/BufferDynamique.h"
@@ -41,7 +45,8 @@ class TCommunicationIp : public TObject {
   DECLARE_CLASS(TCommunicationIp, TObject)
 
  public:
-  TCommunicationIp() = default;
+  TCommunicationIp();
+  ~TCommunicationIp() override;
 
   // A message without payload (version 0 means 1).
   void EnvoyerOrdre(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID, Byte AVersion = 0);
@@ -63,7 +68,10 @@ class TCommunicationIp : public TObject {
   virtual String NomProtocole() const { return u"???"; }
 
   // Plain message -> format-1 frame; false when compression fails.
-  static bool CompresserTrame(const TBytes& AMessage, TBytes& ATrame);
+  bool CompresserTrame(const TBytes& AMessage, TBytes& ATrame);
+  // The largest frame body (as its header declares it) that may carry a message of at most
+  // ATailleMaxMessage bytes, compressed and possibly enveloped; TailleMaxTrame at most.
+  static Cardinal TailleMaxCorps(Cardinal ATailleMaxMessage);
   // Format-1 frame -> the bytes for a destination of that emission format; false for a format
   // that sends nothing.
   static bool ChiffrerTrame(const TBytes& ATrame, const TypeFormatFluxDonnees& AFormat, TBytes& AResultat);
@@ -74,12 +82,14 @@ class TCommunicationIp : public TObject {
   // Raises Exception "Taille erronée !" when 15 + the declared payload exceeds ATailleMax.
   static bool DecompresserOrdre(const Byte* AZlib, std::size_t ATaille, Cardinal ATailleMax, TMessageRecu& AMessage);
 
-  // One frame out of the buffer (see TResultatExtraction). ATailleMax caps the inflated message.
+  // One frame out of the buffer (see TResultatExtraction). ATailleMax caps the inflated message,
+  // and through TailleMaxCorps the frame's declared length.
   TResultatExtraction ExtraireTrame(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse,
                                     const TypeFormatFluxDonnees& AReception, const String& AMachine,
                                     Cardinal ATailleMax, TMessageRecu& AMessage);
-  // Extracts and dispatches frames while the endpoint is active, the buffer holds whole frames
-  // and the handlers go on. The buffer is held for the whole call.
+  // Extracts and dispatches frames while the endpoint is active, the buffer holds whole frames,
+  // AvantTrame lets the next one come and the handlers go on. The buffer is held and the other
+  // arguments copied for the whole call (a handler may remove the record they come from).
   void TraiterBufferReception(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse,
                               const TypeFormatFluxDonnees& AReception, const String& AMachine, Cardinal ATailleMax);
 
@@ -88,6 +98,13 @@ class TCommunicationIp : public TObject {
   virtual void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) {}
   // False stops the processing of the buffer.
   virtual bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) { return true; }
+  // Before each frame of TraiterBufferReception: false stops the pass. The endpoint may bring the
+  // reception format and the cap up to date (a login between two frames changes them).
+  virtual bool AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception, Cardinal& ATailleMax) {
+    return true;
+  }
+  // A frame was consumed and dropped unread (empty, not deciphered or not inflated): false stops the pass.
+  virtual bool TrameIgnoree() { return true; }
   virtual void SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison) {}
   virtual bool Actif() const { return FActif; }
   virtual bool TraceActive() const { return false; }
@@ -96,6 +113,8 @@ class TCommunicationIp : public TObject {
   bool FActif = false;
 
  private:
+  struct TFluxCompression;
+  std::unique_ptr<TFluxCompression> FCompression;
   void Rapporter(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison);
   void TracerEnvoi(const char16_t* AOperation, const TypeInfosEchange& AInfosEchange, const String& ANom);
 };

@@ -2,6 +2,8 @@
 
 #include <QSocketNotifier>
 
+#include "platform/vcl/Timer.h"
+
 #include <vector>
 #include <cerrno>
 #include <fcntl.h>
@@ -147,6 +149,8 @@ void TSocketConnexion::Fermer() {
 
 // --- TSocketEcoute
 
+TSocketEcoute::TSocketEcoute() = default;
+
 TSocketEcoute::~TSocketEcoute() { Fermer(); }
 
 int TSocketEcoute::Ecouter(uint32_t AAdresse, uint16_t APort) {
@@ -165,6 +169,7 @@ int TSocketEcoute::Ecouter(uint32_t AAdresse, uint16_t APort) {
     return erreur;
   }
   FDescripteur = d;
+  FManque = false;
   FSurveillance = std::make_unique<TSurveillanceSocket>(d);
   FSurveillance->SetOnLecture([this] { Accepter(); });
   return 0;
@@ -175,7 +180,12 @@ void TSocketEcoute::Accepter() {
     sockaddr_in a{};
     socklen_t l = sizeof a;
     const int c = accept4(FDescripteur, reinterpret_cast<sockaddr*>(&a), &l, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (c < 0) return;
+    if (c < 0) {
+      const int erreur = errno;
+      if (erreur == EMFILE || erreur == ENFILE || erreur == ENOBUFS || erreur == ENOMEM) Suspendre(erreur);
+      return;
+    }
+    FManque = false;
     auto connexion = std::make_unique<TSocketConnexion>(c, a);
     const auto appel = FOnAcceptation;
     if (appel) appel(std::move(connexion));
@@ -183,7 +193,29 @@ void TSocketEcoute::Accepter() {
   }
 }
 
+void TSocketEcoute::Suspendre(int AErreur) {
+  if (!FSurveillance) return;
+  FSurveillance->SetLectureActive(false);
+  if (!FReprise) {
+    FReprise = std::make_unique<TTimer>();
+    FReprise->SetEnabled(false);
+    FReprise->SetOnTimer([this] {
+      FReprise->SetEnabled(false);
+      if (FSurveillance) FSurveillance->SetLectureActive(true);
+    });
+  }
+  FReprise->SetInterval(PauseManqueMs > 0 ? PauseManqueMs : 1);
+  FReprise->SetEnabled(true);
+  if (FManque) return;
+  FManque = true;
+  const std::function<void(int)> appel = FOnManque;
+  if (appel) appel(AErreur);
+}
+
+bool TSocketEcoute::EnPause() const { return FReprise && FReprise->Enabled(); }
+
 void TSocketEcoute::Fermer() {
+  if (FReprise) FReprise->SetEnabled(false);
   LibererSurveillance(FSurveillance);
   if (FDescripteur >= 0) close(FDescripteur);
   FDescripteur = -1;

@@ -66,10 +66,16 @@ class TSocketConnexion {
   std::function<void(int)> FOnFermeture;
 };
 
-// A listening TCP socket; accepted connections are handed over non-blocking.
+class TTimer;
+
+// A listening TCP socket; accepted connections are handed over non-blocking. When the process
+// (or the system) has no descriptor or buffer left to accept with, the waiting connection stays
+// in the backlog and accepting pauses for PauseManqueMs (a readiness that cannot be served would
+// otherwise be notified again at once, forever); OnManque is told once per shortage, which ends
+// at the next connection accepted.
 class TSocketEcoute {
  public:
-  TSocketEcoute() = default;
+  TSocketEcoute();
   ~TSocketEcoute();
   TSocketEcoute(const TSocketEcoute&) = delete;
   TSocketEcoute& operator=(const TSocketEcoute&) = delete;
@@ -83,12 +89,21 @@ class TSocketEcoute {
   void SetOnAcceptation(std::function<void(std::unique_ptr<TSocketConnexion>)> AEvenement) {
     FOnAcceptation = std::move(AEvenement);
   }
+  // Accepting failed for want of descriptors or buffers (the errno value): once per shortage.
+  void SetOnManque(std::function<void(int AErreur)> AEvenement) { FOnManque = std::move(AEvenement); }
+  int PauseManqueMs = 250;
+  // Accepting is paused by a shortage.
+  bool EnPause() const;
 
  private:
   void Accepter();
+  void Suspendre(int AErreur);
   int FDescripteur = -1;
   std::unique_ptr<TSurveillanceSocket> FSurveillance;
+  std::unique_ptr<TTimer> FReprise;
+  bool FManque = false;  // a shortage was told and no connection was accepted since
   std::function<void(std::unique_ptr<TSocketConnexion>)> FOnAcceptation;
+  std::function<void(int)> FOnManque;
 };
 
 // A UDP socket bound on every interface, broadcasts allowed.

@@ -4,20 +4,26 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "comm/ip/CommunicationTcpServeur.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/TraceSimple.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
 #include "tests/comm/ClientTcpEssai.h"
 #include "tests/comm/CodecEssai.h"
 #include "tests/comm/JournalEssai.h"
+#include "tests/comm/OrdresEssai.h"
 
 namespace {
 
@@ -273,6 +279,257 @@ TEST_F(TcpServeur, TheBlacklistRefusesAtAcceptAndDisconnectsAtTheNextRead) {
   BlackList.EffacerIP();
   Connecter(2);
   Serveur.SetBlackListageClientServeur(nullptr);
+}
+
+// Frames in a row are each let through by the blacklist: once the address is refused, the rest of
+// the buffer is dropped and the connection disconnected, logged in or not.
+TEST_F(TcpServeur, TheBlacklistIsAskedBetweenFramesAndARefusedBufferIsDropped) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.DeclarerEvenement(u"Essai", false, true, 100, 0);
+  BlackList.LimiteBlackListage[EntiteIP] = 300;
+  Serveur.DefinirOrdreReseau(0x52, u"FAUTE", 0, 0, [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte*, Cardinal) {
+    Recus.push_back(i.IdentConnexion);
+    BlackList.EnregistrerResultatEvenement(u"Essai", u"127.0.0.1", u"", true, u"essai");
+    return true;
+  });
+  auto a = Connecter(1);
+  Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;
+  Octets dix;
+  for (int i = 0; i < 10; ++i) dix = essai::Concat(dix, Trame(0x52, 1));
+  a->Envoyer(dix);
+  const auto m = a->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+  EXPECT_EQ(m->Parametre[0], MDA_AdresseIpBlacklistee);
+  EXPECT_TRUE(a->Ferme(App));
+  EXPECT_EQ(Recus, (std::vector<Integer>{1, 1, 1}));
+  Serveur.SetBlackListageClientServeur(nullptr);
+}
+
+// A frame whose handler removes its own connection ends the reading of its buffer, in the pass of
+// a read and in the pass that follows a stopped one alike (the records the pass came from are gone).
+TEST_F(TcpServeur, AFrameThatRemovesItsConnectionEndsTheReadingOfItsBuffer) {
+  Serveur.DefinirOrdreReseau(0x51, u"RETRAIT", 0, 0, [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte*, Cardinal) {
+    Serveur.DeconnecterClient(i.IdentConnexion, MDA_Aucun);
+    return true;
+  });
+  Integer ident = 0;
+  for (const bool passeSuivante : {false, true}) {
+    auto c = Connecter(++ident);
+    Recus.clear();
+    // Before the removal, a message whose handler stops the pass: the removal comes in the next one.
+    Resultat = !passeSuivante;
+    const Octets avant = passeSuivante ? Trame(0x50, ident) : Octets();
+    c->Envoyer(essai::Concat(essai::Concat(avant, Trame(0x51, ident)), Trame(0x50, ident)));
+    EXPECT_TRUE(c->Ferme(App)) << passeSuivante;
+    Pomper();
+    EXPECT_EQ(Recus, passeSuivante ? std::vector<Integer>{ident} : std::vector<Integer>{}) << passeSuivante;
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(ident), nullptr);
+  }
+}
+
+// Before login the cap applies to a frame as its header announces it: a longer one is refused at
+// once and nothing of it is kept; a logged-in connection waits for frames up to 0xC800000.
+TEST_F(TcpServeur, BeforeLoginAFrameIsCappedAsItsHeaderAnnouncesIt) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  Serveur.TableClientConnecte().TrouverDIdent(2)->Statut = AutoriseModif;
+  const Cardinal plafond = TCommunicationIp::TailleMaxCorps(Serveur.TailleMaxAvantLogin);
+  EXPECT_LT(plafond, Serveur.TailleMaxAvantLogin + 2048);
+  struct Cas {
+    Client* C;
+    Integer Ident;
+    Cardinal Longueur;
+    bool Refusee;
+  };
+  for (const Cas& c : {Cas{a.get(), 1, plafond, false}, Cas{a.get(), 1, plafond + 1, true}, Cas{a.get(), 1, TailleMaxTrame, true},
+                       Cas{b.get(), 2, TailleMaxTrame, false}}) {
+    rapports.clear();
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, c.Longueur);
+    c.C->Envoyer(essai::Concat(entete, Octets(1000, 0x55)));
+    Pomper();
+    TBufferDynamique& buffer = *Serveur.TableClientConnecte().TrouverDIdent(c.Ident)->BuffersCommunication[1];
+    if (c.Refusee) {
+      EXPECT_EQ(rapports, std::vector<String>{u"Exception (Taille erronée !) pendant le décodége de l'ordre"}) << c.Longueur;
+      EXPECT_EQ(buffer.GetSize(), 0) << c.Longueur;
+    } else {
+      EXPECT_TRUE(rapports.empty()) << c.Longueur;
+      EXPECT_EQ(buffer.GetSize(), 1006) << c.Longueur;
+      buffer.Clear();
+    }
+  }
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// Before login a pass over a connection's buffer handles a few messages, and a network order (an
+// identification tries the users' keys) ends it: what is left waits for the next loop pass, after
+// what the loop already had to do (here a call posted by the first message).
+TEST_F(TcpServeur, BeforeLoginAPassHandlesAFewMessagesAndOneNetworkOrder) {
+  bool marque = false;
+  const auto noter = [&](Integer AIdent) {
+    Recus.push_back(AIdent);
+    if (!std::exchange(marque, true)) TApplication::PosterAppel([this] { Recus.push_back(-1); });
+  };
+  Serveur.DefinirOrdreReseau(0x53, u"NOTE", 0, 0, [&](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte*, Cardinal) {
+    noter(i.IdentConnexion);
+    return true;
+  });
+  Serveur.SurTraitementOrdreReseauAutorise = [](Integer, const String&, Integer, Integer) { return true; };
+  Serveur.ExecuterOrdreReseau = [&](TCommunicationTcpServeur&, const sockaddr_in&, const TypeInfosEchange& i,
+                                    const TypeChaineCourte128&, Integer, Integer, TBytes&) { noter(i.IdentConnexion); };
+  const auto note = [](Integer AIdent) { return Trame(0x53, AIdent); };
+  const auto ordre = [](Integer AIdent) {
+    return Trame(OrdreEnvoyerOrdreReseau, AIdent, essai::ChargeOrdre(AIdent, GE_Unique, u"TEssai", 0, 0, TBytes{1}));
+  };
+  struct Cas {
+    std::function<Octets(Integer)> Message;
+    int Nombre;
+    std::vector<bool> Marques;  // where the posted call comes among the messages
+  };
+  Integer ident = 0;
+  for (const Cas& c : {Cas{note, 6, {false, false, false, false, true, false, false}}, Cas{ordre, 3, {false, true, false, false}}}) {
+    auto client = Connecter(++ident);
+    Octets tout;
+    for (int i = 0; i < c.Nombre; ++i) tout = essai::Concat(tout, c.Message(ident));
+    std::vector<Integer> attendus;
+    for (bool m : c.Marques) attendus.push_back(m ? -1 : ident);
+    Recus.clear();
+    marque = false;
+    client->Envoyer(tout);
+    Pomper();
+    EXPECT_EQ(Recus, attendus) << ident;
+    // Once logged in, the whole buffer goes in one pass.
+    Serveur.TableClientConnecte().TrouverDIdent(ident)->Statut = AutoriseModif;
+    attendus.assign(c.Nombre, ident);
+    attendus.push_back(-1);
+    Recus.clear();
+    marque = false;
+    client->Envoyer(tout);
+    Pomper();
+    EXPECT_EQ(Recus, attendus) << ident;
+  }
+  Serveur.SurTraitementOrdreReseauAutorise = nullptr;
+  Serveur.ExecuterOrdreReseau = nullptr;
+}
+
+// Before login a connection sends at most MessagesParSecondeAvantLogin frames (handled, dropped or
+// bad) in a second: the one beyond is not handled, it is scored as a bad data exchange and closed.
+TEST_F(TcpServeur, BeyondItsBudgetOfTheSecondAConnectionNotLoggedInIsScoredAndClosed) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  const auto envoyer = [&](Client& AClient, Integer AIdent, int ANombre) {
+    Octets tout;
+    for (int i = 0; i < ANombre; ++i) tout = essai::Concat(tout, Trame(0x50, AIdent));
+    AClient.Envoyer(tout);
+  };
+  auto a = Connecter(1);
+  envoyer(*a, 1, 15);
+  Pomper();
+  Maintenant += 1.5 / 86400;
+  envoyer(*a, 1, 15);
+  Pomper();
+  EXPECT_EQ(Recus.size(), 30u);
+  EXPECT_TRUE(rapports.empty());
+  Maintenant += 1.5 / 86400;
+  envoyer(*a, 1, 25);
+  EXPECT_TRUE(a->Ferme(App));
+  EXPECT_EQ(Recus.size(), 50u);
+  EXPECT_EQ(rapports, std::vector<String>{u"Trop de messages avant login (plus de 20 par seconde)"});
+  // Bad frames count too; a logged-in connection has no such budget.
+  auto b = Connecter(2);
+  auto c = Connecter(3);
+  Serveur.TableClientConnecte().TrouverDIdent(3)->Statut = AutoriseModif;
+  for (int i = 0; i < 25 && Serveur.TableClientConnecte().TrouverDIdent(2); ++i) {
+    b->Envoyer(Trame(0x123456, 2));
+    Pomper();
+  }
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
+  // So do frames dropped unread (empty ones here).
+  auto d = Connecter(4);
+  Octets vides;
+  for (int i = 0; i < 25; ++i) vides = essai::Concat(vides, Octets{1, 1, 0, 0, 0, 0});
+  d->Envoyer(vides);
+  EXPECT_TRUE(d->Ferme(App));
+  Recus.clear();
+  envoyer(*c, 3, 25);
+  Pomper();
+  EXPECT_EQ(Recus.size(), 25u);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(3), nullptr);
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// A network order that may not run is still answered, and it is scored as a bad data exchange.
+TEST_F(TcpServeur, ARefusedNetworkOrderIsAnsweredAndScored) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.DeclarerEvenement(u"EchangeDonnées", false, true, 500, 0);
+  auto a = Connecter(1);
+  a->Envoyer(Trame(OrdreEnvoyerOrdreReseau, 1, essai::ChargeOrdre(1, GE_Unique, u"TEssai", 0, 0, TBytes{})));
+  const auto m = a->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+  EXPECT_EQ(rapports, std::vector<String>{u"Ordre réseau non autorisé (TEssai)"});
+  EXPECT_NE(BlackList.ProduireChainePourAffichageBlackListIP().find(u";500;"), String::npos)
+      << Utf8Encode(BlackList.ProduireChainePourAffichageBlackListIP());
+  Serveur.SetBlackListageClientServeur(nullptr);
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// With no descriptor left the waiting connection cannot be accepted: accepting pauses (instead of
+// being told of the same readiness over and over), the shortage is journaled once, and the
+// connection is accepted at the first try after descriptors are back.
+TEST_F(TcpServeur, OutOfDescriptorsAcceptingPausesAndTheShortageIsJournaledOnce) {
+  Ref<essai::TJournalEnregistreur> journal{Creer<essai::TJournalEnregistreur>()};
+  Serveur.SetJournal(Ref<IEcritureJournalEvenements>(journal.get()));
+  THorlogeTest horloge;
+  // The sanitizers' type checks need descriptors of their own and remember what they checked: the
+  // calls made while none is left are made once before.
+  Ref<IEcritureJournalEvenements>(journal.get())->Ecrire(u"", u"", u"", u"", 0);
+  journal->Evenements.clear();
+  App.ProcessMessages();
+  Client a(Serveur.PortNum());  // connected, waiting in the backlog
+  struct Descripteurs {
+    rlimit Ancienne{};
+    std::vector<int> Pris;
+    Descripteurs() {
+      getrlimit(RLIMIT_NOFILE, &Ancienne);
+      rlimit basse = Ancienne;
+      basse.rlim_cur = std::min<rlim_t>(Ancienne.rlim_cur, 4096);
+      setrlimit(RLIMIT_NOFILE, &basse);
+      const int modele = open("/dev/null", O_RDONLY);
+      if (modele < 0) return;
+      Pris.push_back(modele);
+      for (int d; (d = dup(modele)) >= 0;) Pris.push_back(d);
+    }
+    void Rendre() {
+      for (int d : Pris) close(d);
+      Pris.clear();
+      setrlimit(RLIMIT_NOFILE, &Ancienne);
+    }
+    ~Descripteurs() { Rendre(); }
+  } descripteurs;
+  Pomper();
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+  ASSERT_EQ(journal->Evenements.size(), 1u);
+  EXPECT_EQ(journal->Evenements[0].Infos, u"AcceptationSuspendue");
+  EXPECT_EQ(journal->Evenements[0].Categorie, u"Base");
+  for (int i = 0; i < 3; ++i) {
+    horloge.Avancer(250);
+    Pomper();
+  }
+  EXPECT_EQ(journal->Evenements.size(), 1u);
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
+  descripteurs.Rendre();
+  horloge.Avancer(250);
+  const auto m = a.Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreIdentConnexion);
+  EXPECT_EQ(journal->Evenements.size(), 1u);
+  Serveur.SetJournal(nullptr);
 }
 
 TEST_F(TcpServeur, AMachineOfAForbiddenKindIsDisconnectedBeforeAnyAnswer) {

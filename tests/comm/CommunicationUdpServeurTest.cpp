@@ -13,6 +13,7 @@
 #include "comm/ip/CommunicationUdpServeur.h"
 #include "platform/vcl/Application.h"
 #include "tests/comm/CodecEssai.h"
+#include "tests/comm/JournalEssai.h"
 
 namespace {
 
@@ -122,17 +123,59 @@ TEST_F(UdpServeur, SilentSenderExpiresAfterThreeChecksAndDisconnectionRemoves) {
   EXPECT_EQ(Serveur.TableClientPresent().Count(), 0u);
 }
 
-TEST_F(UdpServeur, FramesAfterAStoppingHandlerAreHandledOnTheNextPass) {
+// A datagram is one message: a second frame in it is not read, and a frame cut over two
+// datagrams is not joined (nothing of a sender is kept from one datagram to the next).
+TEST_F(UdpServeur, ADatagramIsOneMessage) {
   Demandeur d;
-  // A presence signal (its handler answers False) then a request, in one datagram.
-  const Octets deux = essai::Concat(essai::TrameCompressee(essai::Message(OrdreSignalerPresence, 0, GE_Unique)), Demande(12));
-  d.Envoyer(Serveur.PortNum(), deux);
+  const Octets signal = essai::TrameCompressee(essai::Message(OrdreSignalerPresence, 0, GE_Unique));
+  d.Envoyer(Serveur.PortNum(), essai::Concat(signal, Demande(12)));
+  EXPECT_FALSE(d.Recevoir(App));
+  const Octets demande = Demande(12);
+  d.Envoyer(Serveur.PortNum(), Octets(demande.begin(), demande.begin() + 10));
+  d.Envoyer(Serveur.PortNum(), Octets(demande.begin() + 10, demande.end()));
+  EXPECT_FALSE(d.Recevoir(App));
+  Rapports.clear();  // the second half, read as a frame of its own, was malformed
+  // A header announcing a long frame keeps nothing waiting: the next datagram is read for itself.
+  Octets entete{1, 1};
+  essai::AjouterU32(entete, 1000000);
+  d.Envoyer(Serveur.PortNum(), entete);
+  d.Envoyer(Serveur.PortNum(), demande);
   const auto reponse = d.Recevoir(App);
   ASSERT_TRUE(reponse);
   EXPECT_EQ(reponse->Ordre, OrdreSignalerPresence);
-  const auto annonce = d.Recevoir(App);
-  ASSERT_TRUE(annonce);
-  EXPECT_EQ(annonce->Ordre, OrdreEnvoyerHost);
+  EXPECT_TRUE(Rapports.empty());
+}
+
+// A presence signal tells of another server on the port only as the answer to this server's own
+// request at activation, within DelaiReponsesPresenceMs; at any other time anyone may send it:
+// it is journaled (once a minute at most) and changes nothing.
+TEST(UdpServeurSignal, OnlyAnAnswerToTheActivationsRequestTellsOfAnotherServer) {
+  TApplication app;
+  for (const bool attendu : {true, false}) {
+    Ref<essai::TJournalEnregistreur> journal{Creer<essai::TJournalEnregistreur>()};
+    TCommunicationUdpServeur serveur{nullptr, nullptr};
+    serveur.SetJournal(Ref<IEcritureJournalEvenements>(journal.get()));
+    serveur.PauseArretMs = 0;
+    int detections = 0;
+    serveur.SurDetectionServeurPresent = [&](const sockaddr_in&, const TypeClientIP&) { ++detections; };
+    serveur.DelaiReponsesPresenceMs = attendu ? 60000 : 0;
+    ASSERT_TRUE(serveur.Activer());
+    Demandeur d;
+    for (int i = 0; i < 2; ++i) {
+      d.Envoyer(serveur.PortNum(), essai::TrameCompressee(essai::Message(OrdreSignalerPresence, 0, GE_Unique)));
+      // A request after it: its answer shows the signal was read.
+      d.Envoyer(serveur.PortNum(), Demande(12));
+      ASSERT_TRUE(d.Recevoir(app));
+      ASSERT_TRUE(d.Recevoir(app));
+    }
+    EXPECT_EQ(detections, attendu ? 2 : 0);
+    ASSERT_EQ(journal->Evenements.size(), attendu ? 0u : 1u);
+    if (!attendu) {
+      EXPECT_EQ(journal->Evenements[0].Infos, u"SignalerPresence");
+      EXPECT_EQ(journal->Evenements[0].Categorie, u"Sécurité");
+    }
+    EXPECT_TRUE(serveur.Actif());
+  }
 }
 
 TEST(UdpServeurActivation, PortInUseAndBadPortText) {

@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 
 namespace e2e {
 
-inline int PortLibre() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+// A port of the loopback that no socket of that type (SOCK_STREAM, SOCK_DGRAM) holds.
+inline int PortLibre(int AType = SOCK_STREAM) {
+  const int s = ::socket(AF_INET, AType, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -127,14 +128,16 @@ class ControleurLance {
   fs::path FichierVerrou(bool AService) const {
     return fs::path(FRacine) / (AService ? "run/solvara" : "run/e2e/solvara") / "Contrôleur SV 12.lock";
   }
-  // ASections: more sections of the settings file.
-  void PoserParametres(bool AService, const std::string& ASections = std::string()) {
+  // ASections: more sections of the settings file; APortUdp: UDP on that port (0: UDP off).
+  void PoserParametres(bool AService, const std::string& ASections = std::string(), int APortUdp = 0) {
     fs::create_directories(DossierApplication(AService));
+    const std::string udp = APortUdp == 0 ? std::string("<ActivationUDP>false</ActivationUDP>")
+                                          : "<ActivationUDP>true</ActivationUDP><PortUDP>" + std::to_string(APortUdp) +
+                                                "</PortUDP>";
     std::ofstream(DossierApplication(AService) / "ControleurSV.xcfg")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
-           "<ActivationUDP>false</ActivationUDP><PortTCP>"
-        << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur>" << ASections
-        << "</ROOT>";
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">" << udp
+        << "<PortTCP>" << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur>"
+        << ASections << "</ROOT>";
   }
   // The service manager's notification socket, for runs with the service switch.
   std::string SocketNotification() {

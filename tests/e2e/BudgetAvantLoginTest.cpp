@@ -1,0 +1,132 @@
+// What peers that never logged in can make the built controller do: three connections sending
+// frames of 200 MiB leave its memory small, and a presence signal sent to its UDP port once it runs
+// (anyone may send one, from any address) does not stop it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/comm/CodecEssai.h"
+#include "tests/e2e/ControleurSVEssai.h"
+
+using namespace e2e;
+
+namespace {
+
+using essai::Octets;
+
+// A field of /proc/<pid>/status in KiB (VmRSS, VmHWM); 0 when unreadable.
+long StatutKio(pid_t AProcessus, const std::string& AChamp) {
+  std::ifstream f("/proc/" + std::to_string(AProcessus) + "/status");
+  for (std::string ligne; std::getline(f, ligne);)
+    if (ligne.rfind(AChamp + ":", 0) == 0) return std::atol(ligne.c_str() + AChamp.size() + 1);
+  return 0;
+}
+
+int Connecter(int APort) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(APort));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // A send that would wait longer gives up: the test never hangs on a peer that stopped reading.
+  const timeval delai{10, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(s);
+    return -1;
+  }
+  return s;
+}
+
+class BudgetAvantLogin : public ControleurSV {};
+
+TEST_F(BudgetAvantLogin, TroisConnexionsNonLogueesEnvoyantDesTramesDe200MioLaissentLaMemoirePetite) {
+  PoserParametres(false);
+  const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+
+  constexpr std::uint32_t kTaille = 0xC800000;  // the largest frame the wire allows
+  std::atomic<bool> fini{false};
+  std::atomic<long> maximum{0};
+  std::thread mesure([&] {
+    while (!fini) {
+      maximum = std::max(maximum.load(), StatutKio(controleur, "VmRSS"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  std::vector<std::thread> envois;
+  std::atomic<std::uint64_t> envoyes{0};
+  for (int i = 0; i < 3; ++i) {
+    envois.emplace_back([&] {
+      const int s = Connecter(FPort);
+      if (s < 0) return;
+      Octets entete{1, 1};
+      essai::AjouterU32(entete, kTaille);
+      const Octets morceau(1024 * 1024, 0);
+      bool ok = ::send(s, entete.data(), entete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(entete.size());
+      for (std::uint32_t fait = 0; ok && fait < kTaille; fait += morceau.size()) {
+        const ssize_t n = ::send(s, morceau.data(), morceau.size(), MSG_NOSIGNAL);
+        ok = n > 0;
+        if (ok) envoyes += static_cast<std::uint64_t>(n);
+      }
+      ::close(s);
+    });
+  }
+  for (std::thread& t : envois) t.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  fini = true;
+  mesure.join();
+  const long pic = StatutKio(controleur, "VmHWM");
+  EXPECT_GT(pic, 0);
+  EXPECT_LT(pic, 100 * 1024) << "VmHWM " << pic << " KiB, " << envoyes << " bytes sent";
+  EXPECT_LT(maximum.load(), 100 * 1024);
+  // It still serves.
+  EXPECT_TRUE(Repond(FPort));
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+TEST_F(BudgetAvantLogin, UnSignalDePresenceRecuEnCoursDeMarcheNArretePasLeControleur) {
+  // UDP on a port of its own beside the TCP one.
+  const int portUdp = PortLibre(SOCK_DGRAM);
+  PoserParametres(false, std::string(), portUdp);
+  const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  // Past the short wait for answers to its own request at activation.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local);
+  sockaddr_in udp{};
+  udp.sin_family = AF_INET;
+  udp.sin_port = htons(static_cast<uint16_t>(portUdp));
+  udp.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const auto envoyer = [&](const Octets& ATrame) {
+    ::sendto(s, ATrame.data(), ATrame.size(), 0, reinterpret_cast<const sockaddr*>(&udp), sizeof udp);
+  };
+  // The 21 bytes of a presence signal.
+  const Octets signal = essai::TrameCompressee(essai::Message(2, 0, 2));
+  envoyer(signal);
+  // A presence request after it is still answered, and the TCP port still accepts.
+  envoyer(essai::TrameCompressee(essai::Message(1, 0, 0, Octets(12, 0))));
+  pollfd p{s, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1) << Lire(FRacine + "/erreurs");
+  Octets recu(65536);
+  const ssize_t n = ::recv(s, recu.data(), recu.size(), 0);
+  ASSERT_GT(n, 0);
+  recu.resize(static_cast<std::size_t>(n));
+  const auto m = essai::DecoderTrame(recu);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, 2u);
+  ::close(s);
+  EXPECT_TRUE(Repond(FPort));
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+}  // namespace
