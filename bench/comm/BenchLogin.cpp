@@ -18,54 +18,17 @@
 #include <string>
 
 #include "bench/commun/EnveloppesLogin.h"
-#include "comm/securite/BlackListageClientServeur.h"
-#include "comm/serveur/KvServeur.h"
-#include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/OrdresLogin.h"
-#include "comm/login/serveur/ServeurLoginKv.h"
-#include "platform/vcl/Application.h"
-#include "tests/comm/BaseLoginEssai.h"
+#include "tests/comm/BancLoginEssai.h"
 #include "tests/comm/SequenceLoginEssai.h"
 
 using namespace essai;
 
 namespace {
 
-TApplication& App() {
-  static TApplication app;
-  return app;
-}
-
-struct Banc {
-  BaseLogin Base;
-  Ref<TGestionnaireInterlocuteurs> Registre{Creer<TGestionnaireInterlocuteurs>()};
-  TClassBlackListageClientServeur BlackListe;
-  TPossede<TKvServeurControleur> Kv{CreerPossede<TKvServeurControleur>(&BlackListe, nullptr)};
-  std::unique_ptr<TLoginControleur> Login;
-  explicit Banc(int AUtilisateurs) : Base(AUtilisateurs) {
-    App();
-    TSingletonDictionnaireExtensions::AjouterExtension(IGestionnaireInterlocuteurs::iid,
-                                                       static_cast<IGestionnaireInterlocuteurs*>(Registre.get()));
-    Registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, nullptr,
-                                                          Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get()))));
-    Kv->SetPortUdp(u"0");
-    Kv->SetPortTcp(u"0");
-    Kv->CommunicationTcp()->PauseArretMs = 0;
-    TypeContexteActivation contexte;
-    Kv->Activer(contexte);
-    Login = InstallerGestionnaireLoginControleur(Ref<IServeur>(static_cast<IServeur*>(Kv.get())), Base.T);
-  }
-  ~Banc() {
-    Login.reset();
-    Registre->Vider();
-    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionnaireInterlocuteurs::iid);
-    Kv.reset();
-  }
-};
-
 void LoginsParSeconde(benchmark::State& AEtat) {
-  Banc banc(static_cast<int>(AEtat.range(0)));
-  ClientBloquant client(banc.Kv->CommunicationTcp()->PortNum(), [] { App().ProcessMessages(); });
+  BancLogin banc(static_cast<int>(AEtat.range(0)));
+  ClientBloquant client(banc.Kv->CommunicationTcp()->PortNum(), BancLogin::Pomper);
   if (!client.Recevoir()) {
     AEtat.SkipWithError("no connection");
     return;
@@ -92,8 +55,8 @@ void LoginsParSeconde_Base(benchmark::State& AEtat) {
 // The identification of the last of AUtilisateurs users (each key derived once, before the timing).
 void Identification(benchmark::State& AEtat) {
   const int n = static_cast<int>(AEtat.range(0));
-  Banc banc(n);
-  ClientBloquant client(banc.Kv->CommunicationTcp()->PortNum(), [] { App().ProcessMessages(); });
+  BancLogin banc(n);
+  ClientBloquant client(banc.Kv->CommunicationTcp()->PortNum(), BancLogin::Pomper);
   if (!client.Recevoir()) {
     AEtat.SkipWithError("no connection");
     return;

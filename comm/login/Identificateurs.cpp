@@ -105,29 +105,32 @@ bool TIdentificateurAdministratif::Authentifier(TypeGenreProcess AGenre, const T
 }
 
 bool TIdentificateurAdministratif::EstSuperviseur(Cardinal AIdentUtilisateur) const {
-  const Cardinal n = Tables().Utilisateurs->NumeroSuperviseur();
-  const TypeUtilisateur* u = n == 0 ? nullptr : Tables().Utilisateurs->Donnees(n);
+  const TXiUtilisateur& utilisateurs = *Tables().Utilisateurs;
+  const Cardinal n = utilisateurs.NumeroSuperviseur();
+  const TypeUtilisateur* u = n == 0 ? nullptr : utilisateurs.Donnees(n);
   return u != nullptr && u->Ident == AIdentUtilisateur;
 }
 
 Cardinal TIdentificateurAdministratif::GroupeSurServeur(Cardinal AIdentUtilisateur, Cardinal AIdentServeurDonnees) const {
-  if (EstSuperviseur(AIdentUtilisateur)) return Tables().Groupes->NumeroGroupeAdministration();
-  const Cardinal utilisateur = Tables().Utilisateurs->NumeroParIdent(AIdentUtilisateur);
-  const Cardinal serveur = Tables().Serveurs->NumeroParIdent(AIdentServeurDonnees);
+  const TTablesLogin t = Tables();
+  if (EstSuperviseur(AIdentUtilisateur)) return t.Groupes->NumeroGroupeAdministration();
+  const Cardinal utilisateur = t.Utilisateurs->NumeroParIdent(AIdentUtilisateur);
+  const Cardinal serveur = t.Serveurs->NumeroParIdent(AIdentServeurDonnees);
   if (utilisateur == 0 || serveur == 0) return 0;
   TypeAffectationUtilisateur a{};
-  if (!Tables().Affectations->ChercherEtLireAffectation(utilisateur, serveur, a)) return 0;
-  return Tables().Groupes->Donnees(a.NumeroGroupeUtilisateurs) ? a.NumeroGroupeUtilisateurs : 0;
+  if (!t.Affectations->ChercherEtLireAffectation(utilisateur, serveur, a)) return 0;
+  return t.Groupes->Donnees(a.NumeroGroupeUtilisateurs) ? a.NumeroGroupeUtilisateurs : 0;
 }
 
 template <class P>
 bool TIdentificateurAdministratif::GroupeQuelconque(Cardinal AIdentUtilisateur, P APredicat) const {
   if (EstSuperviseur(AIdentUtilisateur)) return true;
-  const Cardinal utilisateur = Tables().Utilisateurs->NumeroParIdent(AIdentUtilisateur);
+  const TTablesLogin t = Tables();
+  const Cardinal utilisateur = t.Utilisateurs->NumeroParIdent(AIdentUtilisateur);
   if (utilisateur == 0) return false;
-  for (Cardinal a : Tables().Affectations->ListerDeLUtilisateur(utilisateur)) {
-    const TypeAffectationUtilisateur* affectation = Tables().Affectations->Donnees(a);
-    if (affectation != nullptr && Tables().Groupes->Donnees(affectation->NumeroGroupeUtilisateurs) &&
+  for (Cardinal a : t.Affectations->ListerDeLUtilisateur(utilisateur)) {
+    const TypeAffectationUtilisateur* affectation = t.Affectations->Donnees(a);
+    if (affectation != nullptr && t.Groupes->Donnees(affectation->NumeroGroupeUtilisateurs) &&
         APredicat(affectation->NumeroGroupeUtilisateurs))
       return true;
   }
