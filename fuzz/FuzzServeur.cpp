@@ -270,11 +270,13 @@ void EcrireGraines(const std::filesystem::path& ADossier) {
     ecrire(Utf8Encode(u"ordre-" + o->NomOrdre()).c_str(), g);
   }
   {
-    // The body of another order under the head of the identification.
+    // The body of another order under the head of the identification; it names connection 2, the
+    // one an input run alone gets (the watching connection is 1).
     Octets g;
     AjouterAnnonce(g);
     TCommandeModificationChargementBase chargement;
     chargement.Genre = GBD_BasePubliee;
+    chargement.IdentConnexionBase = 2;
     AjouterOrdre(g, u"TDemanderIdentification", chargement);
     AjouterOrdre(g, u"TDemanderIdentification", slo);
     ecrire("tete-identification-autre-corps", g);
