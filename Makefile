@@ -60,6 +60,7 @@ FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds
   fuzz_soap:seeds-soap
 FUZZ_CIBLES += fuzz_replication:seeds-replication
 FUZZ_CIBLES += fuzz_baseutilisateurs:seeds-baseutilisateurs
+FUZZ_CIBLES += fuzz_serveur:seeds-serveur
 fuzz: configure-sanitize
 	$(COMPILER) build-fuzz $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts

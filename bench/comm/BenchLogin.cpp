@@ -1,61 +1,34 @@
 // Completed logins per second over the loopback: identification, authentication, login and logout
 // of one user by a plain socket client against the login manager of a user base of 1,000 and
-// 10,000 users (each identification tries the key of every user). Baseline: the same trial
-// openings of the identification envelope under every user's key done with OpenSSL directly,
-// plus the keys of the authentication and of the session, without sockets, orders or tables.
+// 10,000 users. Baseline: the same trial openings of the identification envelope under every
+// user's key done with OpenSSL directly, plus the keys of the authentication and of the session,
+// without sockets, orders or tables.
+// Then one identification (the order over the loopback, the user recognised among all, the
+// challenge drawn and enveloped under the credentials, the reply) at 10,000 and 1,000,000 users.
+// Baseline: the same exchange computed directly with OpenSSL over a std::map of the users and
+// their keys: every user's key tried on the envelope (AES-128-CBC and the digest), then the
+// challenge enveloped under the credentials of the one recognised.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "bench/commun/EnveloppesLogin.h"
-#include "comm/securite/BlackListageClientServeur.h"
-#include "comm/serveur/KvServeur.h"
-#include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/OrdresLogin.h"
-#include "comm/login/serveur/ServeurLoginKv.h"
-#include "platform/vcl/Application.h"
-#include "tests/comm/BaseLoginEssai.h"
+#include "tests/comm/BancLoginEssai.h"
 #include "tests/comm/SequenceLoginEssai.h"
 
 using namespace essai;
 
 namespace {
 
-TApplication& App() {
-  static TApplication app;
-  return app;
-}
-
-struct Banc {
-  BaseLogin Base;
-  Ref<TGestionnaireInterlocuteurs> Registre{Creer<TGestionnaireInterlocuteurs>()};
-  TClassBlackListageClientServeur BlackListe;
-  TPossede<TKvServeurControleur> Kv{CreerPossede<TKvServeurControleur>(&BlackListe, nullptr)};
-  std::unique_ptr<TLoginControleur> Login;
-  explicit Banc(int AUtilisateurs) : Base(AUtilisateurs) {
-    App();
-    TSingletonDictionnaireExtensions::AjouterExtension(IGestionnaireInterlocuteurs::iid,
-                                                       static_cast<IGestionnaireInterlocuteurs*>(Registre.get()));
-    Registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, nullptr,
-                                                          Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get()))));
-    Kv->SetPortUdp(u"0");
-    Kv->SetPortTcp(u"0");
-    Kv->CommunicationTcp()->PauseArretMs = 0;
-    TypeContexteActivation contexte;
-    Kv->Activer(contexte);
-    Login = InstallerGestionnaireLoginControleur(Ref<IServeur>(static_cast<IServeur*>(Kv.get())), Base.T);
-  }
-  ~Banc() {
-    Login.reset();
-    Registre->Vider();
-    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionnaireInterlocuteurs::iid);
-    Kv.reset();
-  }
-};
-
 void LoginsParSeconde(benchmark::State& AEtat) {
-  Banc banc(static_cast<int>(AEtat.range(0)));
-  ClientBloquant client(banc.Kv->CommunicationTcp()->PortNum(), [] { App().ProcessMessages(); });
+  BancLogin banc(static_cast<int>(AEtat.range(0)));
+  ClientBloquant client(banc.Kv->CommunicationTcp()->PortNum(), BancLogin::Pomper);
   if (!client.Recevoir()) {
     AEtat.SkipWithError("no connection");
     return;
@@ -79,7 +52,95 @@ void LoginsParSeconde_Base(benchmark::State& AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
+// The identification of the last of AUtilisateurs users (each key derived once, before the timing).
+void Identification(benchmark::State& AEtat) {
+  const int n = static_cast<int>(AEtat.range(0));
+  BancLogin banc(n);
+  ClientBloquant client(banc.Kv->CommunicationTcp()->PortNum(), BancLogin::Pomper);
+  if (!client.Recevoir()) {
+    AEtat.SkipWithError("no connection");
+    return;
+  }
+  banc.Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(1)->GenreClient = GP_Client;
+  TDemanderIdentification ordre;
+  const Octets bloc = ClientLogin().BlocIdentification(u"u" + IntToStr(n - 1));
+  ordre.Bloc = TBytes(bloc.begin(), bloc.end());
+  auto identifier = [&] {
+    const auto r = client.Demander(1, ordre);
+    return r && LireReponseIdentification(r->Corps).Resultat == LoginOk;
+  };
+  if (!identifier()) {
+    AEtat.SkipWithError("identification failed");
+    return;
+  }
+  for (auto _ : AEtat) {
+    if (!identifier()) {
+      AEtat.SkipWithError("identification failed");
+      return;
+    }
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+// The users by login with their identification keys and passwords; one identification envelope.
+class IdentificationDirecte {
+ public:
+  explicit IdentificationDirecte(int AUtilisateurs) {
+    for (int i = 0; i < AUtilisateurs; ++i) {
+      const String login = u"u" + IntToStr(i);
+      Utilisateur& u = FUtilisateurs[Utf8Encode(login)];
+      std::memcpy(u.Cle, CleDeTexte(CleLogins(login, u"")).data(), 16);
+      u.MotDePasse = Utf8Encode(u"mdp" + IntToStr(i));
+    }
+    FBloc = Enveloppe(CleLogins(u"u" + IntToStr(AUtilisateurs - 1), u""), Octets(16, 7));
+  }
+  ~IdentificationDirecte() { EVP_CIPHER_CTX_free(FContexte); }
+  // The challenge enveloped under the credentials of the one user whose key opens the block.
+  Octets Identifier() const {
+    const std::pair<const std::string, Utilisateur>* trouve = nullptr;
+    int trouves = 0;
+    for (const auto& e : FUtilisateurs) {
+      std::uint8_t clair[32];
+      int n1 = 0, n2 = 0;
+      if (EVP_DecryptInit_ex(FContexte, EVP_aes_128_cbc(), nullptr, e.second.Cle, FBloc.data()) != 1 ||
+          EVP_DecryptUpdate(FContexte, clair, &n1, FBloc.data() + 40, 32) != 1 ||
+          EVP_DecryptFinal_ex(FContexte, clair + n1, &n2) != 1 || n1 + n2 != 16 ||
+          Md5(Octets(clair, clair + 16)) != Octets(FBloc.begin() + 16, FBloc.begin() + 32))
+        continue;
+      ++trouves;
+      trouve = &e;
+    }
+    if (trouves != 1) return {};
+    Octets challenge(16);
+    RAND_bytes(challenge.data(), 16);
+    return Enveloppe(CleIdentifiants(Utf8Decode(trouve->first), Utf8Decode(trouve->second.MotDePasse), u"", u""),
+                     challenge);
+  }
+
+ private:
+  struct Utilisateur {
+    std::uint8_t Cle[16];
+    std::string MotDePasse;
+  };
+  std::map<std::string, Utilisateur> FUtilisateurs;
+  Octets FBloc;
+  EVP_CIPHER_CTX* FContexte = EVP_CIPHER_CTX_new();
+};
+
+void Identification_Base(benchmark::State& AEtat) {
+  const IdentificationDirecte direct(static_cast<int>(AEtat.range(0)));
+  for (auto _ : AEtat) {
+    if (direct.Identifier().size() != 72) {
+      AEtat.SkipWithError("identification failed");
+      return;
+    }
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(LoginsParSeconde)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoginsParSeconde_Base)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Identification)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Identification_Base)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

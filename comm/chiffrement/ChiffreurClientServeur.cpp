@@ -40,7 +40,10 @@ TChiffreurClientServeur::TChiffreurClientServeur(std::u16string_view ACle)
     : FChiffreur(std::make_unique<TChiffreurAES128>(ACle, kModeCbc)) {}
 
 TChiffreurClientServeur::TChiffreurClientServeur(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu)
-    : TChiffreurClientServeur(CleTexteLogins(TexteClair(ALogin), TexteClair(ALoginEtendu))) {}
+    : TChiffreurClientServeur(CleLogins(ALogin, ALoginEtendu)) {}
+
+TChiffreurClientServeur::TChiffreurClientServeur(const TGUID& ACle)
+    : FChiffreur(std::make_unique<TChiffreurAES128>(ACle, kModeCbc)) {}
 
 TChiffreurClientServeur::TChiffreurClientServeur(const TypeLoginChiffre& ALogin, const TypeMotDePasseChiffre& AMotDePasse,
                                                  const TypeLoginChiffre& ALoginEtendu,
@@ -58,6 +61,13 @@ String TChiffreurClientServeur::CleTexteLogins(std::u16string_view ALogin, std::
   joint += u':';
   joint += ALoginEtendu;
   return u"$" + NormaliserSelonModeComparaison(joint, NORM_IGNORECASE | NORM_IGNORENONSPACE) + u"$";
+}
+
+TGUID TChiffreurClientServeur::CleLogins(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu) {
+  TEmpreinteMD5 empreinte = CalculerMD5Chaine(CleTexteLogins(TexteClair(ALogin), TexteClair(ALoginEtendu)));
+  const TGUID cle = TGUID::FromBytes(empreinte.data());
+  SecureZeroMemory(empreinte.data(), empreinte.size());
+  return cle;
 }
 
 String TChiffreurClientServeur::CleTexteIdentifiants(std::u16string_view ALogin, Integer AModeLogin,

@@ -25,6 +25,8 @@ class TChiffreurClientServeur : public TObject {
   explicit TChiffreurClientServeur(std::u16string_view ACle);
   // The key of a login pair: CleTexteLogins of their plain texts.
   TChiffreurClientServeur(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu);
+  // A key already derived (its 16 bytes in memory order), such as CleLogins gives.
+  explicit TChiffreurClientServeur(const TGUID& ACle);
   // The key of full credentials: CleTexteIdentifiants, each part under its own comparison mode.
   TChiffreurClientServeur(const TypeLoginChiffre& ALogin, const TypeMotDePasseChiffre& AMotDePasse,
                           const TypeLoginChiffre& ALoginEtendu, const TypeMotDePasseChiffre& AMotDePasseEtendu);
@@ -34,6 +36,9 @@ class TChiffreurClientServeur : public TObject {
   // "$" + F(L + ":" + LE) + "$", F lower-casing and then replacing what is not US-ASCII;
   // "$" + L + "-" + P + ":" + LE + "-" + PE + "$", each part normalised by its own comparison mode.
   static String CleTexteLogins(std::u16string_view ALogin, std::u16string_view ALoginEtendu);
+  // The AES key of a login pair: the MD5 digest of CleTexteLogins of their plain texts (what the
+  // two-login constructor uses). Raises when a login cannot be read.
+  static TGUID CleLogins(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu);
   static String CleTexteIdentifiants(std::u16string_view ALogin, Integer AModeLogin, std::u16string_view AMotDePasse,
                                      Integer AModeMotDePasse, std::u16string_view ALoginEtendu,
                                      Integer AModeLoginEtendu, std::u16string_view AMotDePasseEtendu,

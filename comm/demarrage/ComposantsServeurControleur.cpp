@@ -140,12 +140,11 @@ void EnregistrerComposantsServeurControleur(std::istream& AEntree) {
         static_cast<IGestionUtilisateurConnecte*>(Creer<TGestionUtilisateurConnecte>(ObtenirIAccesBaseUtilisateurs())));
   });
   TComposantsControleur::Enregistrer(u"TGestionnaireLoginServeur", [] {
-    Ref<IAccesBaseUtilisateurs> base = ObtenirIAccesBaseUtilisateurs();
-    TTablesLogin tables;
-    tables.Utilisateurs = base->XiUtilisateur();
-    tables.Groupes = base->XiGroupeUtilisateurs();
-    tables.Affectations = base->XiAffectationUtilisateur();
-    tables.Serveurs = base->XiServeurDonnees();
+    // The tables of the live base at each step: a file read in its place brings new ones.
+    TSourceTablesLogin tables([base = ObtenirIAccesBaseUtilisateurs()] {
+      return TTablesLogin{base->XiUtilisateur(), base->XiGroupeUtilisateurs(), base->XiAffectationUtilisateur(),
+                          base->XiServeurDonnees()};
+    });
     return Ref<IInterface>(Creer<TLoginInstalle>(InstallerGestionnaireLoginControleur(ObtenirIServeur(), tables)));
   });
   // A launched server whose connection goes away is marked stopped by the controller itself.

@@ -24,7 +24,7 @@ TGestionnaireLoginServeur::~TGestionnaireLoginServeur() {
 TGestionnaireLoginServeur* TGestionnaireLoginServeur::Publie() { return GGestionnairePublie; }
 void TGestionnaireLoginServeur::Publier(TGestionnaireLoginServeur* AGestionnaire) { GGestionnairePublie = AGestionnaire; }
 
-void TGestionnaireLoginServeur::AjouterIdentificateursControleur(const TTablesLogin& ATables) {
+void TGestionnaireLoginServeur::AjouterIdentificateursControleur(const TSourceTablesLogin& ATables) {
   AjouterIdentificateur(std::make_unique<TIdentificateurClientModeAdministratif>(ATables));
   AjouterIdentificateur(std::make_unique<TIdentificateurServeur>(ATables));
   AjouterIdentificateur(std::make_unique<TIdentificateurServeurHttp>(ATables));

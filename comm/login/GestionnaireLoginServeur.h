@@ -51,7 +51,7 @@ class TGestionnaireLoginServeur {
 
   // The controller's four identifiers in their order: administrative client, data server, HTTP
   // server, web service.
-  void AjouterIdentificateursControleur(const TTablesLogin& ATables);
+  void AjouterIdentificateursControleur(const TSourceTablesLogin& ATables);
   void AjouterIdentificateur(std::unique_ptr<TIdentificateurAdministratif> AIdentificateur);
 
   TGestionnaireInvocateursMultiples& GetGestionnaireInvocateurs() { return FInvocateurs; }

@@ -4,6 +4,7 @@
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
 #include "comm/login/Autorisation.h"
+#include "comm/login/ClesIdentification.h"
 #include "comm/login/CustomCodage.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "foundation/support/String.h"
@@ -26,13 +27,6 @@ Integer TailleClaire(const TBytes& ABloc) {
   }
 }
 
-// The plaintext of an envelope under AChiffreur when it has ATaille bytes and opens.
-bool Ouvrir(TChiffreurClientServeur& AChiffreur, const TBytes& ABloc, Integer ATaille, Byte* AClair) {
-  const Integer n = static_cast<Integer>(ABloc.size());
-  if (TailleClaire(ABloc) != ATaille) return false;
-  return AChiffreur.TryDechiffrer(ABloc.data(), n, AClair, ATaille);
-}
-
 String TexteClair(const TypeLoginChiffre& ALogin) { return ALogin.EstVide() ? String() : ALogin.GetValeur(); }
 }  // namespace
 
@@ -44,28 +38,15 @@ Integer TIdentificateurAdministratif::Identifier(TypeGenreProcess AGenre, const 
 }
 
 Integer TIdentificateurAdministratif::IdentifierParLogin(const TBytes& ABloc, TypeIdentiteLogin& AIdentite) {
-  TXiUtilisateur& utilisateurs = *FTables.Utilisateurs;
-  const Cardinal invite = utilisateurs.NumeroInvite();
+  TXiUtilisateur* table = Tables().Utilisateurs;
+  if (table == nullptr) return 0;  // no base loaded
+  TXiUtilisateur& utilisateurs = *table;
   const TypeLoginChiffre loginInvite = TypeLoginChiffre::DepuisTexte(u"INV");
   const TypeLoginChiffre vide = TypeLoginChiffre::DepuisTexte(u"");
-  Integer trouves = 0;
-  Cardinal numero = 0;
-  Byte masque[16];
-  for (Cardinal n : utilisateurs.ListeNumeros()) {
-    const TypeUtilisateur* u = utilisateurs.Donnees(n);
-    if (u == nullptr || n == invite || u->GenreUtilisateur == GU_Invite) continue;
-    try {
-      TChiffreurClientServeur chiffreur = ModeEtendu() ? TChiffreurClientServeur(loginInvite, u->LoginUtilisateur)
-                                                       : TChiffreurClientServeur(u->LoginUtilisateur, vide);
-      if (!Ouvrir(chiffreur, ABloc, TailleIdentification, masque)) continue;
-    } catch (const Exception&) {
-      continue;  // a login that cannot be read opens nothing
-    }
-    if (++trouves == 2) return 2;
-    numero = n;
-    std::memcpy(AIdentite.Masque, masque, sizeof masque);
-  }
-  if (trouves == 1) {
+  // The keys kept with the users: one AES block per user, the guest never recognised.
+  const std::vector<Cardinal> numeros = TClesIdentification::De(utilisateurs).Chercher(ABloc, ModeEtendu(), AIdentite.Masque);
+  if (numeros.size() == 1) {
+    const Cardinal numero = numeros[0];
     const TypeUtilisateur& u = *utilisateurs.Donnees(numero);
     AIdentite.GenreUtilisateur = 0;
     AIdentite.IdentEtendu = 0;
@@ -83,7 +64,7 @@ Integer TIdentificateurAdministratif::IdentifierParLogin(const TBytes& ABloc, Ty
       AIdentite.MotDePasseEtendu = TypeMotDePasseChiffre::DepuisTexte(u"");
     }
   }
-  return trouves;
+  return static_cast<Integer>(numeros.size());
 }
 
 bool TIdentificateurAdministratif::Authentifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
@@ -117,36 +98,39 @@ bool TIdentificateurAdministratif::Authentifier(TypeGenreProcess AGenre, const T
   // A user without password never authenticates (the supervisor is signalled until it has one).
   const TypeMotDePasseChiffre& mdp = ModeEtendu() ? AClient.MotDePasseEtendu : AClient.MotDePasse;
   if (mdp.EstVide() || mdp.GetValeur().empty()) {
-    if (EstSuperviseur(AClient.IdentUtilisateur)) SignalerSuperviseurSansMotDePasse(*FTables.Utilisateurs);
+    if (EstSuperviseur(AClient.IdentUtilisateur)) SignalerSuperviseurSansMotDePasse(*Tables().Utilisateurs);
     return false;
   }
   return true;
 }
 
 bool TIdentificateurAdministratif::EstSuperviseur(Cardinal AIdentUtilisateur) const {
-  const Cardinal n = FTables.Utilisateurs->NumeroSuperviseur();
-  const TypeUtilisateur* u = n == 0 ? nullptr : FTables.Utilisateurs->Donnees(n);
+  const TXiUtilisateur& utilisateurs = *Tables().Utilisateurs;
+  const Cardinal n = utilisateurs.NumeroSuperviseur();
+  const TypeUtilisateur* u = n == 0 ? nullptr : utilisateurs.Donnees(n);
   return u != nullptr && u->Ident == AIdentUtilisateur;
 }
 
 Cardinal TIdentificateurAdministratif::GroupeSurServeur(Cardinal AIdentUtilisateur, Cardinal AIdentServeurDonnees) const {
-  if (EstSuperviseur(AIdentUtilisateur)) return FTables.Groupes->NumeroGroupeAdministration();
-  const Cardinal utilisateur = FTables.Utilisateurs->NumeroParIdent(AIdentUtilisateur);
-  const Cardinal serveur = FTables.Serveurs->NumeroParIdent(AIdentServeurDonnees);
+  const TTablesLogin t = Tables();
+  if (EstSuperviseur(AIdentUtilisateur)) return t.Groupes->NumeroGroupeAdministration();
+  const Cardinal utilisateur = t.Utilisateurs->NumeroParIdent(AIdentUtilisateur);
+  const Cardinal serveur = t.Serveurs->NumeroParIdent(AIdentServeurDonnees);
   if (utilisateur == 0 || serveur == 0) return 0;
   TypeAffectationUtilisateur a{};
-  if (!FTables.Affectations->ChercherEtLireAffectation(utilisateur, serveur, a)) return 0;
-  return FTables.Groupes->Donnees(a.NumeroGroupeUtilisateurs) ? a.NumeroGroupeUtilisateurs : 0;
+  if (!t.Affectations->ChercherEtLireAffectation(utilisateur, serveur, a)) return 0;
+  return t.Groupes->Donnees(a.NumeroGroupeUtilisateurs) ? a.NumeroGroupeUtilisateurs : 0;
 }
 
 template <class P>
 bool TIdentificateurAdministratif::GroupeQuelconque(Cardinal AIdentUtilisateur, P APredicat) const {
   if (EstSuperviseur(AIdentUtilisateur)) return true;
-  const Cardinal utilisateur = FTables.Utilisateurs->NumeroParIdent(AIdentUtilisateur);
+  const TTablesLogin t = Tables();
+  const Cardinal utilisateur = t.Utilisateurs->NumeroParIdent(AIdentUtilisateur);
   if (utilisateur == 0) return false;
-  for (Cardinal a : FTables.Affectations->ListerDeLUtilisateur(utilisateur)) {
-    const TypeAffectationUtilisateur* affectation = FTables.Affectations->Donnees(a);
-    if (affectation != nullptr && FTables.Groupes->Donnees(affectation->NumeroGroupeUtilisateurs) &&
+  for (Cardinal a : t.Affectations->ListerDeLUtilisateur(utilisateur)) {
+    const TypeAffectationUtilisateur* affectation = t.Affectations->Donnees(a);
+    if (affectation != nullptr && t.Groupes->Donnees(affectation->NumeroGroupeUtilisateurs) &&
         APredicat(affectation->NumeroGroupeUtilisateurs))
       return true;
   }
@@ -154,11 +138,11 @@ bool TIdentificateurAdministratif::GroupeQuelconque(Cardinal AIdentUtilisateur, 
 }
 
 bool TIdentificateurAdministratif::GroupeAdmin(Cardinal ANumeroGroupe) const {
-  return FTables.Groupes->Donnees(ANumeroGroupe)->Autorisations == GA_Admin;
+  return Tables().Groupes->Donnees(ANumeroGroupe)->Autorisations == GA_Admin;
 }
 
 bool TIdentificateurAdministratif::GroupeDroitServiceWeb(Cardinal ANumeroGroupe) const {
-  const TypeGroupeUtilisateurs& g = *FTables.Groupes->Donnees(ANumeroGroupe);
+  const TypeGroupeUtilisateurs& g = *Tables().Groupes->Donnees(ANumeroGroupe);
   const TByteDynArray& droits = g.Droits[GCM_QUILLO];
   // The mask of the level: one for GA_Admin and GA_Modif, another for the lower levels.
   const TByteDynArray niveau = EnsembleDroitsParDefaut(g.Autorisations <= GA_Modif ? GA_Admin : GA_Consult);
@@ -203,7 +187,7 @@ bool TIdentificateurClientModeAdministratif::Loguer(const TypeClientIP& AClient,
     AResultat = GroupeInconnu;
     return true;
   }
-  const TypeGroupeUtilisateurs& g = *FTables.Groupes->Donnees(groupe);
+  const TypeGroupeUtilisateurs& g = *Tables().Groupes->Donnees(groupe);
   if (AClient.GenreClientMetier > GCM_VIESCOLAIRE ||
       !g.ConnexionAutorisee[static_cast<TypeGenreClientMetier>(AClient.GenreClientMetier)]) {
     AResultat = GenreClientNonAutorise;

@@ -7,6 +7,9 @@
 //   TIdentificateurServeurHttp               GP_ServeurHttp, as the data server
 //   TIdentificateurServiceWebSV              GP_ServiceWeb, own login, a group granting right 35
 // All accept only ML_ModeAdministratif. Main thread.
+#include <functional>
+#include <type_traits>
+
 #include "comm/login/ResultatsLogin.h"
 
 class TXiUtilisateur;
@@ -24,6 +27,20 @@ struct TTablesLogin {
   TXiServeurDonnees* Serveurs = nullptr;
 };
 
+// Where the identifiers find the tables at each step: the live base may be replaced by another
+// (a file read in its place) while the login manager stays. From fixed tables, or from a routine.
+class TSourceTablesLogin {
+ public:
+  TSourceTablesLogin(const TTablesLogin& ATables) : FSource([ATables] { return ATables; }) {}
+  template <class F>
+    requires(std::is_invocable_r_v<TTablesLogin, F> && !std::is_same_v<std::decay_t<F>, TSourceTablesLogin>)
+  TSourceTablesLogin(F ASource) : FSource(std::move(ASource)) {}
+  TTablesLogin operator()() const { return FSource(); }
+
+ private:
+  std::function<TTablesLogin()> FSource;
+};
+
 // What an identification finds: the user and the credentials of the key of its proof.
 struct TypeIdentiteLogin {
   Byte GenreUtilisateur = 0;
@@ -39,7 +56,7 @@ constexpr Integer DroitServiceWeb = 35;
 
 class TIdentificateurAdministratif {
  public:
-  explicit TIdentificateurAdministratif(const TTablesLogin& ATables) : FTables(ATables) {}
+  explicit TIdentificateurAdministratif(TSourceTablesLogin ATables) : FTables(std::move(ATables)) {}
   virtual ~TIdentificateurAdministratif() = default;
 
   virtual bool AccepteGenreClient(TypeGenreProcess AGenre, TypeModeDeLogin AMode) const = 0;
@@ -67,7 +84,10 @@ class TIdentificateurAdministratif {
   bool GroupeAdmin(Cardinal ANumeroGroupe) const;
   bool GroupeDroitServiceWeb(Cardinal ANumeroGroupe) const;
 
-  TTablesLogin FTables;
+  TTablesLogin Tables() const { return FTables(); }
+
+ private:
+  TSourceTablesLogin FTables;
 };
 
 class TIdentificateurClientModeAdministratif : public TIdentificateurAdministratif {

@@ -275,6 +275,97 @@ TEST_F(LoginServeur, UnknownLoginsTheGuestAndAmbiguousBlocksAreNotIdentified) {
   EXPECT_TRUE(std::equal(std::begin(identifie.Challenge), std::end(identifie.Challenge), Record(1).Challenge));
 }
 
+TEST_F(LoginServeur, TheKeysKeptWithTheUsersFollowTheirChanges) {
+  // The results of identification and (when identified) authentication of a login pair, each on a
+  // new connection of that kind.
+  Integer ident = 0;
+  auto essayer = [&](TypeGenreProcess AGenre, const String& ALogin, const String& AMotDePasse,
+                     const String& ALoginEtendu = {}) {
+    auto c = Connecter(++ident, AGenre, Base.IdentServeur);
+    ClientLogin etat;
+    etat.CleIdentifiants = ALoginEtendu.empty() ? CleIdentifiants(ALogin, AMotDePasse, u"", u"")
+                                                : CleIdentifiants(ALogin, u"", ALoginEtendu, AMotDePasse);
+    const auto id = Identifier(*c, ident, etat.BlocIdentification(ALogin, ALoginEtendu));
+    if (id.Resultat != LoginOk) return std::pair<Byte, Byte>{id.Resultat, 0xFF};
+    const auto bloc = etat.BlocAuthentification(id.Challenge);
+    return std::pair<Byte, Byte>{id.Resultat, bloc ? Authentifier(*c, ident, *bloc).Resultat : 0xFE};
+  };
+  auto client = [&](const String& L, const String& P) { return essayer(GP_Client, L, P); };
+  // Identified, but the challenge does not open under the credentials the client holds.
+  const std::pair<Byte, Byte> ok{LoginOk, LoginOk}, inconnu{LoginInconnu, 0xFF}, mauvaisMotDePasse{LoginOk, 0xFE};
+  TXiUtilisateur& u = *Base.T.Utilisateurs;
+  const Cardinal admin = u.ChercherParLogin(u"admin");
+  auto modifier = [&](Cardinal N, const String& ALogin, const String& AMotDePasse) {
+    TypeUtilisateur r = u.LireArticle(N);
+    if (!ALogin.empty()) r.LoginUtilisateur.SetValeur(ALogin);
+    if (!AMotDePasse.empty()) r.MotDePasse.SetValeur(AMotDePasse);
+    u.ModifierArticle(N, r);
+  };
+  EXPECT_EQ(client(u"admin", u"secret"), ok);
+
+  // A new password: the old one no longer authenticates.
+  modifier(admin, {}, u"nouveau");
+  EXPECT_EQ(client(u"admin", u"secret"), mauvaisMotDePasse);
+  EXPECT_EQ(client(u"admin", u"nouveau"), ok);
+  // A new login, in both credential modes.
+  modifier(admin, u"chef", {});
+  EXPECT_EQ(client(u"admin", u"nouveau"), inconnu);
+  EXPECT_EQ(client(u"chef", u"nouveau"), ok);
+  EXPECT_EQ(essayer(GP_Serveur, u"INV", u"nouveau", u"admin"), inconnu);
+  EXPECT_EQ(essayer(GP_Serveur, u"INV", u"nouveau", u"chef"), ok);
+  // Users created and deleted since.
+  Base.Utilisateur(u"tard", u"t", Base.NumeroServeur, Base.T.Groupes->NumeroGroupeAdministration());
+  EXPECT_EQ(client(u"tard", u"t"), ok);
+  const Cardinal consult = u.ChercherParLogin(u"consult");
+  for (Cardinal a : Base.T.Affectations->ListerDeLUtilisateur(consult)) Base.T.Affectations->SupprimerArticle(a);
+  u.SupprimerArticle(consult);
+  EXPECT_EQ(client(u"consult", u"lecture"), inconnu);
+
+  // Cancelled levels put the keys back as the users were: a renaming, then an emptying.
+  const Cardinal tard = u.ChercherParLogin(u"tard");
+  u.DebuterTransaction();
+  u.DebuterTransaction();
+  modifier(tard, u"tot", u"o");
+  EXPECT_EQ(client(u"tot", u"o"), ok);
+  u.ValiderTransaction();
+  EXPECT_EQ(client(u"tard", u"t"), inconnu);
+  u.AnnulerTransaction();
+  EXPECT_EQ(client(u"tot", u"o"), inconnu);
+  EXPECT_EQ(client(u"tard", u"t"), ok);
+  u.DebuterTransaction();
+  modifier(tard, u"tot", u"o");
+  u.Vider();
+  EXPECT_EQ(client(u"chef", u"nouveau"), inconnu);
+  u.AnnulerTransaction();
+  EXPECT_EQ(client(u"chef", u"nouveau"), ok);
+  EXPECT_EQ(client(u"tard", u"t"), ok);
+  EXPECT_EQ(client(u"tot", u"o"), inconnu);
+}
+
+TEST_F(LoginServeur, TheIdentifiersReadTheTablesOfTheBaseInPlaceAtEachStep) {
+  // The base is replaced while the manager stays: the users of the new base are recognised, the
+  // tables of the old one are never read again.
+  auto autre = std::make_unique<BaseLogin>();
+  autre->Utilisateur(u"nouvelle", u"base", autre->NumeroServeur, autre->T.Groupes->NumeroGroupeAdministration());
+  TTablesLogin tables = Base.T;
+  LoginControleur.reset();
+  LoginControleur = InstallerGestionnaireLoginControleur(Ref<IServeur>(static_cast<IServeur*>(Kv.get())),
+                                                         TSourceTablesLogin([&tables] { return tables; }));
+  auto c = Connecter(1, GP_Client, 0);
+  ClientLogin etat;
+  EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"admin")).Resultat, LoginOk);
+  EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"nouvelle")).Resultat, LoginInconnu);
+  tables = autre->T;
+  Base.Base.reset();
+  EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"nouvelle")).Resultat, LoginOk);
+  EXPECT_EQ(Record(1).StrIdentiteClient, u"nouvelle (nouvelle)");
+  const auto a = Authentification(*c, 1, etat, u"nouvelle", u"base");
+  ASSERT_EQ(a.Resultat, LoginOk);
+  c->Cle = a.Cle;
+  EXPECT_EQ(Loguer(*c, 1, DemandeAutomatique), std::make_pair(Byte(AutoriseModif), Byte(LoginOk)));
+  LoginControleur.reset();
+}
+
 TEST_F(LoginServeur, AWrongChallengeFailsWithAProofAndNoChangeOfFormat) {
   auto c = Connecter(1, GP_Client, Base.IdentServeur);
   ClientLogin etat;

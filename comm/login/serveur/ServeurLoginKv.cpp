@@ -29,7 +29,7 @@ TLoginControleur::~TLoginControleur() {
   Serveur.reset();
 }
 
-std::unique_ptr<TLoginControleur> InstallerGestionnaireLoginControleur(Ref<IServeur> AServeur, const TTablesLogin& ATables) {
+std::unique_ptr<TLoginControleur> InstallerGestionnaireLoginControleur(Ref<IServeur> AServeur, const TSourceTablesLogin& ATables) {
   auto r = std::make_unique<TLoginControleur>();
   TClassBlackListageClientServeur* blackliste = AServeur->BlackListe();
   r->Serveur = std::make_unique<TServeurLoginKv>(std::move(AServeur));

@@ -30,4 +30,4 @@ struct TLoginControleur {
   ~TLoginControleur();
 };
 
-std::unique_ptr<TLoginControleur> InstallerGestionnaireLoginControleur(Ref<IServeur> AServeur, const TTablesLogin& ATables);
+std::unique_ptr<TLoginControleur> InstallerGestionnaireLoginControleur(Ref<IServeur> AServeur, const TSourceTablesLogin& ATables);

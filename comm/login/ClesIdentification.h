@@ -1,0 +1,66 @@
+#pragma once
+// The identification keys of the users, kept with the user table: for each article, the AES key of
+// its login pair in both credential modes (own login; "INV" + the login for the servers). A hook of
+// the table: a creation, a change, a deletion, an emptying or a cancelled level marks the articles
+// concerned, whose keys are derived again at the next identification (a mode's keys are all derived
+// at its first one). Recognising the peer is then one AES block per user over a flat array of keys
+// instead of a cipher built per user, and only the keys that pass get the whole envelope opened.
+// Made on first use and owned by the table; main thread.
+#include <vector>
+
+#include "foundation/chiffrement/EssaiClesAES128.h"
+#include "store/tables/HookXi.h"
+
+class TXiUtilisateur;
+
+class TClesIdentification : public THookXi {
+  DECLARE_CLASS(TClesIdentification, THookXi)
+
+ public:
+  explicit TClesIdentification(TXiUtilisateur* ATable);
+
+  // The keys kept with this table, registered on it at the first call.
+  static TClesIdentification& De(TXiUtilisateur& ATable);
+
+  // The numbers of the users, the guest excluded, whose key of the login pair (extended mode:
+  // "INV" + their login) opens the identification envelope ABloc of 16 bytes of plaintext: none,
+  // one, or the first two. AMasque receives the plaintext opened for the first.
+  std::vector<Cardinal> Chercher(const TBytes& ABloc, bool AEtendu, Byte (&AMasque)[16]);
+
+  void ApresCreation(Cardinal N) override { Changer(N); }
+  void ApresModification(Cardinal N) override { Changer(N); }
+  void ApresSuppression(Cardinal N) override { Changer(N); }
+  void AvantVidage() override;
+  std::unique_ptr<TObject> SauverEtat() override;
+  void RestaurerEtat(TObject* ASauvegarde) override;
+  void ValiderEtat(TObject* ASauvegarde) override;
+  void Resynchroniser() override { ToutMarquer(); }
+
+ private:
+  // The articles a transaction level changed, told again when it is cancelled.
+  struct TNiveau : TObject {
+    TNiveau* Englobant = nullptr;
+    std::vector<Cardinal> Numeros;
+    bool Tout = false;
+  };
+  // Bits of FEtats: the key of each mode is derived; the article waits in FMarques.
+  static constexpr Byte EtatCle[2] = {1, 2};
+  static constexpr Byte EtatMarque = 4;
+
+  // An article changed: kept in the open level and marked.
+  void Changer(Cardinal N);
+  void Marquer(Cardinal N);
+  void ToutMarquer();
+  // The keys of the marked articles derived again, then every key of AMode when it has none yet.
+  void MettreAJour(int AMode);
+  void Deriver(Cardinal N, int AMode);
+  void Agrandir(Cardinal N);
+
+  TXiUtilisateur* FUtilisateurs;
+  std::vector<TCleAES128> FCles[2];  // by article number
+  std::vector<Byte> FEtats;
+  bool FDerives[2] = {false, false};
+  std::vector<Cardinal> FMarques;
+  bool FToutMarque = false;
+  TNiveau* FNiveau = nullptr;
+};
