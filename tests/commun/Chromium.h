@@ -1,0 +1,100 @@
+#pragma once
+// Headless Chromium for the tests: each run has its own profile folder (removed afterwards), no
+// traffic of its own (no background networking, component updates, sync or QUIC), no listening
+// port (no debugging end: the pages it loads are served on free ports by the tests) and a time
+// limit; its whole process group is killed when it ends or runs over. Skipped by the callers when
+// /usr/bin/chromium is absent.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+
+namespace essai {
+
+inline constexpr const char* kChromium = "/usr/bin/chromium";
+
+inline bool ChromiumPresent() { return std::filesystem::exists(kChromium); }
+
+// What Chromium writes on its standard output for AUrl with the switches AOptions ("--dump-dom",
+// "--screenshot=...", ...), within ADelaiS seconds; empty when it could not run.
+inline std::string ExecuterChromium(const std::vector<std::string>& AOptions, const std::string& AUrl, int ADelaiS = 60) {
+  char modele[] = "/tmp/chromium-essaiXXXXXX";
+  if (::mkdtemp(modele) == nullptr) return std::string();
+  const std::string profil = modele;
+  std::vector<std::string> arguments = {kChromium,
+                                        "--headless",
+                                        "--no-sandbox",
+                                        "--disable-gpu",
+                                        "--disable-quic",
+                                        "--no-first-run",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--user-data-dir=" + profil};
+  arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
+  arguments.push_back(AUrl);
+  int tube[2];
+  if (::pipe2(tube, O_CLOEXEC) != 0) return std::string();
+  const pid_t p = ::fork();
+  if (p == 0) {
+    ::setpgid(0, 0);
+    ::dup2(tube[1], 1);
+    const int nul = ::open("/dev/null", O_RDWR);
+    ::dup2(nul, 0);
+    ::dup2(nul, 2);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string home = "HOME=" + profil;
+    char* envp[] = {const_cast<char*>(home.c_str()), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+    ::execve(kChromium, argv.data(), envp);
+    ::_exit(127);
+  }
+  ::close(tube[1]);
+  if (p > 0) ::setpgid(p, p);
+  std::string sortie;
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(ADelaiS);
+  for (;;) {
+    const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now()).count();
+    if (p < 0 || reste <= 0) break;
+    pollfd attente{tube[0], POLLIN, 0};
+    if (::poll(&attente, 1, static_cast<int>(reste)) <= 0) continue;
+    char tampon[4096];
+    const ssize_t n = ::read(tube[0], tampon, sizeof tampon);
+    if (n <= 0) break;
+    sortie.append(tampon, static_cast<size_t>(n));
+  }
+  ::close(tube[0]);
+  if (p > 0) {
+    ::kill(-p, SIGKILL);
+    ::waitpid(p, nullptr, 0);
+  }
+  std::filesystem::remove_all(profil);
+  return sortie;
+}
+
+// The page as Chromium renders it (its DOM), scripts given ABudgetMs of virtual time.
+inline std::string DomChromium(const std::string& AUrl, const std::vector<std::string>& AOptions = {}, int ABudgetMs = 3000) {
+  std::vector<std::string> options = {"--dump-dom", "--virtual-time-budget=" + std::to_string(ABudgetMs)};
+  options.insert(options.end(), AOptions.begin(), AOptions.end());
+  return ExecuterChromium(options, AUrl);
+}
+
+// A picture of the page, AFichier a PNG of ALargeur x AHauteur.
+inline bool CaptureChromium(const std::string& AUrl, const std::string& AFichier, int ALargeur, int AHauteur) {
+  std::filesystem::remove(AFichier);
+  ExecuterChromium({"--screenshot=" + AFichier, "--window-size=" + std::to_string(ALargeur) + "," + std::to_string(AHauteur),
+                    "--hide-scrollbars", "--force-device-scale-factor=1"},
+                   AUrl);
+  return std::filesystem::exists(AFichier);
+}
+
+}  // namespace essai
