@@ -89,11 +89,14 @@ inline std::string DomChromium(const std::string& AUrl, const std::vector<std::s
 }
 
 // A picture of the page, AFichier a PNG of ALargeur x AHauteur.
-inline bool CaptureChromium(const std::string& AUrl, const std::string& AFichier, int ALargeur, int AHauteur) {
+inline bool CaptureChromium(const std::string& AUrl, const std::string& AFichier, int ALargeur, int AHauteur,
+                            const std::vector<std::string>& AOptions = {}) {
   std::filesystem::remove(AFichier);
-  ExecuterChromium({"--screenshot=" + AFichier, "--window-size=" + std::to_string(ALargeur) + "," + std::to_string(AHauteur),
-                    "--hide-scrollbars", "--force-device-scale-factor=1"},
-                   AUrl);
+  std::vector<std::string> options = {"--screenshot=" + AFichier,
+                                      "--window-size=" + std::to_string(ALargeur) + "," + std::to_string(AHauteur),
+                                      "--hide-scrollbars", "--force-device-scale-factor=1"};
+  options.insert(options.end(), AOptions.begin(), AOptions.end());
+  ExecuterChromium(options, AUrl);
   return std::filesystem::exists(AFichier);
 }
 

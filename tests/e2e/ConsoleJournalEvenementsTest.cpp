@@ -41,7 +41,8 @@ TEST_F(ConsoleControleur, LaPageDuJournalDesEvenementsMontreSonJournalDansChromi
     EXPECT_NE(dom.find(attendu), std::string::npos) << attendu << "\n" << dom;
 
   const std::string capture = FRacine + "/journal.png";
-  ASSERT_TRUE(essai::CaptureChromium(page, capture, 900, 260));
+  // The browser's banner announcing the end of XSLT would cover the page: not part of it.
+  ASSERT_TRUE(essai::CaptureChromium(page, capture, 1100, 320, {"--disable-features=GenerateXSLTWarningBanner"}));
   TBitmap obtenue;
   obtenue.LoadFromFile(capture);
   const std::string reference = std::string(SOLVARA_RACINE_SOURCES) + "/tests/e2e/references/" + kReference;
