@@ -4,17 +4,12 @@
 // port (no debugging end: the pages it loads are served on free ports by the tests) and a time
 // limit; its whole process group is killed when it ends or runs over. Skipped by the callers when
 // /usr/bin/chromium is absent.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/commun/Processus.h"
 
 
 namespace essai {
@@ -41,42 +36,8 @@ inline std::string ExecuterChromium(const std::vector<std::string>& AOptions, co
                                         "--user-data-dir=" + profil};
   arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
   arguments.push_back(AUrl);
-  int tube[2];
-  if (::pipe2(tube, O_CLOEXEC) != 0) return std::string();
-  const pid_t p = ::fork();
-  if (p == 0) {
-    ::setpgid(0, 0);
-    ::dup2(tube[1], 1);
-    const int nul = ::open("/dev/null", O_RDWR);
-    ::dup2(nul, 0);
-    ::dup2(nul, 2);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string home = "HOME=" + profil;
-    char* envp[] = {const_cast<char*>(home.c_str()), const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-    ::execve(kChromium, argv.data(), envp);
-    ::_exit(127);
-  }
-  ::close(tube[1]);
-  if (p > 0) ::setpgid(p, p);
-  std::string sortie;
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(ADelaiS);
-  for (;;) {
-    const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now()).count();
-    if (p < 0 || reste <= 0) break;
-    pollfd attente{tube[0], POLLIN, 0};
-    if (::poll(&attente, 1, static_cast<int>(reste)) <= 0) continue;
-    char tampon[4096];
-    const ssize_t n = ::read(tube[0], tampon, sizeof tampon);
-    if (n <= 0) break;
-    sortie.append(tampon, static_cast<size_t>(n));
-  }
-  ::close(tube[0]);
-  if (p > 0) {
-    ::kill(-p, SIGKILL);
-    ::waitpid(p, nullptr, 0);
-  }
+  int statut = -1;
+  const std::string sortie = ExecuterProgramme(arguments, {"HOME=" + profil, "PATH=/usr/bin:/bin"}, ADelaiS, statut);
   std::filesystem::remove_all(profil);
   return sortie;
 }

@@ -9,6 +9,7 @@
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
+#include "comm/fil/UtilitairesReseau.h"
 #include "comm/serveur/Serveur.h"
 #include "foundation/fichiers/KvFactoryGUID.h"
 #include "foundation/support/Format.h"
@@ -58,7 +59,7 @@ RESOURCESTRING(ServicesAdmin_RS_EchecParametresPublication, u"Echec de la modifi
 RESOURCESTRING(ServicesAdmin_RS_InitialisationPublication, u"Réinitialisation des paramètres de publication");
 RESOURCESTRING(ServicesAdmin_RS_EchecInitialisationPublication,
                u"Echec de la réinitialisation des paramètres de publication");
-RESOURCESTRING(ServicesAdmin_RS_PortIncorrect, u"Port %s incorrect : \"%s\" (un nombre de 1 à 65535)");
+RESOURCESTRING(ServicesAdmin_RS_PortIncorrect, u"Port %s incorrect : \"%s\" (un port de 1 à 65535)");
 
 namespace {
 
@@ -100,16 +101,6 @@ void JournaliserAdministration(const String& ACategorie, Integer AStatut, const 
                             appelant.Compte.empty() && appelant.Adresse.empty()
                                 ? AMessage
                                 : Format(ServicesAdmin_RS_Appelant.Texte(), {AMessage, appelant.Compte, appelant.Adresse}));
-}
-
-bool PortPublicationValide(const String& APort) {
-  if (APort.empty() || APort.size() > 5) return false;
-  Integer valeur = 0;
-  for (char16_t c : APort) {
-    if (c < u'0' || c > u'9') return false;
-    valeur = valeur * 10 + (c - u'0');
-  }
-  return valeur >= 1 && valeur <= 65535;
 }
 
 namespace {
@@ -311,12 +302,17 @@ void TSWPublicationControleur::SetParametresPublication(const TInfosPublication&
     // Every port checked before anything changes; a value left as it is stays whatever it was.
     const struct {
       const char16_t* Nom;
+      TypeProtocolePort Protocole;
       String Actuel;
       const String& Demande;
-    } ports[] = {{u"UDP", publication->GetPortUdp(), AParam.PortUdp}, {u"TCP", publication->GetPortTcp(), AParam.PortTcp}};
-    for (const auto& port : ports)
-      if (port.Demande != port.Actuel && !PortPublicationValide(port.Demande))
+    } ports[] = {{u"UDP", PP_UDP, publication->GetPortUdp(), AParam.PortUdp},
+                 {u"TCP", PP_TCP, publication->GetPortTcp(), AParam.PortTcp}};
+    for (const auto& port : ports) {
+      Integer numero = 0;
+      const TypeResultatConversionPort lu = ConvertirPort(port.Demande, port.Protocole, numero);
+      if (port.Demande != port.Actuel && lu != RCP_PortEnregistre && lu != RCP_PortDynamique)
         throw EConvertError(ServicesAdmin_RS_PortIncorrect, {String(port.Nom), port.Demande});
+    }
     if (publication->GetActiverUdp() != AParam.ActiverUdp) publication->SetActiverUdp(AParam.ActiverUdp);
     if (publication->GetPortUdp() != AParam.PortUdp) publication->SetPortUdp(AParam.PortUdp);
     if (publication->GetPortTcp() != AParam.PortTcp) publication->SetPortTcp(AParam.PortTcp);

@@ -107,6 +107,3 @@ class TContexteAppelantAdministration {
 // "HIST" or "TRACE" event in the administration journal, when one is published; during a call of
 // the console the message names the caller's account and address.
 void JournaliserAdministration(const String& ACategorie, Integer AStatut, const String& AMessage);
-
-// The ports a publication may name: a decimal number from 1 to 65535.
-bool PortPublicationValide(const String& APort);
