@@ -3,6 +3,7 @@
 // which the whole group is killed, so that a program that hangs (or leaves helpers of its own
 // behind) fails its test instead of holding the run.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,7 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,11 +29,20 @@ struct TResultatProgramme {
   bool Reussi() const { return Termine && Statut == 0; }
 };
 
+// How a program is run: its error output kept with its standard output or dropped, its whole
+// environment (the test's own when absent), and the account it runs under (root only).
+struct TOptionsProgramme {
+  bool AvecErreurs = false;
+  std::optional<std::vector<std::string>> Environnement;
+  uid_t Uid = static_cast<uid_t>(-1);
+  gid_t Gid = static_cast<gid_t>(-1);
+};
+
 // Runs AArguments (the program's path, then its arguments; no shell) with its standard input on
 // /dev/null. Past ALimite the program and every process of its group are killed; its group is
 // killed at its end in any case, so that no helper it started outlives the test.
 inline TResultatProgramme Executer(const std::vector<std::string>& AArguments, std::chrono::milliseconds ALimite,
-                                   bool AAvecErreurs = false) {
+                                   const TOptionsProgramme& AOptions) {
   using Horloge = std::chrono::steady_clock;
   TResultatProgramme resultat;
   if (AArguments.empty()) return resultat;
@@ -40,6 +50,11 @@ inline TResultatProgramme Executer(const std::vector<std::string>& AArguments, s
   std::vector<char*> argv;
   for (const std::string& a : AArguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  if (AOptions.Environnement) {
+    for (const std::string& v : *AOptions.Environnement) envp.push_back(const_cast<char*>(v.c_str()));
+    envp.push_back(nullptr);
+  }
   int tube[2];
   if (::pipe2(tube, O_CLOEXEC) != 0) return resultat;
   const pid_t pid = ::fork();
@@ -53,8 +68,14 @@ inline TResultatProgramme Executer(const std::vector<std::string>& AArguments, s
     const int nul = ::open("/dev/null", O_RDWR);
     ::dup2(nul, STDIN_FILENO);
     ::dup2(tube[1], STDOUT_FILENO);
-    ::dup2(AAvecErreurs ? tube[1] : nul, STDERR_FILENO);
-    ::execv(argv[0], argv.data());
+    ::dup2(AOptions.AvecErreurs ? tube[1] : nul, STDERR_FILENO);
+    if (AOptions.Uid != static_cast<uid_t>(-1) &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(AOptions.Gid) != 0 || ::setuid(AOptions.Uid) != 0))
+      ::_exit(126);
+    if (AOptions.Environnement)
+      ::execve(argv[0], argv.data(), envp.data());
+    else
+      ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::setpgid(pid, pid);  // on both sides: the group exists whichever runs first
@@ -99,6 +120,13 @@ inline TResultatProgramme Executer(const std::vector<std::string>& AArguments, s
   return resultat;
 }
 
+inline TResultatProgramme Executer(const std::vector<std::string>& AArguments, std::chrono::milliseconds ALimite,
+                                   bool AAvecErreurs = false) {
+  TOptionsProgramme options;
+  options.AvecErreurs = AAvecErreurs;
+  return Executer(AArguments, ALimite, options);
+}
+
 // A line a program writes on AFd (without its line break), read within ALimite; empty when its
 // output ends or the limit passes first.
 inline std::string LireLigne(int AFd, std::chrono::milliseconds ALimite) {
@@ -141,23 +169,6 @@ inline void ArreterGroupe(pid_t APid, std::chrono::milliseconds ALimite = std::c
 inline TResultatProgramme ExecuterCommande(const std::string& ACommande, std::chrono::milliseconds ALimite,
                                            bool AAvecErreurs = false) {
   return Executer({"/bin/sh", "-c", ACommande}, ALimite, AAvecErreurs);
-}
-
-// The page at AUrl as headless Chromium renders it (its DOM in Sortie). Chromium runs on a profile
-// folder of its own, removed afterwards (the user's default profile may be held by another
-// Chromium, which would make this one wait), without first-run, sync or background traffic.
-inline TResultatProgramme DomChromium(const std::string& AUrl,
-                                      std::chrono::milliseconds ALimite = std::chrono::seconds(90)) {
-  std::string profil = (std::filesystem::temp_directory_path() / "chromium-essai-XXXXXX").string();
-  if (::mkdtemp(profil.data()) == nullptr) return {};
-  TResultatProgramme resultat =
-      Executer({"/usr/bin/chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--user-data-dir=" + profil, "--disk-cache-dir=" + profil + "/cache", "--dump-dom", AUrl},
-               ALimite);
-  std::error_code erreur;
-  std::filesystem::remove_all(profil, erreur);
-  return resultat;
 }
 
 }  // namespace essai

@@ -20,9 +20,11 @@ TEST_F(ParametresWebAdmin, ValuesSurviveAReloadAndFalseRemovesTheFlag) {
   EXPECT_EQ(p->GetPortTcp(), u"");
   EXPECT_EQ(p->GetAdresseEcoute(), u"127.0.0.1") << "loopback when absent";
   EXPECT_TRUE(p->GetProxiesAutorises().empty());
+  EXPECT_TRUE(p->GetNomsHote().empty());
   p->SetPortTcp(u"8081");
   p->SetAdministrable(true);
   p->SetProxiesAutorises({u"10.0.0.0/8", u"", u"192.168.1.4"});
+  p->SetNomsHote({u"console.example", u""});
   std::string xml = Lire(Racine / "essai.xcfg");
   EXPECT_NE(xml.find("<PARAMETRESSERVICEWEBADMIN VERSION=\"1\"><ADMINISTRABLE>1</ADMINISTRABLE><PORTTCP>8081</PORTTCP>"),
             std::string::npos)
@@ -31,6 +33,7 @@ TEST_F(ParametresWebAdmin, ValuesSurviveAReloadAndFalseRemovesTheFlag) {
   EXPECT_TRUE(relu->GetAdministrable());
   EXPECT_EQ(relu->GetPortTcp(), u"8081");
   EXPECT_EQ(relu->GetProxiesAutorises(), (std::vector<String>{u"10.0.0.0/8", u"192.168.1.4"}));
+  EXPECT_EQ(relu->GetNomsHote(), (std::vector<String>{u"console.example"}));
 
   relu->SetAdministrable(false);
   xml = Lire(Racine / "essai.xcfg");

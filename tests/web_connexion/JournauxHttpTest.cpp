@@ -156,19 +156,36 @@ TEST_F(JournauxHttp, ListKeepsTheActivationOfJournalsWithASection) {
 
 }  // namespace
 
-TEST(MasquerMotsDePasse, HidesTheContentOfPasswordElementsOnly) {
+TEST(MasquerMotsDePasse, HidesTheValueOfPasswordElementsWhereverItLies) {
+  const String kNs = u" xmlns:ns1=\"urn:a\" xmlns:xsi=\"urn:xsi\" xmlns:x=\"urn:x\"";
   const struct {
-    const char16_t* Texte;
-    const char16_t* Attendu;
+    String Texte;
+    String Attendu;
   } cas[] = {
-      {u"<ns1:SetMotDePasseSPR><AMotDePasse xsi:type=\"xsd:string\">s3cr&amp;t</AMotDePasse></ns1:SetMotDePasseSPR>",
-       u"<ns1:SetMotDePasseSPR><AMotDePasse xsi:type=\"xsd:string\">***</AMotDePasse></ns1:SetMotDePasseSPR>"},
-      {u"<a><x:AMOTDEPASSE>secret</x:AMOTDEPASSE><Login>bob</Login></a>",
-       u"<a><x:AMOTDEPASSE>***</x:AMOTDEPASSE><Login>bob</Login></a>"},
+      {u"<ns1:SetMotDePasseSPR" + kNs + u"><AMotDePasse xsi:type=\"xsd:string\">s3cr&amp;t</AMotDePasse></ns1:SetMotDePasseSPR>",
+       u"<ns1:SetMotDePasseSPR" + kNs + u"><AMotDePasse xsi:type=\"xsd:string\">***</AMotDePasse></ns1:SetMotDePasseSPR>"},
+      {u"<a" + kNs + u"><x:AMOTDEPASSE>secret</x:AMOTDEPASSE><Login>bob</Login></a>",
+       u"<a" + kNs + u"><x:AMOTDEPASSE>***</x:AMOTDEPASSE><Login>bob</Login></a>"},
       {u"<MotDePasse><![CDATA[a<b]]></MotDePasse>", u"<MotDePasse>***</MotDePasse>"},
-      {u"<MotDePasse>sans fin", u"<MotDePasse>***"},
-      {u"<MotDePasse/><Nom>Zoé</Nom>", u"<MotDePasse/><Nom>Zoé</Nom>"},
-      {u"GET /x?MotDePasse=1 <pas de fin", u"GET /x?MotDePasse=1 <pas de fin"},
+      // A comment before the value hides nothing.
+      {u"<a><AMotDePasse><!-- rien -->secret</AMotDePasse></a>", u"<a><AMotDePasse>***</AMotDePasse></a>"},
+      {u"<a><AMotDePasse>se<!-- x -->cret</AMotDePasse></a>", u"<a><AMotDePasse>***</AMotDePasse></a>"},
+      // The value passed by reference (SOAP encoding), before or after the element, and through
+      // a second reference.
+      {u"<a><AMotDePasse href=\"#1\"/><v id=\"1\">secret</v><Nom>Zoé</Nom></a>",
+       u"<a><AMotDePasse href=\"#1\"/><v id=\"1\">***</v><Nom>Zoé</Nom></a>"},
+      {u"<a><v id=\"2\">secret</v><w id=\"1\"><x href=\"#2\"/></w><AMotDePasse href=\"#1\"/></a>",
+       u"<a><v id=\"2\">***</v><w id=\"1\"><x href=\"#2\"/></w><AMotDePasse href=\"#1\"/></a>"},
+      // A structure as value: its texts go, its elements stay.
+      {u"<a><MotDePasse><!-- c --><Valeur>secret</Valeur>fin</MotDePasse><Nom>Zoé</Nom></a>",
+       u"<a><MotDePasse>***<Valeur>***</Valeur>***</MotDePasse><Nom>Zoé</Nom></a>"},
+      {u"<a Password=\"secret\" Nom=\"Zoé\"/>", u"<a Password=\"***\" Nom=\"Zoé\"/>"},
+      {u"<a><MotDePasse/><Nom>Zoé</Nom></a>", u"<a><MotDePasse/><Nom>Zoé</Nom></a>"},
+      // Not a document: hidden whole when it names a password, else as it is.
+      {u"<MotDePasse>sans fin", kCorpsMasque},
+      {u"<MotDePasse/><Nom>Zoé</Nom>", kCorpsMasque},
+      {u"GET /x?MotDePasse=1 <pas de fin", kCorpsMasque},
+      {u"GET /x?Nom=1 <pas de fin", u"GET /x?Nom=1 <pas de fin"},
       {u"", u""},
   };
   for (const auto& c : cas) EXPECT_EQ(MasquerMotsDePasse(c.Texte), c.Attendu) << Utf8Encode(c.Texte);

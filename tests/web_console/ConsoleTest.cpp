@@ -16,6 +16,7 @@
 #include "foundation/support/String.h"
 #include "platform/soap/SoapClient.h"
 #include "platform/soap/SoapInvoker.h"
+#include "tests/commun/Chromium.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/web/serveur/ServeurHttpEssai.h"
 #include "tests/web_connexion/ClientCurl.h"
@@ -180,15 +181,21 @@ bool BouclerJusquALaFin(const std::function<void()>& AAvant) {
 }
 
 TEST_F(Console, WsdlNamesTheHostAndPostIsRoutedOnlyWhileStarted) {
+  FConsole->DefinirSourceParametres([] {
+    TParametresConsoleHttp p = Parametres(true);
+    p.NomsHote = {u"console.example"};
+    return std::optional<TParametresConsoleHttp>(p);
+  });
   EXPECT_FALSE(TraitementPost(*FConsole));
   AvecConsole([&](int APort) {
     ASSERT_NE(APort, 0);
     EXPECT_EQ(FConsole->PrefixeUrl(), u"http://127.0.0.1:0" + Utf8Decode(KRacine) + u"/");
     EXPECT_TRUE(TraitementPost(*FConsole));
-    const TReponseCurl avecHote = RequeteCurl(APort, "GET", KRacine + "/AdminControleurSV.wsdl", {"Host: console.example:81"});
+    const std::string hote = "console.example:" + std::to_string(APort);
+    const TReponseCurl avecHote = RequeteCurl(APort, "GET", KRacine + "/AdminControleurSV.wsdl", {"Host: " + hote});
     EXPECT_EQ(avecHote.Statut, 200);
     EXPECT_EQ(avecHote.Entete("content-type"), "text/xml; charset=utf-8");
-    EXPECT_NE(avecHote.Corps.find("http://console.example:81/sv/administration/controleur/"), std::string::npos);
+    EXPECT_NE(avecHote.Corps.find("http://" + hote + "/sv/administration/controleur/"), std::string::npos);
     EXPECT_EQ(avecHote.Corps.find("{RequestHost}"), std::string::npos);
     const TReponseCurl sansHote = RequeteCurl(APort, "GET", KRacine + "/AdminControleurSV.wsdl", {"Host:"});
     EXPECT_NE(sansHote.Corps.find("http://127.0.0.1:" + std::to_string(APort) + "/sv/"), std::string::npos) << sansHote.Corps;
@@ -208,7 +215,7 @@ TEST_F(Console, NothingListensWhenNotAdministrable) {
 }
 
 TEST_F(Console, ListensOnTheSettingsAddressAndBelievesOnlyItsTrustedProxies) {
-  // The log page asked from 127.0.0.2, as a proxy would, for the clients it names.
+  // The log page asked from 127.0.0.2, as a local proxy would, for the clients it names.
   struct Cas {
     std::vector<String> Proxies;
     const char* Client;
@@ -218,18 +225,17 @@ TEST_F(Console, ListensOnTheSettingsAddressAndBelievesOnlyItsTrustedProxies) {
                        Cas{{u"127.0.0.2"}, "192.0.2.7", 403}}) {
     FConsole->DefinirSourceParametres([&] {
       TParametresConsoleHttp p = Parametres(true);
-      p.AdresseEcoute = u"0.0.0.0";
       p.ProxiesAutorises = c.Proxies;
       return std::optional<TParametresConsoleHttp>(p);
     });
     AvecConsole([&](int APort) {
-      EXPECT_EQ(FConsole->PrefixeUrl(), u"http://0.0.0.0:0/sv/administration/controleur/");
+      EXPECT_EQ(FConsole->PrefixeUrl(), u"http://127.0.0.1:0/sv/administration/controleur/");
       const TReponseCurl r = RequeteCurl(APort, "GET", KRacine + "/log.html",
                                          {std::string("X-Forwarded-For: ") + c.Client}, nullptr, "127.0.0.2");
       EXPECT_EQ(r.Statut, c.Statut) << c.Proxies.size() << " " << c.Client;
     });
   }
-  // Another listening address takes the place of the wildcard; none gives the loopback.
+  // Another listening address takes the place of the default; none gives the loopback.
   FConsole->DefinirSourceParametres([] {
     TParametresConsoleHttp p = Parametres(true);
     p.AdresseEcoute = u"127.0.0.2";
@@ -272,10 +278,100 @@ TEST_F(Console, SoapOverHttpAnswersEachVersionWithItsTypeAndFaultsWithStatus200)
 
     // A malformed envelope is a fault, not a failure.
     const std::string casse = "<soapenv:Envelope";
-    const TReponseCurl malforme = RequeteCurl(APort, "POST", KRacine + "/soap", {"SOAPAction: \"x\""}, &casse);
+    const TReponseCurl malforme =
+        RequeteCurl(APort, "POST", KRacine + "/soap", {"Content-Type: text/xml", "SOAPAction: \"x\""}, &casse);
     EXPECT_EQ(malforme.Statut, 200);
     EXPECT_NE(malforme.Corps.find("Fault"), std::string::npos);
   });
+}
+
+// What a page of another site can make a browser send: a simple POST (no SOAPAction, a type a
+// form may have), a request carrying its origin or "cross-site", or, after a DNS rebinding, a
+// request naming its own host. Each is refused before anything runs; the console's own clients
+// are served.
+TEST_F(Console, RequestsABrowserCouldSendForAnotherSiteAreRefused) {
+  AvecConsole([&](int APort) {
+    const soap::SoapService& service = *FConsole->RegistreSoap().Registre().FindByPort(u"IEssaiConsole");
+    const soap::SoapOperation& op = *service.FindOperation(u"Saluer");
+    const std::string corps = soap::WriteRequest(service, op, {Texte(u"Ada")});
+    const std::string action = "SOAPAction: \"" + Utf8Encode(soap::SoapAction(service, op)) + "\"";
+    const std::string port = std::to_string(APort);
+    const struct Cas {
+      std::vector<std::string> Entetes;
+      long Statut;
+    } cas[] = {
+        {{"Content-Type: text/xml; charset=utf-8", action}, 200},
+        {{"Content-Type: text/xml", action, "Host: localhost:" + port, "Origin: http://localhost:" + port}, 200},
+        {{"Content-Type: text/xml", action, "Origin: http://127.0.0.1:" + port, "Sec-Fetch-Site: same-origin"}, 200},
+        {{"Content-Type: application/soap+xml; charset=utf-8; action=\"" + Utf8Encode(soap::SoapAction(service, op)) + "\""}, 200},
+        {{"Content-Type: text/plain"}, 403},
+        {{"Content-Type: text/plain", action}, 403},
+        {{"Content-Type: application/x-www-form-urlencoded", action}, 403},
+        {{"Content-Type: text/xml"}, 403},
+        {{"Content-Type: text/xml", "SOAPAction: \"\""}, 403},
+        {{"Content-Type: text/xml", action, "Origin: http://autre.example"}, 403},
+        {{"Content-Type: text/xml", action, "Origin: null"}, 403},
+        {{"Content-Type: text/xml", action, "Origin: http://127.0.0.1:1"}, 403},
+        {{"Content-Type: text/xml", action, "Sec-Fetch-Site: cross-site"}, 403},
+        {{"Content-Type: text/xml", action, "Sec-Fetch-Site: same-site"}, 403},
+        {{"Content-Type: text/xml", action, "Host: attacker.example:" + port}, 403},
+        {{"Content-Type: text/xml", action, "Host: 127.0.0.1:1"}, 403},
+    };
+    for (const Cas& c : cas) {
+      const TReponseCurl r = RequeteCurl(APort, "POST", KRacine + "/soap", c.Entetes, &corps);
+      EXPECT_EQ(r.Statut, c.Statut) << c.Entetes.back();
+      EXPECT_EQ(r.Corps.find("Bonjour Ada") != std::string::npos, c.Statut == 200) << c.Entetes.back() << r.Corps;
+    }
+    // The same rules for a GET.
+    EXPECT_EQ(RequeteCurl(APort, "GET", KRacine + "/AdminControleurSV.wsdl", {"Host: attacker.example:" + port}).Statut, 403);
+    EXPECT_EQ(RequeteCurl(APort, "GET", KRacine + "/log.html", {"Sec-Fetch-Site: cross-site"}).Statut, 403);
+    EXPECT_EQ(RequeteCurl(APort, "GET", KRacine + "/log.html", {"Sec-Fetch-Site: none"}).Statut, 200);
+  });
+}
+
+TEST_F(Console, ErrorsAreAnsweredInTheProgramsLanguage) {
+  AvecConsole([&](int APort) {
+    for (const std::string& chemin : {std::string("/"), KRacine + "/E_1/absent.js"}) {
+      const TReponseCurl r = RequeteCurl(APort, "GET", chemin);
+      EXPECT_EQ(r.Statut, 404) << chemin;
+      EXPECT_NE(r.Corps.find("<html lang=\"fr\">"), std::string::npos) << r.Corps;
+      EXPECT_NE(r.Corps.find("404 Page introuvable"), std::string::npos) << r.Corps;
+      EXPECT_EQ(r.Corps.find("Not Found"), std::string::npos) << r.Corps;
+    }
+    const TReponseCurl refus = RequeteCurl(APort, "GET", KRacine + "/log.html", {"Host: attacker.example"});
+    EXPECT_EQ(refus.Statut, 403);
+    EXPECT_NE(refus.Corps.find("403 Accès refusé"), std::string::npos) << refus.Corps;
+  });
+}
+
+TEST_F(Console, TheEventsJournalsStyleSheetIsServedBesideItsPage) {
+  AvecConsole([&](int APort) {
+    const TReponseCurl xsl = RequeteCurl(APort, "GET", KRacine + "/Journaux/Console_Evenements.xsl");
+    EXPECT_EQ(xsl.Statut, 200);
+    EXPECT_EQ(xsl.Entete("content-type"), "text/xsl; charset=utf-8");
+    EXPECT_NE(xsl.Corps.find("<xsl:stylesheet"), std::string::npos) << xsl.Corps;
+  });
+}
+
+// The console offers neither TLS nor an authentication of its own: it starts on loopback addresses
+// only, and says why it did not start elsewhere.
+TEST_F(Console, ItDoesNotStartOnAnAddressOutsideTheLoopback) {
+  for (const char16_t* adresse : {u"0.0.0.0", u"192.0.2.1", u"::", u"+"}) {
+    FConsole->DefinirSourceParametres([&] {
+      TParametresConsoleHttp p = Parametres(true);
+      p.AdresseEcoute = adresse;
+      return std::optional<TParametresConsoleHttp>(p);
+    });
+    FConsole->Arrets.clear();
+    FConsole->Start(false, u"80");
+    EXPECT_FALSE(FConsole->Demarre()) << Utf8Encode(adresse);
+    ASSERT_EQ(FConsole->Arrets.size(), 1u);
+    EXPECT_EQ(FConsole->Arrets[0].first, TAdministrationADistanceHttp::kMessageArret);
+    EXPECT_NE(FConsole->Arrets[0].second.find(u"l'adresse " + String(adresse) + u" demanderait une connexion chiffrée (TLS)"),
+              String::npos)
+        << Utf8Encode(FConsole->Arrets[0].second);
+  }
+  FConsole->Arrets.clear();
 }
 
 TEST_F(Console, AnExceptionOfTheTreatmentIsAServerFaultWithItsMessageEscaped) {
@@ -294,7 +390,8 @@ TEST_F(Console, AnExceptionOfTheTreatmentIsAServerFaultWithItsMessageEscaped) {
       },
       [&] {
         const std::string corps = "<x/>";
-        const TReponseCurl r = RequeteCurl(serveur->PortEcoute(), "POST", "/r/soap", {"SOAPAction: \"a#b\""}, &corps);
+        const TReponseCurl r =
+            RequeteCurl(serveur->PortEcoute(), "POST", "/r/soap", {"Content-Type: text/xml", "SOAPAction: \"a#b\""}, &corps);
         EXPECT_EQ(r.Statut, 200);
         EXPECT_EQ(r.Entete("content-type"), "text/xml; charset=utf-8");
         EXPECT_NE(r.Corps.find("<faultcode>soapenv:Server</faultcode>"), std::string::npos) << r.Corps;
@@ -317,7 +414,8 @@ TEST_F(Console, ArreterServeurEndsTheLoop) {
       const soap::SoapService& s = *FConsole->RegistreSoap().Registre().FindByPort(u"ISWDebogage");
       const soap::SoapOperation& op = *s.FindOperation(u"ArreterServeur");
       const std::string corps = soap::WriteRequest(s, op, {});
-      RequeteCurl(port, "POST", KRacine + "/soap", {"SOAPAction: \"" + Utf8Encode(soap::SoapAction(s, op)) + "\""}, &corps);
+      RequeteCurl(port, "POST", KRacine + "/soap",
+                  {"Content-Type: text/xml", "SOAPAction: \"" + Utf8Encode(soap::SoapAction(s, op)) + "\""}, &corps);
       appele = true;
     });
   }));
@@ -331,6 +429,21 @@ TReponseCurl Log(int APort, const std::string& AParametres, const char* AInterfa
   return RequeteCurl(APort, "GET", KRacine + "/log.html" + AParametres, {}, nullptr, AInterface);
 }
 
+// The token of the forms of a page.
+std::string Jeton(const std::string& APage) {
+  std::smatch m;
+  return std::regex_search(APage, m, std::regex("name=\"jeton\" value=\"([0-9a-f]+)\"")) ? m[1].str() : std::string();
+}
+
+// An action of the log page as its form posts it, with the token of a list page just fetched
+// (or AJeton).
+TReponseCurl Action(int APort, const std::string& ANom, const std::string& AAction, const std::string& APeriode = "",
+                    const std::optional<std::string>& AJeton = std::nullopt) {
+  std::string corps = "n=" + ANom + "&a=" + AAction + "&jeton=" + (AJeton ? *AJeton : Jeton(Log(APort, "").Corps));
+  if (!APeriode.empty()) corps += "&d=" + APeriode;
+  return RequeteCurl(APort, "POST", KRacine + "/log.html", {"Content-Type: application/x-www-form-urlencoded"}, &corps);
+}
+
 TEST_F(Console, LogPageListsTheJournalsAndServesOnlyTheirListedPeriods) {
   AvecConsole([&](int APort) {
     const TReponseCurl liste = Log(APort, "");
@@ -339,13 +452,15 @@ TEST_F(Console, LogPageListsTheJournalsAndServesOnlyTheirListedPeriods) {
       EXPECT_NE(liste.Corps.find(std::string("?n=") + nom + "><B>" + nom + "</B></a> - Le journal est désactivé."),
                 std::string::npos)
           << nom << liste.Corps;
-      EXPECT_NE(liste.Corps.find(std::string("?n=") + nom + "&a=activer>ici</a>"), std::string::npos) << nom;
+      EXPECT_NE(liste.Corps.find(std::string("name=\"n\" value=\"") + nom + "\"><input type=\"hidden\" name=\"a\" value=\"activer\">"),
+                std::string::npos)
+          << nom;
     }
     EXPECT_EQ(Log(APort, "", "127.0.0.2").Statut, 403);
 
-    const TReponseCurl active = Log(APort, "?n=Console_Traces&a=activer");
+    const TReponseCurl active = Action(APort, "Console_Traces", "activer");
     EXPECT_NE(active.Corps.find("Console_Traces</B></a> - Le journal est activé."), std::string::npos) << active.Corps;
-    EXPECT_EQ(Log(APort, "?n=Console_Traces&a=autre").Statut, 406);
+    EXPECT_EQ(Action(APort, "Console_Traces", "autre").Statut, 406);
     // The trace journal now has a file of today.
     const TReponseCurl page = Log(APort, "?n=Console_Traces");
     std::smatch m;
@@ -363,14 +478,37 @@ TEST_F(Console, LogPageListsTheJournalsAndServesOnlyTheirListedPeriods) {
     Poser("x", "garde");
     for (const std::string& d : {std::string("..%2Fx"), std::string("../x"), std::string("2001-01-01")}) {
       EXPECT_EQ(Log(APort, "?n=Console_Traces&d=" + d).Statut, 404) << d;
-      EXPECT_EQ(Log(APort, "?n=Console_Traces&a=effacer&d=" + d).Statut, 404) << d;
+      EXPECT_EQ(Action(APort, "Console_Traces", "effacer", d).Statut, 404) << d;
     }
     EXPECT_EQ(Octets("x"), "garde");
     EXPECT_EQ(Log(APort, "?n=Inconnu").Statut, 404);
 
-    const TReponseCurl efface = Log(APort, "?n=Console_Traces&a=effacer&d=" + periode);
+    const TReponseCurl efface = Action(APort, "Console_Traces", "effacer", periode);
     EXPECT_EQ(efface.Statut, 200);
     EXPECT_EQ(efface.Corps.find("log du " + periode), std::string::npos) << efface.Corps;
+  });
+}
+
+// A link or an image of another page can follow a GET: nothing changes by GET, and a POST counts
+// only with the token of a page the console composed, once.
+TEST_F(Console, LogPageChangesNothingWithoutAPostOfItsOwnToken) {
+  Ref<IAdministrationJournal> traces = FConsole->ListeJournaux()->GetJournal(u"Console_Traces");
+  AvecConsole([&](int APort) {
+    const TReponseCurl parGet = Log(APort, "?n=Console_Traces&a=activer");
+    EXPECT_EQ(parGet.Statut, 405);
+    EXPECT_NE(parGet.Corps.find("lang=\"fr\""), std::string::npos) << parGet.Corps;
+    EXPECT_FALSE(traces->GetActif());
+    for (const std::optional<std::string>& jeton : {std::optional<std::string>(""), std::optional<std::string>("0123456789abcdef0123456789abcdef")})
+      EXPECT_EQ(Action(APort, "Console_Traces", "activer", "", jeton).Statut, 403);
+    const std::string corps = "n=Console_Traces&a=activer&jeton=" + Jeton(Log(APort, "").Corps);
+    EXPECT_EQ(RequeteCurl(APort, "POST", KRacine + "/log.html", {"Content-Type: text/plain"}, &corps).Statut, 403);
+    EXPECT_FALSE(traces->GetActif());
+
+    const std::string jeton = Jeton(Log(APort, "").Corps);
+    EXPECT_EQ(Action(APort, "Console_Traces", "activer", "", jeton).Statut, 200);
+    EXPECT_TRUE(traces->GetActif());
+    EXPECT_EQ(Action(APort, "Console_Traces", "desactiver", "", jeton).Statut, 403);
+    EXPECT_TRUE(traces->GetActif());
   });
 }
 
@@ -470,21 +608,26 @@ TEST_F(Console, ATakenPortStopsTheControllersConsoleWithTheListenersMessage) {
 
 namespace {
 
-// The page as headless Chromium renders it (its DOM, on a profile of its own), or empty.
-std::string DomChromium(const std::string& AUrl) { return essai::DomChromium(AUrl).Sortie; }
 
-TEST_F(Console, LogPageInHeadlessChromiumSwitchesTheTraceJournalOn) {
-  if (!std::filesystem::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed";
+TEST_F(Console, LogPageInHeadlessChromiumOffersTheFormThatSwitchesTheTraceJournalOn) {
+  if (!essai::ChromiumPresent()) GTEST_SKIP() << "chromium is not installed";
   AvecConsole([&](int APort) {
     const std::string base = "http://127.0.0.1:" + std::to_string(APort);
-    const std::string dom = DomChromium(base + KRacine + "/log.html");
+    const std::string dom = essai::DomChromium(base + KRacine + "/log.html");
     for (const char* nom : {"Console_Evenements", "Console_Traces", "Console_TracesICS"})
       EXPECT_NE(dom.find(std::string("<b>") + nom + "</b>"), std::string::npos) << nom << dom;
+    // The form of the trace journal, posted as the browser would.
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(dom, m, std::regex("href=\"([^\"]*n=Console_Traces&amp;a=activer)\""))) << dom;
-    const std::string lien = std::regex_replace(m[1].str(), std::regex("&amp;"), "&");
-    const std::string suivi = DomChromium(base + lien);
-    EXPECT_NE(suivi.find("Console_Traces</b></a> - Le journal est activé."), std::string::npos) << suivi;
+    ASSERT_TRUE(std::regex_search(dom, m, std::regex("<form method=\"post\" action=\"([^\"]*)\"[^>]*><input type=\"hidden\" name=\"n\" "
+                                                     "value=\"Console_Traces\"><input type=\"hidden\" name=\"a\" value=\"activer\">"
+                                                     "<input type=\"hidden\" name=\"jeton\" value=\"([0-9a-f]+)\">")))
+        << dom;
+    const std::string corps = "n=Console_Traces&a=activer&jeton=" + m[2].str();
+    const TReponseCurl suivi = RequeteCurl(APort, "POST", m[1].str(), {"Content-Type: application/x-www-form-urlencoded",
+                                                                      "Origin: " + base, "Sec-Fetch-Site: same-origin"},
+                                           &corps);
+    EXPECT_NE(suivi.Corps.find("Console_Traces</B></a> - Le journal est activé."), std::string::npos)
+        << suivi.Statut << " " << m[1].str() << " " << suivi.Corps;
   });
   EXPECT_TRUE(FConsole->ListeJournaux()->GetJournal(u"Console_Traces")->GetActif());
 }

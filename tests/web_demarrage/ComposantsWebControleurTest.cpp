@@ -20,7 +20,7 @@ TEST(ComposantsWebControleur, LaConsoleLitLesParametresPubliesEtRienSansEux) {
   std::ofstream(racine / "essai.xcfg")
       << "<ROOT><PARAMETRESSERVICEWEBADMIN VERSION=\"1\"><ADMINISTRABLE>1</ADMINISTRABLE><PORTTCP>8123</PORTTCP>"
          "<ADRESSEECOUTE>::1</ADRESSEECOUTE><PROXIESAUTORISES><PLAGE>10.0.0.0/8</PLAGE><PLAGE>192.168.1.4</PLAGE>"
-         "</PROXIESAUTORISES></PARAMETRESSERVICEWEBADMIN></ROOT>";
+         "</PROXIESAUTORISES><NOMSHOTE><NOM>console.example</NOM></NOMSHOTE></PARAMETRESSERVICEWEBADMIN></ROOT>";
   EXPECT_FALSE(ParametresConsolePublies().has_value());
   {
     Ref<IGestionParametresServiceWebAdmin> parametres(Creer<TParametresServiceWebAdmin>(
@@ -33,6 +33,7 @@ TEST(ComposantsWebControleur, LaConsoleLitLesParametresPubliesEtRienSansEux) {
   EXPECT_EQ(lus->PortTcp, u"8123");
   EXPECT_EQ(lus->AdresseEcoute, u"::1");
   EXPECT_EQ(lus->ProxiesAutorises, (std::vector<String>{u"10.0.0.0/8", u"192.168.1.4"}));
+  EXPECT_EQ(lus->NomsHote, (std::vector<String>{u"console.example"}));
   Retirer(GuidsControleur::IGestionParametresServiceWebAdmin);
   EXPECT_FALSE(ParametresConsolePublies().has_value());
   fs::remove_all(racine);

@@ -18,7 +18,7 @@
 #include "web/journaux/JournalEvenementsHTML.h"
 #include "web/journaux/Journaux.h"
 #include "web/journaux/OuvertureDocument.h"
-#include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Chromium.h"
 
 namespace fs = std::filesystem;
 
@@ -172,9 +172,8 @@ TEST_F(JournalHTML, TheShownCopyDisplaysValuesAsTextInABrowserAndRunsNothing) {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }());
 
-  const essai::TResultatProgramme chromium = essai::DomChromium("file://" + Utf8Encode(ouvert));
-  ASSERT_TRUE(chromium.Reussi()) << "chromium failed";
-  const std::string& dom = chromium.Sortie;
+  const std::string dom = essai::DomChromium("file://" + Utf8Encode(ouvert));
+  ASSERT_FALSE(dom.empty()) << "chromium failed";
   // Both events are rows; the detail shows as it was written (its CR LF as a line break).
   EXPECT_NE(dom.find("<td>ligne 1\nligne \"2\" 'b' \\ &lt;/SCRIPT&gt;&lt;SCRIPT&gt;document.title='PIRATE';&lt;/SCRIPT&gt; "
                      "&amp; &lt;b&gt;fin&lt;/b&gt;</td>"),

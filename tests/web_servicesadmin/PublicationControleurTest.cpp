@@ -152,6 +152,34 @@ TEST_F(PublicationControleur, SettingsChangeOnlyWhileStoppedAndOnlyWhenTheyDiffe
   });
 }
 
+// A port is a number from 1 to 65535: "0" would have the system pick one at each start.
+TEST_F(PublicationControleur, APortOutsideOneTo65535IsAFaultAndNothingChanges) {
+  AvecConsole([&](int APort) {
+    for (const auto& [udp, tcp] : std::initializer_list<std::pair<const char16_t*, const char16_t*>>{
+             {u"49601", u"65536"}, {u"49601", u"00"}, {u"0", u"49602"}, {u"49601", u"80a"}, {u"49601", u""}, {u"-1", u"49602"}}) {
+      const TAppelSoap r = Appeler(APort, kPublication, u"SetParametresPublication", {Infos(true, udp, tcp)});
+      ASSERT_TRUE(r.Faute.has_value()) << Utf8Encode(udp) << " " << Utf8Encode(tcp);
+      EXPECT_NE(r.Faute->Message().find(u"incorrect"), String::npos) << Utf8Encode(r.Faute->Message());
+      EXPECT_NE(r.Faute->Message().find(u"de 1 à 65535"), String::npos) << Utf8Encode(r.Faute->Message());
+    }
+    const soap::SoapValue lu = Appeler(APort, kPublication, u"GetParametresPublication").Resultat;
+    EXPECT_FALSE(lu.Items[0].Boolean);
+    EXPECT_EQ(lu.Items[2].Text, u"0");
+    EXPECT_FALSE(Appeler(APort, kPublication, u"SetParametresPublication", {Infos(false, u"1", u"65535")}).Faute);
+    EXPECT_FALSE(Appeler(APort, kPublication, u"InitialiserParametres").Faute);
+  });
+  EXPECT_EQ(Sauve().find("<PortTCP>65536</PortTCP>"), std::string::npos);
+  const String historique = Historique();
+  EXPECT_NE(historique.find(u"<STATUT>2</STATUT><MESSAGE>Echec de la modification des paramètres de publication" + AppelantEssai()),
+            String::npos);
+  EXPECT_NE(historique.find(u"<STATUT>0</STATUT><MESSAGE>Modification des paramètres de publication : UDP désactivé, port UDP 1, "
+                            u"port TCP 65535" + AppelantEssai()),
+            String::npos)
+      << Utf8Encode(historique);
+  EXPECT_NE(historique.find(u"<STATUT>0</STATUT><MESSAGE>Réinitialisation des paramètres de publication" + AppelantEssai()),
+            String::npos);
+}
+
 TEST_F(PublicationControleur, StartStopAndTheRefusalsWhileActiveOrWithClientsConnected) {
   AvecConsole([&](int APort) {
     EXPECT_FALSE(Appeler(APort, kPublication, u"MettreEnService").Faute);
@@ -182,9 +210,9 @@ TEST_F(PublicationControleur, StartStopAndTheRefusalsWhileActiveOrWithClientsCon
   });
   EXPECT_FALSE(Actif());
   const String historique = Historique();
-  EXPECT_NE(historique.find(u"<STATUT>0</STATUT><MESSAGE>Mise en service du contrôleur</MESSAGE>"), String::npos)
+  EXPECT_NE(historique.find(u"<STATUT>0</STATUT><MESSAGE>Mise en service du contrôleur" + AppelantEssai() + u"</MESSAGE>"), String::npos)
       << Utf8Encode(historique);
-  EXPECT_NE(historique.find(u"<STATUT>0</STATUT><MESSAGE>Arrêt de la mise en service</MESSAGE>"), String::npos);
+  EXPECT_NE(historique.find(u"<STATUT>0</STATUT><MESSAGE>Arrêt de la mise en service" + AppelantEssai() + u"</MESSAGE>"), String::npos);
   EXPECT_EQ(historique.find(u"Échec"), String::npos);
 }
 
@@ -204,11 +232,12 @@ TEST_F(PublicationControleur, AStartRefusedByTheServerIsJournaledAndReturnedAsAF
   });
   invocateur->RetirerAbonne(TEvenementQueryActivation::De<&Refus::Sur>(&refus));
   EXPECT_FALSE(Actif());
-  EXPECT_NE(Historique().find(u"<STATUT>2</STATUT><MESSAGE>Échec lors de la mise en service du contrôleur</MESSAGE>"),
+  EXPECT_NE(Historique().find(u"<STATUT>2</STATUT><MESSAGE>Échec lors de la mise en service du contrôleur" + AppelantEssai() + u"</MESSAGE>"),
             String::npos);
 }
 
-// An rpc/encoded client that shares nothing with ours builds itself from the served WSDL alone.
+// An rpc/encoded client that shares nothing with ours builds itself from the served WSDL alone and
+// calls every service through the console's checks (SOAP 1.1 with its SOAPAction, its own host).
 TEST_F(PublicationControleur, AnIndependentClientBuildsItselfFromTheServedWsdl) {
   int statut = -1;
   Executer(kPython + " -c 'import suds.client'", statut);
@@ -225,6 +254,10 @@ TEST_F(PublicationControleur, AnIndependentClientBuildsItselfFromTheServedWsdl) 
   EXPECT_NE(sortie.find("SetMotDePasseSPR: fault REMotDePasseNonValide"), std::string::npos) << sortie;
   EXPECT_NE(sortie.find("GetListeServeurDonnees: 0"), std::string::npos) << sortie;
   EXPECT_NE(sortie.find("GetParametresPublication: False 49300 0"), std::string::npos) << sortie;
+  EXPECT_NE(sortie.find("SetNumeroHeberge: ok"), std::string::npos) << sortie;
+  EXPECT_NE(sortie.find("SetParametresMiseAJourAutomatique: fault SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL"),
+            std::string::npos)
+      << sortie;
 }
 
 TEST_F(PublicationControleur, TheServerLosesItsBlacklistAndItsDataServerWithTheProfileFile) {
@@ -242,7 +275,7 @@ TEST_F(PublicationControleur, TheServerLosesItsBlacklistAndItsDataServerWithTheP
   });
   EXPECT_EQ(liste.NombreEntrees(), 0u);
   EXPECT_EQ(Module->Serveur()->GetIdentServeurDonnees(), 0u);
-  EXPECT_NE(Historique().find(u"<STATUT>0</STATUT><MESSAGE>Déblocage des IP suspendues</MESSAGE>"), String::npos);
+  EXPECT_NE(Historique().find(u"<STATUT>0</STATUT><MESSAGE>Déblocage des IP suspendues" + AppelantEssai() + u"</MESSAGE>"), String::npos);
 }
 
 TEST_F(PublicationControleur, AStopRefusedForAnotherReasonIsJournaledWithItsMessageAndReturnedAsAFault) {
@@ -263,7 +296,7 @@ TEST_F(PublicationControleur, AStopRefusedForAnotherReasonIsJournaledWithItsMess
   });
   invocateur->RetirerAbonne(TEvenementQueryDesactivation::De<&Refus::Sur>(&refus));
   EXPECT_TRUE(Actif());
-  EXPECT_NE(Historique().find(u"<STATUT>2</STATUT><MESSAGE>Échec lors de l'arrêt de la mise en service</MESSAGE>"),
+  EXPECT_NE(Historique().find(u"<STATUT>2</STATUT><MESSAGE>Échec lors de l'arrêt de la mise en service" + AppelantEssai() + u"</MESSAGE>"),
             String::npos);
   const String traces = Journal->GetPageXml({u"TRACE"}, 0);
   EXPECT_NE(traces.find(u"<STATUT>2</STATUT><MESSAGE>Un client travaille en mode exclusif"), String::npos)

@@ -4,6 +4,8 @@
 // temporary folder, the administration journal, the security parameters, the application's
 // settings file and the special folders. Calls are real envelopes posted with libcurl.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,13 @@
 #include "web/soap/InvocationSoap.h"
 
 namespace essai {
+
+// How the administration journal names the tests' own calls through the console: the account
+// running the tests, on the loopback.
+inline String AppelantEssai() {
+  const passwd* compte = ::getpwuid(::geteuid());
+  return u" (compte " + Utf8Decode(compte != nullptr ? compte->pw_name : std::to_string(::geteuid())) + u", adresse 127.0.0.1)";
+}
 
 // The answer to one call: its result, or its fault.
 struct TAppelSoap {

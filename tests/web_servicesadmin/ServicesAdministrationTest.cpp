@@ -1,9 +1,13 @@
 // The SOAP administration services called through the controller's console on the loopback.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "tests/commun/SansPrivileges.h"
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
 #include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/servicesadmin/ClientSvcMaj.h"
@@ -56,7 +60,7 @@ TEST_F(ServicesAdmin, TheSupervisorPasswordNeedsEightCharacters) {
   EXPECT_EQ(Connecte->GetStatut(), NonAutorise);
   EXPECT_FALSE(Connecte->EstSuperUtilisateur());
   EXPECT_FALSE(Superviseur(Base()).MotDePasse.EgalTexte(u"ZORGLUB#42"));
-  EXPECT_EQ(Occurrences(Historique(), u"<MESSAGE>Attribution du mot de passe SPR</MESSAGE>"), 1u) << Utf8Encode(Historique());
+  EXPECT_EQ(Occurrences(Historique(), u"<MESSAGE>Attribution du mot de passe SPR" + AppelantEssai() + u"</MESSAGE>"), 1u) << Utf8Encode(Historique());
   std::string traces;
   for (const auto& f : std::filesystem::recursive_directory_iterator(FDossier / "Journaux"))
     if (f.is_regular_file()) traces += Octets(std::filesystem::relative(f.path(), FDossier).c_str());
@@ -73,9 +77,9 @@ TEST_F(ServicesAdmin, AFailedPasswordChangeIsAFaultAndJournaledAsAnError) {
     EXPECT_EQ(r.Faute->Message(), u"La base des utilisateurs n'est pas chargée");
   });
   const String historique = Historique();
-  EXPECT_EQ(Occurrences(historique, u"<MESSAGE>Echec lors de l'attribution du mot de passe SPR</MESSAGE>"), 1u);
+  EXPECT_EQ(Occurrences(historique, u"<MESSAGE>Echec lors de l'attribution du mot de passe SPR" + AppelantEssai() + u"</MESSAGE>"), 1u);
   EXPECT_EQ(Occurrences(historique, u"<STATUT>2</STATUT>"), 1u) << Utf8Encode(historique);
-  EXPECT_EQ(Occurrences(historique, u"<MESSAGE>Attribution du mot de passe SPR</MESSAGE>"), 0u);
+  EXPECT_EQ(Occurrences(historique, u"<MESSAGE>Attribution du mot de passe SPR" + AppelantEssai() + u"</MESSAGE>"), 0u);
 }
 
 TEST_F(ServicesAdmin, TheProfileFileIsReplacedOnlyFromTheImportFolder) {
@@ -153,7 +157,66 @@ TEST_F(ServicesAdmin, TheBlacklistModesAndMonitoringGoThroughTheSecurityParamete
     // Without a server published, the blacklist has nothing to empty; the action is journaled.
     EXPECT_FALSE(Appeler(APort, kSecurite, u"EffacerBlackList").Faute.has_value());
   });
-  EXPECT_EQ(Occurrences(Historique(), u"<MESSAGE>Déblocage des IP suspendues</MESSAGE>"), 1u);
+  EXPECT_EQ(Occurrences(Historique(), u"<MESSAGE>Déblocage des IP suspendues" + AppelantEssai() + u"</MESSAGE>"), 1u);
+}
+
+// Every change of the protection is journaled with who asked it, like the supervisor's password;
+// a change that fails is journaled as an error.
+TEST_F(ServicesAdmin, SecurityChangesAreJournaledWithTheCallersAccountAndAddress) {
+  AvecConsole([&](int APort) {
+    EXPECT_FALSE(Appeler(APort, kSecurite, u"SetModePasDeBlacklistage", {Booleen(true)}).Faute.has_value());
+    EXPECT_FALSE(Appeler(APort, kSecurite, u"SetModeBlacklistageMachine", {Booleen(false)}).Faute.has_value());
+    EXPECT_FALSE(Appeler(APort, kSecurite, u"Initialiser", {Texte(u"version 1.0;NiveauSecurite:2;")}).Faute.has_value());
+    EXPECT_TRUE(Appeler(APort, kSecurite, u"Initialiser", {Texte(u"version 2.0;")}).Faute.has_value());
+  });
+  const String historique = Historique();
+  for (const String& attendu : {u"<STATUT>0</STATUT><MESSAGE>Mode sans blacklistage : activé" + AppelantEssai(),
+                                u"<STATUT>0</STATUT><MESSAGE>Blacklistage par machine : désactivé" + AppelantEssai(),
+                                u"<STATUT>0</STATUT><MESSAGE>Modification des paramètres de sécurité" + AppelantEssai(),
+                                u"<STATUT>2</STATUT><MESSAGE>Echec de la modification des paramètres de sécurité" + AppelantEssai()})
+    EXPECT_EQ(Occurrences(historique, attendu + u"</MESSAGE>"), 1u) << Utf8Encode(attendu) << "\n" << Utf8Encode(historique);
+}
+
+// Another account of the machine is not the supervisor: refused before anything runs, and the
+// refusal journaled.
+TEST_F(ServicesAdmin, AnotherLocalAccountIsRefusedAndTheRefusalJournaled) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a client under another account";
+  const TypeMotDePasseChiffre avant = Superviseur(Base()).MotDePasse;
+  int statut = -1;
+  AvecConsole([&](int APort) {
+    const soap::SoapService& service = *Console->RegistreSoap().Registre().FindByPort(kGestion);
+    const soap::SoapOperation& op = *service.FindOperation(u"SetMotDePasseSPR");
+    const std::string corps = soap::WriteRequest(service, op, {Texte(u"Pirate#2024")});
+    const std::string action = Utf8Encode(soap::SoapAction(service, op));
+    // The child answers the status class of its answer: 2 (2xx), 4 (4xx)...
+    const std::string requete = "POST /sv/administration/controleur/" + Utf8Encode(kGestion) + " HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                std::to_string(APort) + "\r\nContent-Type: text/xml\r\nSOAPAction: \"" + action +
+                                "\"\r\nContent-Length: " + std::to_string(corps.size()) + "\r\nConnection: close\r\n\r\n" + corps;
+    statut = SansPrivileges([&] {
+      const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<uint16_t>(APort));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+          ::send(s, requete.data(), requete.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(requete.size()))
+        return 90;
+      char debut[16] = {};
+      const ssize_t n = ::recv(s, debut, sizeof debut - 1, MSG_WAITALL);
+      ::close(s);
+      // "HTTP/1.1 403": the class of the status.
+      return n >= 12 ? debut[9] - '0' : 91;
+    });
+    // The account running the tests is served.
+    EXPECT_EQ(Appeler(APort, kSecurite, u"GetParametres").Statut, 200);
+  });
+  EXPECT_EQ(statut, 4);
+  EXPECT_TRUE(Superviseur(Base()).MotDePasse == avant);
+  EXPECT_EQ(Occurrences(Historique(), u"Attribution du mot de passe SPR"), 0u);
+  EXPECT_EQ(Occurrences(Historique(), u"<STATUT>2</STATUT><MESSAGE>Accès à la console d'administration refusé au compte nobody "
+                                      u"depuis 127.0.0.1</MESSAGE>"),
+            1u)
+      << Utf8Encode(Historique());
 }
 
 namespace {

@@ -1,5 +1,6 @@
 # A client of the controller's administration services built by python3-suds from the served WSDL
-# alone. Prints one line per call; any unexpected error ends it with a non-zero status.
+# alone, calling every service of the console. Prints one line per call; any unexpected error ends it
+# with a non-zero status.
 import sys
 
 from suds import WebFault
@@ -31,3 +32,11 @@ except WebFault as e:
 print('GetListeServeurDonnees: %d' % nombre(service('ISWInfosServeurs').GetListeServeurDonnees()))
 publication = service('ISWPublicationControleur').GetParametresPublication()
 print('GetParametresPublication: %s %s %s' % (publication.ActiverUdp, publication.PortUdp, publication.PortTcp))
+service('ISWInfosHebergement').SetNumeroHeberge('H-42')
+print('SetNumeroHeberge: ok')
+try:
+    service('ISWParametresMiseAJourAutomatique').SetParametresMiseAJourAutomatique(
+        {'Active': False, 'HeureFixe': 90, 'AuDemarrage': False})
+    print('SetParametresMiseAJourAutomatique: no fault')
+except WebFault as e:
+    print('SetParametresMiseAJourAutomatique: fault ' + str(e.fault.faultstring))

@@ -2,6 +2,24 @@
 
 #include "foundation/xml/RoutinesXml.h"
 
+namespace {
+
+std::vector<String> SansVides(const std::vector<String>& ATextes) {
+  std::vector<String> r;
+  for (const String& t : ATextes)
+    if (!t.empty()) r.push_back(t);
+  return r;
+}
+
+// The non-empty texts of the nodes of a path.
+std::vector<String> LireListe(const DomNode& ASection, const String& AChemin) {
+  std::vector<String> r;
+  for (const DomNode& n : SelectionnerNoeuds(ASection, AChemin)) r.push_back(LireTexte(n));
+  return SansVides(r);
+}
+
+}  // namespace
+
 TParametresServiceWebAdmin::TParametresServiceWebAdmin(Ref<IPersistanceParametresApplicatif> AParametres)
     : TObjetInterfacable(true), FParametres(std::move(AParametres)) {
   Charger();
@@ -16,11 +34,8 @@ void TParametresServiceWebAdmin::Charger() {
   FPortTcp = LireTexteNoeud(section, u"PORTTCP", String());
   FAdresseEcoute = LireTexteNoeud(section, u"ADRESSEECOUTE", String());
   if (FAdresseEcoute.empty()) FAdresseEcoute = kAdresseEcouteParDefaut;
-  FProxiesAutorises.clear();
-  for (const DomNode& plage : SelectionnerNoeuds(section, u"PROXIESAUTORISES/PLAGE")) {
-    const String texte = LireTexte(plage);
-    if (!texte.empty()) FProxiesAutorises.push_back(texte);
-  }
+  FProxiesAutorises = LireListe(section, u"PROXIESAUTORISES/PLAGE");
+  FNomsHote = LireListe(section, u"NOMSHOTE/NOM");
 }
 
 void TParametresServiceWebAdmin::Sauvegarder() {
@@ -30,6 +45,8 @@ void TParametresServiceWebAdmin::Sauvegarder() {
   AjouterElementTexte(section, u"ADRESSEECOUTE", FAdresseEcoute);
   const DomNode proxies = AjouterElementTexte(section, u"PROXIESAUTORISES");
   for (const String& plage : FProxiesAutorises) AjouterElementTexte(proxies, u"PLAGE", plage);
+  const DomNode noms = AjouterElementTexte(section, u"NOMSHOTE");
+  for (const String& nom : FNomsHote) AjouterElementTexte(noms, u"NOM", nom);
   FParametres->Sauvegarder();
 }
 
@@ -49,8 +66,11 @@ void TParametresServiceWebAdmin::SetAdresseEcoute(const String& AAdresse) {
 }
 
 void TParametresServiceWebAdmin::SetProxiesAutorises(const std::vector<String>& APlages) {
-  FProxiesAutorises.clear();
-  for (const String& plage : APlages)
-    if (!plage.empty()) FProxiesAutorises.push_back(plage);
+  FProxiesAutorises = SansVides(APlages);
+  Sauvegarder();
+}
+
+void TParametresServiceWebAdmin::SetNomsHote(const std::vector<String>& ANoms) {
+  FNomsHote = SansVides(ANoms);
   Sauvegarder();
 }

@@ -3,7 +3,8 @@
 // application's settings file (VERSION 1, rewritten whole at each save): "ADMINISTRABLE" ("1",
 // written only when true; read as an integer, 0 when absent or not a number), "PORTTCP" (text,
 // always written), "ADRESSEECOUTE" (the listening address; loopback when absent) and
-// "PROXIESAUTORISES" (the trusted proxy ranges, one "PLAGE" child each; none when absent).
+// "PROXIESAUTORISES" (the trusted proxy ranges, one "PLAGE" child each; none when absent) and
+// "NOMSHOTE" (the host names the console answers besides its address, one "NOM" child each).
 // Loaded at creation, saved at each change. Counted object, published under
 // IGestionParametresServiceWebAdmin; main thread.
 #include <vector>
@@ -22,6 +23,8 @@ struct IGestionParametresServiceWebAdmin : IInterface {
   virtual void SetAdresseEcoute(const String& AAdresse) = 0;
   virtual std::vector<String> GetProxiesAutorises() = 0;
   virtual void SetProxiesAutorises(const std::vector<String>& APlages) = 0;
+  virtual std::vector<String> GetNomsHote() = 0;
+  virtual void SetNomsHote(const std::vector<String>& ANoms) = 0;
 };
 DECLARE_OBTENIR(IGestionParametresServiceWebAdmin)
 
@@ -43,6 +46,8 @@ class TParametresServiceWebAdmin : public TObjetInterfacable, public IGestionPar
   void SetAdresseEcoute(const String& AAdresse) override;
   std::vector<String> GetProxiesAutorises() override { return FProxiesAutorises; }
   void SetProxiesAutorises(const std::vector<String>& APlages) override;
+  std::vector<String> GetNomsHote() override { return FNomsHote; }
+  void SetNomsHote(const std::vector<String>& ANoms) override;
 
  protected:
   ~TParametresServiceWebAdmin() override = default;
@@ -58,4 +63,5 @@ class TParametresServiceWebAdmin : public TObjetInterfacable, public IGestionPar
   String FPortTcp;
   String FAdresseEcoute = kAdresseEcouteParDefaut;
   std::vector<String> FProxiesAutorises;
+  std::vector<String> FNomsHote;
 };

@@ -4,6 +4,7 @@
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
 #include "web/compression/CompresseurHttp.h"
+#include "web/connexion/PagesErreurHttp.h"
 #include "web/http/TypesMIME.h"
 #include "web/journauxhttp/EvenementsHttp.h"
 #include "web/routage/AiguilleurHttp.h"
@@ -73,6 +74,24 @@ void TServeurConnexionHttp::AppliquerPolitiqueConnexion(TEchangeConnexionHttp* A
   AEchange->InterdireCache();
 }
 
+bool TServeurConnexionHttp::Admettre(TEchangeConnexionHttp* AEchange) {
+  if (FControleOrigines) {
+    const String refus = RefusOrigine(AEchange, FOrigines);
+    if (!refus.empty()) {
+      AEchange->GetSuivi()->Erreur = refus;
+      AEchange->RepondreInterdit();
+      return false;
+    }
+  }
+  return !FGarde || FGarde(AEchange);
+}
+
+void TServeurConnexionHttp::TraduirePageErreur(TEchangeConnexionHttp* AEchange) const {
+  if (!FPagesTraduites || !AEchange->PageStatut()) return;
+  const String page = PageErreurHttp(AEchange->GetStatut());
+  if (!page.empty()) AEchange->SetReponse(page);
+}
+
 void TServeurConnexionHttp::VerifierEntetes(TEchangeServeurHttp* AEchange) {
   VerifierEntetesEchange(static_cast<TEchangeConnexionHttp*>(AEchange));
 }
@@ -85,14 +104,15 @@ void TServeurConnexionHttp::VerifierEntetesEchange(TEchangeConnexionHttp* AEchan
     AppliquerPolitiqueConnexion(AEchange);
     const String url = AEchange->GetUrlAiguillage();
     const String chemin = AEchange->GetUrl();
-    if (!FRacineServeur.empty() && SameText(chemin, FRacineServeur)) {
+    if (!Admettre(AEchange)) {
+      PreparerReponse(AEchange, true);
+    } else if (!FRacineServeur.empty() && SameText(chemin, FRacineServeur)) {
       // The root itself: the client is sent to the root's folder; nothing is journaled.
       TypeUrlDecomposee complete = AEchange->GetUrlDecomposee();
       complete.ParamUrl += u"/";
       AEchange->RedirigerDefinitivement(TypeUrlDecomposee::GetUrlComplete(complete));
       return;
-    }
-    if (!FRacineServeur.empty() && !SameText(std::u16string_view(chemin).substr(0, FRacineServeur.size() + 1),
+    } else if (!FRacineServeur.empty() && !SameText(std::u16string_view(chemin).substr(0, FRacineServeur.size() + 1),
                                              FRacineServeur + u"/")) {
       // Outside the root: not this server's (the request queue listens on every path).
       AEchange->RepondreNonTrouve();
@@ -125,7 +145,10 @@ void TServeurConnexionHttp::VerifierEntetesEchange(TEchangeConnexionHttp* AEchan
     AEchange->GetSuivi()->MessageException = Utf8Decode(e.what());
     AEchange->RepondreErreurInterne(Utf8Decode(e.what()));
   }
-  if (AEchange->GetStatut() != 0) Journaliser(FJournaux, std::make_unique<TEnvoiReponseHttp>(AEchange));
+  if (AEchange->GetStatut() != 0) {
+    TraduirePageErreur(AEchange);
+    Journaliser(FJournaux, std::make_unique<TEnvoiReponseHttp>(AEchange));
+  }
 }
 
 void TServeurConnexionHttp::TraiterRequete(TEchangeServeurHttp* AEchange) {
@@ -172,6 +195,7 @@ void TServeurConnexionHttp::TraiterRequeteEchange(TEchangeConnexionHttp* AEchang
 }
 
 void TServeurConnexionHttp::PreparerReponse(TEchangeConnexionHttp* AEchange, bool ACorpsVoulu) {
+  TraduirePageErreur(AEchange);
   if (AEchange->GetFluxReponse() == nullptr && !AEchange->GetReponse().empty()) {
     const std::string texte = Utf8Encode(AEchange->GetReponse());
     AEchange->SetFluxReponse(new TMemoryStream(TBytes(texte.begin(), texte.end())));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "web/connexion/ControleOrigineHttp.h"
 #include "web/serveur/ServeurHttp.h"
 
 class TAiguilleurHttp;
@@ -22,6 +23,9 @@ struct IConnexionHttp;
 enum TypeModeConnexionHttp : Byte { mchFermerSiDemande = 0, mchGarderActive = 1, mchFermerApresReponse = 2 };
 
 using TypeDeclencheurTraceRequeteHttp = std::function<void(const String& ANom, IConnexionHttp* AConnexion)>;
+// The owner's admission of a request at its header check: false when refused, the exchange then
+// answered by the guard (403 and the reason in its tracking record).
+using TypeGardeRequeteHttp = std::function<bool(TEchangeConnexionHttp* AEchange)>;
 
 class TServeurConnexionHttp : public TServeurHttp {
   DECLARE_CLASS(TServeurConnexionHttp, TServeurHttp)
@@ -38,6 +42,16 @@ class TServeurConnexionHttp : public TServeurHttp {
   void SetDeclencheurTrace(TypeDeclencheurTraceRequeteHttp ADeclencheur) { FDeclencheurTrace = std::move(ADeclencheur); }
   void SetAiguilleur(TAiguilleurHttp* AAiguilleur) { FAiguilleur = AAiguilleur; }
   const std::vector<String>& TypesMimeCompressibles() const { return FTypesMimeCompressibles; }
+  // Before anything else of a request (the root redirect included): the origin rules
+  // (RefusOrigine) when set, then the guard when set; a refused request gets 403 and never
+  // reaches a treatment.
+  void SetOriginesAutorisees(const TOriginesAutorisees& AOrigines) {
+    FOrigines = AOrigines;
+    FControleOrigines = true;
+  }
+  void SetGarde(TypeGardeRequeteHttp AGarde) { FGarde = std::move(AGarde); }
+  // Status pages in the program's language (PageErreurHttp) in place of the standard ones.
+  void SetPagesErreurTraduites(bool AOui) { FPagesTraduites = AOui; }
 
   void AppliquerPolitiqueConnexion(TEchangeConnexionHttp* AEchange);
   // The response text or stream becomes the body (compressed when it may be), Content-Length and
@@ -55,6 +69,8 @@ class TServeurConnexionHttp : public TServeurHttp {
   void VerifierEntetesEchange(TEchangeConnexionHttp* AEchange);
   void TraiterRequeteEchange(TEchangeConnexionHttp* AEchange);
   bool TypeCompressible(const String& ATypeContenu) const;
+  bool Admettre(TEchangeConnexionHttp* AEchange);
+  void TraduirePageErreur(TEchangeConnexionHttp* AEchange) const;
 
   TAiguilleurHttp* FAiguilleur;
   TGestionnaireCompresseursHttp* FCompresseurs;
@@ -63,4 +79,8 @@ class TServeurConnexionHttp : public TServeurHttp {
   TypeModeConnexionHttp FModeConnexion = mchFermerSiDemande;
   std::vector<String> FTypesMimeCompressibles;
   String FRacineServeur;
+  TOriginesAutorisees FOrigines;
+  bool FControleOrigines = false;
+  TypeGardeRequeteHttp FGarde;
+  bool FPagesTraduites = false;
 };

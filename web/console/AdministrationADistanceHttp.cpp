@@ -2,17 +2,38 @@
 
 #include "application/lignecommande/LigneDeCommande.h"
 #include "platform/soap/SoapInvoker.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "web/connexion/ControleOrigineHttp.h"
 #include "web/connexion/ServeurConnexionHttp.h"
+#include "web/console/CompteAppelantHttp.h"
 #include "web/console/TraitementRequeteSoap.h"
 #include "web/console/TraitementsConsole.h"
 #include "web/fichiers/DeclarationFichiersHttp.h"
 #include "web/journauxhttp/ListeJournauxHttp.h"
+#include "web/serveur/EchangeConnexionHttp.h"
+#include "web/servicesadmin/ServicesAdministration.h"
 #include "web/soap/InvocationSoap.h"
 #include "web/traduction/GestionnaireTraductionHttp.h"
+
+RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefuse,
+               u"Accès à la console d'administration refusé au compte %s depuis %s");
+RESOURCESTRING(AdministrationADistanceHttp_RS_CompteInconnu, u"inconnu");
+RESOURCESTRING(AdministrationADistanceHttp_RS_HorsBouclage,
+               u"La console d'administration n'écoute que sur l'adresse de bouclage : l'adresse %s demanderait une "
+               u"connexion chiffrée (TLS) et un administrateur authentifié, que la console n'offre pas.");
 
 namespace {
 
 constexpr Integer kTailleMaxJournauxMio = 5;
+// The style sheet of the events journal.
+constexpr const char16_t* kRessourceXslEvenements = u"XslJournalEvenementsHttp";
+
+std::uint16_t Port(const String& ATexte) {
+  Integer valeur = 0;
+  return TryStrToInt(ATexte, valeur) && valeur > 0 && valeur <= 65535 ? static_cast<std::uint16_t>(valeur) : 0;
+}
 
 }  // namespace
 
@@ -83,6 +104,14 @@ void TAdministrationADistanceHttp::CreerAiguillages() {
   FTraitementRequeteConsultationLogHttp = log.get();
   FTraitements.push_back(log.get());
   FAiguilleur->AjouterLien(GRH_Get, u"log.html", std::move(log));
+  auto actions = std::make_unique<TTraitementRequeteActionJournalHttp>(FTraitementRequeteConsultationLogHttp);
+  FTraitements.push_back(actions.get());
+  FAiguilleur->AjouterLien(GRH_Post, u"log.html", std::move(actions));
+
+  // What the events journal's files point to, beside the page that serves them.
+  auto feuille = std::make_unique<TTraitementRequeteFeuilleStyleHttp>(kRessourceXslEvenements);
+  FTraitements.push_back(feuille.get());
+  FAiguilleur->AjouterLien(GRH_Get, u"Journaux/" + FJournalHttpEvenements->GetNom() + u".xsl", std::move(feuille));
 
   auto traduction = std::make_unique<TTraitementRequeteFichierTraductionHttp>(FGestionnaireTraductions.get());
   FTraitements.push_back(traduction.get());
@@ -119,12 +148,20 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
         if (!proxies.empty()) proxies += u";";
         proxies += plage;
       }
+      FNomsHote = parametres->NomsHote;
     }
   }
   if (!FDemarrer) return;
   if (FDeclarationFichiers && FDeclarationFichiers->ExisteFichiersIncorrects()) {
     FDemarrer = false;
     SignalerArret(kMessageArret, FDeclarationFichiers->GetMessageFichiersIncorrects());
+    return;
+  }
+  if (!EstAdresseBouclage(adresse)) {
+    FDemarrer = false;
+    const String raison = Format(AdministrationADistanceHttp_RS_HorsBouclage.Texte(), {adresse});
+    JournaliserAdministration(u"HIST", 2, raison);
+    SignalerArret(kMessageArret, raison);
     return;
   }
   AppliquerProxies(proxies);
@@ -143,6 +180,9 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
     return;
   }
   FServeur->SetRacine(FRacineServeur);
+  FServeur->SetOriginesAutorisees(TOriginesAutorisees{FNomsHote});
+  FServeur->SetGarde([this](TEchangeConnexionHttp* AEchange) { return AdmettreAppelant(AEchange); });
+  FServeur->SetPagesErreurTraduites(true);
   FServeur->SurExceptionAbonnes()->AjouterAbonne(
       TypeProcSurExceptionServeurHttp::De<&TAdministrationADistanceHttp::SurExceptionServeur>(this));
   FAiguilleur->SetTraitementParDefaut(GRH_Post, FTraitementRequeteSoap.get());
@@ -154,6 +194,24 @@ void TAdministrationADistanceHttp::Stop() {
       TypeProcSurExceptionServeurHttp::De<&TAdministrationADistanceHttp::SurExceptionServeur>(this));
   FServeur.reset();
   FAiguilleur->SetTraitementParDefaut(GRH_Post, nullptr);
+}
+
+bool TAdministrationADistanceHttp::AdmettreAppelant(TEchangeConnexionHttp* AEchange) {
+  const String ip = AEchange->GetIpDistante();
+  std::optional<uid_t> compte;
+  if (EstAdresseBouclage(ip))
+    compte = ProprietaireSocketTcp(Utf8Encode(ip), Port(AEchange->GetPortDistant()), Utf8Encode(AEchange->GetIpLocale()),
+                                   Port(AEchange->GetPortLocal()));
+  const String nom = compte ? Utf8Decode(NomCompte(*compte)) : AdministrationADistanceHttp_RS_CompteInconnu.Texte();
+  if (compte && CompteAutorisePourLaConsole(*compte)) {
+    AEchange->AssocierObjet(TCompteAppelantHttp::kCle, new TCompteAppelantHttp(nom), true);
+    return true;
+  }
+  const String raison = Format(AdministrationADistanceHttp_RS_AccesRefuse.Texte(), {nom, ip});
+  AEchange->GetSuivi()->Erreur = raison;
+  AEchange->RepondreInterdit();
+  JournaliserAdministration(u"HIST", 2, raison);
+  return false;
 }
 
 void TAdministrationADistanceHttp::SurExceptionServeur(const String& AMessage) { SignalerArret(kMessageArret, AMessage); }

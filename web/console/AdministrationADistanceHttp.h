@@ -18,6 +18,7 @@
 #include "web/routage/AiguilleurHttp.h"
 
 class TDeclarationFichiersHttp;
+class TEchangeConnexionHttp;
 class TGestionnaireTraductionHttp;
 class TListeJournauxHttp;
 class TRegistreInvocationSoap;
@@ -34,6 +35,7 @@ struct TParametresConsoleHttp {
   String PortTcp;                         // empty: the port of the command line or the default
   String AdresseEcoute;                   // empty: the loopback
   std::vector<String> ProxiesAutorises;   // ranges whose X-Forwarded-For is believed
+  std::vector<String> NomsHote;           // host names requests may give besides the address
 };
 // Gives the settings when they are published, else nothing.
 using TypeSourceParametresConsoleHttp = std::function<std::optional<TParametresConsoleHttp>()>;
@@ -62,9 +64,14 @@ class TAdministrationADistanceHttp {
 
   // Port: the command line's "Port", else APortDefaut, else the settings' port when set. Nothing
   // happens unless the settings say "administrable". Missing or altered published files stop
-  // here (SignalerArret). Otherwise the SOAP services are registered, the server listens on
-  // "http://<listening address>:<port><root>/" and POST goes to the SOAP treatment. A listener
-  // failure later (port taken...) is told through SignalerArret; the console stays stopped.
+  // here (SignalerArret), and so does a listening address that is not a loopback one (also
+  // journaled "HIST" 2 in the administration journal): the console offers neither TLS nor an
+  // authentication of its own. Otherwise the SOAP services are registered, the server listens on
+  // "http://<listening address>:<port><root>/" and POST goes to the SOAP treatment. Every request
+  // must name the console's own host and origin (RefusOrigine, with the settings' host names) and
+  // come from an account the pipe channel would admit (AdmettreAppelant); others get 403. A
+  // listener failure later (port taken...) is told through SignalerArret; the console stays
+  // stopped.
   // ARpcLitteral: the runtime speaks rpc/encoded only, the services are registered the same way.
   virtual void Start(bool ARpcLitteral, const String& APortDefaut);
   virtual void Stop();
@@ -95,6 +102,10 @@ class TAdministrationADistanceHttp {
   void CreerCompresseurs();
   void SurExceptionServeur(const String& AMessage);
   void AppliquerProxies(const String& APlages);
+  // The account owning the client's end of the connection, when the peer is on the loopback and
+  // the account is admitted by the pipe channel's rule (kept on the exchange for the services);
+  // otherwise 403 and the refusal journaled "HIST" 2 in the administration journal.
+  bool AdmettreAppelant(TEchangeConnexionHttp* AEchange);
 
   bool FDemarrer = false;
   std::unique_ptr<TServeurConnexionHttp> FServeur;
@@ -122,5 +133,6 @@ class TAdministrationADistanceHttp {
   String FCheminLogConsoleTraces;
   String FCheminLogConsoleTracesICS;
   String FPrefixeUrl;
+  std::vector<String> FNomsHote;
   TypeSourceParametresConsoleHttp FSourceParametres;
 };

@@ -5,6 +5,7 @@
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
 #include "platform/soap/SoapInvoker.h"
+#include "web/servicesadmin/ServicesAdministration.h"
 #include "web/serveur/ConnexionHttp.h"
 
 String TTraitementRequeteSoap::ActionDuTypeContenu(const String& ATypeContenu) {
@@ -14,6 +15,19 @@ String TTraitementRequeteSoap::ActionDuTypeContenu(const String& ATypeContenu) {
   const std::size_t valeur = debut + kMarque.size();
   const std::size_t fin = ATypeContenu.find(u'"', valeur);
   return ATypeContenu.substr(valeur, fin == String::npos ? String::npos : fin - valeur);
+}
+
+String TTraitementRequeteSoap::TypeMedia(const String& ATypeContenu) {
+  return LowerCase(Trim(std::u16string_view(ATypeContenu).substr(0, ATypeContenu.find(u';'))));
+}
+
+bool TTraitementRequeteSoap::VerifierPost(IConnexionHttp* AConnexion) {
+  const String type = TypeMedia(AConnexion->GetEnteteConnu(HttpHeaderContentType));
+  String action = Trim(AConnexion->GetEntete(u"SOAPAction"));
+  if (action.size() >= 2 && action.front() == u'"' && action.back() == u'"') action = Trim(action.substr(1, action.size() - 2));
+  if ((type == u"text/xml" && !action.empty()) || type == u"application/soap+xml") return true;
+  AConnexion->GetSuivi()->Erreur = Format(u"Requête SOAP refusée : type \"%s\", SOAPAction \"%s\"", {type, action});
+  return false;
 }
 
 String TTraitementRequeteSoap::EnveloppeErreur(const String& AMessage) {
@@ -39,6 +53,8 @@ void TTraitementRequeteSoap::ComposerReponse(IConnexionHttp* AConnexion) {
   }
   try {
     AvantDispatch(AConnexion, action);
+    const auto* compte = dynamic_cast<TCompteAppelantHttp*>(AConnexion->GetObjetAssocie(TCompteAppelantHttp::kCle));
+    const TContexteAppelantAdministration appelant({compte != nullptr ? compte->Compte : String(), AConnexion->GetIpDistante()});
     const TBytes corps = AConnexion->GetDonneesRecues();
     const soap::SoapResponse reponse = FInvocateurSoap->Dispatch(
         std::string_view(reinterpret_cast<const char*>(corps.data()), corps.size()), Trim(action));

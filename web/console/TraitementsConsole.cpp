@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "foundation/chiffrement/Hachage.h"
+#include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "web/connexion/PagesErreurHttp.h"
 #include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/serveur/ConnexionHttp.h"
 
@@ -31,23 +36,84 @@ bool PeriodeListee(IAdministrationJournal* AJournal, const String& APeriode) {
 
 }  // namespace
 
+void TTraitementRequeteFeuilleStyleHttp::ComposerReponse(IConnexionHttp* AConnexion) {
+  FTexte.ComposerReponse(AConnexion);
+  AConnexion->SetTypeContenu(u"text/xsl");
+  AConnexion->SetJeuCaracteres(u"utf-8");
+}
+
 TTraitementRequeteConsultationJournalHttp::TTraitementRequeteConsultationJournalHttp(TListeJournauxHttp* AListe)
     : FListeJournauxHttp(AListe) {
   DefinirIpsAutorisees(u"127.0.0.1");
 }
 
+String TTraitementRequeteConsultationJournalHttp::NouveauJeton() {
+  Byte octets[16];
+  GenererOctetsAleatoires(octets, sizeof octets);
+  String jeton;
+  static constexpr char16_t kHexa[] = u"0123456789abcdef";
+  for (Byte o : octets) {
+    jeton += kHexa[o >> 4];
+    jeton += kHexa[o & 15];
+  }
+  if (FJetons.size() >= kJetonsMax) FJetons.erase(FJetons.begin());
+  FJetons.push_back(jeton);
+  return jeton;
+}
+
+bool TTraitementRequeteConsultationJournalHttp::ConsommerJeton(const String& AJeton) {
+  const auto trouve = std::find(FJetons.begin(), FJetons.end(), AJeton);
+  if (AJeton.empty() || trouve == FJetons.end()) return false;
+  FJetons.erase(trouve);
+  return true;
+}
+
+String TTraitementRequeteConsultationJournalHttp::Formulaire(const String& AUrl, const String& ANom, const String& AAction,
+                                                             const String& APeriode, const String& AJeton,
+                                                             const String& ALibelle) {
+  String formulaire = Format(
+      u"<form method=\"post\" action=\"%0:s\" style=\"display:inline\"><input type=\"hidden\" name=\"n\" value=\"%1:s\">"
+      u"<input type=\"hidden\" name=\"a\" value=\"%2:s\"><input type=\"hidden\" name=\"jeton\" value=\"%3:s\">",
+      {EchapperXml(AUrl, true), EchapperXml(ANom, true), AAction, AJeton});
+  if (!APeriode.empty()) formulaire += Format(u"<input type=\"hidden\" name=\"d\" value=\"%s\">", {EchapperXml(APeriode, true)});
+  return formulaire + u"<button type=\"submit\">" + ALibelle + u"</button></form>";
+}
+
 void TTraitementRequeteConsultationJournalHttp::ComposerReponse(IConnexionHttp* AConnexion) {
-  const String nom = AConnexion->GetParametre(u"n");
+  if (!AConnexion->GetParametre(u"a").empty()) {
+    // Nothing changes by GET: a link or an image of another page could follow it.
+    AConnexion->SetStatutEtRaison(405, u"Method Not Allowed");
+    AConnexion->SetReponse(PageErreurHttp(405));
+    return;
+  }
+  Composer(AConnexion, String());
+}
+
+void TTraitementRequeteConsultationJournalHttp::ComposerReponseAction(IConnexionHttp* AConnexion) {
+  if (!ConsommerJeton(AConnexion->GetParametre(u"jeton"))) {
+    AConnexion->GetSuivi()->Erreur = u"Jeton du journal absent ou périmé";
+    AConnexion->RepondreInterdit();
+    return;
+  }
   const String action = AConnexion->GetParametre(u"a");
+  if (action.empty()) {
+    AConnexion->RepondreNonAcceptable();
+    return;
+  }
+  Composer(AConnexion, action);
+}
+
+void TTraitementRequeteConsultationJournalHttp::Composer(IConnexionHttp* AConnexion, const String& AAction) {
+  const String nom = AConnexion->GetParametre(u"n");
   const String periode = AConnexion->GetParametre(u"d");
   Ref<IAdministrationJournal> journal;
   if (!nom.empty()) journal = FListeJournauxHttp->GetJournal(nom);
 
-  if (!action.empty() && journal && journal->EstAdministrable()) {
-    if (action == u"activer" || action == u"desactiver") {
-      journal->SetActif(action == u"activer");
+  if (!AAction.empty() && journal && journal->EstAdministrable()) {
+    if (AAction == u"activer" || AAction == u"desactiver") {
+      journal->SetActif(AAction == u"activer");
       FListeJournauxHttp->Ecrire(nom);
-    } else if (action == u"effacer") {
+    } else if (AAction == u"effacer") {
       if (!PeriodeListee(journal.get(), periode)) {
         AConnexion->RepondreNonTrouve();
         return;
@@ -59,10 +125,10 @@ void TTraitementRequeteConsultationJournalHttp::ComposerReponse(IConnexionHttp* 
     }
   }
 
-  if (nom.empty() || (journal && !action.empty() && action != u"effacer"))
+  if (nom.empty() || (journal && !AAction.empty() && AAction != u"effacer"))
     ComposerListe(AConnexion);
   else
-    ComposerPageJournal(AConnexion, journal.get(), nom);
+    ComposerPageJournal(AConnexion, journal.get(), nom, AAction);
 }
 
 void TTraitementRequeteConsultationJournalHttp::ComposerListe(IConnexionHttp* AConnexion) {
@@ -73,6 +139,7 @@ void TTraitementRequeteConsultationJournalHttp::ComposerListe(IConnexionHttp* AC
     return;
   }
   const String url = AConnexion->GetUrl();
+  const String jeton = NouveauJeton();
   String page = u"<B>Journaux disponibles : </B><BR>";
   for (const Ref<IAdministrationJournal>& journal : journaux) {
     const String nom = journal->GetNom();
@@ -80,10 +147,9 @@ void TTraitementRequeteConsultationJournalHttp::ComposerListe(IConnexionHttp* AC
     page += u" - ";
     page += journal->GetActif() ? u"Le journal est activé." : u"Le journal est désactivé.";
     if (journal->EstAdministrable()) {
-      page += u" ";
-      page += Format(journal->GetActif() ? u"Cliquez <a href=%0:s?n=%1:s&a=desactiver>ici</a> pour le désactiver."
-                                         : u"Cliquez <a href=%0:s?n=%1:s&a=activer>ici</a> pour l'activer.",
-                     {url, nom});
+      const bool actif = journal->GetActif();
+      page += u" Cliquez " + Formulaire(url, nom, actif ? u"desactiver" : u"activer", String(), jeton, u"ici") +
+              (actif ? u" pour le désactiver." : u" pour l'activer.");
     }
     page += u"<BR>";
   }
@@ -91,11 +157,11 @@ void TTraitementRequeteConsultationJournalHttp::ComposerListe(IConnexionHttp* AC
 }
 
 void TTraitementRequeteConsultationJournalHttp::ComposerPageJournal(IConnexionHttp* AConnexion,
-                                                                     IAdministrationJournal* AJournal, const String& ANom) {
+                                                                     IAdministrationJournal* AJournal, const String& ANom,
+                                                                     const String& AAction) {
   FNomCourant = ANom;
-  const String action = AConnexion->GetParametre(u"a");
   const String periode = AConnexion->GetParametre(u"d");
-  if (!periode.empty() && action != u"effacer") {
+  if (!periode.empty() && AAction != u"effacer") {
     ServirFichier(AConnexion, AJournal, periode);
     return;
   }
@@ -105,16 +171,16 @@ void TTraitementRequeteConsultationJournalHttp::ComposerPageJournal(IConnexionHt
   }
   const String url = AConnexion->GetUrl();
   const bool administrable = AJournal->EstAdministrable();
+  const String jeton = administrable ? NouveauJeton() : String();
   String page = u"Journal : <B>" + ANom + u"</B><BR>";
   bool aucun = true;
   for (const String& fichier : AJournal->GetListeFichiers()) {
     const String p = PeriodeDuFichier(fichier);
     if (!PeriodeSure(p)) continue;
     aucun = false;
-    const String modele = administrable ? u"- <a href=%0:s?n=%1:s&d=%2:s>log du " + p +
-                                              u"</a> (<a href=%0:s?n=%1:s&a=effacer&d=%2:s>effacer</a> ce log)<BR>"
-                                        : u"- <a href=%0:s?n=%1:s&d=%2:s>log du " + p + u"</a><BR>";
-    page += Format(modele, {url, ANom, p});
+    page += Format(u"- <a href=%0:s?n=%1:s&d=%2:s>log du %2:s</a>", {url, ANom, p});
+    if (administrable) page += u" (" + Formulaire(url, ANom, u"effacer", p, jeton, u"effacer") + u" ce log)";
+    page += u"<BR>";
   }
   if (aucun) page += u"Aucun fichier trouvé";
   page += Format(u"<BR><a href=%0:s>Revenir aux journaux</a>", {url});
@@ -144,4 +210,15 @@ void TTraitementRequeteConsultationJournalHttp::ServirFichier(IConnexionHttp* AC
   AConnexion->SetTypeContenu(AJournal->GetTypeMime());
   AConnexion->SetJeuCaracteres(u"UTF-8");
   AConnexion->InterdireCache();
+}
+
+TTraitementRequeteActionJournalHttp::TTraitementRequeteActionJournalHttp(TTraitementRequeteConsultationJournalHttp* APage)
+    : FPage(APage) {
+  DefinirIpsAutorisees(u"127.0.0.1");
+  SetTailleMaxContentLength(kTailleMax);
+}
+
+bool TTraitementRequeteActionJournalHttp::VerifierPost(IConnexionHttp* AConnexion) {
+  const String type = AConnexion->GetEnteteConnu(HttpHeaderContentType);
+  return LowerCase(Trim(std::u16string_view(type).substr(0, type.find(u';')))) == u"application/x-www-form-urlencoded";
 }

@@ -3,6 +3,7 @@
 // translation scripts behind their filter, and the log page of the console's journals. Main
 // thread only.
 #include <memory>
+#include <vector>
 
 #include "web/routage/AiguilleurHttp.h"
 #include "web/traitements/TraitementRequeteFichierHttp.h"
@@ -36,6 +37,17 @@ class TTraitementRequeteFichierHttpPublieHttp : public TTraitementRequeteHttp {
   TTraitementRequeteFichierHttpPublie FPublie;
 };
 
+// The style sheet an XML journal names ("Journaux/<name>.xsl"), from an embedded file, as
+// "text/xsl" in UTF-8; raises ERessourceIntrouvable when the program embeds no file of that name.
+class TTraitementRequeteFeuilleStyleHttp : public TTraitementRequeteHttp {
+ public:
+  explicit TTraitementRequeteFeuilleStyleHttp(const String& ANomRessource) : FTexte(ANomRessource) {}
+  void ComposerReponse(IConnexionHttp* AConnexion) override;
+
+ private:
+  TTraitementRequeteHttpAvecReponsePrechargeeDepuisRessource FTexte;
+};
+
 // "/E_<space>_C_<version>/traductions.js" exactly.
 class TFiltreRequeteFichierTraductionHttp : public TFiltreTraitementRequeteHttp {
  public:
@@ -56,23 +68,52 @@ class TTraitementRequeteFichierTraductionHttp : public TTraitementRequeteHttp {
   TTraitementRequeteFichierTraduction FTraduction;
 };
 
-// "log.html", for 127.0.0.1 only: parameters "n" (journal), "a" (action: "activer",
-// "desactiver", "effacer") and "d" (period). Without a journal: the list of journals with their
-// state and the links to switch the administrable ones. With one: its periods, or the file of
-// period d. A period is only ever one the journal lists among its files (else 404, also for
-// "effacer"), so no parameter names a path.
+// "log.html", for 127.0.0.1 only: parameters "n" (journal) and "d" (period). Without a journal:
+// the list of journals with their state and, for the administrable ones, a form to switch them.
+// With one: its periods (and a form to erase each), or the file of period d. The actions
+// ("a": "activer", "desactiver", "effacer") come only by POST (TTraitementRequeteActionJournalHttp)
+// with the token of a page this treatment composed ("jeton", each good once); a GET naming an
+// action is answered 405 and changes nothing. A period is only ever one the journal lists among
+// its files (else 404, also for "effacer"), so no parameter names a path.
 class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttp {
  public:
+  static constexpr std::size_t kJetonsMax = 64;
+
   // The list is not owned.
   explicit TTraitementRequeteConsultationJournalHttp(TListeJournauxHttp* AListe);
   void ComposerReponse(IConnexionHttp* AConnexion) override;
+  // The action of a POST: refused (403, nothing changed) without a live token of a page.
+  void ComposerReponseAction(IConnexionHttp* AConnexion);
   const String& NomCourant() const { return FNomCourant; }
 
  private:
+  void Composer(IConnexionHttp* AConnexion, const String& AAction);
   void ComposerListe(IConnexionHttp* AConnexion);
-  void ComposerPageJournal(IConnexionHttp* AConnexion, IAdministrationJournal* AJournal, const String& ANom);
+  void ComposerPageJournal(IConnexionHttp* AConnexion, IAdministrationJournal* AJournal, const String& ANom,
+                           const String& AAction);
   void ServirFichier(IConnexionHttp* AConnexion, IAdministrationJournal* AJournal, const String& APeriode);
+  // A new token for the forms of one page, kept among the last kJetonsMax.
+  String NouveauJeton();
+  // The token is live: it is used up.
+  bool ConsommerJeton(const String& AJeton);
+  // A form posting the action to the page itself.
+  static String Formulaire(const String& AUrl, const String& ANom, const String& AAction, const String& APeriode,
+                           const String& AJeton, const String& ALibelle);
 
   TListeJournauxHttp* FListeJournauxHttp;
   String FNomCourant;
+  std::vector<String> FJetons;
+};
+
+// The POST side of "log.html" (127.0.0.1 only): a form body ("application/x-www-form-urlencoded")
+// of at most 4096 bytes, handed to the log page (not owned).
+class TTraitementRequeteActionJournalHttp : public TTraitementRequeteHttp {
+ public:
+  static constexpr Int64 kTailleMax = 4096;
+  explicit TTraitementRequeteActionJournalHttp(TTraitementRequeteConsultationJournalHttp* APage);
+  bool VerifierPost(IConnexionHttp* AConnexion) override;
+  void ComposerReponse(IConnexionHttp* AConnexion) override { FPage->ComposerReponseAction(AConnexion); }
+
+ private:
+  TTraitementRequeteConsultationJournalHttp* FPage;
 };

@@ -55,6 +55,7 @@ std::optional<TParametresConsoleHttp> ParametresConsolePublies() {
   parametres.PortTcp = source->GetPortTcp();
   parametres.AdresseEcoute = source->GetAdresseEcoute();
   parametres.ProxiesAutorises = source->GetProxiesAutorises();
+  parametres.NomsHote = source->GetNomsHote();
   return parametres;
 }
 

@@ -7,6 +7,8 @@
 #include "foundation/support/Format.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "platform/xml/DomDocument.h"
+#include "platform/xml/DomNode.h"
 #include "web/http/FiltreFailleXSS.h"
 #include "web/serveur/ConnexionHttp.h"
 
@@ -52,37 +54,75 @@ String TexteAscii(const Byte* AOctets, std::size_t ANombre) {
 
 }  // namespace
 
-String MasquerMotsDePasse(const String& ATexte) {
-  static const String kCle = u"motdepasse";
-  String r;
-  std::size_t i = 0;
-  while (i < ATexte.size()) {
-    const std::size_t ouvrant = ATexte.find(u'<', i);
-    if (ouvrant == String::npos) break;
-    // The name of an opening tag: up to a blank, "/" or ">".
-    std::size_t fin = ouvrant + 1;
-    while (fin < ATexte.size() && ATexte[fin] != u'>' && ATexte[fin] != u'/' && ATexte[fin] != u' ' && ATexte[fin] != u'\t' &&
-           ATexte[fin] != u'\r' && ATexte[fin] != u'\n')
-      ++fin;
-    const String nom = LowerCase(std::u16string_view(ATexte).substr(ouvrant + 1, fin - ouvrant - 1));
-    const std::size_t finBalise = ATexte.find(u'>', ouvrant);
-    if (finBalise == String::npos) break;
-    r.append(ATexte, i, finBalise + 1 - i);
-    i = finBalise + 1;
-    if (nom.find(kCle) == String::npos || ATexte[finBalise - 1] == u'/') continue;
-    // The content up to the next tag is hidden, a CDATA section whole.
-    static const String kCData = u"<![CDATA[";
-    std::size_t suivant = ATexte.find(u'<', i);
-    if (suivant == i && ATexte.compare(suivant, kCData.size(), kCData) != 0) continue;  // no text of its own
-    if (suivant != String::npos && ATexte.compare(suivant, kCData.size(), kCData) == 0) {
-      const std::size_t finCData = ATexte.find(u"]]>", suivant);
-      suivant = finCData == String::npos ? String::npos : ATexte.find(u'<', finCData);
-    }
-    r += u"***";
-    i = suivant == String::npos ? ATexte.size() : suivant;
+namespace {
+
+bool NomDeMotDePasse(std::u16string_view ANom) {
+  const String nom = LowerCase(ANom);
+  for (const char16_t* cle : {u"motdepasse", u"password", u"passwd", u"mdp"})
+    if (nom.find(cle) != String::npos) return true;
+  return false;
+}
+
+// Every text, CDATA section and comment under the element becomes "***" (one for a run of them);
+// the elements stay, so the structure of a call can still be read.
+void MasquerContenu(const DomNode& AElement) {
+  bool avecElements = false;
+  for (const DomNode& enfant : AElement.childNodes()) avecElements = avecElements || enfant.nodeType() == DomNodeType::Element;
+  if (!avecElements) {
+    if (AElement.hasChildNodes()) AElement.setText(u"***");
+    return;
   }
-  r.append(ATexte, i, String::npos);
-  return r;
+  for (const DomNode& enfant : AElement.childNodes()) {
+    switch (enfant.nodeType()) {
+      case DomNodeType::Element:
+        MasquerContenu(enfant);
+        break;
+      case DomNodeType::Text:
+        if (!Trim(enfant.nodeValue()).empty()) enfant.setNodeValue(u"***");
+        break;
+      case DomNodeType::CDataSection:
+      case DomNodeType::Comment:
+        AElement.replaceChild(AElement.ownerDocument().createTextNode(u"***"), enfant);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// The value of an element hidden wherever it lies: first what every reference inside it
+// ("href" of the SOAP encoding, "#id") names elsewhere in the document, then its own content.
+void MasquerValeur(const DomDocument& ADocument, const DomNode& AElement, std::vector<String>& AVus) {
+  for (const DomNode& reference : AElement.selectNodes(u"descendant-or-self::*[@href]")) {
+    const String href = reference.getAttribute(u"href");
+    if (!href.starts_with(u"#") || std::find(AVus.begin(), AVus.end(), href) != AVus.end()) continue;
+    AVus.push_back(href);
+    for (const DomNode& cible : ADocument.selectNodes(u"//*[@id]"))
+      if (cible.getAttribute(u"id") == std::u16string_view(href).substr(1)) MasquerValeur(ADocument, cible, AVus);
+  }
+  MasquerContenu(AElement);
+}
+
+}  // namespace
+
+String MasquerMotsDePasse(const String& ATexte) {
+  if (!NomDeMotDePasse(ATexte)) return ATexte;
+  DomDocument document = DomDocument::Create();
+  bool lu = false;
+  try {
+    lu = document.loadXML(ATexte);
+  } catch (...) {
+    lu = false;
+  }
+  // A text that names a password and cannot be read as a document could hide it anywhere.
+  if (!lu) return kCorpsMasque;
+  std::vector<String> vus;
+  for (const DomNode& element : document.selectNodes(u"//*")) {
+    for (const DomNode& attribut : element.attributes())
+      if (NomDeMotDePasse(attribut.baseName())) attribut.setNodeValue(u"***");
+    if (NomDeMotDePasse(element.baseName())) MasquerValeur(document, element, vus);
+  }
+  return document.documentElement().xml();
 }
 
 TJournalHttpCommun::TJournalHttpCommun(const String& ANom, const String& APrefixePeriode, bool AQuotidien,

@@ -105,8 +105,15 @@ class TTraceHttpCommun : public TJournalHttpCommun {
   void EnregistrerEvenement(const TEvenementHttp& AEvenement) override;
 };
 
-// The text with the content of every XML element whose name holds "MotDePasse" (any letter case,
-// any prefix) replaced by "***", so that a SOAP call carrying a password is traced without it.
+// What a body naming a password becomes when it cannot be read as an XML document.
+inline constexpr char16_t kCorpsMasque[] = u"*** (corps masqué : il nomme un mot de passe et n'est pas un document XML)";
+// A body as the trace may show it. A text naming no password (no "MotDePasse", "Password",
+// "Passwd" or "Mdp" in any letter case) stays as it is. Otherwise it is read as an XML document:
+// the value of every element named like a password (every text, comment and CDATA section under
+// it, and under every element its "href" references name by "id", the SOAP encoding's multiple
+// references; the elements themselves stay) and every attribute named like one become "***", and
+// the document's element is written back; a text that is not a document becomes kCorpsMasque
+// whole.
 String MasquerMotsDePasse(const String& ATexte);
 
 // ICS messages (event 7).

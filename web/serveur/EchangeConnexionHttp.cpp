@@ -177,6 +177,7 @@ void TEchangeConnexionHttp::RepondreStatut(Word AStatut) {
   if (!explication.empty())
     FReponse = Format(u"<HTML><HEAD><TITLE>%0:s</TITLE></HEAD><BODY><H1>%0:s</H1>%1:s<P></BODY></HTML>",
                       {raison, explication});
+  FPageStatut = !explication.empty();
 }
 
 void TEchangeConnexionHttp::RepondreNonAutorise(const String& AAuthentification) {

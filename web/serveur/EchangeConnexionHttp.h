@@ -25,6 +25,7 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   String GetIpDistante() override { return FAdresseDistante.IP; }
   bool EstIpV6Distante() override { return !FAdresseDistante.IPV4; }
   String GetIpLocale() override { return FAdresseLocale.IP; }
+  String GetPortDistant() const { return FAdresseDistante.Port; }
   String GetPortLocal() override { return FAdresseLocale.Port; }
   Integer GetVerbe() override;
   String GetStrVerbe() override;
@@ -67,7 +68,10 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   TStream* GetFluxReponse() override { return FFluxReponse.get(); }
   void SetFluxReponse(TStream* AFlux) override;
   String GetReponse() override { return FReponse; }
-  void SetReponse(const String& AReponse) override { FReponse = AReponse; }
+  void SetReponse(const String& AReponse) override {
+    FReponse = AReponse;
+    FPageStatut = false;
+  }
   String GetConnection() override { return Entete(HttpHeaderConnection); }
   void SetConnection(const String& AValeur) override { SetEnteteReponse(HttpHeaderConnection, AValeur); }
   String GetProxyConnection() override;
@@ -96,6 +100,8 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
 
   // Status, reason and the explanation page of the status (a response stream is dropped).
   void RepondreStatut(Word AStatut);
+  // The response is still the explanation page RepondreStatut set.
+  bool PageStatut() const { return FPageStatut && !FFluxReponse; }
   // Without a body set, the body is the response stream, else the response text in UTF-8.
   void PreparerStructureReponse() override;
 
@@ -120,4 +126,5 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   std::map<String, TObject*> FObjetsAssocies;
   std::set<TObject*> FObjetsPossedes;
   String FRacine;
+  bool FPageStatut = false;
 };

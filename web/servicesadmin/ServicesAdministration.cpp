@@ -9,8 +9,10 @@
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
+#include "comm/fil/UtilitairesReseau.h"
 #include "comm/serveur/Serveur.h"
 #include "foundation/fichiers/KvFactoryGUID.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/commun/Utf.h"
@@ -42,10 +44,63 @@ RESOURCESTRING(ServicesAdmin_RS_MiseEnService, u"Mise en service du contrôleur"
 RESOURCESTRING(ServicesAdmin_RS_EchecMiseEnService, u"Échec lors de la mise en service du contrôleur");
 RESOURCESTRING(ServicesAdmin_RS_ControleurActif, u"Modification impossible : le contrôleur est actif");
 RESOURCESTRING(ServicesAdmin_RS_EchecDeblocageIP, u"Echec lors du déblocage des IP suspendues  (%s)");
+RESOURCESTRING(ServicesAdmin_RS_Appelant, u"%s (compte %s, adresse %s)");
+RESOURCESTRING(ServicesAdmin_RS_Active, u"activé");
+RESOURCESTRING(ServicesAdmin_RS_Desactive, u"désactivé");
+RESOURCESTRING(ServicesAdmin_RS_ModePasDeBlacklistage, u"Mode sans blacklistage : %s");
+RESOURCESTRING(ServicesAdmin_RS_EchecModePasDeBlacklistage, u"Echec du changement du mode sans blacklistage");
+RESOURCESTRING(ServicesAdmin_RS_ModeBlacklistageMachine, u"Blacklistage par machine : %s");
+RESOURCESTRING(ServicesAdmin_RS_EchecModeBlacklistageMachine, u"Echec du changement du blacklistage par machine");
+RESOURCESTRING(ServicesAdmin_RS_ParametresSecurite, u"Modification des paramètres de sécurité");
+RESOURCESTRING(ServicesAdmin_RS_EchecParametresSecurite, u"Echec de la modification des paramètres de sécurité");
+RESOURCESTRING(ServicesAdmin_RS_ParametresPublication,
+               u"Modification des paramètres de publication : UDP %s, port UDP %s, port TCP %s");
+RESOURCESTRING(ServicesAdmin_RS_EchecParametresPublication, u"Echec de la modification des paramètres de publication");
+RESOURCESTRING(ServicesAdmin_RS_InitialisationPublication, u"Réinitialisation des paramètres de publication");
+RESOURCESTRING(ServicesAdmin_RS_EchecInitialisationPublication,
+               u"Echec de la réinitialisation des paramètres de publication");
+RESOURCESTRING(ServicesAdmin_RS_PortIncorrect, u"Port %s incorrect : \"%s\" (un port de 1 à 65535)");
+
+namespace {
+
+TAppelantAdministration& Appelant() {
+  static TAppelantAdministration appelant;
+  return appelant;
+}
+
+// AAction done, journaled "HIST" 0 with ASucces; when it raises, "HIST" 2 with AEchec, and the
+// error goes on to the caller.
+template <class F>
+void ExecuterJournalise(const String& ASucces, const String& AEchec, F AAction) {
+  try {
+    AAction();
+  } catch (...) {
+    JournaliserAdministration(u"HIST", 2, AEchec);
+    throw;
+  }
+  JournaliserAdministration(u"HIST", 0, ASucces);
+}
+
+String TexteEtat(bool AActif) { return AActif ? ServicesAdmin_RS_Active.Texte() : ServicesAdmin_RS_Desactive.Texte(); }
+
+}  // namespace
+
+const TAppelantAdministration& AppelantAdministration() { return Appelant(); }
+
+TContexteAppelantAdministration::TContexteAppelantAdministration(TAppelantAdministration AAppelant) : FPrecedent(Appelant()) {
+  Appelant() = std::move(AAppelant);
+}
+
+TContexteAppelantAdministration::~TContexteAppelantAdministration() { Appelant() = std::move(FPrecedent); }
 
 void JournaliserAdministration(const String& ACategorie, Integer AStatut, const String& AMessage) {
   Ref<IAdminJournalEvenement> journal;
-  if (EssayerObtenirIAdminJournalEvenement(journal)) journal->AjouterEvenement(ACategorie, AStatut, AMessage);
+  if (!EssayerObtenirIAdminJournalEvenement(journal)) return;
+  const TAppelantAdministration& appelant = Appelant();
+  journal->AjouterEvenement(ACategorie, AStatut,
+                            appelant.Compte.empty() && appelant.Adresse.empty()
+                                ? AMessage
+                                : Format(ServicesAdmin_RS_Appelant.Texte(), {AMessage, appelant.Compte, appelant.Adresse}));
 }
 
 namespace {
@@ -164,13 +219,15 @@ String TSWParametresSecurite::GetParametres() { return ParametresSecurite()->Get
 String TSWParametresSecurite::GetInfosSurveillance() { return ParametresSecurite()->GetInfosSurveillance(); }
 
 void TSWParametresSecurite::Initialiser(const String& ADonnees) {
-  // The first entry of a settings text is "version 1.0", blank included: it is kept as it stands,
-  // the filter would otherwise make every text unreadable.
-  static const String kEntreeVersion = u"version 1.0;";
-  const bool avecVersion = ADonnees.starts_with(kEntreeVersion);
-  const String reste = avecVersion ? ADonnees.substr(kEntreeVersion.size()) : ADonnees;
-  ParametresSecurite()->SetParametres((avecVersion ? kEntreeVersion : String()) +
-                                      TFiltreFailleXSS::FiltrePourParametreSecuriteClientServeur(reste, String()));
+  ExecuterJournalise(ServicesAdmin_RS_ParametresSecurite, ServicesAdmin_RS_EchecParametresSecurite, [&] {
+    // The first entry of a settings text is "version 1.0", blank included: it is kept as it
+    // stands, the filter would otherwise make every text unreadable.
+    static const String kEntreeVersion = u"version 1.0;";
+    const bool avecVersion = ADonnees.starts_with(kEntreeVersion);
+    const String reste = avecVersion ? ADonnees.substr(kEntreeVersion.size()) : ADonnees;
+    ParametresSecurite()->SetParametres((avecVersion ? kEntreeVersion : String()) +
+                                        TFiltreFailleXSS::FiltrePourParametreSecuriteClientServeur(reste, String()));
+  });
 }
 
 void TSWParametresSecurite::EffacerBlackList() {
@@ -185,12 +242,18 @@ void TSWParametresSecurite::EffacerBlackList() {
 
 bool TSWParametresSecurite::GetModePasDeBlacklistage() { return ParametresSecurite()->GetModePasDeBlacklistage(); }
 
-void TSWParametresSecurite::SetModePasDeBlacklistage(bool AValeur) { ParametresSecurite()->SetModePasDeBlacklistage(AValeur); }
+void TSWParametresSecurite::SetModePasDeBlacklistage(bool AValeur) {
+  ExecuterJournalise(Format(ServicesAdmin_RS_ModePasDeBlacklistage.Texte(), {TexteEtat(AValeur)}),
+                     ServicesAdmin_RS_EchecModePasDeBlacklistage,
+                     [&] { ParametresSecurite()->SetModePasDeBlacklistage(AValeur); });
+}
 
 bool TSWParametresSecurite::GetModeBlacklistageMachine() { return ParametresSecurite()->GetModeBlacklistageMachine(); }
 
 void TSWParametresSecurite::SetModeBlacklistageMachine(bool AValeur) {
-  ParametresSecurite()->SetModeBlacklistageMachine(AValeur);
+  ExecuterJournalise(Format(ServicesAdmin_RS_ModeBlacklistageMachine.Texte(), {TexteEtat(AValeur)}),
+                     ServicesAdmin_RS_EchecModeBlacklistageMachine,
+                     [&] { ParametresSecurite()->SetModeBlacklistageMachine(AValeur); });
 }
 
 // ---- ISWPublicationControleur
@@ -211,17 +274,16 @@ void TSWPublicationControleur::ArreterMiseEnService(const TContexteArretMiseEnSe
 }
 
 void TSWPublicationControleur::MettreEnService() {
-  try {
+  ExecuterJournalise(ServicesAdmin_RS_MiseEnService, ServicesAdmin_RS_EchecMiseEnService, [] {
     TypeContexteActivation contexte;
     if (!ObtenirIGestionPublicationControleur()->MettreEnService(contexte)) throw Exception(ServicesAdmin_RS_EchecMiseEnService);
-  } catch (...) {
-    JournaliserAdministration(u"HIST", 2, ServicesAdmin_RS_EchecMiseEnService.Texte());
-    throw;
-  }
-  JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_MiseEnService.Texte());
+  });
 }
 
-void TSWPublicationControleur::InitialiserParametres() { ObtenirIGestionPublicationControleur()->InitialiserParametres(); }
+void TSWPublicationControleur::InitialiserParametres() {
+  ExecuterJournalise(ServicesAdmin_RS_InitialisationPublication, ServicesAdmin_RS_EchecInitialisationPublication,
+                     [] { ObtenirIGestionPublicationControleur()->InitialiserParametres(); });
+}
 
 TInfosPublication TSWPublicationControleur::GetParametresPublication() {
   Ref<IGestionPublicationControleur> publication = ObtenirIGestionPublicationControleur();
@@ -233,9 +295,26 @@ TInfosPublication TSWPublicationControleur::GetParametresPublication() {
 }
 
 void TSWPublicationControleur::SetParametresPublication(const TInfosPublication& AParam) {
-  Ref<IGestionPublicationControleur> publication = ObtenirIGestionPublicationControleur();
-  if (ObtenirIServeur()->EstActif()) throw Exception(ServicesAdmin_RS_ControleurActif);
-  if (publication->GetActiverUdp() != AParam.ActiverUdp) publication->SetActiverUdp(AParam.ActiverUdp);
-  if (publication->GetPortUdp() != AParam.PortUdp) publication->SetPortUdp(AParam.PortUdp);
-  if (publication->GetPortTcp() != AParam.PortTcp) publication->SetPortTcp(AParam.PortTcp);
+  const String succes = Format(ServicesAdmin_RS_ParametresPublication.Texte(), {TexteEtat(AParam.ActiverUdp), AParam.PortUdp, AParam.PortTcp});
+  ExecuterJournalise(succes, ServicesAdmin_RS_EchecParametresPublication, [&] {
+    Ref<IGestionPublicationControleur> publication = ObtenirIGestionPublicationControleur();
+    if (ObtenirIServeur()->EstActif()) throw Exception(ServicesAdmin_RS_ControleurActif);
+    // Every port checked before anything changes; a value left as it is stays whatever it was.
+    const struct {
+      const char16_t* Nom;
+      TypeProtocolePort Protocole;
+      String Actuel;
+      const String& Demande;
+    } ports[] = {{u"UDP", PP_UDP, publication->GetPortUdp(), AParam.PortUdp},
+                 {u"TCP", PP_TCP, publication->GetPortTcp(), AParam.PortTcp}};
+    for (const auto& port : ports) {
+      Integer numero = 0;
+      const TypeResultatConversionPort lu = ConvertirPort(port.Demande, port.Protocole, numero);
+      if (port.Demande != port.Actuel && lu != RCP_PortEnregistre && lu != RCP_PortDynamique)
+        throw EConvertError(ServicesAdmin_RS_PortIncorrect, {String(port.Nom), port.Demande});
+    }
+    if (publication->GetActiverUdp() != AParam.ActiverUdp) publication->SetActiverUdp(AParam.ActiverUdp);
+    if (publication->GetPortUdp() != AParam.PortUdp) publication->SetPortUdp(AParam.PortUdp);
+    if (publication->GetPortTcp() != AParam.PortTcp) publication->SetPortTcp(AParam.PortTcp);
+  });
 }

@@ -85,5 +85,25 @@ class TSWPublicationControleur : public TObjetInterfacable, public ISWPublicatio
   void SetParametresPublication(const TInfosPublication& AParam) override;
 };
 
-// "HIST" or "TRACE" event in the administration journal, when one is published.
+// Who calls the services through the console: the account that owns the client's connection and
+// its address. Empty outside a call of the console.
+struct TAppelantAdministration {
+  String Compte;
+  String Adresse;
+};
+const TAppelantAdministration& AppelantAdministration();
+// The caller of the calls made while it lives; the previous one comes back afterwards.
+class TContexteAppelantAdministration {
+ public:
+  explicit TContexteAppelantAdministration(TAppelantAdministration AAppelant);
+  ~TContexteAppelantAdministration();
+  TContexteAppelantAdministration(const TContexteAppelantAdministration&) = delete;
+  TContexteAppelantAdministration& operator=(const TContexteAppelantAdministration&) = delete;
+
+ private:
+  TAppelantAdministration FPrecedent;
+};
+
+// "HIST" or "TRACE" event in the administration journal, when one is published; during a call of
+// the console the message names the caller's account and address.
 void JournaliserAdministration(const String& ACategorie, Integer AStatut, const String& AMessage);

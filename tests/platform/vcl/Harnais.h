@@ -6,10 +6,9 @@
 #include <string>
 
 #include "platform/vcl/graphique/Bitmap.h"
+#include "tests/commun/ComparaisonImages.h"
 
 std::string CheminReference(const std::string& ANom);
 bool ModeGolden();
 // Empty when APicture matches the reference ANom (a PNG); else what differs.
 std::string ComparerAReference(const TBitmap& APicture, const std::string& ANom);
-// Empty when the two pictures match within the tolerance; else what differs.
-std::string ComparerImages(const TBitmap& AObtenue, const TBitmap& AAttendue);

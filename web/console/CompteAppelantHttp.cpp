@@ -1,0 +1,189 @@
+#include "web/console/CompteAppelantHttp.h"
+
+#include <arpa/inet.h>
+#include <grp.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/pipes/Tubes.h"
+
+namespace {
+
+// One end of a connection as the kernel writes it: family, address bytes in network order, port.
+struct TExtremite {
+  int Famille = AF_INET;
+  std::uint32_t Mots[4] = {};
+  std::uint16_t Port = 0;
+};
+
+bool Lire(const std::string& AIp, std::uint16_t APort, TExtremite& AExtremite) {
+  AExtremite = TExtremite{};
+  AExtremite.Port = APort;
+  if (inet_pton(AF_INET, AIp.c_str(), &AExtremite.Mots[0]) == 1) {
+    AExtremite.Famille = AF_INET;
+    return true;
+  }
+  in6_addr a6{};
+  if (inet_pton(AF_INET6, AIp.c_str(), &a6) != 1) return false;
+  AExtremite.Famille = AF_INET6;
+  std::memcpy(AExtremite.Mots, &a6, sizeof a6);
+  return true;
+}
+
+// The IPv4 address of an IPv4-mapped IPv6 end, or the end itself.
+TExtremite SansCorrespondance(const TExtremite& A) {
+  static const std::uint32_t kPrefixe[3] = {0, 0, htonl(0xFFFF)};
+  if (A.Famille != AF_INET6 || std::memcmp(A.Mots, kPrefixe, sizeof kPrefixe) != 0) return A;
+  TExtremite v4;
+  v4.Famille = AF_INET;
+  v4.Mots[0] = A.Mots[3];
+  v4.Port = A.Port;
+  return v4;
+}
+
+TExtremite AvecCorrespondance(const TExtremite& A) {
+  if (A.Famille != AF_INET) return A;
+  TExtremite v6;
+  v6.Famille = AF_INET6;
+  v6.Mots[2] = htonl(0xFFFF);
+  v6.Mots[3] = A.Mots[0];
+  v6.Port = A.Port;
+  return v6;
+}
+
+// The exact look-up of one socket by its four values.
+std::optional<uid_t> ParDiagnostic(const TExtremite& AClient, const TExtremite& AServeur) {
+  const int s = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (s < 0) return std::nullopt;
+  timeval delai{1, 0};
+  setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+  struct {
+    nlmsghdr Entete;
+    inet_diag_req_v2 Demande;
+  } requete{};
+  requete.Entete.nlmsg_len = sizeof requete;
+  requete.Entete.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  requete.Entete.nlmsg_flags = NLM_F_REQUEST;
+  requete.Demande.sdiag_family = static_cast<std::uint8_t>(AClient.Famille);
+  requete.Demande.sdiag_protocol = IPPROTO_TCP;
+  requete.Demande.idiag_states = ~0u;
+  requete.Demande.id.idiag_sport = htons(AClient.Port);
+  requete.Demande.id.idiag_dport = htons(AServeur.Port);
+  std::memcpy(requete.Demande.id.idiag_src, AClient.Mots, sizeof AClient.Mots);
+  std::memcpy(requete.Demande.id.idiag_dst, AServeur.Mots, sizeof AServeur.Mots);
+  requete.Demande.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  requete.Demande.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  sockaddr_nl noyau{};
+  noyau.nl_family = AF_NETLINK;
+  std::optional<uid_t> proprietaire;
+  if (sendto(s, &requete, sizeof requete, 0, reinterpret_cast<sockaddr*>(&noyau), sizeof noyau) ==
+      static_cast<ssize_t>(sizeof requete)) {
+    alignas(nlmsghdr) char tampon[8192];
+    const ssize_t n = recv(s, tampon, sizeof tampon, 0);
+    if (n > 0) {
+      int reste = static_cast<int>(n);
+      for (auto* m = reinterpret_cast<nlmsghdr*>(tampon); NLMSG_OK(m, reste); m = NLMSG_NEXT(m, reste)) {
+        if (m->nlmsg_type != SOCK_DIAG_BY_FAMILY || m->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
+        const auto* diag = static_cast<const inet_diag_msg*>(NLMSG_DATA(m));
+        if (ntohs(diag->id.idiag_sport) == AClient.Port && ntohs(diag->id.idiag_dport) == AServeur.Port) {
+          proprietaire = diag->idiag_uid;
+          break;
+        }
+      }
+    }
+  }
+  close(s);
+  return proprietaire;
+}
+
+// "ADDRESS:PORT" as /proc/net/tcp writes it: the address words in hexadecimal as they lie in
+// memory, the port in hexadecimal.
+std::string TexteProc(const TExtremite& A) {
+  char tampon[64];
+  std::string texte;
+  const int mots = A.Famille == AF_INET ? 1 : 4;
+  for (int i = 0; i < mots; ++i) {
+    std::snprintf(tampon, sizeof tampon, "%08X", A.Mots[i]);
+    texte += tampon;
+  }
+  std::snprintf(tampon, sizeof tampon, ":%04X", A.Port);
+  return texte + tampon;
+}
+
+std::optional<uid_t> ParProc(const TExtremite& AClient, const TExtremite& AServeur) {
+  std::ifstream table(AClient.Famille == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6");
+  const std::string locale = TexteProc(AClient);
+  const std::string distante = TexteProc(AServeur);
+  std::string ligne;
+  std::getline(table, ligne);  // the titles
+  while (std::getline(table, ligne)) {
+    std::istringstream champs(ligne);
+    std::string numero, local, distant, etat, files, minuteur, retransmissions;
+    unsigned long uid = 0;
+    if (!(champs >> numero >> local >> distant >> etat >> files >> minuteur >> retransmissions >> uid)) continue;
+    if (local == locale && distant == distante) return static_cast<uid_t>(uid);
+  }
+  return std::nullopt;
+}
+
+std::optional<uid_t> Chercher(const TExtremite& AClient, const TExtremite& AServeur) {
+  if (std::optional<uid_t> uid = ParDiagnostic(AClient, AServeur)) return uid;
+  return ParProc(AClient, AServeur);
+}
+
+}  // namespace
+
+std::optional<uid_t> ProprietaireSocketTcp(const std::string& AIpClient, std::uint16_t APortClient,
+                                           const std::string& AIpServeur, std::uint16_t APortServeur) {
+  TExtremite client;
+  TExtremite serveur;
+  if (!Lire(AIpClient, APortClient, client) || !Lire(AIpServeur, APortServeur, serveur)) return std::nullopt;
+  // The client's socket is of the family it connected with: plain IPv4, or IPv6 (mapped or not).
+  client = SansCorrespondance(client);
+  serveur = SansCorrespondance(serveur);
+  if (client.Famille == serveur.Famille)
+    if (std::optional<uid_t> uid = Chercher(client, serveur)) return uid;
+  if (client.Famille == AF_INET && serveur.Famille == AF_INET) return Chercher(AvecCorrespondance(client), AvecCorrespondance(serveur));
+  return std::nullopt;
+}
+
+bool CompteAutorisePourLaConsole(uid_t ACompte) {
+  TIdentitePair pair;
+  pair.Uid = ACompte;
+  pair.Gid = static_cast<gid_t>(-1);
+  passwd entree{};
+  passwd* trouve = nullptr;
+  std::vector<char> tampon(16384);
+  if (getpwuid_r(ACompte, &entree, tampon.data(), tampon.size(), &trouve) == 0 && trouve != nullptr) {
+    pair.Gid = trouve->pw_gid;
+    int nombre = 64;
+    std::vector<gid_t> groupes(static_cast<std::size_t>(nombre));
+    if (getgrouplist(trouve->pw_name, trouve->pw_gid, groupes.data(), &nombre) < 0) {
+      groupes.resize(static_cast<std::size_t>(nombre));
+      if (getgrouplist(trouve->pw_name, trouve->pw_gid, groupes.data(), &nombre) < 0) nombre = 0;
+    }
+    groupes.resize(static_cast<std::size_t>(nombre));
+    pair.Groupes = std::move(groupes);
+  }
+  return IdentiteAutorisee(pair, AccesTubesConfigure(), geteuid());
+}
+
+std::string NomCompte(uid_t ACompte) {
+  passwd entree{};
+  passwd* trouve = nullptr;
+  std::vector<char> tampon(16384);
+  if (getpwuid_r(ACompte, &entree, tampon.data(), tampon.size(), &trouve) == 0 && trouve != nullptr) return trouve->pw_name;
+  return std::to_string(ACompte);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Who is at the other end of a loopback HTTP connection: the account that owns the client's
+// socket, as the kernel knows it (socket diagnostics over NETLINK_SOCK_DIAG, else the tables of
+// /proc/net/tcp and /proc/net/tcp6 looked up by both ends), and whether that account may use the
+// console by the rule of the program's named pipes (the same account, root, or a member of the
+// configured group). Any thread.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The owner of the TCP socket whose own end is AIpClient:APortClient and whose peer is
+// AIpServeur:APortServeur (IPv4 or IPv6 text, IPv4-mapped accepted); none when no such socket is
+// found.
+std::optional<uid_t> ProprietaireSocketTcp(const std::string& AIpClient, std::uint16_t APortClient,
+                                           const std::string& AIpServeur, std::uint16_t APortServeur);
+
+// The pipe channel's rule for that account, with its primary and supplementary groups.
+bool CompteAutorisePourLaConsole(uid_t ACompte);
+
+// The account's name, else its number.
+std::string NomCompte(uid_t ACompte);

@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="UTF-8"?>
+<!-- The events journal of the console ("E": H time, IP address, M verb, URI, S status when not 200,
+     X forwarded for, NS session, NO order, A call, ERR error, E exception) as an HTML table. -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="html" encoding="UTF-8" indent="no"/>
+  <xsl:template match="/*">
+    <html lang="fr">
+      <head>
+        <meta charset="utf-8"/>
+        <title>Journal <xsl:value-of select="name()"/></title>
+        <style>
+          body { font-family: sans-serif; font-size: 13px; margin: 16px; background: #ffffff; color: #202020; }
+          h1 { font-size: 18px; margin: 0 0 8px 0; }
+          p { margin: 0 0 8px 0; }
+          table { border-collapse: collapse; }
+          th, td { border: 1px solid #8a8a8a; padding: 3px 8px; text-align: left; }
+          th { background: #d8e0ec; }
+          tr.erreur td { background: #f6dcdc; }
+        </style>
+      </head>
+      <body>
+        <h1>Journal <xsl:value-of select="name()"/></h1>
+        <p><xsl:value-of select="count(E)"/> r&#233;ponse(s)</p>
+        <table>
+          <tr>
+            <th>Heure</th><th>Client</th><th>M&#233;thode</th><th>Adresse demand&#233;e</th><th>Statut</th>
+            <th>Transmis pour</th><th>Appel</th><th>Erreur</th>
+          </tr>
+          <xsl:for-each select="E">
+            <tr>
+              <xsl:if test="@S"><xsl:attribute name="class">erreur</xsl:attribute></xsl:if>
+              <td><xsl:value-of select="@H"/></td>
+              <td><xsl:value-of select="@IP"/></td>
+              <td><xsl:value-of select="@M"/></td>
+              <td><xsl:value-of select="@URI"/></td>
+              <td>
+                <xsl:choose>
+                  <xsl:when test="@S"><xsl:value-of select="@S"/></xsl:when>
+                  <xsl:otherwise>200</xsl:otherwise>
+                </xsl:choose>
+              </td>
+              <td><xsl:value-of select="@X"/></td>
+              <td><xsl:value-of select="@A"/></td>
+              <td><xsl:value-of select="@ERR"/><xsl:if test="@ERR and @E"> ; </xsl:if><xsl:value-of select="@E"/></td>
+            </tr>
+          </xsl:for-each>
+        </table>
+      </body>
+    </html>
+  </xsl:template>
+</xsl:stylesheet>
