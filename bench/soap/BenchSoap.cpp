@@ -45,7 +45,8 @@ void BM_AppelSoap(benchmark::State& AEtat) {
   registre.EnregistrerClasse<IBenchSoap, TBenchSoap>();
   const std::string requete = Requete(AEtat.range(0));
   const std::string attendu = ">" + std::to_string(AEtat.range(0) * (AEtat.range(0) - 1) / 2) + "<";
-  soap::SoapInvoker invocateur(registre.Registre());
+  // The array is far larger than an administration request may be: no bound on its nodes.
+  soap::SoapInvoker invocateur(registre.Registre(), 0);
   for (auto _ : AEtat) {
     const soap::SoapResponse r = invocateur.Dispatch(requete, u"urn:bench-Port#Sommer");
     if (r.Fault || r.Body.find(attendu) == std::string::npos) AEtat.SkipWithError("wrong response");

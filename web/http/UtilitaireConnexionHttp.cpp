@@ -185,6 +185,9 @@ bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(std::u16strin
                                                                    std::string_view ABuffer) {
   AValeur.clear();
   ANomFichier.clear();
+  // A boundary has at most 70 characters (RFC 2046): a longer one would make every search of
+  // the body cost its length at each position.
+  if (AFrontiereRequete.size() > CLongueurMaxFrontiere) return false;
   const std::string debut = "--" + std::string(AFrontiereRequete) + "\r\n";
   const std::string fin = "\r\n--" + std::string(AFrontiereRequete);
   const std::string nom = Utf8Encode(ANomArg);
@@ -192,12 +195,17 @@ bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(std::u16strin
   constexpr std::string_view CName = " name=\"";
   constexpr std::string_view CFilename = " filename=\"";
 
-  for (std::size_t p = ABuffer.find(debut); p != std::string_view::npos; p = ABuffer.find(debut, p + 1)) {
+  // One pass: each part's header lines are read only up to the next start marker, and the search
+  // for that marker goes on from where it stopped.
+  for (std::size_t p = ABuffer.find(debut); p != std::string_view::npos;) {
+    const std::size_t suivante = ABuffer.find(debut, p + 1);
+    const std::string_view partie =
+        ABuffer.substr(0, suivante == std::string_view::npos ? ABuffer.size() : suivante);
     std::size_t ligne = p + debut.size();
     while (true) {
-      const std::size_t finLigne = ABuffer.find("\r\n", ligne);
+      const std::size_t finLigne = partie.find("\r\n", ligne);
       if (finLigne == std::string_view::npos || finLigne == ligne) break;
-      const std::string_view texte = ABuffer.substr(ligne, finLigne - ligne);
+      const std::string_view texte = partie.substr(ligne, finLigne - ligne);
       ligne = finLigne + 2;
       if (!CommencePar(texte, CDisposition)) continue;
       const std::size_t pn = texte.find(CName);
@@ -211,7 +219,7 @@ bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(std::u16strin
       // The other header lines of the part, up to the empty line.
       std::size_t corps = ligne;
       while (true) {
-        const std::size_t f = ABuffer.find("\r\n", corps);
+        const std::size_t f = partie.find("\r\n", corps);
         if (f == std::string_view::npos) {
           corps = ABuffer.size();
           break;
@@ -224,6 +232,7 @@ bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(std::u16strin
       if (pfin != std::string_view::npos) AValeur.assign(ABuffer.substr(corps, pfin - corps));
       return true;
     }
+    p = suivante;
   }
   return false;
 }
