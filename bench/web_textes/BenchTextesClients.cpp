@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/commun/ServiceSoapBanc.h"
 #include "comm/annonce/EnvoiHost.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
@@ -20,7 +21,6 @@
 #include "web/http/DecodageUrl.h"
 #include "web/http/UtilitaireConnexionHttp.h"
 #include "web/serveur/EchangeConnexionHttp.h"
-#include "web/soap/InvocationSoap.h"
 
 namespace {
 
@@ -189,30 +189,9 @@ void Parametres(benchmark::State& AEtat) {
   Octets(AEtat, 2 * texte.size());
 }
 
-// ---- SOAP envelopes: an array of n strings read by a declared service, within the invoker's
+// ---- SOAP envelopes: an array of n integers summed by a declared service, within the invoker's
 // bound on nodes (1,000 and 4,000 items), and past it (refused as soon as the bound is passed).
 // The peak memory libxml2 holds while reading, per item, is the counter "pic/item".
-
-#define IBENCHTEXTES_METHODES(M) M(Int64, Compter, (const std::vector<String>& ANoms), (ANoms))
-DECLARE_INTERFACE_INVOCABLE(IBenchTextes, "{8E0B6B43-2F51-4B7C-9A1D-3C5E7F902A61}", IBENCHTEXTES_METHODES)
-
-class TBenchTextes : public TObjetInterfacable, public IBenchTextes {
-  DECLARE_CLASS(TBenchTextes, TObjetInterfacable)
-  INTERFACES(TBenchTextes, TObjetInterfacable, IBenchTextes)
-
- public:
-  TBenchTextes() : TObjetInterfacable(true) {}
-  Int64 Compter(const std::vector<String>& ANoms) override { return static_cast<Int64>(ANoms.size()); }
-};
-
-std::string Enveloppe(std::int64_t ANombre) {
-  std::string r =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?><soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/"
-      "envelope/\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soapenv:Body><NS1:Compter xmlns:NS1=\"urn:textes-Port\">"
-      "<ANoms>";
-  for (std::int64_t i = 0; i < ANombre; ++i) r += "<item>n" + std::to_string(i) + "</item>";
-  return r + "</ANoms></NS1:Compter></soapenv:Body></soapenv:Envelope>";
-}
 
 // The bytes libxml2 holds, counted through its allocator.
 struct TMemoireXml {
@@ -259,7 +238,7 @@ struct TMemoireXml {
 
 void Soap_Base(benchmark::State& AEtat) {
   TMemoireXml::Installer();
-  const std::string requete = Enveloppe(AEtat.range(0));
+  const std::string requete = RequeteSoapBanc(AEtat.range(0));
   for (auto _ : AEtat) {
     xmlDocPtr d = xmlReadMemory(requete.data(), static_cast<int>(requete.size()), nullptr, nullptr, XML_PARSE_NONET);
     if (d == nullptr) AEtat.SkipWithError("parse failed");
@@ -272,12 +251,11 @@ void Soap_Base(benchmark::State& AEtat) {
 void SoapExecute(benchmark::State& AEtat, bool AAttenduEnFaute) {
   TMemoireXml::Installer();
   TRegistreInvocationSoap registre;
-  registre.EnregistrerInterface<IBenchTextes>(u"urn:textes-Port", soap::ioDefault);
-  registre.EnregistrerClasse<IBenchTextes, TBenchTextes>();
-  const std::string requete = Enveloppe(AEtat.range(0));
+  EnregistrerServiceBanc(registre);
+  const std::string requete = RequeteSoapBanc(AEtat.range(0));
   soap::SoapInvoker invocateur(registre.Registre());
   for (auto _ : AEtat) {
-    const soap::SoapResponse r = invocateur.Dispatch(requete, u"urn:textes-Port#Compter");
+    const soap::SoapResponse r = invocateur.Dispatch(requete, u"urn:bench-Port#Sommer");
     if (r.Fault != AAttenduEnFaute) AEtat.SkipWithError("unexpected response");
   }
   AEtat.counters["pic/item"] = static_cast<double>(TMemoireXml::Pic) / static_cast<double>(AEtat.range(0));
