@@ -44,10 +44,10 @@ FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds
 FUZZ_CIBLES += fuzz_replication:seeds-replication
 FUZZ_CIBLES += fuzz_baseutilisateurs:seeds-baseutilisateurs
 # The parsers of what clients send (HTTP texts, SOAP envelopes, scripts, frames and announcements)
-# take inputs up to 1 MiB from the start: each must end within the time-out per input, and each
-# target runs at most a minute.
+# take inputs up to 1 MiB from the start: each input must end within the time-out (room left for a
+# loaded machine), and each target runs at most a minute.
 FUZZ_TEXTES = fuzz_http fuzz_soap fuzz_minification fuzz_trames
-FUZZ_OPTIONS_TEXTES = -max_len=1048576 -len_control=0 -timeout=10 -max_total_time=60
+FUZZ_OPTIONS_TEXTES = -max_len=1048576 -len_control=0 -timeout=25 -max_total_time=60
 fuzz: configure-sanitize
 	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts

@@ -193,12 +193,17 @@ struct THttpSys::TImpl {
     it->second.Depuis = THorloge::now();
   }
 
+  // Stops counting a connection against the bounds. Under VerrouConnexions.
+  void Decompter(const std::string& ACle) {
+    --NombreComptees;
+    if (--ParAdresse[ACle] == 0) ParAdresse.erase(ACle);
+  }
+
   // Shuts the connection down (the library then closes it) and stops counting it.
   void Liberer(TConnexionSuivie& AConnexion) {
     ::shutdown(AConnexion.Socket, SHUT_RDWR);
     AConnexion.Liberee = true;
-    --NombreComptees;
-    if (--ParAdresse[AConnexion.Cle] == 0) ParAdresse.erase(AConnexion.Cle);
+    Decompter(AConnexion.Cle);
   }
 
   // Frees the slot of the connection of that address (any, when empty) waiting longest for its
@@ -244,10 +249,7 @@ struct THttpSys::TImpl {
     // Closed: the library closes the socket after this call.
     const auto it = Connexions.find(AConnexion);
     if (it == Connexions.end()) return;
-    if (!it->second.Liberee) {
-      --NombreComptees;
-      if (--ParAdresse[it->second.Cle] == 0) ParAdresse.erase(it->second.Cle);
-    }
+    if (!it->second.Liberee) Decompter(it->second.Cle);
     Connexions.erase(it);
   }
 

@@ -30,6 +30,8 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   const std::string& GetAutreEnteteReponse(Byte AEntete) const;
   void SetAutreEnteteReponse(Byte AEntete, std::u16string_view AValeur);
   void AjouterCorpsRecu(const Byte* ADonnees, std::size_t ANombre);
+  // The whole body as received, taken over without a copy when none was received before.
+  void PrendreCorpsRecu(TBytes&& ACorps);
   const TBytes& GetCorpsRecu() const { return FCorpsRecu; }
   Word GetStatutCode() const { return FStatut; }
   void SetStatut(Word AStatut, std::u16string_view ARaison);

@@ -158,9 +158,7 @@ class TThreadEcouteServeurHttp final : public IRecepteurHttpSys {
   }
   void SurCorpsRecu(TRequeteHttpSys& ARequete) override {
     auto* e = static_cast<TEchangeServeurHttp*>(ARequete.Contexte);
-    e->AjouterCorpsRecu(ARequete.Corps.data(), ARequete.Corps.size());
-    ARequete.Corps.clear();
-    ARequete.Corps.shrink_to_fit();
+    e->PrendreCorpsRecu(std::move(ARequete.Corps));
     Tracer(u"Requête entrante - Corps reçu");
     AjouterAppelThreadPrinc(atpTraiterRequete, e, false);
   }

@@ -156,6 +156,22 @@ TEST(FormulaireMultiPartie, EachBodyIsReadInOnePass) {
       u"x", longue, valeur, fichier, "--" + longue + "\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nv\r\n--" + longue));
 }
 
+// A megabyte of "." and ".." components is normalised in one pass.
+TEST(AbsolutisePath, ReadsItsComponentsInOnePass) {
+  auto chemins = std::make_shared<std::vector<String>>();
+  String remontees, points;
+  for (int i = 0; i < 200000; ++i) remontees += u"/a/..";
+  for (int i = 0; i < 300000; ++i) points += u"/.";
+  chemins->push_back(remontees + u"/fin");
+  chemins->push_back(u"C:" + points + u"/fin");
+  chemins->push_back(u"a" + remontees);
+  auto resultats = std::make_shared<std::vector<String>>();
+  ASSERT_TRUE(TermineEn(60, [chemins, resultats] {
+    for (const String& c : *chemins) resultats->push_back(U::AbsolutisePath(c));
+  }));
+  EXPECT_EQ(*resultats, (std::vector<String>{u"/fin", u"C:/fin", u"a"}));
+}
+
 TEST(ParametresHttp, SplitsPairsAndComparesNamesIgnoringCase) {
   String valeur;
   EXPECT_TRUE(U::ExtraireParametreHttp(u"a=1&Nom=x%20y&vide", u"nom", valeur));
