@@ -61,12 +61,18 @@ FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds
 FUZZ_CIBLES += fuzz_replication:seeds-replication
 FUZZ_CIBLES += fuzz_baseutilisateurs:seeds-baseutilisateurs
 FUZZ_CIBLES += fuzz_serveur:seeds-serveur
+# The parsers of what clients send (HTTP texts, SOAP envelopes, scripts, frames and announcements)
+# take inputs up to 1 MiB from the start: each input must end within the time-out (room left for a
+# loaded machine), and each target runs at most a minute.
+FUZZ_TEXTES = fuzz_http fuzz_soap fuzz_minification fuzz_trames
+FUZZ_OPTIONS_TEXTES = -max_len=1048576 -len_control=0 -timeout=25 -max_total_time=60
 fuzz: configure-sanitize
 	$(COMPILER) build-fuzz $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts
 	for c in $(FUZZ_CIBLES); do \
 	  cible=$${c%%:*}; graines=$${c#*:}; mkdir -p $(SANITIZE_DIR)/corpus-$$cible; \
-	  $(ETAPE) $$cible ./$(SANITIZE_DIR)/fuzz/$$cible $(FUZZ_OPTIONS) $(SANITIZE_DIR)/corpus-$$cible fuzz/$$graines || exit 1; \
+	  options="$(FUZZ_OPTIONS)"; case " $(FUZZ_TEXTES) " in *" $$cible "*) options="$$options $(FUZZ_OPTIONS_TEXTES)";; esac; \
+	  $(ETAPE) $$cible ./$(SANITIZE_DIR)/fuzz/$$cible $$options $(SANITIZE_DIR)/corpus-$$cible fuzz/$$graines || exit 1; \
 	done
 
 # The tests again in the sanitizer build, without the fuzz runs (`make test` runs both).

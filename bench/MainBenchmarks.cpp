@@ -16,8 +16,11 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& ARuns) override {
     ConsoleReporter::ReportRuns(ARuns);
-    for (const Run& r : ARuns)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) FTemps[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : ARuns) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      FTemps[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (const auto it = r.counters.find("pic/item"); it != r.counters.end()) FPics[r.benchmark_name()] = it->second;
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -30,12 +33,14 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
       if (it == FTemps.end()) continue;
       std::printf("ratio %-40s %10.2f x %s\n", nom.c_str(), it->second / tempsBase, base.c_str());
     }
-    ImprimerCroissances();
+    ImprimerCroissances(FTemps, true, "per item");
+    ImprimerCroissances(FPics, false, "peak memory per item");
     std::fflush(stdout);
   }
 
  private:
   std::map<std::string, double> FTemps;
+  std::map<std::string, double> FPics;  // the "pic/item" counters, already per item
 
   // "X/n/options" gives X, n and the options; false when the second part is not a size.
   static bool Decomposer(const std::string& ANom, std::string& ACas, double& ATaille) {
@@ -49,19 +54,21 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
     return ATaille > 1;
   }
 
-  void ImprimerCroissances() const {
-    std::map<std::string, std::map<double, double>> tempsParItem;  // case, size -> time per item
-    for (const auto& [nom, temps] : FTemps) {
+  // AValeurs: times per run (ADiviser: divided by the size here) or values already per item, named
+  // AQuoi in the lines printed.
+  static void ImprimerCroissances(const std::map<std::string, double>& AValeurs, bool ADiviser, const char* AQuoi) {
+    std::map<std::string, std::map<double, double>> parItem;  // case, size -> value per item
+    for (const auto& [nom, valeur] : AValeurs) {
       std::string cas;
       double taille;
-      if (Decomposer(nom, cas, taille) && temps > 0) tempsParItem[cas][taille] = temps / taille;
+      if (Decomposer(nom, cas, taille) && valeur > 0) parItem[cas][taille] = ADiviser ? valeur / taille : valeur;
     }
-    for (const auto& [cas, tailles] : tempsParItem) {
+    for (const auto& [cas, tailles] : parItem) {
       if (tailles.size() < 2) continue;
-      const auto& [petite, tempsPetite] = *tailles.begin();
+      const auto& [petite, valeurPetite] = *tailles.begin();
       for (auto it = std::next(tailles.begin()); it != tailles.end(); ++it)
-        std::printf("growth %-40s %10.2f x per item from %.0f to %.0f (log n: %.2f x)\n", cas.c_str(),
-                    it->second / tempsPetite, petite, it->first, std::log(it->first) / std::log(petite));
+        std::printf("growth %-40s %10.2f x %s from %.0f to %.0f (log n: %.2f x)\n", cas.c_str(),
+                    it->second / valeurPetite, AQuoi, petite, it->first, std::log(it->first) / std::log(petite));
     }
   }
 };

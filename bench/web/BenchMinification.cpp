@@ -1,5 +1,5 @@
 // Characters per second of the script reducer with every option and a line length, on scripts of
-// 10,000, 200,000 and 1,000,000 characters made of a realistic piece repeated (comments, asserts,
+// 10,000, 40,000, 200,000 and 1,000,000 characters made of a realistic piece repeated (comments, asserts,
 // strings, regular expressions, debug zones). Baseline: memcpy of the same text.
 #include <benchmark/benchmark.h>
 
@@ -56,5 +56,5 @@ void BM_Minification_Base(benchmark::State& AEtat) {
 
 }  // namespace
 
-BENCHMARK(BM_Minification)->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Minification_Base)->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Minification)->Arg(10000)->Arg(40000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Minification_Base)->Arg(10000)->Arg(40000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

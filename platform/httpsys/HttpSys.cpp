@@ -7,10 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -33,15 +38,51 @@ TAdresseHttpSys VersAdresse(const sockaddr* AAdresse, socklen_t ATaille) {
   return resultat;
 }
 
+using THorloge = std::chrono::steady_clock;
+
+// The address a connection counts against: the loopback as a whole, an IPv6 /64, or the IPv4
+// address (an IPv4-mapped IPv6 address counts as the IPv4 one).
+std::string CleAdresse(const sockaddr* AAdresse) {
+  if (AAdresse == nullptr) return std::string();
+  const auto ipv4 = [](const unsigned char* AOctets) {
+    if (AOctets[0] == 127) return std::string("lo");
+    return std::string("4") + std::string(reinterpret_cast<const char*>(AOctets), 4);
+  };
+  if (AAdresse->sa_family == AF_INET)
+    return ipv4(reinterpret_cast<const unsigned char*>(&reinterpret_cast<const sockaddr_in*>(AAdresse)->sin_addr));
+  if (AAdresse->sa_family == AF_INET6) {
+    const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(AAdresse)->sin6_addr;
+    if (IN6_IS_ADDR_LOOPBACK(&a)) return std::string("lo");
+    if (IN6_IS_ADDR_V4MAPPED(&a)) return ipv4(a.s6_addr + 12);
+    return std::string("6") + std::string(reinterpret_cast<const char*>(a.s6_addr), 8);
+  }
+  return std::string("?");
+}
+
+// One open connection, as counted against the bounds.
+struct TConnexionSuivie {
+  int Socket = -1;
+  std::string Cle;
+  // Waiting for a request head since Depuis.
+  bool AttenteEntetes = true;
+  THorloge::time_point Depuis;
+  // Shut down to free its slot: no longer counted, closing.
+  bool Liberee = false;
+};
+
 }  // namespace
 
 struct TRequeteHttpSys::TInterne {
   TEtat Etat = TEtat::Nouvelle;
   MHD_Connection* Connexion = nullptr;
   std::atomic<TSuiteHttpSys> Suite{TSuiteHttpSys::Fermer};
-  // The body went past the owner's bound: what follows is dropped, then 413.
+  // The body went past the owner's bound (413) or the queue's memory (503): what follows is
+  // dropped, then that status.
   bool CorpsTropGrand = false;
+  unsigned StatutRefus = 413;
   std::uint64_t OctetsIgnores = 0;
+  // Body bytes counted in the queue's memory until the request ends.
+  std::size_t OctetsComptes = 0;
 };
 
 TRequeteHttpSys::TRequeteHttpSys() : FInterne(std::make_unique<TInterne>()) {}
@@ -59,6 +100,18 @@ struct THttpSys::TImpl {
   bool Arret = false;
   std::set<TRequeteHttpSys*> Vivantes;
   std::set<TRequeteHttpSys*> Suspendues;
+  // Bodies held by the live requests (listener thread only).
+  std::size_t MemoireCorpsUtilisee = 0;
+
+  // The open connections and their count per address, under their own lock: the guard thread
+  // closes those whose request head is late.
+  mutable std::mutex VerrouConnexions;
+  std::map<MHD_Connection*, TConnexionSuivie> Connexions;
+  std::map<std::string, unsigned> ParAdresse;
+  unsigned NombreComptees = 0;
+  std::thread Garde;
+  std::condition_variable ReveilGarde;
+  bool ArretGarde = false;
 
   TImpl(IRecepteurHttpSys& ARecepteur, TLimitesHttpSys ALimites) : Recepteur(ARecepteur), Limites(ALimites) {}
 
@@ -101,18 +154,116 @@ struct THttpSys::TImpl {
     return r;
   }
 
-  // 413 once the body is over (the library answers only then), and the connection is closed.
-  MHD_Result RefuserCorpsTropGrand(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
-    static const char CTexte[] = "Request Entity Too Large";
+  // 413 (or 503 when the queue's memory is short), before the body is read or once it is over
+  // (the library answers only then), and the connection is closed.
+  MHD_Result RefuserCorps(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
+    static const char CTropGrand[] = "Request Entity Too Large";
+    static const char CIndisponible[] = "Service Unavailable";
+    const unsigned statut = ARequete->FInterne->StatutRefus;
+    const std::string_view texte = statut == 503 ? std::string_view(CIndisponible) : std::string_view(CTropGrand);
     ARequete->FInterne->Etat = TEtat::Envoyee;
     MHD_Response* reponse =
-        MHD_create_response_from_buffer(sizeof CTexte - 1, const_cast<char*>(CTexte), MHD_RESPMEM_PERSISTENT);
+        MHD_create_response_from_buffer(texte.size(), const_cast<char*>(texte.data()), MHD_RESPMEM_PERSISTENT);
     if (reponse == nullptr) return MHD_NO;
     MHD_add_response_header(reponse, "Content-Type", "text/plain");
     MHD_add_response_header(reponse, "Connection", "close");
-    const MHD_Result r = MHD_queue_response(AConnexion, 413, reponse);
+    const MHD_Result r = MHD_queue_response(AConnexion, statut, reponse);
     MHD_destroy_response(reponse);
     return r;
+  }
+
+  // The body's announced length is over the owner's bound.
+  static bool CorpsAnnonceTropGrand(const TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
+    const char* longueur = MHD_lookup_connection_value(AConnexion, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    if (longueur == nullptr) return false;
+    std::uint64_t valeur = 0;
+    for (const char* c = longueur; *c != '\0'; ++c) {
+      if (*c < '0' || *c > '9') return false;
+      if (valeur > (~std::uint64_t{0} - 9) / 10) return true;
+      valeur = valeur * 10 + static_cast<std::uint64_t>(*c - '0');
+    }
+    return valeur > ARequete->CorpsMaxRequete;
+  }
+
+  void DebutEntetes(MHD_Connection* AConnexion, bool AAttente) {
+    std::lock_guard verrou(VerrouConnexions);
+    const auto it = Connexions.find(AConnexion);
+    if (it == Connexions.end()) return;
+    it->second.AttenteEntetes = AAttente;
+    it->second.Depuis = THorloge::now();
+  }
+
+  // Stops counting a connection against the bounds. Under VerrouConnexions.
+  void Decompter(const std::string& ACle) {
+    --NombreComptees;
+    if (--ParAdresse[ACle] == 0) ParAdresse.erase(ACle);
+  }
+
+  // Shuts the connection down (the library then closes it) and stops counting it.
+  void Liberer(TConnexionSuivie& AConnexion) {
+    ::shutdown(AConnexion.Socket, SHUT_RDWR);
+    AConnexion.Liberee = true;
+    Decompter(AConnexion.Cle);
+  }
+
+  // Frees the slot of the connection of that address (any, when empty) waiting longest for its
+  // request head; false when none waits. Under VerrouConnexions.
+  bool LibererPlusAncienne(const std::string* ACle) {
+    TConnexionSuivie* ancienne = nullptr;
+    for (auto& [connexion, suivie] : Connexions) {
+      if (suivie.Liberee || !suivie.AttenteEntetes || (ACle != nullptr && suivie.Cle != *ACle)) continue;
+      if (ancienne == nullptr || suivie.Depuis < ancienne->Depuis) ancienne = &suivie;
+    }
+    if (ancienne == nullptr) return false;
+    Liberer(*ancienne);
+    return true;
+  }
+
+  // Before a connection is accepted.
+  MHD_Result Admettre(const sockaddr* AAdresse) {
+    const std::string cle = CleAdresse(AAdresse);
+    std::lock_guard verrou(VerrouConnexions);
+    const auto it = ParAdresse.find(cle);
+    if (Limites.ConnexionsParAdresse != 0 && it != ParAdresse.end() && it->second >= Limites.ConnexionsParAdresse &&
+        !LibererPlusAncienne(&cle))
+      return MHD_NO;
+    if (Limites.ConnexionsMax != 0 && NombreComptees >= Limites.ConnexionsMax && !LibererPlusAncienne(nullptr))
+      return MHD_NO;
+    return MHD_YES;
+  }
+
+  void SurConnexion(MHD_Connection* AConnexion, MHD_ConnectionNotificationCode ACode) {
+    std::lock_guard verrou(VerrouConnexions);
+    if (ACode == MHD_CONNECTION_NOTIFY_STARTED) {
+      TConnexionSuivie suivie;
+      if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CONNECTION_FD))
+        suivie.Socket = info->connect_fd;
+      if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+        suivie.Cle = CleAdresse(info->client_addr);
+      suivie.Depuis = THorloge::now();
+      ++NombreComptees;
+      ++ParAdresse[suivie.Cle];
+      Connexions[AConnexion] = std::move(suivie);
+      return;
+    }
+    // Closed: the library closes the socket after this call.
+    const auto it = Connexions.find(AConnexion);
+    if (it == Connexions.end()) return;
+    if (!it->second.Liberee) Decompter(it->second.Cle);
+    Connexions.erase(it);
+  }
+
+  // The guard thread: closes the connections whose request head is late.
+  void Garder() {
+    const auto delai = std::chrono::milliseconds(Limites.DelaiEntetesMs);
+    const auto pas = std::min<std::chrono::milliseconds>(std::chrono::milliseconds(250), delai / 4 + std::chrono::milliseconds(1));
+    std::unique_lock verrou(VerrouConnexions);
+    while (!ArretGarde) {
+      ReveilGarde.wait_for(verrou, pas);
+      const auto maintenant = THorloge::now();
+      for (auto& [connexion, suivie] : Connexions)
+        if (!suivie.Liberee && suivie.AttenteEntetes && maintenant - suivie.Depuis > delai) Liberer(suivie);
+    }
   }
 
   void Remplir(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion, const char* AMethode, const char* AVersion) {
@@ -145,6 +296,7 @@ struct THttpSys::TImpl {
     TRequeteHttpSys::TInterne& interne = *requete->FInterne;
     switch (interne.Etat) {
       case TEtat::Nouvelle:
+        DebutEntetes(AConnexion, false);
         Remplir(requete, AConnexion, AMethode, AVersion);
         return Suspendre(requete, AConnexion, TEtat::AttenteEntetes);
       case TEtat::AttenteEntetes:
@@ -152,6 +304,7 @@ struct THttpSys::TImpl {
           case TSuiteHttpSys::Envoyer:
             return Envoyer(requete, AConnexion);
           case TSuiteHttpSys::LireCorps:
+            if (CorpsAnnonceTropGrand(requete, AConnexion)) return RefuserCorps(requete, AConnexion);
             interne.Etat = TEtat::Corps;
             return MHD_YES;
           case TSuiteHttpSys::Fermer:
@@ -167,20 +320,26 @@ struct THttpSys::TImpl {
           return MHD_YES;
         }
         if (*ATailleDonnees != 0) {
-          if (requete->CorpsMaxRequete != 0 && *ATailleDonnees > requete->CorpsMaxRequete - requete->Corps.size()) {
+          const std::size_t n = *ATailleDonnees;
+          const bool tropGrand = requete->CorpsMaxRequete < requete->Corps.size() ||
+                                 n > requete->CorpsMaxRequete - requete->Corps.size();
+          if (tropGrand || n > Limites.MemoireCorps - std::min(MemoireCorpsUtilisee, Limites.MemoireCorps)) {
             interne.CorpsTropGrand = true;
-            interne.OctetsIgnores = requete->Corps.size() + *ATailleDonnees;
+            interne.StatutRefus = tropGrand ? 413 : 503;
+            interne.OctetsIgnores = requete->Corps.size() + n;
             requete->Corps.clear();
             requete->Corps.shrink_to_fit();
             *ATailleDonnees = 0;
             return MHD_YES;
           }
-          if (*ATailleDonnees > Limites.CorpsMax - requete->Corps.size()) return MHD_NO;
-          requete->Corps.insert(requete->Corps.end(), ADonnees, ADonnees + *ATailleDonnees);
+          if (n > Limites.CorpsMax - requete->Corps.size()) return MHD_NO;
+          requete->Corps.insert(requete->Corps.end(), ADonnees, ADonnees + n);
+          MemoireCorpsUtilisee += n;
+          interne.OctetsComptes += n;
           *ATailleDonnees = 0;
           return MHD_YES;
         }
-        if (interne.CorpsTropGrand) return RefuserCorpsTropGrand(requete, AConnexion);
+        if (interne.CorpsTropGrand) return RefuserCorps(requete, AConnexion);
         return Suspendre(requete, AConnexion, TEtat::AttenteTraitement);
       case TEtat::AttenteTraitement:
         return interne.Suite.load() == TSuiteHttpSys::Envoyer ? Envoyer(requete, AConnexion) : MHD_NO;
@@ -201,9 +360,13 @@ struct THttpSys::TImpl {
     return requete;
   }
 
-  void Terminee(void* AContexte, MHD_RequestTerminationCode ACode) {
+  void Terminee(MHD_Connection* AConnexion, void* AContexte, MHD_RequestTerminationCode ACode) {
+    // The connection waits for its next request head from now.
+    DebutEntetes(AConnexion, true);
     auto* requete = static_cast<TRequeteHttpSys*>(AContexte);
     if (requete == nullptr) return;
+    MemoireCorpsUtilisee -= std::min(MemoireCorpsUtilisee, requete->FInterne->OctetsComptes);
+    requete->FInterne->OctetsComptes = 0;
     {
       std::lock_guard verrou(Verrou);
       Suspendues.erase(requete);
@@ -282,9 +445,12 @@ void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
     std::lock_guard verrou(FImpl->Verrou);
     FImpl->Arret = false;
   }
+  FImpl->MemoireCorpsUtilisee = 0;
   const TLimitesHttpSys& l = FImpl->Limites;
   MHD_Daemon* demon = MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME, 0,
+      [](void* cls, const sockaddr* adresse, socklen_t) { return static_cast<TImpl*>(cls)->Admettre(adresse); },
+      FImpl.get(),
       [](void* cls, MHD_Connection* c, const char*, const char* methode, const char* version, const char* donnees,
          size_t* taille, void** contexte) -> MHD_Result {
         return static_cast<TImpl*>(cls)->Acces(c, methode, version, donnees, taille, contexte);
@@ -296,17 +462,24 @@ void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
       FImpl.get(),
       MHD_OPTION_NOTIFY_COMPLETED,
       static_cast<MHD_RequestCompletedCallback>(
-          [](void* cls, MHD_Connection*, void** contexte, MHD_RequestTerminationCode code) {
-            static_cast<TImpl*>(cls)->Terminee(*contexte, code);
+          [](void* cls, MHD_Connection* c, void** contexte, MHD_RequestTerminationCode code) {
+            static_cast<TImpl*>(cls)->Terminee(c, *contexte, code);
             *contexte = nullptr;
+          }),
+      FImpl.get(),
+      MHD_OPTION_NOTIFY_CONNECTION,
+      static_cast<MHD_NotifyConnectionCallback>(
+          [](void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
+            static_cast<TImpl*>(cls)->SurConnexion(c, code);
           }),
       FImpl.get(),
       // The path stays as received: decoding belongs to the owner.
       MHD_OPTION_UNESCAPE_CALLBACK,
       static_cast<size_t (*)(void*, MHD_Connection*, char*)>([](void*, MHD_Connection*, char* s) { return strlen(s); }),
       nullptr,
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(l.ConnexionsMax),
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(l.ConnexionsParAdresse),
+      // The bounds per address and in all are counted by Admettre; the library's own limit only
+      // holds the slots given up and not yet closed.
+      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(l.ConnexionsMax != 0 ? l.ConnexionsMax + l.ConnexionsReserve : 1000),
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(l.DelaiInactiviteS),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(l.MemoireConnexion), MHD_OPTION_END);
   if (demon == nullptr) {
@@ -317,10 +490,25 @@ void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
   FImpl->Demon = demon;
   FImpl->Socket = s;
   FImpl->Port = ntohs(adresse.sin_port);
+  if (l.DelaiEntetesMs != 0) {
+    {
+      std::lock_guard verrou(FImpl->VerrouConnexions);
+      FImpl->ArretGarde = false;
+    }
+    FImpl->Garde = std::thread([impl = FImpl.get()] { impl->Garder(); });
+  }
 }
 
 void THttpSys::Arreter() {
   if (FImpl->Demon == nullptr) return;
+  if (FImpl->Garde.joinable()) {
+    {
+      std::lock_guard verrou(FImpl->VerrouConnexions);
+      FImpl->ArretGarde = true;
+    }
+    FImpl->ReveilGarde.notify_all();
+    FImpl->Garde.join();
+  }
   // Waiting requests are resumed to be closed: the library refuses to stop with any suspended.
   std::set<TRequeteHttpSys*> suspendues;
   {
@@ -355,6 +543,11 @@ std::uint16_t THttpSys::Port() const { return FImpl->Port; }
 int THttpSys::NombreRequetes() const {
   std::lock_guard verrou(FImpl->Verrou);
   return static_cast<int>(FImpl->Vivantes.size());
+}
+
+int THttpSys::NombreConnexions() const {
+  std::lock_guard verrou(FImpl->VerrouConnexions);
+  return static_cast<int>(FImpl->NombreComptees);
 }
 
 void THttpSys::Reprendre(TRequeteHttpSys& ARequete, TSuiteHttpSys ASuite) {

@@ -36,14 +36,27 @@ struct TPrefixeHttpSys {
 // Bounds that keep a peer from holding the server. A connection suspended for its owner is never
 // timed out.
 struct TLimitesHttpSys {
+  // Connections in all and per address; the loopback (127.0.0.0/8, ::1) counts as one address,
+  // and so does an IPv6 /64. A connection over either bound takes the slot of the connection of
+  // that address (or of any, for the total) that has waited longest for its request head, when
+  // one is waiting; otherwise it is refused.
   unsigned ConnexionsMax = 256;
   unsigned ConnexionsParAdresse = 64;
+  // Slots beyond ConnexionsMax, held while the connections that gave theirs up are closing.
+  unsigned ConnexionsReserve = 16;
   unsigned DelaiInactiviteS = 120;
+  // A connection must deliver each request head (request line and headers) within this time
+  // from its opening or from the end of its previous request, however slowly it sends; past it
+  // the connection is closed. 0: no such limit.
+  unsigned DelaiEntetesMs = 10000;
   // Memory of one connection: request line and headers must fit in it (64 KiB of headers do);
   // beyond, the request is refused with a 4xx status.
   std::size_t MemoireConnexion = 128 * 1024;
   // A body beyond this closes the connection.
   std::size_t CorpsMax = 64 * 1024 * 1024;
+  // The bodies held at once by the live requests of the queue, together: a body that would go
+  // past is dropped and its request answered 503 with its connection closed.
+  std::size_t MemoireCorps = 32 * 1024 * 1024;
 };
 
 struct TAdresseHttpSys {
@@ -70,10 +83,12 @@ struct TRequeteHttpSys {
   TAdresseHttpSys AdresseDistante;
   TAdresseHttpSys AdresseLocale;
   std::vector<std::uint8_t> Corps;
-  // Set by the owner before the body is read: beyond this many bytes (counted as they arrive,
-  // chunked or not), the rest of the body is dropped, the request answered 413 and its connection
-  // closed, without a second hand-over. 0: only the queue's own bound.
-  std::uint64_t CorpsMaxRequete = 0;
+  // Set by the owner before the body is read: a body announced longer is answered 413 at once,
+  // without being read; beyond this many bytes (counted as they arrive, chunked or not), the rest
+  // of the body is dropped, the request answered 413 and its connection closed, without a second
+  // hand-over. 0: no body at all. The queue's own bound holds in any case.
+  static constexpr std::uint64_t CSansBorne = ~std::uint64_t{0};
+  std::uint64_t CorpsMaxRequete = CSansBorne;
 
   int Statut = 0;
   std::vector<std::pair<std::string, std::string>> EntetesReponse;  // Content-Length is the queue's
@@ -118,6 +133,8 @@ class THttpSys {
   std::uint16_t Port() const;
   // Requests alive (handed over and not yet ended).
   int NombreRequetes() const;
+  // Connections open, as counted against the bounds.
+  int NombreConnexions() const;
 
   // Any thread: the owner is done with a waiting request.
   void Reprendre(TRequeteHttpSys& ARequete, TSuiteHttpSys ASuite);

@@ -51,8 +51,9 @@ class SoapWriter {
 // Reads one envelope. Every failure raises SoapFault (Client, or VersionMismatch).
 class SoapReader {
  public:
-  // A malformed document, a root that is no envelope or a missing body raises.
-  explicit SoapReader(std::string_view ABytes);
+  // A malformed document, a root that is no envelope or a missing body raises, and so does a
+  // document of more than AMaxNodes nodes (see DomDocument::loadBytes; 0: no bound).
+  explicit SoapReader(std::string_view ABytes, std::size_t AMaxNodes = 0);
   bool Soap12() const { return FSoap12; }
   // The body's first element (the operation element, or a fault); none for an empty body.
   const DomNode& First() const { return FFirst; }

@@ -31,7 +31,7 @@ SoapResponse SoapInvoker::Dispatch(std::string_view ARequest, std::u16string_vie
   try {
     std::optional<SoapReader> lecteur;
     try {
-      lecteur.emplace(ARequest);
+      lecteur.emplace(ARequest, FMaxNodes);
     } catch (const SoapFault& f) {
       // The fault speaks the version of the request when it could tell it.
       if (f.Code() == SoapFaultCode::VersionMismatch) return Faute(false, f, nullptr);

@@ -2,6 +2,7 @@
 // The SOAP invoker: reads a request, finds its service and operation, hands the call to the
 // service's implementing class and writes the response, or a fault. It never raises: a malformed
 // envelope, an unknown operation, a value of the wrong type or a failing service all become faults.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,13 @@ struct SoapResponse {
 
 class SoapInvoker {
  public:
-  explicit SoapInvoker(const SoapRegistry& ARegistry) : FRegistry(ARegistry) {}
+  // The nodes (elements, attributes...) a request may hold: the administration services take a
+  // few values each, so a larger envelope is refused with a Client fault before its tree is built.
+  static constexpr std::size_t kDefaultMaxNodes = 4096;
+
+  // AMaxNodes: the bound above (0: none).
+  explicit SoapInvoker(const SoapRegistry& ARegistry, std::size_t AMaxNodes = kDefaultMaxNodes)
+      : FRegistry(ARegistry), FMaxNodes(AMaxNodes) {}
   // AAction: the SOAP action the transport carried (SOAPAction header, or the action parameter of
   // a SOAP 1.2 content type), quotes allowed, empty when none: "port namespace#operation". Without
   // one, the body's first element names the operation and its namespace the port.
@@ -27,6 +34,7 @@ class SoapInvoker {
 
  private:
   const SoapRegistry& FRegistry;
+  std::size_t FMaxNodes;
 };
 
 }  // namespace soap

@@ -97,13 +97,15 @@ std::vector<DomNode> SoapReader::Children(const DomNode& ANode) {
   return r;
 }
 
-SoapReader::SoapReader(std::string_view ABytes) : FDocument(DomDocument::Create()) {
+SoapReader::SoapReader(std::string_view ABytes, std::size_t AMaxNodes) : FDocument(DomDocument::Create()) {
   bool lu = false;
   try {
-    lu = FDocument.loadBytes(ABytes);
+    lu = FDocument.loadBytes(ABytes, AMaxNodes);
   } catch (const std::exception&) {
     lu = false;
   }
+  if (!lu && AMaxNodes != 0 && FDocument.parseError().reason.starts_with(u"too many nodes"))
+    ClientFault(u"SOAP envelope too large: more than " + Utf16(std::to_string(AMaxNodes)) + u" XML nodes");
   if (!lu) ClientFault(u"Malformed SOAP envelope: the message is not well-formed XML");
   const DomNode racine = FDocument.documentElement();
   if (!racine || racine.baseName() != u"Envelope") ClientFault(u"Malformed SOAP envelope: no Envelope element");

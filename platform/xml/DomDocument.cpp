@@ -124,8 +124,9 @@ DomNode DomDocument::importNode(const DomNode& ANode, bool ADeep) const {
 }
 
 namespace {
-bool Charger(DomDocumentState& AEtat, std::string_view AOctets, const std::string& AUrl, bool AForcerUtf8) {
-  xmlDocPtr doc = DomAnalyser(AOctets, AUrl, AForcerUtf8, AEtat.parseError);
+bool Charger(DomDocumentState& AEtat, std::string_view AOctets, const std::string& AUrl, bool AForcerUtf8,
+             std::size_t AMaxNoeuds = 0) {
+  xmlDocPtr doc = DomAnalyser(AOctets, AUrl, AForcerUtf8, AEtat.parseError, AMaxNoeuds);
   auto arbre = NouvelArbre(doc);
   arbre->owner = AEtat.tree->owner;
   AEtat.tree = std::move(arbre);
@@ -156,6 +157,10 @@ bool DomDocument::load(const std::u16string& AFileName) const {
 bool DomDocument::loadXML(std::u16string_view AText) const { return Charger(Etat(), DomU8(AText), "", true); }
 
 bool DomDocument::loadBytes(std::string_view ABytes) const { return Charger(Etat(), ABytes, "", false); }
+
+bool DomDocument::loadBytes(std::string_view ABytes, std::size_t AMaxNodes) const {
+  return Charger(Etat(), ABytes, "", false, AMaxNodes);
+}
 
 const DomParseError& DomDocument::parseError() const { return Etat().parseError; }
 

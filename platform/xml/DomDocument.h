@@ -9,6 +9,7 @@
 // as created with createProcessingInstruction(u"xml", u"version=\"1.0\" encoding=\"UTF-8\"").
 // Saving writes it as it stands and encodes the document with its encoding (UTF-8 when it names
 // none, or when there is no declaration); a top-level node is followed by CR LF.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ class DomDocument {
   bool load(const std::u16string& AFileName) const;
   bool loadXML(std::u16string_view AText) const;  // the text's declared encoding is ignored
   bool loadBytes(std::string_view ABytes) const;   // encoding from the byte-order mark or declaration
+  // The same, refused (DomErrorKind::Parse) as soon as the input holds more than AMaxNodes
+  // elements, attributes, comments, processing instructions and CDATA sections together: the
+  // tree of a text from a peer stays as small as the reader needs. 0: no bound.
+  bool loadBytes(std::string_view ABytes, std::size_t AMaxNodes) const;
   const DomParseError& parseError() const;
 
   // Raises DomErrorKind::FileWrite or UnsupportedEncoding.

@@ -78,8 +78,10 @@ std::string DomEncodageDeclare(xmlDocPtr ADoc);
 // The UTF-8 text in that encoding; characters it cannot hold become character references.
 std::string DomEncoder(const std::string& AUtf8, const std::string& AEncoding, bool AByteOrderMark);
 
-// Parsing (DomParser.cpp): a new document, or none with AErreur set.
-xmlDocPtr DomAnalyser(std::string_view ABytes, const std::string& AUrl, bool AForcerUtf8, DomParseError& AErreur);
+// Parsing (DomParser.cpp): a new document, or none with AErreur set; AMaxNoeuds: see
+// DomDocument::loadBytes.
+xmlDocPtr DomAnalyser(std::string_view ABytes, const std::string& AUrl, bool AForcerUtf8, DomParseError& AErreur,
+                      std::size_t AMaxNoeuds = 0);
 
 // XPath (DomXPath.cpp).
 std::vector<xmlNodePtr> DomSelectionner(xmlNodePtr AContexte, xmlDocPtr ADoc, const std::u16string& AXPath,

@@ -5,6 +5,7 @@
 #include <libxml/SAX2.h>
 
 #include <climits>
+#include <string>
 
 #include "platform/xml/DomInternal.h"
 
@@ -13,7 +14,53 @@ namespace {
 struct EtatAnalyse {
   DomParseError premiere;  // the first error reported is the one that explains the others
   bool dtd = false;
+  // The bound on the nodes read (0: none), those read so far, and the tree builder's own calls.
+  std::size_t maxNoeuds = 0;
+  std::size_t noeuds = 0;
+  bool tropDeNoeuds = false;
+  startElementNsSAX2Func debutElement = nullptr;
+  commentSAXFunc commentaire = nullptr;
+  processingInstructionSAXFunc instruction = nullptr;
+  cdataBlockSAXFunc cdata = nullptr;
 };
+
+EtatAnalyse& Etat(void* AContexte) {
+  return *static_cast<EtatAnalyse*>(static_cast<xmlParserCtxtPtr>(AContexte)->_private);
+}
+
+// Counts ANombre more nodes; past the bound the parse stops, before the tree grows further.
+bool Compter(void* AContexte, std::size_t ANombre) {
+  EtatAnalyse& etat = Etat(AContexte);
+  if (etat.tropDeNoeuds) return false;
+  etat.noeuds += ANombre;
+  if (etat.noeuds <= etat.maxNoeuds) return true;
+  etat.tropDeNoeuds = true;
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(AContexte);
+  etat.premiere = DomParseError();  // the cause of the stop, whatever came before
+  etat.premiere.kind = DomErrorKind::Parse;
+  etat.premiere.reason = u"too many nodes (more than " + DomU16(std::to_string(etat.maxNoeuds)) + u")";
+  etat.premiere.line = xmlSAX2GetLineNumber(ctxt);
+  etat.premiere.column = xmlSAX2GetColumnNumber(ctxt);
+  xmlStopParser(ctxt);
+  return false;
+}
+
+void SurDebutElement(void* AContexte, const xmlChar* ANom, const xmlChar* APrefixe, const xmlChar* AUri,
+                     int ANbEspaces, const xmlChar** AEspaces, int ANbAttributs, int ANbDefauts,
+                     const xmlChar** AAttributs) {
+  if (Compter(AContexte, 1 + static_cast<std::size_t>(ANbAttributs > 0 ? ANbAttributs : 0)))
+    Etat(AContexte).debutElement(AContexte, ANom, APrefixe, AUri, ANbEspaces, AEspaces, ANbAttributs, ANbDefauts,
+                                 AAttributs);
+}
+void SurCommentaire(void* AContexte, const xmlChar* ATexte) {
+  if (Compter(AContexte, 1)) Etat(AContexte).commentaire(AContexte, ATexte);
+}
+void SurInstruction(void* AContexte, const xmlChar* ACible, const xmlChar* ADonnees) {
+  if (Compter(AContexte, 1)) Etat(AContexte).instruction(AContexte, ACible, ADonnees);
+}
+void SurCData(void* AContexte, const xmlChar* ATexte, int ALongueur) {
+  if (Compter(AContexte, 1)) Etat(AContexte).cdata(AContexte, ATexte, ALongueur);
+}
 
 void SurErreur(void* AContexte, xmlErrorPtr AErreur) {
   auto* ctxt = static_cast<xmlParserCtxtPtr>(AContexte);
@@ -72,7 +119,8 @@ bool DeclarationBrute(std::string_view AOctets, bool AForcerUtf8, std::string& A
 
 }  // namespace
 
-xmlDocPtr DomAnalyser(std::string_view AOctets, const std::string& AUrl, bool AForcerUtf8, DomParseError& AErreur) {
+xmlDocPtr DomAnalyser(std::string_view AOctets, const std::string& AUrl, bool AForcerUtf8, DomParseError& AErreur,
+                      std::size_t AMaxNoeuds) {
   static const bool initialise = (xmlInitParser(), true);
   (void)initialise;
   AErreur = DomParseError();
@@ -98,11 +146,23 @@ xmlDocPtr DomAnalyser(std::string_view AOctets, const std::string& AUrl, bool AF
   ctxt->_private = &etat;
   ctxt->sax->internalSubset = SurDtd;
   ctxt->sax->serror = SurErreur;
+  if (AMaxNoeuds != 0 && ctxt->sax->startElementNs && ctxt->sax->comment && ctxt->sax->processingInstruction &&
+      ctxt->sax->cdataBlock) {
+    etat.maxNoeuds = AMaxNoeuds;
+    etat.debutElement = ctxt->sax->startElementNs;
+    etat.commentaire = ctxt->sax->comment;
+    etat.instruction = ctxt->sax->processingInstruction;
+    etat.cdata = ctxt->sax->cdataBlock;
+    ctxt->sax->startElementNs = SurDebutElement;
+    ctxt->sax->comment = SurCommentaire;
+    ctxt->sax->processingInstruction = SurInstruction;
+    ctxt->sax->cdataBlock = SurCData;
+  }
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (AForcerUtf8) options |= XML_PARSE_IGNORE_ENC;
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt, AOctets.data(), static_cast<int>(AOctets.size()),
                                     AUrl.empty() ? nullptr : AUrl.c_str(), AForcerUtf8 ? "UTF-8" : nullptr, options);
-  if (doc && (etat.dtd || !ctxt->wellFormed)) {
+  if (doc && (etat.dtd || etat.tropDeNoeuds || !ctxt->wellFormed)) {
     xmlFreeDoc(doc);
     doc = nullptr;
   }

@@ -42,6 +42,36 @@ TEST(FormatsCompressionHttp, AcceptEncodingIsReadWithBlanksAroundSeparators) {
   for (const Cas& c : cas) EXPECT_EQ(Formats(c.Entete), c.Attendu) << Utf8Encode(c.Entete);
 }
 
+// ANombre times AItem, joined by ", ".
+String Repete(const std::string& AItem, int ANombre) {
+  std::string texte;
+  for (int i = 0; i < ANombre; ++i) texte += (i == 0 ? "" : ", ") + AItem;
+  return Utf8Decode(texte);
+}
+
+// What a client may send is read only within bounds: a longer or more crowded header stands for
+// the identity coding alone, so that choosing a coding never costs more than a few of them.
+TEST(FormatsCompressionHttp, BeyondItsBoundsTheHeaderStandsForIdentityAlone) {
+  struct Cas {
+    String Entete;
+    int Nombre;  // of entries read
+    double PoidsIdentite;
+  } cas[] = {
+      {Repete("a;q=0.5", 32), 33, 0.25},
+      {Repete("a;q=0.5", 33), 1, 1.0},
+      {String(1024, u'a'), 2, 0.5},
+      {String(1025, u'a'), 1, 1.0},
+      {Repete("*", 2000) + u", " + Repete("a;q=0.5", 2000) + u", deflate;q=0, identity;q=0", 1, 1.0},
+  };
+  for (const Cas& c : cas) {
+    const auto liste = TListeFormatsCompressionHttp::GetFormatsCompressionAcceptes(c.Entete);
+    ASSERT_EQ(liste->Nombre(), c.Nombre) << c.Entete.size();
+    const TFormatCompressionHttp& dernier = liste->Element(liste->Nombre() - 1);
+    EXPECT_EQ(dernier.Nom(), u"identity");
+    EXPECT_EQ(dernier.Poids(), c.PoidsIdentite);
+  }
+}
+
 TBytes Inflater(const TBytes& AOctets, std::size_t ATaille) {
   TBytes sortie(ATaille);
   uLongf taille = ATaille;
@@ -143,6 +173,20 @@ TEST(GestionnaireCompresseursHttp, ChoosesACodingTheIdentityOrRefusal) {
       // The whole input, from its start.
       EXPECT_EQ(sortie->Bytes(), TBytes(texte.begin(), texte.end())) << trace;
     }
+  }
+  // The wildcards, codings nobody takes and refusals of a crowded header, with a long user agent:
+  // the body goes as it is.
+  {
+    const std::string attaque = Utf8Encode(Repete("*", 2000) + u", " + Repete("a;q=0.5", 2000)) + ", deflate;q=0, identity;q=0";
+    TEchangeEssai e("GET", "/racine/x", "127.0.0.1", {{"Accept-Encoding", attaque}, {"User-Agent", std::string(8192, 'M')}});
+    TMemoryStream entree(TBytes(5000, 'a'));
+    std::unique_ptr<TMemoryStream> sortie;
+    bool compresse = true;
+    String codage;
+    gestionnaire.SetActif(true);
+    EXPECT_TRUE(gestionnaire.CompresserStream(entree, sortie, compresse, codage, e.Connexion()));
+    EXPECT_FALSE(compresse);
+    EXPECT_EQ(sortie->Bytes(), TBytes(5000, 'a'));
   }
   // An empty input: sent as it is, whatever the client accepts.
   TEchangeEssai e("GET", "/racine/x", "127.0.0.1", {{"Accept-Encoding", "identity;q=0"}});

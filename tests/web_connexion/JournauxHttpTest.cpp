@@ -118,6 +118,23 @@ TEST_F(JournauxHttp, ManagerHandsEventsToActiveJournalsThatWantThem) {
   EXPECT_EQ(Lire(traces->GetNomFichierCourant()).size(), avant);
 }
 
+// The trace leaves out the log page asking for itself by its query alone: a posted body is never
+// read for it, so a form naming "Traces" is traced like any other.
+TEST_F(JournauxHttp, TheTraceLooksOnlyAtTheQueryForTheLogPageOfTraces) {
+  Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Traces", u"", true, 5, true, Chemin("Traces/.log")));
+  traces->SetActif(true);
+  TEchangeEssai poste("POST", "/racine/log.html", "127.0.0.1",
+                      {{"Content-Type", "application/x-www-form-urlencoded"}});
+  const std::string corps = "n=Traces";
+  poste->AjouterCorpsRecu(reinterpret_cast<const Byte*>(corps.data()), corps.size());
+  traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(poste.Connexion()));
+  EXPECT_NE(Lire(traces->GetNomFichierCourant()).find("POST /log.html HTTP/1.1"), std::string::npos);
+  TEchangeEssai page("POST", "/racine/log.html?n=Traces");
+  const std::size_t avant = Lire(traces->GetNomFichierCourant()).size();
+  traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(page.Connexion()));
+  EXPECT_EQ(Lire(traces->GetNomFichierCourant()).size(), avant);
+}
+
 TEST_F(JournauxHttp, ListKeepsTheActivationOfJournalsWithASection) {
   const String fichier = Chemin("config.xcfg");
   Ref<TTraceHttpICS> ics(Creer<TTraceHttpICS>(u"ICS", u"", true, 5, true, Chemin("ICS/.log")));

@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/Exception.h"
@@ -38,9 +40,14 @@ bool LirePoids(const String& ATexte, double& APoids) {
 }  // namespace
 
 void TListeFormatsCompressionHttp::Inserer(std::unique_ptr<TFormatCompressionHttp> AFormat) {
-  auto it = FFormats.begin();
-  while (it != FFormats.end() && (*it)->Poids() >= AFormat->Poids()) ++it;
+  const auto it = std::upper_bound(FFormats.begin(), FFormats.end(), AFormat->Poids(),
+                                   [](double APoids, const auto& AEntree) { return APoids > AEntree->Poids(); });
   FFormats.insert(it, std::move(AFormat));
+}
+
+void TListeFormatsCompressionHttp::Trier() {
+  std::stable_sort(FFormats.begin(), FFormats.end(),
+                   [](const auto& A, const auto& B) { return A->Poids() > B->Poids(); });
 }
 
 bool TListeFormatsCompressionHttp::Contient(const String& ANom) const {
@@ -52,6 +59,13 @@ bool TListeFormatsCompressionHttp::Contient(const String& ANom) const {
 std::unique_ptr<TListeFormatsCompressionHttp> TListeFormatsCompressionHttp::GetFormatsCompressionAcceptes(
     const String& AAcceptEncoding) {
   auto liste = std::make_unique<TListeFormatsCompressionHttp>();
+  // Past the bounds the client gets the body as it is: its list is not read at all.
+  const auto identiteSeule = [&liste] {
+    liste->FFormats.clear();
+    liste->FFormats.push_back(std::make_unique<TFormatCompressionHttp>(u"identity", 1.0));
+    return std::move(liste);
+  };
+  if (AAcceptEncoding.size() > CLongueurMax) return identiteSeule();
   double plusPetitPoids = 1.0;
   bool identiteOuJoker = false;
   TArrayString elements;
@@ -61,6 +75,7 @@ std::unique_ptr<TListeFormatsCompressionHttp> TListeFormatsCompressionHttp::GetF
     DecouperChaine(element, u";", -1, parties);
     const String nom = Trim(parties.front());
     if (nom.empty()) continue;
+    if (liste->FFormats.size() == CNombreMax) return identiteSeule();
     double poids = 1.0;
     for (std::size_t i = 1; i < parties.size(); ++i) {
       TArrayString parametre;
@@ -70,9 +85,10 @@ std::unique_ptr<TListeFormatsCompressionHttp> TListeFormatsCompressionHttp::GetF
     }
     if (poids > 0 && poids < plusPetitPoids) plusPetitPoids = poids;
     if (SameText(nom, u"identity") || nom == u"*") identiteOuJoker = true;
-    liste->Inserer(std::make_unique<TFormatCompressionHttp>(nom, poids));
+    liste->FFormats.push_back(std::make_unique<TFormatCompressionHttp>(nom, poids));
   }
-  if (!identiteOuJoker) liste->Inserer(std::make_unique<TFormatCompressionHttp>(u"identity", plusPetitPoids / 2));
+  if (!identiteOuJoker) liste->FFormats.push_back(std::make_unique<TFormatCompressionHttp>(u"identity", plusPetitPoids / 2));
+  liste->Trier();
   return liste;
 }
 
@@ -85,11 +101,16 @@ bool TCompresseurHttp::AccepteJoker(const TListeFormatsCompressionHttp& AListe, 
 }
 
 bool TZCompresseurHttp::Accepte(const String& ANom, const String& AUserAgent) {
-  const String agent = LowerCase(AUserAgent);
-  const auto contient = [&agent](std::u16string_view ATexte) { return agent.find(ATexte) != String::npos; };
-  if (contient(u"msie") && contient(u"msie 6.0")) return false;
-  if (contient(u"safari") && contient(u"version/4")) return false;
-  return SameText(ANom, u"deflate") || ANom == u"*";
+  if (!SameText(ANom, u"deflate") && ANom != u"*") return false;
+  // The agent is lowered once: every coding of a request is asked about with the same one.
+  if (!FAgentLu || AUserAgent != FAgent) {
+    const String agent = LowerCase(AUserAgent);
+    const auto contient = [&agent](std::u16string_view ATexte) { return agent.find(ATexte) != String::npos; };
+    FAgentRefuse = (contient(u"msie") && contient(u"msie 6.0")) || (contient(u"safari") && contient(u"version/4"));
+    FAgent = AUserAgent;
+    FAgentLu = true;
+  }
+  return !FAgentRefuse;
 }
 
 void TZCompresseurHttp::CompresserOctets(TBytes& AOctets) {
@@ -138,14 +159,17 @@ bool TGestionnaireCompresseursHttp::CompresserStream(TStream& AEntree, std::uniq
   const std::unique_ptr<TListeFormatsCompressionHttp> acceptes =
       TListeFormatsCompressionHttp::GetFormatsCompressionAcceptes(AConnexion->GetEnteteConnu(HttpHeaderAcceptEncoding));
   const bool avecIdentite = acceptes->Contient(u"identity");
+  // Whether the wildcard stands for each compressor depends on the list only: asked once.
+  std::vector<std::optional<bool>> jokers(FCompresseurs.size());
   for (int i = 0; i < acceptes->Nombre(); ++i) {
     const TFormatCompressionHttp& format = acceptes->Element(i);
     if (format.Poids() <= 0) continue;
     if (SameText(format.Nom(), u"identity")) return copier();
     const bool joker = format.Nom() == u"*";
-    for (const Ref<ICompresseurHttp>& compresseur : FCompresseurs) {
-      const bool accepte =
-          FActif && (joker ? compresseur->AccepteJoker(*acceptes, agent) : compresseur->Accepte(format.Nom(), agent));
+    for (std::size_t c = 0; c < FCompresseurs.size(); ++c) {
+      const Ref<ICompresseurHttp>& compresseur = FCompresseurs[c];
+      if (FActif && joker && !jokers[c]) jokers[c] = compresseur->AccepteJoker(*acceptes, agent);
+      const bool accepte = FActif && (joker ? *jokers[c] : compresseur->Accepte(format.Nom(), agent));
       if (!accepte) continue;
       TBytes octets(static_cast<std::size_t>(AEntree.Size()));
       AEntree.SetPosition(0);

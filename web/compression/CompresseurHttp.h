@@ -4,6 +4,7 @@
 // compressors, and the manager that chooses between them, the identity coding and refusal. The
 // only compressor is "deflate" over zlib, in the zlib format (RFC 1950) that clients decode,
 // refused to two old browser families. Main thread only; no zlib header here.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,11 @@ class TFormatCompressionHttp : public TObject {
 // Highest weight first; equal weights keep the order of the header.
 class TListeFormatsCompressionHttp {
  public:
+  // Bounds of a header that is read: longer, or naming more codings, it stands for the identity
+  // coding alone (weight 1), so that no client makes the choice cost more than a few codings.
+  static constexpr std::size_t CLongueurMax = 1024;
+  static constexpr std::size_t CNombreMax = 32;
+
   // The entry goes before the first entry of lower weight.
   void Inserer(std::unique_ptr<TFormatCompressionHttp> AFormat);
   // An entry of that name, ignoring case.
@@ -38,10 +44,14 @@ class TListeFormatsCompressionHttp {
   const TFormatCompressionHttp& Element(int AIndice) const { return *FFormats[static_cast<std::size_t>(AIndice)]; }
 
   // The codings of an Accept-Encoding text; "identity" is added with half the lowest positive
-  // weight when neither it nor "*" is named. A weight that is not a number counts as 1.
+  // weight when neither it nor "*" is named. A weight that is not a number counts as 1. Past the
+  // bounds above: "identity" alone.
   static std::unique_ptr<TListeFormatsCompressionHttp> GetFormatsCompressionAcceptes(const String& AAcceptEncoding);
 
  private:
+  // Stable: equal weights keep their order.
+  void Trier();
+
   std::vector<std::unique_ptr<TFormatCompressionHttp>> FFormats;
 };
 
@@ -80,6 +90,13 @@ class TZCompresseurHttp : public TCompresseurHttp {
   // zlib format, level 1, in one call over a buffer sized in advance. Raises Exception
   // "Erreur de compression." when zlib fails.
   void CompresserOctets(TBytes& AOctets) override;
+
+ private:
+  // The last user agent looked at, and whether it is refused: a request asks about every coding
+  // with the same one, lowered once.
+  String FAgent;
+  bool FAgentLu = false;
+  bool FAgentRefuse = false;
 };
 
 class TGestionnaireCompresseursHttp : public TObject {

@@ -1,6 +1,8 @@
 #include "web/http/UtilitaireConnexionHttp.h"
 
 #include <ctime>
+#include <string_view>
+#include <vector>
 
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Exception.h"
@@ -123,27 +125,35 @@ String TUtilitaireConnexionHttp::AbsolutisePath(std::u16string_view APath) {
   if (reste == u"/" || reste == u"/.") return racine + u"/";
   if (reste.size() > 2 && reste.ends_with(u"/.")) reste.resize(reste.size() - 2);
 
-  // A relative path's leading "./" and "../" have nothing to stand on.
-  while (reste.starts_with(u"./") || reste.starts_with(u"../")) reste.erase(0, reste.find(u'/') + 1);
-  for (std::size_t p; (p = reste.find(u"/./")) != String::npos;) reste.replace(p, 3, u"/");
-  // Every "/.." that is a whole component takes the component before it along.
-  for (std::size_t depart = 0;;) {
-    const std::size_t p = reste.find(u"/..", depart);
-    if (p == String::npos) break;
-    if (p + 3 < reste.size() && reste[p + 3] != u'/') {
-      depart = p + 3;
-      continue;
+  // One pass over the components: a relative path's leading "./" and "../" have nothing to stand
+  // on; a "." followed by "/" goes; a ".." that is a whole component takes the component before it
+  // along (with nothing before it, the first component without "/" of a relative path, or nothing).
+  std::u16string_view v(reste);
+  while (v.starts_with(u"./") || v.starts_with(u"../")) v.remove_prefix(v.find(u'/') + 1);
+  const std::size_t barre = v.find(u'/');
+  String premier(v.substr(0, barre));
+  std::vector<std::u16string_view> composants;
+  if (barre != std::u16string_view::npos) {
+    for (std::size_t debut = barre + 1;;) {
+      const std::size_t fin = v.find(u'/', debut);
+      const std::u16string_view composant =
+          v.substr(debut, fin == std::u16string_view::npos ? std::u16string_view::npos : fin - debut);
+      if (composant == u"..") {
+        if (!composants.empty()) {
+          composants.pop_back();
+        } else {
+          premier.clear();
+        }
+      } else if (composant != u"." || fin == std::u16string_view::npos) {
+        composants.push_back(composant);
+      }
+      if (fin == std::u16string_view::npos) break;
+      debut = fin + 1;
     }
-    const std::size_t precedent = p == 0 ? String::npos : reste.rfind(u'/', p - 1);
-    if (precedent == String::npos) {
-      // Nothing above: the ".." and its separator go, along with a first component without "/".
-      reste.erase(0, p + 3);
-    } else {
-      reste.erase(precedent, p + 3 - precedent);
-    }
-    depart = 0;
   }
-  return racine + reste;
+  String resultat = racine + premier;
+  for (const std::u16string_view composant : composants) (resultat += u'/') += composant;
+  return resultat;
 }
 
 String TUtilitaireConnexionHttp::RFC1123_Date(TDateTime ADate) {
@@ -185,6 +195,9 @@ bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(std::u16strin
                                                                    std::string_view ABuffer) {
   AValeur.clear();
   ANomFichier.clear();
+  // A boundary has at most 70 characters (RFC 2046): a longer one would make every search of
+  // the body cost its length at each position.
+  if (AFrontiereRequete.size() > CLongueurMaxFrontiere) return false;
   const std::string debut = "--" + std::string(AFrontiereRequete) + "\r\n";
   const std::string fin = "\r\n--" + std::string(AFrontiereRequete);
   const std::string nom = Utf8Encode(ANomArg);
@@ -192,12 +205,17 @@ bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(std::u16strin
   constexpr std::string_view CName = " name=\"";
   constexpr std::string_view CFilename = " filename=\"";
 
-  for (std::size_t p = ABuffer.find(debut); p != std::string_view::npos; p = ABuffer.find(debut, p + 1)) {
+  // One pass: each part's header lines are read only up to the next start marker, and the search
+  // for that marker goes on from where it stopped.
+  for (std::size_t p = ABuffer.find(debut); p != std::string_view::npos;) {
+    const std::size_t suivante = ABuffer.find(debut, p + 1);
+    const std::string_view partie =
+        ABuffer.substr(0, suivante == std::string_view::npos ? ABuffer.size() : suivante);
     std::size_t ligne = p + debut.size();
     while (true) {
-      const std::size_t finLigne = ABuffer.find("\r\n", ligne);
+      const std::size_t finLigne = partie.find("\r\n", ligne);
       if (finLigne == std::string_view::npos || finLigne == ligne) break;
-      const std::string_view texte = ABuffer.substr(ligne, finLigne - ligne);
+      const std::string_view texte = partie.substr(ligne, finLigne - ligne);
       ligne = finLigne + 2;
       if (!CommencePar(texte, CDisposition)) continue;
       const std::size_t pn = texte.find(CName);
@@ -211,7 +229,7 @@ bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(std::u16strin
       // The other header lines of the part, up to the empty line.
       std::size_t corps = ligne;
       while (true) {
-        const std::size_t f = ABuffer.find("\r\n", corps);
+        const std::size_t f = partie.find("\r\n", corps);
         if (f == std::string_view::npos) {
           corps = ABuffer.size();
           break;
@@ -224,6 +242,7 @@ bool TUtilitaireConnexionHttp::ExtraireDonneeFormulaireMultiPartie(std::u16strin
       if (pfin != std::string_view::npos) AValeur.assign(ABuffer.substr(corps, pfin - corps));
       return true;
     }
+    p = suivante;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 // TUtilitaireConnexionHttp: the text routines shared by the HTTP server: dates in the form of
 // RFC 1123, path normalisation, multipart form data, form parameters, the proxy chain and the
 // status texts. No state; any thread.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,12 @@ class TUtilitaireConnexionHttp {
   // does not exist (a text too short or an unknown month among them).
   static TDateTime RFC1123_StrToDate(std::u16string_view ADate);
 
+  // The longest multipart boundary read (RFC 2046); a longer one finds no part.
+  static constexpr std::size_t CLongueurMaxFrontiere = 70;
+
   // The part of a multipart/form-data body whose Content-Disposition name begins with ANomArg
-  // (ignoring case): its bytes and its file name. False, both empty, when no part matches.
+  // (ignoring case): its bytes and its file name. False, both empty, when no part matches. One
+  // pass over the body: a part's header lines end at its empty line or at the next boundary.
   static bool ExtraireDonneeFormulaireMultiPartie(std::u16string_view ANomArg, std::string_view AFrontiereRequete,
                                                   std::string& AValeur, String& ANomFichier,
                                                   std::string_view ABuffer);

@@ -9,10 +9,20 @@
 #include "foundation/support/String.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomNode.h"
+#include "web/http/DecodageUrl.h"
 #include "web/http/FiltreFailleXSS.h"
 #include "web/serveur/ConnexionHttp.h"
 
 namespace {
+
+// Whether the request asks the log page for the trace journal itself: its "n" parameter is read
+// from the query only, so that no event makes the trace parse a posted body.
+bool DemandeLesTraces(IConnexionHttp* AConnexion) {
+  String requete = AConnexion->GetParametresUrl();
+  String nom;
+  ExtraireParametreUrl(u"n", requete, true, nom);
+  return SameText(nom, u"Traces");
+}
 
 // An attribute value on one line: the XML entities, CR, LF and tab as references, and the other
 // control characters (which XML cannot hold) as "?".
@@ -222,7 +232,7 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
   if (!AccepteEvenement(AEvenement)) return;
   const auto& evenement = static_cast<const TEvenementConnexion&>(AEvenement);
   IConnexionHttp* connexion = evenement.Connexion();
-  if (connexion == nullptr || SameText(connexion->GetParametre(u"n"), u"Traces")) return;
+  if (connexion == nullptr || DemandeLesTraces(connexion)) return;
   const auto titre = [&](char16_t ASigne) {
     return Format(u"%s (#%d), ", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()), connexion->GetNumero()}) +
            String(49, ASigne);

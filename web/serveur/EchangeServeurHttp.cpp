@@ -71,6 +71,16 @@ void TEchangeServeurHttp::AjouterCorpsRecu(const Byte* ADonnees, std::size_t ANo
   if (ANombre != 0) FCorpsRecu.insert(FCorpsRecu.end(), ADonnees, ADonnees + ANombre);
 }
 
+void TEchangeServeurHttp::PrendreCorpsRecu(TBytes&& ACorps) {
+  if (FCorpsRecu.empty()) {
+    FCorpsRecu = std::move(ACorps);
+  } else {
+    AjouterCorpsRecu(ACorps.data(), ACorps.size());
+  }
+  ACorps.clear();
+  ACorps.shrink_to_fit();
+}
+
 void TEchangeServeurHttp::SetStatut(Word AStatut, std::u16string_view ARaison) {
   FStatut = AStatut;
   FRaison = VersAscii(ARaison);

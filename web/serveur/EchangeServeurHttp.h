@@ -30,6 +30,8 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   const std::string& GetAutreEnteteReponse(Byte AEntete) const;
   void SetAutreEnteteReponse(Byte AEntete, std::u16string_view AValeur);
   void AjouterCorpsRecu(const Byte* ADonnees, std::size_t ANombre);
+  // The whole body as received, taken over without a copy when none was received before.
+  void PrendreCorpsRecu(TBytes&& ACorps);
   const TBytes& GetCorpsRecu() const { return FCorpsRecu; }
   Word GetStatutCode() const { return FStatut; }
   void SetStatut(Word AStatut, std::u16string_view ARaison);
@@ -46,9 +48,11 @@ class TEchangeServeurHttp : public TObjetInterfacable {
   bool EnAttente = false;
   UInt64 EnAttenteDepuis = 0;
   Cardinal DelaiAttenteMax = CDelaiAttenteMax;
-  // Set at the header check: a body growing beyond this many bytes is answered 413 by the queue
-  // and the exchange ends there. 0: no bound but the queue's own.
-  UInt64 TailleMaxCorps = 0;
+  // The body the request may carry: set for its verb when the headers arrive (none for GET,
+  // HEAD, DELETE, OPTIONS...), raised by the header check for what a treatment takes. A body
+  // announced or growing beyond it is answered 413 by the queue and the exchange ends there.
+  static constexpr UInt64 CSansBorne = ~UInt64{0};  // only the queue's own bound
+  UInt64 TailleMaxCorps = CSansBorne;
 
  protected:
   bool CorpsDefini() const { return FCorpsDefini; }

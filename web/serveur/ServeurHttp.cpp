@@ -38,6 +38,27 @@ String EnteteServeurProgramme() {
   return String();
 }
 
+// The body a request may carry for its verb before a header check says more: none for the verbs
+// that carry none; a little for those the server reads only to refuse; POST is left to the check.
+constexpr UInt64 CTailleMaxCorpsAutresVerbes = 64 * 1024;
+
+UInt64 TailleMaxCorpsVerbe(const std::string& AMethode) {
+  switch (NumeroVerbeHttp(AMethode)) {
+    case HttpVerbPOST:
+      return TEchangeServeurHttp::CSansBorne;
+    case HttpVerbGET:
+    case HttpVerbHEAD:
+    case HttpVerbDELETE:
+    case HttpVerbOPTIONS:
+    case HttpVerbTRACE:
+    case HttpVerbTRACK:
+    case HttpVerbCONNECT:
+      return 0;
+    default:
+      return CTailleMaxCorpsAutresVerbes;
+  }
+}
+
 Cardinal TickCount() {
   return static_cast<Cardinal>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -130,15 +151,14 @@ class TThreadEcouteServeurHttp final : public IRecepteurHttpSys {
   void SurEntetesRecus(TRequeteHttpSys& ARequete) override {
     TEchangeServeurHttp* e = FFabriqueEchanges->CreerEchange();
     e->AttacherRequete(&ARequete);
+    e->TailleMaxCorps = TailleMaxCorpsVerbe(ARequete.Methode);
     ARequete.Contexte = e;
     Tracer(u"Requête entrante - Entêtes disponibles");
     AjouterAppelThreadPrinc(atpVerifierEntetes, e, true);
   }
   void SurCorpsRecu(TRequeteHttpSys& ARequete) override {
     auto* e = static_cast<TEchangeServeurHttp*>(ARequete.Contexte);
-    e->AjouterCorpsRecu(ARequete.Corps.data(), ARequete.Corps.size());
-    ARequete.Corps.clear();
-    ARequete.Corps.shrink_to_fit();
+    e->PrendreCorpsRecu(std::move(ARequete.Corps));
     Tracer(u"Requête entrante - Corps reçu");
     AjouterAppelThreadPrinc(atpTraiterRequete, e, false);
   }

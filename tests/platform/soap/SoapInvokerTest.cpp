@@ -287,6 +287,32 @@ TEST_F(Fixture, BadRequestsGiveClientFaults) {
   }
 }
 
+// The services take a few values: an envelope of more nodes than the bound is refused with a Client
+// fault before its tree is built, whether they are elements, attributes or comments.
+TEST_F(Fixture, EnvelopesOfTooManyNodesAreRefusedBeforeTheirTreeIsBuilt) {
+  const auto noms = [](const std::string& AContenu) {
+    return Enveloppe("<ns:Inverser xmlns:ns=\"urn:essai-PortCalcul\"><ANoms>" + AContenu + "</ANoms></ns:Inverser>");
+  };
+  std::string elements, attributs = "<i", commentaires;
+  for (std::size_t i = 0; i < SoapInvoker::kDefaultMaxNodes; ++i) {
+    elements += "<i>a</i>";
+    attributs += " a" + std::to_string(i) + "=\"\"";
+    commentaires += "<!---->";
+  }
+  attributs += ">a</i>";
+  for (const std::string& contenu : {elements, attributs, commentaires}) {
+    const SoapResponse r = Brut(noms(contenu));
+    EXPECT_EQ(Faute(r, Service()).first, SoapFaultCode::Client) << r.Body.substr(0, 300);
+    EXPECT_NE(r.Body.find("more than 4096 XML nodes"), std::string::npos) << r.Body.substr(0, 300);
+    // Without the bound the same envelope is read.
+    EXPECT_FALSE(SoapInvoker(FRegistre, 0).Dispatch(noms(contenu), u"").Fault);
+  }
+  // Within the bound, an array of a thousand names is read.
+  std::string mille;
+  for (int i = 0; i < 1000; ++i) mille += "<i>a</i>";
+  EXPECT_FALSE(Brut(noms(mille)).Fault);
+}
+
 TEST_F(Fixture, DeclaredArraySizesAreNeverReserved) {
   // A size of four thousand million announced for two elements: the two are read.
   const SoapResponse r = Brut(Enveloppe(

@@ -99,6 +99,23 @@ TEST(DomDocument, ParseErrorsSayWhatAndWhere) {
   EXPECT_FALSE(doc.parseError().failed());
 }
 
+// A bound on the nodes of a document stops its reading as soon as it is passed; elements,
+// attributes, comments, processing instructions and CDATA sections each count one.
+TEST(DomDocument, LoadingStopsPastTheBoundOnNodes) {
+  DomDocument doc = DomDocument::Create();
+  const std::string texte = "<A x='1'><B/><!--c--><?p d?><![CDATA[e]]></A>";  // six nodes
+  EXPECT_TRUE(doc.loadBytes(texte, 6));
+  EXPECT_EQ(doc.documentElement().nodeName(), u"A");
+  EXPECT_TRUE(doc.loadBytes(texte, 0));
+  for (const std::string plus : {"<C/>", "<C y='2'/>", "<!--f-->", "<?q?>", "<![CDATA[g]]>"}) {
+    const std::string avecUnDePlus = texte.substr(0, texte.size() - 4) + plus + "</A>";
+    EXPECT_FALSE(doc.loadBytes(avecUnDePlus, 6)) << plus;
+    EXPECT_EQ(doc.parseError().kind, DomErrorKind::Parse);
+    EXPECT_EQ(doc.parseError().reason, u"too many nodes (more than 6)");
+    EXPECT_FALSE(doc.documentElement());
+  }
+}
+
 // A document type declaration is never followed: no file, no network, no entity expansion.
 TEST(DomDocument, RefusesDocumentTypeDeclarations) {
   DossierTemporaire dossier;

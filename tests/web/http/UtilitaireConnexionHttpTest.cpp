@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Exception.h"
@@ -104,6 +110,66 @@ TEST(FormulaireMultiPartie, FindsThePartByNamePrefixWithItsFileName) {
   ASSERT_TRUE(U::ExtraireDonneeFormulaireMultiPartie(
       u"x", "B", valeur, fichier, "--B\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\ntronque"));
   EXPECT_EQ(valeur, "");
+}
+
+// Runs AFonction on a thread of its own; false when it has not ended after ADelaiS seconds (the
+// thread is then left to the end of the process). For inputs that a scan restarting at every
+// line would take hours over, where one pass takes milliseconds.
+bool TermineEn(int ADelaiS, std::function<void()> AFonction) {
+  auto fini = std::make_shared<std::promise<void>>();
+  std::future<void> attente = fini->get_future();
+  std::thread([fini, f = std::move(AFonction)] {
+    f();
+    fini->set_value();
+  }).detach();
+  return attente.wait_for(std::chrono::seconds(ADelaiS)) == std::future_status::ready;
+}
+
+// Boundary lines without the empty line that ends a part's headers, 4 MiB of them, and a body
+// of one part of the same size: each is read in one pass.
+TEST(FormulaireMultiPartie, EachBodyIsReadInOnePass) {
+  struct Cas {
+    std::string Corps;
+    bool Trouve;
+  };
+  auto cas = std::make_shared<std::vector<Cas>>();
+  std::string lignes;
+  while (lignes.size() < (4u << 20)) lignes += "--B\r\nX: y\r\n";
+  cas->push_back({lignes, false});
+  cas->push_back({lignes + "--B\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nv\r\n--B--", true});
+  cas->push_back({"--B\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\n" + std::string(4u << 20, '-') + "\r\n--B--", true});
+  auto trouves = std::make_shared<std::vector<bool>>();
+  ASSERT_TRUE(TermineEn(60, [cas, trouves] {
+    for (const Cas& c : *cas) {
+      std::string valeur;
+      String fichier;
+      trouves->push_back(U::ExtraireDonneeFormulaireMultiPartie(u"x", "B", valeur, fichier, c.Corps));
+    }
+  }));
+  ASSERT_EQ(trouves->size(), cas->size());
+  for (std::size_t i = 0; i < cas->size(); ++i) EXPECT_EQ((*trouves)[i], (*cas)[i].Trouve) << i;
+  // A boundary longer than the 70 characters of RFC 2046 finds nothing.
+  const std::string longue(71, 'b');
+  std::string valeur;
+  String fichier;
+  EXPECT_FALSE(U::ExtraireDonneeFormulaireMultiPartie(
+      u"x", longue, valeur, fichier, "--" + longue + "\r\nContent-Disposition: form-data; name=\"x\"\r\n\r\nv\r\n--" + longue));
+}
+
+// A megabyte of "." and ".." components is normalised in one pass.
+TEST(AbsolutisePath, ReadsItsComponentsInOnePass) {
+  auto chemins = std::make_shared<std::vector<String>>();
+  String remontees, points;
+  for (int i = 0; i < 200000; ++i) remontees += u"/a/..";
+  for (int i = 0; i < 300000; ++i) points += u"/.";
+  chemins->push_back(remontees + u"/fin");
+  chemins->push_back(u"C:" + points + u"/fin");
+  chemins->push_back(u"a" + remontees);
+  auto resultats = std::make_shared<std::vector<String>>();
+  ASSERT_TRUE(TermineEn(60, [chemins, resultats] {
+    for (const String& c : *chemins) resultats->push_back(U::AbsolutisePath(c));
+  }));
+  EXPECT_EQ(*resultats, (std::vector<String>{u"/fin", u"C:/fin", u"a"}));
 }
 
 TEST(ParametresHttp, SplitsPairsAndComparesNamesIgnoringCase) {

@@ -7,6 +7,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -55,11 +57,17 @@ inline void AvecBoucle(const std::function<void()>& AAvant, const std::function<
   client.join();
 }
 
-// A raw client on the loopback.
+// A raw client on the loopback, from ASource (an address of 127.0.0.0/8) when given.
 class TClientBrut {
  public:
-  explicit TClientBrut(int APort) {
+  explicit TClientBrut(int APort, const char* ASource = nullptr) {
     FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (ASource != nullptr) {
+      sockaddr_in source{};
+      source.sin_family = AF_INET;
+      ::inet_pton(AF_INET, ASource, &source.sin_addr);
+      ::bind(FSocket, reinterpret_cast<sockaddr*>(&source), sizeof source);
+    }
     sockaddr_in adresse{};
     adresse.sin_family = AF_INET;
     adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -79,6 +87,12 @@ class TClientBrut {
     }
   }
   void FermerEcriture() { ::shutdown(FSocket, SHUT_WR); }
+  // Whether the server has closed the connection (without waiting).
+  bool FermeeParLeServeur() {
+    char octet;
+    const ssize_t n = ::recv(FSocket, &octet, 1, MSG_DONTWAIT | MSG_PEEK);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
   // Everything until the server closes (or 10 s without a byte).
   std::string LireTout() {
     std::string resultat;
