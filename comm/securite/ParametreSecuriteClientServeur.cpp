@@ -188,8 +188,8 @@ void TParametreSecuriteClientServeur::VerifierTexteParametres(const String& ATex
 void TParametreSecuriteClientServeur::SetParametres(const String& ATexte) {
   if (ATexte.empty()) return;
   VerifierTexteParametres(ATexte);
+  SauverSection(ATexte, FModePasDeBlacklistage, FModeMachine);
   FTexte = ATexte;
-  SauverSection();
   Appliquer(ATexte);
 }
 
@@ -288,32 +288,32 @@ void TParametreSecuriteClientServeur::ArmerTimer() {
 }
 
 void TParametreSecuriteClientServeur::SetModePasDeBlacklistage(bool AValeur) {
+  SauverSection(FTexte, AValeur, FModeMachine);
   FModePasDeBlacklistage = AValeur;
   if (FBlacklist) {
     FBlacklist->EffacerBlacklist();
     AppliquerNiveau();
   }
-  SauverSection();
 }
 
 void TParametreSecuriteClientServeur::SetModeBlacklistageMachine(bool AValeur) {
+  SauverSection(FTexte, FModePasDeBlacklistage, AValeur);
   FModeMachine = AValeur;
   if (FBlacklist) {
     FBlacklist->EffacerBlacklist();
     AppliquerNiveau();
   }
-  SauverSection();
 }
 
 // ---- the settings file
 
-void TParametreSecuriteClientServeur::SauverSection() {
+void TParametreSecuriteClientServeur::SauverSection(const String& ATexte, bool APasDeBlacklistage, bool AMachine) {
   if (!FParametres) return;
   DomNode section = FParametres->ObtenirSection(kNomSection, 1, true);
-  AjouterElementTexte(section, u"TOUSPARAMETRES", FTexte);
-  AjouterElementBooleen(section, u"MODEPASDEBLACKLISTAGE", FModePasDeBlacklistage);
-  AjouterElementBooleen(section, u"MODEMACHINE", FModeMachine);
-  FParametres->Sauvegarder();
+  AjouterElementTexte(section, u"TOUSPARAMETRES", ATexte);
+  AjouterElementBooleen(section, u"MODEPASDEBLACKLISTAGE", APasDeBlacklistage);
+  AjouterElementBooleen(section, u"MODEMACHINE", AMachine);
+  FParametres->Enregistrer();
 }
 
 void TParametreSecuriteClientServeur::LireParametres() {

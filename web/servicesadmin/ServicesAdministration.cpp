@@ -121,7 +121,7 @@ void TSWInfosHebergement::SetNumeroHeberge(const String& ANumeroHeberge) {
   DomNode element = racine.ownerDocument().createElement(u"NUMEROHEBERGE");
   element.setText(ANumeroHeberge);
   racine.appendChild(element);
-  if (!parametres->Sauvegarder()) throw Exception(ServicesAdmin_RS_EchecEnregistrementParametres);
+  parametres->Enregistrer();
 }
 
 void TSWInfosHebergement::SetDateEcheanceHebergement(const TXSDateTime& ADateEcheance) {
@@ -235,7 +235,6 @@ TInfosPublication TSWPublicationControleur::GetParametresPublication() {
 void TSWPublicationControleur::SetParametresPublication(const TInfosPublication& AParam) {
   Ref<IGestionPublicationControleur> publication = ObtenirIGestionPublicationControleur();
   if (ObtenirIServeur()->EstActif()) throw Exception(ServicesAdmin_RS_ControleurActif);
-  if (publication->GetActiverUdp() != AParam.ActiverUdp) publication->SetActiverUdp(AParam.ActiverUdp);
-  if (publication->GetPortUdp() != AParam.PortUdp) publication->SetPortUdp(AParam.PortUdp);
-  if (publication->GetPortTcp() != AParam.PortTcp) publication->SetPortTcp(AParam.PortTcp);
+  // One call, one save: the three values reach the file together or not at all.
+  publication->SetParametres(AParam.ActiverUdp, AParam.PortUdp, AParam.PortTcp);
 }
