@@ -55,6 +55,8 @@ void TGestionPublicationControleur::SetPortTcp(const String& AValeur) {
 }
 
 void TGestionPublicationControleur::SetParametres(bool AActiverUdp, const String& APortUdp, const String& APortTcp) {
+  if (FServeur->GetUdpAutorise() == AActiverUdp && FServeur->GetPortUdp() == APortUdp && FServeur->GetPortTcp() == APortTcp)
+    return;  // nothing changes, nothing is saved
   ChangerEtEnregistrer([&] {
     if (FServeur->GetUdpAutorise() != AActiverUdp) FServeur->SetUdpAutorise(AActiverUdp);
     if (FServeur->GetPortUdp() != APortUdp) FServeur->SetPortUdp(APortUdp);

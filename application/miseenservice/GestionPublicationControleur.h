@@ -26,7 +26,8 @@ struct IGestionPublicationControleur : IInterface {
   virtual void SetPortUdp(const String& AValeur) = 0;
   virtual String GetPortTcp() = 0;
   virtual void SetPortTcp(const String& AValeur) = 0;
-  // The three at once, only those that differ changed, and one save: all or nothing.
+  // The three at once, only those that differ changed, and one save (none when none differs): all
+  // or nothing.
   virtual void SetParametres(bool AActiverUdp, const String& APortUdp, const String& APortTcp) = 0;
 };
 

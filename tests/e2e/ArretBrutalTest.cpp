@@ -71,7 +71,9 @@ TEST_F(ArretBrutal, ToutChangementAcquitteSurvitAUnKillEtAucunTemporaireNeReste)
       EXPECT_TRUE(udp == dernierAcquitte || udp == k) << publication;
       EXPECT_EQ(ValeurDe(publication, "PortTcp"), portsTcp[udp % 2]) << "call " << udp << " half applied";
       const bool mode = ValeurDe(AppelAdmin(console, "ISWParametresSecurite", "GetModePasDeBlacklistage"), "return") == "true";
-      if (udp == dernierAcquitte) EXPECT_TRUE(mode == modeAcquitte || mode == (k % 2 == 1));
+      if (udp == dernierAcquitte) {
+        EXPECT_TRUE(mode == modeAcquitte || mode == (k % 2 == 1));
+      }
     }
     ASSERT_TRUE(Reussi(AppelAdmin(console, "ISWPublicationControleur", "ArreterMiseEnService",
                                   "<AContexte>" + ParametreBooleen("ForcerArret", true) + "</AContexte>")));

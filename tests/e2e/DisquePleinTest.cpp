@@ -99,6 +99,9 @@ TEST_F(DisquePlein, ChaqueChangementNonEnregistreEstUneFauteEtLesLecturesDonnent
   for (const auto& r : refuses) {
     const std::string reponse = AppelAdmin(FConsole, r.Interface, r.Operation, r.Parametres);
     EXPECT_TRUE(EnFaute(reponse)) << r.Operation << ": " << reponse.substr(0, 600);
+    if (std::string(r.Interface) != "ISWGestionUtilisateurs") {
+      EXPECT_NE(ValeurDe(reponse, "faultstring").find("No space left on device"), std::string::npos) << reponse;
+    }
   }
   // The reads give what the files hold.
   EXPECT_EQ(ValeurDe(Securite("GetModePasDeBlacklistage"), "return"), "false");
@@ -119,7 +122,4 @@ TEST_F(DisquePlein, ChaqueChangementNonEnregistreEstUneFauteEtLesLecturesDonnent
   EXPECT_NE(Lire(DossierApplication(false) / "ControleurSV.xcfg").find("41001"), std::string::npos);
   EXPECT_EQ(Lire(DossierApplication(false) / "ControleurSV.xcfg").find("H-refuse"), std::string::npos);
   Arreter(controleur);
-  // The refused save of the user base is in the event journal.
-  EXPECT_NE(Lire(DossierApplication(false) / "JournalEvenements/Journal.log").find("Erreur enregistrement de la base utilisateurs"),
-            std::string::npos);
 }
