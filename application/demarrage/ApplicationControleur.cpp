@@ -22,6 +22,7 @@
 #include "application/verification/ServiceVerifiables.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "foundation/support/Format.h"
+#include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/xml/DomDocument.h"
@@ -310,6 +311,12 @@ void TApplicationControleur::Initialize() {
   // A second copy stops here, before it opens any file of the first one (its stop reason goes to
   // the service machinery).
   VerifierInstanceUnique();
+  // The temporary files that a run killed while writing left in the data folders go, before any
+  // file is read.
+  for (const String& dossier : {dossiers->Dossier(BaseDonnees(), NDS_Application, 0, String()),
+                                dossiers->Dossier(BaseDonneesCommunes, NDS_Application, 0, String()),
+                                dossiers->Dossier(BaseDonneesCommunes, NDS_ApplicationCommun, 0, String())})
+    SupprimerTemporairesAbandonnes(dossier);
   // b. The application settings file, with its configuration models.
   Ref<IRecuperateurConfiguration> modeles(Creer<TRecuperateurConfiguration>(information, dossiers));
   Ref<IPersistanceParametresApplicatif> parametres = TPersistanceParametresApplicatif::CreerPourExecutable(

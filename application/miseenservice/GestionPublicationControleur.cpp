@@ -17,27 +17,49 @@ bool TGestionPublicationControleur::MettreEnService(TypeContexteActivation& ACon
   return FServeur->Activer(AContexte, false);
 }
 
+template <class F>
+void TGestionPublicationControleur::ChangerEtEnregistrer(F AChangement) {
+  const bool udp = FServeur->GetUdpAutorise();
+  const String portUdp = FServeur->GetPortUdp();
+  const String portTcp = FServeur->GetPortTcp();
+  try {
+    AChangement();
+    TParametresConnexionIServeur parametres(*FServeur);
+    FStockage->Ecrire(parametres);
+  } catch (...) {
+    // What the file holds stays what the server holds.
+    try {
+      if (FServeur->GetUdpAutorise() != udp) FServeur->SetUdpAutorise(udp);
+      if (FServeur->GetPortUdp() != portUdp) FServeur->SetPortUdp(portUdp);
+      if (FServeur->GetPortTcp() != portTcp) FServeur->SetPortTcp(portTcp);
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 void TGestionPublicationControleur::InitialiserParametres() {
-  FServeur->PortsParDefaut();
-  Enregistrer();
+  ChangerEtEnregistrer([&] { FServeur->PortsParDefaut(); });
 }
 
 void TGestionPublicationControleur::SetActiverUdp(bool AValeur) {
-  FServeur->SetUdpAutorise(AValeur);
-  Enregistrer();
+  ChangerEtEnregistrer([&] { FServeur->SetUdpAutorise(AValeur); });
 }
 
 void TGestionPublicationControleur::SetPortUdp(const String& AValeur) {
-  FServeur->SetPortUdp(AValeur);
-  Enregistrer();
+  ChangerEtEnregistrer([&] { FServeur->SetPortUdp(AValeur); });
 }
 
 void TGestionPublicationControleur::SetPortTcp(const String& AValeur) {
-  FServeur->SetPortTcp(AValeur);
-  Enregistrer();
+  ChangerEtEnregistrer([&] { FServeur->SetPortTcp(AValeur); });
 }
 
-void TGestionPublicationControleur::Enregistrer() {
-  TParametresConnexionIServeur parametres(*FServeur);
-  FStockage->Ecrire(parametres);
+void TGestionPublicationControleur::SetParametres(bool AActiverUdp, const String& APortUdp, const String& APortTcp) {
+  if (FServeur->GetUdpAutorise() == AActiverUdp && FServeur->GetPortUdp() == APortUdp && FServeur->GetPortTcp() == APortTcp)
+    return;  // nothing changes, nothing is saved
+  ChangerEtEnregistrer([&] {
+    if (FServeur->GetUdpAutorise() != AActiverUdp) FServeur->SetUdpAutorise(AActiverUdp);
+    if (FServeur->GetPortUdp() != APortUdp) FServeur->SetPortUdp(APortUdp);
+    if (FServeur->GetPortTcp() != APortTcp) FServeur->SetPortTcp(APortTcp);
+  });
 }

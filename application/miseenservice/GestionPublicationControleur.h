@@ -2,8 +2,9 @@
 // The publication facade of the controller: how the administration services put the controller in
 // service, take it out of service and change how it is published (UDP presence, UDP and TCP
 // ports). It acts on the published server and saves the server's connection settings after every
-// change, through the connection-settings store, even when the value did not change. Errors of the
-// server (activation and deactivation refused, a change refused) reach the caller unchanged.
+// change, through the connection-settings store, even when the value did not change; a change
+// whose save fails is undone on the server and raises. Errors of the server (activation and
+// deactivation refused, a change refused) reach the caller unchanged.
 // Holds counted references to the server and the store. Main thread only.
 #include "comm/serveur/Serveur.h"
 #include "foundation/objets/DictionnaireExtensions.h"
@@ -25,6 +26,9 @@ struct IGestionPublicationControleur : IInterface {
   virtual void SetPortUdp(const String& AValeur) = 0;
   virtual String GetPortTcp() = 0;
   virtual void SetPortTcp(const String& AValeur) = 0;
+  // The three at once, only those that differ changed, and one save (none when none differs): all
+  // or nothing.
+  virtual void SetParametres(bool AActiverUdp, const String& APortUdp, const String& APortTcp) = 0;
 };
 
 DECLARE_OBTENIR(IGestionPublicationControleur)
@@ -46,6 +50,7 @@ class TGestionPublicationControleur : public TObjetInterfacable, public IGestion
   void SetPortUdp(const String& AValeur) override;
   String GetPortTcp() override { return FServeur->GetPortTcp(); }
   void SetPortTcp(const String& AValeur) override;
+  void SetParametres(bool AActiverUdp, const String& APortUdp, const String& APortTcp) override;
 
  protected:
   ~TGestionPublicationControleur() override = default;
@@ -53,7 +58,10 @@ class TGestionPublicationControleur : public TObjetInterfacable, public IGestion
   friend T* ::Creer(A&&... AArgs);
 
  private:
-  void Enregistrer();
+  // Runs AChangement on the server and saves; when either raises the server's previous
+  // publication values come back.
+  template <class F>
+  void ChangerEtEnregistrer(F AChangement);
 
   Ref<IServeur> FServeur;
   Ref<IStockageParametresConnexionServeur> FStockage;

@@ -193,8 +193,8 @@ void TParametreSecuriteClientServeur::VerifierTexteParametres(const String& ATex
 void TParametreSecuriteClientServeur::SetParametres(const String& ATexte) {
   if (ATexte.empty()) return;
   VerifierTexteParametres(ATexte);
+  SauverSection(ATexte, FModePasDeBlacklistage, FModeMachine);
   FTexte = ATexte;
-  SauverSection();
   Appliquer(ATexte);
 }
 
@@ -293,21 +293,21 @@ void TParametreSecuriteClientServeur::ArmerTimer() {
 }
 
 void TParametreSecuriteClientServeur::SetModePasDeBlacklistage(bool AValeur) {
+  SauverSection(FTexte, AValeur, FModeMachine);
   FModePasDeBlacklistage = AValeur;
   if (FBlacklist) {
     FBlacklist->EffacerBlacklist();
     AppliquerNiveau();
   }
-  SauverSection();
 }
 
 void TParametreSecuriteClientServeur::SetModeBlacklistageMachine(bool AValeur) {
+  SauverSection(FTexte, FModePasDeBlacklistage, AValeur);
   FModeMachine = AValeur;
   if (FBlacklist) {
     FBlacklist->EffacerBlacklist();
     AppliquerNiveau();
   }
-  SauverSection();
 }
 
 // ---- the settings file
@@ -320,10 +320,10 @@ void TParametreSecuriteClientServeur::RemplirSection(const String& ATexte, bool 
   AjouterElementBooleen(section, u"MODEMACHINE", AModeMachine);
 }
 
-void TParametreSecuriteClientServeur::SauverSection() {
+void TParametreSecuriteClientServeur::SauverSection(const String& ATexte, bool APasDeBlacklistage, bool AMachine) {
   if (!FParametres) return;
-  RemplirSection(FTexte, FModePasDeBlacklistage, FModeMachine);
-  FParametres->Sauvegarder();
+  RemplirSection(ATexte, APasDeBlacklistage, AMachine);
+  FParametres->Enregistrer();
 }
 
 void TParametreSecuriteClientServeur::LireParametres() {

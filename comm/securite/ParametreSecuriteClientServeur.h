@@ -16,6 +16,8 @@
 
 class TTimer;
 
+// The setters save the settings file before anything changes: one that cannot be saved raises
+// (EWriteError) and the values stay those of the file.
 struct IAdminParametresSecuriteClientServeur : IInterface {
   DECLARE_IID(IAdminParametresSecuriteClientServeur, "{099109C2-DB67-4269-B8E5-31B2164AEE5B}")
   virtual String GetParametres() = 0;
@@ -99,7 +101,9 @@ class TParametreSecuriteClientServeur : public TObjetInterfacable,
   void AppliquerNiveau();
   void AppliquerLimitesPresence();
   void ArmerTimer();
-  void SauverSection();
+  // Writes these values into the section and saves the file: raises when it cannot be saved
+  // (the values in memory then stay those of the file).
+  void SauverSection(const String& ATexte, bool APasDeBlacklistage, bool AMachine);
   void RemplirSection(const String& ATexte, bool APasDeBlacklistage, bool AModeMachine);
 
   Ref<IPersistanceParametresApplicatif> FParametres;

@@ -134,21 +134,34 @@ void TPersistanceParametresApplicatif::Charger() {
   FDocument = doc;
 }
 
-bool TPersistanceParametresApplicatif::Sauvegarder() {
+bool TPersistanceParametresApplicatif::Sauvegarder() { return SauvegarderDocument().empty(); }
+
+void TPersistanceParametresApplicatif::Enregistrer() {
+  const String erreur = SauvegarderDocument();
+  if (erreur.empty()) return;
+  try {
+    Charger();
+  } catch (const std::exception&) {
+    // The lock could not be taken to read: the document stays as it is, the caller is told.
+  }
+  throw EWriteError(erreur);
+}
+
+String TPersistanceParametresApplicatif::SauvegarderDocument() {
   if (SourceVersion()) {
     if (std::optional<TypeVersion> version = SourceVersion()(); version && GetRacine())
       GetRacine().setAttribute(AttributVersion, version->EnChaine());
   }
   try {
     TVerrouillage verrouillage(*FVerrou);
-    bool resultat = true;
+    String erreur;
     try {
       std::filesystem::path p(Utf8Encode(FNomFichier));
       if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
       EcrireFichierAtomique(FNomFichier, FDocument.saveToBytes());
     } catch (const std::exception& e) {
-      JournaliserParametres(Format(Persistance_RS_EchecSauvegarde_SS.Texte(), {FNomFichier, MessageDe(e)}));
-      resultat = false;
+      erreur = Format(Persistance_RS_EchecSauvegarde_SS.Texte(), {FNomFichier, MessageDe(e)});
+      JournaliserParametres(erreur);
     }
     if (FRecuperateur) {
       try {
@@ -157,9 +170,9 @@ bool TPersistanceParametresApplicatif::Sauvegarder() {
         // The model is a convenience: the settings file is saved all the same.
       }
     }
-    return resultat;
-  } catch (const EVerrouFichier&) {
-    return false;  // already journalled
+    return erreur;
+  } catch (const EVerrouFichier& e) {
+    return Format(Persistance_RS_EchecSauvegarde_SS.Texte(), {FNomFichier, e.Message()});  // already journalled
   }
 }
 

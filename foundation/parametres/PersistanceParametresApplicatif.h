@@ -22,6 +22,10 @@ struct IPersistanceParametresApplicatif : IInterface {
   DECLARE_IID(IPersistanceParametresApplicatif, "{82CD5F7D-0452-4735-A581-B3FB0563599B}")
   // False when the file could not be written (or its lock not taken); the document is unchanged.
   virtual bool Sauvegarder() = 0;
+  // Saves the document for a caller that must know: when the file cannot be written the document
+  // is reloaded from the file (what memory holds is again what the file holds; unsaved changes of
+  // every section are dropped) and EWriteError is raised with the file and the reason (journalled).
+  virtual void Enregistrer() = 0;
   // Reloads the document from the file, discarding unsaved changes. Raises EVerrouFichier when the
   // lock cannot be taken in time (the document in memory is then kept).
   virtual void Charger() = 0;
@@ -65,6 +69,7 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable, public IPers
   const String& NomFichier() const { return FNomFichier; }
 
   bool Sauvegarder() override;
+  void Enregistrer() override;
   void Charger() override;
   DomNode GetRacine() override;
   bool ChercherSection(const String& ANomSection, DomNode& ASection, bool& ADepuisModele, Integer& AVersion) override;
@@ -82,6 +87,8 @@ class TPersistanceParametresApplicatif : public TObjetInterfacable, public IPers
 
  private:
   static DomDocument DocumentVide();
+  // Saves the document; the journalled reason of a failure, empty on success.
+  String SauvegarderDocument();
 
   TypeNiveauDossierSpecial FNiveau;
   Ref<IRecuperateurConfiguration> FRecuperateur;

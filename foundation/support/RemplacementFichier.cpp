@@ -1,12 +1,19 @@
 #include "foundation/support/RemplacementFichier.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/support/Exception.h"
@@ -16,6 +23,43 @@
 namespace {
 
 constexpr Int64 kPasEcritureDisque = 1 << 20;
+// Between the file's name and the writer's process number in a temporary file's name.
+constexpr std::string_view kMarqueurTemporaire = ".tmp-sv-";
+// How deep the clean-up looks under the folder it is given.
+constexpr int kProfondeurNettoyage = 6;
+
+// When the process started, in the clock of file times; 0 when it cannot be told (then no
+// temporary file counts as older than the process). Read each time: a forked child is a process
+// of its own.
+timespec DebutProcessus() {
+  timespec t{};
+  std::FILE* f = std::fopen("/proc/self/stat", "re");
+  if (f == nullptr) return t;
+  char ligne[1024] = {};
+  const bool lu = std::fgets(ligne, sizeof ligne, f) != nullptr;
+  std::fclose(f);
+  // The start time is field 22, counted after the command name's closing parenthesis.
+  const char* p = lu ? std::strrchr(ligne, ')') : nullptr;
+  if (p == nullptr) return t;
+  unsigned long long depuisDemarrage = 0;
+  int champ = 2;
+  for (const char* q = p + 1; *q != '\0' && champ < 22; ++q)
+    if (*q == ' ' && ++champ == 22) depuisDemarrage = std::strtoull(q + 1, nullptr, 10);
+  timespec maintenant{}, uptime{};
+  ::clock_gettime(CLOCK_REALTIME, &maintenant);
+  ::clock_gettime(CLOCK_BOOTTIME, &uptime);
+  const long tics = ::sysconf(_SC_CLK_TCK);
+  if (depuisDemarrage == 0 || tics <= 0) return t;
+  const long double secondes = (long double)maintenant.tv_sec + maintenant.tv_nsec / 1e9L - uptime.tv_sec -
+                               uptime.tv_nsec / 1e9L + (long double)depuisDemarrage / tics;
+  t.tv_sec = static_cast<time_t>(secondes);
+  t.tv_nsec = static_cast<long>((secondes - t.tv_sec) * 1e9L);
+  return t;
+}
+
+bool Avant(const timespec& A, const timespec& B) { return A.tv_sec < B.tv_sec || (A.tv_sec == B.tv_sec && A.tv_nsec < B.tv_nsec); }
+
+bool ProcessusVivant(pid_t APid) { return ::kill(APid, 0) == 0 || errno == EPERM; }
 
 std::string DossierDe(const std::string& AChemin) {
   const std::size_t barre = AChemin.rfind('/');
@@ -71,7 +115,7 @@ bool TRemplacementFichier::Creer() {
   const std::string chemin = Utf8Encode(FFichier);
   int fd = -1;
   if (FTemporaire.empty()) {
-    std::string modele = chemin + ".XXXXXX";
+    std::string modele = chemin + std::string(kMarqueurTemporaire) + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> nom(modele.begin(), modele.end());
     nom.push_back('\0');
     fd = ::mkostemp(nom.data(), O_CLOEXEC);
@@ -137,4 +181,61 @@ bool TRemplacementFichier::Valider(const TCrochet& ACrochet) {
   if (const int code = SynchroniserDossier(chemin); code != 0) return Echouer(code);
   if (ACrochet) ACrochet(3);
   return true;
+}
+
+bool EstTemporaireRemplacement(const String& ANom, Integer* AProcessus) {
+  const std::string nom = Utf8Encode(ANom);
+  const std::string_view n = std::string_view(nom).substr(nom.rfind('/') == std::string::npos ? 0 : nom.rfind('/') + 1);
+  const std::size_t marqueur = n.rfind(kMarqueurTemporaire);
+  if (marqueur == std::string_view::npos || marqueur == 0) return false;
+  std::string_view reste = n.substr(marqueur + kMarqueurTemporaire.size());
+  const std::size_t tiret = reste.find('-');
+  if (tiret == 0 || tiret == std::string_view::npos || reste.size() - tiret - 1 != 6) return false;
+  long pid = 0;
+  for (char c : reste.substr(0, tiret)) {
+    if (c < '0' || c > '9' || pid > 100'000'000) return false;
+    pid = pid * 10 + (c - '0');
+  }
+  for (char c : reste.substr(tiret + 1))
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  if (AProcessus != nullptr) *AProcessus = static_cast<Integer>(pid);
+  return true;
+}
+
+namespace {
+
+void NettoyerDossier(const std::string& ADossier, int AProfondeur, const timespec& ADebut, Integer& ANombre) {
+  DIR* d = ::opendir(ADossier.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> sousDossiers;
+  while (dirent* e = ::readdir(d)) {
+    const std::string nom = e->d_name;
+    if (nom == "." || nom == "..") continue;
+    const std::string chemin = ADossier + "/" + nom;
+    struct stat infos {};
+    if (::lstat(chemin.c_str(), &infos) != 0) continue;
+    if (S_ISDIR(infos.st_mode)) {
+      if (AProfondeur > 0) sousDossiers.push_back(chemin);
+      continue;
+    }
+    Integer pid = 0;
+    // Only a regular file of this account, named as this program names its temporary files, whose
+    // writer no longer runs and which was written before this process started.
+    if (!S_ISREG(infos.st_mode) || infos.st_uid != ::geteuid() || !EstTemporaireRemplacement(Utf8Decode(nom), &pid))
+      continue;
+    if (pid == ::getpid() || ProcessusVivant(pid) || !Avant(infos.st_mtim, ADebut)) continue;
+    if (::unlink(chemin.c_str()) == 0) ++ANombre;
+  }
+  ::closedir(d);
+  for (const std::string& s : sousDossiers) NettoyerDossier(s, AProfondeur - 1, ADebut, ANombre);
+}
+
+}  // namespace
+
+Integer SupprimerTemporairesAbandonnes(const String& ADossier) {
+  Integer nombre = 0;
+  std::string dossier = Utf8Encode(ADossier);
+  while (dossier.size() > 1 && dossier.back() == '/') dossier.pop_back();
+  if (!dossier.empty()) NettoyerDossier(dossier, kProfondeurNettoyage, DebutProcessus(), nombre);
+  return nombre;
 }

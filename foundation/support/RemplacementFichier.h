@@ -18,8 +18,9 @@ class TRemplacementFichier {
   // over the file (and the folder flushed).
   using TCrochet = std::function<void(Integer AEtape)>;
 
-  // ATemporaire: the temporary file's path, in the file's folder; empty for the file's path
-  // followed by "." and six random characters.
+  // ATemporaire: the temporary file's path, in the file's folder; empty for the program's own
+  // naming: the file's path followed by ".tmp-sv-", the writing process's number, "-" and six
+  // random characters (EstTemporaireRemplacement knows it).
   explicit TRemplacementFichier(String AFichier, String ATemporaire = {});
   // Removes the temporary file unless it took the file's place.
   ~TRemplacementFichier();
@@ -54,3 +55,12 @@ class TRemplacementFichier {
   int FCode = 0;
   bool FRemplace = false;
 };
+
+// Whether the name (a path or a file name) is one that a replacement gives its temporary file;
+// AProcessus receives the writer's process number.
+bool EstTemporaireRemplacement(const String& ANom, Integer* AProcessus = nullptr);
+// Removes, in the folder and its sub-folders, the temporary files of replacements that a process
+// killed while writing left behind: files of this account named as above, whose writer no longer
+// runs and which were written before this process started (a file of another program, or one
+// being written now, stays). Answers how many were removed.
+Integer SupprimerTemporairesAbandonnes(const String& ADossier);

@@ -135,8 +135,15 @@ bool TClientBasNiveauSvcMaj::EnregistrerParametres() {
 }
 
 bool TClientBasNiveauSvcMaj::SetParametres(const TypeParamClientSvcMajV1& AParametres) {
+  if (!FFichierParametres) {
+    FParametres = AParametres;
+    return false;
+  }
+  // Saved first: a file that cannot be written raises, and the options stay those of the file.
+  EcrireParamClientSvcMaj(AParametres, FFichierParametres->GetRacine());
+  FFichierParametres->Enregistrer();
   FParametres = AParametres;
-  return EnregistrerParametres();
+  return true;
 }
 
 void TClientBasNiveauSvcMaj::AjouterAbonne(IAbonneClientBasNiveauSvcMaj* AAbonne) {

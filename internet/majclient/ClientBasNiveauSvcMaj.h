@@ -47,7 +47,8 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
 
   Ref<IInformationApplication> GetInformationApplication() const { return FInformationApplication; }
   TypeParamClientSvcMajV1 GetParametres() const { return FParametres; }
-  // Applies and stores the options (the settings file is saved; false when it could not be).
+  // Stores and applies the options: the settings file is saved first (EWriteError when it cannot
+  // be, the options unchanged); false without a settings file (the options applied all the same).
   bool SetParametres(const TypeParamClientSvcMajV1& AParametres);
   // A channel with the update service is open.
   bool EstConnecte() const { return FConnecte; }

@@ -8,7 +8,6 @@
 
 #include "foundation/fichiers/Directory.h"
 #include "foundation/fichiers/File.h"
-#include "foundation/fichiers/KvFactoryGUID.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -22,17 +21,6 @@ namespace {
 String Dossier(const String& ANom) {
   const std::size_t barre = ANom.rfind(u'/');
   return barre == String::npos ? String(u".") : (barre == 0 ? String(u"/") : ANom.substr(0, barre));
-}
-
-String Extension(const String& ANom) {
-  const std::size_t point = ANom.rfind(u'.');
-  const std::size_t barre = ANom.rfind(u'/');
-  return point != String::npos && (barre == String::npos || point > barre) ? ANom.substr(point) : String();
-}
-
-String NomTemporaire(const String& ANom) {
-  const String dossier = Dossier(ANom);
-  return (dossier == u"/" ? String() : dossier) + u"/" + TKvFactoryGUID::CreateGUID() + Extension(ANom);
 }
 
 [[noreturn]] void EchecEcriture(const String& ANom, int ACode) {
@@ -78,7 +66,8 @@ bool TFichierReseau::EstFichierValide() const {
 }
 
 std::unique_ptr<TRemplacementFichier> CreerRemplacement(const String& ANomFichier) {
-  auto remplacement = std::make_unique<TRemplacementFichier>(ANomFichier, NomTemporaire(ANomFichier));
+  // The temporary file named the program's way, so that one left by a kill is removed at the next start.
+  auto remplacement = std::make_unique<TRemplacementFichier>(ANomFichier);
   if (!remplacement->Creer()) throw EFCreateError(Format(FichierReseau_RS_CreationImpossible_S.Texte(), {ANomFichier}));
   return remplacement;
 }

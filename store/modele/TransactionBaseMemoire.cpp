@@ -76,10 +76,21 @@ void TTransactionBaseMemoire::Terminer(bool AValider) {
   }
   FTerminee = true;
   try {
-    if (AValider)
+    if (AValider) {
+      try {
+        EtapePreparer();
+      } catch (...) {
+        // Not saved: nothing of the transaction stays, and the caller learns why.
+        try {
+          EtapeAnnuler();
+        } catch (...) {
+        }
+        throw;
+      }
       EtapeValider();
-    else
+    } else {
       EtapeAnnuler();
+    }
   } catch (...) {
     ApresFin();
     throw;

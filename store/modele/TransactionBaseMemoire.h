@@ -2,7 +2,9 @@
 // TTransactionBaseMemoire: a transaction of a database object model, opened by its provider
 // (IBaseTrans). It becomes the provider's current transaction at creation, nests under the one
 // that was current (its parent), snapshots every table of the model, and commits or rolls back
-// that snapshot; its end makes the parent current again. Transactions end in the reverse order of
+// that snapshot; its end makes the parent current again. A commit first runs the work that can
+// fail (EtapePreparer: saving the base); when that raises, the transaction is rolled back and the
+// exception goes to the caller, so that nothing is committed that was not saved. Transactions end in the reverse order of
 // their creation: ending one while a transaction opened inside it is still current rolls both back
 // and raises "GestionOubliFinTransaction". Ending a transaction twice is refused. Main thread only.
 #include <memory>
@@ -44,7 +46,11 @@ class TTransactionBaseMemoire : public TObjetInterfacable, public ITransactionBa
   bool EstTerminee() const { return FTerminee; }
 
  protected:
+  // Before the point of no return of a commit: the work that can fail (nothing here). When it
+  // raises, the rollback step runs and the exception reaches the caller of Valider.
+  virtual void EtapePreparer() {}
   // The commit and rollback steps; the public forms check the order and end the transaction.
+  // Neither fails.
   virtual void EtapeValider();
   virtual void EtapeAnnuler();
   // After the end: the parent is current again.

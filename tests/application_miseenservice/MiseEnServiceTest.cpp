@@ -17,6 +17,7 @@
 #include "application/servicent/ServiceNTKelvane.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "platform/service/Service.h"
+#include "tests/commun/LimiteTailleFichiers.h"
 #include "tests/foundation/parametres/DossierParametres.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
 
@@ -101,6 +102,31 @@ TEST_F(MiseEnService, UnReglageInchangeEstEnregistreQuandMeme) {
   std::filesystem::remove(FDossier / "ControleurSV.xcfg");
   Publication->SetPortTcp(Publication->GetPortTcp());
   EXPECT_NE(Sauve().find("<PortTCP>49555</PortTCP>"), std::string::npos);
+}
+
+// The three values of one call reach the file in one save, or none of them does: a save that fails
+// (the file may not grow: a full disk) raises, and the server and the file keep the values before.
+TEST_F(MiseEnService, LesTroisReglagesDUnAppelSontEnregistresEnsembleOuPasDuTout) {
+  Publication->SetParametres(false, u"49556", u"49555");
+  const std::string avant = Sauve();
+  EXPECT_NE(avant.find("<PortUDP>49556</PortUDP><PortTCP>49555</PortTCP>"), std::string::npos) << avant;
+  for (const auto& changer : std::vector<std::function<void()>>{
+           [&] { Publication->SetParametres(true, u"49566", u"49565"); }, [&] { Publication->SetPortTcp(u"49575"); },
+           [&] { Publication->InitialiserParametres(); }}) {
+    {
+      const essai::TLimiteTailleFichiers disquePlein(16);
+      ASSERT_TRUE(disquePlein.Active());
+      EXPECT_THROW(changer(), EWriteError);
+    }
+    EXPECT_EQ(Sauve(), avant);
+    EXPECT_FALSE(Publication->GetActiverUdp());
+    EXPECT_EQ(Publication->GetPortUdp(), u"49556");
+    EXPECT_EQ(Publication->GetPortTcp(), u"49555");
+  }
+  Publication->SetParametres(true, u"49566", u"49565");
+  EXPECT_NE(Sauve().find("<ActivationUDP>true</ActivationUDP><PortUDP>49566</PortUDP><PortTCP>49565</PortTCP>"),
+            std::string::npos)
+      << Sauve();
 }
 
 TEST_F(MiseEnService, MiseEnServiceEtArretOuvrentEtFermentLePortTcp) {

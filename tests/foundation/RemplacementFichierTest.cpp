@@ -1,8 +1,8 @@
 // Replacing a file whole: the file changes only when the new content is complete, keeps its
 // permissions, and no temporary file outlives a replacement given up or failed.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "tests/commun/LimiteTailleFichiers.h"
 #include "tests/foundation/DossierTemporaire.h"
 
 namespace {
@@ -68,14 +69,11 @@ TEST_F(RemplacementFichier, UnRemplacementAbandonneOuEchoueNeLaisseQueLAncienFic
   EXPECT_EQ(Fichiers(), std::vector<std::string>{"f.dat"});
 
   // The disk refusing the rest (the size limit standing in for a full disk).
-  rlimit limite{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
-  const rlimit reduite{100'000, limite.rlim_max};
-  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduite), 0);
   bool valide = true;
   int code = 0;
   {
+    const essai::TLimiteTailleFichiers disquePlein(100'000);
+    ASSERT_TRUE(disquePlein.Active());
     TRemplacementFichier r(Chemin("f.dat"));
     ASSERT_TRUE(r.Creer());
     const std::string bloc(50'000, 'x');
@@ -87,8 +85,6 @@ TEST_F(RemplacementFichier, UnRemplacementAbandonneOuEchoueNeLaisseQueLAncienFic
     valide = r.Valider();
     code = r.CodeErreur();
   }
-  setrlimit(RLIMIT_FSIZE, &limite);
-  std::signal(SIGXFSZ, signal);
   EXPECT_FALSE(valide);
   EXPECT_EQ(code, EFBIG);
   EXPECT_EQ(Octets("f.dat"), "ancien");
@@ -166,3 +162,80 @@ TEST_F(RemplacementFichier, UnNouveauFichierSuitLeMasqueDuProcessus) {
 }
 
 }  // namespace
+
+TEST_F(RemplacementFichier, LeNomDuTemporaireDitQuIlEstDuProgrammeEtDeQuelProcessus) {
+  const struct {
+    const char16_t* Nom;
+    bool Attendu;
+    Integer Processus;
+  } cas[] = {
+      {u"/d/SrvLicSV.profils.tmp-sv-4242-a1B2c3", true, 4242},
+      {u"12- 0.mxcfg.tmp-sv-7-zzzzzz", true, 7},
+      {u"ControleurSV.xcfg.tmp-sv-7-zzzzz", false, 0},    // five characters
+      {u"ControleurSV.xcfg.tmp-sv--zzzzzz", false, 0},    // no process
+      {u"ControleurSV.xcfg.tmp-sv-7x-zzzzzz", false, 0},  // not a number
+      {u"ControleurSV.xcfg.tmp-sv-7-zz.zzz", false, 0},
+      {u".tmp-sv-7-zzzzzz", false, 0},  // no file name before
+      {u"ControleurSV.xcfg.a1B2c3", false, 0},
+      {u"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}.profils", false, 0},
+  };
+  for (const auto& c : cas) {
+    Integer processus = 0;
+    EXPECT_EQ(EstTemporaireRemplacement(c.Nom, &processus), c.Attendu) << Utf8Encode(c.Nom);
+    EXPECT_EQ(processus, c.Processus) << Utf8Encode(c.Nom);
+  }
+  TRemplacementFichier r(Chemin("f.dat"));
+  ASSERT_TRUE(r.Creer());
+  Integer processus = 0;
+  EXPECT_TRUE(EstTemporaireRemplacement(r.Temporaire(), &processus));
+  EXPECT_EQ(processus, Integer(::getpid()));
+}
+
+// A writer killed in the middle of its replacements leaves its temporary files; a later process
+// removes them, in sub-folders too, and nothing else: not a file of another name, not the
+// temporary file of a writer still running, not one written after it started.
+TEST_F(RemplacementFichier, UnProcessusSuivantSupprimeLesTemporairesAbandonnesEtRienDAutre) {
+  std::filesystem::create_directories(FDossier / "sous" / "dossier");
+  int pret[2];
+  ASSERT_EQ(::pipe(pret), 0);
+  const pid_t ecrivain = ::fork();
+  if (ecrivain == 0) {
+    TRemplacementFichier a(Chemin("f.dat"));
+    TRemplacementFichier b(Chemin("sous/dossier/g.dat"));
+    const bool ok = a.Creer() && a.Ecrire("abc", 3) && b.Creer() && b.Ecrire("def", 3);
+    char c = ok ? 1 : 0;
+    if (::write(pret[1], &c, 1) != 1) ::_exit(4);
+    for (;;) ::pause();
+  }
+  ASSERT_GT(ecrivain, 0);
+  ::close(pret[1]);
+  char c = 0;
+  ASSERT_EQ(::read(pret[0], &c, 1), 1);
+  ::close(pret[0]);
+  ASSERT_EQ(c, 1);
+  ::kill(ecrivain, SIGKILL);
+  ::waitpid(ecrivain, nullptr, 0);
+  std::vector<std::string> abandonnes;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(FDossier))
+    if (EstTemporaireRemplacement(Utf8Decode(e.path().string()))) abandonnes.push_back(e.path().string());
+  ASSERT_EQ(abandonnes.size(), 2u);
+
+  const std::string vivant = "h.dat.tmp-sv-" + std::to_string(::getpid()) + "-abcdef";
+  for (const std::string& nom : {std::string("f.dat.a1B2c3"), std::string("notes.txt"), vivant}) Poser(nom.c_str(), "garde");
+  ::usleep(30'000);  // the next process starts after these were written (start times count in ticks)
+  const std::string recent = "i.dat.tmp-sv-" + std::to_string(ecrivain) + "-abcdef";
+  const pid_t nettoyeur = ::fork();
+  if (nettoyeur == 0) {
+    ::usleep(30'000);
+    Poser(recent.c_str(), "en cours");  // written after this process started
+    ::_exit(SupprimerTemporairesAbandonnes(Utf8Decode(FDossier.string())));
+  }
+  ASSERT_GT(nettoyeur, 0);
+  int statut = 0;
+  ::waitpid(nettoyeur, &statut, 0);
+  ASSERT_TRUE(WIFEXITED(statut));
+  EXPECT_EQ(WEXITSTATUS(statut), 2);
+  for (const std::string& a : abandonnes) EXPECT_FALSE(std::filesystem::exists(a)) << a;
+  for (const std::string& nom : {std::string("f.dat.a1B2c3"), std::string("notes.txt"), vivant, recent})
+    EXPECT_TRUE(std::filesystem::exists(FDossier / nom)) << nom;
+}

@@ -175,9 +175,9 @@ TEST_F(ClientSvcMaj, UnEnregistrementImpossibleEstSignale) {
   Ref<IClientSvcMaj> client(static_cast<IClientSvcMaj*>(Creer<TClientSvcMajGraphique>(basNiveau, false, false, false)));
   TypeParamClientSvcMajV1 p;
   p.HeureMaj = 60;
-  EXPECT_EQ(Leve([&] { client->SetParametres(p); }),
-            "Exception: Les options de mise à jour n'ont pas pu être enregistrées.");
-  EXPECT_EQ(client->GetParametres().HeureMaj, 60);
+  // The reason reaches the caller, and the options stay those of the file.
+  EXPECT_EQ(Leve([&] { client->SetParametres(p); }).rfind("EWriteError: Échec de la sauvegarde du fichier de paramètres", 0), 0u);
+  EXPECT_EQ(client->GetParametres().HeureMaj, 0);
 }
 
 TEST(ParamClientSvcMaj, LectureDesAttributs) {

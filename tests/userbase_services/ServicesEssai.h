@@ -118,7 +118,7 @@ class ServicesEssai : public DossierTemporaire {
  protected:
   void SetUp() override {
     DossierTemporaire::SetUp();
-    P = std::make_unique<TPaireServices>(*Inst, 1, Chemin("base.profils"));
+    P = std::make_unique<TPaireServices>(*Inst, OptionBase(), Chemin("base.profils"));
     Acces = Ref<TAccesBaseEssai>(Creer<TAccesBaseEssai>(P->Base.get()));
     Connecte = Ref<IGestionUtilisateurConnecte>(
         Creer<TGestionUtilisateurConnecte>(Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(Acces.get()))));
@@ -130,6 +130,8 @@ class ServicesEssai : public DossierTemporaire {
     P.reset();
     DossierTemporaire::TearDown();
   }
+  // The instanciator's option of the pair: 1, a base whose changes are not saved at once.
+  virtual Cardinal OptionBase() const { return 1; }
   TXiUtilisateur& Utilisateurs() { return *P->Base->XiUtilisateurs(); }
   TXiGroupeUtilisateurs& Groupes() { return *P->Base->XiGroupes(); }
   TXiAffectationUtilisateur& Affectations() { return *P->Base->XiAffectations(); }

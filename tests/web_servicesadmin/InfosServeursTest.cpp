@@ -137,6 +137,37 @@ TEST_F(InfosServeurs, SecondaryServersAreListedByKindAndRelaysNever) {
   });
 }
 
+// The two lists of a data server (by kind) hold every secondary server that
+// GetInfosServeurSecondaire reports for it, relays aside, after renames that reorder them too.
+TEST_F(InfosServeurs, TheListsOfADataServerHoldEverySecondaryServerItHas) {
+  const Cardinal quatrieme = CreerDonnees(u"{P-4}", u"planning-d", u"Planning D", ES_Arrete);
+  const Cardinal donnees[] = {Planning, Lance, EnService, quatrieme};
+  std::vector<String> secondaires = {u"{S-HTTP-Z}", u"{S-HTTP-A}", u"{S-WEB}", u"{S-RELAIS}", u"{S-AUTRE}"};
+  for (Integer i = 0; i < 8; ++i) {
+    const String guid = u"{S-" + IntToStr(i) + u"}";
+    CreerSecondaire(guid.c_str(), donnees[i % 4], i % 3 == 0 ? GSS_ServeurServiceWeb : GSS_ServeurHttp,
+                    (u"Nom " + IntToStr(7 - i)).c_str(), {}, ES_Arrete);
+    secondaires.push_back(guid);
+  }
+  AvecConsole([&](int APort) {
+    for (Integer i = 0; i < 8; i += 3)
+      Appeler(APort, kInfos, u"SetNomPublieServeurSecondaire", {Texte(u"{S-" + IntToStr(i) + u"}"), Texte(u"Az " + IntToStr(i))});
+    for (const char16_t* d : {u"{P-1}", u"{P-2}", u"{P-3}", u"{P-4}"}) {
+      std::vector<String> listes;
+      for (const char16_t* genre : {u"GS_ServeurHTTP", u"GS_ServiceWeb"})
+        for (const String& g : Textes(Appeler(APort, kInfos, u"GetListeServeursSecondaires", {Texte(d), Genre(genre)}).Resultat))
+          listes.push_back(g);
+      std::vector<String> attendus;
+      for (const String& s : secondaires)
+        if (s != u"{S-RELAIS}" && Appeler(APort, kInfos, u"GetInfosServeurSecondaire", {Texte(s)}).Resultat.Items[3].Text == d)
+          attendus.push_back(s);
+      std::sort(listes.begin(), listes.end());
+      std::sort(attendus.begin(), attendus.end());
+      EXPECT_EQ(listes, attendus) << Utf8Encode(d);
+    }
+  });
+}
+
 TEST_F(InfosServeurs, UrlsOfASecondaryServer) {
   AvecConsole([&](int APort) {
     const struct {

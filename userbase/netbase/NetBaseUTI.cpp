@@ -22,11 +22,24 @@ RESOURCESTRING(NetBaseUTI_RS_EchecEnregistrement, u"Erreur enregistrement de la 
 TNetTransactionBaseUTI::TNetTransactionBaseUTI(TNetBaseUTI* ABase, bool ASimulation, TBaseXi* AModele)
     : TNetTransaction(ABase, ASimulation, AModele), FBaseUTI(ABase) {}
 
+void TNetTransactionBaseUTI::EtapePreparer() {
+  TNetTransaction::EtapePreparer();
+  // Saved before anything is committed. A base without a file open for writing (a temporary
+  // pair) has nothing to write.
+  if (!GetTransactionParente() && !EstSimulation() && FBaseUTI->OuverteEnEcriture()) {
+    FBaseUTI->Enregistrer();
+    FBaseEcrite = true;
+  }
+}
+
 void TNetTransactionBaseUTI::EtapeValider() {
+  // The file already holds every change of the commit: its commands go to the broadcaster only.
+  struct TDejaEcrit {
+    TNetBaseUTI* Base;
+    ~TDejaEcrit() { Base->FCommitDejaEcrit = false; }
+  } dejaEcrit{FBaseUTI};
+  FBaseUTI->FCommitDejaEcrit = FBaseEcrite;
   TNetTransaction::EtapeValider();
-  // The commit stands whatever the write does; a failed write is journaled and remembered. A
-  // base without a file open for writing (a temporary pair) has nothing to write.
-  if (!GetTransactionParente() && !EstSimulation() && FBaseUTI->OuverteEnEcriture()) FBaseUTI->Ecrire();
 }
 
 // --- the base
@@ -119,6 +132,10 @@ void TNetBaseUTI::CreerNetDonnees() {
   for (TNetXiBaseUtilisateurs* t : {serveurs, utilisateurs, groupes, affectations}) t->SetInterventions(FInterventions);
 }
 
+void TNetBaseUTI::EcrireCommandesFichier(const std::vector<TypeCommandeSerialisee>& ACommandes) {
+  if (!FCommitDejaEcrit) TNetBasePersonnalisee::EcrireCommandesFichier(ACommandes);
+}
+
 void TNetBaseUTI::SetInterventions(const Ref<IInterventionsBaseUtilisateurs>& AInterventions) {
   FInterventions = AInterventions;
   for (const char16_t* nom : {u"ServeurDonnees", u"Utilisateur", u"GroupeUtilisateurs", u"AffectationUtilisateur"})
@@ -144,11 +161,14 @@ void TNetBaseUTI::LireEtats(IFormatter* AFormateur) {
 }
 
 void TNetBaseUTI::EnregistrementImmediat() {
-  const TypeModeOuvertureFichier mode = GetModeOuverture();
-  if (mode == GOF_Aucun || mode == GOF_LectureSeule || mode == GOF_LectureSeuleExclusive) return;
-  if (GetTransactionCourante()) return;
-  if (FBaseUTI != nullptr && (FBaseUTI->Options() & 1) != 0) return;
+  if (!EnregistrementAttendu()) return;
   Ecrire();
+}
+
+bool TNetBaseUTI::EnregistrementAttendu() {
+  if (!OuverteEnEcriture() || GetTransactionCourante()) return false;
+  if (FBaseUTI != nullptr && (FBaseUTI->Options() & 1) != 0) return false;
+  return GetBaseXi() == nullptr || GetBaseXi()->GetListeProxies().get() == GetListeProxiesLocale().get();
 }
 
 bool TNetBaseUTI::OuverteEnEcriture() const {
@@ -156,11 +176,9 @@ bool TNetBaseUTI::OuverteEnEcriture() const {
   return mode != GOF_Aucun && mode != GOF_LectureSeule && mode != GOF_LectureSeuleExclusive;
 }
 
-bool TNetBaseUTI::Ecrire() {
+void TNetBaseUTI::Enregistrer() {
   try {
     EcrireBase();
-    FEchecEnregistrement = false;
-    return true;
   } catch (const Exception& e) {
     FEchecEnregistrement = true;
     Ref<IEcritureJournalEvenements> journal;
@@ -171,6 +189,16 @@ bool TNetBaseUTI::Ecrire() {
       } catch (const Exception&) {
       }
     }
+    throw;
+  }
+  FEchecEnregistrement = false;
+}
+
+bool TNetBaseUTI::Ecrire() {
+  try {
+    Enregistrer();
+    return true;
+  } catch (const Exception&) {
     return false;
   }
 }

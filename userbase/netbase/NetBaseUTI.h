@@ -2,9 +2,11 @@
 // TNetBaseUTI: the network database of the user base. It stores a TBaseXiUTI in its ".profils"
 // file (version 4.0.0.<sub-version>, product 4), one network table per user-base table, the
 // stored layout of each chosen by the version of the file being read; after every change made
-// outside a transaction, and after the commit of an outermost transaction, the whole file is
-// written again (atomically, by the file object). A failed save is journaled (category "Base")
-// and remembered until a save succeeds. Streams may carry a states section (run states of the
+// through the tables outside a transaction (each runs in a transaction of its own), and at the
+// commit of an outermost transaction, the whole file is written again (atomically, by the file
+// object) before anything is committed: a change whose save fails is rolled back and its caller
+// gets the error. A failed save is journaled (category "Base") and remembered until a save
+// succeeds. Streams may carry a states section (run states of the
 // data and secondary servers). Main thread only.
 #include "admin/interfaces/InterventionsBaseUtilisateurs.h"
 #include "store/fichier/NetBasePersonnalisee.h"
@@ -15,7 +17,8 @@
 class TNetXiBaseUtilisateurs;
 class TNetBaseUTI;
 
-// The commit of an outermost transaction writes the whole base.
+// The commit of an outermost transaction writes the whole base first: a failed write rolls the
+// transaction back and reaches the caller.
 class TNetTransactionBaseUTI : public TNetTransaction {
   DECLARE_CLASS(TNetTransactionBaseUTI, TNetTransaction)
 
@@ -23,10 +26,12 @@ class TNetTransactionBaseUTI : public TNetTransaction {
   TNetTransactionBaseUTI(TNetBaseUTI* ABase, bool ASimulation, TBaseXi* AModele);
 
  protected:
+  void EtapePreparer() override;
   void EtapeValider() override;
 
  private:
   TNetBaseUTI* FBaseUTI;
+  bool FBaseEcrite = false;  // by EtapePreparer
 };
 
 class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
@@ -60,8 +65,15 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   void LireEtats(IFormatter* AFormateur);
 
   // Writes the base when it is open for writing, outside a transaction and not suppressed (bit 0
-  // of the model's options); called by the tables after each change.
+  // of the model's options); called by the tables after each change (a failure is journaled and
+  // remembered: the changes that callers make run in a transaction of their own, see
+  // EnregistrementAttendu, and never get here outside one).
   void EnregistrementImmediat();
+  // Whether a change made now is to be saved at once: open for writing, no transaction current,
+  // saves not suppressed, and the model's services the local ones (a client only tries changes).
+  bool EnregistrementAttendu();
+  // Writes the base now: raises on failure (journaled, and remembered until a save succeeds).
+  void Enregistrer();
   // Writes the base now: false (and journaled) on failure.
   bool Ecrire();
   // Whether its file is open for writing.
@@ -79,6 +91,8 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
 
  protected:
   void CreerNetDonnees() override;
+  // Nothing to append when the commit being made has just written the whole base.
+  void EcrireCommandesFichier(const std::vector<TypeCommandeSerialisee>& ACommandes) override;
   // A copy's clone is a user base too, over the same model (its network tables write the copy).
   TNetBase* CreerBaseVide(Cardinal AEtat) override;
   Ref<IErreur> ApresLectureBase() override;
@@ -89,6 +103,7 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   TNet* CreerNetTable(const String& ANom, TXiClientServeur_* ATable, A&&... AArgs);
 
  private:
+  friend class TNetTransactionBaseUTI;
 
   TBaseXiUTI* FBaseUTI;
   Ref<IInterventionsBaseUtilisateurs> FInterventions;
@@ -97,6 +112,7 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   Word FProduitsAcceptes = 0;
   bool FEchecEnregistrement = false;
   bool FRefus = false;
+  bool FCommitDejaEcrit = false;
 };
 
 template <class TNet, class... A>

@@ -38,6 +38,38 @@ void TNetXiBaseUtilisateurs::ApresModification(Byte AGenre, Cardinal ANumero) {
   if (FNetBaseUTI != nullptr) FNetBaseUTI->EnregistrementImmediat();
 }
 
+template <class F>
+auto TNetXiBaseUtilisateurs::EnTransactionEnregistree(F AChangement) -> decltype(AChangement()) {
+  if (FNetBaseUTI == nullptr || !FNetBaseUTI->EnregistrementAttendu()) return AChangement();
+  Ref<ITransactionBase> transaction = FNetBaseUTI->CreerTransaction(false);
+  decltype(AChangement()) resultat{};
+  try {
+    resultat = AChangement();
+  } catch (...) {
+    transaction->Annuler();
+    throw;
+  }
+  // The commit saves first; a failed save rolls the change back and raises.
+  transaction->Valider();
+  return resultat;
+}
+
+Cardinal TNetXiBaseUtilisateurs::Creer(const void* AData) {
+  return EnTransactionEnregistree([&] { return TNetXiTrans::Creer(AData); });
+}
+
+bool TNetXiBaseUtilisateurs::Modifier(Cardinal N, const void* AData) {
+  return EnTransactionEnregistree([&] { return TNetXiTrans::Modifier(N, AData); });
+}
+
+bool TNetXiBaseUtilisateurs::Supprimer(Cardinal N) {
+  return EnTransactionEnregistree([&] { return TNetXiTrans::Supprimer(N); });
+}
+
+Cardinal TNetXiBaseUtilisateurs::SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) {
+  return EnTransactionEnregistree([&] { return TNetXiTrans::SupprimerPlusieurs(ANumeros); });
+}
+
 Cardinal TNetXiBaseUtilisateurs::NumeroDeReference(TXiClientServeur_* ATable, Cardinal AIdent, bool ANullAutorise,
                                                    String& AErreur) const {
   if (AIdent == 0 && ANullAutorise) return 0;

@@ -30,6 +30,14 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
   // The inherited step, then the immediate save.
   void ApresModification(Byte AGenre, Cardinal ANumero) override;
 
+  // The guarded changes of the table. One made outside a transaction, on a base that saves its
+  // changes at once, runs in a transaction of its own: saved before it stands, rolled back and
+  // raised when the save fails.
+  Cardinal Creer(const void* AData) override;
+  bool Modifier(Cardinal N, const void* AData) override;
+  bool Supprimer(Cardinal N) override;
+  Cardinal SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) override;
+
   // The states section of one table: the marker, the count, then (Ident, state) by ascending
   // article number. Nothing for the tables without states.
   virtual void EcrireEtats(IFormatter* AFormateur) {}
@@ -44,6 +52,9 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
   Cardinal IdentDeReference(TXiClientServeur_* ATable, Cardinal ANumero, bool ANullAutorise) const;
 
  private:
+  template <class F>
+  auto EnTransactionEnregistree(F AChangement) -> decltype(AChangement());
+
   TBaseXiUTI* FBaseUTI;
   TNetBaseUTI* FNetBaseUTI;
   Ref<IInterventionsBaseUtilisateurs> FInterventions;

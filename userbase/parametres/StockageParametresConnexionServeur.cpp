@@ -36,5 +36,5 @@ void TStockageParametresConnexionServeur::Ecrire(IParametresConnexionServeur& AS
     AjouterElementTexte(section, u"PortTCP", AServeur.GetPortLocalTcp());
     AjouterElementTexte(section, u"AdresseEcoute", AServeur.GetAdresseLocaleTcp());
   }
-  FPersistance->Sauvegarder();
+  FPersistance->Enregistrer();
 }

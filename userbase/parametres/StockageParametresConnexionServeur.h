@@ -32,7 +32,8 @@ struct IStockageParametresConnexionServeur : IInterface {
   DECLARE_IID(IStockageParametresConnexionServeur, "{BEC5A417-8DAE-4EAB-A8CE-B08970416D00}")
   // The settings present in the section go to the server; missing ones leave it unchanged.
   virtual void Lire(IParametresConnexionServeur& AServeur) = 0;
-  // The section rebuilt from the server's current settings, then the settings file saved.
+  // The section rebuilt from the server's current settings, then the settings file saved; raises
+  // when it cannot be saved (the file's document is then read again: it holds the file's values).
   virtual void Ecrire(IParametresConnexionServeur& AServeur) = 0;
 };
 

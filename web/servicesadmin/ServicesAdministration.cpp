@@ -176,7 +176,7 @@ void TSWInfosHebergement::SetNumeroHeberge(const String& ANumeroHeberge) {
   DomNode element = racine.ownerDocument().createElement(u"NUMEROHEBERGE");
   element.setText(ANumeroHeberge);
   racine.appendChild(element);
-  if (!parametres->Sauvegarder()) throw Exception(ServicesAdmin_RS_EchecEnregistrementParametres);
+  parametres->Enregistrer();
 }
 
 void TSWInfosHebergement::SetDateEcheanceHebergement(const TXSDateTime& ADateEcheance) {
@@ -313,8 +313,7 @@ void TSWPublicationControleur::SetParametresPublication(const TInfosPublication&
       if (port.Demande != port.Actuel && lu != RCP_PortEnregistre && lu != RCP_PortDynamique)
         throw EConvertError(ServicesAdmin_RS_PortIncorrect, {String(port.Nom), port.Demande});
     }
-    if (publication->GetActiverUdp() != AParam.ActiverUdp) publication->SetActiverUdp(AParam.ActiverUdp);
-    if (publication->GetPortUdp() != AParam.PortUdp) publication->SetPortUdp(AParam.PortUdp);
-    if (publication->GetPortTcp() != AParam.PortTcp) publication->SetPortTcp(AParam.PortTcp);
+    // One call, one save: the three values reach the file together or not at all.
+    publication->SetParametres(AParam.ActiverUdp, AParam.PortUdp, AParam.PortTcp);
   });
 }

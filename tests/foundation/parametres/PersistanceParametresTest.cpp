@@ -7,6 +7,7 @@
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
 #include "foundation/support/String.h"
 #include "foundation/xml/RoutinesXml.h"
+#include "tests/commun/LimiteTailleFichiers.h"
 #include "tests/foundation/parametres/DossierParametres.h"
 
 namespace {
@@ -157,6 +158,33 @@ TEST_F(PersistanceParametres, AFailedSaveReportsFalseAndKeepsTheDocument) {
   EXPECT_FALSE(p->Sauvegarder());
   EXPECT_TRUE(JournalContient(u"Échec de la sauvegarde"));
   EXPECT_EQ(Xml(p->GetRacine()), u"<ROOT>\r\n\t<A VERSION=\"1\"/>\r\n</ROOT>");
+}
+
+// A caller that must know: the failure raises with the file and the reason, and what memory holds
+// is what the file holds again.
+TEST_F(PersistanceParametres, AFailedEnregistrerRaisesAndReadsTheFileAgain) {
+  Persistance p = Ouvrir("plein.xcfg");
+  p->ObtenirSection(u"A", 1, false).setText(u"sur le disque");
+  p->Enregistrer();
+  const std::string avant = Octets("plein.xcfg");
+  p->ObtenirSection(u"A", 2, true).setText(u"en mémoire seulement");
+  p->ObtenirSection(u"B", 1, false);
+  {
+    const essai::TLimiteTailleFichiers disquePlein(16);
+    ASSERT_TRUE(disquePlein.Active());
+    try {
+      p->Enregistrer();
+      ADD_FAILURE() << "saved";
+    } catch (const EWriteError& e) {
+      EXPECT_NE(e.Message().find(Chemin("plein.xcfg")), String::npos) << Utf8Encode(e.Message());
+    }
+  }
+  EXPECT_TRUE(JournalContient(u"Échec de la sauvegarde"));
+  EXPECT_EQ(Octets("plein.xcfg"), avant);
+  EXPECT_EQ(Fichiers("plein.xcfg"), std::vector<std::string>{"plein.xcfg"});
+  // As read back (the parser makes line ends plain).
+  EXPECT_EQ(Xml(p->GetRacine()), u"<ROOT>\n\t<A VERSION=\"1\">sur le disque</A>\n</ROOT>");
+  p->Enregistrer();
 }
 
 TEST_F(PersistanceParametres, TheLockIsNamedAfterTheLowerCasedPath) {

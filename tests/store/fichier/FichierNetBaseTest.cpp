@@ -2,10 +2,8 @@
 // appended commands, copies and partial sending.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -15,6 +13,7 @@
 #include "foundation/support/String.h"
 #include "store/fichier/FichierReseau.h"
 #include "store/netbase/NetException.h"
+#include "tests/commun/LimiteTailleFichiers.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/foundation/FormateurTestUtil.h"
 #include "tests/store/fichier/BaseFichierTest.h"
@@ -125,23 +124,20 @@ TEST_F(FichierNetBase, UnDisqueQuiRefuseLaSuiteDuNouveauFichierLaisseLAncienInta
   TypeGroupeTest g = Groupe(-1, u"encore un");
   base->Table(1).CreerArticle(&g);
 
-  rlimit limite{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
-  const rlimit reduite{100'000, limite.rlim_max};
-  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &reduite), 0);
-  try {
-    base->EcrireBase();
-    ADD_FAILURE() << "the write went through";
-  } catch (EExceptionEcritureFichierPhysique& e) {
-    // The system's reason is among the causes.
-    bool raison = false;
-    for (const Ref<IResultat>& r : e.GetResultat()->GetTousLesResultats())
-      raison = raison || r->GetMessage() == SysErrorMessage(EFBIG);
-    EXPECT_TRUE(raison);
+  {
+    const essai::TLimiteTailleFichiers disquePlein(100'000);
+    ASSERT_TRUE(disquePlein.Active());
+    try {
+      base->EcrireBase();
+      ADD_FAILURE() << "the write went through";
+    } catch (EExceptionEcritureFichierPhysique& e) {
+      // The system's reason is among the causes.
+      bool raison = false;
+      for (const Ref<IResultat>& r : e.GetResultat()->GetTousLesResultats())
+        raison = raison || r->GetMessage() == SysErrorMessage(EFBIG);
+      EXPECT_TRUE(raison);
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &limite);
-  std::signal(SIGXFSZ, signal);
   EXPECT_EQ(Octets("base.dat"), avant);
   EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
 
