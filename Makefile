@@ -8,8 +8,8 @@ TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 # Every CI step is timed (scripts/ci-timing.sh); `.ci/run` prints the table at its end.
 SANITIZE_DIR ?= build-sanitize
 export SOLVARA_CI_TIMING ?= $(CURDIR)/ci-timing.tsv
-ETAPE = bash scripts/ci-timing.sh run
-COMPILER = bash scripts/ci-timing.sh build
+ETAPE = bash $(CURDIR)/scripts/ci-timing.sh run
+COMPILER = bash $(CURDIR)/scripts/ci-timing.sh build
 
 .PHONY: all deps configure build run test configure-sanitize build-sanitize fuzz sanitize clean bench golden
 
