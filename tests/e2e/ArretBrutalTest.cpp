@@ -8,8 +8,7 @@
 
 #include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/String.h"
-#include "tests/e2e/ConsoleAdminEssai.h"
-#include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ConsoleControleurEssai.h"
 
 using namespace e2e;
 

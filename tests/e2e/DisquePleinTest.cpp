@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tests/e2e/ConsoleAdminEssai.h"
-#include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ConsoleControleurEssai.h"
 
 using namespace e2e;
 
