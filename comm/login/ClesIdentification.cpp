@@ -38,7 +38,9 @@ void TClesIdentification::Agrandir(Cardinal N) {
 }
 
 void TClesIdentification::Marquer(Cardinal N) {
-  if (FToutMarque) return;
+  // Keys not derived yet will all be derived from the table as it then is (a base being loaded
+  // marks nothing).
+  if (FToutMarque || (!FDerives[0] && !FDerives[1])) return;
   Agrandir(N);
   if ((FEtats[N] & EtatMarque) != 0) return;
   FEtats[N] |= EtatMarque;
