@@ -174,30 +174,26 @@ TEST(GestionnaireCompresseursHttp, ChoosesACodingTheIdentityOrRefusal) {
       EXPECT_EQ(sortie->Bytes(), TBytes(texte.begin(), texte.end())) << trace;
     }
   }
-  // The wildcards, codings nobody takes and refusals of a crowded header, with a long user agent:
-  // the body goes as it is.
-  {
-    const std::string attaque = Utf8Encode(Repete("*", 2000) + u", " + Repete("a;q=0.5", 2000)) + ", deflate;q=0, identity;q=0";
-    TEchangeEssai e("GET", "/racine/x", "127.0.0.1", {{"Accept-Encoding", attaque}, {"User-Agent", std::string(8192, 'M')}});
-    TMemoryStream entree(TBytes(5000, 'a'));
+  // Sent as it is: an input whatever the client accepts when it is empty, and any input for a
+  // crowded header of wildcards, codings nobody takes and refusals, with a long user agent.
+  const std::string attaque =
+      Utf8Encode(Repete("*", 2000) + u", " + Repete("a;q=0.5", 2000)) + ", deflate;q=0, identity;q=0";
+  const struct {
+    std::string AcceptEncoding;
+    TBytes Entree;
+  } telsQuels[] = {{"identity;q=0", TBytes()}, {attaque, TBytes(5000, 'a')}};
+  for (const auto& c : telsQuels) {
+    TEchangeEssai e("GET", "/racine/x", "127.0.0.1",
+                    {{"Accept-Encoding", c.AcceptEncoding}, {"User-Agent", std::string(8192, 'M')}});
+    TMemoryStream entree(c.Entree);
     std::unique_ptr<TMemoryStream> sortie;
     bool compresse = true;
     String codage;
     gestionnaire.SetActif(true);
     EXPECT_TRUE(gestionnaire.CompresserStream(entree, sortie, compresse, codage, e.Connexion()));
     EXPECT_FALSE(compresse);
-    EXPECT_EQ(sortie->Bytes(), TBytes(5000, 'a'));
+    EXPECT_EQ(sortie->Bytes(), c.Entree);
   }
-  // An empty input: sent as it is, whatever the client accepts.
-  TEchangeEssai e("GET", "/racine/x", "127.0.0.1", {{"Accept-Encoding", "identity;q=0"}});
-  TMemoryStream vide;
-  std::unique_ptr<TMemoryStream> sortie;
-  bool compresse = true;
-  String codage;
-  gestionnaire.SetActif(true);
-  EXPECT_TRUE(gestionnaire.CompresserStream(vide, sortie, compresse, codage, e.Connexion()));
-  EXPECT_FALSE(compresse);
-  EXPECT_EQ(sortie->Size(), 0);
 }
 
 }  // namespace
