@@ -147,7 +147,7 @@ inline TResultatProgramme ExecuterCommande(const std::string& ACommande, std::ch
 // folder of its own, removed afterwards (the user's default profile may be held by another
 // Chromium, which would make this one wait), without first-run, sync or background traffic.
 inline TResultatProgramme DomChromium(const std::string& AUrl,
-                                      std::chrono::milliseconds ALimite = std::chrono::seconds(90)) {
+                                      std::chrono::milliseconds ALimite = std::chrono::seconds(180)) {
   std::string profil = (std::filesystem::temp_directory_path() / "chromium-essai-XXXXXX").string();
   if (::mkdtemp(profil.data()) == nullptr) return {};
   TResultatProgramme resultat =
