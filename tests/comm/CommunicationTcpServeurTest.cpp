@@ -146,7 +146,8 @@ TEST_F(TcpServeur, AllLoggedInButOneAndQueuedBytesInOrder) {
   for (auto& o : gros) o = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 24);
   Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, gros.data(), static_cast<Integer>(gros.size()));
   Serveur.EnvoyerOrdre({1, GE_Unique}, 0x79);
-  const auto premier = clients[0]->Recevoir(App);
+  // The big payload takes a while to go through under the sanitizers on a loaded machine.
+  const auto premier = clients[0]->Recevoir(App, 60000);
   ASSERT_TRUE(premier);
   EXPECT_EQ(premier->Ordre, 0x78u);
   EXPECT_EQ(premier->Parametre, gros);

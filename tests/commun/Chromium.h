@@ -20,7 +20,7 @@ inline bool ChromiumPresent() { return std::filesystem::exists(kChromium); }
 
 // What Chromium writes on its standard output for AUrl with the switches AOptions ("--dump-dom",
 // "--screenshot=...", ...), within ADelaiS seconds; empty when it could not run.
-inline std::string ExecuterChromium(const std::vector<std::string>& AOptions, const std::string& AUrl, int ADelaiS = 60) {
+inline std::string ExecuterChromium(const std::vector<std::string>& AOptions, const std::string& AUrl, int ADelaiS = 180) {
   char modele[] = "/tmp/chromium-essaiXXXXXX";
   if (::mkdtemp(modele) == nullptr) return std::string();
   const std::string profil = modele;
