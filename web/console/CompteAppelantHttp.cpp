@@ -94,7 +94,12 @@ std::optional<uid_t> ParDiagnostic(const TExtremite& AClient, const TExtremite& 
     const ssize_t n = recv(s, tampon, sizeof tampon, 0);
     if (n > 0) {
       int reste = static_cast<int>(n);
-      for (auto* m = reinterpret_cast<nlmsghdr*>(tampon); NLMSG_OK(m, reste); m = NLMSG_NEXT(m, reste)) {
+      // NLMSG_OK, written out: the macro compares the header's unsigned length with a signed rest.
+      const auto entier = [](const nlmsghdr* AMessage, int AReste) {
+        return AReste >= static_cast<int>(sizeof(nlmsghdr)) && AMessage->nlmsg_len >= sizeof(nlmsghdr) &&
+               AMessage->nlmsg_len <= static_cast<unsigned>(AReste);
+      };
+      for (auto* m = reinterpret_cast<nlmsghdr*>(tampon); entier(m, reste); m = NLMSG_NEXT(m, reste)) {
         if (m->nlmsg_type != SOCK_DIAG_BY_FAMILY || m->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
         const auto* diag = static_cast<const inet_diag_msg*>(NLMSG_DATA(m));
         if (ntohs(diag->id.idiag_sport) == AClient.Port && ntohs(diag->id.idiag_dport) == AServeur.Port) {
