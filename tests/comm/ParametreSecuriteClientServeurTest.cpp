@@ -107,7 +107,7 @@ TEST_F(ParametreSecurite, TheCreationTextGivesLevelThreeByAddress) {
 // A fresh install has no section: the defaults are in force from the attachment on, the settings
 // read change nothing to that and arm the log, and the next save of the file writes the section.
 TEST_F(ParametreSecurite, WithoutASectionTheDefaultsActAndAreWrittenAtTheNextSave) {
-  const auto section = [this](Ref<IPersistanceParametresApplicatif> AFichier, const char16_t* AElement) {
+  const auto section = [](Ref<IPersistanceParametresApplicatif> AFichier, const char16_t* AElement) {
     DomNode n;
     bool modele = false;
     Integer version = 0;
