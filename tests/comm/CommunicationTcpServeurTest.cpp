@@ -383,7 +383,7 @@ TEST_F(TcpServeur, BeforeLoginAPassHandlesAFewMessagesAndOneNetworkOrder) {
                                     const TypeChaineCourte128&, Integer, Integer, TBytes&) { noter(i.IdentConnexion); };
   const auto note = [](Integer AIdent) { return Trame(0x53, AIdent); };
   const auto ordre = [](Integer AIdent) {
-    return Trame(OrdreEnvoyerOrdreReseau, AIdent, essai::ChargeOrdre(AIdent, GE_Unique, u"TEssai", 0, 0, TBytes{1}));
+    return Trame(OrdreEnvoyerOrdreReseau, AIdent, essai::ChargeOrdre(AIdent, GE_Unique, u"TEssai", 0, 0, essai::CorpsNommant("TEssai")));
   };
   struct Cas {
     std::function<Octets(Integer)> Message;
@@ -469,7 +469,7 @@ TEST_F(TcpServeur, ARefusedNetworkOrderIsAnsweredAndScored) {
   Serveur.SetBlackListageClientServeur(&BlackList);
   BlackList.DeclarerEvenement(u"EchangeDonnées", false, true, 500, 0);
   auto a = Connecter(1);
-  a->Envoyer(Trame(OrdreEnvoyerOrdreReseau, 1, essai::ChargeOrdre(1, GE_Unique, u"TEssai", 0, 0, TBytes{})));
+  a->Envoyer(Trame(OrdreEnvoyerOrdreReseau, 1, essai::ChargeOrdre(1, GE_Unique, u"TEssai", 0, 0, essai::CorpsNommant("TEssai"))));
   const auto m = a->Recevoir(App);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Ordre, OrdreRepondreOrdreReseau);

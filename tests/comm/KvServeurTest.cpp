@@ -212,10 +212,7 @@ TEST_F(Serveur, OrdersNobodyCanRunAndOrdersNotAllowedYet) {
   Loguer(1, GP_Client, 0);
   // Unknown class (named so at the head and in the body), or an interlocutor nobody registered:
   // the exception reply.
-  const std::string inconnu = "TORDREINCONNU";
-  TBytes octetsInconnu(5 + inconnu.size(), 0);
-  octetsInconnu[1] = Byte(inconnu.size());
-  std::copy(inconnu.begin(), inconnu.end(), octetsInconnu.begin() + 5);
+  const TBytes octetsInconnu = CorpsNommant("TORDREINCONNU", false);
   ASSERT_EQ(NomClasseRequete(octetsInconnu), u"TORDREINCONNU");
   EnvoyerNom(*c, 1, u"TOrdreInconnu", octetsInconnu);
   r = Reponse(*c);

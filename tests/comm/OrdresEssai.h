@@ -67,6 +67,16 @@ void AccepterOrdresEssai();
 // authorisations, interlocutor, length, the order bytes.
 Octets ChargeOrdre(std::int32_t AIdent, std::uint8_t AGenre, const String& ANom, std::int32_t AAutorisations,
                    std::int32_t AInterlocuteur, const TBytes& AOrdre, std::uint8_t AVersion = 1);
+// The start of a request's bytes as the order's body holds it: whether a reply is awaited, then the
+// class name (ASCII); enough for the server to see which class the body is.
+inline TBytes CorpsNommant(const std::string& ANom, bool AReponseAttendue = true) {
+  TBytes octets(5 + ANom.size(), 0);
+  octets[0] = AReponseAttendue ? 1 : 0;
+  const auto taille = static_cast<std::uint32_t>(ANom.size());
+  for (int i = 0; i < 4; ++i) octets[1 + i] = Byte(taille >> (8 * i));
+  std::copy(ANom.begin(), ANom.end(), octets.begin() + 5);
+  return octets;
+}
 // 0x70004 read back: the class name and the reply bytes; none when the layout is wrong.
 struct ReponseLue {
   String Nom;

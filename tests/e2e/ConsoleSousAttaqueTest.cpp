@@ -111,11 +111,14 @@ class ConsoleSousAttaque : public ControleurSV {
     const auto debut = Horloge::now();
     Connexion wsdl(FPortConsole, "127.0.0.1", 1000);
     ASSERT_TRUE(wsdl.Connectee);
-    wsdl.Envoyer(std::string("GET ") + CWsdl + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    wsdl.Envoyer(std::string("GET ") + CWsdl + " HTTP/1.1\r\n" + EnteteHote() + "Connection: close\r\n\r\n");
     const std::string reponse = wsdl.LireTout();
     EXPECT_EQ(Statut(reponse), 200) << reponse.substr(0, 200);
     EXPECT_LT(Horloge::now() - debut, std::chrono::seconds(1)) << "WSDL";
   }
+
+  // The Host header of a request to the console, as a browser or a SOAP client writes it.
+  std::string EnteteHote() const { return "Host: 127.0.0.1:" + std::to_string(FPortConsole) + "\r\n"; }
 
   // The controller's resident memory at its peak, in KiB.
   long RssCreteKo() const {
@@ -151,7 +154,7 @@ TEST_F(ConsoleSousAttaque, UnAcceptEncodingEncombreNeRetientPasLeControleur) {
   for (int i = 0; i < 2000; ++i) liste += "*, ";
   for (int i = 0; i < 2000; ++i) liste += "a;q=0.5, ";
   liste += "deflate;q=0, identity;q=0";
-  const std::string attaque = "GET /sv/administration/controleur/absente.html HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+  const std::string attaque = "GET /sv/administration/controleur/absente.html HTTP/1.1\r\n" + EnteteHote() +
                               "Accept-Encoding: " + liste + "\r\nUser-Agent: " + std::string(8192, 'M') +
                               "\r\nConnection: close\r\n\r\n";
   std::vector<std::string> reponses(1);
@@ -179,8 +182,9 @@ TEST_F(ConsoleSousAttaque, LesCorpsNeGonflentPasLaMemoireDuControleur) {
       const bool poste = std::string_view(verbe) == "POST";
       const std::string chemin = poste ? "ISWParametresSecurite" : "AdminControleurSV.wsdl";
       const std::size_t taille = poste ? 10u << 20 : 40u << 20;
-      if (!c.Envoyer(std::string(verbe) + " /sv/administration/controleur/" + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-                     "text/xml\r\nContent-Length: " + std::to_string(taille) + "\r\n\r\n"))
+      const std::string action = poste ? "SOAPAction: \"urn:SVSvcAdminControleur-PortParametresSecurite#Initialiser\"\r\n" : "";
+      if (!c.Envoyer(std::string(verbe) + " /sv/administration/controleur/" + chemin + " HTTP/1.1\r\n" + EnteteHote() + action +
+                     "Content-Type: text/xml\r\nContent-Length: " + std::to_string(taille) + "\r\n\r\n"))
         return;
       for (std::size_t envoye = 0; envoye < taille; envoye += bloc.size())
         if (!c.Envoyer(std::string_view(bloc).substr(0, std::min(bloc.size(), taille - envoye)))) break;

@@ -212,14 +212,6 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
   profil.Parametres.AvecAuthentification = true;
   profil.Parametres.Identifiant.SetValeur(u"planning");
   profil.Parametres.MotDePasse.SetValeur(u"Secret du relais");
-  {
-    // Not logged in: refused.
-    auto [c, ident] = Connecter();
-    Ref<TAppelControleur> bout;
-    Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
-    EXPECT_THROW(profils->RecupererListe(), Exception);
-    EXPECT_THROW(profils->AjouterProfil(profil), Exception);
-  }
   auto [c, ident] = Connecter();
   ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, u"Mot de passe"));
   Ref<TAppelControleur> bout;
@@ -240,6 +232,14 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
     EXPECT_EQ(e.Message(), u"Un profil de messagerie existe déjà avec ce nom (COURRIER)") << Utf8Encode(e.Message());
   }
   c.reset();
+  {
+    // Not logged in: refused (last, as a refused order is scored and shuts the address out).
+    auto [autre, autreIdent] = Connecter();
+    Ref<TAppelControleur> autreBout;
+    Ref<IServiceProfilsMessagerie> refuses = service(*autre, autreIdent, autreBout);
+    EXPECT_THROW(refuses->RecupererListe(), Exception);
+    EXPECT_THROW(refuses->AjouterProfil(profil), Exception);
+  }
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0);
   const std::string fichier = Lire(DossierApplication(false) / "ControleurSV.xcfg");
