@@ -15,7 +15,7 @@ using namespace e2e;
 namespace {
 
 constexpr int kToursMinimum = 50;
-constexpr auto kDureeMaximum = std::chrono::seconds(400);
+constexpr auto kDureeMaximum = std::chrono::seconds(240)  // under the binary's limit;
 constexpr int kPremierPortUdp = 40000;
 
 class ArretBrutal : public ControleurSV {
@@ -44,10 +44,7 @@ std::string PortUdp(int AK) { return std::to_string(kPremierPortUdp + AK); }
 
 }  // namespace
 
-// Disabled: from a fresh build its blacklisting-mode check fails in some rounds (the mode read
-// back after a kill is neither the acknowledged value nor the one in flight). Whether the check
-// misses a case of the burst or an acknowledged settings change is lost is not known yet.
-TEST_F(ArretBrutal, DISABLED_ToutChangementAcquitteSurvitAUnKillEtAucunTemporaireNeReste) {
+TEST_F(ArretBrutal, ToutChangementAcquitteSurvitAUnKillEtAucunTemporaireNeReste) {
   const int console = PortLibre();
   const std::string portsTcp[2] = {std::to_string(FPort), std::to_string(PortLibre())};
   PoserParametres(false, SectionConsole(console));
@@ -70,12 +67,16 @@ TEST_F(ArretBrutal, DISABLED_ToutChangementAcquitteSurvitAUnKillEtAucunTemporair
       const std::string publication = AppelAdmin(console, "ISWPublicationControleur", "GetParametresPublication");
       const int udp = std::atoi(ValeurDe(publication, "PortUdp").c_str()) - kPremierPortUdp;
       // The last acknowledged call, or the one in flight when the kill came.
-      EXPECT_TRUE(udp == dernierAcquitte || udp == k) << publication;
+      ASSERT_TRUE(udp == dernierAcquitte || udp == k) << publication;
       EXPECT_EQ(ValeurDe(publication, "PortTcp"), portsTcp[udp % 2]) << "call " << udp << " half applied";
       const bool mode = ValeurDe(AppelAdmin(console, "ISWParametresSecurite", "GetModePasDeBlacklistage"), "return") == "true";
-      if (udp == dernierAcquitte) {
-        EXPECT_TRUE(mode == modeAcquitte || mode == (k % 2 == 1));
-      }
+      // The mode of call k was sent only once its publication was acknowledged; it may have been
+      // saved without its answer reaching us.
+      const bool modeEnVol = dernierAcquitte == k && mode == (k % 2 == 1);
+      EXPECT_TRUE(mode == modeAcquitte || modeEnVol) << "call " << k << ", publication " << udp;
+      // What was saved without being acknowledged is what the next rounds must find.
+      dernierAcquitte = udp;
+      modeAcquitte = mode;
     }
     ASSERT_TRUE(Reussi(AppelAdmin(console, "ISWPublicationControleur", "ArreterMiseEnService",
                                   "<AContexte>" + ParametreBooleen("ForcerArret", true) + "</AContexte>")));

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/store/fichier/BaseFichierTest.h"
@@ -37,6 +40,19 @@ class ArretBrutal : public DossierTemporaire {};
   }
 }
 
+// The base hands the closing of its file to a passing thread. A fork while such a thread runs
+// would give the child an allocator lock that nobody will release: fork only once it is gone.
+bool AttendreUnSeulThread() {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                       std::filesystem::directory_iterator{});
+    if (threads == 1) return true;
+    if (std::chrono::steady_clock::now() > limite) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 TEST_F(ArretBrutal, ChaqueCommitRevenuSurvitAUnSIGKILL) {
   {
     auto base = NouvelleBase();
@@ -48,6 +64,7 @@ TEST_F(ArretBrutal, ChaqueCommitRevenuSurvitAUnSIGKILL) {
     int tube[2];
     ASSERT_EQ(pipe(tube), 0);
     std::fflush(nullptr);
+    ASSERT_TRUE(AttendreUnSeulThread()) << "turn " << tour;
     const pid_t enfant = fork();
     ASSERT_GE(enfant, 0);
     if (enfant == 0) {
