@@ -2,6 +2,7 @@
 // many times over: after each restart every acknowledged change is there, no call is half
 // applied (the two ports of one publication call come back together), and no temporary file of
 // the program is left in the data root.
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -15,7 +16,7 @@ using namespace e2e;
 namespace {
 
 constexpr int kToursMinimum = 50;
-constexpr auto kDureeMaximum = std::chrono::seconds(240)  // under the binary's limit;
+constexpr auto kDureeMaximum = std::chrono::seconds(420);  // under its ctest limit
 constexpr int kPremierPortUdp = 40000;
 
 class ArretBrutal : public ControleurSV {
@@ -78,11 +79,16 @@ TEST_F(ArretBrutal, ToutChangementAcquitteSurvitAUnKillEtAucunTemporaireNeReste)
       dernierAcquitte = udp;
       modeAcquitte = mode;
     }
+    const auto avantAppel = std::chrono::steady_clock::now();
     ASSERT_TRUE(Reussi(AppelAdmin(console, "ISWPublicationControleur", "ArreterMiseEnService",
                                   "<AContexte>" + ParametreBooleen("ForcerArret", true) + "</AContexte>")));
+    // A loaded machine answers slowly: the kill's delay follows the time of one call, so that the
+    // bursts still get calls acknowledged.
+    const auto dureeAppel =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - avantAppel).count();
 
     // The burst, killed after a random delay from another thread.
-    const int delaiMs = std::uniform_int_distribution<int>(0, 400)(hasard);
+    const int delaiMs = std::uniform_int_distribution<int>(0, std::max<int>(400, 12 * dureeAppel))(hasard);
     std::thread tueur([controleur, delaiMs] {
       std::this_thread::sleep_for(std::chrono::milliseconds(delaiMs));
       ::kill(controleur, SIGKILL);

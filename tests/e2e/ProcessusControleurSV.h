@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,6 +162,9 @@ class ControleurLance {
                                               // The service units of the test, never the machine's.
                                               "SOLVARA_UNITES_SYSTEMD=" + FRacine + "/unites"};
     environnement.insert(environnement.end(), FEnvironnement.begin(), FEnvironnement.end());
+    // The sanitizers' settings of the test run reach the controller (stack traces of a report).
+    for (const char* nom : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* valeur = ::getenv(nom)) environnement.push_back(std::string(nom) + "=" + valeur);
     for (const std::string& a : AArguments)
       if (a == "-svc") environnement.push_back("NOTIFY_SOCKET=" + SocketNotification());
     const pid_t p = ::fork();

@@ -27,7 +27,9 @@ void Journaliser(TGestionnaireJournauxHttp* AJournaux, std::unique_ptr<TEvenemen
 TServeurConnexionHttp::TServeurConnexionHttp(const String& APrefixeUrl, TGestionnaireJournauxHttp* AJournaux,
                                              TGestionnaireCompresseursHttp* ACompresseurs, TAiguilleurHttp* AAiguilleur,
                                              bool AActiver, TCustomTraceur* ATraceur)
-    : TServeurHttp(APrefixeUrl, AActiver, ATraceur),
+    // Listening starts once this object's members exist: a request may arrive at once, on the
+    // listener's thread.
+    : TServeurHttp(APrefixeUrl, false, ATraceur),
       FAiguilleur(AAiguilleur),
       FCompresseurs(ACompresseurs),
       FJournaux(AJournaux),
@@ -38,7 +40,9 @@ TServeurConnexionHttp::TServeurConnexionHttp(const String& APrefixeUrl, TGestion
                               TTypesMIME::C_ImageXIcon(),          TTypesMIME::C_ImageGif(),
                               TTypesMIME::C_ImageTiff(),           TTypesMIME::C_TexteCss(),
                               TTypesMIME::C_TexteHtml(),           TTypesMIME::C_TextePlain()},
-      FRacineServeur(SansBarreFinale(Racine())) {}
+      FRacineServeur(SansBarreFinale(Racine())) {
+  if (AActiver) SetActif(true);
+}
 
 TEchangeServeurHttp* TServeurConnexionHttp::CreerNouvelEchange() {
   auto* e = Creer<TEchangeConnexionHttp>(FRacineServeur);

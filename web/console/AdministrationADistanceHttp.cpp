@@ -171,21 +171,24 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
   FPrefixeUrl = u"http://" + adresse + u":" + port + FRacineServeur + u"/";
   try {
     FServeur.reset(Creer<TServeurConnexionHttp>(FPrefixeUrl, FGestionnaireJournaux.get(),
-                                                FGestionnaireCompresseurs.get(), FAiguilleur.get(), true));
+                                                FGestionnaireCompresseurs.get(), FAiguilleur.get(), false));
+    // Every rule in place before the first request can arrive: the caller's check above all.
+    FServeur->SetRacine(FRacineServeur);
+    FServeur->SetOriginesAutorisees(TOriginesAutorisees{FNomsHote});
+    FServeur->SetGarde([this](TEchangeConnexionHttp* AEchange) { return AdmettreAppelant(AEchange); });
+    FServeur->SetPagesErreurTraduites(true);
+    FServeur->SurExceptionAbonnes()->AjouterAbonne(
+        TypeProcSurExceptionServeurHttp::De<&TAdministrationADistanceHttp::SurExceptionServeur>(this));
+    FAiguilleur->SetTraitementParDefaut(GRH_Post, FTraitementRequeteSoap.get());
+    FServeur->SetActif(true);
   } catch (const Exception& e) {
     // A prefix the listener refuses (a malformed address or port in the settings): told like any
     // other listener failure, and the console stays stopped.
     FDemarrer = false;
+    if (FServeur) Stop();
     SignalerArret(kMessageArret, e.Message());
     return;
   }
-  FServeur->SetRacine(FRacineServeur);
-  FServeur->SetOriginesAutorisees(TOriginesAutorisees{FNomsHote});
-  FServeur->SetGarde([this](TEchangeConnexionHttp* AEchange) { return AdmettreAppelant(AEchange); });
-  FServeur->SetPagesErreurTraduites(true);
-  FServeur->SurExceptionAbonnes()->AjouterAbonne(
-      TypeProcSurExceptionServeurHttp::De<&TAdministrationADistanceHttp::SurExceptionServeur>(this));
-  FAiguilleur->SetTraitementParDefaut(GRH_Post, FTraitementRequeteSoap.get());
 }
 
 void TAdministrationADistanceHttp::Stop() {
