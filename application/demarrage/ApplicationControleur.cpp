@@ -21,6 +21,7 @@
 #include "application/services/JournalApplication.h"
 #include "application/verification/ServiceVerifiables.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
+#include "foundation/parametres/JournalParametres.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/ResourceString.h"
@@ -31,12 +32,14 @@
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
 #include "web/journaux/EcritureJournaux.h"
+#include "web/journaux/JournalEvenements.h"
 #include "web/journaux/Journaux.h"
 
 RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement,
                u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
 RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageNiemeLancement,
                u"Cette application ne peut être lancée que %d fois sur ce poste.");
+RESOURCESTRING(ApplicationCommuneKelvane_RS_EchecLancement, u"Échec du lancement");
 RESOURCESTRING(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes,
                u"Microsoft XML Core Services (MSXML) est introuvable ou trop ancien.");
 RESOURCESTRING(ApplicationCommuneGraphique_RS_DroitsInsuffisants, u"Droits insuffisants");
@@ -53,6 +56,7 @@ RESOURCESTRING(ApplicationSV_RS_Import, u"Import");
 RESOURCESTRING(ApplicationSV_RS_Export, u"Export");
 RESOURCESTRING(ApplicationSV_RS_Securite, u"Sécurité");
 RESOURCESTRING(ApplicationSV_RS_PrioriteInfo, u"Informations");
+RESOURCESTRING(ApplicationSV_RS_ParametresParDefaut, u"Paramètres par défaut");
 RESOURCESTRING(Const_BaseUtilisateurs_RS_ErreurFichierProfils, u"Erreur de chargement des utilisateurs");
 RESOURCESTRING(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils,
                u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.");
@@ -178,12 +182,13 @@ void TApplicationCommuneKelvane::VerifierNombreInstances(bool AAfficherMessage, 
       return;
     }
   }
-  String message;
-  if (AAfficherMessage)
-    message = ANombreMax == 1 ? ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement.Texte()
-                              : Format(ApplicationCommuneKelvane_RS_MessageNiemeLancement.Texte(), {ANombreMax});
+  const String message = ANombreMax == 1
+                             ? ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement.Texte()
+                             : Format(ApplicationCommuneKelvane_RS_MessageNiemeLancement.Texte(), {ANombreMax});
   TSingletonServiceNTKelvane::SignalerRaisonArret(RA_TropInstancesLancees);
-  if (AAfficherMessage) AfficherInformation(message);
+  // The refusal is a failed start: journalled in every mode, shown as an error outside the service.
+  JournaliserEchec(ApplicationCommuneKelvane_RS_EchecLancement.Texte(), message);
+  if (AAfficherMessage) AfficherErreur(message);
   throw EAbort(String());
 }
 
@@ -244,18 +249,8 @@ void TApplicationSV::Initialize() {
   Ref<IJournauxEvenements> journaux(Creer<TJournaux>(
       ObtenirIDossierSpecial()->Dossier(BaseDonnees(), NDS_Application, OptionDossierCreer, String())));
   Publier({IJournauxEvenements::iid}, journaux.get());
-  // The layers below the journals (the blacklist, the transport, the store) write through it.
-  Ref<IEcritureJournalEvenements> ecriture(Creer<TEcritureJournaux>(journaux));
-  Publier({IEcritureJournalEvenements::iid}, ecriture.get());
-  if (!SansAffichage()) {
-    CreerEtPublier(u"TGestionCacheImages", {GuidsControleur::IGestionCacheImages});
-    CreerEtPublier(u"TPimbolt", {GuidsControleur::IPimbolt});
-  }
-}
-
-void TApplicationSV::LancerApplication() {
-  TApplicationCommuneGraphique::LancerApplication();
-  Ref<IJournauxEvenements> journaux = ObtenirIJournauxEvenements();
+  // The journals are created right after their publication, so that a failure of any later step
+  // of the start finds them.
   journaux->CreerJournaux();
   const struct {
     const char16_t* Cle;
@@ -270,9 +265,39 @@ void TApplicationSV::LancerApplication() {
                     {u"Sécurité", ApplicationSV_RS_Securite, 9}};
   for (const auto& c : categories)
     journaux->DeclarerCategorie(c.Cle, c.Nom.Texte(), c.Nom.Texte(), c.Identifiant, true, 1, 1);
+  // A settings file set aside (its defaults in force) is an error of the journal and of the
+  // standard error.
+  DefinirJournalErreursParametres([journaux](const String& ALigne) {
+    try {
+      journaux->Ecrire(u"Application", PrioriteErreur(), ApplicationSV_RS_ParametresParDefaut.Texte(), ALigne, 1);
+    } catch (const Exception&) {
+      // Only the event is lost.
+    }
+    JournaliserApplication(Format(u"[%s] %s", {NomGenreMessage(kGenreErreur), ALigne}));
+  });
+  // The layers below the journals (the blacklist, the transport, the store) write through it.
+  Ref<IEcritureJournalEvenements> ecriture(Creer<TEcritureJournaux>(journaux));
+  Publier({IEcritureJournalEvenements::iid}, ecriture.get());
+  if (!SansAffichage()) {
+    CreerEtPublier(u"TGestionCacheImages", {GuidsControleur::IGestionCacheImages});
+    CreerEtPublier(u"TPimbolt", {GuidsControleur::IPimbolt});
+  }
+}
+
+void TApplicationSV::LancerApplication() { TApplicationCommuneGraphique::LancerApplication(); }
+
+void TApplicationSV::JournaliserEchec(const String& AInfos, const String& AMessage) {
+  Ref<IJournauxEvenements> journaux;
+  if (!EssayerObtenirIJournauxEvenements(journaux)) return;
+  try {
+    journaux->Ecrire(u"Application", PrioriteErreur(), AInfos, AMessage, 1);
+  } catch (const Exception&) {
+    // Only the event is lost.
+  }
 }
 
 void TApplicationSV::Finalize() {
+  DefinirJournalErreursParametres(nullptr);
   Retirer(GuidsControleur::IGestionCacheImages);
   Retirer(GuidsControleur::IGestionUtilisateurConnecte);
   Retirer(GuidsControleur::IPimbolt);
@@ -409,8 +434,9 @@ void TApplicationControleur::LancerApplication() {
     FBaseUtilisateurs->Preparer();
     switch (FBaseUtilisateurs->Ouvrir(true)) {
       case 2:
-        AfficherInformationAvecTitre(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils.Texte(),
-                                     Const_BaseUtilisateurs_RS_ErreurFichierProfils.Texte());
+        // The users were lost: an error, not a piece of information.
+        AfficherErreur(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils.Texte(),
+                       Const_BaseUtilisateurs_RS_ErreurFichierProfils.Texte());
         break;
       case 1:
       case 4: break;

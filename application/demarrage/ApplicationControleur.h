@@ -113,6 +113,8 @@ class TApplicationSV : public TApplicationCommuneGraphique {
   void Initialize() override;
   void LancerApplication() override;
   void Finalize() override;
+  // Into the event journals, as an anomaly of the application (when they are published).
+  void JournaliserEchec(const String& AInfos, const String& AMessage) override;
   virtual void ConfigurerBullesAide() {}
   virtual Byte CreerRaccourciServeurDonnees(Byte) { return 3; }
   virtual Byte CreerRaccourciServeurSecondaire(Byte) { return 3; }

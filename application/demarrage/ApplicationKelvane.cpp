@@ -24,6 +24,8 @@ RESOURCESTRING(ApplicationKelvane_RS_NonInitialisee, u"Kelvane : Application non
 RESOURCESTRING(ApplicationKelvane_RS_AssertionNonValide, u"Assertion non valide : ");
 RESOURCESTRING(ApplicationKelvane_RS_Ligne_D, u" (ligne %d)");
 RESOURCESTRING(ApplicationKelvane_RS_AucunMessage, u"(Aucun message)");
+RESOURCESTRING(ApplicationKelvaneVcl_RS_EchecLancement, u"Échec du lancement");
+RESOURCESTRING(ApplicationKelvaneVcl_RS_ArretSurErreur, u"Arrêt sur erreur");
 
 namespace {
 
@@ -177,12 +179,16 @@ TApplicationKelvaneVcl::~TApplicationKelvaneVcl() {
 
 void TApplicationKelvaneVcl::SurExceptionInitialize(TClass, const String& AMessage) {
   FEchec = true;
-  if (!AMessage.empty()) AfficherErreur(AMessage);
+  if (AMessage.empty()) return;
+  AfficherErreur(AMessage);
+  JournaliserEchec(ApplicationKelvaneVcl_RS_EchecLancement.Texte(), AMessage);
 }
 
 void TApplicationKelvaneVcl::SurExceptionRun(TClass, const String& AMessage) {
   FEchec = true;
-  if (!AMessage.empty()) AfficherErreur(AMessage);
+  if (AMessage.empty()) return;
+  AfficherErreur(AMessage);
+  JournaliserEchec(ApplicationKelvaneVcl_RS_ArretSurErreur.Texte(), AMessage);
 }
 
 void TApplicationKelvaneVcl::Initialize() {
@@ -210,8 +216,12 @@ void TApplicationKelvaneVcl::Run() {
     TerminerApplication();
     return;
   } catch (const Exception& e) {
+    // A start that fails is an error, for whoever reads the standard error or the journals.
     FEchec = true;
-    if (!e.Message().empty()) AfficherInformation(e.Message());
+    if (!e.Message().empty()) {
+      AfficherErreur(e.Message());
+      JournaliserEchec(ApplicationKelvaneVcl_RS_EchecLancement.Texte(), e.Message());
+    }
     if (application) application->Terminate();
     TerminerApplication();
     return;

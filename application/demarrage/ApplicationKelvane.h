@@ -97,6 +97,9 @@ class TApplicationKelvaneVcl : public TApplicationKelvane {
   virtual bool SansFenetre() const { return true; }
   // True when a phase failed (EAbort excepted): the program then ends with a failure code.
   bool Echec() const { return FEchec; }
+  // A failure that ends the program, for the event journals (nothing at this level: the journals
+  // belong to a later level). AInfos is its short title.
+  virtual void JournaliserEchec(const String& /*AInfos*/, const String& /*AMessage*/) {}
 
  protected:
   // The assertion handler of the graphical level (kept in place of the former one).

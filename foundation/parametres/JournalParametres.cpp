@@ -7,6 +7,10 @@ TJournalParametres& Journal() {
   static TJournalParametres journal;
   return journal;
 }
+TJournalParametres& JournalErreurs() {
+  static TJournalParametres journal;
+  return journal;
+}
 }  // namespace
 
 void DefinirJournalParametres(TJournalParametres AJournal) { Journal() = std::move(AJournal); }
@@ -24,4 +28,15 @@ void JournaliserParametres(const String& ALigne) {
   TCustomTraceur& trace = TraceParametres();
   trace.SetAvecDateEtHeure(true);
   trace.TracerChaine(ALigne);
+}
+
+void JournaliserErreurParametres(const String& ALigne) {
+  JournaliserParametres(ALigne);
+  if (JournalErreurs()) JournalErreurs()(ALigne);
+}
+
+TJournalParametres DefinirJournalErreursParametres(TJournalParametres AJournal) {
+  TJournalParametres ancien = std::move(JournalErreurs());
+  JournalErreurs() = std::move(AJournal);
+  return ancien;
 }

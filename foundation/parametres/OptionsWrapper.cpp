@@ -25,8 +25,8 @@ RESOURCESTRING(Options_RS_Refuse_SS, u"Fichier d'options \"%s\" non lu : %s");
 RESOURCESTRING(Options_RS_SansReponse, u"le programme, lancé sans argument, n'a pas eu de réponse à sa question");
 RESOURCESTRING(Options_RS_NonConfiance_S,
                u"il modifie des options de test (%s) et il n'appartient pas à root ou d'autres comptes peuvent y écrire");
-RESOURCESTRING(Options_RS_MisDeCote_SSS, u"Fichier d'options \"%s\" illisible (%s) : mis de côté sous \"%s\"");
-RESOURCESTRING(Options_RS_PasMisDeCote_SS, u"Fichier d'options \"%s\" illisible (%s) : il n'a pas pu être mis de côté");
+RESOURCESTRING(Options_RS_MisDeCote_SSS, u"Fichier d'options \"%s\" illisible (%s) : mis de côté sous \"%s\", les valeurs par défaut s'appliquent");
+RESOURCESTRING(Options_RS_PasMisDeCote_SS, u"Fichier d'options \"%s\" illisible (%s) : il n'a pas pu être mis de côté, les valeurs par défaut s'appliquent");
 RESOURCESTRING(Options_RS_Ouverture_S, u"ouverture impossible : %s");
 RESOURCESTRING(Options_RS_TropGros_D, u"fichier de plus de %d octets");
 RESOURCESTRING(Options_RS_EnumHorsLimites_SD, u"Valeur de l'option %s hors limites (%d)");
@@ -259,9 +259,9 @@ void TOptionsWrapper::FromFile() {
   } catch (const std::exception& e) {
     const String cible = MettreFichierDeCote(chemin);
     if (cible.empty()) {
-      JournaliserParametres(Format(Options_RS_PasMisDeCote_SS.Texte(), {chemin, MessageDe(e)}));
+      JournaliserErreurParametres(Format(Options_RS_PasMisDeCote_SS.Texte(), {chemin, MessageDe(e)}));
     } else {
-      JournaliserParametres(Format(Options_RS_MisDeCote_SSS.Texte(), {chemin, MessageDe(e), cible}));
+      JournaliserErreurParametres(Format(Options_RS_MisDeCote_SSS.Texte(), {chemin, MessageDe(e), cible}));
     }
   }
 }

@@ -14,9 +14,10 @@
 
 RESOURCESTRING(Persistance_RS_ErreurLecture, u"Erreur Lecture Fichier XML");
 RESOURCESTRING(Persistance_RS_RootInvalide, u"root invalide");
-RESOURCESTRING(Persistance_RS_MisDeCote_SSS, u"Fichier de paramètres \"%s\" illisible (%s) : mis de côté sous \"%s\"");
+RESOURCESTRING(Persistance_RS_MisDeCote_SSS, u"Fichier de paramètres \"%s\" illisible (%s) : mis de côté sous \"%s\", les valeurs par défaut s'appliquent");
 RESOURCESTRING(Persistance_RS_PasMisDeCote_SS,
-               u"Fichier de paramètres \"%s\" illisible (%s) : il n'a pas pu être mis de côté et ne sera pas remplacé");
+               u"Fichier de paramètres \"%s\" illisible (%s) : il n'a pas pu être mis de côté et ne sera pas remplacé, les "
+               u"valeurs par défaut s'appliquent");
 RESOURCESTRING(Persistance_RS_EchecSauvegarde_SS, u"Échec de la sauvegarde du fichier de paramètres \"%s\" : %s");
 
 namespace {
@@ -122,9 +123,9 @@ void TPersistanceParametresApplicatif::Charger() {
       const bool fichier = std::filesystem::is_regular_file(chemin, erreur);
       String cible = fichier ? MettreFichierDeCote(FNomFichier) : String();
       if (cible.empty()) {
-        JournaliserParametres(Format(Persistance_RS_PasMisDeCote_SS.Texte(), {FNomFichier, MessageDe(e)}));
+        JournaliserErreurParametres(Format(Persistance_RS_PasMisDeCote_SS.Texte(), {FNomFichier, MessageDe(e)}));
       } else {
-        JournaliserParametres(Format(Persistance_RS_MisDeCote_SSS.Texte(), {FNomFichier, MessageDe(e), cible}));
+        JournaliserErreurParametres(Format(Persistance_RS_MisDeCote_SSS.Texte(), {FNomFichier, MessageDe(e), cible}));
       }
       doc = DocumentVide();
     }

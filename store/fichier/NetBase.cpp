@@ -17,7 +17,7 @@ RESOURCESTRING(NetBase_RS_LectureUlterieure, u"Lecture de base ultérieure impos
 RESOURCESTRING(NetBase_RS_FichierInexistant, u"Le fichier n'existe pas !");
 RESOURCESTRING(NetBase_RS_FichierUtilise, u"Le fichier est utilisé par un autre processus");
 RESOURCESTRING(NetBase_RS_FichierInvalide, u"Fichier invalide");
-RESOURCESTRING(NetBase_RS_ErreursLireBaseDepuisFichiers, u"Erreurs LireBaseDepuisFichiers");
+RESOURCESTRING(NetBase_RS_ErreursLireBaseDepuisFichiers, u"Erreurs de lecture de la base");
 RESOURCESTRING(NetBase_RS_ErreurEcritureBase, u"Erreur écriture base");
 RESOURCESTRING(NetBase_RS_ErreurFlush, u"Erreur écriture fichier : Flush");
 RESOURCESTRING(NetBase_RS_FlushEnErreur, u"Flush en erreur");

@@ -498,7 +498,7 @@ TEST_F(AnciennesBases, AMalformedHexadecimalValueFailsTheReadAndTheFileIsKeptAsi
     EXPECT_EQ(g->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"alice"), 0u);
     const auto fichiers = Fichiers();
     ASSERT_EQ(fichiers.size(), 2u);
-    EXPECT_EQ(fichiers[1].extension(), ".illisible");
+    EXPECT_EQ(fichiers[1].filename().string().rfind("SrvLicSV.profils.illisible-", 0), 0u) << fichiers[1];
     EXPECT_EQ(Octets(fichiers[1].c_str()), octets);
   }
 }

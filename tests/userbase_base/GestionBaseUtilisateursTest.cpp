@@ -73,10 +73,14 @@ TEST_F(GestionBaseUtilisateurs, ADamagedFileIsKeptAsideAndANewOneMade) {
   Poser("SrvLicSV.profils", abime);
   Ref<TGestionBaseUtilisateurs> g = Gestion();
   EXPECT_EQ(g->Charger(true), RCB_Recree);
+  // The new base has its built-in articles at once.
+  EXPECT_NE(g->BaseXiUTI()->XiUtilisateurs()->NumeroSuperviseur(), 0u);
+  EXPECT_NE(g->BaseXiUTI()->XiGroupes()->NumeroGroupeAdministration(), 0u);
   const auto fichiers = Fichiers();
   ASSERT_EQ(fichiers.size(), 2u);
   EXPECT_EQ(fichiers[0], "SrvLicSV.profils");
-  EXPECT_EQ(fichiers[1].extension(), ".illisible");
+  // Named as every file set aside.
+  EXPECT_EQ(fichiers[1].filename().string().rfind("SrvLicSV.profils.illisible-", 0), 0u) << fichiers[1];
   EXPECT_EQ(Octets(fichiers[1].c_str()), abime);
   g->Liberer();
   g->Instancier();

@@ -10,6 +10,8 @@
 #include "application/dossiers/DossierSpecial.h"
 #include "application/messages/MessagesSimples.h"
 #include "foundation/fichiers/Path.h"
+#include "foundation/objets/EcritureJournalEvenements.h"
+#include "foundation/parametres/FichierAtomique.h"
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
 #include "foundation/serialisation/EResultat.h"
 #include "foundation/support/DateTime.h"
@@ -27,6 +29,9 @@
 RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible, u"Lecture de la base utilisateurs %s impossible (%s)");
 RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_FichierMisDeCote, u"Le fichier illisible a été conservé sous le nom %s.");
 RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_MiseDeCoteImpossible, u"Le fichier illisible %s n'a pas pu être mis de côté (%s)");
+RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_ErreurChargement, u"Erreur de chargement des utilisateurs");
+RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_CategorieBase, u"Base");
+RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_Anomalie, u"Anomalie");
 RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_RelectureApresRemplacement, u"Erreur relecture fichier profils suite à remplacement");
 
 namespace {
@@ -56,6 +61,20 @@ String MessageDe(const std::exception& AErreur) {
     message += u" : " + m;
   }
   return message;
+}
+
+// A load failure: shown, and written to the event journals as an anomaly of the base when they
+// are published.
+void SignalerErreur(const String& AMessage) {
+  AfficherErreur(AMessage);
+  Ref<IEcritureJournalEvenements> journal;
+  if (!EssayerObtenirIEcritureJournalEvenements(journal)) return;
+  try {
+    journal->Ecrire(ImplGestionBaseUtilisateurs_RS_CategorieBase.Texte(), ImplGestionBaseUtilisateurs_RS_Anomalie.Texte(),
+                    ImplGestionBaseUtilisateurs_RS_ErreurChargement.Texte(), AMessage, 1);
+  } catch (const Exception&) {
+    // Only the event is lost.
+  }
 }
 
 // The pair is freed network database first.
@@ -140,14 +159,9 @@ bool TGestionBaseUtilisateurs::CreerFichier(String& AMessage) {
 }
 
 bool TGestionBaseUtilisateurs::MettreDeCote(String& ANouveauNom, String& AMessage) {
-  const String date = FormatDateTime(u"yyyymmdd\"-\"hhnnss", Now());
-  for (int i = 0; i < 100; ++i) {
-    ANouveauNom = FNomFichier + u"." + date + (i == 0 ? String() : u"-" + IntToStr(i)) + u".illisible";
-    const std::string cible = Utf8Encode(ANouveauNom);
-    if (access(cible.c_str(), F_OK) == 0) continue;
-    if (std::rename(Utf8Encode(FNomFichier).c_str(), cible.c_str()) == 0) return true;
-    break;
-  }
+  // The same naming as every other file set aside ("<name>.illisible-<date>").
+  ANouveauNom = MettreFichierDeCote(FNomFichier);
+  if (!ANouveauNom.empty()) return true;
   AMessage = Format(ImplGestionBaseUtilisateurs_RS_MiseDeCoteImpossible.Texte(), {NomSansDossier(FNomFichier), SysErrorMessage(errno)});
   return false;
 }
@@ -162,15 +176,18 @@ Integer TGestionBaseUtilisateurs::Charger(bool AEnregistrer) {
         resultat = RCB_Charge;
         break;
       case 2: {
-        // The damaged file is kept under another name, never written over.
-        FNetBase->FermerBase();
+        // The damaged file is kept under another name, never written over. The failed read closed
+        // the pair and emptied its service lists: a fresh pair makes the new file, so that its
+        // built-in articles are created through the services at once.
+        Liberer();
+        Instancier();
         String nouveauNom, erreur;
         if (!MettreDeCote(nouveauNom, erreur)) {
           message += u"\n" + erreur;
           break;
         }
         message += u"\n" + Format(ImplGestionBaseUtilisateurs_RS_FichierMisDeCote.Texte(), {nouveauNom});
-        AfficherErreur(message);
+        SignalerErreur(message);
         message.clear();
         resultat = CreerFichier(message) ? RCB_Recree : RCB_Echec;
         break;
@@ -185,7 +202,7 @@ Integer TGestionBaseUtilisateurs::Charger(bool AEnregistrer) {
   if (resultat == RCB_Charge || resultat == RCB_Recree || resultat == RCB_Cree) {
     if (AEnregistrer && !Enregistrer()) resultat = RCB_EnregistrementImpossible;
   } else if (!message.empty()) {
-    AfficherErreur(message);
+    SignalerErreur(message);
   }
   return resultat;
 }

@@ -20,8 +20,10 @@ class DossierParametres : public DossierTemporaire {
     DefinirDossierExecution(Utf8Decode((FDossier / "run").string()));
     TVerrouFichier::DefinirDelaiMaximum(150);
     DefinirJournalParametres([this](const String& ALigne) { FJournal.push_back(ALigne); });
+    DefinirJournalErreursParametres([this](const String& ALigne) { FErreurs.push_back(ALigne); });
   }
   void TearDown() override {
+    DefinirJournalErreursParametres(nullptr);
     DefinirJournalParametres(nullptr);
     TVerrouFichier::DefinirDelaiMaximum(30000);
     DefinirDossierExecution(String());
@@ -41,6 +43,8 @@ class DossierParametres : public DossierTemporaire {
   }
 
   std::vector<String> FJournal;
+  // The lines of the error journal (files set aside).
+  std::vector<String> FErreurs;
 };
 
 // A child process: runs ACorps then ends at once (its exit code tells whether it got through).

@@ -72,6 +72,10 @@ TEST_F(PersistanceParametres, RootIsCheckedIgnoringCaseAndForeignFilesAreSetAsid
     ASSERT_EQ(deCote.size(), 1u) << c.nom;
     EXPECT_EQ(Octets(deCote[0].c_str()), c.contenu);
     EXPECT_TRUE(JournalContient(u"mis de côté")) << c.nom;
+    // An error, naming the file kept aside and the defaults in force.
+    ASSERT_FALSE(FErreurs.empty()) << c.nom;
+    EXPECT_NE(FErreurs.back().find(Utf8Decode(deCote[0]) + u"\", les valeurs par défaut s'appliquent"), String::npos)
+        << Utf8Encode(FErreurs.back());
     // The empty document is written only by a save.
     EXPECT_TRUE(q->Sauvegarder());
     EXPECT_EQ(Octets(c.nom), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT/>\r\n");
