@@ -90,6 +90,30 @@ TEST_F(TcpServeur, ConnectionsGetIdentifiersFromOneNeverReused) {
   EXPECT_EQ(Changements.back().first, GCTC_Creation);
 }
 
+// The wildcard of the settings listens on IPv6 too: a client of the IPv6 loopback is served and
+// known by the IPv4 loopback, the address the server's accounting and wire formats carry.
+TEST_F(TcpServeur, OnTheWildcardAnIpv6LoopbackClientIsServedAsTheLoopback) {
+  const int essai = socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 bouclage{};
+  bouclage.sin6_family = AF_INET6;
+  bouclage.sin6_addr = in6addr_loopback;
+  const bool ipv6 = essai >= 0 && bind(essai, reinterpret_cast<sockaddr*>(&bouclage), sizeof bouclage) == 0;
+  if (essai >= 0) close(essai);
+  if (!ipv6) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  ASSERT_EQ(Serveur.AdresseLocal, u"0.0.0.0");
+  for (const char* adresse : {"::1", "127.0.0.1"}) {
+    Client c(adresse, Serveur.PortNum());
+    const auto m = c.Recevoir(App);
+    ASSERT_TRUE(m) << adresse;
+    EXPECT_EQ(m->Ordre, OrdreIdentConnexion) << adresse;
+    // The identifier the server gave it, second of the message's four values.
+    const TypeClientIP* client = Serveur.TableClientConnecte().TrouverDIdent(static_cast<Integer>(essai::LireU32(m->Parametre, 4)));
+    ASSERT_NE(client, nullptr) << adresse;
+    EXPECT_EQ(client->Adresse.sin_family, AF_INET) << adresse;
+    EXPECT_EQ(ntohl(client->Adresse.sin_addr.s_addr), INADDR_LOOPBACK) << adresse;
+  }
+}
+
 TEST_F(TcpServeur, SilentClientClosedAtThe19thCheckOnlyWhenAsked) {
   auto a = Connecter(1);
   for (int i = 0; i < 30; ++i) Serveur.ControlerActiviteClients();

@@ -134,6 +134,31 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
   EXPECT_EQ(profils.find("Mot de passe SPR e2e"), std::string::npos);
 }
 
+// Listening on the IPv6 loopback, the controller lets SPR log in over it.
+TEST_F(LoginSuperviseur, SPRSeLogueParLeBouclageIpv6) {
+  const int essai = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 bouclage{};
+  bouclage.sin6_family = AF_INET6;
+  bouclage.sin6_addr = in6addr_loopback;
+  const bool ipv6 = essai >= 0 && ::bind(essai, reinterpret_cast<sockaddr*>(&bouclage), sizeof bouclage) == 0;
+  if (essai >= 0) ::close(essai);
+  if (!ipv6) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  FAdresseEcoute = "::1";
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe SPR v6\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  // Only the address of the settings.
+  EXPECT_FALSE(Repond(FPort, "127.0.0.1"));
+  auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>(), "::1");
+  c->DelaiMs = 3000;
+  const auto ident = AnnoncerClient(*c, GP_Client, &Annonce);
+  ASSERT_TRUE(ident) << Lire(FRacine + "/erreurs");
+  ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, *ident, u"Mot de passe SPR v6"));
+  c.reset();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
+}
+
 // The sequence the benchmark repeats: after a logout the same connection logs in again, and so
 // does a new one; a wrong password ends at the authentication and leaves the connection usable.
 TEST_F(LoginSuperviseur, SPRSeLogueEtSeDelogueAPlusieursReprises) {

@@ -156,7 +156,8 @@ class ControleurLance {
                                                 "</PortUDP>";
     std::ofstream(DossierApplication(AService) / "ControleurSV.xcfg")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">" << udp
-        << "<PortTCP>" << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur>"
+        << "<PortTCP>" << FPort << "</PortTCP><AdresseEcoute>" << FAdresseEcoute
+        << "</AdresseEcoute></ParametresConnexionServeur>"
         << ASections << "</ROOT>";
   }
   // The service manager's notification socket, for runs with the service switch.
@@ -235,7 +236,7 @@ class ControleurLance {
   // Waits until the port answers (or the process has ended), at most ADelaiMs.
   bool AttendreReponse(pid_t AProcessus, int ADelaiMs = 20000) {
     for (int i = 0; i < ADelaiMs / 20; ++i) {
-      if (Repond(FPort)) return true;
+      if (Repond(FPort, FAdresseEcoute.c_str())) return true;
       int statut = 0;
       if (::waitpid(AProcessus, &statut, WNOHANG) == AProcessus) {
         std::erase(FProcessus, AProcessus);
@@ -250,6 +251,8 @@ class ControleurLance {
   // More variables of the controller's environment ("NAME=value").
   std::vector<std::string> FEnvironnement;
   int FPort = 0;
+  // The address the TCP server listens on (its settings), where AttendreReponse looks for it.
+  std::string FAdresseEcoute = "127.0.0.1";
   int FNotification = -1;
   std::string FCheminNotification;
   int FJournalSysteme = -1;
