@@ -24,6 +24,7 @@
 #include "tests/comm/CodecEssai.h"
 #include "tests/comm/JournalEssai.h"
 #include "tests/comm/OrdresEssai.h"
+#include "tests/platform/net/BouclageIpv6Essai.h"
 
 namespace {
 
@@ -93,13 +94,7 @@ TEST_F(TcpServeur, ConnectionsGetIdentifiersFromOneNeverReused) {
 // The wildcard of the settings listens on IPv6 too: a client of the IPv6 loopback is served and
 // known by the IPv4 loopback, the address the server's accounting and wire formats carry.
 TEST_F(TcpServeur, OnTheWildcardAnIpv6LoopbackClientIsServedAsTheLoopback) {
-  const int essai = socket(AF_INET6, SOCK_STREAM, 0);
-  sockaddr_in6 bouclage{};
-  bouclage.sin6_family = AF_INET6;
-  bouclage.sin6_addr = in6addr_loopback;
-  const bool ipv6 = essai >= 0 && bind(essai, reinterpret_cast<sockaddr*>(&bouclage), sizeof bouclage) == 0;
-  if (essai >= 0) close(essai);
-  if (!ipv6) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
   ASSERT_EQ(Serveur.AdresseLocal, u"0.0.0.0");
   for (const char* adresse : {"::1", "127.0.0.1"}) {
     Client c(adresse, Serveur.PortNum());

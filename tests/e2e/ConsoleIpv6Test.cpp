@@ -3,27 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/ConsoleControleurEssai.h"
+#include "tests/platform/net/BouclageIpv6Essai.h"
 
 using namespace e2e;
 
-namespace {
-
-// Whether this machine has the IPv6 loopback.
-bool BouclageIpv6() {
-  const int s = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return false;
-  sockaddr_in6 a{};
-  a.sin6_family = AF_INET6;
-  a.sin6_addr = in6addr_loopback;
-  const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(s);
-  return ok;
-}
-
-}  // namespace
-
 TEST_F(ControleurSV, LaConsoleEcouteSurLeBouclageIpv6EtYAdmetLeCompteDeLaMachine) {
-  if (!BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
   const int portConsole = PortLibre();
   PoserParametres(false, "<PARAMETRESSERVICEWEBADMIN VERSION=\"1\"><ADMINISTRABLE>1</ADMINISTRABLE><PORTTCP>" +
                              std::to_string(portConsole) +

@@ -12,6 +12,7 @@
 #include "foundation/invocation/ConcentrateurDInterface.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/platform/net/BouclageIpv6Essai.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
 #include "userbase/transfert/ServiceBasePubliee.h"
 #include "userbase/enregistrements/GenresBaseUtilisateurs.h"
@@ -136,13 +137,7 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
 
 // Listening on the IPv6 loopback, the controller lets SPR log in over it.
 TEST_F(LoginSuperviseur, SPRSeLogueParLeBouclageIpv6) {
-  const int essai = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in6 bouclage{};
-  bouclage.sin6_family = AF_INET6;
-  bouclage.sin6_addr = in6addr_loopback;
-  const bool ipv6 = essai >= 0 && ::bind(essai, reinterpret_cast<sockaddr*>(&bouclage), sizeof bouclage) == 0;
-  if (essai >= 0) ::close(essai);
-  if (!ipv6) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
   FAdresseEcoute = "::1";
   PoserParametres(false);
   const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe SPR v6\n");

@@ -6,20 +6,10 @@
 #include <string>
 
 #include "foundation/support/String.h"
+#include "tests/platform/net/BouclageIpv6Essai.h"
 #include "tests/web/serveur/ServeurHttpEssai.h"
 
 namespace {
-
-bool BouclageIpv6() {
-  const int s = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return false;
-  sockaddr_in6 a{};
-  a.sin6_family = AF_INET6;
-  a.sin6_addr = in6addr_loopback;
-  const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(s);
-  return ok;
-}
 
 // The answer to a GET over the loopback of one family; empty when the connection is refused.
 std::string Demander(int APort, bool AIpv6) {
@@ -32,7 +22,7 @@ std::string Demander(int APort, bool AIpv6) {
 }  // namespace
 
 TEST(EcouteServeurHttp, TheAddressOfThePrefixChoosesTheFamiliesListenedOn) {
-  if (!BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
   const struct {
     const char16_t* Prefixe;
     const char* CorpsIpv4;  // the peer's address as the server saw it; nullptr: refused
