@@ -21,6 +21,7 @@
 #include "application/services/JournalApplication.h"
 #include "application/verification/ServiceVerifiables.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
+#include "comm/canal/ParametreCleFixe.h"
 #include "foundation/parametres/JournalParametres.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/RemplacementFichier.h"
@@ -347,6 +348,8 @@ void TApplicationControleur::Initialize() {
   Ref<IPersistanceParametresApplicatif> parametres = TPersistanceParametresApplicatif::CreerPourExecutable(
       dossiers->Dossier(BaseDonnees(), NDS_Application, OptionDossierCreer, String()), modeles);
   liste->Ajouter(parametres);
+  // The fixed key of the named-pipe channels, before any of them opens.
+  LireCleFixeServiceCommunication(*parametres);
   // c. Connection settings.
   Ref<IStockageParametresConnexionServeur> connexion(Creer<TStockageParametresConnexionControleur>(parametres));
   Publier({IStockageParametresConnexionServeur::iid}, connexion.get());

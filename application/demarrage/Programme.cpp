@@ -7,7 +7,10 @@
 #include <thread>
 
 #include "application/demarrage/ApplicationControleur.h"
+#include "application/services/JournalApplication.h"
 #include "application/servicent/ServiceNTKelvane.h"
+#include "foundation/parametres/JournalParametres.h"
+#include "foundation/parametres/OptionsWrappers.h"
 #include "platform/vcl/Application.h"
 
 TypeModeExecution ModeExecution(const String& APremierArgument) {
@@ -70,6 +73,11 @@ class TArretParSignal {
 
 int ExecuterControleur() {
   TArretParSignal arret;
+  // What the settings layer journals (options applied, files set aside, lock waits abandoned)
+  // goes to the program's journal; then the option files are applied, before the application
+  // object exists.
+  DefinirJournalParametres([](const String& ALigne) { JournaliserApplication(ALigne); });
+  ChargerFichiersOptions();
   DefinirInstance(CreerApplicationControleur());
   TApplicationKelvane* application = GetApplicationKelvane();
   application->Execute();

@@ -57,8 +57,9 @@ class TAbonnesInterlocuteurServiceCommunication : public TObjetInterfacable, pub
 };
 
 // The fixed key of the calls flagged 0x100 (their bodies travel under it instead of the session
-// key): a setting, {5E61D2B7-A4F3-4C19-8D07-3B6E92F4C0A8} by default, the key the suite's other
-// local programs speak with. Read by each local end when it is created.
+// key): a setting of the settings file (ParametreCleFixe.h), CLE_FIXE_CANAL_PAR_DEFAUT by default,
+// the key the suite's other local programs speak with. Read by each local end when it is created.
+inline constexpr TGUID CLE_FIXE_CANAL_PAR_DEFAUT = TGUID::Parse("{5E61D2B7-A4F3-4C19-8D07-3B6E92F4C0A8}");
 TGUID CleFixeServiceCommunication();
 void DefinirCleFixeServiceCommunication(const TGUID& ACle);
 

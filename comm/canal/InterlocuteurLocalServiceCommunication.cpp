@@ -8,7 +8,7 @@
 
 namespace {
 std::mutex gVerrouCle;
-TGUID gCleFixe = TGUID::Parse("{5E61D2B7-A4F3-4C19-8D07-3B6E92F4C0A8}");
+TGUID gCleFixe = CLE_FIXE_CANAL_PAR_DEFAUT;
 }  // namespace
 
 TGUID CleFixeServiceCommunication() {

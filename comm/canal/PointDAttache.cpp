@@ -22,21 +22,38 @@ Cardinal FermerEvenement(int& AEvenement) {
   AEvenement = -1;
   return e;
 }
+// Raises the socket buffer AOption to ATaille bytes when it holds less.
+void AgrandirTampon(int ADescripteur, int AOption, Cardinal ATaille) {
+  int actuelle = 0;
+  socklen_t longueur = sizeof actuelle;
+  if (getsockopt(ADescripteur, SOL_SOCKET, AOption, &actuelle, &longueur) != 0) return;
+  // The system reports twice the size it was asked for (its bookkeeping included).
+  if (ATaille == 0 || static_cast<Cardinal>(actuelle) / 2 >= ATaille || ATaille > 0x7FFFFFFFu) return;
+  const int demandee = static_cast<int>(ATaille);
+  setsockopt(ADescripteur, SOL_SOCKET, AOption, &demandee, sizeof demandee);
+}
 }  // namespace
 
 TPointDAttacheServeurTubesNommes::TPointDAttacheServeurTubesNommes(const String& ANomTube, Cardinal AModeOuverture,
-                                                                   Cardinal AModeTube, Cardinal, Cardinal, Cardinal,
-                                                                   Cardinal, const TAccesTube& AAcces)
+                                                                   Cardinal AModeTube, Cardinal AInstancesMax,
+                                                                   Cardinal ATailleTamponSortie,
+                                                                   Cardinal ATailleTamponEntree,
+                                                                   Cardinal ADelaiParDefaut, const TAccesTube& AAcces)
     : TObjetInterfacable(true),
       FChemin(CheminTube(Utf8Encode(ANomTube))),
       FModeOuverture(AModeOuverture),
       FModeTube(AModeTube),
+      FInstancesMax(AInstancesMax),
+      FTailleTamponSortie(ATailleTamponSortie),
+      FTailleTamponEntree(ATailleTamponEntree),
+      FDelaiParDefaut(ADelaiParDefaut),
       FAcces(AAcces) {}
 
 TPointDAttacheServeurTubesNommes::~TPointDAttacheServeurTubesNommes() { Terminer(); }
 
 Cardinal TPointDAttacheServeurTubesNommes::Demarrer() {
   if (FEcoute) return 0;
+  if (FInstancesMax == 0 || FInstancesMax > PIPE_UNLIMITED_INSTANCES) return EINVAL;
   auto ecoute = std::make_unique<TEcouteTube>();
   if (int e = ecoute->Ouvrir(FChemin, EnModeMessage() ? TModeTube::Messages : TModeTube::Octets, FAcces))
     return static_cast<Cardinal>(e);
@@ -59,10 +76,25 @@ Cardinal TPointDAttacheServeurTubesNommes::ArreterConnexions() {
 Cardinal TPointDAttacheServeurTubesNommes::Accepter(TDescripteurCanal& ACanal) {
   ACanal = -1;
   if (!FEcoute) return EBADF;
-  return static_cast<Cardinal>(FEcoute->Accepter(ACanal));
+  TDescripteurCanal canal = -1;
+  if (int e = FEcoute->Accepter(canal)) return static_cast<Cardinal>(e);
+  if (FInstancesMax != PIPE_UNLIMITED_INSTANCES && FCanauxOuverts >= FInstancesMax) {
+    // Every instance is taken: the client is turned away, the server goes on.
+    FermerDescripteurCanal(canal);
+    return EAGAIN;
+  }
+  AgrandirTampon(canal, SO_SNDBUF, FTailleTamponSortie);
+  AgrandirTampon(canal, SO_RCVBUF, FTailleTamponEntree);
+  ++FCanauxOuverts;
+  ACanal = canal;
+  return 0;
 }
 
-Cardinal TPointDAttacheServeurTubesNommes::FermerCanal(TDescripteurCanal ACanal) { return FermerDescripteurCanal(ACanal); }
+Cardinal TPointDAttacheServeurTubesNommes::FermerCanal(TDescripteurCanal ACanal) {
+  if (ACanal < 0) return 0;
+  if (FCanauxOuverts > 0) --FCanauxOuverts;
+  return FermerDescripteurCanal(ACanal);
+}
 
 TPointDAttacheClientTubeNomme::TPointDAttacheClientTubeNomme(const String& ANomTube, Cardinal, Cardinal AModeLecture,
                                                              const TAccesTube& AAcces)

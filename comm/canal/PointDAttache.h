@@ -35,6 +35,7 @@ struct IPointDAttacheCanauxCommunication : IInterface {
 constexpr Cardinal PIPE_TYPE_MESSAGE = 4;
 constexpr Cardinal PIPE_READMODE_MESSAGE = 2;
 constexpr Cardinal FILE_FLAG_FIRST_PIPE_INSTANCE = 0x80000;
+constexpr Cardinal PIPE_UNLIMITED_INSTANCES = 255;
 
 // Listens on a pipe name. A second server of the same name fails at Demarrer (EADDRINUSE); the
 // socket file of a dead server is replaced. Accepted peers are checked against AAcces.
@@ -43,8 +44,13 @@ class TPointDAttacheServeurTubesNommes : public TObjetInterfacable, public IPoin
   INTERFACES(TPointDAttacheServeurTubesNommes, TObjetInterfacable, IPointDAttacheCanauxCommunication)
 
  public:
-  // The buffer sizes, instance count and default time-out of a Windows pipe have no use here
-  // and are kept for the callers' sake; AAcces stands for the security descriptor.
+  // AInstancesMax: channels open at once, 1 to 254, or PIPE_UNLIMITED_INSTANCES (255) for no
+  // limit; any other count fails at Demarrer (EINVAL). A client past the limit is closed before a
+  // byte is read, as a busy pipe refuses it. The buffer sizes are what each accepted channel's
+  // socket buffers hold at least (never less than the system gives: a message-mode socket refuses
+  // a message larger than its buffer). The default time-out is that of clients waiting for a free
+  // instance, which never happens here (a connection waits in the listening queue); it is kept.
+  // AAcces stands for the security descriptor.
   TPointDAttacheServeurTubesNommes(const String& ANomTube, Cardinal AModeOuverture, Cardinal AModeTube,
                                    Cardinal AInstancesMax, Cardinal ATailleTamponSortie, Cardinal ATailleTamponEntree,
                                    Cardinal ADelaiParDefaut, const TAccesTube& AAcces);
@@ -60,13 +66,20 @@ class TPointDAttacheServeurTubesNommes : public TObjetInterfacable, public IPoin
 
   // The socket file of the pipe.
   const std::string& Chemin() const { return FChemin; }
+  Cardinal DelaiParDefaut() const { return FDelaiParDefaut; }
 
  private:
   std::string FChemin;
   Cardinal FModeOuverture;
   Cardinal FModeTube;
+  Cardinal FInstancesMax;
+  Cardinal FTailleTamponSortie;
+  Cardinal FTailleTamponEntree;
+  Cardinal FDelaiParDefaut;
   TAccesTube FAcces;
   std::unique_ptr<TEcouteTube> FEcoute;
+  // The channels accepted and not yet closed (I/O thread only).
+  Cardinal FCanauxOuverts = 0;
 };
 
 // Connects to one pipe and hands it over as the one channel. A missing server is reported by

@@ -59,6 +59,26 @@ void TCommunicationTcpServeur::NotifierChangementsClientsConnectes(Cardinal AIde
   if (SurChangementsClientsConnectes) SurChangementsClientsConnectes(AIdentServeurDonnees, AChangement, AInfos);
 }
 
+namespace {
+// Listens on the address of the settings: an IPv4 address on it, an IPv6 one (between brackets or
+// not) on it alone, the wildcard ("0.0.0.0", "::", empty, or a text that is no address) on every
+// IPv6 and IPv4 address, IPv4 alone where the system has no IPv6. 0 or the errno value.
+int Ecouter(TSocketEcoute& AEcoute, const String& AAdresse, Word APort) {
+  std::string texte = Utf8Encode(AAdresse);
+  if (texte.size() >= 2 && texte.front() == '[' && texte.back() == ']') texte = texte.substr(1, texte.size() - 2);
+  in_addr v4{};
+  unsigned char v6[16] = {};
+  if (inet_pton(AF_INET, texte.c_str(), &v4) == 1 && v4.s_addr != htonl(INADDR_ANY))
+    return AEcoute.Ecouter(v4.s_addr, APort);
+  if (inet_pton(AF_INET6, texte.c_str(), v6) == 1 && !IN6_IS_ADDR_UNSPECIFIED(reinterpret_cast<const in6_addr*>(v6)))
+    return AEcoute.Ecouter6(v6, APort, false);
+  const unsigned char partout[16] = {};
+  const int erreur = AEcoute.Ecouter6(partout, APort, true);
+  if (erreur == EAFNOSUPPORT || erreur == EADDRNOTAVAIL) return AEcoute.Ecouter(htonl(INADDR_ANY), APort);
+  return erreur;
+}
+}  // namespace
+
 bool TCommunicationTcpServeur::ActiverCommunication() {
   ToutDeconnecter();
   NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
@@ -72,12 +92,14 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   }
   if (!decimal && (ConvertirPort(PortLocal, PP_TCP, port) == RCP_ServiceInconnu || port <= 0 || port > 65535))
     throw EConversionPortImpossible(PortLocal);
-  in_addr adresse{};
-  if (inet_pton(AF_INET, Utf8Encode(AdresseLocal).c_str(), &adresse) != 1) adresse.s_addr = htonl(INADDR_ANY);
   auto ecoute = std::make_unique<TSocketEcoute>();
-  if (ecoute->Ecouter(adresse.s_addr, static_cast<Word>(port)) != 0) throw EActivationImpossible(TCP, port);
+  if (Ecouter(*ecoute, AdresseLocal, static_cast<Word>(port)) != 0) throw EActivationImpossible(TCP, port);
   ecoute->SetOnAcceptation([this](std::unique_ptr<TSocketConnexion> s) { ConnexionSocket(std::move(s)); });
   ecoute->SetOnManque([this](int AErreur) { JournaliserManque(AErreur); });
+  ecoute->SetOnRefus([this](const std::string& AAdresse) {
+    Journaliser(u"ConnexionIpv6Refusee",
+                Format(u"Connexion refusée : l'adresse IPv6 %s n'a pas d'adresse IPv4 pour le serveur", {Utf8Decode(AAdresse)}));
+  });
   FEcoute = std::move(ecoute);
   TCommunicationIpOrdres::ActiverCommunication();
   FTimerControle->SetEnabled(true);

@@ -92,7 +92,8 @@ int SyslogPriority(std::uint16_t AType) {
   }
 }
 
-std::string SyslogDatagram(const std::string& ATag, int APid, std::uint16_t AType, const std::string& AMessage) {
+std::string SyslogDatagram(const std::string& ATag, int APid, std::uint16_t AType, std::uint16_t ACategory,
+                           std::uint32_t AEventId, const std::string& AMessage) {
   std::string message = AMessage;
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
   message = Couper(message, kTailleMessageMax);
@@ -106,8 +107,10 @@ std::string SyslogDatagram(const std::string& ATag, int APid, std::uint16_t ATyp
     std::snprintf(horodatage, sizeof horodatage, "%s %2d %02d:%02d:%02d", kMois[local.tm_mon % 12], local.tm_mday,
                   local.tm_hour, local.tm_min, local.tm_sec);
   }
+  const std::string donneesStructurees =
+      "[evenement@32473 id=\"" + std::to_string(AEventId) + "\" categorie=\"" + std::to_string(ACategory) + "\"] ";
   return "<" + std::to_string(SyslogPriority(AType)) + ">" + horodatage + " " + ATag + "[" + std::to_string(APid) +
-         "]: " + message;
+         "]: " + donneesStructurees + message;
 }
 
 bool ReportEvent(HEVENTSOURCE ASource, std::uint16_t AType, std::uint16_t ACategory, std::uint32_t AEventId,
@@ -117,7 +120,8 @@ bool ReportEvent(HEVENTSOURCE ASource, std::uint16_t AType, std::uint16_t ACateg
   adresse.sun_family = AF_UNIX;
   if (ASource->Path.size() >= sizeof adresse.sun_path) return false;
   std::memcpy(adresse.sun_path, ASource->Path.c_str(), ASource->Path.size() + 1);
-  const std::string datagramme = SyslogDatagram(ASource->Tag, static_cast<int>(::getpid()), AType, AMessage);
+  const std::string datagramme =
+      SyslogDatagram(ASource->Tag, static_cast<int>(::getpid()), AType, ACategory, AEventId, AMessage);
   ssize_t n;
   do {
     n = ::sendto(ASource->Socket, datagramme.data(), datagramme.size(), MSG_DONTWAIT | MSG_NOSIGNAL,

@@ -35,7 +35,77 @@ TAdresseHttpSys VersAdresse(const sockaddr* AAdresse, socklen_t ATaille) {
   resultat.IP = hote;
   resultat.Port = service;
   resultat.IPV4 = AAdresse->sa_family == AF_INET;
+  // An IPv4 peer of a dual-stack socket is told as the IPv4 address it is.
+  if (!resultat.IPV4 && resultat.IP.rfind("::ffff:", 0) == 0 && resultat.IP.find('.') != std::string::npos) {
+    resultat.IP = resultat.IP.substr(7);
+    resultat.IPV4 = true;
+  }
   return resultat;
+}
+
+// A socket bound to AAdresse and listening; -errno on failure. AV6Seulement for IPv6 addresses:
+// false lets IPv4 peers in too (dual stack).
+int Ecouter(const sockaddr_storage& AAdresse, socklen_t ATaille, bool AV6Seulement) {
+  const int s = ::socket(AAdresse.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -errno;
+  const int un = 1;
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);
+  if (AAdresse.ss_family == AF_INET6) {
+    const int v6Seulement = AV6Seulement ? 1 : 0;
+    setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, &v6Seulement, sizeof v6Seulement);
+  }
+  if (::bind(s, reinterpret_cast<const sockaddr*>(&AAdresse), ATaille) != 0 || ::listen(s, SOMAXCONN) != 0) {
+    const int code = errno;
+    ::close(s);
+    return -code;
+  }
+  return s;
+}
+
+// The listening socket of a prefix's host: the wildcard ("+", "*") listens on every IPv6 and
+// IPv4 address (one dual-stack socket; IPv4 alone where the system has no IPv6), "localhost" on
+// the IPv4 loopback, an IPv6 address (between brackets or not) on that address alone, an IPv4
+// address on that one; a name, on its first address.
+int SocketEcoute(const TPrefixeHttpSys& APrefixe) {
+  sockaddr_storage v4{}, v6{};
+  auto& a4 = reinterpret_cast<sockaddr_in&>(v4);
+  auto& a6 = reinterpret_cast<sockaddr_in6&>(v6);
+  a4.sin_family = AF_INET;
+  a4.sin_port = htons(APrefixe.Port);
+  a6.sin6_family = AF_INET6;
+  a6.sin6_port = htons(APrefixe.Port);
+  std::string hote = APrefixe.Hote;
+  if (hote.size() >= 2 && hote.front() == '[' && hote.back() == ']') hote = hote.substr(1, hote.size() - 2);
+  int s;
+  if (hote == "+" || hote == "*") {
+    a6.sin6_addr = in6addr_any;
+    a4.sin_addr.s_addr = htonl(INADDR_ANY);
+    s = Ecouter(v6, sizeof a6, false);
+    if (s == -EAFNOSUPPORT || s == -EADDRNOTAVAIL) s = Ecouter(v4, sizeof a4, false);
+  } else if (hote == "localhost") {
+    a4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    s = Ecouter(v4, sizeof a4, false);
+  } else if (inet_pton(AF_INET, hote.c_str(), &a4.sin_addr) == 1) {
+    s = Ecouter(v4, sizeof a4, false);
+  } else if (inet_pton(AF_INET6, hote.c_str(), &a6.sin6_addr) == 1) {
+    s = Ecouter(v6, sizeof a6, true);
+  } else {
+    addrinfo indications{};
+    indications.ai_family = AF_UNSPEC;
+    indications.ai_socktype = SOCK_STREAM;
+    addrinfo* trouvees = nullptr;
+    if (getaddrinfo(hote.c_str(), nullptr, &indications, &trouvees) != 0 || trouvees == nullptr)
+      throw EHttpSysErreur(EADDRNOTAVAIL, "Adresse inconnue : " + APrefixe.Hote);
+    const bool enV6 = trouvees->ai_family == AF_INET6;
+    if (enV6)
+      a6.sin6_addr = reinterpret_cast<const sockaddr_in6*>(trouvees->ai_addr)->sin6_addr;
+    else
+      a4.sin_addr = reinterpret_cast<const sockaddr_in*>(trouvees->ai_addr)->sin_addr;
+    freeaddrinfo(trouvees);
+    s = enV6 ? Ecouter(v6, sizeof a6, true) : Ecouter(v4, sizeof a4, false);
+  }
+  if (s < 0) throw EHttpSysErreur(-s, "bind : " + TexteErreur(-s));
+  return s;
 }
 
 using THorloge = std::chrono::steady_clock;
@@ -412,34 +482,13 @@ THttpSys::~THttpSys() { Arreter(); }
 
 void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
   if (FImpl->Demon != nullptr) return;
-  sockaddr_in adresse{};
-  adresse.sin_family = AF_INET;
-  adresse.sin_port = htons(APrefixe.Port);
-  if (APrefixe.Hote == "+" || APrefixe.Hote == "*") {
-    adresse.sin_addr.s_addr = htonl(INADDR_ANY);
-  } else if (APrefixe.Hote == "localhost") {
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  } else if (inet_pton(AF_INET, APrefixe.Hote.c_str(), &adresse.sin_addr) != 1) {
-    addrinfo indications{};
-    indications.ai_family = AF_INET;
-    addrinfo* trouvees = nullptr;
-    if (getaddrinfo(APrefixe.Hote.c_str(), nullptr, &indications, &trouvees) != 0 || trouvees == nullptr)
-      throw EHttpSysErreur(EADDRNOTAVAIL, "Adresse inconnue : " + APrefixe.Hote);
-    adresse.sin_addr = reinterpret_cast<sockaddr_in*>(trouvees->ai_addr)->sin_addr;
-    freeaddrinfo(trouvees);
-  }
-
-  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) throw EHttpSysErreur(errno, "socket : " + TexteErreur(errno));
-  const int un = 1;
-  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);
-  if (::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(s, SOMAXCONN) != 0) {
-    const int code = errno;
-    ::close(s);
-    throw EHttpSysErreur(code, "bind : " + TexteErreur(code));
-  }
+  const int s = SocketEcoute(APrefixe);
+  sockaddr_storage adresse{};
   socklen_t taille = sizeof adresse;
   getsockname(s, reinterpret_cast<sockaddr*>(&adresse), &taille);
+  const std::uint16_t portEcoute =
+      adresse.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&adresse)->sin6_port)
+                                    : ntohs(reinterpret_cast<const sockaddr_in*>(&adresse)->sin_port);
 
   {
     std::lock_guard verrou(FImpl->Verrou);
@@ -489,7 +538,7 @@ void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
   }
   FImpl->Demon = demon;
   FImpl->Socket = s;
-  FImpl->Port = ntohs(adresse.sin_port);
+  FImpl->Port = portEcoute;
   if (l.DelaiEntetesMs != 0) {
     {
       std::lock_guard verrou(FImpl->VerrouConnexions);

@@ -24,7 +24,9 @@ class EHttpSysErreur : public std::runtime_error {
 };
 
 // Where to listen, from an URL prefix "http://host:port/root/": host "+" or "*" is every
-// interface, "localhost" the loopback, else an address or a name; port 0 takes a free port.
+// interface, IPv6 and IPv4 alike, "localhost" the IPv4 loopback, else an IPv4 address, an IPv6
+// address between brackets ("[::1]") or a name; port 0 takes a free port. A peer reaching the
+// wildcard over IPv4 is told by its IPv4 address.
 struct TPrefixeHttpSys {
   std::string Hote;
   std::uint16_t Port = 80;

@@ -5,7 +5,9 @@
 #include "platform/vcl/Timer.h"
 
 #include <vector>
+#include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -42,10 +44,32 @@ void LibererSurveillance(std::unique_ptr<TSurveillanceSocket>& ASurveillance) {
 
 uint16_t PortLie(int ADescripteur) {
   if (ADescripteur < 0) return 0;
-  sockaddr_in a{};
+  sockaddr_storage a{};
   socklen_t l = sizeof a;
   if (getsockname(ADescripteur, reinterpret_cast<sockaddr*>(&a), &l) != 0) return 0;
-  return ntohs(a.sin_port);
+  return a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&a)->sin6_port)
+                                 : ntohs(reinterpret_cast<const sockaddr_in*>(&a)->sin_port);
+}
+
+// The IPv4 address a peer is known by: itself, the IPv4 peer of a dual-stack socket, or the IPv6
+// loopback as 127.0.0.1; false for any other IPv6 peer.
+bool AdresseIpv4(const sockaddr_storage& APair, sockaddr_in& AAdresse) {
+  if (APair.ss_family == AF_INET) {
+    AAdresse = reinterpret_cast<const sockaddr_in&>(APair);
+    return true;
+  }
+  if (APair.ss_family != AF_INET6) return false;
+  const auto& v6 = reinterpret_cast<const sockaddr_in6&>(APair);
+  AAdresse = sockaddr_in{};
+  AAdresse.sin_family = AF_INET;
+  AAdresse.sin_port = v6.sin6_port;
+  if (IN6_IS_ADDR_LOOPBACK(&v6.sin6_addr)) {
+    AAdresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return true;
+  }
+  if (!IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) return false;
+  std::memcpy(&AAdresse.sin_addr, v6.sin6_addr.s6_addr + 12, 4);
+  return true;
 }
 
 // Runs a notification handler (a copy: the handler may replace itself), then frees the notifiers
@@ -154,16 +178,34 @@ TSocketEcoute::TSocketEcoute() = default;
 TSocketEcoute::~TSocketEcoute() { Fermer(); }
 
 int TSocketEcoute::Ecouter(uint32_t AAdresse, uint16_t APort) {
+  sockaddr_storage a{};
+  auto& v4 = reinterpret_cast<sockaddr_in&>(a);
+  v4.sin_family = AF_INET;
+  v4.sin_port = htons(APort);
+  v4.sin_addr.s_addr = AAdresse;
+  return Lier(a, sizeof v4, false);
+}
+
+int TSocketEcoute::Ecouter6(const unsigned char (&AAdresse)[16], uint16_t APort, bool ADoublePile) {
+  sockaddr_storage a{};
+  auto& v6 = reinterpret_cast<sockaddr_in6&>(a);
+  v6.sin6_family = AF_INET6;
+  v6.sin6_port = htons(APort);
+  std::memcpy(v6.sin6_addr.s6_addr, AAdresse, 16);
+  return Lier(a, sizeof v6, ADoublePile);
+}
+
+int TSocketEcoute::Lier(const sockaddr_storage& AAdresse, socklen_t ATaille, bool ADoublePile) {
   Fermer();
-  const int d = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int d = socket(AAdresse.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (d < 0) return errno;
   const int un = 1;
   setsockopt(d, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(APort);
-  a.sin_addr.s_addr = AAdresse;
-  if (bind(d, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(d, SOMAXCONN) != 0) {
+  if (AAdresse.ss_family == AF_INET6) {
+    const int v6Seulement = ADoublePile ? 0 : 1;
+    setsockopt(d, IPPROTO_IPV6, IPV6_V6ONLY, &v6Seulement, sizeof v6Seulement);
+  }
+  if (bind(d, reinterpret_cast<const sockaddr*>(&AAdresse), ATaille) != 0 || listen(d, SOMAXCONN) != 0) {
     const int erreur = errno;
     close(d);
     return erreur;
@@ -177,15 +219,25 @@ int TSocketEcoute::Ecouter(uint32_t AAdresse, uint16_t APort) {
 
 void TSocketEcoute::Accepter() {
   for (;;) {
-    sockaddr_in a{};
-    socklen_t l = sizeof a;
-    const int c = accept4(FDescripteur, reinterpret_cast<sockaddr*>(&a), &l, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage pair{};
+    socklen_t l = sizeof pair;
+    const int c = accept4(FDescripteur, reinterpret_cast<sockaddr*>(&pair), &l, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (c < 0) {
       const int erreur = errno;
       if (erreur == EMFILE || erreur == ENFILE || erreur == ENOBUFS || erreur == ENOMEM) Suspendre(erreur);
       return;
     }
     FManque = false;
+    sockaddr_in a{};
+    if (!AdresseIpv4(pair, a)) {
+      close(c);
+      char texte[INET6_ADDRSTRLEN] = "";
+      inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(pair).sin6_addr, texte, sizeof texte);
+      const auto refus = FOnRefus;
+      if (refus) refus(texte);
+      if (FDescripteur < 0) return;
+      continue;
+    }
     auto connexion = std::make_unique<TSocketConnexion>(c, a);
     const auto appel = FOnAcceptation;
     if (appel) appel(std::move(connexion));

@@ -5,10 +5,12 @@
 // the application lives. A notification handler may free the object that called it only through
 // PosterAppel (never from inside the handler).
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 // Watches one descriptor for readiness to read and to write.
 class TSurveillanceSocket {
@@ -82,6 +84,12 @@ class TSocketEcoute {
 
   // Binds AAdresse (network order) on APort and listens; 0 or the errno value of the failure.
   int Ecouter(uint32_t AAdresse, uint16_t APort);
+  // The same on an IPv6 address (16 bytes, network order); with ADoublePile (the wildcard) IPv4
+  // peers come in too. Peers are handed over by their IPv4 address, the one the server's
+  // accounting, blacklist and wire formats know: an IPv4 peer as itself, the IPv6 loopback as
+  // 127.0.0.1. Any other IPv6 peer cannot be told apart there: it is closed at once and told to
+  // OnRefus.
+  int Ecouter6(const unsigned char (&AAdresse)[16], uint16_t APort, bool ADoublePile);
   void Fermer();
   bool Actif() const { return FDescripteur >= 0; }
   // The bound port (the one chosen when 0 was asked).
@@ -91,6 +99,8 @@ class TSocketEcoute {
   }
   // Accepting failed for want of descriptors or buffers (the errno value): once per shortage.
   void SetOnManque(std::function<void(int AErreur)> AEvenement) { FOnManque = std::move(AEvenement); }
+  // An IPv6 peer refused (its address as text).
+  void SetOnRefus(std::function<void(const std::string& AAdresse)> AEvenement) { FOnRefus = std::move(AEvenement); }
   int PauseManqueMs = 250;
   // Accepting is paused by a shortage.
   bool EnPause() const;
@@ -98,12 +108,14 @@ class TSocketEcoute {
  private:
   void Accepter();
   void Suspendre(int AErreur);
+  int Lier(const sockaddr_storage& AAdresse, socklen_t ATaille, bool ADoublePile);
   int FDescripteur = -1;
   std::unique_ptr<TSurveillanceSocket> FSurveillance;
   std::unique_ptr<TTimer> FReprise;
   bool FManque = false;  // a shortage was told and no connection was accepted since
   std::function<void(std::unique_ptr<TSocketConnexion>)> FOnAcceptation;
   std::function<void(int)> FOnManque;
+  std::function<void(const std::string&)> FOnRefus;
 };
 
 // A UDP socket bound on every interface, broadcasts allowed.

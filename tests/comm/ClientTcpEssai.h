@@ -21,8 +21,18 @@ struct Client {
   String Cle;                     // the key of format-2 frames (the session key once logged in)
   std::uint8_t DernierFormat = 0;  // the format byte of the last frame read
   explicit Client(Word APort) : Client("127.0.0.1", APort) {}
-  // To another address of this machine (the server sees the peer at that address).
+  // To another address of this machine (the server sees the peer at that address), or to the
+  // IPv6 loopback ("::1").
   Client(const char* AAdresse, Word APort) {
+    sockaddr_in6 v6{};
+    if (inet_pton(AF_INET6, AAdresse, &v6.sin6_addr) == 1) {
+      close(Socket);
+      Socket = socket(AF_INET6, SOCK_STREAM, 0);
+      v6.sin6_family = AF_INET6;
+      v6.sin6_port = htons(APort);
+      connect(Socket, reinterpret_cast<const sockaddr*>(&v6), sizeof v6);
+      return;
+    }
     const sockaddr_in a = AdresseIPv4(AAdresse, APort);
     connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a);
   }

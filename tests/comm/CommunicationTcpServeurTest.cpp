@@ -24,6 +24,7 @@
 #include "tests/comm/CodecEssai.h"
 #include "tests/comm/JournalEssai.h"
 #include "tests/comm/OrdresEssai.h"
+#include "tests/platform/net/BouclageIpv6Essai.h"
 
 namespace {
 
@@ -88,6 +89,24 @@ TEST_F(TcpServeur, ConnectionsGetIdentifiersFromOneNeverReused) {
   EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
   auto b = Connecter(2);
   EXPECT_EQ(Changements.back().first, GCTC_Creation);
+}
+
+// The wildcard of the settings listens on IPv6 too: a client of the IPv6 loopback is served and
+// known by the IPv4 loopback, the address the server's accounting and wire formats carry.
+TEST_F(TcpServeur, OnTheWildcardAnIpv6LoopbackClientIsServedAsTheLoopback) {
+  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  ASSERT_EQ(Serveur.AdresseLocal, u"0.0.0.0");
+  for (const char* adresse : {"::1", "127.0.0.1"}) {
+    Client c(adresse, Serveur.PortNum());
+    const auto m = c.Recevoir(App);
+    ASSERT_TRUE(m) << adresse;
+    EXPECT_EQ(m->Ordre, OrdreIdentConnexion) << adresse;
+    // The identifier the server gave it, second of the message's four values.
+    const TypeClientIP* client = Serveur.TableClientConnecte().TrouverDIdent(static_cast<Integer>(essai::LireU32(m->Parametre, 4)));
+    ASSERT_NE(client, nullptr) << adresse;
+    EXPECT_EQ(client->Adresse.sin_family, AF_INET) << adresse;
+    EXPECT_EQ(ntohl(client->Adresse.sin_addr.s_addr), INADDR_LOOPBACK) << adresse;
+  }
 }
 
 TEST_F(TcpServeur, SilentClientClosedAtThe19thCheckOnlyWhenAsked) {

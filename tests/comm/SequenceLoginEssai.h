@@ -30,10 +30,21 @@ struct ClientBloquant {
   std::function<void()> Pomper;  // runs the loop of a server in this process; empty otherwise
   int DelaiMs = 10000;           // the longest wait for one frame
 
-  explicit ClientBloquant(Word APort, std::function<void()> APomper = {}) : Pomper(std::move(APomper)) {
-    Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
-    if (connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+  // To the IPv4 loopback, or to AAdresse ("::1" for the IPv6 one).
+  explicit ClientBloquant(Word APort, std::function<void()> APomper = {}, const char* AAdresse = "127.0.0.1")
+      : Pomper(std::move(APomper)) {
+    sockaddr_storage a{};
+    socklen_t taille = sizeof(sockaddr_in);
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(a);
+    if (inet_pton(AF_INET6, AAdresse, &v6.sin6_addr) == 1) {
+      v6.sin6_family = AF_INET6;
+      v6.sin6_port = htons(APort);
+      taille = sizeof v6;
+    } else {
+      reinterpret_cast<sockaddr_in&>(a) = AdresseIPv4(AAdresse, APort);
+    }
+    Socket = socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(Socket, reinterpret_cast<const sockaddr*>(&a), taille) != 0) {
       close(Socket);
       Socket = -1;
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 #include "CanalEssai.h"
@@ -261,3 +262,64 @@ TEST_F(ServiceCanal, AnInactiveServiceDropsSendsAndClosesAndBroadcastsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+// A kernel bound of the socket buffers ("rmem_max"...), in bytes.
+long LimiteNoyau(const char* ANom) {
+  std::ifstream f(std::string("/proc/sys/net/core/") + ANom);
+  long valeur = 0;
+  f >> valeur;
+  return valeur;
+}
+int TailleTampon(int ADescripteur, int AOption) {
+  int taille = 0;
+  socklen_t l = sizeof taille;
+  getsockopt(ADescripteur, SOL_SOCKET, AOption, &taille, &l);
+  return taille;
+}
+}  // namespace
+
+// The instance count bounds the channels open at once (a client past it is turned away and the
+// server goes on); the buffer sizes are what each channel holds at least, never a shrink.
+TEST_F(ServiceCanal, TheInstanceCountBoundsTheOpenChannelsAndTheBuffersHoldAtLeastTheSizesGiven) {
+  for (Cardinal instances : {0u, 256u}) {
+    Ref<TPointDAttacheServeurTubesNommes> invalide(
+        Creer<TPointDAttacheServeurTubesNommes>(kNom, 0x40080003, 0, instances, 0, 0, 50, TAccesTube{}));
+    EXPECT_EQ(invalide->Demarrer(), static_cast<Cardinal>(EINVAL)) << instances;
+  }
+  Ref<TPointDAttacheServeurTubesNommes> point(
+      Creer<TPointDAttacheServeurTubesNommes>(kNom, 0x40080003, 0, 2, 0x1000, 300000, 50, TAccesTube{}));
+  ASSERT_EQ(point->Demarrer(), 0u);
+  const auto connecterEtAccepter = [&](int& AClient, TDescripteurCanal& ACanal) {
+    AClient = -1;
+    EXPECT_EQ(ConnecterTube(CheminTube(Utf8Encode(kNom)), TModeTube::Octets, {}, AClient), 0);
+    pollfd attente{point->EvenementConnexion(), POLLIN, 0};
+    EXPECT_EQ(poll(&attente, 1, 5000), 1);
+    return point->Accepter(ACanal);
+  };
+  int clients[4];
+  TDescripteurCanal canaux[4];
+  EXPECT_EQ(connecterEtAccepter(clients[0], canaux[0]), 0u);
+  EXPECT_EQ(connecterEtAccepter(clients[1], canaux[1]), 0u);
+  // Both instances taken: the third client is closed before a byte is read.
+  EXPECT_EQ(connecterEtAccepter(clients[2], canaux[2]), static_cast<Cardinal>(EAGAIN));
+  EXPECT_EQ(canaux[2], -1);
+  char octet;
+  EXPECT_EQ(recv(Bloquant(clients[2]), &octet, 1, 0), 0);
+  // One channel closed frees its instance.
+  EXPECT_EQ(point->FermerCanal(canaux[0]), 0u);
+  EXPECT_EQ(connecterEtAccepter(clients[3], canaux[3]), 0u);
+  ASSERT_GE(canaux[3], 0);
+
+  // The input buffer raised to the size given (as far as the kernel allows), the output one kept
+  // at the system's size, larger than the 4096 bytes given.
+  int temoin[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, temoin), 0);
+  EXPECT_GE(TailleTampon(canaux[3], SO_RCVBUF), std::min(300000L, LimiteNoyau("rmem_max")));
+  EXPECT_EQ(TailleTampon(canaux[3], SO_SNDBUF), TailleTampon(temoin[0], SO_SNDBUF));
+  close(temoin[0]);
+  close(temoin[1]);
+  for (int i : {1, 3}) EXPECT_EQ(point->FermerCanal(canaux[i]), 0u);
+  for (int c : clients) close(c);
+  EXPECT_EQ(point->Terminer(), 0u);
+}

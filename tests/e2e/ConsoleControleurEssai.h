@@ -33,10 +33,10 @@ inline std::string SectionConsole(int APort) {
          "</PORTTCP></PARAMETRESSERVICEWEBADMIN>";
 }
 
-// Waits until the console on APort serves its WSDL, at most ADelaiMs; false otherwise.
-inline bool AttendreConsole(int APort, int ADelaiMs = 20000) {
+// Waits until the console on APort (at AAdresse) serves its WSDL, at most ADelaiMs; false otherwise.
+inline bool AttendreConsole(int APort, int ADelaiMs = 20000, const char* AAdresse = "127.0.0.1") {
   for (int i = 0; i < ADelaiMs / 20; ++i) {
-    if (Get("127.0.0.1", APort, std::string(kRacineConsole) + "/AdminControleurSV.wsdl").rfind("HTTP/1.1 200", 0) == 0)
+    if (Get(AAdresse, APort, std::string(kRacineConsole) + "/AdminControleurSV.wsdl").rfind("HTTP/1.1 200", 0) == 0)
       return true;
     ::poll(nullptr, 0, 20);
   }
@@ -44,12 +44,12 @@ inline bool AttendreConsole(int APort, int ADelaiMs = 20000) {
 }
 
 // One operation of an administration interface ("ISWParametresSecurite"...) of the console on
-// APortConsole, called as the suite's clients call it (SOAP 1.1, SOAPAction), its parameters as
-// the elements of the call; the whole HTTP answer (empty when nothing answered).
+// APortConsole (at AAdresse), called as the suite's clients call it (SOAP 1.1, SOAPAction), its
+// parameters as the elements of the call; the whole HTTP answer (empty when nothing answered).
 inline std::string AppelAdmin(int APortConsole, const std::string& AInterface, const std::string& AOperation,
-                              const std::string& AParametres = std::string()) {
+                              const std::string& AParametres = std::string(), const char* AAdresse = "127.0.0.1") {
   const std::string port = AInterface.substr(3);
-  return PostSoap("127.0.0.1", APortConsole, std::string(kRacineConsole) + "/" + AInterface,
+  return PostSoap(AAdresse, APortConsole, std::string(kRacineConsole) + "/" + AInterface,
                   "urn:SVSvcAdminControleur-Port" + port + "#" + AOperation, OperationSoap(port, AOperation, AParametres));
 }
 

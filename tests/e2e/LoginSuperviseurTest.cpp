@@ -12,6 +12,7 @@
 #include "foundation/invocation/ConcentrateurDInterface.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/platform/net/BouclageIpv6Essai.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
 #include "userbase/transfert/ServiceBasePubliee.h"
 #include "userbase/enregistrements/GenresBaseUtilisateurs.h"
@@ -132,6 +133,25 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
   }();
   ASSERT_FALSE(profils.empty());
   EXPECT_EQ(profils.find("Mot de passe SPR e2e"), std::string::npos);
+}
+
+// Listening on the IPv6 loopback, the controller lets SPR log in over it.
+TEST_F(LoginSuperviseur, SPRSeLogueParLeBouclageIpv6) {
+  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  FAdresseEcoute = "::1";
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe SPR v6\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  // Only the address of the settings.
+  EXPECT_FALSE(Repond(FPort, "127.0.0.1"));
+  auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>(), "::1");
+  c->DelaiMs = 3000;
+  const auto ident = AnnoncerClient(*c, GP_Client, &Annonce);
+  ASSERT_TRUE(ident) << Lire(FRacine + "/erreurs");
+  ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, *ident, u"Mot de passe SPR v6"));
+  c.reset();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
 }
 
 // The sequence the benchmark repeats: after a logout the same connection logs in again, and so

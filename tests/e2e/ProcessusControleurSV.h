@@ -41,28 +41,51 @@ inline int PortLibre(int AType = SOCK_STREAM) {
   return ntohs(a.sin_port);
 }
 
+// A TCP socket connected to AAdresse (IPv4, or IPv6 such as "::1") and APort; -1 when refused.
+inline int Connecter(const char* AAdresse, int APort) {
+  sockaddr_storage a{};
+  socklen_t taille = sizeof(sockaddr_in);
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&a);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&a);
+  if (::inet_pton(AF_INET6, AAdresse, &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(static_cast<uint16_t>(APort));
+    taille = sizeof(sockaddr_in6);
+  } else {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(static_cast<uint16_t>(APort));
+    ::inet_pton(AF_INET, AAdresse, &v4->sin_addr);
+  }
+  const int s = ::socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&a), taille) == 0) return s;
+  if (s >= 0) ::close(s);
+  return -1;
+}
+
+// "address:port" as a Host header writes it (an IPv6 address between brackets).
+inline std::string HoteEtPort(const char* AAdresse, int APort) {
+  const std::string adresse(AAdresse);
+  return (adresse.find(':') != std::string::npos ? "[" + adresse + "]" : adresse) + ":" + std::to_string(APort);
+}
+
 // The answer to a GET of AChemin on the loopback, headers included; empty when nothing answers.
 // One HTTP exchange on a fresh connection: ARequete sent whole, the answer read to the end.
 inline std::string Echanger(const char* AAdresse, int APort, const std::string& ARequete) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(APort));
-  ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
+  const int s = Connecter(AAdresse, APort);
   std::string reponse;
-  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+  if (s >= 0) {
     if (::send(s, ARequete.data(), ARequete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ARequete.size())) {
       char tampon[4096];
       for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;) reponse.append(tampon, static_cast<size_t>(n));
     }
+    ::close(s);
   }
-  ::close(s);
   return reponse;
 }
 
 inline std::string Get(const char* AAdresse, int APort, const std::string& AChemin) {
   return Echanger(AAdresse, APort,
-                  "GET " + AChemin + " HTTP/1.1\r\nHost: " + AAdresse + ":" + std::to_string(APort) +
+                  "GET " + AChemin + " HTTP/1.1\r\nHost: " + HoteEtPort(AAdresse, APort) +
                       "\r\nConnection: close\r\n\r\n");
 }
 
@@ -76,20 +99,15 @@ inline std::string PostSoap(const char* AAdresse, int APort, const std::string& 
       "<soapenv:Body>" +
       AOperation + "</soapenv:Body></soapenv:Envelope>";
   return Echanger(AAdresse, APort,
-                  "POST " + AChemin + " HTTP/1.1\r\nHost: " + AAdresse + ":" + std::to_string(APort) +
+                  "POST " + AChemin + " HTTP/1.1\r\nHost: " + HoteEtPort(AAdresse, APort) +
                       "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" + AAction +
                       "\"\r\nContent-Length: " + std::to_string(corps.size()) + "\r\nConnection: close\r\n\r\n" + corps);
 }
 
 inline bool Repond(int APort, const char* AAdresse = "127.0.0.1") {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(APort));
-  ::inet_pton(AF_INET, AAdresse, &a.sin_addr);
-  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(s);
-  return ok;
+  const int s = Connecter(AAdresse, APort);
+  if (s >= 0) ::close(s);
+  return s >= 0;
 }
 
 inline std::string Lire(const fs::path& AChemin) {
@@ -118,6 +136,8 @@ class ControleurLance {
     FProcessus.clear();
     if (FNotification >= 0) ::close(FNotification);
     FNotification = -1;
+    if (FJournalSysteme >= 0) ::close(FJournalSysteme);
+    FJournalSysteme = -1;
     if (!FRacine.empty()) fs::remove_all(FRacine);
     FRacine.clear();
   }
@@ -137,7 +157,8 @@ class ControleurLance {
                                                 "</PortUDP>";
     std::ofstream(DossierApplication(AService) / "ControleurSV.xcfg")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">" << udp
-        << "<PortTCP>" << FPort << "</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute></ParametresConnexionServeur>"
+        << "<PortTCP>" << FPort << "</PortTCP><AdresseEcoute>" << FAdresseEcoute
+        << "</AdresseEcoute></ParametresConnexionServeur>"
         << ASections << "</ROOT>";
   }
   // The service manager's notification socket, for runs with the service switch.
@@ -151,6 +172,27 @@ class ControleurLance {
       ::bind(FNotification, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
     return FCheminNotification;
+  }
+  // A datagram socket standing for the system log of the controllers started afterwards.
+  void PoserJournalSysteme() {
+    const std::string chemin = FRacine + "/log";
+    FJournalSysteme = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", chemin.c_str());
+    if (::bind(FJournalSysteme, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(FJournalSysteme);
+      FJournalSysteme = -1;
+      return;
+    }
+    FEnvironnement.push_back("SOLVARA_SOCKET_JOURNAL=" + chemin);
+  }
+  // Every datagram the system log received so far, one a line.
+  std::string JournalSysteme() {
+    std::string tout, d(70000, '\0');
+    for (ssize_t n; FJournalSysteme >= 0 && (n = ::recv(FJournalSysteme, d.data(), d.size(), MSG_DONTWAIT)) > 0;)
+      tout += d.substr(0, static_cast<size_t>(n)) + "\n";
+    return tout;
   }
   // Starts the controller; its standard error goes to AErreurs, AEntree is its standard input.
   pid_t Lancer(const std::vector<std::string>& AArguments, const std::string& AErreurs,
@@ -198,7 +240,7 @@ class ControleurLance {
   // Waits until the port answers (or the process has ended), at most ADelaiMs.
   bool AttendreReponse(pid_t AProcessus, int ADelaiMs = 20000) {
     for (int i = 0; i < ADelaiMs / 20; ++i) {
-      if (Repond(FPort)) return true;
+      if (Repond(FPort, FAdresseEcoute.c_str())) return true;
       int statut = 0;
       if (::waitpid(AProcessus, &statut, WNOHANG) == AProcessus) {
         std::erase(FProcessus, AProcessus);
@@ -213,8 +255,11 @@ class ControleurLance {
   // More variables of the controller's environment ("NAME=value").
   std::vector<std::string> FEnvironnement;
   int FPort = 0;
+  // The address the TCP server listens on (its settings), where AttendreReponse looks for it.
+  std::string FAdresseEcoute = "127.0.0.1";
   int FNotification = -1;
   std::string FCheminNotification;
+  int FJournalSysteme = -1;
   std::vector<pid_t> FProcessus;
 };
 

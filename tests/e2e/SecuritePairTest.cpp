@@ -24,10 +24,6 @@ class SecuritePair : public ControleurSV {
     DeclarerOrdresLogin();
     AccepterCommandesBaseUtilisateurs();
   }
-  void TearDown() override {
-    if (FJournalSysteme >= 0) ::close(FJournalSysteme);
-    ControleurSV::TearDown();
-  }
   // The controller started on a fresh data root with SPR's password.
   pid_t Demarrer() {
     PoserParametres(false);
@@ -55,24 +51,6 @@ class SecuritePair : public ControleurSV {
     ASSERT_TRUE(r);
     EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, AOrdre));
   }
-  // A datagram socket standing for the system log of the controller.
-  void PoserJournalSysteme() {
-    const std::string chemin = FRacine + "/log";
-    FJournalSysteme = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", chemin.c_str());
-    ASSERT_EQ(::bind(FJournalSysteme, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    FEnvironnement.push_back("SOLVARA_SOCKET_JOURNAL=" + chemin);
-  }
-  // Every datagram the system log received so far.
-  std::string JournalSysteme() {
-    std::string tout, d(70000, '\0');
-    for (ssize_t n; (n = ::recv(FJournalSysteme, d.data(), d.size(), MSG_DONTWAIT)) > 0;) tout += d.substr(0, n) + "\n";
-    return tout;
-  }
-
-  int FJournalSysteme = -1;
 };
 
 // A web service logged in as SPR is refused the users; announcing itself as a data server under its

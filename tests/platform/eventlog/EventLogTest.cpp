@@ -65,9 +65,29 @@ TEST(EventLog, EachTypeGivesItsPriority) {
     const std::string attendu = "<" + std::to_string(c.Priorite) + ">";
     EXPECT_EQ(d.substr(0, attendu.size()), attendu) << d;
     // The tag lost its space; the message its final line break.
-    const std::string suite = " ControleurSV[" + std::to_string(getpid()) + "]: Application\r\nLancement application";
+    const std::string suite = " ControleurSV[" + std::to_string(getpid()) + "]: [evenement@32473 id=\"10\" categorie=\"0\"] Application\r\nLancement application";
     ASSERT_GE(d.size(), suite.size());
     EXPECT_EQ(d.substr(d.size() - suite.size()), suite) << d;
+  }
+  DeregisterEventSource(source);
+}
+
+// The event's identifier and category travel as structured data before the message.
+TEST(EventLog, TheDatagramCarriesTheEventIdentifierAndCategory) {
+  const struct {
+    std::uint16_t Categorie;
+    std::uint32_t Id;
+    const char* Attendu;
+  } cas[] = {{0, 10, "[evenement@32473 id=\"10\" categorie=\"0\"] "},
+             {3, 9, "[evenement@32473 id=\"9\" categorie=\"3\"] "},
+             {65535, 4294967295u, "[evenement@32473 id=\"4294967295\" categorie=\"65535\"] "}};
+  JournalSysteme log;
+  HEVENTSOURCE source = RegisterEventSource("ControleurSV");
+  ASSERT_NE(source, nullptr);
+  for (const auto& c : cas) {
+    ASSERT_TRUE(ReportEvent(source, EVENTLOG_WARNING_TYPE, c.Categorie, c.Id, "Base\r\nx\r\n"));
+    const std::string d = log.Recevoir();
+    EXPECT_NE(d.find("]: " + std::string(c.Attendu) + "Base\r\nx"), std::string::npos) << d;
   }
   DeregisterEventSource(source);
 }
@@ -85,8 +105,8 @@ TEST(EventLog, NoLogListeningLosesTheEventWithoutBlocking) {
 TEST(EventLog, LongMessagesAreCutOnACharacterBoundary) {
   std::string message(59999, 'a');
   message += "\xC3\xA9\xC3\xA9";  // two 2-byte characters across the limit
-  const std::string d = SyslogDatagram("t", 1, EVENTLOG_INFORMATION_TYPE, message);
-  const std::string fin = d.substr(d.find("]: ") + 3);
+  const std::string d = SyslogDatagram("t", 1, EVENTLOG_INFORMATION_TYPE, 0, 10, message);
+  const std::string fin = d.substr(d.find("\"] ") + 3);
   EXPECT_EQ(fin.size(), 59999u);
   EXPECT_EQ(fin, std::string(59999, 'a'));
 }

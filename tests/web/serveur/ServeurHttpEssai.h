@@ -57,23 +57,32 @@ inline void AvecBoucle(const std::function<void()>& AAvant, const std::function<
   client.join();
 }
 
-// A raw client on the loopback, from ASource (an address of 127.0.0.0/8) when given.
+// A raw client on the IPv4 loopback, from ASource (an address of 127.0.0.0/8) when given, or on
+// the IPv6 loopback (AIpv6).
 class TClientBrut {
  public:
-  explicit TClientBrut(int APort, const char* ASource = nullptr) {
-    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+  explicit TClientBrut(int APort, const char* ASource = nullptr, bool AIpv6 = false) {
+    FSocket = ::socket(AIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     if (ASource != nullptr) {
       sockaddr_in source{};
       source.sin_family = AF_INET;
       ::inet_pton(AF_INET, ASource, &source.sin_addr);
       ::bind(FSocket, reinterpret_cast<sockaddr*>(&source), sizeof source);
     }
+    timeval delai{10, 0};
+    setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+    if (AIpv6) {
+      sockaddr_in6 adresse{};
+      adresse.sin6_family = AF_INET6;
+      adresse.sin6_addr = in6addr_loopback;
+      adresse.sin6_port = htons(static_cast<uint16_t>(APort));
+      Connecte = ::connect(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
+      return;
+    }
     sockaddr_in adresse{};
     adresse.sin_family = AF_INET;
     adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     adresse.sin_port = htons(static_cast<uint16_t>(APort));
-    timeval delai{10, 0};
-    setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
     Connecte = ::connect(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
   }
   ~TClientBrut() { ::close(FSocket); }
