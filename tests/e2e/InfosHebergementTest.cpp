@@ -46,7 +46,7 @@ TEST_F(InfosHebergement, RefuseesSansNumeroDHebergePuisRelues) {
   for (const auto& r : refuses) {
     const std::string reponse = Hebergement(r.Operation, r.Parametres);
     ASSERT_TRUE(EnFaute(reponse)) << r.Operation << ": " << reponse;
-    EXPECT_NE(ValeurDe(reponse, "faultstring").find("Aucune information d'hébergement"), std::string::npos) << reponse;
+    EXPECT_NE(ValeurDe(reponse, "faultstring").find("Aucune information d&apos;hébergement"), std::string::npos) << reponse;
   }
   EXPECT_EQ(Parametres().find("INFOSHEBERGEMENT"), std::string::npos);
 
