@@ -15,7 +15,8 @@
 int main(int argc, char** argv) {
   // The tools of the executable: the administration tool and the hosted installation.
   if (const TypeModeOutil mode = ModeOutil(argc, argv); mode != TypeModeOutil::Aucun)
-    return LancerModeOutil(mode, argc, argv, std::cin, std::cout, std::cerr, ActiverAdministrationWebPourExecutable);
+    return LancerModeOutil(mode, argc, argv, std::cin, std::cout, std::cerr, ActiverAdministrationWebPourExecutable,
+                           SignalerPresenceAppAdminPourExecutable);
   // The program does not run without a valid language module.
   try {
     VerifierModuleDeRessources();

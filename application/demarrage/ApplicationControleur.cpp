@@ -372,6 +372,10 @@ void TApplicationControleur::Initialize() {
   Ref<IGestionProfilsMessagerie> profils(Creer<TGestionProfilsMessagerie>(parametres));
   Publier({IGestionProfilsMessagerie::iid}, profils.get());
   CreerEtPublier(u"TParametresServiceWebAdmin", {GuidsControleur::IGestionParametresServiceWebAdmin});
+  // The hosting record and the store of the supervisor's password for service runs, which the
+  // administration services use.
+  CreerEtPublier(u"TInfosHebergement", {GuidsControleur::IInfosHebergement});
+  CreerEtPublier(u"TFichierMDPSPRPourServiceNT", {GuidsControleur::IFichierMDPSPRPourServiceNT});
   Ref<IAdminJournalEvenement> journalAdmin(Creer<TAdminServeurJournalEvenement>(dossiers->GetDossierDonnees()));
   Publier({IAdminJournalEvenement::iid}, journalAdmin.get());
   // l. Deferred treatments.
@@ -456,6 +460,9 @@ void TApplicationControleur::LancerApplication() {
   FAdministrationADistance =
       Supports<IDemarrageConsoleHttp>(TComposantsControleur::Creer(u"TAdministrationHttpControleurSV"));
   if (FAdministrationADistance) FAdministrationADistance->Start(false, u"80");
+  // The administration pipe of the local administration tool.
+  FAdministrationTube =
+      CreerEtPublier(u"TGestionAdministrationADistance", {GuidsControleur::IGestionAdministrationADistance});
   // 16. End of start-up: the administration stays locked until someone logs in, and the server
   // goes in service on the ports of its settings.
   Ref<IVerrouillageAdministrationAuthentification> verrouillage;
@@ -468,6 +475,11 @@ void TApplicationControleur::LancerApplication() {
 void TApplicationControleur::TerminerApplication() {
   if (FServiceNTDemarre) TSingletonServiceNTKelvane::SetStatutArretEnCours(0);
   if (FModuleServeur) FModuleServeur->Desactiver();
+  // The administration pipe closes before the user base its services reach.
+  if (FAdministrationTube) {
+    Retirer(GuidsControleur::IGestionAdministrationADistance);
+    FAdministrationTube = nullptr;
+  }
   // The user base closes its file and frees its tables.
   if (FBaseUtilisateurs) {
     FBaseUtilisateurs->Liberer();
@@ -488,7 +500,8 @@ void TApplicationControleur::TerminerApplication() {
 
 void TApplicationControleur::Finalize() {
   for (const TGUID& guid : {IGestionRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
-                            IAdminJournalEvenement::iid, GuidsControleur::IGestionParametresServiceWebAdmin,
+                            IAdminJournalEvenement::iid, GuidsControleur::IFichierMDPSPRPourServiceNT,
+                            GuidsControleur::IInfosHebergement, GuidsControleur::IGestionParametresServiceWebAdmin,
                             IGestionProfilsMessagerie::iid, GuidsControleur::IGestionSkin,
                             GuidsControleur::ITraceurEvenementsTcp, GuidsControleur::IControleurServiceNT,
                             GuidsControleur::IControleurClientsConnectesAvantDesactivation,

@@ -146,6 +146,8 @@ class TApplicationControleur : public TApplicationSV {
 
   std::unique_ptr<TServeurControleur> FModuleServeur;
   Ref<IDemarrageConsoleHttp> FAdministrationADistance;
+  // The remote-administration manager (its pipe open), published while the program runs.
+  Ref<IInterface> FAdministrationTube;
   Ref<IDemarrageBaseUtilisateurs> FBaseUtilisateurs;
   Ref<IInterface> FFichePrincipale;
   bool FServiceNTDemarre = false;

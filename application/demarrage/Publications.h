@@ -33,6 +33,9 @@ inline constexpr TGUID IGestionnaireLoginServeur = TGUID::Parse("{05DB9CAA-A4F4-
 inline constexpr TGUID IGestionnaireInterlocuteurs = TGUID::Parse("{6AAF7AC2-78F7-4884-A0F7-A18F86661A73}");
 inline constexpr TGUID ITraceurEvenementsTcp = TGUID::Parse("{80346874-B748-4633-9B7C-FADE9A181658}");
 inline constexpr TGUID IPersistanceParametresApplicatif = TGUID::Parse("{82CD5F7D-0452-4735-A581-B3FB0563599B}");
+inline constexpr TGUID IInfosHebergement = TGUID::Parse("{597E598E-CEBA-4CD5-9D44-16D71C4E81C3}");
+inline constexpr TGUID IFichierMDPSPRPourServiceNT = TGUID::Parse("{E852343D-96B3-44E1-A19B-D6CFE15A32DD}");
+inline constexpr TGUID IGestionAdministrationADistance = TGUID::Parse("{4CC6855B-ACCD-4589-98D3-5BFC1D32216C}");
 }  // namespace GuidsControleur
 
 using TObservateurPublications = std::function<void(bool APublication, const TGUID& AGuid)>;

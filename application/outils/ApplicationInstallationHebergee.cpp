@@ -17,11 +17,13 @@ TApplicationInstallationHebergee::TApplicationInstallationHebergee(const String&
                                                                    TypeActionsInstallationHebergee AActions,
                                                                    const String& AIDComposant,
                                                                    Ref<IParametresServicesNT> AParametresServicesNT,
-                                                                   std::function<void(const String&)> AActiverAdministrationWeb)
+                                                                   std::function<void(const String&)> AActiverAdministrationWeb,
+                                                                   std::function<void()> ASignalerPresenceAppAdmin)
     : FParametresServicesNT(std::move(AParametresServicesNT)),
       FActions(AActions),
       FIDComposant(AIDComposant),
-      FActiverAdministrationWeb(std::move(AActiverAdministrationWeb)) {
+      FActiverAdministrationWeb(std::move(AActiverAdministrationWeb)),
+      FSignalerPresenceAppAdmin(std::move(ASignalerPresenceAppAdmin)) {
   if (!AParam.empty()) {
     FParam = ChaineEnParamInstallationHebergee(AParam);
   } else {
@@ -38,8 +40,10 @@ void TApplicationInstallationHebergee::LancerApplication() {
   }
   const String& port = FParam.ConfigAdministrationDistance.PortEcoute;
   if (!port.empty() && FActiverAdministrationWeb) FActiverAdministrationWeb(port);
-  if (FActions & (1u << AIH_SignalerPresenceAppAdmin))
-    throw Exception(ApplicationInstallationHebergee_RS_AdministrationDistanceIndisponible);
+  if (FActions & (1u << AIH_SignalerPresenceAppAdmin)) {
+    if (!FSignalerPresenceAppAdmin) throw Exception(ApplicationInstallationHebergee_RS_AdministrationDistanceIndisponible);
+    FSignalerPresenceAppAdmin();
+  }
   const String identifiant = FParametresServicesNT->Identifiant();
   switch (FParam.ConfigInstallationServiceNT.Action) {
     case GAIH_Installation:

@@ -21,9 +21,13 @@ class TApplicationInstallationHebergee {
   // listen address "localhost" and port "8081".
   // AActiverAdministrationWeb, when given, records the listen port for the HTTP administration
   // console and enables it (the console's settings belong to a higher layer).
+  // ASignalerPresenceAppAdmin, when given, is what the action AIH_SignalerPresenceAppAdmin does:
+  // the remote-administration manager created and the installation's version recorded in the
+  // administered-servers list (a higher layer too); without it that action raises.
   TApplicationInstallationHebergee(const String& AParam, TypeActionsInstallationHebergee AActions,
                                    const String& AIDComposant, Ref<IParametresServicesNT> AParametresServicesNT,
-                                   std::function<void(const String&)> AActiverAdministrationWeb = {});
+                                   std::function<void(const String&)> AActiverAdministrationWeb = {},
+                                   std::function<void()> ASignalerPresenceAppAdmin = {});
 
   void LancerApplication();
   // 0, or 50000 when the rights were missing.
@@ -36,5 +40,6 @@ class TApplicationInstallationHebergee {
   String FIDComposant;
   TypeParamInstallationHebergee FParam;
   std::function<void(const String&)> FActiverAdministrationWeb;
+  std::function<void()> FSignalerPresenceAppAdmin;
   DWORD FExitCode = 0;
 };

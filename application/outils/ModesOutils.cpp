@@ -90,7 +90,8 @@ TypeModeOutil ModeOutil(int AArgc, char** AArgv) {
 }
 
 int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& AEntree, std::ostream& ASortie,
-                    std::ostream& AErreurs, std::function<void(const String&)> AActiverAdministrationWeb) {
+                    std::ostream& AErreurs, std::function<void(const String&)> AActiverAdministrationWeb,
+                    std::function<void()> ASignalerPresenceAppAdmin) {
   DWORD code = 0;
   try {
     if (AMode == TypeModeOutil::ConfigAdminWindows) {
@@ -98,7 +99,8 @@ int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& 
     } else if (AMode == TypeModeOutil::InstallationHebergee) {
       TApplicationInstallationHebergee application(Argument(AArgc, AArgv, 2), 0, u"ADMINCONTROLEUR",
                                                    CreerParametresServicesNT(CreerInformationApplication()),
-                                                   std::move(AActiverAdministrationWeb));
+                                                   std::move(AActiverAdministrationWeb),
+                                                   std::move(ASignalerPresenceAppAdmin));
       try {
         application.LancerApplication();
       } catch (...) {

@@ -17,6 +17,8 @@ enum class TypeModeOutil { Aucun, ConfigAdminWindows, InstallationHebergee };
 TypeModeOutil ModeOutil(int AArgc, char** AArgv);
 // Runs the mode; the process exit status. The console dialogue (no display) reads AEntree and
 // writes ASortie; errors go to AErreurs. AActiverAdministrationWeb: what the hosted installation
-// does with its listen port (see ApplicationInstallationHebergee.h).
+// does with its listen port, ASignalerPresenceAppAdmin what it does to signal its presence to the
+// administration tool (see ApplicationInstallationHebergee.h).
 int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& AEntree, std::ostream& ASortie,
-                    std::ostream& AErreurs, std::function<void(const String&)> AActiverAdministrationWeb = {});
+                    std::ostream& AErreurs, std::function<void(const String&)> AActiverAdministrationWeb = {},
+                    std::function<void()> ASignalerPresenceAppAdmin = {});

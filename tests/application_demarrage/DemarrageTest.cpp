@@ -356,6 +356,8 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
                                                      GuidsControleur::IClientSvcMaj,
                                                      G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
                                                      G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"),
+                                                     GuidsControleur::IFichierMDPSPRPourServiceNT,
+                                                     GuidsControleur::IInfosHebergement,
                                                      GuidsControleur::IGestionParametresServiceWebAdmin,
                                                      GuidsControleur::IGestionProfilsMessagerie,
                                                      GuidsControleur::IGestionSkin,

@@ -97,3 +97,13 @@ TEST_F(InstallationHebergee, StartOnCreationAndFailuresAreReported) {
   EXPECT_EQ(Lancer(String(), 1u << AIH_SignalerPresenceAppAdmin),
             S("L'administration à distance n'est pas disponible dans cette version."));
 }
+
+TEST_F(InstallationHebergee, SignallingThePresenceRunsWhatTheProgramGivesForIt) {
+  int signalements = 0;
+  TApplicationInstallationHebergee application(u"CIHB1;GAIH_Aucune;x;localhost;8081;", 1u << AIH_SignalerPresenceAppAdmin,
+                                               u"ADMINCONTROLEUR", CreerParametresServicesNT(CreerInformationApplication()),
+                                               {}, [&] { ++signalements; });
+  application.LancerApplication();
+  EXPECT_EQ(signalements, 1);
+  EXPECT_FALSE(Installe("CTRLSV120Service"));
+}

@@ -202,7 +202,9 @@ class ControleurLance {
     std::vector<std::string> environnement = {"SOLVARA_RACINE=" + FRacine, "HOME=/home/e2e", "XDG_RUNTIME_DIR=/run/e2e",
                                               "PATH=/usr/bin:/bin", "TEMP=" + FRacine + "/temp",
                                               // The service units of the test, never the machine's.
-                                              "SOLVARA_UNITES_SYSTEMD=" + FRacine + "/unites"};
+                                              "SOLVARA_UNITES_SYSTEMD=" + FRacine + "/unites",
+                                              // Its pipes (the administration pipe) too.
+                                              "SOLVARA_TUBES=" + FRacine + "/tubes"};
     environnement.insert(environnement.end(), FEnvironnement.begin(), FEnvironnement.end());
     // The sanitizers' settings of the test run reach the controller (stack traces of a report).
     for (const char* nom : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})

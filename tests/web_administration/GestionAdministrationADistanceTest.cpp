@@ -412,7 +412,17 @@ TEST_F(AdministrationADistance, TheToolCallsTheServiceOverTheAdministrationPipe)
   admin->GetLibelles(nom, descriptif);
   EXPECT_EQ(nom, u"Sud");
 
-  Outil->SetCle(Gestion->GetInterlocuteurLocal()->GetCle());
+  // The key as a tool of another process gets it: asked under the fixed key, the same for every
+  // tool, and the calls under the session key go through again.
+  Ref<IServiceCleSessionAdministration> cle =
+      ConnexionsOutil->Connectes.at(0)->GetListeProxies().GetServiceParType<IServiceCleSessionAdministration>();
+  ASSERT_TRUE(cle);
+  const String texteCle = cle->GetCleSession();
+  EXPECT_EQ(TGUID::FromString(texteCle), Gestion->GetInterlocuteurLocal()->GetCle());
+  Outil->SetCle(TGUID::FromString(texteCle));
+  admin->AffecterLibelles(u"Sud", String());
+  admin->GetLibelles(nom, descriptif);
+  EXPECT_EQ(descriptif, u"");
   // Tool and server share this loop here: the tool's wait may end with the loop, before the reply.
   const std::string arret = Leve([&] { admin->StopperApplication(); });
   EXPECT_TRUE(arret == "rien" || arret == "L'attente a été interrompue avant que le processus distant réponde.") << arret;

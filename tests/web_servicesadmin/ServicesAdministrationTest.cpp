@@ -11,6 +11,7 @@
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
 #include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/servicesadmin/ClientSvcMaj.h"
+#include "web/servicesadmin/FichierMDPSPRPourServiceNT.h"
 #include "web/servicesadmin/InfosHebergement.h"
 
 using namespace essai;
@@ -98,6 +99,10 @@ TEST_F(ServicesAdmin, TheProfileFileIsReplacedOnlyFromTheImportFolder) {
   const std::string octets = Octets("SrvLicSV.profils");
 
   const String import = DossierDonnees() + u"Import/";
+  // The store of the supervisor's password for service runs, filled only by a replacement.
+  Ref<TFichierMDPSPRPourServiceNT> magasin(Creer<TFichierMDPSPRPourServiceNT>(DossierDonnees()));
+  Publier(IFichierMDPSPRPourServiceNT::iid, static_cast<IFichierMDPSPRPourServiceNT*>(magasin.get()));
+  const std::filesystem::path fichierMagasin = FDossier / "MotDePasseSPRServiceNT.txt";
   AvecConsole([&](int APort) {
     for (const String& refuse : {String(u"../x"), DossierDonnees() + u"dehors.profils", import + u"../dehors.profils",
                                  import + u"lien.profils", import + u"dossier", import + u"absent.profils", import,
@@ -112,6 +117,7 @@ TEST_F(ServicesAdmin, TheProfileFileIsReplacedOnlyFromTheImportFolder) {
     EXPECT_TRUE(abime.Faute.has_value());
   });
   EXPECT_EQ(Octets("SrvLicSV.profils"), octets);
+  EXPECT_FALSE(std::filesystem::exists(fichierMagasin));
   ASSERT_NE(Gestion->BaseXiUTI(), nullptr);
   EXPECT_NE(Base().XiUtilisateurs()->ChercherParLogin(u"bob"), 0u);
 
@@ -121,6 +127,12 @@ TEST_F(ServicesAdmin, TheProfileFileIsReplacedOnlyFromTheImportFolder) {
   });
   EXPECT_EQ(Base().XiUtilisateurs()->ChercherParLogin(u"bob"), 0u);
   EXPECT_NE(Base().XiUtilisateurs()->NumeroSuperviseur(), 0u);
+  // The new base's supervisor password went to the store, scrambled, closed to other accounts.
+  TypeMotDePasseChiffre stocke;
+  ASSERT_TRUE(magasin->LireMotDePasseSPR(stocke));
+  EXPECT_EQ(stocke.EnHexa(), Superviseur(Base()).MotDePasse.EnHexa());
+  EXPECT_EQ(std::filesystem::status(fichierMagasin).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(ServicesAdmin, InitialiserKeepsTheSafeCharactersAndAppliesOnlyAValidText) {
@@ -221,20 +233,6 @@ TEST_F(ServicesAdmin, AnotherLocalAccountIsRefusedAndTheRefusalJournaled) {
 
 namespace {
 
-class TInfosHebergementEssai : public TObjetInterfacable, public IInfosHebergement {
-  INTERFACES(TInfosHebergementEssai, TObjetInterfacable, IInfosHebergement)
-
- public:
-  TInfosHebergementEssai() : TObjetInterfacable(true) {}
-  TypeInfosHebergement GetInfosHebergement() override { return Infos; }
-  void SetInfosHebergement(const TypeInfosHebergement& AInfos) override {
-    Infos = AInfos;
-    ++Ecritures;
-  }
-  TypeInfosHebergement Infos;
-  int Ecritures = 0;
-};
-
 soap::SoapValue Date(int AAnnee, int AMois, int AJour, int AHeure) {
   soap::SoapValue v;
   v.Kind = soap::SoapKind::DateTime;
@@ -248,28 +246,52 @@ soap::SoapValue Date(int AAnnee, int AMois, int AJour, int AHeure) {
 
 }  // namespace
 
-TEST_F(ServicesAdmin, HostingOperationsDoNothingWithoutTheHostingComponentAndWriteItsRecordWithOne) {
-  AvecConsole([&](int APort) {
-    EXPECT_FALSE(Appeler(APort, kHebergement, u"SetDateEcheanceHebergement", {Date(2027, 6, 30, 15)}).Faute.has_value());
-    EXPECT_FALSE(Appeler(APort, kHebergement, u"NotifierMessage", {Texte(u"Maintenance"), Date(2027, 1, 2, 8)}).Faute.has_value());
-  });
-  Ref<TInfosHebergementEssai> infos(Creer<TInfosHebergementEssai>());
+TEST_F(ServicesAdmin, HostingOperationsFailWithoutAHostingRecordAndWriteItOnceTheInstallationIsHosted) {
+  const struct {
+    const char16_t* Operation;
+    std::vector<soap::SoapValue> Parametres;
+  } changements[] = {{u"SetDateEcheanceHebergement", {Date(2027, 6, 30, 15)}},
+                     {u"SetDateEcheanceCertificat", {Date(2028, 2, 29, 23)}},
+                     {u"NotifierMessage", {Texte(u"Maintenance <samedi>"), Date(2027, 1, 2, 8)}}};
+  // Refused, never a success that changed nothing: no hosting component, then no hosting number.
+  const auto refuses = [&](const char16_t* AMessage) {
+    AvecConsole([&](int APort) {
+      for (const auto& c : changements) {
+        const TAppelSoap r = Appeler(APort, kHebergement, c.Operation, c.Parametres);
+        ASSERT_TRUE(r.Faute.has_value()) << Utf8Encode(c.Operation);
+        EXPECT_EQ(r.Faute->Code(), soap::SoapFaultCode::Server);
+        EXPECT_NE(r.Faute->Message().find(AMessage), String::npos) << Utf8Encode(r.Faute->Message());
+      }
+    });
+  };
+  refuses(u"Les informations d'hébergement ne sont pas disponibles dans ce processus.");
+  Ref<TInfosHebergement> infos(
+      Creer<TInfosHebergement>(Ref<IPersistanceParametresApplicatif>(static_cast<IPersistanceParametresApplicatif*>(Parametres.get()))));
   Publier(IInfosHebergement::iid, static_cast<IInfosHebergement*>(infos.get()));
+  refuses(u"Aucune information d'hébergement");
+  EXPECT_EQ(Octets("ControleurSV.xcfg").find("INFOSHEBERGEMENT"), std::string::npos);
+
   AvecConsole([&](int APort) {
-    EXPECT_FALSE(Appeler(APort, kHebergement, u"SetDateEcheanceHebergement", {Date(2027, 6, 30, 15)}).Faute.has_value());
-    EXPECT_FALSE(Appeler(APort, kHebergement, u"SetDateEcheanceCertificat", {Date(2028, 2, 29, 23)}).Faute.has_value());
-    for (const char16_t* m : {u"Maintenance <samedi>", u"Mise à jour"})
-      EXPECT_FALSE(Appeler(APort, kHebergement, u"NotifierMessage", {Texte(m), Date(2027, 1, 2, 8)}).Faute.has_value());
+    EXPECT_FALSE(Appeler(APort, kHebergement, u"SetNumeroHeberge", {Texte(u"H-7")}).Faute.has_value());
+    for (const auto& c : changements)
+      EXPECT_FALSE(Appeler(APort, kHebergement, c.Operation, c.Parametres).Faute.has_value()) << Utf8Encode(c.Operation);
+    EXPECT_FALSE(
+        Appeler(APort, kHebergement, u"NotifierMessage", {Texte(u"Mise à jour"), Date(2027, 1, 2, 8)}).Faute.has_value());
   });
-  EXPECT_EQ(infos->Ecritures, 4);
-  EXPECT_EQ(infos->Infos.DateEcheanceHebergement, EncodeDate(2027, 6, 30));
-  EXPECT_EQ(infos->Infos.DateEcheanceCertificat, EncodeDate(2028, 2, 29));
-  ASSERT_EQ(infos->Infos.MessagesHTML.size(), 2u);
-  EXPECT_EQ(infos->Infos.MessagesHTML[0].StrMessage, u"Maintenance <samedi>");
-  EXPECT_EQ(infos->Infos.MessagesHTML[1].StrMessage, u"Mise à jour");
-  EXPECT_NEAR(infos->Infos.MessagesHTML[0].DateFinValidite, EncodeDate(2027, 1, 2) + 8.0 / 24, 1e-6);
-  EXPECT_EQ(infos->Infos.MessagesHTML[0].Identifiant.size(), 38u);
-  EXPECT_NE(infos->Infos.MessagesHTML[0].Identifiant, infos->Infos.MessagesHTML[1].Identifiant);
+  // Read back from the file by a new component.
+  Ref<TPersistanceParametresApplicatif> relu(Creer<TPersistanceParametresApplicatif>(Chemin("ControleurSV.xcfg"), NDS_Application, nullptr));
+  const TypeInfosHebergement lu =
+      Ref<TInfosHebergement>(Creer<TInfosHebergement>(Ref<IPersistanceParametresApplicatif>(
+                                 static_cast<IPersistanceParametresApplicatif*>(relu.get()))))
+          ->GetInfosHebergement();
+  EXPECT_EQ(lu.DateEcheanceHebergement, EncodeDate(2027, 6, 30));
+  EXPECT_EQ(lu.DateEcheanceCertificat, EncodeDate(2028, 2, 29));
+  ASSERT_EQ(lu.MessagesHTML.size(), 2u);
+  EXPECT_EQ(lu.MessagesHTML[0].StrMessage, u"Maintenance <samedi>");
+  EXPECT_EQ(lu.MessagesHTML[1].StrMessage, u"Mise à jour");
+  EXPECT_NEAR(lu.MessagesHTML[0].DateFinValidite, EncodeDate(2027, 1, 2) + 8.0 / 24, 1e-6);
+  EXPECT_EQ(lu.MessagesHTML[0].Identifiant.size(), 38u);
+  EXPECT_NE(lu.MessagesHTML[0].Identifiant, lu.MessagesHTML[1].Identifiant);
 }
 
 TEST_F(ServicesAdmin, TheHostedNumberReplacesItsElementInTheApplicationSettings) {

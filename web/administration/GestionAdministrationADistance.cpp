@@ -81,6 +81,30 @@ class TServiceASGestionUtilisateursRelais : public TServiceInvocable, public ISe
   }
 };
 
+// Hands the session key of the administration pipe to a tool (under the fixed key): drawn at the
+// first request, then the same for every tool until the pipe closes.
+class TServiceCleSessionAdministration : public TServiceInvocable, public IServiceCleSessionAdministration {
+  DECLARE_CLASS(TServiceCleSessionAdministration, TServiceInvocable)
+  INTERFACES(TServiceCleSessionAdministration, TServiceInvocable, IServiceCleSessionAdministration)
+
+ public:
+  TServiceCleSessionAdministration(TListeProxiesServicesInvocables* AListe, TGestionAdministrationADistance* AGestion)
+      : TServiceInvocable(AListe), FGestion(AGestion) {}
+  String GetCleSession() override { return FGestion->GetInterlocuteurLocal()->GetCle().ToString(); }
+
+ protected:
+  void DefinirProxies() override {
+    Ref<IInfoServiceInvocable> info = TInfoServiceInvocableAuto::Pour<IServiceCleSessionAdministration>();
+    info->GetInfoMethodeDIndice(IServiceCleSessionAdministration::GetCleSession_Indice)->FAutorisationsSpeciales =
+        AUTORISATION_CLE_FIXE;
+    DeclarerProxy(Ref<IProxyServiceInvocable>(
+        Creer<TProxyGeneriqueServiceInvocable>(info, TYPE_CLIENT_ADMINISTRATION, false)));
+  }
+
+ private:
+  TGestionAdministrationADistance* FGestion;
+};
+
 // The notifications a local call sends to every connected tool.
 class TDeclNotificationsAdministration : public TDeclProxyNotification {
  public:
@@ -328,6 +352,7 @@ TGestionAdministrationADistance::~TGestionAdministrationADistance() {
 void TGestionAdministrationADistance::DeclarerServices(TListeProxiesServicesInvocables& AListe) {
   Ref<TServiceAdministrationApplicatifServeurAS> administration(Creer<TServiceAdministrationApplicatifServeurAS>(&AListe, this));
   Ref<TServiceASGestionUtilisateursRelais> motDePasse(Creer<TServiceASGestionUtilisateursRelais>(&AListe));
+  Ref<TServiceCleSessionAdministration> cle(Creer<TServiceCleSessionAdministration>(&AListe, this));
 }
 
 void TGestionAdministrationADistance::DeclarerNotifications(const Ref<IInvocateurService>& AInvocateur) {

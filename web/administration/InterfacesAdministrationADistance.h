@@ -52,6 +52,13 @@ DECLARE_INTERFACE_INVOCABLE(INotificationMessagesServeur, "{2F7C61D0-95B4-4E0B-A
 DECLARE_INTERFACE_INVOCABLE(IServiceSignalerServeurAdministrable, "{9A611487-5134-4B32-A455-E130266D5DEA}",
                             ISERVICESIGNALERSERVEURADMINISTRABLE_METHODES)
 
+// The session key of the administration pipe, asked under the fixed key by a tool the pipe let
+// in: the pipe's access rule admits a tool, the key only enciphers the calls that follow. The
+// key as the braced text of a GUID (this program's own service: no other program speaks it).
+#define ISERVICECLESESSIONADMINISTRATION_METHODES(M) M(String, GetCleSession, (), ())
+DECLARE_INTERFACE_INVOCABLE(IServiceCleSessionAdministration, "{31575A51-0CD9-4284-BFEC-D95374D69F1B}",
+                            ISERVICECLESESSIONADMINISTRATION_METHODES)
+
 // What a subscriber of the update-service client hears: the server must stop for an update.
 struct IAbonneClientBasNiveauSvcMaj : IInterface {
   DECLARE_IID(IAbonneClientBasNiveauSvcMaj, "{B3E0A6F4-1C72-4D98-9E25-7A0C4F1D2B86}")

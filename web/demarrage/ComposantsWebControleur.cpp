@@ -5,14 +5,23 @@
 #include "application/demarrage/ApplicationControleur.h"
 #include "application/demarrage/ComposantsControleur.h"
 #include "application/demarrage/Publications.h"
+#include "application/differes/GestionTraitementDiffere.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "application/servicent/ParametresServiceNT.h"
+#include "application/servicent/ServiceNTKelvane.h"
+#include "web/administration/GestionAdministrationADistance.h"
 #include "web/administration/ParametresServiceWebAdmin.h"
 #include "web/console/AdministrationHttpControleurSV.h"
+#include "web/servicesadmin/FichierMDPSPRPourServiceNT.h"
+#include "web/servicesadmin/InfosHebergement.h"
 
 // The start-up's publications name these interfaces by copies of their identifiers
 // (Publications.h sits below their declarations): each copy stays the identifier it stands for.
 static_assert(GuidsControleur::IGestionParametresServiceWebAdmin == IGestionParametresServiceWebAdmin::iid);
+static_assert(GuidsControleur::IInfosHebergement == IInfosHebergement::iid);
+static_assert(GuidsControleur::IFichierMDPSPRPourServiceNT == IFichierMDPSPRPourServiceNT::iid);
+static_assert(GuidsControleur::IGestionAdministrationADistance == IGestionAdministrationADistance::iid);
 
 namespace {
 
@@ -45,6 +54,27 @@ Ref<IPersistanceParametresApplicatif> ParametresApplication() {
   return liste->Obtenir(NDS_Application);
 }
 
+// The administration pipe of the local administration tool, open: every run offers its services
+// there (to the accounts the pipes admit); a service run also records itself in the
+// administered-servers list and announces its start to the running tools.
+Ref<IInterface> CreerAdministrationADistance() {
+  Ref<IContexteExecution> contexte;
+  EssayerObtenirIContexteExecution(contexte);
+  Ref<IParametresServicesNT> parametresNT;
+  EssayerObtenirIParametresServicesNT(parametresNT);
+  Ref<IGestionTraitementDiffere> differes;
+  EssayerObtenirIGestionTraitementDiffere(differes);
+  Ref<IJournauxEvenements> journaux;
+  EssayerObtenirIJournauxEvenements(journaux);
+  Ref<IGestionAdministrationADistance> gestion(Creer<TGestionAdministrationADistance>(
+      ObtenirIInformationApplication(), nullptr, nullptr, nullptr, u"ADMINCONTROLEUR", parametresNT,
+      ParametresApplication(), ObtenirIDossierSpecial(), contexte, nullptr, differes, journaux));
+  gestion->Lancer(TSingletonServiceNTKelvane::EstLance()
+                      ? ADMIN_DISTANCE_ACTIVER | ADMIN_DISTANCE_ENREGISTRER | ADMIN_DISTANCE_ANNONCER
+                      : ADMIN_DISTANCE_ACTIVER);
+  return Ref<IInterface>(static_cast<IInterface*>(gestion.get()));
+}
+
 }  // namespace
 
 std::optional<TParametresConsoleHttp> ParametresConsolePublies() {
@@ -64,6 +94,14 @@ void EnregistrerComposantsWebControleur() {
     return Ref<IInterface>(
         static_cast<IGestionParametresServiceWebAdmin*>(Creer<TParametresServiceWebAdmin>(ParametresApplication())));
   });
+  TComposantsControleur::Enregistrer(u"TInfosHebergement", [] {
+    return Ref<IInterface>(static_cast<IInfosHebergement*>(Creer<TInfosHebergement>(ParametresApplication())));
+  });
+  TComposantsControleur::Enregistrer(u"TFichierMDPSPRPourServiceNT", [] {
+    return Ref<IInterface>(static_cast<IFichierMDPSPRPourServiceNT*>(
+        Creer<TFichierMDPSPRPourServiceNT>(ObtenirIDossierSpecial()->GetDossierDonnees())));
+  });
+  TComposantsControleur::Enregistrer(u"TGestionAdministrationADistance", &CreerAdministrationADistance);
   TComposantsControleur::Enregistrer(u"TAdministrationHttpControleurSV", [] {
     return Ref<IInterface>(static_cast<IDemarrageConsoleHttp*>(
         Creer<TConsoleHttpControleur>(ObtenirIDossierSpecial()->GetDossierDonnees(), ParametresApplication())));

@@ -5,3 +5,9 @@
 #include "foundation/support/Types.h"
 
 void ActiverAdministrationWebPourExecutable(const String& APort);
+
+// What the hosted installation does to signal its presence to the administration tool: the
+// remote-administration manager created (pipe prepared, not opened) on the settings file of the
+// versioned folder, and the running version recorded for this executable in the
+// administered-servers list. Raises what the list raises. Main thread.
+void SignalerPresenceAppAdminPourExecutable();

@@ -16,6 +16,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/commun/Utf.h"
+#include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/acces/FacadesUtilisateur.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/services/InterfacesServicesUTI.h"
@@ -24,6 +25,7 @@
 #include "web/journaux/AdminServeurJournalEvenement.h"
 #include "web/servicesadmin/AccesServicesUTI.h"
 #include "web/servicesadmin/ClientSvcMaj.h"
+#include "web/servicesadmin/FichierMDPSPRPourServiceNT.h"
 #include "web/servicesadmin/InfosHebergement.h"
 
 RESOURCESTRING(ServicesAdmin_RS_MotDePasseTropCourt, u"Le mot de passe doit comprendre au moins %d caractères");
@@ -33,6 +35,8 @@ RESOURCESTRING(ServicesAdmin_RS_SuperviseurAbsent, u"La base des utilisateurs n'
 RESOURCESTRING(ServicesAdmin_RS_EchecRemplacement, u"Echec du remplacement");
 RESOURCESTRING(ServicesAdmin_RS_FichierHorsImport,
                u"Le fichier %s n'est pas un fichier du dossier d'import des bases des utilisateurs");
+RESOURCESTRING(ServicesAdmin_RS_InfosHebergementAbsentes,
+               u"Les informations d'hébergement ne sont pas disponibles dans ce processus.");
 RESOURCESTRING(ServicesAdmin_RS_EchecEnregistrementParametres, u"Echec de l'enregistrement des paramètres");
 RESOURCESTRING(ServicesAdmin_RS_ClientSvcMajAbsent, u"SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL");
 RESOURCESTRING(ServicesAdmin_RS_HeureFixeIncorrecte,
@@ -127,11 +131,12 @@ String FichierDuDossierImport(const String& AFichier) {
 
 Ref<IAdminParametresSecuriteClientServeur> ParametresSecurite() { return ObtenirIAdminParametresSecuriteClientServeur(); }
 
-// Reads, changes and writes back the hosting record, when one is published.
+// Reads, changes and writes back the hosting record; without one (none published, or no hosting
+// number yet) the caller gets the error, never a success that changed nothing.
 template <class F>
 void ModifierInfosHebergement(F AModification) {
   Ref<IInfosHebergement> infos;
-  if (!EssayerObtenirIInfosHebergement(infos)) return;
+  if (!EssayerObtenirIInfosHebergement(infos)) throw Exception(ServicesAdmin_RS_InfosHebergementAbsentes);
   TypeInfosHebergement record = infos->GetInfosHebergement();
   AModification(record);
   infos->SetInfosHebergement(record);
@@ -161,6 +166,13 @@ void TSWGestionUtilisateurs::SetMotDePasseSPR(const String& AMotDePasse) {
 void TSWGestionUtilisateurs::RemplacerFichierProfils(const String& AFichierProfil) {
   const String fichier = FichierDuDossierImport(AFichierProfil);
   if (!ObtenirIGestionNetBaseUtilisateurs()->RemplacerFichier(fichier)) throw Exception(ServicesAdmin_RS_EchecRemplacement);
+  // The new base's supervisor password, for the runs as a service.
+  Ref<IFichierMDPSPRPourServiceNT> magasin;
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  TypeUtilisateur superviseur;
+  if (EssayerObtenirIFichierMDPSPRPourServiceNT(magasin) && utilisateurs != nullptr &&
+      utilisateurs->Lire(utilisateurs->NumeroSuperviseur(), superviseur))
+    magasin->EcrireMotDePasseSPR(superviseur.MotDePasse);
   Ref<IServeur> serveur;
   if (EssayerObtenirIServeur(serveur)) serveur->SetIdentServeurDonnees(0);
 }

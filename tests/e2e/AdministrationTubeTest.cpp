@@ -1,0 +1,146 @@
+// The administration pipe of the built controller, as the local administration tool reaches it:
+// open from the start in its pipes folder, the session key asked under the fixed key, then the
+// supervisor's password set through the supervisor-password service; the password is proved by
+// a login over TCP. Without the key, and with a short password, the call is refused.
+#include <gtest/gtest.h>
+
+#include "application/boucle/BouclePrincipale.h"
+#include "application/information/InformationApplication.h"
+#include "application/servicent/ParametresServiceNT.h"
+#include "comm/canal/InterlocuteurLocalServiceCommunication.h"
+#include "comm/canal/PointDAttache.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
+#include "platform/pipes/Tubes.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
+#include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/ControleurSVEssai.h"
+#include "userbase/ServiceASGestionUtilisateurs.h"
+#include "userbase/chiffrement/MotDePasseChiffre.h"
+#include "web/administration/InterfacesAdministrationADistance.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+// The remote ends the tool's end announces.
+class TConnexionsOutil : public TAbonneInterlocuteurServiceCommunication {
+ public:
+  void SurConnexion(IInterlocuteur* AInterlocuteur) override { Connectes.emplace_back(AInterlocuteur); }
+  std::vector<Ref<IInterlocuteur>> Connectes;
+};
+
+class AdministrationTube : public ControleurSV {
+ protected:
+  void SetUp() override {
+    ControleurSV::SetUp();
+    DeclarerOrdresLogin();
+    // The tool's pipes in the folder of the controller's (ProcessusControleurSV.h).
+    DefinirDossierTubes(FRacine + "/tubes");
+    FApplication = std::make_unique<TApplication>();
+    FBoucle = std::make_unique<TBouclePrincipale>(*FApplication);
+  }
+  void TearDown() override {
+    if (FOutil) FOutil->SetActif(false);
+    FOutil = nullptr;
+    FBoucle.reset();
+    FApplication.reset();
+    DefinirDossierTubes(std::string());
+    ControleurSV::TearDown();
+  }
+
+  // The controller's administration pipe: product, application, country and service identifier.
+  static String NomTubeAdministration() {
+    Ref<IInformationApplication> information = CreerInformationApplication();
+    return Format(u"\\\\.\\pipe\\Kelvane\\%s\\%s\\%s\\%s",
+                  {information->GetNomProduit(), information->GetNom(), information->GetLangue(),
+                   CreerParametresServicesNT(information)->Identifiant()});
+  }
+  bool Pomper(const std::function<bool()>& ACondition) {
+    bool expire = false;
+    TTimer garde;
+    garde.SetInterval(10000);
+    garde.SetOnTimer([&] { expire = true; });
+    while (!ACondition() && !expire) FApplication->HandleMessage();
+    return !expire;
+  }
+  // The tool's end connected to the pipe; the controller's end as the tool sees it.
+  Ref<IInterlocuteur> ConnecterOutil() {
+    FConnexions = Ref<TConnexionsOutil>(Creer<TConnexionsOutil>());
+    FOutil = CreerInterlocuteurLocalServiceCommunication(
+        0,
+        Ref<IPointDAttacheCanauxCommunication>(Creer<TPointDAttacheClientTubeNomme>(
+            NomTubeAdministration(), 0xC0000000u, 0, AccesTubesConfigure())),
+        0x80);
+    FOutil->GetAbonnes().AjouterAbonne(FConnexions.get());
+    FOutil->SetActif(true);
+    EXPECT_TRUE(Pomper([&] { return !FConnexions->Connectes.empty(); }));
+    return FConnexions->Connectes.empty() ? nullptr : FConnexions->Connectes.front();
+  }
+  // A login of SPR with that password over TCP.
+  bool SPREntre(const String& AMotDePasse) {
+    ClientBloquant client(static_cast<Word>(FPort));
+    client.DelaiMs = 3000;
+    const auto ident = AnnoncerClient(client);
+    if (!ident) return false;
+    ClientLogin etat;
+    etat.CleIdentifiants = CleIdentifiants(u"SPR", AMotDePasse, u"", u"");
+    return SeLoguer(client, *ident, etat, u"SPR");
+  }
+
+  std::unique_ptr<TApplication> FApplication;
+  std::unique_ptr<TBouclePrincipale> FBoucle;
+  Ref<IInterlocuteurLocalServiceCommunication> FOutil;
+  Ref<TConnexionsOutil> FConnexions;
+};
+
+std::string Leve(const std::function<void()>& AAppel) {
+  try {
+    AAppel();
+  } catch (const Exception& e) {
+    return Utf8Encode(e.Message());
+  }
+  return "rien";
+}
+
+}  // namespace
+
+TEST_F(AdministrationTube, LOutilDonneAuSuperviseurSonMotDePasseParLeTubeDAdministration) {
+  PoserParametres(false);
+  const pid_t controleur =
+      Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Ancien mot de passe\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  // The pipe is a socket of the test's pipes folder, closed to other accounts.
+  struct stat etat {};
+  ASSERT_EQ(::stat(CheminTube(Utf8Encode(NomTubeAdministration())).c_str(), &etat), 0) << Lire(FRacine + "/erreurs");
+  EXPECT_TRUE(S_ISSOCK(etat.st_mode));
+  EXPECT_EQ(etat.st_mode & 0007, 0u);
+
+  Ref<IInterlocuteur> controleurVu = ConnecterOutil();
+  ASSERT_TRUE(controleurVu);
+  Ref<IServiceASGestionUtilisateurs> motDePasse =
+      controleurVu->GetListeProxies().GetServiceParType<IServiceASGestionUtilisateurs>();
+  Ref<IServiceCleSessionAdministration> cle =
+      controleurVu->GetListeProxies().GetServiceParType<IServiceCleSessionAdministration>();
+  ASSERT_TRUE(motDePasse && cle);
+  const String nouveau = TypeMotDePasseChiffre::DepuisTexte(u"Nouveau mot de passe").EnHexa();
+  // Without the session key the call does not leave the tool.
+  EXPECT_EQ(Leve([&] { motDePasse->AffecterMotDePasseSPR(nouveau); }), "Clé de chiffrement non définie.");
+  FOutil->SetCle(TGUID::FromString(cle->GetCleSession()));
+  EXPECT_EQ(Leve([&] { motDePasse->AffecterMotDePasseSPR(TypeMotDePasseChiffre::DepuisTexte(u"court").EnHexa()); }),
+            "Le mot de passe doit comprendre au moins 8 caractères");
+  EXPECT_TRUE(SPREntre(u"Ancien mot de passe"));
+
+  EXPECT_EQ(Leve([&] { motDePasse->AffecterMotDePasseSPR(nouveau); }), "rien");
+  EXPECT_TRUE(SPREntre(u"Nouveau mot de passe"));
+  EXPECT_FALSE(SPREntre(u"Ancien mot de passe"));
+
+  FOutil->SetActif(false);
+  FOutil = nullptr;
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
+  // The pipe went with the program.
+  EXPECT_NE(::stat(CheminTube(Utf8Encode(NomTubeAdministration())).c_str(), &etat), 0);
+}
