@@ -28,21 +28,13 @@ TEST_F(OrdresUdp, UnOrdreEnvoyeParUdpEstReponduParUdpSelonCeQuIlPeutFaire) {
   const pid_t controleur = Lancer({}, FRacine + "/erreurs");
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
 
-  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local);
-  sockaddr_in udp{};
-  udp.sin_family = AF_INET;
-  udp.sin_port = htons(static_cast<uint16_t>(portUdp));
-  udp.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const SocketUdpBouclage udp(portUdp);
+  const int s = udp.Socket;
   // An order of that name (its body names it too) for connection 42, which is not this sender.
   const auto envoyer = [&](const std::string& ANom, Byte AGenre, Integer AInterlocuteur) {
     const TBytes corps = essai::CorpsNommant(ANom, true);
-    const Octets trame = essai::TrameCompressee(essai::Message(
-        OrdreEnvoyerOrdreReseau, 42, AGenre, essai::ChargeOrdre(42, AGenre, Utf8Decode(ANom), 0, AInterlocuteur, corps)));
-    ::sendto(s, trame.data(), trame.size(), 0, reinterpret_cast<const sockaddr*>(&udp), sizeof udp);
+    udp.Envoyer(essai::TrameCompressee(essai::Message(
+        OrdreEnvoyerOrdreReseau, 42, AGenre, essai::ChargeOrdre(42, AGenre, Utf8Decode(ANom), 0, AInterlocuteur, corps))));
   };
   const auto reponse = [&](int AMillisecondes) -> std::optional<essai::ReponseLue> {
     pollfd p{s, POLLIN, 0};

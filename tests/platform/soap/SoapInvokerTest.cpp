@@ -111,6 +111,15 @@ std::string Enveloppe(const std::string& ACorps) {
          ACorps + "</soapenv:Body></soapenv:Envelope>";
 }
 
+// A WSDL loaded for XPath: w the WSDL, s its SOAP binding, xs XML Schema.
+::testing::AssertionResult LireWsdl(const std::string& AWsdl, DomDocument& ADocument) {
+  if (!ADocument.loadBytes(AWsdl)) return ::testing::AssertionFailure() << AWsdl;
+  ADocument.setSelectionNamespaces(
+      u"xmlns:w='http://schemas.xmlsoap.org/wsdl/' xmlns:s='http://schemas.xmlsoap.org/wsdl/soap/' "
+      u"xmlns:xs='http://www.w3.org/2001/XMLSchema'");
+  return ::testing::AssertionSuccess();
+}
+
 // The fault code and message of a response, read back.
 std::pair<SoapFaultCode, std::u16string> Faute(const SoapResponse& AReponse, const SoapService& AService) {
   EXPECT_TRUE(AReponse.Fault) << AReponse.Body;
@@ -246,12 +255,8 @@ TEST_F(Fixture, DocumentLiteralWhenTheOptionsSaySo) {
   EXPECT_EQ(c.Result.Items[1].Items[1].Integer, 6);
   EXPECT_EQ(c.Arguments[1].Integer, 4);
 
-  const std::string wsdl = GenerateWsdl(FRegistre, u"http://{RequestHost}/racine");
   DomDocument d = DomDocument::Create();
-  ASSERT_TRUE(d.loadBytes(wsdl)) << wsdl;
-  d.setSelectionNamespaces(
-      u"xmlns:w='http://schemas.xmlsoap.org/wsdl/' xmlns:s='http://schemas.xmlsoap.org/wsdl/soap/' "
-      u"xmlns:xs='http://www.w3.org/2001/XMLSchema'");
+  ASSERT_TRUE(LireWsdl(GenerateWsdl(FRegistre, u"http://{RequestHost}/racine"), d));
   EXPECT_EQ(d.selectSingleNode(u"//s:binding/@style").text(), u"document");
   EXPECT_EQ(d.selectNodes(u"//s:body[@use='literal']").length(), 14);
   EXPECT_EQ(d.selectNodes(u"//s:body[@use='encoded']").length(), 0);
@@ -391,12 +396,8 @@ TEST_F(Fixture, ReferencesCannotMultiplyTheValuesBuilt) {
 }
 
 TEST_F(Fixture, WsdlDescribesEveryPortWithItsActionsAndEscapedAddress) {
-  const std::string wsdl = GenerateWsdl(FRegistre, u"http://{RequestHost}/racine?a=1&b=\"2\"");
   DomDocument d = DomDocument::Create();
-  ASSERT_TRUE(d.loadBytes(wsdl)) << wsdl;
-  d.setSelectionNamespaces(
-      u"xmlns:w='http://schemas.xmlsoap.org/wsdl/' xmlns:s='http://schemas.xmlsoap.org/wsdl/soap/' "
-      u"xmlns:xs='http://www.w3.org/2001/XMLSchema'");
+  ASSERT_TRUE(LireWsdl(GenerateWsdl(FRegistre, u"http://{RequestHost}/racine?a=1&b=\"2\""), d));
   EXPECT_EQ(d.selectSingleNode(u"//w:service/w:port/s:address/@location").text(),
             u"http://{RequestHost}/racine?a=1&b=\"2\"/ICalcul");
   EXPECT_EQ(d.selectNodes(u"//w:binding/w:operation").length(), 7);
