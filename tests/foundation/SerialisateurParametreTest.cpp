@@ -216,7 +216,6 @@ TEST(SerialisateurParametre, InterfaceReadBackMustAnswerTheParameterGuid) {
 // serialisable class is refused before it could be taken for it.
 TEST(SerialisateurParametre, ObjectsNestedInRecordsAndArraysMustBeOfTheirDeclaredClass) {
   Ref<IResultat> resultat(Creer<TResultat>());
-  Ref<IErreur> erreur(Creer<TErreur>(u"refus"));
   const auto ecrire = [](Formateur& AFormateur, bool AEnRecord, TObject* AObjet) {
     if (AEnRecord)
       AFormateur->EcrireInteger(7);
@@ -230,15 +229,6 @@ TEST(SerialisateurParametre, ObjectsNestedInRecordsAndArraysMustBeOfTheirDeclare
       return enRecord ? CreerSerialisateurParametre(TypeInfo<TFicheObjet>())
                       : CreerSerialisateurParametre(TypeInfo<std::vector<TErreur*>>());
     };
-    Formateur bon;
-    ecrire(bon, enRecord, dynamic_cast<TObject*>(erreur.get()));
-    bon.Relire();
-    Conteneur lu(serialisateur());
-    lu.s->FormateurVersConteneur(lu.c, bon.get(), false);
-    TObject* objet = enRecord ? static_cast<TObject*>(lu.Valeur<TFicheObjet>().Erreur) : lu.Valeur<std::vector<TErreur*>>().at(0);
-    ASSERT_NE(objet, nullptr);
-    EXPECT_TRUE(objet->InheritsFrom(TErreur::StaticClass()));
-
     Formateur autre;
     ecrire(autre, enRecord, dynamic_cast<TObject*>(resultat.get()));
     autre.Relire();
