@@ -4,6 +4,7 @@
 
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/ordres/TransportOrdres.h"
+#include "foundation/objets/MetaInfo.h"
 #include "foundation/attente/AttenteRetourAsynchrone.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -102,6 +103,11 @@ void TKvClientServeur::BrancherUdp() {
   FUdp->SurDesactivation = [this](TCommunicationIpOrdres&) {
     if (SurDesactivationUdpGest) SurDesactivationUdpGest(false);
     Lever<TEvenementChangementActivationUdp>(false);
+  };
+  FUdp->SurTraitementOrdreReseauAutorise = [this](Integer, const String& n, Integer, Integer) { return OrdreUdpAutorise(n); };
+  FUdp->ExecuterOrdreReseau = [this](TCommunicationUdpServeur&, const sockaddr_in& a, const TypeInfosEchange& i,
+                                     const TypeChaineCourte128& n, Integer s, Integer l, TBytes& o) {
+    OrdreUdpRecu(a, i, n, s, l, o);
   };
 }
 
@@ -292,6 +298,18 @@ void TKvClientServeur::OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfos
                                     Integer AIdentifiantInterlocuteur, TBytes& AOrdre) {
   DeserialiserEtGererOrdreReseauTcp(AAdresse, false, AOrdre, AIdentifiantInterlocuteur, AAutorisationsSpeciales, ANomOrdre,
                                     AInfosEchange);
+}
+
+void TKvClientServeur::OrdreUdpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
+                                    const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
+                                    Integer AIdentifiantInterlocuteur, TBytes& AOrdre) {
+  DeserialiserEtGererOrdreReseauUdp(AAdresse, AOrdre, AIdentifiantInterlocuteur, AAutorisationsSpeciales, ANomOrdre, AInfosEchange);
+}
+
+bool TKvClientServeur::OrdreUdpAutorise(const String& ANomOrdre) {
+  Ref<IMetaInfoClasse> mic = Supports<IMetaInfoClasse>(TSingletonMetaInfo::GetMetaInfoParNom(ANomOrdre));
+  const TClass classe = mic ? mic->GetClasse() : nullptr;
+  return !classe || TListeOrdresAcceptes::RequeteUdpAcceptee(classe);
 }
 
 bool TKvClientServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in&, bool ARelayer, TBytes& AOrdre,

@@ -119,12 +119,21 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
                             Integer AIdentifiantInterlocuteur, TBytes& AOrdre);
   virtual void ReponseTcpRecue(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
                                const Byte* AReponse, Cardinal ATaille);
+  // An order received over UDP, from the sender's own record: run when its class may come over
+  // UDP (OrdreUdpAutorise); here DeserialiserEtGererOrdreReseauUdp.
+  virtual void OrdreUdpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
+                            const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
+                            Integer AIdentifiantInterlocuteur, TBytes& AOrdre);
+  // Nobody is logged in over UDP: only the classes on the UDP list pass, and a name no class has
+  // (the handler answers it without creating anything).
+  virtual bool OrdreUdpAutorise(const String& ANomOrdre);
   bool DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, TBytes& AOrdre,
                                          Integer AIdentifiantInterlocuteur, Integer AAutorisationsSpeciales,
                                          const TypeChaineCourte128& ANomOrdre, const TypeInfosEchange& AInfosEchange);
-  bool DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
-                                         Integer AAutorisationsSpeciales, const TypeChaineCourte128& ANomOrdre,
-                                         const TypeInfosEchange& AInfosEchange);
+  // An order whose interlocutor is not registered is dropped; otherwise it runs and is answered by UDP.
+  virtual bool DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
+                                                 Integer AAutorisationsSpeciales, const TypeChaineCourte128& ANomOrdre,
+                                                 const TypeInfosEchange& AInfosEchange);
   virtual Integer IdentConnexionServeurDe(Integer AIdentConnexion) { return 0; }
   virtual void AvantEnvoiSynchrone() {}
   virtual void ApresEnvoiSynchrone() {}

@@ -8,11 +8,16 @@
 #include <thread>
 
 #include "comm/fil/UtilitairesReseau.h"
+#include "comm/interlocuteurs/InterlocuteurReseau.h"
 #include "comm/ip/TraceReseau.h"
+#include "comm/ordres/TransportOrdres.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
 #include "foundation/support/TraceSimple.h"
 
+RESOURCESTRING(CommunicationTcpServeur_RS_ReponseForcee, u" Réponse forcée sur requete non autorisée");
 
 sockaddr_in AdresseIPv4(const char* ADotted, Word APort) {
   sockaddr_in a{};
@@ -75,6 +80,47 @@ const TypeOrdreReseau* TCommunicationIpOrdres::TrouverOrdreReseau(Cardinal AOrdr
 String TCommunicationIpOrdres::StrOrdreReseau(Cardinal AOrdreId) const {
   const TypeOrdreReseau* ordre = TrouverOrdreReseau(AOrdreId);
   return ordre ? ordre->Nom : TCommunicationIp::StrOrdreReseau(AOrdreId);
+}
+
+TCommunicationIpOrdres::TLectureOrdreReseau TCommunicationIpOrdres::LireOrdreReseau(const Byte* AParametre, Cardinal ATaille,
+                                                                                TypeOrdreReseauRecu& AOrdre, String& ARaison) {
+  const auto entier = [AParametre](Cardinal APosition) {
+    Cardinal v = 0;
+    for (Cardinal i = 0; i < 4; ++i) v |= Cardinal(AParametre[APosition + i]) << (8 * i);
+    return v;
+  };
+  std::memcpy(&AOrdre.Nom, AParametre + 7, sizeof AOrdre.Nom);
+  const Cardinal longueur = entier(273);
+  if (AOrdre.Nom.FLongueur > 128 || longueur != ATaille - TailleTeteOrdreReseau) {
+    ARaison = Format(u"Ordre réseau mal formé (%d octets annoncés, %d reçus)", {longueur, ATaille - TailleTeteOrdreReseau});
+    return TLectureOrdreReseau::TeteMalFormee;
+  }
+  AOrdre.AutorisationsSpeciales = static_cast<Integer>(entier(265));
+  AOrdre.IdentifiantInterlocuteur = static_cast<Integer>(entier(269));
+  AOrdre.Ordre.assign(AParametre + TailleTeteOrdreReseau, AParametre + ATaille);
+  const String classe = NomClasseRequete(AOrdre.Ordre);
+  if (!SameText(classe, AOrdre.Nom.Texte())) {
+    ARaison = Format(u"Ordre réseau \"%s\" annoncé sous le nom \"%s\"", {classe, AOrdre.Nom.Texte()});
+    return TLectureOrdreReseau::ClasseDifferente;
+  }
+  return TLectureOrdreReseau::Lu;
+}
+
+void TCommunicationIpOrdres::RepondreOrdreRefuse(const TypeInfosEchange& ADestination, const TBytes& AOrdre) {
+  bool attendue = true;
+  try {
+    LireRequeteOrdre(AOrdre, nullptr, attendue);
+  } catch (const std::exception&) {
+    // An order that cannot be read is answered.
+    attendue = true;
+  }
+  if (!attendue) return;
+  Ref<IInterlocuteur> interlocuteur = CreerInterlocuteurClientUnique(0, 0, ProtocoleTcp, nullptr);
+  TOrdreReseauPossede exception(
+      Creer<TOrdreDeclencherException>(Exception(CommunicationTcpServeur_RS_ReponseForcee), interlocuteur));
+  String classe;
+  const TBytes reponse = SerialiserReponseOrdre(*exception, nullptr, classe);
+  RepondreOrdreReseau(ADestination, TypeChaineCourte128(classe), reponse.data(), static_cast<Cardinal>(reponse.size()));
 }
 
 bool TCommunicationIpOrdres::TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) {

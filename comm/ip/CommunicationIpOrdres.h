@@ -28,6 +28,9 @@ struct TypeOrdreReseau {
   TypeTraitementOrdre TraitementOrdre;
 };
 
+// The head of order 0x70003 (before the order bytes) and of 0x70004 (before the reply bytes).
+constexpr Cardinal TailleTeteOrdreReseau = 277;
+constexpr Cardinal TailleTeteReponseOrdreReseau = 262;
 // The largest size an order row may allow.
 constexpr Cardinal TailleMaxOrdre = 0xC800000;
 
@@ -96,6 +99,21 @@ class TCommunicationIpOrdres : public TCommunicationIp {
   int PauseArretMs = 100;
 
  protected:
+  // A network order (0x70003) as its head gives it.
+  struct TypeOrdreReseauRecu {
+    TypeChaineCourte128 Nom;
+    Integer AutorisationsSpeciales = 0;
+    Integer IdentifiantInterlocuteur = 0;
+    TBytes Ordre;
+  };
+  enum class TLectureOrdreReseau { Lu, TeteMalFormee, ClasseDifferente };
+  // Reads the head and the order bytes of a payload whose version byte is 1; the class the head
+  // names must be the class the body holds. Otherwise ARaison says why, for the report.
+  static TLectureOrdreReseau LireOrdreReseau(const Byte* AParametre, Cardinal ATaille, TypeOrdreReseauRecu& AOrdre,
+                                             String& ARaison);
+  // The reply " Réponse forcée sur requete non autorisée" to an order refused, to ADestination,
+  // unless the order says it expects none (one that cannot be read is answered).
+  void RepondreOrdreRefuse(const TypeInfosEchange& ADestination, const TBytes& AOrdre);
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
   void SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison) override;
   virtual void SignalerActiviteDistant(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, Cardinal AOrdreId) {}

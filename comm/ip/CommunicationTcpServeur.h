@@ -41,9 +41,6 @@ constexpr Cardinal OrdreDemanderIdentConnexion = 0x110001;
 constexpr Cardinal OrdreEnvoyerTraitementLong = 0x0C0001;
 constexpr Cardinal OrdreReponseTraitementLong = 0x0C0002;
 constexpr Cardinal OrdreEtatTraitementLong = 0x0C0003;
-// The head of order 0x70003 (before the order bytes) and of 0x70004 (before the reply bytes).
-constexpr Cardinal TailleTeteOrdreReseau = 277;
-constexpr Cardinal TailleTeteReponseOrdreReseau = 262;
 
 // What a socket error happened on.
 enum TErrorEvent : Byte { eeGeneral, eeSend, eeReceive, eeConnect, eeDisconnect, eeAccept, eeLookup };
@@ -185,7 +182,6 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
                            Cardinal ATaille);
   bool RecevoirReponseOrdre(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
   // The forced reply to an order that may not run.
-  void RepondreOrdreNonAutorise(const TypeInfosEchange& AInfosEchange, const TBytes& AOrdre);
   bool TraiterDemandeIdentConnexion(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
   bool TraiterTraitementLong(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
   void RecalculerTraitementLong();

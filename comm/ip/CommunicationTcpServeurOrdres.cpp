@@ -11,8 +11,6 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 
-RESOURCESTRING(CommunicationTcpServeur_RS_ReponseForcee, u" Réponse forcée sur requete non autorisée");
-
 namespace {
 
 Integer LireEntier(const Byte* AOctets) {
@@ -59,55 +57,38 @@ bool TCommunicationTcpServeur::PeutTraiterOrdreReseau(Integer AIdentConnexion, c
 bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                                                    const Byte* AParametre, Cardinal ATaille) {
   if (AParametre[0] != 1) return true;
-  TypeChaineCourte128 nom;
-  const Cardinal longueur = static_cast<Cardinal>(LireEntier(AParametre + 273));
-  if (!LireNom(AParametre + 7, nom) || longueur != ATaille - TailleTeteOrdreReseau) {
-    SignalerMauvaisFormat(AAdresse, u"",
-                          Format(u"Ordre réseau mal formé (%d octets annoncés, %d reçus)", {longueur, ATaille - TailleTeteOrdreReseau}));
+  TypeOrdreReseauRecu recu;
+  String raison;
+  const TLectureOrdreReseau lecture = LireOrdreReseau(AParametre, ATaille, recu, raison);
+  if (lecture == TLectureOrdreReseau::TeteMalFormee) {
+    SignalerMauvaisFormat(AAdresse, u"", raison);
     return true;
   }
-  const Integer autorisations = LireEntier(AParametre + 265);
-  const Integer interlocuteur = LireEntier(AParametre + 269);
-  TBytes ordre(AParametre + TailleTeteOrdreReseau, AParametre + ATaille);
   const TypeClientIP* lue = FTable.TrouverDIdent(FPassage.Connexion);
   const bool avantLogin = lue && !lue->EstLogue();
   const String machine = lue ? lue->Host : String();
   // The order authorised is the class the head names, the order run the class the body holds:
   // they must be the same, else the message is refused (and scored) before anything else.
-  const String classe = NomClasseRequete(ordre);
-  if (!SameText(classe, nom.Texte())) {
-    SignalerMauvaisFormat(AAdresse, machine, Format(u"Ordre réseau \"%s\" annoncé sous le nom \"%s\"", {classe, nom.Texte()}));
+  if (lecture == TLectureOrdreReseau::ClasseDifferente) {
+    SignalerMauvaisFormat(AAdresse, machine, raison);
     return !avantLogin;
   }
-  if (PeutTraiterOrdreReseau(AInfosEchange.IdentConnexion, nom.Texte(), autorisations, interlocuteur)) {
-    if (ExecuterOrdreReseau) ExecuterOrdreReseau(*this, AAdresse, AInfosEchange, nom, autorisations, interlocuteur, ordre);
+  const TypeChaineCourte128& nom = recu.Nom;
+  if (PeutTraiterOrdreReseau(AInfosEchange.IdentConnexion, nom.Texte(), recu.AutorisationsSpeciales,
+                             recu.IdentifiantInterlocuteur)) {
+    if (ExecuterOrdreReseau)
+      ExecuterOrdreReseau(*this, AAdresse, AInfosEchange, nom, recu.AutorisationsSpeciales, recu.IdentifiantInterlocuteur,
+                          recu.Ordre);
   } else {
-    RepondreOrdreNonAutorise(AInfosEchange, ordre);
+    // The reply goes to the sender alone, whatever kind its message named: to the connection it
+    // named when known, else to the connection it came through.
+    const Integer destination = FTable.TrouverDIdent(AInfosEchange.IdentConnexion) ? AInfosEchange.IdentConnexion : FPassage.Connexion;
+    RepondreOrdreRefuse(AuClient(destination), recu.Ordre);
     SignalerMauvaisFormat(AAdresse, machine, Format(u"Ordre réseau non autorisé (%s)", {nom.Texte()}));
   }
   // Before login one network order per pass: an identification, which tries the users' keys, waits
   // behind the other connections for the next loop pass.
   return !avantLogin;
-}
-
-void TCommunicationTcpServeur::RepondreOrdreNonAutorise(const TypeInfosEchange& AInfosEchange, const TBytes& AOrdre) {
-  bool attendue = true;
-  try {
-    LireRequeteOrdre(AOrdre, nullptr, attendue);
-  } catch (const std::exception&) {
-    // An order that cannot be read is answered.
-    attendue = true;
-  }
-  if (!attendue) return;
-  Ref<IInterlocuteur> interlocuteur = CreerInterlocuteurClientUnique(0, 0, ProtocoleTcp, nullptr);
-  TOrdreReseauPossede exception(
-      Creer<TOrdreDeclencherException>(Exception(CommunicationTcpServeur_RS_ReponseForcee), interlocuteur));
-  String classe;
-  const TBytes reponse = SerialiserReponseOrdre(*exception, nullptr, classe);
-  // The reply goes to the sender alone, whatever kind its message named: to the connection it
-  // named when known, else to the connection it came through.
-  const Integer destination = FTable.TrouverDIdent(AInfosEchange.IdentConnexion) ? AInfosEchange.IdentConnexion : FPassage.Connexion;
-  RepondreOrdreReseau(AuClient(destination), TypeChaineCourte128(classe), reponse.data(), static_cast<Cardinal>(reponse.size()));
 }
 
 bool TCommunicationTcpServeur::RecevoirReponseOrdre(const TypeInfosEchange& AInfosEchange, const Byte* AParametre,

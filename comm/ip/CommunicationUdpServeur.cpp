@@ -36,10 +36,13 @@ TCommunicationUdpServeur::TCommunicationUdpServeur(TClassBlackListageClientServe
   FTimer->SetEnabled(false);
   FTimer->SetInterval(5000);
   FTimer->SetOnTimer([this] { ControlerActivite(); });
-  // Network orders are served over TCP only: over UDP they are dropped without a report.
-  const auto ignorer = [](const sockaddr_in&, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) { return true; };
-  DefinirOrdreReseau(OrdreEnvoyerOrdreReseau, u"CM_ENVOYER_OrdreReseau", 277, TailleMaxOrdre, ignorer);
-  DefinirOrdreReseau(OrdreRepondreOrdreReseau, u"CM_REPONDRE_OrdreReseau", 262, TailleMaxOrdre, ignorer);
+  DefinirOrdreReseau(OrdreEnvoyerOrdreReseau, u"CM_ENVOYER_OrdreReseau", TailleTeteOrdreReseau, TailleMaxOrdre,
+                     [this](const sockaddr_in& a, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
+                       return RecevoirOrdreReseau(a, i, p, t);
+                     });
+  // This server waits for no reply over UDP: they are dropped without a report.
+  DefinirOrdreReseau(OrdreRepondreOrdreReseau, u"CM_REPONDRE_OrdreReseau", TailleTeteReponseOrdreReseau, TailleMaxOrdre,
+                     [](const sockaddr_in&, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) { return true; });
   DefinirOrdreReseau(OrdreDemanderPresence, u"CM_DEMANDER_PRESENCE", 12, 12,
                      [this](const sockaddr_in& a, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) {
                        if (const TypeClientIP* client = FTable.TrouverDAdresse(a))
@@ -117,6 +120,27 @@ void TCommunicationUdpServeur::LireDatagramme() {
       TraiterOrdreReseau(emetteur, message);
   } catch (const std::exception&) {
   }
+}
+
+bool TCommunicationUdpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
+                                                   const Byte* AParametre, Cardinal ATaille) {
+  const TypeClientIP* client = FTable.TrouverDAdresse(AAdresse);
+  if (!client || AParametre[0] != 1) return true;
+  TypeOrdreReseauRecu recu;
+  String raison;
+  // A forged address costs nothing over UDP: a malformed order is dropped, not scored.
+  if (LireOrdreReseau(AParametre, ATaille, recu, raison) != TLectureOrdreReseau::Lu) return true;
+  const TypeInfosEchange emetteur{client->IdentConnexion, AInfosEchange.Genre};
+  if (SurTraitementOrdreReseauAutorise &&
+      SurTraitementOrdreReseauAutorise(emetteur.IdentConnexion, recu.Nom.Texte(), recu.AutorisationsSpeciales,
+                                       recu.IdentifiantInterlocuteur)) {
+    if (ExecuterOrdreReseau)
+      ExecuterOrdreReseau(*this, AAdresse, emetteur, recu.Nom, recu.AutorisationsSpeciales, recu.IdentifiantInterlocuteur,
+                          recu.Ordre);
+  } else {
+    RepondreOrdreRefuse(AuDestinataire(emetteur.IdentConnexion), recu.Ordre);
+  }
+  return true;
 }
 
 bool TCommunicationUdpServeur::TraiterSignalerPresence(const sockaddr_in& AEmetteur) {

@@ -5,7 +5,10 @@
 // server's XML host announcement. Datagrams from the server's own port on a local address (its
 // own broadcasts) are dropped, and every other read is counted by the presence limit before it
 // is decoded. A datagram is one message: its first frame alone is read, and nothing is kept for
-// the next datagram. Network orders are not served over UDP: they are dropped.
+// the next datagram. A network order (0x70003) is handed on only when the authorisation hook lets
+// its class through; it is then taken as sent by the sender's own record, whatever identifier its
+// message named, and a refused one expecting a reply gets the forced reply. Replies (0x70004) are
+// dropped: this server waits for none over UDP.
 // A presence signal (another server on the port) counts only within DelaiReponsesPresenceMs of
 // this server's own DemanderServeursPresents; any other one is journaled (at most once a minute)
 // and changes nothing.
@@ -33,6 +36,15 @@ class TCommunicationUdpServeur : public TCommunicationIpOrdres {
   ~TCommunicationUdpServeur() override;
 
   std::function<void()> SurChangementClientsPresents;
+  // A network order the hook let through (bytes: reply expected, then the order in request form).
+  std::function<void(TCommunicationUdpServeur& ASender, const sockaddr_in& AAdresseEmetteur, const TypeInfosEchange& AInfosEchange,
+                     const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
+                     Integer AIdentifiantInterlocuteur, TBytes& AParametre)>
+      ExecuterOrdreReseau;
+  // May this sender have this order run: refused when unset.
+  std::function<bool(Integer AIdentConnexion, const String& ANomOrdre, Integer AAutorisationsSpeciales,
+                     Integer AIdentifiantInterlocuteur)>
+      SurTraitementOrdreReseauAutorise;
   // Another presence server answered this server's own request within DelaiReponsesPresenceMs.
   std::function<void(const sockaddr_in& AAdresse, const TypeClientIP& AServeur)> SurDetectionServeurPresent;
   // How long after DemanderServeursPresents a presence signal is taken as an answer.
@@ -67,6 +79,8 @@ class TCommunicationUdpServeur : public TCommunicationIpOrdres {
 
  private:
   void LireDatagramme();
+  bool RecevoirOrdreReseau(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                           Cardinal ATaille);
   bool TraiterSignalerPresence(const sockaddr_in& AEmetteur);
   TypeClientIP* TrouverClientPresentEmetteur(const sockaddr_in& AEmetteur);
   void SupprimerClient(Integer AIdentConnexion);

@@ -133,8 +133,10 @@ void TModuleServeurControleurSV::SurChangementsClientsConnectes(const TEvenement
             Lance<TypeServeurDonnees>(base->XiServeurDonnees(), infos.IdentServeurDonnees, numero))
           ServeurDonneesArrete(numero, IdentConnexionControleur);
         break;
+      // A relay launches its secondary server as the HTTP servers do: losing it stops that server.
       case GP_ServeurHttp:
       case GP_ServiceWeb:
+      case GP_Relais:
         if (ServeurSecondaireArrete &&
             Lance<TypeServeurSecondaire>(base->XiServeurSecondaire(), infos.IdentServeurSecondaire, numero))
           ServeurSecondaireArrete(numero, IdentConnexionControleur);

@@ -19,6 +19,11 @@ std::set<TClass>& Requetes() {
   return liste;
 }
 
+std::set<TClass>& RequetesUdp() {
+  static std::set<TClass> liste;
+  return liste;
+}
+
 std::set<TClass>& Reponses() {
   static std::set<TClass> liste{TOrdreDeclencherException::StaticClass()};
   return liste;
@@ -50,6 +55,13 @@ void TListeOrdresAcceptes::AccepterRequete(TClass AClasse) {
 }
 void TListeOrdresAcceptes::RetirerRequete(TClass AClasse) { Requetes().erase(AClasse); }
 bool TListeOrdresAcceptes::RequeteAcceptee(TClass AClasse) { return AClasse && Requetes().count(AClasse) != 0; }
+void TListeOrdresAcceptes::AccepterRequeteUdp(TClass AClasse) {
+  if (AClasse != TOrdreDeclencherException::StaticClass()) RequetesUdp().insert(AClasse);
+}
+void TListeOrdresAcceptes::RetirerRequeteUdp(TClass AClasse) { RequetesUdp().erase(AClasse); }
+bool TListeOrdresAcceptes::RequeteUdpAcceptee(TClass AClasse) {
+  return RequeteAcceptee(AClasse) && RequetesUdp().count(AClasse) != 0;
+}
 void TListeOrdresAcceptes::AccepterReponse(TClass AClasse) { Reponses().insert(AClasse); }
 bool TListeOrdresAcceptes::ReponseAcceptee(TClass AClasse) { return AClasse && Reponses().count(AClasse) != 0; }
 

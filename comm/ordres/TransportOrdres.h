@@ -4,7 +4,7 @@
 // a reply: the order in reply form. An order is created from received bytes only when its class
 // is on the list of its direction: requests received (TOrdreDeclencherException is never one) and
 // replies received (the order sent itself, or a class on the reply list, TOrdreDeclencherException
-// by default). TOrdreInvocationService is an accepted request from the start; the owners of the
+// by default); a third list says which requests may also come over UDP. TOrdreInvocationService is an accepted request from the start; the owners of the
 // other order classes put theirs on the list. Main thread only.
 #include "comm/ordres/OrdreReseau.h"
 
@@ -22,6 +22,12 @@ class TListeOrdresAcceptes {
   // The classes accepted as replies other than the order sent.
   static void AccepterReponse(TClass AClasse);
   static bool ReponseAcceptee(TClass AClasse);
+  // The classes a sender may have run over UDP, where nobody is ever logged in and any address may
+  // be forged: none unless their owner puts them on (an accepted request besides). Such an order
+  // runs for nobody and must not take its connection identifier for one of the TCP server's.
+  static void AccepterRequeteUdp(TClass AClasse);
+  static void RetirerRequeteUdp(TClass AClasse);
+  static bool RequeteUdpAcceptee(TClass AClasse);
 };
 
 // Reply expected, then the order in request form.

@@ -267,6 +267,13 @@ void TKvServeur::ApresOrdre(TOrdreReseau& AOrdre) {
   if (AOrdre.InheritsFrom(TRequeteReseau::StaticClass()) && SurApresRequete) SurApresRequete(AOrdre.IdentConnexion());
 }
 
+void TKvServeur::RepondreNonTransmis(Byte AProtocole, Integer AIdentifiantInterlocuteur, Integer AIdentConnexion) {
+  Ref<IInterlocuteur> interlocuteur = CreerInterlocuteurClientUnique(
+      AIdentifiantInterlocuteur, AIdentConnexion, AProtocole, Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(this)));
+  TOrdreReseauPossede exception(Creer<TOrdreDeclencherException>(Exception(KvServeur_RS_OrdreNonTransmis), interlocuteur));
+  RepondreOrdre(AProtocole, *exception, AIdentConnexion);
+}
+
 void TKvServeur::OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                               const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
                               Integer AIdentifiantInterlocuteur, TBytes& AOrdre) {
@@ -275,12 +282,47 @@ void TKvServeur::OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfosEchang
       DeserialiserEtGererOrdreReseauTcp(AAdresse, true, AOrdre, AIdentifiantInterlocuteur, AAutorisationsSpeciales, ANomOrdre,
                                         AInfosEchange))
     return;
-  Ref<IInterlocuteur> interlocuteur =
-      CreerInterlocuteurClientUnique(AIdentifiantInterlocuteur, AInfosEchange.IdentConnexion, ProtocoleTcp,
-                                     Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(this)));
-  TOrdreReseauPossede exception(Creer<TOrdreDeclencherException>(Exception(KvServeur_RS_OrdreNonTransmis), interlocuteur));
-  RepondreOrdre(ProtocoleTcp, *exception, AInfosEchange.IdentConnexion);
+  RepondreNonTransmis(ProtocoleTcp, AIdentifiantInterlocuteur, AInfosEchange.IdentConnexion);
 }
+
+void TKvServeur::OrdreUdpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
+                              const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
+                              Integer AIdentifiantInterlocuteur, TBytes& AOrdre) {
+  if (AInfosEchange.Genre != GE_Unique && AInfosEchange.Genre != GE_Diffusion) return;
+  if (ClasseOrdre(ANomOrdre.Texte()) &&
+      DeserialiserEtGererOrdreReseauUdp(AAdresse, AOrdre, AIdentifiantInterlocuteur, AAutorisationsSpeciales, ANomOrdre,
+                                        AInfosEchange))
+    return;
+  RepondreNonTransmis(ProtocoleUdp, AIdentifiantInterlocuteur, AInfosEchange.IdentConnexion);
+}
+
+namespace {
+
+// While it lives the connected-user context is the one given; the former one comes back at its
+// end, also when the order fails. Nothing when no context is published.
+class TContexteOrdre {
+ public:
+  explicit TContexteOrdre(const TypeContexteUtilisateurConnecte& AContexte) {
+    if (!EssayerObtenirIGestionUtilisateurConnecte(FUtilisateur) || !FUtilisateur) return;
+    FAncien = TypeContexteUtilisateurConnecte::Lire(*FUtilisateur);
+    AContexte.Definir(*FUtilisateur);
+  }
+  ~TContexteOrdre() {
+    if (!FUtilisateur) return;
+    try {
+      FAncien.Definir(*FUtilisateur);
+    } catch (...) {
+    }
+  }
+  TContexteOrdre(const TContexteOrdre&) = delete;
+  TContexteOrdre& operator=(const TContexteOrdre&) = delete;
+
+ private:
+  Ref<IGestionUtilisateurConnecte> FUtilisateur;
+  TypeContexteUtilisateurConnecte FAncien;
+};
+
+}  // namespace
 
 bool TKvServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, TBytes& AOrdre,
                                                    Integer AIdentifiantInterlocuteur, Integer AAutorisationsSpeciales,
@@ -292,40 +334,37 @@ bool TKvServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, 
     return false;
   TypeClientIP client;
   if (!TrouverClientConnecte(AInfosEchange.IdentConnexion, client)) return true;
-  Ref<IGestionUtilisateurConnecte> utilisateur;
-  EssayerObtenirIGestionUtilisateurConnecte(utilisateur);
-  TypeContexteUtilisateurConnecte sauve;
-  if (utilisateur) {
-    sauve = TypeContexteUtilisateurConnecte::Lire(*utilisateur);
-    // The order runs as the user the connection logged in with, whatever its kind of process;
-    // a user the base does not hold (or no login yet) gives user 0.
-    Cardinal identUtilisateur = 0;
-    Ref<IAccesBaseUtilisateurs> base = BaseUtilisateurs();
-    if (TXiUtilisateur* table = base ? base->XiUtilisateur() : nullptr) {
-      TypeUtilisateur u{};
-      const Cardinal n = table->NumeroParIdent(client.IdentUtilisateur);
-      if (n != 0 && table->LireArticleSiExiste(n, u)) identUtilisateur = u.Ident;
-    }
-    const Cardinal serveur = static_cast<Cardinal>(client.IdentConnexionServeur);
-    utilisateur->DefinirContexte(static_cast<Cardinal>(client.IdentConnexion), serveur, serveur, client.Statut,
-                                 client.GenreUtilisateur, identUtilisateur, client.IdentEtendu);
+  // The order runs as the user the connection logged in with, whatever its kind of process; a
+  // user the base does not hold (or no login yet) gives user 0.
+  Cardinal identUtilisateur = 0;
+  Ref<IAccesBaseUtilisateurs> base = BaseUtilisateurs();
+  if (TXiUtilisateur* table = base ? base->XiUtilisateur() : nullptr) {
+    TypeUtilisateur u{};
+    const Cardinal n = table->NumeroParIdent(client.IdentUtilisateur);
+    if (n != 0 && table->LireArticleSiExiste(n, u)) identUtilisateur = u.Ident;
   }
-  struct TRestauration {
-    IGestionUtilisateurConnecte* U;
-    const TypeContexteUtilisateurConnecte& C;
-    ~TRestauration() {
-      if (!U) return;
-      try {
-        C.Definir(*U);
-      } catch (...) {
-      }
-    }
-  } restauration{utilisateur.get(), sauve};
+  const Cardinal serveur = static_cast<Cardinal>(client.IdentConnexionServeur);
+  TContexteOrdre contexte({static_cast<Cardinal>(client.IdentConnexion), serveur, serveur, client.Statut, client.GenreUtilisateur,
+                           identUtilisateur, client.IdentEtendu});
   try {
     return TKvClientServeur::DeserialiserEtGererOrdreReseauTcp(AAdresse, ARelayer, AOrdre, AIdentifiantInterlocuteur,
                                                                AAutorisationsSpeciales, ANomOrdre, AInfosEchange);
   } catch (const std::exception& e) {
     GestionExceptionArretServeur(e, u"DeserialiserEtGererOrdreReseauTcp");
+    return true;
+  }
+}
+
+bool TKvServeur::DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
+                                                   Integer AAutorisationsSpeciales, const TypeChaineCourte128& ANomOrdre,
+                                                   const TypeInfosEchange& AInfosEchange) {
+  // Nobody logs in over UDP, and what a sender announces grants nothing.
+  TContexteOrdre contexte({IdentConnexionUdp, 0, 0, NonAutorise, 0, 0, 0});
+  try {
+    return TKvClientServeur::DeserialiserEtGererOrdreReseauUdp(AAdresse, AOrdre, AIdentifiantInterlocuteur,
+                                                               AAutorisationsSpeciales, ANomOrdre, AInfosEchange);
+  } catch (const std::exception& e) {
+    GestionExceptionArretServeur(e, u"DeserialiserEtGererOrdreReseauUdp");
     return true;
   }
 }

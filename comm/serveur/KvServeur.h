@@ -5,7 +5,9 @@
 // restored after, also on failure; an order nobody can run is answered with an exception. Before
 // login a connection may run only the three login orders; after login a query (TRequeteReseau)
 // needs both stream formats of its connection encrypted (an installed authorisation hook decides
-// instead). Orders reaching it by UDP are not run. The first non-empty port set for each protocol
+// instead). Orders reaching it by UDP (for one sender or broadcast) run only when their class may
+// come over UDP, for nobody: no user, not logged in, a connection no TCP peer has; one whose class
+// is unknown is answered with an exception. The first non-empty port set for each protocol
 // is remembered (PortsParDefaut). Every change notified by the user base's hub is replicated,
 // while the base's mode byte is 1 and TCP is active, through interlocutor 8: data and secondary
 // servers to all connected peers (0x20), users, groups and assignments to all logged-in peers
@@ -29,6 +31,10 @@ class TXiGroupeUtilisateurs;
 class TXiAffectationUtilisateur;
 class TXiServeurDonnees;
 class TXiServeurSecondaire;
+
+// The connection identifier of the connected-user context while an order received over UDP runs:
+// no connection of the TCP server has it, and it is not 0 (which stands for this process).
+constexpr Cardinal IdentConnexionUdp = 0xFFFFFFFFu;
 
 // The interlocutor of the published base, through which changes are replicated.
 constexpr Integer IdentifiantInterlocuteurBasePubliee = 8;
@@ -125,6 +131,13 @@ class TKvServeur : public TKvClientServeur, public IServeur {
   bool DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, TBytes& AOrdre,
                                          Integer AIdentifiantInterlocuteur, Integer AAutorisationsSpeciales,
                                          const TypeChaineCourte128& ANomOrdre, const TypeInfosEchange& AInfosEchange);
+  // The UDP order handler: only orders for one sender (GE_Unique) or broadcast (GE_Diffusion).
+  void OrdreUdpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
+                    Integer AAutorisationsSpeciales, Integer AIdentifiantInterlocuteur, TBytes& AOrdre) override;
+  // Runs for nobody (IdentConnexionUdp, NonAutorise, user 0), the context restored afterwards.
+  bool DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
+                                         Integer AAutorisationsSpeciales, const TypeChaineCourte128& ANomOrdre,
+                                         const TypeInfosEchange& AInfosEchange) override;
   Integer IdentConnexionServeurDe(Integer AIdentConnexion) override;
   virtual void SurChangementsClientsConnectes(Cardinal AIdentServeurDonnees, TypeGenreChangementTableCommunication AChangement,
                                               const TypeTableauInfosConnexions& AInfos);
@@ -135,6 +148,8 @@ class TKvServeur : public TKvClientServeur, public IServeur {
  private:
   void Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Cardinal AIdent, TXiClientServeur_* ATableArticle);
   void NotifierChangement(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Cardinal AIdent);
+  // The exception reply to an order nobody can run, under the interlocutor identifier it came with.
+  void RepondreNonTransmis(Byte AProtocole, Integer AIdentifiantInterlocuteur, Integer AIdentConnexion);
   void EnvoyerFiltre(TOrdreReseau& AOrdre, Integer AAutorisations, std::function<bool(const TypeClientIP&)> AFiltre);
   void NotifServeursDonnees(TypeGenreModifBU AGenre, Cardinal AIdent, TXiServeurDonnees* ATable) {
     SurChangementServeursDonnees(AGenre, AIdent, ATable);

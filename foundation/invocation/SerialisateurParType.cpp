@@ -148,7 +148,7 @@ Ref<ISerialisateurParametre> CreerSerialisateurParametre(const TTypeInfo* AType)
       return resultat;
     }
     case tkClass:
-      return Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreObject>());
+      return Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreObject>(AType->Classe));
     case tkWString:
       return Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreWideString>());
     case tkUString:

@@ -204,7 +204,9 @@ void TSerialisateurParametreInterface::SerialiserPourTrace(IFormatter* AFormateu
 
 // ---- objects --------------------------------------------------------------------------------
 
-TSerialisateurParametreObject::TSerialisateurParametreObject() { FOperations = OperationsDe<TObject*>(); }
+TSerialisateurParametreObject::TSerialisateurParametreObject(TClass AClasse) : FClasse(AClasse) {
+  FOperations = OperationsDe<TObject*>();
+}
 
 void TSerialisateurParametreObject::CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) {
   TObject* source = *static_cast<TObject* const*>(ASource);
@@ -232,7 +234,7 @@ void TSerialisateurParametreObject::FormateurVersConteneur(TConteneurParametre* 
     if (valeur != nullptr) TFSTout::Classe()->DeserialiserObjet(valeur, AFormateur);
     return;
   }
-  valeur = AFormateur->LireObjet(TFSTout::Classe());
+  valeur = AFormateur->LireObjet(TFSTout::Classe(), FClasse);
 }
 
 // ---- records --------------------------------------------------------------------------------

@@ -108,16 +108,21 @@ class TSerialisateurParametreInterface : public TSerialisateurParametre {
 };
 
 // An object reference (TObject*).
+// An object: read back, it must be of the declared class (any class when none is given, as for a
+// description received from another process).
 class TSerialisateurParametreObject : public TSerialisateurParametre {
   DECLARE_CLASS(TSerialisateurParametreObject, TSerialisateurParametre)
 
  public:
-  TSerialisateurParametreObject();
+  explicit TSerialisateurParametreObject(TClass AClasse = nullptr);
   void CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) override;
   void ReinitialiserMemoire(void* AValeur, bool ALibererValeur) override;
   void ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   void FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool ASurPlace) override;
   Integer TailleMemoire() override { return 4; }
+
+ private:
+  TClass FClasse;
 };
 
 // A record: field by field at their offsets, each field with its own serialiser.

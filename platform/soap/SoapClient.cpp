@@ -8,7 +8,7 @@ using detail::SoapReader;
 
 std::string WriteRequest(const SoapService& AService, const SoapOperation& AOperation,
                          const std::vector<SoapValue>& AArguments) {
-  detail::SoapWriter w(AService.Soap12(), (AService.Options & ioMultiRef) != 0);
+  detail::SoapWriter w(AService.Soap12(), (AService.Options & ioMultiRef) != 0, AService.Document());
   w.BeginElement(AOperation.Name, AService.Namespace);
   for (std::size_t i = 0; i < AOperation.Parameters.size(); ++i) {
     const SoapParameter& p = AOperation.Parameters[i];

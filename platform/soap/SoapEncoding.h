@@ -1,6 +1,7 @@
 #pragma once
-// Inside the SOAP runtime: the envelope's namespaces, the writer and the reader of rpc/encoded
-// messages shared by the invoker and the client side. Not for use outside platform/soap.
+// Inside the SOAP runtime: the envelope's namespaces, the writer and the reader of rpc/encoded and
+// document/literal messages shared by the invoker and the client side. Not for use outside
+// platform/soap.
 #include <map>
 #include <set>
 #include <string>
@@ -23,10 +24,11 @@ void AppendEscaped(std::u16string& AOut, std::u16string_view AText);
 std::u16string Escaped(std::u16string_view AText);
 
 // Writes one envelope. Values of remotable types declare their namespace's prefix on the element
-// that uses it.
+// that uses it. Literal (document/literal, wrapped): no type attributes nor encoding style, an
+// array is its "item" elements, structs are always inline.
 class SoapWriter {
  public:
-  SoapWriter(bool ASoap12, bool AMultiRef);
+  SoapWriter(bool ASoap12, bool AMultiRef, bool ALitteral = false);
   void BeginElement(std::u16string_view AName, std::u16string_view ANamespace);  // the operation element
   void EndElement(std::u16string_view AName);
   void Value(std::u16string_view AName, const SoapType& AType, const SoapValue& AValue);
@@ -41,6 +43,7 @@ class SoapWriter {
   std::u16string QualifiedName(const SoapType& AType, std::u16string& ADeclarations);
   bool FSoap12;
   bool FMultiRef;
+  bool FLitteral;
   int FNextId = 1;
   int FNextPrefix = 1;
   std::u16string FBody;

@@ -84,7 +84,7 @@ SoapResponse SoapInvoker::Dispatch(std::string_view ARequest, std::u16string_vie
       return Faute(soap12, SoapFault(SoapFaultCode::Server, u"Unknown error"), nullptr);
     }
 
-    SoapWriter w(soap12, (service->Options & ioMultiRef) != 0);
+    SoapWriter w(soap12, (service->Options & ioMultiRef) != 0, service->Document());
     w.BeginElement(op->Name + u"Response", service->Namespace);
     if (op->Result) w.Value(u"return", *op->Result, call.Result);
     for (std::size_t i = 0; i < op->Parameters.size(); ++i)

@@ -16,6 +16,7 @@ enum SoapInvokeOption : unsigned {
   ioDefault = 0,
   ioSoap12 = 1,    // the service speaks SOAP 1.2 (else 1.1)
   ioMultiRef = 2,  // structs are written as multi-reference values (SOAP 1.1), else inline
+  ioDocument = 4,  // document/literal (wrapped), else rpc/encoded
 };
 
 struct SoapParameter {
@@ -57,6 +58,7 @@ struct SoapService {
 
   const SoapOperation* FindOperation(std::u16string_view AName) const;
   bool Soap12() const { return (Options & ioSoap12) != 0; }
+  bool Document() const { return (Options & ioDocument) != 0; }
 };
 
 class SoapRegistry {

@@ -56,12 +56,15 @@ std::u16string Escaped(std::u16string_view AText) {
   return r;
 }
 
-SoapWriter::SoapWriter(bool ASoap12, bool AMultiRef) : FSoap12(ASoap12), FMultiRef(AMultiRef && !ASoap12) {}
+SoapWriter::SoapWriter(bool ASoap12, bool AMultiRef, bool ALitteral)
+    : FSoap12(ASoap12), FMultiRef(AMultiRef && !ASoap12 && !ALitteral), FLitteral(ALitteral) {}
 
 void SoapWriter::BeginElement(std::u16string_view AName, std::u16string_view ANamespace) {
   FPrefixOperation = u"NS" + Number(FNextPrefix++);
   FBody += u"<" + FPrefixOperation + u":" + std::u16string(AName) + u" xmlns:" + FPrefixOperation + u"=\"" +
-           Escaped(ANamespace) + u"\" soapenv:encodingStyle=\"" + (FSoap12 ? kEncoding12 : kEncoding11) + u"\">";
+           Escaped(ANamespace) + u"\"";
+  if (!FLitteral) FBody += std::u16string(u" soapenv:encodingStyle=\"") + (FSoap12 ? kEncoding12 : kEncoding11) + u"\"";
+  FBody += u">";
 }
 
 void SoapWriter::EndElement(std::u16string_view AName) {
@@ -90,10 +93,12 @@ void SoapWriter::WriteValue(std::u16string& AOut, std::u16string_view AName, con
                             int ADepth) {
   if (ADepth > kMaxDepth) throw SoapFault(SoapFaultCode::Server, u"Value nested too deeply");
   std::u16string declarations;
-  const std::u16string type = QualifiedName(AType, declarations);
+  const std::u16string type = FLitteral ? std::u16string() : QualifiedName(AType, declarations);
   const std::u16string nom(AName);
+  // The opening tag of the value, with its type when encoded.
+  const std::u16string ouverture = FLitteral ? u"<" + nom + u">" : u"<" + nom + u" xsi:type=\"" + type + u"\"" + declarations + u">";
   auto simple = [&](const std::u16string& ATexte) {
-    AOut += u"<" + nom + u" xsi:type=\"" + type + u"\"" + declarations + u">";
+    AOut += ouverture;
     AppendEscaped(AOut, ATexte);
     AOut += u"</" + nom + u">";
   };
@@ -125,12 +130,18 @@ void SoapWriter::WriteValue(std::u16string& AOut, std::u16string_view AName, con
         FRefs += corps;
         return;
       }
-      AOut += u"<" + nom + u" xsi:type=\"" + type + u"\"" + declarations + u">";
+      AOut += ouverture;
       WriteFields(AOut, AType, AValue, ADepth);
       AOut += u"</" + nom + u">";
       return;
     }
     case SoapKind::Array: {
+      if (FLitteral) {
+        AOut += ouverture;
+        for (const SoapValue& v : AValue.Items) WriteValue(AOut, u"item", *AType.Element, v, ADepth + 1);
+        AOut += u"</" + nom + u">";
+        return;
+      }
       std::u16string elements;
       const std::u16string typeElement = QualifiedName(*AType.Element, elements);
       const std::u16string nombre = Number(static_cast<std::int64_t>(AValue.Items.size()));

@@ -1,7 +1,8 @@
 #pragma once
-// The WSDL of the registered services: rpc/encoded, one port per service, each operation's SOAP
-// action the port's namespace + "#" + its name, each port's address the endpoint root given by the
-// caller + "/" + the port name.
+// The WSDL of the registered services: rpc/encoded, or document/literal (wrapped: one element per
+// operation and per reply in the port's namespace) for a service registered with ioDocument; one
+// port per service, each operation's SOAP action the port's namespace + "#" + its name, each
+// port's address the endpoint root given by the caller + "/" + the port name.
 #include <string>
 #include <string_view>
 

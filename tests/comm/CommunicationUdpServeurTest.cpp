@@ -13,39 +13,13 @@
 #include "comm/ip/CommunicationUdpServeur.h"
 #include "platform/vcl/Application.h"
 #include "tests/comm/CodecEssai.h"
+#include "tests/comm/DemandeurUdpEssai.h"
 #include "tests/comm/JournalEssai.h"
 
 namespace {
 
+using essai::Demandeur;
 using essai::Octets;
-
-struct Demandeur {
-  int Socket = socket(AF_INET, SOCK_DGRAM, 0);
-  Demandeur() {
-    sockaddr_in a = AdresseIPv4("127.0.0.1", 0);
-    bind(Socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  }
-  ~Demandeur() { close(Socket); }
-  void Envoyer(Word APort, const Octets& AOctets) {
-    const sockaddr_in a = AdresseIPv4("127.0.0.1", APort);
-    sendto(Socket, AOctets.data(), AOctets.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-  }
-  // Runs the loop until a datagram comes back (or 2 s pass).
-  std::optional<essai::MessageLu> Recevoir(TApplication& AApp) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < fin) {
-      AApp.ProcessMessages();
-      pollfd p{Socket, POLLIN, 0};
-      if (poll(&p, 1, 10) == 1) {
-        Octets d(70000);
-        const ssize_t n = recv(Socket, d.data(), d.size(), 0);
-        d.resize(n > 0 ? n : 0);
-        return essai::DecoderTrame(d);
-      }
-    }
-    return std::nullopt;
-  }
-};
 
 Octets Demande(std::size_t ATaille) {
   return essai::TrameCompressee(essai::Message(OrdreDemanderPresence, 0, GE_TousConnectes, Octets(ATaille, 0)));
@@ -88,7 +62,7 @@ TEST_F(UdpServeur, ShortRequestGetsNothingAndIsReported) {
   EXPECT_EQ(Rapports, (std::vector<String>{u"Taille erronée (11 hors de [12,12])pour ordre CM_DEMANDER_PRESENCE (0x1)"}));
 }
 
-TEST_F(UdpServeur, NetworkOrdersAreDroppedSilently) {
+TEST_F(UdpServeur, MalformedNetworkOrdersAreDroppedSilently) {
   Demandeur d;
   d.Envoyer(Serveur.PortNum(), essai::TrameCompressee(essai::Message(OrdreEnvoyerOrdreReseau, 0, GE_Unique, Octets(300, 1))));
   d.Envoyer(Serveur.PortNum(), Demande(12));

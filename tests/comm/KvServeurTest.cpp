@@ -14,6 +14,7 @@
 #include "store/netbase/NetException.h"
 #include "tests/comm/BaseUtilisateursEssai.h"
 #include "tests/comm/ClientTcpEssai.h"
+#include "tests/comm/DemandeurUdpEssai.h"
 #include "tests/comm/JournalEssai.h"
 #include "tests/comm/OrdresEssai.h"
 #include "userbase/notification/NotificationChangementsBU.h"
@@ -237,6 +238,65 @@ TEST_F(Serveur, OrdersNobodyCanRunAndOrdersNotAllowedYet) {
   Temoin(*c, 1);
   EXPECT_TRUE(Silence(*c));
   EXPECT_EQ(TCommandeTemoin::Executions, 1);
+}
+
+// Over UDP nobody is logged in and any address may be forged: an order runs only when its class
+// may come over UDP, for nobody, as sent by the sender's own record whatever identifier it named;
+// the replies go back by UDP to that sender.
+TEST_F(Serveur, OrdersOverUdpRunForNobodyOnlyWhenTheirClassMayComeOverUdp) {
+  const TypeContexteUtilisateurConnecte avant{77, 5, 5, AutoriseConsult, 0, 4242, 0};
+  avant.Definir(*Utilisateur);
+  Demandeur d;
+  const Word port = Kv->CommunicationUdp()->PortNum();
+  ASSERT_NE(port, 0);
+  const auto envoyer = [&](const String& ANom, const TBytes& AOrdre, Byte AGenre = GE_Unique, Integer AInterlocuteur = 8) {
+    // The message names connection 42, which is not this sender.
+    d.Envoyer(port, TrameCompressee(Message(OrdreEnvoyerOrdreReseau, 42, AGenre, ChargeOrdre(42, AGenre, ANom, 0, AInterlocuteur, AOrdre))));
+  };
+  const auto reponse = [&]() -> std::optional<ReponseLue> {
+    const auto m = d.Recevoir(App, 1000);
+    if (!m || m->Ordre != OrdreRepondreOrdreReseau || m->Genre != GE_Unique) return std::nullopt;
+    return LireChargeReponse(m->Parametre);
+  };
+  TCommandeTemoin t;
+  t.Action = u"erreur";
+  const TBytes temoin = SerialiserRequeteOrdre(t, nullptr, true);
+  // Not on the UDP list: the forced reply, nothing run.
+  envoyer(u"TCommandeTemoin", temoin);
+  auto r = reponse();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(MessageException(r->Corps), u" Réponse forcée sur requete non autorisée");
+  EXPECT_EQ(TCommandeTemoin::Executions, 0);
+  // A name no class has: the exception reply under the request's interlocutor identifier.
+  envoyer(u"TOrdreInconnu", CorpsNommant("TORDREINCONNU"), GE_Unique, 12);
+  r = reponse();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(MessageException(r->Corps), u"Impossible de retransmettre l'ordre réseau au destinataire approprié (non actif) !");
+
+  TListeOrdresAcceptes::AccepterRequeteUdp(TCommandeTemoin::StaticClass());
+  struct TRetrait {
+    ~TRetrait() { TListeOrdresAcceptes::RetirerRequeteUdp(TCommandeTemoin::StaticClass()); }
+  } retrait;
+  envoyer(u"TCommandeTemoin", temoin);
+  r = reponse();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(MessageException(r->Corps), u"échec");
+  EXPECT_EQ(TCommandeTemoin::Executions, 1);
+  EXPECT_EQ(TCommandeTemoin::Utilisateur, 0u);
+  EXPECT_EQ(TCommandeTemoin::Statut, NonAutorise);
+  EXPECT_EQ(TypeContexteUtilisateurConnecte::Lire(*Utilisateur), avant);
+  // Broadcast runs too; sent for all connections it is not run; an interlocutor nobody registered
+  // drops it: no reply in either case.
+  t.Action.clear();
+  envoyer(u"TCommandeTemoin", SerialiserRequeteOrdre(t, nullptr, false), GE_Diffusion);
+  EXPECT_FALSE(d.Recevoir(App, 200));
+  EXPECT_EQ(TCommandeTemoin::Executions, 2);
+  envoyer(u"TCommandeTemoin", temoin, GE_TousConnectes);
+  envoyer(u"TCommandeTemoin", temoin, GE_Unique, 99);
+  EXPECT_FALSE(d.Recevoir(App, 200));
+  EXPECT_EQ(TCommandeTemoin::Executions, 2);
+  // Every datagram came from one sender: one present record.
+  EXPECT_EQ(Kv->TableClientsPresents().Count(), 1u);
 }
 
 // The order authorised is the class named at the head, the order run the class its bytes hold: a

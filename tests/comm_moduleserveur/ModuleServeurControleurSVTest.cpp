@@ -169,7 +169,7 @@ TEST_F(ModuleServeurControleurSV, ALostLaunchedServerIsMarkedStoppedForTheContro
   auto infos = [&](TypeGenreProcess AGenre, Cardinal ANumero) {
     return TypeInfosConnexion{3, AGenre, base->Ident(base->Serveurs, ANumero), 0};
   };
-  // A relay, a stopped server and an unknown one change nothing; only deletions count.
+  // A relay (for a data server), a stopped server and an unknown one change nothing; only deletions count.
   Supprimer({infos(GP_Relais, lance), infos(GP_Serveur, arrete), TypeInfosConnexion{4, GP_Serveur, 999, 0}});
   Module->Serveur()->GestionnaireEvenements().GetInvocateur<TEvenementChangementsClientsConnectes>()->Instance()(
       nullptr, GCTC_Modification, TypeTableauInfosConnexions{infos(GP_Serveur, lance)});
@@ -177,6 +177,25 @@ TEST_F(ModuleServeurControleurSV, ALostLaunchedServerIsMarkedStoppedForTheContro
   Supprimer({infos(GP_Serveur, lance), infos(GP_Serveur, enService), TypeInfosConnexion{5, GP_ServeurHttp, 0, 77}});
   EXPECT_EQ(arrets, (std::vector<std::pair<Cardinal, Integer>>{{lance, 2147483647}, {enService, 2147483647}}));
   EXPECT_TRUE(secondaires.empty());
+  // The secondary server a relay, an HTTP server or a web service launched is stopped when its
+  // connection goes; a stopped one, and one for a client, are left.
+  TypeServeurSecondaire modele = base->Secondaires->NouvelArticle();
+  const auto secondaire = [&](const String& ANom, TypeEtatServeur AEtat) {
+    TypeServeurSecondaire s = modele;
+    s.GUID = u"{" + ANom + u"}";
+    s.NomPublie = ANom;
+    s.NumeroServeurDonnees = lance;
+    s.Etat = AEtat;
+    const Cardinal n = base->Secondaires->CreerArticle(s);
+    return std::pair{n, base->Ident(base->Secondaires, n)};
+  };
+  const auto [relais, identRelais] = secondaire(u"RELAIS", ES_Lance);
+  const auto [http, identHttp] = secondaire(u"HTTP", ES_EnService);
+  const auto [arreteS, identArrete] = secondaire(u"ARRETE", ES_Arrete);
+  const auto [client, identClient] = secondaire(u"CLIENT", ES_Lance);
+  Supprimer({TypeInfosConnexion{6, GP_Relais, 0, identRelais}, TypeInfosConnexion{7, GP_ServeurHttp, 0, identHttp},
+             TypeInfosConnexion{8, GP_Relais, 0, identArrete}, TypeInfosConnexion{9, GP_Client, 0, identClient}});
+  EXPECT_EQ(secondaires, (std::vector<std::pair<Cardinal, Integer>>{{relais, 2147483647}, {http, 2147483647}}));
 }
 
 TEST_F(ModuleServeurControleurSV, ANewModuleStartsWithTheStopsSetForEveryModule) {

@@ -97,18 +97,9 @@ TEST_F(BudgetAvantLogin, UnSignalDePresenceRecuEnCoursDeMarcheNArretePasLeContro
   // Past the short wait for answers to its own request at activation.
   std::this_thread::sleep_for(std::chrono::seconds(4));
 
-  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local);
-  sockaddr_in udp{};
-  udp.sin_family = AF_INET;
-  udp.sin_port = htons(static_cast<uint16_t>(portUdp));
-  udp.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const auto envoyer = [&](const Octets& ATrame) {
-    ::sendto(s, ATrame.data(), ATrame.size(), 0, reinterpret_cast<const sockaddr*>(&udp), sizeof udp);
-  };
+  const SocketUdpBouclage udp(portUdp);
+  const int s = udp.Socket;
+  const auto envoyer = [&](const Octets& ATrame) { udp.Envoyer(ATrame); };
   // The 21 bytes of a presence signal.
   const Octets signal = essai::TrameCompressee(essai::Message(2, 0, 2));
   envoyer(signal);

@@ -110,6 +110,25 @@ inline bool Repond(int APort, const char* AAdresse = "127.0.0.1") {
   return s >= 0;
 }
 
+// A UDP socket bound on the loopback (port of the system's choice) that sends to APort of the
+// loopback: its descriptor, closed by the caller.
+struct SocketUdpBouclage {
+  int Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in Destination{};
+  explicit SocketUdpBouclage(int APort) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(Socket, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    Destination.sin_family = AF_INET;
+    Destination.sin_port = htons(static_cast<uint16_t>(APort));
+    Destination.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  }
+  void Envoyer(const std::vector<std::uint8_t>& AOctets) const {
+    ::sendto(Socket, AOctets.data(), AOctets.size(), 0, reinterpret_cast<const sockaddr*>(&Destination), sizeof Destination);
+  }
+};
+
 inline std::string Lire(const fs::path& AChemin) {
   std::ifstream f(AChemin);
   std::stringstream s;

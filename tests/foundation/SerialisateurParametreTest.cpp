@@ -33,6 +33,12 @@ struct TFicheMelee {
 };
 DECLARE_RECORD(TFicheMelee, Numero, Nom, Court, Inverse, Large)
 
+struct TFicheObjet {
+  Integer Numero;
+  TErreur* Erreur;
+};
+DECLARE_RECORD(TFicheObjet, Numero, Erreur)
+
 // A raw serialiser of its own that writes its bytes last first.
 class TSerialisateurRawInverse : public TSerialisateurParametreRaw {
  public:
@@ -204,6 +210,31 @@ TEST(SerialisateurParametre, InterfaceReadBackMustAnswerTheParameterGuid) {
   Conteneur autre(Ref<ISerialisateurParametre>(Creer<TSerialisateurParametreInterface>(IFormatter::iid)));
   autre.s->FormateurVersConteneur(autre.c, f.get(), false);
   EXPECT_FALSE(autre.Valeur<Ref<IInterface>>());
+}
+
+// An object read back inside a record or an array must be of the class declared there: any other
+// serialisable class is refused before it could be taken for it.
+TEST(SerialisateurParametre, ObjectsNestedInRecordsAndArraysMustBeOfTheirDeclaredClass) {
+  Ref<IResultat> resultat(Creer<TResultat>());
+  const auto ecrire = [](Formateur& AFormateur, bool AEnRecord, TObject* AObjet) {
+    if (AEnRecord)
+      AFormateur->EcrireInteger(7);
+    else
+      AFormateur->EcrireLongInt(1);
+    AFormateur->EcrireObjet(AObjet, TFSTout::Classe());
+  };
+  for (bool enRecord : {true, false}) {
+    SCOPED_TRACE(enRecord ? "record" : "array");
+    const auto serialisateur = [enRecord] {
+      return enRecord ? CreerSerialisateurParametre(TypeInfo<TFicheObjet>())
+                      : CreerSerialisateurParametre(TypeInfo<std::vector<TErreur*>>());
+    };
+    Formateur autre;
+    ecrire(autre, enRecord, dynamic_cast<TObject*>(resultat.get()));
+    autre.Relire();
+    Conteneur refuse(serialisateur());
+    EXPECT_THROW(refuse.s->FormateurVersConteneur(refuse.c, autre.get(), false), EReadError);
+  }
 }
 
 TEST(SerialisateurParametre, ObjectCopiedOntoItselfIsNeitherFreedNorChanged) {

@@ -236,28 +236,38 @@ TEST_F(PublicationControleur, AStartRefusedByTheServerIsJournaledAndReturnedAsAF
             String::npos);
 }
 
-// An rpc/encoded client that shares nothing with ours builds itself from the served WSDL alone and
-// calls every service through the console's checks (SOAP 1.1 with its SOAPAction, its own host).
+// A client that shares nothing with ours builds itself from the served WSDL alone and calls every
+// service through the console's checks (SOAP 1.1 with its SOAPAction, its own host), both ways the
+// console can speak: rpc/encoded, and document/literal when started so; the WSDL says which.
 TEST_F(PublicationControleur, AnIndependentClientBuildsItselfFromTheServedWsdl) {
   int statut = -1;
   Executer(kPython + " -c 'import suds.client'", statut);
   if (statut != 0) GTEST_SKIP() << "python3-suds is not installed (scripts/install-deps.sh installs it)";
   const std::string script = SOLVARA_RACINE_SOURCES "/tests/web_servicesadmin/client_suds.py";
-  std::string sortie;
-  AvecConsole([&](int APort) {
-    sortie = Executer(kPython + " " + script + " http://127.0.0.1:" + std::to_string(APort) +
-                          "/sv/administration/controleur/AdminControleurSV.wsdl",
-                      statut);
-  });
-  EXPECT_EQ(statut, 0) << sortie;
-  EXPECT_NE(sortie.find("GetParametres: version 1.0;NiveauSecurite:3;"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("SetMotDePasseSPR: fault REMotDePasseNonValide"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("GetListeServeurDonnees: 0"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("GetParametresPublication: False 49300 0"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("SetNumeroHeberge: ok"), std::string::npos) << sortie;
-  EXPECT_NE(sortie.find("SetParametresMiseAJourAutomatique: fault SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL"),
-            std::string::npos)
-      << sortie;
+  for (bool litteral : {false, true}) {
+    SCOPED_TRACE(litteral ? "document/literal" : "rpc/encoded");
+    std::string sortie, wsdl;
+    AvecConsole(
+        [&](int APort) {
+          const std::string adresse =
+              "http://127.0.0.1:" + std::to_string(APort) + "/sv/administration/controleur/AdminControleurSV.wsdl";
+          wsdl = RequeteCurl(APort, "GET", "/sv/administration/controleur/AdminControleurSV.wsdl", {}).Corps;
+          sortie = Executer(kPython + " " + script + " " + adresse, statut);
+        },
+        litteral);
+    EXPECT_EQ(wsdl.find(litteral ? "use=\"encoded\"" : "use=\"literal\""), std::string::npos);
+    EXPECT_NE(wsdl.find(litteral ? "<soap:binding style=\"document\"" : "<soap:binding style=\"rpc\""), std::string::npos);
+    EXPECT_EQ(statut, 0) << sortie;
+    EXPECT_NE(sortie.find("GetParametres: version 1.0;NiveauSecurite:3;"), std::string::npos) << sortie;
+    EXPECT_NE(sortie.find("SetMotDePasseSPR: fault REMotDePasseNonValide"), std::string::npos) << sortie;
+    EXPECT_NE(sortie.find("GetListeServeurDonnees: 0"), std::string::npos) << sortie;
+    EXPECT_NE(sortie.find("GetParametresPublication: False 49300 0"), std::string::npos) << sortie;
+    EXPECT_NE(sortie.find("SetNumeroHeberge: ok"), std::string::npos) << sortie;
+    EXPECT_NE(
+        sortie.find("SetParametresMiseAJourAutomatique: fault SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL"),
+        std::string::npos)
+        << sortie;
+  }
 }
 
 TEST_F(PublicationControleur, TheServerLosesItsBlacklistAndItsDataServerWithTheProfileFile) {

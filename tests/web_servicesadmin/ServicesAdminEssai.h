@@ -120,8 +120,9 @@ class ServicesAdmin : public DossierTemporaire {
   TBaseXiUTI& Base() { return *Gestion->BaseXiUTI(); }
 
   // The console started while AClient runs on another thread (the services run on this one).
-  void AvecConsole(const std::function<void(int)>& AClient) {
-    AvecBoucle([&] { Console->Start(false, u"80"); }, [&] { AClient(Console->PortEcoute()); });
+  // ALitteral: the services document/literal.
+  void AvecConsole(const std::function<void(int)>& AClient, bool ALitteral = false) {
+    AvecBoucle([&] { Console->Start(ALitteral, u"80"); }, [&] { AClient(Console->PortEcoute()); });
     Console->Stop();
   }
 

@@ -2,6 +2,7 @@
 
 #include "application/lignecommande/LigneDeCommande.h"
 #include "platform/soap/SoapInvoker.h"
+#include "platform/soap/WsdlGenerator.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
@@ -98,6 +99,7 @@ void TAdministrationADistanceHttp::CreerAiguillages() {
 
   auto wsdl = std::make_unique<TTraitementRequeteWsdlHttp>(FNomRessourceWsdl);
   FTraitements.push_back(wsdl.get());
+  FTraitementWsdl = wsdl.get();
   FAiguilleur->AjouterLien(GRH_Get, FNomWsdl, std::move(wsdl));
 
   auto log = std::make_unique<TTraitementRequeteConsultationJournalHttp>(FListeJournaux.get());
@@ -133,8 +135,8 @@ void TAdministrationADistanceHttp::AppliquerProxies(const String& APlages) {
 }
 
 void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortDefaut) {
-  (void)ARpcLitteral;
   if (FServeur) return;
+  const bool litteral = ARpcLitteral || TLigneDeCommande::ParametrePresent(u"SoapLitteral");
   String port;
   if (!TLigneDeCommande::ValeurParam(u"Port", port)) port = APortDefaut;
   String adresse = kAdresseParDefaut;
@@ -165,7 +167,10 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
     return;
   }
   AppliquerProxies(proxies);
-  RecenserServicesSoap(soap::ioDefault);
+  RecenserServicesSoap(litteral ? soap::ioDocument : soap::ioDefault);
+  // The embedded WSDL describes the encoded services; the literal ones are described as registered.
+  if (litteral && FTraitementWsdl)
+    FTraitementWsdl->Remplacer(Utf8Decode(soap::GenerateWsdl(FRegistreSoap->Registre(), u"http://{RequestHost}" + FRacineServeur)));
   // An IPv6 address goes between brackets.
   if (adresse.find(u':') != String::npos && !adresse.starts_with(u"[")) adresse = u"[" + adresse + u"]";
   FPrefixeUrl = u"http://" + adresse + u":" + port + FRacineServeur + u"/";

@@ -25,6 +25,7 @@ class TRegistreInvocationSoap;
 class TServeurConnexionHttp;
 class TTraitementRequeteConsultationJournalHttp;
 class TTraitementRequeteSoap;
+class TTraitementRequeteWsdlHttp;
 namespace soap {
 class SoapInvoker;
 }
@@ -72,7 +73,8 @@ class TAdministrationADistanceHttp {
   // come from an account the pipe channel would admit (AdmettreAppelant); others get 403. A
   // listener failure later (port taken...) is told through SignalerArret; the console stays
   // stopped.
-  // ARpcLitteral: the runtime speaks rpc/encoded only, the services are registered the same way.
+  // ARpcLitteral (or the switch "SoapLitteral" on the command line): the services are registered
+  // document/literal and the WSDL served says so; otherwise rpc/encoded and the embedded WSDL.
   virtual void Start(bool ARpcLitteral, const String& APortDefaut);
   virtual void Stop();
 
@@ -124,6 +126,7 @@ class TAdministrationADistanceHttp {
   Ref<IListeFournisseurLogStatistiques> FListeFournisseursLog;
   std::unique_ptr<TListeJournauxHttp> FListeJournaux;
   std::unique_ptr<TTraitementRequeteSoap> FTraitementRequeteSoap;
+  TTraitementRequeteWsdlHttp* FTraitementWsdl = nullptr;  // the router's
   std::unique_ptr<TTraitementRequeteHttp> FTraitementFichiersPublies;  // the default GET, not the router's
   TTraitementRequeteConsultationJournalHttp* FTraitementRequeteConsultationLogHttp = nullptr;
   String FNomRessourceWsdl;

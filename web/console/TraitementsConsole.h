@@ -18,6 +18,8 @@ class TTraitementRequeteWsdlHttp : public TTraitementRequeteHttp {
   // Raises ERessourceIntrouvable when the program embeds no file of that name.
   explicit TTraitementRequeteWsdlHttp(const String& ANomRessource) : FWsdl(ANomRessource) {}
   void ComposerReponse(IConnexionHttp* AConnexion) override { FWsdl.ComposerReponse(AConnexion); }
+  // Serves this text instead ("{RequestHost}" still filled in).
+  void Remplacer(String AWsdl) { FWsdl.Remplacer(std::move(AWsdl)); }
 
  private:
   TTraitementRequeteWsdl FWsdl;

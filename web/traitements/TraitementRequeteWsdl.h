@@ -32,4 +32,5 @@ class TTraitementRequeteWsdl : public TTraitementRequeteHttpAvecReponsePrecharge
  public:
   using TTraitementRequeteHttpAvecReponsePrechargeeDepuisRessource::TTraitementRequeteHttpAvecReponsePrechargeeDepuisRessource;
   void ComposerReponse(IConnexionHttp* AConnexion) override;
+  void Remplacer(String AReponse) { FReponse = std::move(AReponse); }
 };

@@ -111,6 +111,15 @@ std::string Enveloppe(const std::string& ACorps) {
          ACorps + "</soapenv:Body></soapenv:Envelope>";
 }
 
+// A WSDL loaded for XPath: w the WSDL, s its SOAP binding, xs XML Schema.
+::testing::AssertionResult LireWsdl(const std::string& AWsdl, DomDocument& ADocument) {
+  if (!ADocument.loadBytes(AWsdl)) return ::testing::AssertionFailure() << AWsdl;
+  ADocument.setSelectionNamespaces(
+      u"xmlns:w='http://schemas.xmlsoap.org/wsdl/' xmlns:s='http://schemas.xmlsoap.org/wsdl/soap/' "
+      u"xmlns:xs='http://www.w3.org/2001/XMLSchema'");
+  return ::testing::AssertionSuccess();
+}
+
 // The fault code and message of a response, read back.
 std::pair<SoapFaultCode, std::u16string> Faute(const SoapResponse& AReponse, const SoapService& AService) {
   EXPECT_TRUE(AReponse.Fault) << AReponse.Body;
@@ -219,6 +228,43 @@ TEST_F(Fixture, Soap12WhenTheOptionsSaySo) {
   // A SOAP 1.1 request to a 1.2 service.
   EXPECT_EQ(Faute(Brut(Enveloppe("<ns:Ajouter xmlns:ns=\"urn:essai-PortCalcul\"/>")), Service()).first,
             SoapFaultCode::VersionMismatch);
+}
+
+// Document/literal (wrapped): the operation element holds its parameters without types or encoding
+// style, an array is its items; what a literal client sends (no xsi:type at all) is read; the WSDL
+// describes the wrapping elements and literal bodies.
+TEST_F(Fixture, DocumentLiteralWhenTheOptionsSaySo) {
+  FRegistre.SetInvokeOptions(u"ICalcul", ioDocument);
+  EXPECT_EQ(Appeler(u"Ajouter", {Entier(1), Entier(2)}).Result.Integer, 3);
+  SoapValue noms;
+  noms.Kind = SoapKind::Array;
+  noms.Items.resize(2);
+  noms.Items[0].Text = u"x";
+  noms.Items[1].Text = u"y";
+  EXPECT_EQ(Appeler(u"Inverser", {noms}).Result.Items[0].Text, u"y");
+  const std::string& reponse = FDerniere.Body;
+  for (const char* encode : {"xsi:type", "encodingStyle", "arrayType", "href="})
+    EXPECT_EQ(reponse.find(encode), std::string::npos) << encode << " in " << reponse;
+  EXPECT_NE(reponse.find("<return><item>y</item><item>x</item></return>"), std::string::npos) << reponse;
+  SoapCall c;
+  c.Operation = &Op(u"Deplacer");
+  const SoapResponse r = Brut(Enveloppe("<m:Deplacer xmlns:m=\"urn:essai-PortCalcul\"><AChemin><Debut><Nom>p</Nom><X>1</X>"
+                                        "</Debut><Fin><Nom>q</Nom><X>4</X></Fin></AChemin><ADecalage>2</ADecalage></m:Deplacer>"),
+                              u"urn:essai-PortCalcul#Deplacer");
+  ReadResponse(r.Body, Service(), c);
+  EXPECT_EQ(c.Result.Items[1].Items[1].Integer, 6);
+  EXPECT_EQ(c.Arguments[1].Integer, 4);
+
+  DomDocument d = DomDocument::Create();
+  ASSERT_TRUE(LireWsdl(GenerateWsdl(FRegistre, u"http://{RequestHost}/racine"), d));
+  EXPECT_EQ(d.selectSingleNode(u"//s:binding/@style").text(), u"document");
+  EXPECT_EQ(d.selectNodes(u"//s:body[@use='literal']").length(), 14);
+  EXPECT_EQ(d.selectNodes(u"//s:body[@use='encoded']").length(), 0);
+  EXPECT_TRUE(d.selectSingleNode(u"//xs:schema[@targetNamespace='urn:essai-PortCalcul']/xs:element[@name='DeplacerResponse']"
+                                 u"//xs:element[@name='ADecalage']"));
+  EXPECT_EQ(d.selectSingleNode(u"//w:message[@name='ICalcul_AjouterRequest']/w:part/@element").text().substr(0, 2), u"ns");
+  EXPECT_TRUE(d.selectSingleNode(u"//xs:complexType[@name='TArrayOfString']//xs:element[@name='item'][@maxOccurs='unbounded']"));
+  EXPECT_FALSE(d.selectSingleNode(u"//xs:import[@namespace='http://schemas.xmlsoap.org/soap/encoding/']"));
 }
 
 TEST_F(Fixture, RemotableExceptionsKeepTheirClassOtherFailuresAreServerFaults) {
@@ -350,12 +396,8 @@ TEST_F(Fixture, ReferencesCannotMultiplyTheValuesBuilt) {
 }
 
 TEST_F(Fixture, WsdlDescribesEveryPortWithItsActionsAndEscapedAddress) {
-  const std::string wsdl = GenerateWsdl(FRegistre, u"http://{RequestHost}/racine?a=1&b=\"2\"");
   DomDocument d = DomDocument::Create();
-  ASSERT_TRUE(d.loadBytes(wsdl)) << wsdl;
-  d.setSelectionNamespaces(
-      u"xmlns:w='http://schemas.xmlsoap.org/wsdl/' xmlns:s='http://schemas.xmlsoap.org/wsdl/soap/' "
-      u"xmlns:xs='http://www.w3.org/2001/XMLSchema'");
+  ASSERT_TRUE(LireWsdl(GenerateWsdl(FRegistre, u"http://{RequestHost}/racine?a=1&b=\"2\""), d));
   EXPECT_EQ(d.selectSingleNode(u"//w:service/w:port/s:address/@location").text(),
             u"http://{RequestHost}/racine?a=1&b=\"2\"/ICalcul");
   EXPECT_EQ(d.selectNodes(u"//w:binding/w:operation").length(), 7);
