@@ -30,15 +30,14 @@ TTraduction* TTableTraductions::ParCle(std::u16string_view ACle) const {
 }
 
 TTraduction* TTableTraductions::ParIdRessource(Integer AId, THandleModule AModule) const {
-  auto it = FParId.find({AId, AModule});
-  return it == FParId.end() ? nullptr : it->second;
+  return FParId.Chercher(AId, AModule);
 }
 
 bool TTableTraductions::Ajouter(TTraduction ATraduction) {
   String cle = LowerCase(ATraduction.Cle);
   if (FParCle.count(cle) != 0) return false;
   auto t = std::make_unique<TTraduction>(std::move(ATraduction));
-  if (t->IdRessource != 0 || t->Module != 0) FParId[{t->IdRessource, t->Module}] = t.get();
+  if (t->IdRessource != 0 || t->Module != 0) FParId.Affecter(t->IdRessource, t->Module, t.get());
   FParCle.emplace(std::move(cle), std::move(t));
   return true;
 }
@@ -46,7 +45,7 @@ bool TTableTraductions::Ajouter(TTraduction ATraduction) {
 void TTableTraductions::AffecterIdRessource(TTraduction& ATraduction, Integer AId, THandleModule AModule) {
   ATraduction.IdRessource = AId;
   ATraduction.Module = AModule;
-  FParId[{AId, AModule}] = &ATraduction;
+  FParId.Affecter(AId, AModule, &ATraduction);
 }
 
 void TTableTraductions::PourChaque(const std::function<void(TTraduction&)>& AAction) {

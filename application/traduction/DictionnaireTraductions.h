@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "application/traduction/IndexParIdRessource.h"
 #include "application/traduction/ModuleDeRessources.h"
 #include "foundation/support/Types.h"
 
@@ -44,13 +45,8 @@ class TTableTraductions {
   void PourChaque(const std::function<void(TTraduction&)>& AAction);
 
  private:
-  struct HachagePaire {
-    std::size_t operator()(const std::pair<Integer, THandleModule>& p) const {
-      return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(p.first) ^ (static_cast<std::uint64_t>(p.second) << 20));
-    }
-  };
   std::unordered_map<String, std::unique_ptr<TTraduction>> FParCle;
-  std::unordered_map<std::pair<Integer, THandleModule>, TTraduction*, HachagePaire> FParId;
+  TIndexParIdRessource FParId;
 };
 
 // A resource-string map and the module it describes.

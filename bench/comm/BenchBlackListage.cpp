@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/commun/Operations.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/String.h"
 
@@ -57,7 +58,7 @@ void AutoriserEvenement(benchmark::State& AEtat) {
     for (std::size_t i = 0; i < n; ++i) autorises += banc.b.AutoriserEvenement(banc.textes[i % banc.textes.size()], String(), delai);
     benchmark::DoNotOptimize(autorises);
   }
-  AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void AutoriserEvenement_Base(benchmark::State& AEtat) {
@@ -74,7 +75,7 @@ void AutoriserEvenement_Base(benchmark::State& AEtat) {
     }
     benchmark::DoNotOptimize(trouves);
   }
-  AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 BENCHMARK(AutoriserEvenement)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "bench/commun/Operations.h"
 #include "comm/trame/CommunicationIp.h"
 
 namespace {
@@ -54,7 +55,7 @@ void EncodeTrame(benchmark::State& AEtat) {
     c.EnvoyerOrdreRecord(TypeInfosEchange{1, GE_Unique}, 0x70003, d.data(), static_cast<Integer>(d.size()));
     benchmark::DoNotOptimize(c.Trame.data());
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOctets(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 struct TAesBrut {
@@ -83,7 +84,7 @@ void EncodeTrame_Base(benchmark::State& AEtat) {
     compress2(z.data(), &n, d.data(), d.size(), Z_DEFAULT_COMPRESSION);
     benchmark::DoNotOptimize(aes.Traiter(true, z.data(), n, chiffre.data()));
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOctets(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void DecodeTrame(benchmark::State& AEtat) {
@@ -97,7 +98,7 @@ void DecodeTrame(benchmark::State& AEtat) {
     c.TraiterBufferReception(*buffer, sockaddr_in{}, FormatChiffre(), u"", TailleMaxTrame);
   }
   if (c.Recus != d.size() * AEtat.iterations()) AEtat.SkipWithError("frames not decoded");
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOctets(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void DecodeTrame_Base(benchmark::State& AEtat) {
@@ -115,7 +116,7 @@ void DecodeTrame_Base(benchmark::State& AEtat) {
     uncompress(sortie.data(), &ns, clair.data(), n);
     benchmark::DoNotOptimize(sortie.data());
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOctets(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 BENCHMARK(EncodeTrame)->Arg(10000)->Arg(1000000);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include "bench/commun/Operations.h"
 #include "foundation/chiffrement/ChiffreurAES128.h"
 
 namespace {
@@ -29,7 +30,7 @@ void BM_DechiffrerAES(benchmark::State& AEtat) {
       AEtat.SkipWithError("decryption failed");
     benchmark::DoNotOptimize(sortie.data());
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOctets(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void BM_DechiffrerAESTableau(benchmark::State& AEtat) {
@@ -38,7 +39,7 @@ void BM_DechiffrerAESTableau(benchmark::State& AEtat) {
     const TBytes clair = m.Chiffreur.Dechiffrer(m.Chiffre);
     if (clair.size() != m.Clair.size()) AEtat.SkipWithError("decryption failed");
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOctets(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void Dechiffrer_Base(benchmark::State& AEtat) {
@@ -56,7 +57,7 @@ void Dechiffrer_Base(benchmark::State& AEtat) {
     EVP_CIPHER_CTX_free(c);
     benchmark::DoNotOptimize(sortie.data());
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOctets(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void BM_DechiffrerAES_Base(benchmark::State& AEtat) { Dechiffrer_Base(AEtat); }

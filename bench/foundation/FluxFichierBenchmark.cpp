@@ -1,15 +1,18 @@
 // Files written field by field, at 10,000 and 1,000,000 fields: 4-byte values through TFileStream
 // against fwrite of the same values, and a binary formatter writing straight onto a TFileStream
-// against the same formatter writing into memory, saved once.
+// against what one writes instead: a hand-written encoder of the same bytes (little-endian, each
+// value through fwrite), its file checked against the formatter's.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/commun/Operations.h"
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Stream.h"
@@ -34,7 +37,7 @@ void BM_EcrireChamps(benchmark::State& AEtat) {
     f.Vider();
   }
   std::filesystem::remove(Chemin());
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void BM_EcrireChamps_Base(benchmark::State& AEtat) {
@@ -47,7 +50,7 @@ void BM_EcrireChamps_Base(benchmark::State& AEtat) {
     std::fclose(f);
   }
   std::filesystem::remove(chemin);
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void Formater(TBinaryFormatter* AFormateur, Integer AN) {
@@ -64,20 +67,31 @@ void BM_FormaterSurFichier(benchmark::State& AEtat) {
     f.Vider();
   }
   std::filesystem::remove(Chemin());
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void BM_FormaterSurFichier_Base(benchmark::State& AEtat) {
   const auto n = static_cast<Integer>(AEtat.range(0));
-  const String chemin = Utf8Decode(Chemin());
+  const std::string chemin = Chemin();
   for (auto _ : AEtat) {
-    TMemoryStream m;
-    std::unique_ptr<TBinaryFormatter, LibererFormateur> formateur(Creer<TBinaryFormatter>(TEncoding::UTF8(), &m, false));
-    Formater(formateur.get(), n);
-    m.SaveToFile(chemin);
+    std::FILE* f = std::fopen(chemin.c_str(), "wb");
+    for (Integer i = 0; i < n; ++i) {
+      const auto u = static_cast<std::uint32_t>(i);
+      const unsigned char octets[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+                                       static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+      if (std::fwrite(octets, 4, 1, f) != 1) AEtat.SkipWithError("fwrite failed");
+    }
+    std::fclose(f);
   }
-  std::filesystem::remove(Chemin());
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  // The same bytes as the formatter's.
+  TMemoryStream m;
+  std::unique_ptr<TBinaryFormatter, LibererFormateur> formateur(Creer<TBinaryFormatter>(TEncoding::UTF8(), &m, false));
+  Formater(formateur.get(), n);
+  TMemoryStream fichier;
+  fichier.LoadFromFile(Utf8Decode(chemin));
+  if (fichier.Bytes() != m.Bytes()) AEtat.SkipWithError("not the formatter's bytes");
+  std::filesystem::remove(chemin);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 #define SV_TAILLES ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/commun/Operations.h"
 #include "bench/commun/ServiceSoapBanc.h"
 #include "platform/soap/SoapInvoker.h"
 
@@ -22,7 +23,7 @@ void BM_AppelSoap(benchmark::State& AEtat) {
     const soap::SoapResponse r = invocateur.Dispatch(requete, u"urn:bench-Port#Sommer");
     if (r.Fault || r.Body.find(attendu) == std::string::npos) AEtat.SkipWithError("wrong response");
   }
-  AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void BM_AppelSoap_Base(benchmark::State& AEtat) {
@@ -32,7 +33,7 @@ void BM_AppelSoap_Base(benchmark::State& AEtat) {
     if (d == nullptr) AEtat.SkipWithError("parse failed");
     xmlFreeDoc(d);
   }
-  AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations()) * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 BENCHMARK(BM_AppelSoap)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/commun/Operations.h"
 #include "foundation/support/String.h"
 #include "foundation/types/TypeInfo.h"
 #include "store/fichier/NetBase.h"
@@ -69,7 +70,7 @@ std::string Octets() {
 void BM_EcrireBase(benchmark::State& AEtat) {
   auto base = BaseRemplie(static_cast<Integer>(AEtat.range(0)));
   for (auto _ : AEtat) base->EcrireBase();
-  AEtat.SetBytesProcessed(AEtat.iterations() * static_cast<int64_t>(std::filesystem::file_size(Chemin())));
+  CompterOctets(AEtat, static_cast<double>(std::filesystem::file_size(Chemin())));
 }
 
 void BM_EcrireBase_Base(benchmark::State& AEtat) {
@@ -83,7 +84,7 @@ void BM_EcrireBase_Base(benchmark::State& AEtat) {
     close(f);
   }
   std::remove(copie.c_str());
-  AEtat.SetBytesProcessed(AEtat.iterations() * static_cast<int64_t>(octets.size()));
+  CompterOctets(AEtat, static_cast<double>(octets.size()));
 }
 
 void BM_LireBase(benchmark::State& AEtat) {
@@ -93,7 +94,7 @@ void BM_LireBase(benchmark::State& AEtat) {
     base->LireBaseDepuisFichiers(Utf8Decode(Chemin()), {GOF_LectureSeule});
     benchmark::DoNotOptimize(base->Table.GetNombreArticles());
   }
-  AEtat.SetBytesProcessed(AEtat.iterations() * static_cast<int64_t>(std::filesystem::file_size(Chemin())));
+  CompterOctets(AEtat, static_cast<double>(std::filesystem::file_size(Chemin())));
 }
 
 void BM_LireBase_Base(benchmark::State& AEtat) {
@@ -105,7 +106,7 @@ void BM_LireBase_Base(benchmark::State& AEtat) {
     benchmark::DoNotOptimize(read(f, octets.data(), octets.size()));
     close(f);
   }
-  AEtat.SetBytesProcessed(AEtat.iterations() * static_cast<int64_t>(taille));
+  CompterOctets(AEtat, static_cast<double>(taille));
 }
 
 // The same rows in an SQLite base (":memory:" or a file beside the base file), in one transaction.

@@ -1,6 +1,7 @@
 // A record table with a unique index on a short-string login, a name and a number, at 10,000 and
 // 1,000,000 articles: creations in random key order, their cancellation, lookups by login. The
-// baselines use std::map ordered by the index's own comparison of the same records.
+// baselines use std::map ordered by the index's own comparison of the same records (the
+// cancellation: the created records erased from it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/commun/Operations.h"
 #include "foundation/types/ChaineCourte.h"
 #include "foundation/types/TypeInfo.h"
 #include "store/tables/IndexXi.h"
@@ -68,7 +70,7 @@ void BM_CreerOrdreAleatoire(benchmark::State& AEtat) {
     t.reset();
     AEtat.ResumeTiming();
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void BM_CreerOrdreAleatoire_Base(benchmark::State& AEtat) {
@@ -83,10 +85,12 @@ void BM_CreerOrdreAleatoire_Base(benchmark::State& AEtat) {
     m.reset();
     AEtat.ResumeTiming();
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
-// Cancelling a level that created every article, against the creations in that level.
+// Cancelling a level that created every article, against what one writes instead: the same
+// records created in a std::map with the list of what was created, undone by erasing them in
+// the reverse order.
 void BM_AnnulerCreations(benchmark::State& AEtat) {
   const std::vector<TypeCompteBench> comptes = Comptes(Integer(AEtat.range(0)));
   for (auto _ : AEtat) {
@@ -101,23 +105,26 @@ void BM_AnnulerCreations(benchmark::State& AEtat) {
     t.reset();
     AEtat.ResumeTiming();
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void BM_AnnulerCreations_Base(benchmark::State& AEtat) {
   const std::vector<TypeCompteBench> comptes = Comptes(Integer(AEtat.range(0)));
   for (auto _ : AEtat) {
     AEtat.PauseTiming();
-    auto t = std::make_unique<TTableComptes>();
+    auto m = std::make_unique<TMapComptes>();
+    std::vector<decltype(m->Map)::iterator> crees;  // the undo list
+    crees.reserve(comptes.size());
+    Integer n = 0;
+    for (const TypeCompteBench& c : comptes) crees.push_back(m->Map.emplace(c, ++n).first);
     AEtat.ResumeTiming();
-    t->Table.DebuterTransaction();
-    Creer(*t, comptes, AEtat);
+    for (auto it = crees.rbegin(); it != crees.rend(); ++it) m->Map.erase(*it);
+    if (!m->Map.empty()) AEtat.SkipWithError("the undo left records");
     AEtat.PauseTiming();
-    t->Table.AnnulerTransaction();
-    t.reset();
+    m.reset();
     AEtat.ResumeTiming();
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void BM_ChercherParLogin(benchmark::State& AEtat) {
@@ -130,7 +137,7 @@ void BM_ChercherParLogin(benchmark::State& AEtat) {
       if (t.Index->Chercher(&c) != 0) ++trouves;
     if (trouves != Integer(comptes.size())) AEtat.SkipWithError("a login was not found");
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 void BM_ChercherParLogin_Base(benchmark::State& AEtat) {
@@ -144,7 +151,7 @@ void BM_ChercherParLogin_Base(benchmark::State& AEtat) {
       if (m.Map.find(c) != m.Map.end()) ++trouves;
     if (trouves != Integer(comptes.size())) AEtat.SkipWithError("a login was not found");
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * AEtat.range(0));
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
 // At least 0.3 s of measured time: the cases at 10,000 repeat (one pass takes milliseconds, too

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/commun/Operations.h"
 #include "foundation/support/String.h"
 #include "userbase/tables/XiBrisquel.h"
 #include "userbase/tables/XiUtilisateur.h"
@@ -51,7 +52,7 @@ void BM_CreerUtilisateurs(benchmark::State& AEtat) {
     TBaseUtilisateurs base(n);
     benchmark::DoNotOptimize(base.Utilisateurs->GetNombreArticles());
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void BM_CreerUtilisateurs_Base(benchmark::State& AEtat) {
@@ -60,7 +61,7 @@ void BM_CreerUtilisateurs_Base(benchmark::State& AEtat) {
     TBaseClaire base = RemplirBaseClaire(n);
     benchmark::DoNotOptimize(base.size());
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void BM_ChercherLoginsEtMotsDePasse(benchmark::State& AEtat) {
@@ -81,7 +82,7 @@ void BM_ChercherLoginsEtMotsDePasse(benchmark::State& AEtat) {
     }
     if (trouves != n) AEtat.SkipWithError("a user was not found");
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void BM_ChercherLoginsEtMotsDePasse_Base(benchmark::State& AEtat) {
@@ -100,10 +101,11 @@ void BM_ChercherLoginsEtMotsDePasse_Base(benchmark::State& AEtat) {
     }
     if (trouves != n) AEtat.SkipWithError("a user was not found");
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
-#define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)
+// One pass per repetition (a pass at 1,000,000 takes seconds); the main takes the median of three.
+#define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
 BENCHMARK(BM_CreerUtilisateurs) SV_TAILLES;
 BENCHMARK(BM_CreerUtilisateurs_Base) SV_TAILLES;
 BENCHMARK(BM_ChercherLoginsEtMotsDePasse) SV_TAILLES;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
+#include "bench/commun/Operations.h"
 #include "foundation/support/String.h"
 
 namespace {
@@ -49,7 +50,7 @@ void BM_ChargerBaseUtilisateurs(benchmark::State& AEtat) {
     p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureSeule});
     if (p.Base->XiUtilisateurs()->GetNombreArticles() < static_cast<Cardinal>(n)) AEtat.SkipWithError("users missing");
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void BM_ChargerBaseUtilisateurs_Base(benchmark::State& AEtat) {
@@ -61,7 +62,7 @@ void BM_ChargerBaseUtilisateurs_Base(benchmark::State& AEtat) {
     benchmark::DoNotOptimize(std::fread(octets.data(), 1, octets.size(), f));
     std::fclose(f);
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void BM_EnregistrerBaseUtilisateurs(benchmark::State& AEtat) {
@@ -71,7 +72,7 @@ void BM_EnregistrerBaseUtilisateurs(benchmark::State& AEtat) {
   Paire p(*instanciateur, 1);
   p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureEcriture});
   for (auto _ : AEtat) p.Net->EcrireBase();
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void BM_EnregistrerBaseUtilisateurs_Base(benchmark::State& AEtat) {
@@ -85,10 +86,11 @@ void BM_EnregistrerBaseUtilisateurs_Base(benchmark::State& AEtat) {
     fsync(fileno(f));
     std::fclose(f);
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
-#define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)
+// One pass per repetition (a pass at 1,000,000 takes seconds); the main takes the median of three.
+#define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
 BENCHMARK(BM_ChargerBaseUtilisateurs) SV_TAILLES;
 BENCHMARK(BM_ChargerBaseUtilisateurs_Base) SV_TAILLES;
 BENCHMARK(BM_EnregistrerBaseUtilisateurs) SV_TAILLES;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "application/dossiers/DossierSpecial.h"
+#include "bench/commun/Operations.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/String.h"
 #include "store/modele/TransactionBase.h"
@@ -70,7 +71,7 @@ void BM_ImporterBaseUtilisateurs(benchmark::State& AEtat) {
     service->RecupererDonnees(&flux, false, true, gc, gm, uc, um);
     if (um != static_cast<Cardinal>(n)) AEtat.SkipWithError("users not all updated");
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
   TSingletonDictionnaireExtensions::SupprimerExtension(IGestionNetBaseUtilisateurs::iid);
   live->Liberer();
 }
@@ -96,10 +97,11 @@ void BM_ImporterBaseUtilisateurs_Base(benchmark::State& AEtat) {
     }
     benchmark::DoNotOptimize(modifies);
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * n);
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
-#define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)
+// One pass per repetition (a pass at 1,000,000 takes seconds); the main takes the median of three.
+#define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
 BENCHMARK(BM_ImporterBaseUtilisateurs) SV_TAILLES;
 BENCHMARK(BM_ImporterBaseUtilisateurs_Base) SV_TAILLES;
 

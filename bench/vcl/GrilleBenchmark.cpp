@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/commun/Operations.h"
 #include "platform/vcl/controles/Interface.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -47,7 +48,7 @@ void BM_GrilleCanvas(benchmark::State& AEtat) {
     }
     benchmark::DoNotOptimize(page.ScanLine(0));
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * cellules);
+  CompterOperations(AEtat, static_cast<double>(cellules));
 }
 
 void BM_GrilleCanvas_Base(benchmark::State& AEtat) {
@@ -73,7 +74,7 @@ void BM_GrilleCanvas_Base(benchmark::State& AEtat) {
     }
     benchmark::DoNotOptimize(page.constBits());
   }
-  AEtat.SetItemsProcessed(AEtat.iterations() * cellules);
+  CompterOperations(AEtat, static_cast<double>(cellules));
 }
 
 BENCHMARK(BM_GrilleCanvas)->Arg(KColonnes * KLignes)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,13 @@
 // Characters per second of the script reducer with every option and a line length, on scripts of
 // 10,000, 40,000, 200,000 and 1,000,000 characters made of a realistic piece repeated (comments, asserts,
-// strings, regular expressions, debug zones). Baseline: memcpy of the same text.
+// strings, regular expressions, debug zones); the growth is per character. Baseline: what one would
+// write instead, a single pass over the same text that drops the comments and cuts every run of
+// blanks to one, strings copied as they stand.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <algorithm>
 
+#include "bench/commun/Operations.h"
 #include "foundation/support/Types.h"
 #include "web/minification/OffuscateurJavascript.h"
 
@@ -40,18 +43,46 @@ void BM_Minification(benchmark::State& AEtat) {
     String reduit = offuscateur.OffuscerChaine(texte, u"banc.js", 500, KOptions);
     benchmark::DoNotOptimize(reduit.data());
   }
-  AEtat.SetBytesProcessed(int64_t(AEtat.iterations()) * int64_t(texte.size() * sizeof(char16_t)));
+  CompterOperations(AEtat, static_cast<double>(texte.size()));
+}
+
+bool Blanc(char16_t C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n'; }
+
+// One pass: comments dropped, blanks cut to one, strings kept whole.
+String ReduireEnUnePasse(std::u16string_view ATexte) {
+  String resultat;
+  resultat.reserve(ATexte.size());
+  for (std::size_t i = 0, n = ATexte.size(); i < n;) {
+    const char16_t c = ATexte[i];
+    if (c == u'"' || c == u'\'') {
+      std::size_t fin = i + 1;
+      while (fin < n && ATexte[fin] != c) fin += ATexte[fin] == u'\\' ? 2 : 1;
+      fin = std::min(fin + 1, n);
+      resultat.append(ATexte.substr(i, fin - i));
+      i = fin;
+    } else if (c == u'/' && i + 1 < n && ATexte[i + 1] == u'/') {
+      while (i < n && ATexte[i] != u'\n') ++i;
+    } else if (c == u'/' && i + 1 < n && ATexte[i + 1] == u'*') {
+      const std::size_t fin = ATexte.find(u"*/", i + 2);
+      i = fin == std::u16string_view::npos ? n : fin + 2;
+    } else if (Blanc(c)) {
+      while (i < n && Blanc(ATexte[i])) ++i;
+      resultat += u' ';
+    } else {
+      resultat += c;
+      ++i;
+    }
+  }
+  return resultat;
 }
 
 void BM_Minification_Base(benchmark::State& AEtat) {
   const String texte = Script(std::size_t(AEtat.range(0)));
-  String copie(texte.size(), u'\0');
   for (auto _ : AEtat) {
-    std::memcpy(copie.data(), texte.data(), texte.size() * sizeof(char16_t));
-    benchmark::DoNotOptimize(copie.data());
-    benchmark::ClobberMemory();
+    String reduit = ReduireEnUnePasse(texte);
+    benchmark::DoNotOptimize(reduit.data());
   }
-  AEtat.SetBytesProcessed(int64_t(AEtat.iterations()) * int64_t(texte.size() * sizeof(char16_t)));
+  CompterOperations(AEtat, static_cast<double>(texte.size()));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "application/boucle/BouclePrincipale.h"
+#include "bench/commun/Operations.h"
 #include "foundation/support/String.h"
 #include "platform/vcl/Application.h"
 #include "web/serveur/EchangeConnexionHttp.h"
@@ -119,7 +120,7 @@ void ServeurHttp(benchmark::State& AEtat) {
   }
   if (client.Statut != 200 || client.Octets != taille) AEtat.SkipWithError("réponse inattendue");
   AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations()));
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * taille));
+  CompterOctets(AEtat, static_cast<double>(taille));
 }
 
 MHD_Result RepondreBrut(void* cls, MHD_Connection* c, const char*, const char*, const char*, const char*,
@@ -157,7 +158,7 @@ void ServeurHttp_Base(benchmark::State& AEtat) {
   }
   MHD_stop_daemon(demon);
   AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations()));
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * taille));
+  CompterOctets(AEtat, static_cast<double>(taille));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/commun/Operations.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
 #include "platform/httpsys/HttpSys.h"
@@ -37,7 +38,7 @@ void Compression_Base(benchmark::State& AEtat) {
     compress2(sortie.data(), &taille, page.data(), page.size(), 1);
     benchmark::DoNotOptimize(taille);
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * page.size()));
+  CompterOctets(AEtat, static_cast<double>(page.size()));
 }
 
 void Compression(benchmark::State& AEtat) {
@@ -59,7 +60,7 @@ void Compression(benchmark::State& AEtat) {
     gestionnaire.CompresserStream(entree, sortie, compresse, codage, echange.get());
     benchmark::DoNotOptimize(sortie->Size());
   }
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * page.size()));
+  CompterOctets(AEtat, static_cast<double>(page.size()));
 }
 
 String Url(std::size_t AIndice) { return u"/page" + IntToStr(static_cast<Int64>(AIndice * 7919 % 1000)) + u".html"; }
@@ -70,7 +71,7 @@ void Aiguillage_Base(benchmark::State& AEtat) {
   const std::size_t n = static_cast<std::size_t>(AEtat.range(0));
   for (auto _ : AEtat)
     for (std::size_t i = 0; i < n; ++i) benchmark::DoNotOptimize(liens.find(Url(i)));
-  AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations() * n));
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 void Aiguillage(benchmark::State& AEtat) {
@@ -84,7 +85,7 @@ void Aiguillage(benchmark::State& AEtat) {
       benchmark::DoNotOptimize(aiguilleur->ChercherTraitement(GRH_Get, Url(i), t));
     }
   }
-  AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations() * n));
+  CompterOperations(AEtat, static_cast<double>(n));
 }
 
 }  // namespace

@@ -1,18 +1,24 @@
 // Requests per second of the administration console over the loopback, keep-alive: a SOAP call
-// (one string argument of 10,000 or 1,000,000 characters, echoed back) beside the WSDL GET on the
-// same listener, and beside the SOAP invoker's own dispatch of the same envelope without HTTP.
+// (one string argument of 10,000 or 1,000,000 characters, echoed back; growth per byte of the
+// envelope) beside the GET of a published static file of the envelope's size on the same listener,
+// and beside the SOAP invoker's own dispatch of the same envelope without HTTP.
 // The client is one libcurl handle on its own thread (its connection reused); the main loop runs
 // the console; the shared main prints the ratio of the times.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "application/boucle/BouclePrincipale.h"
+#include "bench/commun/Operations.h"
 #include "foundation/objets/ObjetInterfacable.h"
 #include "foundation/support/String.h"
 #include "platform/soap/SoapClient.h"
@@ -20,6 +26,7 @@
 #include "platform/vcl/Application.h"
 #include "web/console/AdministrationADistanceHttp.h"
 #include "web/fichiers/DeclarationFichiersHttp.h"
+#include "web/fichiers/ParametresFichiersInternet.h"
 #include "web/traduction/GestionnaireTraductionHttp.h"
 #include "web/soap/InvocationSoap.h"
 
@@ -37,12 +44,41 @@ class TBancConsole : public TObjetInterfacable, public IBancConsole {
   String Repeter(const String& ATexte) override { return ATexte; }
 };
 
+// A published site of one static file on disk, "E_1/txt/banc.txt", holding the given bytes; removed
+// with the object, when the files are taken from the embedded ones again.
+class TSiteBanc {
+ public:
+  explicit TSiteBanc(const std::string& AOctets)
+      : FDossier(std::filesystem::temp_directory_path() / ("banc-console-site-" + std::to_string(::getpid()))) {
+    ParametresFichiersInternet().DeclarationsEnRessource = false;
+    std::filesystem::create_directories(FDossier / "wwwroot" / "decl");
+    std::filesystem::create_directories(FDossier / "wwwroot" / "txt");
+    std::ofstream(FDossier / "wwwroot" / "Declaration.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<declarations><produit nom=\"SOLVARA\"/><chemin>wwwroot</chemin>"
+           "<espace valeur=\"1\">S</espace><declaration>decl\\fichiers.xml</declaration></declarations>\n";
+    std::ofstream(FDossier / "wwwroot" / "decl" / "fichiers.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fichiers><fichier commande=\"nepasnumeroter\" espace=\"S\">"
+           "<nom>txt\\banc.txt</nom></fichier></fichiers>\n";
+    std::ofstream(FDossier / "wwwroot" / "txt" / "banc.txt", std::ios::binary) << AOctets;
+  }
+  ~TSiteBanc() {
+    ParametresFichiersInternet().DeclarationsEnRessource = true;
+    std::filesystem::remove_all(FDossier);
+  }
+  std::unique_ptr<TDeclarationFichiersHttp> Declaration() const {
+    return std::make_unique<TDeclarationFichiersHttp>(Utf8Decode(FDossier.string()), u"web", u"Declaration.xml");
+  }
+
+ private:
+  std::filesystem::path FDossier;
+};
+
 class TConsoleBanc : public TAdministrationADistanceHttp {
  public:
-  TConsoleBanc()
+  explicit TConsoleBanc(std::unique_ptr<TDeclarationFichiersHttp> ADeclaration = nullptr)
       : TAdministrationADistanceHttp(u"/banc", u"/tmp/banc-console/TracesICS/.txt", u"/tmp/banc-console/Traces/.txt",
                                      u"/tmp/banc-console/Evenements/.log", u"AdminControleurSV.wsdl",
-                                     u"WsdlAdminControleur", nullptr, nullptr, nullptr) {
+                                     u"WsdlAdminControleur", nullptr, nullptr, std::move(ADeclaration)) {
     DefinirSourceParametres([] {
       TParametresConsoleHttp p;
       p.Administrable = true;
@@ -57,7 +93,9 @@ class TConsoleBanc : public TAdministrationADistanceHttp {
     RegistreSoap().EnregistrerInterface<IBancConsole>(u"urn:BancConsole", AOptions);
     RegistreSoap().EnregistrerClasse<IBancConsole, TBancConsole>();
   }
-  void SignalerArret(const String&, const String&) override {}
+  void SignalerArret(const String& AMessage, const String& ADetail) override {
+    std::fprintf(stderr, "console arrêtée : %s %s\n", Utf8Encode(AMessage).c_str(), Utf8Encode(ADetail).c_str());
+  }
 };
 
 // One libcurl handle on its own thread: each Demander is one request (a POST when a body is given).
@@ -139,26 +177,30 @@ std::pair<std::string, std::string> Enveloppe(TConsoleBanc& AConsole, std::size_
   return {soap::WriteRequest(service, op, {texte}), Utf8Encode(soap::SoapAction(service, op))};
 }
 
-// The console running; requests of the client until the state ends.
+// The console running, publishing a static file of the envelope's size; requests of the client
+// (the SOAP call, or the GET of that file) until the state ends.
 void Mesurer(benchmark::State& AEtat, bool ASoap) {
   TApplication application;
   TBouclePrincipale boucle(application);
-  TConsoleBanc console;
+  TConsoleBanc modele;  // its services give the envelope
+  const auto [corps, action] = Enveloppe(modele, static_cast<std::size_t>(AEtat.range(0)));
+  const TSiteBanc site(corps);
+  TConsoleBanc console(site.Declaration());
   console.Start(false, u"0");
-  const auto [corps, action] = Enveloppe(console, static_cast<std::size_t>(AEtat.range(0)));
   const std::string base = "http://127.0.0.1:" + std::to_string(console.PortEcoute()) + "/banc/";
-  TClientBanc client(base + (ASoap ? "soap" : "AdminControleurSV.wsdl"), ASoap ? corps : std::string(), action);
+  TClientBanc client(base + (ASoap ? "soap" : "E_1/txt/banc.txt"), ASoap ? corps : std::string(), action);
   for (auto _ : AEtat) {
     client.Demander();
     while (!client.Fini) application.HandleMessage();
   }
-  if (client.Statut != 200 || client.Octets == 0) AEtat.SkipWithError("réponse inattendue");
+  if (client.Statut != 200 || client.Octets == 0) AEtat.SkipWithError(("réponse inattendue " + std::to_string(client.Statut) + " " + std::to_string(client.Octets)).c_str());
+  if (!ASoap && client.Octets != corps.size()) AEtat.SkipWithError("fichier tronqué");
   console.Stop();
-  AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations()));
+  CompterOctets(AEtat, static_cast<double>(corps.size()));
 }
 
 void ConsoleSoap(benchmark::State& AEtat) { Mesurer(AEtat, true); }
-void ConsoleSoap_BaseWsdl(benchmark::State& AEtat) { Mesurer(AEtat, false); }
+void ConsoleSoap_BaseFichier(benchmark::State& AEtat) { Mesurer(AEtat, false); }
 
 // The same envelope dispatched by the invoker itself, without HTTP.
 void ConsoleSoap_BaseDispatch(benchmark::State& AEtat) {
@@ -167,11 +209,11 @@ void ConsoleSoap_BaseDispatch(benchmark::State& AEtat) {
   const soap::SoapInvoker invocateur(console.RegistreSoap().Registre());
   const std::u16string actionTexte = Utf8Decode(action);
   for (auto _ : AEtat) benchmark::DoNotOptimize(invocateur.Dispatch(corps, actionTexte));
-  AEtat.SetItemsProcessed(static_cast<int64_t>(AEtat.iterations()));
+  CompterOctets(AEtat, static_cast<double>(corps.size()));
 }
 
 }  // namespace
 
 BENCHMARK(ConsoleSoap_BaseDispatch)->Arg(10000)->Arg(1000000)->UseRealTime();
-BENCHMARK(ConsoleSoap_BaseWsdl)->Arg(10000)->Arg(1000000)->UseRealTime();
+BENCHMARK(ConsoleSoap_BaseFichier)->Arg(10000)->Arg(1000000)->UseRealTime();
 BENCHMARK(ConsoleSoap)->Arg(10000)->Arg(1000000)->UseRealTime();

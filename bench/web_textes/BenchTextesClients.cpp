@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/commun/Operations.h"
 #include "bench/commun/ServiceSoapBanc.h"
 #include "comm/annonce/EnvoiHost.h"
 #include "foundation/support/Stream.h"
@@ -34,7 +35,7 @@ std::size_t CompterOctet(std::string_view AOctets, char AOctet) {
 }
 
 void Octets(benchmark::State& AEtat, std::size_t ATaille) {
-  AEtat.SetBytesProcessed(static_cast<int64_t>(AEtat.iterations() * ATaille));
+  CompterOctets(AEtat, static_cast<double>(ATaille));
 }
 
 // ---- Request headers: n bytes in headers of 32 bytes, read as the server and its journals do.

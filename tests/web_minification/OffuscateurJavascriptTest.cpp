@@ -218,3 +218,113 @@ TEST(OffuscateurJavascript, RandomTextsComeBackOrEndCleanly) {
     }
   }
 }
+
+// The reduced texts of scripts and style sheets that use every construct at once (comments kept or
+// moved, blanks carried over a removed comment, multi-line strings and comments, regular
+// expressions, debug zones, asserts, long lines), as the reducer has always written them.
+TEST(OffuscateurJavascript, LesTextesReduitsRestentCeuxDeToujours) {
+  const String script =
+      u"/* Calcul des services */\n"
+      u"function calculer(aService, aCoefficient) {\r\n"
+      u"  assert(aService !== null);\n"
+      u"  var   lTotal = 0;   // cumul\n"
+      u"  for (var i = 0; i < aService.length; i++) {\n"
+      u"    lTotal += aService[i].heures * aCoefficient - -1.5e-3 + 0x1F;\n"
+      u"  }\n"
+      u"  /*[IF DEBUG]*/ console.log('total : ' + lTotal); /*[ENDIF DEBUG]*/\n"
+      u"  var lMotif = /ab+c/g, lTexte = \"l'\\\"été\\\"\";  \t\n"
+      u"  x = a  /* milieu */  b;\n"
+      u"  var s = 'sur\n deux lignes'; /* et\n un commentaire\n sur trois */ y = 1..2;\n"
+      u"  obj.assert(a); {assert(b) c()} assert(d)\n"
+      u"\n"
+      u"  if (lTotal > 10) { return lTotal; } else { return lMotif.test(lTexte) ? 1 : 0; }\n"
+      u"}\n";
+  const String feuille = u"/* feuille */\nbody  { color : red ; }\r\na//b { margin: 0 }\n";
+  struct {
+    TypeLangageOffuscation Langage;
+    TypeOptionsOffuscation Options;
+    Integer Longueur;
+    const String& Texte;
+    const char* Attendu;  // UTF-8
+  } const cas[] = {
+      {TLO_Javascript, KToutes, 0, script,
+       "function calculer(aService,aCoefficient){;var lTotal=0;for(var i=0;i<aService.length;i++)"
+       "{lTotal+=aService[i].heures*aCoefficient- -1.5e-3+0x1F;}\r\n"
+       "var lMotif=/ab+c/g,lTexte=\"l'\\\"\xC3\xA9t\xC3\xA9\\\"\";x=a b;var s='sur\r\n"
+       " deux lignes';y=1..2;obj.assert(a);{;c()} ;if(lTotal>10){return lTotal;} else{return lMot"
+       "if.test(lTexte)?1:0;}}"},
+      {TLO_Javascript, KToutes, 40, script,
+       "function calculer(aService,aCoefficient){;\r\n"
+       "var lTotal=0;for(var i=0;\r\n"
+       "i<aService.length;\r\n"
+       "i++){lTotal+=aService[i].heures*aCoefficient- -1.5e-3+0x1F;}\r\n"
+       "var lMotif=/ab+c/g,lTexte=\"l'\\\"\xC3\xA9t\xC3\xA9\\\"\";\r\n"
+       "x=a b;var s='sur\r\n"
+       " deux lignes';y=1..2;\r\n"
+       "obj.assert(a);{;c()} ;\r\n"
+       "if(lTotal>10){return lTotal;\r\n"
+       "} else{return lMotif.test(lTexte)?1:0;}}"},
+      {TLO_Javascript, {TOO_SupprimerCommentaires}, 0, script,
+       "\r\n"
+       "function calculer(aService, aCoefficient) {\r\n"
+       "  assert(aService !== null);\r\n"
+       "  var   lTotal = 0;\r\n"
+       "  for (var i = 0; i < aService.length; i++) {\r\n"
+       "    lTotal += aService[i].heures * aCoefficient - -1.5e-3 + 0x1F;\r\n"
+       "  }   console.log('total : ' + lTotal);\r\n"
+       "  var lMotif = /ab+c/g, lTexte = \"l'\\\"\xC3\xA9t\xC3\xA9\\\"\";  \t\r\n"
+       "  x = a    b;\r\n"
+       "  var s = 'sur\r\n"
+       " deux lignes';  y = 1..2;\r\n"
+       "  obj.assert(a); {assert(b) c()} assert(d)\r\n"
+       "\r\n"
+       "  if (lTotal > 10) { return lTotal; } else { return lMotif.test(lTexte) ? 1 : 0; }\r\n"
+       "}"},
+      {TLO_Javascript, {TOO_SupprimerAssert, TOO_SupprimerZoneDEBUG}, 30, script,
+       "/* Calcul des services */\r\n"
+       "function calculer(aService, aCoefficient) {\r\n"
+       ";\r\n"
+       "  var   lTotal = 0;   // cumul\r\n"
+       "  for (var i = 0;\r\n"
+       " i < aService.length; i++) {\r\n"
+       "    lTotal += aService[i].heures * aCoefficient - -1.5e-3 + 0x1F;\r\n"
+       "  }\r\n"
+       "  var lMotif = /ab+c/g, lTexte = \"l'\\\"\xC3\xA9t\xC3\xA9\\\"\";\r\n"
+       "  \t\r\n"
+       "  x = a  /* milieu */  b;\r\n"
+       "  var s = 'sur\r\n"
+       " deux lignes';\r\n"
+       " /* et\r\n"
+       " un commentaire\r\n"
+       " sur trois */ y = 1..2;\r\n"
+       "  obj.assert(a); { ; c()} ;\r\n"
+       "\r\n"
+       "  if (lTotal > 10) { return lTotal;\r\n"
+       " } else { return lMotif.test(lTexte) ? 1 : 0;\r\n"
+       " }\r\n"
+       "}"},
+      {TLO_Javascript, {}, 0, script,
+       "/* Calcul des services */\r\n"
+       "function calculer(aService, aCoefficient) {\r\n"
+       "  assert(aService !== null);\r\n"
+       "  var   lTotal = 0;   // cumul\r\n"
+       "  for (var i = 0; i < aService.length; i++) {\r\n"
+       "    lTotal += aService[i].heures * aCoefficient - -1.5e-3 + 0x1F;\r\n"
+       "  }\r\n"
+       "  /*[IF DEBUG]*/ console.log('total : ' + lTotal); /*[ENDIF DEBUG]*/\r\n"
+       "  var lMotif = /ab+c/g, lTexte = \"l'\\\"\xC3\xA9t\xC3\xA9\\\"\";  \t\r\n"
+       "  x = a  /* milieu */  b;\r\n"
+       "  var s = 'sur\r\n"
+       " deux lignes'; /* et\r\n"
+       " un commentaire\r\n"
+       " sur trois */ y = 1..2;\r\n"
+       "  obj.assert(a); {assert(b) c()} assert(d)\r\n"
+       "\r\n"
+       "  if (lTotal > 10) { return lTotal; } else { return lMotif.test(lTexte) ? 1 : 0; }\r\n"
+       "}"},
+      {TLO_Css, KToutes, 20, feuille, "\r\nbody  { color : red ;\r\n }\r\na//b { margin: 0 }"},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(Utf8Encode(Offusquer(c.Texte, c.Options, c.Longueur, c.Langage)), c.Attendu)
+        << "cas " << (&c - cas);
+}

@@ -65,7 +65,7 @@ void TOffuscateurJavascript::ConstruireListe(TSections& ASections, std::u16strin
     }
     if (dansZone) continue;
     TSection* s = ASections.Ajouter(parseur.GetToken(), parseur.GetGenreToken());
-    s->PreToken = parseur.GetPreToken();
+    s->PreToken = ASections.Garder(parseur.GetPreToken());
     s->NouvelleLigne = parseur.GetNbPreLignes() > 0;
     s->PositionInitiale = {parseur.GetLigneCourante(), parseur.GetColonneCourante()};
   }
@@ -77,7 +77,7 @@ void TOffuscateurJavascript::SupprimerCommentaires(TSections& ASections) {
     TSection* suivant = s->Suivant;
     if (s->GenreToken == COMMENTAIRE) {
       if (!s->PreToken.empty() && suivant != nullptr && !suivant->NouvelleLigne)
-        suivant->PreToken.insert(0, s->PreToken);
+        suivant->PreToken = ASections.Garder(s->PreToken, suivant->PreToken);
       ASections.Supprimer(s);
     }
     s = suivant;
@@ -137,21 +137,24 @@ void TOffuscateurJavascript::SupprimerAssert(TSections& ASections) {
 }
 
 void TOffuscateurJavascript::SupprimerCaracteresInutiles(TSections& ASections) {
+  // One walk: the blank sections before a section are gone when its turn comes, so the section
+  // before it is the one the rules speak of.
   for (TSection* s = ASections.GetPremier(); s != nullptr;) {
     TSection* suivant = s->Suivant;
-    if (s->GenreToken == VIDE) ASections.Supprimer(s);
-    s = suivant;
-  }
-  for (TSection* s = ASections.GetPremier(); s != nullptr; s = s->Suivant) {
+    if (s->GenreToken == VIDE) {
+      ASections.Supprimer(s);
+      s = suivant;
+      continue;
+    }
     TSection* p = s->Precedent;
     const bool garderLigne = p != nullptr && p->GenreToken == COMMENTAIRE;
     switch (Traitement(p, s)) {
       case TypeTraitement::AucunEspaceNiLigne:
-        s->PreToken.clear();
+        s->PreToken = {};
         if (!garderLigne) s->NouvelleLigne = false;
         break;
       case TypeTraitement::AucunEspace:
-        s->PreToken.clear();
+        s->PreToken = {};
         break;
       case TypeTraitement::UnEspaceSansLigne:
         s->PreToken = u" ";
@@ -161,6 +164,7 @@ void TOffuscateurJavascript::SupprimerCaracteresInutiles(TSections& ASections) {
         if (!s->PreToken.empty() && s->PreToken != u" ") s->PreToken = u" ";
         break;
     }
+    s = suivant;
   }
 }
 

@@ -62,7 +62,7 @@ TParseurCodeJs::~TParseurCodeJs() = default;
 void TParseurCodeJs::BufferModifie(Integer ANbLignes) {
   FBufferCount = ANbLignes;
   FLastLigne = -1;
-  FBufferLigne.clear();
+  FBufferLigne = {};
   FLengthBufferLigne = 0;
 }
 
@@ -192,7 +192,7 @@ bool TParseurCodeJs::Avancer() {
     const char16_t suivant = Car(col + 1);
     if (ch == u'/') {
       if (suivant == u'/' && DoubleSlashEstCommentaire) {
-        token.assign(FBufferLigne, std::size_t(col - 1));
+        token.assign(FBufferLigne.substr(std::size_t(col - 1)));
         col = FLengthBufferLigne + 1;
         return Finir(std::move(token), COMMENTAIRE);
       }
@@ -236,7 +236,7 @@ bool TParseurCodeJs::Avancer() {
         col += genre == OPERATEURMUL ? 2 : 1;
       }
     }
-    token.assign(FBufferLigne, std::size_t(debut - 1), std::size_t(col - debut));
+    token.assign(FBufferLigne.substr(std::size_t(debut - 1), std::size_t(col - debut)));
     return Finir(std::move(token), genre);
   }
 }

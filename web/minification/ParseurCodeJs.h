@@ -92,7 +92,7 @@ class TParseurCodeJs {
   bool Finir(String&& AToken, TypeGenreTokenJs AGenre);
   void LireNombre();
 
-  String FBufferLigne;  // the current line
+  std::u16string_view FBufferLigne;  // the current line, in the buffer (none once the buffer changes)
   Integer FLastLigne = -1;
   Integer FBufferCount = 0;
   Integer FLengthBufferLigne = 0;

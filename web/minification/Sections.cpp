@@ -1,10 +1,33 @@
 #include "web/minification/Sections.h"
 
-TSection* TSections::Ajouter(const String& AToken, TypeGenreTokenJs AGenre) {
-  return InsererAvant(nullptr, AToken, AGenre);
+#include <algorithm>
+
+namespace {
+
+// Characters of a block of text: one block holds the tokens of some thousand lines.
+constexpr std::size_t KTailleBloc = 64 * 1024;
+
+}  // namespace
+
+std::u16string_view TSections::Garder(std::u16string_view ATexte, std::u16string_view ASuite) {
+  const std::size_t taille = ATexte.size() + ASuite.size();
+  if (taille == 0) return {};
+  if (taille > FReste) {
+    FReste = std::max(KTailleBloc, taille);
+    FTextes.push_back(std::make_unique_for_overwrite<char16_t[]>(FReste));
+    FLibre = FTextes.back().get();
+  }
+  char16_t* debut = FLibre;
+  FLibre = std::copy(ASuite.begin(), ASuite.end(), std::copy(ATexte.begin(), ATexte.end(), FLibre));
+  FReste -= taille;
+  return {debut, taille};
 }
 
-TSection* TSections::InsererAvant(TSection* ASuivant, const String& AToken, TypeGenreTokenJs AGenre) {
+TSection* TSections::Ajouter(std::u16string_view AToken, TypeGenreTokenJs AGenre) {
+  return InsererAvant(nullptr, Garder(AToken), AGenre);
+}
+
+TSection* TSections::InsererAvant(TSection* ASuivant, std::u16string_view AToken, TypeGenreTokenJs AGenre) {
   TSection* s = &FReserve.emplace_back();
   s->Token = AToken;
   s->GenreToken = AGenre;

@@ -2,8 +2,14 @@
 // TSection: one token of a script with the whitespace written before it; TSections: the doubly
 // linked list of them that the reducer edits. The list owns its sections, kept side by side in
 // blocks for the passes' sake, and frees them all with itself: a removed section or a chain cut
-// off by ExtraireAPartirDeSection stays valid until then.
+// off by ExtraireAPartirDeSection stays valid until then. The texts of the sections are views
+// into blocks of text the list holds (Garder), filled one after the other in the order of the
+// tokens, or into string literals: a section costs no allocation of its own, and a pass over the
+// list reads its texts in order.
 #include <deque>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "foundation/support/Types.h"
 #include "web/minification/TypesOffuscation.h"
@@ -15,8 +21,8 @@ struct TypePositionSection {
 
 class TSection {
  public:
-  String Token;
-  String PreToken;  // whitespace written before the token
+  std::u16string_view Token;     // held by the list (or a literal)
+  std::u16string_view PreToken;  // whitespace written before the token, held the same way
   TypeGenreTokenJs GenreToken = FIN;
   bool NouvelleLigne = false;  // a line break is written before the token
   TSection* Suivant = nullptr;
@@ -34,10 +40,13 @@ class TSections {
   ~TSections() = default;
 
   const String& GetNom() const { return FNom; }
-  // Appends a new section at the end and returns it.
-  TSection* Ajouter(const String& AToken, TypeGenreTokenJs AGenre);
-  // Inserts a new section before ASuivant (at the end when none) and returns it.
-  TSection* InsererAvant(TSection* ASuivant, const String& AToken, TypeGenreTokenJs AGenre);
+  // Appends a new section at the end and returns it (its token a copy of AToken held by the list).
+  TSection* Ajouter(std::u16string_view AToken, TypeGenreTokenJs AGenre);
+  // Inserts a new section before ASuivant (at the end when none) and returns it; its token is
+  // AToken itself, a text that outlives the list (a literal, or one Garder gave).
+  TSection* InsererAvant(TSection* ASuivant, std::u16string_view AToken, TypeGenreTokenJs AGenre);
+  // A copy of ATexte, then of ASuite right after it, held as long as the list.
+  std::u16string_view Garder(std::u16string_view ATexte, std::u16string_view ASuite = {});
   TSection* GetPremier() const { return FPremiereSection; }
   TSection* GetDernier() const { return FDerniereSection; }
   // The section after ASection, the first one when given none.
@@ -52,4 +61,7 @@ class TSections {
   TSection* FDerniereSection = nullptr;
   String FNom;
   std::deque<TSection> FReserve;
+  std::vector<std::unique_ptr<char16_t[]>> FTextes;  // blocks of text, never moved
+  char16_t* FLibre = nullptr;                        // the free end of the last block
+  std::size_t FReste = 0;                            // free characters there
 };

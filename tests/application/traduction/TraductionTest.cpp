@@ -347,3 +347,51 @@ TEST_F(Traduction, LeChargementFaitLaMiseAJourAvantDeLire) {
   TDictionnaireTraductions dico(langue.ModuleCourant(), TDictionnaireTraductions::CartesDuProgramme());
   EXPECT_EQ(dico.TraductionDeCle(u"TraductionTest_RS_Fermer"), u"Depuis le serveur");
 }
+
+// Every pair (identifier, module) finds its own translation, whatever the number of translations
+// and however the identifiers of several modules overlap; an absent pair finds none; a pair given
+// again points to its new translation.
+TEST(TableTraductions, ChaquePaireIdentifiantModuleRetrouveSaTraduction) {
+  TTableTraductions table;
+  const std::vector<THandleModule> modules = {HandleProgramme, 7, 0x7f0000001000};
+  constexpr Integer n = 3000;  // the index grows several times on the way
+  for (THandleModule m : modules)
+    for (Integer id = 65535; id > 65535 - n; --id)
+      ASSERT_TRUE(table.Ajouter({u"M" + IntToStr(Int64(m)) + u"_RS_" + IntToStr(id), id, m, IntToStr(id)}));
+  // A name alone is reachable by name only; a pair with module 0 or identifier 0 is still filed.
+  ASSERT_TRUE(table.Ajouter({u"Seul_RS_Nom", 0, 0, u"nom"}));
+  ASSERT_TRUE(table.Ajouter({u"Zero_RS_Module", 12, 0, u"module 0"}));
+  ASSERT_TRUE(table.Ajouter({u"Zero_RS_Id", 0, 7, u"identifiant 0"}));
+
+  for (THandleModule m : modules)
+    for (Integer id = 65535; id > 65535 - n; --id) {
+      const TTraduction* t = table.ParIdRessource(id, m);
+      ASSERT_NE(t, nullptr) << id << " " << m;
+      EXPECT_EQ(t->Module, m);
+      EXPECT_EQ(t->Valeur, IntToStr(id));
+    }
+  struct {
+    Integer Id;
+    THandleModule Module;
+    const char16_t* Valeur;  // null: absent
+  } const cas[] = {
+      {12, 0, u"module 0"}, {0, 7, u"identifiant 0"}, {0, 0, nullptr}, {65535 - n, HandleProgramme, nullptr},
+      {65535, 8, nullptr},  {-1, 7, nullptr},         {12, 7, nullptr},
+  };
+  for (const auto& c : cas) {
+    const TTraduction* t = table.ParIdRessource(c.Id, c.Module);
+    if (c.Valeur == nullptr) {
+      EXPECT_EQ(t, nullptr) << c.Id << " " << c.Module;
+      continue;
+    }
+    ASSERT_NE(t, nullptr) << c.Id << " " << c.Module;
+    EXPECT_EQ(t->Valeur, c.Valeur);
+  }
+
+  // The pair given again to another translation now finds that one.
+  TTraduction* seul = table.ParCle(u"seul_rs_nom");
+  ASSERT_NE(seul, nullptr);
+  table.AffecterIdRessource(*seul, 65535, 7);
+  EXPECT_EQ(table.ParIdRessource(65535, 7), seul);
+  EXPECT_EQ(table.ParIdRessource(65534, 7)->Valeur, u"65534");
+}
