@@ -429,13 +429,15 @@ TEST_P(IndexClesCompletesTest, PlacesAndFindsArticlesByTheirKeptKeys) {
   TIndexComparaison_* index = TIndexComparaison_::CreerParFonction(&table, TIndexComparaison_::DeclarationIndex(true),
                                                                    &Comparer, nullptr, {}, &Cle);
   Comparaisons = Cles = 0;
-  // Names sharing a long beginning, in shuffled order, some equal but for case.
-  std::vector<int> ordre(3000);
-  for (int i = 0; i < 3000; ++i) ordre[std::size_t(i)] = i;
+  // Names sharing a long beginning, in shuffled order, some equal but for case (fewer in the
+  // checked run, which verifies the whole index after each change).
+  const int nombre = GetParam() ? 500 : 3000;
+  std::vector<int> ordre(std::size_t(nombre), 0);
+  for (int i = 0; i < nombre; ++i) ordre[std::size_t(i)] = i;
   std::shuffle(ordre.begin(), ordre.end(), std::mt19937(7));
   std::map<String, Cardinal> modele;  // by the upper-case name
   for (int i : ordre) {
-    const String nom = (i % 7 == 0 ? u"UTILISATEUR" : u"utilisateur") + IntToStr(i % 2900);
+    const String nom = (i % 7 == 0 ? u"UTILISATEUR" : u"utilisateur") + IntToStr(i % (nombre - nombre / 30));
     const Cardinal n = table.Creer(TypeCleTest{i, 0, true, nom});
     if (modele.count(UpperCase(nom)) != 0) {
       EXPECT_EQ(n, 0u) << Utf8Encode(nom);
@@ -446,7 +448,7 @@ TEST_P(IndexClesCompletesTest, PlacesAndFindsArticlesByTheirKeptKeys) {
   }
   if (!GetParam()) {
     EXPECT_EQ(Comparaisons, 0) << "placing compares kept keys";
-    EXPECT_LE(Cles, 3000 + 10) << "a key is made once per article";
+    EXPECT_LE(Cles, nombre + 10) << "a key is made once per article";
   }
   const auto verifier = [&](const char* AEtape) {
     std::vector<Cardinal> attendus;
