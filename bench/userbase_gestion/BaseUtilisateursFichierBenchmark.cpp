@@ -1,6 +1,6 @@
 // The user-base file at scale: a base of N users (each with a scrambled login and password, and an
-// assignment) saved to its file, and loaded from it. The baselines write and read the same number
-// of bytes with stdio (write then fsync; read whole).
+// assignment) saved to its file (its loading is in ChargementBaseUtilisateursBenchmark.cpp). The
+// baseline writes the same number of bytes with stdio (write then fsync).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -41,30 +41,6 @@ const String& FichierGenere(Integer AN) {
 
 std::uintmax_t Taille(Integer AN) { return std::filesystem::file_size(Utf8Encode(FichierGenere(AN))); }
 
-void BM_ChargerBaseUtilisateurs(benchmark::State& AEtat) {
-  const auto n = static_cast<Integer>(AEtat.range(0));
-  const String& fichier = FichierGenere(n);
-  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
-  for (auto _ : AEtat) {
-    Paire p(*instanciateur, 1);
-    p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureSeule});
-    if (p.Base->XiUtilisateurs()->GetNombreArticles() < static_cast<Cardinal>(n)) AEtat.SkipWithError("users missing");
-  }
-  CompterOperations(AEtat, static_cast<double>(n));
-}
-
-void BM_ChargerBaseUtilisateurs_Base(benchmark::State& AEtat) {
-  const auto n = static_cast<Integer>(AEtat.range(0));
-  const std::string fichier = Utf8Encode(FichierGenere(n));
-  std::vector<char> octets(Taille(n));
-  for (auto _ : AEtat) {
-    std::FILE* f = std::fopen(fichier.c_str(), "rb");
-    benchmark::DoNotOptimize(std::fread(octets.data(), 1, octets.size(), f));
-    std::fclose(f);
-  }
-  CompterOperations(AEtat, static_cast<double>(n));
-}
-
 void BM_EnregistrerBaseUtilisateurs(benchmark::State& AEtat) {
   const auto n = static_cast<Integer>(AEtat.range(0));
   const String& fichier = FichierGenere(n);
@@ -91,8 +67,6 @@ void BM_EnregistrerBaseUtilisateurs_Base(benchmark::State& AEtat) {
 
 // One pass per repetition (a pass at 1,000,000 takes seconds); the main takes the median of three.
 #define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
-BENCHMARK(BM_ChargerBaseUtilisateurs) SV_TAILLES;
-BENCHMARK(BM_ChargerBaseUtilisateurs_Base) SV_TAILLES;
 BENCHMARK(BM_EnregistrerBaseUtilisateurs) SV_TAILLES;
 BENCHMARK(BM_EnregistrerBaseUtilisateurs_Base) SV_TAILLES;
 

@@ -107,6 +107,12 @@ Integer ComparerChainesLocale(std::u16string_view S1, std::u16string_view S2, In
   return ignorerCasse ? AnsiCompareText(S1, S2) : AnsiCompareStr(S1, S2);
 }
 
+void AjouterCleTriLocale(std::u16string_view S, Integer AFlags, std::string& ACle) {
+  const bool ignorerCasse = (AFlags & NORM_IGNORECASE) != 0;
+  if ((AFlags & NORM_IGNORENONSPACE) != 0) AjouterCleTri(ignorerCasse, SansMarques(S), ACle);
+  else AjouterCleTri(ignorerCasse, S, ACle);
+}
+
 String ConcatenerTableauChaines(const TArrayString& ATableau, char16_t ASeparateur, char16_t AEchappement) {
   String r;
   for (const String& element : ATableau) {

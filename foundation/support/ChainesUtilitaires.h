@@ -2,6 +2,7 @@
 // Small string routines: characters and blanks, first element, splitting, escape-join of string
 // arrays, locale comparison, XML escaping, line breaks and word wrap. Positions are 1-based;
 // "blanks" are the space and the tab.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,13 @@ void DecouperChaine(std::u16string_view S, std::u16string_view ASeparateur, Inte
 // Locale comparison of the user's locale under comparison flags (NORM_IGNORECASE 1,
 // NORM_IGNORENONSPACE 2, see Encodage.h): -1, 0 or 1.
 Integer ComparerChainesLocale(std::u16string_view S1, std::u16string_view S2, Integer AFlags);
+// Appends the whole sort key of AnsiCompareText (AIgnorerCasse) or AnsiCompareStr, terminating zero
+// included: two texts compare as their keys under memcmp (for the locale generation it was made
+// in, GenerationLocale). Made with the collators of String.cpp.
+void AjouterCleTri(bool AIgnorerCasse, std::u16string_view AText, std::string& ACle);
+// Appends the whole key of that comparison: two texts compare as their keys under memcmp (for the
+// locale generation it was made in, GenerationLocale).
+void AjouterCleTriLocale(std::u16string_view S, Integer AFlags, std::string& ACle);
 
 // Every element followed by the separator, with each separator or escape character inside an
 // element preceded by the escape character.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -265,7 +266,11 @@ int AnsiCompareStrAnsi(std::string_view A, std::string_view B) {
   return AnsiCompareStr(AnsiDecode(A), AnsiDecode(B));
 }
 
-void PrefixeCleTri(bool AIgnorerCasse, std::u16string_view AText, unsigned char* ADest, size_t ATaille) {
+namespace {
+
+// The whole sort key of AText (its terminating zero included) through AEcrire(key, size).
+template <class F>
+void AvecCleTri(bool AIgnorerCasse, std::u16string_view AText, F AEcrire) {
   // The whole key first (a truncated one is not promised to be its prefix).
   uint8_t local[256];
   std::vector<uint8_t> grand;
@@ -279,9 +284,23 @@ void PrefixeCleTri(bool AIgnorerCasse, std::u16string_view AText, unsigned char*
     cle = grand.data();
     taille = ucol_getSortKey(collateur, texte, longueur, cle, taille);
   }
-  const size_t n = std::min(ATaille, static_cast<size_t>(std::max<int32_t>(taille, 0)));
-  std::memcpy(ADest, cle, n);
-  std::memset(ADest + n, 0, ATaille - n);
+  AEcrire(cle, static_cast<size_t>(std::max<int32_t>(taille, 0)));
+}
+
+}  // namespace
+
+void PrefixeCleTri(bool AIgnorerCasse, std::u16string_view AText, unsigned char* ADest, size_t ATaille) {
+  AvecCleTri(AIgnorerCasse, AText, [&](const uint8_t* ACle, size_t ALongueur) {
+    const size_t n = std::min(ATaille, ALongueur);
+    std::memcpy(ADest, ACle, n);
+    std::memset(ADest + n, 0, ATaille - n);
+  });
+}
+
+void AjouterCleTri(bool AIgnorerCasse, std::u16string_view AText, std::string& ACle) {
+  AvecCleTri(AIgnorerCasse, AText, [&](const uint8_t* ACleTri, size_t ALongueur) {
+    ACle.append(reinterpret_cast<const char*>(ACleTri), ALongueur);
+  });
 }
 
 void PrefixeCleTriAnsi(std::string_view AText, unsigned char* ADest, size_t ATaille) {

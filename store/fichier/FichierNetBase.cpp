@@ -209,6 +209,8 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
   TStream* flux = FFichier->Flux();
   flux->SetPosition(0);
   const Int64 taille = flux->Size();
+  // Room for the whole file at once: a large base is not copied again at each doubling.
+  copie.Reserver(taille);
   if (copie.CopierDepuis(flux, taille) != taille)
     throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
   copie.SetPosition(0);

@@ -30,7 +30,14 @@ Integer TListe_Transactionnelle::IndexOf(Cardinal AVal) const {
 
 bool TEnsemble_Transactionnel::Chercher(Cardinal AVal, Integer& APos) const {
   VerifierHorsBatch();
-  Integer bas = 0, haut = CountBrut() - 1;
+  // Numbers mostly come in ascending order (articles created or read): one above the last goes at
+  // the end without a bisection.
+  const Integer count = CountBrut();
+  if (count == 0 || Brut(count - 1) < AVal) {
+    APos = count;
+    return false;
+  }
+  Integer bas = 0, haut = count - 1;
   while (bas <= haut) {
     const Integer milieu = (bas + haut) / 2;
     const Cardinal v = Brut(milieu);

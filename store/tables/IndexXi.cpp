@@ -14,6 +14,7 @@ RESOURCESTRING(IndexXi_RS_ErreurTri, u"Erreur de tri !");
 RESOURCESTRING(IndexXi_RS_ErreurTriMode, u"Erreur de tri (mode indexation) !");
 RESOURCESTRING(IndexXi_RS_ErreurTriDoublon, u"Erreur de tri (doublon) !");
 RESOURCESTRING(IndexXi_RS_ErreurTriPrefixe, u"Erreur de tri (préfixe de clé) !");
+RESOURCESTRING(IndexXi_RS_ErreurTriCle, u"Erreur de tri (clé complète) !");
 RESOURCESTRING(IndexXi_RS_ErreurTriNumeros, u"Erreur de tri (numéros articles sur tri non unique)");
 RESOURCESTRING(IndexXi_RS_DoublonALaCreation_S,
                u"Erreur lors de la création de l'index : clé en double dans les articles existants (%s)");
@@ -87,12 +88,15 @@ Integer ComparerParComparateur(const void* AData, const void* A, const void* B, 
 
 TIndexComparaison_::TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
                                        TFonctionComparaisonIndex AComparaison, const void* AComparaisonData,
-                                       std::vector<TInfoChamp*> AChamps, std::unique_ptr<TComparateurChamps> AComparateur)
+                                       std::vector<TInfoChamp*> AChamps, std::unique_ptr<TComparateurChamps> AComparateur,
+                                       TFabriqueCleComplete_ ACleComplete)
     : TIndexXi(ATable),
       FChamps(std::move(AChamps)),
       FComparateur(std::move(AComparateur)),
       FComparaison(AComparaison),
       FComparaisonData(FComparateur != nullptr ? FComparateur.get() : AComparaisonData),
+      FCleComplete(ACleComplete),
+      FGenerationCles(GenerationLocale()),
       FFiltre(AFiltre.Filtre != nullptr ? AFiltre.Filtre : &TAuxDeclIndex::DeclIndexNonUnique),
       FFiltreData(AFiltre.FiltreData),
       FObjetFiltre(std::move(AFiltre.ObjetFiltre)) {
@@ -116,7 +120,8 @@ void TIndexComparaison_::Remplir() {
     } else if (m == modeUnique) {
       bool egal = false;
       const TEntree entree = Entree(n, r);
-      const Integer rang = RangInsertion(0, entree, r, 0, m, n, egal);
+      std::string tampon;
+      const Integer rang = RangInsertion(0, Cherchee(entree, r, 0, tampon), m, n, egal);
       if (egal)
         doublon = true;
       else
@@ -127,6 +132,7 @@ void TIndexComparaison_::Remplir() {
 }
 
 void TIndexComparaison_::Resynchroniser() {
+  OublierCles();
   FEnAttente.Clear();
   FListe.Clear();
   FRangCache = 0;
@@ -144,9 +150,10 @@ TIndexComparaison_* TIndexComparaison_::CreerParChamps(TCustomXi* ATable, TDecla
 
 TIndexComparaison_* TIndexComparaison_::CreerParFonction(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
                                                          TFonctionComparaisonIndex AComparaison,
-                                                         const void* AComparaisonData, std::vector<TInfoChamp*> AChamps) {
+                                                         const void* AComparaisonData, std::vector<TInfoChamp*> AChamps,
+                                                         TFabriqueCleComplete_ ACleComplete) {
   return ::Creer<TIndexComparaison_>(ATable, std::move(AFiltre), AComparaison, AComparaisonData, std::move(AChamps),
-                                     nullptr);
+                                     nullptr, ACleComplete);
 }
 
 TDeclarationFiltreIndex TIndexComparaison_::DeclarationIndex(bool AUnique) {
@@ -211,27 +218,105 @@ TIndexComparaison_::TEntree TIndexComparaison_::Entree(Cardinal N, const void* R
   return e;
 }
 
-Integer TIndexComparaison_::ComparerEntree(const TEntree& E, const TEntree& ACle, const void* AKey, Integer ALevel,
-                                           const void*& ADonnees) const {
+std::string_view TIndexComparaison_::TClesCompletes::Lire(Cardinal N) const {
+  if (N >= FPositions.size() || FPositions[N] == 0) return {};
+  const std::size_t p = FPositions[N] - 1;
+  const auto taille = std::size_t(Byte(FZone[p])) | std::size_t(Byte(FZone[p + 1])) << 8;
+  return std::string_view(FZone).substr(p + 2, taille);
+}
+
+void TIndexComparaison_::TClesCompletes::Ecrire(Cardinal N, std::string_view ACle) {
+  Oublier(N);
+  // A key too long for its size, or a zone past its addressing, is made at each use instead.
+  if (ACle.size() > 0xFFFF) return;
+  if (FPerdus > FZone.size() / 2 && FPerdus > 4096) {
+    std::string zone;
+    zone.reserve(FZone.size() - FPerdus);
+    for (std::uint32_t& position : FPositions) {
+      if (position == 0) continue;
+      const std::size_t p = position - 1;
+      const auto taille = std::size_t(Byte(FZone[p])) | std::size_t(Byte(FZone[p + 1])) << 8;
+      position = std::uint32_t(zone.size() + 1);
+      zone.append(FZone, p, taille + 2);
+    }
+    FZone = std::move(zone);
+    FPerdus = 0;
+  }
+  if (FZone.size() + ACle.size() + 2 >= 0xFFFFFFFFu) return;
+  if (N >= FPositions.size()) FPositions.resize(std::max<std::size_t>(std::size_t(N) + 1, FPositions.size() * 3 / 2), 0);
+  FPositions[N] = std::uint32_t(FZone.size() + 1);
+  FZone.push_back(char(ACle.size() & 0xFF));
+  FZone.push_back(char(ACle.size() >> 8));
+  FZone.append(ACle);
+}
+
+void TIndexComparaison_::TClesCompletes::Oublier(Cardinal N) {
+  if (N >= FPositions.size() || FPositions[N] == 0) return;
+  FPerdus += Lire(N).size() + 2;
+  FPositions[N] = 0;
+}
+
+void TIndexComparaison_::TClesCompletes::Vider() {
+  std::vector<std::uint32_t>().swap(FPositions);
+  std::string().swap(FZone);
+  FPerdus = 0;
+}
+
+std::string_view TIndexComparaison_::CleComplete(Cardinal N, const void* R, std::string& ATampon) const {
+  // The keys collate in the locale they were made in.
+  if (const unsigned generation = GenerationLocale(); generation != FGenerationCles) {
+    FClesCompletes.Vider();
+    FGenerationCles = generation;
+  }
+  const std::string_view gardee = FClesCompletes.Lire(N);
+  if (!gardee.empty()) return gardee;
+  ATampon.clear();
+  FCleComplete(R, ATampon);
+  FClesCompletes.Ecrire(N, ATampon);
+  return ATampon;
+}
+
+TIndexComparaison_::TCleCherchee TIndexComparaison_::Cherchee(const TEntree& AEntree, const void* AKey, Integer ALevel,
+                                                               std::string& ATampon) const {
+  TCleCherchee cle{AEntree, AKey, ALevel, {}};
+  if (FCleComplete != nullptr && (ALevel <= 0 || std::size_t(ALevel) >= FChamps.size())) {
+    ATampon.clear();
+    if (AEntree.Numero != 0 && Table()->DonneesArticle(AEntree.Numero) == AKey) {
+      std::string faite;
+      ATampon.assign(CleComplete(AEntree.Numero, AKey, faite));
+    } else {
+      FCleComplete(AKey, ATampon);
+    }
+    cle.Complete = ATampon;
+  }
+  return cle;
+}
+
+Integer TIndexComparaison_::ComparerEntree(const TEntree& E, const TCleCherchee& ACle, const void*& ADonnees) const {
   if (FPrefixeur != nullptr) {
-    const int c = ComparerPrefixes(E.Cle, ACle.Cle);
+    const int c = ComparerPrefixes(E.Cle, ACle.Entree.Cle);
     if (c != 0) return c < 0 ? -1 : 1;
   }
   ADonnees = Donnees(E.Numero);
-  return ComparerEnregistrements(ADonnees, AKey, ALevel);
+  if (!ACle.Complete.empty()) {
+    std::string tampon;
+    const int c = CleComplete(E.Numero, ADonnees, tampon).compare(ACle.Complete);
+    return (c > 0) - (c < 0);
+  }
+  return ComparerEnregistrements(ADonnees, ACle.Donnees, ACle.Niveau);
 }
 
-Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const TEntree& ACle, const void* AKey, Integer ALevel,
-                                          TypeModeIndexation AMode, Cardinal ANumero, bool& AEgal) {
+Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const TCleCherchee& ACle, TypeModeIndexation AMode,
+                                          Cardinal ANumero, bool& AEgal) {
   AEgal = false;
   const Integer count = FListe.Count();
   const void* r = nullptr;
   // Keys mostly come in order when a base is read or filled: a key above the last one goes at the
   // end without a bisection (no entry then has an equal key).
-  if (count > APosDebut && ComparerEntree(FListe.GetVal(count - 1), ACle, AKey, ALevel, r) < 0) return count + 1;
+  if (count > APosDebut && ComparerEntree(FListe.GetVal(count - 1), ACle, r) < 0) return count + 1;
   const Integer pos = FListe.PartitionPoint(APosDebut, [&](const TEntree& e) {
     const void* donnees = nullptr;
-    const Integer c = ComparerEntree(e, ACle, AKey, ALevel, donnees);
+    const Integer c = ComparerEntree(e, ACle, donnees);
     if (c != 0) return c < 0;
     const TypeModeIndexation me = ModeDe(donnees);
     return !(me > AMode || (me == AMode && e.Numero >= ANumero));
@@ -241,7 +326,7 @@ Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const TEntree& ACle
   const auto autreEgal = [&](Integer APos, Integer APas) {
     for (Integer p = APos, n = 0; n < 2 && p >= APosDebut && p < count; p += APas, ++n) {
       const TEntree e = FListe.GetVal(p);
-      if (ComparerEntree(e, ACle, AKey, ALevel, r) != 0) return false;
+      if (ComparerEntree(e, ACle, r) != 0) return false;
       if (p == pos) FRangCache = pos + 1;
       if (e.Numero != ANumero) return true;
     }
@@ -253,11 +338,13 @@ Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const TEntree& ACle
 
 Integer TIndexComparaison_::Localiser(Cardinal N, const void* R, TypeModeIndexation M) {
   if (M == modeNonIndexe) return 0;
-  const TEntree cle = Entree(N, R);
+  const TEntree entree = Entree(N, R);
+  std::string tampon;
+  const TCleCherchee cle = Cherchee(entree, R, 0, tampon);
   const Integer pos = FListe.PartitionPoint(0, [&](const TEntree& e) {
     if (e.Numero == N) return false;
     const void* donnees = nullptr;
-    const Integer c = ComparerEntree(e, cle, R, 0, donnees);
+    const Integer c = ComparerEntree(e, cle, donnees);
     if (c != 0) return c < 0;
     const TypeModeIndexation me = ModeDe(donnees);
     return me < M || (me == M && e.Numero < N);
@@ -277,7 +364,8 @@ void TIndexComparaison_::PlacerEnAttente() {
     if (m != modeNonIndexe) {
       bool egal;
       const TEntree entree = Entree(num, r);
-      FListe.Insert(RangInsertion(0, entree, r, 0, m, num, egal) - 1, entree);
+      std::string tampon;
+      FListe.Insert(RangInsertion(0, Cherchee(entree, r, 0, tampon), m, num, egal) - 1, entree);
     }
   } else {
     struct TEnAttente {
@@ -299,9 +387,10 @@ void TIndexComparaison_::PlacerEnAttente() {
     });
     FEnAttente.Clear();
     Integer debut = 0;
+    std::string tampon;
     for (const TEnAttente& e : entrees) {
       bool egal;
-      const Integer rang = RangInsertion(debut, e.Entree, e.Donnees, 0, e.Mode, e.Entree.Numero, egal);
+      const Integer rang = RangInsertion(debut, Cherchee(e.Entree, e.Donnees, 0, tampon), e.Mode, e.Entree.Numero, egal);
       FListe.Insert(rang - 1, e.Entree);
       debut = rang;
     }
@@ -364,7 +453,9 @@ Integer TIndexComparaison_::NombreArticles() {
 
 Integer TIndexComparaison_::ChercherRang(const void* AKey, Integer ALevel, bool& AEgal) {
   PlacerEnAttente();
-  return RangInsertion(0, Entree(0, AKey), AKey, ALevel, modeNonIndexe, 0, AEgal);
+  const TEntree entree = Entree(0, AKey);
+  std::string tampon;
+  return RangInsertion(0, Cherchee(entree, AKey, ALevel, tampon), modeNonIndexe, 0, AEgal);
 }
 
 Cardinal TIndexComparaison_::Chercher(const void* AKey, Integer ALevel) {
@@ -377,13 +468,15 @@ Cardinal TIndexComparaison_::Chercher(const void* AKey, Integer ALevel) {
 
 Integer TIndexComparaison_::CompterEgaux(const void* AKey, Integer ALevel, Integer& APremierRang) {
   PlacerEnAttente();
-  const TEntree cle = Entree(0, AKey);
+  const TEntree entree = Entree(0, AKey);
+  std::string tampon;
+  const TCleCherchee cle = Cherchee(entree, AKey, ALevel, tampon);
   bool egal;
-  APremierRang = RangInsertion(0, cle, AKey, ALevel, modeNonIndexe, 0, egal);
+  APremierRang = RangInsertion(0, cle, modeNonIndexe, 0, egal);
   Integer n = 0;
   const void* donnees = nullptr;
   for (Integer r = APremierRang; r <= FListe.Count(); ++r, ++n)
-    if (ComparerEntree(FListe.GetVal(r - 1), cle, AKey, ALevel, donnees) != 0) break;
+    if (ComparerEntree(FListe.GetVal(r - 1), cle, donnees) != 0) break;
   return n;
 }
 
@@ -434,6 +527,13 @@ void TIndexComparaison_::VerifierTri() {
     const void* rb = Donnees(b);
     const TEntree attendueA = Entree(a, ra), attendueB = Entree(b, rb);
     if (FPrefixeur != nullptr && (!(attendueA == ea) || !(attendueB == eb))) throw Exception(IndexXi_RS_ErreurTriPrefixe);
+    if (FCleComplete != nullptr) {
+      // A kept key is the key of the record as it now is.
+      std::string faite;
+      FCleComplete(ra, faite);
+      const std::string_view gardee = FClesCompletes.Lire(a);
+      if (!gardee.empty() && gardee != faite) throw Exception(IndexXi_RS_ErreurTriCle);
+    }
     const Integer c = ComparerEnregistrements(ra, rb);
     if (c > 0) throw Exception(IndexXi_RS_ErreurTri);
     if (c < 0) continue;
@@ -457,12 +557,14 @@ bool TIndexComparaison_::AvantCreation(Cardinal N, const void* AData) {
   PlacerEnAttente();
   bool egal;
   FEntreeNouvelle = Entree(N, AData);
-  FRangNouveau = RangInsertion(0, FEntreeNouvelle, AData, 0, modeUnique, N, egal);
+  FRangNouveau = RangInsertion(0, Cherchee(FEntreeNouvelle, AData, 0, FCleNouvelle), modeUnique, N, egal);
   return !egal;
 }
 
 void TIndexComparaison_::ApresCreation(Cardinal N) {
+  OublierCle(N);
   if (FMode == modeUnique) {
+    if (FCleComplete != nullptr) FClesCompletes.Ecrire(N, FCleNouvelle);
     FListe.Insert(FRangNouveau - 1, FEntreeNouvelle);
     VerifierSiDemande();
   } else if (FMode == modeNonUnique) {
@@ -500,13 +602,14 @@ bool TIndexComparaison_::AvantModification(Cardinal N, const void* AAncien, cons
   if (FMode == modeUnique) {
     bool egal;
     FEntreeNouvelle = Entree(N, ANouveau);
-    FRangNouveau = RangInsertion(0, FEntreeNouvelle, ANouveau, 0, modeUnique, N, egal);
+    FRangNouveau = RangInsertion(0, Cherchee(FEntreeNouvelle, ANouveau, 0, FCleNouvelle), modeUnique, N, egal);
     if (egal) return false;
   }
   return true;
 }
 
 void TIndexComparaison_::ApresModification(Cardinal N) {
+  OublierCle(N);
   switch (FCodeAncien) {
     case 0: return;
     case 1:
@@ -541,6 +644,7 @@ bool TIndexComparaison_::AvantSuppression(Cardinal N, const void* AData) {
 }
 
 void TIndexComparaison_::ApresSuppression(Cardinal N) {
+  OublierCle(N);
   if (FListe.ModeBatch()) return;
   if (FCodeAncien == 1) FEnAttente.Delete(FPosAncien);
   else if (FCodeAncien == 3) FListe.Delete(FPosAncien - 1);
@@ -548,6 +652,7 @@ void TIndexComparaison_::ApresSuppression(Cardinal N) {
 }
 
 void TIndexComparaison_::AvantVidage() {
+  OublierCles();
   FEnAttente.Clear();
   FListe.Clear();
   FRangCache = 0;
@@ -560,6 +665,8 @@ std::unique_ptr<TObject> TIndexComparaison_::SauverEtat() {
 }
 
 void TIndexComparaison_::RestaurerEtat(TObject*) {
+  // The articles hold again what they held when the level opened.
+  OublierCles();
   FEnAttente.Rollback();
   FListe.Rollback();
 }
@@ -605,6 +712,7 @@ void TIndexComparaison_::TerminerSuppressionBatch() {
     if (table->Existe(entree.Numero)) FListe.RemplirTrou(position, entree);
   FTrousEnAttente.clear();
   FTrousListe.clear();
+  OublierCles();
   FEnAttente.SortirModeBatch();
   FListe.SortirModeBatch();
   FRangCache = 0;

@@ -4,7 +4,10 @@
 // comparison routine), then by indexing mode, then by number, optionally over the articles a filter
 // keeps, and may refuse duplicate keys; they are hooks of their table and follow its transactions.
 // Articles with duplicates allowed wait in a pending set and are placed, sorted, at the next query.
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/tables/ComparateurChamps.h"
@@ -56,6 +59,9 @@ class TIndexCreation_ : public TIndexXi {
 
 // A comparison of two records over their first ALevel keys (all when 0).
 using TFonctionComparaisonIndex = Integer (*)(const void* AComparaisonData, const void* A, const void* B, Integer ALevel);
+// Writes into ACle the whole key of a record under an index's comparison (all its keys): two
+// records compare as their keys do under memcmp, a key that begins the other one first.
+using TFabriqueCleComplete_ = void (*)(const void* ARecord, std::string& ACle);
 
 class TIndexComparaison_ : public TIndexXi {
   DECLARE_CLASS(TIndexComparaison_, TIndexXi)
@@ -83,16 +89,21 @@ class TIndexComparaison_ : public TIndexXi {
   static TIndexComparaison_* CreerParChamps(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
                                             TComparateurChamps AComparateur);
   // Any comparison routine; the key fields are given for searches by field and for references.
+  // With a maker of whole keys (for a comparison that costs much more than memcmp, such as one
+  // that descrambles and collates), the index keeps each article's key, made once and again after
+  // the article changed (or a level was cancelled, or the locale changed): placing and finding
+  // an article then compare keys instead of records.
   static TIndexComparaison_* CreerParFonction(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
                                               TFonctionComparaisonIndex AComparaison, const void* AComparaisonData,
-                                              std::vector<TInfoChamp*> AChamps);
+                                              std::vector<TInfoChamp*> AChamps,
+                                              TFabriqueCleComplete_ ACleComplete = nullptr);
   // The declarator of an unfiltered index.
   static TDeclarationFiltreIndex DeclarationIndex(bool AUnique);
 
   // Through the creators above (the index registers itself as a hook of the table).
   TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre, TFonctionComparaisonIndex AComparaison,
                      const void* AComparaisonData, std::vector<TInfoChamp*> AChamps,
-                     std::unique_ptr<TComparateurChamps> AComparateur);
+                     std::unique_ptr<TComparateurChamps> AComparateur, TFabriqueCleComplete_ ACleComplete = nullptr);
 
   bool EstUnique() const { return FFiltre == &TAuxDeclIndex::DeclIndexUnique; }
   bool EstSansFiltre() const { return EstUnique() || FFiltre == &TAuxDeclIndex::DeclIndexNonUnique; }
@@ -155,14 +166,22 @@ class TIndexComparaison_ : public TIndexXi {
                           TypeModeIndexation AModeB, Cardinal ANumB) const;
   // The entry of article N with record R (the record's prefix; N may be 0 for a searched key).
   TEntree Entree(Cardinal N, const void* R);
-  // The order of the entry E against the key AKey whose entry is ACle, over ALevel keys: by the
-  // prefixes when they differ, else by the records (ADonnees is then E's record).
-  Integer ComparerEntree(const TEntree& E, const TEntree& ACle, const void* AKey, Integer ALevel,
-                         const void*& ADonnees) const;
-  // The 1-based insertion rank of (AKey, AMode, ANumero) from APosDebut, ACle being the key's
-  // entry; AEgal tells whether an article other than ANumero has an equal key.
-  Integer RangInsertion(Integer APosDebut, const TEntree& ACle, const void* AKey, Integer ALevel,
-                        TypeModeIndexation AMode, Cardinal ANumero, bool& AEgal);
+  // The searched key: its entry, its record, and its whole key when the index keeps them (empty
+  // otherwise, and for a search on fewer keys than the index has).
+  struct TCleCherchee {
+    const TEntree& Entree;
+    const void* Donnees;
+    Integer Niveau;
+    std::string_view Complete;
+  };
+  TCleCherchee Cherchee(const TEntree& AEntree, const void* AKey, Integer ALevel, std::string& ATampon) const;
+  // The order of the entry E against the searched key: by the prefixes when they differ, else by
+  // the whole keys when kept, else by the records (ADonnees is E's record once read).
+  Integer ComparerEntree(const TEntree& E, const TCleCherchee& ACle, const void*& ADonnees) const;
+  // The 1-based insertion rank of (ACle, AMode, ANumero) from APosDebut; AEgal tells whether an
+  // article other than ANumero has an equal key.
+  Integer RangInsertion(Integer APosDebut, const TCleCherchee& ACle, TypeModeIndexation AMode, Cardinal ANumero,
+                        bool& AEgal);
   // The rank of article N with record R and mode M, 0 when not in the sorted list.
   Integer Localiser(Cardinal N, const void* R, TypeModeIndexation M);
   // Where the entry of N is: sets FCodeAncien and FPosAncien.
@@ -170,6 +189,30 @@ class TIndexComparaison_ : public TIndexXi {
   void PlacerEnAttente();
   void VerifierSiDemande();
   const void* Donnees(Cardinal N) const;
+
+  // The whole keys kept by article number, end to end in one zone (a 2-byte size before each);
+  // the place of a forgotten key stays lost until the lost bytes outweigh the live ones.
+  class TClesCompletes {
+   public:
+    std::string_view Lire(Cardinal N) const;
+    void Ecrire(Cardinal N, std::string_view ACle);
+    void Oublier(Cardinal N);
+    void Vider();
+
+   private:
+    std::vector<std::uint32_t> FPositions;  // 1 + the place of the size in FZone; 0 none
+    std::string FZone;
+    std::size_t FPerdus = 0;
+  };
+  // The whole key of article N with record R: the kept one, else made into ATampon (and kept).
+  std::string_view CleComplete(Cardinal N, const void* R, std::string& ATampon) const;
+  // Forgets what a change made out of date.
+  void OublierCle(Cardinal N) {
+    if (FCleComplete != nullptr) FClesCompletes.Oublier(N);
+  }
+  void OublierCles() {
+    if (FCleComplete != nullptr) FClesCompletes.Vider();
+  }
 
   TListeTrieeParNumeros FListe;
   std::vector<TInfoChamp*> FChamps;
@@ -185,6 +228,10 @@ class TIndexComparaison_ : public TIndexXi {
   Integer FOffsetPrefixe = 0;
   unsigned FGenerationLocale = 0;
   TEntree FEntreeNouvelle{};  // of the article being created or changed
+  std::string FCleNouvelle;   // and its whole key when kept
+  TFabriqueCleComplete_ FCleComplete = nullptr;
+  mutable TClesCompletes FClesCompletes;
+  mutable unsigned FGenerationCles = 0;
   TFonctionFiltreIndex FFiltre;
   const void* FFiltreData;
   std::unique_ptr<TObject> FObjetFiltre;

@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/String.h"
 #include "store/tables/IndexXi.h"
@@ -403,5 +404,93 @@ TEST_P(IndexTexteAleatoireTest, TextIndexesFollowTheLocaleComparisons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Graines, IndexTexteAleatoireTest, ::testing::Values(3u, 8u));
+
+// An index over a costly comparison that keeps whole keys: the comparison of records is not called
+// to place or find articles, each key is made about once per article, and the order, the lookups
+// and the refusals of duplicates stay those of the comparison through changes, deletions and
+// cancelled levels (in the checked runs, every kept key is also the key of its record as it is).
+class IndexClesCompletesTest : public ::testing::TestWithParam<bool> {
+ protected:
+  static inline int Comparaisons = 0;
+  static inline int Cles = 0;
+  static Integer Comparer(const void*, const void* A, const void* B, Integer) {
+    ++Comparaisons;
+    return AnsiCompareText(static_cast<const TypeCleTest*>(A)->Nom, static_cast<const TypeCleTest*>(B)->Nom);
+  }
+  static void Cle(const void* A, std::string& ACle) {
+    ++Cles;
+    AjouterCleTri(true, static_cast<const TypeCleTest*>(A)->Nom, ACle);
+  }
+};
+
+TEST_P(IndexClesCompletesTest, PlacesAndFindsArticlesByTheirKeptKeys) {
+  OptionsLibrairies().Xi.VerifIndexes = GetParam();
+  TXi<TypeCleTest> table;
+  TIndexComparaison_* index = TIndexComparaison_::CreerParFonction(&table, TIndexComparaison_::DeclarationIndex(true),
+                                                                   &Comparer, nullptr, {}, &Cle);
+  Comparaisons = Cles = 0;
+  // Names sharing a long beginning, in shuffled order, some equal but for case (fewer in the
+  // checked run, which verifies the whole index after each change).
+  const int nombre = GetParam() ? 500 : 3000;
+  std::vector<int> ordre(std::size_t(nombre), 0);
+  for (int i = 0; i < nombre; ++i) ordre[std::size_t(i)] = i;
+  std::shuffle(ordre.begin(), ordre.end(), std::mt19937(7));
+  std::map<String, Cardinal> modele;  // by the upper-case name
+  for (int i : ordre) {
+    const String nom = (i % 7 == 0 ? u"UTILISATEUR" : u"utilisateur") + IntToStr(i % (nombre - nombre / 30));
+    const Cardinal n = table.Creer(TypeCleTest{i, 0, true, nom});
+    if (modele.count(UpperCase(nom)) != 0) {
+      EXPECT_EQ(n, 0u) << Utf8Encode(nom);
+    } else {
+      ASSERT_NE(n, 0u);
+      modele[UpperCase(nom)] = n;
+    }
+  }
+  if (!GetParam()) {
+    EXPECT_EQ(Comparaisons, 0) << "placing compares kept keys";
+    EXPECT_LE(Cles, nombre + 10) << "a key is made once per article";
+  }
+  const auto verifier = [&](const char* AEtape) {
+    std::vector<Cardinal> attendus;
+    for (const auto& [nom, n] : modele) attendus.push_back(n);
+    ASSERT_EQ(index->ListeNumeros(), attendus) << AEtape;
+    for (const auto& [nom, n] : modele) {
+      TypeCleTest cle{};
+      cle.Nom = LowerCase(nom);
+      ASSERT_EQ(index->Chercher(&cle), n) << AEtape << " " << Utf8Encode(nom);
+    }
+  };
+  verifier("filled");
+
+  // Renamed, deleted, then a level that renames and is cancelled.
+  for (auto it = modele.begin(); it != modele.end();) {
+    const Cardinal n = it->second;
+    it = modele.erase(it);
+    const String nom = u"autre" + IntToStr(Integer(n));
+    ASSERT_TRUE(table.Modifier(n, TypeCleTest{0, 0, true, nom}));
+    modele[UpperCase(nom)] = n;
+    if (it != modele.end()) ++it;
+    if (it != modele.end() && it->first.rfind(u"AUTRE", 0) != 0) {
+      ASSERT_TRUE(table.Supprimer(it->second));
+      it = modele.erase(it);
+    }
+  }
+  verifier("renamed");
+  table.DebuterTransaction();
+  const Cardinal premier = modele.begin()->second;
+  const String ancien = modele.begin()->first;
+  ASSERT_TRUE(table.Modifier(premier, TypeCleTest{0, 0, true, u"zzz"}));
+  TypeCleTest cle{};
+  cle.Nom = u"ZZZ";
+  EXPECT_EQ(index->Chercher(&cle), premier);
+  table.AnnulerTransaction();
+  EXPECT_EQ(index->Chercher(&cle), 0u);
+  verifier("cancelled");
+  cle.Nom = ancien;
+  EXPECT_EQ(table.Creer(TypeCleTest{0, 0, true, LowerCase(ancien)}), 0u) << "the kept key refuses the duplicate";
+  OptionsLibrairies().Xi.VerifIndexes = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Verification, IndexClesCompletesTest, ::testing::Values(false, true));
 
 }  // namespace

@@ -430,8 +430,22 @@ TEST_F(TablesBaseUtilisateursTest, LoginIndexAgreesWithAFoldedModelOverARandomRu
       u.LoginUtilisateur.SetValeur(u"temporaire" + IntToStr(pas));
       u.Nom = u"T" + IntToStr(pas);
       Utilisateurs->CreerArticle(u);
-      if (!modele.empty()) Utilisateurs->SupprimerArticle(modele.begin()->second);
-      Utilisateurs->AnnulerTransaction();
+      if (!modele.empty()) {
+        // A login changed in the level: once cancelled, the index finds the user by the login he
+        // had again, not by the one of the level.
+        const Cardinal change = std::prev(modele.end())->second;
+        TypeUtilisateur c = Utilisateurs->LireArticle(change);
+        const TypeLoginChiffre avant = c.LoginUtilisateur;
+        c.LoginUtilisateur.SetValeur(u"change" + IntToStr(pas));
+        Utilisateurs->ModifierArticle(change, c);
+        ASSERT_EQ(Utilisateurs->ChercherParLogin(u"CHANGE" + IntToStr(pas)), change);
+        Utilisateurs->SupprimerArticle(modele.begin()->second);
+        Utilisateurs->AnnulerTransaction();
+        ASSERT_EQ(Utilisateurs->ChercherParLogin(u"change" + IntToStr(pas)), 0u) << "step " << pas;
+        ASSERT_EQ(Utilisateurs->ChercherParLogin(avant.GetValeur()), change) << "step " << pas;
+      } else {
+        Utilisateurs->AnnulerTransaction();
+      }
     }
     ASSERT_EQ(Utilisateurs->GetNombreArticles(), modele.size()) << "step " << pas;
   }

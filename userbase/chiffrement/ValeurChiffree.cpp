@@ -1,5 +1,7 @@
 #include "userbase/chiffrement/ValeurChiffree.h"
 
+#include <cstdint>
+
 #include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Hexa.h"
@@ -55,6 +57,21 @@ Integer ComparerPourIndex(const TBytes& A, const TBytes& B, Cardinal AFlags) {
   if (lisibleA != lisibleB) return lisibleA ? 1 : -1;
   if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
   return A < B ? -1 : 1;
+}
+
+void CleIndex(const TBytes& AValeur, Cardinal AFlags, std::string& ACle) {
+  ACle.clear();
+  String clair;
+  if (DechiffrerTexte(AValeur, clair)) {
+    ACle.push_back('\x01');
+    AjouterCleTriLocale(clair, static_cast<Integer>(AFlags), ACle);
+    return;
+  }
+  // Malformed: before every well-formed value, then by size, then by bytes.
+  ACle.push_back('\x00');
+  const auto taille = static_cast<std::uint32_t>(AValeur.size());
+  for (int decalage = 24; decalage >= 0; decalage -= 8) ACle.push_back(static_cast<char>(taille >> decalage));
+  ACle.append(reinterpret_cast<const char*>(AValeur.data()), AValeur.size());
 }
 
 bool EgalTexte(const TBytes& AValeur, Cardinal AMode, std::u16string_view AEnClair) {

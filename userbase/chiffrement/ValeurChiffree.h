@@ -4,6 +4,7 @@
 // Values compare by their clear texts under the OR of both modes; the clear text never leaves
 // through a message or an exception. Values are plain copyable records of the tables.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "foundation/support/Exception.h"
@@ -32,6 +33,9 @@ Integer Comparer(const TBytes& A, const TBytes& B, Cardinal AFlags);
 // The same order, never raising, for indexes: a malformed value sorts before every well-formed
 // one, malformed values among themselves by their bytes.
 Integer ComparerPourIndex(const TBytes& A, const TBytes& B, Cardinal AFlags);
+// The key of that order: two values compare under ComparerPourIndex as their keys under memcmp
+// (for the locale generation it was made in).
+void CleIndex(const TBytes& AValeur, Cardinal AFlags, std::string& ACle);
 // The clear text against a trimmed clear text, under the mode.
 bool EgalTexte(const TBytes& AValeur, Cardinal AMode, std::u16string_view AEnClair);
 // The clear text of an older fixed form, scrambled anew.

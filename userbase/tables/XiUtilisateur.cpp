@@ -15,11 +15,19 @@ Integer ComparerLogins(const void*, const void* A, const void* B, Integer) {
                                              TXiUtilisateur_Base::ModeIndexLogin);
 }
 
+// The key of that order, kept by the index: a login is descrambled and collated once, not at each
+// comparison.
+void CleLogin(const void* A, std::string& ACle) {
+  ValeurChiffree::CleIndex(static_cast<const TypeUtilisateur*>(A)->LoginUtilisateur.FValeurChiffree,
+                           TXiUtilisateur_Base::ModeIndexLogin, ACle);
+}
+
 }  // namespace
 
 TXiUtilisateur_Base::TXiUtilisateur_Base(TXiBrisquel* AXiBrisquel) : FXiBrisquel(AXiBrisquel) {
   FIndexLogin = TIndexComparaison_::CreerParFonction(this, TIndexComparaison_::DeclarationIndex(true), &ComparerLogins,
-                                                     nullptr, {GetInfosChamps().GetInfoChamp(u"LoginUtilisateur")});
+                                                     nullptr, {GetInfosChamps().GetInfoChamp(u"LoginUtilisateur")},
+                                                     &CleLogin);
   FIndexNomPrenom = Index({u"Nom", u"Prenom"}, true);
   FIndexGenre = Index({u"GenreUtilisateur"}, false);
   FIndexBrisquel = Index({u"NumeroBrisquel"}, false);
@@ -27,8 +35,12 @@ TXiUtilisateur_Base::TXiUtilisateur_Base(TXiBrisquel* AXiBrisquel) : FXiBrisquel
 }
 
 void TXiUtilisateur_Base::InitialiserArticle(TypeUtilisateur& ARecord) {
-  ARecord.LoginUtilisateur.SetValeur(u"");
-  ARecord.MotDePasse.SetValeur(u"");
+  // The empty text scrambled once: a base being read starts every record from these values
+  // before its stored fields replace them.
+  static const TypeLoginChiffre loginVide = TypeLoginChiffre::DepuisTexte(u"");
+  static const TypeMotDePasseChiffre motDePasseVide = TypeMotDePasseChiffre::DepuisTexte(u"");
+  ARecord.LoginUtilisateur = loginVide;
+  ARecord.MotDePasse = motDePasseVide;
   ARecord.AdminPotentiel = true;
   ARecord.Synchronise = true;
   ARecord.GenreUtilisateur = GU_Standard;

@@ -1,0 +1,41 @@
+#pragma once
+// A user-base file at scale for the benchmarks and the end-to-end tests: the built-in articles of a
+// fresh base, one data server, and AN users (a login "Utilisateur<i>", the password of
+// MotDePasseGenere(i), an assignment to the administration group on that server each), made by
+// the user-base tables and written by the network database, in the file format the controller
+// loads.
+#include "tests/userbase_base/InstanciateurEssai.h"
+#include "userbase/tables/XiAffectationUtilisateur.h"
+#include "userbase/tables/XiServeurDonnees.h"
+
+namespace banc {
+
+inline String LoginGenere(Integer AI) { return u"Utilisateur" + IntToStr(AI); }
+inline String MotDePasseGenere(Integer AI) { return u"mdp-" + IntToStr(AI * 7919); }
+
+inline void GenererBaseUtilisateurs(const String& AChemin, Integer AN) {
+  Ref<essai::TInstanciateurBasesEssai> instanciateur(Creer<essai::TInstanciateurBasesEssai>());
+  // Option 1: the file is written once at the end, not at each change.
+  essai::Paire p(*instanciateur, 1);
+  p.Net->CreerBase(AChemin, {GOF_LectureEcriture});
+  TypeServeurDonnees s = p.Base->XiServeursDonnees()->NouvelArticle();
+  s.GUID = u"guid";
+  s.NomSysteme = u"srv";
+  const Cardinal srv = p.Base->XiServeursDonnees()->CreerArticle(s);
+  const Cardinal groupe = p.Base->XiGroupes()->NumeroGroupeAdministration();
+  for (Integer i = 0; i < AN; ++i) {
+    TypeUtilisateur u = p.Base->XiUtilisateurs()->NouvelArticle();
+    u.Nom = u"Nom" + IntToStr(i);
+    u.LoginUtilisateur.SetValeur(LoginGenere(i));
+    u.MotDePasse.SetValeur(MotDePasseGenere(i));
+    const Cardinal n = p.Base->XiUtilisateurs()->CreerArticle(u);
+    TypeAffectationUtilisateur a = p.Base->XiAffectations()->NouvelArticle();
+    a.NumeroServeurDonnees = srv;
+    a.NumeroUtilisateur = n;
+    a.NumeroGroupeUtilisateurs = groupe;
+    p.Base->XiAffectations()->CreerArticle(a);
+  }
+  p.Net->EcrireBase();
+}
+
+}  // namespace banc
