@@ -30,7 +30,8 @@ run: build
 	./$(BUILD_DIR)/ControleurSV $(ARGS)
 
 # The tests run in one build, the one that also holds the fuzz targets: clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer at -O1 (a memory error, a leak or undefined behaviour fails the test),
+# UndefinedBehaviorSanitizer, the libraries at -O1 and the tests' own sources at -O0 (a memory error,
+# a leak or undefined behaviour fails the test),
 # line tables only for the reports, the sources compiled in batches (cmake/Unity.cmake;
 # UNITY=OFF compiles each on its own). Every source is compiled once; CI runs this.
 test: build-sanitize

@@ -18,3 +18,13 @@ if(SOLVARA_SANITIZE)
     endif()
   endif()
 endif()
+
+# solvara_non_optimise(<target>): the own sources of a test binary or fuzz target are compiled at
+# -O0 in the sanitizer build (the last -O on the command line wins), the libraries they drive
+# staying at -O1. They mostly call the libraries, so they run about as fast, and test sources, heavy
+# with GoogleTest's macros and templates, compile in about half the time.
+function(solvara_non_optimise target)
+  if(SOLVARA_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
