@@ -15,7 +15,7 @@ using namespace e2e;
 namespace {
 
 constexpr int kToursMinimum = 50;
-constexpr auto kDureeMaximum = std::chrono::seconds(240)  // under the binary's limit;
+constexpr auto kDureeMaximum = std::chrono::seconds(240);  // under the binary's limit
 constexpr int kPremierPortUdp = 40000;
 
 class ArretBrutal : public ControleurSV {
