@@ -11,7 +11,7 @@ export SOLVARA_CI_TIMING ?= $(CURDIR)/ci-timing.tsv
 ETAPE = bash $(CURDIR)/scripts/ci-timing.sh run
 COMPILER = bash $(CURDIR)/scripts/ci-timing.sh build
 
-.PHONY: all deps configure build run test configure-sanitize build-sanitize fuzz sanitize clean bench golden
+.PHONY: all deps configure build run install test configure-sanitize build-sanitize fuzz sanitize clean bench golden
 
 all: build
 
@@ -28,6 +28,12 @@ build: configure
 
 run: build
 	./$(BUILD_DIR)/ControleurSV $(ARGS)
+
+# Installs the optimised build: PREFIX/bin/ControleurSV with its language files beside it
+# (PREFIX is /usr/local by default; root is needed there).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The tests run in one build, the one that also holds the fuzz targets: clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, the libraries at -O1 and the tests' own sources at -O0 (a memory error,

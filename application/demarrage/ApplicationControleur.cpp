@@ -62,6 +62,10 @@ RESOURCESTRING(Const_BaseUtilisateurs_RS_ErreurFichierProfils, u"Erreur de charg
 RESOURCESTRING(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils,
                u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.");
 RESOURCESTRING(ApplicationControleur_RS_ProblemeFichierProfils, u"problème fichier profils");
+RESOURCESTRING(ApplicationControleur_RS_DossierCommunInaccessible, u"Dossier commun inaccessible");
+RESOURCESTRING(ApplicationControleur_RS_DossierCommunRemplace_SS,
+               u"Le dossier commun \"%s\" n'est pas accessible en écriture pour ce compte : les données communes "
+               u"(base des utilisateurs comprise) sont conservées dans \"%s\".");
 
 namespace {
 
@@ -229,6 +233,8 @@ void TApplicationCommuneGraphique::Initialize() {
   if (!SecuriserDossierDonnees(societe, service) || !DroitEcritureDossier(societe) ||
       !SecuriserDossierDonnees(donnees, service) || !dossiers->SetDossierDonnees(donnees))
     throw Exception(ApplicationCommuneGraphique_RS_DroitsInsuffisants);
+  // A user run that keeps the user base in the common folders closes them too when they are its own.
+  if (!service) SecuriserDossierDonnees(dossiers->Dossier(BaseDonneesCommunes, NDS_Societe, 0, String()), false);
 }
 
 void TApplicationCommuneGraphique::Finalize() {
@@ -412,6 +418,13 @@ void TApplicationControleur::LancerApplication() {
   // 3. Journal.
   ObtenirIJournauxEvenements()->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(),
                                        u"Lancement application", u"Lancement de l'application", 1);
+  if (auto* special = dynamic_cast<TDossierSpecial*>(dossiers.get());
+      special != nullptr && !special->DossierCommunRemplace().empty())
+    ObtenirIJournauxEvenements()->Ecrire(
+        u"Application", PrioriteWarning(), ApplicationControleur_RS_DossierCommunInaccessible.Texte(),
+        Format(ApplicationControleur_RS_DossierCommunRemplace_SS.Texte(),
+               {special->DossierCommunRemplace(), special->Dossier(BaseDonneesCommunes, NDS_Application, 0, String())}),
+        1);
   // 4. One controller per machine (per data root): taken at the start of Initialize already.
   VerifierInstanceUnique();
   // 5. A pending update to install ends the program before anything else opens (the update

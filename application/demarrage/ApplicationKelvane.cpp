@@ -8,6 +8,7 @@
 #include "application/boucle/BouclePrincipale.h"
 #include "application/demarrage/Publications.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "application/lignecommande/LigneDeCommande.h"
 #include "application/messages/MessagesSimples.h"
 #include "application/services/JournalApplication.h"
 #include "application/services/ServicesApplication.h"
@@ -105,7 +106,9 @@ TApplicationKelvane::TApplicationKelvane(Ref<IInformationApplication> AInformati
   if (!AInformationApplication) return;
   Publier({IInformationApplication::iid}, AInformationApplication.get());
   if (AContexteExecution) Publier({IContexteExecution::iid}, AContexteExecution.get());
-  Ref<IDossierSpecial> dossiers(Creer<TDossierSpecial>(AInformationApplication, AContexteExecution));
+  // A user run that cannot write the common folders (those of the service) keeps that data in its own.
+  Ref<IDossierSpecial> dossiers(
+      Creer<TDossierSpecial>(AInformationApplication, AContexteExecution, !CommutateurPresentPartout(u"svc")));
   Publier({IDossierSpecial::iid}, dossiers.get());
 }
 

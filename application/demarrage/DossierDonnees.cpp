@@ -14,7 +14,9 @@ bool SecuriserDossierDonnees(const String& ADossier, bool AModeService) {
   struct stat etat {};
   if (::lstat(chemin.c_str(), &etat) != 0 || !S_ISDIR(etat.st_mode)) return false;
   if (etat.st_uid != ::geteuid()) return false;
-  const mode_t voulu = AModeService ? 0750 : 0700;
+  // A folder that hands its group down (prepared by the service installation) stays shared with
+  // that group.
+  const mode_t voulu = (etat.st_mode & S_ISGID) != 0 ? 02770 : AModeService ? 0770 : 0700;
   if ((etat.st_mode & 07777) != voulu && ::chmod(chemin.c_str(), voulu) != 0) return false;
   return true;
 }

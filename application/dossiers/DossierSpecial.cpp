@@ -1,9 +1,13 @@
 #include "application/dossiers/DossierSpecial.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "foundation/fichiers/Directory.h"
 #include "foundation/fichiers/Path.h"
+#include "foundation/support/DroitsDonnees.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -57,7 +61,7 @@ String DossierUtilisateurSysteme() {
 String RacineDossiersSysteme() { return SansSeparateurFinal(Environnement("SOLVARA_RACINE")); }
 
 TDossierSpecial::TDossierSpecial(Ref<IInformationApplication> AInformationApplication,
-                                 Ref<IContexteExecution> AContexteExecution)
+                                 Ref<IContexteExecution> AContexteExecution, bool ARepliUtilisateur)
     : TObjetInterfacable(true), FInformationApplication(std::move(AInformationApplication)) {
   HKEY cle = 0;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, CleSurcharges, 0, KEY_READ, &cle) == ERROR_SUCCESS) {
@@ -69,6 +73,16 @@ TDossierSpecial::TDossierSpecial(Ref<IInformationApplication> AInformationApplic
   if (FRacineUtilisateur.empty()) FRacineUtilisateur = RacineDossiersSysteme() + DossierUtilisateurSysteme();
   FRacineCommune = SansSeparateurFinal(FRacineCommune);
   FRacineUtilisateur = SansSeparateurFinal(FRacineUtilisateur);
+
+  // A user run that cannot write the common application folder keeps its common data in the
+  // account's own folders.
+  if (ARepliUtilisateur && !AContexteExecution) {
+    const String commun = Dossier(BaseDonneesCommunes, NDS_Application, OptionDossierCreer, String());
+    if (::faccessat(AT_FDCWD, Utf8Encode(commun).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      FDossierCommunRemplace = commun;
+      FRacineCommune = FRacineUtilisateur;
+    }
+  }
 
   if (AContexteExecution) {
     FDossierDonnees = DossierContexte(AContexteExecution);
@@ -93,6 +107,7 @@ String TDossierSpecial::DossierApplication(const String& ANomApplication, Byte A
     case BaseTemporaire: chemin = RacineDossiersSysteme() + SansSeparateurFinal(TPath::GetRepertoireTemporaire()); break;
     default: break;
   }
+  const String racine = chemin;
   if (!chemin.empty()) {
     chemin += u"/Kelvane";
     if (ANiveau != NDS_Societe) chemin += u"/" + FInformationApplication->GetNomProduit();
@@ -109,7 +124,8 @@ String TDossierSpecial::DossierApplication(const String& ANomApplication, Byte A
   if (AOptions & OptionDossierLangue) chemin += u"/" + UpperCase(FInformationApplication->GetLangue());
   if (!ASousDossier.empty()) chemin += u"/" + SansSeparateurFinal(ASousDossier);
   chemin = AvecSeparateurFinal(chemin);
-  if (AOptions & OptionDossierCreer) TDirectory::CreateDirectory(chemin);
+  // Below the base, every folder holds the program's data: closed to other accounts.
+  if (AOptions & OptionDossierCreer) CreerDossierDonnees(chemin, racine);
   return chemin;
 }
 

@@ -6,7 +6,8 @@
 // machine registry's "SOFTWARE\Kelvane\SurchargeRepertoiresWindows" may override the first two
 // (values "CSIDL_COMMON_APPDATA" and "CSIDL_APPDATA"). Below the base: "Kelvane", the product, the
 // application's short code, then "TOUTES VERSIONS" or "VERSION 12-0 (2014)"; paths use "/" and
-// end with one. Counted object published as IDossierSpecial; main thread.
+// end with one. The folders it creates below the base are data folders (DroitsDonnees.h: 0700, or
+// 02770 below a folder that hands its group down). Counted object published as IDossierSpecial; main thread.
 #include "application/information/InformationApplication.h"
 #include "foundation/parametres/NiveauDossierSpecial.h"
 
@@ -47,8 +48,11 @@ class TDossierSpecial : public TObjetInterfacable, public IDossierSpecial {
   INTERFACES(TDossierSpecial, TObjetInterfacable, IDossierSpecial)
 
  public:
-  // Reads the overrides and computes the data folder (created).
-  TDossierSpecial(Ref<IInformationApplication> AInformationApplication, Ref<IContexteExecution> AContexteExecution);
+  // Reads the overrides and computes the data folder (created). ARepliUtilisateur (a user run,
+  // without execution context): when the common application folder cannot be created or written
+  // by this account, the per-user root stands for the common one (DossierCommunRemplace).
+  TDossierSpecial(Ref<IInformationApplication> AInformationApplication, Ref<IContexteExecution> AContexteExecution,
+                  bool ARepliUtilisateur = false);
 
   String Dossier(Byte ABase, TypeNiveauDossierSpecial ANiveau, Byte AOptions, const String& ASousDossier) override;
   String DossierApplication(const String& ANomApplication, Byte ABase, TypeNiveauDossierSpecial ANiveau, Byte AOptions,
@@ -59,6 +63,9 @@ class TDossierSpecial : public TObjetInterfacable, public IDossierSpecial {
 
   const String& RacineDonneesCommunes() const { return FRacineCommune; }
   const String& RacineDonneesUtilisateur() const { return FRacineUtilisateur; }
+  // The common application folder that could not be written, when the per-user root stands for
+  // the common one; empty otherwise.
+  const String& DossierCommunRemplace() const { return FDossierCommunRemplace; }
 
  protected:
   ~TDossierSpecial() override = default;
@@ -70,6 +77,7 @@ class TDossierSpecial : public TObjetInterfacable, public IDossierSpecial {
   String FDossierDonnees;
   String FRacineCommune;
   String FRacineUtilisateur;
+  String FDossierCommunRemplace;
 };
 
 // The root below which the system folders are taken: SOLVARA_RACINE without its final "/".

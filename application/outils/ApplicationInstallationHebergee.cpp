@@ -1,8 +1,13 @@
 #include "application/outils/ApplicationInstallationHebergee.h"
 
+#include "application/dossiers/DossierSpecial.h"
+#include "application/information/InformationApplication.h"
 #include "application/outils/Administrateur.h"
+#include "application/outils/CompteService.h"
 #include "application/outils/ServiceControlManager.h"
+#include "application/outils/ValidationLigneDeCommande.h"
 #include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
 
 RESOURCESTRING(ApplicationInstallationHebergee_RS_PasAdministrateur,
                u"Vous devez être un administrateur pour lancer l'application en mode installation hébergée");
@@ -10,6 +15,11 @@ RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecInstallation_S, u"Le serv
 RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecDesinstallation_S,
                u"Le service %s n'a pas pu être désinstallé.");
 RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecDemarrage_S, u"Le service %s n'a pas pu être démarré.");
+RESOURCESTRING(ApplicationInstallationHebergee_RS_DossiersCommuns_SS,
+               u"Le dossier commun \"%s\" n'a pas pu être confié au compte de service \"%s\".");
+RESOURCESTRING(ApplicationInstallationHebergee_RS_ExecutableNonSur_S,
+               u"Le programme \"%s\" peut être modifié par d'autres comptes que root : installez-le d'abord "
+               u"(make install) et lancez l'installation depuis le programme installé.");
 RESOURCESTRING(ApplicationInstallationHebergee_RS_AdministrationDistanceIndisponible,
                u"L'administration à distance n'est pas disponible dans cette version.");
 
@@ -46,12 +56,30 @@ void TApplicationInstallationHebergee::LancerApplication() {
   }
   const String identifiant = FParametresServicesNT->Identifiant();
   switch (FParam.ConfigInstallationServiceNT.Action) {
-    case GAIH_Installation:
+    case GAIH_Installation: {
+      // The service's account and its common folders, each installation again (what an earlier
+      // run as root left there is handed over too).
+      const TCompteService compte = PreparerCompteService(NomCompteService());
+      Ref<TDossierSpecial> dossiers(::Creer<TDossierSpecial>(CreerInformationApplication(), Ref<IContexteExecution>()));
+      String communs = dossiers->Dossier(BaseDonneesCommunes, NDS_Societe, 0, String());
+      while (communs.size() > 1 && communs.back() == u'/') communs.pop_back();
+      if (!ConfierDossiersCommuns(communs, dossiers->RacineDonneesCommunes(), compte))
+        throw Exception(ApplicationInstallationHebergee_RS_DossiersCommuns_SS, {communs, compte.Nom});
       if (!TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
-        if (!TServiceControlManager::InstallerServiceNT(
-                identifiant, FParametresServicesNT->Titre(), FParametresServicesNT->Description(),
-                FParametresServicesNT->Executable(), FParametresServicesNT->LigneDeCommande(),
-                FParametresServicesNT->Groupe(), FParametresServicesNT->Dependances()))
+        const String executable = FParametresServicesNT->Executable();
+        if (CheminAbsoluValide(executable) && !ExecutableSur(executable))
+          throw Exception(ApplicationInstallationHebergee_RS_ExecutableNonSur_S, {executable});
+        TOptionsUniteService options;
+        options.Compte = Utf8Encode(compte.Nom);
+        options.Groupe = Utf8Encode(compte.Groupe);
+        options.Durcie = true;
+        options.Ecritures = {Utf8Encode(communs)};
+        options.DossierExecution = "solvara";
+        if (!TServiceControlManager::InstallerServiceNT(identifiant, FParametresServicesNT->Titre(),
+                                                        FParametresServicesNT->Description(), executable,
+                                                        FParametresServicesNT->LigneDeCommande(),
+                                                        FParametresServicesNT->Groupe(),
+                                                        FParametresServicesNT->Dependances(), options))
           throw Exception(ApplicationInstallationHebergee_RS_EchecInstallation_S, {identifiant});
         if (FActions & (1u << AIH_DemarrerServiceWindowsSiCreation)) {
           Cardinal etat = 4, code = 0;
@@ -60,6 +88,7 @@ void TApplicationInstallationHebergee::LancerApplication() {
         }
       }
       break;
+    }
     case GAIH_Desinstallation:
       if (TServiceControlManager::ServiceNTEstInstalle(identifiant) &&
           !TServiceControlManager::DesinstallerServiceNT(identifiant))

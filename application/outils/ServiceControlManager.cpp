@@ -108,7 +108,8 @@ Cardinal TServiceControlManager::EtatDuServiceNT(const String& AIdentService) {
 bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, const String& ATitre,
                                                 const String& ADescription, const String& AExecutable,
                                                 const String& AParametresLigneDeCommande, const String&,
-                                                const std::vector<String>& ADependances) {
+                                                const std::vector<String>& ADependances,
+                                                const TOptionsUniteService& AOptions) {
   if (!NomServiceValide(AIdentifiant) || !TexteImprimable(ATitre, 256) || !TexteImprimable(ADescription, 1024) ||
       !FichierExecutable(AExecutable) || !TexteImprimable(AParametresLigneDeCommande, 4096))
     return false;
@@ -118,8 +119,8 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
   if (!AParametresLigneDeCommande.empty()) ligne += AParametresLigneDeCommande + u" ";
   ligne += u"-svc";
   const String titre = PrefixeTitre + ATitre;
-  if (CreateServiceW(AIdentifiant.c_str(), titre.c_str(), ADescription.c_str(), ligne.c_str(), u"", ADependances) !=
-      ERROR_SUCCESS)
+  if (ServiceCreerUnite(AIdentifiant.c_str(), titre.c_str(), ADescription.c_str(), ligne.c_str(), u"", ADependances,
+                        AOptions) != ERROR_SUCCESS)
     return false;
   ServiceRechargerUnites();
   return ServiceActiverDemarrageAuto(AIdentifiant.c_str(), true) == ERROR_SUCCESS;
@@ -127,6 +128,11 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
 
 bool TServiceControlManager::DesinstallerServiceNT(const String& AIdentService) {
   if (!NomServiceValide(AIdentService)) return false;
+  // A service that may run is stopped first: its unit removed, nothing would stop it any more.
+  if (EtatDuServiceNT(AIdentService) != 1 && StopServiceW(AIdentService.c_str()) != ERROR_SUCCESS) {
+    const Cardinal etat = EtatDuServiceNT(AIdentService);
+    if (etat == 2 || etat == 4 || etat == 5 || etat == 6 || etat == 7) return false;
+  }
   ServiceActiverDemarrageAuto(AIdentService.c_str(), false);
   if (DeleteService(AIdentService.c_str()) != ERROR_SUCCESS) return false;
   ServiceRechargerUnites();

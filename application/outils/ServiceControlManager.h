@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/support/Types.h"
+#include "platform/service/Service.h"
 
 struct TypeInfosServiceNT {
   String Ident;
@@ -34,11 +35,14 @@ class TServiceControlManager {
   // The unit runs "\"AExecutable\" AParametres -svc" under the display name "Kelvane - " ATitre,
   // then is enabled for automatic start; false (the unit possibly written) when enabling fails.
   // AExecutable must be an absolute path to an existing regular file; AParametres printable
-  // text; the group is not kept (as on current systems).
+  // text; the group is not kept (as on current systems). AOptions: the account, the hardening
+  // and the writable folders of the unit (platform/service).
   static bool InstallerServiceNT(const String& AIdentifiant, const String& ATitre, const String& ADescription,
                                  const String& AExecutable, const String& AParametresLigneDeCommande,
-                                 const String& AGroupe, const std::vector<String>& ADependances);
-  // Disables the automatic start, removes the unit file, reloads systemd.
+                                 const String& AGroupe, const std::vector<String>& ADependances,
+                                 const TOptionsUniteService& AOptions = TOptionsUniteService());
+  // Stops the service unless it is stopped (false when it still runs after that), disables its
+  // automatic start, removes the unit file, reloads systemd.
   static bool DesinstallerServiceNT(const String& AIdentService);
   // The suite's services whose display name contains ACritereTitre (when set) and whose
   // executable starts with AFichierExe (when set, compared lower-cased), sorted by title.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/support/DroitsDonnees.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
@@ -67,22 +69,45 @@ std::string DossierDe(const std::string& AChemin) {
   return barre == 0 ? "/" : AChemin.substr(0, barre);
 }
 
-// The permissions of a new file: 0644 less the process's file mask, as an open that creates the
-// file would give (the mask is read from the system, since setting it to learn it is not safe
-// with other threads; the strictest mask when it cannot be read).
-mode_t DroitsNouveauFichier() {
-  mode_t masque = 077;
-  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
-    char ligne[256];
-    unsigned valeur = 0;
-    while (std::fgets(ligne, sizeof ligne, f) != nullptr)
-      if (std::sscanf(ligne, "Umask: %o", &valeur) == 1) {
-        masque = mode_t(valeur);
-        break;
-      }
-    std::fclose(f);
+// The permissions of the new file: the data mode of its folder, narrowed further to those of the
+// file it replaces (a mode wider than the data mode is never kept).
+mode_t DroitsRemplacant(const std::string& AChemin) {
+  const mode_t donnees = DroitsFichierDonnees(Utf8Decode(DossierDe(AChemin)));
+  struct stat infos {};
+  if (::stat(AChemin.c_str(), &infos) != 0) return donnees;
+  return infos.st_mode & donnees;
+}
+
+// Six characters of a temporary name, from the system's random source.
+std::string SuffixeAleatoire() {
+  static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char octets[6] = {};
+  std::size_t lus = 0;
+  while (lus < sizeof octets) {
+    const ssize_t n = ::getrandom(octets + lus, sizeof octets - lus, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    lus += static_cast<std::size_t>(n);
   }
-  return 0644 & ~masque;
+  std::string suffixe;
+  for (unsigned char o : octets) suffixe += Alphabet[o % (sizeof Alphabet - 1)];
+  return suffixe;
+}
+
+// Creates the temporary file with its final permissions at once (never wider in between); the
+// file mask may have taken bits of them away: they are given back.
+int CreerAvecDroits(const std::string& AChemin, mode_t ADroits) {
+  const int fd = ::open(AChemin.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, ADroits);
+  if (fd < 0) return -1;
+  struct stat infos {};
+  if (::fstat(fd, &infos) != 0 || ((infos.st_mode & 07777) != ADroits && ::fchmod(fd, ADroits) != 0)) {
+    const int code = errno;
+    ::close(fd);
+    ::unlink(AChemin.c_str());
+    errno = code;
+    return -1;
+  }
+  return fd;
 }
 
 int SynchroniserDossier(const std::string& AChemin) {
@@ -113,16 +138,22 @@ bool TRemplacementFichier::Echouer(int ACode) {
 
 bool TRemplacementFichier::Creer() {
   const std::string chemin = Utf8Encode(FFichier);
+  FDroits = DroitsRemplacant(chemin);
+  // The owner writes the temporary file whatever its final mode: a file kept read-only for its
+  // owner gets its mode just before it takes the file's place.
+  const mode_t droits = FDroits | S_IRUSR | S_IWUSR;
   int fd = -1;
   if (FTemporaire.empty()) {
-    std::string modele = chemin + std::string(kMarqueurTemporaire) + std::to_string(::getpid()) + "-XXXXXX";
-    std::vector<char> nom(modele.begin(), modele.end());
-    nom.push_back('\0');
-    fd = ::mkostemp(nom.data(), O_CLOEXEC);
+    const std::string debut = chemin + std::string(kMarqueurTemporaire) + std::to_string(::getpid()) + "-";
+    for (int essai = 0; essai < 100 && fd < 0; ++essai) {
+      const std::string nom = debut + SuffixeAleatoire();
+      fd = CreerAvecDroits(nom, droits);
+      if (fd >= 0) FTemporaire = Utf8Decode(nom);
+      if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return Echouer(errno);
-    FTemporaire = Utf8Decode(std::string(nom.data()));
   } else {
-    fd = ::open(Utf8Encode(FTemporaire).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = CreerAvecDroits(Utf8Encode(FTemporaire), droits);
     if (fd < 0) {
       const int code = errno;
       // Not ours: an existing file of that name stays.
@@ -130,11 +161,7 @@ bool TRemplacementFichier::Creer() {
       return Echouer(code);
     }
   }
-  struct stat infos {};
-  const mode_t droits = ::stat(chemin.c_str(), &infos) == 0 ? (infos.st_mode & 07777) : DroitsNouveauFichier();
-  const int code = ::fchmod(fd, droits) == 0 ? 0 : errno;
   ::close(fd);
-  if (code != 0) return Echouer(code);
   try {
     FFlux = std::make_unique<TFileStream>(FTemporaire, fmOpenReadWrite);
   } catch (const Exception&) {
@@ -174,6 +201,8 @@ bool TRemplacementFichier::Valider(const TCrochet& ACrochet) {
     return Echouer(FFlux->CodeErreur());
   }
   if (ACrochet) ACrochet(2);
+  if ((FDroits & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR) && ::fchmod(FFlux->Handle(), FDroits) != 0)
+    return Echouer(errno);
   FFlux.reset();
   const std::string chemin = Utf8Encode(FFichier);
   if (::rename(Utf8Encode(FTemporaire).c_str(), chemin.c_str()) != 0) return Echouer(errno);

@@ -27,8 +27,10 @@ class TRemplacementFichier {
   TRemplacementFichier(const TRemplacementFichier&) = delete;
   TRemplacementFichier& operator=(const TRemplacementFichier&) = delete;
 
-  // Creates the temporary file (never over an existing one) with the file's permissions, for a
-  // new file 0644 less the process's file mask; false, with CodeErreur, on failure.
+  // Creates the temporary file (never over an existing one) with its final permissions from the
+  // start: the data mode of the folder (DroitsDonnees.h: 0600, 0660 in a folder that hands its
+  // group down), narrowed to the replaced file's own when it has fewer; false, with CodeErreur,
+  // on failure.
   bool Creer();
   // The stream over the temporary file, once created: buffered, its failures raise EWriteError
   // (and show in Valider). The system is asked to write every megabyte out as it comes.
@@ -53,6 +55,7 @@ class TRemplacementFichier {
   String FTemporaire;
   std::unique_ptr<TFileStream> FFlux;
   int FCode = 0;
+  unsigned FDroits = 0600;
   bool FRemplace = false;
 };
 

@@ -132,6 +132,15 @@ std::string EchapperUnite(const std::string& ATexte, bool AExecution) {
   return resultat;
 }
 
+// A path the service may write: absolute, printable, without quote or backslash (it is written
+// between double quotes) and without "." or ".." parts.
+bool CheminEcritureValide(const std::string& AChemin) {
+  if (AChemin.empty() || AChemin[0] != '/') return false;
+  for (char c : AChemin)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '"' || c == '\\') return false;
+  return ("/" + AChemin + "/").find("/./") == std::string::npos && ("/" + AChemin + "/").find("/../") == std::string::npos;
+}
+
 std::string CheminUnite(const std::string& ANom) { return ServiceDossierUnites() + "/" + ANom + ".service"; }
 
 std::string TexteCode(DWORD ACode) {
@@ -297,6 +306,13 @@ int CodeSortieProcessus(DWORD ACode) {
   }
 }
 
+bool ServiceNomCompteValide(const std::string& ANom) {
+  if (ANom.empty() || ANom.size() > 32 || !((ANom[0] >= 'a' && ANom[0] <= 'z') || ANom[0] == '_')) return false;
+  for (char c : ANom)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')) return false;
+  return true;
+}
+
 void ServiceDefinirDossierUnites(const std::string& ADossier) {
   std::lock_guard<std::mutex> verrou(VerrouDossierUnites());
   DossierUnitesForce() = ADossier;
@@ -324,12 +340,25 @@ DWORD ServiceEstInstalle(const char16_t* AServiceName, bool* AInstalle) {
 DWORD CreateServiceW(const char16_t* AServiceName, const char16_t* ADisplayName, const char16_t* ADescription,
                      const char16_t* ABinaryPathName, const char16_t* AGroupe,
                      const std::vector<std::u16string>& ADependances) {
+  return ServiceCreerUnite(AServiceName, ADisplayName, ADescription, ABinaryPathName, AGroupe, ADependances,
+                           TOptionsUniteService());
+}
+
+DWORD ServiceCreerUnite(const char16_t* AServiceName, const char16_t* ADisplayName, const char16_t* ADescription,
+                        const char16_t* ABinaryPathName, const char16_t* AGroupe,
+                        const std::vector<std::u16string>& ADependances, const TOptionsUniteService& AOptions) {
   std::string nom;
   if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
   std::string titre, description, commande, groupe;
   if (!EnUtf8SansControle(ADisplayName, titre) || !EnUtf8SansControle(ADescription, description) ||
       !EnUtf8SansControle(ABinaryPathName, commande) || !EnUtf8SansControle(AGroupe, groupe) || commande.empty())
     return ERROR_INVALID_PARAMETER;
+  if ((!AOptions.Compte.empty() && !ServiceNomCompteValide(AOptions.Compte)) ||
+      (!AOptions.Groupe.empty() && !ServiceNomCompteValide(AOptions.Groupe)) ||
+      (!AOptions.DossierExecution.empty() && !ServiceNomCompteValide(AOptions.DossierExecution)))
+    return ERROR_INVALID_PARAMETER;
+  for (const std::string& chemin : AOptions.Ecritures)
+    if (!CheminEcritureValide(chemin)) return ERROR_INVALID_PARAMETER;
   std::string dependances;
   for (const std::u16string& d : ADependances) {
     std::string dependance;
@@ -340,8 +369,20 @@ DWORD CreateServiceW(const char16_t* AServiceName, const char16_t* ADisplayName,
   if (!description.empty()) unite += "X-Description=" + EchapperUnite(description, false) + "\n";
   if (!groupe.empty()) unite += "X-Groupe=" + EchapperUnite(groupe, false) + "\n";
   if (!dependances.empty()) unite += "Requires=" + dependances + "\nAfter=" + dependances + "\n";
-  unite += "\n[Service]\nType=notify\nExecStart=" + EchapperUnite(commande, true) +
-           "\nKillSignal=SIGTERM\n\n[Install]\nWantedBy=multi-user.target\n";
+  // Started once the network is configured: the server listens on the addresses of its settings.
+  if (AOptions.Durcie) unite += "Wants=network-online.target\nAfter=network-online.target\n";
+  unite += "\n[Service]\nType=notify\nExecStart=" + EchapperUnite(commande, true) + "\nKillSignal=SIGTERM\n";
+  if (!AOptions.Compte.empty()) unite += "User=" + AOptions.Compte + "\n";
+  if (!AOptions.Groupe.empty()) unite += "Group=" + AOptions.Groupe + "\n";
+  if (AOptions.Durcie) {
+    unite +=
+        "Restart=on-failure\nRestartSec=5\nUMask=0007\nNoNewPrivileges=yes\nProtectSystem=strict\nProtectHome=yes\n"
+        "PrivateTmp=yes\n";
+    for (const std::string& chemin : AOptions.Ecritures) unite += "ReadWritePaths=\"" + EchapperUnite(chemin, false) + "\"\n";
+    if (!AOptions.DossierExecution.empty())
+      unite += "RuntimeDirectory=" + AOptions.DossierExecution + "\nRuntimeDirectoryMode=0700\n";
+  }
+  unite += "\n[Install]\nWantedBy=multi-user.target\n";
 
   const std::string chemin = CheminUnite(nom);
   std::string temporaire;

@@ -89,6 +89,26 @@ DWORD ServiceEstInstalle(const char16_t* AServiceName, bool* AInstalle);
 DWORD CreateServiceW(const char16_t* AServiceName, const char16_t* ADisplayName, const char16_t* ADescription,
                      const char16_t* ABinaryPathName, const char16_t* AGroupe,
                      const std::vector<std::u16string>& ADependances);
+// An account, group or run-folder name as the system tools take it: a lower-case letter or "_",
+// then lower-case letters, digits, "_" or "-", 32 characters at most.
+bool ServiceNomCompteValide(const std::string& ANom);
+// What a unit may give the service's process beyond the plain unit of CreateServiceW.
+struct TOptionsUniteService {
+  std::string Compte;  // User= (empty: none, the service manager's root)
+  std::string Groupe;  // Group=
+  // Durcie: Wants= and After= network-online.target, Restart=on-failure, UMask=0007,
+  // NoNewPrivileges=yes, ProtectSystem=strict, ProtectHome=yes, PrivateTmp=yes, a
+  // ReadWritePaths= per folder of Ecritures (absolute paths), and the run folder
+  // DossierExecution under /run (RuntimeDirectory=, 0700) when given.
+  bool Durcie = false;
+  std::vector<std::string> Ecritures;
+  std::string DossierExecution;
+};
+// CreateServiceW with these options; ERROR_INVALID_PARAMETER also for an account, group or run
+// folder that is not a plain lower-case name, or a folder that is not a plain absolute path.
+DWORD ServiceCreerUnite(const char16_t* AServiceName, const char16_t* ADisplayName, const char16_t* ADescription,
+                        const char16_t* ABinaryPathName, const char16_t* AGroupe,
+                        const std::vector<std::u16string>& ADependances, const TOptionsUniteService& AOptions);
 // Removes the unit file; ERROR_SERVICE_DOES_NOT_EXIST when there is none.
 DWORD DeleteService(const char16_t* AServiceName);
 // The state of an installed service from "systemctl is-active" (the program named by the

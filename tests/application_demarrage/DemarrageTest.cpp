@@ -281,7 +281,8 @@ TEST_F(RacineTemporaire, LeDossierDeDonneesNestJamaisOuvertAuxAutres) {
     mode_t Avant;
     bool Service;
     mode_t Apres;
-  } cas[] = {{0777, false, 0700}, {0755, false, 0700}, {0777, true, 0750}, {0700, true, 0750}};
+  } cas[] = {{0777, false, 0700}, {0755, false, 0700}, {0777, true, 0770}, {0700, true, 0770},
+             {02777, false, 02770}, {02750, true, 02770}};
   for (const auto& c : cas) {
     const fs::path dossier = fs::path(FRacine) / "donnees";
     fs::create_directories(dossier);

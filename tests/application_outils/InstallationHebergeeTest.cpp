@@ -1,6 +1,9 @@
 #include "application/outils/ApplicationInstallationHebergee.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "application/information/InformationApplication.h"
 #include "foundation/parametres/ProcessusCourant.h"
@@ -17,8 +20,14 @@ class InstallationHebergee : public OutilsFixture {
     std::filesystem::create_directories(FExecutable.parent_path());
     std::ofstream(FExecutable) << "#!/bin/sh\n";
     DefinirCheminExecutable(Utf8Decode(FExecutable.string()));
+    // The common folders below the test root, the service run as the test's own account (never
+    // one created on the machine).
+    ::setenv("SOLVARA_RACINE", (FDossier / "racine").c_str(), 1);
+    ::setenv("SOLVARA_COMPTE_SERVICE", ::getpwuid(::geteuid())->pw_name, 1);
   }
   void TearDown() override {
+    ::unsetenv("SOLVARA_COMPTE_SERVICE");
+    ::unsetenv("SOLVARA_RACINE");
     DefinirCheminExecutable(String());
     OutilsFixture::TearDown();
   }
@@ -49,6 +58,25 @@ TEST_F(InstallationHebergee, InstallThenUninstallLeavesTheRootAsItWas) {
   const std::string unite = Instantane().at("CTRLSV120Service.service");
   EXPECT_NE(unite.find("Description=Kelvane - Ctrl SV 120\n"), std::string::npos);
   EXPECT_NE(unite.find("ExecStart=\"" + FExecutable.string() + "\" -svc\n"), std::string::npos);
+  // Run as the service's account, hardened, writing only its common folders (given to it).
+  const std::string compte = ::getpwuid(::geteuid())->pw_name;
+  const std::filesystem::path communs = FDossier / "racine/var/lib/Kelvane";
+  const std::vector<std::string> lignes = {"User=" + compte,
+                                          "Restart=on-failure",
+                                          "After=network-online.target",
+                                          "Wants=network-online.target",
+                                          "NoNewPrivileges=yes",
+                                          "ProtectSystem=strict",
+                                          "ProtectHome=yes",
+                                          "PrivateTmp=yes",
+                                          "ReadWritePaths=\"" + communs.string() + "\"",
+                                          "RuntimeDirectory=solvara"};
+  for (const std::string& ligne : lignes)
+    EXPECT_NE(unite.find("\n" + ligne + "\n"), std::string::npos) << ligne << "\n" << unite;
+  struct stat etat {};
+  ASSERT_EQ(::stat(communs.c_str(), &etat), 0);
+  EXPECT_EQ(etat.st_mode & 07777, 02770u);
+  EXPECT_EQ(etat.st_uid, ::geteuid());
   // Installing again keeps the unit as it is.
   EXPECT_EQ(Lancer(String()), u"");
   EXPECT_EQ(Instantane().at("CTRLSV120Service.service"), unite);
@@ -56,7 +84,8 @@ TEST_F(InstallationHebergee, InstallThenUninstallLeavesTheRootAsItWas) {
   EXPECT_EQ(Lancer(u"CIHB1;GAIH_Desinstallation;x;localhost;8081;"), u"");
   EXPECT_EQ(Instantane(), avant);
   EXPECT_EQ(Trace(),
-            "daemon-reload\nenable CTRLSV120Service.service\ndisable CTRLSV120Service.service\ndaemon-reload\n");
+            "daemon-reload\nenable CTRLSV120Service.service\nis-active CTRLSV120Service.service\n"
+            "disable CTRLSV120Service.service\ndaemon-reload\n");
   // Nothing left to remove: nothing done, no error.
   EXPECT_EQ(Lancer(u"CIHB1;GAIH_Desinstallation;x;localhost;8081;"), u"");
 }
@@ -88,7 +117,11 @@ TEST_F(InstallationHebergee, StartOnCreationAndFailuresAreReported) {
   EXPECT_EQ(Lancer(u"CIHB1;GAIH_Installation;x;localhost;8081;", 1u << AIH_DemarrerServiceWindowsSiCreation), u"");
   EXPECT_NE(Trace().find("start CTRLSV120Service.service\n"), std::string::npos);
   EXPECT_EQ(TServiceControlManager::EtatDuServiceNT(u"CTRLSV120Service"), 4u);
+  // A running service is stopped before it is disabled and its unit removed.
   EXPECT_EQ(Lancer(u"CIHB1;GAIH_Desinstallation;x;localhost;8081;"), u"");
+  const std::string trace = Trace();
+  ASSERT_NE(trace.find("stop CTRLSV120Service.service\n"), std::string::npos) << trace;
+  EXPECT_LT(trace.find("stop CTRLSV120Service.service\n"), trace.find("disable CTRLSV120Service.service\n")) << trace;
 
   // An executable that is not a plain absolute path is never written into a unit.
   DefinirCheminExecutable(u"programme/../ControleurSV");

@@ -1,5 +1,6 @@
 // The executable's tool modes, run as a separate process on a test root.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,8 @@ class ModesOutils : public OutilsFixture {
     const std::string commande = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM SOLVARA_UNITES_SYSTEMD='" +
                                  FUnites.string() + "' SOLVARA_SYSTEMCTL='" + (FOutils / "systemctl").string() +
                                  "' SOLVARA_RACINE='" + racine + "' SOLVARA_DOSSIER_EXECUTION='" + racine +
-                                 "/run' SOLVARA_REGISTRE='" + racine + "/registre' HOME='" + racine + "' " +
+                                 "/run' SOLVARA_REGISTRE='" + racine + "/registre' HOME='" + racine + "' SOLVARA_COMPTE_SERVICE='" +
+                                 ::getpwuid(::geteuid())->pw_name + "' " +
                                  APrefixe + " '" SOLVARA_CONTROLEUR "' " + AArguments + " </dev/null >/dev/null 2>'" +
                                  erreurs + "'";
     const int statut = essai::ExecuterCommande(commande, std::chrono::seconds(120)).Statut;

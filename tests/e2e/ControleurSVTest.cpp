@@ -53,7 +53,7 @@ TEST_F(ControleurSV, EnServiceUneSecondeCopieSortAvecLeCodeDuServiceSansMessage)
   ASSERT_TRUE(AttendreReponse(service)) << Lire(FRacine + "/erreurs1");
   struct stat etat {};
   ASSERT_EQ(::stat((DossierApplication(true) / "VERSION 12-0 (2014)/FR").c_str(), &etat), 0);
-  EXPECT_EQ(etat.st_mode & 07777, 0750u);
+  EXPECT_EQ(etat.st_mode & 07777, 0770u);
 
   const pid_t seconde = Lancer({"-svc"}, FRacine + "/erreurs2");
   EXPECT_EQ(Attendre(seconde), 101);  // 1001, too many instances

@@ -4,6 +4,7 @@
 // port. CONTROLEUR_SV is the path of the built program.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -232,13 +233,18 @@ class ControleurLance {
       if (a == "-svc") environnement.push_back("NOTIFY_SOCKET=" + SocketNotification());
     const pid_t p = ::fork();
     if (p == 0) {
-      // A test or benchmark killed before its clean-up must not leave the controller running.
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       const int e = ::open(AErreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(e, 2);
       const int n = ::open("/dev/null", O_RDWR);
       ::dup2(::open(entree.c_str(), O_RDONLY), 0);
       ::dup2(n, 1);
+      // Another account when asked (the files above opened before).
+      if (FUid != static_cast<uid_t>(-1) &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(FGid) != 0 || ::setuid(FUid) != 0))
+        ::_exit(126);
+      // A test or benchmark killed before its clean-up must not leave the controller running
+      // (set after the change of account, which clears it).
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       std::vector<char*> argv{const_cast<char*>(CONTROLEUR_SV)};
       for (const std::string& a : AArguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -275,6 +281,9 @@ class ControleurLance {
   std::string FRacine;
   // More variables of the controller's environment ("NAME=value").
   std::vector<std::string> FEnvironnement;
+  // The account the controller runs under (the test's own when -1; root only).
+  uid_t FUid = static_cast<uid_t>(-1);
+  gid_t FGid = static_cast<gid_t>(-1);
   int FPort = 0;
   // The address the TCP server listens on (its settings), where AttendreReponse looks for it.
   std::string FAdresseEcoute = "127.0.0.1";

@@ -1,5 +1,6 @@
 // Replacing a file whole: the file changes only when the new content is complete, keeps its
-// permissions, and no temporary file outlives a replacement given up or failed.
+// permissions narrowed to those of the program's data, and no temporary file outlives a
+// replacement given up or failed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/support/DroitsDonnees.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/Stream.h"
@@ -32,7 +34,7 @@ class RemplacementFichier : public DossierTemporaire {
 
 TEST_F(RemplacementFichier, LeFichierNeChangeQuALaValidationEtGardeSesDroits) {
   Poser("f.dat", "ancien");
-  std::filesystem::permissions(FDossier / "f.dat", std::filesystem::perms(0640));
+  std::filesystem::permissions(FDossier / "f.dat", std::filesystem::perms(0400));
   // More than the stream's buffer and the step at which the disk is asked to write.
   std::string contenu(3 * 1024 * 1024 + 17, '\0');
   for (std::size_t i = 0; i < contenu.size(); ++i) contenu[i] = char('a' + i % 23);
@@ -55,7 +57,7 @@ TEST_F(RemplacementFichier, LeFichierNeChangeQuALaValidationEtGardeSesDroits) {
   EXPECT_EQ(etapes, (std::vector<Integer>{1, 2, 3}));
   EXPECT_EQ(Octets("f.dat"), contenu);
   EXPECT_EQ(Fichiers(), std::vector<std::string>{"f.dat"});
-  EXPECT_EQ(std::filesystem::status(FDossier / "f.dat").permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(std::filesystem::status(FDossier / "f.dat").permissions(), std::filesystem::perms(0400));
 }
 
 TEST_F(RemplacementFichier, UnRemplacementAbandonneOuEchoueNeLaisseQueLAncienFichier) {
@@ -103,7 +105,7 @@ TEST_F(RemplacementFichier, LeTemporaireNommeNEcraseNiNeSupprimeUnFichierExistan
   EXPECT_EQ(Octets("tmp.dat"), "pas a nous");
   EXPECT_EQ(Octets("f.dat"), "ancien");
 
-  // A new file: created with 0644, through the given temporary name.
+  // A new file: created with the data mode, through the given temporary name.
   {
     TRemplacementFichier r(Chemin("neuf.dat"), Chemin("autre.tmp"));
     ASSERT_TRUE(r.Creer());
@@ -113,7 +115,7 @@ TEST_F(RemplacementFichier, LeTemporaireNommeNEcraseNiNeSupprimeUnFichierExistan
   }
   EXPECT_EQ(Octets("neuf.dat"), "abc");
   EXPECT_FALSE(std::filesystem::exists(FDossier / "autre.tmp"));
-  EXPECT_EQ(std::filesystem::status(FDossier / "neuf.dat").permissions(), std::filesystem::perms(0644));
+  EXPECT_EQ(std::filesystem::status(FDossier / "neuf.dat").permissions(), std::filesystem::perms(0600));
 }
 
 // A rename the system refuses (the name is a folder that holds something) fails the whole and
@@ -137,28 +139,76 @@ TEST_F(RemplacementFichier, UnRenommageRefuseOuUnDossierAbsentEchouentSansRienLa
   EXPECT_FALSE(r.Valider());
 }
 
-// A new file gets the permissions the process's file mask leaves of 0644, with either kind of
-// temporary name.
-TEST_F(RemplacementFichier, UnNouveauFichierSuitLeMasqueDuProcessus) {
+// The new file (and its temporary file, from its creation on) has the data mode of its folder,
+// whatever the process's file mask: 0600, or 0660 in a folder that hands its group down; a file
+// replaced keeps fewer permissions than that, never more (a read-only one stays so). With either
+// kind of temporary name.
+TEST_F(RemplacementFichier, LeFichierPrendLesDroitsDesDonneesDesSaCreation) {
   const struct {
     mode_t Masque;
+    bool Groupe;      // the folder hands its group down (set-group-ID)
+    int Existant;     // the replaced file's mode, -1 for a new file
     unsigned Droits;
-  } cas[] = {{022, 0644}, {077, 0600}, {027, 0640}};
+  } cas[] = {{022, false, -1, 0600}, {0, false, -1, 0600},   {077, false, -1, 0600}, {022, false, 0644, 0600},
+             {0, false, 0666, 0600}, {022, false, 0400, 0400}, {022, true, -1, 0660},  {027, true, -1, 0660},
+             {022, true, 0644, 0640}, {022, true, 0600, 0600}, {0, true, 0777, 0660}};
   for (const auto& c : cas) {
     for (const bool nomDonne : {false, true}) {
+      const std::string contexte = std::to_string(c.Masque) + " " + std::to_string(c.Groupe) + " " +
+                                   std::to_string(c.Existant) + " " + std::to_string(nomDonne);
+      ASSERT_EQ(::chmod(FDossier.c_str(), c.Groupe ? 02770 : 0700), 0);
+      if (c.Existant >= 0) {
+        Poser("neuf.dat", "ancien");
+        std::filesystem::permissions(FDossier / "neuf.dat", std::filesystem::perms(c.Existant));
+      }
       const mode_t avant = ::umask(c.Masque);
       bool valide = false;
+      unsigned droitsTemporaire = 0;
       {
         TRemplacementFichier r(Chemin("neuf.dat"), nomDonne ? Chemin("neuf.tmp") : String());
-        valide = r.Creer() && r.Ecrire("abc", 3) && r.Valider();
+        valide = r.Creer();
+        struct stat etat {};
+        if (valide && ::stat(Utf8Encode(r.Temporaire()).c_str(), &etat) == 0) droitsTemporaire = etat.st_mode & 07777;
+        valide = valide && r.Ecrire("abc", 3) && r.Valider();
       }
       ::umask(avant);
-      ASSERT_TRUE(valide) << c.Masque;
+      ASSERT_TRUE(valide) << contexte;
+      // The owner may always write the temporary file; no one else gets more than the final mode.
+      EXPECT_EQ(droitsTemporaire, c.Droits | 0600u) << contexte;
       EXPECT_EQ(std::filesystem::status(FDossier / "neuf.dat").permissions(), std::filesystem::perms(c.Droits))
-          << std::oct << c.Masque << " " << nomDonne;
+          << contexte;
       std::filesystem::remove(FDossier / "neuf.dat");
     }
   }
+}
+
+// The data folders: created closed to others below the root given (0700, or 02770 below a folder
+// that hands its group down), the folders above it as usual; an existing one is left as it is.
+TEST_F(RemplacementFichier, LesDossiersDeDonneesSontFermesAuxAutres) {
+  const mode_t avant = ::umask(022);
+  const String racine = Chemin("racine");
+  EXPECT_TRUE(CreerDossierDonnees(Chemin("racine/a/b/"), racine));
+  ::chmod((FDossier / "racine").c_str(), 02775);
+  EXPECT_TRUE(CreerDossierDonnees(Chemin("racine/c/d"), racine));
+  std::filesystem::create_directories(FDossier / "racine/e");
+  ::chmod((FDossier / "racine/e").c_str(), 0755);
+  EXPECT_TRUE(CreerDossierDonnees(Chemin("racine/e/f"), racine));
+  ::umask(avant);
+  const struct {
+    const char* Dossier;
+    unsigned Droits;
+  } cas[] = {{"racine/a", 0700}, {"racine/a/b", 0700}, {"racine/c", 02770}, {"racine/c/d", 02770},
+             {"racine/e", 0755}, {"racine/e/f", 0700}};
+  for (const auto& c : cas) {
+    struct stat etat {};
+    ASSERT_EQ(::stat((FDossier / c.Dossier).c_str(), &etat), 0) << c.Dossier;
+    EXPECT_EQ(etat.st_mode & 07777, c.Droits) << c.Dossier;
+  }
+  EXPECT_EQ(DroitsFichierDonnees(Chemin("racine/c")), 0660u);
+  EXPECT_EQ(DroitsFichierDonnees(Chemin("racine/a/")), 0600u);
+  // A file where a folder should be: false.
+  Poser("fichier", "x");
+  EXPECT_FALSE(CreerDossierDonnees(Chemin("fichier/g"), Chemin("")));
 }
 
 }  // namespace

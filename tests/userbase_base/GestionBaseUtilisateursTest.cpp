@@ -8,6 +8,7 @@
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Stream.h"
+#include "tests/commun/SansPrivileges.h"
 #include "tests/store/fichier/BaseTransTest.h"
 #include "tests/userbase_base/ArticlesEssai.h"
 #include "tests/userbase_base/GestionBaseEssai.h"
@@ -55,17 +56,37 @@ TEST_F(GestionBaseUtilisateurs, AFileHeldElsewhereOrReadOnlyIsReportedAndLeftAlo
     Ref<TGestionBaseUtilisateurs> g = Gestion();
     String message;
     EXPECT_EQ(g->OuvrirFichier(Chemin("SrvLicSV.profils"), {}, message), 1);
-    EXPECT_EQ(message, u"Le fichier SrvLicSV.profils est en cours d'utilisation.");
+    EXPECT_EQ(message, u"Le fichier " + Chemin("SrvLicSV.profils") + u" est en cours d'utilisation.");
     EXPECT_EQ(g->Charger(true), RCB_Echec);
   }
   EXPECT_EQ(Octets("SrvLicSV.profils"), octets);
-  if (geteuid() != 0) {
-    chmod((FDossier / "SrvLicSV.profils").c_str(), 0444);
-    Ref<TGestionBaseUtilisateurs> g = Gestion();
-    String message;
-    EXPECT_EQ(g->OuvrirFichier(Chemin("SrvLicSV.profils"), {}, message), 1);
-    EXPECT_EQ(message, u"Le fichier SrvLicSV.profils est en lecture seule.");
+}
+
+// Each message names the whole path; "read-only" is said only of a file that no one may write: a
+// file or a folder that this account may not write is a matter of rights. Run as an account
+// without rights, the file and folder being root's.
+TEST_F(GestionBaseUtilisateurs, AFileThatCannotBeWrittenIsNamedByItsPathWithTheRightCause) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the file to another account";
+  { EXPECT_EQ(Gestion()->Charger(false), RCB_Cree); }
+  const String lectureSeule = u"Le fichier " + Chemin("SrvLicSV.profils") + u" est en lecture seule.";
+  const String droits = u"Vous ne possédez pas les droits permettant d'écrire le fichier " + Chemin("SrvLicSV.profils");
+  const struct {
+    mode_t Fichier;
+    mode_t Dossier;
+    String Message;
+  } cas[] = {{0644, 0755, droits}, {0644, 0777, droits}, {0444, 0777, lectureSeule}, {0444, 0755, droits}};
+  for (const auto& c : cas) {
+    ASSERT_EQ(chmod((FDossier / "SrvLicSV.profils").c_str(), c.Fichier), 0);
+    ASSERT_EQ(chmod(FDossier.c_str(), c.Dossier), 0);
+    const int code = SansPrivileges([&] {
+      Ref<TGestionBaseUtilisateurs> g = Gestion();
+      String message;
+      if (g->OuvrirFichier(Chemin("SrvLicSV.profils"), {}, message) != 1) return 1;
+      return message == c.Message ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << std::oct << c.Fichier << " " << c.Dossier;
   }
+  chmod(FDossier.c_str(), 0700);
 }
 
 TEST_F(GestionBaseUtilisateurs, ADamagedFileIsKeptAsideAndANewOneMade) {

@@ -136,10 +136,10 @@ Integer TGestionBaseUtilisateurs::OuvrirFichier(const String& ANomFichier, const
     AMessage = e.Message();
     return 1;
   } catch (const EExceptionAbandonLecture& e) {
-    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {NomSansDossier(ANomFichier), MessageDe(e)});
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {ANomFichier, MessageDe(e)});
     return e.Cause() == VersionUlterieure || FNetBase->FichierRefuse() ? 3 : 2;
   } catch (const std::exception& e) {
-    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {NomSansDossier(ANomFichier), MessageDe(e)});
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {ANomFichier, MessageDe(e)});
     return FNetBase->FichierRefuse() ? 3 : 2;
   }
 }

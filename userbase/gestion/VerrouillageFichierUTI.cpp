@@ -1,5 +1,6 @@
 #include "userbase/gestion/VerrouillageFichierUTI.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,16 +17,21 @@ RESOURCESTRING(ImplGestionBaseUtilisateurs_RS_DroitEcritureInsuffisant,
 
 void TGestionnaireResultatVerrouillageFichierUTI::GererResultat(const String& AFichier, bool ASucces) {
   if (ASucces) return;
-  const auto p = AFichier.find_last_of(u'/');
-  const String nom = p == String::npos ? AFichier : AFichier.substr(p + 1);
+  // The whole path: the one who reads it must find the file. "Read-only" only for a file that no
+  // one may write; a file or a folder this account may not write is a matter of rights.
   const std::string chemin = Utf8Encode(AFichier);
+  const auto barre = chemin.find_last_of('/');
+  const std::string dossier = barre == std::string::npos ? "." : barre == 0 ? "/" : chemin.substr(0, barre);
+  struct stat etat {};
   String message;
-  if (access(chemin.c_str(), F_OK) != 0)
-    message = Format(ImplGestionBaseUtilisateurs_RS_DroitEcritureInsuffisant.Texte(), {nom});
-  else if (access(chemin.c_str(), W_OK) != 0)
-    message = Format(ImplGestionBaseUtilisateurs_RS_FichierLectureSeule.Texte(), {nom});
+  if (::stat(chemin.c_str(), &etat) != 0 ||
+      ::faccessat(AT_FDCWD, dossier.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
+      ((etat.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, chemin.c_str(), W_OK, AT_EACCESS) != 0))
+    message = Format(ImplGestionBaseUtilisateurs_RS_DroitEcritureInsuffisant.Texte(), {AFichier});
+  else if ((etat.st_mode & 0222) == 0)
+    message = Format(ImplGestionBaseUtilisateurs_RS_FichierLectureSeule.Texte(), {AFichier});
   else
-    message = Format(ImplGestionBaseUtilisateurs_RS_FichierVerrouille.Texte(), {nom});
+    message = Format(ImplGestionBaseUtilisateurs_RS_FichierVerrouille.Texte(), {AFichier});
   throw EExceptionVerrouillageFichier(CreerResultat<TErreur>(message));
 }
 

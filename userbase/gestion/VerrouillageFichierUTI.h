@@ -1,7 +1,8 @@
 #pragma once
 // The lock-result handler of the user base's network database: after each attempt to open the
-// file, a failure raises EExceptionVerrouillageFichier with the reason, the file named without
-// its folder: read-only, in use elsewhere, or (missing) no right to write it.
+// file, a failure raises EExceptionVerrouillageFichier with the reason, the file named by its whole
+// path: read-only (no one may write it), in use elsewhere, or no right to write it (the file is
+// missing, or this account may not write it or its folder).
 #include "store/fichier/NetBase.h"
 
 class TGestionnaireResultatVerrouillageFichierUTI final : public IEcouteurOuverture {

@@ -187,6 +187,47 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
   std::filesystem::remove_all(dossier);
 }
 
+// The options of a hardened unit: its account, restart, network, hardening and writable folders;
+// every name and folder checked before anything is written.
+TEST(Service, AHardenedUnitRunsItsAccountAndWritesOnlyItsFolders) {
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+  TOptionsUniteService options;
+  options.Compte = "solvara";
+  options.Groupe = "solvara";
+  options.Durcie = true;
+  options.Ecritures = {"/var/lib/Kelvane 100%"};
+  options.DossierExecution = "solvara";
+  ASSERT_EQ(ServiceCreerUnite(u"S", u"Titre", u"", u"\"/usr/local/bin/ControleurSV\" -svc", u"", {}, options),
+            ERROR_SUCCESS);
+  std::ifstream f(dossier / "S.service");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}),
+            "[Unit]\nDescription=Titre\nWants=network-online.target\nAfter=network-online.target\n\n"
+            "[Service]\nType=notify\nExecStart=\"/usr/local/bin/ControleurSV\" -svc\nKillSignal=SIGTERM\n"
+            "User=solvara\nGroup=solvara\nRestart=on-failure\nRestartSec=5\nUMask=0007\nNoNewPrivileges=yes\n"
+            "ProtectSystem=strict\nProtectHome=yes\nPrivateTmp=yes\nReadWritePaths=\"/var/lib/Kelvane 100%%\"\n"
+            "RuntimeDirectory=solvara\nRuntimeDirectoryMode=0700\n\n[Install]\nWantedBy=multi-user.target\n");
+
+  const struct {
+    const char* Compte;
+    const char* Ecriture;
+  } refuses[] = {{"Root", "/var/lib"},  {"a b", "/var/lib"},       {"root\nUser=root", "/var/lib"},
+                 {"solvara", "var/lib"}, {"solvara", "/var/../etc"}, {"solvara", "/var/\"lib"},
+                 {"solvara", "/var/lib\nExecStartPre=/bin/sh"}};
+  for (const auto& r : refuses) {
+    TOptionsUniteService mauvaises = options;
+    mauvaises.Compte = r.Compte;
+    mauvaises.Ecritures = {r.Ecriture};
+    EXPECT_EQ(ServiceCreerUnite(u"S2", u"Titre", u"", u"/bin/true", u"", {}, mauvaises), ERROR_INVALID_PARAMETER)
+        << r.Compte << " " << r.Ecriture;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dossier / "S2.service"));
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
+
 TEST(Service, TheDescriptionOfAUnitIsReplacedAndTheRestKept) {
   std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
   ASSERT_NE(::mkdtemp(modele.data()), nullptr);

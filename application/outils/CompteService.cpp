@@ -1,0 +1,134 @@
+#include "application/outils/CompteService.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "foundation/support/DroitsDonnees.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "platform/service/Service.h"
+
+RESOURCESTRING(CompteService_RS_CreationImpossible_S, u"Le compte de service \"%s\" n'a pas pu être créé.");
+RESOURCESTRING(CompteService_RS_NomInvalide_S, u"Nom de compte de service invalide : \"%s\"");
+
+namespace {
+
+// Runs a system tool with fixed arguments, no shell, a minimal environment, its output dropped;
+// whether it exited with 0.
+bool ExecuterOutil(std::vector<std::string> AArguments) {
+  std::vector<char*> arguments;
+  for (std::string& a : AArguments) arguments.push_back(a.data());
+  arguments.push_back(nullptr);
+  std::string chemin = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+  char* environnement[] = {chemin.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int erreur = ::posix_spawn(&pid, arguments[0], &actions, nullptr, arguments.data(), environnement);
+  posix_spawn_file_actions_destroy(&actions);
+  if (erreur != 0) return false;
+  int statut = 0;
+  while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+}
+
+bool LireCompte(const std::string& ANom, TCompteService& ACompte) {
+  std::vector<char> tampon(16384);
+  passwd pw{};
+  passwd* trouve = nullptr;
+  if (::getpwnam_r(ANom.c_str(), &pw, tampon.data(), tampon.size(), &trouve) != 0 || trouve == nullptr) return false;
+  ACompte.Nom = Utf8Decode(ANom);
+  ACompte.Uid = pw.pw_uid;
+  ACompte.Gid = pw.pw_gid;
+  group gr{};
+  group* groupe = nullptr;
+  std::vector<char> tamponGroupe(16384);
+  if (::getgrgid_r(pw.pw_gid, &gr, tamponGroupe.data(), tamponGroupe.size(), &groupe) != 0 || groupe == nullptr)
+    return false;
+  ACompte.Groupe = Utf8Decode(groupe->gr_name);
+  return true;
+}
+
+bool GroupeExiste(const std::string& ANom) {
+  std::vector<char> tampon(16384);
+  group gr{};
+  group* trouve = nullptr;
+  return ::getgrnam_r(ANom.c_str(), &gr, tampon.data(), tampon.size(), &trouve) == 0 && trouve != nullptr;
+}
+
+// The tree walk's state: nftw takes no context.
+const TCompteService* gCompte = nullptr;
+bool gEchec = false;
+
+int Confier(const char* AChemin, const struct stat* AEtat, int AType, FTW*) {
+  if (AType == FTW_SL || AType == FTW_SLN) return 0;
+  if (AType == FTW_DNR || AType == FTW_NS) {
+    gEchec = true;
+    return 0;
+  }
+  const bool dossier = AType == FTW_D || AType == FTW_DP;
+  if (!dossier && !S_ISREG(AEtat->st_mode)) return 0;
+  const int fd = ::open(AChemin, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (dossier ? O_DIRECTORY : O_NONBLOCK));
+  if (fd < 0) {
+    gEchec = true;
+    return 0;
+  }
+  // Owner first: a change of owner takes the set-group-ID bit away.
+  if (::fchown(fd, gCompte->Uid, gCompte->Gid) != 0 || ::fchmod(fd, dossier ? 02770 : 0660) != 0) gEchec = true;
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace
+
+String NomCompteService() {
+  const char* nom = std::getenv("SOLVARA_COMPTE_SERVICE");
+  return nom != nullptr && nom[0] != '\0' ? Utf8Decode(nom) : String(u"solvara");
+}
+
+TCompteService PreparerCompteService(const String& ANom) {
+  const std::string nom = Utf8Encode(ANom);
+  if (!ServiceNomCompteValide(nom)) throw Exception(CompteService_RS_NomInvalide_S, {ANom});
+  TCompteService compte;
+  if (LireCompte(nom, compte)) return compte;
+  if (!GroupeExiste(nom)) ExecuterOutil({"/usr/sbin/groupadd", "--system", nom});
+  ExecuterOutil({"/usr/sbin/useradd", "--system", "--gid", nom, "--home-dir", "/nonexistent", "--no-create-home",
+                 "--shell", "/usr/sbin/nologin", "--comment", "Controleur SOLVARA", nom});
+  if (!LireCompte(nom, compte)) throw Exception(CompteService_RS_CreationImpossible_S, {ANom});
+  return compte;
+}
+
+bool ConfierDossiersCommuns(const String& ADossier, const String& ARacine, const TCompteService& ACompte) {
+  if (!CreerDossierDonnees(ADossier, ARacine)) return false;
+  std::string dossier = Utf8Encode(ADossier);
+  while (dossier.size() > 1 && dossier.back() == '/') dossier.pop_back();
+  gCompte = &ACompte;
+  gEchec = false;
+  // Folders before their content (the set-group-ID bit of a folder is in place before the walk
+  // goes in), on this file system only, links never followed.
+  const bool parcouru = ::nftw(dossier.c_str(), Confier, 16, FTW_PHYS | FTW_MOUNT) == 0;
+  gCompte = nullptr;
+  return parcouru && !gEchec;
+}
+
+bool ExecutableSur(const String& AChemin) {
+  struct stat etat {};
+  return ::stat(Utf8Encode(AChemin).c_str(), &etat) == 0 && S_ISREG(etat.st_mode) &&
+         (etat.st_uid == 0 || etat.st_uid == ::geteuid()) && (etat.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}

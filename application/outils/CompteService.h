@@ -1,0 +1,30 @@
+#pragma once
+// The account the controller's service runs under and the common data folders it is given. The
+// hosted installation (running as root) finds or creates the account, a system account without
+// home folder or login shell with a group of its own name, through groupadd and useradd run
+// without a shell (fixed arguments); then it hands it the common data tree: the folders 02770
+// (they hand the group down to what the service and the members of the group create in them),
+// the files 0660, account and group as owners; symbolic links are left alone and never followed.
+#include <sys/types.h>
+
+#include "foundation/support/Types.h"
+
+struct TCompteService {
+  String Nom;
+  String Groupe;
+  uid_t Uid = 0;
+  gid_t Gid = 0;
+};
+
+// The environment variable SOLVARA_COMPTE_SERVICE, else "solvara".
+String NomCompteService();
+// The account (with its primary group) when it exists; else its group (created when missing) and
+// the account are created. Raises Exception, naming the account, when it cannot be created.
+TCompteService PreparerCompteService(const String& ANom);
+// Creates ADossier when missing (the folders below ARacine closed as data folders), then gives
+// the whole tree to the account as said above. False when the folder cannot be created or a part
+// of the tree cannot be given.
+bool ConfierDossiersCommuns(const String& ADossier, const String& ARacine, const TCompteService& ACompte);
+// The program the unit runs: its file must belong to root or to the installing account and be
+// writable by no one else, or the service's account could be given another program.
+bool ExecutableSur(const String& AChemin);
