@@ -19,7 +19,7 @@
 #include "foundation/support/String.h"
 #include "platform/pipes/Tubes.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Timer.h"
+#include "tests/commun/PompeBoucle.h"
 
 namespace essai {
 
@@ -45,14 +45,7 @@ struct CanalEssai : ::testing::Test {
   }
 
   // Runs the loop until ACondition holds; false when the guard (10 s) fired first.
-  bool Pomper(const std::function<bool()>& ACondition) {
-    bool expire = false;
-    TTimer garde;
-    garde.SetInterval(10000);
-    garde.SetOnTimer([&] { expire = true; });
-    while (!ACondition() && !expire) Application->HandleMessage();
-    return !expire;
-  }
+  bool Pomper(const std::function<bool()>& ACondition) { return PomperBoucle(*Application, ACondition); }
 };
 
 // Every event of a channel service, as text, and the data received.

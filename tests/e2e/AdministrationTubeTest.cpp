@@ -13,8 +13,8 @@
 #include "foundation/support/Format.h"
 #include "platform/pipes/Tubes.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Timer.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/commun/PompeBoucle.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "userbase/ServiceASGestionUtilisateurs.h"
 #include "userbase/chiffrement/MotDePasseChiffre.h"
@@ -58,14 +58,7 @@ class AdministrationTube : public ControleurSV {
                   {information->GetNomProduit(), information->GetNom(), information->GetLangue(),
                    CreerParametresServicesNT(information)->Identifiant()});
   }
-  bool Pomper(const std::function<bool()>& ACondition) {
-    bool expire = false;
-    TTimer garde;
-    garde.SetInterval(10000);
-    garde.SetOnTimer([&] { expire = true; });
-    while (!ACondition() && !expire) FApplication->HandleMessage();
-    return !expire;
-  }
+  bool Pomper(const std::function<bool()>& ACondition) { return PomperBoucle(*FApplication, ACondition); }
   // The tool's end connected to the pipe; the controller's end as the tool sees it.
   Ref<IInterlocuteur> ConnecterOutil() {
     FConnexions = Ref<TConnexionsOutil>(Creer<TConnexionsOutil>());

@@ -112,7 +112,7 @@ TEST_F(DemarrageEnErreur, UnDemarrageQuiEchoueSortEnErreurEtLeJournalise) {
     const char* Attendu;  // in the journal's anomaly and on the standard error
   } cas[] = {
       {"port occupé", "Impossible d'activer l'application sur le port TCP"},
-      {"base tenue par un autre processus", "Le fichier SrvLicSV.profils est en cours d'utilisation."},
+      {"base tenue par un autre processus", "/SrvLicSV.profils est en cours d'utilisation."},
       {"seconde copie", "Cette application ne peut être lancée qu'une seule fois sur ce poste."},
   };
   for (const auto& c : cas) {

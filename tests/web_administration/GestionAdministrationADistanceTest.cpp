@@ -15,7 +15,7 @@
 #include "foundation/parametres/ProcessusCourant.h"
 #include "platform/service/Service.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Timer.h"
+#include "tests/commun/PompeBoucle.h"
 #include "userbase/ServiceASGestionUtilisateurs.h"
 #include "web/administration/GestionAdministrationADistance.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
@@ -184,14 +184,7 @@ struct AdministrationADistance : DossierEssai {
         CreerInformationApplication(), AClient, AProgression, nullptr, u"ADMINCONTROLEUR", ServiceNT, Parametres, Dossiers,
         nullptr, nullptr, nullptr, Journal));
   }
-  bool Pomper(const std::function<bool()>& ACondition) {
-    bool expire = false;
-    TTimer garde;
-    garde.SetInterval(10000);
-    garde.SetOnTimer([&] { expire = true; });
-    while (!ACondition() && !expire) Application->HandleMessage();
-    return !expire;
-  }
+  bool Pomper(const std::function<bool()>& ACondition) { return PomperBoucle(*Application, ACondition); }
   // A tool listening on the declaration pipe of a version.
   TSignalerEssai& OutilDeclare(const TypeVersion& AVersion) {
     Ref<IInterlocuteurLocalServiceCommunication> serveur = CreerInterlocuteurLocalServiceCommunication(

@@ -195,7 +195,10 @@ TEST_F(DossierTemporaire, EventsGoToEachEnabledJournalAndTheSystemLogWithoutTheP
   journaux->Ecrire(u"Application", u"Informations", u"Lancement application", u"Lancement de l'application", 1);
   const std::string d = log.Recevoir();
   EXPECT_EQ(d.substr(0, 4), "<30>") << d;
-  EXPECT_NE(d.find("]: Application\r\nLancement application\r\nLancement de l'application"), std::string::npos) << d;
+  EXPECT_NE(d.find("]: [evenement@32473 id=\"10\" categorie=\"0\"] Application\r\nLancement application\r\nLancement de "
+                   "l'application"),
+            std::string::npos)
+      << d;
   EXPECT_FALSE(fs::exists(FDossier / "JournalEvenements" / "Journal.log"));
 
   journaux->SetJournalActif(GJE_HTML, true);
