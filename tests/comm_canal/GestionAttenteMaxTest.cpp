@@ -147,7 +147,7 @@ TEST_F(SurveillanceTimeout, ACallAnsweredBeforeTheMaximumEndsNormallyALaterOneIs
   Implementation->SurPatienter = [&](Integer AMs) { Patienter(AMs); };
   EXPECT_EQ(service->Patienter(29000), 29000);
   EXPECT_FALSE(garde->Surveille());
-  EXPECT_EQ(Leve([&] { service->Patienter(31000); }), "EAbort: La durée d'exécution maximale est dépassée.");
+  EXPECT_EQ(LeveAvecClasse([&] { service->Patienter(31000); }), "EAbort: La durée d'exécution maximale est dépassée.");
   EXPECT_FALSE(garde->Surveille()) << "the aborted call left the watchdog";
   // The late reply found no waiter; the channel goes on.
   Implementation->SurPatienter = nullptr;
@@ -176,7 +176,7 @@ TEST_F(SurveillancePatience, ThePatienceWindowComesAfterASecondAndItsButtonInter
       return !garde->Surveille();
     });
   };
-  EXPECT_EQ(Leve([&] { service->Patienter(60000); }), "EAbort: Appel interrompu sur demande de l'utilisateur");
+  EXPECT_EQ(LeveAvecClasse([&] { service->Patienter(60000); }), "EAbort: Appel interrompu sur demande de l'utilisateur");
   FabriqueFenetrePatienceParDefaut() = nullptr;
   EXPECT_FALSE(vuAUneSeconde) << "no window within the first second";
   ASSERT_TRUE(fenetre);

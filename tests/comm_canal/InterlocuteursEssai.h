@@ -6,6 +6,7 @@
 #include "comm/proxies/ServiceGestionProxies.h"
 #include "foundation/invocation/InterfaceInvocable.h"
 #include "foundation/support/Exception.h"
+#include "tests/commun/Leve.h"
 
 namespace essai {
 
@@ -121,15 +122,5 @@ struct Interlocuteurs : CanalEssai {
     Client->SetCle(Serveur->GetCle());
   }
 };
-
-// The message of what AAppel raises, with its class name.
-inline std::string Leve(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return Utf8Encode(e.ClassName() + u": " + e.Message());
-  }
-  return "rien";
-}
 
 }  // namespace essai

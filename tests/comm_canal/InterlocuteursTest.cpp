@@ -26,13 +26,13 @@ TEST_F(Interlocuteurs, SessionKeysAreDrawnOnceAndCallsNeedOne) {
   EXPECT_NE(Serveur->GetCle(), cle);
 
   Ref<IEssaiCanal> service = ServiceDistant();
-  EXPECT_EQ(Leve([&] { service->Doubler(4); }), "Exception: Clé de chiffrement non définie.");
+  EXPECT_EQ(LeveAvecClasse([&] { service->Doubler(4); }), "Exception: Clé de chiffrement non définie.");
   EXPECT_EQ(JournalClient->Compte("debut 2"), 0) << "nothing was sent";
   MemeCle();
   EXPECT_EQ(service->Doubler(21), 42);
   // A wrong key on one side: the far side cannot read the request and cuts the channel.
   Client->SetCle(TGUID::Parse("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
-  const std::string leve = Leve([&] { service->Doubler(1); });
+  const std::string leve = LeveAvecClasse([&] { service->Doubler(1); });
   EXPECT_EQ(leve.rfind("Exception: ", 0), 0u) << leve;
   EXPECT_TRUE(Pomper([&] { return Client->GetInterlocuteursDistants().empty(); }));
 }
@@ -48,11 +48,11 @@ TEST_F(Interlocuteurs, APeerClosingTheChannelDuringAWaitEndsIt) {
         .FermerCanal(CanalServeur(), String());
   };
   Ref<IEssaiCanal> service = ServiceDistant();
-  EXPECT_EQ(Leve([&] { service->Couper(0); }), "Exception: Le canal de communication a été fermé.");
+  EXPECT_EQ(LeveAvecClasse([&] { service->Couper(0); }), "Exception: Le canal de communication a été fermé.");
   EXPECT_EQ(JournalClient->Compte("fin 2"), 1) << "the end of the wait is announced";
   EXPECT_EQ(JournalClient->Compte("deconnexion"), 1);
   EXPECT_TRUE(Client->GetInterlocuteursDistants().empty());
-  EXPECT_EQ(Leve([&] { service->Doubler(1); }), "Exception: Le canal de communication a été fermé.")
+  EXPECT_EQ(LeveAvecClasse([&] { service->Doubler(1); }), "Exception: Le canal de communication a été fermé.")
       << "no wait on a closed channel";
 }
 
@@ -63,7 +63,7 @@ TEST_F(Interlocuteurs, ANegotiatedCloseEndsTheCallAndTheChannelOnBothSides) {
   Supports<IProxyServiceInvocable>(service)->GetInvocateur()->SetOptions(APPEL_FERMETURE_NEGOCIEE);
   int executes = 0;
   Implementation->SurPatienter = [&](Integer) { ++executes; };
-  EXPECT_EQ(Leve([&] { service->Patienter(5); }), "Exception: Fermeture négociée du canal de communication.");
+  EXPECT_EQ(LeveAvecClasse([&] { service->Patienter(5); }), "Exception: Fermeture négociée du canal de communication.");
   ASSERT_TRUE(Pomper([&] { return JournalServeur->Compte("deconnexion") == 1; }));
   EXPECT_EQ(executes, 1) << "the far side ran the call before closing";
   EXPECT_TRUE(Client->GetInterlocuteursDistants().empty());

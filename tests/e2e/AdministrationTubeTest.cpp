@@ -14,6 +14,7 @@
 #include "platform/pipes/Tubes.h"
 #include "platform/vcl/Application.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/commun/Leve.h"
 #include "tests/commun/PompeBoucle.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "userbase/ServiceASGestionUtilisateurs.h"
@@ -88,15 +89,6 @@ class AdministrationTube : public ControleurSV {
   Ref<IInterlocuteurLocalServiceCommunication> FOutil;
   Ref<TConnexionsOutil> FConnexions;
 };
-
-std::string Leve(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return Utf8Encode(e.Message());
-  }
-  return "rien";
-}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "internet/majclient/ClientSvcMajGraphique.h"
 #include "internet/majclient/ParamClientSvcMaj.h"
 #include "tests/comm_canal/CanalEssai.h"
+#include "tests/commun/Leve.h"
 
 namespace {
 
@@ -59,15 +60,6 @@ struct ClientSvcMaj : CanalEssai {
   void TourDInactivite() { TServicesApplication::Invoquer(dsiIdle); }
 };
 
-std::string Leve(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return Utf8Encode(e.ClassName() + u": " + e.Message());
-  }
-  return "rien";
-}
-
 }  // namespace
 
 TEST_F(ClientSvcMaj, SansServiceLeClientResteDetacheEtLesDemandesAbandonnentSansMessage) {
@@ -79,8 +71,8 @@ TEST_F(ClientSvcMaj, SansServiceLeClientResteDetacheEtLesDemandesAbandonnentSans
   EXPECT_FALSE(basNiveau->Interlocuteur()->GetActif());
   Ref<TClientSvcMajGraphiquePrincipal> client(Creer<TClientSvcMajGraphiquePrincipal>(basNiveau, false, true, false));
   const std::string abandon = "EAbort: La connexion avec le service de mise à jour n'est pas établie.";
-  EXPECT_EQ(Leve([&] { client->ServiceTelechargementAccessible(); }), abandon);
-  EXPECT_EQ(Leve([&] {
+  EXPECT_EQ(LeveAvecClasse([&] { client->ServiceTelechargementAccessible(); }), abandon);
+  EXPECT_EQ(LeveAvecClasse([&] {
               DomDocument document;
               client->ChargerJournal({u"HIST"}, 0, document);
             }),
@@ -100,7 +92,7 @@ TEST_F(ClientSvcMaj, SAttacheAuServiceSeDetacheALaFermetureEtSeReattacheApresLeD
   EXPECT_TRUE(basNiveau->EstConnecte());
   ASSERT_TRUE(Pomper([&] { return JournalService->Compte("ouverture") == 1; }));
   // Attached, the requests are refused with a clear error, never answered.
-  EXPECT_EQ(Leve([&] { basNiveau->ServiceTelechargementAccessible(); }),
+  EXPECT_EQ(LeveAvecClasse([&] { basNiveau->ServiceTelechargementAccessible(); }),
             "Exception: Cette version ne sait pas encore interroger le service de mise à jour.");
 
   // The service goes: the client learns it.
@@ -176,7 +168,7 @@ TEST_F(ClientSvcMaj, UnEnregistrementImpossibleEstSignale) {
   TypeParamClientSvcMajV1 p;
   p.HeureMaj = 60;
   // The reason reaches the caller, and the options stay those of the file.
-  EXPECT_EQ(Leve([&] { client->SetParametres(p); }).rfind("EWriteError: Échec de la sauvegarde du fichier de paramètres", 0), 0u);
+  EXPECT_EQ(LeveAvecClasse([&] { client->SetParametres(p); }).rfind("EWriteError: Échec de la sauvegarde du fichier de paramètres", 0), 0u);
   EXPECT_EQ(client->GetParametres().HeureMaj, 0);
 }
 
@@ -231,7 +223,7 @@ TEST_F(ClientSvcMaj, UnElementIllisibleArreteLaCreationSansToucherAuFichier) {
       << "<ROOT><TypeParamClientSvcMajV1 MajAutomatique=\"oui\" MajHeureFixe=\"0\" MajDerniereVersion=\"0\" "
          "HeureMaj=\"0\" MajDemarrage=\"0\"/></ROOT>";
   const std::string avant = Fichier();
-  EXPECT_EQ(Leve([&] { CreerClient(); }), "EConvertError: 'oui' n'est pas une valeur booléenne");
+  EXPECT_EQ(LeveAvecClasse([&] { CreerClient(); }), "EConvertError: 'oui' n'est pas une valeur booléenne");
   EXPECT_EQ(Fichier(), avant);
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/parametres/ProcessusCourant.h"
 #include "platform/service/Service.h"
 #include "platform/vcl/Application.h"
+#include "tests/commun/Leve.h"
 #include "tests/commun/PompeBoucle.h"
 #include "userbase/ServiceASGestionUtilisateurs.h"
 #include "web/administration/GestionAdministrationADistance.h"
@@ -222,15 +223,6 @@ struct AdministrationADistance : DossierEssai {
     return unite.substr(debut + 14, unite.find('\n', debut) - debut - 14);
   }
 };
-
-std::string Leve(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return Utf8Encode(e.Message());
-  }
-  return "rien";
-}
 
 TEST_F(AdministrationADistance, NamesComeFromTheApplicationAndTheSettings) {
   CreerGestion();
