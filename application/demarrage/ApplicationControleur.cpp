@@ -40,7 +40,6 @@ RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageDeuxiemeLancement,
                u"Cette application ne peut être lancée qu'une seule fois sur ce poste.");
 RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageNiemeLancement,
                u"Cette application ne peut être lancée que %d fois sur ce poste.");
-RESOURCESTRING(ApplicationCommuneKelvane_RS_EchecLancement, u"Échec du lancement");
 RESOURCESTRING(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes,
                u"Microsoft XML Core Services (MSXML) est introuvable ou trop ancien.");
 RESOURCESTRING(ApplicationCommuneGraphique_RS_DroitsInsuffisants, u"Droits insuffisants");
@@ -192,7 +191,7 @@ void TApplicationCommuneKelvane::VerifierNombreInstances(bool AAfficherMessage, 
                              : Format(ApplicationCommuneKelvane_RS_MessageNiemeLancement.Texte(), {ANombreMax});
   TSingletonServiceNTKelvane::SignalerRaisonArret(RA_TropInstancesLancees);
   // The refusal is a failed start: journalled in every mode, shown as an error outside the service.
-  JournaliserEchec(ApplicationCommuneKelvane_RS_EchecLancement.Texte(), message);
+  JournaliserEchecLancement(message);
   if (AAfficherMessage) AfficherErreur(message);
   throw EAbort(String());
 }
@@ -274,12 +273,8 @@ void TApplicationSV::Initialize() {
     journaux->DeclarerCategorie(c.Cle, c.Nom.Texte(), c.Nom.Texte(), c.Identifiant, true, 1, 1);
   // A settings file set aside (its defaults in force) is an error of the journal and of the
   // standard error.
-  DefinirJournalErreursParametres([journaux](const String& ALigne) {
-    try {
-      journaux->Ecrire(u"Application", PrioriteErreur(), ApplicationSV_RS_ParametresParDefaut.Texte(), ALigne, 1);
-    } catch (const Exception&) {
-      // Only the event is lost.
-    }
+  DefinirJournalErreursParametres([this](const String& ALigne) {
+    JournaliserEchec(ApplicationSV_RS_ParametresParDefaut.Texte(), ALigne);
     JournaliserApplication(Format(u"[%s] %s", {NomGenreMessage(kGenreErreur), ALigne}));
   });
   // The layers below the journals (the blacklist, the transport, the store) write through it.

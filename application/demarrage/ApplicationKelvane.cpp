@@ -180,11 +180,15 @@ TApplicationKelvaneVcl::~TApplicationKelvaneVcl() {
   FApplication.reset();
 }
 
+void TApplicationKelvaneVcl::JournaliserEchecLancement(const String& AMessage) {
+  JournaliserEchec(ApplicationKelvaneVcl_RS_EchecLancement.Texte(), AMessage);
+}
+
 void TApplicationKelvaneVcl::SurExceptionInitialize(TClass, const String& AMessage) {
   FEchec = true;
   if (AMessage.empty()) return;
   AfficherErreur(AMessage);
-  JournaliserEchec(ApplicationKelvaneVcl_RS_EchecLancement.Texte(), AMessage);
+  JournaliserEchecLancement(AMessage);
 }
 
 void TApplicationKelvaneVcl::SurExceptionRun(TClass, const String& AMessage) {
@@ -223,7 +227,7 @@ void TApplicationKelvaneVcl::Run() {
     FEchec = true;
     if (!e.Message().empty()) {
       AfficherErreur(e.Message());
-      JournaliserEchec(ApplicationKelvaneVcl_RS_EchecLancement.Texte(), e.Message());
+      JournaliserEchecLancement(e.Message());
     }
     if (application) application->Terminate();
     TerminerApplication();

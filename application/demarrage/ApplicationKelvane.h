@@ -100,6 +100,8 @@ class TApplicationKelvaneVcl : public TApplicationKelvane {
   // A failure that ends the program, for the event journals (nothing at this level: the journals
   // belong to a later level). AInfos is its short title.
   virtual void JournaliserEchec(const String& /*AInfos*/, const String& /*AMessage*/) {}
+  // The same for a start that fails, under its title "Échec du lancement".
+  void JournaliserEchecLancement(const String& AMessage);
 
  protected:
   // The assertion handler of the graphical level (kept in place of the former one).
