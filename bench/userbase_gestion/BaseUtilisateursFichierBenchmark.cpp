@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
+#include "bench/commun/DossierBanc.h"
 #include "bench/commun/Operations.h"
 #include "foundation/support/String.h"
 
@@ -20,12 +21,9 @@ namespace {
 using essai::Paire;
 using essai::TInstanciateurBasesEssai;
 
-std::filesystem::path Dossier() {
-  static const std::filesystem::path dossier = [] {
-    std::string modele = (std::filesystem::temp_directory_path() / "solvara-bench-XXXXXX").string();
-    return std::filesystem::path(mkdtemp(modele.data()));
-  }();
-  return dossier;
+const std::filesystem::path& Dossier() {
+  static const banc::TDossierBanc dossier("solvara-bench");
+  return dossier.Chemin();
 }
 
 String Chemin(Integer AN) { return Utf8Decode((Dossier() / ("base" + std::to_string(AN) + ".profils")).string()); }

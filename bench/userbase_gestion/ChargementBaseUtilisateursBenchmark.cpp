@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
+#include "bench/commun/DossierBanc.h"
 #include "bench/commun/Operations.h"
 #include "foundation/support/String.h"
 
@@ -29,12 +30,9 @@ struct TFichiers {
   std::string SQLite;
 };
 
-std::filesystem::path Dossier() {
-  static const std::filesystem::path dossier = [] {
-    std::string modele = (std::filesystem::temp_directory_path() / "solvara-chargement-XXXXXX").string();
-    return std::filesystem::path(mkdtemp(modele.data()));
-  }();
-  return dossier;
+const std::filesystem::path& Dossier() {
+  static const banc::TDossierBanc dossier("solvara-chargement");
+  return dossier.Chemin();
 }
 
 void Executer(sqlite3* ADb, const char* ASql) { sqlite3_exec(ADb, ASql, nullptr, nullptr, nullptr); }

@@ -12,6 +12,7 @@
 
 #include "application/dossiers/DossierSpecial.h"
 #include "bench/commun/Operations.h"
+#include "bench/commun/DossierBanc.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/String.h"
 #include "store/modele/TransactionBase.h"
@@ -22,12 +23,9 @@
 
 namespace {
 
-std::filesystem::path Dossier() {
-  static const std::filesystem::path dossier = [] {
-    std::string modele = (std::filesystem::temp_directory_path() / "solvara-bench-import-XXXXXX").string();
-    return std::filesystem::path(mkdtemp(modele.data()));
-  }();
-  return dossier;
+const std::filesystem::path& Dossier() {
+  static const banc::TDossierBanc dossier("solvara-bench-import");
+  return dossier.Chemin();
 }
 
 // A manager of its own file and instanciator, its base holding AN users "Utilisateur<i>" named

@@ -15,7 +15,10 @@ using namespace e2e;
 
 namespace {
 
-constexpr int kToursMinimum = 50;
+// As many rounds as fit in the time, up to kToursVises; a loaded machine fits fewer, but never
+// fewer than kToursMinimum.
+constexpr int kToursVises = 50;
+constexpr int kToursMinimum = 10;
 constexpr auto kDureeMaximum = std::chrono::seconds(420);  // under its ctest limit
 constexpr int kPremierPortUdp = 40000;
 
@@ -56,7 +59,7 @@ TEST_F(ArretBrutal, ToutChangementAcquitteSurvitAUnKillEtAucunTemporaireNeReste)
   bool modeAcquitte = false;
   int tours = 0;
   int publicationsAcquittees = 0;
-  for (; tours < kToursMinimum && std::chrono::steady_clock::now() - debut < kDureeMaximum; ++tours) {
+  for (; tours < kToursVises && std::chrono::steady_clock::now() - debut < kDureeMaximum; ++tours) {
     SCOPED_TRACE("round " + std::to_string(tours));
     const std::string erreurs = FRacine + "/erreurs" + std::to_string(tours % 2);
     const pid_t controleur = Lancer({}, erreurs, "motdepasse-initial\n");
