@@ -1,19 +1,28 @@
-// Completed logins per second against the built controller, started as its own process on a
-// temporary data root and a free port: its user base holds the built-in articles and N generated
-// users, the supervisor's password is given on its standard input, and each login is a new client
-// connection over the loopback (connection identifier, host announcement, identification,
-// authentication, login and logout of SPR), closed after. The identification tries the key of
-// every user of the base, so its cost grows with N.
-// Baselines in the same run: a bare connection to the same program (connect, its first frame,
-// close), and the envelope work of one login done in this process with OpenSSL directly.
+// Completed logins per second against the built controller, started as its own
+// process on a temporary data root and a free port: its user base holds the
+// built-in articles and N generated users, the supervisor's password is given
+// on its standard input, and each login is a new client connection over the
+// loopback (connection identifier, host announcement, identification,
+// authentication, login and logout of SPR), closed after. The identification
+// tries the key of every user of the base, so its cost grows with N. Baselines
+// in the same run: a bare connection to the same program (connect, its first
+// frame, close), and the envelope work of one login done in this process with
+// OpenSSL directly. The start itself is timed too: from the launch of the
+// program on a base of N generated users to its first answer on the TCP port,
+// against reading the same base file whole with read(2).
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
 #include "bench/commun/EnveloppesLogin.h"
+#include "bench/commun/Operations.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ProcessusControleurSV.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
@@ -22,57 +31,82 @@ namespace {
 
 constexpr char MotDePasseSPR[] = "Mot de passe du banc";
 
-// The controller started once per size on its generated base, stopped at the end of the run.
-class ControleurBanc : public e2e::ControleurLance {
- public:
-  explicit ControleurBanc(Integer AUtilisateurs) {
+// A data root whose user base holds N generated users.
+class RacineBanc : public e2e::ControleurLance {
+public:
+  explicit RacineBanc(Integer AUtilisateurs) {
     Preparer();
     PoserParametres(false);
     // The user base lives in the common data folder, also in a user's run.
     fs::create_directories(DossierApplication(true));
-    banc::GenererBaseUtilisateurs(Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string()),
+    banc::GenererBaseUtilisateurs(Utf8Decode(FichierBase().string()),
                                   AUtilisateurs);
-    FProcessusControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs",
-                                  std::string(MotDePasseSPR) + "\n");
-    // Loading a large base comes before the port opens.
-    FPret = AttendreReponse(FProcessusControleur, 30 * 60 * 1000);
+  }
+  ~RacineBanc() { Nettoyer(); }
+  fs::path FichierBase() const {
+    return DossierApplication(true) /
+           Utf8Encode(String(kNomFichierBaseUtilisateurs));
+  }
+  std::string Erreurs() const { return e2e::Lire(FRacine + "/erreurs"); }
+
+  // Launches the controller, the supervisor's password on its standard input,
+  // and waits for its first answer: loading a large base comes before the port
+  // opens.
+  pid_t Demarrer(bool &APret) {
+    const pid_t processus =
+        Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs",
+               std::string(MotDePasseSPR) + "\n");
+    APret = AttendreReponse(processus, 30 * 60 * 1000);
+    return processus;
+  }
+  int Arreter(pid_t AProcessus) {
+    ::kill(AProcessus, SIGTERM);
+    return Attendre(AProcessus);
+  }
+};
+
+// The controller started once per size on its generated base, stopped at the
+// end of the run.
+class ControleurBanc : public RacineBanc {
+public:
+  explicit ControleurBanc(Integer AUtilisateurs) : RacineBanc(AUtilisateurs) {
+    FProcessusControleur = Demarrer(FPret);
   }
   ~ControleurBanc() {
-    if (FPret) {
-      ::kill(FProcessusControleur, SIGTERM);
-      Attendre(FProcessusControleur);
-    }
-    Nettoyer();
+    if (FPret)
+      Arreter(FProcessusControleur);
   }
   bool Pret() const { return FPret; }
   Word Port() const { return static_cast<Word>(FPort); }
-  std::string Erreurs() const { return e2e::Lire(FRacine + "/erreurs"); }
 
- private:
+private:
   pid_t FProcessusControleur = -1;
   bool FPret = false;
 };
 
-ControleurBanc* Controleur(benchmark::State& AEtat) {
+ControleurBanc *Controleur(benchmark::State &AEtat) {
   static std::map<Integer, std::unique_ptr<ControleurBanc>> controleurs;
   const auto n = static_cast<Integer>(AEtat.range(0));
-  auto& c = controleurs[n];
+  auto &c = controleurs[n];
   if (!c) {
     DeclarerOrdresLogin();
     c = std::make_unique<ControleurBanc>(n);
   }
   if (!c->Pret()) {
-    AEtat.SkipWithError(("the controller did not start: " + c->Erreurs()).c_str());
+    AEtat.SkipWithError(
+        ("the controller did not start: " + c->Erreurs()).c_str());
     return nullptr;
   }
   return c.get();
 }
 
-void LoginsControleurSV(benchmark::State& AEtat) {
-  ControleurBanc* controleur = Controleur(AEtat);
-  if (controleur == nullptr) return;
+void LoginsControleurSV(benchmark::State &AEtat) {
+  ControleurBanc *controleur = Controleur(AEtat);
+  if (controleur == nullptr)
+    return;
   essai::ClientLogin etat;
-  etat.CleIdentifiants = essai::CleIdentifiants(u"SPR", Utf8Decode(MotDePasseSPR), u"", u"");
+  etat.CleIdentifiants =
+      essai::CleIdentifiants(u"SPR", Utf8Decode(MotDePasseSPR), u"", u"");
   for (auto _ : AEtat) {
     essai::ClientBloquant client(controleur->Port());
     client.DelaiMs = 120000;
@@ -85,9 +119,10 @@ void LoginsControleurSV(benchmark::State& AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
-void LoginsControleurSV_BaseConnexion(benchmark::State& AEtat) {
-  ControleurBanc* controleur = Controleur(AEtat);
-  if (controleur == nullptr) return;
+void LoginsControleurSV_BaseConnexion(benchmark::State &AEtat) {
+  ControleurBanc *controleur = Controleur(AEtat);
+  if (controleur == nullptr)
+    return;
   for (auto _ : AEtat) {
     essai::ClientBloquant client(controleur->Port());
     const auto m = client.Recevoir();
@@ -100,16 +135,71 @@ void LoginsControleurSV_BaseConnexion(benchmark::State& AEtat) {
 }
 
 // The generated users and SPR are tried (the guest never is).
-void LoginsControleurSV_BaseEnveloppes(benchmark::State& AEtat) {
+void LoginsControleurSV_BaseEnveloppes(benchmark::State &AEtat) {
   const banc::EnveloppesLogin enveloppes(static_cast<int>(AEtat.range(0)) + 1);
-  for (auto _ : AEtat) benchmark::DoNotOptimize(enveloppes.Verifier());
+  for (auto _ : AEtat)
+    benchmark::DoNotOptimize(enveloppes.Verifier());
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
-}  // namespace
+RacineBanc &Racine(benchmark::State &AEtat) {
+  static std::map<Integer, std::unique_ptr<RacineBanc>> racines;
+  auto &r = racines[static_cast<Integer>(AEtat.range(0))];
+  if (!r)
+    r = std::make_unique<RacineBanc>(static_cast<Integer>(AEtat.range(0)));
+  return *r;
+}
+
+// One start, from the launch to the first answer; the stop is left out of the
+// time.
+void DemarrageControleurSV(benchmark::State &AEtat) {
+  RacineBanc &racine = Racine(AEtat);
+  for (auto _ : AEtat) {
+    bool pret = false;
+    const pid_t processus = racine.Demarrer(pret);
+    AEtat.PauseTiming();
+    const int statut = racine.Arreter(processus);
+    AEtat.ResumeTiming();
+    if (!pret || statut != 0) {
+      AEtat.SkipWithError(
+          ("the controller did not start and stop: " + racine.Erreurs())
+              .c_str());
+      return;
+    }
+  }
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0))); // users loaded
+}
+
+void DemarrageControleurSV_BaseLecture(benchmark::State &AEtat) {
+  const std::string fichier = Racine(AEtat).FichierBase().string();
+  std::vector<char> tampon(1 << 20);
+  for (auto _ : AEtat) {
+    const int fd = ::open(fichier.c_str(), O_RDONLY);
+    ssize_t lus = 0;
+    while ((lus = ::read(fd, tampon.data(), tampon.size())) > 0)
+      benchmark::DoNotOptimize(tampon.data());
+    ::close(fd);
+  }
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0))); // users loaded
+}
+
+} // namespace
 
 // The work runs in the other process: times and rates are wall-clock times.
-#define SV_TAILLES ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
+#define SV_TAILLES                                                             \
+  ->Arg(10'000)                                                                \
+      ->Arg(1'000'000)                                                         \
+      ->Unit(benchmark::kMillisecond)                                          \
+      ->MinTime(2.0)                                                           \
+      ->UseRealTime()
 BENCHMARK(LoginsControleurSV) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseConnexion) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseEnveloppes) SV_TAILLES;
+#define SV_DEMARRAGES                                                          \
+  ->Arg(10'000)                                                                \
+      ->Arg(1'000'000)                                                         \
+      ->Unit(benchmark::kMillisecond)                                          \
+      ->Iterations(2)                                                          \
+      ->UseRealTime()
+BENCHMARK(DemarrageControleurSV) SV_DEMARRAGES;
+BENCHMARK(DemarrageControleurSV_BaseLecture) SV_DEMARRAGES;
