@@ -155,7 +155,7 @@ class TInstanciateurAvecSession : public TInstanciateurUTITest {
 
 // The control object of the base, its work session, is told of every write of the base: an open
 // session closes once the base is written, unless the base was built with 0x40000.
-TEST_F(DossierTemporaire, EcrireLaBaseFermeLaSessionDeTravailQuUnChangementAOuverte) {
+TEST_F(DossierTemporaire, EcrireLaBaseFermeLaSessionDeTravailOuverte) {
   Ref<TInstanciateurAvecSession> instanciateur(Creer<TInstanciateurAvecSession>(Byte(0)));
   Ref<IPersonnalisationNetBase> personnalisation(static_cast<IPersonnalisationNetBase*>(instanciateur.get()));
   for (const Cardinal etat : {Cardinal(0), kEtatSansNotificationControle}) {
