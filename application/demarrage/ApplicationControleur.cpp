@@ -10,6 +10,7 @@
 #include "application/demarrage/ServeurControleur.h"
 #include "application/differes/GestionTraitementDiffere.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "application/information/ConsultationEtatModeExclusif.h"
 #include "application/lignecommande/LigneDeCommande.h"
 #include "application/messagerie/GestionProfilsMessagerie.h"
 #include "application/messages/GestionMessageJournal.h"
@@ -170,7 +171,16 @@ void TApplicationCommuneKelvane::Finalize() {
   TApplicationDBKelvane::Finalize();
 }
 
-bool TApplicationCommuneKelvane::IsModeExclusifInfo(Byte) { return false; }
+bool TApplicationCommuneKelvane::IsModeExclusifInfo(Byte AInfo) {
+  Ref<IConsultationEtatModeExclusif> vue;
+  if (!EssayerObtenirIConsultationEtatModeExclusif(vue) || !vue) return false;
+  switch (AInfo) {
+    case 0: return true;
+    case 1: return vue->InfoModeExclusif();
+    case 2: return vue->ModeExclusifActif() && !vue->InfoModeExclusif();
+    default: return false;
+  }
+}
 
 bool TApplicationCommuneKelvane::ChangeModeExclusif(bool AOn, const String& AChaineCommande, bool AbSilencieux) {
   return ChangeModeExclusif(AOn, 0, AbSilencieux, AChaineCommande, true);

@@ -2,6 +2,8 @@
 
 #include <netdb.h>
 
+#include <algorithm>
+
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/ordres/TransportOrdres.h"
 #include "foundation/objets/MetaInfo.h"
@@ -154,6 +156,7 @@ void TKvClientServeur::SurConnexion(Integer AIdentConnexion, Integer AIdentConne
 
 void TKvClientServeur::SurDeconnexion(Integer AIdentConnexion, Integer AIdentConnexionServeur) {
   if (FTcp) FTcp->DeverrouillerMaJBase(false);
+  FOrdresEnAttente.clear();
   FOrdreSynchroneEnCours = false;
   FinAttente();
   if (SurDeconnexionTcp) SurDeconnexionTcp(AIdentConnexion, AIdentConnexionServeur);
@@ -211,6 +214,8 @@ Ref<IResultat> TKvClientServeur::EnvoyerOrdreAsynchrone(Byte AProtocole, const T
                                                         TOrdreReseau* AOrdreReseau, Integer AAutorisationsSpeciales) {
   const Ref<IInterlocuteur>& interlocuteur = AOrdreReseau->Interlocuteur();
   const Integer identifiant = interlocuteur ? interlocuteur->GetIdentifiant() : 0;
+  if (GarderOrdresEnAttente() && AOrdreReseau->ReponseAttendue())
+    FOrdresEnAttente.push_back({MEO_Asynchrone, AOrdreReseau->NomOrdre()});
   TBytes octets = SerialiserRequeteOrdre(*AOrdreReseau, interlocuteur ? interlocuteur->GetContexteSerialisation().get() : nullptr,
                                          AOrdreReseau->ReponseAttendue());
   const TypeChaineCourte128 nom(AOrdreReseau->NomOrdre());
@@ -228,15 +233,22 @@ Ref<IResultat> TKvClientServeur::EnvoyerOrdreSynchrone(Byte AProtocole, const Ty
   Ref<IContexteSerialisation> contexte = interlocuteur ? interlocuteur->GetContexteSerialisation() : nullptr;
   const Integer identifiant = interlocuteur ? interlocuteur->GetIdentifiant() : 0;
   Lever<TEvenementDebugAvantEnvoiOrdreSynchrone>();
-  if (FOrdreSynchroneEnCours)
-    return CreerResultat<TErreur>(Format(VclClientServeur_RS_FormatErreurReentrance_SS.Texte(), {u"????", AOrdreReseau->NomOrdre()}));
+  const auto synchrone = [](const TInfosOrdreEnAttente& A) { return A.FMode == MEO_Synchrone; };
+  const auto enAttente = std::find_if(FOrdresEnAttente.begin(), FOrdresEnAttente.end(), synchrone);
+  if (enAttente != FOrdresEnAttente.end() || FOrdreSynchroneEnCours) {
+    const String premier = enAttente != FOrdresEnAttente.end() ? enAttente->FNomOrdre : String(u"????");
+    return CreerResultat<TErreur>(Format(VclClientServeur_RS_FormatErreurReentrance_SS.Texte(), {premier, AOrdreReseau->NomOrdre()}));
+  }
   FOrdreSynchroneEnCours = true;
+  if (GarderOrdresEnAttente()) FOrdresEnAttente.push_back({MEO_Synchrone, AOrdreReseau->NomOrdre()});
   FReponse.clear();
   FReponseRecue = false;
   FDestinationSynchrone = AInfosEchange;
   struct TFin {
     TKvClientServeur& S;
     ~TFin() {
+      // The synchronous send ends here, answered or not.
+      std::erase_if(S.FOrdresEnAttente, [](const TInfosOrdreEnAttente& A) { return A.FMode == MEO_Synchrone; });
       S.FReponse.clear();
       S.FReponseRecue = false;
       S.ApresEnvoiSynchrone();

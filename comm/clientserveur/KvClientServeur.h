@@ -10,10 +10,21 @@
 // Not freed at zero count (its owner frees it); main thread only.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "comm/clientserveur/EvenementsClientServeur.h"
 #include "comm/interlocuteurs/InterlocuteurReseau.h"
 #include "comm/ip/CommunicationUdpServeur.h"
+
+// How a pending order was sent.
+enum TypeModeEnvoiOrdre : Byte { MEO_Synchrone, MEO_Asynchrone };
+
+// An order sent and waiting for its reply, when the object keeps them (GarderOrdresEnAttente):
+// its class name, not the order itself, which its sender frees after sending.
+struct TInfosOrdreEnAttente {
+  TypeModeEnvoiOrdre FMode = MEO_Asynchrone;
+  String FNomOrdre;
+};
 
 class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   DECLARE_CLASS(TKvClientServeur, TObjetInterfacable)
@@ -89,9 +100,14 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
       SurTraitementOrdreReseauAutorise;
 
   bool OrdreSynchroneEnCours() const { return FOrdreSynchroneEnCours; }
+  // The orders sent that wait for their reply (only when GarderOrdresEnAttente answers true): an
+  // asynchronous one stays until its connection goes, a synchronous one until its send ends.
+  const std::vector<TInfosOrdreEnAttente>& OrdresEnAttente() const { return FOrdresEnAttente; }
 
  protected:
   virtual void SurDesactivationTcp();
+  // Whether sent orders expecting a reply are kept as pending (and received orders expect none
+  // unless their bytes say so); false here.
   virtual bool GarderOrdresEnAttente() { return false; }
   virtual bool AfficherAttente() { return false; }
   virtual bool OrdreAutorise(Integer AIdentConnexion, const String& ANomOrdre, Integer AAutorisationsSpeciales,
@@ -156,6 +172,7 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   std::unique_ptr<TCommunicationTcpServeur> FTcp;
   TGestionnaireInvocateursMultiples FGestionnaire;
   bool FOrdreSynchroneEnCours = false;
+  std::vector<TInfosOrdreEnAttente> FOrdresEnAttente;
   bool FAttenteTerminee = false;
   TBytes FReponse;
   bool FReponseRecue = false;

@@ -1,5 +1,6 @@
 #include "comm/serveur/KvServeur.h"
 
+#include "application/information/ConsultationEtatModeExclusif.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/ordres/TransportOrdres.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
@@ -255,7 +256,8 @@ bool TKvServeur::OrdreAutorise(Integer AIdentConnexion, const String& ANomOrdre,
   if (!c->EstLogue()) return OrdreDeLogin(ANomOrdre);
   const TClass classe = ClasseOrdre(ANomOrdre);
   if (classe && classe->InheritsFrom(TRequeteReseau::StaticClass()))
-    return Cryptee(c->InfosFluxDonnees.Format[0].Genre) && Cryptee(c->InfosFluxDonnees.Format[1].Genre);
+    return Cryptee(c->InfosFluxDonnees.Format[0].Genre) && Cryptee(c->InfosFluxDonnees.Format[1].Genre) &&
+           !ModeExclusifEnCours();
   return true;
 }
 

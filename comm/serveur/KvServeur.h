@@ -4,8 +4,8 @@
 // (GE_Unique) run on behalf of the connection's user, the connected-user context saved before and
 // restored after, also on failure; an order nobody can run is answered with an exception. Before
 // login a connection may run only the three login orders; after login a query (TRequeteReseau)
-// needs both stream formats of its connection encrypted (an installed authorisation hook decides
-// instead). Orders reaching it by UDP (for one sender or broadcast) run only when their class may
+// needs both stream formats of its connection encrypted and is refused while the published
+// exclusive-mode view says the mode is on (an installed authorisation hook decides instead). Orders reaching it by UDP (for one sender or broadcast) run only when their class may
 // come over UDP, for nobody: no user, not logged in, a connection no TCP peer has; one whose class
 // is unknown is answered with an exception. The first non-empty port set for each protocol
 // is remembered (PortsParDefaut). Every change notified by the user base's hub is replicated,

@@ -60,8 +60,9 @@ void AjouterException(const Exception& AException, Ref<IErreur>& AResultat, cons
 
 }  // namespace
 
-TNetBase::TNetBase(Cardinal AEtat, TListeNetFormatterClass* AFormateurs)
+TNetBase::TNetBase(Cardinal AEtat, TListeNetFormatterClass* AFormateurs, Integer AValeurConstruction)
     : FEtat(AEtat),
+      FValeurConstruction(AValeurConstruction),
       FFormateurs(AFormateurs),
       FVersionApplication{1, 0, 0, 0},
       FEvenements(static_cast<IInvocateurMultiple<TEvenementNetBase>*>(
@@ -278,7 +279,8 @@ void TNetBase::InitialiserNouvelleBase(ICreateurBase* ACreateur) {
 }
 
 void TNetBase::CreerBase(const String& ANomFichier, TModeOuvertureFichierDynArray AModes, ICreateurBase* ACreateur,
-                         IProgressionNetBase* AProgression) {
+                         IProgressionNetBase* AProgression, const TypeCleUtilisateur* ACle, Integer AGenreEcriture) {
+  const TypeCleUtilisateur cle = ACle != nullptr ? *ACle : TypeCleUtilisateur{};
   SetNomBase(ANomFichier);
   InitialiserNouvelleBase(ACreateur);
   SetNomBase(ANomFichier);
@@ -290,19 +292,23 @@ void TNetBase::CreerBase(const String& ANomFichier, TModeOuvertureFichierDynArra
       AProgression->SetTitre(Format(NetBase_RS_Creation_S.Texte(), {FNomBase}));
       AProgression->Afficher();
     }
-    EcrireBase(nullptr, AProgression);
+    EnregistrerBase(cle, AGenreEcriture, AProgression);
     // The new file is read back into the object model, so that the base is what its file holds.
     if (FModele != nullptr) {
       if (AProgression != nullptr) AProgression->SetTitre(Format(NetBase_RS_Lecture_S.Texte(), {FNomBase}));
       ReinitialiserContenu();
       AutoriserLecture();
       if (Ref<IErreur> e = LireBase(AProgression)) Observer(e.get());
-      if (GereParametresUtilisateurs()) ParametresUtilisateurParDefaut();
+      // The user parameters of the key, as a read gives them.
+      if (GereParametresUtilisateurs() && ACle != nullptr)
+        ChargerParametresUtilisateur(*ACle, AProgression);
+      else if (GereParametresUtilisateurs())
+        ParametresUtilisateurParDefaut();
       ApresConversion(FVersionLue);
       ApresChargementBase();
       Lever(evt_FinLectureBase);
       Lever(evt_FinLectureParametresUtilisateurs);
-      EcrireBase(nullptr, AProgression);
+      EnregistrerBase(cle, AGenreEcriture, AProgression);
     } else {
       DebuterPhase(kPhaseChargee);
     }
@@ -514,6 +520,7 @@ void TNetBase::EcrireContenu(IBinaryFormatter* ACible, IProgressionNetBase* APro
     // The commands recorded before are part of the image just written.
     if (ACible == nullptr) FCommandes.clear();
     if (AProgression != nullptr) AProgression->Avancer();
+    if (!(FEtat & kEtatSansNotificationControle)) NotifierControleApresEcriture();
     if (ACible == nullptr && FBaseActive && FCibleNotification != nullptr) FCibleNotification->Notifier(this);
   } catch (...) {
     FinirPhase(kPhaseEcritureFichier);

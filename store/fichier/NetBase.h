@@ -75,7 +75,9 @@ class TNetBase : public TObjetInterfacable,
  public:
   // AEtat: the construction options of the state word. The file object comes from
   // CreerFichierNetBase once the object is constructed.
-  explicit TNetBase(Cardinal AEtat = 0, TListeNetFormatterClass* AFormateurs = ListeFormateursNetBase());
+  // AValeurConstruction: the creator's value, reported through IInfosNetBase.
+  explicit TNetBase(Cardinal AEtat = 0, TListeNetFormatterClass* AFormateurs = ListeFormateursNetBase(),
+                    Integer AValeurConstruction = 0);
   ~TNetBase() override;
   void AfterConstruction() override;
 
@@ -157,9 +159,11 @@ class TNetBase : public TObjetInterfacable,
   virtual bool OuvrirFichier(const TModeOuvertureFichierDynArray& AModes, IEcouteurOuverture* AEcouteur,
                              IRecuperationBackup* ARecuperation = nullptr);
   // A new base: the creator fills the object model, which gets a new identifier and its initial
-  // articles; the file is created (folders included), written, read back and written again.
+  // articles; the file is created (folders included), saved (EnregistrerBase with the user key
+  // and the write kind), read back with the user parameters of that key, and saved again.
   void CreerBase(const String& ANomFichier, TModeOuvertureFichierDynArray AModes = {}, ICreateurBase* ACreateur = nullptr,
-                 IProgressionNetBase* AProgression = nullptr);
+                 IProgressionNetBase* AProgression = nullptr, const TypeCleUtilisateur* ACle = nullptr,
+                 Integer AGenreEcriture = 0);
   // Reads the base from its file; raises EExceptionNet (refused before reading),
   // EExceptionAbandonLecture (read abandoned) and leaves the base closed on failure.
   void LireBaseDepuisFichiers(const String& ANomFichier, TModeOuvertureFichierDynArray AModes = {},
@@ -232,7 +236,7 @@ class TNetBase : public TObjetInterfacable,
   TypeVersion GetVersionLue() override { return FVersionLue; }
   TypeVersion GetVersionContenu() override { return FVersionContenu; }
   Cardinal GetEtat() override { return FEtat; }
-  Integer GetValeurConstruction() override { return 0; }
+  Integer GetValeurConstruction() override { return FValeurConstruction; }
   bool GetModeLectureNouveauContenu() override;
   bool GetFlag0() override { return (FFlags & 1) != 0; }
   bool GetFlag1() override { return (FFlags & 2) != 0; }
@@ -283,6 +287,9 @@ class TNetBase : public TObjetInterfacable,
   virtual bool ApresConversion(const TypeVersion& AVersionLue) { return true; }
   virtual void ApresEchecLecture() {}
   virtual void AvantEcritureBase() {}
+  // After each write of the base (unless the state word has 0x40000), the control object is told;
+  // nothing here.
+  virtual void NotifierControleApresEcriture() {}
   // The customisation's steps: content reset, after-read step (new-content reads), corrective
   // patches (AAncienne: an older base, or conversion forced), post-read check, before emptying.
   virtual void EtapeReinitialisationContenu() {}
@@ -319,6 +326,7 @@ class TNetBase : public TObjetInterfacable,
   void VerifierApresLecture(Ref<IErreur>& AResultat);
 
   Cardinal FEtat;
+  Integer FValeurConstruction;
   bool FEnregistrementCommandes = false;
   TListeNetFormatterClass* FFormateurs;
   std::unique_ptr<TFichierNetBase> FFichier;

@@ -7,8 +7,9 @@ TListeNetFormatterClass* FormateursDe(IPersonnalisationNetBase* APersonnalisatio
 }
 }  // namespace
 
-TNetBasePersonnalisee::TNetBasePersonnalisee(Ref<IPersonnalisationNetBase> APersonnalisation, Cardinal AEtat)
-    : TNetBaseTrans(AEtat, FormateursDe(APersonnalisation.get())),
+TNetBasePersonnalisee::TNetBasePersonnalisee(Ref<IPersonnalisationNetBase> APersonnalisation, Cardinal AEtat,
+                                             Integer AValeurConstruction)
+    : TNetBaseTrans(AEtat, FormateursDe(APersonnalisation.get()), AValeurConstruction),
       FPersonnalisation((AEtat & kEtatClone) ? nullptr : std::move(APersonnalisation)) {}
 
 void TNetBasePersonnalisee::AfterConstruction() {
@@ -54,4 +55,8 @@ void TNetBasePersonnalisee::EtapeAvantVidage() {
   if (!FPersonnalisation) return;
   FPersonnalisation->AvantVidage(this);
   FPersonnalisation->Depublier(this);
+}
+
+void TNetBasePersonnalisee::NotifierControleApresEcriture() {
+  if (FSession) FSession->Fermer();
 }

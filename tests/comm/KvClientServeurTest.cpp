@@ -396,3 +396,50 @@ TEST_F(ClientServeur, MalformedOrderHeadsAreReportedAndNothingRuns) {
   EXPECT_EQ(rapports[0], Format(u"Ordre réseau mal formé (%d octets annoncés, %d reçus)", {octets.size() + 1, octets.size()}));
   EXPECT_EQ(Tcp().TableClientConnecte().Count(), 1u);
 }
+
+namespace {
+
+// A client/server object that keeps its sent orders as pending, as a process waiting for replies
+// does; a synchronous send may start another from within (AvantEnvoiSynchrone).
+class TKvEnAttente : public TKvClientServeur {
+ public:
+  void Deconnexion() { SurDeconnexion(1, 0); }
+  TOrdreReseau* Imbrique = nullptr;
+  Ref<IResultat> ResultatImbrique;
+
+ protected:
+  bool GarderOrdresEnAttente() override { return true; }
+  void AvantEnvoiSynchrone() override {
+    if (TOrdreReseau* o = std::exchange(Imbrique, nullptr)) ResultatImbrique = EnvoyerOrdreSynchrone(2, {1, GE_Unique}, o, 0);
+  }
+};
+
+}  // namespace
+
+TEST(ClientServeurEnAttente, OrdersExpectingAReplyStayPendingUntilTheirConnectionGoes) {
+  TApplication app;
+  AccepterOrdresEssai();
+  TPossede<TKvEnAttente> kv(CreerPossede<TKvEnAttente>());
+  TOrdreReseauPossede ordre = Nouveau<TOrdreEssai>(1);
+  TOrdreReseauPossede commande(Creer<TCommandeEssai>(
+      CreerInterlocuteurClientUnique(5, 1, ProtocoleTcp, Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(kv.get())))));
+  kv->EnvoyerOrdreAsynchrone(2, {1, GE_Unique}, ordre.get(), 0);
+  kv->EnvoyerOrdreAsynchrone(2, {1, GE_Unique}, commande.get(), 0);  // no reply expected: not kept
+  ASSERT_EQ(kv->OrdresEnAttente().size(), 1u);
+  EXPECT_EQ(kv->OrdresEnAttente()[0].FMode, MEO_Asynchrone);
+  EXPECT_EQ(kv->OrdresEnAttente()[0].FNomOrdre, u"TOrdreEssai");
+
+  // A synchronous order is pending while it is sent: another started meanwhile is refused under
+  // the name of the pending one; once the first send ended (here unanswered) it is pending no more.
+  TOrdreReseauPossede second = Nouveau<TCommandeEssai>();
+  kv->Imbrique = second.get();
+  EXPECT_THROW(kv->EnvoyerOrdreSynchrone(2, {1, GE_Unique}, ordre.get(), 0), Exception);
+  ASSERT_TRUE(kv->ResultatImbrique);
+  EXPECT_EQ(kv->ResultatImbrique->GetMessage(),
+            u"Données techniques à transmettre au SAV :\r\nConflit d'ordres réseau :\r\n1 : TOrdreEssai\r\n2 : TCommandeEssai");
+  ASSERT_EQ(kv->OrdresEnAttente().size(), 1u);
+  EXPECT_EQ(kv->OrdresEnAttente()[0].FMode, MEO_Asynchrone);
+
+  kv->Deconnexion();
+  EXPECT_TRUE(kv->OrdresEnAttente().empty());
+}

@@ -4,6 +4,7 @@
 // the stop of the server on an exception that asks for it. The user base is the tests' double.
 #include <gtest/gtest.h>
 
+#include "application/information/ConsultationEtatModeExclusif.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/OrdresLogin.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
@@ -521,6 +522,42 @@ TEST_F(Serveur, AnUpdatingClientGetsItsAuthenticationBonusOnceAndOnlyOnceAuthent
   }
   EXPECT_EQ(annonces, (std::vector<Integer>{1, 1, 1}));
   Kv->Invocateur<TEvenementReceptionHostClient>()->RetirerAbonne(evenement);
+}
+
+namespace {
+// The exclusive-mode view of a program that holds such a mode.
+class TVueModeExclusif : public TObjetInterfacable, public IConsultationEtatModeExclusif {
+  INTERFACES(TVueModeExclusif, TObjetInterfacable, IConsultationEtatModeExclusif)
+
+ public:
+  TVueModeExclusif() : TObjetInterfacable(false) {}
+  bool ModeExclusifActif() override { return Actif; }
+  bool InfoModeExclusif() override { return false; }
+  bool Actif = false;
+};
+}  // namespace
+
+// While the published view says the exclusive mode is on, a logged-in connection's queries are
+// refused; its commands still run.
+TEST_F(Serveur, QueriesAreRefusedWhileTheExclusiveModeIsOn) {
+  auto c = Connecter(1);
+  Loguer(1, GP_Client, 0);
+  TypeClientIP client;
+  ASSERT_TRUE(Kv->TrouverClientConnecte(1, client));
+  for (auto& f : client.InfosFluxDonnees.Format) f.Genre = GFD_Cryptees;
+  ASSERT_TRUE(Kv->ModifierClientConnecte(1, client, false));
+  const auto autorise = [&](const String& ANom) { return Tcp().SurTraitementOrdreReseauAutorise(1, ANom, 0, 8); };
+  EXPECT_TRUE(autorise(u"TOrdreEssai"));
+  TVueModeExclusif vue;
+  TSingletonDictionnaireExtensions::AjouterExtension(IConsultationEtatModeExclusif::iid,
+                                                     static_cast<IConsultationEtatModeExclusif*>(&vue));
+  EXPECT_TRUE(autorise(u"TOrdreEssai"));
+  vue.Actif = true;
+  EXPECT_FALSE(autorise(u"TOrdreEssai"));
+  EXPECT_TRUE(autorise(u"TCommandeTemoin"));
+  vue.Actif = false;
+  EXPECT_TRUE(autorise(u"TOrdreEssai"));
+  TSingletonDictionnaireExtensions::SupprimerExtension(IConsultationEtatModeExclusif::iid);
 }
 
 TEST(ServeurPorts, AnEmptyPortKeepsTheRememberedOneAndTheDefaultsBringItBack) {

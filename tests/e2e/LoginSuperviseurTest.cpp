@@ -4,13 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "application/messagerie/ServiceProfilsMessagerie.h"
-#include "comm/distant/InterlocuteurDistant.h"
-#include "comm/ordres/OrdreReseau.h"
-#include "comm/proxies/NetInvocateurService.h"
-#include "comm/proxies/ProxyGeneriqueServiceInvocable.h"
-#include "comm/proxies/ServicesInvocables.h"
-#include "foundation/invocation/ConcentrateurDInterface.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/platform/net/BouclageIpv6Essai.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
@@ -181,35 +176,6 @@ TEST_F(LoginSuperviseur, SPRSeLogueEtSeDelogueAPlusieursReprises) {
   EXPECT_EQ(logins, 3u) << journal;
 }
 
-// The calling end of a connected process: each call goes out as a service-invocation order to
-// interlocutor 8 over the test client's connection, and its reply (or its exception) comes back.
-class TAppelControleur : public TInterlocuteurDistant {
- public:
-  TAppelControleur(ClientBloquant& AConnexion, Integer AIdent)
-      : TInterlocuteurDistant(99), FConnexion(AConnexion), FIdent(AIdent) {}
-  void EnvoyerRequete(TBytes& AMessage, Integer, TBytes& AReponse, bool) override {
-    TOrdreInvocationService ordre;
-    ordre.Requete = std::move(AMessage);
-    AMessage.clear();
-    const Octets m = Message(OrdreEnvoyerOrdreReseau, FIdent, GE_Unique,
-                             ChargeOrdre(FIdent, GE_Unique, ordre.NomOrdre(), 0, 8, SerialiserRequeteOrdre(ordre, nullptr, true)));
-    if (!FConnexion.Envoyer(FConnexion.Cle.empty() ? TrameCompressee(m) : TrameChiffree(FConnexion.Cle, m)))
-      throw Exception(u"envoi impossible");
-    auto r = FConnexion.Recevoir();
-    while (r && r->Ordre == OrdreEnvoyerOrdreReseau) r = FConnexion.Recevoir();
-    if (!r || r->Ordre != OrdreRepondreOrdreReseau) throw Exception(u"pas de réponse");
-    const auto lue = LireChargeReponse(r->Parametre);
-    if (!lue) throw Exception(u"réponse illisible");
-    TOrdreReseauPossede autre = LireReponseOrdre(lue->Corps, nullptr, ordre);
-    if (autre) throw Exception(MessageException(lue->Corps));
-    AReponse = ordre.Reponse;
-  }
-
- private:
-  ClientBloquant& FConnexion;
-  Integer FIdent;
-};
-
 // The messaging profiles as a connected process reaches them: SPR logged in changes them, the
 // controller keeps them in its settings file; another connection that is not logged in is refused.
 TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
@@ -218,12 +184,7 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
   auto service = [](ClientBloquant& AClient, Integer AIdent, Ref<TAppelControleur>& ABout) {
     ABout = Ref<TAppelControleur>(Creer<TAppelControleur>(AClient, AIdent));
-    Ref<IInvocateurService> invocateur(Creer<TNetInvocateurService>(
-        Ref<IInterlocuteur>(static_cast<IInterlocuteurDistant*>(ABout.get())), GUID_LISTE_PROXIES_SERVICES, 0x10));
-    Ref<IProxyServiceInvocable> proxy(
-        Creer<TProxyGeneriqueServiceInvocable>(TInfoServiceInvocableAuto::Pour<IServiceProfilsMessagerie>()));
-    proxy->SetInvocateur(invocateur);
-    return InterfaceCast<IServiceProfilsMessagerie>(proxy.get());
+    return ServiceControleur<IServiceProfilsMessagerie>(ABout);
   };
   TypeProfilMessagerie profil;
   profil.Nom = u"Courrier";
@@ -299,12 +260,8 @@ TEST_F(LoginSuperviseur, UnClientTrouveLaBasePublieeEtNObtientQueSesServeurs) {
   ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, u"Mot de passe"));
 
   Ref<TAppelControleur> bout(Creer<TAppelControleur>(*c, ident));
-  Ref<IInvocateurService> invocateur(Creer<TNetInvocateurService>(
-      Ref<IInterlocuteur>(static_cast<IInterlocuteurDistant*>(bout.get())), GUID_LISTE_PROXIES_SERVICES, 0x10));
-  Ref<IProxyServiceInvocable> proxy(Creer<TProxyGeneriqueServiceInvocable>(TInfoServiceInvocableAuto::Pour<IServiceBasePubliee>()));
-  proxy->SetInvocateur(invocateur);
   TGUID services, notifications;
-  InterfaceCast<IServiceBasePubliee>(proxy.get())->IdentifiantsReseauxBasePubliee(services, notifications);
+  ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
   EXPECT_NE(services, TGUID{});
   EXPECT_NE(notifications, TGUID{});
   EXPECT_NE(services, notifications);

@@ -54,8 +54,8 @@ class TBaseUtilisateursEssai : public TNetBasePersonnalisee, public INetBaseUtil
   INTERFACES(TBaseUtilisateursEssai, TNetBasePersonnalisee, INetBaseUtilisateurs)
 
  public:
-  TBaseUtilisateursEssai(Ref<IPersonnalisationNetBase> APersonnalisation, TBaseXi* AModele)
-      : TNetBasePersonnalisee(std::move(APersonnalisation)) {
+  TBaseUtilisateursEssai(Ref<IPersonnalisationNetBase> APersonnalisation, TBaseXi* AModele, Cardinal AEtat = 0)
+      : TNetBasePersonnalisee(std::move(APersonnalisation), AEtat) {
     SetVersionApplication({1, 0, 0, 0});
     SetBaseXi(AModele);
   }
@@ -129,4 +129,49 @@ TEST_F(DossierTemporaire, ABaseBuiltWithTheUserBaseCustomisationIsAUserBaseFile)
   std::unique_ptr<TBaseUtilisateursEssai> relue(::Creer<TBaseUtilisateursEssai>(personnalisation, autreModele.get()));
   relue->LireBaseDepuisFichiers(Chemin("utilisateurs.profils"));
   ASSERT_EQ(autreModele->Groupes().GetNombreArticles(), 1u);
+}
+
+namespace {
+
+// A work session that may open.
+class TSessionOuvrable : public TNetSessionDeTravail {
+ public:
+  using TNetSessionDeTravail::TNetSessionDeTravail;
+  bool PeutOuvrir() override { return true; }
+};
+
+class TInstanciateurAvecSession : public TInstanciateurUTITest {
+  DECLARE_CLASS(TInstanciateurAvecSession, TInstanciateurUTITest)
+
+ public:
+  using TInstanciateurUTITest::TInstanciateurUTITest;
+  Ref<ISessionDeTravail> CreerSessionDeTravail(Ref<IGestionnaireInvocateursMultiplesCS> AGestionnaire, TNetBase*,
+                                              Ref<IControleBase> AControle) override {
+    return Ref<ISessionDeTravail>(static_cast<ISessionDeTravail*>(::Creer<TSessionOuvrable>(std::move(AGestionnaire), std::move(AControle))));
+  }
+};
+
+}  // namespace
+
+// The control object of the base, its work session, is told of every write of the base: an open
+// session closes once the base is written, unless the base was built with 0x40000.
+TEST_F(DossierTemporaire, EcrireLaBaseFermeLaSessionDeTravailOuverte) {
+  Ref<TInstanciateurAvecSession> instanciateur(Creer<TInstanciateurAvecSession>(Byte(0)));
+  Ref<IPersonnalisationNetBase> personnalisation(static_cast<IPersonnalisationNetBase*>(instanciateur.get()));
+  for (const Cardinal etat : {Cardinal(0), kEtatSansNotificationControle}) {
+    SCOPED_TRACE(etat);
+    std::unique_ptr<TModeleTrans> modele(::Creer<TModeleTrans>());
+    std::unique_ptr<TBaseUtilisateursEssai> base(::Creer<TBaseUtilisateursEssai>(personnalisation, modele.get(), etat));
+    base->CreerBase(Chemin(etat == 0 ? "avec" : "sans"));
+    base->SetEnregistrementCommandes(true);
+    base->SetBaseActive(true);
+    const Ref<ISessionDeTravail>& session = base->SessionDeTravail();
+    ASSERT_TRUE(session);
+    EXPECT_FALSE(session->EstOuverte());
+    // Opened as a change of the base opens it.
+    session->Ouvrir();
+    EXPECT_TRUE(session->EstOuverte());
+    base->EcrireBase();
+    EXPECT_EQ(session->EstOuverte(), etat != 0);
+  }
 }

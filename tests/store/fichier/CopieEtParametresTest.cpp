@@ -62,6 +62,41 @@ TEST_F(CopieEtParametres, LesParametresUtilisateurVontSousUnNomQualifieEtLAncien
   EXPECT_TRUE(fs::is_empty(dossier));
 }
 
+// A base created for a user key reads that key's parameters as a read would, after the write kind
+// decided whether its own were saved beside the new file first.
+TEST_F(CopieEtParametres, UneBaseCreeePourUneCleLitSesParametresEtLesEnregistreSelonLeGenreDEcriture) {
+  const TypeCleUtilisateur cle{1, 42, 0}, autre{2, 7, 0};
+  const fs::path dossier = FDossier / "base" / "UTILISATEURS";
+  FBase->Parametre = u"colonnes 3, 5";
+  EXPECT_FALSE(FBase->EnregistrerParametresUtilisateur(cle));
+  FBase.reset();
+  for (const Integer genre : {0, 2}) {
+    SCOPED_TRACE(genre);
+    auto base = NouvelleBaseModele(FModele.get());
+    base->AvecParametres = true;
+    base->CreerBase(Chemin("base.dat"), {}, nullptr, nullptr, &cle, genre);
+    // Saved at once (kind 2), the new base's own blank parameters replace those of the key.
+    EXPECT_EQ(base->Parametre, genre == 2 ? u"défaut" : u"colonnes 3, 5");
+    auto nouvelle = NouvelleBaseModele(FModele.get());
+    nouvelle->AvecParametres = true;
+    nouvelle->CreerBase(Chemin("nouvelle.dat"), {}, nullptr, nullptr, &autre, genre);
+    EXPECT_EQ(nouvelle->Parametre, u"défaut");
+    EXPECT_EQ(fs::exists(FDossier / "nouvelle" / "UTILISATEURS" / "02_00000007_00.util"), genre == 2);
+    nouvelle->GetFichierNetBase()->Fermer();
+    EXPECT_TRUE(nouvelle->SupprimerFichiersMemeNom());
+  }
+}
+
+// The creator's construction value, as every datum reads it.
+TEST(ValeurConstruction, LaValeurDuCreateurEstCelleQueLaBaseDonne) {
+  for (const Integer valeur : {0, 42}) {
+    std::unique_ptr<TNetBase> base(::Creer<TNetBase>(Cardinal(0), ListeFormateursNetBase(), valeur));
+    Ref<IInfosNetBase> infos = Supports<IInfosNetBase>(base->AsIInterface());
+    ASSERT_TRUE(infos);
+    EXPECT_EQ(infos->GetValeurConstruction(), valeur);
+  }
+}
+
 TEST_F(CopieEtParametres, UneCopieSousSonPropreNomOuSurUnDisqueAbsentEstRefusee) {
   for (const String& nom : {Chemin("BASE.DAT"), String(u"/dossier-absent-solvara/copie.dat")}) {
     Ref<IErreur> resultat;

@@ -108,7 +108,10 @@ TEST_F(ModeleNetBase, UneBaseCreeeEstRelueDeSonFichierEtLesTablesAbsentesRecoive
   for (TypeEvenementNetBase attendu : {evt_AvantLectureDonnees, evt_FinLectureDonnees, evt_ChargementBaseChange,
                                        evt_FinLectureBase, evt_ReussiteEcritureBase})
     EXPECT_NE(std::find(e.begin(), e.end(), attendu), e.end()) << int(attendu);
-  EXPECT_EQ(e.back(), evt_ReussiteEcritureBase) << "the base is written again after the read";
+  // The base is saved again after the read: written, then the save ends.
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[e.size() - 2], evt_ReussiteEcritureBase) << "the base is written again after the read";
+  EXPECT_EQ(e.back(), evt_FinEnregistrer);
 
   // Another process of the program, whose version also stores the second table: the same
   // content, the table absent from the file built in, and not recorded for the next commit.

@@ -1,0 +1,102 @@
+// The run states of the servers in the running controller: a server process logged in over the
+// loopback declares a data server and its relay, launches the relay, and when its connection goes
+// the controller marks the relay stopped; a peer connected meanwhile sees each state as the
+// controller replicates it.
+#include <gtest/gtest.h>
+
+#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
+#include "foundation/support/String.h"
+#include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/AppelControleurEssai.h"
+#include "tests/e2e/ControleurSVEssai.h"
+#include "userbase/services/InterfacesServicesServeurs.h"
+#include "userbase/transfert/ServiceBasePubliee.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+constexpr const char16_t* kMotDePasse = u"Mot de passe des etats";
+
+class EtatServeurs : public ControleurSV {
+ protected:
+  void SetUp() override {
+    ControleurSV::SetUp();
+    DeclarerOrdresLogin();
+    AccepterOrdresReplication();
+    PoserParametres(false);
+    FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe des etats\n");
+    ASSERT_TRUE(AttendreReponse(FControleur)) << Lire(FRacine + "/erreurs");
+  }
+  // A connection announced as AGenre and logged in as the supervisor (a server process in the
+  // extended mode, "INV" then the supervisor's login); its identifier.
+  Integer Connecter(std::unique_ptr<ClientBloquant>& AClient, TypeGenreProcess AGenre) {
+    AClient = std::make_unique<ClientBloquant>(static_cast<Word>(FPort));
+    AClient->DelaiMs = 5000;
+    const auto ident = AnnoncerClient(*AClient, AGenre);
+    EXPECT_TRUE(ident);
+    ClientLogin etat;
+    const bool serveur = AGenre != GP_Client;
+    etat.CleIdentifiants = serveur ? CleIdentifiants(u"INV", u"", u"SPR", kMotDePasse) : CleIdentifiants(u"SPR", kMotDePasse, u"", u"");
+    EXPECT_TRUE(serveur ? SeLoguer(*AClient, *ident, etat, u"INV", u"SPR") : SeLoguer(*AClient, *ident, etat, u"SPR"))
+        << Lire(FRacine + "/erreurs");
+    return ident.value_or(0);
+  }
+  // The states of the secondary server AIdent that the controller replicated to AClient, until
+  // AAttendu arrives or nothing more comes.
+  // ARecus: what came meanwhile (order numbers and class names).
+  static std::vector<TypeEtatServeur> EtatsRepliques(ClientBloquant& AClient, Cardinal AIdent, TypeEtatServeur AAttendu,
+                                                     std::string& ARecus) {
+    std::vector<TypeEtatServeur> etats;
+    while (etats.empty() || etats.back() != AAttendu) {
+      const auto m = AClient.Recevoir();
+      if (!m) break;
+      ARecus += std::to_string(m->Ordre) + " ";
+      if (m->Ordre != OrdreEnvoyerOrdreReseau || m->Parametre.size() <= 277) continue;
+      const TBytes octets(m->Parametre.begin() + 277, m->Parametre.end());
+      ARecus += Utf8Encode(NomClasseRequete(octets)) + "; ";
+      if (!SameText(NomClasseRequete(octets), u"TOrdreModificationServeurSecondaire")) continue;
+      bool attendue = false;
+      TOrdreReseauPossede ordre = LireRequeteOrdre(octets, nullptr, attendue);
+      auto& modification = static_cast<TOrdreModificationServeurSecondaire&>(*ordre);
+      if (modification.Ident() == AIdent && modification.Genre() == GM_Modification)
+        etats.push_back(modification.Article.Etat);
+    }
+    return etats;
+  }
+
+  pid_t FControleur = 0;
+};
+
+TEST_F(EtatServeurs, LeRelaisDontLaConnexionSePerdEstMarqueArrete) {
+  std::unique_ptr<ClientBloquant> observateur, serveur;
+  Connecter(observateur, GP_Client);
+  const Integer identServeur = Connecter(serveur, GP_ServeurHttp);
+  ASSERT_FALSE(HasFailure());
+
+  Ref<TAppelControleur> bout(Creer<TAppelControleur>(*serveur, identServeur));
+  TGUID services, notifications;
+  ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
+  // Article numbers travel as Idents: those the controller answers are given back as they are.
+  Cardinal donnees = 0, relais = 0;
+  ServiceControleur<IServiceServeurDonnees>(bout, services)->Creer(u"DONNEES", donnees);
+  ServiceControleur<IServiceServeurSecondaire>(bout, services)->Creer(donnees, GSS_Relais, u"Relais", u"", relais);
+  ASSERT_NE(relais, 0u);
+  ServiceControleur<IServiceEtatServeurSecondaire>(bout, services)->ServeurSecondaireLance(relais, identServeur, u"");
+  std::string recus;
+  EXPECT_EQ(EtatsRepliques(*observateur, relais, ES_Lance, recus), std::vector<TypeEtatServeur>{ES_Lance}) << recus;
+
+  // The server process goes away: the controller stops its relay and says so.
+  bout = nullptr;
+  serveur.reset();
+  recus.clear();
+  EXPECT_EQ(EtatsRepliques(*observateur, relais, ES_Arrete, recus), std::vector<TypeEtatServeur>{ES_Arrete})
+      << recus << Lire(FRacine + "/erreurs");
+
+  observateur.reset();
+  ASSERT_EQ(::kill(FControleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(FControleur), 0);
+}
+
+}  // namespace
