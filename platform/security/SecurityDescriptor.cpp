@@ -8,12 +8,72 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/security/SecurityInterne.h"
+
+
+bool DecouperSddl(std::string_view ASddl, const std::function<bool(char, std::string_view)>& APartie) {
+  errno = 0;
+  std::string_view reste(ASddl);
+  while (!reste.empty()) {
+    if (reste.size() < 2 || reste[1] != ':') return false;
+    const char partie = reste[0];
+    reste.remove_prefix(2);
+    // The part runs to the next "X:" that is not inside an ACE.
+    std::size_t fin = 0;
+    int profondeur = 0;
+    for (; fin < reste.size(); ++fin) {
+      if (reste[fin] == '(') ++profondeur;
+      else if (reste[fin] == ')') --profondeur;
+      else if (profondeur == 0 && fin + 1 < reste.size() && reste[fin + 1] == ':' &&
+               (reste[fin] == 'O' || reste[fin] == 'G' || reste[fin] == 'D' || reste[fin] == 'S')) {
+        break;
+      }
+    }
+    const std::string_view texte = reste.substr(0, fin);
+    reste.remove_prefix(fin);
+    if (!APartie(partie, texte)) return false;
+  }
+  return true;
+}
+
+bool DecouperDaclSddl(std::string_view ATexte, bool& ANulle, std::vector<std::string_view>& AAces) {
+  std::string_view t = ATexte;
+  ANulle = false;
+  AAces.clear();
+  // Flags before the first ACE.
+  while (!t.empty() && t[0] != '(') {
+    if (t.starts_with("NO_ACCESS_CONTROL")) { ANulle = true; t.remove_prefix(17); }
+    else if (t.starts_with("AR") || t.starts_with("AI")) t.remove_prefix(2);
+    else if (t.starts_with("P")) t.remove_prefix(1);
+    else return false;
+  }
+  while (!t.empty()) {
+    if (t[0] != '(') return false;
+    const std::size_t f = t.find(')');
+    if (f == std::string_view::npos) return false;
+    AAces.push_back(t.substr(1, f - 1));
+    t.remove_prefix(f + 1);
+  }
+  return !(ANulle && !AAces.empty());
+}
+
+bool ChampsAceSddl(std::string_view ATexte, std::string_view (&AChamps)[6]) {
+  std::size_t n = 0;
+  for (std::size_t debut = 0;;) {
+    const std::size_t p = ATexte.find(';', debut);
+    if (n == 6) return false;
+    AChamps[n++] = ATexte.substr(debut, p == std::string_view::npos ? std::string_view::npos : p - debut);
+    if (p == std::string_view::npos) break;
+    debut = p + 1;
+  }
+  return n == 6 && AChamps[3].empty() && AChamps[4].empty();
+}
 
 namespace {
 
@@ -110,15 +170,7 @@ struct Ace {
 
 bool LireAce(std::string_view ATexte, Ace& AAce) {
   std::string_view champs[6];
-  std::size_t n = 0;
-  for (std::size_t debut = 0;;) {
-    const std::size_t p = ATexte.find(';', debut);
-    if (n == 6) return false;
-    champs[n++] = ATexte.substr(debut, p == std::string_view::npos ? std::string_view::npos : p - debut);
-    if (p == std::string_view::npos) break;
-    debut = p + 1;
-  }
-  if (n != 6 || !champs[3].empty() || !champs[4].empty()) return false;
+  if (!ChampsAceSddl(ATexte, champs)) return false;
   if (champs[0] == "A") AAce.Refus = false;
   else if (champs[0] == "D") AAce.Refus = true;
   else return false;
@@ -305,78 +357,56 @@ bool ConvertStringSecurityDescriptorToSecurityDescriptorW(const char16_t* ASddl,
   const std::string sddl = Ascii(ASddl);
   SECURITY_DESCRIPTOR sd;
   InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
-  std::string_view reste(sddl);
   bool vus[3] = {};
-  while (!reste.empty()) {
-    if (reste.size() < 2 || reste[1] != ':') return Refuser();
-    const char partie = reste[0];
-    reste.remove_prefix(2);
-    // The part runs to the next "X:" that is not inside an ACE.
-    std::size_t fin = 0;
-    int profondeur = 0;
-    for (; fin < reste.size(); ++fin) {
-      if (reste[fin] == '(') ++profondeur;
-      else if (reste[fin] == ')') --profondeur;
-      else if (profondeur == 0 && fin + 1 < reste.size() && reste[fin + 1] == ':' &&
-               (reste[fin] == 'O' || reste[fin] == 'G' || reste[fin] == 'D' || reste[fin] == 'S')) {
-        break;
-      }
-    }
-    const std::string_view texte = reste.substr(0, fin);
-    reste.remove_prefix(fin);
-    if (partie == 'O' || partie == 'G') {
-      const int i = partie == 'O' ? 0 : 1;
+  const bool lu = DecouperSddl(sddl, [&](char APartie, std::string_view ATexte) {
+    if (APartie == 'O' || APartie == 'G') {
+      const int i = APartie == 'O' ? 0 : 1;
       Principal p;
-      if (vus[i] || !LirePrincipal(texte, p)) return Refuser();
+      if (vus[i] || !LirePrincipal(ATexte, p)) return false;
       vus[i] = true;
-      if (partie == 'O') {
-        if (p.Type != Principal::Utilisateur && p.Type != Principal::Groupe) return Refuser();
+      if (APartie == 'O') {
+        if (p.Type != Principal::Utilisateur && p.Type != Principal::Groupe) return false;
         sd.ProprietairePresent = true;
         sd.Proprietaire = p.Type == Principal::Utilisateur ? p.Id : 0;
       } else {
-        if (p.Type != Principal::Groupe) return Refuser();
+        if (p.Type != Principal::Groupe) return false;
         sd.GroupePresent = true;
         sd.Groupe = p.Id;
       }
-    } else if (partie == 'D') {
-      if (vus[2]) return Refuser();
-      vus[2] = true;
-      std::string_view t = texte;
-      bool nulle = false;
-      // Flags before the first ACE.
-      while (!t.empty() && t[0] != '(') {
-        if (t.starts_with("NO_ACCESS_CONTROL")) { nulle = true; t.remove_prefix(17); }
-        else if (t.starts_with("AR") || t.starts_with("AI")) t.remove_prefix(2);
-        else if (t.starts_with("P")) t.remove_prefix(1);
-        else return Refuser();
-      }
-      std::vector<Ace> aces;
-      while (!t.empty()) {
-        if (t[0] != '(') return Refuser();
-        const std::size_t f = t.find(')');
-        if (f == std::string_view::npos) return Refuser();
-        Ace a;
-        if (!LireAce(t.substr(1, f - 1), a)) return Refuser();
-        aces.push_back(a);
-        t.remove_prefix(f + 1);
-      }
-      if (nulle && !aces.empty()) return Refuser();
-      sd.DaclPresente = true;
-      sd.DaclNulle = nulle;
-      if (!nulle) {
-        std::vector<Ace> effectifs, herites;
-        for (const Ace& a : aces) {
-          if (a.PourCetObjet) effectifs.push_back(a);
-          if (a.Heritable) herites.push_back(a);
-        }
-        sd.Dacl = Calculer(effectifs);
-        if (!herites.empty()) sd.DaclParDefaut = Calculer(herites);
-      }
-    } else {
+      return true;
+    }
+    if (APartie != 'D') {
       // System ACLs (auditing, integrity labels) have no POSIX counterpart.
       errno = ENOTSUP;
       return false;
     }
+    if (vus[2]) return false;
+    vus[2] = true;
+    bool nulle = false;
+    std::vector<std::string_view> textes;
+    if (!DecouperDaclSddl(ATexte, nulle, textes)) return false;
+    std::vector<Ace> aces;
+    for (std::string_view t : textes) {
+      Ace a;
+      if (!LireAce(t, a)) return false;
+      aces.push_back(a);
+    }
+    sd.DaclPresente = true;
+    sd.DaclNulle = nulle;
+    if (!nulle) {
+      std::vector<Ace> effectifs, herites;
+      for (const Ace& a : aces) {
+        if (a.PourCetObjet) effectifs.push_back(a);
+        if (a.Heritable) herites.push_back(a);
+      }
+      sd.Dacl = Calculer(effectifs);
+      if (!herites.empty()) sd.DaclParDefaut = Calculer(herites);
+    }
+    return true;
+  });
+  if (!lu) {
+    if (errno != ENOTSUP) errno = EINVAL;
+    return false;
   }
   *ADescripteur = std::move(sd);
   return true;
