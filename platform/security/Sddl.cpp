@@ -113,8 +113,8 @@ bool GidUtilisateurs(gid_t& AGid) {
 
 // The ACE names the account.
 bool Designe(const std::string& ASid, uid_t AUid, const std::vector<gid_t>& AGroupes) {
-  TypeSid type;
-  std::uint32_t id;
+  TypeSid type = TypeSid::Aucun;
+  std::uint32_t id = 0;
   if (!LireSid(ASid, type, id)) return false;
   const auto membre = [&](gid_t AGid) { return std::find(AGroupes.begin(), AGroupes.end(), AGid) != AGroupes.end(); };
   switch (type) {
@@ -152,8 +152,8 @@ bool LireDaclSddl(const char16_t* ASddl, DACL_SDDL& ADacl) {
   DACL_SDDL dacl;
   const bool lu = ASddl != nullptr && DecouperSddl(sddl, [&](char APartie, std::string_view ATexte) {
     if (APartie == 'O' || APartie == 'G') {
-      TypeSid type;
-      std::uint32_t id;
+      TypeSid type = TypeSid::Aucun;
+      std::uint32_t id = 0;
       return LireSid(ATexte, type, id);
     }
     if (APartie != 'D' || dacl.Presente) return false;
@@ -172,8 +172,8 @@ bool LireDaclSddl(const char16_t* ASddl, DACL_SDDL& ADacl) {
         if (f == "IO") e.PourCetObjet = false;
         else if (f != "OI" && f != "CI" && f != "NP" && f != "ID") return false;
       }
-      TypeSid type;
-      std::uint32_t id;
+      TypeSid type = TypeSid::Aucun;
+      std::uint32_t id = 0;
       if (!Masque(champs[2], e.Masque) || !LireSid(champs[5], type, id)) return false;
       e.Sid = std::string(champs[5]);
       dacl.Entrees.push_back(std::move(e));
@@ -189,8 +189,8 @@ bool LireDaclSddl(const char16_t* ASddl, DACL_SDDL& ADacl) {
 }
 
 bool LookupAccountSidW(const std::string& ASid, std::u16string& ANom, std::u16string& ADomaine) {
-  TypeSid type;
-  std::uint32_t id;
+  TypeSid type = TypeSid::Aucun;
+  std::uint32_t id = 0;
   ADomaine.clear();
   bool trouve = false;
   if (LireSid(ASid, type, id)) {
