@@ -102,13 +102,17 @@ bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows&
         FParam.Affichages |= BitAffichage(cawServeurHttp);
         throw Exception(FrameConfigAdminWindows_RS_AdminPourModifierParams);
       }
+      TAdminConfigHttp config;
       try {
-        TAdminConfigHttp().CreerReservation({FParam.UrlAReserver, SddlNouvelleReservation(), {}});
+        config.CreerReservation({FParam.UrlAReserver, SddlNouvelleReservation(), {}});
       } catch (const Exception&) {
         // The reservations are shown with the error.
         FParam.Affichages |= BitAffichage(cawServeurHttp);
         throw;
       }
+      // An HTTPS prefix is served only with a valid certificate bound to its port.
+      const TypePrefixeUrlDecompose prefixe = TypePrefixeUrlDecompose::Decomposer(FParam.UrlAReserver);
+      if (prefixe.Https) config.VerifierLiaisonsCertificatsAveclePort(prefixe.Port);
     }
     if (FParam.InfoProxyHttp.GenreConfig != 0) DiffererMessage(FrameConfigAdminWindows_RS_ProxyIndisponible, KGenreInformation);
     if (FAdministrateur && FParam.ServiceWindows.Action != GASW_Aucune)

@@ -343,7 +343,10 @@ TEST_F(ConfigAdmin, AReservationRequestLetsTheServiceAccountsGroupListen) {
   RegCloseKey(cle);
   p = TypeParamConfigAdminWindows();
   p.UrlAReserver = u"https://+:443/sv/";
-  Creer()->AppliquerParametres(p);
+  config = Creer();
+  config->AppliquerParametres(p);
+  // Reserved, and the port's bindings checked: none here.
+  EXPECT_EQ(config->PrendreMessageEnAttente()->Texte, u"Aucune liaison avec un certificat n'a été définie pour le port 443.");
   r.PrefixeUrl = u"https://+:443/sv/";
   ASSERT_TRUE(TAdminConfigHttp().ChercherReservationParPrefixe(r));
   EXPECT_EQ(r.Sddl, usuel);
