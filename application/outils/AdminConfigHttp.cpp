@@ -97,6 +97,20 @@ HTTP_SERVICE_CONFIG_SSL_SET VersConfiguration(const TypeLiaisonCertificat& ALiai
   return c;
 }
 
+// Every item of a configuration, in the store's order, converted.
+template <class TConfig, class TElement, class TConversion>
+std::vector<TElement> Lister(TConversion AConvertir) {
+  std::vector<TElement> liste;
+  for (DWORD jeton = 0;; ++jeton) {
+    TConfig c;
+    const DWORD code = HttpQueryServiceConfiguration(jeton, c);
+    if (code == ERROR_NO_MORE_ITEMS) break;
+    if (code != ERROR_SUCCESS) throw Exception(AdminConfigHttp_RS_EchecInterrogation_DS, {code, TexteErreur(code)});
+    liste.push_back(AConvertir(c));
+  }
+  return liste;
+}
+
 // "http:" for "https:" or the reverse, first occurrence, without regard to case.
 String ChangerSchema(const String& APrefixe, const String& ADe, const String& AVers) {
   const std::size_t p = LowerCase(APrefixe).find(ADe);
@@ -171,15 +185,9 @@ void TAdminConfigHttp::SupprimerReservation(const TypeReservationUrl& AReservati
 }
 
 std::vector<TypeReservationUrl> TAdminConfigHttp::ListerReservationsUrl() {
-  std::vector<TypeReservationUrl> liste;
-  for (DWORD jeton = 0;; ++jeton) {
-    HTTP_SERVICE_CONFIG_URLACL_SET c;
-    const DWORD code = HttpQueryServiceConfiguration(jeton, c);
-    if (code == ERROR_NO_MORE_ITEMS) break;
-    if (code != ERROR_SUCCESS) throw Exception(AdminConfigHttp_RS_EchecInterrogation_DS, {code, TexteErreur(code)});
-    liste.push_back({c.pUrlPrefix, c.pStringSecurityDescriptor, TypePrefixeUrlDecompose::Decomposer(c.pUrlPrefix)});
-  }
-  return liste;
+  return Lister<HTTP_SERVICE_CONFIG_URLACL_SET, TypeReservationUrl>([](const HTTP_SERVICE_CONFIG_URLACL_SET& c) {
+    return TypeReservationUrl{c.pUrlPrefix, c.pStringSecurityDescriptor, TypePrefixeUrlDecompose::Decomposer(c.pUrlPrefix)};
+  });
 }
 
 void TAdminConfigHttp::TrierListeReservationsUrl(std::vector<TypeReservationUrl>& AReservations) {
@@ -241,15 +249,7 @@ void TAdminConfigHttp::SupprimerLiaisonCertificat(const TypeLiaisonCertificat& A
 }
 
 std::vector<TypeLiaisonCertificat> TAdminConfigHttp::ListerLiaisonsCertificats() {
-  std::vector<TypeLiaisonCertificat> liste;
-  for (DWORD jeton = 0;; ++jeton) {
-    HTTP_SERVICE_CONFIG_SSL_SET c;
-    const DWORD code = HttpQueryServiceConfiguration(jeton, c);
-    if (code == ERROR_NO_MORE_ITEMS) break;
-    if (code != ERROR_SUCCESS) throw Exception(AdminConfigHttp_RS_EchecInterrogation_DS, {code, TexteErreur(code)});
-    liste.push_back(DepuisConfiguration(c));
-  }
-  return liste;
+  return Lister<HTTP_SERVICE_CONFIG_SSL_SET, TypeLiaisonCertificat>(DepuisConfiguration);
 }
 
 void TAdminConfigHttp::VerifierLiaisonsCertificatsAveclePort(Integer APortTcp) {

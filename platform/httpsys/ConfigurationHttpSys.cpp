@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -226,6 +227,43 @@ bool Lire(const std::string& AChemin, std::string& AContenu) {
   return true;
 }
 
+using TLigne = std::vector<std::string>;
+
+// Adds ALigne to a file of the store under its lock, unless a line AMemeCle says is the same
+// entry is there (ERROR_ALREADY_EXISTS).
+DWORD AjouterLigne(const char* ANom, const std::function<bool(const TLigne&)>& AMemeCle, TLigne ALigne) {
+  TVerrouModification verrou;
+  if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
+  std::vector<TLigne> lignes;
+  if (!LireFichier(ANom, lignes)) return ERROR_ACCESS_DENIED;
+  for (const TLigne& l : lignes)
+    if (AMemeCle(l)) return ERROR_ALREADY_EXISTS;
+  lignes.push_back(std::move(ALigne));
+  return EcrireFichier(ANom, lignes);
+}
+
+// Removes the lines AASupprimer chooses from a file of the store under its lock;
+// ERROR_FILE_NOT_FOUND when none is there.
+DWORD SupprimerLignes(const char* ANom, const std::function<bool(const TLigne&)>& AASupprimer) {
+  TVerrouModification verrou;
+  if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
+  std::vector<TLigne> lignes;
+  if (!LireFichier(ANom, lignes)) return ERROR_ACCESS_DENIED;
+  const auto fin = std::remove_if(lignes.begin(), lignes.end(), AASupprimer);
+  if (fin == lignes.end()) return ERROR_FILE_NOT_FOUND;
+  lignes.erase(fin, lignes.end());
+  return EcrireFichier(ANom, lignes);
+}
+
+// The AJeton-th line of a file of the store.
+DWORD LigneNumero(const char* ANom, DWORD AJeton, TLigne& ALigne) {
+  std::vector<TLigne> lignes;
+  if (!LireFichier(ANom, lignes)) return ERROR_ACCESS_DENIED;
+  if (AJeton >= lignes.size()) return ERROR_NO_MORE_ITEMS;
+  ALigne = lignes[AJeton];
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 void HttpSysDefinirDossierConfiguration(const std::string& ADossier) { gDossier.Definir(ADossier); }
@@ -237,36 +275,22 @@ DWORD HttpSetServiceConfiguration(const HTTP_SERVICE_CONFIG_URLACL_SET& AReserva
   DACL_SDDL dacl;
   if (!AnalyserPrefixe(prefixe) || !LireDaclSddl(AReservation.pStringSecurityDescriptor.c_str(), dacl))
     return ERROR_INVALID_PARAMETER;
-  TVerrouModification verrou;
-  if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
-  std::vector<std::vector<std::string>> lignes;
-  if (!LireFichier(kReservations, lignes)) return ERROR_ACCESS_DENIED;
-  for (const auto& l : lignes)
-    if (Cle(l[0]) == Cle(prefixe)) return ERROR_ALREADY_EXISTS;
-  lignes.push_back({prefixe, Utf8(AReservation.pStringSecurityDescriptor)});
-  return EcrireFichier(kReservations, lignes);
+  return AjouterLigne(
+      kReservations, [&](const TLigne& l) { return Cle(l[0]) == Cle(prefixe); },
+      {prefixe, Utf8(AReservation.pStringSecurityDescriptor)});
 }
 
 DWORD HttpDeleteServiceConfiguration(const HTTP_SERVICE_CONFIG_URLACL_SET& AReservation) {
   const std::string prefixe = Minuscules(AvecBarreFinale(Utf8(AReservation.pUrlPrefix)));
   const std::string sddl = Utf8(AReservation.pStringSecurityDescriptor);
-  TVerrouModification verrou;
-  if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
-  std::vector<std::vector<std::string>> lignes;
-  if (!LireFichier(kReservations, lignes)) return ERROR_ACCESS_DENIED;
-  const auto fin = std::remove_if(lignes.begin(), lignes.end(), [&](const std::vector<std::string>& l) {
+  return SupprimerLignes(kReservations, [&](const TLigne& l) {
     return Minuscules(l[0]) == prefixe && (sddl.empty() || (l.size() > 1 && l[1] == sddl));
   });
-  if (fin == lignes.end()) return ERROR_FILE_NOT_FOUND;
-  lignes.erase(fin, lignes.end());
-  return EcrireFichier(kReservations, lignes);
 }
 
 DWORD HttpQueryServiceConfiguration(DWORD AJeton, HTTP_SERVICE_CONFIG_URLACL_SET& AReservation) {
-  std::vector<std::vector<std::string>> lignes;
-  if (!LireFichier(kReservations, lignes)) return ERROR_ACCESS_DENIED;
-  if (AJeton >= lignes.size()) return ERROR_NO_MORE_ITEMS;
-  const auto& l = lignes[AJeton];
+  TLigne l;
+  if (const DWORD code = LigneNumero(kReservations, AJeton, l); code != ERROR_SUCCESS) return code;
   AReservation.pUrlPrefix = Utf16(l[0]);
   AReservation.pStringSecurityDescriptor = l.size() > 1 ? Utf16(l[1]) : std::u16string();
   return ERROR_SUCCESS;
@@ -298,35 +322,20 @@ DWORD HttpSetServiceConfiguration(const HTTP_SERVICE_CONFIG_SSL_SET& ALiaison) {
   if (!NormaliserAdresse(Utf8(ALiaison.IpPort), adresse) || magasin.find_first_of("/\t\n") != std::string::npos ||
       magasin == "." || magasin == "..")
     return ERROR_INVALID_PARAMETER;
-  TVerrouModification verrou;
-  if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
-  std::vector<std::vector<std::string>> lignes;
-  if (!LireFichier(kLiaisons, lignes)) return ERROR_ACCESS_DENIED;
-  for (const auto& l : lignes)
-    if (l[0] == adresse) return ERROR_ALREADY_EXISTS;
-  lignes.push_back({adresse, Hexa(ALiaison.pSslHash.data(), 20), Hexa(ALiaison.AppId.data(), 16), magasin});
-  return EcrireFichier(kLiaisons, lignes);
+  return AjouterLigne(
+      kLiaisons, [&](const TLigne& l) { return l[0] == adresse; },
+      {adresse, Hexa(ALiaison.pSslHash.data(), 20), Hexa(ALiaison.AppId.data(), 16), magasin});
 }
 
 DWORD HttpDeleteServiceConfiguration(const HTTP_SERVICE_CONFIG_SSL_SET& ALiaison) {
   std::string adresse;
   if (!NormaliserAdresse(Utf8(ALiaison.IpPort), adresse)) return ERROR_INVALID_PARAMETER;
-  TVerrouModification verrou;
-  if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
-  std::vector<std::vector<std::string>> lignes;
-  if (!LireFichier(kLiaisons, lignes)) return ERROR_ACCESS_DENIED;
-  const auto fin =
-      std::remove_if(lignes.begin(), lignes.end(), [&](const std::vector<std::string>& l) { return l[0] == adresse; });
-  if (fin == lignes.end()) return ERROR_FILE_NOT_FOUND;
-  lignes.erase(fin, lignes.end());
-  return EcrireFichier(kLiaisons, lignes);
+  return SupprimerLignes(kLiaisons, [&](const TLigne& l) { return l[0] == adresse; });
 }
 
 DWORD HttpQueryServiceConfiguration(DWORD AJeton, HTTP_SERVICE_CONFIG_SSL_SET& ALiaison) {
-  std::vector<std::vector<std::string>> lignes;
-  if (!LireFichier(kLiaisons, lignes)) return ERROR_ACCESS_DENIED;
-  if (AJeton >= lignes.size()) return ERROR_NO_MORE_ITEMS;
-  const auto& l = lignes[AJeton];
+  TLigne l;
+  if (const DWORD code = LigneNumero(kLiaisons, AJeton, l); code != ERROR_SUCCESS) return code;
   ALiaison = HTTP_SERVICE_CONFIG_SSL_SET();
   ALiaison.IpPort = Utf16(l[0]);
   if (l.size() > 1) DepuisHexa(l[1], ALiaison.pSslHash);

@@ -12,34 +12,8 @@
 
 namespace {
 
-bool Hexadecimal(std::string_view ATexte, DWORD& AValeur) {
-  if (ATexte.empty() || ATexte.size() > 8) return false;
-  AValeur = 0;
-  for (char c : ATexte) {
-    int v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else return false;
-    AValeur = AValeur << 4 | static_cast<DWORD>(v);
-  }
-  return true;
-}
-
-bool Decimal(std::string_view ATexte, std::uint32_t& AValeur) {
-  if (ATexte.empty() || ATexte.size() > 10) return false;
-  std::uint64_t v = 0;
-  for (char c : ATexte) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (v > 0xFFFFFFFFu) return false;
-  AValeur = static_cast<std::uint32_t>(v);
-  return true;
-}
-
 bool Masque(std::string_view ATexte, DWORD& AMasque) {
-  if (ATexte.starts_with("0x") || ATexte.starts_with("0X")) return Hexadecimal(ATexte.substr(2), AMasque);
+  if (ATexte.starts_with("0x") || ATexte.starts_with("0X")) return HexadecimalSddl(ATexte.substr(2), AMasque);
   static const std::map<std::string_view, DWORD> kJetons = {
       {"GA", GENERIC_ALL}, {"GR", GENERIC_READ}, {"GW", GENERIC_WRITE}, {"GX", GENERIC_EXECUTE},
       {"FA", 0x1F01FF},    {"FR", 0x120089},     {"FW", 0x120116},      {"FX", 0x1200A0},
@@ -78,11 +52,11 @@ bool LireSid(std::string_view ASid, TypeSid& AType, std::uint32_t& AId) {
     AType = it->second;
     return true;
   }
-  if (ASid.starts_with("S-1-22-1-") && Decimal(ASid.substr(9), AId)) {
+  if (ASid.starts_with("S-1-22-1-") && DecimalSddl(ASid.substr(9), AId)) {
     AType = TypeSid::Utilisateur;
     return true;
   }
-  if (ASid.starts_with("S-1-22-2-") && Decimal(ASid.substr(9), AId)) {
+  if (ASid.starts_with("S-1-22-2-") && DecimalSddl(ASid.substr(9), AId)) {
     AType = TypeSid::Groupe;
     return true;
   }

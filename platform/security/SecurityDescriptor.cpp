@@ -17,6 +17,32 @@
 #include "platform/security/SecurityInterne.h"
 
 
+bool DecimalSddl(std::string_view ATexte, std::uint32_t& AValeur) {
+  if (ATexte.empty() || ATexte.size() > 10) return false;
+  std::uint64_t v = 0;
+  for (char c : ATexte) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (v > 0xFFFFFFFFu) return false;
+  AValeur = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+bool HexadecimalSddl(std::string_view ATexte, std::uint32_t& AValeur) {
+  if (ATexte.empty() || ATexte.size() > 8) return false;
+  AValeur = 0;
+  for (char c : ATexte) {
+    int v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    else return false;
+    AValeur = AValeur << 4 | static_cast<std::uint32_t>(v);
+  }
+  return true;
+}
+
 bool DecouperSddl(std::string_view ASddl, const std::function<bool(char, std::string_view)>& APartie) {
   errno = 0;
   std::string_view reste(ASddl);
@@ -83,18 +109,6 @@ struct Principal {
   std::uint32_t Id = 0;
 };
 
-bool Nombre(std::string_view ATexte, std::uint32_t& AValeur) {
-  if (ATexte.empty() || ATexte.size() > 10) return false;
-  std::uint64_t v = 0;
-  for (char c : ATexte) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (v > 0xFFFFFFFFu) return false;
-  AValeur = static_cast<std::uint32_t>(v);
-  return true;
-}
-
 bool LirePrincipal(std::string_view ASid, Principal& AP) {
   static const std::map<std::string_view, Principal> kNoms = {
       {"WD", {Principal::Tous}},        {"AU", {Principal::Tous}},
@@ -114,11 +128,11 @@ bool LirePrincipal(std::string_view ASid, Principal& AP) {
     AP = it->second;
     return true;
   }
-  if (ASid.starts_with("S-1-22-1-") && Nombre(ASid.substr(9), AP.Id)) {
+  if (ASid.starts_with("S-1-22-1-") && DecimalSddl(ASid.substr(9), AP.Id)) {
     AP.Type = Principal::Utilisateur;
     return true;
   }
-  if (ASid.starts_with("S-1-22-2-") && Nombre(ASid.substr(9), AP.Id)) {
+  if (ASid.starts_with("S-1-22-2-") && DecimalSddl(ASid.substr(9), AP.Id)) {
     AP.Type = Principal::Groupe;
     return true;
   }
@@ -128,17 +142,8 @@ bool LirePrincipal(std::string_view ASid, Principal& AP) {
 bool LireDroits(std::string_view ATexte, std::uint8_t& ADroits) {
   ADroits = 0;
   if (ATexte.starts_with("0x") || ATexte.starts_with("0X")) {
-    const std::string_view h = ATexte.substr(2);
-    if (h.empty() || h.size() > 8) return false;
     std::uint32_t m = 0;
-    for (char c : h) {
-      int v;
-      if (c >= '0' && c <= '9') v = c - '0';
-      else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-      else return false;
-      m = m << 4 | static_cast<std::uint32_t>(v);
-    }
+    if (!HexadecimalSddl(ATexte.substr(2), m)) return false;
     if (m & GENERIC_ALL) ADroits |= 7;
     if (m & (GENERIC_READ | 0x1)) ADroits |= DROIT_LECTURE;              // FILE_READ_DATA
     if (m & (GENERIC_WRITE | 0x2 | 0x4)) ADroits |= DROIT_ECRITURE;      // FILE_WRITE_DATA, FILE_APPEND_DATA

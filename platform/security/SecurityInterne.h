@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the sources of this folder only.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,3 +23,6 @@ bool DecouperDaclSddl(std::string_view ATexte, bool& ANulle, std::vector<std::st
 // The six fields of an ACE text (type, flags, rights, object, inherited object, SID); false
 // unless there are six and the two object fields are empty.
 bool ChampsAceSddl(std::string_view ATexte, std::string_view (&AChamps)[6]);
+// A decimal number of at most 32 bits; the digits of a hexadecimal one (without "0x"), at most 8.
+bool DecimalSddl(std::string_view ATexte, std::uint32_t& AValeur);
+bool HexadecimalSddl(std::string_view ATexte, std::uint32_t& AValeur);

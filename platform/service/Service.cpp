@@ -472,13 +472,21 @@ DWORD OrdreUnite(const char16_t* AServiceName, const char* AOrdre) {
 }
 }  // namespace
 
-DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
+namespace {
+// The unit name of an installed service, for a query whose answer goes to AReponse.
+DWORD UniteInstallee(const char16_t* AServiceName, const void* AReponse, std::string& ANom) {
   bool installe = false;
   if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
-  if (AEtat == nullptr) return ERROR_INVALID_PARAMETER;
+  if (AReponse == nullptr) return ERROR_INVALID_PARAMETER;
   if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
+  NomValide(AServiceName, ANom);
+  return ERROR_SUCCESS;
+}
+}  // namespace
+
+DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
   std::string nom;
-  NomValide(AServiceName, nom);
+  if (DWORD erreur = UniteInstallee(AServiceName, AEtat, nom); erreur != ERROR_SUCCESS) return erreur;
   std::string sortie;
   if (ExecuterSystemctl({"is-active", nom + ".service"}, &sortie) < 0) return ERROR_FILE_NOT_FOUND;
   const std::string etat = sortie.substr(0, sortie.find_first_of("\r\n"));
@@ -497,12 +505,8 @@ DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
 DWORD StartServiceW(const char16_t* AServiceName) { return OrdreUnite(AServiceName, "start"); }
 
 DWORD QueryServiceExitCode(const char16_t* AServiceName, DWORD* ACode) {
-  bool installe = false;
-  if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
-  if (ACode == nullptr) return ERROR_INVALID_PARAMETER;
-  if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
   std::string nom;
-  NomValide(AServiceName, nom);
+  if (DWORD erreur = UniteInstallee(AServiceName, ACode, nom); erreur != ERROR_SUCCESS) return erreur;
   std::string sortie;
   if (ExecuterSystemctl({"show", "-p", "ExecMainStatus", nom + ".service"}, &sortie) != 0) return ERROR_FILE_NOT_FOUND;
   const std::string cle = "ExecMainStatus=";

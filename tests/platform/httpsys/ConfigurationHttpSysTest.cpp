@@ -14,23 +14,12 @@
 
 #include "platform/httpsys/HttpSys.h"
 #include "platform/security/Certificates.h"
+#include "tests/commun/PortLibre.h"
 #include "tests/commun/ProgrammeExterne.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int PortLibre() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t l = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
 
 // Answers every request "ok" at once.
 class Repondeur final : public IRecepteurHttpSys {
