@@ -60,6 +60,22 @@ String DossierUtilisateurSysteme() {
 
 String RacineDossiersSysteme() { return SansSeparateurFinal(Environnement("SOLVARA_RACINE")); }
 
+String LireValeurRegistreMachine(const char16_t* ACle, const char16_t* ANom) {
+  String valeur;
+  HKEY cle = 0;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ACle, 0, KEY_READ, &cle) == ERROR_SUCCESS) {
+    valeur = LireValeur(cle, ANom);
+    RegCloseKey(cle);
+  }
+  return valeur;
+}
+
+String DossierDonneesCommunesSociete() {
+  String racine = LireValeurRegistreMachine(CleSurcharges, u"CSIDL_COMMON_APPDATA");
+  if (racine.empty()) racine = RacineDossiersSysteme() + u"/var/lib";
+  return SansSeparateurFinal(racine) + u"/Kelvane";
+}
+
 TDossierSpecial::TDossierSpecial(Ref<IInformationApplication> AInformationApplication,
                                  Ref<IContexteExecution> AContexteExecution, bool ARepliUtilisateur)
     : TObjetInterfacable(true), FInformationApplication(std::move(AInformationApplication)) {

@@ -82,3 +82,8 @@ class TDossierSpecial : public TObjetInterfacable, public IDossierSpecial {
 
 // The root below which the system folders are taken: SOLVARA_RACINE without its final "/".
 String RacineDossiersSysteme();
+// A text value of a key of the machine's registry; empty when absent or not a text.
+String LireValeurRegistreMachine(const char16_t* ACle, const char16_t* ANom);
+// The machine's common data tree, "<common base>/Kelvane" without its final "/", computed as the
+// constructor does but creating nothing.
+String DossierDonneesCommunesSociete();

@@ -15,8 +15,6 @@ RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecInstallation_S, u"Le serv
 RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecDesinstallation_S,
                u"Le service %s n'a pas pu être désinstallé.");
 RESOURCESTRING(ApplicationInstallationHebergee_RS_EchecDemarrage_S, u"Le service %s n'a pas pu être démarré.");
-RESOURCESTRING(ApplicationInstallationHebergee_RS_DossiersCommuns_SS,
-               u"Le dossier commun \"%s\" n'a pas pu être confié au compte de service \"%s\".");
 RESOURCESTRING(ApplicationInstallationHebergee_RS_ExecutableNonSur_S,
                u"Le programme \"%s\" peut être modifié par d'autres comptes que root : installez-le d'abord "
                u"(make install) et lancez l'installation depuis le programme installé.");
@@ -57,24 +55,11 @@ void TApplicationInstallationHebergee::LancerApplication() {
   const String identifiant = FParametresServicesNT->Identifiant();
   switch (FParam.ConfigInstallationServiceNT.Action) {
     case GAIH_Installation: {
-      // The service's account and its common folders, each installation again (what an earlier
-      // run as root left there is handed over too).
-      const TCompteService compte = PreparerCompteService(NomCompteService());
-      Ref<TDossierSpecial> dossiers(::Creer<TDossierSpecial>(CreerInformationApplication(), Ref<IContexteExecution>()));
-      String communs = dossiers->Dossier(BaseDonneesCommunes, NDS_Societe, 0, String());
-      while (communs.size() > 1 && communs.back() == u'/') communs.pop_back();
-      if (!ConfierDossiersCommuns(communs, dossiers->RacineDonneesCommunes(), compte))
-        throw Exception(ApplicationInstallationHebergee_RS_DossiersCommuns_SS, {communs, compte.Nom});
+      const TOptionsUniteService options = PreparerUniteServiceControleur();
       if (!TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
         const String executable = FParametresServicesNT->Executable();
         if (CheminAbsoluValide(executable) && !ExecutableSur(executable))
           throw Exception(ApplicationInstallationHebergee_RS_ExecutableNonSur_S, {executable});
-        TOptionsUniteService options;
-        options.Compte = Utf8Encode(compte.Nom);
-        options.Groupe = Utf8Encode(compte.Groupe);
-        options.Durcie = true;
-        options.Ecritures = {Utf8Encode(communs)};
-        options.DossierExecution = "solvara";
         if (!TServiceControlManager::InstallerServiceNT(identifiant, FParametresServicesNT->Titre(),
                                                         FParametresServicesNT->Description(), executable,
                                                         FParametresServicesNT->LigneDeCommande(),

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "application/dossiers/DossierSpecial.h"
+#include "application/information/InformationApplication.h"
 #include "foundation/support/DroitsDonnees.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
@@ -22,6 +24,8 @@
 
 RESOURCESTRING(CompteService_RS_CreationImpossible_S, u"Le compte de service \"%s\" n'a pas pu être créé.");
 RESOURCESTRING(CompteService_RS_NomInvalide_S, u"Nom de compte de service invalide : \"%s\"");
+RESOURCESTRING(ApplicationInstallationHebergee_RS_DossiersCommuns_SS,
+               u"Le dossier commun \"%s\" n'a pas pu être confié au compte de service \"%s\".");
 
 namespace {
 
@@ -131,4 +135,22 @@ bool ExecutableSur(const String& AChemin) {
   struct stat etat {};
   return ::stat(Utf8Encode(AChemin).c_str(), &etat) == 0 && S_ISREG(etat.st_mode) &&
          (etat.st_uid == 0 || etat.st_uid == ::geteuid()) && (etat.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+TOptionsUniteService PreparerUniteServiceControleur() {
+  // The service's account and its common folders, each installation again (what an earlier run
+  // as root left there is handed over too).
+  const TCompteService compte = PreparerCompteService(NomCompteService());
+  Ref<TDossierSpecial> dossiers(::Creer<TDossierSpecial>(CreerInformationApplication(), Ref<IContexteExecution>()));
+  String communs = dossiers->Dossier(BaseDonneesCommunes, NDS_Societe, 0, String());
+  while (communs.size() > 1 && communs.back() == u'/') communs.pop_back();
+  if (!ConfierDossiersCommuns(communs, dossiers->RacineDonneesCommunes(), compte))
+    throw Exception(ApplicationInstallationHebergee_RS_DossiersCommuns_SS, {communs, compte.Nom});
+  TOptionsUniteService options;
+  options.Compte = Utf8Encode(compte.Nom);
+  options.Groupe = Utf8Encode(compte.Groupe);
+  options.Durcie = true;
+  options.Ecritures = {Utf8Encode(communs)};
+  options.DossierExecution = "solvara";
+  return options;
 }

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include "foundation/support/Types.h"
+#include "platform/service/Service.h"
 
 struct TCompteService {
   String Nom;
@@ -28,3 +29,8 @@ bool ConfierDossiersCommuns(const String& ADossier, const String& ARacine, const
 // The program the unit runs: its file must belong to root or to the installing account and be
 // writable by no one else, or the service's account could be given another program.
 bool ExecutableSur(const String& AChemin);
+// What the controller's unit is given, made ready: the service's account (PreparerCompteService
+// of NomCompteService), the common data tree handed to it (ConfierDossiersCommuns), and the unit's
+// options: that account and group, hardened, writing the common tree only, its run folder
+// "solvara". Raises Exception when the account or the folders cannot be made ready.
+TOptionsUniteService PreparerUniteServiceControleur();

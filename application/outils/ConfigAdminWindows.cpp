@@ -1,7 +1,10 @@
 #include "application/outils/ConfigAdminWindows.h"
 
+#include "application/outils/AdminConfigHttp.h"
 #include "application/outils/Administrateur.h"
+#include "application/outils/CompteService.h"
 #include "application/outils/DroitsDossier.h"
+#include "application/outils/VerificationRequete.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
 
@@ -13,9 +16,7 @@ RESOURCESTRING(FrameConfigAdminWindows_RS_AdminPourModifierParams,
                u"Il faut être administrateur Windows pour modifier ces paramètres.");
 RESOURCESTRING(FrameConfigAdminWindows_RS_LectureSeule,
                u"Il faut être administrateur Windows pour modifier ces paramètres, vous ne pourrez que les consulter.");
-RESOURCESTRING(FrameConfigAdminWindows_RS_ReservationsIndisponibles,
-               u"Les réservations de préfixes d'URL et les liaisons avec les certificats n'existent pas sur ce "
-               u"système : le serveur HTTP écoute directement sur son port.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_AucuneReservation, u"Aucun préfixe d'URL n'est réservé.");
 RESOURCESTRING(FrameConfigAdminWindows_RS_ProxyIndisponible,
                u"Le proxy HTTP de la machine n'est pas géré par cet outil sur ce système : les paramètres de proxy "
                u"s'appliquent jusqu'à la fermeture de l'application.");
@@ -40,6 +41,24 @@ RESOURCESTRING(FrameConfigAdminWindows_RS_ConfirmerSuppression_S, u"Voulez-vous 
 RESOURCESTRING(FrameConfigAdminWindows_RS_TitreGestionServices, u"Gestion des services Windows");
 
 namespace {
+// The machine's URL reservations, sorted, each with its access list in words.
+String TexteReservations() {
+  try {
+    TAdminConfigHttp config;
+    std::vector<TypeReservationUrl> reservations = config.ListerReservationsUrl();
+    if (reservations.empty()) return FrameConfigAdminWindows_RS_AucuneReservation;
+    TAdminConfigHttp::TrierListeReservationsUrl(reservations);
+    String texte;
+    for (const TypeReservationUrl& r : reservations) {
+      if (!texte.empty()) texte += u"\r\n\r\n";
+      texte += r.PrefixeUrl + u"\r\n" + TAdminConfigHttp::SddlEnClair(r.Sddl, false);
+    }
+    return texte;
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+}
+
 // Creates the folder and gives every local account full control; the failure's message, or empty.
 String DonnerDroits(const String& ADossier) {
   int erreur = CreerDossierAdministration(ADossier);
@@ -63,6 +82,14 @@ std::optional<TMessageConfigAdmin> TConfigAdminWindows::PrendreMessageEnAttente(
 }
 
 bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows& AParam) {
+  // A refused request applies nothing and shows no page.
+  try {
+    VerifierParamConfigAdminWindows(AParam);
+  } catch (const Exception& e) {
+    FParam = TypeParamConfigAdminWindows();
+    DiffererMessage(e.Message(), KGenreErreur);
+    return false;
+  }
   FParam = AParam;
   try {
     if (!FParam.DossierConfig.empty() && FAdministrateur) {
@@ -71,10 +98,21 @@ bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows&
                       KGenreInformation);
     }
     if (!FParam.UrlAReserver.empty()) {
-      // No reservation of URL prefixes here: the HTTP pages are shown with their explanation.
-      FParam.Affichages |= BitAffichage(cawServeurHttp);
-      throw Exception(FAdministrateur ? FrameConfigAdminWindows_RS_ReservationsIndisponibles
-                                      : FrameConfigAdminWindows_RS_AdminPourModifierParams);
+      if (!FAdministrateur) {
+        FParam.Affichages |= BitAffichage(cawServeurHttp);
+        throw Exception(FrameConfigAdminWindows_RS_AdminPourModifierParams);
+      }
+      TAdminConfigHttp config;
+      try {
+        config.CreerReservation({FParam.UrlAReserver, SddlNouvelleReservation(), {}});
+      } catch (const Exception&) {
+        // The reservations are shown with the error.
+        FParam.Affichages |= BitAffichage(cawServeurHttp);
+        throw;
+      }
+      // An HTTPS prefix is served only with a valid certificate bound to its port.
+      const TypePrefixeUrlDecompose prefixe = TypePrefixeUrlDecompose::Decomposer(FParam.UrlAReserver);
+      if (prefixe.Https) config.VerifierLiaisonsCertificatsAveclePort(prefixe.Port);
     }
     if (FParam.InfoProxyHttp.GenreConfig != 0) DiffererMessage(FrameConfigAdminWindows_RS_ProxyIndisponible, KGenreInformation);
     if (FAdministrateur && FParam.ServiceWindows.Action != GASW_Aucune)
@@ -83,7 +121,8 @@ bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows&
     DiffererMessage(e.Message(), KGenreErreur);
   }
   if (FParam.Affichages & BitAffichage(cawServeurHttp)) {
-    DiffererMessage(FrameConfigAdminWindows_RS_ReservationsIndisponibles, KGenreInformation);
+    // The reservations page: the machine's reservations in their order, their access lists in words.
+    DiffererMessage(TexteReservations(), KGenreInformation);
     FParam.Affichages &= static_cast<Byte>(~BitAffichage(cawServeurHttp));
   }
   if (!FAdministrateur && FParam.Affichages != 0) DiffererMessage(FrameConfigAdminWindows_RS_LectureSeule, KGenreInformation);
@@ -100,9 +139,16 @@ bool TConfigAdminWindows::ExecuterActionServiceWindows(const TypeParamGestionSer
   switch (AService.Action) {
     case GASW_Creation:
     case GASW_CreationDemarrage:
-      ok = TServiceControlManager::InstallerServiceNT(AService.Identifiant, AService.Titre, AService.Description,
-                                                      AService.Executable, AService.LigneDeCommande, AService.Groupe,
-                                                      AService.Dependances);
+      // Run under the service's account, as the hosted installation installs it.
+      try {
+        ok = TServiceControlManager::InstallerServiceNT(AService.Identifiant, AService.Titre, AService.Description,
+                                                        AService.Executable, AService.LigneDeCommande,
+                                                        AService.Groupe, AService.Dependances,
+                                                        PreparerUniteServiceControleur());
+      } catch (const Exception& e) {
+        if (!ASilencieux) FAfficher({e.Message(), KGenreErreur});
+        ok = false;
+      }
       if (ok && AService.Action == GASW_CreationDemarrage) ok = ChangerEtatService(AService.Identifiant, 4);
       texte = Format(FrameConfigAdminWindows_RS_ServiceInstalle_S.Texte(), {AService.NomApplication});
       break;

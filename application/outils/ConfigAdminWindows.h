@@ -29,7 +29,8 @@ class TConfigAdminWindows {
   TConfigAdminWindows(TAfficher AAfficher, TConfirmer AConfirmer);
 
   bool EstAdministrateur() const { return FAdministrateur; }
-  // Applies the request; true when a page remains to show. Messages of the steps are queued:
+  // Applies the request once it passes its checks (VerificationRequete.h: else nothing is applied, no
+  // page shown, the refusal queued); true when a page remains to show. Messages of the steps are queued:
   // only the first is kept (MessageEnAttente).
   bool AppliquerParametres(const TypeParamConfigAdminWindows& AParam);
   const TypeParamConfigAdminWindows& Param() const { return FParam; }

@@ -11,6 +11,7 @@
 #include "application/outils/ApplicationInstallationHebergee.h"
 #include "application/outils/DialogueConsole.h"
 #include "application/outils/FenetreConfigAdmin.h"
+#include "application/outils/VerificationRequete.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
@@ -18,6 +19,7 @@
 #include "platform/vcl/controles/Interface.h"
 
 RESOURCESTRING(FrameConfigAdminWindows_RS_AdminPourModifierParams, u"Il faut être administrateur Windows pour modifier ces paramètres.");
+RESOURCESTRING(Type_ParamConfigAdminWindows_RS_ParametreInccorect, u"Paramètre incorrect");
 
 namespace {
 
@@ -59,6 +61,8 @@ void LancerConfigAdminWindows(const String& AParam, std::istream& AEntree, std::
     param.Affichages = KTousLesAffichages;
     param.Titre = NomExecutable();
   }
+  // What another process asks is checked before anything, the rights first of all.
+  VerifierParamConfigAdminWindows(param);
   // Nothing elevates itself: a change asked without the rights ends the tool at once.
   if (RequeteModifiante(param) && !EstAdministrateurWindows()) {
     ACode = 50000;
@@ -95,6 +99,9 @@ int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& 
   DWORD code = 0;
   try {
     if (AMode == TypeModeOutil::ConfigAdminWindows) {
+      // The request is one argument, never run through a shell: a request split in several
+      // arguments (a shell's word splitting) is refused rather than read in part.
+      if (AArgc > 3) throw Exception(Type_ParamConfigAdminWindows_RS_ParametreInccorect);
       LancerConfigAdminWindows(Argument(AArgc, AArgv, 2), AEntree, ASortie, code);
     } else if (AMode == TypeModeOutil::InstallationHebergee) {
       TApplicationInstallationHebergee application(Argument(AArgc, AArgv, 2), 0, u"ADMINCONTROLEUR",

@@ -194,7 +194,10 @@ bool TServiceControlManager::ChangerEtatServiceNT(const String& AIdentService, C
   } else if (ANouvelEtat == 1) {
     ok = StopServiceW(AIdentService.c_str()) == ERROR_SUCCESS;
   } else {
-    ok = StartServiceW(AIdentService.c_str()) == ERROR_SUCCESS;
+    // systemctl start fails as well when the service fails its own start: its state and exit
+    // code are read all the same.
+    const DWORD erreur = StartServiceW(AIdentService.c_str());
+    ok = erreur == ERROR_SUCCESS || erreur == ERROR_SERVICE_SPECIFIC_ERROR;
   }
   if (!ok) return false;
   Cardinal etat = EtatDuServiceNT(AIdentService);
@@ -204,6 +207,9 @@ bool TServiceControlManager::ChangerEtatServiceNT(const String& AIdentService, C
     Attente()(1000);
     etat = EtatDuServiceNT(AIdentService);
   }
+  DWORD code = 0;
+  if (demande == 4 && etat != 4 && QueryServiceExitCode(AIdentService.c_str(), &code) == ERROR_SUCCESS)
+    AExitCodeSpecifique = code;
   ANouvelEtat = etat;
   return etat == demande;
 }

@@ -51,8 +51,8 @@ class TServiceControlManager {
   static void DesinstallerServicesKelvane(const String& ACritereTitre, String& AMessage);
   // ANouvelEtat 0 deletes, 1 stops, 4 starts; other values answer false at once. Waits while the
   // state is pending (the wait hint being 10000 ms), and answers whether the state reached the
-  // one asked; ANouvelEtat receives the final state. AExitCodeSpecifique is 0: systemd keeps the
-  // service's exit code in its own journal.
+  // one asked; ANouvelEtat receives the final state. After a failed start AExitCodeSpecifique is
+  // the service's exit code as systemd kept it (ExecMainStatus, 101 read as 1001...), else 0.
   static bool ChangerEtatServiceNT(const String& AIdentService, Cardinal& ANouvelEtat, Cardinal& AExitCodeSpecifique);
 
   // The wait between two reads of a pending state (default: a sleep of that many ms); tests

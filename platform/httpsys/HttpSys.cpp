@@ -17,6 +17,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/httpsys/ConfigurationHttpSys.h"
+
 namespace {
 
 enum class TEtat { Nouvelle, AttenteEntetes, Corps, AttenteTraitement, Envoyee };
@@ -450,14 +452,16 @@ struct THttpSys::TImpl {
 
 TPrefixeHttpSys TPrefixeHttpSys::Analyser(std::string_view APrefixe) {
   constexpr std::string_view CSchema = "http://";
+  constexpr std::string_view CSchemaTls = "https://";
   const auto refuser = [&]() -> TPrefixeHttpSys {
     throw EHttpSysErreur(EINVAL, "Préfixe d'URL incorrect : " + std::string(APrefixe));
   };
-  if (APrefixe.substr(0, CSchema.size()) != CSchema) return refuser();
-  std::string_view reste = APrefixe.substr(CSchema.size());
+  TPrefixeHttpSys resultat;
+  resultat.Https = APrefixe.substr(0, CSchemaTls.size()) == CSchemaTls;
+  if (!resultat.Https && APrefixe.substr(0, CSchema.size()) != CSchema) return refuser();
+  std::string_view reste = APrefixe.substr(resultat.Https ? CSchemaTls.size() : CSchema.size());
   const std::size_t barre = reste.find('/');
   const std::string_view autorite = reste.substr(0, barre);
-  TPrefixeHttpSys resultat;
   if (barre != std::string_view::npos) resultat.Racine = reste.substr(barre);
   while (!resultat.Racine.empty() && resultat.Racine.back() == '/') resultat.Racine.pop_back();
   const std::size_t deuxPoints = autorite.rfind(':');
@@ -482,6 +486,15 @@ THttpSys::~THttpSys() { Arreter(); }
 
 void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
   if (FImpl->Demon != nullptr) return;
+  // The machine's reservations and bindings first: nothing is bound when they refuse.
+  std::string motif;
+  if (const int code = HttpSysVerifierReservation(APrefixe.Https, APrefixe.Hote, APrefixe.Port, APrefixe.Racine, motif))
+    throw EHttpSysErreur(code, motif);
+  std::string certificat, cle;
+  if (APrefixe.Https) {
+    if (const int code = HttpSysCertificatLie(APrefixe.Hote, APrefixe.Port, certificat, cle, motif))
+      throw EHttpSysErreur(code, motif);
+  }
   const int s = SocketEcoute(APrefixe);
   sockaddr_storage adresse{};
   socklen_t taille = sizeof adresse;
@@ -496,8 +509,15 @@ void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
   }
   FImpl->MemoireCorpsUtilisee = 0;
   const TLimitesHttpSys& l = FImpl->Limites;
+  // The certificate and key of an HTTPS prefix, kept until the daemon has read them.
+  MHD_OptionItem tls[] = {{MHD_OPTION_HTTPS_MEM_CERT, 0, certificat.data()},
+                          {MHD_OPTION_HTTPS_MEM_KEY, 0, cle.data()},
+                          {MHD_OPTION_END, 0, nullptr}};
+  MHD_OptionItem sansTls[] = {{MHD_OPTION_END, 0, nullptr}};
   MHD_Daemon* demon = MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME, 0,
+      static_cast<unsigned>(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME) |
+          static_cast<unsigned>(APrefixe.Https ? MHD_USE_TLS : 0),
+      0,
       [](void* cls, const sockaddr* adresse, socklen_t) { return static_cast<TImpl*>(cls)->Admettre(adresse); },
       FImpl.get(),
       [](void* cls, MHD_Connection* c, const char*, const char* methode, const char* version, const char* donnees,
@@ -530,7 +550,10 @@ void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
       // holds the slots given up and not yet closed.
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(l.ConnexionsMax != 0 ? l.ConnexionsMax + l.ConnexionsReserve : 1000),
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(l.DelaiInactiviteS),
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(l.MemoireConnexion), MHD_OPTION_END);
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(l.MemoireConnexion), MHD_OPTION_ARRAY,
+      APrefixe.Https ? tls : sansTls, MHD_OPTION_END);
+  // The key does not outlive the start.
+  std::fill(cle.begin(), cle.end(), '\0');
   if (demon == nullptr) {
     const int code = errno != 0 ? errno : EIO;
     ::close(s);

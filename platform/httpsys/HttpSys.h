@@ -23,15 +23,16 @@ class EHttpSysErreur : public std::runtime_error {
   int FCode;
 };
 
-// Where to listen, from an URL prefix "http://host:port/root/": host "+" or "*" is every
-// interface, IPv6 and IPv4 alike, "localhost" the IPv4 loopback, else an IPv4 address, an IPv6
-// address between brackets ("[::1]") or a name; port 0 takes a free port. A peer reaching the
-// wildcard over IPv4 is told by its IPv4 address.
+// Where to listen, from an URL prefix "http://host:port/root/" or "https://...": host "+" or "*"
+// is every interface, IPv6 and IPv4 alike, "localhost" the IPv4 loopback, else an IPv4 address,
+// an IPv6 address between brackets ("[::1]") or a name; port 0 takes a free port. A peer reaching
+// the wildcard over IPv4 is told by its IPv4 address.
 struct TPrefixeHttpSys {
+  bool Https = false;
   std::string Hote;
   std::uint16_t Port = 80;
   std::string Racine;  // the path, without its final "/"
-  // Raises EHttpSysErreur (EINVAL) for a prefix that is not "http://host:port/...".
+  // Raises EHttpSysErreur (EINVAL) for a prefix that is not "http[s]://host:port/...".
   static TPrefixeHttpSys Analyser(std::string_view APrefixe);
 };
 
@@ -126,7 +127,10 @@ class THttpSys {
   THttpSys(const THttpSys&) = delete;
   THttpSys& operator=(const THttpSys&) = delete;
 
-  // Binds and starts the listener thread. Raises EHttpSysErreur with errno (EADDRINUSE, EACCES...).
+  // Binds and starts the listener thread, once the machine's configuration allows it
+  // (ConfigurationHttpSys.h: EACCES for a prefix reserved to other accounts; an "https://" prefix
+  // served with the certificate bound to its port, ENOENT without one). Raises EHttpSysErreur
+  // with errno (EADDRINUSE, EACCES...).
   void Demarrer(const TPrefixeHttpSys& APrefixe);
   // Closes every connection (waiting requests end unanswered) and ends the listener thread.
   void Arreter();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,15 +16,8 @@
 
 #include "platform/security/SecurityInterne.h"
 
-namespace {
 
-// Who an ACE names, in POSIX terms.
-struct Principal {
-  enum Sorte : std::uint8_t { Tous, Proprietaire, GroupeProprietaire, Utilisateur, Groupe, Aucun } Type = Aucun;
-  std::uint32_t Id = 0;
-};
-
-bool Nombre(std::string_view ATexte, std::uint32_t& AValeur) {
+bool DecimalSddl(std::string_view ATexte, std::uint32_t& AValeur) {
   if (ATexte.empty() || ATexte.size() > 10) return false;
   std::uint64_t v = 0;
   for (char c : ATexte) {
@@ -34,6 +28,86 @@ bool Nombre(std::string_view ATexte, std::uint32_t& AValeur) {
   AValeur = static_cast<std::uint32_t>(v);
   return true;
 }
+
+bool HexadecimalSddl(std::string_view ATexte, std::uint32_t& AValeur) {
+  if (ATexte.empty() || ATexte.size() > 8) return false;
+  AValeur = 0;
+  for (char c : ATexte) {
+    int v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    else return false;
+    AValeur = AValeur << 4 | static_cast<std::uint32_t>(v);
+  }
+  return true;
+}
+
+bool DecouperSddl(std::string_view ASddl, const std::function<bool(char, std::string_view)>& APartie) {
+  errno = 0;
+  std::string_view reste(ASddl);
+  while (!reste.empty()) {
+    if (reste.size() < 2 || reste[1] != ':') return false;
+    const char partie = reste[0];
+    reste.remove_prefix(2);
+    // The part runs to the next "X:" that is not inside an ACE.
+    std::size_t fin = 0;
+    int profondeur = 0;
+    for (; fin < reste.size(); ++fin) {
+      if (reste[fin] == '(') ++profondeur;
+      else if (reste[fin] == ')') --profondeur;
+      else if (profondeur == 0 && fin + 1 < reste.size() && reste[fin + 1] == ':' &&
+               (reste[fin] == 'O' || reste[fin] == 'G' || reste[fin] == 'D' || reste[fin] == 'S')) {
+        break;
+      }
+    }
+    const std::string_view texte = reste.substr(0, fin);
+    reste.remove_prefix(fin);
+    if (!APartie(partie, texte)) return false;
+  }
+  return true;
+}
+
+bool DecouperDaclSddl(std::string_view ATexte, bool& ANulle, std::vector<std::string_view>& AAces) {
+  std::string_view t = ATexte;
+  ANulle = false;
+  AAces.clear();
+  // Flags before the first ACE.
+  while (!t.empty() && t[0] != '(') {
+    if (t.starts_with("NO_ACCESS_CONTROL")) { ANulle = true; t.remove_prefix(17); }
+    else if (t.starts_with("AR") || t.starts_with("AI")) t.remove_prefix(2);
+    else if (t.starts_with("P")) t.remove_prefix(1);
+    else return false;
+  }
+  while (!t.empty()) {
+    if (t[0] != '(') return false;
+    const std::size_t f = t.find(')');
+    if (f == std::string_view::npos) return false;
+    AAces.push_back(t.substr(1, f - 1));
+    t.remove_prefix(f + 1);
+  }
+  return !(ANulle && !AAces.empty());
+}
+
+bool ChampsAceSddl(std::string_view ATexte, std::string_view (&AChamps)[6]) {
+  std::size_t n = 0;
+  for (std::size_t debut = 0;;) {
+    const std::size_t p = ATexte.find(';', debut);
+    if (n == 6) return false;
+    AChamps[n++] = ATexte.substr(debut, p == std::string_view::npos ? std::string_view::npos : p - debut);
+    if (p == std::string_view::npos) break;
+    debut = p + 1;
+  }
+  return n == 6 && AChamps[3].empty() && AChamps[4].empty();
+}
+
+namespace {
+
+// Who an ACE names, in POSIX terms.
+struct Principal {
+  enum Sorte : std::uint8_t { Tous, Proprietaire, GroupeProprietaire, Utilisateur, Groupe, Aucun } Type = Aucun;
+  std::uint32_t Id = 0;
+};
 
 bool LirePrincipal(std::string_view ASid, Principal& AP) {
   static const std::map<std::string_view, Principal> kNoms = {
@@ -54,11 +128,11 @@ bool LirePrincipal(std::string_view ASid, Principal& AP) {
     AP = it->second;
     return true;
   }
-  if (ASid.starts_with("S-1-22-1-") && Nombre(ASid.substr(9), AP.Id)) {
+  if (ASid.starts_with("S-1-22-1-") && DecimalSddl(ASid.substr(9), AP.Id)) {
     AP.Type = Principal::Utilisateur;
     return true;
   }
-  if (ASid.starts_with("S-1-22-2-") && Nombre(ASid.substr(9), AP.Id)) {
+  if (ASid.starts_with("S-1-22-2-") && DecimalSddl(ASid.substr(9), AP.Id)) {
     AP.Type = Principal::Groupe;
     return true;
   }
@@ -68,17 +142,8 @@ bool LirePrincipal(std::string_view ASid, Principal& AP) {
 bool LireDroits(std::string_view ATexte, std::uint8_t& ADroits) {
   ADroits = 0;
   if (ATexte.starts_with("0x") || ATexte.starts_with("0X")) {
-    const std::string_view h = ATexte.substr(2);
-    if (h.empty() || h.size() > 8) return false;
     std::uint32_t m = 0;
-    for (char c : h) {
-      int v;
-      if (c >= '0' && c <= '9') v = c - '0';
-      else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-      else return false;
-      m = m << 4 | static_cast<std::uint32_t>(v);
-    }
+    if (!HexadecimalSddl(ATexte.substr(2), m)) return false;
     if (m & GENERIC_ALL) ADroits |= 7;
     if (m & (GENERIC_READ | 0x1)) ADroits |= DROIT_LECTURE;              // FILE_READ_DATA
     if (m & (GENERIC_WRITE | 0x2 | 0x4)) ADroits |= DROIT_ECRITURE;      // FILE_WRITE_DATA, FILE_APPEND_DATA
@@ -110,15 +175,7 @@ struct Ace {
 
 bool LireAce(std::string_view ATexte, Ace& AAce) {
   std::string_view champs[6];
-  std::size_t n = 0;
-  for (std::size_t debut = 0;;) {
-    const std::size_t p = ATexte.find(';', debut);
-    if (n == 6) return false;
-    champs[n++] = ATexte.substr(debut, p == std::string_view::npos ? std::string_view::npos : p - debut);
-    if (p == std::string_view::npos) break;
-    debut = p + 1;
-  }
-  if (n != 6 || !champs[3].empty() || !champs[4].empty()) return false;
+  if (!ChampsAceSddl(ATexte, champs)) return false;
   if (champs[0] == "A") AAce.Refus = false;
   else if (champs[0] == "D") AAce.Refus = true;
   else return false;
@@ -305,78 +362,56 @@ bool ConvertStringSecurityDescriptorToSecurityDescriptorW(const char16_t* ASddl,
   const std::string sddl = Ascii(ASddl);
   SECURITY_DESCRIPTOR sd;
   InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
-  std::string_view reste(sddl);
   bool vus[3] = {};
-  while (!reste.empty()) {
-    if (reste.size() < 2 || reste[1] != ':') return Refuser();
-    const char partie = reste[0];
-    reste.remove_prefix(2);
-    // The part runs to the next "X:" that is not inside an ACE.
-    std::size_t fin = 0;
-    int profondeur = 0;
-    for (; fin < reste.size(); ++fin) {
-      if (reste[fin] == '(') ++profondeur;
-      else if (reste[fin] == ')') --profondeur;
-      else if (profondeur == 0 && fin + 1 < reste.size() && reste[fin + 1] == ':' &&
-               (reste[fin] == 'O' || reste[fin] == 'G' || reste[fin] == 'D' || reste[fin] == 'S')) {
-        break;
-      }
-    }
-    const std::string_view texte = reste.substr(0, fin);
-    reste.remove_prefix(fin);
-    if (partie == 'O' || partie == 'G') {
-      const int i = partie == 'O' ? 0 : 1;
+  const bool lu = DecouperSddl(sddl, [&](char APartie, std::string_view ATexte) {
+    if (APartie == 'O' || APartie == 'G') {
+      const int i = APartie == 'O' ? 0 : 1;
       Principal p;
-      if (vus[i] || !LirePrincipal(texte, p)) return Refuser();
+      if (vus[i] || !LirePrincipal(ATexte, p)) return false;
       vus[i] = true;
-      if (partie == 'O') {
-        if (p.Type != Principal::Utilisateur && p.Type != Principal::Groupe) return Refuser();
+      if (APartie == 'O') {
+        if (p.Type != Principal::Utilisateur && p.Type != Principal::Groupe) return false;
         sd.ProprietairePresent = true;
         sd.Proprietaire = p.Type == Principal::Utilisateur ? p.Id : 0;
       } else {
-        if (p.Type != Principal::Groupe) return Refuser();
+        if (p.Type != Principal::Groupe) return false;
         sd.GroupePresent = true;
         sd.Groupe = p.Id;
       }
-    } else if (partie == 'D') {
-      if (vus[2]) return Refuser();
-      vus[2] = true;
-      std::string_view t = texte;
-      bool nulle = false;
-      // Flags before the first ACE.
-      while (!t.empty() && t[0] != '(') {
-        if (t.starts_with("NO_ACCESS_CONTROL")) { nulle = true; t.remove_prefix(17); }
-        else if (t.starts_with("AR") || t.starts_with("AI")) t.remove_prefix(2);
-        else if (t.starts_with("P")) t.remove_prefix(1);
-        else return Refuser();
-      }
-      std::vector<Ace> aces;
-      while (!t.empty()) {
-        if (t[0] != '(') return Refuser();
-        const std::size_t f = t.find(')');
-        if (f == std::string_view::npos) return Refuser();
-        Ace a;
-        if (!LireAce(t.substr(1, f - 1), a)) return Refuser();
-        aces.push_back(a);
-        t.remove_prefix(f + 1);
-      }
-      if (nulle && !aces.empty()) return Refuser();
-      sd.DaclPresente = true;
-      sd.DaclNulle = nulle;
-      if (!nulle) {
-        std::vector<Ace> effectifs, herites;
-        for (const Ace& a : aces) {
-          if (a.PourCetObjet) effectifs.push_back(a);
-          if (a.Heritable) herites.push_back(a);
-        }
-        sd.Dacl = Calculer(effectifs);
-        if (!herites.empty()) sd.DaclParDefaut = Calculer(herites);
-      }
-    } else {
+      return true;
+    }
+    if (APartie != 'D') {
       // System ACLs (auditing, integrity labels) have no POSIX counterpart.
       errno = ENOTSUP;
       return false;
     }
+    if (vus[2]) return false;
+    vus[2] = true;
+    bool nulle = false;
+    std::vector<std::string_view> textes;
+    if (!DecouperDaclSddl(ATexte, nulle, textes)) return false;
+    std::vector<Ace> aces;
+    for (std::string_view t : textes) {
+      Ace a;
+      if (!LireAce(t, a)) return false;
+      aces.push_back(a);
+    }
+    sd.DaclPresente = true;
+    sd.DaclNulle = nulle;
+    if (!nulle) {
+      std::vector<Ace> effectifs, herites;
+      for (const Ace& a : aces) {
+        if (a.PourCetObjet) effectifs.push_back(a);
+        if (a.Heritable) herites.push_back(a);
+      }
+      sd.Dacl = Calculer(effectifs);
+      if (!herites.empty()) sd.DaclParDefaut = Calculer(herites);
+    }
+    return true;
+  });
+  if (!lu) {
+    if (errno != ENOTSUP) errno = EINVAL;
+    return false;
   }
   *ADescripteur = std::move(sd);
   return true;

@@ -306,6 +306,16 @@ int CodeSortieProcessus(DWORD ACode) {
   }
 }
 
+DWORD CodeServiceDeStatutProcessus(int AStatut) {
+  switch (AStatut) {
+    case 100: return 1000;
+    case 101: return 1001;
+    case 102: return 1002;
+    case 150: return 50000;
+    default: return static_cast<DWORD>(AStatut);
+  }
+}
+
 bool ServiceNomCompteValide(const std::string& ANom) {
   if (ANom.empty() || ANom.size() > 32 || !((ANom[0] >= 'a' && ANom[0] <= 'z') || ANom[0] == '_')) return false;
   for (char c : ANom)
@@ -371,13 +381,18 @@ DWORD ServiceCreerUnite(const char16_t* AServiceName, const char16_t* ADisplayNa
   if (!dependances.empty()) unite += "Requires=" + dependances + "\nAfter=" + dependances + "\n";
   // Started once the network is configured: the server listens on the addresses of its settings.
   if (AOptions.Durcie) unite += "Wants=network-online.target\nAfter=network-online.target\n";
+  // The failure actions: restarted a minute after a failure, three starts at most in 30 minutes.
+  unite += "StartLimitIntervalSec=1800\nStartLimitBurst=3\n";
   unite += "\n[Service]\nType=notify\nExecStart=" + EchapperUnite(commande, true) + "\nKillSignal=SIGTERM\n";
-  if (!AOptions.Compte.empty()) unite += "User=" + AOptions.Compte + "\n";
+  unite += "Restart=on-failure\nRestartSec=60\n";
+  if (!AOptions.Compte.empty()) {
+    // An account of its own still opens the ports below 1024 (80, 443), and nothing more.
+    unite += "User=" + AOptions.Compte + "\nAmbientCapabilities=CAP_NET_BIND_SERVICE\n"
+             "CapabilityBoundingSet=CAP_NET_BIND_SERVICE\n";
+  }
   if (!AOptions.Groupe.empty()) unite += "Group=" + AOptions.Groupe + "\n";
   if (AOptions.Durcie) {
-    unite +=
-        "Restart=on-failure\nRestartSec=5\nUMask=0007\nNoNewPrivileges=yes\nProtectSystem=strict\nProtectHome=yes\n"
-        "PrivateTmp=yes\n";
+    unite += "UMask=0007\nNoNewPrivileges=yes\nProtectSystem=strict\nProtectHome=yes\nPrivateTmp=yes\n";
     for (const std::string& chemin : AOptions.Ecritures) unite += "ReadWritePaths=\"" + EchapperUnite(chemin, false) + "\"\n";
     if (!AOptions.DossierExecution.empty())
       unite += "RuntimeDirectory=" + AOptions.DossierExecution + "\nRuntimeDirectoryMode=0700\n";
@@ -457,13 +472,21 @@ DWORD OrdreUnite(const char16_t* AServiceName, const char* AOrdre) {
 }
 }  // namespace
 
-DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
+namespace {
+// The unit name of an installed service, for a query whose answer goes to AReponse.
+DWORD UniteInstallee(const char16_t* AServiceName, const void* AReponse, std::string& ANom) {
   bool installe = false;
   if (DWORD erreur = ServiceEstInstalle(AServiceName, &installe); erreur != ERROR_SUCCESS) return erreur;
-  if (AEtat == nullptr) return ERROR_INVALID_PARAMETER;
+  if (AReponse == nullptr) return ERROR_INVALID_PARAMETER;
   if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
+  NomValide(AServiceName, ANom);
+  return ERROR_SUCCESS;
+}
+}  // namespace
+
+DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
   std::string nom;
-  NomValide(AServiceName, nom);
+  if (DWORD erreur = UniteInstallee(AServiceName, AEtat, nom); erreur != ERROR_SUCCESS) return erreur;
   std::string sortie;
   if (ExecuterSystemctl({"is-active", nom + ".service"}, &sortie) < 0) return ERROR_FILE_NOT_FOUND;
   const std::string etat = sortie.substr(0, sortie.find_first_of("\r\n"));
@@ -480,6 +503,23 @@ DWORD QueryServiceState(const char16_t* AServiceName, DWORD* AEtat) {
 }
 
 DWORD StartServiceW(const char16_t* AServiceName) { return OrdreUnite(AServiceName, "start"); }
+
+DWORD QueryServiceExitCode(const char16_t* AServiceName, DWORD* ACode) {
+  std::string nom;
+  if (DWORD erreur = UniteInstallee(AServiceName, ACode, nom); erreur != ERROR_SUCCESS) return erreur;
+  std::string sortie;
+  if (ExecuterSystemctl({"show", "-p", "ExecMainStatus", nom + ".service"}, &sortie) != 0) return ERROR_FILE_NOT_FOUND;
+  const std::string cle = "ExecMainStatus=";
+  const std::size_t p = sortie.find(cle);
+  if (p == std::string::npos) return ERROR_INVALID_DATA;
+  int statut = 0;
+  std::size_t i = p + cle.size();
+  if (i >= sortie.size() || sortie[i] < '0' || sortie[i] > '9') return ERROR_INVALID_DATA;
+  for (; i < sortie.size() && sortie[i] >= '0' && sortie[i] <= '9' && statut <= 255; ++i) statut = statut * 10 + (sortie[i] - '0');
+  if (statut > 255) return ERROR_INVALID_DATA;
+  *ACode = CodeServiceDeStatutProcessus(statut);
+  return ERROR_SUCCESS;
+}
 
 DWORD StopServiceW(const char16_t* AServiceName) { return OrdreUnite(AServiceName, "stop"); }
 

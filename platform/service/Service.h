@@ -72,6 +72,8 @@ bool EnvoyerNotificationService(const std::string& AMessage);
 // The process exit status for an exit code: 0..255 as they are, 1000..1002 -> 100..102,
 // 50000 -> 150, any other code above 255 -> 1.
 int CodeSortieProcessus(DWORD ACode);
+// The reverse, for a status read back: 100..102 -> 1000..1002, 150 -> 50000, others as they are.
+DWORD CodeServiceDeStatutProcessus(int AStatut);
 
 // The folder of the unit files: the one set last, else the environment variable
 // SOLVARA_UNITES_SYSTEMD, else "/etc/systemd/system".
@@ -80,8 +82,10 @@ std::string ServiceDossierUnites();
 // The unit file "<name>.service" is in that folder. ERROR_INVALID_NAME for a name that is empty,
 // not ASCII, or holds "/" or a leading ".".
 DWORD ServiceEstInstalle(const char16_t* AServiceName, bool* AInstalle);
-// Writes the unit file "<name>.service" of a service run with Type=notify and SIGTERM as its stop:
-// Description = the display name, ExecStart = the command line (the quoted executable and its
+// Writes the unit file "<name>.service" of a service run with Type=notify and SIGTERM as its stop,
+// restarted 60 s after a failure (Restart=on-failure, RestartSec=60) three starts at most in
+// 1800 s (StartLimitIntervalSec, StartLimitBurst; the longer third delay of the failure actions
+// has no form in systemd): Description = the display name, ExecStart = the command line (the quoted executable and its
 // arguments; "%", "$" and "\" escaped for systemd), Requires/After = the dependencies; the
 // description and the group are kept as "X-" entries. ERROR_SERVICE_EXISTS when the file is there;
 // ERROR_INVALID_PARAMETER for a text holding a control character (a line break would add entries)
@@ -94,9 +98,11 @@ DWORD CreateServiceW(const char16_t* AServiceName, const char16_t* ADisplayName,
 bool ServiceNomCompteValide(const std::string& ANom);
 // What a unit may give the service's process beyond the plain unit of CreateServiceW.
 struct TOptionsUniteService {
-  std::string Compte;  // User= (empty: none, the service manager's root)
+  // User= (empty: none, the service manager's root), with the one capability of opening ports
+  // below 1024 (AmbientCapabilities= and CapabilityBoundingSet= CAP_NET_BIND_SERVICE).
+  std::string Compte;
   std::string Groupe;  // Group=
-  // Durcie: Wants= and After= network-online.target, Restart=on-failure, UMask=0007,
+  // Durcie: Wants= and After= network-online.target, UMask=0007,
   // NoNewPrivileges=yes, ProtectSystem=strict, ProtectHome=yes, PrivateTmp=yes, a
   // ReadWritePaths= per folder of Ecritures (absolute paths), and the run folder
   // DossierExecution under /run (RuntimeDirectory=, 0700) when given.
@@ -125,6 +131,10 @@ DWORD ChangeServiceDescriptionW(const char16_t* AServiceName, const char16_t* AD
 // ERROR_SERVICE_DOES_NOT_EXIST without its unit file, ERROR_FILE_NOT_FOUND when systemctl cannot
 // run, ERROR_SERVICE_SPECIFIC_ERROR when it fails.
 DWORD StartServiceW(const char16_t* AServiceName);
+// The service-specific exit code of the service's last run: "systemctl show -p ExecMainStatus"
+// (the program of SOLVARA_SYSTEMCTL, as above), its process status mapped back by
+// CodeServiceDeStatutProcessus. ERROR_INVALID_DATA for an answer without a status.
+DWORD QueryServiceExitCode(const char16_t* AServiceName, DWORD* ACode);
 DWORD StopServiceW(const char16_t* AServiceName);
 // systemctl enable (automatic start) or disable, with the same answers.
 DWORD ServiceActiverDemarrageAuto(const char16_t* AServiceName, bool AActif);

@@ -1,15 +1,19 @@
 #include "application/outils/ConfigAdminWindows.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <sstream>
 
 #include "application/information/InformationApplication.h"
+#include "application/outils/AdminConfigHttp.h"
 #include "application/outils/DialogueConsole.h"
 #include "application/outils/DroitsDossier.h"
 #include "foundation/parametres/ProcessusCourant.h"
+#include "platform/registry/Registry.h"
 #include "platform/security/SecurityDescriptor.h"
 #include "tests/application_outils/OutilsFixture.h"
 
@@ -23,6 +27,8 @@ class ConfigAdmin : public OutilsFixture {
     std::filesystem::create_directories(FExecutable.parent_path());
     std::ofstream(FExecutable) << "#!/bin/sh\n";
     DefinirCheminExecutable(Utf8Decode(FExecutable.string()));
+    // The machine's common data tree is the test's.
+    FDonnees = FDossier / "racine" / "var" / "lib" / "Kelvane";
   }
   void TearDown() override {
     DefinirCheminExecutable(String());
@@ -53,6 +59,7 @@ class ConfigAdmin : public OutilsFixture {
     return d;
   }
   std::filesystem::path FExecutable;
+  std::filesystem::path FDonnees;
   std::vector<String> FMessages;
   std::vector<String> FQuestions;
 };
@@ -60,7 +67,7 @@ class ConfigAdmin : public OutilsFixture {
 }  // namespace
 
 TEST_F(ConfigAdmin, FolderRightsRequestShowsNoPageAndQueuesItsResult) {
-  const std::filesystem::path donnees = FDossier / "var" / "lib" / "controleur";
+  const std::filesystem::path donnees = FDonnees / "controleur";
   TypeParamConfigAdminWindows p;
   p.Titre = u"Attribution des droits";
   p.DossierConfig = Utf8Decode(donnees.string());
@@ -82,7 +89,7 @@ TEST_F(ConfigAdmin, FolderRightsRequestShowsNoPageAndQueuesItsResult) {
 
   // Without rights: nothing changes and the pages are read-only.
   DefinirTestAdministrateur(false);
-  const std::filesystem::path autre = FDossier / "autre";
+  const std::filesystem::path autre = FDonnees / "autre";
   p.DossierConfig = Utf8Decode(autre.string());
   p.Affichages = BitAffichage(cawProxyWinhttp);
   config = Creer();
@@ -147,10 +154,12 @@ TEST_F(ConfigAdmin, ServiceRequestsInstallStartAndRemoveWithTheirMessages) {
   EXPECT_FALSE(Installe("CTRLSV120Service"));
   p.ModeSilencieux = false;
   p.ServiceWindows.Action = GASW_Creation;
-  p.ServiceWindows.Executable = u"/tmp/../bin/sh";
+  // The unit cannot be written (a folder in its place).
+  std::filesystem::create_directory(FUnites / "CTRLSV120Service.service");
   EXPECT_FALSE(config->AppliquerParametres(p));
   EXPECT_EQ(FMessages, std::vector<String>{S("Veuillez renouveler l'opération plus tard.")});
-  EXPECT_FALSE(Installe("CTRLSV120Service"));
+  EXPECT_FALSE(TServiceControlManager::ServiceNTEstInstalle(u"CTRLSV120Service"));
+  std::filesystem::remove(FUnites / "CTRLSV120Service.service");
 
   // Without rights no action runs.
   DefinirTestAdministrateur(false);
@@ -163,9 +172,9 @@ TEST_F(ConfigAdmin, ServiceRequestsInstallStartAndRemoveWithTheirMessages) {
 TEST_F(ConfigAdmin, OnlyTheFirstQueuedMessageIsKept) {
   auto config = Creer();
   TypeParamConfigAdminWindows p;
-  p.DossierConfig = Utf8Decode((FDossier / "d").string());
+  p.DossierConfig = Utf8Decode((FDonnees / "d").string());
   p.UrlAReserver = u"http://+:80/sv/";
-  EXPECT_FALSE(config->AppliquerParametres(p));  // the HTTP pages have no counterpart: none left
+  EXPECT_FALSE(config->AppliquerParametres(p));  // reserved, no page asked: none left
   EXPECT_NE(config->PrendreMessageEnAttente()->Texte.find(u"ont été modifiés avec succès"), String::npos);
   EXPECT_FALSE(config->PrendreMessageEnAttente());
 }
@@ -197,4 +206,148 @@ TEST_F(ConfigAdmin, ConsoleDialogueDrivesTheServicesPage) {
   EXPECT_EQ(ordres,
             "daemon-reload\nenable CTRLSV120Service.service\nstart CTRLSV120Service.service\n"
             "stop CTRLSV120Service.service\ndisable CTRLSV120Service.service\ndaemon-reload\n");
+}
+
+// What another process asks is checked before anything changes: a folder outside the machine's
+// data tree, a program other than the installed one, a control character, a bad service name or
+// prefix are refused with their reason, and nothing is created, installed or reserved.
+TEST_F(ConfigAdmin, ARequestIsCheckedBeforeAnythingChanges) {
+  Ref<IParametresServicesNT> parametres = CreerParametresServicesNT(CreerInformationApplication());
+  const String donnees = Utf8Decode(FDonnees.string());
+  const struct {
+    const char* Cas;
+    std::function<void(TypeParamConfigAdminWindows&)> Modifier;
+    const char* Raison;
+  } cas[] = {
+      {"folder outside the data tree", [&](auto& p) { p.DossierConfig = Utf8Decode((FDossier / "etc").string()); },
+       "n'est pas dans le dossier des données"},
+      {"folder beside the data tree", [&](auto& p) { p.DossierConfig = donnees + u"X/d"; },
+       "n'est pas dans le dossier des données"},
+      {"folder through \"..\"", [&](auto& p) { p.DossierConfig = donnees + u"/../../etc"; },
+       "n'est pas dans le dossier des données"},
+      {"relative folder", [&](auto& p) { p.DossierConfig = u"var/lib/Kelvane"; }, "n'est pas dans le dossier des données"},
+      {"another program", [&](auto& p) { p.ServiceWindows.Executable = u"/bin/sh"; },
+       "n'est pas le programme installé"},
+      {"the program through a link",
+       [&](auto& p) {
+         std::filesystem::create_symlink(FExecutable, FDossier / "lien");
+         p.ServiceWindows.Executable = Utf8Decode((FDossier / "lien").string());
+       },
+       "n'est pas le programme installé"},
+      {"a line break in the description", [&](auto& p) { p.ServiceWindows.Description = u"a\nExecStartPre=/bin/sh"; },
+       "le champ Description contient"},
+      {"a control character in the title", [&](auto& p) { p.Titre = u"a\x1b[2J"; }, "le champ Titre contient"},
+      {"a bad service name", [&](auto& p) { p.ServiceWindows.Identifiant = u"../x"; }, "n'est pas un nom de service"},
+      {"a bad dependency", [&](auto& p) { p.ServiceWindows.Dependances = {u"a b"}; }, "n'est pas un nom de service"},
+      {"a bad prefix", [&](auto& p) { p.UrlAReserver = u"ftp://+:80/x/"; }, "n'est pas un préfixe d'URL"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    TypeParamConfigAdminWindows p = RequeteServiceControleur(GASW_CreationDemarrage, parametres);
+    p.DossierConfig = donnees + u"/controleur";
+    c.Modifier(p);
+    const auto avant = Instantane();
+    auto config = Creer();
+    EXPECT_FALSE(config->AppliquerParametres(p));
+    auto message = config->PrendreMessageEnAttente();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Genre, KGenreErreur);
+    EXPECT_NE(Utf8Encode(message->Texte).find(c.Raison), std::string::npos) << Utf8Encode(message->Texte);
+    EXPECT_EQ(Instantane(), avant);
+    EXPECT_FALSE(std::filesystem::exists(FDonnees / "controleur"));
+    EXPECT_TRUE(Trace().empty()) << Trace();
+    std::filesystem::remove(FDossier / "lien");
+  }
+  // The same request as it should be passes: the folder inside the tree and the installed program.
+  TypeParamConfigAdminWindows p = RequeteServiceControleur(GASW_Creation, parametres);
+  p.DossierConfig = donnees + u"/controleur/";
+  auto config = Creer();
+  config->AppliquerParametres(p);
+  EXPECT_TRUE(std::filesystem::is_directory(FDonnees / "controleur"));
+  EXPECT_TRUE(Installe("CTRLSV120Service"));
+}
+
+// A start that fails in the service's own start-up: false, the state it ended in, and the exit
+// code systemd recorded read back through the table (101: too many instances), with its message.
+// A state other than 0, 1 or 4 is refused without touching the service.
+TEST_F(ConfigAdmin, AFailedStartGivesTheServicesOwnExitCode) {
+  Ref<IParametresServicesNT> parametres = CreerParametresServicesNT(CreerInformationApplication());
+  auto config = Creer();
+  config->AppliquerParametres(RequeteServiceControleur(GASW_Creation, parametres));
+  ASSERT_TRUE(Installe("CTRLSV120Service"));
+  // The unit runs the installed program under the service's account, which may open ports 80 and 443.
+  const std::string unite = Instantane().at("CTRLSV120Service.service");
+  for (const char* ligne : {"User=", "AmbientCapabilities=CAP_NET_BIND_SERVICE\n", "Restart=on-failure\n",
+                            "RestartSec=60\n", "StartLimitIntervalSec=1800\n", "StartLimitBurst=3\n",
+                            "Description=Kelvane - Ctrl SV 120\n"})
+    EXPECT_NE(unite.find(ligne), std::string::npos) << ligne << "\n" << unite;
+
+  std::ofstream(FOutils / "echec-CTRLSV120Service.service") << "";
+  std::ofstream(FOutils / "show-CTRLSV120Service.service") << "ExecMainStatus=101\n";
+  Cardinal etat = 4, code = 0;
+  EXPECT_FALSE(TServiceControlManager::ChangerEtatServiceNT(u"CTRLSV120Service", etat, code));
+  EXPECT_EQ(etat, 1u);
+  EXPECT_EQ(code, 1001u);
+  FMessages.clear();
+  EXPECT_FALSE(config->ChangerEtatService(u"CTRLSV120Service", 4));
+  EXPECT_EQ(FMessages, std::vector<String>{S("Le nombre maximum d'instances de cette application est atteint sur ce poste")});
+
+  // A start that succeeds leaves the code at 0; a stop reads none.
+  std::filesystem::remove(FOutils / "echec-CTRLSV120Service.service");
+  etat = 4;
+  EXPECT_TRUE(TServiceControlManager::ChangerEtatServiceNT(u"CTRLSV120Service", etat, code));
+  EXPECT_EQ(code, 0u);
+  const std::string trace = Trace();
+  etat = 2;
+  EXPECT_FALSE(TServiceControlManager::ChangerEtatServiceNT(u"CTRLSV120Service", etat, code));
+  EXPECT_EQ(etat, 2u);
+  EXPECT_EQ(Trace(), trace);
+}
+
+// A request's URL prefix is reserved for the service account's group (or for what the machine's
+// setting names); a prefix already taken is an error shown with the reservations in words.
+TEST_F(ConfigAdmin, AReservationRequestLetsTheServiceAccountsGroupListen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root changes the machine's reservations";
+  const std::string groupe = ::getgrgid(::getpwuid(::geteuid())->pw_gid)->gr_name;
+  TypeParamConfigAdminWindows p;
+  p.UrlAReserver = u"http://+:80/sv/";
+  auto config = Creer();
+  EXPECT_FALSE(config->AppliquerParametres(p));
+  EXPECT_FALSE(config->PrendreMessageEnAttente());
+  TypeReservationUrl r;
+  r.PrefixeUrl = u"http://+:80/sv/";
+  ASSERT_TRUE(TAdminConfigHttp().ChercherReservationParPrefixe(r));
+  EXPECT_EQ(r.Sddl, u"D:(A;;GX;;;S-1-22-2-" + IntToStr(static_cast<Integer>(::getpwuid(::geteuid())->pw_gid)) + u")");
+
+  // Taken: the error first, and the reservations page (shown as its text here).
+  config = Creer();
+  EXPECT_FALSE(config->AppliquerParametres(p));
+  auto message = config->PrendreMessageEnAttente();
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->Genre, KGenreErreur);
+  EXPECT_EQ(message->Texte, u"Le préfixe d'URL http://+:80/sv/ est déjà réservé.");
+  p = TypeParamConfigAdminWindows();
+  p.Affichages = BitAffichage(cawServeurHttp);
+  config = Creer();
+  EXPECT_FALSE(config->AppliquerParametres(p));
+  EXPECT_EQ(config->PrendreMessageEnAttente()->Texte, u"http://+:80/sv/\r\n" + Utf8Decode(groupe) + u" peut écouter");
+
+  // The machine's setting gives another access list, the usual one of the local group "users".
+  HKEY cle = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kelvane\\ConfigAdminWindows", KEY_WRITE, &cle, nullptr),
+            ERROR_SUCCESS);
+  const String usuel = u"D:(A;;GX;;;BU)";
+  ASSERT_EQ(RegSetValueExW(cle, u"SddlReservations", 0, REG_SZ, reinterpret_cast<const BYTE*>(usuel.c_str()),
+                           static_cast<DWORD>((usuel.size() + 1) * 2)),
+            ERROR_SUCCESS);
+  RegCloseKey(cle);
+  p = TypeParamConfigAdminWindows();
+  p.UrlAReserver = u"https://+:443/sv/";
+  config = Creer();
+  config->AppliquerParametres(p);
+  // Reserved, and the port's bindings checked: none here.
+  EXPECT_EQ(config->PrendreMessageEnAttente()->Texte, u"Aucune liaison avec un certificat n'a été définie pour le port 443.");
+  r.PrefixeUrl = u"https://+:443/sv/";
+  ASSERT_TRUE(TAdminConfigHttp().ChercherReservationParPrefixe(r));
+  EXPECT_EQ(r.Sddl, usuel);
 }

@@ -20,14 +20,8 @@ class InstallationHebergee : public OutilsFixture {
     std::filesystem::create_directories(FExecutable.parent_path());
     std::ofstream(FExecutable) << "#!/bin/sh\n";
     DefinirCheminExecutable(Utf8Decode(FExecutable.string()));
-    // The common folders below the test root, the service run as the test's own account (never
-    // one created on the machine).
-    ::setenv("SOLVARA_RACINE", (FDossier / "racine").c_str(), 1);
-    ::setenv("SOLVARA_COMPTE_SERVICE", ::getpwuid(::geteuid())->pw_name, 1);
   }
   void TearDown() override {
-    ::unsetenv("SOLVARA_COMPTE_SERVICE");
-    ::unsetenv("SOLVARA_RACINE");
     DefinirCheminExecutable(String());
     OutilsFixture::TearDown();
   }

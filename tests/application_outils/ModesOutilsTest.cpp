@@ -85,12 +85,24 @@ TEST_F(ModesOutils, HostedInstallationRunsFromTheCommandLine) {
 }
 
 TEST_F(ModesOutils, AdministrationToolAppliesItsRequestWithoutDisplay) {
-  const std::filesystem::path dossier = FDossier / "donnees";
+  const std::filesystem::path dossier = FDossier / "racine/var/lib/Kelvane/donnees";
   ASSERT_EQ(Lancer("CONFIG_ADMIN_WINDOWS 'CAW1;0;00;Attribution des droits;" + dossier.string() +
                    ";;;0;;;GASW_Aucune;;;;;;;;;;'"),
             0)
       << FErreurs;
   EXPECT_TRUE(std::filesystem::is_directory(dossier));
+  // Refused before anything changes: a folder outside the machine's data tree, a program other
+  // than the one installed, a request split over several arguments.
+  const std::filesystem::path dehors = FDossier / "dehors";
+  EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS 'CAW1;0;00;;" + dehors.string() + ";;;0;;;GASW_Aucune;;;;;;;;;;'"), 1);
+  EXPECT_NE(FErreurs.find("n'est pas dans le dossier des données"), std::string::npos) << FErreurs;
+  EXPECT_FALSE(std::filesystem::exists(dehors));
+  const auto avant = Instantane();
+  EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS 'CAW1;0;00;;;;;0;;;GASW_Creation;;CTRLSV120Service;T;;/bin/sh;;;;;'"), 1);
+  EXPECT_NE(FErreurs.find("\"/bin/sh\" n'est pas le programme installé"), std::string::npos) << FErreurs;
+  EXPECT_EQ(Instantane(), avant);
+  EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS 'CAW1;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;;' x"), 1);
+  EXPECT_EQ(FErreurs, "Paramètre incorrect\n");
   EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS 'CAW1;0;08;;;;;0;;;GASW_Aucune;;;;;;;;;;'"), 1);
   EXPECT_EQ(FErreurs, "Paramètre incorrect\n");
   // The pages only, read-only for any account; they end with the input.
@@ -101,7 +113,7 @@ TEST_F(ModesOutils, AdministrationToolAppliesItsRequestWithoutDisplay) {
     const std::string setpriv = "setpriv --reuid=65534 --regid=65534 --clear-groups";
     EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS", setpriv), 0) << FErreurs;
     // A change without the rights: the mapped 50000, nothing done.
-    const std::filesystem::path autre = FDossier / "autre";
+    const std::filesystem::path autre = FDossier / "racine/var/lib/Kelvane/autre";
     EXPECT_EQ(Lancer("CONFIG_ADMIN_WINDOWS 'CAW1;0;00;;" + autre.string() + ";;;0;;;GASW_Aucune;;;;;;;;;;'", setpriv),
               150);
     EXPECT_EQ(FErreurs, "Il faut être administrateur Windows pour modifier ces paramètres.\n");

@@ -25,22 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/commun/PortLibre.h"
+
 namespace fs = std::filesystem;
 
 namespace e2e {
 
-// A port of the loopback that no socket of that type (SOCK_STREAM, SOCK_DGRAM) holds.
-inline int PortLibre(int AType = SOCK_STREAM) {
-  const int s = ::socket(AF_INET, AType, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t l = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
+using ::PortLibre;
 
 // A TCP socket connected to AAdresse (IPv4, or IPv6 such as "::1") and APort; -1 when refused.
 inline int Connecter(const char* AAdresse, int APort) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/commun/EcouteNotification.h"
+#include "tests/commun/ProgrammeExterne.h"
 
 namespace {
 
@@ -153,9 +154,10 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
   const std::string unite((std::istreambuf_iterator<char>(f)), {});
   EXPECT_EQ(unite,
             "[Unit]\nDescription=Ctrl SV 120\nX-Description=Contrôleur 100%%\nX-Groupe=SOLVARA\n"
-            "Requires=reseau.service base.service\nAfter=reseau.service base.service\n\n"
-            "[Service]\nType=notify\nExecStart=\"/opt/sv/ControleurSV\" -Port $$P -svc\nKillSignal=SIGTERM\n\n"
-            "[Install]\nWantedBy=multi-user.target\n");
+            "Requires=reseau.service base.service\nAfter=reseau.service base.service\n"
+            "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n"
+            "[Service]\nType=notify\nExecStart=\"/opt/sv/ControleurSV\" -Port $$P -svc\nKillSignal=SIGTERM\n"
+            "Restart=on-failure\nRestartSec=60\n\n[Install]\nWantedBy=multi-user.target\n");
   bool installe = false;
   EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
   EXPECT_TRUE(installe);
@@ -204,9 +206,11 @@ TEST(Service, AHardenedUnitRunsItsAccountAndWritesOnlyItsFolders) {
             ERROR_SUCCESS);
   std::ifstream f(dossier / "S.service");
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}),
-            "[Unit]\nDescription=Titre\nWants=network-online.target\nAfter=network-online.target\n\n"
+            "[Unit]\nDescription=Titre\nWants=network-online.target\nAfter=network-online.target\n"
+            "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n"
             "[Service]\nType=notify\nExecStart=\"/usr/local/bin/ControleurSV\" -svc\nKillSignal=SIGTERM\n"
-            "User=solvara\nGroup=solvara\nRestart=on-failure\nRestartSec=5\nUMask=0007\nNoNewPrivileges=yes\n"
+            "Restart=on-failure\nRestartSec=60\nUser=solvara\nAmbientCapabilities=CAP_NET_BIND_SERVICE\n"
+            "CapabilityBoundingSet=CAP_NET_BIND_SERVICE\nGroup=solvara\nUMask=0007\nNoNewPrivileges=yes\n"
             "ProtectSystem=strict\nProtectHome=yes\nPrivateTmp=yes\nReadWritePaths=\"/var/lib/Kelvane 100%%\"\n"
             "RuntimeDirectory=solvara\nRuntimeDirectoryMode=0700\n\n[Install]\nWantedBy=multi-user.target\n");
 
@@ -241,8 +245,9 @@ TEST(Service, TheDescriptionOfAUnitIsReplacedAndTheRestKept) {
   ASSERT_EQ(CreateServiceW(u"S", u"Titre", u"", u"/bin/true", u"G", {}), ERROR_SUCCESS);
   const std::string sans = lire();
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"Serveur (Nord - 100%)"), ERROR_SUCCESS);
-  EXPECT_EQ(lire(), "[Unit]\nDescription=Titre\nX-Description=Serveur (Nord - 100%%)\nX-Groupe=G\n\n[Service]\n"
-                    "Type=notify\nExecStart=/bin/true\nKillSignal=SIGTERM\n\n[Install]\nWantedBy=multi-user.target\n");
+  EXPECT_EQ(lire(), "[Unit]\nDescription=Titre\nX-Description=Serveur (Nord - 100%%)\nX-Groupe=G\n"
+                    "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n[Service]\nType=notify\nExecStart=/bin/true\n"
+                    "KillSignal=SIGTERM\nRestart=on-failure\nRestartSec=60\n\n[Install]\nWantedBy=multi-user.target\n");
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"a\nExecStartPre=/bin/sh"), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u""), ERROR_SUCCESS);
   EXPECT_EQ(lire(), sans);
@@ -279,6 +284,70 @@ TEST(Service, OrdersOnUnitsRunSystemctlWithTheUnitName) {
   EXPECT_EQ(StartServiceW(u"S1"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(ServiceRechargerUnites(), ERROR_FILE_NOT_FOUND);
   ::unsetenv("SOLVARA_SYSTEMCTL");
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
+
+// The exit code of a service's last run, read back from systemd's recorded answer to
+// "systemctl show -p ExecMainStatus" and mapped through the exit-code table.
+TEST(Service, TheExitCodeOfTheLastRunIsReadBackThroughTheTable) {
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+  const std::filesystem::path systemctl = dossier / "systemctl";
+  // Replays the recorded answer of "show" ("show -p ExecMainStatus S1.service").
+  std::ofstream(systemctl) << "#!/bin/sh\n[ \"$1 $2 $3\" = \"show -p ExecMainStatus\" ] && cat '" << dossier.string()
+                           << "/show-'\"$4\" && exit 0\nexit 1\n";
+  std::filesystem::permissions(systemctl, std::filesystem::perms::owner_all);
+  ::setenv("SOLVARA_SYSTEMCTL", systemctl.c_str(), 1);
+  DWORD code = 7;
+  EXPECT_EQ(QueryServiceExitCode(u"S1", &code), ERROR_SERVICE_DOES_NOT_EXIST);
+  std::ofstream(dossier / "S1.service") << "[Service]\n";
+  const struct {
+    const char* Reponse;
+    DWORD Erreur;
+    DWORD Code;
+  } cas[] = {{"ExecMainStatus=101\n", ERROR_SUCCESS, 1001}, {"ExecMainStatus=100\n", ERROR_SUCCESS, 1000},
+             {"ExecMainStatus=102\n", ERROR_SUCCESS, 1002}, {"ExecMainStatus=150\n", ERROR_SUCCESS, 50000},
+             {"ExecMainStatus=1\n", ERROR_SUCCESS, 1},      {"ExecMainStatus=0\n", ERROR_SUCCESS, 0},
+             {"ExecMainStatus=\n", ERROR_INVALID_DATA, 7},  {"ExecMainStatus=99999\n", ERROR_INVALID_DATA, 7},
+             {"", ERROR_INVALID_DATA, 7}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Reponse);
+    std::ofstream(dossier / "show-S1.service", std::ios::trunc) << c.Reponse;
+    code = 7;
+    EXPECT_EQ(QueryServiceExitCode(u"S1", &code), c.Erreur);
+    EXPECT_EQ(code, c.Code);
+  }
+  for (int statut = 0; statut <= 255; ++statut)
+    EXPECT_EQ(CodeSortieProcessus(CodeServiceDeStatutProcessus(statut)), statut) << statut;
+  ::unsetenv("SOLVARA_SYSTEMCTL");
+  ServiceDefinirDossierUnites(std::string());
+  std::filesystem::remove_all(dossier);
+}
+
+// systemd's own check of the units written, plain and hardened: no error, no warning.
+TEST(Service, UnitsPassSystemdsOwnCheck) {
+  if (::access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "no systemd-analyze";
+  std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
+  ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+  const std::filesystem::path dossier(modele);
+  ServiceDefinirDossierUnites(modele);
+  ASSERT_EQ(CreateServiceW(u"Simple", u"Kelvane - Simple", u"Un service", u"/bin/true -svc", u"", {}), ERROR_SUCCESS);
+  TOptionsUniteService options;
+  options.Compte = "root";
+  options.Groupe = "root";
+  options.Durcie = true;
+  options.Ecritures = {modele};
+  options.DossierExecution = "solvara";
+  ASSERT_EQ(ServiceCreerUnite(u"Durci", u"Kelvane - Durci", u"", u"/bin/true -svc", u"", {}, options), ERROR_SUCCESS);
+  for (const char* unite : {"Simple.service", "Durci.service"}) {
+    const essai::TResultatProgramme r = essai::Executer(
+        {"/usr/bin/systemd-analyze", "verify", "--man=no", (dossier / unite).string()}, std::chrono::seconds(60), true);
+    EXPECT_TRUE(r.Reussi()) << unite << " " << r.Statut << " " << r.Sortie;
+    EXPECT_EQ(r.Sortie, "") << unite;
+  }
   ServiceDefinirDossierUnites(std::string());
   std::filesystem::remove_all(dossier);
 }
