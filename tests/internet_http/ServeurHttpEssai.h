@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/commun/CertificatEssai.h"
 #include "tests/commun/ProgrammeExterne.h"
 
 class TServeurHttpEssai {
@@ -18,10 +19,7 @@ class TServeurHttpEssai {
     if (AHttps) {
       FCertificat = (ADossier / "serveur.crt").string();
       const std::string cle = (ADossier / "serveur.key").string();
-      const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-                                   "-addext subjectAltName=IP:127.0.0.1 -keyout '" + cle + "' -out '" + FCertificat +
-                                   "' >/dev/null 2>&1";
-      if (!essai::ExecuterCommande(commande, std::chrono::seconds(120)).Reussi()) return;
+      if (!essai::CreerCertificatLoopback(FCertificat, cle)) return;
       arguments.push_back(FCertificat);
       arguments.push_back(cle);
     }
