@@ -158,3 +158,20 @@ TEST_F(ClientHttp, ServerCertificatesAndNamesAreChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// No Windows logon is made on the user's behalf: a server asking for NTLM gets its 401 back.
+TEST_F(ClientHttp, NoAutomaticWindowsLogon) {
+  const Word port = Port();
+  auto get = [&](const char16_t* AChemin) {
+    TClientHttp client(nullptr, u"127.0.0.1", port);
+    TRequeteHttp requete(client, u"GET", AChemin, false, false, u"HTTP/1.1");
+    requete.Executer({}, String(), true);
+    return std::make_pair(requete.StatutReponse(), std::string(requete.Reponse().begin(), requete.Reponse().end()));
+  };
+  EXPECT_EQ(get(u"/ntlm").first, u"401");
+  EXPECT_EQ(get(u"/ntlm-demandes").second, "1") << "one request, no logon attempt";
+}
+
+}  // namespace

@@ -19,6 +19,7 @@ ENVELOPPE_FAUTE = (
 
 class Gestionnaire(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    demandes_ntlm = 0
 
     def log_message(self, *args):
         pass
@@ -62,6 +63,15 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
             if jeton:
                 entetes.append(("Via", "1.0 passerelle (squid/%s.STABLE9)" % jeton))
             self.repondre(407, b"refus", "text/html", entetes, "HTTP/1.0")
+        elif chemin == "/ntlm":
+            # A server asking for a Windows logon: the client must not answer it by itself.
+            Gestionnaire.demandes_ntlm += 1
+            entetes = [("WWW-Authenticate", "NTLM")]
+            if self.headers.get("Authorization"):
+                entetes.append(("X-Authorization-Recue", "oui"))
+            self.repondre(401, b"refus", "text/plain", entetes)
+        elif chemin == "/ntlm-demandes":
+            self.repondre(200, str(Gestionnaire.demandes_ntlm).encode("ascii"), "text/plain")
         elif chemin == "/entete-long":
             self.repondre(200, b"ok", "text/plain", [("X-Long", "x" * 600)])
         elif chemin == "/soap-faute":
