@@ -16,6 +16,8 @@ PACKAGES=(
   libpcre2-dev
   xdg-utils pkexec
   python3-suds
+  # A real HTTP proxy for the tests of the HTTP client.
+  tinyproxy
   # The service unit is checked with systemd-analyze; the service's account made with useradd.
   systemd passwd
 )

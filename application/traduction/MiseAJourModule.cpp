@@ -12,25 +12,6 @@
 
 namespace {
 
-std::string Base64(const std::string& S) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string r;
-  std::size_t i = 0;
-  for (; i + 2 < S.size(); i += 3) {
-    const unsigned v = static_cast<unsigned char>(S[i]) << 16 | static_cast<unsigned char>(S[i + 1]) << 8 |
-                       static_cast<unsigned char>(S[i + 2]);
-    r += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
-  }
-  if (i + 1 == S.size()) {
-    const unsigned v = static_cast<unsigned char>(S[i]) << 16;
-    r += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], '=', '='};
-  } else if (i + 2 == S.size()) {
-    const unsigned v = static_cast<unsigned char>(S[i]) << 16 | static_cast<unsigned char>(S[i + 1]) << 8;
-    r += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], '='};
-  }
-  return r;
-}
-
 String Md5Hexa(std::string_view AOctets) { return EmpreinteMD5EnHexa(CalculerMD5Flux(AOctets)); }
 
 }  // namespace
@@ -53,7 +34,7 @@ TResultatMiseAJour MettreAJourModule(const String& AEmplacement, const String& A
   requete.Securise = true;
   requete.FichierAutorites = AOptions.FichierAutorites;
   if (!url.Identifiant.empty())
-    requete.Entetes = "Authorization: Basic " + Base64(url.Identifiant + ":" + url.MotDePasse);
+    requete.Entetes = "Authorization: Basic " + WinHttpBase64(url.Identifiant + ":" + url.MotDePasse);
   try {
     bool empreinteServeur = false;
     String empreinte;

@@ -28,6 +28,8 @@ struct TypeOptionsCommunProduits {
     Integer VersionGestionnaireSMS = 0;
     Integer NbSMSEnvoyesParPaquet = 100;
     Integer NbSMSIDEnvoyesParPaquet = 50;
+    // The gateway outside test mode: scheme, host and port (an https address is used as such).
+    String AdresseServeur = u"http://sms.kelvane.fr";
   };
   struct TypeNotifiantReseau {
     Integer Seuil = 20;

@@ -73,7 +73,8 @@ DECLARE_OPTIONS(TOCP::TypeSMS, nullptr, (Envoyer, u"Les SMS sont réellement env
                 (PortServeurTest, u"Port du serveur SMS de test", SENSIBLE),
                 (VersionGestionnaireSMS, u"Version du gestionnaire de SMS (0 : par défaut)"),
                 (NbSMSEnvoyesParPaquet, u"SMS par paquet d'envoi"),
-                (NbSMSIDEnvoyesParPaquet, u"Identifiants de SMS par paquet de mise à jour d'état"))
+                (NbSMSIDEnvoyesParPaquet, u"Identifiants de SMS par paquet de mise à jour d'état"),
+                (AdresseServeur, u"Adresse du serveur de SMS", SENSIBLE))
 DECLARE_OPTIONS(TOCP::TypeNotifiantReseau, nullptr, (Seuil, u"Seuil de déclenchement de l'envoi des notifications"),
                 (NbNotifications, u"Notifications simultanées"))
 DECLARE_OPTIONS(TOCP::TypeServeurHttp, nullptr, (TracesThreadEcoute, u"Traces du thread d'écoute HTTP"),

@@ -1,5 +1,7 @@
 #include "foundation/support/ClasseFinalisable.h"
 
+#include "foundation/support/NombreFinaliseurs.h"
+
 namespace {
 
 TListeFinalisation& ListeProcessus() {
@@ -36,3 +38,5 @@ void TClasseFinalisable::EnregistrerPourFinalisation(TFinaliseurClasse AFinalise
 }
 
 void TClasseFinalisable::FinaliserClasses() { ListeProcessus().FinaliserClasses(); }
+
+std::size_t NombreFinaliseursEnregistres() { return ListeProcessus().Count(); }

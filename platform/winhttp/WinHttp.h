@@ -11,6 +11,9 @@
 class EWinHttpErreur : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EWinHttpErreur(const std::string& AMessage, std::uint32_t ACode) : std::runtime_error(AMessage), Code(ACode) {}
+  // The WinHTTP error code of the failure (ErreursWinHttp.h); 0 when none applies.
+  std::uint32_t Code = 0;
 };
 
 // The parts of an URL: scheme://user:password@server:port/path?extra
@@ -58,3 +61,6 @@ std::string WinHttpFichierAutorites();
 
 // One HTTP/1.1 exchange. Raises EWinHttpErreur when no answer was received.
 TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete);
+
+// The standard base64 form of bytes, "=" padded, on one line.
+std::string WinHttpBase64(const std::string& AOctets);

@@ -165,6 +165,48 @@ inline void ArreterGroupe(pid_t APid, std::chrono::milliseconds ALimite = std::c
   }
 }
 
+// A long-running program a test starts (a server, a proxy): its standard output kept on a pipe to
+// read its first lines, its error output dropped, in a process group of its own stopped with
+// ArreterGroupe when the object goes. ADossier: its working folder (empty: the test's).
+class TProgrammeEnFond {
+ public:
+  TProgrammeEnFond(const std::vector<std::string>& AArguments, const std::string& ADossier = std::string()) {
+    std::vector<char*> argv;
+    for (const std::string& a : AArguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int tube[2];
+    if (AArguments.empty() || ::pipe2(tube, O_CLOEXEC) != 0) return;
+    FPid = ::fork();
+    if (FPid == 0) {
+      ::setpgid(0, 0);
+      ::dup2(tube[1], STDOUT_FILENO);
+      const int nul = ::open("/dev/null", O_RDWR);
+      ::dup2(nul, STDIN_FILENO);
+      ::dup2(nul, STDERR_FILENO);
+      if (!ADossier.empty() && ::chdir(ADossier.c_str()) != 0) ::_exit(127);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    if (FPid > 0) ::setpgid(FPid, FPid);
+    ::close(tube[1]);
+    FSortie = tube[0];
+  }
+  ~TProgrammeEnFond() {
+    ArreterGroupe(FPid);
+    if (FSortie >= 0) ::close(FSortie);
+  }
+  TProgrammeEnFond(const TProgrammeEnFond&) = delete;
+  TProgrammeEnFond& operator=(const TProgrammeEnFond&) = delete;
+
+  // The next line of its output within ALimite (empty past it or at its end).
+  std::string LireLigne(std::chrono::milliseconds ALimite) const { return FSortie < 0 ? std::string() : essai::LireLigne(FSortie, ALimite); }
+  pid_t Pid() const { return FPid; }
+
+ private:
+  pid_t FPid = -1;
+  int FSortie = -1;
+};
+
 // A shell command line (redirections and pipes allowed), run as above.
 inline TResultatProgramme ExecuterCommande(const std::string& ACommande, std::chrono::milliseconds ALimite,
                                            bool AAvecErreurs = false) {

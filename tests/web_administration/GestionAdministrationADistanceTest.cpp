@@ -15,6 +15,7 @@
 #include "foundation/parametres/ProcessusCourant.h"
 #include "platform/service/Service.h"
 #include "platform/vcl/Application.h"
+#include "platform/winhttp/SessionCurl.h"
 #include "tests/commun/Leve.h"
 #include "tests/commun/PompeBoucle.h"
 #include "userbase/ServiceASGestionUtilisateurs.h"
@@ -360,6 +361,12 @@ TEST_F(AdministrationADistance, TheToolCallsTheServiceOverTheAdministrationPipe)
   admin->GetLibelles(nom, descriptif);
   EXPECT_EQ(nom, u"Sud");
   EXPECT_EQ(descriptif, u"Annexe");
+  // The shared HTTP sessions are re-initialised by their owner, under the fixed key too.
+  static int reinitialisations = 0;
+  WinHttpDefinirReinitialisationSessions([] { ++reinitialisations; });
+  admin->ReinitParamWinhttp();
+  WinHttpDefinirReinitialisationSessions(nullptr);
+  EXPECT_EQ(reinitialisations, 1);
   const std::string xcfg = Lire(Racine / "serveur.xcfg");
   EXPECT_NE(xcfg.find("<PARAMETRESADMINISTRATIONADISTANCE VERSION=\"1\"><NOM>Sud</NOM><DESCRIPTIF>Annexe</DESCRIPTIF>"),
             std::string::npos)

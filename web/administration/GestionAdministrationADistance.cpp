@@ -9,6 +9,7 @@
 #include "foundation/support/String.h"
 #include "foundation/xml/RoutinesXml.h"
 #include "platform/service/Service.h"
+#include "platform/winhttp/SessionCurl.h"
 #include "platform/vcl/Application.h"
 #include "userbase/ServiceASGestionUtilisateurs.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
@@ -40,9 +41,9 @@ class TServiceAdministrationApplicatifServeurAS : public TServiceInvocable, publ
   String GetJournal(const std::vector<String>& ACategories, Integer AIndiceJournal) override {
     return FGestion->GetJournal(ACategories, AIndiceJournal);
   }
-  // HTTP requests of this program read the proxy settings at each request: no shared session
-  // keeps old ones, so there is nothing to re-initialise.
-  void ReinitParamWinhttp() override {}
+  // The shared HTTP sessions take the current proxy settings again (the machine's default
+  // configuration read anew); nothing to do before one exists.
+  void ReinitParamWinhttp() override { WinHttpReinitialiserSessions(); }
   bool GetConfigRapportErreur() override { return FGestion->GetConfigRapportErreur(); }
   void SetConfigRapportErreur(bool ActiveAuto) override { FGestion->SetConfigRapportErreur(ActiveAuto); }
   void GenererException() override { FGestion->GenererException(); }

@@ -52,7 +52,7 @@ void TEchangeConnexionHttp::InitialiserAdresses() {
     hote = (r->AdresseLocale.IPV4 ? r->AdresseLocale.IP : "[" + r->AdresseLocale.IP + "]") + ":" + r->AdresseLocale.Port;
   std::string url = r->Url;
   if (url.empty() || url.front() != '/') url = "/" + url;
-  TypeUrlDecomposee::SetUrlComplete(FUrl, AnsiDecode("http://" + hote + url));
+  TypeUrlDecomposee::SetUrlRequeteHttp(FUrl, AnsiDecode("http://" + hote + url));
 }
 
 Integer TEchangeConnexionHttp::GetVerbe() { return GetRequete() ? NumeroVerbeHttp(GetRequete()->Methode) : HttpVerbUnparsed; }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/commun/CertificatEssai.h"
 #include "tests/commun/ProgrammeExterne.h"
 
 class TServeurHttpsTest {
@@ -19,10 +20,7 @@ class TServeurHttpsTest {
   explicit TServeurHttpsTest(const std::filesystem::path& ADossier) : FDossier(ADossier) {
     FCertificat = (ADossier / "serveur.crt").string();
     const std::string cle = (ADossier / "serveur.key").string();
-    const std::string commande = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost "
-                                 "-addext subjectAltName=IP:127.0.0.1 -keyout '" + cle + "' -out '" + FCertificat +
-                                 "' >/dev/null 2>&1";
-    if (!essai::ExecuterCommande(commande, std::chrono::seconds(120)).Reussi()) return;
+    if (!essai::CreerCertificatLoopback(FCertificat, cle)) return;
     int tube[2];
     if (::pipe(tube) != 0) return;
     FPid = ::fork();

@@ -1,0 +1,64 @@
+#pragma once
+// Debian's tinyproxy started by a test as a real HTTP proxy: its own configuration file, log and
+// folder, a free loopback port, stopped with the object. Its log names every request it carried.
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/commun/EcouteLoopback.h"
+#include "tests/commun/ProgrammeExterne.h"
+
+class TProxyEssai {
+ public:
+  static constexpr const char* kProgramme = "/usr/bin/tinyproxy";
+  static bool Disponible() { return ::access(kProgramme, X_OK) == 0; }
+
+  explicit TProxyEssai(const std::filesystem::path& ADossier) : FDossier(ADossier) {
+    std::filesystem::create_directories(ADossier);
+    const int s = EcouterLoopback(FPort);
+    ::close(s);
+    FJournal = (ADossier / "tinyproxy.log").string();
+    const std::string configuration = (ADossier / "tinyproxy.conf").string();
+    std::ofstream(configuration) << "Port " << FPort << "\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\n"
+                                 << "LogFile \"" << FJournal << "\"\nLogLevel Info\nAllow 127.0.0.1\n"
+                                 << "PidFile \"" << (ADossier / "tinyproxy.pid").string() << "\"\n"
+                                 << "DisableViaHeader Yes\nConnectPort 443\nConnectPort 563\n";
+    FProgramme = std::make_unique<essai::TProgrammeEnFond>(
+        std::vector<std::string>{kProgramme, "-d", "-c", configuration}, ADossier.string());
+    // Ready once it accepts connections.
+    for (int i = 0; i < 500 && !Accepte(); ++i) ::poll(nullptr, 0, 20);
+  }
+
+  bool Pret() const { return Accepte(); }
+  int Port() const { return FPort; }
+  std::string Adresse() const { return "127.0.0.1:" + std::to_string(FPort); }
+  std::string Journal() const {
+    std::ifstream f(FJournal);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+ private:
+  bool Accepte() const {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in adresse{};
+    adresse.sin_family = AF_INET;
+    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    adresse.sin_port = htons(static_cast<uint16_t>(FPort));
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
+    ::close(s);
+    return ok;
+  }
+
+  std::filesystem::path FDossier;
+  int FPort = 0;
+  std::string FJournal;
+  std::unique_ptr<essai::TProgrammeEnFond> FProgramme;
+};
