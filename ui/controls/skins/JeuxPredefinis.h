@@ -1,0 +1,18 @@
+#pragma once
+// The 22 predefined colour sets, in their declaration order (the skin manager sorts them by name).
+// Their names are resource strings, so a translation renames them; "Dauphin" is a fixed text.
+#include <vector>
+
+#include "ui/controls/skins/JeuxCouleurs.h"
+
+std::vector<TJeuxCouleurs> JeuxCouleursPredefinis();
+
+// "The first of the predefined colour sets", the default of the controls that take one: the first
+// declared, "Souris" (the grey set; sorted by name, "Amande" comes first).
+constexpr int KPremierJeuCouleursPredefini = 0;
+TJeuxCouleurs PremierJeuCouleursPredefini();
+// The reference set in which every picture is drawn, and the one of plain dialogs.
+TJeuxCouleurs JeuCouleursOlive();
+TJeuxCouleurs JeuCouleursViolette();
+// CouleurMoyen1 of "Souris": the default border grey.
+constexpr TColor KGrisBordureDefaut = 0xB3B3B3;
