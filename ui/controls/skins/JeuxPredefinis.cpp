@@ -31,7 +31,7 @@ struct TDefinition {
   TColor Nuances[8];
 };
 
-const TDefinition KDefinitions[] = {
+const TDefinition KDefinitions[jpAzur + 1] = {
     {&KvConstantes_RS_KvConstantesCouleurGris, {0xF5F5F5, 0xF0F0F0, 0xE5E5E5, 0xC7C7C7, 0xB3B3B3, 0x999999, 0x737373, 0x4D4D4D}},
     {nullptr, {0xFCF9F7, 0xF6F0EC, 0xEDE6E1, 0xE8DDD4, 0xC9BEB1, 0xB6A694, 0x8D7F6E, 0x75644F}},
     {&KvConstantes_RS_KvConstantesCouleurArdoise, {0xFFF0F1, 0xF3E7E8, 0xF2DADC, 0xD6C3C5, 0xBBABAD, 0xA49395, 0x826B6D, 0x604F51}},
@@ -69,6 +69,4 @@ std::vector<TJeuxCouleurs> JeuxCouleursPredefinis() {
   return jeux;
 }
 
-TJeuxCouleurs PremierJeuCouleursPredefini() { return Construire(KDefinitions[KPremierJeuCouleursPredefini]); }
-TJeuxCouleurs JeuCouleursOlive() { return Construire(KDefinitions[4]); }
-TJeuxCouleurs JeuCouleursViolette() { return Construire(KDefinitions[9]); }
+TJeuxCouleurs JeuCouleursPredefini(TJeuPredefini AJeu) { return Construire(KDefinitions[AJeu]); }

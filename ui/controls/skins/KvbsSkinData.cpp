@@ -119,7 +119,7 @@ void TKvbsSkinData::AjouterImage(std::unique_ptr<TBitmap> ABitmap, const std::u1
   ABitmap->Transparent = true;
   ABitmap->TransparentColor = clFuchsia;
   if (FCopiesFaites) FCopiesImages.emplace_back(AName, std::make_unique<TBitmap>(*ABitmap));
-  if (ARecolorer) ChangerCouleursImages(*ABitmap, ASource ? *ASource : JeuCouleursOlive(), nullptr, false);
+  if (ARecolorer) ChangerCouleursImages(*ABitmap, ASource ? *ASource : JeuCouleursPredefini(KJeuCouleursReference), nullptr, false);
   FImages.emplace_back(AName, std::move(ABitmap));
 }
 
@@ -145,6 +145,6 @@ void TKvbsSkinData::RechargerImages() {
     charge.Transparent = true;
     charge.TransparentColor = clFuchsia;
     if (FCopiesFaites) remplacer(FCopiesImages, nom, charge);
-    if (TBitmap* image = remplacer(FImages, nom, charge)) ChangerCouleursImages(*image, JeuCouleursOlive(), nullptr, false);
+    if (TBitmap* image = remplacer(FImages, nom, charge)) ChangerCouleursImages(*image, JeuCouleursPredefini(KJeuCouleursReference), nullptr, false);
   }
 }

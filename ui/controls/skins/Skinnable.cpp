@@ -1,7 +1,6 @@
 #include "ui/controls/skins/Skinnable.h"
 
-#include <typeinfo>
-
+#include "foundation/support/Exception.h"
 #include "platform/skinpack/SkinControl.h"
 #include "ui/controls/skins/KvbsSkinData.h"
 
@@ -66,7 +65,7 @@ TKvbsSkinData* TKvBSCustomSkinnable::GetKvSkinData() const {
   TbsSkinData* skin = FControl->SkinData();
   if (skin == nullptr) return nullptr;
   auto* kv = dynamic_cast<TKvbsSkinData*>(skin);
-  if (kv == nullptr) throw std::bad_cast();
+  if (kv == nullptr) throw EInvalidCast(u"Transtypage de classe invalide");
   return kv;
 }
 

@@ -74,7 +74,7 @@ class TKvBSCustomSkinnable {
  public:
   explicit TKvBSCustomSkinnable(TbsSkinControl* AControl) : FControl(AControl) {}
 
-  // The pack control's skin; one that is not a TKvbsSkinData raises std::bad_cast.
+  // The pack control's skin; one that is not a TKvbsSkinData raises EInvalidCast.
   TKvbsSkinData* GetKvSkinData() const;
   // Writes the skin (cascading a new one); the handler is called even for the same skin.
   void SetKvSkinData(TKvbsSkinData* ASkinData);

@@ -2,6 +2,7 @@
 // the skin's way down the controls (cascade, lazy search, reset, handlers).
 #include <gtest/gtest.h>
 
+#include "foundation/support/Exception.h"
 #include "platform/vcl/standard/Panel.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/controls/skins/ControlesTest.h"
@@ -134,7 +135,7 @@ TEST(Skinnable, TheSameSkinTwiceCallsAnOwnControlsHandlerOnceAndAPackControlsTwi
   // A pack skin that is not one of the program's cannot be read as such.
   TbsSkinData etrangere;
   pack.SetSkinData(&etrangere);
-  EXPECT_THROW(pack.GetKvSkinData(), std::bad_cast);
+  EXPECT_THROW(pack.GetKvSkinData(), EInvalidCast);
   pack.SetSkinData(nullptr);
   // Interfaces answered without counting.
   EXPECT_TRUE(Supports<ISkinnable>(static_cast<IInterface*>(static_cast<ISkinnable*>(&propre))));
