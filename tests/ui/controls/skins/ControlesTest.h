@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/skinpack/SkinPanel.h"
+#include "platform/vcl/controles/Form.h"
 #include "ui/controls/skins/Skinnable.h"
 
 class TControleKv : public TWinControl, public ISkinnable {
@@ -18,16 +19,28 @@ class TControleKv : public TWinControl, public ISkinnable {
   std::unique_ptr<TKvCustomSkinnable> FSkinnable;
 };
 
-class TPanneauPack : public TbsSkinPanel, public ISkinnable {
-  INTERFACES_COMPOSANT(TPanneauPack, ISkinnable)
+// A pack control made skinnable.
+template <class TPack>
+class TPackSkinnable : public TPack, public ISkinnable {
+  INTERFACES_COMPOSANT(TPackSkinnable, ISkinnable)
   FORWARD_SKINNABLE(FSkinnable)
  public:
-  explicit TPanneauPack(TWinControl* AParent = nullptr)
-      : TbsSkinPanel(AParent), FSkinnable(std::make_unique<TKvBSCustomSkinnable>(this)) {
+  explicit TPackSkinnable(TWinControl* AParent = nullptr)
+      : TPack(AParent), FSkinnable(std::make_unique<TKvBSCustomSkinnable>(this)) {
     FSkinnable->OnInitialiseSkinData = [this](TKvbsSkinData*) { ++Appels; };
   }
   int Appels = 0;
   std::unique_ptr<TKvBSCustomSkinnable> FSkinnable;
+};
+using TPanneauPack = TPackSkinnable<TbsSkinPanel>;
+
+// A form whose own delegate keeps its skin.
+class TFicheKv : public TCustomForm, public ISkinnable {
+  INTERFACES_COMPOSANT(TFicheKv, ISkinnable)
+  FORWARD_SKINNABLE(FSkinnable)
+ public:
+  TFicheKv() : FSkinnable(std::make_unique<TKvCustomSkinnable>(this)) {}
+  std::unique_ptr<TKvCustomSkinnable> FSkinnable;
 };
 
 // A child of T made in AParent and owned by it.
