@@ -1,5 +1,7 @@
 #include "ui/controls/skins/BitmapChangeColor.h"
 
+#include <algorithm>
+
 #include "foundation/conteneurs/Association.h"
 #include "ui/controls/skins/UtilitairesCouleur.h"
 
@@ -7,15 +9,21 @@ namespace {
 // The null value of the association: no colour has its top byte set, so that black (0) can be
 // both a declared target and a cached result.
 constexpr Cardinal KAucuneCouleur = 0xFFFFFFFFu;
+// A colour that keeps its pixel as it is (reserved byte included).
+constexpr uint32_t KInchange = 0xFFFFFFFFu;
+constexpr uint32_t KMemoValide = 0x80000000u;
+
+size_t PlaceMemo(uint32_t AColor) { return ((AColor * 0x9E3779B1u) >> 22) & 1023u; }
 }  // namespace
 
 TBitmapChangeColor::TBitmapChangeColor()
-    : FAssociationCouleurs(CreerPossede<TAssociationCardinalCardinal>(KAucuneCouleur, false)) {}
+    : FMemo(KTailleMemo), FAssociationCouleurs(CreerPossede<TAssociationCardinalCardinal>(KAucuneCouleur, false)) {}
 
 TBitmapChangeColor::~TBitmapChangeColor() = default;
 
 void TBitmapChangeColor::AjouterCouleursEnCorrespondance(TColor AColorSrc, TColor AColorDest) {
   FAssociationCouleurs->SetValeur(Cardinal(AColorSrc), Cardinal(AColorDest));
+  std::fill(FMemo.begin(), FMemo.end(), TMemo{});
 }
 
 TColor TBitmapChangeColor::TransparentColor() const { return TUtilitairesCouleur::SetRGB(FTransparentColor); }
@@ -39,24 +47,27 @@ bool TBitmapChangeColor::InitialiserCourbes() {
   return FCourbeValeur.NombrePoints() > 1;
 }
 
+uint32_t TBitmapChangeColor::Resultat(TColor AColor) {
+  const Cardinal connue = FAssociationCouleurs->GetValeur(Cardinal(AColor));
+  if (ChangeSeulementCouleursDuJeuDeCouleur && connue == KAucuneCouleur) return KInchange;
+  if (AColor == clWhite || AColor == clBlack) return KInchange;
+  if (connue != KAucuneCouleur) return connue;
+  double h, s, v, s2, v2;
+  TUtilitairesCouleur::RGBtoHSV(AColor, h, s, v);
+  if (!FCourbeValeur.CalculeYFromX(v, v2) || !FCourbeSaturation.CalculeYFromX(s, s2)) return KInchange;
+  const TColor nouvelle = TUtilitairesCouleur::HSVtoRGB(FTeinte, s2, v2);
+  FAssociationCouleurs->SetValeur(Cardinal(AColor), Cardinal(nouvelle));
+  return Cardinal(nouvelle);
+}
+
 void TBitmapChangeColor::ChangeCouleur(TypeCouleurRGB& APixel) {
   if (Transparent && TUtilitairesCouleur::CouleursIdentique(APixel, FTransparentColor)) return;
   if (IgnoreNiveauxGris && TUtilitairesCouleur::EstUnNiveauDeGris(APixel)) return;
-  const TColor c = TUtilitairesCouleur::SetRGB(APixel);
-  const Cardinal connue = FAssociationCouleurs->GetValeur(Cardinal(c));
-  if (ChangeSeulementCouleursDuJeuDeCouleur && connue == KAucuneCouleur) return;
-  if (c == clWhite || c == clBlack) return;
-  TColor nouvelle;
-  if (connue != KAucuneCouleur) {
-    nouvelle = TColor(connue);
-  } else {
-    double h, s, v, s2, v2;
-    TUtilitairesCouleur::RGBtoHSV(c, h, s, v);
-    if (!FCourbeValeur.CalculeYFromX(v, v2) || !FCourbeSaturation.CalculeYFromX(s, s2)) return;
-    nouvelle = TUtilitairesCouleur::HSVtoRGB(FTeinte, s2, v2);
-    FAssociationCouleurs->SetValeur(Cardinal(c), Cardinal(nouvelle));
-  }
-  APixel = TUtilitairesCouleur::GetRGB(nouvelle);
+  const uint32_t c = uint32_t(TUtilitairesCouleur::SetRGB(APixel));
+  TMemo& memo = FMemo[PlaceMemo(c)];
+  if (memo.Cle != (c | KMemoValide)) memo = TMemo{c | KMemoValide, Resultat(TColor(c))};
+  if (memo.Resultat == KInchange) return;
+  APixel = TUtilitairesCouleur::GetRGB(TColor(memo.Resultat));
   APixel.Reserved = 0;
 }
 

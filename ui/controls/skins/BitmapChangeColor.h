@@ -6,6 +6,8 @@
 // association, which an engine shares between all the images of one recolouring.
 // Magenta (the transparent colour), white, black and (by default) greys keep their value.
 #include "foundation/objets/ObjetInterfacable.h"
+#include <vector>
+
 #include "platform/vcl/graphique/Bitmap.h"
 #include "ui/controls/skins/DroitesParMorceaux.h"
 #include "ui/controls/skins/JeuxCouleurs.h"
@@ -35,6 +37,17 @@ class TBitmapChangeColor {
   bool InitialiserCourbes();
   // The new colour of one pixel, written back in place.
   void ChangeCouleur(TypeCouleurRGB& APixel);
+  // What becomes of a colour: its new colour, or KInchange.
+  uint32_t Resultat(TColor AColor);
+
+  // A small direct-mapped memo in front of the association, so that the colours met again do
+  // not search it: the colour (with a validity bit) and its result.
+  struct TMemo {
+    uint32_t Cle = 0;
+    uint32_t Resultat = 0;
+  };
+  static constexpr size_t KTailleMemo = 1024;
+  std::vector<TMemo> FMemo;
 
   TypeCouleurRGB FTransparentColor{0xFF, 0x00, 0xFF, 0};
   double FTeinte = 0;

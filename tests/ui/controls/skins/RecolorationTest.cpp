@@ -137,6 +137,11 @@ TEST(BitmapChangeColor, OnlyDeclaredColoursAndEmptyBitmaps) {
   ASSERT_TRUE(libre->ChangeImage(a));
   ASSERT_TRUE(libre->ChangeImage(b));
   EXPECT_EQ(Couleurs(a), Couleurs(b));
+  // A pair declared after the first recolouring acts as an exact mapping from then on.
+  libre->AjouterCouleursEnCorrespondance(0x50A0A0, 0x123456);
+  TBitmap c = Rangee({0x50A0A0});
+  ASSERT_TRUE(libre->ChangeImage(c));
+  EXPECT_EQ(Couleurs(c)[0], 0x123456);
 }
 
 TEST(ImagesRessources, MissingPicturesLoadAsTwoByTwoAndColourBlindKeysIgnoreCase) {
