@@ -38,8 +38,16 @@ uint8_t Reserve(const TBitmap& ABitmap, int X, int Y) { return ABitmap.ScanLine(
 void InstallerModuleRessources() {
   static bool installe = false;
   if (installe) return;
-  const std::filesystem::path dossier =
-      std::filesystem::temp_directory_path() / ("solvara-skins-module-" + std::to_string(::getpid()));
+  // The folder goes with the test binary.
+  static const struct TDossierTemporaire {
+    std::filesystem::path Chemin =
+        std::filesystem::temp_directory_path() / ("solvara-skins-module-" + std::to_string(::getpid()));
+    ~TDossierTemporaire() {
+      std::error_code erreur;
+      std::filesystem::remove_all(Chemin, erreur);
+    }
+  } temporaire;
+  const std::filesystem::path& dossier = temporaire.Chemin;
   std::filesystem::remove_all(dossier);
   GenererModuleSkin(std::string(SOLVARA_RACINE_SOURCES) + "/resources/skins/commun.skin", dossier.string());
   GenererModuleImages(dossier.string());
