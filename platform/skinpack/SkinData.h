@@ -136,9 +136,11 @@ class TbsSkinData {
   // The users told when the skin goes (each once, however often added).
   void AjouterUtilisateur(IUtilisateurSkin* AUtilisateur);
   void RetirerUtilisateur(IUtilisateurSkin* AUtilisateur);
+  // Tells the users that the skin changed (its pictures were recoloured in place, for instance):
+  // they read their entries again and repaint.
+  void PrevenirModification();
 
  private:
-  void PrevenirModification();
   std::vector<IUtilisateurSkin*> FUtilisateurs;
   std::vector<std::u16string> FNomsPictures;
   std::vector<TBitmap> FPictures;

@@ -159,7 +159,7 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       TCanvas canvas(&peintre);
       canvas.Font = AControle->Font;
       impl.PeintreCourant = &peintre;
-      TMessage message{AClient ? WM_PAINT : WM_NCPAINT, 1, 0, 0};
+      TMessage message{AClient ? WM_PAINT : WM_NCPAINT, 0, 0, 0};
       TCanvas* const ancien = impl.CanvasPeinture;
       impl.CanvasPeinture = &canvas;
       struct TRestauration {
@@ -391,12 +391,23 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
     case WM_NCPAINT:
       if (Canvas() != nullptr) PaintNC(*Canvas());
       return;
-    case WM_PAINT:
-      if (Canvas() != nullptr) {
-        Paint(*Canvas());
-        if (OnPaint) OnPaint(this, *Canvas());
+    case WM_PAINT: {
+      TCanvas* canvas = AMessage.WParam != 0 ? reinterpret_cast<TCanvas*>(AMessage.WParam) : Canvas();
+      if (canvas != nullptr) {
+        Paint(*canvas);
+        if (OnPaint) OnPaint(this, *canvas);
       }
       return;
+    }
+    case WM_ERASEBKGND: {
+      TCanvas* canvas = AMessage.WParam != 0 ? reinterpret_cast<TCanvas*>(AMessage.WParam) : Canvas();
+      if (canvas != nullptr) {
+        canvas->Brush = TBrush{FColor, TBrushStyle::bsSolid};
+        canvas->FillRect(ClientRect());
+      }
+      AMessage.Result = 1;
+      return;
+    }
     case WM_SIZE:
       Resize();
       return;
@@ -584,6 +595,20 @@ void TWinControl::PaintNC(TCanvas& ACanvas) {
 
 void TWinControl::Resize() {
   if (OnResize) OnResize(this);
+}
+
+void TWinControl::PeindreFondParent(TCanvas& ACanvas, TWinControl* AControl, bool APeindre, unsigned AMessage,
+                                    LPARAM ALParamEffacement) {
+  TWinControl* parent = AControl != nullptr ? AControl->Parent() : nullptr;
+  if (parent == nullptr) return;
+  const int etat = ACanvas.SaveDC();
+  const TPoint origine = ACanvas.ViewportOrg();
+  ACanvas.SetViewportOrgEx(origine.X - AControl->Left(), origine.Y - AControl->Top());
+  const TRect client = parent->ClientRect();
+  ACanvas.IntersectClipRect(0, 0, client.Width(), client.Height());
+  parent->Perform(WM_ERASEBKGND, WParamCanvas(&ACanvas), ALParamEffacement);
+  if (APeindre) parent->Perform(AMessage, WParamCanvas(&ACanvas), 0);
+  ACanvas.RestoreDC(etat);
 }
 
 TCanvas& TWinControl::GetWindowDC() {

@@ -27,6 +27,10 @@ struct TDemandeSysteme {
   bool Acceptee = false;
 };
 
+// WM_ERASEBKGND and WM_PAINT may carry in WParam the canvas to draw into (WParamCanvas); without
+// one they draw into the paint under way.
+inline WPARAM WParamCanvas(TCanvas* ACanvas) { return reinterpret_cast<WPARAM>(ACanvas); }
+
 class TWinControl {
  public:
   using TNotifyEvent = std::function<void(TWinControl* ASender)>;
@@ -108,6 +112,14 @@ class TWinControl {
   // The window as it shows: frame, client, children; outside its region the pixels are
   // transparent.
   TBitmap Capturer();
+
+  // Paints AControl's parent, as it lies under AControl, into ACanvas (AControl's surface):
+  // the state of the canvas is saved, its origin moved by (-Left, -Top), clipped to the parent's
+  // client area; the parent erases its background into it (WM_ERASEBKGND, LParam given) and,
+  // with APeindre, receives AMessage (WM_PAINT by default) with the canvas; the state is restored.
+  // Nothing without a parent.
+  static void PeindreFondParent(TCanvas& ACanvas, TWinControl* AControl, bool APeindre, unsigned AMessage = WM_PAINT,
+                                LPARAM ALParamEffacement = 0);
 
   // Called once after a stored description has set the control up (its children included).
   virtual void Loaded() {}

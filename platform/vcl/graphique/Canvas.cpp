@@ -62,6 +62,49 @@ TCanvas::~TCanvas() = default;
 
 QPainter* TCanvas::Painter() const { return FImpl->Peintre; }
 
+void TCanvas::OublierOutilsAppliques() {
+  FImpl->PinceauApplique = TPen{clNone, -1};
+  FImpl->BrosseAppliquee = TBrush{clNone};
+  FImpl->AvecBrosseAppliquee = false;
+  FImpl->PoliceAppliquee = TFont{u"", -1};
+}
+
+int TCanvas::SaveDC() {
+  if (FImpl->Peintre == nullptr) return 0;
+  FImpl->Peintre->save();
+  FEtatsSauves.push_back(TEtatSauve{FOrigine, Pen, Brush, Font});
+  return static_cast<int>(FEtatsSauves.size());
+}
+
+bool TCanvas::RestoreDC(int ALevel) {
+  const int sauvees = static_cast<int>(FEtatsSauves.size());
+  const int niveau = ALevel < 0 ? sauvees + ALevel + 1 : ALevel;
+  if (FImpl->Peintre == nullptr || niveau < 1 || niveau > sauvees) return false;
+  while (static_cast<int>(FEtatsSauves.size()) >= niveau) {
+    FImpl->Peintre->restore();
+    const TEtatSauve& etat = FEtatsSauves.back();
+    FOrigine = etat.Origine;
+    Pen = etat.Pen;
+    Brush = etat.Brush;
+    Font = etat.Font;
+    FEtatsSauves.pop_back();
+  }
+  OublierOutilsAppliques();
+  return true;
+}
+
+void TCanvas::SetViewportOrgEx(int X, int Y, TPoint* AAncienne) {
+  if (AAncienne != nullptr) *AAncienne = FOrigine;
+  if (FImpl->Peintre != nullptr) FImpl->Peintre->translate(X - FOrigine.X, Y - FOrigine.Y);
+  FOrigine = TPoint{X, Y};
+}
+
+void TCanvas::IntersectClipRect(int X1, int Y1, int X2, int Y2) {
+  if (FImpl->Peintre == nullptr) return;
+  QPainter& p = *FImpl->Peintre;
+  p.setClipRect(QRect(X1, Y1, std::max(0, X2 - X1), std::max(0, Y2 - Y1)), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
 void TCanvas::AppliquerPinceau(bool AAvecBrosse) {
   QPainter& p = *FImpl->Peintre;
   const TPen& a = FImpl->PinceauApplique;
@@ -297,7 +340,9 @@ TColor TCanvas::Pixel(int X, int Y) const {
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor C) {
-  if (FBitmap == nullptr) {
+  // A moved origin or a clipping goes through the painter, which applies them.
+  const bool transforme = FImpl->Peintre != nullptr && (FOrigine != TPoint{} || FImpl->Peintre->hasClipping());
+  if (FBitmap == nullptr || transforme) {
     if (FImpl->Peintre != nullptr) FImpl->Peintre->fillRect(X, Y, 1, 1, VersQColor(C));
     return;
   }
@@ -398,6 +443,21 @@ void GradientFill(TCanvas& ACanvas, const TRect& R, TColor ADebut, TColor AFin, 
     if (AVertical) p.fillRect(R.Left, R.Top + i, R.Width(), 1, c);
     else p.fillRect(R.Left + i, R.Top, 1, R.Height(), c);
   }
+}
+
+void FillRgn(TCanvas& ACanvas, const TRegion& ARegion) {
+  if (ACanvas.Painter() == nullptr) return;
+  const QColor couleur = VersQColor(ACanvas.Brush.Color);
+  for (const QRect& r : RegionDe(ARegion)) ACanvas.Painter()->fillRect(r, couleur);
+}
+
+void FrameRgn(TCanvas& ACanvas, const TRegion& ARegion, int AW, int AH) {
+  const QRegion& region = RegionDe(ARegion);
+  const QRegion interieur = region & region.translated(AW, 0) & region.translated(-AW, 0) & region.translated(0, AH) &
+                            region.translated(0, -AH);
+  if (ACanvas.Painter() == nullptr) return;
+  const QColor couleur = VersQColor(ACanvas.Brush.Color);
+  for (const QRect& r : region - interieur) ACanvas.Painter()->fillRect(r, couleur);
 }
 
 void BitBlt(TCanvas& ADest, int X, int Y, int W, int H, TCanvas& ASource, int XS, int YS, unsigned ARop) {

@@ -68,13 +68,34 @@ class TCanvas {
   // Clips further drawing to the region (none: no clipping).
   void SetClipRegion(const TRegion* ARegion);
 
+  // Saved states of the surface (origin, clipping, pen, brush and font), as device contexts keep them: SaveDC
+  // gives the level of the state saved (0 on a canvas without surface); RestoreDC goes back to
+  // that level (a negative one counts back from the last save), false when there is none.
+  int SaveDC();
+  bool RestoreDC(int ALevel);
+  // Where the logical point (0, 0) falls on the surface; gives the previous origin.
+  void SetViewportOrgEx(int X, int Y, TPoint* AAncienne = nullptr);
+  TPoint ViewportOrg() const { return FOrigine; }
+  // Narrows the clipping to the rectangle (logical coordinates).
+  void IntersectClipRect(int X1, int Y1, int X2, int Y2);
+
   QPainter* Painter() const;
   // The bitmap drawn on, or none.
   TBitmap* Bitmap() const { return FBitmap; }
 
  private:
   void AppliquerPinceau(bool AAvecBrosse);
+  // The tools are applied again after a restore.
+  void OublierOutilsAppliques();
   TBitmap* FBitmap = nullptr;
+  TPoint FOrigine;
+  struct TEtatSauve {
+    TPoint Origine;
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+  };
+  std::vector<TEtatSauve> FEtatsSauves;
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
   TPoint FPenPos;
@@ -85,5 +106,9 @@ class TCanvas {
 int DrawText(TCanvas& ACanvas, const std::u16string& AText, TRect& R, unsigned AFlags);
 // A vertical (or horizontal) gradient from AHaut to ABas over R.
 void GradientFill(TCanvas& ACanvas, const TRect& R, TColor ADebut, TColor AFin, bool AVertical = true);
+// Fills the region with the canvas's brush; FrameRgn paints, with the brush, the band of AW pixels
+// across and AH pixels down inside the region's edges.
+void FillRgn(TCanvas& ACanvas, const TRegion& ARegion);
+void FrameRgn(TCanvas& ACanvas, const TRegion& ARegion, int AW, int AH);
 // Copies a W × H block of ASource at (XS, YS) to ADest at (X, Y) with a raster operation.
 void BitBlt(TCanvas& ADest, int X, int Y, int W, int H, TCanvas& ASource, int XS, int YS, unsigned ARop);

@@ -194,6 +194,39 @@ void DessinerCellule(TCanvas& ACanvas, const TBitmap& AIcone) {
   ACanvas.Draw(30, 2, AIcone, 128);
 }
 
+TEST(Canvas, SavedStatesKeepTheOriginClippingAndToolsUntilRestored) {
+  TBitmap image(10, 10);
+  TCanvas& c = image.Canvas();
+  c.Brush = TBrush{clWhite, TBrushStyle::bsSolid};
+  c.FillRect(Rect(0, 0, 10, 10));
+  const int niveau = c.SaveDC();
+  EXPECT_EQ(niveau, 1);
+  TPoint ancienne{-1, -1};
+  c.SetViewportOrgEx(3, 2, &ancienne);
+  EXPECT_EQ(ancienne, (TPoint{0, 0}));
+  c.IntersectClipRect(0, 0, 2, 2);
+  c.Brush.Color = clRed;
+  c.FillRect(Rect(0, 0, 5, 5));
+  c.SetPixel(0, 0, clBlue);
+  EXPECT_EQ(c.SaveDC(), 2);
+  EXPECT_TRUE(c.RestoreDC(niveau));
+  EXPECT_FALSE(c.RestoreDC(1));
+  EXPECT_EQ(c.ViewportOrg(), (TPoint{0, 0}));
+  EXPECT_EQ(c.Brush.Color, clWhite);
+  c.SetPixel(9, 9, clLime);
+  image.LibererCanvas();
+  // Only the clipped 2 × 2 square at the moved origin was painted.
+  EXPECT_EQ(image.Pixel(3, 2), clBlue);
+  EXPECT_EQ(image.Pixel(4, 3), clRed);
+  EXPECT_EQ(image.Pixel(5, 4), clWhite);
+  EXPECT_EQ(image.Pixel(0, 0), clWhite);
+  EXPECT_EQ(image.Pixel(9, 9), clLime);
+  // A canvas without surface saves nothing.
+  TCanvas vide;
+  EXPECT_EQ(vide.SaveDC(), 0);
+  EXPECT_FALSE(vide.RestoreDC(-1));
+}
+
 }  // namespace
 
 TEST(Canvas, ACanvasWithoutSurfaceSeesTheTextAndPictureCallsAndDrawsNothing) {
