@@ -9,17 +9,15 @@
 #include <vector>
 
 #include "platform/commun/DossierConfigurable.h"
+#include "platform/winhttp/OutilsCurl.h"
+
+using outilscurl::Minuscules;
 
 namespace {
 
 TDossierConfigurable gDossier("SOLVARA_WINHTTP", "/var/lib/solvara/winhttp");
 
 std::string Fichier() { return WinHttpDossierConfiguration() + "/proxy.conf"; }
-
-std::string Minuscules(std::string ATexte) {
-  for (char& c : ATexte) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ATexte;
-}
 
 // The entries of a list separated by ";" or blanks.
 std::vector<std::string> Entrees(const std::string& AListe) {

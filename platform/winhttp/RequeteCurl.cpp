@@ -4,18 +4,16 @@
 #include <cctype>
 
 #include "platform/winhttp/ErreursWinHttp.h"
+#include "platform/winhttp/OutilsCurl.h"
 #include "platform/winhttp/SessionCurlInterne.h"
 #include "platform/winhttp/WinHttp.h"
+
+using outilscurl::Minuscules;
 
 namespace {
 
 // The system's authorities stay trusted beside the configured file.
 constexpr const char* kDossierAutoritesSysteme = "/etc/ssl/certs";
-
-std::string Minuscules(std::string ATexte) {
-  for (char& c : ATexte) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ATexte;
-}
 
 std::string SansBlancs(const std::string& ATexte) {
   size_t debut = 0, fin = ATexte.size();
@@ -24,15 +22,9 @@ std::string SansBlancs(const std::string& ATexte) {
   return ATexte.substr(debut, fin - debut);
 }
 
-size_t RecevoirCorps(char* ADonnees, size_t ATaille, size_t ANombre, void* AContexte) {
-  auto* corps = static_cast<std::vector<std::uint8_t>*>(AContexte);
-  corps->insert(corps->end(), ADonnees, ADonnees + ATaille * ANombre);
-  return ATaille * ANombre;
-}
-
 // A status line starts the headers of a new response (after "100 Continue", a proxy's CONNECT
 // answer or a refused authentication): only the last response's are kept.
-size_t RecevoirEntete(char* ADonnees, size_t ATaille, size_t ANombre, void* AContexte) {
+size_t RecevoirEnteteRequete(char* ADonnees, size_t ATaille, size_t ANombre, void* AContexte) {
   auto* reception = static_cast<TRequeteCurl::TReceptionEntetes*>(AContexte);
   std::string ligne(ADonnees, ATaille * ANombre);
   while (!ligne.empty() && (ligne.back() == '\r' || ligne.back() == '\n')) ligne.pop_back();
@@ -175,9 +167,9 @@ void TRequeteCurl::Preparer(const std::string& AEntetes, const std::vector<std::
     curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
     if (!FFichierCle.empty()) curl_easy_setopt(c, CURLOPT_SSLKEY, FFichierCle.c_str());
   }
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &RecevoirCorps);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &outilscurl::AjouterAuCorps);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &FCorps);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &RecevoirEntete);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &RecevoirEnteteRequete);
   FReception = {&FLigneStatut, &FEntetes};
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &FReception);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, FImpl->Erreur);

@@ -1,15 +1,11 @@
 #include "platform/winhttp/SessionCurl.h"
 
+#include "platform/winhttp/OutilsCurl.h"
 #include "platform/winhttp/RequeteCurl.h"
 #include "platform/winhttp/SessionCurlInterne.h"
 #include "platform/winhttp/WinHttp.h"
 
 namespace {
-
-void InitialiserCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 void Verrouiller(CURL*, curl_lock_data AData, curl_lock_access, void* AImpl) {
   static_cast<TSessionCurl::TImpl*>(AImpl)->VerrousPartage[AData].lock();
@@ -29,7 +25,7 @@ TProxyWinHttp Resoudre(const TProxyWinHttp& AProxy) {
 
 TSessionCurl::TSessionCurl(std::string AAgent, const TProxyWinHttp& AProxy, bool AAsynchrone)
     : FAgent(std::move(AAgent)), FAsynchrone(AAsynchrone), FImpl(std::make_unique<TImpl>()) {
-  InitialiserCurl();
+  outilscurl::InitialiserCurl();
   FImpl->Partage = curl_share_init();
   if (FImpl->Partage == nullptr) throw EWinHttpErreur("Initialisation du client HTTP impossible", 8);
   curl_share_setopt(FImpl->Partage, CURLSHOPT_LOCKFUNC, &Verrouiller);

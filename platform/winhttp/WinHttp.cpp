@@ -6,26 +6,15 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/winhttp/OutilsCurl.h"
+
+using outilscurl::InitialiserCurl;
+using outilscurl::Minuscules;
+
 namespace {
 
-void InitialiserCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string Minuscules(std::string ATexte) {
-  for (char& c : ATexte) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ATexte;
-}
-
-size_t RecevoirCorps(char* ADonnees, size_t ATaille, size_t ANombre, void* AContexte) {
-  auto* reponse = static_cast<TReponseWinHttp*>(AContexte);
-  reponse->Corps.insert(reponse->Corps.end(), ADonnees, ADonnees + ATaille * ANombre);
-  return ATaille * ANombre;
-}
-
 // Keeps the reason phrase of the last status line (after redirects or "100 Continue").
-size_t RecevoirEntete(char* ADonnees, size_t ATaille, size_t ANombre, void* AContexte) {
+size_t RecevoirLigneStatut(char* ADonnees, size_t ATaille, size_t ANombre, void* AContexte) {
   auto* reponse = static_cast<TReponseWinHttp*>(AContexte);
   std::string ligne(ADonnees, ATaille * ANombre);
   while (!ligne.empty() && (ligne.back() == '\r' || ligne.back() == '\n')) ligne.pop_back();
@@ -179,9 +168,9 @@ TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
   if (entetes) curl_easy_setopt(c, CURLOPT_HTTPHEADER, entetes.get());
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ARequete.DelaiConnexionMs);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ARequete.DelaiTotalMs);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &RecevoirCorps);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &reponse);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &RecevoirEntete);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &outilscurl::AjouterAuCorps);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &reponse.Corps);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &RecevoirLigneStatut);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &reponse);
   // The request's own authorities, else the process-wide ones, else the system's.
   const std::string autorites = !ARequete.FichierAutorites.empty() ? ARequete.FichierAutorites : WinHttpFichierAutorites();
