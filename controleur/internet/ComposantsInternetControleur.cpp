@@ -1,6 +1,7 @@
 #include "controleur/internet/ComposantsInternetControleur.h"
 
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "internet/majclient/ClientSvcMajGraphique.h"
 #include "internet/majclient/ParamClientSvcMaj.h"
