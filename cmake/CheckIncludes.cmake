@@ -1,8 +1,32 @@
-# cmake -DFOLDER=<folder> -DALLOWED=<folders> -DROOT=<source root> -DSTAMP=<file> -P CheckIncludes.cmake
+# cmake -DFOLDER=<folder> -DALLOWED=<folders> "-DLAYERS=<folders>" -DROOT=<source root> -DSTAMP=<file>
+#       -P CheckIncludes.cmake
 # Fails when a source of <folder> includes a project header ("a/b/C.h") from a folder that is not
-# in ALLOWED: a library may include its own headers and those of the libraries below it only.
-file(GLOB files ${ROOT}/${FOLDER}/*.h ${ROOT}/${FOLDER}/*.cpp)
+# in ALLOWED (a library may include its own headers and those of the libraries below it only), or
+# from a folder of a higher layer than <folder>'s. LAYERS lists the folders from the lowest layer
+# up; a folder's layer is that of the longest entry it starts with, so that a sub-folder named
+# there sits at its own layer rather than its top folder's. The executable's folder comes last:
+# no library includes it.
+function(couche dossier variable)
+  set(rang -1)
+  set(longueur -1)
+  set(indice 0)
+  foreach(entree IN LISTS LAYERS)
+    string(LENGTH "${entree}" l)
+    if((dossier STREQUAL entree OR dossier MATCHES "^${entree}/") AND l GREATER longueur)
+      set(rang ${indice})
+      set(longueur ${l})
+    endif()
+    math(EXPR indice "${indice} + 1")
+  endforeach()
+  set(${variable} ${rang} PARENT_SCOPE)
+endfunction()
+
 set(errors "")
+couche("${FOLDER}" couche_dossier)
+if(couche_dossier EQUAL -1)
+  string(APPEND errors "  ${FOLDER} has no place in the layer order (SOLVARA_COUCHES in CMakeLists.txt)\n")
+endif()
+file(GLOB files ${ROOT}/${FOLDER}/*.h ${ROOT}/${FOLDER}/*.cpp)
 foreach(f IN LISTS files)
   file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
   foreach(line IN LISTS lines)
@@ -11,10 +35,13 @@ foreach(f IN LISTS files)
     if(dir STREQUAL "")
       continue()
     endif()
+    file(RELATIVE_PATH rel ${ROOT} ${f})
     list(FIND ALLOWED "${dir}" found)
+    couche("${dir}" couche_inclus)
     if(found EQUAL -1)
-      file(RELATIVE_PATH rel ${ROOT} ${f})
       string(APPEND errors "  ${rel}: includes \"${header}\", a folder above or beside ${FOLDER}\n")
+    elseif(couche_dossier GREATER -1 AND couche_inclus GREATER couche_dossier)
+      string(APPEND errors "  ${rel}: includes \"${header}\", a folder of a higher layer than ${FOLDER}\n")
     endif()
   endforeach()
 endforeach()

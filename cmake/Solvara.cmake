@@ -2,7 +2,8 @@
 # The .cpp files of <folder> itself (its sub-folders are libraries of their own) make one static
 # library; a folder of headers only makes an interface library. Headers are included from the
 # project root ("foundation/support/Guid.h"). The build refuses an include of a folder that is
-# neither <folder> nor the folder of a library below it (see cmake/CheckIncludes.cmake).
+# neither <folder> nor the folder of a library below it, or that sits in a higher layer of
+# SOLVARA_COUCHES (see cmake/CheckIncludes.cmake).
 function(solvara_library target folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
@@ -18,8 +19,8 @@ function(solvara_library target folder)
   set(stamp ${CMAKE_BINARY_DIR}/layers/${target}.stamp)
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWED=${allowed}" -DROOT=${CMAKE_SOURCE_DIR}
-            -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWED=${allowed}" "-DLAYERS=${SOLVARA_COUCHES}"
+            -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
     DEPENDS ${sources} ${headers} ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
     COMMENT "Checking the includes of ${folder}" VERBATIM)
   add_custom_target(${target}_layers DEPENDS ${stamp})

@@ -2,8 +2,8 @@
 // The multicast objects of an end tied to proxies: a call arriving on a proxy reaches every local
 // subscriber of the service's multicast, or a local call on the multicast goes out through a
 // proxy. Installs itself as the factory of the object store's managers.
-#include "comm/interfaces/GestionnaireInvocateursMultiplesCS.h"
 #include "comm/proxies/ListeProxies.h"
+#include "store/interfaces/GestionnaireInvocateursMultiplesCS.h"
 
 enum TypeAssocProxyInvocateurMultiple { apiProxyDelencheInvocateur = 0, apiInvocateurDelencheProxy = 1 };
 

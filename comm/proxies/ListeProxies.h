@@ -3,9 +3,9 @@
 // network identifier by which the far end addresses the list.
 #include <unordered_map>
 
-#include "comm/interfaces/ListeProxiesServicesInvocables.h"
 #include "comm/proxies/ServicesInvocables.h"
 #include "foundation/objets/ObjetInterfacable.h"
+#include "store/interfaces/ListeProxiesServicesInvocables.h"
 
 class TListeProxiesServicesInvocables : public TObjetInterfacable, public IListeProxiesServicesInvocables {
   DECLARE_CLASS(TListeProxiesServicesInvocables, TObjetInterfacable)

@@ -4,11 +4,11 @@
 // the proxy lists.
 #include <vector>
 
-#include "comm/interfaces/InvocateurService.h"
 #include "foundation/objets/Interface.h"
 #include "foundation/serialisation/Formatter.h"
 #include "foundation/support/Guid.h"
 #include "foundation/support/Types.h"
+#include "store/interfaces/InvocateurService.h"
 
 struct IProxyServiceInvocable : IInterface {
   DECLARE_IID(IProxyServiceInvocable, "{B670E164-117C-42AD-A167-7BED7ED77EDA}")

@@ -5,8 +5,8 @@
 // the program must end to install a pending update (IClientSvcMajPrincipal, and
 // IDemarrageClientSvcMaj for the start-up sequence). Messages go through the message stack,
 // never while the application terminates. Counted objects, main thread only.
-#include "application/demarrage/ApplicationControleur.h"
 #include "internet/majclient/ClientBasNiveauSvcMaj.h"
+#include "internet/majclient/DemarrageClientSvcMaj.h"
 
 struct IClientSvcMajPrincipal : IClientSvcMaj {
   DECLARE_IID(IClientSvcMajPrincipal, "{CF1DFB7B-D17A-451E-BB46-80A42DF4CCC7}")

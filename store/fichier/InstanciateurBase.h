@@ -6,8 +6,8 @@
 // each kind of base supplies its file object and its instantiation.
 #include <memory>
 
-#include "comm/interfaces/ListeProxiesServicesInvocables.h"
 #include "store/fichier/NetBaseTrans.h"
+#include "store/interfaces/ListeProxiesServicesInvocables.h"
 #include "store/netbase/NetSessionDeTravail.h"
 
 struct IPersonnalisationNetBase : IInterface {

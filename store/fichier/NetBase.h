@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "comm/interfaces/ListeProxiesServicesInvocables.h"
 #include "store/fichier/EvenementsNetBase.h"
 #include "store/fichier/FichierNetBase.h"
 #include "store/fichier/Verification.h"
+#include "store/interfaces/ListeProxiesServicesInvocables.h"
 #include "store/modele/BaseXi.h"
 #include "store/modele/DictionnaireConvertisseurs.h"
 #include "store/netbase/InfosNetBase.h"

@@ -8,9 +8,9 @@
 // server must stop (EExceptionArretServeurNecessaire). Main thread only.
 #include <vector>
 
-#include "comm/interfaces/ListeProxiesServicesInvocables.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "store/fichier/NetBase.h"
+#include "store/interfaces/ListeProxiesServicesInvocables.h"
 #include "store/modele/DictionnaireParametres.h"
 #include "store/modele/TransactionBaseMemoire.h"
 

@@ -3,8 +3,8 @@
 // database. A call becomes a "NO" command of the base's "NOTIFICATIONS" datum, recorded in the
 // base's current transaction (or committed at once when none is current), so that the call is
 // broadcast to the processes holding a copy of the base. A notification has no result.
-#include "comm/interfaces/InvocateurService.h"
 #include "store/fichier/NetBaseTrans.h"
+#include "store/interfaces/InvocateurService.h"
 
 class TNetInvocateurNotifications : public TObjetInterfacable, public IInvocateurService {
   DECLARE_CLASS(TNetInvocateurNotifications, TObjetInterfacable)

@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
-#include "comm/interfaces/GestionnaireInvocateursMultiplesCS.h"
-#include "comm/interfaces/ListeProxiesServicesInvocables.h"
 #include "foundation/serialisation/Resultat.h"
+#include "store/interfaces/GestionnaireInvocateursMultiplesCS.h"
+#include "store/interfaces/ListeProxiesServicesInvocables.h"
 #include "store/modele/AssocParGenreValeurEtTable.h"
 #include "store/modele/GestionnaireArticlesInitiaux.h"
-#include "store/tables/ObjetTransactionnel.h"
 #include "store/modele/ParametresBase.h"
-#include "store/tables/RequetesXi.h"
 #include "store/modele/TransactionBase.h"
+#include "store/tables/ObjetTransactionnel.h"
+#include "store/tables/RequetesXi.h"
 #include "store/tables/XiClientServeur.h"
 
 class TBaseXi;

@@ -5,8 +5,8 @@
 // one for "SIMULATION", which it commits only when the call succeeded and is no simulation. Any
 // other annex bytes refuse the call. Sent as an object, it resolves its model on the receiving
 // side from the serialisation context's object "BaseXi".
-#include "comm/interfaces/InvocateurService.h"
 #include "foundation/serialisation/ObjetSerialisable.h"
+#include "store/interfaces/InvocateurService.h"
 #include "store/modele/BaseXi.h"
 
 class TGestionDonneesAnnexesBaseXi : public TObjetSerialisable, public IGestionDonneesAnnexes {

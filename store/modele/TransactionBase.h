@@ -3,10 +3,10 @@
 // their parents, a simulation or not.
 #include <vector>
 
-#include "comm/interfaces/GestionnaireInvocateursMultiplesCS.h"
-#include "foundation/support/ClassInfo.h"
 #include "foundation/objets/Interface.h"
+#include "foundation/support/ClassInfo.h"
 #include "foundation/support/Types.h"
+#include "store/interfaces/GestionnaireInvocateursMultiplesCS.h"
 
 // Extra information a database transaction keeps by name; the transaction owns it.
 class TInfosTransactionSupplementaire : public TObject {

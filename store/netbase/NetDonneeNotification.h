@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "comm/interfaces/GestionnaireInvocateursMultiplesCS.h"
+#include "store/interfaces/GestionnaireInvocateursMultiplesCS.h"
 #include "store/netbase/NetDonnee.h"
 
 constexpr const char16_t* kNomNetDonneeNotification = u"NOTIFICATIONS";

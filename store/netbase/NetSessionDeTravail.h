@@ -1,8 +1,8 @@
 #pragma once
 // The work session of a network database: opened after each recorded change when the base allows
 // it; opening and closing raise the session-change event through the base's multicast manager.
-#include "comm/interfaces/GestionnaireInvocateursMultiplesCS.h"
 #include "foundation/objets/ObjetInterfacable.h"
+#include "store/interfaces/GestionnaireInvocateursMultiplesCS.h"
 #include "store/netbase/InfosNetBase.h"
 
 struct ISessionDeTravail : IInterface {

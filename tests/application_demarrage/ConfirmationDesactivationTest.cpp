@@ -1,7 +1,7 @@
 // The confirmation before deactivating the controller: its message and when it refuses.
 #include <gtest/gtest.h>
 
-#include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
+#include "controleur/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 
 namespace {
 

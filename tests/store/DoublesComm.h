@@ -2,8 +2,8 @@
 // Test doubles of the client/server layer's interfaces that the store uses.
 #include <vector>
 
-#include "comm/interfaces/GestionnaireInvocateursMultiplesCS.h"
 #include "foundation/objets/ObjetInterfacable.h"
+#include "store/interfaces/GestionnaireInvocateursMultiplesCS.h"
 
 namespace essai {
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "application/demarrage/Publications.h"
+#include "controleur/demarrage/Publications.h"
+#include "controleur/web/ComposantsWebControleur.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
 #include "foundation/support/String.h"
 #include "web/administration/ParametresServiceWebAdmin.h"
-#include "web/demarrage/ComposantsWebControleur.h"
 
 namespace fs = std::filesystem;
 

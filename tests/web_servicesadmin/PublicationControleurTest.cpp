@@ -10,14 +10,14 @@
 #include <future>
 #include <thread>
 
-#include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "comm/securite/BlackListageClientServeur.h"
+#include "controleur/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "platform/vcl/Application.h"
+#include "tests/commun/ProgrammeExterne.h"
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
-#include "tests/commun/ProgrammeExterne.h"
 
 using namespace essai;
 

@@ -8,11 +8,11 @@
 // gets the error. A failed save is journaled (category "Base") and remembered until a save
 // succeeds. Streams may carry a states section (run states of the
 // data and secondary servers). Main thread only.
-#include "admin/interfaces/InterventionsBaseUtilisateurs.h"
 #include "store/fichier/NetBasePersonnalisee.h"
 #include "store/modele/GestionnaireArticlesInitiaux.h"
 #include "userbase/ServicesBaseUtilisateurs.h"
 #include "userbase/base/BaseXiUTI.h"
+#include "userbase/netbase/InterventionsBaseUtilisateurs.h"
 
 class TNetXiBaseUtilisateurs;
 class TNetBaseUTI;

@@ -6,13 +6,13 @@
 // once (the base decides, TNetBaseUTI::EnregistrementImmediat). Main thread only.
 #include <map>
 
-#include "admin/interfaces/InterventionsBaseUtilisateurs.h"
 #include "foundation/serialisation/Formatter.h"
 #include "foundation/types/NormalisationBooleens.h"
 #include "store/netbase/NetException.h"
 #include "store/netbase/NetXi.h"
 #include "userbase/base/BaseXiUTI.h"
 #include "userbase/netbase/EnregistrementsNetBaseUtilisateurs.h"
+#include "userbase/netbase/InterventionsBaseUtilisateurs.h"
 
 class TNetBaseUTI;
 

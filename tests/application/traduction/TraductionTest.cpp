@@ -255,7 +255,7 @@ TEST_F(Traduction, LesIdentifiantsSontLesMemesDUneConstructionALautre) {
   Dossier d;
   const auto construire = [&](const std::string& ASortie) {
     const std::string commande = "cmake -DROOT='" + racine.string() +
-                                 "' '-DFOLDERS=foundation;platform;store;userbase;comm;web;application' '-DOUTPUT=" +
+                                 "' '-DFOLDERS=foundation;platform;store;userbase;comm;web;application;controleur' '-DOUTPUT=" +
                                  (d.Chemin() / ASortie).string() + "' -P '" +
                                  (racine / "cmake/IdentifiantsRessources.cmake").string() + "'";
     return essai::ExecuterCommande(commande, std::chrono::seconds(120)).Statut;

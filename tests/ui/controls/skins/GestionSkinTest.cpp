@@ -2,7 +2,7 @@
 // window colour notification, skinned forms and recoloured resource bitmaps.
 #include <gtest/gtest.h>
 
-#include "application/demarrage/Publications.h"
+#include "controleur/demarrage/Publications.h"
 #include "foundation/support/Exception.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/controls/skins/ControlesTest.h"

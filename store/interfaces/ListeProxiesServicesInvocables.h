@@ -3,8 +3,8 @@
 // proxy, with a network identifier. The object store keeps references to such lists, compares
 // them by identity and binds one to an object model. Header only: the store uses it before the
 // client/server layer exists.
-#include "foundation/support/Guid.h"
 #include "foundation/objets/Interface.h"
+#include "foundation/support/Guid.h"
 
 struct IListeProxiesServicesInvocables : IInterface {
   DECLARE_IID(IListeProxiesServicesInvocables, "{7DE75D7C-2D7E-4667-8B8D-0CFFE3DD22FD}")

@@ -1,13 +1,9 @@
-#include "application/demarrage/ApplicationControleur.h"
+#include "controleur/demarrage/ApplicationControleur.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
-#include "application/demarrage/ComposantsControleur.h"
-#include "application/demarrage/DossierDonnees.h"
-#include "application/demarrage/Publications.h"
-#include "application/demarrage/ServeurControleur.h"
 #include "application/differes/GestionTraitementDiffere.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/information/ConsultationEtatModeExclusif.h"
@@ -23,6 +19,10 @@
 #include "application/verification/ServiceVerifiables.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/canal/ParametreCleFixe.h"
+#include "controleur/demarrage/ComposantsControleur.h"
+#include "controleur/demarrage/DossierDonnees.h"
+#include "controleur/demarrage/Publications.h"
+#include "controleur/demarrage/ServeurControleur.h"
 #include "foundation/parametres/JournalParametres.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/RemplacementFichier.h"

@@ -1,4 +1,4 @@
-#include "application/demarrage/InstanceUnique.h"
+#include "controleur/demarrage/InstanceUnique.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

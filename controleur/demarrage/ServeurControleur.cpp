@@ -1,11 +1,9 @@
-#include "application/demarrage/ServeurControleur.h"
+#include "controleur/demarrage/ServeurControleur.h"
 
 #include <algorithm>
 
-#include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
-#include "application/demarrage/Publications.h"
-#include "application/miseenservice/ControleurServiceNTServeurTCP.h"
 #include "application/messagerie/ServiceProfilsMessagerie.h"
+#include "application/miseenservice/ControleurServiceNTServeurTCP.h"
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
@@ -13,6 +11,8 @@
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "comm/serveur/Serveur.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
+#include "controleur/demarrage/ControleurClientsConnectesAvantDesactivation.h"
+#include "controleur/demarrage/Publications.h"
 #include "foundation/support/String.h"
 #include "userbase/notification/AccesBaseUtilisateurs.h"
 #include "web/traceurtcp/TraceurEvenementsTcp.h"

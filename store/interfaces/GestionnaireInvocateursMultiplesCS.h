@@ -3,9 +3,9 @@
 // events), its own list of service proxies, and the forwarding of one service call to the proxies.
 // Header only: an object model of the store creates one per database through the factory the
 // client/server layer installs (none installed: the model has no manager).
-#include "comm/interfaces/ListeProxiesServicesInvocables.h"
-#include "foundation/serialisation/Formatter.h"
 #include "foundation/invocation/InvocateurMultiple.h"
+#include "foundation/serialisation/Formatter.h"
+#include "store/interfaces/ListeProxiesServicesInvocables.h"
 
 struct IGestionnaireInvocateursMultiplesCS : IInterface {
   DECLARE_IID(IGestionnaireInvocateursMultiplesCS, "{D79C6D2C-CB73-4D26-A61F-48243FFFE912}")

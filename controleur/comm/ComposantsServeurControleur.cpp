@@ -1,17 +1,17 @@
-#include "comm/demarrage/ComposantsServeurControleur.h"
+#include "controleur/comm/ComposantsServeurControleur.h"
 
 #include <memory>
 
-#include "application/demarrage/ApplicationControleur.h"
-#include "application/demarrage/ComposantsControleur.h"
-#include "application/demarrage/Publications.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "application/lignecommande/LigneDeCommande.h"
-#include "comm/demarrage/InstanciateurBaseUTISVControleur.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "comm/login/serveur/ServeurLoginKv.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
+#include "controleur/comm/InstanciateurBaseUTISVControleur.h"
+#include "controleur/demarrage/ApplicationControleur.h"
+#include "controleur/demarrage/ComposantsControleur.h"
+#include "controleur/demarrage/Publications.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/initiaux/MotDePasseSuperviseur.h"
 #include "userbase/services/ServicesEtatServeursUTI.h"

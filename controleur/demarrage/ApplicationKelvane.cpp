@@ -1,4 +1,4 @@
-#include "application/demarrage/ApplicationKelvane.h"
+#include "controleur/demarrage/ApplicationKelvane.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -6,12 +6,12 @@
 #include <string>
 
 #include "application/boucle/BouclePrincipale.h"
-#include "application/demarrage/Publications.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/lignecommande/LigneDeCommande.h"
 #include "application/messages/MessagesSimples.h"
 #include "application/services/JournalApplication.h"
 #include "application/services/ServicesApplication.h"
+#include "controleur/demarrage/Publications.h"
 #include "foundation/fichiers/Directory.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "foundation/support/Exception.h"

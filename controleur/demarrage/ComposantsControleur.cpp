@@ -1,4 +1,4 @@
-#include "application/demarrage/ComposantsControleur.h"
+#include "controleur/demarrage/ComposantsControleur.h"
 
 #include <map>
 

@@ -8,9 +8,10 @@
 #include <array>
 #include <memory>
 
-#include "application/demarrage/ApplicationKelvane.h"
-#include "application/demarrage/InstanceUnique.h"
+#include "controleur/demarrage/ApplicationKelvane.h"
+#include "controleur/demarrage/InstanceUnique.h"
 #include "foundation/serialisation/Resultat.h"
+#include "internet/majclient/DemarrageClientSvcMaj.h"
 
 class TServeurControleur;
 
@@ -35,15 +36,6 @@ struct IDemarrageConsoleHttp : IInterface {
   // line or the settings give another port.
   virtual void Start(bool ARpcLitteral, const String& APortDefaut) = 0;
   virtual void Stop() = 0;
-};
-
-// What start-up asks of the main update client (created through TComposantsControleur under
-// "TClientSvcMajGraphiquePrincipal" and published under IClientSvcMaj and IClientSvcMajPrincipal).
-struct IDemarrageClientSvcMaj : IInterface {
-  DECLARE_IID(IDemarrageClientSvcMaj, "{0B7D4E29-6C13-4F8A-9E52-D8A31C6F07B4}")
-  // Looks for a pending update (consenting by itself when AAutomatique and the program runs as a
-  // service); true when the program has been asked to end for its installation.
-  virtual bool VerifierMiseAJourAuDemarrage(bool AAutomatique) = 0;
 };
 
 class TApplicationDBKelvane : public TApplicationKelvaneVcl {

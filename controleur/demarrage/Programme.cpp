@@ -1,4 +1,4 @@
-#include "application/demarrage/Programme.h"
+#include "controleur/demarrage/Programme.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <csignal>
 #include <thread>
 
-#include "application/demarrage/ApplicationControleur.h"
-#include "application/services/JournalApplication.h"
 #include "application/servicent/ServiceNTKelvane.h"
+#include "application/services/JournalApplication.h"
+#include "controleur/demarrage/ApplicationControleur.h"
 #include "foundation/parametres/JournalParametres.h"
 #include "foundation/parametres/OptionsWrappers.h"
 #include "platform/vcl/Application.h"

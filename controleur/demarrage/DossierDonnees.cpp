@@ -1,4 +1,4 @@
-#include "application/demarrage/DossierDonnees.h"
+#include "controleur/demarrage/DossierDonnees.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "comm/demarrage/InstanciateurBaseUTISVControleur.h"
+#include "controleur/comm/InstanciateurBaseUTISVControleur.h"
 
 #include "userbase/notification/AccesBaseUtilisateurs.h"
 

@@ -1,4 +1,4 @@
-#include "application/demarrage/Publications.h"
+#include "controleur/demarrage/Publications.h"
 
 namespace {
 TObservateurPublications& Observateur() {

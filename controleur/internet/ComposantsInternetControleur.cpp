@@ -1,7 +1,8 @@
-#include "internet/majclient/ComposantsInternetControleur.h"
+#include "controleur/internet/ComposantsInternetControleur.h"
 
-#include "application/demarrage/ComposantsControleur.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "controleur/demarrage/ApplicationControleur.h"
+#include "controleur/demarrage/ComposantsControleur.h"
 #include "internet/majclient/ClientSvcMajGraphique.h"
 #include "internet/majclient/ParamClientSvcMaj.h"
 

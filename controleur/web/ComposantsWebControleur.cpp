@@ -1,15 +1,15 @@
-#include "web/demarrage/ComposantsWebControleur.h"
+#include "controleur/web/ComposantsWebControleur.h"
 
 #include <memory>
 
-#include "application/demarrage/ApplicationControleur.h"
-#include "application/demarrage/ComposantsControleur.h"
-#include "application/demarrage/Publications.h"
 #include "application/differes/GestionTraitementDiffere.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/servicent/ParametresServiceNT.h"
 #include "application/servicent/ServiceNTKelvane.h"
+#include "controleur/demarrage/ApplicationControleur.h"
+#include "controleur/demarrage/ComposantsControleur.h"
+#include "controleur/demarrage/Publications.h"
 #include "web/administration/GestionAdministrationADistance.h"
 #include "web/administration/ParametresServiceWebAdmin.h"
 #include "web/console/AdministrationHttpControleurSV.h"

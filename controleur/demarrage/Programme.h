@@ -5,7 +5,7 @@
 // that the shutdown sequence runs, and the exit code (a service's through its mapped table).
 #include <memory>
 
-#include "application/demarrage/ApplicationKelvane.h"
+#include "controleur/demarrage/ApplicationKelvane.h"
 
 enum TypeModeExecution { ME_Controleur, ME_ConfigAdminWindows, ME_InstallationHebergee };
 

@@ -2,14 +2,14 @@
 #include <cstdio>
 #include <iostream>
 
-#include "application/demarrage/Programme.h"
 #include "application/outils/ModesOutils.h"
 #include "application/traduction/ChangementDeLangue.h"
-#include "comm/demarrage/ComposantsServeurControleur.h"
+#include "controleur/comm/ComposantsServeurControleur.h"
+#include "controleur/demarrage/Programme.h"
+#include "controleur/internet/ComposantsInternetControleur.h"
+#include "controleur/web/ComposantsWebControleur.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
-#include "internet/majclient/ComposantsInternetControleur.h"
-#include "web/demarrage/ComposantsWebControleur.h"
 #include "web/installation/AdministrationWebExecutable.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "application/demarrage/ControleurClientsConnectesAvantDesactivation.h"
+#include "controleur/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
