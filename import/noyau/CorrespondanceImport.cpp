@@ -52,6 +52,12 @@ void TCorrespondanceImportExport::Associer(const String& AChampSource, TChampImp
   Modifie();
 }
 
+void TCorrespondanceImportExport::AssocierParPosition(Integer AIndex, TChampImport* AChamp) {
+  if (AIndex < 0 || AIndex >= NbChampsSources()) return;
+  FListe[static_cast<std::size_t>(AIndex)].Champ = AChamp;
+  ++FGeneration;  // the names and their positions stay
+}
+
 void TCorrespondanceImportExport::AjouterChampsIgnores(const std::vector<String>& ANoms) {
   // One sort for the lot: a first line of many columns costs n log n, not n squared.
   for (const String& nom : ANoms) FListe.push_back(TypeEntree{nom, nullptr});

@@ -21,6 +21,8 @@ class TCorrespondanceImportExport : public TObject {
   // Column S now feeds AChamp (none: ignored). A field that allows one column only leaves the
   // column it fed before ignored.
   void Associer(const String& AChampSource, TChampImport* AChamp);
+  // The column at that position now feeds AChamp, with no other check (for a mapping filled whole).
+  void AssocierParPosition(Integer AIndex, TChampImport* AChamp);
   // Every name added as an ignored column at once (names already there are kept as they are).
   void AjouterChampsIgnores(const std::vector<String>& ANoms);
   TChampImport* GetAssocie(std::u16string_view AChampSource) const;
