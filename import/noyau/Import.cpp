@@ -57,9 +57,12 @@ bool TImport::ValiderCorrespondance(TCorrespondanceImport& ACorresp, const TypeH
 }
 
 bool TImport::ValiderChampsObligatoires(const TypeHandlerImportExport& AHandlerErreur, Integer ANumeroTuple) {
+  static const TChampImportExport::TypeTestChamp renseigne = [](const TChampImportExport& c) {
+    return c.ValeurEstRenseignee();
+  };
   bool resultat = true;
   for (auto& c : FChamps) {
-    if (c->ObligationsValeursValidees(AHandlerErreur)) continue;
+    if (c->ObligationsValidees(renseigne, &AHandlerErreur)) continue;
     resultat = false;
     if (!AHandlerErreur) break;
   }
