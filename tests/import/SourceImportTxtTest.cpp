@@ -2,6 +2,7 @@
 // the preview limit, the encodings (marks, cp1252 without), and bad input that never stops a run.
 #include <gtest/gtest.h>
 
+#include "foundation/objets/ObjetInterfacable.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Stream.h"
 #include "import/noyau/CorrespondanceImport.h"
@@ -162,4 +163,55 @@ TEST(SourceImportTxtTest, AHugeLineIsReadAndSplitOnlyAsFarAsTheMappedColumns) {
   l.Import->FVerifier = [&](Integer) { lus.push_back(champ.FVal); };
   EXPECT_EQ(l.Lancer(), 3);
   EXPECT_EQ(lus, (std::vector<String>{u"x", u"b", u"b"}));
+}
+
+namespace {
+
+// A wait window that keeps what the source tells it.
+class TProgressionEssai : public TObjetInterfacable, public IProgression {
+  DECLARE_CLASS(TProgressionEssai, TObjetInterfacable)
+  INTERFACES(TProgressionEssai, TObjetInterfacable, IProgression)
+
+ public:
+  TProgressionEssai() : TObjetInterfacable(true) {}
+  bool InterruptionDemandee() override { return false; }
+  void SetChangeTitre(const String&) override {}
+  void SetTexteInfo(const String&) override {}
+  Cardinal GetValeur() override { return Valeurs.empty() ? 0 : Valeurs.back(); }
+  void SetValeur(Cardinal AValeur) override { Valeurs.push_back(AValeur); }
+  Cardinal GetValeurMin() override { return 0; }
+  void SetValeurMin(Cardinal) override {}
+  Cardinal GetValeurMax() override { return Max; }
+  void SetValeurMax(Cardinal AValeur) override { Max = AValeur; }
+  void Progresser(Cardinal) override {}
+  void SetOptions(TKvPatienceOptions) override {}
+  TKvPatienceOptions GetOptions() override { return 0; }
+  bool EstVisible() override { return false; }
+  void Afficher() override {}
+  void Masquer() override {}
+  std::vector<Cardinal> Valeurs;
+  Cardinal Max = 0;
+};
+
+}  // namespace
+
+TEST(SourceImportTxtTest, TheProgressionFollowsEveryLineReadEvenOneThatRaised) {
+  TLecture l("entete\na\nbb\nc\n", 1, 1);
+  Ref<TProgressionEssai> progression(Creer<TProgressionEssai>());
+  l.Source->FProgression = Ref<IProgression>(progression.get());
+  auto& champ = *l.Import->Texte(u"C1");
+  champ.FLongueurMax = 1;
+  l.Correspondance->FAutoCorrection = false;
+  TSignalements s;
+  EXPECT_EQ(l.Import->LancerImport(*l.Source, *l.Correspondance, s.Handler()), 2);
+  EXPECT_EQ(s.Codes(), (std::vector<Integer>{21}));
+  EXPECT_EQ(progression->Max, 4u);
+  EXPECT_EQ(progression->Valeurs, (std::vector<Cardinal>{0, 2, 3, 4}));
+  // A line that raises still counts for the preview limit.
+  TLecture limite("a\nbb\nc\nd\n", 0, 1);
+  limite.Import->Texte(u"C1")->FLongueurMax = 1;
+  limite.Correspondance->FAutoCorrection = false;
+  limite.Source->FNombreTuple = 1;
+  EXPECT_EQ(limite.Import->LancerImport(*limite.Source, *limite.Correspondance, nullptr), 1);
+  EXPECT_EQ(limite.Source->GetNumeroEntreeCourante(), 2);
 }
