@@ -86,6 +86,15 @@ TEST(CorrespondanceImportTest, ChampSourceOfTakesANumericNameAsItsColumn) {
   EXPECT_EQ(m.ChampSourceOf(&nom), u"7");
   TChampImportString autre(u"Autre", false);
   EXPECT_EQ(m.ChampSourceOf(&autre), u"");
+  // A field that several columns may feed names the first of them in the sorted order.
+  struct TChampMultiple : TChampImportString {
+    using TChampImportString::TChampImportString;
+    bool AutoriseAssociationMultiple() const override { return true; }
+  } multiple(u"Nom", false);
+  m.Associer(u"7", &multiple);
+  m.Associer(u"3", &multiple);
+  EXPECT_EQ(m.ChampSourceOf(&multiple), u"3");
+  EXPECT_EQ(m.NbChampsAssocies(), 2);
   EXPECT_EQ(m.ChampSourceOf(nullptr), u"");
 }
 
