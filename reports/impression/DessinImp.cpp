@@ -12,6 +12,7 @@
 namespace {
 
 constexpr Integer kResolutionPoints = 96;  // the resolution of a TFont sized in points
+constexpr int kOrientationVersLeHaut = 900;
 
 void FixerHauteur(TFont& AFont, Integer AHauteur) { AFont.Size = -std::max(1, AHauteur); }
 
@@ -57,6 +58,12 @@ void TDessinImp::TracerTrait(TCanvas& ACanvas, Integer X1, Integer Y1, Integer X
   ACanvas.LineTo(X2, Y2);
 }
 
+TFont TDessinImp::CreerPoliceInclinee(const TFont& AModele, Integer AAngle) {
+  TFont police = AModele;
+  police.Orientation = AAngle;
+  return police;
+}
+
 String TDessinImp::TronquerTexte(TCanvas& ACanvas, const String& ATexte, Integer AWidth, const String& ATexteCoupure) {
   if (ACanvas.TextWidth(ATexte) <= AWidth) return ATexte;
   // The longest beginning that fits with the suffix, found by halving (widths grow with length).
@@ -73,12 +80,17 @@ void TDessinImp::EcrireTexte(TCanvas& ACanvas, const TRect& ARect, const String&
                              TypeAlignementImp AAlignVert, bool ACouperSiDepasse, const String& ATexteCoupure) {
   const String texte = ACouperSiDepasse ? TronquerTexte(ACanvas, ATexte, ARect.Width(), ATexteCoupure) : ATexte;
   const int w = ACanvas.TextWidth(texte), h = ACanvas.TextHeight(texte);
+  const bool versLeHaut = ACanvas.Font.Orientation == kOrientationVersLeHaut;
   int y = ARect.Top;
   if (AAlignVert == taRightJustifyImp) y = ARect.Bottom - h;
-  else if (AAlignVert == taCenterImp) y = (ARect.Top + ARect.Bottom - h) / 2;
+  else if (AAlignVert == taCenterImp) y = (ARect.Top + ARect.Bottom + (versLeHaut ? w : -h)) / 2;
   int x = ARect.Left;
-  if (AAlignHoriz == taRightJustifyImp) x = ARect.Right - w;
-  else if (AAlignHoriz == taCenterImp) x = (ARect.Left + ARect.Right - w) / 2;
+  if (AAlignHoriz == taRightJustifyImp) {
+    x = ARect.Right - w;
+  } else if (AAlignHoriz == taCenterImp) {
+    if (versLeHaut) y = (ARect.Top + ARect.Bottom + h) / 2;
+    else x = (ARect.Left + ARect.Right - w) / 2;
+  }
   const TBrushStyle style = ACanvas.Brush.Style;
   ACanvas.Brush.Style = TBrushStyle::bsClear;
   try {

@@ -36,10 +36,13 @@ class TDessinImp {
   // impTraitCadre: the closed outline only; otherwise top, right, bottom, left as asked.
   static void EncadrerRect(TCanvas& ACanvas, const TRect& ARect, TypeTraitsCellule ATraits);
   static void TracerTrait(TCanvas& ACanvas, Integer X1, Integer Y1, Integer X2, Integer Y2);
+  // A new font like the model, turned by AAngle tenths of a degree (900: text running upwards).
+  static TFont CreerPoliceInclinee(const TFont& AModele, Integer AAngle);
   // The text, or its longest beginning followed by ATexteCoupure that fits AWidth (the suffix alone
   // when not even one character fits).
   static String TronquerTexte(TCanvas& ACanvas, const String& ATexte, Integer AWidth, const String& ATexteCoupure);
-  // One line of text in the rectangle, with a clear brush.
+  // One line of text in the rectangle, with a clear brush. A font turned by 900 writes upwards: centred
+  // vertically on its width, and centred horizontally it keeps to the left, centred on its height.
   static void EcrireTexte(TCanvas& ACanvas, const TRect& ARect, const String& ATexte, TypeAlignementImp AAlignHoriz,
                           TypeAlignementImp AAlignVert, bool ACouperSiDepasse = false,
                           const String& ATexteCoupure = u"...");

@@ -220,3 +220,54 @@ TEST(TraceDebug, PutsThePenAndFontBackEvenWhenDrawingFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DessinImp, AFontTurnedUpwardsWritesItsTextUpwards) {
+  const TFont modele{u"Arial", -40, clRed, fsBold | fsItalic};
+  const TFont inclinee = TDessinImp::CreerPoliceInclinee(modele, 900);
+  EXPECT_EQ(inclinee.Orientation, 900);
+  EXPECT_EQ(inclinee.Name, u"Arial");
+  EXPECT_EQ(inclinee.Size, -40);
+  EXPECT_EQ(inclinee.Color, clRed);
+  EXPECT_EQ(inclinee.Style, unsigned(fsBold | fsItalic));
+  EXPECT_EQ(modele.Orientation, 0) << "the model is left as it is";
+
+  // Positions: centred vertically on the text's width; centred horizontally, kept to the left and
+  // centred on its height.
+  const TFont montante = TDessinImp::CreerPoliceInclinee(TFont{u"Arial", -40}, 900);
+  TCanvasEnregistreur canvas;
+  canvas.Font = montante;
+  const String texte = u"Lundi";
+  const int w = canvas.TextWidth(texte), h = canvas.TextHeight(texte);
+  TDessinImp::EcrireTexte(canvas, Rect(10, 20, 110, 420), texte, 0, 2);
+  TDessinImp::EcrireTexte(canvas, Rect(10, 20, 110, 420), texte, 2, 0);
+  ASSERT_EQ(canvas.Textes.size(), 2u);
+  EXPECT_EQ(canvas.Textes[0].X, 10);
+  EXPECT_EQ(canvas.Textes[0].Y, (440 + w) / 2);
+  EXPECT_EQ(canvas.Textes[1].X, 10);
+  EXPECT_EQ(canvas.Textes[1].Y, (440 + h) / 2);
+
+  // The ink runs upwards from the point written at, to its right.
+  TSurfaceEssai surface(120, 440, 600);
+  surface.Canvas.Font = montante;
+  TDessinImp::EcrireTexte(surface.Canvas, Rect(10, 20, 110, 420), texte, 0, 2);
+  const TBitmap image = surface.Terminer();
+  int gauche = 120, droite = -1, haut = 440, bas = -1;
+  for (int y = 0; y < 440; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (image.Pixel(x, y) != clWhite) {
+        gauche = std::min(gauche, x);
+        droite = std::max(droite, x);
+        haut = std::min(haut, y);
+        bas = std::max(bas, y);
+      }
+  ASSERT_GE(droite, 0) << "nothing written";
+  EXPECT_GE(gauche, 10);
+  EXPECT_LE(droite, 10 + h);
+  EXPECT_GE(haut, (440 + w) / 2 - w);
+  EXPECT_LE(bas, (440 + w) / 2);
+  EXPECT_GT(bas - haut, 2 * (droite - gauche)) << "taller than wide";
+}
+
+}  // namespace
