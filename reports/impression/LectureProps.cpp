@@ -7,10 +7,22 @@
 
 RESOURCESTRING(LectureProps_RS_HorsLimites, u"Option d'impression \"%s\" hors limites : %d");
 
-bool LireEntierImp(const TProprietes& AProps, const String& APath, Integer& AValeur) {
+namespace {
+
+using TValeur = TProprietes::TypeValeurProp;
+
+// The value at APath through its typed conversion, when the path exists.
+template <typename T, typename U>
+bool Lire(const TProprietes& AProps, const String& APath, T& AValeur, U (TValeur::*AConversion)() const) {
   if (!AProps.ProprieteExiste(APath)) return false;
-  AValeur = AProps.GetAvecException(APath).AsInteger();
+  AValeur = (AProps.GetAvecException(APath).*AConversion)();
   return true;
+}
+
+}  // namespace
+
+bool LireEntierImp(const TProprietes& AProps, const String& APath, Integer& AValeur) {
+  return Lire(AProps, APath, AValeur, &TValeur::AsInteger);
 }
 
 bool LireEntierImp(const TProprietes& AProps, const String& APath, SmallInt& AValeur) {
@@ -23,27 +35,19 @@ bool LireEntierImp(const TProprietes& AProps, const String& APath, SmallInt& AVa
 }
 
 bool LireBooleenImp(const TProprietes& AProps, const String& APath, bool& AValeur) {
-  if (!AProps.ProprieteExiste(APath)) return false;
-  AValeur = AProps.GetAvecException(APath).AsBoolean();
-  return true;
+  return Lire(AProps, APath, AValeur, &TValeur::AsBoolean);
 }
 
 bool LireChaineImp(const TProprietes& AProps, const String& APath, String& AValeur) {
-  if (!AProps.ProprieteExiste(APath)) return false;
-  AValeur = AProps.GetAvecException(APath).AsString();
-  return true;
+  return Lire(AProps, APath, AValeur, &TValeur::AsString);
 }
 
 bool LireReelImp(const TProprietes& AProps, const String& APath, long double& AValeur) {
-  if (!AProps.ProprieteExiste(APath)) return false;
-  AValeur = AProps.GetAvecException(APath).AsExtended();
-  return true;
+  return Lire(AProps, APath, AValeur, &TValeur::AsExtended);
 }
 
 bool LireCardinalImp(const TProprietes& AProps, const String& APath, Cardinal& AValeur) {
-  if (!AProps.ProprieteExiste(APath)) return false;
-  AValeur = AProps.GetAvecException(APath).AsCardinal();
-  return true;
+  return Lire(AProps, APath, AValeur, &TValeur::AsCardinal);
 }
 
 void LeverValeurHorsLimitesImp(const String& APath, Integer AValeur) {

@@ -5,44 +5,15 @@
 #include <stdexcept>
 #include <vector>
 
-#include "application/messages/PileGestionMessageSimple.h"
-#include "foundation/objets/DictionnaireExtensions.h"
 #include "reports/impression/ExceptionsImpression.h"
+#include "tests/commun/MessagesEnregistres.h"
 
 namespace {
 
-struct TMessageRecu {
-  String Message, Titre;
-  Byte Genre;
-};
-
-class TGestionEnregistreuse : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES(TGestionEnregistreuse, TObjetInterfacable, IGestionMessageSimple)
-
- public:
-  TGestionEnregistreuse() : TObjetInterfacable(true) {}
-  Integer AfficherMessage(bool, const String& AMessage, const String& ATitre, Byte AGenre, TBoutonsMessage, TObject*,
-                          bool, bool, Byte) override {
-    Recus.push_back({AMessage, ATitre, AGenre});
-    return mrOk;
-  }
-  Integer AfficherMessageAvecDelai(const String&, const String&, Cardinal, Byte, TBoutonsMessage, bool, bool) override {
-    return mrOk;
-  }
-  bool EstAffiche() override { return false; }
-  std::vector<TMessageRecu> Recus;
-};
-
 class TraiterExceptionImpression : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Gestion = Ref<TGestionEnregistreuse>(Creer<TGestionEnregistreuse>());
-    Pile = Ref<IPileGestionMessageSimple>(Creer<TPileGestionMessageSimple>(Gestion.get()));
-    TSingletonDictionnaireExtensions::AjouterExtension(IPileGestionMessageSimple::iid, Pile.get());
-  }
-  void TearDown() override { TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::iid); }
-  Ref<TGestionEnregistreuse> Gestion;
-  Ref<IPileGestionMessageSimple> Pile;
+  TPileMessagesEnregistres Pile;
+  TGestionEnregistreuse* Gestion = Pile.Gestion.get();
 };
 
 TEST_F(TraiterExceptionImpression, DealsWithInterruptionsAndAnnouncedErrorsInItsOrder) {
