@@ -1,5 +1,6 @@
 #include "reports/impression/Imprimantes.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -24,6 +25,12 @@ QPrinter* Imprimante() {
   if (!ImprimanteExiste()) return nullptr;
   TImprimanteCourante& courante = Courante();
   if (courante.Imprimante == nullptr) {
+    // The printer goes with the application object, not after it.
+    static const bool liberationInscrite = [] {
+      qAddPostRoutine([] { Courante().Imprimante.reset(); });
+      return true;
+    }();
+    (void)liberationInscrite;
     const QPrinterInfo info =
         courante.Nom.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(courante.Nom);
     courante.Imprimante = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
