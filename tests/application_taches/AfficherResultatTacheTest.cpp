@@ -2,48 +2,13 @@
 
 #include <vector>
 
-#include "foundation/objets/DictionnaireExtensions.h"
-#include "application/messages/PileGestionMessageSimple.h"
 #include "application/taches/AfficherResultatTache.h"
+#include "tests/commun/MessagesEnregistres.h"
 
 namespace {
 
-struct TMessageRecu {
-  String Message, Titre;
-  Byte Genre;
-};
-
-class TGestionEnregistreuse : public TObjetInterfacable, public IGestionMessageSimple {
-  INTERFACES(TGestionEnregistreuse, TObjetInterfacable, IGestionMessageSimple)
-
- public:
-  TGestionEnregistreuse() : TObjetInterfacable(true) {}
-  Integer AfficherMessage(bool, const String& AMessage, const String& ATitre, Byte AGenre, TBoutonsMessage, TObject*,
-                          bool, bool, Byte) override {
-    Recus.push_back({AMessage, ATitre, AGenre});
-    return Reponse;
-  }
-  Integer AfficherMessageAvecDelai(const String&, const String&, Cardinal, Byte, TBoutonsMessage, bool, bool) override {
-    return Reponse;
-  }
-  bool EstAffiche() override { return false; }
-  std::vector<TMessageRecu> Recus;
-  Integer Reponse = mrCancel;
-};
-
-struct TPileEssai {
-  TPileEssai() {
-    Gestion = Ref<TGestionEnregistreuse>(Creer<TGestionEnregistreuse>());
-    Pile = Ref<IPileGestionMessageSimple>(Creer<TPileGestionMessageSimple>(Gestion.get()));
-    TSingletonDictionnaireExtensions::AjouterExtension(IPileGestionMessageSimple::iid, Pile.get());
-  }
-  ~TPileEssai() { TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::iid); }
-  Ref<TGestionEnregistreuse> Gestion;
-  Ref<IPileGestionMessageSimple> Pile;
-};
-
 TEST(AfficherResultatTache, SilentSuccessShowsNothingErrorsShowTheirDetailAsErrors) {
-  TPileEssai pile;
+  TPileMessagesEnregistres pile;
   const Ref<IResultat> succes = CreerResultat<TResultat>();
   EXPECT_TRUE(AfficherResultatTache(succes.get(), u"Sauvegarde", true));
   EXPECT_TRUE(pile.Gestion->Recus.empty());

@@ -3,6 +3,7 @@
 // on all but 0.5 % of the pixels (anti-aliasing and font hinting differ a little between runs).
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/vcl/graphique/Bitmap.h"
@@ -27,4 +28,34 @@ inline std::string ComparerImages(const TBitmap& AObtenue, const TBitmap& AAtten
   const long total = long(AObtenue.Width()) * AObtenue.Height();
   if (differents * 1000 <= total * 5) return "";
   return std::to_string(differents) + " pixels différents sur " + std::to_string(total);
+}
+
+// True when SOLVARA_GOLDEN is set (`make golden`): the references are written instead of compared.
+inline bool ModeGolden() {
+  const char* valeur = std::getenv("SOLVARA_GOLDEN");
+  return valeur != nullptr && *valeur != 0;
+}
+
+// Empty when APicture matches the reference PNG ANom of the folder ADossier (in golden mode, writes
+// it there); else what differs, and where the picture obtained was saved.
+inline std::string ComparerAReferenceDans(const std::filesystem::path& ADossier, const TBitmap& APicture,
+                                          const std::string& ANom) {
+  const std::string chemin = (ADossier / ANom).string();
+  if (ModeGolden()) {
+    APicture.SaveToFile(chemin);
+    return "";
+  }
+  TBitmap reference;
+  try {
+    reference.LoadFromFile(chemin);
+  } catch (const std::exception& e) {
+    return std::string("référence absente (make golden) : ") + e.what();
+  }
+  std::string ecart = ComparerImages(APicture, reference);
+  if (!ecart.empty()) {
+    const std::string obtenue = (std::filesystem::temp_directory_path() / ("obtenue-" + ANom)).string();
+    APicture.SaveToFile(obtenue);
+    ecart += " (image obtenue : " + obtenue + ")";
+  }
+  return ecart;
 }

@@ -258,6 +258,14 @@ void TCanvas::TextOut(int X, int Y, const std::u16string& AText) {
   AppliquerPolice(p, FImpl->PoliceAppliquee, Font);
   const QString texte = VersQString(AText);
   const QFontMetrics mesures(p.font());
+  // A turned font turns its text around (X, Y), the top-left corner of its first cell.
+  const bool tourne = Font.Orientation % 3600 != 0;
+  if (tourne) {
+    p.save();
+    p.translate(X, Y);
+    p.rotate(-Font.Orientation / 10.0);
+    X = Y = 0;
+  }
   // Text cells start at Y; an opaque brush fills them first.
   if (Brush.Style == TBrushStyle::bsSolid)
     p.fillRect(X, Y, mesures.horizontalAdvance(texte), mesures.height(), VersQColor(Brush.Color));
@@ -265,6 +273,7 @@ void TCanvas::TextOut(int X, int Y, const std::u16string& AText) {
   p.setPen(VersQColor(Font.Color));
   p.drawText(X, Y + mesures.ascent(), texte);
   p.setPen(pinceau);
+  if (tourne) p.restore();
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::u16string& AText) {

@@ -73,11 +73,14 @@ struct TBrush {
   TBrushStyle Style = TBrushStyle::bsSolid;
 };
 
-// Size in points at 96 pixels per inch; "Arial", "Tahoma", "Courier" and "System" are drawn with
-// the Liberation families of the same metrics.
+// Size in points at 96 pixels per inch (a negative size: a character height in pixels); "Arial",
+// "Tahoma", "Courier" and "System" are drawn with the Liberation families of the same metrics.
+// Orientation: TextOut turns the text by that many tenths of a degree, anticlockwise (900: upwards);
+// measures are those of the unturned text.
 struct TFont {
   std::u16string Name = u"Tahoma";
   int Size = 8;
   TColor Color = clBlack;
   unsigned Style = 0;
+  int Orientation = 0;
 };

@@ -6,6 +6,7 @@
 #include "foundation/parametres/SauvegardeurXML.h"
 #include "foundation/support/String.h"
 #include "platform/xml/DomDocument.h"
+#include "tests/commun/FeuillesProprietes.h"
 
 namespace {
 
@@ -22,27 +23,7 @@ String MessageDe(F AAppel) {
   return String();
 }
 
-std::vector<std::pair<String, String>> Feuilles(const TProprietes& AArbre) {
-  std::vector<std::pair<String, String>> feuilles;
-  for (auto e = AArbre.GetEnumerator(); e.MoveNext();) {
-    const V& v = e.Current().ValeurProp;
-    String texte = IntToStr(v.TypeProp) + u":";
-    switch (v.TypeProp) {
-      case TProprietes::tvInteger: texte += IntToStr(v.VInteger); break;
-      case TProprietes::tvCardinal: texte += UIntToStr(v.VCardinal); break;
-      case TProprietes::tvInt64: texte += IntToStr(v.VInt64); break;
-      case TProprietes::tvExtended: texte += ReelVersTexteXml(v.VExtended); break;
-      case TProprietes::tvString: texte += Utf8Decode(v.VString); break;
-      case TProprietes::tvBoolean: texte += v.VBoolean ? u"T" : u"F"; break;
-      case TProprietes::tvSet: texte += IntToStr(v.VSet[0]) + u"," + IntToStr(v.VSet[31]); break;
-      case TProprietes::tvBlob: texte += IntToStr(static_cast<Int64>(v.VBlob.size())); break;
-      case TProprietes::tvTDateTime: texte += ReelVersTexteXml(v.VTDateTime); break;
-      case TProprietes::tvProprietes: break;
-    }
-    feuilles.emplace_back(e.Current().PathProp, texte);
-  }
-  return feuilles;
-}
+std::vector<std::pair<String, String>> Feuilles(const TProprietes& AArbre) { return FeuillesProprietes(AArbre); }
 
 DomNode Ecrire(const TProprietes& AArbre, DomDocument& ADoc) {
   ADoc = DomDocument::Create();

@@ -22,34 +22,14 @@ const auto* const gEnvironnement = ::testing::AddGlobalTestEnvironment(new TEnvi
 
 }  // namespace
 
-std::string CheminReference(const std::string& ANom) {
-  return (std::filesystem::path(SOLVARA_RACINE_SOURCES) / "tests/platform/vcl/references" / ANom).string();
-}
+namespace {
+std::filesystem::path DossierReferences() { return std::filesystem::path(SOLVARA_RACINE_SOURCES) / "tests/platform/vcl/references"; }
+}  // namespace
 
-bool ModeGolden() {
-  const char* valeur = std::getenv("SOLVARA_GOLDEN");
-  return valeur != nullptr && *valeur != 0;
-}
+std::string CheminReference(const std::string& ANom) { return (DossierReferences() / ANom).string(); }
 
 std::string ComparerAReference(const TBitmap& APicture, const std::string& ANom) {
-  const std::string chemin = CheminReference(ANom);
-  if (ModeGolden()) {
-    APicture.SaveToFile(chemin);
-    return "";
-  }
-  TBitmap reference;
-  try {
-    reference.LoadFromFile(chemin);
-  } catch (const std::exception& e) {
-    return std::string("référence absente (make golden) : ") + e.what();
-  }
-  std::string ecart = ComparerImages(APicture, reference);
-  if (!ecart.empty()) {
-    const std::string obtenue = (std::filesystem::temp_directory_path() / ("obtenue-" + ANom)).string();
-    APicture.SaveToFile(obtenue);
-    ecart += " (image obtenue : " + obtenue + ")";
-  }
-  return ecart;
+  return ComparerAReferenceDans(DossierReferences(), APicture, ANom);
 }
 
 // Fontconfig keeps a cache that it never frees: not a leak of ours (read by LeakSanitizer).

@@ -9,6 +9,5 @@
 #include "tests/commun/ComparaisonImages.h"
 
 std::string CheminReference(const std::string& ANom);
-bool ModeGolden();
 // Empty when APicture matches the reference ANom (a PNG); else what differs.
 std::string ComparerAReference(const TBitmap& APicture, const std::string& ANom);
