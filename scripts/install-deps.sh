@@ -16,6 +16,8 @@ PACKAGES=(
   libpcre2-dev
   xdg-utils pkexec
   python3-suds
+  # The mail tests run an SMTP server of the test (STARTTLS, implicit TLS, AUTH LOGIN).
+  python3-aiosmtpd
   # The service unit is checked with systemd-analyze; the service's account made with useradd.
   systemd passwd
 )
