@@ -246,6 +246,34 @@ TEST_F(ClientSmtp, RefusesLineBreaksInAddressesAndReportsSocketErrors) {
   }
 }
 
+// A sender of the maker's domains confirms each recipient outside them; one refused is left out.
+TEST_F(ClientSmtp, ASenderOfTheMakersDomainsConfirmsOutsideRecipients) {
+  essai::TServeurSmtpEssai serveur(Options("starttls", false));
+  TypeParametresSmtp p = Parametres(serveur.Port(), false);
+  p.AdresseExpediteur = u"support@kelvane.fr";
+  auto client = Client(p, false);
+  std::vector<String> demandes;
+  client->Confirmation = [&](const String& AMessage, const String& ATitre) {
+    demandes.push_back(AMessage);
+    EXPECT_EQ(ATitre, u"Message interne : confirmation d'envoi d'un courrier électronique");
+    return AMessage.find(u"oui@") != String::npos;
+  };
+  client->DebutSessionSmtp();
+  client->Envoyer(Message, {u"collegue@kelvane.fr", u"oui@exemple.fr", u"non@exemple.fr"});
+  EXPECT_EQ(demandes, (std::vector<String>{
+                          u"Veuillez confirmer ou annuler l'envoi d'un courrier électronique à oui@exemple.fr (hors du domaine kelvane)",
+                          u"Veuillez confirmer ou annuler l'envoi d'un courrier électronique à non@exemple.fr (hors du domaine kelvane)"}));
+  try {
+    client->Envoyer(Message, {u"non@exemple.fr"});
+    ADD_FAILURE() << "sent without recipient";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Impossible d'envoyer un courrier électronique sans destinataire.");
+  }
+  client->FinSessionSmtp();
+  EXPECT_NE(serveur.Courrier(1).find("RCPT TO:collegue@kelvane.fr\nRCPT TO:oui@exemple.fr\nAUTH"), std::string::npos)
+      << serveur.Courrier(1);
+}
+
 TEST(ParametresSmtp, AreIncompleteUntilConfirmedWithServerSenderAndCredentials) {
   TypeParametresSmtp complets = ParametresSmtpParDefaut();
   complets.Confirmes = true;
