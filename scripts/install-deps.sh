@@ -18,6 +18,8 @@ PACKAGES=(
   python3-suds
   # A real HTTP proxy for the tests of the HTTP client.
   tinyproxy
+  # The mail tests run an SMTP server of the test (STARTTLS, implicit TLS, AUTH LOGIN).
+  python3-aiosmtpd
   # The service unit is checked with systemd-analyze; the service's account made with useradd.
   systemd passwd
 )

@@ -21,6 +21,27 @@ struct TypeParametresSmtp {
   bool TLSImplicite = false;     // TLS from the connection on
   bool IgnorerStartTls = false;  // never STARTTLS
   Cardinal TimeOut = 0;          // milliseconds a reply may take; 0: no limit
+
+  // Not usable to send: not confirmed, no server, port 0, no sender name or address, no copy
+  // address while copies are kept, or, with authentication, an empty account name or (read only
+  // after a non-empty name) an empty password. The reply-to address, TLS choices and time-out are
+  // not looked at. A login or password that cannot be read counts as empty.
+  bool SontIncomplets() const {
+    if (!Confirmes || NomServeur.empty() || PortTcpServeur == 0 || NomExpediteur.empty() || AdresseExpediteur.empty())
+      return true;
+    if (ConserverUneCopie && AdresseDesCopies.empty()) return true;
+    return AvecAuthentification && (SansTexte(Identifiant) || SansTexte(MotDePasse));
+  }
+  // Never set, empty, or not readable.
+  template <class T>
+  static bool SansTexte(const T& AValeur) {
+    if (AValeur.EstVide()) return true;
+    try {
+      return AValeur.GetValeur().empty();
+    } catch (...) {
+      return true;
+    }
+  }
 };
 DECLARE_RECORD(TypeParametresSmtp, Confirmes, NomServeur, PortTcpServeur, NomExpediteur, AdresseExpediteur,
                AdresseReponse, ConserverUneCopie, AdresseDesCopies, TousEnCopieCachee, AvecAuthentification,

@@ -130,6 +130,42 @@ String TEntitesSgml::RemplacerCodesEntitesParNoms(std::u16string_view AChaine) c
 
 TEntitesXml::TEntitesXml() { SetVal(39, u"&apos;"); }
 
+TEntitesHtml::TEntitesHtml() {
+  static constexpr const char16_t* Latin1[] = {
+      u"nbsp", u"iexcl", u"cent", u"pound", u"curren", u"yen", u"brvbar", u"sect",
+      u"uml", u"copy", u"ordf", u"laquo", u"not", u"shy", u"reg", u"macr",
+      u"deg", u"plusmn", u"sup2", u"sup3", u"acute", u"micro", u"para", u"middot",
+      u"cedil", u"sup1", u"ordm", u"raquo", u"frac14", u"frac12", u"frac34", u"iquest",
+      u"Agrave", u"Aacute", u"Acirc", u"Atilde", u"Auml", u"Aring", u"AElig", u"Ccedil",
+      u"Egrave", u"Eacute", u"Ecirc", u"Euml", u"Igrave", u"Iacute", u"Icirc", u"Iuml",
+      u"ETH", u"Ntilde", u"Ograve", u"Oacute", u"Ocirc", u"Otilde", u"Ouml", u"times",
+      u"Oslash", u"Ugrave", u"Uacute", u"Ucirc", u"Uuml", u"Yacute", u"THORN", u"szlig",
+      u"agrave", u"aacute", u"acirc", u"atilde", u"auml", u"aring", u"aelig", u"ccedil",
+      u"egrave", u"eacute", u"ecirc", u"euml", u"igrave", u"iacute", u"icirc", u"iuml",
+      u"eth", u"ntilde", u"ograve", u"oacute", u"ocirc", u"otilde", u"ouml", u"divide",
+      u"oslash", u"ugrave", u"uacute", u"ucirc", u"uuml", u"yacute", u"thorn", u"yuml",
+  };
+  for (Cardinal i = 0; i < 96; ++i) SetVal(160 + i, String(u"&") + Latin1[i] + u";");
+  static constexpr struct {
+    Cardinal Code;
+    const char16_t* Nom;
+  } Autres[] = {
+      {338, u"OElig"}, {339, u"oelig"}, {352, u"Scaron"}, {353, u"scaron"},
+      {376, u"Yuml"}, {402, u"fnof"}, {710, u"circ"}, {732, u"tilde"},
+      {8211, u"ndash"}, {8212, u"mdash"}, {8216, u"lsquo"}, {8217, u"rsquo"},
+      {8218, u"sbquo"}, {8220, u"ldquo"}, {8221, u"rdquo"}, {8222, u"bdquo"},
+      {8224, u"dagger"}, {8225, u"Dagger"}, {8226, u"bull"}, {8230, u"hellip"},
+      {8240, u"permil"}, {8249, u"lsaquo"}, {8250, u"rsaquo"}, {8364, u"euro"},
+      {8482, u"trade"},
+  };
+  for (const auto& a : Autres) SetVal(a.Code, String(u"&") + a.Nom + u";");
+}
+
+const TEntitesSgml& EntitesHtmlParDefaut() {
+  static const TEntitesHtml table;
+  return table;
+}
+
 String DecoderEntites(std::u16string_view AChaine, const TEntitesSgml& AEntites, bool AGarderAscii) {
   const String numerique = AEntites.RemplacerNomsEntitesParCodes(AChaine);
   // Every "&" now opens a checked numeric entity.

@@ -43,6 +43,18 @@ class TEntitesXml : public TEntitesSgml {
   TEntitesXml();
 };
 
+// The named entities of HTML 4 for Latin-1 (160 to 255) and the common typographic characters
+// (quotes, dashes, bullet, ellipsis, euro, trade mark...).
+class TEntitesHtml : public TEntitesSgml {
+  DECLARE_CLASS(TEntitesHtml, TEntitesSgml)
+
+ public:
+  TEntitesHtml();
+};
+
+// The shared HTML table (made on first use, never changed).
+const TEntitesSgml& EntitesHtmlParDefaut();
+
 // Named entities to characters; with AGarderAscii the codes below 128 stay as entities (named when
 // the table has a name for them). Raises as RemplacerNomsEntitesParCodes.
 String DecoderEntites(std::u16string_view AChaine, const TEntitesSgml& AEntites, bool AGarderAscii);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -323,4 +325,166 @@ int TSocketDatagramme::EnvoyerA(const void* ADonnees, std::size_t ATaille, const
   const ssize_t n =
       sendto(FDescripteur, ADonnees, ATaille, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&ADestination), sizeof ADestination);
   return n < 0 ? errno : 0;
+}
+
+// --- TSocketClient
+
+TSocketClient::TSocketClient(bool ANotifications) : FNotifications(ANotifications) {}
+
+TSocketClient::~TSocketClient() { Fermer(); }
+
+int TSocketClient::Connecter(const std::string& AHote, uint16_t APort, std::string& AMessage) {
+  Fermer();
+  FAdresses.clear();
+  FTailles.clear();
+  FProchaine = 0;
+  addrinfo indications{};
+  indications.ai_family = AF_UNSPEC;
+  indications.ai_socktype = SOCK_STREAM;
+  indications.ai_flags = AI_ADDRCONFIG;
+  addrinfo* liste = nullptr;
+  const std::string port = std::to_string(APort);
+  const int r = getaddrinfo(AHote.c_str(), port.c_str(), &indications, &liste);
+  if (r != 0) {
+    AMessage = AHote + " : " + gai_strerror(r);
+    return r == EAI_SYSTEM ? errno : EHOSTUNREACH;
+  }
+  for (const addrinfo* a = liste; a != nullptr; a = a->ai_next) {
+    sockaddr_storage s{};
+    std::memcpy(&s, a->ai_addr, a->ai_addrlen);
+    FAdresses.push_back(s);
+    FTailles.push_back(a->ai_addrlen);
+  }
+  freeaddrinfo(liste);
+  const int erreur = EssayerAdresseSuivante();
+  if (erreur != 0 && erreur != EINPROGRESS) {
+    AMessage = std::strerror(erreur);
+    return erreur;
+  }
+  return 0;
+}
+
+// Starts the connection to the next address; 0 (connected), EINPROGRESS, or the last failure.
+int TSocketClient::EssayerAdresseSuivante() {
+  if (FProchaine == 0) FDerniereErreur = EHOSTUNREACH;
+  while (FProchaine < FAdresses.size()) {
+    const sockaddr_storage& a = FAdresses[FProchaine];
+    const socklen_t taille = FTailles[FProchaine++];
+    LibererSurveillance(FSurveillance);
+    if (FDescripteur >= 0) close(FDescripteur);
+    FDescripteur = socket(a.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (FDescripteur < 0) {
+      FDerniereErreur = errno;
+      continue;
+    }
+    if (connect(FDescripteur, reinterpret_cast<const sockaddr*>(&a), taille) == 0) {
+      FinConnexion(0);
+      return 0;
+    }
+    if (errno != EINPROGRESS) {
+      FDerniereErreur = errno;
+      continue;
+    }
+    FDerniereErreur = EINPROGRESS;
+    if (FNotifications) {
+      FSurveillance = std::make_unique<TSurveillanceSocket>(FDescripteur);
+      FSurveillance->SetLectureActive(false);
+      FSurveillance->SetOnEcriture([this] {
+        if (FConnecte) {
+          const std::function<void()> appel = FOnEcriture;
+          if (appel) appel();
+          return;
+        }
+        EtatConnexion();
+      });
+      FSurveillance->SetOnLecture([this] {
+        if (FSurveillance) FSurveillance->SetLectureActive(false);
+        const std::function<void()> appel = FOnLecture;
+        if (appel) appel();
+      });
+      FSurveillance->SetEcritureActive(true);
+    }
+    return EINPROGRESS;
+  }
+  if (FDescripteur >= 0) close(FDescripteur);
+  FDescripteur = -1;
+  return FDerniereErreur;
+}
+
+int TSocketClient::EtatConnexion() {
+  if (FConnecte) return 0;
+  if (FDescripteur < 0) return FDerniereErreur;
+  pollfd p{FDescripteur, POLLOUT, 0};
+  if (poll(&p, 1, 0) <= 0) return EINPROGRESS;
+  int erreur = 0;
+  socklen_t l = sizeof erreur;
+  if (getsockopt(FDescripteur, SOL_SOCKET, SO_ERROR, &erreur, &l) != 0) erreur = errno;
+  if (erreur == 0) {
+    FinConnexion(0);
+    return 0;
+  }
+  FDerniereErreur = erreur;
+  const int suivante = EssayerAdresseSuivante();
+  if (suivante != EINPROGRESS) FinConnexion(suivante);
+  return suivante;
+}
+
+void TSocketClient::FinConnexion(int AErreur) {
+  FConnecte = AErreur == 0;
+  FDerniereErreur = AErreur;
+  if (FSurveillance) FSurveillance->SetEcritureActive(false);
+  const std::function<void(int)> appel = FOnConnexion;
+  if (appel) appel(AErreur);
+}
+
+void TSocketClient::LectureAttendue(bool AAttendue) {
+  if (FSurveillance) FSurveillance->SetLectureActive(AAttendue);
+}
+
+void TSocketClient::EcritureAttendue(bool AAttendue) {
+  if (FSurveillance) FSurveillance->SetEcritureActive(AAttendue);
+}
+
+bool TSocketClient::AttendrePret(bool AEcriture, int AMs) {
+  if (FDescripteur < 0) return true;
+  pollfd p{FDescripteur, static_cast<short>(AEcriture ? POLLOUT : POLLIN), 0};
+  for (;;) {
+    const int r = poll(&p, 1, AMs);
+    if (r < 0 && errno == EINTR) continue;
+    return r != 0;
+  }
+}
+
+long TSocketClient::Envoyer(const void* ADonnees, std::size_t ATaille) {
+  if (FDescripteur < 0) {
+    errno = ENOTCONN;
+    return -1;
+  }
+  const ssize_t n = send(FDescripteur, ADonnees, ATaille, MSG_NOSIGNAL);
+  if (n >= 0) return static_cast<long>(n);
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+  return -1;
+}
+
+long TSocketClient::Recevoir(void* ADonnees, std::size_t ATaille) {
+  if (FDescripteur < 0) {
+    errno = ENOTCONN;
+    return -1;
+  }
+  const ssize_t n = recv(FDescripteur, ADonnees, ATaille, 0);
+  if (n < 0 && errno == EWOULDBLOCK) errno = EAGAIN;
+  return static_cast<long>(n);
+}
+
+std::string TSocketClient::NomHoteLocal() {
+  char nom[256] = "";
+  if (gethostname(nom, sizeof nom - 1) != 0 || nom[0] == 0) return "localhost";
+  return nom;
+}
+
+void TSocketClient::Fermer() {
+  LibererSurveillance(FSurveillance);
+  if (FDescripteur >= 0) close(FDescripteur);
+  FDescripteur = -1;
+  FConnecte = false;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Watches one descriptor for readiness to read and to write.
 class TSurveillanceSocket {
@@ -116,6 +117,59 @@ class TSocketEcoute {
   std::function<void(std::unique_ptr<TSocketConnexion>)> FOnAcceptation;
   std::function<void(int)> FOnManque;
   std::function<void(const std::string&)> FOnRefus;
+};
+
+// An outgoing TCP connection. Connecter resolves the host through getaddrinfo and starts a
+// non-blocking connection to its first address, then to the next ones while they fail. With
+// notifications (ANotifications in the constructor, main thread and loop needed) its end is told
+// to OnConnexion, bytes waiting to OnLecture (reported once: the reader enables it again with
+// LectureAttendue) and the room to send more to OnEcriture; without them the caller waits with
+// AttendrePret. The descriptor is non-blocking in both modes.
+class TSocketClient {
+ public:
+  explicit TSocketClient(bool ANotifications);
+  ~TSocketClient();
+  TSocketClient(const TSocketClient&) = delete;
+  TSocketClient& operator=(const TSocketClient&) = delete;
+
+  // 0 when the connection started (or is made), else an errno value with AMessage (the resolver's
+  // text for a name that does not resolve, EHOSTUNREACH then).
+  int Connecter(const std::string& AHote, uint16_t APort, std::string& AMessage);
+  // After a connection started: 0 connected, EINPROGRESS still connecting, else the errno value
+  // of the failure of the last address tried. Checks the descriptor when it can write.
+  int EtatConnexion();
+  bool Connecte() const { return FConnecte; }
+  int Descripteur() const { return FDescripteur; }
+  // The end of the connection attempt (0 connected, else the errno value).
+  void SetOnConnexion(std::function<void(int AErreur)> AEvenement) { FOnConnexion = std::move(AEvenement); }
+  void SetOnLecture(std::function<void()> AEvenement) { FOnLecture = std::move(AEvenement); }
+  void SetOnEcriture(std::function<void()> AEvenement) { FOnEcriture = std::move(AEvenement); }
+  void LectureAttendue(bool AAttendue);
+  void EcritureAttendue(bool AAttendue);
+  // Without notifications: waits until the socket can be read (or written), at most AMs
+  // milliseconds (-1: no limit); false when the time passed.
+  bool AttendrePret(bool AEcriture, int AMs);
+  // The bytes taken, 0 when it would block, -1 with errno on failure.
+  long Envoyer(const void* ADonnees, std::size_t ATaille);
+  // The bytes read, 0 at the end of the stream, -1 with errno (EAGAIN: nothing yet).
+  long Recevoir(void* ADonnees, std::size_t ATaille);
+  // The name of the local host as the peer should know it (the machine's host name).
+  static std::string NomHoteLocal();
+  void Fermer();
+
+ private:
+  int EssayerAdresseSuivante();
+  void FinConnexion(int AErreur);
+  bool FNotifications;
+  int FDescripteur = -1;
+  bool FConnecte = false;
+  int FDerniereErreur = 0;
+  std::vector<sockaddr_storage> FAdresses;
+  std::vector<socklen_t> FTailles;
+  std::size_t FProchaine = 0;
+  std::unique_ptr<TSurveillanceSocket> FSurveillance;
+  std::function<void(int)> FOnConnexion;
+  std::function<void()> FOnLecture, FOnEcriture;
 };
 
 // A UDP socket bound on every interface, broadcasts allowed.

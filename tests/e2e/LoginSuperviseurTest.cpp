@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "application/messagerie/ServiceProfilsMessagerie.h"
+#include "internet/courrier/EnvoiCourriersHtml.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/commun/CertificatsEssai.h"
+#include "tests/commun/ServeurSmtpEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/platform/net/BouclageIpv6Essai.h"
@@ -176,16 +179,18 @@ TEST_F(LoginSuperviseur, SPRSeLogueEtSeDelogueAPlusieursReprises) {
   EXPECT_EQ(logins, 3u) << journal;
 }
 
+// The messaging-profile service of the controller as a connected process calls it, through ABout.
+Ref<IServiceProfilsMessagerie> ServiceProfils(ClientBloquant& AClient, Integer AIdent, Ref<TAppelControleur>& ABout) {
+  ABout = Ref<TAppelControleur>(Creer<TAppelControleur>(AClient, AIdent));
+  return ServiceControleur<IServiceProfilsMessagerie>(ABout);
+}
+
 // The messaging profiles as a connected process reaches them: SPR logged in changes them, the
 // controller keeps them in its settings file; another connection that is not logged in is refused.
 TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
   PoserParametres(false);
   const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe\n");
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
-  auto service = [](ClientBloquant& AClient, Integer AIdent, Ref<TAppelControleur>& ABout) {
-    ABout = Ref<TAppelControleur>(Creer<TAppelControleur>(AClient, AIdent));
-    return ServiceControleur<IServiceProfilsMessagerie>(ABout);
-  };
   TypeProfilMessagerie profil;
   profil.Nom = u"Courrier";
   profil.Parametres.NomServeur = u"smtp.exemple.fr";
@@ -196,7 +201,7 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
   auto [c, ident] = Connecter();
   ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, u"Mot de passe"));
   Ref<TAppelControleur> bout;
-  Ref<IServiceProfilsMessagerie> profils = service(*c, ident, bout);
+  Ref<IServiceProfilsMessagerie> profils = ServiceProfils(*c, ident, bout);
   profils->AjouterProfil(profil);
   const TArrayProfilMessagerie lus = profils->RecupererListe();
   ASSERT_EQ(lus.size(), 1u);
@@ -217,7 +222,7 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
     // Not logged in: refused (last, as a refused order is scored and shuts the address out).
     auto [autre, autreIdent] = Connecter();
     Ref<TAppelControleur> autreBout;
-    Ref<IServiceProfilsMessagerie> refuses = service(*autre, autreIdent, autreBout);
+    Ref<IServiceProfilsMessagerie> refuses = ServiceProfils(*autre, autreIdent, autreBout);
     EXPECT_THROW(refuses->RecupererListe(), Exception);
     EXPECT_THROW(refuses->AjouterProfil(profil), Exception);
   }
@@ -226,6 +231,62 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
   const std::string fichier = Lire(DossierApplication(false) / "ControleurSV.xcfg");
   EXPECT_NE(fichier.find("<NOMSERVEUR>smtp.exemple.fr</NOMSERVEUR>"), std::string::npos);
   EXPECT_EQ(fichier.find("Secret du relais"), std::string::npos);
+}
+
+// A connected process takes its mail settings from the controller: SPR logged in stores a profile
+// pointing at an SMTP server (aiosmtpd, STARTTLS and AUTH LOGIN), fetches it back through
+// interlocutor 8, and the mail client delivers with those settings.
+TEST_F(LoginSuperviseur, UnProfilDeMessagerieRecupereDuControleurDelivreParStartTls) {
+  essai::TCertificatsEssai certificats;
+  certificats.Emettre("serveur", "DNS:localhost,IP:127.0.0.1");
+  essai::TOptionsServeurSmtp options;
+  options.Certificat = certificats.Chemin("serveur.pem");
+  options.Cle = certificats.Chemin("serveur.key");
+  options.Identifiant = "relais.planning";
+  options.MotDePasse = "Secret du relais";
+  essai::TServeurSmtpEssai smtp(options);
+
+  PoserParametres(false);
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  TypeProfilMessagerie profil;
+  profil.Nom = u"Relais";
+  profil.Parametres = ParametresSmtpParDefaut();
+  profil.Parametres.NomServeur = u"localhost";
+  profil.Parametres.PortTcpServeur = static_cast<Word>(smtp.Port());
+  profil.Parametres.AvecAuthentification = true;
+  profil.Parametres.Identifiant.SetValeur(u"relais.planning");
+  profil.Parametres.MotDePasse.SetValeur(u"Secret du relais");
+  TArrayProfilMessagerie lus;
+  {
+    auto [c, ident] = Connecter();
+    ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, u"Mot de passe"));
+    Ref<TAppelControleur> bout;
+    Ref<IServiceProfilsMessagerie> profils = ServiceProfils(*c, ident, bout);
+    profils->AjouterProfil(profil);
+    lus = profils->RecupererListe();
+  }
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
+  ASSERT_EQ(lus.size(), 1u);
+  // The sender fields are the caller's.
+  TypeParametresSmtp parametres = lus[0].Parametres;
+  parametres.Confirmes = true;
+  parametres.NomExpediteur = u"Planning";
+  parametres.AdresseExpediteur = u"planning@exemple.fr";
+  TEnvoiCourriersHtml envoi(u"Solvara Controleur", u"Solvara Controleur 12");
+  envoi.FichierAutorites = certificats.Autorite();
+  TCourrierHtml* courrier = envoi.AjouterCourrier();
+  courrier->AjouterDestinataire(u"exploitation@exemple.fr", TCourrierHtml::TypeDestinataire::Direct);
+  courrier->SetTitre(u"Résumé");
+  courrier->SetContenuHtml(TCourrierHtml::DebutHTML(u"Résumé") + u"Tout va bien." + TCourrierHtml::FinHTML());
+  const Ref<IResultat> r = envoi.EnvoyerTout(parametres, nullptr, nullptr);
+  EXPECT_FALSE(r->EstErreur()) << Utf8Encode(r->GetMessage());
+  const std::string recu = smtp.Courrier(1);
+  EXPECT_NE(recu.find("RCPT TO:exploitation@exemple.fr\nAUTH:oui\n"), std::string::npos) << recu;
+  EXPECT_NE(recu.find("Subject: =?utf-8?Q?R=C3=A9sum=C3=A9?="), std::string::npos) << recu;
+  EXPECT_NE(smtp.Lire("commandes.log").find("AUTH LOGIN ok\nMAIL planning@exemple.fr TLS\n"), std::string::npos)
+      << smtp.Lire("commandes.log");
 }
 
 TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {
