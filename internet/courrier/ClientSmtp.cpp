@@ -1,4 +1,5 @@
 #include "internet/courrier/ClientSmtp.h"
+#include "internet/courrier/ObjetMime.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -37,7 +38,6 @@ RESOURCESTRING(SessionTLS_RS_EchecTLS_DS, u"Impossible de sécuriser l'échange 
 namespace {
 
 constexpr std::size_t TailleLecture = 65536;
-constexpr char16_t CrLf[] = u"\r\n";
 constexpr char16_t TraceMasquee[] = u">> ********";
 
 bool FiniParCrLf(const std::string& AOctets) {

@@ -1,4 +1,5 @@
 #include "internet/courrier/CourrierHtml.h"
+#include "internet/courrier/ObjetMime.h"
 
 #include <cstring>
 #include <map>
@@ -22,7 +23,6 @@ RESOURCESTRING(CourrierHtml_RS_RetourLigneEntete_S,
 
 namespace {
 
-constexpr char16_t CrLf[] = u"\r\n";
 
 // The value shown in the refusal: its line breaks as visible marks.
 String Visible(std::u16string_view AValeur) {

@@ -1,4 +1,5 @@
 #include "internet/courrier/EnvoiCourriersHtml.h"
+#include "internet/courrier/ObjetMime.h"
 
 #include <ctime>
 
@@ -27,7 +28,6 @@ RESOURCESTRING(EnvoiCourriersHtml_RS_UnDestinataire_S, u"Le destinataire concern
 RESOURCESTRING(EnvoiCourriersHtml_RS_PlusieursDestinataires, u"Les destinataires concernés sont :");
 
 namespace {
-constexpr char16_t CrLf[] = u"\r\n";
 }
 
 void TResultatEnvoiCourriersHtml::AjouterEchec(const String& AMessage, const std::vector<String>& ADestinataires) {

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr char16_t CrLf[] = u"\r\n";
 constexpr std::u16string_view DebutMotEncode = u"=?utf-8?Q?";
 constexpr std::u16string_view FinMotEncode = u"?=";
 

@@ -9,6 +9,9 @@
 #include "foundation/conteneurs/TypeListe.h"
 #include "foundation/support/Types.h"
 
+// The end of a line in mail texts and SMTP commands.
+inline constexpr char16_t CrLf[] = u"\r\n";
+
 class TObjetMime {
  public:
   // The header "Content-Type: " + ATypeMedia, then "Content-Transfer-Encoding: " + ACodage when
