@@ -10,7 +10,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "foundation/support/Traceur.h"
-#include "internet/courrier/Base64.h"
+#include "platform/commun/Base64.h"
 #include "platform/net/Socket.h"
 #include "platform/tls/SessionTLS.h"
 #include "platform/vcl/Timer.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
-#include "internet/courrier/Base64.h"
+#include "platform/commun/Base64.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/commun/Base64.h"
 #include "platform/winhttp/OutilsCurl.h"
 
 using outilscurl::InitialiserCurl;
@@ -189,21 +190,4 @@ TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
   return reponse;
 }
 
-std::string WinHttpBase64(const std::string& S) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string r;
-  std::size_t i = 0;
-  for (; i + 2 < S.size(); i += 3) {
-    const unsigned v = static_cast<unsigned char>(S[i]) << 16 | static_cast<unsigned char>(S[i + 1]) << 8 |
-                       static_cast<unsigned char>(S[i + 2]);
-    r += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
-  }
-  if (i + 1 == S.size()) {
-    const unsigned v = static_cast<unsigned char>(S[i]) << 16;
-    r += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], '=', '='};
-  } else if (i + 2 == S.size()) {
-    const unsigned v = static_cast<unsigned char>(S[i]) << 16 | static_cast<unsigned char>(S[i + 1]) << 8;
-    r += {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], '='};
-  }
-  return r;
-}
+std::string WinHttpBase64(const std::string& S) { return EncoderBase64(S); }

@@ -9,7 +9,7 @@
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
 #include "foundation/support/Traceur.h"
-#include "internet/courrier/Base64.h"
+#include "platform/commun/Base64.h"
 #include "internet/courrier/ClientSmtp.h"
 #include "platform/vcl/Application.h"
 #include "tests/commun/CertificatsEssai.h"

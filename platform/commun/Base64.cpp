@@ -1,4 +1,4 @@
-#include "internet/courrier/Base64.h"
+#include "platform/commun/Base64.h"
 
 std::string EncoderBase64(std::string_view AOctets, bool ACouperLignes) {
   static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
