@@ -392,7 +392,7 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       if (Canvas() != nullptr) PaintNC(*Canvas());
       return;
     case WM_PAINT: {
-      TCanvas* canvas = AMessage.WParam != 0 ? reinterpret_cast<TCanvas*>(AMessage.WParam) : Canvas();
+      TCanvas* canvas = CanvasDuMessage(AMessage);
       if (canvas != nullptr) {
         Paint(*canvas);
         if (OnPaint) OnPaint(this, *canvas);
@@ -400,7 +400,7 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       return;
     }
     case WM_ERASEBKGND: {
-      TCanvas* canvas = AMessage.WParam != 0 ? reinterpret_cast<TCanvas*>(AMessage.WParam) : Canvas();
+      TCanvas* canvas = CanvasDuMessage(AMessage);
       if (canvas != nullptr) {
         canvas->Brush = TBrush{FColor, TBrushStyle::bsSolid};
         canvas->FillRect(ClientRect());
@@ -595,6 +595,10 @@ void TWinControl::PaintNC(TCanvas& ACanvas) {
 
 void TWinControl::Resize() {
   if (OnResize) OnResize(this);
+}
+
+TCanvas* TWinControl::CanvasDuMessage(const TMessage& AMessage) const {
+  return AMessage.WParam != 0 ? reinterpret_cast<TCanvas*>(AMessage.WParam) : Canvas();
 }
 
 void TWinControl::PeindreFondParent(TCanvas& ACanvas, TWinControl* AControl, bool APeindre, unsigned AMessage,

@@ -99,6 +99,8 @@ class TWinControl {
   void Repaint() { Invalidate(); Update(); }
   // The canvas of the paint under way, else none.
   TCanvas* Canvas() const;
+  // The canvas a WM_PAINT or WM_ERASEBKGND message draws into: the one it carries, else Canvas().
+  TCanvas* CanvasDuMessage(const TMessage& AMessage) const;
   // A canvas over the whole window usable outside a paint: what it draws shows at the next paint
   // (the windowing system paints only there). Valid until ReleaseDC.
   TCanvas& GetWindowDC();
