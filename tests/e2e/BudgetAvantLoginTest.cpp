@@ -16,7 +16,7 @@ namespace {
 
 using essai::Octets;
 
-// A field of /proc/<pid>/status in KiB (VmRSS, VmHWM); 0 when unreadable.
+// A field of /proc/<pid>/status in KiB (VmHWM); 0 when unreadable.
 long StatutKio(pid_t AProcessus, const std::string& AChamp) {
   std::ifstream f("/proc/" + std::to_string(AProcessus) + "/status");
   for (std::string ligne; std::getline(f, ligne);)
@@ -43,19 +43,14 @@ int Connecter(int APort) {
 class BudgetAvantLogin : public ControleurSV {};
 
 TEST_F(BudgetAvantLogin, TroisConnexionsNonLogueesEnvoyantDesTramesDe200MioLaissentLaMemoirePetite) {
+  SansQuarantaine();
   PoserParametres(false);
   const pid_t controleur = Lancer({}, FRacine + "/erreurs");
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  const long avant = StatutKio(controleur, "VmHWM");
+  ASSERT_GT(avant, 0);
 
   constexpr std::uint32_t kTaille = 0xC800000;  // the largest frame the wire allows
-  std::atomic<bool> fini{false};
-  std::atomic<long> maximum{0};
-  std::thread mesure([&] {
-    while (!fini) {
-      maximum = std::max(maximum.load(), StatutKio(controleur, "VmRSS"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
   std::vector<std::thread> envois;
   std::atomic<std::uint64_t> envoyes{0};
   for (int i = 0; i < 3; ++i) {
@@ -76,12 +71,9 @@ TEST_F(BudgetAvantLogin, TroisConnexionsNonLogueesEnvoyantDesTramesDe200MioLaiss
   }
   for (std::thread& t : envois) t.join();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  fini = true;
-  mesure.join();
   const long pic = StatutKio(controleur, "VmHWM");
-  EXPECT_GT(pic, 0);
-  EXPECT_LT(pic, 100 * 1024) << "VmHWM " << pic << " KiB, " << envoyes << " bytes sent";
-  EXPECT_LT(maximum.load(), 100 * 1024);
+  EXPECT_LT(pic - avant, 32 * 1024) << "VmHWM " << avant << " KiB before, " << pic << " KiB after, " << envoyes
+                                    << " bytes sent";
   // It still serves.
   EXPECT_TRUE(Repond(FPort));
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);

@@ -2,7 +2,7 @@
 // thread or its memory: a crowded Accept-Encoding, bodies sent with verbs that carry none or to fill
 // the memory, and request heads sent a byte at a time from many addresses of 127.0.0.0/8. During
 // each, a login of SPR over the TCP port and the WSDL asked on another connection are answered
-// within a second, and the controller's resident memory stays under 200 MiB.
+// within a second, and the controller's resident memory stays bounded.
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
@@ -81,6 +81,7 @@ class ConsoleSousAttaque : public ControleurSV {
 
   // The controller with its console on the loopback, SPR's password given; the console answers.
   void Demarrer() {
+    SansQuarantaine();
     FPortConsole = PortLibre();
     PoserParametres(false, "<PARAMETRESSERVICEWEBADMIN VERSION=\"1\"><ADMINISTRABLE>1</ADMINISTRABLE><PORTTCP>" +
                                std::to_string(FPortConsole) + "</PORTTCP></PARAMETRESSERVICEWEBADMIN>");
@@ -171,9 +172,12 @@ TEST_F(ConsoleSousAttaque, UnAcceptEncodingEncombreNeRetientPasLeControleur) {
   Arreter();
 }
 
-// 40 MiB bodies with GET and DELETE, and more posted bodies of 10 MiB than the memory holds at once.
+// 40 MiB bodies with GET and DELETE, and more posted bodies of 10 MiB than the memory holds at once:
+// the controller's peak grows by less than 100 MiB (holding the GET and DELETE bodies alone would
+// take 240).
 TEST_F(ConsoleSousAttaque, LesCorpsNeGonflentPasLaMemoireDuControleur) {
   ASSERT_NO_FATAL_FAILURE(Demarrer());
+  const long avant = RssCreteKo();
   const std::string bloc(1 << 20, 'x');
   std::vector<std::thread> attaquants;
   for (const char* verbe : {"GET", "GET", "GET", "GET", "DELETE", "DELETE", "POST", "POST", "POST", "POST", "POST", "POST"})
@@ -194,15 +198,16 @@ TEST_F(ConsoleSousAttaque, LesCorpsNeGonflentPasLaMemoireDuControleur) {
   VerifierTemoins();
   for (std::thread& t : attaquants) t.join();
   const long crete = RssCreteKo();
-  EXPECT_GT(crete, 0);
-  EXPECT_LT(crete, 200 * 1024) << "VmHWM " << crete << " kB";
+  EXPECT_GT(avant, 0);
+  EXPECT_LT(crete - avant, 100 * 1024) << "VmHWM " << avant << " kB before, " << crete << " kB after";
   Arreter();
 }
 
 // 300 connections from 300 addresses of the loopback, each sending its request head a byte at a
-// time: the console still serves.
+// time: the console still serves, and its peak grows by less than 100 MiB.
 TEST_F(ConsoleSousAttaque, DesEntetesLentesNeRendentPasLaConsoleInjoignable) {
   ASSERT_NO_FATAL_FAILURE(Demarrer());
+  const long avant = RssCreteKo();
   std::vector<std::unique_ptr<Connexion>> lentes;
   for (int i = 0; i < 300; ++i) {
     const std::string source = "127.0." + std::to_string(1 + i / 250) + "." + std::to_string(2 + i % 250);
@@ -217,7 +222,7 @@ TEST_F(ConsoleSousAttaque, DesEntetesLentesNeRendentPasLaConsoleInjoignable) {
   VerifierTemoins();
   lentes.clear();
   const long crete = RssCreteKo();
-  EXPECT_LT(crete, 200 * 1024) << "VmHWM " << crete << " kB";
+  EXPECT_LT(crete - avant, 100 * 1024) << "VmHWM " << avant << " kB before, " << crete << " kB after";
   Arreter();
 }
 

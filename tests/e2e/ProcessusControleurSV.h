@@ -217,9 +217,14 @@ class ControleurLance {
                                               // Its pipes (the administration pipe) too.
                                               "SOLVARA_TUBES=" + FRacine + "/tubes"};
     environnement.insert(environnement.end(), FEnvironnement.begin(), FEnvironnement.end());
-    // The sanitizers' settings of the test run reach the controller (stack traces of a report).
-    for (const char* nom : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-      if (const char* valeur = ::getenv(nom)) environnement.push_back(std::string(nom) + "=" + valeur);
+    // The sanitizers' settings of the test run reach the controller (stack traces of a report),
+    // unless the test gives its own.
+    for (const char* nom : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      const std::string prefixe = std::string(nom) + "=";
+      const bool donne = std::any_of(FEnvironnement.begin(), FEnvironnement.end(),
+                                     [&](const std::string& v) { return v.starts_with(prefixe); });
+      if (const char* valeur = ::getenv(nom); valeur && !donne) environnement.push_back(prefixe + valeur);
+    }
     for (const std::string& a : AArguments)
       if (a == "-svc") environnement.push_back("NOTIFY_SOCKET=" + SocketNotification());
     const pid_t p = ::fork();
@@ -267,6 +272,15 @@ class ControleurLance {
       ::poll(nullptr, 0, 20);
     }
     return false;
+  }
+
+  // For a test that reads the controller's peak memory: under the address sanitizer freed blocks
+  // wait in a quarantine that would count every byte ever read, so the controller runs without one
+  // and its peak shows what it holds.
+  void SansQuarantaine() {
+    const char* asan = ::getenv("ASAN_OPTIONS");
+    FEnvironnement.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                             "quarantine_size_mb=0");
   }
 
   std::string FRacine;
