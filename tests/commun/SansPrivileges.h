@@ -1,24 +1,35 @@
 #pragma once
-// Runs a function in a child process under an unprivileged account, so that file rights apply
-// even when the tests run as root: as root the child becomes "nobody" (65534); otherwise it keeps
-// the current account. The child's answer (0 to 97) is its exit code; 98 and 99 tell that the
-// child died or could not drop its privileges.
-#include <grp.h>
-#include <sys/wait.h>
+// Runs a function under an unprivileged account, so that file rights apply even when the tests run
+// as root: as root the function runs as "nobody" (65534); otherwise under the current account. The
+// function's answer (0 to 97) is returned; 98 tells that it threw, 99 that the privileges could not
+// be dropped.
+//
+// The function runs on a thread of its own whose credentials alone change: the kernel keeps
+// credentials per thread, and the raw system calls (unlike the C library's wrappers) do not spread
+// the change to the other threads. A forked child would do, but a child of a process with threads
+// inherits whatever lock another thread held at the fork (the sanitizer's allocator among them) and
+// can wait on it for ever.
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <thread>
 
 template <class F>
 int SansPrivileges(F&& AFonction) {
-  std::fflush(nullptr);
-  const pid_t p = fork();
-  if (p < 0) return 98;
-  if (p == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-    _exit(AFonction());
-  }
-  int etat = 0;
-  if (waitpid(p, &etat, 0) != p) return 98;
-  return WIFEXITED(etat) ? WEXITSTATUS(etat) : 98;
+  int resultat = 98;
+  std::thread unique([&] {
+    if (::geteuid() == 0 &&
+        (::syscall(SYS_setgroups, 0, nullptr) != 0 || ::syscall(SYS_setresgid, 65534, 65534, 65534) != 0 ||
+         ::syscall(SYS_setresuid, 65534, 65534, 65534) != 0)) {
+      resultat = 99;
+      return;
+    }
+    try {
+      resultat = AFonction();
+    } catch (...) {
+      resultat = 98;
+    }
+  });
+  unique.join();
+  return resultat;
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Stream.h"
+#include "foundation/support/ThreadPrincipal.h"
 #include "tests/commun/SansPrivileges.h"
 #include "tests/store/fichier/BaseTransTest.h"
 #include "tests/userbase_base/ArticlesEssai.h"
@@ -79,11 +80,14 @@ TEST_F(GestionBaseUtilisateurs, AFileThatCannotBeWrittenIsNamedByItsPathWithTheR
     ASSERT_EQ(chmod((FDossier / "SrvLicSV.profils").c_str(), c.Fichier), 0);
     ASSERT_EQ(chmod(FDossier.c_str(), c.Dossier), 0);
     const int code = SansPrivileges([&] {
+      // The test's thread waits meanwhile: this one stands for it.
+      DefinirThreadPrincipal();
       Ref<TGestionBaseUtilisateurs> g = Gestion();
       String message;
       if (g->OuvrirFichier(Chemin("SrvLicSV.profils"), {}, message) != 1) return 1;
       return message == c.Message ? 0 : 2;
     });
+    DefinirThreadPrincipal();
     EXPECT_EQ(code, 0) << std::oct << c.Fichier << " " << c.Dossier;
   }
   chmod(FDossier.c_str(), 0700);
