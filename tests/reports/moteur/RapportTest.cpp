@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "foundation/parametres/Proprietes.h"
+#include "reports/impression/ExceptionsImpression.h"
+#include "tests/reports/moteur/ImprimablesEssai.h"
+
+namespace {
+
+std::vector<String> Lignes(int N) {
+  std::vector<String> lignes;
+  for (int i = 1; i <= N; ++i) lignes.push_back(u"Ligne " + IntToStr(i));
+  return lignes;
+}
+
+TEST(Rapport, RunsEachPrintableOnceOnANewPageWithoutSource) {
+  TRapportEssai essai;
+  TImprimableLignes& premier = essai.Lignes(Lignes(3));
+  TImprimableLignes& second = essai.Lignes(Lignes(2));
+  essai.Rapport.GenererPages();
+  EXPECT_EQ(essai.Rapport.NumeroDernierePage(), 2);
+  EXPECT_EQ(premier.PagesDesBlocs, (std::vector<Integer>{1, 1, 1}));
+  EXPECT_EQ(second.PagesDesBlocs, (std::vector<Integer>{2, 2}));
+  EXPECT_EQ(premier.Initialisations, 1);
+  EXPECT_EQ(second.Initialisations, 1);
+  EXPECT_EQ(premier.SourceImprimable(), nullptr);
+  // One block a line, from the page origin (margins of 10 pixels).
+  EXPECT_EQ(premier.RectsDesBlocs[0], Rect(10, 10, 290, 30));
+  EXPECT_EQ(premier.RectsDesBlocs[1], Rect(10, 30, 290, 50));
+  EXPECT_EQ(essai.Cible->ListeDocuments().DocumentUnique().Pages().Count(), 2);
+}
+
+TEST(Rapport, PrintsEverySourceAndStartsANewPageOnlyWhenTheSourceAsks) {
+  struct TCas {
+    bool SautPageForcer;
+    std::vector<Integer> Pages;
+  };
+  for (const TCas& c : {TCas{true, {1, 1, 2, 2}}, TCas{false, {1, 1, 1, 1}}}) {
+    TRapportEssai essai;
+    TImprimableLignes& imprimable = essai.Lignes(Lignes(2));
+    essai.Rapport.AjouterSourceImprimable(std::make_unique<TSourceImprimable>());
+    auto seconde = std::make_unique<TSourceImprimable>();
+    seconde->SautPageForcer = c.SautPageForcer;
+    essai.Rapport.AjouterSourceImprimable(std::move(seconde));
+    essai.Rapport.GenererPages();
+    EXPECT_EQ(imprimable.PagesDesBlocs, c.Pages) << c.SautPageForcer;
+    EXPECT_EQ(imprimable.Initialisations, 2);
+  }
+}
+
+TEST(Rapport, LeavesNoEmptyPageAndRefusesAReportWithNothingPrinted) {
+  {
+    TRapportEssai essai;
+    TImprimableLignes& rien = essai.Lignes(Lignes(2));
+    rien.RienImprime = true;
+    TImprimableLignes& lignes = essai.Lignes(Lignes(2));
+    TImprimableLignes& rienNonPlus = essai.Lignes(Lignes(1));
+    rienNonPlus.RienImprime = true;
+    essai.Rapport.GenererPages();
+    EXPECT_EQ(essai.Rapport.NumeroDernierePage(), 1);
+    EXPECT_EQ(lignes.PagesDesBlocs, (std::vector<Integer>{1, 1}));
+  }
+  TRapportEssai essai;
+  essai.Lignes(Lignes(2)).RienImprime = true;
+  essai.Rapport.Options().Orientation = poLandscape;
+  essai.Rapport.Options().NbRepetitionsPourMassicotage = 4;
+  try {
+    essai.Rapport.GenererPages();
+    FAIL() << "nothing printed";
+  } catch (const EExceptionImpressionAucuneDonnee& e) {
+    EXPECT_EQ(e.Message(), u"Aucune donnée à imprimer !");
+  }
+  EXPECT_EQ(essai.Rapport.NumeroDernierePage(), 0);
+  EXPECT_EQ(ConvertisseurImpCourant(), nullptr);
+  EXPECT_EQ(essai.Rapport.Options().Orientation, poLandscape);
+}
+
+TEST(Rapport, FlowsBlocksAlongLinesThenPagesAndGivesAnOversizedBlockTheWholePage) {
+  TRapportEssai essai;
+  TImprimableLignes& petits = essai.Lignes(Lignes(7));
+  petits.Taille = TypeTailleImp{100, 100};
+  petits.OptionsBloc = obHauteurFixe;
+  essai.Rapport.GenererPages();
+  // 280 x 280 usable: two blocks a line, two lines a page.
+  EXPECT_EQ(petits.PagesDesBlocs, (std::vector<Integer>{1, 1, 1, 1, 2, 2, 2}));
+  EXPECT_EQ(petits.RectsDesBlocs[1], Rect(110, 10, 210, 110));
+  EXPECT_EQ(petits.RectsDesBlocs[2], Rect(10, 110, 110, 210));
+  EXPECT_EQ(petits.RectsDesBlocs[6], Rect(10, 110, 110, 210));
+
+  TRapportEssai grand;
+  TImprimableLignes& enorme = grand.Lignes(Lignes(2));
+  enorme.Taille = TypeTailleImp{1000, 1000};
+  grand.Rapport.GenererPages();
+  EXPECT_EQ(enorme.PagesDesBlocs, (std::vector<Integer>{1, 2}));
+  EXPECT_EQ(enorme.RectsDesBlocs[0], Rect(10, 10, 290, 290));
+}
+
+TEST(Rapport, GivesEachPageItsPrintablesOrientationAndGivesTheOrientationBack) {
+  TRapportEssai essai;
+  essai.Cible->OptionsImage().RenduImage.FormatDocument = impA5;
+  TImprimableLignes& portrait = essai.Lignes(Lignes(1));
+  portrait.AvecOrientation = true;
+  portrait.Orientation = poPortrait;
+  TImprimableLignes& paysage = essai.Lignes(Lignes(1));
+  paysage.AvecOrientation = true;
+  paysage.Orientation = poLandscape;
+  essai.Rapport.AjouterSourceImprimable(std::make_unique<TSourceImprimable>());
+  essai.Rapport.GenererPages();
+  ASSERT_EQ(essai.Rapport.NumeroDernierePage(), 2);
+  EXPECT_LT(essai.Rapport.GetPageApercu(1)->Width(), essai.Rapport.GetPageApercu(1)->Height());
+  EXPECT_GT(essai.Rapport.GetPageApercu(2)->Width(), essai.Rapport.GetPageApercu(2)->Height());
+  EXPECT_EQ(essai.Cible->ListeDocuments().DocumentUnique().Pages()[1].FOrientation, poLandscape);
+  EXPECT_EQ(essai.Rapport.Options().Orientation, poPortrait);
+}
+
+TEST(Rapport, NamesDocumentsAfterTheirPrintables) {
+  TRapportEssai essai;
+  essai.Lignes(Lignes(1)).Document = u"Salle A";
+  essai.Lignes(Lignes(1)).Document = u"Salle B";
+  essai.Lignes(Lignes(1)).Document = u"Salle A";
+  essai.Rapport.GenererPages();
+  const TListeDocuments& documents = essai.Cible->ListeDocuments();
+  ASSERT_EQ(documents.Count(), 2);
+  EXPECT_EQ(documents[0]->Nom(), u"Salle A");
+  EXPECT_EQ(documents[0]->Pages().Count(), 2);
+  EXPECT_EQ(documents[1]->Pages()[0].FNumeroPage, 2);
+  essai.Rapport.LibererPages();
+  EXPECT_EQ(documents.Count(), 0);
+}
+
+// The number band at the top of a page: dark pixels only when a number was written.
+int PixelsNumero(const TRapport& ARapport, Integer APage) {
+  const QImage image = RendrePage(ARapport, APage);
+  return 280 * 16 - CompterPixels(image, Rect(10, 10, 290, 26), clWhite);
+}
+
+TEST(Rapport, NumbersPagesOfDocumentsOfSeveralPagesOnly) {
+  for (const bool pageUnique : {false, true}) {
+    TRapportEssai essai;
+    essai.Rapport.ReservationRectsNumeroPage().AvecPageDeDocumentUnique = pageUnique;
+    essai.Lignes(Lignes(1)).ReserverNumero = true;
+    essai.Rapport.LancerApercu();
+    EXPECT_EQ(PixelsNumero(essai.Rapport, 1) > 0, pageUnique);
+    EXPECT_EQ(essai.Rapport.ReservationRectsNumeroPage().Count(), 0);
+  }
+  TRapportEssai essai;
+  TImprimableLignes& lignes = essai.Lignes(Lignes(30));
+  lignes.ReserverNumero = true;
+  essai.Rapport.LancerApercu();
+  ASSERT_EQ(essai.Rapport.NumeroDernierePage(), 3);
+  for (Integer page = 1; page <= 3; ++page) EXPECT_GT(PixelsNumero(essai.Rapport, page), 0) << page;
+}
+
+TEST(Rapport, RepeatsAPageForCuttingOnceWithAllItsBlocks) {
+  TRapportEssai essai;
+  essai.Rapport.Options().NbRepetitionsPourMassicotage = 4;
+  TImprimableLignes& rouge = essai.Lignes(Lignes(1), clRed);
+  rouge.Taille = TypeTailleImp{40, 40};
+  TImprimableLignes& bleu = essai.Lignes(Lignes(1), clBlue);
+  bleu.Taille = TypeTailleImp{40, 40};
+  // One source: the second printable goes on with the page of the first.
+  essai.Rapport.AjouterSourceImprimable(std::make_unique<TSourceImprimable>());
+  essai.Rapport.LancerApercu();
+  ASSERT_EQ(essai.Rapport.NumeroDernierePage(), 1);
+  EXPECT_EQ(essai.Rapport.GetCanvasApercu(1), nullptr);
+  // Laid out in a quarter of the sheet: margins halved, 150 x 150 cells.
+  EXPECT_EQ(rouge.RectsDesBlocs[0], Rect(5, 5, 45, 45));
+  EXPECT_EQ(bleu.RectsDesBlocs[0], Rect(45, 5, 85, 45));
+  const QImage page = RendrePage(essai.Rapport, 1);
+  for (const TPoint coin : {TPoint{0, 0}, TPoint{150, 0}, TPoint{0, 150}, TPoint{150, 150}}) {
+    const TRect cellule = Bounds(coin.X, coin.Y, 150, 150);
+    EXPECT_GT(CompterPixels(page, cellule, clRed), 800) << coin.X << "," << coin.Y;
+    EXPECT_GT(CompterPixels(page, cellule, clBlue), 800) << coin.X << "," << coin.Y;
+  }
+  EXPECT_EQ(essai.Cible->ListeDocuments().DocumentUnique().Pages().Count(), 1);
+}
+
+TEST(Rapport, ReservesTheFooterBandForItsLinesAndTheNotice) {
+  TRapportEssai essai;
+  TOptionsRapport& o = essai.Rapport.Options();
+  o.AvecPied = true;
+  o.Pied = {u"un", u"deux", u"trois"};
+  o.AvecCopyright = true;
+  o.PolicePied = TPoliceImpression(8, 5);
+  o.MargePiedPage = TMargeVerticale(4);
+  o.MargePiedPage.SetUnite(impPixel);
+  TImprimableLignes& page = essai.Lignes(Lignes(1));
+  page.Taille = TypeTailleImp{1000, 1000};
+  essai.Rapport.GenererPages();
+  // 8 points at 96 pixels per inch: 11 pixels a line; the notice at least 5 points high.
+  EXPECT_LE(page.RectsDesBlocs[0].Bottom, 290 - 3 * 11 - 7 - 4);
+}
+
+TEST(Rapport, RefusesASecondBlockWhileOneIsReserved) {
+  TRapportEssai essai;
+  essai.Lignes(Lignes(1));
+  essai.Rapport.GenererPages();
+  essai.Rapport.SetTaillePage(TypeTailleImp{100, 100});
+  TBlocImpression* bloc = essai.Rapport.GetBloc(nullptr, TypeTailleImp{10, 10}, false);
+  ASSERT_NE(bloc, nullptr);
+  try {
+    essai.Rapport.GetBloc(nullptr, TypeTailleImp{10, 10}, false);
+    FAIL() << "a second block";
+  } catch (const EExceptionImpression& e) {
+    EXPECT_EQ(e.Message(), u"Bloc verrouillé demandé pour impression");
+  }
+  essai.Rapport.ReleaseBloc(bloc, true);
+  EXPECT_EQ(bloc, nullptr);
+}
+
+TEST(Rapport, WritesAndReadsItsOptionsTree) {
+  TRapportEssai ecrit;
+  ecrit.Rapport.Options().AvecBase = true;
+  ecrit.Lignes(Lignes(1)).Options().EstRenvoisParBloc = true;
+  ecrit.Lignes(Lignes(1));
+  TProprietes arbre;
+  ASSERT_TRUE(ecrit.Rapport.EcrireOptions(arbre));
+  EXPECT_TRUE(arbre.ProprieteExiste(u"Imprimable2"));
+
+  TRapportEssai lu;
+  TImprimableLignes& premier = lu.Lignes(Lignes(1));
+  lu.Lignes(Lignes(1));
+  EXPECT_TRUE(lu.Rapport.LireOptions(arbre));
+  EXPECT_TRUE(lu.Rapport.Options().AvecBase);
+  EXPECT_TRUE(premier.Options().EstRenvoisParBloc);
+
+  lu.Lignes(Lignes(1));
+  EXPECT_THROW(lu.Rapport.LireOptions(arbre), Exception);
+}
+
+}  // namespace
