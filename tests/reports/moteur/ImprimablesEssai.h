@@ -45,6 +45,8 @@ class TImprimableLignes : public TImprimable {
     EcrireTexteAvecMarges(canvas, ABloc.Rect(), u".", true, taCenterImp, taLeftJustifyImp, Lignes[FPosition]);
     PagesDesBlocs.push_back(Rapport().NumeroDernierePage());
     RectsDesBlocs.push_back(ABloc.Rect());
+    // The block is used down to its bottom (one line of its whole height).
+    ABloc.AvancerLigneRef(1, true);
     return true;
   }
   void PasserAuBlocSuivant() override { ++FPosition; }

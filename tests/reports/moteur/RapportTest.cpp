@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "foundation/parametres/Proprietes.h"
+#include <QPainter>
+
 #include "reports/impression/ExceptionsImpression.h"
 #include "tests/reports/moteur/ImprimablesEssai.h"
 
@@ -225,6 +227,83 @@ TEST(Rapport, WritesAndReadsItsOptionsTree) {
 
   lu.Lignes(Lignes(1));
   EXPECT_THROW(lu.Rapport.LireOptions(arbre), Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// The header band of a page as the report should write it: AGauche at the left, ADroite at the
+// right, in the header font (8 points, fitted down to 5).
+QImage EnteteAttendu(const QImage& APage, const TRect& ABande, const String& ADroite, const String& AGauche) {
+  QImage attendu(APage.size(), QImage::Format_RGB32);
+  attendu.fill(Qt::white);
+  attendu.setDotsPerMeterX(APage.dotsPerMeterX());
+  attendu.setDotsPerMeterY(APage.dotsPerMeterY());
+  {
+    QPainter peintre(&attendu);
+    TCanvas canvas(&peintre);
+    canvas.Font.Name = u"Arial";
+    canvas.Font.Size = -ConvertisseurImp().PicasEnPixelsY(8);
+    TDessinImp::EcrireTextesDroiteEtGaucheAjustes(canvas, ABande, ADroite, AGauche, ConvertisseurImp().PicasEnPixelsY(5),
+                                                  taLeftJustifyImp);
+  }
+  return attendu.copy(ABande.Left, ABande.Top, ABande.Width(), ABande.Height());
+}
+
+QImage Bande(const QImage& APage, const TRect& ABande) {
+  return APage.copy(ABande.Left, ABande.Top, ABande.Width(), ABande.Height());
+}
+
+TEST(Rapport, WritesDatePageAndBaseAtTheRightOfTheHeader) {
+  TRapportEssai essai;
+  TOptionsRapport& o = essai.Rapport.Options();
+  o.AvecDate = o.AvecPage = o.AvecBase = o.AvecEtab = true;
+  o.NomBase = u"Base 2026";
+  o.EnteteGauche = u"Lycée";
+  essai.Rapport.SetHorloge([] { return EncodeDate(2026, 3, 9) + EncodeTime(14, 5, 0, 0); });
+  essai.Lignes(Lignes(1));
+  essai.Rapport.LancerApercu();
+  // 8 points at 96 pixels per inch: a band of 11 pixels above the usable page.
+  const TRect bande = Rect(10, 10, 290, 21);
+  const QImage page = RendrePage(essai.Rapport, 1);
+  EXPECT_TRUE(Bande(page, bande) == EnteteAttendu(page, bande, u"09/03/2026 14:05 - Page 1 - Base 2026", u"Lycée"));
+  EXPECT_FALSE(Bande(page, bande) == EnteteAttendu(page, bande, u"09/03/2026 14:05 - Page 2 - Base 2026", u"Lycée"));
+}
+
+// With one document per resource, a page's header counts it within its own document.
+TEST(Rapport, NumbersEachPageWithinItsOwnDocument) {
+  TRapportEssai essai;
+  essai.Cible->Options().UnDocumentParRessource = true;
+  TOptionsRapport& o = essai.Rapport.Options();
+  o.AvecPage = true;
+  for (const char16_t* nom : {u"A", u"B", u"A"}) essai.Lignes(Lignes(1)).Document = nom;
+  essai.Rapport.LancerApercu();
+  ASSERT_EQ(essai.Rapport.NumeroDernierePage(), 3);
+  const TRect bande = Rect(10, 10, 290, 21);
+  const QImage page = RendrePage(essai.Rapport, 3);
+  EXPECT_TRUE(Bande(page, bande) == EnteteAttendu(page, bande, u"Page 2", u""));
+}
+
+}  // namespace
+
+namespace {
+
+// A printable that drops the page it opened leaves the page above it finished: the next printable
+// of the same source starts a fresh page instead of drawing over a finished one.
+TEST(Rapport, StartsAFreshPageAfterADroppedOne) {
+  TRapportEssai essai;
+  TImprimableLignes& premier = essai.Lignes(Lignes(1));
+  TImprimableLignes& rien = essai.Lignes(Lignes(1));
+  rien.RienImprime = true;
+  rien.OptionsBloc = obNouvellePage;
+  TImprimableLignes& troisieme = essai.Lignes(Lignes(1));
+  essai.Rapport.AjouterSourceImprimable(std::make_unique<TSourceImprimable>());
+  essai.Rapport.LancerApercu();
+  EXPECT_EQ(premier.PagesDesBlocs, (std::vector<Integer>{1}));
+  EXPECT_EQ(troisieme.PagesDesBlocs, (std::vector<Integer>{2}));
+  EXPECT_EQ(essai.Rapport.NumeroDernierePage(), 2);
+  EXPECT_EQ(essai.Cible->ListeDocuments().DocumentUnique().Pages().Count(), 2);
 }
 
 }  // namespace
