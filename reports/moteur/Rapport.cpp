@@ -114,13 +114,13 @@ void TRapport::Generer(bool APageVierge) {
     bool donneeImprimee = false;
     try {
       if (FSourcesImprimable.empty()) {
-        donneeImprimee = ImprimerSource(nullptr);
+        ImprimerSource(nullptr, donneeImprimee);
       } else {
         for (const auto& source : FSourcesImprimable) {
           try {
-            if (ImprimerSource(source.get())) donneeImprimee = true;
+            ImprimerSource(source.get(), donneeImprimee);
           } catch (const EAbortImpressionSource&) {
-            // That source is abandoned; the next one follows.
+            // That source is abandoned (what it printed stays); the next one follows.
           }
         }
       }
@@ -145,10 +145,8 @@ void TRapport::Generer(bool APageVierge) {
 
 // A page is finished once, when it is left (NouvellePage) or at the end of the generation, with
 // every block it holds: not before each printable that goes on with it.
-bool TRapport::ImprimerSource(TSourceImprimable* ASource) {
-  bool resultat = false;
-  for (Integer i = 0; i < NombreImprimables(); ++i) ImprimerImprimable(*FImprimables[std::size_t(i)], ASource, i, resultat);
-  return resultat;
+void TRapport::ImprimerSource(TSourceImprimable* ASource, bool& AResultat) {
+  for (Integer i = 0; i < NombreImprimables(); ++i) ImprimerImprimable(*FImprimables[std::size_t(i)], ASource, i, AResultat);
 }
 
 void TRapport::ImprimerImprimable(TImprimable& P, TSourceImprimable* ASource, Integer APosition, bool& AResultat) {

@@ -218,7 +218,8 @@ class TRapport {
  private:
   friend class TImprimable;
   TCibleRapport& Cible() const;
-  bool ImprimerSource(TSourceImprimable* ASource);
+  // AResultat becomes true at the first block printed, even when the source is abandoned later.
+  void ImprimerSource(TSourceImprimable* ASource, bool& AResultat);
   void ImprimerImprimable(TImprimable& AImprimable, TSourceImprimable* ASource, Integer APosition, bool& AResultat);
   // The block reserved again after a page change, or the whole usable page when it does not fit.
   TBlocImpression* ReserverBloc(TImprimable& AImprimable, TypeOptionsBloc& AOptions, TypeTailleImp& ATaille,

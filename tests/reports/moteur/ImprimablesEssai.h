@@ -4,11 +4,14 @@
 // printable that prints one coloured block per line of text.
 #include <QImage>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/graphique/Canvas.h"
+#include "reports/impression/ExceptionsImpression.h"
 #include "reports/moteur/CibleRapport.h"
 #include "reports/moteur/Metafile.h"
 #include "reports/moteur/Rapport.h"
@@ -23,6 +26,16 @@ class TImprimableLignes : public TImprimable {
   // (0, 0): the usable width, 20 pixels high.
   TypeTailleImp Taille;
   TypeOptionsBloc OptionsBloc = obHauteurFixe;
+  // Options of each line, when given (OptionsBloc otherwise).
+  std::vector<TypeOptionsBloc> OptionsParLigne;
+  // The height the content of each line needs, when given.
+  std::vector<Integer> HauteursMinimales;
+  // A line that raises instead of printing, and what it raises: "erreur" (an error already shown)
+  // or "abandon" (the source is abandoned).
+  std::size_t LigneQuiLeve = SIZE_MAX;
+  std::string Levee = "erreur";
+  // The position of each printed line.
+  std::vector<std::size_t> LignesImprimees;
   // Declines every block.
   bool RienImprime = false;
   bool AvecOrientation = false;
@@ -37,6 +50,11 @@ class TImprimableLignes : public TImprimable {
 
   bool ImprimerBloc(TBlocImpression& ABloc, bool) override {
     if (RienImprime) return false;
+    if (FPosition == LigneQuiLeve) {
+      if (Levee == "abandon") throw EAbortImpressionSource(u"abandon");
+      throw EExceptionImpressionErreur(u"erreur");
+    }
+    LignesImprimees.push_back(FPosition);
     TCanvas& canvas = *ABloc.Canvas();
     canvas.Brush.Color = Couleur;
     canvas.Brush.Style = TBrushStyle::bsSolid;
@@ -57,8 +75,11 @@ class TImprimableLignes : public TImprimable {
     ++Initialisations;
   }
   void DonnerTailleBloc(bool, bool, TypeOptionsBloc& AOptions, TypeTailleImp& ATaille) override {
-    AOptions = OptionsBloc;
+    AOptions = FPosition < OptionsParLigne.size() ? OptionsParLigne[FPosition] : OptionsBloc;
     ATaille = Taille.cx > 0 ? Taille : TypeTailleImp{Rapport().TaillePage().cx, 20};
+  }
+  Integer HauteurMinimaleBloc(TBlocImpression&) override {
+    return FPosition < HauteursMinimales.size() ? HauteursMinimales[FPosition] : 0;
   }
   TPrinterOrientation GetOrientationCourante() override {
     return AvecOrientation ? Orientation : TImprimable::GetOrientationCourante();

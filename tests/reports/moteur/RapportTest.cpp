@@ -307,3 +307,61 @@ TEST(Rapport, StartsAFreshPageAfterADroppedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rapport, PlacesBlocksAsTheirOptionsSay) {
+  struct TCas {
+    const char* Nom;
+    std::vector<TypeOptionsBloc> Options;
+    std::vector<Integer> HauteursMinimales;
+    std::vector<std::size_t> LignesImprimees;
+    std::vector<Integer> Pages;
+    std::vector<TRect> Rects;
+  };
+  const TCas cas[] = {
+      {"skipped", {obHauteurFixe, obSauter, obHauteurFixe}, {}, {0, 2}, {1, 1}, {Rect(10, 10, 110, 110), Rect(110, 10, 210, 110)}},
+      {"new line", {0, obNouvelleLigne, 0}, {}, {0, 1, 2}, {1, 1, 1},
+       {Rect(10, 10, 110, 110), Rect(10, 110, 110, 210), Rect(110, 110, 210, 210)}},
+      {"new page", {0, obNouvellePage, 0}, {}, {0, 1, 2}, {1, 2, 2},
+       {Rect(10, 10, 110, 110), Rect(10, 10, 110, 110), Rect(110, 10, 210, 110)}},
+      {"minimum height", {obHauteurMinimale, obHauteurMinimale, obHauteurMinimale}, {0, 500, 0}, {0, 1, 2}, {1, 2, 2},
+       {Rect(10, 10, 110, 110), Rect(10, 10, 110, 110), Rect(110, 10, 210, 110)}},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TRapportEssai essai;
+    TImprimableLignes& imprimable = essai.Lignes(Lignes(3));
+    imprimable.Taille = TypeTailleImp{100, 100};
+    imprimable.OptionsParLigne = c.Options;
+    imprimable.HauteursMinimales = c.HauteursMinimales;
+    essai.Rapport.GenererPages();
+    EXPECT_EQ(imprimable.LignesImprimees, c.LignesImprimees);
+    EXPECT_EQ(imprimable.PagesDesBlocs, c.Pages);
+    EXPECT_EQ(imprimable.RectsDesBlocs, c.Rects);
+  }
+}
+
+TEST(Rapport, MovesOnAfterAPrintablesErrorAndAbandonsOnlyTheSourceThatAsks) {
+  TRapportEssai erreur;
+  TImprimableLignes& lignes = erreur.Lignes(Lignes(3));
+  lignes.LigneQuiLeve = 1;
+  erreur.Rapport.GenererPages();
+  EXPECT_EQ(lignes.LignesImprimees, (std::vector<std::size_t>{0, 2}));
+  // The line that failed leaves no room behind.
+  EXPECT_EQ(lignes.RectsDesBlocs[1], Rect(10, 30, 290, 50));
+
+  TRapportEssai abandon;
+  TImprimableLignes& sources = abandon.Lignes(Lignes(2));
+  sources.LigneQuiLeve = 1;
+  sources.Levee = "abandon";
+  abandon.Rapport.AjouterSourceImprimable(std::make_unique<TSourceImprimable>());
+  abandon.Rapport.AjouterSourceImprimable(std::make_unique<TSourceImprimable>());
+  abandon.Rapport.GenererPages();
+  // Each source stops at its second line; the next source still prints.
+  EXPECT_EQ(sources.LignesImprimees, (std::vector<std::size_t>{0, 0}));
+  EXPECT_EQ(sources.Initialisations, 2);
+  EXPECT_EQ(sources.SourceImprimable(), nullptr);
+}
+
+}  // namespace
