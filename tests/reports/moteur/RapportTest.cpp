@@ -365,3 +365,37 @@ TEST(Rapport, MovesOnAfterAPrintablesErrorAndAbandonsOnlyTheSourceThatAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines followed by references gathered for the end of the printable.
+class TImprimableAvecRenvois : public TImprimableLignes {
+ public:
+  using TImprimableLignes::TImprimableLignes;
+  bool AvecRenvois() override { return !RenvoisImprimes; }
+  void ImprimerRenvois(TBlocImpression& ABloc, bool) override {
+    RenvoisImprimes = true;
+    PageDesRenvois = Rapport().NumeroDernierePage();
+    RectDesRenvois = ABloc.Rect();
+  }
+  bool RenvoisImprimes = false;
+  Integer PageDesRenvois = 0;
+  TRect RectDesRenvois;
+};
+
+TEST(Rapport, PrintsReferencesGatheredForTheEndOnTheirOwnPage) {
+  for (const bool delegues : {false, true}) {
+    TRapportEssai essai;
+    auto& imprimable = essai.Rapport.CreerImprimable<TImprimableAvecRenvois>(Lignes(2));
+    imprimable.Options().GestionRenvois = impRenvoisCumulesALaFin;
+    imprimable.Options().RenvoisSontDelegues = delegues;
+    imprimable.Taille = TypeTailleImp{280, 100};
+    essai.Rapport.GenererPages();
+    EXPECT_EQ(imprimable.PagesDesBlocs, (std::vector<Integer>{1, 1}));
+    EXPECT_EQ(imprimable.RenvoisImprimes, !delegues);
+    EXPECT_EQ(essai.Rapport.NumeroDernierePage(), delegues ? 1 : 2);
+    if (!delegues) EXPECT_EQ(imprimable.RectDesRenvois, Rect(10, 10, 290, 110));
+  }
+}
+
+}  // namespace
