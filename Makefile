@@ -94,6 +94,7 @@ golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_widgets
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_skins
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_impression
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_moteur
 
 # The Google Benchmark cases of bench/, in the program's optimised build folder (they are compiled
 # only here, not by `make build`); each binary prints the ratio of every case to its baseline

@@ -8,6 +8,7 @@
 #include "import/noyau/CorrespondanceImport.h"
 #include "import/noyau/SourceImportTxt.h"
 #include "tests/commun/Leve.h"
+#include "tests/commun/ProgressionEssai.h"
 #include "tests/import/FichiersEssai.h"
 #include "tests/import/ImportEssai.h"
 #include "tests/import/Signalements.h"
@@ -164,36 +165,6 @@ TEST(SourceImportTxtTest, AHugeLineIsReadAndSplitOnlyAsFarAsTheMappedColumns) {
   EXPECT_EQ(l.Lancer(), 3);
   EXPECT_EQ(lus, (std::vector<String>{u"x", u"b", u"b"}));
 }
-
-namespace {
-
-// A wait window that keeps what the source tells it.
-class TProgressionEssai : public TObjetInterfacable, public IProgression {
-  DECLARE_CLASS(TProgressionEssai, TObjetInterfacable)
-  INTERFACES(TProgressionEssai, TObjetInterfacable, IProgression)
-
- public:
-  TProgressionEssai() : TObjetInterfacable(true) {}
-  bool InterruptionDemandee() override { return false; }
-  void SetChangeTitre(const String&) override {}
-  void SetTexteInfo(const String&) override {}
-  Cardinal GetValeur() override { return Valeurs.empty() ? 0 : Valeurs.back(); }
-  void SetValeur(Cardinal AValeur) override { Valeurs.push_back(AValeur); }
-  Cardinal GetValeurMin() override { return 0; }
-  void SetValeurMin(Cardinal) override {}
-  Cardinal GetValeurMax() override { return Max; }
-  void SetValeurMax(Cardinal AValeur) override { Max = AValeur; }
-  void Progresser(Cardinal) override {}
-  void SetOptions(TKvPatienceOptions) override {}
-  TKvPatienceOptions GetOptions() override { return 0; }
-  bool EstVisible() override { return false; }
-  void Afficher() override {}
-  void Masquer() override {}
-  std::vector<Cardinal> Valeurs;
-  Cardinal Max = 0;
-};
-
-}  // namespace
 
 TEST(SourceImportTxtTest, TheProgressionFollowsEveryLineReadEvenOneThatRaised) {
   TLecture l("entete\na\nbb\nc\n", 1, 1);
