@@ -3,12 +3,19 @@
 // it gives and the stop for an update.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "application/lignecommande/LigneDeCommande.h"
 #include "foundation/serialisation/EResultat.h"
 #include "internet/http/SessionWinHttp.h"
 #include "internet/majclient/ErreursSvcMaj.h"
+#include "platform/pipes/Tubes.h"
 #include "tests/commun/Leve.h"
 #include "tests/internet_majclient/ClientSvcMajEssai.h"
 
@@ -205,3 +212,38 @@ TEST_F(EchangesSvcMaj, UnArretPourMiseAJourSansRelanceAvecTestmaj) {
 }
 
 TEST_F(EchangesSvcMaj, UnArretPourMiseAJourSansRelanceAvecMaj) { ArreterPourMaj({u"ControleurSV", u"/maj"}, false); }
+
+TEST_F(EchangesSvcMaj, UnServiceDUnAutreCompteNEstPasAppele) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running a service under another uid needs root";
+  // Another local account listens on the service's pipe: it never hears a byte of the client,
+  // so it can neither question it nor stop the program.
+  std::filesystem::permissions(Dossier, std::filesystem::perms::all);
+  int signal[2];
+  ASSERT_EQ(::pipe(signal), 0);
+  const pid_t usurpateur = ::fork();
+  if (usurpateur == 0) {
+    ::close(signal[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+    TEcouteTube ecoute;
+    if (ecoute.Ouvrir(CheminTube(Utf8Encode(NOM_TUBE_SERVICE_MISE_A_JOUR)), TModeTube::Messages, {}) != 0) ::_exit(91);
+    ::close(signal[1]);  // listening
+    pollfd p{ecoute.Descripteur(), POLLIN, 0};
+    if (::poll(&p, 1, 10000) != 1) ::_exit(92);
+    int client = -1;
+    if (ecoute.Accepter(client) != 0) ::_exit(93);
+    // The client closes at once, before a byte.
+    pollfd c{client, POLLIN, 0};
+    char octet;
+    ::_exit(::poll(&c, 1, 10000) == 1 && ::recv(client, &octet, 1, 0) == 0 ? 0 : 94);
+  }
+  ::close(signal[1]);
+  char rien;
+  ASSERT_EQ(::read(signal[0], &rien, 1), 0);
+  ::close(signal[0]);
+  Client = CreerClient();
+  EXPECT_FALSE(Client->EstConnecte());
+  EXPECT_FALSE(Client->Interlocuteur()->GetActif());
+  int etat = 0;
+  ::waitpid(usurpateur, &etat, 0);
+  EXPECT_TRUE(WIFEXITED(etat) && WEXITSTATUS(etat) == 0) << etat;
+}
