@@ -1,5 +1,7 @@
 #include "internet/majclient/ParamClientSvcMaj.h"
 
+#include <cstdlib>
+
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
@@ -21,13 +23,13 @@ constexpr TAttributOption KOptions[] = {{u"MajAutomatique", osmMajAutomatique},
 
 String TexteBooleen(bool AValeur) { return AValeur ? u"-1" : u"0"; }
 
-bool LireBooleen(const String& ATexte) {
+}  // namespace
+
+bool LireBooleenSvcMaj(const String& ATexte) {
   bool valeur = false;
   if (!TryStrToBool(ATexte, valeur)) throw EConvertError(ParamClientSvcMaj_RS_BooleenIncorrect_S, {ATexte});
   return valeur;
 }
-
-}  // namespace
 
 TypeParamClientSvcMajV1 ParamClientSvcMajControleur() {
   TypeParamClientSvcMajV1 p;
@@ -51,9 +53,16 @@ bool LireParamClientSvcMaj(TypeParamClientSvcMajV1& AParametres, const DomNode& 
   if (element.isNull()) return false;
   TypeParamClientSvcMajV1 lus;
   for (const TAttributOption& a : KOptions)
-    if (LireBooleen(element.getAttribute(a.Nom))) lus.OptionsMaj.Inclure(a.Option);
+    if (LireBooleenSvcMaj(element.getAttribute(a.Nom))) lus.OptionsMaj.Inclure(a.Option);
   lus.HeureMaj = StrToInt(element.getAttribute(u"HeureMaj"));
-  lus.MajDemarrage = LireBooleen(element.getAttribute(u"MajDemarrage"));
+  lus.MajDemarrage = LireBooleenSvcMaj(element.getAttribute(u"MajDemarrage"));
   AParametres = lus;
   return true;
 }
+
+bool EstRelanceParSvcMaj() {
+  const char* valeur = std::getenv("RelanceParSvcMaj");
+  return valeur != nullptr && *valeur != 0;
+}
+
+void EffacerRelanceParSvcMaj() { ::setenv("RelanceParSvcMaj", "", 1); }

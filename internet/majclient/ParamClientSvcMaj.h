@@ -8,6 +8,10 @@
 #include "platform/xml/DomNode.h"
 #include "web/servicesadmin/ClientSvcMaj.h"
 
+// A Boolean attribute: a number (anything but 0 is true) or True/False in any letter case;
+// EConvertError "'%s' n'est pas une valeur booléenne" for any other text, the empty one included.
+bool LireBooleenSvcMaj(const String& ATexte);
+
 // The controller's defaults: the three options, hour 0, an update looked for at start.
 TypeParamClientSvcMajV1 ParamClientSvcMajControleur();
 
@@ -16,3 +20,8 @@ void EcrireParamClientSvcMaj(const TypeParamClientSvcMajV1& AParametres, const D
 // False when ANoeud has no such element (AParametres left as they are); otherwise reads all of it
 // into AParametres or raises EConvertError, AParametres then unchanged.
 bool LireParamClientSvcMaj(TypeParamClientSvcMajV1& AParametres, const DomNode& ANoeud);
+
+// The update service sets "RelanceParSvcMaj" when it starts the program again after an
+// installation: true when the process's variable has a value; the clearing empties it.
+bool EstRelanceParSvcMaj();
+void EffacerRelanceParSvcMaj();

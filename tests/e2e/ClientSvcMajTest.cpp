@@ -1,6 +1,14 @@
 // The built controller keeps its update client's options in "config.xcfg" of its versioned folder:
-// the defaults at the first start, then what the administration services set.
+// the defaults at the first start, then what the administration services set. Beside a stand-in
+// update service on its pipe, it attaches, tells the service who it is, and ends through its normal
+// stop sequence when the service stops it to install a version.
+#include "application/boucle/BouclePrincipale.h"
+#include "platform/pipes/Tubes.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
+#include "tests/commun/PompeBoucle.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/internet_majclient/ServiceMajEssai.h"
 
 using namespace e2e;
 
@@ -37,5 +45,67 @@ TEST_F(ControleurSV, LesOptionsDeMiseAJourPosteesALaConsoleSontGardeesDansConfig
             std::string::npos)
       << Lire(config);
   EXPECT_EQ(Lire(FRacine + "/erreurs").find("Composant absent de cette version : TClientSvcMajGraphiquePrincipal"),
+            std::string::npos);
+}
+
+namespace {
+
+// The stand-in service in the pipes folder of the controller (ProcessusControleurSV.h), driven by
+// this process's own loop.
+class ServiceMajAcote : public ControleurSV {
+ protected:
+  void SetUp() override {
+    ControleurSV::SetUp();
+    DefinirDossierTubes(FRacine + "/tubes");
+    FApplication = std::make_unique<TApplication>();
+    FBoucle = std::make_unique<TBouclePrincipale>(*FApplication);
+  }
+  void TearDown() override {
+    FStand.Arreter();
+    FBoucle.reset();
+    FApplication.reset();
+    DefinirDossierTubes(std::string());
+    ControleurSV::TearDown();
+  }
+  // The loop runs until ACondition holds, woken every 20 ms to look at what happens outside it.
+  bool Pomper(const std::function<bool()>& ACondition, unsigned ADelaiMs = 10000) {
+    TTimer reveil;
+    reveil.SetInterval(20);
+    reveil.SetOnTimer([] {});
+    return PomperBoucle(*FApplication, ACondition, ADelaiMs);
+  }
+
+  std::unique_ptr<TApplication> FApplication;
+  std::unique_ptr<TBouclePrincipale> FBoucle;
+  essai::ServiceMajEssai FStand;
+};
+
+}  // namespace
+
+TEST_F(ServiceMajAcote, LeControleurSAttacheAuServiceEtSArreteNormalementQuandIlLArretePourUneMiseAJour) {
+  FStand.Demarrer();
+  FStand.Service->DerniereVersion = TypeVersion{12, 0, 2};
+  PoserParametres(false);
+  const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+  // Attached and told ready, the controller looks for an update at start.
+  ASSERT_TRUE(Pomper([&] { return FStand.Service->Compte("ChercherDerniereVersionEx") == 1; }, 30000))
+      << Lire(FRacine + "/erreurs");
+  // The service answers while the controller starts.
+  ASSERT_TRUE(Pomper([&] { return Repond(FPort, FAdresseEcoute.c_str()); }, 30000))
+      << Lire(FRacine + "/erreurs");
+  const TypeInfoMajSvcMaj info = FStand.DernierClient()->GetInfoMaj();
+  EXPECT_EQ(info.NomProduit, u"SLV");
+  EXPECT_EQ(info.NomComposant, u"controleur");
+  EXPECT_EQ(info.IdProcessus, static_cast<Cardinal>(controleur));
+  EXPECT_EQ(Utf8Encode(info.NomExecutable), std::string(CONTROLEUR_SV));
+
+  bool relancer = false;
+  String raison;
+  ASSERT_TRUE(FStand.ArreterPourMaj(relancer, raison));
+  // Started by hand: to be started again after the installation.
+  EXPECT_TRUE(relancer);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  // The journal's lines escape the apostrophe.
+  EXPECT_NE(Lire(DossierApplication(false) / "JournalEvenements/Journal.log").find("\"Arrêt de l\\'application\""),
             std::string::npos);
 }

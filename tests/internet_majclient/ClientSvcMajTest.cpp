@@ -2,64 +2,13 @@
 // end standing for the update service (attach, detach, reconnection paced by a moved clock).
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "application/information/InformationApplication.h"
 #include "application/services/JournalApplication.h"
-#include "application/services/ServicesApplication.h"
-#include "foundation/parametres/PersistanceParametresApplicatif.h"
-#include "internet/majclient/ClientSvcMajGraphique.h"
-#include "internet/majclient/ParamClientSvcMaj.h"
-#include "tests/comm_canal/CanalEssai.h"
+#include "foundation/parametres/JournalParametres.h"
 #include "tests/commun/Leve.h"
+#include "tests/internet_majclient/ClientSvcMajEssai.h"
 
 namespace {
-
-using essai::CanalEssai;
-
-struct ClientSvcMaj : CanalEssai {
-  Cardinal Maintenant = 0xFFFFF000u;  // near the wrap of the tick count
-  Ref<IInterlocuteurLocalServiceCommunication> Service;
-  Ref<essai::TJournalService> JournalService;
-
-  void TearDown() override {
-    ArreterService();
-    CanalEssai::TearDown();
-  }
-  String CheminParametres() const { return Utf8Decode((Dossier / "config.xcfg").string()); }
-  Ref<IPersistanceParametresApplicatif> Parametres() const {
-    return TPersistanceParametresApplicatif::Creer(CheminParametres(), nullptr);
-  }
-  std::string Fichier() const {
-    std::ifstream f(Dossier / "config.xcfg", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  Ref<TClientBasNiveauSvcMaj> CreerClient(Ref<IPersistanceParametresApplicatif> AParametres = nullptr) {
-    return Ref<TClientBasNiveauSvcMaj>(Creer<TClientBasNiveauSvcMajGraphique>(
-        CreerInformationApplication(), true, ParamClientSvcMajControleur(),
-        AParametres ? AParametres : Parametres(), [this] { return Maintenant; }));
-  }
-  // The update service's end of the pipe, in message mode.
-  void DemarrerService() {
-    Service = CreerInterlocuteurLocalServiceCommunication(
-        0,
-        Ref<IPointDAttacheCanauxCommunication>(Creer<TPointDAttacheServeurTubesNommes>(
-            NOM_TUBE_SERVICE_MISE_A_JOUR, 0x40080003, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, 255, 0x10000,
-            0x10000, 50, TAccesTube{})),
-        0x40);
-    JournalService = Creer<essai::TJournalService>();
-    Service->AjouterAbonneService(JournalService.get());
-    Service->SetActif(true);
-  }
-  void ArreterService() {
-    if (!Service) return;
-    Service->SetActif(false);
-    Service = nullptr;
-  }
-  // One idle round of the application services.
-  void TourDInactivite() { TServicesApplication::Invoquer(dsiIdle); }
-};
-
+using ClientSvcMaj = essai::ClientSvcMajEssai;
 }  // namespace
 
 TEST_F(ClientSvcMaj, SansServiceLeClientResteDetacheEtLesDemandesAbandonnentSansMessage) {
@@ -86,19 +35,17 @@ TEST_F(ClientSvcMaj, SansServiceLeClientResteDetacheEtLesDemandesAbandonnentSans
 }
 
 TEST_F(ClientSvcMaj, SAttacheAuServiceSeDetacheALaFermetureEtSeReattacheApresLeDelai) {
-  DemarrerService();
+  Stand.Demarrer();
   Ref<TClientBasNiveauSvcMaj> basNiveau = CreerClient();
-  // The start waits for the attachment.
+  // The start waits until the service says it is ready.
   EXPECT_TRUE(basNiveau->EstConnecte());
-  ASSERT_TRUE(Pomper([&] { return JournalService->Compte("ouverture") == 1; }));
-  // Attached, the requests are refused with a clear error, never answered.
-  EXPECT_EQ(LeveAvecClasse([&] { basNiveau->ServiceTelechargementAccessible(); }),
-            "Exception: Cette version ne sait pas encore interroger le service de mise à jour.");
+  EXPECT_EQ(Stand.Clients->Connectes.size(), 1u);
+  EXPECT_TRUE(basNiveau->ServiceTelechargementAccessible());
 
   // The service goes: the client learns it.
-  ArreterService();
+  Stand.Arreter();
   ASSERT_TRUE(Pomper([&] { return !basNiveau->EstConnecte() && !basNiveau->Interlocuteur()->GetActif(); }));
-  DemarrerService();
+  Stand.Demarrer();
   // No new attempt within 30000 ms of the start, tick wrap included.
   Maintenant += TClientBasNiveauSvcMaj::DELAI_RECONNEXION_MS;
   TourDInactivite();
@@ -107,16 +54,16 @@ TEST_F(ClientSvcMaj, SAttacheAuServiceSeDetacheALaFermetureEtSeReattacheApresLeD
   TourDInactivite();
   EXPECT_TRUE(basNiveau->Interlocuteur()->GetActif());
   ASSERT_TRUE(Pomper([&] { return basNiveau->EstConnecte(); }));
-  EXPECT_EQ(JournalService->Compte("ouverture"), 1);
+  EXPECT_EQ(Stand.Clients->Connectes.size(), 1u);
 
   // The next period counts from that attempt.
-  ArreterService();
+  Stand.Arreter();
   ASSERT_TRUE(Pomper([&] { return !basNiveau->EstConnecte() && !basNiveau->Interlocuteur()->GetActif(); }));
   Maintenant += TClientBasNiveauSvcMaj::DELAI_RECONNEXION_MS;
   TourDInactivite();
   EXPECT_FALSE(basNiveau->Interlocuteur()->GetActif());
   // A connection asked for explicitly does not wait for the period.
-  DemarrerService();
+  Stand.Demarrer();
   basNiveau->Connecter();
   EXPECT_TRUE(basNiveau->EstConnecte());
 }
@@ -218,13 +165,31 @@ TEST(ParamClientSvcMaj, LectureDesAttributs) {
   }
 }
 
-TEST_F(ClientSvcMaj, UnElementIllisibleArreteLaCreationSansToucherAuFichier) {
+TEST_F(ClientSvcMaj, UnElementIllisibleEstJournaliseEtLesOptionsParDefautSAppliquentSansToucherAuFichier) {
   std::ofstream(Dossier / "config.xcfg")
       << "<ROOT><TypeParamClientSvcMajV1 MajAutomatique=\"oui\" MajHeureFixe=\"0\" MajDerniereVersion=\"0\" "
          "HeureMaj=\"0\" MajDemarrage=\"0\"/></ROOT>";
   const std::string avant = Fichier();
-  EXPECT_EQ(LeveAvecClasse([&] { CreerClient(); }), "EConvertError: 'oui' n'est pas une valeur booléenne");
+  std::vector<std::string> lignes;
+  DefinirJournalParametres([&](const String& l) { lignes.push_back(Utf8Encode(l)); });
+  Ref<TClientBasNiveauSvcMaj> basNiveau;
+  EXPECT_EQ(Leve([&] { basNiveau = CreerClient(); }), "rien");
+  DefinirJournalParametres(nullptr);
+  ASSERT_TRUE(basNiveau);
+  const TypeParamClientSvcMajV1 defauts = ParamClientSvcMajControleur();
+  EXPECT_TRUE(basNiveau->GetParametres().OptionsMaj == defauts.OptionsMaj);
+  EXPECT_TRUE(basNiveau->GetParametres().MajDemarrage);
+  ASSERT_EQ(lignes.size(), 1u);
+  EXPECT_NE(lignes[0].find("'oui' n'est pas une valeur booléenne"), std::string::npos) << lignes[0];
   EXPECT_EQ(Fichier(), avant);
+  // The next change of the options writes the five attributes again.
+  TypeParamClientSvcMajV1 p = defauts;
+  p.HeureMaj = 90;
+  basNiveau->SetParametres(p);
+  EXPECT_NE(Fichier().find("<TypeParamClientSvcMajV1 MajAutomatique=\"-1\" MajHeureFixe=\"-1\" "
+                           "MajDerniereVersion=\"-1\" HeureMaj=\"90\" MajDemarrage=\"-1\"/>"),
+            std::string::npos)
+      << Fichier();
 }
 
 TEST_F(ClientSvcMaj, UneRechercheSansOptionDerniereVersionNiVersionConnueDitQueLaVersionEstLaDerniere) {
