@@ -32,6 +32,6 @@ void InitialiserCurseursProgramme() {
   EnregistrerCurseursProgramme();
 }
 
-const bool gCurseursInstalles = (gInitialisationAvantCurseurs = InstallerInitialisationInterface(&InitialiserCurseursProgramme), true);
+[[maybe_unused]] const bool gCurseursInstalles = (gInitialisationAvantCurseurs = InstallerInitialisationInterface(&InitialiserCurseursProgramme), true);
 
 }  // namespace

@@ -28,7 +28,7 @@ const char* const KDescriptionFantome = R"(object Fantome: TFantome
 end
 )";
 
-const bool gFantomeEnregistre = (EnregistrerDescriptionIntegree(u"TFantome", KDescriptionFantome), true);
+[[maybe_unused]] const bool gFantomeEnregistre = (EnregistrerDescriptionIntegree(u"TFantome", KDescriptionFantome), true);
 
 // A canvas measuring with the ghost's font, outside any paint.
 struct TMesureFantome {

@@ -161,7 +161,7 @@ TClasseDescriptible CreerClasseListe() {
   return classe;
 }
 
-const bool gListeEnregistree = (RegisterClass(TQuilloDrawAbstractList::Classe()), true);
+[[maybe_unused]] const bool gListeEnregistree = (RegisterClass(TQuilloDrawAbstractList::Classe()), true);
 
 }  // namespace
 

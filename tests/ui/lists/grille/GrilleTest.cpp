@@ -396,3 +396,19 @@ TEST(GrilleTest, ADescriptionSetsTheStoredProperties) {
   classe.Propriete(u"Options")->Ecrire(g, options, contexte);
   EXPECT_EQ(g.Options(), goVertLine | goColSizing);
 }
+
+TEST(GrilleTest, RightFixedColumnsShowAtTheRightEvenWhenEverythingFits) {
+  TGrilleEssai e;
+  TQuilloDrawAbstractList& g = *e.Grille;
+  g.SetColCount(3);
+  g.SetRowCount(3);
+  g.SetRightFixedCols(1);
+  const TInfosDessinListe infos = g.CalculerInfosDessin();
+  EXPECT_EQ(infos.LimiteFixesDroite, g.ClientRect().Width() - 65);
+  const TRect droite = g.CellRect(2, 1);
+  EXPECT_EQ(droite.Left, infos.LimiteFixesDroite);
+  EXPECT_EQ(g.MouseCoord(droite.Left + 30, droite.Top + 10), (TListCoord{2, 1}));
+  EXPECT_EQ(PixelClient(g, droite.Right - 3, droite.Bottom - 3), clBtnFace);
+  // Between the last scrolling column and the right fixed one: the background.
+  EXPECT_EQ(PixelClient(g, 140, 30), clWhite);
+}
