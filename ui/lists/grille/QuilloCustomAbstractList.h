@@ -302,6 +302,8 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool FLigneXorVisible = false;
   TPoint FPointHitTest;
   TCanvas* FCanvasSubstitut = nullptr;
+  // The canvas of the paint under way (also one that a WM_PAINT message carries).
+  TCanvas* FCanvasPeinture = nullptr;
   bool FMiseAJourBarres = false;
   std::unique_ptr<TFantome> FFantome;
 };

@@ -190,7 +190,10 @@ void TQuilloCustomAbstractList::MouseToCell(int X, int Y, int& ACol, int& ARow) 
   ARow = c.Y;
 }
 
-TCanvas* TQuilloCustomAbstractList::CanvasCourant() const { return FCanvasSubstitut != nullptr ? FCanvasSubstitut : Canvas(); }
+TCanvas* TQuilloCustomAbstractList::CanvasCourant() const {
+  if (FCanvasSubstitut != nullptr) return FCanvasSubstitut;
+  return FCanvasPeinture != nullptr ? FCanvasPeinture : Canvas();
+}
 
 // Invalidation.
 

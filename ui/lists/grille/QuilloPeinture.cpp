@@ -21,6 +21,12 @@ struct TQuilloCustomAbstractList::TZone {
 };
 
 void TQuilloCustomAbstractList::Paint(TCanvas& ACanvas) {
+  struct TPeinture {
+    TCanvas*& Courant;
+    TCanvas* Ancien;
+    ~TPeinture() { Courant = Ancien; }
+  } peinture{FCanvasPeinture, FCanvasPeinture};
+  FCanvasPeinture = &ACanvas;
   if (SurAfficherInfos) SurAfficherInfos(this);
   const TInfosDessinListe infos = CalculerInfosDessin();
   const TInfosAxe& h = infos.Horz;
