@@ -534,11 +534,17 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       return;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
+      // A double click on a bar counts as a second click; elsewhere it is left to Qt.
       if (AMessage.WParam == HTVSCROLL || AMessage.WParam == HTHSCROLL) {
         const QPoint point = FImpl->Cadre->mapFromGlobal(QPoint(GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)));
         CliquerBarre(AMessage.WParam == HTVSCROLL ? SB_VERT : SB_HORZ, {point.x(), point.y()});
-      } else if (AMessage.Msg == WM_NCLBUTTONDBLCLK) {
-      } else if (AMessage.WParam == HTCAPTION) StartSystemMove();
+        return;
+      }
+      if (AMessage.Msg == WM_NCLBUTTONDBLCLK) {
+        FImpl->RendreAQt = depuisQt;
+        return;
+      }
+      if (AMessage.WParam == HTCAPTION) StartSystemMove();
       else if (AMessage.WParam >= HTLEFT && AMessage.WParam <= HTBOTTOMRIGHT) StartSystemResize(LRESULT(AMessage.WParam));
       return;
     case WM_KEYDOWN:

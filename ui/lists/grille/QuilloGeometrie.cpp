@@ -110,7 +110,7 @@ TRect TQuilloCustomAbstractList::BoxRectLignes(const TInfosDessinListe& AInfos, 
     }
   }
   if (ColonneDefilante(ARight) && ARight > h.LastFullVisible) {
-    int x;
+    int x = 0;
     const int suivante = h.LastFullVisible + 1;
     ARight = ColonneDefilante(suivante) && DebutColonne(AInfos, suivante, x) ? suivante : h.LastFullVisible;
   }
@@ -122,11 +122,11 @@ TRect TQuilloCustomAbstractList::BoxRectLignes(const TInfosDessinListe& AInfos, 
     }
   }
   if (ABottom >= FFixedRows && ABottom > v.LastFullVisible) {
-    int y;
+    int y = 0;
     const int suivante = v.LastFullVisible + 1;
     ABottom = suivante < FRowCount && DebutLigne(AInfos, suivante, y) ? suivante : v.LastFullVisible;
   }
-  int gauche, droite, haut, bas;
+  int gauche = 0, droite = 0, haut = 0, bas = 0;
   if (!DebutColonne(AInfos, ALeft, gauche) || !DebutLigne(AInfos, ATop, haut)) return TRect{};
   int colonneDroite = ARight, ligneBas = ABottom;
   if (!DebutColonne(AInfos, ARight, droite)) {

@@ -165,7 +165,7 @@ void TQuilloCustomAbstractList::DessinerCellules(TCanvas& ACanvas, const TInfosD
 void TQuilloCustomAbstractList::DessinerLibelleCreation(TCanvas& ACanvas, const TInfosDessinListe& AInfos) {
   if (LibelleCreationCourt.empty() && LibelleCreationLong.empty()) return;
   if (FFixedRows < 1) return;
-  int haut;
+  int haut = 0;
   if (!DebutLigne(AInfos, FFixedRows - 1, haut)) return;
   const int droite = (AInfos.Horz.LastFullVisible == FColCount - 1 ? AInfos.Horz.FullVisBoundary : AInfos.Horz.GridBoundary) - 1;
   const TRect rect = Rect(0, haut, droite, haut + GetRowHeights(FFixedRows - 1));

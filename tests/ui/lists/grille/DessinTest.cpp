@@ -82,7 +82,9 @@ TEST(DessinTest, PicturesAreScaledDownNeverUpAndPlaced) {
     DessinerGraphiqueProportionne(cible.Canvas(), c.Zone, &image, dessin, c.Vertical, c.Horizontal);
     cible.LibererCanvas();
     EXPECT_EQ(dessin, c.Attendu);
-    if (c.Attendu.Width() > 0) EXPECT_EQ(Encre(cible), c.Attendu);
+    if (c.Attendu.Width() > 0) {
+      EXPECT_EQ(Encre(cible), c.Attendu);
+    }
   }
   TRect dessin = Rect(1, 1, 2, 2);
   TBitmap cible = Blanc(8, 8);

@@ -52,7 +52,9 @@ TEST(ListeChaineeTest, InsertionsAtTheHeadInsideAndPastTheEnd) {
     m->Valeur = c.Valeur;
     InsererMaillon(m, c.Position, l.Liste);
     EXPECT_EQ(l.Contenu(), c.Attendu) << c.Position;
-    if (c.Position == 1) EXPECT_EQ(l.Liste->Dernier, dernier) << "a head insertion keeps the last node";
+    if (c.Position == 1) {
+      EXPECT_EQ(l.Liste->Dernier, dernier) << "a head insertion keeps the last node";
+    }
   }
   EXPECT_EQ(*static_cast<int*>(l.Liste->Dernier->Valeur), 30);
 }
