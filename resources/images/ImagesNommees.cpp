@@ -1,5 +1,6 @@
 #include "resources/images/ImagesNommees.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -108,13 +109,80 @@ TBitmap DessinerImageNommee(const std::u16string& ANom) {
   return image;
 }
 
-void GenererModuleImages(const std::string& ADossier) {
-  const std::filesystem::path dossier = std::filesystem::path(ADossier) / "BITMAP";
-  std::filesystem::create_directories(dossier);
-  for (const std::u16string& nom : NomsImagesStandard()) {
-    const TOctets png = DessinerImageNommee(nom).SaveToPng();
-    std::ofstream fichier(dossier / std::string(nom.begin(), nom.end()), std::ios::binary | std::ios::trunc);
-    fichier.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!fichier) throw std::runtime_error("Image non écrite dans " + dossier.string());
+const std::vector<std::u16string>& NomsCurseurs() {
+  static const std::vector<std::u16string> noms{
+      u"CurseurDoubleClic", u"CurseurClicDroit", u"CurseurFlecheAvecPoigneeVersLeBas",
+      u"CurseurFlecheAvecPoigneeVersLeHaut", u"CurseurFlecheAvecPoigneeDoubleVerticale",
+      u"CurseurFlecheAvecPoigneeVersLaDroite", u"CurseurFlecheAvecPoigneeVersLaGauche",
+      u"CurseurFlecheAvecPoigneeDoubleHorizontale", u"CurDeplacerFichier", u"CurRangerFichier", u"CurDetruireFichier",
+      u"CurseurAbsence", u"CurseurRetard", u"CurseurEclusion", u"CurseurSensInterdit", u"CurseurPinceau",
+      u"CurseurPinceauBleu", u"CurseurPinceauMagenta", u"CurseurPinceauViolet", u"CurseurPinceauBleuClair",
+      u"CurseurPinceauOrange", u"CurseurPinceauRouge", u"CurseurPinceauVert", u"CurseurCliclong",
+      u"CurseurMainOuverte", u"CurseurCreationCours", u"CurseurInfirmerie", u"CurseurClic", u"CurseurPinceauGris",
+      u"CurseurAssistantActive", u"CurseurPeriodeCloturee", u"CurseurPinceauBlanc", u"CurseurCtrl+Clic",
+      u"CurseurInclureDans", u"CurseurDeplacerIci", u"CurseurCalcul2", u"CurseurDevoirCloture"};
+  return noms;
+}
+
+namespace {
+
+// The colour of a brush cursor's mark, from its name; grey for the others.
+TColor CouleurMarque(const std::u16string& ANom) {
+  static const std::pair<const char16_t*, TColor> KCouleurs[] = {
+      {u"BleuClair", 0xFFC080}, {u"Bleu", clBlue},     {u"Magenta", clFuchsia}, {u"Violet", 0x800080},
+      {u"Orange", 0x0080FF},    {u"Rouge", clRed},     {u"Vert", 0x008000},     {u"Gris", clGray},
+      {u"Blanc", clWhite},      {u"Interdit", clRed},  {u"Detruire", clRed}};
+  for (const auto& [mot, couleur] : KCouleurs)
+    if (ANom.find(mot) != std::u16string::npos) return couleur;
+  return 0x404040;
+}
+
+void EcrireModule(const std::filesystem::path& ADossier, const std::u16string& ANom, const TBitmap& AImage) {
+  std::filesystem::create_directories(ADossier);
+  const TOctets png = AImage.SaveToPng();
+  std::ofstream fichier(ADossier / std::string(ANom.begin(), ANom.end()), std::ios::binary | std::ios::trunc);
+  fichier.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  if (!fichier) throw std::runtime_error("Image non écrite dans " + ADossier.string());
+}
+
+}  // namespace
+
+TBitmap DessinerCurseur(const std::u16string& ANom) {
+  const auto& noms = NomsCurseurs();
+  const auto trouve = std::find(noms.begin(), noms.end(), ANom);
+  if (trouve == noms.end()) throw std::invalid_argument("Curseur inconnu");
+  const int numero = int(trouve - noms.begin()) + 1;
+  constexpr int KTaille = 32;
+  TBitmap image(KTaille, KTaille);
+  TCanvas& c = image.Canvas();
+  c.Brush.Color = clFuchsia;
+  c.FillRect(Rect(0, 0, KTaille, KTaille));
+  // The arrow, its tip on the hot spot.
+  c.Pen = TPen{clBlack, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+  c.Brush.Color = clWhite;
+  c.Polygon({{0, 0}, {0, 16}, {4, 12}, {7, 19}, {9, 18}, {6, 11}, {11, 11}});
+  // The mark: a square in the cursor's colour with its number.
+  c.Brush.Color = CouleurMarque(ANom);
+  c.Rectangle(14, 16, 31, 31);
+  c.Font = TFont{u"Arial", -9, CouleurMarque(ANom) == clWhite ? clBlack : clWhite, fsBold, 0};
+  c.Brush.Style = TBrushStyle::bsClear;
+  TRect texte = Rect(14, 16, 31, 31);
+  const std::string chiffres = std::to_string(numero);
+  c.TextRect(texte, std::u16string(chiffres.begin(), chiffres.end()), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  image.LibererCanvas();
+  // Magenta becomes transparent.
+  image.SetAlphaFormat(true);
+  for (int y = 0; y < KTaille; ++y) {
+    TypeCouleurRGB* ligne = image.ScanLine(y);
+    for (int x = 0; x < KTaille; ++x) {
+      const bool fond = ligne[x].Rouge == 0xFF && ligne[x].Vert == 0 && ligne[x].Bleu == 0xFF;
+      ligne[x] = fond ? TypeCouleurRGB{0, 0, 0, 0} : TypeCouleurRGB{ligne[x].Bleu, ligne[x].Vert, ligne[x].Rouge, 0xFF};
+    }
   }
+  return image;
+}
+
+void GenererModuleImages(const std::string& ADossier) {
+  for (const std::u16string& nom : NomsImagesStandard()) EcrireModule(std::filesystem::path(ADossier) / "BITMAP", nom, DessinerImageNommee(nom));
+  for (const std::u16string& nom : NomsCurseurs()) EcrireModule(std::filesystem::path(ADossier) / "CURSOR", nom, DessinerCurseur(nom));
 }

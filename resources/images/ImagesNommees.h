@@ -13,5 +13,10 @@ const std::vector<TColor>& JeuOlive();
 const std::vector<std::u16string>& NomsImagesStandard();
 // The picture of that name (16 × 16); raises std::invalid_argument for an unknown name.
 TBitmap DessinerImageNommee(const std::u16string& ANom);
-// Writes every named picture into ADossier/BITMAP/.
+// The names of the program's 37 mouse cursors, in the order of their numbers (1 to 37).
+const std::vector<std::u16string>& NomsCurseurs();
+// The cursor of that name: 32 × 32 with alpha, an arrow whose tip, the hot spot, is the top-left
+// pixel, with the cursor's own mark; raises std::invalid_argument for an unknown name.
+TBitmap DessinerCurseur(const std::u16string& ANom);
+// Writes every named picture into ADossier/BITMAP/ and every cursor into ADossier/CURSOR/ (PNG).
 void GenererModuleImages(const std::string& ADossier);

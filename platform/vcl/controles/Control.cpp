@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWindow>
@@ -143,7 +144,63 @@ void RejouerEnregistrement(TWinControl* AControle, QPainter& APeintre, QPoint AO
   APeintre.restore();
 }
 
+// The geometry of a bar along its length: the arrows, the thumb and the positions it stands for.
+struct TGeometrieBarre {
+  int Longueur = 0;
+  int Fleche = 0;
+  int DebutPouce = 0;
+  int LongueurPouce = 0;
+  int Course = 0;
+  int PosMax = 0;
+};
+
+TGeometrieBarre GeometrieBarre(const TRect& ARect, bool AVerticale, const TScrollInfo& AInfo) {
+  TGeometrieBarre g;
+  g.Longueur = AVerticale ? ARect.Height() : ARect.Width();
+  g.Fleche = std::min(GetSystemMetrics(SM_CXVSCROLL), g.Longueur / 2);
+  const int piste = std::max(0, g.Longueur - 2 * g.Fleche);
+  const int etendue = std::max(0, AInfo.Max - AInfo.Min);
+  g.PosMax = AInfo.Page > 0 ? std::max(AInfo.Min, AInfo.Max - AInfo.Page + 1) : AInfo.Max;
+  g.LongueurPouce = AInfo.Page > 0 ? std::max(8, int(int64_t(piste) * AInfo.Page / (int64_t(etendue) + 1))) : g.Fleche;
+  g.LongueurPouce = std::min(g.LongueurPouce, piste);
+  g.Course = piste - g.LongueurPouce;
+  const int pos = std::clamp(AInfo.Pos, AInfo.Min, std::max(AInfo.Min, g.PosMax));
+  g.DebutPouce = g.Fleche + (g.PosMax > AInfo.Min ? int(int64_t(pos - AInfo.Min) * g.Course / (g.PosMax - AInfo.Min)) : 0);
+  return g;
+}
+
+unsigned MessageBarre(int ABarre) { return ABarre == SB_VERT ? WM_VSCROLL : WM_HSCROLL; }
+
+// A move or the release of the mouse while a thumb is dragged.
+void SuivreBarre(TWinControl* AControle, QPoint AEcran, bool ARelache) {
+  TWinControl::TImpl& impl = AControle->Impl();
+  const int barre = impl.SuiviBarre;
+  const TRect rect = AControle->RectBarre(barre);
+  const QPoint point = impl.Cadre->mapFromGlobal(AEcran);
+  const TScrollInfo info = impl.Barres[barre].Info;
+  const TGeometrieBarre g = GeometrieBarre(rect, barre == SB_VERT, info);
+  const int le_long = barre == SB_VERT ? point.y() - rect.Top : point.x() - rect.Left;
+  const int decalage = std::clamp(le_long - impl.SuiviDecalage - g.Fleche, 0, std::max(0, g.Course));
+  const int pos = g.Course > 0 ? info.Min + int(int64_t(decalage) * (g.PosMax - info.Min) / g.Course) : info.Min;
+  if (ARelache) {
+    impl.SuiviBarre = -1;
+    AControle->Perform(MessageBarre(barre), MAKEWPARAM(SB_THUMBPOSITION, unsigned(impl.SuiviPosition)), 0);
+    AControle->Perform(MessageBarre(barre), MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  } else if (pos != impl.SuiviPosition) {
+    impl.SuiviPosition = pos;
+    AControle->Perform(MessageBarre(barre), MAKEWPARAM(SB_THUMBTRACK, unsigned(pos)), 0);
+  }
+}
+
 }  // namespace
+
+int GetSystemMetrics(int AIndex) {
+  switch (AIndex) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 17;
+    default: return 0;
+  }
+}
 
 bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QEvent* AEvenement) {
   TWinControl::TImpl& impl = AControle->Impl();
@@ -156,6 +213,9 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
   switch (type) {
     case QEvent::Paint: {
       QPainter peintre(AWidget);
+      // The region to paint is the canvas's clipping, so that drawing code can skip what lies
+      // outside it (RectVisible).
+      peintre.setClipRegion(static_cast<QPaintEvent*>(AEvenement)->region());
       TCanvas canvas(&peintre);
       canvas.Font = AControle->Font;
       impl.PeintreCourant = &peintre;
@@ -179,7 +239,14 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       auto* souris = static_cast<QMouseEvent*>(AEvenement);
       const unsigned client = MessageClient(type, souris->button());
       const QPoint ecran = souris->globalPosition().toPoint();
+      if (impl.SuiviBarre >= 0) {
+        SuivreBarre(AControle, ecran, type == QEvent::MouseButtonRelease);
+        AEvenement->accept();
+        return true;
+      }
       const LRESULT code = AControle->Perform(WM_NCHITTEST, 0, MAKELPARAM(ecran.x(), ecran.y()));
+      if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress)
+        AControle->Perform(WM_SETCURSOR, 0, MAKELPARAM(int(code), int(client)));
       TMessage message;
       if (code == HTCLIENT) {
         const QPoint point = AControle->ClientHandle()->mapFromGlobal(ecran);
@@ -205,6 +272,10 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       TMessage message{type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, VkDeQt(cle->key()),
                        LPARAM(EtatDe(cle->modifiers(), Qt::NoButton)), 0};
       bool rendre = Envoyer(AControle, AEvenement, message);
+      // Tab moves the focus unless the control wants it (WM_GETDLGCODE).
+      if (rendre && message.WParam == VK_TAB &&
+          (AControle->Perform(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0)
+        rendre = false;
       if (type == QEvent::KeyPress && message.Result == 0 && !cle->text().isEmpty()) {
         for (QChar c : cle->text()) {
           TMessage caractere{WM_CHAR, c.unicode(), 0, 0};
@@ -323,6 +394,8 @@ TWinControl::TWinControl(TWinControl* AParent) : FImpl(std::make_unique<TImpl>()
     FImpl->Cadre->show();
   }
   FImpl->Client->show();
+  // The client takes its place in the window at once, so that its size is right before any resize.
+  InvalidateNC();
 }
 
 TWinControl::~TWinControl() {
@@ -379,6 +452,8 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       const QPoint point = FImpl->Cadre->mapFromGlobal(QPoint(GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)));
       if (!FImpl->Cadre->rect().contains(point)) AMessage.Result = HTNOWHERE;
       else if (ClientDansFenetre().Contient({point.x(), point.y()})) AMessage.Result = HTCLIENT;
+      else if (RectBarre(SB_VERT).Contient({point.x(), point.y()})) AMessage.Result = HTVSCROLL;
+      else if (RectBarre(SB_HORZ).Contient({point.x(), point.y()})) AMessage.Result = HTHSCROLL;
       else AMessage.Result = HTBORDER;
       return;
     }
@@ -386,10 +461,23 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       auto* rectangle = reinterpret_cast<TRect*>(AMessage.LParam);
       const int bord = std::min({FBorderWidth, rectangle->Width() / 2, rectangle->Height() / 2});
       *rectangle = Rect(rectangle->Left + bord, rectangle->Top + bord, rectangle->Right - bord, rectangle->Bottom - bord);
+      if (FImpl->Barres[SB_VERT].Montree) rectangle->Right = std::max(rectangle->Left, rectangle->Right - GetSystemMetrics(SM_CXVSCROLL));
+      if (FImpl->Barres[SB_HORZ].Montree) rectangle->Bottom = std::max(rectangle->Top, rectangle->Bottom - GetSystemMetrics(SM_CYHSCROLL));
       return;
     }
     case WM_NCPAINT:
-      if (Canvas() != nullptr) PaintNC(*Canvas());
+      if (Canvas() != nullptr) {
+        PaintNC(*Canvas());
+        PeindreBarres(*Canvas());
+      }
+      return;
+    case WM_SETCURSOR:
+      if (GET_X_LPARAM(AMessage.LParam) == HTCLIENT) {
+        AppliquerCurseur(FCursor);
+        AMessage.Result = 1;
+      }
+      return;
+    case WM_GETDLGCODE:
       return;
     case WM_PAINT: {
       TCanvas* canvas = CanvasDuMessage(AMessage);
@@ -445,6 +533,17 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       if (OnMouseMove) OnMouseMove(this, EtatDeCles(AMessage.WParam), GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam));
       return;
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      // A double click on a bar counts as a second click; elsewhere it is left to Qt.
+      if (AMessage.WParam == HTVSCROLL || AMessage.WParam == HTHSCROLL) {
+        const QPoint point = FImpl->Cadre->mapFromGlobal(QPoint(GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)));
+        CliquerBarre(AMessage.WParam == HTVSCROLL ? SB_VERT : SB_HORZ, {point.x(), point.y()});
+        return;
+      }
+      if (AMessage.Msg == WM_NCLBUTTONDBLCLK) {
+        FImpl->RendreAQt = depuisQt;
+        return;
+      }
       if (AMessage.WParam == HTCAPTION) StartSystemMove();
       else if (AMessage.WParam >= HTLEFT && AMessage.WParam <= HTBOTTOMRIGHT) StartSystemResize(LRESULT(AMessage.WParam));
       return;
@@ -560,6 +659,12 @@ void TWinControl::SetEnabled(bool AEnabled) {
   Perform(CM_ENABLEDCHANGED);
 }
 
+bool TWinControl::CanFocus() const { return FImpl->Client->isVisibleTo(FImpl->Client->window()) && FImpl->Client->isEnabled(); }
+
+bool TWinControl::Focused() const { return FImpl->Client->hasFocus(); }
+
+void TWinControl::SetFocus() { FImpl->Client->setFocus(Qt::OtherFocusReason); }
+
 void TWinControl::SetColor(TColor AColor) {
   FColor = AColor;
   Invalidate();
@@ -636,6 +741,13 @@ void TWinControl::ReleaseDC() {
 
 void TWinControl::ScrollWindow(int DX, int DY) { FImpl->Client->scroll(DX, DY); }
 
+void TWinControl::ScrollWindow(int DX, int DY, const TRect& R) { FImpl->Client->scroll(DX, DY, VersQRect(R)); }
+
+void TWinControl::InvalidateRect(const TRect& R) {
+  FImpl->AMontrer.reset();
+  if (R.Width() > 0 && R.Height() > 0) FImpl->Client->update(VersQRect(R));
+}
+
 void TWinControl::SetWindowRgn(const TRegion* ARegion, bool ARedessiner) {
   if (ARegion == nullptr) {
     FRegion.reset();
@@ -691,4 +803,132 @@ bool TWinControl::StartSystemResize(LRESULT ACodeHit) {
   const bool acceptee = fenetre != nullptr && bords != Qt::Edges() && fenetre->startSystemResize(bords);
   FDemandeSysteme = TDemandeSysteme{TDemandeSysteme::Redimensionnement, ACodeHit, acceptee};
   return acceptee;
+}
+
+// Scroll bars.
+
+void TWinControl::SetBarresPermises(bool AHorizontale, bool AVerticale) {
+  FImpl->Barres[SB_HORZ].Permise = AHorizontale;
+  FImpl->Barres[SB_VERT].Permise = AVerticale;
+  ActualiserBarres();
+}
+
+bool TWinControl::BarrePermise(int ABarre) const { return FImpl->Barres[ABarre == SB_VERT ? SB_VERT : SB_HORZ].Permise; }
+
+void TWinControl::SetScrollInfo(int ABarre, const TScrollInfo& AInfo) {
+  TImpl::TBarre& barre = FImpl->Barres[ABarre == SB_VERT ? SB_VERT : SB_HORZ];
+  TScrollInfo info = AInfo;
+  info.Max = std::max(info.Min, info.Max);
+  info.Page = std::clamp(info.Page, 0, info.Max - info.Min + 1);
+  const int posMax = info.Page > 0 ? std::max(info.Min, info.Max - info.Page + 1) : info.Max;
+  info.Pos = std::clamp(info.Pos, info.Min, posMax);
+  if (info == barre.Info) return;
+  barre.Info = info;
+  ActualiserBarres();
+}
+
+TScrollInfo TWinControl::GetScrollInfo(int ABarre) const { return FImpl->Barres[ABarre == SB_VERT ? SB_VERT : SB_HORZ].Info; }
+
+void TWinControl::SetScrollRange(int ABarre, int AMin, int AMax) {
+  TScrollInfo info = GetScrollInfo(ABarre);
+  info.Min = AMin;
+  info.Max = AMax;
+  SetScrollInfo(ABarre, info);
+}
+
+void TWinControl::SetScrollPos(int ABarre, int APos) {
+  TScrollInfo info = GetScrollInfo(ABarre);
+  info.Pos = APos;
+  SetScrollInfo(ABarre, info);
+}
+
+bool TWinControl::ScrollBarShown(int ABarre) const { return FImpl->Barres[ABarre == SB_VERT ? SB_VERT : SB_HORZ].Montree; }
+
+TRect TWinControl::RectBarre(int ABarre) const {
+  if (!ScrollBarShown(ABarre)) return TRect{};
+  const TRect client = ClientDansFenetre();
+  if (ABarre == SB_VERT) return Rect(client.Right, client.Top, client.Right + GetSystemMetrics(SM_CXVSCROLL), client.Bottom);
+  return Rect(client.Left, client.Bottom, client.Right, client.Bottom + GetSystemMetrics(SM_CYHSCROLL));
+}
+
+void TWinControl::ActualiserBarres() {
+  bool change = false;
+  for (TImpl::TBarre& barre : FImpl->Barres) {
+    const TScrollInfo& i = barre.Info;
+    const bool montree = barre.Permise && (i.Page > 0 ? i.Max - i.Min + 1 > i.Page : i.Max > i.Min);
+    change = change || montree != barre.Montree;
+    barre.Montree = montree;
+  }
+  if (!change) {
+    FImpl->Cadre->update();
+    return;
+  }
+  InvalidateNC();
+  const TRect client = ClientRect();
+  Perform(WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
+}
+
+void TWinControl::CliquerBarre(int ABarre, TPoint APointFenetre) {
+  const TRect rect = RectBarre(ABarre);
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
+  const TGeometrieBarre g = GeometrieBarre(rect, ABarre == SB_VERT, FImpl->Barres[ABarre].Info);
+  const int t = ABarre == SB_VERT ? APointFenetre.Y - rect.Top : APointFenetre.X - rect.Left;
+  unsigned code;
+  if (t < g.Fleche) code = SB_LINEUP;
+  else if (t >= g.Longueur - g.Fleche) code = SB_LINEDOWN;
+  else if (t < g.DebutPouce) code = SB_PAGEUP;
+  else if (t >= g.DebutPouce + g.LongueurPouce) code = SB_PAGEDOWN;
+  else {
+    FImpl->SuiviBarre = ABarre;
+    FImpl->SuiviDecalage = t - g.DebutPouce;
+    FImpl->SuiviPosition = FImpl->Barres[ABarre].Info.Pos;
+    return;
+  }
+  Perform(MessageBarre(ABarre), MAKEWPARAM(code, 0), 0);
+  Perform(MessageBarre(ABarre), MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+}
+
+void TWinControl::PeindreBarres(TCanvas& ACanvas) {
+  constexpr TColor KFond = 0xF0F0F0, KPouce = 0xCDCDCD, KFleche = 0x606060;
+  for (int barre : {SB_HORZ, SB_VERT}) {
+    const TRect rect = RectBarre(barre);
+    if (rect.Width() <= 0 || rect.Height() <= 0) continue;
+    const bool verticale = barre == SB_VERT;
+    const TGeometrieBarre g = GeometrieBarre(rect, verticale, FImpl->Barres[barre].Info);
+    ACanvas.Brush = TBrush{KFond, TBrushStyle::bsSolid};
+    ACanvas.FillRect(rect);
+    auto morceau = [&](int ADebut, int ALongueur) {
+      return verticale ? Rect(rect.Left, rect.Top + ADebut, rect.Right, rect.Top + ADebut + ALongueur)
+                       : Rect(rect.Left + ADebut, rect.Top, rect.Left + ADebut + ALongueur, rect.Bottom);
+    };
+    ACanvas.Brush.Color = KPouce;
+    ACanvas.FillRect(morceau(g.DebutPouce, g.LongueurPouce));
+    ACanvas.Pen = TPen{KFleche, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+    ACanvas.Brush.Color = KFleche;
+    for (bool fin : {false, true}) {
+      const TRect f = morceau(fin ? g.Longueur - g.Fleche : 0, g.Fleche);
+      const int cx = (f.Left + f.Right) / 2, cy = (f.Top + f.Bottom) / 2, d = 3;
+      const int s = fin ? 1 : -1;
+      if (verticale) ACanvas.Polygon({{cx - d, cy - s * d / 2}, {cx + d, cy - s * d / 2}, {cx, cy + s * d}});
+      else ACanvas.Polygon({{cx - s * d / 2, cy - d}, {cx - s * d / 2, cy + d}, {cx + s * d, cy}});
+    }
+  }
+  if (ScrollBarShown(SB_HORZ) && ScrollBarShown(SB_VERT)) {
+    const TRect v = RectBarre(SB_VERT), h = RectBarre(SB_HORZ);
+    ACanvas.Brush = TBrush{KFond, TBrushStyle::bsSolid};
+    ACanvas.FillRect(Rect(v.Left, h.Top, v.Right, h.Bottom));
+  }
+}
+
+// Cursors.
+
+void TWinControl::SetCursor(TCursor ACurseur) {
+  FCursor = ACurseur;
+  AppliquerCurseur(ACurseur);
+}
+
+void TWinControl::AppliquerCurseur(TCursor ACurseur) {
+  if (ACurseur == FCurseurAffiche) return;
+  FCurseurAffiche = ACurseur;
+  FImpl->Client->setCursor(QCursorDe(ACurseur));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -26,6 +27,20 @@ struct TDemandeSysteme {
   LRESULT CodeHit = HTNOWHERE;
   bool Acceptee = false;
 };
+
+// A window scroll bar: its range, page (0: none) and position.
+struct TScrollInfo {
+  int Min = 0;
+  int Max = 0;
+  int Page = 0;
+  int Pos = 0;
+  bool operator==(const TScrollInfo&) const = default;
+};
+
+// The system sizes this layer answers (SM_CXVSCROLL: width of a vertical scroll bar,
+// SM_CYHSCROLL: height of a horizontal one, in pixels).
+constexpr int SM_CXVSCROLL = 2, SM_CYHSCROLL = 3;
+int GetSystemMetrics(int AIndex);
 
 // WM_ERASEBKGND and WM_PAINT may carry in WParam the canvas to draw into (WParamCanvas); without
 // one they draw into the paint under way.
@@ -86,6 +101,11 @@ class TWinControl {
   void Hide() { SetVisible(false); }
   bool Enabled() const;
   void SetEnabled(bool AEnabled);
+  // The keyboard focus: whether the control may take it (shown and enabled, its parents too),
+  // whether it has it, and taking it.
+  bool CanFocus() const;
+  bool Focused() const;
+  void SetFocus();
   TColor Color() const { return FColor; }
   void SetColor(TColor AColor);
   TFont Font;
@@ -94,6 +114,8 @@ class TWinControl {
 
   // Painting.
   virtual void Invalidate();
+  // Marks a part of the client area to repaint.
+  void InvalidateRect(const TRect& R);
   // Paints what is invalid now.
   void Update();
   void Repaint() { Invalidate(); Update(); }
@@ -107,6 +129,34 @@ class TWinControl {
   void ReleaseDC();
   // Scrolls the client area's pixels by (DX, DY); the uncovered part is repainted.
   void ScrollWindow(int DX, int DY);
+  // The same for the pixels of R only (client coordinates).
+  void ScrollWindow(int DX, int DY, const TRect& R);
+  // Window scroll bars, in the non-client area beside the client (the default WM_NCCALCSIZE gives
+  // them their room). A bar shows when it is allowed (SetBarresPermises, the window's scroll
+  // styles) and its range exceeds its page (with no page: Max > Min); showing or hiding one moves
+  // the client and sends WM_SIZE. Clicks on a bar send WM_HSCROLL or WM_VSCROLL with the SB_ code
+  // (arrows: line, track: page, thumb: SB_THUMBTRACK while dragged then SB_THUMBPOSITION, each
+  // action followed by SB_ENDSCROLL); the control moves the position itself.
+  void SetBarresPermises(bool AHorizontale, bool AVerticale);
+  bool BarrePermise(int ABarre) const;
+  void SetScrollInfo(int ABarre, const TScrollInfo& AInfo);
+  TScrollInfo GetScrollInfo(int ABarre) const;
+  void SetScrollRange(int ABarre, int AMin, int AMax);
+  void SetScrollPos(int ABarre, int APos);
+  int GetScrollPos(int ABarre) const { return GetScrollInfo(ABarre).Pos; }
+  bool ScrollBarShown(int ABarre) const;
+  // The rectangle of a shown bar in window coordinates (empty when hidden).
+  TRect RectBarre(int ABarre) const;
+
+  // The cursor shown over the client area (a number of the screen's cursor table). WM_SETCURSOR
+  // comes before every mouse move (LParam: hit-test code, message); by default it shows Cursor over
+  // the client area; a control may show another one with AppliquerCurseur and answer 1.
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor ACurseur);
+  void AppliquerCurseur(TCursor ACurseur);
+  // The cursor shown now over the client area.
+  TCursor CurseurAffiche() const { return FCurseurAffiche; }
+
   // The window region (a copy is kept): outside it nothing shows and no mouse input arrives.
   // None: the whole window.
   void SetWindowRgn(const TRegion* ARegion, bool ARedessiner = true);
@@ -179,4 +229,10 @@ class TWinControl {
   std::unique_ptr<TRegion> FRegion;
   TDemandeSysteme FDemandeSysteme;
   bool FClicArme = false;
+  TCursor FCursor = crDefault;
+  TCursor FCurseurAffiche = crDefault;
+  // The scroll bars; the part of a click in a bar.
+  void ActualiserBarres();
+  void CliquerBarre(int ABarre, TPoint APointFenetre);
+  void PeindreBarres(TCanvas& ACanvas);
 };

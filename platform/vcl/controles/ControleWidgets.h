@@ -2,6 +2,7 @@
 // The two widgets of a windowed control, for the .cpp files of the controls only: the frame (the
 // whole window) and the client widget inside it. Both turn their Qt events into messages of the
 // control and give back to Qt what DefaultHandler leaves to it.
+#include <QCursor>
 #include <QEvent>
 #include <QPicture>
 #include <QPointer>
@@ -52,7 +53,22 @@ struct TWinControl::TImpl {
   std::unique_ptr<QPainter> PeintreEnregistrement;
   std::unique_ptr<TCanvas> CanvasFenetre;
   std::unique_ptr<QPicture> AMontrer;
+  // The window scroll bars: allowed by the style, their values and whether they show.
+  struct TBarre {
+    bool Permise = false;
+    bool Montree = false;
+    TScrollInfo Info;
+  };
+  TBarre Barres[2];
+  // The bar whose thumb is being dragged (-1: none), the grip offset in the thumb, the last
+  // position sent.
+  int SuiviBarre = -1;
+  int SuiviDecalage = 0;
+  int SuiviPosition = 0;
 };
+
+// The Qt cursor of a number of the screen's cursor table (the arrow for an unknown one).
+QCursor QCursorDe(TCursor ACurseur);
 
 // Dispatches one Qt event of AWidget (the frame or the client of AControle) as messages; true when
 // the event was handled.

@@ -14,6 +14,8 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 enum class TPosition { poDesigned, poDefault, poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
 enum class TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
 enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 
 class TCustomForm : public TWinControl {
  public:
@@ -39,6 +41,10 @@ class TCustomForm : public TWinControl {
   TPosition Position = TPosition::poDesigned;
   TDefaultMonitor DefaultMonitor = TDefaultMonitor::dmActiveForm;
   TCustomForm* OwnerForm = nullptr;
+  // The border and title icons the form was designed with. Forms never get a system frame here:
+  // a form draws its own non-client area, and these tell it what it was meant to show.
+  TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+  unsigned BorderIcons = biSystemMenu | biMinimize | biMaximize;
   // The monitor DefaultMonitor chooses: the primary, or the one of the main or active form
   // (-1 when there is no such form, or for dmDesktop).
   int MoniteurCible() const;

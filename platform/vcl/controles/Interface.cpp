@@ -11,6 +11,11 @@ int gArgc = 1;
 char gNom[] = "ControleurSV";
 char* gArgv[] = {gNom, nullptr};
 
+TInitialisationInterface& CrochetInitialisation() {
+  static TInitialisationInterface crochet = nullptr;
+  return crochet;
+}
+
 bool Defini(const char* ANom) {
   const char* valeur = std::getenv(ANom);
   return valeur != nullptr && *valeur != 0;
@@ -29,5 +34,12 @@ bool InitialiserInterface() {
   // Lives for the rest of the run, as the program's widgets do.
   static QApplication* application = new QApplication(gArgc, gArgv);
   (void)application;
+  if (CrochetInitialisation() != nullptr) CrochetInitialisation()();
   return true;
+}
+
+TInitialisationInterface InstallerInitialisationInterface(TInitialisationInterface AProc) {
+  const TInitialisationInterface precedent = CrochetInitialisation();
+  CrochetInitialisation() = AProc;
+  return precedent;
 }

@@ -11,3 +11,9 @@ bool AffichageDisponible();
 bool InitialiserInterface();
 // True when the living Qt application can create widgets.
 bool InterfaceActive();
+
+// The start-up hook chain of the widget application: run once, right after InitialiserInterface
+// created it. A module installs its routine and keeps the hook it replaces, which its routine runs
+// first; the previous hook is returned.
+using TInitialisationInterface = void (*)();
+TInitialisationInterface InstallerInitialisationInterface(TInitialisationInterface AProc);

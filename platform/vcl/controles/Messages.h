@@ -35,7 +35,8 @@ constexpr unsigned WM_NULL = 0x0000, WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_
                    WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
                    WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
                    WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
-                   WM_MOUSEWHEEL = 0x020A, WM_USER = 0x0400;
+                   WM_MOUSEWHEEL = 0x020A, WM_USER = 0x0400, WM_SETCURSOR = 0x0020, WM_GETDLGCODE = 0x0087,
+                   WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115;
 constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_MOUSEENTER = CM_BASE + 19,
                    CM_MOUSELEAVE = CM_BASE + 20, CM_VISIBLECHANGED = CM_BASE + 22;
 
@@ -46,7 +47,21 @@ constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MA
 // WM_NCHITTEST answers.
 constexpr LRESULT HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12,
                   HTTOPLEFT = 13, HTTOPRIGHT = 14, HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17,
-                  HTBORDER = 18, HTOBJECT = 19;
+                  HTBORDER = 18, HTOBJECT = 19, HTHSCROLL = 6, HTVSCROLL = 7;
+
+// Window scroll bars: the bar (SB_HORZ, SB_VERT) and the codes of WM_HSCROLL and WM_VSCROLL (low
+// word of WParam; the high word carries the position of SB_THUMBPOSITION and SB_THUMBTRACK).
+constexpr int SB_HORZ = 0, SB_VERT = 1;
+constexpr unsigned SB_LINEUP = 0, SB_LINELEFT = 0, SB_LINEDOWN = 1, SB_LINERIGHT = 1, SB_PAGEUP = 2, SB_PAGELEFT = 2,
+                   SB_PAGEDOWN = 3, SB_PAGERIGHT = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_LEFT = 6,
+                   SB_BOTTOM = 7, SB_RIGHT = 7, SB_ENDSCROLL = 8;
+constexpr WPARAM MAKEWPARAM(unsigned ABas, unsigned AHaut) { return WPARAM((ABas & 0xFFFF) | ((AHaut & 0xFFFF) << 16)); }
+constexpr unsigned LOWORD(WPARAM W) { return unsigned(W & 0xFFFF); }
+constexpr unsigned HIWORD(WPARAM W) { return unsigned((W >> 16) & 0xFFFF); }
+
+// WM_GETDLGCODE answers: the keys a control keeps from the dialog navigation (Tab moves the focus
+// unless the focused control wants it).
+constexpr LRESULT DLGC_WANTARROWS = 0x1, DLGC_WANTTAB = 0x2, DLGC_WANTALLKEYS = 0x4, DLGC_WANTCHARS = 0x80;
 
 // Mouse-message key flags (WParam of client mouse messages).
 constexpr WPARAM MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10;

@@ -192,6 +192,25 @@ TClasseDescriptible CreerClasseForm() {
          static const char16_t* const KNoms[] = {u"fsNormal", u"fsStayOnTop"};
          Forme(c, v).SetFormStyle(TFormStyle(ValeurParmi(v, KNoms)));
        }},
+      {u"BorderStyle", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) {
+         static const char16_t* const KNoms[] = {u"bsNone", u"bsSingle", u"bsSizeable", u"bsDialog", u"bsToolWindow", u"bsSizeToolWin"};
+         Forme(c, v).BorderStyle = TFormBorderStyle(ValeurParmi(v, KNoms));
+       }},
+      {u"BorderIcons", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) {
+         if (v.Genre != TValeurLue::Ensemble) ErreurValeur(v, "Ensemble d'icônes");
+         static const char16_t* const KNoms[] = {u"biSystemMenu", u"biMinimize", u"biMaximize", u"biHelp"};
+         unsigned icones = 0;
+         for (const std::u16string& element : v.Elements) {
+           bool trouve = false;
+           for (size_t i = 0; i < std::size(KNoms); ++i)
+             if (MemeIdentifiant(element, KNoms[i])) {
+               icones |= 1u << i;
+               trouve = true;
+             }
+           if (!trouve) ErreurValeur(v, "Icône de fenêtre");
+         }
+         Forme(c, v).BorderIcons = icones;
+       }},
       {u"ClientWidth", client(true)},
       {u"ClientHeight", client(false)},
       {u"OnCreate", [](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { Forme(c, v).OnCreate = ValeurEvenement<TNotification>(v, x); }},

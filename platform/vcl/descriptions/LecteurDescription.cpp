@@ -94,11 +94,24 @@ class TLecture {
 
 void SetSourceDescriptions(TSourceDescriptions ASource) { Source() = std::move(ASource); }
 
+namespace {
+std::map<std::u16string, std::string>& DescriptionsIntegrees() {
+  static std::map<std::u16string, std::string> descriptions;
+  return descriptions;
+}
+}  // namespace
+
+void EnregistrerDescriptionIntegree(const std::u16string& AClasse, std::string ATexte) {
+  DescriptionsIntegrees()[AClasse] = std::move(ATexte);
+}
+
 std::optional<std::string> DescriptionDeClasse(const std::u16string& AClasse) {
   if (Source()) return Source()(AClasse);
   std::optional<TOctets> octets = TRessources::Instance().Chercher("DFM", AClasse);
-  if (!octets) return std::nullopt;
-  return std::string(octets->begin(), octets->end());
+  if (octets) return std::string(octets->begin(), octets->end());
+  const auto integree = DescriptionsIntegrees().find(AClasse);
+  if (integree != DescriptionsIntegrees().end()) return integree->second;
+  return std::nullopt;
 }
 
 bool InitInheritedComponent(TWinControl& ARacine, const TClasseDescriptible& AClasse, const TMethodesPubliees& AMethodes,

@@ -20,7 +20,11 @@
 using TSourceDescriptions = std::function<std::optional<std::string>(const std::u16string& AClasse)>;
 // Replaces the source of descriptions (none: the resource modules again).
 void SetSourceDescriptions(TSourceDescriptions ASource);
+// The description of a class: the source when one is set, else the resource modules, else the
+// description built into the program for that class.
 std::optional<std::string> DescriptionDeClasse(const std::u16string& AClasse);
+// Builds a class's description into the program (a module that has one for it takes precedence).
+void EnregistrerDescriptionIntegree(const std::u16string& AClasse, std::string ATexte);
 
 // Reads the descriptions of AClasse's chain, from the root-most class that has one down to
 // AClasse, leaving out AArret and its ancestors. False when no class of the chain has one.

@@ -238,6 +238,42 @@ void TCanvas::FrameRect(const TRect& R) {
   p.fillRect(R.Right - 1, R.Top, 1, R.Height(), couleur);
 }
 
+bool TCanvas::RectVisible(const TRect& R) const {
+  if (FImpl->Peintre == nullptr || R.Width() <= 0 || R.Height() <= 0) return false;
+  const QPainter& p = *FImpl->Peintre;
+  const QRect rect = VersQRect(R);
+  if (p.hasClipping()) return p.clipRegion().intersects(rect);
+  const QPaintDevice* surface = p.device();
+  if (surface == nullptr) return true;
+  return QRect(-FOrigine.X, -FOrigine.Y, surface->width(), surface->height()).intersects(rect);
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+  if (FImpl->Peintre == nullptr) return;
+  if (R.Width() <= 0 || R.Height() <= 0) return;
+  // One pixel in two along the edges, each taken once, inverted: drawn twice, the frame is gone.
+  QPolygon points;
+  auto ajouter = [&](int X, int Y) {
+    if (((X + Y) & 1) == 0) points << QPoint(X, Y);
+  };
+  for (int x = R.Left; x < R.Right; ++x) {
+    ajouter(x, R.Top);
+    if (R.Height() > 1) ajouter(x, R.Bottom - 1);
+  }
+  for (int y = R.Top + 1; y < R.Bottom - 1; ++y) {
+    ajouter(R.Left, y);
+    if (R.Width() > 1) ajouter(R.Right - 1, y);
+  }
+  QPainter& p = *FImpl->Peintre;
+  p.save();
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(QColor(255, 255, 255), 0));
+  p.drawPoints(points);
+  p.restore();
+  OublierOutilsAppliques();
+}
+
 void TCanvas::FillRect(const TRect& R) {
   if (FImpl->Peintre == nullptr) return;
   if (R.Width() <= 0 || R.Height() <= 0 || Brush.Style == TBrushStyle::bsClear) return;
@@ -419,7 +455,10 @@ int DrawText(TCanvas& ACanvas, const std::u16string& AText, TRect& R, unsigned A
   QString texte = VersQString(AText);
   if (!(AFlags & DT_NOPREFIX)) alignement |= Qt::TextShowMnemonic;
   const QFontMetrics mesures(p.font());
-  if ((AFlags & DT_END_ELLIPSIS) && (AFlags & DT_SINGLELINE)) texte = mesures.elidedText(texte, Qt::ElideRight, R.Width());
+  if (AFlags & DT_EXPANDTABS) alignement |= Qt::TextExpandTabs;
+  // A single line too wide ends with an ellipsis (at a word end or anywhere, drawn alike here).
+  if ((AFlags & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && (AFlags & DT_SINGLELINE))
+    texte = mesures.elidedText(texte, Qt::ElideRight, R.Width());
   const QRect zone = VersQRect(R);
   int hauteur;
   if (AFlags & DT_CALCRECT) {

@@ -18,7 +18,7 @@ class QPainter;
 // DrawText flags, with their usual values.
 constexpr unsigned DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
                    DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100, DT_CALCRECT = 0x400,
-                   DT_NOPREFIX = 0x800, DT_END_ELLIPSIS = 0x8000;
+                   DT_NOPREFIX = 0x800, DT_END_ELLIPSIS = 0x8000, DT_EXPANDTABS = 0x40, DT_WORD_ELLIPSIS = 0x40000;
 // BitBlt raster operations.
 constexpr unsigned SRCCOPY = 0x00CC0020, SRCINVERT = 0x00660046, SRCAND = 0x008800C6, SRCPAINT = 0x00EE0086;
 
@@ -49,6 +49,8 @@ class TCanvas {
   void FrameRect(const TRect& R);
   void Rectangle(int X1, int Y1, int X2, int Y2);
   void FillRect(const TRect& R);
+  // The dotted frame of the focus, inverted (XOR): drawn a second time it disappears.
+  void DrawFocusRect(const TRect& R);
   virtual void TextOut(int X, int Y, const std::u16string& AText);
   virtual void TextRect(const TRect& R, int X, int Y, const std::u16string& AText);
   // The text in R by DT_ flags (as DrawText).
@@ -65,6 +67,8 @@ class TCanvas {
   // Fills from (X, Y) with the brush: fsBorder up to pixels of AColor, fsSurface over the pixels
   // of AColor connected to it.
   void FloodFill(int X, int Y, TColor AColor, TFillStyle AStyle);
+  // True when some of R lies inside the clipping (the surface, when nothing clips).
+  bool RectVisible(const TRect& R) const;
   // Clips further drawing to the region (none: no clipping).
   void SetClipRegion(const TRegion* ARegion);
 

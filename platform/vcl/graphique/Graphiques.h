@@ -18,6 +18,10 @@ constexpr TColor clGray = 0x808080;
 constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clYellow = 0x00FFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
+// The desktop's colours (the look of unskinned windows, menus and lists).
+constexpr TColor clMenu = 0xF0F0F0, clMenuText = 0x000000, clHighlight = 0xD77800, clHighlightText = 0xFFFFFF,
+                 clBtnFace = 0xF0F0F0, clGrayText = 0x6D6D6D, clBtnHighlight = 0xFFFFFF, clBtnShadow = 0xA0A0A0,
+                 clWindow = 0xFFFFFF, clWindowText = 0x000000;
 
 // One pixel of a 32-bit bitmap in memory: read as a little-endian integer, 0xRRGGBB.
 struct TypeCouleurRGB {

@@ -50,6 +50,14 @@ TRegion TRegion::CreateEllipticRgn(int X1, int Y1, int X2, int Y2) {
   return region;
 }
 
+TRegion TRegion::CreatePolygonRgn(const std::vector<TPoint>& APoints) {
+  QPolygon polygone;
+  for (const TPoint& p : APoints) polygone << QPoint(p.X, p.Y);
+  TRegion region;
+  region.FImpl->Region = QRegion(polygone, Qt::WindingFill);
+  return region;
+}
+
 void TRegion::Combine(const TRegion& AAutre, int AMode) {
   QRegion& r = FImpl->Region;
   const QRegion& a = AAutre.FImpl->Region;

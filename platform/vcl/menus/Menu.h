@@ -30,9 +30,8 @@ TShortCut ShortCut(uint16_t AKey, TShiftState AShift);
 // "Ctrl+Maj+S", "F1", "Suppr"...; empty for none.
 std::u16string ShortCutToText(TShortCut AShortCut);
 
-// The menu colours and font of the desktop (the look of unskinned menus).
-constexpr TColor clMenu = 0xF0F0F0, clMenuText = 0x000000, clHighlight = 0xD77800, clHighlightText = 0xFFFFFF,
-                 clBtnFace = 0xF0F0F0, clGrayText = 0x6D6D6D;
+// The menu font of the desktop (the look of unskinned menus; its colours are the system ones of
+// Graphiques.h).
 TFont PoliceMenuSysteme();
 // A caption without its accelerator marks ("&&" stays one "&").
 std::u16string SansEsperluette(const std::u16string& ACaption);

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int KLargeurBarre = 17;
-constexpr TColor clHighlight = 0xD77800, clHighlightText = clWhite;
 }  // namespace
 
 TListBox::TListBox(TWinControl* AParent) : TWinControl(AParent), FBarre(new QScrollBar(Qt::Vertical, ClientHandle())) {

@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr TColor clBtnHighlight = clWhite, clBtnShadow = 0xA0A0A0, clBtnFace = 0xF0F0F0;
 
 void Biseau(TCanvas& ACanvas, TRect& R, TBevelCut ACoupe, int AEpaisseur) {
   if (ACoupe == TBevelCut::bvNone) return;

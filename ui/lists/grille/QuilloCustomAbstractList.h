@@ -1,0 +1,312 @@
+#pragma once
+// TQuilloCustomAbstractList: the owner-drawn virtual list. It holds no data: it knows the counts
+// and sizes of its columns and rows, the top-left cell shown, the current cell and the selected
+// rows, and asks its owner to draw each cell (DrawCell) and to accept each action. Columns
+// 0 .. FixedCols-1 are fixed on the left, the last RightFixedCols on the right, the others scroll;
+// rows 0 .. FixedRows-1 are the title rows (the last one the creation row with AvecCreation).
+// Data rows are also known by their number n = row - FixedRows + 1, which the selection uses.
+//
+// Geometry (client pixels): CalculerInfosDessin, CellRect, BoxRect, MouseCoord. Painting visits
+// only the visible cells inside the canvas clipping, area by area (fixed and scrolling columns by
+// fixed and data rows). Scrolling moves TopLeft (DeplacerTopLeft) and the window content; the
+// window scroll bars map the scrolling range on 0 .. 32767, except a single column wider than the
+// client, which scrolls by pixels (DecalagePixels). Column boundaries in the title rows can be
+// dragged (goColSizing), row boundaries in the left fixed columns (goRowSizing); rows and columns
+// can be moved (goRowMoving, goColMoving). Main thread only.
+//
+// Derived classes: DrawCell, RowCountChanged and ColumnMoved must be given; the other virtual
+// operations have defaults. The mouse and keyboard handling is in MouseDown, MouseMove, MouseUp
+// and KeyDown, which derived classes extend (the selection and editing rules come there).
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/controles/Form.h"
+#include "ui/lists/grille/TypesListe.h"
+
+class TFantome;
+
+class TQuilloCustomAbstractList : public TWinControl {
+ public:
+  explicit TQuilloCustomAbstractList(TWinControl* AParent = nullptr);
+  ~TQuilloCustomAbstractList() override;
+
+  // Counts. Every invalid count raises EInvalidListOperation and leaves the grid unchanged.
+  int ColCount() const { return FColCount; }
+  void SetColCount(int AValeur);
+  int RowCount() const { return FRowCount; }
+  void SetRowCount(int AValeur);
+  int FixedCols() const { return FFixedCols; }
+  void SetFixedCols(int AValeur);
+  int RightFixedCols() const { return FRightFixedCols; }
+  void SetRightFixedCols(int AValeur);
+  int FixedRows() const { return FFixedRows; }
+  void SetFixedRows(int AValeur);
+  // Sets both counts (fixed counts cut to fit); the old counts come back when anything raises.
+  void ModifierDimensions(int ANewColCount, int ANewRowCount);
+  // RowCount := ANbLignes + FixedRows; ALigneTop > 0 makes that data row the top one; mode 2
+  // scrolls to the first selected row.
+  void InitialiserNbLignes(int ANbLignes, int AMode, int ALigneTop);
+
+  // Sizes: a column or row without its own size has the default; arrays exist only once a size
+  // differs.
+  int DefaultColWidth() const { return FDefaultColWidth; }
+  void SetDefaultColWidth(int AValeur);
+  int DefaultRowHeight() const { return FDefaultRowHeight; }
+  void SetDefaultRowHeight(int AValeur);
+  int DefaultMinColWidth() const { return FDefaultMinColWidth; }
+  void SetDefaultMinColWidth(int AValeur);
+  int GetColWidths(int AIndex) const;
+  void SetColWidths(int AIndex, int AValeur);
+  int GetRowHeights(int AIndex) const;
+  void SetRowHeights(int AIndex, int AValeur);
+  bool AvecLargeursColonnes() const { return !FColWidths.empty(); }
+  bool AvecHauteursLignes() const { return !FRowHeights.empty(); }
+  int ListLineWidth() const { return FListLineWidth; }
+  void SetListLineWidth(int AValeur);
+
+  TListOptions Options() const { return FOptions; }
+  void SetOptions(TListOptions AValeur);
+  TQuilloOptions QuilloOptions() const { return FQuilloOptions; }
+  void SetQuilloOptions(TQuilloOptions AValeur);
+  TColor FixedColor() const { return FFixedColor; }
+  void SetFixedColor(TColor AValeur);
+  TColor CreateColor() const { return FCreateColor; }
+  void SetCreateColor(TColor AValeur);
+  TListBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TListBorderStyle AValeur);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle AValeur);
+
+  // The grid prepares font and colours and fills each cell before DrawCell.
+  bool DefaulTQuilloDrawing = true;
+  // The cell is not filled before DrawCell.
+  bool SansFillRectImpose = false;
+  // Master switch of creation, modification and deletion by the mouse.
+  bool Editable = true;
+  bool ShowQuilloHint = false;
+  bool ShowQuilloLigne = false;
+  bool TabStop = true;
+  // Fixed cells get their highlight line.
+  bool Ctl3D = true;
+
+  // Skinned mode (set by the skinned list panel, which also switches the native bars off): six
+  // colours replace the system ones; their setters are ignored while the grid is not skinned.
+  bool Skinnee() const { return FSkinnee; }
+  void SetSkinnee(bool AValeur);
+  TColor CouleurSelection() const;
+  void SetCouleurSelection(TColor AValeur);
+  TColor CouleurFond() const;
+  void SetCouleurFond(TColor AValeur);
+  TColor CouleurLignes() const;
+  void SetCouleurLignes(TColor AValeur);
+  TColor CouleurLignesFixes() const;
+  void SetCouleurLignesFixes(TColor AValeur);
+  TColor CouleurTexteFixe() const;
+  void SetCouleurTexteFixe(TColor AValeur);
+  TColor CouleurTexteCreation() const;
+  void SetCouleurTexteCreation(TColor AValeur);
+  // The captions of the creation row, drawn "< %s >" over it in skinned mode.
+  std::u16string LibelleCreationCourt;
+  std::u16string LibelleCreationLong;
+
+  // Positions.
+  TListCoord TopLeft() const { return FTopLeft; }
+  int GetLeftCol() const { return FTopLeft.X; }
+  int GetTopRow() const { return FTopLeft.Y; }
+  void SetLeftCol(int ACol);
+  void SetTopRow(int ARow);
+  TListCoord Current() const { return FCurrent; }
+  TListCoord Anchor() const { return FAnchor; }
+  int DecalagePixels() const { return FDecalagePixels; }
+  // 0 none, 2 a row height, 3 a column width being dragged, 4 a row, 5 a column being moved.
+  int EtatGrille() const { return FEtatGrille; }
+  int VisibleColCount() const;
+  int VisibleRowCount() const;
+
+  // Geometry, in client pixels.
+  TInfosDessinListe CalculerInfosDessin() const;
+  // The cell or block as shown; (0, 0, 0, 0) when nothing of it is visible.
+  TRect CellRect(int ACol, int ARow) const;
+  TRect BoxRect(int ALeft, int ATop, int ARight, int ABottom) const;
+  // The cell under a client point, (-1, -1) outside every cell.
+  TListCoord MouseCoord(int X, int Y) const;
+  void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+  TRect CellRectEcran(int ACol, int ARow) const;
+  // The canvas every cell drawing goes to: the substitute one while the grid is captured, else the
+  // canvas of the paint under way (none outside a paint).
+  TCanvas* CanvasCourant() const;
+  void SetCanvasSubstitut(TCanvas* ACanvas) { FCanvasSubstitut = ACanvas; }
+
+  // Repainting; invalidating a part also repaints the child controls it meets.
+  void InvaliderCellule(int ACol, int ARow);
+  void InvaliderLigne(int ARow);
+  // Frees a visible ghost first.
+  void InvaliderTout();
+  void Invalidate() override;
+
+  // The current cell: ActiverCellule moves it, then raises OnClick; DeplacerCourant raises
+  // "Indice de grille hors limites" outside the grid and asks SelectCell first.
+  void ActiverCellule(int ACol, int ARow, bool AMoveAnchor);
+  void DeplacerCourant(int ACol, int ARow, bool AMoveAnchor);
+
+  // Scrolling.
+  void DeplacerTopLeft(int ACol, int ARow);
+  // The left column and top row that show ACible as the last fully visible cell (for a client of
+  // that size; by default the current one).
+  TListCoord CalculerTopLeftMax(TListCoord ACible) const;
+  TListCoord CalculerTopLeftMax(TListCoord ACible, int ALargeurClient, int AHauteurClient) const;
+  void RendreVisible(TListCoord ACell);
+  // The ranges of the window scroll bars, on every size change and after counts or sizes change.
+  void MettreAJourBarres();
+  // A scroll-bar action (WM_HSCROLL, WM_VSCROLL).
+  void ModifierBarre(int ABarre, unsigned ACode, int APos);
+
+  // The selected rows, by data-row number.
+  bool LigneSelectionnee(int ANumero) const { return FSelection.count(ANumero) != 0; }
+  bool SelectionVide() const { return FSelection.empty(); }
+  // The first selected data-row number, 0 when none.
+  int PremiereLigneSelectionnee() const { return FSelection.empty() ? 0 : *FSelection.begin(); }
+  const std::set<int>& Selection() const { return FSelection; }
+  // Selects the grid row ARow alone (nothing with SansSelection); derived classes add the owner's
+  // requests.
+  virtual void SelectionnerLigne(int ARow);
+  void ViderSelection();
+
+  // The ghost form shown during drags and title hints (none when not shown).
+  std::unique_ptr<TFantome>& Fantome() { return FFantome; }
+  // The form or frame that owns the grid: the first form up the parents.
+  TWinControl* GetFicheProprietaire() const;
+
+  // Handlers that are not stored: the pixel offset changed; whether the boundary at the end of a
+  // column may be dragged; whether a column move may start or take a new target (absent: yes).
+  std::function<void(TQuilloCustomAbstractList* ASender, int ADecalage)> SurDecalageHorizontal;
+  std::function<bool(TQuilloCustomAbstractList* ASender, int ACol)> SurColonneRedimensionnable;
+  std::function<bool(TQuilloCustomAbstractList* ASender, int AFromCol, int AToCol)> SurColonneDeplacable;
+  TNotifyEvent OnBeforeScroll;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+  // At the start of every paint and after every selection change.
+  TNotifyEvent SurAfficherInfos;
+  // Data-row iteration while drawing: the owner positions its data cursor on the row drawn.
+  TNotifyEvent SurSauverPointeurs;
+  TNotifyEvent SurRestaurerPointeurs;
+  std::function<void(TWinControl* ASender, TListCoord ACell)> SurAccederAuPremier;
+  std::function<void(TWinControl* ASender, TListCoord ACell)> SurAvancer;
+
+  void WndProc(TMessage& AMessage) override;
+
+ protected:
+  // An in-place edit or a creation runs.
+  virtual bool AvecEdition() const { return false; }
+  virtual bool CreationEnCours() const { return false; }
+  virtual void RowCountChanged() = 0;
+  virtual void PreTopLeftChanged(TListCoord AOld, TListCoord ANew) {}
+  virtual bool AccepterTouche(uint16_t AKey, TShiftState AShift) { return true; }
+  virtual void ColumnMoved(int AFrom, int ATo) = 0;
+  virtual void RowMoved(int AFrom, int ATo) {}
+  virtual void DrawCell(int ACol, int ARow, const TRect& ARect, TListQuilloDrawState AState) = 0;
+  virtual bool SelectCell(int ACol, int ARow) { return true; }
+  virtual void SizeChanged(int AOldColCount, int AOldRowCount) {}
+  virtual void TopLeftChanged() {}
+  virtual void ColWidthsChanged();
+  virtual void RowHeightsChanged();
+
+  void Paint(TCanvas& ACanvas) override;
+  void PaintNC(TCanvas& ACanvas) override;
+  // A press: true when it started a sizing drag, so that neither the rest of the handling nor the
+  // standard mouse-down event (OnMouseDown) runs.
+  virtual bool MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  // Before the standard events (OnMouseMove, OnMouseUp).
+  virtual void MouseMove(TShiftState AShift, int X, int Y);
+  virtual void MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  // After OnKeyDown (when it left the key): the navigation.
+  virtual void KeyDown(uint16_t& AKey, TShiftState AShift);
+
+  // Moves TopLeft's consequences: the owner told, the bars, the content scrolled or repainted.
+  void TopLeftDeplace(TListCoord AOld);
+  // TopLeft, Current and Anchor back to (FixedCols, FixedRows), the typed search emptied.
+  void ReinitialiserPositions();
+
+  // The typed-search buffer (emptied with the positions).
+  std::u16string FRecherche;
+
+ private:
+  // Layout helpers.
+  bool ColonneDefilante(int ACol) const { return ACol >= FFixedCols && ACol < FColCount - FRightFixedCols; }
+  bool DebutColonne(const TInfosDessinListe& AInfos, int ACol, int& AX) const;
+  bool DebutLigne(const TInfosDessinListe& AInfos, int ARow, int& AY) const;
+  TRect BoxRectLignes(const TInfosDessinListe& AInfos, int ALeft, int ATop, int ARight, int ABottom, bool AAvecLignes) const;
+  void InvaliderRect(const TRect& R);
+  void InvaliderBloc(int ALeft, int ATop, int ARight, int ABottom);
+  void InvaliderBlocCourant();
+  // Painting.
+  struct TZone;
+  void DessinerLignes(TCanvas& ACanvas, const TInfosDessinListe& AInfos, const TZone& AZone);
+  void DessinerCellules(TCanvas& ACanvas, const TInfosDessinListe& AInfos, const TZone& AZone);
+  void DessinerLibelleCreation(TCanvas& ACanvas, const TInfosDessinListe& AInfos);
+  void DessinerLigneXor(TCanvas& ACanvas, const TInfosDessinListe& AInfos);
+  // Scrolling.
+  void DefilerContenu(const TInfosDessinListe& AInfos, int DX, int DY);
+  void MettreAJourPositionsBarres();
+  void DefilerPixels(unsigned ACode, int APos);
+  void Molette(int ADelta);
+  // Sizing and moving.
+  int ZoneColonne(int X, int Y) const;
+  int ZoneLigne(int X, int Y) const;
+  TRect RectLigneXor() const;
+  void MontrerLigneXor(bool AVisible);
+  void TerminerDeplacement();
+  // The position of the move line for the target.
+  int PositionLigneDeplacement() const;
+  int LargeurTexte(const std::u16string& ATexte) const;
+
+  int FColCount = 5;
+  int FRowCount = 5;
+  int FFixedCols = 1;
+  int FRightFixedCols = 0;
+  int FFixedRows = 1;
+  int FDefaultColWidth = 64;
+  int FDefaultRowHeight = 19;
+  int FDefaultMinColWidth = 5;
+  int FListLineWidth = 1;
+  std::vector<int> FColWidths;
+  std::vector<int> FRowHeights;
+  TListOptions FOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect | goThumbTracking;
+  TQuilloOptions FQuilloOptions = AvecMultiSelec;
+  TColor FFixedColor = clBtnFace;
+  TColor FCreateColor = 0xFFFF80;
+  TListBorderStyle FBorderStyle = TListBorderStyle::bsSingle;
+  TScrollStyle FScrollBars = TScrollStyle::ssBoth;
+  bool FSkinnee = false;
+  TColor FCouleurSelection = clHighlight;
+  TColor FCouleurFond = clWindow;
+  TColor FCouleurLignes = clSilver;
+  TColor FCouleurLignesFixes = clBlack;
+  TColor FCouleurTexteFixe = clNone;
+  TColor FCouleurTexteCreation = clNone;
+  TListCoord FTopLeft;
+  TListCoord FCurrent;
+  TListCoord FAnchor;
+  int FDecalagePixels = 0;
+  std::set<int> FSelection;
+  // Sizing and moving: the state, the index sized or moved, the line position (or the move
+  // target), the offset between the mouse and the line.
+  int FEtatGrille = 0;
+  int FIndexDimension = 0;
+  int FPositionLigne = 0;
+  int FDecalageSouris = 0;
+  int FCibleDeplacement = 0;
+  bool FLigneXorVisible = false;
+  TPoint FPointHitTest;
+  TCanvas* FCanvasSubstitut = nullptr;
+  // The canvas of the paint under way (also one that a WM_PAINT message carries).
+  TCanvas* FCanvasPeinture = nullptr;
+  bool FMiseAJourBarres = false;
+  std::unique_ptr<TFantome> FFantome;
+};
+
+// The shift state of the last key or mouse event of a list, which other list classes read.
+extern TShiftState DernierEtatShift;

@@ -1,0 +1,353 @@
+// The interaction of the list: the window messages it answers, column and row sizing, row and
+// column moves, keyboard navigation.
+#include <algorithm>
+
+#include "ui/lists/grille/Fantome.h"
+#include "ui/lists/grille/QuilloCustomAbstractList.h"
+
+namespace {
+
+TShiftState EtatSouris(WPARAM ACles) {
+  TShiftState etat = 0;
+  if (ACles & MK_LBUTTON) etat |= ssLeft;
+  if (ACles & MK_RBUTTON) etat |= ssRight;
+  if (ACles & MK_MBUTTON) etat |= ssMiddle;
+  if (ACles & MK_SHIFT) etat |= ssShift;
+  if (ACles & MK_CONTROL) etat |= ssCtrl;
+  return etat;
+}
+
+// The sensitive zone around a boundary: from F pixels before it to max(line, 7) - F after.
+int AvantZone(int ALigne) { return ALigne <= 6 ? (7 - ALigne) / 2 : 0; }
+
+// The size entry moved from AFrom to ATo, when the array exists.
+void DeplacerTaille(std::vector<int>& ATailles, int AFrom, int ATo) {
+  if (ATailles.empty() || AFrom < 0 || ATo < 0 || AFrom >= int(ATailles.size()) || ATo >= int(ATailles.size())) return;
+  const int taille = ATailles[size_t(AFrom)];
+  ATailles.erase(ATailles.begin() + AFrom);
+  ATailles.insert(ATailles.begin() + ATo, taille);
+}
+
+// A coordinate after the move of AFrom to ATo.
+int ApresDeplacement(int ACoordonnee, int AFrom, int ATo) {
+  if (ACoordonnee == AFrom) return ATo;
+  if (AFrom < ATo && ACoordonnee > AFrom && ACoordonnee <= ATo) return ACoordonnee - 1;
+  if (AFrom > ATo && ACoordonnee >= ATo && ACoordonnee < AFrom) return ACoordonnee + 1;
+  return ACoordonnee;
+}
+
+}  // namespace
+
+void TQuilloCustomAbstractList::WndProc(TMessage& AMessage) {
+  switch (AMessage.Msg) {
+    case WM_NCHITTEST:
+      FPointHitTest = TPoint{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
+      TWinControl::WndProc(AMessage);
+      return;
+    case WM_SETCURSOR:
+      if (GET_X_LPARAM(AMessage.LParam) == HTCLIENT) {
+        const TPoint p = ScreenToClient(FPointHitTest);
+        if (FEtatGrille == 3 || (FEtatGrille == 0 && ZoneColonne(p.X, p.Y) >= 0)) {
+          AppliquerCurseur(crHSplit);
+          AMessage.Result = 1;
+          return;
+        }
+        if (FEtatGrille == 2 || (FEtatGrille == 0 && ZoneLigne(p.X, p.Y) >= 0)) {
+          AppliquerCurseur(crVSplit);
+          AMessage.Result = 1;
+          return;
+        }
+      }
+      TWinControl::WndProc(AMessage);
+      return;
+    case WM_GETDLGCODE:
+      AMessage.Result = DLGC_WANTARROWS | ((FOptions & goTabs) != 0 ? DLGC_WANTTAB : 0) |
+                        ((FOptions & goEditing) != 0 ? DLGC_WANTCHARS : 0);
+      return;
+    case WM_SIZE:
+      TWinControl::WndProc(AMessage);
+      MettreAJourBarres();
+      return;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      ModifierBarre(AMessage.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(AMessage.WParam), int(HIWORD(AMessage.WParam)));
+      return;
+    case WM_MOUSEWHEEL:
+      Molette(int16_t(HIWORD(AMessage.WParam)));
+      AMessage.Result = 1;
+      return;
+    case WM_SETFOCUS:
+      TWinControl::WndProc(AMessage);
+      InvaliderBlocCourant();
+      return;
+    case WM_KILLFOCUS:
+      TWinControl::WndProc(AMessage);
+      if (FFantome && FFantome->Visible() && !FFantome->Focused()) LibererFantome(FFantome);
+      InvaliderBlocCourant();
+      return;
+    case CM_MOUSEENTER:
+      if (OnMouseEnter) OnMouseEnter(this);
+      return;
+    case CM_MOUSELEAVE:
+      if (FFantome) LibererFantome(FFantome);
+      if (OnMouseLeave) OnMouseLeave(this);
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const TShiftState etat = EtatSouris(AMessage.WParam) | (AMessage.Msg == WM_LBUTTONDBLCLK ? unsigned(ssDouble) : 0u);
+      DernierEtatShift = etat;
+      const TMouseButton bouton = AMessage.Msg == WM_RBUTTONDOWN ? TMouseButton::mbRight
+                                  : AMessage.Msg == WM_MBUTTONDOWN ? TMouseButton::mbMiddle
+                                                                   : TMouseButton::mbLeft;
+      if (MouseDown(bouton, etat, GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam))) return;
+      try {
+        TWinControl::WndProc(AMessage);
+      } catch (...) {
+        // A move just started: its line goes before the failure goes on.
+        if (FEtatGrille == 4 || FEtatGrille == 5) MontrerLigneXor(false);
+        throw;
+      }
+      return;
+    }
+    case WM_MOUSEMOVE:
+      DernierEtatShift = EtatSouris(AMessage.WParam);
+      MouseMove(DernierEtatShift, GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam));
+      TWinControl::WndProc(AMessage);
+      return;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      DernierEtatShift = EtatSouris(AMessage.WParam);
+      MouseUp(AMessage.Msg == WM_RBUTTONUP ? TMouseButton::mbRight : AMessage.Msg == WM_MBUTTONUP ? TMouseButton::mbMiddle : TMouseButton::mbLeft,
+              DernierEtatShift, GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam));
+      TWinControl::WndProc(AMessage);
+      return;
+    case WM_KEYDOWN: {
+      DernierEtatShift = TShiftState(AMessage.LParam);
+      TWinControl::WndProc(AMessage);
+      uint16_t cle = uint16_t(AMessage.WParam);
+      if (AMessage.Result == 0 && cle != 0) KeyDown(cle, DernierEtatShift);
+      return;
+    }
+    case WM_KEYUP:
+      DernierEtatShift = TShiftState(AMessage.LParam);
+      TWinControl::WndProc(AMessage);
+      return;
+    default:
+      TWinControl::WndProc(AMessage);
+      return;
+  }
+}
+
+// Sizing.
+
+int TQuilloCustomAbstractList::ZoneColonne(int X, int Y) const {
+  if ((FOptions & goColSizing) == 0) return -1;
+  const TInfosDessinListe infos = CalculerInfosDessin();
+  const int ligne = infos.Horz.EffectiveLineWidth, avant = AvantZone(ligne);
+  if (Y < 0 || Y >= infos.Vert.FixedBoundary || X < infos.Horz.FixedBoundary - avant) return -1;
+  int debut = infos.Horz.FixedBoundary - FDecalagePixels;
+  for (int col = FTopLeft.X; col < FColCount - FRightFixedCols; ++col) {
+    const int fin = debut + GetColWidths(col);
+    bool dedans;
+    if (fin >= infos.LimiteFixesDroite) dedans = X >= infos.LimiteFixesDroite - avant && X < infos.LimiteFixesDroite;
+    else dedans = X >= fin - avant && X < fin + std::max(ligne, 7) - avant;
+    if (dedans && (!SurColonneRedimensionnable || SurColonneRedimensionnable(const_cast<TQuilloCustomAbstractList*>(this), col)))
+      return col;
+    if (fin >= infos.LimiteFixesDroite || fin - avant > X) return -1;
+    debut = fin + ligne;
+  }
+  return -1;
+}
+
+int TQuilloCustomAbstractList::ZoneLigne(int X, int Y) const {
+  if ((FOptions & goRowSizing) == 0) return -1;
+  const TInfosDessinListe infos = CalculerInfosDessin();
+  const int ligne = infos.Vert.EffectiveLineWidth, avant = AvantZone(ligne);
+  if (X < 0 || X >= infos.Horz.FixedBoundary || Y < infos.Vert.FixedBoundary - avant) return -1;
+  int debut = infos.Vert.FixedBoundary;
+  for (int row = FTopLeft.Y; row < FRowCount; ++row) {
+    const int fin = debut + GetRowHeights(row);
+    if (fin > infos.Vert.GridExtent) return -1;
+    if (Y >= fin - avant && Y < fin + std::max(ligne, 7) - avant) return row;
+    if (fin - avant > Y) return -1;
+    debut = fin + ligne;
+  }
+  return -1;
+}
+
+int TQuilloCustomAbstractList::PositionLigneDeplacement() const {
+  const TInfosDessinListe infos = CalculerInfosDessin();
+  int debut = 0;
+  if (FEtatGrille == 4) {
+    if (!DebutLigne(infos, FCibleDeplacement, debut)) return -10;
+    return FIndexDimension < FCibleDeplacement ? debut + GetRowHeights(FCibleDeplacement) : debut;
+  }
+  if (!DebutColonne(infos, FCibleDeplacement, debut)) return -10;
+  return FIndexDimension < FCibleDeplacement ? debut + GetColWidths(FCibleDeplacement) : debut;
+}
+
+bool TQuilloCustomAbstractList::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  if (AButton != TMouseButton::mbLeft || FEtatGrille != 0) return false;
+  const TInfosDessinListe infos = CalculerInfosDessin();
+  if (const int col = ZoneColonne(X, Y); col >= 0) {
+    int debut = 0;
+    DebutColonne(infos, col, debut);
+    FEtatGrille = 3;
+    FIndexDimension = col;
+    FPositionLigne = debut - (ColonneDefilante(col) ? FDecalagePixels : 0) + GetColWidths(col);
+    FDecalageSouris = FPositionLigne - X;
+    MontrerLigneXor(true);
+    return true;
+  }
+  if (const int row = ZoneLigne(X, Y); row >= 0) {
+    int debut = 0;
+    DebutLigne(infos, row, debut);
+    FEtatGrille = 2;
+    FIndexDimension = row;
+    FPositionLigne = debut + GetRowHeights(row);
+    FDecalageSouris = FPositionLigne - Y;
+    MontrerLigneXor(true);
+    return true;
+  }
+  const TListCoord cellule = MouseCoord(X, Y);
+  if (cellule.X < 0) return false;
+  const bool ligne = (FOptions & goRowMoving) != 0 && cellule.X < FFixedCols && cellule.Y >= FFixedRows &&
+                     (FQuilloOptions & AvecSelectionFixedCol) == 0;
+  const bool colonne = (FOptions & goColMoving) != 0 && cellule.Y < FFixedRows && cellule.X >= FFixedCols &&
+                       (!SurColonneDeplacable || SurColonneDeplacable(this, cellule.X, cellule.X));
+  if (ligne || colonne) {
+    FEtatGrille = ligne ? 4 : 5;
+    FIndexDimension = FCibleDeplacement = ligne ? cellule.Y : cellule.X;
+    Update();
+    FPositionLigne = PositionLigneDeplacement();
+    MontrerLigneXor(true);
+  }
+  return false;
+}
+
+void TQuilloCustomAbstractList::MouseMove(TShiftState AShift, int X, int Y) {
+  switch (FEtatGrille) {
+    case 2:
+    case 3:
+      MontrerLigneXor(false);
+      FPositionLigne = (FEtatGrille == 3 ? X : Y) + FDecalageSouris;
+      MontrerLigneXor(true);
+      return;
+    case 4:
+    case 5: {
+      const TRect client = ClientRect();
+      const TListCoord cellule =
+          MouseCoord(std::clamp(X, 0, std::max(0, client.Right - 1)), std::clamp(Y, 0, std::max(0, client.Bottom - 1)));
+      if (cellule.X < 0) return;
+      if (FEtatGrille == 5 && SurColonneDeplacable && !SurColonneDeplacable(this, FIndexDimension, cellule.X)) return;
+      const int cible = FEtatGrille == 4 ? cellule.Y : cellule.X;
+      const int fixes = FEtatGrille == 4 ? FFixedRows : FFixedCols;
+      if (cible == FCibleDeplacement || cible < fixes) return;
+      MontrerLigneXor(false);
+      FCibleDeplacement = cible;
+      FPositionLigne = PositionLigneDeplacement();
+      MontrerLigneXor(true);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void TQuilloCustomAbstractList::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  if (FEtatGrille == 0) return;
+  // The line follows the mouse to where it was released.
+  MouseMove(AShift, X, Y);
+  const int etat = FEtatGrille;
+  MontrerLigneXor(false);
+  FEtatGrille = 0;
+  const TInfosDessinListe infos = CalculerInfosDessin();
+  int debut = 0;
+  if (etat == 3 && DebutColonne(infos, FIndexDimension, debut)) {
+    const int largeur = FPositionLigne - (debut - (ColonneDefilante(FIndexDimension) ? FDecalagePixels : 0));
+    if (largeur > 1) SetColWidths(FIndexDimension, largeur);
+  } else if (etat == 2 && DebutLigne(infos, FIndexDimension, debut)) {
+    const int hauteur = FPositionLigne - debut;
+    if (hauteur > 1) SetRowHeights(FIndexDimension, hauteur);
+  } else if ((etat == 4 || etat == 5) && FCibleDeplacement != FIndexDimension) {
+    FEtatGrille = etat;
+    TerminerDeplacement();
+    FEtatGrille = 0;
+  }
+}
+
+void TQuilloCustomAbstractList::TerminerDeplacement() {
+  const int de = FIndexDimension, vers = FCibleDeplacement;
+  if (FEtatGrille == 5) {
+    DeplacerTaille(FColWidths, de, vers);
+    FCurrent.X = ApresDeplacement(FCurrent.X, de, vers);
+    FAnchor.X = ApresDeplacement(FAnchor.X, de, vers);
+    ColumnMoved(de, vers);
+    ColWidthsChanged();
+  } else {
+    DeplacerTaille(FRowHeights, de, vers);
+    FCurrent.Y = ApresDeplacement(FCurrent.Y, de, vers);
+    FAnchor.Y = ApresDeplacement(FAnchor.Y, de, vers);
+    if (!FRowHeights.empty()) RowHeightsChanged();
+    RowMoved(de, vers);
+  }
+  InvaliderTout();
+}
+
+// Keyboard.
+
+void TQuilloCustomAbstractList::KeyDown(uint16_t& AKey, TShiftState AShift) {
+  if (!AccepterTouche(AKey, AShift)) return;
+  const TInfosDessinListe infos = CalculerInfosDessin();
+  TListCoord courant = FCurrent, topLeft = FTopLeft;
+  const int page = std::max(1, infos.Vert.LastFullVisible - FTopLeft.Y + 1);
+  bool choisie = false;
+  if ((AShift & ssCtrl) != 0) {
+    switch (AKey) {
+      case VK_PRIOR: courant.Y = FTopLeft.Y; break;
+      case VK_NEXT: courant.Y = infos.Vert.LastFullVisible; break;
+      case VK_END: courant = TListCoord{FColCount - 1, FRowCount - 1}; break;
+      case VK_HOME: courant = TListCoord{FFixedCols, FFixedRows}; break;
+      case VK_UP: --topLeft.Y; break;
+      case VK_DOWN: ++topLeft.Y; break;
+      default: break;
+    }
+  } else {
+    if (!FSelection.empty()) courant.Y = PremiereLigneSelectionnee() + FFixedRows - 1;
+    switch (AKey) {
+      case VK_UP:
+        if (courant.Y > FFixedRows) --courant.Y;
+        choisie = true;
+        break;
+      case VK_DOWN:
+        // With nothing selected, Down selects the row it is on.
+        if (courant.Y < FRowCount - 1 && !FSelection.empty()) ++courant.Y;
+        choisie = true;
+        break;
+      case VK_NEXT: courant.Y = std::min(courant.Y + page, FRowCount - 1); choisie = true; break;
+      case VK_PRIOR: courant.Y = std::max(courant.Y - page, FFixedRows); choisie = true; break;
+      case VK_HOME: courant.Y = FFixedRows; choisie = true; break;
+      case VK_END: courant.Y = FRowCount - 1; choisie = true; break;
+      default: break;
+    }
+  }
+  if (FRowCount > FFixedRows) {
+    if (choisie) {
+      FRecherche.clear();
+      SelectionnerLigne(courant.Y);
+      if (courant.Y < topLeft.Y || courant.Y > topLeft.Y + page - 1) topLeft.Y = courant.Y;
+    }
+    const TListCoord max = CalculerTopLeftMax({FColCount - FRightFixedCols - 1, FRowCount - 1});
+    topLeft.X = std::clamp(topLeft.X, FFixedCols, std::max(FFixedCols, max.X));
+    topLeft.Y = std::clamp(topLeft.Y, FFixedRows, std::max(FFixedRows, max.Y));
+    DeplacerTopLeft(topLeft.X, topLeft.Y);
+    courant.X = std::clamp(courant.X, std::min(FFixedCols, FColCount - 1), FColCount - 1);
+    courant.Y = std::clamp(courant.Y, FFixedRows, FRowCount - 1);
+    if (courant.X != FCurrent.X || (courant.Y != FCurrent.Y && !AvecEdition()))
+      ActiverCellule(courant.X, courant.Y, (AShift & ssShift) == 0);
+  }
+  if (CanFocus()) SetFocus();
+}
