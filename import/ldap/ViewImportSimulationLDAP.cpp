@@ -37,20 +37,20 @@ void TViewImportSimulationLDAP::LireOptions(const TProprietes& AProprietes) {
   const Integer version = AProprietes.Get(u"VERSION", Integer(1));
   vue.FURLServeur = AProprietes.Get(u"URL", String());
   vue.FRacine = AProprietes.Get(u"RACINE", String());
-  vue.FLogin = TypeLoginChiffre();
+  vue.FLogin = TypeLoginChiffre::DepuisTexte(u"");
   if (AProprietes.ProprieteExiste(u"LOGIN")) {
     const String login = AProprietes.Get(u"LOGIN", String());
     try {
       if (version == 1) vue.FLogin.SetValeur(login);
       else vue.FLogin.DepuisHexa(login);
     } catch (const Exception&) {
-      vue.FLogin = TypeLoginChiffre();  // malformed: no login
+      vue.FLogin = TypeLoginChiffre::DepuisTexte(u"");  // malformed: no login
     }
   }
   vue.FLogin.FModeComparaison = 0;
   vue.FAnonyme = AProprietes.Get(u"ANONYME", true);
   vue.FMemoPwd = AProprietes.Get(u"MEMORISERMDP", false);
-  vue.FPwd = TypeMotDePasseChiffre();
+  vue.FPwd = TypeMotDePasseChiffre::DepuisTexte(u"");
   if (vue.FMemoPwd && AProprietes.ProprieteExiste(u"PWD")) {
     try {
       if (version == 1) {
@@ -60,7 +60,7 @@ void TViewImportSimulationLDAP::LireOptions(const TProprietes& AProprietes) {
         vue.FPwd.DepuisHexa(AProprietes.Get(u"PWD", String()));
       }
     } catch (const Exception&) {
-      vue.FPwd = TypeMotDePasseChiffre();  // malformed: no password
+      vue.FPwd = TypeMotDePasseChiffre::DepuisTexte(u"");  // malformed: no password
     }
   }
 }

@@ -16,8 +16,9 @@ class TViewSourceImportLDAP : public TViewImportSource {
  public:
   String FURLServeur;
   String FRacine;
-  TypeLoginChiffre FLogin;
-  TypeMotDePasseChiffre FPwd;
+  // Never unset: the empty text scrambled when there is none.
+  TypeLoginChiffre FLogin = TypeLoginChiffre::DepuisTexte(u"");
+  TypeMotDePasseChiffre FPwd = TypeMotDePasseChiffre::DepuisTexte(u"");
   bool FAnonyme = true;
   std::vector<String> FObjet;  // the chosen object classes, in order
   String FFiltre;

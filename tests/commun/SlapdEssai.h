@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -73,10 +74,17 @@ class TSlapdEssai {
   // The authority that signed the server's certificate (empty without TLS).
   std::string Autorite() const { return FCertificats ? FCertificats->Autorite() : std::string(); }
 
-  // An inetOrgPerson entry below ou=personnes, with more attribute lines (each ending with "\n").
+  // An inetOrgPerson entry below ou=personnes, with more attribute lines (each ending with "\n")
+  // and more classes.
   static std::string Personne(const std::string& AUid, const std::string& ANom, const std::string& APrenom,
-                              const std::string& AAutres = std::string()) {
-    return "dn: uid=" + AUid + "," + kPersonnes + "\nobjectClass: inetOrgPerson\nuid: " + AUid + "\ncn: " + APrenom +
+                              const std::string& AAutres = std::string(), const std::string& AClasses = std::string()) {
+    std::string classes;
+    for (std::size_t debut = 0; debut < AClasses.size();) {
+      const std::size_t fin = std::min(AClasses.find(' ', debut), AClasses.size());
+      classes += "objectClass: " + AClasses.substr(debut, fin - debut) + "\n";
+      debut = fin + 1;
+    }
+    return "dn: uid=" + AUid + "," + kPersonnes + "\nobjectClass: inetOrgPerson\n" + classes + "uid: " + AUid + "\ncn: " + APrenom +
            " " + ANom + "\nsn: " + ANom + "\n" + (APrenom.empty() ? std::string() : "givenName: " + APrenom + "\n") +
            AAutres + "\n";
   }
