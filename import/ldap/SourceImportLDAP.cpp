@@ -133,7 +133,12 @@ void TSourceImportLDAP::InitialiserSource() {
     throw Exception(Utf8Decode(e.what()));
   }
   try {
-    FResultat = std::make_unique<TResultatLdap>(FConnexion->Rechercher(U8(FRacine), U8(FFiltreRequete), {}, FNombreLignes));
+    // Only the chosen columns travel: nothing else of an entry is read.
+    std::vector<std::string> attributs;
+    for (const String& colonne : FChampSource) attributs.push_back(U8(colonne));
+    if (attributs.empty()) attributs.push_back("1.1");  // no attribute at all
+    FResultat =
+        std::make_unique<TResultatLdap>(FConnexion->Rechercher(U8(FRacine), U8(FFiltreRequete), attributs, FNombreLignes));
   } catch (const ELdap&) {
     throw EErreurRechercheLDAP(ImportLDAP_RS_ErrRechercheInterrompue);
   }

@@ -4,8 +4,9 @@
 // a bind with credentials goes over TLS only (ldaps, or StartTLS with the server's certificate
 // checked) unless FAutoriserLiaisonEnClair allows a clear one. It lists the object classes found,
 // learns the attributes of the chosen classes from the server's schema (with their superclasses'),
-// searches the subtree with the filter and a size limit, and gives each entry as one tuple whose
-// columns are the chosen attributes, each rendered by its syntax (first value only). Main thread.
+// searches the subtree with the filter and a size limit (asking for the chosen attributes only),
+// and gives each entry as one tuple whose columns are the chosen attributes, each rendered by its
+// syntax (first value only). Main thread.
 #include <memory>
 #include <vector>
 

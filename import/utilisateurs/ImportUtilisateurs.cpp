@@ -5,6 +5,8 @@
 #include "foundation/support/ResourceString.h"
 #include "import/noyau/ChampImportString.h"
 #include "import/noyau/CorrespondanceImport.h"
+#include "store/modele/TransactionBase.h"
+#include "userbase/base/BaseXiUTI.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/acces/FacadesUtilisateur.h"
 #include "userbase/tables/XiUtilisateur.h"
@@ -119,6 +121,7 @@ bool TImportUtilisateurs::ValiderTuple(Integer ANumeroLigne, TCorrespondanceImpo
     TBaseXiUTI* base = GetBaseXiUTI();
     ObtenirIServiceUtilisateur(base, FService);
     FTable = GetXiUtilisateur();
+    FTransaction = base->CreerTransaction(false);
   }
   bool cree = false;
   const Cardinal numero = TrouverOuCreerUtilisateur(cree);
@@ -136,6 +139,13 @@ bool TImportUtilisateurs::ValiderTuple(Integer ANumeroLigne, TCorrespondanceImpo
     else AjouterModificationEntite(KEntiteIdCAS, false);
   }
   return true;
+}
+
+void TImportUtilisateurs::TerminerImport() {
+  Ref<ITransactionBase> transaction = std::move(FTransaction);
+  FService = nullptr;
+  FTable = nullptr;
+  if (transaction) transaction->Valider();
 }
 
 Cardinal TImportUtilisateurs::TitulaireCAS(const String& AIdentifiantCAS) const {

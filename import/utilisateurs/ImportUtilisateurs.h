@@ -3,12 +3,15 @@
 // base by its CAS identifier, or by its login and exact surname, or creates one, then updates the
 // fields that hold a value and differ, through the user service only. The supervisor and the guest
 // are never changed (their lines are skipped and counted), and the password is written only when
-// the supervisor runs the import. A change the service refuses stops the run with its error, the
-// lines before it kept. Also the table "Users" and the preview of the text import. Main thread.
+// the supervisor runs the import. A run is one transaction of the base, committed at its end also
+// when it stops: the base file is written once, not at every change. A change the service refuses
+// stops the run with its error, the lines before it kept. Also the table "Users" and the preview
+// of the text import. Main thread.
 #include "import/noyau/DescriptionsTables.h"
 #include "import/noyau/ImportSimulation.h"
 #include "import/utilisateurs/ImportAvecRapport.h"
 #include "import/utilisateurs/OptionsFormatImportSV.h"
+#include "store/modele/TransactionBase.h"
 #include "userbase/services/InterfacesServicesUTI.h"
 
 class TChampImportString;
@@ -22,6 +25,8 @@ class TImportUtilisateurs : public TImportAvecRapport {
   void InitialiserImport(TCorrespondanceImport& ACorresp) override;
   bool ValiderTuple(Integer ANumeroLigne, TCorrespondanceImport& ACorresp, const TypeHandlerImportExport& AHandlerErreur) override;
   void ValiderEtTransfererImport(TCorrespondanceImport& ACorresp, const TypeHandlerImportExport& AHandlerErreur) override {}
+  // Commits the run's transaction.
+  void TerminerImport() override;
 
   TChampImportString* FIdCAS = nullptr;
   TChampImportString* FLogin = nullptr;
@@ -49,6 +54,7 @@ class TImportUtilisateurs : public TImportAvecRapport {
   bool EstProtege(Cardinal ANumero) const;
 
   Ref<IServiceUtilisateur> FService;
+  Ref<ITransactionBase> FTransaction;
   TXiUtilisateur* FTable = nullptr;
   bool FParSuperviseur = false;
 };

@@ -1,6 +1,8 @@
 // The user importer over a real user base: how a line finds or creates its user, which fields it
 // changes, what it never touches, when the run stops, and the preview's identification check.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "import/noyau/ImportSimulation.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
@@ -144,6 +146,52 @@ TEST_F(ImportUtilisateurs, UneLigneSansIdentificationUtilisableEstIgnoreeSansTra
   EXPECT_EQ(r.Acceptees, 0);
   EXPECT_EQ(r.Rapport, u"Aucune nouvelle donnée n'a été importée");
   EXPECT_EQ(NbUtilisateurs(), avant);
+}
+
+// A text source that notes, before each line, the inode of the base file.
+class TSourceTemoin : public TSourceImportTxt {
+ public:
+  TSourceTemoin(TStream* AStream, std::filesystem::path AFichier)
+      : TSourceImportTxt(AStream, u';', 0, nullptr, nullptr), FFichier(std::move(AFichier)) {}
+  bool ProchainTupleImport() override {
+    Inodes.push_back(Inode());
+    return TSourceImportTxt::ProchainTupleImport();
+  }
+  ino_t Inode() const {
+    struct stat e {};
+    return ::stat(FFichier.c_str(), &e) == 0 ? e.st_ino : 0;
+  }
+  std::vector<ino_t> Inodes;
+
+ private:
+  std::filesystem::path FFichier;
+};
+
+TEST_F(ImportUtilisateurs, UneExecutionEcritLeFichierDeLaBaseUneSeuleFoisASaFin) {
+  const std::filesystem::path base = FDossier / "SrvLicSV.profils";
+  const std::string contenu = ";Un;un;\n;Deux;deux;\n;Trois;trois;\n";
+  std::ofstream(FDossier / "import.txt", std::ios::binary) << contenu;
+  TFileStream flux(Chemin("import.txt"), fmOpenRead);
+  TSourceTemoin source(&flux, base);
+  const ino_t avant = source.Inode();
+  ASSERT_NE(avant, 0u);
+  const auto r = ImporterSource(source, KCasNomLoginPrenom);
+  EXPECT_EQ(r.Acceptees, 3);
+  EXPECT_GE(source.Inodes.size(), 4u);
+  EXPECT_THAT(source.Inodes, ::testing::Each(avant));
+  EXPECT_NE(source.Inode(), avant);  // written at the end
+  // And when a line stops the run, the lines before it are written as well.
+  Creer(u"DUPONT", u"jdupont");
+  std::ofstream(FDossier / "import.txt", std::ios::binary) << ";Quatre;quatre;\n;Dupont;jdupont;\n";
+  TFileStream flux2(Chemin("import.txt"), fmOpenRead);
+  TSourceTemoin arretee(&flux2, base);
+  const ino_t avantArret = arretee.Inode();
+  EXPECT_THROW(ImporterSource(arretee, KCasNomLoginPrenom), Exception);
+  EXPECT_NE(arretee.Inode(), avantArret);
+  Gestion->Liberer();
+  Gestion->Instancier();
+  ASSERT_EQ(Gestion->Charger(false), RCB_Charge);
+  for (const char16_t* login : {u"un", u"deux", u"trois", u"quatre"}) EXPECT_NE(ParLogin(login), 0u) << Utf8Encode(login);
 }
 
 // The preview of a text file with the columns mapped as given: the verdict and message of each line.
