@@ -20,6 +20,8 @@ PACKAGES=(
   tinyproxy
   # The mail tests run an SMTP server of the test (STARTTLS, implicit TLS, AUTH LOGIN).
   python3-aiosmtpd
+  # The directory layer over libldap; its tests run a real slapd loaded with ldap-utils' tools.
+  libldap-dev slapd ldap-utils
   # The service unit is checked with systemd-analyze; the service's account made with useradd.
   systemd passwd
 )
@@ -39,4 +41,6 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing missing packages: ${missing[*]}"
 $SUDO apt-get update
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# Through env: sudo does not pass the caller's environment on, and slapd's set-up asks questions
+# otherwise.
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -282,7 +282,11 @@ void TViewImportSimulation::HandlerErreurImportSimulation(TypeCodeValidationImpo
       ++FNbChampsObligatoiresManquants;
       FErreursCorrespondance = true;
       if (!FMsgErreurCorrespondance.empty()) FMsgErreurCorrespondance += u", ";
-      FMsgErreurCorrespondance += u"\"" + Joindre(AListeChamps, u" ou ") + u"\"";
+      {
+        std::vector<String> libelles;
+        for (const String& path : AListeChamps) libelles.push_back(LibelleParPath(path));
+        FMsgErreurCorrespondance += u"\"" + Joindre(libelles, u" ou ") + u"\"";
+      }
       break;
     case CVIE_Correspondance:
       SetInfosChamp(String(), ARow, SEI_PasDeSolution, ImportSimulation_RS_ProblemeCorrespondance.Texte());

@@ -1,0 +1,136 @@
+// Users imported into the user-base file of a data root, then served by the built controller: the
+// user importer runs as the supervisor over the file the controller wrote at its first start, from
+// a delimited text and then from a slapd of the test (bound with credentials over StartTLS), both
+// with a line naming the supervisor; the controller started again on that root lets SPR in with
+// the password it had before (the supervisor's lines were skipped) and knows every imported login
+// with its imported password.
+#include <gtest/gtest.h>
+
+#include "comm/utilisateur/GestionUtilisateurConnecte.h"
+#include "import/ldap/SourceImportLDAP.h"
+#include "tests/comm/SequenceLoginEssai.h"
+#include "tests/commun/SlapdEssai.h"
+#include "tests/e2e/ControleurSVEssai.h"
+#include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+#include "userbase/services/InstanciateurBaseUTIServeur.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+// The user-base file of a data root opened in this process as the controller opens it, registered
+// in the service locator with the supervisor connected, saved and released at the end.
+class TBaseOuverte {
+ public:
+  explicit TBaseOuverte(const fs::path& AFichier) {
+    FGestion = Ref<TGestionBaseUtilisateurs>(Creer<TGestionBaseUtilisateurs>(
+        Ref<IInstanciateurBasesUTI>(static_cast<IInstanciateurBasesUTI*>(FInstanciateur.get())), String(), nullptr, nullptr));
+    FGestion->SetNomFichier(Utf8Decode(AFichier.string()));
+    FConnecte = Ref<IGestionUtilisateurConnecte>(Creer<TGestionUtilisateurConnecte>(
+        Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(FGestion.get()))));
+    TSingletonDictionnaireExtensions::AjouterExtension(IGestionUtilisateurConnecte::iid, FConnecte.get());
+    TSingletonDictionnaireExtensions::AjouterExtensions({IGestionBaseUtilisateurs::iid, IGestionNetBaseUtilisateurs::iid},
+                                                        static_cast<IGestionNetBaseUtilisateurs*>(FGestion.get()));
+    FGestion->Instancier();
+    Charge = FGestion->Charger(false);
+    FConnecte->DefinirSuperviseur();
+  }
+  ~TBaseOuverte() {
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionBaseUtilisateurs::iid);
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionNetBaseUtilisateurs::iid);
+    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionUtilisateurConnecte::iid);
+    FGestion->Liberer();
+  }
+  TBaseOuverte(const TBaseOuverte&) = delete;
+  TBaseOuverte& operator=(const TBaseOuverte&) = delete;
+
+  bool Enregistrer() { return FGestion->Enregistrer(); }
+  Integer Charge = RCB_Echec;
+
+ private:
+  Ref<TInstanciateurBaseUTIServeur> FInstanciateur{Creer<TInstanciateurBaseUTIServeur>(Byte(1))};
+  Ref<TGestionBaseUtilisateurs> FGestion;
+  Ref<IGestionUtilisateurConnecte> FConnecte;
+};
+
+class ImportUtilisateursServis : public ControleurSV {
+ protected:
+  void SetUp() override {
+    if (!TSlapdEssai::Disponible()) GTEST_SKIP() << "slapd is not installed (scripts/install-deps.sh)";
+    ControleurSV::SetUp();
+    DeclarerOrdresLogin();
+  }
+  fs::path FichierBase() const {
+    for (const auto& f : fs::recursive_directory_iterator(FRacine))
+      if (f.path().filename() == Utf8Encode(String(kNomFichierBaseUtilisateurs))) return f.path();
+    return {};
+  }
+  // The identification and authentication of ALogin with that password: whether it is let in.
+  bool Authentifie(const String& ALogin, const String& AMotDePasse) {
+    ClientBloquant client(static_cast<Word>(FPort));
+    client.DelaiMs = 10'000;
+    const auto ident = AnnoncerClient(client);
+    if (!ident) return false;
+    ClientLogin etat;
+    etat.CleIdentifiants = CleIdentifiants(ALogin, AMotDePasse, u"", u"");
+    const auto a = Authentifier(client, *ident, etat, ALogin);
+    return a && a->Resultat == LoginOk && etat.PreuveValide(a->Preuve);
+  }
+};
+
+TEST_F(ImportUtilisateursServis, LesUtilisateursImportesSontServisEtLeSuperviseurGardeSonMotDePasse) {
+  PoserParametres(false);
+  const pid_t premier = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "SPR avant import\n");
+  ASSERT_TRUE(AttendreReponse(premier)) << Lire(FRacine + "/erreurs");
+  ASSERT_EQ(::kill(premier, SIGTERM), 0);
+  ASSERT_EQ(Attendre(premier), 0);
+  const fs::path fichier = FichierBase();
+  ASSERT_FALSE(fichier.empty());
+
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire",
+                       TSlapdEssai::Personne("mdurand", "Durand", "Marc", "description: Annuaire-1\n") +
+                           TSlapdEssai::Personne("SPR", "Superviseur", "", "description: pirate-2\n"));
+  ASSERT_TRUE(annuaire.Pret());
+  {
+    TBaseOuverte base(fichier);
+    ASSERT_EQ(base.Charge, RCB_Charge);
+    const auto texte = ImporterTexte(Utf8Decode(FRacine + "/utilisateurs.txt"),
+                                     "Lefebvre;alefebvre;Anne;Texte-1\nSuperviseur;SPR;;pirate-1\n",
+                                     {{u"1", u"Nom"}, {u"2", u"Login"}, {u"3", u"Prenom"}, {u"4", u"Pwd"}});
+    EXPECT_EQ(texte.Rapport, u"\n- Un utilisateur a été ajouté\n\nUne ligne a été ignorée");
+
+    TSourceImportLDAP source(Utf8Decode(TSlapdEssai::kAdministrateur), Utf8Decode(TSlapdEssai::kMotDePasse),
+                             u"LDAP://127.0.0.1:" + IntToStr(annuaire.Port()) + u"/", Utf8Decode(TSlapdEssai::kPersonnes),
+                             u"(objectClass=inetOrgPerson)");
+    source.FFichierAutorites = Utf8Decode(annuaire.Autorite());
+    source.InitialiserListeChamps({u"inetOrgPerson"});
+    const auto ldap =
+        ImporterSource(source, {{u"uid", u"Login"}, {u"sn", u"Nom"}, {u"givenName", u"Prenom"}, {u"description", u"Pwd"}});
+    EXPECT_EQ(ldap.Rapport, u"\n- Un utilisateur a été ajouté\n\nUne ligne a été ignorée");
+    ASSERT_TRUE(base.Enregistrer());
+  }
+
+  const pid_t second = Lancer({}, FRacine + "/erreurs2");
+  ASSERT_TRUE(AttendreReponse(second)) << Lire(FRacine + "/erreurs2");
+  {
+    ClientBloquant client(static_cast<Word>(FPort));
+    client.DelaiMs = 10'000;
+    const auto ident = AnnoncerClient(client);
+    ASSERT_TRUE(ident);
+    ClientLogin spr;
+    spr.CleIdentifiants = CleIdentifiants(u"SPR", u"SPR avant import", u"", u"");
+    EXPECT_TRUE(LoginComplet(client, *ident, spr, u"SPR")) << Lire(FRacine + "/erreurs2");
+  }
+  EXPECT_FALSE(Authentifie(u"SPR", u"pirate-1"));
+  EXPECT_FALSE(Authentifie(u"SPR", u"pirate-2"));
+  EXPECT_TRUE(Authentifie(u"alefebvre", u"Texte-1"));
+  EXPECT_TRUE(Authentifie(u"mdurand", u"Annuaire-1"));
+  EXPECT_FALSE(Authentifie(u"mdurand", u"Texte-1"));
+  EXPECT_FALSE(Authentifie(u"inconnu", u"Texte-1"));
+  ASSERT_EQ(::kill(second, SIGTERM), 0);
+  EXPECT_EQ(Attendre(second), 0);
+}
+
+}  // namespace
