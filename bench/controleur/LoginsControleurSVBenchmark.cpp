@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -150,10 +151,21 @@ RacineBanc &Racine(benchmark::State &AEtat) {
   return *r;
 }
 
+// Processor seconds (user and system) used by the ended child processes.
+double SecondesProcesseurEnfants() {
+  rusage r{};
+  ::getrusage(RUSAGE_CHILDREN, &r);
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 // One start, from the launch to the first answer; the stop is left out of the
-// time.
+// time. On a loaded machine the wall-clock time says more of the load than of
+// the start: the counter "cpu_ctrl" gives the processor seconds the controller
+// used per start (its stop included).
 void DemarrageControleurSV(benchmark::State &AEtat) {
   RacineBanc &racine = Racine(AEtat);
+  const double processeurAvant = SecondesProcesseurEnfants();
   for (auto _ : AEtat) {
     bool pret = false;
     const pid_t processus = racine.Demarrer(pret);
@@ -167,6 +179,9 @@ void DemarrageControleurSV(benchmark::State &AEtat) {
       return;
     }
   }
+  AEtat.counters["cpu_ctrl"] = benchmark::Counter(
+      SecondesProcesseurEnfants() - processeurAvant,
+      benchmark::Counter::kAvgIterations);
   CompterOperations(AEtat, static_cast<double>(AEtat.range(0))); // users loaded
 }
 
