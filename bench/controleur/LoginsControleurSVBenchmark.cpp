@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
@@ -110,11 +111,22 @@ void LoginsControleurSV(benchmark::State &AEtat) {
   essai::ClientLogin etat;
   etat.CleIdentifiants =
       essai::CleIdentifiants(u"SPR", Utf8Decode(MotDePasseSPR), u"", u"");
-  for (auto _ : AEtat) {
+  const auto seLoguer = [&] {
     essai::ClientBloquant client(controleur->Port());
     client.DelaiMs = 120000;
     const auto ident = essai::AnnoncerClient(client);
-    if (!ident || !essai::LoginComplet(client, *ident, etat, u"SPR")) {
+    return ident && essai::LoginComplet(client, *ident, etat, u"SPR");
+  };
+  // The first login after the start (PremierLoginControleurSV) is left out:
+  // the steady rate is measured.
+  static std::map<Integer, bool> premierFait;
+  if (!std::exchange(premierFait[static_cast<Integer>(AEtat.range(0))], true) &&
+      !seLoguer()) {
+    AEtat.SkipWithError("login failed");
+    return;
+  }
+  for (auto _ : AEtat) {
+    if (!seLoguer()) {
       AEtat.SkipWithError("login failed");
       return;
     }
