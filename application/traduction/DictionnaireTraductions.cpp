@@ -1,5 +1,6 @@
 #include "application/traduction/DictionnaireTraductions.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -25,8 +26,18 @@ const TResourceString* ChaineDuProgramme(const String& ANom) {
 }  // namespace
 
 TTraduction* TTableTraductions::ParCle(std::u16string_view ACle) const {
-  auto it = FParCle.find(LowerCase(ACle));
-  return it == FParCle.end() ? nullptr : it->second.get();
+  const auto trouvee = [this](std::u16string_view ACleMinuscule) {
+    const auto it = FParCle.find(ACleMinuscule);
+    return it == FParCle.end() ? nullptr : it->second.get();
+  };
+  // Resource names are ASCII: lower-cased on the stack as LowerCase does ASCII (root locale);
+  // other names through LowerCase.
+  char16_t minuscules[128];
+  if (ACle.size() > std::size(minuscules) || !std::all_of(ACle.begin(), ACle.end(), [](char16_t c) { return c < 0x80; }))
+    return trouvee(LowerCase(ACle));
+  for (std::size_t i = 0; i < ACle.size(); ++i)
+    minuscules[i] = ACle[i] >= u'A' && ACle[i] <= u'Z' ? char16_t(ACle[i] + (u'a' - u'A')) : ACle[i];
+  return trouvee(std::u16string_view(minuscules, ACle.size()));
 }
 
 TTraduction* TTableTraductions::ParIdRessource(Integer AId, THandleModule AModule) const {

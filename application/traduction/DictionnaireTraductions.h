@@ -45,7 +45,12 @@ class TTableTraductions {
   void PourChaque(const std::function<void(TTraduction&)>& AAction);
 
  private:
-  std::unordered_map<String, std::unique_ptr<TTraduction>> FParCle;
+  // Found by a view too: a lookup by an ASCII name lower-cases it on the stack, without a copy.
+  struct THachageNom {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view ANom) const { return std::hash<std::u16string_view>{}(ANom); }
+  };
+  std::unordered_map<String, std::unique_ptr<TTraduction>, THachageNom, std::equal_to<>> FParCle;
   TIndexParIdRessource FParId;
 };
 

@@ -82,53 +82,8 @@ void Identification(benchmark::State& AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
-// The users by login with their identification keys and passwords; one identification envelope.
-class IdentificationDirecte {
- public:
-  explicit IdentificationDirecte(int AUtilisateurs) {
-    for (int i = 0; i < AUtilisateurs; ++i) {
-      const String login = u"u" + IntToStr(i);
-      Utilisateur& u = FUtilisateurs[Utf8Encode(login)];
-      std::memcpy(u.Cle, CleDeTexte(CleLogins(login, u"")).data(), 16);
-      u.MotDePasse = Utf8Encode(u"mdp" + IntToStr(i));
-    }
-    FBloc = Enveloppe(CleLogins(u"u" + IntToStr(AUtilisateurs - 1), u""), Octets(16, 7));
-  }
-  ~IdentificationDirecte() { EVP_CIPHER_CTX_free(FContexte); }
-  // The challenge enveloped under the credentials of the one user whose key opens the block.
-  Octets Identifier() const {
-    const std::pair<const std::string, Utilisateur>* trouve = nullptr;
-    int trouves = 0;
-    for (const auto& e : FUtilisateurs) {
-      std::uint8_t clair[32];
-      int n1 = 0, n2 = 0;
-      if (EVP_DecryptInit_ex(FContexte, EVP_aes_128_cbc(), nullptr, e.second.Cle, FBloc.data()) != 1 ||
-          EVP_DecryptUpdate(FContexte, clair, &n1, FBloc.data() + 40, 32) != 1 ||
-          EVP_DecryptFinal_ex(FContexte, clair + n1, &n2) != 1 || n1 + n2 != 16 ||
-          Md5(Octets(clair, clair + 16)) != Octets(FBloc.begin() + 16, FBloc.begin() + 32))
-        continue;
-      ++trouves;
-      trouve = &e;
-    }
-    if (trouves != 1) return {};
-    Octets challenge(16);
-    RAND_bytes(challenge.data(), 16);
-    return Enveloppe(CleIdentifiants(Utf8Decode(trouve->first), Utf8Decode(trouve->second.MotDePasse), u"", u""),
-                     challenge);
-  }
-
- private:
-  struct Utilisateur {
-    std::uint8_t Cle[16];
-    std::string MotDePasse;
-  };
-  std::map<std::string, Utilisateur> FUtilisateurs;
-  Octets FBloc;
-  EVP_CIPHER_CTX* FContexte = EVP_CIPHER_CTX_new();
-};
-
 void Identification_Base(benchmark::State& AEtat) {
-  const IdentificationDirecte direct(static_cast<int>(AEtat.range(0)));
+  const banc::IdentificationDirecte direct(static_cast<int>(AEtat.range(0)));
   for (auto _ : AEtat) {
     if (direct.Identifier().size() != 72) {
       AEtat.SkipWithError("identification failed");

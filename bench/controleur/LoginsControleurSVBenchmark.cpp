@@ -7,17 +7,21 @@
 // tries the key of every user of the base, so its cost grows with N. Baselines
 // in the same run: a bare connection to the same program (connect, its first
 // frame, close), and the envelope work of one login done in this process with
-// OpenSSL directly. The start itself is timed too: from the launch of the
-// program on a base of N generated users to its first answer on the TCP port,
-// against reading the same base file whole with read(2).
+// OpenSSL directly over a std::map of the users and their keys. The start
+// itself is timed too: from the launch of the program on a base of N generated
+// users to its first answer on the TCP port, against reading the same base
+// file whole with read(2).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
@@ -107,11 +111,22 @@ void LoginsControleurSV(benchmark::State &AEtat) {
   essai::ClientLogin etat;
   etat.CleIdentifiants =
       essai::CleIdentifiants(u"SPR", Utf8Decode(MotDePasseSPR), u"", u"");
-  for (auto _ : AEtat) {
+  const auto seLoguer = [&] {
     essai::ClientBloquant client(controleur->Port());
     client.DelaiMs = 120000;
     const auto ident = essai::AnnoncerClient(client);
-    if (!ident || !essai::LoginComplet(client, *ident, etat, u"SPR")) {
+    return ident && essai::LoginComplet(client, *ident, etat, u"SPR");
+  };
+  // The first login after the start (PremierLoginControleurSV) is left out:
+  // the steady rate is measured.
+  static std::map<Integer, bool> premierFait;
+  if (!std::exchange(premierFait[static_cast<Integer>(AEtat.range(0))], true) &&
+      !seLoguer()) {
+    AEtat.SkipWithError("login failed");
+    return;
+  }
+  for (auto _ : AEtat) {
+    if (!seLoguer()) {
       AEtat.SkipWithError("login failed");
       return;
     }
@@ -134,12 +149,19 @@ void LoginsControleurSV_BaseConnexion(benchmark::State &AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
-// The generated users and SPR are tried (the guest never is).
-void LoginsControleurSV_BaseEnveloppes(benchmark::State &AEtat) {
-  const banc::EnveloppesLogin enveloppes(static_cast<int>(AEtat.range(0)) + 1);
+// The generated users and SPR are tried (the guest never is), each by the key
+// kept with it, as the controller does.
+void LoginDirect(benchmark::State &AEtat) {
+  const banc::IdentificationDirecte direct(static_cast<int>(AEtat.range(0)) + 1);
   for (auto _ : AEtat)
-    benchmark::DoNotOptimize(enveloppes.Verifier());
+    if (!direct.LoginComplet()) {
+      AEtat.SkipWithError("login failed");
+      return;
+    }
   AEtat.SetItemsProcessed(AEtat.iterations());
+}
+void LoginsControleurSV_BaseOpenSSL(benchmark::State &AEtat) {
+  LoginDirect(AEtat);
 }
 
 RacineBanc &Racine(benchmark::State &AEtat) {
@@ -150,10 +172,21 @@ RacineBanc &Racine(benchmark::State &AEtat) {
   return *r;
 }
 
+// Processor seconds (user and system) used by the ended child processes.
+double SecondesProcesseurEnfants() {
+  rusage r{};
+  ::getrusage(RUSAGE_CHILDREN, &r);
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 // One start, from the launch to the first answer; the stop is left out of the
-// time.
+// time. On a loaded machine the wall-clock time says more of the load than of
+// the start: the counter "cpu_ctrl" gives the processor seconds the controller
+// used per start (its stop included).
 void DemarrageControleurSV(benchmark::State &AEtat) {
   RacineBanc &racine = Racine(AEtat);
+  const double processeurAvant = SecondesProcesseurEnfants();
   for (auto _ : AEtat) {
     bool pret = false;
     const pid_t processus = racine.Demarrer(pret);
@@ -167,6 +200,9 @@ void DemarrageControleurSV(benchmark::State &AEtat) {
       return;
     }
   }
+  AEtat.counters["cpu_ctrl"] = benchmark::Counter(
+      SecondesProcesseurEnfants() - processeurAvant,
+      benchmark::Counter::kAvgIterations);
   CompterOperations(AEtat, static_cast<double>(AEtat.range(0))); // users loaded
 }
 
@@ -183,6 +219,42 @@ void DemarrageControleurSV_BaseLecture(benchmark::State &AEtat) {
   CompterOperations(AEtat, static_cast<double>(AEtat.range(0))); // users loaded
 }
 
+// The first login after the start, the controller started anew for each (the
+// start left out of the time): it pays for what the controller prepares on
+// the first identification.
+void PremierLoginControleurSV(benchmark::State &AEtat) {
+  RacineBanc &racine = Racine(AEtat);
+  essai::ClientLogin etat;
+  etat.CleIdentifiants =
+      essai::CleIdentifiants(u"SPR", Utf8Decode(MotDePasseSPR), u"", u"");
+  for (auto _ : AEtat) {
+    AEtat.PauseTiming();
+    DeclarerOrdresLogin();
+    bool pret = false;
+    const pid_t processus = racine.Demarrer(pret);
+    std::optional<essai::ClientBloquant> client;
+    if (pret)
+      client.emplace(static_cast<Word>(racine.FPort));
+    const auto ident =
+        client ? essai::AnnoncerClient(*client) : std::optional<Integer>();
+    AEtat.ResumeTiming();
+    const bool logue = ident && essai::LoginComplet(*client, *ident, etat, u"SPR");
+    AEtat.PauseTiming();
+    client.reset();
+    racine.Arreter(processus);
+    AEtat.ResumeTiming();
+    if (!logue) {
+      AEtat.SkipWithError(("the first login failed: " + racine.Erreurs()).c_str());
+      return;
+    }
+  }
+  AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+void PremierLoginControleurSV_BaseOpenSSL(benchmark::State &AEtat) {
+  LoginDirect(AEtat);
+}
+
 } // namespace
 
 // The work runs in the other process: times and rates are wall-clock times.
@@ -194,7 +266,7 @@ void DemarrageControleurSV_BaseLecture(benchmark::State &AEtat) {
       ->UseRealTime()
 BENCHMARK(LoginsControleurSV) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseConnexion) SV_TAILLES;
-BENCHMARK(LoginsControleurSV_BaseEnveloppes) SV_TAILLES;
+BENCHMARK(LoginsControleurSV_BaseOpenSSL) SV_TAILLES;
 #define SV_DEMARRAGES                                                          \
   ->Arg(10'000)                                                                \
       ->Arg(1'000'000)                                                         \
@@ -202,4 +274,7 @@ BENCHMARK(LoginsControleurSV_BaseEnveloppes) SV_TAILLES;
       ->Iterations(2)                                                          \
       ->UseRealTime()
 BENCHMARK(DemarrageControleurSV) SV_DEMARRAGES;
+// Its baseline: the same login computed directly (the keys kept beforehand).
+BENCHMARK(PremierLoginControleurSV) SV_DEMARRAGES;
+BENCHMARK(PremierLoginControleurSV_BaseOpenSSL) SV_DEMARRAGES;
 BENCHMARK(DemarrageControleurSV_BaseLecture) SV_DEMARRAGES;

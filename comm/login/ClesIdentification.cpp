@@ -1,5 +1,6 @@
 #include "comm/login/ClesIdentification.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
@@ -118,6 +119,10 @@ void TClesIdentification::MettreAJour(int AMode) {
   }
   FMarques.clear();
   if (FDerives[AMode]) return;
+  // The arrays sized once for the whole table, not enlarged user by user.
+  Cardinal plusGrand = 0;
+  for (Cardinal n : FUtilisateurs->Numeros()) plusGrand = std::max(plusGrand, n);
+  Agrandir(plusGrand);
   for (Cardinal n : FUtilisateurs->Numeros()) Deriver(n, AMode);
   FDerives[AMode] = true;
 }

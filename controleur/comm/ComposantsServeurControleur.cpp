@@ -54,15 +54,18 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
         IServiceASGestionUtilisateurs::iid, FServicesAdministration->GetServiceParType<IServiceASGestionUtilisateurs>().get());
   }
   Byte Ouvrir(bool) override {
-    const Byte resultat = static_cast<Byte>(Charger(true));
+    // The base is written once at start: after the supervisor's password when one is given (a
+    // new one is saved by its change), else right after the load. A large base takes seconds to
+    // write.
+    const bool motDePasse = CommutateurPresentPartout(OptionMotDePasseSuperviseur);
+    const Byte resultat = static_cast<Byte>(Charger(!motDePasse));
     if (resultat != 1 && resultat != 2 && resultat != 4) return resultat;
     TXiUtilisateur* utilisateurs = XiUtilisateur();
     if (utilisateurs == nullptr) return 5;
-    if (CommutateurPresentPartout(OptionMotDePasseSuperviseur)) {
-      // A password that cannot be read stops start-up with its message.
-      DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree));
-      if (!Enregistrer()) return 6;
-    }
+    // A password that cannot be read stops start-up with its message.
+    if (motDePasse && !DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree)) &&
+        !Enregistrer())
+      return 6;
     Ref<IJournauxEvenements> journaux;
     EssayerObtenirIJournauxEvenements(journaux);
     SignalerSuperviseurSansMotDePasse(

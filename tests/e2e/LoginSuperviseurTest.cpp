@@ -2,6 +2,8 @@
 // standard input, then a login as SPR over the loopback with the tests' client, traced by the TCP
 // event tracer; without a password SPR is refused.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "application/messagerie/ServiceProfilsMessagerie.h"
 #include "internet/courrier/EnvoiCourriersHtml.h"
@@ -301,6 +303,51 @@ TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {
   EXPECT_TRUE(!a || a->Resultat != LoginOk);
   const std::string journal = Lire(DossierApplication(false) / "JournalEvenements/Journal.log");
   EXPECT_NE(journal.find("SuperviseurSansMotDePasse"), std::string::npos);
+}
+
+// Each start on an existing base writes the whole user base once (a large base takes seconds to
+// write): the start that gives the supervisor a new password saves it by that change, a start
+// given the password he already has saves the base it loaded, as a start without the switch does.
+// A write is a new file made beside the base and renamed over it: the new files are counted (each
+// has a name of its own, where the kernel would merge the renames that follow each other).
+TEST_F(LoginSuperviseur, ChaqueDemarrageEcritLaBaseUneSeuleFois) {
+  PoserParametres(false);
+  const fs::path dossier = DossierApplication(true);
+  fs::create_directories(dossier);
+  const int notifications = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(notifications, 0);
+  ASSERT_GE(::inotify_add_watch(notifications, dossier.c_str(), IN_CREATE), 0);
+  const auto ecritures = [&] {
+    int n = 0;
+    alignas(inotify_event) char tampon[4096];
+    for (ssize_t lus; (lus = ::read(notifications, tampon, sizeof tampon)) > 0;)
+      for (char* p = tampon; p < tampon + lus;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        const std::string nom = e->len > 0 ? e->name : "";
+        if (nom.starts_with("SrvLicSV.profils") && nom != "SrvLicSV.profils") ++n;
+        p += sizeof(inotify_event) + e->len;
+      }
+    return n;
+  };
+  // The first start makes the base; the next ones are counted.
+  bool premier = true;
+  for (const char* entree : {"Mot de passe\n", "Mot de passe\n", "Un autre\n", ""}) {
+    SCOPED_TRACE(entree);
+    const pid_t controleur = *entree ? Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", entree)
+                                     : Lancer({}, FRacine + "/erreurs");
+    ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+    const int n = ecritures();
+    if (!std::exchange(premier, false)) EXPECT_EQ(n, 1);
+    ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(controleur), 0);
+    ecritures();
+  }
+  ::close(notifications);
+  // The last password given is the one kept.
+  const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  auto [c, ident] = Connecter();
+  ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, u"Un autre"));
 }
 
 TEST_F(LoginSuperviseur, UnMotDePasseIllisibleArreteLeDemarrage) {

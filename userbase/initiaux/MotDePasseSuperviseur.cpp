@@ -46,12 +46,15 @@ String LireMotDePasseSuperviseur(std::istream& AEntree) {
   return texte;
 }
 
-void DefinirMotDePasseSuperviseur(TXiUtilisateur& AUtilisateurs, std::u16string_view AMotDePasse) {
+bool DefinirMotDePasseSuperviseur(TXiUtilisateur& AUtilisateurs, std::u16string_view AMotDePasse) {
   if (AMotDePasse.empty()) throw EConvertError(BaseUtilisateurs_RS_MotDePasseSuperviseurVide);
   const Cardinal numero = AUtilisateurs.NumeroSuperviseur();
   TypeUtilisateur superviseur{};
   if (numero == 0 || !AUtilisateurs.LireArticleSiExiste(numero, superviseur))
     throw EInvalidOperation(BaseUtilisateurs_RS_PasDeSuperviseur);
+  // The same password again changes nothing: no change, so no write of the whole base.
+  if (!superviseur.MotDePasse.EstVide() && superviseur.MotDePasse.GetValeur() == AMotDePasse) return false;
   superviseur.MotDePasse.SetValeur(AMotDePasse);
   AUtilisateurs.ModifierArticle(numero, superviseur);
+  return true;
 }

@@ -25,6 +25,8 @@ String MessageSuperviseurSansMotDePasse();
 // not UTF-8; reads no further than that length plus its line end.
 String LireMotDePasseSuperviseur(std::istream& AEntree);
 
-// Gives the remembered supervisor that password (stored scrambled). Raises EInvalidOperation when
-// the base has no supervisor, EConvertError for an empty password.
-void DefinirMotDePasseSuperviseur(TXiUtilisateur& AUtilisateurs, std::u16string_view AMotDePasse);
+// Gives the remembered supervisor that password (stored scrambled); false, and nothing changed,
+// when it already has exactly that one. The change goes through the table, so a base open for
+// writing is saved by it. Raises EInvalidOperation when the base has no supervisor,
+// EConvertError for an empty password.
+bool DefinirMotDePasseSuperviseur(TXiUtilisateur& AUtilisateurs, std::u16string_view AMotDePasse);

@@ -388,6 +388,28 @@ TEST(TableTraductions, ChaquePaireIdentifiantModuleRetrouveSaTraduction) {
     EXPECT_EQ(t->Valeur, c.Valeur);
   }
 
+  // A name is found whatever its letter case, ASCII or not, however long.
+  const String longue = u"Long_RS_" + String(200, u'X');
+  ASSERT_TRUE(table.Ajouter({u"État_RS_Été", 0, 0, u"accents"}));
+  ASSERT_TRUE(table.Ajouter({longue, 0, 0, u"long"}));
+  struct {
+    String Nom;
+    const char16_t* Valeur;  // null: absent
+  } const noms[] = {
+      {u"seul_rs_nom", u"nom"},    {u"SEUL_RS_NOM", u"nom"},       {u"Seul_Rs_Nom", u"nom"},   {u"seul_rs_no", nullptr},
+      {u"état_rs_été", u"accents"}, {u"ÉTAT_RS_ÉTÉ", u"accents"}, {u"etat_rs_ete", nullptr}, {LowerCase(longue), u"long"},
+      {longue, u"long"},           {u"", nullptr},
+  };
+  for (const auto& c : noms) {
+    const TTraduction* t = table.ParCle(c.Nom);
+    if (c.Valeur == nullptr) {
+      EXPECT_EQ(t, nullptr) << Utf8Encode(c.Nom);
+      continue;
+    }
+    ASSERT_NE(t, nullptr) << Utf8Encode(c.Nom);
+    EXPECT_EQ(t->Valeur, c.Valeur);
+  }
+
   // The pair given again to another translation now finds that one.
   TTraduction* seul = table.ParCle(u"seul_rs_nom");
   ASSERT_NE(seul, nullptr);

@@ -217,11 +217,17 @@ TEST_F(ArticlesInitiaux, TheSupervisorHasNoPasswordUntilTheFirstStartSetsIt) {
 
   EXPECT_THROW(DefinirMotDePasseSuperviseur(utilisateurs, u""), EConvertError);
   EXPECT_TRUE(SuperviseurSansMotDePasse(utilisateurs));
-  DefinirMotDePasseSuperviseur(utilisateurs, lu);
+  EXPECT_TRUE(DefinirMotDePasseSuperviseur(utilisateurs, lu));
   EXPECT_FALSE(SuperviseurSansMotDePasse(utilisateurs));
   const TypeUtilisateur spr = utilisateurs.LireArticle(utilisateurs.NumeroSuperviseur());
   EXPECT_TRUE(spr.MotDePasse.EgalTexte(S("Mot de passe é")));
   EXPECT_FALSE(spr.MotDePasse.EgalTexte(S("mot de passe é")));
+
+  // Each start given the same password changes nothing (so writes nothing); another one, even
+  // differing only in case, is a change.
+  EXPECT_FALSE(DefinirMotDePasseSuperviseur(utilisateurs, lu));
+  EXPECT_TRUE(DefinirMotDePasseSuperviseur(utilisateurs, S("mot de passe é")));
+  EXPECT_TRUE(utilisateurs.LireArticle(utilisateurs.NumeroSuperviseur()).MotDePasse.EgalTexte(S("mot de passe é")));
 }
 
 TEST(MotDePasseSuperviseur, TheStandardInputLineIsRefusedWhenEmptyMissingTooLongOrNotUtf8) {
