@@ -160,6 +160,7 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::SetCaption(const std::u16string& ACaption) {
   FCaption = ACaption;
   Handle()->setWindowTitle(VersQString(ACaption));
+  Perform(CM_TEXTCHANGED);
 }
 
 void TCustomForm::SetModalResult(int AResultat) {

@@ -36,8 +36,17 @@ constexpr unsigned WM_NULL = 0x0000, WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_
                    WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
                    WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
                    WM_MOUSEWHEEL = 0x020A, WM_USER = 0x0400;
-constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_MOUSEENTER = CM_BASE + 19,
-                   CM_MOUSELEAVE = CM_BASE + 20, CM_VISIBLECHANGED = CM_BASE + 22;
+// The kernel's own notifications: CM_ENABLEDCHANGED (SetEnabled), CM_FONTCHANGED (SetFont, and to
+// the children that follow their parent's font), CM_PARENTCOLORCHANGED and CM_PARENTFONTCHANGED
+// (to the children of a control whose colour or font changed), CM_TEXTCHANGED (a caption set),
+// CM_MOUSEENTER and CM_MOUSELEAVE (Qt's enter and leave), CM_VISIBLECHANGED and
+// CM_SHOWINGCHANGED (Qt's show and hide: the window became visible or hidden on screen, also
+// through a parent), and CM_BUTTONPRESSED, which buttons broadcast to their siblings (WParam: the
+// group, LParam: the button).
+constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_FONTCHANGED = CM_BASE + 9,
+                   CM_PARENTCOLORCHANGED = CM_BASE + 10, CM_PARENTFONTCHANGED = CM_BASE + 11,
+                   CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19, CM_MOUSELEAVE = CM_BASE + 20,
+                   CM_VISIBLECHANGED = CM_BASE + 22, CM_BUTTONPRESSED = CM_BASE + 24, CM_SHOWINGCHANGED = CM_BASE + 25;
 
 // WM_SYSCOMMAND commands.
 constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
