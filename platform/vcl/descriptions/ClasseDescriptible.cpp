@@ -102,16 +102,6 @@ unsigned StylePolice(const TValeurLue& AValeur) {
   return style;
 }
 
-TAlign ValeurAlign(const TValeurLue& AValeur) {
-  static const std::pair<std::u16string_view, TAlign> KNoms[] = {
-      {u"alNone", TAlign::alNone},     {u"alTop", TAlign::alTop},     {u"alBottom", TAlign::alBottom},
-      {u"alLeft", TAlign::alLeft},     {u"alRight", TAlign::alRight}, {u"alClient", TAlign::alClient}};
-  const std::u16string nom = ValeurIdentifiant(AValeur);
-  for (const auto& [texte, valeur] : KNoms)
-    if (texte == nom) return valeur;
-  ErreurValeur(AValeur, "Alignement");
-}
-
 using TSouris = TWinControl::TMouseEvent;
 using TNotification = TWinControl::TNotifyEvent;
 using TTouche = TWinControl::TKeyEvent;
@@ -244,3 +234,8 @@ const bool gEnregistrees = [] {
   return true;
 }();
 }  // namespace
+
+TAlign ValeurAlign(const TValeurLue& AValeur) {
+  static const char16_t* const KNoms[] = {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient"};
+  return TAlign(ValeurEnumeration(AValeur, KNoms));
+}
