@@ -1,6 +1,7 @@
 #include "resources/images/ImagesNommees.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -10,7 +11,10 @@ namespace {
 
 constexpr int KCote = 16;
 
-TColor Teinte(int AIndex) { return JeuOlive()[size_t(AIndex)]; }
+// The state being drawn: disabled pictures take lighter shades.
+bool gGrise = false;
+
+TColor Teinte(int AIndex) { return JeuOlive()[size_t(gGrise ? std::min(AIndex, 3) : AIndex)]; }
 
 void Croix(TCanvas& C, int AMarge) {
   C.Pen.Color = Teinte(7);
@@ -75,6 +79,19 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
     C.MoveTo(8, 3);
     C.LineTo(8, 8);
     C.LineTo(12, 8);
+  } else if (ANom == u"FenetreTailleMaximiser") {
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(2, 2, 14, 14);
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Brush.Color = Teinte(7);
+    C.FillRect(Rect(2, 2, 14, 4));
+  } else if (ANom == u"FenetreTaillePersonnalisee") {
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(5, 2, 14, 10);
+    C.Rectangle(2, 6, 11, 14);
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Brush.Color = Teinte(7);
+    C.FillRect(Rect(2, 6, 11, 8));
   } else {
     throw std::invalid_argument("Image nommée inconnue");
   }
@@ -96,25 +113,63 @@ const std::vector<std::u16string>& NomsImagesStandard() {
   return noms;
 }
 
+const std::vector<std::u16string>& NomsImagesPng() {
+  static const std::vector<std::u16string> noms{u"FenetreTailleMaximiser", u"FenetreTaillePersonnalisee"};
+  return noms;
+}
+
 TBitmap DessinerImageNommee(const std::u16string& ANom) {
-  TBitmap image(KCote, KCote);
+  // The shade behind each state (none: magenta): normal, disabled, pressed, down, hot, down and hot.
+  constexpr int KFonds[KEtatsBouton] = {-1, -1, 3, 2, 1, 3};
+  TBitmap image(KEtatsBouton * KCoteEtat, KCoteEtat);
   TCanvas& c = image.Canvas();
   c.Brush.Color = clFuchsia;
-  c.FillRect(Rect(0, 0, KCote, KCote));
-  Dessiner(c, ANom);
+  c.FillRect(Rect(0, 0, image.Width(), KCoteEtat));
+  for (int etat = 0; etat < KEtatsBouton; ++etat) {
+    const int gauche = etat * KCoteEtat;
+    if (KFonds[etat] >= 0) {
+      c.Pen.Color = Teinte(KFonds[etat] + 2);
+      c.Pen.Width = 1;
+      c.Brush.Color = Teinte(KFonds[etat]);
+      c.Rectangle(gauche, 0, gauche + KCoteEtat, KCoteEtat);
+    }
+    // A pressed picture moves by one pixel.
+    const int decalage = etat == 2 ? 2 : 1;
+    c.SetViewportOrgEx(gauche + decalage, decalage);
+    gGrise = etat == 1;
+    Dessiner(c, ANom);
+    gGrise = false;
+    c.SetViewportOrgEx(0, 0);
+  }
   image.LibererCanvas();
   image.Transparent = true;
   image.TransparentColor = clFuchsia;
   return image;
 }
 
+namespace {
+
+void Ecrire(const std::filesystem::path& ADossier, const std::u16string& ANom, const TOctets& APng) {
+  std::filesystem::create_directories(ADossier);
+  std::ofstream fichier(ADossier / std::string(ANom.begin(), ANom.end()), std::ios::binary | std::ios::trunc);
+  fichier.write(reinterpret_cast<const char*>(APng.data()), std::streamsize(APng.size()));
+  if (!fichier) throw std::runtime_error("Image non écrite dans " + ADossier.string());
+}
+
+}  // namespace
+
 void GenererModuleImages(const std::string& ADossier) {
-  const std::filesystem::path dossier = std::filesystem::path(ADossier) / "BITMAP";
-  std::filesystem::create_directories(dossier);
-  for (const std::u16string& nom : NomsImagesStandard()) {
-    const TOctets png = DessinerImageNommee(nom).SaveToPng();
-    std::ofstream fichier(dossier / std::string(nom.begin(), nom.end()), std::ios::binary | std::ios::trunc);
-    fichier.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!fichier) throw std::runtime_error("Image non écrite dans " + dossier.string());
+  for (const std::u16string& nom : NomsImagesStandard())
+    Ecrire(std::filesystem::path(ADossier) / "BITMAP", nom, DessinerImageNommee(nom).SaveToPng());
+  // The PNG pictures: magenta becomes transparent.
+  for (const std::u16string& nom : NomsImagesPng()) {
+    TBitmap image = DessinerImageNommee(nom);
+    image.SetAlphaFormat(true);
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) {
+        TypeCouleurRGB& p = image.ScanLine(y)[x];
+        p.Reserved = RGB(p.Rouge, p.Vert, p.Bleu) == clFuchsia ? 0 : 255;
+      }
+    Ecrire(std::filesystem::path(ADossier) / "RCDATA", nom, image.SaveToPng());
   }
 }

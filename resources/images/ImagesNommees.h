@@ -11,7 +11,13 @@
 const std::vector<TColor>& JeuOlive();
 // The names of the standard pictures of every skin.
 const std::vector<std::u16string>& NomsImagesStandard();
-// The picture of that name (16 × 16); raises std::invalid_argument for an unknown name.
+// The pictures are the six state images of a flat button side by side, each KCoteEtat square
+// (normal, disabled, pressed, down, hot, down and hot), the drawing 16 × 16 inside.
+constexpr int KEtatsBouton = 6, KCoteEtat = 18;
+// The picture of that name; raises std::invalid_argument for an unknown name.
 TBitmap DessinerImageNommee(const std::u16string& ANom);
-// Writes every named picture into ADossier/BITMAP/.
+// The pictures read as PNG data (with an alpha channel, transparent where the drawing is magenta):
+// the maximise and restore buttons of the title band.
+const std::vector<std::u16string>& NomsImagesPng();
+// Writes the standard pictures into ADossier/BITMAP/ and the PNG pictures into ADossier/RCDATA/.
 void GenererModuleImages(const std::string& ADossier);
