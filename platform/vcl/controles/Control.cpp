@@ -325,6 +325,8 @@ TWinControl::TWinControl(TWinControl* AParent) : FImpl(std::make_unique<TImpl>()
     FImpl->Cadre->show();
   }
   FImpl->Client->show();
+  // The client widget covers the frame's default size until the first SetBounds.
+  FImpl->Client->setGeometry(FImpl->Cadre->rect());
 }
 
 TWinControl::~TWinControl() {
@@ -550,7 +552,10 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   // aligned children with it.
   if (!memeTaille) {
     InvalidateNC();
-    Realign();
+    // A visible widget has had its resize event (WM_SIZE) already; a hidden one gets it only when
+    // shown: it is sent now, so that its layout and OnResize follow every size change.
+    if (FImpl->Cadre->isVisible()) Realign();
+    else Perform(WM_SIZE, 0, MAKELPARAM(ClientRect().Width(), ClientRect().Height()));
   }
   if (!memeTaille || !memePlace) ParentRealigne();
 }

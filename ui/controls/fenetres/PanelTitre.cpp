@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/objets/DictionnaireExtensions.h"
+#include "platform/vcl/descriptions/ClasseDescriptible.h"
+#include "platform/vcl/standard/ClassesStandard.h"
 #include "platform/vcl/standard/GestionBulles.h"
 #include "ui/controls/fenetres/Pimbolt.h"
 #include "ui/controls/skins/DessinerObjet.h"
@@ -380,7 +382,7 @@ void TKvCustomPanelTitre::AfficherBulle() {
 void TKvCustomPanelTitre::LibererBulle() { FBulle.reset(); }
 
 void TKvCustomPanelTitre::Disposer() {
-  if (EnDestruction || FDisposition || !FLegende) return;
+  if (EnDestruction || FDisposition || !FLegende || Parent() == nullptr) return;
   FDisposition = true;
   struct TFin {
     bool& Drapeau;
@@ -638,3 +640,76 @@ void TKvSkinPanelTitreDlg::InitialiserSkinData(TKvbsSkinData* ASkinData) {
   CouleurDebutDegrade = CouleurFinDegrade = Color();
   Invalidate();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Stored descriptions
+
+namespace {
+
+template <TBoutonTitre B>
+TProprieteStockee ProprieteBouton(const char16_t* ANom) {
+  return Propriete<TKvCustomPanelTitre>(ANom, [](TKvCustomPanelTitre& t, const TValeurLue& v, auto&) { t.SetBouton(B, ValeurBooleenne(v)); });
+}
+
+TClasseDescriptible ClasseBandeau() {
+  TClasseDescriptible c;
+  c.Nom = u"TKvPanelTitre";
+  c.Parent = &ClassePanel();
+  c.Creer = [](TWinControl* P) { return std::make_unique<TKvPanelTitre>(P); };
+  using TNotification = TWinControl::TNotifyEvent;
+  c.Proprietes = {
+      Propriete<TKvCustomPanelTitre>(u"Caption", [](TKvCustomPanelTitre& t, const TValeurLue& v, auto&) { t.SetCaption(ValeurChaine(v)); }),
+      Propriete<TKvCustomPanelTitre>(u"Degrade", [](TKvCustomPanelTitre& t, const TValeurLue& v, auto&) { t.Degrade = ValeurBooleenne(v); }),
+      Propriete<TKvCustomPanelTitre>(u"VertAutoSize",
+                                     [](TKvCustomPanelTitre& t, const TValeurLue& v, auto&) { t.SetVertAutoSize(ValeurBooleenne(v)); }),
+      Propriete<TKvCustomPanelTitre>(u"IdentifiantAide",
+                                     [](TKvCustomPanelTitre& t, const TValeurLue& v, auto&) { t.SetIdentifiantAide(ValeurChaine(v)); }),
+      Propriete<TKvCustomPanelTitre>(u"CouleurDebutDegrade",
+                                     [](TKvCustomPanelTitre& t, const TValeurLue& v, auto&) { t.CouleurDebutDegrade = ValeurCouleur(v); }),
+      Propriete<TKvCustomPanelTitre>(u"CouleurFinDegrade",
+                                     [](TKvCustomPanelTitre& t, const TValeurLue& v, auto&) { t.CouleurFinDegrade = ValeurCouleur(v); }),
+      ProprieteBouton<TBoutonTitre::Fermer>(u"BoutonFermer"),
+      ProprieteBouton<TBoutonTitre::PleinEcran>(u"BoutonPleinEcran"),
+      ProprieteBouton<TBoutonTitre::Maximiser>(u"BoutonMaximiser"),
+      ProprieteBouton<TBoutonTitre::Configuration>(u"BoutonConfiguration"),
+      ProprieteBouton<TBoutonTitre::Aide>(u"BoutonAide"),
+      ProprieteBouton<TBoutonTitre::Punaise>(u"BoutonPunaise"),
+      ProprieteBouton<TBoutonTitre::Contact>(u"BoutonContact"),
+      ProprieteBouton<TBoutonTitre::Photo>(u"BoutonPhoto"),
+      ProprieteBouton<TBoutonTitre::Assistant>(u"BoutonAssistant"),
+      ProprieteBouton<TBoutonTitre::BasculeCours>(u"BasculeCours"),
+      Propriete<TKvCustomPanelTitre>(u"OnFermerClick", [](TKvCustomPanelTitre& t, const TValeurLue& v, const TContexteLecture& x) {
+        t.OnFermerClick = ValeurEvenement<TNotification>(v, x);
+      }),
+      Propriete<TKvCustomPanelTitre>(u"OnAideClick", [](TKvCustomPanelTitre& t, const TValeurLue& v, const TContexteLecture& x) {
+        t.OnAideClick = ValeurEvenement<TNotification>(v, x);
+      }),
+  };
+  return c;
+}
+
+const TClasseDescriptible& ClassePanelTitre() {
+  static const TClasseDescriptible classe = ClasseBandeau();
+  return classe;
+}
+
+const TClasseDescriptible& ClasseSkinPanelTitre() {
+  static const TClasseDescriptible classe{u"TKvSkinPanelTitre", &ClassePanelTitre(),
+                                          [](TWinControl* P) { return std::make_unique<TKvSkinPanelTitre>(P); }, {}};
+  return classe;
+}
+
+const TClasseDescriptible& ClasseSkinPanelTitreDlg() {
+  static const TClasseDescriptible classe{u"TKvSkinPanelTitreDlg", &ClassePanelTitre(),
+                                          [](TWinControl* P) { return std::make_unique<TKvSkinPanelTitreDlg>(P); }, {}};
+  return classe;
+}
+
+const bool gBandeauxEnregistres = [] {
+  RegisterClass(ClassePanelTitre());
+  RegisterClass(ClasseSkinPanelTitre());
+  RegisterClass(ClasseSkinPanelTitreDlg());
+  return true;
+}();
+
+}  // namespace

@@ -161,7 +161,6 @@ TEST_F(Frames, APanelsResizeEventsSurroundTheSizeChangeExceptWhileLoading) {
   panneau.OnResize = [&](TWinControl*) { evenements.push_back("resize"); };
   panneau.OnPostResize = [&](TWinControl*) { evenements.push_back("post"); };
   panneau.SetBounds(0, 0, 50, 50);
-  panneau.Perform(WM_SIZE);
   EXPECT_EQ(evenements, (std::vector<std::string>{"pre", "resize", "post"}));
   evenements.clear();
   panneau.EnChargement = true;
