@@ -93,6 +93,7 @@ golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_skinpack
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_widgets
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_skins
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_fenetres
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_impression
 
 # The Google Benchmark cases of bench/, in the program's optimised build folder (they are compiled

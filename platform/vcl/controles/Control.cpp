@@ -771,6 +771,14 @@ void TWinControl::ReleaseDC() {
   FImpl->Client->update();
 }
 
+void TWinControl::PlacerHorsClient() {
+  if (FParent == nullptr) return;
+  const bool visible = !FImpl->Cadre->isHidden();
+  FImpl->Cadre->setParent(FParent->Handle());
+  FImpl->Cadre->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FImpl->Cadre->setVisible(visible);
+}
+
 void TWinControl::ScrollWindow(int DX, int DY) { FImpl->Client->scroll(DX, DY); }
 
 void TWinControl::SetWindowRgn(const TRegion* ARegion, bool ARedessiner) {

@@ -164,6 +164,11 @@ class TWinControl {
   // True while a stored description is being read into the control.
   bool EnChargement = false;
 
+  // Puts the control's window in its parent's non-client area (the parent's frame, at window
+  // coordinates) instead of its client area; the mouse goes through it to the parent, whose
+  // hit test decides (a title band in a form's frame).
+  void PlacerHorsClient();
+
   // System move and resize of the window holding this control, as asked by non-client presses.
   virtual bool StartSystemMove();
   virtual bool StartSystemResize(LRESULT ACodeHit);
