@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -11,7 +12,10 @@ namespace {
 
 constexpr int KCote = 16;
 
-TColor Teinte(int AIndex) { return JeuOlive()[size_t(AIndex)]; }
+// The state being drawn: disabled pictures take lighter shades.
+bool gGrise = false;
+
+TColor Teinte(int AIndex) { return JeuOlive()[size_t(gGrise ? std::min(AIndex, 3) : AIndex)]; }
 
 void Croix(TCanvas& C, int AMarge) {
   C.Pen.Color = Teinte(7);
@@ -76,6 +80,19 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
     C.MoveTo(8, 3);
     C.LineTo(8, 8);
     C.LineTo(12, 8);
+  } else if (ANom == u"FenetreTailleMaximiser") {
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(2, 2, 14, 14);
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Brush.Color = Teinte(7);
+    C.FillRect(Rect(2, 2, 14, 4));
+  } else if (ANom == u"FenetreTaillePersonnalisee") {
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(5, 2, 14, 10);
+    C.Rectangle(2, 6, 11, 14);
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Brush.Color = Teinte(7);
+    C.FillRect(Rect(2, 6, 11, 8));
   } else {
     throw std::invalid_argument("Image nommée inconnue");
   }
@@ -97,12 +114,34 @@ const std::vector<std::u16string>& NomsImagesStandard() {
   return noms;
 }
 
+const std::vector<std::u16string>& NomsImagesPng() {
+  static const std::vector<std::u16string> noms{u"FenetreTailleMaximiser", u"FenetreTaillePersonnalisee"};
+  return noms;
+}
+
 TBitmap DessinerImageNommee(const std::u16string& ANom) {
-  TBitmap image(KCote, KCote);
+  // The shade behind each state (none: magenta): normal, disabled, pressed, down, hot, down and hot.
+  constexpr int KFonds[KEtatsBouton] = {-1, -1, 3, 2, 1, 3};
+  TBitmap image(KEtatsBouton * KCoteEtat, KCoteEtat);
   TCanvas& c = image.Canvas();
   c.Brush.Color = clFuchsia;
-  c.FillRect(Rect(0, 0, KCote, KCote));
-  Dessiner(c, ANom);
+  c.FillRect(Rect(0, 0, image.Width(), KCoteEtat));
+  for (int etat = 0; etat < KEtatsBouton; ++etat) {
+    const int gauche = etat * KCoteEtat;
+    if (KFonds[etat] >= 0) {
+      c.Pen.Color = Teinte(KFonds[etat] + 2);
+      c.Pen.Width = 1;
+      c.Brush.Color = Teinte(KFonds[etat]);
+      c.Rectangle(gauche, 0, gauche + KCoteEtat, KCoteEtat);
+    }
+    // A pressed picture moves by one pixel.
+    const int decalage = etat == 2 ? 2 : 1;
+    c.SetViewportOrgEx(gauche + decalage, decalage);
+    gGrise = etat == 1;
+    Dessiner(c, ANom);
+    gGrise = false;
+    c.SetViewportOrgEx(0, 0);
+  }
   image.LibererCanvas();
   image.Transparent = true;
   image.TransparentColor = clFuchsia;
@@ -135,6 +174,19 @@ TColor CouleurMarque(const std::u16string& ANom) {
   for (const auto& [mot, couleur] : KCouleurs)
     if (ANom.find(mot) != std::u16string::npos) return couleur;
   return 0x404040;
+}
+
+// Magenta becomes transparent, every other pixel opaque.
+void RendreMagentaTransparent(TBitmap& AImage) {
+  AImage.SetAlphaFormat(true);
+  for (int y = 0; y < AImage.Height(); ++y) {
+    TypeCouleurRGB* ligne = AImage.ScanLine(y);
+    for (int x = 0; x < AImage.Width(); ++x) {
+      const TypeCouleurRGB p = ligne[x];
+      const bool fond = p.Rouge == 0xFF && p.Vert == 0 && p.Bleu == 0xFF;
+      ligne[x] = fond ? TypeCouleurRGB{0, 0, 0, 0} : TypeCouleurRGB{p.Bleu, p.Vert, p.Rouge, 0xFF};
+    }
+  }
 }
 
 void EcrireModule(const std::filesystem::path& ADossier, const std::u16string& ANom, const TBitmap& AImage) {
@@ -170,19 +222,18 @@ TBitmap DessinerCurseur(const std::u16string& ANom) {
   const std::string chiffres = std::to_string(numero);
   c.TextRect(texte, std::u16string(chiffres.begin(), chiffres.end()), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   image.LibererCanvas();
-  // Magenta becomes transparent.
-  image.SetAlphaFormat(true);
-  for (int y = 0; y < KTaille; ++y) {
-    TypeCouleurRGB* ligne = image.ScanLine(y);
-    for (int x = 0; x < KTaille; ++x) {
-      const bool fond = ligne[x].Rouge == 0xFF && ligne[x].Vert == 0 && ligne[x].Bleu == 0xFF;
-      ligne[x] = fond ? TypeCouleurRGB{0, 0, 0, 0} : TypeCouleurRGB{ligne[x].Bleu, ligne[x].Vert, ligne[x].Rouge, 0xFF};
-    }
-  }
+  RendreMagentaTransparent(image);
   return image;
 }
 
 void GenererModuleImages(const std::string& ADossier) {
-  for (const std::u16string& nom : NomsImagesStandard()) EcrireModule(std::filesystem::path(ADossier) / "BITMAP", nom, DessinerImageNommee(nom));
-  for (const std::u16string& nom : NomsCurseurs()) EcrireModule(std::filesystem::path(ADossier) / "CURSOR", nom, DessinerCurseur(nom));
+  const std::filesystem::path dossier(ADossier);
+  for (const std::u16string& nom : NomsImagesStandard()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
+  for (const std::u16string& nom : NomsCurseurs()) EcrireModule(dossier / "CURSOR", nom, DessinerCurseur(nom));
+  // The PNG pictures, with an alpha channel.
+  for (const std::u16string& nom : NomsImagesPng()) {
+    TBitmap image = DessinerImageNommee(nom);
+    RendreMagentaTransparent(image);
+    EcrireModule(dossier / "RCDATA", nom, image);
+  }
 }

@@ -11,12 +11,19 @@
 const std::vector<TColor>& JeuOlive();
 // The names of the standard pictures of every skin.
 const std::vector<std::u16string>& NomsImagesStandard();
-// The picture of that name (16 × 16); raises std::invalid_argument for an unknown name.
+// The pictures are the six state images of a flat button side by side, each KCoteEtat square
+// (normal, disabled, pressed, down, hot, down and hot), the drawing 16 × 16 inside.
+constexpr int KEtatsBouton = 6, KCoteEtat = 18;
+// The picture of that name; raises std::invalid_argument for an unknown name.
 TBitmap DessinerImageNommee(const std::u16string& ANom);
 // The names of the program's 37 mouse cursors, in the order of their numbers (1 to 37).
 const std::vector<std::u16string>& NomsCurseurs();
 // The cursor of that name: 32 × 32 with alpha, an arrow whose tip, the hot spot, is the top-left
 // pixel, with the cursor's own mark; raises std::invalid_argument for an unknown name.
 TBitmap DessinerCurseur(const std::u16string& ANom);
-// Writes every named picture into ADossier/BITMAP/ and every cursor into ADossier/CURSOR/ (PNG).
+// The pictures read as PNG data (with an alpha channel, transparent where the drawing is magenta):
+// the maximise and restore buttons of the title band.
+const std::vector<std::u16string>& NomsImagesPng();
+// Writes the standard pictures into ADossier/BITMAP/, the PNG pictures into ADossier/RCDATA/ and
+// every cursor into ADossier/CURSOR/ (PNG).
 void GenererModuleImages(const std::string& ADossier);

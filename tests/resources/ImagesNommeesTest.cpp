@@ -37,13 +37,14 @@ TEST(ImagesNommees, EachIsDrawnInOliveShadesOnMagenta) {
   permises.insert(clFuchsia);
   for (const std::u16string& nom : NomsImagesStandard()) {
     const TBitmap image = DessinerImageNommee(nom);
-    ASSERT_EQ(image.Width(), 16);
+    ASSERT_EQ(image.Width(), KEtatsBouton * KCoteEtat);
+    ASSERT_EQ(image.Height(), KCoteEtat);
     EXPECT_TRUE(image.Transparent);
     EXPECT_EQ(image.TransparentColor, clFuchsia);
     EXPECT_EQ(image.Pixel(0, 0), clFuchsia);
     int dessines = 0;
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) {
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) {
         const TColor p = image.Pixel(x, y);
         EXPECT_TRUE(permises.count(p)) << std::string(nom.begin(), nom.end()) << " " << x << "," << y << " " << std::hex << p;
         dessines += p != clFuchsia;
@@ -61,8 +62,15 @@ TEST(ImagesNommees, TheGeneratedModuleHoldsEveryPicture) {
   for (const std::u16string& nom : NomsImagesStandard()) {
     const TBitmap lue = ressources.LireImage("BITMAP", nom);
     const TBitmap dessinee = DessinerImageNommee(nom);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) ASSERT_EQ(lue.Pixel(x, y), dessinee.Pixel(x, y));
+    ASSERT_EQ(lue.Width(), dessinee.Width());
+    for (int y = 0; y < dessinee.Height(); ++y)
+      for (int x = 0; x < dessinee.Width(); ++x) ASSERT_EQ(lue.Pixel(x, y), dessinee.Pixel(x, y));
+  }
+  for (const std::u16string& nom : NomsImagesPng()) {
+    const TBitmap lue = ressources.LireImage("RCDATA", nom);
+    ASSERT_TRUE(lue.AlphaFormat());
+    EXPECT_EQ(lue.ScanLine(0)[0].Reserved, 0) << "magenta is transparent";
+    EXPECT_EQ(lue.Width(), KEtatsBouton * KCoteEtat);
   }
   ressources.Vider();
   std::filesystem::remove_all(dossier);

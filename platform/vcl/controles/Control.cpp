@@ -308,6 +308,8 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       if (AClient) return false;
       TMessage message{CM_VISIBLECHANGED, type == QEvent::Show ? 1u : 0u, 0, 0};
       Envoyer(AControle, AEvenement, message);
+      TMessage montre{CM_SHOWINGCHANGED, type == QEvent::Show ? 1u : 0u, 0, 0};
+      Envoyer(AControle, AEvenement, montre);
       return false;
     }
     case QEvent::Wheel: {
@@ -497,7 +499,25 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       return;
     }
     case WM_SIZE:
+      Realign();
       Resize();
+      return;
+    case CM_PARENTCOLORCHANGED:
+      if (FParentColor && FParent != nullptr) {
+        FColor = FParent->FColor;
+        Invalidate();
+        for (TWinControl* enfant : FEnfants) enfant->Perform(CM_PARENTCOLORCHANGED);
+      }
+      return;
+    case CM_PARENTFONTCHANGED:
+      if (FParentFont && FParent != nullptr) {
+        Font = FParent->Font;
+        Perform(CM_FONTCHANGED);
+      }
+      return;
+    case CM_FONTCHANGED:
+      Invalidate();
+      for (TWinControl* enfant : FEnfants) enfant->Perform(CM_PARENTFONTCHANGED);
       return;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -609,11 +629,103 @@ int TWinControl::Top() const { return FImpl->Cadre->y(); }
 int TWinControl::Width() const { return FImpl->Cadre->width(); }
 int TWinControl::Height() const { return FImpl->Cadre->height(); }
 
+namespace {
+
+int Borner(int AValeur, int AMin, int AMax) {
+  if (AMax > 0) AValeur = std::min(AValeur, AMax);
+  if (AMin > 0) AValeur = std::max(AValeur, AMin);
+  return AValeur;
+}
+
+}  // namespace
+
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  AWidth = Borner(AWidth, FConstraints.MinWidth, FConstraints.MaxWidth);
+  AHeight = Borner(AHeight, FConstraints.MinHeight, FConstraints.MaxHeight);
   const bool memeTaille = AWidth == Width() && AHeight == Height();
+  const bool memePlace = ALeft == Left() && ATop == Top();
   FImpl->Cadre->setGeometry(ALeft, ATop, std::max(0, AWidth), std::max(0, AHeight));
-  // A hidden widget receives its resize event only when shown: the client is placed now.
-  if (!memeTaille) InvalidateNC();
+  // A hidden widget receives its resize event only when shown: the client is placed now, and the
+  // aligned children with it.
+  if (!memeTaille) {
+    InvalidateNC();
+    // A visible widget has had its resize event (WM_SIZE) already; a hidden one gets it only when
+    // shown: it is sent now, so that its layout and OnResize follow every size change.
+    if (FImpl->Cadre->isVisible()) Realign();
+    else Perform(WM_SIZE, 0, MAKELPARAM(ClientRect().Width(), ClientRect().Height()));
+  }
+  if (!memeTaille || !memePlace) ParentRealigne();
+}
+
+void TWinControl::SetConstraints(const TSizeConstraints& AConstraints) {
+  FConstraints = AConstraints;
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TWinControl::ParentRealigne() {
+  if (FAlign != TAlign::alNone && FParent != nullptr && !FParent->FAlignementEnCours) FParent->Realign();
+}
+
+void TWinControl::SetAlign(TAlign AAlign) {
+  if (AAlign == FAlign) return;
+  const bool etaitAligne = FAlign != TAlign::alNone;
+  FAlign = AAlign;
+  if (etaitAligne && FAlign == TAlign::alNone && FParent != nullptr) FParent->Realign();
+  else ParentRealigne();
+}
+
+void TWinControl::Realign() {
+  if (FAlignementEnCours) return;
+  FAlignementEnCours = true;
+  struct TFin {
+    bool& Drapeau;
+    ~TFin() { Drapeau = false; }
+  } fin{FAlignementEnCours};
+  TRect rectangle = ClientRect();
+  AdjustClientRect(rectangle);
+  AlignControls(rectangle);
+}
+
+void TWinControl::AdjustClientRect(TRect&) const {}
+
+void TWinControl::AlignControls(TRect& ARect) {
+  for (const TAlign sorte : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+    for (TWinControl* enfant : FEnfants) {
+      if (enfant->FAlign != sorte || !enfant->Visible()) continue;
+      const int largeur = std::max(0, ARect.Width()), hauteur = std::max(0, ARect.Height());
+      switch (sorte) {
+        case TAlign::alTop:
+          enfant->SetBounds(ARect.Left, ARect.Top, largeur, enfant->Height());
+          ARect.Top += enfant->Height();
+          break;
+        case TAlign::alBottom:
+          enfant->SetBounds(ARect.Left, ARect.Bottom - enfant->Height(), largeur, enfant->Height());
+          ARect.Bottom -= enfant->Height();
+          break;
+        case TAlign::alLeft:
+          enfant->SetBounds(ARect.Left, ARect.Top, enfant->Width(), hauteur);
+          ARect.Left += enfant->Width();
+          break;
+        case TAlign::alRight:
+          enfant->SetBounds(ARect.Right - enfant->Width(), ARect.Top, enfant->Width(), hauteur);
+          ARect.Right -= enfant->Width();
+          break;
+        default:
+          enfant->SetBounds(ARect.Left, ARect.Top, largeur, hauteur);
+          break;
+      }
+    }
+  }
+}
+
+void TWinControl::Broadcast(TMessage& AMessage) {
+  // A copy: a handler may add or remove siblings.
+  const std::vector<TWinControl*> enfants = FEnfants;
+  for (TWinControl* enfant : enfants) {
+    TMessage copie = AMessage;
+    enfant->WndProc(copie);
+    AMessage.Result = copie.Result;
+  }
 }
 
 TRect TWinControl::ClientDansFenetre() const { return DeQRect(FImpl->Client->geometry()); }
@@ -649,12 +761,17 @@ bool TWinControl::Visible() const { return !FImpl->Cadre->isHidden(); }
 void TWinControl::SetVisible(bool AVisible) {
   if (AVisible == Visible()) return;
   FImpl->Cadre->setVisible(AVisible);
+  if (FAlign != TAlign::alNone && FParent != nullptr) FParent->Realign();
 }
 
 bool TWinControl::Enabled() const { return FImpl->Cadre->isEnabledTo(nullptr) && FImpl->Cadre->isEnabled(); }
 
+bool TWinControl::EnabledPropre() const { return !FImpl->Cadre->testAttribute(Qt::WA_ForceDisabled); }
+
 void TWinControl::SetEnabled(bool AEnabled) {
-  if (AEnabled == FImpl->Cadre->isEnabled()) return;
+  // Compared with the control's own state: under a disabled parent a child may still be disabled
+  // (or enabled) for when the parent is enabled again.
+  if (AEnabled == EnabledPropre()) return;
   FImpl->Cadre->setEnabled(AEnabled);
   Perform(CM_ENABLEDCHANGED);
 }
@@ -667,7 +784,25 @@ void TWinControl::SetFocus() { FImpl->Client->setFocus(Qt::OtherFocusReason); }
 
 void TWinControl::SetColor(TColor AColor) {
   FColor = AColor;
+  FParentColor = false;
   Invalidate();
+  for (TWinControl* enfant : FEnfants) enfant->Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TWinControl::SetParentColor(bool AValeur) {
+  FParentColor = AValeur;
+  if (AValeur) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TWinControl::SetFont(const TFont& AFont) {
+  Font = AFont;
+  FParentFont = false;
+  Perform(CM_FONTCHANGED);
+}
+
+void TWinControl::SetParentFont(bool AValeur) {
+  FParentFont = AValeur;
+  if (AValeur) Perform(CM_PARENTFONTCHANGED);
 }
 
 void TWinControl::SetHint(const std::u16string& AHint) {
@@ -737,6 +872,14 @@ void TWinControl::ReleaseDC() {
   FImpl->AMontrer = std::move(FImpl->Enregistrement);
   FImpl->Cadre->update();
   FImpl->Client->update();
+}
+
+void TWinControl::PlacerHorsClient() {
+  if (FParent == nullptr) return;
+  const bool visible = !FImpl->Cadre->isHidden();
+  FImpl->Cadre->setParent(FParent->Handle());
+  FImpl->Cadre->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FImpl->Cadre->setVisible(visible);
 }
 
 void TWinControl::ScrollWindow(int DX, int DY) { FImpl->Client->scroll(DX, DY); }

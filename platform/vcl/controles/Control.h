@@ -46,6 +46,18 @@ int GetSystemMetrics(int AIndex);
 // one they draw into the paint under way.
 inline WPARAM WParamCanvas(TCanvas* ACanvas) { return reinterpret_cast<WPARAM>(ACanvas); }
 
+// Where a child goes in its parent's client area (AlignControls): alTop and alBottom take the whole
+// width left, alLeft and alRight the whole height left, alClient what remains.
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// Bounds on a control's size; 0: no bound.
+struct TSizeConstraints {
+  int MinWidth = 0;
+  int MinHeight = 0;
+  int MaxWidth = 0;
+  int MaxHeight = 0;
+};
+
 class TWinControl {
  public:
   using TNotifyEvent = std::function<void(TWinControl* ASender)>;
@@ -99,7 +111,11 @@ class TWinControl {
   virtual void SetVisible(bool AVisible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
+  // Whether the control takes input: its own state and its parents'.
   bool Enabled() const;
+  // Its own state, as SetEnabled left it, whatever its parents'.
+  bool EnabledPropre() const;
+  // Sends CM_ENABLEDCHANGED when the control's own state changes.
   void SetEnabled(bool AEnabled);
   // The keyboard focus: whether the control may take it (shown and enabled, its parents too),
   // whether it has it, and taking it.
@@ -107,8 +123,28 @@ class TWinControl {
   bool Focused() const;
   void SetFocus();
   TColor Color() const { return FColor; }
+  // Also ends ParentColor; the children that follow their parent's colour take it.
   void SetColor(TColor AColor);
+  // With True the control takes its parent's colour now and whenever the parent's changes.
+  bool ParentColor() const { return FParentColor; }
+  void SetParentColor(bool AValeur);
   TFont Font;
+  // Sets Font, ends ParentFont and sends CM_FONTCHANGED; the children that follow their parent's
+  // font take it (each with CM_FONTCHANGED).
+  void SetFont(const TFont& AFont);
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool AValeur);
+
+  // Alignment in the parent: setting it realigns the parent's children.
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign AAlign);
+  // Places the aligned children again (done on every size change of the control).
+  void Realign();
+  // SetBounds keeps the size within them; setting them applies them at once.
+  const TSizeConstraints& Constraints() const { return FConstraints; }
+  void SetConstraints(const TSizeConstraints& AConstraints);
+  // Sends the message to every child (in their order), with its result left in AMessage.
+  void Broadcast(TMessage& AMessage);
   std::u16string Hint() const { return FHint; }
   void SetHint(const std::u16string& AHint);
 
@@ -178,6 +214,11 @@ class TWinControl {
   // True while a stored description is being read into the control.
   bool EnChargement = false;
 
+  // Puts the control's window in its parent's non-client area (the parent's frame, at window
+  // coordinates) instead of its client area; the mouse goes through it to the parent, whose
+  // hit test decides (a title band in a form's frame).
+  void PlacerHorsClient();
+
   // System move and resize of the window holding this control, as asked by non-client presses.
   virtual bool StartSystemMove();
   virtual bool StartSystemResize(LRESULT ACodeHit);
@@ -209,6 +250,11 @@ class TWinControl {
   // Paints the frame outside the client area; by default fills it with Color.
   virtual void PaintNC(TCanvas& ACanvas);
   virtual void Resize();
+  // The rectangle in which the aligned children are placed: the client rectangle by default.
+  virtual void AdjustClientRect(TRect& ARect) const;
+  // Places the visible aligned children in ARect (from AdjustClientRect): alTop, then alBottom,
+  // alLeft, alRight and alClient, each kind in the children's order; ARect shrinks as they go.
+  virtual void AlignControls(TRect& ARect);
   // A character typed (WM_CHAR): the KeyPreview form's OnKeyPress first, then the control's.
   virtual void KeyPress(char16_t& AKey);
   // The form whose KeyPreview sees the keys of this control first, or none.
@@ -219,12 +265,18 @@ class TWinControl {
   friend class TCadreWidget;
   friend class TClientWidget;
   void RetirerEnfant(TWinControl* AEnfant);
+  void ParentRealigne();
   std::unique_ptr<TImpl> FImpl;
   TWinControl* FParent = nullptr;
   std::vector<TWinControl*> FEnfants;
   std::vector<std::unique_ptr<TWinControl>> FPossedes;
   int FBorderWidth = 0;
   TColor FColor = 0xF0F0F0;
+  bool FParentColor = false;
+  bool FParentFont = false;
+  TAlign FAlign = TAlign::alNone;
+  TSizeConstraints FConstraints;
+  bool FAlignementEnCours = false;
   std::u16string FHint;
   std::unique_ptr<TRegion> FRegion;
   TDemandeSysteme FDemandeSysteme;

@@ -160,6 +160,7 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::SetCaption(const std::u16string& ACaption) {
   FCaption = ACaption;
   Handle()->setWindowTitle(VersQString(ACaption));
+  Perform(CM_TEXTCHANGED);
 }
 
 void TCustomForm::SetModalResult(int AResultat) {
@@ -246,4 +247,45 @@ void TCustomForm::DefaultHandler(TMessage& AMessage) {
     return;
   }
   TWinControl::DefaultHandler(AMessage);
+}
+
+TWindowState TCustomForm::WindowState() const {
+  const Qt::WindowStates etat = Handle()->windowState();
+  if (etat & Qt::WindowMinimized) return TWindowState::wsMinimized;
+  if (etat & Qt::WindowMaximized) return TWindowState::wsMaximized;
+  return TWindowState::wsNormal;
+}
+
+void TCustomForm::SetWindowState(TWindowState AValeur) {
+  const Qt::WindowStates etat = AValeur == TWindowState::wsMaximized   ? Qt::WindowMaximized
+                                : AValeur == TWindowState::wsMinimized ? Qt::WindowMinimized
+                                                                       : Qt::WindowNoState;
+  Handle()->setWindowState(etat);
+}
+
+namespace {
+
+std::vector<std::pair<int, TFindGlobalComponent>>& Chercheurs() {
+  static std::vector<std::pair<int, TFindGlobalComponent>> chercheurs;
+  return chercheurs;
+}
+
+}  // namespace
+
+int RegisterFindGlobalComponentProc(TFindGlobalComponent AProc) {
+  static int prochain = 0;
+  Chercheurs().emplace_back(++prochain, std::move(AProc));
+  return prochain;
+}
+
+void UnRegisterFindGlobalComponentProc(int ANumero) {
+  auto& chercheurs = Chercheurs();
+  chercheurs.erase(std::remove_if(chercheurs.begin(), chercheurs.end(), [ANumero](const auto& c) { return c.first == ANumero; }),
+                   chercheurs.end());
+}
+
+TWinControl* FindGlobalComponent(const std::u16string& AName) {
+  for (const auto& [numero, chercheur] : Chercheurs())
+    if (TWinControl* trouve = chercheur(AName)) return trouve;
+  return nullptr;
 }

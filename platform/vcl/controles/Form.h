@@ -16,6 +16,7 @@ enum class TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 
 class TCustomForm : public TWinControl {
  public:
@@ -61,6 +62,10 @@ class TCustomForm : public TWinControl {
   void SetClientWidth(int AValeur);
   void SetClientHeight(int AValeur);
 
+  // Normal, minimised or maximised (kept for a hidden form until it shows).
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState AValeur);
+
   // The main form: the first form created, unless set.
   static TCustomForm* MainForm();
   static void SetMainForm(TCustomForm* AForme);
@@ -93,6 +98,14 @@ class TCustomForm : public TWinControl {
   TFormStyle FFormStyle = TFormStyle::fsNormal;
   bool FSansActivation = false;
 };
+
+// The global component lookup: finders registered by modules, asked in their registration order
+// for a component of that name (the first answer wins). Main thread only.
+using TFindGlobalComponent = std::function<TWinControl*(const std::u16string& AName)>;
+// The number to unregister it with.
+int RegisterFindGlobalComponentProc(TFindGlobalComponent AProc);
+void UnRegisterFindGlobalComponentProc(int ANumero);
+TWinControl* FindGlobalComponent(const std::u16string& AName);
 
 // A * M / D rounded to the nearest, halves away from zero (0 when D is 0).
 int MulDiv(int A, int M, int D);

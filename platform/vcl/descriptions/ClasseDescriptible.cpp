@@ -117,12 +117,26 @@ TClasseDescriptible CreerClasseWinControl() {
       c.SetBounds(r.Left, r.Top, r.Width(), r.Height());
     };
   };
+  auto contrainte = [](auto AModifier) {
+    return [AModifier](TWinControl& c, const TValeurLue& v, const TContexteLecture&) {
+      TSizeConstraints k = c.Constraints();
+      AModifier(k, ValeurEntiere(v));
+      c.SetConstraints(k);
+    };
+  };
   classe.Proprietes = {
       {u"Left", geometrie([](TRect& r, int v) { r = Bounds(v, r.Top, r.Width(), r.Height()); })},
       {u"Top", geometrie([](TRect& r, int v) { r = Bounds(r.Left, v, r.Width(), r.Height()); })},
       {u"Width", geometrie([](TRect& r, int v) { r.Right = r.Left + v; })},
       {u"Height", geometrie([](TRect& r, int v) { r.Bottom = r.Top + v; })},
       {u"Color", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetColor(ValeurCouleur(v)); }},
+      {u"ParentColor", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetParentColor(ValeurBooleenne(v)); }},
+      {u"ParentFont", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetParentFont(ValeurBooleenne(v)); }},
+      {u"Align", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetAlign(ValeurAlign(v)); }},
+      {u"Constraints.MinWidth", contrainte([](TSizeConstraints& k, int v) { k.MinWidth = v; })},
+      {u"Constraints.MinHeight", contrainte([](TSizeConstraints& k, int v) { k.MinHeight = v; })},
+      {u"Constraints.MaxWidth", contrainte([](TSizeConstraints& k, int v) { k.MaxWidth = v; })},
+      {u"Constraints.MaxHeight", contrainte([](TSizeConstraints& k, int v) { k.MaxHeight = v; })},
       {u"Visible", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetVisible(ValeurBooleenne(v)); }},
       {u"Enabled", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetEnabled(ValeurBooleenne(v)); }},
       {u"Hint", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetHint(ValeurChaine(v)); }},
@@ -239,3 +253,8 @@ const bool gEnregistrees = [] {
   return true;
 }();
 }  // namespace
+
+TAlign ValeurAlign(const TValeurLue& AValeur) {
+  static const char16_t* const KNoms[] = {u"alNone", u"alTop", u"alBottom", u"alLeft", u"alRight", u"alClient"};
+  return TAlign(ValeurEnumeration(AValeur, KNoms));
+}

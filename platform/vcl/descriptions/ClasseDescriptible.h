@@ -77,6 +77,33 @@ F ValeurEvenement(const TValeurLue& AValeur, const TContexteLecture& AContexte) 
   return AContexte.Methodes.Trouver<F>(ValeurIdentifiant(AValeur), AValeur.Ligne);
 }
 
+// The control as the class T of a property table; a description naming a property of another
+// class raises EDescription.
+template <class T>
+T& Comme(TWinControl& AControle, const TValeurLue& AValeur) {
+  auto* controle = dynamic_cast<T*>(&AControle);
+  if (controle == nullptr) throw EDescription("Propriété d'une autre classe, ligne " + std::to_string(AValeur.Ligne));
+  return *controle;
+}
+
+// The index of an enumeration value among its names (case ignored); an unknown name raises.
+template <size_t N>
+int ValeurEnumeration(const TValeurLue& AValeur, const char16_t* const (&ANoms)[N]) {
+  const std::u16string nom = ValeurIdentifiant(AValeur);
+  for (size_t i = 0; i < N; ++i)
+    if (MemeIdentifiant(nom, ANoms[i])) return int(i);
+  throw EDescription("Valeur « " + VersUtf8(nom) + " » inconnue, ligne " + std::to_string(AValeur.Ligne));
+}
+
+// A property of class T written by AEcrire(T&, value, context).
+template <class T, class F>
+TProprieteStockee Propriete(const char16_t* ANom, F AEcrire) {
+  return {ANom, [AEcrire](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { AEcrire(Comme<T>(c, v), v, x); }};
+}
+
+// Align values: alNone, alTop, alBottom, alLeft, alRight, alClient.
+TAlign ValeurAlign(const TValeurLue& AValeur);
+
 // The classes of the kernel: TWinControl (position, size, colour, font, visibility, hint, border
 // width, mouse, key and paint events) and TForm (caption, client size, key preview, form events).
 const TClasseDescriptible& ClasseWinControl();

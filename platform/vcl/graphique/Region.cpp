@@ -42,19 +42,19 @@ TRegion TRegion::CreateRoundRectRgn(int X1, int Y1, int X2, int Y2, int W, int H
   return region;
 }
 
+TRegion TRegion::CreatePolygonRgn(const std::vector<TPoint>& APoints) {
+  QPolygon polygone;
+  for (const TPoint& p : APoints) polygone << QPoint(p.X, p.Y);
+  TRegion region;
+  region.FImpl->Region = QRegion(polygone, Qt::OddEvenFill);
+  return region;
+}
+
 TRegion TRegion::CreateEllipticRgn(int X1, int Y1, int X2, int Y2) {
   QPainterPath chemin;
   chemin.addEllipse(QRectF(X1, Y1, X2 - X1, Y2 - Y1));
   TRegion region;
   region.FImpl->Region = RegionDeChemin(chemin);
-  return region;
-}
-
-TRegion TRegion::CreatePolygonRgn(const std::vector<TPoint>& APoints) {
-  QPolygon polygone;
-  for (const TPoint& p : APoints) polygone << QPoint(p.X, p.Y);
-  TRegion region;
-  region.FImpl->Region = QRegion(polygone, Qt::WindingFill);
   return region;
 }
 

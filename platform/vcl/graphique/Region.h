@@ -18,7 +18,7 @@ class TRegion {
   // The rectangle with its corners rounded by ellipses of W × H.
   static TRegion CreateRoundRectRgn(int X1, int Y1, int X2, int Y2, int W, int H);
   static TRegion CreateEllipticRgn(int X1, int Y1, int X2, int Y2);
-  // The polygon through the points (filled by the winding rule).
+  // The polygon of those points (filled by the alternate rule).
   static TRegion CreatePolygonRgn(const std::vector<TPoint>& APoints);
   // This region combined with AAutre by a RGN_ mode.
   void Combine(const TRegion& AAutre, int AMode);

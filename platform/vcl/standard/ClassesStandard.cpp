@@ -13,24 +13,6 @@ namespace {
 
 using TNotification = TWinControl::TNotifyEvent;
 
-// The control as the class of the table; a description naming a property of another class
-// raises.
-template <class T>
-T& Comme(TWinControl& AControle, const TValeurLue& AValeur) {
-  auto* controle = dynamic_cast<T*>(&AControle);
-  if (controle == nullptr) throw EDescription("Propriété d'une autre classe, ligne " + std::to_string(AValeur.Ligne));
-  return *controle;
-}
-
-// The index of an enumeration value among its names.
-template <size_t N>
-int ValeurEnumeration(const TValeurLue& AValeur, const char16_t* const (&ANoms)[N]) {
-  const std::u16string nom = ValeurIdentifiant(AValeur);
-  for (size_t i = 0; i < N; ++i)
-    if (MemeIdentifiant(nom, ANoms[i])) return int(i);
-  throw EDescription("Valeur « " + VersUtf8(nom) + " » inconnue, ligne " + std::to_string(AValeur.Ligne));
-}
-
 std::vector<std::u16string> ValeurLignes(const TValeurLue& AValeur) {
   if (AValeur.Genre != TValeurLue::Liste) throw EDescription("Liste de chaînes attendue, ligne " + std::to_string(AValeur.Ligne));
   std::vector<std::u16string> lignes;
@@ -52,12 +34,6 @@ TClasseDescriptible Classe(const char16_t* ANom, const TClasseDescriptible& APar
   classe.Creer = [](TWinControl* AParentControle) { return std::make_unique<T>(AParentControle); };
   classe.Proprietes = std::move(AProprietes);
   return classe;
-}
-
-// A property written by a member function of T from a value reader.
-template <class T, class F>
-TProprieteStockee Propriete(const char16_t* ANom, F AEcrire) {
-  return {ANom, [AEcrire](TWinControl& c, const TValeurLue& v, const TContexteLecture& x) { AEcrire(Comme<T>(c, v), v, x); }};
 }
 
 // The events of the controls over a Qt widget.

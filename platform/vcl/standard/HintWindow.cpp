@@ -1,5 +1,6 @@
 #include "platform/vcl/standard/HintWindow.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,4 +67,11 @@ void THintWindow::Paint(TCanvas& ACanvas) {
   TRect r = ClientRect();
   r = Rect(r.Left + 2, r.Top, r.Right - 2, r.Bottom);
   DrawText(ACanvas, FCaption, r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+bool AnimationBulles() { return QApplication::isEffectEnabled(Qt::UI_AnimateTooltip) || QApplication::isEffectEnabled(Qt::UI_FadeTooltip); }
+
+void SetAnimationBulles(bool AActive) {
+  QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, AActive);
+  QApplication::setEffectEnabled(Qt::UI_FadeTooltip, AActive);
 }

@@ -45,6 +45,12 @@ class THintWindow : public TWinControl {
   std::unique_ptr<THintData> FData;
 };
 
+// The process's own switch of tooltip animation (Qt's tooltip effects): hint windows that must
+// show at once turn it off around their showing. The desktop's settings are never touched, so
+// nothing stays off after a crash.
+bool AnimationBulles();
+void SetAnimationBulles(bool AActive);
+
 // Makes the hint window of one showing.
 using THintWindowClass = std::function<std::unique_ptr<THintWindow>()>;
 

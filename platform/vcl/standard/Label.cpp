@@ -11,6 +11,7 @@ void TLabel::SetCaption(const std::u16string& AValeur) {
   FCaption = AValeur;
   AdjustBounds();
   Invalidate();
+  Perform(CM_TEXTCHANGED);
 }
 
 void TLabel::SetTransparent(bool AValeur) {

@@ -36,6 +36,7 @@ TPanel::TPanel(TWinControl* AParent) : TWinControl(AParent) {
 void TPanel::SetCaption(const std::u16string& AValeur) {
   FCaption = AValeur;
   Invalidate();
+  Perform(CM_TEXTCHANGED);
 }
 
 void TPanel::Paint(TCanvas& ACanvas) {
@@ -58,6 +59,7 @@ TGroupBox::TGroupBox(TWinControl* AParent) : TWinControl(AParent) {
 void TGroupBox::SetCaption(const std::u16string& AValeur) {
   FCaption = AValeur;
   Invalidate();
+  Perform(CM_TEXTCHANGED);
 }
 
 void TGroupBox::Paint(TCanvas& ACanvas) {

@@ -22,6 +22,7 @@
 #include "platform/vcl/controles/Interface.h"
 #include "platform/vcl/controles/Moniteurs.h"
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Xvfb.h"
 #include "tests/platform/vcl/Harnais.h"
 
 namespace {
@@ -39,45 +40,6 @@ class TClavier : public ISourceEtatClavier {
  public:
   bool Enfoncee(uint16_t AVk) const override { return AVk == VK_SHIFT; }
   bool Verrouillee(uint16_t AVk) const override { return AVk == VK_CAPITAL; }
-};
-
-// An X server for the test, ready when its display number is written on the pipe.
-class TXvfb {
- public:
-  TXvfb() {
-    if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
-    int tube[2];
-    if (pipe(tube) != 0) return;
-    FPid = fork();
-    if (FPid == 0) {
-      setpgid(0, 0);
-      close(tube[0]);
-      const std::string fd = std::to_string(tube[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "320x200x24", nullptr);
-      _exit(127);
-    }
-    setpgid(FPid, FPid);
-    close(tube[1]);
-    // The server writes its display number, then a line break, once it listens.
-    const std::string lu = essai::LireLigne(tube[0], std::chrono::seconds(60));
-    close(tube[0]);
-    if (lu.empty()) return;
-    FAffichage = ":" + lu;
-    // A loaded machine may take a moment before the first connection is served.
-    for (int essai = 0; essai < 250; ++essai) {
-      xcb_connection_t* connexion = xcb_connect(FAffichage.c_str(), nullptr);
-      const bool pret = xcb_connection_has_error(connexion) == 0;
-      xcb_disconnect(connexion);
-      if (pret) return;
-      usleep(20000);
-    }
-  }
-  ~TXvfb() { essai::ArreterGroupe(FPid); }
-  const std::string& Affichage() const { return FAffichage; }
-
- private:
-  pid_t FPid = -1;
-  std::string FAffichage;
 };
 
 void VerrouillerMajuscules(const std::string& AAffichage, bool AVerrou) {
@@ -114,7 +76,7 @@ TEST(Environnement, KeyStateFromTheDoubleAndCapsLockFromTheXServer) {
   EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
   SetSourceEtatClavier(nullptr);
 
-  TXvfb serveur;
+  essai::TXvfb serveur;
   if (serveur.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
   const char* ancien = std::getenv("DISPLAY");
   const std::string sauve = ancien != nullptr ? ancien : "";

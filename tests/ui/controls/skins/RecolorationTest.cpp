@@ -1,6 +1,8 @@
 // Colour conversions, piecewise-linear curves, the recolouring engine and the resource pictures.
 #include <gtest/gtest.h>
 
+#include "resources/images/ImagesNommees.h"
+
 #include "platform/vcl/graphique/Canvas.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
@@ -152,7 +154,7 @@ TEST(ImagesRessources, MissingPicturesLoadAsTwoByTwoAndColourBlindKeysIgnoreCase
     EXPECT_EQ(image.Height(), 2);
   }
   EXPECT_TRUE(ChargerImageRessource(TClasseGraphique::Autre, u"Pimbolt").Empty());
-  EXPECT_EQ(ChargerImageRessource(TClasseGraphique::Bitmap, u"Pimbolt").Width(), 16);
+  EXPECT_EQ(ChargerImageRessource(TClasseGraphique::Bitmap, u"Pimbolt").Width(), KEtatsBouton * KCoteEtat);
   EXPECT_FALSE(ImageDaltonienEnregistree(TClasseGraphique::Bitmap, u"Pimbolt"));
   EnregistrerImageDaltonien(TClasseGraphique::Bitmap, u"Pimbolt");
   EXPECT_TRUE(ImageDaltonienEnregistree(TClasseGraphique::Bitmap, u"PIMBOLT"));
