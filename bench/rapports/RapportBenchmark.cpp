@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/commun/InterfaceBanc.h"
 #include "bench/commun/Operations.h"
 #include "platform/vcl/controles/Interface.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -23,15 +24,6 @@
 namespace {
 
 constexpr int KHauteurLigne = 16, KTaillePolice = -12;
-
-void Interface() {
-  static const bool pret = [] {
-    if (!AffichageDisponible()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_FONT_DPI", "96", 1);
-    return InitialiserInterface();
-  }();
-  (void)pret;
-}
 
 String TexteLigne(int I) { return u"Cours " + IntToStr(I) + u" - salle B" + IntToStr(100 + I % 900); }
 
@@ -61,7 +53,7 @@ class TImprimableRangees : public TImprimable {
 };
 
 void BM_RapportRangees(benchmark::State& AEtat) {
-  Interface();
+  InterfaceBanc();
   const int rangees = int(AEtat.range(0));
   for (auto _ : AEtat) {
     TRapport rapport;
@@ -83,7 +75,7 @@ void BM_RapportRangees(benchmark::State& AEtat) {
 }
 
 void BM_RapportRangees_Base(benchmark::State& AEtat) {
-  Interface();
+  InterfaceBanc();
   const int rangees = int(AEtat.range(0));
   TFont police;
   police.Name = u"Arial";

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/commun/InterfaceBanc.h"
 #include "bench/commun/Operations.h"
 #include "platform/vcl/controles/Interface.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -21,15 +22,6 @@
 namespace {
 
 constexpr int KColonnes = 8, KLargeur = 640, KHauteur = 400, KPas = 1000;
-
-void Interface() {
-  static const bool pret = [] {
-    if (!AffichageDisponible()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_FONT_DPI", "96", 1);
-    return InitialiserInterface();
-  }();
-  (void)pret;
-}
 
 std::u16string TexteCellule(int ACol, int ARow) {
   const std::string texte = std::to_string(ACol) + ":" + std::to_string(ARow);
@@ -67,7 +59,7 @@ void PeindreBrut(QPainter& APeintre, const QFont& APolice, int APremiere, int AL
 }
 
 void BM_PageListe(benchmark::State& AEtat) {
-  Interface();
+  InterfaceBanc();
   auto liste = Liste(int(AEtat.range(0)));
   TBitmap page(KLargeur, KHauteur);
   for (auto _ : AEtat) Peindre(*liste, page);
@@ -75,7 +67,7 @@ void BM_PageListe(benchmark::State& AEtat) {
 }
 
 void BM_PageListe_Base(benchmark::State& AEtat) {
-  Interface();
+  InterfaceBanc();
   QImage page(KLargeur, KHauteur, QImage::Format_RGB32);
   QPainter peintre(&page);
   const QFont police = VersQFont(TFont{});
@@ -87,7 +79,7 @@ void BM_PageListe_Base(benchmark::State& AEtat) {
 }
 
 void BM_MoletteListe(benchmark::State& AEtat) {
-  Interface();
+  InterfaceBanc();
   auto liste = Liste(int(AEtat.range(0)));
   TBitmap page(KLargeur, KHauteur);
   const WPARAM bas = MAKEWPARAM(0, unsigned(uint16_t(int16_t(-120))));
@@ -102,7 +94,7 @@ void BM_MoletteListe(benchmark::State& AEtat) {
 }
 
 void BM_MoletteListe_Base(benchmark::State& AEtat) {
-  Interface();
+  InterfaceBanc();
   QImage page(KLargeur, KHauteur, QImage::Format_RGB32);
   QPainter peintre(&page);
   const QFont police = VersQFont(TFont{});

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/commun/InterfaceBanc.h"
 #include "bench/commun/Operations.h"
 #include "platform/vcl/controles/Interface.h"
 #include "platform/vcl/graphique/Bitmap.h"
@@ -20,19 +21,10 @@ namespace {
 
 constexpr int KColonnes = 50, KLignes = 20, KLargeur = 40, KHauteur = 16;
 
-void Interface() {
-  static const bool pret = [] {
-    if (!AffichageDisponible()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_FONT_DPI", "96", 1);
-    return InitialiserInterface();
-  }();
-  (void)pret;
-}
-
 std::u16string TexteCellule(int I) { return u"C" + std::u16string(1, char16_t(u'0' + I % 10)) + u"." + std::u16string(1, char16_t(u'A' + I % 26)); }
 
 void BM_GrilleCanvas(benchmark::State& AEtat) {
-  Interface();
+  InterfaceBanc();
   TBitmap page(KColonnes * KLargeur, KLignes * KHauteur);
   TCanvas& canvas = page.Canvas();
   canvas.Font.Name = u"Tahoma";
@@ -52,7 +44,7 @@ void BM_GrilleCanvas(benchmark::State& AEtat) {
 }
 
 void BM_GrilleCanvas_Base(benchmark::State& AEtat) {
-  Interface();
+  InterfaceBanc();
   QImage page(KColonnes * KLargeur, KLignes * KHauteur, QImage::Format_RGB32);
   QPainter peintre(&page);
   TFont police;

@@ -17,3 +17,15 @@ inline int PortLibre(int AType = SOCK_STREAM) {
   ::close(s);
   return ntohs(a.sin_port);
 }
+
+// Whether something accepts connections on that port of the loopback (a program a test started).
+inline bool PortAccepte(int APort) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  adresse.sin_port = htons(static_cast<uint16_t>(APort));
+  const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
+  ::close(s);
+  return ok;
+}

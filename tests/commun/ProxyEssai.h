@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/commun/EcouteLoopback.h"
+#include "tests/commun/PortLibre.h"
 #include "tests/commun/ProgrammeExterne.h"
 
 class TProxyEssai {
@@ -46,16 +47,7 @@ class TProxyEssai {
   }
 
  private:
-  bool Accepte() const {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    adresse.sin_port = htons(static_cast<uint16_t>(FPort));
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
-    ::close(s);
-    return ok;
-  }
+  bool Accepte() const { return PortAccepte(FPort); }
 
   std::filesystem::path FDossier;
   int FPort = 0;

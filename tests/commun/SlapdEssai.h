@@ -18,6 +18,7 @@
 
 #include "tests/commun/CertificatsEssai.h"
 #include "tests/commun/EcouteLoopback.h"
+#include "tests/commun/PortLibre.h"
 #include "tests/commun/ProgrammeExterne.h"
 
 namespace essai {
@@ -106,16 +107,7 @@ class TSlapdEssai {
       "objectclass ( 2.25.953402165432198765.11 NAME 'essaiAgent' SUP inetOrgPerson STRUCTURAL MUST essaiCAS )\n";
 
  private:
-  bool Accepte() const {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in adresse{};
-    adresse.sin_family = AF_INET;
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    adresse.sin_port = htons(static_cast<uint16_t>(FPort));
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
-    ::close(s);
-    return ok;
-  }
+  bool Accepte() const { return PortAccepte(FPort); }
 
   std::filesystem::path FDossier;
   std::string FConfiguration;

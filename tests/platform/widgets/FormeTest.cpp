@@ -6,26 +6,8 @@
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/controles/Moniteurs.h"
 #include "platform/vcl/standard/Label.h"
+#include "tests/platform/vcl/DeuxEcrans.h"
 #include "tests/platform/vcl/Harnais.h"
-
-namespace {
-
-// Two monitors side by side: the primary at the left with a panel at its bottom.
-class TDeuxEcrans : public IMoniteurs {
- public:
-  int MonitorCount() const override { return 2; }
-  TMoniteur Monitors(int AIndex) const override {
-    if (AIndex == 0) return TMoniteur{Rect(0, 0, 1000, 800), Rect(0, 0, 1000, 760), true};
-    return TMoniteur{Rect(1000, 0, 2000, 600), Rect(1000, 0, 2000, 600), false};
-  }
-};
-
-struct TAvecDeuxEcrans {
-  TAvecDeuxEcrans() { SetMoniteurs(std::make_unique<TDeuxEcrans>()); }
-  ~TAvecDeuxEcrans() { SetMoniteurs(nullptr); }
-};
-
-}  // namespace
 
 TEST(FormeTest, PositionCentresTheFormOnTheMonitorDefaultMonitorChooses) {
   TAvecDeuxEcrans ecrans;

@@ -5,24 +5,11 @@
 
 #include "platform/vcl/controles/Moniteurs.h"
 #include "platform/vcl/graphique/Region.h"
+#include "tests/platform/vcl/DeuxEcrans.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "ui/lists/grille/Fantome.h"
 
 namespace {
-
-class TDeuxEcrans : public IMoniteurs {
- public:
-  int MonitorCount() const override { return 2; }
-  TMoniteur Monitors(int AIndex) const override {
-    if (AIndex == 0) return TMoniteur{Rect(0, 0, 1000, 800), Rect(0, 0, 1000, 760), true};
-    return TMoniteur{Rect(1000, 0, 2000, 600), Rect(1000, 0, 2000, 600), false};
-  }
-};
-
-struct TAvecDeuxEcrans {
-  TAvecDeuxEcrans() { SetMoniteurs(std::make_unique<TDeuxEcrans>()); }
-  ~TAvecDeuxEcrans() { SetMoniteurs(nullptr); }
-};
 
 std::unique_ptr<TFantome> Fantome(const std::u16string& ALegende) {
   std::unique_ptr<TFantome> fantome = CreerForme<TFantome>();
