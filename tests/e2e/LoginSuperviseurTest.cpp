@@ -337,7 +337,9 @@ TEST_F(LoginSuperviseur, ChaqueDemarrageEcritLaBaseUneSeuleFois) {
                                      : Lancer({}, FRacine + "/erreurs");
     ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
     const int n = ecritures();
-    if (!std::exchange(premier, false)) EXPECT_EQ(n, 1);
+    if (!std::exchange(premier, false)) {
+      EXPECT_EQ(n, 1);
+    }
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(controleur), 0);
     ecritures();

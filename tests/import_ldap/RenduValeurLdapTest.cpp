@@ -58,7 +58,9 @@ TEST(RenduValeurLdap, LeCheminDuServeurDonneUneUrlLdap) {
     SCOPED_TRACE(Utf8Encode(c.Chemin));
     std::string url;
     EXPECT_EQ(UrlLdapDepuisChemin(c.Chemin, url), c.Accepte);
-    if (c.Accepte) EXPECT_EQ(url, c.Url);
+    if (c.Accepte) {
+      EXPECT_EQ(url, c.Url);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/parametres/Proprietes.h"
+#include "foundation/support/String.h"
 #include "import/ldap/ViewImportSimulationLDAP.h"
 #include "userbase/chiffrement/Brouillage.h"
 

@@ -394,7 +394,9 @@ TEST(Rapport, PrintsReferencesGatheredForTheEndOnTheirOwnPage) {
     EXPECT_EQ(imprimable.PagesDesBlocs, (std::vector<Integer>{1, 1}));
     EXPECT_EQ(imprimable.RenvoisImprimes, !delegues);
     EXPECT_EQ(essai.Rapport.NumeroDernierePage(), delegues ? 1 : 2);
-    if (!delegues) EXPECT_EQ(imprimable.RectDesRenvois, Rect(10, 10, 290, 110));
+    if (!delegues) {
+      EXPECT_EQ(imprimable.RectDesRenvois, Rect(10, 10, 290, 110));
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 // Main thread only.
 #include <memory>
 
+#include "platform/vcl/descriptions/ClasseDescriptible.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/fenetres/TransmetteurActivation.h"
 #include "ui/controls/skins/Skinnable.h"
