@@ -7,6 +7,7 @@
 #include "foundation/support/String.h"
 #include "import/ldap/RenduValeurLdap.h"
 #include "import/noyau/CorrespondanceImport.h"
+#include "platform/commun/Ascii.h"
 #include "platform/ldap/ConnexionLdap.h"
 
 RESOURCESTRING(ImportLDAP_RS_ErrConnexionImpossible, u"Connexion impossible, vérifier les informations saisies.");
@@ -21,7 +22,7 @@ std::string U8(const String& ATexte) { return Utf8Encode(ATexte); }
 
 bool UrlLdapDepuisChemin(const String& AURL, std::string& AUrlLdap) {
   const std::string url = U8(AURL);
-  const std::string minuscules = MinusculesLdap(url);
+  const std::string minuscules = MinusculesAscii(url);
   bool tls = false;
   std::size_t debut = 0;
   if (minuscules.rfind("ldaps://", 0) == 0) {

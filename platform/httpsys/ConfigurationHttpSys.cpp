@@ -1,3 +1,4 @@
+#include "platform/commun/Ascii.h"
 #include "platform/httpsys/ConfigurationHttpSys.h"
 
 #include <arpa/inet.h>
@@ -26,12 +27,6 @@ TDossierConfigurable gDossier("SOLVARA_HTTPSYS", "/var/lib/solvara/httpsys");
 constexpr const char* kReservations = "reservations";
 constexpr const char* kLiaisons = "liaisons";
 
-std::string Minuscules(std::string ATexte) {
-  for (char& c : ATexte)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return ATexte;
-}
-
 // A prefix "scheme://host:port/path/" in its parts.
 struct TPrefixe {
   bool Https = false;
@@ -43,9 +38,9 @@ struct TPrefixe {
 std::optional<TPrefixe> AnalyserPrefixe(const std::string& APrefixe) {
   TPrefixe p;
   std::string reste = APrefixe;
-  if (Minuscules(reste.substr(0, 7)) == "http://") {
+  if (MinusculesAscii(reste.substr(0, 7)) == "http://") {
     reste = reste.substr(7);
-  } else if (Minuscules(reste.substr(0, 8)) == "https://") {
+  } else if (MinusculesAscii(reste.substr(0, 8)) == "https://") {
     p.Https = true;
     reste = reste.substr(8);
   } else {
@@ -54,12 +49,12 @@ std::optional<TPrefixe> AnalyserPrefixe(const std::string& APrefixe) {
   const std::size_t barre = reste.find('/');
   if (barre == std::string::npos) return std::nullopt;
   const std::string autorite = reste.substr(0, barre);
-  p.Chemin = Minuscules(reste.substr(barre));
+  p.Chemin = MinusculesAscii(reste.substr(barre));
   if (p.Chemin.back() != '/') p.Chemin += '/';
   const std::size_t deuxPoints = autorite.rfind(':');
   if (deuxPoints == std::string::npos || deuxPoints == 0 || autorite.find(']', deuxPoints) != std::string::npos)
     return std::nullopt;
-  p.Hote = Minuscules(autorite.substr(0, deuxPoints));
+  p.Hote = MinusculesAscii(autorite.substr(0, deuxPoints));
   const std::string port = autorite.substr(deuxPoints + 1);
   if (port.empty() || port.size() > 5) return std::nullopt;
   unsigned valeur = 0;
@@ -78,7 +73,7 @@ std::optional<TPrefixe> AnalyserPrefixe(const std::string& APrefixe) {
 // A prefix without its scheme, lower-cased: one port serves HTTP or HTTPS, so the two prefixes of
 // the same host, port and path are one reservation.
 std::string Cle(const std::string& APrefixe) {
-  const std::string bas = Minuscules(APrefixe);
+  const std::string bas = MinusculesAscii(APrefixe);
   const std::size_t p = bas.find("://");
   return p == std::string::npos ? bas : bas.substr(p + 3);
 }
@@ -281,10 +276,10 @@ DWORD HttpSetServiceConfiguration(const HTTP_SERVICE_CONFIG_URLACL_SET& AReserva
 }
 
 DWORD HttpDeleteServiceConfiguration(const HTTP_SERVICE_CONFIG_URLACL_SET& AReservation) {
-  const std::string prefixe = Minuscules(AvecBarreFinale(Utf8(AReservation.pUrlPrefix)));
+  const std::string prefixe = MinusculesAscii(AvecBarreFinale(Utf8(AReservation.pUrlPrefix)));
   const std::string sddl = Utf8(AReservation.pStringSecurityDescriptor);
   return SupprimerLignes(kReservations, [&](const TLigne& l) {
-    return Minuscules(l[0]) == prefixe && (sddl.empty() || (l.size() > 1 && l[1] == sddl));
+    return MinusculesAscii(l[0]) == prefixe && (sddl.empty() || (l.size() > 1 && l[1] == sddl));
   });
 }
 
@@ -297,11 +292,11 @@ DWORD HttpQueryServiceConfiguration(DWORD AJeton, HTTP_SERVICE_CONFIG_URLACL_SET
 }
 
 DWORD HttpQueryServiceConfigurationExacte(const std::u16string& APrefixe, HTTP_SERVICE_CONFIG_URLACL_SET& AReservation) {
-  const std::string prefixe = Minuscules(AvecBarreFinale(Utf8(APrefixe)));
+  const std::string prefixe = MinusculesAscii(AvecBarreFinale(Utf8(APrefixe)));
   std::vector<std::vector<std::string>> lignes;
   if (!LireFichier(kReservations, lignes)) return ERROR_ACCESS_DENIED;
   for (const auto& l : lignes)
-    if (Minuscules(l[0]) == prefixe) {
+    if (MinusculesAscii(l[0]) == prefixe) {
       AReservation.pUrlPrefix = Utf16(l[0]);
       AReservation.pStringSecurityDescriptor = l.size() > 1 ? Utf16(l[1]) : std::u16string();
       return ERROR_SUCCESS;
@@ -351,8 +346,8 @@ int HttpSysVerifierReservation(bool AHttps, const std::string& AHote, std::uint1
     AMotif = "les réservations de " + HttpSysDossierConfiguration() + " peuvent être modifiées par d'autres comptes que root";
     return EACCES;
   }
-  const std::string hote = Minuscules(AHote);
-  std::string chemin = Minuscules(ARacine);
+  const std::string hote = MinusculesAscii(AHote);
+  std::string chemin = MinusculesAscii(ARacine);
   if (chemin.empty() || chemin.front() != '/') chemin = "/" + chemin;
   if (chemin.back() != '/') chemin += '/';
   // The most specific reservation covering the prefix: longest path, then a named host, "+", "*".

@@ -1,3 +1,4 @@
+#include "platform/commun/Ascii.h"
 #include "platform/ldap/ConnexionLdap.h"
 
 #include <ldap.h>
@@ -39,7 +40,7 @@ std::vector<std::string> Liste(char** ANoms) {
 }
 
 std::size_t Position(const std::vector<std::pair<std::string, std::size_t>>& AIndex, const std::string& ANom) {
-  const std::string cle = MinusculesLdap(ANom);
+  const std::string cle = MinusculesAscii(ANom);
   const auto it = std::lower_bound(AIndex.begin(), AIndex.end(), cle,
                                    [](const auto& e, const std::string& c) { return e.first < c; });
   return it != AIndex.end() && it->first == cle ? it->second : static_cast<std::size_t>(-1);
@@ -48,7 +49,7 @@ std::size_t Position(const std::vector<std::pair<std::string, std::size_t>>& AIn
 void Indexer(std::vector<std::pair<std::string, std::size_t>>& AIndex, const std::vector<std::string>& ANoms,
              std::size_t APosition) {
   for (const std::string& n : ANoms) {
-    std::pair<std::string, std::size_t> e{MinusculesLdap(n), APosition};
+    std::pair<std::string, std::size_t> e{MinusculesAscii(n), APosition};
     AIndex.insert(std::upper_bound(AIndex.begin(), AIndex.end(), e,
                                    [](const auto& a, const auto& b) { return a.first < b.first; }),
                   std::move(e));
@@ -57,18 +58,13 @@ void Indexer(std::vector<std::pair<std::string, std::size_t>>& AIndex, const std
 
 void AjouterSansDouble(std::vector<std::string>& AListe, const std::vector<std::string>& ANoms) {
   for (const std::string& n : ANoms) {
-    const std::string m = MinusculesLdap(n);
-    if (std::none_of(AListe.begin(), AListe.end(), [&](const std::string& e) { return MinusculesLdap(e) == m; }))
+    const std::string m = MinusculesAscii(n);
+    if (std::none_of(AListe.begin(), AListe.end(), [&](const std::string& e) { return MinusculesAscii(e) == m; }))
       AListe.push_back(n);
   }
 }
 
 }  // namespace
-
-std::string MinusculesLdap(std::string ATexte) {
-  for (char& c : ATexte) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ATexte;
-}
 
 // -- TResultatLdap ------------------------------------------------------------------------------
 
@@ -196,7 +192,7 @@ TConnexionLdap::TConnexionLdap(const TypeParametresLdap& AParametres) : FEtat(st
     Verifier(ldap_set_option(ld, LDAP_OPT_X_TLS_CACERTFILE, AParametres.FichierAutorites.c_str()), "TLS LDAP");
   const int nouveau = 0;
   Verifier(ldap_set_option(ld, LDAP_OPT_X_TLS_NEWCTX, &nouveau), "TLS LDAP");
-  FChiffree = MinusculesLdap(AParametres.Url).rfind("ldaps://", 0) == 0;
+  FChiffree = MinusculesAscii(AParametres.Url).rfind("ldaps://", 0) == 0;
 }
 
 TConnexionLdap::~TConnexionLdap() = default;

@@ -125,5 +125,3 @@ class TConnexionLdap {
   bool FChiffree = false;
 };
 
-// Lower-case ASCII, for LDAP names (which compare ignoring case).
-std::string MinusculesLdap(std::string ATexte);

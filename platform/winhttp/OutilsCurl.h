@@ -1,22 +1,16 @@
 #pragma once
 // Small routines the curl calls of this folder share (this folder only).
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/commun/Ascii.h"
+
 namespace outilscurl {
 
 // curl's global state, made once for the process.
 void InitialiserCurl();
-
-// ASCII lower case (header names, schemes, host names).
-inline std::string Minuscules(std::string ATexte) {
-  for (char &c : ATexte)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ATexte;
-}
 
 // curl's write function appending to the std::vector<std::uint8_t> it is given.
 inline std::size_t AjouterAuCorps(char *ADonnees, std::size_t ATaille,

@@ -11,7 +11,6 @@
 #include "platform/commun/DossierConfigurable.h"
 #include "platform/winhttp/OutilsCurl.h"
 
-using outilscurl::Minuscules;
 
 namespace {
 
@@ -106,11 +105,11 @@ bool WinHttpSetDefaultProxyConfiguration(const TProxyWinHttp& AConfiguration) {
 }
 
 bool WinHttpHoteContourneProxy(const std::string& AHote, const std::string& APasDeProxyPour) {
-  const std::string hote = Minuscules(AHote);
+  const std::string hote = MinusculesAscii(AHote);
   for (const std::string& entree : Entrees(APasDeProxyPour)) {
-    if (Minuscules(entree) == "<local>") {
+    if (MinusculesAscii(entree) == "<local>") {
       if (hote.find('.') == std::string::npos && hote.find(':') == std::string::npos) return true;
-    } else if (Correspond(hote, Minuscules(entree))) {
+    } else if (Correspond(hote, MinusculesAscii(entree))) {
       return true;
     }
   }
@@ -126,7 +125,7 @@ std::string WinHttpProxyPour(const TProxyWinHttp& AProxy, const std::string& AHo
     const size_t egal = entree.find('=');
     if (egal == std::string::npos) {
       if (commun.empty()) commun = entree;
-    } else if (Minuscules(entree.substr(0, egal + 1)) == schema) {
+    } else if (MinusculesAscii(entree.substr(0, egal + 1)) == schema) {
       return entree.substr(egal + 1);
     }
   }

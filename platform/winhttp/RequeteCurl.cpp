@@ -8,7 +8,6 @@
 #include "platform/winhttp/SessionCurlInterne.h"
 #include "platform/winhttp/WinHttp.h"
 
-using outilscurl::Minuscules;
 
 namespace {
 
@@ -45,7 +44,7 @@ bool ValeurEntete(const std::string& AEntetes, const std::string& ANom, std::str
     if (fin == std::string::npos) fin = AEntetes.size();
     const std::string ligne = AEntetes.substr(debut, fin - debut);
     const size_t deuxPoints = ligne.find(':');
-    if (deuxPoints != std::string::npos && Minuscules(SansBlancs(ligne.substr(0, deuxPoints))) == ANom) {
+    if (deuxPoints != std::string::npos && MinusculesAscii(SansBlancs(ligne.substr(0, deuxPoints))) == ANom) {
       AValeur = SansBlancs(ligne.substr(deuxPoints + 1));
       return true;
     }
@@ -131,7 +130,7 @@ void TRequeteCurl::Preparer(const std::string& AEntetes, const std::vector<std::
     debut = fin + 2;
     const size_t deuxPoints = ligne.find(':');
     if (ligne.empty() || deuxPoints == std::string::npos) continue;
-    if (Minuscules(SansBlancs(ligne.substr(0, deuxPoints))) == "content-type") typeContenu = true;
+    if (MinusculesAscii(SansBlancs(ligne.substr(0, deuxPoints))) == "content-type") typeContenu = true;
     // "Name:" with nothing after it is sent empty ("Name;" in curl's terms, which would otherwise drop it).
     if (SansBlancs(ligne.substr(deuxPoints + 1)).empty()) ligne = SansBlancs(ligne.substr(0, deuxPoints)) + ";";
     ajouter(ligne);

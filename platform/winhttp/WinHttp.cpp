@@ -10,7 +10,6 @@
 #include "platform/winhttp/OutilsCurl.h"
 
 using outilscurl::InitialiserCurl;
-using outilscurl::Minuscules;
 
 namespace {
 
@@ -44,7 +43,7 @@ bool WinHttpCrackUrl(const std::string& AUrl, TComposantsUrl& AComposants, std::
     AErreur = "URL sans protocole";
     return false;
   }
-  AComposants.Protocole = Minuscules(AUrl.substr(0, finSchema));
+  AComposants.Protocole = MinusculesAscii(AUrl.substr(0, finSchema));
   if (AComposants.Protocole != "http" && AComposants.Protocole != "https") {
     AErreur = "Protocole non géré : " + AComposants.Protocole;
     return false;

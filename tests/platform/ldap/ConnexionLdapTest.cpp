@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/commun/Ascii.h"
 #include "platform/ldap/ConnexionLdap.h"
 #include "tests/commun/SlapdEssai.h"
 
@@ -124,7 +125,7 @@ TEST_F(ConnexionLdap, LeSchemaDonneLesAttributsDUneClasseAvecCeuxDeSesSuperieure
   std::vector<std::string> obligatoires, facultatifs;
   ASSERT_TRUE(schema.AttributsDeClasse("ESSAIAGENT", obligatoires, facultatifs));
   const auto contient = [](const std::vector<std::string>& AListe, const char* ANom) {
-    return std::count_if(AListe.begin(), AListe.end(), [&](const std::string& n) { return MinusculesLdap(n) == MinusculesLdap(ANom); });
+    return std::count_if(AListe.begin(), AListe.end(), [&](const std::string& n) { return MinusculesAscii(n) == MinusculesAscii(ANom); });
   };
   // Its own, then person's (through inetOrgPerson and organizationalPerson), then top's; each once.
   ASSERT_FALSE(obligatoires.empty());
