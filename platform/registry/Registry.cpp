@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,7 @@ std::string DossierHive(HKEY AHive) {
 struct Cle {
   std::string Dossier;
   REGSAM Acces = 0;
+  bool Prive = false;  // in the user's hive: its value files are the user's only
 };
 
 std::unordered_map<HKEY, Cle>& Cles() {
@@ -102,17 +104,15 @@ std::unordered_map<HKEY, Cle>& Cles() {
 HKEY gProchaineCle = 0x1000;
 
 // The folder of an open key or a hive; false for an unknown handle.
-bool DossierDe(HKEY ACle, std::string& ADossier, REGSAM& AAcces) {
+bool DossierDe(HKEY ACle, Cle& ACleOuverte) {
   if (ACle == HKEY_LOCAL_MACHINE || ACle == HKEY_CURRENT_USER) {
-    ADossier = DossierHive(ACle);
-    AAcces = KEY_ALL_ACCESS;
+    ACleOuverte = Cle{DossierHive(ACle), KEY_ALL_ACCESS, ACle == HKEY_CURRENT_USER};
     return true;
   }
   std::lock_guard<std::mutex> v(gVerrou);
   auto it = Cles().find(ACle);
   if (it == Cles().end()) return false;
-  ADossier = it->second.Dossier;
-  AAcces = it->second.Acces;
+  ACleOuverte = it->second;
   return true;
 }
 
@@ -179,9 +179,9 @@ LONG VerifierAcces(const std::string& ADossier, REGSAM AAcces) {
 LONG Ouvrir(HKEY AParent, const char16_t* ASousCle, REGSAM AAcces, HKEY* ACle, bool ACreer, DWORD* ADisposition) {
   if (ACle == nullptr) return ERROR_INVALID_PARAMETER;
   *ACle = 0;
-  std::string dossier;
-  REGSAM accesParent = 0;
-  if (!DossierDe(AParent, dossier, accesParent)) return ERROR_INVALID_HANDLE;
+  Cle parent;
+  if (!DossierDe(AParent, parent)) return ERROR_INVALID_HANDLE;
+  std::string dossier = std::move(parent.Dossier);
   AAcces &= ~(KEY_WOW64_32KEY | KEY_WOW64_64KEY);
   bool cree = false;
   if (AParent == HKEY_LOCAL_MACHINE || AParent == HKEY_CURRENT_USER) {
@@ -214,7 +214,7 @@ LONG Ouvrir(HKEY AParent, const char16_t* ASousCle, REGSAM AAcces, HKEY* ACle, b
   if (ADisposition) *ADisposition = cree ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   std::lock_guard<std::mutex> v(gVerrou);
   const HKEY h = gProchaineCle++;
-  Cles()[h] = Cle{std::move(dossier), AAcces};
+  Cles()[h] = Cle{std::move(dossier), AAcces, parent.Prive};
   *ACle = h;
   return ERROR_SUCCESS;
 }
@@ -331,7 +331,7 @@ LONG LireValeurs(const std::string& ADossier, std::vector<Valeur>& AValeurs) {
   return ERROR_SUCCESS;
 }
 
-LONG EcrireValeurs(const std::string& ADossier, const std::vector<Valeur>& AValeurs) {
+LONG EcrireValeurs(const std::string& ADossier, bool APrive, const std::vector<Valeur>& AValeurs) {
   static const char kHexa[] = "0123456789ABCDEF";
   std::string contenu;
   for (const Valeur& v : AValeurs) {
@@ -347,8 +347,16 @@ LONG EcrireValeurs(const std::string& ADossier, const std::vector<Valeur>& AVale
   }
   const std::string chemin = ADossier + "/" + kFichierValeurs;
   const std::string temporaire = chemin + ".tmp" + std::to_string(getpid());
-  const int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const mode_t droits = APrive ? 0600 : 0644;
+  const int fd = open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, droits);
   if (fd < 0) return CodeErrno(errno);
+  // A temporary file left by a killed writer keeps its mode through O_TRUNC: set it again.
+  if (fchmod(fd, droits) != 0) {
+    const int erreur = errno;
+    close(fd);
+    unlink(temporaire.c_str());
+    return CodeErrno(erreur);
+  }
   std::size_t ecrit = 0;
   while (ecrit < contenu.size()) {
     const ssize_t n = write(fd, contenu.data() + ecrit, contenu.size() - ecrit);
@@ -398,10 +406,31 @@ class TVerrouCle {
 };
 
 // Finds the key and checks the right asked for.
-LONG Cible(HKEY ACle, REGSAM ADroit, std::string& ADossier) {
-  REGSAM acces = 0;
-  if (!DossierDe(ACle, ADossier, acces)) return ERROR_INVALID_HANDLE;
-  if ((acces & ADroit) != ADroit) return ERROR_ACCESS_DENIED;
+LONG Cible(HKEY ACle, REGSAM ADroit, Cle& ACible) {
+  if (!DossierDe(ACle, ACible)) return ERROR_INVALID_HANDLE;
+  if ((ACible.Acces & ADroit) != ADroit) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
+// The names of the sub-keys of the key in ADossier, in the registry's order: without regard to
+// case (then by their exact text, so that the order never depends on the file system's).
+LONG SousCles(const std::string& ADossier, std::vector<std::u16string>& ANoms) {
+  ANoms.clear();
+  DIR* d = opendir(ADossier.c_str());
+  if (d == nullptr) return CodeErrno(errno);
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    struct stat st{};
+    const std::string chemin = ADossier + "/" + e->d_name;
+    if (stat(chemin.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ANoms.push_back(NomCle(e->d_name));
+  }
+  closedir(d);
+  std::sort(ANoms.begin(), ANoms.end(), [](const std::u16string& A, const std::u16string& B) {
+    UErrorCode e = U_ZERO_ERROR;
+    const int32_t c = u_strCaseCompare(A.data(), static_cast<int32_t>(A.size()), B.data(), static_cast<int32_t>(B.size()),
+                                       U_FOLD_CASE_DEFAULT, &e);
+    return c != 0 ? c < 0 : A < B;
+  });
   return ERROR_SUCCESS;
 }
 
@@ -433,13 +462,32 @@ LONG RegCloseKey(HKEY ACle) {
   return Cles().erase(ACle) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
+LONG RegEnumKeyExW(HKEY ACle, DWORD AIndex, char16_t* ANom, DWORD* ATailleNom, DWORD* AReserve, char16_t* AClasse,
+                   DWORD* ATailleClasse, void* ADerniereEcriture) {
+  (void)ADerniereEcriture;
+  if (ANom == nullptr || ATailleNom == nullptr || AReserve != nullptr) return ERROR_INVALID_PARAMETER;
+  Cle cle;
+  if (const LONG r = Cible(ACle, KEY_ENUMERATE_SUB_KEYS, cle); r != ERROR_SUCCESS) return r;
+  std::vector<std::u16string> noms;
+  if (const LONG r = SousCles(cle.Dossier, noms); r != ERROR_SUCCESS) return r;
+  if (AIndex >= noms.size()) return ERROR_NO_MORE_ITEMS;
+  const std::u16string& nom = noms[AIndex];
+  if (*ATailleNom <= nom.size()) return ERROR_MORE_DATA;
+  std::copy(nom.begin(), nom.end(), ANom);
+  ANom[nom.size()] = u'\0';
+  *ATailleNom = static_cast<DWORD>(nom.size());
+  if (AClasse != nullptr && ATailleClasse != nullptr && *ATailleClasse > 0) AClasse[0] = u'\0';
+  if (ATailleClasse != nullptr) *ATailleClasse = 0;
+  return ERROR_SUCCESS;
+}
+
 LONG RegQueryValueExW(HKEY ACle, const char16_t* ANom, DWORD* AReserve, DWORD* AType, BYTE* AData, DWORD* ATaille) {
   if (AReserve != nullptr) return ERROR_INVALID_PARAMETER;
   if (AData != nullptr && ATaille == nullptr) return ERROR_INVALID_PARAMETER;
-  std::string dossier;
-  if (const LONG r = Cible(ACle, KEY_QUERY_VALUE, dossier); r != ERROR_SUCCESS) return r;
+  Cle cle;
+  if (const LONG r = Cible(ACle, KEY_QUERY_VALUE, cle); r != ERROR_SUCCESS) return r;
   std::vector<Valeur> valeurs;
-  if (const LONG r = LireValeurs(dossier, valeurs); r != ERROR_SUCCESS) return r;
+  if (const LONG r = LireValeurs(cle.Dossier, valeurs); r != ERROR_SUCCESS) return r;
   auto it = Chercher(valeurs, ANom ? std::u16string_view(ANom) : std::u16string_view());
   if (it == valeurs.end()) return ERROR_FILE_NOT_FOUND;
   if (AType) *AType = it->Type;
@@ -460,29 +508,29 @@ LONG RegQueryValueExW(HKEY ACle, const char16_t* ANom, DWORD* AReserve, DWORD* A
 
 LONG RegSetValueExW(HKEY ACle, const char16_t* ANom, DWORD AReserve, DWORD AType, const BYTE* AData, DWORD ATaille) {
   if (AReserve != 0 || (AData == nullptr && ATaille != 0) || ATaille > kTailleMaxValeur) return ERROR_INVALID_PARAMETER;
-  std::string dossier;
-  if (const LONG r = Cible(ACle, KEY_SET_VALUE, dossier); r != ERROR_SUCCESS) return r;
-  TVerrouCle verrou(dossier);
+  Cle cle;
+  if (const LONG r = Cible(ACle, KEY_SET_VALUE, cle); r != ERROR_SUCCESS) return r;
+  TVerrouCle verrou(cle.Dossier);
   if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
   std::vector<Valeur> valeurs;
-  if (const LONG r = LireValeurs(dossier, valeurs); r != ERROR_SUCCESS) return r;
+  if (const LONG r = LireValeurs(cle.Dossier, valeurs); r != ERROR_SUCCESS) return r;
   const std::u16string_view nom = ANom ? std::u16string_view(ANom) : std::u16string_view();
   auto it = Chercher(valeurs, nom);
   if (it == valeurs.end()) it = valeurs.insert(valeurs.end(), Valeur{std::u16string(nom), REG_NONE, {}});
   it->Type = AType;
   it->Octets.assign(reinterpret_cast<const char*>(AData), ATaille);
-  return EcrireValeurs(dossier, valeurs);
+  return EcrireValeurs(cle.Dossier, cle.Prive, valeurs);
 }
 
 LONG RegDeleteValueW(HKEY ACle, const char16_t* ANom) {
-  std::string dossier;
-  if (const LONG r = Cible(ACle, KEY_SET_VALUE, dossier); r != ERROR_SUCCESS) return r;
-  TVerrouCle verrou(dossier);
+  Cle cle;
+  if (const LONG r = Cible(ACle, KEY_SET_VALUE, cle); r != ERROR_SUCCESS) return r;
+  TVerrouCle verrou(cle.Dossier);
   if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
   std::vector<Valeur> valeurs;
-  if (const LONG r = LireValeurs(dossier, valeurs); r != ERROR_SUCCESS) return r;
+  if (const LONG r = LireValeurs(cle.Dossier, valeurs); r != ERROR_SUCCESS) return r;
   auto it = Chercher(valeurs, ANom ? std::u16string_view(ANom) : std::u16string_view());
   if (it == valeurs.end()) return ERROR_FILE_NOT_FOUND;
   valeurs.erase(it);
-  return EcrireValeurs(dossier, valeurs);
+  return EcrireValeurs(cle.Dossier, cle.Prive, valeurs);
 }

@@ -56,6 +56,14 @@ LONG RegOpenKeyExW(HKEY AParent, const char16_t* ASousCle, DWORD AOptions, REGSA
 // Opens the key, creating it and its missing parents first; ADisposition (may be null) tells which.
 LONG RegCreateKeyExW(HKEY AParent, const char16_t* ASousCle, REGSAM AAcces, HKEY* ACle, DWORD* ADisposition);
 LONG RegCloseKey(HKEY ACle);
+// The name of the sub-key number AIndex of ACle (0 first), in the order the registry keeps them:
+// names compared without regard to case. ATailleNom holds the room of ANom in characters and
+// receives the name's length without its terminating zero; ERROR_MORE_DATA when the name and its
+// zero do not fit, ERROR_NO_MORE_ITEMS past the last. Needs KEY_ENUMERATE_SUB_KEYS. Keys have no
+// class and no write time here: AReserve must be null, AClasse gets an empty text and
+// ADerniereEcriture is left as it is.
+LONG RegEnumKeyExW(HKEY ACle, DWORD AIndex, char16_t* ANom, DWORD* ATailleNom, DWORD* AReserve, char16_t* AClasse,
+                   DWORD* ATailleClasse, void* ADerniereEcriture);
 
 // Reads the value ANom (empty or null: the key's default value). AType and AData may be null.
 // Without a buffer, ATaille receives the size of the data; with one smaller than the data,
@@ -63,6 +71,7 @@ LONG RegCloseKey(HKEY ACle);
 // damaged (it is then never rewritten).
 LONG RegQueryValueExW(HKEY ACle, const char16_t* ANom, DWORD* AReserve, DWORD* AType, BYTE* AData, DWORD* ATaille);
 // Writes the value, replacing one of the same name. Needs KEY_SET_VALUE. The value file is
-// replaced whole, so a reader sees either the old values or the new ones.
+// replaced whole, so a reader sees either the old values or the new ones; in the user's hive it is
+// readable by the user only (0600), in the machine hive by everyone (0644).
 LONG RegSetValueExW(HKEY ACle, const char16_t* ANom, DWORD AReserve, DWORD AType, const BYTE* AData, DWORD ATaille);
 LONG RegDeleteValueW(HKEY ACle, const char16_t* ANom);

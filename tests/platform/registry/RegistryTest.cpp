@@ -214,4 +214,62 @@ TEST_F(Registre, AnUnprivilegedAccountReadsMachineValuesButCannotOpenThemForWrit
   EXPECT_EQ(r, 0);
 }
 
+TEST_F(Registre, SubKeysAreListedWithoutRegardToCaseWhateverTheOrderOfTheirCreation) {
+  for (const char16_t* nom : {u"Cle\\zeta", u"Cle\\Alpha\\Profonde", u"Cle\\beta", u"Cle\\%Pourcent", u"Cle\\.cachee"})
+    RegCloseKey(Creer(HKEY_CURRENT_USER, nom));
+  HKEY h = 0;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Cle", 0, KEY_READ, &h), LONG(ERROR_SUCCESS));
+  std::vector<std::u16string> noms;
+  for (DWORD i = 0;; ++i) {
+    char16_t nom[64];
+    DWORD taille = 64;
+    const LONG r = RegEnumKeyExW(h, i, nom, &taille, nullptr, nullptr, nullptr, nullptr);
+    if (r == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(r, LONG(ERROR_SUCCESS));
+    ASSERT_EQ(nom[taille], u'\0');
+    noms.emplace_back(nom, taille);
+  }
+  // Only the sub-keys of the key itself, with the names they were created with.
+  EXPECT_EQ(noms, (std::vector<std::u16string>{u"%Pourcent", u".cachee", u"Alpha", u"beta", u"zeta"}));
+
+  // The room given counts the terminating zero.
+  char16_t court[5];
+  DWORD taille = 5;
+  EXPECT_EQ(RegEnumKeyExW(h, 2, court, &taille, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_MORE_DATA));
+  taille = 6;
+  char16_t juste[6];
+  EXPECT_EQ(RegEnumKeyExW(h, 2, juste, &taille, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_SUCCESS));
+  EXPECT_EQ(std::u16string(juste, taille), u"Alpha");
+  RegCloseKey(h);
+
+  // A key opened without the right to list its sub-keys lists nothing.
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Cle", 0, KEY_QUERY_VALUE, &h), LONG(ERROR_SUCCESS));
+  taille = 6;
+  EXPECT_EQ(RegEnumKeyExW(h, 0, juste, &taille, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_ACCESS_DENIED));
+  RegCloseKey(h);
+}
+
+TEST_F(Registre, ValuesOfTheUsersHiveAreTheUsersOnlyAndThoseOfTheMachineReadableByAll) {
+  struct Cas {
+    HKEY Hive;
+    mode_t Droits;
+  };
+  for (const Cas& c : {Cas{HKEY_CURRENT_USER, 0600}, Cas{HKEY_LOCAL_MACHINE, 0644}}) {
+    HKEY h = Creer(c.Hive, u"Software\\Kelvane\\Droits");
+    ASSERT_EQ(Ecrire(h, u"V", "x"), LONG(ERROR_SUCCESS));
+    RegCloseKey(h);
+    // Opened again below an open key, the key keeps its hive's rule.
+    HKEY parent = Creer(c.Hive, u"Software");
+    h = Creer(parent, u"Kelvane\\Droits");
+    ASSERT_EQ(Ecrire(h, u"W", "y"), LONG(ERROR_SUCCESS));
+    ASSERT_EQ(RegDeleteValueW(h, u"V"), LONG(ERROR_SUCCESS));
+    RegCloseKey(h);
+    RegCloseKey(parent);
+    const fs::path hive = c.Hive == HKEY_LOCAL_MACHINE ? FDossier / "machine" : *fs::directory_iterator(FDossier / "utilisateurs");
+    struct stat st{};
+    ASSERT_EQ(stat((hive / "Software" / "Kelvane" / "Droits" / ".valeurs").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.Droits);
+  }
+}
+
 }  // namespace
