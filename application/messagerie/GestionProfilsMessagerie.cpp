@@ -8,6 +8,7 @@
 #include "foundation/support/Hexa.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "application/services/JournalApplication.h"
 #include "foundation/xml/RoutinesXml.h"
 #include "userbase/chiffrement/Brouillage.h"
 
@@ -15,6 +16,8 @@ RESOURCESTRING(ImplGestionProfilsMessagerie_RS_DoublonProfilMessagerie,
                u"Un profil de messagerie existe déjà avec ce nom (%s)");
 RESOURCESTRING(ImplGestionProfilsMessagerie_RS_EchecEnregistrement,
                u"Les profils de messagerie n'ont pas pu être enregistrés.");
+RESOURCESTRING(ImplGestionProfilsMessagerie_RS_ProfilIgnore_DSSS,
+               u"Le profil de messagerie n°%d (\"%s\", %s) est ignoré : %s");
 
 namespace {
 
@@ -23,16 +26,10 @@ constexpr char16_t ElementProfil[] = u"PROFIL";
 // The password of an older section: the hexadecimal of the older scrambled form; empty when the
 // text does not convert.
 TypeMotDePasseChiffre MotDePasseAncienFormat(const String& AHexa) {
-  TypeMotDePasseChiffre mdp;
-  if (AHexa.size() % 2 != 0) return mdp;
+  if (AHexa.size() % 2 != 0) return TypeMotDePasseChiffre();
   TBytes octets(AHexa.size() / 2);
-  if (!EssayerHexaVersOctets(UpperCase(AHexa), octets.data(), octets.size())) return mdp;
-  try {
-    mdp.SetValeur(DechiffrerChaineAncienFormat(octets.data(), octets.size()));
-  } catch (const Exception&) {
-    mdp = TypeMotDePasseChiffre();
-  }
-  return mdp;
+  if (!EssayerHexaVersOctets(UpperCase(AHexa), octets.data(), octets.size())) return TypeMotDePasseChiffre();
+  return MotDePasseDepuisAncienFormat(octets);
 }
 
 TypeProfilMessagerie LireProfil(const DomNode& AElement, Integer AVersion) {
@@ -72,8 +69,20 @@ void TGestionProfilsMessagerie::Charger() {
   bool depuisModele = false;
   Integer version = 0;
   if (!FPersistance->ChercherSection(NomSection, section, depuisModele, version) || !section) return;
-  for (DomNode n = section.firstChild(); n; n = n.nextSibling())
-    if (n.nodeName() == ElementProfil) Ranger(LireProfil(n, version));
+  Integer rang = 0;
+  for (DomNode n = section.firstChild(); n; n = n.nextSibling()) {
+    if (n.nodeName() != ElementProfil) continue;
+    ++rang;
+    try {
+      Ranger(LireProfil(n, version));
+    } catch (const Exception& e) {
+      // One damaged profile costs that profile, never the others nor the start-up. The message
+      // names it by its place, name and identifier; the conversion's text never holds the value.
+      JournaliserApplication(Format(ImplGestionProfilsMessagerie_RS_ProfilIgnore_DSSS.Texte(),
+                                    {rang, LireTexteNoeud(n, u"NOM", String()),
+                                     LireTexteNoeud(n, u"IDENTIFIANTPROFIL", String()), e.Message()}));
+    }
+  }
 }
 
 void TGestionProfilsMessagerie::Ranger(const TypeProfilMessagerie& AProfil) {

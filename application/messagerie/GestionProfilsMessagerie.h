@@ -47,8 +47,8 @@ class TGestionProfilsMessagerie : public TObjetInterfacable, public IGestionProf
   static constexpr char16_t NomSection[] = u"PROFILSMESSAGERIE";
   static constexpr Integer VersionSection = 2;
 
-  // Required (EArgumentException otherwise); loads the section, raising on a malformed scrambled
-  // login or password.
+  // Required (EArgumentException otherwise); loads the section. A profile whose scrambled login or
+  // password is not a valid hexadecimal form is journalled (JournaliserApplication) and left out.
   explicit TGestionProfilsMessagerie(Ref<IPersistanceParametresApplicatif> APersistance);
 
   void Charger() override;

@@ -2,6 +2,7 @@
 // The settings of an SMTP sender: server, port, sender, copies, authentication (login and password
 // kept scrambled), TLS choices and the time a reply may take.
 #include "foundation/types/TypeInfo.h"
+#include "userbase/chiffrement/Brouillage.h"
 #include "userbase/chiffrement/LoginChiffre.h"
 #include "userbase/chiffrement/MotDePasseChiffre.h"
 
@@ -46,6 +47,18 @@ struct TypeParametresSmtp {
 DECLARE_RECORD(TypeParametresSmtp, Confirmes, NomServeur, PortTcpServeur, NomExpediteur, AdresseExpediteur,
                AdresseReponse, ConserverUneCopie, AdresseDesCopies, TousEnCopieCachee, AvecAuthentification,
                Identifiant, MotDePasse, TLSImplicite, IgnorerStartTls, TimeOut)
+
+// The password kept in the older scrambled form (all its bytes), scrambled anew (exact
+// comparison); never set when the bytes do not descramble.
+inline TypeMotDePasseChiffre MotDePasseDepuisAncienFormat(const TBytes& AOctets) {
+  TypeMotDePasseChiffre mdp;
+  try {
+    mdp.SetValeur(DechiffrerChaineAncienFormat(AOctets.data(), AOctets.size()));
+  } catch (const Exception&) {
+    mdp = TypeMotDePasseChiffre();
+  }
+  return mdp;
+}
 
 // Port 25, recipients in blind copy, 10 s; everything else empty or false.
 inline TypeParametresSmtp ParametresSmtpParDefaut() {

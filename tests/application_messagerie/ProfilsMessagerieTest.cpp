@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "application/messagerie/ServiceProfilsMessagerie.h"
+#include "application/services/JournalApplication.h"
 #include "comm/proxies/ListeProxies.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/support/Hexa.h"
@@ -247,19 +248,39 @@ TEST_F(ProfilsMessagerie, UneSectionDeVersion1EstLueEtReecriteEnVersion2AuChange
   EXPECT_NE(fichier.find(Utf8Encode(login)), std::string::npos);
 }
 
-TEST_F(ProfilsMessagerie, UnSecretIlliblePourLaVersion2ArreteLeChargementAvecSonMessage) {
+TEST_F(ProfilsMessagerie, UnSecretIlliblePourLaVersion2EstJournaliseEtSeulCeProfilEstIgnore) {
+  std::vector<String> journal;
+  struct Restaurer {
+    TSortieJournal Avant;
+    ~Restaurer() { DefinirSortieJournal(std::move(Avant)); }
+  } restaurer{DefinirSortieJournal([&](const String& ALigne) { journal.push_back(ALigne); })};
   const std::string login = Utf8Encode(TypeLoginChiffre::DepuisTexte(u"compte").EnHexa());
-  for (const std::string& faux : {std::string("ABC"), std::string("XYZ00000001"), login.substr(0, login.size() - 1) + "g"}) {
-    PoserSection("2", "<PROFIL><IDENTIFIANTPROFIL>{A}</IDENTIFIANTPROFIL><NOM>N</NOM><IDENTIFIANT>" + faux +
-                          "</IDENTIFIANT><MOTDEPASSE></MOTDEPASSE></PROFIL>");
-    const std::string avant = Octets(kFichier);
-    try {
-      Profils();
-      ADD_FAILURE() << faux << ": loaded";
-    } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find(u"Valeur héxadécimale incorrecte"), String::npos) << faux;
-    }
-    EXPECT_EQ(Octets(kFichier), avant) << faux;
+  const std::string mdp = Utf8Encode(TypeMotDePasseChiffre::DepuisTexte(u"secret").EnHexa());
+  const auto profil = [](const std::string& AId, const std::string& ANom, const std::string& ALogin,
+                         const std::string& AMdp) {
+    return "<PROFIL><IDENTIFIANTPROFIL>" + AId + "</IDENTIFIANTPROFIL><NOM>" + ANom + "</NOM><IDENTIFIANT>" + ALogin +
+           "</IDENTIFIANT><MOTDEPASSE>" + AMdp + "</MOTDEPASSE></PROFIL>";
+  };
+  struct Cas {
+    std::string Login, Mdp;
+  };
+  for (const Cas& c : {Cas{"ABC", mdp}, Cas{"XYZ00000001", mdp}, Cas{login.substr(0, login.size() - 1) + "g", mdp},
+                       Cas{login, ""}, Cas{login, mdp.substr(1)}}) {
+    journal.clear();
+    PoserSection("2", profil("{A}", "Premier", login, mdp) + profil("{B}", "Abime", c.Login, c.Mdp) +
+                          profil("{C}", "Troisieme", login, mdp));
+    const std::string fichier = Octets(kFichier);
+    const TArrayProfilMessagerie lus = Profils()->RecupererListe();
+    ASSERT_EQ(lus.size(), 2u) << c.Login << " / " << c.Mdp;
+    EXPECT_EQ(lus[0].Nom, u"Premier");
+    EXPECT_EQ(lus[1].Nom, u"Troisieme");
+    EXPECT_EQ(lus[1].Parametres.Identifiant.GetValeur(), u"compte");
+    ASSERT_EQ(journal.size(), 1u) << c.Login << " / " << c.Mdp;
+    for (const char16_t* morceau : {u"n°2", u"Abime", u"{B}", u"Valeur héxadécimale incorrecte"})
+      EXPECT_NE(journal[0].find(morceau), String::npos) << Utf8Encode(journal[0]);
+    // The damaged form is not repeated in the journal, and loading changed nothing in the file.
+    EXPECT_EQ(Utf8Encode(journal[0]).find(c.Login.substr(0, 6)), std::string::npos) << Utf8Encode(journal[0]);
+    EXPECT_EQ(Octets(kFichier), fichier);
   }
 }
 
