@@ -235,6 +235,53 @@ TEST_F(LoginSuperviseur, SPRLogueChangeLesProfilsDeMessagerieParLeReseau) {
   EXPECT_EQ(fichier.find("Secret du relais"), std::string::npos);
 }
 
+// A settings file whose second messaging profile holds a damaged scrambled login: the controller
+// journals that profile, starts all the same and serves the two others; the file it writes back
+// after a change is its owner's only.
+TEST_F(LoginSuperviseur, UnProfilDeMessagerieAbimeEstJournaliseEtLeControleurServLesAutres) {
+  const std::string login = Utf8Encode(TypeLoginChiffre::DepuisTexte(u"planning").EnHexa());
+  const std::string mdp = Utf8Encode(TypeMotDePasseChiffre::DepuisTexte(u"Secret du relais").EnHexa());
+  const auto profil = [&](const std::string& AId, const std::string& ANom, const std::string& ALogin) {
+    return "<PROFIL><IDENTIFIANTPROFIL>" + AId + "</IDENTIFIANTPROFIL><NOM>" + ANom +
+           "</NOM><NOMSERVEUR>smtp.exemple.fr</NOMSERVEUR><PORTIPSERVEUR>587</PORTIPSERVEUR>"
+           "<AVECAUTHENTIFICATION>TRUE</AVECAUTHENTIFICATION><IDENTIFIANT>" + ALogin + "</IDENTIFIANT><MOTDEPASSE>" + mdp +
+           "</MOTDEPASSE></PROFIL>";
+  };
+  PoserParametres(false, "<PROFILSMESSAGERIE VERSION=\"2\">" + profil("{11111111-0000-0000-0000-000000000001}", "Rectorat", login) +
+                             profil("{11111111-0000-0000-0000-000000000002}", "Abime", "ZZ" + login.substr(2)) +
+                             profil("{11111111-0000-0000-0000-000000000003}", "Mairie", login) + "</PROFILSMESSAGERIE>");
+  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe\n");
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  auto [c, ident] = Connecter();
+  ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, u"Mot de passe"));
+  Ref<TAppelControleur> bout;
+  Ref<IServiceProfilsMessagerie> profils = ServiceProfils(*c, ident, bout);
+  const TArrayProfilMessagerie lus = profils->RecupererListe();
+  ASSERT_EQ(lus.size(), 2u);
+  EXPECT_EQ(lus[0].Nom, u"Rectorat");
+  EXPECT_EQ(lus[1].Nom, u"Mairie");
+  EXPECT_EQ(lus[1].Parametres.Identifiant.GetValeur(), u"planning");
+  EXPECT_TRUE(lus[1].Parametres.MotDePasse.EgalTexte(u"Secret du relais"));
+  // A change is served too, and saved.
+  TypeProfilMessagerie nouveau = lus[0];
+  nouveau.Nom = u"Académie";
+  profils->AjouterProfil(nouveau);
+  EXPECT_EQ(profils->RecupererListe().size(), 3u);
+  bout = nullptr;
+  profils = nullptr;
+  c.reset();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0);
+  const std::string erreurs = Lire(FRacine + "/erreurs");
+  EXPECT_NE(erreurs.find("Le profil de messagerie n°2 (\"Abime\", {11111111-0000-0000-0000-000000000002}) est ignoré : "
+                         "Valeur héxadécimale incorrecte"),
+            std::string::npos)
+      << erreurs;
+  const fs::path fichier = DossierApplication(false) / "ControleurSV.xcfg";
+  EXPECT_NE(Lire(fichier).find("<NOM>Académie</NOM>"), std::string::npos);
+  EXPECT_EQ(fs::status(fichier).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A connected process takes its mail settings from the controller: SPR logged in stores a profile
 // pointing at an SMTP server (aiosmtpd, STARTTLS and AUTH LOGIN), fetches it back through
 // interlocutor 8, and the mail client delivers with those settings.
