@@ -75,7 +75,7 @@ TBytes TCleRegistre::Lire(std::u16string_view ANom, DWORD AType, bool AAbsenteVi
   LONG r = RegQueryValueExW(FCle, nom.c_str(), nullptr, &type, nullptr, &taille);
   if (r == ERROR_FILE_NOT_FOUND && AAbsenteVide) return TBytes();
   TBytes octets;
-  // The value may change between the two calls: read again with the new size.
+  // The value may grow between the two calls: read again with the new size, a few times.
   for (int essai = 0; r == ERROR_SUCCESS && essai < 3; ++essai) {
     octets.resize(taille);
     r = RegQueryValueExW(FCle, nom.c_str(), nullptr, &type, octets.data(), &taille);
@@ -83,7 +83,7 @@ TBytes TCleRegistre::Lire(std::u16string_view ANom, DWORD AType, bool AAbsenteVi
       octets.resize(taille);
       break;
     }
-    if (r == ERROR_MORE_DATA) r = ERROR_SUCCESS;
+    if (r == ERROR_MORE_DATA && essai < 2) r = ERROR_SUCCESS;
   }
   if (r != ERROR_SUCCESS) throw ERegistre(CleRegistre_RS_Lecture_SSD, {nom, FChemin, r});
   const bool chaine = AType == REG_SZ && type == REG_EXPAND_SZ;
