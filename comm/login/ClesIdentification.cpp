@@ -1,9 +1,14 @@
 #include "comm/login/ClesIdentification.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
+#include "userbase/chiffrement/Brouillage.h"
 #include "userbase/tables/XiUtilisateur.h"
 
 namespace {
@@ -17,9 +22,102 @@ const TypeLoginChiffre& LoginVide() {
   static const TypeLoginChiffre login = TypeLoginChiffre::DepuisTexte(u"");
   return login;
 }
+// The processors this process may run on, at most 8: the workers of a derivation ahead.
+unsigned NombreOuvriers() {
+  cpu_set_t ensemble;
+  CPU_ZERO(&ensemble);
+  const int n = ::sched_getaffinity(0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT(&ensemble) : 1;
+  return static_cast<unsigned>(std::clamp(n, 1, 8));
+}
 }  // namespace
 
+// A derivation ahead: the scrambled logins of the users (end to end in one zone) as they were
+// when it started, and the keys the workers derive from them, by position.
+struct TClesIdentification::TDerivation {
+  std::vector<Cardinal> Numeros;  // ascending
+  std::vector<std::size_t> Debuts;  // of each login in Zone, one more at the end
+  std::vector<Byte> Zone;
+  std::vector<TCleAES128> Cles[2];
+  std::vector<Byte> Etats;  // EtatCle bits by position
+  std::vector<std::thread> Ouvriers;
+  std::atomic<bool> Echec{false};
+  std::atomic<bool> Arret{false};
+
+  // The keys of the positions [ADebut, AFin): a login that cannot be read opens nothing, as when
+  // derived one by one.
+  void Deriver(std::size_t ADebut, std::size_t AFin) {
+    try {
+      for (std::size_t i = ADebut; i < AFin && !Arret.load(std::memory_order_relaxed); ++i) {
+        const TBytes chiffre(Zone.begin() + static_cast<std::ptrdiff_t>(Debuts[i]),
+                             Zone.begin() + static_cast<std::ptrdiff_t>(Debuts[i + 1]));
+        String clair;
+        // A value never set is the empty text.
+        if (!chiffre.empty() && !DechiffrerTexte(chiffre, clair)) continue;
+        Cles[0][i] = TChiffreurClientServeur::CleLoginsEnClair(clair, u"").ToBytes();
+        Cles[1][i] = TChiffreurClientServeur::CleLoginsEnClair(u"INV", clair).ToBytes();
+        Etats[i] = EtatCle[0] | EtatCle[1];
+      }
+    } catch (...) {
+      // Derived on the main thread instead.
+      Echec = true;
+    }
+  }
+  void Attendre() {
+    for (std::thread& t : Ouvriers) t.join();
+    Ouvriers.clear();
+  }
+};
+
 TClesIdentification::TClesIdentification(TXiUtilisateur* ATable) : THookXi(ATable), FUtilisateurs(ATable) {}
+
+TClesIdentification::~TClesIdentification() {
+  if (FDerivation) {
+    FDerivation->Arret = true;
+    FDerivation->Attendre();
+  }
+}
+
+void TClesIdentification::DeriverEnArrierePlan() {
+  if (FDerivation || FDerives[0] || FDerives[1]) return;
+  Reinitialiser();
+  auto d = std::make_unique<TDerivation>();
+  for (Cardinal n : FUtilisateurs->Numeros()) {
+    const TBytes& login = FUtilisateurs->Donnees(n)->LoginUtilisateur.FValeurChiffree;
+    d->Numeros.push_back(n);
+    d->Debuts.push_back(d->Zone.size());
+    d->Zone.insert(d->Zone.end(), login.begin(), login.end());
+  }
+  d->Debuts.push_back(d->Zone.size());
+  const std::size_t n = d->Numeros.size();
+  for (auto& cles : d->Cles) cles.assign(n, TCleAES128{});
+  d->Etats.assign(n, 0);
+  const std::size_t ouvriers = std::min<std::size_t>(NombreOuvriers(), n / 1000 + 1);
+  try {
+    for (std::size_t i = 0; i < ouvriers; ++i)
+      d->Ouvriers.emplace_back(&TDerivation::Deriver, d.get(), n * i / ouvriers, n * (i + 1) / ouvriers);
+  } catch (const std::system_error&) {
+    // No thread to be had: the keys are derived at the first identification, as without this.
+    d->Arret = true;
+    d->Attendre();
+    return;
+  }
+  FDerivation = std::move(d);
+}
+
+void TClesIdentification::RecupererDerivation() {
+  if (!FDerivation) return;
+  const std::unique_ptr<TDerivation> d = std::move(FDerivation);
+  d->Attendre();
+  if (d->Echec) return;
+  if (!d->Numeros.empty()) Agrandir(d->Numeros.back());
+  for (std::size_t i = 0; i < d->Numeros.size(); ++i) {
+    const Cardinal n = d->Numeros[i];
+    for (int mode = 0; mode < 2; ++mode) FCles[mode][n] = d->Cles[mode][i];
+    // An article changed since keeps its mark: derived again below.
+    FEtats[n] = Byte((FEtats[n] & EtatMarque) | d->Etats[i]);
+  }
+  FDerives[0] = FDerives[1] = true;
+}
 
 TClesIdentification& TClesIdentification::De(TXiUtilisateur& ATable) {
   for (THookXi* h : ATable.Hooks())
@@ -41,7 +139,7 @@ void TClesIdentification::Agrandir(Cardinal N) {
 void TClesIdentification::Marquer(Cardinal N) {
   // Keys not derived yet will all be derived from the table as it then is (a base being loaded
   // marks nothing).
-  if (FToutMarque || (!FDerives[0] && !FDerives[1])) return;
+  if (FToutMarque || (!FDerives[0] && !FDerives[1] && !FDerivation)) return;
   Agrandir(N);
   if ((FEtats[N] & EtatMarque) != 0) return;
   FEtats[N] |= EtatMarque;
@@ -105,13 +203,17 @@ void TClesIdentification::Deriver(Cardinal N, int AMode) {
   }
 }
 
+void TClesIdentification::Reinitialiser() {
+  if (!std::exchange(FToutMarque, false)) return;
+  FMarques.clear();
+  FEtats.clear();
+  for (auto& cles : FCles) cles.clear();
+  FDerives[0] = FDerives[1] = false;
+}
+
 void TClesIdentification::MettreAJour(int AMode) {
-  if (std::exchange(FToutMarque, false)) {
-    FMarques.clear();
-    FEtats.clear();
-    for (auto& cles : FCles) cles.clear();
-    FDerives[0] = FDerives[1] = false;
-  }
+  RecupererDerivation();
+  Reinitialiser();
   for (Cardinal n : FMarques) {
     FEtats[n] &= Byte(~EtatMarque);
     for (int mode = 0; mode < 2; ++mode)
