@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <latch>
+#include <optional>
 #include <thread>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
@@ -32,30 +34,46 @@ unsigned NombreOuvriers() {
 }  // namespace
 
 // A derivation ahead: the scrambled logins of the users (end to end in one zone) as they were
-// when it started, and the keys the workers derive from them, by position.
+// when it started, and the arrays of keys and states by article number that the workers fill and
+// the table's keys then take over whole.
 struct TClesIdentification::TDerivation {
   std::vector<Cardinal> Numeros;  // ascending
   std::vector<std::size_t> Debuts;  // of each login in Zone, one more at the end
   std::vector<Byte> Zone;
-  std::vector<TCleAES128> Cles[2];
-  std::vector<Byte> Etats;  // EtatCle bits by position
+  std::vector<TCleAES128> Cles[2];  // by article number
+  std::vector<Byte> Etats;          // EtatCle bits by article number
   std::vector<std::thread> Ouvriers;
+  std::optional<std::latch> Prets;  // the arrays made
   std::atomic<bool> Echec{false};
   std::atomic<bool> Arret{false};
 
-  // The keys of the positions [ADebut, AFin): a login that cannot be read opens nothing, as when
-  // derived one by one.
-  void Deriver(std::size_t ADebut, std::size_t AFin) {
+  // Worker AOuvrier of ANombre: makes its share of the three arrays (their memory first written by
+  // the workers rather than by the main thread), then derives the keys of its share of the users.
+  // A login that cannot be read opens nothing, as when derived one by one.
+  void Travailler(std::size_t AOuvrier, std::size_t ANombre) {
+    const std::size_t taille = Numeros.empty() ? 0 : std::size_t(Numeros.back()) + 1;
     try {
-      for (std::size_t i = ADebut; i < AFin && !Arret.load(std::memory_order_relaxed); ++i) {
+      for (std::size_t tableau = AOuvrier; tableau < 3; tableau += ANombre) {
+        if (tableau < 2) Cles[tableau].assign(taille, TCleAES128{});
+        else Etats.assign(taille, 0);
+      }
+    } catch (...) {
+      Echec = true;
+    }
+    Prets->arrive_and_wait();
+    const std::size_t n = Numeros.size();
+    try {
+      for (std::size_t i = n * AOuvrier / ANombre, fin = n * (AOuvrier + 1) / ANombre;
+           i < fin && !Echec.load(std::memory_order_relaxed) && !Arret.load(std::memory_order_relaxed); ++i) {
         const TBytes chiffre(Zone.begin() + static_cast<std::ptrdiff_t>(Debuts[i]),
                              Zone.begin() + static_cast<std::ptrdiff_t>(Debuts[i + 1]));
         String clair;
         // A value never set is the empty text.
         if (!chiffre.empty() && !DechiffrerTexte(chiffre, clair)) continue;
-        Cles[0][i] = TChiffreurClientServeur::CleLoginsEnClair(clair, u"").ToBytes();
-        Cles[1][i] = TChiffreurClientServeur::CleLoginsEnClair(u"INV", clair).ToBytes();
-        Etats[i] = EtatCle[0] | EtatCle[1];
+        const Cardinal numero = Numeros[i];
+        Cles[0][numero] = TChiffreurClientServeur::CleLoginsEnClair(clair, u"").ToBytes();
+        Cles[1][numero] = TChiffreurClientServeur::CleLoginsEnClair(u"INV", clair).ToBytes();
+        Etats[numero] = EtatCle[0] | EtatCle[1];
       }
     } catch (...) {
       // Derived on the main thread instead.
@@ -88,16 +106,15 @@ void TClesIdentification::DeriverEnArrierePlan() {
     d->Zone.insert(d->Zone.end(), login.begin(), login.end());
   }
   d->Debuts.push_back(d->Zone.size());
-  const std::size_t n = d->Numeros.size();
-  for (auto& cles : d->Cles) cles.assign(n, TCleAES128{});
-  d->Etats.assign(n, 0);
-  const std::size_t ouvriers = std::min<std::size_t>(NombreOuvriers(), n / 1000 + 1);
+  const std::size_t ouvriers = std::min<std::size_t>(NombreOuvriers(), d->Numeros.size() / 1000 + 1);
+  d->Prets.emplace(static_cast<std::ptrdiff_t>(ouvriers));
+  std::size_t lances = 0;
   try {
-    for (std::size_t i = 0; i < ouvriers; ++i)
-      d->Ouvriers.emplace_back(&TDerivation::Deriver, d.get(), n * i / ouvriers, n * (i + 1) / ouvriers);
+    for (; lances < ouvriers; ++lances) d->Ouvriers.emplace_back(&TDerivation::Travailler, d.get(), lances, ouvriers);
   } catch (const std::system_error&) {
     // No thread to be had: the keys are derived at the first identification, as without this.
     d->Arret = true;
+    d->Prets->count_down(static_cast<std::ptrdiff_t>(ouvriers - lances));
     d->Attendre();
     return;
   }
@@ -109,14 +126,14 @@ void TClesIdentification::RecupererDerivation() {
   const std::unique_ptr<TDerivation> d = std::move(FDerivation);
   d->Attendre();
   if (d->Echec) return;
-  if (!d->Numeros.empty()) Agrandir(d->Numeros.back());
-  for (std::size_t i = 0; i < d->Numeros.size(); ++i) {
-    const Cardinal n = d->Numeros[i];
-    for (int mode = 0; mode < 2; ++mode) FCles[mode][n] = d->Cles[mode][i];
-    // An article changed since keeps its mark: derived again below.
-    FEtats[n] = Byte((FEtats[n] & EtatMarque) | d->Etats[i]);
-  }
+  // The arrays taken over whole; the articles changed since keep their mark and are derived again.
+  for (int mode = 0; mode < 2; ++mode) FCles[mode].swap(d->Cles[mode]);
+  FEtats.swap(d->Etats);
   FDerives[0] = FDerives[1] = true;
+  for (Cardinal n : FMarques) {
+    Agrandir(n);
+    FEtats[n] |= EtatMarque;
+  }
 }
 
 TClesIdentification& TClesIdentification::De(TXiUtilisateur& ATable) {
