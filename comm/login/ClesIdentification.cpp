@@ -24,12 +24,13 @@ const TypeLoginChiffre& LoginVide() {
   static const TypeLoginChiffre login = TypeLoginChiffre::DepuisTexte(u"");
   return login;
 }
-// The processors this process may run on, at most 8: the workers of a derivation ahead.
+// The workers of a derivation ahead: one fewer than the processors this process may run on (the
+// main thread goes on with the start meanwhile), at least one, at most 8.
 unsigned NombreOuvriers() {
   cpu_set_t ensemble;
   CPU_ZERO(&ensemble);
-  const int n = ::sched_getaffinity(0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT(&ensemble) : 1;
-  return static_cast<unsigned>(std::clamp(n, 1, 8));
+  const int n = ::sched_getaffinity(0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT(&ensemble) : 2;
+  return static_cast<unsigned>(std::clamp(n - 1, 1, 8));
 }
 }  // namespace
 
