@@ -40,7 +40,11 @@ class RacineBanc : public e2e::ControleurLance {
 public:
   explicit RacineBanc(Integer AUtilisateurs) {
     Preparer();
-    PoserParametres(false);
+    // Without blacklisting: the bare connections of the baseline, thousands from the loopback that
+    // never log in, would otherwise get it refused; the logins run under the same settings.
+    PoserParametres(false, "<PARAMETRESSECURITECLIENTSERVEUR VERSION=\"1\"><TOUSPARAMETRES>version 1.0;"
+                           "NiveauSecurite:3;</TOUSPARAMETRES><MODEPASDEBLACKLISTAGE>true</MODEPASDEBLACKLISTAGE>"
+                           "<MODEMACHINE>false</MODEMACHINE></PARAMETRESSECURITECLIENTSERVEUR>");
     // The user base lives in the common data folder, also in a user's run.
     fs::create_directories(DossierApplication(true));
     banc::GenererBaseUtilisateurs(Utf8Decode(FichierBase().string()),

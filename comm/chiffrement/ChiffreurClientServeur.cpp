@@ -64,7 +64,11 @@ String TChiffreurClientServeur::CleTexteLogins(std::u16string_view ALogin, std::
 }
 
 TGUID TChiffreurClientServeur::CleLogins(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu) {
-  TEmpreinteMD5 empreinte = CalculerMD5Chaine(CleTexteLogins(TexteClair(ALogin), TexteClair(ALoginEtendu)));
+  return CleLoginsEnClair(TexteClair(ALogin), TexteClair(ALoginEtendu));
+}
+
+TGUID TChiffreurClientServeur::CleLoginsEnClair(std::u16string_view ALogin, std::u16string_view ALoginEtendu) {
+  TEmpreinteMD5 empreinte = CalculerMD5Chaine(CleTexteLogins(ALogin, ALoginEtendu));
   const TGUID cle = TGUID::FromBytes(empreinte.data());
   SecureZeroMemory(empreinte.data(), empreinte.size());
   return cle;

@@ -39,6 +39,8 @@ class TChiffreurClientServeur : public TObject {
   // The AES key of a login pair: the MD5 digest of CleTexteLogins of their plain texts (what the
   // two-login constructor uses). Raises when a login cannot be read.
   static TGUID CleLogins(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu);
+  // The same from the plain texts; raises nothing of its own, and may run on any thread.
+  static TGUID CleLoginsEnClair(std::u16string_view ALogin, std::u16string_view ALoginEtendu);
   static String CleTexteIdentifiants(std::u16string_view ALogin, Integer AModeLogin, std::u16string_view AMotDePasse,
                                      Integer AModeMotDePasse, std::u16string_view ALoginEtendu,
                                      Integer AModeLoginEtendu, std::u16string_view AMotDePasseEtendu,

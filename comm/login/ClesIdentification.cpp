@@ -1,9 +1,16 @@
 #include "comm/login/ClesIdentification.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <latch>
+#include <optional>
+#include <thread>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
+#include "userbase/chiffrement/Brouillage.h"
 #include "userbase/tables/XiUtilisateur.h"
 
 namespace {
@@ -17,9 +24,118 @@ const TypeLoginChiffre& LoginVide() {
   static const TypeLoginChiffre login = TypeLoginChiffre::DepuisTexte(u"");
   return login;
 }
+// The workers of a derivation ahead: one fewer than the processors this process may run on (the
+// main thread goes on with the start meanwhile), at least one, at most 8.
+unsigned NombreOuvriers() {
+  cpu_set_t ensemble;
+  CPU_ZERO(&ensemble);
+  const int n = ::sched_getaffinity(0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT(&ensemble) : 2;
+  return static_cast<unsigned>(std::clamp(n - 1, 1, 8));
+}
 }  // namespace
 
+// A derivation ahead: the scrambled logins of the users (end to end in one zone) as they were
+// when it started, and the arrays of keys and states by article number that the workers fill and
+// the table's keys then take over whole.
+struct TClesIdentification::TDerivation {
+  std::vector<Cardinal> Numeros;  // ascending
+  std::vector<std::size_t> Debuts;  // of each login in Zone, one more at the end
+  std::vector<Byte> Zone;
+  std::vector<TCleAES128> Cles[2];  // by article number
+  std::vector<Byte> Etats;          // EtatCle bits by article number
+  std::vector<std::thread> Ouvriers;
+  std::optional<std::latch> Prets;  // the arrays made
+  std::atomic<bool> Echec{false};
+  std::atomic<bool> Arret{false};
+
+  // Worker AOuvrier of ANombre: makes its share of the three arrays (their memory first written by
+  // the workers rather than by the main thread), then derives the keys of its share of the users.
+  // A login that cannot be read opens nothing, as when derived one by one.
+  void Travailler(std::size_t AOuvrier, std::size_t ANombre) {
+    const std::size_t taille = Numeros.empty() ? 0 : std::size_t(Numeros.back()) + 1;
+    try {
+      for (std::size_t tableau = AOuvrier; tableau < 3; tableau += ANombre) {
+        if (tableau < 2) Cles[tableau].assign(taille, TCleAES128{});
+        else Etats.assign(taille, 0);
+      }
+    } catch (...) {
+      Echec = true;
+    }
+    Prets->arrive_and_wait();
+    const std::size_t n = Numeros.size();
+    try {
+      for (std::size_t i = n * AOuvrier / ANombre, fin = n * (AOuvrier + 1) / ANombre;
+           i < fin && !Echec.load(std::memory_order_relaxed) && !Arret.load(std::memory_order_relaxed); ++i) {
+        const TBytes chiffre(Zone.begin() + static_cast<std::ptrdiff_t>(Debuts[i]),
+                             Zone.begin() + static_cast<std::ptrdiff_t>(Debuts[i + 1]));
+        String clair;
+        // A value never set is the empty text.
+        if (!chiffre.empty() && !DechiffrerTexte(chiffre, clair)) continue;
+        const Cardinal numero = Numeros[i];
+        Cles[0][numero] = TChiffreurClientServeur::CleLoginsEnClair(clair, u"").ToBytes();
+        Cles[1][numero] = TChiffreurClientServeur::CleLoginsEnClair(u"INV", clair).ToBytes();
+        Etats[numero] = EtatCle[0] | EtatCle[1];
+      }
+    } catch (...) {
+      // Derived on the main thread instead.
+      Echec = true;
+    }
+  }
+  void Attendre() {
+    for (std::thread& t : Ouvriers) t.join();
+    Ouvriers.clear();
+  }
+};
+
 TClesIdentification::TClesIdentification(TXiUtilisateur* ATable) : THookXi(ATable), FUtilisateurs(ATable) {}
+
+TClesIdentification::~TClesIdentification() {
+  if (FDerivation) {
+    FDerivation->Arret = true;
+    FDerivation->Attendre();
+  }
+}
+
+void TClesIdentification::DeriverEnArrierePlan() {
+  if (FDerivation || FDerives[0] || FDerives[1]) return;
+  Reinitialiser();
+  auto d = std::make_unique<TDerivation>();
+  for (Cardinal n : FUtilisateurs->Numeros()) {
+    const TBytes& login = FUtilisateurs->Donnees(n)->LoginUtilisateur.FValeurChiffree;
+    d->Numeros.push_back(n);
+    d->Debuts.push_back(d->Zone.size());
+    d->Zone.insert(d->Zone.end(), login.begin(), login.end());
+  }
+  d->Debuts.push_back(d->Zone.size());
+  const std::size_t ouvriers = std::min<std::size_t>(NombreOuvriers(), d->Numeros.size() / 1000 + 1);
+  d->Prets.emplace(static_cast<std::ptrdiff_t>(ouvriers));
+  std::size_t lances = 0;
+  try {
+    for (; lances < ouvriers; ++lances) d->Ouvriers.emplace_back(&TDerivation::Travailler, d.get(), lances, ouvriers);
+  } catch (const std::system_error&) {
+    // No thread to be had: the keys are derived at the first identification, as without this.
+    d->Arret = true;
+    d->Prets->count_down(static_cast<std::ptrdiff_t>(ouvriers - lances));
+    d->Attendre();
+    return;
+  }
+  FDerivation = std::move(d);
+}
+
+void TClesIdentification::RecupererDerivation() {
+  if (!FDerivation) return;
+  const std::unique_ptr<TDerivation> d = std::move(FDerivation);
+  d->Attendre();
+  if (d->Echec) return;
+  // The arrays taken over whole; the articles changed since keep their mark and are derived again.
+  for (int mode = 0; mode < 2; ++mode) FCles[mode].swap(d->Cles[mode]);
+  FEtats.swap(d->Etats);
+  FDerives[0] = FDerives[1] = true;
+  for (Cardinal n : FMarques) {
+    Agrandir(n);
+    FEtats[n] |= EtatMarque;
+  }
+}
 
 TClesIdentification& TClesIdentification::De(TXiUtilisateur& ATable) {
   for (THookXi* h : ATable.Hooks())
@@ -41,7 +157,7 @@ void TClesIdentification::Agrandir(Cardinal N) {
 void TClesIdentification::Marquer(Cardinal N) {
   // Keys not derived yet will all be derived from the table as it then is (a base being loaded
   // marks nothing).
-  if (FToutMarque || (!FDerives[0] && !FDerives[1])) return;
+  if (FToutMarque || (!FDerives[0] && !FDerives[1] && !FDerivation)) return;
   Agrandir(N);
   if ((FEtats[N] & EtatMarque) != 0) return;
   FEtats[N] |= EtatMarque;
@@ -105,13 +221,17 @@ void TClesIdentification::Deriver(Cardinal N, int AMode) {
   }
 }
 
+void TClesIdentification::Reinitialiser() {
+  if (!std::exchange(FToutMarque, false)) return;
+  FMarques.clear();
+  FEtats.clear();
+  for (auto& cles : FCles) cles.clear();
+  FDerives[0] = FDerives[1] = false;
+}
+
 void TClesIdentification::MettreAJour(int AMode) {
-  if (std::exchange(FToutMarque, false)) {
-    FMarques.clear();
-    FEtats.clear();
-    for (auto& cles : FCles) cles.clear();
-    FDerives[0] = FDerives[1] = false;
-  }
+  RecupererDerivation();
+  Reinitialiser();
   for (Cardinal n : FMarques) {
     FEtats[n] &= Byte(~EtatMarque);
     for (int mode = 0; mode < 2; ++mode)

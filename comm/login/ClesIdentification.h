@@ -5,7 +5,10 @@
 // concerned, whose keys are derived again at the next identification (a mode's keys are all derived
 // at its first one). Recognising the peer is then one AES block per user over a flat array of keys
 // instead of a cipher built per user, and only the keys that pass get the whole envelope opened.
-// Made on first use and owned by the table; main thread.
+// Made on first use and owned by the table; main thread. The keys of a base just loaded may be
+// derived ahead on worker threads (DeriverEnArrierePlan) from a copy of the logins, taken in at the
+// next identification with the changes made meanwhile derived again.
+#include <memory>
 #include <vector>
 
 #include "foundation/chiffrement/EssaiClesAES128.h"
@@ -18,9 +21,16 @@ class TClesIdentification : public THookXi {
 
  public:
   explicit TClesIdentification(TXiUtilisateur* ATable);
+  ~TClesIdentification() override;
 
   // The keys kept with this table, registered on it at the first call.
   static TClesIdentification& De(TXiUtilisateur& ATable);
+
+  // Starts deriving the keys of both modes of every user on worker threads, from the logins as
+  // they are now, unless they are derived or being derived already; the next identification
+  // waits for the rest and takes them in. Keeps the first identification after a start from
+  // deriving a large base's keys itself.
+  void DeriverEnArrierePlan();
 
   // The numbers of the users, the guest excluded, whose key of the login pair (extended mode:
   // "INV" + their login) opens the identification envelope ABloc of 16 bytes of plaintext: none,
@@ -51,10 +61,17 @@ class TClesIdentification : public THookXi {
   void Changer(Cardinal N);
   void Marquer(Cardinal N);
   void ToutMarquer();
+  // After everything was marked: every key forgotten, none derived.
+  void Reinitialiser();
   // The keys of the marked articles derived again, then every key of AMode when it has none yet.
   void MettreAJour(int AMode);
   void Deriver(Cardinal N, int AMode);
   void Agrandir(Cardinal N);
+  // Waits for the derivation started ahead and takes its keys in (none when it failed).
+  void RecupererDerivation();
+
+  struct TDerivation;
+  std::unique_ptr<TDerivation> FDerivation;
 
   TXiUtilisateur* FUtilisateurs;
   std::vector<TCleAES128> FCles[2];  // by article number

@@ -4,6 +4,7 @@
 
 #include "application/dossiers/DossierSpecial.h"
 #include "application/lignecommande/LigneDeCommande.h"
+#include "comm/login/ClesIdentification.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "comm/login/serveur/ServeurLoginKv.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
@@ -62,6 +63,9 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     if (resultat != 1 && resultat != 2 && resultat != 4) return resultat;
     TXiUtilisateur* utilisateurs = XiUtilisateur();
     if (utilisateurs == nullptr) return 5;
+    // The identification keys of a large base are derived on other threads while the base is
+    // written and the listeners start, not at the first login.
+    TClesIdentification::De(*utilisateurs).DeriverEnArrierePlan();
     // A password that cannot be read stops start-up with its message.
     if (motDePasse && !DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree)) &&
         !Enregistrer())

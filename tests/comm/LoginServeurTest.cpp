@@ -8,6 +8,7 @@
 #include "comm/serveur/KvServeur.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/login/Autorisation.h"
+#include "comm/login/ClesIdentification.h"
 #include "comm/login/CustomCodage.h"
 #include "comm/login/OrdresLogin.h"
 #include "comm/login/serveur/ServeurLoginKv.h"
@@ -150,6 +151,32 @@ struct LoginServeur : ::testing::Test {
     auto a = Authentifier(AClient, AIdent, bloc.value_or(Octets{}));
     return a;
   }
+
+  // The results of identification and (when identified) authentication of a login pair, each on a
+  // new connection of that kind; 0xFF: not identified, 0xFE: identified, but the challenge does not
+  // open under the credentials the client holds.
+  Integer FDernierIdent = 0;
+  std::pair<Byte, Byte> Essayer(TypeGenreProcess AGenre, const String& ALogin, const String& AMotDePasse,
+                                const String& ALoginEtendu = {}) {
+    auto c = Connecter(++FDernierIdent, AGenre, Base.IdentServeur);
+    ClientLogin etat;
+    etat.CleIdentifiants = ALoginEtendu.empty() ? CleIdentifiants(ALogin, AMotDePasse, u"", u"")
+                                                : CleIdentifiants(ALogin, u"", ALoginEtendu, AMotDePasse);
+    const auto id = Identifier(*c, FDernierIdent, etat.BlocIdentification(ALogin, ALoginEtendu));
+    if (id.Resultat != LoginOk) return std::pair<Byte, Byte>{id.Resultat, 0xFF};
+    const auto bloc = etat.BlocAuthentification(id.Challenge);
+    return std::pair<Byte, Byte>{id.Resultat, bloc ? Authentifier(*c, FDernierIdent, *bloc).Resultat : 0xFE};
+  }
+  static constexpr std::pair<Byte, Byte> Ok{LoginOk, LoginOk}, Inconnu{LoginInconnu, 0xFF},
+      MauvaisMotDePasse{LoginOk, 0xFE};
+  // A user's login and password changed (an empty text leaves it).
+  void Modifier(Cardinal N, const String& ALogin, const String& AMotDePasse) {
+    TXiUtilisateur& u = *Base.T.Utilisateurs;
+    TypeUtilisateur r = u.LireArticle(N);
+    if (!ALogin.empty()) r.LoginUtilisateur.SetValeur(ALogin);
+    if (!AMotDePasse.empty()) r.MotDePasse.SetValeur(AMotDePasse);
+    u.ModifierArticle(N, r);
+  }
 };
 
 }  // namespace
@@ -276,31 +303,11 @@ TEST_F(LoginServeur, UnknownLoginsTheGuestAndAmbiguousBlocksAreNotIdentified) {
 }
 
 TEST_F(LoginServeur, TheKeysKeptWithTheUsersFollowTheirChanges) {
-  // The results of identification and (when identified) authentication of a login pair, each on a
-  // new connection of that kind.
-  Integer ident = 0;
-  auto essayer = [&](TypeGenreProcess AGenre, const String& ALogin, const String& AMotDePasse,
-                     const String& ALoginEtendu = {}) {
-    auto c = Connecter(++ident, AGenre, Base.IdentServeur);
-    ClientLogin etat;
-    etat.CleIdentifiants = ALoginEtendu.empty() ? CleIdentifiants(ALogin, AMotDePasse, u"", u"")
-                                                : CleIdentifiants(ALogin, u"", ALoginEtendu, AMotDePasse);
-    const auto id = Identifier(*c, ident, etat.BlocIdentification(ALogin, ALoginEtendu));
-    if (id.Resultat != LoginOk) return std::pair<Byte, Byte>{id.Resultat, 0xFF};
-    const auto bloc = etat.BlocAuthentification(id.Challenge);
-    return std::pair<Byte, Byte>{id.Resultat, bloc ? Authentifier(*c, ident, *bloc).Resultat : 0xFE};
-  };
-  auto client = [&](const String& L, const String& P) { return essayer(GP_Client, L, P); };
-  // Identified, but the challenge does not open under the credentials the client holds.
-  const std::pair<Byte, Byte> ok{LoginOk, LoginOk}, inconnu{LoginInconnu, 0xFF}, mauvaisMotDePasse{LoginOk, 0xFE};
+  auto client = [&](const String& L, const String& P) { return Essayer(GP_Client, L, P); };
+  const auto ok = Ok, inconnu = Inconnu, mauvaisMotDePasse = MauvaisMotDePasse;
   TXiUtilisateur& u = *Base.T.Utilisateurs;
   const Cardinal admin = u.ChercherParLogin(u"admin");
-  auto modifier = [&](Cardinal N, const String& ALogin, const String& AMotDePasse) {
-    TypeUtilisateur r = u.LireArticle(N);
-    if (!ALogin.empty()) r.LoginUtilisateur.SetValeur(ALogin);
-    if (!AMotDePasse.empty()) r.MotDePasse.SetValeur(AMotDePasse);
-    u.ModifierArticle(N, r);
-  };
+  auto modifier = [&](Cardinal N, const String& L, const String& P) { Modifier(N, L, P); };
   EXPECT_EQ(client(u"admin", u"secret"), ok);
 
   // A new password: the old one no longer authenticates.
@@ -311,8 +318,8 @@ TEST_F(LoginServeur, TheKeysKeptWithTheUsersFollowTheirChanges) {
   modifier(admin, u"chef", {});
   EXPECT_EQ(client(u"admin", u"nouveau"), inconnu);
   EXPECT_EQ(client(u"chef", u"nouveau"), ok);
-  EXPECT_EQ(essayer(GP_Serveur, u"INV", u"nouveau", u"admin"), inconnu);
-  EXPECT_EQ(essayer(GP_Serveur, u"INV", u"nouveau", u"chef"), ok);
+  EXPECT_EQ(Essayer(GP_Serveur, u"INV", u"nouveau", u"admin"), inconnu);
+  EXPECT_EQ(Essayer(GP_Serveur, u"INV", u"nouveau", u"chef"), ok);
   // Users created and deleted since.
   Base.Utilisateur(u"tard", u"t", Base.NumeroServeur, Base.T.Groupes->NumeroGroupeAdministration());
   EXPECT_EQ(client(u"tard", u"t"), ok);
@@ -340,6 +347,51 @@ TEST_F(LoginServeur, TheKeysKeptWithTheUsersFollowTheirChanges) {
   EXPECT_EQ(client(u"chef", u"nouveau"), ok);
   EXPECT_EQ(client(u"tard", u"t"), ok);
   EXPECT_EQ(client(u"tot", u"o"), inconnu);
+}
+
+TEST_F(LoginServeur, KeysDerivedAheadTakeInTheChangesMadeMeanwhile) {
+  TXiUtilisateur& u = *Base.T.Utilisateurs;
+  // Enough users for several workers.
+  for (int i = 0; i < 2500; ++i)
+    Base.Utilisateur(u"u" + IntToStr(i), u"p" + IntToStr(i), Base.NumeroServeur,
+                     Base.T.Groupes->NumeroGroupeAdministration());
+  TClesIdentification::De(u).DeriverEnArrierePlan();
+  // Changes made before any identification takes the keys in: a renaming with a new password, a
+  // creation, a deletion, a level cancelled.
+  Modifier(u.ChercherParLogin(u"admin"), u"chef", u"nouveau");
+  Base.Utilisateur(u"tard", u"t", Base.NumeroServeur, Base.T.Groupes->NumeroGroupeAdministration());
+  const Cardinal consult = u.ChercherParLogin(u"consult");
+  for (Cardinal a : Base.T.Affectations->ListerDeLUtilisateur(consult)) Base.T.Affectations->SupprimerArticle(a);
+  u.SupprimerArticle(consult);
+  u.DebuterTransaction();
+  Modifier(u.ChercherParLogin(u"u7"), u"sept", {});
+  u.AnnulerTransaction();
+
+  const struct {
+    TypeGenreProcess Genre;
+    const char16_t *Login, *MotDePasse, *LoginEtendu;
+    std::pair<Byte, Byte> Attendu;
+  } cas[] = {
+      {GP_Client, u"chef", u"nouveau", u"", Ok},
+      {GP_Client, u"admin", u"secret", u"", Inconnu},
+      {GP_Serveur, u"INV", u"nouveau", u"chef", Ok},
+      {GP_Serveur, u"INV", u"secret", u"admin", Inconnu},
+      {GP_Client, u"tard", u"t", u"", Ok},
+      {GP_Client, u"consult", u"lecture", u"", Inconnu},
+      {GP_Client, u"u7", u"p7", u"", Ok},
+      {GP_Client, u"sept", u"p7", u"", Inconnu},
+      // The first, a middle and the last of the users derived by the workers.
+      {GP_Client, u"u0", u"p0", u"", Ok},
+      {GP_Client, u"u1250", u"p1250", u"", Ok},
+      {GP_Client, u"u2499", u"p2499", u"", Ok},
+      {GP_Serveur, u"INV", u"p2499", u"u2499", Ok},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(Essayer(c.Genre, c.Login, c.MotDePasse, c.LoginEtendu), c.Attendu)
+        << Utf8Encode(String(c.Login)) << "/" << Utf8Encode(String(c.LoginEtendu));
+  // Derived once: asking again changes nothing.
+  TClesIdentification::De(u).DeriverEnArrierePlan();
+  EXPECT_EQ(Essayer(GP_Client, u"u2499", u"p2499"), Ok);
 }
 
 TEST_F(LoginServeur, TheIdentifiersReadTheTablesOfTheBaseInPlaceAtEachStep) {

@@ -71,6 +71,22 @@ TEST(BrouillageTest, PaddingFillsTheLastBlockWithItsLength) {
   EXPECT_EQ(ChargeBrute(ChiffrerTexte(S("é")))[2], 14);
 }
 
+TEST(BrouillageTest, TextsOfEveryLengthAndScriptComeBackWhole) {
+  // Around the size unscrambled without an allocation (256 bytes with the padding), ASCII or not,
+  // into a text that held a longer one before.
+  const String e = S("é");
+  const String cas[] = {String(), u"a", String(239, u'x'), String(240, u'x'), String(255, u'x'), String(256, u'x'),
+                        String(1000, u'y'), u"Utilisateur" + e, e + String(300, u'z'), String(200, u'a') + e,
+                        String(u"\U0001F600") + u"b", String(127, u'\u00FF')};
+  for (const String& texte : cas) {
+    SCOPED_TRACE(texte.size());
+    String lu(2000, u'!');
+    ASSERT_TRUE(DechiffrerTexte(ChiffrerTexte(texte), lu));
+    EXPECT_EQ(lu, texte);
+    EXPECT_EQ(DechiffrerTexteOuErreur(ChiffrerTexte(texte)), texte);
+  }
+}
+
 TEST(BrouillageTest, MalformedValuesAndOddBuffersAreRefused) {
   TBytes charge(16, 16);
   std::vector<std::pair<const char*, TBytes>> cas = {

@@ -109,18 +109,35 @@ TBytes ChiffrerOctets(const TBytes& AOctets, Cardinal AGraine) {
   return r;
 }
 
+namespace {
+
+// The size of a scrambled value once unscrambled (padding included); 0 when malformed.
+std::size_t TailleBrouillee(const TBytes& AValeur) {
+  const std::size_t n = AValeur.size();
+  return n <= TailleGraine || (n - TailleGraine) % TailleBloc != 0 ? 0 : n - TailleGraine;
+}
+
+// Unscrambles AValeur (of TailleBrouillee P > 0) into AClair, P bytes: the size of the value
+// without its padding, or -1 when the padding is malformed.
+std::ptrdiff_t Debrouiller(const TBytes& AValeur, std::size_t P, Byte* AClair) {
+  Brouiller(AValeur.data() + TailleGraine, AClair, P, AValeur.data(), TailleGraine);
+  const Byte b = AClair[P - 1];
+  if (b < 1 || b > TailleBloc || b > P) return -1;
+  for (std::size_t i = P - b; i < P; ++i)
+    if (AClair[i] != b) return -1;
+  return static_cast<std::ptrdiff_t>(P - b);
+}
+
+}  // namespace
+
 bool DechiffrerOctets(const TBytes& AValeur, TBytes& AOctets) {
   AOctets.clear();
-  const std::size_t n = AValeur.size();
-  if (n <= TailleGraine || (n - TailleGraine) % TailleBloc != 0) return false;
-  const std::size_t p = n - TailleGraine;
+  const std::size_t p = TailleBrouillee(AValeur);
+  if (p == 0) return false;
   TBytes d(p);
-  Brouiller(AValeur.data() + TailleGraine, d.data(), p, AValeur.data(), TailleGraine);
-  const Byte b = d[p - 1];
-  if (b < 1 || b > TailleBloc || b > p) return false;
-  for (std::size_t i = p - b; i < p; ++i)
-    if (d[i] != b) return false;
-  d.resize(p - b);
+  const std::ptrdiff_t taille = Debrouiller(AValeur, p, d.data());
+  if (taille < 0) return false;
+  d.resize(static_cast<std::size_t>(taille));
   AOctets = std::move(d);
   return true;
 }
@@ -142,10 +159,25 @@ TBytes ChiffrerTexte(std::u16string_view ATexte, Cardinal AGraine) {
 
 bool DechiffrerTexte(const TBytes& AValeur, String& ATexte) {
   ATexte.clear();
-  TBytes octets;
-  if (!DechiffrerOctets(AValeur, octets)) return false;
-  ATexte = Utf8Decode(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
-  return true;
+  const std::size_t p = TailleBrouillee(AValeur);
+  if (p == 0) return false;
+  // A short value (a login, a password: an index reads one per article of a base) is unscrambled
+  // on the stack, and an ASCII one widened into the text's own memory: no allocation of its own.
+  Byte pile[256];
+  TBytes tas;
+  Byte* d = pile;
+  if (p > sizeof pile) {
+    tas.resize(p);
+    d = tas.data();
+  }
+  const std::ptrdiff_t taille = Debrouiller(AValeur, p, d);
+  bool ascii = taille >= 0;
+  for (std::ptrdiff_t i = 0; ascii && i < taille; ++i) ascii = d[i] < 0x80;
+  if (ascii)
+    ATexte.assign(d, d + taille);
+  else if (taille >= 0)
+    ATexte = Utf8Decode(std::string_view(reinterpret_cast<const char*>(d), static_cast<std::size_t>(taille)));
+  return taille >= 0;
 }
 
 String DechiffrerTexteOuErreur(const TBytes& AValeur) {
