@@ -233,6 +233,8 @@ class TProduitEcrit {
 class AnciennesBases : public GestionBaseEssai {
  protected:
   TValeursAnciennes FValeurs;
+  // The stored planning rights of the group "Chefs" (GA_Modif) in the files written.
+  TByteDynArray FDroitsChefs{1, 2};
 
   // The version in the header of the file: four u32 from offset 20.
   std::vector<Cardinal> VersionDuFichier() const {
@@ -269,7 +271,7 @@ class AnciennesBases : public GestionBaseEssai {
     base->XiGroupes()->ModifierArticle(admin, g);
     const Cardinal chefs = Groupe(*base, "Chefs", GA_Modif);
     g = base->XiGroupes()->LireArticle(chefs);
-    g.Droits[GCM_QUILLO] = {1, 2};
+    g.Droits[GCM_QUILLO] = FDroitsChefs;
     g.DeconnexionAuto = true;
     g.DelaiDeconnexion = 600;
     base->XiGroupes()->ModifierArticle(chefs, g);
@@ -422,6 +424,29 @@ TEST_F(AnciennesBases, FilesOfTheOldestLayoutsLoadThroughTheManager) {
     EXPECT_EQ(g->NetBaseUTI()->GetVersionLue(), TypeVersion({4, 0, 0, 2}));
     EXPECT_EQ(Contenu(*g->BaseXiUTI()), charge);
   }
+}
+
+// With the controller's rights hook, the rights of an older file are brought up as it is read: the
+// modification group of a 1.0.0.6 file by the steps of that version, the administration group to
+// its full rights whatever was stored; the base then saved holds them.
+TEST_F(AnciennesBases, TheControllersHookBringsUpTheRightsOfAnOlderFile) {
+  TypeEnsembleDroits chefs;
+  chefs.Inclure({29, 34});
+  FDroitsChefs = EnsembleDroitsVersTableau(chefs);
+  EcrireFichier(TypeVersion({1, 0, 0, 6}));
+  TypeEnsembleDroits attendu = TypeEnsembleDroits::Intervalles({{42, 49}, {55, 59}, {61, 65}, {69, 71}});
+  attendu.Inclure({29, 35, 153});
+  for (const bool relecture : {false, true}) {
+    SCOPED_TRACE(relecture ? "saved and read again" : "the 1.0.0.6 file");
+    FInstanciateur->Interventions = Ref<IInterventionsBaseUtilisateurs>(Creer<TInterventionsBaseUtilisateursSV>(nullptr));
+    Ref<TGestionBaseUtilisateurs> g = Gestion();
+    ASSERT_EQ(g->Charger(true), RCB_Charge);
+    TXiGroupeUtilisateurs& groupes = *g->BaseXiUTI()->XiGroupes();
+    EXPECT_EQ(TableauVersEnsembleDroits(groupes.LireArticle(groupes.ChercherParNom(u"Chefs")).Droits[GCM_QUILLO]), attendu);
+    EXPECT_EQ(groupes.LireArticle(groupes.NumeroGroupeAdministration()).Droits[GCM_QUILLO],
+              EnsembleDroitsVersTableau(DroitsDefautAdministration));
+  }
+  EXPECT_EQ(VersionDuFichier(), (std::vector<Cardinal>{4, 0, 0, 2}));
 }
 
 // Where the stored rights and connections of an older group go.
