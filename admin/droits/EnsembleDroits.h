@@ -20,7 +20,6 @@ struct TypeEnsembleDroits {
       for (int n = debut; n <= fin; ++n) e.Inclure(n);
     return e;
   }
-  static constexpr TypeEnsembleDroits Tous() { return Intervalles({{0, 255}}); }
 
   constexpr bool Contient(int ADroit) const { return (Octets[ADroit / 8] >> (ADroit % 8)) & 1u; }
   constexpr void Inclure(int ADroit) { Octets[ADroit / 8] = Byte(Octets[ADroit / 8] | (1u << (ADroit % 8))); }
@@ -53,6 +52,9 @@ inline constexpr TypeEnsembleDroits DroitsDefautModification = TypeEnsembleDroit
 inline constexpr TypeEnsembleDroits DroitsDefautConsultation =
     TypeEnsembleDroits::Intervalles({{50, 55}, {62, 65}, {67, 71}, {100, 103}});
 inline constexpr TypeEnsembleDroits MasqueDroitsConsultation = TypeEnsembleDroits::Intervalles({{50, 74}, {100, 103}});
+
+// Every right (bit 0 is never used): the planning rights of a new administration group.
+inline constexpr TypeEnsembleDroits TousLesDroits = TypeEnsembleDroits::Intervalles({{1, 255}});
 
 // Levels GA_Admin and GA_Modif count as modification, the others as consultation.
 constexpr bool EstNiveauModification(TypeGenreAutorisation AAutorisation) { return AAutorisation <= GA_Modif; }

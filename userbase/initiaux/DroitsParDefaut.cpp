@@ -1,12 +1,7 @@
 #include "userbase/initiaux/DroitsParDefaut.h"
 
 TByteDynArray EnsembleDroitsParDefaut(TypeGenreAutorisation AAutorisation) {
-  if (AAutorisation == GA_Admin) {
-    TypeEnsembleDroits tous = TypeEnsembleDroits::Tous();
-    tous.Exclure(0);
-    return EnsembleDroitsVersTableau(tous);
-  }
-  return EnsembleDroitsVersTableau(DroitsParDefautAutorisation(AAutorisation));
+  return EnsembleDroitsVersTableau(AAutorisation == GA_Admin ? TousLesDroits : DroitsParDefautAutorisation(AAutorisation));
 }
 
 TypeDroitsGenreClientMetier DroitsParDefautNiveau(TypeGenreAutorisation AAutorisation) {

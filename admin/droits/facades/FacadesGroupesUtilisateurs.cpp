@@ -103,9 +103,7 @@ void LireDroitsFonctionnelsProfil(Cardinal ANumeroGroupe, TypeDroitsFonctionnels
     LireDroitsFonctionnelsGroupe(groupes->LireArticle(ANumeroGroupe), ADroits);
     return;
   }
-  TypeEnsembleDroits tous = TypeEnsembleDroits::Tous();
-  tous.Exclure(0);
-  LireDroitsFonctionnelsNiveau(GA_Admin, tous, ADroits);
+  LireDroitsFonctionnelsNiveau(GA_Admin, TousLesDroits, ADroits);
 }
 
 bool EnregistrerDroitsFonctionnelsProfil(Cardinal ANumeroGroupe, const TypeDroitsFonctionnels& ADroits) {
