@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "admin/droits/DroitsFonctionnels.h"
 #include "comm/chiffrement/ChiffreurClientServeur.h"
 #include "comm/login/Autorisation.h"
 #include "comm/login/ClesIdentification.h"
 #include "comm/login/CustomCodage.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "foundation/support/String.h"
-#include "userbase/initiaux/DroitsParDefaut.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
@@ -142,13 +142,10 @@ bool TIdentificateurAdministratif::GroupeAdmin(Cardinal ANumeroGroupe) const {
 }
 
 bool TIdentificateurAdministratif::GroupeDroitServiceWeb(Cardinal ANumeroGroupe) const {
-  const TypeGroupeUtilisateurs& g = *Tables().Groupes->Donnees(ANumeroGroupe);
-  const TByteDynArray& droits = g.Droits[GCM_QUILLO];
-  // The mask of the level: one for GA_Admin and GA_Modif, another for the lower levels.
-  const TByteDynArray niveau = EnsembleDroitsParDefaut(g.Autorisations <= GA_Modif ? GA_Admin : GA_Consult);
-  constexpr std::size_t octet = DroitServiceWeb / 8;
-  constexpr Byte bit = Byte(1u << (DroitServiceWeb % 8));
-  return droits.size() > octet && niveau.size() > octet && (droits[octet] & niveau[octet] & bit) != 0;
+  // The functional right "Utiliser le Service web", read as the profile editor reads it.
+  TypeDroitsFonctionnels droits{};
+  LireDroitsFonctionnelsGroupe(*Tables().Groupes->Donnees(ANumeroGroupe), droits);
+  return droits[IndexDroitServiceWeb];
 }
 
 TypeStatutConnexion TIdentificateurClientModeAdministratif::StatutAccorde(Byte AAutorisations,

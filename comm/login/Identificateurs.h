@@ -5,7 +5,7 @@
 //   TIdentificateurClientModeAdministratif  GP_Client, own login, group + requested status
 //   TIdentificateurServeur                   GP_Serveur, extended login ("INV" + the user's), GA_Admin
 //   TIdentificateurServeurHttp               GP_ServeurHttp, as the data server
-//   TIdentificateurServiceWebSV              GP_ServiceWeb, own login, a group granting right 35
+//   TIdentificateurServiceWebSV              GP_ServiceWeb, own login, a group granting "Utiliser le Service web"
 // All accept only ML_ModeAdministratif. Main thread.
 #include <functional>
 #include <type_traits>
@@ -50,9 +50,6 @@ struct TypeIdentiteLogin {
   TypeLoginChiffre Login, LoginEtendu;
   TypeMotDePasseChiffre MotDePasse, MotDePasseEtendu;
 };
-
-// The right a group must grant to a web service.
-constexpr Integer DroitServiceWeb = 35;
 
 class TIdentificateurAdministratif {
  public:

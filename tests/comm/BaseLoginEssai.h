@@ -69,11 +69,15 @@ struct BaseLogin {
   }
   // A group of that level whose stored rights are all set (the level's mask still applies).
   Cardinal GroupeTousDroits(const String& ANom, TypeGenreAutorisation AAutorisation) {
+    return Groupe(ANom, AAutorisation, TByteDynArray(32, 0xFF));
+  }
+  // A group of that level with those stored planning rights.
+  Cardinal Groupe(const String& ANom, TypeGenreAutorisation AAutorisation, const TByteDynArray& ADroits) {
     TypeGroupeUtilisateurs g = T.Groupes->NouvelArticle();
     g.Nom = ANom;
     g.Autorisations = AAutorisation;
     g.ConnexionAutorisee[GCM_QUILLO] = true;
-    g.Droits[GCM_QUILLO] = TByteDynArray(32, 0xFF);
+    g.Droits[GCM_QUILLO] = ADroits;
     return T.Groupes->CreerArticle(g);
   }
   Cardinal Utilisateur(const String& ALogin, const String& AMotDePasse, Cardinal AServeur, Cardinal AGroupe) {

@@ -502,11 +502,20 @@ TEST_F(LoginServeur, DataServersAndWebServicesNeedTheirGroup) {
 
   // A web service with its own login: the consultation group does not grant right 35, the
   // administration group does; stored rights count only within the mask of the level.
+  // The right is the functional right "Utiliser le Service web", stored as bit 28 (bit 35 is
+  // another right).
   Base.Utilisateur(u"modif", u"m", Base.NumeroServeur, Base.GroupeTousDroits(u"Modif35", GA_Modif));
   Base.Utilisateur(u"lecteur", u"l", Base.NumeroServeur, Base.GroupeTousDroits(u"Consult35", GA_Consult));
+  TByteDynArray bit28(32, 0), bit35(32, 0);
+  bit28[28 / 8] = Byte(1u << (28 % 8));
+  bit35[35 / 8] = Byte(1u << (35 % 8));
+  for (TByteDynArray* d : {&bit28, &bit35}) (*d)[54 / 8] = Byte((*d)[54 / 8] | (1u << (54 % 8)));
+  Base.Utilisateur(u"web", u"w", Base.NumeroServeur, Base.Groupe(u"Web", GA_Modif, bit28));
+  Base.Utilisateur(u"html", u"h", Base.NumeroServeur, Base.Groupe(u"Html", GA_Modif, bit35));
   for (auto [login, mdp, attendu] :
        {std::tuple{u"consult", u"lecture", DroitsInsuffisants}, std::tuple{u"admin", u"secret", LoginOk},
-        std::tuple{u"modif", u"m", LoginOk}, std::tuple{u"lecteur", u"l", DroitsInsuffisants}}) {
+        std::tuple{u"modif", u"m", LoginOk}, std::tuple{u"lecteur", u"l", DroitsInsuffisants},
+        std::tuple{u"web", u"w", LoginOk}, std::tuple{u"html", u"h", DroitsInsuffisants}}) {
     static Integer ident = 2;
     auto w = Connecter(++ident, GP_ServiceWeb, Base.IdentServeur);
     ClientLogin e;

@@ -7,232 +7,21 @@
 #include <cstring>
 #include <map>
 
-#include "foundation/support/Exception.h"
-#include "foundation/support/Hexa.h"
-#include "store/netbase/NetFormatter.h"
-#include "tests/userbase_base/ArticlesEssai.h"
-#include "tests/userbase_base/GestionBaseEssai.h"
 #include "application/dossiers/DossierSpecial.h"
-#include "userbase/chiffrement/AncienFormat.h"
+#include "foundation/support/Exception.h"
+#include "tests/userbase_base/BaseAncienneEssai.h"
+#include "tests/userbase_base/GestionBaseEssai.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
-#include "userbase/netbase/NetXiBaseUtilisateurs.h"
 
 using namespace essai;
 
 namespace {
 
-// Writers of the older layouts, for building the file only.
-class TEcrivainUtilisateurAncien : public TNetXiBaseUtilisateursType<TypeUtilisateur, TypeNetUtilisateurAvant_3_0_3> {
-  DECLARE_CLASS(TEcrivainUtilisateurAncien, TNetXiBaseUtilisateurs)
-
- public:
-  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-
- protected:
-  void VersStocke(const TypeUtilisateur& M, TypeNetUtilisateurAvant_3_0_3& S) override {
-    S.Ident = M.Ident;
-    S.GenreUtilisateur = static_cast<Cardinal>(M.GenreUtilisateur);
-    S.Nom = M.Nom;
-    Byte login[TypeLoginChiffreV1::Taille];
-    TypeLoginChiffreV1::DepuisTexte(M.LoginUtilisateur.GetValeur(), 0x1234).Octets(login);
-    S.LoginUtilisateurHexa = OctetsVersHexa(login, sizeof login);
-    Byte motDePasse[TypeMotDePasseChiffreV1::Taille];
-    TypeMotDePasseChiffreV1::DepuisTexte(u"ABC", 0x4321).Octets(motDePasse);
-    S.MotDePasseHexa = OctetsVersHexa(motDePasse, sizeof motDePasse);
-  }
-  void DepuisStocke(const TypeNetUtilisateurAvant_3_0_3&, TypeUtilisateur&, TEtatConversion&) override {}
-};
-
-class TEcrivainGroupeAncien : public TNetXiBaseUtilisateursType<TypeGroupeUtilisateurs, TypeNetGroupeUtilisateursAvant_4_0_0> {
-  DECLARE_CLASS(TEcrivainGroupeAncien, TNetXiBaseUtilisateurs)
-
- public:
-  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-
- protected:
-  void VersStocke(const TypeGroupeUtilisateurs& M, TypeNetGroupeUtilisateursAvant_4_0_0& S) override {
-    S.Ident = M.Ident;
-    S.Nom = M.Nom;
-    S.Autorisations = static_cast<Cardinal>(M.Autorisations);
-    S.Droits = {1, 2};
-    S.DeconnexionAuto = true;
-    S.DelaiDeconnexion = 600;
-    S.DroitsQUILLO = {3};
-  }
-  void DepuisStocke(const TypeNetGroupeUtilisateursAvant_4_0_0&, TypeGroupeUtilisateurs&, TEtatConversion&) override {}
-};
-
-// Each data server as a profile named after its base file (two may share it).
-class TEcrivainProfilAncien : public TNetXiBaseUtilisateursType<TypeServeurDonnees, TypeNetProfilServeurAvant_4_0_0> {
-  DECLARE_CLASS(TEcrivainProfilAncien, TNetXiBaseUtilisateurs)
-
- public:
-  using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
-
- protected:
-  void VersStocke(const TypeServeurDonnees& M, TypeNetProfilServeurAvant_4_0_0& S) override {
-    S.Ident = M.Ident;
-    S.Nom = M.FichierBase;
-    S.PortTcpEcoute = u"49400";
-    S.PosteHote = u"hote";
-  }
-  void DepuisStocke(const TypeNetProfilServeurAvant_4_0_0&, TypeServeurDonnees&, TEtatConversion&) override {}
-};
-
-// Fields as the older layouts store them, one after the other: u32 little-endian, a Boolean in
-// one byte, a text as the formatter writes it, a byte string as its count then its bytes.
-void U32(IFormatter* F, Cardinal AValeur) {
-  const Byte b[4] = {Byte(AValeur), Byte(AValeur >> 8), Byte(AValeur >> 16), Byte(AValeur >> 24)};
-  F->EcrireDonnees(b, 4);
-}
-// The byte written for true (a damaged file may hold any).
-Byte GOctetVrai = 1;
-void Booleen(IFormatter* F, bool AValeur) {
-  const Byte b = AValeur ? GOctetVrai : 0;
-  F->EcrireDonnees(&b, 1);
-}
-void ChaineOctets(IFormatter* F, const TByteDynArray& AValeur) {
-  F->EcrireLongInt(static_cast<LongInt>(AValeur.size()));
-  for (Byte b : AValeur) F->EcrireDonnees(&b, 1);
-}
-
-String LoginHexa(const String& ATexte) {
-  Byte octets[TypeLoginChiffreV1::Taille];
-  TypeLoginChiffreV1::DepuisTexte(ATexte, 0x5A17).Octets(octets);
-  return OctetsVersHexa(octets, sizeof octets);
-}
-String MotDePasseHexa(const String& ATexte) {
-  Byte octets[TypeMotDePasseChiffreV1::Taille];
-  TypeMotDePasseChiffreV1::DepuisTexte(ATexte, 0x0BAD).Octets(octets);
-  return OctetsVersHexa(octets, sizeof octets);
-}
-
-// What the writers of the layouts before 3.0.2 put in place of the values: each user's password
-// is the upper-case of its login unless given here; a hexadecimal text given by name replaces the
-// login's or the password's.
-struct TValeursAnciennes {
-  std::map<String, String> MotsDePasse;
-  std::map<String, String> LoginsHexa;
-  std::map<String, String> MotsDePasseHexa;
-};
-
-// The writers below write byte by byte; what the base reads back from its new file (through
-// the stored record TS) is not used.
-template <class TM, class TS>
-class TEcrivainOctets : public TNetXiBaseUtilisateursType<TM, TS> {
- public:
-  using TNetXiBaseUtilisateursType<TM, TS>::TNetXiBaseUtilisateursType;
-
- protected:
-  void VersStocke(const TM&, TS&) override {}
-  void DepuisStocke(const TS&, TM&, typename TNetXiBaseUtilisateursType<TM, TS>::TEtatConversion&) override {}
-};
-
-// Users before 3.0.1 (TS without the online account) or 3.0.2, written byte by byte.
-template <class TS>
-class TEcrivainUtilisateurAvant302 : public TEcrivainOctets<TypeUtilisateur, TS> {
-  DECLARE_CLASS(TEcrivainUtilisateurAvant302, TNetXiBaseUtilisateurs)
-  static constexpr bool FAvecBrisquel = requires(TS s) { s.IdentBrisquel; };
-
- public:
-  TEcrivainUtilisateurAvant302(TNetBaseUTI* ABase, String ANom, TXiClientServeur_* ATable, TBaseXiUTI* AModele,
-                               const TValeursAnciennes* AValeurs)
-      : TEcrivainOctets<TypeUtilisateur, TS>(ABase, std::move(ANom), ATable, AModele), FValeurs(AValeurs) {}
-  void EcrireCorpsArticle(IFormatter* F, TConteneurParametre* AConteneur) override {
-    const TypeUtilisateur& u = *static_cast<const TypeUtilisateur*>(AConteneur->AdresseValeur());
-    const String login = u.LoginUtilisateur.GetValeur();
-    String motDePasse = UpperCase(login);
-    if (auto it = FValeurs->MotsDePasse.find(u.Nom); it != FValeurs->MotsDePasse.end()) motDePasse = it->second;
-    auto it = FValeurs->LoginsHexa.find(u.Nom);
-    const String loginHexa = it != FValeurs->LoginsHexa.end() ? it->second : LoginHexa(login);
-    it = FValeurs->MotsDePasseHexa.find(u.Nom);
-    const String motDePasseHexa = it != FValeurs->MotsDePasseHexa.end() ? it->second : MotDePasseHexa(motDePasse);
-    U32(F, u.Ident);
-    U32(F, static_cast<Cardinal>(u.GenreUtilisateur));
-    F->EcrireString(u.Nom);
-    F->EcrireString(loginHexa);
-    F->EcrireString(motDePasseHexa);
-    Booleen(F, u.MDPModifiable);
-    Booleen(F, u.AdminPotentiel);
-    F->EcrireString(u.Email);
-    F->EcrireString(u.IdentifiantLDAP);
-    if (FAvecBrisquel) U32(F, this->IdentDeReference(this->BaseUTI()->XiBrisquel(), u.NumeroBrisquel, true));
-  }
-
- private:
-  const TValeursAnciennes* FValeurs;
-};
-
-// Groups before 3.0.1 or 3.0.2, written byte by byte: the one rights string is the group's
-// planning rights.
-template <class TS>
-class TEcrivainGroupeAvant302 : public TEcrivainOctets<TypeGroupeUtilisateurs, TS> {
-  DECLARE_CLASS(TEcrivainGroupeAvant302, TNetXiBaseUtilisateurs)
-  static constexpr bool FAvecBrisquel = requires(TS s) { s.IdentBrisquel; };
-
- public:
-  using TEcrivainOctets<TypeGroupeUtilisateurs, TS>::TEcrivainOctets;
-  void EcrireCorpsArticle(IFormatter* F, TConteneurParametre* AConteneur) override {
-    const TypeGroupeUtilisateurs& g = *static_cast<const TypeGroupeUtilisateurs*>(AConteneur->AdresseValeur());
-    U32(F, g.Ident);
-    F->EcrireString(g.Nom);
-    U32(F, static_cast<Cardinal>(g.Autorisations));
-    ChaineOctets(F, g.Droits[GCM_QUILLO]);
-    Booleen(F, g.DeconnexionAuto);
-    U32(F, g.DelaiDeconnexion);
-    if (FAvecBrisquel) U32(F, this->IdentDeReference(this->BaseUTI()->XiBrisquel(), g.NumeroBrisquel, true));
-  }
-};
-
-// A base that writes the layouts of the version it is given, and that version in the header.
-class TNetBaseAncienne : public TNetBaseUTI {
-  DECLARE_CLASS(TNetBaseAncienne, TNetBaseUTI)
-
- public:
-  TNetBaseAncienne(Ref<IPersonnalisationNetBase> APersonnalisation, TBaseXiUTI* AModele, TypeVersion AVersion,
-                   const TValeursAnciennes* AValeurs)
-      : TNetBaseUTI(std::move(APersonnalisation), AModele), FVersionEcrite(std::move(AVersion)), FValeurs(AValeurs) {}
-  TypeVersion GetVersionApplication() override { return FVersionEcrite; }
-  // The new file is read back whatever product it was written for.
-  bool EstGenreAutorise(Byte) override { return true; }
-
- protected:
-  void CreerNetDonnees() override {
-    const bool avant301 = TypeVersion::Comparer(FVersionEcrite, TypeVersion({3, 0, 1})) < 0;
-    const bool avant302 = TypeVersion::Comparer(FVersionEcrite, TypeVersion({3, 0, 2})) < 0;
-    if (!avant301) CreerNetTable<TNetBrisquelUTI>(u"Brisquel", BaseUTI()->XiBrisquel());
-    CreerNetTable<TEcrivainProfilAncien>(u"ProfilServeur", BaseUTI()->XiServeursDonnees());
-    if (avant301) {
-      CreerNetTable<TEcrivainUtilisateurAvant302<TypeNetUtilisateurAvant_3_0_1>>(u"Utilisateur", BaseUTI()->XiUtilisateurs(), FValeurs);
-      CreerNetTable<TEcrivainGroupeAvant302<TypeNetGroupeUtilisateursAvant_3_0_1>>(u"GroupeUtilisateurs", BaseUTI()->XiGroupes());
-    } else if (avant302) {
-      CreerNetTable<TEcrivainUtilisateurAvant302<TypeNetUtilisateurAvant_3_0_2>>(u"Utilisateur", BaseUTI()->XiUtilisateurs(), FValeurs);
-      CreerNetTable<TEcrivainGroupeAvant302<TypeNetGroupeUtilisateursAvant_3_0_2>>(u"GroupeUtilisateurs", BaseUTI()->XiGroupes());
-    } else {
-      CreerNetTable<TEcrivainUtilisateurAncien>(u"Utilisateur", BaseUTI()->XiUtilisateurs());
-      CreerNetTable<TEcrivainGroupeAncien>(u"GroupeUtilisateurs", BaseUTI()->XiGroupes());
-    }
-    CreerNetTable<TNetAffectationUtilisateur>(u"AffectationUtilisateur", BaseUTI()->XiAffectations(), false);
-  }
-
- private:
-  TypeVersion FVersionEcrite;
-  const TValeursAnciennes* FValeurs;
-};
-
-// The product recorded in the headers written while it lives.
-class TProduitEcrit {
- public:
-  explicit TProduitEcrit(Byte AProduit) : FAvant(IdentiteEcrivainNetBase().Produit) { IdentiteEcrivainNetBase().Produit = AProduit; }
-  ~TProduitEcrit() { IdentiteEcrivainNetBase().Produit = FAvant; }
-
- private:
-  Byte FAvant;
-};
-
 class AnciennesBases : public GestionBaseEssai {
  protected:
   TValeursAnciennes FValeurs;
+  // The stored planning rights of the group "Chefs" (GA_Modif) in the files written.
+  TByteDynArray FDroitsChefs{1, 2};
 
   // The version in the header of the file: four u32 from offset 20.
   std::vector<Cardinal> VersionDuFichier() const {
@@ -247,46 +36,38 @@ class AnciennesBases : public GestionBaseEssai {
   // administration group with the rights 9), Alice (modifier on the first server, with an online
   // account when the layout has one), Bob (on the second, whose profile shares the first's name).
   void EcrireFichier(const TypeVersion& AVersion, Byte AProduit = 4) {
-    const TProduitEcrit produit(AProduit);
-    std::unique_ptr<TBaseXiUTI> base(Creer<TBaseXiUTI>(Byte(1), 1u));
-    DeclarerGestionnairesArticlesInitiauxControleur(
-        *base, Ref<ICreationArticlesUtilisateurs>(
-                   Creer<TCreationArticlesUtilisateursTables>(base->XiUtilisateurs(), base->XiGroupes())));
-    std::unique_ptr<TNetBaseAncienne> net(Creer<TNetBaseAncienne>(
-        Ref<IPersonnalisationNetBase>(static_cast<IPersonnalisationNetBase*>(FInstanciateur.get())), base.get(), AVersion,
-        &FValeurs));
-    net->CreerBase(Chemin("SrvLicSV.profils"), {GOF_LectureEcriture});
-    const Cardinal a = Serveur(*base, "a");
-    const Cardinal b = Serveur(*base, "b");
-    for (Cardinal s : {a, b}) {
-      TypeServeurDonnees r = base->XiServeursDonnees()->LireArticle(s);
-      r.FichierBase = u"Planning";
-      base->XiServeursDonnees()->ModifierArticle(s, r);
-    }
-    const Cardinal admin = base->XiGroupes()->NumeroGroupeAdministration();
-    TypeGroupeUtilisateurs g = base->XiGroupes()->LireArticle(admin);
-    g.Droits[GCM_QUILLO] = {9};
-    base->XiGroupes()->ModifierArticle(admin, g);
-    const Cardinal chefs = Groupe(*base, "Chefs", GA_Modif);
-    g = base->XiGroupes()->LireArticle(chefs);
-    g.Droits[GCM_QUILLO] = {1, 2};
-    g.DeconnexionAuto = true;
-    g.DelaiDeconnexion = 600;
-    base->XiGroupes()->ModifierArticle(chefs, g);
-    const Cardinal alice = Utilisateur(*base, "Alice", "Alice Dupont");
-    TypeUtilisateur u = base->XiUtilisateurs()->LireArticle(alice);
-    u.Email = u"alice@exemple.fr";
-    u.IdentifiantLDAP = u"uid=alice";
-    u.MDPModifiable = true;
-    TypeBrisquel compte = base->XiBrisquel()->NouvelArticle();
-    compte.Email = u"alice@exemple.fr";
-    compte.Synchronise = true;
-    u.NumeroBrisquel = base->XiBrisquel()->CreerArticle(compte);
-    base->XiUtilisateurs()->ModifierArticle(alice, u);
-    Affecter(*base, a, alice, chefs);
-    Affecter(*base, b, Utilisateur(*base, "bob", "Bob"), chefs);
-    net->EcrireBase();
-    net.reset();
+    EcrireBaseAncienne(Chemin("SrvLicSV.profils"), AVersion, *FInstanciateur, FValeurs, [&](TBaseXiUTI& ABase) {
+      TBaseXiUTI* base = &ABase;
+      const Cardinal a = Serveur(*base, "a");
+      const Cardinal b = Serveur(*base, "b");
+      for (Cardinal s : {a, b}) {
+        TypeServeurDonnees r = base->XiServeursDonnees()->LireArticle(s);
+        r.FichierBase = u"Planning";
+        base->XiServeursDonnees()->ModifierArticle(s, r);
+      }
+      const Cardinal admin = base->XiGroupes()->NumeroGroupeAdministration();
+      TypeGroupeUtilisateurs g = base->XiGroupes()->LireArticle(admin);
+      g.Droits[GCM_QUILLO] = {9};
+      base->XiGroupes()->ModifierArticle(admin, g);
+      const Cardinal chefs = Groupe(*base, "Chefs", GA_Modif);
+      g = base->XiGroupes()->LireArticle(chefs);
+      g.Droits[GCM_QUILLO] = FDroitsChefs;
+      g.DeconnexionAuto = true;
+      g.DelaiDeconnexion = 600;
+      base->XiGroupes()->ModifierArticle(chefs, g);
+      const Cardinal alice = Utilisateur(*base, "Alice", "Alice Dupont");
+      TypeUtilisateur u = base->XiUtilisateurs()->LireArticle(alice);
+      u.Email = u"alice@exemple.fr";
+      u.IdentifiantLDAP = u"uid=alice";
+      u.MDPModifiable = true;
+      TypeBrisquel compte = base->XiBrisquel()->NouvelArticle();
+      compte.Email = u"alice@exemple.fr";
+      compte.Synchronise = true;
+      u.NumeroBrisquel = base->XiBrisquel()->CreerArticle(compte);
+      base->XiUtilisateurs()->ModifierArticle(alice, u);
+      Affecter(*base, a, alice, chefs);
+      Affecter(*base, b, Utilisateur(*base, "bob", "Bob"), chefs);
+    }, AProduit);
   }
   void EcrireFichier302() { EcrireFichier(TypeVersion({3, 0, 2, 0})); }
 };
@@ -422,6 +203,29 @@ TEST_F(AnciennesBases, FilesOfTheOldestLayoutsLoadThroughTheManager) {
     EXPECT_EQ(g->NetBaseUTI()->GetVersionLue(), TypeVersion({4, 0, 0, 2}));
     EXPECT_EQ(Contenu(*g->BaseXiUTI()), charge);
   }
+}
+
+// With the controller's rights hook, the rights of an older file are brought up as it is read: the
+// modification group of a 1.0.0.6 file by the steps of that version, the administration group to
+// its full rights whatever was stored; the base then saved holds them.
+TEST_F(AnciennesBases, TheControllersHookBringsUpTheRightsOfAnOlderFile) {
+  TypeEnsembleDroits chefs;
+  chefs.Inclure({29, 34});
+  FDroitsChefs = EnsembleDroitsVersTableau(chefs);
+  EcrireFichier(TypeVersion({1, 0, 0, 6}));
+  TypeEnsembleDroits attendu = TypeEnsembleDroits::Intervalles({{42, 49}, {55, 59}, {61, 65}, {69, 71}});
+  attendu.Inclure({29, 35, 153});
+  for (const bool relecture : {false, true}) {
+    SCOPED_TRACE(relecture ? "saved and read again" : "the 1.0.0.6 file");
+    FInstanciateur->Interventions = Ref<IInterventionsBaseUtilisateurs>(Creer<TInterventionsBaseUtilisateursSV>(nullptr));
+    Ref<TGestionBaseUtilisateurs> g = Gestion();
+    ASSERT_EQ(g->Charger(true), RCB_Charge);
+    TXiGroupeUtilisateurs& groupes = *g->BaseXiUTI()->XiGroupes();
+    EXPECT_EQ(TableauVersEnsembleDroits(groupes.LireArticle(groupes.ChercherParNom(u"Chefs")).Droits[GCM_QUILLO]), attendu);
+    EXPECT_EQ(groupes.LireArticle(groupes.NumeroGroupeAdministration()).Droits[GCM_QUILLO],
+              EnsembleDroitsVersTableau(DroitsDefautAdministration));
+  }
+  EXPECT_EQ(VersionDuFichier(), (std::vector<Cardinal>{4, 0, 0, 2}));
 }
 
 // Where the stored rights and connections of an older group go.

@@ -39,12 +39,12 @@ class TInterventionsEssai : public TObjetInterfacable, public IInterventionsBase
 
  public:
   TInterventionsEssai() : TObjetInterfacable(true) {}
-  void RenseignerDroitsAdministration(IInfosNetBase*, TypeGroupeUtilisateurs& AGroupe) override {
+  void AjusterGroupeAdministration(IInfosNetBase*, TypeGroupeUtilisateurs& AGroupe) override {
     ++Administration;
     AGroupe.Droits[GCM_VIESCOLAIRE] = {0xAD};
   }
-  void MettreAJourDroits(IInfosNetBase*, TypeGroupeUtilisateurs&) override { ++MisesAJour; }
-  void VersionLue(const TypeVersion& AVersion) override { Versions.push_back(AVersion); }
+  void MettreAJourDroitsGroupe(IInfosNetBase*, TypeGroupeUtilisateurs&) override { ++MisesAJour; }
+  void FinLectureBase(const TypeVersion& AVersion) override { Versions.push_back(AVersion); }
   int Administration = 0;
   int MisesAJour = 0;
   std::vector<TypeVersion> Versions;

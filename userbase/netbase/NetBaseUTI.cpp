@@ -144,7 +144,7 @@ void TNetBaseUTI::SetInterventions(const Ref<IInterventionsBaseUtilisateurs>& AI
 
 Ref<IErreur> TNetBaseUTI::ApresLectureBase() {
   Ref<IErreur> r = TNetBasePersonnalisee::ApresLectureBase();
-  if (FInterventions) FInterventions->VersionLue(GetVersionLue());
+  if (FInterventions) FInterventions->FinLectureBase(GetVersionLue());
   // An older file read: the base is written in the current layouts from now on.
   if (!GetVersion().Numeros.empty() && TypeVersion::Comparer(GetVersion(), FVersionBase) < 0) SetVersion(FVersionBase, false);
   return r;

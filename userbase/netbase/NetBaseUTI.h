@@ -12,7 +12,7 @@
 #include "store/modele/GestionnaireArticlesInitiaux.h"
 #include "userbase/ServicesBaseUtilisateurs.h"
 #include "userbase/base/BaseXiUTI.h"
-#include "userbase/netbase/InterventionsBaseUtilisateurs.h"
+#include "admin/droits/InterventionsBaseUtilisateurs.h"
 
 class TNetXiBaseUtilisateurs;
 class TNetBaseUTI;

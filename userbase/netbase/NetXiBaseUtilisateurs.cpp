@@ -295,9 +295,9 @@ void InterventionGroupe(TNetXiBaseUtilisateurs& ATable, TypeGroupeUtilisateurs& 
   if (!hook) return;
   IInfosNetBase* infos = static_cast<IInfosNetBase*>(ATable.NetBaseUTI());
   if (AGroupe.Autorisations == GA_Admin)
-    hook->RenseignerDroitsAdministration(infos, AGroupe);
+    hook->AjusterGroupeAdministration(infos, AGroupe);
   else if (TypeVersion::Comparer(ATable.NetBaseUTI()->GetVersionLue(), ATable.NetBaseUTI()->GetVersionApplication()) < 0)
-    hook->MettreAJourDroits(infos, AGroupe);
+    hook->MettreAJourDroitsGroupe(infos, AGroupe);
 }
 
 TypeGenreAutorisation Autorisation(Cardinal AValeur) { return EnumerationStockee(AValeur, GA_Consult); }

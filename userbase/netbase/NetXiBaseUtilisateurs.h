@@ -12,7 +12,7 @@
 #include "store/netbase/NetXi.h"
 #include "userbase/base/BaseXiUTI.h"
 #include "userbase/netbase/EnregistrementsNetBaseUtilisateurs.h"
-#include "userbase/netbase/InterventionsBaseUtilisateurs.h"
+#include "admin/droits/InterventionsBaseUtilisateurs.h"
 
 class TNetBaseUTI;
 
