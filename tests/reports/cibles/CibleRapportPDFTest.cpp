@@ -46,6 +46,14 @@ TEST(CibleRapportPDF, AnA4DocumentWithoutPrinterHasTheA4SizeInPointsInBothOrient
     EXPECT_TRUE(Contient(info, std::string("Page 2 size: ") + cas.Taille)) << info;
     EXPECT_TRUE(Contient(info, "Producer: Kelvane\n")) << info;
     EXPECT_TRUE(Contient(info, "Author: Kelvane\n")) << info;
+    // The first line's block runs along the top of the page, across its usable width: the page is
+    // replayed at its own scale, whatever the writer's resolution.
+    const QImage page = essai::RendrePagePdf(fichier, 1, 30);
+    ASSERT_FALSE(page.isNull());
+    const QRect bloc = essai::ZoneSombre(page, 230);
+    EXPECT_GT(bloc.width(), page.width() * 9 / 10) << bloc.width();
+    EXPECT_LT(bloc.top(), page.height() / 10) << bloc.top();
+    EXPECT_LT(bloc.height(), page.height() / 20) << bloc.height();
     // The pages are freed, the writer with them.
     EXPECT_EQ(essai.Rapport.NumeroDernierePage(), 0);
     EXPECT_EQ(essai.Cible->PDFPrinter(), nullptr);

@@ -2,6 +2,10 @@
 // The PDF targets' test ground: a report on an A4 PDF target without printer whose printable puts
 // each line on a page of its own, in documents named by the test; the qpdf and pdfinfo commands
 // run on the files written, each with a time limit.
+#include <QImage>
+#include <QRect>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -68,6 +72,29 @@ inline TResultatProgramme PdfInfo(const std::filesystem::path& AFichier, const s
   if (!AMotDePasse.empty()) ligne.insert(ligne.end(), {"-upw", AMotDePasse});
   ligne.push_back(AFichier.string());
   return Executer(ligne, std::chrono::seconds(30), true);
+}
+
+// Page N of the PDF rendered at APixelsParPouce by pdftoppm (null when it cannot be).
+inline QImage RendrePagePdf(const std::filesystem::path& AFichier, int N, int APixelsParPouce,
+                            const std::string& AMotDePasse = std::string()) {
+  const std::filesystem::path prefixe = AFichier.parent_path() / ("rendu-" + std::to_string(N));
+  std::vector<std::string> ligne{"/usr/bin/pdftoppm", "-r", std::to_string(APixelsParPouce), "-f", std::to_string(N),
+                                 "-l", std::to_string(N), "-singlefile", "-png"};
+  if (!AMotDePasse.empty()) ligne.insert(ligne.end(), {"-upw", AMotDePasse});
+  ligne.insert(ligne.end(), {AFichier.string(), prefixe.string()});
+  if (!Executer(ligne, std::chrono::seconds(60), true).Reussi()) return QImage();
+  QImage image(QString::fromStdString(prefixe.string() + ".png"));
+  std::filesystem::remove(prefixe.string() + ".png");
+  return image;
+}
+
+// The rectangle that holds the pixels darker than ASeuil (grey level, 0 to 255).
+inline QRect ZoneSombre(const QImage& AImage, int ASeuil) {
+  QRect zone;
+  for (int y = 0; y < AImage.height(); ++y)
+    for (int x = 0; x < AImage.width(); ++x)
+      if (qGray(AImage.pixel(x, y)) < ASeuil) zone |= QRect(x, y, 1, 1);
+  return zone;
 }
 
 // A folder of its own under the system's temporary folder, removed at the end.
