@@ -273,3 +273,31 @@ TEST(CibleRapportGenerationPDF, WritesADocumentToAStreamAndNothingForADocumentWi
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CibleRapportGenerationPDF, APageWithoutPrinterMeasuresTheDocumentInPointsTurnedOnlyForPaperFormats) {
+  struct TCas {
+    TypeFormatDocument Format;
+    TPrinterOrientation Orientation;
+    TypeTailleImp Points;
+  };
+  // The custom size (1024 × 768 screen pixels) is laid out unturned in landscape, as its recording.
+  const TCas cas[] = {
+      {impA4, poPortrait, {595, 842}},         {impA4, poLandscape, {842, 595}},
+      {impA3, poLandscape, {1190, 842}},       {impA5, poPortrait, {419, 595}},
+      {impPersonnalise, poPortrait, {768, 576}}, {impPersonnalise, poLandscape, {768, 576}},
+  };
+  TRapport rapport;
+  TCibleRapportGenerationPDF cible(rapport);
+  cible.SetPrinterDisponible(false);
+  // The document sizes convert through the converter of a generation.
+  DefinirConvertisseurImp(cible.CreerConvertisseur());
+  for (const TCas& c : cas) {
+    cible.OptionsPDF().RenduImage.FormatDocument = c.Format;
+    EXPECT_EQ(cible.TaillePagePoints(c.Orientation), c.Points) << int(c.Format) << " " << int(c.Orientation);
+  }
+  DefinirConvertisseurImp(nullptr);
+}
+
+}  // namespace
