@@ -59,13 +59,17 @@ bool TCibleRapportGenerationPDF::GenererUnDocumentPDF(const TDocument& ADocument
   TPDFKelvane& pdf = *FPDFPrinter;
   pdf.Filename += u".pdf";
   PreparerDocumentPDF();
+  // The report's orientation follows the pages, and comes back afterwards: the next generation
+  // starts from the same one.
+  TOptionsRapport& optionsRapport = Rapport().Options();
+  const TPrinterOrientation orientation = optionsRapport.Orientation;
   bool termine = false;
   try {
     if (AStreamSortie != nullptr) pdf.SetFluxSortie(AStreamSortie);
     pdf.BeginDoc();
     try {
       for (const TPage& page : ADocument.Pages()) {
-        Rapport().Options().Orientation = page.FOrientation;
+        optionsRapport.Orientation = page.FOrientation;
         const TMetafile* metafile = Rapport().GetPageApercu(page.FNumeroPage);
         if (metafile == nullptr) throw EExceptionImpression(u"Page absente du rapport");
         if (PrinterDisponible()) {
@@ -88,8 +92,10 @@ bool TCibleRapportGenerationPDF::GenererUnDocumentPDF(const TDocument& ADocument
     pdf.EndDoc();
     termine = true;
   } catch (const Exception& e) {
+    optionsRapport.Orientation = orientation;
     if (!TraiterErreurPDF(e)) throw;
   }
+  optionsRapport.Orientation = orientation;
   return termine;
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "reports/cibles/CibleRapportImprimante.h"
 #include "reports/impression/ExceptionsImpression.h"
 #include "tests/commun/MessagesEnregistres.h"
 #include "tests/commun/ProgressionEssai.h"
@@ -58,6 +59,19 @@ TEST(CibleRapportPDF, AnA4DocumentWithoutPrinterHasTheA4SizeInPointsInBothOrient
     EXPECT_EQ(essai.Rapport.NumeroDernierePage(), 0);
     EXPECT_EQ(essai.Cible->PDFPrinter(), nullptr);
   }
+}
+
+TEST(CibleRapportPDF, PagesOfTheirOwnOrientationLeaveTheReportsOrientationAsItWas) {
+  TDossierEssai dossier;
+  TRapportPDFEssai<TCibleRapportPDF> essai(dossier.Chemin, 2);
+  essai.Rapport.Options().Orientation = poLandscape;
+  essai.Pages->AvecOrientation = true;
+  essai.Pages->Orientation = poPortrait;
+  ASSERT_TRUE(essai.Rapport.Lancer());
+  EXPECT_EQ(essai.Rapport.Options().Orientation, poLandscape);
+  const std::string info = Info(dossier.Chemin / "Rapport.pdf");
+  EXPECT_TRUE(Contient(info, "Page 1 size: 595 x 842 pts")) << info;
+  EXPECT_TRUE(Contient(info, "Page 2 size: 595 x 842 pts")) << info;
 }
 
 TEST(CibleRapportPDF, ProtectsThePdfAsItsOptionsSay) {
@@ -298,6 +312,30 @@ TEST(CibleRapportGenerationPDF, APageWithoutPrinterMeasuresTheDocumentInPointsTu
     EXPECT_EQ(cible.TaillePagePoints(c.Orientation), c.Points) << int(c.Format) << " " << int(c.Orientation);
   }
   DefinirConvertisseurImp(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The harness has no print server: the printer target says so instead of printing nowhere.
+TEST(CibleRapportImprimante, WithoutPrinterPrintingIsAClearError) {
+  TRapport rapport;
+  TCibleRapportImprimante cible(rapport);
+  rapport.SetCibleRapport(&cible);
+  rapport.CreerImprimable<essai::TImprimablePages>(std::vector<String>{u"ligne"});
+  try {
+    rapport.Lancer();
+    FAIL() << "no printer";
+  } catch (const EExceptionImpressionErreur& e) {
+    EXPECT_EQ(e.Message(), u"Aucune imprimante n'est installée.");
+  }
+  TypeReglagesImprimante reglages;
+  EXPECT_FALSE(LireReglagesImprimante(reglages));
+  EXPECT_FALSE(EcrireReglagesImprimante(reglages));
+  bool change = true;
+  cible.LireConfigurationCible(change);
+  EXPECT_FALSE(change);
 }
 
 }  // namespace
