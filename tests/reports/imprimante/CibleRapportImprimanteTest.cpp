@@ -265,8 +265,11 @@ TEST(CibleRapportImprimante, TurnsTheCanvasByAQuarterTurnOntoTheSheetAndBack) {
     EXPECT_TRUE(peintre.worldTransform().isIdentity());
     peintre.end();
     EXPECT_EQ(feuille.pixel(c.Coin), qRgb(0, 0, 0)) << c.Angle;
-    for (const QPoint p : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 29), QPoint(39, 29)})
-      if (p != c.Coin) EXPECT_EQ(feuille.pixel(p), QColor(Qt::gray).rgb()) << c.Angle << " " << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 29), QPoint(39, 29)}) {
+      if (p != c.Coin) {
+        EXPECT_EQ(feuille.pixel(p), QColor(Qt::gray).rgb()) << c.Angle << " " << p.x() << "," << p.y();
+      }
+    }
   }
 }
 
