@@ -159,7 +159,8 @@ void TCibleRapportImprimante::LireConfigurationCible(bool& AChange) {
 void TCibleRapportImprimante::ConfigurerCible() {
   QPrinter* imprimante = ImprimanteCourante();
   if (imprimante == nullptr) return;
-  LireReglagesImprimante(FSauvegarde);
+  // Settings saved and not given back yet are the printer's own: a second generation keeps them.
+  if (FSauvegarde.NomPeripherique.empty()) LireReglagesImprimante(FSauvegarde);
   const TOptionsCibleImprimante& options = OptionsImprimante();
   if (options.NbCopies > 0) imprimante->setCopyCount(options.NbCopies);
   if (options.Qualite > 0) imprimante->setResolution(options.Qualite);
@@ -219,6 +220,8 @@ bool TCibleRapportImprimante::ImprimerDocument(const TDocument& ADocument, Integ
   std::vector<TPage> pages;
   for (const TPage& page : ADocument.Pages())
     if (page.FNumeroPage >= APremiere && page.FNumeroPage <= ADerniere) pages.push_back(page);
+  // No page of the document in the range: no job (an empty one would still come out of some printers).
+  if (pages.empty()) return false;
   QPainter peintre;
   if (!peintre.begin(&imprimante))
     throw EExceptionImpressionErreur(u"L'impression n'a pas pu commencer sur l'imprimante \"" +

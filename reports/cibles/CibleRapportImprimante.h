@@ -56,7 +56,8 @@ class TCibleRapportImprimante : public TCibleRapport {
   // The printer's settings and papers into the options; AChange when the paper changed.
   void LireConfigurationCible(bool& AChange) override;
   void ControlerConfigurationCible() { ControlerFormatPapier(OptionsImprimante()); }
-  // Saves the printer's settings, then writes the options and the report's orientation into it.
+  // Saves the printer's settings (unless saved and not given back yet), then writes the options and
+  // the report's orientation into it.
   void ConfigurerCible() override;
   void OrienterCible(TPrinterOrientation AOrientation) override;
   // Gives the printer back the saved settings (when it is still the current printer).
@@ -70,7 +71,7 @@ class TCibleRapportImprimante : public TCibleRapport {
 
   // True when the user was asked and answered No.
   bool ConfirmationRefusee(Integer ANombrePages);
-  // One job with the document's pages within the range; false for a document without page.
+  // One job with the document's pages within the range; false, and no job, when none lies there.
   bool ImprimerDocument(const TDocument& ADocument, Integer APremiere, Integer ADerniere);
   // Turns the canvas by AAngle degrees (90, -90; 0 puts it back) so that a page drawn at (0, 0)
   // lands on a sheet whose printable area measures AZone.

@@ -175,8 +175,11 @@ TEST(CibleRapportImprimante, GivesThePrinterItsSettingsBackAfterThePreview) {
   options.NoirEtBlanc = !avant.NoirEtBlanc;
   options.FormatPapier = avant.FormatPapier == 1 ? kFormatPapierA4 : 1;  // Letter or A4
   essai.Rapport.Options().Orientation = poLandscape;
-  // The printable's pages are portrait: the printer follows them during the generation.
+  // The printable's pages are portrait: the printer follows them during the generation. Writing the
+  // options again before the release keeps the settings saved the first time.
   essai.Rapport.LancerApercu();
+  essai.Cible->ConfigurerCible();
+  essai.Cible->OrienterCible(poPortrait);
   TypeReglagesImprimante pendant;
   ASSERT_TRUE(LireReglagesImprimante(pendant));
   EXPECT_EQ(pendant.Copies, 3);
