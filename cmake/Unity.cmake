@@ -29,6 +29,7 @@ set(SOLVARA_SOURCES_HORS_LOTS
   platform/skinpack/SkinDateEdit.cpp
   platform/soap/SoapWriter.cpp
   platform/vcl/graphique/Jpeg.cpp
+  reports/cibles/ProtectionPDF.cpp
   userbase/services/ServicesServeursUTI.cpp
   userbase/services/ServicesUTI.cpp
   tests/application/TraitementDiffereTest.cpp

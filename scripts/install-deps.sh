@@ -24,6 +24,9 @@ PACKAGES=(
   libldap-dev slapd ldap-utils
   # The service unit is checked with systemd-analyze; the service's account made with useradd.
   systemd passwd
+  # PDF files: document information and protection by libqpdf, checked by the qpdf command. The
+  # printer tests run their own cupsd with a cups-pdf queue (ghostscript and the filters come along).
+  libqpdf-dev qpdf cups printer-driver-cups-pdf cups-filters ghostscript poppler-utils
 )
 
 missing=()

@@ -72,6 +72,8 @@ bool SelectionnerImprimante(const String& ANom) {
   return true;
 }
 
+QPrinter* ImprimanteCourante() { return Imprimante(); }
+
 TypeContexteImp ContexteImprimanteCourante() {
   const QPrinter* imprimante = Imprimante();
   return imprimante == nullptr ? kContexteAucun : ContexteDe(*imprimante);

@@ -6,6 +6,8 @@
 #include "foundation/support/Types.h"
 #include "reports/impression/ConvertisseurUnitesImp.h"
 
+class QPrinter;
+
 // The names of the printers, the default first when there is one.
 std::vector<String> ListeImprimantes();
 // True when the system has at least one printer; selects the default printer again when the
@@ -13,6 +15,8 @@ std::vector<String> ListeImprimantes();
 bool ImprimanteExiste() noexcept;
 // Selects a printer by name (false when the system has none of that name).
 bool SelectionnerImprimante(const String& ANom);
+// The current printer of the process (made at its first use), none when the system has none.
+QPrinter* ImprimanteCourante();
 // The device of the current printer, kContexteAucun when there is none.
 TypeContexteImp ContexteImprimanteCourante();
 

@@ -29,8 +29,33 @@ void TMetafile::CalculerTailleMM() {
   FMMHeight = ArrondiImp(FHeight * 2540.0L / FResolution.cy);
 }
 
+namespace {
+
+// A recording replays scaled by the ratio of the device's logical resolution to its own: undone
+// so that its coordinates stay device pixels on a printer or a PDF writer as on a picture.
+void RejouerEnPixels(QPainter& APainter, const QPicture& APicture) {
+  const QPaintDevice* peripherique = APainter.device();
+  if (peripherique != nullptr && peripherique->logicalDpiX() > 0 && peripherique->logicalDpiY() > 0 &&
+      (peripherique->logicalDpiX() != APicture.logicalDpiX() || peripherique->logicalDpiY() != APicture.logicalDpiY())) {
+    APainter.save();
+    APainter.scale(static_cast<qreal>(APicture.logicalDpiX()) / peripherique->logicalDpiX(),
+                   static_cast<qreal>(APicture.logicalDpiY()) / peripherique->logicalDpiY());
+    APainter.drawPicture(0, 0, APicture);
+    APainter.restore();
+    return;
+  }
+  APainter.drawPicture(0, 0, APicture);
+}
+
+}  // namespace
+
 void TMetafile::Dessiner(TCanvas& ACanvas, Integer X, Integer Y) const {
-  if (QPainter* peintre = ACanvas.Painter()) peintre->drawPicture(X, Y, *FPicture);
+  QPainter* peintre = ACanvas.Painter();
+  if (peintre == nullptr) return;
+  peintre->save();
+  peintre->translate(X, Y);
+  RejouerEnPixels(*peintre, *FPicture);
+  peintre->restore();
 }
 
 void TMetafile::DessinerEtire(TCanvas& ACanvas, const TRect& ARect) const {
@@ -42,7 +67,7 @@ void TMetafile::DessinerEtire(QPainter& APainter, const TRect& ARect) const {
   APainter.save();
   APainter.translate(ARect.Left, ARect.Top);
   APainter.scale(static_cast<qreal>(ARect.Width()) / FWidth, static_cast<qreal>(ARect.Height()) / FHeight);
-  APainter.drawPicture(0, 0, *FPicture);
+  RejouerEnPixels(APainter, *FPicture);
   APainter.restore();
 }
 
