@@ -124,10 +124,16 @@ void TKvSkinListBoxForm::Filtrer(const std::u16string& ATexte) {
       return;
     }
     Requete = ATexte;
-    const std::vector<std::u16string> mots = MotsDeRequete(Requete);
+    // The items are folded once, again only when the owner changed them.
+    if (FItemsIndexes != FEdit.Items) {
+      FItemsIndexes = FEdit.Items;
+      std::vector<std::u16string> textes;
+      textes.reserve(FItemsIndexes.size());
+      for (const TItemRecherche& item : FItemsIndexes) textes.push_back(item.Texte);
+      FIndex.Assigner(textes);
+    }
     FResultats.clear();
-    for (const TItemRecherche& item : FEdit.Items)
-      if (ContientTousLesMots(MajusculesAscii(item.Texte), mots)) FResultats.push_back(item);
+    for (int i : FIndex.Filtrer(Requete)) FResultats.push_back(FItemsIndexes[size_t(i)]);
   } else {
     FResultats = FEdit.Items;
   }

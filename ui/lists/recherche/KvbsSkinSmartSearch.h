@@ -16,6 +16,7 @@
 #include "platform/vcl/controles/Form.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
 #include "ui/controls/saisie/KvbsSkinListes.h"
+#include "ui/lists/recherche/RechercheTexte.h"
 
 class TKvbsSkinSmartSearch;
 class TKvSkinListBoxForm;
@@ -89,6 +90,9 @@ class TKvSkinListBoxForm : public TCustomForm {
   TListeSmartSearch* FListe = nullptr;
   TKvbsSkinEdit* FStatut = nullptr;
   std::vector<TItemRecherche> FResultats;
+  // The items last folded, and their index.
+  std::vector<TItemRecherche> FItemsIndexes;
+  TIndexRecherche FIndex;
   bool FNavigation = false;
   TTimer FMinuterie;
 };
