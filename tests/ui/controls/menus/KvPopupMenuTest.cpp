@@ -367,3 +367,49 @@ TEST(KvSkinPopupMenu, OpenMenusLeftToRightAndRightToLeftMatchTheirReferences) {
     EXPECT_EQ(ecart, "") << c.Reference;
   }
 }
+
+TEST(MenuUtilitaires, TheLastVisibleItemOfAColumnAndTheFirstAndLastVisibleIndexes) {
+  TMenuItem racine;
+  TMenuItem* a = racine.Ajouter(u"A");
+  TMenuItem* cache = racine.Ajouter(u"Caché");
+  cache->SetVisible(false);
+  TMenuItem* b = racine.Ajouter(u"B");
+  TMenuItem* c = racine.Ajouter(u"C");
+  c->Break = TMenuBreak::mbBarBreak;
+  TMenuItem* d = racine.Ajouter(u"D");
+  TMenuItem* fin = racine.Ajouter(u"Fin caché");
+  fin->SetVisible(false);
+  struct Cas {
+    TMenuItem* Item;
+    bool Dernier;
+  };
+  for (const Cas& k : {Cas{a, false}, Cas{cache, false}, Cas{b, true}, Cas{c, false}, Cas{d, true}, Cas{fin, false}})
+    EXPECT_EQ(TMenuUtilitaires::IsLastMenuVisible(k.Item), k.Dernier) << SansEsperluette(k.Item->Caption()).size();
+  EXPECT_EQ(TMenuUtilitaires::GetFirstVisibleMenuIndex(&racine), 0);
+  EXPECT_EQ(TMenuUtilitaires::GetLastVisibleMenuIndex(&racine), 4);
+  a->SetVisible(false);
+  EXPECT_EQ(TMenuUtilitaires::GetFirstVisibleMenuIndex(&racine), 2);
+  EXPECT_EQ(TMenuUtilitaires::GetLastVisibleMenuIndex(nullptr), 0);
+}
+
+TEST(KvPopupMenu, LikeABarMenuTheWindowGetsItsWholeRectangleAsRegionElseNone) {
+  TApplication application;
+  for (bool commeBarre : {false, true}) {
+    TKvPopupMenu menu;
+    menu.PositionnementLikeBarMenu = commeBarre;
+    menu.Items()->Ajouter(u"Ouvrir", [](TMenuItem*) {});
+    menu.Items()->Ajouter(u"Fermer", [](TMenuItem*) {});
+    bool region = false, entiere = false;
+    TApplication::PosterAppel([&] {
+      if (TFenetreMenu* f = TFenetreMenu::Courante()) {
+        f->Capturer();
+        region = f->WindowRgn() != nullptr;
+        entiere = region && f->WindowRgn()->PtInRegion(f->Width() - 1, f->Height() - 1) && f->WindowRgn()->PtInRegion(0, 0);
+      }
+      Touche(Qt::Key_Escape);
+    });
+    menu.Popup(30, 30);
+    EXPECT_EQ(region, commeBarre);
+    EXPECT_EQ(entiere, commeBarre);
+  }
+}

@@ -251,6 +251,72 @@ TFicheSmartSearch* FicheOuverte() {
   return nullptr;
 }
 
+TEST(KvbsSkinSmartSearch, AClickOnAnItemChoosesIt) {
+  TApplication application;
+  TFormeRecherche forme;
+  forme.Taper("jean");
+  TListeSmartSearch& liste = *forme.Liste().ListBox();
+  const TRect r = liste.ItemRect(1);
+  ASSERT_GT(r.Height(), 0);
+  const LPARAM point = LPARAM(((r.Top + 2) << 16) | (r.Left + 5));
+  liste.Perform(WM_LBUTTONDOWN, 0, point);
+  liste.Perform(WM_LBUTTONUP, 0, point);
+  EXPECT_EQ(forme.edit->TexteSelectionne, u"Jean Dupond");
+  EXPECT_FALSE(forme.Liste().Visible());
+}
+
+TEST(KvbsSkinSmartSearch, AnItemIsHighlightedWhereItMatchesAndMayBeDrawnByItsOwner) {
+  TApplication application;
+  TFormeRecherche forme;
+  forme.Taper("jean");
+  TKvSkinListBoxForm& fenetre = forme.Liste();
+  auto dessiner = [&](bool ASelection) {
+    TBitmap image(200, 20);
+    fenetre.DessinerItem(image.Canvas(), 0, Rect(0, 0, 200, 20), ASelection);
+    return image;
+  };
+  auto colonnes = [](const TBitmap& AImage, TColor ACouleur) {
+    int premiere = -1, derniere = -1;
+    for (int x = 0; x < AImage.Width(); ++x)
+      for (int y = 0; y < AImage.Height(); ++y)
+        if (AImage.Pixel(x, y) == ACouleur) {
+          if (premiere < 0) premiere = x;
+          derniere = x;
+        }
+    return std::make_pair(premiere, derniere);
+  };
+  // "DUPONT Jean": the box behind "Jean" only, at the end of the text.
+  const auto [debut, fin] = colonnes(dessiner(false), clHighlight);
+  TBitmap mesure(1, 1);
+  mesure.Canvas().Font = fenetre.ListBox()->PolicePeinture();
+  EXPECT_EQ(debut, 2 + mesure.Canvas().TextWidth(u"DUPONT "));
+  EXPECT_EQ(fin, 2 + mesure.Canvas().TextWidth(u"DUPONT Jean") - 1);
+  // Selected: the row in the highlight colour.
+  EXPECT_EQ(dessiner(true).Pixel(199, 1), clHighlight);
+  // A picture from the owner at the text's start, the text moved past it; or nothing more drawn.
+  const TBitmap pastille = [] {
+    TBitmap p(10, 10);
+    p.Canvas().Brush.Color = clLime;
+    p.Canvas().FillRect(Rect(0, 0, 10, 10));
+    return p;
+  }();
+  bool parDefaut = true;
+  forme.edit->OnDropDownDrawItem = [&](TKvbsSkinSmartSearch*, TCanvas&, int, const std::u16string&, void* AObjet, const TRect&, bool,
+                                      const TBitmap*& AImage, bool& ADefaut) {
+    EXPECT_EQ(AObjet, reinterpret_cast<void*>(1));
+    AImage = &pastille;
+    ADefaut = parDefaut;
+  };
+  const auto [gauche, droite] = colonnes(dessiner(false), clLime);
+  EXPECT_GE(gauche, 2);
+  EXPECT_LT(droite, 2 + 20);
+  EXPECT_EQ(colonnes(dessiner(false), clHighlight).first, 2 + 20 + 2 + mesure.Canvas().TextWidth(u"DUPONT "));
+  parDefaut = false;
+  const TBitmap vide = dessiner(false);
+  EXPECT_EQ(colonnes(vide, clLime).first, -1);
+  EXPECT_EQ(colonnes(vide, clHighlight).first, -1);
+}
+
 class FenetreRecherche : public ::testing::Test {
  protected:
   void SetUp() override {
