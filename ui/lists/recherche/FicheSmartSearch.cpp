@@ -1,5 +1,8 @@
 #include "ui/lists/recherche/FicheSmartSearch.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/ResourceString.h"
 #include "ui/controls/skins/GestionSkin.h"
