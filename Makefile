@@ -95,6 +95,9 @@ golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_skins
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_grille
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_fenetres
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_menus
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_saisie
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_recherche
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_impression
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_moteur
 

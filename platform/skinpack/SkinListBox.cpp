@@ -163,6 +163,8 @@ void TbsSkinCustomListBox::WndProc(TMessage& AMessage) {
   TbsSkinControl::WndProc(AMessage);
 }
 
+int TbsSkinCustomListBox::LargeurBarre() const { return FScrollBar != nullptr ? FScrollBar->Width() : KLargeurBarre; }
+
 void TbsSkinCustomListBox::DrawItem(TBitmap& B, int AIndex, const TRect& R, bool ASelected) {
   TCanvas& c = B.Canvas();
   c.Font = PolicePeinture();

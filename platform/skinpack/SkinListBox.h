@@ -36,6 +36,8 @@ class TbsSkinCustomListBox : public TbsSkinControl {
   TRect ItemRect(int AIndex) const;
   // The scroll bar, once the items overflowed.
   TbsSkinScrollBar* ScrollBar() const { return FScrollBar; }
+  // The width the scroll bar takes (made or still to be made).
+  int LargeurBarre() const;
   TNotifyEvent OnClick;
 
   void SetSkinData(TbsSkinData* AValue) override;

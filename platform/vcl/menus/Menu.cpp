@@ -1,5 +1,7 @@
 #include "platform/vcl/menus/Menu.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 #include "platform/vcl/actions/Action.h"
@@ -54,6 +56,10 @@ std::u16string SansEsperluette(const std::u16string& ACaption) {
   }
   return texte;
 }
+
+bool AnimationMenus() { return QApplication::isEffectEnabled(Qt::UI_AnimateMenu); }
+
+void SetAnimationMenus(bool AValeur) { QApplication::setEffectEnabled(Qt::UI_AnimateMenu, AValeur); }
 
 TMenuItem::~TMenuItem() {
   if (FAction != nullptr) FAction->RetirerClient(FClientAction);

@@ -36,6 +36,11 @@ TFont PoliceMenuSysteme();
 // A caption without its accelerator marks ("&&" stays one "&").
 std::u16string SansEsperluette(const std::u16string& ACaption);
 
+// The opening animation of this process's menus (the widget kit's own effect flag, never the
+// desktop's setting: a crash while it is switched off leaves the user's setting alone).
+bool AnimationMenus();
+void SetAnimationMenus(bool AValeur);
+
 class TMenuItem {
  public:
   using TNotifyEvent = std::function<void(TMenuItem* ASender)>;
