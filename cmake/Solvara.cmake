@@ -51,6 +51,7 @@ function(solvara_tests target folder)
   target_compile_definitions(${target} PRIVATE SOLVARA_RACINE_SOURCES="${CMAKE_SOURCE_DIR}")
   solvara_link(${target} ${ARGN})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  solvara_entetes_precompilees_tests(${target})
   # Each test has a time limit: the binary's own when tests/CMakeLists.txt names one
   # (SOLVARA_TEST_TIMEOUT_<target>), the default otherwise.
   set(limite ${SOLVARA_TEST_TIMEOUT})

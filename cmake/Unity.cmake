@@ -7,9 +7,12 @@
 # below and compiled on its own. The ordinary build compiles every source on its own, so each
 # still includes what it uses.
 option(SOLVARA_UNITY "Compile the sources in batches (unity build)" OFF)
+# Larger batches parse the shared headers fewer times, but more sources then share a translation
+# unit and must not clash (the test sources of comm/ do at 16).
+set(SOLVARA_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
 if(SOLVARA_UNITY)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${SOLVARA_UNITY_BATCH})
   # g++ takes a source included by a batch for a header, and reports its classes that use types of
   # its anonymous namespace, which only a header could share.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -33,8 +33,9 @@ inline std::string SectionConsole(int APort) {
          "</PORTTCP></PARAMETRESSERVICEWEBADMIN>";
 }
 
-// Waits until the console on APort (at AAdresse) serves its WSDL, at most ADelaiMs; false otherwise.
-inline bool AttendreConsole(int APort, int ADelaiMs = 20000, const char* AAdresse = "127.0.0.1") {
+// Waits until the console on APort (at AAdresse) serves its WSDL, at most ADelaiMs (a start on a
+// loaded machine can take tens of seconds; only a failing test waits it out); false otherwise.
+inline bool AttendreConsole(int APort, int ADelaiMs = 90000, const char* AAdresse = "127.0.0.1") {
   for (int i = 0; i < ADelaiMs / 20; ++i) {
     if (Get(AAdresse, APort, std::string(kRacineConsole) + "/AdminControleurSV.wsdl").rfind("HTTP/1.1 200", 0) == 0)
       return true;

@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,11 +62,15 @@ inline std::string HoteEtPort(const char* AAdresse, int APort) {
 }
 
 // The answer to a GET of AChemin on the loopback, headers included; empty when nothing answers.
-// One HTTP exchange on a fresh connection: ARequete sent whole, the answer read to the end.
+// One HTTP exchange on a fresh connection: ARequete sent whole, the answer read to the end (what came
+// when no byte arrives for a minute).
 inline std::string Echanger(const char* AAdresse, int APort, const std::string& ARequete) {
   const int s = Connecter(AAdresse, APort);
   std::string reponse;
   if (s >= 0) {
+    // A controller that never answers fails the exchange instead of holding the test to its limit.
+    const timeval limite{60, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
     if (::send(s, ARequete.data(), ARequete.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(ARequete.size())) {
       char tampon[4096];
       for (ssize_t n; (n = ::recv(s, tampon, sizeof tampon, 0)) > 0;) reponse.append(tampon, static_cast<size_t>(n));
@@ -260,8 +265,9 @@ class ControleurLance {
     std::erase(FProcessus, AProcessus);
     return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
   }
-  // Waits until the port answers (or the process has ended), at most ADelaiMs.
-  bool AttendreReponse(pid_t AProcessus, int ADelaiMs = 20000) {
+  // Waits until the port answers (or the process has ended), at most ADelaiMs: a start under the
+  // sanitizers on a loaded machine can take tens of seconds, and only a failing test waits it out.
+  bool AttendreReponse(pid_t AProcessus, int ADelaiMs = 90000) {
     for (int i = 0; i < ADelaiMs / 20; ++i) {
       if (Repond(FPort, FAdresseEcoute.c_str())) return true;
       int statut = 0;

@@ -34,8 +34,10 @@ class SecuritePair : public ControleurSV {
   // A connection announced as AGenre and its identifier; no connection when the controller
   // refused it.
   std::pair<std::unique_ptr<ClientBloquant>, std::optional<Integer>> Connecter(TypeGenreProcess AGenre) {
+    // The controller under the sanitizers on a loaded machine may take seconds to answer a frame:
+    // the wait only runs out when the test fails (a refused connection is closed at once).
     auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort));
-    c->DelaiMs = 3000;
+    c->DelaiMs = 60000;
     const auto ident = AnnoncerClient(*c, AGenre);
     return {std::move(c), ident};
   }

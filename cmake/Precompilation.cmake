@@ -1,0 +1,49 @@
+# -DSOLVARA_PCH=ON (the default with clang, so in the sanitizer build of CI): the test binaries share
+# one precompiled header, compiled once for all of them, holding GoogleTest, the standard headers the
+# tests use most and the foundation's common headers. Every batch of test sources parsed those
+# headers again (a few seconds a batch at -O0 under the sanitizers); it now loads them.
+#
+# The precompiled header is included before every test source, so a test source that forgets an
+# include of these headers still compiles here: the g++ build (`make build`) compiles without it
+# and catches that. clang refuses a precompiled header compiled with other code-generation options,
+# so every test binary is compiled as position-independent code, as those linking Qt already are.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(solvara_pch_defaut ON)
+else()
+  set(solvara_pch_defaut OFF)
+endif()
+option(SOLVARA_PCH "Precompile the headers shared by the test binaries" ${solvara_pch_defaut})
+
+set(SOLVARA_ENTETES_TESTS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <atomic> <chrono> <filesystem> <fstream> <functional> <map> <memory> <optional> <random>
+  <set> <sstream> <string> <thread> <vector>
+  "${CMAKE_SOURCE_DIR}/foundation/support/Types.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/String.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/Exception.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/ResourceString.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/Format.h")
+
+# solvara_entetes_precompilees_tests(<target>): <target> (a test binary) uses the shared precompiled
+# header, made on first use by a target of its own with the flags of the test binaries.
+function(solvara_entetes_precompilees_tests target)
+  if(NOT SOLVARA_PCH)
+    return()
+  endif()
+  set(porteur solvara_entetes_tests)
+  if(NOT TARGET ${porteur})
+    set(source ${CMAKE_BINARY_DIR}/generated/EntetesTests.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Carries the precompiled header of the test binaries.\n")
+    add_library(${porteur} OBJECT ${source})
+    set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    target_include_directories(${porteur} PRIVATE ${CMAKE_SOURCE_DIR})
+    solvara_non_optimise(${porteur})
+    target_compile_options(${porteur} PRIVATE -fPIC)
+    target_link_libraries(${porteur} PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(${porteur} PRIVATE ${SOLVARA_ENTETES_TESTS})
+    # No time stamp in the precompiled header, so that ccache can cache what uses it.
+    target_compile_options(${porteur} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  target_compile_options(${target} PRIVATE -fPIC)
+  target_precompile_headers(${target} REUSE_FROM ${porteur})
+endfunction()
