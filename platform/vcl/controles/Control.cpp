@@ -244,7 +244,10 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
         AEvenement->accept();
         return true;
       }
-      const LRESULT code = AControle->Perform(WM_NCHITTEST, 0, MAKELPARAM(ecran.x(), ecran.y()));
+      LRESULT code = AControle->Perform(WM_NCHITTEST, 0, MAKELPARAM(ecran.x(), ecran.y()));
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) impl.CaptureClient = code == HTCLIENT;
+      else if (impl.CaptureClient) code = HTCLIENT;
+      if (souris->buttons() == Qt::NoButton) impl.CaptureClient = false;
       if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress)
         AControle->Perform(WM_SETCURSOR, 0, MAKELPARAM(int(code), int(client)));
       TMessage message;
