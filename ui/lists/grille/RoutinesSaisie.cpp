@@ -9,6 +9,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
 #include "ui/controls/saisie/ChampsSaisie.h"
+#include "ui/lists/grille/QuilloCustomAbstractList.h"
 
 RESOURCESTRING(TitreEntreeInvalide, u"Saisie incorrecte");
 RESOURCESTRING(ErreurMinMaxEntier, u"Le nombre saisi doit être compris entre %d et %d.");
@@ -227,4 +228,42 @@ bool SaisirHeureDansControle(TWinControl* AControl, char16_t ASeparateur, bool A
   if (TSingletonGestionSaisies::SortirSiEnSaisie(false)) return false;
   return SaisirHeureSurPlace(AControl, ZoneDeSaisieDe(AControl), ASeparateur, AAutoSelect, AVideAnnule, AFnTouche, ATouche,
                              AHeure, ATexte);
+}
+
+namespace {
+
+bool EnCreation(const TQuilloCustomAbstractList* AListe) { return (AListe->OperationEnCours() & AvecCreation) != 0; }
+
+}  // namespace
+
+bool SaisirTexteDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, int AMaxLength, bool AAutoSelect,
+                          bool AVideAnnule, const TypeFnToucheValidation& AFnTouche, TypeToucheDeValidation& ATouche,
+                          std::u16string& ATexte, const TypeProcKeyOverride& AKeyOverride) {
+  const bool creation = EnCreation(AListe);
+  return SaisirTexteSurPlace(AListe, AListe->CellRect(ACol, ARow), AMaxLength, AAutoSelect, AVideAnnule,
+                             creation ? TypeFnToucheValidation(&ValiderCelluleListe) : AFnTouche, ATouche, ATexte, AKeyOverride,
+                             !creation);
+}
+
+bool SaisirMotDePasseDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, int AMaxLength, bool AVideAnnule,
+                               const TypeFnToucheValidation& AFnTouche, TypeToucheDeValidation& ATouche, std::u16string& ATexte) {
+  TDeroulementSaisie<TChampsSaisieSimple> saisie(AListe, false);
+  TChampsSaisieSimple& champ = *saisie.Champ;
+  TFont police = AListe->CanvasCourant() != nullptr ? AListe->CanvasCourant()->Font : AListe->Font;
+  police.Color = clBlack;
+  champ.SetFont(police);
+  champ.SetBounds(champ.Left(), champ.Top(), champ.Width(), AListe->GetRowHeights(ARow));
+  champ.SetMaxLength(AMaxLength);
+  champ.SetText(ATexte);
+  champ.AutoSelect = true;
+  champ.VideAnnule = AVideAnnule;
+  champ.FnTouche = EnCreation(AListe) ? TypeFnToucheValidation(&ValiderCelluleListe) : AFnTouche;
+  champ.SetPasswordChar(u'*');
+  champ.Show();
+  champ.Placer(AListe->CellRect(ACol, ARow));
+  saisie.Executer([] {});
+  ATouche = champ.ToucheValidation;
+  if (!NouvelleValeur(TSingletonGestionSaisies::EtatSaisie())) return false;
+  ATexte = champ.Text();
+  return true;
 }

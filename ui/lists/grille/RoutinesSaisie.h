@@ -17,6 +17,17 @@ bool SaisirTexteSurPlace(TWinControl* AControl, const TRect& ARect, int AMaxLeng
                          const TypeFnToucheValidation& AFnTouche, TypeToucheDeValidation& ATouche, std::u16string& ATexte,
                          const TypeProcKeyOverride& AKeyOverride, bool AInchangeAnnule);
 
+// Over the cell (ACol, ARow) of the list. During the list's creation loop the cell keys (Enter, Tab,
+// Right, all reported as Enter) validate and an unchanged text is a value; otherwise AFnTouche
+// and an unchanged text is a cancel.
+bool SaisirTexteDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, int AMaxLength, bool AAutoSelect,
+                          bool AVideAnnule, const TypeFnToucheValidation& AFnTouche, TypeToucheDeValidation& ATouche,
+                          std::u16string& ATexte, const TypeProcKeyOverride& AKeyOverride);
+// A password over the cell: shown as "*", in the list's font in black; the text typed is the
+// value even when unchanged. The form's key preview is left as it is.
+bool SaisirMotDePasseDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, int AMaxLength, bool AVideAnnule,
+                               const TypeFnToucheValidation& AFnTouche, TypeToucheDeValidation& ATouche, std::u16string& ATexte);
+
 // AMin = AMax: no bounds. A value outside them is refused with AMessage (by default the bounds)
 // and the entry goes on with the initial text; ended by the program, or once the field lost the
 // focus, it is a cancel. With AAfficherTexteSpecial the special text shows first: left as it is,
