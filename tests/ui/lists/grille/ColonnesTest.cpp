@@ -9,6 +9,7 @@
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/lists/grille/SaisieEssai.h"
 #include "ui/lists/grille/ElargissementColonne.h"
+#include "ui/lists/grille/KvInfoColonneClientGraphique.h"
 #include "ui/lists/grille/QuilloStringList.h"
 
 namespace {
@@ -188,4 +189,44 @@ TEST(ColonnesTest, ARowWhoseRecordWasDeletedDrawsFilledEmptyCells) {
   const TRect vivante = l.Liste.CellRect(1, 1), effacee = l.Liste.CellRect(1, 2);
   EXPECT_EQ(image.Pixel(vivante.Left + 5, vivante.Top + 5), 0x00C000);
   EXPECT_EQ(image.Pixel(effacee.Left + 5, effacee.Top + 5), clWhite);
+}
+
+TEST(ColonnesTest, TheSkinnedColumnsFillTheirCellsThatCannotBeEditedInThePanelsColour) {
+  // A column drawing its data cells as cells that cannot be edited.
+  class TColonneGrise : public TKvInfoColonneSkinnee {
+   public:
+    using TKvInfoColonneSkinnee::TKvInfoColonneSkinnee;
+    void DessinerCellule(int ACol, int ARow, TListQuilloDrawState AState, TRect ARect) override {
+      TypeInfosCellule infos;
+      InitialiserParametresCellule(infos, ACol, ARow, ARect, AState);
+      AfficherChaine(infos, true, DT_LEFT, u"x");
+    }
+  };
+  struct TCas {
+    bool Source;
+    TColor Couleur;
+  };
+  for (const TCas& c : {TCas{false, 0x808080}, TCas{true, 0x40C0E0}}) {
+    if (c.Source) DefinirSourceCouleurFondSkinDeListe([](const TQuilloStringList*) { return TColor(0x40C0E0); });
+    TListeColonnes l({});
+    l.Liste.AjouterInfoColonne(std::make_unique<TColonneGrise>(u"Gris", 60, u""));
+    l.Liste.SetRowCount(3);
+    l.Liste.AffecterSelection({2});
+    l.Forme.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(l.Forme.Handle()));
+    const TBitmap image = l.Liste.Capturer();
+    const TRect libre = l.Liste.CellRect(0, 1), choisie = l.Liste.CellRect(0, 2);
+    EXPECT_EQ(image.Pixel(libre.Right - 3, libre.Bottom - 3), c.Couleur);
+    EXPECT_NE(image.Pixel(choisie.Right - 3, choisie.Bottom - 3), c.Couleur);
+    DefinirSourceCouleurFondSkinDeListe(nullptr);
+  }
+  // The edit parameters packed and unpacked.
+  TKvInfoColonneClientGraphique colonne(u"P", 10, u"");
+  TypeInfosEdition infos;
+  colonne.InitialiserParametresEdition(infos, 1, 2, TypeToucheDeValidation::tvFin, true, false);
+  TypeToucheDeValidation touche = TypeToucheDeValidation::tvAucune;
+  bool continuer = false;
+  colonne.RestituerParametresEdition(infos, touche, continuer);
+  EXPECT_EQ(touche, TypeToucheDeValidation::tvFin);
+  EXPECT_TRUE(continuer);
 }
