@@ -250,8 +250,9 @@ class TQuilloCustomAbstractList : public TWinControl {
   // The editing loops on the cell: creation (a cell of the creation row), modification (a data row).
   void BoucleCreation(TListCoord ACell);
   void BoucleModification(TListCoord ACell);
-  // The drag ghost shows (a deletion or move started).
+  // The drag ghost shows (a deletion or move started); the title hint ghost shows.
   bool FantomeGlisser() const { return FFantomeGlisser; }
+  bool FantomeHint() const { return FFantomeHint; }
   bool GlisserEnAttente() const { return FTimerGlisser != nullptr; }
 
   // The ghost form shown during drags and title hints (none when not shown).
@@ -291,6 +292,11 @@ class TQuilloCustomAbstractList : public TWinControl {
   virtual bool ColonneEditable(int ANumero) const { return false; }
   virtual void AppliquerEdition(int ANumero, int ACol, bool& AContinuer, TypeToucheDeValidation& ATouche, int ARow) {}
   void KeyPress(char16_t& AKey) override;
+  // The hint of a title cell (empty: none); only lists of named columns have them.
+  virtual std::u16string TexteHintTitre(int ACol, int ARow) const { return std::u16string(); }
+  // The cursor over a title cell with a hint, and the one otherwise.
+  virtual TCursor CurseurHint() const { return Cursor(); }
+  virtual TCursor CurseurNormal() const { return Cursor(); }
   virtual void RowCountChanged() = 0;
   virtual void PreTopLeftChanged(TListCoord AOld, TListCoord ANew) {}
   virtual bool AccepterTouche(uint16_t AKey, TShiftState AShift) { return true; }
@@ -399,6 +405,12 @@ class TQuilloCustomAbstractList : public TWinControl {
   void FermerFantomeGlisser();
   void SuivreFantomeGlisser(int X, int Y);
   bool AppuiGauche(TShiftState AShift, int X, int Y);
+  // Title hints: the cell's text when it has one (a title row other than the creation row).
+  std::u16string HintDeCellule(TListCoord ACell) const;
+  void MontrerHint(TListCoord ACell, const std::u16string& ATexte);
+  void SuivreHint(int X, int Y);
+  void FermerHint();
+  bool FFantomeHint = false;
   void RechercheFrappe(char16_t AKey);
   // One edit of a cell during a loop, with its flags cleared on every path.
   void EditerCellule(int ANumero, TListCoord ACell, bool& AContinuer, TypeToucheDeValidation& ATouche, bool AModification);

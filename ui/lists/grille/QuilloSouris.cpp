@@ -193,7 +193,14 @@ int TQuilloCustomAbstractList::PositionLigneDeplacement() const {
 }
 
 bool TQuilloCustomAbstractList::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  if (AButton != TMouseButton::mbLeft || FEtatGrille != 0) return false;
+  if (AButton == TMouseButton::mbRight && FEtatGrille == 0 && ShowQuilloHint) {
+    const TListCoord cellule = MouseCoord(X, Y);
+    const std::u16string texte = HintDeCellule(cellule);
+    if (!texte.empty()) MontrerHint(cellule, texte);
+    return false;
+  }
+  // No press while a title hint shows.
+  if (AButton != TMouseButton::mbLeft || FEtatGrille != 0 || FFantomeHint) return false;
   const TInfosDessinListe infos = CalculerInfosDessin();
   if (const int col = ZoneColonne(X, Y); col >= 0) {
     int debut = 0;
@@ -237,6 +244,7 @@ void TQuilloCustomAbstractList::MouseMove(TShiftState AShift, int X, int Y) {
     SuivreFantomeGlisser(X, Y);
     return;
   }
+  if (ShowQuilloHint && FEtatGrille == 0) SuivreHint(X, Y);
   if (FTimerGlisser) {
     // Past the threshold the drag starts at once.
     const TPoint ecran = ClientToScreen({X, Y});
@@ -272,6 +280,10 @@ void TQuilloCustomAbstractList::MouseMove(TShiftState AShift, int X, int Y) {
 }
 
 void TQuilloCustomAbstractList::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  if (AButton == TMouseButton::mbRight && FFantomeHint) {
+    FermerHint();
+    return;
+  }
   // A release before the ghost showed starts no drag.
   ArreterGlisser();
   if (FFantomeGlisser) {

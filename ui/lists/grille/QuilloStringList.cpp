@@ -229,6 +229,12 @@ void TQuilloStringList::SetHintColonne(int ARangAffiche, const std::u16string& A
   colonne->SetHintCelluleTitre(debut == std::u16string::npos ? std::u16string() : ATexte.substr(debut, fin - debut + 1));
 }
 
+std::u16string TQuilloStringList::TexteHintTitre(int ACol, int ARow) const {
+  std::u16string texte = OnQuilloHint ? OnQuilloHint(const_cast<TQuilloStringList*>(this), ACol, ARow) : std::u16string();
+  if (texte.empty() && AvecHintTitre(ACol + 1)) texte = Colonne(GetNumColParRangAffiche(ACol + 1))->HintCelluleTitre();
+  return texte;
+}
+
 bool TQuilloStringList::ColonneEditable(int ANumero) const {
   const TInfoColonne* colonne = Colonne(ANumero);
   return colonne != nullptr && colonne->EditableAvecProcedureEdition();

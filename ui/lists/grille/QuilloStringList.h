@@ -63,12 +63,17 @@ class TQuilloStringList : public TQuilloDrawAbstractList {
 
   TCursor HintCursor = 2;
   TCursor NormalCursor = crDefault;
+  // The hint of a title cell; empty: the column's own title hint.
+  std::function<std::u16string(TQuilloStringList* ASender, int ACol, int ARow)> OnQuilloHint;
 
  protected:
   void ColWidthsChanged() override;
   void ColumnMoved(int AFrom, int ATo) override;
   void DrawCell(int ACol, int ARow, const TRect& ARect, TListQuilloDrawState AState) override;
 
+  std::u16string TexteHintTitre(int ACol, int ARow) const override;
+  TCursor CurseurHint() const override { return HintCursor; }
+  TCursor CurseurNormal() const override { return NormalCursor; }
   int NbColonnesEdition() const override { return GetNbColonnes(); }
   int ColonneEditionAuRang(int ARang) const override;
   int ColonneAfficheeAuRang(int ARang) const override { return GetNumColParRangAffiche(ARang); }

@@ -254,3 +254,28 @@ TEST(SelectionTest, TheCreationLoopChainsTheColumnsAndEndsOnACancelledCell) {
   EXPECT_EQ(l.Liste.OperationEnCours(), 0);
   EXPECT_FALSE(l.Liste.DansBoucleEdition());
 }
+
+TEST(SelectionTest, ARightPressOnATitleWithAHintShowsItInTheGhostUntilReleased) {
+  TListeGestes l;
+  l.Liste.ShowQuilloHint = true;
+  l.Liste.Colonne(2)->SetHintCelluleTitre(u"Le code du client");
+  QWidget* client = l.Liste.ClientHandle();
+  // A title without hint and no OnQuilloHint: nothing.
+  QTest::mousePress(client, Qt::RightButton, Qt::NoModifier, QPoint(25, 10));
+  EXPECT_FALSE(l.Liste.Fantome());
+  QTest::mouseRelease(client, Qt::RightButton, Qt::NoModifier, QPoint(25, 10));
+  QTest::mousePress(client, Qt::RightButton, Qt::NoModifier, QPoint(76, 10));
+  ASSERT_TRUE(l.Liste.FantomeHint());
+  EXPECT_EQ(l.Liste.Fantome()->Caption(), u"Le code du client");
+  EXPECT_EQ(l.Liste.Fantome()->Color(), 0xE1FFFF);
+  EXPECT_TRUE(l.Liste.Fantome()->Visible());
+  // Over a title whose hint OnQuilloHint gives, the ghost follows; over a data row it hides.
+  l.Liste.OnQuilloHint = [](TQuilloStringList*, int ACol, int) { return ACol == 2 ? std::u16string(u"Troisième") : std::u16string(); };
+  QTest::mouseMove(client, QPoint(127, 10));
+  EXPECT_EQ(l.Liste.Fantome()->Caption(), u"Troisième");
+  QTest::mouseMove(client, QPoint(127, 50));
+  EXPECT_FALSE(l.Liste.Fantome()->Visible());
+  QTest::mouseRelease(client, Qt::RightButton, Qt::NoModifier, QPoint(127, 50));
+  EXPECT_FALSE(l.Liste.Fantome());
+  EXPECT_FALSE(l.Liste.FantomeHint());
+}
