@@ -28,11 +28,11 @@ TInfoColonne* TQuilloStringList::Colonne(int ANumero) const {
   return ANumero >= 1 && ANumero <= GetNbColonnes() ? FColonnes[size_t(ANumero - 1)].get() : nullptr;
 }
 
-TInfoColonneCallbacks* TQuilloStringList::CreerInfoColonneCallbacks(const std::u16string& ANom, int ALargeur,
-                                                                    const std::u16string& AHintTitre) {
+std::unique_ptr<TInfoColonneCallbacks> TQuilloStringList::CreerInfoColonneCallbacks(const std::u16string& ANom, int ALargeur,
+                                                                                    const std::u16string& AHintTitre) {
   if (ANom.empty()) Avertir(u"ATTENTION : impossible de gérer une colonne nommée '' ");
   else if (GetNumColParNom(ANom) > 0) Avertir(u"ATTENTION : la colonne nommée '" + ANom + u"' existe déjà ");
-  return new TInfoColonneCallbacks(ANom, ALargeur, AHintTitre);
+  return std::make_unique<TInfoColonneCallbacks>(ANom, ALargeur, AHintTitre);
 }
 
 int TQuilloStringList::AjouterColonneProcedures(const std::u16string& ANom, int ALargeur, const std::u16string& AHintTitre,
@@ -40,11 +40,24 @@ int TQuilloStringList::AjouterColonneProcedures(const std::u16string& ANom, int 
                                                 TInfoColonneCallbacks::TQuilloDrawCellProc AProcedureDrawCell,
                                                 TInfoColonneCallbacks::TQuilloDrawCellProc AProcedureDrawCellCreation,
                                                 TInfoColonneCallbacks::TQuilloDrawCellProc AProcedureDrawCellTitre) {
-  std::unique_ptr<TInfoColonneCallbacks> colonne(CreerInfoColonneCallbacks(ANom, ALargeur, AHintTitre));
+  std::unique_ptr<TInfoColonneCallbacks> colonne = CreerInfoColonneCallbacks(ANom, ALargeur, AHintTitre);
   colonne->ProcedureEdition = std::move(AProcedureEdition);
   colonne->ProcedureDrawCell = std::move(AProcedureDrawCell);
   colonne->ProcedureDrawCellCreation = std::move(AProcedureDrawCellCreation);
   colonne->ProcedureDrawCellTitre = std::move(AProcedureDrawCellTitre);
+  return AjouterInfoColonne(std::move(colonne));
+}
+
+int TQuilloStringList::AjouterColonne(const std::u16string& ANom, int ALargeur, const std::u16string& AHintTitre,
+                                      TInfoColonneCallbacks::TQuilloEditCellProc AEdition,
+                                      TInfoColonneCallbacks::TQuilloDrawCellProc ADrawCell,
+                                      TInfoColonneCallbacks::TQuilloDrawCellProc ADrawCellCreation,
+                                      TInfoColonneCallbacks::TQuilloDrawCellProc ADrawCellTitre) {
+  std::unique_ptr<TInfoColonneCallbacks> colonne = CreerInfoColonneCallbacks(ANom, ALargeur, AHintTitre);
+  colonne->ProcedureEditionObj = std::move(AEdition);
+  colonne->ProcedureDrawCellObj = std::move(ADrawCell);
+  colonne->ProcedureDrawCellCreationObj = std::move(ADrawCellCreation);
+  colonne->ProcedureDrawCellTitreObj = std::move(ADrawCellTitre);
   return AjouterInfoColonne(std::move(colonne));
 }
 

@@ -20,12 +20,18 @@ class TQuilloStringList : public TQuilloDrawAbstractList {
   ~TQuilloStringList() override;
 
   // Declaring columns: an empty or duplicate name shows a warning, the column is added all the same.
-  TInfoColonneCallbacks* CreerInfoColonneCallbacks(const std::u16string& ANom, int ALargeur, const std::u16string& AHintTitre);
+  std::unique_ptr<TInfoColonneCallbacks> CreerInfoColonneCallbacks(const std::u16string& ANom, int ALargeur,
+                                                                   const std::u16string& AHintTitre);
   int AjouterColonneProcedures(const std::u16string& ANom, int ALargeur, const std::u16string& AHintTitre,
                                TInfoColonneCallbacks::TQuilloEditCellProc AProcedureEdition,
                                TInfoColonneCallbacks::TQuilloDrawCellProc AProcedureDrawCell,
                                TInfoColonneCallbacks::TQuilloDrawCellProc AProcedureDrawCellCreation,
                                TInfoColonneCallbacks::TQuilloDrawCellProc AProcedureDrawCellTitre);
+  // The same with methods of an object (the ...Obj callbacks).
+  int AjouterColonne(const std::u16string& ANom, int ALargeur, const std::u16string& AHintTitre,
+                     TInfoColonneCallbacks::TQuilloEditCellProc AEdition, TInfoColonneCallbacks::TQuilloDrawCellProc ADrawCell,
+                     TInfoColonneCallbacks::TQuilloDrawCellProc ADrawCellCreation,
+                     TInfoColonneCallbacks::TQuilloDrawCellProc ADrawCellTitre);
   // The list takes the column over; its number is the answer.
   int AjouterInfoColonne(std::unique_ptr<TInfoColonne> AColonne);
   void ViderColonnes();

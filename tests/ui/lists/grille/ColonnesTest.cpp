@@ -230,3 +230,23 @@ TEST(ColonnesTest, TheSkinnedColumnsFillTheirCellsThatCannotBeEditedInThePanelsC
   EXPECT_EQ(touche, TypeToucheDeValidation::tvFin);
   EXPECT_TRUE(continuer);
 }
+
+TEST(ColonnesTest, ACallbackColumnUsesItsProcedureFirstAndItsMethodOtherwise) {
+  TListeColonnes l({});
+  std::vector<std::string> appels;
+  auto edition = [&](const char* ANom) {
+    return [&appels, ANom](TQuilloStringList*, int, int, TypeToucheDeValidation&, bool&) { appels.push_back(ANom); };
+  };
+  const int methode = l.Liste.AjouterColonne(u"M", 40, u"", edition("méthode"), nullptr, nullptr, nullptr);
+  const int procedure = l.Liste.AjouterColonneProcedures(u"P", 40, u"", edition("procédure"), nullptr, nullptr, nullptr);
+  static_cast<TInfoColonneCallbacks*>(l.Liste.Colonne(procedure))->ProcedureEditionObj = edition("méthode de P");
+  TypeToucheDeValidation touche = TypeToucheDeValidation::tvAucune;
+  bool continuer = true;
+  for (int numero : {methode, procedure}) l.Liste.Colonne(numero)->AppliquerProcedureEdition(0, 1, touche, continuer);
+  EXPECT_EQ(appels, (std::vector<std::string>{"méthode", "procédure"}));
+  // Without an edit callback a column cannot be edited, whatever its flag.
+  const int rien = l.Liste.AjouterColonneProcedures(u"R", 40, u"", nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(l.Liste.Colonne(rien)->GetEditable());
+  EXPECT_FALSE(l.Liste.Colonne(rien)->EditableAvecProcedureEdition());
+  EXPECT_TRUE(l.Liste.Colonne(methode)->EditableAvecProcedureEdition());
+}
