@@ -4,6 +4,7 @@
 // pops it afterwards.
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/ClassInfo.h"
+#include "platform/winerror/ResultatsModaux.h"
 
 // Kinds of message (AGenre).
 constexpr Byte kGenreErreur = 0;
@@ -22,15 +23,6 @@ constexpr TBoutonsMessage mbCancel = 1 << 3;
 constexpr TBoutonsMessage mbOuiNon = mbYes | mbNo;  // 3
 constexpr TBoutonsMessage mbFermer = mbCancel;       // 8, shown as the single closing button
 
-// Modal results.
-constexpr Integer mrNone = 0;
-constexpr Integer mrOk = 1;
-constexpr Integer mrCancel = 2;
-constexpr Integer mrAbort = 3;
-constexpr Integer mrRetry = 4;
-constexpr Integer mrIgnore = 5;
-constexpr Integer mrYes = 6;
-constexpr Integer mrNo = 7;
 
 struct IGestionMessageSimple : IInterface {
   DECLARE_IID(IGestionMessageSimple, "{EA0808FA-1677-44C4-83C8-C5A7B6E6B68E}")

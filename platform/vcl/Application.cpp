@@ -138,6 +138,10 @@ void TApplication::HandleException(std::exception_ptr AException) {
     FOnException(AException);
     return;
   }
+  AfficherException(AException);
+}
+
+void TApplication::AfficherException(std::exception_ptr AException) {
   try {
     std::rethrow_exception(AException);
   } catch (const std::exception& e) {

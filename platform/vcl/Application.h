@@ -50,8 +50,10 @@ class TApplication {
   void SetOnQueueVide(std::function<void()> AEvenement) { FOnQueueVide = std::move(AEvenement); }
   const TExceptionEvent& OnException() const { return FOnException; }
   void SetOnException(TExceptionEvent AEvenement) { FOnException = std::move(AEvenement); }
-  // The loop's exception handler: OnException when set, else one line on the standard error.
+  // The loop's exception handler: OnException when set, else AfficherException.
   void HandleException(std::exception_ptr AException);
+  // The standard display of an exception: one line on the standard error.
+  static void AfficherException(std::exception_ptr AException);
 
   // Queues a call to run on the main thread by the loop; from any thread. Calls posted by one
   // thread run in their posting order. False (and nothing queued) when no application lives.

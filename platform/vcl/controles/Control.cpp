@@ -244,7 +244,10 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
         AEvenement->accept();
         return true;
       }
-      const LRESULT code = AControle->Perform(WM_NCHITTEST, 0, MAKELPARAM(ecran.x(), ecran.y()));
+      LRESULT code = AControle->Perform(WM_NCHITTEST, 0, MAKELPARAM(ecran.x(), ecran.y()));
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) impl.CaptureClient = code == HTCLIENT;
+      else if (impl.CaptureClient) code = HTCLIENT;
+      if (souris->buttons() == Qt::NoButton) impl.CaptureClient = false;
       if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress)
         AControle->Perform(WM_SETCURSOR, 0, MAKELPARAM(int(code), int(client)));
       TMessage message;
@@ -272,9 +275,10 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       TMessage message{type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, VkDeQt(cle->key()),
                        LPARAM(EtatDe(cle->modifiers(), Qt::NoButton)), 0};
       bool rendre = Envoyer(AControle, AEvenement, message);
-      // Tab moves the focus unless the control wants it (WM_GETDLGCODE).
+      // Tab moves the focus unless the control wants it (WM_GETDLGCODE, CM_WANTSPECIALKEY).
       if (rendre && message.WParam == VK_TAB &&
-          (AControle->Perform(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0)
+          ((AControle->Perform(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0 ||
+           AControle->Perform(CM_WANTSPECIALKEY, VK_TAB) != 0))
         rendre = false;
       if (type == QEvent::KeyPress && message.Result == 0 && !cle->text().isEmpty()) {
         for (QChar c : cle->text()) {

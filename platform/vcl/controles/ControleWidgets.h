@@ -65,6 +65,9 @@ struct TWinControl::TImpl {
   int SuiviBarre = -1;
   int SuiviDecalage = 0;
   int SuiviPosition = 0;
+  // The mouse capture: after a press in the client area, moves and releases go to the client
+  // (at client coordinates, outside it too) until every button is up.
+  bool CaptureClient = false;
 };
 
 // The Qt cursor of a number of the screen's cursor table (the arrow for an unknown one).

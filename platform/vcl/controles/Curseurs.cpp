@@ -66,3 +66,8 @@ QCursor QCursorDe(TCursor ACurseur) {
   if (trouve == Table().end()) return QCursor(Qt::ArrowCursor);
   return QCursor(QPixmap::fromImage(trouve->second.Image), trouve->second.PointChaud.X, trouve->second.PointChaud.Y);
 }
+
+TPoint PositionCurseur() {
+  const QPoint point = QCursor::pos();
+  return {point.x(), point.y()};
+}

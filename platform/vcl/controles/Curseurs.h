@@ -18,3 +18,5 @@ void RetirerCurseur(TCursor ANumero);
 bool CurseurDisponible(TCursor ANumero);
 // The hot spot and size of a registered cursor ((0, 0) for the others).
 TPoint PointChaudCurseur(TCursor ANumero);
+// The mouse cursor's point on the screen (GetCursorPos).
+TPoint PositionCurseur();

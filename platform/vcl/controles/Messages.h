@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/winerror/ResultatsModaux.h"
+
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
@@ -34,7 +36,7 @@ constexpr unsigned WM_NULL = 0x0000, WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_
                    WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_COMMAND = 0x0111, WM_SYSCOMMAND = 0x0112,
                    WM_TIMER = 0x0113, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
                    WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
-                   WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
+                   WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208, WM_MBUTTONDBLCLK = 0x0209,
                    WM_MOUSEWHEEL = 0x020A, WM_USER = 0x0400, WM_SETCURSOR = 0x0020, WM_GETDLGCODE = 0x0087,
                    WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115;
 // The kernel's own notifications: CM_ENABLEDCHANGED (SetEnabled), CM_FONTCHANGED (SetFont, and to
@@ -43,8 +45,9 @@ constexpr unsigned WM_NULL = 0x0000, WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_
 // CM_MOUSEENTER and CM_MOUSELEAVE (Qt's enter and leave), CM_VISIBLECHANGED and
 // CM_SHOWINGCHANGED (Qt's show and hide: the window became visible or hidden on screen, also
 // through a parent), and CM_BUTTONPRESSED, which buttons broadcast to their siblings (WParam: the
-// group, LParam: the button).
-constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_FONTCHANGED = CM_BASE + 9,
+// group, LParam: the button). CM_WANTSPECIALKEY asks the focused control whether it keeps a key
+// (WParam: the virtual key) that the dialog navigation would take (Tab): 1 keeps it.
+constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_WANTSPECIALKEY = CM_BASE + 14, CM_FONTCHANGED = CM_BASE + 9,
                    CM_PARENTCOLORCHANGED = CM_BASE + 10, CM_PARENTFONTCHANGED = CM_BASE + 11,
                    CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19, CM_MOUSELEAVE = CM_BASE + 20,
                    CM_VISIBLECHANGED = CM_BASE + 22, CM_BUTTONPRESSED = CM_BASE + 24, CM_SHOWINGCHANGED = CM_BASE + 25;
@@ -81,8 +84,6 @@ constexpr uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0
                    VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
                    VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70;
 
-// Modal results.
-constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7;
 
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;

@@ -1,6 +1,7 @@
 #include "platform/vcl/standard/ControleQt.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -21,10 +22,14 @@ class TControleQt::TFiltre : public QObject {
       return true;
     }
     switch (type) {
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
       case QEvent::FocusIn:
       case QEvent::FocusOut:
+        // A window activated or deactivated is no focus change between controls: no OnEnter nor
+        // OnExit.
+        FControle->FChangementFenetre = static_cast<QFocusEvent*>(AEvenement)->reason() == Qt::ActiveWindowFocusReason;
+        [[fallthrough]];
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
         try {
           return TraiterEvenement(FControle, FControle->ClientHandle(), true, AEvenement);
         } catch (...) {
@@ -85,8 +90,10 @@ void TControleQt::SetFocus() {
 bool TControleQt::Focused() const { return FInterieur != nullptr && FInterieur->hasFocus(); }
 
 void TControleQt::DefaultHandler(TMessage& AMessage) {
-  if (AMessage.Msg == WM_SETFOCUS) DoEnter();
-  else if (AMessage.Msg == WM_KILLFOCUS) DoExit();
+  const bool fenetre = FChangementFenetre;
+  FChangementFenetre = false;
+  if (AMessage.Msg == WM_SETFOCUS && !fenetre) DoEnter();
+  else if (AMessage.Msg == WM_KILLFOCUS && !fenetre) DoExit();
   TWinControl::DefaultHandler(AMessage);
 }
 

@@ -3,7 +3,8 @@
 // text edit, a tree...) that the derived class makes. The widget's keys and focus changes go
 // through the control's messages first (WM_KEYDOWN, WM_CHAR, WM_SETFOCUS, WM_KILLFOCUS), so that
 // OnKeyDown, the form's KeyPreview and the derived class see them; what DefaultHandler gives back
-// goes on to the widget. OnEnter and OnExit follow the focus; the widget takes Font when it shows.
+// goes on to the widget. OnEnter and OnExit follow the focus between controls (not a window's
+// activation or deactivation); the widget takes Font when it shows.
 // Main thread only.
 #include "platform/vcl/controles/Control.h"
 
@@ -37,4 +38,6 @@ class TControleQt : public TWinControl {
   QWidget* FInterieur = nullptr;
   class TFiltre;
   TFiltre* FFiltre = nullptr;
+  // The focus message under way comes from a window (de)activation.
+  bool FChangementFenetre = false;
 };

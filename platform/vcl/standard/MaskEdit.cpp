@@ -186,6 +186,18 @@ void TMaskEdit::WndProc(TMessage& AMessage) {
     TCustomEdit::WndProc(AMessage);
     return;
   }
+  // OnKeyPress sees a character first, and may change or consume it, or change the text and the
+  // selection it is typed over.
+  char16_t c = char16_t(AMessage.WParam);
+  if (AMessage.Msg == WM_CHAR) {
+    if (c < 0x20) {
+      TCustomEdit::WndProc(AMessage);
+      return;
+    }
+    KeyPress(c);
+    AMessage.Result = 1;
+    if (c == 0) return;
+  }
   std::u16string edition = EditText();
   if (int(edition.size()) != FMasque.Longueur()) edition = FMasque.Formater(edition);
   int debut = Ligne()->hasSelectedText() ? int(Ligne()->selectionStart()) : Ligne()->cursorPosition();
@@ -215,15 +227,6 @@ void TMaskEdit::WndProc(TMessage& AMessage) {
     Impl().RendreAQt = false;
     return;
   }
-  char16_t c = char16_t(AMessage.WParam);
-  if (c < 0x20) {
-    TCustomEdit::WndProc(AMessage);
-    return;
-  }
-  // OnKeyPress sees the character first, and may change or consume it.
-  KeyPress(c);
-  AMessage.Result = 1;
-  if (c == 0) return;
   if (ReadOnly()) return;
   if (fin > debut) effacer(debut, fin);
   int position = debut;

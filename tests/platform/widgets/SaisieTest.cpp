@@ -184,3 +184,27 @@ TEST(SaisieTest, AMemoGivesItsLinesFirstVisibleLineAndScrollStates) {
   memo.Clear();
   EXPECT_TRUE(memo.Lines().empty());
 }
+
+TEST(SaisieTest, AnotherWindowActivatedIsNoExitOfTheFocusedEdit) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 200, 60);
+  TEdit edit(&forme);
+  edit.SetBounds(10, 10, 100, 22);
+  int sorties = 0, entrees = 0;
+  edit.OnExit = [&](TWinControl*) { ++sorties; };
+  edit.OnEnter = [&](TWinControl*) { ++entrees; };
+  forme.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(forme.Handle()));
+  edit.SetFocus();
+  ASSERT_TRUE(edit.Focused());
+  entrees = 0;
+  TCustomForm autre;
+  autre.SetBounds(250, 0, 100, 60);
+  autre.Show();
+  autre.Handle()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(autre.Handle()));
+  forme.Handle()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(forme.Handle()));
+  EXPECT_EQ(sorties, 0);
+  EXPECT_EQ(entrees, 0);
+}

@@ -304,23 +304,6 @@ void TQuilloCustomAbstractList::SetCouleurTexteCreation(TColor AValeur) {
   ModifierCouleurSkinnee(FSkinnee, FCouleurTexteCreation, AValeur, *this);
 }
 
-// Selection.
-
-void TQuilloCustomAbstractList::SelectionnerLigne(int ARow) {
-  if ((FQuilloOptions & SansSelection) != 0 || ARow < FFixedRows || ARow >= FRowCount) return;
-  for (int numero : FSelection) InvaliderLigne(numero + FFixedRows - 1);
-  FSelection.clear();
-  FSelection.insert(ARow - FFixedRows + 1);
-  InvaliderLigne(ARow);
-  if (SurAfficherInfos) SurAfficherInfos(this);
-}
-
-void TQuilloCustomAbstractList::ViderSelection() {
-  for (int numero : FSelection) InvaliderLigne(numero + FFixedRows - 1);
-  FSelection.clear();
-  if (SurAfficherInfos) SurAfficherInfos(this);
-}
-
 // Current cell.
 
 void TQuilloCustomAbstractList::ActiverCellule(int ACol, int ARow, bool AMoveAnchor) {

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "platform/vcl/controles/Form.h"
+#include "ui/controls/saisie/GestionSaisies.h"
+#include "ui/lists/grille/ListTimer.h"
 #include "ui/lists/grille/TypesListe.h"
 
 class TFantome;
@@ -164,16 +166,94 @@ class TQuilloCustomAbstractList : public TWinControl {
   // A scroll-bar action (WM_HSCROLL, WM_VSCROLL).
   void ModifierBarre(int ABarre, unsigned ACode, int APos);
 
-  // The selected rows, by data-row number.
+  // The selected rows, by data-row number (grid row - FixedRows + 1).
   bool LigneSelectionnee(int ANumero) const { return FSelection.count(ANumero) != 0; }
+  bool EstSelectionnee(int ANumero) const { return LigneSelectionnee(ANumero); }
   bool SelectionVide() const { return FSelection.empty(); }
   // The first selected data-row number, 0 when none.
   int PremiereLigneSelectionnee() const { return FSelection.empty() ? 0 : *FSelection.begin(); }
   const std::set<int>& Selection() const { return FSelection; }
-  // Selects the grid row ARow alone (nothing with SansSelection); derived classes add the owner's
-  // requests.
-  virtual void SelectionnerLigne(int ARow);
+  int GetNbLignesSelectionnees() const { return int(FSelection.size()); }
+  // The I-th selected row in increasing order (from 1), 0 out of range.
+  int GetLigneSelectionnee(int I) const;
+  // Add or remove one row: True when it changed; no repaint, no notification.
+  bool SelectionnerLigne(int ANumero);
+  bool DeselectionnerLigne(int ANumero);
+  void DeselectionnerTout() { FSelection.clear(); }
+  // Empties the selection, repaints the rows that were selected and notifies.
   void ViderSelection();
+  // Replaces the selection; the rows of the old and new ones are repainted.
+  void AffecterSelection(const std::set<int>& ASelection);
+  // The selection becomes {AValeurs[i] + FixedRows}; everything is repainted.
+  void SelectionnerLignes(const std::vector<int>& AValeurs);
+  // Scrolls the first selected row into view when no selected row shows.
+  void RendreSelectionVisible();
+  // SurSelection, then SurAfficherInfos.
+  void NotifierSelection();
+  // The user's selection gestures on the cell ACell (a grid cell), each asking RequeteSelection:
+  // the row alone; from the selection to the row (Shift); the row toggled (Ctrl).
+  void SelectionnerLigneCourante(TListCoord ACell);
+  void EtendreSelection(TListCoord ACell);
+  void BasculerLigne(TListCoord ACell);
+
+  // The gesture under way: 0, AvecCreation, AvecModification, AvecSuppression or AvecDeplacement.
+  TQuilloOptions OperationEnCours() const { return FOperationEnCours; }
+  // An in-place edit of one cell runs; an editing loop runs; the cell edited in a modification.
+  bool EditionEnCours() const { return FEditionEnCours; }
+  bool DansBoucleEdition() const { return FDansBoucleEdition; }
+  TListCoord CelluleEditee() const { return FCelluleEditee; }
+  bool SuppressionParTouche() const { return FSuppressionParTouche; }
+
+  // The owner's answers: each request may refuse (unassigned: yes), then the notification follows.
+  using TRequeteEvent = std::function<bool(TWinControl* ASender, TListCoord ACellule)>;
+  using TCreationEvent = std::function<bool(TWinControl* ASender)>;
+  using TDeplacementEvent = std::function<void(TWinControl* ASender, TMouseButton, TShiftState, int X, int Y)>;
+  using TParseurEvent = std::function<int(TWinControl* ASender, const std::u16string& AChaine)>;
+  using TContinuerEditionEvent =
+      std::function<void(TWinControl* ASender, TListCoord ACellule, TypeToucheDeValidation AToucheFinale, TListCoord& AOffset)>;
+  using TChaineEvent = std::function<std::u16string(TWinControl* ASender, int ACol, int ARow)>;
+  using TColorEvent = std::function<void(TWinControl* ASender, TColor& ACouleurFond, TColor& ACouleurForme)>;
+  TRequeteEvent SurRequeteSelection;
+  TRequeteEvent SurRequeteCreation;
+  TRequeteEvent SurRequeteModification;
+  TRequeteEvent SurRequeteSuppression;
+  TRequeteEvent SurRequeteDeplacement;
+  TNotifyEvent SurSelection;
+  TCreationEvent SurCreation;
+  TNotifyEvent SurModification;
+  // Delete the selected rows now.
+  TNotifyEvent SurSuppression;
+  TDeplacementEvent SurDeplacement;
+  // The data-row number matching the typed text, negative for none.
+  TParseurEvent SurParseur;
+  TContinuerEditionEvent SurContinuerEdition;
+  TNotifyEvent SurTerminerEdition;
+  // True starts the creation of another row (unassigned: True).
+  TCreationEvent SurTerminerCreation;
+  TChaineEvent SurAccederInfoFantome;
+  TColorEvent SurAccederCouleursFantome;
+
+  // The requests (each also False where the options or the cell forbid it) and the operations.
+  virtual bool RequeteSelection(TListCoord ACell);
+  virtual bool RequeteCreation(TListCoord ACell);
+  virtual bool RequeteModification(TListCoord ACell);
+  virtual bool RequeteSuppression(TListCoord ACell);
+  virtual bool RequeteDeplacement(TListCoord ACell);
+  virtual bool Creation();
+  virtual void Modification();
+  virtual void Suppression();
+  virtual void Deplacement(TMouseButton AButton, TShiftState AShift, int X, int Y);
+  // The move to the next cell after an edit ended by AToucheFinale.
+  virtual void ContinuerEdition(TListCoord ACell, TypeToucheDeValidation AToucheFinale, TListCoord& AOffset);
+  virtual void TerminerEdition();
+  virtual bool TerminerCreation();
+  // The editing loops on the cell: creation (a cell of the creation row), modification (a data row).
+  void BoucleCreation(TListCoord ACell);
+  void BoucleModification(TListCoord ACell);
+  // The drag ghost shows (a deletion or move started); the title hint ghost shows.
+  bool FantomeGlisser() const { return FFantomeGlisser; }
+  bool FantomeHint() const { return FFantomeHint; }
+  bool GlisserEnAttente() const { return FTimerGlisser != nullptr; }
 
   // The ghost form shown during drags and title hints (none when not shown).
   std::unique_ptr<TFantome>& Fantome() { return FFantome; }
@@ -199,9 +279,24 @@ class TQuilloCustomAbstractList : public TWinControl {
   void WndProc(TMessage& AMessage) override;
 
  protected:
-  // An in-place edit or a creation runs.
-  virtual bool AvecEdition() const { return false; }
-  virtual bool CreationEnCours() const { return false; }
+  // Creation or modification is allowed (AvecCreation or AvecModification); a creation runs.
+  virtual bool AvecEdition() const { return (FQuilloOptions & (AvecCreation | AvecModification)) != 0; }
+  virtual bool CreationEnCours() const { return (FOperationEnCours & AvecCreation) != 0; }
+  // The named columns the editing loops go through (none here): their number, the column edited at
+  // an edit rank, the column shown at a display rank (0: none) and a column's display rank (0: not
+  // shown), whether a column can be edited, and its edit, which fills AContinuer and ATouche.
+  virtual int NbColonnesEdition() const { return 0; }
+  virtual int ColonneEditionAuRang(int ARang) const { return 0; }
+  virtual int ColonneAfficheeAuRang(int ARang) const { return 0; }
+  virtual int RangAfficheColonne(int ANumero) const { return 0; }
+  virtual bool ColonneEditable(int ANumero) const { return false; }
+  virtual void AppliquerEdition(int ANumero, int ACol, bool& AContinuer, TypeToucheDeValidation& ATouche, int ARow) {}
+  void KeyPress(char16_t& AKey) override;
+  // The hint of a title cell (empty: none); only lists of named columns have them.
+  virtual std::u16string TexteHintTitre(int ACol, int ARow) const { return std::u16string(); }
+  // The cursor over a title cell with a hint, and the one otherwise.
+  virtual TCursor CurseurHint() const { return Cursor(); }
+  virtual TCursor CurseurNormal() const { return Cursor(); }
   virtual void RowCountChanged() = 0;
   virtual void PreTopLeftChanged(TListCoord AOld, TListCoord ANew) {}
   virtual bool AccepterTouche(uint16_t AKey, TShiftState AShift) { return true; }
@@ -292,6 +387,33 @@ class TQuilloCustomAbstractList : public TWinControl {
   TListCoord FAnchor;
   int FDecalagePixels = 0;
   std::set<int> FSelection;
+  TQuilloOptions FOperationEnCours = 0;
+  bool FEditionEnCours = false;
+  bool FDansBoucleEdition = false;
+  TListCoord FCelluleEditee{-1, -1};
+  bool FSuppressionParTouche = false;
+  // Typed search: the time of the last key (milliseconds).
+  int64_t FDerniereFrappe = -1000000;
+  // The drag: its pending start, the ghost showing.
+  std::unique_ptr<TListTimer> FTimerGlisser;
+  bool FFantomeGlisser = false;
+  void ArmerGlisser(int AIntervalle, int X, int Y, TListCoord ACell);
+  void ArreterGlisser();
+  void DemarrerGlisser();
+  void CouleursFantome(TColor& AFond, TColor& ATexte) const;
+  void PlacerFantomeGlisser(TPoint AEcran, TPoint AClient);
+  void FermerFantomeGlisser();
+  void SuivreFantomeGlisser(int X, int Y);
+  bool AppuiGauche(TShiftState AShift, int X, int Y);
+  // Title hints: the cell's text when it has one (a title row other than the creation row).
+  std::u16string HintDeCellule(TListCoord ACell) const;
+  void MontrerHint(TListCoord ACell, const std::u16string& ATexte);
+  void SuivreHint(int X, int Y);
+  void FermerHint();
+  bool FFantomeHint = false;
+  void RechercheFrappe(char16_t AKey);
+  // One edit of a cell during a loop, with its flags cleared on every path.
+  void EditerCellule(int ANumero, TListCoord ACell, bool& AContinuer, TypeToucheDeValidation& ATouche, bool AModification);
   // Sizing and moving: the state, the index sized or moved, the line position (or the move
   // target), the offset between the mouse and the line.
   int FEtatGrille = 0;

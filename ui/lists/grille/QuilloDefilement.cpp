@@ -173,7 +173,7 @@ void TQuilloCustomAbstractList::MettreAJourBarres() {
 }
 
 void TQuilloCustomAbstractList::ModifierBarre(int ABarre, unsigned ACode, int APos) {
-  if (AvecEdition()) return;
+  if (FEditionEnCours) return;
   if (OnBeforeScroll) OnBeforeScroll(this);
   if (CanFocus() && TabStop && (FQuilloOptions & AvecModification) == 0) SetFocus();
   if (FColCount == 1 && ABarre == SB_HORZ) {
@@ -249,7 +249,7 @@ void TQuilloCustomAbstractList::DefilerPixels(unsigned ACode, int APos) {
 }
 
 void TQuilloCustomAbstractList::Molette(int ADelta) {
-  if (AvecEdition() || ADelta == 0) return;
+  if (FEditionEnCours || ADelta == 0) return;
   if (ADelta < 0) {
     const TListCoord max = CalculerTopLeftMax({FColCount - FRightFixedCols - 1, FRowCount - 1});
     if (FTopLeft.Y < max.Y) SetTopRow(FTopLeft.Y + 1);

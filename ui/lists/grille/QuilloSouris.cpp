@@ -2,6 +2,7 @@
 // column moves, keyboard navigation.
 #include <algorithm>
 
+#include "platform/vcl/controles/EtatClavier.h"
 #include "ui/lists/grille/Fantome.h"
 #include "ui/lists/grille/QuilloCustomAbstractList.h"
 
@@ -14,6 +15,7 @@ TShiftState EtatSouris(WPARAM ACles) {
   if (ACles & MK_MBUTTON) etat |= ssMiddle;
   if (ACles & MK_SHIFT) etat |= ssShift;
   if (ACles & MK_CONTROL) etat |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) etat |= ssAlt;
   return etat;
 }
 
@@ -114,7 +116,8 @@ void TQuilloCustomAbstractList::WndProc(TMessage& AMessage) {
     case WM_MOUSEMOVE:
       DernierEtatShift = EtatSouris(AMessage.WParam);
       MouseMove(DernierEtatShift, GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam));
-      TWinControl::WndProc(AMessage);
+      // No mouse-move event while the drag ghost shows.
+      if (!FFantomeGlisser) TWinControl::WndProc(AMessage);
       return;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -190,7 +193,14 @@ int TQuilloCustomAbstractList::PositionLigneDeplacement() const {
 }
 
 bool TQuilloCustomAbstractList::MouseDown(TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  if (AButton != TMouseButton::mbLeft || FEtatGrille != 0) return false;
+  if (AButton == TMouseButton::mbRight && FEtatGrille == 0 && ShowQuilloHint) {
+    const TListCoord cellule = MouseCoord(X, Y);
+    const std::u16string texte = HintDeCellule(cellule);
+    if (!texte.empty()) MontrerHint(cellule, texte);
+    return false;
+  }
+  // No press while a title hint shows.
+  if (AButton != TMouseButton::mbLeft || FEtatGrille != 0 || FFantomeHint) return false;
   const TInfosDessinListe infos = CalculerInfosDessin();
   if (const int col = ZoneColonne(X, Y); col >= 0) {
     int debut = 0;
@@ -212,6 +222,7 @@ bool TQuilloCustomAbstractList::MouseDown(TMouseButton AButton, TShiftState AShi
     MontrerLigneXor(true);
     return true;
   }
+  if (AppuiGauche(AShift, X, Y)) return false;
   const TListCoord cellule = MouseCoord(X, Y);
   if (cellule.X < 0) return false;
   const bool ligne = (FOptions & goRowMoving) != 0 && cellule.X < FFixedCols && cellule.Y >= FFixedRows &&
@@ -229,6 +240,17 @@ bool TQuilloCustomAbstractList::MouseDown(TMouseButton AButton, TShiftState AShi
 }
 
 void TQuilloCustomAbstractList::MouseMove(TShiftState AShift, int X, int Y) {
+  if (FFantomeGlisser && FFantome) {
+    SuivreFantomeGlisser(X, Y);
+    return;
+  }
+  if (ShowQuilloHint && FEtatGrille == 0) SuivreHint(X, Y);
+  if (FTimerGlisser) {
+    // Past the threshold the drag starts at once.
+    const TPoint ecran = ClientToScreen({X, Y});
+    if (std::abs(ecran.X - FTimerGlisser->PointEcran.X) > 5 || std::abs(ecran.Y - FTimerGlisser->PointEcran.Y) >= 6) DemarrerGlisser();
+    return;
+  }
   switch (FEtatGrille) {
     case 2:
     case 3:
@@ -258,6 +280,21 @@ void TQuilloCustomAbstractList::MouseMove(TShiftState AShift, int X, int Y) {
 }
 
 void TQuilloCustomAbstractList::MouseUp(TMouseButton AButton, TShiftState AShift, int X, int Y) {
+  if (AButton == TMouseButton::mbRight && FFantomeHint) {
+    FermerHint();
+    return;
+  }
+  // A release before the ghost showed starts no drag.
+  ArreterGlisser();
+  if (FFantomeGlisser) {
+    FermerFantomeGlisser();
+    const TQuilloOptions operation = FOperationEnCours;
+    FOperationEnCours = 0;
+    if (operation != AvecSuppression) Deplacement(AButton, AShift, X, Y);
+    else if (!Rect(0, 0, Width(), Height()).Contient({X, Y})) Suppression();
+    return;
+  }
+  if (FOperationEnCours == AvecSuppression || FOperationEnCours == AvecDeplacement) FOperationEnCours = 0;
   if (FEtatGrille == 0) return;
   // The line follows the mouse to where it was released.
   MouseMove(AShift, X, Y);
@@ -301,6 +338,19 @@ void TQuilloCustomAbstractList::TerminerDeplacement() {
 
 void TQuilloCustomAbstractList::KeyDown(uint16_t& AKey, TShiftState AShift) {
   if (!AccepterTouche(AKey, AShift)) return;
+  if (AKey == VK_ESCAPE && AvecEdition() && CreationEnCours()) NotifierSelection();
+  if (AKey == VK_DELETE) {
+    if (FSelection.empty()) return;
+    FSuppressionParTouche = true;
+    try {
+      if (RequeteSuppression({FFixedCols, PremiereLigneSelectionnee() + FFixedRows - 1})) Suppression();
+    } catch (...) {
+      FSuppressionParTouche = false;
+      throw;
+    }
+    FSuppressionParTouche = false;
+    return;
+  }
   const TInfosDessinListe infos = CalculerInfosDessin();
   TListCoord courant = FCurrent, topLeft = FTopLeft;
   const int page = std::max(1, infos.Vert.LastFullVisible - FTopLeft.Y + 1);
@@ -337,7 +387,7 @@ void TQuilloCustomAbstractList::KeyDown(uint16_t& AKey, TShiftState AShift) {
   if (FRowCount > FFixedRows) {
     if (choisie) {
       FRecherche.clear();
-      SelectionnerLigne(courant.Y);
+      SelectionnerLigneCourante({courant.X, courant.Y});
       if (courant.Y < topLeft.Y || courant.Y > topLeft.Y + page - 1) topLeft.Y = courant.Y;
     }
     const TListCoord max = CalculerTopLeftMax({FColCount - FRightFixedCols - 1, FRowCount - 1});

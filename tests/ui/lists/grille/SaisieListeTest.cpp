@@ -1,0 +1,126 @@
+// Entries over the cells of a named-column list, and the picture of a list during an entry and a
+// drag.
+#include <gtest/gtest.h>
+
+#include "platform/vcl/controles/Form.h"
+#include "tests/platform/vcl/Harnais.h"
+#include "tests/ui/lists/grille/SaisieEssai.h"
+#include "ui/lists/grille/Fantome.h"
+#include "ui/lists/grille/QuilloStringList.h"
+#include "ui/lists/grille/RoutinesSaisie.h"
+
+namespace {
+
+using T = TypeToucheDeValidation;
+
+// A list of three named columns whose cells show "column,row"; a title row and 5 data rows.
+struct TListeSaisie {
+  TListeSaisie() : Liste(&Forme) {
+    Forme.SetBounds(40, 40, 330, 170);
+    Liste.SetBounds(8, 8, 300, 140);
+    Liste.SetFixedCols(0);
+    auto cellule = [](TQuilloStringList* AListe, int ACol, int ARow, TRect ARect, TListQuilloDrawState) {
+      const std::string texte = std::to_string(ACol) + "," + std::to_string(ARow);
+      TCanvas& c = *AListe->CanvasCourant();
+      c.Brush.Style = TBrushStyle::bsClear;
+      c.TextRect(ARect, ARect.Left + 2, ARect.Top + 2, std::u16string(texte.begin(), texte.end()));
+      c.Brush.Style = TBrushStyle::bsSolid;
+    };
+    auto titre = [](TQuilloStringList* AListe, int ACol, int, TRect ARect, TListQuilloDrawState) {
+      TCanvas& c = *AListe->CanvasCourant();
+      c.Brush.Style = TBrushStyle::bsClear;
+      c.TextRect(ARect, ARect.Left + 2, ARect.Top + 2, AListe->GetNomColParRangAffiche(ACol + 1));
+      c.Brush.Style = TBrushStyle::bsSolid;
+    };
+    for (const char16_t* nom : {u"Nom", u"Code", u"Heure"}) Liste.AjouterColonneProcedures(nom, 80, u"", nullptr, cellule, nullptr, titre);
+    Liste.SetRowCount(6);
+    Forme.Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Forme.Handle()));
+  }
+  TScriptSaisie Script;
+  TCustomForm Forme;
+  TQuilloStringList Liste;
+};
+
+}  // namespace
+
+TEST(SaisieListeTest, ACellEntryDuringACreationValidatesWithTheCellKeysAndKeepsAnUnchangedText) {
+  struct TCas {
+    TQuilloOptions Operation;
+    bool Tab;
+    bool Resultat;
+    T Touche;
+  };
+  const TCas cas[] = {
+      {AvecCreation, true, true, T::tvRetour},   // Tab validates, reported as Enter
+      {AvecCreation, false, true, T::tvAucune},  // ended by the program unchanged: still a value
+      {0, true, false, T::tvAucune},             // Tab is no key of the caller's; unchanged: a cancel
+      {0, false, false, T::tvAucune},
+  };
+  for (const TCas& c : cas) {
+    TListeSaisie l;
+    l.Liste.SetFixedRows(1);
+    bool resultat = !c.Resultat;
+    T touche = T::tvAucune;
+    std::u16string texte = u"abc";
+    auto saisir = [&] { resultat = SaisirTexteDansListe(&l.Liste, 1, 0, 0, true, false, nullptr, touche, texte, nullptr); };
+    if (c.Tab) l.Script.Touche(Qt::Key_Tab);
+    l.Script.Puis([] { TSingletonGestionSaisies::SortirSiEnSaisie(false); });
+    if (c.Operation == 0) {
+      saisir();
+    } else {
+      // The creation loop runs the entry from its column's edit procedure.
+      l.Liste.SetQuilloOptions(AvecCreation);
+      static_cast<TInfoColonneCallbacks*>(l.Liste.Colonne(2))->ProcedureEdition = [&](TQuilloStringList*, int, int, T&, bool& AContinuer) {
+        saisir();
+        AContinuer = false;
+      };
+      l.Liste.BoucleCreation({1, 0});
+    }
+    EXPECT_EQ(resultat, c.Resultat) << int(c.Operation);
+    EXPECT_EQ(touche, c.Touche) << int(c.Operation);
+  }
+}
+
+TEST(SaisieListeTest, APasswordEntryAnswersTheTextEvenUnchangedAndHidesIt) {
+  TListeSaisie l;
+  QString affiche;
+  l.Script.Puis([&] { affiche = static_cast<QLineEdit*>(TScriptSaisie::Champ())->displayText(); }).Touche(Qt::Key_Return);
+  l.Forme.KeyPreviewActif = true;
+  std::u16string texte = u"secret";
+  T touche = T::tvAucune;
+  EXPECT_TRUE(SaisirMotDePasseDansListe(&l.Liste, 0, 2, 20, false, nullptr, touche, texte));
+  EXPECT_EQ(texte, u"secret");
+  EXPECT_NE(affiche.toStdString(), "secret");
+  EXPECT_EQ(affiche.size(), 6);
+  EXPECT_TRUE(l.Forme.KeyPreviewActif);
+}
+
+TEST(SaisieListeTest, AListWithASelectionAnEntryAndTheDragGhostMatchesItsPicture) {
+  TListeSaisie l;
+  l.Liste.SetQuilloOptions(AvecMultiSelec | AvecSuppression);
+  l.Liste.AffecterSelection({2, 3, 4});
+  TBitmap image(1, 1);
+  l.Script.Taper("5").Puis([&] {
+    // The ghost of a deletion drag of rows 2 to 4, as the list shows it (the entry's pre-filter
+    // would end the entry at the first press: the ghost is made as the drag makes it).
+    std::unique_ptr<TFantome> fantome = CreerForme<TFantome>();
+    fantome->SetCaption(u"Sélection");
+    fantome->SetColor(0x0000FF);
+    fantome->Font.Color = clWhite;
+    fantome->SetBounds(0, 0, l.Liste.DefaultColWidth(), l.Liste.DefaultRowHeight());
+    PositionnerFantome(*fantome, l.Liste.ClientToScreen({200, 70}), false);
+    fantome->Show();
+    l.Forme.Repaint();
+    image = l.Forme.Capturer();
+    fantome->Repaint();
+    image.Canvas().Draw(fantome->Left() - l.Forme.Left(), fantome->Top() - l.Forme.Top(), fantome->Capturer());
+  });
+  l.Script.Touche(Qt::Key_Escape);
+  std::u16string texte = u"12:4";
+  T touche = T::tvAucune;
+  EXPECT_FALSE(SaisirTexteDansListe(&l.Liste, 2, 1, 0, false, false, nullptr, touche, texte, nullptr));
+  EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), TEtatSaisie::esAnnulation);
+  ASSERT_EQ(image.Width(), l.Forme.Width());
+  EXPECT_EQ(ComparerAReference(image, "grille-saisie-fantome.png"), "");
+}

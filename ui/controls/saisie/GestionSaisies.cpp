@@ -1,0 +1,169 @@
+#include "ui/controls/saisie/GestionSaisies.h"
+
+#include <algorithm>
+
+#include "platform/vcl/controles/FiltreSouris.h"
+
+namespace {
+
+struct TEtatGlobal {
+  TEtatSaisie Etat = TEtatSaisie::esInit;
+  bool Clavier = false;
+  IControleDynamiqueSaisie* Controle = nullptr;
+  int Filtre = 0;
+  std::function<bool()> EstEnSaisie;
+};
+
+TEtatGlobal& Global() {
+  static TEtatGlobal etat;
+  return etat;
+}
+
+bool EstEnSaisieParDefaut() {
+  IControleDynamiqueSaisie* controle = Global().Controle;
+  return controle != nullptr && controle->EstVisible();
+}
+
+}  // namespace
+
+TEtatSaisie TSingletonGestionSaisies::EtatSaisie() { return Global().Etat; }
+
+void TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie AEtat) {
+  Global().Etat = AEtat;
+  if (AEtat == TEtatSaisie::esInit) Global().Clavier = false;
+  else if (AEtat == TEtatSaisie::esValidationParClavier) Global().Clavier = true;
+}
+
+bool TSingletonGestionSaisies::EstEnSaisie() {
+  const auto& implementation = Global().EstEnSaisie;
+  return implementation ? implementation() : EstEnSaisieParDefaut();
+}
+
+bool TSingletonGestionSaisies::SortirSiEnSaisie(bool AAbandonner) {
+  if (!EstEnSaisie()) return false;
+  SetEtatSaisie(AAbandonner ? TEtatSaisie::esAnnulation : TEtatSaisie::esValidationParSortirSiEnSaisie);
+  return true;
+}
+
+bool TSingletonGestionSaisies::SaisieTermineeAvecClavier() { return Global().Clavier; }
+
+void TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(IControleDynamiqueSaisie* AControle) {
+  TEtatGlobal& global = Global();
+  if (global.Filtre != 0) {
+    RetirerFiltreSouris(global.Filtre);
+    global.Filtre = 0;
+  }
+  global.Controle = AControle;
+  if (AControle == nullptr) return;
+  global.Etat = TEtatSaisie::esInit;
+  global.Filtre = InstallerFiltreSouris(&CrochetSourisSaisie);
+}
+
+IControleDynamiqueSaisie* TSingletonGestionSaisies::ControleDynamiqueSaisie() { return Global().Controle; }
+
+void TSingletonGestionSaisies::SetImplementationEstEnSaisie(std::function<bool()> AImplementation) {
+  Global().EstEnSaisie = std::move(AImplementation);
+}
+
+bool EstDansChampSaisie(TWinControl* ACible, TWinControl* AChamp) {
+  if (AChamp == nullptr) return false;
+  if (ACible == AChamp) return true;
+  // A modal box above the field's form: its presses are its own.
+  TWinControl* forme = AChamp;
+  while (forme->Parent() != nullptr) forme = forme->Parent();
+  if (!forme->Enabled()) return true;
+  for (TWinControl* c = ACible; c != nullptr; c = c->Parent())
+    if (c == AChamp) return true;
+  return false;
+}
+
+bool CrochetSourisSaisie(unsigned AMessage, TWinControl* ACible, TPoint APoint) {
+  bool visee = false;
+  switch (AMessage) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      visee = true;
+      break;
+    case WM_MOUSEMOVE: {
+      // A move over a non-client band (a title bar, a frame) counts; over a client area it passes.
+      if (ACible == nullptr) return false;
+      const LRESULT code = ACible->Perform(WM_NCHITTEST, 0, MAKELPARAM(APoint.X, APoint.Y));
+      visee = code != HTCLIENT && code != HTNOWHERE;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (!visee) return false;
+  IControleDynamiqueSaisie* controle = TSingletonGestionSaisies::ControleDynamiqueSaisie();
+  if (controle == nullptr || EstDansChampSaisie(ACible, controle->GetHandle())) return false;
+  if (TSingletonGestionSaisies::EstEnSaisie()) TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie::esValidationParClickAilleurs);
+  return true;
+}
+
+bool ClasserToucheDeValidation(std::initializer_list<uint16_t> ATouches, uint16_t AKey, TShiftState AShift, bool AuDebut,
+                               bool ALaFin, TypeToucheDeValidation& ATouche) {
+  if (std::find(ATouches.begin(), ATouches.end(), AKey) == ATouches.end()) return false;
+  const bool shift = (AShift & ssShift) != 0, ctrl = (AShift & ssCtrl) != 0;
+  using T = TypeToucheDeValidation;
+  T touche = T::tvAucune;
+  switch (AKey) {
+    case VK_TAB: touche = shift ? T::tvTabulationArriere : T::tvTabulationAvant; break;
+    case VK_RETURN: if (shift) return false; touche = T::tvRetour; break;
+    case VK_PRIOR: touche = T::tvPageHaut; break;
+    case VK_NEXT: touche = T::tvPageBas; break;
+    case VK_END: if (!ctrl) return false; touche = T::tvFin; break;
+    case VK_HOME: if (!ctrl) return false; touche = T::tvDebut; break;
+    case VK_LEFT: if (!ctrl && !AuDebut) return false; touche = T::tvFlecheGauche; break;
+    case VK_UP: if (shift) return false; touche = T::tvFlecheHaut; break;
+    case VK_RIGHT: if (!ctrl && !ALaFin) return false; touche = T::tvFlecheDroite; break;
+    case VK_DOWN: if (shift) return false; touche = T::tvFlecheBas; break;
+    default: return false;
+  }
+  ATouche = touche;
+  return true;
+}
+
+bool ValiderParRetour(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche) {
+  return ClasserToucheDeValidation({VK_RETURN}, AKey, AShift, AuDebut, ALaFin, ATouche);
+}
+
+bool ValiderParRetourOuTabulation(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin,
+                                  TypeToucheDeValidation& ATouche) {
+  return ClasserToucheDeValidation({VK_RETURN, VK_TAB}, AKey, AShift, AuDebut, ALaFin, ATouche);
+}
+
+bool ValiderCelluleListe(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche) {
+  if (!ClasserToucheDeValidation({VK_RETURN, VK_TAB, VK_RIGHT}, AKey, AShift, AuDebut, ALaFin, ATouche)) return false;
+  ATouche = TypeToucheDeValidation::tvRetour;
+  return true;
+}
+
+bool TraiterToucheSaisie(TWinControl* AChamp, uint16_t& AKey, TShiftState AShift, bool AuDebut, bool ALaFin,
+                         const TypeFnToucheValidation& AFnTouche, bool AVideAnnule, TypeToucheDeValidation& ATouche) {
+  if (AKey == VK_ESCAPE) {
+    TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie::esAnnulation);
+    AKey = 0;
+    return true;
+  }
+  const TypeFnToucheValidation& fonction = AFnTouche ? AFnTouche : TypeFnToucheValidation(&ValiderParRetour);
+  if (!fonction(AKey, AShift, AuDebut, ALaFin, ATouche)) return false;
+  if (AVideAnnule) {
+    auto* controle = dynamic_cast<IControleDynamiqueSaisie*>(AChamp);
+    if (controle != nullptr && controle->EstVide()) return false;
+  }
+  TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie::esValidationParClavier);
+  AKey = 0;
+  return true;
+}
+
+void SignalerErreurSaisie(std::exception_ptr AException, const std::function<void(std::exception_ptr)>& AAffichage) {
+  TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie::esError);
+  if (AAffichage) AAffichage(AException);
+}

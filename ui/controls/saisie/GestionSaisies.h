@@ -1,0 +1,108 @@
+#pragma once
+// The in-place entry shared by the whole process: at most one entry field runs at a time. Its state
+// (running, cancelled, failed, validated by a key, by a press elsewhere or by the program), the key
+// that validated it, and the mouse pre-filter that ends it when the user presses anywhere but on
+// the field (the press is then lost). The rest of the program asks EstEnSaisie and
+// SortirSiEnSaisie before acting on a command. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+
+#include "foundation/objets/Interface.h"
+#include "platform/vcl/controles/Control.h"
+
+enum class TEtatSaisie {
+  esInit,
+  esAnnulation,
+  esError,
+  esValidationParClavier,
+  esValidationParClickAilleurs,
+  esValidationParSortirSiEnSaisie
+};
+
+enum class TypeToucheDeValidation : uint8_t {
+  tvAucune,
+  tvRetour,
+  tvTabulationAvant,
+  tvTabulationArriere,
+  tvFlecheHaut,
+  tvFlecheBas,
+  tvDebut,
+  tvFin,
+  tvPageHaut,
+  tvPageBas,
+  tvFlecheGauche,
+  tvFlecheDroite
+};
+
+// Filters or replaces a typed character (0: dropped) before the field handles it.
+using TypeProcKeyOverride = std::function<void(char16_t& AKey)>;
+// Whether a key validates the entry: AuDebut, no selection and the caret at 0; ALaFin, no selection
+// and the caret after the last character. The validation key is written only on True.
+using TypeFnToucheValidation =
+    std::function<bool(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche)>;
+
+// An entry field as the shared state sees it.
+struct IControleDynamiqueSaisie : IInterface {
+  DECLARE_IID(IControleDynamiqueSaisie, "{58366D2B-98DB-4F02-993B-22A3F5383FA0}")
+  virtual bool EstVisible() = 0;
+  virtual TWinControl* GetHandle() = 0;
+  // Nothing typed.
+  virtual bool EstVide() = 0;
+};
+
+// A control over which an entry field can be laid: the rectangle (client coordinates) to cover.
+struct IControleFacadeEdition : IInterface {
+  DECLARE_IID(IControleFacadeEdition, "{331FC059-5A73-43ED-A37E-DB928F064646}")
+  virtual void ZoneDeSaisie(Byte AGenre, TRect& ARect) = 0;
+};
+
+// Only one entry at a time: callers register their field for the time of the entry and always
+// unregister it.
+class TSingletonGestionSaisies {
+ public:
+  TSingletonGestionSaisies() = delete;
+
+  static TEtatSaisie EtatSaisie();
+  // esInit clears the keyboard flag, esValidationParClavier sets it.
+  static void SetEtatSaisie(TEtatSaisie AEtat);
+  // A field is registered and visible.
+  static bool EstEnSaisie();
+  // Ends a running entry (cancelled with AAbandonner, else validated by the program): True; with no
+  // entry, False and nothing changes.
+  static bool SortirSiEnSaisie(bool AAbandonner);
+  // The last entry was validated with a key.
+  static bool SaisieTermineeAvecClavier();
+  // Registers the field (state esInit, mouse pre-filter installed); none: unregisters it.
+  static void AffecterControleDynamiqueSaisie(IControleDynamiqueSaisie* AControle);
+  static IControleDynamiqueSaisie* ControleDynamiqueSaisie();
+  // The implementation of EstEnSaisie (replaceable; the default one when reset to none).
+  static void SetImplementationEstEnSaisie(std::function<bool()> AImplementation);
+};
+
+// Whether the control under the mouse lies in the entry field: the field itself or one of its
+// children, or anything while the field's form is disabled (a modal box above it).
+bool EstDansChampSaisie(TWinControl* ACible, TWinControl* AChamp);
+// The mouse pre-filter of an entry: presses elsewhere (and moves over a non-client band) validate
+// it and are swallowed.
+bool CrochetSourisSaisie(unsigned AMessage, TWinControl* ACible, TPoint APoint);
+
+// Classifies a key among the accepted ones (see the table in the .cpp).
+bool ClasserToucheDeValidation(std::initializer_list<uint16_t> ATouches, uint16_t AKey, TShiftState AShift, bool AuDebut,
+                               bool ALaFin, TypeToucheDeValidation& ATouche);
+// {Enter}: the default when a caller gives none.
+bool ValiderParRetour(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche);
+// {Enter, Tab}.
+bool ValiderParRetourOuTabulation(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin,
+                                  TypeToucheDeValidation& ATouche);
+// {Enter, Tab, Right}, always reported as tvRetour.
+bool ValiderCelluleListe(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche);
+
+// A key down in an entry field: Escape cancels; a validating key validates unless AVideAnnule and
+// the field is empty. True when the key is consumed (AKey set to 0).
+bool TraiterToucheSaisie(TWinControl* AChamp, uint16_t& AKey, TShiftState AShift, bool AuDebut, bool ALaFin,
+                         const TypeFnToucheValidation& AFnTouche, bool AVideAnnule, TypeToucheDeValidation& ATouche);
+
+// The application's exception handler during an entry: the entry fails (esError), then the
+// exception goes to AAffichage (the handler that was in place).
+void SignalerErreurSaisie(std::exception_ptr AException, const std::function<void(std::exception_ptr)>& AAffichage);
