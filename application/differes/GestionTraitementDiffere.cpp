@@ -46,8 +46,8 @@ bool TGestionTraitementDiffere::ExecuterPassage() {
 
 void TGestionTraitementDiffere::RecenserItemMenu(TMenuItem* AItem) {
   if (AItem == nullptr) return;
-  if (!FItems.emplace(AItem->Name(), AItem).second)
-    throw EListError(Format(u"Élément de menu déjà recensé : %s", {AItem->Name()}));
+  if (!FItems.emplace(AItem->Name, AItem).second)
+    throw EListError(Format(u"Élément de menu déjà recensé : %s", {AItem->Name}));
 }
 
 void TGestionTraitementDiffere::RecenserNiveau(TMenuItem* AItem) {
@@ -75,21 +75,13 @@ bool TGestionTraitementDiffere::AjouterNotifyEvent(TObject* ASender, bool APosse
   return AjouterTraitement(Creer<TTraitementDiffereNotifyEvent>(ASender, APossedeSender, AEvenement));
 }
 
-bool TGestionTraitementDiffere::ExecuterMenu(const String& ANom, TObject* ASender, bool AImmediatement) {
+bool TGestionTraitementDiffere::ExecuterMenu(const String& ANom, TObject* /*ASender*/, bool AImmediatement) {
   const auto it = FItems.find(ANom);
   if (it == FItems.end()) return false;
   TMenuItem* item = it->second;
-  if (!item->OnClick() || !item->Enabled()) return false;
-  TObject* sender = ASender != nullptr ? ASender : item;
-  if (AImmediatement) {
-    try {
-      item->OnClick()(sender);
-    } catch (...) {
-      return false;
-    }
-    return true;
-  }
-  return AjouterTraitement(Creer<TTraitementDiffereMenu>(item, sender));
+  if (!item->OnClick || !item->Enabled()) return false;
+  if (AImmediatement) return Ref<ITraitementDiffere>(Creer<TTraitementDiffereMenu>(item))->Executer();
+  return AjouterTraitement(Creer<TTraitementDiffereMenu>(item));
 }
 
 bool TGestionTraitementDiffere::AjouterTraitement(ITraitementDiffere* ATraitement) {

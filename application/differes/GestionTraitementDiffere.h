@@ -18,7 +18,8 @@ struct IGestionTraitementDiffere : IInterface {
   virtual void RecenserItemMenu(TMenuItem* AItem) = 0;
   virtual bool AjouterNotifyEvent(TObject* ASender, bool APossedeSender, TNotifyEvent AEvenement) = 0;
   // Runs the command of an enabled registered item with a click handler, now (false when it
-  // raises) or queued; a missing sender becomes the item.
+  // raises) or queued. The window layer's menu handlers are told their item, which stands for
+  // the sender whatever ASender is.
   virtual bool ExecuterMenu(const String& ANom, TObject* ASender, bool AImmediatement) = 0;
   virtual bool AjouterTraitement(ITraitementDiffere* ATraitement) = 0;
   virtual bool AjouterCallback(TProcedureCallback AProcedure, std::uintptr_t AValeur) = 0;

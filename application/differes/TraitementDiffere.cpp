@@ -17,7 +17,7 @@ bool SansException(F&& AAppel) {
 
 bool TTraitementDiffereMenu::Executer() {
   return SansException([this] {
-    if (const TNotifyEvent gestionnaire = FItem->OnClick()) gestionnaire(FSender);
+    if (const TMenuItem::TNotifyEvent gestionnaire = FItem->OnClick) gestionnaire(FItem);
   });
 }
 

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/invocation/InvocateurMultiple.h"
 #include "foundation/objets/ObjetInterfacable.h"
-#include "application/differes/MenuItem.h"
+#include "platform/vcl/menus/Menu.h"
+
+using TNotifyEvent = TEvenement<TObject*>;
 
 struct ITraitementDiffere : IInterface {
   DECLARE_IID(ITraitementDiffere, "{043B3F62-9AA6-446E-8362-72AB4B7D15EB}")
@@ -25,18 +28,18 @@ class TTraitementDiffere : public TObjetInterfacable, public ITraitementDiffere 
   bool PeutEtreExecute() override { return true; }
 };
 
-// Calls the click handler that the item has when it runs, with the sender.
+// Calls the click handler that the menu item has when it runs (a menu item's handler is told the
+// item).
 class TTraitementDiffereMenu : public TTraitementDiffere {
   DECLARE_CLASS(TTraitementDiffereMenu, TTraitementDiffere)
 
  public:
-  // Neither is owned: the menu outlives its queued commands.
-  TTraitementDiffereMenu(TMenuItem* AItem, TObject* ASender) : FItem(AItem), FSender(ASender) {}
+  // Not owned: the menu outlives its queued commands.
+  explicit TTraitementDiffereMenu(TMenuItem* AItem) : FItem(AItem) {}
   bool Executer() override;
 
  private:
   TMenuItem* FItem;
-  TObject* FSender;
 };
 
 // Calls the handler with the sender, then frees the sender when it owns it, even when the

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/support/Exception.h"
 #include "application/differes/GestionTraitementDiffere.h"
@@ -117,17 +119,23 @@ TEST_F(TraitementDiffere, OwnedSenderIsFreedEvenWhenItsHandlerRaised) {
   EXPECT_EQ(TCompte::Vivants, 1);
 }
 
+// A sub-item of that name under AParent; its click handler, when given, records the item told.
+TMenuItem* Item(TMenuItem* AParent, const char16_t* ANom, std::vector<TMenuItem*>* AClics = nullptr) {
+  TMenuItem* item = AParent->Add(std::make_unique<TMenuItem>());
+  item->Name = ANom;
+  if (AClics != nullptr) item->OnClick = [AClics](TMenuItem* ASender) { AClics->push_back(ASender); };
+  return item;
+}
+
 TEST_F(TraitementDiffere, ExecuterMenuRunsEnabledItemsWithAHandlerOnly) {
-  TCible cible;
-  TMenu menu(u"Principal");
-  TMenuItem* fichier = menu.Add(std::make_unique<TMenuItem>(u"Fichier"));
-  TMenuItem* ouvrir = fichier->Add(std::make_unique<TMenuItem>(u"Ouvrir"));
-  TMenuItem* fermer = fichier->Add(std::make_unique<TMenuItem>(u"Fermer"));
-  menu.Add(std::make_unique<TMenuItem>(u"Aide"));
-  ouvrir->SetOnClick(TNotifyEvent::De<&TCible::Clic>(&cible));
-  fermer->SetOnClick(TNotifyEvent::De<&TCible::Clic>(&cible));
+  std::vector<TMenuItem*> clics;
+  TMenu menu;
+  TMenuItem* fichier = Item(menu.Items(), u"Fichier");
+  TMenuItem* ouvrir = Item(fichier, u"Ouvrir", &clics);
+  TMenuItem* fermer = Item(fichier, u"Fermer", &clics);
+  Item(menu.Items(), u"Aide");
   fermer->SetEnabled(false);
-  Gestion->RecenserMenu(&menu);
+  Gestion->RecenserMenu(menu.Items());
 
   EXPECT_FALSE(Gestion->ExecuterMenu(u"Inconnu", nullptr, true));
   EXPECT_FALSE(Gestion->ExecuterMenu(u"Fermer", nullptr, false)) << "disabled";
@@ -136,34 +144,29 @@ TEST_F(TraitementDiffere, ExecuterMenuRunsEnabledItemsWithAHandlerOnly) {
   EXPECT_FALSE(Gestion->TraitementsEnAttente());
 
   EXPECT_TRUE(Gestion->ExecuterMenu(u"Ouvrir", nullptr, true));
-  EXPECT_EQ(cible.Appels, 1);
-  EXPECT_EQ(cible.Dernier, ouvrir) << "a missing sender becomes the item";
+  EXPECT_EQ(clics, std::vector<TMenuItem*>{ouvrir}) << "the handler is told its item";
   TCompte sender;
   EXPECT_TRUE(Gestion->ExecuterMenu(u"Ouvrir", &sender, false));
-  EXPECT_EQ(cible.Appels, 1);
+  EXPECT_EQ(clics.size(), 1u) << "queued, not run";
   Objet()->ExecuterPassage();
-  EXPECT_EQ(cible.Appels, 2);
-  EXPECT_EQ(cible.Dernier, &sender);
-  cible.Lever = true;
+  EXPECT_EQ(clics, (std::vector<TMenuItem*>{ouvrir, ouvrir}));
+  ouvrir->OnClick = [](TMenuItem*) { throw std::runtime_error("gestionnaire en panne"); };
   EXPECT_FALSE(Gestion->ExecuterMenu(u"Ouvrir", nullptr, true));
 }
 
 TEST_F(TraitementDiffere, DuplicateNameStopsThatLevelAndKeepsWhatWasRegistered) {
-  TCible cible;
+  std::vector<TMenuItem*> clics;
   TMenu menu;
-  TMenuItem* a = menu.Add(std::make_unique<TMenuItem>(u"A"));
-  a->Add(std::make_unique<TMenuItem>(u"A1"));
-  a->Add(std::make_unique<TMenuItem>(u"A"));  // duplicate: A's level stops here
-  a->Add(std::make_unique<TMenuItem>(u"A3"));
-  menu.Add(std::make_unique<TMenuItem>(u"B"));
-  a->Items(0)->SetOnClick(TNotifyEvent::De<&TCible::Clic>(&cible));
-  a->Items(2)->SetOnClick(TNotifyEvent::De<&TCible::Clic>(&cible));
-  menu.Items(1)->SetOnClick(TNotifyEvent::De<&TCible::Clic>(&cible));
-  Gestion->RecenserMenu(&menu);
+  TMenuItem* a = Item(menu.Items(), u"A");
+  Item(a, u"A1", &clics);
+  Item(a, u"A");  // duplicate: A's level stops here
+  Item(a, u"A3", &clics);
+  TMenuItem* b = Item(menu.Items(), u"B", &clics);
+  Gestion->RecenserMenu(menu.Items());
   EXPECT_TRUE(Gestion->ExecuterMenu(u"A1", nullptr, true));
   EXPECT_FALSE(Gestion->ExecuterMenu(u"A3", nullptr, true));
   EXPECT_TRUE(Gestion->ExecuterMenu(u"B", nullptr, true)) << "the upper level goes on";
-  EXPECT_THROW(Gestion->RecenserItemMenu(menu.Items(1)), EListError);
+  EXPECT_THROW(Gestion->RecenserItemMenu(b), EListError);
 }
 
 TEST_F(TraitementDiffere, DestructionRemovesItsService) {

@@ -17,6 +17,7 @@
 #include "tests/commun/MessagesEnregistres.h"
 #include "tests/reports/cibles/PDFEssai.h"
 #include "tests/reports/imprimante/HarnaisImprimante.h"
+#include "tests/reports/impression/OptionsSansDecor.h"
 
 namespace {
 
@@ -65,16 +66,8 @@ struct TRapportImprimanteEssai {
     Cible = static_cast<TCibleRapportImprimante*>(
         Cibles.AjouterCible(std::make_unique<TCibleRapportImprimante>(Rapport), impCibleImprimante));
     Rapport.SetCibleRapport(Cible);
-    TOptionsRapport& o = Rapport.Options();
-    o.Orientation = poPortrait;
-    o.MargesPage = TMarges(0, 0, 0, 0);
-    o.AvecDate = o.AvecPage = o.AvecBase = o.AvecLogo = o.AvecEtab = false;
-    o.AvecPied = false;
-    o.AvecCopyright = false;
-    o.MargePiedPage = TMargeVerticale(0);
-    o.TaillesEnteteEtPied = TMargesHautEtBas(0, 0);
-    o.PolicePied = TPoliceImpression(0, 0);
-    o.NomDuJob = ANomDuJob;
+    OptionsSansDecor(Rapport.Options(), TMarges(0, 0, 0, 0));
+    Rapport.Options().NomDuJob = ANomDuJob;
     Rapport.CreerImprimable<TImprimableBandes>(std::move(AOrientations));
   }
   TRapport Rapport;

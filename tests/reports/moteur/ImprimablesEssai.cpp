@@ -7,6 +7,7 @@
 
 #include "platform/vcl/graphique/Bitmap.h"
 #include "tests/commun/ComparaisonImages.h"
+#include "tests/reports/impression/OptionsSansDecor.h"
 
 TRapportEssai::TRapportEssai(TypeTailleImp ATaille) {
   auto cible = std::make_unique<TCibleRapportImage>(Rapport);
@@ -17,16 +18,9 @@ TRapportEssai::TRapportEssai(TypeTailleImp ATaille) {
   cible->OptionsImage().RenduImage.SetTailleDocumentPersonnaliseY(ATaille.cy);
   Cible = static_cast<TCibleRapportImage*>(Cibles.AjouterCible(std::move(cible), impCibleImprimante));
   Rapport.SetCibleRapport(Cible);
-  TOptionsRapport& o = Rapport.Options();
-  o.Orientation = poPortrait;
-  o.MargesPage = TMarges(10, 10, 10, 10);
-  o.MargesPage.SetUnite(impPixel);
-  o.AvecDate = o.AvecPage = o.AvecBase = o.AvecLogo = o.AvecEtab = false;
-  o.AvecPied = false;
-  o.AvecCopyright = false;
-  o.MargePiedPage = TMargeVerticale(0);
-  o.TaillesEnteteEtPied = TMargesHautEtBas(0, 0);
-  o.PolicePied = TPoliceImpression(0, 0);
+  TMarges marges(10, 10, 10, 10);
+  marges.SetUnite(impPixel);
+  OptionsSansDecor(Rapport.Options(), marges);
 }
 
 TImprimableLignes& TRapportEssai::Lignes(std::vector<String> ALignes, TColor ACouleur) {
