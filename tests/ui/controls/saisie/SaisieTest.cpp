@@ -169,7 +169,9 @@ TEST(KvbsSkinNumericEdit, LeavingWithAValueOutOfBoundsTellsOnceBeforeTheCorrecti
     edit.SetText(c.Texte);
     edit.Perform(WM_KILLFOCUS);
     EXPECT_EQ(appels, c.Appels) << std::string(c.Texte, c.Texte + 1);
-    if (c.Appels > 0) EXPECT_EQ(texteVu, c.Texte);
+    if (c.Appels > 0) {
+      EXPECT_EQ(texteVu, c.Texte);
+    }
     EXPECT_EQ(edit.Text(), c.Apres);
   }
 }

@@ -168,7 +168,9 @@ TEST(RoutinesSaisieTest, IntegerEntriesAnswerTheValueTypedOrCancelByTheirRules) 
         << c.Nom;
     EXPECT_EQ(valeur, c.Valeur) << c.Nom;
     ASSERT_EQ(boites.Boites->Boites.size(), c.Boites) << c.Nom;
-    if (c.Boites > 0) EXPECT_EQ(boites.Boites->Boites[0].second, c.Message) << c.Nom;
+    if (c.Boites > 0) {
+      EXPECT_EQ(boites.Boites->Boites[0].second, c.Message) << c.Nom;
+    }
   }
 }
 
