@@ -15,14 +15,11 @@
 
 namespace {
 constexpr Integer TailleMasque = 16;
-// The key text of the servers' identification: "INV" before the user's own login.
-const TypeLoginChiffre& LoginInvite() {
-  static const TypeLoginChiffre login = TypeLoginChiffre::DepuisTexte(u"INV");
-  return login;
-}
-const TypeLoginChiffre& LoginVide() {
-  static const TypeLoginChiffre login = TypeLoginChiffre::DepuisTexte(u"");
-  return login;
+// The identification key of one mode from a user's plain login: mode 0 the login alone, mode 1
+// (the servers' identification) "INV" before the user's own login.
+TGUID CleDuMode(int AMode, std::u16string_view ALogin) {
+  return AMode == 1 ? TChiffreurClientServeur::CleLoginsEnClair(u"INV", ALogin)
+                    : TChiffreurClientServeur::CleLoginsEnClair(ALogin, u"");
 }
 // The workers of a derivation ahead: one fewer than the processors this process may run on (the
 // main thread goes on with the start meanwhile), at least one, at most 8.
@@ -72,8 +69,7 @@ struct TClesIdentification::TDerivation {
         // A value never set is the empty text.
         if (!chiffre.empty() && !DechiffrerTexte(chiffre, clair)) continue;
         const Cardinal numero = Numeros[i];
-        Cles[0][numero] = TChiffreurClientServeur::CleLoginsEnClair(clair, u"").ToBytes();
-        Cles[1][numero] = TChiffreurClientServeur::CleLoginsEnClair(u"INV", clair).ToBytes();
+        for (int mode = 0; mode < 2; ++mode) Cles[mode][numero] = CleDuMode(mode, clair).ToBytes();
         Etats[numero] = EtatCle[0] | EtatCle[1];
       }
     } catch (...) {
@@ -212,9 +208,9 @@ void TClesIdentification::Deriver(Cardinal N, int AMode) {
   const TypeUtilisateur* u = FUtilisateurs->Donnees(N);
   if (u == nullptr) return;
   try {
-    const TGUID cle = AMode == 1 ? TChiffreurClientServeur::CleLogins(LoginInvite(), u->LoginUtilisateur)
-                                 : TChiffreurClientServeur::CleLogins(u->LoginUtilisateur, LoginVide());
-    FCles[AMode][N] = cle.ToBytes();
+    // A value never set is the empty text.
+    const TypeLoginChiffre& login = u->LoginUtilisateur;
+    FCles[AMode][N] = CleDuMode(AMode, login.EstVide() ? String() : login.GetValeur()).ToBytes();
     FEtats[N] |= EtatCle[AMode];
   } catch (const Exception&) {
     // A login that cannot be read opens nothing.
