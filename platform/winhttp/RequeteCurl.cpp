@@ -9,17 +9,12 @@
 #include "platform/winhttp/WinHttp.h"
 
 
+using outilscurl::SansBlancs;
+
 namespace {
 
 // The system's authorities stay trusted beside the configured file.
 constexpr const char* kDossierAutoritesSysteme = "/etc/ssl/certs";
-
-std::string SansBlancs(const std::string& ATexte) {
-  size_t debut = 0, fin = ATexte.size();
-  while (debut < fin && (ATexte[debut] == ' ' || ATexte[debut] == '\t')) ++debut;
-  while (fin > debut && (ATexte[fin - 1] == ' ' || ATexte[fin - 1] == '\t')) --fin;
-  return ATexte.substr(debut, fin - debut);
-}
 
 // A status line starts the headers of a new response (after "100 Continue", a proxy's CONNECT
 // answer or a refused authentication): only the last response's are kept.
