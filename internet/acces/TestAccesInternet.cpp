@@ -138,13 +138,14 @@ String TResultatAccesReelSite::GetDetails() const {
 }
 
 bool TesterRequeteSite(HSessionWinHttp ASession, bool AAsynchrone, const TypeSiteTestAcces& ASite, TCustomTraceur* ATrace,
-                       bool AHttps, const String& APage, TypeResultatRequete& AResultat) {
+                       bool AHttps, const String& APage, TypeResultatRequete& AResultat, const String& AAdresse) {
   AResultat = TypeResultatRequete();
   try {
     TClientHttp client(AAsynchrone ? CreerAttenteRetourAsynchrone() : Ref<IAttenteRetourAsynchrone>(), ASite.Hote,
                        AHttps ? ASite.PortHttps : ASite.PortHttp, ASession);
     TRequeteHttp requete(client, u"GET", u"/" + APage, AHttps, false, u"HTTP/1.1");
     requete.AffecterTimeOuts(2000, 10000, 10000, 10000);
+    if (!AAdresse.empty()) requete.DefinirAdresseResolue(AAdresse);
     requete.Executer(TBytes(), String(), false);
     AResultat.StatutReponse = requete.StatutReponse();
     AResultat.StrStatutReponse = requete.StrStatutReponse();
@@ -175,7 +176,8 @@ Byte TesterAccesSite(HSessionWinHttp ASession, bool AAsynchrone, const TypeSiteT
     bool ok;
     {
       const TParagrapheTest paragraphe(ATrace, (https ? u"Test https sur https://" : u"Test http sur http://") + ASite.Hote);
-      ok = TesterRequeteSite(ASession, AAsynchrone, ASite, ATrace, https, APage, requete);
+      ok = TesterRequeteSite(ASession, AAsynchrone, ASite, ATrace, https, APage, requete,
+                             Utf8Decode(resolution.Adresse));
     }
     if (ok) resultat |= https ? TAI_SiteHttps : TAI_SiteHttp;
     if (AResultatSite != nullptr) (https ? AResultatSite->FResultatRequeteHttps : AResultatSite->FResultatRequeteHttp) = requete;

@@ -66,8 +66,11 @@ struct TypeOptionsAutoConfigProxyHttp {
   bool AutoLogonSiDefi = false;  // never acted on: no logon to a discovered server or proxy
 };
 
+// AAdresse: what the site's name resolved to; a direct request connects there (empty: the
+// request resolves the name itself).
 bool TesterRequeteSite(HSessionWinHttp ASession, bool AAsynchrone, const TypeSiteTestAcces& ASite, TCustomTraceur* ATrace,
-                       bool AHttps, const String& APage, TypeResultatRequete& AResultat);
+                       bool AHttps, const String& APage, TypeResultatRequete& AResultat,
+                       const String& AAdresse = String());
 Byte TesterAccesSite(HSessionWinHttp ASession, bool AAsynchrone, const TypeSiteTestAcces& ASite,
                      TResultatAccesReelSite* AResultatSite, TCustomTraceur* ATrace, const String& APage);
 Byte TesterAccesSitesTest(HSessionWinHttp ASession, bool AAsynchrone, TCustomTraceur* ATrace, bool AAvecSitesSecours,

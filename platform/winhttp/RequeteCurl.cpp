@@ -69,6 +69,7 @@ TRequeteCurl::~TRequeteCurl() {
   if (FImpl->Lancee && !FImpl->Finie) FSession.FImpl->Retirer(this);
   curl_easy_cleanup(FImpl->Easy);
   curl_slist_free_all(FImpl->Entetes);
+  curl_slist_free_all(FImpl->Resolution);
 }
 
 void TRequeteCurl::DefinirDelais(int AResolution, int AConnexion, int AEnvoi, int AReception) {
@@ -141,6 +142,18 @@ void TRequeteCurl::Preparer(const std::string& AEntetes, const std::vector<std::
 
   const std::string proxy = WinHttpProxyPour(FSession.ProxyEffectif(), FServeur, FHttps);
   curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());  // empty: none, whatever the environment says
+  // A direct request to an address already resolved asks no resolver again (a proxy resolves
+  // the server's name itself).
+  curl_slist_free_all(FImpl->Resolution);
+  FImpl->Resolution = nullptr;
+  if (proxy.empty() && !FAdresseResolue.empty()) {
+    const bool adresseIpv6 = FAdresseResolue.find(':') != std::string::npos;
+    const std::string entree = FServeur + ":" + std::to_string(FPort) + ":" +
+                               (adresseIpv6 ? "[" + FAdresseResolue + "]" : FAdresseResolue);
+    FImpl->Resolution = curl_slist_append(nullptr, entree.c_str());
+    if (FImpl->Resolution == nullptr) throw EWinHttpErreur("Mémoire insuffisante", ERROR_WINHTTP_INTERNAL_ERROR);
+  }
+  curl_easy_setopt(c, CURLOPT_RESOLVE, FImpl->Resolution);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(FDelaiConnexion));
   if (FDelaiInactivite > 0) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);

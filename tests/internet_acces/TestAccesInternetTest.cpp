@@ -70,6 +70,19 @@ TEST_F(TestAcces, AnUnresolvedNameSendsNoRequestAndSaysWhyInTheTrace) {
   EXPECT_TRUE(site.FResultatRequeteHttp.StatutReponse.empty());
 }
 
+// A name only the program's resolver knows: the direct request goes where it said.
+TEST_F(TestAcces, TheRequestsConnectWhereTheResolverSaid) {
+  SitesLocaux();
+  Connaitre("www.kelvane.essai");
+  TypeSiteTestAcces site = SitesTestAcces().SiteKelvane;
+  site.Hote = u"www.kelvane.essai";
+  TResultatAccesReelSite resultat;
+  const Byte drapeaux = TesterAccesSite(TSingletonSessionWinHttp::GetSession(false), false, site, &resultat, nullptr,
+                                        SitesTestAcces().PageTest);
+  EXPECT_EQ(drapeaux & (TAI_NomResolu | TAI_SiteHttp), TAI_NomResolu | TAI_SiteHttp);
+  EXPECT_EQ(resultat.FResultatRequeteHttp.StatutReponse, u"200");
+}
+
 // The search: the machine's configuration names a proxy that is down, so the first step fails
 // and the second (no proxy) wins.
 TEST_F(TestAcces, TheSearchTriesTheSystemsSettingsFirstThenNoProxy) {
