@@ -29,9 +29,9 @@ struct TypeSiteTestAcces {
 
 // The sites the test tries: the maker's host with its test page, then two public hosts at their root.
 struct TypeSitesTestAcces {
-  TypeSiteTestAcces SiteKelvane{u"www.kelvane.com"};
+  TypeSiteTestAcces SiteKelvane{u"www.kelvane.com", 80, 443};
   String PageTest = u"trs.html";
-  TypeSiteTestAcces Secours[2] = {{u"www.debian.org"}, {u"www.wikipedia.org"}};
+  TypeSiteTestAcces Secours[2] = {{u"www.debian.org", 80, 443}, {u"www.wikipedia.org", 80, 443}};
 };
 // The process-wide settings (main thread).
 TypeSitesTestAcces& SitesTestAcces();

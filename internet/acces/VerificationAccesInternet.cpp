@@ -6,6 +6,7 @@
 #include "internet/acces/MessagesAccesInternet.h"
 #include "internet/acces/TestAccesInternet.h"
 #include "platform/vcl/controles/Control.h"
+#include "platform/winhttp/ProxyWinHttp.h"
 
 namespace {
 

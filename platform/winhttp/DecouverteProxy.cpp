@@ -38,9 +38,9 @@ std::uint16_t gPortDecouverte = 80;
 
 // A domain name without blanks or final dot.
 std::string Nettoyer(const std::string& ADomaine) {
-  std::string ATexte = outilscurl::SansBlancs(ADomaine);
-  while (!ATexte.empty() && ATexte.back() == '.') ATexte.pop_back();
-  return ATexte;
+  std::string domaine = outilscurl::SansBlancs(ADomaine);
+  while (!domaine.empty() && domaine.back() == '.') domaine.pop_back();
+  return domaine;
 }
 
 // The machine's domain: resolv.conf's first search entry or its domain line, else the host

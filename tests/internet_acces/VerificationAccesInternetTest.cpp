@@ -105,6 +105,11 @@ TEST_F(Verification, OtherFoundSettingsAreAppliedOnYesOnly) {
   EXPECT_TRUE(VerifierAccesInternet(false));
   ASSERT_EQ(Appliques.size(), 1u);
   EXPECT_EQ(Appliques[0].GenreConfig, WINHTTP_ACCESS_TYPE_NO_PROXY);
+  // Without the elevated run installed, this process's sessions take them.
+  ApplicationProxyTrouve() = nullptr;
+  SessionCouranteSansAcces();
+  EXPECT_TRUE(VerifierAccesInternet(false));
+  EXPECT_EQ(TSingletonSessionWinHttp::InfoProxyCourante().GenreConfig, WINHTTP_ACCESS_TYPE_NO_PROXY);
 }
 
 TEST_F(Verification, NoResolutionNamesTheMakersHostInTheError) {
