@@ -1,6 +1,9 @@
 #include "platform/winhttp/DecouverteProxy.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
 #include <pacparser.h>
@@ -8,21 +11,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdarg>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SOLVARA_AVEC_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SOLVARA_AVEC_LSAN 1
-#endif
-#endif
-#ifdef SOLVARA_AVEC_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/winhttp/OutilsCurl.h"
 #include "platform/winhttp/ResolutionNoms.h"
@@ -31,6 +26,8 @@
 namespace {
 
 constexpr std::size_t kTailleMaxScript = 1024 * 1024;
+constexpr std::size_t kTailleMaxReponse = 64 * 1024;
+constexpr int kDelaiScriptMs = 5000;
 
 std::mutex gVerrouDecouverte;
 std::vector<std::string> gDomaines;
@@ -121,37 +118,84 @@ bool TelechargerScript(const std::string& AUrl, std::string& AScript, std::strin
 
 int ErreurPacMuette(const char*, va_list) { return 0; }
 
-// libpacparser keeps one engine for the process: one script at a time.
+// In the child: libpacparser's engine on the script; "+" and the answer, or "-" and the reason.
+std::string ExecuterScriptIci(const std::string& AScript, const std::string& AUrl, const std::string& AHote,
+                              const std::string& AAdresseLocale) {
+  pacparser_set_error_printer(&ErreurPacMuette);
+  if (!pacparser_init()) return "-Moteur des scripts de configuration indisponible";
+  pacparser_setmyip(AAdresseLocale.c_str());
+  if (!pacparser_parse_pac_string(AScript.c_str())) return "-Script de configuration invalide";
+  const char* reponse = pacparser_find_proxy(AUrl.c_str(), AHote.c_str());
+  if (reponse == nullptr) return "-Le script de configuration n'a pas donné de proxy";
+  return "+" + std::string(reponse);
+}
+
+// A script comes from the network: it runs in a child process of its own, killed past its time
+// limit, so that an endless or crashing script costs the program nothing but the wait.
 bool ExecuterScript(const std::string& AScript, const std::string& AUrl, const std::string& AHote,
                     std::string& AReponse, std::string& AErreur) {
-  static std::mutex verrouMoteur;
-  const std::lock_guard<std::mutex> verrou(verrouMoteur);
-#ifdef SOLVARA_AVEC_LSAN
-  // The library loses a few bytes a script (its own string copies): not ours to report.
-  const __lsan::ScopedDisabler sansDetectionFuites;
-#endif
-  pacparser_set_error_printer(&ErreurPacMuette);
-  if (!pacparser_init()) {
+  const std::string adresse = AdresseLocale();
+  int tube[2];
+  if (::pipe2(tube, O_CLOEXEC) != 0) {
     AErreur = "Moteur des scripts de configuration indisponible";
     return false;
   }
-  // Once: the library keeps its own copy and drops the previous one without freeing it.
-  static const bool adresseDonnee = [] {
-    pacparser_setmyip(AdresseLocale().c_str());
-    return true;
-  }();
-  (void)adresseDonnee;
-  bool ok = false;
-  if (!pacparser_parse_pac_string(AScript.c_str())) {
-    AErreur = "Script de configuration invalide";
-  } else if (const char* reponse = pacparser_find_proxy(AUrl.c_str(), AHote.c_str()); reponse == nullptr) {
-    AErreur = "Le script de configuration n'a pas donné de proxy";
-  } else {
-    AReponse = reponse;
-    ok = true;
+  const pid_t fils = ::fork();
+  if (fils < 0) {
+    ::close(tube[0]);
+    ::close(tube[1]);
+    AErreur = "Moteur des scripts de configuration indisponible";
+    return false;
   }
-  pacparser_cleanup();
-  return ok;
+  if (fils == 0) {
+    ::close(tube[0]);
+    const std::string sortie = ExecuterScriptIci(AScript, AUrl, AHote, adresse);
+    size_t ecrit = 0;
+    while (ecrit < sortie.size()) {
+      const ssize_t n = ::write(tube[1], sortie.data() + ecrit, sortie.size() - ecrit);
+      if (n <= 0) break;
+      ecrit += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(tube[1]);
+  std::string sortie;
+  bool delaiDepasse = false;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDelaiScriptMs);
+  for (;;) {
+    const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - std::chrono::steady_clock::now());
+    if (reste.count() <= 0) {
+      delaiDepasse = true;
+      break;
+    }
+    pollfd attente{tube[0], POLLIN, 0};
+    const int pret = ::poll(&attente, 1, static_cast<int>(reste.count()));
+    if (pret < 0 && errno == EINTR) continue;
+    if (pret <= 0) {
+      delaiDepasse = pret == 0;
+      break;
+    }
+    char bloc[4096];
+    const ssize_t n = ::read(tube[0], bloc, sizeof bloc);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    sortie.append(bloc, static_cast<size_t>(n));
+    if (sortie.size() > kTailleMaxReponse) break;
+  }
+  ::close(tube[0]);
+  ::kill(fils, SIGKILL);  // gone already unless it overran
+  while (::waitpid(fils, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  if (delaiDepasse) {
+    AErreur = "Le script de configuration ne s'est pas terminé à temps";
+    return false;
+  }
+  if (sortie.empty() || sortie.size() > kTailleMaxReponse) {
+    AErreur = "Le script de configuration s'est arrêté sans réponse";
+    return false;
+  }
+  (sortie[0] == '+' ? AReponse : AErreur) = sortie.substr(1);
+  return sortie[0] == '+';
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The proxy of an URL found automatically: by a proxy auto-configuration script named by its URL,
 // or discovered by DNS (WPAD: "wpad." before each suffix of the machine's domain, down to two
-// labels, its script at "/wpad.dat"); the script is run by libpacparser (no header of it here).
+// labels, its script at "/wpad.dat"); the script is run by libpacparser (no header of it here) in a
+// child process of its own with a time limit of 5 s.
 // Names resolve through WinHttpResoudreNom. The script is fetched directly, never with
 // credentials: no logon is ever made to a discovered server or proxy, whatever the options ask.
 #include <cstdint>

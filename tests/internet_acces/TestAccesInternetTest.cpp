@@ -176,6 +176,36 @@ TEST_F(TestAcces, WithoutTheScriptFlagNoScriptIsFetchedNorDiscovered) {
   EXPECT_EQ(Demandes("wpad."), 0);
 }
 
+// A script from the network runs apart: an endless or broken one gives no proxy and the caller
+// goes on.
+TEST_F(TestAcces, ScriptsThatLoopOrFailGiveNoProxy) {
+  Connaitre("pac.essai.example");
+  struct Cas {
+    const char* Fichier;
+    const char* Texte;
+    bool Trouve;
+    const char* Erreur;
+  };
+  const Cas cas[] = {
+      {"boucle.pac", "function FindProxyForURL(url, host) { while (true) {} }", false, "à temps"},
+      {"invalide.pac", "function FindProxyForURL(url, host) {", false, "invalide"},
+      {"vide.pac", "function FindProxyForURL(url, host) { return null; }", false, ""},
+      {"direct.pac", "function FindProxyForURL(url, host) { return \"DIRECT\"; }", true, ""},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Fichier);
+    EcrireFichier(FDossier / "http" / c.Fichier, c.Texte);
+    TOptionsAutoProxyWinHttp options;
+    options.Drapeaux = WINHTTP_AUTOPROXY_CONFIG_URL;
+    options.UrlScript = "http://pac.essai.example:" + std::to_string(Port(false)) + "/fichier/" + c.Fichier;
+    TProxyWinHttp proxy;
+    std::string erreur;
+    ASSERT_EQ(WinHttpGetProxyForUrl("http://www.kelvane.com/", options, proxy, erreur), c.Trouve) << erreur;
+    EXPECT_NE(erreur.find(c.Erreur), std::string::npos) << erreur;
+    if (c.Trouve) EXPECT_EQ(proxy.TypeAcces, WINHTTP_ACCESS_TYPE_NO_PROXY);
+  }
+}
+
 // A script server asking for a logon gets no credentials, whatever the options allow.
 TEST_F(TestAcces, NoLogonIsEverMadeToFetchAScript) {
   Connaitre("pac.essai.example");
