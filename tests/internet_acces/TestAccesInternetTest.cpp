@@ -202,7 +202,9 @@ TEST_F(TestAcces, ScriptsThatLoopOrFailGiveNoProxy) {
     std::string erreur;
     ASSERT_EQ(WinHttpGetProxyForUrl("http://www.kelvane.com/", options, proxy, erreur), c.Trouve) << erreur;
     EXPECT_NE(erreur.find(c.Erreur), std::string::npos) << erreur;
-    if (c.Trouve) EXPECT_EQ(proxy.TypeAcces, WINHTTP_ACCESS_TYPE_NO_PROXY);
+    if (c.Trouve) {
+      EXPECT_EQ(proxy.TypeAcces, WINHTTP_ACCESS_TYPE_NO_PROXY);
+    }
   }
 }
 
