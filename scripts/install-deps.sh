@@ -18,6 +18,8 @@ PACKAGES=(
   python3-suds
   # A real HTTP proxy for the tests of the HTTP client.
   tinyproxy
+  # Proxy auto-configuration scripts found by discovery are run by libpacparser.
+  libpacparser-dev
   # The mail tests run an SMTP server of the test (STARTTLS, implicit TLS, AUTH LOGIN).
   python3-aiosmtpd
   # The directory layer over libldap; its tests run a real slapd loaded with ldap-utils' tools.

@@ -10,6 +10,7 @@
 using TKvPatienceOptions = Byte;
 constexpr TKvPatienceOptions KvPOAvecInterruption = 1 << 0;
 constexpr TKvPatienceOptions KvPOInfinie = 1 << 1;
+constexpr TKvPatienceOptions KvPOInfoSecondaire = 1 << 2;  // a second line of text under the title
 
 struct IProgression : IInterface {
   DECLARE_IID(IProgression, "{6690DAC9-3298-4B0B-85A8-3BD4688EC613}")

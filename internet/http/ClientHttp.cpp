@@ -63,6 +63,8 @@ void TRequeteHttp::AjouterCertificatClient(ICertificat* ACertificat) {
 
 void TRequeteHttp::DesactiverCookies() { FRequete->DesactiverCookies(); }
 
+void TRequeteHttp::DefinirAdresseResolue(const String& AAdresse) { FRequete->DefinirAdresseResolue(Utf8Encode(AAdresse)); }
+
 void TRequeteHttp::Executer(const TBytes& ADonnees, const String& AEntetesSupplementaires, bool AVerifierVersionHttp) {
   const std::string entetes = AnsiEncode(AEntetesSupplementaires);
   if (FAttente)

@@ -41,6 +41,8 @@ class TRequeteHttp {
   void AffecterTimeOuts(Integer AnResolveTimeout, Integer AnConnectTimeout, Integer AnSendTimeout, Integer AnReceiveTimeout);
   void AjouterCertificatClient(ICertificat* ACertificat);
   void DesactiverCookies();
+  // The address the server's name already resolved to: a direct request connects there.
+  void DefinirAdresseResolue(const String& AAdresse);
   // Sends the body and the extra header lines (CR LF between them) and reads the response. Raises
   // EExceptionWinhttp when no response came, EAbort when the wait was interrupted, and, with
   // AVerifierVersionHttp, the Windows-authentication messages of a proxy speaking HTTP/1.0.

@@ -140,3 +140,15 @@ TypeInfoProxyHttp LireConfigurationProxyParDefautWinHttp() {
 void EcrireConfigurationProxyParDefautWinHttp(const TypeInfoProxyHttp& AInfoProxy) {
   if (!WinHttpSetDefaultProxyConfiguration(VersCurl(AInfoProxy))) throw EExceptionWinhttp(ERROR_WINHTTP_INTERNAL_ERROR);
 }
+
+TSessionWinHttpPropre::TSessionWinHttpPropre(const String& AAgent, const TypeInfoProxyHttp& AInfoProxy, bool AAsynchrone) {
+  try {
+    FSession = std::make_unique<TSessionCurl>(Utf8Encode(AAgent), VersCurl(AInfoProxy), AAsynchrone);
+  } catch (const EWinHttpErreur& e) {
+    throw EExceptionWinhttp(e.Code != 0 ? e.Code : ERROR_WINHTTP_INTERNAL_ERROR);
+  }
+}
+
+TSessionWinHttpPropre::~TSessionWinHttpPropre() = default;
+
+HSessionWinHttp TSessionWinHttpPropre::Session() const { return FSession.get(); }

@@ -3,6 +3,7 @@
 // first use with the current proxy settings, which Reinitialiser changes in place (the next
 // request of an open session takes them) before telling the subscribers.
 #include <cstdint>
+#include <memory>
 
 #include "foundation/objets/Interface.h"
 #include "foundation/support/ClasseFinalisable.h"
@@ -41,6 +42,20 @@ class TSingletonSessionWinHttp : public TClasseFinalisable {
 
  private:
   static void Finaliser();
+};
+
+// A session of its own with the given proxy settings (type 0: the machine's default configuration
+// read at the opening), closed with the object. Raises EExceptionWinhttp when it cannot be opened.
+class TSessionWinHttpPropre {
+ public:
+  TSessionWinHttpPropre(const String& AAgent, const TypeInfoProxyHttp& AInfoProxy, bool AAsynchrone);
+  ~TSessionWinHttpPropre();
+  TSessionWinHttpPropre(const TSessionWinHttpPropre&) = delete;
+  TSessionWinHttpPropre& operator=(const TSessionWinHttpPropre&) = delete;
+  HSessionWinHttp Session() const;
+
+ private:
+  std::unique_ptr<TSessionCurl> FSession;
 };
 
 // The machine's default proxy configuration, as the Windows-administration screen reads and

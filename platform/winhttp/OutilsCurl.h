@@ -20,4 +20,13 @@ inline std::size_t AjouterAuCorps(char *ADonnees, std::size_t ATaille,
   return ATaille * ANombre;
 }
 
+// ATexte without its leading and trailing blanks (spaces, tabs, CR, LF).
+inline std::string SansBlancs(const std::string &ATexte) {
+  size_t debut = 0, fin = ATexte.size();
+  auto blanc = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (debut < fin && blanc(ATexte[debut])) ++debut;
+  while (fin > debut && blanc(ATexte[fin - 1])) --fin;
+  return ATexte.substr(debut, fin - debut);
+}
+
 } // namespace outilscurl

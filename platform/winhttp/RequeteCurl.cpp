@@ -9,17 +9,12 @@
 #include "platform/winhttp/WinHttp.h"
 
 
+using outilscurl::SansBlancs;
+
 namespace {
 
 // The system's authorities stay trusted beside the configured file.
 constexpr const char* kDossierAutoritesSysteme = "/etc/ssl/certs";
-
-std::string SansBlancs(const std::string& ATexte) {
-  size_t debut = 0, fin = ATexte.size();
-  while (debut < fin && (ATexte[debut] == ' ' || ATexte[debut] == '\t')) ++debut;
-  while (fin > debut && (ATexte[fin - 1] == ' ' || ATexte[fin - 1] == '\t')) --fin;
-  return ATexte.substr(debut, fin - debut);
-}
 
 // A status line starts the headers of a new response (after "100 Continue", a proxy's CONNECT
 // answer or a refused authentication): only the last response's are kept.
@@ -74,6 +69,7 @@ TRequeteCurl::~TRequeteCurl() {
   if (FImpl->Lancee && !FImpl->Finie) FSession.FImpl->Retirer(this);
   curl_easy_cleanup(FImpl->Easy);
   curl_slist_free_all(FImpl->Entetes);
+  curl_slist_free_all(FImpl->Resolution);
 }
 
 void TRequeteCurl::DefinirDelais(int AResolution, int AConnexion, int AEnvoi, int AReception) {
@@ -146,6 +142,18 @@ void TRequeteCurl::Preparer(const std::string& AEntetes, const std::vector<std::
 
   const std::string proxy = WinHttpProxyPour(FSession.ProxyEffectif(), FServeur, FHttps);
   curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());  // empty: none, whatever the environment says
+  // A direct request to an address already resolved asks no resolver again (a proxy resolves
+  // the server's name itself).
+  curl_slist_free_all(FImpl->Resolution);
+  FImpl->Resolution = nullptr;
+  if (proxy.empty() && !FAdresseResolue.empty()) {
+    const bool adresseIpv6 = FAdresseResolue.find(':') != std::string::npos;
+    const std::string entree = FServeur + ":" + std::to_string(FPort) + ":" +
+                               (adresseIpv6 ? "[" + FAdresseResolue + "]" : FAdresseResolue);
+    FImpl->Resolution = curl_slist_append(nullptr, entree.c_str());
+    if (FImpl->Resolution == nullptr) throw EWinHttpErreur("Mémoire insuffisante", ERROR_WINHTTP_INTERNAL_ERROR);
+  }
+  curl_easy_setopt(c, CURLOPT_RESOLVE, FImpl->Resolution);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(FDelaiConnexion));
   if (FDelaiInactivite > 0) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);

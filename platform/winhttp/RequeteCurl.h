@@ -37,6 +37,9 @@ class TRequeteCurl {
   void DefinirDelais(int AResolution, int AConnexion, int AEnvoi, int AReception);
   // The client certificate (PEM) and the file of its private key.
   void DefinirCertificatClient(const std::string& ACertificatPem, const std::string& AFichierCle);
+  // The address the server's name was resolved to (WinHttpResoudreNom): a direct request connects
+  // there without asking a resolver again; through a proxy it changes nothing.
+  void DefinirAdresseResolue(const std::string& AAdresse) { FAdresseResolue = AAdresse; }
   // Cookies are never kept by this layer; the call records the wish.
   void DesactiverCookies() { FSansCookies = true; }
 
@@ -79,6 +82,7 @@ class TRequeteCurl {
   int FDelaiInactivite = 30000;
   std::string FCertificatPem;
   std::string FFichierCle;
+  std::string FAdresseResolue;
   std::vector<std::uint8_t> FCorpsEnvoye;
   std::vector<std::uint8_t> FCorps;
   std::string FLigneStatut;

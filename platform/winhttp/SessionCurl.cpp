@@ -1,5 +1,7 @@
 #include "platform/winhttp/SessionCurl.h"
 
+#include <openssl/crypto.h>
+
 #include "platform/winhttp/OutilsCurl.h"
 #include "platform/winhttp/RequeteCurl.h"
 #include "platform/winhttp/SessionCurlInterne.h"
@@ -68,7 +70,13 @@ void TSessionCurl::TImpl::Demarrer(TRequeteCurl* ARequete) {
       Multi = curl_multi_init();
       if (Multi == nullptr) throw EWinHttpErreur("Initialisation du client HTTP impossible", 8);
     }
-    if (!Travailleur.joinable()) Travailleur = std::thread([this] { Boucle(); });
+    if (!Travailleur.joinable())
+      Travailleur = std::thread([this] {
+        Boucle();
+        // The TLS library's state of this thread, freed now: its own exit hook does not run
+        // once the library has been cleaned up at the program's end.
+        OPENSSL_thread_stop();
+      });
     AAjouter.push_back(ARequete);
   }
   curl_multi_wakeup(Multi);

@@ -38,6 +38,7 @@ struct TSessionCurl::TImpl {
 struct TRequeteCurl::TImpl {
   CURL* Easy = nullptr;
   curl_slist* Entetes = nullptr;
+  curl_slist* Resolution = nullptr;  // the address given for a direct request
   char Erreur[CURL_ERROR_SIZE] = {};
   bool Lancee = false;
   std::atomic<bool> Finie{false};

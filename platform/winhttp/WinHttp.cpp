@@ -177,6 +177,16 @@ TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {
   if (!autorites.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, autorites.c_str());
   char erreur[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erreur);
+  if (ARequete.Direct) curl_easy_setopt(c, CURLOPT_PROXY, "");
+  std::unique_ptr<curl_slist, TLibererListe> resolution;
+  if (!ARequete.AdresseResolue.empty()) {
+    const bool adresseIpv6 = ARequete.AdresseResolue.find(':') != std::string::npos;
+    const std::string entree = ARequete.NomServeur + ":" + std::to_string(ARequete.PortTcp) + ":" +
+                               (adresseIpv6 ? "[" + ARequete.AdresseResolue + "]" : ARequete.AdresseResolue);
+    resolution.reset(curl_slist_append(nullptr, entree.c_str()));
+    if (!resolution) throw EWinHttpErreur("Mémoire insuffisante");
+    curl_easy_setopt(c, CURLOPT_RESOLVE, resolution.get());
+  }
 
   const CURLcode code = curl_easy_perform(c);
   if (code != CURLE_OK) throw EWinHttpErreur(erreur[0] != '\0' ? erreur : curl_easy_strerror(code));

@@ -45,6 +45,11 @@ struct TRequeteWinHttp {
   long DelaiTotalMs = 120000;  // 0: none
   // PEM file of the certificate authorities trusted for HTTPS; the system's when empty.
   std::string FichierAutorites;
+  // The address NomServeur already resolved to (by WinHttpResoudreNom): the request connects there
+  // and asks no resolver again. Empty: the name is resolved by the request.
+  std::string AdresseResolue;
+  // Never through a proxy, whatever the environment names.
+  bool Direct = false;
 };
 
 struct TReponseWinHttp {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/commun/EcouteLoopback.h"
 #include "tests/commun/PortLibre.h"
@@ -20,16 +21,21 @@ class TProxyEssai {
   static constexpr const char* kProgramme = "/usr/bin/tinyproxy";
   static bool Disponible() { return ::access(kProgramme, X_OK) == 0; }
 
-  explicit TProxyEssai(const std::filesystem::path& ADossier) : FDossier(ADossier) {
+  // APortsConnect: further ports a CONNECT may reach (a test's own https server).
+  explicit TProxyEssai(const std::filesystem::path& ADossier, const std::vector<int>& APortsConnect = {})
+      : FDossier(ADossier) {
     std::filesystem::create_directories(ADossier);
     const int s = EcouterLoopback(FPort);
     ::close(s);
     FJournal = (ADossier / "tinyproxy.log").string();
     const std::string configuration = (ADossier / "tinyproxy.conf").string();
-    std::ofstream(configuration) << "Port " << FPort << "\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\n"
+    std::ofstream sortie(configuration);
+    sortie << "Port " << FPort << "\nListen 127.0.0.1\nTimeout 60\nMaxClients 20\n"
                                  << "LogFile \"" << FJournal << "\"\nLogLevel Info\nAllow 127.0.0.1\n"
                                  << "PidFile \"" << (ADossier / "tinyproxy.pid").string() << "\"\n"
                                  << "DisableViaHeader Yes\nConnectPort 443\nConnectPort 563\n";
+    for (int port : APortsConnect) sortie << "ConnectPort " << port << "\n";
+    sortie.close();
     FProgramme = std::make_unique<essai::TProgrammeEnFond>(
         std::vector<std::string>{kProgramme, "-d", "-c", configuration}, ADossier.string());
     // Ready once it accepts connections.

@@ -4,6 +4,7 @@ port chosen by the system and printed on the first line of the output, answers c
 usage: serveur_http_essai.py [certificate key]   (https when both are given)
 """
 import http.server
+import os
 import socketserver
 import ssl
 import sys
@@ -20,6 +21,7 @@ ENVELOPPE_FAUTE = (
 class Gestionnaire(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     demandes_ntlm = 0
+    autorisations_recues = 0
 
     def log_message(self, *args):
         pass
@@ -70,6 +72,23 @@ class Gestionnaire(http.server.BaseHTTPRequestHandler):
             if self.headers.get("Authorization"):
                 entetes.append(("X-Authorization-Recue", "oui"))
             self.repondre(401, b"refus", "text/plain", entetes)
+        elif chemin.startswith("/fichier/") or chemin == "/wpad.dat":
+            # A file of the server's folder (a proxy auto-configuration script, a test page).
+            nom = chemin[len("/fichier/"):] if chemin.startswith("/fichier/") else "wpad.dat"
+            if "/" in nom or nom.startswith(".") or not os.path.isfile(nom):
+                self.repondre(404, b"inconnu")
+            else:
+                with open(nom, "rb") as f:
+                    self.repondre(200, f.read(), "application/x-ns-proxy-autoconfig")
+        elif chemin == "/authentification":
+            # Asks for a logon by every scheme; counts the requests that came with credentials.
+            if self.headers.get("Authorization"):
+                Gestionnaire.autorisations_recues += 1
+            self.repondre(401, b"refus", "text/plain",
+                          [("WWW-Authenticate", "Negotiate"), ("WWW-Authenticate", "NTLM"),
+                           ("WWW-Authenticate", 'Basic realm="essai"')])
+        elif chemin == "/autorisations-recues":
+            self.repondre(200, str(Gestionnaire.autorisations_recues).encode("ascii"), "text/plain")
         elif chemin == "/ntlm-demandes":
             self.repondre(200, str(Gestionnaire.demandes_ntlm).encode("ascii"), "text/plain")
         elif chemin == "/entete-long":
