@@ -30,13 +30,15 @@ struct Etape {
   std::string Octets;
   Int64 Position = 0;
 };
-Etape E(std::string AOctets) { return {Etape::Ecrire, std::move(AOctets)}; }
+Etape E(std::string AOctets) { return {Etape::Ecrire, std::move(AOctets), 0}; }
 Etape A(Int64 APosition) { return {Etape::Aller, {}, APosition}; }
 Etape T(Int64 ATaille) { return {Etape::Taille, {}, ATaille}; }
 
 void Jouer(TFluxSiDifferent& AFlux, const std::vector<Etape>& AEtapes) {
   for (const Etape& e : AEtapes) {
-    if (e.Genre == Etape::Ecrire) ASSERT_EQ(AFlux.Write(e.Octets.data(), Int64(e.Octets.size())), Int64(e.Octets.size()));
+    if (e.Genre == Etape::Ecrire) {
+      ASSERT_EQ(AFlux.Write(e.Octets.data(), Int64(e.Octets.size())), Int64(e.Octets.size()));
+    }
     if (e.Genre == Etape::Aller) AFlux.Seek(e.Position, e.Position < 0 ? TSeekOrigin::soEnd : TSeekOrigin::soBeginning);
     if (e.Genre == Etape::Taille) AFlux.SetSize(e.Position);
   }
@@ -77,7 +79,9 @@ TEST(FluxSiDifferent, SeulUnContenuAutreQueLActuelArriveDansLaCible) {
     const bool different = flux.Terminer();
     EXPECT_EQ(different, c.Attendu.has_value());
     EXPECT_EQ(ouvertures, different ? 1 : 0);
-    if (c.Attendu) EXPECT_EQ(Contenu(cible), *c.Attendu);
+    if (c.Attendu) {
+      EXPECT_EQ(Contenu(cible), *c.Attendu);
+    }
   }
 }
 
