@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/fichiers/Directory.h"
 #include "foundation/fichiers/File.h"
+#include "foundation/support/EcritureSiDifferente.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -312,10 +314,14 @@ namespace {
 
 }  // namespace
 
+void TFichierNetBase::VerifierEcriturePermise(const String& ATitre) {
+  // A file opened for reading only is not written, as its descriptor could not be.
+  if ((MotOuverture(FMode) & 0x0F) != fmOpenReadWrite) LeverEcriturePhysique(ATitre, TexteErreurEcriture());
+}
+
 std::unique_ptr<TRemplacementFichier> TFichierNetBase::CreerFichierRemplacant(const String& ATitre) {
+  VerifierEcriturePermise(ATitre);
   try {
-    // A file opened for reading only is not written, as its descriptor could not be.
-    if ((MotOuverture(FMode) & 0x0F) != fmOpenReadWrite) throw EWriteError(TexteErreurEcriture());
     return CreerRemplacement(FNomFichier);
   } catch (const Exception& e) {
     LeverEcriturePhysique(ATitre, e.Message());
@@ -348,11 +354,24 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     }
     // The whole image first exists apart from the file: in memory for a target, in a new file
     // beside the file otherwise, which takes the file's place only once complete and on the disk.
-    // Nothing of the file changes before.
+    // Nothing of the file changes before. An image that is the file's content byte for byte (a
+    // start on a base that nothing changed) is not written again: the new file is made only at
+    // the first byte that differs.
     TMemoryStream image;
     std::unique_ptr<TRemplacementFichier> remplacement;
-    if (ACible == nullptr) remplacement = CreerFichierRemplacant(titre);
-    TStream* flux = remplacement ? static_cast<TStream*>(&remplacement->Flux()) : &image;
+    std::optional<TContenuFichierProjete> actuel;
+    std::optional<TFluxSiDifferent> siDifferent;
+    if (ACible == nullptr) {
+      VerifierEcriturePermise(titre);
+      // The file's bytes as the disk holds them, with none left in the open stream's buffer.
+      if (FFichier) ViderFlux(FFichier->Flux());
+      actuel.emplace(FNomFichier);
+      siDifferent.emplace(actuel->Octets(), [&]() -> TStream& {
+        remplacement = CreerFichierRemplacant(titre);
+        return remplacement->Flux();
+      });
+    }
+    TStream* flux = siDifferent ? static_cast<TStream*>(&*siDifferent) : &image;
     Ref<IErreur> collecte;
     {
       std::unique_ptr<TNetFormatter> ecrivain = classe->CreerSurFlux(flux, FBase);
@@ -367,8 +386,16 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
         AgregerErreur(Resultat(e.Message()).get(), collecte, titre, {});
       }
     }
-    // A write of the new file that failed on the way is the disk's failure, whatever the
-    // serialisation made of it.
+    // A new file that could not be made, or a write of it that failed on the way, is the disk's
+    // failure, whatever the serialisation made of it.
+    bool different = false;
+    try {
+      different = siDifferent && siDifferent->Terminer();
+    } catch (const EExceptionEcritureFichierPhysique&) {
+      throw;
+    } catch (const Exception& e) {
+      if (!remplacement || remplacement->Flux().CodeErreur() == 0) LeverEcriturePhysique(titre, e.Message());
+    }
     if (remplacement && remplacement->Flux().CodeErreur() != 0)
       LeverEcriturePhysique(titre, SysErrorMessage(remplacement->Flux().CodeErreur()));
     if (collecte) throw EExceptionEcritureFichier(Ref<IResultat>(collecte));
@@ -376,6 +403,7 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
       if (ACible->EcrireFlux(&image) < 0) throw EExceptionEcritureFichierPhysique(Resultat(titre));
       return;
     }
+    if (!different) return;
     EcrireDansFichier(*remplacement, titre);
     FModifieDepuisFlush = false;
   } catch (const EExceptionEcritureFichierPhysique& e) {

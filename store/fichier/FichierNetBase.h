@@ -5,7 +5,8 @@
 //
 // Writing never truncates the live file: the whole image is serialised in memory, written to a
 // new file beside it, flushed and renamed over it, then the folder is flushed; a failure at any
-// step leaves the file as it was. Appended commands reach the disk before the commit returns. A
+// step leaves the file as it was. An image that is already the file's content, byte for byte, is
+// not written again (no new file, nothing flushed). Appended commands reach the disk before the commit returns. A
 // command section cut short at the end of the file (a process stopped during an append) is not
 // part of the base: reading leaves it out and, with write access, cuts it off.
 #include <functional>
@@ -96,6 +97,8 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   void SetEnvoiPartiel(bool AValeur) override;
 
  private:
+  // EExceptionEcritureFichierPhysique titled ATitre when the file is open for reading only.
+  void VerifierEcriturePermise(const String& ATitre);
   // The new file that will replace the file (EExceptionEcritureFichierPhysique titled ATitre
   // when it cannot be made, or the file is open for reading only).
   std::unique_ptr<TRemplacementFichier> CreerFichierRemplacant(const String& ATitre);

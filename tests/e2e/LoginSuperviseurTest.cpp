@@ -352,12 +352,12 @@ TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {
   EXPECT_NE(journal.find("SuperviseurSansMotDePasse"), std::string::npos);
 }
 
-// Each start on an existing base writes the whole user base once (a large base takes seconds to
-// write): the start that gives the supervisor a new password saves it by that change, a start
-// given the password he already has saves the base it loaded, as a start without the switch does.
-// A write is a new file made beside the base and renamed over it: the new files are counted (each
+// A start on an existing base writes the whole user base (a large base takes seconds to write)
+// only when it changes it: the start that gives the supervisor a new password saves it once by
+// that change, a start given the password he already has, or none, leaves the file as it is. A
+// write is a new file made beside the base and renamed over it: the new files are counted (each
 // has a name of its own, where the kernel would merge the renames that follow each other).
-TEST_F(LoginSuperviseur, ChaqueDemarrageEcritLaBaseUneSeuleFois) {
+TEST_F(LoginSuperviseur, UnDemarrageNEcritLaBaseQueSIlLaChange) {
   PoserParametres(false);
   const fs::path dossier = DossierApplication(true);
   fs::create_directories(dossier);
@@ -377,15 +377,19 @@ TEST_F(LoginSuperviseur, ChaqueDemarrageEcritLaBaseUneSeuleFois) {
     return n;
   };
   // The first start makes the base; the next ones are counted.
-  bool premier = true;
-  for (const char* entree : {"Mot de passe\n", "Mot de passe\n", "Un autre\n", ""}) {
+  struct Demarrage {
+    const char* Entree;  // empty: started without the switch
+    int Ecritures;       // -1: not counted
+  };
+  for (const auto& [entree, attendues] : {Demarrage{"Mot de passe\n", -1}, Demarrage{"Mot de passe\n", 0},
+                                          Demarrage{"Un autre\n", 1}, Demarrage{"", 0}}) {
     SCOPED_TRACE(entree);
     const pid_t controleur = *entree ? Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", entree)
                                      : Lancer({}, FRacine + "/erreurs");
     ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
     const int n = ecritures();
-    if (!std::exchange(premier, false)) {
-      EXPECT_EQ(n, 1);
+    if (attendues >= 0) {
+      EXPECT_EQ(n, attendues);
     }
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(controleur), 0);

@@ -1,11 +1,13 @@
 // The file object of a base: names and extensions, creation and opening, safe rewriting,
 // appended commands, copies and partial sending.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "foundation/support/Format.h"
@@ -169,6 +171,70 @@ TEST_F(FichierNetBase, LeFichierTientLesOctetsDeLImageEcriteEnMemoire) {
   base->EcrireBase(cible.get());
   ASSERT_EQ(image.Size(), Int64(4 + fichier.size()));
   EXPECT_TRUE(std::equal(fichier.begin(), fichier.end(), reinterpret_cast<const char*>(image.Memory()) + 4));
+}
+
+// A base written whole again replaces its file only when the image differs from the file's
+// bytes: nothing changed (also once read back) leaves the file itself in place, while a change,
+// or changes appended as commands that the image takes in, give a new file of the image's bytes.
+TEST_F(FichierNetBase, UneImageIdentiqueAuFichierNeLeRemplacePas) {
+  const auto inode = [this] {
+    struct stat etat {};
+    EXPECT_EQ(::stat((FDossier / "base.dat").c_str(), &etat), 0);
+    return etat.st_ino;
+  };
+  struct Cas {
+    const char* Nom;
+    std::function<void(TBaseFichierTest&)> Changer;
+    bool Remplace;
+  } cas[] = {
+      {"nothing changed", [](TBaseFichierTest&) {}, false},
+      {"read back, nothing changed",
+       [this](TBaseFichierTest& ABase) {
+         ABase.FermerBase();
+         ABase.LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureEcritureExclusive});
+       },
+       false},
+      {"a group renamed",
+       [](TBaseFichierTest& ABase) {
+         TypeGroupeTest g{};
+         ASSERT_TRUE(ABase.Table(0).Lire(1, &g));
+         g.Nom = u"autre";
+         ABase.Table(0).ModifierArticle(1, &g);
+       },
+       true},
+      {"a group added, appended as a command",
+       [](TBaseFichierTest& ABase) {
+         TypeGroupeTest g = Groupe(9, u"neuf");
+         ABase.Table(1).CreerArticle(&g);
+         ABase.ValiderCommandes();
+       },
+       true},
+      {"a group removed",
+       [](TBaseFichierTest& ABase) { ABase.Table(0).SupprimerArticle(ABase.Table(0).ListeNumeros().back()); }, true},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    std::filesystem::remove_all(FDossier / "base.dat");
+    auto base = NouvelleBase();
+    base->CreerBase(Chemin("base.dat"));
+    for (Integer i = 0; i < 50; ++i) {
+      TypeGroupeTest g = Groupe(i, u"groupe " + IntToStr(i));
+      base->Table(0).CreerArticle(&g);
+    }
+    base->EcrireBase();
+    const auto avant = inode();
+    c.Changer(*base);
+    base->EcrireBase();
+    EXPECT_EQ(inode() != avant, c.Remplace);
+    EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
+    // The file holds the image of the base, whichever way.
+    TMemoryStream image;
+    essai::Possede<TBinaryFormatter> cible(Creer<TBinaryFormatter>(TEncoding::UTF8(), &image, false));
+    base->EcrireBase(cible.get());
+    const std::string fichier = Octets("base.dat");
+    ASSERT_EQ(image.Size(), Int64(4 + fichier.size()));
+    EXPECT_TRUE(std::equal(fichier.begin(), fichier.end(), reinterpret_cast<const char*>(image.Memory()) + 4));
+  }
 }
 
 // The descriptor of each replaced file is closed apart from the write: none is left open.

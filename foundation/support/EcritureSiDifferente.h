@@ -1,0 +1,72 @@
+#pragma once
+// A content written over what a file already holds, where only a difference costs a write:
+// while the bytes written are those the current content has at the same place, nothing is
+// written anywhere. A few bytes that differ are kept aside, as a writer that leaves room for a
+// size and comes back to write it once known will put the current bytes there again. At a
+// larger difference (or a write past the current content's end, a size asked beyond it, or too
+// many bytes kept aside) the target is asked for (once), receives the content written so far
+// (the current content's bytes with those kept aside), and then every operation. Once the
+// writing is over, Terminer() says whether the content written is other than the current one.
+#include <exception>
+#include <functional>
+#include <map>
+#include <span>
+
+#include "foundation/support/Stream.h"
+
+class TFluxSiDifferent : public TStream {
+  DECLARE_CLASS(TFluxSiDifferent, TStream)
+
+ public:
+  // AActuel: the current content (not owned, kept readable while the stream is used).
+  // AOuvrirCible: gives the stream that receives the content when it differs (not owned), or
+  // raises; the writer then gets a short write, and the stream stays without target.
+  TFluxSiDifferent(std::span<const unsigned char> AActuel, std::function<TStream&()> AOuvrirCible);
+
+  Int64 Read(void* ABuffer, Int64 ACount) override;
+  Int64 Write(const void* ABuffer, Int64 ACount) override;
+  Int64 Seek(Int64 AOffset, TSeekOrigin AOrigin) override;
+  Int64 Size() override;
+  void SetSize(Int64 ASize) override;
+
+  bool Different() const;
+  // Once the writing is over: true when the content written differs, the target then holding
+  // it whole (opened now for a content that is the current one cut short); false when it is the
+  // current content, nothing written. Raises what opening the target raised.
+  bool Terminer();
+  bool CibleOuverte() const { return FCible != nullptr; }
+
+ private:
+  // Opens the target and copies into it the content written so far; false when it could not be.
+  bool Basculer();
+  // Keeps aside the bytes of a short write that differs from the current content at the
+  // position (forgets those it makes equal again); false when it is too large for that.
+  bool GarderEcarts(const unsigned char* AOctets, Int64 ACount);
+
+  std::span<const unsigned char> FActuel;
+  std::function<TStream&()> FOuvrirCible;
+  TStream* FCible = nullptr;
+  std::exception_ptr FEchec;  // what opening the target raised
+  Int64 FPosition = 0;
+  Int64 FFin = 0;  // bytes written so far, equal to the current content's but those kept aside
+  std::map<Int64, unsigned char> FEcarts;  // position -> byte written, where it differs
+};
+
+// A file's whole content seen in memory, read only (mapped, never copied); empty when the file
+// cannot be opened or mapped, or is empty.
+class TContenuFichierProjete {
+ public:
+  explicit TContenuFichierProjete(const String& AChemin);
+  ~TContenuFichierProjete();
+  TContenuFichierProjete(const TContenuFichierProjete&) = delete;
+  TContenuFichierProjete& operator=(const TContenuFichierProjete&) = delete;
+
+  bool Projete() const { return FAdresse != nullptr; }
+  std::span<const unsigned char> Octets() const {
+    return {static_cast<const unsigned char*>(FAdresse), FTaille};
+  }
+
+ private:
+  void* FAdresse = nullptr;
+  std::size_t FTaille = 0;
+};
