@@ -70,6 +70,11 @@ TWinControl* WindowFromPoint(TPoint APoint) {
   return widget != nullptr ? TWinControl::DepuisWidget(widget) : nullptr;
 }
 
+bool ApplicationActive() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr &&
+         QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
 bool keybd_event(uint16_t AVk, uint8_t, uint32_t AFlags, uintptr_t) {
   const int cle = QtDeVk(AVk);
   if (cle == 0 || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;

@@ -13,6 +13,9 @@ class TWinControl;
 // The deepest visible control whose window holds the screen point (window regions count), or none.
 TWinControl* WindowFromPoint(TPoint APoint);
 
+// True while one of the program's windows is the active one.
+bool ApplicationActive();
+
 // keybd_event flags: without KEYEVENTF_KEYUP the key goes down.
 constexpr uint32_t KEYEVENTF_KEYUP = 0x0002;
 // Queues a press or release of the virtual key AVk. Keys without an equivalent here (only
