@@ -22,7 +22,7 @@ void ArreterMinuterie() {
 
 // The width of a text in a font.
 int LargeurDans(const TFont& APolice, const String& ATexte) {
-  static TBitmap mesure(1, 1);
+  TBitmap mesure(1, 1);
   mesure.Canvas().Font = APolice;
   return mesure.Canvas().TextWidth(ATexte);
 }

@@ -285,3 +285,53 @@ TEST(BarreOngletsTest, TheMainBarInAzurMatchesItsReferencePicture) {
   const TBitmap image = banc.Forme.Capturer();
   EXPECT_EQ(ComparerAReference(image, "onglets-barre-principale-azur.png"), "");
 }
+
+TEST(BarreOngletsTest, TabsArePackedLeftRightOrInAColumnInCollectionOrder) {
+  TApplication application;
+  QCursor::setPos(2000, 2000);
+  TGroupeEssai groupe;
+  struct TCas {
+    const char* Nom;
+    TLeftRight Alignement;
+    TOrientationGraphicTab Orientation;
+  };
+  for (const TCas& c : {TCas{"gauche", TLeftRight::taLeftJustify, TOrientationGraphicTab::OGT_Horizontal},
+                        TCas{"droite", TLeftRight::taRightJustify, TOrientationGraphicTab::OGT_Horizontal},
+                        TCas{"colonne", TLeftRight::taLeftJustify, TOrientationGraphicTab::OGT_Vertical}}) {
+    SCOPED_TRACE(c.Nom);
+    TCustomForm forme;
+    forme.SetBounds(0, 0, 500, 400);
+    TKvControleCollectionAffichage barre(&forme);
+    barre.Alignement = c.Alignement;
+    barre.Orientation = c.Orientation;
+    barre.SetBounds(0, 0, 500, c.Orientation == TOrientationGraphicTab::OGT_Vertical ? 400 : 23);
+    barre.SetObjetsAffichage(groupe.Groupe->Onglets());
+    ASSERT_EQ(barre.NombreOnglets(), 3);
+    // The list runs in reverse collection order.
+    EXPECT_EQ(barre.Onglet(0)->ObjetAffichage(), groupe.Onglets[2]);
+    const TGraphicTab* t[3] = {barre.GetGraphicsObjetAffichage(groupe.Onglets[0]), barre.GetGraphicsObjetAffichage(groupe.Onglets[1]),
+                               barre.GetGraphicsObjetAffichage(groupe.Onglets[2])};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t[i]->Width() >= 40 && t[i]->Height() >= 20, true);
+    switch (c.Orientation == TOrientationGraphicTab::OGT_Vertical ? 2 : c.Alignement == TLeftRight::taLeftJustify ? 0 : 1) {
+      case 0:
+        EXPECT_EQ(t[0]->Left(), 5);
+        // Overlapping by Chevauchement (5).
+        EXPECT_EQ(t[1]->Left(), t[0]->Left() + t[0]->Width() - 5);
+        EXPECT_EQ(t[2]->Left(), t[1]->Left() + t[1]->Width() - 5);
+        break;
+      case 1:
+        EXPECT_EQ(t[2]->Left() + t[2]->Width(), 495);
+        EXPECT_EQ(t[1]->Left() + t[1]->Width(), t[2]->Left() + 5);
+        EXPECT_EQ(t[0]->Left() + t[0]->Width(), t[1]->Left() + 5);
+        break;
+      default:
+        EXPECT_EQ(t[0]->Top(), 5);
+        EXPECT_EQ(t[1]->Top(), t[0]->Top() + t[0]->Height() - 5);
+        EXPECT_EQ(t[0]->Width(), 500);
+        break;
+    }
+    // Without a valid current object, binding chose one silently; it is the last one visited.
+    EXPECT_EQ(groupe.Groupe->Onglets()->OngletCourant(), groupe.Onglets[0]);
+    groupe.Groupe->Onglets()->SetOngletCourant(nullptr);
+  }
+}
