@@ -96,6 +96,7 @@ golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_grille
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_fenetres
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_menus
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_onglets
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_saisie
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_recherche
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_impression

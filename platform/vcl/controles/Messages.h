@@ -52,6 +52,10 @@ constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_WANTSPE
                    CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19, CM_MOUSELEAVE = CM_BASE + 20,
                    CM_VISIBLECHANGED = CM_BASE + 22, CM_BUTTONPRESSED = CM_BASE + 24, CM_SHOWINGCHANGED = CM_BASE + 25;
 
+// A menu loop starts and ends: sent to the menu's owner window (WParam 1 for a popup menu, 0 for
+// a menu of the main menu's bar).
+constexpr unsigned WM_ENTERMENULOOP = 0x0211, WM_EXITMENULOOP = 0x0212;
+
 // WM_SYSCOMMAND commands.
 constexpr WPARAM SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
                  SC_CLOSE = 0xF060, SC_RESTORE = 0xF120;

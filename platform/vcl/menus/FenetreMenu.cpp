@@ -377,13 +377,27 @@ void TMenu::ExecuterMenu(TMenuItem* ARacine, int X, int Y, TPopupAlignment AAlig
   TBoucleMenu boucle;
   boucle.Menu = this;
   TBoucleMenu::Courante() = &boucle;
+  // The owner window is told when the loop starts and when it ends (also on a failure).
+  const WPARAM popup = dynamic_cast<TPopupMenu*>(this) != nullptr ? 1 : 0;
   struct TFin {
     TBoucleMenu& Boucle;
+    TWinControl* Proprietaire;
+    WPARAM Popup;
     ~TFin() {
       Boucle.FermerDepuis(0);
       TBoucleMenu::Courante() = nullptr;
+      if (Proprietaire == nullptr) return;
+      try {
+        Proprietaire->Perform(WM_EXITMENULOOP, Popup);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+      }
     }
-  } fin{boucle};
+  } fin{boucle, nullptr, popup};
+  if (FOwner != nullptr) {
+    FOwner->Perform(WM_ENTERMENULOOP, popup);
+    fin.Proprietaire = FOwner;
+  }
   boucle.Ouvrir(*ARacine, {X, Y}, AAlignement, -1);
   if (TApplication* application = TApplication::Instance()) {
     while (!boucle.Fini && !application->Terminated()) application->HandleMessage();

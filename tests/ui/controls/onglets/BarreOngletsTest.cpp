@@ -1,0 +1,337 @@
+// The tab bars: layout, clicks, the hover timer and its menus, the display buttons, and the main
+// bar against its reference picture.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
+#include "platform/vcl/controles/EntreeSynthetique.h"
+#include "platform/vcl/controles/Form.h"
+#include "platform/vcl/menus/FenetreMenu.h"
+#include "tests/platform/vcl/Harnais.h"
+#include "tests/ui/controls/onglets/GroupeEssai.h"
+#include "tests/ui/controls/skins/OutilsTest.h"
+#include "ui/controls/onglets/KvControleOngletsEtAffichages.h"
+#include "ui/controls/onglets/MinuterieSurvol.h"
+
+namespace {
+
+// A shown form holding the main bar bound to a group of three tabs, display 1.1 current, with the
+// main window's settings, on a test clock.
+struct TBancBarre {
+  TApplication Application;
+  THorlogeTest Horloge;
+  TGroupeEssai Groupe{Jeu(u"Azur")};
+  TCustomForm Forme;
+  std::unique_ptr<TKvControleOngletsEtAffichages> BarrePropre = std::make_unique<TKvControleOngletsEtAffichages>(&Forme);
+  TKvControleOngletsEtAffichages* Barre = BarrePropre.get();
+  std::vector<std::string> Evenements;
+
+  explicit TBancBarre(int ALargeur = 600) {
+    // Away from every window: no tab is hovered until a test says so.
+    QCursor::setPos(2000, 2000);
+    Forme.SetBounds(40, 40, ALargeur, 60);
+    Barre->SetBounds(0, 0, ALargeur, 10);
+    Barre->Chevauchement = -2;
+    Barre->SetHauteurOnglet(22);
+    Barre->RayonCourbure = 7;
+    Barre->MargeTexte = 6;
+    Groupe.Affichages[0][0]->Activer(true, false);
+    Barre->OnPageActivate = [this](TWinControl*, TObjetAffichage* O) { Evenements.push_back("page " + TJournalEvenements::Nom(O)); };
+    Barre->OnAffichageActivate = [this](TWinControl*, TObjetAffichage* O) {
+      Evenements.push_back("affichage " + (O != nullptr ? TJournalEvenements::Nom(O) : std::string("-")));
+    };
+    Barre->SetOnglets(Groupe.Groupe->Onglets());
+    Forme.Show();
+    Forme.Handle()->activateWindow();
+    Application.ProcessMessages();
+  }
+  TGraphicTab* Tab(int AIndex) const { return Barre->GetGraphicsObjetAffichage(Groupe.Onglets[size_t(AIndex)]); }
+  TOnglet* Courant() const { return Groupe.Groupe->Onglets()->OngletCourant(); }
+  void CurseurSur(TGraphicTab* ATab) {
+    const TPoint p = ATab->ClientToScreen({8, ATab->Height() / 2});
+    QCursor::setPos(p.X, p.Y);
+  }
+  void Cliquer(TWinControl* AControle, TPoint APoint = {6, 6}, Qt::MouseButton ABouton = Qt::LeftButton) {
+    QTest::mouseClick(AControle->ClientHandle(), ABouton, Qt::NoModifier, QPoint(APoint.X, APoint.Y));
+    Application.ProcessMessages();
+  }
+};
+
+// Notes, from inside the next menu loop, the clock's time and the captions of the open menu, then
+// closes it.
+struct TSondeMenu {
+  bool Vu = false;
+  int64_t Instant = -1;
+  std::vector<std::u16string> Libelles;
+  explicit TSondeMenu(std::function<void()> AAvantFermeture = nullptr) {
+    TApplication::PosterAppel([this, AAvantFermeture] {
+      TFenetreMenu* fenetre = TFenetreMenu::Courante();
+      if (fenetre == nullptr) return;
+      Vu = true;
+      Instant = THorlogeTest::Active()->Maintenant();
+      for (int i = 0; i < fenetre->NombreItems(); ++i) Libelles.push_back(fenetre->Item(i)->Caption());
+      if (AAvantFermeture) AAvantFermeture();
+      else fenetre->Perform(WM_KEYDOWN, VK_ESCAPE);
+    });
+  }
+};
+
+}  // namespace
+
+TEST(BarreOngletsTest, TheMainBarIsFortyHighWithTabsOnTopAndTheBandBelow) {
+  TBancBarre banc;
+  EXPECT_EQ(banc.Barre->Height(), 40);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(banc.Tab(i)->Top(), 3);
+    EXPECT_EQ(banc.Tab(i)->Top() + banc.Tab(i)->Height(), 25);
+  }
+  // Tabs left to right in collection order, 2 pixels apart.
+  EXPECT_EQ(banc.Tab(0)->Left(), 5);
+  EXPECT_EQ(banc.Tab(1)->Left(), banc.Tab(0)->Left() + banc.Tab(0)->Width() + 2);
+  EXPECT_EQ(banc.Barre->ModeLibelle(), 0);
+  EXPECT_EQ(banc.Tab(1)->Texte(), u"Deuxième onglet");
+  // The current tab holds the buttons of its two displays, the current one down.
+  ASSERT_EQ(banc.Barre->NombreBoutons(), 2);
+  EXPECT_TRUE(banc.Barre->Bouton(0)->Down());
+  EXPECT_TRUE(banc.Barre->BoutonsPlaces());
+  EXPECT_LE(banc.Barre->Bouton(1)->Left() + banc.Barre->Bouton(1)->Width(), banc.Tab(0)->Left() + banc.Tab(0)->Width());
+}
+
+TEST(BarreOngletsTest, WhenTheFullCaptionsDoNotFitEveryTabTakesItsShortOne) {
+  TBancBarre banc(330);
+  EXPECT_EQ(banc.Barre->ModeLibelle(), 1);
+  EXPECT_EQ(banc.Tab(0)->Texte(), u"Un");
+  EXPECT_EQ(banc.Tab(2)->Texte(), u"Trois");
+  // Without a short caption a tab keeps its caption.
+  banc.Groupe.Onglets[1]->SetTextes(u"Deuxième onglet");
+  banc.Barre->Actualiser(true);
+  EXPECT_EQ(banc.Tab(1)->Texte(), u"Deuxième onglet");
+  // Wide enough again: the full captions.
+  banc.Forme.SetBounds(40, 40, 800, 60);
+  banc.Barre->SetBounds(0, 0, 800, 40);
+  banc.Barre->Actualiser(true);
+  EXPECT_EQ(banc.Barre->ModeLibelle(), 0);
+  EXPECT_EQ(banc.Tab(0)->Texte(), u"Premier onglet");
+}
+
+TEST(BarreOngletsTest, AClickActivatesATabAndTheCurrentOrADisabledTabIgnoresIt) {
+  TBancBarre banc;
+  banc.Evenements.clear();
+  banc.Cliquer(banc.Tab(1));
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
+  // Tab 2 had no current display yet.
+  EXPECT_EQ(banc.Evenements, (std::vector<std::string>{"page O2", "affichage -"}));
+  EXPECT_EQ(banc.Barre->NombreBoutons(), 2);
+  banc.Evenements.clear();
+  banc.Cliquer(banc.Tab(1));
+  EXPECT_TRUE(banc.Evenements.empty());
+  banc.Groupe.Onglets[2]->SetActif(false);
+  banc.Barre->Actualiser(false);
+  EXPECT_FALSE(banc.Tab(2)->Enabled());
+  banc.Evenements.clear();
+  banc.Cliquer(banc.Tab(2));
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
+  EXPECT_TRUE(banc.Evenements.empty());
+}
+
+TEST(BarreOngletsTest, ARefusedActivationLeavesTabAndDisplayAndPressesTheCurrentButtonAgain) {
+  TBancBarre banc;
+  std::vector<std::string> demandes;
+  banc.Barre->OnQueryPageActivate = [&](TWinControl*, TObjetAffichage* O, bool& AActiver) {
+    demandes.push_back(TJournalEvenements::Nom(O));
+    AActiver = false;
+  };
+  banc.Evenements.clear();
+  TKvFlatBoutonImageOptim* second = banc.Barre->Bouton(1);
+  banc.Cliquer(second, {4, 4});
+  EXPECT_EQ(demandes, std::vector<std::string>{"A1.2"});
+  EXPECT_EQ(banc.Groupe.Onglets[0]->GetAffichages()->AffichageCourant(), banc.Groupe.Affichages[0][0]);
+  EXPECT_TRUE(banc.Barre->Bouton(0)->Down());
+  EXPECT_FALSE(second->Down());
+  banc.Cliquer(banc.Tab(2));
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[0]);
+  EXPECT_TRUE(banc.Evenements.empty());
+  // Granted: the display becomes current and is announced.
+  banc.Barre->OnQueryPageActivate = nullptr;
+  banc.Cliquer(banc.Barre->Bouton(1), {4, 4});
+  EXPECT_EQ(banc.Groupe.Onglets[0]->GetAffichages()->AffichageCourant(), banc.Groupe.Affichages[0][1]);
+  EXPECT_EQ(banc.Evenements, std::vector<std::string>{"affichage A1.2"});
+}
+
+TEST(BarreOngletsTest, DisablingTheBarClearsTheCurrentTabAndItsButtons) {
+  TBancBarre banc;
+  banc.Barre->SetEnabled(false);
+  EXPECT_EQ(banc.Courant(), nullptr);
+  EXPECT_EQ(banc.Barre->NombreBoutons(), 0);
+  EXPECT_FALSE(banc.Tab(0)->Enabled());
+  // Binding again while enabled, without a valid current tab: one is chosen without events.
+  banc.Barre->SetEnabled(true);
+  TJournalEvenements journal(banc.Groupe);
+  banc.Barre->SetOnglets(banc.Groupe.Groupe->Onglets());
+  EXPECT_NE(banc.Courant(), nullptr);
+  EXPECT_TRUE(journal.Entrees.empty());
+}
+
+TEST(BarreOngletsTest, RestingOnATabOpensItsMenuAtTheSixteenthTick) {
+  TBancBarre banc;
+  ASSERT_TRUE(ApplicationActive());
+  banc.Groupe.Affichages[1][0]->SetTextes(u"");
+  banc.CurseurSur(banc.Tab(1));
+  banc.Tab(1)->Perform(CM_MOUSEENTER);
+  EXPECT_TRUE(banc.Tab(1)->Survole());
+  const int64_t debut = banc.Horloge.Maintenant();
+  TSondeMenu sonde;
+  banc.Horloge.Avancer(1500);
+  EXPECT_FALSE(sonde.Vu);
+  banc.Horloge.Avancer(100);
+  ASSERT_TRUE(sonde.Vu);
+  EXPECT_EQ(sonde.Instant - debut, 1600);
+  EXPECT_EQ(sonde.Libelles, (std::vector<std::u16string>{u"A2.1 Oubli de la description !", u"Affichage 2.2"}));
+  banc.Application.ProcessMessages();
+  // Another tab right after: its menu opens at the first tick.
+  banc.CurseurSur(banc.Tab(2));
+  banc.Tab(2)->Perform(CM_MOUSEENTER);
+  EXPECT_FALSE(banc.Tab(1)->Survole());
+  const int64_t second = banc.Horloge.Maintenant();
+  TSondeMenu sonde2;
+  banc.Horloge.Avancer(100);
+  ASSERT_TRUE(sonde2.Vu);
+  EXPECT_EQ(sonde2.Instant - second, 100);
+  EXPECT_EQ(sonde2.Libelles, (std::vector<std::u16string>{u"Affichage 3.1", u"Affichage 3.2"}));
+  banc.Application.ProcessMessages();
+  // Leaving the tab stops the count.
+  QCursor::setPos(2000, 2000);
+  banc.Tab(2)->Perform(CM_MOUSEENTER);
+  banc.Tab(2)->Perform(CM_MOUSELEAVE);
+  EXPECT_FALSE(banc.Tab(2)->Survole());
+  EXPECT_EQ(TUTabTimer::Instance(false)->Onglet(), nullptr);
+  TSondeMenu sonde3;
+  banc.Horloge.Avancer(2000);
+  EXPECT_FALSE(sonde3.Vu);
+  banc.Application.ProcessMessages();
+}
+
+TEST(BarreOngletsTest, ARightClickOpensTheMenuAtOnceAndAMenuItemActivatesItsDisplay) {
+  TBancBarre banc;
+  banc.Evenements.clear();
+  TSondeMenu sonde([] {
+    TFenetreMenu* fenetre = TFenetreMenu::Courante();
+    fenetre->Perform(WM_KEYDOWN, VK_DOWN);
+    fenetre->Perform(WM_KEYDOWN, VK_DOWN);
+    fenetre->Perform(WM_KEYDOWN, VK_RETURN);
+  });
+  banc.Cliquer(banc.Tab(2), {6, 6}, Qt::RightButton);
+  banc.Application.ProcessMessages();
+  ASSERT_TRUE(sonde.Vu);
+  EXPECT_EQ(sonde.Instant, 0);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[2]);
+  EXPECT_EQ(banc.Groupe.Onglets[2]->GetAffichages()->AffichageCourant(), banc.Groupe.Affichages[2][1]);
+  EXPECT_EQ(banc.Evenements, (std::vector<std::string>{"page O3", "affichage A3.2"}));
+  EXPECT_TRUE(banc.Barre->Bouton(1)->Down());
+}
+
+TEST(BarreOngletsTest, AMenuOpenWhileTheCursorGoesElsewhereClosesAtTheNextTick) {
+  TBancBarre banc;
+  banc.CurseurSur(banc.Tab(1));
+  banc.Tab(1)->Perform(CM_MOUSEENTER);
+  bool ouvertApresTick = false;
+  TSondeMenu sonde([&] {
+    // On its tab the menu stays; elsewhere Escape is queued and closes it.
+    banc.Horloge.Avancer(100);
+    banc.Application.ProcessMessages();
+    ouvertApresTick = MenuVisible();
+    QCursor::setPos(2000, 2000);
+    banc.Horloge.Avancer(100);
+  });
+  banc.Horloge.Avancer(1600);
+  banc.Application.ProcessMessages();
+  ASSERT_TRUE(sonde.Vu);
+  EXPECT_TRUE(ouvertApresTick);
+  EXPECT_FALSE(MenuVisible());
+}
+
+TEST(BarreOngletsTest, FreeingTheHoveredTabMakesTheTimerForgetIt) {
+  TBancBarre banc;
+  banc.CurseurSur(banc.Tab(2));
+  banc.Tab(2)->Perform(CM_MOUSEENTER);
+  banc.Horloge.Avancer(300);
+  ASSERT_EQ(TUTabTimer::Instance(false)->Onglet(), banc.Tab(2));
+  banc.Groupe.Onglets[2]->Visible = false;
+  banc.Barre->Actualiser(false);
+  EXPECT_EQ(banc.Tab(2), nullptr);
+  EXPECT_EQ(TUTabTimer::Instance(false)->Onglet(), nullptr);
+  TSondeMenu sonde;
+  banc.Horloge.Avancer(3000);
+  EXPECT_FALSE(sonde.Vu);
+  // The same with a new binding and with the bar's end.
+  banc.CurseurSur(banc.Tab(1));
+  banc.Tab(1)->Perform(CM_MOUSEENTER);
+  banc.Barre->SetOnglets(banc.Groupe.Groupe->Onglets());
+  EXPECT_EQ(TUTabTimer::Instance(false)->Onglet(), nullptr);
+  banc.Tab(1)->Perform(CM_MOUSEENTER);
+  banc.BarrePropre.reset();
+  banc.Horloge.Avancer(3000);
+  EXPECT_EQ(TUTabTimer::Instance(false)->Onglet(), nullptr);
+  banc.Application.ProcessMessages();
+}
+
+TEST(BarreOngletsTest, TheMainBarInAzurMatchesItsReferencePicture) {
+  TBancBarre banc;
+  banc.Forme.Capturer();
+  const TBitmap image = banc.Forme.Capturer();
+  EXPECT_EQ(ComparerAReference(image, "onglets-barre-principale-azur.png"), "");
+}
+
+TEST(BarreOngletsTest, TabsArePackedLeftRightOrInAColumnInCollectionOrder) {
+  TApplication application;
+  QCursor::setPos(2000, 2000);
+  TGroupeEssai groupe;
+  struct TCas {
+    const char* Nom;
+    TLeftRight Alignement;
+    TOrientationGraphicTab Orientation;
+  };
+  for (const TCas& c : {TCas{"gauche", TLeftRight::taLeftJustify, TOrientationGraphicTab::OGT_Horizontal},
+                        TCas{"droite", TLeftRight::taRightJustify, TOrientationGraphicTab::OGT_Horizontal},
+                        TCas{"colonne", TLeftRight::taLeftJustify, TOrientationGraphicTab::OGT_Vertical}}) {
+    SCOPED_TRACE(c.Nom);
+    TCustomForm forme;
+    forme.SetBounds(0, 0, 500, 400);
+    TKvControleCollectionAffichage barre(&forme);
+    barre.Alignement = c.Alignement;
+    barre.Orientation = c.Orientation;
+    barre.SetBounds(0, 0, 500, c.Orientation == TOrientationGraphicTab::OGT_Vertical ? 400 : 23);
+    barre.SetObjetsAffichage(groupe.Groupe->Onglets());
+    ASSERT_EQ(barre.NombreOnglets(), 3);
+    // The list runs in reverse collection order.
+    EXPECT_EQ(barre.Onglet(0)->ObjetAffichage(), groupe.Onglets[2]);
+    const TGraphicTab* t[3] = {barre.GetGraphicsObjetAffichage(groupe.Onglets[0]), barre.GetGraphicsObjetAffichage(groupe.Onglets[1]),
+                               barre.GetGraphicsObjetAffichage(groupe.Onglets[2])};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t[i]->Width() >= 40 && t[i]->Height() >= 20, true);
+    switch (c.Orientation == TOrientationGraphicTab::OGT_Vertical ? 2 : c.Alignement == TLeftRight::taLeftJustify ? 0 : 1) {
+      case 0:
+        EXPECT_EQ(t[0]->Left(), 5);
+        // Overlapping by Chevauchement (5).
+        EXPECT_EQ(t[1]->Left(), t[0]->Left() + t[0]->Width() - 5);
+        EXPECT_EQ(t[2]->Left(), t[1]->Left() + t[1]->Width() - 5);
+        break;
+      case 1:
+        EXPECT_EQ(t[2]->Left() + t[2]->Width(), 495);
+        EXPECT_EQ(t[1]->Left() + t[1]->Width(), t[2]->Left() + 5);
+        EXPECT_EQ(t[0]->Left() + t[0]->Width(), t[1]->Left() + 5);
+        break;
+      default:
+        EXPECT_EQ(t[0]->Top(), 5);
+        EXPECT_EQ(t[1]->Top(), t[0]->Top() + t[0]->Height() - 5);
+        EXPECT_EQ(t[0]->Width(), 500);
+        break;
+    }
+    // Without a valid current object, binding chose one silently; it is the last one visited.
+    EXPECT_EQ(groupe.Groupe->Onglets()->OngletCourant(), groupe.Onglets[0]);
+    groupe.Groupe->Onglets()->SetOngletCourant(nullptr);
+  }
+}
