@@ -394,7 +394,11 @@ void THtmlDocument::DrawText(THtmlContent* ANode, const std::u16string& AText, c
     if (w <= largeurBornes && APos.X + w > ABounds.Right && !ANoWrap) NewLine(ABounds, APos);
     TRect r = Rect(APos.X, APos.Y + decalage, APos.X + std::min(w, largeurBornes), APos.Y + h + decalage);
     if (ShouldDraw()) {
-      c.TextRect(r, unite, DT_WORD_ELLIPSIS | DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX);
+      // Only a unit wider than the line needs its ellipsis; the others are drawn clipped to R.
+      if (w > largeurBornes)
+        c.TextRect(r, unite, DT_WORD_ELLIPSIS | DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX);
+      else
+        c.TextRect(r, r.Left, r.Top, unite);
       ANode->FRects.push_back(r);
     }
     if (w > largeurBornes) {
