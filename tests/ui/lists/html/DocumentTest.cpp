@@ -174,7 +174,9 @@ TEST(DocumentTest, SizesOfTheStyles) {
   for (const TCas& c : cas) {
     int taille = 0;
     EXPECT_EQ(ParseSize(c.Texte, c.Reference, taille), c.Lu) << std::string(c.Texte.begin(), c.Texte.end());
-    if (c.Lu) EXPECT_EQ(taille, c.Taille) << std::string(c.Texte.begin(), c.Texte.end());
+    if (c.Lu) {
+      EXPECT_EQ(taille, c.Taille) << std::string(c.Texte.begin(), c.Texte.end());
+    }
   }
   const struct {
     std::u16string Html;
