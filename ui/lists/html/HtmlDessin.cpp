@@ -309,6 +309,8 @@ void THtmlDocument::DrawInLine(THtmlInLine* ANode, const TRect& ABounds, int& AM
       if (BlockBreak(ANode, ABounds, APos)) ANode->FRects.front().Bottom = APos.Y + 2;
       break;
     case hiHr: {
+      // The rule takes a line of its own, never one that already holds text.
+      LineBreakIfNotAtStart(ANode, ABounds, APos);
       const int y1 = APos.Y + 2;
       NewLine(ABounds, APos);
       if (ShouldDraw()) {

@@ -523,8 +523,9 @@ void THtmlDocument::ParseAttributes(THtmlContent* ANode, size_t ADebut, size_t A
     ++p;
     const int attribut = Indice(NomsAttributs, nom);
     if (attribut >= 0 && !ParseAttributeValue(ANode, attribut, p, AFin)) return;
-    const size_t fin = s.find(u'"', p);
-    if (fin == std::u16string::npos || fin >= AFin) return;
+    // The closing quote is looked for inside the tag only.
+    const size_t fin = size_t(std::find(s.begin() + std::ptrdiff_t(p), s.begin() + std::ptrdiff_t(AFin), u'"') - s.begin());
+    if (fin >= AFin) return;
     p = fin + 1;
   }
 }

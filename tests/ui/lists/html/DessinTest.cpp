@@ -239,3 +239,31 @@ TEST(DessinTest, HostileDocumentsDrawWithinBounds) {
     EXPECT_NO_THROW(essai.Dessiner());
   }
 }
+
+TEST(DessinTest, BlocksPlaceTheirContent) {
+  TEssai essai(u"");
+  const int h = essai.Canvas.TextHeight(u"M");
+  essai.Canvas.Font.Size = 16;
+  essai.Canvas.Font.Style = fsBold;
+  const int h1 = essai.Canvas.TextHeight(u"M");
+  essai.Canvas.Font = TFont{};
+  const struct {
+    std::u16string Html;
+    std::u16string Texte;
+    TPoint Coin;
+  } cas[] = {
+      // A quotation is narrowed by three line heights on each side, after an empty line.
+      {u"<blockquote>cite</blockquote>", u"cite", {2 + 3 * h, 2 + h + 2}},
+      // A heading's line is as tall as its own font.
+      {u"<h1>Titre</h1>apres", u"apres", {2, 2 + 2 * (h + 2) + h1 + 2 - (h + 2)}},
+      {u"a<br>b", u"b", {2, 2 + h + 2}},
+      {u"a<hr>b", u"b", {2, 2 + 2 * (h + 2)}},
+  };
+  for (const auto& c : cas) {
+    TEssai e(c.Html);
+    e.Dessiner();
+    ASSERT_NE(e.Texte(c.Texte), nullptr);
+    const TRect r = e.Texte(c.Texte)->Rects().at(0);
+    EXPECT_EQ((TPoint{r.Left, r.Top}), c.Coin) << std::string(c.Html.begin(), c.Html.end());
+  }
+}
