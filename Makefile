@@ -68,6 +68,7 @@ FUZZ_CIBLES = fuzz_formateurs:seeds fuzz_netbase:seeds-netbase fuzz_trames:seeds
 FUZZ_CIBLES += fuzz_replication:seeds-replication
 FUZZ_CIBLES += fuzz_baseutilisateurs:seeds-baseutilisateurs
 FUZZ_CIBLES += fuzz_serveur:seeds-serveur
+FUZZ_CIBLES += fuzz_html:seeds-html
 # The parsers of what clients send (HTTP texts, SOAP envelopes, scripts, frames and announcements)
 # take inputs up to 1 MiB from the start: each input must end within the time-out (room left for a
 # loaded machine), and each target runs at most a minute.

@@ -157,6 +157,34 @@ TEntitesHtml::TEntitesHtml() {
       {8224, u"dagger"}, {8225, u"Dagger"}, {8226, u"bull"}, {8230, u"hellip"},
       {8240, u"permil"}, {8249, u"lsaquo"}, {8250, u"rsaquo"}, {8364, u"euro"},
       {8482, u"trade"},
+      // Greek letters.
+      {913, u"Alpha"}, {914, u"Beta"}, {915, u"Gamma"}, {916, u"Delta"}, {917, u"Epsilon"}, {918, u"Zeta"},
+      {919, u"Eta"}, {920, u"Theta"}, {921, u"Iota"}, {922, u"Kappa"}, {923, u"Lambda"}, {924, u"Mu"},
+      {925, u"Nu"}, {926, u"Xi"}, {927, u"Omicron"}, {928, u"Pi"}, {929, u"Rho"}, {931, u"Sigma"},
+      {932, u"Tau"}, {933, u"Upsilon"}, {934, u"Phi"}, {935, u"Chi"}, {936, u"Psi"}, {937, u"Omega"},
+      {945, u"alpha"}, {946, u"beta"}, {947, u"gamma"}, {948, u"delta"}, {949, u"epsilon"}, {950, u"zeta"},
+      {951, u"eta"}, {952, u"theta"}, {953, u"iota"}, {954, u"kappa"}, {955, u"lambda"}, {956, u"mu"},
+      {957, u"nu"}, {958, u"xi"}, {959, u"omicron"}, {960, u"pi"}, {961, u"rho"}, {962, u"sigmaf"},
+      {963, u"sigma"}, {964, u"tau"}, {965, u"upsilon"}, {966, u"phi"}, {967, u"chi"}, {968, u"psi"},
+      {969, u"omega"}, {977, u"thetasym"}, {978, u"upsih"}, {982, u"piv"},
+      // Spaces and joiners, general punctuation, letter-like symbols.
+      {8194, u"ensp"}, {8195, u"emsp"}, {8201, u"thinsp"}, {8204, u"zwnj"}, {8205, u"zwj"}, {8206, u"lrm"},
+      {8207, u"rlm"}, {8242, u"prime"}, {8243, u"Prime"}, {8254, u"oline"}, {8260, u"frasl"},
+      {8465, u"image"}, {8472, u"weierp"}, {8476, u"real"}, {8501, u"alefsym"},
+      // Arrows.
+      {8592, u"larr"}, {8593, u"uarr"}, {8594, u"rarr"}, {8595, u"darr"}, {8596, u"harr"}, {8629, u"crarr"},
+      {8656, u"lArr"}, {8657, u"uArr"}, {8658, u"rArr"}, {8659, u"dArr"}, {8660, u"hArr"},
+      // Mathematical operators.
+      {8704, u"forall"}, {8706, u"part"}, {8707, u"exist"}, {8709, u"empty"}, {8711, u"nabla"}, {8712, u"isin"},
+      {8713, u"notin"}, {8715, u"ni"}, {8719, u"prod"}, {8721, u"sum"}, {8722, u"minus"}, {8727, u"lowast"},
+      {8730, u"radic"}, {8733, u"prop"}, {8734, u"infin"}, {8736, u"ang"}, {8743, u"and"}, {8744, u"or"},
+      {8745, u"cap"}, {8746, u"cup"}, {8747, u"int"}, {8756, u"there4"}, {8764, u"sim"}, {8773, u"cong"},
+      {8776, u"asymp"}, {8800, u"ne"}, {8801, u"equiv"}, {8804, u"le"}, {8805, u"ge"}, {8834, u"sub"},
+      {8835, u"sup"}, {8836, u"nsub"}, {8838, u"sube"}, {8839, u"supe"}, {8853, u"oplus"}, {8855, u"otimes"},
+      {8869, u"perp"}, {8901, u"sdot"},
+      // Technical symbols, the lozenge and the card suits.
+      {8968, u"lceil"}, {8969, u"rceil"}, {8970, u"lfloor"}, {8971, u"rfloor"}, {9001, u"lang"}, {9002, u"rang"},
+      {9674, u"loz"}, {9824, u"spades"}, {9827, u"clubs"}, {9829, u"hearts"}, {9830, u"diams"},
   };
   for (const auto& a : Autres) SetVal(a.Code, String(u"&") + a.Nom + u";");
 }

@@ -43,8 +43,9 @@ class TEntitesXml : public TEntitesSgml {
   TEntitesXml();
 };
 
-// The named entities of HTML 4 for Latin-1 (160 to 255) and the common typographic characters
-// (quotes, dashes, bullet, ellipsis, euro, trade mark...).
+// The 252 named character entities of HTML 4: Latin-1 (160 to 255), the Greek letters, the
+// punctuation, letter-like, arrow, mathematical and technical symbols, the lozenge and card suits,
+// and the special characters (ligatures, quotes, dashes, spaces and joiners, euro...).
 class TEntitesHtml : public TEntitesSgml {
   DECLARE_CLASS(TEntitesHtml, TEntitesSgml)
 

@@ -68,3 +68,28 @@ TEST(EntitesSgml, NonEncodableCharactersBecomeEntities) {
 }
 
 }  // namespace
+
+TEST(EntitesSgml, TheHtmlTableHoldsTheEntitiesOfEveryFamily) {
+  const TEntitesHtml html;
+  const struct {
+    const char16_t* Nom;
+    Cardinal Code;
+  } cas[] = {
+      {u"&quot;", 34},    {u"&nbsp;", 160},    {u"&yuml;", 255},   {u"&OElig;", 338},  {u"&fnof;", 402},
+      {u"&Alpha;", 913},  {u"&Omega;", 937},   {u"&sigmaf;", 962}, {u"&piv;", 982},    {u"&ensp;", 8194},
+      {u"&zwj;", 8205},   {u"&rlm;", 8207},    {u"&Prime;", 8243}, {u"&frasl;", 8260}, {u"&weierp;", 8472},
+      {u"&alefsym;", 8501}, {u"&crarr;", 8629}, {u"&hArr;", 8660}, {u"&forall;", 8704}, {u"&sdot;", 8901},
+      {u"&lceil;", 8968}, {u"&rang;", 9002},   {u"&loz;", 9674},   {u"&spades;", 9824}, {u"&diams;", 9830},
+      {u"&euro;", 8364},
+  };
+  for (const auto& c : cas) {
+    Cardinal code = 0;
+    EXPECT_TRUE(html.CodeDeLEntite(c.Nom, code)) << String(c.Nom).size();
+    EXPECT_EQ(code, c.Code);
+    EXPECT_EQ(html.EntiteDuCaractere(c.Code), c.Nom);
+  }
+  // Names are case-sensitive: "&Alpha;" and "&alpha;" are two letters, "&ALPHA;" none.
+  Cardinal code = 0;
+  EXPECT_FALSE(html.CodeDeLEntite(u"&ALPHA;", code));
+  EXPECT_EQ(DecoderEntites(u"&alpha;&Alpha;&hearts;", html, false), u"αΑ♥");
+}

@@ -132,7 +132,7 @@ TEST(CourrierHtml, FormsAddressesAndCollectsEachRecipientOnce) {
 TEST(CourrierHtml, KeepsTheHtmlInUsAsciiWithEntities) {
   TCourrierHtml c(u"S");
   c.SetContenuHtml(u"<p>Été 5 € Ω &amp;</p>");
-  EXPECT_EQ(c.SectionHtml()->Contenu(), u"<p>&Eacute;t&eacute; 5 &euro; &#937; &amp;</p>");
+  EXPECT_EQ(c.SectionHtml()->Contenu(), u"<p>&Eacute;t&eacute; 5 &euro; &Omega; &amp;</p>");
   EXPECT_EQ(c.ContenuHtml(), u"<p>Été 5 € Ω &amp;</p>");
   EXPECT_EQ(TCourrierHtml::DebutHTML(u"A & B").find(u"<title>A &amp; B</title>") != String::npos, true);
   EXPECT_THROW(c.Section(3), ERangeError);

@@ -167,6 +167,24 @@ void OuvrirDocument(const std::string& AUrlOuChemin) {
   Lanceur().Liberer(Lanceur().Demarrer(CommandeOuvrir(AUrlOuChemin)));
 }
 
+bool LienWebOuvrable(const std::string& AUrl) {
+  const size_t deuxPoints = AUrl.find(':');
+  if (deuxPoints == std::string::npos) return false;
+  std::string schema = AUrl.substr(0, deuxPoints);
+  for (char& c : schema)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  const std::string reste = AUrl.substr(deuxPoints + 1);
+  if (schema == "mailto") return !reste.empty();
+  if (schema != "http" && schema != "https") return false;
+  return reste.size() > 2 && reste.compare(0, 2, "//") == 0 && reste[2] != '/';
+}
+
+bool OuvrirLienWeb(const std::string& AUrl) {
+  if (!LienWebOuvrable(AUrl)) return false;
+  OuvrirDocument(AUrl);
+  return true;
+}
+
 void ExplorerDossier(const std::string& AChemin) { OuvrirDocument(AChemin); }
 
 TIdProcessus DemarrerEleve(const TCommande& ACommande) { return Lanceur().Demarrer(CommandeEleve(ACommande)); }

@@ -54,6 +54,13 @@ TCommande CommandeEleve(const TCommande& ACommande);
 
 // Opens a URL or a file with the desktop's opener, without waiting.
 void OuvrirDocument(const std::string& AUrlOuChemin);
+// The one rule web links follow (links of HTML texts, message boxes, help menus): only "http://",
+// "https://" (with a host) and "mailto:" (with an address) targets are opened, the scheme in any
+// case; anchors, file paths and every other scheme are not.
+bool LienWebOuvrable(const std::string& AUrl);
+// Opens the link with the desktop's opener when the rule allows it, without waiting; false, with
+// nothing started, when it does not.
+bool OuvrirLienWeb(const std::string& AUrl);
 // Opens a folder in the desktop's file manager, without waiting.
 void ExplorerDossier(const std::string& AChemin);
 // Starts the program elevated through pkexec (which asks the user) and returns the process.

@@ -58,6 +58,25 @@ TEST(LanceurTest, TargetsThatWouldReadAsOptionsOrHoldControlCharactersAreRefused
   EXPECT_TRUE(avec.Double->Commandes.empty());
 }
 
+TEST(LanceurTest, OnlyWebLinksAreOpenedAsLinks) {
+  const struct {
+    const char* Url;
+    bool Ouvert;
+  } cas[] = {
+      {"https://exemple.fr/page?a=1", true}, {"HTTP://exemple.fr", true}, {"mailto:nom@exemple.fr", true},
+      {"#haut", false}, {"file:///etc/passwd", false}, {"/etc/passwd", false}, {"javascript:alert(1)", false},
+      {"ftp://exemple.fr", false}, {"https:", false}, {"https:///etc/passwd", false}, {"mailto:", false},
+      {"smb://serveur/partage", false}, {"", false}, {"-https://x", false},
+  };
+  for (const auto& c : cas) {
+    TAvecDouble avec;
+    EXPECT_EQ(OuvrirLienWeb(c.Url), c.Ouvert) << c.Url;
+    const std::vector<TCommande> attendues =
+        c.Ouvert ? std::vector<TCommande>{{"xdg-open", {c.Url}, {}}} : std::vector<TCommande>{};
+    EXPECT_EQ(avec.Double->Commandes, attendues) << c.Url;
+  }
+}
+
 TEST(LanceurTest, TheSystemLauncherRunsRealProgramsAndReadsTheirExitCodes) {
   auto lanceur = CreerLanceurSysteme();
   int code = -1;
