@@ -93,6 +93,23 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
     C.Brush.Style = TBrushStyle::bsSolid;
     C.Brush.Color = Teinte(7);
     C.FillRect(Rect(2, 6, 11, 8));
+  } else if (ANom == u"CocheVerte" || ANom == u"CocheGrise") {
+    // A tick, green when on, grey when inherited.
+    C.Pen.Color = ANom == u"CocheVerte" ? TColor(0x00A000) : Teinte(6);
+    C.Pen.Width = 2;
+    C.MoveTo(3, 8);
+    C.LineTo(7, 12);
+    C.LineTo(13, 3);
+  } else if (ANom == u"CocheCroixRouge" || ANom == u"CocheCroixGrise") {
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(1, 1, 15, 15);
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Pen.Color = ANom == u"CocheCroixRouge" ? TColor(0x0000D0) : Teinte(6);
+    C.Pen.Width = 2;
+    C.MoveTo(4, 4);
+    C.LineTo(12, 12);
+    C.MoveTo(12, 4);
+    C.LineTo(4, 12);
   } else {
     throw std::invalid_argument("Image nommée inconnue");
   }
@@ -226,6 +243,22 @@ TBitmap DessinerCurseur(const std::u16string& ANom) {
   return image;
 }
 
+const std::vector<std::u16string>& NomsImagesSimples() {
+  static const std::vector<std::u16string> noms{u"CocheVerte", u"CocheGrise", u"CocheCroixRouge", u"CocheCroixGrise"};
+  return noms;
+}
+
+TBitmap DessinerImageSimple(const std::u16string& ANom) {
+  TBitmap image(KCote, KCote);
+  TCanvas& c = image.Canvas();
+  c.Brush.Color = clFuchsia;
+  c.FillRect(Rect(0, 0, KCote, KCote));
+  Dessiner(c, ANom);
+  image.LibererCanvas();
+  RendreMagentaTransparent(image);
+  return image;
+}
+
 void GenererModuleImages(const std::string& ADossier) {
   const std::filesystem::path dossier(ADossier);
   for (const std::u16string& nom : NomsImagesStandard()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
@@ -236,4 +269,5 @@ void GenererModuleImages(const std::string& ADossier) {
     RendreMagentaTransparent(image);
     EcrireModule(dossier / "RCDATA", nom, image);
   }
+  for (const std::u16string& nom : NomsImagesSimples()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
 }
