@@ -28,6 +28,10 @@ const std::vector<std::u16string>& NomsImagesPng();
 // drawing is magenta): the check marks of the lists.
 const std::vector<std::u16string>& NomsImagesSimples();
 TBitmap DessinerImageSimple(const std::u16string& ANom);
+// The tool buttons of the lists (six states side by side, as the standard pictures) and the
+// picture of their sort cursors ("TriCurseur", 9 × 9 on magenta).
+const std::vector<std::u16string>& NomsImagesListes();
+TBitmap DessinerCurseurTri();
 // Writes the standard pictures into ADossier/BITMAP/, the PNG pictures into ADossier/RCDATA/ and
-// every cursor into ADossier/CURSOR/ (PNG); the single pictures into ADossier/RCDATA/.
+// every cursor into ADossier/CURSOR/ (PNG); the single pictures into ADossier/RCDATA/, the lists' pictures into ADossier/BITMAP/.
 void GenererModuleImages(const std::string& ADossier);
