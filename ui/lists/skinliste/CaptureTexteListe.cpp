@@ -94,7 +94,7 @@ void CaptureTexteListe(TQuilloCustomAbstractList& AListe, char16_t ASeparateur, 
     int64_t gauche = 0;
     for (int col = 0; col < ANbColonnes && gauche < KClientCapture; ++col) {
       const int largeur = AListe.GetColWidths(col);
-      TListQuilloDrawState etat = row < fixesLignes || col < fixesColonnes ? gdFixed : 0;
+      TListQuilloDrawState etat = row < fixesLignes || col < fixesColonnes ? TListQuilloDrawState(gdFixed) : 0u;
       if (row >= fixesLignes - 1 && !sansSelection && AListe.LigneSelectionnee(numeroDonnees)) etat |= gdSelected;
       const TRect ou = Rect(int(gauche), int(haut), int(gauche) + largeur, int(haut) + hauteur);
       canvas.ViderInfos();

@@ -8,6 +8,7 @@
 #include "application/traduction/ChangementDeLangue.h"
 #include "application/traduction/ModuleDeRessources.h"
 #include "foundation/support/String.h"
+#include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/ressources/Ressources.h"
 #include "resources/images/ImagesNommees.h"
 #include "tests/ui/controls/skins/OutilsTest.h"

@@ -2,6 +2,7 @@
 // A skinned list panel on a real form (offscreen), over the resource module of the tests, with
 // named columns whose cells write "<column> <row>" (titles: the column's name).
 #include <QTest>
+#include <QWidget>
 
 #include <string>
 

@@ -33,7 +33,9 @@ TEST(KvSkinListe, TheInnerListFollowsTheStripsAndTheSortBandAndOnlyBothStripsRou
     EXPECT_EQ(p.Liste().BoundsRect(), c.Liste) << int(c.Barres) << " " << c.NombreTris;
     IArrondissable& a = p;
     EXPECT_EQ(a.GetCoinsArrondis(), c.Coins);
-    if (c.Coins != 0) EXPECT_EQ(a.GetRayonCourbure(), 8);
+    if (c.Coins != 0) {
+      EXPECT_EQ(a.GetRayonCourbure(), 8);
+    }
     EXPECT_EQ(p.BandeTri().Visible(), c.NombreTris > 0);
   }
 }
