@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/support/String.h"
+#include "platform/vcl/controles/Form.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/dialogues/Clipboard.h"
 #include "platform/vcl/standard/GestionBulles.h"
@@ -235,7 +236,7 @@ void TKvSkinListe::Disposer() {
   const int b = FBandeTri->Visible() ? KHauteurBandeTri : 0;
   const int s = FBandeTri->Visible() ? 1 : 0;
   FBandeTri->SetBounds(1, 1, W - 2, b);
-  FAscenseurV->SetBounds(W - v, b + s, v, H - h - (FBandeTri->Visible() ? b + 1 : 0));
+  FAscenseurV->SetBounds(W - v, b + s, v, H - h - GetHauteurBandeTri());
   FAscenseurH->SetBounds(0, H - h, W - v, h);
   const int haut = b + s + 1;
   FListe->SetBounds(1, haut, v != 0 ? W - 18 : W - 2, h != 0 ? H - haut - 17 : H - haut - 1);
@@ -294,6 +295,45 @@ int TKvSkinListe::AjouterColonneProcedures(const std::u16string& ANom, int ALarg
 void TKvSkinListe::InitialiserNbLignes(int ANbLignes, int AMode, int ALigneTop) {
   FListe->InitialiserNbLignes(ANbLignes, AMode, ALigneTop);
   FAscenseurV->ActualiserAscenseur();
+}
+
+void TKvSkinListe::ViderColonnes(bool AMasquer, Ref<IRestaurationVisibilite>& ARestauration) {
+  ARestauration = nullptr;
+  if (AMasquer && Visible()) {
+    ARestauration = Ref<IRestaurationVisibilite>(Creer<TRestaurationVisibilite>(this));
+    Hide();
+  }
+  FListe->ViderColonnes();
+}
+
+int TKvSkinListe::GetLargeurHorsColonnes() {
+  const TInfosDessinListe infos = FListe->CalculerInfosDessin();
+  const int lignes = std::max(0, FListe->ColCount() - 1) * infos.Horz.EffectiveLineWidth;
+  const int strip = FAscenseurV->Visible() ? FAscenseurV->Width() : 1;
+  return 1 + lignes + strip + (FListe->BorderStyle() == TListBorderStyle::bsSingle ? 4 : 0);
+}
+
+int TKvSkinListe::GetLargeurIdeale() {
+  int colonnes = 0;
+  for (int c = 0; c < FListe->ColCount(); ++c) colonnes += FListe->GetColWidths(c);
+  return GetLargeurHorsColonnes() + colonnes;
+}
+
+int TKvSkinListe::GetLargeurColIdealeParNum(int ANumero) {
+  return Width() + FListe->GetLargeurColParNum(ANumero) - GetLargeurIdeale();
+}
+
+int TKvSkinListe::GetLargeurColIdealeParNom(const std::u16string& ANom) {
+  const int numero = FListe->GetNumColParNom(ANom);
+  return numero <= 0 ? 0 : GetLargeurColIdealeParNum(numero);
+}
+
+int TKvSkinListe::GetHauteurBandeTri() const { return FBandeTri->Visible() ? FBandeTri->Height() + 1 : 0; }
+
+void TKvSkinListe::ChangeScale(int AM, int AD) {
+  if (AD == 0) return;
+  for (int c = 0; c < FListe->ColCount(); ++c) FListe->SetColWidths(c, MulDiv(FListe->GetColWidths(c), AM, AD));
+  for (int r = 0; r < FListe->RowCount(); ++r) FListe->SetRowHeights(r, MulDiv(FListe->GetRowHeights(r), AM, AD));
 }
 
 bool TKvSkinListe::GetNomColParX(int X, std::u16string& ANom) const {

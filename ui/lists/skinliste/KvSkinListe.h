@@ -17,6 +17,8 @@
 #include "ui/lists/skinliste/AscenseurListe.h"
 #include "ui/lists/skinliste/CaptureTexteListe.h"
 
+#include "foundation/objets/ObjetInterfacable.h"
+
 class TCurseurTri;
 class TKvSkinPopupMenu;
 
@@ -67,6 +69,31 @@ class TInfosZoneLibre {
   bool FVisible = false;
 };
 
+// Given back by ViderColonnes: released, it shows the panel again if it was visible.
+struct IRestaurationVisibilite : IInterface {
+  DECLARE_IID(IRestaurationVisibilite, "{8F501CE5-6872-4F4D-82CB-641314658003}")
+};
+
+class TRestaurationVisibilite : public TObjetInterfacable, public IRestaurationVisibilite {
+  DECLARE_CLASS(TRestaurationVisibilite, TObjetInterfacable)
+  INTERFACES(TRestaurationVisibilite, TObjetInterfacable, IRestaurationVisibilite)
+
+ public:
+  explicit TRestaurationVisibilite(TWinControl* AControle)
+      : TObjetInterfacable(true), FControle(AControle), FVisible(AControle->Visible()) {}
+
+ protected:
+  ~TRestaurationVisibilite() override {
+    if (FVisible) FControle->Show();
+  }
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  TWinControl* FControle;
+  bool FVisible;
+};
+
 class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
   INTERFACES_COMPOSANT(TKvSkinListe, ISkinnable, IArrondissable)
   FORWARD_SKINNABLE(FKvSkinInformations)
@@ -103,6 +130,18 @@ class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
                                TInfoColonneCallbacks::TQuilloDrawCellProc ADrawCellCreation,
                                TInfoColonneCallbacks::TQuilloDrawCellProc ADrawCellTitre);
   void InitialiserNbLignes(int ANbLignes, int AMode, int ALigneTop);
+  // Removes every column; with AMasquer a visible panel is hidden first and ARestauration shows
+  // it again when released (the columns are rebuilt meanwhile without repainting one by one).
+  void ViderColonnes(bool AMasquer, Ref<IRestaurationVisibilite>& ARestauration);
+  // 1 + the columns and their lines + the right strip (1 without it) + 4 with a single border.
+  int GetLargeurIdeale();
+  int GetLargeurHorsColonnes();
+  // The width column ANumero must take for the columns to fill the panel; 0 for an unknown name.
+  int GetLargeurColIdealeParNum(int ANumero);
+  int GetLargeurColIdealeParNom(const std::u16string& ANom);
+  int GetHauteurBandeTri() const;
+  // Column widths and row heights multiplied by AM / AD (as MulDiv rounds).
+  void ChangeScale(int AM, int AD);
 
   // Tool buttons of the right strip.
   bool AvecBouton(TBoutonListe AGenre) const { return FAscenseurV->AvecBouton(AGenre); }

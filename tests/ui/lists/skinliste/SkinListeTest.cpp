@@ -129,3 +129,46 @@ TEST(KvSkinListe, AMoveRequestIsRefusedUnderAHiddenParent) {
   e.Fiche.Hide();
   EXPECT_FALSE(p.Liste().SurRequeteDeplacement(&p.Liste(), {0, 2}));
 }
+
+TEST(KvSkinListe, TheIdealColumnWidthFillsThePanelAndAnUnknownNameHasNone) {
+  TSkinListeEssai e(5);
+  TKvSkinListe& p = *e.Panneau;
+  EXPECT_EQ(p.GetLargeurColIdealeParNom(u"inconnue"), 0);
+  // Four columns of 60 and three lines, the right strip (17), 1: the panel is 300 wide.
+  EXPECT_EQ(p.GetLargeurIdeale(), 1 + 4 * 60 + 3 + 17);
+  EXPECT_EQ(p.GetLargeurHorsColonnes(), 1 + 3 + 17);
+  const int ideale = p.GetLargeurColIdealeParNom(u"D");
+  EXPECT_EQ(ideale, 300 + 60 - p.GetLargeurIdeale());
+  p.Liste().SetLargeurColParNom(u"D", ideale);
+  EXPECT_EQ(p.GetLargeurIdeale(), p.Width());
+}
+
+TEST(KvSkinListe, EmptyingTheColumnsHiddenShowsThePanelAgainWhenTheRestorationGoes) {
+  TSkinListeEssai e(5);
+  TKvSkinListe& p = *e.Panneau;
+  e.Montrer();
+  Ref<IRestaurationVisibilite> restauration;
+  p.ViderColonnes(true, restauration);
+  ASSERT_TRUE(restauration);
+  EXPECT_FALSE(p.Visible());
+  EXPECT_EQ(p.Liste().GetNbColonnes(), 0);
+  p.AjouterColonneProcedures(u"X", 40, u"", nullptr, nullptr, nullptr, nullptr);
+  restauration = nullptr;
+  EXPECT_TRUE(p.Visible());
+  // Not asked to hide, or hidden already: nothing to restore.
+  p.ViderColonnes(false, restauration);
+  EXPECT_FALSE(restauration);
+  p.Hide();
+  p.ViderColonnes(true, restauration);
+  EXPECT_FALSE(restauration);
+}
+
+TEST(KvSkinListe, ScalingMultipliesEveryColumnWidthAndRowHeight) {
+  TSkinListeEssai e(3);
+  TKvSkinListe& p = *e.Panneau;
+  p.Liste().SetRowHeights(2, 30);
+  p.ChangeScale(3, 2);
+  EXPECT_EQ(p.Liste().GetColWidths(0), 90);
+  EXPECT_EQ(p.Liste().GetRowHeights(1), 36);
+  EXPECT_EQ(p.Liste().GetRowHeights(2), 45);
+}
