@@ -24,9 +24,12 @@ class CacheImages : public ::testing::Test {
   void SetUp() override {
     FDossier = fs::temp_directory_path() / ("cache-images-" + std::to_string(::getpid()));
     fs::remove_all(FDossier);
+    // The binary's shared module stays the program's; the pictures of the test come from a
+    // language module, searched first.
+    InstallerModuleRessources();
     Ecrire("principal", "RCDATA", u"CocheGrise", DessinerImageSimple(u"CocheGrise"));
     Ecrire("principal", "BITMAP", u"CocheGrise", DessinerImageSimple(u"CocheVerte"));
-    TRessources::Instance().SetModulePrincipal(TModuleRessources::OuvrirDossier((FDossier / "principal").string()));
+    TRessources::Instance().SetModuleLangue(TModuleRessources::OuvrirDossier((FDossier / "principal").string()));
     std::ofstream(FDossier / "fr.res", std::ios::binary)
         << TModuleDeRessources::Composer({{"CHAINES", ComposerChaines({{u"Essai_RS_Texte", u"Texte"}})}});
     FLangue = std::make_unique<TChangementDeLangue>(Utf8Decode(FDossier.string() + "/"), u"Programme.lng");
@@ -35,7 +38,7 @@ class CacheImages : public ::testing::Test {
   void TearDown() override {
     FCache = nullptr;
     FLangue.reset();
-    TRessources::Instance().Vider();
+    TRessources::Instance().SetModuleLangue(nullptr);
     fs::remove_all(FDossier);
   }
   void Ecrire(const std::string& AModule, const std::string& AGenre, const std::u16string& ANom, const TBitmap& AImage) {

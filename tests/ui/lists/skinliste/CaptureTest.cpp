@@ -14,6 +14,7 @@
 #include "ui/lists/grille/QuilloDrawAbstractList.h"
 #include "ui/lists/skinliste/CanvasExportCSV.h"
 #include "ui/lists/skinliste/CaptureTexteListe.h"
+#include "tests/ui/controls/skins/OutilsTest.h"
 
 namespace {
 
@@ -160,18 +161,15 @@ namespace {
 // its own.
 struct TCacheEssai {
   TCacheEssai() {
+    // The binary's shared module holds the check marks.
+    InstallerModuleRessources();
     Dossier = std::filesystem::temp_directory_path() / ("capture-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(Dossier);
-    GenererModuleImages(Dossier.string());
-    TRessources::Instance().SetModulePrincipal(TModuleRessources::OuvrirDossier(Dossier.string()));
     Langue = std::make_unique<TChangementDeLangue>(Utf8Decode(Dossier.string() + "/"), u"Programme.lng");
     Cache = Ref<TGestionCacheImages>(Creer<TGestionCacheImages>(Langue.get()));
   }
   ~TCacheEssai() {
     Cache = nullptr;
     Langue.reset();
-    TRessources::Instance().Vider();
-    std::filesystem::remove_all(Dossier);
   }
   std::filesystem::path Dossier;
   std::unique_ptr<TChangementDeLangue> Langue;
