@@ -6,6 +6,7 @@
 #include "application/traduction/ChangementDeLangue.h"
 #include "controleur/comm/ComposantsServeurControleur.h"
 #include "controleur/demarrage/Programme.h"
+#include "controleur/interface/ComposantsInterfaceControleur.h"
 #include "controleur/internet/ComposantsInternetControleur.h"
 #include "controleur/web/ComposantsWebControleur.h"
 #include "foundation/support/Exception.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
   EnregistrerComposantsWebControleur();
   EnregistrerComposantsServeurControleur(std::cin);
   EnregistrerComposantsInternetControleur();
+  EnregistrerComposantsInterfaceControleur();
   return ExecuterControleur();
 }

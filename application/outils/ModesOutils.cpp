@@ -1,6 +1,5 @@
 #include "application/outils/ModesOutils.h"
 
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -32,19 +31,6 @@ String NomExecutable() {
   const String chemin = CheminExecutable();
   const std::size_t barre = chemin.find_last_of(u'/');
   return barre == String::npos ? chemin : chemin.substr(barre + 1);
-}
-
-// A display the window can really use: Qt ends the process when it cannot reach the X server
-// named by DISPLAY (common under sudo), so that one is tried first; without it, the console.
-bool AffichageJoignable() {
-  if (!AffichageDisponible()) return false;
-  const char* plateforme = std::getenv("QT_QPA_PLATFORM");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((plateforme != nullptr && *plateforme != 0) || (wayland != nullptr && *wayland != 0)) return true;
-  xcb_connection_t* connexion = xcb_connect(nullptr, nullptr);
-  const bool joignable = xcb_connection_has_error(connexion) == 0;
-  xcb_disconnect(connexion);
-  return joignable;
 }
 
 // A request that changes something, rather than only showing pages.

@@ -12,6 +12,7 @@
 #include "foundation/parametres/JournalParametres.h"
 #include "foundation/parametres/OptionsWrappers.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/controles/Interface.h"
 
 TypeModeExecution ModeExecution(const String& APremierArgument) {
   if (APremierArgument == u"CONFIG_ADMIN_WINDOWS") return ME_ConfigAdminWindows;
@@ -78,6 +79,10 @@ int ExecuterControleur() {
   // object exists.
   DefinirJournalParametres([](const String& ALigne) { JournaliserApplication(ALigne); });
   ChargerFichiersOptions();
+  // With a display it can reach and outside service mode, the run gets its widget application
+  // before the application object makes its loop (the components start-up creates with a display
+  // draw); a service, or a run without display, keeps the Qt Core application.
+  if (!TApplicationCommuneGraphique::SansAffichage() && AffichageJoignable()) InitialiserInterface();
   DefinirInstance(CreerApplicationControleur());
   TApplicationKelvane* application = GetApplicationKelvane();
   application->Execute();

@@ -93,6 +93,66 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
     C.Brush.Style = TBrushStyle::bsSolid;
     C.Brush.Color = Teinte(7);
     C.FillRect(Rect(2, 6, 11, 8));
+  } else if (ANom == u"ClefPourListe") {
+    C.Ellipse(1, 5, 8, 12);
+    C.FillRect(Rect(7, 8, 15, 10));
+    C.FillRect(Rect(12, 10, 14, 13));
+  } else if (ANom == u"CrayonPourListe") {
+    C.Polygon({{3, 13}, {4, 10}, {12, 2}, {14, 4}, {6, 12}});
+  } else if (ANom == u"PoubellePourListe") {
+    C.Rectangle(3, 4, 13, 15);
+    C.FillRect(Rect(2, 2, 14, 4));
+    C.FillRect(Rect(6, 1, 10, 2));
+  } else if (ANom == u"PlusPourListe") {
+    C.Brush.Color = Teinte(6);
+    C.FillRect(Rect(7, 2, 9, 14));
+    C.FillRect(Rect(2, 7, 14, 9));
+  } else if (ANom == u"DeployerPourListe") {
+    C.Polygon({{2, 4}, {14, 4}, {8, 12}});
+  } else if (ANom == u"BtnListeVide") {
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(1, 1, 15, 15);
+    C.Brush.Style = TBrushStyle::bsSolid;
+  } else if (ANom == u"CopierPourListe") {
+    C.Rectangle(1, 1, 10, 11);
+    C.Rectangle(5, 5, 15, 15);
+  } else if (ANom == u"RecherchePourListe") {
+    C.Brush.Color = Teinte(1);
+    C.Ellipse(1, 1, 11, 11);
+    C.Pen.Width = 3;
+    C.MoveTo(9, 9);
+    C.LineTo(14, 14);
+  } else if (ANom.starts_with(u"Cumul")) {
+    // The accumulation levels, from the lightest shade to the darkest; none: a struck circle.
+    static const std::pair<const char16_t*, int> KNiveaux[] = {
+        {u"CumulLight", 1}, {u"CumulClair", 2}, {u"CumulMoyen", 4}, {u"CumulFonce", 5}, {u"CumulSombre", 7}, {u"CumulSans", 0}};
+    int teinte = -1;
+    for (const auto& [nom, t] : KNiveaux)
+      if (ANom == nom) teinte = t;
+    if (teinte < 0) throw std::invalid_argument("Image nommée inconnue");
+    C.Brush.Color = Teinte(teinte);
+    C.Ellipse(2, 2, 14, 14);
+    if (teinte == 0) {
+      C.MoveTo(3, 13);
+      C.LineTo(13, 3);
+    }
+  } else if (ANom == u"CocheVerte" || ANom == u"CocheGrise") {
+    // A tick, green when on, grey when inherited.
+    C.Pen.Color = ANom == u"CocheVerte" ? TColor(0x00A000) : Teinte(6);
+    C.Pen.Width = 2;
+    C.MoveTo(3, 8);
+    C.LineTo(7, 12);
+    C.LineTo(13, 3);
+  } else if (ANom == u"CocheCroixRouge" || ANom == u"CocheCroixGrise") {
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(1, 1, 15, 15);
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Pen.Color = ANom == u"CocheCroixRouge" ? TColor(0x0000D0) : Teinte(6);
+    C.Pen.Width = 2;
+    C.MoveTo(4, 4);
+    C.LineTo(12, 12);
+    C.MoveTo(12, 4);
+    C.LineTo(4, 12);
   } else {
     throw std::invalid_argument("Image nommée inconnue");
   }
@@ -226,6 +286,44 @@ TBitmap DessinerCurseur(const std::u16string& ANom) {
   return image;
 }
 
+const std::vector<std::u16string>& NomsImagesListes() {
+  static const std::vector<std::u16string> noms{
+      u"ClefPourListe", u"CrayonPourListe", u"PoubellePourListe", u"PlusPourListe", u"DeployerPourListe",
+      u"BtnListeVide",  u"CopierPourListe", u"RecherchePourListe", u"CumulLight",   u"CumulClair",
+      u"CumulMoyen",    u"CumulFonce",      u"CumulSombre",        u"CumulSans"};
+  return noms;
+}
+
+TBitmap DessinerCurseurTri() {
+  TBitmap image(9, 9);
+  TCanvas& c = image.Canvas();
+  c.Brush.Color = clFuchsia;
+  c.FillRect(Rect(0, 0, 9, 9));
+  c.Pen.Color = JeuOlive()[7];
+  c.Brush.Color = JeuOlive()[5];
+  c.Polygon({{0, 1}, {8, 1}, {4, 8}});
+  image.LibererCanvas();
+  image.Transparent = true;
+  image.TransparentColor = clFuchsia;
+  return image;
+}
+
+const std::vector<std::u16string>& NomsImagesSimples() {
+  static const std::vector<std::u16string> noms{u"CocheVerte", u"CocheGrise", u"CocheCroixRouge", u"CocheCroixGrise"};
+  return noms;
+}
+
+TBitmap DessinerImageSimple(const std::u16string& ANom) {
+  TBitmap image(KCote, KCote);
+  TCanvas& c = image.Canvas();
+  c.Brush.Color = clFuchsia;
+  c.FillRect(Rect(0, 0, KCote, KCote));
+  Dessiner(c, ANom);
+  image.LibererCanvas();
+  RendreMagentaTransparent(image);
+  return image;
+}
+
 void GenererModuleImages(const std::string& ADossier) {
   const std::filesystem::path dossier(ADossier);
   for (const std::u16string& nom : NomsImagesStandard()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
@@ -236,4 +334,7 @@ void GenererModuleImages(const std::string& ADossier) {
     RendreMagentaTransparent(image);
     EcrireModule(dossier / "RCDATA", nom, image);
   }
+  for (const std::u16string& nom : NomsImagesSimples()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
+  for (const std::u16string& nom : NomsImagesListes()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
+  EcrireModule(dossier / "BITMAP", u"TriCurseur", DessinerCurseurTri());
 }

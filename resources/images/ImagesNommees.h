@@ -24,6 +24,14 @@ TBitmap DessinerCurseur(const std::u16string& ANom);
 // The pictures read as PNG data (with an alpha channel, transparent where the drawing is magenta):
 // the maximise and restore buttons of the title band.
 const std::vector<std::u16string>& NomsImagesPng();
+// The single pictures read as PNG data, 16 × 16 with an alpha channel (transparent where the
+// drawing is magenta): the check marks of the lists.
+const std::vector<std::u16string>& NomsImagesSimples();
+TBitmap DessinerImageSimple(const std::u16string& ANom);
+// The tool buttons of the lists (six states side by side, as the standard pictures) and the
+// picture of their sort cursors ("TriCurseur", 9 × 9 on magenta).
+const std::vector<std::u16string>& NomsImagesListes();
+TBitmap DessinerCurseurTri();
 // Writes the standard pictures into ADossier/BITMAP/, the PNG pictures into ADossier/RCDATA/ and
-// every cursor into ADossier/CURSOR/ (PNG).
+// every cursor into ADossier/CURSOR/ (PNG); the single pictures into ADossier/RCDATA/, the lists' pictures into ADossier/BITMAP/.
 void GenererModuleImages(const std::string& ADossier);

@@ -72,6 +72,17 @@ TEST(ImagesNommees, TheGeneratedModuleHoldsEveryPicture) {
     EXPECT_EQ(lue.ScanLine(0)[0].Reserved, 0) << "magenta is transparent";
     EXPECT_EQ(lue.Width(), KEtatsBouton * KCoteEtat);
   }
+  // The check marks: one 16 x 16 picture each, transparent around the drawing, opaque on it.
+  for (const std::u16string& nom : NomsImagesSimples()) {
+    const TBitmap lue = ressources.LireImage("RCDATA", nom);
+    ASSERT_TRUE(lue.AlphaFormat());
+    EXPECT_EQ(lue.Width(), 16);
+    EXPECT_EQ(lue.ScanLine(0)[15].Reserved, 0);
+    int opaques = 0;
+    for (int y = 0; y < lue.Height(); ++y)
+      for (int x = 0; x < lue.Width(); ++x) opaques += lue.ScanLine(y)[x].Reserved == 0xFF;
+    EXPECT_GT(opaques, 10) << std::string(nom.begin(), nom.end());
+  }
   ressources.Vider();
   std::filesystem::remove_all(dossier);
 }

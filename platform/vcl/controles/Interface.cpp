@@ -1,6 +1,7 @@
 #include "platform/vcl/controles/Interface.h"
 
 #include <QApplication>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,15 @@ bool Defini(const char* ANom) {
 }  // namespace
 
 bool AffichageDisponible() { return Defini("DISPLAY") || Defini("WAYLAND_DISPLAY") || Defini("QT_QPA_PLATFORM"); }
+
+bool AffichageJoignable() {
+  if (!AffichageDisponible()) return false;
+  if (Defini("QT_QPA_PLATFORM") || Defini("WAYLAND_DISPLAY")) return true;
+  xcb_connection_t* connexion = xcb_connect(nullptr, nullptr);
+  const bool joignable = xcb_connection_has_error(connexion) == 0;
+  xcb_disconnect(connexion);
+  return joignable;
+}
 
 bool InterfaceActive() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 

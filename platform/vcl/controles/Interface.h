@@ -6,6 +6,10 @@
 
 // True when a display or a platform plug-in is named (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM).
 bool AffichageDisponible();
+// A display the widgets can really use: Qt ends the process when it cannot reach the X server
+// named by DISPLAY (common under sudo), so that one is tried first; a named platform plug-in or
+// Wayland display is taken as it is.
+bool AffichageJoignable();
 // Creates the widget application when none exists and a display is available; true when a widget
 // application lives afterwards. Raises when a Qt Core application already exists without widgets.
 bool InitialiserInterface();

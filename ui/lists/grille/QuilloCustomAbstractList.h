@@ -141,6 +141,11 @@ class TQuilloCustomAbstractList : public TWinControl {
   // canvas of the paint under way (none outside a paint).
   TCanvas* CanvasCourant() const;
   void SetCanvasSubstitut(TCanvas* ACanvas) { FCanvasSubstitut = ACanvas; }
+  // One cell handed to DrawCell as it is, the canvas unprepared (the text captures, which set a
+  // substitute canvas first).
+  void DessinerCelluleSeule(int ACol, int ARow, const TRect& ARect, TListQuilloDrawState AState) {
+    DrawCell(ACol, ARow, ARect, AState);
+  }
 
   // Repainting; invalidating a part also repaints the child controls it meets.
   void InvaliderCellule(int ACol, int ARow);

@@ -4,6 +4,7 @@
 #include "foundation/support/Exception.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/controls/skins/ControlesTest.h"
+#include "tests/ui/controls/skins/OutilsTest.h"
 #include "ui/controls/skins/DessinerObjet.h"
 #include "ui/controls/skins/RoutinesDessin.h"
 
@@ -15,13 +16,6 @@ TBitmap Blanc(int W, int H) {
   image.Canvas().FillRect(Rect(0, 0, W, H));
   image.LibererCanvas();
   return image;
-}
-
-bool MemesPixels(const TBitmap& A, const TBitmap& B) {
-  for (int y = 0; y < A.Height(); ++y)
-    for (int x = 0; x < A.Width(); ++x)
-      if (A.Pixel(x, y) != B.Pixel(x, y)) return false;
-  return true;
 }
 
 TEST(DessinerObjet, AGradientStartsAtTheOriginWhateverItsRectangle) {

@@ -35,6 +35,14 @@ std::vector<TColor> Couleurs(const TBitmap& ABitmap) {
 
 uint8_t Reserve(const TBitmap& ABitmap, int X, int Y) { return ABitmap.ScanLine(Y)[X].Reserved; }
 
+bool MemesPixels(const TBitmap& A, const TBitmap& B) {
+  if (A.Width() != B.Width() || A.Height() != B.Height()) return false;
+  for (int y = 0; y < A.Height(); ++y)
+    for (int x = 0; x < A.Width(); ++x)
+      if (A.Pixel(x, y) != B.Pixel(x, y)) return false;
+  return true;
+}
+
 void InstallerModuleRessources() {
   static bool installe = false;
   if (installe) return;

@@ -13,6 +13,8 @@ TJeuxCouleurs Jeu(const std::u16string& ANom);
 TBitmap Rangee(const std::vector<TColor>& ACouleurs, uint8_t AReserve = 0x7F);
 std::vector<TColor> Couleurs(const TBitmap& ABitmap);
 uint8_t Reserve(const TBitmap& ABitmap, int X, int Y = 0);
+// Same size and same colour at every pixel.
+bool MemesPixels(const TBitmap& A, const TBitmap& B);
 // Installs, once for the binary, a resource module folder holding "RCDATA/SKIN_COMMUN" and the
 // standard pictures under "BITMAP/".
 void InstallerModuleRessources();
