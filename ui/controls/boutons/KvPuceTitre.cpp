@@ -39,7 +39,19 @@ void TKvCustomPuceTitre::SetLargeurTrait(int AValue) {
 
 void TKvCustomPuceTitre::SetVertAutoSize(bool AValue) {
   FVertAutoSize = AValue;
+  AjusterHauteur();
   Invalidate();
+}
+
+void TKvCustomPuceTitre::AjusterHauteur() {
+  if (!FVertAutoSize) return;
+  const int hauteur = std::max(TKvRetaillageObjet::HauteurTexteSelonPolice(Font, u"W"), HauteurPuce()) + 3;
+  if (hauteur != Height()) SetBounds(Left(), Top(), Width(), hauteur);
+}
+
+void TKvCustomPuceTitre::WndProc(TMessage& AMessage) {
+  TLabel::WndProc(AMessage);
+  if (AMessage.Msg == WM_SIZE || AMessage.Msg == CM_TEXTCHANGED || AMessage.Msg == CM_FONTCHANGED) AjusterHauteur();
 }
 
 int TKvCustomPuceTitre::LargeurPuce() { return FPicture.Width(); }
@@ -51,7 +63,7 @@ void TKvCustomPuceTitre::Paint(TCanvas& ACanvas) {
   const int th = TKvRetaillageObjet::HauteurTexteSelonPolice(Font, u"W");
   const int tw = TKvRetaillageObjet::LargeurTexteSelonPolice(Font, Caption());
   const int bw = LargeurPuce(), bh = HauteurPuce();
-  if (FVertAutoSize && Height() != std::max(th, bh) + 3) SetBounds(Left(), Top(), Width(), std::max(th, bh) + 3);
+  AjusterHauteur();
   const int h = Height(), w = Width();
   const int e = h - th / 2;
   const TRect puce = Rect(0, e - bh / 2, bw + 6, e + bh / 2);
@@ -135,6 +147,7 @@ void TKvSkinPuceTitre::Paint(TCanvas& ACanvas) {
 }
 
 void TKvSkinPuceTitre::WndProc(TMessage& AMessage) {
-  if ((AMessage.Msg == WM_ERASEBKGND || AMessage.Msg == WM_PAINT) && !FKvSkinInformations->IsInitialized()) FKvSkinInformations->Init();
+  if ((AMessage.Msg == WM_ERASEBKGND || AMessage.Msg == WM_PAINT) && FKvSkinInformations && !FKvSkinInformations->IsInitialized())
+    FKvSkinInformations->Init();
   TKvCustomPuceTitre::WndProc(AMessage);
 }

@@ -23,6 +23,9 @@ class TKvCustomPuceTitre : public TLabel {
   virtual int LargeurPuce();
   virtual int HauteurPuce();
   virtual const TBitmap& GraphicPuce();
+  // With VertAutoSize, the height of the text or of the bullet, whichever is higher, plus 3.
+  void AjusterHauteur();
+  void WndProc(TMessage& AMessage) override;
 
  protected:
   void Paint(TCanvas& ACanvas) override;
