@@ -24,6 +24,11 @@ TBitmap DessinerCurseur(const std::u16string& ANom);
 // The pictures read as PNG data (with an alpha channel, transparent where the drawing is magenta):
 // the maximise and restore buttons of the title band.
 const std::vector<std::u16string>& NomsImagesPng();
+// The small PNG icons of the message boxes and the Caps Lock warning ("AttentionPetit",
+// "MessageInformationIcone", "MessageConfirmationIcone"), 16 × 16 with alpha, read under "RCDATA".
+const std::vector<std::u16string>& NomsIcones();
+// The icon of that name; raises std::invalid_argument for an unknown name.
+TBitmap DessinerIcone(const std::u16string& ANom);
 // Writes the standard pictures into ADossier/BITMAP/, the PNG pictures into ADossier/RCDATA/ and
-// every cursor into ADossier/CURSOR/ (PNG).
+// the icons too, and every cursor into ADossier/CURSOR/ (PNG).
 void GenererModuleImages(const std::string& ADossier);

@@ -72,6 +72,19 @@ TEST(ImagesNommees, TheGeneratedModuleHoldsEveryPicture) {
     EXPECT_EQ(lue.ScanLine(0)[0].Reserved, 0) << "magenta is transparent";
     EXPECT_EQ(lue.Width(), KEtatsBouton * KCoteEtat);
   }
+  // The icons: 16 × 16, transparent in the corners, opaque in the middle, each its own drawing.
+  std::vector<TColor> centres;
+  for (const std::u16string& nom : NomsIcones()) {
+    const TBitmap lue = ressources.LireImage("RCDATA", nom);
+    ASSERT_TRUE(lue.AlphaFormat());
+    EXPECT_EQ(lue.Width(), 16);
+    EXPECT_EQ(lue.ScanLine(0)[0].Reserved, 0);
+    EXPECT_EQ(lue.ScanLine(10)[7].Reserved, 0xFF);
+    centres.push_back(lue.Pixel(4, 10));
+  }
+  EXPECT_NE(centres[0], centres[1]);
+  EXPECT_NE(centres[1], centres[2]);
+  EXPECT_THROW(DessinerIcone(u"Inconnue"), std::invalid_argument);
   ressources.Vider();
   std::filesystem::remove_all(dossier);
 }
