@@ -146,15 +146,15 @@ TWinControl* SommetDe(TWinControl* AControle) {
   return AControle;
 }
 
-// A key the focused control left: Enter and Escape go to its top window as CM_DIALOGKEY (unless
-// the control wants every key), letters and digits typed with Alt as CM_DIALOGCHAR. True when a
+// A key the focused control left: Enter and Escape go to its top window as CM_DIALOGKEY (Enter
+// only when the control does not keep it, as multi-line edits do), letters and digits typed with Alt as CM_DIALOGCHAR. True when a
 // control of the window took it.
 bool EnvoyerToucheDialogue(TWinControl* AControle, const TMessage& ATouche) {
   const auto cle = static_cast<uint16_t>(ATouche.WParam);
   const auto etat = static_cast<TShiftState>(ATouche.LParam);
   TMessage dialogue;
   if (cle == VK_RETURN || cle == VK_ESCAPE) {
-    if ((AControle->Perform(WM_GETDLGCODE, cle) & DLGC_WANTALLKEYS) != 0) return false;
+    if (cle == VK_RETURN && (AControle->Perform(WM_GETDLGCODE, cle) & DLGC_WANTALLKEYS) != 0) return false;
     dialogue = TMessage{CM_DIALOGKEY, cle, LPARAM(etat), 0};
   } else if ((etat & ssAlt) != 0 && ((cle >= 'A' && cle <= 'Z') || (cle >= '0' && cle <= '9'))) {
     dialogue = TMessage{CM_DIALOGCHAR, cle, LPARAM(etat), 0};

@@ -92,6 +92,10 @@ bool TControleQt::Focused() const { return FInterieur != nullptr && FInterieur->
 void TControleQt::DefaultHandler(TMessage& AMessage) {
   const bool fenetre = FChangementFenetre;
   FChangementFenetre = false;
+  if (AMessage.Msg == WM_GETDLGCODE && GardeEntree && AMessage.WParam == VK_RETURN) {
+    AMessage.Result = DLGC_WANTALLKEYS;
+    return;
+  }
   if (AMessage.Msg == WM_SETFOCUS && !fenetre) DoEnter();
   else if (AMessage.Msg == WM_KILLFOCUS && !fenetre) DoExit();
   TWinControl::DefaultHandler(AMessage);

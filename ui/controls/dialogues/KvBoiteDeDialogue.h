@@ -96,6 +96,12 @@ class TKvCustomBoiteDeDialogue : public TCustomForm, public ISkinnable, public I
   TKvCustomArrondi& Arrondi() { return *FArrondi; }
   TKvCustomSkinnable& KvSkinInformations() { return *FSkin; }
 
+  // A named picture button of the title band at APosition of its extra buttons, and its removal.
+  TKvFlatBoutonImage* AjouterBoutonPersoTitre(int APosition, const std::u16string& ANom) {
+    return FPanelTitre->AjouterBoutonPerso(APosition, ANom);
+  }
+  void SupprimerBoutonPersoTitre(const std::u16string& ANom) { FPanelTitre->SupprimerBoutonPerso(ANom); }
+
   const std::u16string& Titre() const;
   void SetTitre(const std::u16string& AValeur);
   void AppliquerCouleurEtContour(TColor AColor);

@@ -8,6 +8,7 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
+#include "platform/vcl/standard/Memo.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/skins/DessinerObjet.h"
 #include "ui/controls/skins/KvbsSkinData.h"
@@ -173,6 +174,19 @@ TEST_F(Bouton, EnterClicksTheDefaultButtonUnlessAnotherButtonHasTheFocus) {
   EXPECT_EQ(f.Clics.size(), 2u) << "one click only";
   f.Focaliser(f.Champ);
   EXPECT_TRUE(f.Valider.DefautActif()) << "back to Default when a control that is no button takes the focus";
+}
+
+TEST_F(Bouton, EnterInAMemoMakesANewLineAndClicksNothing) {
+  TFormeBoutons f;
+  TMemo memo(&f.Forme);
+  memo.SetBounds(0, 80, 100, 30);
+  memo.SetFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(memo.Interieur(), Qt::Key_A);
+  QTest::keyClick(memo.Interieur(), Qt::Key_Return);
+  QTest::keyClick(memo.Interieur(), Qt::Key_B);
+  EXPECT_TRUE(f.Clics.empty());
+  EXPECT_EQ(memo.Text(), u"a\nb");
 }
 
 TEST_F(Bouton, EscapeClicksTheCancelButtonButNotWithShiftAndAltLetterClicksByAccelerator) {
