@@ -303,7 +303,13 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       auto* cle = static_cast<QKeyEvent*>(AEvenement);
       TMessage message{type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, VkDeQt(cle->key()),
                        LPARAM(EtatDe(cle->modifiers(), Qt::NoButton)), 0};
+      // The control may go with its key (an entry field that the key ends): nothing more for it.
+      QPointer<QWidget> vivant(AWidget);
       bool rendre = Envoyer(AControle, AEvenement, message);
+      if (!vivant) {
+        AEvenement->accept();
+        return true;
+      }
       // Tab moves the focus unless the control wants it (WM_GETDLGCODE, CM_WANTSPECIALKEY).
       if (rendre && message.WParam == VK_TAB &&
           ((AControle->Perform(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0 ||

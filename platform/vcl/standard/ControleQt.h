@@ -33,8 +33,6 @@ class TControleQt : public TWinControl {
   virtual void DoEnter();
   virtual void DoExit();
   virtual void Change();
-  // A multi-line widget keeps Enter (WM_GETDLGCODE answers DLGC_WANTALLKEYS for it): no dialog key.
-  bool GardeEntree = false;
 
  private:
   QWidget* FInterieur = nullptr;

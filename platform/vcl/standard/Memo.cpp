@@ -17,7 +17,6 @@ TEtatDefilement EtatDe(const QScrollBar* ABarre, Qt::ScrollBarPolicy APolitique)
 }  // namespace
 
 TMemo::TMemo(TWinControl* AParent) : TControleQt(AParent), FEditeur(new QPlainTextEdit) {
-  GardeEntree = true;
   FEditeur->setFrameShape(QFrame::NoFrame);
   FEditeur->setFont(VersQFont(Font));
   QObject::connect(FEditeur, &QPlainTextEdit::textChanged, FEditeur, [this] { Change(); });

@@ -10,7 +10,6 @@
 #include "platform/vcl/graphique/GraphiquesQt.h"
 
 TRichEdit::TRichEdit(TWinControl* AParent) : TControleQt(AParent), FEditeur(new QTextBrowser) {
-  GardeEntree = true;
   FEditeur->setFrameShape(QFrame::NoFrame);
   FEditeur->setFont(VersQFont(Font));
   // Links go to OnLink only: the editor never follows or opens them.
