@@ -259,6 +259,40 @@ void EcrireModule(const std::filesystem::path& ADossier, const std::u16string& A
 
 }  // namespace
 
+const std::vector<std::u16string>& NomsIcones() {
+  static const std::vector<std::u16string> noms{u"AttentionPetit", u"MessageInformationIcone", u"MessageConfirmationIcone"};
+  return noms;
+}
+
+TBitmap DessinerIcone(const std::u16string& ANom) {
+  const auto& noms = NomsIcones();
+  if (std::find(noms.begin(), noms.end(), ANom) == noms.end()) throw std::invalid_argument("Icône inconnue");
+  TBitmap image(KCote, KCote);
+  TCanvas& c = image.Canvas();
+  c.Brush.Color = clFuchsia;
+  c.FillRect(Rect(0, 0, KCote, KCote));
+  c.Pen = TPen{0x1C1C1C, 1, TPenStyle::psSolid, TPenMode::pmCopy};
+  std::u16string signe;
+  if (ANom == u"AttentionPetit") {
+    // A warning sign: a yellow triangle with "!".
+    c.Brush.Color = 0x00CCFF;
+    c.Polygon({{7, 1}, {14, 14}, {1, 14}});
+    signe = u"!";
+  } else {
+    // A round badge: "i" on green for information, "?" on blue for a question.
+    c.Brush.Color = ANom == u"MessageInformationIcone" ? TColor(0x3C9C3C) : TColor(0xB0603C);
+    c.Ellipse(1, 1, 15, 15);
+    signe = ANom == u"MessageInformationIcone" ? u"i" : u"?";
+  }
+  c.Font = TFont{u"Arial", -10, ANom == u"AttentionPetit" ? clBlack : clWhite, fsBold, 0};
+  c.Brush.Style = TBrushStyle::bsClear;
+  TRect texte = Rect(1, ANom == u"AttentionPetit" ? 4 : 2, 15, 15);
+  c.TextRect(texte, signe, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  image.LibererCanvas();
+  RendreMagentaTransparent(image);
+  return image;
+}
+
 TBitmap DessinerCurseur(const std::u16string& ANom) {
   const auto& noms = NomsCurseurs();
   const auto trouve = std::find(noms.begin(), noms.end(), ANom);
@@ -309,11 +343,17 @@ TBitmap DessinerCurseurTri() {
 }
 
 const std::vector<std::u16string>& NomsImagesSimples() {
-  static const std::vector<std::u16string> noms{u"CocheVerte", u"CocheGrise", u"CocheCroixRouge", u"CocheCroixGrise"};
+  static const std::vector<std::u16string> noms = [] {
+    std::vector<std::u16string> tous{u"CocheVerte", u"CocheGrise", u"CocheCroixRouge", u"CocheCroixGrise"};
+    tous.insert(tous.end(), NomsIcones().begin(), NomsIcones().end());
+    return tous;
+  }();
   return noms;
 }
 
 TBitmap DessinerImageSimple(const std::u16string& ANom) {
+  const auto& icones = NomsIcones();
+  if (std::find(icones.begin(), icones.end(), ANom) != icones.end()) return DessinerIcone(ANom);
   TBitmap image(KCote, KCote);
   TCanvas& c = image.Canvas();
   c.Brush.Color = clFuchsia;

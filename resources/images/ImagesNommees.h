@@ -24,8 +24,13 @@ TBitmap DessinerCurseur(const std::u16string& ANom);
 // The pictures read as PNG data (with an alpha channel, transparent where the drawing is magenta):
 // the maximise and restore buttons of the title band.
 const std::vector<std::u16string>& NomsImagesPng();
+// The small PNG icons of the message boxes and the Caps Lock warning ("AttentionPetit",
+// "MessageInformationIcone", "MessageConfirmationIcone"), 16 × 16 with alpha, read under "RCDATA".
+const std::vector<std::u16string>& NomsIcones();
+// The icon of that name; raises std::invalid_argument for an unknown name.
+TBitmap DessinerIcone(const std::u16string& ANom);
 // The single pictures read as PNG data, 16 × 16 with an alpha channel (transparent where the
-// drawing is magenta): the check marks of the lists.
+// drawing is magenta): the check marks of the lists, then the icons above.
 const std::vector<std::u16string>& NomsImagesSimples();
 TBitmap DessinerImageSimple(const std::u16string& ANom);
 // The tool buttons of the lists (six states side by side, as the standard pictures) and the

@@ -83,6 +83,19 @@ TEST(ImagesNommees, TheGeneratedModuleHoldsEveryPicture) {
       for (int x = 0; x < lue.Width(); ++x) opaques += lue.ScanLine(y)[x].Reserved == 0xFF;
     EXPECT_GT(opaques, 10) << std::string(nom.begin(), nom.end());
   }
+  // The icons: 16 × 16, transparent in the corners, opaque in the middle, each its own drawing.
+  std::vector<TColor> centres;
+  for (const std::u16string& nom : NomsIcones()) {
+    const TBitmap lue = ressources.LireImage("RCDATA", nom);
+    ASSERT_TRUE(lue.AlphaFormat());
+    EXPECT_EQ(lue.Width(), 16);
+    EXPECT_EQ(lue.ScanLine(0)[0].Reserved, 0);
+    EXPECT_EQ(lue.ScanLine(10)[7].Reserved, 0xFF);
+    centres.push_back(lue.Pixel(4, 10));
+  }
+  EXPECT_NE(centres[0], centres[1]);
+  EXPECT_NE(centres[1], centres[2]);
+  EXPECT_THROW(DessinerIcone(u"Inconnue"), std::invalid_argument);
   ressources.Vider();
   std::filesystem::remove_all(dossier);
 }

@@ -6,9 +6,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QPointer>
 #include <QWindow>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
 #include <map>
 #include <mutex>
 
@@ -134,6 +139,30 @@ bool Envoyer(TWinControl* AControle, QEvent* AEvenement, TMessage& AMessage) {
   TPortee portee(AControle->Impl(), AEvenement);
   AControle->WndProc(AMessage);
   return AControle->Impl().RendreAQt;
+}
+
+TWinControl* SommetDe(TWinControl* AControle) {
+  while (AControle->Parent() != nullptr) AControle = AControle->Parent();
+  return AControle;
+}
+
+// A key the focused control left: Enter and Escape go to its top window as CM_DIALOGKEY (Enter
+// only when the control does not keep it, as multi-line edits do), letters and digits typed with Alt as CM_DIALOGCHAR. True when a
+// control of the window took it.
+bool EnvoyerToucheDialogue(TWinControl* AControle, const TMessage& ATouche) {
+  const auto cle = static_cast<uint16_t>(ATouche.WParam);
+  const auto etat = static_cast<TShiftState>(ATouche.LParam);
+  TMessage dialogue;
+  if (cle == VK_RETURN || cle == VK_ESCAPE) {
+    if (cle == VK_RETURN && (AControle->Perform(WM_GETDLGCODE, cle) & DLGC_WANTALLKEYS) != 0) return false;
+    dialogue = TMessage{CM_DIALOGKEY, cle, LPARAM(etat), 0};
+  } else if ((etat & ssAlt) != 0 && ((cle >= 'A' && cle <= 'Z') || (cle >= '0' && cle <= '9'))) {
+    dialogue = TMessage{CM_DIALOGCHAR, cle, LPARAM(etat), 0};
+  } else {
+    return false;
+  }
+  SommetDe(AControle)->WndProc(dialogue);
+  return dialogue.Result != 0;
 }
 
 void RejouerEnregistrement(TWinControl* AControle, QPainter& APeintre, QPoint AOrigine) {
@@ -274,12 +303,22 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       auto* cle = static_cast<QKeyEvent*>(AEvenement);
       TMessage message{type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, VkDeQt(cle->key()),
                        LPARAM(EtatDe(cle->modifiers(), Qt::NoButton)), 0};
+      // The control may go with its key (an entry field that the key ends): nothing more for it.
+      QPointer<QWidget> vivant(AWidget);
       bool rendre = Envoyer(AControle, AEvenement, message);
+      if (!vivant) {
+        AEvenement->accept();
+        return true;
+      }
       // Tab moves the focus unless the control wants it (WM_GETDLGCODE, CM_WANTSPECIALKEY).
       if (rendre && message.WParam == VK_TAB &&
           ((AControle->Perform(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0 ||
            AControle->Perform(CM_WANTSPECIALKEY, VK_TAB) != 0))
         rendre = false;
+      if (type == QEvent::KeyPress && message.Result == 0 && EnvoyerToucheDialogue(AControle, message)) {
+        AEvenement->accept();
+        return true;
+      }
       if (type == QEvent::KeyPress && message.Result == 0 && !cle->text().isEmpty()) {
         for (QChar c : cle->text()) {
           TMessage caractere{WM_CHAR, c.unicode(), 0, 0};
@@ -293,8 +332,14 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       // Notifications: the control hears of them, then Qt does its own handling.
-      TMessage message{type == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0};
+      // WM_SETFOCUS names the control that lost the focus (WParam), when there is one still.
+      static QPointer<QWidget> dernierFocus;
+      TWinControl* perdant = type == QEvent::FocusIn && dernierFocus ? TWinControl::DepuisWidget(dernierFocus) : nullptr;
+      if (type == QEvent::FocusOut) dernierFocus = AWidget;
+      TMessage message{type == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, perdant != AControle ? reinterpret_cast<WPARAM>(perdant) : 0, 0, 0};
+      QPointer<QWidget> widget(AWidget);
       Envoyer(AControle, AEvenement, message);
+      if (type == QEvent::FocusIn && AClient && widget) SommetDe(AControle)->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(AControle));
       return false;
     }
     case QEvent::WindowActivate:
@@ -484,6 +529,25 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       }
       return;
     case WM_GETDLGCODE:
+      return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR: {
+      // Down the tree to the shown and enabled controls, until one takes it.
+      const std::vector<TWinControl*> enfants = FEnfants;
+      for (TWinControl* enfant : enfants) {
+        if (!enfant->Visible() || !enfant->Enabled()) continue;
+        TMessage copie = AMessage;
+        enfant->WndProc(copie);
+        if (copie.Result != 0) {
+          AMessage.Result = copie.Result;
+          return;
+        }
+      }
+      return;
+    }
+    case CM_FOCUSCHANGED:
+      Broadcast(AMessage);
+      AMessage.Result = 0;
       return;
     case WM_PAINT: {
       TCanvas* canvas = CanvasDuMessage(AMessage);
@@ -720,6 +784,13 @@ void TWinControl::AlignControls(TRect& ARect) {
       }
     }
   }
+}
+
+std::string TWinControl::NomClasseFenetre() const {
+  const char* nom = typeid(*this).name();
+  int etat = 0;
+  std::unique_ptr<char, void (*)(void*)> clair(abi::__cxa_demangle(nom, nullptr, nullptr, &etat), std::free);
+  return etat == 0 && clair ? std::string(clair.get()) : std::string(nom);
 }
 
 void TWinControl::Broadcast(TMessage& AMessage) {

@@ -145,6 +145,9 @@ class TWinControl {
   void SetConstraints(const TSizeConstraints& AConstraints);
   // Sends the message to every child (in their order), with its result left in AMessage.
   void Broadcast(TMessage& AMessage);
+  // The class the window was made of (its exact C++ class, as the window class a platform
+  // registers under a class's name: each derived class has its own).
+  std::string NomClasseFenetre() const;
   std::u16string Hint() const { return FHint; }
   void SetHint(const std::u16string& AHint);
 

@@ -45,12 +45,17 @@ constexpr unsigned WM_NULL = 0x0000, WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_
 // CM_MOUSEENTER and CM_MOUSELEAVE (Qt's enter and leave), CM_VISIBLECHANGED and
 // CM_SHOWINGCHANGED (Qt's show and hide: the window became visible or hidden on screen, also
 // through a parent), and CM_BUTTONPRESSED, which buttons broadcast to their siblings (WParam: the
-// group, LParam: the button). CM_WANTSPECIALKEY asks the focused control whether it keeps a key
+// group, LParam: the button). CM_DIALOGKEY (WParam: Enter or Escape, LParam: the shift state) and
+// CM_DIALOGCHAR (WParam: the character typed with Alt) go to the top window when the focused
+// control left the key, and from control to control down its tree until one answers 1;
+// CM_FOCUSCHANGED (LParam: the TWinControl that took the focus) goes to every control of the top
+// window. CM_WANTSPECIALKEY asks the focused control whether it keeps a key
 // (WParam: the virtual key) that the dialog navigation would take (Tab): 1 keeps it.
 constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_WANTSPECIALKEY = CM_BASE + 14, CM_FONTCHANGED = CM_BASE + 9,
                    CM_PARENTCOLORCHANGED = CM_BASE + 10, CM_PARENTFONTCHANGED = CM_BASE + 11,
                    CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19, CM_MOUSELEAVE = CM_BASE + 20,
-                   CM_VISIBLECHANGED = CM_BASE + 22, CM_BUTTONPRESSED = CM_BASE + 24, CM_SHOWINGCHANGED = CM_BASE + 25;
+                   CM_VISIBLECHANGED = CM_BASE + 22, CM_BUTTONPRESSED = CM_BASE + 24, CM_SHOWINGCHANGED = CM_BASE + 25,
+                   CM_DIALOGKEY = CM_BASE + 5, CM_DIALOGCHAR = CM_BASE + 6, CM_FOCUSCHANGED = CM_BASE + 7;
 
 // A menu loop starts and ends: sent to the menu's owner window (WParam 1 for a popup menu, 0 for
 // a menu of the main menu's bar).

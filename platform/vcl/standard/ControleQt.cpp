@@ -1,5 +1,7 @@
 #include "platform/vcl/standard/ControleQt.h"
 
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QVBoxLayout>
@@ -92,6 +94,12 @@ bool TControleQt::Focused() const { return FInterieur != nullptr && FInterieur->
 void TControleQt::DefaultHandler(TMessage& AMessage) {
   const bool fenetre = FChangementFenetre;
   FChangementFenetre = false;
+  // A multi-line widget keeps Enter: no dialog key for it.
+  if (AMessage.Msg == WM_GETDLGCODE && AMessage.WParam == VK_RETURN &&
+      (qobject_cast<QPlainTextEdit*>(FInterieur) != nullptr || qobject_cast<QTextEdit*>(FInterieur) != nullptr)) {
+    AMessage.Result = DLGC_WANTALLKEYS;
+    return;
+  }
   if (AMessage.Msg == WM_SETFOCUS && !fenetre) DoEnter();
   else if (AMessage.Msg == WM_KILLFOCUS && !fenetre) DoExit();
   TWinControl::DefaultHandler(AMessage);

@@ -42,7 +42,8 @@ void TLabel::Paint(TCanvas& ACanvas) {
   ACanvas.Font = Font;
   if (!Enabled()) ACanvas.Font.Color = 0x808080;
   ACanvas.Brush.Style = TBrushStyle::bsClear;
-  TRect r = ClientRect();
+  TRect r = RectangleTexte();
+  if (r.Width() <= 0 || r.Height() <= 0) return;
   if (Layout != TTextLayout::tlTop) {
     TRect mesure = r;
     const int hauteur = DrawText(ACanvas, FCaption, mesure, FormatTexte() | DT_CALCRECT);

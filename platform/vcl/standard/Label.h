@@ -29,6 +29,8 @@ class TLabel : public TWinControl {
 
  protected:
   void Paint(TCanvas& ACanvas) override;
+  // The rectangle the caption is drawn in (the client area); nothing is drawn when it is empty.
+  virtual TRect RectangleTexte() const { return ClientRect(); }
 
  private:
   std::u16string FCaption;

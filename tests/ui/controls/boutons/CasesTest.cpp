@@ -1,0 +1,338 @@
+// Check boxes, radio buttons, group boxes, the bulleted title and the two labels.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
+#include "platform/vcl/controles/EtatClavier.h"
+#include "platform/vcl/controles/Form.h"
+#include "ui/controls/boutons/KvCheckBox.h"
+#include "ui/controls/boutons/KvGroupBox.h"
+#include "ui/controls/boutons/KvLabels.h"
+#include "ui/controls/boutons/KvPuceTitre.h"
+#include "ui/controls/skins/DessinerObjet.h"
+#include "ui/controls/skins/JeuxPredefinis.h"
+
+namespace {
+
+class Cases : public ::testing::Test {
+ protected:
+  TApplication Application;
+};
+
+void Cliquer(TWinControl& AControle, unsigned ABas = WM_LBUTTONDOWN) {
+  AControle.Perform(ABas, MK_LBUTTON, MAKELPARAM(3, 3));
+  AControle.Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+}
+
+}  // namespace
+
+TEST_F(Cases, AnEmptyAutoSizedCheckBoxIs13WideAndARadioButton23) {
+  TWinControl parent;
+  TKvCustomCheckBox caseACocher(&parent);
+  TKvCustomRadioButton radio(&parent);
+  EXPECT_EQ(caseACocher.Width(), 93) << "until sized";
+  for (TKvCustomCBRB* c : {static_cast<TKvCustomCBRB*>(&caseACocher), static_cast<TKvCustomCBRB*>(&radio)}) c->Redimensionner();
+  EXPECT_EQ(caseACocher.Width(), 13);
+  EXPECT_EQ(radio.Width(), 23);
+  const int th = TKvRetaillageObjet::HauteurTexteSelonPolice(caseACocher.Font, u"W");
+  EXPECT_EQ(caseACocher.Height(), std::max(th + 2, 11) + 4);
+  caseACocher.SetCaption(u"Droits");
+  EXPECT_EQ(caseACocher.Width(), TKvRetaillageObjet::LargeurTexteSelonPolice(caseACocher.Font, u"Droits") + 11 + 14);
+}
+
+TEST_F(Cases, AGrayedBoxHatchesItsMarkRectangleAndACheckedOneFillsIt) {
+  TWinControl parent;
+  TKvCustomCheckBox c(&parent);
+  c.SetBounds(0, 0, 60, 17);
+  const int th = TKvRetaillageObjet::HauteurTexteSelonPolice(c.Font, u"W");
+  const int t = (th + 6 - 11) / 2;
+  const TColor marque = c.CouleurMarque();
+  c.SetState(TCheckBoxState::cbChecked);
+  TBitmap image = c.Capturer();
+  for (int y = t + 2; y < t + 9; ++y)
+    for (int x = 3; x < 10; ++x) EXPECT_EQ(image.Pixel(x, y), marque) << x << "," << y;
+  EXPECT_EQ(image.Pixel(2, t + 1), clWhite) << "inside the box, outside the mark";
+  EXPECT_EQ(image.Pixel(1, t), c.CouleurCadre());
+  c.SetState(TCheckBoxState::cbGrayed);
+  image = c.Capturer();
+  int marques = 0, autres = 0;
+  for (int y = t + 2; y < t + 9; ++y)
+    for (int x = 3; x < 10; ++x) (image.Pixel(x, y) == marque ? marques : autres)++;
+  EXPECT_GT(marques, 0);
+  EXPECT_GT(autres, 0) << "hatched, not filled";
+  EXPECT_EQ(image.Pixel(10, t + 2), clWhite) << "nothing right of the mark";
+}
+
+TEST_F(Cases, ClicksAdvanceTheStateAndSetCheckedWithTheCurrentValueFiresNothingUnlessGrayed) {
+  TWinControl parent;
+  TKvCustomCheckBox c(&parent);
+  int evenements = 0;
+  c.OnClick = [&](TWinControl*) { ++evenements; };
+  c.SetChecked(false);
+  EXPECT_EQ(evenements, 0);
+  c.SetState(TCheckBoxState::cbUnchecked);
+  EXPECT_EQ(evenements, 1) << "SetState always fires";
+  c.AllowGrayed = true;
+  const TCheckBoxState suite[] = {TCheckBoxState::cbGrayed, TCheckBoxState::cbChecked, TCheckBoxState::cbUnchecked};
+  for (TCheckBoxState attendu : suite) {
+    Cliquer(c);
+    EXPECT_EQ(c.State(), attendu);
+  }
+  EXPECT_EQ(evenements, 4);
+  c.SetState(TCheckBoxState::cbGrayed);
+  c.SetChecked(false);
+  EXPECT_EQ(c.State(), TCheckBoxState::cbUnchecked) << "a grayed box takes the value";
+  EXPECT_EQ(evenements, 6);
+  c.SetCheckedSansEvenement(true);
+  EXPECT_TRUE(c.Checked());
+  EXPECT_EQ(evenements, 6);
+  // A double click toggles twice: the second press counts as a click.
+  c.AllowGrayed = false;
+  c.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  c.Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  c.Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+  c.Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  EXPECT_TRUE(c.Checked());
+  EXPECT_EQ(evenements, 8);
+  // Disabled: no toggle.
+  c.SetEnabled(false);
+  Cliquer(c);
+  EXPECT_TRUE(c.Checked());
+}
+
+TEST_F(Cases, RadioButtonsOfOneGroupeIndexOnOneParentExcludeEachOther) {
+  TWinControl parent, autreParent;
+  TKvCustomRadioButton a(&parent), b(&parent), autreGroupe(&parent), ailleurs(&autreParent);
+  autreGroupe.GroupeIndex = 1;
+  int clicsA = 0;
+  a.OnClick = [&](TWinControl*) { ++clicsA; };
+  for (TKvCustomRadioButton* r : {&a, &autreGroupe, &ailleurs}) Cliquer(*r);
+  EXPECT_TRUE(a.Checked());
+  EXPECT_TRUE(autreGroupe.Checked()) << "another GroupeIndex";
+  EXPECT_TRUE(ailleurs.Checked()) << "another parent";
+  Cliquer(b);
+  EXPECT_TRUE(b.Checked());
+  EXPECT_FALSE(a.Checked());
+  EXPECT_EQ(clicsA, 1) << "unchecking fires nothing";
+  EXPECT_TRUE(autreGroupe.Checked());
+  EXPECT_TRUE(ailleurs.Checked());
+  Cliquer(b);
+  EXPECT_TRUE(b.Checked()) << "a checked radio button stays checked";
+  // Space and Enter never click a radio button.
+  a.Perform(WM_KEYUP, VK_SPACE);
+  EXPECT_FALSE(a.Checked());
+}
+
+TEST_F(Cases, FocusFromAPlainRadioButtonSelectsButFromASkinnedOneDoesNot) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 300, 100);
+  TKvCustomRadioButton plain(&forme), cible(&forme);
+  TKvSkinRadioButton habille(&forme);
+  plain.SetBounds(0, 0, 80, 17);
+  cible.SetBounds(0, 20, 80, 17);
+  habille.SetBounds(0, 40, 80, 17);
+  EXPECT_EQ(plain.NomClasseFenetre(), "TKvCustomRadioButton");
+  EXPECT_EQ(habille.NomClasseFenetre(), "TKvSkinRadioButton");
+  cible.Perform(WM_SETFOCUS, reinterpret_cast<WPARAM>(&habille));
+  EXPECT_FALSE(cible.Checked());
+  cible.Perform(WM_SETFOCUS, reinterpret_cast<WPARAM>(&cible));
+  EXPECT_FALSE(cible.Checked());
+  cible.Perform(WM_SETFOCUS, reinterpret_cast<WPARAM>(&plain));
+  EXPECT_TRUE(cible.Checked());
+  // Through the window layer: the focus leaving a plain radio button names it.
+  forme.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(forme.Handle()));
+  habille.SetFocus();
+  QCoreApplication::processEvents();
+  plain.SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(plain.Checked()) << "focus came from a skinned one";
+  cible.SetCheckedSansEvenement(false);
+  cible.SetFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(cible.Checked());
+}
+
+TEST_F(Cases, DisablingAGroupBoxGreysItsCaptionAndDisablesItsDescendantsUnlessGestionActivationIsOff) {
+  for (const bool gestion : {true, false}) {
+    TWinControl parent;
+    TKvCustomGroupBox boite(&parent);
+    boite.SetBounds(0, 0, 200, 100);
+    boite.SetCaption(u"Réseau");
+    boite.GestionActivation = gestion;
+    TWinControl enfant(&boite);
+    TWinControl petitEnfant(&enfant);
+    boite.SetEnabled(false);
+    EXPECT_FALSE(boite.EnabledPropre());
+    EXPECT_EQ(enfant.EnabledPropre(), !gestion) << gestion;
+    EXPECT_EQ(petitEnfant.EnabledPropre(), !gestion) << gestion;
+    const TBitmap image = boite.Capturer();
+    bool gris = false;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 40; ++x) gris = gris || image.Pixel(x, y) == boite.CouleurLegendeInactive();
+    EXPECT_TRUE(gris) << "caption in the disabled colour";
+  }
+}
+
+TEST_F(Cases, TheBorderWidthHasAFloorAndTheCaptionBandFollowsTheFontButNeverUnderTheCheckBox) {
+  TWinControl parent;
+  TKvCustomGroupBox boite(&parent);
+  boite.SetBounds(0, 0, 200, 100);
+  EXPECT_EQ(boite.BorderWidth(), 10);
+  boite.SetBorderWidth(1);
+  EXPECT_EQ(boite.BorderWidth(), 3) << "round(8 x 0.3) + 1";
+  boite.SetBorderWidth(10);
+  const int th = TKvRetaillageObjet::HauteurTexteSelonPolice(boite.Font, u"W");
+  EXPECT_EQ(boite.ClientDansFenetre().Top, 10 + th);
+  TKvCustomCheckBoxGroupBox avecCase(&parent);
+  avecCase.SetBounds(0, 0, 200, 100);
+  TFont petite = avecCase.Font;
+  petite.Size = 4;
+  avecCase.SetFont(petite);
+  avecCase.InvalidateNC();
+  ASSERT_LT(TKvRetaillageObjet::HauteurTexteSelonPolice(petite, u"W"), 11);
+  EXPECT_EQ(avecCase.ClientDansFenetre().Top - avecCase.BorderWidth(), 11);
+}
+
+TEST_F(Cases, ACheckBoxGroupBoxTogglesOncePerClickAndOncePerDoubleClickOnItsCaption) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 300, 200);
+  TKvCustomCheckBoxGroupBox boite(&forme);
+  boite.SetBounds(20, 20, 200, 120);
+  boite.SetCaption(u"Accès");
+  int clics = 0;
+  boite.SetOnCBClick([&](TWinControl*) { ++clics; });
+  forme.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(forme.Handle()));
+  const TPoint sur = boite.CaseACocher().ClientToScreen({4, boite.CaseACocher().Height() / 2});
+  const LPARAM point = MAKELPARAM(sur.X, sur.Y);
+  EXPECT_EQ(boite.Perform(WM_NCHITTEST, 0, point), HTBORDER);
+  boite.Perform(WM_NCLBUTTONDOWN, HTBORDER, point);
+  boite.Perform(WM_NCLBUTTONUP, HTBORDER, point);
+  EXPECT_TRUE(boite.CBChecked());
+  EXPECT_EQ(clics, 1);
+  // A double click: press, release, double click, release.
+  boite.Perform(WM_NCLBUTTONDOWN, HTBORDER, point);
+  boite.Perform(WM_NCLBUTTONUP, HTBORDER, point);
+  boite.Perform(WM_NCLBUTTONDBLCLK, HTBORDER, point);
+  boite.Perform(WM_NCLBUTTONUP, HTBORDER, point);
+  EXPECT_FALSE(boite.CBChecked());
+  EXPECT_EQ(clics, 2);
+  // Through Qt on the window.
+  QTest::mouseClick(forme.Handle()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(sur.X - forme.Left(), sur.Y - forme.Top()));
+  EXPECT_TRUE(boite.CBChecked());
+  boite.SetCBChecked(true);
+  EXPECT_EQ(clics, 3) << "unchanged value: nothing";
+  boite.SetCBState(TCheckBoxState::cbChecked);
+  EXPECT_EQ(clics, 4) << "SetCBState always fires";
+}
+
+TEST_F(Cases, WithoutSkinTheBulletIsAnEightPixelDotAndTheTitleAtLeastElevenHigh) {
+  TWinControl parent;
+  TKvSkinPuceTitre titre(&parent);
+  titre.SetBounds(0, 0, 200, 5);
+  titre.SetCaption(u"Réseau");
+  titre.Repaint();
+  const TBitmap image = titre.Capturer();
+  EXPECT_EQ(titre.LargeurPuce(), 8);
+  EXPECT_EQ(titre.HauteurPuce(), 8);
+  const int th = TKvRetaillageObjet::HauteurTexteSelonPolice(titre.Font, u"W");
+  EXPECT_EQ(titre.Height(), std::max(th, 8) + 3);
+  EXPECT_GE(titre.Height(), 11);
+  const TColor gris = JeuCouleursPredefini(KPremierJeuCouleursPredefini).CouleurMoyen1;
+  const int e = titre.Height() - th / 2;
+  EXPECT_EQ(image.Pixel(4, e), gris) << "the dot's centre";
+  // The rule runs to the right edge, 3 pixels above the bottom.
+  EXPECT_EQ(image.Pixel(titre.Width() - 1, titre.Height() - 4), gris);
+  EXPECT_NE(image.Pixel(titre.Width() - 1, titre.Height() - 3), gris);
+  titre.SetVertAutoSize(false);
+  titre.SetBounds(0, 0, 200, 40);
+  titre.Repaint();
+  EXPECT_EQ(titre.Height(), 40);
+}
+
+namespace {
+
+class TClavierEssai : public ISourceEtatClavier {
+ public:
+  explicit TClavierEssai(bool& AVerrou, bool& AEnfonce) : FVerrou(AVerrou), FEnfonce(AEnfonce) {}
+  bool Enfoncee(uint16_t AVk) const override { return AVk == VK_CAPITAL && FEnfonce; }
+  bool Verrouillee(uint16_t AVk) const override { return AVk == VK_CAPITAL && FVerrou; }
+
+ private:
+  bool& FVerrou;
+  bool& FEnfonce;
+};
+
+}  // namespace
+
+TEST_F(Cases, WithCapsLockOnTheWarningShowsInRedWithin500Milliseconds) {
+  bool verrou = false, enfonce = false;
+  SetSourceEtatClavier(std::make_unique<TClavierEssai>(verrou, enfonce));
+  THorlogeTest horloge;
+  {
+    TCustomForm forme;
+    forme.SetBounds(0, 0, 300, 60);
+    TKvLabelVerrMaj label(&forme);
+    forme.Show();
+    EXPECT_FALSE(label.Visible());
+    verrou = true;
+    horloge.Avancer(499);
+    EXPECT_FALSE(label.Visible());
+    horloge.Avancer(1);
+    EXPECT_TRUE(label.Visible());
+    label.Repaint();
+    const TBitmap image = label.Capturer();
+    bool rouge = false;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = label.Icone().Width(); x < image.Width(); ++x) rouge = rouge || image.Pixel(x, y) == clRed;
+    EXPECT_TRUE(rouge);
+    EXPECT_EQ(label.Width(),
+              label.Icone().Width() + TKvRetaillageObjet::LargeurTexteSelonPolice(label.Font, TexteAvertissement) + 2);
+    // Held down at a tick: hidden.
+    enfonce = true;
+    horloge.Avancer(500);
+    EXPECT_FALSE(label.Visible());
+    TKvLabelVerrMaj conception(&forme, true);
+    EXPECT_EQ(conception.Minuterie(), nullptr);
+  }
+  SetSourceEtatClavier(nullptr);
+}
+
+TEST_F(Cases, AMissingWarningPictureLeavesTheLabelBuiltWithThePlaceholder) {
+  TWinControl parent;
+  TKvLabelVerrMaj label(&parent, true);
+  EXPECT_LE(label.Icone().Width(), 2) << "no resource module here";
+}
+
+TEST_F(Cases, MarginsLargerThanALabelDrawNothingAndSmallerOnesMoveTheText) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 200, 60);
+  TKvLabel label(&forme);
+  label.SetBounds(0, 0, 60, 20);
+  label.SetColor(clWhite);
+  label.SetCaption(u"WWWWWWWW");
+  const auto pixelsNoirs = [&](int ADebutX) {
+    const TBitmap image = label.Capturer();
+    int n = 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) n += x < ADebutX && image.Pixel(x, y) != clWhite ? 1 : 0;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = ADebutX; x < image.Width(); ++x) n += image.Pixel(x, y) != clWhite ? 1000 : 0;
+    return n;
+  };
+  EXPECT_GE(pixelsNoirs(0), 1000);
+  label.Marges().SetMarge(TKvMarges::Left, 20);
+  EXPECT_GE(pixelsNoirs(20), 1000);
+  EXPECT_EQ(pixelsNoirs(20) % 1000, 0) << "nothing left of the margin";
+  label.Marges().SetMarge(TKvMarges::Left, 70);
+  EXPECT_EQ(pixelsNoirs(0), 0);
+  label.Marges().SetMarge(TKvMarges::Left, 0);
+  label.Marges().SetMarge(TKvMarges::Top, 30);
+  EXPECT_EQ(pixelsNoirs(0), 0);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The message boxes: dialogs dressed for a message, with a title band coloured by kind and its
+// small picture, a white rounded content area, a thicker outline in the dark grey of "Souris" and a
+// focused default button. Three kinds: information (one "&Fermer", stackable), confirmation
+// ("&Oui" focused and "&Non" by default, no title close button) and the mascot box (a message
+// presented by the program's mascot). Build them with their Creer... functions. Main thread only.
+#include <memory>
+#include <string>
+
+#include "foundation/objets/Interface.h"
+#include "ui/controls/dialogues/KvBoiteDeDialogue.h"
+
+// Whether a box waits for the others before it appears.
+struct IGestionEmpilable : IInterface {
+  DECLARE_IID(IGestionEmpilable, "{026E9895-F86C-4C04-83E3-C974CDAEFD62}")
+  virtual class TKvCustomMessage* SetEmpilable(bool AEmpilable) = 0;
+};
+
+// The application's title (IInformationApplication when published), else the executable's file
+// name without its extension.
+std::u16string TitreApplication();
+
+class TKvCustomMessage : public TKvCustomBoiteDeDialogue, public IGestionEmpilable {
+ public:
+  HRESULT QueryInterface(const TGUID& AIid, void** AObj) override;
+  Integer _AddRef() override { return -1; }
+  Integer _Release() override { return -1; }
+  TKvCustomMessage* SetEmpilable(bool AEmpilable) override;
+  bool Empilable() const { return FEmpilable; }
+
+  // The steps of a message box, after those of the dialog.
+  void CreerMessage(TKvBDBoutons ABoutons, const std::u16string& ACaption, const TClasseCadre& AClassOfCadre,
+                    TKvbsSkinData* ASkinData);
+  virtual void InitialiserMessage();
+  virtual void InitialiserImage() {}
+  virtual void FocusBoutonParDefaut();
+  bool BoutonFermerTitre() const;
+  void SetBoutonFermerTitre(bool AValeur);
+
+ protected:
+  void SurAffichage();
+  bool FEmpilable = false;
+
+ private:
+  void SkinDataMessageAppliquee(TKvbsSkinData* ASkinData);
+};
+
+class TKvMessagesInformations : public TKvCustomMessage {
+ public:
+  // The box with [KvBFermer] and the title close button.
+  void CreerAvecTitre(const std::u16string& ACaption, const TClasseCadre& AClassOfCadre, TKvbsSkinData* ASkinData);
+  void FocusBoutonParDefaut() override;
+};
+
+class TKvInformation : public TKvMessagesInformations {
+ public:
+  void InitialiserMessage() override;
+  void InitialiserImage() override;
+};
+
+class TKvConfirmation : public TKvCustomMessage {
+ public:
+  void InitialiserMessage() override;
+  void InitialiserImage() override;
+};
+
+class TKvPimbolt : public TKvMessagesInformations {
+ public:
+  void InitialiserMessage() override;
+  void InitialiserImage() override;
+};
+
+// The band colours of the kinds ($00BBGGRR).
+constexpr TColor KCouleurInformation = 0x99CC99, KCouleurConfirmation = 0x9999CC, KCouleurPimbolt = 0x77E4FC;
+
+// "Information - " and the application title.
+std::unique_ptr<TKvInformation> CreerInformation(const TClasseCadre& AClassOfCadre = nullptr, TKvbsSkinData* ASkinData = nullptr);
+// "Confirmation - " and the application title; [KvBYes, KvBNo] by default.
+std::unique_ptr<TKvConfirmation> CreerConfirmation(TKvBDBoutons ABoutons = BD(KvBYes) | BD(KvBNo),
+                                                   const TClasseCadre& AClassOfCadre = nullptr, TKvbsSkinData* ASkinData = nullptr);
+std::unique_ptr<TKvPimbolt> CreerPimbolt(const std::u16string& ACaption = u"", const TClasseCadre& AClassOfCadre = nullptr,
+                                         TKvbsSkinData* ASkinData = nullptr);
