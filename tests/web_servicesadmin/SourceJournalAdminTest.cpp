@@ -50,7 +50,9 @@ TEST_F(SourceJournalAdmin, PagesComeByNumberAndCategoryEachInADocumentOfItsOwn) 
     ASSERT_TRUE(page);
     EXPECT_EQ(page.documentElement().nodeName(), u"ROOT");
     EXPECT_EQ(page.selectNodes(u"/ROOT/EVENTS/EVENT").length(), c.Evenements);
-    if (c.Categorie) EXPECT_EQ(page.selectNodes(Format(u"/ROOT/EVENTS/EVENT[CATEGORIE!=\"%s\"]", {c.Categorie})).length(), 0);
+    if (c.Categorie) {
+      EXPECT_EQ(page.selectNodes(Format(u"/ROOT/EVENTS/EVENT[CATEGORIE!=\"%s\"]", {c.Categorie})).length(), 0);
+    }
     EXPECT_EQ(LireTexteNoeud(page.node(), u"/ROOT/JOURNALPRECEDENT", u""), c.Precedent);
     EXPECT_EQ(LireTexteNoeud(page.node(), u"/ROOT/JOURNALSUIVANT", u""), c.Suivant);
   }

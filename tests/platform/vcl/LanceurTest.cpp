@@ -145,7 +145,9 @@ TEST(LanceurTest, ExecuterEtAttendreWithAWaitObjectEndsTheProgramPastTheDelayAnd
     EXPECT_EQ(programme.EnVie(), c.EnVie);
     // Bounded by the delay, not by the program.
     EXPECT_LT(duree, std::chrono::milliseconds(4000));
-    if (!c.Termine) EXPECT_GE(duree, std::chrono::milliseconds(1000));
+    if (!c.Termine) {
+      EXPECT_GE(duree, std::chrono::milliseconds(1000));
+    }
     // The windows are disabled for the wait and enabled again; the loop ran meanwhile.
     if (c.AvecAttente) {
       EXPECT_EQ(attente.Fenetres, (std::vector<bool>{true, false}));
