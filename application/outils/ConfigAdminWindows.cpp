@@ -81,6 +81,12 @@ std::optional<TMessageConfigAdmin> TConfigAdminWindows::PrendreMessageEnAttente(
   return message;
 }
 
+void TConfigAdminWindows::Executer(const TypeParamConfigAdminWindows& AParam, const std::function<void()>& APages) {
+  const bool pages = AppliquerParametres(AParam);
+  if (auto message = PrendreMessageEnAttente()) FAfficher(*message);
+  if (pages && APages) APages();
+}
+
 bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows& AParam) {
   // A refused request applies nothing and shows no page.
   try {

@@ -33,6 +33,9 @@ class TConfigAdminWindows {
   // page shown, the refusal queued); true when a page remains to show. Messages of the steps are queued:
   // only the first is kept (MessageEnAttente).
   bool AppliquerParametres(const TypeParamConfigAdminWindows& AParam);
+  // AppliquerParametres, then the first message of its steps shown, then APages run when a page
+  // remains to show.
+  void Executer(const TypeParamConfigAdminWindows& AParam, const std::function<void()>& APages);
   const TypeParamConfigAdminWindows& Param() const { return FParam; }
   // The queued message, emptied.
   std::optional<TMessageConfigAdmin> PrendreMessageEnAttente();

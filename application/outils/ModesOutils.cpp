@@ -39,7 +39,9 @@ bool RequeteModifiante(const TypeParamConfigAdminWindows& AParam) {
          AParam.ServiceWindows.Action != GASW_Aucune;
 }
 
-void LancerConfigAdminWindows(const String& AParam, std::istream& AEntree, std::ostream& ASortie, DWORD& ACode) {
+// The administration tool's run mode: the request given on the command line, applied in this
+// process (the elevated side of LancerConfigAdminWindows).
+void ExecuterConfigAdminWindows(const String& AParam, std::istream& AEntree, std::ostream& ASortie, DWORD& ACode) {
   TypeParamConfigAdminWindows param;
   if (!AParam.empty()) {
     param = ChaineEnParamConfigAdminWindows(AParam);
@@ -59,15 +61,14 @@ void LancerConfigAdminWindows(const String& AParam, std::istream& AEntree, std::
   TDialogueConsole console(AEntree, ASortie);
   TConfigAdminWindows config(fenetre ? AfficheurFenetre() : console.Afficheur(),
                              fenetre ? ConfirmateurFenetre() : console.Confirmateur());
-  const bool pages = config.AppliquerParametres(param);
-  // The first message of the request's steps, before the pages (or alone when none remains).
-  if (auto message = config.PrendreMessageEnAttente()) (fenetre ? AfficheurFenetre() : console.Afficheur())(*message);
-  if (!pages) return;
-  if (fenetre) {
-    ExecuterFenetreConfigAdmin(config, parametres);
-  } else {
-    console.Executer(config, parametres);
-  }
+  // The first message of the request's steps comes before the pages (or alone when none remains).
+  config.Executer(param, [&] {
+    if (fenetre) {
+      ExecuterFenetreConfigAdmin(config, parametres);
+    } else {
+      console.Executer(config, parametres);
+    }
+  });
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& 
       // The request is one argument, never run through a shell: a request split in several
       // arguments (a shell's word splitting) is refused rather than read in part.
       if (AArgc > 3) throw Exception(Type_ParamConfigAdminWindows_RS_ParametreInccorect);
-      LancerConfigAdminWindows(Argument(AArgc, AArgv, 2), AEntree, ASortie, code);
+      ExecuterConfigAdminWindows(Argument(AArgc, AArgv, 2), AEntree, ASortie, code);
     } else if (AMode == TypeModeOutil::InstallationHebergee) {
       TApplicationInstallationHebergee application(Argument(AArgc, AArgv, 2), 0, u"ADMINCONTROLEUR",
                                                    CreerParametresServicesNT(CreerInformationApplication()),

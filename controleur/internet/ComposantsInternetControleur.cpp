@@ -1,10 +1,12 @@
 #include "controleur/internet/ComposantsInternetControleur.h"
 
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "application/outils/ReinitialisationProxy.h"
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "internet/majclient/ClientSvcMajGraphique.h"
 #include "internet/majclient/ParamClientSvcMaj.h"
+#include "internet/http/SessionWinHttp.h"
 
 void EnregistrerComposantsInternetControleur() {
   TComposantsControleur::Enregistrer(u"TClientSvcMajGraphiquePrincipal", [] {
@@ -16,5 +18,10 @@ void EnregistrerComposantsInternetControleur() {
         Creer<TClientSvcMajGraphiquePrincipal>(basNiveau, false, service, false));
     // One pointer answers both published interfaces.
     return Ref<IInterface>(static_cast<IClientSvcMajPrincipal*>(client.get()));
+  });
+  // A request of the administration tool about the proxy: this process's sessions take it at once.
+  DefinirReinitialisationProxy([](Integer AGenreConfig, const String& AServeurProxy, const String& APasDeProxyPour) {
+    TSingletonSessionWinHttp::Reinitialiser(
+        TypeInfoProxyHttp{static_cast<Cardinal>(AGenreConfig), AServeurProxy, APasDeProxyPour});
   });
 }

@@ -4,6 +4,7 @@
 // application folder (the settings list's file of that level), with the controller's defaults,
 // asking before an update stop outside service mode; wrapped in the main client, which in service
 // mode answers automatic questions yes. Start-up publishes it under IClientSvcMaj and
-// IClientSvcMajPrincipal. Main thread.
+// IClientSvcMajPrincipal. Also installs the administration tool's proxy hook
+// (application/outils/ReinitialisationProxy.h) over the process's HTTP sessions. Main thread.
 
 void EnregistrerComposantsInternetControleur();

@@ -25,12 +25,12 @@ TClientSvcMajGraphique::TClientSvcMajGraphique(Ref<TClientBasNiveauSvcMaj> ABasN
       FAccepterSansDemander(AAccepterSansDemander),
       FDemanderAvecDelai(ADemanderAvecDelai) {}
 
-void TClientSvcMajGraphique::ChargerJournal(const TArrayString& ACategories, Integer AIndiceJournal,
-                                            DomDocument& ADocument) {
-  const String texte = FBasNiveau->GetJournal(ACategories, AIndiceJournal);
-  ADocument = DomDocument::Create();
-  if (!ADocument.loadXML(texte))
-    throw Exception(ImplClientSvcMajGraphique_RS_JournalIllisible_S, {String(ADocument.parseError().describe())});
+DomDocument TClientSvcMajGraphique::GetPage(const TArrayString& ACategories, Integer APage) {
+  const String texte = FBasNiveau->GetJournal(ACategories, APage);
+  DomDocument document = DomDocument::Create();
+  if (!document.loadXML(texte))
+    throw Exception(ImplClientSvcMajGraphique_RS_JournalIllisible_S, {String(document.parseError().describe())});
+  return document;
 }
 
 void TClientSvcMajGraphique::SetParametres(const TypeParamClientSvcMajV1& AParametres) {

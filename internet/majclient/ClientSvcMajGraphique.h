@@ -24,8 +24,9 @@ class TClientSvcMajGraphique : public TObjetInterfacable, public IClientSvcMaj {
   TClientSvcMajGraphique(Ref<TClientBasNiveauSvcMaj> ABasNiveau, bool AAvertirMotDePasseSPR,
                          bool AAccepterSansDemander, bool ADemanderAvecDelai);
 
-  // The service's journal, loaded into a new document (raises when the service cannot give it).
-  void ChargerJournal(const TArrayString& ACategories, Integer AIndiceJournal, DomDocument& ADocument) override;
+  // A page of the service's journal, loaded into a new document (raises when the service cannot
+  // give it or its text is not XML).
+  DomDocument GetPage(const TArrayString& ACategories, Integer APage) override;
   bool EstConnecte() override { return FBasNiveau->EstConnecte(); }
   bool ServiceTelechargementAccessible() override { return FBasNiveau->ServiceTelechargementAccessible(); }
   TypeParamClientSvcMajV1 GetParametres() override { return FBasNiveau->GetParametres(); }
@@ -78,8 +79,8 @@ class TClientSvcMajGraphiquePrincipal : public TClientSvcMajGraphique,
   bool VerifierMiseAJourAuDemarrage(bool AAutomatique) override;
 
   // One implementation for both IClientSvcMaj of the object.
-  void ChargerJournal(const TArrayString& ACategories, Integer AIndiceJournal, DomDocument& ADocument) override {
-    TClientSvcMajGraphique::ChargerJournal(ACategories, AIndiceJournal, ADocument);
+  DomDocument GetPage(const TArrayString& ACategories, Integer APage) override {
+    return TClientSvcMajGraphique::GetPage(ACategories, APage);
   }
   bool EstConnecte() override { return TClientSvcMajGraphique::EstConnecte(); }
   bool ServiceTelechargementAccessible() override { return TClientSvcMajGraphique::ServiceTelechargementAccessible(); }

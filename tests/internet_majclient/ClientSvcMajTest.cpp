@@ -21,11 +21,7 @@ TEST_F(ClientSvcMaj, SansServiceLeClientResteDetacheEtLesDemandesAbandonnentSans
   Ref<TClientSvcMajGraphiquePrincipal> client(Creer<TClientSvcMajGraphiquePrincipal>(basNiveau, false, true, false));
   const std::string abandon = "EAbort: La connexion avec le service de mise à jour n'est pas établie.";
   EXPECT_EQ(LeveAvecClasse([&] { client->ServiceTelechargementAccessible(); }), abandon);
-  EXPECT_EQ(LeveAvecClasse([&] {
-              DomDocument document;
-              client->ChargerJournal({u"HIST"}, 0, document);
-            }),
-            abandon);
+  EXPECT_EQ(LeveAvecClasse([&] { client->GetPage({u"HIST"}, 0); }), abandon);
   // Nothing to install without a service: start-up goes on.
   EXPECT_FALSE(client->VerifierMiseAJourAuDemarrage(true));
   EXPECT_FALSE(client->VerifierMiseAJourAuDemarrage(false));

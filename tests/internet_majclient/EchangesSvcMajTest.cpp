@@ -82,11 +82,21 @@ TEST_F(EchangesSvcMaj, LesDemandesVontAuServiceEtRapportentSesReponses) {
                                       "DroitDEcrireDans \\\\hote\\partage", "TelechargerVersion 12.1.4",
                                       "InstallerVersion 12.1.4", "NombreAutresClientsDeMemeExecutable",
                                       "InstallerVersionAEchoue", "ServiceTelechargementAccessible"}));
-  // The facade shows the service's journal as a document.
+  // The facade is a source of the journal viewer: a page of the service's journal as a document,
+  // asked with the categories and the page number given; a text that is not XML raises.
   Ref<TClientSvcMajGraphique> facade(Creer<TClientSvcMajGraphique>(Client, false, false, false));
-  DomDocument document;
-  facade->ChargerJournal({u"HIST"}, 0, document);
+  Ref<ISourceJournalEvenements> source(facade.get());
+  const DomDocument document = source->GetPage({u"HIST"}, 3);
+  ASSERT_TRUE(document);
   EXPECT_EQ(document.documentElement().nodeName(), u"ROOT");
+  EXPECT_EQ(Stand.Service->Appels.back(), "GetJournal HIST 3");
+  Stand.Service->Journal = u"<ROOT><EVENTS>";
+  try {
+    source->GetPage({}, 0);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().rfind(u"Journal du service de mise à jour illisible : ", 0), 0u) << Utf8Encode(e.Message());
+  }
 }
 
 TEST_F(EchangesSvcMaj, LesErreursDuServiceArriventTellesQuellesAvecLeurMessage) {

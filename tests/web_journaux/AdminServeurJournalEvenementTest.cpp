@@ -10,6 +10,7 @@
 #include "foundation/serialisation/ObjetSerialisable.h"
 #include "foundation/xml/RoutinesXml.h"
 #include "tests/foundation/DossierTemporaire.h"
+#include "tests/web_journaux/JournalAdminEssai.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
 
 namespace fs = std::filesystem;
@@ -45,15 +46,8 @@ class JournalAdmin : public DossierTemporaire {
     for (const DomNode& m : ANoeud.selectNodes(AXPath)) r.push_back(m.text());
     return r;
   }
-  // A live file of ANombre events "e1".."eN", alternately HIST and TRACE.
   void PoserJournal(int ANombre, const std::string& AArchives = std::string()) {
-    fs::create_directories(FDossier / "JournauxAdmin");
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ROOT><NBEVENTS>" + std::to_string(ANombre) +
-                      "</NBEVENTS><JOURNAUXPRECEDENTS>" + AArchives + "</JOURNAUXPRECEDENTS><EVENTS>";
-    for (int i = 1; i <= ANombre; ++i)
-      xml += std::string("<EVENT><CATEGORIE>") + (i % 2 ? "HIST" : "TRACE") + "</CATEGORIE><STATUT>0</STATUT><MESSAGE>e" +
-             std::to_string(i) + "</MESSAGE><DATE>2024-01-01T00:00:00.000Z</DATE></EVENT>";
-    Poser("JournauxAdmin/JournalAdmin.xml", xml + "</EVENTS></ROOT>");
+    essai::PoserJournalAdmin(FDossier, ANombre, AArchives);
   }
 };
 

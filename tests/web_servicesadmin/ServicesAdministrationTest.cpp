@@ -314,7 +314,7 @@ class TClientSvcMajEssai : public TObjetInterfacable, public IClientSvcMaj {
 
  public:
   TClientSvcMajEssai() : TObjetInterfacable(true) {}
-  void ChargerJournal(const TArrayString&, Integer, DomDocument&) override {}
+  DomDocument GetPage(const TArrayString&, Integer) override { return DomDocument(); }
   bool EstConnecte() override { return true; }
   bool ServiceTelechargementAccessible() override { return true; }
   TypeParamClientSvcMajV1 GetParametres() override { return Parametres; }

@@ -21,10 +21,15 @@ struct TypeParamClientSvcMajV1 {
   bool MajDemarrage = false;
 };
 
-// A source of journal XML for the journal viewer.
+// A source of journal pages for the journal viewer. A page is a document
+//   <ROOT><JOURNALPRECEDENT>true|false</JOURNALPRECEDENT><JOURNALSUIVANT>true|false</JOURNALSUIVANT>
+//   <EVENTS><EVENT>...</EVENT>...</EVENTS></ROOT>
+// page 0 the live one, page k the k-th archive (older with each step); only the events of the
+// categories given (none: every event). No document when the source has no such page; a source
+// that cannot give it raises.
 struct ISourceJournalEvenements : IInterface {
   DECLARE_IID(ISourceJournalEvenements, "{DFF49C21-9B87-4347-9238-F965F93028EA}")
-  virtual void ChargerJournal(const TArrayString& ACategories, Integer AIndiceJournal, DomDocument& ADocument) = 0;
+  virtual DomDocument GetPage(const TArrayString& ACategories, Integer APage) = 0;
 };
 
 struct IClientSvcMaj : ISourceJournalEvenements {

@@ -9,8 +9,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -140,6 +143,39 @@ void VerifierCible(const std::string& ACible) {
     if (c < 0x20 || c == 0x7F) throw ELanceur("Cible refusée (caractère de contrôle)");
 }
 
+// Wakes a wait object's steps at short intervals while it lives, so that the loop sees the end of
+// the program, or its delay passing, soon after it happens.
+class TReveilPeriodique {
+ public:
+  TReveilPeriodique(IAttenteExecution& AAttente, std::chrono::milliseconds APeriode)
+      : FThread([this, &AAttente, APeriode] {
+          std::unique_lock<std::mutex> verrou(FMutex);
+          while (!FCondition.wait_for(verrou, APeriode, [this] { return FFin; })) {
+            verrou.unlock();
+            AAttente.Reveiller();
+            verrou.lock();
+          }
+        }) {}
+  ~TReveilPeriodique() {
+    {
+      std::lock_guard<std::mutex> verrou(FMutex);
+      FFin = true;
+    }
+    FCondition.notify_all();
+    FThread.join();
+  }
+  TReveilPeriodique(const TReveilPeriodique&) = delete;
+  TReveilPeriodique& operator=(const TReveilPeriodique&) = delete;
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FCondition;
+  bool FFin = false;
+  std::thread FThread;
+};
+
+constexpr std::chrono::milliseconds kPeriodeReveil{20};
+
 }  // namespace
 
 std::unique_ptr<ILanceur> CreerLanceurSysteme() { return std::make_unique<TLanceurSysteme>(); }
@@ -196,4 +232,45 @@ bool ExecuterEtAttendre(const TCommande& ACommande, int ADelaiMs, int& ACodeSort
   if (lanceur.Attendre(processus, ADelaiMs, ACodeSortie)) return true;
   lanceur.Terminer(processus);
   return false;
+}
+
+bool ExecuterEtAttendre(const TCommande& ACommande, int ADelaiMs, int& ACodeSortie, IAttenteExecution* AAttente) {
+  ACodeSortie = 0;
+  ILanceur& lanceur = Lanceur();
+  int code = 0;
+  if (AAttente == nullptr) {
+    const TIdProcessus processus = lanceur.Demarrer(ACommande);
+    if (!lanceur.Attendre(processus, ADelaiMs, code)) {
+      // Not waited for any longer: it runs on, and is collected once it has ended.
+      lanceur.Liberer(processus);
+      return false;
+    }
+    ACodeSortie = code;
+    return true;
+  }
+  struct TFenetresReactivees {
+    IAttenteExecution& Attente;
+    ~TFenetresReactivees() { Attente.DesactiverFenetres(false); }
+  };
+  AAttente->DesactiverFenetres(true);
+  const TFenetresReactivees reactivees{*AAttente};
+  const TIdProcessus processus = lanceur.Demarrer(ACommande);
+  const auto debut = std::chrono::steady_clock::now();
+  const TReveilPeriodique reveil(*AAttente, kPeriodeReveil);
+  try {
+    for (;;) {
+      AAttente->Etape();
+      if (lanceur.Attendre(processus, 0, code)) {
+        ACodeSortie = code;
+        return true;
+      }
+      if (ADelaiMs >= 0 && std::chrono::steady_clock::now() - debut >= std::chrono::milliseconds(ADelaiMs)) {
+        lanceur.Terminer(processus);
+        return false;
+      }
+    }
+  } catch (...) {
+    lanceur.Liberer(processus);
+    throw;
+  }
 }

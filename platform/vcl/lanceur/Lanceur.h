@@ -68,3 +68,25 @@ TIdProcessus DemarrerEleve(const TCommande& ACommande);
 // Starts the program and waits at most ADelaiMs (negative: without limit). True when it ended
 // in time, with its exit code; past the delay it is ended and the answer is false.
 bool ExecuterEtAttendre(const TCommande& ACommande, int ADelaiMs, int& ACodeSortie);
+
+// What a caller does while it waits for a program with its main loop running (a wait object):
+// its other windows disabled, one step of its loop at a time.
+class IAttenteExecution {
+ public:
+  virtual ~IAttenteExecution() = default;
+  // True on entry, false on exit (also when a step raised); never raises.
+  virtual void DesactiverFenetres(bool ADesactiver) = 0;
+  // One step of the loop; returns once something was handled or Reveiller was called. May raise
+  // to end the wait (the user interrupted it, the application is closing).
+  virtual void Etape() = 0;
+  // Ends the current step; from another thread.
+  virtual void Reveiller() = 0;
+};
+
+// The same with a wait object or none. ACodeSortie is 0 unless the program ended in time.
+// - With one: the windows are disabled, the steps run until the program ends (true, its exit
+//   code) or the delay has passed (the program is ended, SIGKILL, and the answer is false); a
+//   step that raises lets the program run on, enables the windows again and passes the error on.
+// - Without one: waits at most ADelaiMs; past it the answer is false and the program runs on.
+// Raises ELanceur when the program cannot be started.
+bool ExecuterEtAttendre(const TCommande& ACommande, int ADelaiMs, int& ACodeSortie, IAttenteExecution* AAttente);

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/vcl/Application.h"
 #include "tests/platform/vcl/LanceurDouble.h"
+#include "tests/platform/vcl/ProcessusEssai.h"
 
 namespace {
 
@@ -114,4 +116,91 @@ TEST(LanceurTest, ExecuterEtAttendreEndsAProgramPastItsDelay) {
   EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(10));
   EXPECT_TRUE(ExecuterEtAttendre(TCommande{"/bin/true", {}, {}}, -1, code));
   EXPECT_EQ(code, 0);
+}
+
+namespace {
+
+// A wait object over the program's own loop: each step is one round of the loop; it records the
+// state of the windows and counts the steps, and can be made to raise at a given step.
+class TAttenteBoucle : public IAttenteExecution {
+ public:
+  std::vector<bool> Fenetres;  // what DesactiverFenetres was given, in order
+  int Etapes = 0;
+  int LeverALEtape = 0;  // 0: never
+
+  void DesactiverFenetres(bool ADesactiver) override { Fenetres.push_back(ADesactiver); }
+  void Etape() override {
+    if (++Etapes == LeverALEtape) throw std::runtime_error("interrompu");
+    TApplication::Instance()->HandleMessage();
+  }
+  void Reveiller() override { TApplication::PosterAppel([] {}); }
+};
+
+}  // namespace
+
+TEST(LanceurTest, ExecuterEtAttendreWithAWaitObjectEndsTheProgramPastTheDelayAndWithoutOneLetsItRun) {
+  SetLanceur(nullptr);
+  TApplication application;
+  const struct {
+    bool AvecAttente;
+    int Secondes;  // how long the program runs
+    bool Termine;  // answer: it ended in time
+    bool EnVie;    // it still runs afterwards
+  } cas[] = {
+      {true, 5, false, false},
+      {false, 5, false, true},
+      {true, 0, true, false},
+      {false, 0, true, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(std::to_string(c.AvecAttente) + " " + std::to_string(c.Secondes));
+    essai::ProgrammeSurveille programme(c.Secondes);
+    TAttenteBoucle attente;
+    int code = -1;
+    const auto debut = std::chrono::steady_clock::now();
+    EXPECT_EQ(ExecuterEtAttendre(programme.Commande(), 1000, code, c.AvecAttente ? &attente : nullptr), c.Termine);
+    const auto duree = std::chrono::steady_clock::now() - debut;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(programme.EnVie(), c.EnVie);
+    // Bounded by the delay, not by the program.
+    EXPECT_LT(duree, std::chrono::milliseconds(4000));
+    if (!c.Termine) {
+      EXPECT_GE(duree, std::chrono::milliseconds(1000));
+    }
+    // The windows are disabled for the wait and enabled again; the loop ran meanwhile.
+    if (c.AvecAttente) {
+      EXPECT_EQ(attente.Fenetres, (std::vector<bool>{true, false}));
+      EXPECT_GE(attente.Etapes, 1);
+    }
+  }
+}
+
+TEST(LanceurTest, ExecuterEtAttendreWithAWaitObjectGivesTheExitCodeAndKeepsTheLoopRunning) {
+  SetLanceur(nullptr);
+  TApplication application;
+  TAttenteBoucle attente;
+  bool traite = false;
+  TApplication::PosterAppel([&] { traite = true; });
+  int code = -1;
+  EXPECT_TRUE(ExecuterEtAttendre(TCommande{"sh", {"-c", "sleep 0.2; exit 7"}, {}}, -1, code, &attente));
+  EXPECT_EQ(code, 7);
+  EXPECT_TRUE(traite);
+}
+
+TEST(LanceurTest, AWaitEndedByItsObjectLetsTheProgramRunAndEnablesTheWindows) {
+  SetLanceur(nullptr);
+  TApplication application;
+  essai::ProgrammeSurveille programme(5);
+  TAttenteBoucle attente;
+  attente.LeverALEtape = 3;
+  int code = -1;
+  EXPECT_THROW(ExecuterEtAttendre(programme.Commande(), -1, code, &attente), std::runtime_error);
+  EXPECT_EQ(attente.Fenetres, (std::vector<bool>{true, false}));
+  // The shell may not have written its number yet.
+  EXPECT_GT(programme.AttendrePid(), 0);
+  EXPECT_TRUE(programme.EnVie());
+  // A program that cannot start: the error, the windows enabled again.
+  TAttenteBoucle autre;
+  EXPECT_THROW(ExecuterEtAttendre(TCommande{"/inexistant/programme", {}, {}}, 1000, code, &autre), ELanceur);
+  EXPECT_EQ(autre.Fenetres, (std::vector<bool>{true, false}));
 }

@@ -1,0 +1,79 @@
+#include "application/outils/LancementConfigAdminWindows.h"
+
+#include <utility>
+
+#include "application/information/InformationApplication.h"
+#include "application/outils/Administrateur.h"
+#include "application/outils/FenetreConfigAdmin.h"
+#include "application/outils/ReinitialisationProxy.h"
+#include "foundation/attente/ExecutionAttendue.h"
+#include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "platform/vcl/controles/Interface.h"
+
+RESOURCESTRING(LancementConfigAdminWindows_RS_SansAffichage,
+               u"Les paramètres d'administration ne peuvent pas être affichés sans interface graphique.");
+
+namespace {
+
+// pkexec's own exit codes: the user dismissed the request for the rights; the rights were
+// refused or could not be asked (no authentication agent).
+constexpr int kElevationAbandonnee = 126;
+constexpr int kElevationRefusee = 127;
+
+// The tool's own pages, in this process: read-only unless it has the rights.
+void AfficherPagesOutil(TWinControl*, const TypeParamConfigAdminWindows& AParametres) {
+  if (!InterfaceActive()) throw Exception(LancementConfigAdminWindows_RS_SansAffichage);
+  TConfigAdminWindows config(AfficheurFenetre(), ConfirmateurFenetre());
+  config.Executer(AParametres, [&] {
+    ExecuterFenetreConfigAdmin(config, CreerParametresServicesNT(CreerInformationApplication()));
+  });
+}
+
+TFenetreConfigAdminLocale& FenetreLocale() {
+  static TFenetreConfigAdminLocale fenetre = AfficherPagesOutil;
+  return fenetre;
+}
+
+// True when the elevated run did the work: it ran, and pkexec did not refuse it.
+bool ExecuterEleve(TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres) {
+  const Ref<IAttenteRetourAsynchrone> attente = AFenetre != nullptr ? CreerAttenteRetourAsynchrone() : nullptr;
+  int code = 0;
+  try {
+    if (!ExecuterEtAttendre(CommandeConfigAdminWindowsElevee(AParametres), -1, code, attente)) return false;
+  } catch (const ELanceur&) {
+    // No pkexec on the machine.
+    return false;
+  }
+  return code != kElevationAbandonnee && code != kElevationRefusee;
+}
+
+void ReinitialiserProxyDe(const TypeParamConfigAdminWindows& AParametres) {
+  if ((AParametres.Affichages & BitAffichage(cawProxyWinhttp)) != 0 || AParametres.InfoProxyHttp.GenreConfig != 0)
+    ReinitialiserProxy(AParametres.InfoProxyHttp.GenreConfig, AParametres.InfoProxyHttp.ServeurProxy,
+                       AParametres.InfoProxyHttp.PasDeProxyPour);
+}
+
+}  // namespace
+
+TFenetreConfigAdminLocale DefinirFenetreConfigAdminLocale(TFenetreConfigAdminLocale AFenetre) {
+  return std::exchange(FenetreLocale(), AFenetre ? std::move(AFenetre) : TFenetreConfigAdminLocale(AfficherPagesOutil));
+}
+
+TCommande CommandeConfigAdminWindowsElevee(const TypeParamConfigAdminWindows& AParametres) {
+  return CommandeEleve(TCommande{Utf8Encode(CheminExecutable()),
+                                 {"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(AParametres))},
+                                 {}});
+}
+
+void LancerConfigAdminWindows(TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres) {
+  try {
+    if (EstAdministrateurWindows() || !ExecuterEleve(AFenetre, AParametres)) FenetreLocale()(AFenetre, AParametres);
+  } catch (...) {
+    ReinitialiserProxyDe(AParametres);
+    throw;
+  }
+  ReinitialiserProxyDe(AParametres);
+}
