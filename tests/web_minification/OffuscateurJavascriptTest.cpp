@@ -1,8 +1,11 @@
 // The script and style-sheet reducer: tokens, the passes and their order, line length, and a
-// model check that with no option the text comes back as it was (line ends made CR LF).
+// model check that with no option the text comes back as it was (line ends made CR LF), and a large
+// script reduced as its pieces are one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <vector>
 #include <unistd.h>
@@ -327,4 +330,63 @@ TEST(OffuscateurJavascript, LesTextesReduitsRestentCeuxDeToujours) {
   for (const auto& c : cas)
     EXPECT_EQ(Utf8Encode(Offusquer(c.Texte, c.Options, c.Longueur, c.Langage)), c.Attendu)
         << "cas " << (&c - cas);
+}
+
+// A script of some hundred thousand characters, made of self-contained pieces (each starts with an
+// identifier and ends with ";" and a line break) with every piece following every other, and three
+// pieces holding a token longer than the list's blocks of text, is reduced exactly as its pieces are
+// one by one, joined by the line break the passes leave between two pieces (none once the blanks are
+// cut): the storage of the texts changes nothing of what a large script gives.
+TEST(OffuscateurJavascript, UnGrandScriptDonneCeQueDonnentSesMorceaux) {
+  const String courts[] = {
+      u"function f(a) {\n  assert(a !== null);\n  var   t = 0;   // cumul\n"
+      u"  /*[IF DEBUG]*/ log('t : ' + t); /*[ENDIF DEBUG]*/\n  return t - -1.5e-3 + 0x1F;\n}\nx = f(1);\n",
+      u"s = 'sur\n deux lignes'; /* et\n un commentaire */ y = 1..2;  \t\n",
+      u"m = /ab+c/g; t = \"l'\\\"été\\\"\";\r\n",
+      u"obj.assert(a); {assert(b) c()} assert(d)\n;\n",
+      u"if (m > 10) { n = m; } else { n = a  /* milieu */  b; } z = 0;\n\n",
+  };
+  const String longue(70000, u'x');
+  const String longs[] = {u"l = '" + longue + u"';\n", u"c = 1; /*" + longue + u"*/\n", u"d = 2; // " + longue + u"\n"};
+  std::vector<const String*> ordre;
+  for (std::size_t tour = 0; tour < 30; ++tour) {
+    for (const String& a : courts) {
+      for (const String& b : courts) {
+        ordre.push_back(&a);
+        ordre.push_back(&b);
+      }
+    }
+    if (tour < std::size(longs)) ordre.push_back(&longs[tour]);
+  }
+  struct {
+    TypeLangageOffuscation Langage;
+    TypeOptionsOffuscation Options;
+    Integer Longueur;
+    std::u16string_view Jointure;
+  } const cas[] = {
+      {TLO_Javascript, {}, 0, u"\r\n"},
+      {TLO_Javascript, {TOO_SupprimerCommentaires}, 0, u"\r\n"},
+      {TLO_Javascript, {TOO_SupprimerAssert, TOO_SupprimerZoneDEBUG}, 40, u"\r\n"},
+      {TLO_Javascript, KToutes, 0, u""},
+      {TLO_Css, KToutes, 30, u"\r\n"},
+  };
+  for (const auto& c : cas) {
+    std::map<const String*, String> reduits;
+    String script;
+    String attendu;
+    for (const String* morceau : ordre) {
+      auto [reduit, nouveau] = reduits.try_emplace(morceau);
+      if (nouveau) reduit->second = Offusquer(*morceau, c.Options, c.Longueur, c.Langage);
+      if (!script.empty()) attendu += c.Jointure;
+      script += *morceau;
+      attendu += reduit->second;
+    }
+    const String obtenu = Offusquer(script, c.Options, c.Longueur, c.Langage);
+    const std::size_t ecart = std::size_t(
+        std::mismatch(obtenu.begin(), obtenu.begin() + std::min(obtenu.size(), attendu.size()), attendu.begin()).first -
+        obtenu.begin());
+    EXPECT_TRUE(obtenu == attendu) << "cas " << (&c - cas) << ", from character " << ecart << ": "
+                                   << Utf8Encode(obtenu.substr(ecart > 40 ? ecart - 40 : 0, 80)) << " / "
+                                   << Utf8Encode(attendu.substr(ecart > 40 ? ecart - 40 : 0, 80));
+  }
 }
