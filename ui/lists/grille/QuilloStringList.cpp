@@ -260,19 +260,24 @@ void TQuilloStringList::AppliquerEdition(int ANumero, int ACol, bool& AContinuer
 void TQuilloStringList::AppliquerColonnes() {
   const int nombre = int(NombreMaillons(FAffiches));
   // Hidden while its columns are rebuilt, shown again (with its focus) however the rebuild ends.
-  struct TMasque {
-    TQuilloStringList& Liste;
-    bool Cachee = Liste.Visible();
-    bool AvaitFocus = Cachee && Liste.Focused();
+  class TMasque {
+   public:
+    explicit TMasque(TQuilloStringList& AListe) : Liste(AListe), Cachee(AListe.Visible()), AvaitFocus(Cachee && AListe.Focused()) {
+      if (Cachee) Liste.Hide();
+      Liste.FAppliquerEnCours = true;
+    }
     ~TMasque() {
       Liste.FAppliquerEnCours = false;
       if (!Cachee) return;
       Liste.Show();
       if (AvaitFocus && Liste.CanFocus()) Liste.SetFocus();
     }
-  } masque{*this};
-  if (masque.Cachee) Hide();
-  FAppliquerEnCours = true;
+
+   private:
+    TQuilloStringList& Liste;
+    const bool Cachee;
+    const bool AvaitFocus;
+  } masque(*this);
   SetColCount(std::max(1, nombre));
   int i = 0;
   for (const TMaillon* m = FAffiches->Premier; m != nullptr; m = m->Suivant, ++i) SetColWidths(i, ColonneDeMaillon(m)->Largeur);
