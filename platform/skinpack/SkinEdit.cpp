@@ -12,8 +12,6 @@
 namespace {
 
 constexpr TColor KSurlignage = 0xD77800;
-// The context-menu message (the menu key), its point on the screen in LParam.
-constexpr unsigned KMessageMenuContexte = 0x007B;
 
 QString VersQ(const std::u16string& S) { return QString(reinterpret_cast<const QChar*>(S.data()), qsizetype(S.size())); }
 
@@ -186,14 +184,18 @@ void TbsSkinCustomEdit::WndProc(TMessage& AMessage) {
       Invalidate();
       DoExit();
       break;
-    case WM_RBUTTONUP: {
-      TbsSkinControl::WndProc(AMessage);
-      MenuContexte(ClientToScreen({GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)}));
+    case WM_CONTEXTMENU: {
+      // The field's own menu, at the right button's release or the menu key (then under the field's
+      // left end), after OnContextPopup; it never goes to the parent.
+      TPoint ecran{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
+      const bool clavier = ecran.X == -1 && ecran.Y == -1;
+      bool traite = false;
+      DoContextPopup(clavier ? ecran : ScreenToClient(ecran), traite);
+      if (clavier) ecran = ClientToScreen({0, ClientRect().Height()});
+      if (!traite) MenuContexte(ecran);
+      AMessage.Result = 1;
       return;
     }
-    case KMessageMenuContexte:
-      MenuContexte({GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)});
-      return;
     case WM_LBUTTONDOWN: {
       // The caret goes to the nearest character boundary.
       TBitmap mesure(1, 1);

@@ -4,8 +4,8 @@
 // typed characters, and paints the "edit" entry's picture with the text in its caption rectangle
 // (a white field with a sunken frame without skin). Hooks: KeyPress (a typed character, which it
 // may change or refuse by setting it to 0), TexteAccepte (whether an edit's result may stand: the
-// key check of masked and date edits), Change, MenuContexte (the right button or the menu key,
-// nothing by default: the program builds its own menu), TexteAffiche (what is drawn).
+// key check of masked and date edits), Change, MenuContexte (WM_CONTEXTMENU: the right button or the
+// menu key, after OnContextPopup; nothing by default: the program builds its own menu), TexteAffiche (what is drawn).
 // TbsSkinEdit is the plain field, TbsSkinPasswordEdit shows PasswordChar and never gives its text
 // to the clipboard. Main thread only.
 #include <functional>

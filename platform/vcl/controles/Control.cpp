@@ -95,6 +95,7 @@ uint16_t VkDeQt(int ACle) {
     case Qt::Key_Control: return VK_CONTROL;
     case Qt::Key_Alt: return VK_MENU;
     case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Menu: return VK_APPS;
     default: return 0;
   }
 }
@@ -597,7 +598,7 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
                                   : AMessage.Msg == WM_MBUTTONDOWN                                     ? TMouseButton::mbMiddle
                                                                                                        : TMouseButton::mbRight;
       if (bouton == TMouseButton::mbLeft) FClicArme = !double_;
-      if (double_ && OnDblClick) OnDblClick(this);
+      if (double_) DblClick();
       if (OnMouseDown)
         OnMouseDown(this, bouton, EtatDeCles(AMessage.WParam) | (double_ ? unsigned(ssDouble) : 0u), GET_X_LPARAM(AMessage.LParam),
                     GET_Y_LPARAM(AMessage.LParam));
@@ -615,8 +616,31 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
         FClicArme = false;
         if (ClientRect().Contient({x, y}) && OnClick) OnClick(this);
       }
+      if (bouton == TMouseButton::mbRight) {
+        const TPoint ecran = ClientToScreen({x, y});
+        Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this), MAKELPARAM(ecran.X, ecran.Y));
+      }
       return;
     }
+    case WM_CONTEXTMENU: {
+      const TPoint ecran{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
+      const bool clavier = ecran.X == -1 && ecran.Y == -1;
+      bool traite = false;
+      DoContextPopup(clavier ? ecran : ScreenToClient(ecran), traite);
+      if (!traite && PopupMenu != nullptr && PopupMenu->AutoPopup) {
+        Perform(WM_CANCELMODE);
+        const TPoint ou = clavier ? ClientToScreen({0, 0}) : ecran;
+        PopupMenu->PopupComponent = this;
+        PopupMenu->Popup(ou.X, ou.Y);
+        traite = true;
+      }
+      if (!traite && FParent != nullptr) traite = FParent->Perform(WM_CONTEXTMENU, AMessage.WParam, AMessage.LParam) != 0;
+      AMessage.Result = traite ? 1 : 0;
+      return;
+    }
+    case WM_CANCELMODE:
+      FImpl->CaptureClient = false;
+      return;
     case WM_MOUSEMOVE:
       if (OnMouseMove) OnMouseMove(this, EtatDeCles(AMessage.WParam), GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam));
       return;
@@ -649,6 +673,11 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       }
       const TKeyEvent& evenement = bas ? OnKeyDown : OnKeyUp;
       if (cle != 0 && evenement) evenement(this, cle, etat);
+      // The menu key and Shift+F10 left by the handlers ask for the context menu.
+      if (bas && (cle == VK_APPS || (cle == VK_F10 && (etat & (ssShift | ssCtrl | ssAlt)) == ssShift))) {
+        Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(this), MAKELPARAM(-1, -1));
+        cle = 0;
+      }
       if (cle == 0 && !sansCode) AMessage.Result = 1;
       else FImpl->RendreAQt = depuisQt;
       return;
@@ -684,6 +713,14 @@ void TWinControl::KeyPress(char16_t& AKey) {
   TWinControl* apercu = FormeApercu();
   if (apercu != nullptr && apercu != this && apercu->KeyPreview() && apercu->OnKeyPress) apercu->OnKeyPress(apercu, AKey);
   if (AKey != 0 && OnKeyPress) OnKeyPress(this, AKey);
+}
+
+void TWinControl::DoContextPopup(TPoint AMousePos, bool& AHandled) {
+  if (OnContextPopup) OnContextPopup(this, AMousePos, AHandled);
+}
+
+void TWinControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
 }
 
 TWinControl* TWinControl::FormeApercu() const {

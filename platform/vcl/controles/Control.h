@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/controles/MenuContextuel.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "platform/vcl/graphique/Canvas.h"
@@ -227,6 +228,18 @@ class TWinControl {
   virtual bool StartSystemResize(LRESULT ACodeHit);
   const TDemandeSysteme& DerniereDemandeSysteme() const { return FDemandeSysteme; }
 
+  // The context menu. WM_CONTEXTMENU comes at the right button's release (the control's
+  // DefaultHandler) and with the menu key or Shift+F10 left by the key handlers (point (-1, -1)).
+  // By default OnContextPopup runs first (AMousePos in client coordinates, (-1, -1) from the
+  // keyboard); when it leaves the menu, PopupMenu opens when it has AutoPopup (at the point, or at
+  // the client's top-left corner from the keyboard, after WM_CANCELMODE); otherwise the message
+  // goes to the parent. The answer is 1 when a control handled it. PopupMenu is not owned.
+  using TContextPopupEvent = std::function<void(TWinControl* ASender, TPoint AMousePos, bool& AHandled)>;
+  TMenuContextuel* PopupMenu = nullptr;
+  TContextPopupEvent OnContextPopup;
+  // Whether the hint manager shows this control's hint (and its parent's over it).
+  bool ShowHint = true;
+
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
@@ -263,6 +276,10 @@ class TWinControl {
   // The form whose KeyPreview sees the keys of this control first, or none.
   virtual TWinControl* FormeApercu() const;
   virtual bool KeyPreview() const { return false; }
+  // OnContextPopup; AHandled set keeps the menu from opening.
+  virtual void DoContextPopup(TPoint AMousePos, bool& AHandled);
+  // The standard double click: OnDblClick (at a double press, before the mouse-down event).
+  virtual void DblClick();
 
  private:
   friend class TCadreWidget;

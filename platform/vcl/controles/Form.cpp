@@ -62,6 +62,11 @@ TCustomForm* TCustomForm::ActiveForm() {
   return nullptr;
 }
 
+TWinControl* TCustomForm::ActiveControl() const {
+  QWidget* focus = Handle()->focusWidget();
+  return focus != nullptr ? DepuisWidget(focus) : nullptr;
+}
+
 void TCustomForm::SetFormStyle(TFormStyle AValeur) {
   FFormStyle = AValeur;
   const bool visible = Visible();

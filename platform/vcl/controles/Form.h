@@ -71,6 +71,8 @@ class TCustomForm : public TWinControl {
   static void SetMainForm(TCustomForm* AForme);
   // The form of the active window, or none.
   static TCustomForm* ActiveForm();
+  // The control holding the form's focus (or that will when the form is activated), or none.
+  TWinControl* ActiveControl() const;
 
   std::function<void(TCustomForm* ASender, bool& ACanClose)> OnCloseQuery;
   std::function<void(TCustomForm* ASender, TCloseAction& AAction)> OnClose;

@@ -169,15 +169,14 @@ class TMenu {
   std::unique_ptr<TMenuItem> FItems;
 };
 
-class TPopupMenu : public TMenu {
+// A control's context menu (PopupMenu, with AutoPopup and PopupComponent from TMenuContextuel).
+class TPopupMenu : public TMenu, public TMenuContextuel {
  public:
   using TMenu::TMenu;
   TPopupAlignment Alignment = TPopupAlignment::paLeft;
-  // The control that opened the menu (set by the caller before Popup).
-  TWinControl* PopupComponent = nullptr;
   std::function<void(TPopupMenu* ASender)> OnPopup;
   // Shows the menu at (X, Y), screen coordinates, until it closes.
-  virtual void Popup(int X, int Y);
+  void Popup(int X, int Y) override;
 };
 
 class TMainMenu : public TMenu {

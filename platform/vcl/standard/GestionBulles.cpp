@@ -65,9 +65,11 @@ struct TGestionBulles::TImpl : QObject {
 
   void Survoler(TWinControl* AControle, TPoint APoint) {
     Point = APoint;
-    // The control with a hint that holds the cursor (a child without one shows its parent's).
+    // The control with a hint that holds the cursor (a child without one shows its parent's); none
+    // when a control on the way has its hints switched off.
     TWinControl* avecBulle = AControle;
-    while (avecBulle != nullptr && avecBulle->Hint().empty()) avecBulle = avecBulle->Parent();
+    while (avecBulle != nullptr && avecBulle->ShowHint && avecBulle->Hint().empty()) avecBulle = avecBulle->Parent();
+    if (avecBulle != nullptr && !avecBulle->ShowHint) avecBulle = nullptr;
     if (avecBulle == Survole) return;
     Survole = avecBulle;
     Gestion.CancelHint();
@@ -111,7 +113,7 @@ void TGestionBulles::CancelHint() {
 void TGestionBulles::ActivateHint(TWinControl* AControle, TPoint APoint) {
   CancelHint();
   FAncienne.reset();
-  if (AControle == nullptr || AControle->Hint().empty()) return;
+  if (AControle == nullptr || AControle->Hint().empty() || !AControle->ShowHint) return;
   THintInfo info;
   info.HintControl = AControle;
   info.HintWindowClass = DefaultHintWindowClass;

@@ -1,12 +1,12 @@
 #pragma once
 // TGestionBulles: shows the hints of the controls. When the cursor rests HintPause milliseconds
-// on a control whose Hint is not empty (on the application's timers), it fills a THintInfo, asks
-// OnShowHint (which may change the text, the window class, the data, or refuse), then makes the
-// window of the class chosen (DefaultHintWindowClass unless changed), sizes it by CalcHintRect
-// and shows it with ActivateHintData under the cursor. The hint ends when the cursor leaves the
-// control, after HintHidePause, or on a message its window's IsHintMsg accepts (and its
-// ShouldHideHint allows). While it lives, Qt's own tooltips do not show. One at a time, made
-// while the application lives; main thread only.
+// on a control whose Hint is not empty and whose ShowHint is on (on the application's timers), it
+// fills a THintInfo, asks OnShowHint (which may change the text, the window class, the data, or
+// refuse), then makes the window of the class chosen (DefaultHintWindowClass unless changed),
+// sizes it by CalcHintRect and shows it with ActivateHintData under the cursor. The hint ends
+// when the cursor leaves the control, after HintHidePause, or on a message its window's
+// IsHintMsg accepts (and its ShouldHideHint allows). While it lives, Qt's own tooltips do not
+// show. One at a time, made while the application lives; main thread only.
 #include <functional>
 #include <memory>
 #include <string>

@@ -207,3 +207,81 @@ TEST_F(Controles, ClickNeedsPressAndReleaseInsideAndKeyPreviewSeesKeysFirst) {
   QTest::keyClick(bouton.ClientHandle(), Qt::Key_Escape);
   EXPECT_EQ(touches, (std::vector<std::string>{"forme 65", "bouton 65", "forme 27"}));
 }
+
+namespace {
+
+// A context menu that records where and for whom it opened.
+struct TMenuNote : TMenuContextuel {
+  void Popup(int X, int Y) override { Ouvertures.push_back({PopupComponent, {X, Y}}); }
+  std::vector<std::pair<TWinControl*, TPoint>> Ouvertures;
+};
+
+}  // namespace
+
+TEST_F(Controles, TheRightButtonAndTheMenuKeysOpenTheContextMenuOfTheControlOrOfAParent) {
+  enum TGeste { Clic, ToucheMenu, MajF10, F10Seule };
+  enum TQui { Aucun, Enfant, Parent };
+  struct TCas {
+    const char* Nom;
+    TGeste Geste;
+    bool MenuEnfant;
+    bool AutoPopupEnfant;
+    bool PopupGere;
+    TQui Attendu;
+  };
+  const TCas cas[] = {
+      {"right click", Clic, true, true, false, Enfant},
+      {"menu key", ToucheMenu, true, true, false, Enfant},
+      {"shift+F10", MajF10, true, true, false, Enfant},
+      {"F10 alone", F10Seule, true, true, false, Aucun},
+      {"no menu of its own: the parent's", Clic, false, true, false, Parent},
+      {"no menu of its own, from the keyboard", ToucheMenu, false, true, false, Parent},
+      {"AutoPopup off: the parent's", Clic, true, false, false, Parent},
+      {"OnContextPopup handled it", Clic, true, true, true, Aucun},
+  };
+  for (const TCas& c : cas) {
+    TFormeBandeau forme;
+    TWinControl enfant(&forme);
+    enfant.SetBounds(10, 10, 40, 20);
+    TMenuNote menuEnfant, menuParent;
+    menuEnfant.AutoPopup = c.AutoPopupEnfant;
+    if (c.MenuEnfant) enfant.PopupMenu = &menuEnfant;
+    forme.PopupMenu = &menuParent;
+    std::vector<TPoint> positions;
+    enfant.OnContextPopup = [&](TWinControl*, TPoint APosition, bool& AGere) {
+      positions.push_back(APosition);
+      AGere = c.PopupGere;
+    };
+    forme.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(forme.Handle()));
+    QWindow* fenetre = forme.Handle()->windowHandle();
+    switch (c.Geste) {
+      case Clic: QTest::mouseClick(fenetre, Qt::RightButton, Qt::NoModifier, QPoint(4 + 20, 24 + 15)); break;
+      case ToucheMenu: QTest::keyClick(enfant.ClientHandle(), Qt::Key_Menu); break;
+      case MajF10: QTest::keyClick(enfant.ClientHandle(), Qt::Key_F10, Qt::ShiftModifier); break;
+      case F10Seule: QTest::keyClick(enfant.ClientHandle(), Qt::Key_F10); break;
+    }
+    const bool clavier = c.Geste != Clic;
+    const TPoint pointClient = clavier ? TPoint{-1, -1} : TPoint{10, 5};
+    if (c.Geste != F10Seule) EXPECT_EQ(positions, std::vector<TPoint>{pointClient}) << c.Nom;
+    // At the point of the click; from the keyboard, at the top-left corner of the one that opens it.
+    TMenuNote& ouvert = c.Attendu == Parent ? menuParent : menuEnfant;
+    TWinControl& qui = c.Attendu == Parent ? static_cast<TWinControl&>(forme) : enfant;
+    const TPoint ou = qui.ClientToScreen(clavier ? TPoint{0, 0} : qui.ScreenToClient(enfant.ClientToScreen({10, 5})));
+    if (c.Attendu == Aucun) {
+      EXPECT_TRUE(menuEnfant.Ouvertures.empty() && menuParent.Ouvertures.empty()) << c.Nom;
+    } else {
+      EXPECT_EQ(ouvert.Ouvertures, (std::vector<std::pair<TWinControl*, TPoint>>{{&qui, ou}})) << c.Nom;
+      EXPECT_TRUE((c.Attendu == Parent ? menuEnfant : menuParent).Ouvertures.empty()) << c.Nom;
+    }
+  }
+}
+
+TEST_F(Controles, AContextMenuNobodyHandlesAnswersZero) {
+  TFormeBandeau forme;
+  TWinControl enfant(&forme);
+  EXPECT_EQ(enfant.Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1)), 0);
+  TMenuNote menu;
+  forme.PopupMenu = &menu;
+  EXPECT_EQ(enfant.Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1)), 1);
+}

@@ -47,7 +47,7 @@ TKvSkinPopupMenu* TKvbsSkinEdit::CreerMenuContexte() {
 }
 
 void TKvbsSkinEdit::MenuContexte(TPoint AEcran) {
-  if (PopupMenu != nullptr) {
+  if (PopupMenu != nullptr && PopupMenu->AutoPopup) {
     PopupMenu->PopupComponent = this;
     PopupMenu->Popup(AEcran.X, AEcran.Y);
     return;

@@ -1,6 +1,7 @@
 #pragma once
 // The program's entry fields over the pack's: 17 pixels high by default, skinnable. The plain edit
-// builds a French context menu (a skinned popup menu, rebuilt each time) and, like the numeric
+// builds a French context menu (a skinned popup menu, rebuilt each time; a PopupMenu with
+// AutoPopup opens instead) and, like the numeric
 // edit, brings the caret back to the start when it loses the focus. The numeric edit takes the
 // locale's decimal separator (a typed full stop enters it) and tells OnAutoCorrectionMinMax when
 // the field is left with a value outside its bounds, before correcting it.
@@ -12,14 +13,11 @@
 #include "ui/controls/saisie/KvbsSkinnablePack.h"
 
 class TKvSkinPopupMenu;
-class TPopupMenu;
 
 class TKvbsSkinEdit : public TKvbsSkinnablePack<TbsSkinEdit> {
  public:
   explicit TKvbsSkinEdit(TWinControl* AParent = nullptr);
   ~TKvbsSkinEdit() override;
-  // The menu the right button opens instead of the built one (not owned).
-  TPopupMenu* PopupMenu = nullptr;
   // Frees the previous context menu and builds a new one for the edit's present state.
   TKvSkinPopupMenu* CreerMenuContexte();
   void WndProc(TMessage& AMessage) override;

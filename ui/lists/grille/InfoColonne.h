@@ -4,7 +4,9 @@
 // a cell, which derived classes give. TInfoColonneCallbacks does that work through given procedures
 // or methods. The list owns its columns. Main thread only.
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/vcl/graphique/Canvas.h"
 #include "ui/controls/saisie/GestionSaisies.h"
@@ -18,6 +20,24 @@ class TInfoColonne {
   virtual ~TInfoColonne() = default;
   TInfoColonne(const TInfoColonne&) = delete;
   TInfoColonne& operator=(const TInfoColonne&) = delete;
+
+  // A column of class T built in two steps, so that T's own Initialiser runs: T is constructed
+  // (from the name, width and title hint, then AAutres), Initialiser runs, then the name, width and
+  // hint are set again, Autorisee and Editable come back to True and LargeurMM to 0.
+  template <class T, class... A>
+  static std::unique_ptr<T> Creer(const std::u16string& ANom, int ALargeur, const std::u16string& AHint, A&&... AAutres) {
+    auto colonne = std::make_unique<T>(ANom, ALargeur, AHint, std::forward<A>(AAutres)...);
+    colonne->Initialiser();
+    colonne->Nom = ANom;
+    colonne->Largeur = ALargeur;
+    colonne->FDefaultHintCelluleTitre = AHint;
+    colonne->Autorisee = true;
+    colonne->FEditable = true;
+    colonne->LargeurMM = 0;
+    return colonne;
+  }
+  // The first step of a derived class's set-up (through Creer); nothing here.
+  virtual void Initialiser() {}
 
   virtual bool GetEditable() const { return FEditable; }
   void SetEditable(bool AValeur) { FEditable = AValeur; }

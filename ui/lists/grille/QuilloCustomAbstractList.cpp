@@ -41,7 +41,7 @@ TQuilloCustomAbstractList::TQuilloCustomAbstractList(TWinControl* AParent) : TWi
   ReinitialiserPositions();
 }
 
-TQuilloCustomAbstractList::~TQuilloCustomAbstractList() { LibererFantome(FFantome); }
+TQuilloCustomAbstractList::~TQuilloCustomAbstractList() { FermerFantome(); }
 
 void TQuilloCustomAbstractList::ReinitialiserPositions() {
   FTopLeft = FCurrent = FAnchor = TListCoord{FFixedCols, FFixedRows};

@@ -284,6 +284,9 @@ class TQuilloCustomAbstractList : public TWinControl {
   void WndProc(TMessage& AMessage) override;
 
  protected:
+  // The standard double click, except the one a modification loop already gave (it comes after the
+  // loop, not before it).
+  void DblClick() override;
   // Creation or modification is allowed (AvecCreation or AvecModification); a creation runs.
   virtual bool AvecEdition() const { return (FQuilloOptions & (AvecCreation | AvecModification)) != 0; }
   virtual bool CreationEnCours() const { return (FOperationEnCours & AvecCreation) != 0; }
@@ -409,7 +412,26 @@ class TQuilloCustomAbstractList : public TWinControl {
   void PlacerFantomeGlisser(TPoint AEcran, TPoint AClient);
   void FermerFantomeGlisser();
   void SuivreFantomeGlisser(int X, int Y);
-  bool AppuiGauche(TShiftState AShift, int X, int Y);
+  // What became of a left press: left to the row and column moves, handled, or dropped entirely
+  // (the focus did not come to the list: no click nor mouse-down event follows).
+  enum class TAppui { Libre, Traite, Abandonne };
+  TAppui AppuiGauche(TShiftState AShift, int X, int Y);
+  // The focus came to the list: its form's active control is the list.
+  bool FocusRecu() const;
+  // A modification loop gave the double click of the press under way.
+  bool FDoubleClicDonne = false;
+  // The context menu: on a selected data row only.
+  void MenuContexte(TMessage& AMessage);
+  // The control's hints switched off while a ghost shows or a cell is edited, and put back as they
+  // were.
+  void SuspendreHints();
+  void RestaurerHints();
+  bool FHintsSuspendus = false;
+  bool FShowHintSauve = true;
+  // Frees the ghost and gives the hints back.
+  void FermerFantome();
+  // Fills the cell white before its edit (drawn over the window until the next repaint).
+  void BlanchirCellule(TListCoord ACell);
   // Title hints: the cell's text when it has one (a title row other than the creation row).
   std::u16string HintDeCellule(TListCoord ACell) const;
   void MontrerHint(TListCoord ACell, const std::u16string& ATexte);
@@ -419,6 +441,10 @@ class TQuilloCustomAbstractList : public TWinControl {
   void RechercheFrappe(char16_t AKey);
   // One edit of a cell during a loop, with its flags cleared on every path.
   void EditerCellule(int ANumero, TListCoord ACell, bool& AContinuer, TypeToucheDeValidation& ATouche, bool AModification);
+  // The modification loop's cell-by-cell edit through the named columns; the edited row made the
+  // selection.
+  void ModifierColonnes(TListCoord ACell);
+  void SelectionnerLigneEditee(TListCoord ACell);
   // Sizing and moving: the state, the index sized or moved, the line position (or the move
   // target), the offset between the mouse and the line.
   int FEtatGrille = 0;

@@ -4,8 +4,6 @@
 
 #include "ui/lists/grille/QuilloCustomAbstractList.h"
 
-
-
 void TQuilloCustomAbstractList::ContinuerEdition(TListCoord ACell, TypeToucheDeValidation AToucheFinale, TListCoord& AOffset) {
   if (SurContinuerEdition) {
     SurContinuerEdition(this, ACell, AToucheFinale, AOffset);
@@ -31,17 +29,35 @@ void TQuilloCustomAbstractList::TerminerEdition() {
 
 bool TQuilloCustomAbstractList::TerminerCreation() { return !SurTerminerCreation || SurTerminerCreation(this); }
 
+void TQuilloCustomAbstractList::BlanchirCellule(TListCoord ACell) {
+  const TRect cellule = CellRect(ACell.X, ACell.Y);
+  if (cellule.Width() <= 0 || cellule.Height() <= 0) return;
+  const TRect client = ClientDansFenetre();
+  TCanvas& canvas = GetWindowDC();
+  const TBrush pinceau = canvas.Brush;
+  canvas.Brush = TBrush{0xFFFFFF, TBrushStyle::bsSolid};
+  canvas.FillRect(Rect(cellule.Left + client.Left, cellule.Top + client.Top, cellule.Right + client.Left, cellule.Bottom + client.Top));
+  canvas.Brush = pinceau;
+  ReleaseDC();
+}
+
 void TQuilloCustomAbstractList::EditerCellule(int ANumero, TListCoord ACell, bool& AContinuer, TypeToucheDeValidation& ATouche,
                                               bool AModification) {
+  BlanchirCellule(ACell);
   FEditionEnCours = true;
-  if (AModification) FCelluleEditee = ACell;
+  if (AModification) {
+    SuspendreHints();
+    FCelluleEditee = ACell;
+  }
   struct TFin {
     TQuilloCustomAbstractList& Liste;
+    bool Modification;
     ~TFin() {
       Liste.FCelluleEditee = TListCoord{-1, -1};
       Liste.FEditionEnCours = false;
+      if (Modification) Liste.RestaurerHints();
     }
-  } fin{*this};
+  } fin{*this, AModification};
   AppliquerEdition(ANumero, ACell.X, AContinuer, ATouche, ACell.Y);
 }
 
@@ -120,20 +136,26 @@ void TQuilloCustomAbstractList::BoucleCreation(TListCoord ACell) {
 }
 
 void TQuilloCustomAbstractList::BoucleModification(TListCoord ACell) {
-  if (!RequeteModification(ACell)) return;
+  if (!RequeteModification(ACell)) {
+    TWinControl::DblClick();
+    return;
+  }
   Modification();
   FOperationEnCours = AvecModification;
   FOptions = TListOptions((FOptions & ~goRangeSelect) | goEditing);
-  auto selectionner = [this](TListCoord C) {
-    AffecterSelection({C.Y - FFixedRows + 1});
-    DeplacerCourant(C.X, C.Y, true);
-    RendreSelectionVisible();
-    NotifierSelection();
-  };
-  if (NbColonnesEdition() == 0) {
-    selectionner(ACell);
-    return;
-  }
+  if (NbColonnesEdition() == 0) SelectionnerLigneEditee(ACell);
+  else ModifierColonnes(ACell);
+  TWinControl::DblClick();
+}
+
+void TQuilloCustomAbstractList::SelectionnerLigneEditee(TListCoord ACell) {
+  AffecterSelection({ACell.Y - FFixedRows + 1});
+  DeplacerCourant(ACell.X, ACell.Y, true);
+  RendreSelectionVisible();
+  NotifierSelection();
+}
+
+void TQuilloCustomAbstractList::ModifierColonnes(TListCoord ACell) {
   TFinBoucle fin{FOperationEnCours, FDansBoucleEdition, [this] { FOptions = TListOptions((FOptions & ~goEditing) | goRangeSelect); }};
   int rang = ACell.X + 1;
   auto editableAuRang = [this](int ARang) {
@@ -166,7 +188,7 @@ void TQuilloCustomAbstractList::BoucleModification(TListCoord ACell) {
       }
       if (continuer) cellule.Y = suivante.Y;
     }
-    if (continuer) selectionner({rang - 1, cellule.Y});
+    if (continuer) SelectionnerLigneEditee({rang - 1, cellule.Y});
     else TerminerEdition();
   }
 }

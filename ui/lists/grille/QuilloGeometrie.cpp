@@ -222,7 +222,7 @@ void TQuilloCustomAbstractList::InvaliderBlocCourant() {
 }
 
 void TQuilloCustomAbstractList::InvaliderTout() {
-  if (FFantome && FFantome->Visible()) LibererFantome(FFantome);
+  if (FFantome && FFantome->Visible()) FermerFantome();
   Invalidate();
 }
 

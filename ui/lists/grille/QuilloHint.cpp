@@ -11,7 +11,8 @@ std::u16string TQuilloCustomAbstractList::HintDeCellule(TListCoord ACell) const 
 
 void TQuilloCustomAbstractList::MontrerHint(TListCoord ACell, const std::u16string& ATexte) {
   if (!FFantome || !FFantomeHint) {
-    LibererFantome(FFantome);
+    FermerFantome();
+    SuspendreHints();
     FFantomeGlisser = false;
     FFantomeHint = true;
     FFantome = CreerForme<TFantome>();
@@ -54,5 +55,5 @@ void TQuilloCustomAbstractList::SuivreHint(int X, int Y) {
 
 void TQuilloCustomAbstractList::FermerHint() {
   FFantomeHint = false;
-  LibererFantome(FFantome);
+  FermerFantome();
 }

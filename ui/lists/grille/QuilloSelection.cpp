@@ -145,31 +145,42 @@ void TQuilloCustomAbstractList::Deplacement(TMouseButton AButton, TShiftState AS
   if (SurDeplacement) SurDeplacement(this, AButton, AShift, X, Y);
 }
 
-// The press of the left button on a cell (after the sizing zones): true when it was handled.
-bool TQuilloCustomAbstractList::AppuiGauche(TShiftState AShift, int X, int Y) {
+bool TQuilloCustomAbstractList::FocusRecu() const {
+  if (auto* forme = dynamic_cast<TCustomForm*>(GetFicheProprietaire())) return forme->ActiveControl() == this;
+  return Focused();
+}
+
+// The press of the left button on a cell (after the sizing zones).
+TQuilloCustomAbstractList::TAppui TQuilloCustomAbstractList::AppuiGauche(TShiftState AShift, int X, int Y) {
   if (FEditionEnCours) {
     if (CanFocus()) SetFocus();
-    return true;
+    return TAppui::Traite;
   }
   FRecherche.clear();
   if (CanFocus()) SetFocus();
+  // Another control kept the focus (its exit refused it): the press goes no further.
+  if (!FocusRecu()) {
+    Perform(WM_CANCELMODE);
+    return TAppui::Abandonne;
+  }
   const TListCoord cellule = MouseCoord(X, Y);
-  if (cellule.X < 0 || cellule.Y < 0 || Y >= CalculerInfosDessin().Vert.GridBoundary) return true;
+  if (cellule.X < 0 || cellule.Y < 0 || Y >= CalculerInfosDessin().Vert.GridBoundary) return TAppui::Traite;
   const bool donnee = cellule.Y >= FFixedRows;
   const bool clavier = (AShift & (ssShift | ssCtrl | ssAlt)) != 0;
   if ((FQuilloOptions & AvecModification) != 0 && Editable && (AShift & ssDouble) != 0 && !clavier && donnee) {
     if (!LigneSelectionnee(cellule.Y - FFixedRows + 1)) SelectionnerLigneCourante(cellule);
     BoucleModification(cellule);
-    return true;
+    FDoubleClicDonne = true;
+    return TAppui::Traite;
   }
   const bool fixe = !donnee || (cellule.X < FFixedCols && (FQuilloOptions & AvecSelectionFixedCol) == 0);
   if (fixe) {
     if (cellule.Y == FFixedRows - 1 && (FQuilloOptions & AvecCreation) != 0 && Editable) {
       BoucleCreation(cellule);
-      return true;
+      return TAppui::Traite;
     }
     // The row and column moves.
-    return false;
+    return TAppui::Libre;
   }
   FOperationEnCours = 0;
   FOptions = TListOptions((FOptions | goRangeSelect) & ~goEditing);
@@ -190,7 +201,7 @@ bool TQuilloCustomAbstractList::AppuiGauche(TShiftState AShift, int X, int Y) {
     else if ((FQuilloOptions & AvecDeplacement) != 0) FOperationEnCours = AvecDeplacement;
     if (FOperationEnCours != 0) ArmerGlisser(400, X, Y, cellule);
   }
-  return true;
+  return TAppui::Traite;
 }
 
 // The drag.
@@ -248,7 +259,8 @@ void TQuilloCustomAbstractList::DemarrerGlisser() {
   const bool accepte = (FOperationEnCours == AvecSuppression && RequeteSuppression(cellule)) ||
                        (FOperationEnCours == AvecDeplacement && RequeteDeplacement(cellule));
   if (!accepte) return;
-  LibererFantome(FFantome);
+  FermerFantome();
+  SuspendreHints();
   FFantomeGlisser = true;
   FFantome = CreerForme<TFantome>();
   FFantome->SetCaption(u"Sélection");
@@ -281,7 +293,25 @@ void TQuilloCustomAbstractList::SuivreFantomeGlisser(int X, int Y) {
 
 void TQuilloCustomAbstractList::FermerFantomeGlisser() {
   FFantomeGlisser = false;
+  FermerFantome();
+}
+
+void TQuilloCustomAbstractList::FermerFantome() {
   LibererFantome(FFantome);
+  RestaurerHints();
+}
+
+void TQuilloCustomAbstractList::SuspendreHints() {
+  if (FHintsSuspendus) return;
+  FShowHintSauve = ShowHint;
+  ShowHint = false;
+  FHintsSuspendus = true;
+}
+
+void TQuilloCustomAbstractList::RestaurerHints() {
+  if (!FHintsSuspendus) return;
+  ShowHint = FShowHintSauve;
+  FHintsSuspendus = false;
 }
 
 // Keys.

@@ -84,14 +84,14 @@ void TQuilloCustomAbstractList::WndProc(TMessage& AMessage) {
       return;
     case WM_KILLFOCUS:
       TWinControl::WndProc(AMessage);
-      if (FFantome && FFantome->Visible() && !FFantome->Focused()) LibererFantome(FFantome);
+      if (FFantome && FFantome->Visible() && !FFantome->Focused()) FermerFantome();
       InvaliderBlocCourant();
       return;
     case CM_MOUSEENTER:
       if (OnMouseEnter) OnMouseEnter(this);
       return;
     case CM_MOUSELEAVE:
-      if (FFantome) LibererFantome(FFantome);
+      if (FFantome) FermerFantome();
       if (OnMouseLeave) OnMouseLeave(this);
       return;
     case WM_LBUTTONDOWN:
@@ -138,10 +138,41 @@ void TQuilloCustomAbstractList::WndProc(TMessage& AMessage) {
       DernierEtatShift = TShiftState(AMessage.LParam);
       TWinControl::WndProc(AMessage);
       return;
+    case WM_CONTEXTMENU:
+      MenuContexte(AMessage);
+      return;
     default:
       TWinControl::WndProc(AMessage);
       return;
   }
+}
+
+void TQuilloCustomAbstractList::DblClick() {
+  if (FDoubleClicDonne) {
+    FDoubleClicDonne = false;
+    return;
+  }
+  TWinControl::DblClick();
+}
+
+void TQuilloCustomAbstractList::MenuContexte(TMessage& AMessage) {
+  const TPoint ecran{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
+  const bool clavier = ecran == TPoint{-1, -1};
+  const TPoint client = clavier ? ecran : ScreenToClient(ecran);
+  if (!clavier && !ClientRect().Contient(client)) {
+    TWinControl::WndProc(AMessage);
+    return;
+  }
+  // From here the list answers alone: no menu of a parent opens over it.
+  AMessage.Result = 1;
+  bool traite = false;
+  DoContextPopup(client, traite);
+  if (traite || clavier || PopupMenu == nullptr || !PopupMenu->AutoPopup) return;
+  const TListCoord cellule = MouseCoord(client.X, client.Y);
+  if (cellule.Y < FFixedRows || cellule.Y >= FRowCount || !LigneSelectionnee(cellule.Y - FFixedRows + 1)) return;
+  Perform(WM_CANCELMODE);
+  PopupMenu->PopupComponent = this;
+  PopupMenu->Popup(ecran.X, ecran.Y);
 }
 
 // Sizing.
@@ -222,7 +253,11 @@ bool TQuilloCustomAbstractList::MouseDown(TMouseButton AButton, TShiftState AShi
     MontrerLigneXor(true);
     return true;
   }
-  if (AppuiGauche(AShift, X, Y)) return false;
+  switch (AppuiGauche(AShift, X, Y)) {
+    case TAppui::Traite: return false;
+    case TAppui::Abandonne: return true;
+    case TAppui::Libre: break;
+  }
   const TListCoord cellule = MouseCoord(X, Y);
   if (cellule.X < 0) return false;
   const bool ligne = (FOptions & goRowMoving) != 0 && cellule.X < FFixedCols && cellule.Y >= FFixedRows &&

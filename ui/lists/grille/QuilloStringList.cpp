@@ -32,7 +32,7 @@ std::unique_ptr<TInfoColonneCallbacks> TQuilloStringList::CreerInfoColonneCallba
                                                                                     const std::u16string& AHintTitre) {
   if (ANom.empty()) Avertir(u"ATTENTION : impossible de gérer une colonne nommée '' ");
   else if (GetNumColParNom(ANom) > 0) Avertir(u"ATTENTION : la colonne nommée '" + ANom + u"' existe déjà ");
-  return std::make_unique<TInfoColonneCallbacks>(ANom, ALargeur, AHintTitre);
+  return TInfoColonne::Creer<TInfoColonneCallbacks>(ANom, ALargeur, AHintTitre);
 }
 
 int TQuilloStringList::AjouterColonneProcedures(const std::u16string& ANom, int ALargeur, const std::u16string& AHintTitre,
@@ -259,16 +259,28 @@ void TQuilloStringList::AppliquerEdition(int ANumero, int ACol, bool& AContinuer
 
 void TQuilloStringList::AppliquerColonnes() {
   const int nombre = int(NombreMaillons(FAffiches));
-  FAppliquerEnCours = true;
-  try {
-    SetColCount(std::max(1, nombre));
-    int i = 0;
-    for (const TMaillon* m = FAffiches->Premier; m != nullptr; m = m->Suivant, ++i) SetColWidths(i, ColonneDeMaillon(m)->Largeur);
-  } catch (...) {
-    FAppliquerEnCours = false;
-    throw;
-  }
-  FAppliquerEnCours = false;
+  // Hidden while its columns are rebuilt, shown again (with its focus) however the rebuild ends.
+  class TMasque {
+   public:
+    explicit TMasque(TQuilloStringList& AListe) : Liste(AListe), Cachee(AListe.Visible()), AvaitFocus(Cachee && AListe.Focused()) {
+      if (Cachee) Liste.Hide();
+      Liste.FAppliquerEnCours = true;
+    }
+    ~TMasque() {
+      Liste.FAppliquerEnCours = false;
+      if (!Cachee) return;
+      Liste.Show();
+      if (AvaitFocus && Liste.CanFocus()) Liste.SetFocus();
+    }
+
+   private:
+    TQuilloStringList& Liste;
+    const bool Cachee;
+    const bool AvaitFocus;
+  } masque(*this);
+  SetColCount(std::max(1, nombre));
+  int i = 0;
+  for (const TMaillon* m = FAffiches->Premier; m != nullptr; m = m->Suivant, ++i) SetColWidths(i, ColonneDeMaillon(m)->Largeur);
 }
 
 void TQuilloStringList::ColWidthsChanged() {

@@ -63,7 +63,7 @@ class TQuilloStringList : public TQuilloDrawAbstractList {
   // Edit rank min(ARang, n) edits column ANumero (a number of no column ends a creation there).
   void SetOrdreEdition(int ANumero, int ARang);
   void SetHintColonne(int ARangAffiche, const std::u16string& ATexte);
-  // Rebuilds the grid columns from the shown ones.
+  // Rebuilds the grid columns from the shown ones; a visible list is hidden meanwhile.
   void AppliquerColonnes();
   bool AppliquerEnCours() const { return FAppliquerEnCours; }
 

@@ -292,3 +292,38 @@ TEST(KvbsSkinEdit, ASkinnedMenuOpenedRightToLeftFromAnEditOnAFormMatchesItsRefer
   EXPECT_EQ(menu.PopupComponent, edit);
   EXPECT_EQ(menu.BarWidth, 10);
 }
+
+TEST(KvbsSkinEdit, TheMenuKeyOpensTheBuiltMenuUnderTheFieldUnlessThePopupEventTakesIt) {
+  TApplication application;
+  struct TCas {
+    const char* Nom;
+    bool Clavier;
+    bool Gere;
+    bool Ouvert;
+  };
+  const TCas cas[] = {
+      {"menu key", true, false, true}, {"right button", false, false, true}, {"popup event handled it", false, true, false}};
+  for (const TCas& c : cas) {
+    TKvbsSkinEdit edit;
+    edit.SetBounds(30, 40, 120, 17);
+    edit.SetText(u"abcdef");
+    edit.OnContextPopup = [&](TWinControl*, TPoint, bool& AGere) { AGere = c.Gere; };
+    edit.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit.Handle()));
+    TMenu* ouvert = nullptr;
+    TPoint coin{-1, -1};
+    TApplication::PosterAppel([&] {
+      if (TFenetreMenu* f = TFenetreMenu::Courante()) {
+        ouvert = &f->Menu();
+        coin = {f->Left(), f->Top()};
+        QTest::keyClick(f->ClientHandle(), Qt::Key_Escape);
+      }
+    });
+    if (c.Clavier) QTest::keyClick(edit.ClientHandle(), Qt::Key_Menu);
+    else edit.Perform(WM_RBUTTONUP, 0, Point(10, 5));
+    application.ProcessMessages();
+    EXPECT_EQ(ouvert != nullptr, c.Ouvert) << c.Nom;
+    if (c.Ouvert) EXPECT_NE(dynamic_cast<TKvSkinPopupMenu*>(ouvert), nullptr) << c.Nom;
+    if (c.Clavier) EXPECT_EQ(coin, edit.ClientToScreen({0, edit.ClientRect().Height()})) << c.Nom;
+  }
+}

@@ -250,3 +250,61 @@ TEST(ColonnesTest, ACallbackColumnUsesItsProcedureFirstAndItsMethodOtherwise) {
   EXPECT_FALSE(l.Liste.Colonne(rien)->EditableAvecProcedureEdition());
   EXPECT_TRUE(l.Liste.Colonne(methode)->EditableAvecProcedureEdition());
 }
+
+TEST(ColonnesTest, AShownListIsHiddenWhileItsColumnsAreRebuiltAndKeepsItsFocus) {
+  struct TCas {
+    const char* Nom;
+    std::function<void(TQuilloStringList&)> Action;
+  };
+  const TCas cas[] = {
+      {"hiding a column", [](TQuilloStringList& L) { L.SetColVisibleParNom(u"B", false); }},
+      {"a new width", [](TQuilloStringList& L) { L.SetLargeurColParNom(u"A", 70); }},
+      {"a new column", [](TQuilloStringList& L) { L.AjouterColonneProcedures(u"D", 30, u"", nullptr, nullptr, nullptr, nullptr); }},
+  };
+  for (bool cacheeAvant : {false, true}) {
+    for (const TCas& c : cas) {
+      TListeColonnes l({u"A", u"B", u"C"});
+      l.Forme.Show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(l.Forme.Handle()));
+      l.Forme.Handle()->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(l.Forme.Handle()));
+      l.Liste.SetFocus();
+      if (cacheeAvant) l.Liste.Hide();
+      std::vector<bool> visibles;
+      l.Liste.OnColWidthsChanged = [&](TWinControl*) { visibles.push_back(l.Liste.Visible()); };
+      c.Action(l.Liste);
+      ASSERT_FALSE(visibles.empty()) << c.Nom;
+      EXPECT_EQ(std::count(visibles.begin(), visibles.end(), true), 0) << c.Nom;
+      EXPECT_EQ(l.Liste.Visible(), !cacheeAvant) << c.Nom;
+      if (!cacheeAvant) EXPECT_TRUE(l.Liste.Focused()) << c.Nom;
+    }
+  }
+}
+
+TEST(ColonnesTest, ADerivedColumnInitialisesItselfThroughTheTwoStepCreation) {
+  class TColonneCouleur : public TInfoColonne {
+   public:
+    TColonneCouleur(const std::u16string& ANom, int ALargeur, const std::u16string& AHint, TColor ACouleur)
+        : TInfoColonne(ANom, ALargeur, AHint), Demandee(ACouleur) {}
+    void Initialiser() override {
+      // Its own state; what the creation sets afterwards wins over the rest.
+      Couleur = Demandee;
+      Nom = u"autre";
+      Largeur = 1;
+      LargeurMM = 9;
+      Autorisee = false;
+      SetEditable(false);
+      SetHintCelluleTitre(u"autre");
+    }
+    TColor Demandee;
+    TColor Couleur = clNone;
+  };
+  std::unique_ptr<TColonneCouleur> colonne = TInfoColonne::Creer<TColonneCouleur>(u"Code", 60, u"Le code", TColor(0x00FF00));
+  EXPECT_EQ(colonne->Couleur, TColor(0x00FF00));
+  EXPECT_EQ(colonne->Nom, u"Code");
+  EXPECT_EQ(colonne->Largeur, 60);
+  EXPECT_EQ(colonne->LargeurMM, 0);
+  EXPECT_EQ(colonne->HintCelluleTitre(), u"Le code");
+  EXPECT_TRUE(colonne->Autorisee);
+  EXPECT_TRUE(colonne->GetEditable());
+}

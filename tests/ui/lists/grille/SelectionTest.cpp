@@ -7,6 +7,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/controles/EtatClavier.h"
 #include "platform/vcl/controles/Form.h"
+#include "platform/vcl/standard/GestionBulles.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "ui/lists/grille/Fantome.h"
 #include "ui/lists/grille/QuilloStringList.h"
@@ -278,4 +279,191 @@ TEST(SelectionTest, ARightPressOnATitleWithAHintShowsItInTheGhostUntilReleased) 
   QTest::mouseRelease(client, Qt::RightButton, Qt::NoModifier, QPoint(127, 50));
   EXPECT_FALSE(l.Liste.Fantome());
   EXPECT_FALSE(l.Liste.FantomeHint());
+}
+
+namespace {
+
+// A context menu that records where and for whom it opened.
+struct TMenuNote : TMenuContextuel {
+  void Popup(int X, int Y) override { Ouvertures.push_back({PopupComponent, {X, Y}}); }
+  std::vector<std::pair<TWinControl*, TPoint>> Ouvertures;
+};
+
+// A control whose exit may refuse the focus: it takes it back as it loses it.
+class TGardien : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  bool Garder = false;
+  void WndProc(TMessage& AMessage) override {
+    TWinControl::WndProc(AMessage);
+    if (AMessage.Msg == WM_KILLFOCUS && Garder) SetFocus();
+  }
+};
+
+}  // namespace
+
+TEST(SelectionTest, TheContextMenuOpensOnASelectedDataRowOnly) {
+  enum TGeste { ClicDroit, ToucheMenu };
+  struct TCas {
+    const char* Nom;
+    TGeste Geste;
+    QPoint Point;
+    bool MenuListe;
+    bool AutoPopup;
+    bool PopupGere;
+    bool Ouvert;
+  };
+  const TCas cas[] = {
+      {"on a selected row", ClicDroit, TListeGestes::Cellule(2, 1), true, true, false, true},
+      {"on an unselected row", ClicDroit, TListeGestes::Cellule(3), true, true, false, false},
+      {"on the title row", ClicDroit, QPoint(25, 10), true, true, false, false},
+      {"from the keyboard", ToucheMenu, {}, true, true, false, false},
+      {"the popup event handled it", ClicDroit, TListeGestes::Cellule(2), true, true, true, false},
+      {"not automatic", ClicDroit, TListeGestes::Cellule(2), true, false, false, false},
+      {"no menu of its own: not the form's either", ClicDroit, TListeGestes::Cellule(2), false, true, false, false},
+  };
+  for (const TCas& c : cas) {
+    TListeGestes l;
+    TMenuNote menu, menuForme;
+    menu.AutoPopup = c.AutoPopup;
+    if (c.MenuListe) l.Liste.PopupMenu = &menu;
+    l.Forme.PopupMenu = &menuForme;
+    std::vector<TPoint> positions;
+    l.Liste.OnContextPopup = [&](TWinControl*, TPoint APosition, bool& AGere) {
+      positions.push_back(APosition);
+      AGere = c.PopupGere;
+    };
+    l.Liste.AffecterSelection({2});
+    if (c.Geste == ClicDroit) QTest::mouseClick(l.Liste.ClientHandle(), Qt::RightButton, Qt::NoModifier, c.Point);
+    else QTest::keyClick(l.Liste.ClientHandle(), Qt::Key_Menu);
+    const TPoint client = c.Geste == ClicDroit ? TPoint{c.Point.x(), c.Point.y()} : TPoint{-1, -1};
+    EXPECT_EQ(positions, std::vector<TPoint>{client}) << c.Nom;
+    using TOuvertures = std::vector<std::pair<TWinControl*, TPoint>>;
+    const TOuvertures attendues = c.Ouvert ? TOuvertures{{&l.Liste, l.Liste.ClientToScreen(client)}} : TOuvertures{};
+    EXPECT_EQ(menu.Ouvertures, attendues) << c.Nom;
+    EXPECT_TRUE(menuForme.Ouvertures.empty()) << c.Nom;
+    // The selection is the menu's: a right click changes nothing.
+    EXPECT_EQ(l.Selection(), std::set<int>{2}) << c.Nom;
+  }
+}
+
+TEST(SelectionTest, APressWhoseFocusAnotherControlKeepsDoesNothing) {
+  for (bool garder : {false, true}) {
+    TListeGestes l;
+    l.Liste.SetQuilloOptions(AvecSuppression);
+    TGardien gardien(&l.Forme);
+    gardien.SetBounds(320, 10, 40, 20);
+    l.Forme.Handle()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(l.Forme.Handle()));
+    gardien.SetFocus();
+    ASSERT_EQ(l.Forme.ActiveControl(), &gardien);
+    gardien.Garder = garder;
+    int clics = 0, appuis = 0;
+    l.Liste.OnClick = [&](TWinControl*) { ++clics; };
+    l.Liste.OnMouseDown = [&](TWinControl*, TMouseButton, TShiftState, int, int) { ++appuis; };
+    QTest::mousePress(l.Liste.ClientHandle(), Qt::LeftButton, Qt::NoModifier, TListeGestes::Cellule(2));
+    EXPECT_EQ(l.Liste.GlisserEnAttente(), !garder) << garder;
+    QTest::mouseRelease(l.Liste.ClientHandle(), Qt::LeftButton, Qt::NoModifier, TListeGestes::Cellule(2));
+    EXPECT_EQ(l.Forme.ActiveControl(), garder ? static_cast<TWinControl*>(&gardien) : &l.Liste) << garder;
+    EXPECT_EQ(l.Selection(), garder ? std::set<int>{} : std::set<int>{2}) << garder;
+    // The click comes once, from the release; none when the press was dropped.
+    EXPECT_EQ(clics, garder ? 0 : 1) << garder;
+    EXPECT_EQ(appuis, garder ? 0 : 1) << garder;
+  }
+}
+
+TEST(SelectionTest, EachCellIsFilledWhiteBeforeItsEditAndAModificationSwitchesTheHintsOff) {
+  struct TCas {
+    const char* Nom;
+    TQuilloOptions Options;
+    int Ligne;
+    bool Double;
+  };
+  const TCas cas[] = {{"creation", AvecCreation, 0, false}, {"modification", AvecModification, 2, true}};
+  for (const TCas& c : cas) {
+    TListeGestes l;
+    l.Liste.SetQuilloOptions(c.Options);
+    l.Liste.AffecterSelection({2});
+    std::vector<TColor> couleurs;
+    std::vector<bool> bulles;
+    static_cast<TInfoColonneCallbacks*>(l.Liste.Colonne(2))->ProcedureEdition =
+        [&](TQuilloStringList* AListe, int ACol, int ARow, T&, bool& AContinuer) {
+          const TRect cellule = AListe->CellRect(ACol, ARow);
+          const TRect client = AListe->ClientDansFenetre();
+          const TBitmap image = AListe->Capturer();
+          couleurs.push_back(image.Pixel(client.Left + (cellule.Left + cellule.Right) / 2, client.Top + (cellule.Top + cellule.Bottom) / 2));
+          bulles.push_back(AListe->ShowHint);
+          AContinuer = false;
+        };
+    const QPoint point = TListeGestes::Cellule(c.Ligne, 1);
+    if (c.Double) QTest::mouseDClick(l.Liste.ClientHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    else QTest::mouseClick(l.Liste.ClientHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    EXPECT_EQ(couleurs, std::vector<TColor>{0xFFFFFF}) << c.Nom;
+    EXPECT_EQ(bulles, std::vector<bool>{c.Options != AvecModification}) << c.Nom;
+    EXPECT_TRUE(l.Liste.ShowHint) << c.Nom;
+  }
+}
+
+TEST(SelectionTest, TheHintsOfTheListAreOffWhileAGhostShowsAndComeBackAsTheyWere) {
+  enum TFantomeCas { Glisser, Titre };
+  TGestionBulles bulles;
+  for (TFantomeCas fantome : {Glisser, Titre}) {
+    for (bool avant : {true, false}) {
+      TListeGestes l;
+      l.Liste.SetHint(u"La liste");
+      l.Liste.ShowHint = avant;
+      l.Liste.SetQuilloOptions(AvecSuppression);
+      l.Liste.ShowQuilloHint = true;
+      l.Liste.Colonne(2)->SetHintCelluleTitre(u"Le code");
+      QWidget* client = l.Liste.ClientHandle();
+      const Qt::MouseButton bouton = fantome == Glisser ? Qt::LeftButton : Qt::RightButton;
+      const QPoint point = fantome == Glisser ? TListeGestes::Cellule(2) : QPoint(76, 10);
+      QTest::mousePress(client, bouton, Qt::NoModifier, point);
+      if (fantome == Glisser) QTest::mouseMove(client, point + QPoint(0, 6));
+      ASSERT_TRUE(l.Liste.Fantome()) << fantome;
+      EXPECT_FALSE(l.Liste.ShowHint) << fantome;
+      bulles.ActivateHint(&l.Liste, l.Liste.ClientToScreen({10, 30}));
+      EXPECT_EQ(bulles.FenetreCourante(), nullptr) << fantome;
+      QTest::mouseRelease(client, bouton, Qt::NoModifier, point);
+      EXPECT_FALSE(l.Liste.Fantome()) << fantome;
+      EXPECT_EQ(l.Liste.ShowHint, avant) << fantome;
+      bulles.ActivateHint(&l.Liste, l.Liste.ClientToScreen({10, 30}));
+      EXPECT_EQ(bulles.FenetreCourante() != nullptr, avant) << fantome;
+      bulles.CancelHint();
+    }
+  }
+}
+
+TEST(SelectionTest, TheDoubleClickComesOnceAfterTheModificationLoop) {
+  struct TCas {
+    const char* Nom;
+    TQuilloOptions Options;
+    bool Accepte;
+    int Ligne;
+    bool ParLeProgramme;
+    std::vector<std::string> Attendu;
+  };
+  const TCas cas[] = {
+      {"modification", AvecModification, true, 2, false, {"modification", "edit", "end", "double click"}},
+      {"refused", AvecModification, false, 2, false, {"double click"}},
+      {"no modification", 0, true, 2, false, {"double click"}},
+      {"title row", AvecModification, true, 0, false, {"double click"}},
+      {"loop run by the program", AvecModification, true, 2, true, {"modification", "edit", "end", "double click"}},
+  };
+  for (const TCas& c : cas) {
+    TListeGestes l;
+    l.Liste.SetQuilloOptions(c.Options);
+    std::vector<std::string> suite;
+    l.Liste.SurRequeteModification = [&](TWinControl*, TListCoord) { return c.Accepte; };
+    l.Liste.SurModification = [&](TWinControl*) { suite.push_back("modification"); };
+    l.Liste.SurTerminerEdition = [&](TWinControl*) { suite.push_back("end"); };
+    l.Liste.OnDblClick = [&](TWinControl*) { suite.push_back("double click"); };
+    static_cast<TInfoColonneCallbacks*>(l.Liste.Colonne(1))->ProcedureEdition = [&](TQuilloStringList*, int, int, T&, bool& AContinuer) {
+      suite.push_back("edit");
+      AContinuer = false;
+    };
+    if (c.ParLeProgramme) l.Liste.BoucleModification({0, c.Ligne});
+    else QTest::mouseDClick(l.Liste.ClientHandle(), Qt::LeftButton, Qt::NoModifier, TListeGestes::Cellule(c.Ligne));
+    EXPECT_EQ(suite, c.Attendu) << c.Nom;
+  }
 }
