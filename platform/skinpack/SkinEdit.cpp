@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr TColor KSurlignage = 0xD77800;
 // The context-menu message (the menu key), its point on the screen in LParam.
 constexpr unsigned KMessageMenuContexte = 0x007B;
 
