@@ -8,7 +8,8 @@
 # still includes what it uses.
 option(SOLVARA_UNITY "Compile the sources in batches (unity build)" OFF)
 # Larger batches parse the shared headers fewer times, but more sources then share a translation
-# unit and must not clash (the test sources of comm/ do at 16).
+# unit and must not clash; the sources compile at 16 as well (-DSOLVARA_UNITY_BATCH=16 checks it).
+# The README's section on the CI budget gives the times of both sizes.
 set(SOLVARA_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
 if(SOLVARA_UNITY)
   set(CMAKE_UNITY_BUILD ON)
@@ -25,7 +26,6 @@ set(SOLVARA_SOURCES_HORS_LOTS
   application/outils/ModesOutils.cpp
   application/outils/ParamInstallationHebergee.cpp
   application/services/ReveilBoucle.cpp
-  comm/moduleserveur/ModuleServeurControleurSV.cpp
   foundation/parametres/PersistanceParametresApplicatif.cpp
   foundation/serialisation/CustomFormateur.cpp
   foundation/serialisation/ObjetSerialisable.cpp

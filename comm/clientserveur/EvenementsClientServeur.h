@@ -3,6 +3,7 @@
 // argument names the event (a pointer to its own tag type, always null), so that two events with
 // the same arguments stay two multicasts in the manager.
 #include "comm/erreurs/ErreursActivationDesactivationServeur.h"
+#include "comm/erreurs/EvenementsActivationServeur.h"
 #include "comm/ip/CommunicationTcpServeur.h"
 #include "foundation/invocation/InvocateurMultiple.h"
 
@@ -15,9 +16,8 @@ enum TypeEtapeChangementActivation : Byte { ECA_Pre, ECA_Post };
 // The UDP or the TCP communication became active (true) or inactive (false).
 SOLVARA_EVENEMENT_CS(TEvenementChangementActivationUdp, bool)
 SOLVARA_EVENEMENT_CS(TEvenementChangementActivationTcp, bool)
-// Subscribers refuse an activation or a deactivation by raising.
-SOLVARA_EVENEMENT_CS(TEvenementQueryActivation, TypeContexteActivation&)
-SOLVARA_EVENEMENT_CS(TEvenementQueryDesactivation, TypeContexteDesactivation&)
+// TEvenementQueryActivation and TEvenementQueryDesactivation (subscribers refuse by raising) come
+// from comm/erreurs, where the guards below this layer subscribe to them too.
 // Before and after an activation or deactivation: the step, active before, active after.
 SOLVARA_EVENEMENT_CS(TEvenementChangementActivation, TypeEtapeChangementActivation, bool, bool)
 // Active, connection identifier, server connection identifier.

@@ -2,7 +2,7 @@
 
 #include "application/messages/MessagesSimples.h"
 #include "comm/securite/BlackListageClientServeur.h"
-#include "comm/moduleserveur/GardeActivation.h"
+#include "comm/securite/ControleurBlacklistageAvantActivation.h"
 #include "comm/securite/LimitationDemandeDePresence.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "foundation/support/Format.h"
@@ -62,9 +62,8 @@ TModuleServeurControleurSV::TModuleServeurControleurSV(Ref<IPersistanceParametre
   };
   FServeur->SetPortUdp(PortParDefaut);
   FServeur->SetPortTcp(PortParDefaut);
-  FGarde = std::make_unique<TGardeActivation>(FBlackList.get());
-  FServeur->GestionnaireEvenements().GetInvocateur<TEvenementQueryActivation>()->AjouterAbonne(
-      TEvenementQueryActivation::De<&TModuleServeurControleurSV::SurQueryActivation>(this));
+  FGarde = std::make_unique<TControleurBlacklistageAvantActivation>(
+      FServeur->GestionnaireEvenements().GetInvocateur<TEvenementQueryActivation>(), FBlackList.get());
   FParametresSecurite = Ref<TParametreSecuriteClientServeur>(Creer<TParametreSecuriteClientServeur>(FParametres, true));
   FParametresSecurite->AttacherBlacklist(FBlackList.get());
   FParametresSecurite->AttacherLimitation(FLimitation.get());
@@ -86,10 +85,6 @@ TModuleServeurControleurSV::TModuleServeurControleurSV(Ref<IPersistanceParametre
 }
 
 TModuleServeurControleurSV::~TModuleServeurControleurSV() {
-  if (FServeur) {
-    FServeur->GestionnaireEvenements().GetInvocateur<TEvenementQueryActivation>()->RetirerAbonne(
-        TEvenementQueryActivation::De<&TModuleServeurControleurSV::SurQueryActivation>(this));
-  }
   FGarde.reset();
   if (FServeur) {
     FServeur->GestionnaireEvenements().GetInvocateur<TEvenementChangementsClientsConnectes>()->RetirerAbonne(
@@ -98,11 +93,6 @@ TModuleServeurControleurSV::~TModuleServeurControleurSV() {
   if (FParametresSecurite) TSingletonDictionnaireExtensions::SupprimerExtension(IAdminParametresSecuriteClientServeur::iid);
   FParametresSecurite = nullptr;
   FServeur.reset();
-}
-
-void TModuleServeurControleurSV::SurQueryActivation(const TEvenementQueryActivation_Marque*,
-                                                    TypeContexteActivation& AContexte) {
-  FGarde->Verifier(AContexte);
 }
 
 void TModuleServeurControleurSV::SurAutreControleurDetecte(const sockaddr_in& AAdresse, const TypeClientIP&) {

@@ -17,7 +17,7 @@
 
 class TClassBlackListageClientServeur;
 class TClassLimitationDemandeDePresence;
-class TGardeActivation;
+class TControleurBlacklistageAvantActivation;
 class TParametreSecuriteClientServeur;
 
 // IServeur as the connection settings see it.
@@ -80,7 +80,6 @@ class TModuleServeurControleurSV : public TObjetInterfacable {
   void SurChangementsClientsConnectes(const TEvenementChangementsClientsConnectes_Marque*,
                                       TypeGenreChangementTableCommunication AChangement,
                                       const TypeTableauInfosConnexions& AInfos);
-  void SurQueryActivation(const TEvenementQueryActivation_Marque*, TypeContexteActivation& AContexte);
   Ref<IAccesBaseUtilisateurs> BaseUtilisateurs() const;
 
   // Freed last to first: the limit and the blacklist outlive the server that uses them.
@@ -88,7 +87,7 @@ class TModuleServeurControleurSV : public TObjetInterfacable {
   std::unique_ptr<TClassBlackListageClientServeur> FBlackList;
   TPossede<TKvServeurControleur> FServeur;
   Ref<TParametreSecuriteClientServeur> FParametresSecurite;
-  std::unique_ptr<TGardeActivation> FGarde;
+  std::unique_ptr<TControleurBlacklistageAvantActivation> FGarde;
   Ref<IPersistanceParametresApplicatif> FParametres;
   TGestionnaireInvocateursMultiples* FEvenements;
   Ref<IAccesBaseUtilisateurs> FBase;

@@ -16,6 +16,7 @@ TControleurBlacklistageAvantActivation::~TControleurBlacklistageAvantActivation(
         TEvenementQueryActivation::De<&TControleurBlacklistageAvantActivation::SurQueryActivation>(this));
 }
 
-void TControleurBlacklistageAvantActivation::SurQueryActivation(TypeContexteActivation& AContexte) {
+void TControleurBlacklistageAvantActivation::SurQueryActivation(const TEvenementQueryActivation_Marque*,
+                                                                TypeContexteActivation& AContexte) {
   if (FBlacklist) FBlacklist->ControlerParametresAvantActivation(AContexte);
 }

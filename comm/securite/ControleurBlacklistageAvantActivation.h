@@ -2,13 +2,9 @@
 // TControleurBlacklistageAvantActivation: refuses to activate the server when the security
 // settings allow no address at all. It subscribes to the server's activation query while it
 // lives; its handler lets the blacklist's check raise, which aborts the activation. Main thread only.
-#include "comm/erreurs/ErreursActivationDesactivationServeur.h"
-#include "foundation/invocation/InvocateurMultiple.h"
+#include "comm/erreurs/EvenementsActivationServeur.h"
 
 class TClassBlackListageClientServeur;
-
-// Asked of every subscriber before the server activates; a subscriber that raises stops it.
-using TEvenementQueryActivation = TEvenement<TypeContexteActivation&>;
 
 class TControleurBlacklistageAvantActivation {
  public:
@@ -19,7 +15,7 @@ class TControleurBlacklistageAvantActivation {
   TControleurBlacklistageAvantActivation& operator=(const TControleurBlacklistageAvantActivation&) = delete;
 
  private:
-  void SurQueryActivation(TypeContexteActivation& AContexte);
+  void SurQueryActivation(const TEvenementQueryActivation_Marque*, TypeContexteActivation& AContexte);
 
   Ref<IInvocateurMultiple<TEvenementQueryActivation>> FQueryActivation;
   TClassBlackListageClientServeur* FBlacklist;  // not owned

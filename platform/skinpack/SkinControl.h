@@ -97,6 +97,9 @@ class TbsSkinCustomControl : public TbsSkinControl {
   void SetDefaultHeight(int AValue);
 };
 
+// The background of selected text and of the focused item when the skin gives none.
+inline constexpr TColor KSurlignage = 0xD77800;
+
 // Draws a raised or sunken 3D frame of one pixel on R.
 void Cadre3D(TCanvas& ACanvas, const TRect& R, bool AEnfonce);
 // Lays ASource (magenta pixels transparent) on ADest at (X, Y).

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr TColor KSurlignage = 0xD77800;
-
 QString VersQ(const std::u16string& S) { return QString(reinterpret_cast<const QChar*>(S.data()), qsizetype(S.size())); }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "platform/vcl/graphique/Canvas.h"
 
 namespace {
-constexpr TColor KSurlignage = 0xD77800;
 constexpr int KLargeurBarre = 17;
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "foundation/serialisation/Resultat.h"
 #include "foundation/support/String.h"
 #include "store/netbase/NetException.h"
+#include "tests/commun/Leve.h"
 
 namespace {
 
@@ -131,15 +132,6 @@ class TAnnexesEssai : public TObjetInterfacable, public IGestionDonneesAnnexes {
   std::vector<bool> Fermetures;
 };
 
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"<rien>";
-}
-
 // B offers IAppelsEssai; A holds a client proxy of it whose calls go to B's services.
 struct ServiceDistant : ::testing::Test {
   TBoutsJoints bouts;
@@ -252,7 +244,7 @@ TEST_F(ServiceDistant, AnnexDataTravelsAndItsContextIsClosedAlsoWhenTheCallRaise
 
 TEST_F(ServiceDistant, UnknownServicesAndListsAreNamedWithTheirGuid) {
   bouts.B->GetListeProxies().SetProxy(IAppelsEssai::iid, nullptr);
-  EXPECT_EQ(MessageDe([&] { service->Nommer(1); }), u"Service non recensé " + IAppelsEssai::iid.ToString());
+  EXPECT_EQ(MessageLeve([&] { service->Nommer(1); }), u"Service non recensé " + IAppelsEssai::iid.ToString());
 
   Ref<TListeProxiesServicesInvocables> enregistree(Creer<TListeProxiesServicesInvocables>());
   Ref<IProxyServiceInvocable> serveur = TProxyGeneriqueServiceInvocable::Pour<IAppelsEssai>();
@@ -262,7 +254,7 @@ TEST_F(ServiceDistant, UnknownServicesAndListsAreNamedWithTheirGuid) {
   client->SetInvocateur(bouts.InvocateurVersB(enregistree->GetIdentifiantReseau()));
   EXPECT_EQ(service->Nommer(2), u"n°2");
   bouts.B->DesenregistrerListeProxies(enregistree.get());
-  EXPECT_EQ(MessageDe([&] { service->Nommer(3); }),
+  EXPECT_EQ(MessageLeve([&] { service->Nommer(3); }),
             u"Liste proxies non recensée " + enregistree->GetIdentifiantReseau().ToString());
   EXPECT_EQ(IAppelsEssai::iid.ToString().front(), u'{');
 }
@@ -346,7 +338,7 @@ TEST(ListeProxies, ServiceByTypeIsTheImplementationOrTheProxyItself) {
   mauvais->SetImplementation(Ref<IInterface>(static_cast<IAppelsEssai*>(Creer<TAppelsEssai>())));
   liste->AjouterProxy(mauvais);
   EXPECT_FALSE(liste->GetServiceParType<INotifEssai>()) << "an implementation without the interface gives none";
-  EXPECT_EQ(MessageDe([&] { liste->GetProxy(TGUID::Parse("{00000000-0000-0000-0000-0000000000CD}")); }),
+  EXPECT_EQ(MessageLeve([&] { liste->GetProxy(TGUID::Parse("{00000000-0000-0000-0000-0000000000CD}")); }),
             u"Service non recensé {00000000-0000-0000-0000-0000000000CD}");
 }
 

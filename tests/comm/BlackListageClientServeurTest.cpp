@@ -278,26 +278,26 @@ TEST(BlackListage, WhitelistModeAllowsOnlyControlledAndPrivilegedAddresses) {
 TEST(BlackListage, ActivationFailsWhenTheWhitelistAllowsNothing) {
   TBlacklistEssai e;
   auto& b = e.b;
-  Ref<IInvocateurMultiple<TEvenementQueryActivation>> query(
-      static_cast<IInvocateurMultiple<TEvenementQueryActivation>*>(Creer<TObjInvocateurMultiplePtrMethode<TypeContexteActivation&>>()));
+  TGestionnaireInvocateursMultiples evenements;
+  Ref<IInvocateurMultiple<TEvenementQueryActivation>> query = evenements.GetInvocateur<TEvenementQueryActivation>();
   TypeContexteActivation contexte = TypeContexteActivation::Creer({TCP}, true, true);
   {
     TControleurBlacklistageAvantActivation controleur(query, &b);
-    query->Instance()(contexte);  // every address allowed unless forbidden
+    query->Instance()(nullptr, contexte);  // every address allowed unless forbidden
     b.GererParInterdiction = false;
     b.InterdictionApplication(ParametreSecuriteClientServeur_AdresseControlee, ParametreSecuriteClientServeur_AdresseClient);
     try {
-      query->Instance()(contexte);
+      query->Instance()(nullptr, contexte);
       FAIL() << "activation not refused";
     } catch (const EErreurMiseEnServiceParametresSecuriteIncorrects& erreur) {
       EXPECT_EQ(erreur.Message(), u"Aucune adresse n'est autorisée. Vérifier les paramètres de sécurité.");
       EXPECT_FALSE(erreur.Recuperable());
     }
     b.AutorisationPlageIP(u"10.0.0.1", u"10.0.0.1", ParametreSecuriteClientServeur_AdresseControlee);
-    query->Instance()(contexte);
+    query->Instance()(nullptr, contexte);
     b.EffacerIP();
   }
-  query->Instance()(contexte);  // unsubscribed with the controller
+  query->Instance()(nullptr, contexte);  // unsubscribed with the controller
 }
 
 TEST(BlackListage, ApplicationFilter) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-TypeClientIP Client(Integer AIdent, Integer AParent, Word APort) {
+TypeClientIP ClientTable(Integer AIdent, Integer AParent, Word APort) {
   TypeClientIP c;
   c.IdentConnexion = AIdent;
   c.IdentConnexionParent = AParent;
@@ -16,23 +16,23 @@ TypeClientIP Client(Integer AIdent, Integer AParent, Word APort) {
 
 TEST(ClientIP, PresentClientsAreUniqueByAddressConnectedOnesAreNot) {
   TXiClientPresent presents;
-  EXPECT_TRUE(presents.Ajouter(Client(1, 1, 500)));
-  EXPECT_FALSE(presents.Ajouter(Client(2, 2, 500)));
-  EXPECT_FALSE(presents.Ajouter(Client(1, 1, 501)));
+  EXPECT_TRUE(presents.Ajouter(ClientTable(1, 1, 500)));
+  EXPECT_FALSE(presents.Ajouter(ClientTable(2, 2, 500)));
+  EXPECT_FALSE(presents.Ajouter(ClientTable(1, 1, 501)));
   EXPECT_EQ(presents.Count(), 1u);
   TXiClientConnecte connectes;
-  EXPECT_TRUE(connectes.Ajouter(Client(1, 1, 500)));
-  EXPECT_TRUE(connectes.Ajouter(Client(2, 2, 500)));
+  EXPECT_TRUE(connectes.Ajouter(ClientTable(1, 1, 500)));
+  EXPECT_TRUE(connectes.Ajouter(ClientTable(2, 2, 500)));
   ASSERT_NE(connectes.TrouverDAdresse(AdresseIPv4("127.0.0.1", 500)), nullptr);
   EXPECT_EQ(connectes.TrouverDAdresse(AdresseIPv4("127.0.0.1", 501)), nullptr);
 }
 
 TEST(ClientIP, RelayedClientsExcludeTheRelayAndUsersAreFoundWhateverTheIdentifier) {
   TXiClientConnecte t;
-  t.Ajouter(Client(1, 1, 1));
-  t.Ajouter(Client(2, 1, 0));
-  t.Ajouter(Client(3, 3, 2));
-  t.Ajouter(Client(4, 1, 0));
+  t.Ajouter(ClientTable(1, 1, 1));
+  t.Ajouter(ClientTable(2, 1, 0));
+  t.Ajouter(ClientTable(3, 3, 2));
+  t.Ajouter(ClientTable(4, 1, 0));
   EXPECT_EQ(t.ClientsRelayes(1), (std::vector<Integer>{2, 4}));
   EXPECT_TRUE(t.ClientsRelayes(3).empty());
   t.TrouverDIdent(4)->GenreUtilisateur = 2;

@@ -62,9 +62,10 @@ struct Client {
       }
     }
   }
-  // True when the server closed the connection (within 3 s).
-  bool Ferme(TApplication& AApp) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  // True when the server closed the connection, as soon as it does; false when it is still open
+  // after ALimite (which only bounds a server that never closes it).
+  bool Ferme(TApplication& AApp, std::chrono::milliseconds ALimite = std::chrono::seconds(30)) {
+    const auto fin = std::chrono::steady_clock::now() + ALimite;
     while (std::chrono::steady_clock::now() < fin) {
       AApp.ProcessMessages();
       pollfd p{Socket, POLLIN, 0};

@@ -80,12 +80,23 @@ struct TcpServeur : ::testing::Test {
       usleep(2000);
     }
   }
+  // Runs the loop until ACondition holds, however slow the machine; false when it still does not
+  // after a limit that only bounds a server that never gets there.
+  bool PomperJusqua(const std::function<bool()>& ACondition) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ACondition()) {
+      if (std::chrono::steady_clock::now() > fin) return false;
+      App.ProcessMessages();
+      usleep(2000);
+    }
+    return true;
+  }
 };
 
 TEST_F(TcpServeur, ConnectionsGetIdentifiersFromOneNeverReused) {
   auto a = Connecter(1);
   a.reset();
-  Pomper();
+  PomperJusqua([&] { return Serveur.TableClientConnecte().Count() == 0; });
   EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
   auto b = Connecter(2);
   EXPECT_EQ(Changements.back().first, GCTC_Creation);
@@ -192,7 +203,7 @@ TEST_F(TcpServeur, ClosingARelayRemovesItsChildrenFirstInOneNotice) {
   std::vector<Integer> supprimes;
   Serveur.SurSuppressionInfosDistant = [&](Integer i, Integer) { supprimes.push_back(i); };
   relais.reset();
-  Pomper();
+  PomperJusqua([&] { return supprimes.size() >= 3; });
   EXPECT_EQ(supprimes, (std::vector<Integer>{10, 11, 1}));
   ASSERT_FALSE(Changements.empty());
   EXPECT_EQ(Changements.back().first, GCTC_Suppression);
@@ -205,7 +216,7 @@ TEST_F(TcpServeur, ForeignIdentifiersAreDroppedAndFramesAfterAFalseResultAreHand
   auto a = Connecter(1);
   auto b = Connecter(2);
   a->Envoyer(essai::Concat(essai::Concat(Trame(0x50, 0), Trame(0x50, 2)), Trame(0x50, 1)));
-  Pomper();
+  PomperJusqua([&] { return Recus.size() >= 2; });
   EXPECT_EQ(Recus, (std::vector<Integer>{0, 1}));
   // A logged-in relay may speak for its own children only.
   TypeClientIP enfant;
@@ -218,13 +229,13 @@ TEST_F(TcpServeur, ForeignIdentifiersAreDroppedAndFramesAfterAFalseResultAreHand
   EXPECT_TRUE(Recus.empty());
   Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;
   a->Envoyer(Trame(0x50, 20));
-  Pomper();
+  PomperJusqua([&] { return !Recus.empty(); });
   EXPECT_EQ(Recus, std::vector<Integer>{20});
   // False stops this pass only: the next frame needs no new read.
   Recus.clear();
   Resultat = false;
   b->Envoyer(essai::Concat(Trame(0x50, 2), Trame(0x50, 0)));
-  Pomper();
+  PomperJusqua([&] { return Recus.size() >= 2; });
   EXPECT_EQ(Recus, (std::vector<Integer>{2, 0}));
 }
 
@@ -264,7 +275,7 @@ TEST_F(TcpServeur, AResetConnectionIsReportedAsAReceiveError) {
   setsockopt(a->Socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
   close(a->Socket);
   a->Socket = -1;
-  Pomper();
+  PomperJusqua([&] { return Serveur.TableClientConnecte().Count() == 0; });
   EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
   EXPECT_EQ(codes, std::vector<Integer>{ECONNRESET});
   EXPECT_EQ(Serveur.CodeErreur(), 0);  // the handler cleared it
@@ -419,7 +430,7 @@ TEST_F(TcpServeur, BeforeLoginAPassHandlesAFewMessagesAndOneNetworkOrder) {
     Recus.clear();
     marque = false;
     client->Envoyer(tout);
-    Pomper();
+    PomperJusqua([&] { return Recus.size() >= attendus.size(); });
     EXPECT_EQ(Recus, attendus) << ident;
     // Once logged in, the whole buffer goes in one pass.
     Serveur.TableClientConnecte().TrouverDIdent(ident)->Statut = AutoriseModif;
@@ -428,7 +439,7 @@ TEST_F(TcpServeur, BeforeLoginAPassHandlesAFewMessagesAndOneNetworkOrder) {
     Recus.clear();
     marque = false;
     client->Envoyer(tout);
-    Pomper();
+    PomperJusqua([&] { return Recus.size() >= attendus.size(); });
     EXPECT_EQ(Recus, attendus) << ident;
   }
   Serveur.SurTraitementOrdreReseauAutorise = nullptr;
@@ -445,13 +456,13 @@ TEST_F(TcpServeur, BeyondItsBudgetOfTheSecondAConnectionNotLoggedInIsScoredAndCl
     for (int i = 0; i < ANombre; ++i) tout = essai::Concat(tout, Trame(0x50, AIdent));
     AClient.Envoyer(tout);
   };
+  // Each second's frames are all handled before the clock moves on.
   auto a = Connecter(1);
   envoyer(*a, 1, 15);
-  Pomper();
+  ASSERT_TRUE(PomperJusqua([&] { return Recus.size() == 15; })) << Recus.size();
   Maintenant += 1.5 / 86400;
   envoyer(*a, 1, 15);
-  Pomper();
-  EXPECT_EQ(Recus.size(), 30u);
+  ASSERT_TRUE(PomperJusqua([&] { return Recus.size() == 30; })) << Recus.size();
   EXPECT_TRUE(rapports.empty());
   Maintenant += 1.5 / 86400;
   envoyer(*a, 1, 25);
@@ -462,11 +473,11 @@ TEST_F(TcpServeur, BeyondItsBudgetOfTheSecondAConnectionNotLoggedInIsScoredAndCl
   auto b = Connecter(2);
   auto c = Connecter(3);
   Serveur.TableClientConnecte().TrouverDIdent(3)->Statut = AutoriseModif;
-  for (int i = 0; i < 25 && Serveur.TableClientConnecte().TrouverDIdent(2); ++i) {
-    b->Envoyer(Trame(0x123456, 2));
-    Pomper();
-  }
-  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
+  Octets mauvaises;
+  for (int i = 0; i < 25; ++i) mauvaises = essai::Concat(mauvaises, Trame(0x123456, 2));
+  b->Envoyer(mauvaises);
+  EXPECT_TRUE(b->Ferme(App));
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr; }));
   // So do frames dropped unread (empty ones here).
   auto d = Connecter(4);
   Octets vides;
@@ -475,8 +486,7 @@ TEST_F(TcpServeur, BeyondItsBudgetOfTheSecondAConnectionNotLoggedInIsScoredAndCl
   EXPECT_TRUE(d->Ferme(App));
   Recus.clear();
   envoyer(*c, 3, 25);
-  Pomper();
-  EXPECT_EQ(Recus.size(), 25u);
+  EXPECT_TRUE(PomperJusqua([&] { return Recus.size() == 25; })) << Recus.size();
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(3), nullptr);
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }

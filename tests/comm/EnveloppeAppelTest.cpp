@@ -4,17 +4,9 @@
 
 #include "BoutsDistantsEssai.h"
 #include "CodecEssai.h"
+#include "tests/commun/Leve.h"
 
 namespace {
-
-String MessageDe(const std::function<void()>& AAppel) {
-  try {
-    AAppel();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"<rien>";
-}
 
 const String kDonnees = u"Les données reçues ont un format incorrect";
 const String kRequete = u"La requête provenant du processus distant a un format incorrect";
@@ -25,14 +17,14 @@ TEST(EnteteFlux, LengthTimesTheFactor) {
   for (Integer n : {0, 1, 36, 65536, 900000000}) EXPECT_EQ(DecoderEnteteFlux(EncoderEnteteFlux(n).data()), n) << n;
   TBytes entete = EncoderEnteteFlux(1);
   entete[0] ^= 1;
-  EXPECT_EQ(MessageDe([&] { DecoderEnteteFlux(entete.data()); }), kDonnees) << "not a multiple";
+  EXPECT_EQ(MessageLeve([&] { DecoderEnteteFlux(entete.data()); }), kDonnees) << "not a multiple";
   const TBytes negatif{0x48, 0x8B, 0x65, 0xC0, 0xFD, 0xFF, 0xFF, 0xFF};  // -1 times the factor
-  EXPECT_EQ(MessageDe([&] { DecoderEnteteFlux(negatif.data()); }), kDonnees);
+  EXPECT_EQ(MessageLeve([&] { DecoderEnteteFlux(negatif.data()); }), kDonnees);
   // The largest length whose header fits the signed 64-bit value.
   const Integer plusGrand = static_cast<Integer>(INT64_MAX / FACTEUR_ENTETE_FLUX);
   EXPECT_EQ(DecoderEnteteFlux(EncoderEnteteFlux(plusGrand).data()), plusGrand);
-  EXPECT_EQ(MessageDe([&] { EncoderEnteteFlux(plusGrand + 1); }), kDonnees);
-  EXPECT_EQ(MessageDe([&] { EncoderEnteteFlux(-1); }), kDonnees);
+  EXPECT_EQ(MessageLeve([&] { EncoderEnteteFlux(plusGrand + 1); }), kDonnees);
+  EXPECT_EQ(MessageLeve([&] { EncoderEnteteFlux(-1); }), kDonnees);
 }
 
 TEST(Enveloppe, LayoutAndRefusals) {
@@ -65,7 +57,7 @@ TEST(Enveloppe, LayoutAndRefusals) {
   for (const auto& alterer : alterations) {
     TBytes m = message;
     alterer(m);
-    EXPECT_EQ(MessageDe([&] { DecoderEnveloppe(m); }), kDonnees);
+    EXPECT_EQ(MessageLeve([&] { DecoderEnveloppe(m); }), kDonnees);
   }
 }
 
@@ -83,16 +75,16 @@ TEST(Requete, LayoutAndRefusals) {
   EXPECT_EQ(lu.Parametres, r.Parametres);
   EXPECT_EQ(lu.DonneesAnnexes, r.DonneesAnnexes);
 
-  EXPECT_EQ(MessageDe([&] { DecoderRequete(TBytes(octets.begin(), octets.begin() + 43)); }), kRequete);
+  EXPECT_EQ(MessageLeve([&] { DecoderRequete(TBytes(octets.begin(), octets.begin() + 43)); }), kRequete);
   TBytes incoherente = octets;
   incoherente[40] = 0xFF;  // annex length beyond the bytes present
   incoherente[43] = 0xFF;
-  EXPECT_EQ(MessageDe([&] { DecoderRequete(incoherente); }), kRequete);
+  EXPECT_EQ(MessageLeve([&] { DecoderRequete(incoherente); }), kRequete);
 
   // A remote end refuses a short request before running anything.
   Ref<TBoutEssai> bout(Creer<TBoutEssai>(1));
   TBytes courte(43), reponse;
-  EXPECT_EQ(MessageDe([&] { bout->TraiterRequete(courte, reponse); }), kRequete);
+  EXPECT_EQ(MessageLeve([&] { bout->TraiterRequete(courte, reponse); }), kRequete);
 }
 
 TEST(Reponse, LayoutAndRefusals) {
@@ -107,7 +99,7 @@ TEST(Reponse, LayoutAndRefusals) {
       {3, 0, 0, 0, 0, 0, 0, 0, 9, 9},  // N beyond the content
       {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},
   };
-  for (const TBytes& m : mauvaises) EXPECT_EQ(MessageDe([&] { DecoderReponse(m); }), kReponse);
+  for (const TBytes& m : mauvaises) EXPECT_EQ(MessageLeve([&] { DecoderReponse(m); }), kReponse);
 }
 
 // An end whose far side answers with fixed reply bytes.
@@ -122,12 +114,12 @@ TEST(Reponse, AnExceptionReplyThatIsNotAnExceptionObjectIsRefused) {
   Ref<TBoutReponseFixe> bout(Creer<TBoutReponseFixe>(1));
   TBytes requete, annexes, reponse;
   bout->Reponse = EncoderReponse({true, {1, 2, 3}});
-  EXPECT_EQ(MessageDe([&] {
+  EXPECT_EQ(MessageLeve([&] {
               bout->InvoquerDistant(GUID_LISTE_PROXIES_SERVICES, GUID_TYPE_CANAL_LOCAL, 3, requete, annexes, 0, false, reponse);
             }),
             kReponse);
   bout->Reponse = {0, 0, 0};
-  EXPECT_EQ(MessageDe([&] {
+  EXPECT_EQ(MessageLeve([&] {
               bout->InvoquerDistant(GUID_LISTE_PROXIES_SERVICES, GUID_TYPE_CANAL_LOCAL, 3, requete, annexes, 0, false, reponse);
             }),
             kReponse);
@@ -135,7 +127,7 @@ TEST(Reponse, AnExceptionReplyThatIsNotAnExceptionObjectIsRefused) {
 
 TEST(Chiffrement, NoKeyNoCallAndAWrongKeyFails) {
   TCodecEnveloppe codec;
-  EXPECT_EQ(MessageDe([&] { codec.Chiffrer({1}, 0); }), u"Clé de chiffrement non définie.");
+  EXPECT_EQ(MessageLeve([&] { codec.Chiffrer({1}, 0); }), u"Clé de chiffrement non définie.");
   const TGUID cle = TGUID::Parse("{11111111-1111-1111-1111-111111111111}");
   codec.SetCleSession(cle);
   // One CBC message under the zero vector: n bytes travel as (n OR 15) + 1, byte for byte what
@@ -149,8 +141,8 @@ TEST(Chiffrement, NoKeyNoCallAndAWrongKeyFails) {
     EXPECT_EQ(codec.Dechiffrer(corps, 0), clair) << n;
   }
   const TBytes corps = codec.Chiffrer({1, 2, 3}, 0);
-  EXPECT_EQ(MessageDe([&] { codec.Dechiffrer(TBytes(corps.begin(), corps.begin() + 8), 0); }), kDonnees);
-  EXPECT_EQ(MessageDe([&] { codec.Dechiffrer(TBytes(), 0); }), kDonnees);
+  EXPECT_EQ(MessageLeve([&] { codec.Dechiffrer(TBytes(corps.begin(), corps.begin() + 8), 0); }), kDonnees);
+  EXPECT_EQ(MessageLeve([&] { codec.Dechiffrer(TBytes(), 0); }), kDonnees);
   TCodecEnveloppe autre;
   autre.SetCleSession(TGUID::Parse("{22222222-2222-2222-2222-222222222222}"));
   EXPECT_ANY_THROW(autre.Dechiffrer(corps, 0));

@@ -151,6 +151,21 @@ TEST_F(ModuleServeurControleurSV, AnotherControllerOnThePortDeactivatesThisOneAn
             u"avec le même port d'écoute (0) !");
 }
 
+TEST_F(ModuleServeurControleurSV, SecuritySettingsThatAllowNoAddressStopTheActivation) {
+  Stockage->PortTcp = u"0";
+  TModuleServeurControleurSV& m = Creer_();
+  m.Serveur()->SetPortLocalUdp(u"0");
+  Ref<IAdminParametresSecuriteClientServeur> securite;
+  ASSERT_TRUE(EssayerObtenirIAdminParametresSecuriteClientServeur(securite));
+  // Only controlled or privileged addresses, and none listed.
+  securite->SetParametres(u"version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:0;BOOLEAN:FiltrageDesApplications:0;");
+  TypeContexteActivation contexte = TypeContexteActivation::Creer({TCP}, true, true);
+  EXPECT_THROW(m.Serveur()->Activer(contexte), EErreurMiseEnServiceParametresSecuriteIncorrects);
+  EXPECT_FALSE(m.Serveur()->EstActif());
+  securite->SetParametres(u"version 1.0;NiveauSecurite:3;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;");
+  EXPECT_TRUE(m.Serveur()->Activer(contexte));
+}
+
 TEST_F(ModuleServeurControleurSV, ALostLaunchedServerIsMarkedStoppedForTheController) {
   Ref<essai::TBaseUtilisateursEssai> base(Creer<essai::TBaseUtilisateursEssai>());
   const Cardinal lance = base->Serveur(u"LANCE");

@@ -22,6 +22,10 @@ using namespace essai;
 
 namespace {
 
+// The longest wait for one reply of the controller: it only bounds a controller that does not
+// answer (a sanitizer build on a loaded machine may take seconds for one).
+constexpr int kDelaiReponseMs = 60'000;
+
 class LoginSuperviseur : public ControleurSV {
  protected:
   void SetUp() override {
@@ -32,7 +36,7 @@ class LoginSuperviseur : public ControleurSV {
   // identifier it was given.
   std::pair<std::unique_ptr<ClientBloquant>, Integer> Connecter() {
     auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort));
-    c->DelaiMs = 3000;
+    c->DelaiMs = kDelaiReponseMs;
     const auto ident = AnnoncerClient(*c, GP_Client, &Annonce);
     EXPECT_TRUE(ident);
     return {std::move(c), ident.value_or(0)};
@@ -145,7 +149,7 @@ TEST_F(LoginSuperviseur, SPRSeLogueParLeBouclageIpv6) {
   // Only the address of the settings.
   EXPECT_FALSE(Repond(FPort, "127.0.0.1"));
   auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>(), "::1");
-  c->DelaiMs = 3000;
+  c->DelaiMs = kDelaiReponseMs;
   const auto ident = AnnoncerClient(*c, GP_Client, &Annonce);
   ASSERT_TRUE(ident) << Lire(FRacine + "/erreurs");
   ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, *ident, u"Mot de passe SPR v6"));

@@ -191,15 +191,15 @@ class TFournisseurSimulation : public TObjetInterfacable, public IBaseTrans {
   bool Simulation = true;
 };
 
-struct Abonne {
+struct AbonneChemins {
   std::vector<TypeCheminEvenement> Recus;
   void Recevoir(TPublisher*, const TypeCheminEvenement& ASegments, void*) { Recus.push_back(ASegments); }
 };
 
 TEST_F(BaseXiTest, PublisherDeliversTableChangesOnlyWhenSwitchedOnAndNotInSimulation) {
   TPublisherBaseXi& publisher = base->Publisher();
-  Abonne tout;
-  const TypeCallbackNotification rappel = TypeCallbackNotification::De<&Abonne::Recevoir>(&tout);
+  AbonneChemins tout;
+  const TypeCallbackNotification rappel = TypeCallbackNotification::De<&AbonneChemins::Recevoir>(&tout);
   publisher.NotifierModification(base->Groupes(), cNotifAvantCreation, nullptr, 12);  // nobody subscribed
   publisher.AbonnerTable(nullptr, rappel);
 
@@ -223,8 +223,8 @@ TEST_F(BaseXiTest, PublisherDeliversTableChangesOnlyWhenSwitchedOnAndNotInSimula
 }
 
 TEST_F(BaseXiTest, ASubscriptionToOneTableHearsOnlyThatTable) {
-  Abonne membres;
-  const TypeCallbackNotification rappel = TypeCallbackNotification::De<&Abonne::Recevoir>(&membres);
+  AbonneChemins membres;
+  const TypeCallbackNotification rappel = TypeCallbackNotification::De<&AbonneChemins::Recevoir>(&membres);
   base->Publisher().AbonnerTable(base->Membres(), rappel);
   base->Publisher().NotifierModification(base->Groupes(), cNotifApresCreation, nullptr, 1);
   base->Publisher().NotifierModification(base->Membres(), cNotifApresCreation, nullptr, 2);

@@ -18,7 +18,7 @@ namespace {
 using TGroupes = TXi<TypeGroupeTest, TXiClientServeur_>;
 
 // The reference: records by number (Ident included), the Ident counter, the number set.
-struct TModele {
+struct TModeleGroupes {
   std::map<Cardinal, TypeGroupeTest> Articles;
   Cardinal CompteurIdent = 0;
   std::set<Cardinal> Ensemble;
@@ -74,7 +74,7 @@ class THookArme : public THookLevant {
 
 // Index order by (key, number).
 template <class F>
-std::vector<Cardinal> OrdreAttendu(const TModele& AModele, F ACle) {
+std::vector<Cardinal> OrdreAttendu(const TModeleGroupes& AModele, F ACle) {
   std::vector<std::pair<Integer, Cardinal>> t;
   for (const auto& [n, a] : AModele.Articles) t.emplace_back(ACle(a), n);
   std::sort(t.begin(), t.end());
@@ -123,8 +123,8 @@ TEST_P(HooksLevantsAleatoiresTest, TablesAndIndexesAgreeWithTheModelWhateverHook
   std::vector<TIndexComparaison_*> tardifs;
   std::mt19937 alea(graine);
   auto tirer = [&](int n) { return static_cast<int>(alea() % unsigned(n)); };
-  TModele m;
-  std::vector<TModele> pile;
+  TModeleGroupes m;
+  std::vector<TModeleGroupes> pile;
   auto existant = [&]() -> Cardinal {
     if (m.Articles.empty() || tirer(8) == 0) return Cardinal(tirer(150) + 1);  // sometimes missing
     auto it = m.Articles.begin();

@@ -163,13 +163,13 @@ bool TraitementPost(TAdministrationADistanceHttp& AConsole) {
 }
 
 // Runs the main loop after AAvant until something terminates the application; false when the
-// guard of 20 s had to.
+// guard (which only bounds a hang) had to.
 bool BouclerJusquALaFin(const std::function<void()>& AAvant) {
   TApplication application;
   TBouclePrincipale boucle(application);
   TTimer garde;
   bool gardeEchue = false;
-  garde.SetInterval(20000);
+  garde.SetInterval(kGardeBoucleMs);
   garde.SetOnTimer([&] {
     gardeEchue = true;
     application.Terminate();

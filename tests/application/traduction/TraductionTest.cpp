@@ -15,6 +15,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "tests/application/traduction/ServeurHttpsTest.h"
+#include "tests/commun/Leve.h"
 #include "tests/commun/ProgrammeExterne.h"
 
 RESOURCESTRING(TraductionTest_RS_Bonjour_S, u"Bonjour %s");
@@ -51,15 +52,6 @@ class Dossier {
 
 std::string Module(const std::vector<std::pair<String, String>>& AChaines) {
   return TModuleDeRessources::Composer({{"CHAINES", ComposerChaines(AChaines)}});
-}
-
-String MessageDe(const std::function<void()>& AAction) {
-  try {
-    AAction();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return u"(rien)";
 }
 
 class Traduction : public ::testing::Test {
@@ -118,7 +110,7 @@ TEST_F(Traduction, LeFichierDeLangueChoisitLaPremiereLigneRetenue) {
 
 TEST_F(Traduction, SansModuleValideLeDemarrageEstRefuse) {
   // The test program has no language file: the dictionary serves the program's own strings.
-  EXPECT_EQ(MessageDe(VerifierModuleDeRessources),
+  EXPECT_EQ(MessageLeve(VerifierModuleDeRessources),
             u"Installation incorrecte : impossible de charger le module de ressources.");
   ASSERT_NE(GetDictionnaire(), nullptr);
   EXPECT_FALSE(GetDictionnaire()->ModuleDeRessourcesValide());
@@ -217,11 +209,11 @@ TEST_F(Traduction, UnModuleRefuseOuIllisibleNestPasMisEnVigueur) {
 
 TEST_F(Traduction, UneCarteQuiDefinitDeuxFoisUnNomEstRefusee) {
   const String carte = Carte({{u"Un_RS_A", 65535, u"a"}, {u"Un_RS_B", 65534, u"b"}, {u"Un_RS_A", 65533, u"a"}});
-  EXPECT_EQ(MessageDe([&] { TDictionnaireTraductions(nullptr, {{carte, HandleProgramme}}); }),
+  EXPECT_EQ(MessageLeve([&] { TDictionnaireTraductions(nullptr, {{carte, HandleProgramme}}); }),
             u"Chaîne de ressource dupliquée Un_RS_A");
   // Between two maps as well.
   const String autre = Carte({{u"Un_RS_B", 100, u"b"}});
-  EXPECT_EQ(MessageDe([&] {
+  EXPECT_EQ(MessageLeve([&] {
               TDictionnaireTraductions(nullptr, {{Carte({{u"Un_RS_B", 65534, u"b"}}), HandleProgramme}, {autre, 7}});
             }),
             u"Chaîne de ressource dupliquée Un_RS_B");

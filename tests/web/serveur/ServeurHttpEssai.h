@@ -39,13 +39,17 @@ class TServeurEssai : public TServeurHttp {
   void SurException(const Exception& AException) override { Exceptions.push_back(AException.Message()); }
 };
 
-// Runs the main loop until AClient, on its own thread, has finished (or a guard of 20 s).
-// AAvant runs on the main thread once the loop is set up, and creates the server.
+// Runs the main loop until AClient, on its own thread, has finished. AAvant runs on the main
+// thread once the loop is set up, and creates the server. The server answers only while the loop
+// runs, so the loop waits for the client: the guard (longer than the time limits of the clients
+// the tests run, Chromium's included) only ends a loop whose client hangs, so that what the client
+// waits on fails and the test reports it. A client slowed by a loaded machine is still served.
+inline constexpr int kGardeBoucleMs = 240'000;
 inline void AvecBoucle(const std::function<void()>& AAvant, const std::function<void()>& AClient) {
   TApplication application;
   TBouclePrincipale boucle(application);
   TTimer garde;
-  garde.SetInterval(20000);
+  garde.SetInterval(kGardeBoucleMs);
   garde.SetOnTimer([&] { application.Terminate(); });
   garde.SetEnabled(true);
   AAvant();
