@@ -263,7 +263,7 @@ TEST_F(Controles, TheRightButtonAndTheMenuKeysOpenTheContextMenuOfTheControlOrOf
     }
     const bool clavier = c.Geste != Clic;
     const TPoint pointClient = clavier ? TPoint{-1, -1} : TPoint{10, 5};
-    if (c.Geste != F10Seule) EXPECT_EQ(positions, std::vector<TPoint>{pointClient}) << c.Nom;
+    if (c.Geste != F10Seule) { EXPECT_EQ(positions, std::vector<TPoint>{pointClient}) << c.Nom; }
     // At the point of the click; from the keyboard, at the top-left corner of the one that opens it.
     TMenuNote& ouvert = c.Attendu == Parent ? menuParent : menuEnfant;
     TWinControl& qui = c.Attendu == Parent ? static_cast<TWinControl&>(forme) : enfant;

@@ -64,13 +64,7 @@ TKvCustomBoiteDeDialogue::~TKvCustomBoiteDeDialogue() {
 void TKvCustomBoiteDeDialogue::Initialiser(TKvBDBoutons ABoutons, const std::u16string& ACaption, const TClasseCadre& AClassOfCadre,
                                            const TBitmap* AImage, TKvbsSkinData* ASkinData) {
   DefaultMonitor = TDefaultMonitor::dmMainForm;
-  FArrondi->SetRayonCourbure(8);
-  FArrondi->SetParentRayonCourbure(false);
-  FArrondi->SetParentCoinsArrondis(false);
-  FArrondi->SetMAJRegion(true);
-  FArrondi->SetBordure(true);
-  FArrondi->SetLargeurBordure(2);
-  FArrondi->GetCouleurBordure()->CouleurActive = Violette().CouleurFoncee;
+  ArrondirFiche(*FArrondi, Violette().CouleurFoncee);
   FSkin->OnInitialiseSkinData = [](TKvbsSkinData*) {};
   SetBorderWidth(8);
   BorderStyle = TFormBorderStyle::bsNone;

@@ -45,13 +45,7 @@ TKvCustomFormArrondie::~TKvCustomFormArrondie() {
 
 void TKvCustomFormArrondie::InitialiserFormeArrondie() {
   DefaultMonitor = TDefaultMonitor::dmMainForm;
-  FArrondi->SetRayonCourbure(8);
-  FArrondi->SetParentRayonCourbure(false);
-  FArrondi->SetParentCoinsArrondis(false);
-  FArrondi->SetMAJRegion(true);
-  FArrondi->SetBordure(true);
-  FArrondi->SetLargeurBordure(2);
-  FArrondi->GetCouleurBordure()->CouleurActive = KGrisFonce;
+  ArrondirFiche(*FArrondi, KGrisFonce);
   SetBounds(Left(), Top(), 424, 211);
   KeyPreviewActif = true;
   Position = TPosition::poScreenCenter;

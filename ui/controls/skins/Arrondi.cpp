@@ -148,3 +148,13 @@ void TKvCustomArrondi::AppliquerArrondis(bool APourContour, TCanvas& ACanvas, st
   ACanvas.Brush.Color = brosse;
   ACanvas.Brush.Style = style;
 }
+
+void ArrondirFiche(TKvCustomArrondi& AArrondi, TColor ACouleurBordure) {
+  AArrondi.SetRayonCourbure(8);
+  AArrondi.SetParentRayonCourbure(false);
+  AArrondi.SetParentCoinsArrondis(false);
+  AArrondi.SetMAJRegion(true);
+  AArrondi.SetBordure(true);
+  AArrondi.SetLargeurBordure(2);
+  AArrondi.GetCouleurBordure()->CouleurActive = ACouleurBordure;
+}

@@ -112,6 +112,10 @@ class TKvCustomArrondi {
   bool FRegionEnCours = false;
 };
 
+// The outline of a rounded top-level window: radius 8 of its own, its own corners, its region kept
+// up to date, a 2-pixel border of the colour given.
+void ArrondirFiche(TKvCustomArrondi& AArrondi, TColor ACouleurBordure);
+
 // The operations of IArrondissable forwarded to a delegate member.
 #define FORWARD_ARRONDISSABLE(FDelegue)                                                                        \
  public:                                                                                                       \

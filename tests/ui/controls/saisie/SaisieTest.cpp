@@ -323,7 +323,7 @@ TEST(KvbsSkinEdit, TheMenuKeyOpensTheBuiltMenuUnderTheFieldUnlessThePopupEventTa
     else edit.Perform(WM_RBUTTONUP, 0, Point(10, 5));
     application.ProcessMessages();
     EXPECT_EQ(ouvert != nullptr, c.Ouvert) << c.Nom;
-    if (c.Ouvert) EXPECT_NE(dynamic_cast<TKvSkinPopupMenu*>(ouvert), nullptr) << c.Nom;
-    if (c.Clavier) EXPECT_EQ(coin, edit.ClientToScreen({0, edit.ClientRect().Height()})) << c.Nom;
+    if (c.Ouvert) { EXPECT_NE(dynamic_cast<TKvSkinPopupMenu*>(ouvert), nullptr) << c.Nom; }
+    if (c.Clavier) { EXPECT_EQ(coin, edit.ClientToScreen({0, edit.ClientRect().Height()})) << c.Nom; }
   }
 }

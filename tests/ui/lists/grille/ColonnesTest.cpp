@@ -276,7 +276,7 @@ TEST(ColonnesTest, AShownListIsHiddenWhileItsColumnsAreRebuiltAndKeepsItsFocus) 
       ASSERT_FALSE(visibles.empty()) << c.Nom;
       EXPECT_EQ(std::count(visibles.begin(), visibles.end(), true), 0) << c.Nom;
       EXPECT_EQ(l.Liste.Visible(), !cacheeAvant) << c.Nom;
-      if (!cacheeAvant) EXPECT_TRUE(l.Liste.Focused()) << c.Nom;
+      if (!cacheeAvant) { EXPECT_TRUE(l.Liste.Focused()) << c.Nom; }
     }
   }
 }
