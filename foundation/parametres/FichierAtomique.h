@@ -8,8 +8,8 @@
 
 #include "foundation/support/Types.h"
 
-// Replaces (or creates) the file with these bytes; the file keeps its permissions (0644 for a new
-// one). Raises EFCreateError or EWriteError with the path and the system text; the old file is
+// Replaces (or creates) the file with these bytes; the file keeps its permissions (a new one gets
+// the data mode of its folder: 0600, or 0660 in a folder shared with its group). Raises EFCreateError or EWriteError with the path and the system text; the old file is
 // then untouched and the temporary file removed.
 void EcrireFichierAtomique(const String& AChemin, std::string_view AOctets);
 
