@@ -45,7 +45,7 @@ TEST_F(InfosHebergement, RefuseesSansNumeroDHebergePuisRelues) {
   };
   for (const auto& r : refuses) {
     const std::string reponse = Hebergement(r.Operation, r.Parametres);
-    ASSERT_TRUE(EnFaute(reponse)) << r.Operation << ": " << reponse;
+    ASSERT_TRUE(EnFaute(reponse)) << r.Operation << ": " << reponse << "\n" << Lire(FRacine + "/erreurs1");
     EXPECT_NE(ValeurDe(reponse, "faultstring").find("Aucune information d&apos;hébergement"), std::string::npos) << reponse;
   }
   EXPECT_EQ(Parametres().find("INFOSHEBERGEMENT"), std::string::npos);
