@@ -57,7 +57,9 @@ TypeParamConfigAdminWindows ChaineEnParamConfigAdminWindows(const String& AChain
   p.DossierConfig = champs[4];
   p.UrlAReserver = champs[5];
   p.FiltreReservations = champs[6];
-  p.InfoProxyHttp.GenreConfig = LireEntier(champs[7]);
+  const Integer genreProxy = LireEntier(champs[7]);
+  if (genreProxy < 0) throw Exception(Type_ParamConfigAdminWindows_RS_ParametreInccorect);
+  p.InfoProxyHttp.GenreConfig = static_cast<Cardinal>(genreProxy);
   p.InfoProxyHttp.ServeurProxy = champs[8];
   p.InfoProxyHttp.PasDeProxyPour = champs[9];
   TypeParamGestionServiceWindows& s = p.ServiceWindows;

@@ -2,11 +2,12 @@
 // The request of the administration tool and its one-line text form "CAW1": exactly 20 fields,
 // each followed by ";", with "\" before a ";" or "\" inside a field (field 20, the dependencies,
 // is itself such a list, escaped again as one field). The reading raises "Paramètre incorrect"
-// for a wrong field count, tag or display mask (above 7), "Chaîne de caractères tronquée" for a
-// text cut short, and the Boolean and integer conversion errors; it never hands back a partly
-// filled request.
+// for a wrong field count, tag, display mask (above 7) or a negative proxy kind, "Chaîne de
+// caractères tronquée" for a text cut short, and the Boolean and integer conversion errors; it
+// never hands back a partly filled request.
 #include <vector>
 
+#include "foundation/support/InfoProxyHttp.h"
 #include "foundation/support/Types.h"
 
 enum TypeAffichageConfigAdminWindows : Byte { cawServeurHttp, cawProxyWinhttp, cawServices };
@@ -39,13 +40,6 @@ struct TypeParamGestionServiceWindows {
   String CritereTitre;
   std::vector<String> Dependances;
   friend bool operator==(const TypeParamGestionServiceWindows&, const TypeParamGestionServiceWindows&) = default;
-};
-
-struct TypeInfoProxyHttp {
-  Integer GenreConfig = 0;
-  String ServeurProxy;
-  String PasDeProxyPour;
-  friend bool operator==(const TypeInfoProxyHttp&, const TypeInfoProxyHttp&) = default;
 };
 
 struct TypeParamConfigAdminWindows {

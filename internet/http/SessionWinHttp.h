@@ -7,6 +7,7 @@
 
 #include "foundation/objets/Interface.h"
 #include "foundation/support/ClasseFinalisable.h"
+#include "foundation/support/InfoProxyHttp.h"
 #include "foundation/support/Types.h"
 #include "web/serveur/UrlDecomposee.h"
 
@@ -14,12 +15,6 @@ class TSessionCurl;
 
 // The WinHTTP session handle of this layer.
 using HSessionWinHttp = TSessionCurl*;
-
-struct TypeInfoProxyHttp {
-  Cardinal GenreConfig = 0;  // 0 the machine's default configuration, 1 no proxy, 3 named proxy
-  String ServeurProxy;       // proxy list, empty: none
-  String PasDeProxyPour;     // bypass list, empty: none
-};
 
 struct IAbonneReinitWinhttp : IInterface {
   DECLARE_IID(IAbonneReinitWinhttp, "{C740EB52-E3F2-4582-A9ED-19E341617AA7}")

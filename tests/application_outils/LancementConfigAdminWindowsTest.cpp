@@ -145,7 +145,7 @@ TEST_F(LancementConfigAdminWindows, OnlyARequestAboutTheProxyChangesThisProcesss
   DefinirTestAdministrateur(true);
   const struct {
     TypeAffichagesConfigAdminWindows Affichages;
-    Integer Genre;
+    Cardinal Genre;
     std::vector<std::string> Attendus;
   } cas[] = {
       {BitAffichage(cawServices), 0, {}},

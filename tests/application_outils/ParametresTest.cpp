@@ -71,6 +71,7 @@ TEST(ParamConfigAdminWindows, TextFormRoundTripsAndRefusesMalformedTexts) {
       {u"CAW1;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;;;", u"Paramètre incorrect"},
       {u"CAW2;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;;", u"Paramètre incorrect"},
       {u"CAW1;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;", u"Paramètre incorrect"},
+      {u"CAW1;0;00;;;;;-1;;;GASW_Aucune;;;;;;;;;;", u"Paramètre incorrect"},
       {u"CAW1;0;00;;;;;0;;;GASW_Aucune;;;;;;;;;;x", u"Chaîne de caractères tronquée"},
       {u"CAW1;oui;00;;;;;0;;;GASW_Aucune;;;;;;;;;;", u"'oui' n'est pas une valeur booléenne"},
       {u"CAW1;0;zz;;;;;0;;;GASW_Aucune;;;;;;;;;;", u"'zz' n'est pas une valeur entière correcte"},
