@@ -55,10 +55,14 @@ TEST(ImagesNommees, EachIsDrawnInOliveShadesOnMagenta) {
 }
 
 TEST(ImagesNommees, TheGeneratedModuleHoldsEveryPicture) {
-  const std::string dossier = (std::filesystem::temp_directory_path() / ("solvara-images-" + std::to_string(::getpid()))).string();
+  // Written where the program's build puts them: the folder "<executable>.images".
+  const std::string programme =
+      (std::filesystem::temp_directory_path() / ("solvara-images-" + std::to_string(::getpid()))).string();
+  const std::string dossier = programme + ".images";
   GenererModuleImages(dossier);
+  EXPECT_EQ(TModuleRessources::OuvrirModuleProgramme(programme + "-autre"), nullptr);
   TRessources& ressources = TRessources::Instance();
-  ressources.SetModulePrincipal(TModuleRessources::OuvrirDossier(dossier));
+  ressources.SetModulePrincipal(TModuleRessources::OuvrirModuleProgramme(programme));
   for (const std::u16string& nom : NomsImagesStandard()) {
     const TBitmap lue = ressources.LireImage("BITMAP", nom);
     const TBitmap dessinee = DessinerImageNommee(nom);

@@ -7,6 +7,8 @@
 #include <QResource>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "platform/vcl/graphique/GraphiquesQt.h"
@@ -91,12 +93,30 @@ std::optional<TOctets> TModuleRessources::Lire(const std::string& AGenre, const 
   return TOctets(octets.begin(), octets.end());
 }
 
+std::unique_ptr<TModuleRessources> TModuleRessources::OuvrirModuleProgramme(const std::string& AExecutable) {
+  const std::string dossier = AExecutable + ".images";
+  if (AExecutable.empty() || !QFileInfo(QString::fromStdString(dossier)).isDir()) return nullptr;
+  return OuvrirDossier(dossier);
+}
+
 bool TModuleRessources::Contient(const std::string& AGenre, const std::u16string& ANom) const {
   return NomDeRessourceValide(ANom) && FImpl->Chemins.count(Cle(AGenre, ANom)) != 0;
 }
 
 TRessources& TRessources::Instance() {
   static TRessources ressources;
+  // As a program's own resources come with it, its module is there from the first look.
+  static const bool moduleOuvert = [] {
+    std::error_code erreur;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", erreur);
+    try {
+      if (!erreur) ressources.FPrincipal = TModuleRessources::OuvrirModuleProgramme(executable.string());
+    } catch (const EResourceInvalide& e) {
+      std::fprintf(stderr, "%s\n", e.what());  // the pictures fall back to their placeholders
+    }
+    return true;
+  }();
+  (void)moduleOuvert;
   return ressources;
 }
 

@@ -30,6 +30,9 @@ class TModuleRessources {
   // Raises EResourceInvalide when the folder or file cannot be read as a module.
   static std::unique_ptr<TModuleRessources> OuvrirDossier(const std::string& ADossier);
   static std::unique_ptr<TModuleRessources> OuvrirRcc(const std::string& AFichier);
+  // The program's own module, the folder "<executable>.images" its build writes beside it; none
+  // when there is no such folder.
+  static std::unique_ptr<TModuleRessources> OuvrirModuleProgramme(const std::string& AExecutable);
   ~TModuleRessources();
 
   const std::string& Nom() const { return FNom; }
@@ -48,7 +51,8 @@ class TModuleRessources {
 // True when ANom may name a resource.
 bool NomDeRessourceValide(const std::u16string& ANom);
 
-// The modules of the program: the language module first, then the program's own.
+// The modules of the program: the language module first, then the program's own, opened with the
+// instance from beside the running executable when it has one.
 class TRessources {
  public:
   static TRessources& Instance();
