@@ -14,6 +14,8 @@
 #include "ui/controls/fenetres/KvFlatBoutonImage.h"
 #include "ui/controls/menus/KvPopupMenu.h"
 #include "ui/controls/skins/GestionCacheImages.h"
+#include "ui/controls/skins/GestionSkin.h"
+#include "ui/controls/skins/KvbsSkinData.h"
 #include "ui/controls/skins/ImagesRessources.h"
 #include "ui/controls/skins/PanelArrondi.h"
 
@@ -170,6 +172,24 @@ TEST_F(BoutonVerrouillage, LeDecompteSeTientAGaucheDuBoutonEtSuitLHorlogeDeTest)
   EXPECT_EQ(Fenetre->Width(), 200);
   EXPECT_EQ(Bouton->Left(), 150);
   EXPECT_EQ(Attache->Panneau()->BoundsRect(), Bounds(110, 5, 40, 18));
+}
+
+TEST_F(BoutonVerrouillage, LeMenuPrendLesCouleursDuSkinDesFenetres) {
+  // Without a skin manager, the menu's own colours.
+  Attacher(false, false);
+  const TColor propre = Attache->Menu().Color;
+  Attache.reset();
+  Ref<IGestionSkin> gestion(Creer<TGestionSkinOutils>(nullptr));
+  TSingletonDictionnaireExtensions::AjouterExtension(IGestionSkin::iid, gestion.get());
+  const TJeuxCouleurs jeu = gestion->GetSkinData(1)->SkinJeuxCouleurs();
+  Attacher(false, false);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionSkin::iid);
+  EXPECT_NE(propre, jeu.CouleurClaire);
+  EXPECT_EQ(Attache->Menu().Color, jeu.CouleurClaire);
+  EXPECT_EQ(Attache->Menu().BarColor, jeu.CouleurClaire);
+  EXPECT_EQ(Attache->Menu().SelectedColor, jeu.CouleurFoncee);
+  EXPECT_EQ(Attache->Menu().SelectedBorderColor, jeu.CouleurMoyen1);
+  EXPECT_FALSE(Attache->Menu().Degrade);
 }
 
 TEST_F(BoutonVerrouillage, LeBoutonMontreLEtatDuVerrou) {

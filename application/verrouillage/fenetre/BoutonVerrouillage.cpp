@@ -5,6 +5,7 @@
 #include "ui/controls/fenetres/KvFlatBoutonImage.h"
 #include "ui/controls/menus/KvPopupMenu.h"
 #include "ui/controls/skins/GestionCacheImages.h"
+#include "ui/controls/skins/GestionSkin.h"
 #include "ui/controls/skins/ImagesRessources.h"
 #include "ui/controls/skins/PanelArrondi.h"
 
@@ -22,6 +23,26 @@ TBitmap CocheVerte() {
   coche.Transparent = true;
   coche.TransparentColor = clFuchsia;
   return coche;
+}
+
+// The menu in the colours of the windows' skin, when a skin manager is published.
+void ColorerMenu(TKvPopupMenu& AMenu) {
+  Ref<IGestionSkin> gestion;
+  if (!TSingletonDictionnaireExtensions::TryGetParTypeInfo<IGestionSkin>(gestion) || !gestion) return;
+  TCouleursMenu couleurs;
+  couleurs.Degrade = AMenu.Degrade;
+  couleurs.Color = AMenu.Color;
+  couleurs.BarColor = AMenu.BarColor;
+  couleurs.SelectedColor = AMenu.SelectedColor;
+  couleurs.SelectedBorderColor = AMenu.SelectedBorderColor;
+  couleurs.SeparatorColor = AMenu.SeparatorColor;
+  gestion->InitialiserCouleursMenu(couleurs, 1);
+  AMenu.Degrade = couleurs.Degrade;
+  AMenu.Color = couleurs.Color;
+  AMenu.BarColor = couleurs.BarColor;
+  AMenu.SelectedColor = couleurs.SelectedColor;
+  AMenu.SelectedBorderColor = couleurs.SelectedBorderColor;
+  AMenu.SeparatorColor = couleurs.SeparatorColor;
 }
 
 }  // namespace
@@ -49,6 +70,7 @@ TBoutonVerrouillage::TBoutonVerrouillage(Ref<TVerrouillageApplicationSV> AVerrou
   FBouton.OnMouseDown = [this](TWinControl*, TMouseButton ABouton, TShiftState, int, int) {
     if (ABouton == TMouseButton::mbRight) OuvrirMenu();
   };
+  ColorerMenu(*FMenu);
   FBouton.ShowHint = true;
   FBouton.Show();
   TWinControl* parent = FBouton.Parent();
