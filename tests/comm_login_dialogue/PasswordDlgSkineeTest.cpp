@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "application/information/InformationApplication.h"
 #include "application/lignecommande/LigneDeCommande.h"
 #include "comm/login/dialogue/PasswordDlgSkinee.h"
 #include "platform/vcl/Application.h"
@@ -157,6 +158,19 @@ TEST_F(DialogueIdentification, AnnulerAuPremierAffichageDonneZeroSansMessage) {
   // The windowing system's Escape cancels too.
   EXPECT_EQ(Identifier({[](TPasswordDlgSkinee& D) { QTest::keyClick(D.EditLogin->ClientHandle(), Qt::Key_Escape); }}), 0u);
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DialogueIdentification, SansTitreDonneLaConnexionALApplicationEtSaVersion) {
+  Ref<IInformationApplication> information(Creer<TInformationApplication>(u"ControleurSV", TypeVersion::Parse(u"12.0.2")));
+  TSingletonDictionnaireExtensions::AjouterExtension(IInformationApplication::iid, information.get());
+  String titre;
+  Piloter({[&](TPasswordDlgSkinee& D) {
+            titre = D.Caption();
+            Cliquer(D.CancelBtn);
+          }},
+          [&] { return CreerPasswordDlgSkinee()->Identifier(String(), String(), String(), false, false, Numero); });
+  TSingletonDictionnaireExtensions::SupprimerExtension(IInformationApplication::iid);
+  EXPECT_EQ(titre, u"Connexion à " + information->GetTitreApplication() + u" V12.0.2");
 }
 
 TEST_F(DialogueIdentification, UnLoginDEspacesRemontreLaFenetreSansUserUnEssai) {
