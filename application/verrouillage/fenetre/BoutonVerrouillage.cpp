@@ -115,10 +115,10 @@ void TBoutonVerrouillage::ReconstruireMenu() {
   FMenu->Items()->Clear();
   const Cardinal courant = FVerrouillage->Delai();
   for (const TChoixDelai& choix : ChoixDelais()) {
-    TMenuItem* item = FMenu->Items()->Ajouter(choix.Libelle, [this](TMenuItem* AItem) {
-      FVerrouillage->ChoisirDelai(static_cast<Cardinal>(AItem->Tag));
-      ReconstruireMenu();
-    });
+    // The menu is rebuilt at its next opening, not from the item being clicked (which a rebuild
+    // would free while it runs).
+    TMenuItem* item = FMenu->Items()->Ajouter(
+        choix.Libelle, [this](TMenuItem* AItem) { FVerrouillage->ChoisirDelai(static_cast<Cardinal>(AItem->Tag)); });
     item->Tag = static_cast<int>(choix.Secondes);
     if (choix.Secondes == courant) item->Bitmap = CocheVerte();
   }
