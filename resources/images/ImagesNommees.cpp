@@ -93,6 +93,17 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
     C.Brush.Style = TBrushStyle::bsSolid;
     C.Brush.Color = Teinte(7);
     C.FillRect(Rect(2, 6, 11, 8));
+  } else if (ANom == u"VerrouillerApplication" || ANom == u"VerrouillerApplicationDeverrouiller") {
+    // A padlock: its shackle closed while unlocked (the button locks), open while locked.
+    C.Pen.Width = 2;
+    if (ANom == u"VerrouillerApplication")
+      C.Polyline({{4, 8}, {4, 4}, {6, 2}, {10, 2}, {12, 4}, {12, 8}});
+    else
+      C.Polyline({{9, 6}, {9, 3}, {11, 1}, {13, 1}, {15, 3}, {15, 6}});
+    C.Pen.Width = 1;
+    C.Rectangle(2, 7, 14, 15);
+    C.Brush.Color = Teinte(7);
+    C.FillRect(Rect(7, 10, 9, 13));
   } else if (ANom == u"ClefPourListe") {
     C.Ellipse(1, 5, 8, 12);
     C.FillRect(Rect(7, 8, 15, 10));
@@ -175,7 +186,8 @@ const std::vector<std::u16string>& NomsImagesStandard() {
 }
 
 const std::vector<std::u16string>& NomsImagesPng() {
-  static const std::vector<std::u16string> noms{u"FenetreTailleMaximiser", u"FenetreTaillePersonnalisee"};
+  static const std::vector<std::u16string> noms{u"FenetreTailleMaximiser", u"FenetreTaillePersonnalisee",
+                                                u"VerrouillerApplication", u"VerrouillerApplicationDeverrouiller"};
   return noms;
 }
 

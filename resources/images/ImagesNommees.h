@@ -22,7 +22,8 @@ const std::vector<std::u16string>& NomsCurseurs();
 // pixel, with the cursor's own mark; raises std::invalid_argument for an unknown name.
 TBitmap DessinerCurseur(const std::u16string& ANom);
 // The pictures read as PNG data (with an alpha channel, transparent where the drawing is magenta):
-// the maximise and restore buttons of the title band.
+// the maximise and restore buttons of the title band, and the lock button of the administration
+// window in its two states ("VerrouillerApplication" while unlocked, "...Deverrouiller" while locked).
 const std::vector<std::u16string>& NomsImagesPng();
 // The small PNG icons of the message boxes and the Caps Lock warning ("AttentionPetit",
 // "MessageInformationIcone", "MessageConfirmationIcone"), 16 × 16 with alpha, read under "RCDATA".
