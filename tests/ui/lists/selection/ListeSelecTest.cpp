@@ -292,6 +292,45 @@ TEST(ListeSelec, ValidationTellsTheContainerWhatBecameOfIt) {
   }
 }
 
+TEST(ListeSelec, TheGridsSelectionBecomesPlusWithoutRowsIncompatibleWithTheLastOneAsked) {
+  TConteneurEssai conteneur;
+  TListeSelecEssai e(&conteneur);
+  Ref<TContenuEssai> contenu = Contenu(6);
+  contenu->Compatibles = [](int A, int B) { return (A < 3) == (B < 3); };
+  e.Liste->DefinirColonnes({0}, {120});
+  ASSERT_TRUE(e.Liste->SetContenu(contenu, OptSelecMultiple));
+  e.Montrer();
+  e.Clic(0, 0);
+  EXPECT_EQ(e.Liste->Plus(), (TLignesSelec{0}));
+  QTest::mouseClick(e.Grille().ClientHandle(), Qt::LeftButton, Qt::ControlModifier, e.Cellule(1, 0));
+  EXPECT_EQ(e.Liste->Plus(), (TLignesSelec{0, 1}));
+  QTest::mouseClick(e.Grille().ClientHandle(), Qt::LeftButton, Qt::ControlModifier, e.Cellule(4, 0));
+  EXPECT_EQ(e.Liste->Plus(), (TLignesSelec{4})) << "rows 0 and 1 may not stay with row 4";
+  EXPECT_EQ(e.Grille().Selection(), (std::set<int>{5}));
+  EXPECT_GE(conteneur.Compter("S"), 3);
+}
+
+TEST(ListeSelec, CellHintsComeFromTheContentOnlyWithTheHintOption) {
+  struct TCas {
+    uint32_t Options;
+    int Rang;
+    std::u16string Attendu;
+  };
+  const TCas cas[] = {
+      {OptSelecCoches | OptSelecHints, 2, u"L2"},
+      {OptSelecCoches | OptSelecHints, 1, u"L2"},  // the check column asks column -1
+      {OptSelecHints, 1, u"L2"},
+      {OptSelecCoches, 2, u""},
+  };
+  for (const TCas& c : cas) {
+    TListeSelecEssai e;
+    ASSERT_TRUE(e.Liste->SetContenu(Contenu(6), c.Options));
+    std::u16string nom;
+    int largeur = 0;
+    EXPECT_EQ(e.Liste->ListeChoix().SurAccederHint(&e.Liste->ListeChoix(), c.Rang, 3, nom, largeur), c.Attendu) << c.Options;
+  }
+}
+
 TEST(ListeSelec, TheTypedSearchFindsTheFirstRowNotBelowTheTextOrStartingWithIt) {
   struct TCas {
     bool Coches, Ordonnee;
