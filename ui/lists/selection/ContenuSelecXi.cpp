@@ -29,7 +29,7 @@ bool TContenuSelecXi::EstLigneObjet(int ALigne, Cardinal& AObjet) const {
 TContenuSelecXi::TPartage TContenuSelecXi::Partager(const TLignesSelec& ALignes) const {
   TPartage r;
   for (int ligne : ALignes) {
-    Cardinal objet;
+    Cardinal objet = 0;
     if (EstLigneObjet(ligne, objet))
       r.Objets.Add(objet);
     else if (ligne >= 0 && ligne < NbFixes())
@@ -108,7 +108,7 @@ bool TContenuSelecXi::SontCompatibles(TListeSelec*, int Ligne, int AutreLigne) {
 }
 
 void TContenuSelecXi::GetTexteCellule(TListeSelec*, int Colonne, int Ligne, TypeFondCellule& Fond, std::u16string& Texte) {
-  Cardinal objet;
+  Cardinal objet = 0;
   if (EstLigneObjet(Ligne, objet)) {
     GetTexteObjet(objet, Colonne, Fond, Texte);
   } else if (Ligne >= 0 && Ligne < NbFixes()) {
@@ -121,7 +121,7 @@ void TContenuSelecXi::GetTexteCellule(TListeSelec*, int Colonne, int Ligne, Type
 
 void TContenuSelecXi::FormaterCellule(TListeSelec* Liste, int Colonne, int Ligne, bool Selectionnee, TFont& Font, TBrush& Brush,
                                       std::u16string& Texte, TRect& R, bool& Centre) {
-  Cardinal objet;
+  Cardinal objet = 0;
   if (!EstLigneObjet(Ligne, objet)) R = Liste->RectLigne(Ligne);
   FormaterObjet(objet, Colonne, Selectionnee, Font, Brush, Texte, R, Centre);
 }

@@ -165,7 +165,7 @@ void TListeSelec::BrancherGrille() {
   auto mouvement = std::move(g.OnMouseMove);
   g.OnMouseMove = [this, mouvement](TWinControl* ASender, TShiftState AShift, int X, int Y) {
     if (mouvement) mouvement(ASender, AShift, X, Y);
-    int ligne, colonne;
+    int ligne = 0, colonne = 0;
     if (FournisseurCurseur && CelluleSous(X, Y, ligne, colonne)) {
       TQuilloStringList& l = FListeChoix->Liste();
       l.SetCursor(FournisseurCurseur(this, ligne, l.Cursor(), colonne));
@@ -264,7 +264,7 @@ bool TListeSelec::CibleSous(TPoint AEcran, TWinControl*& ACible, TPoint& APoint,
 }
 
 void TListeSelec::PresserGrille(TMouseButton AButton, TShiftState AShift, int X, int Y) {
-  int ligne, colonne;
+  int ligne = 0, colonne = 0;
   if (!FContenu || !CelluleSous(X, Y, ligne, colonne)) return;
   if (AButton == TMouseButton::mbRight && SurClicDroit) {
     SurClicDroit(this, ligne, colonne);

@@ -15,7 +15,7 @@ class TContenuRendu : public TContenuCles {
  public:
   using TContenuCles::TContenuCles;
   TypeEtatCoche GetEtatCocheInitial(TListeSelec*, int ALigne) override {
-    Cardinal objet;
+    Cardinal objet = 0;
     if (!EstLigneObjet(ALigne, objet)) return TypeEtatCoche::cEtatDecoche;
     TypeCleTest r{};
     Table->Lire(objet, &r);
