@@ -147,6 +147,21 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
       C.MoveTo(3, 13);
       C.LineTo(13, 3);
     }
+  } else if (ANom == u"CocheVideAvecCadre") {
+    // The empty check-all box of the selection lists.
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(1, 1, 15, 15);
+    C.Brush.Style = TBrushStyle::bsSolid;
+  } else if (ANom == u"CocheVerteAvecCadre" || ANom == u"CocheGriseAvecCadre") {
+    // The check-all box of the selection lists: the tick inside the frame.
+    C.Brush.Style = TBrushStyle::bsClear;
+    C.Rectangle(1, 1, 15, 15);
+    C.Brush.Style = TBrushStyle::bsSolid;
+    C.Pen.Color = ANom == u"CocheVerteAvecCadre" ? TColor(0x00A000) : Teinte(6);
+    C.Pen.Width = 2;
+    C.MoveTo(4, 8);
+    C.LineTo(7, 11);
+    C.LineTo(12, 4);
   } else if (ANom == u"CocheVerte" || ANom == u"CocheGrise") {
     // A tick, green when on, grey when inherited.
     C.Pen.Color = ANom == u"CocheVerte" ? TColor(0x00A000) : Teinte(6);
@@ -357,6 +372,7 @@ TBitmap DessinerCurseurTri() {
 const std::vector<std::u16string>& NomsImagesSimples() {
   static const std::vector<std::u16string> noms = [] {
     std::vector<std::u16string> tous{u"CocheVerte", u"CocheGrise", u"CocheCroixRouge", u"CocheCroixGrise"};
+    tous.insert(tous.end(), {u"CocheVerteAvecCadre", u"CocheGriseAvecCadre", u"CocheVideAvecCadre"});
     tous.insert(tous.end(), NomsIcones().begin(), NomsIcones().end());
     return tous;
   }();

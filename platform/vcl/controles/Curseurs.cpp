@@ -22,6 +22,7 @@ std::map<TCursor, TCurseurEnregistre>& Table() {
 // The system cursors by number.
 bool FormeSysteme(TCursor ACurseur, Qt::CursorShape& AForme) {
   switch (ACurseur) {
+    case crNone: AForme = Qt::BlankCursor; return true;
     case crDefault:
     case crArrow: AForme = Qt::ArrowCursor; return true;
     case crCross: AForme = Qt::CrossCursor; return true;

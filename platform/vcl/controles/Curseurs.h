@@ -6,6 +6,8 @@
 #include "platform/vcl/graphique/Graphiques.h"
 
 using TCursor = int;
+// crNone shows no pointer at all.
+constexpr TCursor crNone = -1;
 constexpr TCursor crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNS = -7, crSizeWE = -9,
                   crUpArrow = -10, crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
                   crNo = -18, crHandPoint = -21, crSizeAll = -22;

@@ -76,6 +76,9 @@ void TCurseurTri::Presser(int X) {
   if (TSingletonGestionSaisies::EstEnSaisie() && TSingletonGestionSaisies::SortirSiEnSaisie(false)) return;
   FDecalage = FImage.Width() / 2 - X;
   FGlissement = true;
+  // The pointer hides while the cursor is dragged (the press captures the mouse for the cursor).
+  FCurseurAvant = Cursor();
+  SetCursor(crNone);
 }
 
 void TCurseurTri::Deplacer(int X) {
@@ -96,6 +99,7 @@ void TCurseurTri::Deplacer(int X) {
 void TCurseurTri::Relacher(int X) {
   if (!FGlissement) return;
   FGlissement = false;
+  SetCursor(FCurseurAvant);
   const int demi = FImage.Width() / 2;
   int c = Centre(X);
   if (c <= demi) {

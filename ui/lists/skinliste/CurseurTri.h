@@ -52,4 +52,5 @@ class TCurseurTri : public TPanel {
   int FColonneExclue = 0;
   int FDecalage = 0;
   bool FGlissement = false;
+  TCursor FCurseurAvant = crDefault;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/support/String.h"
+#include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/dialogues/Clipboard.h"
@@ -114,6 +115,9 @@ TKvSkinListe::TKvSkinListe(TWinControl* AParent)
   Arrondi().SetRayonCourbure(8);
   FKvSkinInformations->OnInitialiseSkinData = [this](TKvbsSkinData* ASkin) {
     InitialiserCouleurs(ASkin->SkinJeuxCouleurs());
+    // The creation row's colours, which a derived panel may choose.
+    FListe->SetCreateColor(GetCouleurCreation());
+    FListe->SetCouleurTexteCreation(GetCouleurTexteCreation());
     RecolorerImages(ASkin->SkinJeuxCouleurs());
   };
   FBandeTri = std::make_unique<TPanel>(this);
@@ -197,6 +201,25 @@ void TKvSkinListe::BrancherEvenementsListe() {
     if (SurAfficherInfos) SurAfficherInfos(this);
   };
   l.OnMouseMove = [this](TWinControl*, TShiftState, int X, int Y) { GererHint(X, Y); };
+  l.OnMouseEnter = [this](TWinControl*) {
+    if (OnMouseEnter) OnMouseEnter(this);
+    FListe->SetHint(std::u16string());
+    if (TGestionBulles* bulles = TGestionBulles::Instance()) bulles->CancelHint();
+    FRangHint = FLigneHint = -1;
+  };
+  l.SurAccederCouleursFantome = [this](TWinControl*, TColor& AFond, TColor& AForme) {
+    if (SurAccederCouleursFantome) {
+      SurAccederCouleursFantome(this, AFond, AForme);
+      return;
+    }
+    AForme = clWhite;
+    const TPoint p = FListe->ScreenToClient(PositionCurseur());
+    const TRect client = FListe->ClientRect();
+    if (p.X >= client.Left && p.X < client.Right && p.Y >= client.Top && p.Y < client.Bottom)
+      AFond = FListe->CouleurSelection();
+    else
+      AFond = FListe->OperationEnCours() == AvecSuppression ? TColor(0x0000FF) : TColor(0x008000);
+  };
   l.OnKeyDown = [this](TWinControl*, uint16_t& AKey, TShiftState) {
     if (AKey == VK_PRIOR || AKey == VK_NEXT || AKey == VK_END || AKey == VK_HOME || AKey == VK_UP || AKey == VK_DOWN) {
       if (SurDebutDefilement) SurDebutDefilement(this);
@@ -346,6 +369,11 @@ bool TKvSkinListe::GetNomColParX(int X, std::u16string& ANom) const {
 
 // ---------------------------------------------------------------------------------------------
 // Colours
+
+TColor TKvSkinListe::CouleurFondSkinDeListe(const TQuilloStringList* AListe) {
+  auto* panneau = AListe != nullptr && AListe->Skinnee() ? dynamic_cast<TKvSkinListe*>(AListe->Parent()) : nullptr;
+  return panneau != nullptr && &panneau->Liste() == AListe ? panneau->CouleurFondSkin() : clWhite;
+}
 
 TColor TKvSkinListe::CouleurFondSkin() {
   return FKvSkinInformations->IsInitialized() ? FKvSkinInformations->GetKvSkinData()->SkinJeuxCouleurs().CouleurLegere

@@ -185,6 +185,12 @@ class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
 
   // Colours: CouleurLegere of the skin's set, grey while the skin has no data.
   TColor CouleurFondSkin();
+  // CouleurFondSkin of the panel that owns a skinned list, white for any other list.
+  static TColor CouleurFondSkinDeListe(const TQuilloStringList* AListe);
+  // The creation row's background and text, taken when the skin comes: white, and the list's
+  // current creation text colour.
+  virtual TColor GetCouleurCreation() { return clWhite; }
+  virtual TColor GetCouleurTexteCreation() { return FListe->CouleurTexteCreation(); }
   // The panel's colours from a colour set (the default one until the skin comes).
   void InitialiserCouleurs(const TJeuxCouleurs& AJeu);
   // Recolours every button picture and cursor bitmap from the default set to AJeu, in one call.
@@ -202,6 +208,11 @@ class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
   TSurAutoriserHintEvent SurAutoriserHint;
   TQuilloCustomAbstractList::TRequeteEvent SurRequeteDeplacement;
   TNotifyEvent SurAfficherInfos;
+  // The mouse came over the grid (the grid's hint is cleared after it).
+  TNotifyEvent OnMouseEnter;
+  // The drag ghost's colours; without it: white shapes on the selection colour over the grid,
+  // else on red for a deletion drag and green for a move.
+  TQuilloCustomAbstractList::TColorEvent SurAccederCouleursFantome;
   TNotifyEvent OnTopLeftChanged;
   TNotifyEvent OnRowCountChanged;
   TNotifyEvent OnColWidthsChanged;
