@@ -1,6 +1,7 @@
 // The endless gauge: the squares of a step, where they start after a stop, the automatic start and
 // stop with the gauge's showing, the animation of its thread, and a destruction that never waits
-// more than a step, whatever the gauge went through.
+// more than a step, whatever the gauge went through; on an X server, the squares moving on screen
+// while the main thread sleeps.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
+#include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Xvfb.h"
 #include "ui/controls/patience/KvGaugeInfinie.h"
 
 namespace {
@@ -145,4 +148,13 @@ TEST_F(JaugeInfinie, WhateverItWentThroughItsDestructionEndsTheThreadWithinAStep
     // One step is 10 ms; the margin is for a loaded machine.
     EXPECT_LT(Horloge::now() - debut, std::chrono::milliseconds(500)) << c.Nom;
   }
+}
+
+TEST_F(JaugeInfinie, OnAnXServerItsThreadMovesTheSquaresOnScreenWhileTheMainThreadSleeps) {
+  essai::TXvfb serveur("640x480x24");
+  if (serveur.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  const essai::TResultatProgramme resultat =
+      essai::Executer({"/usr/bin/env", "DISPLAY=" + serveur.Affichage(), "ASAN_OPTIONS=detect_leaks=0", SOLVARA_JAUGE_X11},
+                      std::chrono::seconds(60), true);
+  EXPECT_TRUE(resultat.Reussi()) << resultat.Statut << " " << resultat.Sortie;
 }
