@@ -1,15 +1,41 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
+#include "application/boucle/AttendreEnTraitantMessages.h"
+#include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/Publications.h"
+#include "platform/vcl/controles/Interface.h"
+#include "ui/controls/patience/ExecuterEnPatientant.h"
+#include "ui/controls/patience/ImplPimbolt.h"
+#include "ui/controls/patience/KvFichePatience.h"
 #include "ui/controls/skins/GestionCacheImages.h"
 
 // Start-up publishes the cache under a copy of its identifier (Publications.h sits below it).
 static_assert(GuidsControleur::IGestionCacheImages == IGestionCacheImages::iid);
+static_assert(GuidsControleur::IPimbolt == IPimbolt::iid);
+
+namespace {
+TInitialisationInterface gInitialisationAvantPatience = nullptr;
+
+// With the widget application: the skinned wait windows for the layers below the windows (the
+// pipe channel's patience watchdog) and for work run behind a wait window, and the service
+// control's waits handling the loop's messages.
+void InitialiserPatience() {
+  if (gInitialisationAvantPatience != nullptr) gInitialisationAvantPatience();
+  InstallerFenetrePatienceSkin();
+  ProcedureExecuterEnPatientant() = &ExecuterAvecFenetrePatience;
+  TServiceControlManager::DefinirAttente(&AttendreEnTraitantMessages);
+}
+}  // namespace
 
 void EnregistrerComposantsInterfaceControleur() {
   TComposantsControleur::Enregistrer(u"TGestionCacheImages", [] {
     Ref<IGestionCacheImages> cache(Creer<TGestionCacheImages>());
     return Ref<IInterface>(cache.get());
   });
+  TComposantsControleur::Enregistrer(u"TPimbolt", [] {
+    Ref<IPimbolt> pimbolt(Creer<TPimbolt>());
+    return Ref<IInterface>(pimbolt.get());
+  });
+  if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
 }

@@ -456,3 +456,17 @@ TClientBasNiveauSvcMajGraphique::TClientBasNiveauSvcMajGraphique(Ref<IInformatio
     : TClientBasNiveauSvcMaj(std::move(AInformationApplication), std::move(AParametres), ADefauts, true,
                              std::move(AHorloge)),
       FDemanderAvantArret(ADemanderAvantArret) {}
+
+void TClientBasNiveauSvcMajGraphique::AfterConstruction() {
+  FGardePatience = Ref<TPatienceInterlocuteurServiceCommunication>(Creer<TPatienceInterlocuteurServiceCommunication>(true));
+  FRelaisPatience = RelaisAttenteMax(Ref<IGestionAttenteMaxInterlocuteurServiceCommunication>(FGardePatience.get()));
+  Interlocuteur()->GetAbonnes().AjouterAbonne(FRelaisPatience.get());
+  TClientBasNiveauSvcMaj::AfterConstruction();
+}
+
+TClientBasNiveauSvcMajGraphique::~TClientBasNiveauSvcMajGraphique() {
+  try {
+    if (FRelaisPatience) Interlocuteur()->GetAbonnes().RetirerAbonne(FRelaisPatience.get());
+  } catch (...) {
+  }
+}

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "application/information/InformationApplication.h"
+#include "comm/canal/GestionAttenteMax.h"
 #include "comm/canal/HorlogeTicks.h"
 #include "comm/canal/InterlocuteurLocalServiceCommunication.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
@@ -156,12 +157,19 @@ class TClientBasNiveauSvcMajGraphique : public TClientBasNiveauSvcMaj {
                                   Ref<IPersistanceParametresApplicatif> AParametres,
                                   THorlogeTicks AHorloge = &TicksSysteme);
   bool DemanderAvantArret() const { return FDemanderAvantArret; }
+  // Watches the synchronous calls before the client starts.
+  void AfterConstruction() override;
+  // The patience watchdog of the calls: the default wait window after 1000 ms, whose button
+  // interrupts them.
+  Ref<TPatienceInterlocuteurServiceCommunication> GardePatience() const { return FGardePatience; }
 
  protected:
-  ~TClientBasNiveauSvcMajGraphique() override = default;
+  ~TClientBasNiveauSvcMajGraphique() override;
   template <class T, class... A>
   friend T* ::Creer(A&&... AArgs);
 
  private:
   bool FDemanderAvantArret;
+  Ref<TPatienceInterlocuteurServiceCommunication> FGardePatience;
+  Ref<IAbonneInterlocuteurServiceCommunication> FRelaisPatience;
 };

@@ -57,15 +57,20 @@ TRect TbsSkinGauge::RectangleRempli() const {
 }
 
 void TbsSkinGauge::DessinerTexte(TBitmap& B) {
-  if (!ShowPercent) return;
-  const int etendue = FMaxValue - FMinValue;
-  const int pourcent = etendue <= 0 ? 0 : (FValue - FMinValue) * 100 / etendue;
-  std::string texte = std::to_string(pourcent) + " %";
+  if (!ShowPercent && !ShowProgressText) return;
+  std::u16string texte = ShowProgressText ? ProgressText : std::u16string();
+  if (ShowPercent) {
+    const int etendue = FMaxValue - FMinValue;
+    const int pourcent = etendue <= 0 ? 0 : (FValue - FMinValue) * 100 / etendue;
+    const std::string p = std::to_string(pourcent) + " %";
+    if (!texte.empty()) texte += u" ";
+    texte += std::u16string(p.begin(), p.end());
+  }
   TCanvas& c = B.Canvas();
   c.Font = PolicePeinture();
   c.Brush.Style = TBrushStyle::bsClear;
   TRect r = Rect(0, 0, B.Width(), B.Height());
-  DrawText(c, std::u16string(texte.begin(), texte.end()), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  DrawText(c, texte, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   B.LibererCanvas();
 }
 

@@ -17,6 +17,9 @@ class TbsSkinGauge : public TbsGraphicSkinControl {
   void SetValue(int AValue);
   // Shows "n %" in the middle.
   bool ShowPercent = false;
+  // Shows ProgressText in the middle (before the percentage when both are on).
+  bool ShowProgressText = false;
+  std::u16string ProgressText;
   // The filled part of the bar area, in client coordinates.
   TRect RectangleRempli() const;
   void ChangeSkinData() override;

@@ -2,13 +2,7 @@
 // the defaults at the first start, then what the administration services set. Beside a stand-in
 // update service on its pipe, it attaches, tells the service who it is, and ends through its normal
 // stop sequence when the service stops it to install a version.
-#include "application/boucle/BouclePrincipale.h"
-#include "platform/pipes/Tubes.h"
-#include "platform/vcl/Application.h"
-#include "platform/vcl/Timer.h"
-#include "tests/commun/PompeBoucle.h"
-#include "tests/e2e/ControleurSVEssai.h"
-#include "tests/internet_majclient/ServiceMajEssai.h"
+#include "tests/e2e/ServiceMajAcote.h"
 
 using namespace e2e;
 
@@ -48,39 +42,6 @@ TEST_F(ControleurSV, LesOptionsDeMiseAJourPosteesALaConsoleSontGardeesDansConfig
             std::string::npos);
 }
 
-namespace {
-
-// The stand-in service in the pipes folder of the controller (ProcessusControleurSV.h), driven by
-// this process's own loop.
-class ServiceMajAcote : public ControleurSV {
- protected:
-  void SetUp() override {
-    ControleurSV::SetUp();
-    DefinirDossierTubes(FRacine + "/tubes");
-    FApplication = std::make_unique<TApplication>();
-    FBoucle = std::make_unique<TBouclePrincipale>(*FApplication);
-  }
-  void TearDown() override {
-    FStand.Arreter();
-    FBoucle.reset();
-    FApplication.reset();
-    DefinirDossierTubes(std::string());
-    ControleurSV::TearDown();
-  }
-  // The loop runs until ACondition holds, woken every 20 ms to look at what happens outside it.
-  bool Pomper(const std::function<bool()>& ACondition, unsigned ADelaiMs = 10000) {
-    TTimer reveil;
-    reveil.SetInterval(20);
-    reveil.SetOnTimer([] {});
-    return PomperBoucle(*FApplication, ACondition, ADelaiMs);
-  }
-
-  std::unique_ptr<TApplication> FApplication;
-  std::unique_ptr<TBouclePrincipale> FBoucle;
-  essai::ServiceMajEssai FStand;
-};
-
-}  // namespace
 
 TEST_F(ServiceMajAcote, LeControleurSAttacheAuServiceEtSArreteNormalementQuandIlLArretePourUneMiseAJour) {
   FStand.Demarrer();

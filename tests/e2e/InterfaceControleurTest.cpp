@@ -10,7 +10,7 @@ using namespace e2e;
 
 namespace {
 constexpr const char* KCacheAbsent = "Composant absent de cette version : TGestionCacheImages";
-// A component of the display branch that no library of this build provides yet.
+// The mascot help service, the other component of the display branch.
 constexpr const char* KPimboltAbsent = "Composant absent de cette version : TPimbolt";
 }  // namespace
 
@@ -24,8 +24,9 @@ TEST_F(ControleurSV, AvecUnAffichageLeCacheDImagesEstCreeEtPublie) {
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
   const std::string erreurs = Lire(FRacine + "/erreurs");
-  // Start-up took the display branch, and found the cache registered.
-  EXPECT_NE(erreurs.find(KPimboltAbsent), std::string::npos) << erreurs;
+  // Start-up took the display branch, and found both components registered (the wait window
+  // test shows the branch's effect).
+  EXPECT_EQ(erreurs.find(KPimboltAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KCacheAbsent), std::string::npos) << erreurs;
 }
 

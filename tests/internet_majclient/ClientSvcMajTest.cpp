@@ -14,8 +14,8 @@ using ClientSvcMaj = essai::ClientSvcMajEssai;
 TEST_F(ClientSvcMaj, SansServiceLeClientResteDetacheEtLesDemandesAbandonnentSansMessage) {
   const int avant = TServicesApplication::Nombre(dsiIdle);
   Ref<TClientBasNiveauSvcMaj> basNiveau = CreerClient();
-  // The channel service and the reconnection are idle services.
-  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), avant + 2);
+  // The channel service, the reconnection and the patience watchdog of the calls are idle services.
+  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), avant + 3);
   EXPECT_FALSE(basNiveau->EstConnecte());
   EXPECT_FALSE(basNiveau->Interlocuteur()->GetActif());
   Ref<TClientSvcMajGraphiquePrincipal> client(Creer<TClientSvcMajGraphiquePrincipal>(basNiveau, false, true, false));
