@@ -10,10 +10,6 @@ if(SOLVARA_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-fsanitize=fuzzer-no-link)
     set(SOLVARA_FUZZ ON)
-    # The detection of stack use after return is off unless ASAN_OPTIONS turns it on (clang 14),
-    # and nothing does: without the code that would check for it at every function entry, the
-    # libraries compile in about an eighth less time and run faster.
-    add_compile_options(-fsanitize-address-use-after-return=never)
     # Every test binary links most of the libraries whole: LLVM's linker does it several times
     # faster than the default one.
     find_program(SOLVARA_LLD ld.lld)
