@@ -74,14 +74,18 @@ FUZZ_CIBLES += fuzz_html:seeds-html
 # loaded machine), and each target runs at most a minute.
 FUZZ_TEXTES = fuzz_http fuzz_soap fuzz_minification fuzz_trames
 FUZZ_OPTIONS_TEXTES = -max_len=1048576 -len_control=0 -timeout=25 -max_total_time=60
+FUZZ_NOMS = $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
+# The targets run side by side, one a core (each runs single-threaded, so each gets the CPU time it
+# would get alone), the output of each shown whole when it ends.
 fuzz: configure-sanitize
-	$(COMPILER) build-fuzz $(SANITIZE_DIR) -j $(JOBS) --target $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
+	$(COMPILER) build-fuzz $(SANITIZE_DIR) -j $(JOBS) --target $(FUZZ_NOMS)
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts
-	for c in $(FUZZ_CIBLES); do \
-	  cible=$${c%%:*}; graines=$${c#*:}; mkdir -p $(SANITIZE_DIR)/corpus-$$cible; \
-	  options="$(FUZZ_OPTIONS)"; case " $(FUZZ_TEXTES) " in *" $$cible "*) options="$$options $(FUZZ_OPTIONS_TEXTES)";; esac; \
-	  $(ETAPE) $$cible ./$(SANITIZE_DIR)/fuzz/$$cible $$options $(SANITIZE_DIR)/corpus-$$cible fuzz/$$graines || exit 1; \
-	done
+	$(MAKE) -j $(JOBS) --output-sync=target $(addprefix fuzz-run-,$(FUZZ_NOMS))
+
+fuzz-run-%:
+	mkdir -p $(SANITIZE_DIR)/corpus-$*
+	$(ETAPE) $* ./$(SANITIZE_DIR)/fuzz/$* $(FUZZ_OPTIONS) $(if $(filter $*,$(FUZZ_TEXTES)),$(FUZZ_OPTIONS_TEXTES)) \
+	  $(SANITIZE_DIR)/corpus-$* fuzz/$(lastword $(subst :, ,$(filter $*:%,$(FUZZ_CIBLES))))
 
 # The tests again in the sanitizer build, without the fuzz runs (`make test` runs both).
 sanitize: build-sanitize

@@ -28,3 +28,12 @@ function(solvara_non_optimise target)
     target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
+
+# solvara_sans_couverture(<target>): the own sources of a test binary carry no coverage
+# instrumentation of libFuzzer (only the fuzz targets are guided by it, over the libraries); at -O0
+# under the sanitizers it took about a quarter of a test source's compile time.
+function(solvara_sans_couverture target)
+  if(SOLVARA_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()

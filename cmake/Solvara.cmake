@@ -47,6 +47,7 @@ function(solvara_tests target folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   solvara_non_optimise(${target})
+  solvara_sans_couverture(${target})
   # Tests find their files from the source root (ccache makes __FILE__ relative to it).
   target_compile_definitions(${target} PRIVATE SOLVARA_RACINE_SOURCES="${CMAKE_SOURCE_DIR}")
   solvara_link(${target} ${ARGN})

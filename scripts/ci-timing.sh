@@ -8,8 +8,10 @@
 #   ci-timing.sh report                         prints every logged step and the total
 #
 # The log is $SOLVARA_CI_TIMING (default: ci-timing.tsv in the current folder): one line per step,
-# "<step> TAB <seconds> TAB <compile steps or -> TAB <exit status> TAB <CPU seconds>". `make test`
-# logs its steps there; `.ci/run` prints the report at its end, failed or not. The CPU time (user and
+# "<step> TAB <seconds> TAB <compile steps or -> TAB <exit status> TAB <CPU seconds> TAB <start, in
+# seconds since the epoch>". `make test` logs its steps there; `.ci/run` prints the report at its
+# end, failed or not. Steps may run side by side (the fuzz runs do): the total time is the span from
+# the first start to the last end, the total CPU time the sum. The CPU time (user and
 # system, of every process of the step) shows what a step costs apart from the machine's load: on a
 # machine of its own with N cores, a step that keeps them busy takes about its CPU time / N.
 set -uo pipefail
@@ -30,9 +32,9 @@ cpu_enfants() {
   rm -f "$releve"
 }
 
-consigner() {  # <step> <seconds> <compile steps> <status> <CPU seconds>
+consigner() {  # <step> <seconds> <compile steps> <status> <CPU seconds> <start>
   mkdir -p "$(dirname "$journal")"
-  printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" >>"$journal"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" "$6" >>"$journal"
   printf '== %s: %d min %02d s (CPU %d min %02d s)%s%s\n' "$1" $(($2 / 60)) $(($2 % 60)) $(($5 / 60)) $(($5 % 60)) \
     "$([ "$3" = - ] || echo ", $3 compile steps")" "$([ "$4" = 0 ] || echo ", FAILED ($4)")" >&2
 }
@@ -50,7 +52,7 @@ case "${1:-}" in
     "$@"
     statut=$?
     cpu_enfants
-    consigner "$etape" $(($(date +%s) - debut)) - "$statut" "$CPU_ENFANTS"
+    consigner "$etape" $(($(date +%s) - debut)) - "$statut" "$CPU_ENFANTS" "$debut"
     exit "$statut"
     ;;
   build)
@@ -76,7 +78,7 @@ case "${1:-}" in
     cmake --build "$dossier" "$@"
     statut=$?
     cpu_enfants
-    consigner "$etape" $(($(date +%s) - debut)) "${compilations:-0}" "$statut" $((CPU_ENFANTS - cpu_avant))
+    consigner "$etape" $(($(date +%s) - debut)) "${compilations:-0}" "$statut" $((CPU_ENFANTS - cpu_avant)) "$debut"
     exit "$statut"
     ;;
   report)
@@ -86,11 +88,17 @@ case "${1:-}" in
       {
         printf "%-28s %4d min %02d %6d min %02d %15s  %s\n", $1, int($2 / 60), $2 % 60, int($5 / 60), $5 % 60, $3,
                ($4 == 0 ? "ok" : "FAILED (" $4 ")")
-        total += $2
+        somme += $2
         cpu += $5
         if ($3 != "-") compilations += $3
+        if ($6 == "") sans_debut = 1
+        else {
+          if (NR == 1 || $6 < debut) debut = $6
+          if ($6 + $2 > fin) fin = $6 + $2
+        }
       }
-      END { printf "%-28s %4d min %02d %6d min %02d %15d\n", "total", int(total / 60), total % 60, int(cpu / 60), cpu % 60,
+      END { total = sans_debut ? somme : fin - debut
+            printf "%-28s %4d min %02d %6d min %02d %15d\n", "total", int(total / 60), total % 60, int(cpu / 60), cpu % 60,
                    compilations }
     ' "$journal"
     ;;

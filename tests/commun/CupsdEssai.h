@@ -23,6 +23,13 @@
 
 namespace essai {
 
+// A socket path of this process where no print server listens: CUPS_SERVER naming it keeps the
+// machine's own printers out of a test.
+inline std::string SocketSansServeurCups() {
+  return (std::filesystem::temp_directory_path() /
+          ("solvara-aucun-serveur-cups-" + std::to_string(::getpid()) + ".sock")).string();
+}
+
 class TCupsdEssai {
  public:
   static constexpr const char* kCupsd = "/usr/sbin/cupsd";

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tests/commun/ComparaisonImages.h"
+#include "tests/commun/CupsdEssai.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ class TEnvironnementImpression : public ::testing::Environment {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_FONT_DPI", "96", 1);
     // No print server: the tests run the same on a machine with printers.
-    const std::string socket = (std::filesystem::temp_directory_path() / "solvara-aucun-serveur-cups.sock").string();
-    setenv("CUPS_SERVER", socket.c_str(), 1);
+    setenv("CUPS_SERVER", essai::SocketSansServeurCups().c_str(), 1);
     static int argc = 1;
     static char nom[] = "tests_reports_impression";
     static char* argv[] = {nom, nullptr};

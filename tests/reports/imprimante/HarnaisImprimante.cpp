@@ -29,8 +29,7 @@ class TEnvironnementImprimante : public ::testing::Environment {
       if (!FRaison.empty()) FServeur.reset();
     }
     // Without a server of the test, no server at all: the machine's own printers stay out.
-    const std::string serveur = FServeur ? FServeur->Serveur()
-                                         : (std::filesystem::temp_directory_path() / "solvara-aucun-serveur-cups.sock").string();
+    const std::string serveur = FServeur ? FServeur->Serveur() : essai::SocketSansServeurCups();
     setenv("CUPS_SERVER", serveur.c_str(), 1);
     static int argc = 1;
     static char nom[] = "tests_reports_imprimante";
