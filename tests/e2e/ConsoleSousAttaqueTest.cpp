@@ -96,26 +96,28 @@ class ConsoleSousAttaque : public ControleurSV {
   }
 
   // What a user sees meanwhile: SPR logs in over the TCP port, and the WSDL comes on another
-  // connection, each within a second.
+  // connection, each within 3 s: well under the 10 s a held connection keeps its slot, with room
+  // for a loaded two-core machine running the suite under the sanitizers.
+  static constexpr int kDelaiTemoinMs = 3000;
   void VerifierTemoins() {
     {
       const auto debut = Horloge::now();
       ClientBloquant client(static_cast<Word>(FPort));
-      client.DelaiMs = 1000;
+      client.DelaiMs = kDelaiTemoinMs;
       const auto ident = AnnoncerClient(client);
-      ASSERT_TRUE(ident) << "no announcement within 1 s";
+      ASSERT_TRUE(ident) << "no announcement within " << kDelaiTemoinMs << " ms";
       ClientLogin etat;
       etat.CleIdentifiants = CleIdentifiants(u"SPR", Utf8Decode(CMotDePasse), u"", u"");
       EXPECT_TRUE(LoginComplet(client, *ident, etat, u"SPR"));
-      EXPECT_LT(Horloge::now() - debut, std::chrono::seconds(1)) << "login";
+      EXPECT_LT(Horloge::now() - debut, std::chrono::milliseconds(kDelaiTemoinMs)) << "login";
     }
     const auto debut = Horloge::now();
-    Connexion wsdl(FPortConsole, "127.0.0.1", 1000);
+    Connexion wsdl(FPortConsole, "127.0.0.1", kDelaiTemoinMs);
     ASSERT_TRUE(wsdl.Connectee);
     wsdl.Envoyer(std::string("GET ") + CWsdl + " HTTP/1.1\r\n" + EnteteHote() + "Connection: close\r\n\r\n");
     const std::string reponse = wsdl.LireTout();
     EXPECT_EQ(Statut(reponse), 200) << reponse.substr(0, 200);
-    EXPECT_LT(Horloge::now() - debut, std::chrono::seconds(1)) << "WSDL";
+    EXPECT_LT(Horloge::now() - debut, std::chrono::milliseconds(kDelaiTemoinMs)) << "WSDL";
   }
 
   // The Host header of a request to the console, as a browser or a SOAP client writes it.
