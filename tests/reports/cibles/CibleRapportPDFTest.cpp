@@ -168,6 +168,48 @@ TEST(PDFKelvane, DrawsAFreshOwnerPasswordOfTenAllowedCharactersThatItDoesNotKeep
   essai.Rapport.LibererPages();
 }
 
+// A document left modifiable keeps the encryption it was given; encrypted, it still gets an owner
+// password of its own, never an empty one that would open it with every right.
+TEST(PDFKelvane, AnEncryptedDocumentAlwaysHasAFreshOwnerPassword) {
+  TDossierEssai dossier;
+  TRapportPDFEssai<TCibleRapportPDF> essai(dossier.Chemin, 1);
+  essai.Rapport.GenererPages();
+  essai.Rapport.ValiderGenerationPage();
+  const TMetafile& page = *essai.Rapport.GetPageApercu(1);
+  const auto ecrire = [&](TPDFKelvane& APdf, const std::string& ANom) {
+    APdf.Filename = Utf8Decode((dossier.Chemin / ANom).string());
+    APdf.BeginDoc();
+    const std::string proprietaire = Utf8Encode(APdf.OwnerPasswordCourant());
+    APdf.DessinerPage(0, 0, 0, 0, page, 0, 0);
+    APdf.EndDoc();
+    return proprietaire;
+  };
+  struct TCas {
+    const char* Nom;
+    // Before the document: a first protected document written by the same writer...
+    bool ApresDocumentProtege;
+    // ... or encryption asked for directly.
+    bool ChiffrementDemande;
+  };
+  for (const TCas& c : {TCas{"demande.pdf", false, true}, TCas{"reutilise.pdf", true, false}}) {
+    SCOPED_TRACE(c.Nom);
+    TPDFKelvane pdf;
+    if (c.ApresDocumentProtege) ecrire(pdf, std::string("avant-") + c.Nom);
+    if (c.ChiffrementDemande) pdf.Encryption |= wpEncryptFile;
+    pdf.DocModifiable = true;
+    const std::string proprietaire = ecrire(pdf, c.Nom);
+    const fs::path fichier = dossier.Chemin / c.Nom;
+    const auto chiffrement = Qpdf({"--show-encryption"}, fichier);
+    ASSERT_TRUE(chiffrement.Reussi()) << chiffrement.Sortie;
+    EXPECT_TRUE(Contient(chiffrement.Sortie, "R = 6")) << chiffrement.Sortie;
+    EXPECT_FALSE(Contient(chiffrement.Sortie, "Supplied password is owner password")) << chiffrement.Sortie;
+    EXPECT_EQ(proprietaire.size(), std::size_t(kLongueurMotDePasseProprietaire));
+    const auto proprietaireFourni = Qpdf({"--show-encryption"}, fichier, proprietaire);
+    EXPECT_TRUE(Contient(proprietaireFourni.Sortie, "Supplied password is owner password")) << proprietaireFourni.Sortie;
+  }
+  essai.Rapport.LibererPages();
+}
+
 TEST(CibleRapportPDF, WritesOneFileForEachDocumentInTheChosenFolder) {
   TDossierEssai dossier;
   TDossierEssai autre;
