@@ -36,7 +36,9 @@ String NouveauMotDePasseProprietaire() {
 String NomFichierPDFSur(const String& ANom) {
   if (ANom.empty()) return ANom;
   const std::filesystem::path chemin(Utf8(ANom));
-  const String fichier = NomFichierAscii(Utf8Decode(chemin.filename().string()));
+  String fichier = NomFichierAscii(Utf8Decode(chemin.filename().string()));
+  // No control character either: a NUL would cut the name short, extension included.
+  std::erase_if(fichier, [](char16_t c) { return c < u' ' || c == u'\x7f'; });
   if (!chemin.has_parent_path()) return fichier;
   return Utf8Decode((chemin.parent_path() / Utf8(fichier)).string());
 }

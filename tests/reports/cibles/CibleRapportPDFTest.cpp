@@ -266,6 +266,32 @@ TEST(CibleRapportPDF, WithoutDialogTheJobsNameMadeSafeGoesIntoTheFolder) {
   EXPECT_EQ(noms, fichiers);
 }
 
+TEST(NomFichierPDFSur, MakesOnlyTheFileNameSafe) {
+  struct TCas {
+    String Nom, Sur;
+  };
+  const TCas cas[] = {
+      {u"", u""},
+      {u"Rapport.pdf", u"Rapport.pdf"},
+      {u"/tmp/Mes rapports/Emploi du temps.pdf", u"/tmp/Mes rapports/Emploi_du_temps.pdf"},
+      {u"sortie/a<b>:c|d?.pdf", u"sortie/abcd.pdf"},
+      // Control characters go as well: a line feed has no place in a file name, and a NUL would cut
+      // the name short, extension included, when it reaches the system.
+      {u"sortie/Emploi\ndu\ttemps.pdf", u"sortie/Emploidutemps.pdf"},
+      {String(u"sortie/Emploi\0du\x1ftemps\x7f.pdf", 27), u"sortie/Emploidutemps.pdf"},
+  };
+  for (const TCas& c : cas) EXPECT_EQ(NomFichierPDFSur(c.Nom), c.Sur) << Utf8Encode(c.Nom);
+}
+
+TEST(CibleRapportPDF, AJobsNameWithAControlCharacterStillGivesAPdfFile) {
+  TDossierEssai dossier;
+  TRapportPDFEssai<TCibleRapportPDF> essai(dossier.Chemin, 1);
+  essai.Rapport.Options().NomDuJob = String(u"Emploi\0du temps", 15);
+  ASSERT_TRUE(essai.Rapport.Lancer());
+  EXPECT_EQ(dossier.Contenu(), std::vector<std::string>{"Emploidu_temps.pdf"});
+  EXPECT_TRUE(Qpdf({"--check"}, dossier.Chemin / "Emploidu_temps.pdf").Reussi());
+}
+
 TEST(CibleRapportPDF, AFileThatCannotBeWrittenIsReportedAndTheNextDocumentFollows) {
   TPileMessagesEnregistres messages;
   TDossierEssai dossier;
