@@ -14,8 +14,8 @@
 #include "foundation/support/Encodage.h"
 #include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/Stream.h"
-#include "reports/cibles/ProtectionPDF.h"
 #include "foundation/support/String.h"
+#include "reports/cibles/ProtectionPDF.h"
 #include "reports/impression/ExceptionsImpression.h"
 #include "reports/moteur/Metafile.h"
 
@@ -36,7 +36,9 @@ String NouveauMotDePasseProprietaire() {
 String NomFichierPDFSur(const String& ANom) {
   if (ANom.empty()) return ANom;
   const std::filesystem::path chemin(Utf8(ANom));
-  const String fichier = NomFichierAscii(Utf8Decode(chemin.filename().string()));
+  String fichier = NomFichierAscii(Utf8Decode(chemin.filename().string()));
+  // No control character either: a NUL would cut the name short, extension included.
+  std::erase_if(fichier, [](char16_t c) { return c < u' ' || c == u'\x7f'; });
   if (!chemin.has_parent_path()) return fichier;
   return Utf8Decode((chemin.parent_path() / Utf8(fichier)).string());
 }
@@ -83,7 +85,6 @@ void TPDFKelvane::BeginDoc() {
   FOwnerPassword.clear();
   if (!DocModifiable) {
     Encryption |= wpEncryptFile;
-    FOwnerPassword = NouveauMotDePasseProprietaire();
     if (DocImprimable)
       Encryption |= wpEnablePrinting;
     else
@@ -91,6 +92,10 @@ void TPDFKelvane::BeginDoc() {
     Encryption &= ~(wpEnableChanging | wpEnableCopying | wpEnableForms | wpEnableDocAssembly | wpEnableFormFieldFillIn |
                     wpEnableAccessibilityOp);
   }
+  // Whatever asked for the encryption (this document's protection, an earlier one of the same
+  // writer, the caller), it never goes without an owner password of its own: an empty one would
+  // open the document with every right.
+  if ((Encryption & wpEncryptFile) != 0) FOwnerPassword = NouveauMotDePasseProprietaire();
   FDocument.clear();
   FEcriture = std::make_unique<TEcriture>();
 }

@@ -32,7 +32,8 @@ constexpr TypeChiffrementPDF kChiffrementPDFInitial = wpEnablePrinting | wpEnabl
 inline constexpr char16_t kCaracteresMotDePasseProprietaire[] = u"23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 constexpr Integer kLongueurMotDePasseProprietaire = 10;
 
-// The folder part of the name followed by its file-name part made safe (NomFichierAscii).
+// The folder part of the name followed by its file-name part made safe (NomFichierAscii, without
+// control characters).
 String NomFichierPDFSur(const String& ANom);
 
 class TPDFKelvane {

@@ -139,22 +139,34 @@ TEST(CibleRapportPDF, AUserPasswordIsNeededToOpenAProtectedPdf) {
   EXPECT_TRUE(Contient(info, "Producer: Kelvane\n")) << info;
 }
 
-TEST(PDFKelvane, DrawsAFreshOwnerPasswordOfTenAllowedCharactersThatItDoesNotKeep) {
-  TDossierEssai dossier;
-  TRapportPDFEssai<TCibleRapportPDF> essai(dossier.Chemin, 1);
-  essai.Rapport.GenererPages();
-  essai.Rapport.ValiderGenerationPage();
-  const TMetafile& page = *essai.Rapport.GetPageApercu(1);
+// One recorded page, and the program's PDF writer writing it alone into a file of a test folder.
+class PDFKelvane : public testing::Test {
+ protected:
+  void SetUp() override {
+    Essai.Rapport.GenererPages();
+    Essai.Rapport.ValiderGenerationPage();
+  }
+  void TearDown() override { Essai.Rapport.LibererPages(); }
+  // The owner password the document was given.
+  std::string Ecrire(TPDFKelvane& APdf, const std::string& ANom) {
+    APdf.Filename = Utf8Decode((Dossier.Chemin / ANom).string());
+    APdf.BeginDoc();
+    const std::string proprietaire = Utf8Encode(APdf.OwnerPasswordCourant());
+    APdf.DessinerPage(0, 0, 0, 0, *Essai.Rapport.GetPageApercu(1), 0, 0);
+    APdf.EndDoc();
+    return proprietaire;
+  }
+  TDossierEssai Dossier;
+  TRapportPDFEssai<TCibleRapportPDF> Essai{Dossier.Chemin, 1};
+};
+
+TEST_F(PDFKelvane, DrawsAFreshOwnerPasswordOfTenAllowedCharactersThatItDoesNotKeep) {
   const std::regex forme("[23456789ABCDEFGHJKMNPQRSTUVWXYZ]{10}");
   std::vector<std::string> motsDePasse;
   for (int i = 0; i < 2; ++i) {
     TPDFKelvane pdf;
-    pdf.Filename = Utf8Decode((dossier.Chemin / ("doc" + std::to_string(i) + ".pdf")).string());
-    pdf.BeginDoc();
-    const std::string proprietaire = Utf8Encode(pdf.OwnerPasswordCourant());
+    const std::string proprietaire = Ecrire(pdf, "doc" + std::to_string(i) + ".pdf");
     EXPECT_TRUE(std::regex_match(proprietaire, forme)) << proprietaire;
-    pdf.DessinerPage(0, 0, 0, 0, page, 0, 0);
-    pdf.EndDoc();
     EXPECT_TRUE(pdf.OwnerPasswordCourant().empty());
     const fs::path fichier = Utf8Encode(pdf.Filename);
     const auto chiffrement = Qpdf({"--show-encryption"}, fichier, proprietaire);
@@ -165,7 +177,34 @@ TEST(PDFKelvane, DrawsAFreshOwnerPasswordOfTenAllowedCharactersThatItDoesNotKeep
     motsDePasse.push_back(proprietaire);
   }
   EXPECT_NE(motsDePasse[0], motsDePasse[1]);
-  essai.Rapport.LibererPages();
+}
+
+// A document left modifiable keeps the encryption it was given; encrypted, it still gets an owner
+// password of its own, never an empty one that would open it with every right.
+TEST_F(PDFKelvane, AnEncryptedDocumentAlwaysHasAFreshOwnerPassword) {
+  struct TCas {
+    const char* Nom;
+    // Before the document: a first protected document written by the same writer...
+    bool ApresDocumentProtege;
+    // ... or encryption asked for directly.
+    bool ChiffrementDemande;
+  };
+  for (const TCas& c : {TCas{"demande.pdf", false, true}, TCas{"reutilise.pdf", true, false}}) {
+    SCOPED_TRACE(c.Nom);
+    TPDFKelvane pdf;
+    if (c.ApresDocumentProtege) Ecrire(pdf, std::string("avant-") + c.Nom);
+    if (c.ChiffrementDemande) pdf.Encryption |= wpEncryptFile;
+    pdf.DocModifiable = true;
+    const std::string proprietaire = Ecrire(pdf, c.Nom);
+    const fs::path fichier = Dossier.Chemin / c.Nom;
+    const auto chiffrement = Qpdf({"--show-encryption"}, fichier);
+    ASSERT_TRUE(chiffrement.Reussi()) << chiffrement.Sortie;
+    EXPECT_TRUE(Contient(chiffrement.Sortie, "R = 6")) << chiffrement.Sortie;
+    EXPECT_FALSE(Contient(chiffrement.Sortie, "Supplied password is owner password")) << chiffrement.Sortie;
+    EXPECT_EQ(proprietaire.size(), std::size_t(kLongueurMotDePasseProprietaire));
+    const auto proprietaireFourni = Qpdf({"--show-encryption"}, fichier, proprietaire);
+    EXPECT_TRUE(Contient(proprietaireFourni.Sortie, "Supplied password is owner password")) << proprietaireFourni.Sortie;
+  }
 }
 
 TEST(CibleRapportPDF, WritesOneFileForEachDocumentInTheChosenFolder) {
@@ -222,6 +261,32 @@ TEST(CibleRapportPDF, WithoutDialogTheJobsNameMadeSafeGoesIntoTheFolder) {
   std::vector<std::string> noms;
   for (const auto& e : fs::directory_iterator(dossier.Chemin / "sortie")) noms.push_back(e.path().filename().string());
   EXPECT_EQ(noms, fichiers);
+}
+
+TEST(NomFichierPDFSur, MakesOnlyTheFileNameSafe) {
+  struct TCas {
+    String Nom, Sur;
+  };
+  const TCas cas[] = {
+      {u"", u""},
+      {u"Rapport.pdf", u"Rapport.pdf"},
+      {u"/tmp/Mes rapports/Emploi du temps.pdf", u"/tmp/Mes rapports/Emploi_du_temps.pdf"},
+      {u"sortie/a<b>:c|d?.pdf", u"sortie/abcd.pdf"},
+      // Control characters go as well: a line feed has no place in a file name, and a NUL would cut
+      // the name short, extension included, when it reaches the system.
+      {u"sortie/Emploi\ndu\ttemps.pdf", u"sortie/Emploidutemps.pdf"},
+      {String(u"sortie/Emploi\0du\x1ftemps\x7f.pdf", 27), u"sortie/Emploidutemps.pdf"},
+  };
+  for (const TCas& c : cas) EXPECT_EQ(NomFichierPDFSur(c.Nom), c.Sur) << Utf8Encode(c.Nom);
+}
+
+TEST(CibleRapportPDF, AJobsNameWithAControlCharacterStillGivesAPdfFile) {
+  TDossierEssai dossier;
+  TRapportPDFEssai<TCibleRapportPDF> essai(dossier.Chemin, 1);
+  essai.Rapport.Options().NomDuJob = String(u"Emploi\0du temps", 15);
+  ASSERT_TRUE(essai.Rapport.Lancer());
+  EXPECT_EQ(dossier.Contenu(), std::vector<std::string>{"Emploidu_temps.pdf"});
+  EXPECT_TRUE(Qpdf({"--check"}, dossier.Chemin / "Emploidu_temps.pdf").Reussi());
 }
 
 TEST(CibleRapportPDF, AFileThatCannotBeWrittenIsReportedAndTheNextDocumentFollows) {
