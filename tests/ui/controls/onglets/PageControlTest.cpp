@@ -8,6 +8,7 @@
 #include "tests/ui/controls/skins/ControlesTest.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
 #include "ui/controls/onglets/KvbsSkinTabs.h"
+#include "ui/controls/saisie/KvbsCalendar.h"
 #include "ui/controls/skins/GestionSkin.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
 
@@ -189,7 +190,7 @@ TEST(KvbsSkinPageControlTest, ASkinGivesTheShadesOfItsSetToTabsAndPageArea) {
   EXPECT_EQ(TFormeOnglets::Pixel(image, zone.Right - 1, zone.Top + 20), jeu.CouleurFoncee) << "the outline";
 }
 
-TEST(KvbsSkinPageControlTest, AFormWithThePageControlMatchesItsReferencesWithoutSkinAndInAzur) {
+TEST(KvbsSkinPageControlTest, AFormWithThePageControlAndACalendarMatchesItsReferencesWithoutSkinAndInAzur) {
   InstallerModuleRessources();
   Ref<IGestionSkin> gestion(Creer<TGestionSkinOutils>(nullptr));
   TJeuxCouleurs jeu;
@@ -197,6 +198,14 @@ TEST(KvbsSkinPageControlTest, AFormWithThePageControlMatchesItsReferencesWithout
   gestion->SetJeuCouleurs(1, jeu);
   for (const auto& [skin, reference] : {std::pair{false, "onglets-pages-sans-skin.png"}, std::pair{true, "onglets-pages-azur.png"}}) {
     TFormeOnglets forme(skin ? gestion.get() : nullptr);
+    forme.Fiche.SetBounds(0, 0, 320, 360);
+    forme.Pages->SetBounds(10, 10, 300, 340);
+    // On the active page, a calendar of a past month (no today ring) with the week-end forbidden.
+    auto* calendrier = Enfant<TKvbsSkinMonthCalendar>(forme.Pages->Pages(0));
+    calendrier->SetBounds(20, 20, 230, 200);
+    calendrier->SetDate(EncodeDate(2020, 3, 11));
+    calendrier->SetJoursInterdits(JourSemaine(Sat) | JourSemaine(Sun));
+    if (skin) calendrier->SetSkinData(gestion->GetSkinData(1));
     forme.Fiche.Show();
     forme.Pages->SetFocus();
     QCoreApplication::processEvents();
