@@ -49,6 +49,16 @@ struct IGestionCalendrier : IInterface {
   virtual void AjouterJourInterdit(int AJour) = 0;
 };
 
+// The seven operations of IGestionCalendrier, declared by a class that offers it.
+#define OPERATIONS_GESTION_CALENDRIER                                                \
+  bool AjouterDateInterdite(double ADate) override;                                   \
+  void AjouterPeriodeInterdite(double ADebut, double AFin) override;                 \
+  void AjouterDatesInterdites(const std::vector<double>& ADates) override;           \
+  void SetDateMin(double ADate) override;                                            \
+  void SetDateMax(double ADate) override;                                            \
+  void SetModeAffichageMois(TypeModeAffichageMois AMode) override;                   \
+  void AjouterJourInterdit(int AJour) override;
+
 // The locale's long month name (1 to 12) and short day name (Sunday 0 to Saturday 6).
 std::u16string NomMois(int AMois);
 std::u16string NomCourtJour(int AJour);
@@ -60,13 +70,7 @@ class TKvbsSkinMonthCalendar : public TbsSkinMonthCalendar, public ISkinnable, p
   explicit TKvbsSkinMonthCalendar(TWinControl* AParent = nullptr);
   ~TKvbsSkinMonthCalendar() override;
 
-  bool AjouterDateInterdite(double ADate) override;
-  void AjouterPeriodeInterdite(double ADebut, double AFin) override;
-  void AjouterDatesInterdites(const std::vector<double>& ADates) override;
-  void SetDateMin(double ADate) override;
-  void SetDateMax(double ADate) override;
-  void SetModeAffichageMois(TypeModeAffichageMois AMode) override;
-  void AjouterJourInterdit(int AJour) override;
+  OPERATIONS_GESTION_CALENDRIER
 
   double DateMin() const { return FDateMin; }
   double DateMax() const { return FDateMax; }
@@ -136,13 +140,7 @@ class TKvbsSkinDateEdit : public TbsSkinDateEdit, public ISkinnable, public IGes
   explicit TKvbsSkinDateEdit(TWinControl* AParent = nullptr);
   ~TKvbsSkinDateEdit() override;
 
-  bool AjouterDateInterdite(double ADate) override;
-  void AjouterPeriodeInterdite(double ADebut, double AFin) override;
-  void AjouterDatesInterdites(const std::vector<double>& ADates) override;
-  void SetDateMin(double ADate) override;
-  void SetDateMax(double ADate) override;
-  void SetModeAffichageMois(TypeModeAffichageMois AMode) override;
-  void AjouterJourInterdit(int AJour) override;
+  OPERATIONS_GESTION_CALENDRIER
   void SetJoursInterdits(TbsDaysOfWeeks AJours);
   TbsDaysOfWeeks JoursInterdits() const { return FJoursInterdits; }
   double MinDate() const { return FMinDate; }

@@ -60,6 +60,15 @@ std::vector<std::pair<TPoint, TColor>> Legende(const TBitmap& AImage, const TRec
   return points;
 }
 
+// The tools' skin manager with skin 1 in "Azur" (AJeu), none when the set is missing.
+Ref<IGestionSkin> GestionAzur(TJeuxCouleurs& AJeu) {
+  InstallerModuleRessources();
+  Ref<IGestionSkin> gestion(Creer<TGestionSkinOutils>(nullptr));
+  if (!gestion->ChercherJeuCouleurs(u"Azur", AJeu)) return nullptr;
+  gestion->SetJeuCouleurs(1, AJeu);
+  return gestion;
+}
+
 }  // namespace
 
 TEST(KvbsSkinPageControlTest, WithoutSkinTheTabsAreFlatWithTheFixedColoursAndANotch) {
@@ -168,11 +177,9 @@ TEST(KvbsSkinPageControlTest, LoadingPutsTheRadiusBackAndSheetsKeepTheirMinimumB
 }
 
 TEST(KvbsSkinPageControlTest, ASkinGivesTheShadesOfItsSetToTabsAndPageArea) {
-  InstallerModuleRessources();
-  Ref<IGestionSkin> gestion(Creer<TGestionSkinOutils>(nullptr));
   TJeuxCouleurs jeu;
-  ASSERT_TRUE(gestion->ChercherJeuCouleurs(u"Azur", jeu));
-  gestion->SetJeuCouleurs(1, jeu);
+  Ref<IGestionSkin> gestion = GestionAzur(jeu);
+  ASSERT_NE(gestion, nullptr);
   TFormeOnglets forme(gestion.get());
   forme.Survoler(1);
   const TBitmap image = forme.Capturer();
@@ -191,11 +198,9 @@ TEST(KvbsSkinPageControlTest, ASkinGivesTheShadesOfItsSetToTabsAndPageArea) {
 }
 
 TEST(KvbsSkinPageControlTest, AFormWithThePageControlAndACalendarMatchesItsReferencesWithoutSkinAndInAzur) {
-  InstallerModuleRessources();
-  Ref<IGestionSkin> gestion(Creer<TGestionSkinOutils>(nullptr));
   TJeuxCouleurs jeu;
-  ASSERT_TRUE(gestion->ChercherJeuCouleurs(u"Azur", jeu));
-  gestion->SetJeuCouleurs(1, jeu);
+  Ref<IGestionSkin> gestion = GestionAzur(jeu);
+  ASSERT_NE(gestion, nullptr);
   for (const auto& [skin, reference] : {std::pair{false, "onglets-pages-sans-skin.png"}, std::pair{true, "onglets-pages-azur.png"}}) {
     TFormeOnglets forme(skin ? gestion.get() : nullptr);
     forme.Fiche.SetBounds(0, 0, 320, 360);

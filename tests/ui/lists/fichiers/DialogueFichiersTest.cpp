@@ -16,6 +16,7 @@
 #include "application/dossiers/DossierSpecial.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/String.h"
+#include "tests/platform/vcl/DialogueEssai.h"
 #include "ui/lists/fichiers/KvDialogueSystemeFichiers.h"
 
 namespace fs = std::filesystem;
@@ -27,14 +28,6 @@ struct TVu {
   QString Dossier, Nom, Titre, Legende;
   QStringList Filtres;
 };
-
-QPushButton* BoutonAccepter(QFileDialog* ADialogue) {
-  auto* boutons = ADialogue->findChild<QDialogButtonBox*>();
-  if (boutons == nullptr) return nullptr;
-  for (QAbstractButton* b : boutons->buttons())
-    if (boutons->buttonRole(b) == QDialogButtonBox::AcceptRole) return qobject_cast<QPushButton*>(b);
-  return nullptr;
-}
 
 // Waits for the next file dialog, notes what it shows, then types ANom and accepts, or cancels
 // when ANom is empty.
