@@ -446,9 +446,38 @@ void TKvbsSkinMonthCalendar::DessinerCalendrier(TBitmap& B) {
   B.LibererCanvas();
 }
 
-TKvbsSkinPopupMonthCalendar::TKvbsSkinPopupMonthCalendar() : TKvbsSkinMonthCalendar(nullptr) {
+TKvbsSkinPopupMonthCalendar::TKvbsSkinPopupMonthCalendar()
+    : TKvbsSkinMonthCalendar(nullptr), FArrondi(std::make_unique<TKvCustomArrondi>(this)) {
   FSkinDataName = u"Calendar";
+  FArrondi->SetRayonCourbure(8);
+  FArrondi->SetCoinsArrondis(Coin(akBasGauche) | Coin(akHautDroit) | Coin(akBasDroit));
+  FArrondi->SetParentRayonCourbure(false);
+  FArrondi->SetParentCoinsArrondis(false);
+  FArrondi->SetBordure(true);
+  FArrondi->SetLargeurBordure(1);
+  FArrondi->SetMAJRegion(true);
   RendreFlottant();
+}
+
+TKvbsSkinPopupMonthCalendar::~TKvbsSkinPopupMonthCalendar() = default;
+
+void TKvbsSkinPopupMonthCalendar::SetSkinData(TbsSkinData* AValue) {
+  TKvbsSkinMonthCalendar::SetSkinData(AValue);
+  if (FArrondi != nullptr && dynamic_cast<TKvbsSkinData*>(AValue) != nullptr) {
+    FArrondi->GetCouleurBordure()->CouleurActive = Jeu().CouleurFoncee;
+    FArrondi->GetCouleurBordure()->CouleurInactive = Jeu().CouleurFoncee;
+  }
+}
+
+void TKvbsSkinPopupMonthCalendar::WndProc(TMessage& AMessage) {
+  if (AMessage.Msg == WM_SIZE) FArrondi->SetMAJRegion(true);
+  TKvbsSkinMonthCalendar::WndProc(AMessage);
+}
+
+void TKvbsSkinPopupMonthCalendar::DessinerCalendrier(TBitmap& B) {
+  TKvbsSkinMonthCalendar::DessinerCalendrier(B);
+  FArrondi->AppliquerArrondis(false, B.Canvas(), FRegion, ClientRect(), true);
+  B.LibererCanvas();
 }
 
 TKvbsSkinDateEdit::TKvbsSkinDateEdit(TWinControl* AParent)

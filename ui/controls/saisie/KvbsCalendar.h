@@ -8,12 +8,14 @@
 // come from the locale (ICU). Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/skinpack/SkinDateEdit.h"
 #include "platform/skinpack/SkinMonthCalendar.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
 #include "ui/controls/saisie/KvbsSkinListes.h"
+#include "ui/controls/skins/Arrondi.h"
 #include "ui/controls/skins/JeuxCouleurs.h"
 #include "ui/controls/skins/PanelArrondi.h"
 
@@ -127,10 +129,25 @@ class TKvbsSkinMonthCalendar : public TbsSkinMonthCalendar, public ISkinnable, p
 };
 
 // The drop-down form of the date edit: a top-level calendar that never takes the activation
-// (the focus stays in the edit), with a rounded outline; a click outside hides it (the pack's).
-class TKvbsSkinPopupMonthCalendar : public TKvbsSkinMonthCalendar {
+// (the focus stays in the edit), with a rounded outline (radius 8, all corners but the top-left,
+// border 1); a click outside hides it (the pack's).
+class TKvbsSkinPopupMonthCalendar : public TKvbsSkinMonthCalendar, public IArrondissable {
+  INTERFACES_COMPOSANT(TKvbsSkinPopupMonthCalendar, ISkinnable, IGestionCalendrier, IArrondissable)
+  FORWARD_ARRONDISSABLE(FArrondi)
  public:
   TKvbsSkinPopupMonthCalendar();
+  ~TKvbsSkinPopupMonthCalendar() override;
+  TKvCustomArrondi& Arrondi() { return *FArrondi; }
+  // The outline takes the skin's dark shade.
+  void SetSkinData(TbsSkinData* AValue) override;
+  void WndProc(TMessage& AMessage) override;
+
+ protected:
+  void DessinerCalendrier(TBitmap& B) override;
+
+ private:
+  std::unique_ptr<TKvCustomArrondi> FArrondi;
+  std::optional<TRegion> FRegion;
 };
 
 class TKvbsSkinDateEdit : public TbsSkinDateEdit, public ISkinnable, public IGestionCalendrier {

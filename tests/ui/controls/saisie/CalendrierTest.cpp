@@ -217,7 +217,14 @@ TEST(KvbsSkinDateEditTest, AClickInTheDropDownKeepsTheFocusAndAClickOutsideHides
     EXPECT_TRUE(champ.Focused()) << "the drop-down leaves the focus in the edit";
     TKvbsSkinMonthCalendar* calendrier = champ.Calendrier();
     forme.Capturer();
-    calendrier->Capturer();
+    const TBitmap image = calendrier->Capturer();
+    // The outline of the drop-down: square at the top left only.
+    auto* contour = dynamic_cast<IArrondissable*>(calendrier);
+    ASSERT_NE(contour, nullptr);
+    EXPECT_EQ(contour->GetRayonCourbure(), 8);
+    EXPECT_EQ(contour->GetCoinsArrondis(), Coin(akBasGauche) | Coin(akHautDroit) | Coin(akBasDroit));
+    EXPECT_EQ(image.Pixel(0, 0), contour->GetCouleurBordure()->CouleurActive);
+    EXPECT_EQ(image.Pixel(image.Width() / 2, image.Height() - 1), contour->GetCouleurBordure()->CouleurActive);
     if (dedans) {
       const TRect r = calendrier->Cellule(10);
       const double date = calendrier->DateCellule(10);
