@@ -112,11 +112,11 @@ void TbsSkinDateEdit::SetDate(double AValue) {
   SetText(texte);
 }
 
-std::unique_ptr<TbsSkinPopupMonthCalendar> TbsSkinDateEdit::CreatePopupCalendar() {
+std::unique_ptr<TbsSkinMonthCalendar> TbsSkinDateEdit::CreatePopupCalendar() {
   return std::make_unique<TbsSkinPopupMonthCalendar>();
 }
 
-TbsSkinPopupMonthCalendar* TbsSkinDateEdit::PopupCalendar() {
+TbsSkinMonthCalendar* TbsSkinDateEdit::PopupCalendar() {
   if (!FCalendrier) {
     FCalendrier = CreatePopupCalendar();
     FCalendrier->SetSkinData(FSD);
@@ -135,7 +135,7 @@ bool TbsSkinDateEdit::DroppedDown() const { return FCalendrier && FCalendrier->V
 
 void TbsSkinDateEdit::DropDown() {
   if (OnDropDown) OnDropDown(this);
-  TbsSkinPopupMonthCalendar* calendrier = PopupCalendar();
+  TbsSkinMonthCalendar* calendrier = PopupCalendar();
   calendrier->FirstDayOfWeek = FirstDayOfWeek;
   const double date = Date();
   calendrier->SetDate(date != 0 ? date : Aujourdhui());

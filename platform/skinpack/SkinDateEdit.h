@@ -25,7 +25,7 @@ class TbsSkinDateEdit : public TbsSkinMaskEdit {
   void SetFormat(const std::u16string& AOrdre, char16_t ASeparateur);
   std::u16string Ordre() const { return FOrdre; }
 
-  TbsSkinPopupMonthCalendar* PopupCalendar();
+  TbsSkinMonthCalendar* PopupCalendar();
   bool DroppedDown() const;
   virtual void DropDown();
   void CloseUp(bool AAccept);
@@ -36,7 +36,8 @@ class TbsSkinDateEdit : public TbsSkinMaskEdit {
   void WndProc(TMessage& AMessage) override;
 
  protected:
-  virtual std::unique_ptr<TbsSkinPopupMonthCalendar> CreatePopupCalendar();
+  // A top-level calendar (RendreFlottant) owned by the edit.
+  virtual std::unique_ptr<TbsSkinMonthCalendar> CreatePopupCalendar();
   // Whether a text of the field may stand while typing.
   virtual bool VerifierTexte(const std::u16string& ATexte) const;
   bool TexteAccepte(const std::u16string& ANouveau) const override;
@@ -51,5 +52,5 @@ class TbsSkinDateEdit : public TbsSkinMaskEdit {
   std::u16string FOrdre = u"dmy";
   char16_t FSeparateur = u'/';
   TFermetureExterieure FFermeture;
-  std::unique_ptr<TbsSkinPopupMonthCalendar> FCalendrier;
+  std::unique_ptr<TbsSkinMonthCalendar> FCalendrier;
 };

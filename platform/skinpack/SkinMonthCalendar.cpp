@@ -214,8 +214,13 @@ void TbsSkinMonthCalendar::CreateControlDefaultImage(TBitmap& B) {
   DessinerCalendrier(B);
 }
 
-TbsSkinPopupMonthCalendar::TbsSkinPopupMonthCalendar() : TbsSkinMonthCalendar(nullptr) {
-  Handle()->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+TbsSkinPopupMonthCalendar::TbsSkinPopupMonthCalendar() : TbsSkinMonthCalendar(nullptr) { RendreFlottant(); }
+
+void TbsSkinMonthCalendar::RendreFlottant() {
+  // A tool-tip kind of window: no platform activates it when it shows.
+  Handle()->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
   Handle()->setAttribute(Qt::WA_ShowWithoutActivating);
   ClientHandle()->setFocusPolicy(Qt::NoFocus);
+  // Nor do the parts it holds (a header's fields): the focus stays where it was.
+  for (QWidget* partie : Handle()->findChildren<QWidget*>()) partie->setFocusPolicy(Qt::NoFocus);
 }

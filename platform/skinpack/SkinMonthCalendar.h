@@ -42,6 +42,9 @@ class TbsSkinMonthCalendar : public TbsSkinPanel {
 
   void WndProc(TMessage& AMessage) override;
   void Loaded() override;
+  // Makes a calendar without parent a top-level window shown without taking the activation or
+  // the focus (neither do the parts it holds then).
+  void RendreFlottant();
 
  protected:
   virtual void MettreAJourEntete();

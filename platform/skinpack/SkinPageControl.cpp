@@ -377,10 +377,7 @@ void TbsSkinPageControl::DessinerOnglets(TBitmap& B) {
   if (actif.Width() > 0) DessinerOnglet(FActivePageIndex, actif, B, FActivePageIndex == FHotTab, true);
 }
 
-namespace {
-
-// ASource turned a quarter: clockwise (right tabs) or counter-clockwise (left tabs).
-TBitmap Tourner(const TBitmap& ASource, bool AHoraire) {
+TBitmap TournerQuart(const TBitmap& ASource, bool AHoraire) {
   TBitmap tourne(ASource.Height(), ASource.Width());
   for (int y = 0; y < ASource.Height(); ++y) {
     const TypeCouleurRGB* ligne = ASource.ScanLine(y);
@@ -392,8 +389,6 @@ TBitmap Tourner(const TBitmap& ASource, bool AHoraire) {
   }
   return tourne;
 }
-
-}  // namespace
 
 void TbsSkinPageControl::DessinerOnglet(int AIndex, const TRect& R, TBitmap& B, bool AHot, bool AActive) {
   // A tab is drawn as a top tab (a bottom one for bottom tabs) in its own picture, then laid, turned
@@ -442,12 +437,12 @@ void TbsSkinPageControl::DessinerOnglet(int AIndex, const TRect& R, TBitmap& B, 
     case TTabPosition::tpTop: CopierEtire(B, Bounds(R.Left, R.Top, longueur, epaisseur), onglet, place); break;
     case TTabPosition::tpBottom: CopierEtire(B, Bounds(R.Left, R.Bottom - epaisseur, longueur, epaisseur), onglet, place); break;
     case TTabPosition::tpLeft: {
-      const TBitmap tourne = Tourner(onglet, false);
+      const TBitmap tourne = TournerQuart(onglet, false);
       CopierEtire(B, Bounds(R.Left, R.Top, tourne.Width(), tourne.Height()), tourne, Rect(0, 0, tourne.Width(), tourne.Height()));
       break;
     }
     default: {
-      const TBitmap tourne = Tourner(onglet, true);
+      const TBitmap tourne = TournerQuart(onglet, true);
       CopierEtire(B, Bounds(R.Right - tourne.Width(), R.Top, tourne.Width(), tourne.Height()), tourne,
                   Rect(0, 0, tourne.Width(), tourne.Height()));
       break;

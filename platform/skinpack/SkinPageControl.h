@@ -53,6 +53,9 @@ class TbsSkinTabSheet : public TbsSkinCustomTabSheet {
 
 enum class TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
 
+// A picture turned a quarter: clockwise (right tabs) or counter-clockwise (left tabs).
+TBitmap TournerQuart(const TBitmap& ASource, bool AHoraire);
+
 class TbsSkinPageControl : public TbsSkinControl {
  public:
   explicit TbsSkinPageControl(TWinControl* AParent = nullptr);

@@ -194,7 +194,7 @@ class TDateEssai : public TbsSkinDateEdit {
   mutable int Verifications = 0;
 
  protected:
-  std::unique_ptr<TbsSkinPopupMonthCalendar> CreatePopupCalendar() override { return std::make_unique<TCalendrierEssai>(); }
+  std::unique_ptr<TbsSkinMonthCalendar> CreatePopupCalendar() override { return std::make_unique<TCalendrierEssai>(); }
   bool VerifierTexte(const std::u16string& ATexte) const override {
     ++Verifications;
     return TbsSkinDateEdit::VerifierTexte(ATexte);

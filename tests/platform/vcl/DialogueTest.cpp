@@ -16,6 +16,7 @@
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/graphique/GraphiquesQt.h"
 #include "tests/platform/vcl/Harnais.h"
+#include "tests/platform/vcl/DialogueEssai.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ std::filesystem::path DossierTemporaire(const std::string& ANom) {
   std::filesystem::remove_all(dossier);
   std::filesystem::create_directories(dossier);
   return dossier;
-}
-
-QPushButton* BoutonAccepter(QFileDialog* ADialogue) {
-  auto* boutons = ADialogue->findChild<QDialogButtonBox*>();
-  if (boutons == nullptr) return nullptr;
-  for (QAbstractButton* b : boutons->buttons())
-    if (boutons->buttonRole(b) == QDialogButtonBox::AcceptRole) return qobject_cast<QPushButton*>(b);
-  return nullptr;
 }
 
 }  // namespace
