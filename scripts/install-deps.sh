@@ -12,6 +12,8 @@ PACKAGES=(
   qt6-base-dev libcurl4-openssl-dev
   chromium
   libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
+  # Keys and clicks of the whole-program tests under Xvfb.
+  xdotool
   libmicrohttpd-dev
   libpcre2-dev
   xdg-utils pkexec

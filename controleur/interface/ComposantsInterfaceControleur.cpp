@@ -5,6 +5,7 @@
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/Publications.h"
 #include "platform/vcl/controles/Interface.h"
+#include "ui/controls/messages/GestionMessageSimpleSkin.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
 #include "ui/controls/patience/ImplPimbolt.h"
 #include "ui/controls/patience/KvFichePatience.h"
@@ -38,4 +39,10 @@ void EnregistrerComposantsInterfaceControleur() {
     return Ref<IInterface>(pimbolt.get());
   });
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
+  TComposantsControleur::Enregistrer(u"TGestionMessageSimpleSkin", [] {
+    // A display named but out of reach left the run without widgets: the journal keeps the messages.
+    if (!InterfaceActive()) return Ref<IInterface>();
+    Ref<IGestionMessageSimple> gestionnaire(Creer<TGestionMessageSimpleSkin>(true));
+    return Ref<IInterface>(gestionnaire.get());
+  });
 }

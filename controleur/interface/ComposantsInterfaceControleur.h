@@ -1,8 +1,9 @@
 #pragma once
 // The controller's components of the widget library, registered for its start-up (created only
 // with a display, outside service mode): the image cache ("TGestionCacheImages", answering
-// IGestionCacheImages and IFournisseurTexteRemplacementImage) and the mascot help service
-// ("TPimbolt", IPimbolt). Once the widget application exists, the skinned wait window is the
+// IGestionCacheImages and IFournisseurTexteRemplacementImage), the mascot help service ("TPimbolt",
+// IPimbolt) and the message handler with windows ("TGestionMessageSimpleSkin",
+// IGestionMessageSimple). Once the widget application exists, the skinned wait window is the
 // default one of the layers below the windows. Main thread.
 
 // Registers the creation routines in TComposantsControleur.

@@ -1,52 +1,118 @@
 // The built controller with a display of its own (an Xvfb the test starts) makes its widget
-// application and creates the components of the widget library that start-up asks for by name,
-// the image cache first; without a display it starts and stops as a console run.
+// application and creates the components of the widget library that start-up asks for by name:
+// the image cache, and the message handler with windows, which shows the messages of the start in
+// its skinned boxes (grabbed from the screen and answered with xdotool); without a display it
+// starts and stops as a console run.
 #include <signal.h>
 
+#include "tests/commun/ProgrammeExterne.h"
 #include "tests/commun/Xvfb.h"
+#include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ControleurSVEssai.h"
 
 using namespace e2e;
 
 namespace {
 constexpr const char* KCacheAbsent = "Composant absent de cette version : TGestionCacheImages";
-// The mascot help service, the other component of the display branch.
+constexpr const char* KGestionnaireAbsent = "Composant absent de cette version : TGestionMessageSimpleSkin";
+// The mascot help service, another component of the display branch.
 constexpr const char* KPimboltAbsent = "Composant absent de cette version : TPimbolt";
+constexpr const char* KNonAffiche = "Message non affiché";
+
+class InterfaceControleur : public ControleurSV {
+ protected:
+  // Runs the controller until it answers, stops it and answers its standard error.
+  std::string LancerEtArreter() {
+    PoserParametres(false);
+    const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+    EXPECT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+    EXPECT_EQ(::kill(controleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+    return Lire(FRacine + "/erreurs");
+  }
+  // Enter, through the X server, to the window that has the focus.
+  static void Entree(const essai::TXvfb& AXvfb) {
+    const essai::TResultatProgramme touche =
+        essai::Executer({"/usr/bin/xdotool", "key", "Return"}, std::chrono::seconds(20),
+                        essai::TOptionsProgramme{true, std::vector<std::string>{"DISPLAY=" + AXvfb.Affichage()}});
+    EXPECT_TRUE(touche.Reussi()) << touche.Sortie;
+  }
+  // The controller's display: DISPLAY, and fonts at 96 dots per inch.
+  // What the display's own libraries keep until the end (the font configuration, the session
+  // bus of the accessibility bridge) is not the controller's leak.
+  void Afficher(const essai::TXvfb& AXvfb) {
+    FEnvironnement.push_back("DISPLAY=" + AXvfb.Affichage());
+    FEnvironnement.push_back("QT_FONT_DPI=96");
+    const std::string suppressions = FRacine + "/lsan.supp";
+    std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    const char* lsan = ::getenv("LSAN_OPTIONS");
+    FEnvironnement.push_back("LSAN_OPTIONS=" + (lsan != nullptr && *lsan != 0 ? std::string(lsan) + ":" : std::string()) +
+                             "suppressions=" + suppressions);
+  }
+};
+
 }  // namespace
 
-TEST_F(ControleurSV, AvecUnAffichageLeCacheDImagesEstCreeEtPublie) {
+TEST_F(InterfaceControleur, AvecUnAffichageLeCacheDImagesEstCreeEtPublie) {
   essai::TXvfb xvfb;
   if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
-  FEnvironnement.push_back("DISPLAY=" + xvfb.Affichage());
-  PoserParametres(false);
-  const pid_t controleur = Lancer({}, FRacine + "/erreurs");
-  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
-  const std::string erreurs = Lire(FRacine + "/erreurs");
-  // Start-up took the display branch, and found both components registered (the wait window
-  // test shows the branch's effect).
+  Afficher(xvfb);
+  const std::string erreurs = LancerEtArreter();
+  // Start-up took the display branch, and found its components registered (the wait window and
+  // message box tests show the branch's effect).
   EXPECT_EQ(erreurs.find(KPimboltAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KCacheAbsent), std::string::npos) << erreurs;
+  EXPECT_EQ(erreurs.find(KGestionnaireAbsent), std::string::npos) << erreurs;
 }
 
-TEST_F(ControleurSV, SansAffichageNiEnServiceLeCacheNEstPasDemande) {
-  PoserParametres(false);
-  const pid_t controleur = Lancer({}, FRacine + "/erreurs");
-  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
-  const std::string erreurs = Lire(FRacine + "/erreurs");
+TEST_F(InterfaceControleur, SansAffichageNiEnServiceLeCacheNEstPasDemande) {
+  const std::string erreurs = LancerEtArreter();
   EXPECT_EQ(erreurs.find(KPimboltAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KCacheAbsent), std::string::npos) << erreurs;
+  EXPECT_EQ(erreurs.find(KGestionnaireAbsent), std::string::npos) << erreurs;
 }
 
-TEST_F(ControleurSV, UnAffichageInjoignableLaisseLeControleurDemarrer) {
+TEST_F(InterfaceControleur, UnAffichageInjoignableLaisseLeControleurDemarrer) {
   // A display named but served by nobody (a socket path that does not exist).
   FEnvironnement.push_back("DISPLAY=:" + std::to_string(5000 + ::getpid() % 1000));
-  PoserParametres(false);
-  const pid_t controleur = Lancer({}, FRacine + "/erreurs");
-  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+  LancerEtArreter();
+}
+
+TEST_F(InterfaceControleur, LaPerteDesUtilisateursAdministratifsSAfficheDansLaBoiteDErreurHabillee) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool absent";
+  // A first run without display makes the user base, then damaged.
+  LancerEtArreter();
+  fs::path base;
+  for (const auto& f : fs::recursive_directory_iterator(FRacine))
+    if (f.path().filename() == "SrvLicSV.profils") base = f.path();
+  ASSERT_FALSE(base.empty());
+  std::ofstream(base, std::ios::binary | std::ios::trunc) << "ceci n'est pas une base";
+
+  essai::TXvfb xvfb("640x480x24");
+  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  const std::optional<TBitmap> vide = CapturerEcran(xvfb.Affichage());
+  ASSERT_TRUE(vide.has_value());
+  Afficher(xvfb);
+  const pid_t controleur = Lancer({}, FRacine + "/erreurs2");
+  // The start waits for each box to be answered: first the error naming the file set aside (its
+  // text holds the data root, not compared), then the loss of the users.
+  const std::optional<TBitmap> miseDeCote = CapturerEcranStable(xvfb.Affichage(), {&*vide}, std::chrono::seconds(90));
+  ASSERT_TRUE(miseDeCote.has_value());
+  Entree(xvfb);
+  const std::optional<TBitmap> boite = CapturerEcranStable(xvfb.Affichage(), {&*vide, &*miseDeCote}, std::chrono::seconds(60));
+  ASSERT_TRUE(boite.has_value());
+  EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", *boite,
+                                   "ErreurUtilisateursSupprimes.png"),
+            "")
+      << Lire(FRacine + "/erreurs2");
+  EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));
+  // Enter on the focused "&Fermer" closes it, and the start goes on.
+  Entree(xvfb);
+  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs2");
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs2");
+  const std::string erreurs = Lire(FRacine + "/erreurs2");
+  // Shown, not journalled in place of a box.
+  EXPECT_EQ(erreurs.find(KNonAffiche), std::string::npos) << erreurs;
+  EXPECT_EQ(erreurs.find("Erreur de chargement des utilisateurs : Suite à une erreur"), std::string::npos) << erreurs;
 }

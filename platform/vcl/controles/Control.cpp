@@ -12,6 +12,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cstdlib>
 #include <typeinfo>
 #include <map>
@@ -470,6 +471,23 @@ void TWinControl::RetirerEnfant(TWinControl* AEnfant) {
 
 void TWinControl::Posseder(std::unique_ptr<TWinControl> AEnfant) {
   if (AEnfant) FPossedes.push_back(std::move(AEnfant));
+}
+
+void TWinControl::SetParent(TWinControl* AParent) {
+  if (AParent == FParent) return;
+  for (const TWinControl* p = AParent; p != nullptr; p = p->FParent)
+    if (p == this) throw std::invalid_argument("un contrôle ne peut être placé en lui-même");
+  const bool visible = Visible();
+  const TRect bornes = BoundsRect();
+  TWinControl* ancien = FParent;
+  if (ancien != nullptr) ancien->RetirerEnfant(this);
+  FParent = AParent;
+  if (AParent != nullptr) AParent->FEnfants.push_back(this);
+  FImpl->Cadre->setParent(AParent != nullptr ? AParent->ClientHandle() : nullptr);
+  SetBounds(bornes.Left, bornes.Top, bornes.Width(), bornes.Height());
+  FImpl->Cadre->setVisible(visible);
+  if (ancien != nullptr) ancien->Realign();
+  if (AParent != nullptr) AParent->Realign();
 }
 
 QWidget* TWinControl::Handle() const { return FImpl->Cadre; }

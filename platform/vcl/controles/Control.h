@@ -88,6 +88,10 @@ class TWinControl {
   TWinControl* Controls(int AIndex) const { return FEnfants.at(size_t(AIndex)); }
   // Takes ownership of a child created with this control as its parent.
   void Posseder(std::unique_ptr<TWinControl> AEnfant);
+  // Moves the control into AParent's client area (none: a top-level window), keeping its bounds,
+  // its own visibility and its owner; both parents realign their children. A parent inside the
+  // control itself is refused (std::invalid_argument).
+  void SetParent(TWinControl* AParent);
   std::u16string Name;
 
   // Geometry: bounds in the parent's client coordinates (screen for a window).

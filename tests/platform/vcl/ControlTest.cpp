@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <stdexcept>
+
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/FiltreSouris.h"
 #include "platform/vcl/controles/Form.h"
@@ -284,4 +286,40 @@ TEST_F(Controles, AContextMenuNobodyHandlesAnswersZero) {
   TMenuNote menu;
   forme.PopupMenu = &menu;
   EXPECT_EQ(enfant.Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1)), 1);
+}
+
+TEST_F(Controles, AControlMovedToAnotherParentKeepsItsBoundsAndVisibilityAndIsAlignedThere) {
+  TCustomForm premiere, seconde;
+  premiere.SetBounds(0, 0, 300, 200);
+  seconde.SetBounds(0, 0, 400, 250);
+  TWinControl enfant(&premiere);
+  enfant.SetBounds(10, 20, 60, 40);
+  TWinControl cache(&premiere);
+  cache.Hide();
+  const struct {
+    TWinControl* Controle;
+    bool Visible;
+  } cas[] = {{&enfant, true}, {&cache, false}};
+  for (const auto& c : cas) {
+    const TRect bornes = c.Controle->BoundsRect();
+    c.Controle->SetParent(&seconde);
+    EXPECT_EQ(c.Controle->Parent(), &seconde);
+    EXPECT_EQ(c.Controle->BoundsRect(), bornes);
+    EXPECT_EQ(c.Controle->Visible(), c.Visible);
+    EXPECT_EQ(c.Controle->Handle()->parentWidget(), seconde.ClientHandle());
+  }
+  EXPECT_EQ(premiere.ControlCount(), 0);
+  EXPECT_EQ(seconde.ControlCount(), 2);
+  // Aligned in its new parent, then back in the first one with its own bounds.
+  enfant.SetAlign(TAlign::alClient);
+  EXPECT_EQ(enfant.Width(), seconde.ClientWidth());
+  enfant.SetAlign(TAlign::alNone);
+  enfant.SetBounds(10, 20, 60, 40);
+  enfant.SetParent(&premiere);
+  EXPECT_EQ(premiere.ControlCount(), 1);
+  EXPECT_EQ(enfant.BoundsRect(), Bounds(10, 20, 60, 40));
+  // Never inside itself.
+  TWinControl petit(&enfant);
+  EXPECT_THROW(enfant.SetParent(&petit), std::invalid_argument);
+  EXPECT_EQ(enfant.Parent(), &premiere);
 }

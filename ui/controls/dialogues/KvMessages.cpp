@@ -3,6 +3,8 @@
 #include "application/information/InformationApplication.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/Application.h"
+#include "ui/controls/dialogues/PileMessagesEnAttente.h"
 #include "ui/controls/skins/ImagesRessources.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
 #include "ui/controls/skins/KvbsSkinData.h"
@@ -34,6 +36,37 @@ HRESULT TKvCustomMessage::QueryInterface(const TGUID& AIid, void** AObj) {
     return S_OK;
   }
   return TKvCustomBoiteDeDialogue::QueryInterface(AIid, AObj);
+}
+
+TKvCustomMessage::~TKvCustomMessage() {
+  if (TPileMessagesEnAttente* pile = TPileMessagesEnAttente::Existante()) pile->Oublier(this);
+}
+
+int TKvCustomMessage::Afficher(bool AModal) {
+  TPileMessagesEnAttente& pile = ObtenirPileMessagesEnAttente();
+  if (!FEmpilable) {
+    pile.AfficherMessage(this);
+  } else if (!AModal) {
+    FConfiee = true;
+    pile.MettreEnAttente(this, true);
+    return mrNone;
+  } else {
+    pile.MettreEnAttente(this);
+    // Waits, through the loop, until no box of the queue is visible; a box already answered but
+    // whose own loop lies below this one is hidden at once.
+    TKvCustomBoiteDeDialogue* visible = nullptr;
+    while (pile.MessageVisible(visible)) {
+      if (visible->ModalResult() != mrNone) {
+        visible->Hide();
+        continue;
+      }
+      TApplication* application = TApplication::Instance();
+      if (application == nullptr) break;
+      application->HandleMessage();
+    }
+  }
+  if (pile.AMessagesEnAttente()) pile.AfficherMessagesEnAttente();
+  return BoutonVersModalResult(BoutonClique());
 }
 
 TKvCustomMessage* TKvCustomMessage::SetEmpilable(bool AEmpilable) {

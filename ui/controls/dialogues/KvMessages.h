@@ -22,11 +22,19 @@ std::u16string TitreApplication();
 
 class TKvCustomMessage : public TKvCustomBoiteDeDialogue, public IGestionEmpilable {
  public:
+  ~TKvCustomMessage() override;
   HRESULT QueryInterface(const TGUID& AIid, void** AObj) override;
   Integer _AddRef() override { return -1; }
   Integer _Release() override { return -1; }
   TKvCustomMessage* SetEmpilable(bool AEmpilable) override;
   bool Empilable() const { return FEmpilable; }
+  // A stackable box waits on the queue of waiting messages until no box it showed is visible, then
+  // shows modally; asked non-modally it returns at once, handed to the queue (Confiee), which
+  // frees it once shown and closed: its owner lets it go. A box that is not stackable shows at
+  // once, modally. Then the boxes still waiting show, one after the other. Answers the modal
+  // result of BoutonClique (mrNone for a box handed over).
+  int Afficher(bool AModal) override;
+  bool Confiee() const { return FConfiee; }
 
   // The steps of a message box, after those of the dialog.
   void CreerMessage(TKvBDBoutons ABoutons, const std::u16string& ACaption, const TClasseCadre& AClassOfCadre,
@@ -42,6 +50,7 @@ class TKvCustomMessage : public TKvCustomBoiteDeDialogue, public IGestionEmpilab
   bool FEmpilable = false;
 
  private:
+  bool FConfiee = false;
   void SkinDataMessageAppliquee(TKvbsSkinData* ASkinData);
 };
 
