@@ -206,16 +206,31 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
   const String titre = Format(FichierNetBase_RS_ErreurLecture_S.Texte(), {FNomFichier});
   Ref<IErreur> collecte;
   if (!FFichier) throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
-  // The read works on a copy in memory of the locked file.
-  TMemoryStream copie;
+  // The read works on the locked file's bytes seen in memory: mapped from its descriptor (the
+  // pages come from the disk as the read goes, nothing copied), or else copied.
   TStream* flux = FFichier->Flux();
-  flux->SetPosition(0);
-  const Int64 taille = flux->Size();
-  // Room for the whole file at once: a large base is not copied again at each doubling.
-  copie.Reserver(taille);
-  if (copie.CopierDepuis(flux, taille) != taille)
-    throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
-  copie.SetPosition(0);
+  std::optional<TContenuFichierProjete> projection;
+  if (auto* fichier = dynamic_cast<TFileStream*>(flux)) {
+    try {
+      projection.emplace(fichier->Handle());
+    } catch (const Exception&) {
+      // Its buffered writes could not go out: the copy below reads what the stream holds.
+    }
+  }
+  std::optional<TFluxOctetsLus> projete;
+  TMemoryStream memoire;
+  if (projection && projection->Projete()) {
+    projete.emplace(projection->Octets().data(), projection->Octets().size());
+  } else {
+    flux->SetPosition(0);
+    const Int64 taille = flux->Size();
+    // Room for the whole file at once: a large base is not copied again at each doubling.
+    memoire.Reserver(taille);
+    if (memoire.CopierDepuis(flux, taille) != taille)
+      throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
+    memoire.SetPosition(0);
+  }
+  TStream& copie = projete ? static_cast<TStream&>(*projete) : memoire;
   TBinaryFormatter detection(TEncoding::UTF8(), &copie, false);
   TNetFormatterClass classe = FBase->Formateurs()->ClassePourFormateur(&detection, FExtension);
   if (classe == nullptr) throw EExceptionFormatFichierInconnu(Resultat(FichierNetBase_RS_FormatInconnu.Texte()));
