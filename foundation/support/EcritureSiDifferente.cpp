@@ -119,16 +119,22 @@ bool TFluxSiDifferent::Terminer() {
 TContenuFichierProjete::TContenuFichierProjete(const String& AChemin) {
   const int fd = ::open(Utf8Encode(AChemin).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
-  struct stat etat {};
-  if (::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_size > 0) {
-    void* adresse = ::mmap(nullptr, static_cast<std::size_t>(etat.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (adresse != MAP_FAILED) {
-      ::madvise(adresse, static_cast<std::size_t>(etat.st_size), MADV_SEQUENTIAL);
-      FAdresse = adresse;
-      FTaille = static_cast<std::size_t>(etat.st_size);
-    }
-  }
+  Projeter(fd);
   ::close(fd);
+}
+
+TContenuFichierProjete::TContenuFichierProjete(int ADescripteur) {
+  if (ADescripteur >= 0) Projeter(ADescripteur);
+}
+
+void TContenuFichierProjete::Projeter(int ADescripteur) {
+  struct stat etat {};
+  if (::fstat(ADescripteur, &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_size <= 0) return;
+  void* adresse = ::mmap(nullptr, static_cast<std::size_t>(etat.st_size), PROT_READ, MAP_PRIVATE, ADescripteur, 0);
+  if (adresse == MAP_FAILED) return;
+  ::madvise(adresse, static_cast<std::size_t>(etat.st_size), MADV_SEQUENTIAL);
+  FAdresse = adresse;
+  FTaille = static_cast<std::size_t>(etat.st_size);
 }
 
 TContenuFichierProjete::~TContenuFichierProjete() {

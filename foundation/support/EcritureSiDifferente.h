@@ -53,10 +53,12 @@ class TFluxSiDifferent : public TStream {
 };
 
 // A file's whole content seen in memory, read only (mapped, never copied); empty when the file
-// cannot be opened or mapped, or is empty.
+// cannot be opened or mapped, or is empty. The pages are read from the disk as they are used.
 class TContenuFichierProjete {
  public:
   explicit TContenuFichierProjete(const String& AChemin);
+  // The file open on ADescripteur (left open), as it is now.
+  explicit TContenuFichierProjete(int ADescripteur);
   ~TContenuFichierProjete();
   TContenuFichierProjete(const TContenuFichierProjete&) = delete;
   TContenuFichierProjete& operator=(const TContenuFichierProjete&) = delete;
@@ -67,6 +69,8 @@ class TContenuFichierProjete {
   }
 
  private:
+  void Projeter(int ADescripteur);
+
   void* FAdresse = nullptr;
   std::size_t FTaille = 0;
 };

@@ -129,6 +129,28 @@ Int64 TMemoryStream::Seek(Int64 AOffset, TSeekOrigin AOrigin) {
   return FPosition;
 }
 
+// TFluxOctetsLus
+
+Int64 TFluxOctetsLus::Read(void* ABuffer, Int64 ACount) {
+  if (ACount <= 0 || FPosition >= FTaille) return 0;
+  const Int64 n = std::min(ACount, FTaille - FPosition);
+  std::memcpy(ABuffer, FOctets + FPosition, static_cast<std::size_t>(n));
+  FPosition += n;
+  return n;
+}
+
+Int64 TFluxOctetsLus::Seek(Int64 AOffset, TSeekOrigin AOrigin) {
+  Int64 base = 0;
+  if (AOrigin == TSeekOrigin::soCurrent) base = FPosition;
+  if (AOrigin == TSeekOrigin::soEnd) base = FTaille;
+  // As a memory stream: a position before the start is refused, one past the end reads nothing.
+  const Int64 nouvelle = base + AOffset;
+  if (nouvelle >= 0) FPosition = nouvelle;
+  return FPosition;
+}
+
+void TFluxOctetsLus::SetSize(Int64) { throw EWriteError(Stream_RS_ErreurEcriture); }
+
 void TMemoryStream::SetSize(Int64 ASize) {
   if (ASize < 0) throw EStreamError(Stream_RS_TailleInvalide);
   FDonnees.resize(static_cast<std::size_t>(ASize));

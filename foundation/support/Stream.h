@@ -87,6 +87,26 @@ class TMemoryStream : public TStream {
   Int64 FPosition = 0;
 };
 
+// Reads bytes it does not own (a file mapped in memory, say), kept readable while it is used:
+// read and seek as a memory stream; a write transfers nothing and a size change raises EWriteError.
+class TFluxOctetsLus : public TStream {
+  DECLARE_CLASS(TFluxOctetsLus, TStream)
+
+ public:
+  TFluxOctetsLus(const Byte* AOctets, std::size_t ATaille) : FOctets(AOctets), FTaille(static_cast<Int64>(ATaille)) {}
+
+  Int64 Read(void* ABuffer, Int64 ACount) override;
+  Int64 Write(const void*, Int64) override { return 0; }
+  Int64 Seek(Int64 AOffset, TSeekOrigin AOrigin) override;
+  Int64 Size() override { return FTaille; }
+  void SetSize(Int64 ASize) override;
+
+ private:
+  const Byte* FOctets;
+  Int64 FTaille;
+  Int64 FPosition = 0;
+};
+
 // Open modes of TFileStream: fmCreate, or one access mode combined with a share mode.
 constexpr Word fmCreate = 0xFF00;
 constexpr Word fmOpenRead = 0x0000;

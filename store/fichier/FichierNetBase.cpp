@@ -1,6 +1,8 @@
 #include "store/fichier/FichierNetBase.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <filesystem>
 #include <optional>
 
@@ -60,6 +62,7 @@ bool TFichierNetBase::SetNomFichier(const String& ANom, bool APrendreExtension, 
   if (ANom.empty()) return false;
   if (APrendreExtension && !ExtensionDe(ANom).empty()) FExtension = ExtensionDe(ANom);
   FNomFichier = AvecExtension(TFile::ExpandName(ANom), FExtension);
+  FImageFichier.reset();
   return true;
 }
 
@@ -95,9 +98,13 @@ bool TFichierNetBase::Ouvrir(TypeModeOuvertureFichier AMode, bool AReessayer, Re
   }
 }
 
-void TFichierNetBase::Fermer() { FFichier.reset(); }
+void TFichierNetBase::Fermer() {
+  FFichier.reset();
+  FImageFichier.reset();
+}
 
 std::unique_ptr<TFichierReseau> TFichierNetBase::SetFichierReseau(std::unique_ptr<TFichierReseau> AFichier) {
+  FImageFichier.reset();
   std::swap(FFichier, AFichier);
   return AFichier;
 }
@@ -162,6 +169,8 @@ void TFichierNetBase::RetirerNetDonnee(TCustomNetDonnee* ADonnee) { std::erase(F
 void TFichierNetBase::EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes) {
   const String message = Format(FichierNetBase_RS_ErreurEcritureCommandes_S.Texte(), {FNomFichier});
   FModifieDepuisFlush = true;
+  // The file holds more than an image from now on.
+  FImageFichier.reset();
   if (!FFichier) throw EExceptionEcritureFichier(Resultat(message));
   TMemoryStream octets;
   for (const TypeCommandeSerialisee& c : ACommandes)
@@ -206,16 +215,32 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
   const String titre = Format(FichierNetBase_RS_ErreurLecture_S.Texte(), {FNomFichier});
   Ref<IErreur> collecte;
   if (!FFichier) throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
-  // The read works on a copy in memory of the locked file.
-  TMemoryStream copie;
+  FImageFichier.reset();
+  // The read works on the locked file's bytes seen in memory: mapped from its descriptor (the
+  // pages come from the disk as the read goes, nothing copied), or else copied.
   TStream* flux = FFichier->Flux();
-  flux->SetPosition(0);
-  const Int64 taille = flux->Size();
-  // Room for the whole file at once: a large base is not copied again at each doubling.
-  copie.Reserver(taille);
-  if (copie.CopierDepuis(flux, taille) != taille)
-    throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
-  copie.SetPosition(0);
+  std::optional<TContenuFichierProjete> projection;
+  if (auto* fichier = dynamic_cast<TFileStream*>(flux)) {
+    try {
+      projection.emplace(fichier->Handle());
+    } catch (const Exception&) {
+      // Its buffered writes could not go out: the copy below reads what the stream holds.
+    }
+  }
+  std::optional<TFluxOctetsLus> projete;
+  TMemoryStream memoire;
+  if (projection && projection->Projete()) {
+    projete.emplace(projection->Octets().data(), projection->Octets().size());
+  } else {
+    flux->SetPosition(0);
+    const Int64 taille = flux->Size();
+    // Room for the whole file at once: a large base is not copied again at each doubling.
+    memoire.Reserver(taille);
+    if (memoire.CopierDepuis(flux, taille) != taille)
+      throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
+    memoire.SetPosition(0);
+  }
+  TStream& copie = projete ? static_cast<TStream&>(*projete) : memoire;
   TBinaryFormatter detection(TEncoding::UTF8(), &copie, false);
   TNetFormatterClass classe = FBase->Formateurs()->ClassePourFormateur(&detection, FExtension);
   if (classe == nullptr) throw EExceptionFormatFichierInconnu(Resultat(FichierNetBase_RS_FormatInconnu.Texte()));
@@ -229,6 +254,9 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
   } traduction{FBase};
   if (!FBase->GetModeLectureNouveauContenu()) FBase->SetTraducteurNoms(lecteur.get());
   Int64 finSaine = -1;
+  // The data read, in the file's order, and whether a command followed them.
+  std::vector<TCustomNetDonnee*> lues;
+  bool commandes = false;
   try {
     if (Ref<IErreur> e = lecteur->LireEnteteEtParametres()) AgregerErreur(e.get(), collecte, titre, {});
     // A base read from a stream replaces the whole content.
@@ -242,6 +270,7 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
       auto* donnee = dynamic_cast<TCustomNetDonnee*>(FBase->GetNetDonneeParNom(nom));
       Ref<IErreur> e = lecteur->LireNetDonnee();
       AgregerErreur(e.get(), collecte, titre, {});
+      lues.push_back(donnee);
       if (donnee != nullptr)
         if (String description = donnee->GetDescription(); !description.empty()) ALus.push_back(description);
     }
@@ -252,6 +281,7 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
         if (debut < copie.Size() && EstCommandeTronquee(&copie, debut)) finSaine = debut;
         break;
       }
+      commandes = true;
       if (premiere) {
         premiere = false;
         const TypeVersion application = TypeVersion::Create(FBase->GetVersionApplication(), 3);
@@ -299,7 +329,41 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
     } catch (const Exception&) {
     }
   }
-  if (collecte) AResultat = collecte;
+  if (collecte) {
+    AResultat = collecte;
+    return;
+  }
+  // A file read as it stands (its data, in the order they are written, each taken in whole, and
+  // nothing after them) holds the image of the base as it is now, unless its header would be
+  // written otherwise (another version, other parameters).
+  const bool telQuel = !commandes && finSaine < 0 && copie.Position() == copie.Size() && lues == FDonnees &&
+                       std::all_of(FDonnees.begin(), FDonnees.end(), [](TCustomNetDonnee* d) { return d->CommeLu(); });
+  if (!telQuel) return;
+  std::optional<TEtatImage> etat = EtatImage(FBase->Formateurs()->GetClasseEcriture());
+  const std::span<const Byte> fichier =
+      projete ? projection->Octets() : std::span<const Byte>(memoire.Bytes().data(), memoire.Bytes().size());
+  if (etat && etat->Entete.size() <= fichier.size() &&
+      std::equal(etat->Entete.begin(), etat->Entete.end(), fichier.begin()))
+    FImageFichier = std::move(etat);
+}
+
+std::optional<TFichierNetBase::TEtatImage> TFichierNetBase::EtatImage(TNetFormatterClass AClasse) {
+  if (AClasse == nullptr || FEnvoiPartiel) return std::nullopt;
+  TEtatImage etat;
+  for (TCustomNetDonnee* d : FDonnees) {
+    etat.Donnees.push_back(reinterpret_cast<std::uintptr_t>(d));
+    if (!d->EtatImage(etat.Donnees)) return std::nullopt;
+  }
+  try {
+    TMemoryStream entete;
+    std::unique_ptr<TNetFormatter> ecrivain = AClasse->CreerSurFlux(&entete, FBase);
+    ecrivain->SetContexteSerialisation(Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(FBase)));
+    ecrivain->EcrireEnteteEtParametres();
+    etat.Entete = entete.Bytes();
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+  return etat;
 }
 
 // --- writing
@@ -361,8 +425,13 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     std::unique_ptr<TRemplacementFichier> remplacement;
     std::optional<TContenuFichierProjete> actuel;
     std::optional<TFluxSiDifferent> siDifferent;
+    std::optional<TEtatImage> etat;
     if (ACible == nullptr) {
       VerifierEcriturePermise(titre);
+      // Nothing changed since the file last held the image: nothing to build.
+      etat = EtatImage(classe);
+      if (etat && FImageFichier && *etat == *FImageFichier) return;
+      FImageFichier.reset();
       // The file's bytes as the disk holds them, with none left in the open stream's buffer.
       if (FFichier) ViderFlux(FFichier->Flux());
       actuel.emplace(FNomFichier);
@@ -403,9 +472,11 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
       if (ACible->EcrireFlux(&image) < 0) throw EExceptionEcritureFichierPhysique(Resultat(titre));
       return;
     }
-    if (!different) return;
-    EcrireDansFichier(*remplacement, titre);
-    FModifieDepuisFlush = false;
+    if (different) {
+      EcrireDansFichier(*remplacement, titre);
+      FModifieDepuisFlush = false;
+    }
+    FImageFichier = std::move(etat);
   } catch (const EExceptionEcritureFichierPhysique& e) {
     if (!AReessayer) {
       AResultat = CreerErreur(e.Message());

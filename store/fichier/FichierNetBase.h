@@ -6,11 +6,16 @@
 // Writing never truncates the live file: the whole image is serialised in memory, written to a
 // new file beside it, flushed and renamed over it, then the folder is flushed; a failure at any
 // step leaves the file as it was. An image that is already the file's content, byte for byte, is
-// not written again (no new file, nothing flushed). Appended commands reach the disk before the commit returns. A
+// not written again (no new file, nothing flushed). Nor is it built: after a read that took the
+// file in as it stands (every article, nothing else, no command) or a write, the file is known
+// to hold the image of the data as they are; while no datum changes (each tells it by its
+// EtatImage) and the header is the same, a write has nothing to do. Appended commands reach the disk before the commit returns. A
 // command section cut short at the end of the file (a process stopped during an append) is not
 // part of the base: reading leaves it out and, with write access, cuts it off.
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "store/fichier/FichierReseau.h"
@@ -107,12 +112,22 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   void EnvoiPartielDonnees(bool AValeur);
   // The section at APosition is a command cut short by the end of the stream.
   static bool EstCommandeTronquee(TStream* AFlux, Int64 APosition);
+  // What the image of the base depends on: the data's states and the header's bytes; none when
+  // a datum cannot tell.
+  struct TEtatImage {
+    std::vector<std::uint64_t> Donnees;
+    TBytes Entete;
+    bool operator==(const TEtatImage&) const = default;
+  };
+  std::optional<TEtatImage> EtatImage(TNetFormatterClass AClasse);
 
   bool FEnvoiPartiel = false;
   String FExtension;
   String FNomFichier;
   std::vector<TCustomNetDonnee*> FDonnees;
   bool FModifieDepuisFlush = false;
+  // The state whose image the file holds, when known.
+  std::optional<TEtatImage> FImageFichier;
   TNetBase* FBase;
   TypeModeOuvertureFichier FMode = GOF_Aucun;
   std::unique_ptr<TFichierReseau> FFichier;

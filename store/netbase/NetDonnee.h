@@ -2,6 +2,9 @@
 // TCustomNetDonnee: one named datum of a network database, a serialisable object that writes
 // itself into the base file and reads itself back in four steps each. Errors of the steps are
 // gathered and raised once, with every sub-result, at the end of the write or the read.
+#include <cstdint>
+#include <vector>
+
 #include "foundation/invocation/InvocateurMultiple.h"
 #include "foundation/serialisation/ObjetSerialisable.h"
 #include "foundation/serialisation/Resultat.h"
@@ -62,6 +65,12 @@ class TCustomNetDonnee : public TObjetSerialisable, public INetEnvoiPartiel {
   virtual void ApresEcriture(IFormatter* AFormateur, Ref<IErreur>& AErreur) {}
   // A text describing the content; empty by default.
   virtual String GetDescription() { return String(); }
+  // Appends to AEtat values that move whenever the image this datum writes may change; false
+  // (by default) when it cannot tell, its image then being written each time.
+  virtual bool EtatImage(std::vector<std::uint64_t>& AEtat) { return false; }
+  // True when the content is the one its last read from a file made, article for article: every
+  // article of the file taken in, nothing else there, nothing changed since.
+  virtual bool CommeLu() { return false; }
   // Applies a modification command addressed to this datum; nothing by default.
   virtual void AppliquerCommande(ICommandeModification* ACommande, Ref<IErreur>& AErreur) {}
 
@@ -92,4 +101,7 @@ class TNetDonneeSansContenu : public TCustomNetDonnee {
   void LireDonnees(IFormatter*, Ref<IErreur>&) override {}
   void EcrireEntete(IFormatter*, Ref<IErreur>&) override {}
   void EcrireDonnees(IFormatter*, Ref<IErreur>&) override {}
+  // Its image is always the same.
+  bool EtatImage(std::vector<std::uint64_t>&) override { return true; }
+  bool CommeLu() override { return true; }
 };

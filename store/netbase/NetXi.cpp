@@ -254,15 +254,42 @@ void TNetXi::LireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     FTable->SetCompteurIdent(std::max(compteur, plusGrand));
   }
   FNombreArticles = static_cast<Integer>(n);
+  FCompteurLu = compteur;
+  FVersionLue.reset();
 }
 
 void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
+  FVersionLue.reset();
   if (FTable == nullptr) return;
+  const std::uint64_t versionAvant = FTable->VersionContenu();
+  const Cardinal articlesAvant = FTable->GetNombreArticles();
+  bool sansErreur = true;
   for (Integer i = 0; i < FNombreArticles; ++i) {
     Ref<IErreur> erreur;
     LireArticle(AFormateur, erreur);
-    if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+    if (erreur) {
+      sansErreur = false;
+      AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+    }
   }
+  // The table holds the file's articles and nothing else when it was empty, each article read
+  // made one creation and no other change was made meanwhile.
+  const auto lus = static_cast<std::uint64_t>(FNombreArticles);
+  if (sansErreur && articlesAvant == 0 && FTable->GetNombreArticles() == lus &&
+      FTable->VersionContenu() - versionAvant == lus && FTable->CompteurIdent() == FCompteurLu)
+    FVersionLue = FTable->VersionContenu();
+}
+
+bool TNetXi::EtatImage(std::vector<std::uint64_t>& AEtat) {
+  if (GetEnvoiPartiel()) return false;
+  AEtat.push_back(FTable != nullptr ? FTable->VersionContenu() : 0);
+  AEtat.push_back(FTable != nullptr ? FTable->CompteurIdent() : 0);
+  return true;
+}
+
+bool TNetXi::CommeLu() {
+  return FTable != nullptr && FVersionLue && *FVersionLue == FTable->VersionContenu() &&
+         FTable->CompteurIdent() == FCompteurLu;
 }
 
 void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {

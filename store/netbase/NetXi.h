@@ -5,7 +5,9 @@
 // writers could not convert); it is the table's persistence delegate, so every guarded change
 // gets an Ident and is recorded as a modification command; and it replays commands by Ident
 // through the table's plain operations, never recording them again.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -97,6 +99,9 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   // A modification or deletion for an Ident no article holds changes nothing; it is counted.
   void RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, Ref<IErreur>& AErreur, Cardinal AIdent) override;
   void RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<IErreur>& AErreur) override;
+  // The table's content version and Ident counter; none in partial sending.
+  bool EtatImage(std::vector<std::uint64_t>& AEtat) override;
+  bool CommeLu() override;
 
  private:
   void LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur);
@@ -106,6 +111,10 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   std::vector<Cardinal> NumerosEnvoiPartiel() const;
 
   Integer FNombreArticles = 0;
+  // The Ident counter of the header last read, and the table's content version right after
+  // its articles were read, when the table then held exactly the file's articles.
+  Cardinal FCompteurLu = 0;
+  std::optional<std::uint64_t> FVersionLue;
   TXiClientServeur_* FTable;
   TBaseXi* FModele;
   Integer FNombreRejeuxSansArticle = 0;

@@ -329,6 +329,7 @@ Cardinal TCustomXi::Creer(const void* AData) {
     FArticles.Add(a);
   ++FNbArticles;
   ++FNbChangements;
+  ++FVersionContenu;
   FStatut = STATUT_ARTICLE_CREE;
   InformerHooks(FHooks, [n](THookXi* AHook) { AHook->ApresCreation(n); });
   return n;
@@ -359,6 +360,7 @@ bool TCustomXi::Modifier(Cardinal N, const void* AData) {
   }
   CopierDonnees(AData, DonneesModifiables(a));
   ++FNbChangements;
+  ++FVersionContenu;
   FStatut = STATUT_OK;
   InformerHooks(FHooks, [N](THookXi* AHook) { AHook->ApresModification(N); });
   return true;
@@ -392,6 +394,7 @@ bool TCustomXi::Supprimer(Cardinal N) {
   LibererArticle(a);
   --FNbArticles;
   ++FNbChangements;
+  ++FVersionContenu;
   FStatut = STATUT_OK;
   InformerHooks(FHooks, [N](THookXi* AHook) { AHook->ApresSuppression(N); });
   return true;
@@ -500,6 +503,7 @@ void TCustomXi::Vider() {
   FArticles.Clear();
   FNbArticles = 0;
   ++FNbChangements;
+  ++FVersionContenu;
   FStatut = STATUT_OK;
   if (echec) std::rethrow_exception(echec);
 }
@@ -614,6 +618,7 @@ void TCustomXi::AnnulerTransaction() {
   }
   if (FTransaction == nullptr) return;
   std::unique_ptr<TInfosTransaction> t(FTransaction);
+  ++FVersionContenu;
   for (const auto& b : t->Backups) {
     CopierDonnees(Donnees(b.Copie), DonneesModifiables(b.Article));
     b.Article->Tampon = b.Copie->Tampon;

@@ -5,6 +5,7 @@
 // transactions, which commit into the enclosing level or roll back numbers, counts and contents.
 // Callers keep article numbers, never article objects. A table lives on the main thread (debug
 // builds stop a change made from another one).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -228,6 +229,9 @@ class TCustomXi : public TObjetInterfacable {
   // Counts the changes made (creations, modifications, deletions, emptyings): a caller whose
   // change raised tells by it whether the change stands (a hook failed after it) or not.
   Cardinal NombreChangements() const { return FNbChangements; }
+  // Moves at every change of the content (creation, modification, deletion, emptying, cancelled
+  // level), never back: two equal values saw the same content.
+  std::uint64_t VersionContenu() const { return FVersionContenu; }
   // The hook that refused the last creation, modification or deletion.
   THookXi* HookRefus() const { return FHookRefus; }
   const TDescripteurEnregistrement& Descripteur() const { return FDescripteur; }
@@ -288,6 +292,7 @@ class TCustomXi : public TObjetInterfacable {
   Integer FNbTransEnAttente = 0;
   Integer FStatut = 0;
   Cardinal FNbChangements = 0;
+  std::uint64_t FVersionContenu = 0;
   Ref<IErreur> FErreursHooks;
 };
 

@@ -3,6 +3,9 @@
 // target, opened once.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +108,34 @@ TEST(FluxSiDifferent, UneCibleQuiNePeutSOuvrirFaitEchouerLEcritureEtLaFin) {
   EXPECT_EQ(flux.Write("en-tete:", 8), 8);
   EXPECT_EQ(flux.Write("autre chose que l'actuel", 24), 0);
   EXPECT_THROW(flux.Terminer(), EWriteError);
+}
+
+// A file seen through an open descriptor: its bytes as they are, the descriptor still usable
+// afterwards; an empty file or a descriptor that is not a file gives nothing.
+TEST(ContenuFichierProjete, UnDescripteurOuvertDonneLesOctetsDuFichierEtResteOuvert) {
+  char modele[] = "/tmp/projeteXXXXXX";
+  const int fd = ::mkstemp(modele);
+  ASSERT_GE(fd, 0);
+  {
+    const TContenuFichierProjete vide(fd);
+    EXPECT_FALSE(vide.Projete());
+    EXPECT_TRUE(vide.Octets().empty());
+  }
+  ASSERT_EQ(::write(fd, kActuel.data(), kActuel.size()), static_cast<ssize_t>(kActuel.size()));
+  {
+    const TContenuFichierProjete projete(fd);
+    ASSERT_TRUE(projete.Projete());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(projete.Octets().data()), projete.Octets().size()), kActuel);
+  }
+  EXPECT_EQ(::write(fd, "+", 1), 1);
+  EXPECT_EQ(::close(fd), 0);
+  ::unlink(modele);
+  int tube[2];
+  ASSERT_EQ(::pipe(tube), 0);
+  EXPECT_FALSE(TContenuFichierProjete(tube[0]).Projete());
+  EXPECT_FALSE(TContenuFichierProjete(-1).Projete());
+  ::close(tube[0]);
+  ::close(tube[1]);
 }
 
 }  // namespace

@@ -53,6 +53,29 @@ TEST_F(StreamTest, FileStreamWritesReadsSeeksAndTruncates) {
   EXPECT_EQ(essai::Hex(m.Bytes()), "61 62 63 64");
 }
 
+// Bytes read where they lie (a mapped file): positions as in a memory stream, nothing written.
+TEST_F(StreamTest, BorrowedBytesAreReadAndSoughtButNeverWritten) {
+  const Byte octets[] = {'a', 'b', 'c', 'd', 'e'};
+  TFluxOctetsLus f(octets, sizeof octets);
+  char tampon[8] = {};
+  EXPECT_EQ(f.Read(tampon, 3), 3);
+  EXPECT_EQ(std::string(tampon), "abc");
+  EXPECT_EQ(f.Read(tampon, 8), 2);
+  EXPECT_EQ(f.Read(tampon, 8), 0);
+  EXPECT_EQ(f.Seek(-2, TSeekOrigin::soEnd), 3);
+  EXPECT_EQ(f.Seek(-9, TSeekOrigin::soCurrent), 3);  // before the start: refused
+  EXPECT_EQ(f.Restant(), 2);
+  EXPECT_EQ(f.Seek(10, TSeekOrigin::soBeginning), 10);
+  EXPECT_EQ(f.Read(tampon, 1), 0);
+  EXPECT_EQ(f.Write("zz", 2), 0);
+  EXPECT_THROW(f.WriteBuffer("z", 1), EWriteError);
+  EXPECT_THROW(f.SetSize(1), EWriteError);
+  f.SetPosition(0);
+  TMemoryStream m;
+  EXPECT_EQ(m.CopierDepuis(&f, 5), 5);
+  EXPECT_EQ(essai::Hex(m.Bytes()), "61 62 63 64 65");
+}
+
 TEST_F(StreamTest, FileErrorsCarryTheSystemText) {
   try {
     TFileStream f(Chemin("absent.bin"), fmOpenRead);

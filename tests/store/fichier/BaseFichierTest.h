@@ -10,15 +10,18 @@
 
 using TTableGroupes = TXi<TypeGroupeTest, TXiClientServeur_>;
 
-// A datum with no content that can make the write of the base fail.
+// A datum with no content that can make the write of the base fail, and counts its writes.
 class TDonneeFragile : public TNetDonneeSansContenu {
   DECLARE_CLASS(TDonneeFragile, TNetDonneeSansContenu)
 
  public:
   TDonneeFragile(TObject* ABase, bool* AEchouer) : TNetDonneeSansContenu(ABase, u"FRAGILE"), FEchouer(AEchouer) {}
   void EcrireDonnees(IFormatter*, Ref<IErreur>& AErreur) override {
+    ++Ecritures;
     if (*FEchouer) AErreur = CreerErreur(u"écriture refusée");
   }
+  // The images of the base built so far, this datum being written in each.
+  Integer Ecritures = 0;
   void DebutEnvoiPartiel() override { ++Debuts; }
   void FinEnvoiPartiel() override { ++Fins; }
   Integer Debuts = 0;

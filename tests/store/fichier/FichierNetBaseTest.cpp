@@ -176,41 +176,73 @@ TEST_F(FichierNetBase, LeFichierTientLesOctetsDeLImageEcriteEnMemoire) {
 // A base written whole again replaces its file only when the image differs from the file's
 // bytes: nothing changed (also once read back) leaves the file itself in place, while a change,
 // or changes appended as commands that the image takes in, give a new file of the image's bytes.
+// While nothing changed since the file was written or read as it stands, the image is not even
+// built; any change, a cancelled one included, or another header builds it.
 TEST_F(FichierNetBase, UneImageIdentiqueAuFichierNeLeRemplacePas) {
   const auto inode = [this] {
     struct stat etat {};
     EXPECT_EQ(::stat((FDossier / "base.dat").c_str(), &etat), 0);
     return etat.st_ino;
   };
+  using TBase = std::unique_ptr<TBaseFichierTest>;
+  const auto relire = [this](TBase& ABase) {
+    ABase.reset();
+    ABase = NouvelleBase();
+    ABase->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureEcritureExclusive});
+  };
   struct Cas {
     const char* Nom;
-    std::function<void(TBaseFichierTest&)> Changer;
+    std::function<void(TBase&)> Changer;
     bool Remplace;
+    bool Construite = true;
   } cas[] = {
-      {"nothing changed", [](TBaseFichierTest&) {}, false},
-      {"read back, nothing changed",
-       [this](TBaseFichierTest& ABase) {
-         ABase.FermerBase();
-         ABase.LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureEcritureExclusive});
+      {"nothing changed", [](TBase&) {}, false, false},
+      {"read by a new base, nothing changed", relire, false, false},
+      // Read again into its own tables: the articles already there refuse the file's.
+      {"read back into the same base, nothing changed",
+       [this](TBase& ABase) {
+         ABase->FermerBase();
+         ABase->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureEcritureExclusive});
        },
        false},
       {"a group renamed",
-       [](TBaseFichierTest& ABase) {
+       [](TBase& ABase) {
          TypeGroupeTest g{};
-         ASSERT_TRUE(ABase.Table(0).Lire(1, &g));
+         ASSERT_TRUE(ABase->Table(0).Lire(1, &g));
          g.Nom = u"autre";
-         ABase.Table(0).ModifierArticle(1, &g);
+         ABase->Table(0).ModifierArticle(1, &g);
        },
        true},
       {"a group added, appended as a command",
-       [](TBaseFichierTest& ABase) {
+       [](TBase& ABase) {
          TypeGroupeTest g = Groupe(9, u"neuf");
-         ABase.Table(1).CreerArticle(&g);
-         ABase.ValiderCommandes();
+         ABase->Table(1).CreerArticle(&g);
+         ABase->ValiderCommandes();
+       },
+       true},
+      {"read by a new base with a command appended",
+       [&](TBase& ABase) {
+         TypeGroupeTest g = Groupe(9, u"neuf");
+         ABase->Table(1).CreerArticle(&g);
+         ABase->ValiderCommandes();
+         relire(ABase);
        },
        true},
       {"a group removed",
-       [](TBaseFichierTest& ABase) { ABase.Table(0).SupprimerArticle(ABase.Table(0).ListeNumeros().back()); }, true},
+       [](TBase& ABase) { ABase->Table(0).SupprimerArticle(ABase->Table(0).ListeNumeros().back()); }, true},
+      {"a change cancelled",
+       [](TBase& ABase) {
+         ABase->Table(0).DebuterTransaction();
+         ABase->Table(0).SupprimerArticle(1);
+         ABase->Table(0).AnnulerTransaction();
+       },
+       false},
+      {"read by a new base, then another version of the program",
+       [&](TBase& ABase) {
+         relire(ABase);
+         ABase->SetVersionApplication({1, 2, 4, 0});
+       },
+       true},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.Nom);
@@ -223,9 +255,11 @@ TEST_F(FichierNetBase, UneImageIdentiqueAuFichierNeLeRemplacePas) {
     }
     base->EcrireBase();
     const auto avant = inode();
-    c.Changer(*base);
+    c.Changer(base);
+    const Integer ecritures = base->Fragile->Ecritures;
     base->EcrireBase();
     EXPECT_EQ(inode() != avant, c.Remplace);
+    EXPECT_EQ(base->Fragile->Ecritures != ecritures, c.Construite);
     EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
     // The file holds the image of the base, whichever way.
     TMemoryStream image;
