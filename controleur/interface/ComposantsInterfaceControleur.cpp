@@ -2,6 +2,7 @@
 
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/Publications.h"
+#include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
 #include "ui/controls/skins/GestionCacheImages.h"
 
 // Start-up publishes the cache under a copy of its identifier (Publications.h sits below it).
@@ -13,3 +14,5 @@ void EnregistrerComposantsInterfaceControleur() {
     return Ref<IInterface>(cache.get());
   });
 }
+
+void EnregistrerFenetresOutilsControleur() { EnregistrerFenetreConfigAdminWindowsSkinnee(); }
