@@ -207,6 +207,14 @@ TEST_F(JournalDesEvenements, CellsShowTheEventsFieldsAsText) {
   const std::pair<const char16_t*, bool> colonnes[] = {{u"Date", false}, {u"Niveau", true}, {u"Categorie", false}, {u"Message", true}};
   for (const auto& [colonne, permis] : colonnes)
     EXPECT_EQ(liste.SurAutoriserHint(&liste, 1, colonne), permis) << Utf8Encode(colonne);
+  // Through the mouse: over the error's level cell (grid row 3) its hint shows; over its date,
+  // which fits its column, none.
+  TQuilloStringList& grille = liste.Liste();
+  const TRect niveau = grille.CellRect(1, 3);
+  EXPECT_TRUE(liste.GererHint(niveau.Left + 5, niveau.Top + 5));
+  EXPECT_EQ(grille.Hint(), u"Erreur");
+  const TRect date = grille.CellRect(0, 4);
+  EXPECT_FALSE(liste.GererHint(date.Left + 5, date.Top + 5));
 }
 
 TEST_F(JournalDesEvenements, ASourceWithoutPageLeavesAnEmptyListAndNoWayToMove) {

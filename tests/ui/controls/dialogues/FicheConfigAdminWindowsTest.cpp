@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "application/outils/Administrateur.h"
+#include "application/outils/LancementConfigAdminWindows.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
@@ -135,6 +137,31 @@ TEST_F(FicheConfigAdminWindows, WithoutAPageToShowTheWindowNeverOpens) {
   });
   EXPECT_FALSE(ouverte);
   EXPECT_EQ(FTitres, std::vector<std::u16string>{u"Service"});
+}
+
+TEST_F(FicheConfigAdminWindows, InstalledItIsWhereAnAdministratorsLaunchOpensTheRequest) {
+  EnregistrerFenetreConfigAdminWindowsSkinnee();
+  DefinirTestAdministrateur(true);
+  TypeParamConfigAdminWindows requete;
+  requete.Titre = u"Lancement";
+  requete.Affichages = BitAffichage(cawServices);
+  bool ouverte = false;
+  // No second process: the window of this process opens at once.
+  TTimer minuterie;
+  minuterie.SetInterval(5);
+  minuterie.SetOnTimer([&] {
+    if (TFicheConfigAdminWindowsSkinnee* fiche = FicheOuverte()) {
+      ouverte = true;
+      FFrame->Fermable = true;
+      fiche->Close();
+    }
+  });
+  minuterie.SetEnabled(true);
+  LancerConfigAdminWindows(nullptr, requete);
+  ReinitialiserTestAdministrateur();
+  DefinirFenetreConfigAdminLocale(nullptr);
+  EXPECT_TRUE(ouverte);
+  EXPECT_EQ(FTitres, std::vector<std::u16string>{u"Lancement"});
 }
 
 TEST_F(FicheConfigAdminWindows, WithoutAScreensFrameTheWindowHoldsTheToolsPages) {
