@@ -1,12 +1,15 @@
 // The built controller's administration run mode, as the program's windows start it elevated: the
 // request is its one argument, written by the request's own conversion. A request whose folder
 // name holds blanks and dashes gives that folder the rights it asks for; a malformed request, or
-// one split into several arguments, is refused before anything changes.
+// one split into several arguments, is refused before anything changes. With a display (an Xvfb
+// of the test's own) the run mode opens the program's skinned window.
 #include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
