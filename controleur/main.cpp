@@ -14,6 +14,7 @@
 #include "web/installation/AdministrationWebExecutable.h"
 
 int main(int argc, char** argv) {
+  EnregistrerFenetresOutilsControleur();
   // The tools of the executable: the administration tool and the hosted installation.
   if (const TypeModeOutil mode = ModeOutil(argc, argv); mode != TypeModeOutil::Aucun)
     return LancerModeOutil(mode, argc, argv, std::cin, std::cout, std::cerr, ActiverAdministrationWebPourExecutable,

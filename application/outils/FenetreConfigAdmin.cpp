@@ -42,13 +42,14 @@ namespace {
 QString Q(const String& S) { return QString::fromUtf16(S.data(), static_cast<qsizetype>(S.size())); }
 String S(const QString& Q) { return String(reinterpret_cast<const char16_t*>(Q.utf16()), static_cast<std::size_t>(Q.size())); }
 
-class TFenetreConfigAdmin : public QDialog {
+// The pages: one tab per page of the request.
+class TPagesConfigAdmin : public QWidget {
  public:
-  TFenetreConfigAdmin(TConfigAdminWindows& AConfig, Ref<IParametresServicesNT> AParametres)
-      : FConfig(AConfig), FParametres(std::move(AParametres)) {
+  TPagesConfigAdmin(QWidget* AParent, TConfigAdminWindows& AConfig, Ref<IParametresServicesNT> AParametres)
+      : QWidget(AParent), FConfig(AConfig), FParametres(std::move(AParametres)) {
     setWindowTitle(Q(FConfig.Param().Titre));
-    setMinimumSize(900, 400);
     auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
     auto* onglets = new QTabWidget(this);
     disposition->addWidget(onglets);
     if (FConfig.Param().Affichages & BitAffichage(cawProxyWinhttp)) {
@@ -58,12 +59,6 @@ class TFenetreConfigAdmin : public QDialog {
       onglets->addTab(label, Q(FenetreConfigAdmin_RS_OngletProxy));
     }
     if (FConfig.Param().Affichages & BitAffichage(cawServices)) onglets->addTab(PageServices(), Q(FenetreConfigAdmin_RS_OngletServices));
-    auto* fermer = new QPushButton(Q(FenetreConfigAdmin_RS_Fermer));
-    connect(fermer, &QPushButton::clicked, this, &QDialog::accept);
-    auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    bas->addWidget(fermer);
-    disposition->addLayout(bas);
     Remplir();
   }
 
@@ -188,7 +183,28 @@ class TFenetreConfigAdmin : public QDialog {
   QLineEdit* FExecutable = nullptr;
 };
 
+// The pages in a window of their own, with the close button.
+class TFenetreConfigAdmin : public QDialog {
+ public:
+  TFenetreConfigAdmin(TConfigAdminWindows& AConfig, Ref<IParametresServicesNT> AParametres) {
+    setWindowTitle(Q(AConfig.Param().Titre));
+    setMinimumSize(900, 400);
+    auto* disposition = new QVBoxLayout(this);
+    disposition->addWidget(new TPagesConfigAdmin(this, AConfig, std::move(AParametres)));
+    auto* fermer = new QPushButton(Q(FenetreConfigAdmin_RS_Fermer));
+    connect(fermer, &QPushButton::clicked, this, &QDialog::accept);
+    auto* bas = new QHBoxLayout;
+    bas->addStretch();
+    bas->addWidget(fermer);
+    disposition->addLayout(bas);
+  }
+};
+
 }  // namespace
+
+QWidget* CreerPagesConfigAdmin(QWidget* AParent, TConfigAdminWindows& AConfig, Ref<IParametresServicesNT> AParametres) {
+  return new TPagesConfigAdmin(AParent, AConfig, std::move(AParametres));
+}
 
 TConfigAdminWindows::TAfficher AfficheurFenetre() {
   return [](const TMessageConfigAdmin& AMessage) {

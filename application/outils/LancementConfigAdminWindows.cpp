@@ -62,6 +62,10 @@ TFenetreConfigAdminLocale DefinirFenetreConfigAdminLocale(TFenetreConfigAdminLoc
   return std::exchange(FenetreLocale(), AFenetre ? std::move(AFenetre) : TFenetreConfigAdminLocale(AfficherPagesOutil));
 }
 
+void AfficherFenetreConfigAdminLocale(TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres) {
+  FenetreLocale()(AFenetre, AParametres);
+}
+
 TCommande CommandeConfigAdminWindowsElevee(const TypeParamConfigAdminWindows& AParametres) {
   return CommandeEleve(TCommande{Utf8Encode(CheminExecutable()),
                                  {"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(AParametres))},
@@ -70,7 +74,7 @@ TCommande CommandeConfigAdminWindowsElevee(const TypeParamConfigAdminWindows& AP
 
 void LancerConfigAdminWindows(TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres) {
   try {
-    if (EstAdministrateurWindows() || !ExecuterEleve(AFenetre, AParametres)) FenetreLocale()(AFenetre, AParametres);
+    if (EstAdministrateurWindows() || !ExecuterEleve(AFenetre, AParametres)) AfficherFenetreConfigAdminLocale(AFenetre, AParametres);
   } catch (...) {
     ReinitialiserProxyDe(AParametres);
     throw;

@@ -20,6 +20,8 @@ class TWinControl;
 using TFenetreConfigAdminLocale =
     std::function<void(TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres)>;
 TFenetreConfigAdminLocale DefinirFenetreConfigAdminLocale(TFenetreConfigAdminLocale AFenetre);
+// Shows the request in the window installed (the tool's run mode with a display uses it too).
+void AfficherFenetreConfigAdminLocale(TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres);
 
 // "pkexec", this program's path, "CONFIG_ADMIN_WINDOWS" and the request's text, each an argument.
 TCommande CommandeConfigAdminWindowsElevee(const TypeParamConfigAdminWindows& AParametres);

@@ -9,7 +9,7 @@
 #include "application/outils/Administrateur.h"
 #include "application/outils/ApplicationInstallationHebergee.h"
 #include "application/outils/DialogueConsole.h"
-#include "application/outils/FenetreConfigAdmin.h"
+#include "application/outils/LancementConfigAdminWindows.h"
 #include "application/outils/VerificationRequete.h"
 #include "foundation/parametres/ProcessusCourant.h"
 #include "foundation/support/ResourceString.h"
@@ -56,19 +56,17 @@ void ExecuterConfigAdminWindows(const String& AParam, std::istream& AEntree, std
     ACode = 50000;
     throw Exception(FrameConfigAdminWindows_RS_AdminPourModifierParams);
   }
+  // With a display, the window of this process that shows requests (the program's skinned one
+  // once it is installed, else the tool's own pages).
+  if (AffichageJoignable() && InitialiserInterface()) {
+    AfficherFenetreConfigAdminLocale(nullptr, param);
+    return;
+  }
   Ref<IParametresServicesNT> parametres = CreerParametresServicesNT(CreerInformationApplication());
-  const bool fenetre = AffichageJoignable() && InitialiserInterface();
   TDialogueConsole console(AEntree, ASortie);
-  TConfigAdminWindows config(fenetre ? AfficheurFenetre() : console.Afficheur(),
-                             fenetre ? ConfirmateurFenetre() : console.Confirmateur());
+  TConfigAdminWindows config(console.Afficheur(), console.Confirmateur());
   // The first message of the request's steps comes before the pages (or alone when none remains).
-  config.Executer(param, [&] {
-    if (fenetre) {
-      ExecuterFenetreConfigAdmin(config, parametres);
-    } else {
-      console.Executer(config, parametres);
-    }
-  });
+  config.Executer(param, [&] { console.Executer(config, parametres); });
 }
 
 }  // namespace

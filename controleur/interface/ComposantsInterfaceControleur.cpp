@@ -5,6 +5,7 @@
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/Publications.h"
 #include "platform/vcl/controles/Interface.h"
+#include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
 #include "ui/controls/patience/ImplPimbolt.h"
@@ -46,3 +47,5 @@ void EnregistrerComposantsInterfaceControleur() {
     return Ref<IInterface>(gestionnaire.get());
   });
 }
+
+void EnregistrerFenetresOutilsControleur() { EnregistrerFenetreConfigAdminWindowsSkinnee(); }

@@ -8,3 +8,8 @@
 
 // Registers the creation routines in TComposantsControleur.
 void EnregistrerComposantsInterfaceControleur();
+
+// The administration tool's window of this process: the skinned one
+// (ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h), for the tool's run mode with a display
+// and for the program's elevated-launch fallback. Called before the run modes are chosen.
+void EnregistrerFenetresOutilsControleur();

@@ -133,6 +133,38 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
     C.Pen.Width = 3;
     C.MoveTo(9, 9);
     C.LineTo(14, 14);
+  } else if (ANom == u"PassageAuPrecedent" || ANom == u"PassageAuSuivant") {
+    // A double arrow towards the older events (left) or the newer ones (right).
+    const bool gauche = ANom == u"PassageAuPrecedent";
+    for (int decalage : {0, 5}) {
+      const int pointe = gauche ? 3 + decalage : 13 - decalage;
+      const int base = gauche ? pointe + 5 : pointe - 5;
+      C.Polygon({{pointe, 8}, {base, 3}, {base, 13}});
+    }
+  } else if (ANom == u"EvenementInformation") {
+    // A round badge with a dot and a stem.
+    C.Brush.Color = Teinte(2);
+    C.Ellipse(1, 1, 15, 15);
+    C.Brush.Color = Teinte(7);
+    C.FillRect(Rect(7, 3, 9, 5));
+    C.FillRect(Rect(7, 6, 9, 12));
+  } else if (ANom == u"EvenementAvertissement") {
+    // A triangle with an exclamation mark.
+    C.Brush.Color = Teinte(3);
+    C.Polygon({{8, 1}, {15, 14}, {1, 14}});
+    C.Brush.Color = Teinte(7);
+    C.FillRect(Rect(7, 5, 9, 10));
+    C.FillRect(Rect(7, 11, 9, 13));
+  } else if (ANom == u"EvenementErreur") {
+    // A dark disc struck by a cross.
+    C.Brush.Color = Teinte(6);
+    C.Ellipse(1, 1, 15, 15);
+    C.Pen.Color = Teinte(0);
+    C.Pen.Width = 2;
+    C.MoveTo(5, 5);
+    C.LineTo(11, 11);
+    C.MoveTo(11, 5);
+    C.LineTo(5, 11);
   } else if (ANom.starts_with(u"Cumul")) {
     // The accumulation levels, from the lightest shade to the darkest; none: a struck circle.
     static const std::pair<const char16_t*, int> KNiveaux[] = {
@@ -196,7 +228,8 @@ const std::vector<std::u16string>& NomsImagesStandard() {
       u"CroixPourFermetureFenetre", u"CroixPourFicheCours",     u"Pimbolt",
       u"OutilsPourBandeauTitre",    u"PhotoPourBandeauTitre",   u"ContactPourBandeauTitre",
       u"PunaisePourBandeauTitre",   u"AssistantSaisieAppreciation", u"PleinEcranPourBandeauTitre",
-      u"OrdreChronologiquePourBandeauTitre"};
+      u"OrdreChronologiquePourBandeauTitre", u"PassageAuPrecedent", u"PassageAuSuivant", u"EvenementInformation",
+      u"EvenementAvertissement", u"EvenementErreur"};
   return noms;
 }
 
@@ -287,7 +320,8 @@ void EcrireModule(const std::filesystem::path& ADossier, const std::u16string& A
 }  // namespace
 
 const std::vector<std::u16string>& NomsIcones() {
-  static const std::vector<std::u16string> noms{u"AttentionPetit", u"MessageInformationIcone", u"MessageConfirmationIcone"};
+  static const std::vector<std::u16string> noms{u"AttentionPetit", u"MessageInformationIcone", u"MessageConfirmationIcone",
+                                                u"Bouclier"};
   return noms;
 }
 
@@ -305,6 +339,14 @@ TBitmap DessinerIcone(const std::u16string& ANom) {
     c.Brush.Color = 0x00CCFF;
     c.Polygon({{7, 1}, {14, 14}, {1, 14}});
     signe = u"!";
+  } else if (ANom == u"Bouclier") {
+    // The mark of the actions that need the administrator rights: a shield, blue and yellow.
+    c.Brush.Color = 0xC07020;
+    c.Polygon({{8, 1}, {14, 3}, {14, 8}, {8, 15}, {2, 8}, {2, 3}});
+    c.Pen.Color = 0x00C8F0;
+    c.Brush.Color = 0x00C8F0;
+    c.Polygon({{8, 2}, {13, 4}, {13, 8}, {8, 8}});
+    c.Polygon({{8, 8}, {3, 8}, {8, 14}});
   } else {
     // A round badge: "i" on green for information, "?" on blue for a question.
     c.Brush.Color = ANom == u"MessageInformationIcone" ? TColor(0x3C9C3C) : TColor(0xB0603C);

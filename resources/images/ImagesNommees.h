@@ -9,7 +9,8 @@
 
 // The eight shades of "Olive", lightest first.
 const std::vector<TColor>& JeuOlive();
-// The names of the standard pictures of every skin.
+// The names of the standard pictures of every skin (the title band's, the journal viewer's
+// navigation and event levels...).
 const std::vector<std::u16string>& NomsImagesStandard();
 // The pictures are the six state images of a flat button side by side, each KCoteEtat square
 // (normal, disabled, pressed, down, hot, down and hot), the drawing 16 × 16 inside.
@@ -26,7 +27,8 @@ TBitmap DessinerCurseur(const std::u16string& ANom);
 // window in its two states ("VerrouillerApplication" while unlocked, "...Deverrouiller" while locked).
 const std::vector<std::u16string>& NomsImagesPng();
 // The small PNG icons of the message boxes and the Caps Lock warning ("AttentionPetit",
-// "MessageInformationIcone", "MessageConfirmationIcone"), 16 × 16 with alpha, read under "RCDATA".
+// "MessageInformationIcone", "MessageConfirmationIcone") and the shield of the actions that need
+// the administrator rights ("Bouclier"), 16 × 16 with alpha, read under "RCDATA".
 const std::vector<std::u16string>& NomsIcones();
 // The icon of that name; raises std::invalid_argument for an unknown name.
 TBitmap DessinerIcone(const std::u16string& ANom);

@@ -1,13 +1,24 @@
 // The built controller's administration run mode, as the program's windows start it elevated: the
 // request is its one argument, written by the request's own conversion. A request whose folder
 // name holds blanks and dashes gives that folder the rights it asks for; a malformed request, or
-// one split into several arguments, is refused before anything changes.
+// one split into several arguments, is refused before anything changes. With a display (an Xvfb
+// of the test's own) the run mode opens the program's skinned window.
 #include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
 
 #include "application/outils/ParamConfigAdminWindows.h"
 #include "foundation/support/String.h"
 #include "platform/security/SecurityDescriptor.h"
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Xvfb.h"
 #include "tests/e2e/ControleurSVEssai.h"
 
 using namespace e2e;
@@ -53,7 +64,128 @@ std::vector<std::string> Mots(const std::string& ATexte) {
   return mots;
 }
 
+// The top-level windows of an X server as the test sees them (no window manager runs).
+class TEcranX {
+ public:
+  struct TFenetre {
+    xcb_window_t Id = 0;
+    std::string Nom;
+    int Largeur = 0, Hauteur = 0;
+    bool Decoree = true;  // asks the window manager for a frame
+  };
+  explicit TEcranX(const std::string& AAffichage) : FConnexion(xcb_connect(AAffichage.c_str(), nullptr)) {}
+  ~TEcranX() { xcb_disconnect(FConnexion); }
+  bool Connecte() const { return xcb_connection_has_error(FConnexion) == 0; }
+
+  // The windows shown.
+  std::vector<TFenetre> Fenetres() {
+    std::vector<TFenetre> fenetres;
+    const xcb_window_t racine = xcb_setup_roots_iterator(xcb_get_setup(FConnexion)).data->root;
+    xcb_query_tree_reply_t* arbre = xcb_query_tree_reply(FConnexion, xcb_query_tree(FConnexion, racine), nullptr);
+    if (arbre == nullptr) return fenetres;
+    const xcb_window_t* enfants = xcb_query_tree_children(arbre);
+    for (int i = 0; i < xcb_query_tree_children_length(arbre); ++i) {
+      xcb_get_window_attributes_reply_t* a =
+          xcb_get_window_attributes_reply(FConnexion, xcb_get_window_attributes(FConnexion, enfants[i]), nullptr);
+      const bool visible = a != nullptr && a->map_state == XCB_MAP_STATE_VIEWABLE;
+      free(a);
+      if (!visible) continue;
+      TFenetre f;
+      f.Id = enfants[i];
+      f.Nom = Propriete(f.Id, Atome("_NET_WM_NAME"));
+      const std::string motif = Propriete(f.Id, Atome("_MOTIF_WM_HINTS"));
+      // Flags, functions, decorations: decorations 0 under the decorations flag is a frameless window.
+      uint32_t champs[3] = {0, 0, 1};
+      std::memcpy(champs, motif.data(), std::min(motif.size(), sizeof(champs)));
+      f.Decoree = !(champs[0] & 2) || champs[2] != 0;
+      if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(FConnexion, xcb_get_geometry(FConnexion, f.Id), nullptr)) {
+        f.Largeur = g->width;
+        f.Hauteur = g->height;
+        free(g);
+      }
+      fenetres.push_back(f);
+    }
+    free(arbre);
+    return fenetres;
+  }
+  // The windowing system's close, as a window manager asks it.
+  void Fermer(xcb_window_t AFenetre) {
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = AFenetre;
+    e.type = Atome("WM_PROTOCOLS");
+    e.data.data32[0] = Atome("WM_DELETE_WINDOW");
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(FConnexion, 0, AFenetre, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+    xcb_flush(FConnexion);
+  }
+
+ private:
+  xcb_atom_t Atome(const char* ANom) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(FConnexion, xcb_intern_atom(FConnexion, 0, uint16_t(std::strlen(ANom)), ANom), nullptr);
+    const xcb_atom_t atome = r != nullptr ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return atome;
+  }
+  std::string Propriete(xcb_window_t AFenetre, xcb_atom_t AAtome) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        FConnexion, xcb_get_property(FConnexion, 0, AFenetre, AAtome, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+    std::string valeur;
+    if (r != nullptr) valeur.assign(static_cast<const char*>(xcb_get_property_value(r)), size_t(xcb_get_property_value_length(r)));
+    free(r);
+    return valeur;
+  }
+  xcb_connection_t* FConnexion;
+};
+
 }  // namespace
+
+TEST_F(ConfigAdminWindows, WithADisplayTheRunModeOpensTheSkinnedWindow) {
+  essai::TXvfb xvfb("1280x1024x24");
+  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  FEnvironnement.push_back("DISPLAY=" + xvfb.Affichage());
+  FEnvironnement.push_back("SOLVARA_REGISTRE=" + FRacine + "/registre");
+  // Fontconfig keeps a cache it never frees once text is drawn, and D-Bus (asked by Qt for the
+  // desktop session) a buffer: neither is a leak of the program's.
+  std::ofstream(FRacine + "/lsan.supp") << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+  const char* lsan = ::getenv("LSAN_OPTIONS");
+  FEnvironnement.push_back(std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") + "suppressions=" + FRacine +
+                           "/lsan.supp");
+  // Only the services page: nothing to say before it.
+  TypeParamConfigAdminWindows requete;
+  requete.Titre = u"Services des essais";
+  requete.Affichages = BitAffichage(cawServices);
+  const pid_t outil = Lancer({"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(requete))}, FRacine + "/erreurs");
+  TEcranX ecran(xvfb.Affichage());
+  ASSERT_TRUE(ecran.Connecte());
+  std::optional<TEcranX::TFenetre> fenetre;
+  for (int i = 0; i < 4500 && !fenetre; ++i) {
+    for (const TEcranX::TFenetre& f : ecran.Fenetres())
+      if (f.Nom == "Services des essais") fenetre = f;
+    int statut = 0;
+    if (!fenetre && ::waitpid(outil, &statut, WNOHANG) == outil) {
+      std::erase(FProcessus, outil);
+      FAIL() << "ended without a window: " << Lire(FRacine + "/erreurs");
+    }
+    if (!fenetre) ::poll(nullptr, 0, 20);
+  }
+  ASSERT_TRUE(fenetre) << Lire(FRacine + "/erreurs");
+  // The program's own borderless window at its stored size (the tool's pages had a frame).
+  EXPECT_FALSE(fenetre->Decoree);
+  EXPECT_GE(fenetre->Largeur, 900);
+  EXPECT_GE(fenetre->Hauteur, 566);
+  ecran.Fermer(fenetre->Id);
+  int statut = -1;
+  for (int i = 0; i < 3000; ++i) {
+    if (::waitpid(outil, &statut, WNOHANG) == outil) break;
+    ::poll(nullptr, 0, 20);
+  }
+  ASSERT_TRUE(WIFEXITED(statut)) << "still open after the windowing system's close";
+  std::erase(FProcessus, outil);
+  EXPECT_EQ(WEXITSTATUS(statut), 0) << Lire(FRacine + "/erreurs");
+}
 
 TEST_F(ConfigAdminWindows, TheRequestIsOneArgumentReadWholeOrRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "folder rights are given as root";

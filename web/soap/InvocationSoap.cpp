@@ -4,6 +4,7 @@
 
 #include "foundation/invocation/ConcentrateurDInterface.h"
 #include "foundation/support/DateTime.h"
+#include "foundation/support/Exception.h"
 #include "platform/soap/SoapRegistry.h"
 #include "web/soap/XSDateTime.h"
 
@@ -70,6 +71,21 @@ TDateTime DepuisDateSoap(const soap::SoapDateTime& ADate) {
                      static_cast<Int64>(ADate.OffsetMinutes) * 60;
   return UnixVersDateTimeLocal(unix, ADate.Millisecond * 1000000);
 }
+
+}  // namespace
+
+bool XmlVersDateTimeLocale(std::u16string_view ATexte, TDateTime& ADate) {
+  soap::SoapDateTime d;
+  if (!soap::SoapDateTime::Parse(ATexte, d)) return false;
+  try {
+    ADate = DepuisDateSoap(d);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+namespace {
 
 SoapValue VersSoap(PTypeInfo AType, const void* AValeur) {
   SoapValue v;

@@ -56,7 +56,7 @@ struct IGestionSkin : IInterface {
   // The resource bitmap recoloured from "Olive" to the skin's current set; the caller owns it.
   virtual std::unique_ptr<TBitmap> CreerBitmapRecolore(const std::u16string& ANom, int ASkin,
                                                        bool AChangeSeulementCouleursDuJeuDeCouleur) = 0;
-  // The ten standard pictures, as they are drawn.
+  // The standard pictures (NomsImagesStandard), as they are drawn.
   virtual void AjouterImagesStandard(TKvbsSkinData* ASkinData) = 0;
   virtual int NombreJeuxCouleurs() = 0;
   // Empty beyond the catalogue.

@@ -55,8 +55,10 @@ TEST_F(GestionSkin, TheToolsManagerHasTwoCommonSkinsWithTheStandardPictures) {
   EXPECT_EQ(gestion->GetSkinDataParDefaut(), gestion->GetSkinData(1));
   EXPECT_FALSE(gestion->GetSkinData(1)->EnableSkinEffects);
   EXPECT_EQ(gestion->GetSkinData(1)->JeuReference().Nom, u"Olive");
-  EXPECT_EQ(gestion->GetSkinData(1)->NombreImages(), 10);
+  // The title band's ten, the journal viewer's two navigation and three level pictures.
+  EXPECT_EQ(gestion->GetSkinData(1)->NombreImages(), 15);
   EXPECT_NE(gestion->ChercherImage(u"pimbolt", 1), nullptr);
+  EXPECT_NE(gestion->ChercherImage(u"EvenementErreur", 1), nullptr);
   EXPECT_EQ(gestion->ChercherImage(u"Pimbolt", 7), nullptr);
   EXPECT_THROW(gestion->GetSkinData(2), EArgumentOutOfRangeException);
   EXPECT_THROW(gestion->GetJeuCouleurs(2), EListError);
