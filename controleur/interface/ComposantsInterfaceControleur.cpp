@@ -2,11 +2,13 @@
 
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
+#include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/Publications.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
 #include "ui/controls/patience/ImplPimbolt.h"
+#include "ui/controls/patience/KvEcranPatience.h"
 #include "ui/controls/patience/KvFichePatience.h"
 #include "ui/controls/skins/GestionCacheImages.h"
 
@@ -25,6 +27,9 @@ void InitialiserPatience() {
   InstallerFenetrePatienceSkin();
   ProcedureExecuterEnPatientant() = &ExecuterAvecFenetrePatience;
   TServiceControlManager::DefinirAttente(&AttendreEnTraitantMessages);
+  TApplicationCommuneGraphique::DefinirAfficheurMessage([](const String& ACaption, const String& ATitre, const String& AMessage) {
+    AfficherMessageTrace(SkinFenetresPatience(), ACaption, ATitre, AMessage);
+  });
 }
 }  // namespace
 
