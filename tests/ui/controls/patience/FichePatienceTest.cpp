@@ -3,15 +3,23 @@
 // message left on screen until the user closes it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
+#include "platform/vcl/ressources/Ressources.h"
+#include "resources/images/ImagesNommees.h"
 #include "ui/controls/patience/KvEcranPatience.h"
+#include "ui/controls/patience/Patienter.h"
+#include "ui/controls/patience/TextesPatience.h"
 
 namespace {
 
@@ -150,4 +158,18 @@ TEST_F(FichePatience, AMessageStaysOnScreenWithItsTraceUntilClosed) {
   EXPECT_EQ(texte, u"Erreur Base de données");
   EXPECT_EQ(trace, u"Table illisible\nFin de traitement\n");
   EXPECT_TRUE(Ecrans().empty());
+}
+
+TEST(LogoPatience, TheWaitWindowsShowTheLogoOfTheResourceModule) {
+  TApplication application;
+  const std::string programme =
+      (std::filesystem::temp_directory_path() / ("solvara-logo-" + std::to_string(::getpid()))).string();
+  GenererModuleImages(programme + ".images");
+  TRessources::Instance().SetModulePrincipal(TModuleRessources::OuvrirModuleProgramme(programme));
+  const TBitmap logo = ChargerLogoPatience();
+  EXPECT_EQ(logo.Width(), KCoteLogoPatience);
+  TPatienter petite(u"Lecture");
+  EXPECT_EQ(petite.Image1()->Picture().Width(), KCoteLogoPatience);
+  TRessources::Instance().Vider();
+  std::filesystem::remove_all(programme + ".images");
 }
