@@ -1,17 +1,17 @@
 // The wait screen with its trace: its size from what it shows, the trace's order, AttendreFin
 // ended by the button or by hiding the screen, the other windows disabled while it shows, and the
-// message left on screen until the user closes it.
+// message left on screen until the user closes it; the logo of the wait windows read from the
+// resource module.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
-
-#include <QTest>
-#include <QWidget>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <QTest>
+#include <QWidget>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
