@@ -256,6 +256,22 @@ void TApplicationCommuneGraphique::SurErreurService(Ref<IResultat> AResultat) {
   if (AResultat) AfficherMessage(ApplicationCommuneGraphique_RS_ErreurBase.Texte(), AResultat->GetMessage());
 }
 
+namespace {
+TApplicationCommuneGraphique::TAfficheurMessage gAfficheurMessage = nullptr;
+}  // namespace
+
+void TApplicationCommuneGraphique::DefinirAfficheurMessage(TAfficheurMessage AAfficheur) { gAfficheurMessage = AAfficheur; }
+
+void TApplicationCommuneGraphique::AfficherMessage(const String& ATitre, const String& AMessage) {
+  if (gAfficheurMessage == nullptr || SansAffichage()) {
+    TApplicationCommuneKelvane::AfficherMessage(ATitre, AMessage);
+    return;
+  }
+  Ref<IInformationApplication> information;
+  EssayerObtenirIInformationApplication(information);
+  gAfficheurMessage(information ? information->GetTitreApplication() : String(), ATitre, AMessage);
+}
+
 // ---------------------------------------------------------------------------------------------
 // SV level
 

@@ -89,6 +89,11 @@ class TApplicationCommuneGraphique : public TApplicationCommuneKelvane {
   void Initialize() override;
   void Finalize() override;
   void SurErreurService(Ref<IResultat> AResultat) override;
+  // In the wait screen with its trace, left on screen until the user closes it, once the widget
+  // library installed it (DefinirAfficheurMessage); else the class library's box.
+  void AfficherMessage(const String& ATitre, const String& AMessage) override;
+  using TAfficheurMessage = void (*)(const String& ATitreApplication, const String& ATitre, const String& AMessage);
+  static void DefinirAfficheurMessage(TAfficheurMessage AAfficheur);
 
   // The base of the data folders: per-user data for a user run, common data for the service.
   static Byte BaseDonnees();

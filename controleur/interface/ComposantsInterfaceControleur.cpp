@@ -2,6 +2,7 @@
 
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
+#include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/Publications.h"
 #include "platform/vcl/controles/Interface.h"
@@ -9,6 +10,7 @@
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
 #include "ui/controls/patience/ImplPimbolt.h"
+#include "ui/controls/patience/KvEcranPatience.h"
 #include "ui/controls/patience/KvFichePatience.h"
 #include "ui/controls/skins/GestionCacheImages.h"
 
@@ -27,6 +29,9 @@ void InitialiserPatience() {
   InstallerFenetrePatienceSkin();
   ProcedureExecuterEnPatientant() = &ExecuterAvecFenetrePatience;
   TServiceControlManager::DefinirAttente(&AttendreEnTraitantMessages);
+  TApplicationCommuneGraphique::DefinirAfficheurMessage([](const String& ACaption, const String& ATitre, const String& AMessage) {
+    AfficherMessageTrace(SkinFenetresPatience(), ACaption, ATitre, AMessage);
+  });
 }
 }  // namespace
 

@@ -434,6 +434,31 @@ TBitmap DessinerImageSimple(const std::u16string& ANom) {
   return image;
 }
 
+TBitmap DessinerLogoPatience() {
+  constexpr int c = KCoteLogoPatience;
+  TBitmap image(c, c);
+  TCanvas& canvas = image.Canvas();
+  canvas.Brush.Color = clFuchsia;
+  canvas.FillRect(Rect(0, 0, c, c));
+  // The round frame, then the glass: two triangles meeting at the centre, sand below, caps.
+  canvas.Pen.Color = Teinte(7);
+  canvas.Pen.Width = 2;
+  canvas.Brush.Color = Teinte(0);
+  canvas.Ellipse(2, 2, c - 2, c - 2);
+  canvas.Pen.Width = 1;
+  canvas.Brush.Color = Teinte(2);
+  canvas.Polygon({{20, 16}, {44, 16}, {33, 32}, {44, 48}, {20, 48}, {31, 32}});
+  canvas.Brush.Color = Teinte(5);
+  canvas.Polygon({{24, 47}, {40, 47}, {32, 38}});
+  canvas.Polygon({{26, 20}, {38, 20}, {32, 28}});
+  canvas.Brush.Color = Teinte(7);
+  canvas.FillRect(Rect(17, 12, 47, 16));
+  canvas.FillRect(Rect(17, 48, 47, 52));
+  image.LibererCanvas();
+  RendreMagentaTransparent(image);
+  return image;
+}
+
 void GenererModuleImages(const std::string& ADossier) {
   const std::filesystem::path dossier(ADossier);
   for (const std::u16string& nom : NomsImagesStandard()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
@@ -447,4 +472,5 @@ void GenererModuleImages(const std::string& ADossier) {
   for (const std::u16string& nom : NomsImagesSimples()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
   for (const std::u16string& nom : NomsImagesListes()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
   EcrireModule(dossier / "BITMAP", u"TriCurseur", DessinerCurseurTri());
+  EcrireModule(dossier / "RCDATA", KNomLogoPatience, DessinerLogoPatience());
 }

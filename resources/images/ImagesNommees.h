@@ -40,6 +40,11 @@ TBitmap DessinerImageSimple(const std::u16string& ANom);
 // picture of their sort cursors ("TriCurseur", 9 × 9 on magenta).
 const std::vector<std::u16string>& NomsImagesListes();
 TBitmap DessinerCurseurTri();
+// The logo of the wait windows, "LogoKelvaneFairePatienter": a 64 × 64 hourglass in a round
+// frame, PNG with alpha (transparent where magenta), read under "RCDATA".
+constexpr const char16_t* KNomLogoPatience = u"LogoKelvaneFairePatienter";
+constexpr int KCoteLogoPatience = 64;
+TBitmap DessinerLogoPatience();
 // Writes the standard pictures into ADossier/BITMAP/, the PNG pictures into ADossier/RCDATA/ and
 // every cursor into ADossier/CURSOR/ (PNG); the single pictures into ADossier/RCDATA/, the lists' pictures into ADossier/BITMAP/.
 void GenererModuleImages(const std::string& ADossier);

@@ -100,6 +100,16 @@ TEST(ImagesNommees, TheGeneratedModuleHoldsEveryPicture) {
   EXPECT_NE(centres[0], centres[1]);
   EXPECT_NE(centres[1], centres[2]);
   EXPECT_THROW(DessinerIcone(u"Inconnue"), std::invalid_argument);
+  // The wait windows' logo: transparent outside its round frame, opaque inside it.
+  const TBitmap logo = ressources.LireImage("RCDATA", KNomLogoPatience);
+  ASSERT_TRUE(logo.AlphaFormat());
+  EXPECT_EQ(logo.Width(), KCoteLogoPatience);
+  EXPECT_EQ(logo.Height(), KCoteLogoPatience);
+  EXPECT_EQ(logo.ScanLine(0)[0].Reserved, 0);
+  EXPECT_EQ(logo.ScanLine(KCoteLogoPatience - 1)[KCoteLogoPatience - 1].Reserved, 0);
+  EXPECT_EQ(logo.ScanLine(32)[32].Reserved, 0xFF);
+  EXPECT_EQ(logo.ScanLine(32)[4].Reserved, 0xFF);
+  EXPECT_NE(logo.Pixel(32, 44), logo.Pixel(23, 45)) << "sand in the glass";
   ressources.Vider();
   std::filesystem::remove_all(dossier);
 }

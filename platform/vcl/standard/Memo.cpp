@@ -1,5 +1,7 @@
 #include "platform/vcl/standard/Memo.h"
 
+#include <algorithm>
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -81,3 +83,46 @@ void TMemo::AllerALigne(int ALigne) {
   FEditeur->setTextCursor(curseur);
   FEditeur->ensureCursorVisible();
 }
+
+int TMemo::SelStart() const { return FEditeur->textCursor().selectionStart(); }
+
+int TMemo::SelLength() const {
+  const QTextCursor curseur = FEditeur->textCursor();
+  return curseur.selectionEnd() - curseur.selectionStart();
+}
+
+void TMemo::SetSelStart(int AValeur) {
+  QTextCursor curseur = FEditeur->textCursor();
+  curseur.setPosition(std::clamp(AValeur, 0, FEditeur->document()->characterCount() - 1));
+  FEditeur->setTextCursor(curseur);
+}
+
+void TMemo::SetSelLength(int AValeur) {
+  QTextCursor curseur = FEditeur->textCursor();
+  const int debut = curseur.selectionStart();
+  curseur.setPosition(debut);
+  curseur.setPosition(std::clamp(debut + AValeur, 0, FEditeur->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+  FEditeur->setTextCursor(curseur);
+}
+
+std::u16string TMemo::SelText() const {
+  // The cursor gives paragraph separators between lines.
+  std::u16string texte = DeQString(FEditeur->textCursor().selectedText());
+  for (char16_t& c : texte)
+    if (c == u'\u2029') c = u'\n';
+  return texte;
+}
+
+void TMemo::SelectAll() { FEditeur->selectAll(); }
+
+void TMemo::ClearSelection() { FEditeur->textCursor().removeSelectedText(); }
+
+bool TMemo::CanUndo() const { return FEditeur->document()->isUndoAvailable(); }
+
+void TMemo::Undo() { FEditeur->undo(); }
+
+void TMemo::CutToClipboard() { FEditeur->cut(); }
+
+void TMemo::CopyToClipboard() { FEditeur->copy(); }
+
+void TMemo::PasteFromClipboard() { FEditeur->paste(); }

@@ -46,6 +46,20 @@ class TMemo : public TControleQt {
   // Puts the caret at the start of that line and scrolls to show it.
   void AllerALigne(int ALigne);
 
+  // Editing: the selection (in characters, line breaks counting one), undo and the clipboard.
+  int SelStart() const;
+  int SelLength() const;
+  void SetSelStart(int AValeur);
+  void SetSelLength(int AValeur);
+  std::u16string SelText() const;
+  void SelectAll();
+  void ClearSelection();
+  bool CanUndo() const;
+  void Undo();
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+
   QPlainTextEdit* Editeur() const { return FEditeur; }
 
  private:

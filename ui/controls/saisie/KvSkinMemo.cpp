@@ -1,17 +1,26 @@
 #include "ui/controls/saisie/KvSkinMemo.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "ui/controls/menus/KvSkinMenu.h"
+#include "ui/controls/saisie/MenuEdition.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
 
-// Turns the editor's wheel events into one line per notch.
+// Turns the editor's wheel events into one line per notch, and its context menu requests into
+// WM_CONTEXTMENU (the editor's own menu never opens).
 class TKvSkinMemo::TFiltreMolette : public QObject {
  public:
   explicit TFiltreMolette(TKvSkinMemo* AMemo) : FMemo(AMemo) {}
   bool eventFilter(QObject*, QEvent* AEvenement) override {
+    if (AEvenement->type() == QEvent::ContextMenu) {
+      const QPoint ecran = static_cast<QContextMenuEvent*>(AEvenement)->globalPos();
+      FMemo->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(FMemo), MAKELPARAM(ecran.x(), ecran.y()));
+      return true;
+    }
     if (AEvenement->type() != QEvent::Wheel) return false;
     const int delta = static_cast<QWheelEvent*>(AEvenement)->angleDelta().y();
     if (delta != 0) FMemo->Molette(delta);
@@ -111,7 +120,32 @@ void TKvSkinMemo::WndProc(TMessage& AMessage) {
     AMessage.Result = 0;
     return;
   }
+  if (AMessage.Msg == WM_CONTEXTMENU && PopupMenu == nullptr) {
+    TPoint ecran{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
+    if (ecran.X == -1 && ecran.Y == -1) ecran = ClientToScreen({0, 0});
+    TKvSkinPopupMenu* menu = CreerMenuContexte();
+    if (OnPopup) OnPopup(menu);
+    menu->PopupComponent = this;
+    menu->Popup(ecran.X, ecran.Y);
+    AMessage.Result = 1;
+    return;
+  }
   TMemo::WndProc(AMessage);
+}
+
+TKvSkinPopupMenu* TKvSkinMemo::CreerMenuContexte() {
+  TEtatEdition etat;
+  etat.PeutAnnuler = CanUndo();
+  etat.Selection = SelLength() > 0;
+  etat.LectureSeule = ReadOnly();
+  etat.ToutSelectionne = SelText() == Text();
+  etat.Annuler = [this] { Undo(); };
+  etat.Couper = [this] { CutToClipboard(); };
+  etat.Copier = [this] { CopyToClipboard(); };
+  etat.Coller = [this] { PasteFromClipboard(); };
+  etat.Supprimer = [this] { ClearSelection(); };
+  etat.ToutSelectionner = [this] { SelectAll(); };
+  return ConstruireMenuEdition(FMenuContexte, this, etat);
 }
 
 void TKvSkinMemo::Change() {

@@ -4,7 +4,10 @@
 // placed beside it by the form (SetVScrollBar, not owned): the bar shows only when the text has
 // more lines than the memo shows (range 0 to the line count, page the lines shown + 1, position the
 // first visible line), moving it scrolls the memo, and each wheel notch scrolls one line. It keeps
-// its colours when a skin is applied. Main thread only.
+// its colours when a skin is applied. Without a PopupMenu, the right button (or the menu key)
+// opens the entry fields' French context menu, built anew each time and handed to OnPopup first.
+// Main thread only.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,6 +15,8 @@
 #include "platform/vcl/standard/Memo.h"
 #include "ui/controls/skins/Arrondi.h"
 #include "ui/controls/skins/Skinnable.h"
+
+class TKvSkinPopupMenu;
 
 class TKvSkinMemo : public TMemo, public IArrondissable, public ISkinnable {
   INTERFACES_COMPOSANT(TKvSkinMemo, IArrondissable, ISkinnable)
@@ -32,6 +37,11 @@ class TKvSkinMemo : public TMemo, public IArrondissable, public ISkinnable {
   // One wheel notch: away from the user (ADelta > 0) one line up, towards the user one line down.
   void Molette(int ADelta);
 
+  // Frees the previous context menu and builds one for the memo's present state.
+  TKvSkinPopupMenu* CreerMenuContexte();
+  // Fired with the new context menu before it opens.
+  std::function<void(TKvSkinPopupMenu* AMenu)> OnPopup;
+
   void WndProc(TMessage& AMessage) override;
 
  protected:
@@ -46,4 +56,5 @@ class TKvSkinMemo : public TMemo, public IArrondissable, public ISkinnable {
   std::optional<TRegion> FRegion;
   TbsSkinScrollBar* FVScrollBar = nullptr;
   TFiltreMolette* FFiltre = nullptr;
+  std::unique_ptr<TKvSkinPopupMenu> FMenuContexte;
 };

@@ -2,16 +2,8 @@
 
 #include <QLocale>
 
-#include "foundation/support/ResourceString.h"
-#include "platform/vcl/dialogues/Clipboard.h"
 #include "ui/controls/menus/KvSkinMenu.h"
-
-RESOURCESTRING(KvbsUtils_RS_Annuler, u"Annuler");
-RESOURCESTRING(KvbsUtils_RS_Couper, u"Couper");
-RESOURCESTRING(KvbsUtils_RS_Copier, u"Copier");
-RESOURCESTRING(KvbsUtils_RS_Coller, u"Coller");
-RESOURCESTRING(KvbsUtils_RS_Supprimer, u"Supprimer");
-RESOURCESTRING(KvbsUtils_RS_SelectionnerTout, u"Sélectionner tout");
+#include "ui/controls/saisie/MenuEdition.h"
 
 void RevenirAuDebut(TWinControl& AEdit) {
   AEdit.Perform(WM_KEYDOWN, VK_HOME, 0);
@@ -23,27 +15,21 @@ TKvbsSkinEdit::TKvbsSkinEdit(TWinControl* AParent) : TKvbsSkinnablePack(AParent)
 TKvbsSkinEdit::~TKvbsSkinEdit() = default;
 
 TKvSkinPopupMenu* TKvbsSkinEdit::CreerMenuContexte() {
-  FMenuContexte.reset();
-  FMenuContexte = std::make_unique<TKvSkinPopupMenu>(this);
-  TMenuItem* racine = FMenuContexte->Items();
-  const bool selection = SelLength() > 0;
-  const bool toutSelectionne = SelStart() == 0 && SelLength() == int(Text().size());
-  auto ajouter = [&](const TResourceString& ACaption, bool AActif, std::function<void()> AAction) {
-    TMenuItem* item = racine->Ajouter(ACaption, [AAction](TMenuItem*) { AAction(); });
-    item->SetEnabled(AActif);
-  };
-  ajouter(KvbsUtils_RS_Annuler, CanUndo(), [this] { Undo(); });
-  racine->Ajouter(u"-");
-  ajouter(KvbsUtils_RS_Couper, selection && !ReadOnly, [this] { CutToClipboard(); });
-  ajouter(KvbsUtils_RS_Copier, selection, [this] { CopyToClipboard(); });
-  ajouter(KvbsUtils_RS_Coller, !TClipboard::AsText().empty() && !ReadOnly, [this] { PasteFromClipboard(); });
-  ajouter(KvbsUtils_RS_Supprimer, selection && !ReadOnly, [this] { ClearSelection(); });
-  racine->Ajouter(u"-");
-  ajouter(KvbsUtils_RS_SelectionnerTout, !toutSelectionne, [this] {
+  TEtatEdition etat;
+  etat.PeutAnnuler = CanUndo();
+  etat.Selection = SelLength() > 0;
+  etat.LectureSeule = ReadOnly;
+  etat.ToutSelectionne = SelStart() == 0 && SelLength() == int(Text().size());
+  etat.Annuler = [this] { Undo(); };
+  etat.Couper = [this] { CutToClipboard(); };
+  etat.Copier = [this] { CopyToClipboard(); };
+  etat.Coller = [this] { PasteFromClipboard(); };
+  etat.Supprimer = [this] { ClearSelection(); };
+  etat.ToutSelectionner = [this] {
     SelectAll();
     Invalidate();
-  });
-  return FMenuContexte.get();
+  };
+  return ConstruireMenuEdition(FMenuContexte, this, etat);
 }
 
 void TKvbsSkinEdit::MenuContexte(TPoint AEcran) {

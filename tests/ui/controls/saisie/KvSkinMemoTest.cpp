@@ -1,15 +1,20 @@
 // The skinned memo and the scroll bar beside it: the bar hidden while every line shows, its range
 // and page once they do not, dragging it scrolls the memo, text set by code and the wheel (one
-// line per notch) bring it in step.
+// line per notch) bring it in step; its French context menu, enabled by its state.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWheelEvent>
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
+#include "platform/vcl/menus/FenetreMenu.h"
+#include "ui/controls/menus/KvSkinMenu.h"
 #include "ui/controls/saisie/KvSkinMemo.h"
 
 namespace {
@@ -79,4 +84,70 @@ TEST_F(MemoSkinne, DraggingTheBarScrollsTheMemoAndEachWheelNotchMovesOneLine) {
   QCoreApplication::sendEvent(Memo.Editeur()->viewport(), &roue);
   EXPECT_EQ(Memo.PremiereLigneVisible(), 5);
   EXPECT_EQ(Barre.Position(), 5);
+}
+
+namespace {
+
+// The captions of a menu's items, separators included, with whether each is enabled.
+std::vector<std::pair<std::u16string, bool>> ItemsMemo(TMenu& AMenu) {
+  std::vector<std::pair<std::u16string, bool>> items;
+  for (int i = 0; i < AMenu.Items()->Count(); ++i)
+    items.emplace_back(AMenu.Items()->Items(i)->Caption(), AMenu.Items()->Items(i)->Enabled());
+  return items;
+}
+
+}  // namespace
+
+TEST_F(MemoSkinne, TheContextMenuEnablesItsItemsFromTheMemosState) {
+  const struct {
+    const char* Nom;
+    bool LectureSeule;
+    int Debut, Longueur;
+    const char16_t* PressePapiers;
+    bool Couper, Copier, Coller, Supprimer, Tout;
+  } cas[] = {
+      {"partial selection", false, 2, 5, u"x", true, true, true, true, true},
+      {"read-only", true, 2, 5, u"x", false, true, false, false, true},
+      {"nothing selected", false, 3, 0, u"x", false, false, true, false, true},
+      // Across the line break: the whole text is selected.
+      {"all selected, empty clipboard", false, 0, 7, u"", true, true, false, true, false},
+  };
+  for (const auto& c : cas) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf16(c.PressePapiers));
+    Memo.SetReadOnly(false);
+    Memo.SetText(u"abc\ndef");
+    Memo.SetReadOnly(c.LectureSeule);
+    Memo.SetSelStart(c.Debut);
+    Memo.SetSelLength(c.Longueur);
+    TKvSkinPopupMenu* menu = Memo.CreerMenuContexte();
+    const std::vector<std::pair<std::u16string, bool>> attendu = {
+        {u"Annuler", Memo.CanUndo()}, {u"-", true}, {u"Couper", c.Couper}, {u"Copier", c.Copier}, {u"Coller", c.Coller},
+        {u"Supprimer", c.Supprimer}, {u"-", true}, {u"Sélectionner tout", c.Tout}};
+    EXPECT_EQ(ItemsMemo(*menu), attendu) << c.Nom;
+  }
+  Memo.SetReadOnly(false);
+}
+
+TEST_F(MemoSkinne, TheRightButtonOpensTheSkinnedMenuAfterOnPopupAndItsItemsAct) {
+  Memo.SetText(u"abc\ndef");
+  TKvSkinPopupMenu* donne = nullptr;
+  Memo.OnPopup = [&](TKvSkinPopupMenu* AMenu) { donne = AMenu; };
+  TMenu* ouvert = nullptr;
+  TApplication::PosterAppel([&] {
+    if (TFenetreMenu* f = TFenetreMenu::Courante()) {
+      ouvert = &f->Menu();
+      // "Sélectionner tout", the last item.
+      QTest::keyClick(f->ClientHandle(), Qt::Key_Up);
+      QTest::keyClick(f->ClientHandle(), Qt::Key_Return);
+    }
+  });
+  // A real request of the editor: its own menu never opens, the memo's does.
+  QWidget* vue = Memo.Editeur()->viewport();
+  QContextMenuEvent demande(QContextMenuEvent::Mouse, QPoint(5, 5), vue->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(vue, &demande);
+  Application.ProcessMessages();
+  ASSERT_NE(ouvert, nullptr);
+  EXPECT_EQ(ouvert, donne);
+  EXPECT_NE(dynamic_cast<TKvSkinPopupMenu*>(ouvert), nullptr);
+  EXPECT_EQ(Memo.SelText(), u"abc\ndef");
 }
