@@ -44,6 +44,12 @@ bool LireHexa(const String& ATexte, Int64& AValeur) {
   return true;
 }
 
+// An account file of Windows Mail: a name ending with ".oeaccount", in any case.
+bool EstCompteWindowsMail(const String& ANom) {
+  constexpr std::u16string_view extension = u".oeaccount";
+  return ANom.size() > extension.size() && LowerCase(ANom).ends_with(extension);
+}
+
 // The value of the first node the path selects; false when it selects none.
 bool Selection(const DomDocument& ADocument, const std::u16string& AChemin, String& AValeur) {
   const DomNode n = ADocument.selectSingleNode(AChemin);
@@ -199,12 +205,16 @@ bool TStockageParametresInternet::ImporterWindowsMail(TypeParametresSmtp& AParam
     TCleRegistre cle;
     if (!cle.OuvrirLecture(HKEY_CURRENT_USER, CleWindowsMail) || !cle.ValeurExiste(u"Store Root")) return false;
     String dossier = TPath::SubstituerVariablesDEnvironnement(cle.LireChaine(u"Store Root"));
+    // The mail program writes the root with the system's backslashes: they separate folders here
+    // too. The root and its local folders are joined by one separator, whether the root ends with
+    // one or not.
+    std::replace(dossier.begin(), dossier.end(), u'\\', u'/');
+    while (dossier.size() > 1 && dossier.back() == u'/') dossier.pop_back();
     if (dossier.empty()) return false;
-    // The store root and its local folders, one separator between them whether the root ends
-    // with one or not.
-    if (dossier.back() != u'/' && dossier.back() != u'\\') dossier += u'/';
-    dossier += u"Local Folders";
-    std::vector<String> comptes = TDirectory::GetFiles(dossier, u"*.oeaccount", true);
+    dossier += u"/Local Folders";
+    // The extension compares without case, as the mail program's own search does.
+    std::vector<String> comptes = TDirectory::GetFiles(dossier, u"*", true);
+    std::erase_if(comptes, [](const String& ANom) { return !EstCompteWindowsMail(ANom); });
     if (comptes.empty()) return false;
     // The system lists a folder in no fixed order: the first by name is the one read.
     std::sort(comptes.begin(), comptes.end());

@@ -26,6 +26,13 @@ TBytes TexteBinaire(std::u16string_view ATexte) {
   return r;
 }
 
+// A text file in UTF-16LE with its byte order mark, as Windows Mail may write its account files.
+std::string Utf16AvecBom(const std::string& AUtf8) {
+  std::string r = "\xFF\xFE";
+  for (char16_t c : Utf8Decode(AUtf8)) r.append({static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)});
+  return r;
+}
+
 // The login in clear, empty when never set.
 String Login(const TypeParametresSmtp& AParametres) {
   return TypeParametresSmtp::SansTexte(AParametres.Identifiant) ? String() : AParametres.Identifiant.GetValeur();
@@ -299,6 +306,19 @@ TEST_F(StockageParametresInternet, WindowsMailReadsTheFirstAccountFileOfTheLocal
        u"premier"},
       {"root ending with a separator", u"%SOLVARA_ESSAI_COURRIER%/Mail/", {{"a.oeaccount", CompteWindowsMail("s", "")}},
        u"s"},
+      // As the mail program writes it: backslashes, with or without the last one.
+      {"root with backslashes", u"%SOLVARA_ESSAI_COURRIER%\\Mail\\", {{"a.oeaccount", CompteWindowsMail("s", "")}},
+       u"s"},
+      {"root with backslashes, none at its end", u"%SOLVARA_ESSAI_COURRIER%\\Mail",
+       {{"a.oeaccount", CompteWindowsMail("s", "")}}, u"s"},
+      {"file in UTF-16", u"%SOLVARA_ESSAI_COURRIER%/Mail",
+       {{"a.oeaccount", Utf16AvecBom("<?xml version=\"1.0\" encoding=\"UTF-16\"?><MessageAccount><SMTP_Server>"
+                                     "smtp.académie.fr</SMTP_Server></MessageAccount>")}},
+       u"smtp.académie.fr"},
+      {"extension in capitals", u"%SOLVARA_ESSAI_COURRIER%/Mail",
+       {{"b.oeaccount", CompteWindowsMail("second", "")}, {"A.OEACCOUNT", CompteWindowsMail("majuscules", "")},
+        {"0.oeaccount.bak", CompteWindowsMail("sauvegarde", "")}},
+       u"majuscules"},
       {"no account file", u"%SOLVARA_ESSAI_COURRIER%/Mail", {{"a.txt", CompteWindowsMail("s", "")}}, nullptr},
       {"file that is not XML", u"%SOLVARA_ESSAI_COURRIER%/Mail", {{"a.oeaccount", "<MessageAccount>"}}, nullptr},
       // Loaded: it answers whatever it holds.
