@@ -368,6 +368,9 @@ TEST_F(ModeleNetBase, UneEcritureNotifieLaCibleDUneBaseActiveEtDitSonEchec) {
   base->EcrireBase();
   EXPECT_EQ(cible.Notifications, 2) << "written while active";
   const std::string avant = Octets("base.dat");
+  // A change, so that the next write has something to write (an unchanged base writes nothing).
+  TypeGroupeTest groupe{0, 1, u"nouveau"};
+  base->Table(0).CreerArticle(&groupe);
   base->EchecEcriture = true;
   EXPECT_THROW(base->EcrireBase(), EExceptionEcritureFichier);
   EXPECT_EQ(cible.Notifications, 2);
