@@ -125,7 +125,7 @@ class TEcranX {
   xcb_atom_t Atome(const char* ANom) {
     xcb_intern_atom_reply_t* r =
         xcb_intern_atom_reply(FConnexion, xcb_intern_atom(FConnexion, 0, uint16_t(std::strlen(ANom)), ANom), nullptr);
-    const xcb_atom_t atome = r != nullptr ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atome = r != nullptr ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
     return atome;
   }

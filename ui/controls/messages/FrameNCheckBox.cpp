@@ -20,7 +20,7 @@ TFont PoliceArial(bool AGras) {
   police.Name = u"Arial";
   police.Size = 9;
   police.Color = clBlack;
-  police.Style = AGras ? fsBold : 0;
+  police.Style = AGras ? unsigned(fsBold) : 0u;
   return police;
 }
 

@@ -72,7 +72,9 @@ class FicheConfigAdminWindows : public ::testing::Test {
     minuterie.SetOnTimer([&] {
       TFicheConfigAdminWindowsSkinnee* fiche = FicheOuverte();
       if (fiche == nullptr) return;
-      if (tour == 0) EXPECT_TRUE(QTest::qWaitForWindowExposed(fiche->Handle()));
+      if (tour == 0) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(fiche->Handle()));
+      }
       if (++tour == 1000) {
         ADD_FAILURE() << "the window stayed open";
         FFrame->Fermable = true;

@@ -75,7 +75,7 @@ TEST_F(Editeurs, OnlyALinkHoldingHttpIsOpened) {
   TLanceurDouble* lanceur = double_.get();
   SetLanceur(std::move(double_));
   auto cadre = CreerKvFrame<TKvSkinCadreEditeur>();
-  for (const std::u16string& lien : {u"#ancre", u"mailto:a@exemple.org", u"https://exemple.org/", u"file:///etc/passwd"})
+  for (const char16_t* lien : {u"#ancre", u"mailto:a@exemple.org", u"https://exemple.org/", u"file:///etc/passwd"})
     cadre->EditeurHyperLinkEvent(lien);
   EXPECT_TRUE(lanceur->Commandes.empty());
   cadre->EditeurHyperLinkEvent(u"http://exemple.org/aide");

@@ -343,7 +343,7 @@ TEST(ListeSelec, TheTypedSearchFindsTheFirstRowNotBelowTheTextOrStartingWithIt) 
   };
   for (const TCas& c : cas) {
     TListeSelecEssai e;
-    ASSERT_TRUE(e.Liste->SetContenu(Contenu(6), c.Coches ? OptSelecCoches : 0));
+    ASSERT_TRUE(e.Liste->SetContenu(Contenu(6), c.Coches ? uint32_t(OptSelecCoches) : 0u));
     e.Liste->RechercheOrdonnee = c.Ordonnee;
     EXPECT_EQ(e.Liste->Parseur(c.Texte), c.Attendu) << Utf8Encode(c.Texte) << c.Coches << c.Ordonnee;
   }

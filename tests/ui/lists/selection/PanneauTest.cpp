@@ -2,6 +2,7 @@
 // its children, its caption and its resize notifications; the emptying of a popup menu.
 #include <gtest/gtest.h>
 
+#include "platform/vcl/controles/Form.h"
 #include "platform/vcl/menus/Menu.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "ui/lists/selection/QuilloPanel.h"

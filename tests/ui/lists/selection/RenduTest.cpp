@@ -7,6 +7,7 @@
 #include "tests/ui/lists/selection/SelectionEssai.h"
 #include "ui/controls/boutons/KvLabels.h"
 #include "ui/controls/skins/GestionSkin.h"
+#include "ui/lists/selection/QuilloPanel.h"
 
 namespace {
 
