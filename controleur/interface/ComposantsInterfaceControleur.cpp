@@ -8,6 +8,7 @@
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
+#include "ui/controls/messages/KvCadreTraductionEditeur.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
 #include "ui/controls/patience/ImplPimbolt.h"
 #include "ui/controls/patience/KvEcranPatience.h"
@@ -28,6 +29,8 @@ void InitialiserPatience() {
   if (gInitialisationAvantPatience != nullptr) gInitialisationAvantPatience();
   InstallerFenetrePatienceSkin();
   ProcedureExecuterEnPatientant() = &ExecuterAvecFenetrePatience;
+  // The mascot help service shows its texts through the translation editor's box.
+  AfficheurTexteAide() = &AfficherTexteAideTraduit;
   TServiceControlManager::DefinirAttente(&AttendreEnTraitantMessages);
   TApplicationCommuneGraphique::DefinirAfficheurMessage([](const String& ACaption, const String& ATitre, const String& AMessage) {
     AfficherMessageTrace(SkinFenetresPatience(), ACaption, ATitre, AMessage);

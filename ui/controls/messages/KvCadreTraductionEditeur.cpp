@@ -293,3 +293,12 @@ std::unique_ptr<TKvTraductionEditeur> CreerTraductionEditeurSansParent(TKvbsSkin
   editeur->Construire(ASkinData);
   return editeur;
 }
+
+int AfficherTexteAideTraduit(const std::u16string& AResName, TKvbsSkinData* ASkinData) {
+  const std::unique_ptr<TKvTraductionEditeur> editeur = CreerTraductionEditeurSansParent(ASkinData);
+  editeur->ChargerDepuisRessource(AResName);
+  TKvCustomBoiteDeDialogue* boite = editeur->Boite();
+  if (boite == nullptr) return mrNone;
+  boite->Afficher(true);
+  return BoutonVersModalResult(boite->BoutonClique());
+}

@@ -86,3 +86,8 @@ class TKvTraductionEditeur : public TKvSkinFrame {
 
 std::unique_ptr<TKvTraductionEditeur> CreerTraductionEditeur(TWinControl* AParent = nullptr);
 std::unique_ptr<TKvTraductionEditeur> CreerTraductionEditeurSansParent(TKvbsSkinData* ASkinData = nullptr);
+
+// Shows the help text AResName (a "DFM" resource) in the box its author designed, as a window of
+// its own and modally, and answers the box's modal result; mrNone for a text without box. Loading
+// errors raise (the mascot help service swallows them).
+int AfficherTexteAideTraduit(const std::u16string& AResName, TKvbsSkinData* ASkinData);

@@ -3,9 +3,14 @@
 // Offscreen; boxes shown modally are answered by keys that timers of the test clock fire.
 #include "tests/ui/controls/messages/MessagesEssai.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/vcl/ressources/Ressources.h"
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/Panel.h"
 #include "tests/platform/vcl/Harnais.h"
@@ -13,8 +18,10 @@
 #include "ui/controls/boutons/KvbsSkinCtrls.h"
 #include "ui/controls/messages/FrameNCheckBox.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
+#include "ui/controls/messages/KvCadreTraductionEditeur.h"
 #include "ui/controls/messages/KvMessagesAvecDelai.h"
 #include "ui/controls/messages/KvMessagesNCheckBox.h"
+#include "ui/controls/messages/KvPimboltEditeur.h"
 #include "ui/controls/skins/DessinerObjet.h"
 
 namespace {
@@ -375,4 +382,39 @@ TEST_F(MessagesEssai, TheErrorBoxOfTheLostUsersHasItsLook) {
   });
   EXPECT_EQ(boite->Afficher(true), mrOk);
   EXPECT_EQ(ecart, "");
+}
+
+// A help text of the resource module shown by the mascot help service's way of showing it: the box
+// its author chose, a window of its own, modal, answered by its button.
+TEST_F(MessagesEssai, AHelpTextShowsItsOwnBoxModallyAndAnswersItsButton) {
+  const std::filesystem::path dossier =
+      std::filesystem::temp_directory_path() / ("solvara-aides-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dossier / "DFM");
+  std::ofstream(dossier / "DFM" / "AideEssai") << "object TraductionEditeur: TKvTraductionEditeur\n"
+                                                   "  TypeCourant = KvAide\n"
+                                                   "  Titre = 'Aid'#233'e'\n"
+                                                   "  TexteRiche = '<p>Choisissez une semaine.</p>'\n"
+                                                   "  Aide.Possible = True\n"
+                                                   "end\n";
+  std::ofstream(dossier / "DFM" / "SansBoite") << "object TraductionEditeur: TKvTraductionEditeur\n"
+                                                    "  TypeCourant = KvAucun\n"
+                                                    "  Aucun.Possible = True\n"
+                                                    "end\n";
+  TRessources::Instance().SetModuleLangue(TModuleRessources::OuvrirDossier(dossier.string()));
+  bool propre = false, modale = false;
+  std::u16string titre;
+  A(Horloge.Maintenant() + 300, [&](TKvCustomBoiteDeDialogue& ABoite) {
+    propre = ABoite.Parent() == nullptr;
+    modale = ABoite.Modal();
+    if (auto* pimbolt = dynamic_cast<TKvPimboltEditeur*>(&ABoite)) titre = pimbolt->Caption();
+    Touche(ABoite, Qt::Key_Return);
+  });
+  EXPECT_EQ(AfficherTexteAideTraduit(u"AideEssai", nullptr), mrOk);
+  EXPECT_TRUE(propre);
+  EXPECT_TRUE(modale);
+  EXPECT_EQ(titre, u"Aidée");
+  EXPECT_EQ(AfficherTexteAideTraduit(u"SansBoite", nullptr), mrNone);
+  EXPECT_THROW(AfficherTexteAideTraduit(u"Absente", nullptr), EResourceNotFound);
+  TRessources::Instance().SetModuleLangue(nullptr);
+  std::filesystem::remove_all(dossier);
 }
