@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "foundation/fichiers/Directory.h"
 #include "foundation/fichiers/File.h"

@@ -12,8 +12,8 @@
 // EtatImage) and the header is the same, a write has nothing to do. Appended commands reach the disk before the commit returns. A
 // command section cut short at the end of the file (a process stopped during an append) is not
 // part of the base: reading leaves it out and, with write access, cuts it off.
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
