@@ -24,7 +24,6 @@ void Journaliser(const String& AMessage, const String& ATitre, Byte AGenre) {
 Integer TGestionMessageJournal::AfficherMessage(bool AAfficher, const String& AMessage, const String& ATitre,
                                                 Byte AGenre, TBoutonsMessage ABoutons, TObject* AControle,
                                                 bool AElargirAuTexte, bool ALiberer, Byte AModeCaseACocher) {
-  if (ALiberer) delete AControle;
   if (!AAfficher) return AGenre == kGenreInformation || AGenre == kGenreMascotte ? mrOk : mrYes;
   Journaliser(AMessage, ATitre, AGenre);
   return ReponseFermeture(AGenre, ABoutons);

@@ -27,8 +27,9 @@ constexpr TBoutonsMessage mbFermer = mbCancel;       // 8, shown as the single c
 struct IGestionMessageSimple : IInterface {
   DECLARE_IID(IGestionMessageSimple, "{EA0808FA-1677-44C4-83C8-C5A7B6E6B68E}")
   // With AAfficher false nothing is shown and the handler answers at once. AControle: an optional
-  // control shown inside the box (freed by the handler when ALiberer); AModeCaseACocher 0: no
-  // check box, 1 and 2: the box's check box in its two states.
+  // control shown inside the box; it stays the caller's, whichever handler shows it (a box gives it
+  // back to its parent when it closes). ALiberer: the box is modal. AModeCaseACocher 0: no check
+  // box, 1 and 2: the box's check box in its two states.
   virtual Integer AfficherMessage(bool AAfficher, const String& AMessage, const String& ATitre, Byte AGenre,
                                   TBoutonsMessage ABoutons, TObject* AControle, bool AElargirAuTexte, bool ALiberer,
                                   Byte AModeCaseACocher) = 0;

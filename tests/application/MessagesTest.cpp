@@ -120,6 +120,16 @@ TEST(Messages, MessageFromASecondaryThreadShowsNothing) {
   EXPECT_EQ(journal.Lignes.size(), 2u);
 }
 
+TEST(Messages, TheJournalHandlerLeavesTheCallersControlAlone) {
+  // The caller owns the control it embeds: here it lives on the stack, as the error report's button does.
+  TJournalCapture journal;
+  TPilePubliee publiee;
+  TObject controle;
+  EXPECT_EQ(AfficherMessageSimple(true, u"Rapport", u"Erreur", kGenreInformation, mbFermer, &controle, false, true, 0),
+            mrCancel);
+  EXPECT_EQ(journal.Lignes.size(), 1u);
+}
+
 TEST(Messages, EmptyStackAnswersWithoutShowingAndPoppingItRaises) {
   Ref<IPileGestionMessageSimple> pile(Creer<TPileGestionMessageSimple>());
   EXPECT_EQ(pile->AfficherMessage(true, u"m", u"t", kGenreInformation, mbFermer, nullptr, false, true, 0), mrYes);
