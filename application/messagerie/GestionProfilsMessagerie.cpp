@@ -56,6 +56,14 @@ TypeProfilMessagerie LireProfil(const DomNode& AElement, Integer AVersion) {
   return p;
 }
 
+// The element's child elements and their texts, in order.
+std::vector<std::pair<String, String>> ChampsTextes(const DomNode& AElement) {
+  std::vector<std::pair<String, String>> champs;
+  for (DomNode c = AElement.firstChild(); c; c = c.nextSibling())
+    if (c.nodeType() == DomNodeType::Element) champs.emplace_back(c.nodeName(), c.text());
+  return champs;
+}
+
 }  // namespace
 
 TGestionProfilsMessagerie::TGestionProfilsMessagerie(Ref<IPersistanceParametresApplicatif> APersistance)
@@ -68,6 +76,7 @@ void TGestionProfilsMessagerie::Charger() {
   DomNode section;
   bool depuisModele = false;
   Integer version = 0;
+  FProfilsIllisibles.clear();
   if (!FPersistance->ChercherSection(NomSection, section, depuisModele, version) || !section) return;
   Integer rang = 0;
   for (DomNode n = section.firstChild(); n; n = n.nextSibling()) {
@@ -81,6 +90,9 @@ void TGestionProfilsMessagerie::Charger() {
       JournaliserApplication(Format(ImplGestionProfilsMessagerie_RS_ProfilIgnore_DSSS.Texte(),
                                     {rang, LireTexteNoeud(n, u"NOM", String()),
                                      LireTexteNoeud(n, u"IDENTIFIANTPROFIL", String()), e.Message()}));
+      // Written back under the current version only when it was read under it: an older form
+      // would be read differently there.
+      if (version == VersionSection) FProfilsIllisibles.push_back(ChampsTextes(n));
     }
   }
 }
@@ -147,6 +159,10 @@ void TGestionProfilsMessagerie::EcrireSection() {
     AjouterElementBooleen(e, u"TLSIMPLICITE", s.TLSImplicite);
     AjouterElementBooleen(e, u"IGNORERSTARTTLS", s.IgnorerStartTls);
     AjouterElementEntier(e, u"TIMEOUT", s.TimeOut);
+  }
+  for (const auto& champs : FProfilsIllisibles) {
+    const DomNode e = AjouterElementTexte(section, ElementProfil);
+    for (const auto& [nom, texte] : champs) AjouterElementTexte(e, nom, texte);
   }
 }
 

@@ -48,7 +48,8 @@ class TGestionProfilsMessagerie : public TObjetInterfacable, public IGestionProf
   static constexpr Integer VersionSection = 2;
 
   // Required (EArgumentException otherwise); loads the section. A profile whose scrambled login or
-  // password is not a valid hexadecimal form is journalled (JournaliserApplication) and left out.
+  // password is not a valid hexadecimal form is journalled (JournaliserApplication) and left out of
+  // the list; the section keeps it as it stands when it is written again.
   explicit TGestionProfilsMessagerie(Ref<IPersistanceParametresApplicatif> APersistance);
 
   void Charger() override;
@@ -72,4 +73,7 @@ class TGestionProfilsMessagerie : public TObjetInterfacable, public IGestionProf
 
   Ref<IPersistanceParametresApplicatif> FPersistance;
   TArrayProfilMessagerie FProfils;  // in the order they were added; identifiers unique
+  // The profiles of the current section's version that could not be read, field by field as the
+  // file held them: the section is rewritten whole at each change, and they go back into it.
+  std::vector<std::vector<std::pair<String, String>>> FProfilsIllisibles;
 };

@@ -281,6 +281,16 @@ TEST_F(ProfilsMessagerie, UnSecretIlliblePourLaVersion2EstJournaliseEtSeulCeProf
     // The damaged form is not repeated in the journal, and loading changed nothing in the file.
     EXPECT_EQ(Utf8Encode(journal[0]).find(c.Login.substr(0, 6)), std::string::npos) << Utf8Encode(journal[0]);
     EXPECT_EQ(Octets(kFichier), fichier);
+
+    // A change rewrites the section: the damaged profile stays in it, as it was, and is still
+    // left out (and journalled) by the next start.
+    Profils()->AjouterProfil(Profil(u"Nouveau"));
+    std::string attendu = SansEspaces(profil("{B}", "Abime", c.Login, c.Mdp));
+    if (c.Mdp.empty()) attendu.replace(attendu.find("<MOTDEPASSE></MOTDEPASSE>"), 25, "<MOTDEPASSE/>");
+    EXPECT_NE(SansEspaces(Octets(kFichier)).find(attendu), std::string::npos) << Octets(kFichier);
+    journal.clear();
+    EXPECT_EQ(Profils()->RecupererListe().size(), 3u);
+    EXPECT_EQ(journal.size(), 1u);
   }
 }
 
