@@ -16,6 +16,7 @@ RESOURCESTRING(ImplGestionProfilsMessagerie_RS_DoublonProfilMessagerie,
                u"Un profil de messagerie existe déjà avec ce nom (%s)");
 RESOURCESTRING(ImplGestionProfilsMessagerie_RS_EchecEnregistrement,
                u"Les profils de messagerie n'ont pas pu être enregistrés.");
+RESOURCESTRING(ImplGestionProfilsMessagerie_RS_PortIncorrect_D, u"Port TCP incorrect (%d)");
 RESOURCESTRING(ImplGestionProfilsMessagerie_RS_ProfilIgnore_DSSS,
                u"Le profil de messagerie n°%d (\"%s\", %s) est ignoré : %s");
 
@@ -38,7 +39,10 @@ TypeProfilMessagerie LireProfil(const DomNode& AElement, Integer AVersion) {
   p.Identifiant = LireTexteNoeud(AElement, u"IDENTIFIANTPROFIL", String());
   p.Nom = LireTexteNoeud(AElement, u"NOM", String());
   s.NomServeur = LireTexteNoeud(AElement, u"NOMSERVEUR", String());
-  s.PortTcpServeur = static_cast<Word>(LireEntierNoeud(AElement, u"PORTIPSERVEUR", 0));
+  const auto port = LireEntierNoeud(AElement, u"PORTIPSERVEUR", 0);
+  // Cut to 16 bits, a port out of range would silently name another server's port.
+  if (port < 0 || port > 65535) throw Exception(Format(ImplGestionProfilsMessagerie_RS_PortIncorrect_D.Texte(), {port}));
+  s.PortTcpServeur = static_cast<Word>(port);
   s.AvecAuthentification = LireBooleenNoeud(AElement, u"AVECAUTHENTIFICATION", false);
   s.TLSImplicite = LireBooleenNoeud(AElement, u"TLSIMPLICITE", false);
   s.IgnorerStartTls = LireBooleenNoeud(AElement, u"IGNORERSTARTTLS", false);

@@ -294,6 +294,36 @@ TEST_F(ProfilsMessagerie, UnSecretIlliblePourLaVersion2EstJournaliseEtSeulCeProf
   }
 }
 
+TEST_F(ProfilsMessagerie, UnPortHorsDesBornesRendLeProfilIllisibleAuLieuDeNommerUnAutrePort) {
+  std::vector<String> journal;
+  struct Restaurer {
+    TSortieJournal Avant;
+    ~Restaurer() { DefinirSortieJournal(std::move(Avant)); }
+  } restaurer{DefinirSortieJournal([&](const String& ALigne) { journal.push_back(ALigne); })};
+  const std::string login = Utf8Encode(TypeLoginChiffre::DepuisTexte(u"compte").EnHexa());
+  const std::string mdp = Utf8Encode(TypeMotDePasseChiffre::DepuisTexte(u"secret").EnHexa());
+  struct Cas {
+    const char* Port;
+    int Lu;  // -1: the profile is left out
+  };
+  for (const Cas& c : {Cas{"0", 0}, Cas{"65535", 65535}, Cas{"65536", -1}, Cas{"70000", -1}, Cas{"-1", -1}}) {
+    journal.clear();
+    PoserSection("2", std::string("<PROFIL><IDENTIFIANTPROFIL>{A}</IDENTIFIANTPROFIL><NOM>Port</NOM><PORTIPSERVEUR>") +
+                          c.Port + "</PORTIPSERVEUR><IDENTIFIANT>" + login + "</IDENTIFIANT><MOTDEPASSE>" + mdp +
+                          "</MOTDEPASSE></PROFIL>");
+    const TArrayProfilMessagerie lus = Profils()->RecupererListe();
+    if (c.Lu < 0) {
+      EXPECT_TRUE(lus.empty()) << c.Port;
+      ASSERT_EQ(journal.size(), 1u) << c.Port;
+      EXPECT_NE(journal[0].find(u"Port TCP incorrect (" + Utf8Decode(c.Port) + u")"), String::npos) << Utf8Encode(journal[0]);
+    } else {
+      ASSERT_EQ(lus.size(), 1u) << c.Port;
+      EXPECT_EQ(lus[0].Parametres.PortTcpServeur, c.Lu);
+      EXPECT_TRUE(journal.empty()) << c.Port;
+    }
+  }
+}
+
 TEST_F(ProfilsMessagerie, UnFichierQuiNePeutEtreEnregistreEstSignaleEtLeProfilNEstPasGarde) {
   // A file where the settings file's folder should be: saving fails.
   Poser("bloque", "un fichier où il faudrait un dossier");
