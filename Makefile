@@ -91,23 +91,10 @@ fuzz-run-%:
 sanitize: build-sanitize
 	cd $(SANITIZE_DIR) && $(ETAPE) ctest ctest --output-on-failure -j $(TEST_JOBS)
 
-# Renews the reference pictures of the widget tests (tests/platform/vcl/references) from the
-# current rendering; review the changed PNGs before committing them.
+# Renews the reference pictures of every test that compares pictures from the current rendering;
+# review the changed PNGs before committing them.
 golden: build
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_vcl
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_skinpack
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_platform_widgets
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_skins
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_grille
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_fenetres
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_menus
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_onglets
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_controls_saisie
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_recherche
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_selection
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_web_visionneuse
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_impression
-	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_moteur
+	bash scripts/golden.sh $(BUILD_DIR)
 
 # The Google Benchmark cases of bench/, in the program's optimised build folder (they are compiled
 # only here, not by `make build`); each binary prints the ratio of every case to its baseline
