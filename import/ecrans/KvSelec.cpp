@@ -4,6 +4,7 @@
 
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/ResourceString.h"
+#include "import/ecrans/OutilsEcrans.h"
 #include "import/ecrans/ReglesEcransImport.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Messages.h"
@@ -19,9 +20,9 @@ RESOURCESTRING(KvSelec_RS_Annuler, u"Annuler");
 RESOURCESTRING(KvSelec_RS_Valider, u"Valider");
 RESOURCESTRING(KvSelec_RS_Fermer, u"Fermer");
 
-namespace {
+using namespace ecrans_import;
 
-DECLARE_OBTENIR(IGestionSkin)
+namespace {
 
 // The window as stored with the form.
 constexpr const char* KDescriptionSelec =
@@ -40,16 +41,6 @@ constexpr const char* KDescriptionSelec =
 
 constexpr int KMarge = 3;
 constexpr int KHauteurBoutons = 29;
-
-template <class T>
-T* Ajouter(TWinControl& AParent, const std::u16string& ANom, int ALeft, int ATop, int AWidth, int AHeight) {
-  auto controle = std::make_unique<T>(&AParent);
-  T* cree = controle.get();
-  AParent.Posseder(std::move(controle));
-  cree->Name = ANom;
-  cree->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return cree;
-}
 
 // The monitor whose bounds hold the point, -1 when none.
 int MoniteurContenant(TPoint APoint) {
@@ -87,13 +78,7 @@ std::unique_ptr<TKvSelec> TKvSelec::Creer(const String& ATitre, std::optional<TR
     fiche->CreerControles();
     return fiche;
   };
-  std::unique_ptr<TWinControl> composant;
-  Ref<IGestionSkin> gestion;
-  if (EssayerObtenirIGestionSkin(gestion))
-    composant = gestion->CreerFiche(fabrique);
-  else
-    composant = fabrique(nullptr);
-  std::unique_ptr<TKvSelec> fiche(static_cast<TKvSelec*>(composant.release()));
+  std::unique_ptr<TKvSelec> fiche = CreerFicheSkinnee<TKvSelec>(fabrique);
   fiche->SetFormStyle(TFormStyle::fsStayOnTop);
   fiche->SetCaption(ATitre);
   fiche->FAncre = AAncre;
