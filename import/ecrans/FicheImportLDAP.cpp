@@ -169,9 +169,14 @@ void TFicheImportLDAP::CreerControles() {
   PanelFondVisualisation->BevelOuter = TBevelCut::bvNone;
   PanelFondVisualisation->SetAlign(TAlign::alClient);
 
-  CBChoixDonnees->OnChange = [this](TWinControl*) { CBChoixDonneesChange(); };
+  // A combo's item set by the program fires no handler.
+  CBChoixDonnees->OnChange = [this](TWinControl*) {
+    if (!FChoixProgramme) CBChoixDonneesChange();
+  };
   BtnConnexion->OnClick = [this](TWinControl*) { BtnConnexionClick(); };
-  CBObjectClass->OnChange = [this](TWinControl*) { CBObjectClassChange(); };
+  CBObjectClass->OnChange = [this](TWinControl*) {
+    if (!FChoixProgramme) CBObjectClassChange();
+  };
   BtnApply->OnClick = [this](TWinControl*) { BtnApplyClick(); };
   CBAnonyme->OnClick = [this](TWinControl*) { CBAnonymeClick(); };
   CBMemoriserMdp->OnClick = [this](TWinControl*) { CBMemoriserMdpClick(); };
@@ -255,7 +260,7 @@ void TFicheImportLDAP::LireFormat(const String& AFichier, bool AInitialisation) 
 void TFicheImportLDAP::Preparer() {
   if (FVueBase) {
     FVueBase->SetTableActive(GetTableInitiale());
-    CBChoixDonnees->SetItemIndex(GetTableInitiale());
+    ChoisirItem(*CBChoixDonnees, GetTableInitiale());
   }
   FFichierFormat = LireValeurSession(GetCleSessionFormat());
   if (FFichierFormat.empty()) FFichierFormat = GetFormatParDefaut() + u"xml";
@@ -290,9 +295,15 @@ String TFicheImportLDAP::UrlNormalisee() {
   return url;
 }
 
+void TFicheImportLDAP::ChoisirItem(TKvbsSkinComboBox& ACombo, int AIndex) {
+  const bool programme = std::exchange(FChoixProgramme, true);
+  ACombo.SetItemIndex(AIndex);
+  FChoixProgramme = programme;
+}
+
 void TFicheImportLDAP::SelectionComboClasses() {
   const int index = IndexComboClasses(FChoisies, FClasses, static_cast<int>(CBObjectClass->Items().size()));
-  if (index >= 0) CBObjectClass->SetItemIndex(index);
+  if (index >= 0) ChoisirItem(*CBObjectClass, index);
 }
 
 void TFicheImportLDAP::EtapeConnexion() {
@@ -309,7 +320,9 @@ void TFicheImportLDAP::EtapeConnexion() {
     FClasses = std::move(classes);
     std::vector<std::u16string> items{FicheImportLDAP_RS_SelectionMultiple.Texte()};
     items.insert(items.end(), FClasses.begin(), FClasses.end());
+    const bool programme = std::exchange(FChoixProgramme, true);
     CBObjectClass->SetItems(items);
+    FChoixProgramme = programme;
     SelectionComboClasses();
     FSource->SetFiltre(ConstruireFiltreLdap(FFiltreUtilisateur));
     FRelire = true;
@@ -560,8 +573,10 @@ void TFicheImportUtilisateurSV::CreerVueBase() {
   FVueBase.reset(Creer<TViewImportBaseUtilisateurs>(nullptr));
   std::vector<std::u16string> items;
   for (Integer i = 0; i < FVueBase->GetNombreTables(); ++i) items.push_back(FVueBase->GetLibelleTableParPosition(i));
+  const bool programme = std::exchange(FChoixProgramme, true);
   CBChoixDonnees->SetItems(items);
-  CBChoixDonnees->SetItemIndex(0);
+  FChoixProgramme = programme;
+  ChoisirItem(*CBChoixDonnees, 0);
 }
 
 bool TFicheImportUtilisateurSV::DemanderEnregistrementFormat() {

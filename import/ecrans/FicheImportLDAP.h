@@ -125,7 +125,11 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
 
  protected:
   void DoHide() override;
+  // Sets a combo's item without running its handler.
+  void ChoisirItem(TKvbsSkinComboBox& ACombo, int AIndex);
   std::unique_ptr<TViewImportBase> FVueBase;
+  // True while the program sets a combo (its handler then does nothing).
+  bool FChoixProgramme = false;
 
  private:
   void CreerControles();

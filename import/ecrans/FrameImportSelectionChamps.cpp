@@ -85,6 +85,7 @@ TFrameImportSelectionChamps::TFrameImportSelectionChamps(TWinControl* AParent) :
   g.OnQuilloHint = [this](TQuilloStringList* L, int ACol, int ARow) { return HintCellule(ACol, ARow - L->FixedRows()); };
   AffListe->OnColWidthsChanged = [this](TWinControl*) {
     // A width the administrator drags is remembered under the column's name.
+    if (FConstruction) return;
     TQuilloStringList& grille = AffListe->Liste();
     for (int i = 0; i < NbColonnes() && i < grille.ColCount(); ++i) FLargeurs[FNomsColonnes[std::size_t(i)]] = grille.GetColWidths(i);
   };
@@ -181,6 +182,12 @@ void TFrameImportSelectionChamps::InitialiserVisualisationSource(TViewImportSimu
 }
 
 void TFrameImportSelectionChamps::ReconstruireVisualisation(bool ANouvelleSource) {
+  const bool construction = std::exchange(FConstruction, true);
+  struct TRetablir {
+    bool& Drapeau;
+    bool Valeur;
+    ~TRetablir() { Drapeau = Valeur; }
+  } retablir{FConstruction, construction};
   if (ANouvelleSource) {
     FLargeurs.clear();
     if (FCorresp != nullptr && FCorrespFenetre != nullptr)
@@ -256,6 +263,12 @@ int TFrameImportSelectionChamps::LargeurColonne(const String& ANom) const {
 }
 
 void TFrameImportSelectionChamps::DefinirLargeurs() {
+  const bool construction = std::exchange(FConstruction, true);
+  struct TRetablir {
+    bool& Drapeau;
+    bool Valeur;
+    ~TRetablir() { Drapeau = Valeur; }
+  } retablir{FConstruction, construction};
   TQuilloStringList& g = AffListe->Liste();
   TBitmap mesure(1, 1);
   TFont gras = g.Font;

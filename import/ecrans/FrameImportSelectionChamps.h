@@ -120,6 +120,8 @@ class TFrameImportSelectionChamps : public TKvSkinFrame, public IImportSelection
   bool FMasquerIgnores = false;
   bool FSelectionColonnes = false;
   int FNbTitres = 1;
+  // True while the frame itself lays the columns out: their widths are not the administrator's.
+  bool FConstruction = false;
   std::function<void()> FSurChangement;
   std::vector<String> FNomsColonnes;
   // The field path of each menu item ("" for "Champ ignoré").

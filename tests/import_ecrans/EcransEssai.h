@@ -3,24 +3,35 @@
 // the windows found among the living forms.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "platform/vcl/controles/Form.h"
 #include "tests/ui/controls/skins/ControlesTest.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
 #include "ui/controls/skins/GestionSkin.h"
 
+// The skin manager published while the object lives.
+struct TSkinPublie {
+  TSkinPublie() {
+    InstallerModuleRessources();
+    Gestion = Ref<IGestionSkin>(Creer<TGestionSkinOutils>(nullptr));
+    TJeuxCouleurs jeu;
+    Gestion->ChercherJeuCouleurs(u"Azur", jeu);
+    Gestion->SetJeuCouleurs(1, jeu);
+    TSingletonDictionnaireExtensions::AjouterExtension(IGestionSkin::iid, Gestion.get());
+  }
+  ~TSkinPublie() { TSingletonDictionnaireExtensions::SupprimerExtension(IGestionSkin::iid); }
+  TSkinPublie(const TSkinPublie&) = delete;
+  TSkinPublie& operator=(const TSkinPublie&) = delete;
+  Ref<IGestionSkin> Gestion;
+};
+
 class EcransImport : public ::testing::Test {
  protected:
-  void SetUp() override {
-    InstallerModuleRessources();
-    FGestion = Ref<IGestionSkin>(Creer<TGestionSkinOutils>(nullptr));
-    TJeuxCouleurs jeu;
-    FGestion->ChercherJeuCouleurs(u"Azur", jeu);
-    FGestion->SetJeuCouleurs(1, jeu);
-    TSingletonDictionnaireExtensions::AjouterExtension(IGestionSkin::iid, FGestion.get());
-  }
-  void TearDown() override { TSingletonDictionnaireExtensions::SupprimerExtension(IGestionSkin::iid); }
-  Ref<IGestionSkin> FGestion;
+  void SetUp() override { FSkin = std::make_unique<TSkinPublie>(); }
+  void TearDown() override { FSkin.reset(); }
+  std::unique_ptr<TSkinPublie> FSkin;
 };
 
 // The first living form of class T, or none.
