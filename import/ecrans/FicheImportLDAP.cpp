@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "application/dossiers/DossierSpecial.h"
 #include "application/dossiers/RegistreApplication.h"
 #include "application/messages/MessagesSimples.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "import/ecrans/FormatsImport.h"
 #include "import/ecrans/FrameImportSelectionChamps.h"
 #include "import/ecrans/KvSelec.h"
 #include "import/ecrans/OutilsEcrans.h"
@@ -58,9 +58,6 @@ RESOURCESTRING(FicheImportLDAP_RS_LectureEnCours, u"Lecture des données du LDAP
 RESOURCESTRING(FicheImportLDAP_RS_SelectionClasses, u"Sélection des Classes");
 RESOURCESTRING(FicheImportLDAP_RS_RapportImport, u"Rapport d'import");
 RESOURCESTRING(FicheImportLDAP_RS_Import, u"Import en cours...");
-RESOURCESTRING(FicheImportLDAP_RS_FiltreFormat, u"%s (*.%s)|*.%s");
-RESOURCESTRING(FicheImportLDAP_RS_FichiersFormat, u"Fichiers de format d'import");
-RESOURCESTRING(FicheImportLDAP_RS_RemplacerFormat, u"Voulez-vous vraiment remplacer ce fichier par le nouveau format ?");
 RESOURCESTRING(FicheImportLDAP_RS_EnregistrerFormat, u"Avant de quitter, voulez-vous enregistrer ce format d'import ?");
 
 using namespace ecrans_import;
@@ -79,24 +76,7 @@ constexpr const char* KDescriptionLDAP =
     "  Fermer = True\n"
     "end\n";
 
-constexpr int KLimiteApercu = 10;
 constexpr int KEcartLigneFiltre = 5;
-
-// The file's name without folder and extension.
-String NomSansExtension(const String& AFichier) {
-  String nom = NomDuChemin(AFichier);
-  const auto point = nom.rfind(u'.');
-  if (point != String::npos) nom.erase(point);
-  return nom;
-}
-
-String DossierDonneesApplication() {
-  Ref<IDossierSpecial> dossiers;
-  if (!EssayerObtenirIDossierSpecial(dossiers)) return String();
-  String dossier = dossiers->GetDossierDonnees();
-  if (!dossier.empty() && !dossier.ends_with(u'/')) dossier += u'/';
-  return dossier;
-}
 
 }  // namespace
 
@@ -505,19 +485,13 @@ void TFicheImportLDAP::BtnImporterClick() {
 }
 
 void TFicheImportLDAP::BtnSaveFormatClick() {
-  String fichier = DossierDuChemin(FFichierFormat) + LabelNomFormat->Caption();
-  const String filtre = Format(FicheImportLDAP_RS_FiltreFormat.Texte(), {FicheImportLDAP_RS_FichiersFormat.Texte(), u"xml", u"xml"});
-  if (!TKvDialogueFichiers::ChoisirFichierPourSauvegarde(fichier, filtre, u".xml", DossierDuChemin(FFichierFormat), String(), String(),
-                                                         TOpenOptions{}, this))
-    return;
-  EnregistrerFormatSous(fichier);
+  String fichier;
+  if (ChoisirFichierFormat(true, FFichierFormat, LabelNomFormat->Caption(), fichier, this)) EnregistrerFormatSous(fichier);
 }
 
 void TFicheImportLDAP::EnregistrerFormatSous(const String& AFichier) {
+  if (!ConfirmerRemplacementFormat(AFichier, LabelNomFormat->Caption())) return;
   const String nom = NomSansExtension(AFichier);
-  if (UpperCase(nom) != UpperCase(LabelNomFormat->Caption()) && FichierExiste(AFichier) &&
-      DemanderConfirmation(FicheImportLDAP_RS_RemplacerFormat.Texte()) != mrYes)
-    return;
   TViewSourceImportLDAP& vue = FVueSimulation->ViewSourceLDAP();
   vue.FURLServeur = UrlNormalisee();
   vue.FRacine = EditRacine->Text();
@@ -536,12 +510,8 @@ void TFicheImportLDAP::EnregistrerFormatSous(const String& AFichier) {
 }
 
 void TFicheImportLDAP::BtnLoadFormatClick() {
-  String fichier = DossierDuChemin(FFichierFormat) + LabelNomFormat->Caption();
-  const String filtre = Format(FicheImportLDAP_RS_FiltreFormat.Texte(), {FicheImportLDAP_RS_FichiersFormat.Texte(), u"xml", u"xml"});
-  if (!TKvDialogueFichiers::ChoisirFichier(fichier, filtre, u".xml", DossierDuChemin(FFichierFormat), String(), String(),
-                                           TOpenOptions{}, this))
-    return;
-  ChargerFormat(fichier);
+  String fichier;
+  if (ChoisirFichierFormat(false, FFichierFormat, LabelNomFormat->Caption(), fichier, this)) ChargerFormat(fichier);
 }
 
 void TFicheImportLDAP::ChargerFormat(const String& AFichier) {

@@ -13,6 +13,9 @@ namespace ecrans_import {
 
 DECLARE_OBTENIR(IGestionSkin)
 
+// The lines a preview shows when not asked for all.
+constexpr int KLimiteApercu = 10;
+
 // A child of T named ANom, made in AParent and owned by it, at the given bounds.
 template <class T>
 T* Ajouter(TWinControl& AParent, const std::u16string& ANom, int ALeft = 0, int ATop = 0, int AWidth = 0, int AHeight = 0) {
