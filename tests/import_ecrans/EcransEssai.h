@@ -9,6 +9,7 @@
 #include "platform/vcl/controles/Form.h"
 #include "tests/ui/controls/skins/ControlesTest.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
+#include "ui/controls/onglets/KvOnglet.h"
 #include "ui/controls/skins/GestionSkin.h"
 
 // The skin manager published while the object lives.
@@ -41,3 +42,14 @@ T* FicheOuverte() {
     if (auto* fiche = dynamic_cast<T*>(forme); fiche != nullptr && fiche->Visible()) return fiche;
   return nullptr;
 }
+
+// The host screen of an import window: counts its refreshes.
+class TEcranHote : public SupAffichageSV::IActualisable {
+ public:
+  virtual ~TEcranHote() = default;
+  HRESULT QueryInterface(const TGUID&, void**) override { return E_NOINTERFACE; }
+  Integer _AddRef() override { return -1; }
+  Integer _Release() override { return -1; }
+  void Actualiser() override { ++Actualisations; }
+  int Actualisations = 0;
+};

@@ -33,17 +33,6 @@ using essai::TSlapdEssai;
 
 namespace {
 
-// The host screen: counts its refreshes.
-class TEcranHote : public SupAffichageSV::IActualisable {
- public:
-  virtual ~TEcranHote() = default;
-  HRESULT QueryInterface(const TGUID&, void**) override { return E_NOINTERFACE; }
-  Integer _AddRef() override { return -1; }
-  Integer _Release() override { return -1; }
-  void Actualiser() override { ++Actualisations; }
-  int Actualisations = 0;
-};
-
 // Twelve people; p3's phone is written with a space.
 std::string Entrees() {
   std::string ldif;
