@@ -8,12 +8,14 @@
 #include "application/dossiers/RegistreApplication.h"
 #include "application/information/InformationApplication.h"
 #include "import/ecrans/FicheImportLDAP.h"
+#include "import/ecrans/FicheImportSelectionChamps.h"
 #include "import/ecrans/FrameImportSelectionChamps.h"
 #include "import/ldap/SourceImportLDAP.h"
 #include "import/ldap/ViewImportSimulationLDAP.h"
 #include "import/noyau/CorrespondanceImport.h"
 #include "import/noyau/DescriptionsTables.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/Panel.h"
 #include "tests/commun/MessagesEnregistres.h"
@@ -237,6 +239,76 @@ TEST_F(FicheImportLDAP, TheWindowAfterReadingMatchesItsReference) {
   Application.ProcessMessages();
   EXPECT_EQ(ComparerAReference(Fiche->PanelVisualisation->Capturer(), "import-ldap-apercu-azur.png"), "");
   Fiche->Hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FicheImportLDAP, DeleteOnTheLastColumnMakesTheNewLastOneCurrent) {
+  Ouvrir();
+  ConnecterPersonnes();
+  TFrameImportSelectionChamps& frame = Fiche->Frame();
+  const int colonnes = frame.NbColonnes();
+  ASSERT_GT(colonnes, 2);
+  const String derniere = frame.NomsColonnes().back();
+  frame.SetColonneCourante(colonnes - 1);
+  uint16_t touche = VK_DELETE;
+  frame.TraiterTouche(touche, 0);
+  EXPECT_EQ(frame.NbColonnes(), colonnes - 1);
+  EXPECT_EQ(frame.ColonneCourante(), colonnes - 2);
+  const auto& choisis = Fiche->Source()->GetListeChamps();
+  EXPECT_EQ(std::find(choisis.begin(), choisis.end(), derniere), choisis.end());
+  EXPECT_TRUE(Fiche->FormatModifie());
+  // The arrows move the current column.
+  touche = VK_LEFT;
+  frame.TraiterTouche(touche, 0);
+  EXPECT_EQ(frame.ColonneCourante(), colonnes - 3);
+}
+
+TEST_F(FicheImportLDAP, AnIgnoredColumnStaysShownUntilTheNextRebuildWhenIgnoredOnesAreHidden) {
+  Ouvrir();
+  ConnecterPersonnes();
+  Associer(u"sn", u"Nom");
+  Associer(u"uid", u"Login");
+  Fiche->VueSimulation().FViewSource->FMasquerChampsIgnores = true;
+  Fiche->BtnApplyClick();
+  EXPECT_EQ(Fiche->Frame().NomsColonnes(), (std::vector<String>{u"sn", u"uid"}));
+  Fiche->Frame().ChoisirChamp(u"sn", String());
+  EXPECT_EQ(Fiche->Frame().NbColonnes(), 2);
+  EXPECT_EQ(Fiche->Frame().TexteChamp(u"sn"), u"Champ ignoré");
+  Fiche->BtnApplyClick();
+  EXPECT_EQ(Fiche->Frame().NomsColonnes(), (std::vector<String>{u"uid"}));
+}
+
+TEST_F(FicheImportLDAP, TheFieldSelectionFormChecksByClassAndNothingCheckedLeavesNoColumn) {
+  Ouvrir();
+  ConnecterPersonnes();
+  TSourceImportLDAP& source = *Fiche->Source();
+  std::unique_ptr<TFicheImportSelectionChamps> selection = TFicheImportSelectionChamps::Creer();
+  selection->Remplir(tsiLDAP, source, &Fiche->CorrespondanceFenetre(), Rect(100, 100, 110, 120));
+  const auto& lignes = selection->Champs.Lignes;
+  ASSERT_GT(lignes.size(), 2u);
+  EXPECT_TRUE(lignes[0].EstGroupe);
+  EXPECT_EQ(selection->Champs.EtatTitre(), 2);
+  // Grid row 2 is the class's second row, an attribute.
+  selection->CliquerCoche(2);
+  EXPECT_FALSE(lignes[0].Selectionne);
+  EXPECT_EQ(selection->Champs.EtatTitre(), 1);
+  selection->CliquerCoche(2);
+  EXPECT_TRUE(lignes[0].Selectionne);
+  EXPECT_EQ(selection->Champs.EtatTitre(), 2);
+  // The title unchecks everything; validated, the source keeps no column and the grid none.
+  selection->CliquerCoche(0);
+  EXPECT_EQ(selection->Champs.EtatTitre(), 0);
+  selection->Valider();
+  EXPECT_TRUE(source.GetListeChamps().empty());
+  std::unique_ptr<TCorrespondanceImport> travail(Fiche->Frame().GetCorrespondanceVisualisation());
+  source.InitialiserCorrespondance(travail);
+  (void)travail.release();
+  Fiche->Frame().ReconstruireVisualisation(true);
+  EXPECT_EQ(Fiche->Frame().NbColonnes(), 0);
+  EXPECT_EQ(Fiche->Frame().AffListe->Liste().RowCount() - Fiche->Frame().AffListe->Liste().FixedRows(), 0);
 }
 
 }  // namespace
