@@ -10,6 +10,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "import/ecrans/ControlesImport.h"
 #include "import/ecrans/FormatsImport.h"
 #include "import/ecrans/FrameImportSelectionChamps.h"
 #include "import/ecrans/OutilsEcrans.h"
@@ -94,19 +95,16 @@ const TClasseDescriptible& TFicheImportAsciiUtilisateurSV::Classe() {
 }
 
 void TFicheImportAsciiUtilisateurSV::CreerControles() {
-  PanelHaut = Ajouter<TPanel>(*this, u"PanelHaut", 0, 0, 792, 150);
-  PanelHaut->BevelOuter = TBevelCut::bvNone;
-  PanelHaut->SetAlign(TAlign::alTop);
-  PanelTypeImport = Ajouter<TPanel>(*PanelHaut, u"PanelTypeImport", 8, 4, 360, 28);
-  PanelTypeImport->BevelOuter = TBevelCut::bvNone;
-  LabelTitreTypeDonneesImport = Ajouter<TLabel>(*PanelTypeImport, u"LabelTitreTypeDonneesImport", 0, 6, 160, 14);
-  CBChoixDonnees = Ajouter<TKvbsSkinComboBox>(*PanelTypeImport, u"CBChoixDonnees", 165, 2, 190, 21);
-  PanelFormatImport = Ajouter<TPanel>(*PanelHaut, u"PanelFormatImport", 380, 4, 404, 28);
-  PanelFormatImport->BevelOuter = TBevelCut::bvNone;
-  LabelLibelleNomFormat = Ajouter<TLabel>(*PanelFormatImport, u"LabelLibelleNomFormat", 0, 6, 100, 14);
-  LabelNomFormat = Ajouter<TLabel>(*PanelFormatImport, u"LabelNomFormat", 100, 6, 140, 14);
-  BtnLoadFormat = Ajouter<TKvbsSkinButton>(*PanelFormatImport, u"BtnLoadFormat", 245, 2, 75, 23);
-  BtnSaveFormat = Ajouter<TKvbsSkinButton>(*PanelFormatImport, u"BtnSaveFormat", 325, 2, 75, 23);
+  const TBandeHaute haut = CreerBandeHaute(*this, u"LabelTitreTypeDonneesImport");
+  PanelHaut = haut.PanelHaut;
+  PanelTypeImport = haut.PanelTypeImport;
+  PanelFormatImport = haut.PanelFormatImport;
+  LabelTitreTypeDonneesImport = haut.LabelType;
+  CBChoixDonnees = haut.CBChoixDonnees;
+  LabelLibelleNomFormat = haut.LabelLibelleNomFormat;
+  LabelNomFormat = haut.LabelNomFormat;
+  BtnLoadFormat = haut.BtnLoadFormat;
+  BtnSaveFormat = haut.BtnSaveFormat;
   LabelTitreFichierAImporter = Ajouter<TLabel>(*PanelHaut, u"LabelTitreFichierAImporter", 8, 40, 180, 14);
   BtnChangerSource = Ajouter<TKvbsSkinButton>(*PanelHaut, u"BtnChangerSource", 190, 36, 90, 23);
   LabelNomFichier = Ajouter<TLabel>(*PanelHaut, u"LabelNomFichier", 290, 40, 490, 14);
@@ -131,13 +129,11 @@ void TFicheImportAsciiUtilisateurSV::CreerControles() {
   ComboLignesIgnorees->SetItems({u"1", u"2", u"3", u"4", u"5"});
   LabelFinLignesIgnorees = Ajouter<TLabel>(*GroupBoxOptionsImport, u"LabelFinLignesIgnorees", 210, 20, 150, 14);
 
-  PanelBas = Ajouter<TPanel>(*this, u"PanelBas", 0, 504, 792, 36);
-  PanelBas->BevelOuter = TBevelCut::bvNone;
-  PanelBas->SetAlign(TAlign::alBottom);
-  CheckBoxFermerImport = Ajouter<TKvSkinCheckBox>(*PanelBas, u"CheckBoxFermerImport", 8, 10, 420, 17);
-  BtnImporter = Ajouter<TKvbsSkinButton>(*PanelBas, u"BtnImporter", 620, 6, 75, 23);
-  BtnFermer = Ajouter<TKvbsSkinButton>(*PanelBas, u"BtnFermer", 705, 6, 75, 23);
-  BtnFermer->ModalResult = mrOk;
+  const TBandeBasse bas = CreerBandeBasse(*this, u"PanelBas");
+  PanelBas = bas.Panel;
+  CheckBoxFermerImport = bas.CheckBoxFermerImport;
+  BtnImporter = bas.BtnImporter;
+  BtnFermer = bas.BtnFermer;
   PanelHautVisualisation = Ajouter<TPanel>(*this, u"PanelHautVisualisation", 0, 150, 792, 26);
   PanelHautVisualisation->BevelOuter = TBevelCut::bvNone;
   PanelHautVisualisation->SetAlign(TAlign::alTop);
@@ -275,7 +271,7 @@ char16_t TFicheImportAsciiUtilisateurSV::CodeSeparateur(const TKvSkinRadioButton
 }
 
 void TFicheImportAsciiUtilisateurSV::ControlesDepuisOptions() {
-  const bool sansEvenement = std::exchange(FSansEvenement, true);
+  const TDrapeauLeve sansEvenement(FSansEvenement);
   TViewSourceImportTxt& vue = *FVueSimulation->ViewSourceTxt();
   const char16_t separateur = vue.FSeparateurChamps;
   bool connu = false;
@@ -294,7 +290,6 @@ void TFicheImportAsciiUtilisateurSV::ControlesDepuisOptions() {
   ComboLignesIgnorees->SetEnabled(vue.FAvecEntete);
   CBToutVisualiser->SetChecked(vue.FNombreLignesASimuler == -1);
   CheckBoxFermerImport->SetChecked(FVueSimulation->GetOptionsFormatSV().FFermerApresAction);
-  FSansEvenement = sansEvenement;
 }
 
 void TFicheImportAsciiUtilisateurSV::ReconstruireVisualisation() {

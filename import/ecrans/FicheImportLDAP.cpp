@@ -7,6 +7,7 @@
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "import/ecrans/ControlesImport.h"
 #include "import/ecrans/FormatsImport.h"
 #include "import/ecrans/FrameImportSelectionChamps.h"
 #include "import/ecrans/KvSelec.h"
@@ -96,19 +97,16 @@ const TClasseDescriptible& TFicheImportLDAP::Classe() {
 }
 
 void TFicheImportLDAP::CreerControles() {
-  PanelHaut = Ajouter<TPanel>(*this, u"PanelHaut", 0, 0, 792, 150);
-  PanelHaut->BevelOuter = TBevelCut::bvNone;
-  PanelHaut->SetAlign(TAlign::alTop);
-  PanelTypeImport = Ajouter<TPanel>(*PanelHaut, u"PanelTypeImport", 8, 4, 360, 28);
-  PanelTypeImport->BevelOuter = TBevelCut::bvNone;
-  LabelTypeDonnees = Ajouter<TLabel>(*PanelTypeImport, u"LabelTypeDonnees", 0, 6, 160, 14);
-  CBChoixDonnees = Ajouter<TKvbsSkinComboBox>(*PanelTypeImport, u"CBChoixDonnees", 165, 2, 190, 21);
-  PanelFormatImport = Ajouter<TPanel>(*PanelHaut, u"PanelFormatImport", 380, 4, 404, 28);
-  PanelFormatImport->BevelOuter = TBevelCut::bvNone;
-  LabelLibelleNomFormat = Ajouter<TLabel>(*PanelFormatImport, u"LabelLibelleNomFormat", 0, 6, 100, 14);
-  LabelNomFormat = Ajouter<TLabel>(*PanelFormatImport, u"LabelNomFormat", 100, 6, 140, 14);
-  BtnLoadFormat = Ajouter<TKvbsSkinButton>(*PanelFormatImport, u"BtnLoadFormat", 245, 2, 75, 23);
-  BtnSaveFormat = Ajouter<TKvbsSkinButton>(*PanelFormatImport, u"BtnSaveFormat", 325, 2, 75, 23);
+  const TBandeHaute haut = CreerBandeHaute(*this, u"LabelTypeDonnees");
+  PanelHaut = haut.PanelHaut;
+  PanelTypeImport = haut.PanelTypeImport;
+  PanelFormatImport = haut.PanelFormatImport;
+  LabelTypeDonnees = haut.LabelType;
+  CBChoixDonnees = haut.CBChoixDonnees;
+  LabelLibelleNomFormat = haut.LabelLibelleNomFormat;
+  LabelNomFormat = haut.LabelNomFormat;
+  BtnLoadFormat = haut.BtnLoadFormat;
+  BtnSaveFormat = haut.BtnSaveFormat;
   LabelTitreConnexion = Ajouter<TLabel>(*PanelHaut, u"LabelTitreConnexion", 8, 40, 300, 14);
   LabelURL = Ajouter<TLabel>(*PanelHaut, u"LabelURL", 8, 62, 140, 14);
   EditURL = Ajouter<TKvbsSkinEdit>(*PanelHaut, u"EditURL", 150, 58, 250, 21);
@@ -124,14 +122,11 @@ void TFicheImportLDAP::CreerControles() {
   CBMemoriserMdp = Ajouter<TKvSkinCheckBox>(*PanelHaut, u"CBMemoriserMdp", 320, 122, 180, 17);
   BtnConnexion = Ajouter<TKvbsSkinButton>(*PanelHaut, u"BtnConnexion", 690, 118, 90, 23);
 
-  PanelBoutons = Ajouter<TPanel>(*this, u"PanelBoutons", 0, 474, 792, 36);
-  PanelBoutons->BevelOuter = TBevelCut::bvNone;
-  PanelBoutons->SetAlign(TAlign::alBottom);
-  CheckBoxFermerImport = Ajouter<TKvSkinCheckBox>(*PanelBoutons, u"CheckBoxFermerImport", 8, 10, 420, 17);
-  BtnImporter = Ajouter<TKvbsSkinButton>(*PanelBoutons, u"BtnImporter", 620, 6, 75, 23);
-  BtnFermer = Ajouter<TKvbsSkinButton>(*PanelBoutons, u"BtnFermer", 705, 6, 75, 23);
-  BtnFermer->ModalResult = mrOk;
-
+  const TBandeBasse bas = CreerBandeBasse(*this, u"PanelBoutons");
+  PanelBoutons = bas.Panel;
+  CheckBoxFermerImport = bas.CheckBoxFermerImport;
+  BtnImporter = bas.BtnImporter;
+  BtnFermer = bas.BtnFermer;
   PanelVisualisation = Ajouter<TPanel>(*this, u"PanelVisualisation", 0, 150, 792, 324);
   PanelVisualisation->BevelOuter = TBevelCut::bvNone;
   PanelVisualisation->SetAlign(TAlign::alClient);
@@ -276,9 +271,8 @@ String TFicheImportLDAP::UrlNormalisee() {
 }
 
 void TFicheImportLDAP::ChoisirItem(TKvbsSkinComboBox& ACombo, int AIndex) {
-  const bool programme = std::exchange(FChoixProgramme, true);
+  const TDrapeauLeve programme(FChoixProgramme);
   ACombo.SetItemIndex(AIndex);
-  FChoixProgramme = programme;
 }
 
 void TFicheImportLDAP::SelectionComboClasses() {
@@ -300,9 +294,10 @@ void TFicheImportLDAP::EtapeConnexion() {
     FClasses = std::move(classes);
     std::vector<std::u16string> items{FicheImportLDAP_RS_SelectionMultiple.Texte()};
     items.insert(items.end(), FClasses.begin(), FClasses.end());
-    const bool programme = std::exchange(FChoixProgramme, true);
-    CBObjectClass->SetItems(items);
-    FChoixProgramme = programme;
+    {
+      const TDrapeauLeve programme(FChoixProgramme);
+      CBObjectClass->SetItems(items);
+    }
     SelectionComboClasses();
     FSource->SetFiltre(ConstruireFiltreLdap(FFiltreUtilisateur));
     FRelire = true;
@@ -543,9 +538,10 @@ void TFicheImportUtilisateurSV::CreerVueBase() {
   FVueBase.reset(Creer<TViewImportBaseUtilisateurs>(nullptr));
   std::vector<std::u16string> items;
   for (Integer i = 0; i < FVueBase->GetNombreTables(); ++i) items.push_back(FVueBase->GetLibelleTableParPosition(i));
-  const bool programme = std::exchange(FChoixProgramme, true);
-  CBChoixDonnees->SetItems(items);
-  FChoixProgramme = programme;
+  {
+    const TDrapeauLeve programme(FChoixProgramme);
+    CBChoixDonnees->SetItems(items);
+  }
   ChoisirItem(*CBChoixDonnees, 0);
 }
 

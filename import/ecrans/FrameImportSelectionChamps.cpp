@@ -91,12 +91,12 @@ TFrameImportSelectionChamps::TFrameImportSelectionChamps(TWinControl* AParent) :
   };
   PopupChoixColonne = std::make_unique<TKvSkinPopupMenu>(this);
   PopupChoixColonne->OnCustomText = [this](TMenuItem* AItem) {
-    return ItemRequis(AItem) ? u"* " + AItem->Caption() : AItem->Caption();
+    return ItemVerifie(AItem, &TCorrespondanceImportExport::RequiertChamp) ? u"* " + AItem->Caption() : AItem->Caption();
   };
   PopupChoixColonne->OnCustomFontColorNonSelected = [this](TMenuItem* AItem) {
-    return ItemManquant(AItem) ? clRed : PopupChoixColonne->FontColor;
+    return ItemVerifie(AItem, &TCorrespondanceImportExport::ChampEstManquant) ? clRed : PopupChoixColonne->FontColor;
   };
-  PopupChoixColonne->OnCustomStyleColorNonSelected = [this](TMenuItem* AItem) { return ItemConcerne(AItem) ? unsigned(fsBold) : 0u; };
+  PopupChoixColonne->OnCustomStyleColorNonSelected = [this](TMenuItem* AItem) { return ItemVerifie(AItem, &TCorrespondanceImportExport::ConcerneChamp) ? unsigned(fsBold) : 0u; };
 }
 
 TFrameImportSelectionChamps::~TFrameImportSelectionChamps() {
@@ -182,12 +182,7 @@ void TFrameImportSelectionChamps::InitialiserVisualisationSource(TViewImportSimu
 }
 
 void TFrameImportSelectionChamps::ReconstruireVisualisation(bool ANouvelleSource) {
-  const bool construction = std::exchange(FConstruction, true);
-  struct TRetablir {
-    bool& Drapeau;
-    bool Valeur;
-    ~TRetablir() { Drapeau = Valeur; }
-  } retablir{FConstruction, construction};
+  const TDrapeauLeve construction(FConstruction);
   if (ANouvelleSource) {
     FLargeurs.clear();
     if (FCorresp != nullptr && FCorrespFenetre != nullptr)
@@ -263,12 +258,7 @@ int TFrameImportSelectionChamps::LargeurColonne(const String& ANom) const {
 }
 
 void TFrameImportSelectionChamps::DefinirLargeurs() {
-  const bool construction = std::exchange(FConstruction, true);
-  struct TRetablir {
-    bool& Drapeau;
-    bool Valeur;
-    ~TRetablir() { Drapeau = Valeur; }
-  } retablir{FConstruction, construction};
+  const TDrapeauLeve construction(FConstruction);
   TQuilloStringList& g = AffListe->Liste();
   TBitmap mesure(1, 1);
   TFont gras = g.Font;
@@ -391,41 +381,17 @@ void TFrameImportSelectionChamps::ConstruireMenu() {
   PopupChoixColonne->BrancherItems();
 }
 
-// The field of a menu item; a sub-menu answers for any of its items.
-bool TFrameImportSelectionChamps::ItemRequis(TMenuItem* AItem) const {
+// Whether the field of a menu item meets the test; a sub-menu when one of its items does.
+bool TFrameImportSelectionChamps::ItemVerifie(TMenuItem* AItem, bool (TCorrespondanceImportExport::*ATest)(const TChampImportExport*) const) const {
   if (AItem->Count() > 0) {
     for (int i = 0; i < AItem->Count(); ++i)
-      if (ItemRequis(AItem->Items(i))) return true;
+      if (ItemVerifie(AItem->Items(i), ATest)) return true;
     return false;
   }
   const auto it = FPathsItems.find(AItem);
   if (it == FPathsItems.end() || it->second.empty() || FCorresp == nullptr || FImport == nullptr) return false;
   TChampImport* champ = FImport->GetChampParPath(it->second);
-  return champ != nullptr && FCorresp->RequiertChamp(champ);
-}
-
-bool TFrameImportSelectionChamps::ItemManquant(TMenuItem* AItem) const {
-  if (AItem->Count() > 0) {
-    for (int i = 0; i < AItem->Count(); ++i)
-      if (ItemManquant(AItem->Items(i))) return true;
-    return false;
-  }
-  const auto it = FPathsItems.find(AItem);
-  if (it == FPathsItems.end() || it->second.empty() || FCorresp == nullptr || FImport == nullptr) return false;
-  TChampImport* champ = FImport->GetChampParPath(it->second);
-  return champ != nullptr && FCorresp->ChampEstManquant(champ);
-}
-
-bool TFrameImportSelectionChamps::ItemConcerne(TMenuItem* AItem) const {
-  if (AItem->Count() > 0) {
-    for (int i = 0; i < AItem->Count(); ++i)
-      if (ItemConcerne(AItem->Items(i))) return true;
-    return false;
-  }
-  const auto it = FPathsItems.find(AItem);
-  if (it == FPathsItems.end() || it->second.empty() || FCorresp == nullptr || FImport == nullptr) return false;
-  TChampImport* champ = FImport->GetChampParPath(it->second);
-  return champ != nullptr && FCorresp->ConcerneChamp(champ);
+  return champ != nullptr && (FCorresp->*ATest)(champ);
 }
 
 void TFrameImportSelectionChamps::ChoisirChamp(const String& AColonne, const String& APath) {

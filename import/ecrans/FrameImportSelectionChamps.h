@@ -16,7 +16,9 @@
 #include "foundation/support/Types.h"
 #include "ui/controls/fenetres/KvFrame.h"
 
+class TChampImportExport;
 class TCorrespondanceImport;
+class TCorrespondanceImportExport;
 class TImport;
 class TKvSkinListe;
 class TKvSkinPopupMenu;
@@ -102,9 +104,7 @@ class TFrameImportSelectionChamps : public TKvSkinFrame, public IImportSelection
   void DessinerCellule(int ACol, int ARow, const TRect& R);
   void DessinerTitre(int ACol, int ARow, const TRect& R);
   TMenuItem* SousMenu(TMenuItem* AParent, const String& ACategorie);
-  bool ItemRequis(TMenuItem* AItem) const;
-  bool ItemManquant(TMenuItem* AItem) const;
-  bool ItemConcerne(TMenuItem* AItem) const;
+  bool ItemVerifie(TMenuItem* AItem, bool (TCorrespondanceImportExport::*ATest)(const TChampImportExport*) const) const;
 
   TViewImportSimulation* FView = nullptr;
   TViewImportExportTable* FTable = nullptr;

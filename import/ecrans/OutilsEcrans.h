@@ -3,10 +3,12 @@
 // owns it, and a form built through the skin manager when one is published.
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
+#include "platform/vcl/controles/Control.h"
 #include "ui/controls/skins/GestionSkin.h"
 
 namespace ecrans_import {
@@ -36,6 +38,19 @@ std::unique_ptr<T> CreerFicheSkinnee(F AFabrique) {
                                                : AFabrique(nullptr);
   return std::unique_ptr<T>(static_cast<T*>(composant.release()));
 }
+
+// Raises a flag for the object's lifetime, then gives it back its previous value.
+class TDrapeauLeve {
+ public:
+  explicit TDrapeauLeve(bool& ADrapeau) : FDrapeau(ADrapeau), FAvant(std::exchange(ADrapeau, true)) {}
+  ~TDrapeauLeve() { FDrapeau = FAvant; }
+  TDrapeauLeve(const TDrapeauLeve&) = delete;
+  TDrapeauLeve& operator=(const TDrapeauLeve&) = delete;
+
+ private:
+  bool& FDrapeau;
+  bool FAvant;
+};
 
 // The text of an exception as a message shows it.
 inline String TexteException(const std::exception& E) {
