@@ -10,6 +10,7 @@
 #include "import/ecrans/FicheImportLDAP.h"
 #include "import/ecrans/FicheImportSelectionChamps.h"
 #include "import/ecrans/FrameImportSelectionChamps.h"
+#include "import/ecrans/KvSelec.h"
 #include "import/ldap/SourceImportLDAP.h"
 #include "import/ldap/ViewImportSimulationLDAP.h"
 #include "import/noyau/CorrespondanceImport.h"
@@ -309,6 +310,44 @@ TEST_F(FicheImportLDAP, TheFieldSelectionFormChecksByClassAndNothingCheckedLeave
   Fiche->Frame().ReconstruireVisualisation(true);
   EXPECT_EQ(Fiche->Frame().NbColonnes(), 0);
   EXPECT_EQ(Fiche->Frame().AffListe->Liste().RowCount() - Fiche->Frame().AffListe->Liste().FixedRows(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FicheImportLDAP, TheMultipleSelectionItemChoosesClassesInThePopUpAndCancellingKeepsThem) {
+  Ouvrir();
+  ConnecterPersonnes();
+  const std::vector<String> avant = Fiche->ClassesChoisies();
+  // Cancelled: the classes and the columns stay.
+  const int colonnes = Fiche->Frame().NbColonnes();
+  bool ouverte = false;
+  TApplication::PosterAppel([&] {
+    TKvSelec* selec = FicheOuverte<TKvSelec>();
+    ouverte = selec != nullptr;
+    if (selec != nullptr) selec->BoutonFermer->ExecuterClic();
+  });
+  Fiche->CBObjectClass->SetItemIndex(0);
+  EXPECT_TRUE(ouverte);
+  EXPECT_EQ(Fiche->ClassesChoisies(), avant);
+  EXPECT_EQ(Fiche->Frame().NbColonnes(), colonnes);
+  // Two classes chosen in the pop-up: item 0 shows them.
+  std::vector<String> attendues;
+  TApplication::PosterAppel([&] {
+    TKvSelec* selec = FicheOuverte<TKvSelec>();
+    if (selec == nullptr) return;
+    TListeSelec& liste = selec->Liste();
+    liste.SetSelectionPlusMoins({0, 1}, {});
+    liste.ActualiserSelection(true);
+    for (int i : {0, 1}) attendues.push_back(Fiche->Classes()[std::size_t(i)]);
+    selec->BoutonValider->ExecuterClic();
+  });
+  // The combo already shows item 0: chosen again.
+  Fiche->CBObjectClassChange();
+  EXPECT_EQ(Fiche->ClassesChoisies(), attendues);
+  EXPECT_EQ(Fiche->CBObjectClass->ItemIndex(), 0);
+  EXPECT_TRUE(Fiche->FormatModifie());
 }
 
 }  // namespace
