@@ -27,6 +27,14 @@ TBandeHaute CreerBandeHaute(TWinControl& AFiche, const std::u16string& ANomLabel
   return b;
 }
 
+void ContraindreTaille(TWinControl& AFiche, int ALargeurPanneaux, int AHauteurBandes, int AMarge) {
+  const TRect client = AFiche.ClientRect();
+  TSizeConstraints contraintes = AFiche.Constraints();
+  contraintes.MinWidth = ALargeurPanneaux + 25 + AFiche.Width() - client.Width();
+  contraintes.MinHeight = AHauteurBandes + AMarge + AFiche.Height() - client.Height();
+  AFiche.SetConstraints(contraintes);
+}
+
 TBandeBasse CreerBandeBasse(TWinControl& AFiche, const std::u16string& ANomPanel) {
   TBandeBasse b;
   b.Panel = Ajouter<TPanel>(AFiche, ANomPanel, 0, 474, 792, 36);

@@ -33,6 +33,9 @@ struct TBandeBasse {
 
 // The top band in AFiche (ANomLabelType names the label of the table).
 TBandeHaute CreerBandeHaute(TWinControl& AFiche, const std::u16string& ANomLabelType);
+// The least size of a window: its two top panels (ALargeurPanneaux) plus 25 pixels wide, the heights
+// of its fixed bands plus AMarge high, both plus the window's frame (what it has around its client).
+void ContraindreTaille(TWinControl& AFiche, int ALargeurPanneaux, int AHauteurBandes, int AMarge);
 // The bottom band named ANomPanel in AFiche; "Fermer" closes with OK.
 TBandeBasse CreerBandeBasse(TWinControl& AFiche, const std::u16string& ANomPanel);
 

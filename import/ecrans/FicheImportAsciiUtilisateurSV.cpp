@@ -199,6 +199,8 @@ void TFicheImportAsciiUtilisateurSV::Initialiser() {
   BtnFermer->SetCaption(FicheImportAscii_RS_Fermer.Texte());
   BtnImporter->SetCaption(FicheImportAscii_RS_Importer.Texte());
 
+  ContraindreTaille(*this, PanelTypeImport->Width() + PanelFormatImport->Width(),
+                    PanelBas->Height() + PanelHaut->Height() + PanelHautVisualisation->Height(), 160);
   FVueBase.reset(Creer<TViewImportBaseUtilisateurs>(nullptr));
   std::vector<std::u16string> items;
   for (Integer i = 0; i < FVueBase->GetNombreTables(); ++i) items.push_back(FVueBase->GetLibelleTableParPosition(i));

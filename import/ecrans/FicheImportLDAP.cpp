@@ -205,6 +205,8 @@ void TFicheImportLDAP::Initialiser() {
     c->SetBounds(gauche, c->Top(), c->Width(), c->Height());
     x = gauche + c->Width() + KEcartLigneFiltre;
   }
+  ContraindreTaille(*this, PanelTypeImport->Width() + PanelFormatImport->Width(),
+                    PanelBoutons->Height() + PanelHaut->Height() + PanelHautVisualisation->Height(), 100);
   ChoisirClasses = [](const std::vector<String>& AClasses, const std::vector<String>& AChoisies, const TRect& AAncre) {
     std::unique_ptr<TKvSelec> selec = TKvSelec::Creer(FicheImportLDAP_RS_SelectionClasses.Texte(), AAncre);
     std::vector<int> preselection;
