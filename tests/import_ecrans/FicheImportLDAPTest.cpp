@@ -73,6 +73,8 @@ class FicheImportLDAP : public essai::BaseImportEssai {
     DefinirRacineRegistre(CreerInformationApplication());
   }
   void TearDown() override {
+    // Skipped before anything was set up.
+    if (Serveur == nullptr) return;
     Fiche.reset();
     LibererRegistreApplication();
     ::unsetenv("SOLVARA_RACINE");
