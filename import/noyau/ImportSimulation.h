@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/support/DefinitionFiltre.h"
 #include "import/noyau/ExceptionsImport.h"
 #include "import/noyau/Import.h"
 
@@ -66,12 +67,6 @@ class TInfosVisualisationLigne {
  private:
   const TypeInfosVisualisationCellule& Cellule(Integer AIndex) const;
   std::vector<TypeInfosVisualisationCellule> FTableau;
-};
-
-struct TypeDefinitionFiltre {
-  String Titre;
-  String Extension;
-  bool operator==(const TypeDefinitionFiltre&) const = default;
 };
 
 class TViewImportSimulation {

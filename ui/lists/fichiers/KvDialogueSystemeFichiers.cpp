@@ -10,12 +10,6 @@
 
 namespace fs = std::filesystem;
 
-void TypeDefinitionFiltre::Init(const String& ATitre, const String& AExtension) {
-  *this = TypeDefinitionFiltre();
-  Titre = ATitre;
-  Extension = AExtension;
-}
-
 TCustomizeOpenDialog::TCustomizeOpenDialog(TWinControl* AOwner, const String& ALibelleBouton,
                                            std::function<void(TDialogueFichier*)> ASurAffichage)
     : TOpenDialog(AOwner) {

@@ -5,15 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/support/DefinitionFiltre.h"
 #include "foundation/support/Types.h"
 #include "platform/vcl/dialogues/DialogueFichier.h"
-
-// One entry of a filter: its title and its extension with its dot (".txt").
-struct TypeDefinitionFiltre {
-  String Titre;
-  String Extension;
-  void Init(const String& ATitre, const String& AExtension);
-};
 
 // The dialogs whose OK button carries a caption of the caller's; the show handler runs once the
 // dialog shows (after the caption is set). Both are optional.

@@ -1,0 +1,129 @@
+#pragma once
+// TFicheImportAsciiUtilisateurSV: the import of users from a delimited text file: the file, its
+// separator and the leading lines to skip, the mapping grid with its preview, and the import. The
+// options and the mapping are kept in an import format named by the session value "Format Import".
+// The file stays open, under a shared advisory lock (the system cannot deny others' writes), from
+// its choice until another file is chosen or the window goes. Main thread only.
+#include <functional>
+#include <memory>
+
+#include "foundation/support/Types.h"
+#include "ui/controls/fenetres/FormArrondie.h"
+
+class TCorrespondanceImport;
+class TFileStream;
+class TFrameImportSelectionChamps;
+class TImportExportSauvegardeFormat;
+class TKvSkinCheckBox;
+class TKvSkinRadioButton;
+class TKvbsSkinButton;
+class TKvbsSkinComboBox;
+class TKvbsSkinEdit;
+class TLabel;
+class TPanel;
+class TViewImportBaseUtilisateurs;
+class TViewImportSimulationUtilisateurs;
+namespace SupAffichageSV {
+struct IActualisable;
+}
+
+class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
+ public:
+  explicit TFicheImportAsciiUtilisateurSV(TWinControl* AParent = nullptr);
+  ~TFicheImportAsciiUtilisateurSV() override;
+  static const TClasseDescriptible& Classe();
+  const TClasseDescriptible& ClasseReelle() const override { return Classe(); }
+
+  // The preparation before the file is chosen.
+  void Initialiser();
+  // FormShow: the format of the session, the controls from it, the preview.
+  void Preparer();
+  // The file dialog, then OuvrirFichier.
+  bool ChoisirFichier();
+  // Opens the file for reading (error shown, false, when it cannot be).
+  bool OuvrirFichier(const String& AFichier);
+
+  void ChoixSeparateurClick(TKvSkinRadioButton* ABouton);
+  void EditAutreChange();
+  void ComboLignesIgnoreesChange();
+  void ChampsPremiereLigneClick();
+  void CBToutVisualiserClick();
+  void CheckBoxFermerImportClick();
+  void ChoixTypeDonneesChange();
+  void BtnChangerSourceClick();
+  void BtnImporterClick();
+  void BtnSaveFormatClick();
+  void BtnLoadFormatClick();
+  void EnregistrerFormatSous(const String& AFichier);
+  void ChargerFormat(const String& AFichier);
+
+  bool FormatModifie() const { return FFormatModifie; }
+  const String& FichierFormat() const { return FFichierFormat; }
+  const String& NomFichier() const { return FNomFichier; }
+  TFrameImportSelectionChamps& Frame() const { return *FFrame; }
+  TViewImportSimulationUtilisateurs& VueSimulation() const { return *FVueSimulation; }
+  TViewImportBaseUtilisateurs& VueBase() const { return *FVueBase; }
+
+  SupAffichageSV::IActualisable* FEcranHote = nullptr;
+
+  TPanel* PanelHaut = nullptr;
+  TPanel* PanelTypeImport = nullptr;
+  TPanel* PanelFormatImport = nullptr;
+  TLabel* LabelTitreTypeDonneesImport = nullptr;
+  TKvbsSkinComboBox* CBChoixDonnees = nullptr;
+  TLabel* LabelLibelleNomFormat = nullptr;
+  TLabel* LabelNomFormat = nullptr;
+  TKvbsSkinButton* BtnLoadFormat = nullptr;
+  TKvbsSkinButton* BtnSaveFormat = nullptr;
+  TLabel* LabelTitreFichierAImporter = nullptr;
+  TKvbsSkinButton* BtnChangerSource = nullptr;
+  TLabel* LabelNomFichier = nullptr;
+  TLabel* LabelSeparateurChamp = nullptr;
+  TKvSkinRadioButton* SelTab = nullptr;
+  TKvSkinRadioButton* SelPointVirgule = nullptr;
+  TKvSkinRadioButton* SelEspace = nullptr;
+  TKvSkinRadioButton* SelVirgule = nullptr;
+  TKvSkinRadioButton* SelAutre = nullptr;
+  TKvbsSkinEdit* EditAutre = nullptr;
+  TPanel* GroupBoxOptionsImport = nullptr;
+  TKvSkinCheckBox* CBChampsPremiereLigne = nullptr;
+  TKvbsSkinComboBox* ComboLignesIgnorees = nullptr;
+  TLabel* LabelFinLignesIgnorees = nullptr;
+  TPanel* PanelHautVisualisation = nullptr;
+  TLabel* LabelTitreVisualisation = nullptr;
+  TKvSkinCheckBox* CBToutVisualiser = nullptr;
+  TPanel* PanelFondVisualisation = nullptr;
+  TPanel* PanelBas = nullptr;
+  TKvSkinCheckBox* CheckBoxFermerImport = nullptr;
+  TKvbsSkinButton* BtnFermer = nullptr;
+  TKvbsSkinButton* BtnImporter = nullptr;
+
+ protected:
+  void DoHide() override;
+
+ private:
+  void CreerControles();
+  void ControlesDepuisOptions();
+  // The separator of a radio button: tab, semicolon, space, comma; none for "Autre".
+  char16_t CodeSeparateur(const TKvSkinRadioButton* ABouton) const;
+  void ReconstruireVisualisation();
+  void OptionModifiee();
+  void LireFormat(const String& AFichier, bool AInitialisation);
+
+  std::unique_ptr<TViewImportBaseUtilisateurs> FVueBase;
+  std::unique_ptr<TViewImportSimulationUtilisateurs> FVueSimulation;
+  std::unique_ptr<TCorrespondanceImport> FCorrespFenetre;
+  std::unique_ptr<TImportExportSauvegardeFormat> FFormat;
+  std::unique_ptr<TFrameImportSelectionChamps> FFrame;
+  std::unique_ptr<TFileStream> FFlux;
+  String FNomFichier;
+  String FFichierFormat;
+  bool FFormatModifie = false;
+  // True while the controls are set from the options: their handlers do nothing.
+  bool FSansEvenement = false;
+};
+
+// Opens the users' text import window for the host screen: shown modally only once a file was
+// opened (AChoisir chooses it; none: the file dialog); freed in every case.
+void OuvrirImportTexteUtilisateurs(SupAffichageSV::IActualisable* AEcranHote,
+                                   const std::function<bool(TFicheImportAsciiUtilisateurSV&)>& AChoisir = nullptr);
