@@ -1,9 +1,11 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
+#include "admin/principale/FormServeurLicences.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
+#include "controleur/demarrage/FichePrincipale.h"
 #include "controleur/demarrage/Publications.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
@@ -36,6 +38,27 @@ void InitialiserPatience() {
     AfficherMessageTrace(SkinFenetresPatience(), ACaption, ATitre, AMessage);
   });
 }
+// The main window as start-up drives it; freed with the component.
+class TFichePrincipaleSV : public TObjetInterfacable, public IFichePrincipaleControleur {
+  DECLARE_CLASS(TFichePrincipaleSV, TObjetInterfacable)
+  INTERFACES(TFichePrincipaleSV, TObjetInterfacable, IFichePrincipaleControleur)
+
+ public:
+  explicit TFichePrincipaleSV(std::unique_ptr<TFormServeurLicences> AFenetre)
+      : TObjetInterfacable(true), FFenetre(std::move(AFenetre)) {}
+  void AttacherServeur(IInterface* AServeur) override { FFenetre->AttacherServeur(Supports<IServeur>(AServeur)); }
+  void Montrer() override { FFenetre->Show(); }
+  void TerminerDemarrage() override { FFenetre->TerminerDemarrage(); }
+
+ protected:
+  ~TFichePrincipaleSV() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  std::unique_ptr<TFormServeurLicences> FFenetre;
+};
+
 }  // namespace
 
 void EnregistrerComposantsInterfaceControleur() {
@@ -48,6 +71,11 @@ void EnregistrerComposantsInterfaceControleur() {
     return Ref<IInterface>(pimbolt.get());
   });
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
+  TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
+    if (!InterfaceActive()) return Ref<IInterface>();
+    Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));
+    return Ref<IInterface>(fiche.get());
+  });
   TComposantsControleur::Enregistrer(u"TGestionMessageSimpleSkin", [] {
     // A display named but out of reach left the run without widgets: the journal keeps the messages.
     if (!InterfaceActive()) return Ref<IInterface>();

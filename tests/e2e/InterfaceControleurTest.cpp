@@ -7,6 +7,7 @@
 
 #include "tests/commun/ProgrammeExterne.h"
 #include "tests/commun/Xvfb.h"
+#include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ControleurSVEssai.h"
 
@@ -32,23 +33,11 @@ class InterfaceControleur : public ControleurSV {
   }
   // Enter, through the X server, to the window that has the focus.
   static void Entree(const essai::TXvfb& AXvfb) {
-    const essai::TResultatProgramme touche =
-        essai::Executer({"/usr/bin/xdotool", "key", "Return"}, std::chrono::seconds(20),
-                        essai::TOptionsProgramme{true, std::vector<std::string>{"DISPLAY=" + AXvfb.Affichage()}});
+    const essai::TResultatProgramme touche = Xdotool(AXvfb, {"key", "Return"});
     EXPECT_TRUE(touche.Reussi()) << touche.Sortie;
   }
-  // The controller's display: DISPLAY, and fonts at 96 dots per inch.
-  // What the display's own libraries keep until the end (the font configuration, the session
-  // bus of the accessibility bridge) is not the controller's leak.
-  void Afficher(const essai::TXvfb& AXvfb) {
-    FEnvironnement.push_back("DISPLAY=" + AXvfb.Affichage());
-    FEnvironnement.push_back("QT_FONT_DPI=96");
-    const std::string suppressions = FRacine + "/lsan.supp";
-    std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-    const char* lsan = ::getenv("LSAN_OPTIONS");
-    FEnvironnement.push_back("LSAN_OPTIONS=" + (lsan != nullptr && *lsan != 0 ? std::string(lsan) + ":" : std::string()) +
-                             "suppressions=" + suppressions);
-  }
+  // The controller's display; the main window activates it without asking for a password.
+  void Afficher(const essai::TXvfb& AXvfb) { e2e::Afficher(*this, AXvfb, true); }
 };
 
 }  // namespace
