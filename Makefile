@@ -106,6 +106,7 @@ golden: build
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_recherche
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_ui_lists_selection
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_web_visionneuse
+	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_admin_apparence
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_impression
 	SOLVARA_GOLDEN=1 ./$(BUILD_DIR)/tests/tests_reports_moteur
 

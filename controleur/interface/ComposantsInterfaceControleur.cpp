@@ -1,5 +1,6 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
+#include "admin/apparence/GestionSkinSV.h"
 #include "admin/principale/FormServeurLicences.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
@@ -20,6 +21,7 @@
 // Start-up publishes the cache under a copy of its identifier (Publications.h sits below it).
 static_assert(GuidsControleur::IGestionCacheImages == IGestionCacheImages::iid);
 static_assert(GuidsControleur::IPimbolt == IPimbolt::iid);
+static_assert(GuidsControleur::IGestionSkin == IGestionSkin::iid);
 
 namespace {
 TInitialisationInterface gInitialisationAvantPatience = nullptr;
@@ -69,6 +71,12 @@ void EnregistrerComposantsInterfaceControleur() {
   TComposantsControleur::Enregistrer(u"TPimbolt", [] {
     Ref<IPimbolt> pimbolt(Creer<TPimbolt>());
     return Ref<IInterface>(pimbolt.get());
+  });
+  TComposantsControleur::Enregistrer(u"TGestionSkinSV", [] {
+    // Its skins are pictures: made only once the widget application exists.
+    if (!InterfaceActive()) return Ref<IInterface>();
+    Ref<IGestionSkin> gestion = CreerGestionSkinSV();
+    return Ref<IInterface>(gestion.get());
   });
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {

@@ -18,6 +18,8 @@ constexpr const char* KCacheAbsent = "Composant absent de cette version : TGesti
 constexpr const char* KGestionnaireAbsent = "Composant absent de cette version : TGestionMessageSimpleSkin";
 // The mascot help service, another component of the display branch.
 constexpr const char* KPimboltAbsent = "Composant absent de cette version : TPimbolt";
+// The skin manager: made with a display (its skin 1 dresses the message boxes), left out without.
+constexpr const char* KSkinAbsent = "Composant absent de cette version : TGestionSkinSV";
 constexpr const char* KNonAffiche = "Message non affiché";
 
 class InterfaceControleur : public ControleurSV {
@@ -52,6 +54,7 @@ TEST_F(InterfaceControleur, AvecUnAffichageLeCacheDImagesEstCreeEtPublie) {
   EXPECT_EQ(erreurs.find(KPimboltAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KCacheAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KGestionnaireAbsent), std::string::npos) << erreurs;
+  EXPECT_EQ(erreurs.find(KSkinAbsent), std::string::npos) << erreurs;
 }
 
 TEST_F(InterfaceControleur, SansAffichageNiEnServiceLeCacheNEstPasDemande) {
@@ -59,6 +62,7 @@ TEST_F(InterfaceControleur, SansAffichageNiEnServiceLeCacheNEstPasDemande) {
   EXPECT_EQ(erreurs.find(KPimboltAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KCacheAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KGestionnaireAbsent), std::string::npos) << erreurs;
+  EXPECT_EQ(erreurs.find(KSkinAbsent), std::string::npos) << erreurs;
 }
 
 TEST_F(InterfaceControleur, UnAffichageInjoignableLaisseLeControleurDemarrer) {
@@ -84,7 +88,8 @@ TEST_F(InterfaceControleur, LaPerteDesUtilisateursAdministratifsSAfficheDansLaBo
   Afficher(xvfb);
   const pid_t controleur = Lancer({}, FRacine + "/erreurs2");
   // The start waits for each box to be answered: first the error naming the file set aside (its
-  // text holds the data root, not compared), then the loss of the users.
+  // text holds the data root, not compared), then the loss of the users, in skin 1 of the program's
+  // skin manager (its icon and its skinned button).
   const std::optional<TBitmap> miseDeCote = CapturerEcranStable(xvfb.Affichage(), {&*vide}, std::chrono::seconds(90));
   ASSERT_TRUE(miseDeCote.has_value());
   Entree(xvfb);
