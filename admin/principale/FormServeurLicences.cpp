@@ -1,5 +1,6 @@
 #include "admin/principale/FormServeurLicences.h"
 
+#include "admin/apparence/GestionLogo.h"
 #include "admin/principale/ActivationControleur.h"
 #include "admin/principale/BarreMenuPrincipal.h"
 #include "application/diagnostic/MenuKelvane.h"
@@ -286,6 +287,8 @@ void TFormServeurLicences::FormCreate(TWinControl*) {
   FLogo->Name = u"ImageLogo";
   FLogo->Center = true;
   FLogo->SetAlign(TAlign::alClient);
+  // The home logo of the application's kind, the small form off; none leaves the picture empty.
+  FLogo->SetPicture(TGestionLogo().GetGraphic(false));
   // 5. to 7. The skin and the work group with its tabs.
   TKvbsSkinData* skin = SkinData0();
   DonnerSkin(SkinPanelArrondi, skin);

@@ -5,8 +5,8 @@
 // active flags of the tabs brought up to date), both answered by the main window through
 // IFenetreOngletsSV. The frame classes come from the screens that register them
 // (EnregistrerClasseFiche); a view whose class nobody registered shows nothing. Main thread only.
+#include "admin/apparence/KvGroupeDeTravail.h"
 #include "foundation/support/Types.h"
-#include "ui/controls/onglets/GroupeDeTravail.h"
 #include "ui/controls/onglets/KvOnglet.h"
 
 // What the tabs ask of the main window.
@@ -26,12 +26,12 @@ void RetirerClasseFiche(const String& ANomClasse);
 // Empty when nobody registered that name.
 TClasseFiche ClasseFicheEnregistree(const String& ANomClasse);
 
-class TGroupeDeTravailSV : public TGroupeDeTravail {
-  DECLARE_CLASS(TGroupeDeTravailSV, TGroupeDeTravail)
+class TGroupeDeTravailSV : public TKvGroupeDeTravail {
+  DECLARE_CLASS(TGroupeDeTravailSV, TKvGroupeDeTravail)
 
  public:
   static constexpr char16_t Identifiant[] = u"PRNCP";
-  TGroupeDeTravailSV() : TGroupeDeTravail(Identifiant) {}
+  TGroupeDeTravailSV() : TKvGroupeDeTravail(Identifiant) {}
 };
 
 // A tab of the main window: its caption, its handlers and its views (made by each subclass).
