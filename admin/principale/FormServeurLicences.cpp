@@ -28,6 +28,7 @@
 #include "platform/vcl/standard/Label.h"
 #include "ui/controls/boutons/KvLabels.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
+#include "ui/controls/fenetres/AjoutControle.h"
 #include "ui/controls/fenetres/KvFlatBoutonImage.h"
 #include "ui/controls/fenetres/KvSkinPanel.h"
 #include "ui/controls/onglets/KvControleOngletsEtAffichages.h"
@@ -105,15 +106,6 @@ TFormServeurLicences*& FenetreCourante() {
   return fenetre;
 }
 
-template <class T>
-T* Ajouter(TWinControl& AParent, int ALeft, int ATop, int AWidth, int AHeight) {
-  auto controle = std::make_unique<T>(&AParent);
-  T* cree = controle.get();
-  AParent.Posseder(std::move(controle));
-  cree->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return cree;
-}
-
 String TitreControleur() {
   return FormServeurLicences_RS_Controleur.Texte() + u" " + FormServeurLicences_RS_NomProduit.Texte();
 }
@@ -186,27 +178,27 @@ void TFormServeurLicences::CreerControles() {
   BarreMenu->SetAlign(TAlign::alTop);
   BarreMenu->AvantMenu = [this] { MettreAJourCommandesServicesNT(); };
 
-  PanelServeur = Ajouter<TKvSkinPanel>(*this, 0, 0, ClientWidth(), ClientHeight());
+  PanelServeur = AjouterControle<TKvSkinPanel>(*this, 0, 0, ClientWidth(), ClientHeight());
   PanelServeur->Name = u"PanelServeur";
   PanelServeur->BevelOuter = TBevelCut::bvNone;
   PanelServeur->SetBorderWidth(6);
   PanelServeur->SetAlign(TAlign::alClient);
 
-  LabelTitre = Ajouter<TLabel>(*PanelServeur, 10, 8, 500, 24);
+  LabelTitre = AjouterControle<TLabel>(*PanelServeur, 10, 8, 500, 24);
   LabelTitre->Name = u"LabelTitre";
   LabelTitre->SetFont(TFont{u"Arial", 14, clBlack, fsBold});
   LabelTitre->SetTransparent(true);
-  LabelEtatServiceWindows = Ajouter<TKvLabel>(*PanelServeur, 0, 40, 300, 16);
+  LabelEtatServiceWindows = AjouterControle<TKvLabel>(*PanelServeur, 0, 40, 300, 16);
   LabelEtatServiceWindows->Name = u"LabelEtatServiceWindows";
   LabelEtatServiceWindows->Alignment = TAlignment::taCenter;
   LabelEtatServiceWindows->AutoSize = false;
   LabelEtatServiceWindows->SetFont(TFont{u"Arial", 9, clBlack, fsBold});
   LabelEtatServiceWindows->SetTransparent(true);
-  ButtonArretDemarrage = Ajouter<TKvbsSkinButton>(*PanelServeur, 0, 62, 193, 25);
+  ButtonArretDemarrage = AjouterControle<TKvbsSkinButton>(*PanelServeur, 0, 62, 193, 25);
   ButtonArretDemarrage->Name = u"ButtonArretDemarrage";
   ButtonArretDemarrage->OnClick = [this](TWinControl*) { BtnActivationClick(); };
 
-  ControleOnglets = Ajouter<TKvControleOngletsEtAffichages>(*PanelServeur, 0, 99, 100, 40);
+  ControleOnglets = AjouterControle<TKvControleOngletsEtAffichages>(*PanelServeur, 0, 99, 100, 40);
   ControleOnglets->Name = u"ControleOnglets";
   ControleOnglets->CouleurNonSelectionne = clSilver;
   ControleOnglets->Chevauchement = -2;
@@ -219,19 +211,19 @@ void TFormServeurLicences::CreerControles() {
   ControleOnglets->OnAffichageActivate = [this](TWinControl*, TObjetAffichage* AAffichage) {
     ControleOngletsAffichageActivate(AAffichage);
   };
-  BoutonVerrou = Ajouter<TKvFlatBoutonImage>(*ControleOnglets, 0, 0, 20, 20);
+  BoutonVerrou = AjouterControle<TKvFlatBoutonImage>(*ControleOnglets, 0, 0, 20, 20);
   BoutonVerrou->Name = u"BoutonVerrou";
   BoutonVerrou->SetTransparentColor(clFuchsia);
   BoutonVerrou->ShowHint = true;
   BoutonVerrou->OnClick = [this](TWinControl*) { BoutonVerrouClick(); };
 
-  PanelContainer = Ajouter<TKvSkinPanelArrondi>(*PanelServeur, 0, 139, 100, 100);
+  PanelContainer = AjouterControle<TKvSkinPanelArrondi>(*PanelServeur, 0, 139, 100, 100);
   PanelContainer->Name = u"PanelContainer";
   PanelContainer->SetCoinsArrondis(Coin(akBasGauche) | Coin(akBasDroit));
   PanelContainer->SetRayonCourbure(8);
-  SkinPanelArrondi = Ajouter<TKvSkinPanelArrondi>(*PanelContainer, 5, 0, 90, 95);
+  SkinPanelArrondi = AjouterControle<TKvSkinPanelArrondi>(*PanelContainer, 5, 0, 90, 95);
   SkinPanelArrondi->Name = u"SkinPanelArrondi";
-  PanelControleurVerrouille = Ajouter<TKvSkinPanelArrondi>(*SkinPanelArrondi, 10, 0, 70, 85);
+  PanelControleurVerrouille = AjouterControle<TKvSkinPanelArrondi>(*SkinPanelArrondi, 10, 0, 70, 85);
   PanelControleurVerrouille->Name = u"PanelControleurVerrouille";
   PanelControleurVerrouille->Hide();
 
@@ -283,7 +275,7 @@ void TFormServeurLicences::FormCreate(TWinControl*) {
     FBoutonVerrouillage =
         std::make_unique<TBoutonVerrouillage>(verrouillage, *BoutonVerrou, OptionsCommunProduits().Debug, false);
   // 4. The logo picture of the cover.
-  FLogo = Ajouter<TImage>(*PanelControleurVerrouille, 0, 0, 10, 10);
+  FLogo = AjouterControle<TImage>(*PanelControleurVerrouille, 0, 0, 10, 10);
   FLogo->Name = u"ImageLogo";
   FLogo->Center = true;
   FLogo->SetAlign(TAlign::alClient);
