@@ -29,6 +29,7 @@
 #include "ui/controls/onglets/Onglet.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
 #include "ui/controls/skins/PanelArrondi.h"
+#include "userbase/facades/FacadesServicesServeurs.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
 
 namespace {
@@ -223,6 +224,17 @@ TEST_F(FenetrePrincipale, LaFinDuDemarrageActiveSelonLeModeDeLancement) {
     }
   }
   ::unsetenv("RelanceParSvcMaj");
+}
+
+TEST_F(FenetrePrincipale, AvecUnServeurDeDonneesLaPremiereVueEstLaListeDesPlannings) {
+  Cardinal serveur = 0;
+  ASSERT_TRUE(CreerServeurDonnees(u"Planning", serveur));
+  TerminerDemarrage({Valider(u"maitre")});
+  ASSERT_TRUE(Module->Serveur()->EstActif());
+  EXPECT_EQ(IdOngletCourant(), u"PLANGS");
+  EXPECT_EQ(IdAffichageCourant(), u"LISTE");
+  // No screen registered its class for that view: nothing shown.
+  EXPECT_EQ(Fenetre->FicheCourante(), nullptr);
 }
 
 TEST_F(FenetrePrincipale, VerrouillerLibereLaFicheEtLeBoutonVerrouLaRecreeAvecLeMotDePasse) {
