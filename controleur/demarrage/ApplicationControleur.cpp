@@ -20,6 +20,7 @@
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/canal/ParametreCleFixe.h"
 #include "controleur/demarrage/ComposantsControleur.h"
+#include "controleur/demarrage/FichePrincipale.h"
 #include "controleur/demarrage/DossierDonnees.h"
 #include "controleur/demarrage/Publications.h"
 #include "controleur/demarrage/ServeurControleur.h"
@@ -467,6 +468,11 @@ void TApplicationControleur::LancerApplication() {
   Publier({GuidsControleur::IControleurClientsConnectesAvantDesactivation}, confirmation.get());
   // 10. Main window.
   if (!SansFenetre()) FFichePrincipale = TComposantsControleur::Creer(u"TFormServeurLicences");
+  Ref<IFichePrincipaleControleur> fiche = Supports<IFichePrincipaleControleur>(FFichePrincipale.get());
+  if (fiche) {
+    fiche->AttacherServeur(FModuleServeur->ServeurPublie());
+    fiche->Montrer();
+  }
   // 11. The broadcast interlocutor 8, with the services the controller offers.
   FModuleServeur->EnregistrerInterlocuteurs();
   // 12. The user-base file.
@@ -499,9 +505,15 @@ void TApplicationControleur::LancerApplication() {
       CreerEtPublier(u"TGestionAdministrationADistance", {GuidsControleur::IGestionAdministrationADistance});
   // 16. End of start-up: the administration stays locked until someone logs in, and the server
   // goes in service on the ports of its settings.
-  Ref<IVerrouillageAdministrationAuthentification> verrouillage;
-  if (EssayerObtenirIVerrouillageAdministrationAuthentification(verrouillage)) verrouillage->SetVerrouille(true);
-  FModuleServeur->Activer(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
+  // The main window engages the lock and activates the server by its own rules.
+  if (fiche) {
+    FModuleServeur->LireParametres(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
+    fiche->TerminerDemarrage();
+  } else {
+    Ref<IVerrouillageAdministrationAuthentification> verrouillage;
+    if (EssayerObtenirIVerrouillageAdministrationAuthentification(verrouillage)) verrouillage->SetVerrouille(true);
+    FModuleServeur->Activer(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
+  }
   // 17. The service runs.
   TSingletonServiceNTKelvane::SetStatutDemarre();
 }

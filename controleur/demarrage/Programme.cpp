@@ -6,6 +6,7 @@
 #include <csignal>
 #include <thread>
 
+#include "admin/apparence/OptionsApplicationSV.h"
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
 #include "controleur/demarrage/ApplicationControleur.h"
@@ -79,6 +80,7 @@ int ExecuterControleur() {
   // object exists.
   DefinirJournalParametres([](const String& ALigne) { JournaliserApplication(ALigne); });
   ChargerFichiersOptions();
+  ChargerOptionsApplicationSV();
   // With a display it can reach and outside service mode, the run gets its widget application
   // before the application object makes its loop (the components start-up creates with a display
   // draw); a service, or a run without display, keeps the Qt Core application.

@@ -80,9 +80,13 @@ Ref<IInterface> TServeurControleur::CreerTraceur(const String& ATemplate,
   return Ref<IInterface>(traceur.get());
 }
 
-bool TServeurControleur::Activer(IStockageParametresConnexionServeur& AParametres) {
+void TServeurControleur::LireParametres(IStockageParametresConnexionServeur& AParametres) {
   TParametresConnexionIServeur parametres(*FModule->Serveur());
   AParametres.Lire(parametres);
+}
+
+bool TServeurControleur::Activer(IStockageParametresConnexionServeur& AParametres) {
+  LireParametres(AParametres);
   // The enabled protocols are the server's own (UDP when the settings allow it).
   TypeContexteActivation contexte;
   return FModule->Serveur()->Activer(contexte);

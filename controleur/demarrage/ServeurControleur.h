@@ -45,6 +45,8 @@ class TServeurControleur {
   Ref<IInterface> CreerTraceur(const String& ATemplate, Ref<IPersistanceParametresApplicatif> AParametres);
   // Reads the connection settings, then activates UDP (when allowed) and TCP; false on failure.
   bool Activer(IStockageParametresConnexionServeur& AParametres);
+  // The connection settings read into the server, without activating it.
+  void LireParametres(IStockageParametresConnexionServeur& AParametres);
   // Without client verification; every failure ignored.
   void Desactiver();
   // The TCP port in use ("0" before activation).

@@ -1,9 +1,12 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
+#include "admin/apparence/GestionSkinSV.h"
+#include "admin/principale/FormServeurLicences.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
+#include "controleur/demarrage/FichePrincipale.h"
 #include "controleur/demarrage/Publications.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
@@ -18,6 +21,7 @@
 // Start-up publishes the cache under a copy of its identifier (Publications.h sits below it).
 static_assert(GuidsControleur::IGestionCacheImages == IGestionCacheImages::iid);
 static_assert(GuidsControleur::IPimbolt == IPimbolt::iid);
+static_assert(GuidsControleur::IGestionSkin == IGestionSkin::iid);
 
 namespace {
 TInitialisationInterface gInitialisationAvantPatience = nullptr;
@@ -36,6 +40,27 @@ void InitialiserPatience() {
     AfficherMessageTrace(SkinFenetresPatience(), ACaption, ATitre, AMessage);
   });
 }
+// The main window as start-up drives it; freed with the component.
+class TFichePrincipaleSV : public TObjetInterfacable, public IFichePrincipaleControleur {
+  DECLARE_CLASS(TFichePrincipaleSV, TObjetInterfacable)
+  INTERFACES(TFichePrincipaleSV, TObjetInterfacable, IFichePrincipaleControleur)
+
+ public:
+  explicit TFichePrincipaleSV(std::unique_ptr<TFormServeurLicences> AFenetre)
+      : TObjetInterfacable(true), FFenetre(std::move(AFenetre)) {}
+  void AttacherServeur(IInterface* AServeur) override { FFenetre->AttacherServeur(Supports<IServeur>(AServeur)); }
+  void Montrer() override { FFenetre->Show(); }
+  void TerminerDemarrage() override { FFenetre->TerminerDemarrage(); }
+
+ protected:
+  ~TFichePrincipaleSV() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  std::unique_ptr<TFormServeurLicences> FFenetre;
+};
+
 }  // namespace
 
 void EnregistrerComposantsInterfaceControleur() {
@@ -47,7 +72,18 @@ void EnregistrerComposantsInterfaceControleur() {
     Ref<IPimbolt> pimbolt(Creer<TPimbolt>());
     return Ref<IInterface>(pimbolt.get());
   });
+  TComposantsControleur::Enregistrer(u"TGestionSkinSV", [] {
+    // Its skins are pictures: made only once the widget application exists.
+    if (!InterfaceActive()) return Ref<IInterface>();
+    Ref<IGestionSkin> gestion = CreerGestionSkinSV();
+    return Ref<IInterface>(gestion.get());
+  });
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
+  TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
+    if (!InterfaceActive()) return Ref<IInterface>();
+    Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));
+    return Ref<IInterface>(fiche.get());
+  });
   TComposantsControleur::Enregistrer(u"TGestionMessageSimpleSkin", [] {
     // A display named but out of reach left the run without widgets: the journal keeps the messages.
     if (!InterfaceActive()) return Ref<IInterface>();

@@ -2,8 +2,8 @@
 // The controller's components of the widget library, registered for its start-up (created only
 // with a display, outside service mode): the image cache ("TGestionCacheImages", answering
 // IGestionCacheImages and IFournisseurTexteRemplacementImage), the mascot help service ("TPimbolt",
-// IPimbolt) and the message handler with windows ("TGestionMessageSimpleSkin",
-// IGestionMessageSimple). Once the widget application exists, the skinned wait window is the
+// IPimbolt), the skin manager ("TGestionSkinSV", IGestionSkin) and the message handler with windows
+// ("TGestionMessageSimpleSkin", IGestionMessageSimple). Once the widget application exists, the skinned wait window is the
 // default one of the layers below the windows. Main thread.
 
 // Registers the creation routines in TComposantsControleur.

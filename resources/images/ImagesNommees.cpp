@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/vcl/graphique/Canvas.h"
+#include "resources/images/Logos.h"
 
 namespace {
 
@@ -473,4 +474,5 @@ void GenererModuleImages(const std::string& ADossier) {
   for (const std::u16string& nom : NomsImagesListes()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
   EcrireModule(dossier / "BITMAP", u"TriCurseur", DessinerCurseurTri());
   EcrireModule(dossier / "RCDATA", KNomLogoPatience, DessinerLogoPatience());
+  EcrireLogos(ADossier);
 }

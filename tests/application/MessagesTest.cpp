@@ -10,7 +10,7 @@
 
 namespace {
 
-struct TMessageRecu {
+struct TMessageAffiche {
   String Message, Titre;
   Byte Genre;
   TBoutonsMessage Boutons;
@@ -33,7 +33,7 @@ class TGestionEnregistreuse : public TObjetInterfacable, public IGestionMessageS
     return FReponse;
   }
   bool EstAffiche() override { return false; }
-  std::vector<TMessageRecu> Recus;
+  std::vector<TMessageAffiche> Recus;
 
  private:
   Integer FReponse;

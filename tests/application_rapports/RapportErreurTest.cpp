@@ -21,7 +21,7 @@
 
 namespace {
 
-struct TMessageRecu {
+struct TMessageAffiche {
   String Message, Titre;
   Byte Genre;
 };
@@ -43,7 +43,7 @@ class TBoiteEssai : public TObjetInterfacable, public IGestionMessageSimple {
     return mrCancel;
   }
   bool EstAffiche() override { return false; }
-  std::vector<TMessageRecu> Recus;
+  std::vector<TMessageAffiche> Recus;
   bool CliquerRapport = true;
 };
 

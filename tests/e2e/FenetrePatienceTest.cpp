@@ -11,6 +11,7 @@
 
 #include "tests/commun/ProgrammeExterne.h"
 #include "tests/commun/Xvfb.h"
+#include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/ServiceMajAcote.h"
 
 using namespace e2e;
@@ -61,11 +62,8 @@ TEST_F(ServiceMajAcote, UnAppelRetenuAfficheLaFenetreDePatienceSkinneeEtSonBouto
   if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
   TEcranX ecran(xvfb.Affichage());
   ASSERT_TRUE(ecran.Connecte());
-  FEnvironnement.push_back("DISPLAY=" + xvfb.Affichage());
-  // What the desktop libraries keep for the process's life is not the controller's leak.
-  const std::string suppressions = FRacine + "/lsan.supp";
-  std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-  FEnvironnement.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
+  // The main window then activates the controller without asking for a password.
+  Afficher(*this, xvfb, true);
   FStand.Demarrer();
   bool retenu = false, fenetreVue = false, touche = false, demarre = false;
   std::chrono::milliseconds avantFenetre{0};

@@ -7,6 +7,7 @@
 
 #include "tests/commun/ProgrammeExterne.h"
 #include "tests/commun/Xvfb.h"
+#include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ControleurSVEssai.h"
 
@@ -17,6 +18,8 @@ constexpr const char* KCacheAbsent = "Composant absent de cette version : TGesti
 constexpr const char* KGestionnaireAbsent = "Composant absent de cette version : TGestionMessageSimpleSkin";
 // The mascot help service, another component of the display branch.
 constexpr const char* KPimboltAbsent = "Composant absent de cette version : TPimbolt";
+// The skin manager: made with a display (its skin 1 dresses the message boxes), left out without.
+constexpr const char* KSkinAbsent = "Composant absent de cette version : TGestionSkinSV";
 constexpr const char* KNonAffiche = "Message non affiché";
 
 class InterfaceControleur : public ControleurSV {
@@ -32,23 +35,11 @@ class InterfaceControleur : public ControleurSV {
   }
   // Enter, through the X server, to the window that has the focus.
   static void Entree(const essai::TXvfb& AXvfb) {
-    const essai::TResultatProgramme touche =
-        essai::Executer({"/usr/bin/xdotool", "key", "Return"}, std::chrono::seconds(20),
-                        essai::TOptionsProgramme{true, std::vector<std::string>{"DISPLAY=" + AXvfb.Affichage()}});
+    const essai::TResultatProgramme touche = Xdotool(AXvfb, {"key", "Return"});
     EXPECT_TRUE(touche.Reussi()) << touche.Sortie;
   }
-  // The controller's display: DISPLAY, and fonts at 96 dots per inch.
-  // What the display's own libraries keep until the end (the font configuration, the session
-  // bus of the accessibility bridge) is not the controller's leak.
-  void Afficher(const essai::TXvfb& AXvfb) {
-    FEnvironnement.push_back("DISPLAY=" + AXvfb.Affichage());
-    FEnvironnement.push_back("QT_FONT_DPI=96");
-    const std::string suppressions = FRacine + "/lsan.supp";
-    std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-    const char* lsan = ::getenv("LSAN_OPTIONS");
-    FEnvironnement.push_back("LSAN_OPTIONS=" + (lsan != nullptr && *lsan != 0 ? std::string(lsan) + ":" : std::string()) +
-                             "suppressions=" + suppressions);
-  }
+  // The controller's display; the main window activates it without asking for a password.
+  void Afficher(const essai::TXvfb& AXvfb) { e2e::Afficher(*this, AXvfb, true); }
 };
 
 }  // namespace
@@ -63,6 +54,7 @@ TEST_F(InterfaceControleur, AvecUnAffichageLeCacheDImagesEstCreeEtPublie) {
   EXPECT_EQ(erreurs.find(KPimboltAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KCacheAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KGestionnaireAbsent), std::string::npos) << erreurs;
+  EXPECT_EQ(erreurs.find(KSkinAbsent), std::string::npos) << erreurs;
 }
 
 TEST_F(InterfaceControleur, SansAffichageNiEnServiceLeCacheNEstPasDemande) {
@@ -70,6 +62,7 @@ TEST_F(InterfaceControleur, SansAffichageNiEnServiceLeCacheNEstPasDemande) {
   EXPECT_EQ(erreurs.find(KPimboltAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KCacheAbsent), std::string::npos) << erreurs;
   EXPECT_EQ(erreurs.find(KGestionnaireAbsent), std::string::npos) << erreurs;
+  EXPECT_EQ(erreurs.find(KSkinAbsent), std::string::npos) << erreurs;
 }
 
 TEST_F(InterfaceControleur, UnAffichageInjoignableLaisseLeControleurDemarrer) {
@@ -95,7 +88,8 @@ TEST_F(InterfaceControleur, LaPerteDesUtilisateursAdministratifsSAfficheDansLaBo
   Afficher(xvfb);
   const pid_t controleur = Lancer({}, FRacine + "/erreurs2");
   // The start waits for each box to be answered: first the error naming the file set aside (its
-  // text holds the data root, not compared), then the loss of the users.
+  // text holds the data root, not compared), then the loss of the users, in skin 1 of the program's
+  // skin manager (its icon and its skinned button).
   const std::optional<TBitmap> miseDeCote = CapturerEcranStable(xvfb.Affichage(), {&*vide}, std::chrono::seconds(90));
   ASSERT_TRUE(miseDeCote.has_value());
   Entree(xvfb);

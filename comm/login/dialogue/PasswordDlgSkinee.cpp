@@ -11,6 +11,7 @@
 #include "platform/vcl/standard/Label.h"
 #include "ui/controls/boutons/KvLabels.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
+#include "ui/controls/fenetres/AjoutControle.h"
 #include "ui/controls/saisie/GestionSaisies.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
@@ -61,15 +62,6 @@ String CaptionParDefaut() {
                 {information->GetTitreApplication(), information->GetVersion().EnChaine(u".")});
 }
 
-template <class T>
-T* Ajouter(TWinControl& AParent, int ALeft, int ATop, int AWidth, int AHeight) {
-  auto controle = std::make_unique<T>(&AParent);
-  T* cree = controle.get();
-  AParent.Posseder(std::move(controle));
-  cree->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return cree;
-}
-
 }  // namespace
 
 TPasswordDlgSkinee::TPasswordDlgSkinee(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}
@@ -91,26 +83,26 @@ std::unique_ptr<TPasswordDlgSkinee> CreerPasswordDlgSkinee() {
 
 void TPasswordDlgSkinee::CreerControles() {
   // Created in their tab order: the login, the password, Valider, Annuler.
-  Label2 = Ajouter<TLabel>(*this, 8, 6, 192, 14);
+  Label2 = AjouterControle<TLabel>(*this, 8, 6, 192, 14);
   Label2->Name = u"Label2";
   Label2->SetCaption(u"Code de l'utilisateur :");
-  EditLogin = Ajouter<TKvbsSkinEdit>(*this, 8, 21, 192, 21);
+  EditLogin = AjouterControle<TKvbsSkinEdit>(*this, 8, 21, 192, 21);
   EditLogin->Name = u"EditLogin";
   TFont gras = EditLogin->Font;
   gras.Style |= fsBold;
   EditLogin->SetFont(gras);
-  Label1 = Ajouter<TLabel>(*this, 8, 46, 192, 14);
+  Label1 = AjouterControle<TLabel>(*this, 8, 46, 192, 14);
   Label1->Name = u"Label1";
   Label1->SetCaption(u"Mot de passe :");
-  EditMotDePasse = Ajouter<TKvbsSkinPasswordEdit>(*this, 8, 61, 192, 21);
+  EditMotDePasse = AjouterControle<TKvbsSkinPasswordEdit>(*this, 8, 61, 192, 21);
   EditMotDePasse->Name = u"EditMotDePasse";
   EditMotDePasse->PasswordChar = u'\u25CF';
-  KvLabelVerrMaj1 = Ajouter<TKvLabelVerrMaj>(*this, 8, 85, 192, 14);
+  KvLabelVerrMaj1 = AjouterControle<TKvLabelVerrMaj>(*this, 8, 85, 192, 14);
   KvLabelVerrMaj1->Name = u"KvLabelVerrMaj1";
-  OKBtn = Ajouter<TKvbsSkinButton>(*this, 46, 101, 75, 23);
+  OKBtn = AjouterControle<TKvbsSkinButton>(*this, 46, 101, 75, 23);
   OKBtn->Name = u"OKBtn";
   OKBtn->ModalResult = mrOk;
-  CancelBtn = Ajouter<TKvbsSkinButton>(*this, 125, 101, 75, 23);
+  CancelBtn = AjouterControle<TKvbsSkinButton>(*this, 125, 101, 75, 23);
   CancelBtn->Name = u"CancelBtn";
   CancelBtn->ModalResult = mrCancel;
   CancelBtn->Cancel = true;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/skinpack/SkinControl.h"
+#include "platform/vcl/standard/Alignment.h"
 #include "ui/controls/skins/Skinnable.h"
 
 enum class TbsButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-enum class TLeftRight { taLeftJustify, taRightJustify };
 
 class TKvbsSkinButton : public TbsSkinCustomControl, public ISkinnable {
   INTERFACES_COMPOSANT(TKvbsSkinButton, ISkinnable)

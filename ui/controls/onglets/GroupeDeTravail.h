@@ -16,9 +16,9 @@ class TGroupeDeTravail : public TObjetAffichage {
   TGroupeDeTravail(TCollectionAffichage* ACollection, const String& AID);
   TOnglets* Onglets() const;
 
-  // A copy of the group's set (empty at first); a subclass may give another.
+  // A copy of the group's set (empty at first); a subclass may give another, or keep its own.
   virtual void GetJeuxCouleurs(TJeuxCouleurs& ACouleurs) const { ACouleurs = FJeuxCouleurs; }
-  void SetJeuxCouleurs(const TJeuxCouleurs& ACouleurs) { FJeuxCouleurs = ACouleurs; }
+  virtual void SetJeuxCouleurs(const TJeuxCouleurs& ACouleurs) { FJeuxCouleurs = ACouleurs; }
 
   TColor GetCouleurSelection() const override { return Jeu().CouleurMoyen1; }
   TColor GetCouleurFond() const override { return Jeu().CouleurClaire; }
@@ -39,6 +39,8 @@ class TGroupesDeTravail : public TCollectionAffichage {
   using TCollectionAffichage::TCollectionAffichage;
   TGroupeDeTravail* GroupeDeTravailCourant() const { return dynamic_cast<TGroupeDeTravail*>(ObjetAffichageCourant()); }
   void SetGroupeDeTravailCourant(TGroupeDeTravail* AGroupe) { SetObjetAffichageCourant(AGroupe); }
+  // The groups are shown greyed (a plain store; groups that know it read it when they draw).
+  bool AffichageEnGris = false;
   // The handler that the tabs and displays of its groups take before activation.
   virtual void AvantActivation(TObjetAffichage* AObjetAffichage, bool AFromUserInterface, bool& AActivate) = 0;
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/standard/Alignment.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/onglets/ObjetAffichage.h"
 
@@ -18,7 +19,6 @@ class TKvPopupMenu;
 class TMenuItem;
 
 enum class TOrientationGraphicTab { OGT_Horizontal, OGT_Vertical };
-enum class TLeftRight { taLeftJustify, taRightJustify };
 
 using TNotifyQueryActionObjetAffichage = std::function<void(TWinControl* ASender, TObjetAffichage* AObjetAffichage, bool& AActiver)>;
 using TNotifyActionObjetAffichage = std::function<void(TWinControl* ASender, TObjetAffichage* AObjetAffichage)>;

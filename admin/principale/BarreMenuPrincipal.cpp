@@ -1,0 +1,61 @@
+#include "admin/principale/BarreMenuPrincipal.h"
+
+#include "platform/vcl/menus/Menu.h"
+#include "ui/controls/onglets/KvMainMenu.h"
+
+TBarreMenuPrincipal::TBarreMenuPrincipal(TWinControl* AParent, TKvMainMenu& AMenu) : TPanel(AParent), FMenu(AMenu) {
+  BevelOuter = TBevelCut::bvNone;
+  SetColor(clBtnFace);
+  Font = TFont{u"Arial", 9, clBlack, 0};
+  OnMouseDown = [this](TWinControl*, TMouseButton ABouton, TShiftState, int X, int) {
+    if (ABouton != TMouseButton::mbLeft) return;
+    if (TMenuItem* item = ItemA(X)) OuvrirMenu(item);
+  };
+}
+
+TMenuItem* TBarreMenuPrincipal::ItemA(int X, int* AGauche, int* ADroite) {
+  TBitmap mesure(1, 1);
+  mesure.Canvas().Font = Font;
+  int x = 0;
+  TMenuItem* racine = FMenu.Items();
+  for (int i = 0; i < racine->Count(); ++i) {
+    TMenuItem* item = racine->Items(i);
+    if (!item->Visible()) continue;
+    const int largeur = mesure.Canvas().TextWidth(SansEsperluette(item->Caption())) + 2 * MargeItem;
+    if (X >= x && X < x + largeur) {
+      if (AGauche != nullptr) *AGauche = x;
+      if (ADroite != nullptr) *ADroite = x + largeur;
+      return item;
+    }
+    x += largeur;
+  }
+  return nullptr;
+}
+
+void TBarreMenuPrincipal::OuvrirMenu(TMenuItem* AItem) {
+  if (AItem == nullptr || !AItem->Enabled()) return;
+  if (AvantMenu) AvantMenu();
+  int gauche = 0;
+  for (int x = 0; x < Width(); ++x)
+    if (ItemA(x, &gauche) == AItem) break;
+  const TPoint point = ClientToScreen(TPoint{gauche, Height()});
+  FMenu.DesactiverAnimationMenus(true);
+  FMenu.PopupSousMenu(AItem, point.X, point.Y);
+  FMenu.DesactiverAnimationMenus(false);
+}
+
+void TBarreMenuPrincipal::Paint(TCanvas& ACanvas) {
+  ACanvas.Brush.Color = Color();
+  ACanvas.FillRect(ClientRect());
+  ACanvas.Font = Font;
+  int x = 0;
+  TMenuItem* racine = FMenu.Items();
+  for (int i = 0; i < racine->Count(); ++i) {
+    TMenuItem* item = racine->Items(i);
+    if (!item->Visible()) continue;
+    const std::u16string texte = SansEsperluette(item->Caption());
+    ACanvas.Font.Color = item->Enabled() ? clBlack : clGray;
+    ACanvas.TextOut(x + MargeItem, (Height() - ACanvas.TextHeight(texte)) / 2, texte);
+    x += ACanvas.TextWidth(texte) + 2 * MargeItem;
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The bar of the main window's menu: the captions of the visible top items of a TKvMainMenu side
+// by side; a click on one opens its menu just below it (enabled items only). AvantMenu runs before
+// each opening (the window brings its commands up to date there); the menu animation is off while
+// a menu shows. Main thread only.
+#include <functional>
+
+#include "platform/vcl/standard/Panel.h"
+
+class TKvMainMenu;
+class TMenuItem;
+
+class TBarreMenuPrincipal : public TPanel {
+ public:
+  static constexpr int Hauteur = 20, MargeItem = 8;
+
+  TBarreMenuPrincipal(TWinControl* AParent, TKvMainMenu& AMenu);
+  std::function<void()> AvantMenu;
+  // The top item at X of the bar, or none; its left and right edges.
+  TMenuItem* ItemA(int X, int* AGauche = nullptr, int* ADroite = nullptr);
+  // Opens the menu of that top item under it.
+  void OuvrirMenu(TMenuItem* AItem);
+
+ protected:
+  void Paint(TCanvas& ACanvas) override;
+
+ private:
+  TKvMainMenu& FMenu;
+};

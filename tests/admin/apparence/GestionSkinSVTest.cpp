@@ -1,0 +1,80 @@
+// The controller's skin manager: which named pictures each skin holds, those read from the
+// resources and those added empty, and the colour sets the program gives it.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "admin/apparence/GestionSkinSV.h"
+#include "admin/apparence/JeuxCouleursApplication.h"
+#include "foundation/support/Exception.h"
+#include "resources/images/ImagesNommees.h"
+#include "tests/ui/controls/skins/OutilsTest.h"
+#include "ui/controls/skins/ImagesRessources.h"
+#include "ui/controls/skins/JeuxPredefinis.h"
+
+namespace {
+
+class GestionSkinSVTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallerModuleRessources(); }
+};
+
+}  // namespace
+
+TEST_F(GestionSkinSVTest, SkinsZeroOneAndFourHoldTheirNamedPicturesAndTheStandardOnes) {
+  Ref<IGestionSkin> gestion(Creer<TGestionSkinSV>(nullptr));
+  const size_t standard = NomsImagesStandard().size();
+  struct TCas {
+    int Numero;
+    size_t Images;
+    bool OutilPourListe;
+  };
+  const TCas cas[] = {{0, 46, true}, {1, 45, false}, {4, 41, false}};
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Numero);
+    TKvbsSkinData* skin = gestion->GetSkinData(c.Numero);
+    ASSERT_NE(skin, nullptr);
+    const std::vector<TGestionSkinSV::TImageSkin>& images = TGestionSkinSV::ImagesDuSkin(c.Numero);
+    ASSERT_EQ(images.size(), c.Images);
+    std::set<std::u16string> noms;
+    for (const TGestionSkinSV::TImageSkin& image : images) {
+      noms.insert(image.Nom);
+      // Added under its name, read or not.
+      EXPECT_NE(skin->ChercherImage(image.Nom), nullptr) << std::string(image.Nom.begin(), image.Nom.end());
+    }
+    EXPECT_EQ(noms.size(), c.Images);
+    EXPECT_EQ(size_t(skin->NombreImages()), c.Images + standard);
+    EXPECT_EQ(skin->ChercherImage(u"OutilPourListe") != nullptr, c.OutilPourListe);
+  }
+  for (int vide : {2, 3}) EXPECT_EQ(gestion->GetSkinData(vide), nullptr) << vide;
+  EXPECT_THROW(gestion->GetSkinData(5), EArgumentOutOfRangeException);
+}
+
+TEST_F(GestionSkinSVTest, PicturesComeFromTheResourcesAndMissingOnesAreAddedEmpty) {
+  Ref<IGestionSkin> gestion(Creer<TGestionSkinSV>(nullptr));
+  // "TriCurseur" is a resource picture of skin 1 only; "OutilPourListe" is in no resource.
+  const TBitmap attendu = ChargerImageRessource(TClasseGraphique::Bitmap, u"TriCurseur");
+  const TBitmap vide = ChargerImageRessource(TClasseGraphique::Bitmap, u"OutilPourListe");
+  ASSERT_NE(attendu.Width(), vide.Width());
+  const TBitmap* tri = gestion->GetSkinData(1)->ChercherImage(u"TriCurseur");
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->Width(), attendu.Width());
+  EXPECT_EQ(tri->Height(), attendu.Height());
+  EXPECT_EQ(gestion->GetSkinData(0)->ChercherImage(u"TriCurseur"), nullptr);
+  const TBitmap* outil = gestion->GetSkinData(0)->ChercherImage(u"OutilPourListe");
+  ASSERT_NE(outil, nullptr);
+  EXPECT_EQ(outil->Width(), vide.Width());
+}
+
+TEST_F(GestionSkinSVTest, TheProgramsManagerGivesItsSetsToTheApplicationsDefaultAndGreySets) {
+  const TJeuxCouleurs defautAvant = JeuCouleursParDefautApplication(), grisAvant = JeuCouleursGrisApplication();
+  JeuCouleursParDefautApplication() = JeuCouleursGrisApplication() = TJeuxCouleurs();
+  Ref<IGestionSkin> gestion = CreerGestionSkinSV();
+  EXPECT_EQ(gestion->GetJeuCouleurs(0), JeuCouleursPredefini(jpCaramel));
+  EXPECT_EQ(gestion->GetJeuCouleursCourant(0), JeuCouleursPredefini(jpCaramel));
+  EXPECT_EQ(gestion->GetJeuCouleurs(1), JeuCouleursPredefini(jpSouris));
+  EXPECT_EQ(JeuCouleursParDefautApplication(), JeuCouleursPredefini(jpCaramel));
+  EXPECT_EQ(JeuCouleursGrisApplication(), JeuCouleursPredefini(jpSouris));
+  JeuCouleursParDefautApplication() = defautAvant;
+  JeuCouleursGrisApplication() = grisAvant;
+}

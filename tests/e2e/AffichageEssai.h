@@ -1,0 +1,38 @@
+#pragma once
+// The built controller on an X server of the test's own: the variables that give it the display,
+// and keys typed to the window that has the focus.
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Xvfb.h"
+#include "tests/e2e/ProcessusControleurSV.h"
+
+namespace e2e {
+
+// DISPLAY, fonts at 96 dots per inch, and what the display's own libraries keep until the end (the
+// font configuration, the session bus of the accessibility bridge), which is not the controller's
+// leak. AActiverSansMotDePasse: started again by the update service, so that the main window
+// activates the controller without asking the supervisor's password (for the tests about
+// something else than that window).
+inline void Afficher(ControleurLance& AControleur, const essai::TXvfb& AXvfb, bool AActiverSansMotDePasse) {
+  AControleur.FEnvironnement.push_back("DISPLAY=" + AXvfb.Affichage());
+  AControleur.FEnvironnement.push_back("QT_FONT_DPI=96");
+  if (AActiverSansMotDePasse) AControleur.FEnvironnement.push_back("RelanceParSvcMaj=1");
+  const std::string suppressions = AControleur.FRacine + "/lsan.supp";
+  std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+  const char* lsan = ::getenv("LSAN_OPTIONS");
+  AControleur.FEnvironnement.push_back("LSAN_OPTIONS=" + (lsan != nullptr && *lsan != 0 ? std::string(lsan) + ":" : std::string()) +
+                                       "suppressions=" + suppressions);
+}
+
+// xdotool with AArguments on that display (within 20 s); its output when it failed.
+inline essai::TResultatProgramme Xdotool(const essai::TXvfb& AXvfb, std::vector<std::string> AArguments) {
+  AArguments.insert(AArguments.begin(), "/usr/bin/xdotool");
+  return essai::Executer(AArguments, std::chrono::seconds(20),
+                         essai::TOptionsProgramme{true, std::vector<std::string>{"DISPLAY=" + AXvfb.Affichage()}});
+}
+
+}  // namespace e2e
