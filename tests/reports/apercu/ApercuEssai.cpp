@@ -4,25 +4,10 @@
 
 #include <QTest>
 
-#include <cstdlib>
-
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "platform/vcl/descriptions/Forme.h"
-#include "tests/commun/CupsdEssai.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
-
-namespace {
-
-// Before any printer is asked for: no print server, whatever the machine offers.
-class TEnvironnementApercu : public ::testing::Environment {
- public:
-  void SetUp() override { setenv("CUPS_SERVER", essai::SocketSansServeurCups().c_str(), 1); }
-};
-
-const auto* const gEnvironnementApercu = ::testing::AddGlobalTestEnvironment(new TEnvironnementApercu);
-
-}  // namespace
 
 namespace essai {
 

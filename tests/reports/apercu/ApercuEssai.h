@@ -1,5 +1,5 @@
 #pragma once
-// The ground of the preview's tests: no print server (CUPS_SERVER names none), a main form of 800 ×
+// The ground of the preview's tests: a main form of 800 ×
 // 600 at the screen's corner, the skin manager with the colour set "Azur", and a real report of the
 // PDF target (A4, no printer) whose pages are generated for the preview, written into a folder of
 // its own.

@@ -7,7 +7,10 @@
 
 #include <regex>
 
+#include "application/dossiers/RegistreApplication.h"
+#include "application/information/InformationApplication.h"
 #include "foundation/support/String.h"
+#include "platform/registry/Registry.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/standard/Image.h"
 #include "platform/vcl/standard/Panel.h"
@@ -256,6 +259,36 @@ TEST(FicheApercuImp, ThePreviewOfAThreePageReportMatchesItsReferenceAndItsPdfPas
   EXPECT_TRUE(verification.Reussi()) << verification.Sortie;
   const std::string info = std::regex_replace(essai::PdfInfo(fichier).Sortie, std::regex(" +"), " ");
   EXPECT_NE(info.find("Pages: 3\n"), std::string::npos) << info;
+}
+
+TEST(FicheApercuImp, ThePlacementIsKeptPerOrientationUnderPrint) {
+  essai::TDossierEssai registre;
+  RegDefinirDossier((registre.Chemin / "registre").string());
+  DefinirRacineRegistre(CreerInformationApplication());
+  {
+    TApercuEssai essai(2);
+    essai.Montrer();
+    essai.Fiche->SetBounds(30, 20, 700, 500);
+    essai.Fiche->Close();
+  }
+  const String cle = RacineRegistreApplication() + u"Windows\\Print";
+  EXPECT_EQ(RegistreApplication()->LireUserClef(cle, u"TFicheApercuImppoPortrait"), u"0;20;30;520;730");
+  const struct {
+    TPrinterOrientation Orientation;
+    TRect Attendu;
+  } cas[] = {// Portrait: the saved place and size.
+             {poPortrait, Bounds(30, 20, 700, 500)},
+             // Landscape: nothing saved, 85 % of the main window centred over it.
+             {poLandscape, Bounds(60, 45, 680, 510)}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(int(c.Orientation));
+    TApercuEssai essai(2);
+    essai.Rapport.Rapport.Options().Orientation = c.Orientation;
+    essai.Montrer();
+    EXPECT_EQ(essai.Fiche->BoundsRect(), c.Attendu);
+  }
+  LibererRegistreApplication();
+  RegDefinirDossier(std::string());
 }
 
 TEST(FicheApercuImp, AReportWithoutPageIsNotTaken) {
