@@ -30,6 +30,13 @@ using essai::Cliquer;
 using essai::TApercuEssai;
 using essai::TaperEtValider;
 
+// The one message said for a typed text that is not an integer.
+void VerifierSaisieInvalide(const TPileMessagesEnregistres& AMessages, const String& ATexte) {
+  ASSERT_EQ(AMessages.Gestion->Recus.size(), 1u);
+  EXPECT_EQ(AMessages.Gestion->Recus[0].Titre, u"Saisie invalide");
+  EXPECT_EQ(AMessages.Gestion->Recus[0].Message, ATexte + u" : Nombre entier attendu !");
+}
+
 TEST(FicheApercuImp, TheZoomButtonsStepBy20WithinTheirBounds) {
   TApercuEssai essai(2);
   essai.Montrer();
@@ -81,9 +88,7 @@ TEST(FicheApercuImp, AZoomTypedIsReadUpToItsPercentSign) {
   EXPECT_TRUE(messages.Gestion->Recus.empty());
   // Letters: said under "Saisie invalide", the zoom and the text left.
   TaperEtValider(*f.EditZoom, u"grand");
-  ASSERT_EQ(messages.Gestion->Recus.size(), 1u);
-  EXPECT_EQ(messages.Gestion->Recus[0].Titre, u"Saisie invalide");
-  EXPECT_EQ(messages.Gestion->Recus[0].Message, u"grand : Nombre entier attendu !");
+  VerifierSaisieInvalide(messages, u"grand");
   EXPECT_EQ(f.Zoom(), 20);
   EXPECT_EQ(f.EditZoom->Text(), u"grand");
 }
@@ -107,9 +112,7 @@ TEST(FicheApercuImp, APageTypedIsBroughtWithinTheReport) {
     EXPECT_EQ(f.ListeMiniatures->Liste().PremiereLigneSelectionnee(), c.Attendu);
   }
   TaperEtValider(*f.EditPage, u"Page x");
-  ASSERT_EQ(messages.Gestion->Recus.size(), 1u);
-  EXPECT_EQ(messages.Gestion->Recus[0].Titre, u"Saisie invalide");
-  EXPECT_EQ(messages.Gestion->Recus[0].Message, u"Page x : Nombre entier attendu !");
+  VerifierSaisieInvalide(messages, u"Page x");
   EXPECT_EQ(f.PageCourante(), 1);
   EXPECT_EQ(f.EditPage->Text(), u"Page 1");
 }
