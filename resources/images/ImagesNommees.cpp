@@ -27,6 +27,58 @@ void Croix(TCanvas& C, int AMarge) {
   C.LineTo(AMarge, KCote - AMarge);
 }
 
+// The tool buttons of the print preview ("Imp..."): a magnifier, the page fitted, the page's width,
+// its real size, the page moves and the settings; false for another name.
+bool DessinerImageApercu(TCanvas& C, const std::u16string& ANom) {
+  const auto loupe = [&C] {
+    C.Pen.Width = 2;
+    C.Brush.Color = Teinte(0);
+    C.Ellipse(1, 1, 11, 11);
+    C.MoveTo(10, 10);
+    C.LineTo(15, 15);
+    C.Pen.Width = 1;
+    C.Brush.Color = Teinte(7);
+  };
+  const auto triangle = [&C](int AX, bool AGauche) {
+    C.Brush.Color = Teinte(6);
+    C.Polygon(AGauche ? std::vector<TPoint>{{AX + 5, 3}, {AX + 5, 13}, {AX, 8}} : std::vector<TPoint>{{AX, 3}, {AX, 13}, {AX + 5, 8}});
+  };
+  if (ANom == u"ImpZoom+" || ANom == u"ImpZoom-") {
+    loupe();
+    C.FillRect(Rect(3, 5, 9, 7));
+    if (ANom == u"ImpZoom+") C.FillRect(Rect(5, 3, 7, 9));
+  } else if (ANom == u"ImpAjuster" || ANom == u"ImpZoomLargeur" || ANom == u"Imp100%") {
+    C.Brush.Color = Teinte(0);
+    C.Rectangle(3, 1, 13, 15);
+    C.Brush.Color = Teinte(6);
+    if (ANom == u"ImpAjuster") {
+      C.FillRect(Rect(5, 3, 11, 5));
+      C.FillRect(Rect(5, 11, 11, 13));
+    } else if (ANom == u"ImpZoomLargeur") {
+      C.FillRect(Rect(1, 7, 15, 9));
+    } else {
+      C.FillRect(Rect(6, 4, 8, 12));
+      C.FillRect(Rect(9, 4, 11, 12));
+    }
+  } else if (ANom == u"ImpPagePremiere" || ANom == u"ImpPagePrecedente") {
+    if (ANom == u"ImpPagePremiere") C.FillRect(Rect(3, 3, 5, 13));
+    triangle(7, true);
+  } else if (ANom == u"ImpPageSuivante" || ANom == u"ImpPageDerniere") {
+    triangle(4, false);
+    if (ANom == u"ImpPageDerniere") C.FillRect(Rect(11, 3, 13, 13));
+  } else if (ANom == u"ImpParametres") {
+    C.Brush.Color = Teinte(5);
+    C.Ellipse(2, 2, 14, 14);
+    C.Brush.Color = Teinte(6);
+    for (const TRect& dent : {Rect(7, 0, 9, 3), Rect(7, 13, 9, 16), Rect(0, 7, 3, 9), Rect(13, 7, 16, 9)}) C.FillRect(dent);
+    C.Brush.Color = clFuchsia;
+    C.Ellipse(6, 6, 10, 10);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void Dessiner(TCanvas& C, const std::u16string& ANom) {
   C.Pen.Color = Teinte(7);
   C.Pen.Width = 1;
@@ -212,7 +264,7 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
     C.LineTo(12, 12);
     C.MoveTo(12, 4);
     C.LineTo(4, 12);
-  } else {
+  } else if (!DessinerImageApercu(C, ANom)) {
     throw std::invalid_argument("Image nommée inconnue");
   }
 }
@@ -236,7 +288,11 @@ const std::vector<std::u16string>& NomsImagesStandard() {
 
 const std::vector<std::u16string>& NomsImagesPng() {
   static const std::vector<std::u16string> noms{u"FenetreTailleMaximiser", u"FenetreTaillePersonnalisee",
-                                                u"VerrouillerApplication", u"VerrouillerApplicationDeverrouiller"};
+                                                u"VerrouillerApplication", u"VerrouillerApplicationDeverrouiller",
+                                                // The print preview's tool buttons.
+                                                u"ImpZoom+", u"ImpZoom-", u"ImpAjuster", u"ImpZoomLargeur", u"Imp100%",
+                                                u"ImpPagePremiere", u"ImpPagePrecedente", u"ImpPageSuivante",
+                                                u"ImpPageDerniere", u"ImpParametres"};
   return noms;
 }
 

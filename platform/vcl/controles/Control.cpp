@@ -71,7 +71,12 @@ TShiftState EtatDeCles(WPARAM ACles) {
   return etat;
 }
 
-uint16_t VkDeQt(int ACle) {
+// The numeric keypad's + and - keys (VK_ADD, VK_SUBTRACT).
+constexpr uint16_t KVkPaveAdd = 0x6B, KVkPaveSubtract = 0x6D;
+
+uint16_t VkDeQt(int ACle, Qt::KeyboardModifiers AModificateurs) {
+  if ((AModificateurs & Qt::KeypadModifier) && (ACle == Qt::Key_Plus || ACle == Qt::Key_Minus))
+    return ACle == Qt::Key_Plus ? KVkPaveAdd : KVkPaveSubtract;
   if ((ACle >= Qt::Key_0 && ACle <= Qt::Key_9) || (ACle >= Qt::Key_A && ACle <= Qt::Key_Z)) return uint16_t(ACle);
   if (ACle >= Qt::Key_F1 && ACle <= Qt::Key_F24) return uint16_t(VK_F1 + (ACle - Qt::Key_F1));
   switch (ACle) {
@@ -303,7 +308,7 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* cle = static_cast<QKeyEvent*>(AEvenement);
-      TMessage message{type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, VkDeQt(cle->key()),
+      TMessage message{type == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP, VkDeQt(cle->key(), cle->modifiers()),
                        LPARAM(EtatDe(cle->modifiers(), Qt::NoButton)), 0};
       // The control may go with its key (an entry field that the key ends): nothing more for it.
       QPointer<QWidget> vivant(AWidget);

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "platform/vcl/controles/Interface.h"
 #include "tests/commun/CupsdEssai.h"
 
 namespace {
@@ -31,13 +30,10 @@ class TEnvironnementImprimante : public ::testing::Environment {
     // Without a server of the test, no server at all: the machine's own printers stay out.
     const std::string serveur = FServeur ? FServeur->Serveur() : essai::SocketSansServeurCups();
     setenv("CUPS_SERVER", serveur.c_str(), 1);
-    static int argc = 1;
-    static char nom[] = "tests_reports_imprimante";
-    static char* argv[] = {nom, nullptr};
-    FApplication = std::make_unique<QGuiApplication>(argc, argv);
+    // The widget application of the program's windows (the preview's tests show some).
+    ASSERT_TRUE(InitialiserInterface());
   }
   void TearDown() override {
-    FApplication.reset();
     FServeur.reset();
     if (!FDossier.empty()) {
       std::error_code e;
@@ -48,7 +44,6 @@ class TEnvironnementImprimante : public ::testing::Environment {
   const std::string& Raison() const { return FRaison; }
 
  private:
-  std::unique_ptr<QGuiApplication> FApplication;
   std::unique_ptr<essai::TCupsdEssai> FServeur;
   std::filesystem::path FDossier;
   std::string FRaison;
