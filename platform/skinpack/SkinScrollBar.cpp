@@ -120,6 +120,7 @@ void TbsSkinScrollBar::WndProc(TMessage& AMessage) {
   if (Enabled()) switch (AMessage.Msg) {
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK: {
+        if (PeutDefiler && !PeutDefiler(this)) break;
         const TPoint p{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
         const TRect pouce = ThumbRect();
         if (UpButtonRect().Contient(p)) {

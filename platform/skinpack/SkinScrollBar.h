@@ -38,6 +38,9 @@ class TbsSkinScrollBar : public TbsSkinControl {
   TNotifyEvent OnPageDown;
   // After the mouse released the thumb.
   TNotifyEvent OnLastChange;
+  // Asked at each press on the buttons, the track or the thumb: False leaves the bar as it is
+  // (the mouse events still fire).
+  std::function<bool(TbsSkinScrollBar* ASender)> PeutDefiler;
 
   // Geometry in client coordinates.
   TRect UpButtonRect() const;

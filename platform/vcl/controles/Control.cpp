@@ -742,6 +742,19 @@ void TWinControl::DoContextPopup(TPoint AMousePos, bool& AHandled) {
   if (OnContextPopup) OnContextPopup(this, AMousePos, AHandled);
 }
 
+void TWinControl::DragOver(TWinControl* ASource, int X, int Y, TDragState AState, bool& AAccept) {
+  AAccept = static_cast<bool>(OnDragOver);
+  if (OnDragOver) OnDragOver(this, ASource, X, Y, AState, AAccept);
+}
+
+void TWinControl::DragDrop(TWinControl* ASource, int X, int Y) {
+  if (OnDragDrop) OnDragDrop(this, ASource, X, Y);
+}
+
+void TWinControl::EndDrag(TWinControl* ATarget, int X, int Y) {
+  if (OnEndDrag) OnEndDrag(this, ATarget, X, Y);
+}
+
 void TWinControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }

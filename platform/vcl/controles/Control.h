@@ -51,6 +51,9 @@ inline WPARAM WParamCanvas(TCanvas* ACanvas) { return reinterpret_cast<WPARAM>(A
 // width left, alLeft and alRight the whole height left, alClient what remains.
 enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// Where a dragged object is over a drop target: coming in, leaving, moving inside.
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
 // Bounds on a control's size; 0: no bound.
 struct TSizeConstraints {
   int MinWidth = 0;
@@ -243,6 +246,21 @@ class TWinControl {
   TContextPopupEvent OnContextPopup;
   // Whether the hint manager shows this control's hint (and its parent's over it).
   bool ShowHint = true;
+
+  // Drag and drop between controls (driven by TGlissement, Glissement.h). X and Y are in the
+  // control's client coordinates. DragOver asks a target whether it takes what ASource drags:
+  // AAccept is True exactly when OnDragOver is assigned, which may change it; DragDrop drops it
+  // (OnDragDrop); EndDrag tells the source where the drag ended (no target: nothing took it).
+  using TDragOverEvent =
+      std::function<void(TWinControl* ASender, TWinControl* ASource, int X, int Y, TDragState AState, bool& AAccept)>;
+  using TDragDropEvent = std::function<void(TWinControl* ASender, TWinControl* ASource, int X, int Y)>;
+  using TEndDragEvent = std::function<void(TWinControl* ASender, TWinControl* ATarget, int X, int Y)>;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  virtual void DragOver(TWinControl* ASource, int X, int Y, TDragState AState, bool& AAccept);
+  virtual void DragDrop(TWinControl* ASource, int X, int Y);
+  virtual void EndDrag(TWinControl* ATarget, int X, int Y);
 
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;

@@ -51,7 +51,8 @@ constexpr unsigned WM_NULL = 0x0000, WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006, WM_
 // CM_FOCUSCHANGED (LParam: the TWinControl that took the focus) goes to every control of the top
 // window. CM_WANTSPECIALKEY asks the focused control whether it keeps a key
 // (WParam: the virtual key) that the dialog navigation would take (Tab): 1 keeps it.
-constexpr unsigned CM_BASE = 0xB000, CM_ENABLEDCHANGED = CM_BASE + 2, CM_WANTSPECIALKEY = CM_BASE + 14, CM_FONTCHANGED = CM_BASE + 9,
+// CM_CTL3DCHANGED tells a control that its raised look changed (sent by whoever changes it).
+constexpr unsigned CM_BASE = 0xB000, CM_CTL3DCHANGED = CM_BASE + 16, CM_ENABLEDCHANGED = CM_BASE + 2, CM_WANTSPECIALKEY = CM_BASE + 14, CM_FONTCHANGED = CM_BASE + 9,
                    CM_PARENTCOLORCHANGED = CM_BASE + 10, CM_PARENTFONTCHANGED = CM_BASE + 11,
                    CM_TEXTCHANGED = CM_BASE + 18, CM_MOUSEENTER = CM_BASE + 19, CM_MOUSELEAVE = CM_BASE + 20,
                    CM_VISIBLECHANGED = CM_BASE + 22, CM_BUTTONPRESSED = CM_BASE + 24, CM_SHOWINGCHANGED = CM_BASE + 25,

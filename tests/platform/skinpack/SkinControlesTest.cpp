@@ -555,6 +555,42 @@ TEST(SkinEdit, KeysTypedThroughQtEditTheText) {
 
 namespace {
 
+TEST(SkinScrollBar, APressRefusedByItsQueryMovesNothingButStillReachesTheMouseEvents) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 200, 200);
+  TbsSkinScrollBar barre(&forme);
+  barre.SetBounds(0, 0, 17, 117);
+  barre.SetRange(0, 99, 10);
+  barre.SetPosition(20);
+  barre.LargeChange = 10;
+  bool permis = false;
+  int questions = 0, evenements = 0, appuis = 0;
+  barre.PeutDefiler = [&](TbsSkinScrollBar* ASender) {
+    EXPECT_EQ(ASender, &barre);
+    ++questions;
+    return permis;
+  };
+  barre.OnUpButtonClick = barre.OnDownButtonClick = barre.OnPageUp = barre.OnPageDown = [&](TWinControl*) { ++evenements; };
+  barre.OnMouseDown = [&](TWinControl*, TMouseButton, TShiftState, int, int) { ++appuis; };
+  const TRect pouce = barre.ThumbRect();
+  // Up button, down button, track above and below the thumb, then the thumb dragged.
+  const int points[] = {5, 110, pouce.Top - 1, pouce.Bottom + 1, pouce.Top + 1};
+  for (const bool p : {false, true}) {
+    permis = p;
+    for (const int y : points) {
+      const int avant = barre.Position();
+      barre.Perform(WM_LBUTTONDOWN, MK_LBUTTON, Point(8, y));
+      barre.Perform(WM_MOUSEMOVE, MK_LBUTTON, Point(8, 500));
+      barre.Perform(WM_LBUTTONUP, 0, Point(8, 500));
+      if (!p) EXPECT_EQ(barre.Position(), avant) << y;
+    }
+  }
+  EXPECT_EQ(questions, 10);
+  EXPECT_EQ(appuis, 10);
+  EXPECT_EQ(evenements, 4);
+  EXPECT_EQ(barre.Position(), 90);
+}
+
 TEST(SkinScrollBar, AButtonOrTheTrackHeldDownRepeats) {
   THorlogeTest horloge;
   TCustomForm forme;

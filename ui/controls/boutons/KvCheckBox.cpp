@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/controles/EvenementSuspendu.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/skins/DessinerObjet.h"
@@ -71,6 +72,11 @@ void TKvCustomCBRB::SetCheckedSansEvenement(bool AValue) {
   FChecked = AValue;
   FState = AValue ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
   Invalidate();
+}
+
+void CocherSansEvenement(TKvCustomCBRB& ACase, bool AChecked) {
+  const TEvenementSuspendu suspendu(ACase.OnClick);
+  ACase.SetChecked(AChecked);
 }
 
 void TKvCustomCBRB::SetAutoSize(bool AValue) {

@@ -148,5 +148,10 @@ class TKvSkinRadioButton : public TKvSkinCBRB<TKvCustomRadioButton> {
   explicit TKvSkinRadioButton(TWinControl* AParent = nullptr) : TKvSkinCBRB(AParent, 0, false) {}
 };
 
+// Checks or unchecks a box with its OnClick detached meanwhile (a radio button still unchecks the
+// others of its group); whether a box is checked.
+void CocherSansEvenement(TKvCustomCBRB& ACase, bool AChecked);
+inline bool EstCoche(const TKvCustomCBRB& ACase) { return ACase.State() == TCheckBoxState::cbChecked; }
+
 // Takes the skin font ANumero's name, size, colour and style, each only when it differs.
 void PrendrePoliceSkin(TWinControl& AControl, TKvbsSkinData& ASkinData, int ANumero);

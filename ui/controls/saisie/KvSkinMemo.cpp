@@ -1,76 +1,37 @@
 #include "ui/controls/saisie/KvSkinMemo.h"
 
-#include <QContextMenuEvent>
-#include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include "ui/controls/menus/KvSkinMenu.h"
-#include "ui/controls/saisie/MenuEdition.h"
+#include "ui/controls/saisie/MemoCommun.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
-
-// Turns the editor's wheel events into one line per notch, and its context menu requests into
-// WM_CONTEXTMENU (the editor's own menu never opens).
-class TKvSkinMemo::TFiltreMolette : public QObject {
- public:
-  explicit TFiltreMolette(TKvSkinMemo* AMemo) : FMemo(AMemo) {}
-  bool eventFilter(QObject*, QEvent* AEvenement) override {
-    if (AEvenement->type() == QEvent::ContextMenu) {
-      const QPoint ecran = static_cast<QContextMenuEvent*>(AEvenement)->globalPos();
-      FMemo->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(FMemo), MAKELPARAM(ecran.x(), ecran.y()));
-      return true;
-    }
-    if (AEvenement->type() != QEvent::Wheel) return false;
-    const int delta = static_cast<QWheelEvent*>(AEvenement)->angleDelta().y();
-    if (delta != 0) FMemo->Molette(delta);
-    return true;
-  }
-
- private:
-  TKvSkinMemo* FMemo;
-};
 
 TKvSkinMemo::TKvSkinMemo(TWinControl* AParent)
     : TMemo(AParent),
       FArrondi(std::make_unique<TKvCustomArrondi>(this)),
       FKvSkinInformations(std::make_unique<TKvCustomSkinnable>(this)) {
-  FArrondi->SetRayonCourbure(2);
-  FArrondi->SetParentRayonCourbure(false);
-  FArrondi->SetCoinsArrondis(Coin(akHautGauche) | Coin(akBasGauche) | Coin(akHautDroit) | Coin(akBasDroit));
-  FArrondi->SetParentCoinsArrondis(false);
-  FArrondi->SetBordure(true);
+  ArrondirMemo(*FArrondi, true);
   FArrondi->SetLargeurBordure(1);
   FArrondi->GetCouleurBordure()->CouleurActive = KGrisBordureDefaut;
   FArrondi->GetCouleurBordure()->CouleurInactive = KGrisBordureDefaut;
-  FArrondi->SetMAJRegion(true);
   // The memo keeps its colours when a skin is applied.
   FKvSkinInformations->OnInitialiseSkinData = [](TKvbsSkinData*) {};
   SetScrollBars(TScrollStyle::ssNone);
   SetBorderWidth(1);
   Editeur()->setFrameShape(QFrame::NoFrame);
   Editeur()->document()->setDocumentMargin(0);
-  FFiltre = new TFiltreMolette(this);
-  FFiltre->setParent(Editeur());
-  Editeur()->viewport()->installEventFilter(FFiltre);
+  FFiltre = InstallerFiltreMemo(*this, [this](int ADelta) { Molette(ADelta); });
   // The editor's own scrolling (caret, selection) moves the bar too.
   QObject::connect(Editeur()->verticalScrollBar(), &QScrollBar::valueChanged, FFiltre, [this] { MettreAJourBarreVerticale(); });
 }
 
 TKvSkinMemo::~TKvSkinMemo() {
   if (FVScrollBar != nullptr) FVScrollBar->OnChange = nullptr;
-  Editeur()->viewport()->removeEventFilter(FFiltre);
-  delete FFiltre;
+  RetirerFiltreMemo(*this, FFiltre);
 }
 
-int TKvSkinMemo::LignesParPage() const {
-  TBitmap surface(1, 1);
-  TCanvas& canvas = surface.Canvas();
-  canvas.Font = Font;
-  const int hauteur = canvas.TextHeight(u"Wq");
-  surface.LibererCanvas();
-  return hauteur == 0 ? 1 : Editeur()->viewport()->height() / hauteur;
-}
+int TKvSkinMemo::LignesParPage() const { return LignesParPageMemo(*this); }
 
 void TKvSkinMemo::SetVScrollBar(TbsSkinScrollBar* AScrollBar) {
   if (FVScrollBar != nullptr && FVScrollBar != AScrollBar) FVScrollBar->OnChange = nullptr;
@@ -121,32 +82,13 @@ void TKvSkinMemo::WndProc(TMessage& AMessage) {
     return;
   }
   if (AMessage.Msg == WM_CONTEXTMENU && PopupMenu == nullptr) {
-    TPoint ecran{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
-    if (ecran.X == -1 && ecran.Y == -1) ecran = ClientToScreen({0, 0});
-    TKvSkinPopupMenu* menu = CreerMenuContexte();
-    if (OnPopup) OnPopup(menu);
-    menu->PopupComponent = this;
-    menu->Popup(ecran.X, ecran.Y);
-    AMessage.Result = 1;
+    OuvrirMenuMemo(*this, AMessage, CreerMenuContexte(), OnPopup);
     return;
   }
   TMemo::WndProc(AMessage);
 }
 
-TKvSkinPopupMenu* TKvSkinMemo::CreerMenuContexte() {
-  TEtatEdition etat;
-  etat.PeutAnnuler = CanUndo();
-  etat.Selection = SelLength() > 0;
-  etat.LectureSeule = ReadOnly();
-  etat.ToutSelectionne = SelText() == Text();
-  etat.Annuler = [this] { Undo(); };
-  etat.Couper = [this] { CutToClipboard(); };
-  etat.Copier = [this] { CopyToClipboard(); };
-  etat.Coller = [this] { PasteFromClipboard(); };
-  etat.Supprimer = [this] { ClearSelection(); };
-  etat.ToutSelectionner = [this] { SelectAll(); };
-  return ConstruireMenuEdition(FMenuContexte, this, etat);
-}
+TKvSkinPopupMenu* TKvSkinMemo::CreerMenuContexte() { return ConstruireMenuMemo(FMenuContexte, *this); }
 
 void TKvSkinMemo::Change() {
   TMemo::Change();

@@ -16,6 +16,7 @@
 #include "ui/controls/skins/Arrondi.h"
 #include "ui/controls/skins/Skinnable.h"
 
+class QObject;
 class TKvSkinPopupMenu;
 
 class TKvSkinMemo : public TMemo, public IArrondissable, public ISkinnable {
@@ -50,11 +51,10 @@ class TKvSkinMemo : public TMemo, public IArrondissable, public ISkinnable {
   void PaintNC(TCanvas& ACanvas) override;
 
  private:
-  class TFiltreMolette;
   std::unique_ptr<TKvCustomArrondi> FArrondi;
   std::unique_ptr<TKvCustomSkinnable> FKvSkinInformations;
   std::optional<TRegion> FRegion;
   TbsSkinScrollBar* FVScrollBar = nullptr;
-  TFiltreMolette* FFiltre = nullptr;
+  QObject* FFiltre = nullptr;
   std::unique_ptr<TKvSkinPopupMenu> FMenuContexte;
 };

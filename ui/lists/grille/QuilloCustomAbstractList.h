@@ -93,6 +93,9 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool TabStop = true;
   // Fixed cells get their highlight line.
   bool Ctl3D = true;
+  // Painting goes through an off-screen picture (the window system always does so here; the
+  // skinned panel switches it off while a drag ghost shows).
+  bool DoubleBuffered = false;
 
   // Skinned mode (set by the skinned list panel, which also switches the native bars off): six
   // colours replace the system ones; their setters are ignored while the grid is not skinned.
@@ -250,6 +253,9 @@ class TQuilloCustomAbstractList : public TWinControl {
   virtual void Deplacement(TMouseButton AButton, TShiftState AShift, int X, int Y);
   // The move to the next cell after an edit ended by AToucheFinale.
   virtual void ContinuerEdition(TListCoord ACell, TypeToucheDeValidation AToucheFinale, TListCoord& AOffset);
+  // The list's own move without SurContinuerEdition: a creation goes right after Enter or Tab, a
+  // modification follows the key.
+  void ContinuerEditionParDefaut(TypeToucheDeValidation AToucheFinale, TListCoord& AOffset) const;
   virtual void TerminerEdition();
   virtual bool TerminerCreation();
   // The editing loops on the cell: creation (a cell of the creation row), modification (a data row).

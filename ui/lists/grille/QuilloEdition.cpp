@@ -9,6 +9,10 @@ void TQuilloCustomAbstractList::ContinuerEdition(TListCoord ACell, TypeToucheDeV
     SurContinuerEdition(this, ACell, AToucheFinale, AOffset);
     return;
   }
+  ContinuerEditionParDefaut(AToucheFinale, AOffset);
+}
+
+void TQuilloCustomAbstractList::ContinuerEditionParDefaut(TypeToucheDeValidation AToucheFinale, TListCoord& AOffset) const {
   AOffset = TListCoord{0, 0};
   if (CreationEnCours()) {
     if (AToucheFinale == TypeToucheDeValidation::tvRetour || AToucheFinale == TypeToucheDeValidation::tvTabulationAvant) AOffset.X = 1;

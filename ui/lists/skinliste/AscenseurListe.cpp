@@ -45,6 +45,8 @@ TKvAscenseurListe::TKvAscenseurListe(TKvSkinListe* AListe, TScrollBarKind AKind)
     SynchroniserAscenseur();
     if (FListe->SurFinDefilement) FListe->SurFinDefilement(FListe);
   };
+  // No scrolling while the grid is gone or edits a cell in place.
+  FAscenseur->PeutDefiler = [this](TbsSkinScrollBar*) { return FListe->ListePresente() && !FListe->Liste().EditionEnCours(); };
   OnResize = [this](TWinControl*) { DisposerBoutons(); };
 }
 

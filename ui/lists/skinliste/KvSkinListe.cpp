@@ -23,6 +23,26 @@ constexpr int KHauteurBandeTri = 13;
 constexpr TColor KGrisSelection = 0x808080;
 constexpr uint16_t KToucheF3 = VK_F1 + 2;
 
+// An inner-list event passed on to the panel's event AMembre, with the panel as sender.
+template <class E, class C>
+auto Relayer(TKvSkinListe* APanneau, E C::*AMembre) {
+  return [APanneau, AMembre](auto*, auto&&... AArgs) {
+    if (APanneau->*AMembre) (APanneau->*AMembre)(APanneau, std::forward<decltype(AArgs)>(AArgs)...);
+  };
+}
+
+// The same for an event that answers: ADefaut without a handler.
+template <class R, class E, class C>
+auto RelayerOuDefaut(TKvSkinListe* APanneau, E C::*AMembre, R ADefaut) {
+  return [APanneau, AMembre, ADefaut](auto*, auto&&... AArgs) -> R {
+    return APanneau->*AMembre ? (APanneau->*AMembre)(APanneau, std::forward<decltype(AArgs)>(AArgs)...) : ADefaut;
+  };
+}
+
+bool EstToucheDefilement(uint16_t AKey) {
+  return AKey == VK_PRIOR || AKey == VK_NEXT || AKey == VK_END || AKey == VK_HOME || AKey == VK_UP || AKey == VK_DOWN;
+}
+
 // The converter of pictures into text: the published image cache, when there is one.
 Ref<IFournisseurTexteRemplacementImage> ConvertisseurPublie() {
   Ref<IGestionCacheImages> cache;
@@ -151,7 +171,9 @@ TKvSkinListe::TKvSkinListe(TWinControl* AParent)
   SetNombreTris(0);
   SetBounds(Left(), Top(), FListe->ColCount() * FListe->DefaultColWidth(), FListe->RowCount() * FListe->DefaultRowHeight());
   BrancherEvenementsListe();
+  BrancherRequetesEtEdition();
   InitialiserCouleurs(JeuCouleursPredefini(KPremierJeuCouleursPredefini));
+  RedirigerGlisser(this);
 }
 
 TKvSkinListe::~TKvSkinListe() {
@@ -165,18 +187,30 @@ TKvSkinListe::~TKvSkinListe() {
 
 void TKvSkinListe::BrancherEvenementsListe() {
   TQuilloStringList& l = *FListe;
-  l.SurRequeteDeplacement = [this](TWinControl*, TListCoord ACellule) {
-    if (FDestruction) return false;
-    for (TWinControl* p = this; p != nullptr; p = p->Parent())
-      if (!p->Visible()) return false;
-    return SurRequeteDeplacement ? SurRequeteDeplacement(this, ACellule) : true;
-  };
+  l.OnClick = Relayer(this, &TKvSkinListe::OnClick);
+  l.OnDblClick = Relayer(this, &TKvSkinListe::OnDblClick);
+  l.OnMouseDown = Relayer(this, &TKvSkinListe::OnMouseDown);
+  l.OnMouseUp = Relayer(this, &TKvSkinListe::OnMouseUp);
+  l.OnMouseLeave = Relayer(this, &TKvSkinListe::OnMouseLeave);
+  l.OnDrawCell = Relayer(this, &TKvSkinListe::OnDrawCell);
+  l.OnPreTopLeftChanged = Relayer(this, &TKvSkinListe::OnPreTopLeftChanged);
+  l.OnRowMoved = Relayer(this, &TKvSkinListe::OnRowMoved);
+  l.OnSelectCell = Relayer(this, &TKvSkinListe::OnSelectCell);
+  l.SurRestaurerPointeurs = Relayer(this, &TKvSkinListe::SurRestaurerPointeurs);
+  l.SurSauverPointeurs = Relayer(this, &TKvSkinListe::SurSauverPointeurs);
+  l.SurAccederAuPremier = Relayer(this, &TKvSkinListe::SurAccederAuPremier);
+  l.SurAvancer = Relayer(this, &TKvSkinListe::SurAvancer);
+  l.SurAccederInfoFantome = RelayerOuDefaut(this, &TKvSkinListe::SurAccederInfoFantome, std::u16string());
+  l.OnQuilloHint = RelayerOuDefaut(this, &TKvSkinListe::OnQuilloHint, std::u16string());
   l.OnTopLeftChanged = [this](TWinControl*) {
     FListe->Invalidate();
     Disposer();
     FAscenseurV->SynchroniserAscenseur();
     FAscenseurH->SynchroniserAscenseur();
     if (OnTopLeftChanged) OnTopLeftChanged(this);
+  };
+  l.SurDecalageHorizontal = [this](TQuilloCustomAbstractList*, int ADecalage) {
+    if (!FAscenseurH->Glissement()) FAscenseurH->Ascenseur().SetPosition(ADecalage);
   };
   l.OnRowCountChanged = [this](TWinControl*) {
     FAscenseurV->ActualiserAscenseur();
@@ -188,11 +222,20 @@ void TKvSkinListe::BrancherEvenementsListe() {
     FAscenseurH->ActualiserAscenseur();
     if (OnColWidthsChanged) OnColWidthsChanged(this);
   };
+  l.SurTailleColonneChangee = [this](TQuilloDrawAbstractList*, int ANumero) {
+    Disposer();
+    FAscenseurH->ActualiserAscenseur();
+    if (SurTailleColonneChangee) SurTailleColonneChangee(this, ANumero);
+  };
   l.OnRowHeightsChanged = [this](TWinControl*) {
     Disposer();
     FAscenseurV->ActualiserAscenseur();
+    if (OnRowHeightsChanged) OnRowHeightsChanged(this);
   };
-  l.OnColumnMoved = [this](TQuilloDrawAbstractList*, int, int) { Disposer(); };
+  l.OnColumnMoved = [this](TQuilloDrawAbstractList*, int ADe, int AVers) {
+    Disposer();
+    if (OnColumnMoved) OnColumnMoved(this, ADe, AVers);
+  };
   l.SurAfficherInfos = [this](TWinControl*) {
     if (FLibelleExtraction->Visible() && FLibelleExtraction->Automatique)
       FLibelleExtraction->SetCaption(IntToStr(FListe->RowCount() - FListe->FixedRows()));
@@ -200,7 +243,10 @@ void TKvSkinListe::BrancherEvenementsListe() {
       FLibelleSelection->SetCaption(IntToStr(FListe->GetNbLignesSelectionnees()));
     if (SurAfficherInfos) SurAfficherInfos(this);
   };
-  l.OnMouseMove = [this](TWinControl*, TShiftState, int X, int Y) { GererHint(X, Y); };
+  l.OnMouseMove = [this](TWinControl*, TShiftState AShift, int X, int Y) {
+    GererHint(X, Y);
+    if (OnMouseMove) OnMouseMove(this, AShift, X, Y);
+  };
   l.OnMouseEnter = [this](TWinControl*) {
     if (OnMouseEnter) OnMouseEnter(this);
     FListe->SetHint(std::u16string());
@@ -220,17 +266,124 @@ void TKvSkinListe::BrancherEvenementsListe() {
     else
       AFond = FListe->OperationEnCours() == AvecSuppression ? TColor(0x0000FF) : TColor(0x008000);
   };
-  l.OnKeyDown = [this](TWinControl*, uint16_t& AKey, TShiftState) {
-    if (AKey == VK_PRIOR || AKey == VK_NEXT || AKey == VK_END || AKey == VK_HOME || AKey == VK_UP || AKey == VK_DOWN) {
+  l.OnKeyDown = [this](TWinControl*, uint16_t& AKey, TShiftState AShift) {
+    if (OnKeyDown) OnKeyDown(this, AKey, AShift);
+    if (EstToucheDefilement(AKey)) {
       if (SurDebutDefilement) SurDebutDefilement(this);
     } else if (AKey == KToucheF3 && AvecBouton(blRecherche)) {
       Rechercher();
     }
   };
   l.OnKeyUp = [this](TWinControl*, uint16_t& AKey, TShiftState) {
-    if (AKey == VK_PRIOR || AKey == VK_NEXT || AKey == VK_END || AKey == VK_HOME || AKey == VK_UP || AKey == VK_DOWN)
-      if (SurFinDefilement) SurFinDefilement(this);
+    if (EstToucheDefilement(AKey) && SurFinDefilement) SurFinDefilement(this);
   };
+}
+
+void TKvSkinListe::BrancherRequetesEtEdition() {
+  TQuilloStringList& l = *FListe;
+  l.SurRequeteSelection = RelayerOuDefaut(this, &TKvSkinListe::SurRequeteSelection, true);
+  l.SurRequeteSuppression = RelayerOuDefaut(this, &TKvSkinListe::SurRequeteSuppression, true);
+  l.SurRequeteModification = RelayerOuDefaut(this, &TKvSkinListe::SurRequeteModification, true);
+  l.SurRequeteCreation = RelayerOuDefaut(this, &TKvSkinListe::SurRequeteCreation, true);
+  l.SurRequeteDeplacement = [this](TWinControl*, TListCoord ACellule) {
+    if (FDestruction) return false;
+    for (TWinControl* p = this; p != nullptr; p = p->Parent())
+      if (!p->Visible()) return false;
+    return SurRequeteDeplacement ? SurRequeteDeplacement(this, ACellule) : true;
+  };
+  l.SurCreation = RelayerOuDefaut(this, &TKvSkinListe::SurCreation, false);
+  l.SurParseur = RelayerOuDefaut(this, &TKvSkinListe::SurParseur, -1);
+  l.SurSelection = Relayer(this, &TKvSkinListe::SurSelection);
+  l.SurModification = Relayer(this, &TKvSkinListe::SurModification);
+  l.SurSuppression = Relayer(this, &TKvSkinListe::SurSuppression);
+  l.SurDeplacement = Relayer(this, &TKvSkinListe::SurDeplacement);
+  // The editing events keep the inner list as sender.
+  l.SurContinuerEdition = [this](TWinControl*, TListCoord ACellule, TypeToucheDeValidation ATouche, TListCoord& AOffset) {
+    if (SurContinuerEdition) SurContinuerEdition(FListe.get(), ACellule, ATouche, AOffset);
+    else FListe->ContinuerEditionParDefaut(ATouche, AOffset);
+  };
+  l.SurTerminerEdition = [this](TWinControl*) {
+    if (SurTerminerEdition) SurTerminerEdition(FListe.get());
+  };
+  l.SurTerminerCreation = [this](TWinControl*) { return !SurTerminerCreation || SurTerminerCreation(FListe.get()); };
+}
+
+TWinControl* TKvSkinListe::SourceGlisser(TWinControl* ASource) {
+  for (TWinControl* p = ASource; p != nullptr; p = p->Parent())
+    if (p == this) return this;
+  return ASource;
+}
+
+void TKvSkinListe::RedirigerGlisser(TWinControl* AControle) {
+  for (int i = 0; i < AControle->ControlCount(); ++i) {
+    TWinControl* c = AControle->Controls(i);
+    const auto versPanneau = [this](TWinControl* ASender, int X, int Y) { return ScreenToClient(ASender->ClientToScreen({X, Y})); };
+    c->OnDragOver = [this, versPanneau](TWinControl* ASender, TWinControl* ASource, int X, int Y, TDragState AEtat, bool& AAccept) {
+      const TPoint p = versPanneau(ASender, X, Y);
+      DragOver(SourceGlisser(ASource), p.X, p.Y, AEtat, AAccept);
+    };
+    c->OnDragDrop = [this, versPanneau](TWinControl* ASender, TWinControl* ASource, int X, int Y) {
+      const TPoint p = versPanneau(ASender, X, Y);
+      DragDrop(SourceGlisser(ASource), p.X, p.Y);
+    };
+    c->OnEndDrag = [this, versPanneau](TWinControl* ASender, TWinControl* ACible, int X, int Y) {
+      const TPoint p = versPanneau(ASender, X, Y);
+      EndDrag(ACible, p.X, p.Y);
+    };
+    RedirigerGlisser(c);
+  }
+}
+
+void TKvSkinListe::WndProc(TMessage& AMessage) {
+  switch (AMessage.Msg) {
+    case WM_CONTEXTMENU:
+      MenuContexte(AMessage);
+      return;
+    case WM_ERASEBKGND:
+      FKvSkinInformations->InitSiNecessaire();
+      if (FListe) FListe->DoubleBuffered = AvecDoubleBuffer && !FListe->Fantome();
+      break;
+    case CM_CTL3DCHANGED:
+      TKvCustomPanelArrondi::WndProc(AMessage);
+      if (FListe) FListe->Invalidate();
+      return;
+    default:
+      break;
+  }
+  TKvCustomPanelArrondi::WndProc(AMessage);
+}
+
+void TKvSkinListe::MenuContexte(TMessage& AMessage) {
+  const TPoint ecran{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
+  const bool clavier = ecran == TPoint{-1, -1};
+  if (!clavier && !ClientRect().Contient(ScreenToClient(ecran))) {
+    TKvCustomPanelArrondi::WndProc(AMessage);
+    return;
+  }
+  bool traite = false;
+  DoContextPopup(clavier ? ecran : ScreenToClient(ecran), traite);
+  if (traite) {
+    AMessage.Result = 1;
+    return;
+  }
+  const TPoint dansListe = FListe->ScreenToClient(ecran);
+  if (PopupMenu != nullptr && PopupMenu->AutoPopup) {
+    AMessage.Result = 1;
+    bool ouvrir = clavier;
+    if (!clavier) {
+      const TListCoord c = FListe->MouseCoord(dansListe.X, dansListe.Y);
+      ouvrir = c.Y >= FListe->FixedRows() && c.Y < FListe->RowCount() && FListe->LigneSelectionnee(c.Y - FListe->FixedRows() + 1);
+    }
+    if (!ouvrir) return;
+    Perform(WM_CANCELMODE);
+    const TPoint ou = clavier ? ClientToScreen({0, 0}) : ecran;
+    PopupMenu->PopupComponent = this;
+    PopupMenu->Popup(ou.X, ou.Y);
+    return;
+  }
+  AMessage.Result = 0;
+  if (!clavier && FListe->ClientRect().Contient(dansListe) && Parent() != nullptr)
+    AMessage.Result = Parent()->Perform(WM_CONTEXTMENU, AMessage.WParam, AMessage.LParam);
 }
 
 void TKvSkinListe::Resize() {
@@ -484,7 +637,7 @@ void TKvSkinListe::Rechercher() {
   std::vector<TItemRecherche> items;
   for (int i = premier; i < int(lignes.size()); ++i)
     items.push_back({lignes[size_t(i)], reinterpret_cast<void*>(intptr_t(creation ? i + 1 : i))});
-  const int largeur = FListe->Width() - 0, hauteur = FListe->Height() - 17;
+  const int largeur = FListe->Width() - GetLargeurHorsColonnes(), hauteur = FListe->Height() - 17;
   const TPoint origine = FListe->ClientToScreen({0, 0});
   const TRect zone = Bounds(origine.X + (largeur - 500) / 2, origine.Y + (hauteur - 60) / 2, 500, 60);
   TItemRecherche choisi;

@@ -101,11 +101,21 @@ class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
  public:
   using TSurAutoriserHintEvent = std::function<bool(TWinControl* ASender, int ANumLigne, const std::u16string& ANomCol)>;
   using TTriEvent = std::function<void(TKvSkinListe* ASender, const TypeTrisChanges& ATrisChanges)>;
+  // The inner list's events as the panel passes them on (the panel as sender).
+  using TDessinCelluleEvent =
+      std::function<void(TWinControl* ASender, int ACol, int ARow, const TRect& ARect, TListQuilloDrawState AState)>;
+  using TSelectionCelluleEvent = std::function<void(TWinControl* ASender, int ACol, int ARow, bool& ACanSelect)>;
+  using TPreTopLeftEvent = std::function<void(TWinControl* ASender, TListCoord AOld, TListCoord ANew)>;
+  using TDeplaceEvent = std::function<void(TWinControl* ASender, int AFromIndex, int AToIndex)>;
+  using TTailleColonneEvent = std::function<void(TWinControl* ASender, int ANumero)>;
+  using TCelluleEvent = std::function<void(TWinControl* ASender, TListCoord ACell)>;
 
   explicit TKvSkinListe(TWinControl* AParent = nullptr);
   ~TKvSkinListe() override;
 
   TQuilloStringList& Liste() { return *FListe; }
+  // False once the panel's destruction has freed the inner list.
+  bool ListePresente() const { return FListe != nullptr; }
   TKvAscenseurVListe& AscenseurV() { return *FAscenseurV; }
   TKvAscenseurHListe& AscenseurH() { return *FAscenseurH; }
   TPanel& BandeTri() { return *FBandeTri; }
@@ -203,10 +213,42 @@ class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
   // The hint decision of a mouse move over the grid at (X, Y): true when a hint shows.
   bool GererHint(int X, int Y);
 
-  // Events (the inner list's, as the panel forwards them).
+  // Events (the inner list's, as the panel forwards them). The requests answer True without a
+  // handler, SurCreation False, SurParseur -1, OnQuilloHint an empty text; the three editing
+  // events get the inner list as sender and, without a handler, its own rules. OnClick,
+  // OnDblClick, OnMouseDown, OnMouseUp, OnMouseMove (after the hint) and OnKeyDown are the
+  // panel's own, fired for the inner list too; OnKeyUp is not.
   TSurAccederHintEvent SurAccederHint;
   TSurAutoriserHintEvent SurAutoriserHint;
+  TQuilloCustomAbstractList::TRequeteEvent SurRequeteSelection;
+  TQuilloCustomAbstractList::TRequeteEvent SurRequeteCreation;
+  TQuilloCustomAbstractList::TRequeteEvent SurRequeteModification;
+  TQuilloCustomAbstractList::TRequeteEvent SurRequeteSuppression;
+  // False while the panel is destroyed or under a hidden parent, whatever the handler says.
   TQuilloCustomAbstractList::TRequeteEvent SurRequeteDeplacement;
+  TNotifyEvent SurSelection;
+  TQuilloCustomAbstractList::TCreationEvent SurCreation;
+  TNotifyEvent SurModification;
+  TNotifyEvent SurSuppression;
+  TQuilloCustomAbstractList::TDeplacementEvent SurDeplacement;
+  TQuilloCustomAbstractList::TParseurEvent SurParseur;
+  TQuilloCustomAbstractList::TContinuerEditionEvent SurContinuerEdition;
+  TNotifyEvent SurTerminerEdition;
+  TQuilloCustomAbstractList::TCreationEvent SurTerminerCreation;
+  TQuilloCustomAbstractList::TChaineEvent SurAccederInfoFantome;
+  TQuilloCustomAbstractList::TChaineEvent OnQuilloHint;
+  TNotifyEvent SurSauverPointeurs;
+  TNotifyEvent SurRestaurerPointeurs;
+  TCelluleEvent SurAccederAuPremier;
+  TCelluleEvent SurAvancer;
+  TDessinCelluleEvent OnDrawCell;
+  TSelectionCelluleEvent OnSelectCell;
+  TPreTopLeftEvent OnPreTopLeftChanged;
+  TDeplaceEvent OnColumnMoved;
+  TDeplaceEvent OnRowMoved;
+  TTailleColonneEvent SurTailleColonneChangee;
+  TNotifyEvent OnRowHeightsChanged;
+  TNotifyEvent OnMouseLeave;
   TNotifyEvent SurAfficherInfos;
   // The mouse came over the grid (the grid's hint is cleared after it).
   TNotifyEvent OnMouseEnter;
@@ -226,12 +268,29 @@ class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
 
   void Invalidate() override;
 
+  // The inner list paints through an off-screen picture (unless a drag ghost shows); applied at
+  // each background erase.
+  bool AvecDoubleBuffer = true;
+
+  // WM_CONTEXTMENU: outside the client area the default handling; else OnContextPopup first, then
+  // the panel's PopupMenu (with AutoPopup) opens from the keyboard at the panel's corner or over a
+  // selected data row, the message handled either way; without such a menu the parent gets it only
+  // for a point inside the inner list. WM_ERASEBKGND: skin first, the list's double buffering;
+  // CM_CTL3DCHANGED: the inner list repainted.
+  void WndProc(TMessage& AMessage) override;
+
  protected:
   void Resize() override;
   void Paint(TCanvas& ACanvas) override;
 
  private:
   void BrancherEvenementsListe();
+  void BrancherRequetesEtEdition();
+  void MenuContexte(TMessage& AMessage);
+  // Points every descendant's drag events at the panel (run once, by the constructor).
+  void RedirigerGlisser(TWinControl* AControle);
+  // A drag source inside the panel is the panel.
+  TWinControl* SourceGlisser(TWinControl* ASource);
   std::unique_ptr<TKvCustomSkinnable> FKvSkinInformations;
   std::unique_ptr<TPanel> FBandeTri;
   std::unique_ptr<TQuilloStringList> FListe;

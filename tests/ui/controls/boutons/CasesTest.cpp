@@ -104,6 +104,27 @@ TEST_F(Cases, ClicksAdvanceTheStateAndSetCheckedWithTheCurrentValueFiresNothingU
   EXPECT_TRUE(c.Checked());
 }
 
+TEST_F(Cases, CheckingWithoutEventFiresNoClickButStillUnchecksTheGroupAndKeepsTheHandler) {
+  TWinControl parent;
+  TKvCustomRadioButton a(&parent), b(&parent);
+  TKvCustomCheckBox boite(&parent);
+  int clics = 0;
+  for (TKvCustomCBRB* c : std::initializer_list<TKvCustomCBRB*>{&a, &b, &boite}) c->OnClick = [&](TWinControl*) { ++clics; };
+  Cliquer(a);
+  clics = 0;
+  CocherSansEvenement(b, true);
+  CocherSansEvenement(boite, true);
+  EXPECT_TRUE(EstCoche(b));
+  EXPECT_FALSE(EstCoche(a));
+  EXPECT_TRUE(EstCoche(boite));
+  EXPECT_EQ(clics, 0);
+  CocherSansEvenement(boite, false);
+  EXPECT_FALSE(EstCoche(boite));
+  EXPECT_EQ(clics, 0);
+  Cliquer(boite);
+  EXPECT_EQ(clics, 1) << "the handler is back";
+}
+
 TEST_F(Cases, RadioButtonsOfOneGroupeIndexOnOneParentExcludeEachOther) {
   TWinControl parent, autreParent;
   TKvCustomRadioButton a(&parent), b(&parent), autreGroupe(&parent), ailleurs(&autreParent);
