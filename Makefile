@@ -5,6 +5,9 @@ JOBS ?= $(shell nproc)
 # Tests wait on sockets, timers and other processes as much as they compute: twice as many at once
 # as there are cores.
 TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
+# Compile jobs: one more than there are cores, so that a core is not left idle while a job reads its
+# sources or writes its object (on 2 cores the build's jobs spent about a fifth of their time so).
+COMPILE_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 # Every CI step is timed (scripts/ci-timing.sh); `.ci/run` prints the table at its end.
 SANITIZE_DIR ?= build-sanitize
 export SOLVARA_CI_TIMING ?= $(CURDIR)/ci-timing.tsv
@@ -24,7 +27,7 @@ configure: deps
 	$(ETAPE) configure cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSOLVARA_BENCH=ON
 
 build: configure
-	$(COMPILER) build $(BUILD_DIR) -j $(JOBS)
+	$(COMPILER) build $(BUILD_DIR) -j $(COMPILE_JOBS)
 
 run: build
 	./$(BUILD_DIR)/ControleurSV $(ARGS)
@@ -51,7 +54,7 @@ configure-sanitize: deps
 	  -DSOLVARA_UNITY=$(UNITY)
 
 build-sanitize: configure-sanitize
-	$(COMPILER) build-sanitize $(SANITIZE_DIR) -j $(JOBS)
+	$(COMPILER) build-sanitize $(SANITIZE_DIR) -j $(COMPILE_JOBS)
 
 # The readers of the binary formatters and of the network-database file under libFuzzer, for a
 # bounded number of runs and a bounded time (each target stops at whichever comes first) from the
@@ -78,7 +81,7 @@ FUZZ_NOMS = $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 # The targets run side by side, one a core (each runs single-threaded, so each gets the CPU time it
 # would get alone), the output of each shown whole when it ends.
 fuzz: configure-sanitize
-	$(COMPILER) build-fuzz $(SANITIZE_DIR) -j $(JOBS) --target $(FUZZ_NOMS)
+	$(COMPILER) build-fuzz $(SANITIZE_DIR) -j $(COMPILE_JOBS) --target $(FUZZ_NOMS)
 	mkdir -p $(SANITIZE_DIR)/fuzz-artifacts
 	$(MAKE) -j $(JOBS) --output-sync=target $(addprefix fuzz-run-,$(FUZZ_NOMS))
 
@@ -100,7 +103,7 @@ golden: build
 # only here, not by `make build`); each binary prints the ratio of every case to its baseline
 # measured in the same run.
 bench: configure
-	$(COMPILER) build-bench $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	$(COMPILER) build-bench $(BUILD_DIR) -j $(COMPILE_JOBS) --target benchmarks
 	for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
 clean:
