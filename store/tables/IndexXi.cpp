@@ -255,8 +255,11 @@ void TIndexComparaison_::TClesCompletes::Ecrire(Cardinal N, std::string_view ACl
 }
 
 void TIndexComparaison_::TClesCompletes::Reserver(std::size_t AOctets, Cardinal ANumeroMax) {
-  FZone.reserve(FZone.size() + AOctets);
-  if (ANumeroMax >= FPositions.size()) FPositions.resize(std::size_t(ANumeroMax) + 1, 0);
+  // Grown by half at least: a load placed a few articles at a time stays linear.
+  if (const std::size_t taille = FZone.size() + AOctets; taille > FZone.capacity())
+    FZone.reserve(std::max(taille, FZone.capacity() * 3 / 2));
+  if (ANumeroMax >= FPositions.size())
+    FPositions.resize(std::max<std::size_t>(std::size_t(ANumeroMax) + 1, FPositions.size() * 3 / 2), 0);
 }
 
 void TIndexComparaison_::TClesCompletes::Oublier(Cardinal N) {
