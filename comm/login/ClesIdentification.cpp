@@ -1,7 +1,5 @@
 #include "comm/login/ClesIdentification.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <thread>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
+#include "foundation/support/Parallele.h"
 #include "userbase/chiffrement/Brouillage.h"
 #include "userbase/tables/XiUtilisateur.h"
 
@@ -23,12 +22,7 @@ TGUID CleDuMode(int AMode, std::u16string_view ALogin) {
 }
 // The workers of a derivation ahead: one fewer than the processors this process may run on (the
 // main thread goes on with the start meanwhile), at least one, at most 8.
-unsigned NombreOuvriers() {
-  cpu_set_t ensemble;
-  CPU_ZERO(&ensemble);
-  const int n = ::sched_getaffinity(0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT(&ensemble) : 2;
-  return static_cast<unsigned>(std::clamp(n - 1, 1, 8));
-}
+unsigned NombreOuvriers() { return static_cast<unsigned>(std::clamp(int(NombreProcesseursUtilisables()) - 1, 1, 8)); }
 }  // namespace
 
 // A derivation ahead: the scrambled logins of the users (end to end in one zone) as they were

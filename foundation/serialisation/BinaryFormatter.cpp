@@ -89,16 +89,25 @@ Integer TBinaryFormatter::LireParBits(T& AValeur) {
 
 namespace {
 
+// Whether the stream is of exactly the class T, by the address of its type identity: a derived
+// stream (one that compares what it is given with a file, for one) is told apart without
+// comparing the names of the types, as the equality of type identities does for every write;
+// were one class given two identities, its streams would only lose the shortcuts below.
+template <class T>
+bool EstExactement(TStream* AFlux) {
+  return &typeid(*AFlux) == &typeid(T);
+}
+
 // The stream when it is a plain file stream, whose buffer may be filled in place (a derived
-// stream may write otherwise: only the exact class, known by its type identity).
+// stream may write otherwise: only the exact class).
 TFileStream* FichierSimple(TStream* AFlux) {
-  return typeid(*AFlux) == typeid(TFileStream) ? static_cast<TFileStream*>(AFlux) : nullptr;
+  return EstExactement<TFileStream>(AFlux) ? static_cast<TFileStream*>(AFlux) : nullptr;
 }
 
 // A plain memory stream with room, or a plain file stream with room in its buffer, takes the
 // bytes without its virtual call (only the exact classes, as above).
 bool AjouterSansAppelVirtuel(TStream* AFlux, const void* AOctets, Integer ACount) {
-  if (typeid(*AFlux) == typeid(TMemoryStream))
+  if (EstExactement<TMemoryStream>(AFlux))
     return static_cast<TMemoryStream*>(AFlux)->AjouterSansCroissance(AOctets, static_cast<std::size_t>(ACount));
   if (TFileStream* fichier = FichierSimple(AFlux))
     return fichier->AjouterSansVidage(AOctets, static_cast<std::size_t>(ACount));

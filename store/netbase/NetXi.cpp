@@ -264,14 +264,30 @@ void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   const std::uint64_t versionAvant = FTable->VersionContenu();
   const Cardinal articlesAvant = FTable->GetNombreArticles();
   bool sansErreur = true;
-  for (Integer i = 0; i < FNombreArticles; ++i) {
-    Ref<IErreur> erreur;
-    LireArticle(AFormateur, erreur);
-    if (erreur) {
-      sansErreur = false;
-      AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+  // Into an empty table, the indexes take the articles in at the end: an article whose key another
+  // one already had is then deleted, with the error its creation would have had.
+  const bool chargement = articlesAvant == 0 && FTable->DebuterChargement();
+  try {
+    for (Integer i = 0; i < FNombreArticles; ++i) {
+      Ref<IErreur> erreur;
+      LireArticle(AFormateur, erreur);
+      if (erreur) {
+        sansErreur = false;
+        AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+      }
     }
+  } catch (...) {
+    if (chargement) FTable->TerminerChargement();
+    throw;
   }
+  if (chargement)
+    for (const auto& [numero, hook] : FTable->TerminerChargement()) {
+      FTable->TXiCourant::Supprimer(numero);
+      Ref<IErreur> erreur;
+      AjouterErreurCreation(hook, erreur);
+      AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+      sansErreur = false;
+    }
   // The table holds the file's articles and nothing else when it was empty, each article read
   // made one creation and no other change was made meanwhile.
   const auto lus = static_cast<std::uint64_t>(FNombreArticles);
@@ -290,6 +306,12 @@ bool TNetXi::EtatImage(std::vector<std::uint64_t>& AEtat) {
 bool TNetXi::CommeLu() {
   return FTable != nullptr && FVersionLue && *FVersionLue == FTable->VersionContenu() &&
          FTable->CompteurIdent() == FCompteurLu;
+}
+
+void TNetXi::AjouterErreurCreation(THookXi* ARefus, Ref<IErreur>& AErreur) {
+  const String refus = ARefus != nullptr ? ARefus->ClassName() : String();
+  AjouterErreurTexte(CreerErreur(Format(NetXi_RS_ErreurCreation_SS.Texte(), {Nom(), refus})).get(), AErreur,
+                     Format(NetXi_RS_ErreurConvertion_S.Texte(), {Nom()}));
 }
 
 void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
@@ -329,9 +351,7 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
     const Cardinal numero = FTable->TXiCourant::Creer(donnees);
     if (numero == 0) {
-      const String refus = FTable->HookRefus() != nullptr ? FTable->HookRefus()->ClassName() : String();
-      AjouterErreurTexte(CreerErreur(Format(NetXi_RS_ErreurCreation_SS.Texte(), {Nom(), refus})).get(), AErreur,
-                         Format(NetXi_RS_ErreurConvertion_S.Texte(), {Nom()}));
+      AjouterErreurCreation(FTable->HookRefus(), AErreur);
       return;
     }
     Ref<IErreur> apres;

@@ -105,6 +105,8 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
 
  private:
   void LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur);
+  // The error of an article read whose creation the hook refused.
+  void AjouterErreurCreation(THookXi* ARefus, Ref<IErreur>& AErreur);
   void EcrireArticle(IFormatter* AFormateur, Cardinal ANumero);
   bool Chargement() const { return (OptionsBase() & kOptionBaseChargement) != 0; }
   // The numbers of the articles of the partial set, in Ident order.

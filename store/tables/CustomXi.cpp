@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/ResourceString.h"
@@ -242,6 +243,31 @@ void TCustomXi::RetirerHook(THookXi* AHook) {
   // Its saved states go with it: no level will restore or commit it any more.
   for (TInfosTransaction* t = FTransaction; t != nullptr; t = t->Etat->Transaction)
     std::erase_if(t->EtatsHooks, [AHook](const auto& e) { return e.first == AHook; });
+}
+
+bool TCustomXi::DebuterChargement() {
+  VerifierThread();
+  if (FChargement || FNbArticles != 0 || NiveauxTransaction() != 0) return false;
+  FChargement = true;
+  for (THookXi* h : std::vector<THookXi*>(FHooks)) h->DebuterChargement();
+  return true;
+}
+
+std::vector<std::pair<Cardinal, THookXi*>> TCustomXi::TerminerChargement() {
+  VerifierThread();
+  std::vector<std::pair<Cardinal, THookXi*>> refuses;
+  if (!std::exchange(FChargement, false)) return refuses;
+  for (THookXi* h : std::vector<THookXi*>(FHooks)) {
+    std::vector<Cardinal> numeros;
+    h->TerminerChargement(numeros);
+    for (const Cardinal n : numeros)
+      if (Existe(n)) refuses.emplace_back(n, h);
+  }
+  // An article refused by two hooks is answered once, with the first.
+  std::stable_sort(refuses.begin(), refuses.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  refuses.erase(std::unique(refuses.begin(), refuses.end(), [](const auto& A, const auto& B) { return A.first == B.first; }),
+                refuses.end());
+  return refuses;
 }
 
 void* TCustomXi::AllouerBuffer(bool AInitialiser) { return FAllocBuffers->AllouerObjet(); }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "foundation/types/AllocateurParBloc.h"
@@ -225,6 +226,16 @@ class TCustomXi : public TObjetInterfacable {
   void DebuterSuppressionMassive(const std::vector<Cardinal>& ANumeros);
   void TerminerSuppressionMassive(const std::vector<Cardinal>& ANumeros) noexcept;
 
+  // A load of many creations into the table, empty and outside any level: the unique indexes take
+  // the articles created meanwhile in at its end (a query places them first), with one sort,
+  // instead of each at its creation, so that a duplicate key is found at the end and not at the
+  // creation. TerminerChargement answers the articles refused so (the later ones of a key), in
+  // number order, each with the hook that refused it: they stand in the table until the loader
+  // deletes them. DebuterChargement is false, and creations go as usual, when the table is not
+  // empty, a level is open or a load is under way.
+  bool DebuterChargement();
+  std::vector<std::pair<Cardinal, THookXi*>> TerminerChargement();
+
   Integer Statut() const { return FStatut; }
   // Counts the changes made (creations, modifications, deletions, emptyings): a caller whose
   // change raised tells by it whether the change stands (a hook failed after it) or not.
@@ -290,6 +301,7 @@ class TCustomXi : public TObjetInterfacable {
   THookXi* FHookRefus = nullptr;
   mutable TPossede<TIndexCreation_> FIndexCreation;
   Integer FNbTransEnAttente = 0;
+  bool FChargement = false;
   Integer FStatut = 0;
   Cardinal FNbChangements = 0;
   std::uint64_t FVersionContenu = 0;

@@ -39,6 +39,11 @@ class THookXi : public TObjetInterfacable {
   // A level opened before the hook was registered has been cancelled: the hook has no saved
   // state for it and brings itself in line with the table as it now stands. Nothing by default.
   virtual void Resynchroniser() {}
+  // A load into the empty table starts and ends (TCustomXi::DebuterChargement): a hook may take
+  // the articles created in between in at the end, all at once. At the end it adds to ARefuses
+  // the articles it refuses then (created meanwhile; the loader deletes them).
+  virtual void DebuterChargement() {}
+  virtual void TerminerChargement(std::vector<Cardinal>& ARefuses) {}
 
   TCustomXi* Table() const { return FTable; }
 

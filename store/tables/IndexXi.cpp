@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/support/MergeSort.h"
 #include "foundation/support/OptionsLibrairies.h"
+#include "foundation/support/Parallele.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 
@@ -133,6 +135,8 @@ void TIndexComparaison_::Remplir() {
 
 void TIndexComparaison_::Resynchroniser() {
   OublierCles();
+  FDifferes.clear();
+  FRefusesChargement.clear();
   FEnAttente.Clear();
   FListe.Clear();
   FRangCache = 0;
@@ -250,6 +254,14 @@ void TIndexComparaison_::TClesCompletes::Ecrire(Cardinal N, std::string_view ACl
   FZone.append(ACle);
 }
 
+void TIndexComparaison_::TClesCompletes::Reserver(std::size_t AOctets, Cardinal ANumeroMax) {
+  // Grown by half at least: a load placed a few articles at a time stays linear.
+  if (const std::size_t taille = FZone.size() + AOctets; taille > FZone.capacity())
+    FZone.reserve(std::max(taille, FZone.capacity() * 3 / 2));
+  if (ANumeroMax >= FPositions.size())
+    FPositions.resize(std::max<std::size_t>(std::size_t(ANumeroMax) + 1, FPositions.size() * 3 / 2), 0);
+}
+
 void TIndexComparaison_::TClesCompletes::Oublier(Cardinal N) {
   if (N >= FPositions.size() || FPositions[N] == 0) return;
   FPerdus += Lire(N).size() + 2;
@@ -352,7 +364,99 @@ Integer TIndexComparaison_::Localiser(Cardinal N, const void* R, TypeModeIndexat
   return pos < FListe.Count() && FListe.GetVal(pos).Numero == N ? pos + 1 : 0;
 }
 
+void TIndexComparaison_::FaireClesCompletes(const std::vector<Cardinal>& ANumeros) {
+  if (const unsigned generation = GenerationLocale(); generation != FGenerationCles) {
+    FClesCompletes.Vider();
+    FGenerationCles = generation;
+  }
+  // The records are found here: a table is read on its own thread only.
+  std::vector<Cardinal> numeros;
+  std::vector<const void*> donnees;
+  for (const Cardinal n : ANumeros)
+    if (FClesCompletes.Lire(n).empty()) {
+      numeros.push_back(n);
+      donnees.push_back(Donnees(n));
+    }
+  if (numeros.empty()) return;
+  // Each share makes its keys end to end in a zone of its own.
+  struct TPart {
+    std::size_t Debut;
+    std::string Zone;
+    std::vector<std::size_t> Fins;
+  };
+  std::vector<TPart> parts;
+  std::mutex verrou;
+  ExecuterEnParallele(numeros.size(), [&](std::size_t ADebut, std::size_t AFin) {
+    TPart part{ADebut, {}, {}};
+    part.Fins.reserve(AFin - ADebut);
+    std::string cle;
+    for (std::size_t i = ADebut; i < AFin; ++i) {
+      cle.clear();
+      FCleComplete(donnees[i], cle);
+      part.Zone.append(cle);
+      part.Fins.push_back(part.Zone.size());
+    }
+    const std::lock_guard<std::mutex> garde(verrou);
+    parts.push_back(std::move(part));
+  }, 4096);
+  std::size_t octets = 0;
+  for (const TPart& part : parts) octets += part.Zone.size() + 2 * part.Fins.size();
+  FClesCompletes.Reserver(octets, *std::max_element(numeros.begin(), numeros.end()));
+  for (const TPart& part : parts)
+    for (std::size_t i = 0, debut = 0; i < part.Fins.size(); debut = part.Fins[i++])
+      FClesCompletes.Ecrire(numeros[part.Debut + i], std::string_view(part.Zone).substr(debut, part.Fins[i] - debut));
+}
+
+void TIndexComparaison_::PlacerDifferes() {
+  if (FDifferes.empty()) return;
+  const std::vector<Cardinal> numeros = std::move(FDifferes);
+  FDifferes.clear();
+  if (FCleComplete != nullptr) FaireClesCompletes(numeros);
+  struct TDiffere {
+    TEntree Entree;
+    const void* Donnees;
+    std::string_view Cle;  // the kept whole key, when there is one
+  };
+  std::vector<TDiffere> entrees;
+  entrees.reserve(numeros.size());
+  for (const Cardinal n : numeros) {
+    const void* r = Donnees(n);
+    entrees.push_back({Entree(n, r), r, FCleComplete != nullptr ? FClesCompletes.Lire(n) : std::string_view()});
+  }
+  std::sort(entrees.begin(), entrees.end(), [this](const TDiffere& A, const TDiffere& B) {
+    int c = FPrefixeur != nullptr ? ComparerPrefixes(A.Entree.Cle, B.Entree.Cle) : 0;
+    if (c == 0) c = !A.Cle.empty() && !B.Cle.empty() ? A.Cle.compare(B.Cle) : ComparerEnregistrements(A.Donnees, B.Donnees);
+    return c != 0 ? c < 0 : A.Entree.Numero < B.Entree.Numero;
+  });
+  // In key order, each goes after the previous one (at the end of a list filled by the load); of
+  // equal keys, the first created stays.
+  Integer debut = 0;
+  std::string tampon;
+  for (const TDiffere& e : entrees) {
+    bool egal;
+    const Integer rang = RangInsertion(debut, Cherchee(e.Entree, e.Donnees, 0, tampon), modeUnique, e.Entree.Numero, egal);
+    if (egal) {
+      FRefusesChargement.push_back(e.Entree.Numero);
+      continue;
+    }
+    FListe.Insert(rang - 1, e.Entree);
+    // From the entry just placed on: a later key equal to it is seen there.
+    debut = rang - 1;
+  }
+  VerifierSiDemande();
+}
+
+void TIndexComparaison_::DebuterChargement() { FChargement = true; }
+
+void TIndexComparaison_::TerminerChargement(std::vector<Cardinal>& ARefuses) {
+  FChargement = false;
+  PlacerDifferes();
+  ARefuses.insert(ARefuses.end(), FRefusesChargement.begin(), FRefusesChargement.end());
+  FRefusesChargement.clear();
+}
+
 void TIndexComparaison_::PlacerEnAttente() {
+  PlacerDifferes();
   const Integer n = FEnAttente.Count();
   if (n == 0) return;
   VerifierSiDemande();
@@ -553,7 +657,9 @@ void TIndexComparaison_::VerifierSiDemande() {
 
 bool TIndexComparaison_::AvantCreation(Cardinal N, const void* AData) {
   FMode = ModeDe(AData);
-  if (FMode != modeUnique) return true;
+  // During a load, placed later with the others.
+  FCreationDifferee = FMode == modeUnique && FChargement;
+  if (FMode != modeUnique || FCreationDifferee) return true;
   PlacerEnAttente();
   bool egal;
   FEntreeNouvelle = Entree(N, AData);
@@ -563,7 +669,12 @@ bool TIndexComparaison_::AvantCreation(Cardinal N, const void* AData) {
 
 void TIndexComparaison_::ApresCreation(Cardinal N) {
   OublierCle(N);
-  if (FMode == modeUnique) {
+  if (FCreationDifferee) {
+    FCreationDifferee = false;
+    FDifferes.push_back(N);
+    // A level opened by this creation ended the load for this index: placed now, in the level.
+    if (!FChargement) PlacerDifferes();
+  } else if (FMode == modeUnique) {
     if (FCleComplete != nullptr) FClesCompletes.Ecrire(N, FCleNouvelle);
     FListe.Insert(FRangNouveau - 1, FEntreeNouvelle);
     VerifierSiDemande();
@@ -593,6 +704,7 @@ void TIndexComparaison_::LocaliserAncien(Cardinal N, const void* R, TypeModeInde
 }
 
 bool TIndexComparaison_::AvantModification(Cardinal N, const void* AAncien, const void* ANouveau) {
+  PlacerDifferes();
   FCodeAncien = 0;
   FMode = ModeDe(ANouveau);
   const TypeModeIndexation ancien = ModeDe(AAncien);
@@ -638,6 +750,7 @@ void TIndexComparaison_::ApresModification(Cardinal N) {
 
 bool TIndexComparaison_::AvantSuppression(Cardinal N, const void* AData) {
   if (FListe.ModeBatch()) return true;
+  PlacerDifferes();
   FCodeAncien = 0;
   LocaliserAncien(N, AData, ModeDe(AData));
   return true;
@@ -653,12 +766,18 @@ void TIndexComparaison_::ApresSuppression(Cardinal N) {
 
 void TIndexComparaison_::AvantVidage() {
   OublierCles();
+  FDifferes.clear();
+  FRefusesChargement.clear();
   FEnAttente.Clear();
   FListe.Clear();
   FRangCache = 0;
 }
 
 std::unique_ptr<TObject> TIndexComparaison_::SauverEtat() {
+  // A level opened during a load: the load's articles are placed before it, and the next ones
+  // as usual, so that cancelling the level gives back the list as it was.
+  FChargement = false;
+  PlacerDifferes();
   FListe.InitTrans();
   FEnAttente.InitTrans();
   return nullptr;
@@ -677,6 +796,7 @@ void TIndexComparaison_::ValiderEtat(TObject*) {
 }
 
 void TIndexComparaison_::DebuterSuppressionBatch(const std::vector<Cardinal>& ANumeros) {
+  PlacerDifferes();
   std::vector<Integer> enAttente, liste;
   std::vector<std::pair<Integer, Cardinal>> trousEnAttente;
   std::vector<std::pair<Integer, TEntree>> trousListe;

@@ -3,7 +3,8 @@
 // the live articles by number and costs nothing. Comparison indexes order them by key fields (or a
 // comparison routine), then by indexing mode, then by number, optionally over the articles a filter
 // keeps, and may refuse duplicate keys; they are hooks of their table and follow its transactions.
-// Articles with duplicates allowed wait in a pending set and are placed, sorted, at the next query.
+// Articles with duplicates allowed wait in a pending set and are placed, sorted, at the next query;
+// so do those of a unique index while its table is being loaded, their keys made on worker threads.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,7 +61,8 @@ class TIndexCreation_ : public TIndexXi {
 // A comparison of two records over their first ALevel keys (all when 0).
 using TFonctionComparaisonIndex = Integer (*)(const void* AComparaisonData, const void* A, const void* B, Integer ALevel);
 // Writes into ACle the whole key of a record under an index's comparison (all its keys): two
-// records compare as their keys do under memcmp, a key that begins the other one first.
+// records compare as their keys do under memcmp, a key that begins the other one first. Called
+// from worker threads at once (each on its own records) when a loaded table's keys are made.
 using TFabriqueCleComplete_ = void (*)(const void* ARecord, std::string& ACle);
 
 class TIndexComparaison_ : public TIndexXi {
@@ -154,6 +156,11 @@ class TIndexComparaison_ : public TIndexXi {
   void TerminerSuppressionBatch() override;
   // Built again from the table's articles.
   void Resynchroniser() override;
+  // While the table is loaded, the articles of a unique key wait, as non-unique ones do, and are
+  // placed at the next query, change or level, or at the end of the load; placed, an article
+  // whose key another one already has is left out and answered at the end.
+  void DebuterChargement() override;
+  void TerminerChargement(std::vector<Cardinal>& ARefuses) override;
 
  protected:
   String Description() const override;
@@ -187,6 +194,10 @@ class TIndexComparaison_ : public TIndexXi {
   // Where the entry of N is: sets FCodeAncien and FPosAncien.
   void LocaliserAncien(Cardinal N, const void* R, TypeModeIndexation M);
   void PlacerEnAttente();
+  // Places the articles of a unique key created during a load.
+  void PlacerDifferes();
+  // Makes on worker threads the whole keys of the given articles that are not kept yet, and keeps them.
+  void FaireClesCompletes(const std::vector<Cardinal>& ANumeros);
   void VerifierSiDemande();
   const void* Donnees(Cardinal N) const;
 
@@ -198,6 +209,8 @@ class TIndexComparaison_ : public TIndexXi {
     void Ecrire(Cardinal N, std::string_view ACle);
     void Oublier(Cardinal N);
     void Vider();
+    // Room for AOctets more bytes of keys and numbers up to ANumeroMax.
+    void Reserver(std::size_t AOctets, Cardinal ANumeroMax);
 
    private:
     std::vector<std::uint32_t> FPositions;  // 1 + the place of the size in FZone; 0 none
@@ -242,6 +255,11 @@ class TIndexComparaison_ : public TIndexXi {
   // In batch mode, the holes declared (position, number) in the pending set and the sorted list.
   std::vector<std::pair<Integer, Cardinal>> FTrousEnAttente;
   std::vector<std::pair<Integer, TEntree>> FTrousListe;
+  // During a load: the articles of a unique key not placed yet, and those left out for their key.
+  bool FChargement = false;
+  bool FCreationDifferee = false;  // the article being created is placed later
+  std::vector<Cardinal> FDifferes;
+  std::vector<Cardinal> FRefusesChargement;
 };
 
 // An index a table makes for itself to find the articles referencing another one.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -492,5 +494,146 @@ TEST_P(IndexClesCompletesTest, PlacesAndFindsArticlesByTheirKeptKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Verification, IndexClesCompletesTest, ::testing::Values(false, true));
+
+// A load into an empty table: the unique indexes take the articles in at its end (their kept keys
+// made on worker threads), a query, a change or a level during the load placing them first; the
+// later articles of a duplicate key are answered at the end, by each index that refuses them.
+// Once those are deleted, every index holds what the same creations made one by one give.
+struct CasChargement {
+  const char* Nom;
+  int Nombre;          // articles loaded (shuffled keys; every 50th repeats an earlier name)
+  int Requete;         // a lookup after this many creations (-1: none)
+  int Modification;    // a change of an earlier article after this many (-1: none)
+  int Niveau;          // a level opened, changed and cancelled after this many (-1: none)
+};
+
+class IndexChargementTest : public ::testing::TestWithParam<CasChargement> {
+ protected:
+  static inline std::atomic<int> Cles{0};
+  static Integer Comparer(const void*, const void* A, const void* B, Integer) {
+    return AnsiCompareText(static_cast<const TypeCleTest*>(A)->Nom, static_cast<const TypeCleTest*>(B)->Nom);
+  }
+  static void Cle(const void* A, std::string& ACle) {
+    ++Cles;
+    AjouterCleTri(true, static_cast<const TypeCleTest*>(A)->Nom, ACle);
+  }
+  struct Table {
+    TXi<TypeCleTest> Xi;
+    TIndexComparaison_* ParNom = TIndexComparaison_::CreerParFonction(&Xi, TIndexComparaison_::DeclarationIndex(true),
+                                                                      &Comparer, nullptr, {}, &Cle);
+    TIndexComparaison_* ParCle = CreerIndex(&Xi, {u"Cle"}, true);
+    TIndexComparaison_* ParCle2 = CreerIndex(&Xi, {u"Cle2"}, false);
+    // The records in the order of each index.
+    std::vector<std::string> Ordres() {
+      std::vector<std::string> r;
+      for (TIndexXi* index : {static_cast<TIndexXi*>(ParNom), static_cast<TIndexXi*>(ParCle), static_cast<TIndexXi*>(ParCle2)}) {
+        r.emplace_back();
+        for (Cardinal n : index->ListeNumeros()) {
+          const TypeCleTest a = Xi.Article(n);
+          r.back() += std::to_string(a.Cle) + ":" + Utf8Encode(a.Nom) + " ";
+        }
+      }
+      return r;
+    }
+  };
+};
+
+TEST_P(IndexChargementTest, UniqueIndexesPlaceTheLoadAtItsEndAsCreationsOneByOneWould) {
+  const CasChargement& cas = GetParam();
+  std::vector<int> cles(std::size_t(cas.Nombre), 0);
+  for (int i = 0; i < cas.Nombre; ++i) cles[std::size_t(i)] = i;
+  std::shuffle(cles.begin(), cles.end(), std::mt19937(11));
+  const auto article = [&](int i) {
+    const int k = cles[std::size_t(i)];
+    // Every 50th article repeats the name of an earlier one (case aside), every 70th its key.
+    const int nom = i % 50 == 49 ? cles[std::size_t(i / 2)] : k;
+    const int cle = i % 70 == 69 ? cles[std::size_t(i / 3)] : k;
+    return TypeCleTest{cle, k % 13, true, (i % 2 ? u"Utilisateur" : u"UTILISATEUR") + IntToStr(nom)};
+  };
+  const TypeCleTest change{-1, 5, true, u"renommé"};
+  const TypeCleTest autre{-2, 6, true, u"dans le niveau"};
+
+  // The same creations one by one.
+  Table reference;
+  for (int i = 0; i < cas.Nombre; ++i) {
+    reference.Xi.Creer(article(i));
+    if (i == cas.Modification) reference.Xi.Modifier(reference.ParCle->NumeroParRang(1), change);
+  }
+
+  Table chargee;
+  ASSERT_TRUE(chargee.Xi.DebuterChargement());
+  EXPECT_FALSE(chargee.Xi.DebuterChargement()) << "one load at a time";
+  Cles = 0;
+  std::set<Integer> clesChargees;
+  for (int i = 0; i < cas.Nombre; ++i) {
+    const Cardinal n = chargee.Xi.Creer(article(i));
+    // A level ends the load for the indexes: the creations after it are refused as usual.
+    if (cas.Niveau < 0 || i <= cas.Niveau) ASSERT_NE(n, 0u) << "a load refuses nothing at the creation";
+    if (n != 0) clesChargees.insert(article(i).Cle);
+    if (i == cas.Requete) {
+      const TypeCleTest cherche = article(0);
+      EXPECT_EQ(chargee.ParNom->Chercher(&cherche), 1u) << "a query places what waits";
+      EXPECT_EQ(chargee.ParCle->NombreArticles(), Integer(clesChargees.size()));
+    }
+    if (i == cas.Modification) ASSERT_TRUE(chargee.Xi.Modifier(chargee.ParCle->NumeroParRang(1), change));
+    if (i == cas.Niveau) {
+      chargee.Xi.DebuterTransaction();
+      ASSERT_NE(chargee.Xi.Creer(autre), 0u);
+      chargee.Xi.AnnulerTransaction();
+    }
+  }
+  const auto refuses = chargee.Xi.TerminerChargement();
+  EXPECT_TRUE(chargee.Xi.TerminerChargement().empty());
+  if (cas.Requete < 0 && cas.Modification < 0 && cas.Niveau < 0)
+    EXPECT_LE(Cles.load(), cas.Nombre) << "a key is made once per article";
+  // Those refused are the later articles of a name or a key held before, in number order.
+  std::set<String> noms;
+  std::set<Integer> clesVues;
+  std::vector<Cardinal> attendus;
+  for (Cardinal n = 1; n <= Cardinal(cas.Nombre); ++n) {
+    const TypeCleTest a = chargee.Xi.Article(n);
+    const bool nomPris = !noms.insert(UpperCase(a.Nom)).second;
+    const bool clePrise = !clesVues.insert(a.Cle).second;
+    if (nomPris || clePrise) attendus.push_back(n);
+  }
+  std::vector<Cardinal> numeros;
+  for (const auto& [n, hook] : refuses) {
+    numeros.push_back(n);
+    EXPECT_TRUE(hook == chargee.ParNom || hook == chargee.ParCle) << n;
+  }
+  if (cas.Modification < 0 && cas.Niveau < 0) EXPECT_EQ(numeros, attendus);
+  for (Cardinal n : numeros) ASSERT_TRUE(chargee.Xi.Supprimer(n));
+  EXPECT_EQ(chargee.Xi.GetNombreArticles(), reference.Xi.GetNombreArticles());
+  EXPECT_EQ(chargee.Ordres(), reference.Ordres());
+  OptionsLibrairies().Xi.VerifIndexes = true;
+  EXPECT_NO_THROW(chargee.ParNom->VerifierTri());
+  EXPECT_NO_THROW(chargee.ParCle->VerifierTri());
+  OptionsLibrairies().Xi.VerifIndexes = false;
+  // After the load, a duplicate is refused at its creation again.
+  EXPECT_EQ(chargee.Xi.Creer(article(0)), 0u);
+  EXPECT_EQ(chargee.Xi.HookRefus(), chargee.ParNom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, IndexChargementTest,
+    ::testing::Values(CasChargement{"seul", 300, -1, -1, -1},
+                      CasChargement{"surPlusieursThreads", 30000, -1, -1, -1},
+                      CasChargement{"requeteEnCours", 9000, 4500, -1, -1},
+                      CasChargement{"modificationEnCours", 9000, -1, 3000, -1},
+                      CasChargement{"niveauEnCours", 9000, -1, -1, 5000}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Nom); });
+
+TEST(IndexChargement, RefusedOnATableThatIsNotEmptyOrInALevel) {
+  TXi<TypeCleTest> table;
+  TIndexComparaison_* index = CreerIndex(&table, {u"Cle"}, true);
+  table.DebuterTransaction();
+  EXPECT_FALSE(table.DebuterChargement());
+  table.AnnulerTransaction();
+  table.Creer(TypeCleTest{1, 0, true, u"a"});
+  EXPECT_FALSE(table.DebuterChargement());
+  EXPECT_TRUE(table.TerminerChargement().empty());
+  EXPECT_EQ(table.Creer(TypeCleTest{1, 0, true, u"b"}), 0u) << "creations go as usual";
+  EXPECT_EQ(index->NombreArticles(), 1);
+}
 
 }  // namespace

@@ -2,12 +2,14 @@
 // reading back what was written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/support/String.h"
 #include "store/netbase/NetException.h"
 #include "store/netbase/NetFormatter.h"
+#include "store/tables/IndexXi.h"
 #include "tests/store/NetBaseTest.h"
 
 namespace {
@@ -363,4 +365,38 @@ TEST(NetFormatter, IdentCounterNeverFallsBelowAnIdentHeld) {
   TypeGroupeTest g = Groupe(50, u"Suivant");
   const Cardinal numero = cible.Table(0).CreerArticle(&g);
   EXPECT_EQ(cible.Table(0).IdentParNumero(numero), 4u);
+}
+
+// A file holding two articles of one key under a unique index of the reader: the later one is
+// left out with the error of a refused creation, whether the table was empty (its indexes then
+// take the articles in at the end of the datum) or not; the index and the Idents stay exact.
+TEST(NetFormatter, ArticleOfAKeyHeldTwiceIsLeftOutWithTheCreationError) {
+  for (const bool tableVide : {true, false}) {
+    TBaseNetTest source(Classe(), 1);
+    for (const Integer code : {7, 3, 7, 9, 3}) {
+      TypeGroupeTest g = Groupe(code, u"Groupe " + IntToStr(code));
+      source.Table(0).CreerArticle(&g);
+    }
+    TBaseNetTest cible(Classe(), 1);
+    TIndexComparaison_* parCode = CreerIndex(&cible.Table(0), {u"Code"}, true);
+    if (!tableVide) {
+      TypeGroupeTest g = Groupe(1, u"déjà là");
+      cible.Table(0).TXiCourant::Creer(&g);
+    }
+    const Ref<IErreur> erreur = Lire(cible, Ecrire(source));
+    ASSERT_TRUE(erreur) << tableVide;
+    std::vector<String> messages{erreur->GetMessage()};
+    for (const Ref<IResultat>& r : erreur->GetTousLesResultats()) messages.push_back(r->GetMessage());
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), u"LireArticle TABLEA : Erreur de création - TIndexComparaison_"), 2)
+        << tableVide;
+    // Idents 1 to 5 in the file: 3 and 5 repeat the codes of 1 and 2.
+    std::vector<Cardinal> idents;
+    for (const Cardinal n : parCode->ListeNumeros()) idents.push_back(cible.Table(0).IdentParNumero(n));
+    EXPECT_EQ(idents, tableVide ? std::vector<Cardinal>({2, 1, 4}) : std::vector<Cardinal>({0, 2, 1, 4})) << tableVide;
+    EXPECT_EQ(cible.Table(0).NumeroParIdent(3), 0u);
+    EXPECT_EQ(cible.Table(0).NumeroParIdent(5), 0u);
+    TypeGroupeTest doublon{99, 9, u"encore"};
+    EXPECT_EQ(cible.Table(0).TXiCourant::Creer(&doublon), 0u);
+    EXPECT_EQ(cible.Table(0).HookRefus(), parCode);
+  }
 }

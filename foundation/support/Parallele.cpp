@@ -1,0 +1,47 @@
+#include "foundation/support/Parallele.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+unsigned NombreProcesseursUtilisables() {
+  cpu_set_t ensemble;
+  CPU_ZERO(&ensemble);
+  const int n = ::sched_getaffinity(0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT(&ensemble) : 1;
+  return static_cast<unsigned>(std::max(n, 1));
+}
+
+void ExecuterEnParallele(std::size_t ANombre, const std::function<void(std::size_t, std::size_t)>& ATravail,
+                         std::size_t AParPart, unsigned AOuvriersMax) {
+  if (ANombre == 0) return;
+  const std::size_t parts = std::clamp<std::size_t>(
+      std::min<std::size_t>(ANombre / std::max<std::size_t>(AParPart, 1), NombreProcesseursUtilisables()), 1,
+      std::max(AOuvriersMax, 1u));
+  const auto debut = [&](std::size_t APart) { return ANombre * APart / parts; };
+  std::vector<std::exception_ptr> erreurs(parts);
+  const auto part = [&](std::size_t APart) {
+    try {
+      ATravail(debut(APart), debut(APart + 1));
+    } catch (...) {
+      erreurs[APart] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> ouvriers;
+  std::vector<std::size_t> restees;
+  for (std::size_t p = 1; p < parts; ++p) {
+    try {
+      ouvriers.emplace_back(part, p);
+    } catch (const std::system_error&) {
+      restees.push_back(p);
+    }
+  }
+  part(0);
+  for (const std::size_t p : restees) part(p);
+  for (std::thread& t : ouvriers) t.join();
+  for (const std::exception_ptr& e : erreurs)
+    if (e) std::rethrow_exception(e);
+}
