@@ -6,6 +6,7 @@
 #include "foundation/support/String.h"
 #include "internet/http/SessionWinHttp.h"
 #include "internet/http/TransportSoapWinHTTP.h"
+#include "tests/commun/Occurrences.h"
 #include "tests/commun/ProxyEssai.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 #include "web/servicesadmin/RecensementServicesAdmin.h"
@@ -16,12 +17,6 @@ using namespace e2e;
 namespace {
 
 class SoapParProxy : public ControleurSV {};
-
-std::size_t Occurrences(const std::string& ATexte, const std::string& AMotif) {
-  std::size_t n = 0;
-  for (std::size_t p = ATexte.find(AMotif); p != std::string::npos; p = ATexte.find(AMotif, p + 1)) ++n;
-  return n;
-}
 
 TEST_F(SoapParProxy, UnAppelSoapPasseParLeProxyEnType3EtEnDirectEnType1) {
   if (!TProxyEssai::Disponible()) GTEST_SKIP() << "tinyproxy is not installed (scripts/install-deps.sh installs it)";

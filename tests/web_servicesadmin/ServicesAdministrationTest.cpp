@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/commun/Occurrences.h"
 #include "tests/commun/SansPrivileges.h"
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
 #include "web/journauxhttp/ListeJournauxHttp.h"
@@ -22,12 +23,6 @@ constexpr char16_t kGestion[] = u"ISWGestionUtilisateurs";
 constexpr char16_t kSecurite[] = u"ISWParametresSecurite";
 constexpr char16_t kHebergement[] = u"ISWInfosHebergement";
 constexpr char16_t kMaj[] = u"ISWParametresMiseAJourAutomatique";
-
-size_t Occurrences(const String& ATexte, const String& AMotif) {
-  size_t n = 0;
-  for (size_t p = ATexte.find(AMotif); p != String::npos; p = ATexte.find(AMotif, p + 1)) ++n;
-  return n;
-}
 
 TypeUtilisateur Superviseur(TBaseXiUTI& ABase) {
   return ABase.XiUtilisateurs()->LireArticle(ABase.XiUtilisateurs()->NumeroSuperviseur());
