@@ -28,3 +28,5 @@ TXiBrisquel* GetXiBrisquel();
 // The user service of the base's list of local proxies; raises when the base is nil, has no list
 // or its list has no user service.
 void ObtenirIServiceUtilisateur(TBaseXiUTI* ABase, Ref<IServiceUtilisateur>& AService);
+// The same for the assignment service.
+void ObtenirIServiceAffectationUtilisateur(TBaseXiUTI* ABase, Ref<IServiceAffectationUtilisateur>& AService);
