@@ -118,7 +118,7 @@ class DialogueIdentification : public GestionEssai {
   }
   std::vector<String> Messages() const {
     std::vector<String> textes;
-    for (const TMessageRecu& m : Pile.Gestion->Recus) textes.push_back(m.Message);
+    for (const TMessageEnregistre& m : Pile.Gestion->Recus) textes.push_back(m.Message);
     return textes;
   }
 
@@ -145,7 +145,7 @@ TEST_F(DialogueIdentification, TroisEchecsDonnentTroisMessagesEtZeroQuellesQueSo
   EXPECT_EQ(Numero, 0u);
   EXPECT_EQ(Montres, 3u);
   EXPECT_EQ(Messages(), (std::vector<String>{KIncorrect, KIncorrect, KIncorrect}));
-  for (const TMessageRecu& m : Pile.Gestion->Recus) EXPECT_EQ(m.Genre, kGenreErreur);
+  for (const TMessageEnregistre& m : Pile.Gestion->Recus) EXPECT_EQ(m.Genre, kGenreErreur);
   EXPECT_EQ(videsApres, (std::vector<String>{u"", u"", u""}));
   EXPECT_EQ(Connecte->GetIdentUtilisateur(), avant);
   EXPECT_EQ(TPasswordDlgSkinee::LoginMemorise(), u"");

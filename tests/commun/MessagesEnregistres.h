@@ -6,7 +6,7 @@
 #include "application/messages/PileGestionMessageSimple.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 
-struct TMessageRecu {
+struct TMessageEnregistre {
   String Message, Titre;
   Byte Genre;
 };
@@ -25,7 +25,7 @@ class TGestionEnregistreuse : public TObjetInterfacable, public IGestionMessageS
     return Reponse;
   }
   bool EstAffiche() override { return false; }
-  std::vector<TMessageRecu> Recus;
+  std::vector<TMessageEnregistre> Recus;
   Integer Reponse = mrCancel;
 };
 
