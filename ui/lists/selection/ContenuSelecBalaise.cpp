@@ -212,24 +212,16 @@ void TContenuSelecBalaise::PoserSelection(const TLignesSelec& APlus, const TLign
 bool TContenuSelecBalaise::AppliquerSelection(TListeSelec* Liste, bool AAjout, TLignesSelec& APlus, TLignesSelec& AMoins) {
   PoserSelection(APlus, AMoins);
   std::set<int> plus(APlus.begin(), APlus.end()), moins(AMoins.begin(), AMoins.end());
-  auto versPlus = [&](int APosition, bool AEntrer) {
-    const int rang = RangDePosition(APosition);
-    if (rang < 0) return;
-    moins.erase(rang);
-    if (AEntrer)
-      plus.insert(rang);
-    else
-      plus.erase(rang);
-  };
-  auto versMoins = [&](int APosition, bool AEntrer) {
+  // A shown line's row leaves both sets, then enters the one named (Plus or Moins) when asked.
+  auto classer = [&](int APosition, std::set<int>& AEnsemble, bool AEntrer) {
     const int rang = RangDePosition(APosition);
     if (rang < 0) return;
     plus.erase(rang);
-    if (AEntrer)
-      moins.insert(rang);
-    else
-      moins.erase(rang);
+    moins.erase(rang);
+    if (AEntrer) AEnsemble.insert(rang);
   };
+  auto versPlus = [&](int APosition, bool AEntrer) { classer(APosition, plus, AEntrer); };
+  auto versMoins = [&](int APosition, bool AEntrer) { classer(APosition, moins, AEntrer); };
   // A single choice: one line checked by the user unchecks the others.
   if (Liste != nullptr && !Liste->EstListeCoches() && !Liste->AOption(OptSelecMultiple) && plus.size() == 1) {
     const int choisie = PositionDeRang(*plus.begin());
@@ -274,11 +266,7 @@ bool TContenuSelecBalaise::AppliquerSelection(TListeSelec* Liste, bool AAjout, T
       if (AAjout ? etat != TypeEtatCoche::cEtatDecoche : etat != TypeEtatCoche::cEtatCoche) continue;
       echo = true;
       autre.Selection = TypeSelectionLigne::cSelectionInitiale;
-      const int rang = RangDePosition(j);
-      if (rang >= 0) {
-        plus.erase(rang);
-        moins.erase(rang);
-      }
+      classer(j, plus, false);
     }
   }
   if (!echo) return false;
@@ -464,8 +452,9 @@ bool TContenuSelecBalaise::AutoriserSelection(TListeSelec* Liste, int Ligne, int
 }
 
 void TContenuSelecBalaise::DecocherLigne(TListeSelec* Liste, int Ligne) {
-  for (int i : EnfantsSelectionnables(PositionDeRang(Ligne))) {
-    if (PositionDeRang(Ligne) < 0) return;
+  const int position = PositionDeRang(Ligne);
+  if (position < 0) return;
+  for (int i : EnfantsSelectionnables(position)) {
     int rang = -1;
     if (ChangerEtat(i, 0, rang) && rang >= 0) Liste->SetEtatCoche(rang, 0);
   }

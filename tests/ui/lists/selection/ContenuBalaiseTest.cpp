@@ -183,3 +183,16 @@ TEST_F(ContenuBalaise, SiblingsWithTheSameTextKeepTheirChildrenAndEveryLineHasAR
   EXPECT_EQ(Rangs(), (Textes{u"Profs", u"ana", u"Zoo"}));
   for (int i = 0; i < Liste().RowCount(); ++i) EXPECT_NE(Contenu->LigneDeRang(i), nullptr) << i;
 }
+
+TEST_F(ContenuBalaise, ALinePassesItsCheckToItsChildrenAndIsUncheckedWithOneOfThem) {
+  Remplir({{1, 1, 0, 0, L::cEchoSelectionVersFils, D, u"Profs", u"Profs"},
+           {2, 11, 1, 1, 0, D, u"ana", u"ana"},
+           {2, 12, 1, 1, 0, D, u"ben", u"ben"}});
+  ASSERT_EQ(Rangs(), (Textes{u"Profs", u"ana", u"ben"}));
+  Forme.Clic(0, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Liste().GetEtatCoche(i), TypeEtatCoche::cEtatCoche) << i;
+  Forme.Clic(1, 0);
+  EXPECT_EQ(Liste().GetEtatCoche(1), TypeEtatCoche::cEtatDecoche);
+  EXPECT_EQ(Liste().GetEtatCoche(2), TypeEtatCoche::cEtatCoche);
+  EXPECT_EQ(Liste().GetEtatCoche(0), TypeEtatCoche::cEtatDecoche) << "unchecked with one of its children";
+}
