@@ -6,7 +6,6 @@
 
 RESOURCESTRING(AccesBaseUtilisateurs_RS_BaseAbsente, u"Aucune base d'utilisateurs n'est instanciée");
 RESOURCESTRING(AccesBaseUtilisateurs_RS_ServiceAbsent, u"Le service des utilisateurs n'est pas recensé dans la base");
-RESOURCESTRING(AccesBaseUtilisateurs_RS_ServiceAffectationAbsent, u"Le service des affectations n'est pas recensé dans la base");
 
 TBaseXiUTI* GetBaseXiUTI() {
   Ref<IGestionBaseUtilisateurs> gestion;
@@ -33,22 +32,14 @@ TXiAffectationUtilisateur* GetXiAffectationUtilisateur() {
 }
 TXiBrisquel* GetXiBrisquel() { return TableDeBase<TXiBrisquel>(&TBaseXiUTI::XiBrisquel); }
 
-namespace {
-template <class I>
-void ObtenirServiceDeBase(TBaseXiUTI* ABase, Ref<I>& AService, const String& AAbsent) {
-  AService = nullptr;
+TListeProxiesServicesInvocables* ListeProxiesDeBase(TBaseXiUTI* ABase) {
   if (ABase == nullptr) throw Exception(AccesBaseUtilisateurs_RS_BaseAbsente);
   Ref<IListeProxiesServicesInvocables> liste = ABase->GetListeProxies();
-  auto* proxies = dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(liste.get()));
-  if (proxies != nullptr) AService = proxies->GetServiceParType<I>();
-  if (!AService) throw Exception(AAbsent);
+  return dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(liste.get()));
 }
-}  // namespace
 
 void ObtenirIServiceUtilisateur(TBaseXiUTI* ABase, Ref<IServiceUtilisateur>& AService) {
-  ObtenirServiceDeBase(ABase, AService, AccesBaseUtilisateurs_RS_ServiceAbsent);
-}
-
-void ObtenirIServiceAffectationUtilisateur(TBaseXiUTI* ABase, Ref<IServiceAffectationUtilisateur>& AService) {
-  ObtenirServiceDeBase(ABase, AService, AccesBaseUtilisateurs_RS_ServiceAffectationAbsent);
+  AService = nullptr;
+  if (TListeProxiesServicesInvocables* proxies = ListeProxiesDeBase(ABase)) AService = proxies->GetServiceParType<IServiceUtilisateur>();
+  if (!AService) throw Exception(AccesBaseUtilisateurs_RS_ServiceAbsent);
 }

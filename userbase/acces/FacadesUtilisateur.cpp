@@ -1,14 +1,21 @@
 #include "userbase/acces/FacadesUtilisateur.h"
 
+#include "comm/proxies/ListeProxies.h"
+#include "foundation/support/ResourceString.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiUtilisateur.h"
+
+RESOURCESTRING(FacadesUtilisateur_RS_ServiceAffectationAbsent, u"Le service des affectations n'est pas recensé dans la base");
 
 namespace {
 
 void ObtenirService(TBaseXiUTI* ABase, Ref<IServiceUtilisateur>& AService) { ObtenirIServiceUtilisateur(ABase, AService); }
 void ObtenirService(TBaseXiUTI* ABase, Ref<IServiceAffectationUtilisateur>& AService) {
-  ObtenirIServiceAffectationUtilisateur(ABase, AService);
+  AService = nullptr;
+  if (TListeProxiesServicesInvocables* proxies = ListeProxiesDeBase(ABase))
+    AService = proxies->GetServiceParType<IServiceAffectationUtilisateur>();
+  if (!AService) throw Exception(FacadesUtilisateur_RS_ServiceAffectationAbsent);
 }
 
 // Runs AAppel on the service I of AGestion's base; false when anything raises.
