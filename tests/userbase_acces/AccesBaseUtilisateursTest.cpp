@@ -145,3 +145,50 @@ TEST_F(AccesBaseUtilisateurs, PasswordFacadeCallsOnlyForAModifiablePasswordOrWhe
   EXPECT_FALSE(ModifierMotDePasseUtilisateur(alice, TypeMotDePasseChiffre::DepuisTexte(u"nouveau-4"), true));
   EXPECT_TRUE(Lire(alice).MotDePasse.MemeValeurQue(u"nouveau-2"));
 }
+
+TEST_F(AccesBaseUtilisateurs, AssignmentWrappersCreateMoveAndDeleteAndTurnRefusalsIntoFalse) {
+  // Without a registered manager, or without a base: false.
+  EXPECT_FALSE(AffecterUtilisateur(1, 1, 1));
+  EXPECT_FALSE(SupprimerAffectationUtilisateur(1));
+  Publier();
+  EXPECT_FALSE(AffecterUtilisateur(1, 1, 1));
+  EXPECT_FALSE(CreerAffectationUtilisateur(TypeAffectationUtilisateur{0, 1, 1, 1, false}));
+
+  Ouvrir();
+  TXiAffectationUtilisateur& affectations = *Base().XiAffectations();
+  const Cardinal alice = CreerUtilisateur(u"Alice", u"alice");
+  ASSERT_TRUE(ModifierAdminPotentielUtilisateur(alice, false));
+  const Cardinal profs = CreerGroupe(u"Profs"), eleves = CreerGroupe(u"Eleves");
+  const Cardinal admin = Base().XiGroupes()->NumeroGroupeAdministration();
+  ASSERT_NE(admin, 0u);
+  const Cardinal serveur = CreerServeur(u"Planning");
+  auto groupeDAlice = [&] {
+    TypeAffectationUtilisateur a{};
+    return affectations.ChercherEtLireAffectation(alice, serveur, a) ? a.NumeroGroupeUtilisateurs : 0u;
+  };
+
+  EXPECT_TRUE(AffecterUtilisateur(alice, profs, serveur)) << "created";
+  EXPECT_EQ(groupeDAlice(), profs);
+  const Cardinal numero = affectations.ChercherAffectation(serveur, alice);
+  EXPECT_TRUE(AffecterUtilisateur(alice, eleves, serveur)) << "moved";
+  EXPECT_EQ(groupeDAlice(), eleves);
+  EXPECT_EQ(affectations.ChercherAffectation(serveur, alice), numero) << "the same assignment";
+  // The administration group is refused by the service for a user who may not administer.
+  EXPECT_FALSE(AffecterUtilisateur(alice, admin, serveur));
+  EXPECT_EQ(groupeDAlice(), eleves);
+  EXPECT_FALSE(AffecterUtilisateur(alice, profs, 999)) << "an unknown data server";
+  EXPECT_FALSE(CreerAffectationUtilisateur(TypeAffectationUtilisateur{0, serveur, profs, 999, false}));
+
+  // A connection of a user who may not manage the base: every call raises, yet assigning to
+  // the group the assignment already has answers true, since no call is made.
+  const Cardinal bruno = CreerUtilisateur(u"Bruno", u"bruno");
+  Connecte->DefinirContexte(7, 0, 0, AutoriseModif, 0, Utilisateurs().IdentParNumero(bruno), 0);
+  EXPECT_TRUE(AffecterUtilisateur(alice, eleves, serveur));
+  EXPECT_FALSE(AffecterUtilisateur(alice, profs, serveur));
+  EXPECT_FALSE(SupprimerAffectationUtilisateur(numero));
+  Connecte->DefinirSuperviseur();
+
+  EXPECT_TRUE(SupprimerAffectationUtilisateur(numero));
+  EXPECT_EQ(affectations.ChercherAffectation(serveur, alice), 0u);
+  EXPECT_FALSE(SupprimerAffectationUtilisateur(numero)) << "already gone";
+}

@@ -9,6 +9,7 @@
 #include "tests/foundation/DossierTemporaire.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/services/InstanciateurBaseUTIServeur.h"
+#include "userbase/services/InterfacesServicesServeurs.h"
 #include "userbase/services/ServicesUTI.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiUtilisateur.h"
@@ -65,6 +66,16 @@ class GestionEssai : public DossierTemporaire {
     return n;
   }
   TypeUtilisateur Lire(Cardinal N) { return Utilisateurs().LireArticle(N); }
+  Cardinal CreerGroupe(const String& ANom, TypeGenreAutorisation AAutorisation = GA_Modif) {
+    Cardinal n = 0;
+    Service<IServiceGroupeUtilisateurs>()->Creer(AAutorisation, ANom, {}, {}, n);
+    return n;
+  }
+  Cardinal CreerServeur(const String& ANom) {
+    Cardinal n = 0;
+    Service<IServiceServeurDonnees>()->Creer(ANom, n);
+    return n;
+  }
 
   Ref<TInstanciateurBaseUTIServeur> Inst{Creer<TInstanciateurBaseUTIServeur>(Byte(1))};
   Ref<TGestionBaseUtilisateurs> Gestion;

@@ -32,11 +32,14 @@ TXiAffectationUtilisateur* GetXiAffectationUtilisateur() {
 }
 TXiBrisquel* GetXiBrisquel() { return TableDeBase<TXiBrisquel>(&TBaseXiUTI::XiBrisquel); }
 
-void ObtenirIServiceUtilisateur(TBaseXiUTI* ABase, Ref<IServiceUtilisateur>& AService) {
-  AService = nullptr;
+TListeProxiesServicesInvocables* ListeProxiesDeBase(TBaseXiUTI* ABase) {
   if (ABase == nullptr) throw Exception(AccesBaseUtilisateurs_RS_BaseAbsente);
   Ref<IListeProxiesServicesInvocables> liste = ABase->GetListeProxies();
-  auto* proxies = dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(liste.get()));
-  if (proxies != nullptr) AService = proxies->GetServiceParType<IServiceUtilisateur>();
+  return dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(liste.get()));
+}
+
+void ObtenirIServiceUtilisateur(TBaseXiUTI* ABase, Ref<IServiceUtilisateur>& AService) {
+  AService = nullptr;
+  if (TListeProxiesServicesInvocables* proxies = ListeProxiesDeBase(ABase)) AService = proxies->GetServiceParType<IServiceUtilisateur>();
   if (!AService) throw Exception(AccesBaseUtilisateurs_RS_ServiceAbsent);
 }

@@ -10,6 +10,7 @@ class TXiGroupeUtilisateurs;
 class TXiUtilisateur;
 class TXiAffectationUtilisateur;
 class TXiBrisquel;
+class TListeProxiesServicesInvocables;
 
 // ObtenirIGestionBaseUtilisateurs (raises the locator's "Extension non recensée %s" when none is
 // registered) and EssayerObtenirIGestionBaseUtilisateurs come with the interface.
@@ -28,3 +29,5 @@ TXiBrisquel* GetXiBrisquel();
 // The user service of the base's list of local proxies; raises when the base is nil, has no list
 // or its list has no user service.
 void ObtenirIServiceUtilisateur(TBaseXiUTI* ABase, Ref<IServiceUtilisateur>& AService);
+// The base's list of local proxies; raises when the base is nil (nil when it has none).
+TListeProxiesServicesInvocables* ListeProxiesDeBase(TBaseXiUTI* ABase);

@@ -1,16 +1,29 @@
 #include "userbase/acces/FacadesUtilisateur.h"
 
+#include "comm/proxies/ListeProxies.h"
+#include "foundation/support/ResourceString.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
+#include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiUtilisateur.h"
+
+RESOURCESTRING(FacadesUtilisateur_RS_ServiceAffectationAbsent, u"Le service des affectations n'est pas recensé dans la base");
 
 namespace {
 
-// Runs AAppel on the user service of AGestion's base; false when anything raises.
-template <class F>
+void ObtenirService(TBaseXiUTI* ABase, Ref<IServiceUtilisateur>& AService) { ObtenirIServiceUtilisateur(ABase, AService); }
+void ObtenirService(TBaseXiUTI* ABase, Ref<IServiceAffectationUtilisateur>& AService) {
+  AService = nullptr;
+  if (TListeProxiesServicesInvocables* proxies = ListeProxiesDeBase(ABase))
+    AService = proxies->GetServiceParType<IServiceAffectationUtilisateur>();
+  if (!AService) throw Exception(FacadesUtilisateur_RS_ServiceAffectationAbsent);
+}
+
+// Runs AAppel on the service I of AGestion's base; false when anything raises.
+template <class I = IServiceUtilisateur, class F>
 bool AppelProtege(const Ref<IGestionBaseUtilisateurs>& AGestion, F&& AAppel) {
   try {
-    Ref<IServiceUtilisateur> service;
-    ObtenirIServiceUtilisateur(AGestion->BaseXiUTI(), service);
+    Ref<I> service;
+    ObtenirService(AGestion->BaseXiUTI(), service);
     AAppel(*service);
     return true;
   } catch (...) {
@@ -18,7 +31,7 @@ bool AppelProtege(const Ref<IGestionBaseUtilisateurs>& AGestion, F&& AAppel) {
   }
 }
 
-template <class F>
+template <class I = IServiceUtilisateur, class F>
 bool Appeler(F&& AAppel) {
   Ref<IGestionBaseUtilisateurs> gestion;
   try {
@@ -26,7 +39,7 @@ bool Appeler(F&& AAppel) {
   } catch (...) {
     return false;
   }
-  return AppelProtege(gestion, std::forward<F>(AAppel));
+  return AppelProtege<I>(gestion, std::forward<F>(AAppel));
 }
 
 }  // namespace
@@ -68,4 +81,35 @@ bool ModifierMotDePasseUtilisateur(Cardinal ANumero, const TypeMotDePasseChiffre
 bool SupprimerUtilisateur(Cardinal ANumero) {
   Ref<IGestionBaseUtilisateurs> gestion = ObtenirIGestionBaseUtilisateurs();
   return AppelProtege(gestion, [&](IServiceUtilisateur& s) { s.Supprimer(ANumero); });
+}
+
+bool CreerAffectationUtilisateur(const TypeAffectationUtilisateur& AAffectation) {
+  return Appeler<IServiceAffectationUtilisateur>([&](IServiceAffectationUtilisateur& s) {
+    Cardinal cree = 0;
+    s.Creer(AAffectation.NumeroServeurDonnees, AAffectation.NumeroUtilisateur, AAffectation.NumeroGroupeUtilisateurs, cree);
+  });
+}
+
+bool AffecterUtilisateur(Cardinal ANumeroUtilisateur, Cardinal ANumeroGroupe, Cardinal ANumeroServeurDonnees) {
+  try {
+    TXiAffectationUtilisateur* affectations = GetXiAffectationUtilisateur();
+    if (affectations == nullptr) return false;
+    const Cardinal existante = affectations->ChercherAffectation(ANumeroServeurDonnees, ANumeroUtilisateur);
+    if (existante == 0) {
+      TypeAffectationUtilisateur nouvelle{};
+      nouvelle.NumeroServeurDonnees = ANumeroServeurDonnees;
+      nouvelle.NumeroUtilisateur = ANumeroUtilisateur;
+      nouvelle.NumeroGroupeUtilisateurs = ANumeroGroupe;
+      return CreerAffectationUtilisateur(nouvelle);
+    }
+    if (affectations->LireArticle(existante).NumeroGroupeUtilisateurs == ANumeroGroupe) return true;
+    return Appeler<IServiceAffectationUtilisateur>(
+        [&](IServiceAffectationUtilisateur& s) { s.ModifierGroupe(existante, ANumeroGroupe); });
+  } catch (...) {
+    return false;
+  }
+}
+
+bool SupprimerAffectationUtilisateur(Cardinal ANumeroAffectation) {
+  return Appeler<IServiceAffectationUtilisateur>([&](IServiceAffectationUtilisateur& s) { s.Supprimer(ANumeroAffectation); });
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The user facades: each calls one operation of the user service of the registered base and
+// The user and assignment facades: each calls one operation of a service of the registered base and
 // answers true, or false when anything on the way raises (no registered manager, no live base,
 // a refusal of the service). SupprimerUtilisateur looks the manager up before its protected
 // call, so a missing registration raises there.
 #include "foundation/support/Types.h"
 #include "userbase/chiffrement/LoginChiffre.h"
 #include "userbase/chiffrement/MotDePasseChiffre.h"
+#include "userbase/enregistrements/EnregistrementsBaseUtilisateurs.h"
 
 bool ModifierLoginUtilisateur(Cardinal ANumero, const TypeLoginChiffre& ALogin);
 bool ModifierNomUtilisateur(Cardinal ANumero, const String& ANom);
@@ -19,3 +20,11 @@ bool ModifierAdminPotentielUtilisateur(Cardinal ANumero, bool AAdminPotentiel);
 // without calling otherwise, and false without a live base.
 bool ModifierMotDePasseUtilisateur(Cardinal ANumero, const TypeMotDePasseChiffre& AMotDePasse, bool AForcer);
 bool SupprimerUtilisateur(Cardinal ANumero);
+
+// The assignments (service of the assignments). Creates the assignment of the record's data
+// server, user and group.
+bool CreerAffectationUtilisateur(const TypeAffectationUtilisateur& AAffectation);
+// Assigns the user to the group on the data server: creates the assignment when there is none,
+// answers true without any call when it already has that group, else changes its group.
+bool AffecterUtilisateur(Cardinal ANumeroUtilisateur, Cardinal ANumeroGroupe, Cardinal ANumeroServeurDonnees);
+bool SupprimerAffectationUtilisateur(Cardinal ANumeroAffectation);

@@ -233,7 +233,8 @@ void SuivreBarre(TWinControl* AControle, QPoint AEcran, bool ARelache) {
 int GetSystemMetrics(int AIndex) {
   switch (AIndex) {
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 17;
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL: return 17;
     default: return 0;
   }
 }

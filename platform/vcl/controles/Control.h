@@ -39,8 +39,8 @@ struct TScrollInfo {
 };
 
 // The system sizes this layer answers (SM_CXVSCROLL: width of a vertical scroll bar,
-// SM_CYHSCROLL: height of a horizontal one, in pixels).
-constexpr int SM_CXVSCROLL = 2, SM_CYHSCROLL = 3;
+// SM_CYHSCROLL: height of a horizontal one, SM_CYVSCROLL: height of a vertical one's arrow, in pixels).
+constexpr int SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYVSCROLL = 20;
 int GetSystemMetrics(int AIndex);
 
 // WM_ERASEBKGND and WM_PAINT may carry in WParam the canvas to draw into (WParamCanvas); without

@@ -340,7 +340,10 @@ void TQuilloCustomAbstractList::MouseUp(TMouseButton AButton, TShiftState AShift
   int debut = 0;
   if (etat == 3 && DebutColonne(infos, FIndexDimension, debut)) {
     const int largeur = FPositionLigne - (debut - (ColonneDefilante(FIndexDimension) ? FDecalagePixels : 0));
+    // Those told of the new width see the sizing under way.
+    FEtatGrille = 3;
     if (largeur > 1) SetColWidths(FIndexDimension, largeur);
+    FEtatGrille = 0;
   } else if (etat == 2 && DebutLigne(infos, FIndexDimension, debut)) {
     const int hauteur = FPositionLigne - debut;
     if (hauteur > 1) SetRowHeights(FIndexDimension, hauteur);

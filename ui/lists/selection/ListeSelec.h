@@ -185,6 +185,9 @@ class TListeSelec : public TKvSkinFrame {
   void SetEtatCoche(int ALigne, int AEtat);
   // AMode: 0 repaint the row, 1 full selection refresh, 2 no refresh.
   void InverserCoche(int ALigne, int AMode);
+  // After a row's check changed (-1: several): the content adjusts the selection, the rows are
+  // refilled when it changed them, else repainted.
+  void ApresChangementCoche(int ALigne, bool AAjout);
   void AppliquerSelection(const TLignesSelec& ALignes);
   void DecocherIncompatibles(int ALigne);
   void InvaliderLigne(int ALigne);
@@ -243,6 +246,7 @@ class TListeSelec : public TKvSkinFrame {
 
  private:
   friend class TListeSelecEvenements;
+  friend class TFrameSelec;
   void ConstruireColonnes();
   void CalculerTaille(int& ALargeur, int& AHauteur, int& ATitres);
   bool EstColonneModifiable(int AColonne) const { return FColonnesModification.Contains(AColonne); }
@@ -250,7 +254,6 @@ class TListeSelec : public TKvSkinFrame {
   int LargeurCoche() const;
   int EpaisseurLigne() const;
   void NotifierEdition(bool AEnCours);
-  void ApresChangementCoche(int ALigne, bool AAjout);
   bool EditerColonnes(TypeModeEditionSelec AMode, int& ALigne, const TypeListeInteger& AColonnes);
   bool CelluleEditable(int ALigne, int AColonne);
   TRect RectCelluleFrame(int ALigne, int AColonne);

@@ -1,0 +1,4 @@
+#include "ui/lists/selection/ContenuServeurDonnees.h"
+
+template class TEditeurSelecXi<TypeServeurDonnees>;
+template class TContenuSelecXiEditable<TypeServeurDonnees>;
