@@ -1,10 +1,12 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
 #include "admin/apparence/GestionSkinSV.h"
+#include "admin/apparence/OptionsApplicationSV.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
+#include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
@@ -41,6 +43,8 @@ void InitialiserPatience() {
 }  // namespace
 
 void EnregistrerComposantsInterfaceControleur() {
+  // The controller's print and debug options, in every run mode.
+  AjouterChargementOptions(&ChargerOptionsApplicationSV);
   TComposantsControleur::Enregistrer(u"TGestionCacheImages", [] {
     Ref<IGestionCacheImages> cache(Creer<TGestionCacheImages>());
     return Ref<IInterface>(cache.get());
