@@ -4,6 +4,8 @@
 #include <array>
 
 #include "admin/apparence/JeuxCouleursApplication.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/String.h"
 #include "ui/controls/skins/ImagesRessources.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
 
@@ -146,8 +148,16 @@ const std::vector<TGestionSkinSV::TImageSkin>& TGestionSkinSV::ImagesDuSkin(int 
 
 void TGestionSkinSV::InitialiserSkins() {
   for (int numero : KSkinsSV) {
-    // An unreadable common skin raises from here, the skin not yet built being freed.
-    std::unique_ptr<TKvbsSkinData> skin = CreerSkinDataCommun();
+    // An unreadable common skin raises from here, the skins built so far being freed, as the
+    // program's own exception so that start-up reports it as its failure.
+    std::unique_ptr<TKvbsSkinData> skin;
+    try {
+      skin = CreerSkinDataCommun();
+    } catch (const Exception&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw Exception(Utf8Decode(e.what()));
+    }
     for (const TImageSkin& image : ImagesDuSkin(numero))
       skin->AjouterImage(std::make_unique<TBitmap>(ChargerImageRessource(TClasseGraphique::Bitmap, image.Nom)), image.Nom,
                          image.Recoloree);

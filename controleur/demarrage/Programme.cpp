@@ -5,8 +5,8 @@
 
 #include <csignal>
 #include <thread>
+#include <vector>
 
-#include "admin/apparence/OptionsApplicationSV.h"
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
 #include "controleur/demarrage/ApplicationControleur.h"
@@ -73,6 +73,15 @@ class TArretParSignal {
 
 }  // namespace
 
+namespace {
+std::vector<TChargementOptions>& ChargementsOptions() {
+  static std::vector<TChargementOptions> chargements;
+  return chargements;
+}
+}  // namespace
+
+void AjouterChargementOptions(TChargementOptions AChargement) { ChargementsOptions().push_back(AChargement); }
+
 int ExecuterControleur() {
   TArretParSignal arret;
   // What the settings layer journals (options applied, files set aside, lock waits abandoned)
@@ -80,7 +89,7 @@ int ExecuterControleur() {
   // object exists.
   DefinirJournalParametres([](const String& ALigne) { JournaliserApplication(ALigne); });
   ChargerFichiersOptions();
-  ChargerOptionsApplicationSV();
+  for (TChargementOptions chargement : ChargementsOptions()) chargement();
   // With a display it can reach and outside service mode, the run gets its widget application
   // before the application object makes its loop (the components start-up creates with a display
   // draw); a service, or a run without display, keeps the Qt Core application.

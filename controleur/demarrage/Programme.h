@@ -15,5 +15,10 @@ TypeModeExecution ModeExecution(const String& APremierArgument);
 // The controller's application object (information of kind GAI_Controleur, no execution context).
 std::unique_ptr<TApplicationKelvane> CreerApplicationControleur();
 
+// The option sets of the parts above start-up, applied in the order given right after the library
+// option files (ExecuterControleur), before the application object exists.
+using TChargementOptions = void (*)();
+void AjouterChargementOptions(TChargementOptions AChargement);
+
 // Runs the controller to its end and answers the process exit code.
 int ExecuterControleur();

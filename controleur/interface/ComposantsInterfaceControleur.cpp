@@ -2,11 +2,13 @@
 
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/principale/FormServeurLicences.h"
+#include "admin/apparence/OptionsApplicationSV.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/FichePrincipale.h"
+#include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
@@ -64,6 +66,8 @@ class TFichePrincipaleSV : public TObjetInterfacable, public IFichePrincipaleCon
 }  // namespace
 
 void EnregistrerComposantsInterfaceControleur() {
+  // The controller's print and debug options, in every run mode.
+  AjouterChargementOptions(&ChargerOptionsApplicationSV);
   TComposantsControleur::Enregistrer(u"TGestionCacheImages", [] {
     Ref<IGestionCacheImages> cache(Creer<TGestionCacheImages>());
     return Ref<IInterface>(cache.get());

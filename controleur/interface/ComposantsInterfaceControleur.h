@@ -6,7 +6,8 @@
 // ("TGestionMessageSimpleSkin", IGestionMessageSimple). Once the widget application exists, the skinned wait window is the
 // default one of the layers below the windows. Main thread.
 
-// Registers the creation routines in TComposantsControleur.
+// Registers the creation routines in TComposantsControleur, and the controller's option sets with
+// start-up (applied in every run mode).
 void EnregistrerComposantsInterfaceControleur();
 
 // The administration tool's window of this process: the skinned one

@@ -16,6 +16,7 @@
 #include "foundation/support/String.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/ressources/Ressources.h"
+#include "tests/admin/apparence/ModuleEssai.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/platform/vcl/LanceurDouble.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
@@ -114,6 +115,8 @@ TEST(GestionLogoNoms, ResourceNamesByKindOfApplication) {
 }
 
 TEST_F(AboutBoxTest, ALogoIsReadFromTheResourcesAndAMissingOneIsEmpty) {
+  // The test's language module alone holds a logo.
+  InstallerModuleVide();
   struct TCas {
     const char* Nom;
     Byte Genre;
@@ -132,6 +135,7 @@ TEST_F(AboutBoxTest, ALogoIsReadFromTheResourcesAndAMissingOneIsEmpty) {
   }
   // Without argument, the kind of the published application.
   EXPECT_EQ(TGestionLogo().GetGraphicAPropos().Height(), KHauteurLogo);
+  InstallerModuleComplet();
 }
 
 TEST_F(AboutBoxTest, TheBoxShowsTheControllersLogoAndTextsLaidOutFivePixelsApart) {
@@ -164,7 +168,9 @@ TEST_F(AboutBoxTest, TheBoxShowsTheControllersLogoAndTextsLaidOutFivePixelsApart
 }
 
 TEST_F(AboutBoxTest, WithoutItsLogoTheBoxOpensWithAnEmptyPicture) {
+  // No module holds the logo (the program's own would: it is replaced by an empty one).
   TRessources::Instance().SetModuleLangue(nullptr);
+  InstallerModuleVide();
   std::unique_ptr<TWinControl> composant = CreerBoite();
   auto* boite = dynamic_cast<TAboutBox*>(composant.get());
   ASSERT_NE(boite, nullptr);
@@ -172,6 +178,8 @@ TEST_F(AboutBoxTest, WithoutItsLogoTheBoxOpensWithAnEmptyPicture) {
   EXPECT_TRUE(boite->ImageLogo->Picture().Empty());
   boite->Show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(boite->Handle()));
+  composant.reset();
+  InstallerModuleComplet();
 }
 
 TEST_F(AboutBoxTest, ClickingTheAddressesOpensTheSiteAndAMailToSupport) {

@@ -7,7 +7,9 @@
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/apparence/JeuxCouleursApplication.h"
 #include "foundation/support/Exception.h"
+#include "foundation/support/String.h"
 #include "resources/images/ImagesNommees.h"
+#include "tests/admin/apparence/ModuleEssai.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
 #include "ui/controls/skins/ImagesRessources.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
@@ -77,4 +79,16 @@ TEST_F(GestionSkinSVTest, TheProgramsManagerGivesItsSetsToTheApplicationsDefault
   EXPECT_EQ(JeuCouleursGrisApplication(), JeuCouleursPredefini(jpSouris));
   JeuCouleursParDefautApplication() = defautAvant;
   JeuCouleursGrisApplication() = grisAvant;
+}
+
+TEST_F(GestionSkinSVTest, AMissingCommonSkinFailsWithTheProgramsOwnException) {
+  InstallerModuleVide();
+  try {
+    Ref<IGestionSkin> gestion(Creer<TGestionSkinSV>(nullptr));
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(u"SKIN_COMMUN"), String::npos) << Utf8Encode(e.Message());
+  }
+  InstallerModuleComplet();
+  EXPECT_NE(Ref<IGestionSkin>(Creer<TGestionSkinSV>(nullptr))->GetSkinData(0), nullptr);
 }
