@@ -1,8 +1,8 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
 #include "admin/apparence/GestionSkinSV.h"
-#include "admin/principale/FormServeurLicences.h"
 #include "admin/apparence/OptionsApplicationSV.h"
+#include "admin/principale/FormServeurLicences.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
