@@ -139,7 +139,7 @@ TEST_F(FicheImportAscii, TheImportShowsItsReportRefreshesTheHostAndMayCloseTheWi
   EXPECT_TRUE(ferme);
   EXPECT_EQ(Hote.Actualisations, 1);
   const auto rapport = std::find_if(Messages.Gestion->Recus.begin(), Messages.Gestion->Recus.end(),
-                                    [](const TMessageRecu& m) { return m.Titre == u"Rapport d'import"; });
+                                    [](const TMessageAffiche& m) { return m.Titre == u"Rapport d'import"; });
   ASSERT_NE(rapport, Messages.Gestion->Recus.end());
   EXPECT_NE(rapport->Message.find(u"4 utilisateurs ont été ajoutés"), String::npos) << Utf8Encode(rapport->Message);
   EXPECT_NE(ParLogin(u"login3"), 0u);

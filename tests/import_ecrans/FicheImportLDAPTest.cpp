@@ -162,10 +162,10 @@ TEST_F(FicheImportLDAP, AWrongPasswordIsTheTitleOfAnEmptyMessageAndNeverShown) {
   EXPECT_FALSE(Fiche->Connecte());
   EXPECT_FALSE(Fiche->BtnImporter->Enabled());
   ASSERT_FALSE(Messages.Gestion->Recus.empty());
-  const TMessageRecu& recu = Messages.Gestion->Recus.front();
+  const TMessageAffiche& recu = Messages.Gestion->Recus.front();
   EXPECT_EQ(recu.Titre, u"Connexion impossible, vérifier les informations saisies.");
   EXPECT_EQ(recu.Message, u"");
-  for (const TMessageRecu& m : Messages.Gestion->Recus) {
+  for (const TMessageAffiche& m : Messages.Gestion->Recus) {
     EXPECT_EQ(m.Message.find(u"mauvais-secret"), String::npos);
     EXPECT_EQ(m.Titre.find(u"mauvais-secret"), String::npos);
   }
@@ -192,7 +192,7 @@ TEST_F(FicheImportLDAP, ThePreviewMarksASpacedPhoneAndTheImportSkipsItsEntry) {
   Fiche->BtnImporterClick();
   EXPECT_EQ(Hote.Actualisations, 1);
   const auto rapport = std::find_if(Messages.Gestion->Recus.begin(), Messages.Gestion->Recus.end(),
-                                    [](const TMessageRecu& m) { return m.Titre == u"Rapport d'import"; });
+                                    [](const TMessageAffiche& m) { return m.Titre == u"Rapport d'import"; });
   ASSERT_NE(rapport, Messages.Gestion->Recus.end());
   EXPECT_NE(rapport->Message.find(u"11 utilisateurs ont été ajoutés"), String::npos) << Utf8Encode(rapport->Message);
   EXPECT_NE(ParLogin(u"p11"), 0u);
@@ -209,7 +209,7 @@ TEST_F(FicheImportLDAP, TheHostIsRefreshedEvenAfterAFailedRun) {
   Fiche->BtnImporterClick();
   EXPECT_EQ(Hote.Actualisations, 1);
   EXPECT_TRUE(std::none_of(Messages.Gestion->Recus.begin(), Messages.Gestion->Recus.end(),
-                           [](const TMessageRecu& m) { return m.Titre == u"Rapport d'import"; }));
+                           [](const TMessageAffiche& m) { return m.Titre == u"Rapport d'import"; }));
 }
 
 TEST_F(FicheImportLDAP, ASavedFormatKeepsThePasswordOnlyWhenAskedAndNamesItsSessionFile) {
