@@ -3,6 +3,7 @@
 #include <map>
 
 #include "foundation/support/ResourceString.h"
+#include "platform/vcl/controles/Control.h"
 #include "ui/controls/onglets/Onglet.h"
 
 RESOURCESTRING(OngletsSV_RS_Plannings, u"Plannings");
