@@ -607,7 +607,7 @@ void TFicheApercuImp::ValiderPageSaisie() {
 void TFicheApercuImp::WndProc(TMessage& AMessage) {
   if (AMessage.Msg == WM_MOUSEWHEEL) {
     const TPoint ecran{int16_t(LOWORD(AMessage.LParam)), int16_t(HIWORD(AMessage.LParam))};
-    MoletteSouris(int16_t(HIWORD(AMessage.WParam)), (AMessage.WParam & MK_CONTROL) != 0 ? ssCtrl : 0, ecran);
+    MoletteSouris(int16_t(HIWORD(AMessage.WParam)), (AMessage.WParam & MK_CONTROL) != 0 ? TShiftState(ssCtrl) : TShiftState(0), ecran);
     AMessage.Result = 1;
     return;
   }

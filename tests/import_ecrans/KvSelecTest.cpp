@@ -83,8 +83,12 @@ TEST_F(EcransImport, ThePopUpStaysOnTheWorkAreaOfItsAnchorsMonitor) {
     EXPECT_LE(place.Right, c.DroiteMax) << c.Cas;
     EXPECT_LE(place.Bottom, c.BasMax) << c.Cas;
     EXPECT_GT(place.Width(), 0) << c.Cas;
-    if (c.Ancre.Right > 900 && c.Ancre.Right < 1000) EXPECT_LT(place.Left, c.Ancre.Right + 5) << c.Cas;
-    if (c.Ancre.Bottom > 500) EXPECT_LT(place.Top, c.Ancre.Bottom + 5) << c.Cas;
+    if (c.Ancre.Right > 900 && c.Ancre.Right < 1000) {
+      EXPECT_LT(place.Left, c.Ancre.Right + 5) << c.Cas;
+    }
+    if (c.Ancre.Bottom > 500) {
+      EXPECT_LT(place.Top, c.Ancre.Bottom + 5) << c.Cas;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "import/ecrans/ReglesEcransImport.h"
+#include "foundation/support/String.h"
 #include "import/noyau/CorrespondanceImport.h"
 
 namespace {

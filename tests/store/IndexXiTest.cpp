@@ -568,14 +568,18 @@ TEST_P(IndexChargementTest, UniqueIndexesPlaceTheLoadAtItsEndAsCreationsOneByOne
   for (int i = 0; i < cas.Nombre; ++i) {
     const Cardinal n = chargee.Xi.Creer(article(i));
     // A level ends the load for the indexes: the creations after it are refused as usual.
-    if (cas.Niveau < 0 || i <= cas.Niveau) ASSERT_NE(n, 0u) << "a load refuses nothing at the creation";
+    if (cas.Niveau < 0 || i <= cas.Niveau) {
+      ASSERT_NE(n, 0u) << "a load refuses nothing at the creation";
+    }
     if (n != 0) clesChargees.insert(article(i).Cle);
     if (i == cas.Requete) {
       const TypeCleTest cherche = article(0);
       EXPECT_EQ(chargee.ParNom->Chercher(&cherche), 1u) << "a query places what waits";
       EXPECT_EQ(chargee.ParCle->NombreArticles(), Integer(clesChargees.size()));
     }
-    if (i == cas.Modification) ASSERT_TRUE(chargee.Xi.Modifier(chargee.ParCle->NumeroParRang(1), change));
+    if (i == cas.Modification) {
+      ASSERT_TRUE(chargee.Xi.Modifier(chargee.ParCle->NumeroParRang(1), change));
+    }
     if (i == cas.Niveau) {
       chargee.Xi.DebuterTransaction();
       ASSERT_NE(chargee.Xi.Creer(autre), 0u);
@@ -584,8 +588,9 @@ TEST_P(IndexChargementTest, UniqueIndexesPlaceTheLoadAtItsEndAsCreationsOneByOne
   }
   const auto refuses = chargee.Xi.TerminerChargement();
   EXPECT_TRUE(chargee.Xi.TerminerChargement().empty());
-  if (cas.Requete < 0 && cas.Modification < 0 && cas.Niveau < 0)
+  if (cas.Requete < 0 && cas.Modification < 0 && cas.Niveau < 0) {
     EXPECT_LE(Cles.load(), cas.Nombre) << "a key is made once per article";
+  }
   // Those refused are the later articles of a name or a key held before, in number order.
   std::set<String> noms;
   std::set<Integer> clesVues;
@@ -601,7 +606,9 @@ TEST_P(IndexChargementTest, UniqueIndexesPlaceTheLoadAtItsEndAsCreationsOneByOne
     numeros.push_back(n);
     EXPECT_TRUE(hook == chargee.ParNom || hook == chargee.ParCle) << n;
   }
-  if (cas.Modification < 0 && cas.Niveau < 0) EXPECT_EQ(numeros, attendus);
+  if (cas.Modification < 0 && cas.Niveau < 0) {
+    EXPECT_EQ(numeros, attendus);
+  }
   for (Cardinal n : numeros) ASSERT_TRUE(chargee.Xi.Supprimer(n));
   EXPECT_EQ(chargee.Xi.GetNombreArticles(), reference.Xi.GetNombreArticles());
   EXPECT_EQ(chargee.Ordres(), reference.Ordres());

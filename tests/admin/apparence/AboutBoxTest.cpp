@@ -131,7 +131,9 @@ TEST_F(AboutBoxTest, ALogoIsReadFromTheResourcesAndAMissingOneIsEmpty) {
     TGestionLogo logo(c.Genre);
     const TBitmap& image = c.APropos ? logo.GetGraphicAPropos() : logo.GetGraphic(false);
     EXPECT_EQ(image.Empty(), !c.Present);
-    if (c.Present) EXPECT_EQ(image.Width(), KLargeurLogo);
+    if (c.Present) {
+      EXPECT_EQ(image.Width(), KLargeurLogo);
+    }
   }
   // Without argument, the kind of the published application.
   EXPECT_EQ(TGestionLogo().GetGraphicAPropos().Height(), KHauteurLogo);

@@ -582,7 +582,9 @@ TEST(SkinScrollBar, APressRefusedByItsQueryMovesNothingButStillReachesTheMouseEv
       barre.Perform(WM_LBUTTONDOWN, MK_LBUTTON, Point(8, y));
       barre.Perform(WM_MOUSEMOVE, MK_LBUTTON, Point(8, 500));
       barre.Perform(WM_LBUTTONUP, 0, Point(8, 500));
-      if (!p) EXPECT_EQ(barre.Position(), avant) << y;
+      if (!p) {
+        EXPECT_EQ(barre.Position(), avant) << y;
+      }
     }
   }
   EXPECT_EQ(questions, 10);

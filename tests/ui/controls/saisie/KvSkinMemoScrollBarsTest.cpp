@@ -143,7 +143,9 @@ TEST_F(MemoBarres, APasteTooLongForTheLineChangesNothingAndAForbiddenPasteIsIgno
               c.Message)
         << c.Nom;
     // A refused paste leaves the selection too.
-    if (c.Apres == u"abcde") EXPECT_EQ(Memo.Memo().SelLength(), 2) << c.Nom;
+    if (c.Apres == u"abcde") {
+      EXPECT_EQ(Memo.Memo().SelLength(), 2) << c.Nom;
+    }
   }
 }
 
@@ -185,9 +187,13 @@ TEST_F(MemoBarres, TheBarsFollowTheTextAsAskedAndAreLaidOutInsideTheBorder) {
     Memo.SetText(c.Texte);
     QApplication::processEvents();
     EXPECT_EQ(Memo.VScroll().Visible(), c.VVisible) << c.Nom;
-    if (c.VVisible) EXPECT_EQ(Memo.VScroll().EnabledPropre(), c.VActive) << c.Nom;
+    if (c.VVisible) {
+      EXPECT_EQ(Memo.VScroll().EnabledPropre(), c.VActive) << c.Nom;
+    }
     EXPECT_EQ(Memo.HScroll().Visible(), c.HVisible) << c.Nom;
-    if (c.HVisible) EXPECT_EQ(Memo.HScroll().EnabledPropre(), c.HActive) << c.Nom;
+    if (c.HVisible) {
+      EXPECT_EQ(Memo.HScroll().EnabledPropre(), c.HActive) << c.Nom;
+    }
   }
   // Both bars shown: the memo and the bars inside the 1-pixel border.
   Memo.SetScrollBarsTjsVisible(true);
