@@ -1,13 +1,20 @@
 #pragma once
 // A free port of the loopback, for a test's own listener or for a program it starts.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-// A port of the loopback that no socket of that type (SOCK_STREAM, SOCK_DGRAM) holds.
-inline int PortLibre(int AType = SOCK_STREAM) {
-  const int s = ::socket(AF_INET, AType, 0);
+#include <string>
+
+namespace port_libre_detail {
+
+// The kernel's pick of a port that no socket of that type holds now.
+inline int PortDuNoyau(int AType) {
+  const int s = ::socket(AF_INET, AType | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -16,6 +23,32 @@ inline int PortLibre(int AType = SOCK_STREAM) {
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
   ::close(s);
   return ntohs(a.sin_port);
+}
+
+// Reserves APort for this process among the test processes of this account: a lock on a file
+// named after the port, held until the process ends (the descriptor is never closed). False when
+// another running test holds it.
+inline bool Reserver(int APort) {
+  const std::string dossier = "/tmp/solvara-ports-essais." + std::to_string(::getuid());
+  ::mkdir(dossier.c_str(), 0700);
+  const std::string chemin = dossier + "/" + std::to_string(APort);
+  const int f = ::open(chemin.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (f < 0) return true;  // no reservation possible: the kernel's pick alone, as before
+  if (::flock(f, LOCK_EX | LOCK_NB) == 0) return true;
+  ::close(f);
+  return false;
+}
+
+}  // namespace port_libre_detail
+
+// A port of the loopback that no socket of that type (SOCK_STREAM, SOCK_DGRAM) holds, and that no
+// other test process running at the same time was given: between the kernel's pick and the bind
+// of the program that uses it, the same port could otherwise go to two tests run in parallel.
+inline int PortLibre(int AType = SOCK_STREAM) {
+  int port = port_libre_detail::PortDuNoyau(AType);
+  for (int essai = 0; essai < 50 && !port_libre_detail::Reserver(port); ++essai)
+    port = port_libre_detail::PortDuNoyau(AType);
+  return port;
 }
 
 // Whether something accepts connections on that port of the loopback (a program a test started).
