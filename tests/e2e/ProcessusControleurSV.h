@@ -222,6 +222,11 @@ class ControleurLance {
                                               // Its pipes (the administration pipe) too.
                                               "SOLVARA_TUBES=" + FRacine + "/tubes"};
     environnement.insert(environnement.end(), FEnvironnement.begin(), FEnvironnement.end());
+    // Its registry (the settings of its tool modes and mail) in the test's root, never the
+    // machine's, unless the test gives its own.
+    if (std::none_of(FEnvironnement.begin(), FEnvironnement.end(),
+                     [](const std::string& v) { return v.starts_with("SOLVARA_REGISTRE="); }))
+      environnement.push_back("SOLVARA_REGISTRE=" + FRacine + "/registre");
     // The sanitizers' settings of the test run reach the controller (stack traces of a report),
     // unless the test gives its own.
     for (const char* nom : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
