@@ -64,6 +64,8 @@ constexpr int KLargeurNom = 150;
 constexpr int KLargeurType = 60;
 constexpr int KLongueurNom = 32;
 constexpr int KDelaiMaximum = 9999;
+// The list's bottom strip (its counts) and frame.
+constexpr int KHauteurBandeListe = 28;
 
 TPanel* PanelSansBord(TWinControl& AParent, TAlign AAlign) {
   TPanel* panel = AjouterControle<TPanel>(AParent, 0, 0, AParent.Width(), AParent.Height());
@@ -90,6 +92,12 @@ void DessinerTitre(TQuilloStringList* AListe, const TRect& ARect, const String& 
   police.Style |= fsBold;
   canvas.Font = police;
   EffacerEtDessinerTexte(canvas, ARect, 4, 0, ATitre, DT_LEFT | DT_VCENTER);
+}
+
+// The group box's height for a client area of AHauteur (its band and frame around).
+void AjusterHauteurClient(TWinControl& ABoite, int AHauteur) {
+  const int cadre = ABoite.Height() - ABoite.ClientRect().Height();
+  ABoite.SetBounds(ABoite.Left(), ABoite.Top(), ABoite.Width(), cadre + AHauteur);
 }
 
 // The data row (from 1) of a grid row.
@@ -296,8 +304,7 @@ void TFicheProfilsUtilisateurs::CreerDeconnexion(TWinControl& AParent) {
   FLabelDelai->Name = u"LabelDelaiDeconnexion";
   FLabelDelai->SetCaption(apres);
   FLabelDelai->OnClick = [this](TWinControl*) { CliquerLibelleDeconnexion(); };
-  FGroupeDeconnexion->SetBounds(FGroupeDeconnexion->Left(), FGroupeDeconnexion->Top(), KLargeurBoite,
-                                FGroupeDeconnexion->HauteurBandeau() + ligne + 20 + KMarge);
+  AjusterHauteurClient(*FGroupeDeconnexion, ligne + 20 + KMarge);
 }
 
 // --- what the lists show
@@ -312,7 +319,7 @@ int TFicheProfilsUtilisateurs::LigneDeProfil(Cardinal ANumeroGroupe) const {
 }
 
 void TFicheProfilsUtilisateurs::DessinerProfil(TQuilloStringList* AListe, int ACol, int ARow, const TRect& ARect,
-                                               TListQuilloDrawState AState) {
+                                               unsigned AState) {
   TypeGroupeUtilisateurs groupe{};
   TXiGroupeUtilisateurs* groupes = GetXiGroupeUtilisateurs();
   const Cardinal numero = NumeroProfilDeLigne(LigneDonnees(*AListe, ARow));
@@ -375,7 +382,7 @@ void TFicheProfilsUtilisateurs::Actualiser() {
   TQuilloStringList& categories = FListeCategorie->Liste();
   const int lignes = FDispositionComplete ? int(CategoriesCompletes.size()) : int(CategoriesRestreintes.size());
   if (categories.RowCount() != lignes + categories.FixedRows()) categories.SetRowCount(lignes + categories.FixedRows());
-  FListeCategorie->SetBounds(0, 0, KLargeurCategories, (lignes + 1) * (KHauteurLigne + 1) + 6);
+  FListeCategorie->SetBounds(0, 0, KLargeurCategories, (lignes + 1) * (KHauteurLigne + 1) + KHauteurBandeListe);
   FListeCategorie->Show();
   categories.InvaliderTout();
   AfficherDroits(groupe);
@@ -440,7 +447,7 @@ void TFicheProfilsUtilisateurs::DisposerBoite(TBoite& ABoite) {
     ABoite.NoteSecretariat->SetBounds(KMarge, bas + 4, ABoite.NoteSecretariat->Width(), 2 * KHauteurLigne);
     bas += 4 + 2 * KHauteurLigne;
   }
-  ABoite.Controle->SetBounds(ABoite.Controle->Left(), 0, KLargeurBoite, ABoite.Controle->HauteurBandeau() + bas + KMarge);
+  AjusterHauteurClient(*ABoite.Controle, bas + KMarge);
 }
 
 // --- categories

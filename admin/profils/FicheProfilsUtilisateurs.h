@@ -18,7 +18,6 @@
 #include "admin/profils/CasesDroitsProfil.h"
 #include "ui/controls/fenetres/KvFrame.h"
 #include "ui/controls/onglets/KvOnglet.h"
-#include "ui/lists/grille/TypesListe.h"
 
 class TKvSkinCheckBox;
 class TKvSkinGroupBox;
@@ -115,7 +114,7 @@ class TFicheProfilsUtilisateurs : public TKvSkinFrame,
   void CreerDeconnexion(TWinControl& AParent);
   // The name's in-place entry over a cell of the profile list.
   void EditerNom(TQuilloStringList* AListe, int ACol, int ARow, bool& AContinuer);
-  void DessinerProfil(TQuilloStringList* AListe, int ACol, int ARow, const TRect& ARect, TListQuilloDrawState AState);
+  void DessinerProfil(TQuilloStringList* AListe, int ACol, int ARow, const TRect& ARect, unsigned AState);
 
   // The current profile as the base holds it; false when there is none.
   bool LireProfilCourant(TypeGroupeUtilisateurs& AGroupe) const;
