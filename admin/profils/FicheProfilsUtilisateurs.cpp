@@ -286,21 +286,22 @@ void TFicheProfilsUtilisateurs::CreerBoites(TWinControl& AParent) {
 }
 
 void TFicheProfilsUtilisateurs::CreerDeconnexion(TWinControl& AParent) {
-  FGroupeDeconnexion = AjouterControle<TKvSkinGroupBox>(AParent, KLargeurCategories + KMarge, 0, KLargeurBoite, 64);
+  // Under the category list, where the tallest box of rights leaves room.
+  FGroupeDeconnexion = AjouterControle<TKvSkinGroupBox>(AParent, 0, 0, KLargeurCategories, 64);
   FGroupeDeconnexion->SetCaption(FicheProfilsUtilisateurs_RS_DeconnexionAutomatique);
   FGroupeDeconnexion->GestionActivation = false;
   String avant, apres;
   CouperTexteDeconnexion(FicheProfilsUtilisateurs_RS_DeconnecterUtilisateurs, avant, apres);
-  FCaseDeconnexion = AjouterControle<TKvSkinCheckBox>(*FGroupeDeconnexion, KMarge, 4, KLargeurBoite - 3 * KMarge, KHauteurLigne);
+  FCaseDeconnexion = AjouterControle<TKvSkinCheckBox>(*FGroupeDeconnexion, 4, 4, KLargeurCategories - 12, KHauteurLigne);
   FCaseDeconnexion->Name = u"CBDeconnexionAutomatique";
   FCaseDeconnexion->SetWordWrap(true);
   FCaseDeconnexion->SetCaption(avant);
   FCaseDeconnexion->OnClick = [this](TWinControl*) { CliquerDeconnexion(); };
   const int ligne = FCaseDeconnexion->Top() + FCaseDeconnexion->Height() + 2;
-  FEditDelai = AjouterControle<TKvbsSkinPanelEdit>(*FGroupeDeconnexion, KMarge + 14, ligne, 50, 20);
+  FEditDelai = AjouterControle<TKvbsSkinPanelEdit>(*FGroupeDeconnexion, 4 + 14, ligne, 50, 20);
   FEditDelai->Name = u"EditDelaiDeconnexion";
   FEditDelai->OnClick = [this](TWinControl*) { SaisirDelaiDeconnexion(); };
-  FLabelDelai = AjouterControle<TLabel>(*FGroupeDeconnexion, KMarge + 14 + 50 + 6, ligne + 3, 100, KHauteurLigne);
+  FLabelDelai = AjouterControle<TLabel>(*FGroupeDeconnexion, 4 + 14 + 50 + 6, ligne + 3, 60, KHauteurLigne);
   FLabelDelai->Name = u"LabelDelaiDeconnexion";
   FLabelDelai->SetCaption(apres);
   FLabelDelai->OnClick = [this](TWinControl*) { CliquerLibelleDeconnexion(); };
@@ -384,6 +385,7 @@ void TFicheProfilsUtilisateurs::Actualiser() {
   if (categories.RowCount() != lignes + categories.FixedRows()) categories.SetRowCount(lignes + categories.FixedRows());
   FListeCategorie->SetBounds(0, 0, KLargeurCategories, (lignes + 1) * (KHauteurLigne + 1) + KHauteurBandeListe);
   FListeCategorie->Show();
+  FGroupeDeconnexion->SetBounds(0, FListeCategorie->Height() + KMarge, KLargeurCategories, FGroupeDeconnexion->Height());
   categories.InvaliderTout();
   AfficherDroits(groupe);
   AfficherDeconnexion(groupe);
@@ -507,8 +509,6 @@ void TFicheProfilsUtilisateurs::MontrerBoiteCategorie(int ALigne) {
   }
   DisposerBoite(boite);
   boite.Controle->Show();
-  FGroupeDeconnexion->SetBounds(FGroupeDeconnexion->Left(), boite.Controle->Top() + boite.Controle->Height() + KMarge,
-                                FGroupeDeconnexion->Width(), FGroupeDeconnexion->Height());
 }
 
 // --- rights
