@@ -192,6 +192,8 @@ void TFicheProfilsUtilisateurs::CreerListeProfils(TWinControl& AParent) {
   FListeProfils->SurRequeteSuppression = requete;
   FListeProfils->SurSuppression = [this](TWinControl*) { SupprimerProfilCourant(); };
   FListeProfils->SurTerminerCreation = [](TWinControl*) { return false; };
+  // A row's hint is its profile's name, however wide the column.
+  FListeProfils->SurAutoriserHint = [](TWinControl*, int ALigne, const std::u16string&) { return ALigne > 0; };
   FListeProfils->SurAccederHint = [this](TWinControl*, int, int ALigne, std::u16string&, int&) -> std::u16string {
     TypeGroupeUtilisateurs groupe{};
     TXiGroupeUtilisateurs* groupes = GetXiGroupeUtilisateurs();
@@ -379,6 +381,7 @@ void TFicheProfilsUtilisateurs::Actualiser() {
   FPanelTitreAutorisations->SetCaption(u" " + FicheProfilsUtilisateurs_RS_AutorisationsDuProfil.Texte() + u" \"" + groupe.Nom +
                                        u"\" - " + FicheProfilsUtilisateurs_RS_Type.Texte() + u" " +
                                        MotNiveau(groupe.Autorisations));
+  const bool disposition = FDispositionComplete;
   FDispositionComplete = DispositionComplete(groupe.Autorisations);
   TQuilloStringList& categories = FListeCategorie->Liste();
   const int lignes = FDispositionComplete ? int(CategoriesCompletes.size()) : int(CategoriesRestreintes.size());
@@ -389,6 +392,14 @@ void TFicheProfilsUtilisateurs::Actualiser() {
   categories.InvaliderTout();
   AfficherDroits(groupe);
   AfficherDeconnexion(groupe);
+  // The level changed elsewhere: the remembered category in the other layout.
+  if (disposition != FDispositionComplete && !categories.SelectionVide()) {
+    const int ligne = LigneDeCategorie(FDispositionComplete, FCategorie);
+    categories.DeselectionnerTout();
+    categories.SelectionnerLigne(ligne);
+    MasquerBoites();
+    MontrerBoiteCategorie(ligne);
+  }
 }
 
 void TFicheProfilsUtilisateurs::AfficherDroits(const TypeGroupeUtilisateurs& AGroupe) {

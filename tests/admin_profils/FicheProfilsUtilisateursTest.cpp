@@ -327,6 +327,14 @@ TEST_F(FicheProfils, ConsultationProfilesUseTheRestrictedLayout) {
   // A consultation profile reads only its consultation rights.
   EXPECT_FALSE(Fiche->DroitsAffiches()[12]);
   EXPECT_TRUE(Fiche->DroitsAffiches()[71]);
+  // Made a modification profile elsewhere, it shows the full layout at the next refresh, on the
+  // remembered category's box.
+  Service<IServiceGroupeUtilisateurs>()->ModifierAutorisation(consult, GA_Modif);
+  Fiche->Actualiser();
+  EXPECT_EQ(Fiche->ListeCategorie().Liste().RowCount(), 1 + 12);
+  EXPECT_FALSE(Fiche->BoiteDroits(u"GBAutorisationNotation")->Visible());
+  EXPECT_TRUE(Fiche->BoiteDroits(u"GBAutorisationMatiereModif")->Visible());
+  EXPECT_TRUE(Case(u"SBGererNotesNotation").Visible());
 }
 
 TEST_F(FicheProfils, DeletionAsksWithTheProfilesNameAndWhetherItIsUsed) {
