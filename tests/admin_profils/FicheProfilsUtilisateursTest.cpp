@@ -414,3 +414,31 @@ TEST_F(FicheProfils, ANewProfilesGeneralRightsMatchTheirPicture) {
                                                    Fiche->Capturer(), "fiche-profils-nouveau.png");
   EXPECT_EQ(ecart, "");
 }
+
+TEST_F(FicheProfils, TheListsGesturesRunThroughTheListsOwnLoops) {
+  TScriptSaisie script;
+  Montrer();
+  TQuilloStringList& liste = Fiche->ListeProfilsUtilisateurs().Liste();
+  // The creation row: the name typed in place; Enter creates (nothing else is edited).
+  script.Taper("Profs").Touche(Qt::Key_Return);
+  liste.BoucleCreation({0, liste.FixedRows() - 1});
+  const Cardinal profs = Groupes().ChercherParNom(u"Profs");
+  ASSERT_NE(profs, 0u);
+  EXPECT_EQ(Fiche->NumeroProfilCourant(), profs);
+  // The administration profile's name is not edited: the list asks first.
+  const int admin = Fiche->LigneDeProfil(Groupes().NumeroGroupeAdministration());
+  liste.BoucleModification({0, admin + liste.FixedRows() - 1});
+  EXPECT_EQ(Messages(), std::vector<String>{
+                            u"Il est impossible de modifier ou de supprimer le profil d'utilisation \"Administration\"."});
+  EXPECT_EQ(Groupe(Groupes().NumeroGroupeAdministration()).Nom, u"Administration");
+  // A click in the type column of a profile switches it, once confirmed.
+  Pile.Gestion->Recus.clear();
+  Pile.Gestion->Reponse = mrYes;
+  liste.BoucleModification({1, Fiche->LigneDeProfil(profs) + liste.FixedRows() - 1});
+  EXPECT_EQ(Messages(), std::vector<String>{u"Confirmez-vous cette modification ?"});
+  EXPECT_EQ(Groupe(profs).Autorisations, GA_Consult);
+  // Renaming in place.
+  script.Puis([] { QTest::keyClick(TScriptSaisie::Champ(), Qt::Key_A, Qt::ControlModifier); }).Taper("Agents").Touche(Qt::Key_Return);
+  liste.BoucleModification({0, Fiche->LigneDeProfil(profs) + liste.FixedRows() - 1});
+  EXPECT_EQ(Groupe(profs).Nom, u"Agents");
+}
