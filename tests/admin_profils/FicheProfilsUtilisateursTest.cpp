@@ -365,6 +365,16 @@ TEST_F(FicheProfils, DeletionAsksWithTheProfilesNameAndWhetherItIsUsed) {
     EXPECT_EQ(Fiche->NumeroProfilCourant(), c.Supprime ? 0u : c.Profil);
   }
   EXPECT_FALSE(Fiche->PanelDetailsAutorisations().Visible());
+  // The current profile deleted elsewhere: the next refresh shows no rights.
+  const Cardinal autre = CreerProfil(u"Autre", GA_Modif, DroitsDefautModification);
+  Fiche->Actualiser();
+  Choisir(autre);
+  ASSERT_TRUE(Fiche->PanelDetailsAutorisations().Visible());
+  Service<IServiceGroupeUtilisateurs>()->Supprimer(autre);
+  Fiche->Actualiser();
+  EXPECT_FALSE(Fiche->PanelDetailsAutorisations().Visible());
+  EXPECT_EQ(Fiche->PanelTitreAutorisations().Caption(), u" Autorisations de profil de modification");
+  EXPECT_EQ(Fiche->LigneDeProfil(autre), 0);
 }
 
 TEST_F(FicheProfils, TheDisconnectionDelayIsTypedInMinutesBetween1And9999) {
