@@ -214,7 +214,7 @@ void TFicheProfilsUtilisateurs::CreerListeCategorie(TWinControl& AParent) {
       u"Categorie", KLargeurCategories - 6, u"", nullptr,
       [this](TQuilloStringList* L, int, int ARow, TRect R, TListQuilloDrawState) {
         const int ligne = LigneDonnees(*L, ARow);
-        const auto& libelle = [&]() -> const char16_t* {
+        const char16_t* libelle = [&]() -> const char16_t* {
           if (FDispositionComplete) return ligne >= 1 && ligne <= 12 ? CategoriesCompletes[std::size_t(ligne - 1)].Libelle : u"";
           return ligne >= 1 && ligne <= 8 ? CategoriesRestreintes[std::size_t(ligne - 1)].Libelle : u"";
         }();
