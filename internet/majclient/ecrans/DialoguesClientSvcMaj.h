@@ -2,7 +2,9 @@
 // TDialoguesClientSvcMaj: the windows of the update client (IEcransClientSvcMaj) in the skinned
 // controls: the in-place entry state of the process, the stop confirmation (OK and Cancel, not
 // stacked behind other messages, allowing the stop by itself after 5000 ms) and the explanation of
-// a blocking proxy (TFrameAfficHtml). Counted object, main thread only.
+// a blocking proxy (TFrameAfficHtml). In a run without widgets (no display) the stop is allowed
+// without a question and the explanation goes to the messages (the journal). Counted object,
+// main thread only.
 #include "foundation/objets/ObjetInterfacable.h"
 #include "internet/majclient/EcransClientSvcMaj.h"
 
