@@ -52,6 +52,8 @@ struct OffreVersion : essai::EcransSvcMajEssai {
     defauts.MajDemarrage = AMajDemarrage;
     BasNiveau = CreerClientGraphique(false, defauts);
     ASSERT_TRUE(BasNiveau->EstConnecte());
+    // The settings file outlives a client: the options of this one, whatever an earlier one kept.
+    BasNiveau->SetParametres(defauts);
     Client = CreerFacade(BasNiveau, AAvertirSPR, AAccepter, ADelai);
   }
   std::vector<String> Textes() const {
@@ -229,6 +231,61 @@ TEST_F(OffreVersion, UneAutreErreurDuServiceEstDiteParSonMessage) {
                           kATelecharger,
                           u"Le téléchargement a été annulé. La place disponible sur le lecteur C: est insuffisante (12 Mo restants)."}));
   EXPECT_EQ(Stand.Service->Compte("InstallerVersion"), 0);
+}
+
+// The offer of a version the caller names (a data server requiring it, say).
+class TClientOffreEssai : public TClientSvcMajGraphique {
+  DECLARE_CLASS(TClientOffreEssai, TClientSvcMajGraphique)
+
+ public:
+  using TClientSvcMajGraphique::TClientSvcMajGraphique;
+  using TClientSvcMajGraphique::ProposerVersion;
+
+ protected:
+  ~TClientOffreEssai() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+};
+
+TEST_F(OffreVersion, UneVersionProposeeSansConnexionPossibleEstDemandeeMemeSilencieuse) {
+  const String connexion = u"Cette version ne vous permet pas de vous connecter.\r\n";
+  const struct {
+    const char* Cas;
+    bool ConnexionAutorisee, Automatique, MajDemarrage, Prete, ErreurDisponibilite;
+    std::vector<String> Messages;
+    int Installations;
+  } cas[] = {
+      {"silent offer: nothing asked", true, true, false, true, false, {}, 0},
+      {"silent, but no connection possible: asked", false, true, false, false, false, {connexion + kATelecharger}, 1},
+      {"automatic, not ready on the machine: nothing asked", true, true, true, false, false, {}, 0},
+      {"automatic and ready: asked", true, true, true, true, false, {kPrete}, 1},
+      // The availability unknown: told, then offered for download.
+      {"asked by the user, availability failing", true, false, true, true, true,
+       {u"La version 1.2 n'est pas disponible.", kATelecharger}, 1},
+      {"silent, availability failing: nothing", true, true, false, true, true, {}, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    Attacher(Suivante(), c.Prete, false, false, false, c.MajDemarrage);
+    Ref<TClientOffreEssai> offre(Creer<TClientOffreEssai>(Ref<TClientBasNiveauSvcMaj>(BasNiveau.get()), false, false, false,
+                                                          Dialogues));
+    Messages->Gestion->Reponse = mrYes;
+    if (c.ErreurDisponibilite)
+      Stand.Service->SurAppel = [](const std::string& AAppel) {
+        if (AAppel.rfind("VersionDisponible", 0) == 0)
+          throw EResultat(CreerResultat<TSvcMajErreurVersionInexistante>(String(u"1.2")));
+      };
+    offre->ProposerVersion(Suivante(), c.ConnexionAutorisee, c.Automatique);
+    EXPECT_EQ(Textes(), c.Messages);
+    EXPECT_EQ(Stand.Service->Compte("InstallerVersion"), c.Installations);
+    EXPECT_EQ(BasNiveau->GetDerniereVersionConnue(), Suivante());
+    offre = nullptr;
+    Client = nullptr;
+    BasNiveau = nullptr;
+    Stand.Arreter();
+    Messages.reset();
+    Messages = std::make_unique<TPileMessagesEnregistres>();
+  }
 }
 
 // The viewer of the explanation loads nothing a page names, even a picture of the machine.
