@@ -15,6 +15,7 @@
 #include "tests/internet_majclient_ecrans/EcransSvcMajEssai.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "ui/controls/saisie/GestionSaisies.h"
+#include "web/visionneuse/FicheModaleJournalEvenements.h"
 
 namespace {
 
@@ -214,6 +215,40 @@ TEST_F(FrameConfigMajEssai, LHeureSaisieEstEnregistreeEnMinutes) {
   EXPECT_EQ(Frame->HeureMaj(), 450);
   EXPECT_EQ(BasNiveau->GetParametres().HeureMaj, 450);
   EXPECT_NE(Fichier().find("HeureMaj=\"450\""), std::string::npos) << Fichier();
+}
+
+// The journal button shows the service's journal: its history, with its traces when Ctrl and Alt
+// are held.
+TEST_F(FrameConfigMajEssai, LeJournalMontreLHistoriqueEtLesTracesAvecCtrlAlt) {
+  Ouvrir(true);
+  Stand.Service->Journal =
+      u"<ROOT><JOURNALPRECEDENT>false</JOURNALPRECEDENT><JOURNALSUIVANT>false</JOURNALSUIVANT><EVENTS/></ROOT>";
+  const struct {
+    std::set<uint16_t> Touches;
+    const char* Appel;
+  } cas[] = {{{}, "GetJournal HIST 0"},
+             {{VK_CONTROL, VK_MENU}, "GetJournal HIST TRACE 0"},
+             {{VK_CONTROL, VK_MENU, VK_SHIFT}, "GetJournal HIST 0"}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Appel);
+    Stand.Service->Appels.clear();
+    bool rafraichir = false;
+    TTimer fermeture;
+    fermeture.SetInterval(20);
+    fermeture.SetOnTimer([&] {
+      TFicheModaleJournalEvenements* fiche = FicheOuverte<TFicheModaleJournalEvenements>();
+      if (fiche == nullptr) return;
+      fermeture.SetEnabled(false);
+      rafraichir = fiche->BtnRafraichir().Visible();
+      fiche->BtnFermer().ExecuterClic();
+    });
+    SetSourceEtatClavier(std::make_unique<TClavier>(c.Touches));
+    Frame->btnJournal->ExecuterClic();
+    SetSourceEtatClavier(nullptr);
+    EXPECT_FALSE(fermeture.Enabled());
+    EXPECT_TRUE(rafraichir);
+    EXPECT_EQ(Stand.Service->Compte(c.Appel), 1);
+  }
 }
 
 // The search button asks the service; a newer version is then shown in red.
