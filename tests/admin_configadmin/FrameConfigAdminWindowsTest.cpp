@@ -12,6 +12,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
+
 #include "admin/configadmin/DialoguesCertificats.h"
 #include "admin/configadmin/FicheConfigAdminWindows.h"
 #include "application/information/InformationApplication.h"
