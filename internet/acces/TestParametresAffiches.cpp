@@ -37,18 +37,22 @@ bool Tester(const TypeInfoProxyHttp& AInfoProxy, bool AAdministrateur, TCustomTr
             const TAppliquerProxyTrouve& AAppliquer) {
   const String application = NomApplicationPourMessages();
   const Byte test = TesterAccesAvecProxy(AInfoProxy, String(kTitreTestAffiches), true, ATrace, AFenetre, nullptr, true);
+  // The settings the tab shows for the test page: the found ones once taken (type 0: the machine's
+  // default, shown again).
+  TypeInfoProxyHttp affiches = AInfoProxy;
   if ((test & TAI_Acces) == 0) {
     TypeInfoProxyHttp trouve;
     if (AAdministrateur && ChercherProxyFonctionnel(trouve, true, true, AFenetre, ATrace)) {
       if (DemanderConfirmation(Format(kMsgProxyTrouve, {application})) != mrYes) return false;
       if (AAppliquer) AAppliquer(trouve);
+      affiches = trouve;
     } else {
       AfficherErreur(MessageEchecAccesInternet((test & TAI_NomResolu) != 0), Format(kTitreEchecAccesInternet, {application}));
       return false;
     }
   }
   TResultatAccesReelSite site;
-  TesterAccesAvecProxy(AInfoProxy, String(kTitreTestSiteKelvane), true, nullptr, AFenetre, &site, false);
+  TesterAccesAvecProxy(affiches, String(kTitreTestSiteKelvane), true, nullptr, AFenetre, &site, false);
   if (site.SiteAccessible()) {
     AfficherInformation(Format(kMsgAccesInternetOk, {application}));
   } else {
