@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "foundation/support/Format.h"
 #include "foundation/support/String.h"
 #include "store/tables/CustomXi.h"
+#include "store/tables/XiClientServeur.h"
 #include "userbase/chiffrement/LoginChiffre.h"
 #include "userbase/chiffrement/MotDePasseChiffre.h"
 
@@ -46,6 +48,7 @@ void TAffichageTableXi::Vider() {
   for (TypeLigneTable& l : FLignes) l.ReleaseMemory();
   FLignes.clear();
   FOrdre.clear();
+  FNumerosJoints.clear();
   FColonneTri = 0;
   FInverse = false;
 }
@@ -53,19 +56,21 @@ void TAffichageTableXi::Vider() {
 void TAffichageTableXi::Charger(const TCustomXi* ATable) {
   Vider();
   FNomsColonnes.assign(1, u"Numero");
-  FChamps.assign(1, nullptr);
-  FMasquees.assign(1, false);
+  FInfos.assign(1, TColonneInfo{});
   if (ATable == nullptr) return;
+  const auto* clientServeur = dynamic_cast<const TXiClientServeur_*>(ATable);
   try {
     for (const String& entree : Decoder(TDbgXi::ChaineNomsChamps(ATable))) FNomsColonnes.push_back(entree.substr(0, entree.find(u' ')));
     // The fields the dumps show, in their order.
     for (const auto& champ : ATable->GetInfosChamps().Champs()) {
       if (!TInfosChamps::Retenu(*champ, mfStd)) continue;
-      FChamps.push_back(champ.get());
-      FMasquees.push_back(ChampSecret(*champ));
+      TColonneInfo info;
+      info.Champ = champ.get();
+      if (clientServeur != nullptr && !clientServeur->TablesReferenceesParChamp(champ.get()).empty()) info.Table = clientServeur;
+      info.Masquee = ChampSecret(*champ);
+      FInfos.push_back(info);
     }
-    FChamps.resize(FNomsColonnes.size(), nullptr);
-    FMasquees.resize(FNomsColonnes.size(), false);
+    FInfos.resize(FNomsColonnes.size());
     const Integer nombre = Integer(ATable->GetNombreArticles());
     if (nombre > 0) {
       const std::vector<String> valeurs = Decoder(TDbgXi::ContenuArticles(ATable, nombre, 1));
@@ -74,7 +79,7 @@ void TAffichageTableXi::Charger(const TCustomXi* ATable) {
       for (size_t debut = 0; debut + largeur <= valeurs.size(); debut += largeur) {
         std::vector<String> ligne(valeurs.begin() + std::ptrdiff_t(debut), valeurs.begin() + std::ptrdiff_t(debut + largeur));
         for (size_t c = 0; c < largeur; ++c)
-          if (FMasquees[c]) ligne[c] = KValeurMasquee;
+          if (FInfos[c].Masquee) ligne[c] = KValeurMasquee;
         FLignes.emplace_back();
         FLignes.back().Init(std::move(ligne));
         FLignes.back().ChampTri = Integer(FLignes.size());
@@ -87,7 +92,7 @@ void TAffichageTableXi::Charger(const TCustomXi* ATable) {
 }
 
 const TInfoChamp* TAffichageTableXi::Champ(int ACol) const {
-  return ACol >= 0 && ACol < int(FChamps.size()) ? FChamps[size_t(ACol)] : nullptr;
+  return ACol >= 0 && ACol < int(FInfos.size()) ? FInfos[size_t(ACol)].Champ : nullptr;
 }
 
 TTypeSimple TAffichageTableXi::TypeSimpleColonne(int ACol) const {
@@ -98,7 +103,7 @@ TTypeSimple TAffichageTableXi::TypeSimpleColonne(int ACol) const {
 }
 
 bool TAffichageTableXi::ColonneMasquee(int ACol) const {
-  return ACol >= 0 && ACol < int(FMasquees.size()) && FMasquees[size_t(ACol)];
+  return ACol >= 0 && ACol < int(FInfos.size()) && FInfos[size_t(ACol)].Masquee;
 }
 
 void TAffichageTableXi::Trier(int AColonne, bool AInverse) {
@@ -180,4 +185,114 @@ void TAffichageTableXi::ChangerVisibilite(int AIndice, bool AValeur) {
   if (AIndice < 0 || AIndice >= NombreLignes()) return;
   FLignes[size_t(AIndice)].Visible = AValeur;
   ActualiserVues();
+}
+
+Cardinal TAffichageTableXi::NumeroParent(int ACol, int ALigne) const {
+  const TInfoChamp* parent = FInfos[size_t(ACol)].Parent;
+  if (parent == nullptr) {
+    long long numero = 0;
+    return EnEntier(FLignes[size_t(ALigne)].GetStrChamp(0), numero) && numero > 0 ? Cardinal(numero) : 0;
+  }
+  const auto joints = FNumerosJoints.find(parent);
+  return joints != FNumerosJoints.end() && size_t(ALigne) < joints->second.size() ? joints->second[size_t(ALigne)] : 0;
+}
+
+bool TAffichageTableXi::Joindre(int AColonne, const TXiClientServeur_* ATableJointe, const std::vector<const TInfoChamp*>& AChamps) {
+  if (AColonne <= 0 || AColonne >= NombreColonnes() || ATableJointe == nullptr) return false;
+  const TColonneInfo reference = FInfos[size_t(AColonne)];
+  if (reference.Table == nullptr || reference.Champ == nullptr) return false;
+  TAffichageTableXi jointe;
+  jointe.Charger(ATableJointe);
+  // The joined table's columns of the chosen fields.
+  std::vector<int> colonnes;
+  for (const TInfoChamp* champ : AChamps) {
+    int c = 1;
+    while (c < jointe.NombreColonnes() && jointe.Champ(c) != champ) ++c;
+    colonnes.push_back(c);
+  }
+  std::map<Cardinal, int> lignesJointes;
+  for (int i = 0; i < jointe.NombreLignes(); ++i) {
+    long long numero = 0;
+    if (EnEntier(jointe.Ligne(i).GetStrChamp(0), numero)) lignesJointes[Cardinal(numero)] = i;
+  }
+  std::vector<Cardinal>& numeros = FNumerosJoints[reference.Champ];
+  numeros.assign(FLignes.size(), 0);
+  for (int l = 0; l < NombreLignes(); ++l) {
+    int trouvee = -1;
+    try {
+      const Cardinal parent = NumeroParent(AColonne, l);
+      const void* donnees = parent != 0 ? reference.Table->DonneesArticle(parent) : nullptr;
+      TXiClientServeur_* table = nullptr;
+      Cardinal numero = 0;
+      if (donnees != nullptr && reference.Table->ArticleReferenceParChamp(reference.Champ, donnees, table, numero) &&
+          table == ATableJointe) {
+        const auto ligne = lignesJointes.find(numero);
+        if (ligne != lignesJointes.end()) {
+          trouvee = ligne->second;
+          numeros[size_t(l)] = numero;
+        }
+      }
+    } catch (const std::exception&) {
+      // A row that cannot be followed gets the values of no article.
+    }
+    for (size_t k = 0; k < AChamps.size(); ++k) {
+      String valeur;
+      if (trouvee >= 0) {
+        valeur = jointe.Ligne(trouvee).GetStrChamp(colonnes[k]);
+      } else if (AChamps[k] != nullptr) {
+        switch (AChamps[k]->TypeKind()) {
+          case tkUnknown: case tkInteger: case tkFloat: case tkVariant: case tkInt64: case tkPointer:
+            valeur = u"0";
+            break;
+          default:
+            break;
+        }
+      }
+      FLignes[size_t(l)].AddChamp(valeur, AColonne + 1 + int(k));
+    }
+  }
+  for (size_t k = 0; k < AChamps.size(); ++k) {
+    const TInfoChamp* champ = AChamps[k];
+    TColonneInfo info;
+    info.Champ = champ;
+    info.Parent = reference.Champ;
+    info.Masquee = colonnes[k] < jointe.NombreColonnes() && jointe.ColonneMasquee(colonnes[k]);
+    if (champ != nullptr && !ATableJointe->TablesReferenceesParChamp(champ).empty()) info.Table = ATableJointe;
+    const String nom = Format(u"%s %s [%s]", {String(u"#JOIN#"), champ != nullptr ? champ->NomChamp() : String(),
+                                               ATableJointe->ClassName()});
+    FInfos.insert(FInfos.begin() + AColonne + 1 + std::ptrdiff_t(k), info);
+    FNomsColonnes.insert(FNomsColonnes.begin() + AColonne + 1 + std::ptrdiff_t(k), nom);
+  }
+  if (FColonneTri > AColonne) FColonneTri += int(AChamps.size());
+  ActualiserVues();
+  return true;
+}
+
+int TAffichageTableXi::MarquerReferencesInvalides(int AColonne) {
+  if (AColonne <= 0 || AColonne >= NombreColonnes()) return -1;
+  const TColonneInfo& info = FInfos[size_t(AColonne)];
+  if (info.Table == nullptr || info.Champ == nullptr) return -1;
+  int invalides = 0;
+  for (int l = 0; l < NombreLignes(); ++l) {
+    bool valide = false;
+    try {
+      long long valeur = 0;
+      const Cardinal parent = NumeroParent(AColonne, l);
+      if (parent > 0 && EnEntier(FLignes[size_t(l)].GetStrChamp(AColonne), valeur) && valeur > 0) {
+        if (const void* donnees = info.Table->DonneesArticle(parent)) {
+          TXiClientServeur_* table = nullptr;
+          Cardinal numero = 0;
+          valide = info.Table->ArticleReferenceParChamp(info.Champ, donnees, table, numero) && table != nullptr && numero != 0 &&
+                   table->DonneesArticle(numero) != nullptr;
+        }
+      }
+    } catch (const std::exception&) {
+      valide = false;
+    }
+    if (!valide) {
+      FLignes[size_t(l)].SetRefInvalide(AColonne);
+      ++invalides;
+    }
+  }
+  return invalides;
 }

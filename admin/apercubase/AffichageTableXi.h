@@ -5,13 +5,26 @@
 // and passwords of the user base are masked as they are read: no clear value of theirs is kept.
 // A display order lists the visible rows sorted on one column (integers, doubles, or text in the
 // user's locale order, case-sensitive; reversed on demand; rows that compare equal, or whose
-// values do not convert, keep the table's order). Selection by rank, range and all. Main thread.
+// values do not convert, keep the table's order). Selection by rank, range and all. Columns of a
+// referenced table are joined after a reference column, and a reference column's cells checked.
+// Main thread.
+#include <map>
 #include <vector>
 
 #include "admin/apercubase/LigneTable.h"
 
 class TCustomXi;
 class TInfoChamp;
+class TXiClientServeur_;
+
+// One column: its field (none for "Numero"), the table owning it when the field is a declared
+// reference of that table, and for a joined column the reference field it was joined through.
+struct TColonneInfo {
+  const TInfoChamp* Champ = nullptr;
+  const TXiClientServeur_* Table = nullptr;
+  const TInfoChamp* Parent = nullptr;
+  bool Masquee = false;
+};
 
 // The text shown in place of a scrambled login or password.
 inline constexpr char16_t KValeurMasquee[] = u"********";
@@ -29,6 +42,7 @@ class TAffichageTableXi {
   int NombreColonnes() const { return int(FNomsColonnes.size()); }
   // The field of a column (none for "Numero" and past the end).
   const TInfoChamp* Champ(int ACol) const;
+  const TColonneInfo& Info(int ACol) const { return FInfos.at(size_t(ACol)); }
   TTypeSimple TypeSimpleColonne(int ACol) const;
   bool ColonneMasquee(int ACol) const;
 
@@ -64,10 +78,23 @@ class TAffichageTableXi {
   // A row in the table's order shown or hidden; the display order follows.
   void ChangerVisibilite(int AIndice, bool AValeur);
 
+  // Joins the fields AChamps of ATableJointe after the reference column AColonne: every row takes
+  // the values of the article its reference gives ("0" in a numeric column, empty text otherwise
+  // when it gives none), in columns named "#JOIN# <field> [<class>]". False when AColonne is no
+  // reference column.
+  bool Joindre(int AColonne, const TXiClientServeur_* ATableJointe, const std::vector<const TInfoChamp*>& AChamps);
+  // Marks the cells of the reference column AColonne whose reference does not lead to an article
+  // (or whose owning article is missing); the number marked, -1 when AColonne is no reference column.
+  int MarquerReferencesInvalides(int AColonne);
+
  private:
+  // The article number, in the table owning the column's field, of a row (0: none).
+  Cardinal NumeroParent(int ACol, int ALigne) const;
+
   std::vector<String> FNomsColonnes;
-  std::vector<const TInfoChamp*> FChamps;  // FChamps[0] none ("Numero")
-  std::vector<bool> FMasquees;
+  std::vector<TColonneInfo> FInfos;  // FInfos[0]: "Numero"
+  // For each joined reference field, the article of the referenced table each row leads to.
+  std::map<const TInfoChamp*, std::vector<Cardinal>> FNumerosJoints;
   std::vector<TypeLigneTable> FLignes;
   std::vector<int> FOrdre;
   int FColonneTri = 0;

@@ -1,7 +1,8 @@
 // The object-base browser's model over real tables: the rows read from the inspection dumps with
 // "Numero" first, the scrambled login and password masked, the order by value kind (reversed,
 // equal rows kept in the table's order), the selection by range, and the CSV export with its
-// quoting in both modes and its guard against formulas, in Windows-1252 with CR LF.
+// quoting in both modes and its guard against formulas, in Windows-1252 with CR LF; the columns
+// joined through a reference and the count of dangling references.
 #include "admin/apercubase/AffichageTableXi.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include "admin/apercubase/ExportCsv.h"
 #include "foundation/support/String.h"
 #include "store/tables/CustomXi.h"
+#include "store/tables/XiClientServeur.h"
+#include "tests/store/EnregistrementsTest.h"
 #include "userbase/chiffrement/LoginChiffre.h"
 #include "userbase/chiffrement/MotDePasseChiffre.h"
 
@@ -211,4 +214,65 @@ TEST(LigneTable, ColumnsAreInsertedRemovedAndMarkedInBothLists) {
   EXPECT_FALSE(ligne.GetRefInvalide(7));
   ligne.ReleaseMemory();
   EXPECT_EQ(ligne.GetStrVue(0), u"#ErrView");
+}
+
+namespace {
+
+using TGroupesEssai = TXi<TypeGroupeTest, TXiClientServeur_>;
+using TMembresEssai = TXi<TypeMembreTest, TXiClientServeur_>;
+
+const TInfoChamp* ChampDe(const TCustomXi& ATable, const char16_t* ANom) { return ATable.GetInfosChamps().GetChamps(ANom).at(0); }
+
+}  // namespace
+
+// Members referencing groups: the groups' fields joined after the reference column, a member
+// whose group is gone getting "0" for the number and nothing for the name, and counted as an
+// invalid reference.
+TEST(JointureTable, JoinedColumnsFollowTheReferencesAndDanglingOnesAreCounted) {
+  TGroupesEssai groupes;
+  TMembresEssai membres;
+  membres.DeclarerReferencement(u"Groupe", &groupes, true);
+  TypeGroupeTest g1{0, 7, u"sept"}, g2{0, 8, u"huit"};
+  groupes.CreerArticle(&g1);
+  groupes.CreerArticle(&g2);
+  TypeMembreTest m1{0, 1, g2.Ident, 0, {}}, m2{0, 2, g1.Ident, 0, {}}, m3{0, 3, g1.Ident, 0, {}};
+  membres.CreerArticle(&m1);
+  membres.CreerArticle(&m2);
+  membres.CreerArticle(&m3);
+  // The group of the third member goes, leaving its reference dangling.
+  TypeMembreTest perdu = membres.Article(3);
+  perdu.Groupe = 99;
+  ASSERT_TRUE(static_cast<TCustomXi&>(membres).Modifier(3, static_cast<const void*>(&perdu)));
+
+  TAffichageTableXi affichage;
+  affichage.Charger(&membres);
+  const auto& noms = affichage.NomsColonnes();
+  const int groupe = int(std::find(noms.begin(), noms.end(), String(u"Groupe")) - noms.begin());
+  ASSERT_LT(groupe, affichage.NombreColonnes());
+  EXPECT_EQ(affichage.Info(groupe).Table, &membres);
+  // A column that is no reference joins nothing.
+  EXPECT_FALSE(affichage.Joindre(groupe - 1, &groupes, {ChampDe(groupes, u"Code")}));
+  EXPECT_EQ(affichage.MarquerReferencesInvalides(groupe - 1), -1);
+
+  ASSERT_TRUE(affichage.Joindre(groupe, &groupes, {ChampDe(groupes, u"Code"), ChampDe(groupes, u"Nom")}));
+  const String classe = groupes.ClassName();
+  EXPECT_EQ(affichage.NomsColonnes()[size_t(groupe) + 1], u"#JOIN# Code [" + classe + u"]");
+  EXPECT_EQ(affichage.NomsColonnes()[size_t(groupe) + 2], u"#JOIN# Nom [" + classe + u"]");
+  EXPECT_EQ(affichage.Info(groupe + 1).Parent, ChampDe(membres, u"Groupe"));
+  const struct {
+    int Ligne;
+    const char16_t* Code;
+    const char16_t* Nom;
+  } attendus[] = {{0, u"8", u"huit"}, {1, u"7", u"sept"}, {2, u"0", u""}};
+  for (const auto& a : attendus) {
+    SCOPED_TRACE(a.Ligne);
+    EXPECT_EQ(affichage.Ligne(a.Ligne).GetStrVue(groupe + 1), a.Code);
+    EXPECT_EQ(affichage.Ligne(a.Ligne).GetStrVue(groupe + 2), a.Nom);
+  }
+  // The columns after them moved along.
+  EXPECT_EQ(affichage.NomsColonnes()[size_t(groupe) + 3], u"Parrain");
+
+  EXPECT_EQ(affichage.MarquerReferencesInvalides(groupe), 1);
+  EXPECT_FALSE(affichage.Ligne(0).GetRefInvalide(groupe));
+  EXPECT_TRUE(affichage.Ligne(2).GetRefInvalide(groupe));
 }
