@@ -138,8 +138,34 @@ void TAffichageTableXi::ActualiserVues() {
   FOrdre.clear();
   for (int i = 0; i < NombreLignes(); ++i)
     if (FLignes[size_t(i)].Visible) FOrdre.push_back(i);
-  std::stable_sort(FOrdre.begin(), FOrdre.end(),
-                   [this](int A, int B) { return ComparerLignes(FLignes[size_t(A)], FLignes[size_t(B)]) < 0; });
+  // The keys read once per row, compared as ComparerLignes does.
+  const TTypeSimple type = TypeSimpleColonne(FColonneTri);
+  std::vector<String> textes(FLignes.size());
+  std::vector<long long> entiers(FLignes.size());
+  std::vector<double> nombres(FLignes.size());
+  std::vector<bool> convertis(FLignes.size(), false);
+  for (int i : FOrdre) {
+    const size_t n = size_t(i);
+    textes[n] = FLignes[n].GetStrChamp(FColonneTri);
+    if (type == TTypeSimple::TypeInteger) {
+      convertis[n] = EnEntier(textes[n], entiers[n]);
+    } else if (type == TTypeSimple::TypeDouble) {
+      convertis[n] = EnDouble(textes[n], nombres[n]);
+    }
+  }
+  const auto avant = [&](int A, int B) {
+    const size_t a = size_t(A), b = size_t(B);
+    int resultat = 0;
+    if (type == TTypeSimple::TypeInteger) {
+      if (convertis[a] && convertis[b]) resultat = entiers[a] < entiers[b] ? -1 : (entiers[a] > entiers[b] ? 1 : 0);
+    } else if (type == TTypeSimple::TypeDouble) {
+      if (convertis[a] && convertis[b]) resultat = nombres[a] < nombres[b] ? -1 : (nombres[a] > nombres[b] ? 1 : 0);
+    } else {
+      resultat = AnsiCompareStr(textes[a], textes[b]);
+    }
+    return FInverse ? resultat > 0 : resultat < 0;
+  };
+  std::stable_sort(FOrdre.begin(), FOrdre.end(), avant);
 }
 
 TypeLigneTable* TAffichageTableXi::LigneAuRang(int ARang) {
