@@ -16,6 +16,12 @@ RESOURCESTRING(FrameConfigAdminWindows_RS_AdminPourModifierParams,
                u"Il faut être administrateur Windows pour modifier ces paramètres.");
 RESOURCESTRING(FrameConfigAdminWindows_RS_LectureSeule,
                u"Il faut être administrateur Windows pour modifier ces paramètres, vous ne pourrez que les consulter.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_PrefixeReserve_S, u"Le préfixe d'URL %s est maintenant réservé");
+RESOURCESTRING(FrameConfigAdminWindows_RS_AdminPourReservations,
+               u"Il faut être administrateur Windows pour modifier les réservations d'URL.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_ProxyNonEnregistre,
+               u"Il faut être administrateur Windows pour que les paramètres de proxy HTTP soient enregistrés "
+               u"définitivement.\r\nLes paramètres s'appliquent toutefois jusqu'à la fermeture de l'application.");
 RESOURCESTRING(FrameConfigAdminWindows_RS_AucuneReservation, u"Aucun préfixe d'URL n'est réservé.");
 RESOURCESTRING(FrameConfigAdminWindows_RS_ProxyIndisponible,
                u"Le proxy HTTP de la machine n'est pas géré par cet outil sur ce système : les paramètres de proxy "
@@ -103,7 +109,9 @@ bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows&
       DiffererMessage(Format(FrameConfigAdminWindows_RS_DroitsModifies_S.Texte(), {FParam.DossierConfig}),
                       KGenreInformation);
     }
-    if (!FParam.UrlAReserver.empty()) {
+    if (FPagesHttp != nullptr) {
+      AppliquerPagesHttp();
+    } else if (!FParam.UrlAReserver.empty()) {
       if (!FAdministrateur) {
         FParam.Affichages |= BitAffichage(cawServeurHttp);
         throw Exception(FrameConfigAdminWindows_RS_AdminPourModifierParams);
@@ -120,13 +128,20 @@ bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows&
       const TypePrefixeUrlDecompose prefixe = TypePrefixeUrlDecompose::Decomposer(FParam.UrlAReserver);
       if (prefixe.Https) config.VerifierLiaisonsCertificatsAveclePort(prefixe.Port);
     }
-    if (FParam.InfoProxyHttp.GenreConfig != 0) DiffererMessage(FrameConfigAdminWindows_RS_ProxyIndisponible, KGenreInformation);
+    if (FPagesHttp == nullptr && FParam.InfoProxyHttp.GenreConfig != 0)
+      DiffererMessage(FrameConfigAdminWindows_RS_ProxyIndisponible, KGenreInformation);
     if (FAdministrateur && FParam.ServiceWindows.Action != GASW_Aucune)
       ExecuterActionServiceWindows(FParam.ServiceWindows, FParam.ModeSilencieux);
   } catch (const Exception& e) {
     DiffererMessage(e.Message(), KGenreErreur);
   }
-  if (FParam.Affichages & BitAffichage(cawServeurHttp)) {
+  if (FPagesHttp != nullptr) {
+    // Pages that cannot read the machine's reservations are not shown.
+    if ((FParam.Affichages & BitAffichage(cawServeurHttp)) && !FPagesHttp->ConfigurationHttpAccessible()) {
+      DiffererMessage(FrameConfigAdminWindows_RS_AdminPourReservations, KGenreInformation);
+      FParam.Affichages &= static_cast<Byte>(~BitAffichage(cawServeurHttp));
+    }
+  } else if (FParam.Affichages & BitAffichage(cawServeurHttp)) {
     // The reservations page: the machine's reservations in their order, their access lists in words.
     DiffererMessage(TexteReservations(), KGenreInformation);
     FParam.Affichages &= static_cast<Byte>(~BitAffichage(cawServeurHttp));
@@ -134,6 +149,28 @@ bool TConfigAdminWindows::AppliquerParametres(const TypeParamConfigAdminWindows&
   if (!FAdministrateur && FParam.Affichages != 0) DiffererMessage(FrameConfigAdminWindows_RS_LectureSeule, KGenreInformation);
   Actualiser();
   return FParam.Affichages != 0;
+}
+
+void TConfigAdminWindows::AppliquerPagesHttp() {
+  if (!FParam.UrlAReserver.empty()) {
+    if (!FPagesHttp->ConfigurationHttpAccessible()) throw Exception(FrameConfigAdminWindows_RS_AdminPourModifierParams);
+    if (!FAdministrateur) throw Exception(FrameConfigAdminWindows_RS_LectureSeule);
+    try {
+      FPagesHttp->ReserverPrefixe(FParam.UrlAReserver);
+    } catch (const Exception&) {
+      // The reservations are shown with the failure.
+      FParam.Affichages |= BitAffichage(cawServeurHttp);
+      throw;
+    }
+    DiffererMessage(Format(FrameConfigAdminWindows_RS_PrefixeReserve_S.Texte(), {FParam.UrlAReserver}), KGenreInformation);
+  }
+  if (FParam.InfoProxyHttp.GenreConfig != 0) {
+    if (FAdministrateur) {
+      FPagesHttp->EcrireProxyParDefaut(FParam.InfoProxyHttp);
+    } else {
+      DiffererMessage(FrameConfigAdminWindows_RS_ProxyNonEnregistre, KGenreInformation);
+    }
+  }
 }
 
 void TConfigAdminWindows::Actualiser() { FServices = TServiceControlManager::ListerServicesKelvane(String(), String()); }

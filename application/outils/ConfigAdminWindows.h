@@ -20,6 +20,20 @@ struct TMessageConfigAdmin {
   Byte Genre = KGenreInformation;
 };
 
+// The HTTP and proxy pages of a face that shows them (the program's administration screen): a
+// request's prefix and proxy go to them instead of being answered with a message.
+class IPagesHttpConfigAdmin {
+ public:
+  virtual ~IPagesHttpConfigAdmin() = default;
+  // Whether the machine's reservations can be read.
+  virtual bool ConfigurationHttpAccessible() = 0;
+  // Reserves the prefix and shows its row selected; raises the failure (the lists are shown again
+  // in both outcomes).
+  virtual void ReserverPrefixe(const String& APrefixe) = 0;
+  // Writes the machine's default proxy settings; raises the failure.
+  virtual void EcrireProxyParDefaut(const TypeInfoProxyHttp& AInfoProxy) = 0;
+};
+
 class TConfigAdminWindows {
  public:
   // Shows a message at once; asks a Yes/No question (true for Yes).
@@ -29,6 +43,9 @@ class TConfigAdminWindows {
   TConfigAdminWindows(TAfficher AAfficher, TConfirmer AConfirmer);
 
   bool EstAdministrateur() const { return FAdministrateur; }
+  // The face's HTTP and proxy pages (not owned; none: the request's prefix and proxy are answered
+  // with a message).
+  void DefinirPagesHttp(IPagesHttpConfigAdmin* APages) { FPagesHttp = APages; }
   // Applies the request once it passes its checks (VerificationRequete.h: else nothing is applied, no
   // page shown, the refusal queued); true when a page remains to show. Messages of the steps are queued:
   // only the first is kept (MessageEnAttente).
@@ -58,9 +75,13 @@ class TConfigAdminWindows {
  private:
   void DiffererMessage(const String& ATexte, Byte AGenre);
 
+  // The request's prefix and proxy, on a face with HTTP and proxy pages.
+  void AppliquerPagesHttp();
+
   TAfficher FAfficher;
   TConfirmer FConfirmer;
   bool FAdministrateur;
+  IPagesHttpConfigAdmin* FPagesHttp = nullptr;
   TypeParamConfigAdminWindows FParam;
   std::optional<TMessageConfigAdmin> FMessage;
   std::vector<TypeInfosServiceNT> FServices;

@@ -1,16 +1,20 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
 #include "admin/apparence/GestionSkinSV.h"
+#include "admin/configadmin/FrameConfigAdminWindows.h"
 #include "admin/apparence/OptionsApplicationSV.h"
 #include "admin/principale/FormServeurLicences.h"
 #include "admin/profils/FicheProfilsUtilisateurs.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
+#include "application/messages/PileGestionMessageSimple.h"
+#include "application/outils/LancementConfigAdminWindows.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/FichePrincipale.h"
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
+#include "internet/acces/TestParametresAffiches.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
@@ -99,4 +103,46 @@ void EnregistrerComposantsInterfaceControleur() {
   });
 }
 
-void EnregistrerFenetresOutilsControleur() { EnregistrerFenetreConfigAdminWindowsSkinnee(); }
+namespace {
+
+// What the window needs that only the program's start-up publishes: in the tool's run mode, the
+// skin manager and the skinned message boxes live as long as the window.
+class TPublicationsOutil {
+ public:
+  TPublicationsOutil() {
+    Ref<IGestionSkin> gestion;
+    if (!TSingletonDictionnaireExtensions::TryGetParTypeInfo<IGestionSkin>(gestion)) {
+      FGestionSkin = CreerGestionSkinSV();
+      TSingletonDictionnaireExtensions::AjouterExtension(IGestionSkin::iid, FGestionSkin.get());
+    }
+    Ref<IPileGestionMessageSimple> pile;
+    if (!TSingletonDictionnaireExtensions::TryGetParTypeInfo<IPileGestionMessageSimple>(pile)) {
+      Ref<IGestionMessageSimple> gestionnaire(Creer<TGestionMessageSimpleSkin>(true));
+      FPile = Ref<IPileGestionMessageSimple>(Creer<TPileGestionMessageSimple>(gestionnaire.get()));
+      TSingletonDictionnaireExtensions::AjouterExtension(IPileGestionMessageSimple::iid, FPile.get());
+    }
+  }
+  ~TPublicationsOutil() {
+    if (FPile) TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::iid);
+    if (FGestionSkin) TSingletonDictionnaireExtensions::SupprimerExtension(IGestionSkin::iid);
+  }
+  TPublicationsOutil(const TPublicationsOutil&) = delete;
+  TPublicationsOutil& operator=(const TPublicationsOutil&) = delete;
+
+ private:
+  Ref<IGestionSkin> FGestionSkin;
+  Ref<IPileGestionMessageSimple> FPile;
+};
+
+}  // namespace
+
+void EnregistrerFenetresOutilsControleur() {
+  // The skinned window holds the Windows-administration screen.
+  DefinirCreationFrameConfigAdminWindows(&CreerFrameConfigAdminWindows);
+  TesteurParametresProxy() = &TesterParametresAffiches;
+  EnregistrerFenetreConfigAdminWindowsSkinnee();
+  DefinirFenetreConfigAdminLocale([](TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres) {
+    const TPublicationsOutil publications;
+    AfficherConfigAdminWindowsSkinnee(AFenetre, AParametres);
+  });
+}

@@ -2,7 +2,9 @@
 // request is its one argument, written by the request's own conversion. A request whose folder
 // name holds blanks and dashes gives that folder the rights it asks for; a malformed request, or
 // one split into several arguments, is refused before anything changes. With a display (an Xvfb
-// of the test's own) the run mode opens the program's skinned window.
+// of the test's own) the run mode opens the program's skinned window holding the
+// Windows-administration screen: its HTTP and proxy tabs as their reference picture, and, run by
+// another account, the proxy tab read-only with the message that says so.
 #include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,8 +19,11 @@
 #include "application/outils/ParamConfigAdminWindows.h"
 #include "foundation/support/String.h"
 #include "platform/security/SecurityDescriptor.h"
+#include "platform/winhttp/ProxyWinHttp.h"
 #include "tests/commun/ProgrammeExterne.h"
 #include "tests/commun/Xvfb.h"
+#include "tests/e2e/AffichageEssai.h"
+#include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ControleurSVEssai.h"
 
 using namespace e2e;
@@ -224,4 +229,71 @@ TEST_F(ConfigAdminWindows, TheRequestIsOneArgumentReadWholeOrRefused) {
   ASSERT_TRUE(fs::is_directory(dossier)) << r.Sortie;
   // Read, write and execute for the group, in the access list and for what is created inside.
   EXPECT_EQ(DroitsUtilisateurs(dossier), std::make_pair(7, 7));
+}
+
+namespace {
+
+// The run mode on a display of its own showing a request: the machine's configuration the test's
+// (reservations, proxy, certificates, registry), the proxy set to a named one; the screen once it
+// is still.
+class EcranConfigAdminWindows : public ConfigAdminWindows {
+ protected:
+  std::optional<TBitmap> Montrer(const essai::TXvfb& AXvfb, Byte AAffichages) {
+    const std::optional<TBitmap> vide = CapturerEcran(AXvfb.Affichage());
+    if (!vide) return std::nullopt;
+    Afficher(*this, AXvfb, false);
+    const std::pair<const char*, const char*> dossiers[] = {
+        {"SOLVARA_HTTPSYS", "httpsys"}, {"SOLVARA_WINHTTP", "winhttp"}, {"SOLVARA_CERTIFICATS", "certificats"},
+        {"SOLVARA_REGISTRE", "registre"}};
+    for (const auto& [variable, dossier] : dossiers) {
+      fs::create_directories(fs::path(FRacine) / dossier);
+      FEnvironnement.push_back(std::string(variable) + "=" + FRacine + "/" + dossier);
+    }
+    fs::create_directories(fs::path(FRacine) / "temp");
+    WinHttpDefinirDossierConfiguration(FRacine + "/winhttp");
+    EXPECT_TRUE(WinHttpSetDefaultProxyConfiguration({WINHTTP_ACCESS_TYPE_NAMED_PROXY, "proxy.essai:3128", "<local>;*.essai"}));
+    WinHttpDefinirDossierConfiguration(std::string());
+    TypeParamConfigAdminWindows requete;
+    requete.Titre = u"Administration Windows des essais";
+    requete.Affichages = AAffichages;
+    FOutil = Lancer({"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(requete))}, FRacine + "/erreurs");
+    return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
+  }
+  void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
+    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, AReference), "")
+        << Lire(FRacine + "/erreurs");
+  }
+  pid_t FOutil = 0;
+};
+
+}  // namespace
+
+TEST_F(EcranConfigAdminWindows, TheHttpAndProxyTabsShowTheMachinesConfiguration) {
+  essai::TXvfb xvfb("1024x768x24");
+  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  const std::optional<TBitmap> ecran = Montrer(xvfb, BitAffichage(cawServeurHttp) | BitAffichage(cawProxyWinhttp));
+  ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
+  // The reservations tab first, with its creation row, the bindings and proxy tabs beside it.
+  ComparerEcran(*ecran, "ConfigAdminWindowsHttpProxy.png");
+  TEcranX x(xvfb.Affichage());
+  ASSERT_TRUE(x.Connecte());
+  std::optional<TEcranX::TFenetre> fenetre;
+  for (const TEcranX::TFenetre& f : x.Fenetres())
+    if (f.Nom == "Administration Windows des essais") fenetre = f;
+  ASSERT_TRUE(fenetre) << Lire(FRacine + "/erreurs");
+  x.Fermer(fenetre->Id);
+  EXPECT_EQ(Attendre(FOutil), 0) << Lire(FRacine + "/erreurs");
+}
+
+TEST_F(EcranConfigAdminWindows, AnotherAccountSeesTheProxyTabReadOnly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "runs the tool as another account from root";
+  essai::TXvfb xvfb("1024x768x24");
+  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  ::chmod(FRacine.c_str(), 0755);
+  FUid = 65534;
+  FGid = 65534;
+  const std::optional<TBitmap> ecran = Montrer(xvfb, BitAffichage(cawProxyWinhttp));
+  ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
+  // The machine's proxy shown greyed, and the message over the window.
+  ComparerEcran(*ecran, "ConfigAdminWindowsProxyLectureSeule.png");
 }

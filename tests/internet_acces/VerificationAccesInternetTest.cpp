@@ -1,5 +1,6 @@
 // The check before an exchange: what it shows and answers, what it applies, and that its wait
-// window closes in every case; the placement routines; the user's trace file.
+// window closes in every case; the administration screen's test of the settings it shows; the
+// placement routines; the user's trace file.
 #include "internet/acces/VerificationAccesInternet.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "foundation/support/ClasseFinalisable.h"
 #include "foundation/support/String.h"
 #include "internet/acces/MessagesAccesInternet.h"
+#include "internet/acces/TestParametresAffiches.h"
 #include "internet/acces/TraceTestAcces.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Control.h"
@@ -142,6 +144,58 @@ TEST_F(Verification, AClientExceptionIsShownWithItsMessageAndTheWindowCloses) {
   EXPECT_EQ(FMessages.Gestion->Recus[0].Message, attendu);
   EXPECT_TRUE(FMessages.Gestion->Recus[0].Titre.empty());
   EXPECT_FALSE(FFenetre->Visible);
+}
+
+// The screen's test of the shown settings: the verdict on the test page after access; a search,
+// for an administrator only, whose settings are handed over on Yes and end the test silently on
+// No; the details of a test page that answers badly.
+TEST_F(Verification, TheScreensTestOfTheShownSettingsGivesItsVerdict) {
+  SitesLocaux();
+  std::vector<TypeInfoProxyHttp> donnes;
+  const TAppliquerProxyTrouve appliquer = [&](const TypeInfoProxyHttp& A) { donnes.push_back(A); };
+  const TypeInfoProxyHttp direct{WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}};
+  const TypeInfoProxyHttp enPanne{WINHTTP_ACCESS_TYPE_NAMED_PROXY, u"127.0.0.1:1", {}};
+  const String ok = Application() + u" parvient à accéder à internet.";
+  const String question = Application() + u" ne parvient pas à accéder à internet mais des paramètres de proxy corrigeant "
+                                          u"cela ont été trouvés.\r\nVoulez-vous les appliquer ?";
+  const struct {
+    const char* Cas;
+    TypeInfoProxyHttp Affiches;
+    bool Administrateur;
+    Integer Reponse;
+    std::vector<String> Messages;
+    std::size_t Donnes;
+  } cas[] = {
+      {"access", direct, true, mrYes, {ok}, 0},
+      // The test page is then tried with the settings taken.
+      {"found settings taken", enPanne, true, mrYes, {question, ok}, 1},
+      {"found settings refused", enPanne, true, mrNo, {question}, 0},
+      {"no search without the rights", enPanne, false, mrYes, {u"- Vérifiez que toutes les mises à jour Windows"}, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    donnes.clear();
+    FMessages.Gestion->Recus.clear();
+    FMessages.Gestion->Reponse = c.Reponse;
+    TesterParametresAffiches(c.Affiches, c.Administrateur, false, appliquer);
+    ASSERT_EQ(FMessages.Gestion->Recus.size(), c.Messages.size());
+    // Each message begins as expected (the check list goes on).
+    for (std::size_t i = 0; i < c.Messages.size(); ++i)
+      EXPECT_EQ(FMessages.Gestion->Recus[i].Message.substr(0, c.Messages[i].size()), c.Messages[i]);
+    ASSERT_EQ(donnes.size(), c.Donnes);
+    if (!donnes.empty()) {
+      EXPECT_NE(donnes[0].GenreConfig, WINHTTP_ACCESS_TYPE_NAMED_PROXY);
+    }
+    EXPECT_FALSE(FFenetre->Visible);
+  }
+  // The test page missing on the maker's site while the others answer.
+  SitesTestAcces().PageTest = u"fichier/absent.html";
+  FMessages.Gestion->Recus.clear();
+  TesterParametresAffiches(direct, true, false, appliquer);
+  ASSERT_EQ(FMessages.Gestion->Recus.size(), 1u);
+  EXPECT_EQ(FMessages.Gestion->Recus[0].Genre, kGenreErreur);
+  EXPECT_NE(FMessages.Gestion->Recus[0].Message.find(u"Test protocole http : Code retour = 404 (Not Found)"), String::npos)
+      << Utf8Encode(FMessages.Gestion->Recus[0].Message);
 }
 
 TEST(Placement, RightOfAReferenceOrByTheGapAlone) {
