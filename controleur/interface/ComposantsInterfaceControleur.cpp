@@ -3,6 +3,7 @@
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/apparence/OptionsApplicationSV.h"
 #include "admin/principale/FormServeurLicences.h"
+#include "admin/securite/FichesSecurite.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
@@ -83,6 +84,8 @@ void EnregistrerComposantsInterfaceControleur() {
     return Ref<IInterface>(gestion.get());
   });
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
+  // The screens the main window's views show.
+  EnregistrerFichesSecurite();
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
     Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));
