@@ -1,5 +1,8 @@
 #include "admin/securite/FichePanneauControleSecuriteClientServeur.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "application/messages/MessagesSimples.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "foundation/support/DateTime.h"

@@ -1,5 +1,8 @@
 #include "admin/securite/FicheParametreSecuriteClientServeur.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "application/messages/MessagesSimples.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "comm/serveur/Serveur.h"
@@ -357,7 +360,7 @@ void TFicheParametreSecuriteClientServeur::SurModificationParametreSecuriteClien
 void TFicheParametreSecuriteClientServeur::AfficherNiveau(Integer ANiveau) {
   TLabel* const noms[4] = {QuilloPanelTexteNiveauDesactive, QuilloPanelTexteNiveauFaible, QuilloPanelTexteNiveauMoyen,
                            QuilloPanelTexteNiveauEleve};
-  for (int i = 0; i < 4; ++i) ChangerStyle(*noms[i], i + 1 == ANiveau ? fsBold : 0u, i == 0 && ANiveau == 1 ? KRougePlage : clBlack);
+  for (int i = 0; i < 4; ++i) ChangerStyle(*noms[i], i + 1 == ANiveau ? unsigned(fsBold) : 0u, i == 0 && ANiveau == 1 ? KRougePlage : clBlack);
   const TDescriptionNiveau description = DescriptionNiveau(ANiveau);
   LabelTitreTexteNiveauSecurite->SetCaption(description.Titre);
   LabelProtectionDesIdentifiants->SetCaption(u"- " + description.Protection);
@@ -443,7 +446,9 @@ void TFicheParametreSecuriteClientServeur::ActualiserListes() {
             DessinerPlage(liste, ACol, ARow, ARect);
           },
           [this, liste](TQuilloStringList*, int ACol, int, TRect ARect, TListQuilloDrawState) { DessinerCreation(liste, ACol, ARect); },
-          [this](TQuilloStringList* AListe, int ACol, int, TRect ARect, TListQuilloDrawState) { DessinerTitre(AListe, ACol, ARect); });
+          [this](TQuilloStringList* AListe, int ACol, int ARow, TRect ARect, TListQuilloDrawState) {
+            DessinerTitre(AListe, ACol, ARow, ARect);
+          });
     }
     liste->Liste().SetOrdreEdition(1, 1);
     liste->Liste().SetOrdreEdition(2, 2);
@@ -451,8 +456,13 @@ void TFicheParametreSecuriteClientServeur::ActualiserListes() {
   }
 }
 
-void TFicheParametreSecuriteClientServeur::DessinerTitre(TQuilloStringList* AListe, int ACol, TRect ARect) {
+void TFicheParametreSecuriteClientServeur::DessinerTitre(TQuilloStringList* AListe, int ACol, int ARow, TRect ARect) {
   TCanvas& canvas = *AListe->CanvasCourant();
+  // The creation row of a list that offers no creation is a fixed row like the title's: empty.
+  if (ARow != 0) {
+    EffacerEtDessinerTexte(canvas, ARect, 3, 0, String(), DT_LEFT | DT_VCENTER);
+    return;
+  }
   canvas.Font.Style = canvas.Font.Style | fsBold;
   EffacerEtDessinerTexte(canvas, ARect, 2, 0, ACol == 0 ? String(ParametreSecurite_RS_De) : String(ParametreSecurite_RS_A),
                          DT_CENTER | DT_VCENTER);

@@ -11,6 +11,7 @@
 // address that does not read drops the range ("Adresse invalide"), and so does an "A" below its
 // "De" (compared as IPv4 numbers). A radio button or rule box changed with the keyboard applies
 // nothing by itself: the next applied change carries its state. Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -115,7 +116,7 @@ class TFicheParametreSecuriteClientServeur : public TKvSkinFrame, public SupAffi
   void ActiverSelonFiltre();
   void ActualiserListes();
   void AfficherNiveau(Integer ANiveau);
-  void DessinerTitre(TQuilloStringList* AListe, int ACol, TRect ARect);
+  void DessinerTitre(TQuilloStringList* AListe, int ACol, int ARow, TRect ARect);
   void DessinerCreation(TKvSkinListe* AListe, int ACol, TRect ARect);
   void DessinerPlage(TKvSkinListe* AListe, int ACol, int ARow, TRect ARect);
   void EditerAdresse(TKvSkinListe* AListe, int ACol, int ARow, bool& AContinuer);
