@@ -144,8 +144,8 @@ TEST_F(PanneauSecurite, ReportFieldsThatDoNotReadGiveZerosAndTheSaturationsComeI
   EXPECT_EQ(p.CelluleSaturation(2, u"ColSaturationHeure"), u"10:05");
 
   TDateTime d = 0;
-  for (const char16_t* faux : {u"", u"32/01/2026 10:00", u"10:61", u"14/12/2026 10", u"10:00 ", u"1O:00"})
-    EXPECT_FALSE(LireDateHeureAffichage(faux, d) && String(faux) != u"10:00 ") << Utf8Encode(faux);
+  for (const char16_t* faux : {u"", u"32/01/2026 10:00", u"10:61", u"14/12/2026 10", u"10:00:", u"1O:00", u"10:00 x"})
+    EXPECT_FALSE(LireDateHeureAffichage(faux, d)) << Utf8Encode(faux);
   EXPECT_TRUE(LireDateHeureAffichage(u"14/12/2026 10:05:30", d));
   EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy hh:nn:ss", d), u"14/12/2026 10:05:30");
 }
