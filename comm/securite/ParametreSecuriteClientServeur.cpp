@@ -120,6 +120,10 @@ TypeParametreSecuriteClientServeur TParametreSecuriteClientServeur::GenreDeNom(c
   return ParametreSecuriteClientServeur_Erreur;
 }
 
+String TParametreSecuriteClientServeur::NomDeGenre(Cardinal AGenre) {
+  return kNomsGenres[AGenre < Cardinal(kNombreParametresSecurite) ? AGenre : 0];
+}
+
 TParametreSecuriteClientServeur::TParametreSecuriteClientServeur(Ref<IPersistanceParametresApplicatif> AParametres,
                                                                  bool AConnexionLegere, THorloge AHorloge)
     : TObjetInterfacable(true),

@@ -88,6 +88,8 @@ class TParametreSecuriteClientServeur : public TObjetInterfacable,
   static void VerifierTexteParametres(const String& ATexte);
   // The kind of a name ("ParametreSecuriteClientServeur_AdresseClient"...); 0 for any other text.
   static TypeParametreSecuriteClientServeur GenreDeNom(const String& ANom);
+  // The name of a kind as the text writes it; that of the error kind outside 0 .. 9.
+  static String NomDeGenre(Cardinal AGenre);
 
  protected:
   ~TParametreSecuriteClientServeur() override;

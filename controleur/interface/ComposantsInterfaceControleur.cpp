@@ -5,6 +5,7 @@
 #include "admin/apparence/OptionsApplicationSV.h"
 #include "admin/principale/FormServeurLicences.h"
 #include "admin/profils/FicheProfilsUtilisateurs.h"
+#include "admin/securite/FichesSecurite.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/outils/LancementConfigAdminWindows.h"
@@ -90,6 +91,7 @@ void EnregistrerComposantsInterfaceControleur() {
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
   // The screens of the main window's views.
   EnregistrerFicheProfilsUtilisateurs();
+  EnregistrerFichesSecurite();
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
     Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));
