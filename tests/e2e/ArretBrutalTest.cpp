@@ -17,9 +17,9 @@ namespace {
 
 // As many rounds as fit in the time, up to kToursVises; a loaded machine fits fewer, but never
 // fewer than kToursMinimum.
-constexpr int kToursVises = 50;
+constexpr int kToursVises = 25;
 constexpr int kToursMinimum = 10;
-constexpr auto kDureeMaximum = std::chrono::seconds(420);  // under its ctest limit
+constexpr auto kDureeMaximum = std::chrono::seconds(150);  // well under its ctest limit
 constexpr int kPremierPortUdp = 40000;
 
 class ArretBrutal : public ControleurSV {

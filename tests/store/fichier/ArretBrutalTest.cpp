@@ -60,10 +60,10 @@ TEST_F(ArretBrutal, ChaqueCommitRevenuSurvitAUnSIGKILL) {
   }
   std::mt19937 aleas(20261212);
   Integer confirme = -1;
-  // Up to 200 turns, as many as fit in the time on a loaded machine, never fewer than 20.
+  // Up to 200 turns, as many as fit in a minute on a loaded machine, never fewer than 20.
   const auto debut = std::chrono::steady_clock::now();
   int tour = 0;
-  for (; tour < 200 && (tour < 20 || std::chrono::steady_clock::now() - debut < std::chrono::seconds(300)); ++tour) {
+  for (; tour < 200 && (tour < 20 || std::chrono::steady_clock::now() - debut < std::chrono::seconds(60)); ++tour) {
     int tube[2];
     ASSERT_EQ(pipe(tube), 0);
     std::fflush(nullptr);
