@@ -148,6 +148,7 @@ TEST_F(ListeUtilisateurs, AnotherAdministratorRenamesAndLocksButNeitherSetsPassw
   TFicheListeUtilisateurs& fiche = Fiche(Admin);
   EXPECT_FALSE(fiche.SuperviseurConnecte());
   const TypeMotDePasseChiffre avant = Lire(Dupont).MotDePasse;
+  const bool designe = Lire(Dupont).AdminPotentiel;
   EXPECT_FALSE(Editer(u"03", Dupont));
   EXPECT_FALSE(Editer(u"02", Dupont));
   EXPECT_FALSE(Editer(u"03", Spr));
@@ -155,7 +156,7 @@ TEST_F(ListeUtilisateurs, AnotherAdministratorRenamesAndLocksButNeitherSetsPassw
                                      u"Seul le SPR peut permettre à un utilisateur de devenir administrateur.",
                                      RefusSpr(u"Impossible de modifier le mot de passe de l'utilisateur")};
   EXPECT_EQ(Textes(), attendus);
-  EXPECT_FALSE(Lire(Dupont).AdminPotentiel);
+  EXPECT_EQ(Lire(Dupont).AdminPotentiel, designe);
   EXPECT_TRUE(Lire(Dupont).MotDePasse == avant);
   EXPECT_TRUE(fiche.CelluleEnLectureSeule(u"02", fiche.RangeeDeUtilisateur(Dupont)));
   EXPECT_TRUE(fiche.CelluleEnLectureSeule(u"03", fiche.RangeeDeUtilisateur(Dupont)));
@@ -187,11 +188,12 @@ TEST_F(ListeUtilisateurs, TheSupervisorSetsAnyPasswordTheEmptyOneIncludedAndDesi
   EXPECT_TRUE(Lire(Dupont).MotDePasse.EgalTexte(u""));
   EXPECT_EQ(fiche.TexteCellule(u"03", fiche.RangeeDeUtilisateur(Dupont)), u"");
 
+  Service<IServiceUtilisateur>()->ModifierAdminPotentiel(Dupont, false);
   Editer(u"02", Dupont);
   EXPECT_TRUE(Lire(Dupont).AdminPotentiel);
   // Designated and administrator of a planning: it stays designated.
   const Cardinal serveur = CreerServeur(u"Planning");
-  Affecter(Dupont, CreerGroupe(u"Chefs", GA_Admin), serveur);
+  Affecter(Dupont, Base().XiGroupes()->NumeroGroupeAdministration(), serveur);
   Editer(u"02", Dupont);
   EXPECT_TRUE(Lire(Dupont).AdminPotentiel);
   ASSERT_EQ(Messages.Gestion->Recus.size(), 1u);
@@ -202,12 +204,15 @@ TEST_F(ListeUtilisateurs, TheSupervisorSetsAnyPasswordTheEmptyOneIncludedAndDesi
 }
 
 TEST_F(ListeUtilisateurs, TheChainedEntryGoesDownToTheNextRowWhoseCellIsEmpty) {
-  const Cardinal b = CreerUtilisateur(u"", u"b_vide");
-  const Cardinal c = CreerUtilisateur(u"Carre", u"c_plein");
-  const Cardinal d = CreerUtilisateur(u"", u"d_vide");
+  const Cardinal b = CreerUtilisateur(u"B", u"b_vide");
+  const Cardinal c = CreerUtilisateur(u"C", u"c_plein");
+  const Cardinal d = CreerUtilisateur(u"D", u"d_vide");
+  TypeMotDePasseChiffre mdp;
+  mdp.SetValeur(u"x");
+  for (Cardinal n : {Admin, c, Dupont, Martin, Spr}) ModifierMotDePasseUtilisateur(n, mdp, true);
   TFicheListeUtilisateurs& fiche = Fiche(Spr);
   TListCoord offset{};
-  const int colNom = Liste().GetRangAfficheColParNum(Liste().GetNumColParNom(u"01")) - 1;
+  const int colNom = Liste().GetRangAfficheColParNum(Liste().GetNumColParNom(u"03")) - 1;
   fiche.ContinuerEdition({colNom, fiche.RangeeDeUtilisateur(b)}, TypeToucheDeValidation::tvRetour, offset);
   EXPECT_EQ(offset.X, 0);
   EXPECT_EQ(fiche.RangeeDeUtilisateur(b) + offset.Y, fiche.RangeeDeUtilisateur(d));

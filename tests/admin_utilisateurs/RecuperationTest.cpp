@@ -3,10 +3,12 @@
 // administration locked afterwards.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "admin/utilisateurs/TraitementImportProfilsDiffere.h"
 #include "tests/admin_utilisateurs/UtilisateursEssai.h"
 #include "ui/controls/saisie/KvbsSkinListes.h"
-#include "userbase/services/ServicesUTI.h"
+#include "foundation/support/String.h"
 
 using namespace essai;
 
@@ -14,18 +16,13 @@ namespace {
 
 class Recuperation : public UtilisateursEssai {
  protected:
-  // A user-base file of the folder with one user of that login.
+  // A copy of the live base's file as it holds a user of that login, which then leaves the base.
   String EcrireAutreBase(const String& ANom, const String& ALogin) {
-    Ref<TGestionBaseUtilisateurs> autre = NouvelleGestion(ANom);
-    autre->Instancier();
-    EXPECT_EQ(autre->Charger(true), RCB_Cree);
-    auto* liste = dynamic_cast<TListeProxiesServicesInvocables*>(ObjetDeInterface(autre->BaseXiUTI()->GetListeProxies().get()));
-    Cardinal n = 0;
-    liste->GetServiceParType<IServiceUtilisateur>()->Creer(u"", u"Ancien", u"", TypeLoginChiffre::DepuisTexte(ALogin), GU_Standard, n);
-    EXPECT_NE(n, 0u);
-    EXPECT_TRUE(autre->Enregistrer());
-    const String fichier = autre->GetNomFichier();
-    autre->Liberer();
+    const Cardinal n = CreerUtilisateur(u"Ancien", ALogin);
+    EXPECT_TRUE(Gestion->Enregistrer());
+    const String fichier = Chemin(Utf8Encode(ANom).c_str());
+    std::filesystem::copy_file(Utf8Encode(Gestion->GetNomFichier()), Utf8Encode(fichier));
+    Service<IServiceUtilisateur>()->Supprimer(n);
     return fichier;
   }
   Ref<TTraitementImportProfilsDiffere> Traitement(const String& AVersion, const String& AFichier) {
