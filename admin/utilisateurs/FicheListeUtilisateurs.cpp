@@ -13,12 +13,10 @@
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
-#include "ui/controls/fenetres/KvFlatBoutonImage.h"
 #include "ui/controls/fenetres/PanelTitre.h"
 #include "ui/controls/saisie/GestionSaisies.h"
 #include "ui/controls/saisie/KvbsSkinListes.h"
 #include "ui/controls/skins/ImagesRessources.h"
-#include "ui/controls/skins/KvbsSkinData.h"
 #include "ui/lists/grille/RoutinesSaisie.h"
 #include "ui/lists/grille/RoutinesTexte.h"
 #include "ui/lists/skinliste/KvSkinListe.h"
@@ -160,8 +158,9 @@ void TFicheListeUtilisateurs::InitialiserFrame() {
   FLabelRecupererUtilisateurs->SetBounds(4, 8, 300, 16);
   FCBVersions = Enfant<TKvbsSkinComboBox>(FPanelRecupererUtilisateurs);
   FCBVersions->SetBounds(310, 4, 70, 21);
-  FBtnValider = Enfant<TKvFlatBoutonImage>(FPanelRecupererUtilisateurs);
-  FBtnValider->SetBounds(384, 4, 22, 21);
+  FBtnValider = Enfant<TKvbsSkinButton>(FPanelRecupererUtilisateurs);
+  FBtnValider->SetSkinDataName(u"button");
+  FBtnValider->SetCaption(u"...");
   FBtnValider->OnClick = [this](TWinControl*) { BtnValiderClick(); };
   FBtnImporter = Enfant<TKvbsSkinButton>(FPanelRecupererUtilisateurs);
   FBtnImporter->SetSkinDataName(u"button");
@@ -210,14 +209,9 @@ void TFicheListeUtilisateurs::InitialiserFrame() {
   Actualiser();
 }
 
-void TFicheListeUtilisateurs::SurInitialiseSkinData(TKvbsSkinData* ASkinData) {
-  TKvSkinFrame::SurInitialiseSkinData(ASkinData);
-  if (FBtnValider == nullptr || ASkinData == nullptr) return;
-  if (const TBitmap* image = ASkinData->ChercherImage(u"Btn3Points")) FBtnValider->SetImageBitmap(image);
-}
-
 void TFicheListeUtilisateurs::Disposer() {
   if (FPanelRecupererUtilisateurs == nullptr) return;
+  FBtnValider->SetBounds(FCBVersions->Left() + FCBVersions->Width() + 4, 3, 32, 24);
   const int droite = FPanelRecupererUtilisateurs->Width() - 4;
   FBtnImportAscii->SetBounds(droite - KLargeurBoutonImport, 3, KLargeurBoutonImport, 24);
   FBtnImporter->SetBounds(droite - 2 * KLargeurBoutonImport - 6, 3, KLargeurBoutonImport, 24);

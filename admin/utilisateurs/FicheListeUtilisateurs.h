@@ -23,7 +23,6 @@ class TKvSkinListe;
 class TKvSkinPanelTitre;
 class TKvbsSkinButton;
 class TKvbsSkinComboBox;
-class TKvFlatBoutonImage;
 class TLabel;
 class TPanel;
 class TQuilloStringList;
@@ -86,13 +85,12 @@ class TFicheListeUtilisateurs : public TKvSkinFrame, public SupAffichageSV::IAct
   TPanel& PanelRecupererUtilisateurs() const { return *FPanelRecupererUtilisateurs; }
   TLabel& LabelRecupererUtilisateurs() const { return *FLabelRecupererUtilisateurs; }
   TKvbsSkinComboBox& CBVersions() const { return *FCBVersions; }
-  TKvFlatBoutonImage& BtnValider() const { return *FBtnValider; }
+  TKvbsSkinButton& BtnValider() const { return *FBtnValider; }
   TKvbsSkinButton& BtnImporter() const { return *FBtnImporter; }
   TKvbsSkinButton& BtnImportAscii() const { return *FBtnImportAscii; }
 
  protected:
   void InitialiserFrame() override;
-  void SurInitialiseSkinData(TKvbsSkinData* ASkinData) override;
 
  private:
   void DeclarerColonnes();
@@ -118,7 +116,7 @@ class TFicheListeUtilisateurs : public TKvSkinFrame, public SupAffichageSV::IAct
   TPanel* FPanelRecupererUtilisateurs = nullptr;
   TLabel* FLabelRecupererUtilisateurs = nullptr;
   TKvbsSkinComboBox* FCBVersions = nullptr;
-  TKvFlatBoutonImage* FBtnValider = nullptr;
+  TKvbsSkinButton* FBtnValider = nullptr;
   TKvbsSkinButton* FBtnImporter = nullptr;
   TKvbsSkinButton* FBtnImportAscii = nullptr;
   std::unique_ptr<TXiAffUtilisateur> FTable;

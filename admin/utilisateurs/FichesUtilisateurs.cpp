@@ -1,11 +1,14 @@
 #include "admin/utilisateurs/FichesUtilisateurs.h"
 
+#include "admin/principale/FormServeurLicences.h"
 #include "admin/principale/OngletsSV.h"
+#include "admin/utilisateurs/EcranMotDePasse.h"
 #include "admin/utilisateurs/FicheListeUtilisateurs.h"
 
 void EnregistrerFichesUtilisateurs() {
   EnregistrerClasseFiche(u"TFicheListeUtilisateurs",
                          [](TWinControl* AOwner) -> std::unique_ptr<TWinControl> { return CreerKvFrame<TFicheListeUtilisateurs>(AOwner); });
+  EnregistrerEcranMotDePasse([](TWinControl* AFenetre) { ModifierMotDePasseUtilisateurConnecte(AFenetre); });
 }
 
 namespace {
