@@ -134,8 +134,11 @@ TEST_F(AffichageProfilMessagerie, ARowShownInTheFrameAndReadBackStaysUnchangedUn
   EXPECT_EQ(Copie.Ligne(rectorat)->Statut, SMP_Modifie) << "the password differs in case only";
   EXPECT_TRUE(Copie.Envoyer(*Service).empty());
   EXPECT_EQ(Gestion->Appels, (std::vector<String>{u"M:Rectorat"}));
-  for (const TypeProfilMessagerie& p : Service->RecupererListe())
-    if (p.Nom == u"Rectorat") EXPECT_EQ(p.Parametres.MotDePasse.GetValeur(), u"secret");
+  for (const TypeProfilMessagerie& p : Service->RecupererListe()) {
+    if (p.Nom == u"Rectorat") {
+      EXPECT_EQ(p.Parametres.MotDePasse.GetValeur(), u"secret");
+    }
+  }
 }
 
 TEST_F(AffichageProfilMessagerie, NamesAreUniqueWithoutRegardToCaseAndListedInTheirOrder) {
