@@ -15,7 +15,6 @@
 
 class TCustomTraceur;
 class TFrameParametresMessagerie;
-class TKvGroupBox;
 class TKvPopupMenu;
 class TKvSkinCheckBox;
 class TKvSkinGroupBox;
