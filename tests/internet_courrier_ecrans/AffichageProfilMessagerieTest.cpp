@@ -141,6 +141,26 @@ TEST_F(AffichageProfilMessagerie, ARowShownInTheFrameAndReadBackStaysUnchangedUn
   }
 }
 
+TEST_F(AffichageProfilMessagerie, CredentialsNeverSetEqualTheEmptyFieldsTheFrameReadsBack) {
+  TypeProfilMessagerie p;
+  p.Nom = u"Mairie";
+  p.Parametres = ParametresSmtpParDefaut();
+  p.Parametres.NomServeur = u"smtp.mairie.fr";
+  Copie.Remplir({p});
+  const int mairie = Numero(u"Mairie");
+  auto frame = TFrameParametresMessagerie::Nouvelle(nullptr);
+  frame->AfficherParametres(Copie.Ligne(mairie)->Profil.Parametres);
+  TypeParametresSmtp lu;
+  frame->RecupererParametres(lu);
+  Copie.ValiderSaisie(mairie, lu);
+  EXPECT_EQ(Copie.Ligne(mairie)->Statut, SMP_NonModifie);
+  // An account typed is a change.
+  frame->EditNomCompteSMTP->SetText(u"mairie");
+  frame->RecupererParametres(lu);
+  Copie.ValiderSaisie(mairie, lu);
+  EXPECT_EQ(Copie.Ligne(mairie)->Statut, SMP_Modifie);
+}
+
 TEST_F(AffichageProfilMessagerie, NamesAreUniqueWithoutRegardToCaseAndListedInTheirOrder) {
   EXPECT_EQ(Noms(), (std::vector<String>{u"Académie", u"Rectorat", u"Université"}));
   EXPECT_EQ(Copie.Creer(u"RECTORAT"), 0);
