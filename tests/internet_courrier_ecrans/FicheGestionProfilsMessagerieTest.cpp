@@ -63,7 +63,9 @@ class FicheGestionProfilsMessagerie : public essai::EcransCourrier {
     FApplication->SetOnIdle([this](bool& ADone) {
       ADone = false;
       if (FActions.empty()) {
-        if (TSingletonGestionSaisies::SortirSiEnSaisie(true)) ADD_FAILURE() << "an entry outlived its script";
+        if (TSingletonGestionSaisies::SortirSiEnSaisie(true)) {
+          ADD_FAILURE() << "an entry outlived its script";
+        }
         return;
       }
       auto action = std::move(FActions.front());
