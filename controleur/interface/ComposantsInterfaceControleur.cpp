@@ -3,6 +3,7 @@
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/configadmin/FrameConfigAdminWindows.h"
 #include "admin/apparence/OptionsApplicationSV.h"
+#include "admin/principale/CommandesInternet.h"
 #include "admin/principale/FormServeurLicences.h"
 #include "admin/profils/FicheProfilsUtilisateurs.h"
 #include "admin/securite/FichesSecurite.h"
@@ -16,6 +17,8 @@
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
 #include "internet/acces/TestParametresAffiches.h"
+#include "internet/courrier/ecrans/FicheGestionProfilsMessagerie.h"
+#include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
@@ -92,6 +95,9 @@ void EnregistrerComposantsInterfaceControleur() {
   // The screens of the main window's views.
   EnregistrerFicheProfilsUtilisateurs();
   EnregistrerFichesSecurite();
+  // The main window's "Internet" menu opens the mail screens.
+  CommandesInternet().MessagerieElectronique = &ModifierParametresMessagerie;
+  CommandesInternet().GererProfilsMessagerie = &GererProfilsMessagerie;
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
     Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));
