@@ -3,6 +3,7 @@
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/apparence/OptionsApplicationSV.h"
 #include "admin/principale/FormServeurLicences.h"
+#include "internet/assistance/GestionMenuAssistance.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
@@ -85,6 +86,7 @@ void EnregistrerComposantsInterfaceControleur() {
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
+    DefinirFabriqueMenuAssistance(&CreerMenuAssistanceSV);
     Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));
     return Ref<IInterface>(fiche.get());
   });

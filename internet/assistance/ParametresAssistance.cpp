@@ -1,0 +1,6 @@
+#include "internet/assistance/ParametresAssistance.h"
+
+TypeParametresAssistance& ParametresAssistance() {
+  static TypeParametresAssistance parametres;
+  return parametres;
+}
