@@ -8,14 +8,20 @@
 
 #include "foundation/support/String.h"
 
-String FichierTraceTestParametresInternet() {
+namespace {
+
+constexpr char16_t KTraceTestParametresInternet[] = u"TestParametresInternet.log";
+
+}  // namespace
+
+String FichierTemporaire(const String& ANom) {
   const char* temporaire = std::getenv("TMPDIR");
   const std::string dossier = temporaire != nullptr && *temporaire == '/' ? temporaire : "/tmp";
-  return Utf8Decode(dossier + "/TestParametresInternet.log");
+  return Utf8Decode(dossier + "/") + ANom;
 }
 
-std::unique_ptr<TCustomTraceur> OuvrirTraceTestParametresInternet() {
-  const String fichier = FichierTraceTestParametresInternet();
+std::unique_ptr<TCustomTraceur> OuvrirTraceTemporaire(const String& ANom) {
+  const String fichier = FichierTemporaire(ANom);
   const int fd = ::open(Utf8Encode(fichier).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   struct stat etat {};
@@ -27,4 +33,10 @@ std::unique_ptr<TCustomTraceur> OuvrirTraceTestParametresInternet() {
   auto trace = std::make_unique<TTraceurTexte>(fichier);
   trace->SetAvecDateEtHeure(true);
   return trace;
+}
+
+String FichierTraceTestParametresInternet() { return FichierTemporaire(KTraceTestParametresInternet); }
+
+std::unique_ptr<TCustomTraceur> OuvrirTraceTestParametresInternet() {
+  return OuvrirTraceTemporaire(KTraceTestParametresInternet);
 }

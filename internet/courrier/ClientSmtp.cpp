@@ -55,6 +55,8 @@ const std::vector<String>& DomainesMessagerieInternes() {
 
 bool ContientRetourLigne(std::u16string_view ATexte) { return ATexte.find_first_of(u"\r\n") != std::u16string_view::npos; }
 
+String MessageParametresSmtpIncomplets() { return ParametresInternet_RS_ParametresSmtpIncomplets.Texte(); }
+
 TClientSmtp::TClientSmtp(const TypeParametresSmtp& AParametres, Ref<IAttenteRetourAsynchrone> AAttente,
                          TCustomTraceur* ATraceur)
     : FTraceur(ATraceur),

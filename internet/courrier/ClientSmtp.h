@@ -95,5 +95,7 @@ class TClientSmtp {
 
 // The maker's mail domains ("@" + domain), whose senders confirm mails to other domains.
 const std::vector<String>& DomainesMessagerieInternes();
+// "Les paramètres d'envoi des e-mails sont incomplets.", in the user's language.
+String MessageParametresSmtpIncomplets();
 // True when the text holds a CR or an LF.
 bool ContientRetourLigne(std::u16string_view ATexte);
