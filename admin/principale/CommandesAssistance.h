@@ -16,7 +16,7 @@ class IVerifierLoginAdministrateurPourCommande {
   virtual bool VerifierLoginAdministrateur(bool ASuperviseur, Cardinal AIdentServeurDonnees) = 0;
 
  protected:
-  ~IVerifierLoginAdministrateurPourCommande() = default;
+  virtual ~IVerifierLoginAdministrateurPourCommande() = default;
 };
 
 // The assistance menu as the window keeps it: made when the window is created, freed before its

@@ -5,7 +5,12 @@
 #include "application/outils/Administrateur.h"
 #include "application/outils/LancementConfigAdminWindows.h"
 #include "foundation/support/ResourceString.h"
+#include "application/messages/MessagesSimples.h"
 #include "internet/assistance/ActionOuvrirJournalEvenements.h"
+#include "internet/assistance/CourrierAssistance.h"
+#include "internet/courrier/StockageParametresInternet.h"
+#include "internet/courrier/ecrans/ControlesEcransCourrier.h"
+#include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "internet/assistance/GuidePratique.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/graphique/ImageList.h"
@@ -17,6 +22,8 @@
 #include "ui/controls/skins/KvClipboard.h"
 #include "web/journaux/JournalEvenements.h"
 
+RESOURCESTRING(GestionMenuAssistance_RS_CmdEnvoyerUneBaseAuSAV, u"Poser une question au service d'assistance de Kelvane ...");
+RESOURCESTRING(GestionMenuAssistance_RS_CmdMessagerieElectronique, u"Messagerie électronique ...");
 RESOURCESTRING(GestionMenuAssistance_RS_CmdFaireCaptureEcran, u"Faire une capture écran");
 RESOURCESTRING(GestionMenuAssistance_RS_ShortCutImprEcran, u"[Ctrl + Impr. écran]");
 RESOURCESTRING(GestionMenuAssistance_RS_CmdAdministrerParametresWindows, u"Administration des paramètres Windows ...");
@@ -50,6 +57,9 @@ TGestionMenuAssistance::TGestionMenuAssistance(TWinControl* AOwner, Ref<IInforma
       FStructure(std::make_unique<TStructureMenu>()) {
   FActions.Name = u"ActionsMenuAssistance";
   // 1. and 2. The actions and their captions.
+  Action_EnvoyerUneBaseAuSAV = CreerAction(u"Action_EnvoyerUneBaseAuSAV");
+  Action_EnvoyerUneBaseAuSAV->SetCaption(GestionMenuAssistance_RS_CmdEnvoyerUneBaseAuSAV.Texte());
+  Action_EnvoyerUneBaseAuSAV->OnExecute = [this](TCustomAction*) { Action_EnvoyerUneBaseAuSAVExecute(); };
   Action_FaireUneCaptureEcran = CreerAction(u"Action_FaireUneCaptureEcran");
   Action_FaireUneCaptureEcran->SetCaption(GestionMenuAssistance_RS_CmdFaireCaptureEcran.Texte() + u" " +
                                           GestionMenuAssistance_RS_ShortCutImprEcran.Texte());
@@ -57,6 +67,9 @@ TGestionMenuAssistance::TGestionMenuAssistance(TWinControl* AOwner, Ref<IInforma
   Action_ConsulterGuidePratique = CreerAction(u"Action_ConsulterGuidePratique");
   Action_ConsulterGuidePratique->SetCaption(GestionMenuAssistance_RS_CmdConsulterGuidePratique.Texte());
   Action_ConsulterGuidePratique->OnExecute = [this](TCustomAction*) { Action_ConsulterGuidePratiqueExecute(); };
+  Action_MessagerieElectronique = CreerAction(u"Action_MessagerieElectronique");
+  Action_MessagerieElectronique->SetCaption(GestionMenuAssistance_RS_CmdMessagerieElectronique.Texte());
+  Action_MessagerieElectronique->OnExecute = [this](TCustomAction*) { Action_MessagerieElectroniqueExecute(); };
   Action_AdministrerParametresWindows = CreerAction(u"Action_AdministrerParametresWindows");
   Action_AdministrerParametresWindows->SetCaption(GestionMenuAssistance_RS_CmdAdministrerParametresWindows.Texte());
   Action_AdministrerParametresWindows->OnExecute = [this](TCustomAction*) { Action_AdministrerParametresWindowsExecute(); };
@@ -70,8 +83,10 @@ TGestionMenuAssistance::TGestionMenuAssistance(TWinControl* AOwner, Ref<IInforma
   FStructure->AjouterSecteurs(KSecteurMenu,
                               {KSecteurKelvane1, KSecteurKelvane2, KSecteurTuto, KSecteurConfig, KSecteurAdmin, KSecteurAPropos});
   FStructure->SetSeparateur(KSecteurKelvane2, false);
+  FStructure->AjouterActionMenu(KSecteurKelvane1, Action_EnvoyerUneBaseAuSAV, TypePositionDansSecteur::aLaSuite);
   FStructure->AjouterActionMenu(KSecteurKelvane1, Action_FaireUneCaptureEcran, TypePositionDansSecteur::aLaSuite);
   FStructure->AjouterActionMenu(KSecteurTuto, Action_ConsulterGuidePratique, TypePositionDansSecteur::aLaSuite);
+  FStructure->AjouterActionMenu(KSecteurConfig, Action_MessagerieElectronique, TypePositionDansSecteur::auDebut);
   FStructure->AjouterActionMenu(KSecteurAdmin, Action_AdministrerParametresWindows, TypePositionDansSecteur::aLaSuite);
   FStructure->AjouterActionMenu(KSecteurAdmin, Action_AccederFichiersConfiguration, TypePositionDansSecteur::aLaSuite);
   FStructure->AjouterActionMenu(KSecteurAPropos, Action_APropos, TypePositionDansSecteur::aLaFin);
@@ -124,6 +139,21 @@ TCustomAction* TGestionMenuAssistance::AjouterAction(const String& AConteneur, s
 
 void TGestionMenuAssistance::MettreAJour() {
   if (FMenuPere != nullptr) FStructure->MettreAJourMenu(FMenuPere);
+}
+
+void TGestionMenuAssistance::Action_EnvoyerUneBaseAuSAVExecute() {
+  if (Autorise(false)) TCourrierAssistanceSV::Lancer();
+}
+
+void TGestionMenuAssistance::Action_MessagerieElectroniqueExecute() {
+  TypeParametresSmtp parametres;
+  TStockageParametresInternet::LireParametres(parametres);
+  if (!TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) return;
+  try {
+    TStockageParametresInternet::EcrireParametres(parametres);
+  } catch (const std::exception& e) {
+    AfficherErreur(ecrans_courrier::TexteException(e));
+  }
 }
 
 void TGestionMenuAssistance::Action_FaireUneCaptureEcranExecute() {

@@ -37,12 +37,17 @@ class TGestionMenuAssistance : public IMenuAssistanceFenetre {
   TImageList* ListeImages() const { return FImages.get(); }
   TWinControl* Owner() const { return FOwner; }
 
-  TAction *Action_FaireUneCaptureEcran = nullptr,
+  TAction *Action_EnvoyerUneBaseAuSAV = nullptr, *Action_FaireUneCaptureEcran = nullptr,
+          *Action_MessagerieElectronique = nullptr,
           *Action_ConsulterGuidePratique = nullptr, *Action_AdministrerParametresWindows = nullptr,
           *Action_AccederFichiersConfiguration = nullptr, *Action_APropos = nullptr;
 
  protected:
+  // The check before the sensitive commands (the suite's menu has none: every command allowed).
+  virtual bool Autorise(bool ASuperviseur) { return true; }
   // The handlers, one an action.
+  virtual void Action_EnvoyerUneBaseAuSAVExecute();
+  virtual void Action_MessagerieElectroniqueExecute();
   virtual void Action_FaireUneCaptureEcranExecute();
   virtual void Action_ConsulterGuidePratiqueExecute();
   virtual void Action_AdministrerParametresWindowsExecute();
@@ -71,8 +76,8 @@ class TGestionMenuAssistanceSV : public TGestionMenuAssistance {
                            TypeAffichagesConfigAdminWindows AAffichagesConfigAdmin);
 
  protected:
-  // The check passed, or there is none.
-  bool Autorise(bool ASuperviseur);
+  // The window's check passed, or there is none.
+  bool Autorise(bool ASuperviseur) override;
 
  private:
   IVerifierLoginAdministrateurPourCommande* FVerificateur;

@@ -12,6 +12,7 @@
 #include "internet/assistance/GestionMenuAssistance.h"
 #include "platform/vcl/graphique/ImageList.h"
 #include "platform/vcl/menus/Menu.h"
+#include "tests/commun/MessagesEnregistres.h"
 #include "tests/platform/vcl/LanceurDouble.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
 #include "web/journaux/Journaux.h"
@@ -79,8 +80,10 @@ TEST_F(MenuAssistance, LeMenuDuControleurSeRangeParSecteurs) {
   Gestion->AttacherAuMenu(Racine.get());
   Gestion->AjouterAction(u"SecteurAssistanceConfig", std::make_unique<TAction_OuvrirJournalEvenements>(nullptr));
   EXPECT_EQ(Lignes(),
+            u"Poser une question au service d'assistance de Kelvane ...\n"
             u"Faire une capture écran [Ctrl + Impr. écran]\n-\n"
             u"Consulter le guide pratique SOLVARA\n-\n"
+            u"Messagerie électronique ...\n"
             u"Ouvrir le journal d'évènements du contrôleur SOLVARA\n-\n"
             u"Administration des paramètres Windows ...\n"
             u"Accéder aux fichiers de configuration de l'application ...\n-\n"
@@ -93,6 +96,31 @@ TEST_F(MenuAssistance, LeMenuDuControleurSeRangeParSecteurs) {
   EXPECT_EQ(Racine->Count(), avant);
   EXPECT_GE(Gestion->ActionsMenuAssistance().IndexOf(ailleurs), 0);
   EXPECT_EQ(ailleurs->Category, u"Assistance");
+}
+
+// Answers as told, and counts the checks it was asked.
+class TVerificateurEssai : public IVerifierLoginAdministrateurPourCommande {
+ public:
+  bool VerifierLoginAdministrateur(bool ASuperviseur, Cardinal AIdent) override {
+    Demandes.push_back({ASuperviseur, AIdent});
+    return Reponse;
+  }
+  std::vector<std::pair<bool, Cardinal>> Demandes;
+  bool Reponse = false;
+};
+
+TEST_F(MenuAssistance, UnRefusDuControleNeLancePasLaDemandeDAssistance) {
+  TVerificateurEssai verificateur;
+  DefinirTestAdministrateur(true);
+  Gestion = std::make_unique<TGestionMenuAssistanceSV>(nullptr, &verificateur, Ref<IInformationApplication>(),
+                                                       Ref<IDossierSpecial>(), BitAffichage(cawServices));
+  TPileMessagesEnregistres messages;
+  Gestion->Action_EnvoyerUneBaseAuSAV->Execute();
+  ASSERT_EQ(verificateur.Demandes.size(), 1u);
+  EXPECT_EQ(verificateur.Demandes[0], std::make_pair(false, Cardinal(0)));
+  // Nothing else: no SMTP check, no message, no form.
+  EXPECT_TRUE(messages.Gestion->Recus.empty());
+  EXPECT_TRUE(Lanceur->Commandes.empty());
 }
 
 TEST_F(MenuAssistance, LeBouclierMarqueLAdministrationWindowsPourUnCompteStandard) {
