@@ -12,6 +12,8 @@
 #include "internet/courrier/ecrans/ControlesEcransCourrier.h"
 #include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "internet/assistance/GuidePratique.h"
+#include "internet/assistance/ParametresAssistance.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/graphique/ImageList.h"
 #include "platform/vcl/lanceur/Lanceur.h"
@@ -197,6 +199,9 @@ bool TGestionMenuAssistanceSV::Autorise(bool ASuperviseur) {
 }
 
 std::unique_ptr<IMenuAssistanceFenetre> CreerMenuAssistanceSV(TFormServeurLicences& AFenetre) {
+  Ref<IListePersistanceParametresApplicatif> liste;
+  if (EssayerObtenirIListePersistanceParametresApplicatif(liste))
+    if (Ref<IPersistanceParametresApplicatif> parametres = liste->Obtenir(NDS_Application)) LireParametresAssistance(*parametres);
   Ref<IInformationApplication> information;
   EssayerObtenirIInformationApplication(information);
   Ref<IDossierSpecial> dossiers;

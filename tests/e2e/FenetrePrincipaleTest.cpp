@@ -8,8 +8,11 @@
 
 #include <thread>
 
+#include "internet/courrier/StockageParametresInternet.h"
+#include "platform/registry/Registry.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/commun/ComparaisonImages.h"
+#include "tests/commun/ServeurSmtpEssai.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ControleurSVEssai.h"
@@ -113,7 +116,10 @@ TEST_F(FenetrePrincipale, LeDialogueAnnuleLaisseLeControleurDesactive) {
 }
 
 // Where the window's own parts are on the screen of 1024 × 768 (the window centred on it).
-constexpr int KFermerX = 913, KFermerY = 69, KAssistanceX = 240, KAssistanceY = 94, KAProposY = 308;
+constexpr int KFermerX = 913, KFermerY = 69, KAssistanceX = 240, KAssistanceY = 94, KAProposY = 308, KDemandeY = 119;
+// The support request form (its reference picture shows where).
+constexpr int KExpediteurX = 376, KExpediteurY = 284, KTelephoneX = 570, KTelephoneY = 284, KDescriptionX = 510,
+              KDescriptionY = 460, KEnvoyerX = 634, KEnvoyerY = 575;
 
 // A data server logged in over the loopback: closing the window asks once whether to stop the
 // controller; No keeps the window and the controller, Yes ends the program without asking again.
@@ -188,6 +194,74 @@ TEST_F(FenetrePrincipale, LeMenuAssistanceOuvreLaBoiteAPropos) {
   const std::optional<TBitmap> apres = CapturerEcranStable(xvfb.Affichage(), {}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   ASSERT_TRUE(apres.has_value());
   EXPECT_EQ(ComparerImages(*apres, *active), "");
+  Arreter();
+}
+
+// A support request from the assistance menu of the built program, with the client number of its
+// settings file and the user's mail settings pointing at aiosmtpd: the mail arrives with them.
+TEST_F(FenetrePrincipale, UneDemandeDAssistanceArriveAvecLeNumeroDuClient) {
+  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool absent";
+  essai::TXvfb xvfb("1024x768x24");
+  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  essai::TOptionsServeurSmtp options;
+  options.Mode = "clair";
+  essai::TServeurSmtpEssai smtp(options);
+  // The user's mail settings, in the registry the controller reads.
+  const std::string registre = FRacine + "/registre";
+  FEnvironnement.push_back("SOLVARA_REGISTRE=" + registre);
+  const std::string ancien = RegDossier();
+  RegDefinirDossier(registre);
+  TypeParametresSmtp parametres = ParametresSmtpParDefaut();
+  parametres.Confirmes = true;
+  parametres.NomServeur = u"127.0.0.1";
+  parametres.PortTcpServeur = static_cast<Word>(smtp.Port());
+  parametres.IgnorerStartTls = true;
+  parametres.NomExpediteur = u"Universite";
+  parametres.AdresseExpediteur = u"planning@universite.fr";
+  TStockageParametresInternet::EcrireParametres(parametres);
+  RegDefinirDossier(ancien);
+
+  const essai::TXvfb& x = xvfb;
+  const std::optional<TBitmap> vide = CapturerEcran(x.Affichage());
+  ASSERT_TRUE(vide.has_value());
+  Afficher(*this, x, false);
+  PoserParametres(false,
+                  "<ParametresAssistance VERSION=\"1\"><NumeroClient>12345</NumeroClient>"
+                  "<AdresseAssistance>assistance@exemple.fr</AdresseAssistance></ParametresAssistance>");
+  FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(KMotDePasse) + "\n");
+  const std::optional<TBitmap> verrouillee =
+      CapturerEcranStable(x.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
+  ASSERT_TRUE(verrouillee.has_value());
+  Deverrouiller(x);
+  const std::optional<TBitmap> active = Suivant(x, *verrouillee);
+  ASSERT_TRUE(active.has_value());
+  Cliquer(x, KAssistanceX, KAssistanceY);
+  const std::optional<TBitmap> menu = Suivant(x, *active);
+  ASSERT_TRUE(menu.has_value());
+  // "Poser une question au service d'assistance de Kelvane ...", the first item.
+  Cliquer(x, KAssistanceX + 40, KDemandeY);
+  const std::optional<TBitmap> fiche = Suivant(x, *menu);
+  ASSERT_TRUE(fiche.has_value());
+  ComparerEcran(*fiche, "FenetrePrincipaleDemandeAssistance.png");
+  // The sender, the telephone, the description; the recipient and the client number are preset.
+  Cliquer(x, KExpediteurX, KExpediteurY);
+  Taper(x, {"type", "--delay", "30", "Anne Martin"});
+  Cliquer(x, KTelephoneX, KTelephoneY);
+  Xdotool(x, {"key", "Home", "type", "--delay", "30", "0123456789"});
+  Cliquer(x, KDescriptionX, KDescriptionY);
+  Xdotool(x, {"type", "--delay", "30", "Le planning ne s'ouvre plus."});
+  const std::optional<TBitmap> remplie = CapturerEcranStable(x.Affichage(), {}, std::chrono::seconds(30), std::chrono::milliseconds(1000));
+  ASSERT_TRUE(remplie.has_value());
+  Cliquer(x, KEnvoyerX, KEnvoyerY);
+  const std::string recu = smtp.Courrier(1, std::chrono::seconds(90));
+  EXPECT_NE(recu.find("X-NClient: 12345\r\n"), std::string::npos) << recu << Lire(FRacine + "/erreurs");
+  EXPECT_NE(recu.find("Subject: SOLVARA - Client : 12345 - SAV\r\n"), std::string::npos);
+  EXPECT_NE(recu.find("assistance@exemple.fr"), std::string::npos);
+  // The outcome shown; Enter closes it.
+  const std::optional<TBitmap> resultat = Suivant(x, *remplie);
+  ASSERT_TRUE(resultat.has_value());
+  ComparerEcran(*resultat, "FenetrePrincipaleDemandeAssistanceEnvoyee.png");
+  Taper(x, {"key", "Return"});
   Arreter();
 }
 

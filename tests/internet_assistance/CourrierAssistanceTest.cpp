@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -140,6 +141,21 @@ TEST_F(CourrierAssistance, LaDemandeArriveAuServeurAvecLeNumeroDuClient) {
   // The outcome shown as an information.
   ASSERT_EQ(messages.Gestion->Recus.size(), 1u);
   EXPECT_EQ(messages.Gestion->Recus[0].Message, u"Le courrier électronique a été envoyé avec succès.");
+}
+
+TEST_F(CourrierAssistance, LesReglagesViennentDuFichierDeParametres) {
+  const TypeParametresAssistance avant = ParametresAssistance();
+  const fs::path fichier = Dossier / "ControleurSV.xcfg";
+  std::ofstream(fichier) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresAssistance VERSION=\"1\">"
+                            "<NumeroClient> 67890 </NumeroClient><SiteWeb>https://aide.exemple.fr</SiteWeb><AdresseAssistance/>"
+                            "</ParametresAssistance></ROOT>";
+  Ref<IPersistanceParametresApplicatif> parametres = TPersistanceParametresApplicatif::Creer(Utf8Decode(fichier.string()), nullptr);
+  LireParametresAssistance(*parametres);
+  EXPECT_EQ(ParametresAssistance().NumeroClient, u"67890");
+  EXPECT_EQ(ParametresAssistance().SiteWeb, u"https://aide.exemple.fr/");
+  // Empty: the default stays.
+  EXPECT_EQ(ParametresAssistance().AdresseAssistance, avant.AdresseAssistance);
+  ParametresAssistance() = avant;
 }
 
 TEST_F(CourrierAssistance, LesRubriquesObligatoiresDansLOrdre) {
