@@ -3,6 +3,7 @@
 #include "admin/apparence/GestionLogo.h"
 #include "admin/principale/ActivationControleur.h"
 #include "admin/principale/BarreMenuPrincipal.h"
+#include "admin/principale/CommandesInternet.h"
 #include "application/diagnostic/MenuKelvane.h"
 #include "application/information/InformationApplication.h"
 #include "application/lignecommande/LancementADistance.h"
@@ -245,11 +246,13 @@ void TFormServeurLicences::CreerMenu() {
   MenuFichier->Ajouter(u"-");
   CmdQuitter = MenuFichier->Ajouter(String(), [this](TMenuItem*) { Close(); });
   MenuWeb = racine->Ajouter(String());
-  // The messaging actions come with the assistance menu.
-  CmdMessagerieElectronique = MenuWeb->Ajouter(FormServeurLicences_RS_Messagerie.Texte());
-  CmdMessagerieElectronique->SetEnabled(false);
-  CmdGererProfilsMessagerie = MenuWeb->Ajouter(FormServeurLicences_RS_ProfilsMessagerie.Texte());
-  CmdGererProfilsMessagerie->SetEnabled(false);
+  // The mail screens give their commands at start-up (CommandesInternet.h).
+  CmdMessagerieElectronique = MenuWeb->Ajouter(FormServeurLicences_RS_Messagerie.Texte(),
+                                               [this](TMenuItem*) { CmdMessagerieElectroniqueClick(); });
+  CmdMessagerieElectronique->SetEnabled(static_cast<bool>(CommandesInternet().MessagerieElectronique));
+  CmdGererProfilsMessagerie = MenuWeb->Ajouter(FormServeurLicences_RS_ProfilsMessagerie.Texte(),
+                                               [this](TMenuItem*) { CmdGererProfilsMessagerieClick(); });
+  CmdGererProfilsMessagerie->SetEnabled(static_cast<bool>(CommandesInternet().GererProfilsMessagerie));
   MenuAssistance = racine->Ajouter(String());
   CmdMenuKELVANE = racine->Ajouter(String());
   CmdDebugOptions = CmdMenuKELVANE->Ajouter(String());
@@ -706,6 +709,17 @@ void TFormServeurLicences::CmdTestServiceBaseUTIClick() {
   // Only the supervisor may run it, though it works on a copy.
   if (!VerifierDroitsAdministration(true, 0, true)) return;
   TMenuKelvane::Executer(FormServeurLicences_RS_TestServicesBU.Texte());
+}
+
+void TFormServeurLicences::CmdMessagerieElectroniqueClick() {
+  // The user's own settings: no administrator right is asked.
+  if (const auto& commande = CommandesInternet().MessagerieElectronique) commande();
+}
+
+void TFormServeurLicences::CmdGererProfilsMessagerieClick() {
+  const auto& commande = CommandesInternet().GererProfilsMessagerie;
+  if (!commande || !VerifierDroitsAdministration(true, 0, true)) return;
+  commande();
 }
 
 void TFormServeurLicences::CmdParcourirBaseProfilsClick() {

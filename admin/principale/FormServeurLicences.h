@@ -87,6 +87,10 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   void CmdDesEnregistrerLesServicesClick();
   void CmdTestServiceBaseUTIClick();
   void CmdParcourirBaseProfilsClick();
+  // The "Internet" menu (CommandesInternet.h): the mail settings; the messaging profiles for the
+  // supervisor only.
+  void CmdMessagerieElectroniqueClick();
+  void CmdGererProfilsMessagerieClick();
 
   // How the program runs, asked by the window (a test answers in their place): as a Windows
   // service; the state of the controller's own service (0: none); whether a service of the

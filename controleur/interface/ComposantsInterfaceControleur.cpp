@@ -2,6 +2,7 @@
 
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/apparence/OptionsApplicationSV.h"
+#include "admin/principale/CommandesInternet.h"
 #include "admin/principale/FormServeurLicences.h"
 #include "internet/assistance/GestionMenuAssistance.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
@@ -11,6 +12,7 @@
 #include "controleur/demarrage/FichePrincipale.h"
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
+#include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
@@ -84,6 +86,8 @@ void EnregistrerComposantsInterfaceControleur() {
     return Ref<IInterface>(gestion.get());
   });
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
+  // The main window's "Internet" menu opens the mail screens.
+  CommandesInternet().MessagerieElectronique = &ModifierParametresMessagerie;
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
     DefinirFabriqueMenuAssistance(&CreerMenuAssistanceSV);

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "admin/principale/CommandesInternet.h"
 #include "admin/principale/FormServeurLicences.h"
 #include "application/diagnostic/MenuKelvane.h"
 #include "application/lignecommande/LigneDeCommande.h"
@@ -297,6 +298,29 @@ TEST_F(FenetrePrincipale, LesCommandesCacheesDemandentLeSuperviseur) {
   Fenetre->CmdTestServiceBaseUTIClick();
   EXPECT_EQ(executions, 1);
   TMenuKelvane::RetirerCommande(u"Test services base utilisateurs");
+}
+
+TEST_F(FenetrePrincipale, LeMenuInternetLanceLesCommandesDesEcransDeMessagerie) {
+  EnService = true;
+  TerminerDemarrage({});
+  // No mail screen gave its commands: both items stay disabled.
+  EXPECT_FALSE(Fenetre->CmdMessagerieElectronique->Enabled());
+  EXPECT_FALSE(Fenetre->CmdGererProfilsMessagerie->Enabled());
+  int parametres = 0, profils = 0;
+  CommandesInternet() = {[&] { ++parametres; }, [&] { ++profils; }};
+  ConnecterAdministrateur();
+  // The user's own mail settings ask for no right; the profiles ask for the supervisor.
+  Fenetre->CmdMessagerieElectroniqueClick();
+  EXPECT_EQ(parametres, 1);
+  EXPECT_TRUE(Pile.Gestion->Recus.empty());
+  Fenetre->CmdGererProfilsMessagerieClick();
+  EXPECT_EQ(profils, 0);
+  ASSERT_EQ(Pile.Gestion->Recus.size(), 1u);
+  EXPECT_EQ(Pile.Gestion->Recus[0].Titre, u"Accès impossible !");
+  Verrou->SetUtilisateur(Utilisateurs().NumeroSuperviseur());
+  Fenetre->CmdGererProfilsMessagerieClick();
+  EXPECT_EQ(profils, 1);
+  CommandesInternet() = {};
 }
 
 TEST_F(FenetrePrincipale, LesCommandesDuServiceWindowsSuiventSonEtat) {

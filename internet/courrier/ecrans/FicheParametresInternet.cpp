@@ -339,16 +339,31 @@ bool TDemandeParametresInternet::EditerParametres(TypeParametresSmtp& AParametre
   return true;
 }
 
+namespace {
+
+// Validated settings written; a write error is shown and the settings stay in use.
+void EcrireEnSignalant(const TypeParametresSmtp& AParametres) {
+  try {
+    TStockageParametresInternet::EcrireParametres(AParametres);
+  } catch (const std::exception& e) {
+    AfficherErreur(TexteException(e));
+  }
+}
+
+}  // namespace
+
 void DemanderParametresSmtp(TypeParametresSmtp& AParametres) {
   TypeParametresSmtp parametres;
   TStockageParametresInternet::LireParametres(parametres);
   if (parametres.SontIncomplets()) {
     if (!TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) throw EAbort(MessageParametresSmtpIncomplets());
-    try {
-      TStockageParametresInternet::EcrireParametres(parametres);
-    } catch (const std::exception& e) {
-      AfficherErreur(TexteException(e));
-    }
+    EcrireEnSignalant(parametres);
   }
   AParametres = std::move(parametres);
+}
+
+void ModifierParametresMessagerie() {
+  TypeParametresSmtp parametres;
+  TStockageParametresInternet::LireParametres(parametres);
+  if (TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) EcrireEnSignalant(parametres);
 }

@@ -15,7 +15,6 @@
 
 class TCustomTraceur;
 class TFrameParametresMessagerie;
-class TKvGroupBox;
 class TKvPopupMenu;
 class TKvSkinCheckBox;
 class TKvSkinGroupBox;
@@ -115,3 +114,7 @@ class TDemandeParametresInternet {
 // error shown, the settings still used). A cancelled form raises EAbort with "Les paramètres
 // d'envoi des e-mails sont incomplets.".
 void DemanderParametresSmtp(TypeParametresSmtp& AParametres);
+
+// The menu command "Messagerie électronique": the stored settings (or a first proposal) in the
+// form with the sender panel; validated, they are written, a write error shown.
+void ModifierParametresMessagerie();

@@ -42,7 +42,7 @@ namespace {
 constexpr const char* KDescriptionFrameParametresMessagerie =
     "object FrameParametresMessagerie: TFrameParametresMessagerie\n"
     "  Width = 404\n"
-    "  Height = 262\n"
+    "  Height = 280\n"
     "end\n";
 
 // The port typed, when it is a whole number of 1 to 65535.
@@ -96,10 +96,12 @@ void TFrameParametresMessagerie::CreerControles() {
       Ajouter<TKvbsSkinPasswordEdit>(*PanelAuthentificationSMTP, u"EditMotDePasseSMTP", 124, 30, 200, 21);
   EditMotDePasseSMTP->PasswordChar = u'\u25CF';
   LabelVerrMaj = Ajouter<TKvLabelVerrMaj>(*PanelAuthentificationSMTP, u"LabelVerrMaj", 124, 53, 200, 14);
-  GroupBoxTLS = Ajouter<TKvSkinGroupBox>(*this, u"GroupBoxTLS", 0, 180, 404, 82);
+  GroupBoxTLS = Ajouter<TKvSkinGroupBox>(*this, u"GroupBoxTLS", 0, 180, Largeur, 82);
   rbTLSImplicite = Ajouter<TKvSkinRadioButton>(*GroupBoxTLS, u"rbTLSImplicite", 10, 4, 384, 17);
   rbTLSExplicite = Ajouter<TKvSkinRadioButton>(*GroupBoxTLS, u"rbTLSExplicite", 10, 24, 384, 17);
   rbIgnorerStartTls = Ajouter<TKvSkinRadioButton>(*GroupBoxTLS, u"rbIgnorerStartTls", 10, 44, 384, 17);
+  SetHauteurClient(*GroupBoxTLS, Bas(*rbIgnorerStartTls) + 6);
+  SetBounds(Left(), Top(), Largeur, Bas(*GroupBoxTLS));
   CocherSansEvenement(*rbTLSExplicite, true);
   RegletteTimeout->SetRange(TimeoutMin, TimeoutMax);
   RegletteTimeout->SetValue(TimeoutMin);
@@ -140,13 +142,11 @@ void TFrameParametresMessagerie::AfficherParametres(const TypeParametresSmtp& AP
   if (AParametres.AvecAuthentification) {
     // Both or neither: a secret that does not descramble leaves the two fields empty.
     try {
-      const String compte = TypeParametresSmtp::SansTexte(AParametres.Identifiant) ? String() : AParametres.Identifiant.GetValeur();
-      const String motDePasse = TypeParametresSmtp::SansTexte(AParametres.MotDePasse) ? String() : AParametres.MotDePasse.GetValeur();
+      const String compte = AParametres.Identifiant.EstVide() ? String() : AParametres.Identifiant.GetValeur();
+      const String motDePasse = AParametres.MotDePasse.EstVide() ? String() : AParametres.MotDePasse.GetValeur();
       EditNomCompteSMTP->SetText(compte);
       EditMotDePasseSMTP->SetText(motDePasse);
     } catch (const std::exception&) {
-      EditNomCompteSMTP->SetText(String());
-      EditMotDePasseSMTP->SetText(String());
     }
   }
   if (AParametres.IgnorerStartTls)

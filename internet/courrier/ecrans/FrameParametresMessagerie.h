@@ -22,7 +22,7 @@ class TPanel;
 
 class TFrameParametresMessagerie : public TKvSkinFrame {
  public:
-  static constexpr int Largeur = 404, Hauteur = 262;
+  static constexpr int Largeur = 404;
   // The slider's bounds, in seconds.
   static constexpr int TimeoutMin = 10, TimeoutMax = 60;
 

@@ -1,0 +1,6 @@
+#include "admin/principale/CommandesInternet.h"
+
+TCommandesInternet& CommandesInternet() {
+  static TCommandesInternet commandes;
+  return commandes;
+}
