@@ -6,16 +6,18 @@
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "internet/majclient/ClientSvcMajGraphique.h"
 #include "internet/majclient/ParamClientSvcMaj.h"
+#include "internet/majclient/ecrans/DialoguesClientSvcMaj.h"
 #include "internet/http/SessionWinHttp.h"
 
 void EnregistrerComposantsInternetControleur() {
   TComposantsControleur::Enregistrer(u"TClientSvcMajGraphiquePrincipal", [] {
     const bool service = TApplicationCommuneKelvane::ModeService();
+    Ref<IEcransClientSvcMaj> dialogues(Creer<TDialoguesClientSvcMaj>());
     Ref<TClientBasNiveauSvcMaj> basNiveau(Creer<TClientBasNiveauSvcMajGraphique>(
         ObtenirIInformationApplication(), !service, ParamClientSvcMajControleur(),
-        ObtenirIListePersistanceParametresApplicatif()->Obtenir(NDS_AppliVersionnee)));
+        ObtenirIListePersistanceParametresApplicatif()->Obtenir(NDS_AppliVersionnee), &TicksSysteme, dialogues));
     Ref<TClientSvcMajGraphiquePrincipal> client(
-        Creer<TClientSvcMajGraphiquePrincipal>(basNiveau, false, service, false));
+        Creer<TClientSvcMajGraphiquePrincipal>(basNiveau, false, service, false, dialogues));
     // One pointer answers both published interfaces.
     return Ref<IInterface>(static_cast<IClientSvcMajPrincipal*>(client.get()));
   });

@@ -3,7 +3,8 @@
 // "TClientSvcMajGraphiquePrincipal": the low-level client on "config.xcfg" of the versioned
 // application folder (the settings list's file of that level), with the controller's defaults,
 // asking before an update stop outside service mode; wrapped in the main client, which in service
-// mode answers automatic questions yes. Start-up publishes it under IClientSvcMaj and
+// mode answers automatic questions yes; both show their questions in the skinned windows of
+// internet/majclient/ecrans. Start-up publishes it under IClientSvcMaj and
 // IClientSvcMajPrincipal. Also installs the administration tool's proxy hook
 // (application/outils/ReinitialisationProxy.h) over the process's HTTP sessions. Main thread.
 

@@ -28,6 +28,9 @@ RESOURCESTRING(ImplClientBasNiveauSvcMaj_RS_SvcMajNonConnecte,
                u"La connexion avec le service de mise à jour n'est pas établie.");
 RESOURCESTRING(ImplClientBasNiveauSvcMaj_RS_ParametresIllisibles_S,
                u"Options de mise à jour illisibles dans le fichier de paramètres (%s) : les options par défaut sont appliquées.");
+RESOURCESTRING(ImplClientBasNiveauSvcMajGraphique_RS_SaisieEnCours, u"Une saisie est en cours.");
+RESOURCESTRING(ImplClientBasNiveauSvcMajGraphique_RS_InstallationAnnulee,
+               u"L'installation a été annulée par l'utilisateur.");
 
 namespace {
 // Read and write access of the pipe.
@@ -452,10 +455,25 @@ TClientBasNiveauSvcMajGraphique::TClientBasNiveauSvcMajGraphique(Ref<IInformatio
                                                                  bool ADemanderAvantArret,
                                                                  const TypeParamClientSvcMajV1& ADefauts,
                                                                  Ref<IPersistanceParametresApplicatif> AParametres,
-                                                                 THorlogeTicks AHorloge)
+                                                                 THorlogeTicks AHorloge,
+                                                                 Ref<IEcransClientSvcMaj> AEcrans)
     : TClientBasNiveauSvcMaj(std::move(AInformationApplication), std::move(AParametres), ADefauts, true,
                              std::move(AHorloge)),
-      FDemanderAvantArret(ADemanderAvantArret) {}
+      FDemanderAvantArret(ADemanderAvantArret),
+      FEcrans(std::move(AEcrans)) {}
+
+bool TClientBasNiveauSvcMajGraphique::ArretPossible(String& ARaisonRefus) {
+  if (FEcrans && FEcrans->SaisieEnCours()) {
+    ARaisonRefus = ImplClientBasNiveauSvcMajGraphique_RS_SaisieEnCours.Texte();
+    return false;
+  }
+  if (FDemanderAvantArret && FEcrans && !FEcrans->ConfirmerArretPourMaj()) {
+    ARaisonRefus = ImplClientBasNiveauSvcMajGraphique_RS_InstallationAnnulee.Texte();
+    return false;
+  }
+  ARaisonRefus.clear();
+  return TClientBasNiveauSvcMaj::ArretPossible(ARaisonRefus);
+}
 
 void TClientBasNiveauSvcMajGraphique::AfterConstruction() {
   FGardePatience = Ref<TPatienceInterlocuteurServiceCommunication>(Creer<TPatienceInterlocuteurServiceCommunication>(true));

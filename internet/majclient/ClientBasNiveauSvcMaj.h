@@ -22,6 +22,7 @@
 #include "comm/canal/HorlogeTicks.h"
 #include "comm/canal/InterlocuteurLocalServiceCommunication.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
+#include "internet/majclient/EcransClientSvcMaj.h"
 #include "internet/majclient/ProtocoleSvcMaj.h"
 #include "web/administration/InterfacesAdministrationADistance.h"
 #include "web/servicesadmin/ClientSvcMaj.h"
@@ -148,6 +149,9 @@ class TClientBasNiveauSvcMaj : public TObjetInterfacable, public IClientBasNivea
   bool FConnecte = false;
 };
 
+// The client of a program with windows. An update stop is refused while an in-place entry runs
+// ("Une saisie est en cours.", whatever the flag); with ADemanderAvantArret the user is then asked
+// (AEcrans), and may cancel ("L'installation a été annulée par l'utilisateur.").
 class TClientBasNiveauSvcMajGraphique : public TClientBasNiveauSvcMaj {
   DECLARE_CLASS(TClientBasNiveauSvcMajGraphique, TClientBasNiveauSvcMaj)
 
@@ -155,8 +159,9 @@ class TClientBasNiveauSvcMajGraphique : public TClientBasNiveauSvcMaj {
   TClientBasNiveauSvcMajGraphique(Ref<IInformationApplication> AInformationApplication, bool ADemanderAvantArret,
                                   const TypeParamClientSvcMajV1& ADefauts,
                                   Ref<IPersistanceParametresApplicatif> AParametres,
-                                  THorlogeTicks AHorloge = &TicksSysteme);
+                                  THorlogeTicks AHorloge = &TicksSysteme, Ref<IEcransClientSvcMaj> AEcrans = nullptr);
   bool DemanderAvantArret() const { return FDemanderAvantArret; }
+  Ref<IEcransClientSvcMaj> Ecrans() const { return FEcrans; }
   // Watches the synchronous calls before the client starts.
   void AfterConstruction() override;
   // The patience watchdog of the calls: the default wait window after 1000 ms, whose button
@@ -168,8 +173,11 @@ class TClientBasNiveauSvcMajGraphique : public TClientBasNiveauSvcMaj {
   template <class T, class... A>
   friend T* ::Creer(A&&... AArgs);
 
+  bool ArretPossible(String& ARaisonRefus) override;
+
  private:
   bool FDemanderAvantArret;
+  Ref<IEcransClientSvcMaj> FEcrans;
   Ref<TPatienceInterlocuteurServiceCommunication> FGardePatience;
   Ref<IAbonneInterlocuteurServiceCommunication> FRelaisPatience;
 };

@@ -3,8 +3,12 @@
 // low-level client's options, state and requests as IClientSvcMaj and looks for an update when
 // asked; TClientSvcMajGraphiquePrincipal, the controller's own, also answers at start-up whether
 // the program must end to install a pending update (IClientSvcMajPrincipal, and
-// IDemarrageClientSvcMaj for the start-up sequence). Messages go through the message stack,
-// never while the application terminates. Counted objects, main thread only.
+// IDemarrageClientSvcMaj for the start-up sequence). A newer version is offered, downloaded when
+// needed and installed on the user's consent (automatic questions answered yes without asking, or
+// asked with a delay, by the flags); a proxy that blocks the download is explained in a window of
+// the screens (IEcransClientSvcMaj), other errors by their message. Questions and messages go
+// through the message stack, never while the application terminates. Counted objects, main
+// thread only.
 #include "internet/majclient/ClientBasNiveauSvcMaj.h"
 #include "internet/majclient/DemarrageClientSvcMaj.h"
 
@@ -22,7 +26,7 @@ class TClientSvcMajGraphique : public TObjetInterfacable, public IClientSvcMaj {
  public:
   // AAccepterSansDemander: automatic questions are answered yes without asking (service mode).
   TClientSvcMajGraphique(Ref<TClientBasNiveauSvcMaj> ABasNiveau, bool AAvertirMotDePasseSPR,
-                         bool AAccepterSansDemander, bool ADemanderAvecDelai);
+                         bool AAccepterSansDemander, bool ADemanderAvecDelai, Ref<IEcransClientSvcMaj> AEcrans = nullptr);
 
   // A page of the service's journal, loaded into a new document (raises when the service cannot
   // give it or its text is not XML).
@@ -46,6 +50,7 @@ class TClientSvcMajGraphique : public TObjetInterfacable, public IClientSvcMaj {
   bool AvertirMotDePasseSPR() const { return FAvertirMotDePasseSPR; }
   bool AccepterSansDemander() const { return FAccepterSansDemander; }
   bool DemanderAvecDelai() const { return FDemanderAvecDelai; }
+  Ref<IEcransClientSvcMaj> Ecrans() const { return FEcrans; }
 
  protected:
   ~TClientSvcMajGraphique() override = default;
@@ -54,17 +59,25 @@ class TClientSvcMajGraphique : public TObjetInterfacable, public IClientSvcMaj {
 
   virtual void VerifierEtProposerMiseAJour(bool AAutomatique);
   virtual void ProposerVersion(const TypeVersion& AVersion, bool AConnexionAutorisee, bool AAutomatique);
+  // The user's consent (never while the application terminates).
+  virtual bool DemanderAccord(const String& AMessage, bool AAutomatique);
+  virtual void AfficherMessage(const String& AMessage);
+  // Through the screens when the client has them, else as a message.
+  virtual void AfficherExplicationHtml(const String& ATitre, const String& AExplication, const String& AMessageErreur,
+                                       const String& AContenuHtml);
 
  private:
-  // Whether AVersion is ready on the machine is the service's answer: what this build cannot
-  // obtain ends the offer (silently for EAbort, and when ASilencieux).
-  void Offrir(const TypeVersion& AVersion, bool AAutomatique, bool ASilencieux);
-  void AfficherMessage(const String& AMessage);
+  // Downloads AVersion unless APrete, asks before stopping the program's other copies, installs.
+  void Installer(const TypeVersion& AVersion, bool APrete, bool AAutomatique);
+  // What an offer tells of the exception being handled: nothing for EAbort, the explanation for a
+  // proxy's answer in place of the download, else its message. Other objects go on up.
+  void TraiterErreurOffre();
 
   Ref<TClientBasNiveauSvcMaj> FBasNiveau;
   bool FAvertirMotDePasseSPR;
   bool FAccepterSansDemander;
   bool FDemanderAvecDelai;
+  Ref<IEcransClientSvcMaj> FEcrans;
 };
 
 class TClientSvcMajGraphiquePrincipal : public TClientSvcMajGraphique,

@@ -1,6 +1,7 @@
 #pragma once
 // A message handler that records every message it is given (text, title, kind) and answers
 // Reponse, published as the only handler of the message stack while a TPileMessagesEnregistres lives.
+#include <utility>
 #include <vector>
 
 #include "application/messages/PileGestionMessageSimple.h"
@@ -21,11 +22,15 @@ class TGestionEnregistreuse : public TObjetInterfacable, public IGestionMessageS
     Recus.push_back({AMessage, ATitre, AGenre});
     return Reponse;
   }
-  Integer AfficherMessageAvecDelai(const String&, const String&, Cardinal, Byte, TBoutonsMessage, bool, bool) override {
+  Integer AfficherMessageAvecDelai(const String& AMessage, const String& ATitre, Cardinal ADelai, Byte AGenre,
+                                   TBoutonsMessage, bool, bool) override {
+    RecusAvecDelai.push_back({{AMessage, ATitre, AGenre}, ADelai});
     return Reponse;
   }
   bool EstAffiche() override { return false; }
   std::vector<TMessageAffiche> Recus;
+  // The messages that close themselves, with their delay.
+  std::vector<std::pair<TMessageAffiche, Cardinal>> RecusAvecDelai;
   Integer Reponse = mrCancel;
 };
 

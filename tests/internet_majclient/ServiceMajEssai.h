@@ -28,9 +28,12 @@ class TServiceServeurSvcMajEssai : public TServiceInvocable, public IServiceServ
   TypeVersion DerniereVersion;
   bool Disponible = false;
   bool Accessible = true;
+  Integer AutresClients = 0;
   String Journal;
   // Raised by the next call, when set (then cleared).
   std::function<void()> Lever;
+  // Run at every call, after Lever, with the call as recorded (it may raise, or call the client).
+  std::function<void(const std::string& AAppel)> SurAppel;
   // Every call, as "Name arguments".
   std::vector<std::string> Appels;
 
@@ -52,7 +55,7 @@ class TServiceServeurSvcMajEssai : public TServiceInvocable, public IServiceServ
   }
   Integer NombreAutresClientsDeMemeExecutable(Cardinal) override {
     Noter("NombreAutresClientsDeMemeExecutable");
-    return 0;
+    return AutresClients;
   }
   void InstallerVersion(Cardinal, const TypeVersion& AVersion) override {
     Noter("InstallerVersion " + Utf8Encode(AVersion.EnChaine()));
@@ -103,6 +106,10 @@ class TServiceServeurSvcMajEssai : public TServiceInvocable, public IServiceServ
       std::function<void()> lever = std::move(Lever);
       Lever = nullptr;
       lever();
+    }
+    if (SurAppel) {
+      const std::string appel = Appels.back();
+      SurAppel(appel);
     }
   }
 };
