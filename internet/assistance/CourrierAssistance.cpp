@@ -213,7 +213,7 @@ bool TCourrierAssistanceSV::TestConnectionInternet() {
 
 bool TCourrierAssistanceSV::VerificationConnectionInternet() {
   while (!TestConnectionInternet())
-    if (!ModifierParametresMessagerie()) return false;
+    if (!TFicheEnvoiCourrierAssistance::ModifierParametresMessagerie()) return false;
   return true;
 }
 

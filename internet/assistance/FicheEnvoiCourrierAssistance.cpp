@@ -269,7 +269,7 @@ void TFicheEnvoiCourrierAssistance::FormCloseQuery(bool& ACanClose) {
   }
 }
 
-bool ModifierParametresMessagerie() {
+bool TFicheEnvoiCourrierAssistance::ModifierParametresMessagerie() {
   TypeParametresSmtp parametres;
   TStockageParametresInternet::LireParametres(parametres);
   if (!TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) return false;

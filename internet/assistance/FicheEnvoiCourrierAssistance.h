@@ -3,7 +3,7 @@
 // recipient, the contact, the sender, the telephone (direct line or switchboard), the institution
 // and the description of the problem, written into the request at once. "Envoyer" closes it only
 // when nothing mandatory is missing ("Un des champs obligatoires n'est pas rempli.", the focus in
-// the first missing field); "Annuler" closes it without any check. ModifierParametresMessagerie
+// the first missing field); "Annuler" closes it without any check. Its ModifierParametresMessagerie
 // is the mail-settings step of the request's SMTP check. Main thread only.
 #include <memory>
 
@@ -39,6 +39,10 @@ class TFicheEnvoiCourrierAssistance : public TKvSkinFormArrondie {
   void RBTelephoneMouseUp();
   void FormCloseQuery(bool& ACanClose);
 
+  // The user's SMTP settings in the settings form; written when validated. Whether the user
+  // validated; a write error is not caught here.
+  static bool ModifierParametresMessagerie();
+
   TLabel *LabelMailDest = nullptr, *LabelContact = nullptr, *LabelNomExpediteur = nullptr, *LabelTelephone = nullptr,
          *LabelNomEtablissement = nullptr, *LabelDescription = nullptr, *LabelObligatoire = nullptr;
   TKvSkinMemoScrollBars *EditEmailDest = nullptr, *EditContact = nullptr, *EditNomExpediteur = nullptr,
@@ -57,7 +61,3 @@ class TFicheEnvoiCourrierAssistance : public TKvSkinFormArrondie {
   bool FRemplissage = false;
   bool FTelephoneModifie = false;
 };
-
-// The user's SMTP settings in the settings form; written when validated. Whether the user
-// validated; a write error is not caught here.
-bool ModifierParametresMessagerie();

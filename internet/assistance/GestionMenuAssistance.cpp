@@ -2,18 +2,17 @@
 
 #include "admin/apparence/AboutBox.h"
 #include "admin/principale/FormServeurLicences.h"
+#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "application/messages/MessagesSimples.h"
 #include "application/outils/Administrateur.h"
 #include "application/outils/LancementConfigAdminWindows.h"
 #include "foundation/support/ResourceString.h"
-#include "application/messages/MessagesSimples.h"
+#include "internet/assistance/ActionMiseAJourSV.h"
 #include "internet/assistance/ActionOuvrirJournalEvenements.h"
 #include "internet/assistance/CourrierAssistance.h"
-#include "internet/courrier/StockageParametresInternet.h"
-#include "internet/courrier/ecrans/ControlesEcransCourrier.h"
-#include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "internet/assistance/GuidePratique.h"
 #include "internet/assistance/ParametresAssistance.h"
-#include "application/dossiers/ListePersistanceParametresApplicatif.h"
+#include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/graphique/ImageList.h"
 #include "platform/vcl/lanceur/Lanceur.h"
@@ -147,16 +146,7 @@ void TGestionMenuAssistance::Action_EnvoyerUneBaseAuSAVExecute() {
   if (Autorise(false)) TCourrierAssistanceSV::Lancer();
 }
 
-void TGestionMenuAssistance::Action_MessagerieElectroniqueExecute() {
-  TypeParametresSmtp parametres;
-  TStockageParametresInternet::LireParametres(parametres);
-  if (!TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) return;
-  try {
-    TStockageParametresInternet::EcrireParametres(parametres);
-  } catch (const std::exception& e) {
-    AfficherErreur(ecrans_courrier::TexteException(e));
-  }
-}
+void TGestionMenuAssistance::Action_MessagerieElectroniqueExecute() { ModifierParametresMessagerie(); }
 
 void TGestionMenuAssistance::Action_FaireUneCaptureEcranExecute() {
   TKvClipboard::CaptureEcranForm(dynamic_cast<TCustomForm*>(FOwner));
@@ -192,6 +182,8 @@ TGestionMenuAssistanceSV::TGestionMenuAssistanceSV(TWinControl* AOwner, IVerifie
     : TGestionMenuAssistance(AOwner, std::move(AInformation), std::move(ADossiers), AAffichagesConfigAdmin),
       FVerificateur(AVerificateur) {
   Action_ConsulterGuidePratique->SetCaption(GestionMenuAssistanceSV_RS_CmdConsulterGuidePratique.Texte());
+  // 6. The update, before "A propos ...".
+  AjouterAction(u"SecteurAPropos", std::make_unique<TAction_MiseAJourSV>(AVerificateur));
 }
 
 bool TGestionMenuAssistanceSV::Autorise(bool ASuperviseur) {

@@ -87,6 +87,7 @@ TEST_F(MenuAssistance, LeMenuDuControleurSeRangeParSecteurs) {
             u"Ouvrir le journal d'évènements du contrôleur SOLVARA\n-\n"
             u"Administration des paramètres Windows ...\n"
             u"Accéder aux fichiers de configuration de l'application ...\n-\n"
+            u"Mise à jour ...\n"
             u"A propos ...\n");
   // An action of an unknown sector joins the list only.
   const int avant = Racine->Count();
@@ -121,6 +122,13 @@ TEST_F(MenuAssistance, UnRefusDuControleNeLancePasLaDemandeDAssistance) {
   // Nothing else: no SMTP check, no message, no form.
   EXPECT_TRUE(messages.Gestion->Recus.empty());
   EXPECT_TRUE(Lanceur->Commandes.empty());
+  // The update likewise.
+  TCustomAction* miseAJour = Gestion->ActionsMenuAssistance().Find(u"Action_MiseAJourSV");
+  ASSERT_NE(miseAJour, nullptr);
+  miseAJour->Execute();
+  ASSERT_EQ(verificateur.Demandes.size(), 2u);
+  EXPECT_EQ(verificateur.Demandes[1], std::make_pair(false, Cardinal(0)));
+  EXPECT_TRUE(messages.Gestion->Recus.empty());
 }
 
 TEST_F(MenuAssistance, LeBouclierMarqueLAdministrationWindowsPourUnCompteStandard) {
