@@ -12,6 +12,7 @@
 #include "controleur/demarrage/FichePrincipale.h"
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
+#include "internet/courrier/ecrans/FicheGestionProfilsMessagerie.h"
 #include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
@@ -88,6 +89,7 @@ void EnregistrerComposantsInterfaceControleur() {
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
   // The main window's "Internet" menu opens the mail screens.
   CommandesInternet().MessagerieElectronique = &ModifierParametresMessagerie;
+  CommandesInternet().GererProfilsMessagerie = &GererProfilsMessagerie;
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
     DefinirFabriqueMenuAssistance(&CreerMenuAssistanceSV);

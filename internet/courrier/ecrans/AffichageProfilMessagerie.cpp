@@ -12,9 +12,12 @@ RESOURCESTRING(FicheGestionProfilsMessagerie_RS_ErreurModificationProfil, u"%d Ã
 
 namespace {
 
-// Login and password compared as typed (exact mode), never raising.
+// Login and password compared as typed (exact mode), never raising; one never set is the empty one
+// the frame reads back.
 template <class T>
 bool MemeSecret(const T& A, const T& B) {
+  if (TypeParametresSmtp::SansTexte(A) || TypeParametresSmtp::SansTexte(B))
+    return TypeParametresSmtp::SansTexte(A) && TypeParametresSmtp::SansTexte(B);
   return T::ComparerPourIndex(A, B, 0) == 0;
 }
 

@@ -175,6 +175,16 @@ void TFrameParametresMessagerie::RecupererParametres(TypeParametresSmtp& AParame
   AParametres = std::move(p);
 }
 
+bool TFrameParametresMessagerie::PortValide() {
+  if (Trim(EditPortSmtp->Text()).empty()) EditPortSmtp->SetText(IntToStr(ParametresSmtpParDefaut().PortTcpServeur));
+  // A port that is not one would be lost, or turned into another, when the settings are read.
+  Word port = 0;
+  if (LirePort(EditPortSmtp->Text(), port)) return true;
+  EditPortSmtp->SetFocus();
+  AfficherErreur(Format(FrameParametresMessagerie_RS_ErreurPortIncorrect_S.Texte(), {EditPortSmtp->Text()}));
+  return false;
+}
+
 bool TFrameParametresMessagerie::ParametresValides() {
   if (Trim(EditPortSmtp->Text()).empty()) EditPortSmtp->SetText(IntToStr(ParametresSmtpParDefaut().PortTcpServeur));
   if (EditSmtp->Text().empty()) {
@@ -182,13 +192,7 @@ bool TFrameParametresMessagerie::ParametresValides() {
     AfficherErreur(FrameParametresMessagerie_RS_ErreurNomServeurVide.Texte());
     return false;
   }
-  // A port that is not one would be lost, or turned into another, when the settings are read.
-  Word port = 0;
-  if (!LirePort(EditPortSmtp->Text(), port)) {
-    EditPortSmtp->SetFocus();
-    AfficherErreur(Format(FrameParametresMessagerie_RS_ErreurPortIncorrect_S.Texte(), {EditPortSmtp->Text()}));
-    return false;
-  }
+  if (!PortValide()) return false;
   if (EstCoche(*CheckBoxRequiertAuthentification) && EditNomCompteSMTP->Text().empty()) {
     EditNomCompteSMTP->SetFocus();
     AfficherErreur(FrameParametresMessagerie_RS_ErreurIdentifiantVide.Texte());

@@ -38,6 +38,9 @@ class TFrameParametresMessagerie : public TKvSkinFrame {
   // password, TLS choices, time-out. Raises EConvertError on a port that is not a number.
   void RecupererParametres(TypeParametresSmtp& AParametres);
   bool ParametresValides();
+  // An empty port becomes 25; a port that is not a whole number of 1 to 65535 is refused with its
+  // message and the focus in its field.
+  bool PortValide();
 
   void CheckBoxRequiertAuthentificationClick();
   void MettreAJourLabelValeurTimeout();
