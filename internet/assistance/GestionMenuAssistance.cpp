@@ -12,6 +12,7 @@
 #include "internet/assistance/CourrierAssistance.h"
 #include "internet/assistance/GuidePratique.h"
 #include "internet/assistance/ParametresAssistance.h"
+#include "internet/courrier/ecrans/FicheGestionProfilsMessagerie.h"
 #include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/graphique/ImageList.h"
@@ -25,6 +26,7 @@
 
 RESOURCESTRING(GestionMenuAssistance_RS_CmdEnvoyerUneBaseAuSAV, u"Poser une question au service d'assistance de Kelvane ...");
 RESOURCESTRING(GestionMenuAssistance_RS_CmdMessagerieElectronique, u"Messagerie électronique ...");
+RESOURCESTRING(GestionMenuAssistance_RS_CmdGestionProfilMessagerie, u"Gérer les profils de messagerie");
 RESOURCESTRING(GestionMenuAssistance_RS_CmdFaireCaptureEcran, u"Faire une capture écran");
 RESOURCESTRING(GestionMenuAssistance_RS_ShortCutImprEcran, u"[Ctrl + Impr. écran]");
 RESOURCESTRING(GestionMenuAssistance_RS_CmdAdministrerParametresWindows, u"Administration des paramètres Windows ...");
@@ -71,6 +73,9 @@ TGestionMenuAssistance::TGestionMenuAssistance(TWinControl* AOwner, Ref<IInforma
   Action_MessagerieElectronique = CreerAction(u"Action_MessagerieElectronique");
   Action_MessagerieElectronique->SetCaption(GestionMenuAssistance_RS_CmdMessagerieElectronique.Texte());
   Action_MessagerieElectronique->OnExecute = [this](TCustomAction*) { Action_MessagerieElectroniqueExecute(); };
+  Action_GestionProfilMessagerie = CreerAction(u"Action_GestionProfilMessagerie");
+  Action_GestionProfilMessagerie->SetCaption(GestionMenuAssistance_RS_CmdGestionProfilMessagerie.Texte());
+  Action_GestionProfilMessagerie->OnExecute = [this](TCustomAction*) { Action_GestionProfilMessagerieExecute(); };
   Action_AdministrerParametresWindows = CreerAction(u"Action_AdministrerParametresWindows");
   Action_AdministrerParametresWindows->SetCaption(GestionMenuAssistance_RS_CmdAdministrerParametresWindows.Texte());
   Action_AdministrerParametresWindows->OnExecute = [this](TCustomAction*) { Action_AdministrerParametresWindowsExecute(); };
@@ -87,6 +92,8 @@ TGestionMenuAssistance::TGestionMenuAssistance(TWinControl* AOwner, Ref<IInforma
   FStructure->AjouterActionMenu(KSecteurKelvane1, Action_EnvoyerUneBaseAuSAV, TypePositionDansSecteur::aLaSuite);
   FStructure->AjouterActionMenu(KSecteurKelvane1, Action_FaireUneCaptureEcran, TypePositionDansSecteur::aLaSuite);
   FStructure->AjouterActionMenu(KSecteurTuto, Action_ConsulterGuidePratique, TypePositionDansSecteur::aLaSuite);
+  // Both at the beginning: the mail settings, added last, come first.
+  FStructure->AjouterActionMenu(KSecteurConfig, Action_GestionProfilMessagerie, TypePositionDansSecteur::auDebut);
   FStructure->AjouterActionMenu(KSecteurConfig, Action_MessagerieElectronique, TypePositionDansSecteur::auDebut);
   FStructure->AjouterActionMenu(KSecteurAdmin, Action_AdministrerParametresWindows, TypePositionDansSecteur::aLaSuite);
   FStructure->AjouterActionMenu(KSecteurAdmin, Action_AccederFichiersConfiguration, TypePositionDansSecteur::aLaSuite);
@@ -147,6 +154,10 @@ void TGestionMenuAssistance::Action_EnvoyerUneBaseAuSAVExecute() {
 }
 
 void TGestionMenuAssistance::Action_MessagerieElectroniqueExecute() { ModifierParametresMessagerie(); }
+
+void TGestionMenuAssistance::Action_GestionProfilMessagerieExecute() {
+  if (Autorise(true)) GererProfilsMessagerie();
+}
 
 void TGestionMenuAssistance::Action_FaireUneCaptureEcranExecute() {
   TKvClipboard::CaptureEcranForm(dynamic_cast<TCustomForm*>(FOwner));

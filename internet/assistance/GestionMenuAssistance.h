@@ -38,7 +38,7 @@ class TGestionMenuAssistance : public IMenuAssistanceFenetre {
   TWinControl* Owner() const { return FOwner; }
 
   TAction *Action_EnvoyerUneBaseAuSAV = nullptr, *Action_FaireUneCaptureEcran = nullptr,
-          *Action_MessagerieElectronique = nullptr,
+          *Action_MessagerieElectronique = nullptr, *Action_GestionProfilMessagerie = nullptr,
           *Action_ConsulterGuidePratique = nullptr, *Action_AdministrerParametresWindows = nullptr,
           *Action_AccederFichiersConfiguration = nullptr, *Action_APropos = nullptr;
 
@@ -48,6 +48,7 @@ class TGestionMenuAssistance : public IMenuAssistanceFenetre {
   // The handlers, one an action.
   virtual void Action_EnvoyerUneBaseAuSAVExecute();
   virtual void Action_MessagerieElectroniqueExecute();
+  virtual void Action_GestionProfilMessagerieExecute();
   virtual void Action_FaireUneCaptureEcranExecute();
   virtual void Action_ConsulterGuidePratiqueExecute();
   virtual void Action_AdministrerParametresWindowsExecute();

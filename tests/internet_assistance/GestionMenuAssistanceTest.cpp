@@ -84,6 +84,7 @@ TEST_F(MenuAssistance, LeMenuDuControleurSeRangeParSecteurs) {
             u"Faire une capture écran [Ctrl + Impr. écran]\n-\n"
             u"Consulter le guide pratique SOLVARA\n-\n"
             u"Messagerie électronique ...\n"
+            u"Gérer les profils de messagerie\n"
             u"Ouvrir le journal d'évènements du contrôleur SOLVARA\n-\n"
             u"Administration des paramètres Windows ...\n"
             u"Accéder aux fichiers de configuration de l'application ...\n-\n"
@@ -110,7 +111,7 @@ class TVerificateurEssai : public IVerifierLoginAdministrateurPourCommande {
   bool Reponse = false;
 };
 
-TEST_F(MenuAssistance, UnRefusDuControleNeLancePasLaDemandeDAssistance) {
+TEST_F(MenuAssistance, UnRefusDuControleNeLancePasLesCommandesSensibles) {
   TVerificateurEssai verificateur;
   DefinirTestAdministrateur(true);
   Gestion = std::make_unique<TGestionMenuAssistanceSV>(nullptr, &verificateur, Ref<IInformationApplication>(),
@@ -122,12 +123,17 @@ TEST_F(MenuAssistance, UnRefusDuControleNeLancePasLaDemandeDAssistance) {
   // Nothing else: no SMTP check, no message, no form.
   EXPECT_TRUE(messages.Gestion->Recus.empty());
   EXPECT_TRUE(Lanceur->Commandes.empty());
+  // The profiles ask for the supervisor, and their window stays closed.
+  Gestion->Action_GestionProfilMessagerie->Execute();
+  ASSERT_EQ(verificateur.Demandes.size(), 2u);
+  EXPECT_EQ(verificateur.Demandes[1], std::make_pair(true, Cardinal(0)));
+  EXPECT_TRUE(messages.Gestion->Recus.empty());
   // The update likewise.
   TCustomAction* miseAJour = Gestion->ActionsMenuAssistance().Find(u"Action_MiseAJourSV");
   ASSERT_NE(miseAJour, nullptr);
   miseAJour->Execute();
-  ASSERT_EQ(verificateur.Demandes.size(), 2u);
-  EXPECT_EQ(verificateur.Demandes[1], std::make_pair(false, Cardinal(0)));
+  ASSERT_EQ(verificateur.Demandes.size(), 3u);
+  EXPECT_EQ(verificateur.Demandes[2], std::make_pair(false, Cardinal(0)));
   EXPECT_TRUE(messages.Gestion->Recus.empty());
 }
 
