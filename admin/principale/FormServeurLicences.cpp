@@ -303,7 +303,8 @@ void TFormServeurLicences::FormCreate(TWinControl*) {
   // 8. Captions.
   ButtonArretDemarrage->SetCaption(FormServeurLicences_RS_ActiverControleur.Texte());
   LabelTitre->SetCaption(TitreControleur());
-  // 9. The assistance menu shows nothing of its own yet.
+  // 9. The assistance menu, made by the maker start-up registered (none: the item stays empty).
+  if (const TFabriqueMenuAssistance& fabrique = FabriqueMenuAssistance()) FMenuAssistance = fabrique(*this);
   // 10. Menu captions.
   MenuFichier->SetCaption(FormServeurLicences_RS_Fichier.Texte());
   CmdEnregistrerLeService->SetCaption(FormServeurLicences_RS_CreerService.Texte());
@@ -352,6 +353,7 @@ void TFormServeurLicences::FormDestroy() {
           static_cast<TFormServeurLicences*>(AData)->SurChangementVerrouillage(AVerrouille);
         }});
   AbonnerEvenementsServeur(false);
+  FMenuAssistance.reset();
   FBoutonVerrouillage.reset();
   if (FenetreCourante() == this) FenetreCourante() = nullptr;
   FFicheCourante.reset();
@@ -600,6 +602,10 @@ bool TFormServeurLicences::DroitsUtilisateurConnecte(bool ASuperviseur, Cardinal
   TypeGroupeUtilisateurs groupe{};
   return serveur != 0 && base->LireGroupeDeLUtilisateurSurServeur(numero, serveur, groupe) != 0 &&
          groupe.Autorisations == GA_Admin;
+}
+
+bool TFormServeurLicences::VerifierLoginAdministrateur(bool ASuperviseur, Cardinal AIdentServeurDonnees) {
+  return VerifierDroitsAdministration(ASuperviseur, AIdentServeurDonnees, true);
 }
 
 bool TFormServeurLicences::VerifierDroitsAdministration(bool ASuperviseur, Cardinal AIdentServeurDonnees,

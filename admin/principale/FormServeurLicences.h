@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "admin/principale/CommandesAssistance.h"
 #include "admin/principale/OngletsSV.h"
 #include "comm/serveur/Serveur.h"
 #include "ui/controls/fenetres/FormArrondie.h"
@@ -43,7 +44,9 @@ struct INecessiteIUtilisateurConnecte : IInterface {
 // shown modally over the window.
 void EnregistrerEcranMotDePasse(std::function<void(TWinControl* AFenetre)> AOuvrir);
 
-class TFormServeurLicences : public TKvSkinFormArrondie, public IFenetreOngletsSV {
+class TFormServeurLicences : public TKvSkinFormArrondie,
+                             public IFenetreOngletsSV,
+                             public IVerifierLoginAdministrateurPourCommande {
  public:
   static constexpr int LargeurClient = 840, HauteurClient = 624;
 
@@ -60,6 +63,8 @@ class TFormServeurLicences : public TKvSkinFormArrondie, public IFenetreOngletsS
   // The rights check (see the top of the file); AIdentServeurDonnees: the Ident of a data server
   // whose administrator is enough (0: a potential administrator, unless ASuperviseur).
   bool VerifierDroitsAdministration(bool ASuperviseur, Cardinal AIdentServeurDonnees, bool AReprendreAffichage) override;
+  // The check of the assistance menu's commands: the rights check, the view shown again.
+  bool VerifierLoginAdministrateur(bool ASuperviseur, Cardinal AIdentServeurDonnees) override;
   void MettreAJourOnglets(bool AVerrouille) override;
   bool EstVerrouille() override;
   bool SortirSiEnSaisie() override;
@@ -147,6 +152,8 @@ class TFormServeurLicences : public TKvSkinFormArrondie, public IFenetreOngletsS
   std::unique_ptr<TWinControl> FFicheCourante;
   std::unique_ptr<TKvMainMenu> FMainMenu;
   std::unique_ptr<TBoutonVerrouillage> FBoutonVerrouillage;
+  // Fills MenuAssistance; freed before the menu.
+  std::unique_ptr<IMenuAssistanceFenetre> FMenuAssistance;
   // The object-base browser, not modal.
   std::unique_ptr<TWinControl> FNavigateurBase;
   TImage* FLogo = nullptr;

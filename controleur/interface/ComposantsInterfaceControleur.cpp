@@ -7,6 +7,7 @@
 #include "admin/principale/FormServeurLicences.h"
 #include "admin/profils/FicheProfilsUtilisateurs.h"
 #include "admin/securite/FichesSecurite.h"
+#include "internet/assistance/GestionMenuAssistance.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/outils/LancementConfigAdminWindows.h"
@@ -100,6 +101,7 @@ void EnregistrerComposantsInterfaceControleur() {
   CommandesInternet().GererProfilsMessagerie = &GererProfilsMessagerie;
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
+    DefinirFabriqueMenuAssistance(&CreerMenuAssistanceSV);
     Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));
     return Ref<IInterface>(fiche.get());
   });

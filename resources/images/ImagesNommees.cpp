@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/vcl/graphique/Canvas.h"
+#include "resources/images/ImagesControleur.h"
 #include "resources/images/Logos.h"
 
 namespace {
@@ -80,6 +81,7 @@ bool DessinerImageApercu(TCanvas& C, const std::u16string& ANom) {
 }
 
 void Dessiner(TCanvas& C, const std::u16string& ANom) {
+  if (DessinerImageControleur(C, Teinte, ANom)) return;
   C.Pen.Color = Teinte(7);
   C.Pen.Width = 1;
   C.Brush.Color = Teinte(4);
@@ -500,6 +502,18 @@ TBitmap DessinerImageSimple(const std::u16string& ANom) {
   return image;
 }
 
+TBitmap DessinerImageUnEtat(const std::u16string& ANom) {
+  TBitmap image(KCote, KCote);
+  TCanvas& c = image.Canvas();
+  c.Brush.Color = clFuchsia;
+  c.FillRect(Rect(0, 0, KCote, KCote));
+  Dessiner(c, ANom);
+  image.LibererCanvas();
+  image.Transparent = true;
+  image.TransparentColor = clFuchsia;
+  return image;
+}
+
 TBitmap DessinerLogoPatience() {
   constexpr int c = KCoteLogoPatience;
   TBitmap image(c, c);
@@ -538,6 +552,10 @@ void GenererModuleImages(const std::string& ADossier) {
   for (const std::u16string& nom : NomsImagesSimples()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
   for (const std::u16string& nom : NomsImagesListes()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
   EcrireModule(dossier / "BITMAP", u"TriCurseur", DessinerCurseurTri());
+  // The controller's skin pictures and the pictures of its views.
+  for (const std::u16string& nom : NomsImagesSkinsControleur())
+    EcrireModule(dossier / "BITMAP", nom, ImageSkinUnSeulEtat(nom) ? DessinerImageUnEtat(nom) : DessinerImageNommee(nom));
+  for (const std::u16string& nom : NomsImagesVues()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
   EcrireModule(dossier / "RCDATA", KNomLogoPatience, DessinerLogoPatience());
   EcrireLogos(ADossier);
 }

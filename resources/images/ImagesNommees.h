@@ -36,6 +36,8 @@ TBitmap DessinerIcone(const std::u16string& ANom);
 // drawing is magenta): the check marks of the lists, then the icons above.
 const std::vector<std::u16string>& NomsImagesSimples();
 TBitmap DessinerImageSimple(const std::u16string& ANom);
+// A picture of one state, 16 × 16 on magenta (the transparent colour), without alpha.
+TBitmap DessinerImageUnEtat(const std::u16string& ANom);
 // The tool buttons of the lists (six states side by side, as the standard pictures) and the
 // picture of their sort cursors ("TriCurseur", 9 × 9 on magenta).
 const std::vector<std::u16string>& NomsImagesListes();

@@ -53,8 +53,10 @@ TEST_F(GestionSkinSVTest, SkinsZeroOneAndFourHoldTheirNamedPicturesAndTheStandar
 }
 
 TEST_F(GestionSkinSVTest, PicturesComeFromTheResourcesAndMissingOnesAreAddedEmpty) {
+  // The program's module without "OutilPourListe".
+  InstallerModuleCompletSans(u"OutilPourListe");
   Ref<IGestionSkin> gestion(Creer<TGestionSkinSV>(nullptr));
-  // "TriCurseur" is a resource picture of skin 1 only; "OutilPourListe" is in no resource.
+  // "TriCurseur" is a resource picture of skin 1 only.
   const TBitmap attendu = ChargerImageRessource(TClasseGraphique::Bitmap, u"TriCurseur");
   const TBitmap vide = ChargerImageRessource(TClasseGraphique::Bitmap, u"OutilPourListe");
   ASSERT_NE(attendu.Width(), vide.Width());
@@ -66,6 +68,28 @@ TEST_F(GestionSkinSVTest, PicturesComeFromTheResourcesAndMissingOnesAreAddedEmpt
   const TBitmap* outil = gestion->GetSkinData(0)->ChercherImage(u"OutilPourListe");
   ASSERT_NE(outil, nullptr);
   EXPECT_EQ(outil->Width(), vide.Width());
+}
+
+TEST_F(GestionSkinSVTest, TheProgramsResourcesHoldEveryPictureOfItsSkinsAndViews) {
+  InstallerModuleComplet();
+  // What a picture missing from the module gives.
+  const TBitmap vide = ChargerImageRessource(TClasseGraphique::Bitmap, u"AucuneImageDeCeNom");
+  for (int numero : {0, 1, 4})
+    for (const TGestionSkinSV::TImageSkin& image : TGestionSkinSV::ImagesDuSkin(numero)) {
+      SCOPED_TRACE(std::string(image.Nom.begin(), image.Nom.end()));
+      const TBitmap lue = ChargerImageRessource(TClasseGraphique::Bitmap, image.Nom);
+      EXPECT_GE(lue.Width(), 9);
+      EXPECT_GE(lue.Height(), 9);
+      EXPECT_FALSE(MemesPixels(lue, vide));
+      // Drawn on the transparent colour: the corner at least shows through.
+      EXPECT_EQ(lue.Pixel(0, 0), clFuchsia);
+    }
+  for (const char16_t* vue : {u"AffichageListe", u"AffichageProfilAutorisation", u"AffichageAffectation", u"AffichageParametres"}) {
+    SCOPED_TRACE(std::string(vue, vue + std::char_traits<char16_t>::length(vue)));
+    const TBitmap lue = ChargerImageRessource(TClasseGraphique::Png, vue);
+    EXPECT_EQ(lue.Width(), 16);
+    EXPECT_EQ(lue.Height(), 16);
+  }
 }
 
 TEST_F(GestionSkinSVTest, TheProgramsManagerGivesItsSetsToTheApplicationsDefaultAndGreySets) {

@@ -39,3 +39,14 @@ void InstallerModuleComplet() {
   }
   TRessources::Instance().SetModulePrincipal(TModuleRessources::OuvrirDossier(complet.string()));
 }
+
+void InstallerModuleCompletSans(const std::u16string& ANom) {
+  const std::string nom(ANom.begin(), ANom.end());
+  const std::filesystem::path dossier = Dossier() / ("sans-" + nom);
+  if (!std::filesystem::exists(dossier)) {
+    GenererModuleSkin(std::string(SOLVARA_RACINE_SOURCES) + "/resources/skins/commun.skin", dossier.string());
+    GenererModuleImages(dossier.string());
+    for (const char* genre : {"BITMAP", "RCDATA", "JPEG"}) std::filesystem::remove(dossier / genre / nom);
+  }
+  TRessources::Instance().SetModulePrincipal(TModuleRessources::OuvrirDossier(dossier.string()));
+}
