@@ -9,6 +9,11 @@
 #include "tests/ui/lists/selection/BaseSelectionEssai.h"
 #include "userbase/tables/XiServeurSecondaire.h"
 
+// The end of the reserved-port warning, after the port.
+inline const String KAvertissementPortReserve =
+    u" est un numéro de port TCP réservé. Il est possible que cela pose des problèmes de compatibilité avec d'autres "
+    u"applications.";
+
 class PublicationEssai : public BaseSelectionEssai {
  protected:
   TXiServeurSecondaire& Secondaires() { return *Base().XiServeursSecondaires(); }

@@ -5,15 +5,13 @@
 
 #include "admin/publication/SaisiePort.h"
 #include "platform/vcl/controles/Form.h"
+#include "tests/admin_publication/PublicationEssai.h"
 #include "tests/commun/MessagesEnregistres.h"
 #include "tests/ui/lists/grille/SaisieEssai.h"
 #include "ui/controls/boutons/KvbsSkinCtrls.h"
 #include "ui/lists/grille/RoutinesSaisie.h"
 
 namespace {
-
-const String KReserve = u" est un numéro de port TCP réservé. Il est possible que cela pose des problèmes de compatibilité "
-                        u"avec d'autres applications.";
 
 std::vector<String> Textes(TPileMessagesEnregistres& APile) {
   std::vector<String> textes;
@@ -53,11 +51,11 @@ TEST(SaisiePort, LaVerificationSelonLaClasseDuTexte) {
     std::vector<String> Messages;
   };
   const TCas cas[] = {
-      {u"80", PP_TCP, false, true, {u"80" + KReserve}},
+      {u"80", PP_TCP, false, true, {u"80" + KAvertissementPortReserve}},
       {u"80", PP_TCP, true, true, {}},
       // The warning says TCP for a UDP port too.
-      {u"137", PP_UDP, false, true, {u"137" + KReserve}},
-      {u"49151", PP_TCP, false, true, {u"49151" + KReserve}},
+      {u"137", PP_UDP, false, true, {u"137" + KAvertissementPortReserve}},
+      {u"49151", PP_TCP, false, true, {u"49151" + KAvertissementPortReserve}},
       {u"49152", PP_UDP, false, true, {}},
       {u"49500", PP_TCP, false, true, {}},
       {u"65535", PP_TCP, false, true, {}},
@@ -76,7 +74,7 @@ TEST(SaisiePort, LaVerificationSelonLaClasseDuTexte) {
   if (std::filesystem::exists("/etc/services")) {
     // A service of the machine is its port.
     EXPECT_TRUE(VerifierPort(u"http", PP_TCP, false));
-    EXPECT_EQ(Textes(pile), std::vector<String>{u"80" + KReserve});
+    EXPECT_EQ(Textes(pile), std::vector<String>{u"80" + KAvertissementPortReserve});
   }
 }
 
