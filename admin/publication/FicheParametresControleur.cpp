@@ -79,41 +79,41 @@ void TFicheParametresControleur::CreerControles() {
   LabelCommentaire = AjouterLabel(*this, KMarge, 38, KLargeurGroupe);
   LabelCommentaire->Name = u"LabelCommentaire";
 
-  QuilloPanelParamUdp = AjouterControle<TKvSkinGroupBox>(*this, KMarge, 64, KLargeurGroupe, 92);
+  QuilloPanelParamUdp = AjouterControle<TKvSkinGroupBox>(*this, KMarge, 64, KLargeurGroupe, 96);
   QuilloPanelParamUdp->Name = u"QuilloPanelParamUdp";
-  LabelPortUDP = AjouterLabel(*QuilloPanelParamUdp, KMarge, 30, KColonneChamp - KMarge);
+  LabelPortUDP = AjouterLabel(*QuilloPanelParamUdp, KMarge, 16, KColonneChamp - KMarge);
   LabelPortUDP->Name = u"LabelPortUDP";
-  PanelSaisiePortUDP = AjouterControle<TKvbsSkinPanelEdit>(*QuilloPanelParamUdp, KColonneChamp, 28, 90, 19);
+  PanelSaisiePortUDP = AjouterControle<TKvbsSkinPanelEdit>(*QuilloPanelParamUdp, KColonneChamp, 14, 90, 19);
   PanelSaisiePortUDP->Name = u"PanelSaisiePortUDP";
   PanelSaisiePortUDP->OnClick = [this](TWinControl*) { PanelPortUDPClick(); };
-  Commentaire1 = AjouterCommentaire(*QuilloPanelParamUdp, 54);
+  Commentaire1 = AjouterCommentaire(*QuilloPanelParamUdp, 40);
   Commentaire1->Name = u"Commentaire1";
 
-  QuilloPanelParamTcp = AjouterControle<TKvSkinGroupBox>(*this, KMarge, 168, KLargeurGroupe, 196);
+  QuilloPanelParamTcp = AjouterControle<TKvSkinGroupBox>(*this, KMarge, 172, KLargeurGroupe, 204);
   QuilloPanelParamTcp->Name = u"QuilloPanelParamTcp";
-  LabelPortEcouteTCP = AjouterLabel(*QuilloPanelParamTcp, KMarge, 30, KColonneChamp - KMarge);
+  LabelPortEcouteTCP = AjouterLabel(*QuilloPanelParamTcp, KMarge, 16, KColonneChamp - KMarge);
   LabelPortEcouteTCP->Name = u"LabelPortEcouteTCP";
-  PanelSaisiePortTCP = AjouterControle<TKvbsSkinPanelEdit>(*QuilloPanelParamTcp, KColonneChamp, 28, 90, 19);
+  PanelSaisiePortTCP = AjouterControle<TKvbsSkinPanelEdit>(*QuilloPanelParamTcp, KColonneChamp, 14, 90, 19);
   PanelSaisiePortTCP->Name = u"PanelSaisiePortTCP";
   PanelSaisiePortTCP->OnClick = [this](TWinControl*) { PanelPortTCPClick(); };
-  LabelPourInformations = AjouterLabel(*QuilloPanelParamTcp, KMarge, 60);
+  LabelPourInformations = AjouterLabel(*QuilloPanelParamTcp, KMarge, 44);
   LabelPourInformations->Name = u"LabelPourInformations";
   TFont gras = LabelPourInformations->Font;
   gras.Style = fsBold;
   LabelPourInformations->SetFont(gras);
-  LabelAdresseIp = AjouterLabel(*QuilloPanelParamTcp, 2 * KMarge, 82);
+  LabelAdresseIp = AjouterLabel(*QuilloPanelParamTcp, 2 * KMarge, 68);
   LabelAdresseIp->Name = u"LabelAdresseIp";
-  ListAdressesIp = AjouterControle<TListBox>(*QuilloPanelParamTcp, 2 * KMarge + 100, 80, 160, 52);
+  ListAdressesIp = AjouterControle<TListBox>(*QuilloPanelParamTcp, 2 * KMarge + 100, 66, 160, 52);
   ListAdressesIp->Name = u"ListAdressesIp";
   ListAdressesIp->SetParentColor(true);
-  LabelPortTcp = AjouterLabel(*QuilloPanelParamTcp, 2 * KMarge, 138, 80);
+  LabelPortTcp = AjouterLabel(*QuilloPanelParamTcp, 2 * KMarge, 124, 80);
   LabelPortTcp->Name = u"LabelPortTcp";
-  LabelValeurPortTcp = AjouterLabel(*QuilloPanelParamTcp, 2 * KMarge + 100, 138, 160);
+  LabelValeurPortTcp = AjouterLabel(*QuilloPanelParamTcp, 2 * KMarge + 100, 124, 160);
   LabelValeurPortTcp->Name = u"LabelValeurPortTcp";
-  Commentaire2 = AjouterCommentaire(*QuilloPanelParamTcp, 160);
+  Commentaire2 = AjouterCommentaire(*QuilloPanelParamTcp, 148);
   Commentaire2->Name = u"Commentaire2";
 
-  BtnDefaut = AjouterControle<TKvbsSkinButton>(*this, KMarge, 378, 160, 25);
+  BtnDefaut = AjouterControle<TKvbsSkinButton>(*this, KMarge, 388, 160, 25);
   BtnDefaut->Name = u"BtnDefaut";
   // A press ends any entry still open before the click acts.
   BtnDefaut->OnMouseDown = [](TWinControl*, TMouseButton, TShiftState, int, int) {
