@@ -36,7 +36,6 @@ namespace {
 
 constexpr int KLongueurMaxTexte = 100;
 constexpr int KLargeur = 560;
-constexpr int KHauteurLigne = 24;
 constexpr int KColonne1 = 16, KChamp1 = 110, KColonne2 = 250, KChamp2 = 340;
 constexpr int KColonnePCR = 200, KChampPCR = 290;
 

@@ -115,6 +115,8 @@ class TFrameParametresPublication : public TKvSkinFrame, public INecessiteIUtili
   // After a change of the listen address, port or local addresses.
   virtual void ApresChangementEcoute() {}
 
+  // The height of a row of fields.
+  static constexpr int KHauteurLigne = 24;
   // Helpers for the subclasses.
   TLabel* AjouterLabel(TWinControl& AParent, int ALeft, int ATop, int AWidth = 90);
   TChampClique* AjouterChamp(TWinControl& AParent, int ALeft, int ATop, int AWidth);
