@@ -8,6 +8,7 @@
 #include "admin/profils/FicheProfilsUtilisateurs.h"
 #include "admin/securite/FichesSecurite.h"
 #include "internet/assistance/GestionMenuAssistance.h"
+#include "admin/publication/FicheParametresControleur.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/outils/LancementConfigAdminWindows.h"
@@ -78,6 +79,8 @@ class TFichePrincipaleSV : public TObjetInterfacable, public IFichePrincipaleCon
 void EnregistrerComposantsInterfaceControleur() {
   // The controller's print and debug options, in every run mode.
   AjouterChargementOptions(&ChargerOptionsApplicationSV);
+  // The screens the main window's views show.
+  EnregistrerFichesPublication();
   TComposantsControleur::Enregistrer(u"TGestionCacheImages", [] {
     Ref<IGestionCacheImages> cache(Creer<TGestionCacheImages>());
     return Ref<IInterface>(cache.get());
