@@ -29,8 +29,6 @@ RESOURCESTRING(EcrPropo_RS_Fermer, u"Fermer");
 
 namespace {
 
-DECLARE_OBTENIR(IGestionSkin)
-
 constexpr int KLargeurClient = 345, KEcart = 5, KHauteurLigne = 16, KLargeurBouton = 75, KHauteurBouton = 25;
 
 constexpr const char* KDescription =
@@ -205,8 +203,7 @@ std::string TAboutBox::CibleEMail(const std::u16string& ATexte) { return "mailto
 
 void AfficherAPropos(int AEditionLangue) {
   const auto fabrique = [](TWinControl*) -> std::unique_ptr<TWinControl> { return CreerForme<TAboutBox>(); };
-  Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> fiche = EssayerObtenirIGestionSkin(gestion) && gestion ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
+  std::unique_ptr<TWinControl> fiche = CreerFicheSkinnee(fabrique);
   auto* boite = dynamic_cast<TAboutBox*>(fiche.get());
   if (boite == nullptr) return;
   if (AEditionLangue >= 0) boite->SetEditionLangue(AEditionLangue);

@@ -210,8 +210,7 @@ void TEcranMotDePasse::Valider() {
 int ModifierMotDePasseUtilisateurConnecte(TWinControl*) {
   // Made through the skin manager when there is one, so that it takes the window's skin.
   const auto fabrique = [](TWinControl*) -> std::unique_ptr<TWinControl> { return CreerEcranMotDePasse(); };
-  Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> composant = ecrans_import::EssayerObtenirIGestionSkin(gestion) && gestion ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
+  std::unique_ptr<TWinControl> composant = CreerFicheSkinnee(fabrique);
   auto* ecran = dynamic_cast<TEcranMotDePasse*>(composant.get());
   if (ecran == nullptr) return mrCancel;
   ecran->Preparer();

@@ -34,8 +34,6 @@ RESOURCESTRING(FicheCourrierAssistance_RS_ChampErreur, u"Un des champs obligatoi
 
 namespace {
 
-DECLARE_OBTENIR(IGestionSkin)
-
 constexpr int KLargeur = 520, KMarge = 10, KColonne = 250, KHauteurChamp = 22, KHauteurLibelle = 16;
 
 constexpr const char* KDescription =
@@ -103,12 +101,7 @@ TFicheEnvoiCourrierAssistance::~TFicheEnvoiCourrierAssistance() = default;
 
 std::unique_ptr<TFicheEnvoiCourrierAssistance> TFicheEnvoiCourrierAssistance::Nouvelle() {
   const auto fabrique = [](TWinControl*) -> std::unique_ptr<TWinControl> { return CreerForme<TFicheEnvoiCourrierAssistance>(); };
-  Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> fiche = EssayerObtenirIGestionSkin(gestion) && gestion ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
-  auto* forme = dynamic_cast<TFicheEnvoiCourrierAssistance*>(fiche.get());
-  if (forme == nullptr) return nullptr;
-  fiche.release();
-  return std::unique_ptr<TFicheEnvoiCourrierAssistance>(forme);
+  return CreerFicheSkinnee<TFicheEnvoiCourrierAssistance>(fabrique);
 }
 
 void TFicheEnvoiCourrierAssistance::FormCreate(TWinControl*) {

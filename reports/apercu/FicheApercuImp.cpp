@@ -50,8 +50,6 @@ RESOURCESTRING(FicheApercuImp_RS_EntierAttendu, u"Nombre entier attendu !");
 
 namespace {
 
-DECLARE_OBTENIR(IGestionSkin)
-
 // The window as stored with its form: resizable, a maximise button, maximised by a double click
 // on its title; its keys seen before its controls.
 constexpr const char* KDescriptionApercu =
@@ -142,12 +140,7 @@ TFicheApercuImp::~TFicheApercuImp() { OnResize = nullptr; }
 
 std::unique_ptr<TFicheApercuImp> CreerFicheApercuImp() {
   const auto fabrique = [](TWinControl*) -> std::unique_ptr<TWinControl> { return CreerForme<TFicheApercuImp>(); };
-  Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> fiche = EssayerObtenirIGestionSkin(gestion) ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
-  auto* apercu = dynamic_cast<TFicheApercuImp*>(fiche.get());
-  if (apercu == nullptr) return nullptr;
-  fiche.release();
-  return std::unique_ptr<TFicheApercuImp>(apercu);
+  return CreerFicheSkinnee<TFicheApercuImp>(fabrique);
 }
 
 // ---- Construction ----

@@ -14,7 +14,7 @@
 #include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "platform/vcl/Application.h"
 #include "tests/commun/MessagesEnregistres.h"
-#include "tests/commun/ProgrammeExterne.h"
+#include "tests/internet_sms/PasserelleSmsEssai.h"
 #include "tests/internet_acces/AccesEssai.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
@@ -31,17 +31,8 @@ class TesterSMS : public AccesEssai {
     InstallerModuleRessources();
     FabriqueFenetrePatienceParDefaut() = [](TKvPatienceOptions) { return Ref<IProgression>(); };
     TSingletonSessionWinHttp::Reinitialiser({WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}});
-    FAvant = OptionsCommunProduits().SMS;
-    std::filesystem::create_directories(FDossier / "recus");
-    FPasserelle = std::make_unique<essai::TProgrammeEnFond>(
-        std::vector<std::string>{"/usr/bin/python3", SOLVARA_RACINE_SOURCES "/tests/internet_sms/passerelle_sms_essai.py",
-                                 (FDossier / "recus").string()});
-    const int port = std::atoi(FPasserelle->LireLigne(std::chrono::seconds(60)).c_str());
-    ASSERT_GT(port, 0);
-    TypeOptionsCommunProduits::TypeSMS& options = OptionsCommunProduits().SMS;
-    options.ModeTest = true;
-    options.NomServeurTest = u"127.0.0.1";
-    options.PortServeurTest = port;
+    FPasserelle = std::make_unique<essai::TPasserelleSmsEssai>(FDossier);
+    ASSERT_TRUE(FPasserelle->Demarree());
     FApplication = std::make_unique<TApplication>();
     FMessages = std::make_unique<TPileMessagesEnregistres>();
     FFiche = TFicheParametresInternet::Nouvelle();
@@ -50,7 +41,6 @@ class TesterSMS : public AccesEssai {
     FFiche.reset();
     FMessages.reset();
     FApplication.reset();
-    OptionsCommunProduits().SMS = FAvant;
     FPasserelle.reset();
     FabriqueFenetrePatienceParDefaut() = nullptr;
     TSingletonSessionWinHttp::Reinitialiser({WINHTTP_ACCESS_TYPE_NO_PROXY, {}, {}});
@@ -58,16 +48,10 @@ class TesterSMS : public AccesEssai {
     TClasseFinalisable::FinaliserClasses();
     AccesEssai::TearDown();
   }
-  std::string Recu(int ANumero) {
-    std::ifstream f(FDossier / "recus" / (std::to_string(ANumero) + ".xml"), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string Recu(int ANumero) const { return FPasserelle->Recu(ANumero); }
   const std::vector<TMessageAffiche>& Messages() const { return FMessages->Gestion->Recus; }
 
-  TypeOptionsCommunProduits::TypeSMS FAvant;
-  std::unique_ptr<essai::TProgrammeEnFond> FPasserelle;
+  std::unique_ptr<essai::TPasserelleSmsEssai> FPasserelle;
   std::unique_ptr<TApplication> FApplication;
   std::unique_ptr<TPileMessagesEnregistres> FMessages;
   std::unique_ptr<TFicheParametresInternet> FFiche;
@@ -89,7 +73,7 @@ TEST_F(TesterSMS, WithTheInternetReachedTheGatewayGetsTheTestRequestAndTheSucces
 
 TEST_F(TesterSMS, AGatewayThatDoesNotAnswerShowsTheFailure) {
   SitesLocaux();
-  FPasserelle.reset();
+  FPasserelle->Arreter();
   FFiche->BtnTesterSMS->ExecuterClic();
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_TRUE(Contient(Messages()[0], KEchecSMS)) << Utf8Encode(Messages()[0].Message);

@@ -11,7 +11,7 @@
 #include "foundation/parametres/OptionsCommunProduits.h"
 #include "internet/sms/CryptageSMS.h"
 #include "tests/commun/Leve.h"
-#include "tests/commun/ProgrammeExterne.h"
+#include "tests/internet_sms/PasserelleSmsEssai.h"
 #include "tests/foundation/DossierTemporaire.h"
 
 namespace {
@@ -108,31 +108,15 @@ class PasserelleSMS : public DossierTemporaire {
  protected:
   void SetUp() override {
     DossierTemporaire::SetUp();
-    FAvant = OptionsCommunProduits().SMS;
-    std::filesystem::create_directories(FDossier / "recus");
-    FPasserelle = std::make_unique<essai::TProgrammeEnFond>(
-        std::vector<std::string>{"/usr/bin/python3", SOLVARA_RACINE_SOURCES "/tests/internet_sms/passerelle_sms_essai.py",
-                                 (FDossier / "recus").string()});
-    const int port = std::atoi(FPasserelle->LireLigne(std::chrono::seconds(60)).c_str());
-    ASSERT_GT(port, 0);
-    TypeOptionsCommunProduits::TypeSMS& options = OptionsCommunProduits().SMS;
-    options.ModeTest = true;
-    options.NomServeurTest = u"127.0.0.1";
-    options.PortServeurTest = port;
+    FPasserelle = std::make_unique<essai::TPasserelleSmsEssai>(FDossier);
+    ASSERT_TRUE(FPasserelle->Demarree());
   }
   void TearDown() override {
-    OptionsCommunProduits().SMS = FAvant;
     FPasserelle.reset();
     DossierTemporaire::TearDown();
   }
-  std::string Recu(int ANumero) {
-    std::ifstream f(FDossier / "recus" / (std::to_string(ANumero) + ".xml"), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  TypeOptionsCommunProduits::TypeSMS FAvant;
-  std::unique_ptr<essai::TProgrammeEnFond> FPasserelle;
+  std::string Recu(int ANumero) const { return FPasserelle->Recu(ANumero); }
+  std::unique_ptr<essai::TPasserelleSmsEssai> FPasserelle;
 };
 
 TEST_F(PasserelleSMS, SendingGoesInPacketsAndTheWorstOutcomeWins) {

@@ -12,9 +12,6 @@ RESOURCESTRING(Fiche_JournalEvenements_RS_Fermer, u"Fermer");
 
 namespace {
 
-DECLARE_OBTENIR(IGestionSkin)
-
-
 // The window as stored with the form: 601 × 351 of client, at least 600 × 230, resizable.
 constexpr const char* KDescription =
     "object FicheModaleJournalEvenements: TFicheModaleJournalEvenements\n"
@@ -87,8 +84,7 @@ void TFicheModaleJournalEvenements::BtnRafraichirClick(TWinControl*) { FFrame->R
 
 int AfficherJournalEvenements(Ref<ISourceJournalEvenements> ASource, const TArrayString& ACategories, bool AAvecRafraichir) {
   const auto fabrique = [](TWinControl*) -> std::unique_ptr<TWinControl> { return CreerForme<TFicheModaleJournalEvenements>(); };
-  Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> fiche = EssayerObtenirIGestionSkin(gestion) ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
+  std::unique_ptr<TWinControl> fiche = CreerFicheSkinnee(fabrique);
   auto* journal = dynamic_cast<TFicheModaleJournalEvenements*>(fiche.get());
   if (journal == nullptr) return mrNone;
   return journal->AfficherJournal(std::move(ASource), ACategories, AAvecRafraichir);

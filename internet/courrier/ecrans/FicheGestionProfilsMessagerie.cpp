@@ -97,9 +97,7 @@ std::unique_ptr<TFicheGestionProfilsMessagerie> TFicheGestionProfilsMessagerie::
     fiche->CreerControles();
     return fiche;
   };
-  Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> composant = EssayerObtenirIGestionSkin(gestion) ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
-  return std::unique_ptr<TFicheGestionProfilsMessagerie>(static_cast<TFicheGestionProfilsMessagerie*>(composant.release()));
+  return CreerFicheSkinnee<TFicheGestionProfilsMessagerie>(fabrique);
 }
 
 void TFicheGestionProfilsMessagerie::CreerControles() {

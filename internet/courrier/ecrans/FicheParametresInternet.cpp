@@ -110,10 +110,8 @@ std::unique_ptr<TFicheParametresInternet> TFicheParametresInternet::Nouvelle() {
     fiche->CreerControles();
     return fiche;
   };
-  Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> composant = EssayerObtenirIGestionSkin(gestion) ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
-  auto fiche = std::unique_ptr<TFicheParametresInternet>(static_cast<TFicheParametresInternet*>(composant.release()));
-  fiche->Disposer();
+  auto fiche = CreerFicheSkinnee<TFicheParametresInternet>(fabrique);
+  if (fiche) fiche->Disposer();
   return fiche;
 }
 

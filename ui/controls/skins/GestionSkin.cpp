@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
 #include "platform/vcl/controles/Control.h"
@@ -70,6 +71,13 @@ std::unique_ptr<TWinControl> TGestionSkin::CreerComposant(const TFabriqueComposa
 }
 
 std::unique_ptr<TWinControl> TGestionSkin::CreerFiche(const TFabriqueComposant& AClasseFiche) { return CreerComposant(AClasseFiche, nullptr, 1); }
+
+std::unique_ptr<TWinControl> CreerFicheSkinnee(const TFabriqueComposant& AFabrique) {
+  Ref<IGestionSkin> gestion;
+  if (TSingletonDictionnaireExtensions::TryGetParTypeInfo<IGestionSkin>(gestion) && gestion)
+    return gestion->CreerFiche(AFabrique);
+  return AFabrique(nullptr);
+}
 
 void TGestionSkin::AppliquerSkin(TWinControl* AComposant, int ASkin) {
   ISkinnable* skinnable = SkinnableDe(AComposant);

@@ -67,6 +67,17 @@ struct IGestionSkin : IInterface {
   virtual TJeuxCouleurs GetJeuCouleursPredefini(int APosition) = 0;
 };
 
+// A form made through the published skin manager, so that it takes the program's skin (skin 1);
+// made directly by AFabrique when no manager is published.
+std::unique_ptr<TWinControl> CreerFicheSkinnee(const TFabriqueComposant& AFabrique);
+// The same, typed: null when the manager gave a form of another class.
+template <class T>
+std::unique_ptr<T> CreerFicheSkinnee(const TFabriqueComposant& AFabrique) {
+  std::unique_ptr<TWinControl> fiche = CreerFicheSkinnee(AFabrique);
+  if (dynamic_cast<T*>(fiche.get()) == nullptr) return nullptr;
+  return std::unique_ptr<T>(static_cast<T*>(fiche.release()));
+}
+
 // Orders colour sets by name, case-sensitively in the user's locale.
 struct TComparerJeuxCouleurs {
   static int Compare(const TJeuxCouleurs& AC1, const TJeuxCouleurs& AC2);

@@ -30,8 +30,6 @@ RESOURCESTRING(EcranSelection_RS_PasDUtilisateur, u"Pas d'utilisateur disponible
 
 namespace {
 
-DECLARE_OBTENIR(IGestionSkin)
-
 // The form's own settings, as stored with it; its controls are built in code.
 constexpr const char* KDescriptionEcranSelec =
     "object EcranSelec: TEcranSelec\n"
@@ -286,8 +284,7 @@ bool TEcranSelec::AffecterSelection() {
 
 bool SelectionnerUtilisateursAAffecter(TWinControl* AControle, Cardinal ANumeroProfil, Cardinal ANumeroServeurDonnees) {
   const auto fabrique = [](TWinControl*) -> std::unique_ptr<TWinControl> { return CreerForme<TEcranSelec>(); };
-  Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> composant = EssayerObtenirIGestionSkin(gestion) && gestion ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
+  std::unique_ptr<TWinControl> composant = CreerFicheSkinnee(fabrique);
   auto* ecran = dynamic_cast<TEcranSelec*>(composant.get());
   if (ecran == nullptr) return false;
   struct TFinTable {
