@@ -1,9 +1,11 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
+#include "admin/apercubase/FicheBaseXiOverview.h"
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/configadmin/FrameConfigAdminWindows.h"
 #include "admin/apparence/OptionsApplicationSV.h"
 #include "admin/principale/FormServeurLicences.h"
+#include "admin/principale/OngletsSV.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/outils/LancementConfigAdminWindows.h"
@@ -87,6 +89,8 @@ void EnregistrerComposantsInterfaceControleur() {
     return Ref<IInterface>(gestion.get());
   });
   if (gInitialisationAvantPatience == nullptr) gInitialisationAvantPatience = InstallerInitialisationInterface(&InitialiserPatience);
+  // The main window's hidden command opens the object-base browser by this name.
+  EnregistrerClasseFiche(u"TFicheBaseXiOverview", &CreerFicheBaseXiOverview);
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
     Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));

@@ -1,0 +1,572 @@
+#include "admin/apercubase/FicheBaseXiOverview.h"
+
+#include <algorithm>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "admin/apercubase/SuppressionParService.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/String.h"
+#include "platform/vcl/dialogues/Clipboard.h"
+#include "platform/vcl/graphique/GraphiquesQt.h"
+#include "platform/vcl/standard/ControleQt.h"
+#include "store/modele/BaseXi.h"
+#include "store/tables/IndexXi.h"
+#include "store/tables/InfosChamps.h"
+#include "store/tables/XiClientServeur.h"
+#include "userbase/acces/AccesBaseUtilisateurs.h"
+#include "userbase/base/BaseXiUTI.h"
+
+namespace {
+
+constexpr char16_t KAucuneTable[] = u"Aucune table n'a été trouvée !";
+constexpr char16_t KTableIntrouvable[] = u"Erreur - La table correspondante n'a pas été trouvée !";
+constexpr char16_t KArticleIntrouvable[] = u"Article %s non trouvé";
+constexpr char16_t KReferenceAmbigue[] = u"Référence ambigüe - impossible de continuer";
+constexpr char16_t KQuestionSaut[] = u"Faire un saut vers %s ? Les jointures seront perdues.";
+constexpr char16_t KQuestionDestruction[] = u"Souhaitez-vous supprimer les articles selectionnés (%d) ?";
+
+QString Q(const String& S) { return VersQString(S); }
+
+// The grid's rows: the visible rows of the model in display order, drawn as the browser wants
+// them (centred; a selected row grey with white text; a reference column light red, a joined one
+// light grey; an invalid reference red with white text).
+class TModeleGrille : public QAbstractTableModel {
+ public:
+  explicit TModeleGrille(TAffichageTableXi& AAffichage) : FAffichage(AAffichage) {}
+  void Recharger() {
+    beginResetModel();
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& AParent) const override { return AParent.isValid() ? 0 : FAffichage.NombreLignesVisibles(); }
+  int columnCount(const QModelIndex& AParent) const override { return AParent.isValid() ? 0 : FAffichage.NombreColonnes(); }
+  QVariant data(const QModelIndex& AIndex, int ARole) const override {
+    auto& affichage = const_cast<TAffichageTableXi&>(FAffichage);
+    const TypeLigneTable* ligne = affichage.LigneAuRang(AIndex.row());
+    if (ligne == nullptr) return {};
+    const int col = AIndex.column();
+    switch (ARole) {
+      case Qt::DisplayRole:
+        return Q(ligne->GetStrVue(col));
+      case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+      case Qt::BackgroundRole:
+        if (ligne->GetRefInvalide(col)) return QColor(Qt::red);
+        if (ligne->Selectionnee) return QColor(128, 128, 128);
+        if (col > 0 && FAffichage.Info(col).Parent != nullptr) return QColor(230, 230, 230);
+        if (col > 0 && FAffichage.Info(col).Table != nullptr) return QColor(255, 204, 204);
+        return QColor(Qt::white);
+      case Qt::ForegroundRole:
+        return (ligne->GetRefInvalide(col) || ligne->Selectionnee) ? QColor(Qt::white) : QColor(Qt::black);
+      default:
+        return {};
+    }
+  }
+  QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override {
+    if (AOrientation != Qt::Horizontal || ASection >= FAffichage.NombreColonnes()) return {};
+    if (ARole == Qt::DisplayRole) return Q(FAffichage.NomsColonnes()[size_t(ASection)]);
+    if (ARole == Qt::ForegroundRole && ASection > 0 && FAffichage.Info(ASection).Table != nullptr &&
+        FAffichage.Info(ASection).Parent == nullptr)
+      return QColor(Qt::red);
+    return {};
+  }
+
+ private:
+  TAffichageTableXi& FAffichage;
+};
+
+QTreeWidget* CreerListe(const std::vector<std::pair<const char16_t*, int>>& AColonnes) {
+  auto* liste = new QTreeWidget;
+  liste->setRootIsDecorated(false);
+  liste->setColumnCount(int(AColonnes.size()));
+  QStringList titres;
+  for (const auto& [titre, largeur] : AColonnes) titres << Q(titre);
+  liste->setHeaderLabels(titres);
+  for (size_t i = 0; i < AColonnes.size(); ++i) liste->setColumnWidth(int(i), AColonnes[i].second);
+  return liste;
+}
+
+// The control filling the window with the browser's widgets.
+class TCadreApercu : public TControleQt {
+ public:
+  explicit TCadreApercu(TWinControl* AParent, QWidget* AInterieur) : TControleQt(AParent) { Installer(AInterieur); }
+};
+
+}  // namespace
+
+struct TFicheBaseXiOverview::TImpl {
+  QWidget* Racine = nullptr;
+  QMenuBar* Menu = nullptr;
+  QAction *ActionRetour = nullptr, *ActionTriNom = nullptr, *ActionTriNombre = nullptr, *ActionInverse = nullptr,
+          *ActionCopierLignes = nullptr;
+  QWidget* PanneauGauche = nullptr;
+  QLineEdit* EdSearchTable = nullptr;
+  QTreeWidget* LVTables = nullptr;
+  QTabWidget* Onglets = nullptr;
+  QTableView* StringGridContenu = nullptr;
+  TModeleGrille* Modele = nullptr;
+  QLabel* AucuneGrille = nullptr;
+  QTreeWidget *LVReference = nullptr, *LVIndexes = nullptr, *LVReferencedBy = nullptr;
+  QLabel* PanelTableTitle = nullptr;
+  QLabel *LblCntTables = nullptr, *EdStatus = nullptr, *LblColCount = nullptr;
+  String TexteCntTables;
+  // The next table that F3 looks at.
+  int RangRechercheTable = 0;
+};
+
+TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
+    : TCustomForm(AOwner), FBase(ABase), F(std::make_unique<TImpl>()) {
+  SetCaption(u"Xi Overview");
+  SetBounds(0, 0, 1000, 640);
+  Position = TPosition::poScreenCenter;
+  Confirmer = [this](const String& AMessage, const String& ATitre) {
+    return QMessageBox::question(F->Racine, Q(ATitre), Q(AMessage), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
+           QMessageBox::Ok;
+  };
+  Informer = [this](const String& AMessage) { QMessageBox::information(F->Racine, Q(u"Xi Overview"), Q(AMessage)); };
+
+  auto* racine = new QWidget;
+  F->Racine = racine;
+  auto* disposition = new QVBoxLayout(racine);
+  disposition->setContentsMargins(0, 0, 0, 0);
+  disposition->setSpacing(2);
+
+  // Menus.
+  F->Menu = new QMenuBar;
+  F->Menu->setNativeMenuBar(false);
+  QMenu* fichier = F->Menu->addMenu(Q(u"Fichier"));
+  fichier->addAction(Q(u"Réinitialiser       Ctrl+F5"), [this] { ActualiserTables(); });
+  F->ActionRetour = fichier->addAction(Q(u"Retour arrière    BACK"), [this] { RetourArriere(); });
+  QMenu* options = F->Menu->addMenu(Q(u"Options"));
+  F->ActionTriNom = options->addAction(Q(u"Trier les tables par nom"));
+  F->ActionTriNombre = options->addAction(Q(u"Trier les tables par nombre d'articles"));
+  for (QAction* a : {F->ActionTriNom, F->ActionTriNombre}) {
+    a->setCheckable(true);
+    QObject::connect(a, &QAction::triggered, racine, [this, a] {
+      F->ActionTriNom->setChecked(a == F->ActionTriNom);
+      F->ActionTriNombre->setChecked(a == F->ActionTriNombre);
+      ActualiserTables();
+    });
+  }
+  F->ActionTriNom->setChecked(true);
+  F->ActionInverse = options->addAction(Q(u"Tri des colonnes inversé"));
+  F->ActionInverse->setCheckable(true);
+  QObject::connect(F->ActionInverse, &QAction::triggered, racine, [this] { TrierColonne(FAffichage.ColonneTri()); });
+  F->ActionCopierLignes = options->addAction(Q(u"Copier lignes entières"));
+  F->ActionCopierLignes->setCheckable(true);
+  F->ActionCopierLignes->setChecked(true);
+  F->Menu->addMenu(Q(u"Lignes"))->addAction(Q(u"Tout sélectionner      Ctrl + A"), [this] { SelectionnerTout(); });
+  F->Menu->addMenu(Q(u"Filtres"))->addAction(Q(u"Annuler tous les filtres"), [this] { AnnulerFiltres(); });
+  disposition->addWidget(F->Menu);
+
+  F->PanelTableTitle = new QLabel;
+  F->PanelTableTitle->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+  disposition->addWidget(F->PanelTableTitle);
+
+  auto* separation = new QSplitter;
+  // Left: the tables.
+  F->PanneauGauche = new QWidget;
+  F->PanneauGauche->setMinimumWidth(100);
+  auto* gauche = new QVBoxLayout(F->PanneauGauche);
+  gauche->setContentsMargins(0, 0, 0, 0);
+  gauche->addWidget(new QLabel(Q(u"Chercher table")));
+  F->EdSearchTable = new QLineEdit;
+  F->EdSearchTable->setToolTip(Q(u"Taper une portion du nom, F3 pour suivant, ENTER pour charger"));
+  gauche->addWidget(F->EdSearchTable);
+  F->LVTables = CreerListe({{u"Tables", 150}, {u"Total", 48}});
+  gauche->addWidget(F->LVTables);
+  separation->addWidget(F->PanneauGauche);
+  QObject::connect(F->LVTables, &QTreeWidget::itemClicked, racine, [this](QTreeWidgetItem*, int) {
+    FHistorique.clear();
+    PosterChargement(false);
+  });
+  QObject::connect(F->EdSearchTable, &QLineEdit::textChanged, racine, [this](const QString&) { F->RangRechercheTable = 0; });
+  QObject::connect(F->EdSearchTable, &QLineEdit::returnPressed, racine, [this] {
+    FHistorique.clear();
+    PosterChargement(false);
+  });
+  auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), F->PanneauGauche, [this] {
+    // The next table whose name holds the text, from the top again when none is left.
+    const QString texte = F->EdSearchTable->text();
+    const int n = F->LVTables->topLevelItemCount();
+    for (int essai = 0; essai < 2; ++essai) {
+      for (int i = F->RangRechercheTable; i < n; ++i)
+        if (F->LVTables->topLevelItem(i)->text(0).contains(texte, Qt::CaseInsensitive)) {
+          F->LVTables->setCurrentItem(F->LVTables->topLevelItem(i));
+          F->RangRechercheTable = i + 1;
+          F->EdSearchTable->setFocus();
+          return;
+        }
+      F->RangRechercheTable = 0;
+    }
+  });
+  f3->setContext(Qt::WidgetWithChildrenShortcut);
+
+  // Right: the grid and the table's information.
+  F->Onglets = new QTabWidget;
+  auto* pageGrille = new QWidget;
+  auto* dispositionGrille = new QVBoxLayout(pageGrille);
+  dispositionGrille->setContentsMargins(0, 0, 0, 0);
+  F->AucuneGrille = new QLabel(Q(u"Sélectionner une table"));
+  F->AucuneGrille->setAlignment(Qt::AlignCenter);
+  dispositionGrille->addWidget(F->AucuneGrille);
+  F->StringGridContenu = new QTableView;
+  F->Modele = new TModeleGrille(FAffichage);
+  F->Modele->setParent(F->StringGridContenu);
+  F->StringGridContenu->setModel(F->Modele);
+  F->StringGridContenu->setSelectionMode(QAbstractItemView::NoSelection);
+  F->StringGridContenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  F->StringGridContenu->verticalHeader()->hide();
+  F->StringGridContenu->verticalHeader()->setDefaultSectionSize(16);
+  F->StringGridContenu->horizontalHeader()->setDefaultSectionSize(100);
+  F->StringGridContenu->horizontalHeader()->setSectionsClickable(true);
+  F->StringGridContenu->setTextElideMode(Qt::ElideRight);
+  F->StringGridContenu->hide();
+  dispositionGrille->addWidget(F->StringGridContenu);
+  F->Onglets->addTab(pageGrille, Q(u"Visualizer table"));
+  QObject::connect(F->StringGridContenu, &QTableView::clicked, racine,
+                   [this](const QModelIndex& AIndex) { CliquerCellule(AIndex.row(), AIndex.column()); });
+  QObject::connect(F->StringGridContenu, &QTableView::doubleClicked, racine,
+                   [this](const QModelIndex& AIndex) { SauterParReference(AIndex.row(), AIndex.column()); });
+  QObject::connect(F->StringGridContenu->horizontalHeader(), &QHeaderView::sectionClicked, racine,
+                   [this](int ACol) { OuvrirMenuColonne(ACol); });
+
+  auto* pageInfos = new QWidget;
+  auto* dispositionInfos = new QVBoxLayout(pageInfos);
+  F->LVReference = CreerListe({{u"Tables référencées ->", 300}, {u"Champs", 200}, {u"Infos", 115}});
+  F->LVIndexes = CreerListe({{u"Indexes", 300}, {u"Type", 116}, {u"Total", 90}});
+  F->LVReferencedBy = CreerListe({{u"Tables référençantes <-", 500}});
+  for (QTreeWidget* liste : {F->LVReference, F->LVIndexes, F->LVReferencedBy}) dispositionInfos->addWidget(liste);
+  QObject::connect(F->LVReference, &QTreeWidget::itemDoubleClicked, racine,
+                   [this](QTreeWidgetItem* AItem, int) { SelectionnerTable(DeQString(AItem->text(0))); });
+  QObject::connect(F->LVReferencedBy, &QTreeWidget::itemDoubleClicked, racine,
+                   [this](QTreeWidgetItem* AItem, int) { SelectionnerTable(DeQString(AItem->text(0))); });
+  F->Onglets->addTab(pageInfos, Q(u"Informations table"));
+  separation->addWidget(F->Onglets);
+  separation->setStretchFactor(1, 1);
+  separation->setSizes({220, 780});
+  disposition->addWidget(separation, 1);
+
+  auto* barreEtat = new QHBoxLayout;
+  F->LblCntTables = new QLabel;
+  F->EdStatus = new QLabel;
+  F->LblColCount = new QLabel;
+  barreEtat->addWidget(F->LblCntTables);
+  barreEtat->addWidget(F->EdStatus, 1);
+  barreEtat->addWidget(F->LblColCount);
+  disposition->addLayout(barreEtat);
+
+  // Keys of the window.
+  const auto raccourci = [racine](QKeySequence ATouches, std::function<void()> AAction) {
+    auto* r = new QShortcut(ATouches, racine, std::move(AAction));
+    r->setContext(Qt::WidgetWithChildrenShortcut);
+  };
+  raccourci(QKeySequence(Qt::Key_Backspace), [this] {
+    if (!F->EdSearchTable->hasFocus()) RetourArriere();
+  });
+  raccourci(QKeySequence(Qt::CTRL | Qt::Key_F5), [this] { ActualiserTables(); });
+  raccourci(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectionnerTout(); });
+  raccourci(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { AnnulerFiltres(); });
+  raccourci(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { TClipboard::SetAsText(TexteCopie()); });
+  raccourci(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)), [this] { FiltrerSelection(true); });
+  raccourci(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)), [this] { FiltrerSelection(false); });
+
+  auto cadre = std::make_unique<TCadreApercu>(this, racine);
+  cadre->SetAlign(TAlign::alClient);
+  Posseder(std::move(cadre));
+  ActualiserTables();
+}
+
+TFicheBaseXiOverview::~TFicheBaseXiOverview() = default;
+
+QWidget* TFicheBaseXiOverview::Grille() const { return F->StringGridContenu; }
+QWidget* TFicheBaseXiOverview::ListeTablesWidget() const { return F->LVTables; }
+String TFicheBaseXiOverview::Titre() const { return DeQString(F->PanelTableTitle->text()); }
+String TFicheBaseXiOverview::TexteNombreTables() const { return DeQString(F->LblCntTables->text()); }
+String TFicheBaseXiOverview::TexteNombreColonnes() const { return DeQString(F->LblColCount->text()); }
+bool TFicheBaseXiOverview::PanneauTablesActif() const { return F->PanneauGauche->isEnabled(); }
+
+std::vector<std::pair<String, String>> TFicheBaseXiOverview::ListeTables() const {
+  std::vector<std::pair<String, String>> tables;
+  for (int i = 0; i < F->LVTables->topLevelItemCount(); ++i)
+    tables.emplace_back(DeQString(F->LVTables->topLevelItem(i)->text(0)), DeQString(F->LVTables->topLevelItem(i)->text(1)));
+  return tables;
+}
+
+TXiClientServeur_* TFicheBaseXiOverview::TableSelectionnee() const {
+  QTreeWidgetItem* item = F->LVTables->currentItem();
+  return item ? static_cast<TXiClientServeur_*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+void TFicheBaseXiOverview::ActualiserTables() {
+  TXiClientServeur_* avant = TableSelectionnee();
+  ViderAffichage();
+  FTable = nullptr;
+  F->LVTables->clear();
+  std::vector<TXiClientServeur_*> tables = FBase ? FBase->Tables() : std::vector<TXiClientServeur_*>{};
+  F->LblCntTables->setText(Q(Format(u"%d tables", {Integer(tables.size())})));
+  if (tables.empty()) {
+    F->PanneauGauche->setEnabled(false);
+    // Told from the loop: the window made at start is already up.
+    QMetaObject::invokeMethod(F->Racine, [this] { Informer(KAucuneTable); }, Qt::QueuedConnection);
+    return;
+  }
+  F->PanneauGauche->setEnabled(true);
+  if (F->ActionTriNombre->isChecked())
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](TXiClientServeur_* A, TXiClientServeur_* B) { return A->GetNombreArticles() > B->GetNombreArticles(); });
+  else
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](TXiClientServeur_* A, TXiClientServeur_* B) { return AnsiCompareStr(A->ClassName(), B->ClassName()) < 0; });
+  for (TXiClientServeur_* table : tables) {
+    auto* item = new QTreeWidgetItem(QStringList{Q(table->ClassName()), QString::number(table->GetNombreArticles())});
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(table)));
+    item->setTextAlignment(1, Qt::AlignRight);
+    F->LVTables->addTopLevelItem(item);
+    if (table == avant) F->LVTables->setCurrentItem(item);
+  }
+  if (avant != nullptr && TableSelectionnee() == avant) PosterChargement(false);
+}
+
+bool TFicheBaseXiOverview::SelectionnerTable(const String& ANomClasse) {
+  const QList<QTreeWidgetItem*> trouves = F->LVTables->findItems(Q(ANomClasse), Qt::MatchFixedString | Qt::MatchCaseSensitive, 0);
+  if (trouves.isEmpty()) {
+    Informer(KTableIntrouvable);
+    return false;
+  }
+  F->LVTables->setCurrentItem(trouves.front());
+  FHistorique.clear();
+  PosterChargement(false);
+  return true;
+}
+
+void TFicheBaseXiOverview::PosterChargement(bool ADepuisHistorique) {
+  QMetaObject::invokeMethod(F->Racine, [this, ADepuisHistorique] { ChargerTable(ADepuisHistorique); }, Qt::QueuedConnection);
+}
+
+void TFicheBaseXiOverview::ViderAffichage() {
+  FAffichage.Vider();
+  F->Modele->Recharger();
+  F->LVReference->clear();
+  F->LVIndexes->clear();
+  F->LVReferencedBy->clear();
+  F->StringGridContenu->hide();
+  F->AucuneGrille->show();
+  F->PanelTableTitle->clear();
+  F->LblColCount->clear();
+}
+
+void TFicheBaseXiOverview::ChargerTable(bool ADepuisHistorique) {
+  ViderAffichage();
+  String numeroCherche;
+  if (!FHistorique.empty()) {
+    const TEntreeHistorique entree = FHistorique.back();
+    FHistorique.pop_back();
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < F->LVTables->topLevelItemCount() && item == nullptr; ++i)
+      if (F->LVTables->topLevelItem(i)->data(0, Qt::UserRole).value<void*>() == entree.Table) item = F->LVTables->topLevelItem(i);
+    if (item == nullptr) {
+      if (FTable == nullptr) FHistorique.clear();
+      else if (!FHistorique.empty() && FHistorique.back().Table == FTable) FHistorique.pop_back();
+      return;
+    }
+    F->LVTables->setCurrentItem(item);
+    numeroCherche = entree.Numero;
+  }
+  FTable = TableSelectionnee();
+  F->ActionRetour->setEnabled(!FHistorique.empty());
+  if (FTable == nullptr) return;
+  FAffichage.Charger(FTable);
+  RemplirInformations();
+  if (F->ActionInverse->isChecked()) FAffichage.Trier(0, true);
+  RafraichirGrille();
+  if (ADepuisHistorique) F->Onglets->setCurrentIndex(0);
+  if (!numeroCherche.empty()) {
+    const int rang = FAffichage.RangDeLigne(numeroCherche);
+    if (rang < 0) {
+      Informer(Format(KArticleIntrouvable, {numeroCherche}));
+    } else {
+      FAffichage.SelectionnerTout(false);
+      FAffichage.SelectionnerLigne(rang, true);
+      F->Modele->Recharger();
+      F->StringGridContenu->scrollTo(F->Modele->index(rang, 0), QAbstractItemView::PositionAtTop);
+    }
+  }
+  if (!numeroCherche.empty() || ADepuisHistorique) F->StringGridContenu->setFocus();
+  else F->LVTables->setFocus();
+}
+
+void TFicheBaseXiOverview::RemplirInformations() {
+  for (int col = 1; col < FAffichage.NombreColonnes(); ++col) {
+    const TInfoChamp* champ = FAffichage.Champ(col);
+    if (champ == nullptr) continue;
+    const std::vector<TXiClientServeur_*> cibles = FTable->TablesReferenceesParChamp(champ);
+    for (TXiClientServeur_* cible : cibles) {
+      const String infos = cible == FTable ? u"Auto - référencement" : cibles.size() > 1 ? u"Multi - référencement" : u"";
+      F->LVReference->addTopLevelItem(new QTreeWidgetItem(QStringList{Q(cible->ClassName()), Q(champ->NomChamp()), Q(infos)}));
+    }
+  }
+  for (TIndexComparaison_* index : FTable->ListeIndexComparaison()) {
+    String noms;
+    for (const TInfoChamp* champ : index->GetChamps()) noms += (noms.empty() ? u"" : u", ") + champ->NomChamp();
+    const Integer total = index->NombreArticles();
+    const String genre = total == Integer(FTable->GetNombreArticles()) ? u"Uniforme" : index->EstUnique() ? u"Uniformément unique" : u"Non indexé";
+    F->LVIndexes->addTopLevelItem(new QTreeWidgetItem(QStringList{Q(u"Index <" + noms + u">"), Q(genre), QString::number(total)}));
+  }
+  std::vector<TXiClientServeur_*> referencantes;
+  for (const TReferencement* r : FTable->ReferencementsEntrants())
+    if (std::find(referencantes.begin(), referencantes.end(), r->Owner()) == referencantes.end()) referencantes.push_back(r->Owner());
+  for (TXiClientServeur_* t : referencantes) F->LVReferencedBy->addTopLevelItem(new QTreeWidgetItem(QStringList{Q(t->ClassName())}));
+}
+
+void TFicheBaseXiOverview::RafraichirGrille() {
+  F->Modele->Recharger();
+  const bool table = FTable != nullptr;
+  F->StringGridContenu->setVisible(table);
+  F->AucuneGrille->setVisible(!table);
+  if (!table) return;
+  F->PanelTableTitle->setText(Q(Format(u"%s - %d extraits", {FTable->ClassName(), Integer(FAffichage.NombreLignesVisibles())})));
+  int joints = 0;
+  for (const String& nom : FAffichage.NomsColonnes())
+    if (nom.find(u"#JOIN#") != String::npos) ++joints;
+  const Integer total = FAffichage.NombreColonnes();
+  F->LblColCount->setText(Q(joints == 0 ? Format(u"%d colonnes dans la table", {total})
+                                        : Format(u"%d colonnes dans la table (%d affichées)", {Integer(total - joints), total})));
+  // The table's count in the list follows deletions.
+  if (QTreeWidgetItem* item = F->LVTables->currentItem()) item->setText(1, QString::number(FTable->GetNombreArticles()));
+}
+
+void TFicheBaseXiOverview::CliquerCellule(int ARang, int ACol) {
+  const Qt::KeyboardModifiers touches = QApplication::keyboardModifiers();
+  TypeLigneTable* ligne = FAffichage.LigneAuRang(ARang);
+  if (ligne == nullptr) return;
+  if (touches & Qt::ControlModifier) {
+    FAffichage.BasculerSelection(ARang);
+  } else if (touches & Qt::ShiftModifier) {
+    FAffichage.SelectionnerPlage(ARang);
+  } else if (!(ACol == 0 && ligne->Selectionnee)) {
+    FAffichage.SelectionnerTout(false);
+    FAffichage.SelectionnerLigne(ARang, true);
+  }
+  F->Modele->Recharger();
+  if (ACol == 0) OuvrirMenuLigne(ARang);
+}
+
+void TFicheBaseXiOverview::OuvrirMenuColonne(int ACol) {
+  FAffichage.SelectionnerTout(false);
+  F->Modele->Recharger();
+  QMenu menu(F->Racine);
+  menu.addAction(Q(u"Trier colonne"), [this, ACol] { TrierColonne(ACol); });
+  menu.exec(QCursor::pos());
+}
+
+void TFicheBaseXiOverview::OuvrirMenuLigne(int) {
+  QMenu menu(F->Racine);
+  const int selection = int(FAffichage.ListeSelection().size());
+  menu.addAction(Q(u"Isoler la sélection       Ctrl + +"), [this] { FiltrerSelection(true); });
+  menu.addAction(Q(u"Retirer la sélection     Ctrl + -"), [this] { FiltrerSelection(false); });
+  QAction* detruire = menu.addAction(Q(Format(u"Détruire %d articles", {Integer(selection)})), [this] { DetruireArticles(); });
+  detruire->setEnabled(selection > 0 && SuppressionParServicePossible(FBase, FTable));
+  menu.exec(QCursor::pos());
+}
+
+void TFicheBaseXiOverview::TrierColonne(int ACol) {
+  FAffichage.Trier(ACol, F->ActionInverse->isChecked());
+  RafraichirGrille();
+}
+
+void TFicheBaseXiOverview::AnnulerFiltres() {
+  for (int i = 0; i < FAffichage.NombreLignes(); ++i) FAffichage.Ligne(i).Visible = true;
+  FAffichage.ActualiserVues();
+  RafraichirGrille();
+}
+
+void TFicheBaseXiOverview::SelectionnerTout() {
+  FAffichage.SelectionnerTout(true);
+  F->Modele->Recharger();
+}
+
+void TFicheBaseXiOverview::FiltrerSelection(bool AGarder) {
+  for (int i = 0; i < FAffichage.NombreLignes(); ++i) {
+    TypeLigneTable& ligne = FAffichage.Ligne(i);
+    if (ligne.Visible && ligne.Selectionnee != AGarder) ligne.Visible = false;
+  }
+  FAffichage.ActualiserVues();
+  RafraichirGrille();
+}
+
+String TFicheBaseXiOverview::TexteCopie() const {
+  auto& affichage = const_cast<TAffichageTableXi&>(FAffichage);
+  const int colonne = std::max(0, F->StringGridContenu->currentIndex().column());
+  String texte;
+  for (int r = 0; r < affichage.NombreLignesVisibles(); ++r) {
+    const TypeLigneTable* ligne = affichage.LigneAuRang(r);
+    if (!ligne->Selectionnee) continue;
+    String valeur;
+    if (F->ActionCopierLignes->isChecked()) {
+      for (int c = 0; c < affichage.NombreColonnes(); ++c) valeur += (c == 0 ? u"" : u";") + ligne->GetStrVue(c);
+    } else {
+      valeur = ligne->GetStrVue(colonne);
+    }
+    texte += (texte.empty() ? u"" : u"\r\n") + valeur;
+  }
+  return texte;
+}
+
+void TFicheBaseXiOverview::RetourArriere() {
+  if (!FHistorique.empty()) PosterChargement(true);
+}
+
+void TFicheBaseXiOverview::SauterParReference(int ARang, int ACol) {
+  TypeLigneTable* ligne = FAffichage.LigneAuRang(ARang);
+  if (ligne == nullptr || ACol <= 0 || FTable == nullptr) return;
+  const TColonneInfo& info = FAffichage.Info(ACol);
+  if (info.Table == nullptr || info.Parent != nullptr) return;
+  const std::vector<TXiClientServeur_*> cibles = FTable->TablesReferenceesParChamp(info.Champ);
+  if (cibles.size() != 1) {
+    Informer(KReferenceAmbigue);
+    return;
+  }
+  bool joints = false;
+  for (const String& nom : FAffichage.NomsColonnes()) joints = joints || nom.find(u"#JOIN#") != String::npos;
+  if (joints && !Confirmer(Format(KQuestionSaut, {cibles.front()->ClassName()}), u"Confirmation")) return;
+  FHistorique.push_back({FTable, ligne->GetStrChamp(0)});
+  FHistorique.push_back({cibles.front(), ligne->GetStrChamp(ACol)});
+  PosterChargement(false);
+}
+
+void TFicheBaseXiOverview::DetruireArticles() {
+  const std::vector<String> numeros = FAffichage.ListeSelection();
+  if (numeros.empty() || FTable == nullptr) return;
+  if (!Confirmer(Format(KQuestionDestruction, {Integer(numeros.size())}), u"Destruction article")) return;
+  try {
+    for (const String& numero : numeros) {
+      SupprimerParService(FBase, FTable, Cardinal(StrToInt(numero)));
+      FAffichage.RetirerLigne(numero);
+    }
+  } catch (const Exception& E) {
+    RafraichirGrille();
+    Informer(E.Message());
+    return;
+  }
+  RafraichirGrille();
+}
+
+std::unique_ptr<TWinControl> CreerFicheBaseXiOverview(TWinControl* AOwner) {
+  TBaseXiUTI* base = GetBaseXiUTI();
+  if (base == nullptr) return nullptr;
+  return std::make_unique<TFicheBaseXiOverview>(AOwner, base);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// TFicheBaseXiOverview, caption "Xi Overview": the diagnostic window over an object base. On the
+// left the tables with their article counts (a search field, F3 for the next match, Enter to
+// load); on the right a grid of the loaded table's articles (TAffichageTableXi: "Numero" first,
+// scrambled logins and passwords masked), a tab of its references, indexes and referencing
+// tables; above, the title "<class> - <n> extraits"; below, the table and column counts.
+// Loading a table is always posted to the loop, never run inside the click that asks for it.
+// A double-click on a reference cell jumps to the referenced article (history; Backspace comes
+// back with the starting article selected). A click on a header cell opens the column menu, one
+// on a "Numero" cell the row menu; "Détruire les articles" deletes the selected articles through
+// the user-base service of the table (SuppressionParService.h). Messages are plain dialogs,
+// answered through Confirmer and Informer (tests may replace them). Main thread only.
+#include <functional>
+#include <memory>
+
+#include "admin/apercubase/AffichageTableXi.h"
+#include "platform/vcl/controles/Form.h"
+
+class TBaseXi;
+class TXiClientServeur_;
+class QWidget;
+
+class TFicheBaseXiOverview : public TCustomForm {
+ public:
+  TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase);
+  ~TFicheBaseXiOverview() override;
+
+  // Plain dialogs: a question with OK and Cancel (true: OK), a message.
+  std::function<bool(const String& AMessage, const String& ATitre)> Confirmer;
+  std::function<void(const String& AMessage)> Informer;
+
+  // The tables list made again; the table selected before is selected and loaded again.
+  void ActualiserTables();
+  // Selects the table of that class name and posts its load (history cleared); false with
+  // "Erreur - La table correspondante n'a pas été trouvée !" when it is not listed.
+  bool SelectionnerTable(const String& ANomClasse);
+  // The load of the selected table (or of the history's top entry), run at once.
+  void ChargerTable(bool ADepuisHistorique);
+  void RetourArriere();
+  // A double-click on a cell (rank among the visible rows, column).
+  void SauterParReference(int ARang, int ACol);
+  // The selected articles deleted after the question; the grid and the count follow.
+  void DetruireArticles();
+  void TrierColonne(int ACol);
+  void AnnulerFiltres();
+  void SelectionnerTout();
+  // "Isoler la sélection" (true) or "Retirer la sélection".
+  void FiltrerSelection(bool AGarder);
+  // The copy of the selected rows (Ctrl+C), lines joined with CR LF.
+  String TexteCopie() const;
+
+  TAffichageTableXi& Affichage() { return FAffichage; }
+  TXiClientServeur_* TableAffichee() const { return FTable; }
+  // The texts of the title, of the tables count and of the columns count.
+  String Titre() const;
+  String TexteNombreTables() const;
+  String TexteNombreColonnes() const;
+  // The tables list: class names and counts as shown.
+  std::vector<std::pair<String, String>> ListeTables() const;
+  bool PanneauTablesActif() const;
+  // The Qt widgets, for the tests' input.
+  QWidget* Grille() const;
+  QWidget* ListeTablesWidget() const;
+
+ private:
+  struct TEntreeHistorique {
+    TXiClientServeur_* Table;
+    String Numero;
+  };
+  struct TImpl;
+
+  void PosterChargement(bool ADepuisHistorique);
+  void RafraichirGrille();
+  void ViderAffichage();
+  void RemplirInformations();
+  TXiClientServeur_* TableSelectionnee() const;
+  void OuvrirMenuColonne(int ACol);
+  void OuvrirMenuLigne(int ARang);
+  void CliquerCellule(int ARang, int ACol);
+
+  TBaseXi* FBase;
+  TXiClientServeur_* FTable = nullptr;
+  TAffichageTableXi FAffichage;
+  std::vector<TEntreeHistorique> FHistorique;
+  std::unique_ptr<TImpl> F;
+};
+
+// The browser over the controller's user base (none without a live base), as the main window
+// opens it.
+std::unique_ptr<TWinControl> CreerFicheBaseXiOverview(TWinControl* AOwner);
