@@ -445,8 +445,12 @@ void TFicheBaseXiOverview::RafraichirGrille() {
   const Integer total = FAffichage.NombreColonnes();
   F->LblColCount->setText(Q(joints == 0 ? Format(u"%d colonnes dans la table", {total})
                                         : Format(u"%d colonnes dans la table (%d affichées)", {Integer(total - joints), total})));
-  // The table's count in the list follows deletions.
-  if (QTreeWidgetItem* item = F->LVTables->currentItem()) item->setText(1, QString::number(FTable->GetNombreArticles()));
+  // The counts of the list follow deletions (a service may delete articles of other tables too).
+  for (int i = 0; i < F->LVTables->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = F->LVTables->topLevelItem(i);
+    const auto* t = static_cast<const TXiClientServeur_*>(item->data(0, Qt::UserRole).value<void*>());
+    item->setText(1, QString::number(t->GetNombreArticles()));
+  }
 }
 
 void TFicheBaseXiOverview::CliquerCellule(int ARang, int ACol) {

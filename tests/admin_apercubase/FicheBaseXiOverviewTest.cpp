@@ -135,6 +135,8 @@ TEST_F(FicheBaseXiOverview, DestroyingThreeSelectedUsersGoesThroughTheUserServic
   EXPECT_EQ(Integer(Utilisateurs().GetNombreArticles()), avant - 3);
   EXPECT_EQ(affichage.NombreLignesVisibles(), avant - 3);
   EXPECT_EQ(Total(*fiche, nom), IntToStr(avant - 3));
+  // Their assignments went with them.
+  EXPECT_EQ(Total(*fiche, Base().XiAffectations()->ClassName()), u"2");
   EXPECT_EQ(fiche->Titre(), Format(u"%s - %d extraits", {nom, avant - 3}));
   // The service deleted each user with its assignment and told the hub (which the replication
   // listens to).
