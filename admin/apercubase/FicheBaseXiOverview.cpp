@@ -1,10 +1,12 @@
 #include "admin/apercubase/FicheBaseXiOverview.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,10 +19,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "admin/apercubase/ExportCsv.h"
 #include "admin/apercubase/SuppressionParService.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
 #include "platform/vcl/dialogues/Clipboard.h"
+#include "platform/vcl/dialogues/DialogueFichier.h"
+#include "platform/vcl/lanceur/Lanceur.h"
 #include "platform/vcl/graphique/GraphiquesQt.h"
 #include "platform/vcl/standard/ControleQt.h"
 #include "store/modele/BaseXi.h"
@@ -111,7 +116,8 @@ struct TFicheBaseXiOverview::TImpl {
   QWidget* Racine = nullptr;
   QMenuBar* Menu = nullptr;
   QAction *ActionRetour = nullptr, *ActionTriNom = nullptr, *ActionTriNombre = nullptr, *ActionInverse = nullptr,
-          *ActionCopierLignes = nullptr;
+          *ActionCopierLignes = nullptr, *ActionColonnesMasquees = nullptr, *ActionLignesFiltrees = nullptr,
+          *ActionOuvrir = nullptr;
   QWidget* PanneauGauche = nullptr;
   QLineEdit* EdSearchTable = nullptr;
   QTreeWidget* LVTables = nullptr;
@@ -137,6 +143,12 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
            QMessageBox::Ok;
   };
   Informer = [this](const String& AMessage) { QMessageBox::information(F->Racine, Q(u"Xi Overview"), Q(AMessage)); };
+  Saisir = [this](const String& ATitre, const String& AInvite, String& AValeur) {
+    bool ok = false;
+    const QString texte = QInputDialog::getText(F->Racine, Q(ATitre), Q(AInvite), QLineEdit::Normal, Q(AValeur), &ok);
+    if (ok) AValeur = DeQString(texte);
+    return ok;
+  };
 
   auto* racine = new QWidget;
   F->Racine = racine;
@@ -150,6 +162,17 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   QMenu* fichier = F->Menu->addMenu(Q(u"Fichier"));
   fichier->addAction(Q(u"Réinitialiser       Ctrl+F5"), [this] { ActualiserTables(); });
   F->ActionRetour = fichier->addAction(Q(u"Retour arrière    BACK"), [this] { RetourArriere(); });
+  fichier->addAction(Q(u"Exporter CSV"), [this] {
+    if (FTable == nullptr || FAffichage.NombreLignes() == 0) return;
+    TSaveDialog dialogue(this);
+    dialogue.Filter = u"Fichiers CSV (*.csv)|*.csv";
+    dialogue.DefaultExt = u"csv";
+    dialogue.FileName = FTable->ClassName() + u".csv";
+    dialogue.Options = dialogue.Options | ofOverwritePrompt;
+    if (!dialogue.Execute()) return;
+    ExporterCsv(dialogue.FileName);
+    if (F->ActionOuvrir->isChecked()) OuvrirDocument(Utf8Encode(dialogue.FileName));
+  });
   QMenu* options = F->Menu->addMenu(Q(u"Options"));
   F->ActionTriNom = options->addAction(Q(u"Trier les tables par nom"));
   F->ActionTriNombre = options->addAction(Q(u"Trier les tables par nombre d'articles"));
@@ -165,6 +188,11 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   F->ActionInverse = options->addAction(Q(u"Tri des colonnes inversé"));
   F->ActionInverse->setCheckable(true);
   QObject::connect(F->ActionInverse, &QAction::triggered, racine, [this] { TrierColonne(FAffichage.ColonneTri()); });
+  F->ActionColonnesMasquees = options->addAction(Q(u"Exporter aussi les colonnes masquées"));
+  F->ActionLignesFiltrees = options->addAction(Q(u"Exporter aussi les lignes filtrées"));
+  F->ActionOuvrir = options->addAction(Q(u"Ouvrir à la fin de l'export"));
+  for (QAction* a : {F->ActionColonnesMasquees, F->ActionLignesFiltrees, F->ActionOuvrir}) a->setCheckable(true);
+  F->ActionOuvrir->setChecked(true);
   F->ActionCopierLignes = options->addAction(Q(u"Copier lignes entières"));
   F->ActionCopierLignes->setCheckable(true);
   F->ActionCopierLignes->setChecked(true);
@@ -353,6 +381,19 @@ bool TFicheBaseXiOverview::SelectionnerTable(const String& ANomClasse) {
   return true;
 }
 
+bool TFicheBaseXiOverview::SelectionnerTable(const TXiClientServeur_* ATable) {
+  for (int i = 0; i < F->LVTables->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = F->LVTables->topLevelItem(i);
+    if (item->data(0, Qt::UserRole).value<void*>() != static_cast<const void*>(ATable)) continue;
+    F->LVTables->setCurrentItem(item);
+    FHistorique.clear();
+    PosterChargement(false);
+    return true;
+  }
+  Informer(KTableIntrouvable);
+  return false;
+}
+
 void TFicheBaseXiOverview::PosterChargement(bool ADepuisHistorique) {
   QMetaObject::invokeMethod(F->Racine, [this, ADepuisHistorique] { ChargerTable(ADepuisHistorique); }, Qt::QueuedConnection);
 }
@@ -474,6 +515,18 @@ void TFicheBaseXiOverview::OuvrirMenuColonne(int ACol) {
   F->Modele->Recharger();
   QMenu menu(F->Racine);
   menu.addAction(Q(u"Trier colonne"), [this, ACol] { TrierColonne(ACol); });
+  const bool reference = ACol > 0 && FAffichage.Info(ACol).Table != nullptr && FAffichage.Info(ACol).Parent == nullptr;
+  QMenu* logiques = menu.addMenu(Q(u"Filtres logiques"));
+  for (TOperateurFiltre o : OperateursColonne(FAffichage, ACol))
+    logiques->addAction(Q(LibelleOperateur(o)), [this, ACol, o] { FiltrerColonneLogique(ACol, o); });
+  menu.addAction(Q(u"Isoler des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, true); });
+  menu.addAction(Q(u"Retirer des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, false); });
+  QMenu* invalides = menu.addMenu(Q(u"Références invalides"));
+  invalides->setEnabled(reference);
+  invalides->addAction(Q(u"Rechercher les références invalides"),
+                       [this, ACol] { ReferencesInvalides(ACol, TActionReferences::Rechercher); });
+  invalides->addAction(Q(u"Isoler les références invalides"), [this, ACol] { ReferencesInvalides(ACol, TActionReferences::Isoler); });
+  invalides->addAction(Q(u"Retirer les références invalides"), [this, ACol] { ReferencesInvalides(ACol, TActionReferences::Retirer); });
   menu.exec(QCursor::pos());
 }
 
@@ -493,9 +546,51 @@ void TFicheBaseXiOverview::TrierColonne(int ACol) {
 }
 
 void TFicheBaseXiOverview::AnnulerFiltres() {
-  for (int i = 0; i < FAffichage.NombreLignes(); ++i) FAffichage.Ligne(i).Visible = true;
-  FAffichage.ActualiserVues();
+  ::AnnulerFiltres(FAffichage);
   RafraichirGrille();
+}
+
+void TFicheBaseXiOverview::FiltrerColonneLogique(int ACol, TOperateurFiltre AOperateur) {
+  if (ACol < 0 || ACol >= FAffichage.NombreColonnes()) return;
+  String valeur;
+  const String titre = Format(u"Filtrer %s par opérateur %s", {FAffichage.NomsColonnes()[size_t(ACol)], LibelleOperateur(AOperateur)});
+  if (!Saisir(titre, u"Valeur", valeur)) return;
+  if (::FiltrerLogique(FAffichage, ACol, AOperateur, valeur)) RafraichirGrille();
+}
+
+void TFicheBaseXiOverview::FiltrerColonneParValeurs(int ACol, bool AGarder) {
+  if (ACol < 0 || ACol >= FAffichage.NombreColonnes()) return;
+  String valeurs;
+  if (!Saisir(Format(u"Filtrer colonne %s", {FAffichage.NomsColonnes()[size_t(ACol)]}), u"Valeurs séparées par des virgules", valeurs))
+    return;
+  ::FiltrerParValeurs(FAffichage, ACol, valeurs, AGarder);
+  RafraichirGrille();
+}
+
+void TFicheBaseXiOverview::ReferencesInvalides(int ACol, TActionReferences AAction) {
+  const int nombre = FAffichage.MarquerReferencesInvalides(ACol);
+  if (nombre < 0) return;
+  if (AAction != TActionReferences::Rechercher) ::FiltrerReferencesInvalides(FAffichage, ACol, AAction == TActionReferences::Isoler);
+  RafraichirGrille();
+  Informer(Format(u"%d références invalides trouvées", {Integer(nombre)}));
+}
+
+bool TFicheBaseXiOverview::Joindre(int ACol, const TXiClientServeur_* ATable, const std::vector<const TInfoChamp*>& AChamps) {
+  if (!FAffichage.Joindre(ACol, ATable, AChamps)) return false;
+  RafraichirGrille();
+  return true;
+}
+
+void TFicheBaseXiOverview::ExporterCsv(const String& AChemin) {
+  TOptionsExportCsv options;
+  options.LignesFiltrees = F->ActionLignesFiltrees->isChecked();
+  options.ColonnesMasquees = F->ActionColonnesMasquees->isChecked();
+  for (int c = 0; c < FAffichage.NombreColonnes(); ++c) options.ColonnesAffichees.push_back(!F->StringGridContenu->isColumnHidden(c));
+  const std::string octets = ::ExporterCsv(FAffichage, options);
+  std::ofstream fichier(Utf8Encode(AChemin), std::ios::binary | std::ios::trunc);
+  fichier << octets;
+  fichier.close();
+  if (!fichier) Informer(Format(u"Impossible d'écrire %s", {AChemin}));
 }
 
 void TFicheBaseXiOverview::SelectionnerTout() {
@@ -504,11 +599,7 @@ void TFicheBaseXiOverview::SelectionnerTout() {
 }
 
 void TFicheBaseXiOverview::FiltrerSelection(bool AGarder) {
-  for (int i = 0; i < FAffichage.NombreLignes(); ++i) {
-    TypeLigneTable& ligne = FAffichage.Ligne(i);
-    if (ligne.Visible && ligne.Selectionnee != AGarder) ligne.Visible = false;
-  }
-  FAffichage.ActualiserVues();
+  ::FiltrerSelection(FAffichage, AGarder);
   RafraichirGrille();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "admin/apercubase/AffichageTableXi.h"
+#include "admin/apercubase/FiltresLignes.h"
 #include "platform/vcl/controles/Form.h"
 
 class TBaseXi;
@@ -28,12 +29,15 @@ class TFicheBaseXiOverview : public TCustomForm {
   // Plain dialogs: a question with OK and Cancel (true: OK), a message.
   std::function<bool(const String& AMessage, const String& ATitre)> Confirmer;
   std::function<void(const String& AMessage)> Informer;
+  // An input box: its title, its prompt and the value (given, then typed); true when confirmed.
+  std::function<bool(const String& ATitre, const String& AInvite, String& AValeur)> Saisir;
 
   // The tables list made again; the table selected before is selected and loaded again.
   void ActualiserTables();
   // Selects the table of that class name and posts its load (history cleared); false with
   // "Erreur - La table correspondante n'a pas été trouvée !" when it is not listed.
   bool SelectionnerTable(const String& ANomClasse);
+  bool SelectionnerTable(const TXiClientServeur_* ATable);
   // The load of the selected table (or of the history's top entry), run at once.
   void ChargerTable(bool ADepuisHistorique);
   void RetourArriere();
@@ -46,6 +50,18 @@ class TFicheBaseXiOverview : public TCustomForm {
   void SelectionnerTout();
   // "Isoler la sélection" (true) or "Retirer la sélection".
   void FiltrerSelection(bool AGarder);
+  // The column menu's filters: a logical filter after the box "Filtrer %s par opérateur %s", a
+  // value list after "Filtrer colonne %s" (AGarder: "Isoler", else "Retirer").
+  void FiltrerColonneLogique(int ACol, TOperateurFiltre AOperateur);
+  void FiltrerColonneParValeurs(int ACol, bool AGarder);
+  // The invalid references of a reference column searched and counted ("%d références invalides
+  // trouvées"); then, unless only searched, their rows kept or hidden.
+  enum class TActionReferences { Rechercher, Isoler, Retirer };
+  void ReferencesInvalides(int ACol, TActionReferences AAction);
+  // Joins fields of a referenced table after a reference column.
+  bool Joindre(int ACol, const TXiClientServeur_* ATable, const std::vector<const TInfoChamp*>& AChamps);
+  // The loaded table written as CSV (the options of the "Options" menu).
+  void ExporterCsv(const String& AChemin);
   // The copy of the selected rows (Ctrl+C), lines joined with CR LF.
   String TexteCopie() const;
 

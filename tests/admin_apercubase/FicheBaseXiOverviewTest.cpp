@@ -3,10 +3,15 @@
 // list and its counts, a table loaded from a click (posted, not run in the click), the title and
 // the column count, a jump through a reference and back, the deletion of three selected users
 // through the user service (its change events, the counts that follow), a table without a
-// deletion service refused, a base without table, and the picture of the users' grid.
+// deletion service refused, a base without table, and the picture of the users' grid. Over a
+// small base of groups and members (one member's group gone): the filters, the invalid references,
+// a join and the CSV export.
 #include "admin/apercubase/FicheBaseXiOverview.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <QApplication>
 #include <QTest>
@@ -16,8 +21,11 @@
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
 #include "store/modele/BaseXi.h"
+#include "store/tables/CustomXi.h"
+#include "store/tables/InfosChamps.h"
 #include "tests/commun/JournalNotificationsBU.h"
 #include "tests/platform/vcl/Harnais.h"
+#include "tests/store/EnregistrementsTest.h"
 #include "tests/userbase_acces/GestionEssai.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiBrisquel.h"
@@ -194,3 +202,167 @@ TEST_F(FicheBaseXiOverview, TheUsersGridIsDrawnAsItsReference) {
 }
 
 }  // namespace
+
+namespace {
+
+using TGroupesFenetre = TXi<TypeGroupeTest, TXiClientServeur_>;
+using TMembresFenetre = TXi<TypeMembreTest, TXiClientServeur_>;
+
+// Groups "A", "b" and "c" (codes 7, 8, 9), and members referencing them, one of them a group
+// that is gone.
+class TBaseMembres : public TBaseXi {
+ public:
+  void CreerTables() override {
+    Groupes = new TGroupesFenetre;
+    Membres = new TMembresFenetre;
+    AjouterTable(Groupes);
+    AjouterTable(Membres);
+  }
+  TGroupesFenetre* Groupes = nullptr;
+  TMembresFenetre* Membres = nullptr;
+};
+
+class FenetreMembres : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Base.AfterConstruction();
+    Base.Membres->DeclarerReferencement(u"Groupe", Base.Groupes, true);
+    TypeGroupeTest g[] = {{0, 7, u"A"}, {0, 8, u"b"}, {0, 9, u"c"}};
+    for (TypeGroupeTest& x : g) Base.Groupes->CreerArticle(&x);
+    TypeMembreTest m[] = {{0, 1, g[0].Ident, 0, {}}, {0, 2, g[1].Ident, 0, {}}, {0, 3, g[1].Ident, 0, {}}};
+    for (TypeMembreTest& x : m) Base.Membres->CreerArticle(&x);
+    TypeMembreTest perdu = Base.Membres->Article(3);
+    perdu.Groupe = 99;
+    ASSERT_TRUE(static_cast<TCustomXi&>(*Base.Membres).Modifier(3, static_cast<const void*>(&perdu)));
+    Fiche = std::make_unique<TFicheBaseXiOverview>(nullptr, &Base);
+    Fiche->Informer = [this](const String& AMessage) { Messages.push_back(AMessage); };
+    Fiche->Saisir = [this](const String& ATitre, const String& AInvite, String& AValeur) {
+      Saisies.push_back(ATitre + u" / " + AInvite);
+      AValeur = Saisie;
+      return true;
+    };
+  }
+  // Both tables have the class name of the template: chosen by table.
+  void Charger(const TXiClientServeur_* ATable) {
+    ASSERT_TRUE(Fiche->SelectionnerTable(ATable));
+    QApplication::processEvents();
+    ASSERT_EQ(Fiche->TableAffichee(), ATable);
+  }
+  int Colonne(const char16_t* ANom) {
+    const auto& noms = Fiche->Affichage().NomsColonnes();
+    return int(std::find(noms.begin(), noms.end(), String(ANom)) - noms.begin());
+  }
+  // The values of a column among the visible rows, in display order.
+  std::vector<String> Visibles(int ACol) {
+    std::vector<String> valeurs;
+    for (int r = 0; r < Fiche->Affichage().NombreLignesVisibles(); ++r) valeurs.push_back(Fiche->Affichage().LigneAuRang(r)->GetStrChamp(ACol));
+    return valeurs;
+  }
+
+  TBaseMembres Base;
+  std::unique_ptr<TFicheBaseXiOverview> Fiche;
+  std::vector<String> Messages, Saisies;
+  String Saisie;
+};
+
+}  // namespace
+
+TEST_F(FenetreMembres, ValueListsAndLogicalFiltersKeepTheRowsTheySay) {
+  Charger(Base.Groupes);
+  const int nom = Colonne(u"Nom"), code = Colonne(u"Code");
+  // Blanks removed, split on commas, case ignored.
+  Saisie = u"a, b";
+  Fiche->FiltrerColonneParValeurs(nom, true);
+  EXPECT_EQ(Saisies.back(), u"Filtrer colonne Nom / Valeurs séparées par des virgules");
+  EXPECT_EQ(Visibles(nom), (std::vector<String>{u"A", u"b"}));
+  EXPECT_EQ(Fiche->Titre(), Base.Groupes->ClassName() + u" - 2 extraits");
+  Fiche->FiltrerColonneParValeurs(nom, false);
+  EXPECT_TRUE(Visibles(nom).empty());
+  Fiche->AnnulerFiltres();
+  EXPECT_EQ(Visibles(nom).size(), 3u);
+
+  const struct {
+    int Colonne;
+    TOperateurFiltre Operateur;
+    const char16_t* Valeur;
+    std::vector<String> Gardes;
+  } cas[] = {
+      // An empty or unreadable value changes nothing.
+      {code, TOperateurFiltre::Superieur, u"", {u"A", u"b", u"c"}},
+      {code, TOperateurFiltre::Superieur, u"huit", {u"A", u"b", u"c"}},
+      {code, TOperateurFiltre::Superieur, u"7", {u"b", u"c"}},
+      {code, TOperateurFiltre::InferieurEgal, u"8", {u"A", u"b"}},
+      {code, TOperateurFiltre::Different, u"8", {u"A", u"c"}},
+      // An operator for text on a numeric column does nothing.
+      {code, TOperateurFiltre::Contient, u"8", {u"A", u"b", u"c"}},
+      {nom, TOperateurFiltre::Egal, u"B", {u"b"}},
+      {nom, TOperateurFiltre::Different, u"a", {u"b", u"c"}},
+      {nom, TOperateurFiltre::Contient, u"C", {u"c"}},
+      {nom, TOperateurFiltre::ContientCasse, u"C", {}},
+      {nom, TOperateurFiltre::NeContientPasCasse, u"C", {u"A", u"b", u"c"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(Utf8Encode(LibelleOperateur(c.Operateur) + u" " + c.Valeur));
+    Fiche->AnnulerFiltres();
+    Saisie = c.Valeur;
+    Fiche->FiltrerColonneLogique(c.Colonne, c.Operateur);
+    EXPECT_EQ(Visibles(nom), c.Gardes);
+  }
+  EXPECT_EQ(Saisies.back(), u"Filtrer Nom par opérateur NOT Contains (Case sensitive) / Valeur");
+  EXPECT_EQ(OperateursColonne(Fiche->Affichage(), code).size(), 6u);
+  EXPECT_EQ(LibelleOperateur(OperateursColonne(Fiche->Affichage(), nom)[1]), u"<>");
+}
+
+TEST_F(FenetreMembres, InvalidReferencesAreCountedAndJoinedColumnsCounted) {
+  Charger(Base.Membres);
+  const int groupe = Colonne(u"Groupe");
+  Fiche->ReferencesInvalides(groupe, TFicheBaseXiOverview::TActionReferences::Rechercher);
+  EXPECT_EQ(Messages, (std::vector<String>{u"1 références invalides trouvées"}));
+  EXPECT_EQ(Fiche->Affichage().NombreLignesVisibles(), 3);
+  Fiche->ReferencesInvalides(groupe, TFicheBaseXiOverview::TActionReferences::Isoler);
+  EXPECT_EQ(Visibles(0), (std::vector<String>{u"3"}));
+  Fiche->AnnulerFiltres();
+  Fiche->ReferencesInvalides(groupe, TFicheBaseXiOverview::TActionReferences::Retirer);
+  EXPECT_EQ(Visibles(0), (std::vector<String>{u"1", u"2"}));
+  Fiche->AnnulerFiltres();
+
+  const int colonnes = Fiche->Affichage().NombreColonnes();
+  EXPECT_EQ(Fiche->TexteNombreColonnes(), Format(u"%d colonnes dans la table", {colonnes}));
+  const TInfoChamp* code = Base.Groupes->GetInfosChamps().GetChamps(u"Code").at(0);
+  const TInfoChamp* nom = Base.Groupes->GetInfosChamps().GetChamps(u"Nom").at(0);
+  ASSERT_TRUE(Fiche->Joindre(groupe, Base.Groupes, {code, nom}));
+  EXPECT_EQ(Fiche->TexteNombreColonnes(), Format(u"%d colonnes dans la table (%d affichées)", {colonnes, colonnes + 2}));
+  // The dangling reference joins "0" and an empty text.
+  EXPECT_EQ(Fiche->Affichage().Ligne(2).GetStrVue(groupe + 1), u"0");
+  EXPECT_EQ(Fiche->Affichage().Ligne(2).GetStrVue(groupe + 2), u"");
+  // A jump with joined columns asks first; Cancel stays.
+  bool demande = false;
+  Fiche->Confirmer = [&](const String& AMessage, const String& ATitre) {
+    demande = AMessage == Format(u"Faire un saut vers %s ? Les jointures seront perdues.", {Base.Groupes->ClassName()}) &&
+              ATitre == u"Confirmation";
+    return false;
+  };
+  Fiche->SauterParReference(0, groupe);
+  QApplication::processEvents();
+  EXPECT_TRUE(demande);
+  EXPECT_EQ(Fiche->TableAffichee(), Base.Membres);
+}
+
+TEST_F(FenetreMembres, TheExportWritesTheVisibleRowsAndAskedColumnsInWindows1252) {
+  Charger(Base.Groupes);
+  Saisie = u"a";
+  Fiche->FiltrerColonneParValeurs(Colonne(u"Nom"), false);
+  const std::string chemin = ::testing::TempDir() + "apercu-export.csv";
+  Fiche->ExporterCsv(Utf8Decode(chemin));
+  std::ifstream lu(chemin, std::ios::binary);
+  const std::string octets((std::istreambuf_iterator<char>(lu)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(octets, "Numero;Ident;Code;Nom\r\n2;2;8;b\r\n3;3;9;c\r\n");
+  std::remove(chemin.c_str());
+  // A table without service: the row menu's destruction is refused with its message.
+  Fiche->Affichage().SelectionnerLigne(0, true);
+  Fiche->Confirmer = [](const String&, const String&) { return true; };
+  Fiche->DetruireArticles();
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0], Format(u"La table %s n'a pas de service de suppression", {Base.Groupes->ClassName()}));
+  EXPECT_EQ(Base.Groupes->GetNombreArticles(), 3u);
+}
