@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -125,6 +127,10 @@ struct TFicheBaseXiOverview::TImpl {
   QTableView* StringGridContenu = nullptr;
   TModeleGrille* Modele = nullptr;
   QLabel* AucuneGrille = nullptr;
+  QWidget* PanelSearch = nullptr;
+  QLabel* LblSearch = nullptr;
+  QComboBox* CBSearch = nullptr;
+  QPushButton *BtnSearch = nullptr, *BtnExtract = nullptr, *BtnRemove = nullptr;
   QTreeWidget *LVReference = nullptr, *LVIndexes = nullptr, *LVReferencedBy = nullptr;
   QLabel* PanelTableTitle = nullptr;
   QLabel *LblCntTables = nullptr, *EdStatus = nullptr, *LblColCount = nullptr;
@@ -251,6 +257,32 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   F->AucuneGrille = new QLabel(Q(u"Sélectionner une table"));
   F->AucuneGrille->setAlignment(Qt::AlignCenter);
   dispositionGrille->addWidget(F->AucuneGrille);
+  F->PanelSearch = new QWidget;
+  auto* recherche = new QHBoxLayout(F->PanelSearch);
+  recherche->setContentsMargins(2, 2, 2, 2);
+  F->LblSearch = new QLabel(Q(u"Chercher dans"));
+  F->CBSearch = new QComboBox;
+  F->CBSearch->setEditable(true);
+  F->CBSearch->setMinimumWidth(200);
+  F->BtnSearch = new QPushButton(Q(u"Chercher"));
+  F->BtnExtract = new QPushButton(Q(u"Isoler"));
+  F->BtnExtract->setToolTip(Q(u"Ne garder que la recherche"));
+  F->BtnRemove = new QPushButton(Q(u"Retirer"));
+  F->BtnRemove->setToolTip(Q(u"Soustraire les éléments"));
+  auto* fermer = new QPushButton(Q(u"X"));
+  for (QWidget* w : std::initializer_list<QWidget*>{F->LblSearch, F->CBSearch, F->BtnSearch, F->BtnExtract, F->BtnRemove, fermer})
+    recherche->addWidget(w);
+  recherche->addStretch(1);
+  F->PanelSearch->hide();
+  dispositionGrille->addWidget(F->PanelSearch);
+  const auto texteCherche = [this] { return DeQString(F->CBSearch->currentText()); };
+  QObject::connect(F->CBSearch, &QComboBox::currentTextChanged, racine, [this](const QString& ATexte) {
+    for (QPushButton* b : {F->BtnSearch, F->BtnExtract, F->BtnRemove}) b->setEnabled(!ATexte.isEmpty());
+  });
+  QObject::connect(F->BtnSearch, &QPushButton::clicked, racine, [this, texteCherche] { Chercher(texteCherche()); });
+  QObject::connect(F->BtnExtract, &QPushButton::clicked, racine, [this, texteCherche] { IsolerRecherche(texteCherche(), true); });
+  QObject::connect(F->BtnRemove, &QPushButton::clicked, racine, [this, texteCherche] { IsolerRecherche(texteCherche(), false); });
+  QObject::connect(fermer, &QPushButton::clicked, racine, [this] { FermerPanneaux(); });
   F->StringGridContenu = new QTableView;
   F->Modele = new TModeleGrille(FAffichage);
   F->Modele->setParent(F->StringGridContenu);
@@ -306,6 +338,7 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
     if (!F->EdSearchTable->hasFocus()) RetourArriere();
   });
   raccourci(QKeySequence(Qt::CTRL | Qt::Key_F5), [this] { ActualiserTables(); });
+  raccourci(QKeySequence(Qt::Key_Escape), [this] { FermerPanneaux(); });
   raccourci(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectionnerTout(); });
   raccourci(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { AnnulerFiltres(); });
   raccourci(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { TClipboard::SetAsText(TexteCopie()); });
@@ -399,6 +432,9 @@ void TFicheBaseXiOverview::PosterChargement(bool ADepuisHistorique) {
 }
 
 void TFicheBaseXiOverview::ViderAffichage() {
+  FermerPanneaux();
+  FColonneRecherche = 0;
+  FDernierTrouve = -1;
   FAffichage.Vider();
   F->Modele->Recharger();
   F->LVReference->clear();
@@ -519,6 +555,7 @@ void TFicheBaseXiOverview::OuvrirMenuColonne(int ACol) {
   QMenu* logiques = menu.addMenu(Q(u"Filtres logiques"));
   for (TOperateurFiltre o : OperateursColonne(FAffichage, ACol))
     logiques->addAction(Q(LibelleOperateur(o)), [this, ACol, o] { FiltrerColonneLogique(ACol, o); });
+  menu.addAction(Q(u"Rechercher"), [this, ACol] { OuvrirRecherche(ACol); });
   menu.addAction(Q(u"Isoler des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, true); });
   menu.addAction(Q(u"Retirer des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, false); });
   QMenu* invalides = menu.addMenu(Q(u"Références invalides"));
@@ -541,6 +578,7 @@ void TFicheBaseXiOverview::OuvrirMenuLigne(int) {
 }
 
 void TFicheBaseXiOverview::TrierColonne(int ACol) {
+  FDernierTrouve = -1;
   FAffichage.Trier(ACol, F->ActionInverse->isChecked());
   RafraichirGrille();
 }
@@ -574,6 +612,60 @@ void TFicheBaseXiOverview::ReferencesInvalides(int ACol, TActionReferences AActi
   RafraichirGrille();
   Informer(Format(u"%d références invalides trouvées", {Integer(nombre)}));
 }
+
+bool TFicheBaseXiOverview::OuvrirRecherche(int ACol) {
+  if (FTable == nullptr || ACol < 0 || ACol >= FAffichage.NombreColonnes()) return false;
+  FColonneRecherche = ACol;
+  F->LblSearch->setText(Q(Format(u"Chercher dans %.35s", {FAffichage.NomsColonnes()[size_t(ACol)]})));
+  std::vector<String> valeurs;
+  for (int r = 0; r < FAffichage.NombreLignesVisibles(); ++r) valeurs.push_back(FAffichage.LigneAuRang(r)->GetStrVue(ACol));
+  std::sort(valeurs.begin(), valeurs.end(), [](const String& A, const String& B) { return AnsiCompareStr(A, B) < 0; });
+  valeurs.erase(std::unique(valeurs.begin(), valeurs.end()), valeurs.end());
+  F->CBSearch->clear();
+  if (valeurs.empty()) return false;
+  for (const String& v : valeurs) F->CBSearch->addItem(Q(v));
+  F->CBSearch->setCurrentIndex(-1);
+  F->CBSearch->setEditText(QString());
+  for (QPushButton* b : {F->BtnSearch, F->BtnExtract, F->BtnRemove}) b->setEnabled(false);
+  F->PanelSearch->show();
+  F->CBSearch->setFocus();
+  return true;
+}
+
+std::vector<String> TFicheBaseXiOverview::ValeursRecherche() const {
+  std::vector<String> valeurs;
+  for (int i = 0; i < F->CBSearch->count(); ++i) valeurs.push_back(DeQString(F->CBSearch->itemText(i)));
+  return valeurs;
+}
+
+int TFicheBaseXiOverview::Chercher(const String& ATexte) {
+  const int n = FAffichage.NombreLignesVisibles();
+  for (int r = FDernierTrouve + 1; r < n; ++r) {
+    if (FAffichage.LigneAuRang(r)->GetStrVue(FColonneRecherche).find(ATexte) == String::npos) continue;
+    FDernierTrouve = r;
+    FAffichage.SelectionnerTout(false);
+    FAffichage.SelectionnerLigne(r, true);
+    F->Modele->Recharger();
+    F->StringGridContenu->scrollTo(F->Modele->index(r, FColonneRecherche), QAbstractItemView::PositionAtTop);
+    return r;
+  }
+  // None after the last hit: the next search starts from the top.
+  const bool recommencer = FDernierTrouve >= 0;
+  FDernierTrouve = -1;
+  return recommencer ? Chercher(ATexte) : -1;
+}
+
+void TFicheBaseXiOverview::IsolerRecherche(const String& ATexte, bool AGarder) {
+  for (int i = 0; i < FAffichage.NombreLignes(); ++i) {
+    TypeLigneTable& ligne = FAffichage.Ligne(i);
+    if (ligne.Visible && (ligne.GetStrVue(FColonneRecherche) == ATexte) != AGarder) ligne.Visible = false;
+  }
+  FAffichage.ActualiserVues();
+  FDernierTrouve = -1;
+  RafraichirGrille();
+}
+
+void TFicheBaseXiOverview::FermerPanneaux() { F->PanelSearch->hide(); }
 
 bool TFicheBaseXiOverview::Joindre(int ACol, const TXiClientServeur_* ATable, const std::vector<const TInfoChamp*>& AChamps) {
   if (!FAffichage.Joindre(ACol, ATable, AChamps)) return false;

@@ -58,6 +58,18 @@ class TFicheBaseXiOverview : public TCustomForm {
   // trouvées"); then, unless only searched, their rows kept or hidden.
   enum class TActionReferences { Rechercher, Isoler, Retirer };
   void ReferencesInvalides(int ACol, TActionReferences AAction);
+  // "Rechercher" on a column: the search panel ("Chercher dans %.35s") with the column's distinct
+  // visible values, sorted; false, nothing opened, without any.
+  bool OuvrirRecherche(int ACol);
+  std::vector<String> ValeursRecherche() const;
+  // "Chercher": the next visible row (display order, after the last hit, from the top again once
+  // the same row is found twice) whose value holds the text, case-sensitive; selected and shown;
+  // its rank, -1 when none.
+  int Chercher(const String& ATexte);
+  // "Isoler" (AGarder) hides the visible rows whose value differs from the text, "Retirer" those
+  // whose value equals it.
+  void IsolerRecherche(const String& ATexte, bool AGarder);
+  void FermerPanneaux();
   // Joins fields of a referenced table after a reference column.
   bool Joindre(int ACol, const TXiClientServeur_* ATable, const std::vector<const TInfoChamp*>& AChamps);
   // The loaded table written as CSV (the options of the "Options" menu).
@@ -98,6 +110,8 @@ class TFicheBaseXiOverview : public TCustomForm {
   TXiClientServeur_* FTable = nullptr;
   TAffichageTableXi FAffichage;
   std::vector<TEntreeHistorique> FHistorique;
+  int FColonneRecherche = 0;
+  int FDernierTrouve = -1;
   std::unique_ptr<TImpl> F;
 };
 

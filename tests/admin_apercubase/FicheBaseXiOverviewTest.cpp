@@ -366,3 +366,27 @@ TEST_F(FenetreMembres, TheExportWritesTheVisibleRowsAndAskedColumnsInWindows1252
   EXPECT_EQ(Messages[0], Format(u"La table %s n'a pas de service de suppression", {Base.Groupes->ClassName()}));
   EXPECT_EQ(Base.Groupes->GetNombreArticles(), 3u);
 }
+
+TEST_F(FenetreMembres, TheSearchGoesFromHitToHitThenFromTheTopAndIsolatesOrRemoves) {
+  Charger(Base.Membres);
+  const int groupe = Colonne(u"Groupe");
+  ASSERT_TRUE(Fiche->OuvrirRecherche(groupe));
+  // The distinct values, sorted.
+  EXPECT_EQ(Fiche->ValeursRecherche(), (std::vector<String>{u"1", u"2", u"99"}));
+  // "2" is held by the second and the third rows, then "99" by nothing else.
+  EXPECT_EQ(Fiche->Chercher(u"2"), 1);
+  EXPECT_EQ(Fiche->Affichage().ListeSelection(), (std::vector<String>{u"2"}));
+  EXPECT_EQ(Fiche->Chercher(u"9"), 2);
+  EXPECT_EQ(Fiche->Chercher(u"9"), 2);
+  EXPECT_EQ(Fiche->Chercher(u"1"), 0);
+  EXPECT_EQ(Fiche->Chercher(u"7"), -1);
+  Fiche->IsolerRecherche(u"2", true);
+  EXPECT_EQ(Visibles(0), (std::vector<String>{u"2"}));
+  Fiche->AnnulerFiltres();
+  Fiche->IsolerRecherche(u"2", false);
+  EXPECT_EQ(Visibles(0), (std::vector<String>{u"1", u"3"}));
+  // No visible row: nothing opens.
+  Saisie = u"1, 3";
+  Fiche->FiltrerColonneParValeurs(0, false);
+  EXPECT_FALSE(Fiche->OuvrirRecherche(groupe));
+}
