@@ -127,6 +127,11 @@ struct TFicheBaseXiOverview::TImpl {
   QTableView* StringGridContenu = nullptr;
   TModeleGrille* Modele = nullptr;
   QLabel* AucuneGrille = nullptr;
+  QWidget* PanelJoin = nullptr;
+  QComboBox* CBJoinTable = nullptr;
+  QLabel* LblSelectFields = nullptr;
+  QTreeWidget* LVJoinFields = nullptr;
+  QPushButton* BtnJoin = nullptr;
   QWidget* PanelSearch = nullptr;
   QLabel* LblSearch = nullptr;
   QComboBox* CBSearch = nullptr;
@@ -257,6 +262,27 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   F->AucuneGrille = new QLabel(Q(u"Sélectionner une table"));
   F->AucuneGrille->setAlignment(Qt::AlignCenter);
   dispositionGrille->addWidget(F->AucuneGrille);
+  F->PanelJoin = new QWidget;
+  auto* jointure = new QVBoxLayout(F->PanelJoin);
+  jointure->setContentsMargins(2, 2, 2, 2);
+  auto* ligneTable = new QHBoxLayout;
+  ligneTable->addWidget(new QLabel(Q(u"Table à joindre")));
+  F->CBJoinTable = new QComboBox;
+  F->CBJoinTable->setMinimumWidth(250);
+  ligneTable->addWidget(F->CBJoinTable);
+  F->LblSelectFields = new QLabel;
+  F->LblSelectFields->setWordWrap(true);
+  ligneTable->addWidget(F->LblSelectFields, 1);
+  jointure->addLayout(ligneTable);
+  F->LVJoinFields = CreerListe({{u"Nom", 250}, {u"Type", 150}});
+  F->LVJoinFields->setMaximumHeight(160);
+  jointure->addWidget(F->LVJoinFields);
+  F->BtnJoin = new QPushButton;
+  jointure->addWidget(F->BtnJoin, 0, Qt::AlignLeft);
+  F->PanelJoin->hide();
+  dispositionGrille->addWidget(F->PanelJoin);
+  QObject::connect(F->CBJoinTable, qOverload<int>(&QComboBox::activated), racine, [this](int AIndice) { ChoisirTableJointure(AIndice); });
+  QObject::connect(F->BtnJoin, &QPushButton::clicked, racine, [this] { JoindreChampsCoches(); });
   F->PanelSearch = new QWidget;
   auto* recherche = new QHBoxLayout(F->PanelSearch);
   recherche->setContentsMargins(2, 2, 2, 2);
@@ -435,6 +461,7 @@ void TFicheBaseXiOverview::ViderAffichage() {
   FermerPanneaux();
   FColonneRecherche = 0;
   FDernierTrouve = -1;
+  FColonneJointure = -1;
   FAffichage.Vider();
   F->Modele->Recharger();
   F->LVReference->clear();
@@ -555,6 +582,7 @@ void TFicheBaseXiOverview::OuvrirMenuColonne(int ACol) {
   QMenu* logiques = menu.addMenu(Q(u"Filtres logiques"));
   for (TOperateurFiltre o : OperateursColonne(FAffichage, ACol))
     logiques->addAction(Q(LibelleOperateur(o)), [this, ACol, o] { FiltrerColonneLogique(ACol, o); });
+  menu.addAction(Q(u"Faire une jointure"), [this, ACol] { OuvrirJointure(ACol); })->setEnabled(reference);
   menu.addAction(Q(u"Rechercher"), [this, ACol] { OuvrirRecherche(ACol); });
   menu.addAction(Q(u"Isoler des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, true); });
   menu.addAction(Q(u"Retirer des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, false); });
@@ -665,7 +693,87 @@ void TFicheBaseXiOverview::IsolerRecherche(const String& ATexte, bool AGarder) {
   RafraichirGrille();
 }
 
-void TFicheBaseXiOverview::FermerPanneaux() { F->PanelSearch->hide(); }
+void TFicheBaseXiOverview::FermerPanneaux() {
+  F->PanelSearch->hide();
+  F->PanelJoin->hide();
+}
+
+bool TFicheBaseXiOverview::OuvrirJointure(int ACol) {
+  if (FTable == nullptr || ACol <= 0 || ACol >= FAffichage.NombreColonnes()) return false;
+  const TColonneInfo& info = FAffichage.Info(ACol);
+  if (info.Table == nullptr || info.Parent != nullptr) return false;
+  FColonneJointure = ACol;
+  FTablesJointure = FTable->TablesReferenceesParChamp(info.Champ);
+  F->CBJoinTable->clear();
+  for (TXiClientServeur_* t : FTablesJointure) F->CBJoinTable->addItem(Q(t->ClassName()));
+  F->LVJoinFields->clear();
+  F->BtnJoin->setText(Q(Format(u"Joindre les champs à droite de %s", {FAffichage.NomsColonnes()[size_t(ACol)]})));
+  F->PanelSearch->hide();
+  F->PanelJoin->show();
+  if (FTablesJointure.size() == 1) {
+    F->CBJoinTable->setEnabled(false);
+    ChoisirTableJointure(0);
+  } else {
+    F->CBJoinTable->setEnabled(true);
+    F->CBJoinTable->setCurrentIndex(-1);
+    F->LblSelectFields->setStyleSheet(QStringLiteral("color: red;"));
+    F->LblSelectFields->setText(Q(u"La liaison ne peut pas être déduite (multi-référencement). La jointure ne fonctionnera que sur "
+                                  u"les champs en correspondance avec le genre du numéro."));
+  }
+  return true;
+}
+
+void TFicheBaseXiOverview::ChoisirTableJointure(int AIndice) {
+  if (AIndice < 0 || AIndice >= int(FTablesJointure.size()) || FColonneJointure < 0) return;
+  F->CBJoinTable->setCurrentIndex(AIndice);
+  F->LblSelectFields->setStyleSheet(QStringLiteral("color: green;"));
+  F->LblSelectFields->setText(Q(u"Sélectionner les champs à afficher    >>"));
+  F->LVJoinFields->clear();
+  const TInfoChamp* reference = FAffichage.Champ(FColonneJointure);
+  for (const auto& champ : FTablesJointure[size_t(AIndice)]->GetInfosChamps().Champs()) {
+    if (!TInfosChamps::Retenu(*champ, mfStd)) continue;
+    bool jointe = false;
+    for (int c = 0; c < FAffichage.NombreColonnes(); ++c)
+      jointe = jointe || (FAffichage.Info(c).Parent == reference && FAffichage.Info(c).Champ == champ.get());
+    auto* item = new QTreeWidgetItem(QStringList{Q(champ->NomChamp()), Q(champ->TypeInfo() ? champ->TypeInfo()->Nom : String())});
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(champ.get())));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, jointe ? Qt::Checked : Qt::Unchecked);
+    item->setData(1, Qt::UserRole, jointe);
+    F->LVJoinFields->addTopLevelItem(item);
+  }
+}
+
+std::vector<std::tuple<String, String, bool>> TFicheBaseXiOverview::ChampsJointure() const {
+  std::vector<std::tuple<String, String, bool>> champs;
+  for (int i = 0; i < F->LVJoinFields->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = F->LVJoinFields->topLevelItem(i);
+    champs.emplace_back(DeQString(item->text(0)), DeQString(item->text(1)), item->checkState(0) == Qt::Checked);
+  }
+  return champs;
+}
+
+void TFicheBaseXiOverview::CocherChampJointure(const String& ANom, bool ACoche) {
+  for (int i = 0; i < F->LVJoinFields->topLevelItemCount(); ++i)
+    if (DeQString(F->LVJoinFields->topLevelItem(i)->text(0)) == ANom)
+      F->LVJoinFields->topLevelItem(i)->setCheckState(0, ACoche ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFicheBaseXiOverview::JoindreChampsCoches() {
+  const int indice = F->CBJoinTable->currentIndex();
+  if (FColonneJointure < 0 || indice < 0 || indice >= int(FTablesJointure.size())) return;
+  std::vector<const TInfoChamp*> champs;
+  for (int i = 0; i < F->LVJoinFields->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = F->LVJoinFields->topLevelItem(i);
+    if (item->checkState(0) == Qt::Checked && !item->data(1, Qt::UserRole).toBool())
+      champs.push_back(static_cast<const TInfoChamp*>(item->data(0, Qt::UserRole).value<void*>()));
+  }
+  if (champs.empty()) return;
+  Joindre(FColonneJointure, FTablesJointure[size_t(indice)], champs);
+  ChoisirTableJointure(indice);
+}
+
+String TFicheBaseXiOverview::TexteSelectionChamps() const { return DeQString(F->LblSelectFields->text()); }
 
 bool TFicheBaseXiOverview::Joindre(int ACol, const TXiClientServeur_* ATable, const std::vector<const TInfoChamp*>& AChamps) {
   if (!FAffichage.Joindre(ACol, ATable, AChamps)) return false;

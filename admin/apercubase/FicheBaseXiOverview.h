@@ -12,6 +12,7 @@
 // answered through Confirmer and Informer (tests may replace them). Main thread only.
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "admin/apercubase/AffichageTableXi.h"
 #include "admin/apercubase/FiltresLignes.h"
@@ -70,6 +71,18 @@ class TFicheBaseXiOverview : public TCustomForm {
   // whose value equals it.
   void IsolerRecherche(const String& ATexte, bool AGarder);
   void FermerPanneaux();
+  // "Faire une jointure" on a reference column: the join panel with the tables the field
+  // references (one chosen at once; several, the user's choice with the red warning); false on
+  // another column.
+  bool OuvrirJointure(int ACol);
+  // The table to join chosen: its fields listed, checked when already joined from this column.
+  void ChoisirTableJointure(int AIndice);
+  // The fields listed (name, type name, checked) and a field checked or unchecked.
+  std::vector<std::tuple<String, String, bool>> ChampsJointure() const;
+  void CocherChampJointure(const String& ANom, bool ACoche);
+  // "Joindre les champs à droite de %s": the newly checked fields joined.
+  void JoindreChampsCoches();
+  String TexteSelectionChamps() const;
   // Joins fields of a referenced table after a reference column.
   bool Joindre(int ACol, const TXiClientServeur_* ATable, const std::vector<const TInfoChamp*>& AChamps);
   // The loaded table written as CSV (the options of the "Options" menu).
@@ -112,6 +125,8 @@ class TFicheBaseXiOverview : public TCustomForm {
   std::vector<TEntreeHistorique> FHistorique;
   int FColonneRecherche = 0;
   int FDernierTrouve = -1;
+  int FColonneJointure = -1;
+  std::vector<TXiClientServeur_*> FTablesJointure;
   std::unique_ptr<TImpl> F;
 };
 

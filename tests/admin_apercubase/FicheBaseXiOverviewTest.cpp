@@ -390,3 +390,28 @@ TEST_F(FenetreMembres, TheSearchGoesFromHitToHitThenFromTheTopAndIsolatesOrRemov
   Fiche->FiltrerColonneParValeurs(0, false);
   EXPECT_FALSE(Fiche->OuvrirRecherche(groupe));
 }
+
+TEST_F(FenetreMembres, TheJoinPanelListsTheReferencedFieldsAndJoinsTheCheckedOnesOnce) {
+  Charger(Base.Membres);
+  const int groupe = Colonne(u"Groupe");
+  EXPECT_FALSE(Fiche->OuvrirJointure(Colonne(u"Code")));
+  ASSERT_TRUE(Fiche->OuvrirJointure(groupe));
+  EXPECT_EQ(Fiche->TexteSelectionChamps(), u"Sélectionner les champs à afficher    >>");
+  const auto avant = Fiche->ChampsJointure();
+  ASSERT_EQ(avant.size(), 3u);
+  EXPECT_EQ(std::get<0>(avant[2]), u"Nom");
+  EXPECT_FALSE(std::get<2>(avant[2]));
+  Fiche->CocherChampJointure(u"Nom", true);
+  Fiche->JoindreChampsCoches();
+  const int colonnes = Fiche->Affichage().NombreColonnes();
+  EXPECT_EQ(Fiche->Affichage().NomsColonnes()[size_t(groupe) + 1], u"#JOIN# Nom [" + Base.Groupes->ClassName() + u"]");
+  EXPECT_EQ(Fiche->TexteNombreColonnes(), Format(u"%d colonnes dans la table (%d affichées)", {colonnes - 1, colonnes}));
+  EXPECT_EQ(Fiche->Affichage().Ligne(1).GetStrVue(groupe + 1), u"b");
+  // Listed again as joined; joining again adds nothing.
+  EXPECT_TRUE(std::get<2>(Fiche->ChampsJointure()[2]));
+  Fiche->JoindreChampsCoches();
+  EXPECT_EQ(Fiche->Affichage().NombreColonnes(), colonnes);
+  // A new load forgets the join.
+  Charger(Base.Membres);
+  EXPECT_EQ(Fiche->Affichage().NombreColonnes(), colonnes - 1);
+}
