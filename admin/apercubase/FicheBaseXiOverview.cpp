@@ -492,8 +492,15 @@ void TFicheBaseXiOverview::ChargerTable(bool ADepuisHistorique) {
   }
   FTable = TableSelectionnee();
   F->ActionRetour->setEnabled(!FHistorique.empty());
+  const std::vector<String> garder = std::move(FGarderApresChargement);
+  FGarderApresChargement.clear();
   if (FTable == nullptr) return;
   FAffichage.Charger(FTable);
+  if (!garder.empty()) {
+    for (int i = 0; i < FAffichage.NombreLignes(); ++i)
+      FAffichage.Ligne(i).Visible = std::find(garder.begin(), garder.end(), FAffichage.Ligne(i).GetStrChamp(0)) != garder.end();
+    FAffichage.ActualiserVues();
+  }
   RemplirInformations();
   if (F->ActionInverse->isChecked()) FAffichage.Trier(0, true);
   RafraichirGrille();
@@ -595,9 +602,53 @@ void TFicheBaseXiOverview::OuvrirMenuColonne(int ACol) {
   menu.exec(QCursor::pos());
 }
 
-void TFicheBaseXiOverview::OuvrirMenuLigne(int) {
+std::vector<std::pair<TXiClientServeur_*, std::vector<Cardinal>>> TFicheBaseXiOverview::Referencants(int ARang) const {
+  std::vector<std::pair<TXiClientServeur_*, std::vector<Cardinal>>> tables;
+  const TypeLigneTable* ligne = const_cast<TAffichageTableXi&>(FAffichage).LigneAuRang(ARang);
+  Integer numero = 0;
+  if (FTable == nullptr || ligne == nullptr || !TryStrToInt(ligne->GetStrChamp(0), numero)) return tables;
+  for (TReferencement* r : FTable->ReferencementsEntrants()) {
+    std::vector<Cardinal> numeros;
+    r->ListeNumerosReferencant(FTable, Cardinal(numero), numeros, false);
+    if (numeros.empty()) continue;
+    auto it = std::find_if(tables.begin(), tables.end(), [r](const auto& t) { return t.first == r->Owner(); });
+    if (it == tables.end()) it = tables.insert(tables.end(), {r->Owner(), {}});
+    it->second.insert(it->second.end(), numeros.begin(), numeros.end());
+  }
+  for (auto& [table, numeros] : tables) {
+    std::sort(numeros.begin(), numeros.end());
+    numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+  }
+  return tables;
+}
+
+bool TFicheBaseXiOverview::TrouverReferencants(int ARang, TXiClientServeur_* ATable) {
+  const TypeLigneTable* ligne = FAffichage.LigneAuRang(ARang);
+  if (ligne == nullptr || FTable == nullptr) return false;
+  for (const auto& [table, numeros] : Referencants(ARang)) {
+    if (table != ATable) continue;
+    const String numero = ligne->GetStrChamp(0);
+    if (!SelectionnerTable(ATable)) return false;
+    FHistorique.push_back({FTable, numero});
+    FHistorique.push_back({ATable, String()});
+    for (Cardinal n : numeros) FGarderApresChargement.push_back(IntToStr(Integer(n)));
+    return true;
+  }
+  return false;
+}
+
+void TFicheBaseXiOverview::OuvrirMenuLigne(int ARang) {
   QMenu menu(F->Racine);
   const int selection = int(FAffichage.ListeSelection().size());
+  QMenu* referencants = menu.addMenu(Q(u"Trouver référençants"));
+  referencants->setEnabled(false);
+  if (selection == 1)
+    for (const auto& [table, numeros] : Referencants(ARang)) {
+      TXiClientServeur_* t = table;
+      referencants->addAction(Q(Format(u"%s (%d références)", {t->ClassName(), Integer(numeros.size())})),
+                              [this, ARang, t] { TrouverReferencants(ARang, t); });
+      referencants->setEnabled(true);
+    }
   menu.addAction(Q(u"Isoler la sélection       Ctrl + +"), [this] { FiltrerSelection(true); });
   menu.addAction(Q(u"Retirer la sélection     Ctrl + -"), [this] { FiltrerSelection(false); });
   QAction* detruire = menu.addAction(Q(Format(u"Détruire %d articles", {Integer(selection)})), [this] { DetruireArticles(); });

@@ -44,6 +44,13 @@ class TFicheBaseXiOverview : public TCustomForm {
   void RetourArriere();
   // A double-click on a cell (rank among the visible rows, column).
   void SauterParReference(int ARang, int ACol);
+  // The tables whose articles reference the article at a rank, with those articles' numbers
+  // (tables with none left out), as the row menu's "Trouver référençants" lists them ("%s (%d
+  // références)").
+  std::vector<std::pair<TXiClientServeur_*, std::vector<Cardinal>>> Referencants(int ARang) const;
+  // That table loaded (history: the shown table and the article, then that table) with only
+  // the articles referencing the article at ARang.
+  bool TrouverReferencants(int ARang, TXiClientServeur_* ATable);
   // The selected articles deleted after the question; the grid and the count follow.
   void DetruireArticles();
   void TrierColonne(int ACol);
@@ -126,6 +133,8 @@ class TFicheBaseXiOverview : public TCustomForm {
   int FColonneRecherche = 0;
   int FDernierTrouve = -1;
   int FColonneJointure = -1;
+  // The articles the next load keeps ("Trouver référençants"); empty: all.
+  std::vector<String> FGarderApresChargement;
   std::vector<TXiClientServeur_*> FTablesJointure;
   std::unique_ptr<TImpl> F;
 };

@@ -415,3 +415,23 @@ TEST_F(FenetreMembres, TheJoinPanelListsTheReferencedFieldsAndJoinsTheCheckedOne
   Charger(Base.Membres);
   EXPECT_EQ(Fiche->Affichage().NombreColonnes(), colonnes - 1);
 }
+
+TEST_F(FenetreMembres, TheReferencingArticlesAreFoundAndBackspaceReturnsToTheirTarget) {
+  Charger(Base.Groupes);
+  // Group "b" (the second) is referenced by the second member only, the third's group is gone.
+  const auto referencants = Fiche->Referencants(1);
+  ASSERT_EQ(referencants.size(), 1u);
+  EXPECT_EQ(referencants[0].first, Base.Membres);
+  EXPECT_EQ(referencants[0].second, (std::vector<Cardinal>{2}));
+  EXPECT_TRUE(Fiche->Referencants(2).empty());
+
+  ASSERT_TRUE(Fiche->TrouverReferencants(1, Base.Membres));
+  QApplication::processEvents();
+  ASSERT_EQ(Fiche->TableAffichee(), Base.Membres);
+  EXPECT_EQ(Visibles(0), (std::vector<String>{u"2"}));
+  Fiche->RetourArriere();
+  QApplication::processEvents();
+  ASSERT_EQ(Fiche->TableAffichee(), Base.Groupes);
+  EXPECT_EQ(Fiche->Affichage().ListeSelection(), (std::vector<String>{u"2"}));
+  EXPECT_EQ(Fiche->Affichage().NombreLignesVisibles(), 3);
+}
