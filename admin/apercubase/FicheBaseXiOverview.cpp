@@ -208,6 +208,11 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   F->ActionCopierLignes->setCheckable(true);
   F->ActionCopierLignes->setChecked(true);
   F->Menu->addMenu(Q(u"Lignes"))->addAction(Q(u"Tout sélectionner      Ctrl + A"), [this] { SelectionnerTout(); });
+  QMenu* colonnes = F->Menu->addMenu(Q(u"Colonnes"));
+  colonnes->addAction(Q(u"Tout masquer"), [this] { AfficherToutesColonnes(false); });
+  colonnes->addAction(Q(u"Tout afficher"), [this] { AfficherToutesColonnes(true); });
+  colonnes->addAction(Q(u"Calculer largeur minimales"), [this] { CalculerLargeurs(false); })->setShortcut(QKeySequence(Qt::Key_F6));
+  colonnes->addAction(Q(u"Calculer largeur optimales"), [this] { CalculerLargeurs(true); })->setShortcut(QKeySequence(Qt::Key_F7));
   F->Menu->addMenu(Q(u"Filtres"))->addAction(Q(u"Annuler tous les filtres"), [this] { AnnulerFiltres(); });
   disposition->addWidget(F->Menu);
 
@@ -496,6 +501,8 @@ void TFicheBaseXiOverview::ChargerTable(bool ADepuisHistorique) {
   FGarderApresChargement.clear();
   if (FTable == nullptr) return;
   FAffichage.Charger(FTable);
+  F->Modele->Recharger();
+  for (int c = 0; c < FAffichage.NombreColonnes(); ++c) F->StringGridContenu->setColumnHidden(c, false);
   if (!garder.empty()) {
     for (int i = 0; i < FAffichage.NombreLignes(); ++i)
       FAffichage.Ligne(i).Visible = std::find(garder.begin(), garder.end(), FAffichage.Ligne(i).GetStrChamp(0)) != garder.end();
@@ -870,6 +877,32 @@ String TFicheBaseXiOverview::TexteCopie() const {
     texte += (texte.empty() ? u"" : u"\r\n") + valeur;
   }
   return texte;
+}
+
+void TFicheBaseXiOverview::AfficherColonne(int ACol, bool AVisible) {
+  if (ACol <= 0 || ACol >= FAffichage.NombreColonnes()) return;
+  F->StringGridContenu->setColumnHidden(ACol, !AVisible);
+}
+
+void TFicheBaseXiOverview::AfficherToutesColonnes(bool AVisible) {
+  for (int c = 1; c < FAffichage.NombreColonnes(); ++c) AfficherColonne(c, AVisible);
+}
+
+bool TFicheBaseXiOverview::ColonneAffichee(int ACol) const {
+  return ACol >= 0 && ACol < FAffichage.NombreColonnes() && !F->StringGridContenu->isColumnHidden(ACol);
+}
+
+void TFicheBaseXiOverview::CalculerLargeurs(bool AAvecEntete) {
+  auto& affichage = FAffichage;
+  const QFontMetrics mesures = F->StringGridContenu->fontMetrics();
+  const QFontMetrics mesuresEntete = F->StringGridContenu->horizontalHeader()->fontMetrics();
+  for (int c = 0; c < affichage.NombreColonnes(); ++c) {
+    if (F->StringGridContenu->isColumnHidden(c)) continue;
+    int largeur = AAvecEntete ? mesuresEntete.horizontalAdvance(Q(affichage.NomsColonnes()[size_t(c)])) : 0;
+    for (int r = 0; r < affichage.NombreLignesVisibles(); ++r)
+      largeur = std::max(largeur, mesures.horizontalAdvance(Q(affichage.LigneAuRang(r)->GetStrVue(c))));
+    F->StringGridContenu->setColumnWidth(c, std::min(largeur, 400) + 4);
+  }
 }
 
 void TFicheBaseXiOverview::RetourArriere() {

@@ -94,6 +94,14 @@ class TFicheBaseXiOverview : public TCustomForm {
   bool Joindre(int ACol, const TXiClientServeur_* ATable, const std::vector<const TInfoChamp*>& AChamps);
   // The loaded table written as CSV (the options of the "Options" menu).
   void ExporterCsv(const String& AChemin);
+  // A column shown or hidden ("Numero" always shown; a hidden column has width 0 and comes back
+  // with its width); every column but the first shown or hidden.
+  void AfficherColonne(int ACol, bool AVisible);
+  void AfficherToutesColonnes(bool AVisible);
+  bool ColonneAffichee(int ACol) const;
+  // Each shown column as wide as its longest visible value (AAvecEntete: or its header), at most
+  // 400 pixels, plus 4 (F6, F7).
+  void CalculerLargeurs(bool AAvecEntete);
   // The copy of the selected rows (Ctrl+C), lines joined with CR LF.
   String TexteCopie() const;
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include "admin/apercubase/SuppressionParService.h"
@@ -434,4 +435,30 @@ TEST_F(FenetreMembres, TheReferencingArticlesAreFoundAndBackspaceReturnsToTheirT
   ASSERT_EQ(Fiche->TableAffichee(), Base.Groupes);
   EXPECT_EQ(Fiche->Affichage().ListeSelection(), (std::vector<String>{u"2"}));
   EXPECT_EQ(Fiche->Affichage().NombreLignesVisibles(), 3);
+}
+
+TEST_F(FenetreMembres, HiddenColumnsStayOutOfTheExportAndWidthsFollowTheValues) {
+  Charger(Base.Groupes);
+  Fiche->AfficherToutesColonnes(false);
+  EXPECT_TRUE(Fiche->ColonneAffichee(0));
+  Fiche->AfficherColonne(Colonne(u"Nom"), true);
+  const std::string chemin = ::testing::TempDir() + "apercu-colonnes.csv";
+  Fiche->ExporterCsv(Utf8Decode(chemin));
+  std::ifstream lu(chemin, std::ios::binary);
+  const std::string octets((std::istreambuf_iterator<char>(lu)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(octets, "Numero;Nom\r\n1;A\r\n2;b\r\n3;c\r\n");
+  std::remove(chemin.c_str());
+
+  auto* grille = static_cast<QTableView*>(Fiche->Grille());
+  const int nom = Colonne(u"Nom");
+  Fiche->CalculerLargeurs(false);
+  const int minimale = grille->columnWidth(nom);
+  EXPECT_LT(minimale, 30);
+  Fiche->CalculerLargeurs(true);
+  EXPECT_GT(grille->columnWidth(nom), grille->fontMetrics().horizontalAdvance(QStringLiteral("No")));
+  EXPECT_GE(grille->columnWidth(nom), minimale);
+  EXPECT_FALSE(Fiche->ColonneAffichee(Colonne(u"Code")));
+  // A new load shows every column again.
+  Charger(Base.Groupes);
+  EXPECT_TRUE(Fiche->ColonneAffichee(Colonne(u"Code")));
 }
