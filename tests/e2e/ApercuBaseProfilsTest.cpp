@@ -115,8 +115,9 @@ TEST_F(ApercuBaseProfils, LeSuperviseurDetruitUnUtilisateurQueRecoitUnServeurCon
   Cliquer(xvfb, 368, 243);
   ecran = Stable(xvfb, *ecran);
   ASSERT_TRUE(ecran.has_value());
-  // Its row menu: "Détruire 1 articles", then OK to the question (the default button).
-  Cliquer(xvfb, 450, 297);
+  // Its row menu ("Trouver référençants", "Isoler la sélection", "Retirer la sélection"): "Détruire 1
+  // articles", then OK to the question (the default button).
+  Cliquer(xvfb, 450, 319);
   Xdo(xvfb, {"sleep", "1", "key", "Return"});
   std::string recus;
   const std::optional<Cardinal> supprime = UtilisateurSupprime(serveur, recus);
