@@ -213,6 +213,17 @@ void TAffichageTableXi::ChangerVisibilite(int AIndice, bool AValeur) {
   ActualiserVues();
 }
 
+void TAffichageTableXi::RetirerLigne(const String& ANumero) {
+  for (size_t i = 0; i < FLignes.size(); ++i) {
+    if (FLignes[i].GetStrChamp(0) != ANumero) continue;
+    FLignes.erase(FLignes.begin() + std::ptrdiff_t(i));
+    for (auto& [champ, numeros] : FNumerosJoints)
+      if (i < numeros.size()) numeros.erase(numeros.begin() + std::ptrdiff_t(i));
+    break;
+  }
+  ActualiserVues();
+}
+
 Cardinal TAffichageTableXi::NumeroParent(int ACol, int ALigne) const {
   const TInfoChamp* parent = FInfos[size_t(ACol)].Parent;
   if (parent == nullptr) {

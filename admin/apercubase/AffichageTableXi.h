@@ -77,6 +77,8 @@ class TAffichageTableXi {
   void SelectionnerPlage(int ARang);
   // A row in the table's order shown or hidden; the display order follows.
   void ChangerVisibilite(int AIndice, bool AValeur);
+  // The row of an article number removed (its article was deleted); the display order follows.
+  void RetirerLigne(const String& ANumero);
 
   // Joins the fields AChamps of ATableJointe after the reference column AColonne: every row takes
   // the values of the article its reference gives ("0" in a numeric column, empty text otherwise

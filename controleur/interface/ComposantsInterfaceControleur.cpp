@@ -1,14 +1,15 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
+#include "admin/apercubase/FicheBaseXiOverview.h"
 #include "admin/apparence/GestionSkinSV.h"
-#include "admin/configadmin/FrameConfigAdminWindows.h"
 #include "admin/apparence/OptionsApplicationSV.h"
+#include "admin/configadmin/FrameConfigAdminWindows.h"
 #include "admin/principale/CommandesInternet.h"
 #include "admin/principale/FormServeurLicences.h"
+#include "admin/principale/OngletsSV.h"
 #include "admin/profils/FicheProfilsUtilisateurs.h"
-#include "admin/securite/FichesSecurite.h"
-#include "internet/assistance/GestionMenuAssistance.h"
 #include "admin/publication/FicheParametresControleur.h"
+#include "admin/securite/FichesSecurite.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/outils/LancementConfigAdminWindows.h"
@@ -19,6 +20,7 @@
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
 #include "internet/acces/TestParametresAffiches.h"
+#include "internet/assistance/GestionMenuAssistance.h"
 #include "internet/courrier/ecrans/FicheGestionProfilsMessagerie.h"
 #include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "platform/vcl/controles/Interface.h"
@@ -102,6 +104,8 @@ void EnregistrerComposantsInterfaceControleur() {
   // The main window's "Internet" menu opens the mail screens.
   CommandesInternet().MessagerieElectronique = &ModifierParametresMessagerie;
   CommandesInternet().GererProfilsMessagerie = &GererProfilsMessagerie;
+  // The main window's hidden command opens the object-base browser by this name.
+  EnregistrerClasseFiche(u"TFicheBaseXiOverview", &CreerFicheBaseXiOverview);
   TComposantsControleur::Enregistrer(u"TFormServeurLicences", [] {
     if (!InterfaceActive()) return Ref<IInterface>();
     DefinirFabriqueMenuAssistance(&CreerMenuAssistanceSV);
