@@ -4,6 +4,7 @@
 #include "admin/apparence/OptionsApplicationSV.h"
 #include "admin/principale/FormServeurLicences.h"
 #include "admin/profils/FicheProfilsUtilisateurs.h"
+#include "admin/publication/FicheParametresControleur.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
@@ -69,6 +70,8 @@ class TFichePrincipaleSV : public TObjetInterfacable, public IFichePrincipaleCon
 void EnregistrerComposantsInterfaceControleur() {
   // The controller's print and debug options, in every run mode.
   AjouterChargementOptions(&ChargerOptionsApplicationSV);
+  // The screens the main window's views show.
+  EnregistrerFichesPublication();
   TComposantsControleur::Enregistrer(u"TGestionCacheImages", [] {
     Ref<IGestionCacheImages> cache(Creer<TGestionCacheImages>());
     return Ref<IInterface>(cache.get());
