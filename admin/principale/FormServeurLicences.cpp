@@ -77,6 +77,11 @@ RESOURCESTRING(FormServeurLicences_RS_SuppressionServicesImpossible, u"Suppressi
 
 namespace {
 
+std::function<void(TWinControl*)>& EcranMotDePasse() {
+  static std::function<void(TWinControl*)> ouvrir;
+  return ouvrir;
+}
+
 DECLARE_OBTENIR(IGestionSkin)
 
 // The environment variable the update service sets when it starts the program again.
@@ -240,8 +245,8 @@ void TFormServeurLicences::CreerMenu() {
   MenuFichier->Ajouter(u"-");
   CmdUtilitaire = MenuFichier->Ajouter(String());
   // The password screen comes with the users' screens.
-  CmdModifierMotDePasse = CmdUtilitaire->Ajouter(String());
-  CmdModifierMotDePasse->SetEnabled(false);
+  CmdModifierMotDePasse = CmdUtilitaire->Ajouter(String(), [this](TMenuItem*) { CmdModifierMotDePasseClick(); });
+  CmdModifierMotDePasse->SetEnabled(static_cast<bool>(EcranMotDePasse()));
   MenuFichier->Ajouter(u"-");
   CmdQuitter = MenuFichier->Ajouter(String(), [this](TMenuItem*) { Close(); });
   MenuWeb = racine->Ajouter(String());
@@ -701,6 +706,12 @@ void TFormServeurLicences::CmdTestServiceBaseUTIClick() {
   if (!VerifierDroitsAdministration(true, 0, true)) return;
   TMenuKelvane::Executer(FormServeurLicences_RS_TestServicesBU.Texte());
 }
+
+void TFormServeurLicences::CmdModifierMotDePasseClick() {
+  if (EcranMotDePasse()) EcranMotDePasse()(this);
+}
+
+void EnregistrerEcranMotDePasse(std::function<void(TWinControl* AFenetre)> AOuvrir) { EcranMotDePasse() = std::move(AOuvrir); }
 
 void TFormServeurLicences::CmdParcourirBaseProfilsClick() {
   if (!VerifierDroitsAdministration(true, 0, true)) return;

@@ -39,6 +39,10 @@ struct INecessiteIUtilisateurConnecte : IInterface {
   virtual void SetUtilisateurConnecte(IUtilisateurConnecte* AUtilisateur) = 0;
 };
 
+// The password screen, which the users' screens register (without it the command stays disabled):
+// shown modally over the window.
+void EnregistrerEcranMotDePasse(std::function<void(TWinControl* AFenetre)> AOuvrir);
+
 class TFormServeurLicences : public TKvSkinFormArrondie, public IFenetreOngletsSV {
  public:
   static constexpr int LargeurClient = 840, HauteurClient = 624;
@@ -82,6 +86,7 @@ class TFormServeurLicences : public TKvSkinFormArrondie, public IFenetreOngletsS
   void CmdDesEnregistrerLesServicesClick();
   void CmdTestServiceBaseUTIClick();
   void CmdParcourirBaseProfilsClick();
+  void CmdModifierMotDePasseClick();
 
   // How the program runs, asked by the window (a test answers in their place): as a Windows
   // service; the state of the controller's own service (0: none); whether a service of the

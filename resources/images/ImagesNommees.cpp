@@ -264,6 +264,14 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
     C.LineTo(12, 12);
     C.MoveTo(12, 4);
     C.LineTo(4, 12);
+  } else if (ANom == u"VerrouRouge") {
+    // The lock of a password that its user may not change: a red padlock.
+    C.Pen.Color = TColor(0x0000D0);
+    C.Pen.Width = 2;
+    C.Polyline({{5, 8}, {5, 4}, {7, 2}, {9, 2}, {11, 4}, {11, 8}});
+    C.Pen.Width = 1;
+    C.Brush.Color = TColor(0x0000D0);
+    C.Rectangle(3, 7, 13, 15);
   } else if (!DessinerImageApercu(C, ANom)) {
     throw std::invalid_argument("Image nommée inconnue");
   }
@@ -472,6 +480,7 @@ const std::vector<std::u16string>& NomsImagesSimples() {
   static const std::vector<std::u16string> noms = [] {
     std::vector<std::u16string> tous{u"CocheVerte", u"CocheGrise", u"CocheCroixRouge", u"CocheCroixGrise"};
     tous.insert(tous.end(), {u"CocheVerteAvecCadre", u"CocheGriseAvecCadre", u"CocheVideAvecCadre"});
+    tous.push_back(u"VerrouRouge");
     tous.insert(tous.end(), NomsIcones().begin(), NomsIcones().end());
     return tous;
   }();

@@ -1,0 +1,592 @@
+#include "admin/utilisateurs/FicheListeUtilisateurs.h"
+
+#include <algorithm>
+
+#include "admin/utilisateurs/ReglesUtilisateurs.h"
+#include "admin/utilisateurs/TraitementImportProfilsDiffere.h"
+#include "application/differes/GestionTraitementDiffere.h"
+#include "application/messages/MessagesSimples.h"
+#include "application/verrouillage/VerrouillageAdministration.h"
+#include "foundation/support/ResourceString.h"
+#include "import/ecrans/FicheImportAsciiUtilisateurSV.h"
+#include "import/ecrans/FicheImportLDAP.h"
+#include "platform/vcl/standard/Label.h"
+#include "platform/vcl/standard/Panel.h"
+#include "ui/controls/boutons/KvbsSkinButton.h"
+#include "ui/controls/fenetres/PanelTitre.h"
+#include "ui/controls/saisie/GestionSaisies.h"
+#include "ui/controls/saisie/KvbsSkinListes.h"
+#include "ui/controls/skins/ImagesRessources.h"
+#include "ui/lists/grille/RoutinesSaisie.h"
+#include "ui/lists/grille/RoutinesTexte.h"
+#include "ui/lists/skinliste/KvSkinListe.h"
+#include "userbase/acces/AccesBaseUtilisateurs.h"
+#include "userbase/acces/FacadesUtilisateur.h"
+#include "userbase/services/InterfacesServicesUTI.h"
+#include "userbase/tables/XiUtilisateur.h"
+
+RESOURCESTRING(FicheListeUtilisateurs_RS_Titre, u"Utilisateurs SOLVARA");
+RESOURCESTRING(FicheListeUtilisateurs_RS_Creation, u"Cliquez ici pour créer un utilisateur");
+RESOURCESTRING(FicheListeUtilisateurs_RS_Recuperer, u"Récupérer les utilisateurs d'une version précédente");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ImportLDAP, u"Import LDAP");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ImportTexte, u"Import texte");
+RESOURCESTRING(FicheListeUtilisateurs_RS_IdConnexion, u"Id. de connexion");
+RESOURCESTRING(FicheListeUtilisateurs_RS_Nom, u"Nom");
+RESOURCESTRING(FicheListeUtilisateurs_RS_Prenom, u"Prénom");
+RESOURCESTRING(FicheListeUtilisateurs_RS_Civilite, u"Civ.");
+RESOURCESTRING(FicheListeUtilisateurs_RS_Adm, u"Adm.");
+RESOURCESTRING(FicheListeUtilisateurs_RS_MotDePasse, u"Mot de passe");
+RESOURCESTRING(FicheListeUtilisateurs_RS_Verrou, u"V");
+RESOURCESTRING(FicheListeUtilisateurs_RS_Email, u"Email");
+RESOURCESTRING(FicheListeUtilisateurs_RS_TelFixe, u"Tél. Fixe");
+RESOURCESTRING(FicheListeUtilisateurs_RS_TelPortable, u"Tél. portable");
+RESOURCESTRING(FicheListeUtilisateurs_RS_IdentLDAP, u"Ident. LDAP");
+RESOURCESTRING(FicheListeUtilisateurs_RS_HintAdm,
+               u"Administrateurs : Désigner dans cette colonne les utilisateurs qui pourront devenir administrateurs de planning");
+RESOURCESTRING(FicheListeUtilisateurs_RS_HintVerrou, u"Verrou : pour interdire la modification du mot de passe par l'utilisateur");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ModifierLogin, u"Impossible de modifier l'identifiant de connexion");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ModifierNom, u"Impossible de modifier le nom de l'utilisateur");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ModifierPrenom, u"Impossible de modifier le prénom de l'utilisateur");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ModifierCivilite, u"Impossible de modifier la civilité de l'utilisateur");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ModifierMotDePasse, u"Impossible de modifier le mot de passe de l'utilisateur");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ModifierVerrou,
+               u"Impossible de modifier le verrouillage du mot de passe pour l'utilisateur");
+RESOURCESTRING(FicheListeUtilisateurs_RS_IdentifiantExistant, u"Identifiant déjà existant");
+RESOURCESTRING(FicheListeUtilisateurs_RS_UtilisateurExistant, u"Cet utilisateur existe déjà");
+RESOURCESTRING(FicheListeUtilisateurs_RS_SuperviseurAdministrateur, u"Le superviseur est toujours administrateur !");
+RESOURCESTRING(FicheListeUtilisateurs_RS_SeulSPRAdministrateur,
+               u"Seul le SPR peut permettre à un utilisateur de devenir administrateur.");
+RESOURCESTRING(FicheListeUtilisateurs_RS_DejaAdministrateur, u"Cet utilisateur est déjà administrateur d'un planning.");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ModificationImpossible, u"Modification impossible !");
+RESOURCESTRING(FicheListeUtilisateurs_RS_SeulSPRMotsDePasse, u"Seul le SPR peut modifier les mots de passe.");
+RESOURCESTRING(FicheListeUtilisateurs_RS_SupprimerSPR, u"Il est impossible de supprimer l'utilisateur SPR.");
+RESOURCESTRING(FicheListeUtilisateurs_RS_SupprimerAffecte,
+               u"Impossible de supprimer un utilisateur affecté à un profil d'utilisation pour au moins un planning !");
+RESOURCESTRING(FicheListeUtilisateurs_RS_ConfirmerSuppression, u"Voulez-vous vraiment supprimer l'utilisateur");
+RESOURCESTRING(FicheListeUtilisateurs_RS_SeulSPRRecuperation,
+               u"Seul le SPR peut récupérer les utilisateurs d'une version précédente.");
+RESOURCESTRING(FicheListeUtilisateurs_RS_RecuperationImpossible, u"Récupération impossible !");
+
+namespace {
+
+constexpr int KHauteurPanelRecuperer = 30;
+constexpr int KLargeurBoutonImport = 90;
+
+enum class TGenreColonne { Texte, Bascule, MotDePasse, Aucune };
+
+struct TColonneUtilisateurs {
+  const char16_t* Id;
+  const TResourceString* Titre;
+  int Largeur;
+  TGenreColonne Genre;
+  int LongueurMax;
+  bool SurCreation;
+};
+
+const TColonneUtilisateurs KColonnes[] = {
+    {u"00", &FicheListeUtilisateurs_RS_IdConnexion, 100, TGenreColonne::Texte, 32, true},
+    {u"01", &FicheListeUtilisateurs_RS_Nom, 100, TGenreColonne::Texte, 32, true},
+    {u"07", &FicheListeUtilisateurs_RS_Prenom, 80, TGenreColonne::Texte, 32, true},
+    {u"10", &FicheListeUtilisateurs_RS_Civilite, 30, TGenreColonne::Texte, 30, false},
+    {u"02", &FicheListeUtilisateurs_RS_Adm, 32, TGenreColonne::Bascule, 0, false},
+    {u"03", &FicheListeUtilisateurs_RS_MotDePasse, 80, TGenreColonne::MotDePasse, 32, false},
+    {u"04", &FicheListeUtilisateurs_RS_Verrou, 20, TGenreColonne::Bascule, 0, false},
+    {u"05", &FicheListeUtilisateurs_RS_Email, 100, TGenreColonne::Texte, 80, false},
+    {u"08", &FicheListeUtilisateurs_RS_TelFixe, 80, TGenreColonne::Texte, 20, false},
+    {u"09", &FicheListeUtilisateurs_RS_TelPortable, 80, TGenreColonne::Texte, 20, false},
+    {u"06", &FicheListeUtilisateurs_RS_IdentLDAP, 100, TGenreColonne::Aucune, 0, false},
+};
+
+const TColonneUtilisateurs* ColonneParId(const std::u16string& AId) {
+  for (const TColonneUtilisateurs& c : KColonnes)
+    if (AId == c.Id) return &c;
+  return nullptr;
+}
+
+// A clear value, empty when it cannot be read.
+template <class T>
+String EnClair(const T& AValeur) {
+  try {
+    return AValeur.GetValeur();
+  } catch (const Exception&) {
+    return String();
+  }
+}
+
+String Tronquer(const String& ATexte) {
+  const std::size_t debut = ATexte.find_first_not_of(u' ');
+  if (debut == String::npos) return String();
+  return ATexte.substr(debut, ATexte.find_last_not_of(u' ') - debut + 1);
+}
+
+template <class T>
+T* Enfant(TWinControl* AParent) {
+  auto controle = std::make_unique<T>(AParent);
+  T* r = controle.get();
+  AParent->Posseder(std::move(controle));
+  return r;
+}
+
+}  // namespace
+
+const TClasseDescriptible& TFicheListeUtilisateurs::Classe() {
+  static const TClasseDescriptible classe{u"TFicheListeUtilisateurs", &TKvSkinFrame::Classe(), {}, {}};
+  return classe;
+}
+
+TFicheListeUtilisateurs::TFicheListeUtilisateurs(TWinControl* AParent) : TKvSkinFrame(AParent) {
+  OuvrirImportLDAP = [](SupAffichageSV::IActualisable* AEcran) { OuvrirImportLDAPUtilisateurs(AEcran); };
+  OuvrirImportTexte = [](SupAffichageSV::IActualisable* AEcran) { OuvrirImportTexteUtilisateurs(AEcran); };
+}
+
+TFicheListeUtilisateurs::~TFicheListeUtilisateurs() = default;
+
+void TFicheListeUtilisateurs::InitialiserFrame() {
+  FPanelTitre = Enfant<TKvSkinPanelTitre>(this);
+  FPanelTitre->SetAlign(TAlign::alTop);
+  FPanelTitre->SetBounds(0, 0, Width(), 24);
+  FPanelTitre->SetCaption(FicheListeUtilisateurs_RS_Titre);
+  FPanelTitre->SetIdentifiantAide(u"MFicheUtilisateurs");
+
+  FPanelRecupererUtilisateurs = Enfant<TPanel>(this);
+  FPanelRecupererUtilisateurs->SetAlign(TAlign::alBottom);
+  FPanelRecupererUtilisateurs->SetBounds(0, Height() - KHauteurPanelRecuperer, Width(), KHauteurPanelRecuperer);
+  FPanelRecupererUtilisateurs->BevelOuter = TBevelCut::bvNone;
+  FPanelRecupererUtilisateurs->SetParentColor(true);
+  FLabelRecupererUtilisateurs = Enfant<TLabel>(FPanelRecupererUtilisateurs);
+  FLabelRecupererUtilisateurs->SetCaption(FicheListeUtilisateurs_RS_Recuperer);
+  FLabelRecupererUtilisateurs->SetBounds(4, 8, 300, 16);
+  FCBVersions = Enfant<TKvbsSkinComboBox>(FPanelRecupererUtilisateurs);
+  FCBVersions->SetBounds(310, 4, 70, 21);
+  FBtnValider = Enfant<TKvbsSkinButton>(FPanelRecupererUtilisateurs);
+  FBtnValider->SetSkinDataName(u"button");
+  FBtnValider->SetCaption(u"...");
+  FBtnValider->OnClick = [this](TWinControl*) { BtnValiderClick(); };
+  FBtnImporter = Enfant<TKvbsSkinButton>(FPanelRecupererUtilisateurs);
+  FBtnImporter->SetSkinDataName(u"button");
+  FBtnImporter->SetCaption(FicheListeUtilisateurs_RS_ImportLDAP);
+  FBtnImporter->OnClick = [this](TWinControl*) { BtnImporterClick(); };
+  FBtnImportAscii = Enfant<TKvbsSkinButton>(FPanelRecupererUtilisateurs);
+  FBtnImportAscii->SetSkinDataName(u"button");
+  FBtnImportAscii->SetCaption(FicheListeUtilisateurs_RS_ImportTexte);
+  FBtnImportAscii->OnClick = [this](TWinControl*) { BtnImportAsciiClick(); };
+  // A button ends any entry in progress before its click.
+  for (TWinControl* bouton : {static_cast<TWinControl*>(FBtnValider), static_cast<TWinControl*>(FBtnImporter),
+                              static_cast<TWinControl*>(FBtnImportAscii)})
+    bouton->OnMouseDown = [](TWinControl*, TMouseButton, TShiftState, int, int) { TSingletonGestionSaisies::SortirSiEnSaisie(false); };
+  FPanelRecupererUtilisateurs->OnResize = [this](TWinControl*) { Disposer(); };
+
+  FListeUtilisateurs = Enfant<TKvSkinListe>(this);
+  FListeUtilisateurs->SetAlign(TAlign::alClient);
+  FListeUtilisateurs->SetScrollBars(TScrollStyle::ssBoth);
+  FListeUtilisateurs->ShowHint = true;
+  TQuilloStringList& liste = FListeUtilisateurs->Liste();
+  liste.SetFixedCols(0);
+  liste.SetFixedRows(LignesFixes);
+  liste.SetQuilloOptions(AvecCreation | AvecSuppression | AvecModification);
+  liste.LibelleCreationCourt = FicheListeUtilisateurs_RS_Creation.Texte();
+  liste.LibelleCreationLong = FicheListeUtilisateurs_RS_Creation.Texte();
+
+  // The pending values of a creation.
+  FLoginEnAttente = TypeLoginChiffre::DepuisTexte(u"");
+  FNomEnAttente.clear();
+  FCocheVerte = std::make_unique<TBitmap>(ChargerImageRessource(TClasseGraphique::Png, u"COCHEVERTE"));
+  FVerrouRouge = std::make_unique<TBitmap>(ChargerImageRessource(TClasseGraphique::Png, u"VERROUROUGE"));
+
+  FListeUtilisateurs->SurSuppression = [this](TWinControl*) { SupprimerSelection(); };
+  FListeUtilisateurs->SurContinuerEdition = [this](TWinControl*, TListCoord ACellule, TypeToucheDeValidation ATouche,
+                                                   TListCoord& AOffset) { ContinuerEdition(ACellule, ATouche, AOffset); };
+  FListeUtilisateurs->SurTerminerEdition = [this](TWinControl*) {
+    FLoginEnAttente = TypeLoginChiffre::DepuisTexte(u"");
+    FNomEnAttente.clear();
+  };
+  FListeUtilisateurs->SurAccederHint = [this](TWinControl*, int, int ALigne, std::u16string&, int&) { return HintLigne(ALigne); };
+
+  for (Integer version : VersionsRecuperables) FCBVersions->AddItem(NomVersionRecuperable(version));
+  FCBVersions->SetItemIndex(1);
+  DeclarerColonnes();
+  Disposer();
+  Actualiser();
+}
+
+void TFicheListeUtilisateurs::Disposer() {
+  if (FPanelRecupererUtilisateurs == nullptr) return;
+  FBtnValider->SetBounds(FCBVersions->Left() + FCBVersions->Width() + 4, 3, 32, 24);
+  const int droite = FPanelRecupererUtilisateurs->Width() - 4;
+  FBtnImportAscii->SetBounds(droite - KLargeurBoutonImport, 3, KLargeurBoutonImport, 24);
+  FBtnImporter->SetBounds(droite - 2 * KLargeurBoutonImport - 6, 3, KLargeurBoutonImport, 24);
+}
+
+void TFicheListeUtilisateurs::DeclarerColonnes() {
+  Ref<IRestaurationVisibilite> restauration;
+  FListeUtilisateurs->ViderColonnes(false, restauration);
+  for (const TColonneUtilisateurs& c : KColonnes) {
+    const std::u16string id = c.Id;
+    const String titre = c.Titre->Texte();
+    const String hint = id == u"02" ? String(FicheListeUtilisateurs_RS_HintAdm) : id == u"04" ? String(FicheListeUtilisateurs_RS_HintVerrou) : String();
+    auto dessin = [this, id](TQuilloStringList* L, int, int ARow, TRect R, TListQuilloDrawState AState) { DessinerCellule(id, L, ARow, R, AState); };
+    TInfoColonneCallbacks::TQuilloEditCellProc edition;
+    if (c.Genre != TGenreColonne::Aucune)
+      edition = [this, id](TQuilloStringList*, int, int ARow, TypeToucheDeValidation& ATouche, bool& AContinuer) {
+        EditerCellule(id, ARow, ATouche, AContinuer);
+      };
+    FListeUtilisateurs->AjouterColonneProcedures(id, c.Largeur, hint, edition, dessin, dessin,
+                                                 [titre](TQuilloStringList* L, int, int, TRect R, TListQuilloDrawState) {
+                                                   TCanvas& canvas = *L->CanvasCourant();
+                                                   TFont police = canvas.Font;
+                                                   police.Style |= fsBold;
+                                                   canvas.Font = police;
+                                                   EffacerEtDessinerTexte(canvas, R, 2, 0, titre, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                                                 });
+  }
+  TQuilloStringList& liste = FListeUtilisateurs->Liste();
+  // A creation types the login, the name and the first name, then ends.
+  liste.SetOrdreEdition(liste.GetNumColParNom(u"00"), 1);
+  liste.SetOrdreEdition(liste.GetNumColParNom(u"01"), 2);
+  liste.SetOrdreEdition(liste.GetNumColParNom(u"07"), 3);
+  liste.SetOrdreEdition(0, 4);
+}
+
+void TFicheListeUtilisateurs::SetUtilisateurConnecte(IUtilisateurConnecte* AUtilisateur) {
+  FUtilisateurConnecte = Ref<IUtilisateurConnecte>(AUtilisateur);
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  FSuperviseur = AUtilisateur != nullptr && utilisateurs != nullptr && AUtilisateur->Utilisateur() != 0 &&
+                 AUtilisateur->Utilisateur() == utilisateurs->NumeroSuperviseur();
+  if (FListeUtilisateurs != nullptr) FListeUtilisateurs->Invalidate();
+}
+
+void TFicheListeUtilisateurs::Actualiser() {
+  FTable = std::make_unique<TXiAffUtilisateur>();
+  if (TXiUtilisateur* utilisateurs = GetXiUtilisateur()) FTable->Remplir(*utilisateurs);
+  if (FListeUtilisateurs == nullptr) return;
+  FListeUtilisateurs->Liste().SetRowCount(LignesFixes + int(TCustomXi::GetNombreArticles(FTable.get())));
+  FListeUtilisateurs->Invalidate();
+}
+
+Cardinal TFicheListeUtilisateurs::NumeroUtilisateurDeRangee(int ARow) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  if (utilisateurs == nullptr || FTable == nullptr) return 0;
+  return FTable->NumeroUtilisateurDeLigne(*utilisateurs, ARow - LignesFixes + 1);
+}
+
+int TFicheListeUtilisateurs::RangeeDeUtilisateur(Cardinal ANumeroUtilisateur) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  if (utilisateurs == nullptr || FTable == nullptr) return -1;
+  const int ligne = FTable->LigneDeUtilisateur(*utilisateurs, ANumeroUtilisateur);
+  return ligne == 0 ? -1 : ligne + LignesFixes - 1;
+}
+
+String TFicheListeUtilisateurs::TexteCellule(const std::u16string& AColonne, int ARow) {
+  if (EstRangeeCreation(ARow)) {
+    if (AColonne == u"00") return EnClair(FLoginEnAttente);
+    if (AColonne == u"01") return FNomEnAttente;
+    return String();
+  }
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  const Cardinal numero = NumeroUtilisateurDeRangee(ARow);
+  TypeUtilisateur u{};
+  if (utilisateurs == nullptr || numero == 0 || !utilisateurs->LireArticleSiExiste(numero, u)) return String();
+  if (AColonne == u"00") return EnClair(u.LoginUtilisateur);
+  if (AColonne == u"01") return u.Nom;
+  if (AColonne == u"07") return u.Prenom;
+  if (AColonne == u"10") return u.Civilite;
+  // The mask tells whether a password is set, never its length.
+  if (AColonne == u"03") return EnClair(u.MotDePasse).empty() ? String() : String(MasqueMotDePasse);
+  if (AColonne == u"05") return u.Email;
+  if (AColonne == u"08") return u.NumTelephoneFixe;
+  if (AColonne == u"09") return u.NumTelephonePortable;
+  if (AColonne == u"06") return u.IdentifiantLDAP;
+  return String();
+}
+
+bool TFicheListeUtilisateurs::CelluleEnLectureSeule(const std::u16string& AColonne, int ARow) {
+  if (AColonne == u"06") return true;
+  if (EstRangeeCreation(ARow)) return false;
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  const bool superviseur = utilisateurs != nullptr && NumeroUtilisateurDeRangee(ARow) == utilisateurs->NumeroSuperviseur();
+  if (superviseur) {
+    if (!FSuperviseur) return true;
+    return AColonne == u"00" || AColonne == u"01" || AColonne == u"07" || AColonne == u"10" || AColonne == u"02" || AColonne == u"04";
+  }
+  return !FSuperviseur && (AColonne == u"02" || AColonne == u"03");
+}
+
+String TFicheListeUtilisateurs::HintLigne(int ALigne) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  const Cardinal numero = NumeroUtilisateurDeRangee(ALigne + LignesFixes - 1);
+  TypeUtilisateur u{};
+  if (utilisateurs == nullptr || numero == 0 || !utilisateurs->LireArticleSiExiste(numero, u)) return String();
+  return u.Nom.empty() ? EnClair(u.LoginUtilisateur) : utilisateurs->NomAffichage(numero);
+}
+
+void TFicheListeUtilisateurs::DessinerCellule(const std::u16string& AColonne, TQuilloStringList* AListe, int ARow, const TRect& ARect,
+                                              TListQuilloDrawState AState) {
+  TCanvas* canvas = AListe->CanvasCourant();
+  if (canvas == nullptr) return;
+  if ((AState & gdSelected) == 0 && CelluleEnLectureSeule(AColonne, ARow))
+    canvas->Brush.Color = TKvSkinListe::CouleurFondSkinDeListe(AListe);
+  if (!EstRangeeCreation(ARow) && (AColonne == u"02" || AColonne == u"04")) {
+    canvas->FillRect(ARect);
+    TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+    const Cardinal numero = NumeroUtilisateurDeRangee(ARow);
+    TypeUtilisateur u{};
+    if (utilisateurs == nullptr || numero == 0 || !utilisateurs->LireArticleSiExiste(numero, u)) return;
+    const TBitmap* image = AColonne == u"02" ? (u.AdminPotentiel ? FCocheVerte.get() : nullptr) : (u.MDPModifiable ? nullptr : FVerrouRouge.get());
+    if (image != nullptr) {
+      const int x = AColonne == u"02" ? ARect.Left + 7 : ARect.Left + (ARect.Width() - image->Width()) / 2;
+      canvas->Draw(x, ARect.Top + (ARect.Height() - image->Height()) / 2, *image);
+    }
+    return;
+  }
+  if (AColonne == u"03") {
+    TFont police = canvas->Font;
+    police.Name = u"Arial";
+    canvas->Font = police;
+  }
+  EffacerEtDessinerTexte(*canvas, ARect, 2, 0, TexteCellule(AColonne, ARow), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+void TFicheListeUtilisateurs::RefuserSurSuperviseur(const String& ATexte, const TypeUtilisateur& AUtilisateur) {
+  AfficherErreur(ATexte + u" '" + AUtilisateur.Nom + u"' !");
+}
+
+bool TFicheListeUtilisateurs::Saisir(int ACol, int ARow, int ALongueurMax, TypeToucheDeValidation& ATouche, String& ATexte) {
+  return SaisirTexteDansListe(&FListeUtilisateurs->Liste(), ACol, ARow, ALongueurMax, true, true, nullptr, ATouche, ATexte, nullptr);
+}
+
+void TFicheListeUtilisateurs::EditerCellule(const std::u16string& AColonne, int ARow, TypeToucheDeValidation& ATouche, bool& AContinuer) {
+  AContinuer = false;
+  ATouche = TypeToucheDeValidation::tvAucune;
+  const TColonneUtilisateurs* colonne = ColonneParId(AColonne);
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  if (colonne == nullptr || utilisateurs == nullptr) return;
+  const bool creation = EstRangeeCreation(ARow);
+  Cardinal numero = 0;
+  TypeUtilisateur u{};
+  if (creation) {
+    if (!colonne->SurCreation) return;
+  } else {
+    numero = NumeroUtilisateurDeRangee(ARow);
+    // A row whose user is gone waits for the next refresh.
+    if (numero == 0 || !utilisateurs->LireArticleSiExiste(numero, u)) return;
+  }
+  TQuilloStringList& liste = FListeUtilisateurs->Liste();
+  const int col = liste.GetRangAfficheColParNum(liste.GetNumColParNom(AColonne)) - 1;
+  FCelluleVide = TexteCellule(AColonne, ARow).empty();
+  bool accepte = false;
+  switch (colonne->Genre) {
+    case TGenreColonne::Bascule:
+      if (AColonne == u"02") BasculerAdministrateur(numero, u);
+      else BasculerVerrou(numero, u);
+      return;
+    case TGenreColonne::MotDePasse:
+      accepte = EditerMotDePasse(numero, u, col, ARow, ATouche);
+      break;
+    case TGenreColonne::Texte:
+      accepte = AColonne == u"00" ? EditerLogin(numero, u, col, ARow, ATouche) : EditerTexte(AColonne, numero, u, col, ARow, ATouche);
+      break;
+    case TGenreColonne::Aucune:
+      return;
+  }
+  if (creation) AContinuer = accepte && ATouche != TypeToucheDeValidation::tvAucune;
+  else AContinuer = accepte && FCelluleVide && TSingletonGestionSaisies::SaisieTermineeAvecClavier();
+  if (creation && AColonne == u"01" && !AContinuer) FNomEnAttente.clear();
+}
+
+bool TFicheListeUtilisateurs::EditerLogin(Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol, int ARow,
+                                          TypeToucheDeValidation& ATouche) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  const bool creation = EstRangeeCreation(ARow);
+  if (!creation && ANumero == utilisateurs->NumeroSuperviseur()) {
+    RefuserSurSuperviseur(FicheListeUtilisateurs_RS_ModifierLogin, AUtilisateur);
+    return false;
+  }
+  String texte = creation ? String() : EnClair(AUtilisateur.LoginUtilisateur);
+  if (!Saisir(ACol, ARow, 32, ATouche, texte)) return false;
+  const TypeLoginChiffre login = TypeLoginChiffre::DepuisTexte(texte);
+  const Cardinal existant = utilisateurs->ChercherParLogin(login);
+  if (existant != 0 && (creation || existant != ANumero)) {
+    AfficherErreur(FicheListeUtilisateurs_RS_IdentifiantExistant);
+    return false;
+  }
+  if (creation) {
+    FLoginEnAttente = login;
+    FListeUtilisateurs->Liste().InvaliderLigne(ARow);
+    return true;
+  }
+  ModifierLoginUtilisateur(ANumero, login);
+  Actualiser();
+  return true;
+}
+
+bool TFicheListeUtilisateurs::EditerTexte(const std::u16string& AColonne, Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol,
+                                          int ARow, TypeToucheDeValidation& ATouche) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  const bool creation = EstRangeeCreation(ARow);
+  if (!creation && ANumero == utilisateurs->NumeroSuperviseur()) {
+    const TResourceString* refus = AColonne == u"01"   ? &FicheListeUtilisateurs_RS_ModifierNom
+                                   : AColonne == u"07" ? &FicheListeUtilisateurs_RS_ModifierPrenom
+                                   : AColonne == u"10" ? &FicheListeUtilisateurs_RS_ModifierCivilite
+                                                       : nullptr;
+    if (refus != nullptr) {
+      RefuserSurSuperviseur(refus->Texte(), AUtilisateur);
+      return false;
+    }
+  }
+  String texte = TexteCellule(AColonne, ARow);
+  if (!Saisir(ACol, ARow, ColonneParId(AColonne)->LongueurMax, ATouche, texte)) {
+    // The first name abandoned: nothing is made, the pending name goes.
+    if (creation && AColonne == u"07") FNomEnAttente.clear();
+    return false;
+  }
+  if (creation) {
+    if (AColonne == u"01") {
+      FNomEnAttente = texte;
+      FListeUtilisateurs->Liste().InvaliderLigne(ARow);
+    } else {
+      CreerUtilisateur(texte);
+    }
+    return true;
+  }
+  if (AColonne == u"01") {
+    if (!ModifierNomUtilisateur(ANumero, texte)) AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
+  } else if (AColonne == u"07") {
+    if (!ModifierPrenomUtilisateur(ANumero, texte)) AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
+  } else if (AColonne == u"10") {
+    ModifierCiviliteUtilisateur(ANumero, texte);
+  } else if (AColonne == u"05") {
+    try {
+      Ref<IServiceUtilisateur> service;
+      ObtenirIServiceUtilisateur(GetBaseXiUTI(), service);
+      if (service) service->ModifierEmail(ANumero, Tronquer(texte));
+    } catch (const std::exception&) {
+    }
+  } else if (AColonne == u"08") {
+    ModifierTelephoneFixeUtilisateur(ANumero, texte);
+  } else if (AColonne == u"09") {
+    ModifierTelephonePortableUtilisateur(ANumero, texte);
+  }
+  Actualiser();
+  return true;
+}
+
+void TFicheListeUtilisateurs::CreerUtilisateur(const String& APrenom) {
+  Cardinal numero = 0;
+  try {
+    Ref<IServiceUtilisateur> service;
+    ObtenirIServiceUtilisateur(GetBaseXiUTI(), service);
+    if (service) service->Creer(String(), FNomEnAttente, APrenom, FLoginEnAttente, GU_Standard, numero);
+  } catch (const std::exception&) {
+    numero = 0;
+  }
+  FNomEnAttente.clear();
+  FLoginEnAttente = TypeLoginChiffre::DepuisTexte(u"");
+  if (numero != 0) ModifierAdminPotentielUtilisateur(numero, false);
+  else AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
+  Actualiser();
+}
+
+bool TFicheListeUtilisateurs::EditerMotDePasse(Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol, int ARow,
+                                               TypeToucheDeValidation& ATouche) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  if (!FSuperviseur) {
+    if (ANumero == utilisateurs->NumeroSuperviseur()) RefuserSurSuperviseur(FicheListeUtilisateurs_RS_ModifierMotDePasse, AUtilisateur);
+    else AfficherErreur(FicheListeUtilisateurs_RS_SeulSPRMotsDePasse);
+    return false;
+  }
+  String texte = EnClair(AUtilisateur.MotDePasse);
+  // An empty password is a value: the user then logs in without one.
+  if (!SaisirMotDePasseDansListe(&FListeUtilisateurs->Liste(), ACol, ARow, 32, false, nullptr, ATouche, texte)) return false;
+  TypeMotDePasseChiffre motDePasse;
+  motDePasse.SetValeur(texte);
+  ModifierMotDePasseUtilisateur(ANumero, motDePasse, true);
+  Actualiser();
+  return true;
+}
+
+void TFicheListeUtilisateurs::BasculerAdministrateur(Cardinal ANumero, const TypeUtilisateur& AUtilisateur) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  if (ANumero == utilisateurs->NumeroSuperviseur()) {
+    AfficherErreur(FicheListeUtilisateurs_RS_SuperviseurAdministrateur);
+  } else if (!FSuperviseur) {
+    AfficherErreur(FicheListeUtilisateurs_RS_SeulSPRAdministrateur);
+  } else if (AUtilisateur.AdminPotentiel && EstAdministrateurPlanning(ANumero)) {
+    AfficherErreur(FicheListeUtilisateurs_RS_DejaAdministrateur, FicheListeUtilisateurs_RS_ModificationImpossible);
+  } else {
+    ModifierAdminPotentielUtilisateur(ANumero, !AUtilisateur.AdminPotentiel);
+    Actualiser();
+  }
+}
+
+void TFicheListeUtilisateurs::BasculerVerrou(Cardinal ANumero, const TypeUtilisateur& AUtilisateur) {
+  if (ANumero == GetXiUtilisateur()->NumeroSuperviseur()) {
+    RefuserSurSuperviseur(FicheListeUtilisateurs_RS_ModifierVerrou, AUtilisateur);
+    return;
+  }
+  ModifierMDPModifiableUtilisateur(ANumero, !AUtilisateur.MDPModifiable);
+  Actualiser();
+}
+
+void TFicheListeUtilisateurs::ContinuerEdition(TListCoord ACell, TypeToucheDeValidation ATouche, TListCoord& AOffset) {
+  TQuilloStringList& liste = FListeUtilisateurs->Liste();
+  if (EstRangeeCreation(ACell.Y)) {
+    liste.ContinuerEditionParDefaut(ATouche, AOffset);
+    return;
+  }
+  AOffset = TListCoord{0, liste.RowCount() - ACell.Y};
+  const std::u16string colonne = liste.GetNomColParRangAffiche(ACell.X + 1);
+  if (colonne != u"00" && colonne != u"01" && colonne != u"03") return;
+  for (int row = ACell.Y + 1; row < liste.RowCount(); ++row) {
+    if (TexteCellule(colonne, row).empty()) {
+      AOffset.Y = row - ACell.Y;
+      return;
+    }
+  }
+}
+
+void TFicheListeUtilisateurs::SupprimerSelection() {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  TQuilloStringList& liste = FListeUtilisateurs->Liste();
+  const int ligne = liste.PremiereLigneSelectionnee();
+  if (utilisateurs == nullptr || ligne == 0) return;
+  const Cardinal numero = NumeroUtilisateurDeRangee(ligne + LignesFixes - 1);
+  TypeUtilisateur u{};
+  if (numero == 0 || !utilisateurs->LireArticleSiExiste(numero, u)) return;
+  if (numero == utilisateurs->NumeroSuperviseur()) {
+    AfficherErreur(FicheListeUtilisateurs_RS_SupprimerSPR);
+    return;
+  }
+  if (!FSuperviseur && (TXiUtilisateur::EstSuperUtilisateur(u) || EstSuperviseurOuAffecte(numero))) {
+    AfficherErreur(FicheListeUtilisateurs_RS_SupprimerAffecte);
+    return;
+  }
+  if (DemanderConfirmation(String(FicheListeUtilisateurs_RS_ConfirmerSuppression) + u" '" + EnClair(u.LoginUtilisateur) + u"'?") != mrYes)
+    return;
+  try {
+    SupprimerUtilisateur(numero);
+  } catch (const std::exception&) {
+  }
+  liste.ViderSelection();
+  Actualiser();
+}
+
+void TFicheListeUtilisateurs::BtnImporterClick() {
+  if (OuvrirImportLDAP) OuvrirImportLDAP(this);
+}
+
+void TFicheListeUtilisateurs::BtnImportAsciiClick() {
+  if (OuvrirImportTexte) OuvrirImportTexte(this);
+}
+
+void TFicheListeUtilisateurs::BtnValiderClick() {
+  // The whole user base is replaced: the supervisor only (the treatment checks it again).
+  if (!FSuperviseur) {
+    AfficherErreur(FicheListeUtilisateurs_RS_SeulSPRRecuperation, FicheListeUtilisateurs_RS_RecuperationImpossible);
+    return;
+  }
+  const int index = FCBVersions->ItemIndex();
+  if (index < 0 || index >= int(FCBVersions->Items().size())) return;
+  Ref<ITraitementDiffere> traitement(Creer<TTraitementImportProfilsDiffere>(FCBVersions->Items()[size_t(index)], FUtilisateurConnecte));
+  Ref<IGestionTraitementDiffere> gestion;
+  if (EssayerObtenirIGestionTraitementDiffere(gestion)) gestion->AjouterTraitement(traitement.get());
+}
