@@ -8,6 +8,7 @@
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/fenetres/AjoutControle.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
+#include "import/ecrans/OutilsEcrans.h"
 #include "ui/controls/skins/GestionSkin.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/acces/FacadesUtilisateur.h"
@@ -25,8 +26,6 @@ RESOURCESTRING(EcranMotDePasse_RS_Incorrect, u"Mot de passe actuel incorrect !")
 RESOURCESTRING(EcranMotDePasse_RS_ConfirmationDifferente, u"La confirmation ne correspond pas au nouveau mot de passe !");
 
 namespace {
-
-DECLARE_OBTENIR(IGestionSkin)
 
 constexpr const char* KDescription =
     "object EcranMotDePasse: TEcranMotDePasse\n"
@@ -212,7 +211,7 @@ int ModifierMotDePasseUtilisateurConnecte(TWinControl*) {
   // Made through the skin manager when there is one, so that it takes the window's skin.
   const auto fabrique = [](TWinControl*) -> std::unique_ptr<TWinControl> { return CreerEcranMotDePasse(); };
   Ref<IGestionSkin> gestion;
-  std::unique_ptr<TWinControl> composant = EssayerObtenirIGestionSkin(gestion) && gestion ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
+  std::unique_ptr<TWinControl> composant = ecrans_import::EssayerObtenirIGestionSkin(gestion) && gestion ? gestion->CreerFiche(fabrique) : fabrique(nullptr);
   auto* ecran = dynamic_cast<TEcranMotDePasse*>(composant.get());
   if (ecran == nullptr) return mrCancel;
   ecran->Preparer();

@@ -4,10 +4,14 @@
 #include "admin/principale/OngletsSV.h"
 #include "admin/utilisateurs/EcranMotDePasse.h"
 #include "admin/utilisateurs/FicheListeUtilisateurs.h"
+#include "admin/utilisateurs/FicheListesAffectationUtilisateurs.h"
 
 void EnregistrerFichesUtilisateurs() {
   EnregistrerClasseFiche(u"TFicheListeUtilisateurs",
                          [](TWinControl* AOwner) -> std::unique_ptr<TWinControl> { return CreerKvFrame<TFicheListeUtilisateurs>(AOwner); });
+  EnregistrerClasseFiche(u"TFicheListesAffectationUtilisateurs", [](TWinControl* AOwner) -> std::unique_ptr<TWinControl> {
+    return CreerKvFrame<TFicheListesAffectationUtilisateurs>(AOwner);
+  });
   EnregistrerEcranMotDePasse([](TWinControl* AFenetre) { ModifierMotDePasseUtilisateurConnecte(AFenetre); });
 }
 

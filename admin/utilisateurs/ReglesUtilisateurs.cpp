@@ -36,3 +36,16 @@ bool EstSuperviseurOuAffecte(Cardinal ANumeroUtilisateur) {
   if (utilisateurs == nullptr || affectations == nullptr || ANumeroUtilisateur == 0) return false;
   return EstSuperUtilisateurNumero(*utilisateurs, ANumeroUtilisateur) || !affectations->ListerDeLUtilisateur(ANumeroUtilisateur).empty();
 }
+
+bool EstAdministrateurSurServeur(Cardinal ANumeroUtilisateur, Cardinal ANumeroServeurDonnees) {
+  TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+  TXiGroupeUtilisateurs* groupes = GetXiGroupeUtilisateurs();
+  TXiAffectationUtilisateur* affectations = GetXiAffectationUtilisateur();
+  if (utilisateurs == nullptr || groupes == nullptr || affectations == nullptr || ANumeroUtilisateur == 0) return false;
+  if (ANumeroUtilisateur == utilisateurs->NumeroInvite()) return false;
+  if (EstSuperUtilisateurNumero(*utilisateurs, ANumeroUtilisateur)) return true;
+  TypeAffectationUtilisateur affectation{};
+  if (!affectations->ChercherEtLireAffectation(ANumeroUtilisateur, ANumeroServeurDonnees, affectation)) return false;
+  TypeGroupeUtilisateurs groupe{};
+  return groupes->LireArticleSiExiste(affectation.NumeroGroupeUtilisateurs, groupe) && groupe.Autorisations == GA_Admin;
+}

@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "admin/principale/ActivationControleur.h"
 #include "admin/utilisateurs/TraitementImportProfilsDiffere.h"
+#include "application/miseenservice/GestionPublicationControleur.h"
+#include "comm/clientserveur/EvenementsClientServeur.h"
+#include "comm/moduleserveur/ModuleServeurControleurSV.h"
+#include "foundation/parametres/PersistanceParametresApplicatif.h"
+#include "userbase/parametres/StockageParametresConnexionControleur.h"
 #include "tests/admin_utilisateurs/UtilisateursEssai.h"
 #include "ui/controls/saisie/KvbsSkinListes.h"
 #include "foundation/support/String.h"
@@ -118,4 +125,46 @@ TEST_F(Recuperation, TheSupervisorsConfirmedRecoveryReplacesTheBaseAndLocks) {
   EXPECT_EQ(Connecte->Numero, 0u);
   EXPECT_EQ(Utilisateurs().ChercherParLogin(std::u16string_view(u"actuel")), 0u);
   EXPECT_NE(Utilisateurs().ChercherParLogin(std::u16string_view(u"ancien")), 0u);
+}
+
+TEST_F(Recuperation, AnActiveControllerIsDeactivatedThenActivatedAgainAroundTheReplacement) {
+  // The controller's server module over a settings file of the folder (TCP on the loopback, a free
+  // port chosen by the system), published with its publication facade.
+  std::ofstream(Utf8Encode(Chemin("ControleurSV.xcfg")))
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
+         "<ActivationUDP>false</ActivationUDP><PortTCP>0</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute>"
+         "</ParametresConnexionServeur></ROOT>";
+  Ref<IPersistanceParametresApplicatif> fichier = TPersistanceParametresApplicatif::Creer(Chemin("ControleurSV.xcfg"), nullptr);
+  Ref<IStockageParametresConnexionServeur> stockage(Creer<TStockageParametresConnexionControleur>(fichier));
+  TSingletonDictionnaireExtensions::AjouterExtension(IStockageParametresConnexionServeur::iid, stockage.get());
+  TGestionnaireInvocateursMultiples evenements;
+  TPossede<TModuleServeurControleurSV> module = CreerPossede<TModuleServeurControleurSV>(nullptr, &evenements, Chemin(""));
+  Ref<IGestionPublicationControleur> publication(Creer<TGestionPublicationControleur>(Ref<IServeur>(module->Serveur()), stockage));
+  TSingletonDictionnaireExtensions::AjouterExtension(IGestionPublicationControleur::iid, publication.get());
+  TSingletonDictionnaireExtensions::AjouterExtension(IServeur::iid, static_cast<IServeur*>(module->Serveur()));
+  ASSERT_TRUE(ActiverControleur(publication.get()));
+  ASSERT_TRUE(module->Serveur()->EstActif());
+  // Deactivated and activated again, as the server's own event says.
+  std::vector<bool> etats;
+  TEvenementChangementActivationTcp abonne{&etats, [](void* AEtats, const TEvenementChangementActivationTcp_Marque*, bool AActif) {
+                                             static_cast<std::vector<bool>*>(AEtats)->push_back(AActif);
+                                           }};
+  auto activation = module->Serveur()->GestionnaireEvenements().GetInvocateur<TEvenementChangementActivationTcp>();
+  activation->AjouterAbonne(abonne);
+
+  const String ancienne = EcrireAutreBase(u"ancienne.profils", u"ancien");
+  Connecte->Numero = Spr;
+  Messages.Gestion->Reponse = mrYes;
+  EXPECT_TRUE(Traitement(u"2013", ancienne)->Executer());
+  ASSERT_FALSE(Messages.Gestion->Recus.empty());
+  EXPECT_NE(Messages.Gestion->Recus[0].Message.find(u"\r\nPour cela le contrôleur va être désactivé.\r\n"), String::npos);
+  EXPECT_EQ(etats, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(module->Serveur()->EstActif());
+  EXPECT_EQ(Connecte->Numero, 0u);
+  EXPECT_NE(Utilisateurs().ChercherParLogin(std::u16string_view(u"ancien")), 0u);
+
+  activation->RetirerAbonne(abonne);
+  DesactiverControleur(publication.get(), true);
+  for (const TGUID& guid : {IServeur::iid, IGestionPublicationControleur::iid, IStockageParametresConnexionServeur::iid})
+    TSingletonDictionnaireExtensions::SupprimerExtension(guid);
 }
