@@ -5,6 +5,7 @@
 // (a warning, unless asked not to). Messages go through the message-handler stack. Main thread only.
 #include "comm/fil/UtilitairesReseau.h"
 #include "foundation/support/Types.h"
+#include "platform/vcl/graphique/Graphiques.h"
 
 class TWinControl;
 

@@ -4,7 +4,6 @@
 
 #include "admin/publication/ChampClique.h"
 #include "admin/publication/FrameParametresPublicationServeurDonnees.h"
-#include "application/verrouillage/VerrouillageAdministration.h"
 #include "platform/vcl/standard/Label.h"
 #include "tests/admin_publication/PublicationEssai.h"
 #include "ui/controls/boutons/KvCheckBox.h"
@@ -14,23 +13,6 @@
 #include "userbase/facades/FacadesServicesServeurs.h"
 
 namespace {
-
-// The administrator of the screen: a user of the base by number.
-class TUtilisateurEssai : public TObjetInterfacable, public IUtilisateurConnecte {
-  INTERFACES(TUtilisateurEssai, TObjetInterfacable, IUtilisateurConnecte)
-
- public:
-  TUtilisateurEssai() : TObjetInterfacable(true) {}
-  Cardinal Utilisateur() override { return Numero; }
-  void SetUtilisateur(Cardinal ANumero) override { Numero = ANumero; }
-  String LoginUtilisateur() override { return String(); }
-  Cardinal Numero = 0;
-
- protected:
-  ~TUtilisateurEssai() override = default;
-  template <class T, class... A>
-  friend T* ::Creer(A&&... AArgs);
-};
 
 class FrameServeurDonnees : public PublicationEssai {
  protected:
@@ -61,7 +43,7 @@ class FrameServeurDonnees : public PublicationEssai {
   static bool Modifiable(const TChampClique& AChamp) { return AChamp.Enabled() && !AChamp.LectureSeule; }
 
   Cardinal Serveur = 0;
-  Ref<TUtilisateurEssai> Utilisateur{Creer<TUtilisateurEssai>()};
+  Ref<TUtilisateurConnecteEssai> Utilisateur{Creer<TUtilisateurConnecteEssai>()};
   TFicheKv Forme;
   std::unique_ptr<TFrameParametresPublicationServeurDonnees> Frame;
 };

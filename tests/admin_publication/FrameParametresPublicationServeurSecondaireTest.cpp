@@ -40,24 +40,8 @@ class FrameServeurSecondaire : public PublicationEssai {
     AChamp.Cliquer();
   }
 
-  class TUtilisateur : public TObjetInterfacable, public IUtilisateurConnecte {
-    INTERFACES(TUtilisateur, TObjetInterfacable, IUtilisateurConnecte)
-
-   public:
-    TUtilisateur() : TObjetInterfacable(true) {}
-    Cardinal Utilisateur() override { return Numero; }
-    void SetUtilisateur(Cardinal ANumero) override { Numero = ANumero; }
-    String LoginUtilisateur() override { return String(); }
-    Cardinal Numero = 0;
-
-   protected:
-    ~TUtilisateur() override = default;
-    template <class T, class... A>
-    friend T* ::Creer(A&&... AArgs);
-  };
-
   Cardinal Serveur = 0, Http = 0, ServiceWeb = 0;
-  Ref<TUtilisateur> Utilisateur{Creer<TUtilisateur>()};
+  Ref<TUtilisateurConnecteEssai> Utilisateur{Creer<TUtilisateurConnecteEssai>()};
   std::vector<TypeParamConfigAdminWindows> Requetes;
   TFicheKv Forme;
   std::unique_ptr<TFrameParametresPublicationServeurSecondaire> Frame;

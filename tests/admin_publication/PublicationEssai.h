@@ -4,6 +4,7 @@
 // instead of shown.
 #include <vector>
 
+#include "application/verrouillage/VerrouillageAdministration.h"
 #include "tests/commun/MessagesEnregistres.h"
 #include "tests/ui/lists/grille/SaisieEssai.h"
 #include "tests/ui/lists/selection/BaseSelectionEssai.h"
@@ -13,6 +14,23 @@
 inline const String KAvertissementPortReserve =
     u" est un numéro de port TCP réservé. Il est possible que cela pose des problèmes de compatibilité avec d'autres "
     u"applications.";
+
+// The administrator of a publication screen: a user of the base by number.
+class TUtilisateurConnecteEssai : public TObjetInterfacable, public IUtilisateurConnecte {
+  INTERFACES(TUtilisateurConnecteEssai, TObjetInterfacable, IUtilisateurConnecte)
+
+ public:
+  TUtilisateurConnecteEssai() : TObjetInterfacable(true) {}
+  Cardinal Utilisateur() override { return Numero; }
+  void SetUtilisateur(Cardinal ANumero) override { Numero = ANumero; }
+  String LoginUtilisateur() override { return String(); }
+  Cardinal Numero = 0;
+
+ protected:
+  ~TUtilisateurConnecteEssai() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+};
 
 class PublicationEssai : public BaseSelectionEssai {
  protected:
