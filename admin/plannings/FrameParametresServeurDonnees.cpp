@@ -99,7 +99,6 @@ void TFrameParametresServeurDonnees::Afficher(Cardinal ANumeroServeurDonnees, Ca
   FTabSheetPublication->SetCaption(FrameParametresServeurDonnees_RS_Publication.Texte());
   FTabSheetUtilisateurs->SetCaption(FrameParametresServeurDonnees_RS_Utilisateurs.Texte());
 
-  FListeUtilisateurs->SetContenu(nullptr, 0);
   FContenuUtilisateurs = nullptr;
   FFramePublicationServeurDonnees->SetVisible(ANumeroServeurSecondaire == 0);
   FFramePublicationServeurSecondaire->SetVisible(ANumeroServeurSecondaire != 0);
