@@ -70,6 +70,7 @@ void TAffichageListeServeurPlanning::Recalculer() {
 
 void TAffichageListeServeurPlanning::Reconstruire() {
   Vider();
+  if (FXiServeurDonnees == nullptr || FXiServeurSecondaire == nullptr) return;
   for (Cardinal ds : FXiServeurDonnees->IndexNomSysteme()->ListeNumeros()) {
     EcrireLigneServeurDonnees(ds);
     for (Cardinal ss : FXiServeurSecondaire->ListerDuServeurDonnees(ds)) EcrireLigneServeurSecondaire(ss);
@@ -133,6 +134,7 @@ void TAffichageListeServeurPlanning::EcrireLigneServeurSecondaire(Cardinal ANume
 void TAffichageListeServeurPlanning::MettreAJour(const std::vector<Cardinal>& AServeursDonnees,
                                                  const std::vector<Cardinal>& AServeursSecondaires) {
   if (AServeursDonnees.empty() && AServeursSecondaires.empty()) return;
+  if (FXiServeurDonnees == nullptr || FXiServeurSecondaire == nullptr) return;
   struct TRecalcul {
     TAffichageListeServeurPlanning& Table;
     ~TRecalcul() {

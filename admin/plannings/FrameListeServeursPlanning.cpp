@@ -220,13 +220,20 @@ void TFrameListeServeursPlanning::Actualiser() {
   const std::vector<Cardinal> serveursSecondaires = secondaires.GetNumerosExternes();
   // The one element selected is gone: its entry in place is abandoned.
   if (serveursDonnees.size() + serveursSecondaires.size() == 1) {
-    const bool existe = serveursDonnees.empty() ? GetXiServeurSecondaire()->Existe(serveursSecondaires.front())
-                                                : GetXiServeurDonnees()->Existe(serveursDonnees.front());
+    TXiServeurDonnees* tableDonnees = GetXiServeurDonnees();
+    TXiServeurSecondaire* tableSecondaires = GetXiServeurSecondaire();
+    const bool existe = serveursDonnees.empty()
+                            ? tableSecondaires != nullptr && tableSecondaires->Existe(serveursSecondaires.front())
+                            : tableDonnees != nullptr && tableDonnees->Existe(serveursDonnees.front());
     if (!existe) TSingletonGestionSaisies::SortirSiEnSaisie(true);
   }
+  // The user base published now may be another one than at the last fill.
+  if (FTableAffichage->XiServeurDonnees() != GetXiServeurDonnees() ||
+      FTableAffichage->XiServeurSecondaire() != GetXiServeurSecondaire())
+    FTableAffichage = std::make_unique<TAffichageListeServeurPlanning>(GetXiServeurDonnees(), GetXiServeurSecondaire());
   FTableAffichage->Reconstruire();
-  donnees.SetNumerosExternes(serveursDonnees);
-  secondaires.SetNumerosExternes(serveursSecondaires);
+  FTableAffichage->SelectionServeursDonnees().SetNumerosExternes(serveursDonnees);
+  FTableAffichage->SelectionServeursSecondaires().SetNumerosExternes(serveursSecondaires);
   Resynchroniser();
 }
 
@@ -394,7 +401,7 @@ void TFrameListeServeursPlanning::DupliquerPlanning() {
   } else {
     AfficherErreur(FrameListeServeursPlanning_RS_NonDuplique.Texte(), FrameListeServeursPlanning_RS_DuplicationImpossible.Texte());
   }
-  FTableAffichage->MettreAJour({numero}, GetXiServeurSecondaire()->ListerDuServeurDonnees(numero));
+  FTableAffichage->MettreAJour({numero}, FTableAffichage->XiServeurSecondaire()->ListerDuServeurDonnees(numero));
   Selectionner({numero}, {});
 }
 
@@ -500,9 +507,9 @@ void TFrameListeServeursPlanning::VoirGuid() {
   const Cardinal ss = FTableAffichage->SelectionServeursSecondaires().GetPremierNumeroExterne();
   String guid;
   if (ds != 0) {
-    guid = GetXiServeurDonnees()->Article(ds).GUID;
+    guid = FTableAffichage->XiServeurDonnees()->Article(ds).GUID;
   } else if (ss != 0) {
-    guid = GetXiServeurSecondaire()->Article(ss).GUID;
+    guid = FTableAffichage->XiServeurSecondaire()->Article(ss).GUID;
   } else {
     return;
   }
@@ -518,7 +525,7 @@ bool TFrameListeServeursPlanning::Renommer(Integer APosition, const String& ANom
   try {
     if (ligne.FNumeroArticlePere != 0) {
       TypeServeurSecondaire serveur{};
-      if (!GetXiServeurSecondaire()->LireArticleSiExiste(ligne.NumeroServeurSecondaire, serveur)) return true;
+      if (!FTableAffichage->XiServeurSecondaire()->LireArticleSiExiste(ligne.NumeroServeurSecondaire, serveur)) return true;
       if (AnsiCompareText(nom, serveur.NomPublie) != 0) {
         Ref<IServiceServeurSecondaire> service;
         ObtenirIServiceServeurSecondaire(GetBaseXiUTI(), service);
@@ -527,7 +534,7 @@ bool TFrameListeServeursPlanning::Renommer(Integer APosition, const String& ANom
       FTableAffichage->MettreAJour({}, {ligne.NumeroServeurSecondaire});
     } else {
       TypeServeurDonnees serveur{};
-      if (!GetXiServeurDonnees()->LireArticleSiExiste(ligne.NumeroServeurDonnees, serveur)) return true;
+      if (!FTableAffichage->XiServeurDonnees()->LireArticleSiExiste(ligne.NumeroServeurDonnees, serveur)) return true;
       if (AnsiCompareText(nom, serveur.NomSysteme) != 0) {
         Ref<IServiceServeurDonnees> service;
         ObtenirIServiceServeurDonnees(GetBaseXiUTI(), service);

@@ -340,3 +340,21 @@ TEST_F(FramePlannings, LaCaseDeDeploiementReplieLePlanning) {
 }
 
 }  // namespace
+
+namespace {
+
+// Start-up makes the screen before the user base is published: empty, then filled once it is.
+TEST_F(FramePlannings, SansBasePublieeLaListeEstVideJusquALaSuivante) {
+  CreerServeur(u"A");
+  Retirer();
+  Montrer();
+  EXPECT_EQ(Frame->TableAffichage().NombreLignesVisibles(), 0);
+  Frame->SupprimerSelection();
+  EXPECT_TRUE(Messages.Gestion->Recus.empty());
+  Publier();
+  Frame->Actualiser();
+  EXPECT_EQ(Frame->TableAffichage().NombreLignesVisibles(), 1);
+  EXPECT_EQ(Frame->ListeProfils().Liste().RowCount(), 1);
+}
+
+}  // namespace
