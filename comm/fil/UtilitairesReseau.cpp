@@ -202,12 +202,14 @@ bool ApplicationSurPortUdp(Word APort, String& ANomApplication) {
 TypeResultatConversionPort ConvertirPort(std::u16string_view ATexte, TypeProtocolePort AProtocole, Integer& APort) {
   APort = 0;
   Int64 valeur = 0;
-  bool decimal = !ATexte.empty() && ATexte.size() <= 12;
+  bool decimal = !ATexte.empty();
   std::size_t debut = (decimal && (ATexte[0] == u'-' || ATexte[0] == u'+')) ? 1 : 0;
   if (debut == ATexte.size()) decimal = false;
+  // However long, digits are a number (held at a bound far past any port), never a service name.
+  constexpr Int64 KBorne = Int64(1) << 40;
   for (std::size_t i = debut; decimal && i < ATexte.size(); ++i) {
     if (ATexte[i] < u'0' || ATexte[i] > u'9') decimal = false;
-    else valeur = valeur * 10 + (ATexte[i] - u'0');
+    else valeur = std::min<Int64>(valeur * 10 + (ATexte[i] - u'0'), KBorne);
   }
   if (decimal) {
     if (ATexte[0] == u'-') valeur = -valeur;

@@ -37,8 +37,9 @@ enum TypeResultatConversionPort : Integer {
   RCP_PortEnregistre = 3,   // 1 to 49151
 };
 enum TypeProtocolePort : Integer { PP_UDP = 0, PP_TCP = 1 };
-// A decimal number is taken as it is; otherwise the service is looked up for the protocol's name
-// ("udp", "tcp"), then for its number as text (17, 6). APort receives the port (host order).
+// A decimal number, however many digits it has, is taken as a number; otherwise the service is
+// looked up for the protocol's name ("udp", "tcp"), then for its number as text (17, 6). APort
+// receives the port (host order).
 TypeResultatConversionPort ConvertirPort(std::u16string_view ATexte, TypeProtocolePort AProtocole, Integer& APort);
 
 // The URL prefix an HTTP server of that publication listens on: "https://" or "http://", the

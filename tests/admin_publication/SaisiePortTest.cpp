@@ -63,6 +63,8 @@ TEST(SaisiePort, LaVerificationSelonLaClasseDuTexte) {
       {u"70000", PP_TCP, false, false, {u"70000 n'est pas un numéro de port valide."}},
       {u"0", PP_UDP, true, false, {u"0 n'est pas un numéro de port valide."}},
       {u"-3", PP_TCP, false, false, {u"-3 n'est pas un numéro de port valide."}},
+      // Digits beyond any integer are a number too, refused rather than looked up as a service.
+      {u"80000000000000000000", PP_TCP, false, false, {u"2147483647 n'est pas un numéro de port valide."}},
       // A name no service has is kept as typed, even with the no-warning flag.
       {u"nosuch", PP_TCP, true, true,
        {u"Impossible de trouver le service nosuch. Vérifier l'orthographe ou définir le service."}},

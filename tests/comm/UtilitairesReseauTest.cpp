@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
 
 #include "comm/fil/IPAddress.h"
@@ -27,6 +28,9 @@ TEST(UtilitairesReseau, ConvertirPortTable) {
       {u"49151", PP_UDP, RCP_PortEnregistre, 49151}, {u"65535", PP_TCP, RCP_PortDynamique, 65535},
       {u"1", PP_TCP, RCP_PortEnregistre, 1},      {u"pas-un-service", PP_TCP, RCP_ServiceInconnu, 0},
       {u"", PP_TCP, RCP_ServiceInconnu, 0},
+      // Too many digits for any integer: still a number out of range, not a service to look up.
+      {u"123456789012345678901234", PP_TCP, RCP_HorsLimites, INT32_MAX},
+      {u"-123456789012345678901234", PP_UDP, RCP_HorsLimites, INT32_MIN},
   };
   for (const Cas& c : cas) {
     Integer port = -1;
