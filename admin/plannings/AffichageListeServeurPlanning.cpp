@@ -34,9 +34,9 @@ TAffichageListeServeurPlanning::TAffichageListeServeurPlanning(TXiServeurDonnees
   FChampVisible = CreerCalculChampBoolAvecParente(this, u"FVisible", u"FNumeroArticlePere", &EstVisible, this);
   FEnsembleServeursDonnees = TEnsembleNumerosArticles::Creer(this);
   FEnsembleServeursSecondaires = TEnsembleNumerosArticles::Creer(this);
-  FSelectionServeursDonnees = Ref<IGestionSelectionAvecNumeroArticleExterne>(Creer<TGestionSelectionAvecNumeroArticleExterne>(
+  FSelectionServeursDonnees = Ref<IGestionSelectionAvecNumeroArticleExterne>(::Creer<TGestionSelectionAvecNumeroArticleExterne>(
       FEnsembleServeursDonnees, FIndexAffichage, [this](Cardinal N) { return Article(N).NumeroServeurDonneesPourSelection; }));
-  FSelectionServeursSecondaires = Ref<IGestionSelectionAvecNumeroArticleExterne>(Creer<TGestionSelectionAvecNumeroArticleExterne>(
+  FSelectionServeursSecondaires = Ref<IGestionSelectionAvecNumeroArticleExterne>(::Creer<TGestionSelectionAvecNumeroArticleExterne>(
       FEnsembleServeursSecondaires, FIndexAffichage, [this](Cardinal N) { return Article(N).NumeroServeurSecondaire; }));
 }
 
