@@ -260,7 +260,7 @@ TypeCellulePosteConnecte TFichePanneauControleSecuriteClientServeur::CellulePost
     }
   } else if (AColonne == KColonnesPostes[2]) {
     if (poste.EnBlackListe) {
-      cellule.Texte = u"S";
+      cellule.Texte = std::u16string(1, u'S');  // not from a literal: g++ 12 warns of a false overlap
       cellule.CouleurFond = KRouge;
       cellule.Centre = true;
     }

@@ -14,6 +14,7 @@
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/commun/ComparaisonImages.h"
 #include "tests/commun/ServeurSmtpEssai.h"
+#include "tests/e2e/AdressesDuPoste.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ControleurSVEssai.h"
@@ -27,7 +28,6 @@ constexpr const char* KMotDePasse = "Secret88";
 // the connection-address tab and the top left corner of its list of addresses.
 constexpr int KXBoutonActivation = 849, KYBoutonActivation = 185;
 constexpr int KXPortTcp = 342, KYPortTcp = 465;
-constexpr int KGaucheAdresses = 160, KHautAdresses = 505;
 
 class FenetrePrincipale : public ControleurSV {
  protected:
@@ -49,7 +49,11 @@ class FenetrePrincipale : public ControleurSV {
     EXPECT_TRUE(r.Reussi()) << r.Sortie;
   }
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
-    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, AReference), "")
+    // A whole screen shows the machine's addresses behind what is compared.
+    const bool ecranEntier = AEcran.Width() == 1024 && AEcran.Height() == 768;
+    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references",
+                                     ecranEntier ? SansAdressesDuPoste(AEcran) : AEcran, AReference),
+              "")
         << Lire(FRacine + "/erreurs");
   }
   // Types the supervisor's password into the dialog and validates; the controller then answers.
@@ -83,15 +87,6 @@ class FenetrePrincipale : public ControleurSV {
                         std::to_string(Y), "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mouseup", "1", "sleep", "0.3"});
     EXPECT_TRUE(r.Reussi()) << r.Sortie;
   }
-  // The connection-address tab lists the machine's own addresses, which differ from one machine to
-  // another: their zone is painted over with the list's background before a comparison.
-  static TBitmap SansAdressesDuPoste(TBitmap AEcran) {
-    const TypeCouleurRGB fond = AEcran.ScanLine(KZoneAdresses.Top)[KZoneAdresses.Left];
-    for (int y = KZoneAdresses.Top; y < KZoneAdresses.Bottom && y < AEcran.Height(); ++y)
-      for (int x = KZoneAdresses.Left; x < KZoneAdresses.Right && x < AEcran.Width(); ++x) AEcran.ScanLine(y)[x] = fond;
-    return AEcran;
-  }
-  static constexpr TRect KZoneAdresses{KGaucheAdresses, KHautAdresses, KGaucheAdresses + 300, KHautAdresses + 56};
   // The tab's part of the screen: its bar and the frame of its view (the window's title band, whose
   // look follows which window had the focus last, left out).
   static TBitmap Onglet(const TBitmap& AEcran) {
@@ -121,7 +116,7 @@ TEST_F(FenetrePrincipale, LeMotDePasseDuSuperviseurDeverrouilleActiveEtMontreLAd
   const std::optional<TBitmap> active =
       CapturerEcranStable(xvfb.Affichage(), {&*verrouillee}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   ASSERT_TRUE(active.has_value());
-  ComparerEcran(SansAdressesDuPoste(*active), "FenetrePrincipaleAdresseConnexion.png");
+  ComparerEcran(*active, "FenetrePrincipaleAdresseConnexion.png");
   Arreter();
 }
 

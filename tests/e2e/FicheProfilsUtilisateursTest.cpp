@@ -21,7 +21,7 @@ namespace {
 constexpr const char* KMotDePasseProfils = "Profils77";
 // Where the window, centred on a screen of 1024 × 768, shows the view's picture in the tab bar and
 // the creation row of the profile list.
-constexpr int KXVue = 331, KYVue = 226;
+constexpr int KXVue = 333, KYVue = 226;
 constexpr int KXCreation = 165, KYCreation = 300;
 
 class FicheProfilsUtilisateurs : public ControleurSV {
@@ -51,6 +51,15 @@ class FicheProfilsUtilisateurs : public ControleurSV {
       auto& modification = static_cast<TOrdreModificationGroupeUtilisateurs&>(*ordre);
       if (modification.Genre() == GM_Creation && modification.Article.Nom == ANom) return modification.Article;
     }
+  }
+  // The screen as it stands, saved beside the pictures a failed comparison leaves, for a failure's
+  // message.
+  static std::string EcranSauve(const TXvfb& AXvfb, const std::string& ANom) {
+    const std::optional<TBitmap> ecran = CapturerEcran(AXvfb.Affichage());
+    if (!ecran) return " (no screen)";
+    const fs::path chemin = fs::temp_directory_path() / ("obtenue-" + ANom);
+    ecran->SaveToFile(chemin.string());
+    return " (screen: " + chemin.string() + ")";
   }
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
     EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, AReference), "")
@@ -101,7 +110,7 @@ TEST_F(FicheProfilsUtilisateurs, LeSuperviseurCreeUnProfilQueRecoitUnServeurConn
 
   std::string recus;
   const std::optional<TypeGroupeUtilisateurs> cree = GroupeCree(serveur, u"Profs", recus);
-  ASSERT_TRUE(cree.has_value()) << recus << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(cree.has_value()) << recus << Lire(FRacine + "/erreurs") << EcranSauve(xvfb, "FicheProfilsSansCreation.png");
   EXPECT_EQ(cree->Autorisations, GA_Modif);
   EXPECT_EQ(cree->Droits[GCM_QUILLO], EnsembleDroitsVersTableau(DroitsDefautModification));
   EXPECT_TRUE(cree->ConnexionAutorisee[GCM_QUILLO]);

@@ -10,6 +10,7 @@
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/commun/CertificatsEssai.h"
 #include "tests/commun/ServeurSmtpEssai.h"
+#include "tests/e2e/AdressesDuPoste.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/CaptureEcran.h"
@@ -480,7 +481,11 @@ TEST_F(LoginSuperviseur, UnProfilCreeDansLaFenetreEstListeParUnClientLogue) {
     return CapturerEcranStable(xvfb.Affichage(), std::move(AExclues), std::chrono::seconds(60), std::chrono::milliseconds(1500));
   };
   const auto comparer = [&](const TBitmap& AEcran, const std::string& AReference) {
-    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, AReference), "")
+    // A whole screen shows the machine's addresses behind what is compared.
+    const bool ecranEntier = AEcran.Width() == 1024 && AEcran.Height() == 768;
+    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references",
+                                     ecranEntier ? SansAdressesDuPoste(AEcran) : AEcran, AReference),
+              "")
         << Lire(FRacine + "/erreurs");
   };
 

@@ -7,6 +7,7 @@
 #include "internet/courrier/StockageParametresInternet.h"
 #include "platform/registry/Registry.h"
 #include "tests/commun/ServeurSmtpEssai.h"
+#include "tests/e2e/AdressesDuPoste.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ControleurSVEssai.h"
@@ -51,7 +52,11 @@ class MessagerieElectronique : public ControleurSV {
     return CapturerEcranStable(AXvfb.Affichage(), std::move(AExclues), std::chrono::seconds(60), std::chrono::milliseconds(1500));
   }
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
-    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, AReference), "")
+    // A whole screen shows the machine's addresses behind what is compared.
+    const bool ecranEntier = AEcran.Width() == 1024 && AEcran.Height() == 768;
+    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references",
+                                     ecranEntier ? SansAdressesDuPoste(AEcran) : AEcran, AReference),
+              "")
         << Lire(FRacine + "/erreurs");
   }
 };

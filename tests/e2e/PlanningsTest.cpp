@@ -16,7 +16,7 @@ using namespace essai;
 
 namespace {
 
-constexpr const char* KMotDePasse = "Plannings98";
+constexpr const char* KMotDePassePlannings = "Plannings98";
 // On a screen of 1024 × 768: the tab "PLANGS", its view "LISTE" in the menu shown under it, and
 // the list's "+" button.
 constexpr int KOngletX = 150, KOngletY = 222;
@@ -66,12 +66,12 @@ TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
   ASSERT_TRUE(vide.has_value());
   Afficher(*this, xvfb, false);
   PoserParametres(false);
-  FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(KMotDePasse) + "\n");
+  FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(KMotDePassePlannings) + "\n");
   const std::optional<TBitmap> verrouillee =
       CapturerEcranStable(xvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
   ASSERT_TRUE(verrouillee.has_value());
   // The supervisor unlocks: the controller activates.
-  Taper(xvfb, {"mousemove", "512", "384", "sleep", "0.3", "type", "--delay", "50", KMotDePasse});
+  Taper(xvfb, {"mousemove", "512", "384", "sleep", "0.3", "type", "--delay", "50", KMotDePassePlannings});
   Taper(xvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
   ASSERT_TRUE(AttendreReponse(FControleur)) << Lire(FRacine + "/erreurs");
   const std::optional<TBitmap> active = Stable(xvfb, *verrouillee);
@@ -83,7 +83,7 @@ TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
   const auto ident = AnnoncerClient(client, GP_Client);
   ASSERT_TRUE(ident);
   ClientLogin etat;
-  etat.CleIdentifiants = CleIdentifiants(u"SPR", Utf8Decode(KMotDePasse), u"", u"");
+  etat.CleIdentifiants = CleIdentifiants(u"SPR", Utf8Decode(KMotDePassePlannings), u"", u"");
   ASSERT_TRUE(SeLoguer(client, *ident, etat, u"SPR")) << Lire(FRacine + "/erreurs");
 
   // The tab "PLANGS", then its view "LISTE".

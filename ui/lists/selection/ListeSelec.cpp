@@ -122,9 +122,16 @@ void TListeSelec::SetOptions(uint32_t AOptions) {
 bool TListeSelec::SetContenu(Ref<TContenuSelec> AContenu, uint32_t AOptions) {
   SetOptions(AOptions);
   FContenu = std::move(AContenu);
-  FContenu->Initialiser(this);
   FPlus = TypeEnsembleInteger();
   FMoins = TypeEnsembleInteger();
+  if (!FContenu) {
+    // No content: the list empties and shows its fixed rows only.
+    FRowCount = 0;
+    FEtatGlobal = TypeEtatCoche::cEtatPseudoCoche;
+    InitialiserListe();
+    return true;
+  }
+  FContenu->Initialiser(this);
   if (FColonneTri1 != -1) FContenu->SetColonnesTri(nullptr, FColonneTri1, FColonneTri2);
   TLignesSelec plus, moins;
   int nb = FRowCount;
@@ -196,6 +203,8 @@ bool TListeSelec::SelectionValidable() {
 }
 
 void TListeSelec::Valider() {
+  // Without content there is nothing to validate.
+  if (!FContenu) return;
   // Refused until the content accepts: a content that raises leaves the rows as they were.
   int resultat = 1;
   auto notifier = [&] {

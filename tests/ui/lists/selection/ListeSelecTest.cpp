@@ -292,6 +292,18 @@ TEST(ListeSelec, ValidationTellsTheContainerWhatBecameOfIt) {
   }
 }
 
+TEST(ListeSelec, WithoutContentTheListEmptiesAndStaysUsable) {
+  TConteneurEssai conteneur;
+  TListeSelecEssai e(&conteneur);
+  ASSERT_TRUE(e.Liste->SetContenu(Contenu(3), 0));
+  ASSERT_EQ(e.Liste->RowCount(), 3);
+  EXPECT_TRUE(e.Liste->SetContenu(nullptr, 0));
+  EXPECT_EQ(e.Liste->RowCount(), 0);
+  e.Liste->Valider();
+  ASSERT_TRUE(e.Liste->SetContenu(Contenu(2), 0));
+  EXPECT_EQ(e.Liste->RowCount(), 2);
+}
+
 TEST(ListeSelec, TheGridsSelectionBecomesPlusWithoutRowsIncompatibleWithTheLastOneAsked) {
   TConteneurEssai conteneur;
   TListeSelecEssai e(&conteneur);
