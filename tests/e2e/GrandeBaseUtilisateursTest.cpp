@@ -1,6 +1,7 @@
-// The built controller started on a large user base: the base of generated users is made once in
-// the test's data root by the user-base tables and written by the network database, as the
-// controller's own file; the controller loads it, listens, and lets one of those users log in.
+// The built controller started on a large user base: the base of generated users is made in the
+// test's data root through the user-base services, as an administrator would make it (one
+// transaction, the file written once by the network database); the controller loads it, listens,
+// and lets one of those users log in.
 // The times (start to listening, one whole login) are printed for the benchmarks to judge; the
 // test checks only that both happen. A sanitized build loads ten times fewer users, so that the
 // test stays within its time limit.
@@ -11,7 +12,7 @@
 
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
-#include "tests/userbase_base/BaseUtilisateursGeneree.h"
+#include "tests/userbase_services/BaseUtilisateursParServices.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 
 using namespace e2e;
@@ -43,7 +44,7 @@ TEST_F(ControleurSV, UnGrandNombreDUtilisateursSeChargeEtLUnDEuxSeLogue) {
   // The user base lives in the common data folder, also in a user's run.
   fs::create_directories(DossierApplication(true));
   const auto debutGeneration = Horloge::now();
-  banc::GenererBaseUtilisateurs(
+  banc::GenererBaseUtilisateursParServices(
       Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string()),
       kNombreUtilisateurs);
   const double generation = Secondes(Horloge::now() - debutGeneration);
