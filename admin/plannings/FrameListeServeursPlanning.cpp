@@ -5,7 +5,9 @@
 
 #include "admin/plannings/AffichageListeServeurPlanning.h"
 #include "admin/plannings/FichePanelQUILLOMessage.h"
+#include "admin/plannings/FicheGUID.h"
 #include "admin/plannings/FrameParametresServeurDonnees.h"
+#include "admin/plannings/InfoColonneServeurPlanning.h"
 #include "application/diagnostic/MenuKelvane.h"
 #include "application/messages/MessagesSimples.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
@@ -19,9 +21,8 @@
 #include "ui/controls/fenetres/KvSkinPanel.h"
 #include "ui/controls/menus/KvSkinMenu.h"
 #include "ui/controls/saisie/GestionSaisies.h"
-#include "ui/controls/skins/ImagesRessources.h"
-#include "ui/lists/grille/RoutinesSaisie.h"
-#include "ui/lists/grille/RoutinesTexte.h"
+#include "ui/lists/grille/QuilloStringList.h"
+#include "ui/lists/grille/TypesListe.h"
 #include "ui/lists/skinliste/KvSkinListe.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/acces/FacadesUtilisateur.h"
@@ -65,8 +66,7 @@ RESOURCESTRING(FrameListeServeursPlanning_RS_DonneeExistante, u"Cette donnée ex
 
 namespace {
 
-constexpr int KLargeurColonne = 262, KLargeurCaseDeploiement = 15, KLongueurNom = 255;
-constexpr char16_t KColonneNom[] = u"Nom";
+constexpr int KLargeurCaseDeploiement = 15;
 
 String Tronquer(const String& ATexte) {
   const std::size_t debut = ATexte.find_first_not_of(u' ');
@@ -80,13 +80,6 @@ String LoginEnClair(const TypeUtilisateur& AUtilisateur) {
   } catch (const Exception&) {
     return String();
   }
-}
-
-// A picture of the resource module, none when the module lacks it.
-std::unique_ptr<TBitmap> Image(const std::u16string& ANom) {
-  auto image = std::make_unique<TBitmap>(ChargerImageRessource(TClasseGraphique::Png, ANom));
-  if (image->Width() <= 2 && image->Height() <= 2) return nullptr;
-  return image;
 }
 
 int LargeurClient(const TWinControl& AControle) { return int(AControle.ClientRect().Width()); }
@@ -126,7 +119,7 @@ void TFrameListeServeursPlanning::InitialiserFrame() {
   FPanelPrincipal = AjouterControle<TKvSkinPanel>(*this, 0, 0, Width(), Height());
   FPanelPrincipal->SetAlign(TAlign::alClient);
   FPanelPrincipal->SetBorderWidth(2);
-  FListeProfils = AjouterControle<TKvSkinListe>(*FPanelPrincipal, 0, 2, KLargeurColonne + 30, Height() - 9);
+  FListeProfils = AjouterControle<TKvSkinListe>(*FPanelPrincipal, 0, 2, TInfoColonneServeurPlanning::KLargeur + 30, Height() - 9);
   FPanelParametres = AjouterControle<TKvSkinPanel>(*FPanelPrincipal, 0, 2, 0, 0);
   FPanelParametres->SetAlign(TAlign::alRight);
   FLabelSelectionVide = AjouterControle<TLabel>(*FPanelParametres, 0, 0, 300, 40);
@@ -140,15 +133,6 @@ void TFrameListeServeursPlanning::InitialiserFrame() {
   FTableAffichage = std::make_unique<TAffichageListeServeurPlanning>(GetXiServeurDonnees(), GetXiServeurSecondaire());
   FFrameParametres = CreerKvFrame<TFrameParametresServeurDonnees>(nullptr);
 
-  FImageServeur = Image(u"IdentificationApplicationServeur");
-  FImageServeurGris = Image(u"IdentificationApplicationServeurGris");
-  FImageNet = Image(u"IdentificationApplicationNet");
-  FImageNetGris = Image(u"IdentificationApplicationNetGris");
-  FImageServiceWeb = Image(u"IdentificationApplicationServiceWeb");
-  FImageServiceWebGris = Image(u"IdentificationApplicationServiceWebGris");
-  FImageOuvert = Image(u"DeployerDetailLigneOuvert");
-  FImageFerme = Image(u"DeployerDetailLigneFerme");
-
   TQuilloStringList& liste = FListeProfils->Liste();
   liste.SetFixedCols(0);
   liste.SetFixedRows(0);
@@ -160,11 +144,13 @@ void TFrameListeServeursPlanning::InitialiserFrame() {
   FListeProfils->LibelleZoneLibre().SetCouleurFond(clWhite);
   Ref<IRestaurationVisibilite> restauration;
   FListeProfils->ViderColonnes(false, restauration);
-  auto dessin = [this](TQuilloStringList* L, int, int ARow, TRect R, TListQuilloDrawState AState) { DessinerCellule(L, ARow, R, AState); };
-  FListeProfils->AjouterColonneProcedures(
-      KColonneNom, KLargeurColonne, String(),
-      [this](TQuilloStringList*, int, int ARow, TypeToucheDeValidation& ATouche, bool& AContinuer) { EditerCellule(ARow, ATouche, AContinuer); },
-      dessin, dessin, nullptr);
+  auto colonne = TInfoColonne::Creer<TInfoColonneServeurPlanning>(
+      TInfoColonneServeurPlanning::KNom, TInfoColonneServeurPlanning::KLargeur, String(), FTableAffichage.get(),
+      [this](Integer APosition, const String& ANom) { return Renommer(APosition, ANom); });
+  FColonne = colonne.get();
+  FColonne->SetSkinData(GetKvSkinData());
+  liste.AjouterInfoColonne(std::move(colonne));
+  FListeProfils->AscenseurH().ActualiserAscenseur();
 
   FListeProfils->SurSelection = [this](TWinControl*) { ListeProfilsSurSelection(); };
   FListeProfils->SurSuppression = [this](TWinControl*) { SupprimerSelection(); };
@@ -192,6 +178,11 @@ void TFrameListeServeursPlanning::InitialiserFrame() {
   FPanelPrincipal->OnResize = [this](TWinControl*) { PanelPrincipalResize(); };
   PanelPrincipalResize();
   Actualiser();
+}
+
+void TFrameListeServeursPlanning::SurInitialiseSkinData(TKvbsSkinData* ASkinData) {
+  TKvSkinFrame::SurInitialiseSkinData(ASkinData);
+  if (FColonne != nullptr) FColonne->SetSkinData(ASkinData);
 }
 
 void TFrameListeServeursPlanning::SetUtilisateurConnecte(IUtilisateurConnecte* AUtilisateur) {
@@ -229,8 +220,10 @@ void TFrameListeServeursPlanning::Actualiser() {
   }
   // The user base published now may be another one than at the last fill.
   if (FTableAffichage->XiServeurDonnees() != GetXiServeurDonnees() ||
-      FTableAffichage->XiServeurSecondaire() != GetXiServeurSecondaire())
+      FTableAffichage->XiServeurSecondaire() != GetXiServeurSecondaire()) {
     FTableAffichage = std::make_unique<TAffichageListeServeurPlanning>(GetXiServeurDonnees(), GetXiServeurSecondaire());
+    if (FColonne != nullptr) FColonne->SetTableAffichage(FTableAffichage.get());
+  }
   FTableAffichage->Reconstruire();
   FTableAffichage->SelectionServeursDonnees().SetNumerosExternes(serveursDonnees);
   FTableAffichage->SelectionServeursSecondaires().SetNumerosExternes(serveursSecondaires);
@@ -514,7 +507,7 @@ void TFrameListeServeursPlanning::VoirGuid() {
     return;
   }
   if (OptionsCommunProduits().Debug) guid = u"-Serveur " + guid;
-  AfficherInformationAvecTitre(guid, u"GUID");
+  AfficherFicheGUID(guid);
 }
 
 bool TFrameListeServeursPlanning::Renommer(Integer APosition, const String& ANom) {
@@ -547,82 +540,4 @@ bool TFrameListeServeursPlanning::Renommer(Integer APosition, const String& ANom
     return false;
   }
   return true;
-}
-
-void TFrameListeServeursPlanning::EditerCellule(int ARow, TypeToucheDeValidation& ATouche, bool& AContinuer) {
-  AContinuer = false;
-  TQuilloStringList& liste = FListeProfils->Liste();
-  const Integer position = ARow - liste.FixedRows() + 1;
-  const Cardinal article = FTableAffichage->ArticleDePosition(position);
-  if (article == 0) return;
-  const TypeAffichageServeurPlanning ligne = FTableAffichage->Article(article);
-  const int col = liste.GetRangAfficheColParNum(liste.GetNumColParNom(KColonneNom)) - 1;
-  FEnEdition = true;
-  struct TFin {
-    bool& EnEdition;
-    TQuilloStringList& Liste;
-    ~TFin() {
-      EnEdition = false;
-      Liste.Invalidate();
-    }
-  } fin{FEnEdition, liste};
-  liste.Invalidate();
-  std::u16string texte = ligne.Nom;
-  if (!SaisirTexteDansListe(&liste, col, ARow, KLongueurNom, true, true, nullptr, ATouche, texte, nullptr)) return;
-  AContinuer = Renommer(position, texte);
-}
-
-void TFrameListeServeursPlanning::DessinerCellule(TQuilloStringList* AListe, int ARow, const TRect& ARect, TListQuilloDrawState AState) {
-  TCanvas* canvas = AListe->CanvasCourant();
-  if (canvas == nullptr) return;
-  const Integer position = ARow - AListe->FixedRows() + 1;
-  const Cardinal article = FTableAffichage->ArticleDePosition(position);
-  if (article == 0) return;
-  const TypeAffichageServeurPlanning ligne = FTableAffichage->Article(article);
-  if (FEnEdition) canvas->Brush.Color = clWhite;
-  canvas->FillRect(ARect);
-  TRect texte = ARect;
-  const bool arrete = ligne.EtatServeur == ES_Arrete;
-  auto dessiner = [&](const TBitmap* AImage) {
-    if (AImage == nullptr) {
-      texte.Left += 16 + 5;
-      return;
-    }
-    canvas->Draw(texte.Left, ARect.Top + (ARect.Height() - AImage->Height()) / 2, *AImage);
-    texte.Left += AImage->Width() + 5;
-  };
-  TFont police = canvas->Font;
-  if (ligne.FNumeroArticlePere != 0) {
-    texte.Left += 35;
-    const bool serviceWeb = ligne.Genre != GSS_ServeurHttp;
-    dessiner(serviceWeb ? (arrete ? FImageServiceWebGris : FImageServiceWeb).get() : (arrete ? FImageNetGris : FImageNet).get());
-    if (arrete && (AState & gdSelected) == 0) police.Color = TColor(0x808080);
-  } else {
-    // The expand box: the skin's picture, else a plus or minus drawn in a small square.
-    const TBitmap* boite = ligne.EstDeploye ? FImageOuvert.get() : FImageFerme.get();
-    if (boite != nullptr) {
-      canvas->Draw(ARect.Left + 3, ARect.Top + (ARect.Height() - boite->Height()) / 2, *boite);
-      texte.Left = ARect.Left + 3 + boite->Width() + 5;
-    } else {
-      const int haut = ARect.Top + (ARect.Height() - 9) / 2, gauche = ARect.Left + 3;
-      canvas->Pen.Color = police.Color;
-      canvas->MoveTo(gauche, haut);
-      canvas->LineTo(gauche + 8, haut);
-      canvas->LineTo(gauche + 8, haut + 8);
-      canvas->LineTo(gauche, haut + 8);
-      canvas->LineTo(gauche, haut);
-      canvas->MoveTo(gauche + 2, haut + 4);
-      canvas->LineTo(gauche + 7, haut + 4);
-      if (!ligne.EstDeploye) {
-        canvas->MoveTo(gauche + 4, haut + 2);
-        canvas->LineTo(gauche + 4, haut + 7);
-      }
-      texte.Left = gauche + 9 + 5;
-    }
-    police.Style |= fsBold;
-    dessiner((arrete ? FImageServeurGris : FImageServeur).get());
-  }
-  if (ligne.EtatServeur != ES_EnService) police.Style |= fsItalic;
-  canvas->Font = police;
-  EffacerEtDessinerTexte(*canvas, texte, 2, 0, ligne.Nom, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }

@@ -13,20 +13,17 @@
 #include "admin/principale/FormServeurLicences.h"
 #include "ui/controls/onglets/KvOnglet.h"
 #include "ui/controls/fenetres/KvFrame.h"
-#include "ui/lists/grille/TypesListe.h"
 #include "userbase/enregistrements/GenresBaseUtilisateurs.h"
 
 class TAffichageListeServeurPlanning;
 class TFrameParametresServeurDonnees;
+class TInfoColonneServeurPlanning;
 class TKvSkinListe;
 class TKvSkinPanel;
 class TKvSkinPopupMenu;
 class TLabel;
 class TMenuItem;
-class TQuilloStringList;
-class TBitmap;
 struct IUtilisateurConnecte;
-enum class TypeToucheDeValidation : uint8_t;
 
 class TFrameListeServeursPlanning : public TKvSkinFrame,
                                     public SupAffichageSV::IActualisable,
@@ -81,15 +78,15 @@ class TFrameListeServeursPlanning : public TKvSkinFrame,
   TFrameParametresServeurDonnees& FrameParametres() const { return *FFrameParametres; }
   TKvSkinPopupMenu& MenuPlus() const { return *FMenuPlus; }
   TKvSkinPopupMenu& MenuContexte() const { return *FMenuContexte; }
+  TInfoColonneServeurPlanning& Colonne() const { return *FColonne; }
 
  protected:
   void InitialiserFrame() override;
+  void SurInitialiseSkinData(TKvbsSkinData* ASkinData) override;
 
  private:
   void MettreAJourPanelParametres();
   void PanelPrincipalResize();
-  void DessinerCellule(TQuilloStringList* AListe, int ARow, const TRect& ARect, TListQuilloDrawState AState);
-  void EditerCellule(int ARow, TypeToucheDeValidation& ATouche, bool& AContinuer);
   bool PeutAdministrerPlannings();
   bool EstAdministrateurDe(Cardinal ANumeroServeurDonnees);
   bool EstSuperUtilisateur();
@@ -103,9 +100,7 @@ class TFrameListeServeursPlanning : public TKvSkinFrame,
   std::unique_ptr<TAffichageListeServeurPlanning> FTableAffichage;
   std::unique_ptr<TFrameParametresServeurDonnees> FFrameParametres;
   std::unique_ptr<TKvSkinPopupMenu> FMenuPlus, FMenuContexte;
-  std::unique_ptr<TBitmap> FImageServeur, FImageServeurGris, FImageNet, FImageNetGris, FImageServiceWeb, FImageServiceWebGris,
-      FImageOuvert, FImageFerme;
+  TInfoColonneServeurPlanning* FColonne = nullptr;  // owned by the list
   Ref<IUtilisateurConnecte> FUtilisateurConnecte;
   Cardinal FAdministrateur = 0;
-  bool FEnEdition = false;
 };

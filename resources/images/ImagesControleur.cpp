@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -94,6 +95,38 @@ void Roue(TCanvas& C, const TTeinte& T) {
   for (const TRect& dent : {Rect(7, 1, 9, 4), Rect(7, 12, 9, 15), Rect(1, 7, 4, 9), Rect(12, 7, 15, 9)}) Barre(C, T, dent.Left, dent.Top, dent.Right, dent.Bottom, 6);
   C.Brush.Color = T(0);
   C.Ellipse(6, 6, 10, 10);
+}
+
+// The applications of the plannings list: a server tower for a planning's data server, a globe
+// for its HTTP publication, a window showing code for its web service.
+void Serveur(TCanvas& C, const TTeinte& T) {
+  C.Brush.Color = T(5);
+  C.Rectangle(3, 1, 13, 15);
+  Barre(C, T, 5, 3, 11, 5, 1);
+  Barre(C, T, 5, 6, 11, 8, 1);
+  Barre(C, T, 9, 11, 11, 13, 0);
+}
+
+void Globe(TCanvas& C, const TTeinte& T) {
+  C.Brush.Color = T(2);
+  C.Ellipse(1, 1, 15, 15);
+  C.Brush.Style = TBrushStyle::bsClear;
+  C.Ellipse(5, 1, 11, 15);
+  C.Brush.Style = TBrushStyle::bsSolid;
+  C.MoveTo(1, 8);
+  C.LineTo(15, 8);
+  C.MoveTo(3, 4);
+  C.LineTo(13, 4);
+  C.MoveTo(3, 11);
+  C.LineTo(13, 11);
+}
+
+void ServiceWeb(TCanvas& C, const TTeinte& T) {
+  C.Brush.Color = T(0);
+  C.Rectangle(1, 2, 15, 14);
+  Barre(C, T, 1, 2, 15, 5, 5);
+  C.Polyline({{6, 7}, {4, 9}, {6, 11}});
+  C.Polyline({{10, 7}, {12, 9}, {10, 11}});
 }
 
 const std::map<std::u16string, TDessin>& Dessins() {
@@ -271,8 +304,25 @@ const std::map<std::u16string, TDessin>& Dessins() {
          C.Polygon({{10, 5}, {15, 8}, {10, 11}});
        }},
       {u"AffichageParametres", [](TCanvas& C, const TTeinte& T) { Roue(C, T); }},
+      // The applications of the plannings list (their grey variants are drawn from them).
+      {u"IdentificationApplicationServeur", [](TCanvas& C, const TTeinte& T) { Serveur(C, T); }},
+      {u"IdentificationApplicationNet", [](TCanvas& C, const TTeinte& T) { Globe(C, T); }},
+      {u"IdentificationApplicationServiceWeb", [](TCanvas& C, const TTeinte& T) { ServiceWeb(C, T); }},
   };
   return dessins;
+}
+
+constexpr std::u16string_view KSuffixeGris = u"Gris";
+
+// The shade's grey of the same lightness.
+TColor Gris(TColor ACouleur) {
+  const int rouge = int(ACouleur & 0xFF), vert = int((ACouleur >> 8) & 0xFF), bleu = int((ACouleur >> 16) & 0xFF);
+  const int gris = (rouge * 30 + vert * 59 + bleu * 11) / 100;
+  return TColor(gris | (gris << 8) | (gris << 16));
+}
+
+bool Parmi(const std::vector<std::u16string>& ANoms, const std::u16string& ANom) {
+  return std::find(ANoms.begin(), ANoms.end(), ANom) != ANoms.end();
 }
 
 }  // namespace
@@ -280,9 +330,8 @@ const std::map<std::u16string, TDessin>& Dessins() {
 const std::vector<std::u16string>& NomsImagesSkinsControleur() {
   static const std::vector<std::u16string> noms = [] {
     std::vector<std::u16string> tous;
-    const auto& vues = NomsImagesVues();
     for (const auto& [nom, dessin] : Dessins())
-      if (std::find(vues.begin(), vues.end(), nom) == vues.end()) tous.push_back(nom);
+      if (!Parmi(NomsImagesVues(), nom) && !Parmi(NomsImagesApplications(), nom)) tous.push_back(nom);
     return tous;
   }();
   return noms;
@@ -293,6 +342,11 @@ bool ImageSkinUnSeulEtat(const std::u16string& ANom) {
 }
 
 bool DessinerImageControleur(TCanvas& C, const std::function<TColor(int)>& ATeinte, const std::u16string& ANom) {
+  // A grey variant: its application's drawing in the greys of the shades.
+  if (ANom.ends_with(KSuffixeGris) && Parmi(NomsImagesApplications(), ANom)) {
+    const std::u16string nom = ANom.substr(0, ANom.size() - KSuffixeGris.size());
+    return DessinerImageControleur(C, [&ATeinte](int AIndex) { return Gris(ATeinte(AIndex)); }, nom);
+  }
   const auto dessin = Dessins().find(ANom);
   if (dessin == Dessins().end()) return false;
   C.Pen.Color = ATeinte(7);
@@ -305,5 +359,12 @@ bool DessinerImageControleur(TCanvas& C, const std::function<TColor(int)>& ATein
 const std::vector<std::u16string>& NomsImagesVues() {
   static const std::vector<std::u16string> noms{u"AffichageListe", u"AffichageProfilAutorisation", u"AffichageAffectation",
                                                 u"AffichageParametres"};
+  return noms;
+}
+
+const std::vector<std::u16string>& NomsImagesApplications() {
+  static const std::vector<std::u16string> noms{u"IdentificationApplicationServeur",     u"IdentificationApplicationNet",
+                                                u"IdentificationApplicationServiceWeb", u"IdentificationApplicationServeurGris",
+                                                u"IdentificationApplicationNetGris",    u"IdentificationApplicationServiceWebGris"};
   return noms;
 }

@@ -2,8 +2,8 @@
 // The controller's own pictures, drawn like the standard ones (ImagesNommees.h) in the reference
 // colour set "Olive" on magenta: the named pictures of its skins that no other picture provides
 // (six flat-button states side by side, or one 16 × 16 picture for the names ending in "1Etat" and
-// the expand boxes of the plannings list), and the pictures of the main window's views (16 × 16,
-// PNG with alpha under "RCDATA").
+// the expand boxes of the plannings list), and the pictures of the main window's views and of the
+// applications in the plannings list (16 × 16, PNG with alpha under "RCDATA").
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,3 +19,6 @@ bool ImageSkinUnSeulEtat(const std::u16string& ANom);
 bool DessinerImageControleur(TCanvas& C, const std::function<TColor(int)>& ATeinte, const std::u16string& ANom);
 // "AffichageListe", "AffichageProfilAutorisation", "AffichageAffectation", "AffichageParametres".
 const std::vector<std::u16string>& NomsImagesVues();
+// The applications of the plannings list, each with its grey variant (the same name followed by
+// "Gris", for a stopped one): "IdentificationApplicationServeur", "...Net", "...ServiceWeb".
+const std::vector<std::u16string>& NomsImagesApplications();

@@ -552,10 +552,11 @@ void GenererModuleImages(const std::string& ADossier) {
   for (const std::u16string& nom : NomsImagesSimples()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
   for (const std::u16string& nom : NomsImagesListes()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
   EcrireModule(dossier / "BITMAP", u"TriCurseur", DessinerCurseurTri());
-  // The controller's skin pictures and the pictures of its views.
+  // The controller's skin pictures, the pictures of its views and of the plannings' applications.
   for (const std::u16string& nom : NomsImagesSkinsControleur())
     EcrireModule(dossier / "BITMAP", nom, ImageSkinUnSeulEtat(nom) ? DessinerImageUnEtat(nom) : DessinerImageNommee(nom));
   for (const std::u16string& nom : NomsImagesVues()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
+  for (const std::u16string& nom : NomsImagesApplications()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
   EcrireModule(dossier / "RCDATA", KNomLogoPatience, DessinerLogoPatience());
   EcrireLogos(ADossier);
 }

@@ -5,14 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/plannings/AffichageListeServeurPlanning.h"
+#include "admin/plannings/FicheGUID.h"
+#include "admin/plannings/InfoColonneServeurPlanning.h"
 #include "admin/plannings/FrameParametresServeurDonnees.h"
 #include "admin/utilisateurs/ContenuSelecSV_Utilisateurs.h"
 #include "application/messages/GestionMessageSimple.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
+#include "foundation/parametres/OptionsCommunProduits.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
 #include "platform/vcl/menus/Menu.h"
 #include "platform/vcl/standard/Label.h"
 #include "tests/commun/MessagesEnregistres.h"
@@ -22,6 +28,10 @@
 #include "ui/controls/fenetres/KvSkinPanel.h"
 #include "ui/controls/menus/KvSkinMenu.h"
 #include "ui/controls/onglets/KvbsSkinTabs.h"
+#include "ui/controls/boutons/KvbsSkinButton.h"
+#include "ui/controls/saisie/ChampsSaisie.h"
+#include "ui/controls/saisie/GestionSaisies.h"
+#include "ui/controls/saisie/KvbsSkinEdits.h"
 #include "ui/controls/skins/GestionSkin.h"
 #include "ui/lists/skinliste/KvSkinListe.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
@@ -112,7 +122,31 @@ class FramePlannings : public essai::GestionEssai {
     return noms;
   }
   const TMessageAffiche& Dernier() { return Messages.Gestion->Recus.back(); }
+  // Runs AAction on the main loop's timer, once AEstPret holds (given up after five seconds).
+  static void Pendant(TTimer& AMinuterie, std::function<bool()> AEstPret, std::function<void()> AAction) {
+    AMinuterie.SetInterval(10);
+    AMinuterie.SetOnTimer([&AMinuterie, AEstPret, AAction, tours = 0]() mutable {
+      if (!AEstPret()) {
+        if (++tours == 500) {
+          AMinuterie.SetEnabled(false);
+          ADD_FAILURE() << "never ready";
+          TSingletonGestionSaisies::SortirSiEnSaisie(true);
+        }
+        return;
+      }
+      AMinuterie.SetEnabled(false);
+      AAction();
+    });
+    AMinuterie.SetEnabled(true);
+  }
+  // The visible GUID window, none while it is not open.
+  static TFicheGUID* FicheGUIDOuverte() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* fiche = dynamic_cast<TFicheGUID*>(TWinControl::DepuisWidget(w)); fiche != nullptr && fiche->Visible()) return fiche;
+    return nullptr;
+  }
 
+  TApplication Application;
   TPileMessagesEnregistres Messages;
   Ref<IGestionSkin> Skins;
   std::unique_ptr<TFrameListeServeursPlanning> Frame;
@@ -337,6 +371,144 @@ TEST_F(FramePlannings, LaCaseDeDeploiementReplieLePlanning) {
   EXPECT_EQ(liste.RowCount(), 1);
   Frame->ListeProfilsMouseUp(cellule.Left + 5, cellule.Top + 2, false);
   EXPECT_EQ(liste.RowCount(), 2);
+}
+
+TEST_F(FramePlannings, LesLignesMontrentLesImagesDesApplicationsGrisesALArret) {
+  const Cardinal arrete = CreerServeur(u"Arrete"), ouvert = CreerServeur(u"Ouvert"), replie = CreerServeur(u"Replie");
+  Etat(ouvert, ES_EnService);
+  Publication(arrete, GSS_ServeurHttp, u"Site arrete");
+  const Cardinal service = Publication(ouvert, GSS_ServeurServiceWeb, u"Service ouvert");
+  TypeServeurSecondaire r = Secondaires().Article(service);
+  r.Etat = ES_EnService;
+  Secondaires().ModifierArticle(service, r);
+  Publication(ouvert, GSS_ServeurHttp, u"Site ouvert");
+  Publication(replie, GSS_ServeurHttp, u"Cache");
+  Montrer();
+  // Rows: Arrete, Site arrete, Ouvert, Site ouvert, Service ouvert, Replie (collapsed here).
+  TQuilloStringList& liste = Frame->ListeProfils().Liste();
+  const TRect cellule = liste.CellRect(0, 5);
+  Frame->ListeProfilsMouseUp(cellule.Left + 5, cellule.Top + 2, false);
+  ASSERT_EQ(liste.RowCount(), 6);
+  Frame->ListeProfils().Repaint();
+  const TBitmap image = Frame->ListeProfils().Capturer();
+  // The server picture of a data-server row, at the left of its row's picture zone, grey when
+  // stopped, in colour in service.
+  auto pixels = [&](int ARow, int AGauche) {
+    const TRect cellule = liste.CellRect(0, ARow);
+    const TPoint origine = Frame->ListeProfils().ScreenToClient(liste.ClientToScreen({cellule.Left, cellule.Top}));
+    int gris = 0, couleurs = 0;
+    for (int y = origine.Y + 2; y < origine.Y + cellule.Height() - 2; ++y)
+      for (int x = origine.X + AGauche; x < origine.X + AGauche + TInfoColonneServeurPlanning::KCoteImage; ++x) {
+        const TColor p = image.Pixel(x, y);
+        const int rouge = int(p & 0xFF), vert = int((p >> 8) & 0xFF), bleu = int((p >> 16) & 0xFF);
+        if (rouge == vert && vert == bleu && rouge < 200) ++gris;
+        if (std::abs(rouge - vert) > 20 || std::abs(vert - bleu) > 20) ++couleurs;
+      }
+    return std::pair{gris, couleurs};
+  };
+  // The expand box (3 + 16 + 5), then the server; a publication's picture 35 pixels in.
+  const auto [grisArrete, couleursArrete] = pixels(0, 24);
+  const auto [grisOuvert, couleursOuvert] = pixels(2, 24);
+  EXPECT_GT(grisArrete, 20);
+  EXPECT_EQ(couleursArrete, 0);
+  EXPECT_GT(couleursOuvert, 20);
+  const auto [grisSite, couleursSite] = pixels(1, 35);
+  EXPECT_GT(grisSite, 20);
+  EXPECT_EQ(couleursSite, 0);
+  EXPECT_GT(pixels(4, 35).second, 20) << "the web service in service";
+  // The expand boxes of the skin, open and closed, differ.
+  EXPECT_NE(pixels(0, 3), pixels(5, 3));
+  EXPECT_EQ(ComparerAReference(image, "plannings-liste.png"), "");
+}
+
+TEST_F(FramePlannings, LaSaisieDuNomSOuvreADroiteDesImages) {
+  const Cardinal a = CreerServeur(u"Alpha");
+  const Cardinal web = Publication(a, GSS_ServeurHttp, u"Web");
+  Montrer();
+  TQuilloStringList& liste = Frame->ListeProfils().Liste();
+  TInfoColonneServeurPlanning& colonne = Frame->Colonne();
+  const int serveur = 16;
+  struct Cas {
+    const char* nom;
+    int ligne, decalage;
+    const char16_t* tape;
+  };
+  for (const Cas& c : {Cas{"planning", 0, serveur + 21, u"Beta"}, Cas{"publication", 1, serveur + 43, u"Site"}}) {
+    SCOPED_TRACE(c.nom);
+    const TRect cellule = liste.CellRect(0, c.ligne);
+    const TRect attendu = Rect(cellule.Left + c.decalage, cellule.Top + 2, cellule.Right, cellule.Bottom);
+    EXPECT_EQ(colonne.RectangleEdition(0, c.ligne), attendu);
+    // The entry really opens there, the cells drawn white meanwhile; typed and validated, the
+    // name is saved.
+    TRect champ;
+    bool enEdition = false;
+    TTimer minuterie;
+    Pendant(minuterie, [] { return TSingletonGestionSaisies::EstEnSaisie(); }, [&] {
+      auto* edit = dynamic_cast<TChampsSaisieSimple*>(TSingletonGestionSaisies::ControleDynamiqueSaisie()->GetHandle());
+      TWinControl* controle = TSingletonGestionSaisies::ControleDynamiqueSaisie()->GetHandle();
+      champ = Rect(controle->Left(), controle->Top(), controle->Left() + controle->Width(), controle->Top() + controle->Height());
+      enEdition = colonne.EnEdition();
+      ASSERT_NE(edit, nullptr);
+      edit->SetText(c.tape);
+      TSingletonGestionSaisies::SortirSiEnSaisie(false);
+    });
+    TypeToucheDeValidation touche = TypeToucheDeValidation::tvAucune;
+    bool continuer = false;
+    colonne.AppliquerProcedureEdition(0, c.ligne, touche, continuer);
+    EXPECT_EQ(champ.Left, attendu.Left);
+    EXPECT_EQ(champ.Top, attendu.Top);
+    EXPECT_TRUE(enEdition);
+    EXPECT_FALSE(colonne.EnEdition());
+    EXPECT_TRUE(continuer);
+  }
+  EXPECT_EQ(Donnees().Article(a).NomSysteme, u"Beta");
+  EXPECT_EQ(Secondaires().Article(web).NomPublie, u"Site");
+  // A row without element: no rectangle.
+  EXPECT_EQ(colonne.RectangleEdition(0, 5), TRect());
+}
+
+TEST_F(FramePlannings, LeGuidSAfficheDansSaFenetreModale) {
+  const Cardinal a = CreerServeur(u"A");
+  const Cardinal web = Publication(a, GSS_ServeurHttp, u"Web");
+  Montrer();
+  const bool debug = OptionsCommunProduits().Debug;
+  struct Cas {
+    const char* nom;
+    std::vector<Cardinal> donnees, secondaires;
+    bool debug;
+    String attendu;
+  };
+  const Cas cas[] = {
+      {"planning", {a}, {}, false, Donnees().Article(a).GUID},
+      {"publication", {}, {web}, false, Secondaires().Article(web).GUID},
+      {"planning en debug", {a}, {}, true, u"-Serveur " + Donnees().Article(a).GUID},
+  };
+  ASSERT_FALSE(Donnees().Article(a).GUID.empty());
+  ASSERT_NE(Donnees().Article(a).GUID, Secondaires().Article(web).GUID);
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    OptionsCommunProduits().Debug = c.debug;
+    Frame->Selectionner(c.donnees, c.secondaires);
+    String montre, titre;
+    bool lectureSeule = false, modale = false;
+    TTimer minuterie;
+    Pendant(minuterie, [] { return FicheGUIDOuverte() != nullptr; }, [&] {
+      TFicheGUID* fiche = FicheGUIDOuverte();
+      montre = fiche->EditGUID->Text();
+      lectureSeule = fiche->EditGUID->ReadOnly;
+      titre = fiche->Caption();
+      modale = fiche->Modal();
+      fiche->BtnFermer->ExecuterClic();
+    });
+    Frame->VoirGuid();
+    EXPECT_EQ(montre, c.attendu);
+    EXPECT_EQ(titre, u"GUID");
+    EXPECT_TRUE(lectureSeule);
+    EXPECT_TRUE(modale);
+    EXPECT_EQ(FicheGUIDOuverte(), nullptr);
+  }
+  OptionsCommunProduits().Debug = debug;
+  EXPECT_TRUE(Messages.Gestion->Recus.empty()) << "no message box";
 }
 
 }  // namespace

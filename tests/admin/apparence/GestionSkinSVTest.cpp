@@ -8,6 +8,7 @@
 #include "admin/apparence/JeuxCouleursApplication.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
+#include "resources/images/ImagesControleur.h"
 #include "resources/images/ImagesNommees.h"
 #include "tests/admin/apparence/ModuleEssai.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
@@ -89,6 +90,29 @@ TEST_F(GestionSkinSVTest, TheProgramsResourcesHoldEveryPictureOfItsSkinsAndViews
     const TBitmap lue = ChargerImageRessource(TClasseGraphique::Png, vue);
     EXPECT_EQ(lue.Width(), 16);
     EXPECT_EQ(lue.Height(), 16);
+  }
+  // The applications of the plannings list: in colour, and in greys for the "...Gris" variants.
+  for (const std::u16string& nom : NomsImagesApplications()) {
+    SCOPED_TRACE(std::string(nom.begin(), nom.end()));
+    const TBitmap lue = ChargerImageRessource(TClasseGraphique::Png, nom);
+    ASSERT_EQ(lue.Width(), 16);
+    ASSERT_EQ(lue.Height(), 16);
+    ASSERT_TRUE(lue.AlphaFormat());
+    EXPECT_EQ(lue.ScanLine(0)[0].Reserved, 0) << "transparent around the drawing";
+    int opaques = 0, colores = 0;
+    for (int y = 0; y < lue.Height(); ++y)
+      for (int x = 0; x < lue.Width(); ++x) {
+        const TypeCouleurRGB p = lue.ScanLine(y)[x];
+        if (p.Reserved != 0xFF) continue;
+        ++opaques;
+        colores += p.Rouge != p.Vert || p.Vert != p.Bleu;
+      }
+    EXPECT_GT(opaques, 40);
+    if (nom.ends_with(u"Gris")) {
+      EXPECT_EQ(colores, 0);
+    } else {
+      EXPECT_GT(colores, 20);
+    }
   }
 }
 
