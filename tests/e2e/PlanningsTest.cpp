@@ -1,7 +1,8 @@
 // The plannings tab of the built controller under an X server of the test's own: unlocked by the
 // supervisor, the tab "PLANGS" shows its empty list; "Ajouter un planning" chosen from the menu of
 // the list's "+" button creates the data server "Sans nom", which a client logged in over the loopback
-// beforehand receives through the replication. The screen then matches its reference picture.
+// beforehand receives through the replication. The screen then matches its reference picture, and
+// the new planning's row (its expand box, its stopped server's picture) its own.
 #include <signal.h>
 
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
@@ -22,6 +23,8 @@ constexpr const char* KMotDePassePlannings = "Plannings98";
 constexpr int KOngletX = 150, KOngletY = 222;
 constexpr int KVueX = 144, KVueY = 254;
 constexpr int KPlusX = 397, KPlusY = 264;
+// The list's first row.
+constexpr int KLigneGauche = 114, KLigneHaut = 256, KLigneDroite = 376, KLigneBas = 278;
 
 class Plannings : public ControleurSV {
  protected:
@@ -48,6 +51,15 @@ class Plannings : public ControleurSV {
       if (modification.Genre() == GM_Creation) noms.push_back(modification.Article.NomSysteme);
     }
     return noms;
+  }
+  // The list's first row on the screen: a part small enough that its pictures (the expand box, the
+  // server's) weigh in the comparison.
+  static TBitmap PremiereLigne(const TBitmap& AEcran) {
+    const TRect zone = Rect(KLigneGauche, KLigneHaut, KLigneDroite, KLigneBas);
+    TBitmap ligne(zone.Right - zone.Left, zone.Bottom - zone.Top);
+    for (int y = zone.Top; y < zone.Bottom; ++y)
+      for (int x = zone.Left; x < zone.Right; ++x) ligne.ScanLine(y - zone.Top)[x - zone.Left] = AEcran.ScanLine(y)[x];
+    return ligne;
   }
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
     EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, AReference), "")
@@ -102,6 +114,7 @@ TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
   const std::optional<TBitmap> cree = Stable(xvfb, *menu);
   ASSERT_TRUE(cree.has_value());
   ComparerEcran(*cree, "Plannings.png");
+  ComparerEcran(PremiereLigne(*cree), "PlanningsPremiereLigne.png");
   ASSERT_EQ(::kill(FControleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(FControleur), 0) << Lire(FRacine + "/erreurs");
 }
