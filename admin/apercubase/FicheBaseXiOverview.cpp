@@ -219,6 +219,8 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   SetCaption(u"Xi Overview");
   SetBounds(0, 0, 1000, 640);
   Position = TPosition::poScreenCenter;
+  // Opened inside a window, it takes that window's client area rather than being cut by it.
+  if (AOwner != nullptr) SetAlign(TAlign::alClient);
   Confirmer = [this](const String& AMessage, const String& ATitre) {
     return QMessageBox::question(F->Racine, Q(ATitre), Q(AMessage), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
            QMessageBox::Ok;
@@ -254,6 +256,8 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
     ExporterCsv(dialogue.FileName);
     if (F->ActionOuvrir->isChecked()) OuvrirDocument(Utf8Encode(dialogue.FileName));
   });
+  // Its owner frees it once closed.
+  fichier->addAction(Q(u"Fermer"), [this] { Close(); });
   QMenu* options = F->Menu->addMenu(Q(u"Options"));
   F->ActionTriNom = options->addAction(Q(u"Trier les tables par nom"));
   F->ActionTriNombre = options->addAction(Q(u"Trier les tables par nombre d'articles"));

@@ -786,3 +786,22 @@ TEST(FenetreNuancier, ColourColumnsDrawASwatchAndDateColumnsShowDatesWhileDetect
   EXPECT_EQ(cellule(u"Jour", Qt::DisplayRole).toString(), VersQString(fiche.Affichage().Ligne(0).GetStrChamp(colonne(u"Jour"))));
   EXPECT_NE(cellule(u"Jour", Qt::DisplayRole).toString(), VersQString(FormatDateTime(u"ddddd", EncodeDate(2024, 3, 1))));
 }
+
+TEST_F(FenetreMembres, FermerClosesTheWindowAndAnOwnerWindowHoldsItInItsClientArea) {
+  int fermetures = 0;
+  Fiche->OnClose = [&](TCustomForm*, TCloseAction&) { ++fermetures; };
+  Fiche->Show();
+  QAction* fermer = nullptr;
+  for (QAction* a : Fiche->Handle()->findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Fermer")) fermer = a;
+  ASSERT_NE(fermer, nullptr);
+  fermer->trigger();
+  EXPECT_EQ(fermetures, 1);
+  EXPECT_FALSE(Fiche->Visible());
+
+  TCustomForm hote;
+  hote.SetBounds(0, 0, 700, 500);
+  TFicheBaseXiOverview dedans(&hote, &Base);
+  EXPECT_EQ(dedans.Align(), TAlign::alClient);
+  EXPECT_EQ(dedans.Width(), hote.ClientWidth());
+}
