@@ -305,6 +305,17 @@ bool TAffichageTableXi::Joindre(int AColonne, const TXiClientServeur_* ATableJoi
   return true;
 }
 
+bool TAffichageTableXi::RetirerColonne(int AColonne) {
+  if (AColonne <= 0 || AColonne >= NombreColonnes()) return false;
+  for (TypeLigneTable& ligne : FLignes) ligne.RemoveChamp(AColonne);
+  FInfos.erase(FInfos.begin() + AColonne);
+  FNomsColonnes.erase(FNomsColonnes.begin() + AColonne);
+  if (FColonneTri == AColonne) FColonneTri = 0;
+  else if (FColonneTri > AColonne) --FColonneTri;
+  ActualiserVues();
+  return true;
+}
+
 int TAffichageTableXi::MarquerReferencesInvalides(int AColonne) {
   if (AColonne <= 0 || AColonne >= NombreColonnes()) return -1;
   const TColonneInfo& info = FInfos[size_t(AColonne)];

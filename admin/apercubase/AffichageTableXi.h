@@ -85,6 +85,9 @@ class TAffichageTableXi {
   // when it gives none), in columns named "#JOIN# <field> [<class>]". False when AColonne is no
   // reference column.
   bool Joindre(int AColonne, const TXiClientServeur_* ATableJointe, const std::vector<const TInfoChamp*>& AChamps);
+  // A column and its values removed from every row ("Numero" stays): the sort goes back to the
+  // first column when it was on that one. False for "Numero" or past the end.
+  bool RetirerColonne(int AColonne);
   // Marks the cells of the reference column AColonne whose reference does not lead to an article
   // (or whose owning article is missing); the number marked, -1 when AColonne is no reference column.
   int MarquerReferencesInvalides(int AColonne);

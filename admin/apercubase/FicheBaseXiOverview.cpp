@@ -11,6 +11,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -22,9 +24,11 @@
 #include <QVBoxLayout>
 
 #include "admin/apercubase/ExportCsv.h"
+#include "admin/apercubase/PanneauHint.h"
 #include "admin/apercubase/SuppressionParService.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
+#include "platform/vcl/Timer.h"
 #include "platform/vcl/dialogues/Clipboard.h"
 #include "platform/vcl/dialogues/DialogueFichier.h"
 #include "platform/vcl/lanceur/Lanceur.h"
@@ -54,10 +58,40 @@ QString Q(const String& S) { return VersQString(S); }
 class TModeleGrille : public QAbstractTableModel {
  public:
   explicit TModeleGrille(TAffichageTableXi& AAffichage) : FAffichage(AAffichage) {}
-  void Recharger() {
+  // "Détecter les TColor": a swatch of the colour before the text; "Détecter les TDatetime": the
+  // value read of a date, time or date-time column, as such.
+  bool DetecterCouleurs = true;
+  bool DetecterDates = true;
+  String TexteAffiche(const TypeLigneTable& ALigne, int ACol) const {
+    const TGenreAffichage genre = GenreAffichage(FAffichage, ACol);
+    if (DetecterDates && genre != TGenreAffichage::Normal && genre != TGenreAffichage::Couleur)
+      return TexteDateHeure(genre, ALigne.GetStrChamp(ACol));
+    return ALigne.GetStrVue(ACol);
+  }
+  // The width of each column, 0 when hidden.
+  using TLargeurs = std::vector<int>;
+  TLargeurs Largeurs() const {
+    TLargeurs largeurs;
+    for (int c = 0; c < columnCount({}); ++c) largeurs.push_back(FVue->isColumnHidden(c) ? 0 : FVue->columnWidth(c));
+    return largeurs;
+  }
+  // The rows read again; the columns keep their widths and hidden ones stay hidden unless told
+  // otherwise (a new table), or take those given (columns added or removed; -1: the default width).
+  void Recharger(bool AGarderColonnes = true) {
+    const TLargeurs largeurs = AGarderColonnes ? Largeurs() : TLargeurs{};
+    Recharger(largeurs);
+  }
+  void Recharger(const TLargeurs& ALargeurs) {
     beginResetModel();
     endResetModel();
+    if (int(ALargeurs.size()) != columnCount({})) return;
+    for (int c = 0; c < int(ALargeurs.size()); ++c) {
+      if (ALargeurs[size_t(c)] > 0) FVue->setColumnWidth(c, ALargeurs[size_t(c)]);
+      else if (ALargeurs[size_t(c)] < 0) FVue->setColumnWidth(c, FVue->horizontalHeader()->defaultSectionSize());
+      FVue->setColumnHidden(c, ALargeurs[size_t(c)] == 0);
+    }
   }
+  void SetVue(QTableView* AVue) { FVue = AVue; }
   int rowCount(const QModelIndex& AParent) const override { return AParent.isValid() ? 0 : FAffichage.NombreLignesVisibles(); }
   int columnCount(const QModelIndex& AParent) const override { return AParent.isValid() ? 0 : FAffichage.NombreColonnes(); }
   QVariant data(const QModelIndex& AIndex, int ARole) const override {
@@ -67,7 +101,13 @@ class TModeleGrille : public QAbstractTableModel {
     const int col = AIndex.column();
     switch (ARole) {
       case Qt::DisplayRole:
-        return Q(ligne->GetStrVue(col));
+        return Q(TexteAffiche(*ligne, col));
+      case Qt::DecorationRole: {
+        Integer couleur = 0;
+        if (DetecterCouleurs && GenreAffichage(FAffichage, col) == TGenreAffichage::Couleur && CouleurLue(ligne->GetStrChamp(col), couleur))
+          return VersQColor(TColor(couleur));
+        return {};
+      }
       case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
       case Qt::BackgroundRole:
@@ -93,6 +133,7 @@ class TModeleGrille : public QAbstractTableModel {
 
  private:
   TAffichageTableXi& FAffichage;
+  QTableView* FVue = nullptr;
 };
 
 QTreeWidget* CreerListe(const std::vector<std::pair<const char16_t*, int>>& AColonnes) {
@@ -105,6 +146,21 @@ QTreeWidget* CreerListe(const std::vector<std::pair<const char16_t*, int>>& ACol
   for (size_t i = 0; i < AColonnes.size(); ++i) liste->setColumnWidth(int(i), AColonnes[i].second);
   return liste;
 }
+
+// Tells the mouse moves over a widget (the grid's and its header's viewports).
+class TFiltreMouvements : public QObject {
+ public:
+  TFiltreMouvements(QObject* AParent, std::function<void(QWidget*, QPoint)> AMouvement)
+      : QObject(AParent), FMouvement(std::move(AMouvement)) {}
+  bool eventFilter(QObject* AObjet, QEvent* AEvenement) override {
+    if (AEvenement->type() == QEvent::MouseMove)
+      FMouvement(static_cast<QWidget*>(AObjet), static_cast<QMouseEvent*>(AEvenement)->position().toPoint());
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*, QPoint)> FMouvement;
+};
 
 // The control filling the window with the browser's widgets.
 class TCadreApercu : public TControleQt {
@@ -125,6 +181,20 @@ struct TFicheBaseXiOverview::TImpl {
   QTreeWidget* LVTables = nullptr;
   QTabWidget* Onglets = nullptr;
   QTableView* StringGridContenu = nullptr;
+  // The grid, the column panel and its button.
+  QWidget* ZoneGrille = nullptr;
+  QWidget* PanelColumns = nullptr;
+  QListWidget* CLBColumns = nullptr;
+  QPushButton* BtnColumns = nullptr;
+  // Set while the lists are filled: their changes are not the user's.
+  bool Remplissage = false;
+  QAction *ActionHint = nullptr, *ActionPremierPlan = nullptr, *ActionCouleurs = nullptr, *ActionDates = nullptr;
+  QMenu* MenuVisualiseurs = nullptr;
+  TPanneauHint* PanelHint = nullptr;
+  TTimer TimerHint;
+  // Where the mouse was last seen: over the header, or over the grid's cells.
+  QWidget* SurvolWidget = nullptr;
+  QPoint SurvolPosition;
   TModeleGrille* Modele = nullptr;
   QLabel* AucuneGrille = nullptr;
   QWidget* PanelJoin = nullptr;
@@ -149,6 +219,8 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   SetCaption(u"Xi Overview");
   SetBounds(0, 0, 1000, 640);
   Position = TPosition::poScreenCenter;
+  // Opened inside a window, it takes that window's client area rather than being cut by it.
+  if (AOwner != nullptr) SetAlign(TAlign::alClient);
   Confirmer = [this](const String& AMessage, const String& ATitre) {
     return QMessageBox::question(F->Racine, Q(ATitre), Q(AMessage), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) ==
            QMessageBox::Ok;
@@ -184,6 +256,8 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
     ExporterCsv(dialogue.FileName);
     if (F->ActionOuvrir->isChecked()) OuvrirDocument(Utf8Encode(dialogue.FileName));
   });
+  // Its owner frees it once closed.
+  fichier->addAction(Q(u"Fermer"), [this] { Close(); });
   QMenu* options = F->Menu->addMenu(Q(u"Options"));
   F->ActionTriNom = options->addAction(Q(u"Trier les tables par nom"));
   F->ActionTriNombre = options->addAction(Q(u"Trier les tables par nombre d'articles"));
@@ -207,12 +281,37 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   F->ActionCopierLignes = options->addAction(Q(u"Copier lignes entières"));
   F->ActionCopierLignes->setCheckable(true);
   F->ActionCopierLignes->setChecked(true);
+  F->ActionHint = options->addAction(Q(u"Activer le hint de grille"));
+  F->ActionPremierPlan = options->addAction(Q(u"Forcer au 1er plan"));
+  for (QAction* a : {F->ActionHint, F->ActionPremierPlan}) {
+    a->setCheckable(true);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    ClientHandle()->addAction(a);
+  }
+  F->ActionHint->setShortcut(QKeySequence(Qt::Key_F8));
+  F->ActionPremierPlan->setShortcut(QKeySequence(Qt::Key_F12));
+  QObject::connect(F->ActionHint, &QAction::toggled, racine, [this](bool AActif) { ActiverHint(AActif); });
+  QObject::connect(F->ActionPremierPlan, &QAction::toggled, racine, [this](bool AActif) { ForcerPremierPlan(AActif); });
+  F->MenuVisualiseurs = F->Menu->addMenu(Q(u"Visualiseurs"));
+  F->ActionCouleurs = F->MenuVisualiseurs->addAction(Q(u"Détecter les TColor"));
+  F->ActionDates = F->MenuVisualiseurs->addAction(Q(u"Détecter les TDatetime"));
+  for (QAction* a : {F->ActionCouleurs, F->ActionDates}) {
+    a->setCheckable(true);
+    a->setChecked(true);
+    QObject::connect(a, &QAction::toggled, racine, [this] {
+      F->Modele->DetecterCouleurs = F->ActionCouleurs->isChecked();
+      F->Modele->DetecterDates = F->ActionDates->isChecked();
+      F->Modele->Recharger();
+    });
+  }
+  F->MenuVisualiseurs->addAction(Q(u"Annuler tous les visualiseurs"), [this] { AnnulerTousVisualiseurs(); });
   F->Menu->addMenu(Q(u"Lignes"))->addAction(Q(u"Tout sélectionner      Ctrl + A"), [this] { SelectionnerTout(); });
   QMenu* colonnes = F->Menu->addMenu(Q(u"Colonnes"));
   colonnes->addAction(Q(u"Tout masquer"), [this] { AfficherToutesColonnes(false); });
   colonnes->addAction(Q(u"Tout afficher"), [this] { AfficherToutesColonnes(true); });
   colonnes->addAction(Q(u"Calculer largeur minimales"), [this] { CalculerLargeurs(false); })->setShortcut(QKeySequence(Qt::Key_F6));
   colonnes->addAction(Q(u"Calculer largeur optimales"), [this] { CalculerLargeurs(true); })->setShortcut(QKeySequence(Qt::Key_F7));
+  colonnes->addAction(Q(u"Forcer largeurs"), [this] { ForcerLargeurs(); });
   F->Menu->addMenu(Q(u"Filtres"))->addAction(Q(u"Annuler tous les filtres"), [this] { AnnulerFiltres(); });
   disposition->addWidget(F->Menu);
 
@@ -288,6 +387,9 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   dispositionGrille->addWidget(F->PanelJoin);
   QObject::connect(F->CBJoinTable, qOverload<int>(&QComboBox::activated), racine, [this](int AIndice) { ChoisirTableJointure(AIndice); });
   QObject::connect(F->BtnJoin, &QPushButton::clicked, racine, [this] { JoindreChampsCoches(); });
+  QObject::connect(F->LVJoinFields, &QTreeWidget::itemChanged, racine, [this](QTreeWidgetItem* AItem, int AColonne) {
+    if (AColonne == 0 && !F->Remplissage) ChampJointureCoche(F->LVJoinFields->indexOfTopLevelItem(AItem));
+  });
   F->PanelSearch = new QWidget;
   auto* recherche = new QHBoxLayout(F->PanelSearch);
   recherche->setContentsMargins(2, 2, 2, 2);
@@ -318,6 +420,7 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   F->Modele = new TModeleGrille(FAffichage);
   F->Modele->setParent(F->StringGridContenu);
   F->StringGridContenu->setModel(F->Modele);
+  F->Modele->SetVue(F->StringGridContenu);
   F->StringGridContenu->setSelectionMode(QAbstractItemView::NoSelection);
   F->StringGridContenu->setEditTriggers(QAbstractItemView::NoEditTriggers);
   F->StringGridContenu->verticalHeader()->hide();
@@ -325,8 +428,52 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   F->StringGridContenu->horizontalHeader()->setDefaultSectionSize(100);
   F->StringGridContenu->horizontalHeader()->setSectionsClickable(true);
   F->StringGridContenu->setTextElideMode(Qt::ElideRight);
-  F->StringGridContenu->hide();
-  dispositionGrille->addWidget(F->StringGridContenu);
+  // Beside the grid, the column panel and the button that opens it.
+  F->ZoneGrille = new QWidget;
+  auto* zone = new QHBoxLayout(F->ZoneGrille);
+  zone->setContentsMargins(0, 0, 0, 0);
+  zone->setSpacing(2);
+  zone->addWidget(F->StringGridContenu, 1);
+  F->PanelColumns = new QWidget;
+  F->PanelColumns->setFixedWidth(180);
+  auto* panneauColonnes = new QVBoxLayout(F->PanelColumns);
+  panneauColonnes->setContentsMargins(0, 0, 0, 0);
+  F->CLBColumns = new QListWidget;
+  panneauColonnes->addWidget(F->CLBColumns, 1);
+  auto* toutAfficher = new QPushButton(Q(u"Tout afficher"));
+  auto* toutMasquer = new QPushButton(Q(u"Tout masquer"));
+  panneauColonnes->addWidget(toutAfficher);
+  panneauColonnes->addWidget(toutMasquer);
+  F->PanelColumns->hide();
+  zone->addWidget(F->PanelColumns);
+  F->BtnColumns = new QPushButton(Q(u"<<"));
+  F->BtnColumns->setFixedWidth(24);
+  F->BtnColumns->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  zone->addWidget(F->BtnColumns);
+  F->ZoneGrille->hide();
+  dispositionGrille->addWidget(F->ZoneGrille, 1);
+  QObject::connect(F->BtnColumns, &QPushButton::clicked, racine, [this] { BasculerPanneauColonnes(); });
+  QObject::connect(toutAfficher, &QPushButton::clicked, racine, [this] { AfficherToutesColonnes(true); });
+  QObject::connect(toutMasquer, &QPushButton::clicked, racine, [this] { AfficherToutesColonnes(false); });
+  QObject::connect(F->CLBColumns, &QListWidget::itemChanged, racine, [this](QListWidgetItem* AItem) {
+    if (!F->Remplissage) AfficherColonne(F->CLBColumns->row(AItem), AItem->checkState() == Qt::Checked);
+  });
+  // The hint: each move hides it and starts the count again.
+  const auto survol = [this](QWidget* AWidget, QPoint APosition) {
+    F->PanelHint->Cacher();
+    F->SurvolWidget = AWidget;
+    F->SurvolPosition = APosition;
+    F->TimerHint.SetEnabled(F->ActionHint->isChecked());
+    F->TimerHint.SetInterval(500);
+  };
+  auto* filtre = new TFiltreMouvements(racine, survol);
+  for (QWidget* w : {F->StringGridContenu->viewport(), F->StringGridContenu->horizontalHeader()->viewport()}) {
+    w->setMouseTracking(true);
+    w->installEventFilter(filtre);
+  }
+  F->TimerHint.SetEnabled(false);
+  F->TimerHint.SetInterval(500);
+  F->TimerHint.SetOnTimer([this] { MontrerHint(); });
   F->Onglets->addTab(pageGrille, Q(u"Visualizer table"));
   QObject::connect(F->StringGridContenu, &QTableView::clicked, racine,
                    [this](const QModelIndex& AIndex) { CliquerCellule(AIndex.row(), AIndex.column()); });
@@ -361,15 +508,20 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   disposition->addLayout(barreEtat);
 
   // Keys of the window.
-  const auto raccourci = [racine](QKeySequence ATouches, std::function<void()> AAction) {
-    auto* r = new QShortcut(ATouches, racine, std::move(AAction));
+  // On the whole window, so that they work from the hint panel too.
+  const auto raccourci = [this](QKeySequence ATouches, std::function<void()> AAction) {
+    auto* r = new QShortcut(ATouches, ClientHandle(), std::move(AAction));
     r->setContext(Qt::WidgetWithChildrenShortcut);
   };
   raccourci(QKeySequence(Qt::Key_Backspace), [this] {
     if (!F->EdSearchTable->hasFocus()) RetourArriere();
   });
   raccourci(QKeySequence(Qt::CTRL | Qt::Key_F5), [this] { ActualiserTables(); });
-  raccourci(QKeySequence(Qt::Key_Escape), [this] { FermerPanneaux(); });
+  raccourci(QKeySequence(Qt::Key_Escape), [this] {
+    FermerPanneaux();
+    if (PanneauColonnesOuvert()) BasculerPanneauColonnes();
+    F->PanelHint->Cacher();
+  });
   raccourci(QKeySequence(Qt::CTRL | Qt::Key_A), [this] { SelectionnerTout(); });
   raccourci(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { AnnulerFiltres(); });
   raccourci(QKeySequence(Qt::CTRL | Qt::Key_C), [this] { TClipboard::SetAsText(TexteCopie()); });
@@ -379,6 +531,9 @@ TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
   auto cadre = std::make_unique<TCadreApercu>(this, racine);
   cadre->SetAlign(TAlign::alClient);
   Posseder(std::move(cadre));
+  auto hint = std::make_unique<TPanneauHint>(this);
+  F->PanelHint = hint.get();
+  Posseder(std::move(hint));
   ActualiserTables();
 }
 
@@ -386,6 +541,10 @@ TFicheBaseXiOverview::~TFicheBaseXiOverview() = default;
 
 QWidget* TFicheBaseXiOverview::Grille() const { return F->StringGridContenu; }
 QWidget* TFicheBaseXiOverview::ListeTablesWidget() const { return F->LVTables; }
+QWidget* TFicheBaseXiOverview::ListeColonnesWidget() const { return F->CLBColumns; }
+QWidget* TFicheBaseXiOverview::ListeChampsJointureWidget() const { return F->LVJoinFields; }
+QMenu* TFicheBaseXiOverview::MenuVisualiseurs() const { return F->MenuVisualiseurs; }
+TPanneauHint& TFicheBaseXiOverview::PanneauHint() const { return *F->PanelHint; }
 String TFicheBaseXiOverview::Titre() const { return DeQString(F->PanelTableTitle->text()); }
 String TFicheBaseXiOverview::TexteNombreTables() const { return DeQString(F->LblCntTables->text()); }
 String TFicheBaseXiOverview::TexteNombreColonnes() const { return DeQString(F->LblColCount->text()); }
@@ -468,11 +627,14 @@ void TFicheBaseXiOverview::ViderAffichage() {
   FDernierTrouve = -1;
   FColonneJointure = -1;
   FAffichage.Vider();
-  F->Modele->Recharger();
+  F->Modele->Recharger(false);
   F->LVReference->clear();
   F->LVIndexes->clear();
   F->LVReferencedBy->clear();
-  F->StringGridContenu->hide();
+  F->ZoneGrille->hide();
+  F->PanelColumns->hide();
+  F->BtnColumns->setText(Q(u"<<"));
+  F->PanelHint->Cacher();
   F->AucuneGrille->show();
   F->PanelTableTitle->clear();
   F->LblColCount->clear();
@@ -501,8 +663,9 @@ void TFicheBaseXiOverview::ChargerTable(bool ADepuisHistorique) {
   FGarderApresChargement.clear();
   if (FTable == nullptr) return;
   FAffichage.Charger(FTable);
-  F->Modele->Recharger();
+  F->Modele->Recharger(false);
   for (int c = 0; c < FAffichage.NombreColonnes(); ++c) F->StringGridContenu->setColumnHidden(c, false);
+  RemplirListeColonnes();
   if (!garder.empty()) {
     for (int i = 0; i < FAffichage.NombreLignes(); ++i)
       FAffichage.Ligne(i).Visible = std::find(garder.begin(), garder.end(), FAffichage.Ligne(i).GetStrChamp(0)) != garder.end();
@@ -553,7 +716,7 @@ void TFicheBaseXiOverview::RemplirInformations() {
 void TFicheBaseXiOverview::RafraichirGrille() {
   F->Modele->Recharger();
   const bool table = FTable != nullptr;
-  F->StringGridContenu->setVisible(table);
+  F->ZoneGrille->setVisible(table);
   F->AucuneGrille->setVisible(!table);
   if (!table) return;
   F->PanelTableTitle->setText(Q(Format(u"%s - %d extraits", {FTable->ClassName(), Integer(FAffichage.NombreLignesVisibles())})));
@@ -590,23 +753,53 @@ void TFicheBaseXiOverview::CliquerCellule(int ARang, int ACol) {
 void TFicheBaseXiOverview::OuvrirMenuColonne(int ACol) {
   FAffichage.SelectionnerTout(false);
   F->Modele->Recharger();
-  QMenu menu(F->Racine);
-  menu.addAction(Q(u"Trier colonne"), [this, ACol] { TrierColonne(ACol); });
+  CreerMenuColonne(ACol)->exec(QCursor::pos());
+}
+
+std::unique_ptr<QMenu> TFicheBaseXiOverview::CreerMenuColonne(int ACol) {
+  auto menu = std::make_unique<QMenu>(F->Racine);
+  if (ACol < 0 || ACol >= FAffichage.NombreColonnes()) return menu;
+  menu->addAction(Q(u"Trier colonne"), [this, ACol] { TrierColonne(ACol); });
   const bool reference = ACol > 0 && FAffichage.Info(ACol).Table != nullptr && FAffichage.Info(ACol).Parent == nullptr;
-  QMenu* logiques = menu.addMenu(Q(u"Filtres logiques"));
+  // The converters taking the column's kind of value.
+  QMenu* visualiseurs = menu->addMenu(Q(u"Visualiseurs"));
+  const TTypeSimple genre = FAffichage.TypeSimpleColonne(ACol);
+  for (size_t i = 0; i < FVisualiseurs.size(); ++i)
+    if (FVisualiseurs[i].TypeSimple == genre)
+      visualiseurs->addAction(Q(FVisualiseurs[i].Caption), [this, ACol, i] { AppliquerVisualiseur(ACol, i); });
+  visualiseurs->setEnabled(ACol > 0 && !reference && !visualiseurs->actions().isEmpty());
+  menu->addAction(Q(u"Annuler visualiseur"), [this, ACol] { AnnulerVisualiseur(ACol); })->setEnabled(VueModifiee(FAffichage, ACol));
+  menu->addAction(Q(u"Faire une jointure"), [this, ACol] { OuvrirJointure(ACol); })->setEnabled(reference);
+  QMenu* logiques = menu->addMenu(Q(u"Filtres logiques"));
   for (TOperateurFiltre o : OperateursColonne(FAffichage, ACol))
     logiques->addAction(Q(LibelleOperateur(o)), [this, ACol, o] { FiltrerColonneLogique(ACol, o); });
-  menu.addAction(Q(u"Faire une jointure"), [this, ACol] { OuvrirJointure(ACol); })->setEnabled(reference);
-  menu.addAction(Q(u"Rechercher"), [this, ACol] { OuvrirRecherche(ACol); });
-  menu.addAction(Q(u"Isoler des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, true); });
-  menu.addAction(Q(u"Retirer des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, false); });
-  QMenu* invalides = menu.addMenu(Q(u"Références invalides"));
+  menu->addAction(Q(u"Isoler des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, true); });
+  menu->addAction(Q(u"Retirer des lignes par valeurs"), [this, ACol] { FiltrerColonneParValeurs(ACol, false); });
+  menu->addAction(Q(u"Rechercher"), [this, ACol] { OuvrirRecherche(ACol); });
+  QMenu* invalides = menu->addMenu(Q(u"Références invalides"));
   invalides->setEnabled(reference);
   invalides->addAction(Q(u"Rechercher les références invalides"),
                        [this, ACol] { ReferencesInvalides(ACol, TActionReferences::Rechercher); });
   invalides->addAction(Q(u"Isoler les références invalides"), [this, ACol] { ReferencesInvalides(ACol, TActionReferences::Isoler); });
   invalides->addAction(Q(u"Retirer les références invalides"), [this, ACol] { ReferencesInvalides(ACol, TActionReferences::Retirer); });
-  menu.exec(QCursor::pos());
+  return menu;
+}
+
+void TFicheBaseXiOverview::AppliquerVisualiseur(int ACol, size_t AIndice) {
+  if (AIndice >= FVisualiseurs.size() || ACol < 0 || ACol >= FAffichage.NombreColonnes()) return;
+  FVisualiseurs[AIndice].CurrentCol = ACol;
+  ::AppliquerVisualiseur(FAffichage, FVisualiseurs[AIndice]);
+  F->Modele->Recharger();
+}
+
+void TFicheBaseXiOverview::AnnulerVisualiseur(int ACol) {
+  ::AnnulerVisualiseur(FAffichage, ACol);
+  F->Modele->Recharger();
+}
+
+void TFicheBaseXiOverview::AnnulerTousVisualiseurs() {
+  ::AnnulerTousVisualiseurs(FAffichage);
+  F->Modele->Recharger();
 }
 
 std::vector<std::pair<TXiClientServeur_*, std::vector<Cardinal>>> TFicheBaseXiOverview::Referencants(int ARang) const {
@@ -834,9 +1027,44 @@ void TFicheBaseXiOverview::JoindreChampsCoches() {
 String TFicheBaseXiOverview::TexteSelectionChamps() const { return DeQString(F->LblSelectFields->text()); }
 
 bool TFicheBaseXiOverview::Joindre(int ACol, const TXiClientServeur_* ATable, const std::vector<const TInfoChamp*>& AChamps) {
+  TModeleGrille::TLargeurs largeurs = F->Modele->Largeurs();
   if (!FAffichage.Joindre(ACol, ATable, AChamps)) return false;
+  // The new columns, shown with the default width, right after the reference column.
+  largeurs.insert(largeurs.begin() + ACol + 1, AChamps.size(), -1);
+  F->Modele->Recharger(largeurs);
   RafraichirGrille();
+  RemplirListeColonnes();
   return true;
+}
+
+void TFicheBaseXiOverview::ChampJointureCoche(int AIndice) {
+  QTreeWidgetItem* item = F->LVJoinFields->topLevelItem(AIndice);
+  if (item == nullptr || item->checkState(0) == Qt::Checked || !item->data(1, Qt::UserRole).toBool()) return;
+  // A joined field unchecked: its column goes, once confirmed.
+  const auto* champ = static_cast<const TInfoChamp*>(item->data(0, Qt::UserRole).value<void*>());
+  const TInfoChamp* reference = FAffichage.Champ(FColonneJointure);
+  int colonne = -1;
+  for (int c = 1; c < FAffichage.NombreColonnes() && colonne < 0; ++c)
+    if (FAffichage.Info(c).Parent == reference && FAffichage.Info(c).Champ == champ) colonne = c;
+  if (colonne < 0) return;
+  if (!Confirmer(u"Retirer la colonne de la visualisation ?", u"Suppression")) {
+    F->Remplissage = true;
+    item->setCheckState(0, Qt::Checked);
+    F->Remplissage = false;
+    return;
+  }
+  TModeleGrille::TLargeurs largeurs = F->Modele->Largeurs();
+  FAffichage.RetirerColonne(colonne);
+  largeurs.erase(largeurs.begin() + colonne);
+  if (FColonneRecherche == colonne) FColonneRecherche = 0;
+  else if (FColonneRecherche > colonne) --FColonneRecherche;
+  if (FColonneJointure > colonne) --FColonneJointure;
+  F->Remplissage = true;
+  item->setData(1, Qt::UserRole, false);
+  F->Remplissage = false;
+  F->Modele->Recharger(largeurs);
+  RafraichirGrille();
+  RemplirListeColonnes();
 }
 
 void TFicheBaseXiOverview::ExporterCsv(const String& AChemin) {
@@ -849,6 +1077,40 @@ void TFicheBaseXiOverview::ExporterCsv(const String& AChemin) {
   fichier << octets;
   fichier.close();
   if (!fichier) Informer(Format(u"Impossible d'écrire %s", {AChemin}));
+}
+
+void TFicheBaseXiOverview::ActiverHint(bool AActif) {
+  if (F->ActionHint->isChecked() != AActif) F->ActionHint->setChecked(AActif);
+  if (!AActif) {
+    F->TimerHint.SetEnabled(false);
+    F->PanelHint->Cacher();
+  }
+}
+
+bool TFicheBaseXiOverview::HintActif() const { return F->ActionHint->isChecked(); }
+
+void TFicheBaseXiOverview::MontrerHint() {
+  F->TimerHint.SetEnabled(false);
+  QWidget* widget = F->SurvolWidget;
+  if (!F->ActionHint->isChecked() || widget == nullptr || !F->ZoneGrille->isVisible()) return;
+  String texte;
+  if (widget == F->StringGridContenu->horizontalHeader()->viewport()) {
+    const int col = F->StringGridContenu->horizontalHeader()->logicalIndexAt(F->SurvolPosition);
+    if (col < 0 || col >= FAffichage.NombreColonnes()) return;
+    texte = FAffichage.NomsColonnes()[size_t(col)];
+  } else {
+    const QModelIndex index = F->StringGridContenu->indexAt(F->SurvolPosition);
+    const TypeLigneTable* ligne = index.isValid() ? FAffichage.LigneAuRang(index.row()) : nullptr;
+    if (ligne == nullptr) return;
+    texte = ligne->GetStrChamp(index.column());
+  }
+  const QPoint point = ClientHandle()->mapFromGlobal(widget->mapToGlobal(F->SurvolPosition));
+  F->PanelHint->Montrer(texte, point.x(), point.y());
+}
+
+void TFicheBaseXiOverview::ForcerPremierPlan(bool AActif) {
+  if (F->ActionPremierPlan->isChecked() != AActif) F->ActionPremierPlan->setChecked(AActif);
+  SetFormStyle(AActif ? TFormStyle::fsStayOnTop : TFormStyle::fsNormal);
 }
 
 void TFicheBaseXiOverview::SelectionnerTout() {
@@ -882,6 +1144,55 @@ String TFicheBaseXiOverview::TexteCopie() const {
 void TFicheBaseXiOverview::AfficherColonne(int ACol, bool AVisible) {
   if (ACol <= 0 || ACol >= FAffichage.NombreColonnes()) return;
   F->StringGridContenu->setColumnHidden(ACol, !AVisible);
+  if (QListWidgetItem* item = F->CLBColumns->item(ACol)) {
+    F->Remplissage = true;
+    item->setCheckState(AVisible ? Qt::Checked : Qt::Unchecked);
+    F->Remplissage = false;
+  }
+}
+
+void TFicheBaseXiOverview::RemplirListeColonnes() {
+  F->Remplissage = true;
+  F->CLBColumns->clear();
+  for (int c = 0; c < FAffichage.NombreColonnes(); ++c) {
+    auto* item = new QListWidgetItem(Q(FAffichage.NomsColonnes()[size_t(c)]));
+    const TInfoChamp* champ = FAffichage.Champ(c);
+    item->setToolTip(Q(NomTypeKind(c == 0 ? tkClassRef : champ != nullptr ? champ->TypeKind() : tkUnknown)));
+    // "Numero" is always shown.
+    item->setFlags(c == 0 ? Qt::ItemFlags(Qt::ItemIsSelectable) : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(ColonneAffichee(c) ? Qt::Checked : Qt::Unchecked);
+    F->CLBColumns->addItem(item);
+  }
+  F->Remplissage = false;
+}
+
+void TFicheBaseXiOverview::BasculerPanneauColonnes() {
+  const bool ouvrir = !F->PanelColumns->isVisible() && FTable != nullptr;
+  F->PanelColumns->setVisible(ouvrir);
+  F->BtnColumns->setText(Q(ouvrir ? u">>" : u"<<"));
+}
+
+bool TFicheBaseXiOverview::PanneauColonnesOuvert() const { return F->PanelColumns->isVisible(); }
+
+std::vector<std::pair<String, bool>> TFicheBaseXiOverview::ListeColonnes() const {
+  std::vector<std::pair<String, bool>> colonnes;
+  for (int i = 0; i < F->CLBColumns->count(); ++i)
+    colonnes.emplace_back(DeQString(F->CLBColumns->item(i)->text()), F->CLBColumns->item(i)->checkState() == Qt::Checked);
+  return colonnes;
+}
+
+void TFicheBaseXiOverview::ForcerLargeurs() {
+  QHeaderView* entete = F->StringGridContenu->horizontalHeader();
+  String valeur = IntToStr(entete->defaultSectionSize());
+  if (!Saisir(u"Nouvelle largeur colonnes", u"Largeur", valeur)) return;
+  Integer largeur = 0;
+  if (!TryStrToInt(Trim(valeur), largeur) || largeur <= 0) {
+    Informer(u"Une valeur entière est attendue");
+    return;
+  }
+  entete->setDefaultSectionSize(largeur);
+  // A hidden column keeps the width for when it shows again.
+  for (int c = 0; c < FAffichage.NombreColonnes(); ++c) F->StringGridContenu->setColumnWidth(c, largeur);
 }
 
 void TFicheBaseXiOverview::AfficherToutesColonnes(bool AVisible) {
@@ -900,7 +1211,10 @@ void TFicheBaseXiOverview::CalculerLargeurs(bool AAvecEntete) {
     if (F->StringGridContenu->isColumnHidden(c)) continue;
     int largeur = AAvecEntete ? mesuresEntete.horizontalAdvance(Q(affichage.NomsColonnes()[size_t(c)])) : 0;
     for (int r = 0; r < affichage.NombreLignesVisibles(); ++r)
-      largeur = std::max(largeur, mesures.horizontalAdvance(Q(affichage.LigneAuRang(r)->GetStrVue(c))));
+      largeur = std::max(largeur, mesures.horizontalAdvance(Q(F->Modele->TexteAffiche(*affichage.LigneAuRang(r), c))));
+    const TGenreAffichage genre = GenreAffichage(affichage, c);
+    if (genre != TGenreAffichage::Normal && genre != TGenreAffichage::Couleur)
+      largeur = std::max(largeur, mesures.horizontalAdvance(Q(TexteDateHeureCourant(genre))));
     F->StringGridContenu->setColumnWidth(c, std::min(largeur, 400) + 4);
   }
 }

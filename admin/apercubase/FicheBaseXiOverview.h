@@ -9,18 +9,23 @@
 // back with the starting article selected). A click on a header cell opens the column menu, one
 // on a "Numero" cell the row menu; "Détruire les articles" deletes the selected articles through
 // the user-base service of the table (SuppressionParService.h). Messages are plain dialogs,
-// answered through Confirmer and Informer (tests may replace them). Main thread only.
+// answered through Confirmer and Informer (tests may replace them). The column panel ("<<") shows
+// and hides columns; the grid's hint (F8) shows a cell's whole value; converters (TVizualizer, none
+// unless added) change the shown values of a column. Main thread only.
 #include <functional>
 #include <memory>
 #include <tuple>
 
 #include "admin/apercubase/AffichageTableXi.h"
 #include "admin/apercubase/FiltresLignes.h"
+#include "admin/apercubase/Visualiseurs.h"
 #include "platform/vcl/controles/Form.h"
 
 class TBaseXi;
 class TXiClientServeur_;
 class QWidget;
+class QMenu;
+class TPanneauHint;
 
 class TFicheBaseXiOverview : public TCustomForm {
  public:
@@ -102,6 +107,27 @@ class TFicheBaseXiOverview : public TCustomForm {
   // Each shown column as wide as its longest visible value (AAvecEntete: or its header), at most
   // 400 pixels, plus 4 (F6, F7).
   void CalculerLargeurs(bool AAvecEntete);
+  // "Forcer largeurs": the box "Nouvelle largeur colonnes"; a positive integer becomes the width of
+  // every shown column and of those shown later; anything else, "Une valeur entière est attendue".
+  void ForcerLargeurs();
+  // The column panel ("<<", then ">>"): each column checked when shown ("Numero" always).
+  void BasculerPanneauColonnes();
+  bool PanneauColonnesOuvert() const;
+  std::vector<std::pair<String, bool>> ListeColonnes() const;
+  // The grid's hint (F8) and "Forcer au 1er plan" (F12).
+  void ActiverHint(bool AActif);
+  bool HintActif() const;
+  TPanneauHint& PanneauHint() const;
+  void ForcerPremierPlan(bool AActif);
+  // The converters: the window's own list, empty at creation; one applied to a column, the values
+  // read shown again in a column or in all.
+  std::vector<TVizualizer>& Visualiseurs() { return FVisualiseurs; }
+  void AppliquerVisualiseur(int ACol, size_t AIndice);
+  void AnnulerVisualiseur(int ACol);
+  void AnnulerTousVisualiseurs();
+  // The menus as they open: the header's of a column, the window's "Visualiseurs".
+  std::unique_ptr<QMenu> CreerMenuColonne(int ACol);
+  QMenu* MenuVisualiseurs() const;
   // The copy of the selected rows (Ctrl+C), lines joined with CR LF.
   String TexteCopie() const;
 
@@ -116,6 +142,8 @@ class TFicheBaseXiOverview : public TCustomForm {
   bool PanneauTablesActif() const;
   // The Qt widgets, for the tests' input.
   QWidget* Grille() const;
+  QWidget* ListeColonnesWidget() const;
+  QWidget* ListeChampsJointureWidget() const;
   QWidget* ListeTablesWidget() const;
 
  private:
@@ -133,6 +161,9 @@ class TFicheBaseXiOverview : public TCustomForm {
   void OuvrirMenuColonne(int ACol);
   void OuvrirMenuLigne(int ARang);
   void CliquerCellule(int ARang, int ACol);
+  void RemplirListeColonnes();
+  void ChampJointureCoche(int AIndice);
+  void MontrerHint();
 
   TBaseXi* FBase;
   TXiClientServeur_* FTable = nullptr;
@@ -144,6 +175,7 @@ class TFicheBaseXiOverview : public TCustomForm {
   // The articles the next load keeps ("Trouver référençants"); empty: all.
   std::vector<String> FGarderApresChargement;
   std::vector<TXiClientServeur_*> FTablesJointure;
+  std::vector<TVizualizer> FVisualiseurs;
   std::unique_ptr<TImpl> F;
 };
 

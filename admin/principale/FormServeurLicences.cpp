@@ -87,6 +87,8 @@ DECLARE_OBTENIR(IGestionSkin)
 
 // The environment variable the update service sets when it starts the program again.
 constexpr const char* KVariableRelance = "RelanceParSvcMaj";
+// Posted when the object-base browser was closed: the window frees it from the loop.
+constexpr unsigned KMessageNavigateurFerme = WM_USER + 0x200;
 // The identifier of the service left by an earlier version.
 constexpr char16_t KAncienService[] = u"ServiceCRTLSV";
 // The title criterion of the product family's services.
@@ -372,6 +374,11 @@ void TFormServeurLicences::DoShow() {
 
 void TFormServeurLicences::WndProc(TMessage& AMessage) {
   if (AMessage.Msg == WM_ENTERMENULOOP) MettreAJourCommandesServicesNT();
+  if (AMessage.Msg == KMessageNavigateurFerme) {
+    // Unless it was opened again meanwhile.
+    if (FNavigateurBase != nullptr && !FNavigateurBase->Visible()) FNavigateurBase.reset();
+    return;
+  }
   if (FMainMenu != nullptr && FMainMenu->TraiterBoucleMenu(AMessage)) return;
   TKvSkinFormArrondie::WndProc(AMessage);
 }
@@ -739,7 +746,15 @@ void TFormServeurLicences::CmdParcourirBaseProfilsClick() {
   const TClasseFiche navigateur = ClasseFicheEnregistree(u"TFicheBaseXiOverview");
   if (base == nullptr || !navigateur) return;
   FNavigateurBase = navigateur(this);
-  if (FNavigateurBase != nullptr) FNavigateurBase->Show();
+  if (FNavigateurBase == nullptr) return;
+  // Closed, it is freed, from the loop rather than inside its own close (a message posted to this
+  // window is dropped when the window goes first).
+  if (auto* fiche = dynamic_cast<TCustomForm*>(FNavigateurBase.get()))
+    fiche->OnClose = [this](TCustomForm*, TCloseAction& AAction) {
+      AAction = TCloseAction::caFree;
+      PostMessage(KMessageNavigateurFerme);
+    };
+  FNavigateurBase->Show();
 }
 
 std::unique_ptr<TFormServeurLicences> CreerFormServeurLicences() {

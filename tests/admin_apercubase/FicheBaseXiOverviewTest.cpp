@@ -5,7 +5,9 @@
 // through the user service (its change events, the counts that follow), a table without a
 // deletion service refused, a base without table, and the picture of the users' grid. Over a
 // small base of groups and members (one member's group gone): the filters, the invalid references,
-// a join and the CSV export.
+// a join and the CSV export; the column panel, "Forcer largeurs", a joined column removed, the grid's
+// hint on a clock of the test, F12, the converters' menus; over a table of colours and dates, the
+// swatches and dates drawn.
 #include "admin/apercubase/FicheBaseXiOverview.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +15,29 @@
 #include <cstdio>
 #include <fstream>
 
+#include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTableView>
 #include <QTreeWidget>
 
+#include "admin/apercubase/PanneauHint.h"
+
 #include "admin/apercubase/SuppressionParService.h"
+#include "foundation/support/DateTime.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
 #include "store/modele/BaseXi.h"
 #include "store/tables/CustomXi.h"
 #include "store/tables/InfosChamps.h"
+#include "platform/vcl/Timer.h"
+#include "platform/vcl/graphique/GraphiquesQt.h"
+#include "tests/admin_apercubase/TypesAffichageEssai.h"
 #include "tests/commun/JournalNotificationsBU.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/store/EnregistrementsTest.h"
@@ -461,4 +475,333 @@ TEST_F(FenetreMembres, HiddenColumnsStayOutOfTheExportAndWidthsFollowTheValues) 
   // A new load shows every column again.
   Charger(Base.Groupes);
   EXPECT_TRUE(Fiche->ColonneAffichee(Colonne(u"Code")));
+}
+
+namespace {
+
+QListWidgetItem* ElementColonne(TFicheBaseXiOverview& AFiche, int ACol) {
+  return static_cast<QListWidget*>(AFiche.ListeColonnesWidget())->item(ACol);
+}
+
+QPushButton* Bouton(TFicheBaseXiOverview& AFiche, const QString& ATexte) {
+  for (QPushButton* b : AFiche.Handle()->findChildren<QPushButton*>())
+    if (b->text() == ATexte) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(FenetreMembres, TheColumnPanelShowsAndHidesColumnsWhichStayHiddenThroughFiltersAndWidthsAreForced) {
+  Fiche->Show();
+  Charger(Base.Groupes);
+  auto* grille = static_cast<QTableView*>(Fiche->Grille());
+  const int code = Colonne(u"Code"), nom = Colonne(u"Nom");
+  QPushButton* bouton = Bouton(*Fiche, QStringLiteral("<<"));
+  ASSERT_NE(bouton, nullptr);
+  QTest::mouseClick(bouton, Qt::LeftButton);
+  EXPECT_TRUE(Fiche->PanneauColonnesOuvert());
+  EXPECT_EQ(bouton->text(), QStringLiteral(">>"));
+  EXPECT_EQ(Fiche->ListeColonnes(), (std::vector<std::pair<String, bool>>{{u"Numero", true}, {u"Ident", true}, {u"Code", true}, {u"Nom", true}}));
+  // "Numero" cannot be unchecked.
+  EXPECT_FALSE(ElementColonne(*Fiche, 0)->flags() & Qt::ItemIsUserCheckable);
+  // Unchecking a column hides it; it stays hidden when a filter redraws the grid.
+  ElementColonne(*Fiche, code)->setCheckState(Qt::Unchecked);
+  EXPECT_FALSE(Fiche->ColonneAffichee(code));
+  grille->setColumnWidth(nom, 77);
+  Saisie = u"c";
+  Fiche->FiltrerColonneParValeurs(nom, false);
+  EXPECT_FALSE(Fiche->ColonneAffichee(code));
+  EXPECT_EQ(grille->columnWidth(nom), 77);
+  // "Tout masquer" and "Tout afficher" keep the list checked as the grid shows.
+  QTest::mouseClick(Bouton(*Fiche, QStringLiteral("Tout masquer")), Qt::LeftButton);
+  EXPECT_EQ(Fiche->ListeColonnes(), (std::vector<std::pair<String, bool>>{{u"Numero", true}, {u"Ident", false}, {u"Code", false}, {u"Nom", false}}));
+  EXPECT_TRUE(Fiche->ColonneAffichee(0));
+  QTest::mouseClick(Bouton(*Fiche, QStringLiteral("Tout afficher")), Qt::LeftButton);
+  EXPECT_TRUE(Fiche->ColonneAffichee(code));
+  EXPECT_EQ(grille->columnWidth(nom), 77);
+  // Escape closes the panel.
+  QTest::keyClick(grille, Qt::Key_Escape);
+  EXPECT_FALSE(Fiche->PanneauColonnesOuvert());
+  EXPECT_EQ(bouton->text(), QStringLiteral("<<"));
+
+  // "Forcer largeurs": an integer or nothing.
+  ElementColonne(*Fiche, code)->setCheckState(Qt::Unchecked);
+  for (const char16_t* refusee : {u"large", u"-20", u"0", u""}) {
+    Saisie = refusee;
+    Fiche->ForcerLargeurs();
+    EXPECT_EQ(Messages.back(), u"Une valeur entière est attendue");
+    EXPECT_EQ(grille->columnWidth(nom), 77);
+  }
+  EXPECT_EQ(Saisies.back(), u"Nouvelle largeur colonnes / Largeur");
+  Messages.clear();
+  Saisie = u"60";
+  Fiche->ForcerLargeurs();
+  EXPECT_TRUE(Messages.empty());
+  EXPECT_EQ(grille->columnWidth(nom), 60);
+  EXPECT_EQ(grille->columnWidth(0), 60);
+  EXPECT_FALSE(Fiche->ColonneAffichee(code));
+  // The hidden column comes back with the new width.
+  ElementColonne(*Fiche, code)->setCheckState(Qt::Checked);
+  EXPECT_EQ(grille->columnWidth(code), 60);
+}
+
+TEST_F(FenetreMembres, AJoinedColumnUncheckedIsRemovedOnceConfirmedAndTheCountFollows) {
+  Charger(Base.Membres);
+  const int groupe = Colonne(u"Groupe");
+  const int colonnes = Fiche->Affichage().NombreColonnes();
+  // A column hidden before the join stays hidden, past the new columns.
+  Fiche->AfficherColonne(Colonne(u"Autres"), false);
+  ASSERT_TRUE(Fiche->OuvrirJointure(groupe));
+  Fiche->CocherChampJointure(u"Code", true);
+  Fiche->CocherChampJointure(u"Nom", true);
+  Fiche->JoindreChampsCoches();
+  ASSERT_EQ(Fiche->Affichage().NombreColonnes(), colonnes + 2);
+  EXPECT_FALSE(Fiche->ColonneAffichee(Colonne(u"Autres")));
+  EXPECT_TRUE(Fiche->ColonneAffichee(groupe + 1));
+  const String nomJoint = u"#JOIN# Nom [" + Base.Groupes->ClassName() + u"]";
+  EXPECT_EQ(Fiche->ListeColonnes()[size_t(groupe) + 2], (std::pair<String, bool>{nomJoint, true}));
+  Fiche->TrierColonne(groupe + 2);
+
+  // Cancel keeps the column and checks the field again.
+  std::vector<String> questions;
+  bool reponse = false;
+  Fiche->Confirmer = [&](const String& AMessage, const String& ATitre) {
+    questions.push_back(ATitre + u": " + AMessage);
+    return reponse;
+  };
+  Fiche->CocherChampJointure(u"Nom", false);
+  EXPECT_EQ(questions, (std::vector<String>{u"Suppression: Retirer la colonne de la visualisation ?"}));
+  EXPECT_TRUE(std::get<2>(Fiche->ChampsJointure()[2]));
+  EXPECT_EQ(Fiche->Affichage().NombreColonnes(), colonnes + 2);
+
+  reponse = true;
+  Fiche->CocherChampJointure(u"Nom", false);
+  EXPECT_EQ(questions.size(), 2u);
+  ASSERT_EQ(Fiche->Affichage().NombreColonnes(), colonnes + 1);
+  EXPECT_EQ(Colonne(nomJoint.c_str()), colonnes + 1);
+  EXPECT_EQ(Fiche->Affichage().ColonneTri(), 0);
+  EXPECT_EQ(Fiche->TexteNombreColonnes(), Format(u"%d colonnes dans la table (%d affichées)", {colonnes, colonnes + 1}));
+  EXPECT_EQ(Fiche->ListeColonnes().size(), size_t(colonnes + 1));
+  EXPECT_FALSE(Fiche->ColonneAffichee(Colonne(u"Autres")));
+  for (int i = 0; i < Fiche->Affichage().NombreLignes(); ++i) EXPECT_EQ(Fiche->Affichage().Ligne(i).NombreChamps(), colonnes + 1);
+  // Checked again, it is joined again; unchecking a field never joined asks nothing.
+  Fiche->CocherChampJointure(u"Nom", true);
+  Fiche->JoindreChampsCoches();
+  EXPECT_EQ(Fiche->Affichage().NombreColonnes(), colonnes + 2);
+  Fiche->CocherChampJointure(u"Ident", true);
+  Fiche->CocherChampJointure(u"Ident", false);
+  EXPECT_EQ(questions.size(), 2u);
+  // The last joined column removed, the count reads as without join.
+  Fiche->CocherChampJointure(u"Code", false);
+  Fiche->CocherChampJointure(u"Nom", false);
+  EXPECT_EQ(Fiche->TexteNombreColonnes(), Format(u"%d colonnes dans la table", {colonnes}));
+}
+
+namespace {
+
+// The window's timers counted on a clock of the test.
+class FenetreMembresHorloge : public FenetreMembres {
+ protected:
+  THorlogeTest Horloge;
+};
+
+void Survoler(QWidget* AViewport, QPoint APosition) {
+  QMouseEvent mouvement(QEvent::MouseMove, APosition, AViewport->mapToGlobal(APosition), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(AViewport, &mouvement);
+}
+
+QAction* Action(const QMenu* AMenu, const QString& ATexte) {
+  for (QAction* a : AMenu->actions())
+    if (a->text() == ATexte) return a;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(FenetreMembresHorloge, TheGridHintShowsTheValueReadAfterHalfASecondAndHidesFiveSecondsLater) {
+  TypeGroupeTest xml{0, 10, u"<?xml version=\"1.0\"?><profil/>"};
+  Base.Groupes->CreerArticle(&xml);
+  Fiche->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Fiche->Handle()));
+  Charger(Base.Groupes);
+  auto* grille = static_cast<QTableView*>(Fiche->Grille());
+  TPanneauHint& hint = Fiche->PanneauHint();
+  const int nom = Colonne(u"Nom");
+  const auto cellule = [&](int ARang) { return grille->visualRect(grille->model()->index(ARang, nom)).center(); };
+  // Off at first: moves show nothing.
+  Survoler(grille->viewport(), cellule(1));
+  Horloge.Avancer(1000);
+  EXPECT_FALSE(hint.Visible());
+
+  grille->setFocus();
+  QTest::keyClick(grille, Qt::Key_F8);
+  ASSERT_TRUE(Fiche->HintActif());
+  Survoler(grille->viewport(), cellule(1));
+  Horloge.Avancer(499);
+  EXPECT_FALSE(hint.Visible());
+  Horloge.Avancer(1);
+  ASSERT_TRUE(hint.Visible());
+  EXPECT_EQ(hint.Texte(), u"b");
+  EXPECT_FALSE(hint.EnMemo());
+  // Next to the mouse, inside the window.
+  const QPoint souris = Fiche->ClientHandle()->mapFromGlobal(grille->viewport()->mapToGlobal(cellule(1)));
+  EXPECT_GE(hint.Left(), souris.x());
+  EXPECT_LE(hint.Left() + hint.Width(), Fiche->ClientRect().Width());
+  // A move hides it; it hides itself five seconds after it shows.
+  Survoler(grille->viewport(), cellule(0));
+  EXPECT_FALSE(hint.Visible());
+  Horloge.Avancer(500);
+  EXPECT_EQ(hint.Texte(), u"A");
+  Horloge.Avancer(4999);
+  EXPECT_TRUE(hint.Visible());
+  Horloge.Avancer(1);
+  EXPECT_FALSE(hint.Visible());
+  // A click keeps it open; Escape hides it.
+  Survoler(grille->viewport(), cellule(3));
+  Horloge.Avancer(500);
+  ASSERT_TRUE(hint.Visible());
+  EXPECT_TRUE(hint.EnMemo());
+  EXPECT_EQ(hint.Texte(), u"<?xml version=\"1.0\"?><profil/>");
+  QTest::mouseClick(hint.Handle(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  Horloge.Avancer(10000);
+  EXPECT_TRUE(hint.Visible());
+  QTest::keyClick(grille, Qt::Key_Escape);
+  EXPECT_FALSE(hint.Visible());
+  // Over the header, the column's name; its "X" hides it.
+  QHeaderView* entete = grille->horizontalHeader();
+  Survoler(entete->viewport(), QPoint(entete->sectionViewportPosition(nom) + 5, entete->height() / 2));
+  Horloge.Avancer(500);
+  ASSERT_TRUE(hint.Visible());
+  EXPECT_EQ(hint.Texte(), u"Nom");
+  QTest::mouseClick(hint.BoutonFermer().Handle(), Qt::LeftButton);
+  EXPECT_FALSE(hint.Visible());
+  // F8 again turns it off.
+  QTest::keyClick(grille, Qt::Key_F8);
+  EXPECT_FALSE(Fiche->HintActif());
+  Survoler(grille->viewport(), cellule(1));
+  Horloge.Avancer(1000);
+  EXPECT_FALSE(hint.Visible());
+
+  // F12 keeps the window above the others, and back.
+  grille->setFocus();
+  QTest::keyClick(grille, Qt::Key_F12);
+  EXPECT_EQ(Fiche->FormStyle(), TFormStyle::fsStayOnTop);
+  Fiche->ForcerPremierPlan(false);
+  EXPECT_EQ(Fiche->FormStyle(), TFormStyle::fsNormal);
+}
+
+TEST_F(FenetreMembres, TheConvertersMenusShowAnEmptyListAndAnAddedConverterIsAppliedAndCancelled) {
+  // The window's menu: the two detections checked, the cancel of every converter.
+  std::vector<std::pair<QString, bool>> principal;
+  for (QAction* a : Fiche->MenuVisualiseurs()->actions()) principal.emplace_back(a->text(), a->isChecked());
+  EXPECT_EQ(principal, (std::vector<std::pair<QString, bool>>{{QStringLiteral("Détecter les TColor"), true},
+                                                              {QStringLiteral("Détecter les TDatetime"), true},
+                                                              {QStringLiteral("Annuler tous les visualiseurs"), false}}));
+  Charger(Base.Groupes);
+  const int nom = Colonne(u"Nom"), code = Colonne(u"Code");
+  EXPECT_TRUE(Fiche->Visualiseurs().empty());
+  {
+    // No converter: the column's "Visualiseurs" is disabled and empty, nothing to cancel.
+    const auto menu = Fiche->CreerMenuColonne(nom);
+    QAction* visualiseurs = Action(menu.get(), QStringLiteral("Visualiseurs"));
+    ASSERT_NE(visualiseurs, nullptr);
+    EXPECT_FALSE(visualiseurs->isEnabled());
+    EXPECT_TRUE(visualiseurs->menu()->actions().isEmpty());
+    EXPECT_FALSE(Action(menu.get(), QStringLiteral("Annuler visualiseur"))->isEnabled());
+  }
+  Fiche->Visualiseurs().push_back(
+      {[](const TValeurVisualiseur& V) { return UpperCase(std::get<String>(V)); }, TTypeSimple::TypeChaine, u"Majuscules", -1});
+  // Offered on text columns only, never on "Numero".
+  for (int col : {0, code}) EXPECT_FALSE(Action(Fiche->CreerMenuColonne(col).get(), QStringLiteral("Visualiseurs"))->isEnabled());
+  {
+    const auto menu = Fiche->CreerMenuColonne(nom);
+    QAction* visualiseurs = Action(menu.get(), QStringLiteral("Visualiseurs"));
+    ASSERT_TRUE(visualiseurs->isEnabled());
+    ASSERT_EQ(visualiseurs->menu()->actions().size(), 1);
+    visualiseurs->menu()->actions()[0]->trigger();
+  }
+  auto* grille = static_cast<QTableView*>(Fiche->Grille());
+  EXPECT_EQ(grille->model()->index(1, nom).data().toString(), QStringLiteral("B"));
+  EXPECT_EQ(Fiche->Affichage().LigneAuRang(1)->GetStrChamp(nom), u"b");
+  {
+    const auto menu = Fiche->CreerMenuColonne(nom);
+    ASSERT_TRUE(Action(menu.get(), QStringLiteral("Annuler visualiseur"))->isEnabled());
+    EXPECT_FALSE(Action(Fiche->CreerMenuColonne(code).get(), QStringLiteral("Annuler visualiseur"))->isEnabled());
+    Action(menu.get(), QStringLiteral("Annuler visualiseur"))->trigger();
+  }
+  EXPECT_EQ(grille->model()->index(1, nom).data().toString(), QStringLiteral("b"));
+  Fiche->AppliquerVisualiseur(nom, 0);
+  Action(Fiche->MenuVisualiseurs(), QStringLiteral("Annuler tous les visualiseurs"))->trigger();
+  EXPECT_EQ(grille->model()->index(1, nom).data().toString(), QStringLiteral("b"));
+  // A reference column offers none.
+  Fiche->Visualiseurs().push_back({[](const TValeurVisualiseur&) { return String(u"n"); }, TTypeSimple::TypeInteger, u"Numéro", -1});
+  Charger(Base.Membres);
+  EXPECT_FALSE(Action(Fiche->CreerMenuColonne(Colonne(u"Groupe")).get(), QStringLiteral("Visualiseurs"))->isEnabled());
+  EXPECT_TRUE(Action(Fiche->CreerMenuColonne(Colonne(u"Code")).get(), QStringLiteral("Visualiseurs"))->isEnabled());
+}
+
+namespace {
+
+using TNuancierFenetre = TXi<TypeNuancierEssai, TXiClientServeur_>;
+
+class TBaseNuancier : public TBaseXi {
+ public:
+  void CreerTables() override {
+    Nuancier = new TNuancierFenetre;
+    AjouterTable(Nuancier);
+  }
+  TNuancierFenetre* Nuancier = nullptr;
+};
+
+}  // namespace
+
+TEST(FenetreNuancier, ColourColumnsDrawASwatchAndDateColumnsShowDatesWhileDetected) {
+  TBaseNuancier base;
+  base.AfterConstruction();
+  TypeNuancierEssai n{7, u"rouge", {0x0000FF}, {EncodeDate(2024, 3, 1)}, {EncodeTime(13, 5, 0, 0)}, {EncodeDate(2024, 3, 1) + 0.5}};
+  base.Nuancier->CreerArticle(&n);
+  TFicheBaseXiOverview fiche(nullptr, &base);
+  ASSERT_TRUE(fiche.SelectionnerTable(base.Nuancier));
+  QApplication::processEvents();
+  ASSERT_EQ(fiche.TableAffichee(), base.Nuancier);
+  const auto colonne = [&](const char16_t* ANom) {
+    const auto& noms = fiche.Affichage().NomsColonnes();
+    return int(std::find(noms.begin(), noms.end(), String(ANom)) - noms.begin());
+  };
+  auto* grille = static_cast<QTableView*>(fiche.Grille());
+  const auto cellule = [&](const char16_t* ANom, int ARole) { return grille->model()->index(0, colonne(ANom)).data(ARole); };
+  EXPECT_EQ(cellule(u"Teinte", Qt::DecorationRole).value<QColor>(), QColor(255, 0, 0));
+  EXPECT_FALSE(cellule(u"Code", Qt::DecorationRole).isValid());
+  EXPECT_EQ(cellule(u"Jour", Qt::DisplayRole).toString(), VersQString(FormatDateTime(u"ddddd", EncodeDate(2024, 3, 1))));
+  EXPECT_EQ(cellule(u"Heure", Qt::DisplayRole).toString(), VersQString(FormatDateTime(u"tt", EncodeTime(13, 5, 0, 0))));
+  const String moment = FormatDateTime(u"ddddd tt", EncodeDate(2024, 3, 1) + 0.5);
+  EXPECT_EQ(cellule(u"Moment", Qt::DisplayRole).toString(), VersQString(moment));
+  // F7: a date-time column at least as wide as today's date and time.
+  fiche.CalculerLargeurs(true);
+  EXPECT_GE(grille->columnWidth(colonne(u"Moment")), grille->fontMetrics().horizontalAdvance(VersQString(TexteDateHeureCourant(TGenreAffichage::DateHeure))));
+  // Detections off: no swatch, the values as read.
+  for (QAction* a : fiche.MenuVisualiseurs()->actions())
+    if (a->isCheckable()) a->setChecked(false);
+  EXPECT_FALSE(cellule(u"Teinte", Qt::DecorationRole).isValid());
+  EXPECT_EQ(cellule(u"Jour", Qt::DisplayRole).toString(), VersQString(fiche.Affichage().Ligne(0).GetStrChamp(colonne(u"Jour"))));
+  EXPECT_NE(cellule(u"Jour", Qt::DisplayRole).toString(), VersQString(FormatDateTime(u"ddddd", EncodeDate(2024, 3, 1))));
+}
+
+TEST_F(FenetreMembres, FermerClosesTheWindowAndAnOwnerWindowHoldsItInItsClientArea) {
+  int fermetures = 0;
+  Fiche->OnClose = [&](TCustomForm*, TCloseAction&) { ++fermetures; };
+  Fiche->Show();
+  QAction* fermer = nullptr;
+  for (QAction* a : Fiche->Handle()->findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Fermer")) fermer = a;
+  ASSERT_NE(fermer, nullptr);
+  fermer->trigger();
+  EXPECT_EQ(fermetures, 1);
+  EXPECT_FALSE(Fiche->Visible());
+
+  TCustomForm hote;
+  hote.SetBounds(0, 0, 700, 500);
+  TFicheBaseXiOverview dedans(&hote, &Base);
+  EXPECT_EQ(dedans.Align(), TAlign::alClient);
+  EXPECT_EQ(dedans.Width(), hote.ClientWidth());
 }

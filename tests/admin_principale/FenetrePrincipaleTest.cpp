@@ -300,6 +300,53 @@ TEST_F(FenetrePrincipale, LesCommandesCacheesDemandentLeSuperviseur) {
   TMenuKelvane::RetirerCommande(u"Test services base utilisateurs");
 }
 
+namespace {
+
+// The object-base browser as the tests register it: counts the windows alive.
+class TNavigateurEssai : public TCustomForm {
+ public:
+  explicit TNavigateurEssai(TWinControl* AOwner) : TCustomForm(AOwner) { ++Vivants; }
+  ~TNavigateurEssai() override { --Vivants; }
+  static inline int Vivants = 0;
+};
+
+TNavigateurEssai* NavigateurMontre() {
+  for (TCustomForm* f : TCustomForm::Formes())
+    if (auto* n = dynamic_cast<TNavigateurEssai*>(f); n != nullptr && n->Visible()) return n;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(FenetrePrincipale, LeNavigateurDeLaBaseFermeEstLibere) {
+  EnService = true;
+  TerminerDemarrage({});
+  EnregistrerClasseFiche(u"TFicheBaseXiOverview", [](TWinControl* AOwner) { return std::make_unique<TNavigateurEssai>(AOwner); });
+  Verrou->SetUtilisateur(Utilisateurs().NumeroSuperviseur());
+  Fenetre->CmdParcourirBaseProfilsClick();
+  TNavigateurEssai* navigateur = NavigateurMontre();
+  ASSERT_NE(navigateur, nullptr);
+  EXPECT_EQ(TNavigateurEssai::Vivants, 1);
+  // Freed from the loop, not inside its own close.
+  navigateur->Close();
+  EXPECT_EQ(TNavigateurEssai::Vivants, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(TNavigateurEssai::Vivants, 0);
+  // Closed then opened again before the loop runs: the new one stays.
+  Fenetre->CmdParcourirBaseProfilsClick();
+  NavigateurMontre()->Close();
+  Fenetre->CmdParcourirBaseProfilsClick();
+  QApplication::processEvents();
+  EXPECT_EQ(TNavigateurEssai::Vivants, 1);
+  ASSERT_NE(NavigateurMontre(), nullptr);
+  // Closed just before the main window goes: freed with it, the message dropped.
+  NavigateurMontre()->Close();
+  Fenetre.reset();
+  EXPECT_EQ(TNavigateurEssai::Vivants, 0);
+  QApplication::processEvents();
+  RetirerClasseFiche(u"TFicheBaseXiOverview");
+}
+
 TEST_F(FenetrePrincipale, LeMenuInternetLanceLesCommandesDesEcransDeMessagerie) {
   EnService = true;
   TerminerDemarrage({});

@@ -2,7 +2,8 @@
 // by the supervisor: the internal menu (shown as the machine's registry asks) opens "Aperçu Base
 // Profils"; the users' table is loaded from the tables list, and one user destroyed from the row
 // menu of its "Numero" cell, after the question, reaches a data server logged in over the
-// loopback as a deletion through the replication; the window then matches its reference picture.
+// loopback as a deletion through the replication; with its column panel open, the window then
+// matches its reference picture.
 #include <signal.h>
 
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
@@ -107,23 +108,27 @@ TEST_F(ApercuBaseProfils, LeSuperviseurDetruitUnUtilisateurQueRecoitUnServeurCon
   Cliquer(xvfb, 360, 163);
   ecran = Stable(xvfb, *ecran);
   ASSERT_TRUE(ecran.has_value());
-  // The users' table, last of the list.
-  Cliquer(xvfb, 130, 256);
+  // The users' table, last of the list (the browser fills the main window below its menu bar).
+  Cliquer(xvfb, 130, 276);
   ecran = Stable(xvfb, *ecran);
   ASSERT_TRUE(ecran.has_value());
   // The "Numero" cell of the fifth user.
-  Cliquer(xvfb, 368, 243);
+  Cliquer(xvfb, 368, 263);
   ecran = Stable(xvfb, *ecran);
   ASSERT_TRUE(ecran.has_value());
   // Its row menu ("Trouver référençants", "Isoler la sélection", "Retirer la sélection"): "Détruire 1
   // articles", then OK to the question (the default button).
-  Cliquer(xvfb, 450, 319);
+  Cliquer(xvfb, 450, 339);
   Xdo(xvfb, {"sleep", "1", "key", "Return"});
   std::string recus;
   const std::optional<Cardinal> supprime = UtilisateurSupprime(serveur, recus);
   ASSERT_TRUE(supprime.has_value()) << recus << Lire(FRacine + "/erreurs");
   EXPECT_EQ(*supprime, 5u);
-  // Five users left, the fifth gone from the grid and the list's count.
+  // Five users left, the fifth gone from the grid and the list's count; the column panel opened
+  // from its button "<<" at the grid's right.
+  ecran = Stable(xvfb, *ecran);
+  ASSERT_TRUE(ecran.has_value());
+  Cliquer(xvfb, 917, 428);
   ecran = Stable(xvfb, *ecran);
   ASSERT_TRUE(ecran.has_value());
   ComparerEcran(*ecran, "ApercuBaseProfils.png");
