@@ -1,14 +1,14 @@
 # -DSOLVARA_SANITIZE=ON: every library, test and program of the build folder is compiled with the
-# address and undefined-behaviour sanitizers. With clang the libraries also carry the coverage
-# instrumentation of libFuzzer (-fsanitize=fuzzer-no-link), and the fuzz targets are built in the
-# same folder over the same libraries: one sanitizer build serves both the tests and the fuzzers.
+# address and undefined-behaviour sanitizers. With clang the fuzz targets are built in the same
+# folder over the same libraries: one sanitizer build serves both the tests and the fuzzers. The
+# libraries a fuzz target links also carry the coverage instrumentation of libFuzzer
+# (-fsanitize=fuzzer-no-link, see solvara_couverture_fuzz below).
 option(SOLVARA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 set(SOLVARA_FUZZ OFF)
 if(SOLVARA_SANITIZE)
   add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_compile_options(-fsanitize=fuzzer-no-link)
     set(SOLVARA_FUZZ ON)
     # Every test binary links most of the libraries whole: LLVM's linker does it several times
     # faster than the default one.
@@ -36,4 +36,42 @@ function(solvara_sans_couverture target)
   if(SOLVARA_FUZZ)
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
+endfunction()
+
+# solvara_couverture_fuzz([targets...]): the fuzz targets and every project library they link,
+# directly or through others, are compiled with the coverage instrumentation that guides libFuzzer.
+# The other libraries (the windows, the administration screens, the reports...) are only driven by
+# the tests: the instrumentation took about a quarter of their compile time for nothing.
+function(solvara_couverture_fuzz)
+  set(a_voir ${ARGN})
+  set(vus "")
+  while(a_voir)
+    list(POP_FRONT a_voir cible)
+    if(cible IN_LIST vus OR NOT TARGET ${cible})
+      continue()
+    endif()
+    list(APPEND vus ${cible})
+    get_target_property(type ${cible} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(alias ${cible} ALIASED_TARGET)
+      get_target_property(importe ${cible} IMPORTED)
+      if(NOT alias AND NOT importe)
+        target_compile_options(${cible} PRIVATE -fsanitize=fuzzer-no-link)
+      endif()
+    endif()
+    set(liens "")
+    foreach(propriete LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(valeur ${cible} ${propriete})
+      if(valeur)
+        list(APPEND liens ${valeur})
+      endif()
+    endforeach()
+    foreach(lien IN LISTS liens)
+      # "$<LINK_LIBRARY:WHOLE_ARCHIVE,lib>" (solvara_whole), "$<LINK_ONLY:lib>", "lib::@(dir)".
+      string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" lien "${lien}")
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" lien "${lien}")
+      string(REGEX REPLACE "::@\\(.*\\)$" "" lien "${lien}")
+      list(APPEND a_voir ${lien})
+    endforeach()
+  endwhile()
 endfunction()
