@@ -7,6 +7,9 @@
 # process (a failed case shows by its name in the test's output). PAR_CAS: one test per case,
 # "Suite.Case". In both, a case named among the last arguments is a test of its own, "Suite.Case",
 # and its suite's test leaves it out. Every test has the time limit given.
+#
+# SOLVARA_LANCEUR_TESTS in the environment of `ctest` runs every test binary through that command
+# (e.g. "/usr/bin/time -a -o cpu.txt -f '%U %S %C'" for the CPU time of each test).
 cmake_policy(VERSION 3.20)
 
 function(solvara_inscrire_binaire cible binaire fichier_cas limite mode environnement dossier)
@@ -17,13 +20,17 @@ function(solvara_inscrire_binaire cible binaire fichier_cas limite mode environn
   set(cas_essais "")
   include("${fichier_cas}")
   set(a_part ${ARGN})
+  if(DEFINED ENV{SOLVARA_LANCEUR_TESTS})
+    separate_arguments(lanceur UNIX_COMMAND "$ENV{SOLVARA_LANCEUR_TESTS}")
+    set(binaire ${lanceur} "${binaire}")
+  endif()
   set(suites "")
   set(essais "")
   foreach(cas IN LISTS cas_essais)
     string(REGEX MATCH "^(.*)\\.([^.]*)$" _ "${cas}")
     set(suite "${CMAKE_MATCH_1}")
     if(mode STREQUAL "PAR_CAS" OR cas IN_LIST a_part)
-      add_test("${cas}" "${binaire}" "--gtest_filter=${cas}")
+      add_test("${cas}" ${binaire} "--gtest_filter=${cas}")
       set_tests_properties("${cas}" PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
       list(APPEND essais "${cas}")
       if(cas IN_LIST a_part)
@@ -44,7 +51,7 @@ function(solvara_inscrire_binaire cible binaire fichier_cas limite mode environn
       string(APPEND filtre "-${exclus}")
     endif()
     set(nom "${cible}:${suite}")
-    add_test("${nom}" "${binaire}" "--gtest_filter=${filtre}")
+    add_test("${nom}" ${binaire} "--gtest_filter=${filtre}")
     list(APPEND essais "${nom}")
     # Skipped only when every case of the suite was: a case passed or failed beside skipped ones
     # decides the result.
