@@ -12,7 +12,8 @@
 # (option PAR_CAS of solvara_tests), so that its cases spread over the cores and each has the limit.
 # In both modes, the cases named in SOLVARA_TESTS_LONGS, SOLVARA_TESTS_LENTS and SOLVARA_TESTS_SEULS
 # (tests/CMakeLists.txt: a limit, a cost or a lone run of their own) are tests of their own,
-# "Suite.Case", left out of their suite's test.
+# "Suite.Case", left out of their suite's test (a suite's test named there, "<binary>:<Suite>",
+# takes the property as it is).
 #
 # -DSOLVARA_TESTS_PAR_CAS=ON makes every binary a test per case, as to run one case by its name.
 #
