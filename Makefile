@@ -42,7 +42,8 @@ install: build
 # UndefinedBehaviorSanitizer, the libraries at -O1 and the tests' own sources at -O0 (a memory error,
 # a leak or undefined behaviour fails the test),
 # line tables only for the reports, the sources compiled in batches (cmake/Unity.cmake;
-# UNITY=OFF compiles each on its own). Every source is compiled once; CI runs this.
+# UNITY=OFF compiles each on its own). Every source is compiled once; CI runs this. Each GoogleTest
+# suite is one CTest test, its cases in one process (cmake/TestsParSuite.cmake).
 test: build-sanitize
 	cd $(SANITIZE_DIR) && $(ETAPE) ctest ctest --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) fuzz

@@ -39,9 +39,16 @@ function(solvara_library target folder)
   add_dependencies(${target} ${target}_layers)
 endfunction()
 
-# solvara_tests(<target> <folder under tests/> [libraries...])
-# One GoogleTest binary per subsystem; each test case becomes a CTest test, with a time limit.
+# solvara_tests(<target> <folder under tests/> [PAR_CAS] [libraries...])
+# One GoogleTest binary per subsystem; each of its suites becomes a CTest test, or each of its cases
+# with PAR_CAS, with a time limit (cmake/TestsParSuite.cmake).
 function(solvara_tests target folder)
+  set(mode PAR_SUITE)
+  set(libraries ${ARGN})
+  if("PAR_CAS" IN_LIST libraries)
+    set(mode PAR_CAS)
+    list(REMOVE_ITEM libraries PAR_CAS)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   solvara_hors_lots(${sources})
   add_executable(${target} ${sources})
@@ -50,7 +57,7 @@ function(solvara_tests target folder)
   solvara_sans_couverture(${target})
   # Tests find their files from the source root (ccache makes __FILE__ relative to it).
   target_compile_definitions(${target} PRIVATE SOLVARA_RACINE_SOURCES="${CMAKE_SOURCE_DIR}")
-  solvara_link(${target} ${ARGN})
+  solvara_link(${target} ${libraries})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   solvara_entetes_precompilees_tests(${target})
   # Each test has a time limit: the binary's own when tests/CMakeLists.txt names one
@@ -59,8 +66,7 @@ function(solvara_tests target folder)
   if(DEFINED SOLVARA_TEST_TIMEOUT_${target})
     set(limite ${SOLVARA_TEST_TIMEOUT_${target}})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SOLVARA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data" TIMEOUT ${limite})
+  solvara_inscrire_tests(${target} ${limite} ${mode} "SOLVARA_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
 endfunction()
 
 # solvara_whole(<variable> [libraries...])
