@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 
 #include "admin/principale/CommandesInternet.h"
@@ -366,11 +365,13 @@ TEST_F(FenetrePrincipale, LesItemsDuMenuPrincipalSeLisentSurLeurFond) {
     image.SetSize(largeur, hauteur);
     menu.DessinerItem(item, image.Canvas(), Rect(0, 0, largeur, hauteur), selectionne);
     image.LibererCanvas();
-    // The caption's strongest pixel against the background at the item's right end.
-    const int fond = luminance(image.Pixel(largeur - 3, hauteur / 2));
+    // The caption against the background of its row (the item's right end): darker on a plain
+    // item, lighter on the selected one.
     int ecart = 0;
-    for (int y = 0; y < hauteur; ++y)
-      for (int x = 0; x < largeur; ++x) ecart = std::max(ecart, std::abs(luminance(image.Pixel(x, y)) - fond));
+    for (int y = 0; y < hauteur; ++y) {
+      const int fond = luminance(image.Pixel(largeur - 3, y));
+      for (int x = 0; x < largeur; ++x) ecart = std::max(ecart, selectionne ? luminance(image.Pixel(x, y)) - fond : fond - luminance(image.Pixel(x, y)));
+    }
     EXPECT_GT(ecart, 100) << (selectionne ? "selected" : "not selected");
   }
 }

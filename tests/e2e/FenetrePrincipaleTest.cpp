@@ -183,7 +183,7 @@ TEST_F(FenetrePrincipale, LeDialogueAnnuleLaisseLeControleurDesactive) {
 }
 
 // Where the window's own parts are on the screen of 1024 × 768 (the window centred on it).
-constexpr int KFermerX = 913, KFermerY = 69, KAssistanceX = 240, KAssistanceY = 94, KAProposY = 350, KDemandeY = 119;
+constexpr int KFermerX = 913, KFermerY = 69, KAssistanceX = 240, KAssistanceY = 94, KAProposY = 310, KDemandeY = 119;
 // The support request form (its reference picture shows where).
 constexpr int KExpediteurX = 376, KExpediteurY = 284, KTelephoneX = 570, KTelephoneY = 284, KDescriptionX = 510,
               KDescriptionY = 460, KEnvoyerX = 634, KEnvoyerY = 575;
