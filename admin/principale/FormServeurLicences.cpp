@@ -144,6 +144,24 @@ void DonnerSkin(TWinControl* AControle, TKvbsSkinData* ASkin) {
   if (ISkinnable* skinnable = SkinnableDe(AControle); skinnable != nullptr && ASkin != nullptr) skinnable->SetKvSkinData(ASkin);
 }
 
+// The main menu's look: flat light grey items with black text, the selected one in mid grey with
+// white text, no gradient.
+void ApparenceMenuPrincipal(TKvMainMenu& AMenu) {
+  AMenu.MenuItemHeight = 17;
+  AMenu.SeparatorHeight = 10;
+  AMenu.BarWidth = 18;
+  AMenu.BarColor = AMenu.Color = AMenu.BorderColor = AMenu.CheckedColor = 0xECECEC;
+  AMenu.SeparatorColor = AMenu.SelectedBorderColor = AMenu.SelectedColor = 0x818181;
+  AMenu.SelectedFontColor = clWhite;
+  AMenu.FontColor = clBlack;
+  AMenu.FlatMenu = true;
+  AMenu.RayonCourbure = 0;
+  AMenu.EndGradientColor = 0xCBCBCB;
+  AMenu.Degrade = false;
+  AMenu.UseSystemFont = true;
+  AMenu.FontMenuTitre = TFont{u"Arial", 8, clBlack, fsBold};
+}
+
 String NomCommercial() {
   Ref<IInformationApplication> information;
   return EssayerObtenirIInformationApplication(information) ? information->GetTitreProduit() : String();
@@ -176,6 +194,7 @@ TFormServeurLicences::~TFormServeurLicences() { FormDestroy(); }
 
 void TFormServeurLicences::CreerControles() {
   FMainMenu = std::make_unique<TKvMainMenu>(this);
+  ApparenceMenuPrincipal(*FMainMenu);
   CreerMenu();
   auto barre = std::make_unique<TBarreMenuPrincipal>(this, *FMainMenu);
   BarreMenu = barre.get();

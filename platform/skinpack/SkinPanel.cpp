@@ -17,9 +17,15 @@ void TbsSkinPanel::DessinerLegende(TBitmap& B, TRect R) {
   if (FCaption.empty()) return;
   TCanvas& c = B.Canvas();
   c.Font = PolicePeinture();
+  if (!Enabled()) c.Font.Color = CouleurLegendeInactive();
   c.Brush.Style = TBrushStyle::bsClear;
   DrawText(c, FCaption, R, Alignment | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   B.LibererCanvas();
+}
+
+TColor TbsSkinPanel::CouleurLegendeInactive() const {
+  const TbsSkinEntry* entree = Entry();
+  return entree != nullptr ? entree->DisabledFontColor() : clBtnShadow;
 }
 
 void TbsSkinPanel::CreateControlSkinImage(TBitmap& B) {

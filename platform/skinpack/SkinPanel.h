@@ -1,6 +1,7 @@
 #pragma once
 // TbsSkinPanel: a skinned panel ("panel") that holds other controls; its caption is drawn in the
-// entry's caption rectangle (or the middle without skin).
+// entry's caption rectangle (or the middle without skin). Disabled, it shows the entry's disabled
+// picture and its caption in the disabled colour.
 #include "platform/skinpack/SkinControl.h"
 
 class TbsSkinPanel : public TbsSkinControl {
@@ -16,6 +17,9 @@ class TbsSkinPanel : public TbsSkinControl {
   void CreateControlDefaultImage(TBitmap& B) override;
   // Draws the caption in R.
   virtual void DessinerLegende(TBitmap& B, TRect R);
+  // The caption's colour while disabled: the entry's "disabledfontcolor", the button-shadow colour
+  // without skin.
+  virtual TColor CouleurLegendeInactive() const;
 
  private:
   std::u16string FCaption;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <fstream>
 
 #include "admin/principale/CommandesInternet.h"
@@ -27,6 +28,7 @@
 #include "tests/userbase_acces/GestionEssai.h"
 #include "ui/controls/boutons/KvLabels.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
+#include "ui/controls/onglets/KvMainMenu.h"
 #include "ui/controls/onglets/Onglet.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
 #include "ui/controls/skins/PanelArrondi.h"
@@ -396,3 +398,27 @@ TEST_F(FenetrePrincipale, SupprimerLesServicesEnTantQueServiceEstRefuse) {
 }
 
 }  // namespace
+
+TEST_F(FenetrePrincipale, LesItemsDuMenuPrincipalSeLisentSurLeurFond) {
+  TKvMainMenu& menu = *Fenetre->MainMenu();
+  TMenuItem* item = Fenetre->CmdQuitter;
+  ASSERT_FALSE(item->Caption().empty());
+  const auto luminance = [](TColor C) { return (299 * GetRValue(C) + 587 * GetGValue(C) + 114 * GetBValue(C)) / 1000; };
+  for (const bool selectionne : {false, true}) {
+    TBitmap image(1, 1);
+    int largeur = 0, hauteur = 0;
+    menu.MesurerItem(item, image.Canvas(), largeur, hauteur);
+    image.LibererCanvas();
+    image.SetSize(largeur, hauteur);
+    menu.DessinerItem(item, image.Canvas(), Rect(0, 0, largeur, hauteur), selectionne);
+    image.LibererCanvas();
+    // The caption against the background of its row (the item's right end): darker on a plain
+    // item, lighter on the selected one.
+    int ecart = 0;
+    for (int y = 0; y < hauteur; ++y) {
+      const int fond = luminance(image.Pixel(largeur - 3, y));
+      for (int x = 0; x < largeur; ++x) ecart = std::max(ecart, selectionne ? luminance(image.Pixel(x, y)) - fond : fond - luminance(image.Pixel(x, y)));
+    }
+    EXPECT_GT(ecart, 100) << (selectionne ? "selected" : "not selected");
+  }
+}

@@ -105,7 +105,7 @@ TEST_F(ApercuBaseProfils, LeSuperviseurDetruitUnUtilisateurQueRecoitUnServeurCon
   Cliquer(xvfb, 320, 94);
   ecran = Stable(xvfb, *ecran);
   ASSERT_TRUE(ecran.has_value());
-  Cliquer(xvfb, 360, 163);
+  Cliquer(xvfb, 360, 152);
   ecran = Stable(xvfb, *ecran);
   ASSERT_TRUE(ecran.has_value());
   // The users' table, last of the list (the browser fills the main window below its menu bar).

@@ -132,15 +132,13 @@ TEST_F(FenetrePrincipale, UnPortTcpSaisiControleurDesactiveEstCeluiDuDemarrageSu
   const std::optional<TBitmap> active =
       CapturerEcranStable(xvfb.Affichage(), {&*verrouillee}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   ASSERT_TRUE(active.has_value());
-  // "Désactiver le contrôleur": no client is connected, nothing is asked. The first press after the
-  // dialog closed may only bring the window forward: pressed again until the port closes.
+  // "Désactiver le contrôleur", pressed once right after the dialog closed: no client is
+  // connected, nothing is asked.
+  Cliquer(xvfb, KXBoutonActivation, KYBoutonActivation);
   bool desactive = false;
-  for (int essai = 0; essai < 3 && !desactive; ++essai) {
-    Cliquer(xvfb, KXBoutonActivation, KYBoutonActivation);
-    for (int i = 0; i < 100 && !desactive; ++i) {
-      desactive = !Repond(FPort, FAdresseEcoute.c_str());
-      if (!desactive) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+  for (int i = 0; i < 100 && !desactive; ++i) {
+    desactive = !Repond(FPort, FAdresseEcoute.c_str());
+    if (!desactive) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(desactive) << Lire(FRacine + "/erreurs");
   const std::optional<TBitmap> desactivee =
@@ -183,7 +181,7 @@ TEST_F(FenetrePrincipale, LeDialogueAnnuleLaisseLeControleurDesactive) {
 }
 
 // Where the window's own parts are on the screen of 1024 × 768 (the window centred on it).
-constexpr int KFermerX = 913, KFermerY = 69, KAssistanceX = 240, KAssistanceY = 94, KAProposY = 350, KDemandeY = 119;
+constexpr int KFermerX = 913, KFermerY = 69, KAssistanceX = 240, KAssistanceY = 94, KAProposY = 310, KDemandeY = 119;
 // The support request form (its reference picture shows where).
 constexpr int KExpediteurX = 376, KExpediteurY = 284, KTelephoneX = 570, KTelephoneY = 284, KDescriptionX = 510,
               KDescriptionY = 460, KEnvoyerX = 634, KEnvoyerY = 575;

@@ -507,7 +507,7 @@ TEST_F(LoginSuperviseur, UnProfilCreeDansLaFenetreEstListeParUnClientLogue) {
   cliquer(173, 94);
   const std::optional<TBitmap> menu = stable({&*active});
   ASSERT_TRUE(menu.has_value());
-  cliquer(220, 141);
+  cliquer(220, 134);
   const std::optional<TBitmap> fiche = stable({&*menu, &*active});
   ASSERT_TRUE(fiche.has_value());
   comparer(*fiche, "ProfilsMessagerieVide.png");

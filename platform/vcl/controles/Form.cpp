@@ -194,6 +194,11 @@ int TCustomForm::ShowModal() {
   if (Visible() || FModal) throw EOperationFenetre("Impossible de rendre modale une fenêtre visible");
   TApplication* application = TApplication::Instance();
   if (application == nullptr) throw EOperationFenetre("Pas de boucle de messages pour une fenêtre modale");
+  // The owner gets the activation back when the modal window goes: the active form, else the one
+  // named, else the main form.
+  TCustomForm* proprietaire = ActiveForm();
+  if (proprietaire == nullptr || proprietaire == this) proprietaire = OwnerForm != nullptr ? OwnerForm : MainForm();
+  if (proprietaire == this) proprietaire = nullptr;
   // The other windows take no input while the modal one shows.
   std::vector<TCustomForm*> desactivees;
   for (TCustomForm* forme : Formes())
@@ -201,6 +206,14 @@ int TCustomForm::ShowModal() {
       forme->SetEnabled(false);
       desactivees.push_back(forme);
     }
+  const auto vivante = [](TCustomForm* AForme) { return std::find(Formes().begin(), Formes().end(), AForme) != Formes().end(); };
+  const auto terminer = [&] {
+    FModal = false;
+    Hide();
+    for (TCustomForm* forme : desactivees)
+      if (vivante(forme)) forme->SetEnabled(true);
+    if (proprietaire != nullptr && vivante(proprietaire) && proprietaire->Visible()) proprietaire->Handle()->activateWindow();
+  };
   FModalResult = mrNone;
   FModal = true;
   int resultat = mrNone;
@@ -218,16 +231,10 @@ int TCustomForm::ShowModal() {
     }
     resultat = FModalResult;
   } catch (...) {
-    FModal = false;
-    Hide();
-    for (TCustomForm* forme : desactivees)
-      if (std::find(Formes().begin(), Formes().end(), forme) != Formes().end()) forme->SetEnabled(true);
+    terminer();
     throw;
   }
-  FModal = false;
-  Hide();
-  for (TCustomForm* forme : desactivees)
-    if (std::find(Formes().begin(), Formes().end(), forme) != Formes().end()) forme->SetEnabled(true);
+  terminer();
   return resultat;
 }
 

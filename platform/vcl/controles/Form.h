@@ -1,7 +1,8 @@
 #pragma once
 // TCustomForm: a top-level window (no system frame: the form's non-client area is its own). While
 // shown modally (ShowModal) every other enabled form is disabled and the application's loop runs
-// until ModalResult is set, which ShowModal returns; Close sets mrCancel. KeyPreview lets the form's
+// until ModalResult is set, which ShowModal returns, then gives the activation back to its owner (the
+// form active before, else OwnerForm, else the main form); Close sets mrCancel. KeyPreview lets the form's
 // key events see the keys of its controls first. When shown, the form takes its place by Position
 // on the monitor DefaultMonitor chooses; it may stay on top of the others (FormStyle) or be a popup
 // that takes no activation. ScaleBy scales its size and its controls. Main thread only.

@@ -67,3 +67,29 @@ TEST(HorlogeTest, ShowModalReturnsTheResultThatATimersKeySetsAndDisablesTheOther
   dialogue.Show();
   EXPECT_THROW(dialogue.ShowModal(), EOperationFenetre);
 }
+
+TEST(HorlogeTest, AClosingModalFormGivesTheActivationBackToTheFormThatWasActive) {
+  TApplication application;
+  THorlogeTest horloge;
+  TCustomForm principale, dialogue;
+  principale.SetBounds(0, 0, 200, 150);
+  dialogue.SetBounds(20, 20, 80, 60);
+  principale.Show();
+  principale.Handle()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(principale.Handle()));
+  bool dialogueActif = false;
+  TTimer minuterie;
+  minuterie.SetInterval(400);
+  minuterie.SetOnTimer([&] {
+    minuterie.SetEnabled(false);
+    dialogueActif = QTest::qWaitForWindowActive(dialogue.Handle());
+    dialogue.Close();
+  });
+  application.SetOnIdle([&](bool& ADone) {
+    horloge.Avancer(100);
+    ADone = false;
+  });
+  EXPECT_EQ(dialogue.ShowModal(), mrCancel);
+  EXPECT_TRUE(dialogueActif);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return TCustomForm::ActiveForm() == &principale; }, 2000));
+}

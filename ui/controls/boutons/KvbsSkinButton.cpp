@@ -409,7 +409,10 @@ void TKvbsSkinButton::WndProc(TMessage& AMessage) {
         FFocusParClic = true;
         SetFocus();
         FFocusParClic = false;
-        if (!Focused()) return;
+        // Only a focus refused (another control kept it) swallows the press: a window that is not
+        // active holds the focus for the button until it is activated, and the press acts.
+        const TCustomForm* forme = FormeDe(this);
+        if (!Focused() && (forme == nullptr || forme->ActiveControl() != this)) return;
       }
       const std::shared_ptr<bool> vivant = FVivant;
       TbsSkinCustomControl::WndProc(AMessage);

@@ -93,6 +93,11 @@ void TKvbsSkinPanelEdit::ZoneDeSaisie(Byte, TRect& ARect) {
   ARect = Rect(client.Left + 2, client.Top + 1, client.Right - 2, client.Bottom - 1);
 }
 
+TColor TKvbsSkinPanelEdit::CouleurLegendeInactive() const {
+  if (const auto* skin = dynamic_cast<const TKvbsSkinData*>(FSD)) return skin->SkinJeuxCouleurs().CouleurMoyen2;
+  return TKvbsSkinPanel::CouleurLegendeInactive();
+}
+
 TKvbsSkinSlider::TKvbsSkinSlider(TWinControl* AParent) : TKvbsSkinnablePack(AParent) {
   SetBounds(Left(), Top(), Width(), 17);
   FKvSkinnable->OnInitialiseSkinData = [this](TKvbsSkinData* ASkin) {

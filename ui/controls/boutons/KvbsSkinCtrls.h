@@ -2,7 +2,8 @@
 // The program's subclasses of the pack's scroll bar, gauge, panels and slider, each with the common
 // skin wiring (TKvbsSkinnablePack): TKvbsSkinScrollBar paints its disabled picture when disabled;
 // TKvbsSkinGauge shows its bar in KvCouleur (recolouring a private copy of the skin's picture, never
-// the shared one); TKvbsSkinPanelEdit offers IControleFacadeEdition; TKvbsSkinSlider's background
+// the shared one); TKvbsSkinPanelEdit offers IControleFacadeEdition and, disabled, shows the skin's
+// disabled picture with its caption in the CouleurMoyen2 shade, as the buttons do; TKvbsSkinSlider's background
 // takes the lightest shade of the applied colour set. Main thread only.
 #include <memory>
 
@@ -59,6 +60,10 @@ class TKvbsSkinPanelEdit : public TKvbsSkinPanel, public IControleFacadeEdition 
   Integer _Release() override { return -1; }
   // The client rectangle inset by 2 pixels left and right, 1 at the top and bottom.
   void ZoneDeSaisie(Byte AGenre, TRect& ARect) override;
+
+ protected:
+  // The CouleurMoyen2 shade of the applied skin's colour set; the pack's colour without one.
+  TColor CouleurLegendeInactive() const override;
 };
 
 class TKvbsSkinSlider : public TKvbsSkinnablePack<TbsSkinSlider> {

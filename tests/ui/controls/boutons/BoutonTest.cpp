@@ -127,6 +127,23 @@ TEST_F(Bouton, AClickReleasedOutsideDoesNothingAndAButtonThatMayNotFocusLeavesTh
   EXPECT_EQ(forme.ModalResult(), mrNone);
 }
 
+TEST_F(Bouton, APressActsOnTheButtonOfAWindowThatIsNotActive) {
+  TCustomForm forme, autre;
+  forme.SetBounds(0, 0, 300, 100);
+  autre.SetBounds(320, 0, 200, 100);
+  TKvbsSkinButton bouton(&forme);
+  int clics = 0;
+  bouton.OnClick = [&](TWinControl*) { ++clics; };
+  forme.Show();
+  autre.Show();
+  autre.Handle()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(autre.Handle()));
+  ASSERT_FALSE(forme.Handle()->isActiveWindow());
+  Cliquer(bouton);
+  EXPECT_EQ(clics, 1);
+  EXPECT_EQ(forme.ActiveControl(), &bouton) << "the button gets the focus when its window is activated";
+}
+
 namespace {
 
 // A form shown on the offscreen platform with an edit-like control and three buttons.

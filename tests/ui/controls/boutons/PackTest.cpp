@@ -99,6 +99,41 @@ TEST_F(Pack, ADisabledScrollBarPaintsItsDisabledPictureAndNoThumb) {
   barre.SetSkinData(nullptr);
 }
 
+TEST_F(Pack, ADisabledPanelEditShowsTheSkinsDisabledPictureAndItsCaptionInCouleurMoyen2) {
+  TWinControl parent;
+  parent.SetBounds(0, 0, 200, 40);
+  TKvbsSkinPanelEdit champ(&parent);
+  champ.SetBounds(0, 0, 90, 19);
+  champ.SetCaption(u"49400");
+  champ.SetKvSkinData(Skin());
+  const TbsSkinEntry* entree = Skin()->FindEntry(u"panel");
+  ASSERT_NE(entree, nullptr);
+  const TBitmap& image = *Skin()->Picture(entree->PictureIndex());
+  const TRect normal = entree->SkinRect(), inactif = entree->DisabledSkinRect();
+  ASSERT_GT(inactif.Width(), 0);
+  const TColor moyen2 = Skin()->SkinJeuxCouleurs().CouleurMoyen2;
+  // Inside the frame: the caption's pixels.
+  const auto contient = [](const TBitmap& ACapture, TColor ACouleur) {
+    for (int y = 2; y < ACapture.Height() - 2; ++y)
+      for (int x = 2; x < ACapture.Width() - 2; ++x)
+        if (ACapture.Pixel(x, y) == ACouleur) return true;
+    return false;
+  };
+  const TBitmap actif = champ.Capturer();
+  // The corners are copied from the state's picture: the frame at (0, 0), the inside at (2, 2).
+  EXPECT_EQ(actif.Pixel(0, 0), image.Pixel(normal.Left, normal.Top));
+  EXPECT_EQ(actif.Pixel(2, 2), image.Pixel(normal.Left + 2, normal.Top + 2));
+  EXPECT_FALSE(contient(actif, moyen2));
+  champ.SetEnabled(false);
+  const TBitmap grise = champ.Capturer();
+  EXPECT_EQ(grise.Pixel(0, 0), image.Pixel(inactif.Left, inactif.Top));
+  EXPECT_EQ(grise.Pixel(2, 2), image.Pixel(inactif.Left + 2, inactif.Top + 2));
+  EXPECT_NE(grise.Pixel(0, 0), actif.Pixel(0, 0));
+  EXPECT_NE(grise.Pixel(2, 2), actif.Pixel(2, 2));
+  EXPECT_TRUE(contient(grise, moyen2)) << "the caption is greyed in the set's CouleurMoyen2";
+  champ.SetSkinData(nullptr);
+}
+
 TEST_F(Pack, TheControlsOfTheFolderSkinnedInAzurMatchTheirReference) {
   TCustomForm fenetre;
   fenetre.SetBounds(0, 0, 360, 230);
