@@ -16,7 +16,7 @@ constexpr const char* KMotDePasseProfils = "Profils77";
 // Where the window, centred on a screen of 1024 × 768, shows the tab, the view's button in the tab
 // bar and the creation row of the profile list.
 constexpr int KXOnglet = 239, KYOnglet = 222;
-constexpr int KXVue = 333, KYVue = 226;
+constexpr int KXVue = 357, KYVue = 226;
 constexpr int KXCreation = 165, KYCreation = 300;
 
 class FicheProfilsUtilisateurs : public FenetreControleur {
