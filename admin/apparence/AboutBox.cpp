@@ -6,6 +6,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/vcl/controles/Curseurs.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/lanceur/Lanceur.h"
 #include "ui/controls/skins/GestionSkin.h"
 
@@ -108,11 +109,7 @@ String TexteVersionEtEdition(int AEditionLangue) {
 }
 
 const TClasseDescriptible& TAboutBox::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TAboutBox", KDescription);
-    return TClasseDescriptible{u"TAboutBox", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TAboutBox, TKvSkinFormArrondie>(u"TAboutBox", KDescription);
 }
 
 TAboutBox::TAboutBox(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {

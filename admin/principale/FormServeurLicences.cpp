@@ -24,6 +24,7 @@
 #include "foundation/support/String.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Messages.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/menus/Menu.h"
 #include "platform/vcl/standard/Image.h"
 #include "platform/vcl/standard/Label.h"
@@ -172,11 +173,7 @@ String NomCommercial() {
 TFormServeurLicences* FormServeurLicences() { return FenetreCourante(); }
 
 const TClasseDescriptible& TFormServeurLicences::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFormServeurLicences", KDescription);
-    return TClasseDescriptible{u"TFormServeurLicences", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFormServeurLicences, TKvSkinFormArrondie>(u"TFormServeurLicences", KDescription);
 }
 
 TFormServeurLicences::TFormServeurLicences(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {

@@ -3,6 +3,7 @@
 #include "application/messages/MessagesSimples.h"
 #include "foundation/support/ResourceString.h"
 #include "platform/vcl/controles/Messages.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Label.h"
 #include "ui/controls/boutons/KvLabels.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
@@ -56,11 +57,7 @@ void Activer(TWinControl* AControle, bool AActif) {
 TEcranMotDePasse::TEcranMotDePasse(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}
 
 const TClasseDescriptible& TEcranMotDePasse::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TEcranMotDePasse", KDescription);
-    return TClasseDescriptible{u"TEcranMotDePasse", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TEcranMotDePasse, TKvSkinFormArrondie>(u"TEcranMotDePasse", KDescription);
 }
 
 std::unique_ptr<TEcranMotDePasse> CreerEcranMotDePasse() {

@@ -20,6 +20,7 @@
 #include "import/utilisateurs/ImportUtilisateurs.h"
 #include "import/utilisateurs/OptionsFormatImportSV.h"
 #include "import/utilisateurs/SauvegardeFormat.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/boutons/KvCheckBox.h"
@@ -87,11 +88,8 @@ TFicheImportAsciiUtilisateurSV::~TFicheImportAsciiUtilisateurSV() {
 }
 
 const TClasseDescriptible& TFicheImportAsciiUtilisateurSV::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheImportAsciiUtilisateurSV", KDescriptionAscii);
-    return TClasseDescriptible{u"TFicheImportAsciiUtilisateurSV", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheImportAsciiUtilisateurSV, TKvSkinFormArrondie>(u"TFicheImportAsciiUtilisateurSV",
+                                                                                        KDescriptionAscii);
 }
 
 void TFicheImportAsciiUtilisateurSV::CreerControles() {

@@ -21,6 +21,7 @@
 #include "import/utilisateurs/ImportAvecRapport.h"
 #include "import/utilisateurs/ImportUtilisateurs.h"
 #include "import/utilisateurs/SauvegardeFormat.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/boutons/KvCheckBox.h"
@@ -89,11 +90,7 @@ TFicheImportLDAP::~TFicheImportLDAP() {
 }
 
 const TClasseDescriptible& TFicheImportLDAP::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheImportLDAP", KDescriptionLDAP);
-    return TClasseDescriptible{u"TFicheImportLDAP", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheImportLDAP, TKvSkinFormArrondie>(u"TFicheImportLDAP", KDescriptionLDAP);
 }
 
 void TFicheImportLDAP::CreerControles() {
@@ -529,11 +526,7 @@ void TFicheImportLDAP::DoHide() {
 // The users.
 
 const TClasseDescriptible& TFicheImportUtilisateurSV::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheImportUtilisateurSV", KDescriptionLDAP);
-    return TClasseDescriptible{u"TFicheImportUtilisateurSV", &TFicheImportLDAP::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheImportUtilisateurSV, TFicheImportLDAP>(u"TFicheImportUtilisateurSV", KDescriptionLDAP);
 }
 
 void TFicheImportUtilisateurSV::CreerVueBase() {

@@ -6,6 +6,7 @@
 #include "foundation/support/ResourceString.h"
 #include "import/ecrans/OutilsEcrans.h"
 #include "platform/vcl/controles/Moniteurs.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/skins/GestionSkin.h"
@@ -42,11 +43,8 @@ constexpr int KLargeurNom = 184;
 TFicheImportSelectionChamps::TFicheImportSelectionChamps(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}
 
 const TClasseDescriptible& TFicheImportSelectionChamps::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheImportSelectionChamps", KDescriptionSelectionChamps);
-    return TClasseDescriptible{u"TFicheImportSelectionChamps", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheImportSelectionChamps, TKvSkinFormArrondie>(u"TFicheImportSelectionChamps",
+                                                                                     KDescriptionSelectionChamps);
 }
 
 std::unique_ptr<TFicheImportSelectionChamps> TFicheImportSelectionChamps::Creer() {

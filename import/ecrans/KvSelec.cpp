@@ -9,6 +9,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/controles/Moniteurs.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Edit.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
@@ -65,11 +66,7 @@ TKvSelec::~TKvSelec() {
 }
 
 const TClasseDescriptible& TKvSelec::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TKvSelec", KDescriptionSelec);
-    return TClasseDescriptible{u"TKvSelec", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TKvSelec, TKvSkinFormArrondie>(u"TKvSelec", KDescriptionSelec);
 }
 
 std::unique_ptr<TKvSelec> TKvSelec::Creer(const String& ATitre, std::optional<TRect> AAncre) {

@@ -7,6 +7,7 @@
 #include "internet/courrier/ecrans/FicheParametresInternet.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/descriptions/Forme.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/boutons/KvCheckBox.h"
@@ -86,11 +87,8 @@ String Texte(const TKvSkinMemoScrollBars& AMemo) {
 }  // namespace
 
 const TClasseDescriptible& TFicheEnvoiCourrierAssistance::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheEnvoiCourrierAssistance", KDescription);
-    return TClasseDescriptible{u"TFicheEnvoiCourrierAssistance", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheEnvoiCourrierAssistance, TKvSkinFormArrondie>(u"TFicheEnvoiCourrierAssistance",
+                                                                                       KDescription);
 }
 
 TFicheEnvoiCourrierAssistance::TFicheEnvoiCourrierAssistance(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {

@@ -11,6 +11,7 @@
 #include "foundation/support/String.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/EntreeSynthetique.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Image.h"
 #include "platform/vcl/standard/Panel.h"
 #include "reports/apercu/FicheApercuImpConfiguration.h"
@@ -125,11 +126,7 @@ String SansBlancs(const String& ATexte) {
 }  // namespace
 
 const TClasseDescriptible& TFicheApercuImp::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheApercuImp", KDescriptionApercu);
-    return TClasseDescriptible{u"TFicheApercuImp", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheApercuImp, TKvSkinFormArrondie>(u"TFicheApercuImp", KDescriptionApercu);
 }
 
 TFicheApercuImp::TFicheApercuImp(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {

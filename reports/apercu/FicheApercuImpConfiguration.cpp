@@ -6,6 +6,7 @@
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Label.h"
 #include "ui/controls/boutons/KvCheckBox.h"
 #include "ui/controls/boutons/KvGroupBox.h"
@@ -57,11 +58,8 @@ bool LireEntier(const TKvbsSkinEdit& AEdit, Integer& AValeur) {
 }  // namespace
 
 const TClasseDescriptible& TFicheApercuImpConfiguration::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheApercuImpConfiguration", KDescriptionConfiguration);
-    return TClasseDescriptible{u"TFicheApercuImpConfiguration", &TKvSkinFormImpression::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheApercuImpConfiguration, TKvSkinFormImpression>(u"TFicheApercuImpConfiguration",
+                                                                                        KDescriptionConfiguration);
 }
 
 TFicheApercuImpConfiguration::TFicheApercuImpConfiguration(TWinControl* AParent) : TKvSkinFormImpression(AParent) {

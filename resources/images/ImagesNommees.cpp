@@ -543,19 +543,20 @@ void GenererModuleImages(const std::string& ADossier) {
   const std::filesystem::path dossier(ADossier);
   for (const std::u16string& nom : NomsImagesStandard()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
   for (const std::u16string& nom : NomsCurseurs()) EcrireModule(dossier / "CURSOR", nom, DessinerCurseur(nom));
-  // The PNG pictures, with an alpha channel.
-  for (const std::u16string& nom : NomsImagesPng()) {
-    TBitmap image = DessinerImageNommee(nom);
+  // The PNG pictures of six states, with an alpha channel.
+  const auto ecrirePng = [&dossier](const std::u16string& ANom) {
+    TBitmap image = DessinerImageNommee(ANom);
     RendreMagentaTransparent(image);
-    EcrireModule(dossier / "RCDATA", nom, image);
-  }
+    EcrireModule(dossier / "RCDATA", ANom, image);
+  };
+  for (const std::u16string& nom : NomsImagesPng()) ecrirePng(nom);
   for (const std::u16string& nom : NomsImagesSimples()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
   for (const std::u16string& nom : NomsImagesListes()) EcrireModule(dossier / "BITMAP", nom, DessinerImageNommee(nom));
   EcrireModule(dossier / "BITMAP", u"TriCurseur", DessinerCurseurTri());
   // The controller's skin pictures, the pictures of its views and of the plannings' applications.
   for (const std::u16string& nom : NomsImagesSkinsControleur())
     EcrireModule(dossier / "BITMAP", nom, ImageSkinUnSeulEtat(nom) ? DessinerImageUnEtat(nom) : DessinerImageNommee(nom));
-  for (const std::u16string& nom : NomsImagesVues()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
+  for (const std::u16string& nom : NomsImagesVues()) ecrirePng(nom);
   for (const std::u16string& nom : NomsImagesApplications()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
   EcrireModule(dossier / "RCDATA", KNomLogoPatience, DessinerLogoPatience());
   EcrireLogos(ADossier);

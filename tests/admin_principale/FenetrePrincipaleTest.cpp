@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "ui/controls/boutons/KvLabels.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/onglets/KvMainMenu.h"
+#include "ui/controls/onglets/KvControleOngletsEtAffichages.h"
 #include "ui/controls/onglets/Onglet.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
 #include "ui/controls/skins/PanelArrondi.h"
@@ -283,6 +285,37 @@ TEST_F(FenetrePrincipale, UnAdministrateurQuiNEstPasLeSuperviseurNEntreQueDansSe
   // Locked, every tab can be clicked again (the click asks for a password).
   Fenetre->MettreAJourOnglets(true);
   EXPECT_TRUE(Actif(u"PRM_SECR"));
+}
+
+// The view buttons of the current tab in the bar: each one square, as high as its picture, side by
+// side within the tab; a click on one that is up shows its view.
+TEST_F(FenetrePrincipale, ChaqueBoutonDeVueALaLargeurDUnEtatDeSonImageEtSonClicMontreLaVue) {
+  TerminerDemarrage({Valider(u"maitre")});
+  ASSERT_TRUE(Fenetre->AfficherOngletAffichage(u"UTLS", u"LST_UTIL", true));
+  Application.ProcessMessages();
+  TKvControleOngletsEtAffichages* barre = Fenetre->ControleOnglets;
+  ASSERT_NE(barre, nullptr);
+  TOnglet* onglet = Fenetre->GroupeDeTravail()->Onglets()->OngletCourant();
+  ASSERT_EQ(barre->NombreBoutons(), onglet->GetAffichages()->NombreVisibles());
+  const TGraphicTab* tab = barre->GetGraphicsObjetAffichage(onglet);
+  int droite = tab->Left();
+  for (int i = 0; i < barre->NombreBoutons(); ++i) {
+    SCOPED_TRACE(i);
+    const TKvFlatBoutonImageOptim* bouton = barre->Bouton(i);
+    EXPECT_EQ(bouton->Width(), bouton->Height());
+    EXPECT_GE(bouton->Width(), 16);
+    EXPECT_GT(bouton->Left(), droite);
+    droite = bouton->Left() + bouton->Width();
+  }
+  EXPECT_LE(droite, tab->Left() + tab->Width());
+  // "Profils d'utilisation", the second view, at the middle of its button.
+  ASSERT_GE(barre->NombreBoutons(), 2);
+  TKvFlatBoutonImageOptim* profils = barre->Bouton(1);
+  ASSERT_FALSE(profils->Down());
+  QTest::mouseClick(profils->ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(profils->Width() / 2, profils->Height() / 2));
+  Application.ProcessMessages();
+  EXPECT_EQ(IdAffichageCourant(), u"LST_PRF_UTIL");
+  EXPECT_TRUE(barre->Bouton(1)->Down());
 }
 
 TEST_F(FenetrePrincipale, LesCommandesCacheesDemandentLeSuperviseur) {

@@ -1,6 +1,8 @@
 #pragma once
 // The built controller on an X server of the test's own: the variables that give it the display,
-// and keys typed to the window that has the focus.
+// and the mouse and keys of xdotool.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -33,6 +35,28 @@ inline essai::TResultatProgramme Xdotool(const essai::TXvfb& AXvfb, std::vector<
   AArguments.insert(AArguments.begin(), "/usr/bin/xdotool");
   return essai::Executer(AArguments, std::chrono::seconds(20),
                          essai::TOptionsProgramme{true, std::vector<std::string>{"DISPLAY=" + AXvfb.Affichage()}});
+}
+
+// The same, a failure failing the test.
+inline void Xdo(const essai::TXvfb& AXvfb, std::vector<std::string> AArguments) {
+  const essai::TResultatProgramme r = Xdotool(AXvfb, std::move(AArguments));
+  EXPECT_TRUE(r.Reussi()) << r.Sortie;
+}
+
+// A click of the left button at (X, Y) of the screen, then a pause for the window to follow.
+inline void Cliquer(const essai::TXvfb& AXvfb, int X, int Y) {
+  Xdo(AXvfb, {"mousemove", std::to_string(X), std::to_string(Y), "sleep", "0.3", "click", "1", "sleep", "0.5"});
+}
+
+// Text typed to the control that has the focus (xdotool's "type" takes every argument after it as
+// text: one call a text).
+inline void Saisir(const essai::TXvfb& AXvfb, const std::string& ATexte) { Xdo(AXvfb, {"type", "--delay", "50", ATexte}); }
+
+// Keys to a dialog centred on a screen of 1024 × 768: the pointer over it gives it the keyboard.
+inline void AuDialogue(const essai::TXvfb& AXvfb, const std::vector<std::string>& ATouches) {
+  std::vector<std::string> arguments{"mousemove", "512", "384", "sleep", "0.3"};
+  arguments.insert(arguments.end(), ATouches.begin(), ATouches.end());
+  Xdo(AXvfb, std::move(arguments));
 }
 
 }  // namespace e2e

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -72,6 +73,16 @@ inline std::optional<TBitmap> CapturerEcranStable(const std::string& AAffichage,
     std::this_thread::sleep_for(AIntervalle);
   }
   return precedente;
+}
+
+// Empty when AEcran matches the reference picture ANom of the end-to-end tests, else what differs.
+inline std::string ComparerAuxReferences(const TBitmap& AEcran, const std::string& ANom) {
+  return ComparerAReferenceDans(std::filesystem::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, ANom);
+}
+
+// The screen once it settled, within a minute, on something else than AExclues.
+inline std::optional<TBitmap> EcranSuivant(const std::string& AAffichage, std::vector<const TBitmap*> AExclues) {
+  return CapturerEcranStable(AAffichage, std::move(AExclues), std::chrono::seconds(60), std::chrono::milliseconds(1500));
 }
 
 }  // namespace e2e

@@ -260,8 +260,7 @@ class EcranConfigAdminWindows : public ConfigAdminWindows {
     return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
   }
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
-    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, AReference), "")
-        << Lire(FRacine + "/erreurs");
+    EXPECT_EQ(ComparerAuxReferences(AEcran, AReference), "") << Lire(FRacine + "/erreurs");
   }
   pid_t FOutil = 0;
 };

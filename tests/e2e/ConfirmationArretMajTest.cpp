@@ -70,9 +70,7 @@ TEST_F(ServiceMajAcote, LaConfirmationDArretAnnuleeGardeLeControleurEtLeServiceE
   ASSERT_TRUE(question.has_value());
   // The confirmation's own window, over the main window.
   EXPECT_TRUE(geometrie.Reussi()) << geometrie.Sortie;
-  EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references",
-                                   Partie(*question, geometrie.Sortie), "ConfirmationArretMaj.png"),
-            "");
+  EXPECT_EQ(ComparerAuxReferences(Partie(*question, geometrie.Sortie), "ConfirmationArretMaj.png"), "");
   EXPECT_TRUE(touche.Reussi()) << touche.Sortie;
   EXPECT_FALSE(accorde);
   EXPECT_EQ(raison, u"L'installation a été annulée par l'utilisateur.");

@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
-#include "foundation/support/String.h"
-#include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/PairSuperviseurEssai.h"
 #include "userbase/services/InterfacesServicesServeurs.h"
 #include "userbase/transfert/ServiceBasePubliee.h"
 
@@ -29,20 +28,6 @@ class EtatServeurs : public ControleurSV {
     FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe des etats\n");
     ASSERT_TRUE(AttendreReponse(FControleur)) << Lire(FRacine + "/erreurs");
   }
-  // A connection announced as AGenre and logged in as the supervisor (a server process in the
-  // extended mode, "INV" then the supervisor's login); its identifier.
-  Integer Connecter(std::unique_ptr<ClientBloquant>& AClient, TypeGenreProcess AGenre) {
-    AClient = std::make_unique<ClientBloquant>(static_cast<Word>(FPort));
-    AClient->DelaiMs = 5000;
-    const auto ident = AnnoncerClient(*AClient, AGenre);
-    EXPECT_TRUE(ident);
-    ClientLogin etat;
-    const bool serveur = AGenre != GP_Client;
-    etat.CleIdentifiants = serveur ? CleIdentifiants(u"INV", u"", u"SPR", kMotDePasse) : CleIdentifiants(u"SPR", kMotDePasse, u"", u"");
-    EXPECT_TRUE(serveur ? SeLoguer(*AClient, *ident, etat, u"INV", u"SPR") : SeLoguer(*AClient, *ident, etat, u"SPR"))
-        << Lire(FRacine + "/erreurs");
-    return ident.value_or(0);
-  }
   // The states of the secondary server AIdent that the controller replicated to AClient, until
   // AAttendu arrives or nothing more comes.
   // ARecus: what came meanwhile (order numbers and class names).
@@ -50,18 +35,9 @@ class EtatServeurs : public ControleurSV {
                                                      std::string& ARecus) {
     std::vector<TypeEtatServeur> etats;
     while (etats.empty() || etats.back() != AAttendu) {
-      const auto m = AClient.Recevoir();
-      if (!m) break;
-      ARecus += std::to_string(m->Ordre) + " ";
-      if (m->Ordre != OrdreEnvoyerOrdreReseau || m->Parametre.size() <= 277) continue;
-      const TBytes octets(m->Parametre.begin() + 277, m->Parametre.end());
-      ARecus += Utf8Encode(NomClasseRequete(octets)) + "; ";
-      if (!SameText(NomClasseRequete(octets), u"TOrdreModificationServeurSecondaire")) continue;
-      bool attendue = false;
-      TOrdreReseauPossede ordre = LireRequeteOrdre(octets, nullptr, attendue);
-      auto& modification = static_cast<TOrdreModificationServeurSecondaire&>(*ordre);
-      if (modification.Ident() == AIdent && modification.Genre() == GM_Modification)
-        etats.push_back(modification.Article.Etat);
+      const auto modification = OrdreRepliqueSuivant<TOrdreModificationServeurSecondaire>(AClient, &ARecus);
+      if (!modification) break;
+      if (modification->Ident() == AIdent && modification->Genre() == GM_Modification) etats.push_back(modification->Article.Etat);
     }
     return etats;
   }
@@ -70,10 +46,10 @@ class EtatServeurs : public ControleurSV {
 };
 
 TEST_F(EtatServeurs, LeRelaisDontLaConnexionSePerdEstMarqueArrete) {
-  std::unique_ptr<ClientBloquant> observateur, serveur;
-  Connecter(observateur, GP_Client);
-  const Integer identServeur = Connecter(serveur, GP_ServeurHttp);
-  ASSERT_FALSE(HasFailure());
+  Integer identServeur = 0;
+  std::unique_ptr<ClientBloquant> observateur = ConnecterSuperviseur(FPort, GP_Client, kMotDePasse);
+  std::unique_ptr<ClientBloquant> serveur = ConnecterSuperviseur(FPort, GP_ServeurHttp, kMotDePasse, &identServeur);
+  ASSERT_FALSE(HasFailure()) << Lire(FRacine + "/erreurs");
 
   Ref<TAppelControleur> bout(Creer<TAppelControleur>(*serveur, identServeur));
   TGUID services, notifications;

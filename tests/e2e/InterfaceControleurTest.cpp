@@ -34,10 +34,7 @@ class InterfaceControleur : public ControleurSV {
     return Lire(FRacine + "/erreurs");
   }
   // Enter, through the X server, to the window that has the focus.
-  static void Entree(const essai::TXvfb& AXvfb) {
-    const essai::TResultatProgramme touche = Xdotool(AXvfb, {"key", "Return"});
-    EXPECT_TRUE(touche.Reussi()) << touche.Sortie;
-  }
+  static void Entree(const essai::TXvfb& AXvfb) { Xdo(AXvfb, {"key", "Return"}); }
   // The controller's display; the main window activates it without asking for a password.
   void Afficher(const essai::TXvfb& AXvfb) { e2e::Afficher(*this, AXvfb, true); }
 };
@@ -95,10 +92,7 @@ TEST_F(InterfaceControleur, LaPerteDesUtilisateursAdministratifsSAfficheDansLaBo
   Entree(xvfb);
   const std::optional<TBitmap> boite = CapturerEcranStable(xvfb.Affichage(), {&*vide, &*miseDeCote}, std::chrono::seconds(60));
   ASSERT_TRUE(boite.has_value());
-  EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", *boite,
-                                   "ErreurUtilisateursSupprimes.png"),
-            "")
-      << Lire(FRacine + "/erreurs2");
+  EXPECT_EQ(ComparerAuxReferences(*boite, "ErreurUtilisateursSupprimes.png"), "") << Lire(FRacine + "/erreurs2");
   EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));
   // Enter on the focused "&Fermer" closes it, and the start goes on.
   Entree(xvfb);

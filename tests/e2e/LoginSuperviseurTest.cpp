@@ -10,11 +10,8 @@
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/commun/CertificatsEssai.h"
 #include "tests/commun/ServeurSmtpEssai.h"
-#include "tests/e2e/AdressesDuPoste.h"
-#include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
-#include "tests/e2e/CaptureEcran.h"
-#include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/FenetreControleurEssai.h"
 #include "tests/platform/net/BouclageIpv6Essai.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
 #include "userbase/transfert/ServiceBasePubliee.h"
@@ -465,75 +462,52 @@ TEST_F(LoginSuperviseur, UnClientTrouveLaBasePublieeEtNObtientQueSesServeurs) {
 // On an X server of the test's own, the supervisor who unlocked the controller creates a messaging
 // profile in the window of the "Internet" menu's "Gérer les profils de messagerie"; validated, a
 // client logged in over the loopback lists it through the controller's profile service.
-TEST_F(LoginSuperviseur, UnProfilCreeDansLaFenetreEstListeParUnClientLogue) {
-  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool absent";
-  essai::TXvfb xvfb("1024x768x24");
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
-  const std::string motDePasse = "Secret143";
-  const auto agir = [&](std::vector<std::string> AArguments) {
-    const essai::TResultatProgramme r = Xdotool(xvfb, std::move(AArguments));
-    EXPECT_TRUE(r.Reussi()) << r.Sortie;
-  };
-  const auto cliquer = [&](int AX, int AY) {
-    agir({"mousemove", std::to_string(AX), std::to_string(AY), "sleep", "0.3", "click", "1"});
-  };
-  const auto stable = [&](std::vector<const TBitmap*> AExclues) {
-    return CapturerEcranStable(xvfb.Affichage(), std::move(AExclues), std::chrono::seconds(60), std::chrono::milliseconds(1500));
-  };
-  const auto comparer = [&](const TBitmap& AEcran, const std::string& AReference) {
-    // A whole screen shows the machine's addresses behind what is compared.
-    const bool ecranEntier = AEcran.Width() == 1024 && AEcran.Height() == 768;
-    EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references",
-                                     ecranEntier ? SansAdressesDuPoste(AEcran) : AEcran, AReference),
-              "")
-        << Lire(FRacine + "/erreurs");
-  };
+class FenetreProfilsMessagerie : public FenetreControleur {
+ protected:
+  void SetUp() override {
+    FenetreControleur::SetUp();
+    DeclarerOrdresLogin();
+  }
+};
 
+TEST_F(FenetreProfilsMessagerie, UnProfilCreeDansLaFenetreEstListeParUnClientLogue) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::string motDePasse = "Secret143";
   // Started by hand; the supervisor's password, typed in the dialog, unlocks and activates.
-  const std::optional<TBitmap> vide = CapturerEcran(xvfb.Affichage());
-  ASSERT_TRUE(vide.has_value());
-  Afficher(*this, xvfb, false);
-  PoserParametres(false);
-  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", motDePasse + "\n");
-  const std::optional<TBitmap> verrouillee = stable({&*vide});
-  ASSERT_TRUE(verrouillee.has_value());
-  agir({"mousemove", "512", "384", "sleep", "0.3", "type", "--delay", "50", motDePasse});
-  agir({"key", "Return", "sleep", "0.3", "key", "Return"});
-  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
-  const std::optional<TBitmap> active = stable({&*verrouillee});
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, motDePasse);
   ASSERT_TRUE(active.has_value());
 
   // "Internet", then its second item.
-  cliquer(173, 94);
-  const std::optional<TBitmap> menu = stable({&*active});
+  Cliquer(xvfb, 173, 94);
+  const std::optional<TBitmap> menu = EcranSuivant(xvfb.Affichage(), {&*active});
   ASSERT_TRUE(menu.has_value());
-  cliquer(220, 134);
-  const std::optional<TBitmap> fiche = stable({&*menu, &*active});
+  Cliquer(xvfb, 220, 134);
+  const std::optional<TBitmap> fiche = EcranSuivant(xvfb.Affichage(), {&*menu, &*active});
   ASSERT_TRUE(fiche.has_value());
-  comparer(*fiche, "ProfilsMessagerieVide.png");
+  ComparerEcranPrincipal(*fiche, "ProfilsMessagerieVide.png");
   // The creation row, the name typed in place; the frame shows the new profile.
-  cliquer(262, 284);
-  agir({"sleep", "0.5", "type", "--delay", "50", "Rectorat"});
-  agir({"key", "Return"});
-  const std::optional<TBitmap> cree = stable({&*fiche});
+  Cliquer(xvfb, 262, 284);
+  Saisir(xvfb, "Rectorat");
+  Xdo(xvfb, {"key", "Return"});
+  const std::optional<TBitmap> cree = EcranSuivant(xvfb.Affichage(), {&*fiche});
   ASSERT_TRUE(cree.has_value());
-  comparer(*cree, "ProfilsMessagerieCree.png");
+  ComparerEcranPrincipal(*cree, "ProfilsMessagerieCree.png");
   // "Valider".
-  cliquer(765, 534);
-  ASSERT_TRUE(stable({&*cree}).has_value());
+  Cliquer(xvfb, 765, 534);
+  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*cree}).has_value());
 
-  auto [c, ident] = Connecter();
-  ASSERT_NO_FATAL_FAILURE(SeLoguerSPR(*c, ident, Utf8Decode(motDePasse)));
+  Integer ident = 0;
+  auto c = ConnecterSuperviseur(GP_Client, &ident);
+  ASSERT_FALSE(HasFailure()) << Erreurs();
   Ref<TAppelControleur> bout;
   Ref<IServiceProfilsMessagerie> profils = ServiceProfils(*c, ident, bout);
   const TArrayProfilMessagerie lus = profils->RecupererListe();
-  ASSERT_EQ(lus.size(), 1u) << Lire(FRacine + "/erreurs");
+  ASSERT_EQ(lus.size(), 1u) << Erreurs();
   EXPECT_EQ(lus[0].Nom, u"Rectorat");
   EXPECT_FALSE(lus[0].Identifiant.empty());
   EXPECT_EQ(lus[0].Parametres.PortTcpServeur, 25);
   c.reset();
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  Arreter();
 }
 
 }  // namespace

@@ -3,11 +3,8 @@
 // the slider and a privileged range entered in the creation row are handed to the connection
 // security at once, which the console's ISWParametresSecurite then reads back (SOAP on the
 // loopback); the screen with the editor matches its reference.
-#include <signal.h>
-
-#include "tests/e2e/AffichageEssai.h"
-#include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
+#include "tests/e2e/FenetreControleurEssai.h"
 
 using namespace e2e;
 
@@ -19,52 +16,25 @@ constexpr const char* KMotDePasseSecurite = "Secret93";
 constexpr int KSliderNiveau4X = 352, KSliderY = 598;
 constexpr int KCreationPrivilegieesX = 172, KCreationPrivilegieesY = 326;
 
-class EcranSecurite : public ControleurSV {
- protected:
-  // A click of the left button at (X, Y) of the screen, then a pause for the window to follow.
-  void Cliquer(const essai::TXvfb& AXvfb, int X, int Y) {
-    const essai::TResultatProgramme r =
-        Xdotool(AXvfb, {"mousemove", std::to_string(X), std::to_string(Y), "sleep", "0.3", "click", "1", "sleep", "0.5"});
-    EXPECT_TRUE(r.Reussi()) << r.Sortie;
-  }
-  void Taper(const essai::TXvfb& AXvfb, std::vector<std::string> ATouches) {
-    const essai::TResultatProgramme r = Xdotool(AXvfb, ATouches);
-    EXPECT_TRUE(r.Reussi()) << r.Sortie;
-  }
-  std::optional<TBitmap> Stable(const essai::TXvfb& AXvfb, std::vector<const TBitmap*> AExclues) {
-    return CapturerEcranStable(AXvfb.Affichage(), std::move(AExclues), std::chrono::seconds(60), std::chrono::milliseconds(1500));
-  }
-};
+class EcranSecurite : public FenetreControleur {};
 
 TEST_F(EcranSecurite, LEditeurDonneNiveauEtPlageALaSecuriteQueLaConsoleRelit) {
-  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool absent";
-  essai::TXvfb xvfb("1024x768x24");
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  const essai::TXvfb& xvfb = *FXvfb;
   const int console = PortLibre();
-  const std::optional<TBitmap> vide = CapturerEcran(xvfb.Affichage());
-  ASSERT_TRUE(vide.has_value());
-  Afficher(*this, xvfb, false);
-  PoserParametres(false, SectionConsole(console));
-  const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(KMotDePasseSecurite) + "\n");
-  const std::optional<TBitmap> verrouillee = Stable(xvfb, {&*vide});
-  ASSERT_TRUE(verrouillee.has_value());
-  // The supervisor's password in the dialog centred on the screen: unlocked and active.
-  Taper(xvfb, {"mousemove", "512", "384", "sleep", "0.3", "type", "--delay", "50", KMotDePasseSecurite});
-  Taper(xvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
-  ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
-  ASSERT_TRUE(AttendreConsole(console)) << Lire(FRacine + "/erreurs");
-  const std::optional<TBitmap> active = Stable(xvfb, {&*verrouillee});
+  // The supervisor's password in the dialog: unlocked and active.
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasseSecurite, SectionConsole(console));
   ASSERT_TRUE(active.has_value());
+  ASSERT_TRUE(AttendreConsole(console)) << Erreurs();
 
   // Deactivated through the console's publication service (the window follows the server's
   // activation events), then the tab "Sécurité", whose first view is the editor.
   ASSERT_TRUE(Reussi(AppelAdmin(console, "ISWPublicationControleur", "ArreterMiseEnService",
                                 "<AContexte>" + ParametreBooleen("ForcerArret", true) + "</AContexte>")));
   EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));
-  const std::optional<TBitmap> desactive = Stable(xvfb, {&*active});
+  const std::optional<TBitmap> desactive = EcranSuivant(xvfb.Affichage(), {&*active});
   ASSERT_TRUE(desactive.has_value());
   Cliquer(xvfb, 516, 222);
-  const std::optional<TBitmap> editeur = Stable(xvfb, {&*desactive});
+  const std::optional<TBitmap> editeur = EcranSuivant(xvfb.Affichage(), {&*desactive});
   ASSERT_TRUE(editeur.has_value());
 
   EXPECT_EQ(ValeurDe(AppelAdmin(console, "ISWParametresSecurite", "GetParametres"), "return"),
@@ -74,9 +44,9 @@ TEST_F(EcranSecurite, LEditeurDonneNiveauEtPlageALaSecuriteQueLaConsoleRelit) {
   // list (the entry of "A" starts from "De", selected).
   Cliquer(xvfb, KSliderNiveau4X, KSliderY);
   Cliquer(xvfb, KCreationPrivilegieesX, KCreationPrivilegieesY);
-  Taper(xvfb, {"type", "--delay", "50", "10.0.0.1"});
-  Taper(xvfb, {"key", "Return", "sleep", "0.5", "type", "--delay", "50", "10.0.0.9"});
-  Taper(xvfb, {"key", "Return", "sleep", "0.5", "mousemove", "1000", "750"});
+  Saisir(xvfb, "10.0.0.1");
+  Xdo(xvfb, {"key", "Return", "sleep", "0.5", "type", "--delay", "50", "10.0.0.9"});
+  Xdo(xvfb, {"key", "Return", "sleep", "0.5", "mousemove", "1000", "750"});
 
   const std::string attendu =
       "version 1.0;NiveauSecurite:4;BOOLEAN:GererParInterdiction:1;BOOLEAN:FiltrageDesApplications:0;"
@@ -87,16 +57,12 @@ TEST_F(EcranSecurite, LEditeurDonneNiveauEtPlageALaSecuriteQueLaConsoleRelit) {
     if (lu == attendu) break;
     ::poll(nullptr, 0, 200);
   }
-  EXPECT_EQ(lu, attendu) << Lire(FRacine + "/erreurs");
+  EXPECT_EQ(lu, attendu) << Erreurs();
 
-  const std::optional<TBitmap> apres = Stable(xvfb, {&*editeur});
+  const std::optional<TBitmap> apres = EcranSuivant(xvfb.Affichage(), {&*editeur});
   ASSERT_TRUE(apres.has_value());
-  EXPECT_EQ(ComparerAReferenceDans(fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", *apres,
-                                   "FenetrePrincipaleParametresSecurite.png"),
-            "")
-      << Lire(FRacine + "/erreurs");
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  ComparerEcran(*apres, "FenetrePrincipaleParametresSecurite.png");
+  Arreter();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "ui/controls/skins/GestionSkin.h"
 #include "web/visionneuse/ComposantsJournal.h"
 
@@ -35,11 +36,8 @@ constexpr const char* KDescription =
 }  // namespace
 
 const TClasseDescriptible& TFicheModaleJournalEvenements::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheModaleJournalEvenements", KDescription);
-    return TClasseDescriptible{u"TFicheModaleJournalEvenements", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheModaleJournalEvenements, TKvSkinFormArrondie>(u"TFicheModaleJournalEvenements",
+                                                                                       KDescription);
 }
 
 TFicheModaleJournalEvenements::TFicheModaleJournalEvenements(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {

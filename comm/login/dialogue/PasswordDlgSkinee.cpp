@@ -8,6 +8,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/vcl/controles/Messages.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Label.h"
 #include "ui/controls/boutons/KvLabels.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
@@ -67,11 +68,7 @@ String CaptionParDefaut() {
 TPasswordDlgSkinee::TPasswordDlgSkinee(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}
 
 const TClasseDescriptible& TPasswordDlgSkinee::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TPasswordDlgSkinee", KDescription);
-    return TClasseDescriptible{u"TPasswordDlgSkinee", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TPasswordDlgSkinee, TKvSkinFormArrondie>(u"TPasswordDlgSkinee", KDescription);
 }
 
 std::unique_ptr<TPasswordDlgSkinee> CreerPasswordDlgSkinee() {

@@ -8,6 +8,7 @@
 #include "foundation/support/ResourceString.h"
 #include "internet/courrier/ecrans/ControlesEcransCourrier.h"
 #include "internet/courrier/ecrans/FrameParametresMessagerie.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/descriptions/LecteurDescription.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/lists/grille/KvInfoColonneClientGraphique.h"
@@ -84,11 +85,8 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TWinControl* APar
 TFicheGestionProfilsMessagerie::~TFicheGestionProfilsMessagerie() = default;
 
 const TClasseDescriptible& TFicheGestionProfilsMessagerie::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheGestionProfilsMessagerie", KDescriptionFicheGestionProfilsMessagerie);
-    return TClasseDescriptible{u"TFicheGestionProfilsMessagerie", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheGestionProfilsMessagerie, TKvSkinFormArrondie>(
+      u"TFicheGestionProfilsMessagerie", KDescriptionFicheGestionProfilsMessagerie);
 }
 
 std::unique_ptr<TFicheGestionProfilsMessagerie> TFicheGestionProfilsMessagerie::Nouvelle() {

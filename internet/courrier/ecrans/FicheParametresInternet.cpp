@@ -17,6 +17,7 @@
 #include "internet/sms/GestionnaireSMS.h"
 #include "platform/vcl/controles/EtatClavier.h"
 #include "platform/vcl/controles/Messages.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/descriptions/LecteurDescription.h"
 #include "platform/vcl/lanceur/Lanceur.h"
 #include "platform/vcl/standard/Label.h"
@@ -97,11 +98,8 @@ TFicheParametresInternet::TFicheParametresInternet(TWinControl* AParent) : TKvSk
 TFicheParametresInternet::~TFicheParametresInternet() = default;
 
 const TClasseDescriptible& TFicheParametresInternet::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheParametresInternet", KDescriptionFicheParametresInternet);
-    return TClasseDescriptible{u"TFicheParametresInternet", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheParametresInternet, TKvSkinFormArrondie>(u"TFicheParametresInternet",
+                                                                                  KDescriptionFicheParametresInternet);
 }
 
 std::unique_ptr<TFicheParametresInternet> TFicheParametresInternet::Nouvelle() {

@@ -87,9 +87,10 @@ TEST_F(GestionSkinSVTest, TheProgramsResourcesHoldEveryPictureOfItsSkinsAndViews
     }
   for (const char16_t* vue : {u"AffichageListe", u"AffichageProfilAutorisation", u"AffichageAffectation", u"AffichageParametres"}) {
     SCOPED_TRACE(std::string(vue, vue + std::char_traits<char16_t>::length(vue)));
+    // The six state images of the bar's flat buttons, side by side.
     const TBitmap lue = ChargerImageRessource(TClasseGraphique::Png, vue);
-    EXPECT_EQ(lue.Width(), 16);
-    EXPECT_EQ(lue.Height(), 16);
+    EXPECT_EQ(lue.Width(), KEtatsBouton * KCoteEtat);
+    EXPECT_EQ(lue.Height(), KCoteEtat);
   }
   // The applications of the plannings list: in colour, and in greys for the "...Gris" variants.
   for (const std::u16string& nom : NomsImagesApplications()) {

@@ -9,6 +9,7 @@
 #include "application/outils/LancementConfigAdminWindows.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "ui/controls/fenetres/KvFrame.h"
 #include "ui/controls/skins/GestionSkin.h"
 
@@ -74,11 +75,8 @@ class TFrameConfigAdminWindowsOutil : public TKvSkinFrame, public IFrameConfigAd
 }  // namespace
 
 const TClasseDescriptible& TFicheConfigAdminWindowsSkinnee::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFicheConfigAdminWindowsSkinnee", KDescription);
-    return TClasseDescriptible{u"TFicheConfigAdminWindowsSkinnee", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFicheConfigAdminWindowsSkinnee, TKvSkinFormArrondie>(u"TFicheConfigAdminWindowsSkinnee",
+                                                                                         KDescription);
 }
 
 TFicheConfigAdminWindowsSkinnee::TFicheConfigAdminWindowsSkinnee(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {

@@ -4,6 +4,7 @@
 
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "ui/controls/patience/KvMerePatience.h"
 #include "ui/controls/patience/TextesPatience.h"
 #include "ui/controls/skins/KvbsSkinData.h"
@@ -65,11 +66,7 @@ TPanel* PanelNu(TWinControl* AParent, TAlign AAlign, int AHauteur, int ABordure)
 }  // namespace
 
 const TClasseDescriptible& TFichePatience::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TFichePatience", KDescription);
-    return TClasseDescriptible{u"TFichePatience", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TFichePatience, TKvSkinFormArrondie>(u"TFichePatience", KDescription);
 }
 
 TFichePatience::TFichePatience(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}

@@ -9,6 +9,7 @@
 #include "foundation/support/ResourceString.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Moniteurs.h"
+#include "platform/vcl/descriptions/ClasseIntegree.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/skins/GestionSkin.h"
@@ -78,11 +79,7 @@ TXiSelec::TXiSelec() {
 }
 
 const TClasseDescriptible& TEcranSelec::Classe() {
-  static const TClasseDescriptible classe = [] {
-    EnregistrerDescriptionIntegree(u"TEcranSelec", KDescriptionEcranSelec);
-    return TClasseDescriptible{u"TEcranSelec", &TKvSkinFormArrondie::Classe(), {}, {}};
-  }();
-  return classe;
+  return ClasseDescriptionIntegree<TEcranSelec, TKvSkinFormArrondie>(u"TEcranSelec", KDescriptionEcranSelec);
 }
 
 TEcranSelec::TEcranSelec(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}

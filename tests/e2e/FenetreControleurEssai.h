@@ -1,0 +1,87 @@
+#pragma once
+// The built controller's main window on an X server of the test's own (1024 × 768, started before
+// each test, which is skipped without Xvfb or xdotool): started by hand, unlocked with the
+// supervisor's password typed in its dialog, its screens compared with the reference pictures.
+#include <signal.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tests/e2e/AdressesDuPoste.h"
+#include "tests/e2e/AffichageEssai.h"
+#include "tests/e2e/CaptureEcran.h"
+#include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/PairSuperviseurEssai.h"
+
+namespace e2e {
+
+class FenetreControleur : public ControleurSV {
+ protected:
+  void SetUp() override {
+    ControleurSV::SetUp();
+    if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool absent";
+    FXvfb = std::make_unique<essai::TXvfb>("1024x768x24");
+    if (FXvfb->Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  }
+  // Started by hand with AMotDePasse as the supervisor's password read on its standard input
+  // (ASections: more sections of its settings); the screen once the identification dialog shows
+  // over the locked window.
+  std::optional<TBitmap> LancerVerrouille(const essai::TXvfb& AXvfb, const std::string& AMotDePasse,
+                                          const std::string& ASections = std::string()) {
+    const std::optional<TBitmap> vide = CapturerEcran(AXvfb.Affichage());
+    if (!vide) return std::nullopt;
+    FMotDePasse = AMotDePasse;
+    Afficher(*this, AXvfb, false);
+    PoserParametres(false, ASections);
+    FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", AMotDePasse + "\n");
+    return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
+  }
+  // The password typed in the dialog and validated (Enter in the password field passes to
+  // "Valider", a second one validates): the controller activates. The screen of the unlocked
+  // window; none when the controller did not answer or the screen did not change from
+  // AVerrouillee.
+  std::optional<TBitmap> Deverrouiller(const essai::TXvfb& AXvfb, const TBitmap& AVerrouillee) {
+    AuDialogue(AXvfb, {"type", "--delay", "50", FMotDePasse});
+    AuDialogue(AXvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
+    if (!AttendreReponse(FControleur)) {
+      ADD_FAILURE() << "the controller does not answer\n" << Erreurs();
+      return std::nullopt;
+    }
+    return EcranSuivant(AXvfb.Affichage(), {&AVerrouillee});
+  }
+  // Both: the screen of the unlocked window.
+  std::optional<TBitmap> LancerDeverrouille(const essai::TXvfb& AXvfb, const std::string& AMotDePasse,
+                                            const std::string& ASections = std::string()) {
+    const std::optional<TBitmap> verrouillee = LancerVerrouille(AXvfb, AMotDePasse, ASections);
+    if (!verrouillee) {
+      ADD_FAILURE() << "no identification dialog\n" << Erreurs();
+      return std::nullopt;
+    }
+    return Deverrouiller(AXvfb, *verrouillee);
+  }
+  // A peer logged in as the supervisor over the loopback (AIdent: its connection's identifier).
+  std::unique_ptr<essai::ClientBloquant> ConnecterSuperviseur(TypeGenreProcess AGenre, Integer* AIdent = nullptr) {
+    return e2e::ConnecterSuperviseur(FPort, AGenre, Utf8Decode(FMotDePasse), AIdent);
+  }
+  // AEcran against its reference picture, as it is / the main window's (addresses masked).
+  void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
+    EXPECT_EQ(ComparerAuxReferences(AEcran, AReference), "") << Erreurs();
+  }
+  void ComparerEcranPrincipal(const TBitmap& AEcran, const std::string& AReference) {
+    EXPECT_EQ(e2e::ComparerEcranPrincipal(AEcran, AReference), "") << Erreurs();
+  }
+  // The normal stop, through SIGTERM.
+  void Arreter() {
+    ASSERT_EQ(::kill(FControleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(FControleur), 0) << Erreurs();
+  }
+  // What the controller wrote on its standard error.
+  std::string Erreurs() const { return Lire(FRacine + "/erreurs"); }
+
+  std::unique_ptr<essai::TXvfb> FXvfb;
+  pid_t FControleur = 0;
+  std::string FMotDePasse;
+};
+
+}  // namespace e2e
