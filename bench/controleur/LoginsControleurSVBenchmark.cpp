@@ -45,7 +45,7 @@ const fs::path &BaseGeneree(Integer AUtilisateurs) {
   static std::map<Integer, fs::path> fichiers;
   fs::path &fichier = fichiers[AUtilisateurs];
   if (fichier.empty()) {
-    const fs::path chemin = dossier.Chemin() / ("base" + std::to_string(AUtilisateurs));
+    const fs::path chemin = dossier.Chemin() / ("base" + std::to_string(AUtilisateurs) + ".profils");
     banc::GenererBaseUtilisateurs(Utf8Decode(chemin.string()), AUtilisateurs);
     fichier = chemin;
   }
