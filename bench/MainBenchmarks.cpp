@@ -9,6 +9,7 @@
 // too long for more than one iteration) counts by the median of its repetitions.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
@@ -51,8 +52,18 @@ bool CasDeLaBase(const std::string& ABase, std::string& ACas) {
   return true;
 }
 
+// "X_Base<kind>/n..." gives "_Base<kind>", the baseline's column in the closing table.
+std::string TypeDeBase(const std::string& ABase) {
+  const std::size_t barre = ABase.find('/');
+  const std::size_t marque = ABase.rfind("_Base", barre);
+  return marque == std::string::npos ? ABase : ABase.substr(marque, barre - marque);
+}
+
 class TRapportAvecRatios : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal: a run written to a file reads as plain text.
+  TRapportAvecRatios() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& ARuns) override {
     ConsoleReporter::ReportRuns(ARuns);
     for (const Run& r : ARuns) {
@@ -127,14 +138,11 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
       cas[c] = true;
       if (const auto it = ARatios.find(nom); it != ARatios.end())
         for (const auto& [base, ratio] : it->second) {
-          std::string genre;
-          double t;
-          Decomposer(base, genre, t);
-          parCas[c][genre][taille] = ratio;
+          parCas[c][TypeDeBase(base)][taille] = ratio;
         }
     }
     if (cas.empty()) return;
-    std::printf("\n%-44s %-26s %10s %10s %12s %9s  %s\n", "summary: case", "baseline", "ratio small", "ratio large",
+    std::printf("\n%-44s %-16s %10s %10s %12s %9s  %s\n", "summary: case", "baseline", "ratio small", "ratio large",
                 "growth/op", "(log n)", "marks");
     for (const auto& [c, rien] : cas) {
       std::string croissance = "-", logn = "-";
@@ -160,7 +168,7 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
         std::string marques;
         if (tropRapide) marques += "GROWS>nlogn ";
         if (enRetard) marques += "BEHIND>3x";
-        std::printf("%-44s %-26s %11s %11s %12s %9s  %s\n", c.c_str(), base.empty() ? "-" : base.c_str(), petit.c_str(),
+        std::printf("%-44s %-16s %11s %11s %12s %9s  %s\n", c.c_str(), base.empty() ? "-" : base.c_str(), petit.c_str(),
                     grand.c_str(), croissance.c_str(), logn.c_str(), marques.c_str());
       }
     }

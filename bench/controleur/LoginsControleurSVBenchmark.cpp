@@ -18,13 +18,16 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
+#include "bench/commun/DossierBanc.h"
 #include "bench/commun/EnveloppesLogin.h"
 #include "bench/commun/Operations.h"
 #include "tests/comm/SequenceLoginEssai.h"
@@ -34,6 +37,20 @@
 namespace {
 
 constexpr char MotDePasseSPR[] = "Mot de passe du banc";
+
+// The base file of N generated users, made once per size for the whole run (a million users take
+// a while to create): each data root starts from a copy of it, since a start may rewrite its own.
+const fs::path &BaseGeneree(Integer AUtilisateurs) {
+  static const banc::TDossierBanc dossier("solvara-controleur");
+  static std::map<Integer, fs::path> fichiers;
+  fs::path &fichier = fichiers[AUtilisateurs];
+  if (fichier.empty()) {
+    const fs::path chemin = dossier.Chemin() / ("base" + std::to_string(AUtilisateurs) + ".profils");
+    banc::GenererBaseUtilisateurs(Utf8Decode(chemin.string()), AUtilisateurs);
+    fichier = chemin;
+  }
+  return fichier;
+}
 
 // A data root whose user base holds N generated users.
 class RacineBanc : public e2e::ControleurLance {
@@ -47,8 +64,7 @@ public:
                            "<MODEMACHINE>false</MODEMACHINE></PARAMETRESSECURITECLIENTSERVEUR>");
     // The user base lives in the common data folder, also in a user's run.
     fs::create_directories(DossierApplication(true));
-    banc::GenererBaseUtilisateurs(Utf8Decode(FichierBase().string()),
-                                  AUtilisateurs);
+    fs::copy_file(BaseGeneree(AUtilisateurs), FichierBase());
   }
   ~RacineBanc() { Nettoyer(); }
   fs::path FichierBase() const {
@@ -154,9 +170,14 @@ void LoginsControleurSV_BaseConnexion(benchmark::State &AEtat) {
 }
 
 // The generated users and SPR are tried (the guest never is), each by the key
-// kept with it, as the controller does.
+// kept with it, as the controller does. The users and their keys are made once
+// per size (the case is called again for each trial count).
 void LoginDirect(benchmark::State &AEtat) {
-  const banc::IdentificationDirecte direct(static_cast<int>(AEtat.range(0)) + 1);
+  static std::map<Integer, std::unique_ptr<banc::IdentificationDirecte>> directs;
+  auto &d = directs[static_cast<Integer>(AEtat.range(0))];
+  if (!d)
+    d = std::make_unique<banc::IdentificationDirecte>(static_cast<int>(AEtat.range(0)) + 1);
+  const banc::IdentificationDirecte &direct = *d;
   for (auto _ : AEtat)
     if (!direct.LoginComplet()) {
       AEtat.SkipWithError("login failed");

@@ -58,6 +58,8 @@ class TTableauParBlocs {
   ~TTableauParBlocs() { Clear(); }
 
   Integer Count() const { return FCount; }
+  // The blocks holding the values (each holds at most KTailleMax).
+  Integer NombreBlocs() const { return Integer(FBlocs.size()); }
 
   T Get(Integer I) const {
     Localiser(I);
@@ -91,7 +93,13 @@ class TTableauParBlocs {
       pos = I - FCacheDebut;
     }
     FCacheBloc = -1;
-    if (FTailles[b] == KTailleMax) {
+    if (FTailles[b] == KTailleMax && I == FCount) {
+      // Past the end of a full last block, a new one: values appended in order (an index filled
+      // in key order, as when a base is read) leave full blocks behind, not half-full ones.
+      AjouterBlocEnFin();
+      ++b;
+      pos = 0;
+    } else if (FTailles[b] == KTailleMax) {
       Scinder(b);
       const Integer moitie = FTailles[b];
       if (pos > moitie) {
@@ -328,6 +336,15 @@ class TTableauParBlocs {
   // Adds ADelta to the size of block AB in the tree.
   void Ajouter(std::size_t AB, Integer ADelta) {
     for (std::size_t i = AB + 1; i < FArbre.size(); i += i & (~i + 1)) FArbre[i] += ADelta;
+  }
+
+  // An empty block after the last one.
+  void AjouterBlocEnFin() {
+    TBloc* suite = NouveauBloc();
+    FPremiers.emplace_back();
+    FTailles.push_back(0);
+    FBlocs.push_back(suite);
+    Reconstruire(FBlocs.size() - 1);
   }
 
   // The upper half of a full block goes to a new block after it.

@@ -2,7 +2,9 @@
 // comparisons by mode, the older fixed forms and the refusal of malformed input.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Hexa.h"
@@ -49,6 +51,39 @@ TEST(BrouillageTest, KeystreamAndSeededValueMatchTheReferenceBytes) {
   EXPECT_NE(tampon, origine);
   Brouiller(tampon.data(), tampon.data(), tampon.size(), kClefGraine, 4);
   EXPECT_EQ(tampon, origine);
+}
+
+// Long enough for every word of the table to be replaced several times, for keys of the seed's
+// size and of others: the first and the 1000th word and a digest (FNV-1a) of the first 1000.
+TEST(BrouillageTest, LongKeystreamsOfKeysOfEverySizeMatchTheReference) {
+  struct Cas {
+    TBytes Clef;
+    Word Premier, Dernier;
+    std::uint64_t Empreinte;
+  };
+  const Cas cas[] = {
+      {{0, 0, 0, 0}, 0xB1C8, 0x9B38, 0x6a1a95c5e7c392caULL},
+      {{1, 2, 3, 4}, 0xE0CB, 0x0782, 0x924bacea8dcd15d0ULL},
+      {{0xFF, 0xFF, 0xFF, 0xFF}, 0x374D, 0x0721, 0x60899c7923c8fc0fULL},
+      {{0x9C, 0x3E, 0x51, 0x07}, 0x47A2, 0x3334, 0xd0a59b5e78483be2ULL},
+      {{}, 0xDD79, 0xD545, 0x765b2c524801f12eULL},
+      {{0x80}, 0x215F, 0xF37D, 0x3692cf3bd8c2e519ULL},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 0x46E8, 0xF85A, 0x82d1614373033475ULL},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(Utf8Encode(OctetsVersHexa(c.Clef)));
+    TFluxBrouillage flux(c.Clef.data(), c.Clef.size());
+    std::uint64_t empreinte = 0xcbf29ce484222325ULL;
+    Word premier = 0, dernier = 0;
+    for (int i = 0; i < 1000; ++i) {
+      dernier = flux.Suivant();
+      if (i == 0) premier = dernier;
+      empreinte = (empreinte ^ dernier) * 0x100000001b3ULL;
+    }
+    EXPECT_EQ(premier, c.Premier);
+    EXPECT_EQ(dernier, c.Dernier);
+    EXPECT_EQ(empreinte, c.Empreinte);
+  }
 }
 
 TEST(BrouillageTest, PaddingFillsTheLastBlockWithItsLength) {

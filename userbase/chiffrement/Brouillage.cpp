@@ -33,14 +33,23 @@ void EcrireGraine(Cardinal AGraine, Byte* ADest) {
 }  // namespace
 
 TFluxBrouillage::TFluxBrouillage(const Byte* AClef, std::size_t ATailleClef) {
+  // The state in locals: the table's words, written at every step, could otherwise be the state
+  // words themselves for the compiler, which would store and reload them each time (most of the
+  // cost of a short value's scrambling).
+  Word x1 = FX1, y1 = FY1, c1 = FC1, x2 = FX2, y2 = FY2;
   for (std::size_t i = 0; i < ATailleClef; ++i) {
     const Word b = AClef[i];
-    FX1 = static_cast<Word>(Pas(FX1, FY1, FC1) + b);
-    FX2 = static_cast<Word>(Pas(FX1, FY2, FC1) + b);
-    FY1 = static_cast<Word>(Pas(FX2, FY1, FC1) + b);
-    FY2 = static_cast<Word>(Pas(FX2, FY2, FC1) + b);
+    x1 = static_cast<Word>(Pas(x1, y1, c1) + b);
+    x2 = static_cast<Word>(Pas(x1, y2, c1) + b);
+    y1 = static_cast<Word>(Pas(x2, y1, c1) + b);
+    y2 = static_cast<Word>(Pas(x2, y2, c1) + b);
   }
-  for (Word& t : FTable) t = Pas(FX1, FY1, FC1);
+  for (Word& t : FTable) t = Pas(x1, y1, c1);
+  FX1 = x1;
+  FY1 = y1;
+  FC1 = c1;
+  FX2 = x2;
+  FY2 = y2;
 }
 
 Word TFluxBrouillage::Suivant() {
