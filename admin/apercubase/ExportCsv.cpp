@@ -29,7 +29,7 @@ String Ligne(const std::vector<String>& AValeurs) {
 
 String ValeurCsv(const String& AValeur) {
   String valeur = AValeur;
-  if (!valeur.empty() && String(u"=+-@").find(valeur[0]) != String::npos && !EstNombre(valeur)) valeur.insert(0, u"'");
+  if (!valeur.empty() && String(u"=+-@").find(valeur[0]) != String::npos && !EstNombre(valeur)) valeur = u"'" + valeur;
   if (valeur.find_first_of(u" ;\"\r\n\t") == String::npos) return valeur;
   String cite = u"\"";
   for (char16_t c : valeur) {
