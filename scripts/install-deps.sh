@@ -12,9 +12,14 @@ PACKAGES=(
   qt6-base-dev libcurl4-openssl-dev
   chromium
   libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
+  # The reference pictures are drawn with DejaVu Sans, fontconfig's stand-in for the screens'
+  # Tahoma (fonts-liberation2 alone would satisfy fontconfig and change every picture).
+  fonts-dejavu-core
   # Keys and clicks of the whole-program tests under Xvfb.
   xdotool
   libmicrohttpd-dev
+  # The tests of the HTTP server and of the console ask it with the curl command.
+  curl
   libpcre2-dev
   xdg-utils pkexec
   python3-suds
