@@ -28,8 +28,8 @@ String Ligne(const std::vector<String>& AValeurs) {
 }  // namespace
 
 String ValeurCsv(const String& AValeur) {
-  String valeur = AValeur;
-  if (!valeur.empty() && String(u"=+-@").find(valeur[0]) != String::npos && !EstNombre(valeur)) valeur.insert(0, u"'");
+  const bool formule = !AValeur.empty() && String(u"=+-@").find(AValeur[0]) != String::npos && !EstNombre(AValeur);
+  const String valeur = formule ? u"'" + AValeur : AValeur;
   if (valeur.find_first_of(u" ;\"\r\n\t") == String::npos) return valeur;
   String cite = u"\"";
   for (char16_t c : valeur) {
