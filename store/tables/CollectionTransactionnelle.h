@@ -201,6 +201,14 @@ class TCollection_Transactionnelle {
     FItems.Clear();
   }
 
+  // Every value replaced by AValeurs at once (a sorted list filled whole); a level records one
+  // copy of the array before, as an emptying does.
+  void Remplacer(const std::vector<T>& AValeurs) {
+    VerifierHorsBatch();
+    if (Journalise()) Sauvegarder();
+    FItems.Assign(AValeurs.data(), Integer(AValeurs.size()));
+  }
+
   // Removes the value wherever it is (every occurrence in a list, the value in a set).
   virtual void RetirerValeur(T AVal) = 0;
 

@@ -423,13 +423,34 @@ void TIndexComparaison_::PlacerDifferes() {
     const void* r = Donnees(n);
     entrees.push_back({Entree(n, r), r, FCleComplete != nullptr ? FClesCompletes.Lire(n) : std::string_view()});
   }
-  std::sort(entrees.begin(), entrees.end(), [this](const TDiffere& A, const TDiffere& B) {
+  const auto comparerCles = [this](const TDiffere& A, const TDiffere& B) {
     int c = FPrefixeur != nullptr ? ComparerPrefixes(A.Entree.Cle, B.Entree.Cle) : 0;
     if (c == 0) c = !A.Cle.empty() && !B.Cle.empty() ? A.Cle.compare(B.Cle) : ComparerEnregistrements(A.Donnees, B.Donnees);
+    return c;
+  };
+  std::sort(entrees.begin(), entrees.end(), [&](const TDiffere& A, const TDiffere& B) {
+    const int c = comparerCles(A, B);
     return c != 0 ? c < 0 : A.Entree.Numero < B.Entree.Numero;
   });
-  // In key order, each goes after the previous one (at the end of a list filled by the load); of
-  // equal keys, the first created stays.
+  // Of equal keys, the first created stays. Into an empty list (the end of a load without a query
+  // meanwhile) the sorted entries are the list, filled at once.
+  if (FListe.Count() == 0) {
+    std::vector<TEntree> liste;
+    liste.reserve(entrees.size());
+    const TDiffere* precedent = nullptr;
+    for (const TDiffere& e : entrees) {
+      if (precedent != nullptr && comparerCles(*precedent, e) == 0) {
+        FRefusesChargement.push_back(e.Entree.Numero);
+        continue;
+      }
+      liste.push_back(e.Entree);
+      precedent = &e;
+    }
+    FListe.Remplacer(liste);
+    VerifierSiDemande();
+    return;
+  }
+  // Else, in key order, each goes after the previous one.
   Integer debut = 0;
   std::string tampon;
   for (const TDiffere& e : entrees) {
@@ -490,6 +511,15 @@ void TIndexComparaison_::PlacerEnAttente() {
       return ComparerComplet(a.Donnees, a.Mode, a.Entree.Numero, b.Donnees, b.Mode, b.Entree.Numero);
     });
     FEnAttente.Clear();
+    if (FListe.Count() == 0) {
+      // Into an empty list (the first query after a load): the sorted entries are the list.
+      std::vector<TEntree> liste;
+      liste.reserve(entrees.size());
+      for (const TEnAttente& e : entrees) liste.push_back(e.Entree);
+      FListe.Remplacer(liste);
+      VerifierSiDemande();
+      return;
+    }
     Integer debut = 0;
     std::string tampon;
     for (const TEnAttente& e : entrees) {

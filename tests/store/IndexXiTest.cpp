@@ -158,6 +158,35 @@ TEST_F(IndexXiTest, SearchIndexForReferencesPrefersUniqueIndexes) {
   EXPECT_EQ(interne->ToString(), u"TIndexComparaisonInterne_ IndexReferencement : [Cle2]");
 }
 
+// The articles waiting for an empty list go in at once at the first query; a level in which that
+// happened gives back the list and the waiting articles it found when cancelled.
+TEST_F(IndexXiTest, WaitingArticlesFillAnEmptyListAtOnceAndALevelCancelsIt) {
+  TIndexComparaison_* groupes = CreerIndex(&FTable, {u"Cle2", u"!Cle"}, false);
+  std::vector<std::tuple<Integer, Integer, Cardinal>> attendu;  // Cle2, -Cle, number
+  for (Integer i = 1; i <= 700; ++i) {
+    const Integer cle = (i * 37) % 701, cle2 = i % 9;
+    attendu.emplace_back(cle2, -cle, Creer(cle, cle2));
+  }
+  const auto numeros = [&] {
+    std::sort(attendu.begin(), attendu.end());
+    std::vector<Cardinal> r;
+    for (const auto& e : attendu) r.push_back(std::get<2>(e));
+    return r;
+  };
+  OptionsLibrairies().Xi.VerifIndexes = true;
+  FTable.DebuterTransaction();
+  EXPECT_EQ(groupes->ListeNumeros(), numeros());
+  ASSERT_TRUE(FTable.Modifier(1, TypeCleTest{5000, 4, true, u"changé"}));
+  FTable.AnnulerTransaction();
+  EXPECT_EQ(groupes->ListeNumeros(), numeros()) << "the cancelled level placed them";
+  EXPECT_NO_THROW(groupes->VerifierTri());
+  // Placed, the list takes the next ones one by one.
+  attendu.emplace_back(8, -5, Creer(5, 8));
+  EXPECT_EQ(groupes->ListeNumeros(), numeros());
+  EXPECT_NO_THROW(groupes->VerifierTri());
+  OptionsLibrairies().Xi.VerifIndexes = false;
+}
+
 TEST_F(IndexXiTest, BatchDeletionAndEmptyingKeepIndexesExact) {
   TIndexComparaison_* unique = CreerIndex(&FTable, {u"Cle"}, true);
   TIndexComparaison_* groupes = CreerIndex(&FTable, {u"Cle2"}, false);

@@ -11,7 +11,8 @@
 namespace banc {
 
 inline String LoginGenere(Integer AI) { return u"Utilisateur" + IntToStr(AI); }
-inline String MotDePasseGenere(Integer AI) { return u"mdp-" + IntToStr(AI * 7919); }
+// Past 271,181 users the product no longer fits an Integer: it is made in 64 bits.
+inline String MotDePasseGenere(Integer AI) { return u"mdp-" + IntToStr(Int64(AI) * 7919); }
 
 inline void GenererBaseUtilisateurs(const String& AChemin, Integer AN) {
   Ref<essai::TInstanciateurBasesEssai> instanciateur(Creer<essai::TInstanciateurBasesEssai>());
