@@ -1,9 +1,8 @@
 #include "admin/apercubase/AffichageTableXi.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
+#include "admin/apercubase/NombresAffiches.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
 #include "store/tables/CustomXi.h"
@@ -12,26 +11,6 @@
 #include "userbase/chiffrement/MotDePasseChiffre.h"
 
 namespace {
-
-// The whole text as a number; false when it is not one.
-bool EnEntier(const String& ATexte, long long& AValeur) {
-  const std::string texte = Utf8Encode(Trim(ATexte));
-  if (texte.empty()) return false;
-  char* fin = nullptr;
-  errno = 0;
-  AValeur = std::strtoll(texte.c_str(), &fin, 10);
-  return errno == 0 && *fin == 0;
-}
-
-bool EnDouble(const String& ATexte, double& AValeur) {
-  std::string texte = Utf8Encode(Trim(ATexte));
-  std::replace(texte.begin(), texte.end(), ',', '.');
-  if (texte.empty()) return false;
-  char* fin = nullptr;
-  errno = 0;
-  AValeur = std::strtod(texte.c_str(), &fin);
-  return errno == 0 && *fin == 0;
-}
 
 bool ChampSecret(const TInfoChamp& AChamp) {
   return AChamp.TypeInfo() == ::TypeInfo<TypeLoginChiffre>() || AChamp.TypeInfo() == ::TypeInfo<TypeMotDePasseChiffre>();
@@ -117,7 +96,7 @@ int TAffichageTableXi::ComparerLignes(const TypeLigneTable& A, const TypeLigneTa
   int resultat = 0;
   switch (TypeSimpleColonne(FColonneTri)) {
     case TTypeSimple::TypeInteger: {
-      long long x = 0, y = 0;
+      Int64 x = 0, y = 0;
       if (EnEntier(a, x) && EnEntier(b, y)) resultat = x < y ? -1 : (x > y ? 1 : 0);
       break;
     }
@@ -141,7 +120,7 @@ void TAffichageTableXi::ActualiserVues() {
   // The keys read once per row, compared as ComparerLignes does.
   const TTypeSimple type = TypeSimpleColonne(FColonneTri);
   std::vector<String> textes(FLignes.size());
-  std::vector<long long> entiers(FLignes.size());
+  std::vector<Int64> entiers(FLignes.size());
   std::vector<double> nombres(FLignes.size());
   std::vector<bool> convertis(FLignes.size(), false);
   for (int i : FOrdre) {
@@ -227,7 +206,7 @@ void TAffichageTableXi::RetirerLigne(const String& ANumero) {
 Cardinal TAffichageTableXi::NumeroParent(int ACol, int ALigne) const {
   const TInfoChamp* parent = FInfos[size_t(ACol)].Parent;
   if (parent == nullptr) {
-    long long numero = 0;
+    Int64 numero = 0;
     return EnEntier(FLignes[size_t(ALigne)].GetStrChamp(0), numero) && numero > 0 ? Cardinal(numero) : 0;
   }
   const auto joints = FNumerosJoints.find(parent);
@@ -249,7 +228,7 @@ bool TAffichageTableXi::Joindre(int AColonne, const TXiClientServeur_* ATableJoi
   }
   std::map<Cardinal, int> lignesJointes;
   for (int i = 0; i < jointe.NombreLignes(); ++i) {
-    long long numero = 0;
+    Int64 numero = 0;
     if (EnEntier(jointe.Ligne(i).GetStrChamp(0), numero)) lignesJointes[Cardinal(numero)] = i;
   }
   std::vector<Cardinal>& numeros = FNumerosJoints[reference.Champ];
@@ -324,7 +303,7 @@ int TAffichageTableXi::MarquerReferencesInvalides(int AColonne) {
   for (int l = 0; l < NombreLignes(); ++l) {
     bool valide = false;
     try {
-      long long valeur = 0;
+      Int64 valeur = 0;
       const Cardinal parent = NumeroParent(AColonne, l);
       if (parent > 0 && EnEntier(FLignes[size_t(l)].GetStrChamp(AColonne), valeur) && valeur > 0) {
         if (const void* donnees = info.Table->DonneesArticle(parent)) {

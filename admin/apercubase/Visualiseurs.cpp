@@ -1,37 +1,12 @@
 #include "admin/apercubase/Visualiseurs.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
+#include "admin/apercubase/NombresAffiches.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/String.h"
 #include "store/tables/InfosChamps.h"
-
-namespace {
-
-bool EntierVisualise(const String& ATexte, Int64& AValeur) {
-  const std::string texte = Utf8Encode(Trim(ATexte));
-  if (texte.empty()) return false;
-  char* fin = nullptr;
-  errno = 0;
-  AValeur = std::strtoll(texte.c_str(), &fin, 10);
-  return errno == 0 && *fin == 0;
-}
-
-bool DoubleVisualise(const String& ATexte, double& AValeur) {
-  std::string texte = Utf8Encode(Trim(ATexte));
-  for (char& c : texte)
-    if (c == ',') c = '.';
-  if (texte.empty()) return false;
-  char* fin = nullptr;
-  errno = 0;
-  AValeur = std::strtod(texte.c_str(), &fin);
-  return errno == 0 && *fin == 0 && std::isfinite(AValeur);
-}
-
-}  // namespace
 
 void AppliquerVisualiseur(TAffichageTableXi& AAffichage, const TVizualizer& AVisualiseur) {
   const int col = AVisualiseur.CurrentCol;
@@ -43,12 +18,12 @@ void AppliquerVisualiseur(TAffichageTableXi& AAffichage, const TVizualizer& AVis
       switch (AVisualiseur.TypeSimple) {
         case TTypeSimple::TypeInteger: {
           Int64 n = 0;
-          if (EntierVisualise(lue, n)) ligne.SetStrVue(col, AVisualiseur.CvtProc(n));
+          if (EnEntier(lue, n)) ligne.SetStrVue(col, AVisualiseur.CvtProc(n));
           break;
         }
         case TTypeSimple::TypeDouble: {
           double d = 0;
-          if (DoubleVisualise(lue, d)) ligne.SetStrVue(col, AVisualiseur.CvtProc(d));
+          if (EnDouble(lue, d)) ligne.SetStrVue(col, AVisualiseur.CvtProc(d));
           break;
         }
         default:
@@ -104,7 +79,7 @@ String FormatGenre(TGenreAffichage AGenre, TDateTime AValeur) {
 String TexteDateHeure(TGenreAffichage AGenre, const String& AValeurLue) {
   if (AGenre != TGenreAffichage::Date && AGenre != TGenreAffichage::Heure && AGenre != TGenreAffichage::DateHeure) return AValeurLue;
   double valeur = 0;
-  if (!DoubleVisualise(AValeurLue, valeur)) return AValeurLue;
+  if (!EnDouble(AValeurLue, valeur)) return AValeurLue;
   try {
     return FormatGenre(AGenre, valeur);
   } catch (const std::exception&) {
@@ -117,7 +92,7 @@ String TexteDateHeureCourant(TGenreAffichage AGenre) { return FormatGenre(AGenre
 
 bool CouleurLue(const String& AValeurLue, Integer& ACouleur) {
   Int64 n = 0;
-  if (!EntierVisualise(AValeurLue, n) || n < INT32_MIN || n > INT32_MAX) return false;
+  if (!EnEntier(AValeurLue, n) || n < INT32_MIN || n > INT32_MAX) return false;
   ACouleur = Integer(n);
   return true;
 }
