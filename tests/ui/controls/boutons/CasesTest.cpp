@@ -9,6 +9,7 @@
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/controles/EtatClavier.h"
 #include "platform/vcl/controles/Form.h"
+#include "platform/vcl/ressources/Ressources.h"
 #include "ui/controls/boutons/KvCheckBox.h"
 #include "ui/controls/boutons/KvGroupBox.h"
 #include "ui/controls/boutons/KvLabels.h"
@@ -326,6 +327,8 @@ TEST_F(Cases, WithCapsLockOnTheWarningShowsInRedWithin500Milliseconds) {
 }
 
 TEST_F(Cases, AMissingWarningPictureLeavesTheLabelBuiltWithThePlaceholder) {
+  // Whatever another test of the binary installed before.
+  TRessources::Instance().Vider();
   TWinControl parent;
   TKvLabelVerrMaj label(&parent, true);
   EXPECT_LE(label.Icone().Width(), 2) << "no resource module here";

@@ -44,8 +44,7 @@ bool MemesPixels(const TBitmap& A, const TBitmap& B) {
 }
 
 void InstallerModuleRessources() {
-  static bool installe = false;
-  if (installe) return;
+  static bool genere = false;
   // The folder goes with the test binary.
   static const struct TDossierTemporaire {
     std::filesystem::path Chemin =
@@ -56,9 +55,13 @@ void InstallerModuleRessources() {
     }
   } temporaire;
   const std::filesystem::path& dossier = temporaire.Chemin;
-  std::filesystem::remove_all(dossier);
-  GenererModuleSkin(std::string(SOLVARA_RACINE_SOURCES) + "/resources/skins/commun.skin", dossier.string());
-  GenererModuleImages(dossier.string());
-  TRessources::Instance().SetModulePrincipal(TModuleRessources::OuvrirDossier(dossier.string()));
-  installe = true;
+  if (!genere) {
+    std::filesystem::remove_all(dossier);
+    GenererModuleSkin(std::string(SOLVARA_RACINE_SOURCES) + "/resources/skins/commun.skin", dossier.string());
+    GenererModuleImages(dossier.string());
+    genere = true;
+  }
+  // Opened again when a test emptied the modules in between.
+  if (!TRessources::Instance().ModuleDe("RCDATA", u"SKIN_COMMUN"))
+    TRessources::Instance().SetModulePrincipal(TModuleRessources::OuvrirDossier(dossier.string()));
 }

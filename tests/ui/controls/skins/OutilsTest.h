@@ -15,6 +15,6 @@ std::vector<TColor> Couleurs(const TBitmap& ABitmap);
 uint8_t Reserve(const TBitmap& ABitmap, int X, int Y = 0);
 // Same size and same colour at every pixel.
 bool MemesPixels(const TBitmap& A, const TBitmap& B);
-// Installs, once for the binary, a resource module folder holding "RCDATA/SKIN_COMMUN" and the
-// standard pictures under "BITMAP/".
+// Installs a resource module folder holding "RCDATA/SKIN_COMMUN" and the standard pictures under
+// "BITMAP/", made once for the binary and opened again if a test emptied the modules since.
 void InstallerModuleRessources();

@@ -236,7 +236,9 @@ TEST(GrilleTest, ColumnSizingWithTheMouse) {
   TQuilloDrawAbstractList& g = *e.Grille;
   g.SetOptions(g.Options() | goColSizing);
   const TBitmap avant = g.Capturer();
-  // Column 1 runs from 65 to 129; its boundary zone is [126, 133).
+  // Column 1 runs from 65 to 129; its boundary zone is [126, 133). Qt drops a move to where the
+  // pointer already is (another test may have left it there): it comes from elsewhere.
+  QTest::mouseMove(e.Client(), QPoint(0, 0));
   QTest::mouseMove(e.Client(), QPoint(129, 5));
   EXPECT_EQ(g.CurseurAffiche(), crHSplit);
   QTest::mouseMove(e.Client(), QPoint(110, 5));
@@ -272,6 +274,7 @@ TEST(GrilleTest, AColumnThatMayNotBeSizedHasNoZone) {
     ++demandes;
     return ACol != 1;
   };
+  QTest::mouseMove(e.Client(), QPoint(0, 0));
   QTest::mouseMove(e.Client(), QPoint(129, 5));
   EXPECT_NE(g.CurseurAffiche(), crHSplit);
   QTest::mousePress(e.Client(), Qt::LeftButton, Qt::NoModifier, QPoint(129, 5));
