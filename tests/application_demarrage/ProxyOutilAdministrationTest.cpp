@@ -7,7 +7,10 @@
 #include "internet/http/SessionWinHttp.h"
 
 TEST(ProxyOutilAdministration, TheSessionsOfThisProcessTakeTheRequestsProxy) {
-  // Before the program's registrations there is nothing to hand it to.
+  // Before the program's registrations there is nothing to hand it to (whatever another test of the
+  // binary registered before).
+  DefinirReinitialisationProxy(nullptr);
+  TSingletonSessionWinHttp::Reinitialiser(TypeInfoProxyHttp{});
   ReinitialiserProxy(3, u"ignore.essai:1", u"");
   EXPECT_EQ(TSingletonSessionWinHttp::InfoProxyCourante().ServeurProxy, u"");
   EnregistrerComposantsInternetControleur();

@@ -446,6 +446,7 @@ bool TClientWidget::event(QEvent* AEvenement) {
 TWinControl::TWinControl(TWinControl* AParent) : FImpl(std::make_unique<TImpl>()), FParent(AParent) {
   QWidget* parent = AParent != nullptr ? AParent->ClientHandle() : nullptr;
   FImpl->Cadre = new TCadreWidget(this, parent);
+  FImpl->CadreWidget = FImpl->Cadre.data();
   FImpl->Client = new TClientWidget(this, FImpl->Cadre);
   FImpl->Cadre->setFocusProxy(FImpl->Client);
   if (AParent != nullptr) {
@@ -496,7 +497,7 @@ void TWinControl::SetParent(TWinControl* AParent) {
   if (AParent != nullptr) AParent->Realign();
 }
 
-QWidget* TWinControl::Handle() const { return FImpl->Cadre; }
+QWidget* TWinControl::Handle() const { return FImpl->Cadre.isNull() ? nullptr : FImpl->CadreWidget; }
 QWidget* TWinControl::ClientHandle() const { return FImpl->Client; }
 TCanvas* TWinControl::Canvas() const { return FImpl->CanvasPeinture; }
 

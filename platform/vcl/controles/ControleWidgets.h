@@ -41,6 +41,9 @@ class TClientWidget : public QWidget {
 
 struct TWinControl::TImpl {
   QPointer<TCadreWidget> Cadre;
+  // The frame as a plain widget, for Handle(): Qt may still ask for it while the frame is being
+  // destroyed, when it is no longer a TCadreWidget.
+  QWidget* CadreWidget = nullptr;
   QPointer<TClientWidget> Client;
   // The Qt event whose message is being handled, and whether DefaultHandler gives it back to Qt.
   QEvent* EvenementCourant = nullptr;

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
+
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/controles/Moniteurs.h"
@@ -172,4 +174,25 @@ TEST_F(Bulles, HintsShowWithoutTheProcessAnimationWhichIsOnAgainAfterwards) {
   SetAnimationBulles(false);
   bulle.ActivateHintData(Bounds(0, 0, 80, 30), u"x", nullptr);
   EXPECT_FALSE(AnimationBulles());
+}
+
+// A hovered control destroyed under the pointer: Qt tells its frame the pointer left while the
+// frame is being destroyed, and the hint manager forgets the control without touching what is
+// left of it.
+TEST_F(Bulles, AHoveredControlDestroyedUnderThePointerIsForgotten) {
+  TGestionBulles gestion;
+  TCustomForm forme;
+  forme.SetBounds(100, 100, 200, 100);
+  auto controle = std::make_unique<TWinControl>(&forme);
+  controle->SetBounds(10, 10, 50, 30);
+  controle->SetHint(u"Une bulle");
+  forme.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(forme.Handle()));
+  QTest::mouseMove(forme.Handle(), QPoint(150, 80));
+  QTest::mouseMove(controle->ClientHandle(), QPoint(10, 10));
+  controle.reset();
+  // The pointer moves on over the form: nothing refers to the destroyed control.
+  QTest::mouseMove(forme.Handle()->windowHandle(), QPoint(30, 25));
+  QApplication::processEvents();
+  EXPECT_EQ(gestion.FenetreCourante(), nullptr);
 }
