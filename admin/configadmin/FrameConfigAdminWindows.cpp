@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "admin/configadmin/DialoguesCertificats.h"
 #include "admin/configadmin/EditeurSddl.h"
@@ -266,7 +267,7 @@ void TFrameConfigAdminWindows::CreerControles() {
   OnResize = [this](TWinControl*) { ElargirColonnes(); };
 }
 
-TKvSkinListe* TFrameConfigAdminWindows::CreerListe(TWinControl* AParent) {
+TKvSkinListe* TFrameConfigAdminWindows::CreerListe(TWinControl* AParent, std::function<void(int)> ASupprimer) {
   TKvSkinListe* liste = Ajouter<TKvSkinListe>(AParent, 0, 0, AParent->Width(), AParent->Height());
   liste->SetAlign(TAlign::alClient);
   liste->Liste().SetFixedRows(1);
@@ -278,6 +279,13 @@ TKvSkinListe* TFrameConfigAdminWindows::CreerListe(TWinControl* AParent) {
     ANomCol = liste->Liste().GetNomColParRangAffiche(AColonne);
     return HintCellule(liste, ANomCol, ALigne);
   };
+  if (ASupprimer) {
+    // Row 0 holds the titles.
+    liste->SurSuppression = [liste, supprimer = std::move(ASupprimer)](TWinControl*) {
+      const int n = liste->Liste().PremiereLigneSelectionnee();
+      if (n > 0) supprimer(n - 1);
+    };
+  }
   return liste;
 }
 
@@ -326,15 +334,11 @@ void TFrameConfigAdminWindows::AjouterColonne(TKvSkinListe* AListe, const std::u
 
 void TFrameConfigAdminWindows::CreerPageReservations() {
   FLabelExplicationReservations = Explication(FOngletReservations, String(), 52);
-  FListeReservations = CreerListe(FOngletReservations);
+  FListeReservations = CreerListe(FOngletReservations, [this](int ARang) { SupprimerReservation(ARang); });
   FListeReservations->Liste().LibelleCreationLong = FrameConfigAdminWindows_RS_CreationReservation;
   FListeReservations->Liste().LibelleCreationCourt = FrameConfigAdminWindows_RS_CreationReservation;
   AjouterColonne(FListeReservations, u"PrefixeUrl", 400, FrameConfigAdminWindows_RS_ColPrefixeUrl);
   AjouterColonne(FListeReservations, u"Sddl", 450, FrameConfigAdminWindows_RS_ColAutorisations);
-  FListeReservations->SurSuppression = [this](TWinControl*) {
-    const int n = FListeReservations->Liste().PremiereLigneSelectionnee();
-    if (n > 0) SupprimerReservation(n - 1);
-  };
 }
 
 void TFrameConfigAdminWindows::CreerPageLiaisons() {
@@ -355,14 +359,10 @@ void TFrameConfigAdminWindows::CreerPageLiaisons() {
   Libelle(FGroupBoxImport, FrameConfigAdminWindows_RS_ExplicationImport, 10, 22, 290);
   FBtnAssistantImportCertificats = Bouton(FGroupBoxImport, FrameConfigAdminWindows_RS_LancerAssistant, 310, 24, 110);
   FBtnAssistantImportCertificats->OnClick = [this](TWinControl*) { ImporterCertificats(); };
-  FListeLiaisons = CreerListe(FOngletLiaisons);
+  FListeLiaisons = CreerListe(FOngletLiaisons, [this](int ARang) { SupprimerLiaison(ARang); });
   AjouterColonne(FListeLiaisons, u"StrTypeAdresse", 150, FrameConfigAdminWindows_RS_ColVersionProtocole);
   AjouterColonne(FListeLiaisons, u"MasqueReseau", 200, FrameConfigAdminWindows_RS_ColMasqueReseau);
   AjouterColonne(FListeLiaisons, u"Certificat", 500, FrameConfigAdminWindows_RS_ColCertificat);
-  FListeLiaisons->SurSuppression = [this](TWinControl*) {
-    const int n = FListeLiaisons->Liste().PremiereLigneSelectionnee();
-    if (n > 0) SupprimerLiaison(n - 1);
-  };
 }
 
 void TFrameConfigAdminWindows::CreerPageProxy() {

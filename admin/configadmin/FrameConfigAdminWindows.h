@@ -140,7 +140,8 @@ class TFrameConfigAdminWindows : public TKvSkinFrame, public IFrameConfigAdminWi
   void CreerPageProxy();
   void CreerPageServices();
   void AppliquerDroits();
-  TKvSkinListe* CreerListe(TWinControl* AParent);
+  // A list filling AParent; ASupprimer, when given, takes the index of the selected data row to delete.
+  TKvSkinListe* CreerListe(TWinControl* AParent, std::function<void(int)> ASupprimer = nullptr);
   void AjouterColonne(TKvSkinListe* AListe, const std::u16string& ANom, int ALargeur, const String& ATitre);
   void DessinerCellule(TKvSkinListe* AListe, const std::u16string& AColonne, TQuilloStringList* AGrille, int ARow,
                        TRect ARect);
