@@ -39,8 +39,8 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The tests run in one build, the one that also holds the fuzz targets: clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, the libraries at -O1 and the tests' own sources at -O0 (a memory error,
-# a leak or undefined behaviour fails the test),
+# UndefinedBehaviorSanitizer, the libraries the fuzz targets link at -O1, the other libraries and the
+# tests' own sources at -O0 (a memory error, a leak or undefined behaviour fails the test),
 # line tables only for the reports, the sources compiled in batches (cmake/Unity.cmake;
 # UNITY=OFF compiles each on its own). Every source is compiled once; CI runs this. Each GoogleTest
 # suite is one CTest test, its cases in one process (cmake/TestsParSuite.cmake).
