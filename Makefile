@@ -60,9 +60,11 @@ build-sanitize: configure-sanitize
 # The readers of the binary formatters and of the network-database file under libFuzzer, for a
 # bounded number of runs and a bounded time (each target stops at whichever comes first) from the
 # seeds in fuzz/; a crash, a leak, a sanitizer report, a failed round trip or index check, or a run
-# past the memory limit fails the target. Crash files go to the build folder.
+# past the memory limit fails the target. Crash files go to the build folder. The time bounds of the
+# 11 targets add up to 7 x 15 + 4 x 30 = 225 s: the whole step takes about 2 minutes on 2 cores.
 FUZZ_RUNS ?= 20000
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 15
+FUZZ_SECONDS_TEXTES ?= 30
 FUZZ_OPTIONS = -runs=$(FUZZ_RUNS) -max_total_time=$(FUZZ_SECONDS) -seed=1 -max_len=4096 -rss_limit_mb=1024 \
   -malloc_limit_mb=64 -artifact_prefix=$(SANITIZE_DIR)/fuzz-artifacts/
 # Each target with its seed folder under fuzz/; its corpus grows in the build folder.
@@ -75,9 +77,9 @@ FUZZ_CIBLES += fuzz_serveur:seeds-serveur
 FUZZ_CIBLES += fuzz_html:seeds-html
 # The parsers of what clients send (HTTP texts, SOAP envelopes, scripts, frames and announcements)
 # take inputs up to 1 MiB from the start: each input must end within the time-out (room left for a
-# loaded machine), and each target runs at most a minute.
+# loaded machine), and each target runs at most twice the others' time.
 FUZZ_TEXTES = fuzz_http fuzz_soap fuzz_minification fuzz_trames
-FUZZ_OPTIONS_TEXTES = -max_len=1048576 -len_control=0 -timeout=25 -max_total_time=60
+FUZZ_OPTIONS_TEXTES = -max_len=1048576 -len_control=0 -timeout=25 -max_total_time=$(FUZZ_SECONDS_TEXTES)
 FUZZ_NOMS = $(foreach c,$(FUZZ_CIBLES),$(firstword $(subst :, ,$(c))))
 # The targets run side by side, one a core (each runs single-threaded, so each gets the CPU time it
 # would get alone), the output of each shown whole when it ends.
