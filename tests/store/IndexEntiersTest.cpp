@@ -39,13 +39,13 @@ struct CasEntier {
 template <class T>
 std::vector<T> ValeursExtremes() {
   using L = std::numeric_limits<T>;
-  std::vector<T> v = {L::min(), T(L::min() + 1), T(0), T(1), T(2), T(L::max() - 1), L::max()};
-  if constexpr (L::is_signed) v.insert(v.end(), {T(-1), T(-2), T(L::min() / 2)});
-  if constexpr (sizeof(T) >= 2) v.insert(v.end(), {T(0xFF), T(0x100), T(0x101)});
-  if constexpr (sizeof(T) >= 4) v.insert(v.end(), {T(0xFFFF), T(0x10000), T(0x7FFFFFFF)});
+  std::vector<Int64> v = {L::min(), L::min() + 1, 0, 1, 2, L::max() - 1, L::max()};
+  if constexpr (L::is_signed) v.insert(v.end(), {-1, -2, L::min() / 2});
+  if constexpr (sizeof(T) >= 2) v.insert(v.end(), {0xFF, 0x100, 0x101});
+  if constexpr (sizeof(T) >= 4) v.insert(v.end(), {0xFFFF, 0x10000, 0x7FFFFFFF});
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
-  return v;
+  return std::vector<T>(v.begin(), v.end());
 }
 
 template <class T, T TypeEntiersTest::*Champ>
