@@ -1,7 +1,8 @@
 // A record table with a unique index on a short-string login, a name and a number, at 10,000 and
 // 1,000,000 articles: creations in random key order, their cancellation, lookups by login. The
 // baselines use std::map ordered by the index's own comparison of the same records (the
-// cancellation: the created records erased from it).
+// cancellation: the created records erased from it). Also lookups by the number through a unique
+// index on it (an identifier), against a std::map keyed by the number.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -154,6 +155,35 @@ void BM_ChercherParLogin_Base(benchmark::State& AEtat) {
   CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
+// The same records, a unique index on their number, each number looked up in a random order.
+void BM_ChercherParNombre(benchmark::State& AEtat) {
+  const std::vector<TypeCompteBench> comptes = Comptes(Integer(AEtat.range(0)));
+  TXi<TypeCompteBench> table;
+  TIndexComparaison_* index = CreerIndex(&table, {u"Nombre"}, true);
+  for (const TypeCompteBench& c : comptes)
+    if (table.Creer(c) == 0) AEtat.SkipWithError("a creation was refused");
+  for (auto _ : AEtat) {
+    Integer trouves = 0;
+    for (const TypeCompteBench& c : comptes)
+      if (index->Chercher(&c) != 0) ++trouves;
+    if (trouves != Integer(comptes.size())) AEtat.SkipWithError("a number was not found");
+  }
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
+}
+
+void BM_ChercherParNombre_Base(benchmark::State& AEtat) {
+  const std::vector<TypeCompteBench> comptes = Comptes(Integer(AEtat.range(0)));
+  std::map<Integer, TypeCompteBench> m;
+  for (const TypeCompteBench& c : comptes) m.emplace(c.Nombre, c);
+  for (auto _ : AEtat) {
+    Integer trouves = 0;
+    for (const TypeCompteBench& c : comptes)
+      if (m.find(c.Nombre) != m.end()) ++trouves;
+    if (trouves != Integer(comptes.size())) AEtat.SkipWithError("a number was not found");
+  }
+  CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
+}
+
 // At least 0.3 s of measured time: the cases at 10,000 repeat (one pass takes milliseconds, too
 // short for a steady figure on a busy machine), those at 1,000,000 run once. Each case first runs
 // unmeasured for as long: its figure is then that of a warm process at both sizes, where a lone
@@ -166,5 +196,7 @@ BENCHMARK(BM_AnnulerCreations) SV_TAILLES;
 BENCHMARK(BM_AnnulerCreations_Base) SV_TAILLES;
 BENCHMARK(BM_ChercherParLogin) SV_TAILLES;
 BENCHMARK(BM_ChercherParLogin_Base) SV_TAILLES;
+BENCHMARK(BM_ChercherParNombre) SV_TAILLES;
+BENCHMARK(BM_ChercherParNombre_Base) SV_TAILLES;
 
 }  // namespace

@@ -49,26 +49,34 @@ void PrefixeTexte(const void* AChamp, Byte* ADest) {
   PrefixeCleTri(true, *static_cast<const String*>(AChamp), ADest, KTaillePrefixeCle);
 }
 
-TPrefixeur_ PrefixeurDe(TComparateur_ AComparateur) {
+// The prefix maker of a comparer, and the bytes of the prefix that can differ.
+TPrefixeur_ PrefixeurDe(TComparateur_ AComparateur, std::size_t& AOctets) {
+  AOctets = KTaillePrefixeCle;
   if (AComparateur == &TBaseComparer::ComparerShortTexte) return &PrefixeShortTexte;
   if (AComparateur == &TBaseComparer::ComparerTexte) return &PrefixeTexte;
-  if (AComparateur == &TBaseComparer::ComparerByte) return &PrefixeEntier<std::uint8_t>;
-  if (AComparateur == &TBaseComparer::ComparerShortInt) return &PrefixeEntier<std::int8_t>;
-  if (AComparateur == &TBaseComparer::ComparerWord) return &PrefixeEntier<std::uint16_t>;
-  if (AComparateur == &TBaseComparer::ComparerSmallInt) return &PrefixeEntier<std::int16_t>;
-  if (AComparateur == &TBaseComparer::ComparerCardinal) return &PrefixeEntier<std::uint32_t>;
-  if (AComparateur == &TBaseComparer::ComparerInteger) return &PrefixeEntier<std::int32_t>;
-  if (AComparateur == &TBaseComparer::ComparerUInt64) return &PrefixeEntier<std::uint64_t>;
-  if (AComparateur == &TBaseComparer::ComparerInt64) return &PrefixeEntier<std::int64_t>;
+  const auto entier = [&AOctets]<class T>(T*) -> TPrefixeur_ {
+    AOctets = sizeof(T);
+    return &PrefixeEntier<T>;
+  };
+  if (AComparateur == &TBaseComparer::ComparerByte) return entier(static_cast<std::uint8_t*>(nullptr));
+  if (AComparateur == &TBaseComparer::ComparerShortInt) return entier(static_cast<std::int8_t*>(nullptr));
+  if (AComparateur == &TBaseComparer::ComparerWord) return entier(static_cast<std::uint16_t*>(nullptr));
+  if (AComparateur == &TBaseComparer::ComparerSmallInt) return entier(static_cast<std::int16_t*>(nullptr));
+  if (AComparateur == &TBaseComparer::ComparerCardinal) return entier(static_cast<std::uint32_t*>(nullptr));
+  if (AComparateur == &TBaseComparer::ComparerInteger) return entier(static_cast<std::int32_t*>(nullptr));
+  if (AComparateur == &TBaseComparer::ComparerUInt64) return entier(static_cast<std::uint64_t*>(nullptr));
+  if (AComparateur == &TBaseComparer::ComparerInt64) return entier(static_cast<std::int64_t*>(nullptr));
+  AOctets = 0;
   return nullptr;
 }
 
 }  // namespace
 
-TPrefixeur_ TComparateurChamps::PrefixeurPremiereCle(Integer& AOffset) const {
+TPrefixeur_ TComparateurChamps::PrefixeurPremiereCle(Integer& AOffset, std::size_t& AOctets) const {
+  AOctets = 0;
   if (FComparateurs.empty() || FComparateurs[0].FInverse) return nullptr;
   AOffset = FComparateurs[0].FOffset;
-  return PrefixeurDe(FComparateurs[0].FComparateur);
+  return PrefixeurDe(FComparateurs[0].FComparateur, AOctets);
 }
 
 String TypeComparateur::ToString() const {

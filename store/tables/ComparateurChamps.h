@@ -46,9 +46,10 @@ class TComparateurChamps {
   const std::vector<TypeComparateur>& Comparateurs() const { return FComparateurs; }
   // "[Nom, !Date]"
   String ToString() const;
-  // The prefix maker of the first key and its offset, when its comparer has one and the key is
-  // ascending; none otherwise.
-  TPrefixeur_ PrefixeurPremiereCle(Integer& AOffset) const;
+  // The prefix maker of the first key, its offset and how many of the prefix's bytes can differ
+  // (the width of a whole number, all of them for a text), when its comparer has one and the key
+  // is ascending; none otherwise.
+  TPrefixeur_ PrefixeurPremiereCle(Integer& AOffset, std::size_t& AOctets) const;
 
  private:
   std::vector<TypeComparateur> FComparateurs;

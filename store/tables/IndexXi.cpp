@@ -22,11 +22,6 @@ RESOURCESTRING(IndexXi_RS_DoublonALaCreation_S,
                u"Erreur lors de la création de l'index : clé en double dans les articles existants (%s)");
 RESOURCESTRING(IndexXi_RS_IndexReferencement, u"IndexReferencement : ");
 
-void TIndexComparaison_::TListeTrieeParNumeros::RetirerValeur(TEntree AEntree) {
-  for (Integer i = CountBrut() - 1; i >= 0; --i)
-    if (Brut(i).Numero == AEntree.Numero) Delete(i);
-}
-
 String TIndexXi::ToString() const { return ClassName() + u" " + Description(); }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,9 +98,12 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreInde
       FFiltreData(AFiltre.FiltreData),
       FObjetFiltre(std::move(AFiltre.ObjetFiltre)) {
   if (FComparateur != nullptr && FComparaison == &ComparerParComparateur) {
-    FPrefixeur = FComparateur->PrefixeurPremiereCle(FOffsetPrefixe);
+    std::size_t octets = 0;
+    FPrefixeur = FComparateur->PrefixeurPremiereCle(FOffsetPrefixe, octets);
     FGenerationLocale = GenerationLocale();
+    if (FPrefixeur != nullptr) FListe.ChoisirOctetsCle(octets);
   }
+  if (FPrefixeur == nullptr) FListe.ChoisirOctetsCle(0);
   // The hook part unregisters itself when the construction fails.
   Remplir();
 }
@@ -218,7 +216,12 @@ TIndexComparaison_::TEntree TIndexComparaison_::Entree(Cardinal N, const void* R
   TEntree e{};
   e.Numero = N;
   if (FPrefixeur != nullptr && FGenerationLocale != GenerationLocale()) FPrefixeur = nullptr;
-  if (FPrefixeur != nullptr) FPrefixeur(static_cast<const Byte*>(R) + FOffsetPrefixe, e.Cle);
+  if (FPrefixeur != nullptr) {
+    FPrefixeur(static_cast<const Byte*>(R) + FOffsetPrefixe, e.Cle);
+    // The bytes past those the list keeps are zeros in its entries.
+    const std::size_t gardes = FListe.OctetsCle();
+    std::memset(e.Cle + gardes, 0, KTaillePrefixeCle - gardes);
+  }
   return e;
 }
 

@@ -15,6 +15,7 @@
 #include "store/tables/CustomXi.h"
 #include "store/tables/FiltreIndex.h"
 #include "store/tables/HookXi.h"
+#include "store/tables/ListeEntreesIndex.h"
 
 class TIndexXi : public THookXi {
   DECLARE_CLASS(TIndexXi, THookXi)
@@ -71,18 +72,8 @@ class TIndexComparaison_ : public TIndexXi {
  public:
   // An entry of the sorted list: the article number and the prefix of its first key (zeros when
   // the index keeps no prefixes), so that most steps of a bisection read neither the article nor
-  // its record.
-  struct TEntree {
-    Cardinal Numero;
-    Byte Cle[KTaillePrefixeCle];
-    bool operator==(const TEntree&) const = default;
-  };
-  // The entries in index order.
-  class TListeTrieeParNumeros : public TCollection_Transactionnelle<TEntree> {
-   public:
-    void Insert(Integer APos, const TEntree& AEntree) { Inserer(APos, AEntree); }
-    void RetirerValeur(TEntree AEntree) override;
-  };
+  // its record. The list keeps only the bytes of the prefix that the key has.
+  using TEntree = TEntreeIndex;
 
   // Keys and comparison from a comparator; the index owns it and the filter object. An index
   // always holds the table's articles that its filter keeps: one made on a table that already
@@ -227,7 +218,7 @@ class TIndexComparaison_ : public TIndexXi {
     if (FCleComplete != nullptr) FClesCompletes.Vider();
   }
 
-  TListeTrieeParNumeros FListe;
+  TListeEntreesIndex FListe;
   std::vector<TInfoChamp*> FChamps;
   std::unique_ptr<TComparateurChamps> FComparateur;
   TFonctionComparaisonIndex FComparaison;

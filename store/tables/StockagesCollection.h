@@ -173,9 +173,11 @@ class TTableauParBlocs {
     PourChaqueBloc([&](const T* ADebut, const T* AFin) { ADest = std::copy(ADebut, AFin, ADest); });
   }
 
+  // Full blocks: an array assigned whole (a sorted list filled at the end of a load, a level's copy
+  // given back) is mostly read afterwards, and an insertion splits only the block it goes into.
   void Assign(const T* ASource, Integer ACount) {
     Clear();
-    const Integer taille = KTailleMax / 2;
+    const Integer taille = KTailleMax;
     for (Integer i = 0; i < ACount; i += taille) {
       const Integer n = std::min(ACount - i, taille);
       TBloc& bloc = *FBlocs.emplace_back(NouveauBloc());

@@ -320,37 +320,42 @@ TEST(TableauParBlocs, EveryPositionFollowsAFlatArrayThroughSplitsAndRemovals) {
   }
 }
 
-// Values appended in order, as an index is filled when a base is read, fill their blocks whole;
-// insertions and removals anywhere afterwards still follow a flat array, appends included.
-TEST(TableauParBlocs, AppendedValuesFillWholeBlocksThatLaterChangesSplit) {
-  constexpr Integer blocs = 10, taille = TTableauParBlocs<Cardinal>::KTailleMax;
-  TTableauParBlocs<Cardinal> t;
-  V m;
-  for (Integer i = 0; i < blocs * taille + 3; ++i) {
-    t.Insert(t.Count(), Cardinal(i));
-    m.push_back(Cardinal(i));
-  }
-  EXPECT_EQ(t.NombreBlocs(), blocs + 1);
-  std::mt19937 aleas(5);
-  for (Integer tour = 0; tour < 6000; ++tour) {
-    const Integer choix = Integer(aleas() % 3);
-    if (choix == 0 || m.empty()) {
-      t.Insert(t.Count(), Cardinal(100000 + tour));
-      m.push_back(Cardinal(100000 + tour));
-    } else if (choix == 1) {
-      const Integer p = Integer(aleas() % Cardinal(m.size() + 1));
-      t.Insert(p, Cardinal(200000 + tour));
-      m.insert(m.begin() + p, Cardinal(200000 + tour));
-    } else {
-      const Integer p = Integer(aleas() % Cardinal(m.size()));
-      t.Erase(p);
-      m.erase(m.begin() + p);
+// Values appended in order, as an index is filled when a base is read, or assigned whole, as a
+// sorted list is at the end of a load, fill their blocks whole; insertions and removals anywhere
+// afterwards still follow a flat array, appends included.
+TEST(TableauParBlocs, AppendedOrAssignedValuesFillWholeBlocksThatLaterChangesSplit) {
+  for (const bool assigner : {false, true}) {
+    SCOPED_TRACE(assigner ? "assigned" : "appended");
+    constexpr Integer blocs = 10, taille = TTableauParBlocs<Cardinal>::KTailleMax;
+    TTableauParBlocs<Cardinal> t;
+    V m;
+    for (Integer i = 0; i < blocs * taille + 3; ++i) {
+      if (!assigner) t.Insert(t.Count(), Cardinal(i));
+      m.push_back(Cardinal(i));
     }
-    if (tour % 500 != 499) continue;
-    ASSERT_EQ(t.Count(), Integer(m.size()));
-    for (std::size_t k = 0; k < m.size(); ++k) {
-      const std::size_t i = k * 7919 % m.size();
-      ASSERT_EQ(t.Get(Integer(i)), m[i]) << tour << " " << i;
+    if (assigner) t.Assign(m.data(), Integer(m.size()));
+    EXPECT_EQ(t.NombreBlocs(), blocs + 1);
+    std::mt19937 aleas(5);
+    for (Integer tour = 0; tour < 6000; ++tour) {
+      const Integer choix = Integer(aleas() % 3);
+      if (choix == 0 || m.empty()) {
+        t.Insert(t.Count(), Cardinal(100000 + tour));
+        m.push_back(Cardinal(100000 + tour));
+      } else if (choix == 1) {
+        const Integer p = Integer(aleas() % Cardinal(m.size() + 1));
+        t.Insert(p, Cardinal(200000 + tour));
+        m.insert(m.begin() + p, Cardinal(200000 + tour));
+      } else {
+        const Integer p = Integer(aleas() % Cardinal(m.size()));
+        t.Erase(p);
+        m.erase(m.begin() + p);
+      }
+      if (tour % 500 != 499) continue;
+      ASSERT_EQ(t.Count(), Integer(m.size()));
+      for (std::size_t k = 0; k < m.size(); ++k) {
+        const std::size_t i = k * 7919 % m.size();
+        ASSERT_EQ(t.Get(Integer(i)), m[i]) << tour << " " << i;
+      }
     }
   }
 }
