@@ -10,6 +10,16 @@
 #
 # SOLVARA_LANCEUR_TESTS in the environment of `ctest` runs every test binary through that command
 # (e.g. "/usr/bin/time -a -o cpu.txt -f '%U %S %C'" for the CPU time of each test).
+#
+# The sanitizers' run-time settings of every test, also read by the programs a test starts (they
+# inherit its environment); settings given to `ctest` in ASAN_OPTIONS come after them and win.
+# AddressSanitizer keeps freed blocks poisoned in a quarantine of 16 MB instead of 256 MB: a use
+# after free is still caught while the block is among the last 16 MB freed (a test touches a
+# dangling pointer soon after the free), and a test that frees a lot reuses its memory instead of
+# faulting fresh pages in (about a fifth of the page faults of a window test, where a page fault
+# costs the most of the system time).
+set(solvara_options_sanitizers
+    "ASAN_OPTIONS=string_prepend:quarantine_size_mb=16:thread_local_quarantine_size_kb=256:")
 cmake_policy(VERSION 3.20)
 
 function(solvara_inscrire_binaire cible binaire fichier_cas limite mode environnement dossier)
@@ -64,6 +74,6 @@ function(solvara_inscrire_binaire cible binaire fichier_cas limite mode environn
   endforeach()
   foreach(essai IN LISTS essais)
     set_tests_properties("${essai}" PROPERTIES TIMEOUT "${limite}" ENVIRONMENT "${environnement}"
-                         WORKING_DIRECTORY "${dossier}")
+                         ENVIRONMENT_MODIFICATION "${solvara_options_sanitizers}" WORKING_DIRECTORY "${dossier}")
   endforeach()
 endfunction()

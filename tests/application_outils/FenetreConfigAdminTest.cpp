@@ -14,6 +14,7 @@
 #include "foundation/parametres/ProcessusCourant.h"
 #include "platform/vcl/controles/Interface.h"
 #include "tests/application_outils/OutilsFixture.h"
+#include "tests/commun/PolicesHorsFuites.h"
 
 // Fontconfig keeps a cache that it never frees: not a leak of ours (read by LeakSanitizer).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -26,6 +27,7 @@ class FenetreConfigAdmin : public OutilsFixture {
     OutilsFixture::SetUp();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ASSERT_TRUE(InitialiserInterface());
+    essai::ChargerPolicesHorsFuites();
     FExecutable = FDossier / "ControleurSV";
     std::ofstream(FExecutable) << "#!/bin/sh\n";
     DefinirCheminExecutable(Utf8Decode(FExecutable.string()));

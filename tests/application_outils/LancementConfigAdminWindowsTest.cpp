@@ -17,6 +17,7 @@
 #include "platform/vcl/controles/Control.h"
 #include "platform/vcl/controles/Interface.h"
 #include "tests/application_outils/OutilsFixture.h"
+#include "tests/commun/PolicesHorsFuites.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ TEST_F(LancementConfigAdminWindows, OnlyARequestAboutTheProxyChangesThisProcesss
 TEST_F(LancementConfigAdminWindows, FromAWindowTheElevatedRunIsWaitedForWithTheLoopRunning) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ASSERT_TRUE(InitialiserInterface());
+  essai::ChargerPolicesHorsFuites();
   TApplication application;
   TWinControl fenetre;
   DefinirCode(0);
@@ -189,6 +191,7 @@ TEST_F(LancementConfigAdminWindows, FromAWindowTheElevatedRunIsWaitedForWithTheL
 TEST_F(LancementConfigAdminWindows, WhenTheElevationIsRefusedTheToolsPagesOpenInThisProcess) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ASSERT_TRUE(InitialiserInterface());
+  essai::ChargerPolicesHorsFuites();
   DefinirFenetreConfigAdminLocale(nullptr);
   DefinirCode(126);
   TypeParamConfigAdminWindows p;

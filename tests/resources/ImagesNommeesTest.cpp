@@ -12,6 +12,7 @@
 
 #include "platform/vcl/ressources/Ressources.h"
 #include "resources/images/ImagesNommees.h"
+#include "tests/commun/PolicesHorsFuites.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class TEnvironnement : public ::testing::Environment {
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     Application = new QGuiApplication(gArgc, gArgv);
+    essai::ChargerPolicesHorsFuites();
   }
   QGuiApplication* Application = nullptr;
 };

@@ -3,7 +3,7 @@
 # on a binary with cases of every outcome (tests/data/inscription/EssaiInscription.cpp): a test per
 # suite that fails when one of its cases fails, even beside skipped ones, and is skipped only when
 # all of them are; a case named apart is a test of its own, left out of its suite's; every test has
-# the limit given; per case, a test per case.
+# the limit given and the sanitizers' settings; per case, a test per case.
 #   InscriptionTestsTest.sh <source root> <test binary> [cmake] [ctest]
 set -uo pipefail
 racine=$1
@@ -48,6 +48,15 @@ for t in json.load(sys.stdin)["tests"]:
     print(t["name"], p.get("TIMEOUT"), p.get("ENVIRONMENT"))')
 attendre "limit and environment of a suite" '^essai:Melange 60.0 \[.ESSAI_INSCRIPTION=1.\]$' "$limites"
 attendre "limit of a case apart" '^APart.Long 60.0 ' "$limites"
+
+# The sanitizers' settings reach every test, ahead of those given to ctest, which win (seen by a
+# launcher that prints them before it runs the test).
+printf '#!/bin/sh\necho "sanitizers: [$ASAN_OPTIONS]"\nexec "$@"\n' >"$dossier/lanceur.sh"
+chmod +x "$dossier/lanceur.sh"
+options=$(env -u ASAN_OPTIONS SOLVARA_LANCEUR_TESTS="$dossier/lanceur.sh" "$ctest" --test-dir "$dossier" -R '^essai:Melange$' -V 2>&1)
+attendre "the sanitizers' settings of every test" '^[0-9]+: sanitizers: \[quarantine_size_mb=16:[^]]*\]$' "$options"
+options=$(ASAN_OPTIONS=verbosity=0 SOLVARA_LANCEUR_TESTS="$dossier/lanceur.sh" "$ctest" --test-dir "$dossier" -R '^essai:Melange$' -V 2>&1)
+attendre "the settings given to ctest come last" '^[0-9]+: sanitizers: \[quarantine_size_mb=16:.*:verbosity=0\]$' "$options"
 
 sortie=$("$ctest" --test-dir "$dossier" 2>&1)
 statut=$?

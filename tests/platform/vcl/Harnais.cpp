@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/vcl/controles/Interface.h"
+#include "tests/commun/PolicesHorsFuites.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ class TEnvironnementInterface : public ::testing::Environment {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_FONT_DPI", "96", 1);
     ASSERT_TRUE(InitialiserInterface());
+    essai::ChargerPolicesHorsFuites();
   }
 };
 

@@ -12,6 +12,7 @@
 
 #include "tests/commun/ComparaisonImages.h"
 #include "tests/commun/CupsdEssai.h"
+#include "tests/commun/PolicesHorsFuites.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class TEnvironnementImpression : public ::testing::Environment {
     static char nom[] = "tests_reports_impression";
     static char* argv[] = {nom, nullptr};
     FApplication = std::make_unique<QGuiApplication>(argc, argv);
+    essai::ChargerPolicesHorsFuites();
   }
   void TearDown() override { FApplication.reset(); }
 

@@ -8,6 +8,7 @@
 
 #include "platform/vcl/controles/Interface.h"
 #include "tests/commun/CupsdEssai.h"
+#include "tests/commun/PolicesHorsFuites.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class TEnvironnementImprimante : public ::testing::Environment {
     setenv("CUPS_SERVER", serveur.c_str(), 1);
     // The widget application of the program's windows (the preview's tests show some).
     ASSERT_TRUE(InitialiserInterface());
+    essai::ChargerPolicesHorsFuites();
   }
   void TearDown() override {
     FServeur.reset();
