@@ -25,13 +25,18 @@ set(SOLVARA_ENTETES_TESTS
   "${CMAKE_SOURCE_DIR}/foundation/support/Format.h")
 
 # The test binaries of the windows (those linking Qt Test) parse Qt's test, widget and painting
-# headers in every batch again (over a third of a batch's compile time): theirs is a second
-# precompiled header, the one above with those Qt headers. The others keep the first, which loads
+# headers and the window layer's most included ones in every batch again: theirs is a second
+# precompiled header, the one above with those headers. The others keep the first, which loads
 # faster without Qt.
 set(SOLVARA_ENTETES_TESTS_FENETRES
   ${SOLVARA_ENTETES_TESTS}
   <QTest> <QApplication> <QCoreApplication> <QGuiApplication> <QWidget> <QWindow> <QLineEdit>
-  <QPlainTextEdit> <QPushButton> <QPainter> <QImage> <QMouseEvent> <QTimer>)
+  <QPlainTextEdit> <QPushButton> <QPainter> <QImage> <QMouseEvent> <QTimer>
+  "${CMAKE_SOURCE_DIR}/platform/vcl/Application.h"
+  "${CMAKE_SOURCE_DIR}/platform/vcl/Timer.h"
+  "${CMAKE_SOURCE_DIR}/platform/vcl/controles/Form.h"
+  "${CMAKE_SOURCE_DIR}/platform/vcl/standard/Label.h"
+  "${CMAKE_SOURCE_DIR}/platform/vcl/standard/Panel.h")
 
 # solvara_entetes_precompilees_tests(<target>): <target> (a test binary) uses the shared precompiled
 # header of its kind, made on first use by a target of its own with the flags of the test binaries.
