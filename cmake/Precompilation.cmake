@@ -24,15 +24,40 @@ set(SOLVARA_ENTETES_TESTS
   "${CMAKE_SOURCE_DIR}/foundation/support/ResourceString.h"
   "${CMAKE_SOURCE_DIR}/foundation/support/Format.h")
 
+# The test binaries of the windows (those linking Qt Test) parse Qt's test, widget and painting
+# headers and the window layer's most included ones in every batch again: theirs is a second
+# precompiled header, the one above with those headers. The others keep the first, which loads
+# faster without Qt.
+set(SOLVARA_ENTETES_TESTS_FENETRES
+  ${SOLVARA_ENTETES_TESTS}
+  <QTest> <QApplication> <QCoreApplication> <QGuiApplication> <QWidget> <QWindow> <QLineEdit>
+  <QPlainTextEdit> <QPushButton> <QPainter> <QImage> <QMouseEvent> <QTimer>
+  "${CMAKE_SOURCE_DIR}/platform/vcl/Application.h"
+  "${CMAKE_SOURCE_DIR}/platform/vcl/Timer.h"
+  "${CMAKE_SOURCE_DIR}/platform/vcl/controles/Form.h"
+  "${CMAKE_SOURCE_DIR}/platform/vcl/standard/Label.h"
+  "${CMAKE_SOURCE_DIR}/platform/vcl/standard/Panel.h")
+
 # solvara_entetes_precompilees_tests(<target>): <target> (a test binary) uses the shared precompiled
-# header, made on first use by a target of its own with the flags of the test binaries.
+# header of its kind, made on first use by a target of its own with the flags of the test binaries.
 function(solvara_entetes_precompilees_tests target)
   if(NOT SOLVARA_PCH)
     return()
   endif()
-  set(porteur solvara_entetes_tests)
+  get_target_property(liens ${target} LINK_LIBRARIES)
+  if("Qt6::Test" IN_LIST liens)
+    set(porteur solvara_entetes_tests_fenetres)
+    set(entetes ${SOLVARA_ENTETES_TESTS_FENETRES})
+    set(bibliotheques Qt6::Test Qt6::Widgets)
+    set(fichier EntetesTestsFenetres.cpp)
+  else()
+    set(porteur solvara_entetes_tests)
+    set(entetes ${SOLVARA_ENTETES_TESTS})
+    set(bibliotheques "")
+    set(fichier EntetesTests.cpp)
+  endif()
   if(NOT TARGET ${porteur})
-    set(source ${CMAKE_BINARY_DIR}/generated/EntetesTests.cpp)
+    set(source ${CMAKE_BINARY_DIR}/generated/${fichier})
     file(CONFIGURE OUTPUT ${source} CONTENT "// Carries the precompiled header of the test binaries.\n")
     add_library(${porteur} OBJECT ${source})
     set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -40,8 +65,8 @@ function(solvara_entetes_precompilees_tests target)
     solvara_non_optimise(${porteur})
     solvara_sans_couverture(${porteur})
     target_compile_options(${porteur} PRIVATE -fPIC)
-    target_link_libraries(${porteur} PRIVATE GTest::gtest GTest::gmock)
-    target_precompile_headers(${porteur} PRIVATE ${SOLVARA_ENTETES_TESTS})
+    target_link_libraries(${porteur} PRIVATE GTest::gtest GTest::gmock ${bibliotheques})
+    target_precompile_headers(${porteur} PRIVATE ${entetes})
     # No time stamp in the precompiled header, so that ccache can cache what uses it.
     target_compile_options(${porteur} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()

@@ -19,6 +19,12 @@ if(SOLVARA_SANITIZE)
     find_program(SOLVARA_LLD ld.lld)
     if(SOLVARA_LLD)
       add_link_options(-fuse-ld=lld)
+      # The libraries are thin archives: an index and the paths of their objects, which stay in the
+      # build folder, instead of a copy of every object (hundreds of megabytes under the
+      # sanitizers). The archiver writes the index itself: no separate ranlib step.
+      set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+      set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+      set(CMAKE_CXX_ARCHIVE_FINISH "")
     endif()
   endif()
 endif()
