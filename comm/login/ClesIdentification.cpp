@@ -282,19 +282,24 @@ std::vector<Cardinal> TClesIdentification::Chercher(const TBytes& ABloc, bool AE
     premier[i] = Byte(chiffre[i] ^ 16);
     dernier[i] = chiffre[16 + i];
   }
-  const Cardinal invite = FUtilisateurs->NumeroInvite();
   const std::vector<TCleAES128>& cles = FCles[mode];
-  ChercherClesAES128(cles.data(), cles.size(), premier, dernier, [&](std::size_t APosition) {
-    const auto n = static_cast<Cardinal>(APosition);
-    if ((FEtats[n] & EtatCle[mode]) == 0) return true;
+  // The keys tried in shares on several threads (the arrays are only read meanwhile); those that
+  // pass are then checked in ascending order here, where alone the table is read. A key never
+  // derived (all zero) passes only for envelopes made under that key: it is not kept.
+  const std::vector<std::size_t> candidats =
+      ChercherClesAES128EnParallele(cles.data(), cles.size(), premier, dernier,
+                                    [&](std::size_t APosition) { return (FEtats[APosition] & EtatCle[mode]) != 0; });
+  const Cardinal invite = FUtilisateurs->NumeroInvite();
+  for (std::size_t position : candidats) {
+    const auto n = static_cast<Cardinal>(position);
     const TypeUtilisateur* u = FUtilisateurs->Donnees(n);
-    if (u == nullptr || n == invite || u->GenreUtilisateur == GU_Invite) return true;
+    if (u == nullptr || n == invite || u->GenreUtilisateur == GU_Invite) continue;
     Byte masque[TailleMasque];
     TChiffreurClientServeur chiffreur(TGUID::FromBytes(cles[n].data()));
-    if (!chiffreur.TryDechiffrer(ABloc.data(), taille, masque, TailleMasque)) return true;
+    if (!chiffreur.TryDechiffrer(ABloc.data(), taille, masque, TailleMasque)) continue;
     if (trouves.empty()) std::memcpy(AMasque, masque, sizeof masque);
     trouves.push_back(n);
-    return trouves.size() < 2;
-  });
+    if (trouves.size() == 2) break;
+  }
   return trouves;
 }
