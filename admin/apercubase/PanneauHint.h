@@ -5,6 +5,7 @@
 // owns its controls; its parent (the window) owns it. Main thread only.
 #include <memory>
 
+#include "foundation/support/Types.h"
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/standard/Panel.h"
 
