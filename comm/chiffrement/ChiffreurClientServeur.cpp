@@ -1,7 +1,10 @@
 #include "comm/chiffrement/ChiffreurClientServeur.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "foundation/chiffrement/Hachage.h"
 #include "foundation/support/Encodage.h"
@@ -33,6 +36,15 @@ template <class T>
 String TexteClair(const T& AValeur) {
   return AValeur.EstVide() ? String() : AValeur.GetValeur();
 }
+
+template <class C>
+bool EnAscii(std::basic_string_view<C> ATexte) {
+  for (C c : ATexte)
+    if (static_cast<std::make_unsigned_t<C>>(c) >= 0x80) return false;
+  return true;
+}
+
+char MinusculeAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -68,7 +80,43 @@ TGUID TChiffreurClientServeur::CleLogins(const TypeLoginChiffre& ALogin, const T
 }
 
 TGUID TChiffreurClientServeur::CleLoginsEnClair(std::u16string_view ALogin, std::u16string_view ALoginEtendu) {
+  if (EnAscii(ALogin) && EnAscii(ALoginEtendu)) {
+    // A few bytes on the stack: logins are short.
+    char tampon[128];
+    if (ALogin.size() + ALoginEtendu.size() <= sizeof tampon) {
+      char* fin = std::copy(ALogin.begin(), ALogin.end(), tampon);
+      std::copy(ALoginEtendu.begin(), ALoginEtendu.end(), fin);
+      const TGUID cle = CleLoginsAscii(std::string_view(tampon, ALogin.size()),
+                                       std::string_view(fin, ALoginEtendu.size()));
+      SecureZeroMemory(tampon, sizeof tampon);
+      return cle;
+    }
+  }
   TEmpreinteMD5 empreinte = CalculerMD5Chaine(CleTexteLogins(ALogin, ALoginEtendu));
+  const TGUID cle = TGUID::FromBytes(empreinte.data());
+  SecureZeroMemory(empreinte.data(), empreinte.size());
+  return cle;
+}
+
+TGUID TChiffreurClientServeur::CleLoginsAscii(std::string_view ALogin, std::string_view ALoginEtendu) {
+  // "$" + L + ":" + LE + "$" lower-cased: on US-ASCII, the case mapping and the replacement of
+  // CleTexteLogins change A-Z alone, and the UTF-8 bytes are the characters.
+  char tampon[160];
+  std::string grand;
+  const std::size_t taille = ALogin.size() + ALoginEtendu.size() + 3;
+  char* texte = tampon;
+  if (taille > sizeof tampon) {
+    grand.resize(taille);
+    texte = grand.data();
+  }
+  char* p = texte;
+  *p++ = '$';
+  p = std::transform(ALogin.begin(), ALogin.end(), p, MinusculeAscii);
+  *p++ = ':';
+  p = std::transform(ALoginEtendu.begin(), ALoginEtendu.end(), p, MinusculeAscii);
+  *p++ = '$';
+  TEmpreinteMD5 empreinte = CalculerMD5Tampon(texte, taille);
+  SecureZeroMemory(texte, taille);
   const TGUID cle = TGUID::FromBytes(empreinte.data());
   SecureZeroMemory(empreinte.data(), empreinte.size());
   return cle;

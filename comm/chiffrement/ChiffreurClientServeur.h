@@ -41,6 +41,9 @@ class TChiffreurClientServeur : public TObject {
   static TGUID CleLogins(const TypeLoginChiffre& ALogin, const TypeLoginChiffre& ALoginEtendu);
   // The same from the plain texts; raises nothing of its own, and may run on any thread.
   static TGUID CleLoginsEnClair(std::u16string_view ALogin, std::u16string_view ALoginEtendu);
+  // The same for logins of US-ASCII characters only (the caller checks; UTF-8 bytes of such a
+  // login are its characters): the text folded and hashed in place, without a wide copy.
+  static TGUID CleLoginsAscii(std::string_view ALogin, std::string_view ALoginEtendu);
   static String CleTexteIdentifiants(std::u16string_view ALogin, Integer AModeLogin, std::u16string_view AMotDePasse,
                                      Integer AModeMotDePasse, std::u16string_view ALoginEtendu,
                                      Integer AModeLoginEtendu, std::u16string_view AMotDePasseEtendu,

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <latch>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
 #include "foundation/support/Parallele.h"
+#include "foundation/support/String.h"
+#include "platform/crypto/CryptoApi.h"
 #include "userbase/chiffrement/Brouillage.h"
 #include "userbase/tables/XiUtilisateur.h"
 
@@ -19,6 +22,30 @@ constexpr Integer TailleMasque = 16;
 TGUID CleDuMode(int AMode, std::u16string_view ALogin) {
   return AMode == 1 ? TChiffreurClientServeur::CleLoginsEnClair(u"INV", ALogin)
                     : TChiffreurClientServeur::CleLoginsEnClair(ALogin, u"");
+}
+// The keys of both modes from a user's login as stored (scrambled; no bytes: never set, the empty
+// text): false, and no keys, when it cannot be read. A login of US-ASCII characters (nearly all)
+// is unscrambled on the stack and hashed from its bytes; others go through the text.
+bool ClesDuLoginBrouille(const Byte* ALogin, std::size_t ATaille, TCleAES128 (&ACles)[2]) {
+  Byte pile[256];
+  std::vector<Byte> tas;
+  Byte* clair = pile;
+  if (ATaille > sizeof pile) {
+    tas.resize(ATaille);
+    clair = tas.data();
+  }
+  const std::ptrdiff_t taille = ATaille == 0 ? 0 : DechiffrerOctetsVers(ALogin, ATaille, clair);
+  if (taille < 0) return false;
+  const std::string_view octets(reinterpret_cast<const char*>(clair), static_cast<std::size_t>(taille));
+  if (std::all_of(octets.begin(), octets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    ACles[0] = TChiffreurClientServeur::CleLoginsAscii(octets, "").ToBytes();
+    ACles[1] = TChiffreurClientServeur::CleLoginsAscii("INV", octets).ToBytes();
+  } else {
+    const String login = Utf8Decode(octets);
+    for (int mode = 0; mode < 2; ++mode) ACles[mode] = CleDuMode(mode, login).ToBytes();
+  }
+  SecureZeroMemory(clair, ATaille);
+  return true;
 }
 // The workers of a derivation ahead: one fewer than the processors this process may run on (the
 // main thread goes on with the start meanwhile), at least one, at most 8.
@@ -57,13 +84,10 @@ struct TClesIdentification::TDerivation {
     try {
       for (std::size_t i = n * AOuvrier / ANombre, fin = n * (AOuvrier + 1) / ANombre;
            i < fin && !Echec.load(std::memory_order_relaxed) && !Arret.load(std::memory_order_relaxed); ++i) {
-        const TBytes chiffre(Zone.begin() + static_cast<std::ptrdiff_t>(Debuts[i]),
-                             Zone.begin() + static_cast<std::ptrdiff_t>(Debuts[i + 1]));
-        String clair;
-        // A value never set is the empty text.
-        if (!chiffre.empty() && !DechiffrerTexte(chiffre, clair)) continue;
+        TCleAES128 cles[2];
+        if (!ClesDuLoginBrouille(Zone.data() + Debuts[i], Debuts[i + 1] - Debuts[i], cles)) continue;
         const Cardinal numero = Numeros[i];
-        for (int mode = 0; mode < 2; ++mode) Cles[mode][numero] = CleDuMode(mode, clair).ToBytes();
+        for (int mode = 0; mode < 2; ++mode) Cles[mode][numero] = cles[mode];
         Etats[numero] = EtatCle[0] | EtatCle[1];
       }
     } catch (...) {
@@ -237,6 +261,13 @@ void TClesIdentification::MettreAJour(int AMode) {
   FDerives[AMode] = true;
 }
 
+std::optional<TCleAES128> TClesIdentification::Cle(Cardinal N, bool AEtendu) {
+  const int mode = AEtendu ? 1 : 0;
+  MettreAJour(mode);
+  if (N >= FEtats.size() || (FEtats[N] & EtatCle[mode]) == 0) return std::nullopt;
+  return FCles[mode][N];
+}
+
 std::vector<Cardinal> TClesIdentification::Chercher(const TBytes& ABloc, bool AEtendu, Byte (&AMasque)[16]) {
   std::vector<Cardinal> trouves;
   const Integer taille = TChiffreurClientServeur::TailleApresChiffrement(TailleMasque);
@@ -251,19 +282,24 @@ std::vector<Cardinal> TClesIdentification::Chercher(const TBytes& ABloc, bool AE
     premier[i] = Byte(chiffre[i] ^ 16);
     dernier[i] = chiffre[16 + i];
   }
-  const Cardinal invite = FUtilisateurs->NumeroInvite();
   const std::vector<TCleAES128>& cles = FCles[mode];
-  ChercherClesAES128(cles.data(), cles.size(), premier, dernier, [&](std::size_t APosition) {
-    const auto n = static_cast<Cardinal>(APosition);
-    if ((FEtats[n] & EtatCle[mode]) == 0) return true;
+  // The keys tried in shares on several threads (the arrays are only read meanwhile); those that
+  // pass are then checked in ascending order here, where alone the table is read. A key never
+  // derived (all zero) passes only for envelopes made under that key: it is not kept.
+  const std::vector<std::size_t> candidats =
+      ChercherClesAES128EnParallele(cles.data(), cles.size(), premier, dernier,
+                                    [&](std::size_t APosition) { return (FEtats[APosition] & EtatCle[mode]) != 0; });
+  const Cardinal invite = FUtilisateurs->NumeroInvite();
+  for (std::size_t position : candidats) {
+    const auto n = static_cast<Cardinal>(position);
     const TypeUtilisateur* u = FUtilisateurs->Donnees(n);
-    if (u == nullptr || n == invite || u->GenreUtilisateur == GU_Invite) return true;
+    if (u == nullptr || n == invite || u->GenreUtilisateur == GU_Invite) continue;
     Byte masque[TailleMasque];
     TChiffreurClientServeur chiffreur(TGUID::FromBytes(cles[n].data()));
-    if (!chiffreur.TryDechiffrer(ABloc.data(), taille, masque, TailleMasque)) return true;
+    if (!chiffreur.TryDechiffrer(ABloc.data(), taille, masque, TailleMasque)) continue;
     if (trouves.empty()) std::memcpy(AMasque, masque, sizeof masque);
     trouves.push_back(n);
-    return trouves.size() < 2;
-  });
+    if (trouves.size() == 2) break;
+  }
   return trouves;
 }

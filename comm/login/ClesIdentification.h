@@ -9,6 +9,7 @@
 // derived ahead on worker threads (DeriverEnArrierePlan) from a copy of the logins, taken in at the
 // next identification with the changes made meanwhile derived again.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/chiffrement/EssaiClesAES128.h"
@@ -36,6 +37,10 @@ class TClesIdentification : public THookXi {
   // "INV" + their login) opens the identification envelope ABloc of 16 bytes of plaintext: none,
   // one, or the first two. AMasque receives the plaintext opened for the first.
   std::vector<Cardinal> Chercher(const TBytes& ABloc, bool AEtendu, Byte (&AMasque)[16]);
+
+  // The key of article N in a mode as the identification tries it (the keys brought up to date
+  // first): none when the article has none (no such article, a login that cannot be read).
+  std::optional<TCleAES128> Cle(Cardinal N, bool AEtendu);
 
   void ApresCreation(Cardinal N) override { Changer(N); }
   void ApresModification(Cardinal N) override { Changer(N); }

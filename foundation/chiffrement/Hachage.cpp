@@ -9,6 +9,7 @@
 #include "foundation/support/Hexa.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "platform/crypto/HachageDirect.h"
 
 RESOURCESTRING(Hachage_RS_EchecHachage_DS, u"Échec de l'opération de hachage (0x%0:.8x) : %1:s");
 RESOURCESTRING(Hachage_RS_MauvaiseTaille, u"La valeur de hachage n'a pas la taille attendue");
@@ -77,9 +78,10 @@ TEmpreinte CalculerChaine(ALG_ID AAlgorithme, std::u16string_view AChaine) {
 
 void HacherTampon(ALG_ID AAlgorithme, const void* ADonnees, std::size_t ALongueur, std::size_t ATailleAttendue,
                   Byte* AEmpreinte) {
-  THachage h(AAlgorithme);
-  h.Hacher(ADonnees, ALongueur);
-  h.LireValeur(ATailleAttendue, AEmpreinte);
+  // In one call: bytes already whole need no hash object (many short digests are made at once).
+  DWORD taille = static_cast<DWORD>(ATailleAttendue);
+  if (!CryptHacherTampon(AAlgorithme, ADonnees, ALongueur, AEmpreinte, &taille)) EchecHachage();
+  if (taille != ATailleAttendue) throw Exception(Hachage_RS_MauvaiseTaille);
 }
 
 void HacherOctets(ALG_ID AAlgorithme, const TBytes& ADonnees, std::size_t ATailleAttendue, Byte* AEmpreinte) {

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/crypto/HachageDirect.h"
+
 const char16_t* const MS_ENH_RSA_AES_PROV = u"Microsoft Enhanced RSA and AES Cryptographic Provider";
 const char16_t* const MS_ENH_RSA_AES_PROV_XP = u"Microsoft Enhanced RSA and AES Cryptographic Provider (Prototype)";
 
@@ -443,6 +445,40 @@ bool CryptSignHashW(HCRYPTHASH AHash, DWORD ATypeCle, const char16_t* ADescripti
 
 bool CryptDestroyHash(HCRYPTHASH AHash) {
   return Detruire(Reg().Hachages, AHash, NTE_BAD_HASH);
+}
+
+namespace {
+// The library's digest of an algorithm, fetched once and kept for the process (a digest named
+// at each call is looked up again under the library's locks).
+const EVP_MD* DigestCharge(ALG_ID AAlgorithme) {
+  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  switch (AAlgorithme) {
+    case CALG_MD5: return md5;
+    case CALG_SHA1: return sha1;
+    case CALG_SHA_256: return sha256;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+bool CryptHacherTampon(ALG_ID AAlgorithme, const void* ADonnees, std::size_t ALongueur, BYTE* AValeur, DWORD* ATaille) {
+  if (ATaille == nullptr || AValeur == nullptr || (ADonnees == nullptr && ALongueur > 0)) {
+    return Echec(ERROR_INVALID_PARAMETER);
+  }
+  const EVP_MD* md = DigestCharge(AAlgorithme);
+  if (md == nullptr) return Echec(NTE_BAD_ALGID);
+  const auto taille = static_cast<DWORD>(EVP_MD_get_size(md));
+  if (*ATaille < taille) {
+    *ATaille = taille;
+    return Echec(ERROR_MORE_DATA);
+  }
+  // A context of its own each time: freeing it wipes the state, which ends as the digest.
+  unsigned int ecrit = 0;
+  if (EVP_Digest(ALongueur > 0 ? ADonnees : "", ALongueur, AValeur, &ecrit, md, nullptr) != 1) return Echec(NTE_FAIL);
+  *ATaille = ecrit;
+  return Succes();
 }
 
 bool CryptGenRandom(HCRYPTPROV AContexte, DWORD ALongueur, BYTE* ATampon) {

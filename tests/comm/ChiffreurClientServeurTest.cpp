@@ -122,6 +122,32 @@ Octets EnvelopperAvec(TChiffreurClientServeur& AChiffreur, const Octets& AClair)
   return e;
 }
 
+TEST(ChiffreurClientServeur, LoginPairKeysAreTheDigestsOfTheirKeyTexts) {
+  // Logins of US-ASCII characters are folded without their wide text: the same bytes as the
+  // digest of the key text, whatever the case, the separators, a nul, the length.
+  const struct {
+    String Login, LoginEtendu;
+  } cas[] = {
+      {u"", u""},
+      {u"SPR", u""},
+      {u"INV", u"Dupont"},
+      {u"a:B", u"C:d"},
+      {u"@[`{ AZaz09~", u"\x7f"},
+      {String(1, u'\0') + u"X", u""},
+      {String(200, u'Q'), u"inv"},
+      {S("Rémi"), u""},
+      {u"INV", S("ÉLÈVE")},
+      {S("ΣΑΣ"), u""},
+      {String(130, u'a') + S("é"), u"x"},
+  };
+  for (const auto& c : cas) {
+    const TEmpreinteMD5 attendu = CalculerMD5Chaine(TChiffreurClientServeur::CleTexteLogins(c.Login, c.LoginEtendu));
+    EXPECT_EQ(TChiffreurClientServeur::CleLoginsEnClair(c.Login, c.LoginEtendu).ToBytes(), attendu)
+        << Utf8Encode(c.Login) << " / " << Utf8Encode(c.LoginEtendu);
+  }
+  EXPECT_EQ(TChiffreurClientServeur::CleLoginsAscii("INV", "Dupont"), TChiffreurClientServeur::CleLoginsEnClair(u"inv", u"DUPONT"));
+}
+
 TEST(ChiffreurClientServeur, KeysFromScrambledCredentials) {
   const Octets clair = Clair(24);
   // The login pair ("SPR", ""): the key is MD5("$spr:$").

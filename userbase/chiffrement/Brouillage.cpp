@@ -120,24 +120,32 @@ TBytes ChiffrerOctets(const TBytes& AOctets, Cardinal AGraine) {
 
 namespace {
 
-// The size of a scrambled value once unscrambled (padding included); 0 when malformed.
-std::size_t TailleBrouillee(const TBytes& AValeur) {
-  const std::size_t n = AValeur.size();
-  return n <= TailleGraine || (n - TailleGraine) % TailleBloc != 0 ? 0 : n - TailleGraine;
+// The size of a scrambled value of N bytes once unscrambled (padding included); 0 when malformed.
+std::size_t TailleBrouillee(std::size_t N) {
+  return N <= TailleGraine || (N - TailleGraine) % TailleBloc != 0 ? 0 : N - TailleGraine;
 }
+std::size_t TailleBrouillee(const TBytes& AValeur) { return TailleBrouillee(AValeur.size()); }
 
 // Unscrambles AValeur (of TailleBrouillee P > 0) into AClair, P bytes: the size of the value
 // without its padding, or -1 when the padding is malformed.
-std::ptrdiff_t Debrouiller(const TBytes& AValeur, std::size_t P, Byte* AClair) {
-  Brouiller(AValeur.data() + TailleGraine, AClair, P, AValeur.data(), TailleGraine);
+std::ptrdiff_t Debrouiller(const Byte* AValeur, std::size_t P, Byte* AClair) {
+  Brouiller(AValeur + TailleGraine, AClair, P, AValeur, TailleGraine);
   const Byte b = AClair[P - 1];
   if (b < 1 || b > TailleBloc || b > P) return -1;
   for (std::size_t i = P - b; i < P; ++i)
     if (AClair[i] != b) return -1;
   return static_cast<std::ptrdiff_t>(P - b);
 }
+std::ptrdiff_t Debrouiller(const TBytes& AValeur, std::size_t P, Byte* AClair) {
+  return Debrouiller(AValeur.data(), P, AClair);
+}
 
 }  // namespace
+
+std::ptrdiff_t DechiffrerOctetsVers(const Byte* AValeur, std::size_t ATaille, Byte* AClair) {
+  const std::size_t p = TailleBrouillee(ATaille);
+  return p == 0 ? -1 : Debrouiller(AValeur, p, AClair);
+}
 
 bool DechiffrerOctets(const TBytes& AValeur, TBytes& AOctets) {
   AOctets.clear();

@@ -39,6 +39,9 @@ TBytes ChiffrerOctets(const TBytes& AOctets, Cardinal AGraine);
 bool DechiffrerOctets(const TBytes& AValeur, TBytes& AOctets);
 // The same, raising Exception "Erreur de déchiffrement." when the value is malformed.
 TBytes DechiffrerOctetsOuErreur(const TBytes& AValeur);
+// Without allocating: the value of ATaille bytes at AValeur unscrambled into AClair (room
+// for ATaille bytes, padding included); the size of the bytes, or -1 when the value is malformed.
+std::ptrdiff_t DechiffrerOctetsVers(const Byte* AValeur, std::size_t ATaille, Byte* AClair);
 // The UTF-8 bytes of the text, scrambled.
 TBytes ChiffrerTexte(std::u16string_view ATexte);
 TBytes ChiffrerTexte(std::u16string_view ATexte, Cardinal AGraine);
