@@ -214,8 +214,9 @@ TEST(Sections, HeldTextsOutliveTheGrowthOfTheList) {
       if (i == 10) sections.Reserver(1000000);
     }
     EXPECT_TRUE(sections.Garder(u"").empty());
-    for (std::size_t i = 0; i < tenus.size(); ++i)
+    for (std::size_t i = 0; i < tenus.size(); ++i) {
       ASSERT_EQ(String(tenus[i].first), tenus[i].second) << "reserved " << reserve << ", text " << i;
+    }
   }
 }
 
