@@ -19,8 +19,8 @@ namespace e2e {
 // session bus of the accessibility bridge) is not the controller's leak. The suppressions name
 // those libraries and stack traces stay unsymbolized: the leak sanitizer matches a library by the
 // module of each frame, but with symbols on it first starts the symbolizer over the whole
-// controller (a second of CPU at every exit) for the allocator's frame at the top of each stack.
-// Any other leak still fails the run; its frames read "(ControleurSV+0x...)", which
+// controller (over half a second of CPU at every exit) for the allocator's frame at the top of
+// each stack. Any other leak still fails the run; its frames read "(ControleurSV+0x...)", which
 // `llvm-symbolizer --obj=ControleurSV` turns into lines.
 inline std::string OptionsFuitesAffichage(const std::string& ARacine) {
   const std::string suppressions = ARacine + "/lsan.supp";
