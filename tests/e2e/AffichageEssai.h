@@ -14,20 +14,30 @@
 
 namespace e2e {
 
-// DISPLAY, fonts at 96 dots per inch, and what the display's own libraries keep until the end (the
-// font configuration, the session bus of the accessibility bridge), which is not the controller's
-// leak. AActiverSansMotDePasse: started again by the update service, so that the main window
-// activates the controller without asking the supervisor's password (for the tests about
-// something else than that window).
+// The leak check of a controller on a display ("LSAN_OPTIONS=..."), its suppressions file written
+// in ARacine: what the display's own libraries keep until the end (the font configuration, the
+// session bus of the accessibility bridge) is not the controller's leak. The suppressions name
+// those libraries and stack traces stay unsymbolized: the leak sanitizer matches a library by the
+// module of each frame, but with symbols on it first starts the symbolizer over the whole
+// controller (over half a second of CPU at every exit) for the allocator's frame at the top of
+// each stack. Any other leak still fails the run; its frames read "(ControleurSV+0x...)", which
+// `llvm-symbolizer --obj=ControleurSV` turns into lines.
+inline std::string OptionsFuitesAffichage(const std::string& ARacine) {
+  const std::string suppressions = ARacine + "/lsan.supp";
+  std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+  const char* lsan = ::getenv("LSAN_OPTIONS");
+  return "LSAN_OPTIONS=" + (lsan != nullptr && *lsan != 0 ? std::string(lsan) + ":" : std::string()) +
+         "suppressions=" + suppressions + ":symbolize=0";
+}
+
+// DISPLAY, fonts at 96 dots per inch, and the leak check above. AActiverSansMotDePasse: started
+// again by the update service, so that the main window activates the controller without asking
+// the supervisor's password (for the tests about something else than that window).
 inline void Afficher(ControleurLance& AControleur, const essai::TXvfb& AXvfb, bool AActiverSansMotDePasse) {
   AControleur.FEnvironnement.push_back("DISPLAY=" + AXvfb.Affichage());
   AControleur.FEnvironnement.push_back("QT_FONT_DPI=96");
   if (AActiverSansMotDePasse) AControleur.FEnvironnement.push_back("RelanceParSvcMaj=1");
-  const std::string suppressions = AControleur.FRacine + "/lsan.supp";
-  std::ofstream(suppressions) << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-  const char* lsan = ::getenv("LSAN_OPTIONS");
-  AControleur.FEnvironnement.push_back("LSAN_OPTIONS=" + (lsan != nullptr && *lsan != 0 ? std::string(lsan) + ":" : std::string()) +
-                                       "suppressions=" + suppressions);
+  AControleur.FEnvironnement.push_back(OptionsFuitesAffichage(AControleur.FRacine));
 }
 
 // xdotool with AArguments on that display (within 20 s); its output when it failed.

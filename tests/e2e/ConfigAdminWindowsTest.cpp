@@ -154,10 +154,7 @@ TEST_F(ConfigAdminWindows, WithADisplayTheRunModeOpensTheSkinnedWindow) {
   FEnvironnement.push_back("SOLVARA_REGISTRE=" + FRacine + "/registre");
   // Fontconfig keeps a cache it never frees once text is drawn, and D-Bus (asked by Qt for the
   // desktop session) a buffer: neither is a leak of the program's.
-  std::ofstream(FRacine + "/lsan.supp") << "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-  const char* lsan = ::getenv("LSAN_OPTIONS");
-  FEnvironnement.push_back(std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") + "suppressions=" + FRacine +
-                           "/lsan.supp");
+  FEnvironnement.push_back(e2e::OptionsFuitesAffichage(FRacine));
   // Only the services page: nothing to say before it.
   TypeParamConfigAdminWindows requete;
   requete.Titre = u"Services des essais";

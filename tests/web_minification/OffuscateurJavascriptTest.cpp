@@ -17,6 +17,7 @@
 #include "foundation/support/TraceSimple.h"
 #include "web/minification/OffuscateurJavascript.h"
 #include "web/minification/ParseurCodeJs.h"
+#include "web/minification/Sections.h"
 
 namespace {
 
@@ -195,6 +196,28 @@ TEST(OffuscateurJavascript, StreamsAreUtf8InAndOut) {
   auto sortie = offuscateur.OffuscerStream(u"a.js", &flux, 0, {TOO_SupprimerCaracteresInutile});
   const TBytes& octets = sortie->Bytes();
   EXPECT_EQ(std::string(octets.begin(), octets.end()), "a='\xC3\xA9' ;");
+}
+
+// The texts a list holds stay what they were while it grows past its first block, whatever that
+// block was sized to (nothing, a few characters, more than is held) and whatever comes after it:
+// short texts, pairs joined, texts longer than any block, a reservation once texts are held.
+TEST(Sections, HeldTextsOutliveTheGrowthOfTheList) {
+  const String longue(70000, u'y');
+  for (const std::size_t reserve : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(300), std::size_t(200000)}) {
+    TSections sections;
+    sections.Reserver(reserve);
+    std::vector<std::pair<std::u16string_view, String>> tenus;
+    for (int i = 0; i < 3000; ++i) {
+      const String texte = i % 997 == 500 ? longue + IntToStr(i) : u"t" + IntToStr(i) + String(std::size_t(i % 7), u' ');
+      const String suite = i % 3 == 0 ? String(u"/") + IntToStr(i) : String();
+      tenus.emplace_back(sections.Garder(texte, suite), texte + suite);
+      if (i == 10) sections.Reserver(1000000);
+    }
+    EXPECT_TRUE(sections.Garder(u"").empty());
+    for (std::size_t i = 0; i < tenus.size(); ++i) {
+      ASSERT_EQ(String(tenus[i].first), tenus[i].second) << "reserved " << reserve << ", text " << i;
+    }
+  }
 }
 
 // Random texts over the characters that open and close tokens: with no option the output is the

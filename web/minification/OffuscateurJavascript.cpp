@@ -210,6 +210,8 @@ String TOffuscateurJavascript::OffuscerChaine(std::u16string_view AChaine, const
                                               Integer ANbMaxCaracteresLigne, TypeOptionsOffuscation AOptions) {
   const bool javascript = FLangage == TLO_Javascript;
   TSections sections(ANomFichier);
+  // The tokens and their blanks are pieces of the text: one block of its size holds them.
+  sections.Reserver(AChaine.size());
   ConstruireListe(sections, AChaine, javascript, AOptions.Contient(TOO_SupprimerZoneDEBUG));
   if (AOptions.Contient(TOO_SupprimerCommentaires)) SupprimerCommentaires(sections);
   if (javascript && AOptions.Contient(TOO_SupprimerAssert)) SupprimerAssert(sections);

@@ -4,18 +4,35 @@
 
 namespace {
 
-// Characters of a block of text: one block holds the tokens of some thousand lines.
+// Characters of a block of text once the list outgrows its first one: a block of this size holds
+// the tokens of some thousand lines.
 constexpr std::size_t KTailleBloc = 64 * 1024;
+// The smallest block after the first: a few texts moved by the passes (a blank carried over a
+// removed comment) in a list sized for a small script.
+constexpr std::size_t KPetitBloc = 256;
 
 }  // namespace
+
+void TSections::Reserver(std::size_t ACaracteres) {
+  if (FTextes.empty() && ACaracteres > 0) NouveauBloc(ACaracteres);
+}
+
+void TSections::NouveauBloc(std::size_t ATaille) {
+  FTaille = ATaille;
+  FReste = ATaille;
+  FTextes.push_back(std::make_unique_for_overwrite<char16_t[]>(ATaille));
+  FLibre = FTextes.back().get();
+}
 
 std::u16string_view TSections::Garder(std::u16string_view ATexte, std::u16string_view ASuite) {
   const std::size_t taille = ATexte.size() + ASuite.size();
   if (taille == 0) return {};
   if (taille > FReste) {
-    FReste = std::max(KTailleBloc, taille);
-    FTextes.push_back(std::make_unique_for_overwrite<char16_t[]>(FReste));
-    FLibre = FTextes.back().get();
+    // Twice the last block, from KPetitBloc up to KTailleBloc (KTailleBloc when nothing was
+    // reserved), or the text alone when it is longer: a list grows in few blocks whatever its
+    // first one was.
+    const std::size_t suivant = FTextes.empty() ? KTailleBloc : std::clamp(2 * FTaille, KPetitBloc, KTailleBloc);
+    NouveauBloc(std::max(suivant, taille));
   }
   char16_t* debut = FLibre;
   FLibre = std::copy(ASuite.begin(), ASuite.end(), std::copy(ATexte.begin(), ATexte.end(), FLibre));

@@ -45,6 +45,10 @@ class TSections {
   // Inserts a new section before ASuivant (at the end when none) and returns it; its token is
   // AToken itself, a text that outlives the list (a literal, or one Garder gave).
   TSection* InsererAvant(TSection* ASuivant, std::u16string_view AToken, TypeGenreTokenJs AGenre);
+  // Sizes the first block of text to ACaracteres (the length of the script the list is made of:
+  // its tokens then fit in it) rather than a block for some thousand lines; a no-op once a text is
+  // held. The list still grows past it when the texts need more.
+  void Reserver(std::size_t ACaracteres);
   // A copy of ATexte, then of ASuite right after it, held as long as the list.
   std::u16string_view Garder(std::u16string_view ATexte, std::u16string_view ASuite = {});
   TSection* GetPremier() const { return FPremiereSection; }
@@ -64,4 +68,7 @@ class TSections {
   std::vector<std::unique_ptr<char16_t[]>> FTextes;  // blocks of text, never moved
   char16_t* FLibre = nullptr;                        // the free end of the last block
   std::size_t FReste = 0;                            // free characters there
+  std::size_t FTaille = 0;                           // characters of the last block
+
+  void NouveauBloc(std::size_t ATaille);
 };
