@@ -13,6 +13,7 @@
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/Publications.h"
+#include "userbase/base/BaseXiUTI.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/initiaux/MotDePasseSuperviseur.h"
 #include "userbase/services/ServicesEtatServeursUTI.h"
@@ -66,6 +67,9 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     // The identification keys of a large base are derived on other threads while the base is
     // written and the listeners start, not at the first login.
     TClesIdentification::De(*utilisateurs).DeriverEnArrierePlan();
+    // Meanwhile the indexes are sorted here, not by the first login's queries (a user's
+    // assignments among a million).
+    BaseXiUTI()->PlacerIndex();
     // A password that cannot be read stops start-up with its message.
     if (motDePasse && !DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree)) &&
         !Enregistrer())

@@ -1,6 +1,7 @@
 #include "store/modele/BaseXi.h"
 
 #include "store/tables/AgregationErreurs.h"
+#include "store/tables/IndexXi.h"
 #include "store/modele/PublisherBaseXi.h"
 
 void TypeTransactionBaseXi::Demarrer(TBaseXi* ABase) {
@@ -150,6 +151,11 @@ Ref<IErreur> TBaseXi::CreerArticlesInitiauxTable(TClassXiCS AClasse, bool AOptio
 
 void TBaseXi::ApresChargementTables() {
   for (TXiClientServeur_* t : FTables) t->ApresChargement();
+}
+
+void TBaseXi::PlacerIndex() {
+  for (TXiClientServeur_* t : FTables)
+    for (TIndexComparaison_* index : t->ListeIndexComparaison()) index->PlacerTout();
 }
 
 void TBaseXi::ViderTables() {

@@ -132,6 +132,8 @@ class TIndexComparaison_ : public TIndexXi {
   TypeModeIndexation ModeDe(const void* ARecord) const { return FFiltre(FFiltreData, ARecord); }
   // Verifies the order of the sorted list; raises on the first fault.
   void VerifierTri();
+  // Places the pending articles now (a table just loaded), so that its next query does not.
+  void PlacerTout() { PlacerEnAttente(); }
 
   bool AvantCreation(Cardinal N, const void* AData) override;
   void ApresCreation(Cardinal N) override;

@@ -240,6 +240,35 @@ TEST_F(IndexXiTest, OrderCheckNamesTheFault) {
   sens = 1;
 }
 
+TEST_F(IndexXiTest, PlacingAheadLeavesTheNextQueryABisection) {
+  // Articles of a non-unique index wait to be placed; placed ahead, a search then costs a
+  // bisection, not the sort, and finds what it finds when the search places them itself.
+  static std::atomic<Integer> comparaisons{0};
+  auto comparaison = [](const void*, const void* A, const void* B, Integer) -> Integer {
+    ++comparaisons;
+    const Integer a = static_cast<const TypeCleTest*>(A)->Cle, b = static_cast<const TypeCleTest*>(B)->Cle;
+    return a < b ? -1 : (a > b ? 1 : 0);
+  };
+  TIndexComparaison_* index = TIndexComparaison_::CreerParFonction(&FTable, TIndexComparaison_::DeclarationIndex(false),
+                                                                   comparaison, nullptr, {});
+  constexpr Integer n = 4096;
+  for (Integer i = 0; i < n; ++i) Creer((i * 7919) % (n / 2));  // each key twice, out of order
+  TXi<TypeCleTest> temoin;
+  TIndexComparaison_* reference = TIndexComparaison_::CreerParFonction(
+      &temoin, TIndexComparaison_::DeclarationIndex(false), comparaison, nullptr, {});
+  for (Cardinal num : FTable.ListeNumeros()) temoin.Creer(FTable.Article(num));
+
+  index->PlacerTout();
+  comparaisons = 0;
+  const TypeCleTest cle{77, 0, true, u""};
+  const std::vector<Cardinal> trouves = index->ChercherNumeros(&cle, 1);
+  EXPECT_LT(comparaisons.load(), 64) << "the articles were not placed ahead";
+  EXPECT_EQ(trouves.size(), 2u);
+  EXPECT_EQ(trouves, reference->ChercherNumeros(&cle, 1));
+  EXPECT_EQ(index->ListeNumeros(), reference->ListeNumeros());
+  EXPECT_NO_THROW(index->VerifierTri());
+}
+
 // The reference of an index: its articles sorted by (key, number).
 std::vector<Cardinal> Reference(const std::map<Cardinal, TypeCleTest>& AArticles, bool AFiltre) {
   std::vector<std::tuple<Integer, Integer, Cardinal>> t;
