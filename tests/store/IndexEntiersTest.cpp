@@ -15,6 +15,7 @@
 #include "foundation/types/TypeInfo.h"
 #include "store/tables/IndexXi.h"
 #include "store/tables/ListeEntreesIndex.h"
+#include "tests/store/NiveauxModele.h"
 
 struct TypeEntiersTest {
   ShortInt I8;
@@ -112,19 +113,10 @@ TEST_P(IndexEntiersTest, OrderAndSearchesHoldForEveryValueThroughLevels) {
         if (tirer(3) != 0) liste.push_back(p.first);
       ASSERT_EQ(table.SupprimerPlusieurs(liste), 0u) << pas;
       for (Cardinal n : liste) m.erase(n);
-    } else if (op < 84) {
-      table.DebuterTransaction();
-      pile.push_back(m);
-    } else if (op < 90) {
-      if (pile.empty()) continue;
-      table.ValiderTransaction();
-      pile.pop_back();
     } else {
-      if (pile.empty()) continue;
-      table.AnnulerTransaction();
-      m = pile.back();
-      pile.pop_back();
-      ++annulations;
+      const PasNiveau pasNiveau = PasNiveauTire(op, 84, 90);
+      if (!FairePasNiveau(table, pasNiveau, m, pile)) continue;
+      if (pasNiveau == PasNiveau::Annuler) ++annulations;
     }
     // The unique index holds the articles by value; the others by value (ascending or not), then
     // the second key descending, then number.

@@ -13,6 +13,7 @@
 #include "foundation/support/String.h"
 #include "store/tables/IndexXi.h"
 #include "tests/store/EnregistrementsTest.h"
+#include "tests/store/NiveauxModele.h"
 
 struct TypeLoginTest {
   TypeChaineCourte31Ansi Login;
@@ -334,19 +335,10 @@ TEST_P(IndexAleatoireTest, IndexesAgreeWithASortedReferenceAtEveryStep) {
     } else if (op < 83) {
       unique->NombreArticles();  // queries in between place what waits
       actifs->RangDuNumero(quelconque());
-    } else if (op < 91) {
-      table.DebuterTransaction();
-      pile.push_back(m);
-    } else if (op < 95) {
-      if (pile.empty()) continue;
-      table.ValiderTransaction();
-      pile.pop_back();
     } else {
-      if (pile.empty()) continue;
-      table.AnnulerTransaction();
-      m = pile.back();
-      pile.pop_back();
-      ++annulations;
+      const PasNiveau pasNiveau = PasNiveauTire(op, 91, 95);
+      if (!FairePasNiveau(table, pasNiveau, m, pile)) continue;
+      if (pasNiveau == PasNiveau::Annuler) ++annulations;
     }
 
     std::vector<std::pair<Integer, Cardinal>> parCle;
@@ -420,18 +412,8 @@ TEST_P(IndexTexteAleatoireTest, TextIndexesFollowTheLocaleComparisons) {
       for (Cardinal n : liste) m.erase(n);
     } else if (op < 75) {
       DefinirLocaleUtilisateur("fr");  // same order, new collators
-    } else if (op < 85) {
-      table.DebuterTransaction();
-      pile.push_back(m);
-    } else if (op < 92) {
-      if (pile.empty()) continue;
-      table.ValiderTransaction();
-      pile.pop_back();
-    } else {
-      if (pile.empty()) continue;
-      table.AnnulerTransaction();
-      m = pile.back();
-      pile.pop_back();
+    } else if (!FairePasNiveau(table, PasNiveauTire(op, 85, 92), m, pile)) {
+      continue;
     }
     std::vector<Cardinal> parLogin, parNom;
     for (const auto& [n, a] : m) {

@@ -6,6 +6,7 @@
 
 #include "store/tables/CustomXi.h"
 #include "tests/store/EnregistrementsTest.h"
+#include "tests/store/NiveauxModele.h"
 
 namespace {
 
@@ -212,18 +213,8 @@ TEST_P(TransactionsAleatoiresTest, AgreesWithAReferenceModelAtEveryStep) {
           m.Ensemble.insert(n);
         }
       }
-    } else if (op < 86) {
-      table.DebuterTransaction();
-      pile.push_back(m);
-    } else if (op < 93) {
-      if (pile.empty()) continue;
-      table.ValiderTransaction();
-      pile.pop_back();
-    } else {
-      if (pile.empty()) continue;
-      table.AnnulerTransaction();
-      m = pile.back();
-      pile.pop_back();
+    } else if (!FairePasNiveau(table, PasNiveauTire(op, 86, 93), m, pile)) {
+      continue;
     }
 
     ASSERT_EQ(table.GetNombreArticles(), m.Articles.size()) << "step " << pas;

@@ -276,8 +276,16 @@ TEST_F(FichierNetBase, LesFichiersRemplacesNeRestentPasOuverts) {
   auto descripteurs = [] {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
   };
-  // Before the base exists; it then keeps its own file open.
-  const auto avant = descripteurs() + 1;
+  // Before the base exists, once the closes the tests before this one left running have settled
+  // (one more may still end meanwhile: the count is then lower); the base keeps its own file open.
+  auto compte = descripteurs();
+  for (int essai = 0; essai < 50; ++essai) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto nouveau = descripteurs();
+    if (nouveau == compte) break;
+    compte = nouveau;
+  }
+  const auto avant = compte + 1;
   auto base = NouvelleBase();
   base->CreerBase(Chemin("base.dat"));
   for (Integer i = 0; i < 20; ++i) {
@@ -288,7 +296,7 @@ TEST_F(FichierNetBase, LesFichiersRemplacesNeRestentPasOuverts) {
   // The closes run on their own threads: wait for them, a bounded while.
   for (int essai = 0; essai < 500 && descripteurs() > avant; ++essai)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(descripteurs(), avant);
+  EXPECT_LE(descripteurs(), avant);
   EXPECT_EQ(Fichiers(FDossier), std::vector<std::string>{"base.dat"});
 }
 
