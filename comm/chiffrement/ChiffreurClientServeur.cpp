@@ -44,7 +44,36 @@ bool EnAscii(std::basic_string_view<C> ATexte) {
   return true;
 }
 
-char MinusculeAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+template <class C>
+char MinusculeAscii(C c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+}
+
+// "$" + L + ":" + LE + "$" lower-cased, hashed: on US-ASCII (the caller checks), the case mapping
+// and the replacement of CleTexteLogins change A-Z alone, and the UTF-8 bytes are the characters.
+// Narrow or wide logins are folded straight into the bytes hashed.
+template <class C>
+TGUID CleAscii(std::basic_string_view<C> ALogin, std::basic_string_view<C> ALoginEtendu) {
+  char tampon[160];
+  std::string grand;
+  const std::size_t taille = ALogin.size() + ALoginEtendu.size() + 3;
+  char* texte = tampon;
+  if (taille > sizeof tampon) {
+    grand.resize(taille);
+    texte = grand.data();
+  }
+  char* p = texte;
+  *p++ = '$';
+  p = std::transform(ALogin.begin(), ALogin.end(), p, MinusculeAscii<C>);
+  *p++ = ':';
+  p = std::transform(ALoginEtendu.begin(), ALoginEtendu.end(), p, MinusculeAscii<C>);
+  *p++ = '$';
+  TEmpreinteMD5 empreinte = CalculerMD5Tampon(texte, taille);
+  SecureZeroMemory(texte, taille);
+  const TGUID cle = TGUID::FromBytes(empreinte.data());
+  SecureZeroMemory(empreinte.data(), empreinte.size());
+  return cle;
+}
 
 }  // namespace
 
@@ -80,18 +109,7 @@ TGUID TChiffreurClientServeur::CleLogins(const TypeLoginChiffre& ALogin, const T
 }
 
 TGUID TChiffreurClientServeur::CleLoginsEnClair(std::u16string_view ALogin, std::u16string_view ALoginEtendu) {
-  if (EnAscii(ALogin) && EnAscii(ALoginEtendu)) {
-    // A few bytes on the stack: logins are short.
-    char tampon[128];
-    if (ALogin.size() + ALoginEtendu.size() <= sizeof tampon) {
-      char* fin = std::copy(ALogin.begin(), ALogin.end(), tampon);
-      std::copy(ALoginEtendu.begin(), ALoginEtendu.end(), fin);
-      const TGUID cle = CleLoginsAscii(std::string_view(tampon, ALogin.size()),
-                                       std::string_view(fin, ALoginEtendu.size()));
-      SecureZeroMemory(tampon, sizeof tampon);
-      return cle;
-    }
-  }
+  if (EnAscii(ALogin) && EnAscii(ALoginEtendu)) return CleAscii(ALogin, ALoginEtendu);
   TEmpreinteMD5 empreinte = CalculerMD5Chaine(CleTexteLogins(ALogin, ALoginEtendu));
   const TGUID cle = TGUID::FromBytes(empreinte.data());
   SecureZeroMemory(empreinte.data(), empreinte.size());
@@ -99,27 +117,7 @@ TGUID TChiffreurClientServeur::CleLoginsEnClair(std::u16string_view ALogin, std:
 }
 
 TGUID TChiffreurClientServeur::CleLoginsAscii(std::string_view ALogin, std::string_view ALoginEtendu) {
-  // "$" + L + ":" + LE + "$" lower-cased: on US-ASCII, the case mapping and the replacement of
-  // CleTexteLogins change A-Z alone, and the UTF-8 bytes are the characters.
-  char tampon[160];
-  std::string grand;
-  const std::size_t taille = ALogin.size() + ALoginEtendu.size() + 3;
-  char* texte = tampon;
-  if (taille > sizeof tampon) {
-    grand.resize(taille);
-    texte = grand.data();
-  }
-  char* p = texte;
-  *p++ = '$';
-  p = std::transform(ALogin.begin(), ALogin.end(), p, MinusculeAscii);
-  *p++ = ':';
-  p = std::transform(ALoginEtendu.begin(), ALoginEtendu.end(), p, MinusculeAscii);
-  *p++ = '$';
-  TEmpreinteMD5 empreinte = CalculerMD5Tampon(texte, taille);
-  SecureZeroMemory(texte, taille);
-  const TGUID cle = TGUID::FromBytes(empreinte.data());
-  SecureZeroMemory(empreinte.data(), empreinte.size());
-  return cle;
+  return CleAscii(ALogin, ALoginEtendu);
 }
 
 String TChiffreurClientServeur::CleTexteIdentifiants(std::u16string_view ALogin, Integer AModeLogin,
