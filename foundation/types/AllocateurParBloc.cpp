@@ -13,6 +13,10 @@
 
 #include <sys/mman.h>
 
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // the kernel's value since Linux 6.1; the C library's headers may predate it
+#endif
+
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -31,7 +35,7 @@ constexpr std::size_t kTailleMinGrandesPages = 2 * KTailleGrandePage;
 
 }  // namespace
 
-void* AllouerGrandesPages(std::size_t ATaille) {
+void* AllouerGrandesPages(std::size_t ATaille, bool AAuFurEtAMesure) {
   // One huge page more than asked, then what lies outside the aligned range goes back.
   const std::size_t brute = ATaille + KTailleGrandePage;
   void* memoire = mmap(nullptr, brute, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -41,12 +45,20 @@ void* AllouerGrandesPages(std::size_t ATaille) {
   if (aligne > debut) munmap(memoire, aligne - debut);
   if (const std::uintptr_t fin = debut + brute; fin > aligne + ATaille)
     munmap(reinterpret_cast<void*>(aligne + ATaille), fin - aligne - ATaille);
-  madvise(reinterpret_cast<void*>(aligne), ATaille, MADV_HUGEPAGE);  // a hint: without it, plain pages
+  // A hint: without it, plain pages (unless the system gives huge pages to every mapping, which
+  // the memory filled little by little declines until it is full).
+  madvise(reinterpret_cast<void*>(aligne), ATaille, AAuFurEtAMesure ? MADV_NOHUGEPAGE : MADV_HUGEPAGE);
 #if SOLVARA_LSAN
   // The leak checker scans only the heap and the stacks: records kept here point to heap texts.
   __lsan_register_root_region(reinterpret_cast<void*>(aligne), ATaille);
 #endif
   return reinterpret_cast<void*>(aligne);
+}
+
+void PasserEnGrandesPages(void* AMemoire, std::size_t ATaille) noexcept {
+  madvise(AMemoire, ATaille, MADV_HUGEPAGE);
+  // Kernels before 6.1 refuse it: the hint above then lets the background work gather them.
+  madvise(AMemoire, ATaille, MADV_COLLAPSE);
 }
 
 void LibererGrandesPages(void* AMemoire, std::size_t ATaille) {

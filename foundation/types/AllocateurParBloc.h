@@ -13,8 +13,14 @@
 // KTailleGrandePage) aligned on KTailleGrandePage. Large memory read in random order (index
 // blocks) then rarely waits for the translation of its addresses, and large memory filled once
 // takes one page fault per huge page. Raises std::bad_alloc when memory is short.
+// AAuFurEtAMesure: memory filled little by little, whose end may stay unused (the last zone of an
+// array): it keeps small pages, so that only what is touched is resident, until
+// PasserEnGrandesPages says it is full.
 constexpr std::size_t KTailleGrandePage = std::size_t(2) << 20;
-void* AllouerGrandesPages(std::size_t ATaille);
+void* AllouerGrandesPages(std::size_t ATaille, bool AAuFurEtAMesure = false);
+// Memory taken AAuFurEtAMesure and now filled: its small pages gathered into huge pages, at once
+// where the kernel can, else by the kernel's background work. Never fails.
+void PasserEnGrandesPages(void* AMemoire, std::size_t ATaille) noexcept;
 void LibererGrandesPages(void* AMemoire, std::size_t ATaille);
 
 // The head of each block; its elements follow it in the same allocation.

@@ -231,7 +231,8 @@ class TTableauParBlocs {
   };
   // Once an array holds this many blocks, new ones are carved from zones of one huge page
   // (AllouerGrandesPages): a search or an insertion in a large array then rarely waits for the
-  // translation of a block's address.
+  // translation of a block's address. A zone becomes a huge page once full: the last zone of an
+  // array holds only the small pages its blocks use.
   static constexpr std::size_t KBlocsAvantZones = 512;
 
   TBloc* NouveauBloc() {
@@ -242,7 +243,8 @@ class TTableauParBlocs {
     } else {
       if (FResteZone < sizeof(TBloc)) {
         FZones.reserve(FZones.size() + 1);  // room first: a failed push would lose the zone
-        FZones.push_back(AllouerGrandesPages(KTailleGrandePage));
+        if (!FZones.empty()) PasserEnGrandesPages(FZones.back(), KTailleGrandePage);
+        FZones.push_back(AllouerGrandesPages(KTailleGrandePage, true));
         FProchainDansZone = static_cast<Byte*>(FZones.back());
         FResteZone = KTailleGrandePage;
       }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <set>
@@ -27,6 +29,31 @@ TEST(AllocateurParBloc, BlocksGrowByHalfPlusOneAndFreedElementsComeBackFirst) {
   EXPECT_EQ(alloc.NbElemsBlocs(), (std::vector<Integer>{4})) << "after Clear the first count applies again";
   for (int i = 0; i < 4 + 7; ++i) alloc.Allouer();
   EXPECT_EQ(alloc.NbElemsBlocs(), (std::vector<Integer>{4, 7, 11}));
+}
+
+// The pages of [AZone, AZone + ATaille) resident now.
+std::size_t PagesResidentes(void* AZone, std::size_t ATaille) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> etats(ATaille / page);
+  if (mincore(AZone, ATaille, etats.data()) != 0) return SIZE_MAX;
+  std::size_t n = 0;
+  for (const unsigned char e : etats) n += e & 1;
+  return n;
+}
+
+TEST(AllocateurParBloc, AZoneFilledLittleByLittleHoldsOnlyTheMemoryItUsesUntilFull) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  auto* zone = static_cast<Byte*>(AllouerGrandesPages(KTailleGrandePage, true));
+  for (std::size_t i = 0; i < 16 * page; ++i) zone[i] = Byte(i * 7);
+  // Not a whole huge page for sixteen small ones touched, even where the system gives huge pages
+  // to every mapping.
+  EXPECT_LE(PagesResidentes(zone, KTailleGrandePage), 16u);
+  for (std::size_t i = 16 * page; i < KTailleGrandePage; ++i) zone[i] = Byte(i * 7);
+  PasserEnGrandesPages(zone, KTailleGrandePage);
+  std::size_t differents = 0;
+  for (std::size_t i = 0; i < KTailleGrandePage; ++i) differents += zone[i] != Byte(i * 7);
+  EXPECT_EQ(differents, 0u) << "the gathering into a huge page keeps every byte";
+  LibererGrandesPages(zone, KTailleGrandePage);
 }
 
 TEST(AllocateurParBloc, ReservedBytesFollowTheElement) {
