@@ -313,9 +313,9 @@ class TTableauParBlocs {
   static const T* PartitionPrechargee(const T* ADebut, const T* AFin, P APred) {
     constexpr std::size_t pas = KPasEchantillon;
     const std::size_t longueur = std::size_t(AFin - ADebut);
-    const std::size_t runs = longueur / pas;  // full runs, each closed by its sample
-    for (std::size_t k = 0; k < runs; ++k) __builtin_prefetch(ADebut + k * pas + pas - 1);
-    std::size_t bas = 0, haut = runs;
+    const std::size_t tranches = longueur / pas;  // whole runs, each closed by its sample
+    for (std::size_t k = 0; k < tranches; ++k) __builtin_prefetch(ADebut + k * pas + pas - 1);
+    std::size_t bas = 0, haut = tranches;
     while (bas < haut) {
       const std::size_t m = (bas + haut) / 2;
       if (APred(ADebut[m * pas + pas - 1])) bas = m + 1;
@@ -323,7 +323,7 @@ class TTableauParBlocs {
     }
     // The answer is in run bas: before its sample when it has one (the sample fails APred).
     const T* premier = ADebut + bas * pas;
-    const T* fin = bas < runs ? premier + pas - 1 : AFin;
+    const T* fin = bas < tranches ? premier + pas - 1 : AFin;
     if (premier < fin) Precharger(premier, fin);
     return std::partition_point(premier, fin, APred);
   }
