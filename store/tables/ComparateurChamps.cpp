@@ -49,13 +49,16 @@ void PrefixeTexte(const void* AChamp, Byte* ADest) {
   PrefixeCleTri(true, *static_cast<const String*>(AChamp), ADest, KTaillePrefixeCle);
 }
 
-// The prefix maker of a comparer, and the bytes of the prefix that can differ.
-TPrefixeur_ PrefixeurDe(TComparateur_ AComparateur, std::size_t& AOctets) {
+// The prefix maker of a comparer, the bytes of the prefix that can differ, and whether the prefix
+// is the whole value.
+TPrefixeur_ PrefixeurDe(TComparateur_ AComparateur, std::size_t& AOctets, bool& AEntiere) {
   AOctets = KTaillePrefixeCle;
+  AEntiere = false;
   if (AComparateur == &TBaseComparer::ComparerShortTexte) return &PrefixeShortTexte;
   if (AComparateur == &TBaseComparer::ComparerTexte) return &PrefixeTexte;
-  const auto entier = [&AOctets]<class T>(T*) -> TPrefixeur_ {
+  const auto entier = [&]<class T>(T*) -> TPrefixeur_ {
     AOctets = sizeof(T);
+    AEntiere = true;
     return &PrefixeEntier<T>;
   };
   if (AComparateur == &TBaseComparer::ComparerByte) return entier(static_cast<std::uint8_t*>(nullptr));
@@ -72,11 +75,12 @@ TPrefixeur_ PrefixeurDe(TComparateur_ AComparateur, std::size_t& AOctets) {
 
 }  // namespace
 
-TPrefixeur_ TComparateurChamps::PrefixeurPremiereCle(Integer& AOffset, std::size_t& AOctets) const {
+TPrefixeur_ TComparateurChamps::PrefixeurPremiereCle(Integer& AOffset, std::size_t& AOctets, bool& AEntiere) const {
   AOctets = 0;
+  AEntiere = false;
   if (FComparateurs.empty() || FComparateurs[0].FInverse) return nullptr;
   AOffset = FComparateurs[0].FOffset;
-  return PrefixeurDe(FComparateurs[0].FComparateur, AOctets);
+  return PrefixeurDe(FComparateurs[0].FComparateur, AOctets, AEntiere);
 }
 
 String TypeComparateur::ToString() const {

@@ -48,8 +48,9 @@ class TComparateurChamps {
   String ToString() const;
   // The prefix maker of the first key, its offset and how many of the prefix's bytes can differ
   // (the width of a whole number, all of them for a text), when its comparer has one and the key
-  // is ascending; none otherwise.
-  TPrefixeur_ PrefixeurPremiereCle(Integer& AOffset, std::size_t& AOctets) const;
+  // is ascending; none otherwise. AEntiere tells whether the prefix holds the whole key (a whole
+  // number: two keys of equal prefixes are equal).
+  TPrefixeur_ PrefixeurPremiereCle(Integer& AOffset, std::size_t& AOctets, bool& AEntiere) const;
 
  private:
   std::vector<TypeComparateur> FComparateurs;

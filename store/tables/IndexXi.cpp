@@ -99,7 +99,9 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreInde
       FObjetFiltre(std::move(AFiltre.ObjetFiltre)) {
   if (FComparateur != nullptr && FComparaison == &ComparerParComparateur) {
     std::size_t octets = 0;
-    FPrefixeur = FComparateur->PrefixeurPremiereCle(FOffsetPrefixe, octets);
+    bool entiere = false;
+    FPrefixeur = FComparateur->PrefixeurPremiereCle(FOffsetPrefixe, octets, entiere);
+    FPrefixeEntier = entiere && FComparateur->Comparateurs().size() == 1;
     FGenerationLocale = GenerationLocale();
     if (FPrefixeur != nullptr) FListe.ChoisirOctetsCle(octets);
   }
@@ -311,6 +313,7 @@ Integer TIndexComparaison_::ComparerEntree(const TEntree& E, const TCleCherchee&
   if (FPrefixeur != nullptr) {
     const int c = ComparerPrefixes(E.Cle, ACle.Entree.Cle);
     if (c != 0) return c < 0 ? -1 : 1;
+    if (FPrefixeEntier) return 0;
   }
   ADonnees = Donnees(E.Numero);
   if (!ACle.Complete.empty()) {
@@ -333,7 +336,7 @@ Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const TCleCherchee&
     const void* donnees = nullptr;
     const Integer c = ComparerEntree(e, ACle, donnees);
     if (c != 0) return c < 0;
-    const TypeModeIndexation me = ModeDe(donnees);
+    const TypeModeIndexation me = ModeEntree(e.Numero, donnees);
     return !(me > AMode || (me == AMode && e.Numero >= ANumero));
   });
   // Equal keys are side by side around the insertion point, and the article itself is one entry
@@ -361,7 +364,7 @@ Integer TIndexComparaison_::Localiser(Cardinal N, const void* R, TypeModeIndexat
     const void* donnees = nullptr;
     const Integer c = ComparerEntree(e, cle, donnees);
     if (c != 0) return c < 0;
-    const TypeModeIndexation me = ModeDe(donnees);
+    const TypeModeIndexation me = ModeEntree(e.Numero, donnees);
     return me < M || (me == M && e.Numero < N);
   });
   return pos < FListe.Count() && FListe.GetVal(pos).Numero == N ? pos + 1 : 0;

@@ -175,9 +175,16 @@ class TIndexComparaison_ : public TIndexXi {
     std::string_view Complete;
   };
   TCleCherchee Cherchee(const TEntree& AEntree, const void* AKey, Integer ALevel, std::string& ATampon) const;
-  // The order of the entry E against the searched key: by the prefixes when they differ, else by
-  // the whole keys when kept, else by the records (ADonnees is E's record once read).
+  // The order of the entry E against the searched key: by the prefixes when they differ or hold the
+  // whole key, else by the whole keys when kept, else by the records (ADonnees is E's record once
+  // read, null when it was not).
   Integer ComparerEntree(const TEntree& E, const TCleCherchee& ACle, const void*& ADonnees) const;
+  // The mode of the article of entry number N, whose record ADonnees may not be read yet (an
+  // unfiltered index gives the same mode to every record without reading it).
+  TypeModeIndexation ModeEntree(Cardinal N, const void* ADonnees) const {
+    if (ADonnees == nullptr && !EstSansFiltre()) ADonnees = Donnees(N);
+    return ModeDe(ADonnees);
+  }
   // The 1-based insertion rank of (ACle, AMode, ANumero) from APosDebut; AEgal tells whether an
   // article other than ANumero has an equal key.
   Integer RangInsertion(Integer APosDebut, const TCleCherchee& ACle, TypeModeIndexation AMode, Cardinal ANumero,
@@ -232,6 +239,7 @@ class TIndexComparaison_ : public TIndexXi {
   // prefixes of texts hold for the locale they were made in, so a change of locale stops their use.
   TPrefixeur_ FPrefixeur = nullptr;
   Integer FOffsetPrefixe = 0;
+  bool FPrefixeEntier = false;  // the prefix is the whole key (one key, a whole number)
   unsigned FGenerationLocale = 0;
   TEntree FEntreeNouvelle{};  // of the article being created or changed
   std::string FCleNouvelle;   // and its whole key when kept

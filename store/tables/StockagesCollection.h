@@ -71,7 +71,7 @@ class TTableauParBlocs {
     TBloc& bloc = *FBlocs[std::size_t(FCacheBloc)];
     const Integer pos = I - FCacheDebut;
     bloc.Valeurs[pos] = V;
-    if (pos == 0) FPremiers[std::size_t(FCacheBloc)] = V;
+    if (pos == 0) Premier(std::size_t(FCacheBloc), V);
   }
 
   void Insert(Integer I, T V) {
@@ -111,7 +111,7 @@ class TTableauParBlocs {
     const Integer n = FTailles[b]++;
     std::copy_backward(bloc.Valeurs + pos, bloc.Valeurs + n, bloc.Valeurs + n + 1);
     bloc.Valeurs[pos] = V;
-    FPremiers[b] = bloc.Valeurs[0];
+    Premier(b, bloc.Valeurs[0]);
     ++FCount;
     Ajouter(b, 1);
   }
@@ -144,7 +144,7 @@ class TTableauParBlocs {
       Reconstruire(b);
     } else {
       Ajouter(b, -1);
-      FPremiers[b] = bloc.Valeurs[0];
+      Premier(b, bloc.Valeurs[0]);
     }
   }
 
@@ -157,6 +157,7 @@ class TTableauParBlocs {
     FResteZone = 0;
     FBlocs.clear();
     FPremiers.clear();
+    FEchantillons.clear();
     FTailles.clear();
     FArbre.clear();
     FCount = 0;
@@ -190,21 +191,16 @@ class TTableauParBlocs {
   }
 
   // The first position from ADebut whose value fails APred (true for a prefix of the values): a
-  // bisection over the blocks' first values (side by side in one array), then one inside a
-  // block, without a descent of the tree at each step.
+  // bisection over the blocks' first values (side by side in one array, reached through a sample
+  // of them small enough to stay in the cache), then one inside a block, without a descent of the
+  // tree at each step.
   template <class P>
   Integer PartitionPoint(Integer ADebut, P APred) const {
     if (ADebut >= FCount) return FCount;
     Localiser(ADebut);
     const std::size_t premier = std::size_t(FCacheBloc);
     const Integer debutPremier = FCacheDebut;
-    std::size_t bas = premier + 1, haut = FBlocs.size();
-    while (bas < haut) {
-      const std::size_t m = (bas + haut) / 2;
-      if (APred(FPremiers[m])) bas = m + 1;
-      else haut = m;
-    }
-    const std::size_t b = bas - 1;
+    const std::size_t b = PartitionBlocs(premier + 1, APred) - 1;
     const Integer debutBloc = b == premier ? debutPremier : DebutBloc(b);
     FCacheBloc = Integer(b);
     FCacheDebut = debutBloc;
@@ -310,24 +306,68 @@ class TTableauParBlocs {
     FCacheDebut = I - reste;
   }
 
-  // std::partition_point over [ADebut, AFin), loading the two halves that may come next while the
-  // middle value is tested.
+  // std::partition_point over [ADebut, AFin) in two rounds of loads instead of one load per step:
+  // the value closing each run of KPasEchantillon is asked for at once and those are bisected,
+  // then the lines of the one run the answer lies in are asked for at once and it is bisected.
+  // As many calls of APred as a plain bisection.
+  static constexpr std::size_t KPasEchantillon = 16;
   template <class P>
   static const T* PartitionPrechargee(const T* ADebut, const T* AFin, P APred) {
-    const T* premier = ADebut;
-    std::size_t longueur = std::size_t(AFin - ADebut);
-    while (longueur > 0) {
-      const std::size_t moitie = longueur / 2;
-      __builtin_prefetch(premier + moitie / 2);
-      __builtin_prefetch(premier + moitie + 1 + (longueur - moitie - 1) / 2);
-      if (APred(premier[moitie])) {
-        premier += moitie + 1;
-        longueur -= moitie + 1;
-      } else {
-        longueur = moitie;
-      }
+    constexpr std::size_t pas = KPasEchantillon;
+    const std::size_t longueur = std::size_t(AFin - ADebut);
+    const std::size_t tranches = longueur / pas;  // whole runs, each closed by its sample
+    for (std::size_t k = 0; k < tranches; ++k) __builtin_prefetch(ADebut + k * pas + pas - 1);
+    std::size_t bas = 0, haut = tranches;
+    while (bas < haut) {
+      const std::size_t m = (bas + haut) / 2;
+      if (APred(ADebut[m * pas + pas - 1])) bas = m + 1;
+      else haut = m;
     }
-    return premier;
+    // The answer is in run bas: before its sample when it has one (the sample fails APred).
+    const T* premier = ADebut + bas * pas;
+    const T* fin = bas < tranches ? premier + pas - 1 : AFin;
+    if (premier < fin) Precharger(premier, fin);
+    return std::partition_point(premier, fin, APred);
+  }
+
+  // The first block from ADebut whose first value fails APred: the sample's values (the first
+  // value of every KPasEchantillon-th block) are bisected, then the first values of the blocks
+  // between two of them, whose lines are asked for at once.
+  template <class P>
+  std::size_t PartitionBlocs(std::size_t ADebut, P APred) const {
+    constexpr std::size_t pas = KPasEchantillon;
+    std::size_t bas = 0, haut = FEchantillons.size();
+    while (bas < haut) {
+      const std::size_t m = (bas + haut) / 2;
+      if (m * pas + pas - 1 >= ADebut && !APred(FEchantillons[m])) haut = m;
+      else bas = m + 1;
+    }
+    const T* debut = FPremiers.data() + std::max(ADebut, bas * pas);
+    const T* fin = FPremiers.data() + (bas < FEchantillons.size() ? bas * pas + pas - 1 : FPremiers.size());
+    if (debut >= fin) return std::size_t(debut - FPremiers.data());
+    Precharger(debut, fin);
+    return std::size_t(std::partition_point(debut, fin, APred) - FPremiers.data());
+  }
+
+  // Asks for the lines of [ADebut, AFin) at once.
+  static void Precharger(const T* ADebut, const T* AFin) {
+    const char* fin = reinterpret_cast<const char*>(AFin);
+    for (const char* ligne = reinterpret_cast<const char*>(ADebut); ligne < fin; ligne += 64) __builtin_prefetch(ligne);
+    __builtin_prefetch(fin - 1);
+  }
+
+  // The first value of block AB, kept in the sample too when it is one of its values.
+  void Premier(std::size_t AB, const T& AValeur) {
+    FPremiers[AB] = AValeur;
+    if (AB % KPasEchantillon == KPasEchantillon - 1) FEchantillons[AB / KPasEchantillon] = AValeur;
+  }
+
+  // The sample again from the blocks' first values, from the one of block ADepuis on.
+  void Echantillonner(std::size_t ADepuis) {
+    const std::size_t n = FPremiers.size() / KPasEchantillon;
+    FEchantillons.resize(n);
+    for (std::size_t k = ADepuis / KPasEchantillon; k < n; ++k)
+      FEchantillons[k] = FPremiers[k * KPasEchantillon + KPasEchantillon - 1];
   }
 
   // The position of the first value of block AB: the sizes of the blocks before it.
@@ -382,6 +422,7 @@ class TTableauParBlocs {
       const std::size_t parent = i + (i & (~i + 1));
       if (parent <= n) FArbre[parent] += FArbre[i];
     }
+    Echantillonner(ADepuis);
     FPlusGrandPas = 1;
     while (FPlusGrandPas * 2 < FArbre.size()) FPlusGrandPas *= 2;
     FCacheBloc = -1;
@@ -393,6 +434,7 @@ class TTableauParBlocs {
   Byte* FProchainDansZone = nullptr;
   std::size_t FResteZone = 0;  // bytes of the newest zone never handed out
   std::vector<T> FPremiers;  // the first value of each block
+  std::vector<T> FEchantillons;  // FPremiers[k * KPasEchantillon + KPasEchantillon - 1] for each k
   std::vector<Integer> FTailles;  // the size of each block
   std::vector<Integer> FArbre;  // Fenwick tree of the block sizes, 1-based
   std::size_t FPlusGrandPas = 1;

@@ -361,9 +361,9 @@ TEST(TableauParBlocs, AppendedOrAssignedValuesFillWholeBlocksThatLaterChangesSpl
 }
 
 // Values inserted at the partition point of their own value, as an index inserts its entries,
-// with removals between: blocks split, empty and merge, and the bisection over the blocks' first
-// values must still find every place (a stale first value sends an insertion to the wrong block,
-// and the order breaks).
+// with removals and runs of values replaced in order between: blocks split, empty and merge, and
+// the bisection over the blocks' first values (and over the sample of them) must still find every
+// place (a stale first value sends an insertion to the wrong block, and the order breaks).
 TEST(TableauParBlocs, InsertionsAtThePartitionPointKeepTheValuesSorted) {
   std::mt19937 aleas(2026);
   TTableauParBlocs<Cardinal> t;
@@ -376,6 +376,18 @@ TEST(TableauParBlocs, InsertionsAtThePartitionPointKeepTheValuesSorted) {
       const auto attendu = std::upper_bound(m.begin(), m.end(), v);
       t.Insert(place(v + 1), v);
       m.insert(attendu, v);
+    } else if (aleas() % 2 == 0) {
+      // A run of values, often across the first value of a block, replaced by others between its
+      // neighbours.
+      const std::size_t debut = aleas() % m.size(), fin = std::min(m.size(), debut + 32);
+      const Cardinal bas = debut == 0 ? 0 : m[debut - 1], haut = fin == m.size() ? 100001 : m[fin];
+      V run(fin - debut);
+      for (Cardinal& v : run) v = bas + aleas() % (haut - bas + 1);
+      std::sort(run.begin(), run.end());
+      for (std::size_t i = debut; i < fin; ++i) {
+        t.Set(Integer(i), run[i - debut]);
+        m[i] = run[i - debut];
+      }
     } else {
       const std::size_t i = aleas() % m.size();
       t.Erase(Integer(i));

@@ -289,6 +289,9 @@ TEST_P(IndexAleatoireTest, IndexesAgreeWithASortedReferenceAtEveryStep) {
   TIndexComparaison_* unique = CreerIndex(&table, {u"Cle"}, true);
   TIndexComparaison_* groupes = CreerIndex(&table, {u"Cle2"}, false);
   TIndexComparaison_* actifs = CreerIndex(&table, {u"Cle", u"!Cle2"}, false, u"Actif");
+  // One whole-number key: equal prefixes are equal keys, and only the filtered index reads the
+  // records of equal keys for their mode.
+  TIndexComparaison_* groupesActifs = CreerIndex(&table, {u"Cle2"}, false, u"Actif");
   std::mt19937 alea(GetParam());
   auto tirer = [&](int n) { return static_cast<int>(alea() % unsigned(n)); };
   std::map<Cardinal, TypeCleTest> m;
@@ -347,12 +350,29 @@ TEST_P(IndexAleatoireTest, IndexesAgreeWithASortedReferenceAtEveryStep) {
     std::vector<std::tuple<Integer, Cardinal>> g;
     for (const auto& [n, a] : m) g.emplace_back(a.Cle2, n);
     std::sort(g.begin(), g.end());
-    std::vector<Cardinal> attenduUnique, attenduGroupes;
+    std::vector<Cardinal> attenduUnique, attenduGroupes, attenduGroupesActifs;
     for (const auto& e : parCle) attenduUnique.push_back(e.second);
-    for (const auto& e : g) attenduGroupes.push_back(std::get<1>(e));
+    for (const auto& e : g) {
+      attenduGroupes.push_back(std::get<1>(e));
+      if (m.at(std::get<1>(e)).Actif) attenduGroupesActifs.push_back(std::get<1>(e));
+    }
     ASSERT_EQ(unique->ListeNumeros(), attenduUnique) << "step " << pas;
     ASSERT_EQ(groupes->ListeNumeros(), attenduGroupes) << "step " << pas;
     ASSERT_EQ(actifs->ListeNumeros(), Reference(m, true)) << "step " << pas;
+    ASSERT_EQ(groupesActifs->ListeNumeros(), attenduGroupesActifs) << "step " << pas;
+    // Searches by key: every article of the key, in number order, and none of another key.
+    const TypeCleTest cherchee{tirer(300), tirer(7), true, u""};
+    std::vector<Cardinal> deCle2, actifsDeCle2;
+    Cardinal deCle = 0;
+    for (const auto& [n, a] : m) {
+      if (a.Cle == cherchee.Cle) deCle = n;
+      if (a.Cle2 != cherchee.Cle2) continue;
+      deCle2.push_back(n);
+      if (a.Actif) actifsDeCle2.push_back(n);
+    }
+    ASSERT_EQ(unique->Chercher(&cherchee), deCle) << "step " << pas;
+    ASSERT_EQ(groupes->ChercherNumeros(&cherchee), deCle2) << "step " << pas;
+    ASSERT_EQ(groupesActifs->ChercherNumeros(&cherchee), actifsDeCle2) << "step " << pas;
     if (!attenduUnique.empty()) {
       const std::size_t i = std::size_t(tirer(int(attenduUnique.size())));
       ASSERT_EQ(unique->RangDuNumero(attenduUnique[i]), Integer(i + 1));
