@@ -467,6 +467,29 @@ void TSerialisateurParametreTableauDynamique::ConteneurVersFormateur(TConteneurP
   }
 }
 
+namespace {
+// Elements held as the bytes that travel (a byte array, say), read through a formatter that frames
+// no value: all in one transfer rather than one call per element. False, nothing read, otherwise,
+// or when the stream lacks some of the bytes (the elements are then read one by one, as usual).
+bool LireElementsBruts(const TTypeInfo& AType, void* ATableau, const TInfoParametreServiceInvocable* AElements,
+                       IFormatter* AFormateur, Integer ANombre) {
+  const ISerialisateurParametre* s = AElements->FSerialisateur.get();
+  if (s == nullptr || ANombre <= 0 || typeid(*s) != typeid(TSerialisateurParametreRaw)) return false;
+  const auto* raw = static_cast<const TSerialisateurParametreRaw*>(s);
+  const Integer taille = raw->Taille();
+  if (taille <= 0 || raw->TailleLocale() != taille || raw->Booleen() || AType.TypeElement == nullptr ||
+      AType.TypeElement->Taille != taille)
+    return false;
+  const auto* binaire = dynamic_cast<const TBinaryFormatter*>(AFormateur);
+  TStream* flux = AFormateur->GetFlux();
+  if (binaire == nullptr || !binaire->DonneesSansCadre() || flux == nullptr || Int64(ANombre) * taille > flux->Restant())
+    return false;
+  AType.RedimensionnerTableau(ATableau, ANombre);
+  AFormateur->LireDonnees(AType.ElementTableau(ATableau, 0), ANombre * taille);
+  return true;
+}
+}  // namespace
+
 void TSerialisateurParametreTableauDynamique::FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
   const TTypeInfo& t = TypeTableau();
   TConteneurParametre* element = ConteneurElement(AConteneur);
@@ -474,6 +497,7 @@ void TSerialisateurParametreTableauDynamique::FormateurVersConteneur(TConteneurP
   Integer n = 0;
   AFormateur->LireLongInt(n);
   VerifierNombreElements(AFormateur, n, 1);
+  if (LireElementsBruts(t, AConteneur->FAdresseValeur, InfoElements(), AFormateur, n)) return;
   LireParLots(
       n, [&](Integer APlace) { t.RedimensionnerTableau(AConteneur->FAdresseValeur, APlace); },
       [&](Integer i) {

@@ -49,6 +49,7 @@ class TSerialisateurParametreRaw : public TSerialisateurParametre {
   // reaches a bool; what is written stays the value's own byte. Local only, it does not travel
   // with the description.
   void SetBooleen(bool ABooleen) { FBooleen = ABooleen; }
+  bool Booleen() const { return FBooleen; }
   Integer TailleLocale() const { return FTailleLocale; }
 
   void CopierMemoire(const void* ASource, void* ADestination, bool ALibererDestination) override;

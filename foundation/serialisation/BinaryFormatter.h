@@ -63,6 +63,9 @@ class TBinaryFormatter : public TCustomFormateur, public IBinaryFormatter {
   // One stream transfer.
   Integer EcrireDonnees(const void* ADonnees, Integer ATaille) override;
   Integer LireDonnees(void* ADonnees, Integer ATaille) override;
+  // Whether EcrireDonnees and LireDonnees move the bytes alone, framing none: n values of s bytes
+  // are then read as well by one call for n * s bytes.
+  virtual bool DonneesSansCadre() const { return true; }
   // Sections leave no trace in the plain encoding.
   Integer DebutEcritureSection(const String& ANom) override { return 0; }
   Integer DebutLectureSection(const String& ANom) override { return 0; }

@@ -24,6 +24,7 @@ class TBinaryFormatterWithSize : public TBinaryFormatter {
   // otherwise the stored value is skipped and the result is -1.
   Integer EcrireDonnees(const void* ADonnees, Integer ATaille) override;
   Integer LireDonnees(void* ADonnees, Integer ATaille) override;
+  bool DonneesSansCadre() const override { return false; }
 
   Integer DebutEcritureSection(const String& ANom) override;
   Integer DebutLectureSection(const String& ANom) override;

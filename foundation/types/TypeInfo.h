@@ -103,6 +103,9 @@ struct TTypeInfo {
   void (*Initialiser)(void* AValeur) = nullptr;  // a blank value in raw memory
   void (*Finaliser)(void* AValeur) = nullptr;    // releases it (the memory stays)
   void (*Copier)(void* ADest, const void* ASource) = nullptr;
+  // Gives ASource's contents to ADest without copying its managed parts; ASource stays a valid
+  // value whose contents are unspecified (its strings and arrays emptied, in practice).
+  void (*Deplacer)(void* ADest, void* ASource) = nullptr;
   void (*Vider)(void* AValeur) = nullptr;        // releases managed parts and blanks the value
   // Dynamic arrays: element count and first element.
   Integer (*LongueurTableau)(const void* AValeur) = nullptr;
@@ -197,6 +200,14 @@ void OperationsValeur(TTypeInfo& AInfo) {
       if (d != s) std::memcpy(d, s, sizeof(T));
     } else {
       std::copy_n(static_cast<const E*>(s), n, static_cast<E*>(d));
+    }
+  };
+  AInfo.Deplacer = [](void* d, void* s) {
+    if (d == s) return;
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      std::memcpy(d, s, sizeof(T));
+    } else {
+      std::move(static_cast<E*>(s), static_cast<E*>(s) + n, static_cast<E*>(d));
     }
   };
   AInfo.Vider = [](void* p) {

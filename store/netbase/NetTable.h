@@ -28,18 +28,22 @@ class TCustomNetTable : public TCustomNetDonnee {
   // Around the replay of one change; nothing by default.
   virtual void AvantRejeu(Integer AGenre, Cardinal ANumero) {}
   virtual void ApresRejeu(Integer AGenre, Cardinal ANumero) {}
-  // The file-layout container into the current record (older layouts converted here).
+  // The file-layout container into the current record (older layouts converted here). With
+  // ADeplacer the container is a scratch one about to be refilled: its value may be taken rather
+  // than copied, leaving it valid with unspecified contents.
   virtual void ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur,
-                                           Integer AGenre) = 0;
+                                           Integer AGenre, bool ADeplacer) = 0;
   virtual void EnregistrementVersConteneur(const void* AEnregistrement, TConteneurParametre* AConteneur, Ref<IErreur>& AErreur,
                                            Cardinal ANumero, bool AEnEcriture) = 0;
   virtual Cardinal GetNombreArticles() = 0;
-  // After an article was created or modified from serialised data; no error by default.
+  // After an article was created or modified from serialised data (AEnregistrement: its record in
+  // the table); no error by default.
   virtual void ApresChargementArticle(TConteneurParametre* AValeurConteneur, Cardinal ANumero, Ref<IErreur>& AErreur,
-                                      void* AEnregistrement) {}
+                                      const void* AEnregistrement) {}
 
-  void ConvertirLu(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur, Integer AGenre) {
-    ConteneurVersEnregistrement(AConteneur, AEnregistrement, AErreur, AGenre);
+  void ConvertirLu(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur, Integer AGenre,
+                   bool ADeplacer = false) {
+    ConteneurVersEnregistrement(AConteneur, AEnregistrement, AErreur, AGenre, ADeplacer);
   }
   // Resets the container's value first.
   void ConvertirAEcrire(const void* AEnregistrement, TConteneurParametre* AConteneur, Ref<IErreur>& AErreur, Cardinal ANumero,

@@ -106,8 +106,12 @@ void TNetXi::GetSerialisateurEnregistrement(bool, Ref<ISerialisateurParametre>& 
   ASerialisateur = FTable != nullptr ? CreerSerialisateurEnregistrement(FTable->Descripteur().TypeInfo) : nullptr;
 }
 
-void TNetXi::ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>&, Integer) {
-  FTable->CopierDonnees(AConteneur->AdresseValeur(), AEnregistrement);
+void TNetXi::ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>&, Integer,
+                                         bool ADeplacer) {
+  if (ADeplacer)
+    FTable->DeplacerDonnees(AConteneur->AdresseValeur(), AEnregistrement);
+  else
+    FTable->CopierDonnees(AConteneur->AdresseValeur(), AEnregistrement);
 }
 
 void TNetXi::EnregistrementVersConteneur(const void* AEnregistrement, TConteneurParametre* AConteneur, Ref<IErreur>&,
@@ -339,8 +343,10 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   void* donnees = tampon.Donnees();
   FTable->InitialiserDonnees(donnees);
   try {
+    // The work container is refilled by the next article and the buffer given back: the record's
+    // texts pass from one to the other and into the table without being copied.
     Ref<IErreur> erreur;
-    ConvertirLu(ConteneurTravail(), donnees, erreur, kGenreCreation);
+    ConvertirLu(ConteneurTravail(), donnees, erreur, kGenreCreation, true);
     if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
     const Cardinal ident = FTable->IdentDe(donnees);
     if (ident == 0) {
@@ -349,13 +355,13 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
       return;
     }
     if (FTable->CompteurIdent() < ident) FTable->SetCompteurIdent(ident);
-    const Cardinal numero = FTable->TXiCourant::Creer(donnees);
+    const Cardinal numero = FTable->TXiCourant::CreerParDeplacement(donnees);
     if (numero == 0) {
       AjouterErreurCreation(FTable->HookRefus(), AErreur);
       return;
     }
     Ref<IErreur> apres;
-    ApresChargementArticle(ConteneurTravail(), numero, apres, donnees);
+    ApresChargementArticle(ConteneurTravail(), numero, apres, FTable->DonneesArticle(numero));
     if (apres) AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   } catch (EExceptionDeserialisationArticle& e) {
     AgregerErreur(CreerErreur(e.Message()).get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});

@@ -63,7 +63,7 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   // The record copied into and out of the file-layout container (same layout here).
   void GetSerialisateurEnregistrement(bool AChiffrement, Ref<ISerialisateurParametre>& ASerialisateur) override;
   void ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur,
-                                   Integer AGenre) override;
+                                   Integer AGenre, bool ADeplacer) override;
   // Final: writing the base serialises the records where they lie, which holds only while the
   // container is a plain copy of the record.
   void EnregistrementVersConteneur(const void* AEnregistrement, TConteneurParametre* AConteneur, Ref<IErreur>& AErreur,

@@ -45,6 +45,7 @@ TDescripteurEnregistrement DecrireEnregistrement(PTypeInfo AType) {
   d.OffsetDonnees = (static_cast<Integer>(sizeof(TArticleXi_)) + alignement - 1) / alignement * alignement;
   d.Taille = AType->Taille;
   d.Copier = AType->Copier;
+  d.Deplacer = AType->Deplacer;
   d.Vider = AType->Vider;
   return d;
 }
@@ -329,7 +330,10 @@ void TCustomXi::VerifierThread() const {
   VERIFIER_THREAD_PRINCIPAL();
 }
 
-Cardinal TCustomXi::Creer(const void* AData) {
+// The record is only read here: CreerDepuis moves from it only when asked to.
+Cardinal TCustomXi::Creer(const void* AData) { return CreerDepuis(const_cast<void*>(AData), false); }
+
+Cardinal TCustomXi::CreerDepuis(void* AData, bool ADeplacer) {
   VerifierThread();
   FHookRefus = nullptr;
   const Cardinal n = NumeroProchaineCreation();
@@ -348,7 +352,10 @@ Cardinal TCustomXi::Creer(const void* AData) {
     a->Tampon = 0;
   }
   a->Numero = n;
-  CopierDonnees(AData, DonneesModifiables(a));
+  if (ADeplacer)
+    DeplacerDonnees(AData, DonneesModifiables(a));
+  else
+    CopierDonnees(AData, DonneesModifiables(a));
   if (Integer(n - 1) < FArticles.Count())
     FArticles.SetVal(Integer(n - 1), a);
   else

@@ -42,6 +42,7 @@ struct TDescripteurEnregistrement {
   Integer OffsetDonnees = 0;     // the record inside an article object
   Integer Taille = 0;            // record size
   void (*Copier)(void* ADest, const void* ASource) = nullptr;
+  void (*Deplacer)(void* ADest, void* ASource) = nullptr;
   void (*Vider)(void* AData) = nullptr;
 };
 
@@ -214,6 +215,8 @@ class TCustomXi : public TObjetInterfacable {
 
   void CopierDonnees(const void* ASource, void* ADest) const { FDescripteur.Copier(ADest, ASource); }
   void ViderDonnees(void* AData) const { FDescripteur.Vider(AData); }
+  // ASource's contents into ADest, ASource left a valid record of unspecified contents.
+  void DeplacerDonnees(void* ASource, void* ADest) const { FDescripteur.Deplacer(ADest, ASource); }
   static Cardinal LireCardinalAOffset(const void* AData, Integer AOffset);
   static void EcrireCardinalAOffset(void* AData, Integer AOffset, Cardinal AValeur);
   static Byte LireOctetAOffset(const void* AData, Integer AOffset);
@@ -261,6 +264,9 @@ class TCustomXi : public TObjetInterfacable {
   virtual void SauverEtatScalaire(TEtatXi& ADest) const;
   virtual void CopierEtat(const TEtatXi& ASource);
   void DefinirStatut(Integer AStatut) { FStatut = AStatut; }
+  // Creer's work. With ADeplacer the record is taken from AData (see TXiCourant::CreerParDeplacement),
+  // otherwise AData is only read.
+  Cardinal CreerDepuis(void* AData, bool ADeplacer);
   // Before every change: opens the pending level for real.
   void Materialiser();
   TArticleXi_* Article(Cardinal N) const;

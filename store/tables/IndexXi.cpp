@@ -332,13 +332,26 @@ Integer TIndexComparaison_::RangInsertion(Integer APosDebut, const TCleCherchee&
   // Keys mostly come in order when a base is read or filled: a key above the last one goes at the
   // end without a bisection (no entry then has an equal key).
   if (count > APosDebut && ComparerEntree(FListe.GetVal(count - 1), ACle, r) < 0) return count + 1;
-  const Integer pos = FListe.PartitionPoint(APosDebut, [&](const TEntree& e) {
+  const auto avant = [&](const TEntree& e) {
     const void* donnees = nullptr;
     const Integer c = ComparerEntree(e, ACle, donnees);
     if (c != 0) return c < 0;
     const TypeModeIndexation me = ModeEntree(e.Numero, donnees);
     return !(me > AMode || (me == AMode && e.Numero >= ANumero));
-  });
+  };
+  // Searches often follow the order of the keys (the references of a base being read): the point
+  // where the last one ended, or the next, is tried before a bisection. The entries before a point
+  // all go before the key and the others do not, so a point that has the entry before it going
+  // before the key and its own entry not is the one the bisection would find.
+  Integer pos = -1;
+  for (const Integer essai : {FPosRecherche, FPosRecherche + 1})
+    if (essai >= APosDebut && essai <= count && (essai == APosDebut || avant(FListe.GetVal(essai - 1))) &&
+        (essai == count || !avant(FListe.GetVal(essai)))) {
+      pos = essai;
+      break;
+    }
+  if (pos < 0) pos = FListe.PartitionPoint(APosDebut, avant);
+  FPosRecherche = pos;
   // Equal keys are side by side around the insertion point, and the article itself is one entry
   // at most: two entries on each side tell whether another article has an equal key.
   const auto autreEgal = [&](Integer APos, Integer APas) {

@@ -250,6 +250,7 @@ class TIndexComparaison_ : public TIndexXi {
   const void* FFiltreData;
   std::unique_ptr<TObject> FObjetFiltre;
   Integer FRangCache = 0;
+  Integer FPosRecherche = 0;  // where the last search ended, tried first by the next one
   Integer FPosAncien = 0;  // rank in the sorted list, or position in the pending set
   Integer FRangNouveau = 0;
   TEnsemble_Transactionnel FEnAttente;

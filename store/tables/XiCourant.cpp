@@ -103,8 +103,12 @@ auto ChangerPuis(const TCustomXi* ATable, F AChanger, G AEnSuite) {
 
 }  // namespace
 
-Cardinal TXiCourant::Creer(const void* AData) {
-  return ChangerPuis(this, [&] { return TCustomXi::Creer(AData); }, [&](bool) {
+Cardinal TXiCourant::Creer(const void* AData) { return CreerEtSuivre(const_cast<void*>(AData), false); }
+
+Cardinal TXiCourant::CreerParDeplacement(void* AData) { return CreerEtSuivre(AData, true); }
+
+Cardinal TXiCourant::CreerEtSuivre(void* AData, bool ADeplacer) {
+  return ChangerPuis(this, [&] { return TCustomXi::CreerDepuis(AData, ADeplacer); }, [&](bool) {
     if (FGestionCourant) FGestionCourant->FIndexCourant = nullptr;
     DernierCodeRetourXi() = Statut();
   });

@@ -78,6 +78,10 @@ class TXiCourant : public TCustomXi {
   ~TXiCourant() override;
 
   Cardinal Creer(const void* AData) override;
+  // TXiCourant::Creer taking the record's contents instead of a copy, for a loader filling one
+  // scratch record per article: once the article is created AData is a valid record of unspecified
+  // contents; refused, it is untouched. What a derived table's Creer adds is not done.
+  Cardinal CreerParDeplacement(void* AData);
   bool Modifier(Cardinal N, const void* AData) override;
   bool Supprimer(Cardinal N) override;
   Cardinal SupprimerPlusieurs(const std::vector<Cardinal>& ANumeros) override;
@@ -95,6 +99,8 @@ class TXiCourant : public TCustomXi {
 
  private:
   friend class TGestionCourant_;
+  // The creation, the record copied or taken, then the cursor's upkeep.
+  Cardinal CreerEtSuivre(void* AData, bool ADeplacer);
   void Recharger(Cardinal N);
   std::unique_ptr<TGestionCourant_> FGestionCourant;
 };

@@ -6,6 +6,7 @@
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Exception.h"
 #include "foundation/serialisation/Resultat.h"
+#include "tests/foundation/FormateurTestUtil.h"
 #include "foundation/invocation/SerialisateursParametres.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
@@ -153,6 +154,38 @@ TEST(SerialisateurParametre, DynamicArraysRoundTripAndCopiesAreIndependent) {
   Formateur vide;
   source.s->ConteneurVersFormateur(source.c, vide.get(), false);
   EXPECT_EQ(vide.flux.Bytes(), (TBytes{0, 0, 0, 0}));
+}
+
+// Arrays of plain values read back whole, into containers that held longer arrays, from the bytes
+// of the plain encoding (read in one transfer) and of the size-prefixed one (value by value); the
+// value after them is read where they end.
+template <class F>
+void RelireTableauxSimples() {
+  const std::vector<Byte> octets{0, 1, 0xFE, 0xFF, 7};
+  const std::vector<Integer> entiers{-1, 0, 0x12345678};
+  Conteneur o(CreerSerialisateurParametre(TypeInfo<std::vector<Byte>>()));
+  Conteneur e(CreerSerialisateurParametre(TypeInfo<std::vector<Integer>>()));
+  essai::Formateur<F> ecrit;
+  o.Valeur<std::vector<Byte>>() = octets;
+  e.Valeur<std::vector<Integer>>() = entiers;
+  o.s->ConteneurVersFormateur(o.c, ecrit.get(), false);
+  e.s->ConteneurVersFormateur(e.c, ecrit.get(), false);
+  ecrit->EcrireString(u"après");
+  o.Valeur<std::vector<Byte>>().assign(40, 9);
+  e.Valeur<std::vector<Integer>>().assign(40, 9);
+  auto lecteur = essai::Formateur<F>::Lecteur(ecrit.Octets());
+  o.s->FormateurVersConteneur(o.c, lecteur.get(), false);
+  e.s->FormateurVersConteneur(e.c, lecteur.get(), false);
+  EXPECT_EQ(o.Valeur<std::vector<Byte>>(), octets);
+  EXPECT_EQ(e.Valeur<std::vector<Integer>>(), entiers);
+  String apres;
+  lecteur->LireString(apres);
+  EXPECT_EQ(apres, u"après");
+}
+
+TEST(SerialisateurParametre, ArraysOfPlainValuesReadBackInBothBinaryEncodings) {
+  RelireTableauxSimples<TBinaryFormatter>();
+  RelireTableauxSimples<TBinaryFormatterWithSize>();
 }
 
 TEST(SerialisateurParametre, RecordsTravelFieldByField) {

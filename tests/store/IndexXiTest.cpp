@@ -378,6 +378,23 @@ TEST_P(IndexAleatoireTest, IndexesAgreeWithASortedReferenceAtEveryStep) {
       ASSERT_EQ(unique->RangDuNumero(attenduUnique[i]), Integer(i + 1));
       ASSERT_EQ(groupes->NumeroParRang(Integer(i + 1)), attenduGroupes[i]);
     }
+    // Searches, whatever the searches and changes before them: by a key held or not, then every
+    // key in turn upwards and downwards (each search starting where the last one ended).
+    const auto chercher = [&](Integer ACle, Integer ACle2) {
+      const TypeCleTest cherchee{ACle, ACle2, true, u""};
+      Cardinal premier = 0;
+      for (const auto& e : parCle)
+        if (e.first == ACle) premier = e.second;
+      std::vector<Cardinal> memeGroupe;
+      for (const auto& e : g)
+        if (std::get<0>(e) == ACle2) memeGroupe.push_back(std::get<1>(e));
+      ASSERT_EQ(unique->Chercher(&cherchee), premier) << "step " << pas << " key " << ACle;
+      ASSERT_EQ(groupes->ChercherNumeros(&cherchee), memeGroupe) << "step " << pas << " group " << ACle2;
+    };
+    chercher(tirer(300), tirer(6));
+    if (pas % 250 == 0)
+      for (const int sens : {1, -1})
+        for (Integer c = sens > 0 ? -1 : 300; c >= -1 && c <= 300; c += sens) chercher(c, (c + 6) % 6);
   }
   EXPECT_GT(batchs, 0) << "the run deletes in batch mode";
   EXPECT_GT(annulations, 10);

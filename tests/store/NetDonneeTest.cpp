@@ -88,7 +88,7 @@ class TNetTableTest : public TCustomNetTable {
   void GetSerialisateurEnregistrement(bool, Ref<ISerialisateurParametre>& S) override {
     S = CreerSerialisateurEnregistrement(TypeInfo<TypeLigneTest>());
   }
-  void ConteneurVersEnregistrement(TConteneurParametre* C, void* E, Ref<IErreur>&, Integer) override {
+  void ConteneurVersEnregistrement(TConteneurParametre* C, void* E, Ref<IErreur>&, Integer, bool) override {
     *static_cast<TypeLigneTest*>(E) = *static_cast<TypeLigneTest*>(C->AdresseValeur());
   }
   void EnregistrementVersConteneur(const void* E, TConteneurParametre* C, Ref<IErreur>&, Cardinal, bool) override {

@@ -190,6 +190,26 @@ TEST(NetFormatter, ReadRereadAndAppendedCommands) {
   EXPECT_TRUE(relue.Commandes().empty());  // a replayed change is not recorded again
 }
 
+// The articles are read one after another through the same work records: an empty or short
+// text after a long one is read as it was written.
+TEST(NetFormatter, EveryArticleReadHoldsItsOwnTexts) {
+  TBaseNetTest source(Classe(), 1);
+  for (const String& nom : {String(u"un nom assez long pour le tas"), String(), String(u"court"), String(200, u'é'), String()}) {
+    TypeGroupeTest g = Groupe(Integer(nom.size()), nom);
+    source.Table(0).CreerArticle(&g);
+  }
+  const TBytes fichier = Ecrire(source);
+  TBaseNetTest lue(Classe(), 1);
+  EXPECT_FALSE(Lire(lue, fichier));
+  const std::vector<TypeGroupeTest> attendus = Contenu(source.Table(0)), lus = Contenu(lue.Table(0));
+  ASSERT_EQ(lus.size(), attendus.size());
+  for (std::size_t i = 0; i < lus.size(); ++i) {
+    EXPECT_EQ(lus[i].Ident, attendus[i].Ident) << i;
+    EXPECT_EQ(lus[i].Nom, attendus[i].Nom) << i;
+  }
+  EXPECT_EQ(Ecrire(lue), fichier);
+}
+
 TEST(NetFormatter, FileCutAfterTwoSectionsOfThree) {
   TBaseNetTest base(Classe());
   Remplir(base);
@@ -393,6 +413,12 @@ TEST(NetFormatter, ArticleOfAKeyHeldTwiceIsLeftOutWithTheCreationError) {
     std::vector<Cardinal> idents;
     for (const Cardinal n : parCode->ListeNumeros()) idents.push_back(cible.Table(0).IdentParNumero(n));
     EXPECT_EQ(idents, tableVide ? std::vector<Cardinal>({2, 1, 4}) : std::vector<Cardinal>({0, 2, 1, 4})) << tableVide;
+    // Each article kept holds its own record, the one read after a refused one included.
+    for (const auto& [ident, nom] : {std::pair<Cardinal, String>{1, u"Groupe 7"}, {2, u"Groupe 3"}, {4, u"Groupe 9"}}) {
+      TypeGroupeTest lu{};
+      EXPECT_TRUE(cible.Table(0).Lire(cible.Table(0).NumeroParIdent(ident), &lu)) << ident;
+      EXPECT_EQ(lu.Nom, nom) << tableVide << " " << ident;
+    }
     EXPECT_EQ(cible.Table(0).NumeroParIdent(3), 0u);
     EXPECT_EQ(cible.Table(0).NumeroParIdent(5), 0u);
     TypeGroupeTest doublon{99, 9, u"encore"};

@@ -100,4 +100,29 @@ TEST_F(XiCourantTest, CreatingFromTheWindow) {
   EXPECT_EQ(FCurseur->NumeroCourant(), 4u);
 }
 
+// A record given by move: refused, it stays whole and the table as it was; created, the article
+// holds it and the record, emptied, takes the next one.
+TEST_F(XiCourantTest, CreatingByMoveLeavesARefusedRecordWholeAndTheRecordReusable) {
+  const String longNom = u"un nom bien plus long que la chaîne courte";
+  TypeCleTest r{10, 0, true, longNom};
+  const std::uint64_t version = FTable.VersionContenu();
+  EXPECT_EQ(FTable.CreerParDeplacement(&r), 0u) << "key 10 held";
+  EXPECT_EQ(FTable.HookRefus(), FIndex);
+  EXPECT_EQ(DernierCodeRetourXi(), TCustomXi::STATUT_CREATION_REFUSEE);
+  EXPECT_EQ(r, (TypeCleTest{10, 0, true, longNom}));
+  EXPECT_EQ(FTable.GetNombreArticles(), 3u);
+  EXPECT_EQ(FTable.VersionContenu(), version);
+
+  r.Cle = 40;
+  const Cardinal n = FTable.CreerParDeplacement(&r);
+  ASSERT_EQ(n, 4u);
+  EXPECT_EQ(DernierCodeRetourXi(), TCustomXi::STATUT_ARTICLE_CREE);
+  EXPECT_EQ(FTable.Article(n), (TypeCleTest{40, 0, true, longNom}));
+  EXPECT_EQ(FIndex->Chercher(&r), n) << "the index placed it by the key it was given";
+  r = TypeCleTest{50, 1, false, u"suivant"};
+  EXPECT_EQ(FTable.CreerParDeplacement(&r), 5u);
+  EXPECT_EQ(FTable.Article(4).Nom, longNom);
+  EXPECT_EQ(FTable.Article(5), (TypeCleTest{50, 1, false, u"suivant"}));
+}
+
 }  // namespace

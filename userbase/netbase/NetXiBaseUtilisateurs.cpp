@@ -430,7 +430,7 @@ void TNetProfilServeurAvant_4_0_0::DepuisStocke(const TypeNetProfilServeurAvant_
   } while (serveurs->ChercherParGUID(M.GUID) != 0);
 }
 
-void TNetProfilServeurAvant_4_0_0::ApresChargementArticle(TConteneurParametre*, Cardinal ANumero, Ref<IErreur>&, void*) {
+void TNetProfilServeurAvant_4_0_0::ApresChargementArticle(TConteneurParametre*, Cardinal ANumero, Ref<IErreur>&, const void*) {
   TDictionnaireConvertisseurs* convertisseurs = NetBaseUTI()->GetConvertisseurs();
   if (convertisseurs == nullptr || FIdentLu == 0) return;
   if (!convertisseurs->ContainsKey(kTranslationProfilServeur)) convertisseurs->AjouterTranslateurCardinal(kTranslationProfilServeur);

@@ -5,6 +5,7 @@
 // own classes and converted. After every change made outside a transaction the base is written at
 // once (the base decides, TNetBaseUTI::EnregistrementImmediat). Main thread only.
 #include <map>
+#include <utility>
 
 #include "foundation/serialisation/Formatter.h"
 #include "foundation/types/NormalisationBooleens.h"
@@ -88,12 +89,12 @@ class TNetXiBaseUtilisateursType : public TNetXiBaseUtilisateurs {
     Table()->InitialiserDonnees(&m);
     TEtatConversion etat;
     DepuisStocke(s, m, etat);
-    *static_cast<TM*>(AConteneur->AdresseValeur()) = m;
+    *static_cast<TM*>(AConteneur->AdresseValeur()) = std::move(m);
     if (!etat.Erreur.empty() || etat.Abandon) FEnAttente[AConteneur] = std::move(etat);
   }
   void ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur,
-                                   Integer AGenre) override {
-    TNetXi::ConteneurVersEnregistrement(AConteneur, AEnregistrement, AErreur, AGenre);
+                                   Integer AGenre, bool ADeplacer) override {
+    TNetXi::ConteneurVersEnregistrement(AConteneur, AEnregistrement, AErreur, AGenre, ADeplacer);
     auto it = FEnAttente.find(AConteneur);
     if (it == FEnAttente.end()) return;
     TEtatConversion etat = std::move(it->second);
@@ -307,7 +308,7 @@ class TNetProfilServeurAvant_4_0_0 : public TNetXiBaseUtilisateursType<TypeServe
  public:
   using TNetXiBaseUtilisateursType::TNetXiBaseUtilisateursType;
   void ApresChargementArticle(TConteneurParametre* AValeurConteneur, Cardinal ANumero, Ref<IErreur>& AErreur,
-                              void* AEnregistrement) override;
+                              const void* AEnregistrement) override;
 
  protected:
   void VersStocke(const TypeServeurDonnees& AMemoire, TypeNetProfilServeurAvant_4_0_0& AStocke) override;
