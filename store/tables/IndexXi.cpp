@@ -113,8 +113,7 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreInde
 
 namespace {
 
-// The least articles of a share when entries are made on worker threads (a sort's shares are 8
-// times larger).
+// The least articles of a share when entries are made on worker threads.
 constexpr std::size_t KParPartPlacement = 4096;
 
 }  // namespace
@@ -441,8 +440,8 @@ void TIndexComparaison_::PlacerDifferes() {
     const char* Cle;  // the kept whole key, when there is one
     std::size_t TailleCle;
   };
-  // The entries are made by shares (the prefix of a text is a collation key) and sorted on worker
-  // threads when the index allows it.
+  // The entries are made by shares on worker threads when the index allows it (the prefix of a
+  // text is a collation key).
   const std::size_t parPart = PlaceableEnParallele() ? KParPartPlacement : numeros.size() + 1;
   VerifierLocalePrefixes();
   const std::unique_ptr<TDiffere[]> tableau = std::make_unique_for_overwrite<TDiffere[]>(numeros.size());
@@ -463,10 +462,10 @@ void TIndexComparaison_::PlacerDifferes() {
               : ComparerEnregistrements(A.Donnees, B.Donnees);
     return c;
   };
-  TrierEnParallele(entrees.data(), entrees.size(), [&](const TDiffere& A, const TDiffere& B) {
+  std::sort(entrees.begin(), entrees.end(), [&](const TDiffere& A, const TDiffere& B) {
     const int c = comparerCles(A, B);
     return c != 0 ? c < 0 : A.Entree.Numero < B.Entree.Numero;
-  }, parPart * 8);
+  });
   // Of equal keys, the first created stays. Into an empty list (the end of a load without a query
   // meanwhile) the sorted entries are the list, filled at once.
   if (FListe.Count() == 0) {
@@ -534,7 +533,7 @@ void TIndexComparaison_::PlacerEnAttente() {
       const void* Donnees;
       TypeModeIndexation Mode;
     };
-    // The entries made by shares and sorted on worker threads when the index allows it.
+    // The entries made by shares on worker threads when the index allows it.
     const std::vector<Cardinal> numeros = FEnAttente.Items();
     const std::size_t parPart = PlaceableEnParallele() ? KParPartPlacement : numeros.size() + 1;
     VerifierLocalePrefixes();
@@ -550,12 +549,11 @@ void TIndexComparaison_::PlacerEnAttente() {
         tableau.get(), std::size_t(std::remove_if(tableau.get(), tableau.get() + numeros.size(),
                                                   [](const TEnAttente& e) { return e.Mode == modeNonIndexe; }) -
                                    tableau.get()));
-    // The order is total (the numbers differ): no two entries are equal.
-    TrierEnParallele(entrees.data(), entrees.size(), [this](const TEnAttente& a, const TEnAttente& b) {
+    TMergeSort<TEnAttente>::SortRange(entrees.data(), 0, Integer(entrees.size()), [this](const TEnAttente& a, const TEnAttente& b) {
       if (FPrefixeur != nullptr)
-        if (const int c = ComparerPrefixes(a.Entree.Cle, b.Entree.Cle)) return c < 0;
-      return ComparerComplet(a.Donnees, a.Mode, a.Entree.Numero, b.Donnees, b.Mode, b.Entree.Numero) < 0;
-    }, parPart * 8);
+        if (const int c = ComparerPrefixes(a.Entree.Cle, b.Entree.Cle)) return c;
+      return ComparerComplet(a.Donnees, a.Mode, a.Entree.Numero, b.Donnees, b.Mode, b.Entree.Numero);
+    });
     FEnAttente.Clear();
     if (FListe.Count() == 0) {
       // Into an empty list (the first query after a load): the sorted entries are the list.

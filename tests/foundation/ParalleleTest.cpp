@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <random>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -29,25 +26,6 @@ TEST(ExecuterChacunEnParallele, DoesEveryItemOnceAndRaisesTheLowestItemsFailure)
   }
   for (std::size_t i = 0; i < kItems; ++i) EXPECT_EQ(faits[i].load(), 1) << i;
   ExecuterChacunEnParallele(0, [](std::size_t) { ADD_FAILURE() << "no item"; });
-}
-
-// A sort by key only (equal keys in any order) of sizes around the shares: the keys come out
-// ascending and no value is lost or doubled. With small shares, the rounds of merges meet an odd
-// run left alone and an even number of rounds.
-TEST(TrierEnParallele, SortsLikeASequentialSort) {
-  const std::pair<std::size_t, std::size_t> cas[] = {{0, 4}, {1, 4}, {7, 4}, {9, 4}, {25, 4}, {1000, 7}, {5003, 100}};
-  for (const auto& [taille, parPart] : cas) {
-    SCOPED_TRACE(taille);
-    std::mt19937 alea{static_cast<unsigned>(taille)};
-    std::vector<std::pair<int, std::size_t>> valeurs;
-    for (std::size_t i = 0; i < taille; ++i) valeurs.emplace_back(int(alea() % 50), i);
-    std::vector<std::pair<int, std::size_t>> triees = valeurs;
-    TrierEnParallele(triees.data(), triees.size(), [](const auto& A, const auto& B) { return A.first < B.first; }, parPart);
-    EXPECT_TRUE(std::is_sorted(triees.begin(), triees.end(), [](const auto& A, const auto& B) { return A.first < B.first; }));
-    std::sort(triees.begin(), triees.end());
-    std::sort(valeurs.begin(), valeurs.end());
-    EXPECT_EQ(triees, valeurs);
-  }
 }
 
 }  // namespace

@@ -728,7 +728,7 @@ class IndexChargementParalleleTest : public ::testing::Test {
 TEST_F(IndexChargementParalleleTest, RefusalsAndOrdersAreThoseOfTheKeysWhateverTheThreads) {
   for (const unsigned graine : {1u, 2u, 3u}) {
     SCOPED_TRACE(graine);
-    constexpr int kNombre = 70000;  // above the shares of a sort on worker threads
+    constexpr int kNombre = 30000;  // entries made in several shares on worker threads
     std::vector<int> cles(kNombre);
     for (int i = 0; i < kNombre; ++i) cles[std::size_t(i)] = i;
     std::shuffle(cles.begin(), cles.end(), std::mt19937(graine));
