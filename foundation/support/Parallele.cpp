@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -41,6 +42,36 @@ void ExecuterEnParallele(std::size_t ANombre, const std::function<void(std::size
   }
   part(0);
   for (const std::size_t p : restees) part(p);
+  for (std::thread& t : ouvriers) t.join();
+  for (const std::exception_ptr& e : erreurs)
+    if (e) std::rethrow_exception(e);
+}
+
+void ExecuterChacunEnParallele(std::size_t ANombre, const std::function<void(std::size_t)>& ATravail,
+                               unsigned AOuvriersMax) {
+  if (ANombre == 0) return;
+  std::vector<std::exception_ptr> erreurs(ANombre);
+  std::atomic<std::size_t> suivant{0};
+  const auto travailler = [&] {
+    for (std::size_t i = suivant.fetch_add(1); i < ANombre; i = suivant.fetch_add(1)) {
+      try {
+        ATravail(i);
+      } catch (...) {
+        erreurs[i] = std::current_exception();
+      }
+    }
+  };
+  const std::size_t fils = std::min<std::size_t>(std::min<std::size_t>(ANombre, NombreProcesseursUtilisables()),
+                                                 std::max(AOuvriersMax, 1u)) - 1;
+  std::vector<std::thread> ouvriers;
+  for (std::size_t t = 0; t < fils; ++t) {
+    try {
+      ouvriers.emplace_back(travailler);
+    } catch (const std::system_error&) {
+      break;  // the threads made, the calling one among them, take every item
+    }
+  }
+  travailler();
   for (std::thread& t : ouvriers) t.join();
   for (const std::exception_ptr& e : erreurs)
     if (e) std::rethrow_exception(e);

@@ -1,6 +1,7 @@
 #pragma once
 // Work cut into shares over worker threads, for a long pure computation that the caller waits for
-// (the keys of a large table being loaded): the calling thread takes a share too.
+// (the keys of a large table being loaded, the indexes of a table placed side by side): the calling
+// thread takes a share too.
 #include <cstddef>
 #include <functional>
 
@@ -14,3 +15,11 @@ unsigned NombreProcesseursUtilisables();
 // be safe to run on several threads at once, each over its own share.
 void ExecuterEnParallele(std::size_t ANombre, const std::function<void(std::size_t, std::size_t)>& ATravail,
                          std::size_t AParPart = 1024, unsigned AOuvriersMax = 8);
+
+// Runs ATravail(i) for every i in [0, ANombre) over worker threads, each item by one thread, the
+// threads (one per processor this process may run on, at most AOuvriersMax, the calling thread
+// among them) taking the next item as they finish one, in order, so that a long item does not hold
+// back the others. Returns when every item is done; then raises the exception of the lowest item
+// that raised one. ATravail must be safe to run on several items at once.
+void ExecuterChacunEnParallele(std::size_t ANombre, const std::function<void(std::size_t)>& ATravail,
+                               unsigned AOuvriersMax = 8);

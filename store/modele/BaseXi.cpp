@@ -1,5 +1,9 @@
 #include "store/modele/BaseXi.h"
 
+#include <cstddef>
+#include <vector>
+
+#include "foundation/support/Parallele.h"
 #include "store/tables/AgregationErreurs.h"
 #include "store/tables/IndexXi.h"
 #include "store/modele/PublisherBaseXi.h"
@@ -154,8 +158,13 @@ void TBaseXi::ApresChargementTables() {
 }
 
 void TBaseXi::PlacerIndex() {
+  std::vector<TIndexComparaison_*> enParallele;
   for (TXiClientServeur_* t : FTables)
-    for (TIndexComparaison_* index : t->ListeIndexComparaison()) index->PlacerTout();
+    for (TIndexComparaison_* index : t->ListeIndexComparaison()) {
+      if (index->PlaceableEnParallele()) enParallele.push_back(index);
+      else index->PlacerTout();
+    }
+  ExecuterChacunEnParallele(enParallele.size(), [&](std::size_t i) { enParallele[i]->PlacerTout(); });
 }
 
 void TBaseXi::ViderTables() {

@@ -107,7 +107,9 @@ class TBaseXi : public TObject {
   // ApresChargement of every table, in registration order.
   void ApresChargementTables();
   // Places the pending articles of every comparison index of every table (after a load), so
-  // that the first queries after a start do not sort a large table's indexes.
+  // that the first queries after a start do not sort a large table's indexes. The indexes that
+  // may do so on worker threads (TIndexComparaison_::PlaceableEnParallele) place theirs side by
+  // side, each on one thread, after the others; no table changes meanwhile.
   void PlacerIndex();
   // Empties every table in registration order, then re-initialises the singletons.
   void ViderTables();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "foundation/support/OptionsLibrairies.h"
+#include "foundation/support/Parallele.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "foundation/support/ThreadPrincipal.h"
@@ -258,12 +260,30 @@ std::vector<std::pair<Cardinal, THookXi*>> TCustomXi::TerminerChargement() {
   VerifierThread();
   std::vector<std::pair<Cardinal, THookXi*>> refuses;
   if (!std::exchange(FChargement, false)) return refuses;
-  for (THookXi* h : std::vector<THookXi*>(FHooks)) {
-    std::vector<Cardinal> numeros;
-    h->TerminerChargement(numeros);
-    for (const Cardinal n : numeros)
-      if (Existe(n)) refuses.emplace_back(n, h);
+  // The hooks that must end the load on this thread do so first, then the others end it side by
+  // side on worker threads: the table is only read meanwhile. Every hook ends it; the failure of
+  // the first hook that failed is raised then.
+  const std::vector<THookXi*> hooks(FHooks);
+  std::vector<std::vector<Cardinal>> numeros(hooks.size());
+  std::vector<std::exception_ptr> erreurs(hooks.size());
+  const auto terminer = [&](std::size_t i) {
+    try {
+      hooks[i]->TerminerChargement(numeros[i]);
+    } catch (...) {
+      erreurs[i] = std::current_exception();
+    }
+  };
+  std::vector<std::size_t> enParallele;
+  for (std::size_t i = 0; i < hooks.size(); ++i) {
+    if (hooks[i]->TermineChargementEnParallele()) enParallele.push_back(i);
+    else terminer(i);
   }
+  ExecuterChacunEnParallele(enParallele.size(), [&](std::size_t AItem) { terminer(enParallele[AItem]); });
+  for (const std::exception_ptr& e : erreurs)
+    if (e) std::rethrow_exception(e);
+  for (std::size_t i = 0; i < hooks.size(); ++i)
+    for (const Cardinal n : numeros[i])
+      if (Existe(n)) refuses.emplace_back(n, hooks[i]);
   // An article refused by two hooks is answered once, with the first.
   std::stable_sort(refuses.begin(), refuses.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
   refuses.erase(std::unique(refuses.begin(), refuses.end(), [](const auto& A, const auto& B) { return A.first == B.first; }),

@@ -44,6 +44,11 @@ class THookXi : public TObjetInterfacable {
   // the articles it refuses then (created meanwhile; the loader deletes them).
   virtual void DebuterChargement() {}
   virtual void TerminerChargement(std::vector<Cardinal>& ARefuses) {}
+  // True when the hook ends a load on a worker thread, side by side with the other hooks of its
+  // table that do (each on one thread): its TerminerChargement then changes only the hook's own
+  // state and reads the table, which nothing changes meanwhile. False by default: the hook ends
+  // it on the table's thread.
+  virtual bool TermineChargementEnParallele() const { return false; }
 
   TCustomXi* Table() const { return FTable; }
 

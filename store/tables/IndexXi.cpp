@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <span>
+#include <string_view>
 
 #include "foundation/support/MergeSort.h"
 #include "foundation/support/OptionsLibrairies.h"
@@ -108,6 +111,19 @@ TIndexComparaison_::TIndexComparaison_(TCustomXi* ATable, TDeclarationFiltreInde
   if (FPrefixeur == nullptr) FListe.ChoisirOctetsCle(0);
   // The hook part unregisters itself when the construction fails.
   Remplir();
+}
+
+namespace {
+
+// The least articles of a share when entries are made on worker threads.
+constexpr std::size_t KParPartPlacement = 4096;
+
+}  // namespace
+
+bool TIndexComparaison_::PlaceableEnParallele() const {
+  const bool comparaisonSure = FComparaison == &ComparerParComparateur || FCleComplete != nullptr;
+  const bool filtreSur = EstSansFiltre() || FFiltre == &TFiltreChampBool::Filtrer;
+  return comparaisonSure && filtreSur;
 }
 
 void TIndexComparaison_::Remplir() {
@@ -214,10 +230,13 @@ int ComparerPrefixes(const Byte* A, const Byte* B) {
 
 }  // namespace
 
-TIndexComparaison_::TEntree TIndexComparaison_::Entree(Cardinal N, const void* R) {
+void TIndexComparaison_::VerifierLocalePrefixes() {
+  if (FPrefixeur != nullptr && FGenerationLocale != GenerationLocale()) FPrefixeur = nullptr;
+}
+
+TIndexComparaison_::TEntree TIndexComparaison_::EntreePrefixee(Cardinal N, const void* R) const {
   TEntree e{};
   e.Numero = N;
-  if (FPrefixeur != nullptr && FGenerationLocale != GenerationLocale()) FPrefixeur = nullptr;
   if (FPrefixeur != nullptr) {
     FPrefixeur(static_cast<const Byte*>(R) + FOffsetPrefixe, e.Cle);
     // The bytes past those the list keeps are zeros in its entries.
@@ -388,7 +407,6 @@ void TIndexComparaison_::FaireClesCompletes(const std::vector<Cardinal>& ANumero
     FClesCompletes.Vider();
     FGenerationCles = generation;
   }
-  // The records are found here: a table is read on its own thread only.
   std::vector<Cardinal> numeros;
   std::vector<const void*> donnees;
   for (const Cardinal n : ANumeros)
@@ -431,20 +449,33 @@ void TIndexComparaison_::PlacerDifferes() {
   const std::vector<Cardinal> numeros = std::move(FDifferes);
   FDifferes.clear();
   if (FCleComplete != nullptr) FaireClesCompletes(numeros);
+  // Plain data, left as it comes until filled: the threads that fill it touch its pages first.
   struct TDiffere {
     TEntree Entree;
     const void* Donnees;
-    std::string_view Cle;  // the kept whole key, when there is one
+    const char* Cle;  // the kept whole key, when there is one
+    std::size_t TailleCle;
   };
-  std::vector<TDiffere> entrees;
-  entrees.reserve(numeros.size());
-  for (const Cardinal n : numeros) {
-    const void* r = Donnees(n);
-    entrees.push_back({Entree(n, r), r, FCleComplete != nullptr ? FClesCompletes.Lire(n) : std::string_view()});
-  }
+  // The entries are made by shares on worker threads when the index allows it (the prefix of a
+  // text is a collation key).
+  const std::size_t parPart = PlaceableEnParallele() ? KParPartPlacement : numeros.size() + 1;
+  VerifierLocalePrefixes();
+  const std::unique_ptr<TDiffere[]> tableau = std::make_unique_for_overwrite<TDiffere[]>(numeros.size());
+  const std::span<TDiffere> entrees(tableau.get(), numeros.size());
+  ExecuterEnParallele(numeros.size(), [&](std::size_t ADebut, std::size_t AFin) {
+    for (std::size_t i = ADebut; i < AFin; ++i) {
+      const Cardinal n = numeros[i];
+      const void* r = Donnees(n);
+      const std::string_view cle = FCleComplete != nullptr ? FClesCompletes.Lire(n) : std::string_view();
+      entrees[i] = {EntreePrefixee(n, r), r, cle.data(), cle.size()};
+    }
+  }, parPart);
   const auto comparerCles = [this](const TDiffere& A, const TDiffere& B) {
     int c = FPrefixeur != nullptr ? ComparerPrefixes(A.Entree.Cle, B.Entree.Cle) : 0;
-    if (c == 0) c = !A.Cle.empty() && !B.Cle.empty() ? A.Cle.compare(B.Cle) : ComparerEnregistrements(A.Donnees, B.Donnees);
+    if (c == 0)
+      c = A.TailleCle != 0 && B.TailleCle != 0
+              ? std::string_view(A.Cle, A.TailleCle).compare(std::string_view(B.Cle, B.TailleCle))
+              : ComparerEnregistrements(A.Donnees, B.Donnees);
     return c;
   };
   std::sort(entrees.begin(), entrees.end(), [&](const TDiffere& A, const TDiffere& B) {
@@ -490,7 +521,8 @@ void TIndexComparaison_::DebuterChargement() { FChargement = true; }
 
 void TIndexComparaison_::TerminerChargement(std::vector<Cardinal>& ARefuses) {
   FChargement = false;
-  PlacerDifferes();
+  // The articles with duplicates allowed are placed too: the index is whole when the load ends.
+  PlacerEnAttente();
   ARefuses.insert(ARefuses.end(), FRefusesChargement.begin(), FRefusesChargement.end());
   FRefusesChargement.clear();
 }
@@ -517,14 +549,23 @@ void TIndexComparaison_::PlacerEnAttente() {
       const void* Donnees;
       TypeModeIndexation Mode;
     };
-    std::vector<TEnAttente> entrees;
-    entrees.reserve(std::size_t(n));
-    for (Cardinal num : FEnAttente.Items()) {
-      const void* r = Donnees(num);
-      const TypeModeIndexation m = ModeDe(r);
-      if (m != modeNonIndexe) entrees.push_back({Entree(num, r), r, m});
-    }
-    TMergeSort<TEnAttente>::Sort(entrees, [this](const TEnAttente& a, const TEnAttente& b) {
+    // The entries made by shares on worker threads when the index allows it.
+    const std::vector<Cardinal> numeros = FEnAttente.Items();
+    const std::size_t parPart = PlaceableEnParallele() ? KParPartPlacement : numeros.size() + 1;
+    VerifierLocalePrefixes();
+    const std::unique_ptr<TEnAttente[]> tableau = std::make_unique_for_overwrite<TEnAttente[]>(numeros.size());
+    ExecuterEnParallele(numeros.size(), [&](std::size_t ADebut, std::size_t AFin) {
+      for (std::size_t i = ADebut; i < AFin; ++i) {
+        const void* r = Donnees(numeros[i]);
+        const TypeModeIndexation m = ModeDe(r);
+        tableau[i] = {m != modeNonIndexe ? EntreePrefixee(numeros[i], r) : TEntree{}, r, m};
+      }
+    }, parPart);
+    const std::span<TEnAttente> entrees(
+        tableau.get(), std::size_t(std::remove_if(tableau.get(), tableau.get() + numeros.size(),
+                                                  [](const TEnAttente& e) { return e.Mode == modeNonIndexe; }) -
+                                   tableau.get()));
+    TMergeSort<TEnAttente>::SortRange(entrees.data(), 0, Integer(entrees.size()), [this](const TEnAttente& a, const TEnAttente& b) {
       if (FPrefixeur != nullptr)
         if (const int c = ComparerPrefixes(a.Entree.Cle, b.Entree.Cle)) return c;
       return ComparerComplet(a.Donnees, a.Mode, a.Entree.Numero, b.Donnees, b.Mode, b.Entree.Numero);

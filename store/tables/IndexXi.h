@@ -63,7 +63,9 @@ class TIndexCreation_ : public TIndexXi {
 using TFonctionComparaisonIndex = Integer (*)(const void* AComparaisonData, const void* A, const void* B, Integer ALevel);
 // Writes into ACle the whole key of a record under an index's comparison (all its keys): two
 // records compare as their keys do under memcmp, a key that begins the other one first. Called
-// from worker threads at once (each on its own records) when a loaded table's keys are made.
+// from worker threads at once (each on its own records) when a loaded table's keys are made; the
+// comparison routine given with it is then called from worker threads too (see
+// PlaceableEnParallele).
 using TFabriqueCleComplete_ = void (*)(const void* ARecord, std::string& ACle);
 
 class TIndexComparaison_ : public TIndexXi {
@@ -134,6 +136,13 @@ class TIndexComparaison_ : public TIndexXi {
   void VerifierTri();
   // Places the pending articles now (a table just loaded), so that its next query does not.
   void PlacerTout() { PlacerEnAttente(); }
+  // True when the pending and deferred articles may be placed on a worker thread, side by side
+  // with other indexes, while nothing changes the table: the index then only reads the table and
+  // changes its own state, and its comparison and filter are known to be safe there (a comparator
+  // of fields, or a routine given with a maker of whole keys; a declared filter or a Boolean
+  // field). Other routines may share state with the thread that made them: their index places
+  // its articles on the table's thread.
+  bool PlaceableEnParallele() const;
 
   bool AvantCreation(Cardinal N, const void* AData) override;
   void ApresCreation(Cardinal N) override;
@@ -150,10 +159,12 @@ class TIndexComparaison_ : public TIndexXi {
   // Built again from the table's articles.
   void Resynchroniser() override;
   // While the table is loaded, the articles of a unique key wait, as non-unique ones do, and are
-  // placed at the next query, change or level, or at the end of the load; placed, an article
-  // whose key another one already has is left out and answered at the end.
+  // placed at the next query, change or level, or at the end of the load (with the non-unique
+  // ones); placed, an article whose key another one already has is left out and answered at the
+  // end.
   void DebuterChargement() override;
   void TerminerChargement(std::vector<Cardinal>& ARefuses) override;
+  bool TermineChargementEnParallele() const override { return PlaceableEnParallele(); }
 
  protected:
   String Description() const override;
@@ -165,7 +176,14 @@ class TIndexComparaison_ : public TIndexXi {
   Integer ComparerComplet(const void* A, TypeModeIndexation AModeA, Cardinal ANumA, const void* B,
                           TypeModeIndexation AModeB, Cardinal ANumB) const;
   // The entry of article N with record R (the record's prefix; N may be 0 for a searched key).
-  TEntree Entree(Cardinal N, const void* R);
+  TEntree Entree(Cardinal N, const void* R) {
+    VerifierLocalePrefixes();
+    return EntreePrefixee(N, R);
+  }
+  // Stops the use of the prefixes when the locale they were made in has changed.
+  void VerifierLocalePrefixes();
+  // The entry once the prefixes are known to hold: changes nothing, for worker threads.
+  TEntree EntreePrefixee(Cardinal N, const void* R) const;
   // The searched key: its entry, its record, and its whole key when the index keeps them (empty
   // otherwise, and for a search on fewer keys than the index has).
   struct TCleCherchee {

@@ -7,10 +7,12 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/String.h"
+#include "foundation/support/ThreadPrincipal.h"
 #include "store/tables/IndexXi.h"
 #include "tests/store/EnregistrementsTest.h"
 #include "tests/store/NiveauxModele.h"
@@ -718,6 +720,126 @@ TEST(IndexChargement, RefusedOnATableThatIsNotEmptyOrInALevel) {
   EXPECT_TRUE(table.TerminerChargement().empty());
   EXPECT_EQ(table.Creer(TypeCleTest{1, 0, true, u"b"}), 0u) << "creations go as usual";
   EXPECT_EQ(index->NombreArticles(), 1);
+}
+
+// The indexes of a table end its load side by side on worker threads, each index on one thread,
+// but for those whose routines may share state with the table's thread (a comparison routine
+// given without a maker of whole keys) and hooks that do not say they may: those end it on the
+// table's thread. Whatever the threads did first, the articles refused, each with the first
+// index refusing it, and the order of every index after their deletion are those of a model of
+// the keys; the non-unique indexes are whole at the end too.
+class IndexChargementParalleleTest : public ::testing::Test {
+ protected:
+  static inline std::atomic<bool> HorsThreadPrincipal{false};
+  static Integer ComparerModulo(const void*, const void* A, const void* B, Integer) {
+    if (!EstThreadPrincipal()) HorsThreadPrincipal = true;
+    const Integer a = static_cast<const TypeCleTest*>(A)->Cle % 13, b = static_cast<const TypeCleTest*>(B)->Cle % 13;
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  // A hook that ends the load on the table's thread, and raises there when told to.
+  class THookTemoin : public THookXi {
+   public:
+    using THookXi::THookXi;
+    std::unique_ptr<TObject> SauverEtat() override { return nullptr; }
+    void RestaurerEtat(TObject*) override {}
+    void ValiderEtat(TObject*) override {}
+    void TerminerChargement(std::vector<Cardinal>&) override {
+      SurThreadPrincipal = EstThreadPrincipal();
+      if (Lever) throw EInvalidOperation(u"témoin");
+    }
+    bool SurThreadPrincipal = false;
+    bool Lever = false;
+  };
+  struct Table {
+    TXi<TypeCleTest> Xi;
+    TIndexComparaison_* ParCle = CreerIndex(&Xi, {u"Cle"}, true);
+    TIndexComparaison_* ParNom = CreerIndex(&Xi, {u"Nom"}, true);
+    TIndexComparaison_* ParCle2Actifs = CreerIndex(&Xi, {u"Cle2"}, true, u"Actif");
+    TIndexComparaison_* ParModulo = TIndexComparaison_::CreerParFonction(
+        &Xi, TIndexComparaison_::DeclarationIndex(false), &ComparerModulo, nullptr, {});
+    TIndexComparaison_* ParCle2 = CreerIndex(&Xi, {u"Cle2"}, false);
+    THookTemoin* Temoin = new THookTemoin(&Xi);
+  };
+};
+
+TEST_F(IndexChargementParalleleTest, RefusalsAndOrdersAreThoseOfTheKeysWhateverTheThreads) {
+  for (const unsigned graine : {1u, 2u, 3u}) {
+    SCOPED_TRACE(graine);
+    constexpr int kNombre = 30000;  // entries made in several shares on worker threads
+    std::vector<int> cles(kNombre);
+    for (int i = 0; i < kNombre; ++i) cles[std::size_t(i)] = i;
+    std::shuffle(cles.begin(), cles.end(), std::mt19937(graine));
+    // Every 50th article repeats an earlier name (case aside), every 70th an earlier key, every
+    // 30th the second key of an earlier one; every 7th is inactive.
+    const auto article = [&](int i) {
+      const int k = cles[std::size_t(i)];
+      const int nom = i % 50 == 49 ? cles[std::size_t(i / 2)] : k;
+      const int cle = i % 70 == 69 ? cles[std::size_t(i / 3)] : k;
+      const int cle2 = i % 30 == 29 ? cles[std::size_t(i / 4)] : k;
+      return TypeCleTest{cle, cle2, i % 7 != 3, (i % 2 ? u"Article" : u"ARTICLE") + IntToStr(nom)};
+    };
+    Table t;
+    ASSERT_TRUE(t.Xi.DebuterChargement());
+    for (int i = 0; i < kNombre; ++i) ASSERT_NE(t.Xi.Creer(article(i)), 0u);
+    HorsThreadPrincipal = false;
+    const auto refuses = t.Xi.TerminerChargement();
+    EXPECT_TRUE(t.Temoin->SurThreadPrincipal);
+
+    // The model: each unique index refuses the later articles of a key among those it holds.
+    std::set<Integer> clesVues, cles2Vues;
+    std::set<String> nomsVus;
+    std::vector<std::pair<Cardinal, THookXi*>> attendus;
+    for (Cardinal n = 1; n <= Cardinal(kNombre); ++n) {
+      const TypeCleTest a = t.Xi.Article(n);
+      const bool parCle = !clesVues.insert(a.Cle).second;
+      const bool parNom = !nomsVus.insert(UpperCase(a.Nom)).second;
+      const bool parCle2 = a.Actif && !cles2Vues.insert(a.Cle2).second;
+      if (parCle) attendus.emplace_back(n, t.ParCle);
+      else if (parNom) attendus.emplace_back(n, t.ParNom);
+      else if (parCle2) attendus.emplace_back(n, t.ParCle2Actifs);
+    }
+    ASSERT_EQ(refuses, attendus);
+    EXPECT_FALSE(HorsThreadPrincipal) << "a routine given alone is called on the table's thread only";
+
+    for (const auto& [n, hook] : refuses) ASSERT_TRUE(t.Xi.Supprimer(n));
+    // Each index in the order of a key of the model, then of the number.
+    const std::vector<Cardinal> restants = t.Xi.ListeNumeros();
+    const auto ordre = [&](auto ACle, bool AActifsSeuls) {
+      std::vector<std::pair<decltype(ACle(TypeCleTest{})), Cardinal>> v;
+      for (const Cardinal n : restants) {
+        const TypeCleTest a = t.Xi.Article(n);
+        if (!AActifsSeuls || a.Actif) v.emplace_back(ACle(a), n);
+      }
+      std::sort(v.begin(), v.end());
+      std::vector<Cardinal> numeros;
+      for (const auto& e : v) numeros.push_back(e.second);
+      return numeros;
+    };
+    EXPECT_EQ(t.ParCle->ListeNumeros(), ordre([](const TypeCleTest& a) { return a.Cle; }, false));
+    EXPECT_EQ(t.ParNom->ListeNumeros(), ordre([](const TypeCleTest& a) { return UpperCase(a.Nom); }, false));
+    EXPECT_EQ(t.ParCle2Actifs->ListeNumeros(), ordre([](const TypeCleTest& a) { return a.Cle2; }, true));
+    EXPECT_EQ(t.ParModulo->ListeNumeros(), ordre([](const TypeCleTest& a) { return a.Cle % 13; }, false));
+    EXPECT_EQ(t.ParCle2->ListeNumeros(), ordre([](const TypeCleTest& a) { return a.Cle2; }, false));
+    OptionsLibrairies().Xi.VerifIndexes = true;
+    for (TIndexComparaison_* index : {t.ParCle, t.ParNom, t.ParCle2Actifs, t.ParModulo, t.ParCle2})
+      EXPECT_NO_THROW(index->VerifierTri());
+    OptionsLibrairies().Xi.VerifIndexes = false;
+  }
+}
+
+TEST_F(IndexChargementParalleleTest, AHookFailingAtTheEndLetsTheOthersEndTheLoad) {
+  Table t;
+  ASSERT_TRUE(t.Xi.DebuterChargement());
+  for (const Integer cle : {5, 3, 5, 8}) ASSERT_NE(t.Xi.Creer(TypeCleTest{cle, cle, true, u"n" + IntToStr(cle)}), 0u);
+  t.Temoin->Lever = true;
+  EXPECT_THROW(t.Xi.TerminerChargement(), EInvalidOperation);
+  // The indexes ended the load all the same: the article refused stays out, and a duplicate is
+  // refused at its creation again.
+  EXPECT_EQ(t.ParCle->ListeNumeros(), (std::vector<Cardinal>{2, 1, 4}));
+  EXPECT_EQ(t.ParCle2->ListeNumeros(), (std::vector<Cardinal>{2, 1, 3, 4}));
+  t.Temoin->Lever = false;
+  EXPECT_EQ(t.Xi.Creer(TypeCleTest{8, 0, true, u"autre"}), 0u);
+  EXPECT_EQ(t.Xi.HookRefus(), t.ParCle);
 }
 
 }  // namespace
