@@ -48,21 +48,29 @@ void ExecuterEnParallele(std::size_t ANombre, const std::function<void(std::size
 }
 
 void ExecuterChacunEnParallele(std::size_t ANombre, const std::function<void(std::size_t)>& ATravail,
-                               unsigned AOuvriersMax) {
+                               const std::function<bool(std::size_t)>& ASurCeThread, unsigned AOuvriersMax) {
   if (ANombre == 0) return;
   std::vector<std::exception_ptr> erreurs(ANombre);
-  std::atomic<std::size_t> suivant{0};
-  const auto travailler = [&] {
-    for (std::size_t i = suivant.fetch_add(1); i < ANombre; i = suivant.fetch_add(1)) {
-      try {
-        ATravail(i);
-      } catch (...) {
-        erreurs[i] = std::current_exception();
-      }
+  const auto faire = [&](std::size_t i) {
+    try {
+      ATravail(i);
+    } catch (...) {
+      erreurs[i] = std::current_exception();
     }
   };
-  const std::size_t fils = std::min<std::size_t>(std::min<std::size_t>(ANombre, NombreProcesseursUtilisables()),
-                                                 std::max(AOuvriersMax, 1u)) - 1;
+  std::vector<std::size_t> items;
+  for (std::size_t i = 0; i < ANombre; ++i) {
+    if (ASurCeThread && ASurCeThread(i)) faire(i);
+    else items.push_back(i);
+  }
+  std::atomic<std::size_t> suivant{0};
+  const auto travailler = [&] {
+    for (std::size_t k = suivant.fetch_add(1); k < items.size(); k = suivant.fetch_add(1)) faire(items[k]);
+  };
+  const std::size_t fils =
+      items.empty() ? 0
+                    : std::min<std::size_t>(std::min<std::size_t>(items.size(), NombreProcesseursUtilisables()),
+                                            std::max(AOuvriersMax, 1u)) - 1;
   std::vector<std::thread> ouvriers;
   for (std::size_t t = 0; t < fils; ++t) {
     try {

@@ -20,6 +20,8 @@ void ExecuterEnParallele(std::size_t ANombre, const std::function<void(std::size
 // threads (one per processor this process may run on, at most AOuvriersMax, the calling thread
 // among them) taking the next item as they finish one, in order, so that a long item does not hold
 // back the others. Returns when every item is done; then raises the exception of the lowest item
-// that raised one. ATravail must be safe to run on several items at once.
+// that raised one. ATravail must be safe to run on several items at once. The items for which
+// ASurCeThread answers true (none when it is empty) run first, on the calling thread alone, one
+// after the other: work that must stay on that thread.
 void ExecuterChacunEnParallele(std::size_t ANombre, const std::function<void(std::size_t)>& ATravail,
-                               unsigned AOuvriersMax = 8);
+                               const std::function<bool(std::size_t)>& ASurCeThread = {}, unsigned AOuvriersMax = 8);

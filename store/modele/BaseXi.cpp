@@ -158,13 +158,12 @@ void TBaseXi::ApresChargementTables() {
 }
 
 void TBaseXi::PlacerIndex() {
-  std::vector<TIndexComparaison_*> enParallele;
+  std::vector<TIndexComparaison_*> index;
   for (TXiClientServeur_* t : FTables)
-    for (TIndexComparaison_* index : t->ListeIndexComparaison()) {
-      if (index->PlaceableEnParallele()) enParallele.push_back(index);
-      else index->PlacerTout();
-    }
-  ExecuterChacunEnParallele(enParallele.size(), [&](std::size_t i) { enParallele[i]->PlacerTout(); });
+    for (TIndexComparaison_* i : t->ListeIndexComparaison()) index.push_back(i);
+  ExecuterChacunEnParallele(
+      index.size(), [&](std::size_t i) { index[i]->PlacerTout(); },
+      [&](std::size_t i) { return !index[i]->PlaceableEnParallele(); });
 }
 
 void TBaseXi::ViderTables() {

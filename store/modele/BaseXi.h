@@ -109,7 +109,8 @@ class TBaseXi : public TObject {
   // Places the pending articles of every comparison index of every table (after a load), so
   // that the first queries after a start do not sort a large table's indexes. The indexes that
   // may do so on worker threads (TIndexComparaison_::PlaceableEnParallele) place theirs side by
-  // side, each on one thread, after the others; no table changes meanwhile.
+  // side, each on one thread, after the others; no table changes meanwhile. Every index is
+  // placed even when one fails; the first failure is raised then.
   void PlacerIndex();
   // Empties every table in registration order, then re-initialises the singletons.
   void ViderTables();

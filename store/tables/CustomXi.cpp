@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <utility>
 
 #include "foundation/support/OptionsLibrairies.h"
@@ -265,22 +264,9 @@ std::vector<std::pair<Cardinal, THookXi*>> TCustomXi::TerminerChargement() {
   // the first hook that failed is raised then.
   const std::vector<THookXi*> hooks(FHooks);
   std::vector<std::vector<Cardinal>> numeros(hooks.size());
-  std::vector<std::exception_ptr> erreurs(hooks.size());
-  const auto terminer = [&](std::size_t i) {
-    try {
-      hooks[i]->TerminerChargement(numeros[i]);
-    } catch (...) {
-      erreurs[i] = std::current_exception();
-    }
-  };
-  std::vector<std::size_t> enParallele;
-  for (std::size_t i = 0; i < hooks.size(); ++i) {
-    if (hooks[i]->TermineChargementEnParallele()) enParallele.push_back(i);
-    else terminer(i);
-  }
-  ExecuterChacunEnParallele(enParallele.size(), [&](std::size_t AItem) { terminer(enParallele[AItem]); });
-  for (const std::exception_ptr& e : erreurs)
-    if (e) std::rethrow_exception(e);
+  ExecuterChacunEnParallele(
+      hooks.size(), [&](std::size_t i) { hooks[i]->TerminerChargement(numeros[i]); },
+      [&](std::size_t i) { return !hooks[i]->TermineChargementEnParallele(); });
   for (std::size_t i = 0; i < hooks.size(); ++i)
     for (const Cardinal n : numeros[i])
       if (Existe(n)) refuses.emplace_back(n, hooks[i]);

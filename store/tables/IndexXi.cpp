@@ -118,6 +118,18 @@ namespace {
 // The least articles of a share when entries are made on worker threads.
 constexpr std::size_t KParPartPlacement = 4096;
 
+// AFaire(n) for every article n of ANumeros, in an array of plain data left as it comes until
+// filled: by shares on worker threads when AEnParallele (the threads that fill it touch its pages
+// first), else on this thread.
+template <class E, class F>
+std::unique_ptr<E[]> FaireEntrees(const std::vector<Cardinal>& ANumeros, bool AEnParallele, F AFaire) {
+  auto entrees = std::make_unique_for_overwrite<E[]>(ANumeros.size());
+  ExecuterEnParallele(ANumeros.size(), [&](std::size_t ADebut, std::size_t AFin) {
+    for (std::size_t i = ADebut; i < AFin; ++i) entrees[i] = AFaire(ANumeros[i]);
+  }, AEnParallele ? KParPartPlacement : ANumeros.size() + 1);
+  return entrees;
+}
+
 }  // namespace
 
 bool TIndexComparaison_::PlaceableEnParallele() const {
@@ -449,7 +461,6 @@ void TIndexComparaison_::PlacerDifferes() {
   const std::vector<Cardinal> numeros = std::move(FDifferes);
   FDifferes.clear();
   if (FCleComplete != nullptr) FaireClesCompletes(numeros);
-  // Plain data, left as it comes until filled: the threads that fill it touch its pages first.
   struct TDiffere {
     TEntree Entree;
     const void* Donnees;
@@ -458,18 +469,13 @@ void TIndexComparaison_::PlacerDifferes() {
   };
   // The entries are made by shares on worker threads when the index allows it (the prefix of a
   // text is a collation key).
-  const std::size_t parPart = PlaceableEnParallele() ? KParPartPlacement : numeros.size() + 1;
   VerifierLocalePrefixes();
-  const std::unique_ptr<TDiffere[]> tableau = std::make_unique_for_overwrite<TDiffere[]>(numeros.size());
+  const std::unique_ptr<TDiffere[]> tableau = FaireEntrees<TDiffere>(numeros, PlaceableEnParallele(), [&](Cardinal n) {
+    const void* r = Donnees(n);
+    const std::string_view cle = FCleComplete != nullptr ? FClesCompletes.Lire(n) : std::string_view();
+    return TDiffere{EntreePrefixee(n, r), r, cle.data(), cle.size()};
+  });
   const std::span<TDiffere> entrees(tableau.get(), numeros.size());
-  ExecuterEnParallele(numeros.size(), [&](std::size_t ADebut, std::size_t AFin) {
-    for (std::size_t i = ADebut; i < AFin; ++i) {
-      const Cardinal n = numeros[i];
-      const void* r = Donnees(n);
-      const std::string_view cle = FCleComplete != nullptr ? FClesCompletes.Lire(n) : std::string_view();
-      entrees[i] = {EntreePrefixee(n, r), r, cle.data(), cle.size()};
-    }
-  }, parPart);
   const auto comparerCles = [this](const TDiffere& A, const TDiffere& B) {
     int c = FPrefixeur != nullptr ? ComparerPrefixes(A.Entree.Cle, B.Entree.Cle) : 0;
     if (c == 0)
@@ -551,16 +557,12 @@ void TIndexComparaison_::PlacerEnAttente() {
     };
     // The entries made by shares on worker threads when the index allows it.
     const std::vector<Cardinal> numeros = FEnAttente.Items();
-    const std::size_t parPart = PlaceableEnParallele() ? KParPartPlacement : numeros.size() + 1;
     VerifierLocalePrefixes();
-    const std::unique_ptr<TEnAttente[]> tableau = std::make_unique_for_overwrite<TEnAttente[]>(numeros.size());
-    ExecuterEnParallele(numeros.size(), [&](std::size_t ADebut, std::size_t AFin) {
-      for (std::size_t i = ADebut; i < AFin; ++i) {
-        const void* r = Donnees(numeros[i]);
-        const TypeModeIndexation m = ModeDe(r);
-        tableau[i] = {m != modeNonIndexe ? EntreePrefixee(numeros[i], r) : TEntree{}, r, m};
-      }
-    }, parPart);
+    const std::unique_ptr<TEnAttente[]> tableau = FaireEntrees<TEnAttente>(numeros, PlaceableEnParallele(), [&](Cardinal n) {
+      const void* r = Donnees(n);
+      const TypeModeIndexation m = ModeDe(r);
+      return TEnAttente{m != modeNonIndexe ? EntreePrefixee(n, r) : TEntree{}, r, m};
+    });
     const std::span<TEnAttente> entrees(
         tableau.get(), std::size_t(std::remove_if(tableau.get(), tableau.get() + numeros.size(),
                                                   [](const TEnAttente& e) { return e.Mode == modeNonIndexe; }) -

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +27,40 @@ TEST(ExecuterChacunEnParallele, DoesEveryItemOnceAndRaisesTheLowestItemsFailure)
   }
   for (std::size_t i = 0; i < kItems; ++i) EXPECT_EQ(faits[i].load(), 1) << i;
   ExecuterChacunEnParallele(0, [](std::size_t) { ADD_FAILURE() << "no item"; });
+}
+
+// The items kept on the calling thread run there, before the others, and a failure among them
+// still lets every other item run.
+TEST(ExecuterChacunEnParallele, KeepsTheItemsAskedOnTheCallingThreadAndRunsThemFirst) {
+  constexpr std::size_t kItems = 24;
+  const std::thread::id appelant = std::this_thread::get_id();
+  std::vector<std::thread::id> threads(kItems);
+  std::vector<std::atomic<int>> faits(kItems);
+  std::atomic<int> autresCommences{0};
+  int autresAvantLesDerniers = -1;
+  const auto surCeThread = [](std::size_t i) { return i % 3 == 0; };
+  try {
+    ExecuterChacunEnParallele(
+        kItems,
+        [&](std::size_t i) {
+          threads[i] = std::this_thread::get_id();
+          ++faits[i];
+          if (!surCeThread(i)) ++autresCommences;
+          if (i == kItems - 3) autresAvantLesDerniers = autresCommences.load();
+          if (i == 6) throw std::runtime_error("item 6");
+        },
+        surCeThread);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "item 6");
+  }
+  for (std::size_t i = 0; i < kItems; ++i) {
+    EXPECT_EQ(faits[i].load(), 1) << i;
+    if (surCeThread(i)) {
+      EXPECT_EQ(threads[i], appelant) << i;
+    }
+  }
+  EXPECT_EQ(autresAvantLesDerniers, 0) << "the calling thread's items come before the others";
 }
 
 }  // namespace
