@@ -58,7 +58,7 @@ RESOURCESTRING(ApplicationSV_RS_Import, u"Import");
 RESOURCESTRING(ApplicationSV_RS_Export, u"Export");
 RESOURCESTRING(ApplicationSV_RS_Securite, u"Sécurité");
 RESOURCESTRING(ApplicationSV_RS_PrioriteInfo, u"Informations");
-RESOURCESTRING(ApplicationSV_RS_ParametresParDefaut, u"Paramètres par défaut");
+RESOURCESTRING(ApplicationSV_RS_FichierParametres, u"Fichier de paramètres");
 RESOURCESTRING(Const_BaseUtilisateurs_RS_ErreurFichierProfils, u"Erreur de chargement des utilisateurs");
 RESOURCESTRING(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils,
                u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.");
@@ -298,10 +298,10 @@ void TApplicationSV::Initialize() {
                     {u"Sécurité", ApplicationSV_RS_Securite, 9}};
   for (const auto& c : categories)
     journaux->DeclarerCategorie(c.Cle, c.Nom.Texte(), c.Nom.Texte(), c.Identifiant, true, 1, 1);
-  // A settings file set aside (its defaults in force) is an error of the journal and of the
-  // standard error.
+  // A settings file set aside (its defaults in force) or one that could not be saved is an error
+  // of the journal and of the standard error.
   DefinirJournalErreursParametres([this](const String& ALigne) {
-    JournaliserEchec(ApplicationSV_RS_ParametresParDefaut.Texte(), ALigne);
+    JournaliserEchec(ApplicationSV_RS_FichierParametres.Texte(), ALigne);
     JournaliserApplication(Format(u"[%s] %s", {NomGenreMessage(kGenreErreur), ALigne}));
   });
   // The layers below the journals (the blacklist, the transport, the store) write through it.

@@ -162,7 +162,7 @@ String TPersistanceParametresApplicatif::SauvegarderDocument() {
       EcrireFichierAtomique(FNomFichier, FDocument.saveToBytes());
     } catch (const std::exception& e) {
       erreur = Format(Persistance_RS_EchecSauvegarde_SS.Texte(), {FNomFichier, MessageDe(e)});
-      JournaliserParametres(erreur);
+      JournaliserErreurParametres(erreur);
     }
     if (FRecuperateur) {
       try {

@@ -1,5 +1,7 @@
 #pragma once
 // EResultat: the exception that carries a result; its message is the result's.
+#include <exception>
+
 #include "foundation/serialisation/ExceptionSerialisable.h"
 #include "foundation/serialisation/Resultat.h"
 
@@ -45,3 +47,8 @@ class TInstanciateurEResultat : public TInstanciateurExceptionSerialisable {
  public:
   using TInstanciateurExceptionSerialisable::TInstanciateurExceptionSerialisable;
 };
+
+// The message of an exception, followed by those of the results it carries, each once: the cause
+// of a failure (a full disk under a failed save, a malformed value under a failed read) lies one or
+// several levels down.
+String MessageComplet(const std::exception& AErreur);

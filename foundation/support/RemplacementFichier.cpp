@@ -32,7 +32,8 @@ constexpr int kProfondeurNettoyage = 6;
 
 // When the process started, in the clock of file times; 0 when it cannot be told (then no
 // temporary file counts as older than the process). Read each time: a forked child is a process
-// of its own.
+// of its own. The system counts the start in clock ticks, rounded down: the end of that tick is
+// taken, so that a file written in the last tick before the start counts as older.
 timespec DebutProcessus() {
   timespec t{};
   std::FILE* f = std::fopen("/proc/self/stat", "re");
@@ -53,7 +54,7 @@ timespec DebutProcessus() {
   const long tics = ::sysconf(_SC_CLK_TCK);
   if (depuisDemarrage == 0 || tics <= 0) return t;
   const long double secondes = (long double)maintenant.tv_sec + maintenant.tv_nsec / 1e9L - uptime.tv_sec -
-                               uptime.tv_nsec / 1e9L + (long double)depuisDemarrage / tics;
+                               uptime.tv_nsec / 1e9L + (long double)(depuisDemarrage + 1) / tics;
   t.tv_sec = static_cast<time_t>(secondes);
   t.tv_nsec = static_cast<long>((secondes - t.tv_sec) * 1e9L);
   return t;

@@ -479,7 +479,7 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     FImageFichier = std::move(etat);
   } catch (const EExceptionEcritureFichierPhysique& e) {
     if (!AReessayer) {
-      AResultat = CreerErreur(e.Message());
+      AResultat = CreerErreur(MessageComplet(e));
       throw;
     }
     try {

@@ -98,9 +98,7 @@ TEST_F(DisquePlein, ChaqueChangementNonEnregistreEstUneFauteEtLesLecturesDonnent
   for (const auto& r : refuses) {
     const std::string reponse = AppelAdmin(FConsole, r.Interface, r.Operation, r.Parametres);
     EXPECT_TRUE(EnFaute(reponse)) << r.Operation << ": " << reponse.substr(0, 600);
-    if (std::string(r.Interface) != "ISWGestionUtilisateurs") {
-      EXPECT_NE(ValeurDe(reponse, "faultstring").find("No space left on device"), std::string::npos) << reponse;
-    }
+    EXPECT_NE(ValeurDe(reponse, "faultstring").find("No space left on device"), std::string::npos) << reponse;
   }
   // The reads give what the files hold.
   EXPECT_EQ(ValeurDe(Securite("GetModePasDeBlacklistage"), "return"), "false");

@@ -1,6 +1,7 @@
 // Replacing a file whole: the file changes only when the new content is complete, keeps its
 // permissions narrowed to those of the program's data, and no temporary file outlives a
 // replacement given up or failed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -288,4 +293,69 @@ TEST_F(RemplacementFichier, UnProcessusSuivantSupprimeLesTemporairesAbandonnesEt
   for (const std::string& a : abandonnes) EXPECT_FALSE(std::filesystem::exists(a)) << a;
   for (const std::string& nom : {std::string("f.dat.a1B2c3"), std::string("notes.txt"), vivant, recent})
     EXPECT_TRUE(std::filesystem::exists(FDossier / nom)) << nom;
+}
+
+namespace {
+
+// When the process APid started, in the clock of file times, rounded down to its clock tick as
+// the system counts it.
+timespec DebutArrondi(pid_t APid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(APid) + "/stat").c_str(), "re");
+  char ligne[1024] = {};
+  const bool lu = f != nullptr && std::fgets(ligne, sizeof ligne, f) != nullptr;
+  if (f != nullptr) std::fclose(f);
+  const char* p = lu ? std::strrchr(ligne, ')') : nullptr;
+  unsigned long long tics = 0;
+  int champ = 2;
+  for (const char* q = p; q != nullptr && *q != '\0' && champ < 22; ++q)
+    if (*q == ' ' && ++champ == 22) tics = std::strtoull(q + 1, nullptr, 10);
+  timespec maintenant{}, uptime{};
+  ::clock_gettime(CLOCK_REALTIME, &maintenant);
+  ::clock_gettime(CLOCK_BOOTTIME, &uptime);
+  const long double s = (long double)maintenant.tv_sec + maintenant.tv_nsec / 1e9L - uptime.tv_sec -
+                        uptime.tv_nsec / 1e9L + (long double)tics / ::sysconf(_SC_CLK_TCK);
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(s);
+  t.tv_nsec = static_cast<long>((s - t.tv_sec) * 1e9L);
+  return t;
+}
+
+}  // namespace
+
+// The system counts a process's start in clock ticks: a temporary file of a dead writer stamped
+// within the tick the next process started in is older than that process, and goes.
+TEST_F(RemplacementFichier, UnTemporaireEcritDansLeTicDuDemarrageSuivantEstAbandonne) {
+  const pid_t ecrivain = ::fork();
+  if (ecrivain == 0) ::_exit(0);
+  ASSERT_GT(ecrivain, 0);
+  ::waitpid(ecrivain, nullptr, 0);
+  const std::string nom = "f.dat.tmp-sv-" + std::to_string(ecrivain) + "-abcdef";
+  Poser(nom.c_str(), "abandonne");
+  int feu[2];
+  ASSERT_EQ(::pipe(feu), 0);
+  const pid_t nettoyeur = ::fork();
+  if (nettoyeur == 0) {
+    ::close(feu[1]);
+    char c = 0;
+    if (::read(feu[0], &c, 1) != 1) ::_exit(100);
+    ::_exit(SupprimerTemporairesAbandonnes(Utf8Decode(FDossier.string())));
+  }
+  ASSERT_GT(nettoyeur, 0);
+  ::close(feu[0]);
+  // Stamped a millisecond into the tick the cleaner's start is counted in.
+  timespec dates[2] = {DebutArrondi(nettoyeur), {}};
+  dates[0].tv_nsec += 1'000'000;
+  if (dates[0].tv_nsec >= 1'000'000'000) {
+    dates[0].tv_nsec -= 1'000'000'000;
+    ++dates[0].tv_sec;
+  }
+  dates[1] = dates[0];
+  EXPECT_EQ(::utimensat(AT_FDCWD, (FDossier / nom).c_str(), dates, 0), 0);
+  EXPECT_EQ(::write(feu[1], "x", 1), 1);
+  ::close(feu[1]);
+  int statut = 0;
+  ::waitpid(nettoyeur, &statut, 0);
+  ASSERT_TRUE(WIFEXITED(statut));
+  EXPECT_EQ(WEXITSTATUS(statut), 1);
+  EXPECT_FALSE(std::filesystem::exists(FDossier / nom));
 }

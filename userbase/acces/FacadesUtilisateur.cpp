@@ -1,6 +1,7 @@
 #include "userbase/acces/FacadesUtilisateur.h"
 
 #include "comm/proxies/ListeProxies.h"
+#include "foundation/serialisation/EResultat.h"
 #include "foundation/support/ResourceString.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
@@ -18,28 +19,33 @@ void ObtenirService(TBaseXiUTI* ABase, Ref<IServiceAffectationUtilisateur>& ASer
   if (!AService) throw Exception(FacadesUtilisateur_RS_ServiceAffectationAbsent);
 }
 
-// Runs AAppel on the service I of AGestion's base; false when anything raises.
+// Runs AAppel on the service I of AGestion's base; false when anything raises, its message in
+// ACause when given.
 template <class I = IServiceUtilisateur, class F>
-bool AppelProtege(const Ref<IGestionBaseUtilisateurs>& AGestion, F&& AAppel) {
+bool AppelProtege(const Ref<IGestionBaseUtilisateurs>& AGestion, F&& AAppel, String* ACause = nullptr) {
   try {
     Ref<I> service;
     ObtenirService(AGestion->BaseXiUTI(), service);
     AAppel(*service);
     return true;
+  } catch (const std::exception& e) {
+    if (ACause != nullptr) *ACause = MessageComplet(e);
+    return false;
   } catch (...) {
     return false;
   }
 }
 
 template <class I = IServiceUtilisateur, class F>
-bool Appeler(F&& AAppel) {
+bool Appeler(F&& AAppel, String* ACause = nullptr) {
   Ref<IGestionBaseUtilisateurs> gestion;
   try {
     gestion = ObtenirIGestionBaseUtilisateurs();
-  } catch (...) {
+  } catch (const std::exception& e) {
+    if (ACause != nullptr) *ACause = MessageComplet(e);
     return false;
   }
-  return AppelProtege<I>(gestion, std::forward<F>(AAppel));
+  return AppelProtege<I>(gestion, std::forward<F>(AAppel), ACause);
 }
 
 }  // namespace
@@ -69,13 +75,14 @@ bool ModifierAdminPotentielUtilisateur(Cardinal ANumero, bool AAdminPotentiel) {
   return Appeler([&](IServiceUtilisateur& s) { s.ModifierAdminPotentiel(ANumero, AAdminPotentiel); });
 }
 
-bool ModifierMotDePasseUtilisateur(Cardinal ANumero, const TypeMotDePasseChiffre& AMotDePasse, bool AForcer) {
+bool ModifierMotDePasseUtilisateur(Cardinal ANumero, const TypeMotDePasseChiffre& AMotDePasse, bool AForcer,
+                                   String* ACause) {
   TXiUtilisateur* utilisateurs = GetXiUtilisateur();
   if (utilisateurs == nullptr) return false;
   TypeUtilisateur utilisateur;
   if (!utilisateurs->LireArticleSiExiste(ANumero, utilisateur)) return false;
   if (!AForcer && !utilisateur.MDPModifiable) return false;
-  return Appeler([&](IServiceUtilisateur& s) { s.ModifierMotDePasse(ANumero, AMotDePasse); });
+  return Appeler([&](IServiceUtilisateur& s) { s.ModifierMotDePasse(ANumero, AMotDePasse); }, ACause);
 }
 
 bool SupprimerUtilisateur(Cardinal ANumero) {

@@ -17,8 +17,10 @@ bool ModifierTelephonePortableUtilisateur(Cardinal ANumero, const String& ATelPo
 bool ModifierMDPModifiableUtilisateur(Cardinal ANumero, bool AMDPModifiable);
 bool ModifierAdminPotentielUtilisateur(Cardinal ANumero, bool AAdminPotentiel);
 // Calls the service only for an existing user whose MDPModifiable is set, or when AForcer; false
-// without calling otherwise, and false without a live base.
-bool ModifierMotDePasseUtilisateur(Cardinal ANumero, const TypeMotDePasseChiffre& AMotDePasse, bool AForcer);
+// without calling otherwise, and false without a live base. ACause, when given, receives why the
+// service failed (a save that found the disk full, say).
+bool ModifierMotDePasseUtilisateur(Cardinal ANumero, const TypeMotDePasseChiffre& AMotDePasse, bool AForcer,
+                                   String* ACause = nullptr);
 bool SupprimerUtilisateur(Cardinal ANumero);
 
 // The assignments (service of the assignments). Creates the assignment of the record's data

@@ -41,28 +41,6 @@ String NomSansDossier(const String& AChemin) {
   return p == String::npos ? AChemin : AChemin.substr(p + 1);
 }
 
-// The message of an exception, followed by those of the results it carries, each once: the cause
-// of a failed read (a malformed value of one article) lies several levels down.
-String MessageDe(const std::exception& AErreur) {
-  const auto* e = dynamic_cast<const Exception*>(&AErreur);
-  if (e == nullptr) return Utf8Decode(AErreur.what());
-  String message = e->Message();
-  auto* avecResultat = dynamic_cast<IExceptionAvecResultat*>(const_cast<Exception*>(e));
-  Ref<IResultat> resultat;
-  if (avecResultat != nullptr) resultat = avecResultat->GetResultat();
-  if (!resultat) return message;
-  IResultats resultats = resultat->GetTousLesResultats();
-  resultats.insert(resultats.begin(), resultat);
-  std::vector<String> vus{message};
-  for (const Ref<IResultat>& r : resultats) {
-    const String m = r->GetMessage();
-    if (m.empty() || std::find(vus.begin(), vus.end(), m) != vus.end()) continue;
-    vus.push_back(m);
-    message += u" : " + m;
-  }
-  return message;
-}
-
 // A load failure: shown, and written to the event journals as an anomaly of the base when they
 // are published.
 void SignalerErreur(const String& AMessage) {
@@ -136,10 +114,10 @@ Integer TGestionBaseUtilisateurs::OuvrirFichier(const String& ANomFichier, const
     AMessage = e.Message();
     return 1;
   } catch (const EExceptionAbandonLecture& e) {
-    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {ANomFichier, MessageDe(e)});
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {ANomFichier, MessageComplet(e)});
     return e.Cause() == VersionUlterieure || FNetBase->FichierRefuse() ? 3 : 2;
   } catch (const std::exception& e) {
-    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {ANomFichier, MessageDe(e)});
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {ANomFichier, MessageComplet(e)});
     return FNetBase->FichierRefuse() ? 3 : 2;
   }
 }
@@ -153,7 +131,7 @@ bool TGestionBaseUtilisateurs::CreerFichier(String& AMessage) {
     AMessage = e.Message();
     return false;
   } catch (const std::exception& e) {
-    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {FNomFichier, MessageDe(e)});
+    AMessage = Format(ImplGestionBaseUtilisateurs_RS_LectureBaseProfilImpossible.Texte(), {FNomFichier, MessageComplet(e)});
     return false;
   }
 }
@@ -285,7 +263,7 @@ bool TGestionBaseUtilisateurs::RemplacerFichier(const String& ANomFichierSource)
     }
   } catch (const std::exception& e) {
     ouverture = 2;
-    message = MessageDe(e);
+    message = MessageComplet(e);
   }
   Liberer();
   Instancier();

@@ -154,8 +154,9 @@ void TSWGestionUtilisateurs::SetMotDePasseSPR(const String& AMotDePasse) {
     if (superviseur == 0) throw EInvalidOperation(ServicesAdmin_RS_SuperviseurAbsent);
     TContexteSuperviseurConnecte contexte;  // the console acts for the controller's administrator
     // A change refused or failed inside the facade is a failure too: the caller is told.
-    if (!ModifierMotDePasseUtilisateur(superviseur, TypeMotDePasseChiffre::DepuisTexte(AMotDePasse), true))
-      throw Exception(ServicesAdmin_RS_EchecMdpSPR);
+    String cause;
+    if (!ModifierMotDePasseUtilisateur(superviseur, TypeMotDePasseChiffre::DepuisTexte(AMotDePasse), true, &cause))
+      throw Exception(cause.empty() ? ServicesAdmin_RS_EchecMdpSPR.Texte() : ServicesAdmin_RS_EchecMdpSPR.Texte() + u" : " + cause);
     JournaliserAdministration(u"HIST", 0, ServicesAdmin_RS_SuccesMdpSPR.Texte());
   } catch (...) {
     JournaliserAdministration(u"HIST", 2, ServicesAdmin_RS_EchecMdpSPR.Texte());

@@ -4,6 +4,7 @@
 
 #include "foundation/invocation/ConcentrateurDInterface.h"
 #include "foundation/support/DateTime.h"
+#include "foundation/serialisation/EResultat.h"
 #include "foundation/support/Exception.h"
 #include "platform/soap/SoapRegistry.h"
 #include "web/soap/XSDateTime.h"
@@ -329,7 +330,7 @@ void TRegistreInvocationSoap::Appeler(const TService& AService, soap::SoapCall& 
     Ref<IInterface> objet = AService.Fabrique();
     AService.Declaration->RejouerMethode(objet.get(), op.IndiceMethode, trame);
   } catch (const Exception& e) {
-    throw soap::SoapFault(soap::SoapFaultCode::Server, e.Message(), ClasseDistante(e));
+    throw soap::SoapFault(soap::SoapFaultCode::Server, MessageComplet(e), ClasseDistante(e));
   }
   for (std::size_t i = 0; i < op.Parametres.size(); ++i) {
     const TParametreSoap& p = op.Parametres[i];

@@ -161,6 +161,9 @@ TEST_F(PersistanceParametres, AFailedSaveReportsFalseAndKeepsTheDocument) {
   Poser("bloque", "un fichier où il faudrait un dossier");
   EXPECT_FALSE(p->Sauvegarder());
   EXPECT_TRUE(JournalContient(u"Échec de la sauvegarde"));
+  // An error the user must know: it reaches the error journal (the program's event journal) too.
+  ASSERT_EQ(FErreurs.size(), 1u);
+  EXPECT_NE(FErreurs[0].find(u"Échec de la sauvegarde"), String::npos);
   EXPECT_EQ(Xml(p->GetRacine()), u"<ROOT>\r\n\t<A VERSION=\"1\"/>\r\n</ROOT>");
 }
 
