@@ -67,7 +67,10 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& ARuns) override {
     ConsoleReporter::ReportRuns(ARuns);
     for (const Run& r : ARuns) {
-      if (r.error_occurred) continue;
+      if (r.error_occurred) {
+        FEchecs.push_back(r.benchmark_name() + ": " + r.error_message);
+        continue;
+      }
       const bool mediane = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       if (r.run_type != Run::RT_Iteration && !mediane) continue;
       TMesure& m = FMesures[r.run_name.str()];
@@ -97,6 +100,9 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
     ImprimerTableau(ratios, parOperation);
     std::fflush(stdout);
   }
+
+  // The runs that stopped in error ("name: message").
+  const std::vector<std::string>& Echecs() const { return FEchecs; }
 
  private:
   using TParTaille = std::map<double, double>;  // size -> value
@@ -181,6 +187,7 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, TMesure> FMesures;  // by run name
+  std::vector<std::string> FEchecs;         // the runs that stopped in error, with their message
 };
 
 }  // namespace
@@ -198,5 +205,7 @@ int main(int argc, char** argv) {
   TRapportAvecRatios rapport;
   benchmark::RunSpecifiedBenchmarks(&rapport);
   benchmark::Shutdown();
-  return 0;
+  // A case that could not do its work is a failure of the run, named at the end.
+  for (const std::string& echec : rapport.Echecs()) std::fprintf(stderr, "FAILED %s\n", echec.c_str());
+  return rapport.Echecs().empty() ? 0 : 1;
 }

@@ -292,11 +292,15 @@ void PremierLoginControleurSV_BaseOpenSSL(benchmark::State &AEtat) {
 BENCHMARK(LoginsControleurSV) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseConnexion) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseOpenSSL) SV_TAILLES;
+// A start per iteration (seconds at 1,000,000 users): five repetitions of one, the main takes
+// their median.
 #define SV_DEMARRAGES                                                          \
   ->Arg(10'000)                                                                \
       ->Arg(1'000'000)                                                         \
       ->Unit(benchmark::kMillisecond)                                          \
-      ->Iterations(2)                                                          \
+      ->Iterations(1)                                                          \
+      ->Repetitions(5)                                                         \
+      ->ReportAggregatesOnly(true)                                             \
       ->UseRealTime()
 BENCHMARK(DemarrageControleurSV) SV_DEMARRAGES;
 // Its baseline: the same login computed directly (the keys kept beforehand).

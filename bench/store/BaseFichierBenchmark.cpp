@@ -1,4 +1,4 @@
-// Writing and reading a whole base file: the image serialised in memory, written beside the file,
+// Writing and reading a whole base file: one article changed, the image serialised in memory, written beside the file,
 // flushed and renamed over it; then read back into empty tables. The baselines write and read
 // the same bytes with plain write and read calls (the write also flushed), in the same run; reading
 // is also set against SQLite reading the same rows, from a file and from memory, into a std::map.
@@ -69,7 +69,18 @@ std::string Octets() {
 
 void BM_EcrireBase(benchmark::State& AEtat) {
   auto base = BaseRemplie(static_cast<Integer>(AEtat.range(0)));
-  for (auto _ : AEtat) base->EcrireBase();
+  // One article changed before each write: an unchanged base is not written again.
+  TypeArticleBench article{0, -1, u"Article changé"};
+  const Cardinal numero = base->Table.CreerArticle(&article);
+  article = base->Table.Article(numero);
+  base->EcrireBase();
+  for (auto _ : AEtat) {
+    AEtat.PauseTiming();
+    ++article.Code;
+    base->Table.ModifierArticle(numero, &article);
+    AEtat.ResumeTiming();
+    base->EcrireBase();
+  }
   CompterOctets(AEtat, static_cast<double>(std::filesystem::file_size(Chemin())));
 }
 

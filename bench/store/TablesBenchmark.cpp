@@ -1,5 +1,5 @@
 // A record table with a unique index on a short-string login, a name and a number, at 10,000 and
-// 1,000,000 articles: creations in random key order, their cancellation, lookups by login. The
+// 1,000,000 articles: creations in random key order, their cancellation, lookups by login in another shuffled order. The
 // baselines use std::map ordered by the index's own comparison of the same records (the
 // cancellation: the created records erased from it). Also lookups by the number through a unique
 // index on it (an identifier), against a std::map keyed by the number.
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/commun/Operations.h"
+#include "bench/commun/OrdreMelange.h"
 #include "foundation/types/ChaineCourte.h"
 #include "foundation/types/TypeInfo.h"
 #include "store/tables/IndexXi.h"
@@ -132,10 +133,13 @@ void BM_ChercherParLogin(benchmark::State& AEtat) {
   const std::vector<TypeCompteBench> comptes = Comptes(Integer(AEtat.range(0)));
   TTableComptes t;
   Creer(t, comptes, AEtat);
+  const std::vector<std::size_t> ordre = OrdreMelange(comptes.size());
   for (auto _ : AEtat) {
     Integer trouves = 0;
-    for (const TypeCompteBench& c : comptes)
+    for (const std::size_t i : ordre) {
+      const TypeCompteBench& c = comptes[i];
       if (t.Index->Chercher(&c) != 0) ++trouves;
+    }
     if (trouves != Integer(comptes.size())) AEtat.SkipWithError("a login was not found");
   }
   CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
@@ -146,26 +150,32 @@ void BM_ChercherParLogin_Base(benchmark::State& AEtat) {
   TMapComptes m;
   Integer n = 0;
   for (const TypeCompteBench& c : comptes) m.Map.emplace(c, ++n);
+  const std::vector<std::size_t> ordre = OrdreMelange(comptes.size());
   for (auto _ : AEtat) {
     Integer trouves = 0;
-    for (const TypeCompteBench& c : comptes)
+    for (const std::size_t i : ordre) {
+      const TypeCompteBench& c = comptes[i];
       if (m.Map.find(c) != m.Map.end()) ++trouves;
+    }
     if (trouves != Integer(comptes.size())) AEtat.SkipWithError("a login was not found");
   }
   CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
 }
 
-// The same records, a unique index on their number, each number looked up in a random order.
+// The same records, a unique index on their number, each number looked up in a shuffled order.
 void BM_ChercherParNombre(benchmark::State& AEtat) {
   const std::vector<TypeCompteBench> comptes = Comptes(Integer(AEtat.range(0)));
   TXi<TypeCompteBench> table;
   TIndexComparaison_* index = CreerIndex(&table, {u"Nombre"}, true);
   for (const TypeCompteBench& c : comptes)
     if (table.Creer(c) == 0) AEtat.SkipWithError("a creation was refused");
+  const std::vector<std::size_t> ordre = OrdreMelange(comptes.size());
   for (auto _ : AEtat) {
     Integer trouves = 0;
-    for (const TypeCompteBench& c : comptes)
+    for (const std::size_t i : ordre) {
+      const TypeCompteBench& c = comptes[i];
       if (index->Chercher(&c) != 0) ++trouves;
+    }
     if (trouves != Integer(comptes.size())) AEtat.SkipWithError("a number was not found");
   }
   CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));
@@ -175,10 +185,13 @@ void BM_ChercherParNombre_Base(benchmark::State& AEtat) {
   const std::vector<TypeCompteBench> comptes = Comptes(Integer(AEtat.range(0)));
   std::map<Integer, TypeCompteBench> m;
   for (const TypeCompteBench& c : comptes) m.emplace(c.Nombre, c);
+  const std::vector<std::size_t> ordre = OrdreMelange(comptes.size());
   for (auto _ : AEtat) {
     Integer trouves = 0;
-    for (const TypeCompteBench& c : comptes)
+    for (const std::size_t i : ordre) {
+      const TypeCompteBench& c = comptes[i];
       if (m.find(c.Nombre) != m.end()) ++trouves;
+    }
     if (trouves != Integer(comptes.size())) AEtat.SkipWithError("a number was not found");
   }
   CompterOperations(AEtat, static_cast<double>(AEtat.range(0)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/commun/Operations.h"
+#include "bench/commun/OrdreMelange.h"
 #include "foundation/support/String.h"
 #include "userbase/tables/XiBrisquel.h"
 #include "userbase/tables/XiUtilisateur.h"
@@ -74,9 +75,10 @@ void BM_ChercherLoginsEtMotsDePasse(benchmark::State& AEtat) {
     logins.push_back(TypeLoginChiffre::DepuisTexte(UpperCase(Login(i))));
     motsDePasse.push_back(TypeMotDePasseChiffre::DepuisTexte(MotDePasse(i)));
   }
+  const std::vector<std::size_t> ordre = OrdreMelange(static_cast<std::size_t>(n));
   for (auto _ : AEtat) {
     Integer trouves = 0;
-    for (Integer i = 0; i < n; ++i) {
+    for (const std::size_t i : ordre) {
       const Cardinal numero = base.Utilisateurs->ChercherParLogin(logins[i]);
       if (numero != 0 && base.Utilisateurs->Donnees(numero)->MotDePasse.MemeValeurQue(motsDePasse[i])) ++trouves;
     }
@@ -93,9 +95,10 @@ void BM_ChercherLoginsEtMotsDePasse_Base(benchmark::State& AEtat) {
     logins.push_back(UpperCase(Login(i)));
     motsDePasse.push_back(MotDePasse(i));
   }
+  const std::vector<std::size_t> ordre = OrdreMelange(static_cast<std::size_t>(n));
   for (auto _ : AEtat) {
     Integer trouves = 0;
-    for (Integer i = 0; i < n; ++i) {
+    for (const std::size_t i : ordre) {
       const auto it = base.find(LowerCase(logins[i]));
       if (it != base.end() && it->second == motsDePasse[i]) ++trouves;
     }

@@ -1,5 +1,5 @@
 // The user-base file at scale: a base of N users (each with a scrambled login and password, and an
-// assignment) saved to its file (its loading is in ChargementBaseUtilisateursBenchmark.cpp). The
+// assignment), one user changed, saved to its file (its loading is in ChargementBaseUtilisateursBenchmark.cpp). The
 // baseline writes the same number of bytes with stdio (write then fsync).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include "bench/commun/DossierBanc.h"
 #include "bench/commun/Operations.h"
 #include "foundation/support/String.h"
+#include "userbase/tables/XiUtilisateur.h"
 
 namespace {
 
@@ -45,7 +46,18 @@ void BM_EnregistrerBaseUtilisateurs(benchmark::State& AEtat) {
   Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
   Paire p(*instanciateur, 1);
   p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureEcriture});
-  for (auto _ : AEtat) p.Net->EcrireBase();
+  // One user renamed before each save: an unchanged base is not written again.
+  TXiUtilisateur* utilisateurs = p.Base->XiUtilisateurs();
+  const Cardinal numero = utilisateurs->NumeroSuperviseur();
+  TypeUtilisateur utilisateur = utilisateurs->Article(numero);
+  Integer tour = 0;
+  for (auto _ : AEtat) {
+    AEtat.PauseTiming();
+    utilisateur.Nom = u"Nom " + IntToStr(++tour);
+    if (!utilisateurs->Modifier(numero, utilisateur)) AEtat.SkipWithError("the user could not be changed");
+    AEtat.ResumeTiming();
+    p.Net->EcrireBase();
+  }
   CompterOperations(AEtat, static_cast<double>(n));
 }
 
