@@ -7,6 +7,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   clang libclang-rt-14-dev lld
   libicu-dev libssl-dev libxml2-dev zlib1g-dev
+  # The console's journal pages are put in HTML on the server with their XSLT style sheets.
+  libxslt1-dev
   openssl
   libacl1-dev
   qt6-base-dev libcurl4-openssl-dev

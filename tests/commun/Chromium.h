@@ -6,6 +6,7 @@
 // /usr/bin/chromium is absent.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ inline constexpr const char* kChromium = "/usr/bin/chromium";
 inline bool ChromiumPresent() { return std::filesystem::exists(kChromium); }
 
 // What Chromium writes on its standard output for AUrl with the switches AOptions ("--dump-dom",
-// "--screenshot=...", ...), within ADelaiS seconds; empty when it could not run.
-inline std::string ExecuterChromium(const std::vector<std::string>& AOptions, const std::string& AUrl, int ADelaiS = 180) {
+// "--screenshot=...", ...), within ADelaiS seconds; empty when it could not run. With AConsole, the
+// messages of the pages' consoles (deprecations, errors of their scripts), one a line, go there.
+inline std::string ExecuterChromium(const std::vector<std::string>& AOptions, const std::string& AUrl, int ADelaiS = 180,
+                                    std::vector<std::string>* AConsole = nullptr) {
   char modele[] = "/tmp/chromium-essaiXXXXXX";
   if (::mkdtemp(modele) == nullptr) return std::string();
   const std::string profil = modele;
@@ -34,11 +37,18 @@ inline std::string ExecuterChromium(const std::vector<std::string>& AOptions, co
                                         "--disable-component-update",
                                         "--disable-sync",
                                         "--user-data-dir=" + profil};
+  const std::string journal = profil + "/console.log";
+  if (AConsole != nullptr) arguments.insert(arguments.end(), {"--enable-logging", "--log-file=" + journal, "--v=0"});
   arguments.insert(arguments.end(), AOptions.begin(), AOptions.end());
   arguments.push_back(AUrl);
   TOptionsProgramme options;
   options.Environnement = std::vector<std::string>{"HOME=" + profil, "PATH=/usr/bin:/bin"};
   const TResultatProgramme resultat = Executer(arguments, std::chrono::seconds(ADelaiS), options);
+  if (AConsole != nullptr) {
+    std::ifstream lignes(journal);
+    for (std::string ligne; std::getline(lignes, ligne);)
+      if (ligne.find(":CONSOLE") != std::string::npos) AConsole->push_back(ligne);
+  }
   std::error_code erreur;
   std::filesystem::remove_all(profil, erreur);
   return resultat.Sortie;
@@ -49,6 +59,18 @@ inline std::string DomChromium(const std::string& AUrl, const std::vector<std::s
   std::vector<std::string> options = {"--dump-dom", "--virtual-time-budget=" + std::to_string(ABudgetMs)};
   options.insert(options.end(), AOptions.begin(), AOptions.end());
   return ExecuterChromium(options, AUrl);
+}
+
+// A page as Chromium shows it: its DOM once its scripts had ABudgetMs of virtual time, and what it
+// wrote to its console.
+struct TPageChromium {
+  std::string Dom;
+  std::vector<std::string> Console;
+};
+inline TPageChromium PageChromium(const std::string& AUrl, int ABudgetMs = 2000) {
+  TPageChromium page;
+  page.Dom = ExecuterChromium({"--dump-dom", "--virtual-time-budget=" + std::to_string(ABudgetMs)}, AUrl, 180, &page.Console);
+  return page;
 }
 
 // A picture of the page, AFichier a PNG of ALargeur x AHauteur.

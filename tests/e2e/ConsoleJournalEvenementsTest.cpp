@@ -1,5 +1,5 @@
-// The console's events journal as headless Chromium shows it: the file of a day, served by the log
-// page with the style sheet it names, renders as a table of its responses. The picture is compared
+// The console's events journal as headless Chromium shows it: the file of a day, put in HTML by the
+// log page with the style sheet it names, renders as a table of its responses. The picture is compared
 // with its reference (tests/e2e/references); with SOLVARA_GOLDEN set the reference is written.
 #include <cstdlib>
 
@@ -37,12 +37,12 @@ TEST_F(ConsoleControleur, LaPageDuJournalDesEvenementsMontreSonJournalDansChromi
   // What the page holds once its style sheet applied.
   const std::string dom = essai::DomChromium(page);
   for (const char* attendu : {"<h1>Journal Console_Evenements</h1>", "<td>09:15:40</td>", "<td>403</td>",
-                              "<td>ISWParametresSecurite.GetParametres</td>", "4 réponse(s)"})
+                              "<td>ISWParametresSecurite.GetParametres</td>", "4 réponse(s)",
+                              "<td>/sv/administration/controleur/AdminControleurSV.wsdl</td>"})
     EXPECT_NE(dom.find(attendu), std::string::npos) << attendu << "\n" << dom;
 
   const std::string capture = FRacine + "/journal.png";
-  // The browser's banner announcing the end of XSLT would cover the page: not part of it.
-  ASSERT_TRUE(essai::CaptureChromium(page, capture, 1100, 320, {"--disable-features=GenerateXSLTWarningBanner"}));
+  ASSERT_TRUE(essai::CaptureChromium(page, capture, 1100, 320));
   TBitmap obtenue;
   obtenue.LoadFromFile(capture);
   const std::string reference = std::string(SOLVARA_RACINE_SOURCES) + "/tests/e2e/references/" + kReference;

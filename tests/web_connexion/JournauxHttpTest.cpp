@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "foundation/support/DateTime.h"
+#include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
 #include "platform/xml/DomDocument.h"
 #include "tests/foundation/DossierTemporaire.h"
@@ -76,11 +77,16 @@ TEST_F(JournauxHttp, ManagerHandsEventsToActiveJournalsThatWantThem) {
   gestionnaire.AjouterJournal(Ref<IJournalHttp>(ics.get()));
 
   TEchangeEssai e("POST", "/racine/service?x=1", "127.0.0.1", {{"Content-Type", "text/plain"}});
-  const Byte corps[] = {'a', 'b', 0xC3, 0xA9, '\n'};
+  // Text in UTF-8 stays text; a byte that is not text (a control character, a sequence cut short,
+  // an overlong form, a byte no sequence starts with) becomes a dot, one for each.
+  const Byte corps[] = {'a', 'b', 0xC3, 0xA9, 0xF0, 0x9F, 0x98, 0x80, 0x01, 0xE2, 0x82, 0xC0, 0xAF, 0xFF, '\t', '\n'};
   e->AjouterCorpsRecu(corps, sizeof corps);
   gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TReceptionEnteteRequeteHttp>(e.Connexion()));
   gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TReceptionDonneesRequeteHttp>(e.Connexion()));
   e->SetReponse(u"réponse");
+  gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TEnvoiReponseHttp>(e.Connexion()));
+  // A page sent from its stream: its UTF-8 text as text.
+  e->SetFluxReponse(new TMemoryStream(TBytes{'a', 'c', 't', 'i', 'v', 0xC3, 0xA9, 0xFF}));
   gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TEnvoiReponseHttp>(e.Connexion()));
   gestionnaire.EnregistrerPuisLibererEvenement(std::make_unique<TEvenementICS>(u"message ICS"));
 
@@ -90,8 +96,9 @@ TEST_F(JournauxHttp, ManagerHandsEventsToActiveJournalsThatWantThem) {
   EXPECT_NE(trace.find(", " + std::string(49, '<') + "\r\nPOST /service?x=1 HTTP/1.1\r\nHost: serveur:8080\r\n"),
             std::string::npos)
       << trace;
-  EXPECT_NE(trace.find("\r\nab..\n\r\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\r\nab\xC3\xA9\xF0\x9F\x98\x80......\t\n\r\n"), std::string::npos) << trace;
   EXPECT_NE(trace.find(std::string(49, '>') + "\r\n\r\nr\xC3\xA9ponse\r\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find(std::string(49, '>') + "\r\n\r\nactiv\xC3\xA9.\r\n"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("ICS"), std::string::npos);
   const std::string lignesIcs = Lire(ics->GetNomFichierCourant());
   EXPECT_TRUE(lignesIcs.ends_with(" : message ICS\r\n")) << lignesIcs;

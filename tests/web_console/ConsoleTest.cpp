@@ -489,6 +489,97 @@ TEST_F(Console, LogPageListsTheJournalsAndServesOnlyTheirListedPeriods) {
   });
 }
 
+// What Chromium asks for when it opens a page.
+const std::string kAcceptNavigateur =
+    "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,image/webp,image/apng,*/*;q=0.8,"
+    "application/signed-exchange;v=b3;q=0.7";
+
+// A day of the events journal: a browser gets the page of its style sheet, applied here; a client
+// asking for the XML gets the file as written, which stays as it is.
+TEST_F(Console, AJournalDayIsAPageForABrowserAndTheFileForWhoAsksItsXml) {
+  const std::string jour =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet href=\"Journaux/Console_Evenements.xsl\" "
+      "type=\"text/xsl\"?><Console_Evenements>\r\n"
+      "<E H=\"09:14:02\" IP=\"127.0.0.1\" M=\"GET\" URI=\"\\\\log.html\" />\r\n"
+      "<E H=\"09:14:03\" IP=\"127.0.0.1\" M=\"GET\" URI=\"\\\\\" S=\"404\" />\r\n"
+      "<E H=\"09:14:04\" IP=\"127.0.0.1\" M=\"POST\" A=\"ISWParametresSecurite.GetParametres\" />\r\n"
+      "</Console_Evenements>";
+  std::filesystem::create_directories(FDossier / "Evenements");
+  Poser("Evenements/2001-02-03.log", jour);
+  // Cut in the middle of a line, as no write of the console leaves it.
+  Poser("Evenements/2001-02-04.log", jour.substr(0, 200));
+  AvecConsole([&](int APort) {
+    const std::string page = KRacine + "/log.html?n=Console_Evenements&d=2001-02-03";
+    struct Cas {
+      std::string Parametre;
+      std::vector<std::string> Entetes;
+      bool Xml;
+    } cas[] = {
+        {"", {kAcceptNavigateur}, false},
+        {"", {"Accept: text/html"}, false},
+        {"", {"Accept: text/xml;q=0.2, text/*;q=0.5"}, false},
+        // Curl's "*/*", as every reader of the file had it so far.
+        {"", {}, true},
+        {"", {"Accept: text/xml"}, true},
+        {"", {"Accept: text/html;q=0.5, application/xml"}, true},
+        {"", {"Accept: text/*"}, true},
+        {"&f=xml", {kAcceptNavigateur}, true},
+    };
+    for (const Cas& c : cas) {
+      const TReponseCurl r = RequeteCurl(APort, "GET", page + c.Parametre, c.Entetes);
+      const std::string quoi = c.Parametre + (c.Entetes.empty() ? std::string() : c.Entetes[0]);
+      EXPECT_EQ(r.Statut, 200) << quoi;
+      if (c.Xml) {
+        EXPECT_EQ(r.Entete("content-type"), "text/xml; charset=UTF-8") << quoi;
+        EXPECT_EQ(r.Corps, jour) << quoi;
+        continue;
+      }
+      EXPECT_EQ(r.Entete("content-type"), "text/html; charset=utf-8") << quoi;
+      EXPECT_EQ(r.Corps.find("xml-stylesheet"), std::string::npos) << r.Corps;
+      // The addresses as the browser sent them, below the console's root.
+      for (const std::string& attendu : {"<td>" + KRacine + "/log.html</td>", "<td>" + KRacine + "/</td>",
+                                         std::string("<td>ISWParametresSecurite.GetParametres</td>"), std::string("<td>404</td>")})
+        EXPECT_NE(r.Corps.find(attendu), std::string::npos) << attendu << "\n" << r.Corps;
+    }
+    const TReponseCurl casse = RequeteCurl(APort, "GET", KRacine + "/log.html?n=Console_Evenements&d=2001-02-04", {kAcceptNavigateur});
+    EXPECT_EQ(casse.Statut, 500);
+    EXPECT_NE(casse.Corps.find("Le journal Console_Evenements n'a pas pu être mis en page : document is not well-formed"),
+              std::string::npos)
+        << casse.Corps;
+    EXPECT_NE(casse.Corps.find("?n=Console_Evenements&amp;d=2001-02-04&amp;f=xml\">"), std::string::npos) << casse.Corps;
+    EXPECT_EQ(RequeteCurl(APort, "GET", KRacine + "/log.html?n=Console_Evenements&d=2001-02-04&f=xml", {kAcceptNavigateur}).Corps,
+              jour.substr(0, 200));
+  });
+  EXPECT_EQ(Octets("Evenements/2001-02-03.log"), jour);
+}
+
+// The icon a browser asks for beside every page, at the site's root as below the console's.
+TEST_F(Console, TheProgramsIconIsServedWhereABrowserAsksForIt) {
+  const auto mot32 = [](const std::string& AOctets, std::size_t APosition) {
+    std::uint32_t valeur = 0;
+    for (int i = 3; i >= 0; --i) valeur = (valeur << 8) | static_cast<unsigned char>(AOctets[APosition + static_cast<std::size_t>(i)]);
+    return valeur;
+  };
+  AvecConsole([&](int APort) {
+    for (const std::string& chemin : {std::string("/favicon.ico"), KRacine + "/favicon.ico"}) {
+      const TReponseCurl r = RequeteCurl(APort, "GET", chemin, {kAcceptNavigateur});
+      EXPECT_EQ(r.Statut, 200) << chemin;
+      EXPECT_EQ(r.Entete("content-type"), "image/x-icon") << chemin;
+      // One 32 × 32 picture in 32-bit colour whose bitmap fills the file after the directory.
+      ASSERT_GE(r.Corps.size(), 62u) << chemin;
+      EXPECT_EQ(r.Corps.substr(0, 8), std::string("\0\0\1\0\1\0\x20\x20", 8)) << chemin;
+      EXPECT_EQ(mot32(r.Corps, 18), 22u);
+      EXPECT_EQ(22u + mot32(r.Corps, 14), r.Corps.size());
+      EXPECT_EQ(mot32(r.Corps, 22), 40u);
+      EXPECT_EQ(r.Corps.size(), 22u + 40u + 32u * 32u * 4u + 32u * 4u);
+    }
+    // Nothing else outside the root, nor another verb on the icon's path.
+    const std::string corps = "<a/>";
+    EXPECT_EQ(RequeteCurl(APort, "GET", "/autre.ico").Statut, 404);
+    EXPECT_EQ(RequeteCurl(APort, "POST", "/favicon.ico", {"Content-Type: text/xml", "SOAPAction: \"x\""}, &corps).Statut, 404);
+  });
+}
+
 // A link or an image of another page can follow a GET: nothing changes by GET, and a POST counts
 // only with the token of a page the console composed, once.
 TEST_F(Console, LogPageChangesNothingWithoutAPostOfItsOwnToken) {

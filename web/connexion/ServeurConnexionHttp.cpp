@@ -1,5 +1,7 @@
 #include "web/connexion/ServeurConnexionHttp.h"
 
+#include <algorithm>
+
 #include "foundation/support/Format.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
@@ -116,6 +118,10 @@ void TServeurConnexionHttp::VerifierEntetesEchange(TEchangeConnexionHttp* AEchan
       complete.ParamUrl += u"/";
       AEchange->RedirigerDefinitivement(TypeUrlDecomposee::GetUrlComplete(complete));
       return;
+    } else if ((AEchange->GetVerbe() == HttpVerbGET || AEchange->GetVerbe() == HttpVerbHEAD) &&
+               std::find(FCheminsHorsRacine.begin(), FCheminsHorsRacine.end(), chemin) != FCheminsHorsRacine.end()) {
+      // A path of the site routed as it is (the browser's icon).
+      AEchange->SetUrlAiguillage(chemin);
     } else if (!FRacineServeur.empty() && !SameText(std::u16string_view(chemin).substr(0, FRacineServeur.size() + 1),
                                              FRacineServeur + u"/")) {
       // Outside the root: not this server's (the request queue listens on every path).

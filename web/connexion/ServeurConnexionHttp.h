@@ -52,6 +52,10 @@ class TServeurConnexionHttp : public TServeurHttp {
   void SetGarde(TypeGardeRequeteHttp AGarde) { FGarde = std::move(AGarde); }
   // Status pages in the program's language (PageErreurHttp) in place of the standard ones.
   void SetPagesErreurTraduites(bool AOui) { FPagesTraduites = AOui; }
+  // Paths of the site outside the root that a GET or HEAD reaches as they are, routed under their
+  // own path (the icon a browser asks for at "/favicon.ico"); any other path outside the root is
+  // answered 404.
+  void SetCheminsHorsRacine(std::vector<String> AChemins) { FCheminsHorsRacine = std::move(AChemins); }
 
   void AppliquerPolitiqueConnexion(TEchangeConnexionHttp* AEchange);
   // The response text or stream becomes the body (compressed when it may be), Content-Length and
@@ -78,6 +82,7 @@ class TServeurConnexionHttp : public TServeurHttp {
   TypeDeclencheurTraceRequeteHttp FDeclencheurTrace;
   TypeModeConnexionHttp FModeConnexion = mchFermerSiDemande;
   std::vector<String> FTypesMimeCompressibles;
+  std::vector<String> FCheminsHorsRacine;
   String FRacineServeur;
   TOriginesAutorisees FOrigines;
   bool FControleOrigines = false;

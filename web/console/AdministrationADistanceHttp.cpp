@@ -3,6 +3,7 @@
 #include "application/lignecommande/LigneDeCommande.h"
 #include "platform/soap/SoapInvoker.h"
 #include "platform/soap/WsdlGenerator.h"
+#include "resources/embarques/RessourcesEmbarquees.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
@@ -28,6 +29,7 @@ RESOURCESTRING(AdministrationADistanceHttp_RS_HorsBouclage,
 namespace {
 
 constexpr Integer kTailleMaxJournauxMio = 5;
+constexpr const char16_t* kCheminIcone = u"favicon.ico";
 // The style sheet of the events journal.
 constexpr const char16_t* kRessourceXslEvenements = u"XslJournalEvenementsHttp";
 
@@ -103,6 +105,9 @@ void TAdministrationADistanceHttp::CreerAiguillages() {
   FAiguilleur->AjouterLien(GRH_Get, FNomWsdl, std::move(wsdl));
 
   auto log = std::make_unique<TTraitementRequeteConsultationJournalHttp>(FListeJournaux.get());
+  // The events journal's days go to a browser as its style sheet's page.
+  if (const std::optional<std::string_view> xsl = TRessourcesEmbarquees::Chercher(kRessourceXslEvenements))
+    log->DefinirFeuilleStyle(FJournalHttpEvenements->GetNom(), std::string(*xsl));
   FTraitementRequeteConsultationLogHttp = log.get();
   FTraitements.push_back(log.get());
   FAiguilleur->AjouterLien(GRH_Get, u"log.html", std::move(log));
@@ -114,6 +119,12 @@ void TAdministrationADistanceHttp::CreerAiguillages() {
   auto feuille = std::make_unique<TTraitementRequeteFeuilleStyleHttp>(kRessourceXslEvenements);
   FTraitements.push_back(feuille.get());
   FAiguilleur->AjouterLien(GRH_Get, u"Journaux/" + FJournalHttpEvenements->GetNom() + u".xsl", std::move(feuille));
+
+  // The icon a browser asks for beside every page, at the site's root ("/favicon.ico", let through
+  // by the server) as below the console's.
+  auto icone = std::make_unique<TTraitementRequeteIconeHttp>();
+  FTraitements.push_back(icone.get());
+  FAiguilleur->AjouterLien(GRH_Get, kCheminIcone, std::move(icone));
 
   auto traduction = std::make_unique<TTraitementRequeteFichierTraductionHttp>(FGestionnaireTraductions.get());
   FTraitements.push_back(traduction.get());
@@ -182,6 +193,7 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
     FServeur->SetOriginesAutorisees(TOriginesAutorisees{FNomsHote});
     FServeur->SetGarde([this](TEchangeConnexionHttp* AEchange) { return AdmettreAppelant(AEchange); });
     FServeur->SetPagesErreurTraduites(true);
+    FServeur->SetCheminsHorsRacine({u"/" + String(kCheminIcone)});
     FServeur->SurExceptionAbonnes()->AjouterAbonne(
         TypeProcSurExceptionServeurHttp::De<&TAdministrationADistanceHttp::SurExceptionServeur>(this));
     FAiguilleur->SetTraitementParDefaut(GRH_Post, FTraitementRequeteSoap.get());

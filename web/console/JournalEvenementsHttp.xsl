@@ -1,8 +1,24 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The events journal of the console ("E": H time, IP address, M verb, URI, S status when not 200,
-     X forwarded for, NS session, NO order, A call, ERR error, E exception) as an HTML table. -->
+     X forwarded for, NS session, NO order, A call, ERR error, E exception) as an HTML table. The
+     journal keeps each "/" of an address as two backslashes, relative to the console's root: the
+     page shows the path as the browser sent it, the root given by "racine" (empty when the
+     browser applies this sheet itself). An address longer than 2048 characters is shown as stored. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
+  <xsl:param name="racine"/>
+  <xsl:template name="chemin">
+    <xsl:param name="texte"/>
+    <xsl:choose>
+      <!-- One call per "/": a longer address than any browser sends stays as stored. -->
+      <xsl:when test="contains($texte, '\\') and string-length($texte) &lt;= 2048">
+        <xsl:value-of select="substring-before($texte, '\\')"/>/<xsl:call-template name="chemin">
+          <xsl:with-param name="texte" select="substring-after($texte, '\\')"/>
+        </xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$texte"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
   <xsl:template match="/*">
     <html lang="fr">
       <head>
@@ -32,7 +48,12 @@
               <td><xsl:value-of select="@H"/></td>
               <td><xsl:value-of select="@IP"/></td>
               <td><xsl:value-of select="@M"/></td>
-              <td><xsl:value-of select="@URI"/></td>
+              <td>
+                <xsl:if test="@URI">
+                  <xsl:value-of select="$racine"/>
+                  <xsl:call-template name="chemin"><xsl:with-param name="texte" select="@URI"/></xsl:call-template>
+                </xsl:if>
+              </td>
               <td>
                 <xsl:choose>
                   <xsl:when test="@S"><xsl:value-of select="@S"/></xsl:when>

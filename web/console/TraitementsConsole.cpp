@@ -8,10 +8,13 @@
 #include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Encodage.h"
+#include "foundation/support/FichierPosix.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "resources/icone/IconeProgramme.h"
 #include "web/connexion/PagesErreurHttp.h"
+#include "web/console/PageJournalHtml.h"
 #include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/serveur/ConnexionHttp.h"
 
@@ -40,6 +43,16 @@ void TTraitementRequeteFeuilleStyleHttp::ComposerReponse(IConnexionHttp* AConnex
   FTexte.ComposerReponse(AConnexion);
   AConnexion->SetTypeContenu(u"text/xsl");
   AConnexion->SetJeuCaracteres(u"utf-8");
+}
+
+void TTraitementRequeteIconeHttp::ComposerReponse(IConnexionHttp* AConnexion) {
+  // Journaled by the path asked (the site's root or the console's), not relative to the console.
+  AConnexion->GetSuivi()->NomAppel = AConnexion->GetUrl();
+  const std::string& ico = IconeProgrammeIco();
+  AConnexion->SetFluxReponse(new TMemoryStream(TBytes(ico.begin(), ico.end())));
+  AConnexion->SetTypeContenu(u"image/x-icon");
+  AConnexion->SetJeuCaracteres(String());
+  AConnexion->AutoriserCache();
 }
 
 TTraitementRequeteConsultationJournalHttp::TTraitementRequeteConsultationJournalHttp(TListeJournauxHttp* AListe)
@@ -196,6 +209,7 @@ void TTraitementRequeteConsultationJournalHttp::ServirFichier(IConnexionHttp* AC
     return;
   }
   const String chemin = AJournal->GetCheminFichier(APeriode);
+  if (ServirPageHtml(AConnexion, AJournal, chemin)) return;
   std::unique_ptr<TFileStream> flux;
   try {
     flux = std::make_unique<TFileStream>(chemin, fmOpenRead | fmShareDenyNone);
@@ -210,6 +224,35 @@ void TTraitementRequeteConsultationJournalHttp::ServirFichier(IConnexionHttp* AC
   AConnexion->SetTypeContenu(AJournal->GetTypeMime());
   AConnexion->SetJeuCaracteres(u"UTF-8");
   AConnexion->InterdireCache();
+}
+
+bool TTraitementRequeteConsultationJournalHttp::ServirPageHtml(IConnexionHttp* AConnexion, IAdministrationJournal* AJournal,
+                                                               const String& AChemin) {
+  const auto feuille = FFeuillesStyle.find(AJournal->GetNom());
+  if (feuille == FFeuillesStyle.end() || XmlBrutDemande(AConnexion)) return false;
+  // The journal's addresses are relative to the root this page is served under.
+  const String url = AConnexion->GetUrl();
+  const String aiguillage = AConnexion->GetUrlAiguillage();
+  const String racine = url.size() >= aiguillage.size() ? url.substr(0, url.size() - aiguillage.size()) : String();
+  std::string page;
+  try {
+    page = JournalEnHtml(TFichierPosix(AChemin, TFichierPosix::foLecture).LireTout(), feuille->second, racine);
+  } catch (const Exception& e) {
+    AConnexion->GetSuivi()->MessageException = e.Message();
+    AConnexion->SetStatutEtRaison(500, u"Internal Server Error");
+    AConnexion->SetReponse(Format(u"Le journal %s n'a pas pu être mis en page : %s<BR>"
+                                  u"<a href=\"%s?n=%s&amp;d=%s&amp;f=xml\">Le fichier tel qu'il est écrit</a>",
+                                  {EchapperXml(AJournal->GetNom(), true), EchapperXml(e.Message(), true), EchapperXml(url, true),
+                                   EchapperXml(AJournal->GetNom(), true), EchapperXml(AConnexion->GetParametre(u"d"), true)}));
+    AConnexion->SetTypeContenu(u"text/html");
+    AConnexion->SetJeuCaracteres(u"utf-8");
+    return true;
+  }
+  AConnexion->SetFluxReponse(new TMemoryStream(TBytes(page.begin(), page.end())));
+  AConnexion->SetTypeContenu(u"text/html");
+  AConnexion->SetJeuCaracteres(u"utf-8");
+  AConnexion->InterdireCache();
+  return true;
 }
 
 TTraitementRequeteActionJournalHttp::TTraitementRequeteActionJournalHttp(TTraitementRequeteConsultationJournalHttp* APage)

@@ -2,7 +2,9 @@
 // The console's GET treatments under the router's base: the WSDL, the published web files, the
 // translation scripts behind their filter, and the log page of the console's journals. Main
 // thread only.
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "web/routage/AiguilleurHttp.h"
@@ -50,6 +52,12 @@ class TTraitementRequeteFeuilleStyleHttp : public TTraitementRequeteHttp {
   TTraitementRequeteHttpAvecReponsePrechargeeDepuisRessource FTexte;
 };
 
+// The program's icon (resources/icone), as a browser asks for it beside every page: cached.
+class TTraitementRequeteIconeHttp : public TTraitementRequeteHttp {
+ public:
+  void ComposerReponse(IConnexionHttp* AConnexion) override;
+};
+
 // "/E_<space>_C_<version>/traductions.js" exactly.
 class TFiltreRequeteFichierTraductionHttp : public TFiltreTraitementRequeteHttp {
  public:
@@ -76,7 +84,9 @@ class TTraitementRequeteFichierTraductionHttp : public TTraitementRequeteHttp {
 // ("a": "activer", "desactiver", "effacer") come only by POST (TTraitementRequeteActionJournalHttp)
 // with the token of a page this treatment composed ("jeton", each good once); a GET naming an
 // action is answered 405 and changes nothing. A period is only ever one the journal lists among
-// its files (else 404, also for "effacer"), so no parameter names a path.
+// its files (else 404, also for "effacer"), so no parameter names a path. The file of a journal
+// given a style sheet goes to a browser as the HTML page of that sheet (PageJournalHtml.h), and as
+// it is written to a client that asks for the XML.
 class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttp {
  public:
   static constexpr std::size_t kJetonsMax = 64;
@@ -87,6 +97,8 @@ class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttp 
   // The action of a POST: refused (403, nothing changed) without a live token of a page.
   void ComposerReponseAction(IConnexionHttp* AConnexion);
   const String& NomCourant() const { return FNomCourant; }
+  // The style sheet (UTF-8 text) that puts the files of that journal in HTML.
+  void DefinirFeuilleStyle(const String& ANomJournal, std::string AFeuille) { FFeuillesStyle[ANomJournal] = std::move(AFeuille); }
 
  private:
   void Composer(IConnexionHttp* AConnexion, const String& AAction);
@@ -102,8 +114,13 @@ class TTraitementRequeteConsultationJournalHttp : public TTraitementRequeteHttp 
   static String Formulaire(const String& AUrl, const String& ANom, const String& AAction, const String& APeriode,
                            const String& AJeton, const String& ALibelle);
 
+  // The file as its style sheet's HTML page; false when the journal has no sheet or the client
+  // asks for the XML.
+  bool ServirPageHtml(IConnexionHttp* AConnexion, IAdministrationJournal* AJournal, const String& AChemin);
+
   TListeJournauxHttp* FListeJournauxHttp;
   String FNomCourant;
+  std::map<String, std::string> FFeuillesStyle;
   std::vector<String> FJetons;
 };
 

@@ -54,11 +54,39 @@ void AjouterAttribut(String& AElement, std::u16string_view ANom, std::u16string_
 
 String HeureCourante() { return FormatDateTime(u"hh:nn:ss", Now()); }
 
-// Bytes below 128 as themselves, the others as ".".
-String TexteAscii(const Byte* AOctets, std::size_t ANombre) {
-  String texte(ANombre, u'.');
-  for (std::size_t i = 0; i < ANombre; ++i)
-    if (AOctets[i] < 128) texte[i] = AOctets[i];
+// The bytes as text: each well-formed UTF-8 sequence of a character that is text (a tab, a line
+// break or a printable character) as that character, every other byte as ".".
+String TexteLisible(const Byte* AOctets, std::size_t ANombre) {
+  String texte;
+  texte.reserve(ANombre);
+  std::size_t i = 0;
+  while (i < ANombre) {
+    const Byte o = AOctets[i];
+    char32_t c = o;
+    std::size_t n = o < 0x80 ? 1 : o >= 0xC2 && o <= 0xDF ? 2 : o >= 0xE0 && o <= 0xEF ? 3 : o >= 0xF0 && o <= 0xF4 ? 4 : 0;
+    if (n > 1) c = o & (0x7F >> n);
+    bool texteValide = n > 0 && n <= ANombre - i;
+    for (std::size_t k = 1; texteValide && k < n; ++k) {
+      texteValide = (AOctets[i + k] & 0xC0) == 0x80;
+      c = (c << 6) | (AOctets[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates, values past U+10FFFF and control characters are not text.
+    if (texteValide)
+      texteValide = !(n == 3 && c < 0x800) && !(n == 4 && (c < 0x10000 || c > 0x10FFFF)) && !(c >= 0xD800 && c <= 0xDFFF) &&
+                    (c >= 0x20 || c == u'\t' || c == u'\r' || c == u'\n') && !(c >= 0x7F && c < 0xA0);
+    if (!texteValide) {
+      texte += u'.';
+      ++i;
+      continue;
+    }
+    if (c >= 0x10000) {
+      texte += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      texte += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      texte += static_cast<char16_t>(c);
+    }
+    i += n;
+  }
   return texte;
 }
 
@@ -249,7 +277,7 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
     }
     case GEH_DonneesRequete: {
       const TBytes& octets = static_cast<const TReceptionDonneesRequeteHttp&>(AEvenement).PostedDataBuffer();
-      Ecrire(MasquerMotsDePasse(TexteAscii(octets.data(), octets.size())));
+      Ecrire(MasquerMotsDePasse(TexteLisible(octets.data(), octets.size())));
       break;
     }
     case GEH_Reponse: {
@@ -261,10 +289,7 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
         flux->SetPosition(0);
         octets.resize(static_cast<std::size_t>(flux->Read(octets.data(), static_cast<Int64>(octets.size()))));
         flux->SetPosition(position);
-        String texte = Utf8Decode(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size()));
-        for (char16_t& c : texte)
-          if (c > 127) c = u'.';
-        Ecrire(texte);
+        Ecrire(TexteLisible(octets.data(), octets.size()));
       } else {
         Ecrire(connexion->GetReponse());
       }
