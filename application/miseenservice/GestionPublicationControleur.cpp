@@ -1,6 +1,30 @@
 #include "application/miseenservice/GestionPublicationControleur.h"
 
+#include "comm/fil/UtilitairesReseau.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/ResourceString.h"
+
+RESOURCESTRING(GestionPublicationControleur_RS_PortIncorrect,
+               u"Port %s de publication incorrect dans les paramètres : \"%s\" (un port de 1 à 65535). Le contrôleur n'est "
+               u"pas mis en service.");
+
+String MotifPortsPublicationIncorrects(IServeur& AServeur) {
+  const struct {
+    const char16_t* Nom;
+    TypeProtocolePort Protocole;
+    bool Utilise;
+    String Port;
+  } ports[] = {{u"TCP", PP_TCP, true, AServeur.GetPortTcp()}, {u"UDP", PP_UDP, AServeur.GetUdpAutorise(), AServeur.GetPortUdp()}};
+  for (const auto& port : ports) {
+    if (!port.Utilise) continue;
+    Integer numero = 0;
+    const TypeResultatConversionPort lu = ConvertirPort(port.Port, port.Protocole, numero);
+    if ((lu != RCP_PortEnregistre && lu != RCP_PortDynamique) || numero < 1 || numero > 65535)
+      return Format(GestionPublicationControleur_RS_PortIncorrect.Texte(), {String(port.Nom), port.Port});
+  }
+  return String();
+}
 
 TGestionPublicationControleur::TGestionPublicationControleur(Ref<IServeur> AServeur,
                                                              Ref<IStockageParametresConnexionServeur> AStockage)
@@ -14,6 +38,8 @@ bool TGestionPublicationControleur::ArreterMiseEnService(TypeContexteDesactivati
 }
 
 bool TGestionPublicationControleur::MettreEnService(TypeContexteActivation& AContexte) {
+  const String motif = MotifPortsPublicationIncorrects(*FServeur);
+  if (!motif.empty()) throw Exception(motif);
   return FServeur->Activer(AContexte, false);
 }
 

@@ -16,7 +16,8 @@ struct IGestionPublicationControleur : IInterface {
   // The server's deactivation with AContexte, not forced (the context's client check decides);
   // answers the server's answer.
   virtual bool ArreterMiseEnService(TypeContexteDesactivation& AContexte) = 0;
-  // The server's activation with AContexte, not forced (the activation guards run).
+  // The server's activation with AContexte, not forced (the activation guards run); ports that
+  // cannot be listened on (MotifPortsPublicationIncorrects) raise instead, nothing activated.
   virtual bool MettreEnService(TypeContexteActivation& AContexte) = 0;
   // The server's remembered ports back, then the settings saved.
   virtual void InitialiserParametres() = 0;
@@ -32,6 +33,11 @@ struct IGestionPublicationControleur : IInterface {
 };
 
 DECLARE_OBTENIR(IGestionPublicationControleur)
+
+// Why the server's publication ports cannot be listened on, empty when they can: the TCP port,
+// and the UDP port when UDP is allowed, must each name a port from 1 to 65535 (a settings file
+// holding 0 would have the system pick one nobody knows).
+String MotifPortsPublicationIncorrects(IServeur& AServeur);
 
 class TGestionPublicationControleur : public TObjetInterfacable, public IGestionPublicationControleur {
   DECLARE_CLASS(TGestionPublicationControleur, TObjetInterfacable)

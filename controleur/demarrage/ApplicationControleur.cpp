@@ -26,6 +26,7 @@
 #include "controleur/demarrage/ServeurControleur.h"
 #include "foundation/parametres/JournalParametres.h"
 #include "foundation/support/Format.h"
+#include "foundation/xml/RoutinesXml.h"
 #include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
@@ -404,7 +405,18 @@ void TApplicationControleur::Initialize() {
   // administration services use.
   CreerEtPublier(u"TInfosHebergement", {GuidsControleur::IInfosHebergement});
   CreerEtPublier(u"TFichierMDPSPRPourServiceNT", {GuidsControleur::IFichierMDPSPRPourServiceNT});
-  Ref<IAdminJournalEvenement> journalAdmin(Creer<TAdminServeurJournalEvenement>(dossiers->GetDossierDonnees()));
+  // The administration journal keeps as many archives as the settings say (section "Journaux",
+  // "ArchivesJournalAdmin"; 10 by default).
+  Integer archivesJournalAdmin = TAdminServeurJournalEvenement::kArchivesParDefaut;
+  {
+    DomNode section;
+    bool depuisModele = false;
+    Integer version = 0;
+    if (parametres->ChercherSection(u"Journaux", section, depuisModele, version) && section)
+      archivesJournalAdmin = LireEntierNoeud(section, u"ArchivesJournalAdmin", archivesJournalAdmin);
+  }
+  Ref<IAdminJournalEvenement> journalAdmin(
+      Creer<TAdminServeurJournalEvenement>(dossiers->GetDossierDonnees(), nullptr, archivesJournalAdmin));
   Publier({IAdminJournalEvenement::iid}, journalAdmin.get());
   // l. Deferred treatments.
   Ref<IGestionTraitementDiffere> differes(Creer<TGestionTraitementDiffere>());
@@ -506,13 +518,20 @@ void TApplicationControleur::LancerApplication() {
   // 16. End of start-up: the administration stays locked until someone logs in, and the server
   // goes in service on the ports of its settings.
   // The main window engages the lock and activates the server by its own rules.
+  // Publication ports nobody could be told (0 in the settings file: a port the system would pick)
+  // are journaled, and the server stays out of service: its activation refuses them.
+  IStockageParametresConnexionServeur& stockage = *TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>();
+  FModuleServeur->LireParametres(stockage);
+  const String motifPorts = FModuleServeur->MotifPortsIncorrects();
+  Ref<IAdminJournalEvenement> journalAdmin;
+  if (!motifPorts.empty() && EssayerObtenirIAdminJournalEvenement(journalAdmin))
+    journalAdmin->AjouterEvenement(u"HIST", 2, motifPorts);
   if (fiche) {
-    FModuleServeur->LireParametres(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
     fiche->TerminerDemarrage();
   } else {
     Ref<IVerrouillageAdministrationAuthentification> verrouillage;
     if (EssayerObtenirIVerrouillageAdministrationAuthentification(verrouillage)) verrouillage->SetVerrouille(true);
-    FModuleServeur->Activer(*TSingletonDictionnaireExtensions::GetParTypeInfo<IStockageParametresConnexionServeur>());
+    FModuleServeur->Activer(stockage);
   }
   // 17. The service runs.
   TSingletonServiceNTKelvane::SetStatutDemarre();

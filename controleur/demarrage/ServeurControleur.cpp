@@ -85,8 +85,11 @@ void TServeurControleur::LireParametres(IStockageParametresConnexionServeur& APa
   AParametres.Lire(parametres);
 }
 
+String TServeurControleur::MotifPortsIncorrects() const { return MotifPortsPublicationIncorrects(*FModule->Serveur()); }
+
 bool TServeurControleur::Activer(IStockageParametresConnexionServeur& AParametres) {
   LireParametres(AParametres);
+  if (!MotifPortsIncorrects().empty()) return false;
   // The enabled protocols are the server's own (UDP when the settings allow it).
   TypeContexteActivation contexte;
   return FModule->Serveur()->Activer(contexte);

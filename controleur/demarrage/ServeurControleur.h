@@ -44,7 +44,10 @@ class TServeurControleur {
   // login manager published at that time.
   Ref<IInterface> CreerTraceur(const String& ATemplate, Ref<IPersistanceParametresApplicatif> AParametres);
   // Reads the connection settings, then activates UDP (when allowed) and TCP; false on failure.
+  // Nothing activated (false) when the ports read cannot be listened on (MotifPortsIncorrects).
   bool Activer(IStockageParametresConnexionServeur& AParametres);
+  // Why the server's publication ports cannot be listened on; empty when they can.
+  String MotifPortsIncorrects() const;
   // The connection settings read into the server, without activating it.
   void LireParametres(IStockageParametresConnexionServeur& AParametres);
   // Without client verification; every failure ignored.

@@ -4,6 +4,7 @@
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -135,10 +136,13 @@ std::string CleAdresse(const sockaddr* AAdresse) {
 struct TConnexionSuivie {
   int Socket = -1;
   std::string Cle;
+  // The account within the address ("" without identification; "?" not identified).
+  std::string Compte;
+  TAppelantHttpSys Appelant;
   // Waiting for a request head since Depuis.
   bool AttenteEntetes = true;
   THorloge::time_point Depuis;
-  // Shut down to free its slot: no longer counted, closing.
+  // Shut down to free its slot, or refused at its opening: no longer counted, closing.
   bool Liberee = false;
 };
 
@@ -180,7 +184,11 @@ struct THttpSys::TImpl {
   mutable std::mutex VerrouConnexions;
   std::map<MHD_Connection*, TConnexionSuivie> Connexions;
   std::map<std::string, unsigned> ParAdresse;
+  // Per address and account ("<address>\n<account>"), and the callers not admitted per address.
+  std::map<std::string, unsigned> ParCompte;
+  std::map<std::string, unsigned> NonAdmisParAdresse;
   unsigned NombreComptees = 0;
+  TIdentificationHttpSys Identification;
   std::thread Garde;
   std::condition_variable ReveilGarde;
   bool ArretGarde = false;
@@ -226,13 +234,16 @@ struct THttpSys::TImpl {
     return r;
   }
 
-  // 413 (or 503 when the queue's memory is short), before the body is read or once it is over
-  // (the library answers only then), and the connection is closed.
+  // 413 (or 503 when the queue's memory is short, 400 for a request framed two ways), before the
+  // body is read or once it is over (the library answers only then), and the connection is closed.
   MHD_Result RefuserCorps(TRequeteHttpSys* ARequete, MHD_Connection* AConnexion) {
     static const char CTropGrand[] = "Request Entity Too Large";
     static const char CIndisponible[] = "Service Unavailable";
+    static const char CIncorrecte[] = "Bad Request";
     const unsigned statut = ARequete->FInterne->StatutRefus;
-    const std::string_view texte = statut == 503 ? std::string_view(CIndisponible) : std::string_view(CTropGrand);
+    const std::string_view texte = statut == 503   ? std::string_view(CIndisponible)
+                                   : statut == 400 ? std::string_view(CIncorrecte)
+                                                   : std::string_view(CTropGrand);
     ARequete->FInterne->Etat = TEtat::Envoyee;
     MHD_Response* reponse =
         MHD_create_response_from_buffer(texte.size(), const_cast<char*>(texte.data()), MHD_RESPMEM_PERSISTENT);
@@ -257,6 +268,43 @@ struct THttpSys::TImpl {
     return valeur > ARequete->CorpsMaxRequete;
   }
 
+  // A head whose framing or target two readers could take two ways (RFC 9112 sections 6.3 and
+  // 3.2, RFC 9110 section 5): two Content-Length that differ, Content-Length with
+  // Transfer-Encoding, two Host, white space in a field name ("Host :"), a NUL in a value (seen
+  // only when the library gives the value's whole length; some versions cut it at the NUL).
+  static bool CadrageEquivoque(MHD_Connection* AConnexion) {
+    struct TReleve {
+      int Hotes = 0;
+      bool Longueur = false;
+      std::string ValeurLongueur;
+      bool Transfert = false;
+      bool Equivoque = false;
+    } releve;
+    MHD_get_connection_values_n(
+        AConnexion, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* cle, size_t tailleCle, const char* valeur, size_t tailleValeur) -> MHD_Result {
+          auto& r = *static_cast<TReleve*>(cls);
+          const std::string_view nom(cle != nullptr ? cle : "", cle != nullptr ? tailleCle : 0);
+          const std::string_view texte(valeur != nullptr ? valeur : "", valeur != nullptr ? tailleValeur : 0);
+          const auto est = [&](std::string_view ANom) {
+            return nom.size() == ANom.size() && strncasecmp(nom.data(), ANom.data(), ANom.size()) == 0;
+          };
+          if (nom.empty() || nom.find_first_of(" \t") != std::string_view::npos ||
+              texte.find('\0') != std::string_view::npos)
+            r.Equivoque = true;
+          if (est("Host") && ++r.Hotes > 1) r.Equivoque = true;
+          if (est("Content-Length")) {
+            if (r.Longueur && r.ValeurLongueur != texte) r.Equivoque = true;
+            r.Longueur = true;
+            r.ValeurLongueur = texte;
+          }
+          if (est("Transfer-Encoding")) r.Transfert = true;
+          return MHD_YES;
+        },
+        &releve);
+    return releve.Equivoque || (releve.Longueur && releve.Transfert);
+  }
+
   void DebutEntetes(MHD_Connection* AConnexion, bool AAttente) {
     std::lock_guard verrou(VerrouConnexions);
     const auto it = Connexions.find(AConnexion);
@@ -265,25 +313,46 @@ struct THttpSys::TImpl {
     it->second.Depuis = THorloge::now();
   }
 
-  // Stops counting a connection against the bounds. Under VerrouConnexions.
-  void Decompter(const std::string& ACle) {
+  static std::string CleCompte(const TConnexionSuivie& AConnexion) { return AConnexion.Cle + '\n' + AConnexion.Compte; }
+
+  static void Decrementer(std::map<std::string, unsigned>& ACompteurs, const std::string& ACle) {
+    const auto it = ACompteurs.find(ACle);
+    if (it != ACompteurs.end() && --it->second == 0) ACompteurs.erase(it);
+  }
+
+  static unsigned Nombre(const std::map<std::string, unsigned>& ACompteurs, const std::string& ACle) {
+    const auto it = ACompteurs.find(ACle);
+    return it == ACompteurs.end() ? 0 : it->second;
+  }
+
+  // Counts a connection against the bounds, or stops counting it. Under VerrouConnexions.
+  void Compter(const TConnexionSuivie& AConnexion) {
+    ++NombreComptees;
+    ++ParAdresse[AConnexion.Cle];
+    ++ParCompte[CleCompte(AConnexion)];
+    if (!AConnexion.Appelant.Admis) ++NonAdmisParAdresse[AConnexion.Cle];
+  }
+  void Decompter(const TConnexionSuivie& AConnexion) {
     --NombreComptees;
-    if (--ParAdresse[ACle] == 0) ParAdresse.erase(ACle);
+    Decrementer(ParAdresse, AConnexion.Cle);
+    Decrementer(ParCompte, CleCompte(AConnexion));
+    if (!AConnexion.Appelant.Admis) Decrementer(NonAdmisParAdresse, AConnexion.Cle);
   }
 
   // Shuts the connection down (the library then closes it) and stops counting it.
   void Liberer(TConnexionSuivie& AConnexion) {
     ::shutdown(AConnexion.Socket, SHUT_RDWR);
     AConnexion.Liberee = true;
-    Decompter(AConnexion.Cle);
+    Decompter(AConnexion);
   }
 
-  // Frees the slot of the connection of that address (any, when empty) waiting longest for its
-  // request head; false when none waits. Under VerrouConnexions.
-  bool LibererPlusAncienne(const std::string* ACle) {
+  // Frees the slot of the connection APeutCeder accepts that has waited longest for its request
+  // head; false when none waits. Under VerrouConnexions.
+  template <class F>
+  bool LibererPlusAncienne(F APeutCeder) {
     TConnexionSuivie* ancienne = nullptr;
     for (auto& [connexion, suivie] : Connexions) {
-      if (suivie.Liberee || !suivie.AttenteEntetes || (ACle != nullptr && suivie.Cle != *ACle)) continue;
+      if (suivie.Liberee || !suivie.AttenteEntetes || !APeutCeder(suivie)) continue;
       if (ancienne == nullptr || suivie.Depuis < ancienne->Depuis) ancienne = &suivie;
     }
     if (ancienne == nullptr) return false;
@@ -291,37 +360,77 @@ struct THttpSys::TImpl {
     return true;
   }
 
-  // Before a connection is accepted.
-  MHD_Result Admettre(const sockaddr* AAdresse) {
-    const std::string cle = CleAdresse(AAdresse);
+  // Whether a connection just accepted gets a slot, freeing one when a bound is reached and a
+  // connection it may take from waits. Under VerrouConnexions.
+  bool Placer(const TConnexionSuivie& ANouvelle) {
+    const bool admis = ANouvelle.Appelant.Admis;
+    const auto memeCompte = [&](const TConnexionSuivie& A) { return A.Cle == ANouvelle.Cle && A.Compte == ANouvelle.Compte; };
+    // Its own account's, or, for an admitted caller, one not admitted.
+    const auto cedable = [&](const TConnexionSuivie& A) { return memeCompte(A) || (admis && !A.Appelant.Admis); };
+    if (Identification && Limites.ConnexionsParCompte != 0 &&
+        Nombre(ParCompte, CleCompte(ANouvelle)) >= Limites.ConnexionsParCompte && !LibererPlusAncienne(memeCompte))
+      return false;
+    if (Identification && !admis && Limites.ConnexionsParAdresse != 0) {
+      const unsigned ouverts = Limites.ConnexionsParAdresse - std::min(Limites.ConnexionsGardeesAdmis, Limites.ConnexionsParAdresse);
+      if (Nombre(NonAdmisParAdresse, ANouvelle.Cle) >= ouverts &&
+          !LibererPlusAncienne([&](const TConnexionSuivie& A) { return A.Cle == ANouvelle.Cle && !A.Appelant.Admis; }))
+        return false;
+    }
+    if (Limites.ConnexionsParAdresse != 0 && Nombre(ParAdresse, ANouvelle.Cle) >= Limites.ConnexionsParAdresse &&
+        !LibererPlusAncienne([&](const TConnexionSuivie& A) { return A.Cle == ANouvelle.Cle && cedable(A); }))
+      return false;
+    if (Limites.ConnexionsMax != 0 && NombreComptees >= Limites.ConnexionsMax &&
+        !LibererPlusAncienne([&](const TConnexionSuivie& A) { return !Identification || cedable(A); }))
+      return false;
+    return true;
+  }
+
+  // Just accepted: the caller identified once, from its ends as they are now; then counted, or
+  // shut down when no slot is left for it.
+  void SurConnexionOuverte(MHD_Connection* AConnexion) {
+    TConnexionSuivie suivie;
+    if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CONNECTION_FD))
+      suivie.Socket = info->connect_fd;
+    const sockaddr* distante = nullptr;
+    if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+      distante = info->client_addr;
+    suivie.Cle = CleAdresse(distante);
+    if (Identification) {
+      sockaddr_storage locale{};
+      socklen_t taille = sizeof locale;
+      TAdresseHttpSys adresseLocale;
+      if (suivie.Socket >= 0 && getsockname(suivie.Socket, reinterpret_cast<sockaddr*>(&locale), &taille) == 0)
+        adresseLocale = VersAdresse(reinterpret_cast<sockaddr*>(&locale), taille);
+      const TAdresseHttpSys adresseDistante =
+          VersAdresse(distante, distante && distante->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in));
+      try {
+        suivie.Appelant = Identification(adresseDistante, adresseLocale);
+      } catch (...) {
+        suivie.Appelant = TAppelantHttpSys{false, 0, false};
+      }
+      suivie.Compte = suivie.Appelant.Identifie ? std::to_string(suivie.Appelant.Compte) : std::string("?");
+    }
+    suivie.Depuis = THorloge::now();
     std::lock_guard verrou(VerrouConnexions);
-    const auto it = ParAdresse.find(cle);
-    if (Limites.ConnexionsParAdresse != 0 && it != ParAdresse.end() && it->second >= Limites.ConnexionsParAdresse &&
-        !LibererPlusAncienne(&cle))
-      return MHD_NO;
-    if (Limites.ConnexionsMax != 0 && NombreComptees >= Limites.ConnexionsMax && !LibererPlusAncienne(nullptr))
-      return MHD_NO;
-    return MHD_YES;
+    if (Placer(suivie)) {
+      Compter(suivie);
+    } else {
+      ::shutdown(suivie.Socket, SHUT_RDWR);
+      suivie.Liberee = true;
+    }
+    Connexions[AConnexion] = std::move(suivie);
   }
 
   void SurConnexion(MHD_Connection* AConnexion, MHD_ConnectionNotificationCode ACode) {
-    std::lock_guard verrou(VerrouConnexions);
     if (ACode == MHD_CONNECTION_NOTIFY_STARTED) {
-      TConnexionSuivie suivie;
-      if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CONNECTION_FD))
-        suivie.Socket = info->connect_fd;
-      if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
-        suivie.Cle = CleAdresse(info->client_addr);
-      suivie.Depuis = THorloge::now();
-      ++NombreComptees;
-      ++ParAdresse[suivie.Cle];
-      Connexions[AConnexion] = std::move(suivie);
+      SurConnexionOuverte(AConnexion);
       return;
     }
     // Closed: the library closes the socket after this call.
+    std::lock_guard verrou(VerrouConnexions);
     const auto it = Connexions.find(AConnexion);
     if (it == Connexions.end()) return;
-    if (!it->second.Liberee) Decompter(it->second.Cle);
+    if (!it->second.Liberee) Decompter(it->second);
     Connexions.erase(it);
   }
 
@@ -348,6 +457,12 @@ struct THttpSys::TImpl {
           return MHD_YES;
         },
         ARequete);
+    {
+      std::lock_guard verrou(VerrouConnexions);
+      const auto it = Connexions.find(AConnexion);
+      if (it != Connexions.end()) ARequete->Appelant = it->second.Appelant;
+      else if (Identification) ARequete->Appelant = TAppelantHttpSys{false, 0, false};
+    }
     if (const MHD_ConnectionInfo* info = MHD_get_connection_info(AConnexion, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
       const sockaddr* a = info->client_addr;
       ARequete->AdresseDistante =
@@ -369,6 +484,11 @@ struct THttpSys::TImpl {
     switch (interne.Etat) {
       case TEtat::Nouvelle:
         DebutEntetes(AConnexion, false);
+        if (CadrageEquivoque(AConnexion)) {
+          // Never handed over: what a proxy in front would read differently is answered 400.
+          interne.StatutRefus = 400;
+          return RefuserCorps(requete, AConnexion);
+        }
         Remplir(requete, AConnexion, AMethode, AVersion);
         return Suspendre(requete, AConnexion, TEtat::AttenteEntetes);
       case TEtat::AttenteEntetes:
@@ -517,9 +637,7 @@ void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
   MHD_Daemon* demon = MHD_start_daemon(
       static_cast<unsigned>(MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_ALLOW_SUSPEND_RESUME) |
           static_cast<unsigned>(APrefixe.Https ? MHD_USE_TLS : 0),
-      0,
-      [](void* cls, const sockaddr* adresse, socklen_t) { return static_cast<TImpl*>(cls)->Admettre(adresse); },
-      FImpl.get(),
+      0, nullptr, nullptr,
       [](void* cls, MHD_Connection* c, const char*, const char* methode, const char* version, const char* donnees,
          size_t* taille, void** contexte) -> MHD_Result {
         return static_cast<TImpl*>(cls)->Acces(c, methode, version, donnees, taille, contexte);
@@ -546,7 +664,7 @@ void THttpSys::Demarrer(const TPrefixeHttpSys& APrefixe) {
       MHD_OPTION_UNESCAPE_CALLBACK,
       static_cast<size_t (*)(void*, MHD_Connection*, char*)>([](void*, MHD_Connection*, char* s) { return strlen(s); }),
       nullptr,
-      // The bounds per address and in all are counted by Admettre; the library's own limit only
+      // The bounds are counted as each connection opens; the library's own limit only
       // holds the slots given up and not yet closed.
       MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(l.ConnexionsMax != 0 ? l.ConnexionsMax + l.ConnexionsReserve : 1000),
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(l.DelaiInactiviteS),
@@ -606,6 +724,10 @@ void THttpSys::Arreter() {
     FImpl->Recepteur.SurRequeteTerminee(*r, false);
     delete r;
   }
+}
+
+void THttpSys::DefinirIdentification(TIdentificationHttpSys AIdentification) {
+  FImpl->Identification = std::move(AIdentification);
 }
 
 bool THttpSys::Actif() const { return FImpl->Demon != nullptr; }

@@ -6,6 +6,7 @@
 // (answer or close). Then the request ends: answer sent, or connection lost or refused.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,12 @@ struct TLimitesHttpSys {
   // one is waiting; otherwise it is refused.
   unsigned ConnexionsMax = 256;
   unsigned ConnexionsParAdresse = 64;
+  // With an identification (THttpSys::DefinirIdentification): the connections of one account of
+  // an address (the callers not identified count as one account), and the slots of an address
+  // that only callers the owner admits may take. A connection over a bound takes only the slot of
+  // a waiting connection of its own account, or, when admitted, of a caller not admitted.
+  unsigned ConnexionsParCompte = 32;
+  unsigned ConnexionsGardeesAdmis = 16;
   // Slots beyond ConnexionsMax, held while the connections that gave theirs up are closing.
   unsigned ConnexionsReserve = 16;
   unsigned DelaiInactiviteS = 120;
@@ -68,6 +75,16 @@ struct TAdresseHttpSys {
   bool IPV4 = false;
 };
 
+// Who a connection comes from, as the owner's identification tells it once, when the connection
+// is accepted. Without an identification every caller is admitted and none identified.
+struct TAppelantHttpSys {
+  bool Identifie = false;
+  std::uint32_t Compte = 0;  // the account, when identified
+  bool Admis = true;         // a caller the owner serves
+};
+// Called on the listener thread for each accepted connection, with its two ends.
+using TIdentificationHttpSys = std::function<TAppelantHttpSys(const TAdresseHttpSys& ADistante, const TAdresseHttpSys& ALocale)>;
+
 enum class TSuiteHttpSys { LireCorps, Envoyer, Fermer };
 
 // One request. The listener fills the request part before handing it over; the owner fills the
@@ -85,6 +102,8 @@ struct TRequeteHttpSys {
   std::vector<std::pair<std::string, std::string>> Entetes;
   TAdresseHttpSys AdresseDistante;
   TAdresseHttpSys AdresseLocale;
+  // The caller of the connection, as identified when it was accepted.
+  TAppelantHttpSys Appelant;
   std::vector<std::uint8_t> Corps;
   // Set by the owner before the body is read: a body announced longer is answered 413 at once,
   // without being read; beyond this many bytes (counted as they arrive, chunked or not), the rest
@@ -126,6 +145,9 @@ class THttpSys {
   ~THttpSys();
   THttpSys(const THttpSys&) = delete;
   THttpSys& operator=(const THttpSys&) = delete;
+
+  // Before Demarrer: who each connection comes from, asked once at its acceptance.
+  void DefinirIdentification(TIdentificationHttpSys AIdentification);
 
   // Binds and starts the listener thread, once the machine's configuration allows it
   // (ConfigurationHttpSys.h: EACCES for a prefix reserved to other accounts; an "https://" prefix

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "foundation/support/DateTime.h"
@@ -213,4 +215,59 @@ TEST(MasquerMotsDePasse, HidesTheValueOfPasswordElementsWhereverItLies) {
       {u"", u""},
   };
   for (const auto& c : cas) EXPECT_EQ(MasquerMotsDePasse(c.Texte), c.Attendu) << Utf8Encode(c.Texte);
+}
+
+namespace {
+
+// The text in UTF-16, little-endian or big-endian, with or without its byte-order mark.
+std::string EnUtf16(const String& ATexte, bool AGrosBout, bool AMarque) {
+  std::string octets;
+  const auto ajouter = [&](char16_t c) {
+    const char fort = static_cast<char>(c >> 8), faible = static_cast<char>(c & 0xFF);
+    octets += AGrosBout ? fort : faible;
+    octets += AGrosBout ? faible : fort;
+  };
+  if (AMarque) ajouter(u'\xFEFF');
+  for (char16_t c : ATexte) ajouter(c);
+  return octets;
+}
+
+}  // namespace
+
+// A body in UTF-16 is masked like its UTF-8 form: the password is found in the decoded document,
+// whatever its byte order or mark; one that cannot be read is hidden whole.
+TEST(MasquerCorpsMotsDePasse, MasksTheDocumentWhateverItsEncoding) {
+  const String appel =
+      u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><ns1:SetCompte xmlns:ns1=\"urn:a\"><AMotDePasse>Pirate#2024</AMotDePasse>"
+      u"<Nom>Zoé</Nom></ns1:SetCompte>";
+  const String attendu =
+      u"<ns1:SetCompte xmlns:ns1=\"urn:a\"><AMotDePasse>***</AMotDePasse><Nom>Zo.</Nom></ns1:SetCompte>";
+  for (const bool grosBout : {false, true}) {
+    for (const bool marque : {true, false}) {
+      SCOPED_TRACE(std::string(grosBout ? "big" : "little") + "-endian" + (marque ? " with its mark" : ""));
+      const String masque = MasquerCorpsMotsDePasse(EnUtf16(appel, grosBout, marque));
+      EXPECT_EQ(masque, attendu) << Utf8Encode(masque);
+    }
+  }
+  // Broken, or hiding its words between NUL bytes: hidden whole.
+  EXPECT_EQ(MasquerCorpsMotsDePasse(EnUtf16(u"<a><AMotDePasse>secret</AMotDePasse>", false, true)), kCorpsIllisible);
+  EXPECT_EQ(MasquerCorpsMotsDePasse(std::string("<a>s\0e\0cret</a", 14)), kCorpsIllisible);
+  // ASCII and UTF-8 bodies as before.
+  EXPECT_EQ(MasquerCorpsMotsDePasse("<a><AMotDePasse>secret</AMotDePasse></a>"), u"<a><AMotDePasse>***</AMotDePasse></a>");
+  EXPECT_EQ(MasquerCorpsMotsDePasse("n=Zo\xC3\xA9"), u"n=Zo..");
+}
+
+// The trace's files and their folders are the data's: closed to every other account.
+TEST_F(JournauxHttp, TraceFilesAndFoldersAreClosedToOtherAccounts) {
+  Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Traces", u"", true, 5, true, Chemin("Journaux/Traces/.log")));
+  traces->SetActif(true);
+  TEchangeEssai poste("POST", "/racine/x");
+  traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(poste.Connexion()));
+  struct stat fichier {}, dossier {}, parent {};
+  ASSERT_EQ(::stat(Utf8Encode(traces->GetNomFichierCourant()).c_str(), &fichier), 0);
+  ASSERT_EQ(::stat(Utf8Encode(Chemin("Journaux/Traces")).c_str(), &dossier), 0);
+  ASSERT_EQ(::stat(Utf8Encode(Chemin("Journaux")).c_str(), &parent), 0);
+  EXPECT_EQ(fichier.st_mode & 07777, 0600u);
+  EXPECT_EQ(dossier.st_mode & 07777, 0700u);
+  EXPECT_EQ(parent.st_mode & 07777, 0700u);
 }

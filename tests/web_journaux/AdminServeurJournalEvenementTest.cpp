@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <ctime>
 #include <filesystem>
 
@@ -206,4 +209,65 @@ TEST_F(JournalAdmin, AnEventObjectIsWrittenFirstIntoItsElement) {
   EXPECT_EQ(LireTexteNoeud(evenement, u"MESSAGE", u""), u"Utilisateur modifié");
   EXPECT_EQ(LireTexteNoeud(evenement, u"STATUT", u""), u"2");
   EXPECT_EQ(LireTexteNoeud(d.node(), u"/ROOT/NBEVENTS", u""), u"3");
+}
+
+// Events are appended to the live file where it lies, which stays a whole document with its
+// count after each of them; the file is not replaced for each.
+TEST_F(JournalAdmin, EventsAreAppendedToTheLiveFileInPlace) {
+  PoserJournal(10);
+  Ref<TAdminServeurJournalEvenement> j = Ouvrir();
+  const fs::path fichier = FDossier / "JournauxAdmin" / "JournalAdmin.xml";
+  struct stat avant {};
+  ASSERT_EQ(::stat(fichier.c_str(), &avant), 0);
+  for (int i = 0; i < 20; ++i) {
+    j->AjouterEvenement(u"HIST", 2, u"refus <" + IntToStr(i) + u"> & co");
+    const DomDocument d = Lire("JournalAdmin.xml");
+    ASSERT_EQ(LireTexteNoeud(d.node(), u"/ROOT/NBEVENTS", u""), IntToStr(12 + i));
+    ASSERT_EQ(d.selectNodes(u"/ROOT/EVENTS/EVENT").length(), 12 + i);
+    EXPECT_EQ(Messages(d.node(), u"/ROOT/EVENTS/EVENT[last()]/MESSAGE").front(), u"refus <" + IntToStr(i) + u"> & co");
+  }
+  struct stat apres {};
+  ASSERT_EQ(::stat(fichier.c_str(), &apres), 0);
+  EXPECT_EQ(apres.st_ino, avant.st_ino);
+  // What is read back at the next start is what was written.
+  j = nullptr;
+  Ref<TAdminServeurJournalEvenement> relu = Ouvrir();
+  EXPECT_EQ(relu->GetPage({}, 0).selectNodes(u"EVENTS/EVENT").length(), 32);
+}
+
+// A write cut short (the machine stopped within an event) leaves the events before it: the file is
+// closed again after its last whole event at the next start, not set aside.
+TEST_F(JournalAdmin, AnEventCutShortIsDroppedAndTheOthersKept) {
+  PoserJournal(5);
+  {
+    Ref<TAdminServeurJournalEvenement> j = Ouvrir();
+    j->AjouterEvenement(u"HIST", 0, u"entier");
+    j->AjouterEvenement(u"HIST", 0, u"coupé");
+  }
+  const fs::path fichier = FDossier / "JournauxAdmin" / "JournalAdmin.xml";
+  const std::string octets = Octets("JournauxAdmin/JournalAdmin.xml");
+  fs::resize_file(fichier, octets.rfind("coupé"));
+  Ref<TAdminServeurJournalEvenement> j = Ouvrir();
+  const DomDocument d = Lire("JournalAdmin.xml");
+  EXPECT_EQ(Messages(d.node(), u"/ROOT/EVENTS/EVENT/MESSAGE"),
+            (std::vector<String>{u"e1", u"e2", u"e3", u"e4", u"e5", u"Redémarrage du serveur", u"entier", u"Redémarrage du serveur"}));
+  EXPECT_EQ(LireTexteNoeud(d.node(), u"/ROOT/NBEVENTS", u""), u"8");
+  for (const auto& e : fs::directory_iterator(FDossier / "JournauxAdmin"))
+    EXPECT_EQ(e.path().filename().string().find("illisible"), std::string::npos) << e.path();
+}
+
+// Past the archives kept, the oldest goes: its file is deleted and it leaves the list.
+TEST_F(JournalAdmin, OnlyTheArchivesKeptRemain) {
+  PoserJournal(999, "<JOURNAL>JournalAdmin_2.xml</JOURNAL><JOURNAL>JournalAdmin_1.xml</JOURNAL>");
+  Poser("JournauxAdmin/JournalAdmin_1.xml", "<?xml version=\"1.0\"?><ROOT><EVENTS/></ROOT>");
+  Poser("JournauxAdmin/JournalAdmin_2.xml", "<?xml version=\"1.0\"?><ROOT><EVENTS/></ROOT>");
+  Ref<TAdminServeurJournalEvenement> j(
+      Creer<TAdminServeurJournalEvenement>(Utf8Decode(FDossier.string() + "/"), nullptr, 2));
+  EXPECT_EQ(Messages(Lire("JournalAdmin.xml").node(), u"/ROOT/JOURNAUXPRECEDENTS/JOURNAL"),
+            (std::vector<String>{u"JournalAdmin_3.xml", u"JournalAdmin_2.xml"}));
+  EXPECT_TRUE(fs::exists(FDossier / "JournauxAdmin" / "JournalAdmin_3.xml"));
+  EXPECT_TRUE(fs::exists(FDossier / "JournauxAdmin" / "JournalAdmin_2.xml"));
+  EXPECT_FALSE(fs::exists(FDossier / "JournauxAdmin" / "JournalAdmin_1.xml"));
+  EXPECT_TRUE(j->GetPage({}, 2));
+  EXPECT_FALSE(j->GetPage({}, 3));
 }

@@ -2,7 +2,9 @@
 
 #include "application/lignecommande/LigneDeCommande.h"
 #include "platform/soap/SoapInvoker.h"
+#include "platform/httpsys/HttpSys.h"
 #include "platform/soap/WsdlGenerator.h"
+#include "platform/vcl/Timer.h"
 #include "resources/embarques/RessourcesEmbarquees.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -10,6 +12,7 @@
 #include "web/connexion/ControleOrigineHttp.h"
 #include "web/connexion/ServeurConnexionHttp.h"
 #include "web/console/CompteAppelantHttp.h"
+#include "web/console/RefusConsoleHttp.h"
 #include "web/console/TraitementRequeteSoap.h"
 #include "web/console/TraitementsConsole.h"
 #include "web/fichiers/DeclarationFichiersHttp.h"
@@ -21,6 +24,8 @@
 
 RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefuse,
                u"Accès à la console d'administration refusé au compte %s depuis %s");
+RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefuseRepete,
+               u"Accès à la console d'administration refusé au compte %s depuis %s (%d refus en une minute)");
 RESOURCESTRING(AdministrationADistanceHttp_RS_CompteInconnu, u"inconnu");
 RESOURCESTRING(AdministrationADistanceHttp_RS_HorsBouclage,
                u"La console d'administration n'écoute que sur l'adresse de bouclage : l'adresse %s demanderait une "
@@ -30,13 +35,10 @@ namespace {
 
 constexpr Integer kTailleMaxJournauxMio = 5;
 constexpr const char16_t* kCheminIcone = u"favicon.ico";
+// How often the refusals counted and not yet told are looked at.
+constexpr int kIntervalleRefusMs = 5000;
 // The style sheet of the events journal.
 constexpr const char16_t* kRessourceXslEvenements = u"XslJournalEvenementsHttp";
-
-std::uint16_t Port(const String& ATexte) {
-  Integer valeur = 0;
-  return TryStrToInt(ATexte, valeur) && valeur > 0 && valeur <= 65535 ? static_cast<std::uint16_t>(valeur) : 0;
-}
 
 }  // namespace
 
@@ -58,7 +60,13 @@ TAdministrationADistanceHttp::TAdministrationADistanceHttp(
       FNomWsdl(ANomWsdl),
       FCheminLogConsoleEvenements(ACheminLogConsoleEvenements),
       FCheminLogConsoleTraces(ACheminLogConsoleTraces),
-      FCheminLogConsoleTracesICS(ACheminLogConsoleTracesICS) {
+      FCheminLogConsoleTracesICS(ACheminLogConsoleTracesICS),
+      FRefus(std::make_unique<TRefusConsoleHttp>([](const String& ACompte, const String& AAdresse, Integer ANombre) {
+        JournaliserAdministration(
+            u"HIST", 2,
+            ANombre == 1 ? Format(AdministrationADistanceHttp_RS_AccesRefuse.Texte(), {ACompte, AAdresse})
+                         : Format(AdministrationADistanceHttp_RS_AccesRefuseRepete.Texte(), {ACompte, AAdresse, ANombre}));
+      })) {
   FInvocateurSoap = std::make_unique<soap::SoapInvoker>(FRegistreSoap->Registre());
   CreerJournaux(std::move(APersistance));
   CreerAiguillages();
@@ -191,12 +199,18 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
     // Every rule in place before the first request can arrive: the caller's check above all.
     FServeur->SetRacine(FRacineServeur);
     FServeur->SetOriginesAutorisees(TOriginesAutorisees{FNomsHote});
+    // The caller is told by its socket once, when its connection is accepted.
+    FServeur->DefinirIdentification(&IdentifierAppelantConsole);
     FServeur->SetGarde([this](TEchangeConnexionHttp* AEchange) { return AdmettreAppelant(AEchange); });
     FServeur->SetPagesErreurTraduites(true);
     FServeur->SetCheminsHorsRacine({u"/" + String(kCheminIcone)});
     FServeur->SurExceptionAbonnes()->AjouterAbonne(
         TypeProcSurExceptionServeurHttp::De<&TAdministrationADistanceHttp::SurExceptionServeur>(this));
     FAiguilleur->SetTraitementParDefaut(GRH_Post, FTraitementRequeteSoap.get());
+    FMinuterieRefus = std::make_unique<TTimer>();
+    FMinuterieRefus->SetInterval(kIntervalleRefusMs);
+    FMinuterieRefus->SetOnTimer([this] { FRefus->JournaliserEchus(); });
+    FMinuterieRefus->SetEnabled(true);
     FServeur->SetActif(true);
   } catch (const Exception& e) {
     // A prefix the listener refuses (a malformed address or port in the settings): told like any
@@ -209,6 +223,8 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
 }
 
 void TAdministrationADistanceHttp::Stop() {
+  FMinuterieRefus.reset();
+  FRefus->ToutJournaliser();
   if (!FServeur) return;
   FServeur->SurExceptionAbonnes()->RetirerAbonne(
       TypeProcSurExceptionServeurHttp::De<&TAdministrationADistanceHttp::SurExceptionServeur>(this));
@@ -218,19 +234,17 @@ void TAdministrationADistanceHttp::Stop() {
 
 bool TAdministrationADistanceHttp::AdmettreAppelant(TEchangeConnexionHttp* AEchange) {
   const String ip = AEchange->GetIpDistante();
-  std::optional<uid_t> compte;
-  if (EstAdresseBouclage(ip))
-    compte = ProprietaireSocketTcp(Utf8Encode(ip), Port(AEchange->GetPortDistant()), Utf8Encode(AEchange->GetIpLocale()),
-                                   Port(AEchange->GetPortLocal()));
-  const String nom = compte ? Utf8Decode(NomCompte(*compte)) : AdministrationADistanceHttp_RS_CompteInconnu.Texte();
-  if (compte && CompteAutorisePourLaConsole(*compte)) {
+  const TRequeteHttpSys* requete = AEchange->GetRequete();
+  const TAppelantHttpSys appelant = requete != nullptr ? requete->Appelant : TAppelantHttpSys{false, 0, false};
+  const bool identifie = appelant.Identifie && EstAdresseBouclage(ip);
+  const String nom = identifie ? Utf8Decode(NomCompte(appelant.Compte)) : AdministrationADistanceHttp_RS_CompteInconnu.Texte();
+  if (identifie && appelant.Admis) {
     AEchange->AssocierObjet(TCompteAppelantHttp::kCle, new TCompteAppelantHttp(nom), true);
     return true;
   }
-  const String raison = Format(AdministrationADistanceHttp_RS_AccesRefuse.Texte(), {nom, ip});
-  AEchange->GetSuivi()->Erreur = raison;
+  AEchange->GetSuivi()->Erreur = Format(AdministrationADistanceHttp_RS_AccesRefuse.Texte(), {nom, ip});
   AEchange->RepondreInterdit();
-  JournaliserAdministration(u"HIST", 2, raison);
+  FRefus->Compter(nom, ip);
   return false;
 }
 

@@ -26,6 +26,8 @@ class TServeurConnexionHttp;
 class TTraitementRequeteConsultationJournalHttp;
 class TTraitementRequeteSoap;
 class TTraitementRequeteWsdlHttp;
+class TRefusConsoleHttp;
+class TTimer;
 namespace soap {
 class SoapInvoker;
 }
@@ -104,9 +106,11 @@ class TAdministrationADistanceHttp {
   void CreerCompresseurs();
   void SurExceptionServeur(const String& AMessage);
   void AppliquerProxies(const String& APlages);
-  // The account owning the client's end of the connection, when the peer is on the loopback and
-  // the account is admitted by the pipe channel's rule (kept on the exchange for the services);
-  // otherwise 403 and the refusal journaled "HIST" 2 in the administration journal.
+  // The account owning the client's end of the connection as identified when the connection was
+  // accepted (IdentifierAppelantConsole), when the peer is on the loopback and the account is
+  // admitted by the pipe channel's rule (kept on the exchange for the services); otherwise 403
+  // and the refusal counted (TRefusConsoleHttp: journaled "HIST" 2 at most once a minute per
+  // account and address, with the count).
   bool AdmettreAppelant(TEchangeConnexionHttp* AEchange);
 
   bool FDemarrer = false;
@@ -138,4 +142,6 @@ class TAdministrationADistanceHttp {
   String FPrefixeUrl;
   std::vector<String> FNomsHote;
   TypeSourceParametresConsoleHttp FSourceParametres;
+  std::unique_ptr<TRefusConsoleHttp> FRefus;
+  std::unique_ptr<TTimer> FMinuterieRefus;
 };

@@ -6,6 +6,7 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -17,7 +18,9 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/support/String.h"
 #include "platform/pipes/Tubes.h"
+#include "web/connexion/ControleOrigineHttp.h"
 
 namespace {
 
@@ -78,7 +81,9 @@ std::optional<uid_t> ParDiagnostic(const TExtremite& AClient, const TExtremite& 
   requete.Entete.nlmsg_flags = NLM_F_REQUEST;
   requete.Demande.sdiag_family = static_cast<std::uint8_t>(AClient.Famille);
   requete.Demande.sdiag_protocol = IPPROTO_TCP;
-  requete.Demande.idiag_states = ~0u;
+  // A connected socket only: once its owner has closed it, an orphan (FIN-WAIT, TIME-WAIT) is
+  // told as root's.
+  requete.Demande.idiag_states = 1u << TCP_ESTABLISHED;
   requete.Demande.id.idiag_sport = htons(AClient.Port);
   requete.Demande.id.idiag_dport = htons(AServeur.Port);
   std::memcpy(requete.Demande.id.idiag_src, AClient.Mots, sizeof AClient.Mots);
@@ -102,7 +107,8 @@ std::optional<uid_t> ParDiagnostic(const TExtremite& AClient, const TExtremite& 
       for (auto* m = reinterpret_cast<nlmsghdr*>(tampon); entier(m, reste); m = NLMSG_NEXT(m, reste)) {
         if (m->nlmsg_type != SOCK_DIAG_BY_FAMILY || m->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
         const auto* diag = static_cast<const inet_diag_msg*>(NLMSG_DATA(m));
-        if (ntohs(diag->id.idiag_sport) == AClient.Port && ntohs(diag->id.idiag_dport) == AServeur.Port) {
+        if (ntohs(diag->id.idiag_sport) == AClient.Port && ntohs(diag->id.idiag_dport) == AServeur.Port &&
+            diag->idiag_state == TCP_ESTABLISHED && diag->idiag_inode != 0) {
           proprietaire = diag->idiag_uid;
           break;
         }
@@ -137,21 +143,37 @@ std::optional<uid_t> ParProc(const TExtremite& AClient, const TExtremite& AServe
     std::istringstream champs(ligne);
     std::string numero, local, distant, etat, files, minuteur, retransmissions;
     unsigned long uid = 0;
-    if (!(champs >> numero >> local >> distant >> etat >> files >> minuteur >> retransmissions >> uid)) continue;
-    if (local == locale && distant == distante) return static_cast<uid_t>(uid);
+    unsigned long delai = 0;
+    unsigned long inode = 0;
+    if (!(champs >> numero >> local >> distant >> etat >> files >> minuteur >> retransmissions >> uid >> delai >> inode))
+      continue;
+    // "01": established; an orphan (no inode) or a closing socket of the same ends is not it.
+    if (local == locale && distant == distante && etat == "01" && inode != 0) return static_cast<uid_t>(uid);
   }
   return std::nullopt;
 }
 
-std::optional<uid_t> Chercher(const TExtremite& AClient, const TExtremite& AServeur) {
-  if (std::optional<uid_t> uid = ParDiagnostic(AClient, AServeur)) return uid;
+std::optional<uid_t> Chercher(const TExtremite& AClient, const TExtremite& AServeur, bool AParDiagnostic) {
+  if (AParDiagnostic)
+    if (std::optional<uid_t> uid = ParDiagnostic(AClient, AServeur)) return uid;
   return ParProc(AClient, AServeur);
+}
+
+std::uint16_t PortNumerique(const std::string& ATexte) {
+  unsigned valeur = 0;
+  if (ATexte.empty() || ATexte.size() > 5) return 0;
+  for (char c : ATexte) {
+    if (c < '0' || c > '9') return 0;
+    valeur = valeur * 10 + static_cast<unsigned>(c - '0');
+  }
+  return valeur <= 65535 ? static_cast<std::uint16_t>(valeur) : 0;
 }
 
 }  // namespace
 
 std::optional<uid_t> ProprietaireSocketTcp(const std::string& AIpClient, std::uint16_t APortClient,
-                                           const std::string& AIpServeur, std::uint16_t APortServeur) {
+                                           const std::string& AIpServeur, std::uint16_t APortServeur,
+                                           bool AParDiagnostic) {
   TExtremite client;
   TExtremite serveur;
   if (!Lire(AIpClient, APortClient, client) || !Lire(AIpServeur, APortServeur, serveur)) return std::nullopt;
@@ -159,8 +181,9 @@ std::optional<uid_t> ProprietaireSocketTcp(const std::string& AIpClient, std::ui
   client = SansCorrespondance(client);
   serveur = SansCorrespondance(serveur);
   if (client.Famille == serveur.Famille)
-    if (std::optional<uid_t> uid = Chercher(client, serveur)) return uid;
-  if (client.Famille == AF_INET && serveur.Famille == AF_INET) return Chercher(AvecCorrespondance(client), AvecCorrespondance(serveur));
+    if (std::optional<uid_t> uid = Chercher(client, serveur, AParDiagnostic)) return uid;
+  if (client.Famille == AF_INET && serveur.Famille == AF_INET)
+    return Chercher(AvecCorrespondance(client), AvecCorrespondance(serveur), AParDiagnostic);
   return std::nullopt;
 }
 
@@ -191,4 +214,16 @@ std::string NomCompte(uid_t ACompte) {
   std::vector<char> tampon(16384);
   if (getpwuid_r(ACompte, &entree, tampon.data(), tampon.size(), &trouve) == 0 && trouve != nullptr) return trouve->pw_name;
   return std::to_string(ACompte);
+}
+
+TAppelantHttpSys IdentifierAppelantConsole(const TAdresseHttpSys& ADistante, const TAdresseHttpSys& ALocale) {
+  TAppelantHttpSys appelant{false, 0, false};
+  if (!EstAdresseBouclage(Utf8Decode(ADistante.IP))) return appelant;
+  const std::optional<uid_t> compte = ProprietaireSocketTcp(ADistante.IP, PortNumerique(ADistante.Port), ALocale.IP,
+                                                            PortNumerique(ALocale.Port));
+  if (!compte) return appelant;
+  appelant.Identifie = true;
+  appelant.Compte = *compte;
+  appelant.Admis = CompteAutorisePourLaConsole(*compte);
+  return appelant;
 }

@@ -3,21 +3,32 @@
 // socket, as the kernel knows it (socket diagnostics over NETLINK_SOCK_DIAG, else the tables of
 // /proc/net/tcp and /proc/net/tcp6 looked up by both ends), and whether that account may use the
 // console by the rule of the program's named pipes (the same account, root, or a member of the
-// configured group). Any thread.
+// configured group). Only a connected socket that a process still holds tells its owner: once the
+// client has closed its end, the kernel reports the orphan as root's, so the caller is identified
+// when its connection is accepted, never later. Any thread.
 #include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/httpsys/HttpSys.h"
+
 // The owner of the TCP socket whose own end is AIpClient:APortClient and whose peer is
 // AIpServeur:APortServeur (IPv4 or IPv6 text, IPv4-mapped accepted); none when no such socket is
-// found.
+// found in the established state with an inode (a socket its process holds). AParDiagnostic false:
+// through /proc alone.
 std::optional<uid_t> ProprietaireSocketTcp(const std::string& AIpClient, std::uint16_t APortClient,
-                                           const std::string& AIpServeur, std::uint16_t APortServeur);
+                                           const std::string& AIpServeur, std::uint16_t APortServeur,
+                                           bool AParDiagnostic = true);
 
 // The pipe channel's rule for that account, with its primary and supplementary groups.
 bool CompteAutorisePourLaConsole(uid_t ACompte);
 
 // The account's name, else its number.
 std::string NomCompte(uid_t ACompte);
+
+// The identification of the console's listener (THttpSys::DefinirIdentification): a loopback
+// caller whose socket's owner is found, admitted when CompteAutorisePourLaConsole says so; any
+// other caller is neither identified nor admitted.
+TAppelantHttpSys IdentifierAppelantConsole(const TAdresseHttpSys& ADistante, const TAdresseHttpSys& ALocale);

@@ -1,6 +1,14 @@
 #include "web/journaux/AdminServeurJournalEvenement.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "foundation/parametres/FichierAtomique.h"
 #include "foundation/support/DateTime.h"
@@ -40,8 +48,10 @@ bool NomArchiveSur(const String& ANom) {
 }  // namespace
 
 TAdminServeurJournalEvenement::TAdminServeurJournalEvenement(const String& ADirectory,
-                                                             std::function<TDateTime()> AHorloge)
-    : TObjetInterfacable(true), FHorloge(AHorloge ? std::move(AHorloge) : std::function<TDateTime()>(&Now)) {
+                                                             std::function<TDateTime()> AHorloge, Integer AArchivesMax)
+    : TObjetInterfacable(true),
+      FHorloge(AHorloge ? std::move(AHorloge) : std::function<TDateTime()>(&Now)),
+      FArchivesMax(std::max<Integer>(AArchivesMax, 1)) {
   FRepertoire = fj::AvecSeparateur(fj::CheminAbsolu(fj::AvecSeparateur(fj::NormaliserChemin(ADirectory)) + u"JournauxAdmin"));
   FFichierCourant = FRepertoire + u"JournalAdmin.xml";
   try {
@@ -70,7 +80,9 @@ void TAdminServeurJournalEvenement::ChargerOuCreer() {
     } catch (...) {
       charge = false;
     }
-    // Kept for whoever wants to look at it; a new journal starts in its place.
+    // A write cut short is mended; otherwise the file is kept for whoever wants to look at it and
+    // a new journal starts in its place.
+    if (!charge && Reparer()) return;
     if (!charge) MettreFichierDeCote(FFichierCourant);
   }
   if (charge) return;
@@ -86,8 +98,74 @@ void TAdminServeurJournalEvenement::ChargerOuCreer() {
 }
 
 void TAdminServeurJournalEvenement::Sauvegarder() {
+  FFermeture.clear();
   fj::ForcerDossier(FRepertoire);
-  EcrireFichierAtomique(FFichierCourant, FDocument.saveToBytes());
+  const std::string octets = FDocument.saveToBytes();
+  EcrireFichierAtomique(FFichierCourant, octets);
+  // Where the next events go: after the last one, before the closing tags; until there is one,
+  // every addition saves whole.
+  const std::size_t nombre = octets.find("<NBEVENTS>");
+  const std::size_t dernier = octets.rfind("</EVENT>");
+  if (nombre == std::string::npos || dernier == std::string::npos || dernier < nombre) return;
+  const std::size_t chiffres = nombre + std::char_traits<char>::length("<NBEVENTS>");
+  const std::size_t finNombre = octets.find('<', chiffres);
+  const std::string fermeture = octets.substr(dernier + std::char_traits<char>::length("</EVENT>"));
+  if (finNombre == std::string::npos || fermeture.find("</EVENTS>") == std::string::npos) return;
+  FPositionNombre = static_cast<Int64>(chiffres);
+  FChiffresNombre = finNombre - chiffres;
+  FTailleFichier = static_cast<Int64>(octets.size());
+  FFermeture = fermeture;
+}
+
+bool TAdminServeurJournalEvenement::AjouterEnPlace(const DomNode& AEvenement) {
+  if (FFermeture.empty()) return false;
+  const std::string chiffres = Utf8Encode(FNoeudNombre.nodeValue());
+  if (chiffres.size() != FChiffresNombre) return false;
+  const std::string ajout = Utf8Encode(AEvenement.xml()) + FFermeture;
+  const int fd = ::open(Utf8Encode(FFichierCourant).c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const auto ecrire = [fd](const std::string& AOctets, Int64 APosition) {
+    std::size_t fait = 0;
+    while (fait < AOctets.size()) {
+      const ssize_t n = ::pwrite(fd, AOctets.data() + fait, AOctets.size() - fait, static_cast<off_t>(APosition) + static_cast<off_t>(fait));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      fait += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  struct stat etat {};
+  // Only a file as this journal left it; the event first, then its count.
+  bool reussi = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_size == FTailleFichier &&
+                ecrire(ajout, FTailleFichier - static_cast<Int64>(FFermeture.size())) && ecrire(chiffres, FPositionNombre);
+  ::close(fd);
+  if (reussi) FTailleFichier += static_cast<Int64>(ajout.size() - FFermeture.size());
+  else FFermeture.clear();
+  return reussi;
+}
+
+bool TAdminServeurJournalEvenement::Reparer() {
+  std::ifstream fichier(Utf8Encode(FFichierCourant), std::ios::binary);
+  const std::string octets((std::istreambuf_iterator<char>(fichier)), {});
+  const std::size_t dernier = octets.rfind("</EVENT>");
+  if (dernier == std::string::npos || octets.find("<EVENTS>") > dernier) return false;
+  const std::string mende = octets.substr(0, dernier + std::char_traits<char>::length("</EVENT>")) + "</EVENTS></ROOT>";
+  DomDocument document = DomDocument::Create();
+  try {
+    if (!document.loadBytes(mende) || !document.documentElement() || document.documentElement().nodeName() != kRoot)
+      return false;
+    DomNode evenements = document.selectSingleNode(Format(u"/%s/%s", {kRoot, kEvents}));
+    DomNode nombre = document.selectSingleNode(Format(u"/%s/%s/text ()", {kRoot, kNbEvents}));
+    if (!evenements || !nombre) return false;
+    nombre.setNodeValue(IntToStr(evenements.selectNodes(kEvent).length()));
+    FDocument = document;
+    FNoeudEvenements = evenements;
+    FNoeudNombre = nombre;
+    Sauvegarder();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void TAdminServeurJournalEvenement::AjouterEvenement(const String& ACategorie, Integer AStatut, const String& AMessage) {
@@ -114,18 +192,17 @@ void TAdminServeurJournalEvenement::Ajouter(const String& ACategorie, Integer AS
     AjouterTexte(FDocument, evenement, u"MESSAGE", AMessage);
     AjouterTexte(FDocument, evenement, u"DATE", FormaterDate(FHorloge()));
     FNoeudEvenements.appendChild(evenement);
-    Archiver();
-    Sauvegarder();
+    if (Archiver() || !AjouterEnPlace(evenement)) Sauvegarder();
   } catch (...) {
     // The event may be lost; the journal goes on.
   }
 }
 
-void TAdminServeurJournalEvenement::Archiver() {
+bool TAdminServeurJournalEvenement::Archiver() {
   const Integer n = StrToIntDef(FNoeudNombre.nodeValue(), 0) + 1;
   if (n < kEvenementsMax) {
     FNoeudNombre.setNodeValue(IntToStr(n));
-    return;
+    return false;
   }
   // The first free number; past the numbers taken, never none.
   Integer numero = 1;
@@ -158,6 +235,18 @@ void TAdminServeurJournalEvenement::Archiver() {
   DomNode journal = FDocument.createElement(kJournal);
   journal.appendChild(FDocument.createTextNode(nomArchive));
   precedents.insertBefore(journal, precedents.firstChild());
+  OublierArchivesEnTrop(precedents);
+  return true;
+}
+
+void TAdminServeurJournalEvenement::OublierArchivesEnTrop(const DomNode& APrecedents) {
+  DomNodeList journaux = APrecedents.selectNodes(kJournal);
+  for (int i = journaux.length() - 1; i >= FArchivesMax; --i) {
+    const DomNode ancien = journaux.item(i);
+    const String nom = ancien.text();
+    if (NomArchiveSur(nom)) fj::Supprimer(FRepertoire + nom);
+    APrecedents.removeChild(ancien);
+  }
 }
 
 TArrayString TAdminServeurJournalEvenement::Archives() const {

@@ -5,10 +5,16 @@
 //   <ROOT><NBEVENTS>n</NBEVENTS><JOURNAUXPRECEDENTS><JOURNAL>JournalAdmin_2.xml</JOURNAL>...
 //   </JOURNAUXPRECEDENTS><EVENTS><EVENT>...<CATEGORIE/><STATUT/><MESSAGE/><DATE/></EVENT>...</EVENTS></ROOT>
 // When the live file reaches 1000 events its 500 oldest move to the next free archive
-// "JournalAdmin_<i>.xml" (newest archive listed first). Pages are served from the live file
-// (page 0) and the archives (page k: the k-th listed). The live file is replaced atomically at
-// every addition; one that cannot be read is renamed aside and a new one started. Additions and
-// pages never raise. Main thread only.
+// "JournalAdmin_<i>.xml" (newest archive listed first); beyond the archives kept (10 unless told
+// otherwise), the oldest are deleted and leave the list. Pages are served from the live file
+// (page 0) and the archives (page k: the k-th listed). An addition appends its event to the live
+// file in place (the event and the closing tags written over the old closing tags, the count
+// rewritten in place): the file stays a whole document after each write. The live file is
+// replaced atomically (written aside, then renamed) when it starts, when its count takes one more
+// digit, at an archiving, or when it is not as this journal last wrote it. A file that cannot be
+// read is first mended by cutting it after its last whole event (a write cut short); failing
+// that, it is renamed aside and a new one started. Additions and pages never raise. Main thread
+// only.
 #include <functional>
 
 #include "foundation/objets/DictionnaireExtensions.h"
@@ -50,7 +56,9 @@ class TAdminServeurJournalEvenement : public TObjetInterfacable, public IAdminJo
   // The folder is ADirectory + "JournauxAdmin"; loads or starts the live file, then adds the
   // event "HIST", 0, "Redémarrage du serveur". AHorloge gives the moment of the events (Now
   // when none).
-  explicit TAdminServeurJournalEvenement(const String& ADirectory, std::function<TDateTime()> AHorloge = nullptr);
+  static constexpr Integer kArchivesParDefaut = 10;
+  explicit TAdminServeurJournalEvenement(const String& ADirectory, std::function<TDateTime()> AHorloge = nullptr,
+                                         Integer AArchivesMax = kArchivesParDefaut);
 
   void AjouterEvenement(const String& ACategorie, Integer AStatut, const String& AMessage) override;
   void AjouterEvenementObjet(const String& ACategorie, Integer AStatut, IEvenementJournal* AEvenement) override;
@@ -70,8 +78,15 @@ class TAdminServeurJournalEvenement : public TObjetInterfacable, public IAdminJo
  private:
   void ChargerOuCreer();
   void Ajouter(const String& ACategorie, Integer AStatut, const String& AMessage, IEvenementJournal* AObjet);
-  void Archiver();
+  // True when the live file was archived (it is then saved whole).
+  bool Archiver();
   void Sauvegarder();
+  // Writes AEvenement at the end of the live file in place; false when the file is not as this
+  // journal left it or the count takes one more digit (then saved whole).
+  bool AjouterEnPlace(const DomNode& AEvenement);
+  // A live file cut short after a whole event, closed again; false when it cannot be.
+  bool Reparer();
+  void OublierArchivesEnTrop(const DomNode& APrecedents);
   // The archive names listed in the live file, newest first.
   TArrayString Archives() const;
   bool PageExiste(const TArrayString& AArchives, Integer APage) const;
@@ -84,4 +99,11 @@ class TAdminServeurJournalEvenement : public TObjetInterfacable, public IAdminJo
   String FRepertoire;
   DomDocument FDocumentLecture;
   std::function<TDateTime()> FHorloge;
+  Integer FArchivesMax;
+  // The live file as last written whole or in place: its size, where the count's digits lie and
+  // how many they are, and the closing tags after the last event (empty: not known, save whole).
+  Int64 FTailleFichier = -1;
+  Int64 FPositionNombre = -1;
+  std::size_t FChiffresNombre = 0;
+  std::string FFermeture;
 };

@@ -10,6 +10,7 @@
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
+#include "web/journaux/FichiersJournal.h"
 
 RESOURCESTRING(CacheFormateurFichierTexte_RS_FichierVerrouille_SS, u"Le fichier %s est déjà ouvert en écriture : %s");
 
@@ -19,7 +20,7 @@ IFormatter* TCacheFormateurFichierTexte::GetFormateur(const String& ANomFichier)
     FNomFichier.clear();
     {
       // Created empty when missing; an existing file is kept as it is.
-      TFichierPosix creation(ANomFichier, TFichierPosix::foAjout);
+      fichiers_journal::CreerFichierJournal(ANomFichier);
     }
     auto flux = std::make_unique<TFileStream>(ANomFichier, fmOpenReadWrite | fmShareDenyWrite);
     if (::flock(flux->Handle(), LOCK_EX | LOCK_NB) != 0)

@@ -2,16 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/support/DroitsDonnees.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 
 RESOURCESTRING(FichiersJournal_RS_DossierImpossible_SS, u"Impossible de créer le dossier %s : %s");
+RESOURCESTRING(FichiersJournal_RS_FichierImpossible_SS, u"Impossible d'ouvrir le fichier %s : %s");
 
 namespace fs = std::filesystem;
 
@@ -77,8 +81,35 @@ Int64 DateCreation(const String& AChemin) {
 void ForcerDossier(const String& ADossier) {
   if (ADossier.empty()) return;
   std::error_code erreur;
-  fs::create_directories(P(ADossier), erreur);
+  std::error_code absent;  // a folder not there yet is no error
+  const fs::path dossier = fs::absolute(P(ADossier), erreur).lexically_normal();
+  if (!erreur && !fs::is_directory(dossier, absent)) {
+    // Each missing folder from the top down, with the data mode its parent gives.
+    fs::path chemin;
+    for (const fs::path& partie : dossier) {
+      chemin /= partie;
+      if (partie.empty() || fs::is_directory(chemin, absent)) continue;
+      const mode_t droits = static_cast<mode_t>(DroitsDossierDonnees(Utf8Decode(chemin.parent_path().string())));
+      if (::mkdir(chemin.c_str(), droits) != 0 && errno != EEXIST) {
+        erreur = std::error_code(errno, std::generic_category());
+        break;
+      }
+    }
+    if (!erreur && !fs::is_directory(dossier, absent)) erreur = std::make_error_code(std::errc::not_a_directory);
+  }
   if (erreur) throw EFCreateError(FichiersJournal_RS_DossierImpossible_SS, {ADossier, Utf8Decode(erreur.message())});
+}
+
+void CreerFichierJournal(const String& AChemin) {
+  const mode_t droits = static_cast<mode_t>(DroitsFichierDonnees(Dossier(AChemin)));
+  int fd;
+  do {
+    fd = ::open(Utf8Encode(AChemin).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, droits);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw EFOpenError(FichiersJournal_RS_FichierImpossible_SS, {AChemin, SysErrorMessage(errno)});
+  struct stat etat {};
+  if (::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && (etat.st_mode & 07777 & ~droits) != 0) ::fchmod(fd, droits);
+  ::close(fd);
 }
 
 bool Supprimer(const String& AChemin) {

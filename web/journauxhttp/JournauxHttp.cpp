@@ -143,24 +143,50 @@ void MasquerValeur(const DomDocument& ADocument, const DomNode& AElement, std::v
 
 }  // namespace
 
-String MasquerMotsDePasse(const String& ATexte) {
-  if (!NomDeMotDePasse(ATexte)) return ATexte;
-  DomDocument document = DomDocument::Create();
-  bool lu = false;
-  try {
-    lu = document.loadXML(ATexte);
-  } catch (...) {
-    lu = false;
-  }
-  // A text that names a password and cannot be read as a document could hide it anywhere.
-  if (!lu) return kCorpsMasque;
+namespace {
+
+// The document with the value of every element and attribute named like a password hidden; its
+// element written back.
+String MasquerDocument(const DomDocument& ADocument) {
   std::vector<String> vus;
-  for (const DomNode& element : document.selectNodes(u"//*")) {
+  for (const DomNode& element : ADocument.selectNodes(u"//*")) {
     for (const DomNode& attribut : element.attributes())
       if (NomDeMotDePasse(attribut.baseName())) attribut.setNodeValue(u"***");
-    if (NomDeMotDePasse(element.baseName())) MasquerValeur(document, element, vus);
+    if (NomDeMotDePasse(element.baseName())) MasquerValeur(ADocument, element, vus);
   }
-  return document.documentElement().xml();
+  return ADocument.documentElement().xml();
+}
+
+// The document ALire loads into (false when it cannot, or raises).
+template <class F>
+bool Charger(const DomDocument& ADocument, F ALire) {
+  try {
+    return ALire(ADocument);
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+String MasquerMotsDePasse(const String& ATexte) {
+  if (!NomDeMotDePasse(ATexte)) return ATexte;
+  const DomDocument document = DomDocument::Create();
+  // A text that names a password and cannot be read as a document could hide it anywhere.
+  if (!Charger(document, [&](const DomDocument& D) { return D.loadXML(ATexte); })) return kCorpsMasque;
+  return MasquerDocument(document);
+}
+
+String MasquerCorpsMotsDePasse(std::string_view AOctets) {
+  const auto* octets = reinterpret_cast<const Byte*>(AOctets.data());
+  // Bytes that ASCII's supersets read as they are: masked as that text.
+  const bool autreCodage = AOctets.find('\0') != std::string_view::npos || AOctets.starts_with("\xFF\xFE") ||
+                           AOctets.starts_with("\xFE\xFF");
+  if (!autreCodage) return MasquerMotsDePasse(TexteLisible(octets, AOctets.size()));
+  // Another encoding (UTF-16...): the names and values are only found in the decoded document.
+  const DomDocument document = DomDocument::Create();
+  if (!Charger(document, [&](const DomDocument& D) { return D.loadBytes(AOctets); })) return kCorpsIllisible;
+  return MasquerDocument(document);
 }
 
 TJournalHttpCommun::TJournalHttpCommun(const String& ANom, const String& APrefixePeriode, bool AQuotidien,
@@ -277,7 +303,7 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
     }
     case GEH_DonneesRequete: {
       const TBytes& octets = static_cast<const TReceptionDonneesRequeteHttp&>(AEvenement).PostedDataBuffer();
-      Ecrire(MasquerMotsDePasse(TexteLisible(octets.data(), octets.size())));
+      Ecrire(MasquerCorpsMotsDePasse(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size())));
       break;
     }
     case GEH_Reponse: {

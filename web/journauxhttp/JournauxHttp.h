@@ -4,6 +4,8 @@
 // back), the events journal with one element per response, the trace of requests and responses,
 // and the trace of ICS messages. Values that come from the client pass through TFiltreFailleXSS;
 // every attribute value is escaped for XML. Journal writes never raise. Main thread only; counted.
+#include <string_view>
+
 #include "comm/interfaces/FournisseurLogStatistiques.h"
 #include "web/journauxhttp/EvenementsHttp.h"
 
@@ -95,7 +97,8 @@ class TJournalHttpEvenementsStats : public TJournalHttpEvenements, public IFourn
 };
 
 // Requests (headers and body) and responses as text (events 4, 5 and 6); a request of the log page
-// for the journal "Traces" is left out. Passwords in request bodies are masked (MasquerMotsDePasse).
+// for the journal "Traces" is left out. Passwords in request bodies are masked
+// (MasquerCorpsMotsDePasse), whatever the body's encoding.
 class TTraceHttpCommun : public TJournalHttpCommun {
   DECLARE_CLASS(TTraceHttpCommun, TJournalHttpCommun)
 
@@ -115,6 +118,15 @@ inline constexpr char16_t kCorpsMasque[] = u"*** (corps masqué : il nomme un mo
 // the document's element is written back; a text that is not a document becomes kCorpsMasque
 // whole.
 String MasquerMotsDePasse(const String& ATexte);
+// What a body in an encoding other than ASCII's supersets becomes when it cannot be read as an XML
+// document.
+inline constexpr char16_t kCorpsIllisible[] = u"*** (corps masqué : il n'est pas un document XML lisible)";
+// A request body as the trace shows it: bytes ASCII's supersets read as they are (no NUL, no
+// UTF-16 byte-order mark) as MasquerMotsDePasse does with their text (every byte above 127 as
+// "."); others (UTF-16, UTF-32...) read as the XML document they declare, passwords masked in it,
+// and written back with every character above 127 as "."; hidden whole (kCorpsIllisible) when they
+// cannot be read.
+String MasquerCorpsMotsDePasse(std::string_view AOctets);
 
 // ICS messages (event 7).
 class TTraceHttpICS : public TJournalHttpCommun {

@@ -76,8 +76,10 @@ EExceptionServeurHttp::EExceptionServeurHttp(Cardinal ACode, const String& AComp
 class TThreadEcouteServeurHttp final : public IRecepteurHttpSys {
  public:
   TThreadEcouteServeurHttp(IFabriqueEchangesServeurHttp* AFabrique, const String& APrefixeUrl, bool ATracer,
-                           const TLimitesHttpSys& ALimites)
-      : FFabriqueEchanges(AFabrique), FPrefixeUrl(APrefixeUrl), FTracer(ATracer), FHttp(*this, ALimites) {}
+                           const TLimitesHttpSys& ALimites, const TServeurHttp::TypeIdentification& AIdentification)
+      : FFabriqueEchanges(AFabrique), FPrefixeUrl(APrefixeUrl), FTracer(ATracer), FHttp(*this, ALimites) {
+    if (AIdentification) FHttp.DefinirIdentification(AIdentification);
+  }
 
   ~TThreadEcouteServeurHttp() {
     FHttp.Arreter();
@@ -242,7 +244,7 @@ Word TServeurHttp::PortEcoute() const { return FThread ? FThread->Port() : 0; }
 
 void TServeurHttp::SetActif(bool AActif) {
   if (AActif && !FThread) {
-    FThread = std::make_unique<TThreadEcouteServeurHttp>(this, FPrefixeUrl, FTraceur != nullptr, *FLimites);
+    FThread = std::make_unique<TThreadEcouteServeurHttp>(this, FPrefixeUrl, FTraceur != nullptr, *FLimites, FIdentification);
     FThread->Demarrer();
   } else if (!AActif && FThread) {
     FAppelsEnAttente.clear();

@@ -21,6 +21,8 @@ class TEchangeServeurHttp;
 class TThreadEcouteServeurHttp;
 class TTimer;
 struct TLimitesHttpSys;
+struct TAppelantHttpSys;
+struct TAdresseHttpSys;
 
 // "Arrêt du serveur HTTP (0x%0:.8x) : %1:s." with the system text of the code, then CR LF and the
 // complement when one is given.
@@ -82,6 +84,11 @@ class TServeurHttp : public TObjetInterfacable, public IFabriqueEchangesServeurH
   void DefinirHorloge(std::function<Cardinal()> AHorloge) { FHorloge = std::move(AHorloge); }
   // Bounds of the listener started by the next activation.
   void DefinirLimites(const TLimitesHttpSys& ALimites);
+  // Who each connection of the listener started by the next activation comes from, asked on the
+  // listener thread once, when the connection is accepted (THttpSys::DefinirIdentification); the
+  // requests carry it (TRequeteHttpSys::Appelant).
+  using TypeIdentification = std::function<TAppelantHttpSys(const TAdresseHttpSys&, const TAdresseHttpSys&)>;
+  void DefinirIdentification(TypeIdentification AIdentification) { FIdentification = std::move(AIdentification); }
   // Held calls waiting for another step.
   int NombreAppelsEnAttente() const { return static_cast<int>(FAppelsEnAttente.size()); }
 
@@ -124,5 +131,6 @@ class TServeurHttp : public TObjetInterfacable, public IFabriqueEchangesServeurH
   String FRacine;
   std::function<Cardinal()> FHorloge;
   std::unique_ptr<TLimitesHttpSys> FLimites;
+  TypeIdentification FIdentification;
   std::unique_ptr<TTimer> FReveilAttente;
 };

@@ -177,3 +177,67 @@ TEST(LimitesServeurHttp, ALateHeadGivesItsSlotUpToANewConnection) {
 }
 
 }  // namespace
+
+// With an identification, slots are counted per account: a caller the owner does not admit holds
+// at most its account's share, never the slots kept for admitted callers, and takes no one else's;
+// the admitted caller is still served while the others hold every slot they may.
+TEST(LimitesServeurHttp, CallersNotAdmittedLeaveTheAdmittedTheirSlots) {
+  TLimitesHttpSys limites;
+  limites.ConnexionsParAdresse = 8;
+  limites.ConnexionsParCompte = 5;
+  limites.ConnexionsGardeesAdmis = 2;
+  std::unique_ptr<TServeurEssai> serveur;
+  std::atomic<int> traitees{0};
+  std::atomic<int> tenues{0};
+  std::vector<std::string> reponses;
+  bool sixiemeFermee = false, deuxiemeAutreFermee = false, premiereAutreFermee = true;
+  AvecBoucle(
+      [&] {
+        serveur.reset(Creer<TServeurEssai>(u"http://localhost:0/racine/", false));
+        serveur->DefinirLimites(limites);
+        // The whole loopback is one address; its sources stand for three accounts.
+        serveur->DefinirIdentification([](const TAdresseHttpSys& ADistante, const TAdresseHttpSys&) {
+          if (ADistante.IP == "127.0.0.2") return TAppelantHttpSys{true, 2000, false};
+          if (ADistante.IP == "127.0.0.3") return TAppelantHttpSys{true, 3000, false};
+          return TAppelantHttpSys{true, 1000, true};
+        });
+        // The callers not admitted are held: their slots are never free.
+        serveur->Traiter = [&](TEchangeConnexionHttp& e) {
+          if (!e.GetRequete()->Appelant.Admis) {
+            if (!e.GetEnAttente()) ++tenues;
+            e.SetEnAttente(true);
+            return;
+          }
+          ++traitees;
+          e.SetReponse(u"ok");
+        };
+        serveur->SetActif(true);
+      },
+      [&] {
+        const int port = serveur->PortEcoute();
+        std::vector<std::unique_ptr<TClientBrut>> autres;
+        // A connection from ASource with a request: whether the server shut it, once it has been
+        // held (AAttendues requests held in all) or shut.
+        const auto ouvrir = [&](const char* ASource, int AAttendues) {
+          autres.push_back(std::make_unique<TClientBrut>(port, ASource));
+          TClientBrut& client = *autres.back();
+          client.Envoyer("GET /racine/ HTTP/1.1\r\nHost: h\r\n\r\n");
+          Attendre([&] { return tenues == AAttendues || client.FermeeParLeServeur(); });
+          return client.FermeeParLeServeur();
+        };
+        for (int i = 1; i <= 5; ++i) ouvrir("127.0.0.2", i);
+        sixiemeFermee = ouvrir("127.0.0.2", 6);
+        // Another account not admitted: one slot left before those kept.
+        premiereAutreFermee = ouvrir("127.0.0.3", 6);
+        deuxiemeAutreFermee = ouvrir("127.0.0.3", 7);
+        premiereAutreFermee = premiereAutreFermee || autres[6]->FermeeParLeServeur();
+        for (int i = 0; i < 2; ++i) reponses.push_back(Requete(port, "GET /racine/ HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n"));
+      });
+  EXPECT_EQ(tenues, 6);
+  EXPECT_TRUE(sixiemeFermee);
+  EXPECT_FALSE(premiereAutreFermee);
+  EXPECT_TRUE(deuxiemeAutreFermee);
+  ASSERT_EQ(reponses.size(), 2u);
+  for (const std::string& r : reponses) EXPECT_EQ(StatutDe(r), 200) << r.substr(0, 200);
+  EXPECT_EQ(traitees, 2);
+}

@@ -1,0 +1,47 @@
+// A request whose framing or host two readers could take two ways (a proxy in front of the console
+// and the console itself) is answered 400 and never reaches a service: two Content-Length that
+// differ, Content-Length with chunked, two Host, "Host :" with a space before the colon. The same
+// call framed once is served.
+#include <string>
+
+#include "tests/e2e/ConsoleControleurEssai.h"
+
+using namespace e2e;
+
+TEST_F(ConsoleControleur, UneRequeteCadreeDeDeuxFaconsEstRefusee400) {
+  const std::string corps = EnveloppeSoap(OperationSoap(
+      "ParametresSecurite", "SetModePasDeBlacklistage", "<AValeur xsi:type=\"xsd:boolean\">true</AValeur>"));
+  const std::string longueur = std::to_string(corps.size());
+  const std::string hote = "127.0.0.1:" + std::to_string(PortConsole);
+  const std::string tete = "POST " + std::string(kRacineConsole) +
+                           "/ISWParametresSecurite HTTP/1.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+                           "SOAPAction: \"urn:SVSvcAdminControleur-PortParametresSecurite#SetModePasDeBlacklistage\"\r\n"
+                           "Connection: close\r\n";
+  std::string chunke;
+  {
+    char taille[16];
+    std::snprintf(taille, sizeof taille, "%zx", corps.size());
+    chunke = std::string(taille) + "\r\n" + corps + "\r\n0\r\n\r\n";
+  }
+  struct Cas {
+    const char* Nom;
+    std::string Requete;
+  };
+  const Cas cas[] = {
+      {"two Content-Length", tete + "Host: " + hote + "\r\nContent-Length: " + longueur + "\r\nContent-Length: " +
+                                 std::to_string(corps.size() + 5) + "\r\n\r\n" + corps + "XXXXX"},
+      {"Content-Length and chunked", tete + "Host: " + hote + "\r\nContent-Length: " + longueur +
+                                         "\r\nTransfer-Encoding: chunked\r\n\r\n" + chunke},
+      {"two Host", tete + "Host: " + hote + "\r\nHost: " + hote + "\r\nContent-Length: " + longueur + "\r\n\r\n" + corps},
+      {"space before the colon", tete + "Host : " + hote + "\r\nContent-Length: " + longueur + "\r\n\r\n" + corps},
+  };
+  for (const Cas& c : cas) {
+    const std::string reponse = Echanger("127.0.0.1", PortConsole, c.Requete);
+    EXPECT_EQ(reponse.rfind("HTTP/1.1 400", 0), 0u) << c.Nom << "\n" << reponse.substr(0, 300);
+  }
+  EXPECT_FALSE(ModePasDeBlacklistage());
+  // Framed once, the same call is served.
+  const std::string bonne = Echanger("127.0.0.1", PortConsole, tete + "Host: " + hote + "\r\nContent-Length: " + longueur + "\r\n\r\n" + corps);
+  EXPECT_TRUE(Reussi(bonne)) << bonne.substr(0, 300);
+  EXPECT_TRUE(ModePasDeBlacklistage());
+}
