@@ -241,7 +241,7 @@ TEST(MasquerCorpsMotsDePasse, MasksTheDocumentWhateverItsEncoding) {
       u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><ns1:SetCompte xmlns:ns1=\"urn:a\"><AMotDePasse>Pirate#2024</AMotDePasse>"
       u"<Nom>Zoé</Nom></ns1:SetCompte>";
   const String attendu =
-      u"<ns1:SetCompte xmlns:ns1=\"urn:a\"><AMotDePasse>***</AMotDePasse><Nom>Zo.</Nom></ns1:SetCompte>";
+      u"<ns1:SetCompte xmlns:ns1=\"urn:a\"><AMotDePasse>***</AMotDePasse><Nom>Zoé</Nom></ns1:SetCompte>";
   for (const bool grosBout : {false, true}) {
     for (const bool marque : {true, false}) {
       SCOPED_TRACE(std::string(grosBout ? "big" : "little") + "-endian" + (marque ? " with its mark" : ""));
@@ -252,9 +252,9 @@ TEST(MasquerCorpsMotsDePasse, MasksTheDocumentWhateverItsEncoding) {
   // Broken, or hiding its words between NUL bytes: hidden whole.
   EXPECT_EQ(MasquerCorpsMotsDePasse(EnUtf16(u"<a><AMotDePasse>secret</AMotDePasse>", false, true)), kCorpsIllisible);
   EXPECT_EQ(MasquerCorpsMotsDePasse(std::string("<a>s\0e\0cret</a", 14)), kCorpsIllisible);
-  // ASCII and UTF-8 bodies as before.
+  // ASCII and UTF-8 bodies as before; their text shown as text, bytes that are not text as dots.
   EXPECT_EQ(MasquerCorpsMotsDePasse("<a><AMotDePasse>secret</AMotDePasse></a>"), u"<a><AMotDePasse>***</AMotDePasse></a>");
-  EXPECT_EQ(MasquerCorpsMotsDePasse("n=Zo\xC3\xA9"), u"n=Zo..");
+  EXPECT_EQ(MasquerCorpsMotsDePasse("n=Zo\xC3\xA9\xFF"), u"n=Zoé.");
 }
 
 // The trace's files and their folders are the data's: closed to every other account.
