@@ -26,6 +26,8 @@ set(SOLVARA_SOURCES_HORS_LOTS
   application/outils/ModesOutils.cpp
   application/outils/ParamInstallationHebergee.cpp
   application/services/ReveilBoucle.cpp
+  # The lists' scroll style beside the memo's (two declarations of one name).
+  controleur/interface/BullesAideControleur.cpp
   foundation/parametres/PersistanceParametresApplicatif.cpp
   foundation/serialisation/CustomFormateur.cpp
   foundation/serialisation/ObjetSerialisable.cpp

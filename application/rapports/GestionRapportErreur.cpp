@@ -131,6 +131,12 @@ void TGestionRapportErreurAdminServeur::GererException(TObject*, std::exception_
       FGestion->FDate = 0;
     }
   } oubli{this};
+  if (FParametres && FParametres->GetActivationAuto()) {
+    EnvoyerRapport(FException, String(), FDate);
+    AfficherMessageSimple(true, FException.Message, u"Une erreur est survenue", kGenreInformation, mbFermer, nullptr,
+                          false, false, 0);
+    return;
+  }
   TBoutonRapportErreur bouton([this] { SurBoutonRapport(); });
   AfficherMessageSimple(true, FException.Message, u"Une erreur est survenue", kGenreInformation, mbFermer, &bouton,
                         false, false, 0);

@@ -11,6 +11,7 @@
 #include "foundation/objets/ObjetInterfacable.h"
 #include "application/information/InformationApplication.h"
 #include "application/rapports/DocumentRapportErreur.h"
+#include "application/rapports/ParametresRapportErreur.h"
 
 class TApplication;
 
@@ -87,12 +88,16 @@ class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportE
 
 // The controller's: shows "Une erreur est survenue" with the error's message and the report
 // button through the message handler stack; the button asks for a comment and sends the report,
-// unless the comment dialog is cancelled.
+// unless the comment dialog is cancelled. When the error-report settings activate reports
+// automatically, the report (without comment) is sent as the error is handled, before the box,
+// and the box offers no button.
 class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
   DECLARE_CLASS(TGestionRapportErreurAdminServeur, TGestionRapportErreur)
 
  public:
-  using TGestionRapportErreur::TGestionRapportErreur;
+  explicit TGestionRapportErreurAdminServeur(Ref<IInformationApplication> AInformation,
+                                             Ref<IParametresRapportErreur> AParametres = nullptr)
+      : TGestionRapportErreur(std::move(AInformation)), FParametres(std::move(AParametres)) {}
 
   String AffichageCourant() override { return String(); }
   void GererException(TObject* ASender, std::exception_ptr AException) override;
@@ -108,6 +113,7 @@ class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
   friend T* ::Creer(A&&... AArgs);
 
  private:
+  Ref<IParametresRapportErreur> FParametres;
   bool FErreurEnCours = false;
   TypeExceptionRapportee FException;
   TDateTime FDate = 0;

@@ -14,6 +14,7 @@
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/modeles/RecuperateurConfiguration.h"
 #include "application/rapports/GestionRapportErreur.h"
+#include "application/rapports/ParametresRapportErreur.h"
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
 #include "application/verification/ServiceVerifiables.h"
@@ -309,12 +310,20 @@ void TApplicationSV::Initialize() {
   Ref<IEcritureJournalEvenements> ecriture(Creer<TEcritureJournaux>(journaux));
   Publier({IEcritureJournalEvenements::iid}, ecriture.get());
   if (!SansAffichage()) {
+    FBullesAide = Supports<IBullesAide>(TComposantsControleur::Creer(u"THintManager"));
     CreerEtPublier(u"TGestionCacheImages", {GuidsControleur::IGestionCacheImages});
     CreerEtPublier(u"TPimbolt", {GuidsControleur::IPimbolt});
   }
 }
 
-void TApplicationSV::LancerApplication() { TApplicationCommuneGraphique::LancerApplication(); }
+void TApplicationSV::LancerApplication() {
+  TApplicationCommuneGraphique::LancerApplication();
+  ConfigurerBullesAide();
+}
+
+void TApplicationSV::ConfigurerBullesAide() {
+  if (FBullesAide) FBullesAide->Configurer();
+}
 
 void TApplicationSV::JournaliserEchec(const String& AInfos, const String& AMessage) {
   Ref<IJournauxEvenements> journaux;
@@ -333,6 +342,7 @@ void TApplicationSV::Finalize() {
   Retirer(GuidsControleur::IPimbolt);
   Retirer(IEcritureJournalEvenements::iid);
   Retirer(IJournauxEvenements::iid);
+  FBullesAide = nullptr;
   TApplicationCommuneGraphique::Finalize();
 }
 
@@ -426,8 +436,10 @@ void TApplicationControleur::Initialize() {
   // n. The update client (asks before an update stop outside service mode).
   CreerEtPublier(u"TClientSvcMajGraphiquePrincipal",
                  {GuidsControleur::IClientSvcMaj, GuidsControleur::IClientSvcMajPrincipal});
-  // o. Error reports.
-  Ref<IGestionRapportErreur> rapports(Creer<TGestionRapportErreurAdminServeur>(information));
+  // o. Error reports, with their settings (the administration tool reads and sets them).
+  Ref<IParametresRapportErreur> parametresRapports(Creer<TParametresRapportErreur>(ParametresApplication()));
+  Publier({IParametresRapportErreur::iid}, parametresRapports.get());
+  Ref<IGestionRapportErreur> rapports(Creer<TGestionRapportErreurAdminServeur>(information, parametresRapports));
   Publier({IGestionRapportErreur::iid}, rapports.get());
 }
 
@@ -564,7 +576,7 @@ void TApplicationControleur::TerminerApplication() {
 }
 
 void TApplicationControleur::Finalize() {
-  for (const TGUID& guid : {IGestionRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
+  for (const TGUID& guid : {IGestionRapportErreur::iid, IParametresRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
                             IAdminJournalEvenement::iid, GuidsControleur::IFichierMDPSPRPourServiceNT,
                             GuidsControleur::IInfosHebergement, GuidsControleur::IGestionParametresServiceWebAdmin,
                             IGestionProfilsMessagerie::iid, GuidsControleur::IGestionSkin,

@@ -38,6 +38,16 @@ struct IDemarrageConsoleHttp : IInterface {
   virtual void Stop() = 0;
 };
 
+// The program's hints (created through TComposantsControleur under "THintManager" when a display
+// is there, kept by the application and not published): the hint manager of the application,
+// whose hints stay until the mouse moves, and the manager that chooses their windows.
+struct IBullesAide : IInterface {
+  DECLARE_IID(IBullesAide, "{3C9A5E17-84D2-4B6F-A0E3-5D71C28B94FA}")
+  // The balloon by default, the rounded white hint for the lists; the manager becomes the
+  // handler of the application's hints.
+  virtual void Configurer() = 0;
+};
+
 class TApplicationDBKelvane : public TApplicationKelvaneVcl {
   DECLARE_CLASS(TApplicationDBKelvane, TApplicationKelvaneVcl)
 
@@ -112,9 +122,12 @@ class TApplicationSV : public TApplicationCommuneGraphique {
   void Finalize() override;
   // Into the event journals, as an anomaly of the application (when they are published).
   void JournaliserEchec(const String& AInfos, const String& AMessage) override;
-  virtual void ConfigurerBullesAide() {}
+  virtual void ConfigurerBullesAide();
   virtual Byte CreerRaccourciServeurDonnees(Byte) { return 3; }
   virtual Byte CreerRaccourciServeurSecondaire(Byte) { return 3; }
+
+ private:
+  Ref<IBullesAide> FBullesAide;
 };
 
 class TApplicationControleur : public TApplicationSV {

@@ -19,6 +19,7 @@
 #include "controleur/demarrage/FichePrincipale.h"
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
+#include "controleur/interface/BullesAideControleur.h"
 #include "internet/acces/TestParametresAffiches.h"
 #include "internet/assistance/GestionMenuAssistance.h"
 #include "internet/courrier/ecrans/FicheGestionProfilsMessagerie.h"
@@ -87,6 +88,7 @@ void EnregistrerComposantsInterfaceControleur() {
     Ref<IGestionCacheImages> cache(Creer<TGestionCacheImages>());
     return Ref<IInterface>(cache.get());
   });
+  EnregistrerBullesAideControleur();
   TComposantsControleur::Enregistrer(u"TPimbolt", [] {
     Ref<IPimbolt> pimbolt(Creer<TPimbolt>());
     return Ref<IInterface>(pimbolt.get());

@@ -56,7 +56,8 @@ Ref<IPersistanceParametresApplicatif> ParametresApplication() {
 
 // The administration pipe of the local administration tool, open: every run offers its services
 // there (to the accounts the pipes admit); a service run also records itself in the
-// administered-servers list and announces its start to the running tools.
+// administered-servers list and announces its start to the running tools. The tool reads and sets
+// the error-report settings and hears the update client's stop for an update.
 Ref<IInterface> CreerAdministrationADistance() {
   Ref<IContexteExecution> contexte;
   EssayerObtenirIContexteExecution(contexte);
@@ -66,9 +67,16 @@ Ref<IInterface> CreerAdministrationADistance() {
   EssayerObtenirIGestionTraitementDiffere(differes);
   Ref<IJournauxEvenements> journaux;
   EssayerObtenirIJournauxEvenements(journaux);
+  Ref<IParametresRapportErreur> rapports;
+  EssayerObtenirIParametresRapportErreur(rapports);
+  // The update client published at start-up: a stop for an update is relayed to the tools.
+  Ref<IInterface> clientMaj;
+  if (TDictionnaireExtensions* dictionnaire = TSingletonDictionnaireExtensions::GetDictionnaireExtensions())
+    dictionnaire->TryGetNonType(GuidsControleur::IClientSvcMaj, clientMaj);
   Ref<IGestionAdministrationADistance> gestion(Creer<TGestionAdministrationADistance>(
-      ObtenirIInformationApplication(), nullptr, nullptr, nullptr, u"ADMINCONTROLEUR", parametresNT,
-      ParametresApplication(), ObtenirIDossierSpecial(), contexte, nullptr, differes, journaux));
+      ObtenirIInformationApplication(), Supports<IClientBasNiveauSvcMaj>(clientMaj.get()), nullptr, nullptr,
+      u"ADMINCONTROLEUR", parametresNT, ParametresApplication(), ObtenirIDossierSpecial(), contexte, rapports,
+      differes, journaux));
   gestion->Lancer(TSingletonServiceNTKelvane::EstLance()
                       ? ADMIN_DISTANCE_ACTIVER | ADMIN_DISTANCE_ENREGISTRER | ADMIN_DISTANCE_ANNONCER
                       : ADMIN_DISTANCE_ACTIVER);

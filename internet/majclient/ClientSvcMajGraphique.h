@@ -19,9 +19,9 @@ struct IClientSvcMajPrincipal : IClientSvcMaj {
 };
 DECLARE_OBTENIR(IClientSvcMajPrincipal)
 
-class TClientSvcMajGraphique : public TObjetInterfacable, public IClientSvcMaj {
+class TClientSvcMajGraphique : public TObjetInterfacable, public IClientSvcMaj, public IClientBasNiveauSvcMaj {
   DECLARE_CLASS(TClientSvcMajGraphique, TObjetInterfacable)
-  INTERFACES(TClientSvcMajGraphique, TObjetInterfacable, ISourceJournalEvenements, IClientSvcMaj)
+  INTERFACES(TClientSvcMajGraphique, TObjetInterfacable, ISourceJournalEvenements, IClientSvcMaj, IClientBasNiveauSvcMaj)
 
  public:
   // AAccepterSansDemander: automatic questions are answered yes without asking (service mode).
@@ -43,6 +43,10 @@ class TClientSvcMajGraphique : public TObjetInterfacable, public IClientSvcMaj {
   // With the option "latest version" the service is asked, otherwise the last version known is
   // offered.
   void RechercherMiseAJour() override;
+
+  // The low-level client's subscribers (the remote administration hears a stop for an update).
+  void AjouterAbonne(IAbonneClientBasNiveauSvcMaj* AAbonne) override { FBasNiveau->AjouterAbonne(AAbonne); }
+  void RetirerAbonne(IAbonneClientBasNiveauSvcMaj* AAbonne) override { FBasNiveau->RetirerAbonne(AAbonne); }
 
   TClientBasNiveauSvcMaj& BasNiveau() const { return *FBasNiveau; }
   // How questions would be asked: warn about the supervisor's password, consent to automatic

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/parametres/OptionsCommunProduits.h"
+#include "foundation/parametres/PersistanceParametresApplicatif.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
@@ -15,6 +19,7 @@
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/rapports/DescriptionMachine.h"
 #include "application/rapports/GestionRapportErreur.h"
+#include "application/rapports/ParametresRapportErreur.h"
 #include "application/rapports/SaisieMemo.h"
 #include "application/services/ServicesApplication.h"
 #include "tests/application_rapports/ServeurHttpsTest.h"
@@ -280,3 +285,37 @@ TEST(GestionRapportErreur, TheHandlerLeavesTheApplicationWithTheObject) {
 }
 
 }  // namespace
+
+// Reports activated automatically in the settings file: the error is reported as it is handled,
+// without comment, and the box offers no report button.
+TEST_F(RapportErreur, ActivatedAutomaticallyTheReportLeavesWithoutTheButton) {
+  const std::filesystem::path dossier = std::filesystem::temp_directory_path() /
+                                        ("rapports-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dossier);
+  const String fichier = Utf8Decode((dossier / "ControleurSV.xcfg").string());
+  Ref<IParametresRapportErreur>(Creer<TParametresRapportErreur>(TPersistanceParametresApplicatif::Creer(fichier, nullptr)))
+      ->SetActivationAuto(true);
+  Ref<IParametresRapportErreur> parametres(
+      Creer<TParametresRapportErreur>(TPersistanceParametresApplicatif::Creer(fichier, nullptr)));
+  ASSERT_TRUE(parametres->GetActivationAuto()) << "read back from the file";
+  Gestion = nullptr;
+  Gestion = Ref<TGestionRapportErreurAdminServeur>(
+      Creer<TGestionRapportErreurAdminServeur>(CreerInformationApplication(), parametres));
+  Application.HandleException(std::make_exception_ptr(Exception(u"Base inaccessible")));
+  const std::string requete = Serveur.AttendreRequete(1);
+  TerminerEnvois();
+  std::filesystem::remove_all(dossier);
+  ASSERT_FALSE(requete.empty()) << "no report received";
+  EXPECT_TRUE(Saisie->Params.empty()) << "no comment asked";
+  ASSERT_EQ(Boite->Recus.size(), 1u);
+  EXPECT_EQ(Boite->Recus[0].Titre, u"Une erreur est survenue");
+  const std::string corps = requete.substr(requete.find("\r\n\r\n") + 4);
+  EXPECT_NE(corps.find("<CauseTechnique>Base inaccessible</CauseTechnique><Commentaire/>"), std::string::npos)
+      << corps;
+
+  // Turned off, the report waits for the button again.
+  parametres->SetActivationAuto(false);
+  Boite->CliquerRapport = false;
+  Application.HandleException(std::make_exception_ptr(Exception(u"Base inaccessible")));
+  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), 0) << "no post started";
+}

@@ -1,7 +1,9 @@
 // The administration pipe of the built controller, as the local administration tool reaches it:
 // open from the start in its pipes folder, the session key asked under the fixed key, then the
 // supervisor's password set through the supervisor-password service; the password is proved by
-// a login over TCP. Without the key, and with a short password, the call is refused.
+// a login over TCP. Without the key, and with a short password, the call is refused. The tool also
+// sets the automatic error reports (kept in the settings file) and hears a stop for an update of a
+// service run, which then ends with the update's code.
 #include <gtest/gtest.h>
 
 #include "application/boucle/BouclePrincipale.h"
@@ -17,6 +19,7 @@
 #include "tests/commun/Leve.h"
 #include "tests/commun/PompeBoucle.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ServiceMajAcote.h"
 #include "userbase/ServiceASGestionUtilisateurs.h"
 #include "userbase/chiffrement/MotDePasseChiffre.h"
 #include "web/administration/InterfacesAdministrationADistance.h"
@@ -33,23 +36,28 @@ class TConnexionsOutil : public TAbonneInterlocuteurServiceCommunication {
   std::vector<Ref<IInterlocuteur>> Connectes;
 };
 
-class AdministrationTube : public ControleurSV {
+// What the tool hears of a stop for an update.
+class TAvisArretMaj : public TObjetInterfacable, public INotifieurCSMiseAJour {
+  DECLARE_CLASS(TAvisArretMaj, TObjetInterfacable)
+  INTERFACES(TAvisArretMaj, TObjetInterfacable, INotifieurCSMiseAJour)
+
+ public:
+  TAvisArretMaj() : TObjetInterfacable(true) {}
+  void SurArretPourMiseAJour() override { ++Arrets; }
+  int Arrets = 0;
+};
+
+// Beside a stand-in update service (started by the tests that need it).
+class AdministrationTube : public ServiceMajAcote {
  protected:
   void SetUp() override {
-    ControleurSV::SetUp();
+    ServiceMajAcote::SetUp();
     DeclarerOrdresLogin();
-    // The tool's pipes in the folder of the controller's (ProcessusControleurSV.h).
-    DefinirDossierTubes(FRacine + "/tubes");
-    FApplication = std::make_unique<TApplication>();
-    FBoucle = std::make_unique<TBouclePrincipale>(*FApplication);
   }
   void TearDown() override {
     if (FOutil) FOutil->SetActif(false);
     FOutil = nullptr;
-    FBoucle.reset();
-    FApplication.reset();
-    DefinirDossierTubes(std::string());
-    ControleurSV::TearDown();
+    ServiceMajAcote::TearDown();
   }
 
   // The controller's administration pipe: product, application, country and service identifier.
@@ -59,7 +67,6 @@ class AdministrationTube : public ControleurSV {
                   {information->GetNomProduit(), information->GetNom(), information->GetLangue(),
                    CreerParametresServicesNT(information)->Identifiant()});
   }
-  bool Pomper(const std::function<bool()>& ACondition) { return PomperBoucle(*FApplication, ACondition); }
   // The tool's end connected to the pipe; the controller's end as the tool sees it.
   Ref<IInterlocuteur> ConnecterOutil() {
     FConnexions = Ref<TConnexionsOutil>(Creer<TConnexionsOutil>());
@@ -84,8 +91,6 @@ class AdministrationTube : public ControleurSV {
     return SeLoguer(client, *ident, etat, u"SPR");
   }
 
-  std::unique_ptr<TApplication> FApplication;
-  std::unique_ptr<TBouclePrincipale> FBoucle;
   Ref<IInterlocuteurLocalServiceCommunication> FOutil;
   Ref<TConnexionsOutil> FConnexions;
 };
@@ -128,4 +133,65 @@ TEST_F(AdministrationTube, LOutilDonneAuSuperviseurSonMotDePasseParLeTubeDAdmini
   EXPECT_EQ(Attendre(controleur), 0);
   // The pipe went with the program.
   EXPECT_NE(::stat(CheminTube(Utf8Encode(NomTubeAdministration())).c_str(), &etat), 0);
+}
+
+// The tool turns the automatic error reports on through the pipe; the setting is kept in the
+// settings file and read again by the next run.
+TEST_F(AdministrationTube, LOutilActiveLesRapportsDErreurEtLeReglageResteAuFichierDeParametres) {
+  PoserParametres(false);
+  const fs::path fichier = DossierApplication(false) / "ControleurSV.xcfg";
+  for (const bool actif : {false, true}) {
+    const pid_t controleur = Lancer({}, FRacine + "/erreurs");
+    ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
+    Ref<IInterlocuteur> controleurVu = ConnecterOutil();
+    ASSERT_TRUE(controleurVu) << Lire(FRacine + "/erreurs");
+    Ref<IServiceAdministrationApplicatifServeur> administration =
+        controleurVu->GetListeProxies().GetServiceParType<IServiceAdministrationApplicatifServeur>();
+    Ref<IServiceCleSessionAdministration> cle =
+        controleurVu->GetListeProxies().GetServiceParType<IServiceCleSessionAdministration>();
+    ASSERT_TRUE(administration && cle);
+    FOutil->SetCle(TGUID::FromString(cle->GetCleSession()));
+    EXPECT_EQ(administration->GetConfigRapportErreur(), actif);
+    if (!actif) {
+      administration->SetConfigRapportErreur(true);
+      EXPECT_TRUE(administration->GetConfigRapportErreur());
+      EXPECT_NE(Lire(fichier).find("<PARAMETRESRAPPORTERREUR VERSION=\"1\"><ACTIVATIONAUTO>1</ACTIVATIONAUTO>"),
+                std::string::npos)
+          << Lire(fichier);
+    } else {
+      administration->SetConfigRapportErreur(false);
+      EXPECT_FALSE(administration->GetConfigRapportErreur());
+      EXPECT_EQ(Lire(fichier).find("ACTIVATIONAUTO"), std::string::npos) << Lire(fichier);
+    }
+    FOutil->SetActif(false);
+    FOutil = nullptr;
+    ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  }
+}
+
+// A service run that the update service stops for an installation tells the connected tools and
+// ends with the update's stop code (1000, status 100).
+TEST_F(AdministrationTube, UnArretPourMiseAJourEstRelayeAuxOutilsEtLeServiceSortAvecSonCode) {
+  FStand.Demarrer();
+  FStand.Service->DerniereVersion = TypeVersion{12, 0, 2};
+  PoserParametres(true);
+  const pid_t controleur = Lancer({"-svc"}, FRacine + "/erreurs");
+  ASSERT_TRUE(Pomper([&] { return FStand.Service->Compte("ChercherDerniereVersionEx") == 1; }, 60000))
+      << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(Pomper([&] { return Repond(FPort, FAdresseEcoute.c_str()); }, 60000)) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(ConnecterOutil()) << Lire(FRacine + "/erreurs");
+  Ref<TAvisArretMaj> avis(Creer<TAvisArretMaj>());
+  FOutil->GetInterlocuteur()
+      ->GetGestionnaireInvocateursMultiplesCS()
+      .Invocateurs()
+      .GetInvocateur<INotifieurCSMiseAJour>()
+      ->AjouterAbonne(avis.get());
+
+  bool relancer = false;
+  String raison;
+  ASSERT_TRUE(FStand.ArreterPourMaj(relancer, raison));
+  EXPECT_TRUE(Pomper([&] { return avis->Arrets == 1; }, 30000)) << Lire(FRacine + "/erreurs");
+  EXPECT_EQ(Attendre(controleur), 100) << Lire(FRacine + "/erreurs");
+  EXPECT_EQ(avis->Arrets, 1);
 }

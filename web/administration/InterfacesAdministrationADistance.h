@@ -1,8 +1,9 @@
 #pragma once
 // The interfaces of the remote administration of a hosted server: the service the local
 // administration tool calls, the notifications relayed to it, the tool's declaration service, and
-// what the manager needs of its neighbours (the update-service client, the error-report
-// settings). Main thread only.
+// what the manager needs of its neighbours (the update-service client; the error-report settings
+// are the application's). Main thread only.
+#include "application/rapports/ParametresRapportErreur.h"
 #include "foundation/invocation/InterfaceInvocable.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 
@@ -72,9 +73,3 @@ struct IClientBasNiveauSvcMaj : IInterface {
   virtual void RetirerAbonne(IAbonneClientBasNiveauSvcMaj* AAbonne) = 0;
 };
 
-// The error-report settings: whether reports are activated automatically.
-struct IParametresRapportErreur : IInterface {
-  DECLARE_IID(IParametresRapportErreur, "{8E4B2D71-6F0A-4C39-B5E8-1A97D3C60F24}")
-  virtual bool GetActivationAuto() = 0;
-  virtual void SetActivationAuto(bool AActive) = 0;
-};
