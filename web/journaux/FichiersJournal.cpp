@@ -2,16 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/support/DroitsDonnees.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 
 RESOURCESTRING(FichiersJournal_RS_DossierImpossible_SS, u"Impossible de créer le dossier %s : %s");
+RESOURCESTRING(FichiersJournal_RS_FichierImpossible_SS, u"Impossible de créer le fichier %s : %s");
 
 namespace fs = std::filesystem;
 
@@ -76,9 +80,25 @@ Int64 DateCreation(const String& AChemin) {
 
 void ForcerDossier(const String& ADossier) {
   if (ADossier.empty()) return;
+  // The folders made below the nearest one that exists take the data mode of their parent.
+  const fs::path dossier = P(CheminAbsolu(ADossier)).lexically_normal();
+  fs::path existant = dossier;
   std::error_code erreur;
-  fs::create_directories(P(ADossier), erreur);
-  if (erreur) throw EFCreateError(FichiersJournal_RS_DossierImpossible_SS, {ADossier, Utf8Decode(erreur.message())});
+  while (existant.has_relative_path() && !fs::exists(existant, erreur)) existant = existant.parent_path();
+  if (!CreerDossierDonnees(Utf8Decode(dossier.string()), Utf8Decode(existant.string())))
+    throw EFCreateError(FichiersJournal_RS_DossierImpossible_SS, {ADossier, SysErrorMessage(errno)});
+}
+
+void CreerFichierPrive(const String& AChemin) {
+  const std::string chemin = Utf8Encode(AChemin);
+  const unsigned droits = DroitsFichierDonnees(Dossier(AChemin));
+  const int fd = ::open(chemin.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, droits);
+  if (fd < 0) throw EFCreateError(FichiersJournal_RS_FichierImpossible_SS, {AChemin, SysErrorMessage(errno)});
+  // A file of an earlier run left open to others is narrowed.
+  struct stat etat {};
+  if (::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && (etat.st_mode & 07777 & ~droits) != 0)
+    ::fchmod(fd, etat.st_mode & droits & 07777);
+  ::close(fd);
 }
 
 bool Supprimer(const String& AChemin) {

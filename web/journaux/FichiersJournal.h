@@ -26,8 +26,13 @@ Int64 TailleFichier(const String& AChemin);
 // The creation time (birth time when the file system keeps one, else the last change) in
 // nanoseconds; -1 when the file cannot be examined.
 Int64 DateCreation(const String& AChemin);
-// Creates the folder with its missing parents; raises EInOutError-like EFCreateError on failure.
+// Creates the folder with its missing parents, in the mode of the program's data (DroitsDonnees.h:
+// 0700, 02770 below a folder that hands its group down); raises EFCreateError on failure.
 void ForcerDossier(const String& ADossier);
+// Creates the file, empty, when missing, in the mode of the program's data (0600, 0660 in a folder
+// that hands its group down); an existing one open to others is narrowed to it. Raises
+// EFCreateError on failure.
+void CreerFichierPrive(const String& AChemin);
 bool Supprimer(const String& AChemin);
 // The names (without folder) of the regular files of the folder; empty when it cannot be read.
 std::vector<String> NomsFichiers(const String& ADossier);

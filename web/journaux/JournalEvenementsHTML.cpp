@@ -68,6 +68,7 @@ void TJournalEvenementsHTML::AssurerFichier() {
   // A file removed under the open stream: start a new one.
   FFormateur.reset();
   FFlux = nullptr;
+  fj::CreerFichierPrive(fichier);
   TFichierPosix nouveau(fichier, TFichierPosix::foAjout);
   if (nouveau.Taille() == 0) nouveau.Ecrire(OctetsEntete());
 }
@@ -75,7 +76,7 @@ void TJournalEvenementsHTML::AssurerFichier() {
 TStream* TJournalEvenementsHTML::GetFlux() {
   if (FFormateur == nullptr) {
     const String fichier = GetNomFichier();
-    { TFichierPosix creation(fichier, TFichierPosix::foAjout); }
+    fj::CreerFichierPrive(fichier);
     auto flux = std::make_unique<TFileStream>(fichier, fmOpenReadWrite | fmShareDenyNone);
     FFormateur.reset(Creer<TFormateurTexte>(TEncoding::UTF8(), u"  ", String(), true, flux.get()));
     FFlux = flux.release();
