@@ -1,5 +1,6 @@
 #include "application/verrouillage/TraitementVerrouillageDiffere.h"
 
+#include "platform/vcl/controles/FenetresHorsFormes.h"
 #include "platform/vcl/controles/Form.h"
 
 TRangementFenetres RangementParDefaut(const void* AFicheGardee, std::function<bool()> AAbandonSaisie) {

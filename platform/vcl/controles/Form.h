@@ -102,10 +102,6 @@ class TCustomForm : public TWinControl {
   bool FSansActivation = false;
 };
 
-// Every visible top-level window of the process that is not a form (a dialog of the system's, a
-// menu left open): Escape pressed and released in it, then closed. True when there was one.
-bool FermerFenetresHorsFormes();
-
 // The global component lookup: finders registered by modules, asked in their registration order
 // for a component of that name (the first answer wins). Main thread only.
 using TFindGlobalComponent = std::function<TWinControl*(const std::u16string& AName)>;
