@@ -10,7 +10,7 @@
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Types.h"
-#include "platform/registry/Registry.h"
+#include "platform/registry/EcritureGroupee.h"
 
 DECLARE_EXCEPTION(ERegistre, Exception)
 

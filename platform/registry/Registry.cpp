@@ -1,5 +1,7 @@
 #include "platform/registry/Registry.h"
 
+#include "platform/registry/EcritureGroupee.h"
+
 #include "platform/commun/DossierConfigurable.h"
 #include "platform/commun/Utf.h"
 

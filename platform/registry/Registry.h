@@ -8,7 +8,6 @@
 // Every call answers ERROR_SUCCESS or a Windows error code; nothing raises. Any thread.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/winerror/WinError.h"
 
@@ -75,13 +74,4 @@ LONG RegQueryValueExW(HKEY ACle, const char16_t* ANom, DWORD* AReserve, DWORD* A
 // replaced whole, so a reader sees either the old values or the new ones; in the user's hive it is
 // readable by the user only (0600), in the machine hive by everyone (0644).
 LONG RegSetValueExW(HKEY ACle, const char16_t* ANom, DWORD AReserve, DWORD AType, const BYTE* AData, DWORD ATaille);
-// One value of a group written together.
-struct TValeurRegistre {
-  std::u16string Nom;
-  DWORD Type = REG_NONE;
-  std::string Octets;
-};
-// Writes the values together, each replacing one of the same name: the value file is replaced once,
-// so a reader, and a failure, sees every old value or every new one. Needs KEY_SET_VALUE.
-LONG RegSetValuesEnsemble(HKEY ACle, const std::vector<TValeurRegistre>& AValeurs);
 LONG RegDeleteValueW(HKEY ACle, const char16_t* ANom);
