@@ -1,9 +1,8 @@
 #include "platform/registry/Registry.h"
 
-#include "platform/registry/EcritureGroupee.h"
-
 #include "platform/commun/DossierConfigurable.h"
 #include "platform/commun/Utf.h"
+#include "platform/registry/EcritureGroupee.h"
 
 #include <dirent.h>
 #include <fcntl.h>
