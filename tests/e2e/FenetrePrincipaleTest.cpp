@@ -273,14 +273,14 @@ TEST_F(FenetrePrincipale, EchapNeFermePasLaFenetreSonBoutonLaFerme) {
   EXPECT_EQ(FinDansLeDelai(std::chrono::seconds(90)), std::optional<int>(0)) << Erreurs();
 }
 
-// The lock after a delay without input (2 seconds here) leaves the main window shown, locked and
+// The lock after a delay without input (10 seconds here) leaves the main window shown, locked and
 // serving; the lock button then asks for the password, which unlocks it again.
 TEST_F(FenetrePrincipale, LeVerrouillageParInactiviteLaisseLaFenetreVerrouillee) {
   const essai::TXvfb& xvfb = *FXvfb;
   const std::optional<TBitmap> vide = CapturerEcran(xvfb.Affichage());
   ASSERT_TRUE(vide.has_value());
   const std::optional<TBitmap> verrouillee = LancerVerrouille(
-      xvfb, KMotDePasse, "<ControleurActiviteUtilisateur><Delai>2</Delai></ControleurActiviteUtilisateur>");
+      xvfb, KMotDePasse, "<ControleurActiviteUtilisateur><Delai>10</Delai></ControleurActiviteUtilisateur>");
   ASSERT_TRUE(verrouillee.has_value());
   const std::optional<TBitmap> active = Deverrouiller(xvfb, *verrouillee);
   ASSERT_TRUE(active.has_value());
