@@ -231,13 +231,16 @@ TEST_F(FicheCourrierAssistance, EnvoyerSansTelephoneEstRefuseEtLeFocusVaAuTeleph
 TEST_F(FicheCourrierAssistance, SansNumeroDeClientLeLibelleNeMontrePasDeReferenceVide) {
   TCourrierAssistanceSV courrier;
   courrier.Init();
-  std::unique_ptr<TFicheEnvoiCourrierAssistance> fiche = TFicheEnvoiCourrierAssistance::Nouvelle();
-  ASSERT_NE(fiche, nullptr);
-  for (const auto& [numero, libelle] : {std::pair<String, String>{u"", u"* Nom de l'expéditeur :"},
+  for (const auto& [numero, attendu] : {std::pair<String, String>{u"", u"* Nom de l'expéditeur :"},
                                         {u"12345", u"* Nom de l'expéditeur (Réf. client : 12345) :"}}) {
     courrier.InformationClient.NumeroClient = numero;
+    std::unique_ptr<TFicheEnvoiCourrierAssistance> fiche = TFicheEnvoiCourrierAssistance::Nouvelle();
+    ASSERT_NE(fiche, nullptr);
+    fiche->AfficherChoixFichier(false);
     fiche->Initialiser(&courrier);
-    EXPECT_EQ(fiche->LabelNomExpediteur->Caption(), libelle);
+    String libelle;
+    Montrer(*fiche, {[&] { libelle = fiche->LabelNomExpediteur->Caption(); }});
+    EXPECT_EQ(libelle, attendu);
   }
 }
 
