@@ -13,6 +13,8 @@ bool EssayerJusquAuRefus(TContexte& AContexte, F AEssai) {
   bool reussi = false;
   bool reessayer = false;
   do {
+    // Only the error of this try may ask for another one.
+    reessayer = false;
     try {
       // A refusal answered without an error is a failure without another try.
       reussi = AEssai(AContexte);

@@ -297,9 +297,13 @@ void TFormServeurLicences::FormCreate(TWinControl*) {
           static_cast<TFormServeurLicences*>(AData)->SurChangementVerrouillage(AVerrouille);
         }});
   // 3. The lock button, its countdown only in debug.
-  if (Ref<TVerrouillageApplicationSV> verrouillage = VerrouillagePublie())
+  if (Ref<TVerrouillageApplicationSV> verrouillage = VerrouillagePublie()) {
     FBoutonVerrouillage =
         std::make_unique<TBoutonVerrouillage>(verrouillage, *BoutonVerrou, OptionsCommunProduits().Debug, false);
+    // The lock after inactivity leaves this window shown, locked, as the button does; an entry in
+    // progress is abandoned.
+    verrouillage->GarderFenetre(this, [] { return TSingletonGestionSaisies::SortirSiEnSaisie(true); });
+  }
   // 4. The logo picture of the cover.
   FLogo = AjouterControle<TImage>(*PanelControleurVerrouille, 0, 0, 10, 10);
   FLogo->Name = u"ImageLogo";
@@ -354,6 +358,9 @@ void TFormServeurLicences::FormCreate(TWinControl*) {
     }
   } catch (const std::exception&) {
   }
+  // Escape is left to the controls: closing this window stops the controller, which only its
+  // button and "Quitter" ask for.
+  OnKeyDown = nullptr;
   OnCloseQuery = [this](TCustomForm*, bool& ACanClose) { FormCloseQuery(ACanClose); };
   // The main window closed ends the program.
   OnClose = [](TCustomForm*, TCloseAction&) {
@@ -365,6 +372,7 @@ void TFormServeurLicences::FormCreate(TWinControl*) {
 void TFormServeurLicences::FormDestroy() {
   if (FDetruite) return;
   FDetruite = true;
+  if (Ref<TVerrouillageApplicationSV> verrouillage = VerrouillagePublie()) verrouillage->GarderFenetre(nullptr, {});
   if (FVerrouillage)
     FVerrouillage->EvenementChangement()->RetirerAbonne(TEvenementNotificationChangementVerrouillageIU{
         this, [](void* AData, const TNotificationChangementVerrouillageIU_Marque*, bool AVerrouille) {

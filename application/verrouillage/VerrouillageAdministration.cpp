@@ -70,6 +70,11 @@ void TVerrouillageApplicationSV::SurveillerActivite(bool AValeur) {
     FControleur->Arreter();
 }
 
+void TVerrouillageApplicationSV::GarderFenetre(const void* AFenetre, std::function<bool()> AAbandonSaisie) {
+  FFenetreGardee = AFenetre;
+  FAbandonSaisie = std::move(AAbandonSaisie);
+}
+
 void TVerrouillageApplicationSV::ChoisirDelai(Cardinal ASecondes) {
   if (ASecondes != FControleur->Delai()) SetDelai(ASecondes);
 }
@@ -101,7 +106,7 @@ void TVerrouillageApplicationSV::SurDelaiEcoule() {
     return;
   }
   Ref<ITraitementDiffere> verrouillage(Creer<TTraitementVerrouillageDiffere>(
-      Ref<IVerrouillageAdministrationAuthentification>(this), RangementParDefaut()));
+      Ref<IVerrouillageAdministrationAuthentification>(this), RangementParDefaut(FFenetreGardee, FAbandonSaisie)));
   differes->AjouterTraitement(verrouillage.get());
 }
 

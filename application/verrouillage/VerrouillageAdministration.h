@@ -75,6 +75,9 @@ class TVerrouillageApplicationSV : public TObjetInterfacable,
   void SetUtilisateur(Cardinal ANumeroUtilisateur) override;
   String LoginUtilisateur() override;
 
+  // The window that stays shown, locked, through the automatic lock (the main window; none: every
+  // window closes), and how an entry in progress is abandoned (true when there was one).
+  void GarderFenetre(const void* AFenetre, std::function<bool()> AAbandonSaisie);
   // A choice of the delay menu: a delay other than the current one is set (and saved).
   void ChoisirDelai(Cardinal ASecondes);
   IControleurActiviteUtilisateur& Controleur() { return *FControleur; }
@@ -92,6 +95,8 @@ class TVerrouillageApplicationSV : public TObjetInterfacable,
   Ref<IInvocateurMultiple<TEvenementNotificationChangementVerrouillageIU>> FEvenement;
   bool FVerrouille = false;
   Cardinal FIdentUtilisateur = 0;
+  const void* FFenetreGardee = nullptr;
+  std::function<bool()> FAbandonSaisie;
 };
 
 // The choices of the delay menu, in increasing delay: 3, 5, 10, 20, 30 and 60 minutes.

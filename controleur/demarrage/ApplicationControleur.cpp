@@ -25,6 +25,7 @@
 #include "controleur/demarrage/DossierDonnees.h"
 #include "controleur/demarrage/Publications.h"
 #include "controleur/demarrage/ServeurControleur.h"
+#include "controleur/demarrage/TemoinExecution.h"
 #include "foundation/parametres/JournalParametres.h"
 #include "foundation/support/Format.h"
 #include "foundation/xml/RoutinesXml.h"
@@ -66,6 +67,9 @@ RESOURCESTRING(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils,
                u"Suite à une erreur, vos utilisateurs administratifs ont dû être supprimés.");
 RESOURCESTRING(ApplicationControleur_RS_ProblemeFichierProfils, u"problème fichier profils");
 RESOURCESTRING(ApplicationControleur_RS_DossierCommunInaccessible, u"Dossier commun inaccessible");
+RESOURCESTRING(ApplicationControleur_RS_FinAnormale, u"Fin anormale");
+RESOURCESTRING(ApplicationControleur_RS_FinAnormaleExecutionPrecedente,
+               u"L'exécution précédente du contrôleur ne s'est pas terminée normalement (arrêt brutal ou plantage).");
 RESOURCESTRING(ApplicationControleur_RS_DossierCommunRemplace_SS,
                u"Le dossier commun \"%s\" n'est pas accessible en écriture pour ce compte : les données communes "
                u"(base des utilisateurs comprise) sont conservées dans \"%s\".");
@@ -464,6 +468,11 @@ void TApplicationControleur::LancerApplication() {
   // 3. Journal.
   ObtenirIJournauxEvenements()->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(),
                                        u"Lancement application", u"Lancement de l'application", 1);
+  // The previous run left its mark: it ended without its stop.
+  FTemoinExecution = dossiers->GetDossierDonnees() + u"ExecutionEnCours";
+  if (PoserTemoinExecution(FTemoinExecution))
+    ObtenirIJournauxEvenements()->Ecrire(u"Application", PrioriteErreur(), ApplicationControleur_RS_FinAnormale.Texte(),
+                                         ApplicationControleur_RS_FinAnormaleExecutionPrecedente.Texte(), 1);
   if (auto* special = dynamic_cast<TDossierSpecial*>(dossiers.get());
       special != nullptr && !special->DossierCommunRemplace().empty())
     ObtenirIJournauxEvenements()->Ecrire(
@@ -572,6 +581,7 @@ void TApplicationControleur::TerminerApplication() {
   if (EssayerObtenirIJournauxEvenements(journaux))
     journaux->Ecrire(u"Application", ApplicationSV_RS_PrioriteInfo.Texte(), u"Arrêt application",
                      u"Arrêt de l'application", 1);
+  if (!FTemoinExecution.empty()) RetirerTemoinExecution(FTemoinExecution);
   TApplicationSV::TerminerApplication();
 }
 

@@ -160,5 +160,7 @@ class TApplicationControleur : public TApplicationSV {
   Ref<IInterface> FAdministrationTube;
   Ref<IDemarrageBaseUtilisateurs> FBaseUtilisateurs;
   Ref<IInterface> FFichePrincipale;
+  // The mark of this run in the data folder (TemoinExecution.h), once made.
+  String FTemoinExecution;
   bool FServiceNTDemarre = false;
 };

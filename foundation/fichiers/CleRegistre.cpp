@@ -24,6 +24,7 @@ TCleRegistre::~TCleRegistre() { Fermer(); }
 void TCleRegistre::Fermer() {
   if (FCle != 0) RegCloseKey(FCle);
   FCle = 0;
+  FEnsemble.reset();
 }
 
 bool TCleRegistre::Ouvrir(HKEY AParent, std::u16string_view AChemin) {
@@ -128,11 +129,26 @@ std::vector<String> TCleRegistre::SousCles() const {
 
 void TCleRegistre::Ecrire(std::u16string_view ANom, DWORD AType, const void* AOctets, std::size_t ATaille) {
   if (FCle == 0) throw ERegistre(CleRegistre_RS_NonOuverte);
+  if (FEnsemble) {
+    FEnsemble->push_back({std::u16string(ANom), AType, std::string(static_cast<const char*>(AOctets), ATaille)});
+    return;
+  }
   const String nom(ANom);
   if (const LONG r = RegSetValueExW(FCle, nom.c_str(), 0, AType, static_cast<const BYTE*>(AOctets),
                                     static_cast<DWORD>(ATaille));
       r != ERROR_SUCCESS)
     throw ERegistre(CleRegistre_RS_Ecriture_SSD, {nom, FChemin, r});
+}
+
+void TCleRegistre::DebuterEnsemble() { FEnsemble.emplace(); }
+
+void TCleRegistre::ValiderEnsemble() {
+  if (!FEnsemble) return;
+  const std::vector<TValeurRegistre> valeurs = std::move(*FEnsemble);
+  FEnsemble.reset();
+  if (FCle == 0) throw ERegistre(CleRegistre_RS_NonOuverte);
+  if (const LONG r = RegSetValuesEnsemble(FCle, valeurs); r != ERROR_SUCCESS)
+    throw ERegistre(CleRegistre_RS_Ecriture_SSD, {valeurs.empty() ? String() : String(valeurs.front().Nom), FChemin, r});
 }
 
 void TCleRegistre::EcrireChaine(std::u16string_view ANom, std::u16string_view AValeur) {

@@ -4,12 +4,13 @@
 // (REG_DWORD, a Boolean true when not zero) and bytes (REG_BINARY). A read of a value of another
 // type, a mandatory value absent or a failed call raises ERegistre with the key, the value and the
 // error code. Main thread.
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Types.h"
-#include "platform/registry/Registry.h"
+#include "platform/registry/EcritureGroupee.h"
 
 DECLARE_EXCEPTION(ERegistre, Exception)
 
@@ -46,6 +47,11 @@ class TCleRegistre {
   void EcrireEntier(std::u16string_view ANom, Integer AValeur);
   void EcrireBooleen(std::u16string_view ANom, bool AValeur) { EcrireEntier(ANom, AValeur ? 1 : 0); }
   void EcrireBinaire(std::u16string_view ANom, const TBytes& AValeur);
+  // The writes made between DebuterEnsemble and ValiderEnsemble reach the registry together: every
+  // one or none (ValiderEnsemble raises and writes nothing on failure; a key closed before it
+  // writes nothing).
+  void DebuterEnsemble();
+  void ValiderEnsemble();
 
  private:
   // The value's bytes when it has the type; raises otherwise.
@@ -55,4 +61,5 @@ class TCleRegistre {
 
   HKEY FCle = 0;
   String FChemin;  // for the messages
+  std::optional<std::vector<TValeurRegistre>> FEnsemble;
 };

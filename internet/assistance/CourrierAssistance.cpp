@@ -149,7 +149,6 @@ String TCourrierAssistance::CorpsHtml() {
                                                                           TEncoding::ASCII(), EntitesHtmlParDefaut()));
   const String bloc = CouperLignesParDefaut(u"<B>" + texte + u"</B>" + KCrLf, 998);
   html += CourrierAssistance_RS_Description.Texte() + KCrLf + u"<br>" + bloc;
-  html += u"<B>" + bloc + u"</B>" + KCrLf;
   html += TCourrierHtml::FinHTML();
   return html;
 }

@@ -209,11 +209,13 @@ void TFicheEnvoiCourrierAssistance::DoShow() {
   RemplirMemoSansEvenement(*MemoDescription, std::vector<std::u16string>(FCourrier->Description.begin(), FCourrier->Description.end()));
   FRemplissage = false;
   FTelephoneModifie = false;
-  // The client number under which the request goes.
-  const String reference = !FCourrier->InformationClient.TypeVersion.empty()
-                               ? FCourrier->InformationClient.TypeVersion
-                               : FicheCourrierAssistance_RS_RefClient.Texte() + u" " + FCourrier->InformationClient.NumeroClient;
-  LabelNomExpediteur->SetCaption(u"* " + FicheCourrierAssistance_RS_NomExpediteur.Texte() + u" (" + reference + u") :");
+  // The client number under which the request goes, when there is one.
+  const TCourrierAssistance::TypeInformationClient& client = FCourrier->InformationClient;
+  const String reference = !client.TypeVersion.empty()     ? client.TypeVersion
+                           : !client.NumeroClient.empty() ? FicheCourrierAssistance_RS_RefClient.Texte() + u" " + client.NumeroClient
+                                                          : String();
+  LabelNomExpediteur->SetCaption(u"* " + FicheCourrierAssistance_RS_NomExpediteur.Texte() +
+                                 (reference.empty() ? String() : u" (" + reference + u")") + u" :");
 }
 
 void TFicheEnvoiCourrierAssistance::EditTelephoneExit() {

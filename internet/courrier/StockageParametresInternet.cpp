@@ -252,6 +252,8 @@ bool TStockageParametresInternet::LireCompteWindowsMail(const String& AFichier, 
 void TStockageParametresInternet::EcrireParametres(const TypeParametresSmtp& AParametres) {
   TCleRegistre cle;
   cle.OuvrirEcriture(HKEY_CURRENT_USER, CleParametres);
+  // Every value or none: a failure leaves the settings as they were.
+  cle.DebuterEnsemble();
   cle.EcrireChaine(u"NomServeur", AParametres.NomServeur);
   cle.EcrireEntier(u"PortIpServeur", AParametres.PortTcpServeur);
   cle.EcrireChaine(u"NomExpediteur", AParametres.NomExpediteur);
@@ -266,4 +268,5 @@ void TStockageParametresInternet::EcrireParametres(const TypeParametresSmtp& APa
   cle.EcrireBooleen(u"TLSImplicite", AParametres.TLSImplicite);
   cle.EcrireBooleen(u"IgnorerStartTls", AParametres.IgnorerStartTls);
   cle.EcrireEntier(u"TimeOut", static_cast<Integer>(AParametres.TimeOut));
+  cle.ValiderEnsemble();
 }

@@ -24,8 +24,8 @@ class TStockageParametresInternet {
 
   // The stored settings, else the first import that answers, else the defaults. Never raises.
   static void LireParametres(TypeParametresSmtp& AParametres);
-  // Writes every stored value (creating the key); the older "Identifiant" and "MotDePasseCrypte"
-  // stay as they are. Raises ERegistre.
+  // Writes every stored value together (creating the key): all of them or, on failure, none; the
+  // older "Identifiant" and "MotDePasseCrypte" stay as they are. Raises ERegistre.
   static void EcrireParametres(const TypeParametresSmtp& AParametres);
 
   // The steps. Each starts from the defaults, answers whether its source gave settings, and changes

@@ -156,8 +156,9 @@ void TClientSvcMajGraphique::TraiterErreurOffre() {
 bool TClientSvcMajGraphique::DemanderAccord(const String& AMessage, bool AAutomatique) {
   if (ApplicationTermine()) return false;
   if (AAutomatique && FAccepterSansDemander) return true;
+  // A timed question that closes by itself (mrNone) was answered by nobody: no consent.
   if (AAutomatique && FDemanderAvecDelai)
-    return AfficherMessageAvecDelai(AMessage, String(), DELAI_QUESTION_AUTOMATIQUE_MS, kGenreConfirmation, mbOuiNon) != mrNo;
+    return AfficherMessageAvecDelai(AMessage, String(), DELAI_QUESTION_AUTOMATIQUE_MS, kGenreConfirmation, mbOuiNon) == mrYes;
   return DemanderConfirmation(AMessage) == mrYes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/commun/DossierConfigurable.h"
 #include "platform/commun/Utf.h"
+#include "platform/registry/EcritureGroupee.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -508,17 +509,26 @@ LONG RegQueryValueExW(HKEY ACle, const char16_t* ANom, DWORD* AReserve, DWORD* A
 
 LONG RegSetValueExW(HKEY ACle, const char16_t* ANom, DWORD AReserve, DWORD AType, const BYTE* AData, DWORD ATaille) {
   if (AReserve != 0 || (AData == nullptr && ATaille != 0) || ATaille > kTailleMaxValeur) return ERROR_INVALID_PARAMETER;
+  TValeurRegistre valeur{ANom ? std::u16string(ANom) : std::u16string(), AType, {}};
+  valeur.Octets.assign(reinterpret_cast<const char*>(AData), ATaille);
+  return RegSetValuesEnsemble(ACle, {valeur});
+}
+
+LONG RegSetValuesEnsemble(HKEY ACle, const std::vector<TValeurRegistre>& AValeurs) {
+  for (const TValeurRegistre& v : AValeurs)
+    if (v.Octets.size() > kTailleMaxValeur) return ERROR_INVALID_PARAMETER;
   Cle cle;
   if (const LONG r = Cible(ACle, KEY_SET_VALUE, cle); r != ERROR_SUCCESS) return r;
   TVerrouCle verrou(cle.Dossier);
   if (verrou.Erreur() != ERROR_SUCCESS) return verrou.Erreur();
   std::vector<Valeur> valeurs;
   if (const LONG r = LireValeurs(cle.Dossier, valeurs); r != ERROR_SUCCESS) return r;
-  const std::u16string_view nom = ANom ? std::u16string_view(ANom) : std::u16string_view();
-  auto it = Chercher(valeurs, nom);
-  if (it == valeurs.end()) it = valeurs.insert(valeurs.end(), Valeur{std::u16string(nom), REG_NONE, {}});
-  it->Type = AType;
-  it->Octets.assign(reinterpret_cast<const char*>(AData), ATaille);
+  for (const TValeurRegistre& v : AValeurs) {
+    auto it = Chercher(valeurs, v.Nom);
+    if (it == valeurs.end()) it = valeurs.insert(valeurs.end(), Valeur{v.Nom, REG_NONE, {}});
+    it->Type = v.Type;
+    it->Octets = v.Octets;
+  }
   return EcrireValeurs(cle.Dossier, cle.Prive, valeurs);
 }
 

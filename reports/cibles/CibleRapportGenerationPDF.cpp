@@ -58,7 +58,6 @@ bool TCibleRapportGenerationPDF::GenererUnDocumentPDF(const TDocument& ADocument
   if (ADocument.Pages().Count() == 0) return false;
   TPDFKelvane& pdf = *FPDFPrinter;
   pdf.Filename += u".pdf";
-  PreparerDocumentPDF();
   // The report's orientation follows the pages, and comes back afterwards: the next generation
   // starts from the same one.
   TOptionsRapport& optionsRapport = Rapport().Options();

@@ -37,8 +37,6 @@ class TCibleRapportGenerationPDF : public TCibleRapportImage {
 
  protected:
   TCibleRapportGenerationPDF(TRapport& ARapport, std::unique_ptr<TOptionsCiblePDF> AOptions);
-  // Called before each PDF document is begun.
-  virtual void PreparerDocumentPDF() {}
   // True when the error is dealt with.
   virtual bool TraiterErreurPDF(const std::exception&) { return false; }
 

@@ -1,8 +1,5 @@
 #include "reports/cibles/CibleRapportPDF.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "application/messages/MessagesSimples.h"
@@ -44,14 +41,6 @@ TCibleRapportPDF::TCibleRapportPDF(TRapport& ARapport)
 void TCibleRapportPDF::InitPDF(bool ASortieFichier) {
   TCibleRapportGenerationPDF::InitPDF(ASortieFichier);
   PDFPrinter()->SetSortieFichier(ASortieFichier);
-}
-
-void TCibleRapportPDF::PreparerDocumentPDF() {
-  TPDFKelvane* pdf = PDFPrinter();
-  if (pdf == nullptr || !pdf->SortieFichier()) return;
-  const std::string nom = Utf8Encode(NomFichierPDFSur(pdf->Filename));
-  struct stat etat{};
-  if (::lstat(nom.c_str(), &etat) == 0 && !S_ISDIR(etat.st_mode)) ::unlink(nom.c_str());
 }
 
 bool TCibleRapportPDF::TraiterErreurPDF(const std::exception& E) {

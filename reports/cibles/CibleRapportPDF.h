@@ -32,8 +32,6 @@ class TCibleRapportPDF : public TCibleRapportGenerationPDF {
   bool Lancer() override;
 
  protected:
-  // An existing file of the writer's (safe) name is removed.
-  void PreparerDocumentPDF() override;
   // Says that the file cannot be written and goes on; the user's interruption goes through.
   bool TraiterErreurPDF(const std::exception& E) override;
 

@@ -50,7 +50,11 @@ void TImprimable::EcrireOptions(TProprietes& AProps) const {
 
 TPrinterOrientation TImprimable::GetOrientationCourante() { return FRapport.SauvegardeOrientation(); }
 
-bool TImprimable::ResteAImprimer() { return !EstEpuise() || (AvecRenvois() && !FOptions->RenvoisSontDelegues); }
+bool TImprimable::ResteAImprimer() {
+  // References that no mode prints are not left to print.
+  return !EstEpuise() ||
+         (AvecRenvois() && !FOptions->RenvoisSontDelegues && FOptions->GestionRenvois != impRenvoisAucun);
+}
 
 TRect TImprimable::RectReduitDesMarges(const TRect& ARect, bool AHorizontal, bool AVertical) const {
   TRect r = ARect;

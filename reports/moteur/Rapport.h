@@ -97,7 +97,7 @@ class TImprimable {
   // The report's base orientation by default.
   virtual TPrinterOrientation GetOrientationCourante();
 
-  // Content left, or references that are not delegated.
+  // Content left, or references that are not delegated and that a mode prints.
   bool ResteAImprimer();
   // The rectangle shrunk by the text margins (MargesTexte), never turned inside out.
   TRect RectReduitDesMarges(const TRect& ARect, bool AHorizontal, bool AVertical) const;

@@ -10,6 +10,7 @@
 #include "tests/admin_utilisateurs/UtilisateursEssai.h"
 #include "ui/controls/fenetres/PanelTitre.h"
 #include "ui/lists/selection/FrameSelec.h"
+#include "userbase/acces/FacadesUtilisateur.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 
 using namespace essai;
@@ -165,6 +166,29 @@ TEST_F(Affectation, AClickOnAProfileOpensTheUserDialogAndRemovalsDropTheAssignme
   TColor fond = 0, forme = 0;
   contenu.GetCouleursFantome(&fiche.ListeAffectations(), nullptr, TPoint{0, 0}, false, fond, forme);
   EXPECT_EQ(fond, TContenuSelecSV_Utilisateurs::CouleurHorsListe);
+}
+
+// The screen is refreshed while the dialog is open (the user base announces the assignment): the
+// list's content is replaced under the click that opened it.
+TEST_F(Affectation, AClickOnAProfileSurvivesTheScreenRefreshedWhileItsDialogIsOpen) {
+  TFicheListesAffectationUtilisateurs& fiche = FicheAffectation(Spr);
+  Hote.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Hote.Handle()));
+  Selectionner(fiche, {0});
+  Ref<TContenuSelecSV_Utilisateurs> avant(fiche.ContenuAffectations());
+  const int profil = Rang(*avant, 1, Admin);
+  avant->SelectionnerUtilisateurs = [&](TListeSelec*, Cardinal AGroupe, Cardinal AServeur) {
+    AffecterUtilisateur(Personnes[0], AGroupe, AServeur);
+    fiche.Actualiser();
+    return true;
+  };
+  TQuilloStringList& grille = fiche.ListeAffectations().ListeChoix().Liste();
+  const TRect r = grille.CellRect(0, profil + grille.FixedRows());
+  avant = nullptr;
+  QTest::mouseClick(grille.ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  EXPECT_EQ(Groupe(Personnes[0], PlanA), Admin);
+  TContenuSelecSV_Utilisateurs& apres = *fiche.ContenuAffectations();
+  EXPECT_EQ(Rang(apres, 2, Personnes[0]), Rang(apres, 1, Admin) + 1);
 }
 
 TEST_F(Affectation, AListTheConnectedUserDoesNotAdministerChangesNothing) {

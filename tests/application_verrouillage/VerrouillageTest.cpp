@@ -3,6 +3,8 @@
 // with real forms (offscreen), the logged-in user of a user base, and the texts of the button.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QWidget>
 #include <cstdlib>
 
 #include "application/differes/GestionTraitementDiffere.h"
@@ -174,6 +176,53 @@ TEST_F(Verrouillage, LInactiviteVerrouilleAuPassageSuivantUneFoisLesFenetresFerm
   differes->ExecuterPassage();
   EXPECT_TRUE(verrou->EstVerrouille());
   EXPECT_FALSE(differes->TraitementsEnAttente());
+  TSingletonDictionnaireExtensions::SupprimerExtension(IGestionTraitementDiffere::iid);
+}
+
+// A top-level window that is not a form, which notes the Escape it receives.
+class TFenetreSysteme : public QWidget {
+ public:
+  int Echappements = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent* AEvenement) override {
+    if (AEvenement->key() == Qt::Key_Escape) ++Echappements;
+    QWidget::keyPressEvent(AEvenement);
+  }
+};
+
+// The kept window (the main one) stays shown and is locked; a window that is not a form gets
+// Escape and is closed; the entry in progress is abandoned once.
+TEST_F(Verrouillage, LInactiviteGardeLaFenetrePrincipaleFermeLesAutresEtAbandonneLaSaisie) {
+  PoserDelai("180");
+  Ref<TGestionTraitementDiffere> differes(Creer<TGestionTraitementDiffere>());
+  TSingletonDictionnaireExtensions::AjouterExtension(IGestionTraitementDiffere::iid,
+                                                     static_cast<IGestionTraitementDiffere*>(differes.get()));
+  Ref<TVerrouillageApplicationSV> verrou(Creer<TVerrouillageApplicationSV>(Fichier()));
+  TCustomForm principale;
+  principale.SetBounds(0, 0, 200, 100);
+  principale.Show();
+  TFenetreSysteme systeme;
+  systeme.resize(60, 40);
+  systeme.show();
+  bool enSaisie = true;
+  int abandons = 0;
+  verrou->GarderFenetre(&principale, [&] {
+    if (!enSaisie) return false;
+    enSaisie = false;
+    ++abandons;
+    return true;
+  });
+  verrou->SurveillerActivite(true);
+  Horloge->Avancer(180000);
+  EXPECT_FALSE(verrou->EstVerrouille());
+  differes->ExecuterPassage();
+  EXPECT_TRUE(verrou->EstVerrouille());
+  EXPECT_TRUE(principale.Visible());
+  EXPECT_EQ(principale.ModalResult(), mrNone);
+  EXPECT_FALSE(systeme.isVisible());
+  EXPECT_EQ(systeme.Echappements, 1);
+  EXPECT_EQ(abandons, 1);
   TSingletonDictionnaireExtensions::SupprimerExtension(IGestionTraitementDiffere::iid);
 }
 

@@ -150,3 +150,48 @@ TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
     }
   }
 }
+
+namespace {
+
+// The times a text occurs in the text.
+std::size_t Occurrences(const std::string& ATexte, const std::string& AMorceau) {
+  std::size_t n = 0;
+  for (std::size_t p = ATexte.find(AMorceau); p != std::string::npos; p = ATexte.find(AMorceau, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A run killed leaves a trace: the next start journals that it ended abnormally; a normal stop does
+// not. The journals stay with the account alone: folders 0700, files 0600.
+TEST_F(ControleurSV, UneFinBrutaleEstJournaliseeAuDemarrageSuivantDansUnJournalPrive) {
+  PoserParametres(false);
+  const fs::path journal = DossierApplication(false) / "JournalEvenements/Journal.log";
+  const auto demarrer = [&](const std::string& AErreurs) {
+    const pid_t p = Lancer({}, FRacine + "/" + AErreurs);
+    EXPECT_TRUE(AttendreReponse(p)) << Lire(FRacine + "/" + AErreurs);
+    return p;
+  };
+  pid_t controleur = demarrer("erreurs1");
+  ASSERT_EQ(::kill(controleur, SIGKILL), 0);
+  EXPECT_EQ(Attendre(controleur), -1);
+  EXPECT_EQ(Occurrences(Lire(journal), "\"Fin anormale\""), 0u);
+
+  controleur = demarrer("erreurs2");
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs2");
+  EXPECT_EQ(Occurrences(Lire(journal), "\"Fin anormale\""), 1u);
+
+  // Stopped normally: nothing more said.
+  controleur = demarrer("erreurs3");
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs3");
+  EXPECT_EQ(Occurrences(Lire(journal), "\"Fin anormale\""), 1u);
+
+  const auto mode = [](const fs::path& AChemin) {
+    struct stat etat {};
+    return ::stat(AChemin.c_str(), &etat) == 0 ? etat.st_mode & 07777 : 0u;
+  };
+  EXPECT_EQ(mode(journal.parent_path()), 0700u);
+  EXPECT_EQ(mode(journal), 0600u);
+}

@@ -250,3 +250,51 @@ TEST_F(FenetrePrincipale, UneDemandeDAssistanceArriveAvecLeNumeroDuClient) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lock button at the right of the tab bar.
+constexpr int KVerrouX = 907, KVerrouY = 221;
+
+// The "Quitter" of the spec's odd rule turned sound: Escape on the main window does nothing to it
+// (it stopped the controller, and every data server with it, without a question); its close button
+// still closes it, asking nothing with no client connected.
+TEST_F(FenetrePrincipale, EchapNeFermePasLaFenetreSonBoutonLaFerme) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> verrouillee = LancerVerrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(verrouillee.has_value());
+  const std::optional<TBitmap> active = Deverrouiller(xvfb, *verrouillee);
+  ASSERT_TRUE(active.has_value());
+  Presser(xvfb, 600, 450);
+  AuDialogue(xvfb, {"key", "Escape", "sleep", "0.3", "key", "Escape"});
+  EXPECT_FALSE(FinDansLeDelai(std::chrono::seconds(3)).has_value());
+  EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str()));
+  Presser(xvfb, KFermerX, KFermerY);
+  EXPECT_EQ(FinDansLeDelai(std::chrono::seconds(90)), std::optional<int>(0)) << Erreurs();
+}
+
+// The lock after a delay without input (10 seconds here) leaves the main window shown, locked and
+// serving; the lock button then asks for the password, which unlocks it again.
+TEST_F(FenetrePrincipale, LeVerrouillageParInactiviteLaisseLaFenetreVerrouillee) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> vide = CapturerEcran(xvfb.Affichage());
+  ASSERT_TRUE(vide.has_value());
+  const std::optional<TBitmap> verrouillee = LancerVerrouille(
+      xvfb, KMotDePasse, "<ControleurActiviteUtilisateur><Delai>10</Delai></ControleurActiviteUtilisateur>");
+  ASSERT_TRUE(verrouillee.has_value());
+  const std::optional<TBitmap> active = Deverrouiller(xvfb, *verrouillee);
+  ASSERT_TRUE(active.has_value());
+  // Nothing touched: the lock engages; the window stays on the screen.
+  const std::optional<TBitmap> inactive = EcranSuivant(xvfb.Affichage(), {&*active});
+  ASSERT_TRUE(inactive.has_value());
+  EXPECT_NE(ComparerImages(*inactive, *vide), "") << "the main window is gone";
+  EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str()));
+  // The next action asks who is there.
+  Presser(xvfb, KVerrouX, KVerrouY);
+  const std::optional<TBitmap> dialogue = EcranSuivant(xvfb.Affichage(), {&*inactive});
+  ASSERT_TRUE(dialogue.has_value());
+  EXPECT_TRUE(Deverrouiller(xvfb, *dialogue).has_value());
+  Arreter();
+}
+
+}  // namespace

@@ -97,8 +97,8 @@ TEST_F(CourrierAssistance, LeCourrierReprendLaDemandeEchappee) {
   EXPECT_NE(html.find(u"<B>Acc&egrave;s refus&eacute;<br>\r\ndepuis &lt;hier&gt;</B>\r\n"), String::npos);
   EXPECT_EQ(html.find(u"<hier>"), String::npos);
 
-  // A line of the description longer than a mail's line is cut, and nothing of it lost (the
-  // block goes twice).
+  // A line of the description longer than a mail's line is cut, nothing of it lost, and the
+  // description is there once.
   courrier.Description = {String(2500, u'a')};
   size_t total = 0;
   for (const std::string& ligne : Lignes(Utf8Encode(courrier.CorpsHtml()))) {
@@ -110,7 +110,7 @@ TEST_F(CourrierAssistance, LeCourrierReprendLaDemandeEchappee) {
       debut = fin;
     }
   }
-  EXPECT_EQ(total, 2 * 2500u);
+  EXPECT_EQ(total, 2500u);
 }
 
 TEST_F(CourrierAssistance, LaDemandeArriveAuServeurAvecLeNumeroDuClient) {
@@ -226,6 +226,22 @@ TEST_F(FicheCourrierAssistance, EnvoyerSansTelephoneEstRefuseEtLeFocusVaAuTeleph
   ASSERT_EQ(Messages.Gestion->Recus.size(), 1u);
   EXPECT_EQ(Messages.Gestion->Recus[0].Message, u"Un des champs obligatoires n'est pas rempli.");
   EXPECT_EQ(Messages.Gestion->Recus[0].Titre, u"Envoi impossible !");
+}
+
+TEST_F(FicheCourrierAssistance, SansNumeroDeClientLeLibelleNeMontrePasDeReferenceVide) {
+  TCourrierAssistanceSV courrier;
+  courrier.Init();
+  for (const auto& [numero, attendu] : {std::pair<String, String>{u"", u"* Nom de l'expéditeur :"},
+                                        {u"12345", u"* Nom de l'expéditeur (Réf. client : 12345) :"}}) {
+    courrier.InformationClient.NumeroClient = numero;
+    std::unique_ptr<TFicheEnvoiCourrierAssistance> fiche = TFicheEnvoiCourrierAssistance::Nouvelle();
+    ASSERT_NE(fiche, nullptr);
+    fiche->AfficherChoixFichier(false);
+    fiche->Initialiser(&courrier);
+    String libelle;
+    Montrer(*fiche, {[&] { libelle = fiche->LabelNomExpediteur->Caption(); }});
+    EXPECT_EQ(libelle, attendu);
+  }
 }
 
 TEST_F(FicheCourrierAssistance, LesSaisiesVontDansLaDemandeEtAnnulerNeVerifieRien) {

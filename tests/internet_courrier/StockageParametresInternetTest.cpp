@@ -100,6 +100,25 @@ TEST_F(StockageParametresInternet, NothingStoredAndNoMailProgramGivesTheDefaults
   EXPECT_FALSE(fs::exists(FDossier / "registre"));
 }
 
+// A value the registry refuses (past its size limit) fails the whole write: the settings stay
+// as they were, none of the new values taken.
+TEST_F(StockageParametresInternet, AWriteThatFailsLeavesEverySettingAsItWas) {
+  TypeParametresSmtp avant = ParametresSmtpParDefaut();
+  avant.NomServeur = u"smtp.ancien.fr";
+  avant.AdresseExpediteur = u"ancien@lycee.fr";
+  avant.AdresseDesCopies = u"copies@lycee.fr";
+  TStockageParametresInternet::EcrireParametres(avant);
+  TypeParametresSmtp apres = avant;
+  apres.NomServeur = u"smtp.nouveau.fr";
+  apres.AdresseExpediteur = u"nouveau@lycee.fr";
+  apres.AdresseDesCopies = String(9u << 20, u'c');
+  EXPECT_THROW(TStockageParametresInternet::EcrireParametres(apres), ERegistre);
+  const TypeParametresSmtp lus = Lire();
+  EXPECT_EQ(lus.NomServeur, avant.NomServeur);
+  EXPECT_EQ(lus.AdresseExpediteur, avant.AdresseExpediteur);
+  EXPECT_EQ(lus.AdresseDesCopies, avant.AdresseDesCopies);
+}
+
 TEST_F(StockageParametresInternet, WrittenSettingsAreReadBackConfirmedWithTheirScrambledBytesInAPrivateFile) {
   TypeParametresSmtp ecrits = ParametresSmtpParDefaut();
   ecrits.NomServeur = u"smtp.kelvane.fr";

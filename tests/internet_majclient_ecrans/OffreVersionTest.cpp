@@ -74,7 +74,7 @@ TEST_F(OffreVersion, LAccordAutomatiqueSuitLesIndicateursEtLaReponse) {
   } cas[] = {
       {"as a service: no question", true, false, mrNo, true, 0, 0},
       {"service flag wins over the delay", true, true, mrNo, true, 0, 0},
-      {"delayed question left unanswered consents", false, true, mrNone, true, 0, 1},
+      {"delayed question left unanswered: no consent", false, true, mrNone, false, 0, 1},
       {"delayed question answered no", false, true, mrNo, false, 0, 1},
       {"delayed question answered yes", false, true, mrYes, true, 0, 1},
       {"plain question answered yes", false, false, mrYes, true, 1, 0},

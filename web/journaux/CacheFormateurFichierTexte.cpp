@@ -6,7 +6,6 @@
 
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Exception.h"
-#include "foundation/support/FichierPosix.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
@@ -18,10 +17,8 @@ IFormatter* TCacheFormateurFichierTexte::GetFormateur(const String& ANomFichier)
   if (ANomFichier != FNomFichier || FFormateur == nullptr) {
     FFormateur.reset();
     FNomFichier.clear();
-    {
-      // Created empty when missing; an existing file is kept as it is.
-      fichiers_journal::CreerFichierJournal(ANomFichier);
-    }
+    // Created empty when missing, closed to other accounts; an existing file keeps its content.
+    fichiers_journal::CreerFichierJournal(ANomFichier);
     auto flux = std::make_unique<TFileStream>(ANomFichier, fmOpenReadWrite | fmShareDenyWrite);
     if (::flock(flux->Handle(), LOCK_EX | LOCK_NB) != 0)
       throw EFOpenError(CacheFormateurFichierTexte_RS_FichierVerrouille_SS, {ANomFichier, SysErrorMessage(errno)});

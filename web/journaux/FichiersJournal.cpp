@@ -80,24 +80,13 @@ Int64 DateCreation(const String& AChemin) {
 
 void ForcerDossier(const String& ADossier) {
   if (ADossier.empty()) return;
+  // The folders made below the nearest one that exists take the data mode of their parent.
+  const fs::path dossier = P(CheminAbsolu(ADossier)).lexically_normal();
+  fs::path existant = dossier;
   std::error_code erreur;
-  std::error_code absent;  // a folder not there yet is no error
-  const fs::path dossier = fs::absolute(P(ADossier), erreur).lexically_normal();
-  if (!erreur && !fs::is_directory(dossier, absent)) {
-    // Each missing folder from the top down, with the data mode its parent gives.
-    fs::path chemin;
-    for (const fs::path& partie : dossier) {
-      chemin /= partie;
-      if (partie.empty() || fs::is_directory(chemin, absent)) continue;
-      const mode_t droits = static_cast<mode_t>(DroitsDossierDonnees(Utf8Decode(chemin.parent_path().string())));
-      if (::mkdir(chemin.c_str(), droits) != 0 && errno != EEXIST) {
-        erreur = std::error_code(errno, std::generic_category());
-        break;
-      }
-    }
-    if (!erreur && !fs::is_directory(dossier, absent)) erreur = std::make_error_code(std::errc::not_a_directory);
-  }
-  if (erreur) throw EFCreateError(FichiersJournal_RS_DossierImpossible_SS, {ADossier, Utf8Decode(erreur.message())});
+  while (existant.has_relative_path() && !fs::exists(existant, erreur)) existant = existant.parent_path();
+  if (!CreerDossierDonnees(Utf8Decode(dossier.string()), Utf8Decode(existant.string())))
+    throw EFCreateError(FichiersJournal_RS_DossierImpossible_SS, {ADossier, SysErrorMessage(errno)});
 }
 
 void CreerFichierJournal(const String& AChemin) {

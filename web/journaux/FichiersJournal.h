@@ -26,8 +26,8 @@ Int64 TailleFichier(const String& AChemin);
 // The creation time (birth time when the file system keeps one, else the last change) in
 // nanoseconds; -1 when the file cannot be examined.
 Int64 DateCreation(const String& AChemin);
-// Creates the folder with its missing parents, each with the data mode (0700, or 02770 below a
-// folder that hands its group down: DroitsDonnees.h); raises EFCreateError on failure.
+// Creates the folder with its missing parents, in the mode of the program's data (DroitsDonnees.h:
+// 0700, 02770 below a folder that hands its group down); raises EFCreateError on failure.
 void ForcerDossier(const String& ADossier);
 // Creates the journal file when missing, with the data mode of its folder (0600, or 0660); an
 // existing file open to more is brought back to it. Raises EFOpenError when it cannot be opened.

@@ -307,6 +307,22 @@ TEST(CibleRapportPDF, AFileThatCannotBeWrittenIsReportedAndTheNextDocumentFollow
   EXPECT_EQ(dossier.Contenu(), (std::vector<std::string>{"Classes_4A.pdf", "Classes_4B.pdf"}));
 }
 
+TEST(CibleRapportPDF, AFileThatCannotBeWrittenLeavesTheOldOneAsItWas) {
+  TPileMessagesEnregistres messages;
+  TDossierEssai dossier;
+  TRapportPDFEssai<TCibleRapportPDF> essai(dossier.Chemin, 1);
+  // The longest name the folder takes: the new content has no room for a file of its own beside.
+  const std::string nom(251, 'R');
+  essai.Rapport.Options().NomDuJob = Utf8Decode(nom);
+  const fs::path fichier = dossier.Chemin / (nom + ".pdf");
+  std::ofstream(fichier) << "ancien contenu";
+  ASSERT_TRUE(essai.Rapport.Lancer());
+  ASSERT_EQ(messages.Gestion->Recus.size(), 1u);
+  std::ifstream lu(fichier);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lu), {}), "ancien contenu");
+  EXPECT_EQ(dossier.Contenu(), std::vector<std::string>{nom + ".pdf"});
+}
+
 TEST(CibleRapportPDF, TheUsersInterruptionStopsTheFilesWithoutMessage) {
   TPileMessagesEnregistres messages;
   TDossierEssai dossier;

@@ -383,18 +383,29 @@ class TImprimableAvecRenvois : public TImprimableLignes {
   TRect RectDesRenvois;
 };
 
-TEST(Rapport, PrintsReferencesGatheredForTheEndOnTheirOwnPage) {
-  for (const bool delegues : {false, true}) {
+TEST(Rapport, PrintsReferencesGatheredForTheEndOnTheirOwnPageAndNoneWhenAskedForNone) {
+  const struct {
+    TypeGestionRenvoisImp Gestion;
+    bool Delegues;
+    bool Imprimes;
+  } cas[] = {
+      {impRenvoisCumulesALaFin, false, true},
+      {impRenvoisCumulesALaFin, true, false},
+      // No reference printed: the printable ends with its last block.
+      {impRenvoisAucun, false, false},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(testing::Message() << int(c.Gestion) << (c.Delegues ? " délégués" : ""));
     TRapportEssai essai;
     auto& imprimable = essai.Rapport.CreerImprimable<TImprimableAvecRenvois>(Lignes(2));
-    imprimable.Options().GestionRenvois = impRenvoisCumulesALaFin;
-    imprimable.Options().RenvoisSontDelegues = delegues;
+    imprimable.Options().GestionRenvois = c.Gestion;
+    imprimable.Options().RenvoisSontDelegues = c.Delegues;
     imprimable.Taille = TypeTailleImp{280, 100};
     essai.Rapport.GenererPages();
     EXPECT_EQ(imprimable.PagesDesBlocs, (std::vector<Integer>{1, 1}));
-    EXPECT_EQ(imprimable.RenvoisImprimes, !delegues);
-    EXPECT_EQ(essai.Rapport.NumeroDernierePage(), delegues ? 1 : 2);
-    if (!delegues) {
+    EXPECT_EQ(imprimable.RenvoisImprimes, c.Imprimes);
+    EXPECT_EQ(essai.Rapport.NumeroDernierePage(), c.Imprimes ? 2 : 1);
+    if (c.Imprimes) {
       EXPECT_EQ(imprimable.RectDesRenvois, Rect(10, 10, 290, 110));
     }
   }

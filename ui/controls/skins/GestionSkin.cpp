@@ -151,10 +151,10 @@ TJeuxCouleurs TGestionSkin::GetJeuCouleursPredefini(int APosition) {
 
 void TGestionSkin::SetSkinData(int ANumero, std::unique_ptr<TKvbsSkinData> ASkinData) {
   if (ANumero < 0) throw EArgumentOutOfRangeException(u"Index de skin hors limites (%d)", {ANumero});
-  if (ANumero < int(FSkins.size())) FSkins[size_t(ANumero)].reset();
   AjouterImagesStandard(ASkinData.get());
   ASkinData->SetSkinJeuxCouleurs(JeuCouleursPredefini(KJeuCouleursReference));
   if (ANumero >= int(FSkins.size())) FSkins.resize(size_t(ANumero) + 1);
+  if (FSkins[size_t(ANumero)]) FSkinsRemplaces.push_back(std::move(FSkins[size_t(ANumero)]));
   FSkins[size_t(ANumero)] = std::move(ASkinData);
 }
 

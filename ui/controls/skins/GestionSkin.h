@@ -117,8 +117,8 @@ class TGestionSkin : public TObjetInterfacable, public IGestionSkin {
  protected:
   // Creates the skins (SetSkinData); called once when the manager is constructed.
   virtual void InitialiserSkins() = 0;
-  // Stores the skin at ANumero (freeing the one there), after adding the standard pictures and
-  // giving it "Olive", its reference set.
+  // Stores the skin at ANumero, after adding the standard pictures and giving it "Olive", its
+  // reference set. A skin it replaces stays until the manager goes: controls may still use it.
   void SetSkinData(int ANumero, std::unique_ptr<TKvbsSkinData> ASkinData);
 
  private:
@@ -127,6 +127,7 @@ class TGestionSkin : public TObjetInterfacable, public IGestionSkin {
   TKvbsSkinData* SkinExistant(int ASkin) const;
 
   std::vector<std::unique_ptr<TKvbsSkinData>> FSkins;
+  std::vector<std::unique_ptr<TKvbsSkinData>> FSkinsRemplaces;
   std::vector<TJeuxCouleurs> FJeuxCouleurs;
   std::map<int, TJeuxCouleurs> FJeuxChoisis;
   TGestionnaireInvocateursMultiples* FGestionnaireInvocateurs;

@@ -210,8 +210,10 @@ void TListeSelec::BrancherGrille() {
     TWinControl* cible = nullptr;
     TPoint point;
     bool surListe = false;
-    if (CibleSous(FListeChoix->Liste().ClientToScreen({X, Y}), cible, point, surListe))
-      FContenu->Deplacer(this, GetLignesSelectionnees(), cible, point, surListe);
+    // The content may be replaced while it works (a message, the screen refreshed): kept alive.
+    const Ref<TContenuSelec> contenu = FContenu;
+    if (contenu && CibleSous(FListeChoix->Liste().ClientToScreen({X, Y}), cible, point, surListe))
+      contenu->Deplacer(this, GetLignesSelectionnees(), cible, point, surListe);
   };
   g.SurAccederCouleursFantome = [this](TWinControl*, TColor& AFond, TColor& AForme) {
     TWinControl* cible = nullptr;
@@ -277,7 +279,9 @@ void TListeSelec::PresserGrille(TMouseButton AButton, TShiftState AShift, int X,
   }
   if (!AOption(OptSelecSansSelection)) return;
   if (!EstListeCoches()) {
-    if (ligne >= 0) FContenu->AutoriserSelection(this, ligne, colonne, false);
+    // The content may open a dialog, and the screen be refreshed meanwhile: kept alive.
+    const Ref<TContenuSelec> contenu = FContenu;
+    if (ligne >= 0) contenu->AutoriserSelection(this, ligne, colonne, false);
     return;
   }
   auto editer = [&] {
@@ -300,7 +304,9 @@ void TListeSelec::PresserGrille(TMouseButton AButton, TShiftState AShift, int X,
   }
   const TypeEtatCoche avant = GetEtatCoche(ligne);
   bool clicGarde = false;
-  if (FContenu->AutoriserSelection(this, ligne, colonne, false)) {
+  // The content may open a dialog, and the screen be refreshed meanwhile: kept alive.
+  const Ref<TContenuSelec> contenu = FContenu;
+  if (contenu->AutoriserSelection(this, ligne, colonne, false)) {
     if (ligne >= 0) {
       FTempsClic = MaintenantSelec();
       clicGarde = true;
@@ -344,7 +350,9 @@ bool TListeSelec::RequeteSelectionGrille(TListCoord ACellule) {
   FLigneCourante = ACellule.Y - g.FixedRows();
   FRangColonneCourante = ACellule.X - (EstListeCoches() ? 1 : 0);
   const bool extension = !EstListeCoches() && AOption(OptSelecMultiple) && (DernierEtatShift & ssShift) != 0;
-  return FContenu->AutoriserSelection(this, FLigneCourante, IdentifiantColonneGrille(ACellule.X), extension);
+  // The content may open a dialog, and the screen be refreshed meanwhile: kept alive.
+  const Ref<TContenuSelec> contenu = FContenu;
+  return contenu->AutoriserSelection(this, FLigneCourante, IdentifiantColonneGrille(ACellule.X), extension);
 }
 
 void TListeSelec::SelectionGrille() {
@@ -507,13 +515,15 @@ void TListeSelec::Supprimer() {
   if (AOption(OptSelecLectureSeule) || !FContenu) return;
   const TLignesSelec lignes = GetLignesSelectionnees();
   if (lignes.empty()) return;
+  // The content may ask a question, and the screen be refreshed meanwhile: kept alive.
+  const Ref<TContenuSelec> contenu = FContenu;
   try {
-    if (FContenu->Supprimer(this, lignes)) {
+    if (contenu->Supprimer(this, lignes)) {
       if (FConteneur != nullptr) FConteneur->ContenuModifie(this, 2, INT_MIN);
       Actualiser(true);
     }
   } catch (const std::exception& e) {
-    if (!FContenu->TraiterException(cOpSuppression, e)) throw;
+    if (!contenu->TraiterException(cOpSuppression, e)) throw;
   }
 }
 

@@ -21,6 +21,13 @@ class TGestionSkinOlive : public TGestionSkin {
   void InitialiserSkins() override { SetSkinData(1, CreerSkinDataCommun()); }
 };
 
+// A manager whose skins can be made again.
+class TGestionSkinRemplacable : public TGestionSkinOutils {
+ public:
+  using TGestionSkinOutils::TGestionSkinOutils;
+  void Remplacer(int ANumero) { SetSkinData(ANumero, CreerSkinDataCommun()); }
+};
+
 class GestionSkin : public ::testing::Test {
  protected:
   void SetUp() override { InstallerModuleRessources(); }
@@ -100,6 +107,19 @@ TEST_F(GestionSkin, AFormGetsSkinOneAndAComponentTheSkinAsked) {
   EXPECT_EQ(dynamic_cast<TControleKv&>(*composant).GetKvSkinData(), gestion->GetSkinData(0));
   TWinControl simple;
   EXPECT_THROW(gestion->AppliquerSkin(&simple, 1), EIntfCastError);
+}
+
+TEST_F(GestionSkin, AReplacedSkinStaysForTheControlsThatUseIt) {
+  Ref<TGestionSkinRemplacable> gestion(Creer<TGestionSkinRemplacable>(nullptr));
+  std::unique_ptr<TWinControl> fiche = gestion->CreerFiche([](TWinControl* AOwner) { return std::make_unique<TControleKv>(AOwner); });
+  TKvbsSkinData* ancien = dynamic_cast<TControleKv&>(*fiche).GetKvSkinData();
+  ASSERT_EQ(ancien, gestion->GetSkinData(1));
+  gestion->Remplacer(1);
+  EXPECT_NE(gestion->GetSkinData(1), ancien);
+  // The form still draws with the skin it was given.
+  EXPECT_EQ(ancien->JeuReference().Nom, u"Olive");
+  EXPECT_NE(ancien->ChercherImage(u"pimbolt"), nullptr);
+  fiche->Repaint();
 }
 
 TEST_F(GestionSkin, RecolouredBitmapsFollowTheSkinsSet) {

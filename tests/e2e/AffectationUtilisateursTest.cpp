@@ -1,0 +1,100 @@
+// The assignment of users to a profile in the built controller under an X server of the test's own,
+// both ways the window offers it: the tab "Affectation des utilisateurs" of a planning, and the
+// third view of the tab "Utilisateurs du réseau". A click on a profile row opens the user selection
+// dialog; the user picked and "Valider": the screen, refreshed by the assignment while the dialog is
+// open, shows the user under the profile and the controller goes on (it used to die there).
+#include "tests/e2e/FenetreControleurEssai.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+constexpr const char* KMotDePasse = "Affecter55";
+// On a screen of 1024 × 768. The users tab (from the connection tab, then from the plannings tab),
+// its assignment view, the creation row of its list.
+constexpr int KUtilisateursX = 240, KUtilisateursDepuisPlanningsX = 278, KOngletsY = 222;
+constexpr int KVueAffectationX = 384, KVuesY = 226;
+constexpr int KCreationX = 160, KCreationY = 306;
+// The plannings tab, its view "LISTE", the list's "+" button and the planning's tab "Affectation des
+// utilisateurs".
+constexpr int KPlanningsX = 150, KVuePlanningsX = 144, KVuePlanningsY = 254, KPlusX = 397, KPlusY = 264;
+constexpr int KOngletAffectationX = 650, KOngletAffectationY = 262;
+// The profile "Consultation" in the planning's tab; the planning, then the profile "Modification"
+// (below the user then assigned to "Consultation") in the users tab's view.
+constexpr int KConsultationX = 480, KConsultationY = 326;
+constexpr int KPlanningX = 180, KPlanningY = 310, KModificationX = 420, KModificationY = 365;
+// The dialog's first user and its "Valider", beside each list.
+constexpr int KDialoguePlanningX = 170, KDialoguePlanningY = 305, KValiderPlanningX = 333, KValiderPlanningY = 564;
+constexpr int KDialogueVueX = 110, KDialogueVueY = 306, KValiderVueX = 277, KValiderVueY = 565;
+
+class AffectationUtilisateurs : public FenetreControleur {
+ protected:
+  // A user typed on the creation row of the users list (login, name, first name).
+  void CreerUtilisateur(const TXvfb& AXvfb, const std::vector<std::string>& AChamps) {
+    Cliquer(AXvfb, KCreationX, KCreationY);
+    for (std::size_t i = 0; i < AChamps.size(); ++i) {
+      Saisir(AXvfb, AChamps[i]);
+      Xdo(AXvfb, {"sleep", "0.3", "key", i + 1 == AChamps.size() ? "Return" : "Tab", "sleep", "0.5"});
+    }
+    Xdo(AXvfb, {"key", "Escape"});
+  }
+  // A click that changes the screen: the new one.
+  std::optional<TBitmap> CliquerPuisAttendre(const TXvfb& AXvfb, int X, int Y, const TBitmap& AAvant) {
+    Cliquer(AXvfb, X, Y);
+    return EcranSuivant(AXvfb.Affichage(), {&AAvant});
+  }
+  // The dialog's first user picked and validated: the screen once refreshed.
+  std::optional<TBitmap> Affecter(const TXvfb& AXvfb, int AProfilX, int AProfilY, int AUtilisateurX, int AUtilisateurY,
+                                  int AValiderX, int AValiderY, const TBitmap& AAvant) {
+    const std::optional<TBitmap> dialogue = CliquerPuisAttendre(AXvfb, AProfilX, AProfilY, AAvant);
+    if (!dialogue) return std::nullopt;
+    Cliquer(AXvfb, AUtilisateurX, AUtilisateurY);
+    Cliquer(AXvfb, AValiderX, AValiderY);
+    return EcranSuivant(AXvfb.Affichage(), {&*dialogue});
+  }
+};
+
+TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisateurs) {
+  const TXvfb& xvfb = *FXvfb;
+  std::optional<TBitmap> ecran = LancerDeverrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(ecran.has_value());
+  // Two users, then a planning.
+  ecran = CliquerPuisAttendre(xvfb, KUtilisateursX, KOngletsY, *ecran);
+  ASSERT_TRUE(ecran.has_value());
+  CreerUtilisateur(xvfb, {"dupuis", "Dupuis", "Paul"});
+  CreerUtilisateur(xvfb, {"martin", "Martin", "Anne"});
+  Cliquer(xvfb, KPlanningsX, KOngletsY);
+  Xdo(xvfb, {"sleep", "0.5"});
+  ecran = CliquerPuisAttendre(xvfb, KVuePlanningsX, KVuePlanningsY, *ecran);
+  ASSERT_TRUE(ecran.has_value());
+  Xdo(xvfb, {"mousemove", std::to_string(KPlusX), std::to_string(KPlusY), "sleep", "0.5", "mousedown", "1", "sleep", "0.2",
+             "mouseup", "1", "sleep", "1"});
+  ecran = CliquerPuisAttendre(xvfb, KPlusX + 40, KPlusY + 10, *ecran);
+  ASSERT_TRUE(ecran.has_value());
+
+  // The planning's tab: "dupuis" in "Consultation".
+  ecran = CliquerPuisAttendre(xvfb, KOngletAffectationX, KOngletAffectationY, *ecran);
+  ASSERT_TRUE(ecran.has_value());
+  ecran = Affecter(xvfb, KConsultationX, KConsultationY, KDialoguePlanningX, KDialoguePlanningY, KValiderPlanningX,
+                   KValiderPlanningY, *ecran);
+  ASSERT_TRUE(ecran.has_value()) << Erreurs();
+  EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str())) << Erreurs();
+  ComparerEcran(*ecran, "AffectationDepuisLePlanning.png");
+
+  // The users tab's third view: "martin" in "Modification".
+  Cliquer(xvfb, KUtilisateursDepuisPlanningsX, KOngletsY);
+  Xdo(xvfb, {"sleep", "0.5"});
+  ecran = CliquerPuisAttendre(xvfb, KVueAffectationX, KVuesY, *ecran);
+  ASSERT_TRUE(ecran.has_value());
+  ecran = CliquerPuisAttendre(xvfb, KPlanningX, KPlanningY, *ecran);
+  ASSERT_TRUE(ecran.has_value());
+  ecran = Affecter(xvfb, KModificationX, KModificationY, KDialogueVueX, KDialogueVueY, KValiderVueX, KValiderVueY, *ecran);
+  ASSERT_TRUE(ecran.has_value()) << Erreurs();
+  EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str())) << Erreurs();
+  ComparerEcran(*ecran, "AffectationDepuisLesUtilisateurs.png");
+  // The normal stop: nothing died on the way.
+  Arreter();
+}
+
+}  // namespace
