@@ -1,4 +1,7 @@
-# Drives CMake; `make run` and `make test` are the two set-up commands of the README.
+# Drives CMake; `make run` and `make test` are the two set-up commands of the README. Each builds
+# only what it needs: `make run` the program and what it loads, `make test` the tests (with the
+# program and the fuzz targets they use), `make bench` the benchmarks; `make build` builds the
+# program with its tests in the optimised build.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
@@ -14,7 +17,7 @@ export SOLVARA_CI_TIMING ?= $(CURDIR)/ci-timing.tsv
 ETAPE = bash $(CURDIR)/scripts/ci-timing.sh run
 COMPILER = bash $(CURDIR)/scripts/ci-timing.sh build
 
-.PHONY: all deps configure build run install test configure-sanitize build-sanitize fuzz sanitize clean bench golden
+.PHONY: all deps configure build programme run install test configure-sanitize build-sanitize fuzz sanitize clean bench golden
 
 all: build
 
@@ -22,20 +25,26 @@ deps:
 	$(ETAPE) deps bash scripts/install-deps.sh
 
 # The program's optimised build (g++, warnings as errors): `make run`, and `make bench` in the same
-# folder.
+# folder. `make build` compiles the tests there too: each source on its own, so a test source that
+# leans on the sanitizer build's precompiled header for an include fails here.
 configure: deps
 	$(ETAPE) configure cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DSOLVARA_BENCH=ON
 
 build: configure
 	$(COMPILER) build $(BUILD_DIR) -j $(COMPILE_JOBS)
 
-run: build
+# The program and what it loads beside it (language module and file, pictures), nothing else: no
+# test, no benchmark.
+programme: configure
+	$(COMPILER) build-programme $(BUILD_DIR) -j $(COMPILE_JOBS) --target ControleurSV
+
+run: programme
 	./$(BUILD_DIR)/ControleurSV $(ARGS)
 
 # Installs the optimised build: PREFIX/bin/ControleurSV with its language files beside it
 # (PREFIX is /usr/local by default; root is needed there).
 PREFIX ?= /usr/local
-install: build
+install: programme
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # The tests run in one build, the one that also holds the fuzz targets: clang, AddressSanitizer and

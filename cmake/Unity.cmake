@@ -9,7 +9,7 @@
 option(SOLVARA_UNITY "Compile the sources in batches (unity build)" OFF)
 # Larger batches parse the shared headers fewer times, but more sources then share a translation
 # unit and must not clash; the sources compile at 16 as well (-DSOLVARA_UNITY_BATCH=16 checks it).
-# The README's section on the CI budget gives the times of both sizes.
+# docs/ci.md gives the times of both sizes.
 set(SOLVARA_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
 if(SOLVARA_UNITY)
   set(CMAKE_UNITY_BUILD ON)
