@@ -73,6 +73,12 @@ struct TcpServeur : ::testing::Test {
     }
     return c;
   }
+  // The 10 s check run ASecondes later by the server's clock: the connections left.
+  std::size_t ControlerApres(double ASecondes) {
+    Maintenant += ASecondes / 86400;
+    Serveur.ControlerActiviteClients();
+    return Serveur.TableClientConnecte().Count();
+  }
   void Pomper() {
     for (int i = 0; i < 20; ++i) {
       App.ProcessMessages();
@@ -137,12 +143,8 @@ TEST_F(TcpServeur, LoginDelayClosesAConnectionNotLoggedIn) {
   auto b = Connecter(2);
   Serveur.TableClientConnecte().TrouverDIdent(1)->GenreClientIdentifie = GP_Client;  // identified in time
   Serveur.TableClientConnecte().TrouverDIdent(2)->Statut = AutoriseConsult;
-  Maintenant += 299.0 / 86400;
-  Serveur.ControlerActiviteClients();
-  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 2u);
-  Maintenant += 2.0 / 86400;
-  Serveur.ControlerActiviteClients();
-  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  EXPECT_EQ(ControlerApres(299), 2u);
+  EXPECT_EQ(ControlerApres(2), 1u);
   EXPECT_TRUE(a->Ferme(App));
 }
 
@@ -203,11 +205,8 @@ TEST_F(TcpServeur, ConnectionsNeverLoggedInAreFewPerAddressAndMustIdentifySoon) 
   ASSERT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(1, logue, false));
   auto c = Connecter(3);
   Serveur.TableClientConnecte().TrouverDIdent(3)->GenreClientIdentifie = GP_Client;
-  Maintenant += 29.0 / 86400;
-  Serveur.ControlerActiviteClients();
-  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 3u);
-  Maintenant += 2.0 / 86400;
-  Serveur.ControlerActiviteClients();
+  EXPECT_EQ(ControlerApres(29), 3u);
+  EXPECT_EQ(ControlerApres(2), 2u);
   // The one not identified is gone; the logged-in one and the identified one stay.
   EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);

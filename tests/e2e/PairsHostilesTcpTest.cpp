@@ -28,12 +28,7 @@ class PairsHostilesTcp : public ControleurSV {
     ControleurSV::SetUp();
     DeclarerOrdresLogin();
   }
-  pid_t Demarrer() {
-    PoserParametres(false);
-    const pid_t p = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", Utf8Encode(kMotDePasse) + "\n");
-    EXPECT_TRUE(AttendreReponse(p)) << Lire(FRacine + "/erreurs");
-    return p;
-  }
+  pid_t Demarrer() { return DemarrerAvecMotDePasseSPR(Utf8Encode(kMotDePasse)); }
   // A connection from ASource that got its identifier (none when the controller closed it first).
   std::pair<std::unique_ptr<ClientBloquant>, std::optional<Integer>> Connecter(const char* ASource) {
     auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
