@@ -71,6 +71,8 @@ void Identification(benchmark::State& AEtat) {
   BancLogin banc(n);
   SansBudgets(banc);
   ClientBloquant client(banc.Kv->CommunicationTcp()->PortNum(), BancLogin::Pomper);
+  // The first identification waits for every key to be derived.
+  client.DelaiMs = 600000;
   if (!client.Recevoir()) {
     AEtat.SkipWithError("no connection");
     return;
@@ -114,6 +116,8 @@ void AnnonceAutrePair(benchmark::State& AEtat, bool AIdentification) {
   BancLogin banc(n);
   SansBudgets(banc);
   ClientBloquant premier(banc.Tcp().PortNum(), BancLogin::Pomper), autre(banc.Tcp().PortNum(), BancLogin::Pomper);
+  // The first identification waits for every key to be derived.
+  premier.DelaiMs = 600000;
   if (!premier.Recevoir() || !autre.Recevoir()) {
     AEtat.SkipWithError("no connection");
     return;
