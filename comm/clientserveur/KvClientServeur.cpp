@@ -32,7 +32,6 @@ TKvClientServeur::TKvClientServeur() : TObjetInterfacable(false) {}
 TKvClientServeur::~TKvClientServeur() {
   if (FUdp) FUdp->Desactiver(MDA_Aucun, true);
   if (FTcp) {
-    FTcp->PauseArretMs = 0;
     FTcp->Desactiver(MDA_Aucun, true);
   }
   FTcp.reset();
@@ -369,6 +368,12 @@ void TKvClientServeur::GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, TBy
 
 void TKvClientServeur::ExecuterOrdreReseau(TOrdreReseau& AOrdre, bool AReponseAttendue, bool& AExecute, Byte AProtocole) {
   AExecute = false;
+  // A treatment that answers later does it through this routine (nothing once this object is gone).
+  if (AReponseAttendue)
+    AOrdre.SetRepondreDiffere([this, AProtocole, ident = AOrdre.IdentConnexion(), vivant = std::weak_ptr<bool>(FVivant)](
+                                  TOrdreReseau& AReponse) {
+      if (!vivant.expired()) RepondreOrdre(AProtocole, AReponse, ident);
+    });
   AvantOrdre(AOrdre);
   try {
     AOrdre.Executer();
@@ -377,7 +382,7 @@ void TKvClientServeur::ExecuterOrdreReseau(TOrdreReseau& AOrdre, bool AReponseAt
     throw;
   }
   ApresOrdre(AOrdre);
-  if (AReponseAttendue) RepondreOrdre(AProtocole, AOrdre, AOrdre.IdentConnexion());
+  if (AReponseAttendue && !AOrdre.ReponseDifferee()) RepondreOrdre(AProtocole, AOrdre, AOrdre.IdentConnexion());
   AExecute = true;
 }
 

@@ -173,6 +173,8 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   TGestionnaireInvocateursMultiples FGestionnaire;
   bool FOrdreSynchroneEnCours = false;
   std::vector<TInfosOrdreEnAttente> FOrdresEnAttente;
+  // Replies sent later hold it weakly: none leaves once this object is freed.
+  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
   bool FAttenteTerminee = false;
   TBytes FReponse;
   bool FReponseRecue = false;

@@ -2,10 +2,8 @@
 
 #include <arpa/inet.h>
 
-#include <chrono>
 #include <cstring>
 #include <exception>
-#include <thread>
 
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/interlocuteurs/InterlocuteurReseau.h"
@@ -216,7 +214,6 @@ void TCommunicationIpOrdres::SignalerArretImminent(const TypeInfosEchange& AInfo
   notice[0] = static_cast<Byte>(AMode);
   std::memcpy(notice + 8, &AParam, sizeof AParam);
   EnvoyerOrdreRecord(AInfosEchange, OrdreDeconnexion, notice, sizeof notice);
-  if (PauseArretMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(PauseArretMs));
 }
 
 void TCommunicationIpOrdres::EnvoyerHostServeur(const TypeInfosEchange& AInfosEchange, TypeVersionHostServeur AVersion) {

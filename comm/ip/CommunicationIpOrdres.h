@@ -83,7 +83,8 @@ class TCommunicationIpOrdres : public TCommunicationIp {
   const TypeOrdreReseau* TrouverOrdreReseau(Cardinal AOrdreID) const;
   String StrOrdreReseau(Cardinal AOrdreId) const override;
 
-  // Sends "CM_DECONNEXION" (the reason, 7 zero bytes, the date) and waits 100 ms.
+  // Sends "CM_DECONNEXION" (the reason, 7 zero bytes, the date). Never waits: the TCP server
+  // closes a connection told so once the notice has left.
   void SignalerArretImminent(const TypeInfosEchange& AInfosEchange, TypeModeDeconnexionApplicatif AMode, TDateTime AParam);
   // Builds this process's announcement (OnRemplirInfosHostServeur, then host, product and kind)
   // and sends it as order 6.
@@ -94,9 +95,6 @@ class TCommunicationIpOrdres : public TCommunicationIp {
   virtual TypeInfosEchange AToutLeMondeConnecte() const { return {0, GE_TousConnectes}; }
   // A peer's product is accepted when unassigned, ours or among the compatible ones.
   bool ProduitAccepte(TypeProduitKelvane AProduit) const;
-
-  // The pause of SignalerArretImminent; the tests set it to 0.
-  int PauseArretMs = 100;
 
  protected:
   // A network order (0x70003) as its head gives it.

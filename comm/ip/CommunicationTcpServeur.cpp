@@ -1,6 +1,8 @@
 #include "comm/ip/CommunicationTcpServeur.h"
 
 #include <arpa/inet.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +22,16 @@
 namespace {
 
 constexpr Integer CompteurActiviteTcp = 18;
+// How long a connection closed after a notice may take to let its last bytes leave.
+constexpr Integer DelaiFermetureSecondes = 5;
+
+// The descriptors this process may open (its soft limit).
+Cardinal LimiteDescripteurs() {
+  rlimit limite{};
+  if (getrlimit(RLIMIT_NOFILE, &limite) != 0) return 1024;
+  if (limite.rlim_cur == RLIM_INFINITY) return 1u << 20;
+  return static_cast<Cardinal>(std::min<rlim_t>(limite.rlim_cur, 1u << 20));
+}
 
 }  // namespace
 
@@ -27,8 +39,18 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServe
     : TCommunicationIpOrdres(ABlackList),
       Horloge(&Now),
       FTimerControle(std::make_unique<TTimer>()),
-      FTimerKeepAlive(std::make_unique<TTimer>()) {
+      FTimerKeepAlive(std::make_unique<TTimer>()),
+      FTimerFermetures(std::make_unique<TTimer>()) {
   FProtocole = TCP;
+  FTimerFermetures->SetEnabled(false);
+  FTimerFermetures->SetInterval(1000);
+  FTimerFermetures->SetOnTimer([this] {
+    const TDateTime maintenant = Horloge();
+    std::vector<Integer> echues;
+    for (const auto& [ident, fermeture] : FFermetures)
+      if (maintenant >= fermeture.Limite) echues.push_back(ident);
+    for (Integer ident : echues) LibererFermeture(ident);
+  });
   FTimerControle->SetEnabled(false);
   FTimerControle->SetInterval(10000);
   FTimerControle->SetOnTimer([this] { ControlerActiviteClients(); });
@@ -41,7 +63,6 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServe
 bool TCommunicationTcpServeur::KeepAliveArme() const { return FTimerKeepAlive->Enabled(); }
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
-  PauseArretMs = 0;
   Desactiver(MDA_Aucun, true);
   ToutDeconnecter();
 }
@@ -101,6 +122,8 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
                 Format(u"Connexion refusée : l'adresse IPv6 %s n'a pas d'adresse IPv4 pour le serveur", {Utf8Decode(AAdresse)}));
   });
   FEcoute = std::move(ecoute);
+  const Cardinal limite = LimiteDescripteurs();
+  FMaxConnexionsAvantLogin = std::max<Cardinal>(16, limite > ReserveDescripteurs ? (limite - ReserveDescripteurs) / 2 : 0);
   TCommunicationIpOrdres::ActiverCommunication();
   FTimerControle->SetEnabled(true);
   return true;
@@ -111,16 +134,24 @@ bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
   FTimerKeepAlive->SetEnabled(false);
   FTraitementLongEnCours = false;
   FTimerControle->SetEnabled(false);
-  ToutDeconnecter();
+  ToutDeconnecter(AMode != MDA_Aucun);
   NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
   FEcoute.reset();
   return true;
 }
 
-void TCommunicationTcpServeur::ToutDeconnecter() {
-  for (Integer ident : FTable.Idents())
-    if (const TypeClientIP* c = FTable.TrouverDIdent(ident); c && c->IdentConnexion == c->IdentConnexionParent)
+void TCommunicationTcpServeur::ToutDeconnecter(bool AApresEnvoi) {
+  for (Integer ident : FTable.Idents()) {
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (!c || c->IdentConnexion != c->IdentConnexionParent) continue;
+    // What waits to leave (the notice of the deactivation) leaves before the close.
+    if (AApresEnvoi && FSockets.count(ident) && !c->BuffersCommunication[0]->EstVide()) {
+      FermerApresEnvoi(ident);
+      DeconnexionSocket(ident);
+    } else {
       DeconnecterClient(ident, MDA_Aucun);
+    }
+  }
   for (Integer ident : FTable.Idents()) ClientNumeroDeconnecte(ident);
 }
 
@@ -130,6 +161,16 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   TDateTime delai = 0;
   if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(adresse), u"", delai)) return;
   if (SurDemandeCreationInfosDistant && !SurDemandeCreationInfosDistant(adresse)) return;
+  // Connections that never logged in: a few per address, and never the descriptors kept for
+  // the logged-in peers and the console.
+  Cardinal total = 0, deLAdresse = 0;
+  for (Integer autre : FTable.Idents()) {
+    const TypeClientIP* c = FTable.TrouverDIdent(autre);
+    if (!c || c->IdentConnexion != c->IdentConnexionParent || !JamaisLogue(*c)) continue;
+    ++total;
+    if (c->Adresse.sin_addr.s_addr == adresse.sin_addr.s_addr) ++deLAdresse;
+  }
+  if (deLAdresse >= MaxConnexionsAvantLoginParAdresse || total >= FMaxConnexionsAvantLogin) return;
   TypeClientIP client;
   client.Adresse = adresse;
   client.SocketClient = ASocket.get();
@@ -204,20 +245,36 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
     const bool interrompu = FArretParTraitement || FPassage.Interrompu;
     FPassage = precedent;
     // The frames left wait for the next loop pass, not for another read.
-    if (interrompu && !buffer->EstVide() && FTable.TrouverDIdent(AIdent) &&
-        std::find(FRelecturesPrevues.begin(), FRelecturesPrevues.end(), AIdent) == FRelecturesPrevues.end()) {
-      FRelecturesPrevues.push_back(AIdent);
-      TApplication::PosterAppel([this, AIdent, vivant = std::weak_ptr<bool>(FVivant)] {
-        if (vivant.expired()) return;
-        std::erase(FRelecturesPrevues, AIdent);
-        if (Actif()) LectureSocket(AIdent, false);
-      });
-    }
+    if (interrompu && !buffer->EstVide()) PrevoirPassage(AIdent);
   } catch (const Exception& e) {
     GererExceptionSocket(AIdent, e.ClassName(), e.Message());
   } catch (const std::exception& e) {
     GererExceptionSocket(AIdent, u"Exception", Utf8Decode(e.what()));
   }
+}
+
+void TCommunicationTcpServeur::PrevoirPassage(Integer AIdent) {
+  if (!FTable.TrouverDIdent(AIdent) ||
+      std::find(FRelecturesPrevues.begin(), FRelecturesPrevues.end(), AIdent) != FRelecturesPrevues.end())
+    return;
+  FRelecturesPrevues.push_back(AIdent);
+  TApplication::PosterAppel([this, AIdent, vivant = std::weak_ptr<bool>(FVivant)] {
+    if (vivant.expired()) return;
+    std::erase(FRelecturesPrevues, AIdent);
+    if (Actif()) LectureSocket(AIdent, false);
+  });
+}
+
+void TCommunicationTcpServeur::Suspendre(Integer AIdent) {
+  if (!FTable.TrouverDIdent(AIdent)) return;
+  FSuspendues.insert(AIdent);
+  if (const auto it = FSockets.find(AIdent); it != FSockets.end()) it->second->LectureAttendue(false);
+}
+
+void TCommunicationTcpServeur::Reprendre(Integer AIdent) {
+  if (FSuspendues.erase(AIdent) == 0) return;
+  if (const auto it = FSockets.find(AIdent); it != FSockets.end()) it->second->LectureAttendue(true);
+  PrevoirPassage(AIdent);
 }
 
 bool TCommunicationTcpServeur::AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception,
@@ -226,6 +283,8 @@ bool TCommunicationTcpServeur::AvantTrame(TBufferDynamique& ABuffer, TypeFormatF
   if (ident == 0) return true;
   const TypeClientIP* client = FTable.TrouverDIdent(ident);
   if (!client) return false;  // removed by a handler: its frames go with it
+  // Its frames wait for the end of what runs for it elsewhere (Reprendre starts a pass).
+  if (FSuspendues.count(ident) != 0) return false;
   TDateTime delai = 0;
   if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(client->Adresse), client->Host, delai)) {
     ABuffer.Clear();
@@ -311,12 +370,83 @@ void TCommunicationTcpServeur::DeconnexionSocket(Integer AIdent) {
 void TCommunicationTcpServeur::DeconnecterClient(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam) {
   const TypeClientIP* client = FTable.TrouverDIdent(AIdent);
   if (!client) return;
-  if (ASignal != MDA_Aucun) SignalerArretImminent(AuClient(AIdent), ASignal, AParam);
+  // The notice is queued, never waited for: the socket closes once it has left.
+  bool notice = false;
+  if (ASignal != MDA_Aucun && !JamaisLogue(*client) && NoticePermise(client->Adresse)) {
+    SignalerArretImminent(AuClient(AIdent), ASignal, AParam);
+    notice = true;
+  }
   client = FTable.TrouverDIdent(AIdent);
   if (!client || client->IdentConnexion != client->IdentConnexionParent) return;
-  const auto it = FSockets.find(AIdent);
-  if (it != FSockets.end()) it->second->Fermer();
+  if (notice && FSockets.count(AIdent) != 0) {
+    FermerApresEnvoi(AIdent);
+  } else if (const auto it = FSockets.find(AIdent); it != FSockets.end()) {
+    it->second->Fermer();
+  }
   DeconnexionSocket(AIdent);
+}
+
+bool TCommunicationTcpServeur::NoticePermise(const sockaddr_in& AAdresse) {
+  const TDateTime maintenant = Horloge();
+  TDateTime& derniere = FNoticesParAdresse[AAdresse.sin_addr.s_addr];
+  if (derniere != 0 && (maintenant - derniere) * SecondesParJour < DelaiNoticesParAdresseSecondes) return false;
+  derniere = maintenant;
+  return true;
+}
+
+void TCommunicationTcpServeur::FermerApresEnvoi(Integer AIdent) {
+  const auto it = FSockets.find(AIdent);
+  TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (it == FSockets.end() || !c) return;
+  TFermeture fermeture;
+  fermeture.Socket = std::move(it->second);
+  FSockets.erase(it);
+  c->BuffersCommunication[0]->AddRef();
+  fermeture.Queue.reset(c->BuffersCommunication[0]);
+  fermeture.Limite = Horloge() + DelaiFermetureSecondes / SecondesParJour;
+  TSocketConnexion& socket = *fermeture.Socket;
+  // What the peer still sends is read and dropped: unread bytes would make the close a reset.
+  socket.SetOnLecture([descripteur = socket.Descripteur()] {
+    Byte poubelle[4096];
+    for (int i = 0; i < 16 && recv(descripteur, poubelle, sizeof poubelle, MSG_DONTWAIT) > 0; ++i) {
+    }
+  });
+  socket.SetOnEcriture([this, AIdent] { ViderFermeture(AIdent); });
+  socket.SetOnFermeture([this, AIdent](int) {
+    TApplication::PosterAppel([this, AIdent, vivant = std::weak_ptr<bool>(FVivant)] {
+      if (!vivant.expired()) LibererFermeture(AIdent);
+    });
+  });
+  FFermetures[AIdent] = std::move(fermeture);
+  FTimerFermetures->SetEnabled(true);
+  ViderFermeture(AIdent);
+}
+
+void TCommunicationTcpServeur::ViderFermeture(Integer AIdent) {
+  const auto it = FFermetures.find(AIdent);
+  if (it == FFermetures.end() || !it->second.Socket->Ouverte()) return;
+  TSocketConnexion& socket = *it->second.Socket;
+  bool echec = false;
+  it->second.Queue->EcrireAvec([&](const Byte* ADonnees, Integer ATaille) -> Int64 {
+    const long n = socket.Envoyer(ADonnees, static_cast<std::size_t>(ATaille));
+    echec = echec || n < 0;
+    return n;
+  });
+  if (echec) {
+    // Freed outside the socket's own notification.
+    TApplication::PosterAppel([this, AIdent, vivant = std::weak_ptr<bool>(FVivant)] {
+      if (!vivant.expired()) LibererFermeture(AIdent);
+    });
+    return;
+  }
+  const bool reste = !it->second.Queue->EstVide();
+  socket.EcritureAttendue(reste);
+  if (!reste) socket.FinEnvoi();
+}
+
+void TCommunicationTcpServeur::LibererFermeture(Integer AIdent) {
+  FFermetures.erase(AIdent);
+  if (FFermetures.empty()) FTimerFermetures->SetEnabled(false);
 }
 
 void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
@@ -335,6 +465,8 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FTable.Supprimer(AIdentCourant);
     FSockets.erase(AIdentCourant);
     FComptesAvantLogin.erase(AIdentCourant);
+    FLogueesUneFois.erase(AIdentCourant);
+    FSuspendues.erase(AIdentCourant);
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);
@@ -456,6 +588,12 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
   c->SocketClient = socket;
   c->BuffersCommunication[0] = buffers[0];
   c->BuffersCommunication[1] = buffers[1];
+  // A login gives the budget of the connection before login back (a kept connection logging in
+  // again starts afresh).
+  if (c->EstLogue()) {
+    FLogueesUneFois.insert(AIdent);
+    FComptesAvantLogin.erase(AIdent);
+  }
   if (ANotifier) NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
   return true;
 }
@@ -471,11 +609,17 @@ void TCommunicationTcpServeur::GestionGenreBaseDemandee(Integer AIdentConnexion,
 
 void TCommunicationTcpServeur::ControlerActiviteClients() {
   const TDateTime maintenant = Horloge();
+  std::erase_if(FNoticesParAdresse, [&](const auto& ANotice) {
+    return (maintenant - ANotice.second) * SecondesParJour >= DelaiNoticesParAdresseSecondes;
+  });
   for (Integer ident : FTable.Idents()) {
     TypeClientIP* c = FTable.TrouverDIdent(ident);
     if (!c) continue;
-    if (c->IdentConnexion == c->IdentConnexionParent && !c->EstLogue() && DelaiLoginSecondes > 0 &&
-        (maintenant - c->HeureConnexion) * 86400.0 >= DelaiLoginSecondes) {
+    const double age = (maintenant - c->HeureConnexion) * SecondesParJour;
+    if (c->IdentConnexion == c->IdentConnexionParent && !c->EstLogue() &&
+        ((DelaiLoginSecondes > 0 && age >= DelaiLoginSecondes) ||
+         (DelaiIdentificationSecondes > 0 && JamaisLogue(*c) && c->GenreClientIdentifie == GP_Inconnu &&
+          age >= DelaiIdentificationSecondes))) {
       DeconnecterClient(ident, MDA_Aucun);
       continue;
     }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
@@ -92,6 +93,24 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   Cardinal MessagesParSecondeAvantLogin = 20;
   // The clock of the login delay (the system's local time by default).
   std::function<TDateTime()> Horloge;
+  // Connections that never logged in: the most from one address, and how long one may stay
+  // before its identification. Their total is capped at activation from the descriptors the
+  // process may open: ReserveDescripteurs stay for the logged-in peers and the console, and half
+  // the rest may go to connections that never logged in.
+  Cardinal MaxConnexionsAvantLoginParAdresse = 32;
+  Integer DelaiIdentificationSecondes = 30;
+  Cardinal ReserveDescripteurs = 256;
+  Cardinal MaxConnexionsAvantLogin() const { return FMaxConnexionsAvantLogin; }
+  // A disconnection notice goes only to a connection that logged in, at most once per address
+  // within this delay; the connection is closed once it has left (never waiting here).
+  Integer DelaiNoticesParAdresseSecondes = 10;
+  // Connections whose frames wait (an identification of theirs runs elsewhere): their bytes stay
+  // unread meanwhile. Reprendre handles what came, in order.
+  void Suspendre(Integer AIdent);
+  void Reprendre(Integer AIdent);
+  bool Suspendue(Integer AIdent) const { return FSuspendues.count(AIdent) != 0; }
+  // Connections closed after a notice whose last bytes are still leaving.
+  std::size_t FermeturesEnCours() const { return FFermetures.size(); }
 
   // A socket error (the errno value in AErrorCode; a handler may clear it). The connection is
   // closed afterwards in every case but a send error, which closes it too (a cut frame).
@@ -205,8 +224,21 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees);
   // Sends the queue while the socket takes whole chunks; false when the socket failed.
   bool ViderQueue(Integer AIdent);
-  void ToutDeconnecter();
+  // AApresEnvoi: a connection with bytes waiting to leave is closed once they have.
+  void ToutDeconnecter(bool AApresEnvoi = false);
   static TypeInfosConnexion Infos(const TypeClientIP& AClient);
+  // A connection that never logged in.
+  bool JamaisLogue(const TypeClientIP& AClient) const {
+    return !AClient.EstLogue() && FLogueesUneFois.count(AClient.IdentConnexion) == 0;
+  }
+  // May a notice go to this address now (at most one per DelaiNoticesParAdresseSecondes).
+  bool NoticePermise(const sockaddr_in& AAdresse);
+  // The connection's socket and send queue leave the table: what waits is sent, then the peer
+  // reads the end of the stream; the socket is freed at its end, or after DelaiFermetureSecondes.
+  void FermerApresEnvoi(Integer AIdent);
+  void ViderFermeture(Integer AIdent);
+  void LibererFermeture(Integer AIdent);
+  void PrevoirPassage(Integer AIdent);
 
   std::unique_ptr<TSocketEcoute> FEcoute;
   std::map<Integer, std::unique_ptr<TSocketConnexion>> FSockets;
@@ -214,6 +246,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   Integer FIdentConnexion = 1;
   std::unique_ptr<TTimer> FTimerControle;
   std::unique_ptr<TTimer> FTimerKeepAlive;
+  std::unique_ptr<TTimer> FTimerFermetures;
   bool FTraitementLongEnCours = false;
   Integer FCodeErreur = 0;
   TErrorEvent FErreurEvenement = eeGeneral;
@@ -233,5 +266,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
     Cardinal Nombre = 0;
   };
   std::map<Integer, TCompteSeconde> FComptesAvantLogin;
+  Cardinal FMaxConnexionsAvantLogin = 0;
+  std::set<Integer> FLogueesUneFois;
+  std::set<Integer> FSuspendues;
+  std::map<in_addr_t, TDateTime> FNoticesParAdresse;
+  struct TFermeture {
+    std::unique_ptr<TSocketConnexion> Socket;
+    TBufferDynamique::Ptr Queue;
+    TDateTime Limite = 0;
+  };
+  std::map<Integer, TFermeture> FFermetures;
   Ref<IEcritureJournalEvenements> FJournal;
 };

@@ -56,7 +56,6 @@ TCommunicationUdpServeur::TCommunicationUdpServeur(TClassBlackListageClientServe
 }
 
 TCommunicationUdpServeur::~TCommunicationUdpServeur() {
-  PauseArretMs = 0;
   Desactiver(MDA_Aucun, true);
   ViderTable();
 }

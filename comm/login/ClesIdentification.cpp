@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <latch>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "foundation/support/Parallele.h"
 #include "foundation/support/String.h"
 #include "platform/crypto/CryptoApi.h"
+#include "platform/vcl/Application.h"
 #include "userbase/chiffrement/Brouillage.h"
 #include "userbase/tables/XiUtilisateur.h"
 
@@ -65,6 +69,9 @@ struct TClesIdentification::TDerivation {
   std::optional<std::latch> Prets;  // the arrays made
   std::atomic<bool> Echec{false};
   std::atomic<bool> Arret{false};
+  // The workers still deriving; the last one to end calls Terminee (from its thread).
+  std::atomic<std::size_t> Restants{0};
+  std::function<void()> Terminee;
 
   // Worker AOuvrier of ANombre: makes its share of the three arrays (their memory first written by
   // the workers rather than by the main thread), then derives the keys of its share of the users.
@@ -94,6 +101,7 @@ struct TClesIdentification::TDerivation {
       // Derived on the main thread instead.
       Echec = true;
     }
+    if (Restants.fetch_sub(1) == 1 && Terminee) Terminee();
   }
   void Attendre() {
     for (std::thread& t : Ouvriers) t.join();
@@ -101,17 +109,96 @@ struct TClesIdentification::TDerivation {
   }
 };
 
-TClesIdentification::TClesIdentification(TXiUtilisateur* ATable) : THookXi(ATable), FUtilisateurs(ATable) {}
+// The searches tried off the main thread: one thread takes them in the order they were asked and
+// tries each over the arrays of keys in shares on worker threads (ChercherClesAES128EnParallele),
+// then posts the positions that passed to the main thread. The main thread changes the arrays only
+// when no search reads them (Attendre).
+struct TClesIdentification::TFileRecherches {
+  struct TTravail {
+    const TCleAES128* Cles = nullptr;
+    const Byte* Etats = nullptr;
+    std::size_t Nombre = 0;
+    Byte Etat = 0;  // the EtatCle bit of the mode
+    Byte Premier[16] = {}, Dernier[16] = {};
+    std::function<void(std::vector<std::size_t>)> Fin;  // on the main thread
+  };
+  std::mutex Verrou;
+  std::condition_variable Condition;
+  std::deque<TTravail> Travaux;
+  std::size_t ATraiter = 0;  // asked and not tried yet
+  bool Arret = false;
+  std::thread Fil;
+
+  void Demander(TTravail ATravail) {
+    {
+      const std::lock_guard<std::mutex> garde(Verrou);
+      Travaux.push_back(std::move(ATravail));
+      ++ATraiter;
+    }
+    Condition.notify_all();
+    if (!Fil.joinable()) Fil = std::thread(&TFileRecherches::Executer, this);
+  }
+  void Executer() {
+    for (;;) {
+      TTravail travail;
+      bool essayer = true;
+      {
+        std::unique_lock<std::mutex> verrou(Verrou);
+        Condition.wait(verrou, [this] { return Arret || !Travaux.empty(); });
+        if (Travaux.empty()) return;
+        travail = std::move(Travaux.front());
+        Travaux.pop_front();
+        essayer = !Arret;
+      }
+      std::vector<std::size_t> positions;
+      try {
+        // A search left when the keys go away answers nothing.
+        if (essayer)
+          positions = ChercherClesAES128EnParallele(
+              travail.Cles, travail.Nombre, travail.Premier, travail.Dernier,
+              [&travail](std::size_t APosition) { return (travail.Etats[APosition] & travail.Etat) != 0; });
+      } catch (...) {
+        positions.clear();
+      }
+      {
+        const std::lock_guard<std::mutex> garde(Verrou);
+        --ATraiter;
+      }
+      Condition.notify_all();
+      TApplication::PosterAppel(
+          [fin = std::move(travail.Fin), positions = std::move(positions)]() mutable { fin(std::move(positions)); });
+    }
+  }
+  void Attendre() {
+    std::unique_lock<std::mutex> verrou(Verrou);
+    Condition.wait(verrou, [this] { return ATraiter == 0; });
+  }
+  ~TFileRecherches() {
+    {
+      const std::lock_guard<std::mutex> garde(Verrou);
+      Arret = true;
+    }
+    Condition.notify_all();
+    if (Fil.joinable()) Fil.join();
+  }
+};
+
+TClesIdentification::TClesIdentification(TXiUtilisateur* ATable)
+    : THookXi(ATable), FFile(std::make_shared<TFileRecherches>()), FUtilisateurs(ATable) {}
 
 TClesIdentification::~TClesIdentification() {
+  FFile.reset();
   if (FDerivation) {
     FDerivation->Arret = true;
     FDerivation->Attendre();
   }
 }
 
+void TClesIdentification::AttendreRecherches() { FFile->Attendre(); }
+
 void TClesIdentification::DeriverEnArrierePlan() {
-  if (FDerivation || FDerives[0] || FDerives[1]) return;
+  if (FDerivation || ((FDerives[0] || FDerives[1]) && !FToutMarque)) return;
+  AttendreRecherches();
   Reinitialiser();
   auto d = std::make_unique<TDerivation>();
   for (Cardinal n : FUtilisateurs->Numeros()) {
@@ -123,6 +210,13 @@ void TClesIdentification::DeriverEnArrierePlan() {
   d->Debuts.push_back(d->Zone.size());
   const std::size_t ouvriers = std::min<std::size_t>(NombreOuvriers(), d->Numeros.size() / 1000 + 1);
   d->Prets.emplace(static_cast<std::ptrdiff_t>(ouvriers));
+  d->Restants = ouvriers;
+  // Once derived the keys are taken in on the main thread, and the searches asked meanwhile run.
+  d->Terminee = [this, vivant = std::weak_ptr<bool>(FVivant)] {
+    TApplication::PosterAppel([this, vivant] {
+      if (!vivant.expired()) DerivationTerminee();
+    });
+  };
   std::size_t lances = 0;
   try {
     for (; lances < ouvriers; ++lances) d->Ouvriers.emplace_back(&TDerivation::Travailler, d.get(), lances, ouvriers);
@@ -145,10 +239,14 @@ void TClesIdentification::RecupererDerivation() {
   for (int mode = 0; mode < 2; ++mode) FCles[mode].swap(d->Cles[mode]);
   FEtats.swap(d->Etats);
   FDerives[0] = FDerives[1] = true;
-  for (Cardinal n : FMarques) {
-    Agrandir(n);
-    FEtats[n] |= EtatMarque;
-  }
+}
+
+void TClesIdentification::DerivationTerminee() {
+  if (FDerivation && FDerivation->Restants != 0) return;
+  RecupererDerivation();
+  std::vector<TRechercheDifferee> attente = std::move(FApresDerivation);
+  FApresDerivation.clear();
+  for (TRechercheDifferee& recherche : attente) LancerRecherche(recherche.Bloc, recherche.Mode, std::move(recherche.Suite));
 }
 
 TClesIdentification& TClesIdentification::De(TXiUtilisateur& ATable) {
@@ -170,17 +268,19 @@ void TClesIdentification::Agrandir(Cardinal N) {
 
 void TClesIdentification::Marquer(Cardinal N) {
   // Keys not derived yet will all be derived from the table as it then is (a base being loaded
-  // marks nothing).
+  // marks nothing). The arrays of keys stay as they are: a search may be reading them.
   if (FToutMarque || (!FDerives[0] && !FDerives[1] && !FDerivation)) return;
-  Agrandir(N);
-  if ((FEtats[N] & EtatMarque) != 0) return;
-  FEtats[N] |= EtatMarque;
+  if (N >= FMarquees.size()) FMarquees.resize(std::size_t(N) + 1, 0);
+  if (FMarquees[N] != 0) return;
+  FMarquees[N] = 1;
   FMarques.push_back(N);
 }
 
 void TClesIdentification::ToutMarquer() {
   FToutMarque = true;
+  ++FGeneration;
   FMarques.clear();
+  FMarquees.clear();
 }
 
 void TClesIdentification::AvantVidage() {
@@ -238,16 +338,18 @@ void TClesIdentification::Deriver(Cardinal N, int AMode) {
 void TClesIdentification::Reinitialiser() {
   if (!std::exchange(FToutMarque, false)) return;
   FMarques.clear();
+  FMarquees.clear();
   FEtats.clear();
   for (auto& cles : FCles) cles.clear();
   FDerives[0] = FDerives[1] = false;
 }
 
 void TClesIdentification::MettreAJour(int AMode) {
+  AttendreRecherches();
   RecupererDerivation();
   Reinitialiser();
   for (Cardinal n : FMarques) {
-    FEtats[n] &= Byte(~EtatMarque);
+    FMarquees[n] = 0;
     for (int mode = 0; mode < 2; ++mode)
       if (FDerives[mode]) Deriver(n, mode);
   }
@@ -268,34 +370,115 @@ std::optional<TCleAES128> TClesIdentification::Cle(Cardinal N, bool AEtendu) {
   return FCles[mode][N];
 }
 
+namespace {
+// The two blocks a key is tried on: the first cipher block XOR a whole block of padding, and the
+// last one. A key opens the envelope only if the last block deciphers to 16 bytes of 16: that
+// block enciphered after the chaining of the one before is the last one.
+void BlocsEssai(const TBytes& ABloc, Byte (&APremier)[16], Byte (&ADernier)[16]) {
+  const Byte* chiffre = ABloc.data() + TChiffreurClientServeur::TailleEntete;
+  for (int i = 0; i < 16; ++i) {
+    APremier[i] = Byte(chiffre[i] ^ 16);
+    ADernier[i] = chiffre[16 + i];
+  }
+}
+}  // namespace
+
 std::vector<Cardinal> TClesIdentification::Chercher(const TBytes& ABloc, bool AEtendu, Byte (&AMasque)[16]) {
-  std::vector<Cardinal> trouves;
   const Integer taille = TChiffreurClientServeur::TailleApresChiffrement(TailleMasque);
-  if (ABloc.size() != std::size_t(taille)) return trouves;
+  if (ABloc.size() != std::size_t(taille)) return {};
   const int mode = AEtendu ? 1 : 0;
   MettreAJour(mode);
-  // A key opens the envelope only if the last block deciphers to a whole block of padding (16
-  // bytes of 16): that block enciphered after the chaining of the one before is the last one.
-  const Byte* chiffre = ABloc.data() + TChiffreurClientServeur::TailleEntete;
   Byte premier[16], dernier[16];
-  for (int i = 0; i < 16; ++i) {
-    premier[i] = Byte(chiffre[i] ^ 16);
-    dernier[i] = chiffre[16 + i];
-  }
-  const std::vector<TCleAES128>& cles = FCles[mode];
-  // The keys tried in shares on several threads (the arrays are only read meanwhile); those that
-  // pass are then checked in ascending order here, where alone the table is read. A key never
+  BlocsEssai(ABloc, premier, dernier);
+  // The keys tried in shares on several threads (the arrays are only read meanwhile). A key never
   // derived (all zero) passes only for envelopes made under that key: it is not kept.
-  const std::vector<std::size_t> candidats =
-      ChercherClesAES128EnParallele(cles.data(), cles.size(), premier, dernier,
-                                    [&](std::size_t APosition) { return (FEtats[APosition] & EtatCle[mode]) != 0; });
+  const std::vector<std::size_t> candidats = ChercherClesAES128EnParallele(
+      FCles[mode].data(), FCles[mode].size(), premier, dernier,
+      [&](std::size_t APosition) { return (FEtats[APosition] & EtatCle[mode]) != 0; });
+  return Verifier(ABloc, mode, candidats, AMasque);
+}
+
+void TClesIdentification::ChercherEnArrierePlan(const TBytes& ABloc, bool AEtendu, TSuiteRecherche ASuite) {
+  ++FRecherchesEnCours;
+  const int mode = AEtendu ? 1 : 0;
+  // The keys of a base just loaded or emptied are derived on worker threads first; the search
+  // waits for them there, not here.
+  if (FDerivation || FToutMarque || (!FDerives[0] && !FDerives[1])) {
+    FApresDerivation.push_back({ABloc, mode, std::move(ASuite)});
+    if (!FDerivation) DeriverEnArrierePlan();
+    if (!FDerivation) DerivationTerminee();  // no thread to be had: derived here
+    return;
+  }
+  LancerRecherche(ABloc, mode, std::move(ASuite));
+}
+
+void TClesIdentification::LancerRecherche(const TBytes& ABloc, int AMode, TSuiteRecherche ASuite) {
+  const auto repondre = [this](const TSuiteRecherche& ASuite, const std::vector<Cardinal>& ANumeros,
+                               const Byte (&AMasque)[16]) {
+    --FRecherchesEnCours;
+    ASuite(ANumeros, AMasque);
+  };
+  TFileRecherches::TTravail travail;
+  if (ABloc.size() != std::size_t(TChiffreurClientServeur::TailleApresChiffrement(TailleMasque))) {
+    // Nothing to try: answered from the loop all the same.
+    TApplication::PosterAppel([repondre, vivant = std::weak_ptr<bool>(FVivant), suite = std::move(ASuite)] {
+      const Byte masque[16] = {};
+      if (vivant.expired()) suite({}, masque);
+      else repondre(suite, {}, masque);
+    });
+    return;
+  }
+  // The changes made since the last search are derived now when no search is pending (the arrays
+  // may change); else they are tried at the answer, from the table as it then is.
+  if (FRecherchesEnCours == 1 || !FDerives[AMode]) MettreAJour(AMode);
+  BlocsEssai(ABloc, travail.Premier, travail.Dernier);
+  travail.Cles = FCles[AMode].data();
+  travail.Etats = FEtats.data();
+  travail.Nombre = std::min(FCles[AMode].size(), FEtats.size());
+  travail.Etat = EtatCle[AMode];
+  travail.Fin = [this, repondre, vivant = std::weak_ptr<bool>(FVivant), generation = FGeneration, bloc = ABloc, AMode,
+                 suite = std::move(ASuite)](std::vector<std::size_t> APositions) {
+    Byte masque[16] = {};
+    if (vivant.expired()) {
+      suite({}, masque);
+      return;
+    }
+    if (generation != FGeneration) {
+      // Every key was forgotten meanwhile (the base emptied): asked again.
+      --FRecherchesEnCours;
+      ChercherEnArrierePlan(bloc, AMode == 1, suite);
+      return;
+    }
+    const std::vector<Cardinal> numeros = Verifier(bloc, AMode, APositions, masque);
+    repondre(suite, numeros, masque);
+  };
+  FFile->Demander(std::move(travail));
+}
+
+std::vector<Cardinal> TClesIdentification::Verifier(const TBytes& ABloc, int AMode, const std::vector<std::size_t>& ACandidats,
+                                                   Byte (&AMasque)[16]) {
+  // The keys that passed, but those of articles changed since they were derived; the changed
+  // articles with their keys derived afresh from the table.
+  std::vector<std::pair<Cardinal, TCleAES128>> essais;
+  for (std::size_t position : ACandidats)
+    if (position >= FMarquees.size() || FMarquees[position] == 0)
+      essais.emplace_back(static_cast<Cardinal>(position), FCles[AMode][position]);
+  for (Cardinal n : FMarques) {
+    const TypeUtilisateur* u = FUtilisateurs->Donnees(n);
+    TCleAES128 cles[2];
+    if (u == nullptr) continue;
+    const TBytes& login = u->LoginUtilisateur.FValeurChiffree;
+    if (ClesDuLoginBrouille(login.data(), login.size(), cles)) essais.emplace_back(n, cles[AMode]);
+  }
+  std::sort(essais.begin(), essais.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::vector<Cardinal> trouves;
+  const Integer taille = TChiffreurClientServeur::TailleApresChiffrement(TailleMasque);
   const Cardinal invite = FUtilisateurs->NumeroInvite();
-  for (std::size_t position : candidats) {
-    const auto n = static_cast<Cardinal>(position);
+  for (const auto& [n, cle] : essais) {
     const TypeUtilisateur* u = FUtilisateurs->Donnees(n);
     if (u == nullptr || n == invite || u->GenreUtilisateur == GU_Invite) continue;
     Byte masque[TailleMasque];
-    TChiffreurClientServeur chiffreur(TGUID::FromBytes(cles[n].data()));
+    TChiffreurClientServeur chiffreur(TGUID::FromBytes(cle.data()));
     if (!chiffreur.TryDechiffrer(ABloc.data(), taille, masque, TailleMasque)) continue;
     if (trouves.empty()) std::memcpy(AMasque, masque, sizeof masque);
     trouves.push_back(n);

@@ -8,6 +8,10 @@
 // Made on first use and owned by the table; main thread. The keys of a base just loaded may be
 // derived ahead on worker threads (DeriverEnArrierePlan) from a copy of the logins, taken in at the
 // next identification with the changes made meanwhile derived again.
+// ChercherEnArrierePlan tries the keys on worker threads while the main thread goes on, one search
+// after the other, each answered on the main thread in the order they were asked; the articles
+// changed meanwhile are tried there with their keys derived afresh.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +42,14 @@ class TClesIdentification : public THookXi {
   // one, or the first two. AMasque receives the plaintext opened for the first.
   std::vector<Cardinal> Chercher(const TBytes& ABloc, bool AEtendu, Byte (&AMasque)[16]);
 
+  // The same search with the keys tried on worker threads: ASuite gets the result on the main
+  // thread, from the loop of the application (there must be one), searches answered in the order
+  // they were asked. The keys of a base just loaded or emptied are derived on worker threads first.
+  using TSuiteRecherche = std::function<void(const std::vector<Cardinal>& ANumeros, const Byte (&AMasque)[16])>;
+  void ChercherEnArrierePlan(const TBytes& ABloc, bool AEtendu, TSuiteRecherche ASuite);
+  // Searches asked and not answered yet.
+  std::size_t RecherchesEnCours() const { return FRecherchesEnCours; }
+
   // The key of article N in a mode as the identification tries it (the keys brought up to date
   // first): none when the article has none (no such article, a login that cannot be read).
   std::optional<TCleAES128> Cle(Cardinal N, bool AEtendu);
@@ -58,9 +70,8 @@ class TClesIdentification : public THookXi {
     std::vector<Cardinal> Numeros;
     bool Tout = false;
   };
-  // Bits of FEtats: the key of each mode is derived; the article waits in FMarques.
+  // Bits of FEtats: the key of each mode is derived.
   static constexpr Byte EtatCle[2] = {1, 2};
-  static constexpr Byte EtatMarque = 4;
 
   // An article changed: kept in the open level and marked.
   void Changer(Cardinal N);
@@ -74,15 +85,38 @@ class TClesIdentification : public THookXi {
   void Agrandir(Cardinal N);
   // Waits for the derivation started ahead and takes its keys in (none when it failed).
   void RecupererDerivation();
+  // The articles, in ascending order, among AClair (positions whose keys passed the trial) and
+  // the marked ones (keys derived afresh) whose key opens the envelope: none, one or the first two.
+  std::vector<Cardinal> Verifier(const TBytes& ABloc, int AMode, const std::vector<std::size_t>& ACandidats,
+                                 Byte (&AMasque)[16]);
+  // The searches asked while the keys are being derived, run once they are.
+  void LancerRecherche(const TBytes& ABloc, int AMode, TSuiteRecherche ASuite);
+  void DerivationTerminee();
+  // Waits until no search reads the arrays of keys (the main thread then changes them).
+  void AttendreRecherches();
 
   struct TDerivation;
   std::unique_ptr<TDerivation> FDerivation;
+  struct TFileRecherches;
+  std::shared_ptr<TFileRecherches> FFile;
+  std::size_t FRecherchesEnCours = 0;
+  struct TRechercheDifferee {
+    TBytes Bloc;
+    int Mode = 0;
+    TSuiteRecherche Suite;
+  };
+  std::vector<TRechercheDifferee> FApresDerivation;
+  // Grows when every key is forgotten: a search answered afterwards is asked again.
+  Cardinal FGeneration = 0;
+  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 
   TXiUtilisateur* FUtilisateurs;
   std::vector<TCleAES128> FCles[2];  // by article number
   std::vector<Byte> FEtats;
   bool FDerives[2] = {false, false};
+  // The articles changed since their keys were derived, and a flag per article number.
   std::vector<Cardinal> FMarques;
+  std::vector<Byte> FMarquees;
   bool FToutMarque = false;
   TNiveau* FNiveau = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "comm/login/Autorisation.h"
 #include "comm/login/OrdresLogin.h"
 #include "comm/securite/BlackListageClientServeur.h"
+#include "foundation/support/DateTime.h"
 
 namespace {
 TGestionnaireLoginServeur* GGestionnairePublie = nullptr;
@@ -15,7 +16,7 @@ bool Direct(const TypeClientIP& AClient) { return AClient.IdentConnexion == ACli
 }  // namespace
 
 TGestionnaireLoginServeur::TGestionnaireLoginServeur(IServeurLogin& AServeur, TClassBlackListageClientServeur* ABlackListage)
-    : FServeur(AServeur), FBlackListage(ABlackListage) {}
+    : Horloge(&Now), FServeur(AServeur), FBlackListage(ABlackListage) {}
 
 TGestionnaireLoginServeur::~TGestionnaireLoginServeur() {
   if (GGestionnairePublie == this) GGestionnairePublie = nullptr;
@@ -50,6 +51,133 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Identifier(Integer AIdentCon
   Integer somme = 0;
   for (auto& identificateur : FIdentificateurs)
     somme += identificateur->Identifier(AGenreClient, ABloc, AModeDeLogin, client.IdentServeurDonnees, identite);
+  return ConclureIdentification(AIdentConnexion, AGenreClient, AModeDeLogin, somme, identite, AReponse);
+}
+
+void TGestionnaireLoginServeur::IdentifierEnArrierePlan(Integer AIdentConnexion, TypeGenreProcess AGenreClient,
+                                                        const TBytes& ABloc, TypeModeDeLogin AModeDeLogin,
+                                                        TSuiteIdentification ASuite) {
+  TypeClientIP client;
+  if (!FServeur.LireClientConnecte(AIdentConnexion, client)) {
+    ASuite(LoginInconnu, TypeReponseIdentification());
+    return;
+  }
+  ScorerIdentificationsSansSuite(AIdentConnexion);
+  const in_addr_t adresse = client.Adresse.sin_addr.s_addr;
+  if (!DansBudget(adresse)) {
+    // Beyond the budgets nothing is tried: the peer is told it is not known, and scored.
+    if (Direct(client)) ScorerEvenement(client, u"Identification", true, u"Identification hors budget");
+    ASuite(LoginInconnu, TypeReponseIdentification());
+    return;
+  }
+  TIdentificationDemandee demande{AIdentConnexion, AGenreClient, ABloc, AModeDeLogin, std::move(ASuite)};
+  auto& file = FParAdresse[adresse];
+  const bool libre = file.empty();
+  // The connection's next frames wait for the answer (they may depend on it).
+  const Integer suspendue = FServeur.Suspendre(AIdentConnexion);
+  demande.Suite = [this, suspendue, suite = std::move(demande.Suite)](TypeResultatReponseLogin AResultat,
+                                                                      const TypeReponseIdentification& AReponse) {
+    suite(AResultat, AReponse);
+    FServeur.Reprendre(suspendue);
+  };
+  if (!libre) {
+    file.push_back(std::move(demande));
+    return;
+  }
+  file.push_back(TIdentificationDemandee{});  // the one that runs
+  LancerIdentification(adresse, std::move(demande));
+}
+
+void TGestionnaireLoginServeur::LancerIdentification(in_addr_t AAdresse, TIdentificationDemandee ADemande) {
+  // The counts of every identifier that takes the kind and the block are added up, as on the
+  // calling thread; the identification concludes once the last one answered.
+  struct TCumul {
+    std::size_t Restants = 1;
+    Integer Somme = 0;
+    TypeIdentiteLogin Identite;
+  };
+  const auto cumul = std::make_shared<TCumul>();
+  const auto conclure = [this, AAdresse, ADemande, cumul] {
+    if (--cumul->Restants != 0) return;
+    TypeReponseIdentification reponse;
+    const TypeResultatReponseLogin resultat = ConclureIdentification(
+        ADemande.IdentConnexion, ADemande.GenreClient, ADemande.ModeDeLogin, cumul->Somme, cumul->Identite, reponse);
+    ADemande.Suite(resultat, reponse);
+    IdentificationTerminee(AAdresse);
+  };
+  for (auto& identificateur : FIdentificateurs) {
+    ++cumul->Restants;
+    if (!identificateur->IdentifierEnArrierePlan(
+            ADemande.GenreClient, ADemande.Bloc, ADemande.ModeDeLogin,
+            [conclure, cumul, vivant = std::weak_ptr<bool>(FVivant)](Integer ANombre, const TypeIdentiteLogin& AIdentite) {
+              if (vivant.expired()) return;
+              cumul->Somme += ANombre;
+              if (ANombre == 1) cumul->Identite = AIdentite;
+              conclure();
+            }))
+      --cumul->Restants;
+  }
+  // The count of the loop itself: concludes now when no identifier took the kind or the block.
+  conclure();
+}
+
+void TGestionnaireLoginServeur::IdentificationTerminee(in_addr_t AAdresse) {
+  const auto it = FParAdresse.find(AAdresse);
+  if (it == FParAdresse.end()) return;
+  it->second.pop_front();
+  // The next one of the address, if any (its connection was held meanwhile).
+  while (!it->second.empty()) {
+    TIdentificationDemandee suivante = std::move(it->second.front());
+    it->second.front() = TIdentificationDemandee{};
+    TypeClientIP client;
+    if (FServeur.LireClientConnecte(suivante.IdentConnexion, client)) {
+      LancerIdentification(AAdresse, std::move(suivante));
+      return;
+    }
+    suivante.Suite(LoginInconnu, TypeReponseIdentification());
+    it->second.pop_front();
+  }
+  FParAdresse.erase(it);
+}
+
+bool TGestionnaireLoginServeur::DansBudget(in_addr_t AAdresse) {
+  const double secondes = Horloge() * 86400.0;
+  const auto compter = [](TCompte& ACompte, Int64 APeriode, Cardinal AMax) {
+    if (ACompte.Periode != APeriode) ACompte = TCompte{APeriode, 0};
+    return ACompte.Nombre < AMax;
+  };
+  const Int64 seconde = static_cast<Int64>(secondes), minute = static_cast<Int64>(secondes / 60);
+  if (FBudgetsAdresses.size() > 4096) std::erase_if(FBudgetsAdresses, [&](const auto& A) { return A.second.Periode != minute; });
+  TCompte& parAdresse = FBudgetsAdresses[AAdresse];
+  if (!compter(parAdresse, minute, IdentificationsParMinuteParAdresse) ||
+      !compter(FBudgetGlobal, seconde, IdentificationsParSeconde))
+    return false;
+  ++parAdresse.Nombre;
+  ++FBudgetGlobal.Nombre;
+  return true;
+}
+
+void TGestionnaireLoginServeur::ScorerIdentificationsSansSuite(Integer AIdentConnexion) {
+  for (auto it = FSansAuthentification.begin(); it != FSansAuthentification.end();) {
+    TypeClientIP client;
+    const bool partie = !FServeur.LireClientConnecte(it->first, client);
+    if (!partie && it->first != AIdentConnexion) {
+      ++it;
+      continue;
+    }
+    ScorerEvenement(it->second, u"Identification", true, u"Identification sans authentification");
+    it = FSansAuthentification.erase(it);
+  }
+}
+
+TypeResultatReponseLogin TGestionnaireLoginServeur::ConclureIdentification(Integer AIdentConnexion,
+                                                                           TypeGenreProcess AGenreClient,
+                                                                           TypeModeDeLogin AModeDeLogin, Integer somme,
+                                                                           const TypeIdentiteLogin& identite,
+                                                                           TypeReponseIdentification& AReponse) {
+  AReponse = TypeReponseIdentification();
+  TypeClientIP client;
+  if (!FServeur.LireClientConnecte(AIdentConnexion, client)) return LoginInconnu;
   if (somme != 1) {
     // A failed identification of a direct connection is scored; the reply stays the same.
     if (Direct(client)) ScorerEvenement(client, u"Identification", true, u"Identification");
@@ -82,6 +210,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Identifier(Integer AIdentCon
   std::memcpy(client.Challenge, challenge, sizeof challenge);
   FServeur.ModifierClientConnecte(client, false);
   FAuthentifiees.erase(AIdentConnexion);
+  if (Direct(client)) FSansAuthentification[AIdentConnexion] = client;
   if (FBlackListage != nullptr && Direct(client) && client.PointsBlackListageConnexionARecuperer)
     ScorerEvenement(client, u"Identification", false, u"Identification");
   if (!Direct(client)) {
@@ -104,6 +233,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Authentifier(Integer AIdentC
   AReponse = TypeReponseAuthentification();
   TypeClientIP client;
   if (!FServeur.LireClientConnecte(AIdentConnexion, client)) return MotDePasseIncorrect;
+  FSansAuthentification.erase(AIdentConnexion);
   bool ok = false;
   for (auto& identificateur : FIdentificateurs) {
     if (identificateur->Authentifier(client.GenreClientIdentifie, ABloc, static_cast<TypeModeDeLogin>(client.ModeDeLogin), client,

@@ -5,6 +5,11 @@
 // record through the server, feeds the blacklist, raises its multicast event and, for a relayed
 // connection, tells the relaying parent by a notification order.
 // Main thread only; holds no lock.
+#include <netinet/in.h>
+
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -24,6 +29,10 @@ class IServeurLogin {
   // ANotifier: the change is notified to the subscribers of the connected clients.
   virtual void ModifierClientConnecte(const TypeClientIP& AClient, bool ANotifier) = 0;
   virtual void EnvoyerAuParent(Integer AIdentConnexionParent, std::unique_ptr<TOrdreReseau> AOrdre) = 0;
+  // The connection that carries AIdentConnexion's frames (itself, or its relay) is read no more
+  // until Reprendre: its identifier, 0 when nothing was held.
+  virtual Integer Suspendre(Integer AIdentConnexion) { return 0; }
+  virtual void Reprendre(Integer AIdentSuspendu) {}
 
  protected:
   ~IServeurLogin() = default;
@@ -59,6 +68,18 @@ class TGestionnaireLoginServeur {
 
   TypeResultatReponseLogin Identifier(Integer AIdentConnexion, TypeGenreProcess AGenreClient, const TBytes& ABloc,
                                       TypeModeDeLogin AModeDeLogin, TypeReponseIdentification& AReponse);
+  // The identification with the users' keys tried off the main thread (an application loop must
+  // run): ASuite gets the result on the main thread. The connection is read no more meanwhile;
+  // one identification runs at a time per address (the others of the address wait their turn),
+  // within a budget per address and one for all (beyond them: LoginInconnu at once, scored).
+  using TSuiteIdentification = std::function<void(TypeResultatReponseLogin AResultat, const TypeReponseIdentification& AReponse)>;
+  void IdentifierEnArrierePlan(Integer AIdentConnexion, TypeGenreProcess AGenreClient, const TBytes& ABloc,
+                               TypeModeDeLogin AModeDeLogin, TSuiteIdentification ASuite);
+  // The budgets: identifications begun per minute from one address, and per second from all.
+  Cardinal IdentificationsParMinuteParAdresse = 60;
+  Cardinal IdentificationsParSeconde = 200;
+  // The clock of the budgets (the system's local time by default).
+  std::function<TDateTime()> Horloge;
   TypeResultatReponseLogin Authentifier(Integer AIdentConnexion, const TBytes& ABloc, TypeReponseAuthentification& AReponse);
   TypeResultatReponseLogin Loguer(Integer AIdentConnexion, TypeStatutConnexion AStatutDemande, bool AFlag,
                                   TypeStatutConnexion& AStatutObtenu);
@@ -80,6 +101,25 @@ class TGestionnaireLoginServeur {
     FInvocateurs.GetInvocateur<E>()->Instance()(nullptr, AArgs...);
   }
   void ScorerEvenement(const TypeClientIP& AClient, const char16_t* ANom, bool AEchec, const char16_t* ALibelle);
+  // What the identification does once the users were tried: ANombre users recognised.
+  TypeResultatReponseLogin ConclureIdentification(Integer AIdentConnexion, TypeGenreProcess AGenreClient,
+                                                  TypeModeDeLogin AModeDeLogin, Integer ANombre,
+                                                  const TypeIdentiteLogin& AIdentite, TypeReponseIdentification& AReponse);
+  // An identification waiting for its address's turn.
+  struct TIdentificationDemandee {
+    Integer IdentConnexion = 0;
+    TypeGenreProcess GenreClient = GP_Inconnu;
+    TBytes Bloc;
+    TypeModeDeLogin ModeDeLogin = ML_ModeAdministratif;
+    TSuiteIdentification Suite;
+  };
+  void LancerIdentification(in_addr_t AAdresse, TIdentificationDemandee ADemande);
+  void IdentificationTerminee(in_addr_t AAdresse);
+  // Within the budgets (counted when true).
+  bool DansBudget(in_addr_t AAdresse);
+  // An identification that no authentication followed is scored: when the connection identifies
+  // again, or once it is gone.
+  void ScorerIdentificationsSansSuite(Integer AIdentConnexion);
 
   IServeurLogin& FServeur;
   TClassBlackListageClientServeur* FBlackListage;
@@ -87,4 +127,15 @@ class TGestionnaireLoginServeur {
   TGestionnaireInvocateursMultiples FInvocateurs;
   // Connections that authenticated since their last identification.
   std::set<Integer> FAuthentifiees;
+  // Connections identified and not authenticated since, with what scores them.
+  std::map<Integer, TypeClientIP> FSansAuthentification;
+  // By address: an identification runs (its key present), those waiting their turn.
+  std::map<in_addr_t, std::deque<TIdentificationDemandee>> FParAdresse;
+  struct TCompte {
+    Int64 Periode = -1;
+    Cardinal Nombre = 0;
+  };
+  std::map<in_addr_t, TCompte> FBudgetsAdresses;
+  TCompte FBudgetGlobal;
+  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };

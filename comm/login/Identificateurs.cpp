@@ -40,31 +40,53 @@ Integer TIdentificateurAdministratif::Identifier(TypeGenreProcess AGenre, const 
 Integer TIdentificateurAdministratif::IdentifierParLogin(const TBytes& ABloc, TypeIdentiteLogin& AIdentite) {
   TXiUtilisateur* table = Tables().Utilisateurs;
   if (table == nullptr) return 0;  // no base loaded
-  TXiUtilisateur& utilisateurs = *table;
-  const TypeLoginChiffre loginInvite = TypeLoginChiffre::DepuisTexte(u"INV");
-  const TypeLoginChiffre vide = TypeLoginChiffre::DepuisTexte(u"");
   // The keys kept with the users: one AES block per user, the guest never recognised.
-  const std::vector<Cardinal> numeros = TClesIdentification::De(utilisateurs).Chercher(ABloc, ModeEtendu(), AIdentite.Masque);
-  if (numeros.size() == 1) {
-    const Cardinal numero = numeros[0];
-    const TypeUtilisateur& u = *utilisateurs.Donnees(numero);
-    AIdentite.GenreUtilisateur = 0;
-    AIdentite.IdentEtendu = 0;
-    AIdentite.IdentUtilisateur = u.Ident;
-    AIdentite.Identite = Format(u"%s (%s)", {utilisateurs.NomAffichage(numero), TexteClair(u.LoginUtilisateur)});
-    if (ModeEtendu()) {
-      AIdentite.Login = loginInvite;
-      AIdentite.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
-      AIdentite.LoginEtendu = u.LoginUtilisateur;
-      AIdentite.MotDePasseEtendu = u.MotDePasse;
-    } else {
-      AIdentite.Login = u.LoginUtilisateur;
-      AIdentite.MotDePasse = u.MotDePasse;
-      AIdentite.LoginEtendu = vide;
-      AIdentite.MotDePasseEtendu = TypeMotDePasseChiffre::DepuisTexte(u"");
-    }
-  }
+  const std::vector<Cardinal> numeros = TClesIdentification::De(*table).Chercher(ABloc, ModeEtendu(), AIdentite.Masque);
+  if (numeros.size() == 1) RemplirIdentite(*table, numeros[0], AIdentite);
   return static_cast<Integer>(numeros.size());
+}
+
+bool TIdentificateurAdministratif::IdentifierEnArrierePlan(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
+                                                          TSuiteIdentification ASuite) {
+  if (!AccepteGenreClient(AGenre, AMode) || TailleClaire(ABloc) != TailleIdentification) return false;
+  TXiUtilisateur* table = Tables().Utilisateurs;
+  if (table == nullptr) return false;  // no base loaded
+  TClesIdentification::De(*table).ChercherEnArrierePlan(
+      ABloc, ModeEtendu(),
+      [this, vivant = std::weak_ptr<bool>(FVivant), table, suite = std::move(ASuite)](const std::vector<Cardinal>& ANumeros,
+                                                                                      const Byte (&AMasque)[16]) {
+        if (vivant.expired()) return;
+        TypeIdentiteLogin identite;
+        std::memcpy(identite.Masque, AMasque, sizeof identite.Masque);
+        // A base replaced meanwhile recognises nobody: the peer identifies again.
+        if (Tables().Utilisateurs != table) {
+          suite(0, identite);
+          return;
+        }
+        if (ANumeros.size() == 1) RemplirIdentite(*table, ANumeros[0], identite);
+        suite(static_cast<Integer>(ANumeros.size()), identite);
+      });
+  return true;
+}
+
+void TIdentificateurAdministratif::RemplirIdentite(TXiUtilisateur& AUtilisateurs, Cardinal ANumero,
+                                                   TypeIdentiteLogin& AIdentite) const {
+  const TypeUtilisateur& u = *AUtilisateurs.Donnees(ANumero);
+  AIdentite.GenreUtilisateur = 0;
+  AIdentite.IdentEtendu = 0;
+  AIdentite.IdentUtilisateur = u.Ident;
+  AIdentite.Identite = Format(u"%s (%s)", {AUtilisateurs.NomAffichage(ANumero), TexteClair(u.LoginUtilisateur)});
+  if (ModeEtendu()) {
+    AIdentite.Login = TypeLoginChiffre::DepuisTexte(u"INV");
+    AIdentite.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
+    AIdentite.LoginEtendu = u.LoginUtilisateur;
+    AIdentite.MotDePasseEtendu = u.MotDePasse;
+  } else {
+    AIdentite.Login = u.LoginUtilisateur;
+    AIdentite.MotDePasse = u.MotDePasse;
+    AIdentite.LoginEtendu = TypeLoginChiffre::DepuisTexte(u"");
+    AIdentite.MotDePasseEtendu = TypeMotDePasseChiffre::DepuisTexte(u"");
+  }
 }
 
 bool TIdentificateurAdministratif::Authentifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,

@@ -8,6 +8,7 @@
 //   TIdentificateurServiceWebSV              GP_ServiceWeb, own login, a group granting "Utiliser le Service web"
 // All accept only ML_ModeAdministratif. Main thread.
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 #include "comm/login/ResultatsLogin.h"
@@ -60,6 +61,13 @@ class TIdentificateurAdministratif {
   // The number of users whose key opens the block (0, 1, or 2 for more than one).
   virtual Integer Identifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
                              Cardinal AIdentServeurDonnees, TypeIdentiteLogin& AIdentite);
+  // The same with the users' keys tried off the main thread (an application loop must run):
+  // false, and nothing asked, when this identifier does not take the kind or the block; else
+  // ASuite gets the count and the identity later, on the main thread (never once this identifier
+  // is freed).
+  using TSuiteIdentification = std::function<void(Integer ANombre, const TypeIdentiteLogin& AIdentite)>;
+  bool IdentifierEnArrierePlan(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
+                               TSuiteIdentification ASuite);
   // True when the block (48 bytes of plaintext) carries the masked challenge. With a block of the
   // right size, the proof, a new session key and its envelope are given whatever the answer.
   bool Authentifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode, const TypeClientIP& AClient,
@@ -72,6 +80,8 @@ class TIdentificateurAdministratif {
  protected:
   virtual bool ModeEtendu() const { return false; }
   Integer IdentifierParLogin(const TBytes& ABloc, TypeIdentiteLogin& AIdentite);
+  // The identity of the user ANumero recognised: its Ident, display text and credentials.
+  void RemplirIdentite(TXiUtilisateur& AUtilisateurs, Cardinal ANumero, TypeIdentiteLogin& AIdentite) const;
   // The group of the user on the data server (the administration group for the supervisor); 0.
   Cardinal GroupeSurServeur(Cardinal AIdentUtilisateur, Cardinal AIdentServeurDonnees) const;
   // Without a data server: the supervisor, or a user with a group that APredicat accepts somewhere.
@@ -85,6 +95,7 @@ class TIdentificateurAdministratif {
 
  private:
   TSourceTablesLogin FTables;
+  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };
 
 class TIdentificateurClientModeAdministratif : public TIdentificateurAdministratif {

@@ -2,6 +2,7 @@
 
 #include "comm/ordres/TransportOrdres.h"
 #include "comm/securite/BlackListageClientServeur.h"
+#include "platform/vcl/Application.h"
 
 ENREGISTRER_CLASSE_SERIALISABLE(TDemanderIdentification)
 ENREGISTRER_CLASSE_SERIALISABLE(TDemanderAuthentification)
@@ -58,7 +59,26 @@ Ref<IResultat> TDemanderIdentification::TraiterOrdre() {
   TypeClientIP client;
   const TypeGenreProcess genre =
       gestionnaire->Serveur().LireClientConnecte(IdentConnexion(), client) ? client.GenreClient : GP_Inconnu;
-  ResultatLogin = gestionnaire->Identifier(IdentConnexion(), genre, Bloc, static_cast<TypeModeDeLogin>(ModeDeLogin), Reponse);
+  const auto mode = static_cast<TypeModeDeLogin>(ModeDeLogin);
+  if (!ReponseAttendue() || !RepondreDiffere() || TApplication::Instance() == nullptr) {
+    ResultatLogin = gestionnaire->Identifier(IdentConnexion(), genre, Bloc, mode, Reponse);
+    return nullptr;
+  }
+  // The users' keys are tried off the main thread; the reply leaves once they were, from an order
+  // of this class with the same interlocutor and connection.
+  DiffererReponse();
+  gestionnaire->IdentifierEnArrierePlan(
+      IdentConnexion(), genre, Bloc, mode,
+      [repondre = RepondreDiffere(), interlocuteur = Interlocuteur(), ident = IdentConnexion(), mode = ModeDeLogin](
+          TypeResultatReponseLogin AResultat, const TypeReponseIdentification& AReponse) {
+        const auto reponse = CreerPossede<TDemanderIdentification>();
+        reponse->SetInterlocuteur(interlocuteur);
+        reponse->SetIdentConnexion(ident);
+        reponse->ModeDeLogin = mode;
+        reponse->ResultatLogin = AResultat;
+        reponse->Reponse = AReponse;
+        repondre(*reponse);
+      });
   return nullptr;
 }
 

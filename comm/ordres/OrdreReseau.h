@@ -6,6 +6,7 @@
 // exception back to the caller, which raises it.
 // Orders are not counted: the sender creates, sends and frees one; the receiver frees it once it
 // has run. Main thread only.
+#include <functional>
 #include <memory>
 
 #include "comm/proxies/Interlocuteur.h"
@@ -87,6 +88,15 @@ class TOrdreReseau : public TObjetSerialisable, public IFSModeRequete, public IF
   void SetReponseAttendue(bool AValeur) { FReponseAttendue = AValeur; }
   const Ref<IResultat>& Resultat() const { return FResultat; }
 
+  // A treatment may answer later, once what it waits for is done: who runs the order gives the
+  // routine that sends a reply to its sender (an order of the same class, filled for the reply;
+  // empty when nobody can answer later), and the treatment that will use it says so.
+  using TRepondre = std::function<void(TOrdreReseau& AReponse)>;
+  const TRepondre& RepondreDiffere() const { return FRepondreDiffere; }
+  void SetRepondreDiffere(TRepondre ARepondre) { FRepondreDiffere = std::move(ARepondre); }
+  bool ReponseDifferee() const { return FReponseDifferee; }
+  void DiffererReponse() { FReponseDifferee = true; }
+
  protected:
   Ref<IResultat> FResultat;
   bool FReponseAttendue = true;
@@ -94,6 +104,8 @@ class TOrdreReseau : public TObjetSerialisable, public IFSModeRequete, public IF
  private:
   Ref<IInterlocuteur> FInterlocuteur;
   Integer FIdentConnexion = 0;
+  TRepondre FRepondreDiffere;
+  bool FReponseDifferee = false;
 };
 
 // The command kind: no reply expected.

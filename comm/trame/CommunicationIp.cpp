@@ -244,6 +244,9 @@ bool TCommunicationIp::DecompresserOrdre(const Byte* AZlib, std::size_t ATaille,
   if (static_cast<UInt64>(longueur) + kTailleEnteteMessage > ATailleMax) throw Exception(TexteTailleErronee());
 
   TBytes parametre;
+  // Reserved once: the declared payload, but never more than the compressed bytes received can
+  // inflate to (zlib expands 1032 times at the most).
+  parametre.reserve(static_cast<std::size_t>(std::min<UInt64>(longueur, static_cast<UInt64>(ATaille) * 1032 + 1024)));
   int etat = Z_OK;
   while (parametre.size() < longueur) {
     const std::size_t debut = parametre.size();

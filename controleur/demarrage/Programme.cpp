@@ -12,6 +12,7 @@
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "foundation/parametres/JournalParametres.h"
 #include "foundation/parametres/OptionsWrappers.h"
+#include "platform/net/LimiteDescripteurs.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Interface.h"
 
@@ -84,6 +85,8 @@ void AjouterChargementOptions(TChargementOptions AChargement) { ChargementsOptio
 
 int ExecuterControleur() {
   TArretParSignal arret;
+  // Every descriptor the system lets the process have: connections of peers, the console, files.
+  ReleverLimiteDescripteurs();
   // What the settings layer journals (options applied, files set aside, lock waits abandoned)
   // goes to the program's journal; then the option files are applied, before the application
   // object exists.

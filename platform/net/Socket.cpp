@@ -159,6 +159,14 @@ void TSocketConnexion::EcritureAttendue(bool AAttendue) {
   if (FSurveillance) FSurveillance->SetEcritureActive(AAttendue);
 }
 
+void TSocketConnexion::LectureAttendue(bool AAttendue) {
+  if (FSurveillance) FSurveillance->SetLectureActive(AAttendue);
+}
+
+void TSocketConnexion::FinEnvoi() {
+  if (FDescripteur >= 0) shutdown(FDescripteur, SHUT_WR);
+}
+
 long TSocketConnexion::Envoyer(const void* ADonnees, std::size_t ATaille) {
   if (FDescripteur < 0) return -1;
   const ssize_t n = send(FDescripteur, ADonnees, ATaille, MSG_NOSIGNAL);

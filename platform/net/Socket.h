@@ -55,8 +55,13 @@ class TSocketConnexion {
   // The peer closed or the connection failed (errno value, 0 for an orderly end).
   void SetOnFermeture(std::function<void(int AErreur)> AEvenement) { FOnFermeture = std::move(AEvenement); }
   void EcritureAttendue(bool AAttendue);
+  // Read notifications on (the default) or off: bytes then wait in the system's buffer, and the
+  // peer is held back once it is full.
+  void LectureAttendue(bool AAttendue);
   // Sends what the socket takes at once: the bytes taken, 0 when it would block, -1 when closed.
   long Envoyer(const void* ADonnees, std::size_t ATaille);
+  // No more bytes leave: the peer reads the end of the stream after what was sent.
+  void FinEnvoi();
   // Closes without notification.
   void Fermer();
 

@@ -384,7 +384,8 @@ DWORD ServiceCreerUnite(const char16_t* AServiceName, const char16_t* ADisplayNa
   // The failure actions: restarted a minute after a failure, three starts at most in 30 minutes.
   unite += "StartLimitIntervalSec=1800\nStartLimitBurst=3\n";
   unite += "\n[Service]\nType=notify\nExecStart=" + EchapperUnite(commande, true) + "\nKillSignal=SIGTERM\n";
-  unite += "Restart=on-failure\nRestartSec=60\n";
+  // Descriptors for every peer and console connection (a service manager's soft limit is 1024).
+  unite += "Restart=on-failure\nRestartSec=60\nLimitNOFILE=65536\n";
   if (!AOptions.Compte.empty()) {
     // An account of its own still opens the ports below 1024 (80, 443), and nothing more.
     unite += "User=" + AOptions.Compte + "\nAmbientCapabilities=CAP_NET_BIND_SERVICE\n"

@@ -34,7 +34,6 @@ struct BancLogin {
                                                           Ref<ICommuniquantReseau>(static_cast<ICommuniquantReseau*>(Kv.get()))));
     Kv->SetPortUdp(u"0");
     Kv->SetPortTcp(u"0");
-    Tcp().PauseArretMs = 0;
     TypeContexteActivation contexte;
     Actif = Kv->Activer(contexte);
     Login = InstallerGestionnaireLoginControleur(Ref<IServeur>(static_cast<IServeur*>(Kv.get())), Base.T);

@@ -3,12 +3,16 @@
 // texts of the login pairs, for every kind of login a base may hold.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
 #include "comm/login/ClesIdentification.h"
 #include "foundation/chiffrement/Hachage.h"
+#include "platform/vcl/Application.h"
+#include "tests/comm/ClientLoginEssai.h"
 #include "tests/comm/BaseLoginEssai.h"
 #include "userbase/chiffrement/Brouillage.h"
 
@@ -73,6 +77,55 @@ TEST_F(ClesIdentification, KeysDerivedAheadAreThoseOfOneUserAtATime) {
   // Everything derived again one user at a time.
   TClesIdentification::De(U).Resynchroniser();
   EXPECT_EQ(Cles(), enAvance);
+}
+
+}  // namespace
+
+namespace {
+
+// Searches tried off the main thread answer on the loop in the order they were asked, as the
+// search on the calling thread does; a login changed and a user created while the keys are being
+// derived are found under their new keys, and the old login no longer finds its user.
+TEST_F(ClesIdentification, SearchesOffTheMainThreadAnswerInOrderAndSeeTheChangesMadeMeanwhile) {
+  TApplication app;
+  std::vector<Cardinal> numeros;
+  for (int i = 0; i < 3000; ++i) numeros.push_back(Creer(ChiffrerTexte(u"Utilisateur" + IntToStr(i))));
+  TClesIdentification& cles = TClesIdentification::De(U);
+  const auto bloc = [](const String& ALogin) {
+    const Octets b = ClientLogin().BlocIdentification(ALogin);
+    return TBytes(b.begin(), b.end());
+  };
+  std::vector<std::pair<int, std::vector<Cardinal>>> reponses;
+  const auto demander = [&](int ARang, const String& ALogin) {
+    cles.ChercherEnArrierePlan(bloc(ALogin), false, [&reponses, ARang](const std::vector<Cardinal>& ANumeros, const Byte (&)[16]) {
+      reponses.emplace_back(ARang, ANumeros);
+    });
+  };
+  demander(0, u"Utilisateur12");
+  demander(1, u"inconnu");
+  demander(2, u"Utilisateur2999");
+  TypeUtilisateur renomme = *U.Donnees(numeros[5]);
+  renomme.LoginUtilisateur.FValeurChiffree = ChiffrerTexte(u"Renomme");
+  U.ModifierArticle(numeros[5], renomme);
+  const Cardinal nouveau = Creer(ChiffrerTexte(u"Nouveau"));
+  demander(3, u"Renomme");
+  demander(4, u"Nouveau");
+  demander(5, u"Utilisateur5");
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (reponses.size() < 6 && std::chrono::steady_clock::now() < fin) {
+    app.ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(reponses.size(), 6u);
+  const std::vector<std::vector<Cardinal>> attendues = {{numeros[12]}, {}, {numeros[2999]}, {numeros[5]}, {nouveau}, {}};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(reponses[i].first, i);
+    EXPECT_EQ(reponses[i].second, attendues[i]) << i;
+  }
+  EXPECT_EQ(cles.RecherchesEnCours(), 0u);
+  Byte masque[16];
+  EXPECT_EQ(cles.Chercher(bloc(u"Renomme"), false, masque), std::vector<Cardinal>{numeros[5]});
+  EXPECT_EQ(cles.Chercher(bloc(u"Utilisateur5"), false, masque), std::vector<Cardinal>{});
 }
 
 }  // namespace

@@ -64,14 +64,18 @@ struct Client {
   }
   // True when the server closed the connection, as soon as it does; false when it is still open
   // after ALimite (which only bounds a server that never closes it).
-  bool Ferme(TApplication& AApp, std::chrono::milliseconds ALimite = std::chrono::seconds(30)) {
+  // AReste, when given, gets what came before the end (after what Recevoir kept).
+  bool Ferme(TApplication& AApp, std::chrono::milliseconds ALimite = std::chrono::seconds(30), Octets* AReste = nullptr) {
     const auto fin = std::chrono::steady_clock::now() + ALimite;
+    if (AReste != nullptr) *AReste = Recu;
     while (std::chrono::steady_clock::now() < fin) {
       AApp.ProcessMessages();
       pollfd p{Socket, POLLIN, 0};
       if (poll(&p, 1, 5) == 1) {
         char d[4096];
-        if (recv(Socket, d, sizeof d, 0) <= 0) return true;
+        const ssize_t n = recv(Socket, d, sizeof d, 0);
+        if (n <= 0) return true;
+        if (AReste != nullptr) AReste->insert(AReste->end(), d, d + n);
       }
     }
     return false;

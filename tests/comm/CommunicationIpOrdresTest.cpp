@@ -88,7 +88,6 @@ TEST(CommunicationIpOrdres, SizesAreClampedToTheFrameCap) {
 
 TEST(CommunicationIpOrdres, ActivationHooksAndDisconnectionNotice) {
   TCommEssai c;
-  c.PauseArretMs = 0;
   int requetes = 0, activations = 0;
   c.SurRequeteActivation = [&](TCommunicationIpOrdres&) { return ++requetes > 1; };
   c.SurActivation = [&](TCommunicationIpOrdres&) { ++activations; };

@@ -46,7 +46,6 @@ struct TcpServeur : ::testing::Test {
   TCommunicationTcpServeur Serveur;  // last: it notifies the members above until it is freed
 
   void SetUp() override {
-    Serveur.PauseArretMs = 0;
     Serveur.Horloge = [this] { return Maintenant; };
     Serveur.SurCommunicationPrete = [this](Integer l, Integer d, Cardinal s, Integer) { Serveur.EnvoyerIdentConnexion(d, l, d, s, d); };
     Serveur.SurChangementsClientsConnectes = [this](Cardinal, TypeGenreChangementTableCommunication g, const TypeTableauInfosConnexions& i) {
@@ -73,6 +72,12 @@ struct TcpServeur : ::testing::Test {
       EXPECT_EQ(m->Parametre, attendu);
     }
     return c;
+  }
+  // The 10 s check run ASecondes later by the server's clock: the connections left.
+  std::size_t ControlerApres(double ASecondes) {
+    Maintenant += ASecondes / 86400;
+    Serveur.ControlerActiviteClients();
+    return Serveur.TableClientConnecte().Count();
   }
   void Pomper() {
     for (int i = 0; i < 20; ++i) {
@@ -136,14 +141,114 @@ TEST_F(TcpServeur, SilentClientClosedAtThe19thCheckOnlyWhenAsked) {
 TEST_F(TcpServeur, LoginDelayClosesAConnectionNotLoggedIn) {
   auto a = Connecter(1);
   auto b = Connecter(2);
+  Serveur.TableClientConnecte().TrouverDIdent(1)->GenreClientIdentifie = GP_Client;  // identified in time
   Serveur.TableClientConnecte().TrouverDIdent(2)->Statut = AutoriseConsult;
-  Maintenant += 299.0 / 86400;
-  Serveur.ControlerActiviteClients();
-  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 2u);
-  Maintenant += 2.0 / 86400;
-  Serveur.ControlerActiviteClients();
-  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  EXPECT_EQ(ControlerApres(299), 2u);
+  EXPECT_EQ(ControlerApres(2), 1u);
   EXPECT_TRUE(a->Ferme(App));
+}
+
+// A connection let go with a reason is told only when it logged in, at most once per address within
+// DelaiNoticesParAdresseSecondes; the notice is queued, never waited for, and the socket closes
+// once it has left.
+TEST_F(TcpServeur, ANoticeGoesOnlyToALoggedInConnectionOncePerAddressAndNeverWaits) {
+  auto jamais = Connecter(1);
+  auto a = Connecter(2);
+  auto b = Connecter(3);
+  TypeClientIP logue = *Serveur.TableClientConnecte().TrouverDIdent(2);
+  logue.Statut = AutoriseModif;
+  ASSERT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(2, logue, false));
+  Serveur.TableClientConnecte().TrouverDIdent(3)->Statut = AutoriseConsult;
+  struct TCas {
+    essai::Client* Pair;
+    Integer Ident;
+    bool Notice;
+  };
+  for (const TCas& cas : {TCas{jamais.get(), 1, false}, TCas{a.get(), 2, true}, TCas{b.get(), 3, false}}) {
+    SCOPED_TRACE(cas.Ident);
+    Serveur.DeconnecterClient(cas.Ident, MDA_DeconnexionParAdministrateur);
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(cas.Ident), nullptr);
+    Octets recu;
+    ASSERT_TRUE(cas.Pair->Ferme(App, std::chrono::seconds(30), &recu));
+    if (!cas.Notice) {
+      EXPECT_TRUE(recu.empty());
+      continue;
+    }
+    const auto m = essai::DecoderTrame(recu);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+    EXPECT_EQ(m->Parametre[0], MDA_DeconnexionParAdministrateur);
+  }
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.FermeturesEnCours() == 0; }));
+  // Past the delay the address is told again.
+  Maintenant += 11.0 / 86400;
+  auto c = Connecter(4);
+  Serveur.TableClientConnecte().TrouverDIdent(4)->Statut = AutoriseModif;
+  Serveur.DeconnecterClient(4, MDA_DeconnexionParAdministrateur);
+  const auto m = c->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
+  EXPECT_TRUE(c->Ferme(App));
+}
+
+// Connections that never logged in: a few per address (the next ones closed at once, no identifier
+// spent), closed when not identified within DelaiIdentificationSecondes; a login frees a place.
+TEST_F(TcpServeur, ConnectionsNeverLoggedInAreFewPerAddressAndMustIdentifySoon) {
+  Serveur.MaxConnexionsAvantLoginParAdresse = 2;
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  essai::Client refuse(Serveur.PortNum());
+  EXPECT_TRUE(refuse.Ferme(App));
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 2u);
+  TypeClientIP logue = *Serveur.TableClientConnecte().TrouverDIdent(1);
+  logue.Statut = AutoriseModif;
+  ASSERT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(1, logue, false));
+  auto c = Connecter(3);
+  Serveur.TableClientConnecte().TrouverDIdent(3)->GenreClientIdentifie = GP_Client;
+  EXPECT_EQ(ControlerApres(29), 3u);
+  EXPECT_EQ(ControlerApres(2), 2u);
+  // The one not identified is gone; the logged-in one and the identified one stay.
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(3), nullptr);
+  EXPECT_TRUE(b->Ferme(App));
+  EXPECT_GE(Serveur.MaxConnexionsAvantLogin(), 16u);
+}
+
+// A login gives the budget before login back: a connection logging in again on the same
+// connection within the second is not cut.
+TEST_F(TcpServeur, ALoginGivesTheBudgetBeforeLoginBack) {
+  auto a = Connecter(1);
+  const auto envoyer = [&](int ANombre) {
+    Octets tout;
+    for (int i = 0; i < ANombre; ++i) tout = essai::Concat(tout, Trame(0x50, 1));
+    a->Envoyer(tout);
+  };
+  TypeClientIP client = *Serveur.TableClientConnecte().TrouverDIdent(1);
+  for (int login = 0; login < 3; ++login) {
+    envoyer(15);
+    ASSERT_TRUE(PomperJusqua([&] { return Recus.size() == std::size_t(15 * (login + 1)); })) << Recus.size();
+    client.Statut = AutoriseModif;
+    ASSERT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(1, client, false));
+    client.Statut = NonAutorise;
+    ASSERT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(1, client, false));
+  }
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+}
+
+// The frames of a suspended connection wait, unread, and are handled in order once it resumes.
+TEST_F(TcpServeur, ASuspendedConnectionsFramesWaitAndComeInOrder) {
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  Serveur.Suspendre(1);
+  a->Envoyer(essai::Concat(Trame(0x50, 1), Trame(0x50, 1)));
+  b->Envoyer(Trame(0x50, 2));
+  ASSERT_TRUE(PomperJusqua([&] { return Recus.size() == 1; }));
+  Pomper();
+  EXPECT_EQ(Recus, std::vector<Integer>{2});
+  Serveur.Reprendre(1);
+  ASSERT_TRUE(PomperJusqua([&] { return Recus.size() == 3; }));
+  EXPECT_EQ(Recus, (std::vector<Integer>{2, 1, 1}));
 }
 
 TEST_F(TcpServeur, StopNoticeLeavesFirstWithReasonFour) {
@@ -287,6 +392,7 @@ TEST_F(TcpServeur, TheBlacklistRefusesAtAcceptAndDisconnectsAtTheNextRead) {
   BlackList.DelaiSortieBlackList = {0.5, 0.25};
   auto a = Connecter(1);
   ASSERT_EQ(Serveur.TableClientConnecte().Count(), 1u);
+  Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;  // told: it logged in
   // Forbidden while connected: the next read is refused with the exit delay, nothing is handled.
   BlackList.AutorisationPlageIP(u"127.0.0.0", u"127.0.0.255", ParametreSecuriteClientServeur_AdresseInderdite);
   a->Envoyer(Trame(0x50, 1));
@@ -572,11 +678,10 @@ TEST_F(TcpServeur, AMachineOfAForbiddenKindIsDisconnectedBeforeAnyAnswer) {
   host.FGenreProcess = GP_Relais;
   const TBytes relais = host.EnXml();
   a->Envoyer(Trame(OrdreEnvoyerHost, 1, Octets(relais.begin(), relais.end())));
-  const auto m = a->Recevoir(App);
-  ASSERT_TRUE(m);
-  EXPECT_EQ(m->Ordre, OrdreDeconnexion);
-  EXPECT_EQ(m->Parametre[0], MDA_AdresseIpInterditeACeTypeDeClient);
-  EXPECT_FALSE(a->Recevoir(App, 500));  // closed, with no announcement before
+  // Never logged in: closed without notice, and with no announcement before.
+  Octets recu;
+  EXPECT_TRUE(a->Ferme(App, std::chrono::seconds(30), &recu));
+  EXPECT_TRUE(recu.empty());
   EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
   host.FGenreProcess = GP_Client;
   const TBytes client = host.EnXml();

@@ -30,7 +30,6 @@ struct UdpServeur : ::testing::Test {
   TCommunicationUdpServeur Serveur{nullptr, nullptr};
   std::vector<String> Rapports;
   void SetUp() override {
-    Serveur.PauseArretMs = 0;
     Serveur.SurMauvaisFormatEchangeDonnees = [this](const sockaddr_in&, const String&, const String& r) { Rapports.push_back(r); };
     Serveur.OnRemplirInfosHostServeur = [](TCommunicationIpOrdres&, Integer, TEnvoiHostServeur& h) { h.FPortTCP = 4321; };
     ASSERT_TRUE(Serveur.Activer());
@@ -129,7 +128,6 @@ TEST(UdpServeurSignal, OnlyAnAnswerToTheActivationsRequestTellsOfAnotherServer) 
     Ref<essai::TJournalEnregistreur> journal{Creer<essai::TJournalEnregistreur>()};
     TCommunicationUdpServeur serveur{nullptr, nullptr};
     serveur.SetJournal(Ref<IEcritureJournalEvenements>(journal.get()));
-    serveur.PauseArretMs = 0;
     int detections = 0;
     serveur.SurDetectionServeurPresent = [&](const sockaddr_in&, const TypeClientIP&) { ++detections; };
     serveur.DelaiReponsesPresenceMs = attendu ? 60000 : 0;

@@ -29,7 +29,6 @@ struct ClientServeur : ::testing::Test {
     Kv->SetCommunicationUdp(std::make_unique<TCommunicationUdpServeur>(nullptr, nullptr));
     Kv->SetCommunicationTcp(std::make_unique<TCommunicationTcpServeur>());
     Kv->PortsParDefaut();
-    Tcp().PauseArretMs = 0;
     Kv->SurCommunicationPreteGest = [this](Integer d) { Tcp().EnvoyerIdentConnexion(d, 0, d, 0, d); };
     TypeContexteActivation contexte;
     ASSERT_TRUE(Kv->Activer(contexte));  // an empty set: both

@@ -77,7 +77,6 @@ struct Serveur : ::testing::Test {
     Kv->SetJournal(Ref<IEcritureJournalEvenements>(static_cast<IEcritureJournalEvenements*>(Journal.get())));
     Kv->SetPortUdp(u"0");
     Kv->SetPortTcp(u"0");
-    Tcp().PauseArretMs = 0;
     TypeContexteActivation contexte;
     ASSERT_TRUE(Kv->Activer(contexte));
     ASSERT_TRUE(Kv->TcpActif());

@@ -67,7 +67,6 @@ struct LoginServeur : ::testing::Test {
     Registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, nullptr, Communiquant()));
     Kv->SetPortUdp(u"0");
     Kv->SetPortTcp(u"0");
-    Tcp().PauseArretMs = 0;
     TypeContexteActivation contexte;
     ASSERT_TRUE(Kv->Activer(contexte));
     BlackListe.DeclarerEvenement(u"Identification", false, true, 10, 3);

@@ -30,8 +30,10 @@ struct ClientBloquant {
   std::function<void()> Pomper;  // runs the loop of a server in this process; empty otherwise
   int DelaiMs = 10000;           // the longest wait for one frame
 
-  // To the IPv4 loopback, or to AAdresse ("::1" for the IPv6 one).
-  explicit ClientBloquant(Word APort, std::function<void()> APomper = {}, const char* AAdresse = "127.0.0.1")
+  // To the IPv4 loopback, or to AAdresse ("::1" for the IPv6 one); from ASource when given (an
+  // IPv4 address of the loopback, 127.0.0.2 say: another peer's address on the same machine).
+  explicit ClientBloquant(Word APort, std::function<void()> APomper = {}, const char* AAdresse = "127.0.0.1",
+                          const char* ASource = nullptr)
       : Pomper(std::move(APomper)) {
     sockaddr_storage a{};
     socklen_t taille = sizeof(sockaddr_in);
@@ -44,6 +46,14 @@ struct ClientBloquant {
       reinterpret_cast<sockaddr_in&>(a) = AdresseIPv4(AAdresse, APort);
     }
     Socket = socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (ASource != nullptr) {
+      const sockaddr_in source = AdresseIPv4(ASource, 0);
+      if (bind(Socket, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+        close(Socket);
+        Socket = -1;
+        return;
+      }
+    }
     if (connect(Socket, reinterpret_cast<const sockaddr*>(&a), taille) != 0) {
       close(Socket);
       Socket = -1;

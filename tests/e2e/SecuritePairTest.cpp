@@ -25,12 +25,7 @@ class SecuritePair : public ControleurSV {
     AccepterCommandesBaseUtilisateurs();
   }
   // The controller started on a fresh data root with SPR's password.
-  pid_t Demarrer() {
-    PoserParametres(false);
-    const pid_t p = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", Utf8Encode(kMotDePasse) + "\n");
-    EXPECT_TRUE(AttendreReponse(p)) << Lire(FRacine + "/erreurs");
-    return p;
-  }
+  pid_t Demarrer() { return DemarrerAvecMotDePasseSPR(Utf8Encode(kMotDePasse)); }
   // A connection announced as AGenre and its identifier; no connection when the controller
   // refused it.
   std::pair<std::unique_ptr<ClientBloquant>, std::optional<Integer>> Connecter(TypeGenreProcess AGenre) {

@@ -77,7 +77,6 @@ class ServicesTcp : public ServicesEssai {
     TSingletonDictionnaireExtensions::AjouterExtension(IAccesBaseUtilisateurs::iid, static_cast<IAccesBaseUtilisateurs*>(Acces.get()));
     Kv->SetPortUdp(u"0");
     Kv->SetPortTcp(u"0");
-    Kv->CommunicationTcp()->PauseArretMs = 0;
     TypeContexteActivation contexte;
     ASSERT_TRUE(Kv->Activer(contexte));
     Connexion = std::make_unique<Client>(Kv->CommunicationTcp()->PortNum());

@@ -55,7 +55,6 @@ class TransfertBase : public GestionEssai {
 
     Kv->SetPortUdp(u"0");
     Kv->SetPortTcp(u"0");
-    Kv->CommunicationTcp()->PauseArretMs = 0;
     TypeContexteActivation contexte;
     ASSERT_TRUE(Kv->Activer(contexte));
     Connexion = std::make_unique<Client>(Kv->CommunicationTcp()->PortNum());

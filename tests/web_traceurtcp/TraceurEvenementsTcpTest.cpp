@@ -37,7 +37,6 @@ class TraceurEvenementsTcp : public DossierParametres {
     Kv->SetCommunicationUdp(std::make_unique<TCommunicationUdpServeur>(nullptr, nullptr));
     Kv->SetCommunicationTcp(std::make_unique<TCommunicationTcpServeur>());
     Kv->PortsParDefaut();
-    Kv->CommunicationTcp()->PauseArretMs = 0;
     Kv->SurCommunicationPreteGest = [this](Integer d) { Kv->CommunicationTcp()->EnvoyerIdentConnexion(d, 0, d, 0, d); };
   }
   void TearDown() override {

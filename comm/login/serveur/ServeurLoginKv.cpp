@@ -1,5 +1,6 @@
 #include "comm/login/serveur/ServeurLoginKv.h"
 
+#include "comm/clientserveur/KvClientServeur.h"
 #include "comm/interlocuteurs/InterlocuteurReseau.h"
 #include "comm/login/OrdresLogin.h"
 
@@ -13,6 +14,25 @@ bool TServeurLoginKv::LireClientConnecte(Integer AIdentConnexion, TypeClientIP& 
 
 void TServeurLoginKv::ModifierClientConnecte(const TypeClientIP& AClient, bool ANotifier) {
   FServeur->ModifierClientConnecte(AClient.IdentConnexion, AClient, ANotifier);
+}
+
+namespace {
+TCommunicationTcpServeur* Tcp(IServeur* AServeur) {
+  auto* kv = dynamic_cast<TKvClientServeur*>(AServeur);
+  return kv ? kv->CommunicationTcp() : nullptr;
+}
+}  // namespace
+
+Integer TServeurLoginKv::Suspendre(Integer AIdentConnexion) {
+  TCommunicationTcpServeur* tcp = Tcp(FServeur.get());
+  const Integer ident = tcp ? tcp->TrouverParentClientConnecte(AIdentConnexion) : 0;
+  if (ident == 0) return 0;
+  tcp->Suspendre(ident);
+  return ident;
+}
+
+void TServeurLoginKv::Reprendre(Integer AIdentSuspendu) {
+  if (TCommunicationTcpServeur* tcp = Tcp(FServeur.get()); tcp && AIdentSuspendu != 0) tcp->Reprendre(AIdentSuspendu);
 }
 
 void TServeurLoginKv::EnvoyerAuParent(Integer AIdentConnexionParent, std::unique_ptr<TOrdreReseau> AOrdre) {

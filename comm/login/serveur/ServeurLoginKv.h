@@ -18,6 +18,9 @@ class TServeurLoginKv : public IServeurLogin {
   bool LireClientConnecte(Integer AIdentConnexion, TypeClientIP& AClient) override;
   void ModifierClientConnecte(const TypeClientIP& AClient, bool ANotifier) override;
   void EnvoyerAuParent(Integer AIdentConnexionParent, std::unique_ptr<TOrdreReseau> AOrdre) override;
+  // Through the server's TCP endpoint (a relayed connection holds its relay).
+  Integer Suspendre(Integer AIdentConnexion) override;
+  void Reprendre(Integer AIdentSuspendu) override;
 
  private:
   Ref<IServeur> FServeur;

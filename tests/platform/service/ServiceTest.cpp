@@ -157,7 +157,7 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
             "Requires=reseau.service base.service\nAfter=reseau.service base.service\n"
             "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n"
             "[Service]\nType=notify\nExecStart=\"/opt/sv/ControleurSV\" -Port $$P -svc\nKillSignal=SIGTERM\n"
-            "Restart=on-failure\nRestartSec=60\n\n[Install]\nWantedBy=multi-user.target\n");
+            "Restart=on-failure\nRestartSec=60\nLimitNOFILE=65536\n\n[Install]\nWantedBy=multi-user.target\n");
   bool installe = false;
   EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
   EXPECT_TRUE(installe);
@@ -209,7 +209,7 @@ TEST(Service, AHardenedUnitRunsItsAccountAndWritesOnlyItsFolders) {
             "[Unit]\nDescription=Titre\nWants=network-online.target\nAfter=network-online.target\n"
             "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n"
             "[Service]\nType=notify\nExecStart=\"/usr/local/bin/ControleurSV\" -svc\nKillSignal=SIGTERM\n"
-            "Restart=on-failure\nRestartSec=60\nUser=solvara\nAmbientCapabilities=CAP_NET_BIND_SERVICE\n"
+            "Restart=on-failure\nRestartSec=60\nLimitNOFILE=65536\nUser=solvara\nAmbientCapabilities=CAP_NET_BIND_SERVICE\n"
             "CapabilityBoundingSet=CAP_NET_BIND_SERVICE\nGroup=solvara\nUMask=0007\nNoNewPrivileges=yes\n"
             "ProtectSystem=strict\nProtectHome=yes\nPrivateTmp=yes\nReadWritePaths=\"/var/lib/Kelvane 100%%\"\n"
             "RuntimeDirectory=solvara\nRuntimeDirectoryMode=0700\n\n[Install]\nWantedBy=multi-user.target\n");
@@ -247,7 +247,7 @@ TEST(Service, TheDescriptionOfAUnitIsReplacedAndTheRestKept) {
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"Serveur (Nord - 100%)"), ERROR_SUCCESS);
   EXPECT_EQ(lire(), "[Unit]\nDescription=Titre\nX-Description=Serveur (Nord - 100%%)\nX-Groupe=G\n"
                     "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n[Service]\nType=notify\nExecStart=/bin/true\n"
-                    "KillSignal=SIGTERM\nRestart=on-failure\nRestartSec=60\n\n[Install]\nWantedBy=multi-user.target\n");
+                    "KillSignal=SIGTERM\nRestart=on-failure\nRestartSec=60\nLimitNOFILE=65536\n\n[Install]\nWantedBy=multi-user.target\n");
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"a\nExecStartPre=/bin/sh"), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u""), ERROR_SUCCESS);
   EXPECT_EQ(lire(), sans);

@@ -1,0 +1,212 @@
+// What one address may cost the built controller over TCP, from other addresses of the loopback
+// (127.0.0.2 and on: other machines for the controller) while a peer of 127.0.0.1 logs in: a
+// blacklisted address whose connections never logged in gets them closed without notice (a
+// logged-in one gets its notice, then the end of the stream); identifications never followed by
+// an authentication shut their address out; connections that never logged in are few per address;
+// the process may open every descriptor the system lets it have.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/ControleurSVEssai.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+constexpr const char16_t* kMotDePasse = u"Mot de passe SPR";
+
+class PairsHostilesTcp : public ControleurSV {
+ protected:
+  void SetUp() override {
+    ControleurSV::SetUp();
+    DeclarerOrdresLogin();
+  }
+  pid_t Demarrer() { return DemarrerAvecMotDePasseSPR(Utf8Encode(kMotDePasse)); }
+  // A connection from ASource that got its identifier (none when the controller closed it first).
+  std::pair<std::unique_ptr<ClientBloquant>, std::optional<Integer>> Connecter(const char* ASource) {
+    auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
+    c->DelaiMs = 60000;
+    const auto m = c->Recevoir();
+    if (!m || m->Ordre != OrdreIdentConnexion) return {std::move(c), std::nullopt};
+    return {std::move(c), m->Ident};
+  }
+  // The same, announced as a client.
+  std::pair<std::unique_ptr<ClientBloquant>, std::optional<Integer>> Annoncer(const char* ASource) {
+    auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
+    c->DelaiMs = 60000;
+    const auto ident = AnnoncerClient(*c, GP_Client);
+    return {std::move(c), ident};
+  }
+  static ClientLogin SPR() {
+    ClientLogin etat;
+    etat.CleIdentifiants = CleIdentifiants(u"SPR", kMotDePasse, u"", u"");
+    return etat;
+  }
+  // What the controller sends before the end of the stream (what was already read first); false
+  // when the stream has not ended within a minute.
+  static bool LireJusquALaFin(ClientBloquant& AClient, Octets& ARecu) {
+    ARecu = AClient.Recu;
+    for (;;) {
+      pollfd p{AClient.Socket, POLLIN, 0};
+      if (::poll(&p, 1, 60000) != 1) return false;
+      Byte d[4096];
+      const ssize_t n = ::recv(AClient.Socket, d, sizeof d, 0);
+      if (n <= 0) return true;
+      ARecu.insert(ARecu.end(), d, d + n);
+    }
+  }
+  // A peer of 127.0.0.1 logs in as the supervisor.
+  void LoginVoisin() {
+    auto [c, ident] = Annoncer("127.0.0.1");
+    ASSERT_TRUE(ident);
+    EXPECT_TRUE(SeLoguer(*c, *ident, SPR(), u"SPR"));
+  }
+};
+
+// A frame of a version the controller does not know: scored 500 points, which shuts its address out.
+const Octets kTrameInvalide{2, 1, 0, 0, 0, 0};
+
+TEST_F(PairsHostilesTcp, UneAdresseBlacklisteeFermeSesConnexionsSansAttendreEtSansNoticeAvantLogin) {
+  const pid_t controleur = Demarrer();
+  // A peer of 127.0.0.3 logged in: it will be told why it is let go.
+  auto [informe, identInforme] = Annoncer("127.0.0.3");
+  ASSERT_TRUE(identInforme);
+  ASSERT_TRUE(SeLoguer(*informe, *identInforme, SPR(), u"SPR"));
+
+  // Eight other addresses with 30 idle connections each, none logged in.
+  std::vector<std::unique_ptr<ClientBloquant>> attaquants;
+  for (int octet = 4; octet < 12; ++octet) {
+    const std::string source = "127.0.0." + std::to_string(octet);
+    for (int i = 0; i < 30; ++i) {
+      auto [c, ident] = Connecter(source.c_str());
+      ASSERT_TRUE(ident) << source << " #" << i;
+      attaquants.push_back(std::move(c));
+    }
+    // One bad frame shuts the address out; then one byte on each of its connections.
+    ASSERT_TRUE(attaquants.back()->Envoyer(kTrameInvalide));
+  }
+  auto [complice, identComplice] = Connecter("127.0.0.3");
+  ASSERT_TRUE(identComplice);
+  ASSERT_TRUE(complice->Envoyer(kTrameInvalide));
+  for (const auto& c : attaquants) ASSERT_TRUE(c->Envoyer(Octets{1}));
+
+  // Meanwhile another address is served.
+  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+
+  // Never logged in: closed, nothing said.
+  for (std::size_t i = 0; i < attaquants.size(); ++i) {
+    Octets recu;
+    ASSERT_TRUE(LireJusquALaFin(*attaquants[i], recu)) << i;
+    EXPECT_TRUE(recu.empty()) << i << ": " << recu.size() << " bytes";
+  }
+  // Logged in: the notice of its blacklisting (reason 10), then the end of the stream.
+  ASSERT_TRUE(informe->Envoyer(Octets{1}));
+  const auto notice = informe->Recevoir();
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->Ordre, OrdreDeconnexion);
+  ASSERT_EQ(notice->Parametre.size(), 16u);
+  EXPECT_EQ(notice->Parametre[0], MDA_AdresseIpBlacklistee);
+  Octets reste;
+  ASSERT_TRUE(LireJusquALaFin(*informe, reste));
+  EXPECT_TRUE(reste.empty());
+
+  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+  attaquants.clear();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+// Eight connections of 127.0.0.2 identify as the supervisor (whose login every base holds) again
+// and again, never authenticating: each identification left without authentication costs the
+// address 100 points, so it is shut out after a few, while a peer of 127.0.0.1 logs in.
+TEST_F(PairsHostilesTcp, DesIdentificationsSansAuthentificationExcluentLeurAdresse) {
+  const pid_t controleur = Demarrer();
+  std::vector<std::pair<std::unique_ptr<ClientBloquant>, Integer>> attaquants;
+  for (int i = 0; i < 8; ++i) {
+    auto [c, ident] = Annoncer("127.0.0.2");
+    ASSERT_TRUE(ident) << i;
+    attaquants.emplace_back(std::move(c), *ident);
+  }
+  TDemanderIdentification id;
+  const Octets bloc = SPR().BlocIdentification(u"SPR");
+  id.Bloc = TBytes(bloc.begin(), bloc.end());
+  int reconnus = 0, demandes = 0;
+  for (int tour = 0; tour < 6; ++tour) {
+    for (auto& [c, ident] : attaquants) {
+      if (c->Socket < 0) continue;
+      ++demandes;
+      const auto r = c->Demander(ident, id);
+      if (!r) {
+        ::close(c->Socket);
+        c->Socket = -1;
+        continue;
+      }
+      if (LireReponseIdentification(r->Corps).Resultat == LoginOk) ++reconnus;
+    }
+    ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+  }
+  // The first round finds SPR eight times; three more, left without authentication, shut the
+  // address out: its connections are closed at their next frame and it gets no new one.
+  EXPECT_LE(reconnus, 11) << demandes << " identifications asked";
+  for (auto& [c, ident] : attaquants) EXPECT_LT(c->Socket, 0);
+  auto [encore, identEncore] = Annoncer("127.0.0.2");
+  EXPECT_FALSE(identEncore);
+  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+  encore.reset();
+  attaquants.clear();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+// The controller started with a soft descriptor limit below the hard one runs with the hard one;
+// one address gets 32 connections that never logged in, the next are closed at once, and a peer
+// of another address still logs in.
+TEST_F(PairsHostilesTcp, LesConnexionsSansLoginSontPeuParAdresseEtLaLimiteDeDescripteursRelevee) {
+  rlimit avant{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &avant), 0);
+  rlimit basse = avant;
+  basse.rlim_cur = std::min<rlim_t>(512, avant.rlim_max);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &basse), 0);
+  const pid_t controleur = Demarrer();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &avant), 0);
+  const std::string limites = Lire("/proc/" + std::to_string(controleur) + "/limits");
+  std::istringstream lignes(limites);
+  std::string ligne;
+  bool vue = false;
+  while (std::getline(lignes, ligne)) {
+    if (ligne.rfind("Max open files", 0) != 0) continue;
+    std::istringstream champs(ligne.substr(std::strlen("Max open files")));
+    std::string souple, dure;
+    champs >> souple >> dure;
+    EXPECT_EQ(souple, dure) << ligne;
+    EXPECT_EQ(dure, avant.rlim_max == RLIM_INFINITY ? std::string("unlimited") : std::to_string(avant.rlim_max));
+    vue = true;
+  }
+  EXPECT_TRUE(vue) << limites;
+
+  std::vector<std::unique_ptr<ClientBloquant>> ouvertes;
+  int refusees = 0;
+  for (int i = 0; i < 40; ++i) {
+    auto [c, ident] = Connecter("127.0.0.2");
+    if (ident) {
+      EXPECT_EQ(refusees, 0) << "connection " << i << " accepted after a refusal";
+    } else {
+      ++refusees;
+    }
+    ouvertes.push_back(std::move(c));
+  }
+  EXPECT_EQ(refusees, 8);
+  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+  ouvertes.clear();
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+}  // namespace
