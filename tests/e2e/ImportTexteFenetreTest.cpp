@@ -24,8 +24,8 @@ constexpr int KMenuNomY = 418, KMenuPrenomY = 439, KMenuLoginY = 502;
 
 class ImportTexteFenetre : public FenetreControleur {
  protected:
-  // The import window's part of the screen.
-  static TBitmap FenetreImport(const TBitmap& AEcran) { return Decouper(AEcran, Rect(114, 100, 912, 670)); }
+  // The import window's part of the screen below the file's name (a folder of the test's own).
+  static TBitmap FenetreImport(const TBitmap& AEcran) { return Decouper(AEcran, Rect(114, 190, 912, 670)); }
   // The field at AItemY of the menu of the column AColonne (from 0).
   void Associer(const essai::TXvfb& AXvfb, int AColonne, int AItemY) {
     const int titreX = KColonneX + AColonne * KColonneLargeur;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* KMotDePasse = "Secret96";
 // On a screen of 1024 × 768: the tab "Utilisateurs du réseau", a cell of the list's creation row.
-constexpr int KOngletX = 240, KOngletY = 222;
+constexpr int KOngletUtilisateursX = 240, KOngletUtilisateursY = 222;
 constexpr int KCreationX = 160, KCreationY = 306;
 
 class Utilisateurs : public FenetreControleur {
@@ -41,7 +41,7 @@ TEST_F(Utilisateurs, UnUtilisateurSaisiSurLaLigneDeCreationParvientAuClientConne
   ASSERT_FALSE(HasFailure()) << Erreurs();
 
   // The tab "Utilisateurs du réseau", whose first view is the list.
-  Cliquer(xvfb, KOngletX, KOngletY);
+  Cliquer(xvfb, KOngletUtilisateursX, KOngletUtilisateursY);
   const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*active});
   ASSERT_TRUE(liste.has_value());
   ComparerEcran(*liste, "UtilisateursListe.png");
