@@ -12,6 +12,8 @@ PACKAGES=(
   openssl
   libacl1-dev
   qt6-base-dev libcurl4-openssl-dev
+  # Qt's own dialogs (file dialogs, standard buttons) in the program's language.
+  qt6-translations-l10n
   chromium
   libxcb1-dev libxcb-xkb-dev libjpeg62-turbo-dev fonts-liberation2 xvfb xauth
   # The reference pictures are drawn with DejaVu Sans, fontconfig's stand-in for the screens'

@@ -13,6 +13,7 @@
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "foundation/parametres/OptionsCommunProduits.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/menus/Menu.h"
@@ -34,7 +35,14 @@
 #include "userbase/tables/XiServeurDonnees.h"
 #include "userbase/tables/XiServeurSecondaire.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
+RESOURCESTRING(FrameListeServeursPlanning_RS_JCreation, u"Création du planning %s");
+RESOURCESTRING(FrameListeServeursPlanning_RS_JDuplication, u"Duplication du planning %s");
+RESOURCESTRING(FrameListeServeursPlanning_RS_JSuppression, u"Suppression du planning %s");
+RESOURCESTRING(FrameListeServeursPlanning_RS_JSuppressionSecondaire, u"Suppression de la publication %s");
+RESOURCESTRING(FrameListeServeursPlanning_RS_JRenommage, u"Renommage du planning %s en %s");
+RESOURCESTRING(FrameListeServeursPlanning_RS_JRenommageSecondaire, u"Renommage de la publication %s en %s");
 RESOURCESTRING(FrameListeServeursPlanning_RS_ZoneLibre, u"Cliquez sur le «+» pour créer un planning");
 RESOURCESTRING(FrameListeServeursPlanning_RS_Vide,
                u"La création et la gestion des plannings se fait directement à partir de l'application serveur.");
@@ -65,6 +73,19 @@ RESOURCESTRING(FrameListeServeursPlanning_RS_SuppressionPartielle,
 RESOURCESTRING(FrameListeServeursPlanning_RS_DonneeExistante, u"Cette donnée existe déjà !");
 
 namespace {
+
+// ARenommer run and journaled with AMessage (the former name, the new one), also when it raises.
+template <class F>
+void RenommerJournalise(const TResourceString& AMessage, const String& AAncien, const String& ANouveau, F ARenommer) {
+  const String action = Format(AMessage.Texte(), {AAncien, ANouveau});
+  try {
+    ARenommer();
+  } catch (const std::exception&) {
+    JournaliserActionFenetre(false, action);
+    throw;
+  }
+  JournaliserActionFenetre(true, action);
+}
 
 constexpr int KLargeurCaseDeploiement = 15;
 
@@ -328,7 +349,9 @@ void TFrameListeServeursPlanning::AffecterAdministrateur(Cardinal ANumeroServeur
   TXiUtilisateur* utilisateurs = GetXiUtilisateur();
   TXiGroupeUtilisateurs* groupes = GetXiGroupeUtilisateurs();
   if (utilisateurs == nullptr || groupes == nullptr || !utilisateurs->Existe(FAdministrateur) || EstSuperUtilisateur()) return;
-  AffecterUtilisateur(FAdministrateur, groupes->NumeroGroupeAdministration(), ANumeroServeurDonnees);
+  const Cardinal groupe = groupes->NumeroGroupeAdministration();
+  JournaliserAffectation(AffecterUtilisateur(FAdministrateur, groupe, ANumeroServeurDonnees), FAdministrateur, groupe,
+                         ANumeroServeurDonnees);
 }
 
 void TFrameListeServeursPlanning::ConstruireMenu(TMenuItem& ARacine, bool AContexte) {
@@ -361,7 +384,8 @@ void TFrameListeServeursPlanning::CreerPlanning() {
   const String nom = NomLibre(FrameListeServeursPlanning_RS_SansNom.Texte(),
                               [serveurs](const String& ANom) { return serveurs->ChercherParNomSysteme(ANom) != 0; });
   Cardinal numero = 0;
-  if (!CreerServeurDonnees(nom, numero)) {
+  if (!JournaliserActionFenetre(CreerServeurDonnees(nom, numero),
+                                Format(FrameListeServeursPlanning_RS_JCreation.Texte(), {nom}))) {
     AfficherErreur(FrameListeServeursPlanning_RS_PlanningNonCree.Texte(), FrameListeServeursPlanning_RS_CreationImpossible.Texte());
     return;
   }
@@ -389,6 +413,7 @@ void TFrameListeServeursPlanning::DupliquerPlanning() {
   } catch (const std::exception&) {
     numero = 0;
   }
+  JournaliserActionFenetre(numero != 0, Format(FrameListeServeursPlanning_RS_JDuplication.Texte(), {NomPlanningJournal(source)}));
   if (numero != 0) {
     AffecterAdministrateur(numero);
   } else {
@@ -483,13 +508,28 @@ void TFrameListeServeursPlanning::SupprimerSelection() {
     question = FrameListeServeursPlanning_RS_SuppressionPartielle.Texte();
   }
   if (DemanderConfirmation(question) != mrYes) return;
-  for (Cardinal ds : donneesSupprimables) SupprimerServeurDonnees(ds);
+  for (Cardinal ds : donneesSupprimables) {
+    const String nom = NomPlanningJournal(ds);
+    JournaliserActionFenetre(SupprimerServeurDonnees(ds), Format(FrameListeServeursPlanning_RS_JSuppression.Texte(), {nom}));
+  }
+  Ref<IServiceServeurSecondaire> service;
   try {
-    Ref<IServiceServeurSecondaire> service;
     ObtenirIServiceServeurSecondaire(GetBaseXiUTI(), service);
-    if (service)
-      for (Cardinal ss : secondairesSupprimables) service->Supprimer(ss);
   } catch (const std::exception&) {
+  }
+  for (Cardinal ss : secondairesSupprimables) {
+    TypeServeurSecondaire r{};
+    const String nom = secondaires->LireArticleSiExiste(ss, r) ? r.NomPublie : String();
+    bool supprime = false;
+    try {
+      if (service) {
+        service->Supprimer(ss);
+        supprime = true;
+      }
+    } catch (const std::exception&) {
+    }
+    JournaliserActionFenetre(supprime, Format(FrameListeServeursPlanning_RS_JSuppressionSecondaire.Texte(), {nom}));
+    if (!supprime) break;
   }
   FTableAffichage->MettreAJour(donneesSupprimables, secondairesSupprimables);
   Resynchroniser();
@@ -522,7 +562,9 @@ bool TFrameListeServeursPlanning::Renommer(Integer APosition, const String& ANom
       if (AnsiCompareText(nom, serveur.NomPublie) != 0) {
         Ref<IServiceServeurSecondaire> service;
         ObtenirIServiceServeurSecondaire(GetBaseXiUTI(), service);
-        if (service) service->ModifierNomPublie(ligne.NumeroServeurSecondaire, nom);
+        if (service)
+          RenommerJournalise(FrameListeServeursPlanning_RS_JRenommageSecondaire, serveur.NomPublie, nom,
+                             [&] { service->ModifierNomPublie(ligne.NumeroServeurSecondaire, nom); });
       }
       FTableAffichage->MettreAJour({}, {ligne.NumeroServeurSecondaire});
     } else {
@@ -531,7 +573,9 @@ bool TFrameListeServeursPlanning::Renommer(Integer APosition, const String& ANom
       if (AnsiCompareText(nom, serveur.NomSysteme) != 0) {
         Ref<IServiceServeurDonnees> service;
         ObtenirIServiceServeurDonnees(GetBaseXiUTI(), service);
-        if (service) service->ModifierNomSysteme(ligne.NumeroServeurDonnees, nom);
+        if (service)
+          RenommerJournalise(FrameListeServeursPlanning_RS_JRenommage, serveur.NomSysteme, nom,
+                             [&] { service->ModifierNomSysteme(ligne.NumeroServeurDonnees, nom); });
       }
       FTableAffichage->MettreAJour({ligne.NumeroServeurDonnees}, {});
     }

@@ -1,7 +1,12 @@
 #include "admin/principale/ActivationControleur.h"
 
 #include "application/messages/MessagesSimples.h"
+#include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
+
+RESOURCESTRING(ActivationControleur_RS_JActivation, u"Mise en service du contrôleur");
+RESOURCESTRING(ActivationControleur_RS_JDesactivation, u"Arrêt de la mise en service");
 
 namespace {
 
@@ -35,12 +40,16 @@ bool EssayerJusquAuRefus(TContexte& AContexte, F AEssai) {
 
 bool ActiverControleur(IGestionPublicationControleur* AGestionPublication) {
   TypeContexteActivation contexte = TypeContexteActivation::Creer({}, false, false);
-  return EssayerJusquAuRefus<EErreurActivationServeur>(
-      contexte, [&](TypeContexteActivation& AContexte) { return AGestionPublication->MettreEnService(AContexte); });
+  return JournaliserActionFenetre(
+      EssayerJusquAuRefus<EErreurActivationServeur>(
+          contexte, [&](TypeContexteActivation& AContexte) { return AGestionPublication->MettreEnService(AContexte); }),
+      ActivationControleur_RS_JActivation.Texte());
 }
 
 bool DesactiverControleur(IGestionPublicationControleur* AGestionPublication, bool AForcer) {
   TypeContexteDesactivation contexte = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, !AForcer);
-  return EssayerJusquAuRefus<EErreurDesactivationServeur>(
-      contexte, [&](TypeContexteDesactivation& AContexte) { return AGestionPublication->ArreterMiseEnService(AContexte); });
+  return JournaliserActionFenetre(
+      EssayerJusquAuRefus<EErreurDesactivationServeur>(
+          contexte, [&](TypeContexteDesactivation& AContexte) { return AGestionPublication->ArreterMiseEnService(AContexte); }),
+      ActivationControleur_RS_JDesactivation.Texte());
 }

@@ -45,6 +45,7 @@
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(FormServeurLicences_RS_Controleur, u"Contrôleur");
 RESOURCESTRING(FormServeurLicences_RS_NomProduit, u"SOLVARA");
@@ -76,6 +77,8 @@ RESOURCESTRING(FormServeurLicences_RS_PasEnService_S,
                u"Cette commande nécessite que %0:s ne soit pas démarré en tant que service Windows. Lancez %0:s à "
                u"partir du menu Démarrer > Programmes > ... et réactivez la commande.");
 RESOURCESTRING(FormServeurLicences_RS_SuppressionServicesImpossible, u"Suppression de services Windows impossible");
+RESOURCESTRING(FormServeurLicences_RS_JVerrouillage, u"Verrouillage de l'administration");
+RESOURCESTRING(FormServeurLicences_RS_JDeverrouillage, u"Déverrouillage de l'administration");
 
 namespace {
 
@@ -179,7 +182,8 @@ const TClasseDescriptible& TFormServeurLicences::Classe() {
 TFormServeurLicences::TFormServeurLicences(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {
   FMethodes.Publier(u"FormCreate", TNotifyEvent([this](TWinControl* S) { FormCreate(S); }));
   EnService = [] { return TSingletonServiceNTKelvane::EstLance(); };
-  EtatServiceControleur = [] { return unsigned(TSingletonServiceNTKelvane::Etat()); };
+  // A unit that is not installed has no state (its query answers "stopped").
+  EtatServiceControleur = [] { return TSingletonServiceNTKelvane::EstInstalle() ? unsigned(TSingletonServiceNTKelvane::Etat()) : 0u; };
   ServiceDeLaFamilleExiste = [] { return !TServiceControlManager::ListerServicesKelvane(KCritereTitre, String()).empty(); };
   EnvoyerRequete = [](TWinControl* AFenetre, const TypeParamConfigAdminWindows& ARequete) {
     LancerConfigAdminWindows(AFenetre, ARequete);
@@ -612,6 +616,7 @@ void TFormServeurLicences::MettreAJourOnglets(bool AVerrouille) {
 
 void TFormServeurLicences::SurChangementVerrouillage(bool AVerrouille) {
   if (FDetruite) return;
+  JournaliserActionFenetre(true, AVerrouille ? FormServeurLicences_RS_JVerrouillage.Texte() : FormServeurLicences_RS_JDeverrouillage.Texte());
   if (AVerrouille) {
     FFicheCourante.reset();
     PanelControleurVerrouille->Show();

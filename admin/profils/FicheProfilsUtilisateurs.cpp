@@ -7,6 +7,7 @@
 #include "admin/principale/OngletsSV.h"
 #include "application/messages/MessagesSimples.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/vcl/standard/Label.h"
@@ -23,6 +24,7 @@
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(FicheProfilsUtilisateurs_RS_ProfilsUtilisation, u"Profils d'utilisation");
 RESOURCESTRING(FicheProfilsUtilisateurs_RS_Nouveau, u"Nouveau");
@@ -52,8 +54,20 @@ RESOURCESTRING(FicheProfilsUtilisateurs_RS_DeconnecterUtilisateurs,
                u"Déconnecter les utilisateurs de ce profil en cas d'inactivité supérieure à %d mn.");
 RESOURCESTRING(FicheProfilsUtilisateurs_RS_NoteSecretariat,
                u"(*) Autorisations utilisées aussi lors de la connexion à l'Espace Secrétariat");
+RESOURCESTRING(FicheProfilsUtilisateurs_RS_ActionProfil, u"%s du profil d'utilisation %s");
+RESOURCESTRING(FicheProfilsUtilisateurs_RS_JCreation, u"Création");
+RESOURCESTRING(FicheProfilsUtilisateurs_RS_JRenommage, u"Renommage en \"%s\"");
+RESOURCESTRING(FicheProfilsUtilisateurs_RS_JType, u"Changement de type");
+RESOURCESTRING(FicheProfilsUtilisateurs_RS_JSuppression, u"Suppression");
+RESOURCESTRING(FicheProfilsUtilisateurs_RS_JDroits, u"Modification des autorisations");
+RESOURCESTRING(FicheProfilsUtilisateurs_RS_JDeconnexion, u"Modification de la déconnexion automatique");
 
 namespace {
+
+// AAction on the profile named ANom journaled as done or failed.
+void JournaliserProfil(bool AReussi, const String& AAction, const String& ANom) {
+  JournaliserActionFenetre(AReussi, Format(FicheProfilsUtilisateurs_RS_ActionProfil.Texte(), {AAction, ANom}));
+}
 
 constexpr int KHauteurTitre = 24;
 constexpr int KLargeurCategories = 150;
@@ -549,7 +563,10 @@ void TFicheProfilsUtilisateurs::CliquerCaseDroit(TKvSkinCheckBox& ACase) {
   Actualiser();
 }
 
-void TFicheProfilsUtilisateurs::EnregistrerDroits() { EnregistrerDroitsFonctionnelsProfil(FNumeroGroupe, FDroits); }
+void TFicheProfilsUtilisateurs::EnregistrerDroits() {
+  JournaliserProfil(EnregistrerDroitsFonctionnelsProfil(FNumeroGroupe, FDroits), FicheProfilsUtilisateurs_RS_JDroits.Texte(),
+                    NomProfilJournal(FNumeroGroupe));
+}
 
 TKvSkinGroupBox* TFicheProfilsUtilisateurs::BoiteDroits(const String& ANom) const {
   for (const TBoite& boite : FBoites)
@@ -603,14 +620,19 @@ void TFicheProfilsUtilisateurs::ValiderNom(int ALigne, const String& ANom) {
     TypeDroitsGenreClientMetier droits{};
     droits[GCM_QUILLO] = EnsembleDroitsVersTableau(DroitsDefautModification);
     Cardinal cree = 0;
-    if (CreerGroupeUtilisateurs(ANom, GA_Modif, connexion, droits, cree)) {
+    const bool creee = CreerGroupeUtilisateurs(ANom, GA_Modif, connexion, droits, cree);
+    JournaliserProfil(creee, FicheProfilsUtilisateurs_RS_JCreation.Texte(), ANom);
+    if (creee) {
       // The new profile becomes the current one.
       Actualiser();
       SelectionnerProfil(LigneDeProfil(cree));
       return;
     }
   } else {
-    ModifierNomGroupeUtilisateurs(edite, ANom);
+    const String ancien = NomProfilJournal(edite);
+    if (ancien != ANom)
+      JournaliserProfil(ModifierNomGroupeUtilisateurs(edite, ANom), Format(FicheProfilsUtilisateurs_RS_JRenommage.Texte(), {ANom}),
+                        ancien);
   }
   Actualiser();
 }
@@ -641,10 +663,9 @@ void TFicheProfilsUtilisateurs::BasculerType(int ALigne) {
   }
   if (groupe.Autorisations == GA_Admin) return;
   if (DemanderConfirmation(FicheProfilsUtilisateurs_RS_ConfirmezModification) != mrYes) return;
-  if (groupe.Autorisations == GA_Modif)
-    ModifierAutorisationGroupeUtilisateurs(numero, GA_Consult);
-  else if (groupe.Autorisations == GA_Consult)
-    ModifierAutorisationGroupeUtilisateurs(numero, GA_Modif);
+  if (groupe.Autorisations == GA_Modif || groupe.Autorisations == GA_Consult)
+    JournaliserProfil(ModifierAutorisationGroupeUtilisateurs(numero, groupe.Autorisations == GA_Modif ? GA_Consult : GA_Modif),
+                      FicheProfilsUtilisateurs_RS_JType.Texte(), groupe.Nom);
   MasquerBoites();
   if (FNumeroGroupe != 0) {
     SelectionnerCategorie(1);
@@ -662,7 +683,7 @@ void TFicheProfilsUtilisateurs::SupprimerProfilCourant() {
                 FicheProfilsUtilisateurs_RS_ConfirmezSuppression.Texte()
           : FicheProfilsUtilisateurs_RS_VoulezVousSupprimer.Texte() + u" '" + groupe.Nom + u"'?";
   if (DemanderConfirmation(question) != mrYes) return;
-  SupprimerGroupeUtilisateurs(FNumeroGroupe);
+  JournaliserProfil(SupprimerGroupeUtilisateurs(FNumeroGroupe), FicheProfilsUtilisateurs_RS_JSuppression.Texte(), groupe.Nom);
   FListeProfils->Liste().DeselectionnerTout();
   FNumeroGroupe = 0;
   MasquerBoites();
@@ -674,7 +695,9 @@ void TFicheProfilsUtilisateurs::SupprimerProfilCourant() {
 void TFicheProfilsUtilisateurs::CliquerDeconnexion() {
   TypeGroupeUtilisateurs groupe{};
   if (!LireProfilCourant(groupe)) return;
-  ModifierDeconnexionAutoGroupeUtilisateurs(FNumeroGroupe, EstCoche(*FCaseDeconnexion), Integer(groupe.DelaiDeconnexion));
+  JournaliserProfil(
+      ModifierDeconnexionAutoGroupeUtilisateurs(FNumeroGroupe, EstCoche(*FCaseDeconnexion), Integer(groupe.DelaiDeconnexion)),
+      FicheProfilsUtilisateurs_RS_JDeconnexion.Texte(), groupe.Nom);
   Actualiser();
 }
 
@@ -686,7 +709,8 @@ void TFicheProfilsUtilisateurs::SaisirDelaiDeconnexion() {
   int minutes = Integer(groupe.DelaiDeconnexion / 60);
   TypeToucheDeValidation touche = TypeToucheDeValidation::tvAucune;
   if (!SaisirEntierDansControle(FEditDelai, false, 1, KDelaiMaximum, true, true, nullptr, touche, minutes, false, u"")) return;
-  ModifierDeconnexionAutoGroupeUtilisateurs(FNumeroGroupe, groupe.DeconnexionAuto, minutes * 60);
+  JournaliserProfil(ModifierDeconnexionAutoGroupeUtilisateurs(FNumeroGroupe, groupe.DeconnexionAuto, minutes * 60),
+                    FicheProfilsUtilisateurs_RS_JDeconnexion.Texte(), groupe.Nom);
   Actualiser();
 }
 

@@ -7,6 +7,7 @@
 #include "comm/fil/IPAddress.h"
 #include "foundation/conteneurs/TypeEnsemble.h"
 #include "foundation/serialisation/Resultat.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "ui/lists/grille/RoutinesSaisie.h"
 #include "ui/lists/selection/ListeSelec.h"
@@ -15,6 +16,7 @@
 #include "userbase/facades/FacadesServicesServeurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
 #include "userbase/tables/XiServeurSecondaire.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(ContenuAffAdresseIP_RS_AdresseIP, u"Adresse IP");
 RESOURCESTRING(ContenuAffAdresseIP_RS_AdresseInvalide, u"Cette adresse IP n'est pas valide !");
@@ -23,6 +25,7 @@ RESOURCESTRING(ContenuAffAdresseIP_RS_SuppressionImpossible, u"Impossible de sup
 RESOURCESTRING(ContenuAffAdresseIP_RS_TitreModification, u"Modification impossible !");
 RESOURCESTRING(ContenuAffAdresseIP_RS_TitreCreation, u"Création impossible !");
 RESOURCESTRING(ContenuAffAdresseIP_RS_TitreSuppression, u"Suppression impossible !");
+RESOURCESTRING(ContenuAffAdresseIP_RS_JAdresses, u"Modification des adresses locales de %s : %s");
 
 namespace {
 
@@ -75,8 +78,16 @@ bool TContenuAffAdresseIP::LireStockees(std::vector<String>& AAdresses) const {
 }
 
 bool TContenuAffAdresseIP::Stocker(const std::vector<String>& AAdresses) const {
-  if (FNumeroServeurDonnees != 0) return ModifierAdressesIpLocalesServeurDonnees(FNumeroServeurDonnees, AAdresses);
-  return ModifierAdressesIpLocalesDonneesServeurSecondaire(FNumeroServeurSecondaire, AAdresses);
+  String liste;
+  for (const String& adresse : AAdresses) liste += (liste.empty() ? String() : String(u", ")) + adresse;
+  if (FNumeroServeurDonnees != 0)
+    return JournaliserActionFenetre(ModifierAdressesIpLocalesServeurDonnees(FNumeroServeurDonnees, AAdresses),
+                                    Format(ContenuAffAdresseIP_RS_JAdresses.Texte(), {NomPlanningJournal(FNumeroServeurDonnees), liste}));
+  TypeServeurSecondaire serveur{};
+  TXiServeurSecondaire* table = GetXiServeurSecondaire();
+  if (table != nullptr) table->LireArticleSiExiste(FNumeroServeurSecondaire, serveur);
+  return JournaliserActionFenetre(ModifierAdressesIpLocalesDonneesServeurSecondaire(FNumeroServeurSecondaire, AAdresses),
+                                  Format(ContenuAffAdresseIP_RS_JAdresses.Texte(), {serveur.NomPublie, liste}));
 }
 
 void TContenuAffAdresseIP::Lire(TListeSelec* Liste) {

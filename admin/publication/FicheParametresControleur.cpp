@@ -4,6 +4,7 @@
 #include "admin/publication/SaisiePort.h"
 #include "application/messages/MessagesSimples.h"
 #include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/ListBox.h"
@@ -13,6 +14,7 @@
 #include "ui/controls/fenetres/AjoutControle.h"
 #include "ui/controls/fenetres/PanelTitre.h"
 #include "ui/controls/saisie/GestionSaisies.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(FicheParametresControleur_RS_Titre, u"Paramètres de connexion");
 RESOURCESTRING(FicheParametresControleur_RS_Commentaire, u"Pour toute modification, le contrôleur doit être désactivé.");
@@ -31,6 +33,8 @@ RESOURCESTRING(FicheParametresControleur_RS_Commentaire2,
                u"A saisir dans les paramètres de connexion des serveurs et des clients pour une connexion directe au "
                u"contrôleur.");
 RESOURCESTRING(FicheParametresControleur_RS_ValeursParDefaut, u"Valeurs par défaut");
+RESOURCESTRING(FicheParametresControleur_RS_JPort, u"Modification du port d'écoute %s du contrôleur : %s");
+RESOURCESTRING(FicheParametresControleur_RS_JDefaut, u"Réinitialisation des paramètres de publication");
 
 namespace {
 
@@ -162,10 +166,13 @@ void TFicheParametresControleur::SaisirPortDuChamp(TKvbsSkinPanelEdit* AChamp, T
   if (!FGestionPublication || !AChamp->Enabled()) return;
   String port = AProtocole == PP_UDP ? FGestionPublication->GetPortUdp() : FGestionPublication->GetPortTcp();
   if (!SaisirPort(port, AProtocole, AChamp, AChamp->ClientRect(), false)) return;
+  const String action = Format(FicheParametresControleur_RS_JPort.Texte(), {String(AProtocole == PP_UDP ? u"UDP" : u"TCP"), port});
   try {
     (FGestionPublication.get()->*ADefinir)(port);
+    JournaliserActionFenetre(true, action);
   } catch (const Exception& e) {
     // Refused by the server or not saved: the facade put the previous port back.
+    JournaliserActionFenetre(false, action);
     AfficherErreur(e.Message());
   }
   Actualiser();
@@ -183,7 +190,9 @@ void TFicheParametresControleur::BtnDefautClick() {
   if (!FGestionPublication) return;
   try {
     FGestionPublication->InitialiserParametres();
+    JournaliserActionFenetre(true, FicheParametresControleur_RS_JDefaut.Texte());
   } catch (const Exception& e) {
+    JournaliserActionFenetre(false, FicheParametresControleur_RS_JDefaut.Texte());
     AfficherErreur(e.Message());
   }
   Actualiser();

@@ -18,6 +18,7 @@
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/base/BaseXiUTI.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(FrameParametresPublication_RS_UneCarte_S, u"Le poste abritant \"%s\" a une seule carte réseau");
 RESOURCESTRING(FrameParametresPublication_RS_PlusieursCartes_S, u"Le poste abritant \"%s\" a plusieurs cartes réseaux");
@@ -31,6 +32,11 @@ RESOURCESTRING(FrameParametresPublication_RS_AdresseInvalide, u"Cette adresse IP
 RESOURCESTRING(FrameParametresPublication_RS_EchecAdresse, u"Impossible de modifier l'adresse du serveur.");
 RESOURCESTRING(FrameParametresPublication_RS_EchecNomPoste, u"Impossible de modifier le nom du poste");
 RESOURCESTRING(FrameParametresPublication_RS_ModificationImpossible, u"Modification impossible !");
+RESOURCESTRING(FrameParametresPublication_RS_JModification, u"Modification de la publication de %s : %s \"%s\"");
+RESOURCESTRING(FrameParametresPublication_RS_JAdresseEcoute, u"adresse d'écoute");
+RESOURCESTRING(FrameParametresPublication_RS_JAdressesLocales, u"adresse locale");
+RESOURCESTRING(FrameParametresPublication_RS_JPortEcoute, u"port d'écoute");
+RESOURCESTRING(FrameParametresPublication_RS_JNomPoste, u"nom du poste");
 
 namespace {
 
@@ -270,6 +276,10 @@ void TFrameParametresPublication::AfficherPortEcoute(const TypeParametresPublica
   (FUneCarte ? Edit1CRPort : EditPCRPortEcoute)->SetCaption(APublication.PortTcpEcoute);
 }
 
+bool TFrameParametresPublication::Journaliser(bool AReussi, const String& AChamp, const String& AValeur) {
+  return JournaliserActionFenetre(AReussi, Format(FrameParametresPublication_RS_JModification.Texte(), {NomJournal(), AChamp, AValeur}));
+}
+
 void TFrameParametresPublication::UneCarteClick() {
   TSingletonGestionSaisies::SortirSiEnSaisie(false);
   FUneCarte = true;
@@ -283,8 +293,9 @@ void TFrameParametresPublication::UneCarteClick() {
   TypeParametresPublication publication = Publication();
   if (!publication.AdressesIPLocale.empty()) {
     // One card: it listens on all addresses and keeps its first one.
-    ModifierAdresseIpEcoute(String());
-    ModifierAdressesIpLocales({publication.AdressesIPLocale.front()});
+    Journaliser(ModifierAdresseIpEcoute(String()), FrameParametresPublication_RS_JAdresseEcoute.Texte(), String());
+    Journaliser(ModifierAdressesIpLocales({publication.AdressesIPLocale.front()}), FrameParametresPublication_RS_JAdressesLocales.Texte(),
+                publication.AdressesIPLocale.front());
     publication = Publication();
   }
   Edit1CRAdresseIP->SetCaption(publication.AdressesIPLocale.empty() ? String() : publication.AdressesIPLocale.front());
@@ -329,7 +340,7 @@ void TFrameParametresPublication::AdresseEcouteClick(bool AParCombo) {
   String adresse;
   if (uniquement && index >= 0 && index < static_cast<int>(publication.AdressesIPLocale.size()))
     adresse = publication.AdressesIPLocale[static_cast<size_t>(index)];
-  if (!ModifierAdresseIpEcoute(adresse)) {
+  if (!Journaliser(ModifierAdresseIpEcoute(adresse), FrameParametresPublication_RS_JAdresseEcoute.Texte(), adresse)) {
     AfficherErreur(FrameParametresPublication_RS_EchecAdresse.Texte(), FrameParametresPublication_RS_ModificationImpossible.Texte());
     CocherSansEvenement(AParCombo ? *RBPCRToutesLesAdresses : *RBPCRUniquementAdresse, true);
   }
@@ -354,7 +365,8 @@ void TFrameParametresPublication::SaisirAdresseUneCarte() {
   texte = SansEspaces(texte);
   if (!texte.empty() && TIPAddress::TryParse(texte)) {
     AfficherErreur(FrameParametresPublication_RS_AdresseInvalide.Texte());
-  } else if (!ModifierAdressesIpLocales(texte.empty() ? std::vector<String>() : std::vector<String>{texte})) {
+  } else if (!Journaliser(ModifierAdressesIpLocales(texte.empty() ? std::vector<String>() : std::vector<String>{texte}),
+                          FrameParametresPublication_RS_JAdressesLocales.Texte(), texte)) {
     AfficherErreur(FrameParametresPublication_RS_EchecAdresse.Texte(), FrameParametresPublication_RS_ModificationImpossible.Texte());
   }
   const TypeParametresPublication apres = Publication();
@@ -365,7 +377,7 @@ void TFrameParametresPublication::SaisirAdresseUneCarte() {
 void TFrameParametresPublication::SaisirPortEcoute(TChampClique& AChamp) {
   String port = Publication().PortTcpEcoute;
   if (!SaisirPort(port, PP_TCP, &AChamp, AChamp.ClientRect(), !AvertirPortReserve())) return;
-  if (!ModifierPortTcpEcoute(port))
+  if (!Journaliser(ModifierPortTcpEcoute(port), FrameParametresPublication_RS_JPortEcoute.Texte(), port))
     AfficherErreur(MessageEchecPortEcoute(), FrameParametresPublication_RS_ModificationImpossible.Texte());
   AChamp.SetCaption(Publication().PortTcpEcoute);
   ApresChangementEcoute();
@@ -374,7 +386,7 @@ void TFrameParametresPublication::SaisirPortEcoute(TChampClique& AChamp) {
 void TFrameParametresPublication::SaisirNomMachine(TChampClique& AChamp) {
   String nom = Publication().NomMachineLocal;
   if (!SaisirTexte(AChamp, nom)) return;
-  if (!ModifierNomMachineLocale(nom))
+  if (!Journaliser(ModifierNomMachineLocale(nom), FrameParametresPublication_RS_JNomPoste.Texte(), nom))
     AfficherErreur(FrameParametresPublication_RS_EchecNomPoste.Texte(), FrameParametresPublication_RS_ModificationImpossible.Texte());
   AChamp.SetCaption(Publication().NomMachineLocal);
   ApresChangementEcoute();

@@ -90,6 +90,10 @@ class TFrameParametresPublication : public TKvSkinFrame, public INecessiteIUtili
   virtual bool ModifierPortTcpEcoute(const String& APort) = 0;
   virtual bool ModifierAdressesIpLocales(const std::vector<String>& AAdresses) = 0;
   virtual bool ModifierNomMachineLocale(const String& ANom) = 0;
+  // The element's name in the administration journal.
+  virtual String NomJournal() = 0;
+  // The change of AChamp to AValeur journaled as done or failed; answers AReussi.
+  bool Journaliser(bool AReussi, const String& AChamp, const String& AValeur);
   // The listen port's entry warns for ports below the dynamic range.
   virtual bool AvertirPortReserve() const = 0;
   virtual String MessageEchecPortEcoute() const = 0;

@@ -18,6 +18,7 @@
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/facades/FacadesServicesServeurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_NomPublication, u"Nom de publication du planning :");
 RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_ReseauInterne,
@@ -31,6 +32,9 @@ RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_EchecNom, u"Le nom de
 RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_EchecPort, u"Impossible de modifier le port d'écoute TCP du serveur.");
 RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_EchecAdresse, u"Impossible de modifier l'adresse du serveur.");
 RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_ModificationImpossible, u"Modification impossible !");
+RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_JNomPublie, u"nom publié");
+RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_JAdressePublique, u"adresse publique");
+RESOURCESTRING(FrameParametresPublicationServeurDonnees_RS_JPortPublic, u"port public");
 
 namespace {
 constexpr int KEcartLabel = 5;
@@ -131,7 +135,8 @@ void TFrameParametresPublicationServeurDonnees::NomPublicationExit() {
   if (nom.empty()) {
     AfficherErreur(FrameParametresPublicationServeurDonnees_RS_NomObligatoire.Texte(),
                    FrameParametresPublicationServeurDonnees_RS_ModificationImpossible.Texte());
-  } else if (!ModifierNomPublieServeurDonnees(Numero(), nom)) {
+  } else if (!Journaliser(ModifierNomPublieServeurDonnees(Numero(), nom), FrameParametresPublicationServeurDonnees_RS_JNomPublie.Texte(),
+                          nom)) {
     AfficherErreur(FrameParametresPublicationServeurDonnees_RS_EchecNom.Texte(),
                    FrameParametresPublicationServeurDonnees_RS_ModificationImpossible.Texte());
   }
@@ -153,6 +158,8 @@ void TFrameParametresPublicationServeurDonnees::PasserAuChampSuivant() {
   }
   SetFocus();
 }
+
+String TFrameParametresPublicationServeurDonnees::NomJournal() { return NomPlanningJournal(Numero()); }
 
 bool TFrameParametresPublicationServeurDonnees::ModifierAdresseIpEcoute(const String& AAdresse) {
   return ModifierAdresseIpEcouteServeurDonnees(Numero(), AAdresse);
@@ -176,7 +183,8 @@ void TFrameParametresPublicationServeurDonnees::SaisirAdressePublique() {
   // An IPv4 address typed with spaces is kept without them; a name as typed.
   const String sansEspaces = SansEspaces(texte);
   if (!TIPAddress::TryParse(sansEspaces)) texte = sansEspaces;
-  if (!ModifierAdressePubliqueServeurDonnees(Numero(), texte))
+  if (!Journaliser(ModifierAdressePubliqueServeurDonnees(Numero(), texte), FrameParametresPublicationServeurDonnees_RS_JAdressePublique.Texte(),
+                   texte))
     AfficherErreur(FrameParametresPublicationServeurDonnees_RS_EchecAdresse.Texte(),
                    FrameParametresPublicationServeurDonnees_RS_ModificationImpossible.Texte());
   EditURLServeurExterne->SetCaption(Publication().AdressePublique);
@@ -185,7 +193,7 @@ void TFrameParametresPublicationServeurDonnees::SaisirAdressePublique() {
 void TFrameParametresPublicationServeurDonnees::SaisirPortPublic() {
   String port = Publication().PortTcpPublic;
   if (!SaisirPort(port, PP_TCP, EditTCPServeurExterne, EditTCPServeurExterne->ClientRect(), false)) return;
-  if (!ModifierPortTcpPublicServeurDonnees(Numero(), port))
+  if (!Journaliser(ModifierPortTcpPublicServeurDonnees(Numero(), port), FrameParametresPublicationServeurDonnees_RS_JPortPublic.Texte(), port))
     AfficherErreur(FrameParametresPublicationServeurDonnees_RS_EchecPort.Texte(),
                    FrameParametresPublicationServeurDonnees_RS_ModificationImpossible.Texte());
   EditTCPServeurExterne->SetCaption(Publication().PortTcpPublic);

@@ -31,6 +31,7 @@ class TFrameParametresPublicationServeurDonnees : public TFrameParametresPublica
   bool ModifierPortTcpEcoute(const String& APort) override;
   bool ModifierAdressesIpLocales(const std::vector<String>& AAdresses) override;
   bool ModifierNomMachineLocale(const String& ANom) override;
+  String NomJournal() override;
   bool AvertirPortReserve() const override { return true; }
   String MessageEchecPortEcoute() const override;
   String TexteTitreReseauInterne() const override;

@@ -16,6 +16,7 @@
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/facades/FacadesServicesServeurs.h"
 #include "userbase/tables/XiServeurSecondaire.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(FrameParametresPublicationServeurSecondaire_RS_ConfigurationServiceWeb, u"Configuration du Service Web");
 RESOURCESTRING(FrameParametresPublicationServeurSecondaire_RS_ConfigurationServeurHttp, u"Configuration du serveur HTTP");
@@ -33,6 +34,9 @@ RESOURCESTRING(FrameParametresPublicationServeurSecondaire_RS_SyntaxeUrl,
                u"L'adresse saisie ne respecte pas la syntaxe d'une URL publique : elle doit impérativement commencer par "
                u"«http://» ou «https://».");
 RESOURCESTRING(FrameParametresPublicationServeurSecondaire_RS_ModificationImpossible, u"Modification impossible !");
+RESOURCESTRING(FrameParametresPublicationServeurSecondaire_RS_JRacine, u"racine");
+RESOURCESTRING(FrameParametresPublicationServeurSecondaire_RS_JProtocole, u"protocole");
+RESOURCESTRING(FrameParametresPublicationServeurSecondaire_RS_JUrlPublique, u"URL publique");
 
 namespace {
 constexpr int KLargeurUrl = 350;
@@ -163,6 +167,8 @@ void TFrameParametresPublicationServeurSecondaire::AfficherUrlPublique() {
   EditURLServeurExterne->SetCaption(URLPublique(Publication()));
 }
 
+String TFrameParametresPublicationServeurSecondaire::NomJournal() { return Lire().NomPublie; }
+
 bool TFrameParametresPublicationServeurSecondaire::ModifierAdresseIpEcoute(const String& AAdresse) {
   return ModifierAdresseIpEcouteDonneesServeurSecondaire(Numero(), AAdresse);
 }
@@ -184,7 +190,7 @@ bool TFrameParametresPublicationServeurSecondaire::ModifierNomMachineLocale(cons
 void TFrameParametresPublicationServeurSecondaire::SaisirRacine(TChampClique& AChamp) {
   String racine = Publication().Racine;
   if (!SaisirTexte(AChamp, racine)) return;
-  if (ModifierRacineServeurSecondaire(Numero(), racine))
+  if (Journaliser(ModifierRacineServeurSecondaire(Numero(), racine), FrameParametresPublicationServeurSecondaire_RS_JRacine.Texte(), racine))
     DemanderReservation();
   else
     AfficherErreur(FrameParametresPublicationServeurSecondaire_RS_EchecRacine.Texte(),
@@ -201,7 +207,8 @@ void TFrameParametresPublicationServeurSecondaire::ProtocoleClick(bool AHttps) {
   if (port == avant && ModifierPortTcpEcouteDonneesServeurSecondaire(Numero(), apres)) {
     (UneCarteCochee() ? Edit1CRPort : EditPCRPortEcoute)->SetCaption(apres);
   }
-  ModifierChiffreServeurSecondaire(Numero(), AHttps);
+  Journaliser(ModifierChiffreServeurSecondaire(Numero(), AHttps), FrameParametresPublicationServeurSecondaire_RS_JProtocole.Texte(),
+              AHttps ? u"https" : u"http");
   const TypeParametresPublication publication = Publication();
   const TChampsMode champs = ChampsMode(UneCarteCochee());
   CocherSansEvenement(*champs.Http, !publication.Chiffre);
@@ -213,7 +220,8 @@ void TFrameParametresPublicationServeurSecondaire::ProtocoleClick(bool AHttps) {
 void TFrameParametresPublicationServeurSecondaire::SaisirUrlPublique() {
   String url = URLPublique(Publication());
   if (!SaisirTexte(*EditURLServeurExterne, url)) return;
-  if (!ModifierUrlPubliqueDonneesServeurSecondaire(Numero(), Trim(url)))
+  if (!Journaliser(ModifierUrlPubliqueDonneesServeurSecondaire(Numero(), Trim(url)),
+                   FrameParametresPublicationServeurSecondaire_RS_JUrlPublique.Texte(), Trim(url)))
     AfficherErreur(FrameParametresPublicationServeurSecondaire_RS_SyntaxeUrl.Texte(),
                    FrameParametresPublicationServeurSecondaire_RS_ModificationImpossible.Texte());
   AfficherUrlPublique();

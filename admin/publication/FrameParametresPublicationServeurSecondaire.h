@@ -47,6 +47,7 @@ class TFrameParametresPublicationServeurSecondaire : public TFrameParametresPubl
   bool ModifierPortTcpEcoute(const String& APort) override;
   bool ModifierAdressesIpLocales(const std::vector<String>& AAdresses) override;
   bool ModifierNomMachineLocale(const String& ANom) override;
+  String NomJournal() override;
   bool AvertirPortReserve() const override { return false; }
   String MessageEchecPortEcoute() const override;
   String TexteTitreReseauInterne() const override;

@@ -7,6 +7,7 @@
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "comm/serveur/Serveur.h"
 #include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/vcl/standard/Label.h"
@@ -20,6 +21,7 @@
 #include "ui/lists/grille/RoutinesSaisie.h"
 #include "ui/lists/grille/RoutinesTexte.h"
 #include "ui/lists/skinliste/KvSkinListe.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(ParametreSecurite_RS_Titre, u"Paramètres de sécurité");
 RESOURCESTRING(ParametreSecurite_RS_AdressesPrivilegiees, u"Adresses privilégiées");
@@ -60,6 +62,7 @@ RESOURCESTRING(ParametreSecurite_RS_PlageInversee,
                u"La plage %s - %s est refusée : l'adresse de fin doit suivre l'adresse de début.");
 RESOURCESTRING(ParametreSecurite_RS_CreationImpossible, u"Création impossible !");
 RESOURCESTRING(ParametreSecurite_RS_ModificationImpossible, u"Modification impossible !");
+RESOURCESTRING(ParametreSecurite_RS_JModification, u"Modification des paramètres de sécurité : %s");
 
 namespace {
 
@@ -348,11 +351,16 @@ void TFicheParametreSecuriteClientServeur::ChargerTexte(const String& ATexte) {
 }
 
 void TFicheParametreSecuriteClientServeur::SurModificationParametreSecuriteClientServeur() {
+  const String texte = TexteParametres();
+  const String action = Format(ParametreSecurite_RS_JModification.Texte(), {texte});
   try {
-    ObtenirIAdminParametresSecuriteClientServeur()->SetParametres(TexteParametres());
+    ObtenirIAdminParametresSecuriteClientServeur()->SetParametres(texte);
   } catch (const std::exception& e) {
+    JournaliserActionFenetre(false, action);
     AfficherErreur(Utf8Decode(e.what()), ParametreSecurite_RS_ModificationImpossible);
+    return;
   }
+  JournaliserActionFenetre(true, action);
 }
 
 // ---- the controls' handlers

@@ -17,6 +17,7 @@
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(ContenuSelecSV_Utilisateurs_RS_Code, u"Code");
 RESOURCESTRING(ContenuSelecSV_Utilisateurs_RS_Nom, u"Nom");
@@ -179,7 +180,7 @@ void TContenuSelecSV_Utilisateurs::DeposerSurLigne(const TLignesSelec& ALignes, 
       ecarte = true;
       continue;
     }
-    AffecterUtilisateur(utilisateur, groupe, FServeurDonnees);
+    JournaliserAffectation(AffecterUtilisateur(utilisateur, groupe, FServeurDonnees), utilisateur, groupe, FServeurDonnees);
   }
   if (ecarte) AfficherErreur(ContenuSelecSV_Utilisateurs_RS_AdministrateurRequis, ContenuSelecSV_Utilisateurs_RS_AffectationImpossible);
   Changer();
@@ -194,8 +195,13 @@ bool TContenuSelecSV_Utilisateurs::RetirerAffectations(const TLignesSelec& ALign
   for (Cardinal utilisateur : selection)
     if (const Cardinal n = affectations->ChercherAffectation(FServeurDonnees, utilisateur); n != 0) numeros.insert(n);
   int echecs = 0;
-  for (Cardinal n : numeros)
-    if (!SupprimerAffectationUtilisateur(n)) ++echecs;
+  for (Cardinal n : numeros) {
+    TypeAffectationUtilisateur affectation{};
+    const bool lue = affectations->LireArticleSiExiste(n, affectation);
+    const bool supprimee = SupprimerAffectationUtilisateur(n);
+    if (lue) JournaliserRetraitAffectation(supprimee, affectation);
+    if (!supprimee) ++echecs;
+  }
   if (echecs > 0)
     AfficherInformationAvecTitre(Format(u"%d/%d %s", {echecs, int(selection.size()), ContenuSelecSV_Utilisateurs_RS_AffectationsNonSupprimees.Texte()}),
                                  ContenuSelecSV_Utilisateurs_RS_SuppressionImpossible);

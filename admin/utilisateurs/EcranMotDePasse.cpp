@@ -14,6 +14,7 @@
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/acces/FacadesUtilisateur.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(EcranMotDePasse_RS_Caption, u"Édition du mot de passe");
 RESOURCESTRING(EcranMotDePasse_RS_CodeUtilisateur, u"Code utilisateur");
@@ -24,6 +25,7 @@ RESOURCESTRING(EcranMotDePasse_RS_Annuler, u"Annuler");
 RESOURCESTRING(EcranMotDePasse_RS_Valider, u"Valider");
 RESOURCESTRING(EcranMotDePasse_RS_NonModifiable, u"Le mot de passe de cet utilisateur n'est pas modifiable !");
 RESOURCESTRING(EcranMotDePasse_RS_Incorrect, u"Mot de passe actuel incorrect !");
+RESOURCESTRING(EcranMotDePasse_RS_JournalMotDePasse, u"Modification du mot de passe");
 RESOURCESTRING(EcranMotDePasse_RS_ConfirmationDifferente, u"La confirmation ne correspond pas au nouveau mot de passe !");
 
 namespace {
@@ -201,7 +203,9 @@ void TEcranMotDePasse::Valider() {
   if (FEtat != 3) return;
   TypeMotDePasseChiffre motDePasse;
   motDePasse.SetValeur(PNewPassword->Text());
-  if (ModifierMotDePasseUtilisateur(FNumeroUtilisateur, motDePasse, true)) Fermer(mrOk);
+  const bool modifie = ModifierMotDePasseUtilisateur(FNumeroUtilisateur, motDePasse, true);
+  JournaliserActionUtilisateur(modifie, EcranMotDePasse_RS_JournalMotDePasse.Texte(), NomUtilisateurJournal(FNumeroUtilisateur));
+  if (modifie) Fermer(mrOk);
 }
 
 int ModifierMotDePasseUtilisateurConnecte(TWinControl*) {

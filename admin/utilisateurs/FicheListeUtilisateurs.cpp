@@ -7,6 +7,7 @@
 #include "application/differes/GestionTraitementDiffere.h"
 #include "application/messages/MessagesSimples.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "import/ecrans/FicheImportAsciiUtilisateurSV.h"
 #include "import/ecrans/FicheImportLDAP.h"
@@ -24,6 +25,7 @@
 #include "userbase/acces/FacadesUtilisateur.h"
 #include "userbase/services/InterfacesServicesUTI.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(FicheListeUtilisateurs_RS_Titre, u"Utilisateurs SOLVARA");
 RESOURCESTRING(FicheListeUtilisateurs_RS_Creation, u"Cliquez ici pour créer un utilisateur");
@@ -65,6 +67,18 @@ RESOURCESTRING(FicheListeUtilisateurs_RS_SupprimerAffecte,
 RESOURCESTRING(FicheListeUtilisateurs_RS_ConfirmerSuppression, u"Voulez-vous vraiment supprimer l'utilisateur");
 RESOURCESTRING(FicheListeUtilisateurs_RS_SeulSPRRecuperation,
                u"Seul le SPR peut récupérer les utilisateurs d'une version précédente.");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JCreation, u"Création");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JSuppression, u"Suppression");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JLogin, u"Modification de l'identifiant");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JNom, u"Modification du nom");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JPrenom, u"Modification du prénom");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JCivilite, u"Modification de la civilité");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JEmail, u"Modification de l'adresse électronique");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JTelFixe, u"Modification du téléphone fixe");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JTelPortable, u"Modification du téléphone portable");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JMotDePasse, u"Modification du mot de passe");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JAdministrateur, u"Modification du droit d'administration");
+RESOURCESTRING(FicheListeUtilisateurs_RS_JVerrou, u"Modification du verrou du mot de passe");
 RESOURCESTRING(FicheListeUtilisateurs_RS_RecuperationImpossible, u"Récupération impossible !");
 
 namespace {
@@ -111,6 +125,11 @@ String EnClair(const T& AValeur) {
   } catch (const Exception&) {
     return String();
   }
+}
+
+// AAction on the user of ALogin journaled as done or failed; answers AReussi.
+bool JournaliserUtilisateur(bool AReussi, const TResourceString& AAction, const String& ALogin) {
+  return JournaliserActionUtilisateur(AReussi, AAction.Texte(), ALogin);
 }
 
 String Tronquer(const String& ATexte) {
@@ -414,7 +433,7 @@ bool TFicheListeUtilisateurs::EditerLogin(Cardinal ANumero, const TypeUtilisateu
     FListeUtilisateurs->Liste().InvaliderLigne(ARow);
     return true;
   }
-  ModifierLoginUtilisateur(ANumero, login);
+  JournaliserUtilisateur(ModifierLoginUtilisateur(ANumero, login), FicheListeUtilisateurs_RS_JLogin, texte);
   Actualiser();
   return true;
 }
@@ -448,23 +467,31 @@ bool TFicheListeUtilisateurs::EditerTexte(const std::u16string& AColonne, Cardin
     }
     return true;
   }
+  const String login = EnClair(AUtilisateur.LoginUtilisateur);
   if (AColonne == u"01") {
-    if (!ModifierNomUtilisateur(ANumero, texte)) AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
+    if (!JournaliserUtilisateur(ModifierNomUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JNom, login))
+      AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
   } else if (AColonne == u"07") {
-    if (!ModifierPrenomUtilisateur(ANumero, texte)) AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
+    if (!JournaliserUtilisateur(ModifierPrenomUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JPrenom, login))
+      AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
   } else if (AColonne == u"10") {
-    ModifierCiviliteUtilisateur(ANumero, texte);
+    JournaliserUtilisateur(ModifierCiviliteUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JCivilite, login);
   } else if (AColonne == u"05") {
+    bool modifie = false;
     try {
       Ref<IServiceUtilisateur> service;
       ObtenirIServiceUtilisateur(GetBaseXiUTI(), service);
-      if (service) service->ModifierEmail(ANumero, Tronquer(texte));
+      if (service) {
+        service->ModifierEmail(ANumero, Tronquer(texte));
+        modifie = true;
+      }
     } catch (const std::exception&) {
     }
+    JournaliserUtilisateur(modifie, FicheListeUtilisateurs_RS_JEmail, login);
   } else if (AColonne == u"08") {
-    ModifierTelephoneFixeUtilisateur(ANumero, texte);
+    JournaliserUtilisateur(ModifierTelephoneFixeUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JTelFixe, login);
   } else if (AColonne == u"09") {
-    ModifierTelephonePortableUtilisateur(ANumero, texte);
+    JournaliserUtilisateur(ModifierTelephonePortableUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JTelPortable, login);
   }
   Actualiser();
   return true;
@@ -479,6 +506,7 @@ void TFicheListeUtilisateurs::CreerUtilisateur(const String& APrenom) {
   } catch (const std::exception&) {
     numero = 0;
   }
+  JournaliserUtilisateur(numero != 0, FicheListeUtilisateurs_RS_JCreation, EnClair(FLoginEnAttente));
   FNomEnAttente.clear();
   FLoginEnAttente = TypeLoginChiffre::DepuisTexte(u"");
   if (numero != 0) ModifierAdminPotentielUtilisateur(numero, false);
@@ -499,7 +527,8 @@ bool TFicheListeUtilisateurs::EditerMotDePasse(Cardinal ANumero, const TypeUtili
   if (!SaisirMotDePasseDansListe(&FListeUtilisateurs->Liste(), ACol, ARow, 32, false, nullptr, ATouche, texte)) return false;
   TypeMotDePasseChiffre motDePasse;
   motDePasse.SetValeur(texte);
-  ModifierMotDePasseUtilisateur(ANumero, motDePasse, true);
+  JournaliserUtilisateur(ModifierMotDePasseUtilisateur(ANumero, motDePasse, true), FicheListeUtilisateurs_RS_JMotDePasse,
+                         EnClair(AUtilisateur.LoginUtilisateur));
   Actualiser();
   return true;
 }
@@ -513,7 +542,8 @@ void TFicheListeUtilisateurs::BasculerAdministrateur(Cardinal ANumero, const Typ
   } else if (AUtilisateur.AdminPotentiel && EstAdministrateurPlanning(ANumero)) {
     AfficherErreur(FicheListeUtilisateurs_RS_DejaAdministrateur, FicheListeUtilisateurs_RS_ModificationImpossible);
   } else {
-    ModifierAdminPotentielUtilisateur(ANumero, !AUtilisateur.AdminPotentiel);
+    JournaliserUtilisateur(ModifierAdminPotentielUtilisateur(ANumero, !AUtilisateur.AdminPotentiel),
+                           FicheListeUtilisateurs_RS_JAdministrateur, EnClair(AUtilisateur.LoginUtilisateur));
     Actualiser();
   }
 }
@@ -523,7 +553,8 @@ void TFicheListeUtilisateurs::BasculerVerrou(Cardinal ANumero, const TypeUtilisa
     RefuserSurSuperviseur(FicheListeUtilisateurs_RS_ModifierVerrou, AUtilisateur);
     return;
   }
-  ModifierMDPModifiableUtilisateur(ANumero, !AUtilisateur.MDPModifiable);
+  JournaliserUtilisateur(ModifierMDPModifiableUtilisateur(ANumero, !AUtilisateur.MDPModifiable), FicheListeUtilisateurs_RS_JVerrou,
+                         EnClair(AUtilisateur.LoginUtilisateur));
   Actualiser();
 }
 
@@ -562,10 +593,12 @@ void TFicheListeUtilisateurs::SupprimerSelection() {
   }
   if (DemanderConfirmation(String(FicheListeUtilisateurs_RS_ConfirmerSuppression) + u" '" + EnClair(u.LoginUtilisateur) + u"'?") != mrYes)
     return;
+  bool supprime = false;
   try {
-    SupprimerUtilisateur(numero);
+    supprime = SupprimerUtilisateur(numero);
   } catch (const std::exception&) {
   }
+  JournaliserUtilisateur(supprime, FicheListeUtilisateurs_RS_JSuppression, EnClair(u.LoginUtilisateur));
   liste.ViderSelection();
   Actualiser();
 }

@@ -11,6 +11,7 @@
 #include "admin/publication/FicheParametresControleur.h"
 #include "admin/securite/FichesSecurite.h"
 #include "application/boucle/AttendreEnTraitantMessages.h"
+#include "application/information/GenreApplication.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/outils/LancementConfigAdminWindows.h"
 #include "application/outils/ServiceControlManager.h"
@@ -24,6 +25,7 @@
 #include "internet/assistance/GestionMenuAssistance.h"
 #include "internet/courrier/ecrans/FicheGestionProfilsMessagerie.h"
 #include "internet/courrier/ecrans/FicheParametresInternet.h"
+#include "platform/commun/Utf.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
@@ -42,11 +44,13 @@ static_assert(GuidsControleur::IGestionSkin == IGestionSkin::iid);
 namespace {
 TInitialisationInterface gInitialisationAvantPatience = nullptr;
 
-// With the widget application: the skinned wait windows for the layers below the windows (the
+// With the widget application: Qt's texts in the program's language, the skinned wait windows for the layers below the windows (the
 // pipe channel's patience watchdog) and for work run behind a wait window, and the service
 // control's waits handling the loop's messages.
 void InitialiserPatience() {
   if (gInitialisationAvantPatience != nullptr) gInitialisationAvantPatience();
+  // Qt's own dialogs (file dialogs, their buttons) speak the program's language.
+  ChargerTraductionsQt(Utf8(CodeLangue(PaysCourant())));
   InstallerFenetrePatienceSkin();
   ProcedureExecuterEnPatientant() = &ExecuterAvecFenetrePatience;
   // The mascot help service shows its texts through the translation editor's box.

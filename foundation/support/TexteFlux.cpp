@@ -3,17 +3,12 @@
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Stream.h"
 
-namespace {
-
-// The whole content of the stream, from its first byte; EReadError when it cannot all be read.
 std::string ContenuFlux(TStream* AFlux) {
   AFlux->SetPosition(0);
   std::string octets(static_cast<std::size_t>(AFlux->Size()), '\0');
   AFlux->ReadBuffer(octets.data(), static_cast<Int64>(octets.size()));
   return octets;
 }
-
-}  // namespace
 
 Int64 LireTexteFluxEncodage(std::string_view AFlux, String& AContenu, const TEncoding* AEncodageParDefaut,
                             const TEncoding*& AEncodage) {

@@ -29,6 +29,9 @@ Int64 EcrireTexteFlux(std::string& AFlux, std::u16string_view AContenu, const TE
 Int64 LireTexteFluxEncodage(TStream* AFlux, String& AContenu, const TEncoding* AEncodageParDefaut,
                             const TEncoding*& AEncodage);
 Int64 LireTexteFlux(TStream* AFlux, String& AContenu, const TEncoding* AEncodageParDefaut);
+// The whole content of the stream, from its first byte (the position is left at the end);
+// EReadError when it cannot all be read.
+std::string ContenuFlux(TStream* AFlux);
 Int64 EcrireTexteFlux(TStream* AFlux, std::u16string_view AContenu, const TEncoding* AEncodage);
 
 // A file read or written whole as text.

@@ -7,6 +7,7 @@
 
 #include "application/dossiers/RegistreApplication.h"
 #include "application/messages/MessagesSimples.h"
+#include "foundation/support/Encodage.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
@@ -52,6 +53,9 @@ RESOURCESTRING(FicheImportAscii_RS_ToutVisualiser, u"Visualiser toutes les donn�
 RESOURCESTRING(FicheImportAscii_RS_FermerImport, u"Fermer automatiquement cette fenêtre une fois l'import terminé");
 RESOURCESTRING(FicheImportAscii_RS_Fermer, u"Fermer");
 RESOURCESTRING(FicheImportAscii_RS_Importer, u"Importer");
+RESOURCESTRING(FicheImportAscii_RS_Encodage, u"Encodage :");
+RESOURCESTRING(FicheImportAscii_RS_EncodageDetecte, u"Détection automatique");
+RESOURCESTRING(FicheImportAscii_RS_EncodageAnsi, u"Windows-1252");
 RESOURCESTRING(FicheImportAscii_RS_ChoisirFichier, u"Choisissez le fichier à importer");
 RESOURCESTRING(FicheImportAscii_RS_FichierVerrouille, u"Le fichier \"%s\" est verrouillé par un autre programme.");
 RESOURCESTRING(FicheImportAscii_RS_RapportImport, u"Rapport d'import");
@@ -126,6 +130,8 @@ void TFicheImportAsciiUtilisateurSV::CreerControles() {
   ComboLignesIgnorees = Ajouter<TKvbsSkinComboBox>(*GroupBoxOptionsImport, u"ComboLignesIgnorees", 160, 16, 45, 21);
   ComboLignesIgnorees->SetItems({u"1", u"2", u"3", u"4", u"5"});
   LabelFinLignesIgnorees = Ajouter<TLabel>(*GroupBoxOptionsImport, u"LabelFinLignesIgnorees", 210, 20, 150, 14);
+  LabelEncodage = Ajouter<TLabel>(*PanelHaut, u"LabelEncodage", 520, 112, 70, 14);
+  ComboEncodage = Ajouter<TKvbsSkinComboBox>(*PanelHaut, u"ComboEncodage", 592, 108, 190, 21);
 
   const TBandeBasse bas = CreerBandeBasse(*this, u"PanelBas");
   PanelBas = bas.Panel;
@@ -153,6 +159,9 @@ void TFicheImportAsciiUtilisateurSV::CreerControles() {
   };
   ComboLignesIgnorees->OnChange = [this](TWinControl*) {
     if (!FSansEvenement) ComboLignesIgnoreesChange();
+  };
+  ComboEncodage->OnChange = [this](TWinControl*) {
+    if (!FSansEvenement) ComboEncodageChange();
   };
   CBChampsPremiereLigne->OnClick = [this](TWinControl*) {
     if (!FSansEvenement) ChampsPremiereLigneClick();
@@ -191,6 +200,9 @@ void TFicheImportAsciiUtilisateurSV::Initialiser() {
   GroupBoxOptionsImport->SetCaption(u" " + FicheImportAscii_RS_Options.Texte() + u" ");
   CBChampsPremiereLigne->SetCaption(FicheImportAscii_RS_NePasImporter.Texte());
   LabelFinLignesIgnorees->SetCaption(FicheImportAscii_RS_PremieresLignes.Texte());
+  LabelEncodage->SetCaption(FicheImportAscii_RS_Encodage.Texte());
+  ComboEncodage->SetItems({FicheImportAscii_RS_EncodageDetecte.Texte(), u"UTF-8", FicheImportAscii_RS_EncodageAnsi.Texte()});
+  ComboEncodage->SetItemIndex(0);
   LabelTitreVisualisation->SetCaption(FicheImportAscii_RS_Definitions.Texte());
   CBToutVisualiser->SetCaption(FicheImportAscii_RS_ToutVisualiser.Texte());
   CheckBoxFermerImport->SetCaption(FicheImportAscii_RS_FermerImport.Texte());
@@ -331,6 +343,13 @@ void TFicheImportAsciiUtilisateurSV::ComboLignesIgnoreesChange() {
   OptionModifiee();
 }
 
+void TFicheImportAsciiUtilisateurSV::ComboEncodageChange() {
+  const int choix = ComboEncodage->ItemIndex();
+  FVueSimulation->FEncodageTexte = choix == 1 ? TEncoding::UTF8() : choix == 2 ? TEncoding::ANSI() : nullptr;
+  // A choice of the window, not of the format.
+  ReconstruireVisualisation();
+}
+
 void TFicheImportAsciiUtilisateurSV::ChampsPremiereLigneClick() {
   FVueSimulation->ViewSourceTxt()->FAvecEntete = CBChampsPremiereLigne->Checked();
   ComboLignesIgnorees->SetEnabled(CBChampsPremiereLigne->Checked());
@@ -393,9 +412,12 @@ void TFicheImportAsciiUtilisateurSV::BtnImporterClick() {
     for (Integer i = 0; i < correspondance->NbChampsSources(); ++i)
       correspondance->AssocierParPosition(i, cadre->GetAssocie(correspondance->GetChampSource(i)));
   source->FProgression = patience;
-  import->LancerImport(*source, *correspondance, nullptr);
-  if (auto* rapport = dynamic_cast<TImportAvecRapport*>(import))
+  auto* rapport = dynamic_cast<TImportAvecRapport*>(import);
+  import->LancerImport(*source, *correspondance, rapport != nullptr ? rapport->GestionnaireLignesRejetees() : nullptr);
+  if (rapport != nullptr) {
+    rapport->JournaliserRapport(FNomFichier);
     AfficherInformationAvecTitre(rapport->RecupererRapportFinal(), FicheImportAscii_RS_RapportImport.Texte());
+  }
 }
 
 void TFicheImportAsciiUtilisateurSV::BtnSaveFormatClick() {

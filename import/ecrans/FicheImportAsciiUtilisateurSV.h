@@ -46,6 +46,8 @@ class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
   void ChoixSeparateurClick(TKvSkinRadioButton* ABouton);
   void EditAutreChange();
   void ComboLignesIgnoreesChange();
+  // The encoding of a file without byte-order mark: detected, UTF-8 or cp1252.
+  void ComboEncodageChange();
   void ChampsPremiereLigneClick();
   void CBToutVisualiserClick();
   void CheckBoxFermerImportClick();
@@ -89,6 +91,8 @@ class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
   TKvSkinCheckBox* CBChampsPremiereLigne = nullptr;
   TKvbsSkinComboBox* ComboLignesIgnorees = nullptr;
   TLabel* LabelFinLignesIgnorees = nullptr;
+  TLabel* LabelEncodage = nullptr;
+  TKvbsSkinComboBox* ComboEncodage = nullptr;
   TPanel* PanelHautVisualisation = nullptr;
   TLabel* LabelTitreVisualisation = nullptr;
   TKvSkinCheckBox* CBToutVisualiser = nullptr;

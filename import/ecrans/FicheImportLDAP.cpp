@@ -429,9 +429,12 @@ void TFicheImportLDAP::SurChangementFrame() {
 bool TFicheImportLDAP::ExecuterImport() {
   TImport* table = FVueBase ? FVueBase->GetTable() : nullptr;
   if (table == nullptr || !FSource || !FCorresp) return false;
-  table->LancerImport(*FSource, *FCorresp, nullptr);
-  if (auto* rapport = dynamic_cast<TImportAvecRapport*>(table))
+  auto* rapport = dynamic_cast<TImportAvecRapport*>(table);
+  table->LancerImport(*FSource, *FCorresp, rapport != nullptr ? rapport->GestionnaireLignesRejetees() : nullptr);
+  if (rapport != nullptr) {
+    rapport->JournaliserRapport(UrlNormalisee());
     AfficherInformationAvecTitre(rapport->RecupererRapportFinal(), FicheImportLDAP_RS_RapportImport.Texte());
+  }
   return true;
 }
 

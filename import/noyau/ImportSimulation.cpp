@@ -117,7 +117,7 @@ std::unique_ptr<TSourceImport> TViewImportSimulation::InitSourceImport(bool EnSi
   if (vue != nullptr) {
     const Integer aSauter = vue->FAvecEntete ? vue->FNePasImporterXPremieresLignes : 0;
     if (FTypeSource == tsiTexteAvecSeparateur && FStream != nullptr)
-      source = std::make_unique<TSourceImportTxt>(FStream, vue->FSeparateurChamps, aSauter, FOptionsFormat.get(), nullptr);
+      source = std::make_unique<TSourceImportTxt>(FStream, vue->FSeparateurChamps, aSauter, FOptionsFormat.get(), FEncodageTexte);
     else if (FTypeSource == tsiClipboard)
       source = std::make_unique<TSourceImportClipboard>(vue->FSeparateurChamps, aSauter, FOptionsFormat.get());
   }

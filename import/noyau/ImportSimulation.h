@@ -16,6 +16,7 @@
 #include "import/noyau/Import.h"
 
 class TCorrespondanceImport;
+class TEncoding;
 class TProprietes;
 class TSourceImport;
 class TSourceImportTxt;
@@ -80,6 +81,8 @@ class TViewImportSimulation {
   std::unique_ptr<TViewImportSource> FViewSource;
   std::unique_ptr<TOptionsFormatImportExport> FOptionsFormat;
   TStream* FStream = nullptr;  // not owned
+  // The encoding of a text without byte-order mark; none: UTF-8 when its bytes are, else cp1252.
+  const TEncoding* FEncodageTexte = nullptr;
   String FNomFichier;
   TCorrespondanceImport* FCorrespondance = nullptr;  // the mapping previewed
   TViewImportExportTable* FViewTable = nullptr;      // for the fields' labels; not owned

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/support/DetectionUtf8.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/TexteFlux.h"
 
 TTextStreamReader::TTextStreamReader(TStream* AStream, const TEncoding* AEncodingSiPasBOM)
-    : FStream(AStream), FDefaultEncoding(AEncodingSiPasBOM != nullptr ? AEncodingSiPasBOM : TEncoding::ANSI()) {}
+    : FStream(AStream), FDefaultEncoding(AEncodingSiPasBOM) {}
 
 void TTextStreamReader::Charger() {
   if (FCharge) return;
@@ -16,7 +17,8 @@ void TTextStreamReader::Charger() {
   FLignes.clear();
   if (FStream == nullptr) return;
   // The mark is detected by DetecterEncodage; the bytes actually present are read, no more.
-  LireTexteFlux(FStream, FTexte, FDefaultEncoding);
+  const std::string octets = ContenuFlux(FStream);
+  LireTexteFlux(octets, FTexte, FDefaultEncoding != nullptr ? FDefaultEncoding : EncodageProbableSansMarque(octets));
   const std::size_t n = FTexte.size();
   std::size_t debut = 0;
   for (std::size_t i = 0; i < n; ++i) {

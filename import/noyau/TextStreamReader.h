@@ -1,7 +1,8 @@
 #pragma once
 // TTextStreamReader: the lines of a whole text stream, decoded at first use. A UTF-8 or UTF-16
-// byte-order mark chooses the encoding; without one the default encoding decodes every byte (the
-// ANSI code page, 1252, when none is given). Bytes the encoding cannot read become U+FFFD, never an
+// byte-order mark chooses the encoding; without one the default encoding decodes every byte (when
+// none is given: UTF-8 when the bytes are well-formed UTF-8, as the tools of the system write
+// them, else the ANSI code page, 1252). Bytes the encoding cannot read become U+FFFD, never an
 // error. Lines end at CR LF, CR or LF; a final break adds no empty line. The stream is not owned.
 // Also the split of a delimited line. Main thread.
 #include <limits>

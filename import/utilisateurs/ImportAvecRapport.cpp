@@ -2,6 +2,9 @@
 
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
+#include "import/noyau/ExceptionsImport.h"
+#include "import/noyau/SourceImport.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(ImportAvecRapport_RS_AucuneDonnee, u"Aucune nouvelle donnée n'a été importée");
 RESOURCESTRING(ImportAvecRapport_RS_AutreDonnee, u"Autre donnée créée ou modifiée");
@@ -10,10 +13,19 @@ RESOURCESTRING(ImportAvecRapport_RS_UneLigneIgnoree, u"Une ligne a été ignoré
 RESOURCESTRING(ImportAvecRapport_RS_LignesIgnorees_D, u"%d lignes ont été ignorées");
 RESOURCESTRING(ImportAvecRapport_RS_UneLigneEnErreur, u"Une ligne n'a pas été traitée correctement");
 RESOURCESTRING(ImportAvecRapport_RS_LignesEnErreur_D, u"%d lignes n'ont pas étés traitées correctement");
+RESOURCESTRING(ImportAvecRapport_RS_LignesRejetees, u"Lignes rejetées :");
+RESOURCESTRING(ImportAvecRapport_RS_LigneRejetee, u"Ligne %d : %s");
+RESOURCESTRING(ImportAvecRapport_RS_AutresLignesRejetees_D, u"... et %d autres lignes rejetées");
+RESOURCESTRING(ImportAvecRapport_RS_ValeursManquantes, u"valeur obligatoire manquante (%s)");
+RESOURCESTRING(ImportAvecRapport_RS_ValeursManquantesSansNom, u"valeur obligatoire manquante");
+RESOURCESTRING(ImportAvecRapport_RS_LigneRefusee, u"ligne refusée");
+RESOURCESTRING(ImportAvecRapport_RS_JImport, u"Import des utilisateurs depuis %s :%s");
 
 namespace {
 
 constexpr char16_t KSautDeLigneRapport[] = u"\n";
+// The refused lines the report names one by one; the others are only counted.
+constexpr std::size_t KLignesRejeteesListees = 50;
 
 }  // namespace
 
@@ -22,6 +34,51 @@ void TImportAvecRapport::InitialiserImport(TCorrespondanceImport& ACorresp) {
   FNbLigneIgnoree = 0;
   FCodeErreur = -1;
   FNbLignesErreurs = 0;
+  FLignesRejetees.clear();
+  FSourceCourante = nullptr;
+  FChampsManquants.clear();
+}
+
+void TImportAvecRapport::PreparerTuple(Integer ANumeroTuple, TSourceImport& ASource, TCorrespondanceImport& ACorresp) {
+  FSourceCourante = &ASource;
+  FIgnoreesAvantLigne = FNbLigneIgnoree;
+  FRaisonRefus.clear();
+  FChampsManquants.clear();
+}
+
+void TImportAvecRapport::RejeterLigne(const String& ARaison) {
+  ++FNbLignesErreurs;
+  FLignesRejetees.push_back({FSourceCourante != nullptr ? FSourceCourante->GetNumeroEntreeCourante() : 0, ARaison});
+}
+
+TypeHandlerImportExport TImportAvecRapport::GestionnaireLignesRejetees() {
+  return [this](TypeCodeValidationImportExport ACode, TObject* ASender, const Exception* AExcept, Integer,
+                const std::vector<String>&) {
+    switch (ACode) {
+      case CVIE_ChampObligatoire:
+      case CVIE_ChampsComplementaires:
+      case CVIE_ChampRequisVide:
+        if (const auto* champ = dynamic_cast<const TChampImportExport*>(ASender)) FChampsManquants.push_back(champ->FNom);
+        break;
+      case CVIE_ErreurLecture:
+        RejeterLigne(AExcept != nullptr ? AExcept->Message() : ImportAvecRapport_RS_LigneRefusee.Texte());
+        break;
+      case CVIE_ValeursObligatoiresManquantes: {
+        String noms;
+        for (const String& nom : FChampsManquants) noms += (noms.empty() ? String() : String(u", ")) + nom;
+        RejeterLigne(noms.empty() ? ImportAvecRapport_RS_ValeursManquantesSansNom.Texte()
+                                  : Format(ImportAvecRapport_RS_ValeursManquantes.Texte(), {noms}));
+        break;
+      }
+      case CVIE_TupleRefuse:
+        // A line of the supervisor or of the guest is ignored, not refused.
+        if (FNbLigneIgnoree == FIgnoreesAvantLigne)
+          RejeterLigne(!FRaisonRefus.empty() ? FRaisonRefus : ImportAvecRapport_RS_LigneRefusee.Texte());
+        break;
+      default:
+        break;
+    }
+  };
 }
 
 TEntitePourRapport& TImportAvecRapport::Entite(const String& AEntite, bool AEstPrincipale) {
@@ -78,5 +135,27 @@ String TImportAvecRapport::RecupererRapportFinal() const {
   };
   paragraphe(FNbLigneIgnoree, ImportAvecRapport_RS_UneLigneIgnoree, ImportAvecRapport_RS_LignesIgnorees_D);
   paragraphe(FNbLignesErreurs, ImportAvecRapport_RS_UneLigneEnErreur, ImportAvecRapport_RS_LignesEnErreur_D);
+  if (!FLignesRejetees.empty()) {
+    rapport += String(KSautDeLigneRapport) + KSautDeLigneRapport + ImportAvecRapport_RS_LignesRejetees.Texte();
+    for (std::size_t i = 0; i < FLignesRejetees.size() && i < KLignesRejeteesListees; ++i)
+      rapport += KSautDeLigneRapport + String(u"- ") +
+                 Format(ImportAvecRapport_RS_LigneRejetee.Texte(), {FLignesRejetees[i].Numero, FLignesRejetees[i].Raison});
+    if (FLignesRejetees.size() > KLignesRejeteesListees)
+      rapport += KSautDeLigneRapport + Format(ImportAvecRapport_RS_AutresLignesRejetees_D.Texte(),
+                                              {Integer(FLignesRejetees.size() - KLignesRejeteesListees)});
+  }
   return rapport;
+}
+
+void TImportAvecRapport::JournaliserRapport(const String& ASource) const {
+  String rapport;
+  for (char16_t c : RecupererRapportFinal()) {
+    if (c == u'\n' || c == u'\r') {
+      if (!rapport.empty() && rapport.back() != u' ') rapport += u' ';
+    } else {
+      rapport += c;
+    }
+  }
+  if (rapport.empty() || rapport.front() != u' ') rapport.insert(rapport.begin(), u' ');
+  JournaliserActionFenetre(true, Format(ImportAvecRapport_RS_JImport.Texte(), {ASource, rapport}));
 }

@@ -24,6 +24,13 @@ struct TEntitePourRapport {
   Integer FNbModification = 0;
 };
 
+// A line the run refused: its number in the source (a line of a text, an entry of a directory)
+// and why.
+struct TLigneRejetee {
+  Integer Numero = 0;
+  String Raison;
+};
+
 class TImportAvecRapport : public TImport {
  public:
   using TImport::TImport;
@@ -33,6 +40,8 @@ class TImportAvecRapport : public TImport {
   std::vector<std::pair<String, TEntitePourRapport>> FRapportFinal;
   TypeCodeValidationImportExport FCodeErreur = -1;
   Integer FNbLignesErreurs = 0;
+  // The lines refused by the last run given GestionnaireLignesRejetees, in their order.
+  std::vector<TLigneRejetee> FLignesRejetees;
 
   void InitialiserTexteRapport(const std::vector<TypeMessageRapportImport>& AMsgs) { FListeMessageRapportImport = AMsgs; }
   // Empties the counts; a subclass calls it first, then gives its messages.
@@ -41,8 +50,25 @@ class TImportAvecRapport : public TImport {
   void AjouterCreationEntite(const String& AEntite, bool AEstPrincipale, Integer AIncrement = 1);
   void AjouterModificationEntite(const String& AEntite, bool AEstPrincipale, Integer AIncrement = 1);
   String RecupererRapportFinal() const;
+  // The handler to give the run so that each refused line is kept with its reason (a value that
+  // cannot be read, the mandatory fields left empty, a refusal of the importer) and counted in
+  // FNbLignesErreurs; the report then lists them.
+  TypeHandlerImportExport GestionnaireLignesRejetees();
+  void PreparerTuple(Integer ANumeroTuple, TSourceImport& ASource, TCorrespondanceImport& ACorresp) override;
+  // The run from ASource (a file, a directory) and its report, on one line, in the administration
+  // journal.
+  void JournaliserRapport(const String& ASource) const;
+
+ protected:
+  // Why ValiderTuple refused the current line (set by the subclass before it answers false).
+  String FRaisonRefus;
 
  private:
+  void RejeterLigne(const String& ARaison);
   TEntitePourRapport& Entite(const String& AEntite, bool AEstPrincipale);
   String Message(const String& AEntite, Integer ANombre, bool ACreation) const;
+
+  TSourceImport* FSourceCourante = nullptr;
+  Integer FIgnoreesAvantLigne = 0;
+  std::vector<String> FChampsManquants;
 };

@@ -20,6 +20,9 @@ RESOURCESTRING(ImportUtilisateurs_RS_UneErreurCreationCAS, u"Une erreur pendant 
 RESOURCESTRING(ImportUtilisateurs_RS_ErreursCreationCAS_D, u"%d erreurs pendant la création : Id CAS existe déjà");
 RESOURCESTRING(ImportUtilisateurs_RS_UneErreurModifCAS, u"Une erreur en modification : Id CAS existe déjà");
 RESOURCESTRING(ImportUtilisateurs_RS_ErreursModifCAS_D, u"%d erreurs en modification : Id CAS existe déjà");
+RESOURCESTRING(ImportUtilisateurs_RS_RefusIdentification,
+               u"ni identifiant CAS, ni nom d'utilisateur et identifiant de connexion renseignés");
+RESOURCESTRING(ImportUtilisateurs_RS_RefusCreation, u"l'utilisateur n'a pas pu être créé");
 RESOURCESTRING(ImportUtilisateurs_RS_IdentifiantLDAP, u"Identifiant LDAP");
 RESOURCESTRING(ImportUtilisateurs_RS_Civilite, u"Civilité");
 RESOURCESTRING(ImportUtilisateurs_RS_Nom, u"Nom d'utilisateur");
@@ -115,8 +118,10 @@ bool TImportUtilisateurs::ValiderTuple(Integer ANumeroLigne, TCorrespondanceImpo
     return true;
   }
   if (!(ACorresp.EstAssocie(FIdCAS) && AUneValeur(FIdCAS)) &&
-      !(ACorresp.EstAssocie(FNom) && ACorresp.EstAssocie(FLogin) && AUneValeur(FNom) && AUneValeur(FLogin)))
+      !(ACorresp.EstAssocie(FNom) && ACorresp.EstAssocie(FLogin) && AUneValeur(FNom) && AUneValeur(FLogin))) {
+    FRaisonRefus = ImportUtilisateurs_RS_RefusIdentification.Texte();
     return false;
+  }
   if (!FService) {
     TBaseXiUTI* base = GetBaseXiUTI();
     ObtenirIServiceUtilisateur(base, FService);
@@ -125,7 +130,10 @@ bool TImportUtilisateurs::ValiderTuple(Integer ANumeroLigne, TCorrespondanceImpo
   }
   bool cree = false;
   const Cardinal numero = TrouverOuCreerUtilisateur(cree);
-  if (numero == 0) return false;
+  if (numero == 0) {
+    FRaisonRefus = ImportUtilisateurs_RS_RefusCreation.Texte();
+    return false;
+  }
   if (EstProtege(numero)) {
     ++FNbLigneIgnoree;
     return false;

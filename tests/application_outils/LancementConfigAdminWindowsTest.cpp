@@ -37,6 +37,11 @@ class LancementConfigAdminWindows : public OutilsFixture {
     std::filesystem::permissions(FPkexec / "pkexec", std::filesystem::perms::owner_all);
     const char* chemin = ::getenv("PATH");
     FAncienPath = chemin != nullptr ? chemin : "";
+    // Without a display the elevated run is pkexec, the program and its request, nothing more.
+    for (const char* nom : {"DISPLAY", "XAUTHORITY"}) {
+      if (const char* valeur = ::getenv(nom)) FAffichage.emplace_back(nom, valeur);
+      ::unsetenv(nom);
+    }
     DefinirPkexec(true);
     FAncienneFenetre = DefinirFenetreConfigAdminLocale([this](TWinControl* AFenetre, const TypeParamConfigAdminWindows& A) {
       FFenetres.push_back(A);
@@ -51,6 +56,7 @@ class LancementConfigAdminWindows : public OutilsFixture {
     DefinirReinitialisationProxy(FAncienProxy);
     DefinirFenetreConfigAdminLocale(FAncienneFenetre);
     ::setenv("PATH", FAncienPath.c_str(), 1);
+    for (const auto& [nom, valeur] : FAffichage) ::setenv(nom.c_str(), valeur.c_str(), 1);
     DefinirCheminExecutable(String());
     OutilsFixture::TearDown();
   }
@@ -91,6 +97,7 @@ class LancementConfigAdminWindows : public OutilsFixture {
   std::filesystem::path FExecutable;
   std::filesystem::path FPkexec;
   std::string FAncienPath;
+  std::vector<std::pair<std::string, std::string>> FAffichage;
   TFenetreConfigAdminLocale FAncienneFenetre;
   TReinitialisationProxy FAncienProxy;
   std::vector<TypeParamConfigAdminWindows> FFenetres;

@@ -80,6 +80,14 @@ inline std::string ComparerAuxReferences(const TBitmap& AEcran, const std::strin
   return ComparerAReferenceDans(std::filesystem::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references", AEcran, ANom);
 }
 
+// The part AZone of a screen.
+inline TBitmap Decouper(const TBitmap& AEcran, const TRect& AZone) {
+  TBitmap partie(AZone.Right - AZone.Left, AZone.Bottom - AZone.Top);
+  for (int y = AZone.Top; y < AZone.Bottom; ++y)
+    for (int x = AZone.Left; x < AZone.Right; ++x) partie.ScanLine(y - AZone.Top)[x - AZone.Left] = AEcran.ScanLine(y)[x];
+  return partie;
+}
+
 // The screen once it settled, within a minute, on something else than AExclues.
 inline std::optional<TBitmap> EcranSuivant(const std::string& AAffichage, std::vector<const TBitmap*> AExclues) {
   return CapturerEcranStable(AAffichage, std::move(AExclues), std::chrono::seconds(60), std::chrono::milliseconds(1500));

@@ -107,8 +107,6 @@ class ConsoleControleur : public ControleurSV {
     ControleurSV::TearDown();
   }
 
-  fs::path DossierDonnees() const { return DossierApplication(false) / "VERSION 12-0 (2014)/FR"; }
-  std::string JournalAdmin() const { return Lire(DossierDonnees() / "JournauxAdmin/JournalAdmin.xml"); }
   // The bytes of the user-base file (where the supervisor's password lives); empty when none.
   std::string BaseUtilisateurs() const {
     for (const auto& f : fs::recursive_directory_iterator(FRacine))

@@ -4,6 +4,7 @@
 // the tab "Adresse de connexion" (no data server yet); SIGTERM ends it through its normal stop.
 // The dialog cancelled leaves it inactive, its button offering the activation. Deactivated, the
 // connection-address tab takes a new TCP port typed by the supervisor, which the next start listens on.
+// Without a service unit installed, the "Fichier" menu offers to create the service, not to delete it.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -24,6 +25,8 @@ constexpr const char* KMotDePasse = "Secret88";
 // the connection-address tab and the top left corner of its list of addresses.
 constexpr int KXBoutonActivation = 849, KYBoutonActivation = 185;
 constexpr int KXPortTcp = 342, KYPortTcp = 465;
+// The "Fichier" menu of the menu bar.
+constexpr int KFichierX = 118, KFichierY = 94;
 
 class FenetrePrincipale : public FenetreControleur {
  protected:
@@ -48,13 +51,7 @@ class FenetrePrincipale : public FenetreControleur {
   }
   // The tab's part of the screen: its bar and the frame of its view (the window's title band, whose
   // look follows which window had the focus last, left out).
-  static TBitmap Onglet(const TBitmap& AEcran) {
-    const TRect zone = Rect(98, 210, 928, 706);
-    TBitmap onglet(zone.Right - zone.Left, zone.Bottom - zone.Top);
-    for (int y = zone.Top; y < zone.Bottom; ++y)
-      for (int x = zone.Left; x < zone.Right; ++x) onglet.ScanLine(y - zone.Top)[x - zone.Left] = AEcran.ScanLine(y)[x];
-    return onglet;
-  }
+  static TBitmap Onglet(const TBitmap& AEcran) { return Decouper(AEcran, Rect(98, 210, 928, 706)); }
 };
 
 TEST_F(FenetrePrincipale, LeMotDePasseDuSuperviseurDeverrouilleActiveEtMontreLAdresseDeConnexion) {
@@ -160,6 +157,20 @@ TEST_F(FenetrePrincipale, FermerAvecUnServeurConnecteDemandeUneFoisEtNonGardeLaF
   // Yes: no second question, the normal stop.
   EXPECT_EQ(FinDansLeDelai(std::chrono::seconds(90)), std::optional<int>(0)) << Erreurs();
   EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));
+}
+
+// The "Fichier" menu of a controller whose service unit is not installed: "Créer le service
+// Windows" is offered, "Supprimer le service Windows associé" is not.
+TEST_F(FenetrePrincipale, LeMenuFichierNOffreDeSupprimerQuUnServiceInstalle) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(active.has_value());
+  Presser(xvfb, KFichierX, KFichierY);
+  const std::optional<TBitmap> menu = EcranSuivant(xvfb.Affichage(), {&*active});
+  ASSERT_TRUE(menu.has_value());
+  ComparerEcranPrincipal(*menu, "FenetrePrincipaleMenuFichier.png");
+  Xdo(xvfb, {"key", "Escape"});
+  Arreter();
 }
 
 // The assistance menu of the built program, and its about box.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +162,19 @@ class ControleurLance {
   // The application folder of a user run, or of the service's common data.
   fs::path DossierApplication(bool AService) const {
     return fs::path(FRacine) / (AService ? "var/lib" : "home/e2e/.local/share") / "Kelvane/SOLVARA/CONTROLEUR";
+  }
+  // The data folder of a user run and its administration journal.
+  fs::path DossierDonnees() const { return DossierApplication(false) / "VERSION 12-0 (2014)/FR"; }
+  std::string JournalAdmin() const { return Lire(DossierDonnees() / "JournauxAdmin/JournalAdmin.xml"); }
+  // The administration journal once it holds ATexte, or as it stands after 60 s without it.
+  std::string AttendreJournalAdmin(const std::string& ATexte) const {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string journal = JournalAdmin();
+    while (journal.find(ATexte) == std::string::npos && std::chrono::steady_clock::now() < limite) {
+      ::usleep(50000);
+      journal = JournalAdmin();
+    }
+    return journal;
   }
   fs::path FichierVerrou(bool AService) const {
     return fs::path(FRacine) / (AService ? "run/solvara" : "run/e2e/solvara") / "Contrôleur SV 12.lock";

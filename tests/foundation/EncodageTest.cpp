@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/support/DetectionUtf8.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
@@ -21,6 +22,29 @@ TEST(Encodage, DetectsTheByteOrderMarks) {
     const TEncoding* e = nullptr;
     EXPECT_EQ(DetecterEncodage(c.octets, e, TEncoding::ANSI()), c.longueur);
     EXPECT_EQ(e, c.attendu);
+  }
+}
+
+TEST(Encodage, WellFormedUtf8IsToldFromOtherBytes) {
+  struct Cas {
+    const char* nom;
+    std::string octets;
+    bool valide;
+  } cas[] = {{"empty", "", true},
+             {"ASCII", "Dupont;Paul", true},
+             {"two, three and four bytes", "M\xC3\xA9lanie \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+             {"last code point", "\xF4\x8F\xBF\xBF", true},
+             {"cp1252 accent", "M\xE9lanie", false},
+             {"cut at the end", "caf\xC3", false},
+             {"lone continuation", "\x80", false},
+             {"overlong slash", "\xC0\xAF", false},
+             {"overlong three bytes", "\xE0\x80\xAF", false},
+             {"surrogate", "\xED\xA0\x80", false},
+             {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+             {"bad third byte", "\xE2\x82" "A", false}};
+  for (const Cas& c : cas) {
+    EXPECT_EQ(EstUtf8Valide(c.octets), c.valide) << c.nom;
+    EXPECT_EQ(EncodageProbableSansMarque(c.octets), c.valide ? TEncoding::UTF8() : TEncoding::ANSI()) << c.nom;
   }
 }
 

@@ -1,5 +1,5 @@
 // The delimited text sources over real files: lines skipped, columns named, values by position,
-// the preview limit, the encodings (marks, cp1252 without), and bad input that never stops a run.
+// the preview limit, the encodings (marks; without one, UTF-8 when the bytes are, else cp1252), and bad input that never stops a run.
 #include <gtest/gtest.h>
 
 #include "foundation/objets/ObjetInterfacable.h"
@@ -107,6 +107,7 @@ TEST(SourceImportTxtTest, MarksChooseTheEncodingAndTheCodePageReadsTheRest) {
   const std::vector<Cas> cas = {
       {"UTF-8 with its mark", "\xEF\xBB\xBF" + Utf8Encode(attendu)},
       {"cp1252 without mark", AnsiEncode(attendu)},
+      {"UTF-8 without mark", Utf8Encode(attendu)},
       {"UTF-16 little endian", TEncoding::Unicode()->GetPreamble() + TEncoding::Unicode()->GetBytes(attendu)},
       {"UTF-16 big endian", TEncoding::BigEndianUnicode()->GetPreamble() + TEncoding::BigEndianUnicode()->GetBytes(attendu)},
   };
@@ -116,10 +117,10 @@ TEST(SourceImportTxtTest, MarksChooseTheEncodingAndTheCodePageReadsTheRest) {
     EXPECT_EQ(l.Lancer(), 1);
     EXPECT_EQ(l.Import->FTuples, (std::vector<std::vector<String>>{{u"Élodie", u"Ça va", u"Noël"}}));
   }
-  // UTF-8 without mark is taken for cp1252: its accents read as two characters.
-  TLecture sansMarque(Utf8Encode(attendu), 0);
-  sansMarque.Lancer();
-  EXPECT_EQ(sansMarque.Import->FTuples[0][0], u"Ã‰lodie");
+  // One byte that cannot be UTF-8 (a cp1252 "é" among UTF-8 text) makes the whole text cp1252.
+  TLecture melange(Utf8Encode(u"Élodie;") + "M\xE9lanie", 0);
+  melange.Lancer();
+  EXPECT_EQ(melange.Import->FTuples, (std::vector<std::vector<String>>{{u"Ã‰lodie", u"Mélanie", u""}}));
 }
 
 TEST(SourceImportTxtTest, BytesInvalidInTheirEncodingAreReplacedAndTheRunGoesOn) {

@@ -1,6 +1,6 @@
 #pragma once
 // The user importer run as the import windows run it: a source's columns mapped to the fields of
-// TImportUtilisateurs by name, then LancerImport without handler; and a real user base registered
+// TImportUtilisateurs by name, then LancerImport with the handler that keeps the refused lines; and a real user base registered
 // in the service locator (tests/userbase_acces/GestionEssai.h), the supervisor connected.
 #include <memory>
 #include <string>
@@ -31,7 +31,7 @@ inline TResultatImport ImporterSource(TSourceImport& ASource, const TAssociation
   for (const auto& [colonne, champ] : AAssociations)
     correspondance->Associer(colonne, dynamic_cast<TChampImport*>(import->ChercherChampParNom(champ)));
   TResultatImport r;
-  r.Acceptees = import->LancerImport(ASource, *correspondance, nullptr);
+  r.Acceptees = import->LancerImport(ASource, *correspondance, import->GestionnaireLignesRejetees());
   r.Rapport = import->RecupererRapportFinal();
   return r;
 }

@@ -140,12 +140,14 @@ TEST_F(ImportUtilisateurs, LeSuperviseurEtLInviteNeSontJamaisModifies) {
   EXPECT_EQ(inviteApres.Email, inviteAvant.Email);
 }
 
-TEST_F(ImportUtilisateurs, UneLigneSansIdentificationUtilisableEstIgnoreeSansTrace) {
+TEST_F(ImportUtilisateurs, UneLigneSansIdentificationUtilisableEstRejeteeEtNommeeDansLeRapport) {
   const Integer avant = NbUtilisateurs();
-  const auto r = Importer(";Sans;;\n;;sanslogin;\n", KCasNomLoginPrenom);
-  EXPECT_EQ(r.Acceptees, 0);
-  EXPECT_EQ(r.Rapport, u"Aucune nouvelle donnée n'a été importée");
-  EXPECT_EQ(NbUtilisateurs(), avant);
+  const auto r = Importer(";Sans;;\n;Martin;lmartin;Léa\n;;sanslogin;\n", KCasNomLoginPrenom);
+  EXPECT_EQ(r.Acceptees, 1);
+  EXPECT_EQ(r.Rapport, u"\n- Un utilisateur a été ajouté\n\n2 lignes n'ont pas étés traitées correctement\n\nLignes rejetées :"
+                       u"\n- Ligne 1 : ni identifiant CAS, ni nom d'utilisateur et identifiant de connexion renseignés"
+                       u"\n- Ligne 3 : ni identifiant CAS, ni nom d'utilisateur et identifiant de connexion renseignés");
+  EXPECT_EQ(NbUtilisateurs(), avant + 1);
 }
 
 // A text source that notes, before each line, the inode of the base file.

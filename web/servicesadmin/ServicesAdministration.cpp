@@ -23,6 +23,7 @@
 #include "userbase/tables/XiUtilisateur.h"
 #include "web/http/FiltreFailleXSS.h"
 #include "web/journaux/AdminServeurJournalEvenement.h"
+#include "web/journaux/JournalisationAdministration.h"
 #include "web/servicesadmin/AccesServicesUTI.h"
 #include "web/servicesadmin/ClientSvcMaj.h"
 #include "web/servicesadmin/FichierMDPSPRPourServiceNT.h"
@@ -48,7 +49,6 @@ RESOURCESTRING(ServicesAdmin_RS_MiseEnService, u"Mise en service du contrôleur"
 RESOURCESTRING(ServicesAdmin_RS_EchecMiseEnService, u"Échec lors de la mise en service du contrôleur");
 RESOURCESTRING(ServicesAdmin_RS_ControleurActif, u"Modification impossible : le contrôleur est actif");
 RESOURCESTRING(ServicesAdmin_RS_EchecDeblocageIP, u"Echec lors du déblocage des IP suspendues  (%s)");
-RESOURCESTRING(ServicesAdmin_RS_Appelant, u"%s (compte %s, adresse %s)");
 RESOURCESTRING(ServicesAdmin_RS_Active, u"activé");
 RESOURCESTRING(ServicesAdmin_RS_Desactive, u"désactivé");
 RESOURCESTRING(ServicesAdmin_RS_ModePasDeBlacklistage, u"Mode sans blacklistage : %s");
@@ -67,11 +67,6 @@ RESOURCESTRING(ServicesAdmin_RS_PortIncorrect, u"Port %s incorrect : \"%s\" (un 
 
 namespace {
 
-TAppelantAdministration& Appelant() {
-  static TAppelantAdministration appelant;
-  return appelant;
-}
-
 // AAction done, journaled "HIST" 0 with ASucces; when it raises, "HIST" 2 with AEchec, and the
 // error goes on to the caller.
 template <class F>
@@ -88,24 +83,6 @@ void ExecuterJournalise(const String& ASucces, const String& AEchec, F AAction) 
 String TexteEtat(bool AActif) { return AActif ? ServicesAdmin_RS_Active.Texte() : ServicesAdmin_RS_Desactive.Texte(); }
 
 }  // namespace
-
-const TAppelantAdministration& AppelantAdministration() { return Appelant(); }
-
-TContexteAppelantAdministration::TContexteAppelantAdministration(TAppelantAdministration AAppelant) : FPrecedent(Appelant()) {
-  Appelant() = std::move(AAppelant);
-}
-
-TContexteAppelantAdministration::~TContexteAppelantAdministration() { Appelant() = std::move(FPrecedent); }
-
-void JournaliserAdministration(const String& ACategorie, Integer AStatut, const String& AMessage) {
-  Ref<IAdminJournalEvenement> journal;
-  if (!EssayerObtenirIAdminJournalEvenement(journal)) return;
-  const TAppelantAdministration& appelant = Appelant();
-  journal->AjouterEvenement(ACategorie, AStatut,
-                            appelant.Compte.empty() && appelant.Adresse.empty()
-                                ? AMessage
-                                : Format(ServicesAdmin_RS_Appelant.Texte(), {AMessage, appelant.Compte, appelant.Adresse}));
-}
 
 namespace {
 

@@ -3,6 +3,7 @@
 // each call looks up the component it needs in the service locator, does one thing and, for
 // actions, writes an event in the administration journal ("HIST", status 0 or 2). Main thread.
 #include "foundation/objets/ObjetInterfacable.h"
+#include "web/journaux/JournalisationAdministration.h"
 #include "web/servicesadmin/InterfacesServicesAdmin.h"
 
 // The shortest password the supervisor may be given.
@@ -85,25 +86,3 @@ class TSWPublicationControleur : public TObjetInterfacable, public ISWPublicatio
   void SetParametresPublication(const TInfosPublication& AParam) override;
 };
 
-// Who calls the services through the console: the account that owns the client's connection and
-// its address. Empty outside a call of the console.
-struct TAppelantAdministration {
-  String Compte;
-  String Adresse;
-};
-const TAppelantAdministration& AppelantAdministration();
-// The caller of the calls made while it lives; the previous one comes back afterwards.
-class TContexteAppelantAdministration {
- public:
-  explicit TContexteAppelantAdministration(TAppelantAdministration AAppelant);
-  ~TContexteAppelantAdministration();
-  TContexteAppelantAdministration(const TContexteAppelantAdministration&) = delete;
-  TContexteAppelantAdministration& operator=(const TContexteAppelantAdministration&) = delete;
-
- private:
-  TAppelantAdministration FPrecedent;
-};
-
-// "HIST" or "TRACE" event in the administration journal, when one is published; during a call of
-// the console the message names the caller's account and address.
-void JournaliserAdministration(const String& ACategorie, Integer AStatut, const String& AMessage);

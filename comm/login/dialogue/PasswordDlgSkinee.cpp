@@ -20,6 +20,7 @@
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(PasswordDlgSkinee_RS_Identification, u"Identification");
 RESOURCESTRING(PasswordDlgSkinee_RS_IdentifiantDeConnexion, u"Identifiant de connexion");
@@ -33,6 +34,7 @@ RESOURCESTRING(PasswordDlgSkinee_RS_AucuneAutorisation, u"Vous n'avez aucune aut
 RESOURCESTRING(PasswordDlgSkinee_RS_AutorisationsInsuffisantes,
                u"Vous n'avez pas les autorisations suffisantes pour activer cette commande.");
 RESOURCESTRING(PasswordDlgSkinee_RS_PasAdministrateur, u"Vous n'avez pas les autorisations pour administrer un planning.");
+RESOURCESTRING(PasswordDlgSkinee_RS_JIdentification, u"Identification refusée pour %s");
 
 namespace {
 
@@ -174,7 +176,8 @@ Cardinal TPasswordDlgSkinee::Identifier(const String& ACaption, const String& AL
       ANumeroUtilisateur = numero;
       return ident;
     }
-    // The same message whichever part was wrong.
+    // The same message whichever part was wrong; the journal names the login tried, never the password.
+    JournaliserActionFenetre(false, Format(PasswordDlgSkinee_RS_JIdentification.Texte(), {login}));
     AfficherErreur(PasswordDlgSkinee_RS_IdentifiantIncorrect.Texte());
     ++essais;
     // Without a window the same pair would only be refused again.

@@ -1,6 +1,8 @@
 #include "platform/vcl/controles/Interface.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -45,6 +47,17 @@ bool InitialiserInterface() {
   static QApplication* application = new QApplication(gArgc, gArgv);
   (void)application;
   if (CrochetInitialisation() != nullptr) CrochetInitialisation()();
+  return true;
+}
+
+bool ChargerTraductionsQt(const std::string& ALangue) {
+  if (!InterfaceActive() || ALangue.empty()) return false;
+  // Installed once for the rest of the run; another language replaces the texts of the first.
+  static QTranslator* traducteur = new QTranslator(QCoreApplication::instance());
+  if (!traducteur->load(QStringLiteral("qtbase_") + QString::fromStdString(ALangue),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return false;
+  QCoreApplication::installTranslator(traducteur);
   return true;
 }
 

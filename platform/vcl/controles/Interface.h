@@ -16,6 +16,11 @@ bool InitialiserInterface();
 // True when the living Qt application can create widgets.
 bool InterfaceActive();
 
+// Qt's own texts (its dialogs' buttons and captions) in the language ALangue ("fr", "en"...), read
+// from Qt's translations folder into the widget application; false when there is no widget
+// application or no translation of that language (the texts then stay in English).
+bool ChargerTraductionsQt(const std::string& ALangue);
+
 // The start-up hook chain of the widget application: run once, right after InitialiserInterface
 // created it. A module installs its routine and keeps the hook it replaces, which its routine runs
 // first; the previous hook is returned.

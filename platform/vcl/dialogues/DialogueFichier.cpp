@@ -26,16 +26,29 @@ std::vector<std::pair<std::u16string, std::u16string>> LireFiltre(const std::u16
 
 namespace {
 
-// Qt reads the patterns of a filter from its last parentheses: a title that already ends with its
-// patterns is kept as it is, others get them appended.
+// The patterns of a filter separated by ASeparateur, blank-separated as Qt reads them; "*.*", every
+// file on the program's first platform, becomes "*" (on this one it would leave out the names
+// without a dot).
+QString MotifsQt(const QString& AMotifs, QChar ASeparateur) {
+  QStringList motifs = AMotifs.split(ASeparateur, Qt::SkipEmptyParts);
+  for (QString& motif : motifs) {
+    motif = motif.trimmed();
+    if (motif == QStringLiteral("*.*")) motif = QStringLiteral("*");
+  }
+  motifs.removeAll(QString());
+  return motifs.join(u' ');
+}
+
+// Qt reads the patterns of a filter from its last parentheses: a title that ends with its own
+// patterns gets them in Qt's form, others get them appended.
 QString FiltreQt(const std::u16string& ATitre, const std::u16string& AMotifs) {
-  QString motifs = VersQString(AMotifs).split(u';', Qt::SkipEmptyParts).join(u' ').trimmed();
+  QString motifs = MotifsQt(VersQString(AMotifs), u';');
   if (motifs.isEmpty()) motifs = QStringLiteral("*");
-  const QString titre = VersQString(ATitre).trimmed();
+  QString titre = VersQString(ATitre).trimmed();
   if (titre.endsWith(u')')) {
     const qsizetype ouvrante = titre.lastIndexOf(u'(');
-    if (ouvrante >= 0 && titre.mid(ouvrante + 1, titre.size() - ouvrante - 2).split(u' ', Qt::SkipEmptyParts).join(u' ') == motifs)
-      return titre;
+    if (ouvrante >= 0 && MotifsQt(titre.mid(ouvrante + 1, titre.size() - ouvrante - 2), u' ') == motifs)
+      titre = titre.left(ouvrante).trimmed();
   }
   return titre + QStringLiteral(" (") + motifs + u')';
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -194,7 +195,19 @@ TCommande CommandeOuvrir(const std::string& AUrlOuChemin) {
 
 TCommande CommandeEleve(const TCommande& ACommande) {
   if (ACommande.Programme.empty()) throw ELanceur("Aucun programme à lancer");
-  TCommande eleve{"pkexec", {ACommande.Programme}, ACommande.Repertoire};
+  TCommande eleve{"pkexec", {}, ACommande.Repertoire};
+  // pkexec clears the environment: the display and its authority file are passed on through env,
+  // so that the elevated program shows its windows where the user is.
+  std::vector<std::string> affichage;
+  for (const char* nom : {"DISPLAY", "XAUTHORITY"})
+    if (const char* valeur = std::getenv(nom); valeur != nullptr && *valeur != 0 && std::strchr(valeur, '\n') == nullptr)
+      affichage.push_back(std::string(nom) + "=" + valeur);
+  // env would read a program path holding "=" as one more variable: such a path goes alone.
+  if (!affichage.empty() && ACommande.Programme.find('=') == std::string::npos) {
+    eleve.Arguments.push_back("/usr/bin/env");
+    eleve.Arguments.insert(eleve.Arguments.end(), affichage.begin(), affichage.end());
+  }
+  eleve.Arguments.push_back(ACommande.Programme);
   eleve.Arguments.insert(eleve.Arguments.end(), ACommande.Arguments.begin(), ACommande.Arguments.end());
   return eleve;
 }

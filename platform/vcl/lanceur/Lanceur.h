@@ -63,7 +63,9 @@ bool LienWebOuvrable(const std::string& AUrl);
 bool OuvrirLienWeb(const std::string& AUrl);
 // Opens a folder in the desktop's file manager, without waiting.
 void ExplorerDossier(const std::string& AChemin);
-// Starts the program elevated through pkexec (which asks the user) and returns the process.
+// Starts the program elevated through pkexec (which asks the user) and returns the process. pkexec
+// clears the environment: DISPLAY and XAUTHORITY, when set, reach the program through
+// "/usr/bin/env NAME=value... program", so that its windows show on the user's display.
 TIdProcessus DemarrerEleve(const TCommande& ACommande);
 // Starts the program and waits at most ADelaiMs (negative: without limit). True when it ended
 // in time, with its exit code; past the delay it is ended and the answer is false.

@@ -63,7 +63,8 @@ TEST(DialogueTest, ASaveDialogListsItsFiltersShowsItsOkCaptionAndGivesBackThePat
     });
   };
   ASSERT_TRUE(dialogue.Execute());
-  EXPECT_EQ(filtres, (QStringList{QStringLiteral("T1 (*.txt)"), QStringLiteral("T2 (*.*)")}));
+  // "*.*" stands for every file, names without a dot too.
+  EXPECT_EQ(filtres, (QStringList{QStringLiteral("T1 (*.txt)"), QStringLiteral("T2 (*)")}));
   EXPECT_EQ(legende, QStringLiteral("Exporter"));
   EXPECT_EQ(titre, QStringLiteral("Enregistrer sous"));
   EXPECT_EQ(repertoire.toStdString(), dossier.string());

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 #include "platform/vcl/Application.h"
@@ -24,10 +27,29 @@ struct TAvecDouble {
   TLanceurDouble* Double;
 };
 
+// An environment variable set (or removed, for nullptr) while it lives, then put back.
+class TVariable {
+ public:
+  TVariable(const char* ANom, const char* AValeur) : FNom(ANom) {
+    if (const char* avant = std::getenv(ANom)) FAvant = avant;
+    if (AValeur != nullptr) ::setenv(ANom, AValeur, 1);
+    else ::unsetenv(ANom);
+  }
+  ~TVariable() {
+    if (FAvant) ::setenv(FNom, FAvant->c_str(), 1);
+    else ::unsetenv(FNom);
+  }
+
+ private:
+  const char* FNom;
+  std::optional<std::string> FAvant;
+};
+
 }  // namespace
 
 TEST(LanceurTest, TheDoubleRecordsTheArgumentVectorsOfOpeningElevationAndWaiting) {
   TAvecDouble avec;
+  const TVariable sansAffichage("DISPLAY", nullptr), sansAutorite("XAUTHORITY", nullptr);
   // A blank, a quote and a semicolon stay inside their one argument.
   OuvrirDocument("http://exemple.fr/a b?x=\"1\";rm -rf");
   ExplorerDossier("/var/lib/dossier avec espace");
@@ -50,6 +72,25 @@ TEST(LanceurTest, TheDoubleRecordsTheArgumentVectorsOfOpeningElevationAndWaiting
   avec.Double->Bloque = true;
   EXPECT_FALSE(ExecuterEtAttendre(TCommande{"long", {}, {}}, 10, code));
   EXPECT_EQ(avec.Double->Termines, (std::vector<TIdProcessus>{5}));
+}
+
+// pkexec clears the environment: the elevated program gets the user's display through env, unless
+// its path would read as one more variable.
+TEST(LanceurTest, TheElevatedProgramKeepsTheDisplayAndItsAuthority) {
+  TAvecDouble avec;
+  const TVariable affichage("DISPLAY", ":7"), autorite("XAUTHORITY", "/home/essai/.Xauthority");
+  DemarrerEleve(TCommande{"/usr/bin/ControleurSV", {"CONFIG_ADMIN_WINDOWS", "x"}, {}});
+  DemarrerEleve(TCommande{"/opt/a=b/ControleurSV", {"x"}, {}});
+  {
+    const TVariable sansAutorite("XAUTHORITY", nullptr);
+    DemarrerEleve(TCommande{"/usr/bin/ControleurSV", {}, {}});
+  }
+  const std::vector<TCommande> attendues = {
+      {"pkexec", {"/usr/bin/env", "DISPLAY=:7", "XAUTHORITY=/home/essai/.Xauthority", "/usr/bin/ControleurSV", "CONFIG_ADMIN_WINDOWS", "x"}, {}},
+      {"pkexec", {"/opt/a=b/ControleurSV", "x"}, {}},
+      {"pkexec", {"/usr/bin/env", "DISPLAY=:7", "/usr/bin/ControleurSV"}, {}},
+  };
+  EXPECT_EQ(avec.Double->Commandes, attendues);
 }
 
 TEST(LanceurTest, TargetsThatWouldReadAsOptionsOrHoldControlCharactersAreRefused) {

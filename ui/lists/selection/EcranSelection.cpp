@@ -21,6 +21,7 @@
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiUtilisateur.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(EcranSelection_RS_Utilisateurs, u"Utilisateurs");
 RESOURCESTRING(EcranSelection_RS_Valider, u"Valider");
@@ -274,7 +275,9 @@ bool TEcranSelec::AffecterSelection() {
     if (!AccederRang(numero)) continue;
     const Cardinal utilisateur = utilisateurs->NumeroParIdent(table->Fenetre().NoElement);
     // A refusal is reported by the assignment service; the others still go.
-    if (utilisateur != 0) AffecterUtilisateur(utilisateur, NumeroProfil, NumeroServeurDonnees);
+    if (utilisateur != 0)
+      JournaliserAffectation(AffecterUtilisateur(utilisateur, NumeroProfil, NumeroServeurDonnees), utilisateur, NumeroProfil,
+                             NumeroServeurDonnees);
   }
   return true;
 }

@@ -1,0 +1,83 @@
+// The text import window of the built controller under an X server of the test's own: a file
+// written in UTF-8 without byte-order mark, as the system's tools write it, is chosen in Qt's file
+// dialog (in French), read as UTF-8 in the preview, mapped column by column with the fields' menu
+// and imported; the report names the line it refused and why, and the run goes to the
+// administration journal.
+#include <fstream>
+
+#include "tests/e2e/FenetreControleurEssai.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr const char* KMotDePasseImport = "Secret62";
+// On a screen of 1024 × 768: the users tab and its "Import texte" button; in the import window,
+// the separator ";", the first column's title, and "Importer".
+constexpr int KOngletImportX = 240, KOngletImportY = 222;
+constexpr int KBoutonImportTexteX = 864, KBoutonImportTexteY = 675;
+constexpr int KPointVirguleX = 387, KPointVirguleY = 201;
+constexpr int KColonneX = 224, KColonneLargeur = 129, KTitreY = 311;
+constexpr int KImporterX = 773, KImporterY = 647;
+// In the fields' menu under a column title: the items' height from its first field.
+constexpr int KMenuNomY = 418, KMenuPrenomY = 439, KMenuLoginY = 502;
+
+class ImportTexteFenetre : public FenetreControleur {
+ protected:
+  // The import window's part of the screen below the file's name (a folder of the test's own).
+  static TBitmap FenetreImport(const TBitmap& AEcran) { return Decouper(AEcran, Rect(114, 190, 912, 670)); }
+  // The field at AItemY of the menu of the column AColonne (from 0).
+  void Associer(const essai::TXvfb& AXvfb, int AColonne, int AItemY) {
+    const int titreX = KColonneX + AColonne * KColonneLargeur;
+    Cliquer(AXvfb, titreX, KTitreY);
+    Cliquer(AXvfb, titreX - 44, AItemY);
+  }
+};
+
+TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaLigneRefusee) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::string fichier = FRacine + "/utilisateurs.csv";
+  std::ofstream(fichier, std::ios::binary) << "Nom;Login;Prenom\nMartin;mmartin;Mélanie\n;sanslogin;Luc\nÉtienne;edupont;Zoé\n";
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasseImport);
+  ASSERT_TRUE(active.has_value());
+  Cliquer(xvfb, KOngletImportX, KOngletImportY);
+  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*active});
+  ASSERT_TRUE(liste.has_value());
+
+  // Qt's file dialog, its name field focused.
+  Cliquer(xvfb, KBoutonImportTexteX, KBoutonImportTexteY);
+  const std::optional<TBitmap> dialogue = EcranSuivant(xvfb.Affichage(), {&*liste});
+  ASSERT_TRUE(dialogue.has_value());
+  // Its bottom: "Nom de fichier :", "Fichiers de type :", "Ouvrir" and "Annuler" in French.
+  ComparerEcran(Decouper(*dialogue, Rect(76, 385, 705, 445)), "ImportTexteDialogueFichier.png");
+  Saisir(xvfb, fichier);
+  Xdo(xvfb, {"key", "Return"});
+  const std::optional<TBitmap> fenetre = EcranSuivant(xvfb.Affichage(), {&*dialogue});
+  ASSERT_TRUE(fenetre.has_value());
+
+  // ";" then the three columns: the preview shows the accents as they were written.
+  Cliquer(xvfb, KPointVirguleX, KPointVirguleY);
+  Associer(xvfb, 0, KMenuNomY);
+  Associer(xvfb, 1, KMenuLoginY);
+  Associer(xvfb, 2, KMenuPrenomY);
+  const std::optional<TBitmap> apercu = CapturerEcranStable(xvfb.Affichage(), {&*fenetre}, std::chrono::seconds(60),
+                                                            std::chrono::milliseconds(1500));
+  ASSERT_TRUE(apercu.has_value());
+  ComparerEcran(FenetreImport(*apercu), "ImportTexteApercuUtf8.png");
+
+  Cliquer(xvfb, KImporterX, KImporterY);
+  const std::string journal = AttendreJournalAdmin("Import des utilisateurs depuis " + fichier);
+  EXPECT_NE(journal.find("Import des utilisateurs depuis " + fichier +
+                         " : - 2 utilisateurs ont été ajoutés Une ligne n'a pas été traitée correctement Lignes rejetées : "
+                         "- Ligne 3 : ni identifiant CAS, ni nom d'utilisateur et identifiant de connexion renseignés "
+                         "(compte SPR, adresse locale)"),
+            std::string::npos)
+      << journal;
+  const std::optional<TBitmap> rapport = EcranSuivant(xvfb.Affichage(), {&*apercu});
+  ASSERT_TRUE(rapport.has_value());
+  ComparerEcran(FenetreImport(*rapport), "ImportTexteRapport.png");
+  AuDialogue(xvfb, {"key", "Return"});
+  Arreter();
+}
+
+}  // namespace
