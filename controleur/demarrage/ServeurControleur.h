@@ -33,7 +33,8 @@ class TServeurControleur {
   IInterface* ServeurPublie() const;
   // The broadcast interlocutor 8 in the published registry of interlocutors.
   void EnregistrerInterlocuteurs();
-  // The publication facade (IGestionPublicationControleur) over the server and AStockage.
+  // The publication facade (IGestionPublicationControleur) over the server and AStockage, kept for
+  // Activer.
   Ref<IInterface> CreerPublication(Ref<IStockageParametresConnexionServeur> AStockage);
   // The guard against a user run beside the installed service (IControleurServiceNT), subscribed
   // to the server's activations until it is freed (before the server).
@@ -43,7 +44,9 @@ class TServeurControleur {
   // The TCP event tracer (ITraceurEvenementsTcp) writing to ATemplate, with the login lines of the
   // login manager published at that time.
   Ref<IInterface> CreerTraceur(const String& ATemplate, Ref<IPersistanceParametresApplicatif> AParametres);
-  // Reads the connection settings, then activates UDP (when allowed) and TCP; false on failure.
+  // Start-up's activation: reads the connection settings, then activates UDP (when allowed) and
+  // TCP through the publication facade, so that an administrator's stop acknowledged before or
+  // meanwhile stands; false when the server is not active.
   bool Activer(IStockageParametresConnexionServeur& AParametres);
   // The connection settings read into the server, without activating it.
   void LireParametres(IStockageParametresConnexionServeur& AParametres);
@@ -57,6 +60,7 @@ class TServeurControleur {
  private:
   std::unique_ptr<TModuleServeurControleurSV, TLibererObjet> FModule;
   TKvClientServeur* FServeur;
+  Ref<IInterface> FPublication;
 };
 
 // The registry of interlocutors, created and published (IGestionnaireInterlocuteurs).
