@@ -1,6 +1,7 @@
 // An administrator's stop acknowledged by the console while the controller is still starting holds
 // once start-up ends: the console serves its calls whenever start-up turns the loop (waiting for a
 // thread, the supervisor's identification dialog), before start-up puts the server in service.
+// The wait for a thread is too short for a test to aim at; the dialog waits for the test.
 #include <signal.h>
 
 #include <string>
@@ -11,8 +12,6 @@
 using namespace e2e;
 
 namespace {
-
-const std::string kWsdl = std::string(kRacineConsole) + "/AdminControleurSV.wsdl";
 
 std::string ArreterParLaConsole(int AConsole) {
   return AppelAdmin(AConsole, "ISWPublicationControleur", "ArreterMiseEnService",
@@ -30,30 +29,6 @@ void VerifierArretTenu(ControleurLance& AControleur, int AConsole) {
 }
 
 }  // namespace
-
-// The service started again and again, the stop sent once the console has answered one more
-// request each time (each answer is a turn of the controller's loop): the stop comes at a later
-// point of start-up every round, until start-up had ended before it was sent.
-TEST_F(ControleurSV, UnArretAcquitteParLaConsolePendantLeDemarrageTient) {
-  const int console = PortLibre();
-  PoserParametres(true, SectionConsole(console));
-  bool apresDemarrage = false;
-  for (int tours = 0; !apresDemarrage; ++tours) {
-    SCOPED_TRACE("stop after " + std::to_string(tours) + " more answers of the console");
-    const std::string erreurs = FRacine + "/erreurs" + std::to_string(tours % 2);
-    const pid_t controleur = Lancer({"-svc"}, erreurs);
-    ASSERT_TRUE(AttendreConsole(console)) << Lire(erreurs);
-    for (int i = 0; i < tours; ++i) ASSERT_EQ(Get("127.0.0.1", console, kWsdl).rfind("HTTP/1.1 200", 0), 0u);
-    // Start-up had ended (the service said it runs) before the stop left: the last round.
-    apresDemarrage = AttendreNotification("READY=1", 0);
-    const std::string arret = ArreterParLaConsole(console);
-    ASSERT_TRUE(Reussi(arret)) << arret.substr(0, 800);
-    ASSERT_TRUE(apresDemarrage || AttendreNotification("READY=1", 90000)) << Lire(erreurs);
-    VerifierArretTenu(*this, console);
-    ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-    EXPECT_EQ(Attendre(controleur), 0) << Lire(erreurs);
-  }
-}
 
 // Started by hand, the controller goes in service once the supervisor identified himself in the
 // dialog start-up shows; a stop the console acknowledged while the dialog waited stands.

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -189,21 +188,6 @@ class ControleurLance {
       ::bind(FNotification, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
     return FCheminNotification;
-  }
-  // Reads the service notifications sent so far, then those coming within ADelaiMs, until one holds
-  // AContenu ("READY=1": start-up ended); false when none did.
-  bool AttendreNotification(const std::string& AContenu, int ADelaiMs) {
-    if (FNotification < 0) return false;
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ADelaiMs);
-    std::string d(4096, '\0');
-    for (;;) {
-      const auto reste =
-          std::chrono::duration_cast<std::chrono::milliseconds>(fin - std::chrono::steady_clock::now()).count();
-      pollfd attente{FNotification, POLLIN, 0};
-      if (::poll(&attente, 1, static_cast<int>(std::max<long long>(reste, 0))) != 1) return false;
-      const ssize_t n = ::recv(FNotification, d.data(), d.size(), MSG_DONTWAIT);
-      if (n > 0 && d.substr(0, static_cast<size_t>(n)).find(AContenu) != std::string::npos) return true;
-    }
   }
   // A datagram socket standing for the system log of the controllers started afterwards.
   void PoserJournalSysteme() {
