@@ -46,6 +46,13 @@ bool ActiverControleur(IGestionPublicationControleur* AGestionPublication) {
       ActivationControleur_RS_JActivation.Texte());
 }
 
+bool ActiverControleurAuDemarrage(IGestionPublicationControleur* AGestionPublication) {
+  TypeContexteActivation contexte = TypeContexteActivation::Creer({}, false, false);
+  return EssayerJusquAuRefus<EErreurActivationServeur>(contexte, [&](TypeContexteActivation& AContexte) {
+    return AGestionPublication->MettreEnServiceAuDemarrage(AContexte);
+  });
+}
+
 bool DesactiverControleur(IGestionPublicationControleur* AGestionPublication, bool AForcer) {
   TypeContexteDesactivation contexte = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, !AForcer);
   return JournaliserActionFenetre(

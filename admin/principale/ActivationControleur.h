@@ -8,6 +8,9 @@
 
 // True when the controller was activated. Starts with no protocol and every check off.
 bool ActiverControleur(IGestionPublicationControleur* AGestionPublication);
+// The same at the end of start-up (MettreEnServiceAuDemarrage): an administrator's stop
+// acknowledged before, or during one of the tries, stands.
+bool ActiverControleurAuDemarrage(IGestionPublicationControleur* AGestionPublication);
 // True when the controller was deactivated (reason: the server's function stopped). With AForcer
 // False the server first looks for connected clients and asks before disconnecting them.
 bool DesactiverControleur(IGestionPublicationControleur* AGestionPublication, bool AForcer);

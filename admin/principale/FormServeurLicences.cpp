@@ -716,10 +716,12 @@ void TFormServeurLicences::TerminerDemarrage() {
   const char* relance = std::getenv(KVariableRelance);
   const bool relancee = relance != nullptr && *relance != 0;
   if (relance != nullptr) ::setenv(KVariableRelance, "", 1);
-  // 3. Activation at once as a service or relaunched, else once the supervisor identified himself.
+  // 3. Activation at once as a service or relaunched, else once the supervisor identified himself;
+  // an administrator's stop acknowledged by the console meanwhile (the identification dialog turns
+  // the loop) stands.
   const bool enService = EnService();
   if (FGestionPublication && ((enService || relancee) || VerifierDroitsAdministration(true, 0, true)))
-    ActiverControleur(FGestionPublication.get());
+    ActiverControleurAuDemarrage(FGestionPublication.get());
   // 4. The first view, by hand with the controller active.
   if (!enService && !relancee && FServeur && FServeur->EstActif()) {
     TXiServeurDonnees* serveurs = GetXiServeurDonnees();

@@ -34,13 +34,28 @@ TGestionPublicationControleur::TGestionPublicationControleur(Ref<IServeur> AServ
 }
 
 bool TGestionPublicationControleur::ArreterMiseEnService(TypeContexteDesactivation& AContexte) {
-  return FServeur->Desactiver(AContexte, false);
+  const bool arrete = FServeur->Desactiver(AContexte, false);
+  if (arrete) FArretAcquitte = true;
+  return arrete;
 }
 
 bool TGestionPublicationControleur::MettreEnService(TypeContexteActivation& AContexte) {
   const String motif = MotifPortsPublicationIncorrects(*FServeur);
   if (!motif.empty()) throw Exception(motif);
-  return FServeur->Activer(AContexte, false);
+  const bool actif = FServeur->Activer(AContexte, false);
+  if (actif) FArretAcquitte = false;
+  return actif;
+}
+
+bool TGestionPublicationControleur::MettreEnServiceAuDemarrage(TypeContexteActivation& AContexte) {
+  if (FArretAcquitte) return FServeur->EstActif();
+  const bool actif = FServeur->Activer(AContexte, false);
+  // The loop may turn inside the activation (a subscriber's wait): a stop acknowledged meanwhile
+  // found the ports still closed, or was followed by their opening.
+  if (!FArretAcquitte) return actif;
+  TypeContexteDesactivation contexte = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, false);
+  FServeur->Desactiver(contexte, true);
+  return FServeur->EstActif();
 }
 
 template <class F>

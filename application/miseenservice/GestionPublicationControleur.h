@@ -5,6 +5,9 @@
 // change, through the connection-settings store, even when the value did not change; a change
 // whose save fails is undone on the server and raises. Errors of the server (activation and
 // deactivation refused, a change refused) reach the caller unchanged.
+// The activation at the end of start-up goes through MettreEnServiceAuDemarrage: an administrator's
+// stop acknowledged before it (the console serves its calls whenever start-up turns the loop, as
+// waiting for a thread does) or while it runs stands, and start-up leaves the controller stopped.
 // Holds counted references to the server and the store. Main thread only.
 #include "comm/serveur/Serveur.h"
 #include "foundation/objets/DictionnaireExtensions.h"
@@ -19,6 +22,11 @@ struct IGestionPublicationControleur : IInterface {
   // The server's activation with AContexte, not forced (the activation guards run); ports that
   // cannot be listened on (MotifPortsPublicationIncorrects) raise instead, nothing activated.
   virtual bool MettreEnService(TypeContexteActivation& AContexte) = 0;
+  // Start-up's activation: as MettreEnService, unless ArreterMiseEnService was acknowledged since
+  // the last MettreEnService that succeeded (none: since the facade was made); a stop acknowledged
+  // while the activation runs is applied again once it returns (forced: it was acknowledged).
+  // Answers whether the server is active.
+  virtual bool MettreEnServiceAuDemarrage(TypeContexteActivation& AContexte) = 0;
   // The server's remembered ports back, then the settings saved.
   virtual void InitialiserParametres() = 0;
   virtual bool GetActiverUdp() = 0;
@@ -49,6 +57,7 @@ class TGestionPublicationControleur : public TObjetInterfacable, public IGestion
 
   bool ArreterMiseEnService(TypeContexteDesactivation& AContexte) override;
   bool MettreEnService(TypeContexteActivation& AContexte) override;
+  bool MettreEnServiceAuDemarrage(TypeContexteActivation& AContexte) override;
   void InitialiserParametres() override;
   bool GetActiverUdp() override { return FServeur->GetUdpAutorise(); }
   void SetActiverUdp(bool AValeur) override;
@@ -71,4 +80,6 @@ class TGestionPublicationControleur : public TObjetInterfacable, public IGestion
 
   Ref<IServeur> FServeur;
   Ref<IStockageParametresConnexionServeur> FStockage;
+  // An administrator's stop acknowledged and not followed by an activation of his.
+  bool FArretAcquitte = false;
 };

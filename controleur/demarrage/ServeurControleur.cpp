@@ -41,6 +41,7 @@ IInterface* TServeurControleur::ServeurPublie() const { return static_cast<IServ
 
 TServeurControleur::~TServeurControleur() {
   Desactiver();
+  FPublication = nullptr;
   FModule.reset();
 }
 
@@ -56,7 +57,8 @@ void TServeurControleur::EnregistrerInterlocuteurs() {
 Ref<IInterface> TServeurControleur::CreerPublication(Ref<IStockageParametresConnexionServeur> AStockage) {
   Ref<IGestionPublicationControleur> publication(
       Creer<TGestionPublicationControleur>(Ref<IServeur>(FModule->Serveur()), std::move(AStockage)));
-  return Ref<IInterface>(publication.get());
+  FPublication = Ref<IInterface>(publication.get());
+  return FPublication;
 }
 
 Ref<IInterface> TServeurControleur::CreerGardeServiceNT() {
@@ -92,6 +94,8 @@ bool TServeurControleur::Activer(IStockageParametresConnexionServeur& AParametre
   if (!MotifPortsIncorrects().empty()) return false;
   // The enabled protocols are the server's own (UDP when the settings allow it).
   TypeContexteActivation contexte;
+  if (Ref<IGestionPublicationControleur> publication = Supports<IGestionPublicationControleur>(FPublication.get()))
+    return publication->MettreEnServiceAuDemarrage(contexte);
   return FModule->Serveur()->Activer(contexte);
 }
 

@@ -33,7 +33,8 @@ class TServeurControleur {
   IInterface* ServeurPublie() const;
   // The broadcast interlocutor 8 in the published registry of interlocutors.
   void EnregistrerInterlocuteurs();
-  // The publication facade (IGestionPublicationControleur) over the server and AStockage.
+  // The publication facade (IGestionPublicationControleur) over the server and AStockage, kept for
+  // Activer.
   Ref<IInterface> CreerPublication(Ref<IStockageParametresConnexionServeur> AStockage);
   // The guard against a user run beside the installed service (IControleurServiceNT), subscribed
   // to the server's activations until it is freed (before the server).
@@ -43,8 +44,10 @@ class TServeurControleur {
   // The TCP event tracer (ITraceurEvenementsTcp) writing to ATemplate, with the login lines of the
   // login manager published at that time.
   Ref<IInterface> CreerTraceur(const String& ATemplate, Ref<IPersistanceParametresApplicatif> AParametres);
-  // Reads the connection settings, then activates UDP (when allowed) and TCP; false on failure.
-  // Nothing activated (false) when the ports read cannot be listened on (MotifPortsIncorrects).
+  // Start-up's activation: reads the connection settings, then activates UDP (when allowed) and
+  // TCP through the publication facade, so that an administrator's stop acknowledged before or
+  // meanwhile stands; false when the server is not active. Nothing activated (false) when the
+  // ports read cannot be listened on (MotifPortsIncorrects).
   bool Activer(IStockageParametresConnexionServeur& AParametres);
   // Why the server's publication ports cannot be listened on; empty when they can.
   String MotifPortsIncorrects() const;
@@ -60,6 +63,7 @@ class TServeurControleur {
  private:
   std::unique_ptr<TModuleServeurControleurSV, TLibererObjet> FModule;
   TKvClientServeur* FServeur;
+  Ref<IInterface> FPublication;
 };
 
 // The registry of interlocutors, created and published (IGestionnaireInterlocuteurs).

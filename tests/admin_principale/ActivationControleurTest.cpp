@@ -39,6 +39,10 @@ class TPublicationEssai : public TObjetInterfacable, public IGestionPublicationC
     Activations.push_back(AContexte);
     return Suivant();
   }
+  bool MettreEnServiceAuDemarrage(TypeContexteActivation& AContexte) override {
+    ++ActivationsAuDemarrage;
+    return MettreEnService(AContexte);
+  }
   void InitialiserParametres() override {}
   bool GetActiverUdp() override { return false; }
   void SetActiverUdp(bool) override {}
@@ -50,6 +54,7 @@ class TPublicationEssai : public TObjetInterfacable, public IGestionPublicationC
 
   std::vector<TEssai> Essais;
   std::vector<TypeContexteActivation> Activations;
+  size_t ActivationsAuDemarrage = 0;
   std::vector<TypeContexteDesactivation> Desactivations;
 
  private:
@@ -99,19 +104,25 @@ TEST_F(Activation, ChaqueErreurDecideSiLOnReessaie) {
       {"clients connectés, Oui", true, {Lever<EErreurClientsEssai>(String(u"Planning")), Reussir()}, mrYes, true, 2, 1},
       {"clients connectés, Non", true, {Lever<EErreurClientsEssai>(String(u"Planning")), Reussir()}, mrNo, false, 1, 1},
   };
-  for (const auto& c : cas) {
-    SCOPED_TRACE(c.Nom);
-    Publication->Essais = c.Essais;
-    Publication->Activations.clear();
-    Publication->Desactivations.clear();
-    Pile.Gestion->Recus.clear();
-    Pile.Gestion->Reponse = c.Reponse;
-    const bool resultat =
-        c.Desactiver ? DesactiverControleur(Publication.get(), false) : ActiverControleur(Publication.get());
-    EXPECT_EQ(resultat, c.Attendu);
-    EXPECT_EQ(Publication->Activations.size() + Publication->Desactivations.size(), c.EssaisFaits);
-    EXPECT_EQ(Pile.Gestion->Recus.size(), c.MessagesMontres);
-  }
+  // An activation tries the same way at the end of start-up, each try through the start-up route.
+  for (const bool auDemarrage : {false, true})
+    for (const auto& c : cas) {
+      if (auDemarrage && c.Desactiver) continue;
+      SCOPED_TRACE(std::string(c.Nom) + (auDemarrage ? " (démarrage)" : ""));
+      Publication->Essais = c.Essais;
+      Publication->Activations.clear();
+      Publication->ActivationsAuDemarrage = 0;
+      Publication->Desactivations.clear();
+      Pile.Gestion->Recus.clear();
+      Pile.Gestion->Reponse = c.Reponse;
+      const bool resultat = c.Desactiver   ? DesactiverControleur(Publication.get(), false)
+                            : auDemarrage ? ActiverControleurAuDemarrage(Publication.get())
+                                          : ActiverControleur(Publication.get());
+      EXPECT_EQ(resultat, c.Attendu);
+      EXPECT_EQ(Publication->Activations.size() + Publication->Desactivations.size(), c.EssaisFaits);
+      EXPECT_EQ(Publication->ActivationsAuDemarrage, auDemarrage ? c.EssaisFaits : 0u);
+      EXPECT_EQ(Pile.Gestion->Recus.size(), c.MessagesMontres);
+    }
 }
 
 TEST_F(Activation, LeContexteGardeCeQueLaGestionDUneErreurAChange) {

@@ -143,6 +143,71 @@ TEST_F(MiseEnService, MiseEnServiceEtArretOuvrentEtFermentLePortTcp) {
   EXPECT_FALSE(Ecoute(port));
 }
 
+// Start-up's activation against an administrator's stop acknowledged before it, or inside it (the
+// loop turns in a subscriber's wait) while the ports are still closed or once they are open: the
+// stop stands, until the administrator puts the controller back in service himself.
+TEST_F(MiseEnService, UnArretAcquitteTientFaceALaMiseEnServiceDuDemarrage) {
+  enum TMoment { Jamais, Avant, PortsFermes, PortsOuverts, AvantPuisRemisEnService };
+  const struct {
+    const char* Nom;
+    TMoment Arret;
+    bool Actif;
+  } cas[] = {{"sans arrêt", Jamais, true},
+             {"arrêt avant", Avant, false},
+             {"arrêt pendant, ports encore fermés", PortsFermes, false},
+             {"arrêt pendant, ports ouverts", PortsOuverts, false},
+             {"arrêt puis remise en service", AvantPuisRemisEnService, true}};
+  // A subscriber that stops the controller through the facade once, at the moment asked.
+  struct TArretPendant {
+    IGestionPublicationControleur* Publication = nullptr;
+    TMoment Moment = Jamais;
+    bool Acquitte = false;
+    void Arreter(TMoment AMoment) {
+      if (AMoment != Moment || Acquitte) return;
+      TypeContexteDesactivation desactivation = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, false);
+      Acquitte = Publication->ArreterMiseEnService(desactivation);
+    }
+    void SurQuery(const TEvenementQueryActivation_Marque*, TypeContexteActivation&) { Arreter(PortsFermes); }
+    void SurChangement(const TEvenementChangementActivation_Marque*, TypeEtapeChangementActivation AEtape, bool,
+                       bool AActif) {
+      if (AEtape == ECA_Post && AActif) Arreter(PortsOuverts);
+    }
+  };
+  TGestionnaireInvocateursMultiples& evenements = Module->Serveur()->GestionnaireEvenements();
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    // Each case is a start-up of its own: a new facade over the inactive server.
+    Publication = Ref<IGestionPublicationControleur>(
+        Creer<TGestionPublicationControleur>(Ref<IServeur>(Module->Serveur()), Stockage));
+    TArretPendant arret{Publication.get(), c.Arret};
+    evenements.GetInvocateur<TEvenementQueryActivation>()->AjouterAbonne(
+        TEvenementQueryActivation::De<&TArretPendant::SurQuery>(&arret));
+    evenements.GetInvocateur<TEvenementChangementActivation>()->AjouterAbonne(
+        TEvenementChangementActivation::De<&TArretPendant::SurChangement>(&arret));
+    if (c.Arret == Avant || c.Arret == AvantPuisRemisEnService) {
+      TypeContexteDesactivation desactivation = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, true);
+      EXPECT_TRUE(Publication->ArreterMiseEnService(desactivation));
+    }
+    if (c.Arret == AvantPuisRemisEnService) {
+      TypeContexteActivation activation;
+      EXPECT_TRUE(Publication->MettreEnService(activation));
+    }
+    TypeContexteActivation demarrage;
+    EXPECT_EQ(Publication->MettreEnServiceAuDemarrage(demarrage), c.Actif);
+    EXPECT_EQ(Module->Serveur()->EstActif(), c.Actif);
+    if (c.Arret == PortsFermes || c.Arret == PortsOuverts) EXPECT_TRUE(arret.Acquitte);
+    const Word port = PortEcoute();
+    if (c.Actif) EXPECT_TRUE(port != 0 && Ecoute(port));
+    evenements.GetInvocateur<TEvenementChangementActivation>()->RetirerAbonne(
+        TEvenementChangementActivation::De<&TArretPendant::SurChangement>(&arret));
+    evenements.GetInvocateur<TEvenementQueryActivation>()->RetirerAbonne(
+        TEvenementQueryActivation::De<&TArretPendant::SurQuery>(&arret));
+    TypeContexteDesactivation fin = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, false);
+    Module->Serveur()->Desactiver(fin, true);
+    ASSERT_FALSE(Module->Serveur()->EstActif());
+  }
+}
+
 TEST_F(MiseEnService, UneActivationRefuseeParUnGardeArriveTelleQuelleAuDemandeur) {
   struct Refus {
     void Sur(const TEvenementQueryActivation_Marque*, TypeContexteActivation&) {

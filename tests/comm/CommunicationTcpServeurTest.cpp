@@ -17,13 +17,14 @@
 #include "comm/ip/CommunicationTcpServeur.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/TraceSimple.h"
-#include "tests/foundation/DossierTemporaire.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 #include "tests/comm/ClientTcpEssai.h"
 #include "tests/comm/CodecEssai.h"
 #include "tests/comm/JournalEssai.h"
 #include "tests/comm/OrdresEssai.h"
+#include "tests/commun/Requis.h"
+#include "tests/foundation/DossierTemporaire.h"
 #include "tests/platform/net/BouclageIpv6Essai.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(TcpServeur, ConnectionsGetIdentifiersFromOneNeverReused) {
 // The wildcard of the settings listens on IPv6 too: a client of the IPv6 loopback is served and
 // known by the IPv4 loopback, the address the server's accounting and wire formats carry.
 TEST_F(TcpServeur, OnTheWildcardAnIpv6LoopbackClientIsServedAsTheLoopback) {
-  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  EXIGER(essai::BouclageIpv6(), essai::kManqueIpv6);
   ASSERT_EQ(Serveur.AdresseLocal, u"0.0.0.0");
   for (const char* adresse : {"::1", "127.0.0.1"}) {
     Client c(adresse, Serveur.PortNum());

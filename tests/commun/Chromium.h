@@ -2,8 +2,8 @@
 // Headless Chromium for the tests: each run has its own profile folder (removed afterwards), no
 // traffic of its own (no background networking, component updates, sync or QUIC), no listening
 // port (no debugging end: the pages it loads are served on free ports by the tests) and a time
-// limit; its whole process group is killed when it ends or runs over. Skipped by the callers when
-// /usr/bin/chromium is absent.
+// limit; its whole process group is killed when it ends or runs over. Its callers need it through EXIGER
+// (Requis.h) when /usr/bin/chromium is absent.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

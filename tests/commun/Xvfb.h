@@ -11,14 +11,18 @@
 #include <string>
 
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 
 namespace essai {
+
+inline constexpr const char* kXvfb = "/usr/bin/Xvfb";
+inline bool XvfbPresent() { return ProgrammePresent(kXvfb); }
 
 class TXvfb {
  public:
   // AEcran: the screen's width x height x depth, at 96 dots per inch.
   explicit TXvfb(const std::string& AEcran = "320x200x24") {
-    if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
+    if (!XvfbPresent()) return;
     int tube[2];
     if (pipe(tube) != 0) return;
     FPid = fork();
@@ -26,7 +30,7 @@ class TXvfb {
       setpgid(0, 0);
       close(tube[0]);
       const std::string fd = std::to_string(tube[1]);
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-dpi", "96", "-screen", "0",
+      execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-dpi", "96", "-screen", "0",
             AEcran.c_str(), nullptr);
       _exit(127);
     }

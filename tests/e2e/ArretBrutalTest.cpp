@@ -15,11 +15,11 @@ using namespace e2e;
 
 namespace {
 
-// As many rounds as fit in the time, up to kToursVises; a loaded machine fits fewer, but never
-// fewer than kToursMinimum.
-constexpr int kToursVises = 25;
-constexpr int kToursMinimum = 10;
-constexpr auto kDureeMaximum = std::chrono::seconds(150);  // well under its ctest limit
+// kTours rounds, each a start of the controller killed in a burst; past kDureeMaximum (under its
+// ctest limit, so that a machine too slow for them says so) the rounds left are not run and the
+// test fails.
+constexpr int kTours = 50;
+constexpr auto kDureeMaximum = std::chrono::seconds(540);
 constexpr int kPremierPortUdp = 40000;
 
 class ArretBrutal : public ControleurSV {
@@ -59,7 +59,7 @@ TEST_F(ArretBrutal, ToutChangementAcquitteSurvitAUnKillEtAucunTemporaireNeReste)
   bool modeAcquitte = false;
   int tours = 0;
   int publicationsAcquittees = 0;
-  for (; tours < kToursVises && std::chrono::steady_clock::now() - debut < kDureeMaximum; ++tours) {
+  for (; tours < kTours && std::chrono::steady_clock::now() - debut < kDureeMaximum; ++tours) {
     SCOPED_TRACE("round " + std::to_string(tours));
     const std::string erreurs = FRacine + "/erreurs" + std::to_string(tours % 2);
     const pid_t controleur = Lancer({}, erreurs, "motdepasse-initial\n");
@@ -123,7 +123,7 @@ TEST_F(ArretBrutal, ToutChangementAcquitteSurvitAUnKillEtAucunTemporaireNeReste)
     tueur.join();
     Attendre(controleur);
   }
-  EXPECT_GE(tours, kToursMinimum) << "the rounds did not fit in the time allowed";
+  EXPECT_EQ(tours, kTours) << "the rounds did not fit in the time allowed";
   EXPECT_GT(publicationsAcquittees, tours);
 
   // A last start, stopped cleanly: still nothing left behind.

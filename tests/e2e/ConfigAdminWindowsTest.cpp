@@ -21,6 +21,7 @@
 #include "platform/security/SecurityDescriptor.h"
 #include "platform/winhttp/ProxyWinHttp.h"
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/Xvfb.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
@@ -149,7 +150,8 @@ class TEcranX {
 
 TEST_F(ConfigAdminWindows, WithADisplayTheRunModeOpensTheSkinnedWindow) {
   essai::TXvfb xvfb("1280x1024x24");
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
   FEnvironnement.push_back("DISPLAY=" + xvfb.Affichage());
   FEnvironnement.push_back("SOLVARA_REGISTRE=" + FRacine + "/registre");
   // Fontconfig keeps a cache it never frees once text is drawn, and D-Bus (asked by Qt for the
@@ -266,7 +268,8 @@ class EcranConfigAdminWindows : public ConfigAdminWindows {
 
 TEST_F(EcranConfigAdminWindows, TheHttpAndProxyTabsShowTheMachinesConfiguration) {
   essai::TXvfb xvfb("1024x768x24");
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
   const std::optional<TBitmap> ecran = Montrer(xvfb, BitAffichage(cawServeurHttp) | BitAffichage(cawProxyWinhttp));
   ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
   // The reservations tab first, with its creation row, the bindings and proxy tabs beside it.
@@ -284,7 +287,8 @@ TEST_F(EcranConfigAdminWindows, TheHttpAndProxyTabsShowTheMachinesConfiguration)
 TEST_F(EcranConfigAdminWindows, AnotherAccountSeesTheProxyTabReadOnly) {
   if (::geteuid() != 0) GTEST_SKIP() << "runs the tool as another account from root";
   essai::TXvfb xvfb("1024x768x24");
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
   ::chmod(FRacine.c_str(), 0755);
   FUid = 65534;
   FGid = 65534;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "application/information/InformationApplication.h"
+#include "tests/commun/Requis.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ServiceMajAcote.h"
@@ -35,9 +36,10 @@ TBitmap Partie(const TBitmap& AImage, const std::string& AGeometrie) {
 }  // namespace
 
 TEST_F(ServiceMajAcote, LaConfirmationDArretAnnuleeGardeLeControleurEtLeServiceEnLitLaRaison) {
-  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool absent";
+  EXIGER(essai::ProgrammePresent("/usr/bin/xdotool"), "xdotool (/usr/bin/xdotool)");
   essai::TXvfb xvfb("1024x768x24");
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
   const std::optional<TBitmap> vide = CapturerEcran(xvfb.Affichage());
   ASSERT_TRUE(vide.has_value());
   FStand.Demarrer();
@@ -54,14 +56,17 @@ TEST_F(ServiceMajAcote, LaConfirmationDArretAnnuleeGardeLeControleurEtLeServiceE
   ASSERT_TRUE(fenetre.has_value());
 
   // The service's question waits in this process's loop while the controller asks its user: the
-  // screen is grabbed and the answer typed from a thread, before the question answers by itself.
+  // screen is grabbed and the answer typed from a thread. The question answers by itself 5 s after
+  // it was made, however loaded the machine: the answer follows the grab at once, in the same
+  // xdotool run that reads the window's place (the keyboard given to the window by xdotool,
+  // without the pointer's move and its pause).
   std::optional<TBitmap> question;
-  essai::TResultatProgramme geometrie, touche;
+  essai::TResultatProgramme touche;
   std::thread utilisateur([&] {
-    question = CapturerEcranStable(xvfb.Affichage(), {&*fenetre}, std::chrono::seconds(4), std::chrono::milliseconds(400));
+    question = CapturerEcranStable(xvfb.Affichage(), {&*fenetre}, std::chrono::seconds(5), std::chrono::milliseconds(300));
     if (!question) return;
-    geometrie = Xdotool(xvfb, {"search", "--name", "^Confirmation - ", "getwindowgeometry", "--shell"});
-    touche = Xdotool(xvfb, {"mousemove", "512", "384", "sleep", "0.2", "key", "alt+a"});
+    touche = Xdotool(xvfb, {"search", "--name", "^Confirmation - ", "getwindowgeometry", "--shell", "%1", "windowfocus",
+                            "--sync", "%1", "key", "alt+a"});
   });
   bool relancer = false;
   String raison;
@@ -69,9 +74,8 @@ TEST_F(ServiceMajAcote, LaConfirmationDArretAnnuleeGardeLeControleurEtLeServiceE
   utilisateur.join();
   ASSERT_TRUE(question.has_value());
   // The confirmation's own window, over the main window.
-  EXPECT_TRUE(geometrie.Reussi()) << geometrie.Sortie;
-  EXPECT_EQ(ComparerAuxReferences(Partie(*question, geometrie.Sortie), "ConfirmationArretMaj.png"), "");
   EXPECT_TRUE(touche.Reussi()) << touche.Sortie;
+  EXPECT_EQ(ComparerAuxReferences(Partie(*question, touche.Sortie), "ConfirmationArretMaj.png"), "");
   EXPECT_FALSE(accorde);
   EXPECT_EQ(raison, u"L'installation a été annulée par l'utilisateur.");
   // Still running and answering.

@@ -8,6 +8,7 @@
 
 #include "tests/commun/Chromium.h"
 #include "tests/commun/EcouteLoopback.h"
+#include "tests/commun/Requis.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 
 using namespace e2e;
@@ -76,7 +77,7 @@ std::string PageAttaque(const std::string& AConsole) {
 }  // namespace
 
 TEST_F(ConsoleControleur, UnePageDUnAutreSiteNeChangeRienParLeNavigateur) {
-  if (!essai::ChromiumPresent()) GTEST_SKIP() << "chromium is not installed";
+  EXIGER(essai::ChromiumPresent(), essai::kManqueChromium);
   const std::string base = BaseUtilisateurs();
   ASSERT_FALSE(base.empty());
   ASSERT_FALSE(ModePasDeBlacklistage());

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/e2e/CompteJetableEssai.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 
@@ -16,7 +18,7 @@ using namespace e2e;
 
 TEST_F(ConsoleControleur, UnAutreCompteDeLaMachineEstRefuseEtLeRefusJournalise) {
   if (::geteuid() != 0) GTEST_SKIP() << "making a throwaway account needs root (as in CI)";
-  if (!fs::exists("/usr/bin/curl")) GTEST_SKIP() << "curl is not installed";
+  EXIGER(essai::ProgrammePresent("/usr/bin/curl"), "curl (/usr/bin/curl)");
   TCompteJetable compte;
   ASSERT_TRUE(compte.Cree()) << "useradd " << compte.Nom();
   const std::string base = BaseUtilisateurs();

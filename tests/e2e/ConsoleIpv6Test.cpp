@@ -2,13 +2,14 @@
 // give, and admits the machine's account there as on the IPv4 loopback.
 #include <gtest/gtest.h>
 
+#include "tests/commun/Requis.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 #include "tests/platform/net/BouclageIpv6Essai.h"
 
 using namespace e2e;
 
 TEST_F(ControleurSV, LaConsoleEcouteSurLeBouclageIpv6EtYAdmetLeCompteDeLaMachine) {
-  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  EXIGER(essai::BouclageIpv6(), essai::kManqueIpv6);
   const int portConsole = PortLibre();
   PoserParametres(false, "<PARAMETRESSERVICEWEBADMIN VERSION=\"1\"><ADMINISTRABLE>1</ADMINISTRABLE><PORTTCP>" +
                              std::to_string(portConsole) +

@@ -6,6 +6,7 @@
 #include "platform/vcl/graphique/Bitmap.h"
 #include "tests/commun/Chromium.h"
 #include "tests/commun/ComparaisonImages.h"
+#include "tests/commun/Requis.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 
 using namespace e2e;
@@ -28,7 +29,7 @@ constexpr const char* kReference = "JournalEvenementsConsole.png";
 }  // namespace
 
 TEST_F(ConsoleControleur, LaPageDuJournalDesEvenementsMontreSonJournalDansChromium) {
-  if (!essai::ChromiumPresent()) GTEST_SKIP() << "chromium is not installed";
+  EXIGER(essai::ChromiumPresent(), essai::kManqueChromium);
   const fs::path dossier = DossierDonnees() / "Journaux/Controleur/Console/Evenements";
   fs::create_directories(dossier);
   std::ofstream(dossier / "2026-01-01.log", std::ios::binary) << kJournalDuJour;

@@ -1,6 +1,6 @@
 #pragma once
 // The built controller's main window on an X server of the test's own (1024 × 768, started before
-// each test, which is skipped without Xvfb or xdotool): started by hand, unlocked with the
+// each test, which fails in CI without Xvfb or xdotool and is skipped elsewhere): started by hand, unlocked with the
 // supervisor's password typed in its dialog, its screens compared with the reference pictures.
 #include <signal.h>
 
@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/commun/Requis.h"
 #include "tests/e2e/AdressesDuPoste.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
@@ -20,9 +21,10 @@ class FenetreControleur : public ControleurSV {
  protected:
   void SetUp() override {
     ControleurSV::SetUp();
-    if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool absent";
+    EXIGER(essai::ProgrammePresent("/usr/bin/xdotool"), "xdotool (/usr/bin/xdotool)");
     FXvfb = std::make_unique<essai::TXvfb>("1024x768x24");
-    if (FXvfb->Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+    EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+    ASSERT_FALSE(FXvfb->Affichage().empty()) << "Xvfb did not start";
   }
   // Started by hand with AMotDePasse as the supervisor's password read on its standard input
   // (ASections: more sections of its settings); the screen once the identification dialog shows

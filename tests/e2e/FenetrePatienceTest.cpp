@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/Xvfb.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/ServiceMajAcote.h"
@@ -59,7 +60,8 @@ class TEcranX {
 
 TEST_F(ServiceMajAcote, UnAppelRetenuAfficheLaFenetreDePatienceSkinneeEtSonBoutonInterrompLAppel) {
   essai::TXvfb xvfb("1024x768x24");
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
   TEcranX ecran(xvfb.Affichage());
   ASSERT_TRUE(ecran.Connecte());
   // The main window then activates the controller without asking for a password.

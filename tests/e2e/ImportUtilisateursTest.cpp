@@ -9,6 +9,7 @@
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "import/ldap/SourceImportLDAP.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/SlapdEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
@@ -58,7 +59,7 @@ class TBaseOuverte {
 class ImportUtilisateursServis : public ControleurSV {
  protected:
   void SetUp() override {
-    if (!TSlapdEssai::Disponible()) GTEST_SKIP() << "slapd is not installed (scripts/install-deps.sh)";
+    EXIGER(TSlapdEssai::Disponible(), essai::kManqueSlapd);
     ControleurSV::SetUp();
     DeclarerOrdresLogin();
   }

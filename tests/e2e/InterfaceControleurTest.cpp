@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/Xvfb.h"
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
@@ -43,7 +44,8 @@ class InterfaceControleur : public ControleurSV {
 
 TEST_F(InterfaceControleur, AvecUnAffichageLeCacheDImagesEstCreeEtPublie) {
   essai::TXvfb xvfb;
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
   Afficher(xvfb);
   const std::string erreurs = LancerEtArreter();
   // Start-up took the display branch, and found its components registered (the wait window and
@@ -69,7 +71,7 @@ TEST_F(InterfaceControleur, UnAffichageInjoignableLaisseLeControleurDemarrer) {
 }
 
 TEST_F(InterfaceControleur, LaPerteDesUtilisateursAdministratifsSAfficheDansLaBoiteDErreurHabillee) {
-  if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool absent";
+  EXIGER(essai::ProgrammePresent("/usr/bin/xdotool"), "xdotool (/usr/bin/xdotool)");
   // A first run without display makes the user base, then damaged.
   LancerEtArreter();
   fs::path base;
@@ -79,7 +81,8 @@ TEST_F(InterfaceControleur, LaPerteDesUtilisateursAdministratifsSAfficheDansLaBo
   std::ofstream(base, std::ios::binary | std::ios::trunc) << "ceci n'est pas une base";
 
   essai::TXvfb xvfb("640x480x24");
-  if (xvfb.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
   const std::optional<TBitmap> vide = CapturerEcran(xvfb.Affichage());
   ASSERT_TRUE(vide.has_value());
   Afficher(xvfb);

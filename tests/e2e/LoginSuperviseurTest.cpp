@@ -9,13 +9,14 @@
 #include "internet/courrier/EnvoiCourriersHtml.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/commun/CertificatsEssai.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/ServeurSmtpEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/FenetreControleurEssai.h"
 #include "tests/platform/net/BouclageIpv6Essai.h"
+#include "userbase/enregistrements/GenresBaseUtilisateurs.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
 #include "userbase/transfert/ServiceBasePubliee.h"
-#include "userbase/enregistrements/GenresBaseUtilisateurs.h"
 
 using namespace e2e;
 using namespace essai;
@@ -141,7 +142,7 @@ TEST_F(LoginSuperviseur, LeMotDePasseLuAuPremierDemarrageOuvreLaSessionDeSPR) {
 
 // Listening on the IPv6 loopback, the controller lets SPR log in over it.
 TEST_F(LoginSuperviseur, SPRSeLogueParLeBouclageIpv6) {
-  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  EXIGER(essai::BouclageIpv6(), essai::kManqueIpv6);
   FAdresseEcoute = "::1";
   PoserParametres(false);
   const pid_t controleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe SPR v6\n");

@@ -20,7 +20,10 @@ namespace e2e {
 inline std::unique_ptr<essai::ClientBloquant> ConnecterSuperviseur(int APort, TypeGenreProcess AGenre, const String& AMotDePasse,
                                                                    Integer* AIdent = nullptr) {
   auto pair = std::make_unique<essai::ClientBloquant>(static_cast<Word>(APort));
-  pair->DelaiMs = 5000;
+  // Each reply, and each order the replication sends, is waited for up to a minute: the wait only
+  // bounds a controller that does not answer (under the sanitizers on a loaded machine a reply, a
+  // login's key derivation included, takes seconds).
+  pair->DelaiMs = 60'000;
   const auto ident = essai::AnnoncerClient(*pair, AGenre);
   EXPECT_TRUE(ident.has_value());
   if (AIdent != nullptr) *AIdent = ident.value_or(0);

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 
 using namespace e2e;
@@ -17,8 +18,8 @@ const std::string kPython = "/usr/bin/python3";
 class SoapLitteral : public ControleurSV {};
 
 TEST_F(SoapLitteral, LeWsdlLitteralEstLuParSudsQuiAppelleLesServices) {
-  if (!essai::ExecuterCommande(kPython + " -c 'import suds.client'", std::chrono::seconds(60)).Reussi())
-    GTEST_SKIP() << "python3-suds is not installed (scripts/install-deps.sh installs it)";
+  EXIGER(essai::ExecuterCommande(kPython + " -c 'import suds.client'", std::chrono::seconds(60)).Reussi(),
+         essai::kManqueSuds);
   const int portConsole = PortLibre();
   PoserParametres(false, SectionConsole(portConsole));
   const pid_t controleur = Lancer({"-SoapLitteral"}, FRacine + "/erreurs");

@@ -8,6 +8,7 @@
 #include "internet/http/TransportSoapWinHTTP.h"
 #include "tests/commun/Occurrences.h"
 #include "tests/commun/ProxyEssai.h"
+#include "tests/commun/Requis.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 #include "web/servicesadmin/RecensementServicesAdmin.h"
 #include "web/soap/InvocationSoap.h"
@@ -19,7 +20,7 @@ namespace {
 class SoapParProxy : public ControleurSV {};
 
 TEST_F(SoapParProxy, UnAppelSoapPasseParLeProxyEnType3EtEnDirectEnType1) {
-  if (!TProxyEssai::Disponible()) GTEST_SKIP() << "tinyproxy is not installed (scripts/install-deps.sh installs it)";
+  EXIGER(TProxyEssai::Disponible(), essai::kManqueTinyproxy);
   const int portConsole = PortLibre();
   PoserParametres(false, SectionConsole(portConsole));
   const pid_t controleur = Lancer({}, FRacine + "/erreurs");

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/support/String.h"
+#include "tests/commun/Requis.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/foundation/FormateurTestUtil.h"
 
@@ -176,7 +177,7 @@ TEST_F(StreamTest, FormattingOntoAFileStreamWritesTheBytesOfFormattingIntoMemory
 // A device that is always full: the buffered write is refused when flushed, and the destructor
 // drops it without raising.
 TEST_F(StreamTest, BufferedWriteFailuresAreReportedWhenFlushed) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+  EXIGER(std::filesystem::exists("/dev/full"), "the device /dev/full");
   {
     TFileStream f(u"/dev/full", fmOpenWrite);
     EXPECT_EQ(f.Write("abc", 3), 3);

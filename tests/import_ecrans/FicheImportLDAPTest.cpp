@@ -20,6 +20,7 @@
 #include "platform/vcl/standard/Label.h"
 #include "platform/vcl/standard/Panel.h"
 #include "tests/commun/MessagesEnregistres.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/SlapdEssai.h"
 #include "tests/import_ecrans/EcransEssai.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
@@ -65,7 +66,7 @@ class FicheImportLDAP : public essai::BaseImportEssai {
     DossierAnnuaire = nullptr;
   }
   void SetUp() override {
-    if (Serveur == nullptr) GTEST_SKIP() << "slapd is not installed (scripts/install-deps.sh)";
+    EXIGER(Serveur != nullptr, essai::kManqueSlapd);
     ASSERT_TRUE(Serveur->Pret());
     BaseImportEssai::SetUp();
     Skin = std::make_unique<TSkinPublie>();

@@ -10,6 +10,7 @@
 #include "import/ldap/SourceImportLDAP.h"
 #include "import/noyau/CorrespondanceImport.h"
 #include "tests/commun/Leve.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/SlapdEssai.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
 
@@ -61,7 +62,7 @@ class SourceImportLDAP : public BaseImportEssai {
     Annuaire = nullptr;
   }
   void SetUp() override {
-    if (Annuaire == nullptr) GTEST_SKIP() << "slapd is not installed (scripts/install-deps.sh)";
+    EXIGER(Annuaire != nullptr, essai::kManqueSlapd);
     ASSERT_TRUE(Annuaire->Serveur->Pret());
     BaseImportEssai::SetUp();
   }

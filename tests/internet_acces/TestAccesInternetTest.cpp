@@ -8,6 +8,7 @@
 #include "foundation/support/Traceur.h"
 #include "tests/commun/ProgressionEssai.h"
 #include "tests/commun/ProxyEssai.h"
+#include "tests/commun/Requis.h"
 #include "tests/internet_acces/AccesEssai.h"
 
 namespace {
@@ -105,7 +106,7 @@ class TestAccesParProxy : public AccesEssai {
  protected:
   void SetUp() override {
     AccesEssai::SetUp();
-    if (!TProxyEssai::Disponible()) GTEST_SKIP() << "tinyproxy is not installed";
+    EXIGER(TProxyEssai::Disponible(), essai::kManqueTinyproxy);
     SitesLocaux();
     FProxy = std::make_unique<TProxyEssai>(FDossier / "proxy", std::vector<int>{Port(true)});
     ASSERT_TRUE(FProxy->Pret());

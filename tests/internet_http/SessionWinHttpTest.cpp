@@ -12,6 +12,7 @@
 #include "platform/winhttp/SessionCurl.h"
 #include "tests/commun/Leve.h"
 #include "tests/commun/ProxyEssai.h"
+#include "tests/commun/Requis.h"
 #include "tests/internet_http/HttpEssai.h"
 
 namespace {
@@ -113,7 +114,7 @@ class SessionAvecProxy : public HttpEssai {
  protected:
   void SetUp() override {
     HttpEssai::SetUp();
-    if (!TProxyEssai::Disponible()) GTEST_SKIP() << "tinyproxy is not installed (scripts/install-deps.sh installs it)";
+    EXIGER(TProxyEssai::Disponible(), essai::kManqueTinyproxy);
     FProxy = std::make_unique<TProxyEssai>(FDossier / "proxy");
     ASSERT_TRUE(FProxy->Pret());
   }

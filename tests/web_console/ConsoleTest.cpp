@@ -17,6 +17,8 @@
 #include "platform/soap/SoapClient.h"
 #include "platform/soap/SoapInvoker.h"
 #include "tests/commun/Chromium.h"
+#include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/web/serveur/ServeurHttpEssai.h"
 #include "tests/web_connexion/ClientCurl.h"
@@ -28,7 +30,6 @@
 #include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/soap/InvocationSoap.h"
 #include "web/traduction/GestionnaireTraductionHttp.h"
-#include "tests/commun/ProgrammeExterne.h"
 
 DECLARE_EXCEPTION(ERefusConsoleEssai, Exception)
 
@@ -701,7 +702,7 @@ namespace {
 
 
 TEST_F(Console, LogPageInHeadlessChromiumOffersTheFormThatSwitchesTheTraceJournalOn) {
-  if (!essai::ChromiumPresent()) GTEST_SKIP() << "chromium is not installed";
+  EXIGER(essai::ChromiumPresent(), essai::kManqueChromium);
   AvecConsole([&](int APort) {
     const std::string base = "http://127.0.0.1:" + std::to_string(APort);
     const std::string dom = essai::DomChromium(base + KRacine + "/log.html");

@@ -16,6 +16,7 @@
 #include "controleur/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "platform/vcl/Application.h"
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
 
@@ -242,7 +243,7 @@ TEST_F(PublicationControleur, AStartRefusedByTheServerIsJournaledAndReturnedAsAF
 TEST_F(PublicationControleur, AnIndependentClientBuildsItselfFromTheServedWsdl) {
   int statut = -1;
   Executer(kPython + " -c 'import suds.client'", statut);
-  if (statut != 0) GTEST_SKIP() << "python3-suds is not installed (scripts/install-deps.sh installs it)";
+  EXIGER(statut == 0, essai::kManqueSuds);
   const std::string script = SOLVARA_RACINE_SOURCES "/tests/web_servicesadmin/client_suds.py";
   for (bool litteral : {false, true}) {
     SCOPED_TRACE(litteral ? "document/literal" : "rpc/encoded");

@@ -7,6 +7,7 @@
 
 #include "platform/commun/Ascii.h"
 #include "platform/ldap/ConnexionLdap.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/SlapdEssai.h"
 
 using essai::TSlapdEssai;
@@ -34,7 +35,7 @@ class ConnexionLdap : public ::testing::Test {
     Dossier = nullptr;
   }
   void SetUp() override {
-    if (Serveur == nullptr) GTEST_SKIP() << "slapd is not installed (scripts/install-deps.sh)";
+    EXIGER(Serveur != nullptr, essai::kManqueSlapd);
     ASSERT_TRUE(Serveur->Pret());
   }
   static TypeParametresLdap Parametres(const std::string& AAutorites = Serveur->Autorite()) {

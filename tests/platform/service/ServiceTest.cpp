@@ -11,6 +11,7 @@
 
 #include "tests/commun/EcouteNotification.h"
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ TEST(Service, TheExitCodeOfTheLastRunIsReadBackThroughTheTable) {
 
 // systemd's own check of the units written, plain and hardened: no error, no warning.
 TEST(Service, UnitsPassSystemdsOwnCheck) {
-  if (::access("/usr/bin/systemd-analyze", X_OK) != 0) GTEST_SKIP() << "no systemd-analyze";
+  EXIGER(essai::ProgrammePresent("/usr/bin/systemd-analyze"), "systemd-analyze (/usr/bin/systemd-analyze)");
   std::string modele = (std::filesystem::temp_directory_path() / "unitesXXXXXX").string();
   ASSERT_NE(::mkdtemp(modele.data()), nullptr);
   const std::filesystem::path dossier(modele);

@@ -22,6 +22,7 @@
 #include "platform/vcl/controles/Interface.h"
 #include "platform/vcl/controles/Moniteurs.h"
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/Xvfb.h"
 #include "tests/platform/vcl/Harnais.h"
 
@@ -77,7 +78,8 @@ TEST(Environnement, KeyStateFromTheDoubleAndCapsLockFromTheXServer) {
   SetSourceEtatClavier(nullptr);
 
   essai::TXvfb serveur;
-  if (serveur.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(serveur.Affichage().empty()) << "Xvfb did not start";
   const char* ancien = std::getenv("DISPLAY");
   const std::string sauve = ancien != nullptr ? ancien : "";
   setenv("DISPLAY", serveur.Affichage().c_str(), 1);

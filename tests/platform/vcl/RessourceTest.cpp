@@ -6,9 +6,10 @@
 
 #include "platform/vcl/graphique/Canvas.h"
 #include "platform/vcl/ressources/Ressources.h"
+#include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/platform/vcl/ModuleTemporaire.h"
-#include "tests/commun/ProgrammeExterne.h"
 
 static std::string VersUtf8Test(const char16_t* ATexte) {
   std::string s;
@@ -100,7 +101,7 @@ TEST_F(Ressources, ADamagedPictureOfTheLanguageModuleIsAnErrorNamingItAndPathsAr
 
 TEST_F(Ressources, AQtRccFileIsAModuleToo) {
   const char* rcc = "/usr/lib/qt6/libexec/rcc";
-  if (!std::filesystem::exists(rcc)) GTEST_SKIP() << "rcc absent";
+  EXIGER(essai::ProgrammePresent(rcc), std::string("Qt's rcc (") + rcc + ")");
   Principal.Ecrire("DFM", "TCADRE", std::string("object Cadre: TCadre\nend\n"));
   Principal.Ecrire("RCDATA", "LOGO", PngUni(clOlive, false));
   const std::string qrc = Principal.Dossier() + "/module.qrc";

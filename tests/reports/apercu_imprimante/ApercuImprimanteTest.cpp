@@ -12,6 +12,7 @@
 #include "reports/cibles/CibleRapportImprimante.h"
 #include "reports/moteur/Rapport.h"
 #include "tests/commun/CupsdEssai.h"
+#include "tests/commun/Requis.h"
 #include "tests/reports/apercu/ApercuEssai.h"
 #include "tests/reports/imprimante/HarnaisImprimante.h"
 #include "tests/reports/impression/OptionsSansDecor.h"
@@ -89,7 +90,7 @@ std::function<int(TFicheApercuImpConfiguration&)> Repondre(Integer ADe, Integer 
 }
 
 TEST(ApercuImprimante, ThePrintToolsDialogPrintsTheRangeChosenAtOnce) {
-  if (Serveur() == nullptr) GTEST_SKIP() << RaisonSansServeur();
+  EXIGER(Serveur() != nullptr, RaisonSansServeur());
   Serveur()->ViderPDF();
   TApercuImprimanteEssai essai(5);
   TFicheApercuImp& f = *essai.Fiche;
@@ -113,7 +114,7 @@ TEST(ApercuImprimante, ThePrintToolsDialogPrintsTheRangeChosenAtOnce) {
 }
 
 TEST(ApercuImprimante, ClosingThePrintToolsDialogKeepsTheRangeForTheSendButton) {
-  if (Serveur() == nullptr) GTEST_SKIP() << RaisonSansServeur();
+  EXIGER(Serveur() != nullptr, RaisonSansServeur());
   Serveur()->ViderPDF();
   TApercuImprimanteEssai essai(5);
   TFicheApercuImp& f = *essai.Fiche;

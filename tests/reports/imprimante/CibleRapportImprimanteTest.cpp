@@ -15,6 +15,7 @@
 #include "reports/moteur/Rapport.h"
 #include "tests/commun/CupsdEssai.h"
 #include "tests/commun/MessagesEnregistres.h"
+#include "tests/commun/Requis.h"
 #include "tests/reports/cibles/PDFEssai.h"
 #include "tests/reports/imprimante/HarnaisImprimante.h"
 #include "tests/reports/impression/OptionsSansDecor.h"
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 #define EXIGER_SERVEUR() \
-  if (Serveur() == nullptr) GTEST_SKIP() << RaisonSansServeur()
+  EXIGER(Serveur() != nullptr, RaisonSansServeur())
 
 // One page per entry, in that orientation, with a black band over the left quarter of the page.
 class TImprimableBandes : public TImprimable {

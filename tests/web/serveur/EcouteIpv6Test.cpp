@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/support/String.h"
+#include "tests/commun/Requis.h"
 #include "tests/platform/net/BouclageIpv6Essai.h"
 #include "tests/web/serveur/ServeurHttpEssai.h"
 
@@ -22,7 +23,7 @@ std::string Demander(int APort, bool AIpv6) {
 }  // namespace
 
 TEST(EcouteServeurHttp, TheAddressOfThePrefixChoosesTheFamiliesListenedOn) {
-  if (!essai::BouclageIpv6()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  EXIGER(essai::BouclageIpv6(), essai::kManqueIpv6);
   const struct {
     const char16_t* Prefixe;
     const char* CorpsIpv4;  // the peer's address as the server saw it; nullptr: refused

@@ -13,6 +13,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Moniteurs.h"
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/Xvfb.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/controls/fenetres/FormeEssai.h"
@@ -211,7 +212,8 @@ TBitmap Decouper(const TBitmap& AImage, const TRect& ARect) {
 
 TEST_F(FormeArrondie, ShownOnAnXServerAndGrabbedFromTheScreenItsBandMatchesTheReference) {
   essai::TXvfb serveur("1024x768x24");
-  if (serveur.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(serveur.Affichage().empty()) << "Xvfb did not start";
   const std::string sortie =
       (std::filesystem::temp_directory_path() / ("solvara-forme-x11-" + std::to_string(::getpid()) + ".png")).string();
   const essai::TResultatProgramme resultat =

@@ -12,6 +12,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
 #include "tests/commun/ProgrammeExterne.h"
+#include "tests/commun/Requis.h"
 #include "tests/commun/Xvfb.h"
 #include "ui/controls/patience/KvGaugeInfinie.h"
 
@@ -152,7 +153,8 @@ TEST_F(JaugeInfinie, WhateverItWentThroughItsDestructionEndsTheThreadWithinAStep
 
 TEST_F(JaugeInfinie, OnAnXServerItsThreadMovesTheSquaresOnScreenWhileTheMainThreadSleeps) {
   essai::TXvfb serveur("640x480x24");
-  if (serveur.Affichage().empty()) GTEST_SKIP() << "Xvfb absent";
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(serveur.Affichage().empty()) << "Xvfb did not start";
   const essai::TResultatProgramme resultat =
       essai::Executer({"/usr/bin/env", "DISPLAY=" + serveur.Affichage(), "ASAN_OPTIONS=detect_leaks=0", SOLVARA_JAUGE_X11},
                       std::chrono::seconds(60), true);
