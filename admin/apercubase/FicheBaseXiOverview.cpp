@@ -215,7 +215,7 @@ struct TFicheBaseXiOverview::TImpl {
 };
 
 TFicheBaseXiOverview::TFicheBaseXiOverview(TWinControl* AOwner, TBaseXi* ABase)
-    : TCustomForm(AOwner), FBase(ABase), F(std::make_unique<TImpl>()) {
+    : TCustomForm(AOwner), FBase(ABase), FVisualiseurs(VisualiseursStandard()), F(std::make_unique<TImpl>()) {
   SetCaption(u"Xi Overview");
   SetBounds(0, 0, 1000, 640);
   Position = TPosition::poScreenCenter;

@@ -10,8 +10,8 @@
 // on a "Numero" cell the row menu; "Détruire les articles" deletes the selected articles through
 // the user-base service of the table (SuppressionParService.h). Messages are plain dialogs,
 // answered through Confirmer and Informer (tests may replace them). The column panel ("<<") shows
-// and hides columns; the grid's hint (F8) shows a cell's whole value; converters (TVizualizer, none
-// unless added) change the shown values of a column. Main thread only.
+// and hides columns; the grid's hint (F8) shows a cell's whole value; converters (TVizualizer, the
+// standard ones of Visualiseurs.h, more may be added) change the shown values of a column. Main thread only.
 #include <functional>
 #include <memory>
 #include <tuple>

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include "admin/apercubase/NombresAffiches.h"
 #include "foundation/support/DateTime.h"
@@ -75,6 +76,33 @@ String FormatGenre(TGenreAffichage AGenre, TDateTime AValeur) {
 }
 
 }  // namespace
+
+std::vector<TVizualizer> VisualiseursStandard() {
+  const auto entier = [](const TValeurVisualiseur& V) { return std::get<Int64>(V); };
+  const auto reel = [](const TValeurVisualiseur& V) { return std::get<double>(V); };
+  return {
+      {[entier](const TValeurVisualiseur& V) {
+         const Int64 n = entier(V);
+         // A 32-bit value (signed or not) as its 8 digits, a wider one as its 16.
+         return n >= INT32_MIN && n <= Int64(UINT32_MAX) ? u"$" + IntToHex(UInt64(uint32_t(n)), 8) : u"$" + IntToHex(UInt64(n), 16);
+       },
+       TTypeSimple::TypeInteger, u"Hexadécimal"},
+      {[entier](const TValeurVisualiseur& V) {
+         const Int64 n = entier(V);
+         // System colours (negative) and values past 24 bits are no RGB colour: the row keeps its value.
+         if (n < 0 || n > 0xFFFFFF) throw std::range_error("no RGB colour");
+         const auto octet = [n](int ADecalage) { return IntToHex(UInt64((n >> ADecalage) & 0xFF), 2); };
+         return u"#" + octet(0) + octet(8) + octet(16);
+       },
+       TTypeSimple::TypeInteger, u"Couleur (#RRVVBB)"},
+      {[reel](const TValeurVisualiseur& V) { return FormatGenre(TGenreAffichage::Date, reel(V)); }, TTypeSimple::TypeDouble, u"Date"},
+      {[reel](const TValeurVisualiseur& V) { return FormatGenre(TGenreAffichage::Heure, reel(V)); }, TTypeSimple::TypeDouble, u"Heure"},
+      {[reel](const TValeurVisualiseur& V) { return FormatGenre(TGenreAffichage::DateHeure, reel(V)); }, TTypeSimple::TypeDouble,
+       u"Date et heure"},
+      {[](const TValeurVisualiseur& V) { return IntToStr(Int64(std::get<String>(V).size())); }, TTypeSimple::TypeChaine, u"Longueur"},
+      {[](const TValeurVisualiseur& V) { return UpperCase(std::get<String>(V)); }, TTypeSimple::TypeChaine, u"Majuscules"},
+  };
+}
 
 String TexteDateHeure(TGenreAffichage AGenre, const String& AValeurLue) {
   if (AGenre != TGenreAffichage::Date && AGenre != TGenreAffichage::Heure && AGenre != TGenreAffichage::DateHeure) return AValeurLue;

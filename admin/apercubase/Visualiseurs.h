@@ -1,12 +1,13 @@
 #pragma once
 // The converters of the object-base browser (TVizualizer): a routine that turns the value read of
 // a cell, taken as text, as an integer or as a double, into the text shown; applied to one column
-// of every row, cancelled for a column or for all. The window starts with no converter. Also the
+// of every row, cancelled for a column or for all; the window offers the standard ones below. Also the
 // kinds of display a column's field type asks for: a TColor column draws a swatch of its colour,
 // a TDate, TTime or TDateTime column shows the value read as a date, a time or both.
 // Main thread.
 #include <functional>
 #include <variant>
+#include <vector>
 
 #include "admin/apercubase/AffichageTableXi.h"
 
@@ -20,6 +21,11 @@ struct TVizualizer {
   String Caption;
   int CurrentCol = -1;
 };
+
+// The converters the browser offers, by the kind of value they take: integers as hexadecimal
+// ("$0000002A") or as a TColor's "#RRGGBB"; doubles as a TDateTime's date, time or both; text as its
+// length or in capitals. CurrentCol is -1 until one is applied.
+std::vector<TVizualizer> VisualiseursStandard();
 
 // Every row's shown value of the converter's column (CurrentCol) replaced by the routine's result on
 // its value read; a value that does not convert, or that the routine refuses (an exception), keeps

@@ -182,7 +182,8 @@ void Dessiner(TCanvas& C, const std::u16string& ANom) {
   } else if (ANom == u"CopierPourListe") {
     C.Rectangle(1, 1, 10, 11);
     C.Rectangle(5, 5, 15, 15);
-  } else if (ANom == u"RecherchePourListe") {
+  } else if (ANom == u"RecherchePourListe" || ANom == u"SystemeRechercher") {
+    // A magnifying glass: the lists' search button and the search window's title picture.
     C.Brush.Color = Teinte(1);
     C.Ellipse(1, 1, 11, 11);
     C.Pen.Width = 3;
@@ -302,7 +303,9 @@ const std::vector<std::u16string>& NomsImagesPng() {
                                                 // The print preview's tool buttons.
                                                 u"ImpZoom+", u"ImpZoom-", u"ImpAjuster", u"ImpZoomLargeur", u"Imp100%",
                                                 u"ImpPagePremiere", u"ImpPagePrecedente", u"ImpPageSuivante",
-                                                u"ImpPageDerniere", u"ImpParametres"};
+                                                u"ImpPageDerniere", u"ImpParametres",
+                                                // The title picture of the search window (its first state).
+                                                u"SystemeRechercher"};
   return noms;
 }
 

@@ -24,7 +24,8 @@ const std::vector<std::u16string>& NomsCurseurs();
 TBitmap DessinerCurseur(const std::u16string& ANom);
 // The pictures read as PNG data (with an alpha channel, transparent where the drawing is magenta):
 // the maximise and restore buttons of the title band, and the lock button of the administration
-// window in its two states ("VerrouillerApplication" while unlocked, "...Deverrouiller" while locked).
+// window in its two states ("VerrouillerApplication" while unlocked, "...Deverrouiller" while locked),
+// the print preview's tool buttons and the search window's magnifying glass ("SystemeRechercher").
 const std::vector<std::u16string>& NomsImagesPng();
 // The small PNG icons of the message boxes and the Caps Lock warning ("AttentionPetit",
 // "MessageInformationIcone", "MessageConfirmationIcone") and the shield of the actions that need

@@ -690,7 +690,7 @@ TEST_F(FenetreMembresHorloge, TheGridHintShowsTheValueReadAfterHalfASecondAndHid
   EXPECT_EQ(Fiche->FormStyle(), TFormStyle::fsNormal);
 }
 
-TEST_F(FenetreMembres, TheConvertersMenusShowAnEmptyListAndAnAddedConverterIsAppliedAndCancelled) {
+TEST_F(FenetreMembres, TheColumnMenuOffersTheConvertersOfItsKindWhichAreAppliedAndCancelled) {
   // The window's menu: the two detections checked, the cancel of every converter.
   std::vector<std::pair<QString, bool>> principal;
   for (QAction* a : Fiche->MenuVisualiseurs()->actions()) principal.emplace_back(a->text(), a->isChecked());
@@ -699,26 +699,22 @@ TEST_F(FenetreMembres, TheConvertersMenusShowAnEmptyListAndAnAddedConverterIsApp
                                                               {QStringLiteral("Annuler tous les visualiseurs"), false}}));
   Charger(Base.Groupes);
   const int nom = Colonne(u"Nom"), code = Colonne(u"Code");
-  EXPECT_TRUE(Fiche->Visualiseurs().empty());
-  {
-    // No converter: the column's "Visualiseurs" is disabled and empty, nothing to cancel.
-    const auto menu = Fiche->CreerMenuColonne(nom);
+  const auto offerts = [this](int ACol) {
+    const auto menu = Fiche->CreerMenuColonne(ACol);
     QAction* visualiseurs = Action(menu.get(), QStringLiteral("Visualiseurs"));
-    ASSERT_NE(visualiseurs, nullptr);
-    EXPECT_FALSE(visualiseurs->isEnabled());
-    EXPECT_TRUE(visualiseurs->menu()->actions().isEmpty());
-    EXPECT_FALSE(Action(menu.get(), QStringLiteral("Annuler visualiseur"))->isEnabled());
-  }
-  Fiche->Visualiseurs().push_back(
-      {[](const TValeurVisualiseur& V) { return UpperCase(std::get<String>(V)); }, TTypeSimple::TypeChaine, u"Majuscules", -1});
-  // Offered on text columns only, never on "Numero".
-  for (int col : {0, code}) EXPECT_FALSE(Action(Fiche->CreerMenuColonne(col).get(), QStringLiteral("Visualiseurs"))->isEnabled());
+    QStringList textes;
+    if (visualiseurs != nullptr && visualiseurs->isEnabled())
+      for (QAction* a : visualiseurs->menu()->actions()) textes << a->text();
+    return textes;
+  };
+  EXPECT_EQ(offerts(nom), (QStringList{QStringLiteral("Longueur"), QStringLiteral("Majuscules")}));
+  EXPECT_EQ(offerts(code), (QStringList{QStringLiteral("Hexadécimal"), QStringLiteral("Couleur (#RRVVBB)")}));
+  // Never on "Numero"; nothing to cancel yet.
+  EXPECT_TRUE(offerts(0).isEmpty());
+  EXPECT_FALSE(Action(Fiche->CreerMenuColonne(nom).get(), QStringLiteral("Annuler visualiseur"))->isEnabled());
   {
     const auto menu = Fiche->CreerMenuColonne(nom);
-    QAction* visualiseurs = Action(menu.get(), QStringLiteral("Visualiseurs"));
-    ASSERT_TRUE(visualiseurs->isEnabled());
-    ASSERT_EQ(visualiseurs->menu()->actions().size(), 1);
-    visualiseurs->menu()->actions()[0]->trigger();
+    Action(Action(menu.get(), QStringLiteral("Visualiseurs"))->menu(), QStringLiteral("Majuscules"))->trigger();
   }
   auto* grille = static_cast<QTableView*>(Fiche->Grille());
   EXPECT_EQ(grille->model()->index(1, nom).data().toString(), QStringLiteral("B"));
@@ -730,14 +726,20 @@ TEST_F(FenetreMembres, TheConvertersMenusShowAnEmptyListAndAnAddedConverterIsApp
     Action(menu.get(), QStringLiteral("Annuler visualiseur"))->trigger();
   }
   EXPECT_EQ(grille->model()->index(1, nom).data().toString(), QStringLiteral("b"));
-  Fiche->AppliquerVisualiseur(nom, 0);
+  {
+    const auto menu = Fiche->CreerMenuColonne(code);
+    Action(Action(menu.get(), QStringLiteral("Visualiseurs"))->menu(), QStringLiteral("Hexadécimal"))->trigger();
+  }
+  const QString hexa = grille->model()->index(1, code).data().toString();
+  EXPECT_TRUE(hexa.startsWith(QLatin1Char('$')) && hexa.size() == 9) << hexa.toStdString();
   Action(Fiche->MenuVisualiseurs(), QStringLiteral("Annuler tous les visualiseurs"))->trigger();
-  EXPECT_EQ(grille->model()->index(1, nom).data().toString(), QStringLiteral("b"));
-  // A reference column offers none.
+  EXPECT_EQ(grille->model()->index(1, code).data().toString(), VersQString(Fiche->Affichage().LigneAuRang(1)->GetStrChamp(code)));
+  // A converter added to the list is offered too; a reference column offers none.
   Fiche->Visualiseurs().push_back({[](const TValeurVisualiseur&) { return String(u"n"); }, TTypeSimple::TypeInteger, u"Numéro", -1});
+  EXPECT_EQ(offerts(code).size(), 3);
   Charger(Base.Membres);
-  EXPECT_FALSE(Action(Fiche->CreerMenuColonne(Colonne(u"Groupe")).get(), QStringLiteral("Visualiseurs"))->isEnabled());
-  EXPECT_TRUE(Action(Fiche->CreerMenuColonne(Colonne(u"Code")).get(), QStringLiteral("Visualiseurs"))->isEnabled());
+  EXPECT_TRUE(offerts(Colonne(u"Groupe")).isEmpty());
+  EXPECT_FALSE(offerts(Colonne(u"Code")).isEmpty());
 }
 
 namespace {

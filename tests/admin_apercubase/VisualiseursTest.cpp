@@ -85,6 +85,67 @@ TEST_F(Visualiseurs, AConverterChangesTheShownValuesOfItsColumnOnlyAndIsCancelle
   for (int c = 0; c < FAffichage.NombreColonnes(); ++c) EXPECT_FALSE(VueModifiee(FAffichage, c));
 }
 
+TEST_F(Visualiseurs, TheStandardConvertersShowTheirColumnsValues) {
+  const auto standard = VisualiseursStandard();
+  const auto visualiseur = [&](const char16_t* ACaption, const char16_t* AColonne) {
+    for (TVizualizer v : standard)
+      if (v.Caption == ACaption) {
+        v.CurrentCol = Colonne(AColonne);
+        return v;
+      }
+    ADD_FAILURE() << "no converter " << Utf8Encode(String(ACaption));
+    return TVizualizer{};
+  };
+  const struct {
+    const char16_t* Caption;
+    const char16_t* Colonne;
+    std::vector<String> Vues;
+  } cas[] = {
+      // A negative 32-bit integer as its two's complement.
+      {u"Hexadécimal", u"Code", {u"$00000007", u"$FFFFFFFD"}},
+      // A TColor holds red in its low byte.
+      {u"Couleur (#RRVVBB)", u"Teinte", {u"#FF0000", u"#00FF00"}},
+      // No RGB colour below zero: that row keeps its value.
+      {u"Couleur (#RRVVBB)", u"Code", {u"#070000", u"-3"}},
+      {u"Date", u"Jour", {FormatDateTime(u"ddddd", EncodeDate(2024, 3, 1)), FormatDateTime(u"ddddd", 0)}},
+      {u"Heure", u"Heure", {FormatDateTime(u"tt", EncodeTime(13, 5, 0, 0)), FormatDateTime(u"tt", 0)}},
+      {u"Date et heure", u"Moment", {FormatDateTime(u"ddddd tt", 45352.5), FormatDateTime(u"ddddd tt", 0)}},
+      {u"Longueur", u"Nom", {u"5", u"4"}},
+      {u"Majuscules", u"Nom", {u"ROUGE", u"VERT"}},
+      // A converter of text on a column of integers reads them as text.
+      {u"Longueur", u"Code", {u"1", u"2"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(Utf8Encode(String(c.Caption)) + " / " + Utf8Encode(String(c.Colonne)));
+    AnnulerTousVisualiseurs(FAffichage);
+    AppliquerVisualiseur(FAffichage, visualiseur(c.Caption, c.Colonne));
+    EXPECT_EQ(Vues(Colonne(c.Colonne)), c.Vues);
+  }
+  // Every converter on every column of a row far out: a date past the year 9999 keeps its value
+  // read; the largest 32-bit colour reads in hexadecimal.
+  TXi<TypeNuancierEssai> loin;
+  loin.Creer(TypeNuancierEssai{0, u"", {0x7FFFFFFF}, {1e9}, {0}, {-1e9}});
+  TAffichageTableXi affichage;
+  affichage.Charger(&loin);
+  for (const TVizualizer& v : standard) {
+    TVizualizer w = v;
+    for (int col = 1; col < affichage.NombreColonnes(); ++col) {
+      w.CurrentCol = col;
+      AppliquerVisualiseur(affichage, w);
+    }
+  }
+  const auto colonne = [&](const char16_t* ANom) {
+    const auto& noms = affichage.NomsColonnes();
+    return int(std::find(noms.begin(), noms.end(), String(ANom)) - noms.begin());
+  };
+  EXPECT_EQ(affichage.Ligne(0).GetStrVue(colonne(u"Jour")), affichage.Ligne(0).GetStrChamp(colonne(u"Jour")));
+  AnnulerTousVisualiseurs(affichage);
+  TVizualizer hexa = visualiseur(u"Hexadécimal", u"Code");
+  hexa.CurrentCol = colonne(u"Teinte");
+  AppliquerVisualiseur(affichage, hexa);
+  EXPECT_EQ(affichage.Ligne(0).GetStrVue(colonne(u"Teinte")), u"$7FFFFFFF");
+}
+
 TEST_F(Visualiseurs, ColumnsShowAsTheirFieldTypeAsks) {
   EXPECT_EQ(GenreAffichage(FAffichage, 0), TGenreAffichage::Normal);
   EXPECT_EQ(GenreAffichage(FAffichage, Colonne(u"Code")), TGenreAffichage::Normal);

@@ -3,7 +3,7 @@
 // Profils"; the users' table is loaded from the tables list, and one user destroyed from the row
 // menu of its "Numero" cell, after the question, reaches a data server logged in over the
 // loopback as a deletion through the replication; with its column panel open, the window then
-// matches its reference picture.
+// matches its reference picture. A column's "Visualiseurs" menu shows its values in hexadecimal.
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "platform/registry/Registry.h"
 #include "tests/e2e/FenetreControleurEssai.h"
@@ -39,32 +39,36 @@ class ApercuBaseProfils : public FenetreControleur {
       if (modification->Genre() == GM_Suppression) return modification->Ident();
     }
   }
+  // The controller started on a base of generated users and unlocked, a server logged in as the
+  // supervisor, the browser opened from the internal menu and the users' table loaded: the screen
+  // then shown.
+  std::optional<TBitmap> OuvrirUtilisateurs(const essai::TXvfb& AXvfb, std::unique_ptr<essai::ClientBloquant>& AServeur) {
+    DeclarerOrdresLogin();
+    AccepterOrdresReplication();
+    MontrerMenuInterne();
+    fs::create_directories(DossierApplication(true));
+    banc::GenererBaseUtilisateurs(
+        Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string()), 4);
+    std::optional<TBitmap> ecran = LancerDeverrouille(AXvfb, KMotDePasseApercu);
+    if (!ecran) return ecran;
+    AServeur = ConnecterSuperviseur(GP_Serveur);
+    if (HasFailure()) return std::nullopt;
+    // "Menu KELVANE", then "Aperçu Base Profils" (the supervisor is the connected user); the
+    // users' table, last of the list (the browser fills the main window below its menu bar).
+    for (const auto& [x, y] : {std::pair{320, 94}, {360, 152}, {130, 276}}) {
+      Cliquer(AXvfb, x, y);
+      ecran = EcranSuivant(AXvfb.Affichage(), {&*ecran});
+      if (!ecran) return ecran;
+    }
+    return ecran;
+  }
 };
 
 TEST_F(ApercuBaseProfils, LeSuperviseurDetruitUnUtilisateurQueRecoitUnServeurConnecte) {
   const essai::TXvfb& xvfb = *FXvfb;
-  DeclarerOrdresLogin();
-  AccepterOrdresReplication();
-  MontrerMenuInterne();
-  fs::create_directories(DossierApplication(true));
-  banc::GenererBaseUtilisateurs(
-      Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string()), 4);
-  std::optional<TBitmap> ecran = LancerDeverrouille(xvfb, KMotDePasseApercu);
-  ASSERT_TRUE(ecran.has_value());
-  const auto serveur = ConnecterSuperviseur(GP_Serveur);
-  ASSERT_FALSE(HasFailure()) << Erreurs();
-
-  // "Menu KELVANE", then "Aperçu Base Profils" (the supervisor is the connected user).
-  Cliquer(xvfb, 320, 94);
-  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
-  ASSERT_TRUE(ecran.has_value());
-  Cliquer(xvfb, 360, 152);
-  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
-  ASSERT_TRUE(ecran.has_value());
-  // The users' table, last of the list (the browser fills the main window below its menu bar).
-  Cliquer(xvfb, 130, 276);
-  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
-  ASSERT_TRUE(ecran.has_value());
+  std::unique_ptr<essai::ClientBloquant> serveur;
+  std::optional<TBitmap> ecran = OuvrirUtilisateurs(xvfb, serveur);
+  ASSERT_TRUE(ecran.has_value()) << Erreurs();
   // The "Numero" cell of the fifth user.
   Cliquer(xvfb, 368, 263);
   ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
@@ -85,6 +89,27 @@ TEST_F(ApercuBaseProfils, LeSuperviseurDetruitUnUtilisateurQueRecoitUnServeurCon
   ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
   ASSERT_TRUE(ecran.has_value());
   ComparerEcran(*ecran, "ApercuBaseProfils.png");
+  Arreter();
+}
+
+TEST_F(ApercuBaseProfils, AColumnsConverterShowsItsValuesInHexadecimal) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  std::unique_ptr<essai::ClientBloquant> serveur;
+  std::optional<TBitmap> ecran = OuvrirUtilisateurs(xvfb, serveur);
+  ASSERT_TRUE(ecran.has_value()) << Erreurs();
+  // The header of "Ident" opens the column menu; its second item, "Visualiseurs", opens the
+  // converters of integers, the first of which is "Hexadécimal".
+  Cliquer(xvfb, 468, 174);
+  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ASSERT_TRUE(ecran.has_value());
+  Xdo(xvfb, {"key", "--delay", "200", "Down", "Down", "Right"});
+  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ASSERT_TRUE(ecran.has_value());
+  ComparerEcran(*ecran, "ApercuBaseProfilsVisualiseurs.png");
+  Xdo(xvfb, {"key", "Return"});
+  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ASSERT_TRUE(ecran.has_value());
+  ComparerEcran(*ecran, "ApercuBaseProfilsHexadecimal.png");
   Arreter();
 }
 
