@@ -10,7 +10,7 @@ using namespace essai;
 
 namespace {
 
-constexpr const char* KMotDePasse = "Affecter55";
+constexpr const char* KMotDePasseAffectation = "Affecter55";
 // On a screen of 1024 × 768. The users tab (from the connection tab, then from the plannings tab),
 // its assignment view, the creation row of its list.
 constexpr int KUtilisateursX = 240, KUtilisateursDepuisPlanningsX = 278, KOngletsY = 222;
@@ -57,7 +57,7 @@ class AffectationUtilisateurs : public FenetreControleur {
 
 TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisateurs) {
   const TXvfb& xvfb = *FXvfb;
-  std::optional<TBitmap> ecran = LancerDeverrouille(xvfb, KMotDePasse);
+  std::optional<TBitmap> ecran = LancerDeverrouille(xvfb, KMotDePasseAffectation);
   ASSERT_TRUE(ecran.has_value());
   // Two users, then a planning.
   ecran = CliquerPuisAttendre(xvfb, KUtilisateursX, KOngletsY, *ecran);
