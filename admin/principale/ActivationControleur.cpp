@@ -48,9 +48,13 @@ bool ActiverControleur(IGestionPublicationControleur* AGestionPublication) {
 
 bool ActiverControleurAuDemarrage(IGestionPublicationControleur* AGestionPublication) {
   TypeContexteActivation contexte = TypeContexteActivation::Creer({}, false, false);
-  return EssayerJusquAuRefus<EErreurActivationServeur>(contexte, [&](TypeContexteActivation& AContexte) {
+  const bool actif = EssayerJusquAuRefus<EErreurActivationServeur>(contexte, [&](TypeContexteActivation& AContexte) {
     return AGestionPublication->MettreEnServiceAuDemarrage(AContexte);
   });
+  // Left out of service by an administrator's stop, the controller was not asked to start: only a
+  // start made is history.
+  if (actif) JournaliserActionFenetre(true, ActivationControleur_RS_JActivation.Texte());
+  return actif;
 }
 
 bool DesactiverControleur(IGestionPublicationControleur* AGestionPublication, bool AForcer) {

@@ -14,6 +14,8 @@
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
 #include "tests/admin_utilisateurs/UtilisateursEssai.h"
+#include "tests/commun/ParametresConnexionEssai.h"
+#include "tests/commun/PortLibre.h"
 #include "ui/controls/saisie/KvbsSkinListes.h"
 #include "foundation/support/String.h"
 
@@ -128,12 +130,9 @@ TEST_F(Recuperation, TheSupervisorsConfirmedRecoveryReplacesTheBaseAndLocks) {
 }
 
 TEST_F(Recuperation, AnActiveControllerIsDeactivatedThenActivatedAgainAroundTheReplacement) {
-  // The controller's server module over a settings file of the folder (TCP on the loopback, a free
-  // port chosen by the system), published with its publication facade.
-  std::ofstream(Utf8Encode(Chemin("ControleurSV.xcfg")))
-      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
-         "<ActivationUDP>false</ActivationUDP><PortTCP>0</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute>"
-         "</ParametresConnexionServeur></ROOT>";
+  // The controller's server module over a settings file of the folder (TCP on a free loopback
+  // port), published with its publication facade.
+  std::ofstream(Utf8Encode(Chemin("ControleurSV.xcfg"))) << ParametresConnexionLoopback(PortLibre());
   Ref<IPersistanceParametresApplicatif> fichier = TPersistanceParametresApplicatif::Creer(Chemin("ControleurSV.xcfg"), nullptr);
   Ref<IStockageParametresConnexionServeur> stockage(Creer<TStockageParametresConnexionControleur>(fichier));
   TSingletonDictionnaireExtensions::AjouterExtension(IStockageParametresConnexionServeur::iid, stockage.get());

@@ -350,10 +350,11 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
           GuidsControleur::IUtilisateurConnecte, GuidsControleur::IGestionProfilsMessagerie,
           G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"), G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
           GuidsControleur::IClientSvcMaj, GuidsControleur::IClientSvcMajPrincipal,
-          G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
+          G("{8E4B2D71-6F0A-4C39-B5E8-1A97D3C60F24}"), G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
           GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
           GuidsControleur::ITraceurEvenementsTcp}));
   EXPECT_EQ(espion.Liste(false), (std::vector<TGUID>{G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"),
+                                                     G("{8E4B2D71-6F0A-4C39-B5E8-1A97D3C60F24}"),
                                                      GuidsControleur::IClientSvcMaj,
                                                      G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),
                                                      G("{24A6FF4A-5EB8-4B68-8A9A-7972CABB2CAF}"),

@@ -18,6 +18,8 @@
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "platform/service/Service.h"
 #include "tests/commun/LimiteTailleFichiers.h"
+#include "tests/commun/ParametresConnexionEssai.h"
+#include "tests/commun/PortLibre.h"
 #include "tests/foundation/parametres/DossierParametres.h"
 #include "userbase/parametres/StockageParametresConnexionControleur.h"
 
@@ -39,11 +41,8 @@ class MiseEnService : public DossierParametres {
  protected:
   void SetUp() override {
     DossierParametres::SetUp();
-    // TCP on any free loopback port, without UDP.
-    Poser("ControleurSV.xcfg",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
-          "<ActivationUDP>false</ActivationUDP><PortTCP>0</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute>"
-          "</ParametresConnexionServeur></ROOT>");
+    // TCP on a free loopback port (0, the system's pick, is refused), without UDP.
+    Poser("ControleurSV.xcfg", ParametresConnexionLoopback(PortLibre()));
     Fichier = TPersistanceParametresApplicatif::Creer(Chemin("ControleurSV.xcfg"), nullptr);
     Stockage = Ref<IStockageParametresConnexionServeur>(Creer<TStockageParametresConnexionControleur>(Fichier));
     TSingletonDictionnaireExtensions::AjouterExtension(IStockageParametresConnexionServeur::iid, Stockage.get());

@@ -15,6 +15,8 @@
 #include "comm/securite/BlackListageClientServeur.h"
 #include "controleur/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "platform/vcl/Application.h"
+#include "tests/commun/ParametresConnexionEssai.h"
+#include "tests/commun/PortLibre.h"
 #include "tests/commun/ProgrammeExterne.h"
 #include "tests/commun/Requis.h"
 #include "tests/web_servicesadmin/ServicesAdminEssai.h"
@@ -58,11 +60,8 @@ class PublicationControleur : public ServicesAdmin {
  protected:
   void SetUp() override {
     ServicesAdmin::SetUp();
-    // TCP on any free loopback port, without UDP.
-    Poser("Connexion.xcfg",
-          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROOT><ParametresConnexionServeur VERSION=\"1\">"
-          "<ActivationUDP>false</ActivationUDP><PortTCP>0</PortTCP><AdresseEcoute>127.0.0.1</AdresseEcoute>"
-          "</ParametresConnexionServeur></ROOT>");
+    // TCP on a free loopback port (0, the system's pick, is refused), without UDP.
+    Poser("Connexion.xcfg", ParametresConnexionLoopback(FPortTcp));
     Fichier = TPersistanceParametresApplicatif::Creer(Chemin("Connexion.xcfg"), nullptr);
     Stockage = Ref<IStockageParametresConnexionServeur>(Creer<TStockageParametresConnexionControleur>(Fichier));
     Publier(IStockageParametresConnexionServeur::iid, Stockage.get());
@@ -123,6 +122,8 @@ class PublicationControleur : public ServicesAdmin {
   TPossede<TModuleServeurControleurSV> Module;
   Ref<IGestionPublicationControleur> Publication;
   Ref<IControleurClientsConnectesAvantDesactivation> Clients;
+  const int FPortTcp = PortLibre();
+  const String FTexteport = IntToStr(FPortTcp);
 };
 
 }  // namespace
@@ -132,10 +133,11 @@ TEST_F(PublicationControleur, SettingsChangeOnlyWhileStoppedAndOnlyWhenTheyDiffe
     const soap::SoapValue lu = Appeler(APort, kPublication, u"GetParametresPublication").Resultat;
     ASSERT_EQ(lu.Items.size(), 3u);
     EXPECT_FALSE(lu.Items[0].Boolean);
-    EXPECT_EQ(lu.Items[2].Text, u"0");
+    EXPECT_EQ(lu.Items[2].Text, FTexteport);
     // The same values: nothing is saved (the file removed stays absent).
     std::filesystem::remove(FDossier / "Connexion.xcfg");
-    EXPECT_FALSE(Appeler(APort, kPublication, u"SetParametresPublication", {Infos(false, lu.Items[1].Text.c_str(), u"0")}).Faute);
+    EXPECT_FALSE(
+        Appeler(APort, kPublication, u"SetParametresPublication", {Infos(false, lu.Items[1].Text.c_str(), FTexteport.c_str())}).Faute);
     EXPECT_FALSE(std::filesystem::exists(FDossier / "Connexion.xcfg"));
     // New values: applied and saved.
     EXPECT_FALSE(Appeler(APort, kPublication, u"SetParametresPublication", {Infos(true, u"49601", u"49602")}).Faute);
@@ -165,7 +167,7 @@ TEST_F(PublicationControleur, APortOutsideOneTo65535IsAFaultAndNothingChanges) {
     }
     const soap::SoapValue lu = Appeler(APort, kPublication, u"GetParametresPublication").Resultat;
     EXPECT_FALSE(lu.Items[0].Boolean);
-    EXPECT_EQ(lu.Items[2].Text, u"0");
+    EXPECT_EQ(lu.Items[2].Text, FTexteport);
     EXPECT_FALSE(Appeler(APort, kPublication, u"SetParametresPublication", {Infos(false, u"1", u"65535")}).Faute);
     EXPECT_FALSE(Appeler(APort, kPublication, u"InitialiserParametres").Faute);
   });
@@ -262,7 +264,7 @@ TEST_F(PublicationControleur, AnIndependentClientBuildsItselfFromTheServedWsdl) 
     EXPECT_NE(sortie.find("GetParametres: version 1.0;NiveauSecurite:3;"), std::string::npos) << sortie;
     EXPECT_NE(sortie.find("SetMotDePasseSPR: fault REMotDePasseNonValide"), std::string::npos) << sortie;
     EXPECT_NE(sortie.find("GetListeServeurDonnees: 0"), std::string::npos) << sortie;
-    EXPECT_NE(sortie.find("GetParametresPublication: False 49300 0"), std::string::npos) << sortie;
+    EXPECT_NE(sortie.find("GetParametresPublication: False 49300 " + std::to_string(FPortTcp)), std::string::npos) << sortie;
     EXPECT_NE(sortie.find("SetNumeroHeberge: ok"), std::string::npos) << sortie;
     EXPECT_NE(
         sortie.find("SetParametresMiseAJourAutomatique: fault SetParametresMiseAJourAutomatique GetClientSvcMaj = NIL"),
