@@ -1,10 +1,19 @@
 #include "comm/fil/BufferDynamique.h"
 
+#include <malloc.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+// From this many bytes freed at once, the allocator is asked to give its free pages back: the
+// chunks of a long frame are many small blocks the allocator would otherwise keep.
+constexpr std::size_t kSeuilRestitution = 1024 * 1024;
+
+}  // namespace
 
 TBufferDynamique::Ptr TBufferDynamique::Creer(Integer) { return Ptr(new TBufferDynamique()); }
 
@@ -61,8 +70,17 @@ void TBufferDynamique::ReInitSauvegarde() {
   FSauve = false;
 }
 
+TBufferDynamique::~TBufferDynamique() { LibererMorceaux(); }
+
+void TBufferDynamique::LibererMorceaux() {
+  std::size_t liberes = 0;
+  for (const TBytes& morceau : FMorceaux) liberes += morceau.size();
+  std::deque<TBytes>().swap(FMorceaux);
+  if (liberes >= kSeuilRestitution) malloc_trim(0);
+}
+
 void TBufferDynamique::Clear() {
-  FMorceaux.clear();
+  LibererMorceaux();
   FPremier = 0;
   FSrc = 0;
   FReste = 0;

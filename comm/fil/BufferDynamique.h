@@ -3,7 +3,9 @@
 // can be cut out; bytes a socket would not take wait in it until the socket can write. Reads go
 // ahead under a save point that Restaurer goes back to, so a frame is taken only once complete.
 // Read chunks are kept until ReInitSauvegarde or Clear frees them. Frames are copied out across
-// chunks; the queue is never joined into one block.
+// chunks; the queue is never joined into one block. A queue that held a megabyte or more gives the
+// freed memory back to the system when it is cleared or freed (a refused or closed connection
+// leaves nothing resident behind it).
 // Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
 // Main thread only.
 #include <cstddef>
@@ -64,7 +66,7 @@ class TBufferDynamique {
 
  protected:
   TBufferDynamique() = default;
-  ~TBufferDynamique() = default;
+  ~TBufferDynamique();
 
  private:
   std::deque<TBytes> FMorceaux;  // from the head of the storage to the last chunk
@@ -76,4 +78,5 @@ class TBufferDynamique {
   std::size_t FSauveSrc = 0;
   std::size_t FSauveReste = 0;
   Integer FRefCount = 1;
+  void LibererMorceaux();
 };

@@ -161,6 +161,28 @@ bool TCommunicationIpOrdres::TraiterOrdreReseau(const sockaddr_in& AAdresse, TMe
   return resultat;
 }
 
+Cardinal TCommunicationIpOrdres::TailleMaxMessage(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille,
+                                                  Cardinal ATailleMax) const {
+  const TypeOrdreReseau* ordre = TrouverOrdreReseau(AOrdreID);
+  UInt64 parametre = ordre ? ordre->TailleMax : TailleMaxOrdreInconnu;
+  // The class name of a network order's head (after its version, reserved byte and exchange
+  // info), of a reply's at its start.
+  std::size_t positionNom = 0, tete = 0;
+  if (AOrdreID == OrdreEnvoyerOrdreReseau) {
+    positionNom = 7;
+    tete = TailleTeteOrdreReseau;
+  } else if (AOrdreID == OrdreRepondreOrdreReseau) {
+    tete = TailleTeteReponseOrdreReseau;
+  }
+  if (ordre && tete != 0 && ATaille >= tete) {
+    TypeChaineCourte128 nom;
+    std::memcpy(&nom, ADebut + positionNom, sizeof nom);
+    const Cardinal classe = nom.FLongueur <= 128 ? TListeOrdresAcceptes::TailleMax(nom.Texte()) : TailleMaxOrdreCourant;
+    parametre = std::min<UInt64>(parametre, static_cast<UInt64>(tete) + classe);
+  }
+  return static_cast<Cardinal>(std::min<UInt64>(ATailleMax, parametre + 15));
+}
+
 void TCommunicationIpOrdres::SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine,
                                                    const String& ARaison) {
   if (FBlackList) FBlackList->EnregistrerResultatEvenement(u"EchangeDonnées", TexteAdresse(AAdresse), AMachine, true, ARaison);

@@ -12,6 +12,7 @@
 #include "comm/annonce/EnvoiHost.h"
 #include "comm/erreurs/ErreursActivationDesactivationServeur.h"
 #include "comm/erreurs/ExceptionReseau.h"
+#include "comm/ordres/TransportOrdres.h"
 #include "comm/trame/CommunicationIp.h"
 
 class TClassBlackListageClientServeur;
@@ -33,6 +34,11 @@ constexpr Cardinal TailleTeteOrdreReseau = 277;
 constexpr Cardinal TailleTeteReponseOrdreReseau = 262;
 // The largest size an order row may allow.
 constexpr Cardinal TailleMaxOrdre = 0xC800000;
+static_assert(TailleTeteOrdreReseau <= TailleDebutParametreBorne && TailleTeteReponseOrdreReseau <= TailleDebutParametreBorne);
+// The largest message a logged-in peer may send: a network order of the largest class bound.
+constexpr Cardinal TailleMaxMessageApresLogin = 15 + TailleTeteOrdreReseau + TailleMaxOrdreBaseUtilisateurs;
+// The payload of an order the table does not know, or of a heartbeat, read at the most (to report it).
+constexpr Cardinal TailleMaxOrdreInconnu = 64 * 1024;
 
 constexpr Cardinal OrdreDemanderPresence = 0x000001;
 constexpr Cardinal OrdreSignalerPresence = 0x000002;
@@ -113,6 +119,11 @@ class TCommunicationIpOrdres : public TCommunicationIp {
   // unless the order says it expects none (one that cannot be read is answered).
   void RepondreOrdreRefuse(const TypeInfosEchange& ADestination, const TBytes& AOrdre);
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
+  // The order row's maximum; for a network order or its reply, the bound of the class its head
+  // names (TListeOrdresAcceptes::TailleMax) with the head; an unknown order or a heartbeat,
+  // TailleMaxOrdreInconnu. Never above ATailleMax.
+  Cardinal TailleMaxMessage(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille,
+                            Cardinal ATailleMax) const override;
   void SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison) override;
   virtual void SignalerActiviteDistant(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, Cardinal AOrdreId) {}
   virtual bool TraiterEnvoiHost(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,

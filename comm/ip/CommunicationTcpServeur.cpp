@@ -223,7 +223,21 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
         DeconnecterClient(AIdent, MDA_AdresseIpBlacklistee, delai);
         return;
       }
-      client->BuffersCommunication[1]->LireSocket(it->second->Descripteur());
+      TBufferDynamique& lus = *client->BuffersCommunication[1];
+      lus.LireSocket(it->second->Descripteur());
+      // A frame longer than the cap is refused from its header: more than two whole frames
+      // waiting unread is a peer that does not wait for its answers.
+      const UInt64 plafond = 2 * static_cast<UInt64>(TailleMaxCorps(TailleMaxClient(*client)));
+      if (static_cast<UInt64>(lus.GetSize()) > plafond) {
+        const sockaddr_in adresse = client->Adresse;
+        const String host = client->Host;
+        const Integer enAttente = lus.GetSize();
+        lus.Clear();
+        DeconnecterClient(AIdent, MDA_Aucun);
+        TCommunicationIpOrdres::SignalerMauvaisFormat(
+            adresse, host, Format(u"Trop d'octets en attente (%d, au plus %d)", {enAttente, plafond}));
+        return;
+      }
     }
     // Copies: a handler may remove the record.
     TBufferDynamique* buffer = client->BuffersCommunication[1];
@@ -232,7 +246,7 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
     const sockaddr_in adresse = client->Adresse;
     const TypeFormatFluxDonnees reception = client->InfosFluxDonnees.Format[1];
     const String host = client->Host;
-    const Cardinal cap = client->EstLogue() ? TailleMaxTrame : TailleMaxAvantLogin;
+    const Cardinal cap = TailleMaxClient(*client);
     FArretParTraitement = false;
     const TPassage precedent = FPassage;
     FPassage = TPassage{AIdent, 0, false};
@@ -293,10 +307,14 @@ bool TCommunicationTcpServeur::AvantTrame(TBufferDynamique& ABuffer, TypeFormatF
   }
   // A login between two frames changes what the next one is read under.
   AReception = client->InfosFluxDonnees.Format[1];
-  ATailleMax = client->EstLogue() ? TailleMaxTrame : TailleMaxAvantLogin;
+  ATailleMax = TailleMaxClient(*client);
   if (client->EstLogue() || FPassage.Messages < MessagesParPassageAvantLogin) return true;
   FPassage.Interrompu = true;
   return false;
+}
+
+Cardinal TCommunicationTcpServeur::TailleMaxClient(const TypeClientIP& AClient) const {
+  return AClient.EstLogue() ? TailleMaxApresLogin : TailleMaxAvantLogin;
 }
 
 bool TCommunicationTcpServeur::CompterAvantLogin() {

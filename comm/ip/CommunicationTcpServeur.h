@@ -86,6 +86,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
 
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
+  // The largest message of a logged-in connection (each order has its own bound below it). A
+  // connection holding more than two frames of its largest unread is reported and closed.
+  Cardinal TailleMaxApresLogin = TailleMaxMessageApresLogin;
   Integer DelaiLoginSecondes = 300;
   // The budget of a connection that has not logged in: messages handled per pass over its buffer
   // (the rest waits for the next loop pass), and messages or bad frames per second of Horloge.
@@ -183,6 +186,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) override;
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
   bool AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception, Cardinal& ATailleMax) override;
+  // The largest message of the connection as it stands (logged in or not).
+  Cardinal TailleMaxClient(const TypeClientIP& AClient) const;
   void SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison) override;
   bool TrameIgnoree() override { return CompterAvantLogin(); }
   virtual void TopKeepAlive() {}

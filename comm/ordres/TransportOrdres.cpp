@@ -1,5 +1,6 @@
 #include "comm/ordres/TransportOrdres.h"
 
+#include <map>
 #include <set>
 
 #include "comm/proxies/FormateurOctets.h"
@@ -22,6 +23,11 @@ std::set<TClass>& Requetes() {
 std::set<TClass>& RequetesUdp() {
   static std::set<TClass> liste;
   return liste;
+}
+
+std::map<TClass, Cardinal>& TaillesMax() {
+  static std::map<TClass, Cardinal> tailles{{TOrdreInvocationService::StaticClass(), TailleMaxOrdreBaseUtilisateurs}};
+  return tailles;
 }
 
 std::set<TClass>& Reponses() {
@@ -61,6 +67,12 @@ void TListeOrdresAcceptes::AccepterRequeteUdp(TClass AClasse) {
 void TListeOrdresAcceptes::RetirerRequeteUdp(TClass AClasse) { RequetesUdp().erase(AClasse); }
 bool TListeOrdresAcceptes::RequeteUdpAcceptee(TClass AClasse) {
   return RequeteAcceptee(AClasse) && RequetesUdp().count(AClasse) != 0;
+}
+void TListeOrdresAcceptes::DefinirTailleMax(TClass AClasse, Cardinal ATailleMax) { TaillesMax()[AClasse] = ATailleMax; }
+Cardinal TListeOrdresAcceptes::TailleMax(const String& ANomClasse) {
+  for (const auto& [classe, taille] : TaillesMax())
+    if (SameText(classe->ClassName(), ANomClasse)) return taille;
+  return TailleMaxOrdreCourant;
 }
 void TListeOrdresAcceptes::AccepterReponse(TClass AClasse) { Reponses().insert(AClasse); }
 bool TListeOrdresAcceptes::ReponseAcceptee(TClass AClasse) { return AClasse && Reponses().count(AClasse) != 0; }

@@ -8,6 +8,11 @@
 // other order classes put theirs on the list. Main thread only.
 #include "comm/ordres/OrdreReseau.h"
 
+// The largest order or reply bytes (a network order's serialised object) of a class that declared
+// none, and of the classes that may carry a whole user base or profile file.
+constexpr Cardinal TailleMaxOrdreCourant = 1024 * 1024;
+constexpr Cardinal TailleMaxOrdreBaseUtilisateurs = 64 * 1024 * 1024;
+
 class TListeOrdresAcceptes {
  public:
   // The classes (and only them, not their descendants) accepted as received requests.
@@ -26,6 +31,11 @@ class TListeOrdresAcceptes {
   // be forged: none unless their owner puts them on (an accepted request besides). Such an order
   // runs for nobody and must not take its connection identifier for one of the TCP server's.
   static void AccepterRequeteUdp(TClass AClasse);
+  // The largest serialised request or reply of a class (TailleMaxOrdreCourant unless declared; the
+  // remote service calls may carry a whole user base). By name, as a message names it (letter case
+  // ignored); an unknown name gets TailleMaxOrdreCourant.
+  static void DefinirTailleMax(TClass AClasse, Cardinal ATailleMax);
+  static Cardinal TailleMax(const String& ANomClasse);
   static void RetirerRequeteUdp(TClass AClasse);
   static bool RequeteUdpAcceptee(TClass AClasse);
 };

@@ -233,7 +233,7 @@ bool TCommunicationIp::DechiffrerTrame(const TBytes& ACorps, const TypeFormatFlu
 }
 
 bool TCommunicationIp::DecompresserOrdre(const Byte* AZlib, std::size_t ATaille, Cardinal ATailleMax,
-                                         TMessageRecu& AMessage) {
+                                         TMessageRecu& AMessage, const TBorneMessage& ABorne) {
   TFluxInflation z(AZlib, ATaille);
   if (!z.Pret) return false;
   Byte entete[kTailleEnteteMessage];
@@ -243,11 +243,25 @@ bool TCommunicationIp::DecompresserOrdre(const Byte* AZlib, std::size_t ATaille,
   const Cardinal longueur = LireCardinal(entete + 11);
   if (static_cast<UInt64>(longueur) + kTailleEnteteMessage > ATailleMax) throw Exception(TexteTailleErronee());
 
+  const Cardinal ordre = LireCardinal(entete + 2);
+
   TBytes parametre;
+  int etat = Z_OK;
+  if (ABorne) {
+    // The order's own bound, from the start of the payload: a message its order does not allow
+    // is refused before the rest is inflated.
+    const std::size_t debut = std::min<std::size_t>(longueur, TailleDebutParametreBorne);
+    parametre.resize(debut);
+    Infler(z.Flux, parametre.data(), debut, obtenus);
+    if (obtenus != debut) return false;
+    const Cardinal borne = ABorne(ordre, parametre.data(), debut);
+    if (static_cast<UInt64>(longueur) + kTailleEnteteMessage > borne)
+      throw Exception(Format(u"Taille erronée (%d octets annoncés, au plus %d pour l'ordre 0x%x)",
+                             {longueur, borne > kTailleEnteteMessage ? borne - kTailleEnteteMessage : 0, ordre}));
+  }
   // Reserved once: the declared payload, but never more than the compressed bytes received can
   // inflate to (zlib expands 1032 times at the most).
   parametre.reserve(static_cast<std::size_t>(std::min<UInt64>(longueur, static_cast<UInt64>(ATaille) * 1032 + 1024)));
-  int etat = Z_OK;
   while (parametre.size() < longueur) {
     const std::size_t debut = parametre.size();
     const std::size_t piece = std::min<std::size_t>(longueur - debut, kPieceInflation);
@@ -262,7 +276,7 @@ bool TCommunicationIp::DecompresserOrdre(const Byte* AZlib, std::size_t ATaille,
 
   AMessage.Version = entete[0];
   AMessage.Reserve = entete[1];
-  AMessage.OrdreID = LireCardinal(entete + 2);
+  AMessage.OrdreID = ordre;
   std::memcpy(&AMessage.InfosEchange, entete + 6, sizeof AMessage.InfosEchange);
   AMessage.Parametre = std::move(parametre);
   return true;
@@ -315,13 +329,16 @@ TResultatExtraction TCommunicationIp::ExtraireTrame(TBufferDynamique& ABuffer, c
     // From here the frame is consumed whatever follows.
     if (longueur == 0) return TResultatExtraction::Ignoree;
 
+    const TBorneMessage borne = [this, ATailleMax](Cardinal AOrdre, const Byte* ADebut, std::size_t ATaille) {
+      return TailleMaxMessage(AOrdre, ADebut, ATaille, ATailleMax);
+    };
     bool decode;
     if (format == GFD_Cryptees) {
       TBytes zlib;
       decode = DechiffrerTrame(corps, AReception, zlib) &&
-               DecompresserOrdre(zlib.data(), zlib.size(), ATailleMax, AMessage);
+               DecompresserOrdre(zlib.data(), zlib.size(), ATailleMax, AMessage, borne);
     } else {
-      decode = DecompresserOrdre(corps.data(), corps.size(), ATailleMax, AMessage) &&
+      decode = DecompresserOrdre(corps.data(), corps.size(), ATailleMax, AMessage, borne) &&
                (AReception.Genre != GFD_Cryptees || PermisEnClairApresLogin(AMessage.OrdreID));
     }
     return decode ? TResultatExtraction::Message : TResultatExtraction::Ignoree;

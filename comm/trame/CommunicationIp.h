@@ -7,7 +7,8 @@
 // Reading never allocates from a declared size: a frame whose declared body could not hold a
 // message within the caller's cap is refused from its header, before its body is waited for; a
 // message is inflated only up to its declared payload, and a declared payload above the caller's
-// cap is refused too ("Taille erronée !"). Bad
+// cap is refused too ("Taille erronée !"), and so is one above what its order allows
+// (TailleMaxMessage, asked once the order and the start of its payload are inflated). Bad
 // versions, formats and decoding exceptions are reported and discard the connection's buffer;
 // frames that do not decipher or inflate are dropped quietly and the next frames are read.
 // Sending to destinations, dispatch and the bad-frame report are the endpoints' (virtual here).
@@ -15,6 +16,7 @@
 // Main thread only.
 #include <netinet/in.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,10 @@
 
 // A message under construction: a stack of parts, the last one first on the wire.
 using TPartiesMessage = std::vector<TBytes>;
+
+// The largest message (inner header included) its order allows, from the order identifier and the
+// first bytes of its payload (at most TailleDebutParametreBorne).
+using TBorneMessage = std::function<Cardinal(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille)>;
 
 struct TMessageRecu {
   Cardinal OrdreID = 0;
@@ -79,8 +85,11 @@ class TCommunicationIp : public TObject {
   // A malformed envelope raises EExceptionChiffrement.
   static bool DechiffrerTrame(const TBytes& ACorps, const TypeFormatFluxDonnees& AReception, TBytes& AZlib);
   // zlib bytes -> message; false for bad zlib data, a short message or more bytes than declared.
-  // Raises Exception "Taille erronée !" when 15 + the declared payload exceeds ATailleMax.
-  static bool DecompresserOrdre(const Byte* AZlib, std::size_t ATaille, Cardinal ATailleMax, TMessageRecu& AMessage);
+  // Raises Exception "Taille erronée !" when 15 + the declared payload exceeds ATailleMax, and
+  // "Taille erronée (...)" when it exceeds what ABorne gives once the start of the payload is
+  // inflated: nothing beyond that start is inflated for a message its order does not allow.
+  static bool DecompresserOrdre(const Byte* AZlib, std::size_t ATaille, Cardinal ATailleMax, TMessageRecu& AMessage,
+                                const TBorneMessage& ABorne = {});
 
   // One frame out of the buffer (see TResultatExtraction). ATailleMax caps the inflated message,
   // and through TailleMaxCorps the frame's declared length.
@@ -102,6 +111,11 @@ class TCommunicationIp : public TObject {
   // reception format and the cap up to date (a login between two frames changes them).
   virtual bool AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception, Cardinal& ATailleMax) {
     return true;
+  }
+  // The largest message its order allows (see TBorneMessage); ATailleMax (the connection's cap) here.
+  virtual Cardinal TailleMaxMessage(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille,
+                                    Cardinal ATailleMax) const {
+    return ATailleMax;
   }
   // A frame was consumed and dropped unread (empty, not deciphered or not inflated): false stops the pass.
   virtual bool TrameIgnoree() { return true; }

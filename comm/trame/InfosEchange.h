@@ -34,6 +34,9 @@ struct TypeInfosFluxDonnees {
 constexpr Cardinal TailleMaxTrame = 0xC800000;
 // The default largest inflated message of a peer that has not logged in (a setting of the caller).
 constexpr Cardinal TailleMaxMessageAvantLogin = 1024 * 1024;
+// The bytes of a payload inflated before its order's own bound is asked for: the longest head of
+// an order (a network order's class name is in it).
+constexpr Cardinal TailleDebutParametreBorne = 277;
 
 // The order identifiers the codec itself knows.
 constexpr Cardinal OrdreBattementCoeur = 0;

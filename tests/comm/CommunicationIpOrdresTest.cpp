@@ -1,13 +1,18 @@
 // The order table and dispatch of the endpoints' base: size checks with their reports, unknown
-// orders, handler results and exceptions, activation hooks and the disconnection notice.
+// orders, handler results and exceptions, activation hooks and the disconnection notice, and the
+// bound each order puts on the messages read.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "comm/ip/CommunicationIpOrdres.h"
 #include "foundation/support/String.h"
 #include "foundation/support/TraceSimple.h"
+#include "tests/comm/CodecEssai.h"
+#include "tests/comm/OrdresEssai.h"
 
 #include <filesystem>
 #include <fstream>
@@ -133,3 +138,85 @@ TEST(CommunicationIpOrdres, ProductFilter) {
 }
 
 }  // namespace
+
+// Each order has its own bound on the message it carries, a network order or a reply the bound
+// of the class its head names: a message above it is refused once the head is inflated, before
+// the rest (the truncated streams below have nothing after the head), and reported.
+TEST(CommunicationIpOrdres, EachOrderBoundsItsMessageBeforeTheRestIsInflated) {
+  TCommEssai c;
+  c.DefinirOrdreReseau(OrdreEnvoyerOrdreReseau, u"CM_ENVOYER_OrdreReseau", TailleTeteOrdreReseau, TailleMaxOrdre, nullptr);
+  c.DefinirOrdreReseau(OrdreRepondreOrdreReseau, u"CM_REPONDRE_OrdreReseau", TailleTeteReponseOrdreReseau, TailleMaxOrdre,
+                       nullptr);
+  const auto ordre = [](const String& AClasse, std::size_t ATaille) {
+    return essai::ChargeOrdre(1, GE_Unique, AClasse, 0, 8, TBytes(ATaille, 0));
+  };
+  const auto reponse = [](const String& AClasse, std::size_t ATaille) {
+    TypeChaineCourte128 nom(AClasse);
+    essai::Octets r(reinterpret_cast<const Byte*>(&nom), reinterpret_cast<const Byte*>(&nom) + sizeof nom);
+    essai::AjouterU32(r, static_cast<std::uint32_t>(ATaille));
+    r.resize(r.size() + ATaille, 0);
+    return r;
+  };
+  const String courant = u"TOrdreModificationUtilisateur";
+  struct Cas {
+    const char* Nom;
+    Cardinal Ordre;
+    essai::Octets Parametre;
+    bool Tronque;  // the stream stops after the order's head
+    TResultatExtraction Attendu;
+  };
+  const Cas cas[] = {
+      {"ordinary order at its bound", OrdreEnvoyerOrdreReseau, ordre(courant, TailleMaxOrdreCourant), false,
+       TResultatExtraction::Message},
+      {"ordinary order one byte over", OrdreEnvoyerOrdreReseau, ordre(courant, TailleMaxOrdreCourant + 1), true,
+       TResultatExtraction::Rejetee},
+      {"unknown class, the ordinary bound", OrdreEnvoyerOrdreReseau, ordre(u"TInconnue", TailleMaxOrdreCourant + 1), true,
+       TResultatExtraction::Rejetee},
+      {"service call above the ordinary bound", OrdreEnvoyerOrdreReseau,
+       ordre(u"TOrdreInvocationService", 2 * TailleMaxOrdreCourant), false, TResultatExtraction::Message},
+      {"service call above the user-base bound", OrdreEnvoyerOrdreReseau,
+       ordre(u"TOrdreInvocationService", TailleMaxOrdreBaseUtilisateurs + 1), true, TResultatExtraction::Rejetee},
+      {"reply above its class's bound", OrdreRepondreOrdreReseau, reponse(courant, TailleMaxOrdreCourant + 1), true,
+       TResultatExtraction::Rejetee},
+      {"announcement above its row", OrdreEnvoyerHost, essai::Octets(102401, 0), true, TResultatExtraction::Rejetee},
+      {"heartbeat with a long payload", OrdreBattementCoeur, essai::Octets(TailleMaxOrdreInconnu + 1, 0), true,
+       TResultatExtraction::Rejetee},
+  };
+  for (const Cas& k : cas) {
+    SCOPED_TRACE(k.Nom);
+    const essai::Octets message = essai::Message(k.Ordre, 1, GE_Unique, k.Parametre);
+    essai::Octets zlib;
+    if (k.Tronque) {
+      // The inner header and the head only, flushed: the stream goes no further.
+      const std::size_t debut = 15 + std::min<std::size_t>(k.Parametre.size(), TailleDebutParametreBorne);
+      z_stream z{};
+      ASSERT_EQ(deflateInit(&z, Z_DEFAULT_COMPRESSION), Z_OK);
+      zlib.resize(deflateBound(&z, debut) + 64);
+      z.next_in = const_cast<Bytef*>(message.data());
+      z.avail_in = static_cast<uInt>(debut);
+      z.next_out = zlib.data();
+      z.avail_out = static_cast<uInt>(zlib.size());
+      ASSERT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+      zlib.resize(zlib.size() - z.avail_out);
+      deflateEnd(&z);
+    } else {
+      zlib = essai::Deflate(message);
+    }
+    const essai::Octets trame = essai::Trame(GFD_Zippees, zlib);
+    TBufferDynamique::Ptr buffer = TBufferDynamique::Creer();
+    buffer->Put(trame.data(), static_cast<Integer>(trame.size()));
+    c.Rapports.clear();
+    TMessageRecu recu;
+    // Under the wire's cap: the order's bound alone refuses.
+    EXPECT_EQ(c.ExtraireTrame(*buffer, AdresseIPv4("127.0.0.1", 1), TypeFormatFluxDonnees{}, u"", TailleMaxTrame, recu),
+              k.Attendu);
+    if (k.Attendu == TResultatExtraction::Message) {
+      EXPECT_EQ(recu.Parametre.size(), k.Parametre.size());
+      EXPECT_TRUE(c.Rapports.empty());
+    } else {
+      ASSERT_EQ(c.Rapports.size(), 1u);
+      EXPECT_NE(c.Rapports[0].find(u"Taille erronée ("), String::npos) << Utf8Encode(c.Rapports[0]);
+      EXPECT_TRUE(buffer->EstVide());
+    }
+  }
+}

@@ -466,9 +466,9 @@ TEST_F(TcpServeur, AFrameThatRemovesItsConnectionEndsTheReadingOfItsBuffer) {
   }
 }
 
-// Before login the cap applies to a frame as its header announces it: a longer one is refused at
-// once and nothing of it is kept; a logged-in connection waits for frames up to 0xC800000.
-TEST_F(TcpServeur, BeforeLoginAFrameIsCappedAsItsHeaderAnnouncesIt) {
+// The cap applies to a frame as its header announces it: a longer one is refused at once and
+// nothing of it is kept; a logged-in connection waits for frames of the largest order only.
+TEST_F(TcpServeur, AFrameIsCappedAsItsHeaderAnnouncesItBeforeAndAfterLogin) {
   std::vector<String> rapports;
   Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
   auto a = Connecter(1);
@@ -482,8 +482,12 @@ TEST_F(TcpServeur, BeforeLoginAFrameIsCappedAsItsHeaderAnnouncesIt) {
     Cardinal Longueur;
     bool Refusee;
   };
+  // Logged in, the cap is the largest order's, well below what the wire allows.
+  const Cardinal plafondLogue = TCommunicationIp::TailleMaxCorps(Serveur.TailleMaxApresLogin);
+  EXPECT_LT(plafondLogue, TailleMaxTrame / 2);
   for (const Cas& c : {Cas{a.get(), 1, plafond, false}, Cas{a.get(), 1, plafond + 1, true}, Cas{a.get(), 1, TailleMaxTrame, true},
-                       Cas{b.get(), 2, TailleMaxTrame, false}}) {
+                       Cas{b.get(), 2, plafondLogue, false}, Cas{b.get(), 2, plafondLogue + 1, true},
+                       Cas{b.get(), 2, TailleMaxTrame, true}}) {
     rapports.clear();
     Octets entete{1, 1};
     essai::AjouterU32(entete, c.Longueur);
@@ -500,6 +504,23 @@ TEST_F(TcpServeur, BeforeLoginAFrameIsCappedAsItsHeaderAnnouncesIt) {
     }
   }
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// A connection holding more than two frames of its cap unread is reported and closed.
+TEST_F(TcpServeur, MoreThanTwoFramesWaitingUnreadCloseTheConnection) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.TailleMaxAvantLogin = 100;
+  const UInt64 plafond = 2 * static_cast<UInt64>(TCommunicationIp::TailleMaxCorps(Serveur.TailleMaxAvantLogin));
+  auto a = Connecter(1);
+  Octets entete{1, 1};
+  essai::AjouterU32(entete, static_cast<std::uint32_t>(plafond / 2));
+  a->Envoyer(essai::Concat(entete, Octets(plafond, 0x55)));
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(1) == nullptr; }));
+  EXPECT_EQ(rapports, std::vector<String>{Format(u"Trop d'octets en attente (%d, au plus %d)", {plafond + 6, plafond})});
+  EXPECT_TRUE(a->Ferme(App));
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+  Serveur.TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
 }
 
 // Before login a pass over a connection's buffer handles a few messages, and a network order (an

@@ -16,14 +16,6 @@ namespace {
 
 using essai::Octets;
 
-// A field of /proc/<pid>/status in KiB (VmHWM); 0 when unreadable.
-long StatutKio(pid_t AProcessus, const std::string& AChamp) {
-  std::ifstream f("/proc/" + std::to_string(AProcessus) + "/status");
-  for (std::string ligne; std::getline(f, ligne);)
-    if (ligne.rfind(AChamp + ":", 0) == 0) return std::atol(ligne.c_str() + AChamp.size() + 1);
-  return 0;
-}
-
 int Connecter(int APort) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};

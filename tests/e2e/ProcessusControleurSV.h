@@ -127,6 +127,14 @@ struct SocketUdpBouclage {
   }
 };
 
+// A field of /proc/<pid>/status in KiB (VmHWM, VmRSS); 0 when unreadable.
+inline long StatutKio(pid_t AProcessus, const std::string& AChamp) {
+  std::ifstream f("/proc/" + std::to_string(AProcessus) + "/status");
+  for (std::string ligne; std::getline(f, ligne);)
+    if (ligne.rfind(AChamp + ":", 0) == 0) return std::atol(ligne.c_str() + AChamp.size() + 1);
+  return 0;
+}
+
 inline std::string Lire(const fs::path& AChemin) {
   std::ifstream f(AChemin);
   std::stringstream s;
