@@ -7,7 +7,7 @@ using namespace e2e;
 
 namespace {
 
-constexpr const char* KMotDePasse = "Secret77";
+constexpr const char* KMotDePasseBulles = "Secret77";
 // On the screen of 1024 × 768 (the window centred): the lock button at the right of the tab bar,
 // the tab "Sécurité", and the help button of its editor's title band.
 constexpr int KXVerrou = 907, KYVerrou = 221;
@@ -26,7 +26,7 @@ class AideEtBulles : public FenetreControleur {};
 
 TEST_F(AideEtBulles, LaBulleDuVerrouEtLAideDeLaSecuriteSontCellesDuProgramme) {
   const essai::TXvfb& xvfb = *FXvfb;
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasseBulles);
   ASSERT_TRUE(active.has_value());
 
   // The pointer comes to rest on the lock button: its balloon shows below it, and stays.
