@@ -316,6 +316,9 @@ void TFicheImportLDAP::EtapeLecture() {
   if (!FSource) return;
   TViewSourceImportLDAP& vue = FVueSimulation->ViewSourceLDAP();
   FChoisies = vue.FObjet;
+  // A format that names no class: the class the combo shows first is the one read, so that the
+  // preview fills at once.
+  if (FChoisies.empty() && !FClasses.empty()) FChoisies = {FClasses.front()};
   SelectionComboClasses();
   EditFiltre->SetText(vue.FFiltre);
   FFiltreUtilisateur = EditFiltre->Text();

@@ -3,7 +3,8 @@
 // a delimited text and then from a slapd of the test (bound with credentials over StartTLS), both
 // with a line naming the supervisor; the controller started again on that root lets SPR in with
 // the password it had before (the supervisor's lines were skipped) and knows every imported login
-// with its imported password.
+// with its imported password. In the window, the LDAP import's preview fills as soon as it is
+// connected to a directory.
 #include <gtest/gtest.h>
 
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
@@ -12,6 +13,7 @@
 #include "tests/commun/Requis.h"
 #include "tests/commun/SlapdEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/FenetreControleurEssai.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/services/InstanciateurBaseUTIServeur.h"
@@ -80,6 +82,52 @@ class ImportUtilisateursServis : public ControleurSV {
     return a && a->Resultat == LoginOk && etat.PreuveValide(a->Preuve);
   }
 };
+
+// On a screen of 1024 × 768: the users tab and its "Import LDAP" button; in the LDAP import
+// window, the URL and root fields, "Se connecter", and the preview area.
+constexpr int KOngletUtilisateursX = 240, KOngletUtilisateursY = 222;
+constexpr int KBoutonImportLdapX = 767, KBoutonImportLdapY = 675;
+constexpr int KUrlX = 390, KUrlY = 210, KRacineX = 740, KRacineY = 210;
+constexpr int KSeConnecterX = 848, KSeConnecterY = 270;
+constexpr TRect KZoneApercuLdap{116, 290, 910, 620};
+
+class ImportLdapFenetre : public FenetreControleur {
+ protected:
+  void SetUp() override {
+    FenetreControleur::SetUp();
+    EXIGER(TSlapdEssai::Disponible(), essai::kManqueSlapd);
+  }
+};
+
+// The window as the administrator finds it: connected anonymously to a directory, with no class
+// chosen beforehand, the preview shows the entries in the columns of the class the combo shows.
+TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
+                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  ASSERT_TRUE(annuaire.Pret());
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire63");
+  ASSERT_TRUE(active.has_value());
+  Cliquer(xvfb, KOngletUtilisateursX, KOngletUtilisateursY);
+  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*active});
+  ASSERT_TRUE(liste.has_value());
+  Cliquer(xvfb, KBoutonImportLdapX, KBoutonImportLdapY);
+  const std::optional<TBitmap> fenetre = EcranSuivant(xvfb.Affichage(), {&*liste});
+  ASSERT_TRUE(fenetre.has_value());
+
+  Cliquer(xvfb, KUrlX, KUrlY);
+  Saisir(xvfb, "ldap://127.0.0.1:" + std::to_string(annuaire.Port()));
+  Cliquer(xvfb, KRacineX, KRacineY);
+  Saisir(xvfb, TSlapdEssai::kPersonnes);
+  const std::optional<TBitmap> saisie = CapturerEcran(xvfb.Affichage());
+  ASSERT_TRUE(saisie.has_value());
+  Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
+  const std::optional<TBitmap> connecte =
+      CapturerEcranStable(xvfb.Affichage(), {&*saisie}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  ASSERT_TRUE(connecte.has_value());
+  ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
+  Arreter();
+}
 
 TEST_F(ImportUtilisateursServis, LesUtilisateursImportesSontServisEtLeSuperviseurGardeSonMotDePasse) {
   PoserParametres(false);

@@ -172,6 +172,18 @@ TEST_F(FicheImportLDAP, AWrongPasswordIsTheTitleOfAnEmptyMessageAndNeverShown) {
   }
 }
 
+TEST_F(FicheImportLDAP, AFirstConnectionReadsTheClassTheComboShows) {
+  Ouvrir();
+  Identifier(Utf8Decode(TSlapdEssai::kMotDePasse));
+  Fiche->BtnConnexionClick();
+  ASSERT_TRUE(Fiche->Connecte());
+  ASSERT_FALSE(Fiche->Classes().empty());
+  EXPECT_EQ(Fiche->CBObjectClass->ItemIndex(), 1);
+  EXPECT_EQ(Fiche->ClassesChoisies(), std::vector<String>{Fiche->Classes().front()});
+  EXPECT_GT(Fiche->VueSimulation().GetNbLignes(), 0);
+  EXPECT_GT(Fiche->Frame().NbColonnes(), 0);
+}
+
 TEST_F(FicheImportLDAP, ThePreviewMarksASpacedPhoneAndTheImportSkipsItsEntry) {
   Ouvrir();
   ConnecterPersonnes();
