@@ -304,8 +304,8 @@ void TFicheImportLDAP::EtapeConnexion() {
     BtnImporter->SetEnabled(true);
     FVueSimulation->ViewSourceLDAP().FSource = FSource.get();
   } catch (const std::exception& e) {
-    // The refusal as the title of an empty error message: its text never holds the password.
-    AfficherMessageSimple(true, String(), TexteException(e), 1, mbFermer);
+    // The refusal in an error box: its text never holds the password.
+    AfficherErreur(TexteException(e));
     FSource.reset();
     EtatDesactive();
     FVueSimulation->ViewSourceLDAP().FSource = nullptr;

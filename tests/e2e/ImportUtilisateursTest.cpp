@@ -89,13 +89,29 @@ constexpr int KOngletUtilisateursX = 240, KOngletUtilisateursY = 222;
 constexpr int KBoutonImportLdapX = 767, KBoutonImportLdapY = 675;
 constexpr int KUrlX = 390, KUrlY = 210, KRacineX = 740, KRacineY = 210;
 constexpr int KSeConnecterX = 848, KSeConnecterY = 270;
+constexpr int KLoginX = 390, KLoginY = 238, KMotDePasseX = 705, KMotDePasseY = 238, KAnonymeX = 272, KAnonymeY = 272;
 constexpr TRect KZoneApercuLdap{116, 290, 910, 620};
+constexpr TRect KZoneBoiteErreur{290, 282, 736, 488};
 
 class ImportLdapFenetre : public FenetreControleur {
  protected:
   void SetUp() override {
     FenetreControleur::SetUp();
     EXIGER(TSlapdEssai::Disponible(), essai::kManqueSlapd);
+  }
+  // The LDAP import window opened from the users tab, its URL and root typed: the screen then.
+  std::optional<TBitmap> OuvrirEtSaisir(const TBitmap& AActive, const TSlapdEssai& AAnnuaire) {
+    const essai::TXvfb& xvfb = *FXvfb;
+    Cliquer(xvfb, KOngletUtilisateursX, KOngletUtilisateursY);
+    const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&AActive});
+    if (!liste) return std::nullopt;
+    Cliquer(xvfb, KBoutonImportLdapX, KBoutonImportLdapY);
+    if (!EcranSuivant(xvfb.Affichage(), {&*liste})) return std::nullopt;
+    Cliquer(xvfb, KUrlX, KUrlY);
+    Saisir(xvfb, "ldap://127.0.0.1:" + std::to_string(AAnnuaire.Port()));
+    Cliquer(xvfb, KRacineX, KRacineY);
+    Saisir(xvfb, TSlapdEssai::kPersonnes);
+    return CapturerEcran(xvfb.Affichage());
   }
 };
 
@@ -108,24 +124,39 @@ TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
   ASSERT_TRUE(annuaire.Pret());
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire63");
   ASSERT_TRUE(active.has_value());
-  Cliquer(xvfb, KOngletUtilisateursX, KOngletUtilisateursY);
-  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*active});
-  ASSERT_TRUE(liste.has_value());
-  Cliquer(xvfb, KBoutonImportLdapX, KBoutonImportLdapY);
-  const std::optional<TBitmap> fenetre = EcranSuivant(xvfb.Affichage(), {&*liste});
-  ASSERT_TRUE(fenetre.has_value());
-
-  Cliquer(xvfb, KUrlX, KUrlY);
-  Saisir(xvfb, "ldap://127.0.0.1:" + std::to_string(annuaire.Port()));
-  Cliquer(xvfb, KRacineX, KRacineY);
-  Saisir(xvfb, TSlapdEssai::kPersonnes);
-  const std::optional<TBitmap> saisie = CapturerEcran(xvfb.Affichage());
+  const std::optional<TBitmap> saisie = OuvrirEtSaisir(*active, annuaire);
   ASSERT_TRUE(saisie.has_value());
   Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
   const std::optional<TBitmap> connecte =
       CapturerEcranStable(xvfb.Affichage(), {&*saisie}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   ASSERT_TRUE(connecte.has_value());
   ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
+  Arreter();
+}
+
+// A password is never sent in clear: to a directory without TLS, the bind with credentials ends
+// in an error box that says an encrypted link is required.
+TEST_F(ImportLdapFenetre, UnMotDePasseSansChiffrementEstRefuseEnLeDisant) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc"), false);
+  ASSERT_TRUE(annuaire.Pret());
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire64");
+  ASSERT_TRUE(active.has_value());
+  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  Cliquer(xvfb, KAnonymeX, KAnonymeY);
+  Cliquer(xvfb, KLoginX, KLoginY);
+  Saisir(xvfb, TSlapdEssai::kAdministrateur);
+  Cliquer(xvfb, KMotDePasseX, KMotDePasseY);
+  Saisir(xvfb, TSlapdEssai::kMotDePasse);
+  const std::optional<TBitmap> saisie = CapturerEcran(xvfb.Affichage());
+  ASSERT_TRUE(saisie.has_value());
+  Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
+  const std::optional<TBitmap> erreur =
+      CapturerEcranStable(xvfb.Affichage(), {&*saisie}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  ASSERT_TRUE(erreur.has_value());
+  // The box alone: the window around it shows the directory's port, another at each run.
+  ComparerEcran(Decouper(*erreur, KZoneBoiteErreur), "ImportLdapChiffrementRequis.png");
+  AuDialogue(xvfb, {"key", "Return"});
   Arreter();
 }
 

@@ -156,7 +156,7 @@ TEST_F(FicheImportLDAP, AnonymousDisablesTheLoginThePasswordAndTheRememberBox) {
   }
 }
 
-TEST_F(FicheImportLDAP, AWrongPasswordIsTheTitleOfAnEmptyMessageAndNeverShown) {
+TEST_F(FicheImportLDAP, AWrongPasswordIsAnErrorThatNeverShowsIt) {
   Ouvrir();
   Identifier(u"mauvais-secret");
   Fiche->BtnConnexionClick();
@@ -164,8 +164,8 @@ TEST_F(FicheImportLDAP, AWrongPasswordIsTheTitleOfAnEmptyMessageAndNeverShown) {
   EXPECT_FALSE(Fiche->BtnImporter->Enabled());
   ASSERT_FALSE(Messages.Gestion->Recus.empty());
   const TMessageAffiche& recu = Messages.Gestion->Recus.front();
-  EXPECT_EQ(recu.Titre, u"Connexion impossible, vérifier les informations saisies.");
-  EXPECT_EQ(recu.Message, u"");
+  EXPECT_EQ(recu.Message, u"Connexion impossible, vérifier les informations saisies.");
+  EXPECT_EQ(recu.Genre, kGenreErreur);
   for (const TMessageAffiche& m : Messages.Gestion->Recus) {
     EXPECT_EQ(m.Message.find(u"mauvais-secret"), String::npos);
     EXPECT_EQ(m.Titre.find(u"mauvais-secret"), String::npos);
