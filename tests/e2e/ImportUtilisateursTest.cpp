@@ -4,7 +4,8 @@
 // with a line naming the supervisor; the controller started again on that root lets SPR in with
 // the password it had before (the supervisor's lines were skipped) and knows every imported login
 // with its imported password. In the window, the LDAP import's preview fills as soon as it is
-// connected to a directory.
+// connected to a directory, anonymously or with credentials over StartTLS checked with the window's
+// certificate authority file; credentials to a directory without TLS are refused with the reason.
 #include <gtest/gtest.h>
 
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
@@ -87,10 +88,11 @@ class ImportUtilisateursServis : public ControleurSV {
 // window, the URL and root fields, "Se connecter", and the preview area.
 constexpr int KOngletUtilisateursX = 240, KOngletUtilisateursY = 222;
 constexpr int KBoutonImportLdapX = 767, KBoutonImportLdapY = 675;
-constexpr int KUrlX = 390, KUrlY = 210, KRacineX = 740, KRacineY = 210;
-constexpr int KSeConnecterX = 848, KSeConnecterY = 270;
-constexpr int KLoginX = 390, KLoginY = 238, KMotDePasseX = 705, KMotDePasseY = 238, KAnonymeX = 272, KAnonymeY = 272;
-constexpr TRect KZoneApercuLdap{116, 290, 910, 620};
+constexpr int KUrlX = 390, KUrlY = 196, KRacineX = 740, KRacineY = 196;
+constexpr int KSeConnecterX = 848, KSeConnecterY = 256;
+constexpr int KLoginX = 390, KLoginY = 224, KMotDePasseX = 705, KMotDePasseY = 224, KAnonymeX = 272, KAnonymeY = 258;
+constexpr int KAutoriteX = 400, KAutoriteY = 288;
+constexpr TRect KZoneApercuLdap{116, 304, 910, 634};
 constexpr TRect KZoneBoiteErreur{290, 282, 736, 488};
 
 class ImportLdapFenetre : public FenetreControleur {
@@ -125,6 +127,33 @@ TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire63");
   ASSERT_TRUE(active.has_value());
   const std::optional<TBitmap> saisie = OuvrirEtSaisir(*active, annuaire);
+  ASSERT_TRUE(saisie.has_value());
+  Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
+  const std::optional<TBitmap> connecte =
+      CapturerEcranStable(xvfb.Affichage(), {&*saisie}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  ASSERT_TRUE(connecte.has_value());
+  ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
+  Arreter();
+}
+
+// The window's certificate authority file lets the credentials go over StartTLS to a directory
+// whose certificate the system does not know: the same preview fills.
+TEST_F(ImportLdapFenetre, LAutoriteDeCertificationDeLaFenetrePermetLaLiaisonChiffree) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
+                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  ASSERT_TRUE(annuaire.Pret());
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire65");
+  ASSERT_TRUE(active.has_value());
+  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  Cliquer(xvfb, KAnonymeX, KAnonymeY);
+  Cliquer(xvfb, KLoginX, KLoginY);
+  Saisir(xvfb, TSlapdEssai::kAdministrateur);
+  Cliquer(xvfb, KMotDePasseX, KMotDePasseY);
+  Saisir(xvfb, TSlapdEssai::kMotDePasse);
+  Cliquer(xvfb, KAutoriteX, KAutoriteY);
+  Saisir(xvfb, annuaire.Autorite());
+  const std::optional<TBitmap> saisie = CapturerEcran(xvfb.Affichage());
   ASSERT_TRUE(saisie.has_value());
   Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
   const std::optional<TBitmap> connecte =

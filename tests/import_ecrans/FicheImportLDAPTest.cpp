@@ -85,7 +85,7 @@ class FicheImportLDAP : public essai::BaseImportEssai {
   // The window over the suite's directory: its URL as typed, the root, the test's authority.
   void Ouvrir(const String& AURL = String()) {
     Fiche = CreerFicheImportUtilisateurSV(&Hote);
-    Fiche->FichierAutorites = Utf8Decode(Serveur->Autorite());
+    Fiche->EditAutorite->SetText(Utf8Decode(Serveur->Autorite()));
     Fiche->EditURL->SetText(AURL.empty() ? u"127.0.0.1:" + IntToStr(Serveur->Port()) : AURL);
     Fiche->EditRacine->SetText(Utf8Decode(TSlapdEssai::kPersonnes));
   }
