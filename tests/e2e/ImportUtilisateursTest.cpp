@@ -115,6 +115,23 @@ class ImportLdapFenetre : public FenetreControleur {
     Saisir(xvfb, TSlapdEssai::kPersonnes);
     return CapturerEcran(xvfb.Affichage());
   }
+  // Anonymous unchecked, the directory's administrator and password typed.
+  void Identifier() {
+    const essai::TXvfb& xvfb = *FXvfb;
+    Cliquer(xvfb, KAnonymeX, KAnonymeY);
+    Cliquer(xvfb, KLoginX, KLoginY);
+    Saisir(xvfb, TSlapdEssai::kAdministrateur);
+    Cliquer(xvfb, KMotDePasseX, KMotDePasseY);
+    Saisir(xvfb, TSlapdEssai::kMotDePasse);
+  }
+  // "Se connecter" pressed: the screen once it has changed and settled.
+  std::optional<TBitmap> SeConnecter() {
+    const essai::TXvfb& xvfb = *FXvfb;
+    const std::optional<TBitmap> avant = CapturerEcran(xvfb.Affichage());
+    if (!avant) return std::nullopt;
+    Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
+    return CapturerEcranStable(xvfb.Affichage(), {&*avant}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  }
 };
 
 // The window as the administrator finds it: connected anonymously to a directory, with no class
@@ -126,11 +143,8 @@ TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
   ASSERT_TRUE(annuaire.Pret());
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire63");
   ASSERT_TRUE(active.has_value());
-  const std::optional<TBitmap> saisie = OuvrirEtSaisir(*active, annuaire);
-  ASSERT_TRUE(saisie.has_value());
-  Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
-  const std::optional<TBitmap> connecte =
-      CapturerEcranStable(xvfb.Affichage(), {&*saisie}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  const std::optional<TBitmap> connecte = SeConnecter();
   ASSERT_TRUE(connecte.has_value());
   ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
   Arreter();
@@ -146,18 +160,10 @@ TEST_F(ImportLdapFenetre, LAutoriteDeCertificationDeLaFenetrePermetLaLiaisonChif
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire65");
   ASSERT_TRUE(active.has_value());
   ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
-  Cliquer(xvfb, KAnonymeX, KAnonymeY);
-  Cliquer(xvfb, KLoginX, KLoginY);
-  Saisir(xvfb, TSlapdEssai::kAdministrateur);
-  Cliquer(xvfb, KMotDePasseX, KMotDePasseY);
-  Saisir(xvfb, TSlapdEssai::kMotDePasse);
+  Identifier();
   Cliquer(xvfb, KAutoriteX, KAutoriteY);
   Saisir(xvfb, annuaire.Autorite());
-  const std::optional<TBitmap> saisie = CapturerEcran(xvfb.Affichage());
-  ASSERT_TRUE(saisie.has_value());
-  Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
-  const std::optional<TBitmap> connecte =
-      CapturerEcranStable(xvfb.Affichage(), {&*saisie}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  const std::optional<TBitmap> connecte = SeConnecter();
   ASSERT_TRUE(connecte.has_value());
   ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
   Arreter();
@@ -172,16 +178,8 @@ TEST_F(ImportLdapFenetre, UnMotDePasseSansChiffrementEstRefuseEnLeDisant) {
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire64");
   ASSERT_TRUE(active.has_value());
   ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
-  Cliquer(xvfb, KAnonymeX, KAnonymeY);
-  Cliquer(xvfb, KLoginX, KLoginY);
-  Saisir(xvfb, TSlapdEssai::kAdministrateur);
-  Cliquer(xvfb, KMotDePasseX, KMotDePasseY);
-  Saisir(xvfb, TSlapdEssai::kMotDePasse);
-  const std::optional<TBitmap> saisie = CapturerEcran(xvfb.Affichage());
-  ASSERT_TRUE(saisie.has_value());
-  Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
-  const std::optional<TBitmap> erreur =
-      CapturerEcranStable(xvfb.Affichage(), {&*saisie}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  Identifier();
+  const std::optional<TBitmap> erreur = SeConnecter();
   ASSERT_TRUE(erreur.has_value());
   // The box alone: the window around it shows the directory's port, another at each run.
   ComparerEcran(Decouper(*erreur, KZoneBoiteErreur), "ImportLdapChiffrementRequis.png");
