@@ -11,6 +11,7 @@
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/fenetres/AjoutControle.h"
 #include "ui/controls/onglets/KvbsSkinTabs.h"
+#include "ui/controls/saisie/KvbsSkinListes.h"
 #include "ui/lists/selection/ListeSelec.h"
 #include "userbase/acces/AccesBaseUtilisateurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
@@ -59,12 +60,17 @@ void TFrameParametresServeurDonnees::InitialiserFrame() {
   FOngletsParametres->Arrondi().SetRayonCourbure(7);
   FTabSheetPublication = Page(*FOngletsParametres);
   FTabSheetUtilisateurs = Page(*FOngletsParametres);
-  FPanelParametresPublication = PanelSansBord(*FTabSheetPublication);
+  FPanelParametresPublication = AjouterControle<TKvbsSkinScrollBox>(*FTabSheetPublication, 0, 0, 0, 0);
+  FPanelParametresPublication->SetAlign(TAlign::alClient);
   FPanelUtilisateurs = PanelSansBord(*FTabSheetUtilisateurs);
   FPanelUtilisateurs->SetAlign(TAlign::alClient);
 
   FFramePublicationServeurDonnees = CreerKvFrame<TFrameParametresPublicationServeurDonnees>(FPanelParametresPublication);
   FFramePublicationServeurSecondaire = CreerKvFrame<TFrameParametresPublicationServeurSecondaire>(FPanelParametresPublication);
+  // A frame grows or shrinks with the choices shown in it: the scroll bars follow.
+  for (TWinControl* frame : {static_cast<TWinControl*>(FFramePublicationServeurDonnees.get()),
+                             static_cast<TWinControl*>(FFramePublicationServeurSecondaire.get())})
+    frame->OnResize = [this](TWinControl*) { FPanelParametresPublication->MettreAJourDefilement(); };
 
   FListeUtilisateurs = TListeSelec::Nouvelle(FPanelUtilisateurs);
   FListeUtilisateurs->DefinirLignesTitre({1.0});
@@ -92,10 +98,7 @@ void TFrameParametresServeurDonnees::Afficher(Cardinal ANumeroServeurDonnees, Ca
   FOngletsParametres->SetBounds(FOngletsParametres->Left(), FOngletsParametres->Top(),
                                 std::max(0, ALargeur - FOngletsParametres->Left() - 5),
                                 std::max(0, AHauteur - FOngletsParametres->Top() - 3));
-  const TRect page = FOngletsParametres->DisplayRect();
-  FPanelParametresPublication->SetBounds(FPanelParametresPublication->Left(), FPanelParametresPublication->Top(),
-                                         std::max(0, int(page.Width()) - FPanelParametresPublication->Left() - 15),
-                                         std::max(0, int(page.Height())));
+  FPanelParametresPublication->ScrollTo(0, 0);
   FTabSheetPublication->SetCaption(FrameParametresServeurDonnees_RS_Publication.Texte());
   FTabSheetUtilisateurs->SetCaption(FrameParametresServeurDonnees_RS_Utilisateurs.Texte());
 
@@ -110,6 +113,7 @@ void TFrameParametresServeurDonnees::Afficher(Cardinal ANumeroServeurDonnees, Ca
     TXiServeurSecondaire* secondaires = GetXiServeurSecondaire();
     if (secondaires != nullptr) secondaires->LireArticleSiExiste(ANumeroServeurSecondaire, serveur);
     FFramePublicationServeurSecondaire->Afficher(ANumeroServeurSecondaire, serveur.Etat);
+    FPanelParametresPublication->MettreAJourDefilement();
     return;
   }
   Ref<TContenuSelecSV_Utilisateurs> contenu(Creer<TContenuSelecSV_Utilisateurs>(ANumeroServeurDonnees));
@@ -132,4 +136,5 @@ void TFrameParametresServeurDonnees::Afficher(Cardinal ANumeroServeurDonnees, Ca
   TXiServeurDonnees* donnees = GetXiServeurDonnees();
   if (donnees != nullptr) donnees->LireArticleSiExiste(ANumeroServeurDonnees, serveur);
   FFramePublicationServeurDonnees->Afficher(ANumeroServeurDonnees, serveur.Etat);
+  FPanelParametresPublication->MettreAJourDefilement();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TFrameParametresServeurDonnees: the right-hand panel of the plannings tab for the one element
 // selected. A data server shows two pages, its publication parameters and the users assigned to
-// it on that planning; a secondary server only its publication parameters. The frame owns both
+// it on that planning; a secondary server only its publication parameters, which scroll when the
+// page is narrower or shorter than they are. The frame owns both
 // publication frames, the users list and its content (made again at each display). Main thread
 // only.
 #include <memory>
@@ -13,6 +14,7 @@
 class TKvbsSkinPageControl;
 class TKvbsSkinTabSheet;
 class TPanel;
+class TKvbsSkinScrollBox;
 class TListeSelec;
 class TContenuSelecSV_Utilisateurs;
 class TFrameParametresPublicationServeurDonnees;
@@ -37,7 +39,8 @@ class TFrameParametresServeurDonnees : public TKvSkinFrame {
   TKvbsSkinPageControl& OngletsParametres() const { return *FOngletsParametres; }
   TKvbsSkinTabSheet& TabSheetPublication() const { return *FTabSheetPublication; }
   TKvbsSkinTabSheet& TabSheetUtilisateurs() const { return *FTabSheetUtilisateurs; }
-  TPanel& PanelParametresPublication() const { return *FPanelParametresPublication; }
+  // Scrolls the publication frame shown when the page is too small for it.
+  TKvbsSkinScrollBox& PanelParametresPublication() const { return *FPanelParametresPublication; }
   TPanel& PanelUtilisateurs() const { return *FPanelUtilisateurs; }
   TFrameParametresPublicationServeurDonnees& FramePublicationServeurDonnees() const { return *FFramePublicationServeurDonnees; }
   TFrameParametresPublicationServeurSecondaire& FramePublicationServeurSecondaire() const {
@@ -54,7 +57,7 @@ class TFrameParametresServeurDonnees : public TKvSkinFrame {
   TKvbsSkinPageControl* FOngletsParametres = nullptr;
   TKvbsSkinTabSheet* FTabSheetPublication = nullptr;
   TKvbsSkinTabSheet* FTabSheetUtilisateurs = nullptr;
-  TPanel* FPanelParametresPublication = nullptr;
+  TKvbsSkinScrollBox* FPanelParametresPublication = nullptr;
   TPanel* FPanelUtilisateurs = nullptr;
   std::unique_ptr<TFrameParametresPublicationServeurDonnees> FFramePublicationServeurDonnees;
   std::unique_ptr<TFrameParametresPublicationServeurSecondaire> FFramePublicationServeurSecondaire;

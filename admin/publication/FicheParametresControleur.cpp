@@ -146,7 +146,9 @@ void TFicheParametresControleur::Actualiser() {
   const String portTcp = FGestionPublication ? FGestionPublication->GetPortTcp() : String();
   PanelSaisiePortUDP->SetCaption(portUdp);
   PanelSaisiePortTCP->SetCaption(portTcp);
-  const std::vector<String> adresses = AdressesLocales ? AdressesLocales() : std::vector<String>();
+  // Clients reach the controller only on the address it listens on, when it is bound to one.
+  const std::vector<String> adresses = AdressesJoignables(FServeur ? FServeur->GetAdresseLocaleTcp() : String(),
+                                                          AdressesLocales ? AdressesLocales() : std::vector<String>());
   LabelAdresseIp->SetCaption(adresses.size() < 2 ? FicheParametresControleur_RS_AdresseIp.Texte()
                                                  : FicheParametresControleur_RS_AdressesIp.Texte());
   ListAdressesIp->Clear();

@@ -54,7 +54,8 @@ class TFicheParametresControleur : public TKvSkinFrame, public SupAffichageSV::I
   TLabel* Commentaire2 = nullptr;
   TKvbsSkinButton* BtnDefaut = nullptr;
 
-  // The machine's addresses as the refresh lists them (by default those of the network layer).
+  // The machine's addresses, listed when the controller listens on all of them (by default those of
+  // the network layer).
   std::function<std::vector<String>()> AdressesLocales;
 
  protected:

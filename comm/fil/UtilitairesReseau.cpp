@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <ifaddrs.h>
+#include <arpa/inet.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -189,6 +190,16 @@ String AdressesIPLocalesEnTexte() {
     texte += a;
   }
   return texte;
+}
+
+std::vector<String> AdressesJoignables(const String& AAdresseEcoute, const std::vector<String>& AAdressesLocales) {
+  std::string texte = Utf8Encode(AAdresseEcoute);
+  if (texte.size() >= 2 && texte.front() == '[' && texte.back() == ']') texte = texte.substr(1, texte.size() - 2);
+  in_addr v4{};
+  in6_addr v6{};
+  if (inet_pton(AF_INET, texte.c_str(), &v4) == 1 && v4.s_addr != htonl(INADDR_ANY)) return {Utf8Decode(texte)};
+  if (inet_pton(AF_INET6, texte.c_str(), &v6) == 1 && !IN6_IS_ADDR_UNSPECIFIED(&v6)) return {Utf8Decode(texte)};
+  return AAdressesLocales;
 }
 
 bool ApplicationSurPortTcp(Word APort, String& ANomApplication) {

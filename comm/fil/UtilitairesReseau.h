@@ -23,6 +23,10 @@ std::vector<Integer> ListerAdressesIPLocales();
 std::vector<String> AdressesIPLocales();
 // The same joined by ", ".
 String AdressesIPLocalesEnTexte();
+// The addresses a peer reaches a server on when it listens on AAdresseEcoute: that address alone
+// when it is one (IPv4, or IPv6 with or without brackets, written without them), AAdressesLocales
+// for the wildcard ("0.0.0.0", "::", empty, or a text that is no address).
+std::vector<String> AdressesJoignables(const String& AAdresseEcoute, const std::vector<String>& AAdressesLocales);
 
 // The program that owns the local port (the first such socket in address order): found, and its
 // name. Sockets of other users may be invisible to this process: they read as not found.

@@ -43,6 +43,7 @@ RESOURCESTRING(FicheImportLDAP_RS_URL, u"URL du serveur LDAP :");
 RESOURCESTRING(FicheImportLDAP_RS_Racine, u"Racine :");
 RESOURCESTRING(FicheImportLDAP_RS_Login, u"Login :");
 RESOURCESTRING(FicheImportLDAP_RS_Pwd, u"Mot de passe :");
+RESOURCESTRING(FicheImportLDAP_RS_Autorite, u"Autorité de certification :");
 RESOURCESTRING(FicheImportLDAP_RS_Anonyme, u"Connexion anonyme");
 RESOURCESTRING(FicheImportLDAP_RS_MemoriserMdp, u"Mémoriser le mot de passe");
 RESOURCESTRING(FicheImportLDAP_RS_Connexion, u"Se connecter");
@@ -69,7 +70,7 @@ namespace {
 constexpr const char* KDescriptionLDAP =
     "object FicheImportLDAP: TFicheImportLDAP\n"
     "  ClientWidth = 792\n"
-    "  ClientHeight = 510\n"
+    "  ClientHeight = 538\n"
     "  KeyPreview = True\n"
     "  Caption = 'Import de données depuis un LDAP'\n"
     "  Aide = False\n"
@@ -118,6 +119,9 @@ void TFicheImportLDAP::CreerControles() {
   CBAnonyme = Ajouter<TKvSkinCheckBox>(*PanelHaut, u"CBAnonyme", 150, 122, 160, 17);
   CBMemoriserMdp = Ajouter<TKvSkinCheckBox>(*PanelHaut, u"CBMemoriserMdp", 320, 122, 180, 17);
   BtnConnexion = Ajouter<TKvbsSkinButton>(*PanelHaut, u"BtnConnexion", 690, 118, 90, 23);
+  LabelAutorite = Ajouter<TLabel>(*PanelHaut, u"LabelAutorite", 8, 154, 140, 14);
+  EditAutorite = Ajouter<TKvbsSkinEdit>(*PanelHaut, u"EditAutorite", 150, 150, 530, 21);
+  PanelHaut->SetBounds(PanelHaut->Left(), PanelHaut->Top(), PanelHaut->Width(), 178);
 
   const TBandeBasse bas = CreerBandeBasse(*this, u"PanelBoutons");
   PanelBoutons = bas.Panel;
@@ -177,6 +181,7 @@ void TFicheImportLDAP::Initialiser() {
   LabelRacine->SetCaption(FicheImportLDAP_RS_Racine.Texte());
   LabelLogin->SetCaption(FicheImportLDAP_RS_Login.Texte());
   LabelPwd->SetCaption(FicheImportLDAP_RS_Pwd.Texte());
+  LabelAutorite->SetCaption(FicheImportLDAP_RS_Autorite.Texte());
   CBAnonyme->SetCaption(FicheImportLDAP_RS_Anonyme.Texte());
   CBMemoriserMdp->SetCaption(FicheImportLDAP_RS_MemoriserMdp.Texte());
   BtnConnexion->SetCaption(FicheImportLDAP_RS_Connexion.Texte());
@@ -285,7 +290,7 @@ void TFicheImportLDAP::EtapeConnexion() {
   FSource = std::make_unique<TSourceImportLDAP>(EditLogin->Text(), EditPwd->Text(), UrlNormalisee(), EditRacine->Text(),
                                                 ConstruireFiltreLdap(FFiltreUtilisateur));
   FSource->FConnexionAnonyme = CBAnonyme->Checked();
-  FSource->FFichierAutorites = FichierAutorites;
+  FSource->FFichierAutorites = EditAutorite->Text();
   try {
     std::vector<String> classes;
     FSource->ListerObjectClasses(classes);
@@ -304,8 +309,8 @@ void TFicheImportLDAP::EtapeConnexion() {
     BtnImporter->SetEnabled(true);
     FVueSimulation->ViewSourceLDAP().FSource = FSource.get();
   } catch (const std::exception& e) {
-    // The refusal as the title of an empty error message: its text never holds the password.
-    AfficherMessageSimple(true, String(), TexteException(e), 1, mbFermer);
+    // The refusal in an error box: its text never holds the password.
+    AfficherErreur(TexteException(e));
     FSource.reset();
     EtatDesactive();
     FVueSimulation->ViewSourceLDAP().FSource = nullptr;
@@ -316,6 +321,9 @@ void TFicheImportLDAP::EtapeLecture() {
   if (!FSource) return;
   TViewSourceImportLDAP& vue = FVueSimulation->ViewSourceLDAP();
   FChoisies = vue.FObjet;
+  // A format that names no class: the class the combo shows first is the one read, so that the
+  // preview fills at once.
+  if (FChoisies.empty() && !FClasses.empty()) FChoisies = {FClasses.front()};
   SelectionComboClasses();
   EditFiltre->SetText(vue.FFiltre);
   FFiltreUtilisateur = EditFiltre->Text();

@@ -83,8 +83,6 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
   TViewImportSimulationLDAP& VueSimulation() const { return *FVueSimulation; }
   TCorrespondanceImport& CorrespondanceFenetre() const { return *FCorrespFenetre; }
   TViewImportBase* VueBase() const { return FVueBase.get(); }
-  // The authorities trusted for the server's certificate (empty: the system's).
-  String FichierAutorites;
 
   TPanel* PanelHaut = nullptr;
   TPanel* PanelTypeImport = nullptr;
@@ -104,6 +102,10 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
   TKvbsSkinEdit* EditLogin = nullptr;
   TLabel* LabelPwd = nullptr;
   TKvbsSkinPasswordEdit* EditPwd = nullptr;
+  // The file of the authorities trusted for the server's certificate (empty: the system's); a
+  // setting of the window, not of the format.
+  TLabel* LabelAutorite = nullptr;
+  TKvbsSkinEdit* EditAutorite = nullptr;
   TKvLabelVerrMaj* KvLabelVerrMaj1 = nullptr;
   TKvSkinCheckBox* CBAnonyme = nullptr;
   TKvSkinCheckBox* CBMemoriserMdp = nullptr;

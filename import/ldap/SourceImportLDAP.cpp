@@ -11,6 +11,10 @@
 #include "platform/ldap/ConnexionLdap.h"
 
 RESOURCESTRING(ImportLDAP_RS_ErrConnexionImpossible, u"Connexion impossible, vérifier les informations saisies.");
+RESOURCESTRING(ImportLDAP_RS_ErrChiffrementRequis,
+               u"Connexion impossible : le serveur LDAP n'a pas accepté de liaison chiffrée. Un mot de passe n'est "
+               u"envoyé que chiffré : StartTLS ou une URL ldaps:// est requis, avec un certificat reconnu (fichier "
+               u"de l'autorité de certification).");
 RESOURCESTRING(ImportLDAP_RS_ErrRechercheInterrompue, u"Execution de la recherche interrompue.");
 RESOURCESTRING(ImportLDAP_RS_ClasseInconnue_S, u"Classe d'objets inconnue : %s");
 
@@ -78,7 +82,8 @@ std::unique_ptr<TConnexionLdap> TSourceImportLDAP::Connecter() {
   try {
     connexion->DemarrerTls();
   } catch (const ELdap&) {
-    if (!FAutoriserLiaisonEnClair) throw;
+    // Said as such: the credentials were never tried.
+    if (!FAutoriserLiaisonEnClair) throw EErreurRechercheLDAP(ImportLDAP_RS_ErrChiffrementRequis);
     connexion = std::make_unique<TConnexionLdap>(parametres);
   }
   connexion->Lier(U8(FLogin), U8(FPassword));

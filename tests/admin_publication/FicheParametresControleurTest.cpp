@@ -87,6 +87,9 @@ class FicheParametresControleur : public PublicationEssai {
 }  // namespace
 
 TEST_F(FicheParametresControleur, LesPortsEtLesAdressesDuPoste) {
+  // Listening on every address: the machine's are given.
+  Module->Serveur()->SetAdresseLocaleTcp(u"0.0.0.0");
+  Fiche->Actualiser();
   EXPECT_EQ(Fiche->PanelTitre->Caption(), u" Paramètres de connexion");
   EXPECT_EQ(Fiche->PanelSaisiePortTCP->Caption(), Utf8Decode(PortTcp));
   EXPECT_EQ(Fiche->LabelValeurPortTcp->Caption(), Utf8Decode(PortTcp));
@@ -101,6 +104,14 @@ TEST_F(FicheParametresControleur, LesPortsEtLesAdressesDuPoste) {
   EXPECT_EQ(Fiche->ListAdressesIp->Strings(1), u"10.1.2.3");
   // The list follows its label, whose width follows its caption.
   EXPECT_EQ(Fiche->ListAdressesIp->Left(), Fiche->LabelAdresseIp->Left() + Fiche->LabelAdresseIp->Width() + 8);
+}
+
+TEST_F(FicheParametresControleur, SeuleLAdresseDEcouteEstDonneeQuandLeControleurSYLimite) {
+  Adresses = {u"192.0.2.7", u"10.1.2.3"};
+  Fiche->Actualiser();
+  EXPECT_EQ(Fiche->LabelAdresseIp->Caption(), u"Adresse IP :");
+  ASSERT_EQ(Fiche->ListAdressesIp->Count(), 1);
+  EXPECT_EQ(Fiche->ListAdressesIp->Strings(0), u"127.0.0.1");
 }
 
 TEST_F(FicheParametresControleur, LesPortsNeChangentQueControleurDesactive) {

@@ -60,6 +60,26 @@ TEST(UtilitairesReseau, LocalAddressesAndMachineName) {
   EXPECT_EQ(Utf8Encode(complet).substr(0, court.size()), court);
 }
 
+TEST(UtilitairesReseau, AddressesReachableOnAListenAddress) {
+  const std::vector<String> poste{u"192.0.2.2", u"10.1.2.3"};
+  const struct {
+    const char16_t* ecoute;
+    std::vector<String> attendu;
+  } cas[] = {
+      {u"127.0.0.1", {u"127.0.0.1"}},
+      {u"10.1.2.3", {u"10.1.2.3"}},
+      {u"::1", {u"::1"}},
+      {u"[fe80::1]", {u"fe80::1"}},
+      {u"0.0.0.0", poste},
+      {u"::", poste},
+      {u"[::]", poste},
+      {u"", poste},
+      {u"machine.exemple", poste},
+      {u"[", poste},
+  };
+  for (const auto& c : cas) EXPECT_EQ(AdressesJoignables(c.ecoute, poste), c.attendu) << Utf8Encode(c.ecoute);
+}
+
 TEST(UtilitairesReseau, ApplicationHoldingALocalPort) {
   std::ifstream comm("/proc/self/comm");
   std::string nous;

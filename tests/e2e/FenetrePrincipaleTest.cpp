@@ -4,7 +4,7 @@
 // the tab "Adresse de connexion" (no data server yet); SIGTERM ends it through its normal stop.
 // The dialog cancelled leaves it inactive, its button offering the activation. Deactivated, the
 // connection-address tab takes a new TCP port typed by the supervisor, which the next start listens on.
-// Without a service unit installed, the "Fichier" menu offers to create the service, not to delete it.
+// Bound to one address, it gives that one as the controller's address. Without a service unit installed, the "Fichier" menu offers to create the service, not to delete it.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -64,6 +64,15 @@ TEST_F(FenetrePrincipale, LeMotDePasseDuSuperviseurDeverrouilleActiveEtMontreLAd
   const std::optional<TBitmap> active = Deverrouiller(xvfb, *verrouillee);
   ASSERT_TRUE(active.has_value());
   ComparerEcranPrincipal(*active, "FenetrePrincipaleAdresseConnexion.png");
+  Arreter();
+}
+
+// Bound to the loopback only (the settings' listen address 127.0.0.1), the controller gives clients
+// that one address, whatever addresses the machine has besides.
+TEST_F(FenetrePrincipale, LAdresseDeConnexionEstCelleOuLeControleurEcoute) {
+  const std::optional<TBitmap> active = LancerDeverrouille(*FXvfb, KMotDePasse);
+  ASSERT_TRUE(active.has_value());
+  ComparerEcran(Decouper(*active, KZoneAdresses), "FenetrePrincipaleAdresseEcoute.png");
   Arreter();
 }
 

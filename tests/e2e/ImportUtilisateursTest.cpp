@@ -3,7 +3,9 @@
 // a delimited text and then from a slapd of the test (bound with credentials over StartTLS), both
 // with a line naming the supervisor; the controller started again on that root lets SPR in with
 // the password it had before (the supervisor's lines were skipped) and knows every imported login
-// with its imported password.
+// with its imported password. In the window, the LDAP import's preview fills as soon as it is
+// connected to a directory, anonymously or with credentials over StartTLS checked with the window's
+// certificate authority file; credentials to a directory without TLS are refused with the reason.
 #include <gtest/gtest.h>
 
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
@@ -12,6 +14,7 @@
 #include "tests/commun/Requis.h"
 #include "tests/commun/SlapdEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/FenetreControleurEssai.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/services/InstanciateurBaseUTIServeur.h"
@@ -80,6 +83,109 @@ class ImportUtilisateursServis : public ControleurSV {
     return a && a->Resultat == LoginOk && etat.PreuveValide(a->Preuve);
   }
 };
+
+// On a screen of 1024 × 768: the users tab and its "Import LDAP" button; in the LDAP import
+// window, the URL and root fields, "Se connecter", and the preview area.
+constexpr int KOngletUtilisateursX = 240, KOngletUtilisateursY = 222;
+constexpr int KBoutonImportLdapX = 767, KBoutonImportLdapY = 675;
+constexpr int KUrlX = 390, KUrlY = 196, KRacineX = 740, KRacineY = 196;
+constexpr int KSeConnecterX = 848, KSeConnecterY = 256;
+constexpr int KLoginX = 390, KLoginY = 224, KMotDePasseX = 705, KMotDePasseY = 224, KAnonymeX = 272, KAnonymeY = 258;
+constexpr int KAutoriteX = 400, KAutoriteY = 288;
+constexpr TRect KZoneApercuLdap{116, 304, 910, 634};
+constexpr TRect KZoneBoiteErreur{290, 282, 736, 488};
+
+class ImportLdapFenetre : public FenetreControleur {
+ protected:
+  void SetUp() override {
+    FenetreControleur::SetUp();
+    EXIGER(TSlapdEssai::Disponible(), essai::kManqueSlapd);
+  }
+  // The LDAP import window opened from the users tab, its URL and root typed: the screen then.
+  std::optional<TBitmap> OuvrirEtSaisir(const TBitmap& AActive, const TSlapdEssai& AAnnuaire) {
+    const essai::TXvfb& xvfb = *FXvfb;
+    Cliquer(xvfb, KOngletUtilisateursX, KOngletUtilisateursY);
+    const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&AActive});
+    if (!liste) return std::nullopt;
+    Cliquer(xvfb, KBoutonImportLdapX, KBoutonImportLdapY);
+    if (!EcranSuivant(xvfb.Affichage(), {&*liste})) return std::nullopt;
+    Cliquer(xvfb, KUrlX, KUrlY);
+    Saisir(xvfb, "ldap://127.0.0.1:" + std::to_string(AAnnuaire.Port()));
+    Cliquer(xvfb, KRacineX, KRacineY);
+    Saisir(xvfb, TSlapdEssai::kPersonnes);
+    return CapturerEcran(xvfb.Affichage());
+  }
+  // Anonymous unchecked, the directory's administrator and password typed.
+  void Identifier() {
+    const essai::TXvfb& xvfb = *FXvfb;
+    Cliquer(xvfb, KAnonymeX, KAnonymeY);
+    Cliquer(xvfb, KLoginX, KLoginY);
+    Saisir(xvfb, TSlapdEssai::kAdministrateur);
+    Cliquer(xvfb, KMotDePasseX, KMotDePasseY);
+    Saisir(xvfb, TSlapdEssai::kMotDePasse);
+  }
+  // "Se connecter" pressed: the screen once it has changed and settled.
+  std::optional<TBitmap> SeConnecter() {
+    const essai::TXvfb& xvfb = *FXvfb;
+    const std::optional<TBitmap> avant = CapturerEcran(xvfb.Affichage());
+    if (!avant) return std::nullopt;
+    Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
+    return CapturerEcranStable(xvfb.Affichage(), {&*avant}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  }
+};
+
+// The window as the administrator finds it: connected anonymously to a directory, with no class
+// chosen beforehand, the preview shows the entries in the columns of the class the combo shows.
+TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
+                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  ASSERT_TRUE(annuaire.Pret());
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire63");
+  ASSERT_TRUE(active.has_value());
+  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  const std::optional<TBitmap> connecte = SeConnecter();
+  ASSERT_TRUE(connecte.has_value());
+  ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
+  Arreter();
+}
+
+// The window's certificate authority file lets the credentials go over StartTLS to a directory
+// whose certificate the system does not know: the same preview fills.
+TEST_F(ImportLdapFenetre, LAutoriteDeCertificationDeLaFenetrePermetLaLiaisonChiffree) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
+                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  ASSERT_TRUE(annuaire.Pret());
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire65");
+  ASSERT_TRUE(active.has_value());
+  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  Identifier();
+  Cliquer(xvfb, KAutoriteX, KAutoriteY);
+  Saisir(xvfb, annuaire.Autorite());
+  const std::optional<TBitmap> connecte = SeConnecter();
+  ASSERT_TRUE(connecte.has_value());
+  ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
+  Arreter();
+}
+
+// A password is never sent in clear: to a directory without TLS, the bind with credentials ends
+// in an error box that says an encrypted link is required.
+TEST_F(ImportLdapFenetre, UnMotDePasseSansChiffrementEstRefuseEnLeDisant) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc"), false);
+  ASSERT_TRUE(annuaire.Pret());
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire64");
+  ASSERT_TRUE(active.has_value());
+  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  Identifier();
+  const std::optional<TBitmap> erreur = SeConnecter();
+  ASSERT_TRUE(erreur.has_value());
+  // The box alone: the window around it shows the directory's port, another at each run.
+  ComparerEcran(Decouper(*erreur, KZoneBoiteErreur), "ImportLdapChiffrementRequis.png");
+  AuDialogue(xvfb, {"key", "Return"});
+  Arreter();
+}
 
 TEST_F(ImportUtilisateursServis, LesUtilisateursImportesSontServisEtLeSuperviseurGardeSonMotDePasse) {
   PoserParametres(false);

@@ -2,7 +2,8 @@
 // supervisor, the tab "PLANGS" shows its empty list; "Ajouter un planning" chosen from the menu of
 // the list's "+" button creates the data server "Sans nom", which a client logged in over the loopback
 // beforehand receives through the replication. The screen then matches its reference picture, and
-// the new planning's row (its expand box, its stopped server's picture) its own.
+// the new planning's row (its expand box, its stopped server's picture) its own. The publication
+// parameters shown beside it, wider than their page, scroll to their right part.
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/e2e/FenetreControleurEssai.h"
 
@@ -17,6 +18,9 @@ constexpr const char* KMotDePassePlannings = "Plannings98";
 constexpr int KOngletX = 150, KOngletY = 222;
 constexpr int KVueX = 144, KVueY = 254;
 constexpr int KPlusX = 397, KPlusY = 264;
+// The right arrow of the publication page's horizontal bar, and the page.
+constexpr int KDefilementDroiteX = 893, KDefilementDroiteY = 673;
+constexpr TRect KZonePublication{412, 272, 910, 686};
 // The list's first row.
 constexpr int KLigneGauche = 114, KLigneHaut = 256, KLigneDroite = 376, KLigneBas = 278;
 
@@ -32,6 +36,18 @@ class Plannings : public FenetreControleur {
       if (modification->Genre() == GM_Creation) noms.push_back(modification->Article.NomSysteme);
     }
     return noms;
+  }
+  // The tab "PLANGS", its view "LISTE", then the menu of the list's "+" button opened at the mouse:
+  // the screen with that menu.
+  std::optional<TBitmap> OuvrirMenuAjout(const TBitmap& AActive) {
+    const essai::TXvfb& xvfb = *FXvfb;
+    Cliquer(xvfb, KOngletX, KOngletY);
+    Xdo(xvfb, {"sleep", "0.5"});
+    Cliquer(xvfb, KVueX, KVueY);
+    if (!EcranSuivant(xvfb.Affichage(), {&AActive})) return std::nullopt;
+    Xdo(xvfb, {"mousemove", std::to_string(KPlusX), std::to_string(KPlusY), "sleep", "0.5", "mousedown", "1", "sleep", "0.2",
+               "mouseup", "1", "sleep", "1"});
+    return CapturerEcran(xvfb.Affichage());
   }
   // The list's first row on the screen: a part small enough that its pictures (the expand box, the
   // server's) weigh in the comparison.
@@ -53,16 +69,7 @@ TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
   const auto client = ConnecterSuperviseur(GP_Client);
   ASSERT_FALSE(HasFailure()) << Erreurs();
 
-  // The tab "PLANGS", then its view "LISTE".
-  Cliquer(xvfb, KOngletX, KOngletY);
-  Xdo(xvfb, {"sleep", "0.5"});
-  Cliquer(xvfb, KVueX, KVueY);
-  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*active});
-  ASSERT_TRUE(liste.has_value());
-  // The "+" button's menu, opened at the mouse, then its first item.
-  Xdo(xvfb, {"mousemove", std::to_string(KPlusX), std::to_string(KPlusY), "sleep", "0.5", "mousedown", "1", "sleep", "0.2",
-             "mouseup", "1", "sleep", "1"});
-  const std::optional<TBitmap> menu = CapturerEcran(xvfb.Affichage());
+  const std::optional<TBitmap> menu = OuvrirMenuAjout(*active);
   ASSERT_TRUE(menu.has_value());
   Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
 
@@ -71,6 +78,26 @@ TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
   ASSERT_TRUE(cree.has_value());
   ComparerEcran(*cree, "Plannings.png");
   ComparerEcran(PremiereLigne(*cree), "PlanningsPremiereLigne.png");
+  Arreter();
+}
+
+TEST_F(Plannings, LesParametresDePublicationTropLargesDefilent) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePassePlannings);
+  ASSERT_TRUE(active.has_value());
+  const std::optional<TBitmap> menu = OuvrirMenuAjout(*active);
+  ASSERT_TRUE(menu.has_value());
+  Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
+  const std::optional<TBitmap> cree = EcranSuivant(xvfb.Affichage(), {&*menu});
+  ASSERT_TRUE(cree.has_value());
+
+  // The publication page is narrower than its fields: its horizontal bar, pressed at its right
+  // end, brings their right part into view.
+  Xdo(xvfb, {"mousemove", std::to_string(KDefilementDroiteX), std::to_string(KDefilementDroiteY), "sleep", "0.3", "mousedown", "1",
+             "sleep", "2", "mouseup", "1"});
+  const std::optional<TBitmap> defile = EcranSuivant(xvfb.Affichage(), {&*cree});
+  ASSERT_TRUE(defile.has_value()) << "the publication page did not scroll\n" << Erreurs();
+  ComparerEcran(Decouper(*defile, KZonePublication), "PlanningsPublicationDefilee.png");
   Arreter();
 }
 

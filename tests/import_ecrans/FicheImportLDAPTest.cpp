@@ -85,7 +85,7 @@ class FicheImportLDAP : public essai::BaseImportEssai {
   // The window over the suite's directory: its URL as typed, the root, the test's authority.
   void Ouvrir(const String& AURL = String()) {
     Fiche = CreerFicheImportUtilisateurSV(&Hote);
-    Fiche->FichierAutorites = Utf8Decode(Serveur->Autorite());
+    Fiche->EditAutorite->SetText(Utf8Decode(Serveur->Autorite()));
     Fiche->EditURL->SetText(AURL.empty() ? u"127.0.0.1:" + IntToStr(Serveur->Port()) : AURL);
     Fiche->EditRacine->SetText(Utf8Decode(TSlapdEssai::kPersonnes));
   }
@@ -156,7 +156,7 @@ TEST_F(FicheImportLDAP, AnonymousDisablesTheLoginThePasswordAndTheRememberBox) {
   }
 }
 
-TEST_F(FicheImportLDAP, AWrongPasswordIsTheTitleOfAnEmptyMessageAndNeverShown) {
+TEST_F(FicheImportLDAP, AWrongPasswordIsAnErrorThatNeverShowsIt) {
   Ouvrir();
   Identifier(u"mauvais-secret");
   Fiche->BtnConnexionClick();
@@ -164,12 +164,24 @@ TEST_F(FicheImportLDAP, AWrongPasswordIsTheTitleOfAnEmptyMessageAndNeverShown) {
   EXPECT_FALSE(Fiche->BtnImporter->Enabled());
   ASSERT_FALSE(Messages.Gestion->Recus.empty());
   const TMessageAffiche& recu = Messages.Gestion->Recus.front();
-  EXPECT_EQ(recu.Titre, u"Connexion impossible, vérifier les informations saisies.");
-  EXPECT_EQ(recu.Message, u"");
+  EXPECT_EQ(recu.Message, u"Connexion impossible, vérifier les informations saisies.");
+  EXPECT_EQ(recu.Genre, kGenreErreur);
   for (const TMessageAffiche& m : Messages.Gestion->Recus) {
     EXPECT_EQ(m.Message.find(u"mauvais-secret"), String::npos);
     EXPECT_EQ(m.Titre.find(u"mauvais-secret"), String::npos);
   }
+}
+
+TEST_F(FicheImportLDAP, AFirstConnectionReadsTheClassTheComboShows) {
+  Ouvrir();
+  Identifier(Utf8Decode(TSlapdEssai::kMotDePasse));
+  Fiche->BtnConnexionClick();
+  ASSERT_TRUE(Fiche->Connecte());
+  ASSERT_FALSE(Fiche->Classes().empty());
+  EXPECT_EQ(Fiche->CBObjectClass->ItemIndex(), 1);
+  EXPECT_EQ(Fiche->ClassesChoisies(), std::vector<String>{Fiche->Classes().front()});
+  EXPECT_GT(Fiche->VueSimulation().GetNbLignes(), 0);
+  EXPECT_GT(Fiche->Frame().NbColonnes(), 0);
 }
 
 TEST_F(FicheImportLDAP, ThePreviewMarksASpacedPhoneAndTheImportSkipsItsEntry) {

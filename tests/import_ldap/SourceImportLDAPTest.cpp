@@ -163,7 +163,11 @@ TEST_F(SourceImportLDAP, UneLiaisonAvecIdentifiantsExigeTlsSaufReglageContraire)
   auto refusee = Source(u"(uid=c1)", KAdmin, KMotDePasse, &clair);
   EXPECT_THROW(refusee->InitialiserSource(), Exception);
   std::vector<String> classes;
-  EXPECT_THROW(refusee->ListerObjectClasses(classes), EErreurRechercheLDAP);
+  // Said as such: the credentials were never tried.
+  EXPECT_EQ(Leve([&] { refusee->ListerObjectClasses(classes); }),
+            "Connexion impossible : le serveur LDAP n'a pas accepté de liaison chiffrée. Un mot de passe n'est envoyé "
+            "que chiffré : StartTLS ou une URL ldaps:// est requis, avec un certificat reconnu (fichier de l'autorité "
+            "de certification).");
   auto permise = Source(u"(uid=c1)", KAdmin, KMotDePasse, &clair);
   permise->FAutoriserLiaisonEnClair = true;
   EXPECT_EQ(CompterEntrees(*permise), 1);
