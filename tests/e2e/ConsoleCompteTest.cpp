@@ -228,6 +228,10 @@ TEST_F(ConsoleControleur, DesRefusEnNombreNePrennentNiLaConsoleNiLeJournal) {
       EXPECT_EQ(journal.compare(journal.find(' ', suite + 2), fin.size(), fin), 0) << journal.substr(p, 160);
     }
   }
-  EXPECT_EQ(comptes, static_cast<std::size_t>(statut)) << journal;
+  // Every refusal the other account was answered is counted; a connection the console closed at
+  // once (its slots full) is counted without an answer, so the count may be more, never beyond the
+  // 120 connections made.
+  EXPECT_GE(comptes, static_cast<std::size_t>(statut)) << journal;
+  EXPECT_LE(comptes, 120u) << journal;
   EXPECT_EQ(journal.find("Mode sans blacklistage"), std::string::npos) << journal;
 }

@@ -177,8 +177,17 @@ class ControleurLance {
   // The administration journal once it holds ATexte, or as it stands after 60 s without it.
   std::string AttendreJournalAdmin(const std::string& ATexte) const {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The journal writes each event in place over its closing tags: a read during that write may
+    // see the old end followed by the new one. Only a whole document counts.
+    const auto entier = [](const std::string& AJournal) {
+      std::size_t ouvertures = 0, fermetures = 0;
+      for (std::size_t p = AJournal.find("<EVENT>"); p != std::string::npos; p = AJournal.find("<EVENT>", p + 1)) ++ouvertures;
+      for (std::size_t p = AJournal.find("</EVENT>"); p != std::string::npos; p = AJournal.find("</EVENT>", p + 1)) ++fermetures;
+      return ouvertures == fermetures && AJournal.find("</ROOT>") == AJournal.rfind("</ROOT>") &&
+             AJournal.find_last_not_of("\r\n") + 1 == AJournal.rfind("</ROOT>") + 7;
+    };
     std::string journal = JournalAdmin();
-    while (journal.find(ATexte) == std::string::npos && std::chrono::steady_clock::now() < limite) {
+    while ((journal.find(ATexte) == std::string::npos || !entier(journal)) && std::chrono::steady_clock::now() < limite) {
       ::usleep(50000);
       journal = JournalAdmin();
     }
