@@ -276,9 +276,9 @@ namespace {
 // The lock button at the right of the tab bar.
 constexpr int KVerrouX = 907, KVerrouY = 221;
 
-// The "Quitter" of the spec's odd rule turned sound: Escape on the main window does nothing to it
-// (it stopped the controller, and every data server with it, without a question); its close button
-// still closes it, asking nothing with no client connected.
+// Escape on the main window does nothing to it (it used to stop the controller, and every data
+// server with it, without a question); its close button still closes it, asking nothing with no
+// client connected.
 TEST_F(FenetrePrincipale, EchapNeFermePasLaFenetreSonBoutonLaFerme) {
   const essai::TXvfb& xvfb = *FXvfb;
   const std::optional<TBitmap> verrouillee = LancerVerrouille(xvfb, KMotDePasse);
