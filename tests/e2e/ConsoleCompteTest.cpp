@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/commun/Occurrences.h"
 #include "tests/commun/ProgrammeExterne.h"
 #include "tests/commun/Requis.h"
 #include "tests/e2e/CompteJetableEssai.h"
@@ -83,12 +84,6 @@ std::string RequeteSoap(int APort, const std::string& AInterface, const std::str
   return "POST " + std::string(kRacineConsole) + "/" + AInterface + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(APort) +
          "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \"urn:SVSvcAdminControleur-Port" + port + "#" +
          AOperation + "\"\r\nContent-Length: " + std::to_string(ALongueurAnnoncee) + "\r\n\r\n" + ACorps;
-}
-
-std::size_t Occurrences(const std::string& ATexte, const std::string& AMotif) {
-  std::size_t n = 0;
-  for (std::size_t p = ATexte.find(AMotif); p != std::string::npos; p = ATexte.find(AMotif, p + 1)) ++n;
-  return n;
 }
 
 }  // namespace

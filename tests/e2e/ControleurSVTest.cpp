@@ -1,5 +1,6 @@
 // The built controller as a process: started on a temporary data root and a free port, it answers
 // on its TCP port, refuses a second copy, and stops through its shutdown sequence on SIGTERM.
+#include "tests/commun/Occurrences.h"
 #include "tests/e2e/ControleurSVEssai.h"
 
 using namespace e2e;
@@ -150,17 +151,6 @@ TEST_F(ControleurSV, LaConsoleHttpNEcouteQueLorsquElleEstAdministrable) {
     }
   }
 }
-
-namespace {
-
-// The times a text occurs in the text.
-std::size_t Occurrences(const std::string& ATexte, const std::string& AMorceau) {
-  std::size_t n = 0;
-  for (std::size_t p = ATexte.find(AMorceau); p != std::string::npos; p = ATexte.find(AMorceau, p + 1)) ++n;
-  return n;
-}
-
-}  // namespace
 
 // A run killed leaves a trace: the next start journals that it ended abnormally; a normal stop does
 // not. The journals stay with the account alone: folders 0700, files 0600.
