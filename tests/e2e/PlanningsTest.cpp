@@ -92,11 +92,23 @@ TEST_F(Plannings, LesParametresDePublicationTropLargesDefilent) {
   ASSERT_TRUE(cree.has_value());
 
   // The publication page is narrower than its fields: its horizontal bar, pressed at its right
-  // end, brings their right part into view.
-  Xdo(xvfb, {"mousemove", std::to_string(KDefilementDroiteX), std::to_string(KDefilementDroiteY), "sleep", "0.3", "mousedown", "1",
-             "sleep", "2", "mouseup", "1"});
-  const std::optional<TBitmap> defile = EcranSuivant(xvfb.Affichage(), {&*cree});
+  // end, brings their right part into view. Pressed again until the page moves no more (how far
+  // one press goes depends on the machine's load), it shows their right end.
+  const auto presser = [&] {
+    Xdo(xvfb, {"mousemove", std::to_string(KDefilementDroiteX), std::to_string(KDefilementDroiteY), "sleep", "0.3", "mousedown",
+               "1", "sleep", "2", "mouseup", "1"});
+  };
+  presser();
+  std::optional<TBitmap> defile = EcranSuivant(xvfb.Affichage(), {&*cree});
   ASSERT_TRUE(defile.has_value()) << "the publication page did not scroll\n" << Erreurs();
+  for (int essai = 0; essai < 10; ++essai) {
+    presser();
+    const std::optional<TBitmap> suivant = CapturerEcranStable(xvfb.Affichage(), {}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+    ASSERT_TRUE(suivant.has_value());
+    const bool immobile = Identiques(*suivant, *defile);
+    defile = suivant;
+    if (immobile) break;
+  }
   ComparerEcran(Decouper(*defile, KZonePublication), "PlanningsPublicationDefilee.png");
   Arreter();
 }
