@@ -32,6 +32,7 @@
 #include "foundation/support/RemplacementFichier.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "platform/winerror/ResultatsModaux.h"
 #include "platform/xml/DomDocument.h"
 #include "platform/xml/DomNode.h"
 #include "store/fichier/NetBaseTrans.h"
@@ -233,6 +234,7 @@ void TApplicationCommuneGraphique::Initialize() {
   if (!SansAffichage()) skin = TComposantsControleur::Creer(u"TGestionMessageSimpleSkin");
   Ref<IGestionMessageSimple> gestionnaire;
   if (skin) skin->QueryInterface(IGestionMessageSimple::iid, reinterpret_cast<void**>(&gestionnaire));
+  FMessagesAffiches = static_cast<bool>(gestionnaire);
   if (!gestionnaire) gestionnaire = Ref<IGestionMessageSimple>(Creer<TGestionMessageJournal>());
   Ref<IPileGestionMessageSimple> pile(Creer<TPileGestionMessageSimple>(gestionnaire.get()));
   Publier({IPileGestionMessageSimple::iid}, pile.get());
@@ -246,11 +248,50 @@ void TApplicationCommuneGraphique::Initialize() {
   const String societe = dossiers->Dossier(BaseDonnees(), NDS_Societe, OptionDossierCreer, String());
   const String donnees =
       dossiers->Dossier(BaseDonnees(), NDS_AppliVersionnee, OptionDossierCreer | OptionDossierLangue, String());
-  if (!SecuriserDossierDonnees(societe, service) || !DroitEcritureDossier(societe) ||
-      !SecuriserDossierDonnees(donnees, service) || !dossiers->SetDossierDonnees(donnees))
-    throw Exception(ApplicationCommuneGraphique_RS_DroitsInsuffisants);
+  // The first of the two folders that cannot be used; empty when both can.
+  const auto dossierRefuse = [&]() -> String {
+    if (!SecuriserDossierDonnees(societe, service) || !DroitEcritureDossier(societe)) return societe;
+    if (!SecuriserDossierDonnees(donnees, service) || !dossiers->SetDossierDonnees(donnees)) return donnees;
+    return String();
+  };
+  // Its user may have the rights corrected by an administrator; the folders are then checked again.
+  if (const String refuse = dossierRefuse(); !refuse.empty())
+    if (!ProposerCorrectionDroits(refuse) || !dossierRefuse().empty())
+      throw Exception(ApplicationCommuneGraphique_RS_DroitsInsuffisants);
   // A user run that keeps the user base in the common folders closes them too when they are its own.
   if (!service) SecuriserDossierDonnees(dossiers->Dossier(BaseDonneesCommunes, NDS_Societe, 0, String()), false);
+}
+
+namespace {
+TApplicationCommuneGraphique::TCorrectionDroitsDossier& CorrectionDroitsDossier() {
+  static TApplicationCommuneGraphique::TCorrectionDroitsDossier correction;
+  return correction;
+}
+}  // namespace
+
+void TApplicationCommuneGraphique::DefinirCorrectionDroitsDossier(TCorrectionDroitsDossier ACorrection) {
+  CorrectionDroitsDossier() = std::move(ACorrection);
+}
+
+bool TApplicationCommuneGraphique::ProposerCorrectionDroits(const String& ADossier) {
+  // Never asked of the journal, whose handler answers yes by itself.
+  if (!FMessagesAffiches || SansAffichage() || !CorrectionDroitsDossier()) return false;
+  // A skin manager for the question and the correction only: the controller's comes later.
+  struct TSkinTemporaire {
+    Ref<IInterface> Skin = CreerEtPublier(u"TGestionSkinSV", {GuidsControleur::IGestionSkin});
+    ~TSkinTemporaire() {
+      if (Skin) Retirer(GuidsControleur::IGestionSkin);
+    }
+  } skin;
+  if (DemanderConfirmation(Format(ApplicationCommuneGraphique_RS_ElevationNecessaire_S.Texte(), {ADossier})) != mrYes)
+    return false;
+  try {
+    CorrectionDroitsDossier()(ADossier);
+  } catch (const Exception& e) {
+    // Said; the folders checked again decide.
+    AfficherErreur(e.Message());
+  }
+  return true;
 }
 
 void TApplicationCommuneGraphique::Finalize() {

@@ -6,6 +6,7 @@
 // at the end withdraws every component in a fixed order. Without windows (no display, or the
 // service switch) the steps that make windows are skipped. Main thread.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "controleur/demarrage/ApplicationKelvane.h"
@@ -110,6 +111,17 @@ class TApplicationCommuneGraphique : public TApplicationCommuneKelvane {
   // Without a display or with the service switch.
   static bool SansAffichage();
   bool SansFenetre() const override { return SansAffichage(); }
+  // The elevated correction of a folder's rights (the administration tool run with the rights,
+  // asked to open the folder to the users), installed by the program's windows. Start-up offers it
+  // when a data folder cannot be used and its user sees the question; none installed: not offered.
+  using TCorrectionDroitsDossier = std::function<void(const String& ADossier)>;
+  static void DefinirCorrectionDroitsDossier(TCorrectionDroitsDossier ACorrection);
+
+ private:
+  // True when the user accepted and the correction ran (whatever it achieved).
+  bool ProposerCorrectionDroits(const String& ADossier);
+  // The skinned handler answers the messages: a question reaches a user.
+  bool FMessagesAffiches = false;
 };
 
 class TApplicationSV : public TApplicationCommuneGraphique {

@@ -21,6 +21,7 @@
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
 #include "controleur/interface/BullesAideControleur.h"
+#include "foundation/support/ResourceString.h"
 #include "internet/acces/TestParametresAffiches.h"
 #include "internet/assistance/GestionMenuAssistance.h"
 #include "internet/courrier/ecrans/FicheGestionProfilsMessagerie.h"
@@ -35,6 +36,8 @@
 #include "ui/controls/patience/KvEcranPatience.h"
 #include "ui/controls/patience/KvFichePatience.h"
 #include "ui/controls/skins/GestionCacheImages.h"
+
+RESOURCESTRING(ComposantsInterfaceControleur_RS_AttributionDroits, u"Attribution des droits");
 
 // Start-up publishes the cache under a copy of its identifier (Publications.h sits below it).
 static_assert(GuidsControleur::IGestionCacheImages == IGestionCacheImages::iid);
@@ -117,6 +120,13 @@ void EnregistrerComposantsInterfaceControleur() {
     DefinirFabriqueMenuAssistance(&CreerMenuAssistanceSV);
     Ref<IFichePrincipaleControleur> fiche(Creer<TFichePrincipaleSV>(CreerFormServeurLicences()));
     return Ref<IInterface>(fiche.get());
+  });
+  // A data folder that cannot be used: the administration tool, with the rights, opens it to the users.
+  TApplicationCommuneGraphique::DefinirCorrectionDroitsDossier([](const String& ADossier) {
+    TypeParamConfigAdminWindows requete{};
+    requete.Titre = ComposantsInterfaceControleur_RS_AttributionDroits.Texte();
+    requete.DossierConfig = ADossier;
+    LancerConfigAdminWindows(nullptr, requete);
   });
   TComposantsControleur::Enregistrer(u"TGestionMessageSimpleSkin", [] {
     // A display named but out of reach left the run without widgets: the journal keeps the messages.
