@@ -6,6 +6,8 @@
 #include <cwctype>
 
 #include "platform/skinpack/SkinImage.h"
+#include "platform/vcl/graphique/Canvas.h"
+#include "platform/vcl/graphique/ImageList.h"
 #include "platform/vcl/controles/Form.h"
 #include "ui/controls/skins/DessinerObjet.h"
 #include "ui/controls/skins/KvbsSkinData.h"
@@ -60,7 +62,45 @@ TKvbsSkinButton::TKvbsSkinButton(TWinControl* AParent)
   ClientHandle()->setFocusPolicy(Qt::StrongFocus);
 }
 
-TKvbsSkinButton::~TKvbsSkinButton() { *FVivant = false; }
+TKvbsSkinButton::~TKvbsSkinButton() {
+  *FVivant = false;
+  SetAction(nullptr);
+}
+
+void TKvbsSkinButton::SetAction(TCustomAction* AAction) {
+  if (AAction == FAction) return;
+  if (FAction != nullptr) FAction->RetirerClient(FClientAction);
+  FAction = AAction;
+  FClientAction = 0;
+  if (FAction == nullptr) return;
+  FClientAction = FAction->AjouterClient([this](TCustomAction* AChangee) { ActionChange(AChangee); });
+  ActionChange(FAction);
+}
+
+void TKvbsSkinButton::ActionChange(TCustomAction* AAction) {
+  if (AAction == nullptr) {
+    FAction = nullptr;
+    FClientAction = 0;
+    return;
+  }
+  SetCaption(AAction->Caption());
+  SetEnabled(AAction->Enabled());
+  SetHint(AAction->Hint());
+  SetVisible(AAction->Visible());
+  // The action's image, on magenta, when the button has no glyph of its own yet.
+  const TActionList* liste = AAction->ActionList();
+  const TImageList* images = liste != nullptr ? liste->Images : nullptr;
+  if (FGlyph.Empty() && images != nullptr && AAction->ImageIndex() >= 0 && AAction->ImageIndex() < images->Count()) {
+    TBitmap glyphe(images->Width(), images->Height());
+    TCanvas& canvas = glyphe.Canvas();
+    canvas.Brush.Color = clFuchsia;
+    canvas.FillRect(Rect(0, 0, images->Width(), images->Height()));
+    images->Draw(canvas, 0, 0, AAction->ImageIndex());
+    glyphe.LibererCanvas();
+    FGlyph = glyphe;
+  }
+  Invalidate();
+}
 
 void TKvbsSkinButton::SetCaption(const std::u16string& AValue) {
   if (AValue == FCaption) return;
@@ -155,7 +195,9 @@ void TKvbsSkinButton::ExecuterClic() {
     if (TCustomForm* forme = FormeDe(this); forme != nullptr && forme != static_cast<TWinControl*>(this))
       forme->SetModalResult(ModalResult);
   }
+  // An OnClick of the button's own comes before its action.
   if (OnClick) OnClick(this);
+  else if (FAction != nullptr) FAction->Execute();
 }
 
 int TKvbsSkinButton::LargeurIdeale() const {

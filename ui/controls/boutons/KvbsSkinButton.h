@@ -6,12 +6,16 @@
 // when it is the Cancel button, its caption's accelerator with Alt; it sets the modal result of its
 // form when clicked. A button with a GroupIndex is a toggle of that group (clicked on press, never
 // focused); with CharteGraphique its width follows its caption, and the buttons of one
-// GroupeAlignementIndex keep touching each other as widths change. Main thread only.
+// GroupeAlignementIndex keep touching each other as widths change. Linked to an action, it takes
+// the action's caption, state and hint and follows their changes, and its click runs the action
+// (unless an OnClick of its own is set); without a glyph it shows the action's image. Main thread
+// only.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/skinpack/SkinControl.h"
+#include "platform/vcl/actions/Action.h"
 #include "platform/vcl/standard/Alignment.h"
 #include "ui/controls/skins/Skinnable.h"
 
@@ -58,13 +62,19 @@ class TKvbsSkinButton : public TbsSkinCustomControl, public ISkinnable {
   int GroupeAlignementIndex() const { return FGroupeAlignementIndex; }
   void SetGroupeAlignementIndex(int AValue);
 
+  TCustomAction* Action() const { return FAction; }
+  // Links the button to AAction (none: unlinked; the button keeps what it took from it). The link
+  // ends with the action.
+  void SetAction(TCustomAction* AAction);
+
   // Whether Enter clicks this button now.
   bool DefautActif() const { return FDefautActif; }
   bool SourisDedans() const { return FSourisDedans; }
   // Whether painting shows the pressed look now.
   bool AspectEnfonce() const;
 
-  // Performs the button's click: the form's modal result (CanFocused buttons), then OnClick.
+  // Performs the button's click: the form's modal result (CanFocused buttons), then OnClick when
+  // set, else the linked action.
   virtual void ExecuterClic();
   // Paints the face of one state of the skin entry into ABitmap.
   virtual void DessinerFace(TBitmap& ABitmap, const TRect& APictureRect, bool AIsActive, bool AIsDown);
@@ -112,6 +122,11 @@ class TKvbsSkinButton : public TbsSkinCustomControl, public ISkinnable {
   bool FSourisTenue = false;
   bool FDejaEnfonce = false;
   bool FFocusParClic = false;
+  // What the action changed (or none when it ends).
+  void ActionChange(TCustomAction* AAction);
+
+  TCustomAction* FAction = nullptr;
+  int FClientAction = 0;
   // From the skin entry.
   TColor FCouleurPolice = clBlack, FCouleurPoliceActive = clBlack, FCouleurPoliceEnfoncee = clBlack,
          FCouleurPoliceInactive = clBtnShadow;

@@ -7,7 +7,9 @@
 #include <QWindow>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/actions/Action.h"
 #include "platform/vcl/controles/Form.h"
+#include "platform/vcl/graphique/ImageList.h"
 #include "platform/vcl/standard/Memo.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/skins/DessinerObjet.h"
@@ -285,4 +287,79 @@ TEST_F(Bouton, AcceleratorsAreTheCharacterAfterASingleAmpersand) {
   } cas[] = {{u"&Oui", u'o', true}, {u"&Oui", u'O', true}, {u"N&on", u'o', true}, {u"&&Oui", u'O', false},
              {u"Oui", u'O', false}, {u"a&&b&c", u'c', true}, {u"fin&", u'f', false}};
   for (const auto& c : cas) EXPECT_EQ(EstAccelerateur(c.Legende, c.Caractere), c.Attendu) << int(&c - cas);
+}
+
+TEST_F(Bouton, ALinkedActionGivesItsCaptionStateAndHintFollowsTheirChangesAndRunsOnClickUntilItEnds) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 300, 100);
+  TKvbsSkinButton bouton(&forme);
+  TActionList liste;
+  TImageList images(4, 4);
+  TBitmap rouge(4, 4);
+  rouge.Canvas().Brush.Color = clRed;
+  rouge.Canvas().FillRect(Rect(0, 0, 4, 4));
+  rouge.LibererCanvas();
+  images.Add(rouge);
+  liste.Images = &images;
+  TCustomAction* action = liste.Ajouter(std::make_unique<TAction>());
+  action->SetCaption(u"&Enregistrer les paramètres du contrôleur");
+  action->SetHint(u"Enregistre");
+  action->SetImageIndex(0);
+  int executions = 0;
+  action->OnExecute = [&](TCustomAction*) { ++executions; };
+  bouton.SetAction(action);
+  forme.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(forme.Handle()));
+  EXPECT_EQ(bouton.Caption(), u"&Enregistrer les paramètres du contrôleur");
+  EXPECT_EQ(bouton.Width(), bouton.LargeurIdeale());
+  EXPECT_EQ(bouton.Hint(), u"Enregistre");
+  EXPECT_EQ(bouton.Glyph().Pixel(1, 1), clRed);
+  Cliquer(bouton);
+  EXPECT_EQ(executions, 1);
+
+  // Its changes follow; disabled, it runs no more.
+  action->SetCaption(u"Ok");
+  action->SetHint(u"Valide");
+  action->SetEnabled(false);
+  EXPECT_EQ(bouton.Caption(), u"Ok");
+  EXPECT_EQ(bouton.Width(), 75);
+  EXPECT_EQ(bouton.Hint(), u"Valide");
+  EXPECT_FALSE(bouton.Enabled());
+  bouton.ExecuterClic();
+  EXPECT_EQ(executions, 1);
+  action->SetEnabled(true);
+  action->SetVisible(false);
+  EXPECT_TRUE(bouton.Enabled());
+  EXPECT_FALSE(bouton.Visible());
+  action->SetVisible(true);
+
+  // An OnClick of the button's own comes first.
+  int clics = 0;
+  bouton.OnClick = [&](TWinControl*) { ++clics; };
+  bouton.ExecuterClic();
+  EXPECT_EQ(clics, 1);
+  EXPECT_EQ(executions, 1);
+  bouton.OnClick = nullptr;
+
+  // The action's end ends the link: the button keeps what it had and its click runs nothing.
+  liste.Retirer(action).reset();
+  EXPECT_EQ(bouton.Action(), nullptr);
+  EXPECT_EQ(bouton.Caption(), u"Ok");
+  bouton.ExecuterClic();
+  EXPECT_EQ(executions, 1);
+
+  // Unlinked, a change of the action reaches the button no more; a glyph of its own stays.
+  TCustomAction* autre = liste.Ajouter(std::make_unique<TAction>());
+  autre->SetImageIndex(0);
+  TBitmap bleu(4, 4);
+  bleu.Canvas().Brush.Color = clBlue;
+  bleu.Canvas().FillRect(Rect(0, 0, 4, 4));
+  bleu.LibererCanvas();
+  bouton.SetGlyph(bleu);
+  bouton.SetAction(autre);
+  EXPECT_EQ(bouton.Glyph().Pixel(1, 1), clBlue);
+  autre->SetCaption(u"Lié");
+  bouton.SetAction(nullptr);
+  autre->SetCaption(u"Autre");
+  EXPECT_EQ(bouton.Caption(), u"Lié");
 }
