@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "application/lignecommande/LancementADistance.h"
 #include "application/lignecommande/LigneDeCommande.h"
 #include "application/servicent/ParametresServiceNT.h"
 #include "application/servicent/ServiceNTKelvane.h"
@@ -12,6 +13,7 @@
 #include "application/services/ServicesApplication.h"
 #include "comm/canal/PointDAttache.h"
 #include "comm/proxies/ServiceGestionProxies.h"
+#include "foundation/fichiers/File.h"
 #include "foundation/invocation/ConcentrateurDInterface.h"
 #include "foundation/parametres/JournalParametres.h"
 #include "foundation/support/Exception.h"
@@ -55,6 +57,13 @@ String RepertoireCourant() {
   std::error_code erreur;
   const std::filesystem::path chemin = std::filesystem::current_path(erreur);
   return erreur ? String() : Utf8Decode(chemin.string());
+}
+
+// Whether a file can be created beside AExecutable; never for a path that is not absolute (none
+// given, or relative to an unknown folder).
+bool DroitEcritureDossierDe(const String& AExecutable) {
+  const std::filesystem::path chemin(Utf8Encode(AExecutable));
+  return chemin.is_absolute() && TFile::DroitReelDEcrireDansRepertoire(Utf8Decode(chemin.parent_path().string()));
 }
 
 // The arguments joined by blanks, those holding a blank between quotes.
@@ -274,6 +283,14 @@ void TClientBasNiveauSvcMaj::LireParametres(const TypeParamClientSvcMajV1& ADefa
     JournaliserErreurParametres(Format(ImplClientBasNiveauSvcMaj_RS_ParametresIllisibles_S.Texte(), {e.Message()}));
     return;
   }
+  // A local copy updates the original executable: without the right to write beside it, no
+  // automatic update and none at start.
+  const TLancementADistance& lancement = TSingletonLancementADistance::LancementADistance();
+  if (lancement.EstInitialementLanceSurDisqueDistant() &&
+      !DroitEcritureDossierDe(lancement.ExeOriginalDistant())) {
+    FParametres.OptionsMaj.Exclure(osmMajAutomatique);
+    FParametres.MajDemarrage = false;
+  }
   EnregistrerParametres();
 }
 
@@ -293,8 +310,11 @@ void TClientBasNiveauSvcMaj::RemplirIdentite() {
     FIdentite.NomCommercial = FInformationApplication->TitreVersion(4, nullptr, 0);
     FIdentite.Version = FInformationApplication->GetVersion();
   }
-  FIdentite.NomExecutable = CheminExecutable();
-  FIdentite.LigneDeCommande = LigneDeCommandeProcessus();
+  // A local copy is known to the service by its original executable and command line.
+  const TLancementADistance& lancement = TSingletonLancementADistance::LancementADistance();
+  const bool copieLocale = lancement.EstInitialementLanceSurDisqueDistant();
+  FIdentite.NomExecutable = copieLocale ? lancement.ExeOriginalDistant() : CheminExecutable();
+  FIdentite.LigneDeCommande = copieLocale ? lancement.LigneDeCommandeOriginale() : LigneDeCommandeProcessus();
   FIdentite.CheminDemarrage = RepertoireCourant();
   Ref<IParametresServicesNT> parametresService;
   if (TSingletonServiceNTKelvane::EstLance() && EssayerObtenirIParametresServicesNT(parametresService))

@@ -70,3 +70,40 @@ TEST_F(ServiceMajAcote, LeControleurSAttacheAuServiceEtSArreteNormalementQuandIl
   EXPECT_NE(Lire(DossierApplication(false) / "JournalEvenements/Journal.log").find("\"Arrêt de l\\'application\""),
             std::string::npos);
 }
+
+// Run as the local copy of an executable kept elsewhere, the controller is known to the update
+// service by that executable and its original command line; where that executable's folder cannot
+// be written (/proc, which root cannot write either), automatic update and update at start are off
+// from the first start.
+TEST_F(ServiceMajAcote, UneCopieLocaleSePresenteSousSonOriginalEtSansDroitDEcritureNeSeMetPasAJour) {
+  FStand.Demarrer();
+  FStand.Service->DerniereVersion = TypeVersion{12, 0, 2};
+  const fs::path partage = fs::path(FRacine) / "partage";
+  fs::create_directories(partage);
+  const struct {
+    std::string Original;
+    const char* Parametres;
+  } cas[] = {
+      {(partage / "ControleurSV").string(),
+       "MajAutomatique=\"-1\" MajHeureFixe=\"-1\" MajDerniereVersion=\"-1\" HeureMaj=\"0\" MajDemarrage=\"-1\""},
+      {"/proc/partage/ControleurSV",
+       "MajAutomatique=\"0\" MajHeureFixe=\"-1\" MajDerniereVersion=\"-1\" HeureMaj=\"0\" MajDemarrage=\"0\""},
+  };
+  const fs::path config = DossierApplication(false) / "VERSION 12-0 (2014)/FR/config.xcfg";
+  PoserParametres(false);
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Original);
+    fs::remove(config);
+    const std::size_t connectes = FStand.Clients->Connectes.size();
+    const pid_t controleur = Lancer({"-CopieLocale", "-ExeOriginal", c.Original}, FRacine + "/erreurs");
+    ASSERT_TRUE(Pomper([&] { return FStand.Clients->Connectes.size() > connectes; }, 30000)) << Lire(FRacine + "/erreurs");
+    ASSERT_TRUE(Pomper([&] { return Repond(FPort, FAdresseEcoute.c_str()); }, 30000)) << Lire(FRacine + "/erreurs");
+    const TypeInfoMajSvcMaj info = FStand.DernierClient()->GetInfoMaj();
+    EXPECT_EQ(Utf8Encode(info.NomExecutable), c.Original);
+    EXPECT_EQ(Utf8Encode(info.LigneDeCommande), c.Original + " ");
+    EXPECT_NE(Lire(config).find(std::string("<TypeParamClientSvcMajV1 ") + c.Parametres + "/>"), std::string::npos)
+        << Lire(config);
+    ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  }
+}
