@@ -12,6 +12,7 @@
 
 #include "application/dossiers/ListePersistanceParametresApplicatif.h"
 #include "application/messagerie/ServiceProfilsMessagerie.h"
+#include "application/messages/GestionMessageJournal.h"
 #include "application/messages/PileGestionMessageSimple.h"
 #include "application/servicent/ParametresServiceNT.h"
 #include "application/servicent/ServiceNTKelvane.h"
@@ -482,4 +483,69 @@ TEST_F(RacineTemporaire, UnFichierDeBaseIllisibleArreteLeDemarrage) {
     TSingletonServiceNTKelvane::Finaliser();
   }
   TComposantsControleur::Retirer(u"TGestionBaseUtilisateurs");
+}
+
+namespace {
+
+// The skinned messages as seen by a user who answers every question with AReponse.
+class TReponsesEssai : public TGestionMessageJournal {
+ public:
+  TReponsesEssai(Integer AReponse, std::vector<String>& AQuestions) : FReponse(AReponse), FQuestions(AQuestions) {}
+  Integer AfficherMessage(bool, const String& AMessage, const String&, Byte AGenre, TBoutonsMessage, TObject*, bool, bool,
+                          Byte) override {
+    if (AGenre != kGenreConfirmation) return mrOk;
+    FQuestions.push_back(AMessage);
+    return FReponse;
+  }
+
+ private:
+  Integer FReponse;
+  std::vector<String>& FQuestions;
+};
+
+}  // namespace
+
+// A company folder of another account: a user who sees the question is offered the correction of
+// its rights; accepted, the correction runs on that folder and the folders are checked again.
+TEST_F(RacineTemporaire, UnDossierInutilisableEstProposeALaCorrectionDesDroitsPuisVerifieDeNouveau) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder to another account";
+  PoserParametres();
+  const fs::path societe = DossierApplication().parent_path().parent_path();
+  const String attendu = Utf8Decode("Vous devez avoir les droits en écriture sur le dossier \"" + societe.string() +
+                                    "/\" pour continuer.\r\nVoulez-vous corriger les droits sur ce dossier en "
+                                    "tant qu'administrateur Windows ?");
+  ::setenv("DISPLAY", ":0", 1);
+  const struct {
+    Integer Reponse;
+    bool Corrige;  // the correction gives the folder back
+    bool Demarre;
+  } cas[] = {{mrNo, true, false}, {mrYes, false, false}, {mrYes, true, true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Reponse == mrYes ? (c.Corrige ? "corrigé" : "non corrigé") : "refusé");
+    ASSERT_EQ(::chown(societe.c_str(), 65534, 65534), 0);
+    std::vector<String> questions, corriges;
+    TComposantsControleur::Enregistrer(u"TGestionMessageSimpleSkin", [&] {
+      return Ref<IInterface>(static_cast<IGestionMessageSimple*>(Creer<TReponsesEssai>(c.Reponse, questions)));
+    });
+    TApplicationCommuneGraphique::DefinirCorrectionDroitsDossier([&](const String& ADossier) {
+      corriges.push_back(ADossier);
+      if (c.Corrige) ::chown(Utf8Encode(ADossier).c_str(), ::geteuid(), ::getegid());
+    });
+    String erreur;
+    {
+      TApplicationCommuneGraphique application(CreerInformationApplication(), nullptr);
+      try {
+        application.Initialize();
+      } catch (const Exception& e) {
+        erreur = e.Message();
+      }
+      application.Finalize();
+    }
+    EXPECT_EQ(questions, std::vector<String>{attendu});
+    EXPECT_EQ(corriges, c.Reponse == mrYes ? std::vector<String>{Utf8Decode(societe.string() + "/")} : std::vector<String>{});
+    EXPECT_EQ(erreur, c.Demarre ? String() : String(u"Droits insuffisants"));
+  }
+  ::unsetenv("DISPLAY");
+  TComposantsControleur::Retirer(u"TGestionMessageSimpleSkin");
+  TApplicationCommuneGraphique::DefinirCorrectionDroitsDossier(nullptr);
 }
