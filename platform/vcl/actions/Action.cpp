@@ -113,3 +113,19 @@ int TActionList::IndexOf(const TCustomAction* AAction) const {
 void TActionList::UpdateActions() {
   for (const auto& action : FActions) action->Update();
 }
+
+void TLienAction::Lier(TCustomAction* AAction, TCustomAction::TClient AClient) {
+  if (AAction == FAction) return;
+  if (FAction != nullptr) FAction->RetirerClient(FClient);
+  FAction = AAction;
+  FClient = 0;
+  if (FAction == nullptr) return;
+  FClient = FAction->AjouterClient([this, AClient](TCustomAction* AChangee) {
+    if (AChangee == nullptr) {
+      FAction = nullptr;
+      FClient = 0;
+    }
+    AClient(AChangee);
+  });
+  AClient(FAction);
+}

@@ -78,6 +78,25 @@ class TCustomAction {
 
 class TAction : public TCustomAction {};
 
+// The link of a menu item or a control to an action: its client is told at once, then of every
+// change, and of the action's end (with none, the link being empty by then). Unlinked when
+// destroyed.
+class TLienAction {
+ public:
+  TLienAction() = default;
+  ~TLienAction() { Lier(nullptr, nullptr); }
+  TLienAction(const TLienAction&) = delete;
+  TLienAction& operator=(const TLienAction&) = delete;
+
+  TCustomAction* Action() const { return FAction; }
+  // Links to AAction (none: unlinks) with AClient; nothing when already linked to it.
+  void Lier(TCustomAction* AAction, TCustomAction::TClient AClient);
+
+ private:
+  TCustomAction* FAction = nullptr;
+  int FClient = 0;
+};
+
 class TActionList {
  public:
   using TActionEvent = std::function<void(TCustomAction* AAction, bool& AHandled)>;

@@ -61,9 +61,7 @@ bool AnimationMenus() { return QApplication::isEffectEnabled(Qt::UI_AnimateMenu)
 
 void SetAnimationMenus(bool AValeur) { QApplication::setEffectEnabled(Qt::UI_AnimateMenu, AValeur); }
 
-TMenuItem::~TMenuItem() {
-  if (FAction != nullptr) FAction->RetirerClient(FClientAction);
-}
+TMenuItem::~TMenuItem() { FLienAction.Lier(nullptr, nullptr); }
 
 void TMenuItem::Changer() {
   if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this, false);
@@ -86,17 +84,8 @@ SOLVARA_SETTER(SetShortCut, FShortCut, TShortCut)
 #undef SOLVARA_SETTER
 
 void TMenuItem::SetAction(TCustomAction* AAction) {
-  if (AAction == FAction) return;
-  if (FAction != nullptr) FAction->RetirerClient(FClientAction);
-  FAction = AAction;
-  FClientAction = 0;
-  if (FAction == nullptr) return;
-  auto copier = [this](TCustomAction* AAction) {
-    if (AAction == nullptr) {
-      FAction = nullptr;
-      FClientAction = 0;
-      return;
-    }
+  FLienAction.Lier(AAction, [this](TCustomAction* AAction) {
+    if (AAction == nullptr) return;
     FCaption = AAction->Caption();
     FHint = AAction->Hint();
     FChecked = AAction->Checked();
@@ -105,14 +94,12 @@ void TMenuItem::SetAction(TCustomAction* AAction) {
     FImageIndex = AAction->ImageIndex();
     FShortCut = AAction->ShortCut();
     Changer();
-  };
-  FClientAction = FAction->AjouterClient(copier);
-  copier(FAction);
+  });
 }
 
 void TMenuItem::Click() {
   if (!FEnabled) return;
-  if (FAction != nullptr) FAction->Execute();
+  if (TCustomAction* action = FLienAction.Action()) action->Execute();
   else if (OnClick) OnClick(this);
 }
 

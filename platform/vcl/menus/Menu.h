@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/actions/Action.h"
 #include "platform/vcl/controles/Control.h"
 #include "platform/vcl/graphique/Bitmap.h"
 
@@ -78,7 +79,7 @@ class TMenuItem {
   bool IsLine() const { return FCaption == u"-"; }
 
   // The action the item shows and runs (none: its own state and OnClick).
-  TCustomAction* Action() const { return FAction; }
+  TCustomAction* Action() const { return FLienAction.Action(); }
   void SetAction(TCustomAction* AAction);
 
   TNotifyEvent OnClick;
@@ -122,8 +123,7 @@ class TMenuItem {
   bool FDefault = false;
   int FImageIndex = -1;
   TShortCut FShortCut = 0;
-  TCustomAction* FAction = nullptr;
-  int FClientAction = 0;
+  TLienAction FLienAction;
   // Lives as long as the item: a click posted by the menu loop checks it first.
   std::shared_ptr<int> FJeton = std::make_shared<int>(0);
 };

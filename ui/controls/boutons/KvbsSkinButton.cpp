@@ -68,21 +68,11 @@ TKvbsSkinButton::~TKvbsSkinButton() {
 }
 
 void TKvbsSkinButton::SetAction(TCustomAction* AAction) {
-  if (AAction == FAction) return;
-  if (FAction != nullptr) FAction->RetirerClient(FClientAction);
-  FAction = AAction;
-  FClientAction = 0;
-  if (FAction == nullptr) return;
-  FClientAction = FAction->AjouterClient([this](TCustomAction* AChangee) { ActionChange(AChangee); });
-  ActionChange(FAction);
+  FLienAction.Lier(AAction, [this](TCustomAction* AChangee) { ActionChange(AChangee); });
 }
 
 void TKvbsSkinButton::ActionChange(TCustomAction* AAction) {
-  if (AAction == nullptr) {
-    FAction = nullptr;
-    FClientAction = 0;
-    return;
-  }
+  if (AAction == nullptr) return;
   SetCaption(AAction->Caption());
   SetEnabled(AAction->Enabled());
   SetHint(AAction->Hint());
@@ -197,7 +187,7 @@ void TKvbsSkinButton::ExecuterClic() {
   }
   // An OnClick of the button's own comes before its action.
   if (OnClick) OnClick(this);
-  else if (FAction != nullptr) FAction->Execute();
+  else if (TCustomAction* action = FLienAction.Action()) action->Execute();
 }
 
 int TKvbsSkinButton::LargeurIdeale() const {

@@ -62,7 +62,7 @@ class TKvbsSkinButton : public TbsSkinCustomControl, public ISkinnable {
   int GroupeAlignementIndex() const { return FGroupeAlignementIndex; }
   void SetGroupeAlignementIndex(int AValue);
 
-  TCustomAction* Action() const { return FAction; }
+  TCustomAction* Action() const { return FLienAction.Action(); }
   // Links the button to AAction (none: unlinked; the button keeps what it took from it). The link
   // ends with the action.
   void SetAction(TCustomAction* AAction);
@@ -122,11 +122,10 @@ class TKvbsSkinButton : public TbsSkinCustomControl, public ISkinnable {
   bool FSourisTenue = false;
   bool FDejaEnfonce = false;
   bool FFocusParClic = false;
-  // What the action changed (or none when it ends).
+  // What the action changed (nothing when it ends).
   void ActionChange(TCustomAction* AAction);
 
-  TCustomAction* FAction = nullptr;
-  int FClientAction = 0;
+  TLienAction FLienAction;
   // From the skin entry.
   TColor FCouleurPolice = clBlack, FCouleurPoliceActive = clBlack, FCouleurPoliceEnfoncee = clBlack,
          FCouleurPoliceInactive = clBtnShadow;

@@ -24,6 +24,15 @@ class Bouton : public ::testing::Test {
 
 std::u16string Texte(size_t ALongueur) { return std::u16string(ALongueur, u'x'); }
 
+// A square of 4 × 4 pixels of one colour.
+TBitmap Carre(TColor ACouleur) {
+  TBitmap carre(4, 4);
+  carre.Canvas().Brush.Color = ACouleur;
+  carre.Canvas().FillRect(Rect(0, 0, 4, 4));
+  carre.LibererCanvas();
+  return carre;
+}
+
 void Cliquer(TKvbsSkinButton& ABouton, int X = 5, int Y = 5, int XRelache = 5, int YRelache = 5) {
   ABouton.Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(X, Y));
   ABouton.Perform(WM_LBUTTONUP, 0, MAKELPARAM(XRelache, YRelache));
@@ -295,11 +304,7 @@ TEST_F(Bouton, ALinkedActionGivesItsCaptionStateAndHintFollowsTheirChangesAndRun
   TKvbsSkinButton bouton(&forme);
   TActionList liste;
   TImageList images(4, 4);
-  TBitmap rouge(4, 4);
-  rouge.Canvas().Brush.Color = clRed;
-  rouge.Canvas().FillRect(Rect(0, 0, 4, 4));
-  rouge.LibererCanvas();
-  images.Add(rouge);
+  images.Add(Carre(clRed));
   liste.Images = &images;
   TCustomAction* action = liste.Ajouter(std::make_unique<TAction>());
   action->SetCaption(u"&Enregistrer les paramètres du contrôleur");
@@ -351,11 +356,7 @@ TEST_F(Bouton, ALinkedActionGivesItsCaptionStateAndHintFollowsTheirChangesAndRun
   // Unlinked, a change of the action reaches the button no more; a glyph of its own stays.
   TCustomAction* autre = liste.Ajouter(std::make_unique<TAction>());
   autre->SetImageIndex(0);
-  TBitmap bleu(4, 4);
-  bleu.Canvas().Brush.Color = clBlue;
-  bleu.Canvas().FillRect(Rect(0, 0, 4, 4));
-  bleu.LibererCanvas();
-  bouton.SetGlyph(bleu);
+  bouton.SetGlyph(Carre(clBlue));
   bouton.SetAction(autre);
   EXPECT_EQ(bouton.Glyph().Pixel(1, 1), clBlue);
   autre->SetCaption(u"Lié");
