@@ -103,6 +103,22 @@ String TexteCarteRessources() {
   return t;
 }
 
+std::vector<std::pair<String, String>> ChainesDuProgramme(std::vector<String>& AErreurs) {
+  for (const TResourceString* rs : ListeChainesRessources()) {
+    const TResourceString* premiere = ChercherChaineRessource(rs->Nom());
+    if (premiere != rs) {
+      if (premiere != nullptr && std::u16string_view(premiere->Original()) != rs->Original())
+        AErreurs.push_back(String(rs->Nom()) + u" : deux textes différents pour un même nom");
+    } else if (IdentifiantDeRessource(rs->Nom()) == 0) {
+      AErreurs.push_back(String(rs->Nom()) + u" : chaîne de ressource sans identifiant");
+    }
+  }
+  std::vector<std::pair<String, String>> chaines;
+  for (const TIdentifiantRessource& r : IdentifiantsRessources())
+    if (const TResourceString* rs = ChercherChaineRessource(r.Nom)) chaines.emplace_back(r.Nom, rs->Original());
+  return chaines;
+}
+
 void LireCarteRessources(std::u16string_view ATexte, const TDefinitionCarte& ADefinition) {
   static constexpr std::u16string_view kDefine = u"#define ";
   std::size_t recherche = 0;  // where the next value search starts

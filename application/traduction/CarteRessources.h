@@ -5,6 +5,7 @@
 //   <TAB>NAME,<TAB>L"value"       \r \n \t, \xHHHH (a UTF-16 unit) and \c (the character c)
 // The program's own map is built from that table and the strings' built-in texts.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/support/Types.h"
@@ -25,6 +26,11 @@ String NomDeRessource(Integer AId);
 // The program's map: every name with its identifier, then the built-in texts of the strings the
 // program holds.
 String TexteCarteRessources();
+// What a language module made from the program holds: every string of the program, (name,
+// built-in text) in identifier order. AErreurs gets a line for each string the program holds
+// without an identifier (its folder is not numbered) and for each name declared with two
+// different texts (a module holds one value a name).
+std::vector<std::pair<String, String>> ChainesDuProgramme(std::vector<String>& AErreurs);
 // A value of the string table, escaped.
 String EchapperValeurCarte(std::u16string_view AValeur);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The built controller as a process, for the end-to-end tests and the benchmarks: a temporary data
 // root, a free port in its settings, its standard input and error in files, and waits on its TCP
-// port. CONTROLEUR_SV is the path of the built program.
+// port. CONTROLEUR_SV is the path of the built program (started unless FProgramme says otherwise).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -282,13 +282,13 @@ class ControleurLance {
       // A test or benchmark killed before its clean-up must not leave the controller running
       // (set after the change of account, which clears it).
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      std::vector<char*> argv{const_cast<char*>(CONTROLEUR_SV)};
+      std::vector<char*> argv{FProgramme.data()};
       for (const std::string& a : AArguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       std::vector<char*> envp;
       for (std::string& v : environnement) envp.push_back(v.data());
       envp.push_back(nullptr);
-      ::execve(CONTROLEUR_SV, argv.data(), envp.data());
+      ::execve(FProgramme.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }
     FProcessus.push_back(p);
@@ -326,6 +326,9 @@ class ControleurLance {
   }
 
   std::string FRacine;
+  // The program started: the built one, or a link to it in a folder of the test's own (the
+  // program's folder holds its language file and module).
+  std::string FProgramme = CONTROLEUR_SV;
   // More variables of the controller's environment ("NAME=value").
   std::vector<std::string> FEnvironnement;
   // The account the controller runs under (the test's own when -1; root only).

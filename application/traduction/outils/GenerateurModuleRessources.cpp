@@ -1,5 +1,6 @@
-// Writes the French language module of the program from its own resource strings, and the
-// language file that names it:
+// Writes the French language module of the program from its own resource strings (it links what
+// the program links; every string must have its identifier, and one text), and the language file
+// that names it:
 //   GenerateurModuleRessources <module file> [<language file>]
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +8,6 @@
 
 #include "application/traduction/CarteRessources.h"
 #include "application/traduction/ModuleDeRessources.h"
-#include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 
 namespace {
@@ -32,8 +32,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <module> [<fichier .lng>]\n", argv[0]);
     return 2;
   }
-  std::vector<std::pair<String, String>> chaines;
-  for (const TResourceString* rs : ListeChainesRessources()) chaines.emplace_back(rs->Nom(), rs->Original());
+  std::vector<String> erreurs;
+  const std::vector<std::pair<String, String>> chaines = ChainesDuProgramme(erreurs);
+  if (!erreurs.empty()) {
+    for (const String& e : erreurs) std::fprintf(stderr, "%s\n", Utf8Encode(e).c_str());
+    return 1;
+  }
   const std::string module = TModuleDeRessources::Composer(
       {{"CHAINES", ComposerChaines(chaines)}, {"DRC", AnsiEncode(TexteCarteRessources(), CP_ANSI)}});
   const std::filesystem::path cheminModule(argv[1]);

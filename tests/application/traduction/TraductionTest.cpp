@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "application/traduction/CarteRessources.h"
@@ -20,6 +23,8 @@
 
 RESOURCESTRING(TraductionTest_RS_Bonjour_S, u"Bonjour %s");
 RESOURCESTRING(TraductionTest_RS_Fermer, u"Fermer");
+// The same name with another text, as a second declaration elsewhere would give it.
+static const TResourceString TraductionTestFermerAutreTexte(u"TraductionTest_RS_Fermer", u"Fermer la fenêtre");
 
 namespace fs = std::filesystem;
 
@@ -227,12 +232,12 @@ TEST_F(Traduction, LaCarteGardeLesValeursEchappees) {
   // An empty value adds nothing.
   EXPECT_EQ(dico.TraductionDeCle(u"Un_RS_Vide"), u"");
   EXPECT_EQ(dico.TraductionDeRessource(65533, HandleProgramme), u"c");
-  // The program's own map holds every string of the sources, numbered from 65535 down by name.
+  // The program's own map holds every string of the sources once, numbered from 65535 down.
   const auto& table = IdentifiantsRessources();
   ASSERT_GT(table.size(), 2u);
-  EXPECT_EQ(table.front().Id, 65535);
-  for (std::size_t i = 1; i < table.size(); ++i) {
-    EXPECT_LT(String(table[i - 1].Nom), String(table[i].Nom));
+  std::set<String> noms;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_TRUE(noms.insert(table[i].Nom).second) << Utf8Encode(table[i].Nom);
     EXPECT_EQ(table[i].Id, 65535 - static_cast<Integer>(i));
   }
   EXPECT_EQ(NomDeRessource(IdentifiantDeRessource(u"ChangementDeLangue_RS_InstallationIncorrecte")),
@@ -240,24 +245,112 @@ TEST_F(Traduction, LaCarteGardeLesValeursEchappees) {
   EXPECT_EQ(NomDeRessource(65535 - static_cast<Integer>(table.size())), u"");
 }
 
-TEST_F(Traduction, LesIdentifiantsSontLesMemesDUneConstructionALautre) {
-  const char* donnees = std::getenv("SOLVARA_TEST_DATA");
-  ASSERT_NE(donnees, nullptr);
-  const fs::path racine = fs::path(donnees).parent_path().parent_path();
+namespace {
+
+// The numbering of the build run over the folders AFolders (";" between them) of ARacine: the
+// (name, identifier) pairs of the table written, in order; nullopt when the run failed.
+std::optional<std::vector<std::pair<std::string, int>>> Numeroter(const fs::path& ARacine, const std::string& AFolders,
+                                                                  const fs::path& ASortie) {
+  const fs::path script = fs::path(SOLVARA_RACINE_SOURCES) / "cmake/IdentifiantsRessources.cmake";
+  const std::string commande = "cmake -DROOT='" + ARacine.string() + "' '-DFOLDERS=" + AFolders + "' '-DOUTPUT=" +
+                               ASortie.string() + "' -P '" + script.string() + "'";
+  if (essai::ExecuterCommande(commande, std::chrono::seconds(120)).Statut != 0) return std::nullopt;
+  std::ifstream f(ASortie);
+  std::vector<std::pair<std::string, int>> table;
+  const std::regex entree(R"re(^ *\{u"([^"]+)", ([0-9]+)\},$)re");
+  for (std::string ligne; std::getline(f, ligne);)
+    if (std::smatch m; std::regex_match(ligne, m, entree)) table.emplace_back(m[1], std::stoi(m[2]));
+  return table;
+}
+
+// The build's folders, ";" between them, up to the last block when ASansDernierBloc.
+std::string DossiersRessources(bool ASansDernierBloc) {
+  std::string dossiers = SOLVARA_DOSSIERS_RESSOURCES;
+  if (ASansDernierBloc) dossiers.resize(dossiers.rfind(" + "));
+  std::replace(dossiers.begin(), dossiers.end(), ' ', ';');
+  return dossiers;
+}
+
+}  // namespace
+
+TEST_F(Traduction, LaNumerotationSuitLesBlocsDeDossiers) {
   Dossier d;
-  const auto construire = [&](const std::string& ASortie) {
-    const std::string commande = "cmake -DROOT='" + racine.string() +
-                                 "' '-DFOLDERS=foundation;platform;store;userbase;comm;web;application;controleur' '-DOUTPUT=" +
-                                 (d.Chemin() / ASortie).string() + "' -P '" +
-                                 (racine / "cmake/IdentifiantsRessources.cmake").string() + "'";
-    return essai::ExecuterCommande(commande, std::chrono::seconds(120)).Statut;
+  // A declaration in a sub-folder's header, a name given twice by a block, a text with the
+  // characters of a CMake list, a name outside the naming convention, one shown in a comment or
+  // in a text only (never numbered), one given by both blocks.
+  fs::create_directories(d.Chemin() / "a/sous");
+  fs::create_directories(d.Chemin() / "b");
+  d.Ecrire("a/un.cpp",
+           "RESOURCESTRING(Beta_RS_Un, u\"un ; [crochet\");\n"
+           "// RESOURCESTRING(Commentaire_RS_Non, u\"non\");\n"
+           "  RESOURCESTRING( Alpha_RS_Deux , u\"deux\");\n"
+           "RESOURCESTRING(Sans_Convention, u\"RESOURCESTRING(Texte_RS_Non, x)\");\n");
+  d.Ecrire("a/sous/deux.h",
+           "#pragma once\nRESOURCESTRING(Gamma_RS_Entete,\n               u\"h\");\nRESOURCESTRING(Beta_RS_Un, u\"un\");\n");
+  d.Ecrire("b/trois.cpp",
+           "RESOURCESTRING(Alpha_RS_Deux, u\"deux\");\nRESOURCESTRING(Zeta_RS_Fin, u\"z\");\n"
+           "RESOURCESTRING(Aaa_RS_Nouveau, u\"n\");\n");
+  using T = std::vector<std::pair<std::string, int>>;
+  const T premierBloc = {{"Alpha_RS_Deux", 65535}, {"Beta_RS_Un", 65534}, {"Gamma_RS_Entete", 65533}, {"Sans_Convention", 65532}};
+  struct Cas {
+    const char* Dossiers;
+    T Attendu;
   };
-  ASSERT_EQ(construire("un.cpp"), 0);
-  ASSERT_EQ(construire("deux.cpp"), 0);
-  const std::string un = d.Lire("un.cpp");
-  EXPECT_EQ(un, d.Lire("deux.cpp"));
-  const Integer id = IdentifiantDeRessource(u"ChangementDeLangue_RS_FichierLngIncorrect");
-  EXPECT_NE(un.find("{u\"ChangementDeLangue_RS_FichierLngIncorrect\", " + std::to_string(id) + "}"), std::string::npos);
+  const Cas cas[] = {
+      {"a", premierBloc},
+      // A block added after: the earlier names keep their identifiers, the new ones come after.
+      {"a;+;b", [&] {
+         T t = premierBloc;
+         t.insert(t.end(), {{"Aaa_RS_Nouveau", 65531}, {"Zeta_RS_Fin", 65530}});
+         return t;
+       }()},
+      {"b;+;a", {{"Aaa_RS_Nouveau", 65535}, {"Alpha_RS_Deux", 65534}, {"Zeta_RS_Fin", 65533}, {"Beta_RS_Un", 65532},
+                 {"Gamma_RS_Entete", 65531}, {"Sans_Convention", 65530}}},
+      // One block: all the names sorted together.
+      {"a;b", {{"Aaa_RS_Nouveau", 65535}, {"Alpha_RS_Deux", 65534}, {"Beta_RS_Un", 65533}, {"Gamma_RS_Entete", 65532},
+               {"Sans_Convention", 65531}, {"Zeta_RS_Fin", 65530}}},
+  };
+  for (const Cas& c : cas) EXPECT_EQ(Numeroter(d.Chemin(), c.Dossiers, d.Chemin() / "table.cpp"), c.Attendu) << c.Dossiers;
+}
+
+TEST_F(Traduction, LesIdentifiantsSontCeuxDeLaConstructionEtNeBougentPasAvecLeDernierBloc) {
+  const fs::path racine = SOLVARA_RACINE_SOURCES;
+  Dossier d;
+  const auto tout = Numeroter(racine, DossiersRessources(false), d.Chemin() / "un.cpp");
+  ASSERT_TRUE(tout.has_value());
+  // The same sources give the same table, the one the program was built with.
+  EXPECT_EQ(Numeroter(racine, DossiersRessources(false), d.Chemin() / "deux.cpp"), tout);
+  std::vector<std::pair<std::string, int>> compilee;
+  for (const TIdentifiantRessource& r : IdentifiantsRessources()) compilee.emplace_back(Utf8Encode(r.Nom), r.Id);
+  EXPECT_EQ(compilee, *tout);
+  // Numbered without the last block, the earlier blocks have the identifiers they have with it.
+  const auto avant = Numeroter(racine, DossiersRessources(true), d.Chemin() / "avant.cpp");
+  ASSERT_TRUE(avant.has_value());
+  ASSERT_LT(avant->size(), tout->size());
+  EXPECT_TRUE(std::equal(avant->begin(), avant->end(), tout->begin()));
+}
+
+TEST(ChainesDuProgramme, ChaqueChaineAUnIdentifiantEtUnSeulTexte) {
+  std::vector<String> erreurs;
+  const std::vector<std::pair<String, String>> chaines = ChainesDuProgramme(erreurs);
+  // The test program's own strings are the only ones without an identifier (its folder is not
+  // numbered), and the name it declares twice with two texts is told.
+  std::sort(erreurs.begin(), erreurs.end());
+  EXPECT_EQ(erreurs, (std::vector<String>{u"TraductionTest_RS_Bonjour_S : chaîne de ressource sans identifiant",
+                                          u"TraductionTest_RS_Fermer : chaîne de ressource sans identifiant",
+                                          u"TraductionTest_RS_Fermer : deux textes différents pour un même nom"}));
+  // The libraries' strings in identifier order, each with its built-in text.
+  ASSERT_FALSE(chaines.empty());
+  Integer precedent = 65536;
+  for (const auto& [nom, texte] : chaines) {
+    const Integer id = IdentifiantDeRessource(nom);
+    EXPECT_LT(id, precedent) << Utf8Encode(nom);
+    precedent = id;
+    EXPECT_EQ(texte, ChercherChaineRessource(nom)->Original());
+  }
+  EXPECT_NE(std::find(chaines.begin(), chaines.end(),
+                      std::pair<String, String>(u"ChangementDeLangue_RS_FichierLngIncorrect", u"Fichier .lng incorrect")),
+            chaines.end());
 }
 
 TEST_F(Traduction, UnModuleMalFormeNeSeLitPas) {
