@@ -15,9 +15,10 @@ TEST_F(ControleurSV, UnPortDePublicationNulEstRefuseAuDemarrage) {
   const pid_t controleur = Lancer({}, FRacine + "/erreurs");
   ASSERT_TRUE(AttendreConsole(console)) << Lire(FRacine + "/erreurs");
 
-  const fs::path journal = DossierApplication(false) / "VERSION 12-0 (2014)/FR/JournauxAdmin/JournalAdmin.xml";
-  EXPECT_NE(Lire(journal).find("Port TCP de publication incorrect dans les paramètres : \"0\""), std::string::npos)
-      << Lire(journal);
+  // The journal is written off the main thread: the console may answer before the event is there.
+  const std::string texte = "Port TCP de publication incorrect dans les paramètres : \"0\"";
+  const std::string journal = AttendreJournalAdmin(texte);
+  EXPECT_NE(journal.find(texte), std::string::npos) << journal;
   const std::string refuse = AppelAdmin(console, "ISWPublicationControleur", "MettreEnService");
   EXPECT_TRUE(EnFaute(refuse)) << refuse;
   EXPECT_NE(refuse.find("Port TCP de publication incorrect"), std::string::npos) << refuse;
