@@ -400,7 +400,7 @@ void TFrameConfigAdminWindows::CreerPageServices() {
   };
   FBtnRefresh->SetHint(FrameConfigAdminWindows_RS_HintActualiser);
   FBtnRefresh->OnClick = [this](TWinControl*) { ActualiserServices(); };
-  TPanel* bas = Panneau(FOngletServices, TAlign::alBottom, 92);
+  TPanel* bas = Panneau(FOngletServices, TAlign::alBottom, 112);
   TKvSkinGroupBox* groupe = Ajouter<TKvSkinGroupBox>(bas, 6, 4, bas->Width() - 12, 84);
   groupe->SetAlign(TAlign::alClient);
   groupe->SetCaption(FrameConfigAdminWindows_RS_ProprietesService);

@@ -354,6 +354,8 @@ constexpr int kEditeurX = 302, kEditeurY = 234;
 // The bindings tab: the port entry's line, the binding button.
 constexpr int kXPort = 185, kYPort = 266;
 constexpr int kXBoutonLiaisons = 380;
+// The services tab: the first service's line.
+constexpr int kYPremierService = 202;
 
 bool VertFiltre(const TypeCouleurRGB& APixel) { return APixel.Rouge == 192 && APixel.Vert == 220 && APixel.Bleu == 192; }
 
@@ -466,4 +468,45 @@ TEST_F(EcranConfigAdminWindows, ABindingIsMadeFromTheScreenWithACertificateOfThe
   const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*message});
   ASSERT_TRUE(liste.has_value());
   if (attendues.size() == 2) ComparerEcran(*liste, "ConfigAdminWindowsListeLiaisons.png");
+}
+
+// A request that installs the controller's service: its unit and the companion that restarts it
+// after a failure are written, the success said, and the services tab lists it; selected, it shows
+// its description and executable.
+TEST_F(EcranConfigAdminWindows, AnInstalledServiceIsListedWithItsDescription) {
+  if (::geteuid() != 0) GTEST_SKIP() << "services are installed as root";
+  essai::TXvfb xvfb("1024x768x24");
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
+  Preparer();
+  // systemd's stand-in: every order succeeds, the service is stopped.
+  const std::string systemctl = FRacine + "/systemctl";
+  std::ofstream(systemctl) << "#!/bin/sh\n[ \"$1\" = is-active ] && echo inactive\nexit 0\n";
+  fs::permissions(systemctl, fs::perms::owner_all);
+  FEnvironnement.push_back("SOLVARA_SYSTEMCTL=" + systemctl);
+  FEnvironnement.push_back("SOLVARA_COMPTE_SERVICE=root");
+  fs::create_directories(fs::path(FRacine) / "unites");
+  TypeParamConfigAdminWindows requete = Requete(BitAffichage(cawServices));
+  requete.ServiceWindows.Action = GASW_Creation;
+  requete.ServiceWindows.NomApplication = u"Ctrl SV 120";
+  requete.ServiceWindows.Identifiant = u"CTRLSV120Service";
+  requete.ServiceWindows.Titre = u"Ctrl SV 120";
+  requete.ServiceWindows.Description = u"Serveur de planning des essais (100%)";
+  requete.ServiceWindows.Executable = Utf8Decode(CONTROLEUR_SV);
+  const std::optional<TBitmap> message = Montrer(xvfb, requete);
+  ASSERT_TRUE(message.has_value()) << Lire(FRacine + "/erreurs");
+  const std::string unite = Lire(FRacine + "/unites/CTRLSV120Service.service");
+  for (const char* ligne : {"Description=Kelvane - Ctrl SV 120\n", "X-Description=Serveur de planning des essais (100%%)\n",
+                            "OnFailure=CTRLSV120Service-relance.service\n"})
+    EXPECT_NE(unite.find(ligne), std::string::npos) << ligne << unite;
+  EXPECT_NE(Lire(FRacine + "/unites/CTRLSV120Service-relance.service").find("ExecStart=/bin/sleep 900\n"), std::string::npos);
+  ComparerEcran(*message, "ConfigAdminWindowsServiceInstalle.png");
+  AuDialogue(xvfb, {"key", "Return"});
+  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*message});
+  ASSERT_TRUE(liste.has_value());
+  Cliquer(xvfb, 200, kYPremierService);
+  const std::optional<TBitmap> selection = EcranSuivant(xvfb.Affichage(), {&*liste});
+  ASSERT_TRUE(selection.has_value());
+  // Above the executable's line, whose path is the build's.
+  ComparerEcran(Decouper(*selection, TRect{0, 0, 1024, 590}), "ConfigAdminWindowsServiceSelectionne.png");
 }
