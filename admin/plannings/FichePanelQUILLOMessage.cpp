@@ -247,14 +247,7 @@ void TFichePanelQUILLOMessage::InitialiserListeDeRadioBoutonAvecComboDate(
   int y = 6;
   for (size_t i = 1; i <= AElements.size(); ++i) {
     const TypeTexteEventCheckedPourRadioEtDate& element = AElements[i - 1];
-    TLabel& label = CreerLabelElement(APanel, int(i), 26, y + 2, ALargeur - 26 - 4, element.Texte);
-    label.OnClick = [this, i](TWinControl*) { ClickRadioBoutonCorrespondant(int(i)); };
-    auto bouton = std::make_unique<TKvSkinRadioButton>(&APanel);
-    bouton->SetBounds(4, y, 16, 16);
-    bouton->SetColor(clWhite);
-    bouton->SetCheckedSansEvenement(element.Checked);
-    bouton->OnClick = element.Event;
-    FRadioBoutons[i] = std::move(bouton);
+    const TLabel& label = CreerLigneRadio(APanel, int(i), 26, y, ALargeur, element.Texte, element.Checked, element.Event);
     y += label.Height() + 4;
     if (element.AvecDate) {
       auto champ = std::make_unique<TKvbsSkinDateEdit>(&APanel);
@@ -306,17 +299,22 @@ void TFichePanelQUILLOMessage::InitialiserListeDeRadioBouton(int ALargeur, TPane
   int y = 6;
   for (size_t i = 1; i <= AElements.size(); ++i) {
     const TypeTexteEventCheckedPourCheckBox& element = AElements[i - 1];
-    TLabel& label = CreerLabelElement(APanel, int(i), 27, y + 2, ALargeur - 27 - 4, element.Texte);
-    label.OnClick = [this, i](TWinControl*) { ClickRadioBoutonCorrespondant(int(i)); };
-    auto bouton = std::make_unique<TKvSkinRadioButton>(&APanel);
-    bouton->SetBounds(4, y, 16, 16);
-    bouton->SetColor(clWhite);
-    bouton->SetCheckedSansEvenement(element.Checked);
-    bouton->OnClick = element.Event;
-    FRadioBoutons[i] = std::move(bouton);
-    y += label.Height() + 4;
+    y += CreerLigneRadio(APanel, int(i), 27, y, ALargeur, element.Texte, element.Checked, element.Event).Height() + 4;
   }
   APanel.SetBounds(APanel.Left(), APanel.Top(), APanel.Width(), y + 6);
+}
+
+TLabel& TFichePanelQUILLOMessage::CreerLigneRadio(TPanel& APanel, int ANumero, int AGaucheLibelle, int AHaut, int ALargeur,
+                                                  const String& ATexte, bool AChecked, const TWinControl::TNotifyEvent& AEvent) {
+  TLabel& label = CreerLabelElement(APanel, ANumero, AGaucheLibelle, AHaut + 2, ALargeur - AGaucheLibelle - 4, ATexte);
+  label.OnClick = [this, ANumero](TWinControl*) { ClickRadioBoutonCorrespondant(ANumero); };
+  auto bouton = std::make_unique<TKvSkinRadioButton>(&APanel);
+  bouton->SetBounds(4, AHaut, 16, 16);
+  bouton->SetColor(clWhite);
+  bouton->SetCheckedSansEvenement(AChecked);
+  bouton->OnClick = AEvent;
+  FRadioBoutons[size_t(ANumero)] = std::move(bouton);
+  return label;
 }
 
 TKvSkinCheckBox* TFichePanelQUILLOMessage::CheckBox(int ANumero) const {

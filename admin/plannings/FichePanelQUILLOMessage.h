@@ -115,6 +115,9 @@ class TFichePanelQUILLOMessage {
   void LibererElements();
   static void VerifierNombre(size_t ANombre);
   TLabel& CreerLabelElement(TPanel& APanel, int ANumero, int AGauche, int AHaut, int ALargeur, const String& ATexte);
+  // The radio button numbered ANumero at AHaut and its label from AGaucheLibelle; the label.
+  TLabel& CreerLigneRadio(TPanel& APanel, int ANumero, int AGaucheLibelle, int AHaut, int ALargeur, const String& ATexte,
+                          bool AChecked, const TWinControl::TNotifyEvent& AEvent);
 
   std::unique_ptr<TPanel> FConteneurPanel, FPanelTexteEtScrollBar, FPanelTexte, FPanelCheckBoxEtRadioBouton, FPanelComboBox;
   std::unique_ptr<TLabel> FTitre, FTexteMessage, FLabelComboBox;

@@ -249,7 +249,7 @@ class EcranConfigAdminWindows : public ConfigAdminWindows {
     ConfigAdminWindows::TearDown();
   }
   // The machine's configuration folders of the test, which this process changes too.
-  void Preparer() {
+  void PreparerMachine() {
     if (FPrepare) return;
     FPrepare = true;
     const std::pair<const char*, const char*> dossiers[] = {
@@ -277,7 +277,7 @@ class EcranConfigAdminWindows : public ConfigAdminWindows {
     const std::optional<TBitmap> vide = CapturerEcran(AXvfb.Affichage());
     if (!vide) return std::nullopt;
     Afficher(*this, AXvfb, false);
-    Preparer();
+    PreparerMachine();
     FOutil = Lancer({"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(ARequete))}, FRacine + "/erreurs");
     return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
   }
@@ -337,6 +337,21 @@ TEST_F(EcranConfigAdminWindows, AnotherAccountSeesTheProxyTabReadOnly) {
 
 namespace {
 
+// The screen of a root account (only root changes the machine's configuration) on an X server of
+// the test's own, the configuration folders ready for the test to fill.
+class EcranMachineConfigAdminWindows : public EcranConfigAdminWindows {
+ protected:
+  void SetUp() override {
+    EcranConfigAdminWindows::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "only root changes the machine's configuration";
+    FXvfb.emplace("1024x768x24");
+    EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+    ASSERT_FALSE(FXvfb->Affichage().empty()) << "Xvfb did not start";
+    PreparerMachine();
+  }
+  std::optional<essai::TXvfb> FXvfb;
+};
+
 // The access list of a reservation as the machine's configuration holds it (empty: none).
 std::u16string SddlReservation(const std::u16string& APrefixe) {
   HTTP_SERVICE_CONFIG_URLACL_SET reservation;
@@ -364,12 +379,8 @@ bool VertFiltre(const TypeCouleurRGB& APixel) { return APixel.Rouge == 192 && AP
 // The reservations the machine holds, sorted (HTTPS first), those whose path begins with the
 // request's filter on green, the explanation naming it; a click on a reservation's rights opens
 // the access-list editor, and the list edited there becomes the reservation's.
-TEST_F(EcranConfigAdminWindows, TheReservationsShowTheFilterAndTheirRightsAreEditedFromTheList) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root changes the machine's reservations";
-  essai::TXvfb xvfb("1024x768x24");
-  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
-  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
-  Preparer();
+TEST_F(EcranMachineConfigAdminWindows, TheReservationsShowTheFilterAndTheirRightsAreEditedFromTheList) {
+  const essai::TXvfb& xvfb = *FXvfb;
   for (const auto& [prefixe, sddl] : {std::pair{u"http://+:8080/planning/", u"D:(A;;GX;;;BU)"},
                                       std::pair{u"http://+:8080/autre/", u"D:(A;;GX;;;BU)"},
                                       std::pair{u"https://+:8443/planning/sv/", u"D:(A;;GA;;;BU)"}})
@@ -414,12 +425,8 @@ TEST_F(EcranConfigAdminWindows, TheReservationsShowTheFilterAndTheirRightsAreEdi
 // From the bindings tab: a port typed, the button, a certificate of the machine's store "MY"
 // picked in the dialog; the port is bound to it for each family the machine opens sockets with,
 // the success said and the bindings listed with the certificate's subject.
-TEST_F(EcranConfigAdminWindows, ABindingIsMadeFromTheScreenWithACertificateOfTheStore) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root changes the machine's bindings";
-  essai::TXvfb xvfb("1024x768x24");
-  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
-  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
-  Preparer();
+TEST_F(EcranMachineConfigAdminWindows, ABindingIsMadeFromTheScreenWithACertificateOfTheStore) {
+  const essai::TXvfb& xvfb = *FXvfb;
   essai::TCertificatsEssai certificats;
   certificats.Emettre("serveur.essai", "DNS:serveur.essai");
   std::string contenu = Lire(certificats.Chemin("serveur.essai.pem")) + Lire(certificats.Chemin("serveur.essai.key"));
@@ -473,12 +480,8 @@ TEST_F(EcranConfigAdminWindows, ABindingIsMadeFromTheScreenWithACertificateOfThe
 // A request that installs the controller's service: its unit and the companion that restarts it
 // after a failure are written, the success said, and the services tab lists it; selected, it shows
 // its description and executable.
-TEST_F(EcranConfigAdminWindows, AnInstalledServiceIsListedWithItsDescription) {
-  if (::geteuid() != 0) GTEST_SKIP() << "services are installed as root";
-  essai::TXvfb xvfb("1024x768x24");
-  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
-  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
-  Preparer();
+TEST_F(EcranMachineConfigAdminWindows, AnInstalledServiceIsListedWithItsDescription) {
+  const essai::TXvfb& xvfb = *FXvfb;
   // systemd's stand-in: every order succeeds, the service is stopped.
   const std::string systemctl = FRacine + "/systemctl";
   std::ofstream(systemctl) << "#!/bin/sh\n[ \"$1\" = is-active ] && echo inactive\nexit 0\n";
