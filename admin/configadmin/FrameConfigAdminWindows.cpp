@@ -349,7 +349,8 @@ void TFrameConfigAdminWindows::CreerPageLiaisons() {
   FGroupBoxCreation = Ajouter<TKvSkinGroupBox>(groupes, 6, 4, 430, 84);
   FGroupBoxCreation->SetCaption(FrameConfigAdminWindows_RS_GroupeCreation);
   Libelle(FGroupBoxCreation, FrameConfigAdminWindows_RS_PortTcp, 10, 30);
-  FEdPortTcp = Ajouter<TKvEditEntier>(FGroupBoxCreation, 80, 26, 60, 21);
+  // Left of the button, which grows leftwards to its caption.
+  FEdPortTcp = Ajouter<TKvEditEntier>(FGroupBoxCreation, 70, 26, 55, 21);
   FEdPortTcp->SetBornes(false, 1, 65535);
   FEdPortTcp->SetValeur(443);
   FBtnCreerLiaisons = Bouton(FGroupBoxCreation, String(), 150, 24, 270);
@@ -399,7 +400,7 @@ void TFrameConfigAdminWindows::CreerPageServices() {
   };
   FBtnRefresh->SetHint(FrameConfigAdminWindows_RS_HintActualiser);
   FBtnRefresh->OnClick = [this](TWinControl*) { ActualiserServices(); };
-  TPanel* bas = Panneau(FOngletServices, TAlign::alBottom, 92);
+  TPanel* bas = Panneau(FOngletServices, TAlign::alBottom, 112);
   TKvSkinGroupBox* groupe = Ajouter<TKvSkinGroupBox>(bas, 6, 4, bas->Width() - 12, 84);
   groupe->SetAlign(TAlign::alClient);
   groupe->SetCaption(FrameConfigAdminWindows_RS_ProprietesService);

@@ -6,6 +6,7 @@
 // EExceptionPanelMessage before anything is built. TConfirmation asks a question with it.
 // Main thread only.
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@ class TPanel;
 class TKvbsSkinScrollBar;
 class TKvSkinCheckBox;
 class TKvSkinRadioButton;
+class TKvbsSkinComboBox;
+class TKvbsSkinDateEdit;
 
 DECLARE_EXCEPTION(EExceptionPanelMessage, Exception)
 
@@ -25,6 +28,17 @@ struct TypeTexteEventCheckedPourCheckBox {
   String Texte;
   TWinControl::TNotifyEvent Event;
   bool Checked = false;
+};
+
+// One radio button followed, when AvecDate, by a date field: its date, its bounds (0: none) and
+// the handler of its changes.
+struct TypeTexteEventCheckedPourRadioEtDate {
+  String Texte;
+  TWinControl::TNotifyEvent Event;
+  bool Checked = false;
+  bool AvecDate = false;
+  double Date = 0, DateMin = 0, DateMax = 0;
+  TWinControl::TNotifyEvent SurChangementDate;
 };
 
 class TFichePanelQUILLOMessage {
@@ -42,6 +56,31 @@ class TFichePanelQUILLOMessage {
                                               const std::vector<TypeTexteEventCheckedPourCheckBox>& AElements,
                                               bool ARadio, bool AEnBas, int AHauteurMax, int AHauteurMin, int ALargeur);
 
+  // The same layout with a combo box (its label, its items, the index selected) under the text
+  // instead of boxes.
+  TPanel* CreerPanelQUILLOMessageAvecComboBox(const String& ATitre, const String& ATexte, const String& ALibelleCombo,
+                                              const std::vector<String>& AItems, int AIndex, int AHauteurMax,
+                                              int AHauteurMin, int ALargeur);
+  // A combo box above the text (none without items) and boxes under it (none without elements).
+  TPanel* CreerPanelQUILLOMessageAvecCheckBoxEtComboBox(const String& ATitre, const String& ATexte,
+                                                        const String& ALibelleCombo, const std::vector<String>& AItems,
+                                                        int AIndex,
+                                                        const std::vector<TypeTexteEventCheckedPourCheckBox>& AElements,
+                                                        bool ARadio, bool AEnBas, int AHauteurMax, int AHauteurMin,
+                                                        int ALargeur);
+  // Radio buttons under the text, each followed by its date field when it has one.
+  TPanel* CreerPanelQUILLOMessageAvecCheckBoxEtComboDateAssocie(
+      const String& ATitre, const String& ATexte, const std::vector<TypeTexteEventCheckedPourRadioEtDate>& AElements,
+      int AHauteurMax, int AHauteurMin, int ALargeur);
+
+  // The combo box and its label in APanel, ALargeur wide: the combo beside the label, or under it
+  // when the width left is too narrow for it.
+  void InitialiserComboBox(int ALargeur, TPanel& APanel, const String& ALibelle, const std::vector<String>& AItems,
+                           int AIndex);
+  // Radio rows whose labels start at 26, each date field 75 × 16 under its label.
+  void InitialiserListeDeRadioBoutonAvecComboDate(int ALargeur, TPanel& APanel,
+                                                  const std::vector<TypeTexteEventCheckedPourRadioEtDate>& AElements);
+
   // The rows of boxes in APanel, AElements.size() of them (at most ten).
   void InitialiserListeDeBoiteACoche(int ALargeur, TPanel& APanel, const std::vector<TypeTexteEventCheckedPourCheckBox>& AElements);
   void InitialiserListeDeRadioBouton(int ALargeur, TPanel& APanel, const std::vector<TypeTexteEventCheckedPourCheckBox>& AElements);
@@ -50,6 +89,11 @@ class TFichePanelQUILLOMessage {
   TKvSkinCheckBox* CheckBox(int ANumero) const;
   TKvSkinRadioButton* RadioBouton(int ANumero) const;
   TLabel* LabelElement(int ANumero) const;
+  TKvbsSkinDateEdit* ChampDate(int ANumero) const;
+  // The combo box, once a builder made one.
+  TKvbsSkinComboBox* ComboBox() const { return FComboBox.get(); }
+  TPanel& PanelComboBox() const { return *FPanelComboBox; }
+  TLabel& LabelComboBox() const { return *FLabelComboBox; }
 
   TPanel& ConteneurPanel() const { return *FConteneurPanel; }
   TPanel& PanelTexteEtScrollBar() const { return *FPanelTexteEtScrollBar; }
@@ -64,17 +108,26 @@ class TFichePanelQUILLOMessage {
   void ClickCheckBoxCorrespondante(int ANumero);
   void ClickRadioBoutonCorrespondant(int ANumero);
   void ScrollBarPanelChange();
+  // The layout shared by the builders: AAuDessus (the combo's panel, or none) above the text, the
+  // boxes' panel (filled by ARemplir with the width it is given) under it.
+  TPanel* Disposer(const String& ATitre, const String& ATexte, TPanel* AAuDessus, const std::function<void(int)>& ARemplir,
+                   bool AEnBas, int AHauteurMax, int AHauteurMin, int ALargeur);
   void LibererElements();
   static void VerifierNombre(size_t ANombre);
   TLabel& CreerLabelElement(TPanel& APanel, int ANumero, int AGauche, int AHaut, int ALargeur, const String& ATexte);
+  // The radio button numbered ANumero at AHaut and its label from AGaucheLibelle; the label.
+  TLabel& CreerLigneRadio(TPanel& APanel, int ANumero, int AGaucheLibelle, int AHaut, int ALargeur, const String& ATexte,
+                          bool AChecked, const TWinControl::TNotifyEvent& AEvent);
 
-  std::unique_ptr<TPanel> FConteneurPanel, FPanelTexteEtScrollBar, FPanelTexte, FPanelCheckBoxEtRadioBouton;
-  std::unique_ptr<TLabel> FTitre, FTexteMessage;
+  std::unique_ptr<TPanel> FConteneurPanel, FPanelTexteEtScrollBar, FPanelTexte, FPanelCheckBoxEtRadioBouton, FPanelComboBox;
+  std::unique_ptr<TLabel> FTitre, FTexteMessage, FLabelComboBox;
+  std::unique_ptr<TKvbsSkinComboBox> FComboBox;
   std::unique_ptr<TKvbsSkinScrollBar> FScrollBarPanel;
   // Numbered 1 to 10; index 0 stays empty.
   std::array<std::unique_ptr<TKvSkinCheckBox>, KNombreMaxElements + 1> FCheckBoxes;
   std::array<std::unique_ptr<TKvSkinRadioButton>, KNombreMaxElements + 1> FRadioBoutons;
   std::array<std::unique_ptr<TLabel>, KNombreMaxElements + 1> FLabels;
+  std::array<std::unique_ptr<TKvbsSkinDateEdit>, KNombreMaxElements + 1> FChampsDate;
 };
 
 // A confirmation with Yes and No around the panel's check boxes: mrYes or mrNo; the states of the

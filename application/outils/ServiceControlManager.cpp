@@ -126,6 +126,13 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
   return ServiceActiverDemarrageAuto(AIdentifiant.c_str(), true) == ERROR_SUCCESS;
 }
 
+bool TServiceControlManager::ChangerDescriptionServiceNT(const String& AIdentService, const String& ADescription) {
+  if (!NomServiceValide(AIdentService) || !TexteImprimable(ADescription, 1024)) return false;
+  if (ChangeServiceDescriptionW(AIdentService.c_str(), ADescription.c_str()) != ERROR_SUCCESS) return false;
+  ServiceRechargerUnites();
+  return true;
+}
+
 bool TServiceControlManager::DesinstallerServiceNT(const String& AIdentService) {
   if (!NomServiceValide(AIdentService)) return false;
   // A service that may run is stopped first: its unit removed, nothing would stop it any more.

@@ -47,6 +47,12 @@ class TServiceControlManager {
   // The suite's services whose display name contains ACritereTitre (when set) and whose
   // executable starts with AFichierExe (when set, compared lower-cased), sorted by title.
   static std::vector<TypeInfosServiceNT> ListerServicesKelvane(const String& ACritereTitre, const String& AFichierExe);
+  // The service's description (what the administration tool shows beside its title): printable
+  // text, 1024 characters at most, empty removing it. The display name keeps systemd's own
+  // "Description=" (the title systemctl and the journal show, and the suite's services are
+  // recognised by); the description is the unit's "X-Description=". False when the service is
+  // not installed or its unit cannot be written.
+  static bool ChangerDescriptionServiceNT(const String& AIdentService, const String& ADescription);
   // Removes each listed service; AMessage gets a line per service.
   static void DesinstallerServicesKelvane(const String& ACritereTitre, String& AMessage);
   // ANouvelEtat 0 deletes, 1 stops, 4 starts; other values answer false at once. Waits while the

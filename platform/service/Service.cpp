@@ -167,6 +167,32 @@ int EcrireUniteTemporaire(const std::string& AChemin, const std::string& AUnite,
   return complet ? 1 : 0;
 }
 
+// The companion of a service that restarts it 15 minutes after its restarts ran out.
+constexpr const char* KSuffixeRelance = "-relance";
+
+// The companion's unit: started by systemd when the service failed and will not be restarted any
+// more (its three starts in 30 minutes used), it waits 900 s, clears the failure (the start limit
+// with it) and starts the service again; stopping the service stops it too (PropagatesStopTo= of
+// the service), so a service stopped on purpose stays stopped.
+std::string UniteRelance(const std::string& ANom) {
+  const std::string unite = EchapperUnite(ANom + ".service", true);
+  return "[Unit]\nDescription=Relance de " + EchapperUnite(ANom, false) + ".service 15 minutes après une panne\n\n"
+         "[Service]\nType=oneshot\nTimeoutStartSec=infinity\nExecStart=/bin/sleep 900\n"
+         "ExecStart=/usr/bin/systemctl reset-failed " + unite + "\n"
+         "ExecStart=/usr/bin/systemctl start --no-block " + unite + "\n";
+}
+
+// Writes AUnite to AChemin whole, replacing what is there; false when it could not.
+bool RemplacerUnite(const std::string& AChemin, const std::string& AUnite) {
+  std::string temporaire;
+  if (EcrireUniteTemporaire(AChemin, AUnite, temporaire) != 1) return false;
+  if (::rename(temporaire.c_str(), AChemin.c_str()) != 0) {
+    ::unlink(temporaire.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DWORD StartServiceCtrlDispatcherW(const SERVICE_TABLE_ENTRYW* ATable) {
@@ -381,8 +407,11 @@ DWORD ServiceCreerUnite(const char16_t* AServiceName, const char16_t* ADisplayNa
   if (!dependances.empty()) unite += "Requires=" + dependances + "\nAfter=" + dependances + "\n";
   // Started once the network is configured: the server listens on the addresses of its settings.
   if (AOptions.Durcie) unite += "Wants=network-online.target\nAfter=network-online.target\n";
-  // The failure actions: restarted a minute after a failure, three starts at most in 30 minutes.
-  unite += "StartLimitIntervalSec=1800\nStartLimitBurst=3\n";
+  // The failure actions: restarted a minute after a failure, three starts at most in 30 minutes,
+  // then once more 15 minutes later by the companion.
+  const std::string relance = nom + KSuffixeRelance + ".service";
+  unite += "StartLimitIntervalSec=1800\nStartLimitBurst=3\nOnFailure=" + EchapperUnite(relance, false) +
+           "\nPropagatesStopTo=" + EchapperUnite(relance, false) + "\n";
   unite += "\n[Service]\nType=notify\nExecStart=" + EchapperUnite(commande, true) + "\nKillSignal=SIGTERM\n";
   // Descriptors for every peer and console connection (a service manager's soft limit is 1024).
   unite += "Restart=on-failure\nRestartSec=60\nLimitNOFILE=65536\n";
@@ -409,14 +438,20 @@ DWORD ServiceCreerUnite(const char16_t* AServiceName, const char16_t* ADisplayNa
   const int erreur = ::link(temporaire.c_str(), chemin.c_str()) == 0 ? 0 : errno;
   ::unlink(temporaire.c_str());
   if (erreur != 0) return erreur == EEXIST ? ERROR_SERVICE_EXISTS : ERROR_CANTWRITE;
+  // Its companion (one left by a service of that name removed by hand is replaced).
+  if (!RemplacerUnite(CheminUnite(nom + KSuffixeRelance), UniteRelance(nom))) {
+    ::unlink(chemin.c_str());
+    return ERROR_CANTWRITE;
+  }
   return ERROR_SUCCESS;
 }
 
 DWORD DeleteService(const char16_t* AServiceName) {
   std::string nom;
   if (!NomValide(AServiceName, nom)) return ERROR_INVALID_NAME;
-  if (::unlink(CheminUnite(nom).c_str()) == 0) return ERROR_SUCCESS;
-  return errno == ENOENT ? ERROR_SERVICE_DOES_NOT_EXIST : ERROR_ACCESS_DENIED;
+  if (::unlink(CheminUnite(nom).c_str()) != 0) return errno == ENOENT ? ERROR_SERVICE_DOES_NOT_EXIST : ERROR_ACCESS_DENIED;
+  ::unlink(CheminUnite(nom + KSuffixeRelance).c_str());
+  return ERROR_SUCCESS;
 }
 
 namespace {
@@ -567,6 +602,11 @@ std::vector<TUniteService> ServiceListerUnites() {
       continue;
     TUniteService unite;
     unite.Nom = fichier.substr(0, fichier.size() - suffixe.size());
+    // A service's companion is no service of its own.
+    const std::string relance = KSuffixeRelance;
+    if (unite.Nom.size() > relance.size() && unite.Nom.ends_with(relance) &&
+        ::access(CheminUnite(unite.Nom.substr(0, unite.Nom.size() - relance.size())).c_str(), F_OK) == 0)
+      continue;
     std::string ascii;
     const std::u16string nom16(unite.Nom.begin(), unite.Nom.end());
     if (!NomValide(nom16.c_str(), ascii)) continue;
@@ -630,11 +670,5 @@ DWORD ChangeServiceDescriptionW(const char16_t* AServiceName, const char16_t* AD
     }
   }
   if (!place) return ERROR_CANTWRITE;
-  std::string temporaire;
-  if (EcrireUniteTemporaire(chemin, unite, temporaire) != 1) return ERROR_CANTWRITE;
-  if (::rename(temporaire.c_str(), chemin.c_str()) != 0) {
-    ::unlink(temporaire.c_str());
-    return ERROR_CANTWRITE;
-  }
-  return ERROR_SUCCESS;
+  return RemplacerUnite(chemin, unite) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }

@@ -84,8 +84,10 @@ std::string ServiceDossierUnites();
 DWORD ServiceEstInstalle(const char16_t* AServiceName, bool* AInstalle);
 // Writes the unit file "<name>.service" of a service run with Type=notify and SIGTERM as its stop,
 // restarted 60 s after a failure (Restart=on-failure, RestartSec=60) three starts at most in
-// 1800 s (StartLimitIntervalSec, StartLimitBurst; the longer third delay of the failure actions
-// has no form in systemd): Description = the display name, ExecStart = the command line (the quoted executable and its
+// 1800 s (StartLimitIntervalSec, StartLimitBurst); once those are used, its companion
+// "<name>-relance.service" (OnFailure=, stopped with the service by PropagatesStopTo=) waits
+// 900 s, clears the failure and starts it again (systemd 252 has no growing restart delay):
+// Description = the display name, ExecStart = the command line (the quoted executable and its
 // arguments; "%", "$" and "\" escaped for systemd), Requires/After = the dependencies; the
 // description and the group are kept as "X-" entries. ERROR_SERVICE_EXISTS when the file is there;
 // ERROR_INVALID_PARAMETER for a text holding a control character (a line break would add entries)
@@ -115,7 +117,7 @@ struct TOptionsUniteService {
 DWORD ServiceCreerUnite(const char16_t* AServiceName, const char16_t* ADisplayName, const char16_t* ADescription,
                         const char16_t* ABinaryPathName, const char16_t* AGroupe,
                         const std::vector<std::u16string>& ADependances, const TOptionsUniteService& AOptions);
-// Removes the unit file; ERROR_SERVICE_DOES_NOT_EXIST when there is none.
+// Removes the unit file and its companion; ERROR_SERVICE_DOES_NOT_EXIST when there is none.
 DWORD DeleteService(const char16_t* AServiceName);
 // The state of an installed service from "systemctl is-active" (the program named by the
 // environment variable SOLVARA_SYSTEMCTL, else "systemctl"), run without a shell:
@@ -150,5 +152,5 @@ struct TUniteService {
   std::string LigneDeCommande;
 };
 // The "<name>.service" regular files of the unit folder with a valid name, sorted by name; files
-// over 64 KB and unreadable ones are skipped.
+// over 64 KB, unreadable ones and the companions of services are skipped.
 std::vector<TUniteService> ServiceListerUnites();

@@ -14,6 +14,8 @@
 #include "tests/ui/controls/skins/OutilsTest.h"
 #include "ui/controls/boutons/KvCheckBox.h"
 #include "ui/controls/boutons/KvbsSkinCtrls.h"
+#include "ui/controls/saisie/KvbsCalendar.h"
+#include "ui/controls/saisie/KvbsSkinListes.h"
 
 namespace {
 
@@ -183,3 +185,97 @@ TEST_F(PanelMessage, LaConfirmationMontreLePanelDansUneBoiteEtRendSaReponse) {
 }
 
 }  // namespace
+
+// The combo box under the text: beside its label while the width allows the longest item + 50,
+// under it otherwise, never wider than the panel; bold Arial 9, 16 high, the index given selected.
+TEST_F(PanelMessage, LaListeDeroulanteSeMetACoteDeSonLibelleOuDessousSelonLaLargeur) {
+  const std::vector<String> items{u"Semestre 1", u"Semestre 2 et suivants, jusqu'à la fin de l'année"};
+  const struct {
+    int Largeur;
+    bool Dessous;
+  } cas[] = {{900, false}, {300, true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Largeur);
+    TPanel* conteneur = Fiche.CreerPanelQUILLOMessageAvecComboBox(u"", u"Texte", u"Période :", items, 1, 900, 50, c.Largeur);
+    TKvbsSkinComboBox* combo = Fiche.ComboBox();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->Items(), std::vector<std::u16string>(items.begin(), items.end()));
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_TRUE(combo->Font.Style & fsBold);
+    EXPECT_EQ(combo->Font.Name, u"Arial");
+    EXPECT_EQ(combo->Height(), 16);
+    const TLabel& libelle = Fiche.LabelComboBox();
+    EXPECT_EQ(libelle.Left(), 18);
+    EXPECT_EQ(libelle.Caption(), u"Période :");
+    EXPECT_TRUE(Fiche.PanelComboBox().Visible());
+    if (c.Dessous) {
+      EXPECT_EQ(combo->Left(), 18);
+      EXPECT_GE(combo->Top(), libelle.Top() + libelle.Height());
+    } else {
+      EXPECT_EQ(combo->Left(), libelle.Left() + libelle.Width() + 4);
+      EXPECT_EQ(combo->Top(), 4);
+    }
+    EXPECT_LE(combo->Left() + combo->Width(), Fiche.PanelComboBox().Width());
+    // Under the text, in the boxes' place; the container holds both.
+    EXPECT_EQ(Fiche.PanelComboBox().Top(), Fiche.PanelTexteEtScrollBar().Height());
+    EXPECT_EQ(conteneur->Height(), Fiche.PanelTexte().Height() + Fiche.PanelComboBox().Height() + 24);
+  }
+  // A panel laid out again with boxes only has no combo box left.
+  Fiche.CreerPanelQUILLOMessageAvecCheckBox(u"", u"Texte", Elements(1), false, false, 900, 50, 418);
+  EXPECT_EQ(Fiche.ComboBox(), nullptr);
+  EXPECT_FALSE(Fiche.PanelComboBox().Visible());
+}
+
+// The combo box above the text, the boxes under it; without items the panel is the one with boxes
+// alone.
+TEST_F(PanelMessage, LaListeDeroulanteAuDessusDuTexteEtLesCasesDessous) {
+  TPanel* conteneur = Fiche.CreerPanelQUILLOMessageAvecCheckBoxEtComboBox(u"Titre", u"Texte", u"Site :", {u"Nord", u"Sud"}, 0,
+                                                                          Elements(2), false, false, 900, 50, 418);
+  ASSERT_NE(Fiche.ComboBox(), nullptr);
+  ASSERT_NE(Fiche.CheckBox(2), nullptr);
+  const int hautCombo = Fiche.PanelComboBox().Height();
+  EXPECT_EQ(Fiche.PanelComboBox().Top(), 0);
+  EXPECT_EQ(Fiche.PanelTexteEtScrollBar().Top(), hautCombo);
+  EXPECT_EQ(Fiche.PanelCheckBoxEtRadioBouton().Top(), hautCombo + Fiche.PanelTexteEtScrollBar().Height());
+  EXPECT_EQ(conteneur->Height(), hautCombo + Fiche.PanelTexte().Height() + Fiche.PanelCheckBoxEtRadioBouton().Height() + 24);
+
+  const int hauteurAvec = conteneur->Height();
+  Fiche.CreerPanelQUILLOMessageAvecCheckBoxEtComboBox(u"Titre", u"Texte", u"Site :", {}, -1, Elements(2), false, false, 900, 50,
+                                                      418);
+  EXPECT_EQ(Fiche.ComboBox(), nullptr);
+  EXPECT_EQ(Fiche.PanelTexteEtScrollBar().Top(), 0);
+  EXPECT_EQ(conteneur->Height(), hauteurAvec - hautCombo);
+}
+
+// Radio buttons each followed by its date field when it has one: 75 × 16 under its label, its
+// date and bounds given, its handler called on a change; a click on a label checks its button.
+TEST_F(PanelMessage, LesBoutonsRadioPortentLeurChampDeDate) {
+  int changements = 0;
+  std::vector<TypeTexteEventCheckedPourRadioEtDate> elements(2);
+  elements[0] = {u"À partir du", nullptr, true, true, 46000, 45900, 46100, [&](TWinControl*) { ++changements; }};
+  elements[1].Texte = u"Dès maintenant";
+  TPanel* conteneur = Fiche.CreerPanelQUILLOMessageAvecCheckBoxEtComboDateAssocie(u"", u"Texte", elements, 900, 50, 418);
+  conteneur->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(conteneur->Handle()));
+  TKvbsSkinDateEdit* champ = Fiche.ChampDate(1);
+  ASSERT_NE(champ, nullptr);
+  EXPECT_EQ(Fiche.ChampDate(2), nullptr);
+  EXPECT_EQ(Fiche.LabelElement(1)->Left(), 26);
+  EXPECT_EQ(champ->Left(), 26);
+  EXPECT_EQ(champ->Width(), 75);
+  EXPECT_EQ(champ->Height(), 16);
+  EXPECT_GE(champ->Top(), Fiche.LabelElement(1)->Top() + Fiche.LabelElement(1)->Height());
+  EXPECT_GE(Fiche.RadioBouton(2)->Top(), champ->Top() + champ->Height());
+  EXPECT_EQ(champ->Date(), 46000);
+  EXPECT_EQ(champ->MinDate(), 45900);
+  EXPECT_EQ(champ->MaxDate(), 46100);
+  champ->SetDate(46001);
+  EXPECT_EQ(changements, 1);
+  Cliquer(*Fiche.LabelElement(2));
+  EXPECT_TRUE(Fiche.RadioBouton(2)->Checked());
+  EXPECT_FALSE(Fiche.RadioBouton(1)->Checked());
+  EXPECT_THROW(Fiche.CreerPanelQUILLOMessageAvecCheckBoxEtComboDateAssocie(
+                   u"", u"Texte", std::vector<TypeTexteEventCheckedPourRadioEtDate>(11), 900, 50, 418),
+               EExceptionPanelMessage);
+  EXPECT_NE(Fiche.ChampDate(1), nullptr);
+}

@@ -279,7 +279,7 @@ TEST_F(ConfigAdmin, AFailedStartGivesTheServicesOwnExitCode) {
   const std::string unite = Instantane().at("CTRLSV120Service.service");
   for (const char* ligne : {"User=", "AmbientCapabilities=CAP_NET_BIND_SERVICE\n", "Restart=on-failure\n",
                             "RestartSec=60\n", "StartLimitIntervalSec=1800\n", "StartLimitBurst=3\n",
-                            "Description=Kelvane - Ctrl SV 120\n"})
+                            "OnFailure=CTRLSV120Service-relance.service\n", "Description=Kelvane - Ctrl SV 120\n"})
     EXPECT_NE(unite.find(ligne), std::string::npos) << ligne << "\n" << unite;
 
   std::ofstream(FOutils / "echec-CTRLSV120Service.service") << "";
@@ -350,4 +350,42 @@ TEST_F(ConfigAdmin, AReservationRequestLetsTheServiceAccountsGroupListen) {
   r.PrefixeUrl = u"https://+:443/sv/";
   ASSERT_TRUE(TAdminConfigHttp().ChercherReservationParPrefixe(r));
   EXPECT_EQ(r.Sddl, usuel);
+}
+
+// The description changes alone: the title the suite's services are recognised by stays, the rest
+// of the unit too; a text that would add a line to the unit, or a service not installed, changes
+// nothing.
+TEST_F(ConfigAdmin, TheDescriptionOfAServiceChangesAloneOrNotAtAll) {
+  ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(u"CTRLSV120Service", u"Ctrl SV 120", u"Au début",
+                                                         Utf8Decode(FExecutable.string()), String(), String(), {}));
+  const auto lue = [] {
+    const std::vector<TypeInfosServiceNT> services = TServiceControlManager::ListerServicesKelvane(String(), String());
+    return services.size() == 1 ? services[0] : TypeInfosServiceNT{};
+  };
+  const struct {
+    const char* Cas;
+    const char16_t* Service;
+    const char16_t* Description;
+    bool Change;
+  } cas[] = {
+      {"a new text", u"CTRLSV120Service", u"Serveur de planning (Nord - 100%) ; \"salle\" \\ B", true},
+      {"a line break", u"CTRLSV120Service", u"a\nExecStartPre=/bin/sh", false},
+      {"another service", u"CTRLSV121Service", u"Autre", false},
+      {"a name that is no service name", u"../CTRLSV120Service", u"Autre", false},
+      {"nothing: the description removed", u"CTRLSV120Service", u"", true},
+  };
+  String attendue = u"Au début";
+  std::filesystem::remove(FOutils / "trace");
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    const std::map<std::string, std::string> avant = Instantane();
+    EXPECT_EQ(TServiceControlManager::ChangerDescriptionServiceNT(c.Service, c.Description), c.Change);
+    if (c.Change) attendue = c.Description;
+    if (!c.Change) EXPECT_EQ(Instantane(), avant);
+    const TypeInfosServiceNT infos = lue();
+    EXPECT_EQ(infos.Description, attendue);
+    EXPECT_EQ(infos.Titre, u"Kelvane - Ctrl SV 120");
+  }
+  // systemd reads the changed unit again.
+  EXPECT_NE(Trace().find("daemon-reload"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 // Windows-administration screen: its HTTP and proxy tabs as their reference picture, and, run by
 // another account, the proxy tab read-only with the message that says so.
 #include <grp.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
@@ -14,12 +15,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "application/outils/ParamConfigAdminWindows.h"
 #include "foundation/support/String.h"
+#include "platform/httpsys/ConfigurationHttpSys.h"
+#include "platform/security/Certificates.h"
+#include "platform/security/ImportCertificats.h"
 #include "platform/security/SecurityDescriptor.h"
 #include "platform/winhttp/ProxyWinHttp.h"
+#include "tests/commun/CertificatsEssai.h"
 #include "tests/commun/ProgrammeExterne.h"
 #include "tests/commun/Requis.h"
 #include "tests/commun/Xvfb.h"
@@ -237,10 +243,15 @@ namespace {
 // is still.
 class EcranConfigAdminWindows : public ConfigAdminWindows {
  protected:
-  std::optional<TBitmap> Montrer(const essai::TXvfb& AXvfb, Byte AAffichages) {
-    const std::optional<TBitmap> vide = CapturerEcran(AXvfb.Affichage());
-    if (!vide) return std::nullopt;
-    Afficher(*this, AXvfb, false);
+  void TearDown() override {
+    HttpSysDefinirDossierConfiguration(std::string());
+    CertDefinirDossier(std::string());
+    ConfigAdminWindows::TearDown();
+  }
+  // The machine's configuration folders of the test, which this process changes too.
+  void PreparerMachine() {
+    if (FPrepare) return;
+    FPrepare = true;
     const std::pair<const char*, const char*> dossiers[] = {
         {"SOLVARA_HTTPSYS", "httpsys"}, {"SOLVARA_WINHTTP", "winhttp"}, {"SOLVARA_CERTIFICATS", "certificats"},
         {"SOLVARA_REGISTRE", "registre"}};
@@ -249,19 +260,45 @@ class EcranConfigAdminWindows : public ConfigAdminWindows {
       FEnvironnement.push_back(std::string(variable) + "=" + FRacine + "/" + dossier);
     }
     fs::create_directories(fs::path(FRacine) / "temp");
+    HttpSysDefinirDossierConfiguration(FRacine + "/httpsys");
+    CertDefinirDossier(FRacine + "/certificats");
     WinHttpDefinirDossierConfiguration(FRacine + "/winhttp");
     EXPECT_TRUE(WinHttpSetDefaultProxyConfiguration({WINHTTP_ACCESS_TYPE_NAMED_PROXY, "proxy.essai:3128", "<local>;*.essai"}));
     WinHttpDefinirDossierConfiguration(std::string());
+  }
+  static TypeParamConfigAdminWindows Requete(Byte AAffichages) {
     TypeParamConfigAdminWindows requete;
     requete.Titre = u"Administration Windows des essais";
     requete.Affichages = AAffichages;
-    FOutil = Lancer({"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(requete))}, FRacine + "/erreurs");
+    return requete;
+  }
+  std::optional<TBitmap> Montrer(const essai::TXvfb& AXvfb, Byte AAffichages) { return Montrer(AXvfb, Requete(AAffichages)); }
+  std::optional<TBitmap> Montrer(const essai::TXvfb& AXvfb, const TypeParamConfigAdminWindows& ARequete) {
+    const std::optional<TBitmap> vide = CapturerEcran(AXvfb.Affichage());
+    if (!vide) return std::nullopt;
+    Afficher(*this, AXvfb, false);
+    PreparerMachine();
+    FOutil = Lancer({"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(ARequete))}, FRacine + "/erreurs");
     return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
   }
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
     EXPECT_EQ(ComparerAuxReferences(AEcran, AReference), "") << Lire(FRacine + "/erreurs");
   }
+  // Waits, within two minutes, until ACondition holds or the tool has ended.
+  bool AttendreQue(const std::function<bool()>& ACondition) {
+    for (int i = 0; i < 6000; ++i) {
+      if (ACondition()) return true;
+      int statut = 0;
+      if (::waitpid(FOutil, &statut, WNOHANG) == FOutil) {
+        std::erase(FProcessus, FOutil);
+        return ACondition();
+      }
+      ::poll(nullptr, 0, 20);
+    }
+    return false;
+  }
   pid_t FOutil = 0;
+  bool FPrepare = false;
 };
 
 }  // namespace
@@ -296,4 +333,183 @@ TEST_F(EcranConfigAdminWindows, AnotherAccountSeesTheProxyTabReadOnly) {
   ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
   // The machine's proxy shown greyed, and the message over the window.
   ComparerEcran(*ecran, "ConfigAdminWindowsProxyLectureSeule.png");
+}
+
+namespace {
+
+// The screen of a root account (only root changes the machine's configuration) on an X server of
+// the test's own, the configuration folders ready for the test to fill.
+class EcranMachineConfigAdminWindows : public EcranConfigAdminWindows {
+ protected:
+  void SetUp() override {
+    EcranConfigAdminWindows::SetUp();
+    if (::geteuid() != 0) GTEST_SKIP() << "only root changes the machine's configuration";
+    FXvfb.emplace("1024x768x24");
+    EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+    ASSERT_FALSE(FXvfb->Affichage().empty()) << "Xvfb did not start";
+    PreparerMachine();
+  }
+  std::optional<essai::TXvfb> FXvfb;
+};
+
+// The access list of a reservation as the machine's configuration holds it (empty: none).
+std::u16string SddlReservation(const std::u16string& APrefixe) {
+  HTTP_SERVICE_CONFIG_URLACL_SET reservation;
+  return HttpQueryServiceConfigurationExacte(APrefixe, reservation) == ERROR_SUCCESS ? reservation.pStringSecurityDescriptor
+                                                                                     : std::u16string();
+}
+
+// Where the reservations tab of a 1024 × 768 screen shows its rows (each 19 pixels high while its
+// rights take one line, and a line between two): the first reservation's top, a point of the prefix column beyond its
+// text, and one of the rights column; the access-list editor's top left corner.
+constexpr int kHautPremiereReservation = 230;
+constexpr int kXFinPrefixes = 440;
+constexpr int kXDroits = 600;
+constexpr int kEditeurX = 302, kEditeurY = 234;
+// The bindings tab: the port entry's line, the binding button.
+constexpr int kXPort = 185, kYPort = 266;
+constexpr int kXBoutonLiaisons = 380;
+// The services tab: the first service's line.
+constexpr int kYPremierService = 202;
+
+bool VertFiltre(const TypeCouleurRGB& APixel) { return APixel.Rouge == 192 && APixel.Vert == 220 && APixel.Bleu == 192; }
+
+}  // namespace
+
+// The reservations the machine holds, sorted (HTTPS first), those whose path begins with the
+// request's filter on green, the explanation naming it; a click on a reservation's rights opens
+// the access-list editor, and the list edited there becomes the reservation's.
+TEST_F(EcranMachineConfigAdminWindows, TheReservationsShowTheFilterAndTheirRightsAreEditedFromTheList) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  for (const auto& [prefixe, sddl] : {std::pair{u"http://+:8080/planning/", u"D:(A;;GX;;;BU)"},
+                                      std::pair{u"http://+:8080/autre/", u"D:(A;;GX;;;BU)"},
+                                      std::pair{u"https://+:8443/planning/sv/", u"D:(A;;GA;;;BU)"}})
+    ASSERT_EQ(HttpSetServiceConfiguration(HTTP_SERVICE_CONFIG_URLACL_SET{prefixe, sddl}), DWORD(ERROR_SUCCESS));
+  TypeParamConfigAdminWindows requete = Requete(BitAffichage(cawServeurHttp));
+  requete.FiltreReservations = u"/planning/";
+  const std::optional<TBitmap> ecran = Montrer(xvfb, requete);
+  ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
+  ComparerEcran(*ecran, "ConfigAdminWindowsReservationsFiltre.png");
+  // Beyond the prefixes' text, each row in order: https://+:8443/planning/sv/, http://+:8080/autre/,
+  // http://+:8080/planning/.
+  const bool attendus[] = {true, false, true};
+  for (int rang = 0; rang < 3; ++rang) {
+    SCOPED_TRACE(rang);
+    EXPECT_EQ(VertFiltre(ecran->ScanLine(kHautPremiereReservation + rang * 20 + 10)[kXFinPrefixes]), attendus[rang]);
+  }
+
+  // The rights of http://+:8080/autre/: its one entry removed, "delegate" given to the group
+  // "users" instead.
+  Xdo(xvfb, {"mousemove", std::to_string(kXDroits), std::to_string(kHautPremiereReservation + 20 + 10), "sleep", "0.3",
+             "click", "--repeat", "2", "--delay", "80", "1"});
+  const std::optional<TBitmap> editeur = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ASSERT_TRUE(editeur.has_value()) << Lire(FRacine + "/erreurs");
+  ComparerEcran(*editeur, "ConfigAdminWindowsEditeurSddl.png");
+  Cliquer(xvfb, kEditeurX + 60, kEditeurY + 36);   // the entry
+  Cliquer(xvfb, kEditeurX + 364, kEditeurY + 228);  // "Supprimer"
+  Cliquer(xvfb, kEditeurX + 100, kEditeurY + 177);  // the account
+  Saisir(xvfb, "@users");
+  Cliquer(xvfb, kEditeurX + 300, kEditeurY + 172);  // "Déléguer"
+  Cliquer(xvfb, kEditeurX + 56, kEditeurY + 228);   // "Autoriser"
+  Cliquer(xvfb, kEditeurX + 278, kEditeurY + 278);  // "OK"
+  ASSERT_NE(::getgrnam("users"), nullptr);
+  const std::u16string attendu = u"D:(A;;GW;;;S-1-22-2-" + Utf8Decode(std::to_string(::getgrnam("users")->gr_gid)) + u")";
+  EXPECT_TRUE(AttendreQue([&] { return SddlReservation(u"http://+:8080/autre/") == attendu; }))
+      << Utf8Encode(SddlReservation(u"http://+:8080/autre/")) << Lire(FRacine + "/erreurs");
+  EXPECT_EQ(SddlReservation(u"http://+:8080/planning/"), u"D:(A;;GX;;;BU)");
+  const std::optional<TBitmap> apres = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ASSERT_TRUE(apres.has_value());
+  ComparerEcran(*apres, "ConfigAdminWindowsReservationsDroitsModifies.png");
+}
+
+// From the bindings tab: a port typed, the button, a certificate of the machine's store "MY"
+// picked in the dialog; the port is bound to it for each family the machine opens sockets with,
+// the success said and the bindings listed with the certificate's subject.
+TEST_F(EcranMachineConfigAdminWindows, ABindingIsMadeFromTheScreenWithACertificateOfTheStore) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  essai::TCertificatsEssai certificats;
+  certificats.Emettre("serveur.essai", "DNS:serveur.essai");
+  std::string contenu = Lire(certificats.Chemin("serveur.essai.pem")) + Lire(certificats.Chemin("serveur.essai.key"));
+  fs::create_directories(fs::path(FRacine) / "certificats/machine/MY");
+  HCERTSTORE magasin = CertOpenSystemStoreW(u"MY", CERT_SYSTEM_STORE_LOCAL_MACHINE);
+  ASSERT_NE(magasin, HCERTSTORE(0));
+  EXPECT_EQ(CertImporterCertificats(magasin, std::vector<BYTE>(contenu.begin(), contenu.end()), std::string()), 1);
+  CertCloseStore(magasin);
+
+  const std::optional<TBitmap> ecran = Montrer(xvfb, BitAffichage(cawServeurHttp));
+  ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
+  Cliquer(xvfb, 300, 122);  // "Liaisons avec les certificats"
+  const std::optional<TBitmap> onglet = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ASSERT_TRUE(onglet.has_value());
+  // Port 8443 instead of 443.
+  Xdo(xvfb, {"mousemove", std::to_string(kXPort), std::to_string(kYPort), "click", "--repeat", "3", "1"});
+  Saisir(xvfb, "8443");
+  Cliquer(xvfb, kXBoutonLiaisons, kYPort);
+  // The store's one certificate is picked.
+  const std::optional<TBitmap> choix = EcranSuivant(xvfb.Affichage(), {&*onglet});
+  ASSERT_TRUE(choix.has_value());
+  AuDialogue(xvfb, {"key", "Return"});
+  std::vector<std::u16string> attendues;
+  const auto ouvre = [](int AFamille) {
+    const int s = ::socket(AFamille, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s >= 0) ::close(s);
+    return s >= 0;
+  };
+  if (ouvre(AF_INET)) attendues.push_back(u"0.0.0.0:8443");
+  if (ouvre(AF_INET6)) attendues.push_back(u"[::]:8443");
+  const auto liaisons = [] {
+    std::vector<std::u16string> masques;
+    HTTP_SERVICE_CONFIG_SSL_SET liaison;
+    for (DWORD jeton = 0; HttpQueryServiceConfiguration(jeton, liaison) == ERROR_SUCCESS; ++jeton) masques.push_back(liaison.IpPort);
+    std::sort(masques.begin(), masques.end());
+    return masques;
+  };
+  std::sort(attendues.begin(), attendues.end());
+  EXPECT_TRUE(AttendreQue([&] { return liaisons() == attendues; })) << Lire(FRacine + "/erreurs");
+  // "Liaisons créées avec succès", then the list (the pictures are those of a machine with both
+  // families).
+  const std::optional<TBitmap> message = EcranSuivant(xvfb.Affichage(), {&*choix});
+  ASSERT_TRUE(message.has_value());
+  if (attendues.size() == 2) ComparerEcran(*message, "ConfigAdminWindowsLiaisonsCreees.png");
+  AuDialogue(xvfb, {"key", "Return"});
+  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*message});
+  ASSERT_TRUE(liste.has_value());
+  if (attendues.size() == 2) ComparerEcran(*liste, "ConfigAdminWindowsListeLiaisons.png");
+}
+
+// A request that installs the controller's service: its unit and the companion that restarts it
+// after a failure are written, the success said, and the services tab lists it; selected, it shows
+// its description and executable.
+TEST_F(EcranMachineConfigAdminWindows, AnInstalledServiceIsListedWithItsDescription) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  // systemd's stand-in: every order succeeds, the service is stopped.
+  const std::string systemctl = FRacine + "/systemctl";
+  std::ofstream(systemctl) << "#!/bin/sh\n[ \"$1\" = is-active ] && echo inactive\nexit 0\n";
+  fs::permissions(systemctl, fs::perms::owner_all);
+  FEnvironnement.push_back("SOLVARA_SYSTEMCTL=" + systemctl);
+  FEnvironnement.push_back("SOLVARA_COMPTE_SERVICE=root");
+  fs::create_directories(fs::path(FRacine) / "unites");
+  TypeParamConfigAdminWindows requete = Requete(BitAffichage(cawServices));
+  requete.ServiceWindows.Action = GASW_Creation;
+  requete.ServiceWindows.NomApplication = u"Ctrl SV 120";
+  requete.ServiceWindows.Identifiant = u"CTRLSV120Service";
+  requete.ServiceWindows.Titre = u"Ctrl SV 120";
+  requete.ServiceWindows.Description = u"Serveur de planning des essais (100%)";
+  requete.ServiceWindows.Executable = Utf8Decode(CONTROLEUR_SV);
+  const std::optional<TBitmap> message = Montrer(xvfb, requete);
+  ASSERT_TRUE(message.has_value()) << Lire(FRacine + "/erreurs");
+  const std::string unite = Lire(FRacine + "/unites/CTRLSV120Service.service");
+  for (const char* ligne : {"Description=Kelvane - Ctrl SV 120\n", "X-Description=Serveur de planning des essais (100%%)\n",
+                            "OnFailure=CTRLSV120Service-relance.service\n"})
+    EXPECT_NE(unite.find(ligne), std::string::npos) << ligne << unite;
+  EXPECT_NE(Lire(FRacine + "/unites/CTRLSV120Service-relance.service").find("ExecStart=/bin/sleep 900\n"), std::string::npos);
+  ComparerEcran(*message, "ConfigAdminWindowsServiceInstalle.png");
+  AuDialogue(xvfb, {"key", "Return"});
+  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*message});
+  ASSERT_TRUE(liste.has_value());
+  Cliquer(xvfb, 200, kYPremierService);
+  const std::optional<TBitmap> selection = EcranSuivant(xvfb.Affichage(), {&*liste});
+  ASSERT_TRUE(selection.has_value());
+  // Above the executable's line, whose path is the build's.
+  ComparerEcran(Decouper(*selection, TRect{0, 0, 1024, 590}), "ConfigAdminWindowsServiceSelectionne.png");
 }

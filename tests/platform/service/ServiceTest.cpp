@@ -156,7 +156,8 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
   EXPECT_EQ(unite,
             "[Unit]\nDescription=Ctrl SV 120\nX-Description=Contrôleur 100%%\nX-Groupe=SOLVARA\n"
             "Requires=reseau.service base.service\nAfter=reseau.service base.service\n"
-            "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n"
+            "StartLimitIntervalSec=1800\nStartLimitBurst=3\nOnFailure=CTRLSV120Service-relance.service\n"
+            "PropagatesStopTo=CTRLSV120Service-relance.service\n\n"
             "[Service]\nType=notify\nExecStart=\"/opt/sv/ControleurSV\" -Port $$P -svc\nKillSignal=SIGTERM\n"
             "Restart=on-failure\nRestartSec=60\nLimitNOFILE=65536\n\n[Install]\nWantedBy=multi-user.target\n");
   bool installe = false;
@@ -171,7 +172,24 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
   EXPECT_EQ(CreateServiceW(u"S2", u"Titre", u"", u"", u"", {}), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(CreateServiceW(u"../S2", u"Titre", u"", u"/bin/true", u"", {}), ERROR_INVALID_NAME);
   EXPECT_FALSE(std::filesystem::exists(dossier / "S2.service"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 2);
+  // The companion that starts the service again 15 minutes after its restarts ran out.
+  std::ifstream r(dossier / "CTRLSV120Service-relance.service");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(r)), {}),
+            "[Unit]\nDescription=Relance de CTRLSV120Service.service 15 minutes après une panne\n\n"
+            "[Service]\nType=oneshot\nTimeoutStartSec=infinity\nExecStart=/bin/sleep 900\n"
+            "ExecStart=/usr/bin/systemctl reset-failed CTRLSV120Service.service\n"
+            "ExecStart=/usr/bin/systemctl start --no-block CTRLSV120Service.service\n");
+  // A companion that cannot be written leaves no unit; one left from before is replaced.
+  std::filesystem::create_directory(dossier / "S3-relance.service");
+  EXPECT_EQ(CreateServiceW(u"S3", u"Titre", u"", u"/bin/true", u"", {}), ERROR_CANTWRITE);
+  EXPECT_FALSE(std::filesystem::exists(dossier / "S3.service"));
+  std::filesystem::remove(dossier / "S3-relance.service");
+  std::ofstream(dossier / "S3-relance.service") << "[Service]\nExecStart=/bin/false\n";
+  EXPECT_EQ(CreateServiceW(u"S3", u"Titre", u"", u"/bin/true", u"", {}), ERROR_SUCCESS);
+  std::ifstream r3(dossier / "S3-relance.service");
+  EXPECT_NE(std::string((std::istreambuf_iterator<char>(r3)), {}).find("reset-failed S3.service"), std::string::npos);
+  EXPECT_EQ(DeleteService(u"S3"), ERROR_SUCCESS);
 
   std::ofstream(dossier / ".cache.service") << "Description=x\n";
   const std::vector<TUniteService> unites = ServiceListerUnites();
@@ -183,6 +201,7 @@ TEST(Service, UnitFilesAreWrittenWholeAndRefuseInjectedEntries) {
   std::filesystem::remove(dossier / ".cache.service");
 
   EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::is_empty(dossier)) << "the companion goes with its service";
   EXPECT_EQ(DeleteService(u"CTRLSV120Service"), ERROR_SERVICE_DOES_NOT_EXIST);
   EXPECT_EQ(ServiceEstInstalle(u"CTRLSV120Service", &installe), ERROR_SUCCESS);
   EXPECT_FALSE(installe);
@@ -208,7 +227,7 @@ TEST(Service, AHardenedUnitRunsItsAccountAndWritesOnlyItsFolders) {
   std::ifstream f(dossier / "S.service");
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}),
             "[Unit]\nDescription=Titre\nWants=network-online.target\nAfter=network-online.target\n"
-            "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n"
+            "StartLimitIntervalSec=1800\nStartLimitBurst=3\nOnFailure=S-relance.service\nPropagatesStopTo=S-relance.service\n\n"
             "[Service]\nType=notify\nExecStart=\"/usr/local/bin/ControleurSV\" -svc\nKillSignal=SIGTERM\n"
             "Restart=on-failure\nRestartSec=60\nLimitNOFILE=65536\nUser=solvara\nAmbientCapabilities=CAP_NET_BIND_SERVICE\n"
             "CapabilityBoundingSet=CAP_NET_BIND_SERVICE\nGroup=solvara\nUMask=0007\nNoNewPrivileges=yes\n"
@@ -247,12 +266,13 @@ TEST(Service, TheDescriptionOfAUnitIsReplacedAndTheRestKept) {
   const std::string sans = lire();
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"Serveur (Nord - 100%)"), ERROR_SUCCESS);
   EXPECT_EQ(lire(), "[Unit]\nDescription=Titre\nX-Description=Serveur (Nord - 100%%)\nX-Groupe=G\n"
-                    "StartLimitIntervalSec=1800\nStartLimitBurst=3\n\n[Service]\nType=notify\nExecStart=/bin/true\n"
+                    "StartLimitIntervalSec=1800\nStartLimitBurst=3\nOnFailure=S-relance.service\nPropagatesStopTo=S-relance.service\n\n"
+                    "[Service]\nType=notify\nExecStart=/bin/true\n"
                     "KillSignal=SIGTERM\nRestart=on-failure\nRestartSec=60\nLimitNOFILE=65536\n\n[Install]\nWantedBy=multi-user.target\n");
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u"a\nExecStartPre=/bin/sh"), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(ChangeServiceDescriptionW(u"S", u""), ERROR_SUCCESS);
   EXPECT_EQ(lire(), sans);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 1) << "no temporary file left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier), {}), 2) << "no temporary file left";
   ServiceDefinirDossierUnites(std::string());
   std::filesystem::remove_all(dossier);
 }
@@ -343,7 +363,7 @@ TEST(Service, UnitsPassSystemdsOwnCheck) {
   options.Ecritures = {modele};
   options.DossierExecution = "solvara";
   ASSERT_EQ(ServiceCreerUnite(u"Durci", u"Kelvane - Durci", u"", u"/bin/true -svc", u"", {}, options), ERROR_SUCCESS);
-  for (const char* unite : {"Simple.service", "Durci.service"}) {
+  for (const char* unite : {"Simple.service", "Simple-relance.service", "Durci.service", "Durci-relance.service"}) {
     const essai::TResultatProgramme r = essai::Executer(
         {"/usr/bin/systemd-analyze", "verify", "--man=no", (dossier / unite).string()}, std::chrono::seconds(60), true);
     EXPECT_TRUE(r.Reussi()) << unite << " " << r.Statut << " " << r.Sortie;
