@@ -1,16 +1,18 @@
 #include "comm/fil/BufferDynamique.h"
 
-#include <malloc.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "comm/fil/RestitutionMemoire.h"
+
 namespace {
 
-// From this many bytes freed at once, the allocator is asked to give its free pages back: the
-// chunks of a long frame are many small blocks the allocator would otherwise keep.
+// From this many bytes freed at once, the allocator is asked to give its free pages back (off this
+// thread, at most every few seconds): the chunks of a long frame are many small blocks the
+// allocator would otherwise keep.
 constexpr std::size_t kSeuilRestitution = 1024 * 1024;
 
 }  // namespace
@@ -76,7 +78,7 @@ void TBufferDynamique::LibererMorceaux() {
   std::size_t liberes = 0;
   for (const TBytes& morceau : FMorceaux) liberes += morceau.size();
   std::deque<TBytes>().swap(FMorceaux);
-  if (liberes >= kSeuilRestitution) malloc_trim(0);
+  if (liberes >= kSeuilRestitution) TRestitutionMemoire::Processus().Demander();
 }
 
 void TBufferDynamique::Clear() {

@@ -3,9 +3,9 @@
 // can be cut out; bytes a socket would not take wait in it until the socket can write. Reads go
 // ahead under a save point that Restaurer goes back to, so a frame is taken only once complete.
 // Read chunks are kept until ReInitSauvegarde or Clear frees them. Frames are copied out across
-// chunks; the queue is never joined into one block. A queue that held a megabyte or more gives the
-// freed memory back to the system when it is cleared or freed (a refused or closed connection
-// leaves nothing resident behind it).
+// chunks; the queue is never joined into one block. A queue that held a megabyte or more has the
+// freed memory given back to the system when it is cleared or freed, within a few seconds and off
+// this thread (TRestitutionMemoire): a refused or closed connection leaves nothing resident.
 // Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
 // Main thread only.
 #include <cstddef>

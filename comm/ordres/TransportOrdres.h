@@ -9,9 +9,11 @@
 #include "comm/ordres/OrdreReseau.h"
 
 // The largest order or reply bytes (a network order's serialised object) of a class that declared
-// none, and of the classes that may carry a whole user base or profile file.
+// none, and of the classes that may carry a whole user base or profile file. The import of a base
+// of 1,000,000 users is a service call of some 148 MB (comm/ordres/README.md): 192 MiB admits it
+// with room for longer names, below the wire's 200 MiB frame.
 constexpr Cardinal TailleMaxOrdreCourant = 1024 * 1024;
-constexpr Cardinal TailleMaxOrdreBaseUtilisateurs = 64 * 1024 * 1024;
+constexpr Cardinal TailleMaxOrdreBaseUtilisateurs = 192 * 1024 * 1024;
 
 class TListeOrdresAcceptes {
  public:

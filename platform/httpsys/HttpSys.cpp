@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/httpsys/ConfigurationHttpSys.h"
 
@@ -268,10 +270,52 @@ struct THttpSys::TImpl {
     return valeur > ARequete->CorpsMaxRequete;
   }
 
+  // A NUL inside a header value. The library (up to 0.9.75) gives a value only up to its first NUL,
+  // in place in the connection's read buffer, where it has also overwritten each line end (CR LF
+  // or LF) and the blank line that closes the head with NULs. So the byte after a value's
+  // terminating NUL is the next header's name (a bare LF), a NUL (a CR LF, or the blank line after
+  // the last header), or, for a value cut at a NUL of its own, the rest of that value. A NUL that
+  // ends a value is seen only before a CR LF followed by another header (by the distance to that
+  // header's name); elsewhere it leaves nothing behind it to see. The name of a folded header is
+  // copied out of line (the folded lines go into it): the header before it is not looked at.
+  static bool NulDansUneValeur(MHD_Connection* AConnexion) {
+#if MHD_VERSION <= 0x00097500
+    struct TEntete {
+      std::uintptr_t Nom;
+      std::uintptr_t Valeur;
+      const char* Fin;
+    };
+    std::vector<TEntete> entetes;
+    MHD_get_connection_values_n(
+        AConnexion, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* cle, size_t, const char* valeur, size_t tailleValeur) -> MHD_Result {
+          if (cle != nullptr && valeur != nullptr)
+            static_cast<std::vector<TEntete>*>(cls)->push_back(
+                {reinterpret_cast<std::uintptr_t>(cle), reinterpret_cast<std::uintptr_t>(valeur), valeur + tailleValeur});
+          return MHD_YES;
+        },
+        &entetes);
+    for (std::size_t i = 0; i < entetes.size(); ++i) {
+      const char* fin = entetes[i].Fin;
+      const std::uintptr_t apres = reinterpret_cast<std::uintptr_t>(fin) + 1;
+      if (i + 1 == entetes.size()) {
+        if (fin[1] != '\0') return true;
+        continue;
+      }
+      const TEntete& suivant = entetes[i + 1];
+      if (suivant.Nom < apres || suivant.Nom >= suivant.Valeur) continue;
+      if (suivant.Nom != apres && (fin[1] != '\0' || suivant.Nom > apres + 1)) return true;
+    }
+#else
+    (void)AConnexion;
+#endif
+    return false;
+  }
+
   // A head whose framing or target two readers could take two ways (RFC 9112 sections 6.3 and
   // 3.2, RFC 9110 section 5): two Content-Length that differ, Content-Length with
-  // Transfer-Encoding, two Host, white space in a field name ("Host :"), a NUL in a value (seen
-  // only when the library gives the value's whole length; some versions cut it at the NUL).
+  // Transfer-Encoding, two Host, white space in a field name ("Host :"), a NUL in a value (from
+  // the value's length where the library gives it whole, else from where the library left it).
   static bool CadrageEquivoque(MHD_Connection* AConnexion) {
     struct TReleve {
       int Hotes = 0;
@@ -302,7 +346,7 @@ struct THttpSys::TImpl {
           return MHD_YES;
         },
         &releve);
-    return releve.Equivoque || (releve.Longueur && releve.Transfert);
+    return releve.Equivoque || (releve.Longueur && releve.Transfert) || NulDansUneValeur(AConnexion);
   }
 
   void DebutEntetes(MHD_Connection* AConnexion, bool AAttente) {

@@ -482,9 +482,10 @@ TEST_F(TcpServeur, AFrameIsCappedAsItsHeaderAnnouncesItBeforeAndAfterLogin) {
     Cardinal Longueur;
     bool Refusee;
   };
-  // Logged in, the cap is the largest order's, well below what the wire allows.
+  // Logged in, the cap is the largest order's (the import of a whole user base), below what the
+  // wire allows: a frame of the wire's largest length is still refused from its header.
   const Cardinal plafondLogue = TCommunicationIp::TailleMaxCorps(Serveur.TailleMaxApresLogin);
-  EXPECT_LT(plafondLogue, TailleMaxTrame / 2);
+  EXPECT_LT(plafondLogue, TailleMaxTrame);
   for (const Cas& c : {Cas{a.get(), 1, plafond, false}, Cas{a.get(), 1, plafond + 1, true}, Cas{a.get(), 1, TailleMaxTrame, true},
                        Cas{b.get(), 2, plafondLogue, false}, Cas{b.get(), 2, plafondLogue + 1, true},
                        Cas{b.get(), 2, TailleMaxTrame, true}}) {

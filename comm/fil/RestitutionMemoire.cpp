@@ -1,0 +1,57 @@
+#include "comm/fil/RestitutionMemoire.h"
+
+#include <malloc.h>
+
+TRestitutionMemoire::TRestitutionMemoire(TRendre ARendre, std::chrono::milliseconds AIntervalle)
+    : FRendre(std::move(ARendre)), FIntervalle(AIntervalle) {}
+
+TRestitutionMemoire::~TRestitutionMemoire() {
+  {
+    std::lock_guard verrou(FVerrou);
+    FArret = true;
+  }
+  FReveil.notify_all();
+  if (FFil.joinable()) FFil.join();
+}
+
+void TRestitutionMemoire::Demander() {
+  {
+    std::lock_guard verrou(FVerrou);
+    ++FDemandes;
+    FDemandee = true;
+    if (!FFil.joinable()) FFil = std::thread([this] { Executer(); });
+  }
+  FReveil.notify_all();
+}
+
+std::uint64_t TRestitutionMemoire::Demandes() const {
+  std::lock_guard verrou(FVerrou);
+  return FDemandes;
+}
+
+std::uint64_t TRestitutionMemoire::Faites() const {
+  std::lock_guard verrou(FVerrou);
+  return FFaites;
+}
+
+void TRestitutionMemoire::Executer() {
+  std::unique_lock verrou(FVerrou);
+  for (;;) {
+    FReveil.wait(verrou, [this] { return FArret || FDemandee; });
+    if (FArret) return;
+    if (FDerniere && FReveil.wait_until(verrou, *FDerniere + FIntervalle, [this] { return FArret; })) return;
+    FDemandee = false;
+    verrou.unlock();
+    FRendre();
+    verrou.lock();
+    FDerniere = THorloge::now();
+    ++FFaites;
+  }
+}
+
+TRestitutionMemoire& TRestitutionMemoire::Processus() {
+  // Never freed: queues may still be freed while the process's statics are destroyed.
+  static TRestitutionMemoire* restitution =
+      new TRestitutionMemoire([] { malloc_trim(0); }, std::chrono::milliseconds(3000));
+  return *restitution;
+}
