@@ -7,6 +7,7 @@
 #include "platform/vcl/controles/EvenementSuspendu.h"
 #include "platform/vcl/graphique/Bitmap.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
+#include "ui/controls/menus/MenuUtilitaires.h"
 #include "ui/controls/skins/DessinerObjet.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
 #include "ui/controls/skins/KvbsSkinData.h"
@@ -137,6 +138,8 @@ void TKvCustomCBRB::MesurerTexte(int ALargeurDispo, int& AHauteur, int& ALargeur
   ALargeur = ALargeurDispo;
 }
 
+bool TKvCustomCBRB::DroiteAGauche() const { return TMenuUtilitaires::DroiteAGauche(BiDiMode); }
+
 void TKvCustomCBRB::Paint(TCanvas& ACanvas) {
   const int w = Width(), h = Height();
   if (w <= 0 || h <= 0 || FPeinture) return;
@@ -164,15 +167,16 @@ void TKvCustomCBRB::Paint(TCanvas& ACanvas) {
   if (!Enabled()) c2.Font.Color = FCouleurInactive;
   c2.Brush.Style = TBrushStyle::bsClear;
   const int haut = hauteurTexte < h ? (h - hauteurTexte) / 2 : 1;
-  TRect legende = Rect(bw + 6, haut, w - 6, h - 1);
-  DrawText(c2, FCaption, legende, FWordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+  const bool miroir = DroiteAGauche();
+  TRect legende = miroir ? Rect(6, haut, w - bw - 6, h - 1) : Rect(bw + 6, haut, w - 6, h - 1);
+  DrawText(c2, FCaption, legende, (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE) | (miroir ? DT_RIGHT : DT_LEFT));
   if (FocusVisible()) {
     const int y1 = h < besoinH ? 1 : (h - besoinH) / 2 + 2;
     const int y2 = h < besoinH ? h - 1 : (h + besoinH) / 2 - 2;
     int x2 = std::min(besoinL, w) + 1;
     if (!FCaption.empty()) x2 -= 6;
     c2.Brush.Style = TBrushStyle::bsSolid;
-    c2.DrawFocusRect(Rect(0, y1, x2, y2));
+    c2.DrawFocusRect(miroir ? Rect(w - std::min(w, besoinL) + 5, y1, w, y2) : Rect(0, y1, x2, y2));
   }
   image.LibererCanvas();
   ACanvas.Draw(0, 0, image);
@@ -276,8 +280,9 @@ void TKvCustomCheckBox::DessinerCase(TBitmap& ABitmap, int T) {
   TCanvas& c = ABitmap.Canvas();
   const int bw = LargeurCase(), bh = HauteurCase();
   c.Brush = TBrush{Enabled() ? CouleurCadre() : CouleurInactive(), TBrushStyle::bsSolid};
-  c.FrameRect(Rect(1, T, bw + 1, T + bh));
-  const TRect dedans = Rect(2, T + 1, bw, T + bh - 1);
+  const int x0 = DecalageCase();
+  c.FrameRect(Rect(x0 + 1, T, x0 + bw + 1, T + bh));
+  const TRect dedans = Rect(x0 + 2, T + 1, x0 + bw, T + bh - 1);
   if (Appuye()) {
     c.Brush.Color = CouleurAppui();
     c.FillRect(dedans);
@@ -286,7 +291,7 @@ void TKvCustomCheckBox::DessinerCase(TBitmap& ABitmap, int T) {
     c.FillRect(dedans);
   }
   const TColor marque = Enabled() ? CouleurMarque() : CouleurInactive();
-  const int gauche = (bw - 7) / 2 + 1, haut = T + (bh - 7) / 2;
+  const int gauche = x0 + (bw - 7) / 2 + 1, haut = T + (bh - 7) / 2;
   const TRect r = Rect(gauche, haut, gauche + 7, haut + 7);
   if (State() == TCheckBoxState::cbChecked) {
     c.Brush.Color = marque;
@@ -362,10 +367,11 @@ void TKvCustomRadioButton::DessinerCase(TBitmap& ABitmap, int T) {
   } else {
     c.Brush.Style = TBrushStyle::bsClear;
   }
-  c.Ellipse(1, T, d + 1, T + d);
+  const int x0 = DecalageCase();
+  c.Ellipse(x0 + 1, T, x0 + d + 1, T + d);
   if (State() == TCheckBoxState::cbChecked) {
     const TColor marque = Enabled() ? CouleurMarque() : CouleurInactive();
-    const int gauche = (d - 5) / 2 + 1, haut = T + (d - 5) / 2;
+    const int gauche = x0 + (d - 5) / 2 + 1, haut = T + (d - 5) / 2;
     c.Pen.Color = marque;
     c.Brush = TBrush{marque, TBrushStyle::bsSolid};
     c.Ellipse(gauche, haut, gauche + 5, haut + 5);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/vcl/controles/Control.h"
+#include "platform/vcl/menus/Menu.h"
 #include "ui/controls/skins/Skinnable.h"
 
 enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
@@ -39,6 +40,10 @@ class TKvCustomCBRB : public TWinControl {
   const std::u16string& Caption() const { return FCaption; }
   void SetCaption(const std::u16string& AValue);
   bool TabStop = true;
+  // Right to left (and the locale reads right to left): box or circle at the right, caption
+  // right-aligned at its left, the mirror of the usual layout.
+  TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;
+  bool DroiteAGauche() const;
 
   TColor CouleurMarque() const { return FCouleurMarque; }
   void SetCouleurMarque(TColor AValue);
@@ -67,6 +72,8 @@ class TKvCustomCBRB : public TWinControl {
   // The extra width beside the caption: 2 + 12 when there is a caption (check box), 12 (radio).
   virtual int LargeurSupplementaire() const = 0;
   virtual void DessinerCase(TBitmap& ABitmap, int T) = 0;
+  // How far right the box or circle lies from its left-to-right place.
+  int DecalageCase() const { return DroiteAGauche() ? Width() - LargeurCase() - 2 : 0; }
   void Paint(TCanvas& ACanvas) override;
   // H, the caption's height, and W, its width (the wrap width with WordWrap).
   void MesurerTexte(int ALargeurDispo, int& AHauteur, int& ALargeur) const;

@@ -4,6 +4,7 @@
 
 #include "platform/skinpack/SkinImage.h"
 #include "ui/controls/boutons/KvCheckBox.h"
+#include "ui/controls/menus/MenuUtilitaires.h"
 #include "ui/controls/skins/DessinerObjet.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
 #include "ui/controls/skins/KvbsSkinData.h"
@@ -66,9 +67,11 @@ void TKvCustomPuceTitre::Paint(TCanvas& ACanvas) {
   AjusterHauteur();
   const int h = Height(), w = Width();
   const int e = h - th / 2;
-  const TRect puce = Rect(0, e - bh / 2, bw + 6, e + bh / 2);
-  TRect texte = Rect(puce.Right, h - th, puce.Right + tw, h);
-  const TRect trait = Rect(texte.Right + 2, h - FLargeurTrait - 3, w, h - 3);
+  const bool miroir = TMenuUtilitaires::DroiteAGauche(BiDiMode);
+  const TRect puce = miroir ? Rect(w - bw - 6, e - bh / 2, w - 1, e + bh / 2) : Rect(0, e - bh / 2, bw + 6, e + bh / 2);
+  TRect texte = miroir ? Rect(std::max(0, puce.Left - tw), h - th, puce.Left, h) : Rect(puce.Right, h - th, puce.Right + tw, h);
+  const TRect trait = miroir ? Rect(0, h - FLargeurTrait - 3, texte.Left - 5, h - 3)
+                             : Rect(texte.Right + 2, h - FLargeurTrait - 3, w, h - 3);
   TBitmap image(w, h);
   TCanvas& c = image.Canvas();
   if (Transparent()) {
@@ -83,7 +86,7 @@ void TKvCustomPuceTitre::Paint(TCanvas& ACanvas) {
   if (trait.Width() > 0 && trait.Height() > 0) c.FillRect(trait);
   c.Font = Font;
   c.Brush.Style = TBrushStyle::bsClear;
-  DrawText(c, Caption(), texte, DT_SINGLELINE | DT_BOTTOM);
+  DrawText(c, Caption(), texte, DT_SINGLELINE | DT_BOTTOM | (miroir ? DT_RIGHT : DT_LEFT));
   image.LibererCanvas();
   ACanvas.Draw(0, 0, image);
 }

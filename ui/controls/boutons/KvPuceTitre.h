@@ -5,6 +5,7 @@
 // font from the skin. Main thread only.
 #include <memory>
 
+#include "platform/vcl/menus/Menu.h"
 #include "platform/vcl/standard/Label.h"
 #include "ui/controls/skins/Skinnable.h"
 
@@ -19,6 +20,9 @@ class TKvCustomPuceTitre : public TLabel {
   void SetLargeurTrait(int AValue);
   bool VertAutoSize() const { return FVertAutoSize; }
   void SetVertAutoSize(bool AValue);
+  // Right to left (and the locale reads right to left): bullet at the right, the caption
+  // right-aligned against it, the rule at the left.
+  TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;
 
   virtual int LargeurPuce();
   virtual int HauteurPuce();

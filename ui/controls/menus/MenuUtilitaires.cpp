@@ -69,8 +69,10 @@ bool TMenuUtilitaires::IsLastMenuVisible(const TMenuItem* AMenuItem) {
   return true;
 }
 
-bool TMenuUtilitaires::DroiteAGauche(const TMenu& AMenu) {
-  return AMenu.BiDiMode != TBiDiMode::bdLeftToRight && QLocale().textDirection() == Qt::RightToLeft;
+bool TMenuUtilitaires::DroiteAGauche(const TMenu& AMenu) { return DroiteAGauche(AMenu.BiDiMode); }
+
+bool TMenuUtilitaires::DroiteAGauche(TBiDiMode ABiDiMode) {
+  return ABiDiMode != TBiDiMode::bdLeftToRight && QLocale().textDirection() == Qt::RightToLeft;
 }
 
 const TImageList& ImagesCoche() {

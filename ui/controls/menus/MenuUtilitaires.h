@@ -26,6 +26,8 @@ class TMenuUtilitaires {
   static bool IsLastMenuVisible(const TMenuItem* AMenuItem);
   // Menus are mirrored only when the menu asks for it and the locale reads right to left.
   static bool DroiteAGauche(const TMenu& AMenu);
+  // The same rule for any control with that reading order.
+  static bool DroiteAGauche(TBiDiMode ABiDiMode);
 };
 
 // The check mark of checked items without picture (one 13 × 13 image; empty when it could not be

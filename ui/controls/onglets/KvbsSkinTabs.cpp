@@ -192,6 +192,14 @@ void TKvbsSkinTabSheet::SetBorderWidth(int AValue) {
   TbsSkinCustomTabSheet::SetBorderWidth(std::max(AValue, minimum));
 }
 
+void TKvbsSkinTabSheet::Paint(TCanvas& ACanvas) {
+  auto* pages = dynamic_cast<TKvbsSkinPageControl*>(PageControl());
+  if (pages == nullptr || !pages->KvMode) return TbsSkinCustomTabSheet::Paint(ACanvas);
+  ACanvas.Brush = TBrush{pages->Color(), TBrushStyle::bsSolid};
+  ACanvas.FillRect(ClientRect());
+  if (OnPaint) OnPaint(this, ACanvas);
+}
+
 void TKvbsSkinTabSheet::WndProc(TMessage& AMessage) {
   TbsSkinCustomTabSheet::WndProc(AMessage);
   if (AMessage.Msg == CM_ENABLEDCHANGED && PageControl() != nullptr) PageControl()->Invalidate();

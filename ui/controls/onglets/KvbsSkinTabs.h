@@ -61,4 +61,9 @@ class TKvbsSkinTabSheet : public TbsSkinCustomTabSheet {
   // Never below round(radius × 0.3) + border width of the page control's outline.
   void SetBorderWidth(int AValue) override;
   void WndProc(TMessage& AMessage) override;
+
+ protected:
+  // In KvMode the page takes the page area's fill (its control's colour), not the pack's picture,
+  // so that it and the transparent controls on it show the same background.
+  void Paint(TCanvas& ACanvas) override;
 };

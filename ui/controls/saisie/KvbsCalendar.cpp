@@ -211,8 +211,27 @@ bool TKvbsSkinMonthCalendar::EstDateInterdite(double ADate) const {
 void TKvbsSkinMonthCalendar::SetDate(double AValue) {
   if (FDateMin != 0 && AValue < FDateMin) AValue = FDateMin;
   if (FDateMax != 0 && AValue > FDateMax) AValue = FDateMax;
-  if (AValue == FDate) return MettreAJourEntete();
-  TbsSkinMonthCalendar::SetDate(AValue);
+  if (AValue == FDate) {
+    MettreAJourEntete();
+  } else {
+    TbsSkinMonthCalendar::SetDate(AValue);
+  }
+  MarquerDates();
+}
+
+void TKvbsSkinMonthCalendar::SetPersonnalisation(Ref<IPersonnalisationCalendrier> APersonnalisation) {
+  FPersonnalisation = std::move(APersonnalisation);
+  FMarques.clear();
+  MarquerDates();
+  Invalidate();
+}
+
+void TKvbsSkinMonthCalendar::MarquerDates() {
+  if (!FPersonnalisation) return;
+  FMarques.clear();
+  const TypeStyleDateMarquees defaut{0, FJeu.CouleurFoncee, FJeu.CouleurFoncee, 1};
+  FPersonnalisation->MarquerDates(FMarques, defaut, DateCellule(0), DateCellule(41));
+  Invalidate();
 }
 
 void TKvbsSkinMonthCalendar::SetDateMin(double ADate) {
@@ -413,10 +432,15 @@ void TKvbsSkinMonthCalendar::DessinerCalendrier(TBitmap& B) {
     DecodeDate(date, ca, cm, cj);
     const bool interdite = EstDateInterdite(date);
     const bool choisie = std::floor(date) == std::floor(FDate) && !interdite;
+    const auto marque = FMarques.find(std::floor(date));
+    const bool marquee = marque != FMarques.end() && !interdite;
     c.Font.Style = BoldDays ? unsigned(fsBold) : 0u;
     if (interdite) {
       c.Font.Style |= fsItalic;
       c.Font.Color = FJeu.CouleurClaire;
+    } else if (marquee) {
+      c.Font.Style |= marque->second.FontStyles;
+      c.Font.Color = marque->second.FontCouleur;
     } else if (cm == m) {
       c.Font.Color = FJeu.CouleurFoncee;
     } else {
@@ -426,15 +450,25 @@ void TKvbsSkinMonthCalendar::DessinerCalendrier(TBitmap& B) {
     if (choisie) {
       c.Brush.Style = TBrushStyle::bsSolid;
       c.Brush.Color = clHighlight;
-      Remplir(c, KAnneau, cx, cy);
-      Remplir(c, KFermetureSelection, cx, cy);
-      for (const TMorceau& m : InterieurSelection()) c.FillRect(Rect(cx + m.L, cy + m.T, cx + m.R, cy + m.B));
+      if (FMarques.empty()) {
+        Remplir(c, KAnneau, cx, cy);
+        Remplir(c, KFermetureSelection, cx, cy);
+        for (const TMorceau& m : InterieurSelection()) c.FillRect(Rect(cx + m.L, cy + m.T, cx + m.R, cy + m.B));
+      } else {
+        // The ring would cross the marks' frames.
+        c.FillRect(Rect(cx - 9, cy - 9, cx + 9, cy + 9));
+      }
       c.Font.Color = clWhite;
     }
     c.Brush.Style = TBrushStyle::bsClear;
     const std::u16string texte = EnChiffres(cj);
     const int largeur = c.TextWidth(texte);
     c.TextOut(cx - largeur / 2, cy - hauteurTexte / 2, texte);
+    if (marquee) {
+      c.Pen = TPen{marque->second.CouleurBordure, int(marque->second.LargeurBordure)};
+      c.Rectangle(cx - 10, cy - 10, cx + 10, cy + 10);
+      c.Pen = TPen{};
+    }
     if (std::floor(date) == aujourdhui) {
       c.Brush.Style = TBrushStyle::bsSolid;
       c.Brush.Color = FJeu.CouleurFoncee;

@@ -7,6 +7,7 @@
 // hand-drawn ring in the highlight colour, today one in the dark shade. Names of months and days
 // come from the locale (ICU). Main thread only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,25 @@ struct IGestionCalendrier : IInterface {
   virtual void SetModeAffichageMois(TypeModeAffichageMois AMode) = 0;
   // Values above Saturday have no effect.
   virtual void AjouterJourInterdit(int AJour) = 0;
+};
+
+// How a marked date is drawn: its day number's style and colour, and the frame around it.
+struct TypeStyleDateMarquees {
+  unsigned FontStyles = 0;
+  TColor FontCouleur = clBlack;
+  TColor CouleurBordure = clBlack;
+  uint16_t LargeurBordure = 1;
+};
+// The marked dates, by day (no time part).
+using TDatesMarquees = std::map<double, TypeStyleDateMarquees>;
+
+// What a screen attaches to a calendar to mark some of its dates.
+struct IPersonnalisationCalendrier : IInterface {
+  DECLARE_IID(IPersonnalisationCalendrier, "{1FA92DA2-BDFF-4448-9CE2-A1A3DE819E3C}")
+  // Adds to AMarques (empty when called) the days from ADebut to AFin, the first and the last
+  // the calendar shows, that are to be marked; AStyleDefaut is the calendar's own mark.
+  virtual void MarquerDates(TDatesMarquees& AMarques, const TypeStyleDateMarquees& AStyleDefaut, double ADebut,
+                            double AFin) = 0;
 };
 
 // The seven operations of IGestionCalendrier, declared by a class that offers it.
@@ -94,6 +114,9 @@ class TKvbsSkinMonthCalendar : public TbsSkinMonthCalendar, public ISkinnable, p
   TRect Cellule(int K) const;
   double DateCellule(int K) const;
   int LigneSeparation() const { return FLigneSeparation; }
+  // Marks the shown dates the personalisation names, now and at each date change; none: no mark.
+  void SetPersonnalisation(Ref<IPersonnalisationCalendrier> APersonnalisation);
+  const TDatesMarquees& DatesMarquees() const { return FMarques; }
 
   void SetSkinData(TbsSkinData* AValue) override;
   void WndProc(TMessage& AMessage) override;
@@ -111,6 +134,8 @@ class TKvbsSkinMonthCalendar : public TbsSkinMonthCalendar, public ISkinnable, p
   bool TousLesMois() const { return FMode == MAM_TousEntreMinEtMax && FDateMin != 0 && FDateMax != 0; }
   void MoisChoisi();
   void AnneeChoisie();
+  // The personalisation's marks for the 42 cells of the current month, then a repaint.
+  void MarquerDates();
   std::unique_ptr<TKvBSCustomSkinnable> FKvSkinnable;
   TKvPanelArrondi* FEntete;
   TKvbsSkinComboBox* FComboMois;
@@ -122,6 +147,8 @@ class TKvbsSkinMonthCalendar : public TbsSkinMonthCalendar, public ISkinnable, p
   TypeEnsembleDateTime FDatesInterdites;
   std::vector<double> FMois;
   TJeuxCouleurs FJeu;
+  Ref<IPersonnalisationCalendrier> FPersonnalisation;
+  TDatesMarquees FMarques;
   bool FMiseAJour = false;
   int FLargeurCellule = 0;
   int FHauteurLigne = 0;

@@ -614,6 +614,10 @@ bool TKvSkinListe::GererHint(int X, int Y) {
 // Copy and search
 
 void TKvSkinListe::CopierListe(std::vector<std::u16string>* AImages) {
+  if (GestionExportCSVMultiListes) {
+    TClipboard::SetAsText(GestionExportCSVMultiListes->TexteExportCSV(u'\t'));
+    return;
+  }
   std::u16string texte;
   std::vector<std::u16string> lignes;
   int colonnes = 0;

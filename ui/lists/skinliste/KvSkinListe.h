@@ -16,6 +16,7 @@
 #include "ui/lists/grille/QuilloStringList.h"
 #include "ui/lists/skinliste/AscenseurListe.h"
 #include "ui/lists/skinliste/CaptureTexteListe.h"
+#include "ui/lists/skinliste/GestionExportCSVMultiListes.h"
 
 #include "foundation/objets/ObjetInterfacable.h"
 
@@ -165,8 +166,11 @@ class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
   TKvFlatBoutonImage* AjouterBoutonAscenseur(bool AVertical, int APosition);
 
   // The grid's lines as the clipboard gets them (TAB between cells, CR LF after each row);
-  // AImages collects the columns whose pictures found no text.
+  // AImages collects the columns whose pictures found no text. With GestionExportCSVMultiListes
+  // the clipboard gets its text (TAB separated) instead and the grid is not read.
   void CopierListe(std::vector<std::u16string>* AImages = nullptr);
+  // Set by a screen of several lists that copies them as one; none by default.
+  Ref<IGestionExportCSVMultiListes> GestionExportCSVMultiListes;
   // The search window over the grid's texts; the row chosen becomes the top one and is selected.
   void Rechercher();
 

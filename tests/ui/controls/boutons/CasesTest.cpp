@@ -1,6 +1,7 @@
 // Check boxes, radio buttons, group boxes, the bulleted title and the two labels.
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -29,7 +30,64 @@ void Cliquer(TWinControl& AControle, unsigned ABas = WM_LBUTTONDOWN) {
   AControle.Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
 }
 
+// The pixels of that colour in the columns [AGauche, ADroite) of the picture.
+int CompterColonnes(const TBitmap& AImage, int AGauche, int ADroite, TColor ACouleur) {
+  int n = 0;
+  for (int y = 0; y < AImage.Height(); ++y)
+    for (int x = std::max(0, AGauche); x < std::min(AImage.Width(), ADroite); ++x) n += AImage.Pixel(x, y) == ACouleur;
+  return n;
+}
+
 }  // namespace
+
+TEST_F(Cases, RightToLeftBoxesCirclesAndBulletsAreMirroredOnlyWhenTheLocaleReadsRightToLeft) {
+  const QLocale avant;
+  TWinControl parent;
+  TKvCustomCheckBox caseACocher(&parent);
+  TKvCustomRadioButton radio(&parent);
+  TKvSkinPuceTitre titre(&parent);
+  titre.SetBounds(0, 0, 200, 5);
+  titre.SetCaption(u"Réseau");
+  const TColor gris = JeuCouleursPredefini(KPremierJeuCouleursPredefini).CouleurMoyen1;
+  const struct {
+    QLocale::Language Langue;
+    TBiDiMode Mode;
+    bool Miroir;
+  } cas[] = {{QLocale::Arabic, TBiDiMode::bdRightToLeft, true},
+             {QLocale::Arabic, TBiDiMode::bdLeftToRight, false},
+             {QLocale::French, TBiDiMode::bdRightToLeft, false}};
+  for (const auto& k : cas) {
+    QLocale::setDefault(QLocale(k.Langue));
+    for (TKvCustomCBRB* c : {static_cast<TKvCustomCBRB*>(&caseACocher), static_cast<TKvCustomCBRB*>(&radio)}) {
+      c->SetAutoSize(false);
+      c->SetCaption(u"Oui");
+      c->SetBounds(0, 0, 120, 17);
+      c->SetChecked(true);
+      c->BiDiMode = k.Mode;
+      const TBitmap image = c->Capturer();
+      const int w = c->Width(), texte = TKvRetaillageObjet::LargeurTexteSelonPolice(c->Font, u"Oui");
+      // The box (circle) in its 13 columns at one side, none at the other.
+      const int cadreDroite = CompterColonnes(image, w - 13, w, c->CouleurCadre());
+      const int cadreGauche = CompterColonnes(image, 0, 13, c->CouleurCadre());
+      EXPECT_EQ(cadreDroite > 0, k.Miroir) << int(k.Langue);
+      EXPECT_EQ(cadreGauche > 0, !k.Miroir) << int(k.Langue);
+      // The caption right-aligned against the box, else just after it.
+      const int legendeGauche = k.Miroir ? w - 11 - 6 - texte : 11 + 6;
+      EXPECT_GT(CompterColonnes(image, legendeGauche, legendeGauche + texte, c->Font.Color), 0) << int(k.Langue);
+      EXPECT_EQ(CompterColonnes(image, k.Miroir ? 13 : w - 60, k.Miroir ? 60 : w - 13, c->Font.Color), 0) << int(k.Langue);
+    }
+    // The bulleted title: the 8-pixel dot at the right and the rule from the left edge.
+    titre.BiDiMode = k.Mode;
+    titre.Repaint();
+    const TBitmap image = titre.Capturer();
+    const int w = titre.Width(), h = titre.Height();
+    const int e = h - TKvRetaillageObjet::HauteurTexteSelonPolice(titre.Font, u"W") / 2;
+    EXPECT_EQ(image.Pixel(k.Miroir ? w - 10 : 4, e), gris) << "the dot's centre " << int(k.Langue);
+    EXPECT_EQ(image.Pixel(k.Miroir ? 0 : w - 1, h - 4), gris) << "the rule " << int(k.Langue);
+    EXPECT_NE(image.Pixel(k.Miroir ? w - 1 : 0, h - 4), gris) << int(k.Langue);
+  }
+  QLocale::setDefault(avant);
+}
 
 TEST_F(Cases, AnEmptyAutoSizedCheckBoxIs13WideAndARadioButton23) {
   TWinControl parent;

@@ -7,6 +7,8 @@
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/controls/skins/ControlesTest.h"
 #include "tests/ui/controls/skins/OutilsTest.h"
+#include "ui/controls/boutons/KvCheckBox.h"
+#include "ui/controls/boutons/KvPuceTitre.h"
 #include "ui/controls/onglets/KvbsSkinTabs.h"
 #include "ui/controls/saisie/KvbsCalendar.h"
 #include "ui/controls/skins/GestionSkin.h"
@@ -216,5 +218,34 @@ TEST(KvbsSkinPageControlTest, AFormWithThePageControlAndACalendarMatchesItsRefer
     QCoreApplication::processEvents();
     forme.Survoler(1);
     EXPECT_EQ(ComparerAReference(forme.Capturer(), reference), "");
+  }
+}
+
+TEST(KvbsSkinPageControlTest, TransparentControlsOnAPageShowThePageAreaBehindThem) {
+  TJeuxCouleurs jeu;
+  Ref<IGestionSkin> gestion = GestionAzur(jeu);
+  ASSERT_NE(gestion, nullptr);
+  TFormeOnglets forme(gestion.get());
+  TbsSkinCustomTabSheet* page = forme.Pages->Pages(0);
+  auto* caseACocher = Enfant<TKvCustomCheckBox>(page);
+  caseACocher->SetCaption(u"Publier");
+  caseACocher->SetBounds(40, 8, 120, 20);
+  caseACocher->SetTransparent(true);
+  auto* titre = Enfant<TKvCustomPuceTitre>(page);
+  titre->SetCaption(u"Titre");
+  titre->SetLargeurTrait(0);
+  titre->SetBounds(40, 40, 120, 20);
+  titre->SetTransparent(true);
+  forme.Fiche.Show();
+  QCoreApplication::processEvents();
+  // The page around the controls, in the form's picture, is the page area's fill as well.
+  const TBitmap tout = forme.Capturer();
+  const TPoint o = page->ClientToScreen({0, 0}), f = forme.Fiche.ClientToScreen({0, 0});
+  EXPECT_EQ(tout.Pixel(o.X - f.X + 20, o.Y - f.Y + 10), forme.Pages->Color());
+  for (TWinControl* c : {static_cast<TWinControl*>(caseACocher), static_cast<TWinControl*>(titre)}) {
+    const TBitmap image = c->Capturer();
+    // The right end, past the caption: only the background.
+    for (const TPoint p : {TPoint{c->Width() - 3, 2}, TPoint{c->Width() - 10, c->Height() - 8}})
+      EXPECT_EQ(image.Pixel(p.X, p.Y), forme.Pages->Color()) << p.X << "," << p.Y;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/controles/Messages.h"
+#include "foundation/objets/ObjetInterfacable.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "ui/controls/saisie/KvbsCalendar.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
@@ -44,7 +45,77 @@ int Compter(const TBitmap& AImage, const TRect& R, TColor ACouleur) {
   return n;
 }
 
+// Marks two given days in its own style and remembers what it was asked.
+class TMarquageEssai : public TObjetInterfacable, public IPersonnalisationCalendrier {
+  DECLARE_CLASS(TMarquageEssai, TObjetInterfacable)
+  INTERFACES(TMarquageEssai, TObjetInterfacable, IPersonnalisationCalendrier)
+
+ public:
+  TMarquageEssai(double AJour1, double AJour2) : TObjetInterfacable(true), FJours{AJour1, AJour2} {}
+  void MarquerDates(TDatesMarquees& AMarques, const TypeStyleDateMarquees& AStyleDefaut, double ADebut, double AFin) override {
+    Defaut = AStyleDefaut;
+    Periodes.push_back({ADebut, AFin});
+    for (double jour : FJours)
+      if (jour >= ADebut && jour <= AFin) AMarques[jour] = TypeStyleDateMarquees{fsBold, clRed, clBlue, 2};
+  }
+  TypeStyleDateMarquees Defaut;
+  std::vector<std::pair<double, double>> Periodes;
+
+ protected:
+  ~TMarquageEssai() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  double FJours[2];
+};
+
 }  // namespace
+
+TEST(KvbsCalendarTest, DatesMarkedByThePersonalisationAreFramedUnlessForbiddenAndTheSelectionIsASquare) {
+  TFormeCalendrier forme;
+  TKvbsSkinMonthCalendar& c = forme.Calendrier;
+  c.SetDate(EncodeDate(2020, 3, 11));
+  c.AjouterDateInterdite(EncodeDate(2020, 3, 19));
+  Ref<TMarquageEssai> marquage(Creer<TMarquageEssai>(EncodeDate(2020, 3, 18), EncodeDate(2020, 3, 19)));
+  c.SetPersonnalisation(marquage);
+  ASSERT_EQ(marquage->Periodes.size(), 1u);
+  EXPECT_EQ(marquage->Periodes[0], std::pair(c.DateCellule(0), c.DateCellule(41)));
+  EXPECT_EQ(marquage->Defaut.FontCouleur, c.Jeu().CouleurFoncee);
+  EXPECT_EQ(marquage->Defaut.CouleurBordure, c.Jeu().CouleurFoncee);
+  EXPECT_EQ(marquage->Defaut.LargeurBordure, 1);
+  const TBitmap image = forme.Peindre();
+  const auto centre = [&](int AJour) {
+    const TRect r = c.Cellule(forme.CelluleDe(EncodeDate(2020, 3, AJour)));
+    return TPoint{r.Left + (r.Right - r.Left) / 2, r.Bottom - (r.Bottom - r.Top) / 2};
+  };
+  const struct {
+    int Jour;
+    bool Cadre, TexteRouge;
+  } cas[] = {{18, true, true}, {19, false, false} /* forbidden: no mark */, {17, false, false}};
+  for (const auto& k : cas) {
+    const TPoint p = centre(k.Jour);
+    EXPECT_EQ(image.Pixel(p.X - 10, p.Y) == clBlue, k.Cadre) << k.Jour;
+    EXPECT_EQ(image.Pixel(p.X, p.Y + 9) == clBlue, k.Cadre) << k.Jour;
+    EXPECT_EQ(Compter(image, Rect(p.X - 8, p.Y - 8, p.X + 8, p.Y + 8), clRed) > 0, k.TexteRouge) << k.Jour;
+  }
+  // With marks, the selected day is a filled square, not the ring.
+  const TPoint choisi = centre(11);
+  EXPECT_EQ(image.Pixel(choisi.X - 8, choisi.Y - 8), clHighlight);
+  EXPECT_NE(image.Pixel(choisi.X + 12, choisi.Y), clHighlight);
+
+  // Another month asks again for its own cells, and forgets the marks of the previous one.
+  c.SetDate(EncodeDate(2020, 5, 11));
+  ASSERT_EQ(marquage->Periodes.size(), 2u);
+  EXPECT_EQ(marquage->Periodes[1], std::pair(c.DateCellule(0), c.DateCellule(41)));
+  EXPECT_TRUE(c.DatesMarquees().empty());
+  c.SetDate(EncodeDate(2020, 3, 11));
+  EXPECT_EQ(c.DatesMarquees().size(), 2u);
+  c.SetPersonnalisation(nullptr);
+  EXPECT_TRUE(c.DatesMarquees().empty());
+  const TBitmap sans = forme.Peindre();
+  EXPECT_NE(sans.Pixel(centre(18).X - 10, centre(18).Y), clBlue);
+}
 
 TEST(KvbsCalendarTest, AForbiddenPeriodCoversEveryDayFromTheDayOfItsStart) {
   TKvbsSkinMonthCalendar calendrier;

@@ -5,6 +5,8 @@
 #include "platform/vcl/dialogues/Clipboard.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/lists/skinliste/SkinListeEssai.h"
+#include "foundation/objets/ObjetInterfacable.h"
+#include "ui/lists/skinliste/GestionExportCSVMultiListes.h"
 
 TEST(AscenseurListe, ABarWhoseRowsAllFitIsDisabledAndSendsNothing) {
   TSkinListeEssai e(3);
@@ -113,4 +115,58 @@ TEST(AscenseurListe, CopyingAnEmptyGridPutsItsTitleRowsOnTheClipboard) {
   p.SurCopierListe = [&](TWinControl*) { remplacee = true; };
   p.AscenseurV().Bouton(blExportCSV)->Click();
   EXPECT_TRUE(remplacee);
+}
+
+namespace {
+
+// A screen of two lists copied as one: the lines of both, read when asked, with the separator
+// it is given.
+class TExportDeuxListes : public TObjetInterfacable, public IGestionExportCSVMultiListes {
+  DECLARE_CLASS(TExportDeuxListes, TObjetInterfacable)
+  INTERFACES(TExportDeuxListes, TObjetInterfacable, IGestionExportCSVMultiListes)
+
+ public:
+  TExportDeuxListes(TKvSkinListe* APremiere, TKvSkinListe* ASeconde)
+      : TObjetInterfacable(true), FListes{APremiere, ASeconde} {}
+  std::u16string TexteExportCSV(char16_t ASeparateur) override {
+    std::u16string texte;
+    for (TKvSkinListe* l : FListes) {
+      std::vector<std::u16string> lignes;
+      int colonnes = 0;
+      CaptureTexteListe(l->Liste(), ASeparateur, l, lignes, nullptr, colonnes, nullptr, nullptr);
+      for (const std::u16string& ligne : lignes) texte += ligne + u"\r\n";
+    }
+    return texte;
+  }
+
+ protected:
+  ~TExportDeuxListes() override = default;
+  template <class T, class... A>
+  friend T* ::Creer(A&&... AArgs);
+
+ private:
+  TKvSkinListe* FListes[2];
+};
+
+}  // namespace
+
+TEST(AscenseurListe, TheCopyButtonOfEitherListOfAScreenCopiesTheScreensTextAndNotItsOwnLines) {
+  TSkinListeEssai e1(1, 2), e2(2, 1);
+  Ref<IGestionExportCSVMultiListes> export_(Creer<TExportDeuxListes>(e1.Panneau, e2.Panneau));
+  const std::u16string lesDeux = u"A\tB\r\nA1\tB1\r\nA\r\nA1\r\nA2\r\n";
+  for (TSkinListeEssai* e : {&e1, &e2}) {
+    e->Panneau->GestionExportCSVMultiListes = export_;
+    TClipboard::SetAsText(u"avant");
+    e->Panneau->AscenseurV().Bouton(blExportCSV)->Click();
+    EXPECT_EQ(TClipboard::AsText(), lesDeux);
+  }
+  // Without it the list copies its own lines; an owner's copy still replaces both.
+  e2.Panneau->GestionExportCSVMultiListes = nullptr;
+  e2.Panneau->AscenseurV().Bouton(blExportCSV)->Click();
+  EXPECT_EQ(TClipboard::AsText(), u"A\r\nA1\r\nA2\r\n");
+  bool remplacee = false;
+  e1.Panneau->SurCopierListe = [&](TWinControl*) { remplacee = true; };
+  e1.Panneau->AscenseurV().Bouton(blExportCSV)->Click();
+  EXPECT_TRUE(remplacee);
+  EXPECT_EQ(TClipboard::AsText(), u"A\r\nA1\r\nA2\r\n");
 }
