@@ -2,8 +2,8 @@
 # address and undefined-behaviour sanitizers. With clang the fuzz targets are built in the same
 # folder over the same libraries: one sanitizer build serves both the tests and the fuzzers. The
 # libraries a fuzz target links also carry the coverage instrumentation of libFuzzer
-# (-fsanitize=fuzzer-no-link). With clang every library is compiled at -O0 (see
-# solvara_non_optimise_bibliotheques below). With g++ every library is at -O1.
+# (-fsanitize=fuzzer-no-link). With clang every library but the foundation's is compiled at -O0
+# (see solvara_non_optimise_bibliotheques below). With g++ every library is at -O1.
 option(SOLVARA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 set(SOLVARA_FUZZ OFF)
 if(SOLVARA_SANITIZE)
@@ -85,11 +85,13 @@ function(solvara_couverture_fuzz)
 endfunction()
 
 # solvara_non_optimise_bibliotheques(): called once every target is declared, in the sanitizer
-# build with the fuzz targets. Every project library is compiled at -O0: code generation at -O1
-# under the sanitizers took about half of a library's compile time. The tests that drive them
-# (windows, dialogues, services over loopback) spend their time waiting and in Qt much more than
-# in their code; the fuzz targets, bounded by their time, make fewer runs, which their bounds in
-# the Makefile allow for (docs/ci.md has the measures).
+# build with the fuzz targets. The project's libraries are compiled at -O0: code generation at -O1
+# under the sanitizers took about half of a library's compile time, a third with the coverage
+# instrumentation, and the tests that drive them (windows, dialogues, services over loopback) spend
+# their time waiting and in Qt much more than in their code. The foundation's libraries (19 of the
+# fuzz targets' 112 batches) keep -O1: every fuzz target runs through its streams, containers and
+# formatters, and at -O0 the binary formatters' and the network database's targets made about ten
+# times fewer runs in their time (docs/ci.md has the measures).
 function(solvara_non_optimise_bibliotheques)
   get_property(bibliotheques GLOBAL PROPERTY SOLVARA_BIBLIOTHEQUES)
   foreach(bibliotheque IN LISTS bibliotheques)
