@@ -2,9 +2,8 @@
 # address and undefined-behaviour sanitizers. With clang the fuzz targets are built in the same
 # folder over the same libraries: one sanitizer build serves both the tests and the fuzzers. The
 # libraries a fuzz target links also carry the coverage instrumentation of libFuzzer
-# (-fsanitize=fuzzer-no-link) and stay at -O1, so that the fuzzers run fast; the other libraries
-# (the windows, the administration screens, the reports...), only driven by the tests, compile at
-# -O0 in about half the time (see solvara_couverture_fuzz below). With g++ every library is at -O1.
+# (-fsanitize=fuzzer-no-link). With clang every library but the foundation's is compiled at -O0
+# (see solvara_non_optimise_bibliotheques below). With g++ every library is at -O1.
 option(SOLVARA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 set(SOLVARA_FUZZ OFF)
 if(SOLVARA_SANITIZE)
@@ -13,7 +12,7 @@ if(SOLVARA_SANITIZE)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(SOLVARA_FUZZ ON)
     # Called at the end of the root folder, once fuzz/ and every other target are declared.
-    cmake_language(DEFER CALL solvara_optimisation_hors_fuzz)
+    cmake_language(DEFER CALL solvara_non_optimise_bibliotheques)
     # Every test binary links most of the libraries whole: LLVM's linker does it several times
     # faster than the default one.
     find_program(SOLVARA_LLD ld.lld)
@@ -30,9 +29,8 @@ if(SOLVARA_SANITIZE)
 endif()
 
 # solvara_non_optimise(<target>): the own sources of a test binary or fuzz target are compiled at
-# -O0 in the sanitizer build (the last -O on the command line wins), the libraries the fuzz targets
-# link staying at -O1. They mostly call the libraries, so they run about as fast, and test sources,
-# heavy with GoogleTest's macros and templates, compile in about half the time.
+# -O0 in the sanitizer build (the last -O on the command line wins): test sources, heavy with
+# GoogleTest's macros and templates, compile in about half the time.
 function(solvara_non_optimise target)
   if(SOLVARA_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
@@ -51,8 +49,7 @@ endfunction()
 # solvara_couverture_fuzz([targets...]): the fuzz targets and every project library they link,
 # directly or through others, are compiled with the coverage instrumentation that guides libFuzzer.
 # The other libraries (the windows, the administration screens, the reports...) are only driven by
-# the tests: the instrumentation took about a quarter of their compile time for nothing, and they
-# are compiled at -O0 (solvara_optimisation_hors_fuzz below).
+# the tests: the instrumentation took about a quarter of their compile time for nothing.
 function(solvara_couverture_fuzz)
   set(a_voir ${ARGN})
   set(vus "")
@@ -68,7 +65,6 @@ function(solvara_couverture_fuzz)
       get_target_property(importe ${cible} IMPORTED)
       if(NOT alias AND NOT importe)
         target_compile_options(${cible} PRIVATE -fsanitize=fuzzer-no-link)
-        set_property(TARGET ${cible} PROPERTY SOLVARA_COUVERTURE_FUZZ ON)
       endif()
     endif()
     set(liens "")
@@ -88,17 +84,18 @@ function(solvara_couverture_fuzz)
   endwhile()
 endfunction()
 
-# solvara_optimisation_hors_fuzz(): called once every target is declared, in the sanitizer build
-# with the fuzz targets. The project's libraries that no fuzz target links are compiled at -O0: code
-# generation at -O1 under the sanitizers took about half of their compile time, and the tests that
-# drive them (windows, dialogues, services over loopback) spend their time waiting and in Qt much
-# more than in their code. The fuzz targets' libraries keep -O1, so that every run of a fuzzer
-# goes as far as it can in its time.
-function(solvara_optimisation_hors_fuzz)
+# solvara_non_optimise_bibliotheques(): called once every target is declared, in the sanitizer
+# build with the fuzz targets. The project's libraries are compiled at -O0: code generation at -O1
+# under the sanitizers took about half of a library's compile time, a third with the coverage
+# instrumentation, and the tests that drive them (windows, dialogues, services over loopback) spend
+# their time waiting and in Qt much more than in their code. The foundation's libraries (19 of the
+# fuzz targets' 112 batches) keep -O1: every fuzz target runs through its streams, containers and
+# formatters, and at -O0 the binary formatters' and the network database's targets made about ten
+# times fewer runs in their time (docs/ci.md has the measures).
+function(solvara_non_optimise_bibliotheques)
   get_property(bibliotheques GLOBAL PROPERTY SOLVARA_BIBLIOTHEQUES)
   foreach(bibliotheque IN LISTS bibliotheques)
-    get_target_property(couverte ${bibliotheque} SOLVARA_COUVERTURE_FUZZ)
-    if(NOT couverte)
+    if(NOT bibliotheque MATCHES "^foundation_")
       target_compile_options(${bibliotheque} PRIVATE -O0)
     endif()
   endforeach()

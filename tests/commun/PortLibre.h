@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
+#include <random>
 #include <string>
 
 namespace port_libre_detail {
@@ -23,6 +26,51 @@ inline int PortDuNoyau(int AType) {
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
   ::close(s);
   return ntohs(a.sin_port);
+}
+
+// The first port of the range the kernel hands out itself (a bind to port 0, the own port of an
+// outgoing connection); 0 when unreadable.
+inline int DebutPlageNoyau() {
+  int debut = 0, fin = 0;
+  if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+    if (std::fscanf(f, "%d %d", &debut, &fin) != 2) debut = 0;
+    std::fclose(f);
+  }
+  return debut;
+}
+
+// Whether APort of the loopback is free for a socket of that type now.
+inline bool Libre(int APort, int AType) {
+  const int s = ::socket(AF_INET, AType | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(APort));
+  const bool libre = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  if (s >= 0) ::close(s);
+  return libre;
+}
+
+// The ports below the kernel's range that a test gives out: no listener that binds port 0 (an
+// in-process server of another test, a helper program) and no outgoing connection can get one
+// of them between the pick and the bind of the program it is for. 0 when the range starts too
+// low for it.
+constexpr int kPremierPortHorsPlage = 20000;
+inline int PortHorsPlage(int AType) {
+  const int fin = DebutPlageNoyau();
+  if (fin < kPremierPortHorsPlage + 1000) return 0;
+  static std::minstd_rand tirage(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr)));
+  for (int essai = 0; essai < 200; ++essai) {
+    const int port = kPremierPortHorsPlage + static_cast<int>(tirage() % static_cast<unsigned>(fin - kPremierPortHorsPlage));
+    if (Libre(port, AType)) return port;
+  }
+  return 0;
+}
+
+// A port no socket of that type holds now: below the kernel's range when it can, else its pick.
+inline int PortCandidat(int AType) {
+  const int port = PortHorsPlage(AType);
+  return port != 0 ? port : PortDuNoyau(AType);
 }
 
 // Reserves APort for this process among the test processes of this account: a lock on a file
@@ -42,12 +90,15 @@ inline bool Reserver(int APort) {
 }  // namespace port_libre_detail
 
 // A port of the loopback that no socket of that type (SOCK_STREAM, SOCK_DGRAM) holds, and that no
-// other test process running at the same time was given: between the kernel's pick and the bind
-// of the program that uses it, the same port could otherwise go to two tests run in parallel.
+// other test process running at the same time was given: between the pick and the bind of the
+// program that uses it, the same port could otherwise go to two tests run in parallel. It lies
+// below the kernel's own range, so that a listener on a port of the kernel's choice (another
+// test's server) cannot take it either: the program would then fail to bind it while the test
+// took the other listener's answers for its own.
 inline int PortLibre(int AType = SOCK_STREAM) {
-  int port = port_libre_detail::PortDuNoyau(AType);
+  int port = port_libre_detail::PortCandidat(AType);
   for (int essai = 0; essai < 50 && !port_libre_detail::Reserver(port); ++essai)
-    port = port_libre_detail::PortDuNoyau(AType);
+    port = port_libre_detail::PortCandidat(AType);
   return port;
 }
 
