@@ -1,6 +1,7 @@
 // The user-base file at scale: a base of N users (each with a scrambled login and password, and an
 // assignment), one user changed, saved to its file (its loading is in ChargementBaseUtilisateursBenchmark.cpp). The
-// baseline writes the same number of bytes with stdio (write then fsync).
+// baseline writes the same number of bytes with stdio (write then fsync). Then one user edited on
+// the live base, saved in the file's journal, against the edit followed by the whole file written.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "bench/commun/DossierBanc.h"
 #include "bench/commun/Operations.h"
 #include "foundation/support/String.h"
+#include "store/fichier/JournalNetBase.h"
 #include "userbase/tables/XiUtilisateur.h"
 
 namespace {
@@ -74,6 +76,53 @@ void BM_EnregistrerBaseUtilisateurs_Base(benchmark::State& AEtat) {
   }
   CompterOperations(AEtat, static_cast<double>(n));
 }
+
+// One user edited on a live base of N users (its file open for writing): the edit is committed
+// as it is from the window or over SOAP, saved by one record appended to the file's journal and
+// flushed. The baseline is what a commit did before the journal: the same edit, then the whole
+// file written again.
+void BM_ModifierUnUtilisateur(benchmark::State& AEtat) {
+  const auto n = static_cast<Integer>(AEtat.range(0));
+  // A copy of its own: the generated file stays as it is for the other cases.
+  const String fichier = Utf8Decode((Dossier() / ("edition" + std::to_string(n) + ".profils")).string());
+  std::filesystem::copy_file(Utf8Encode(FichierGenere(n)), Utf8Encode(fichier), std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(Utf8Encode(TJournalNetBase::NomJournal(fichier)));
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
+  Paire p(*instanciateur, 0);
+  p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureEcriture});
+  TXiUtilisateur* utilisateurs = p.Base->XiUtilisateurs();
+  const Cardinal numero = utilisateurs->ChercherParLogin(banc::LoginGenere(n / 2));
+  TypeUtilisateur utilisateur = utilisateurs->Article(numero);
+  Integer tour = 0;
+  for (auto _ : AEtat) {
+    utilisateur.Nom = u"Nom " + IntToStr(++tour);
+    utilisateurs->ModifierArticle(numero, utilisateur);
+  }
+  if (p.Net->TailleJournal() == 0) AEtat.SkipWithError("the edits were not appended to the journal");
+  p.Net->FermerBase();
+  std::filesystem::remove(Utf8Encode(TJournalNetBase::NomJournal(fichier)));
+  std::filesystem::remove(Utf8Encode(fichier));
+}
+
+void BM_ModifierUnUtilisateur_Base(benchmark::State& AEtat) {
+  const auto n = static_cast<Integer>(AEtat.range(0));
+  const String& fichier = FichierGenere(n);
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
+  Paire p(*instanciateur, 1);
+  p.Net->LireBaseDepuisFichiers(fichier, {GOF_LectureEcriture});
+  TXiUtilisateur* utilisateurs = p.Base->XiUtilisateurs();
+  const Cardinal numero = utilisateurs->ChercherParLogin(banc::LoginGenere(n / 2));
+  TypeUtilisateur utilisateur = utilisateurs->Article(numero);
+  Integer tour = 0;
+  for (auto _ : AEtat) {
+    utilisateur.Nom = u"Nom " + IntToStr(++tour);
+    utilisateurs->ModifierArticle(numero, utilisateur);
+    p.Net->EcrireBase();
+  }
+}
+
+BENCHMARK(BM_ModifierUnUtilisateur)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ModifierUnUtilisateur_Base)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // One pass per repetition (a pass at 1,000,000 takes seconds); the main takes the median of three.
 #define SV_TAILLES ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)
