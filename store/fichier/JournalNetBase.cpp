@@ -61,6 +61,7 @@ bool PlacePour(const String& AChemin, Int64 ATaille) {
 
 void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const Byte> AOctets) {
   Fermer();
+  FTaille = 0;
   FNomFichier = ANomFichier;
   std::array<Byte, 32> empreinte{};
   const TEmpreinteSha256 e = CalculerSha256Tampon(AOctets.data(), AOctets.size());
@@ -86,6 +87,7 @@ TBytes TJournalNetBase::Entete() const {
 std::vector<TBytes> TJournalNetBase::Lire(bool AEcriture) {
   std::vector<TBytes> enregistrements;
   Fermer();
+  FTaille = 0;
   if (!FEmpreinte) return enregistrements;
   const String nom = NomJournal(FNomFichier);
   const std::string chemin = Utf8Encode(nom);
@@ -121,17 +123,13 @@ std::vector<TBytes> TJournalNetBase::Lire(bool AEcriture) {
     ::unlink(chemin.c_str());
     return enregistrements;
   }
-  // A record cut short goes, so that the next ones follow sound records.
-  if (FJournal.EssayerOuvrir(nom, TFichierPosix::foLectureEcriture)) {
+  // The next records follow these ones; a record cut short goes (else a read cuts it again).
+  FTaille = finSaine - kTailleEntete;
+  if (FJournal.EssayerOuvrir(nom, TFichierPosix::foLectureEcriture) && finSaine < taille) {
     try {
-      if (finSaine < taille) {
-        FJournal.Tronquer(finSaine);
-        ::fdatasync(FJournal.Descripteur());
-      }
-      FJournal.Positionner(finSaine);
-      FTaille = finSaine - kTailleEntete;
+      FJournal.Tronquer(finSaine);
+      ::fdatasync(FJournal.Descripteur());
     } catch (const Exception&) {
-      Fermer();
     }
   }
   return enregistrements;
@@ -142,21 +140,26 @@ void TJournalNetBase::Ajouter(std::span<const Byte> ASections) {
   if (!FEmpreinte) LeverEchec(nom, EBADF);
   const TBytes entete = EnteteEnregistrement(ASections);
   const Int64 taille = static_cast<Int64>(entete.size() + ASections.size());
+  // Closed with the base file while it holds records: the next ones follow them.
+  if (!FJournal.EstOuvert() && FTaille > 0 &&
+      (!FJournal.EssayerOuvrir(nom, TFichierPosix::foLectureEcriture) || FJournal.Taille() < kTailleEntete + FTaille)) {
+    FJournal.Fermer();
+    LeverEchec(nom, EIO);
+  }
   if (!FJournal.EstOuvert()) {
     // The first record comes with the header in a new file, which replaces any journal left.
     TRemplacementFichier nouveau(nom);
     const TBytes debut = Entete();
     if (!nouveau.Creer() || !nouveau.Ecrire(debut.data(), static_cast<Int64>(debut.size())) ||
         !nouveau.Ecrire(entete.data(), static_cast<Int64>(entete.size())) ||
-        !nouveau.Ecrire(ASections.data(), static_cast<Int64>(ASections.size())) || !nouveau.Valider())
+        !nouveau.Ecrire(ASections.data(), static_cast<Int64>(ASections.size())) || !nouveau.Valider()) {
+      // Renamed into place, but its folder not flushed: the commit fails, its record goes.
+      if (nouveau.Remplace()) ::unlink(Utf8Encode(nom).c_str());
       LeverEchec(nom, nouveau.CodeErreur() != 0 ? nouveau.CodeErreur() : EIO);
-    if (!FJournal.EssayerOuvrir(nom, TFichierPosix::foLectureEcriture)) {
-      // On the disk, but not open for the next ones: they will make a new journal over it.
-      FTaille = 0;
-      return;
     }
-    FJournal.Positionner(kTailleEntete + taille);
+    // On the disk; the next append opens it again when it cannot be opened now.
     FTaille = taille;
+    FJournal.EssayerOuvrir(nom, TFichierPosix::foLectureEcriture);
     return;
   }
   if (!PlacePour(nom, taille)) LeverEchec(nom, ENOSPC);
@@ -177,7 +180,10 @@ void TJournalNetBase::Ajouter(std::span<const Byte> ASections) {
       ::fdatasync(FJournal.Descripteur());
       FJournal.Positionner(fin);
     } catch (const Exception&) {
-      // The record is incomplete or fails its digest: a read leaves it out.
+      // It may be whole on the disk: the journal is given up, and the next commit writes the
+      // whole file, which removes it.
+      FJournal.Fermer();
+      FEmpreinte.reset();
     }
     LeverEchec(nom, cause);
   }
@@ -186,12 +192,10 @@ void TJournalNetBase::Ajouter(std::span<const Byte> ASections) {
 
 void TJournalNetBase::FichierEcrit(const String& ANomFichier, bool AModifie) {
   Fermer();
+  FTaille = 0;
   if (AModifie || !FEmpreinte || FNomFichier != ANomFichier) SuivreFichier(ANomFichier);
   // A journal left (the process stopped before this point) no longer follows the file.
   ::unlink(Utf8Encode(NomJournal(ANomFichier)).c_str());
 }
 
-void TJournalNetBase::Fermer() {
-  FJournal.Fermer();
-  FTaille = 0;
-}
+void TJournalNetBase::Fermer() { FJournal.Fermer(); }

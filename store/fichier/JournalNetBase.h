@@ -44,11 +44,15 @@ class TJournalNetBase {
   // blocks: a full disk refuses commits whatever room the journal's last block has left. Raises
   // EExceptionEcritureFichierPhysique; nothing of a failed append stays.
   void Ajouter(std::span<const Byte> ASections);
+  // Whether it follows the file (known since its last read or whole write) and takes appends.
+  bool Utilisable() const { return FEmpreinte.has_value(); }
   // The bytes of the records held (0: no journal).
   Int64 Taille() const { return FTaille; }
   // The file was written whole (AModifie: its bytes changed): the journal it held is obsolete and
   // removed.
   void FichierEcrit(const String& ANomFichier, bool AModifie);
+  // Closes the journal with its base file; the records it holds still count, and the next append
+  // opens it again to follow them.
   void Fermer();
 
  private:

@@ -71,6 +71,11 @@ TEST_F(JournalBaseUTI, ACommitIsOneAppendReplayedAfterTheFile) {
   // A change that leaves the stored records as they are appends nothing.
   Renommer(*p.Base, "bob", "Bob");
   EXPECT_EQ(Octets(kJournal), journal);
+  // The file closed and opened again (a write's retry): the next record follows the others.
+  p.Net->GetFichierNetBase()->Fermer();
+  p.Net->GetFichierNetBase()->VerifierFichierOuvert(true);
+  Utilisateur(*p.Base, "carl", "Carl");
+  EXPECT_EQ(Octets(kJournal).substr(0, journal.size()), journal);
   const std::vector<TBytes> attendu = Etat(*p.Base);
   p.Net->FermerBase();
   EXPECT_EQ(Relu(), attendu);

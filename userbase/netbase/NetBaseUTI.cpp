@@ -259,8 +259,9 @@ bool TNetBaseUTI::ChangementsDecrits(const std::map<TNetXi*, std::uint64_t>& ACh
 }
 
 bool TNetBaseUTI::JournalPossible() {
-  return FFichierCourant && !(GetOptions() & kEtatClone) && OuverteEnEcriture() && GetFichierNetBase()->Journal() != nullptr &&
-         FVersionsDurables.size() == NetXis().size();
+  const TJournalNetBase* journal = GetFichierNetBase()->Journal();
+  return FFichierCourant && !(GetOptions() & kEtatClone) && OuverteEnEcriture() && journal != nullptr &&
+         journal->Utilisable() && FVersionsDurables.size() == NetXis().size();
 }
 
 Int64 TNetBaseUTI::TailleJournal() const {
@@ -277,7 +278,10 @@ void TNetBaseUTI::EnregistrerCommit(TNetTransactionBaseUTI& ATransaction) {
   const TBytes& sections = ATransaction.FSections;
   if (ATransaction.FDecrite && JournalPossible() && ChangementsDecrits(ATransaction.FChangements)) {
     // Nothing that the file holds changed.
-    if (sections.empty()) return;
+    if (sections.empty()) {
+      NoterEtatDurable();
+      return;
+    }
     const Int64 seuil = std::max(FSeuilJournal, GetFichierNetBase()->GetTaille() / 4);
     if (TailleJournal() + Int64(sections.size()) + TJournalNetBase::kTailleEnteteEnregistrement <= seuil) {
       try {
