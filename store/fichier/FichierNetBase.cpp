@@ -101,6 +101,20 @@ bool TFichierNetBase::Ouvrir(TypeModeOuvertureFichier AMode, bool AReessayer, Re
 void TFichierNetBase::Fermer() {
   FFichier.reset();
   FImageFichier.reset();
+  if (FJournal) FJournal->Fermer();
+}
+
+void TFichierNetBase::ActiverJournal() {
+  if (!FJournal) FJournal = std::make_unique<TJournalNetBase>();
+}
+
+void TFichierNetBase::AjouterAuJournal(std::span<const Byte> ASections) {
+  const String titre = Format(FichierNetBase_RS_ErreurEcriture_S.Texte(), {FNomFichier});
+  VerifierEcriturePermise(titre);
+  if (!FJournal || !FFichier) throw EExceptionEcritureFichier(Resultat(titre));
+  // The file alone no longer holds the image of the data.
+  FImageFichier.reset();
+  FJournal->Ajouter(ASections);
 }
 
 std::unique_ptr<TFichierReseau> TFichierNetBase::SetFichierReseau(std::unique_ptr<TFichierReseau> AFichier) {
@@ -274,21 +288,28 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
       if (donnee != nullptr)
         if (String description = donnee->GetDescription(); !description.empty()) ALus.push_back(description);
     }
-    bool premiere = true;
+    // The first command read: an older base's commands are for its conversion.
+    const auto premiereCommande = [&] {
+      if (commandes) return;
+      commandes = true;
+      const TypeVersion application = TypeVersion::Create(FBase->GetVersionApplication(), 3);
+      if (FBase->GetVersionContenu() < application)
+        throw EExceptionLectureCommandesSurConversion(Resultat(Format(FichierNetBase_RS_ErreurLecture_S.Texte(), {FNomFichier})));
+      FBase->DebuterPhase(kPhaseRejeuCommandes);
+    };
+    const auto appliquer = [&](TCommandeModification* ACommande) {
+      auto* donnee = dynamic_cast<TCustomNetDonnee*>(ACommande->Cible());
+      Ref<IErreur> e;
+      if (donnee != nullptr) donnee->AppliquerCommande(ACommande, e);
+      if (e) AgregerErreur(e.get(), collecte, FichierNetBase_RS_ErreurLectureCommande_S.Texte(), {ACommande->NomCible()});
+    };
     for (;;) {
       const Int64 debut = copie.Position();
       if (!lecteur->EstSectionCMD()) {
         if (debut < copie.Size() && EstCommandeTronquee(&copie, debut)) finSaine = debut;
         break;
       }
-      commandes = true;
-      if (premiere) {
-        premiere = false;
-        const TypeVersion application = TypeVersion::Create(FBase->GetVersionApplication(), 3);
-        if (FBase->GetVersionContenu() < application)
-          throw EExceptionLectureCommandesSurConversion(Resultat(Format(FichierNetBase_RS_ErreurLecture_S.Texte(), {FNomFichier})));
-        FBase->DebuterPhase(kPhaseRejeuCommandes);
-      }
+      premiereCommande();
       std::unique_ptr<TCommandeModification> commande;
       try {
         commande = lecteur->LireCommande();
@@ -300,10 +321,23 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
         }
         throw;
       }
-      auto* donnee = dynamic_cast<TCustomNetDonnee*>(commande->Cible());
-      Ref<IErreur> e;
-      if (donnee != nullptr) donnee->AppliquerCommande(commande.get(), e);
-      if (e) AgregerErreur(e.get(), collecte, FichierNetBase_RS_ErreurLectureCommande_S.Texte(), {commande->NomCible()});
+      appliquer(commande.get());
+    }
+    // The commits appended beside the file since it was written whole, over the file itself
+    // (a base read from a stream has none).
+    if (FJournal && !(FBase->GetEtat() & (1u << kPhaseLectureFlux))) {
+      const std::span<const Byte> octets =
+          projete ? projection->Octets() : std::span<const Byte>(memoire.Bytes().data(), memoire.Bytes().size());
+      FJournal->SuivreFichier(FNomFichier, octets.first(finSaine >= 0 ? std::size_t(finSaine) : octets.size()));
+      for (const TBytes& enregistrement : FJournal->Lire((MotOuverture(FMode) & 0x0F) == fmOpenReadWrite)) {
+        TFluxOctetsLus sections(enregistrement.data(), enregistrement.size());
+        std::unique_ptr<TNetFormatter> rejeu = classe->CreerSurFlux(&sections, FBase);
+        rejeu->SetContexteSerialisation(Ref<IContexteSerialisation>(static_cast<IContexteSerialisation*>(FBase)));
+        while (rejeu->EstSectionCMD()) {
+          premiereCommande();
+          appliquer(rejeu->LireCommande().get());
+        }
+      }
     }
   } catch (const EExceptionLectureCommandesSurConversion&) {
     throw;
@@ -476,6 +510,8 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
       EcrireDansFichier(*remplacement, titre);
       FModifieDepuisFlush = false;
     }
+    // The file holds every commit now: the journal beside it is done with.
+    if (FJournal) FJournal->FichierEcrit(FNomFichier, different);
     FImageFichier = std::move(etat);
   } catch (const EExceptionEcritureFichierPhysique& e) {
     if (!AReessayer) {

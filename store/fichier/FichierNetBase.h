@@ -16,9 +16,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "store/fichier/FichierReseau.h"
+#include "store/fichier/JournalNetBase.h"
 #include "store/netbase/NetDonnee.h"
 #include "store/netbase/NetFormatter.h"
 
@@ -78,6 +80,14 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   void RetirerNetDonnee(TCustomNetDonnee* ADonnee);
   const std::vector<TCustomNetDonnee*>& NetDonnees() const { return FDonnees; }
 
+  // The journal beside the file (JournalNetBase.h): a read replays it after the file (not a read
+  // from a stream), a whole write of the file ends it. Off by default.
+  void ActiverJournal();
+  TJournalNetBase* Journal() const { return FJournal.get(); }
+  // Appends one commit's command sections to the journal, on the disk when it returns; raises
+  // EExceptionEcritureFichier (no journal, no file open) or EExceptionEcritureFichierPhysique.
+  void AjouterAuJournal(std::span<const Byte> ASections);
+
   // Appends the commands meant for the file and flushes them to disk; raises
   // EExceptionEcritureFichier on failure. The file counts as written afterwards, even on failure.
   void EcrireCommandes(const std::vector<TypeCommandeSerialisee>& ACommandes);
@@ -131,6 +141,7 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   TNetBase* FBase;
   TypeModeOuvertureFichier FMode = GOF_Aucun;
   std::unique_ptr<TFichierReseau> FFichier;
+  std::unique_ptr<TJournalNetBase> FJournal;
 };
 
 // The file object of the user base: extension ".profils".

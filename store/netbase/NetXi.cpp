@@ -599,11 +599,15 @@ void TNetXiTrans::ApresModification(Byte AGenre, Cardinal ANumero) {
 void TNetXiTrans::EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) {
   if (FReceveur == nullptr || FClasse == nullptr || ANumeros.empty()) return;
   if (!FReceveur->PeutRecevoirCommandes()) return;
+  FReceveur->AjouterCommande(SerialiserChangement(AGenre, ANumeros));
+}
+
+TypeCommandeSerialisee TNetXiTrans::SerialiserChangement(Byte AGenre, const std::vector<Cardinal>& ANumeros) {
   std::unique_ptr<TCommandeModificationArticle> commande;
   if (ANumeros.size() == 1)
     commande = std::make_unique<TCommandeModificationArticleElementaire>(this, this, ANumeros.front(), AGenre);
   else
     commande = std::make_unique<TCommandeSuppressionArticlesBatch>(this, this, ANumeros);
   TLectureEcritureCommandesModifications ecrivain(FClasse, FContexte);
-  FReceveur->AjouterCommande(ecrivain.SerialiserCommande(commande.get()));
+  return ecrivain.SerialiserCommande(commande.get());
 }

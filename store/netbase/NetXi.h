@@ -159,6 +159,12 @@ class TNetXiTrans : public TNetXi {
   // "ApresSuppression".
   void ApresModification(Byte AGenre, Cardinal ANumero) override;
 
+ protected:
+  // The command of a change (ANumeros not empty: one "MA", several deletions one "SB") serialised
+  // by the receiver's writer class, which must be set.
+  TypeCommandeSerialisee SerialiserChangement(Byte AGenre, const std::vector<Cardinal>& ANumeros);
+  bool PeutSerialiser() const { return FClasse != nullptr; }
+
  private:
   TBaseXi* ModelePublication() const { return FModelePublication != nullptr ? FModelePublication : Modele(); }
   IReceveurCommandes* FReceveur = nullptr;

@@ -150,46 +150,49 @@ TEST_F(ImportUtilisateurs, UneLigneSansIdentificationUtilisableEstRejeteeEtNomme
   EXPECT_EQ(NbUtilisateurs(), avant + 1);
 }
 
-// A text source that notes, before each line, the inode of the base file.
+// A text source that notes, before each line, what the disk holds of the base: the inode of its
+// file (a whole write replaces it) and the size of its journal (a commit appended to it).
 class TSourceTemoin : public TSourceImportTxt {
  public:
+  using TEtat = std::pair<ino_t, off_t>;
   TSourceTemoin(TStream* AStream, std::filesystem::path AFichier)
       : TSourceImportTxt(AStream, u';', 0, nullptr, nullptr), FFichier(std::move(AFichier)) {}
   bool ProchainTupleImport() override {
-    Inodes.push_back(Inode());
+    Etats.push_back(Etat());
     return TSourceImportTxt::ProchainTupleImport();
   }
-  ino_t Inode() const {
-    struct stat e {};
-    return ::stat(FFichier.c_str(), &e) == 0 ? e.st_ino : 0;
+  TEtat Etat() const {
+    struct stat e {}, j {};
+    const std::string journal = FFichier.string() + ".journal";
+    return {::stat(FFichier.c_str(), &e) == 0 ? e.st_ino : 0, ::stat(journal.c_str(), &j) == 0 ? j.st_size : 0};
   }
-  std::vector<ino_t> Inodes;
+  std::vector<TEtat> Etats;
 
  private:
   std::filesystem::path FFichier;
 };
 
-TEST_F(ImportUtilisateurs, UneExecutionEcritLeFichierDeLaBaseUneSeuleFoisASaFin) {
+TEST_F(ImportUtilisateurs, UneExecutionEnregistreLaBaseUneSeuleFoisASaFin) {
   const std::filesystem::path base = FDossier / "SrvLicSV.profils";
   const std::string contenu = ";Un;un;\n;Deux;deux;\n;Trois;trois;\n";
   std::ofstream(FDossier / "import.txt", std::ios::binary) << contenu;
   TFileStream flux(Chemin("import.txt"), fmOpenRead);
   TSourceTemoin source(&flux, base);
-  const ino_t avant = source.Inode();
-  ASSERT_NE(avant, 0u);
+  const TSourceTemoin::TEtat avant = source.Etat();
+  ASSERT_NE(avant.first, 0u);
   const auto r = ImporterSource(source, KCasNomLoginPrenom);
   EXPECT_EQ(r.Acceptees, 3);
-  EXPECT_GE(source.Inodes.size(), 4u);
-  EXPECT_THAT(source.Inodes, ::testing::Each(avant));
-  EXPECT_NE(source.Inode(), avant);  // written at the end
+  EXPECT_GE(source.Etats.size(), 4u);
+  EXPECT_THAT(source.Etats, ::testing::Each(avant));
+  EXPECT_NE(source.Etat(), avant);  // saved at the end
   // And when a line stops the run, the lines before it are written as well.
   Creer(u"DUPONT", u"jdupont");
   std::ofstream(FDossier / "import.txt", std::ios::binary) << ";Quatre;quatre;\n;Dupont;jdupont;\n";
   TFileStream flux2(Chemin("import.txt"), fmOpenRead);
   TSourceTemoin arretee(&flux2, base);
-  const ino_t avantArret = arretee.Inode();
+  const TSourceTemoin::TEtat avantArret = arretee.Etat();
   EXPECT_THROW(ImporterSource(arretee, KCasNomLoginPrenom), Exception);
-  EXPECT_NE(arretee.Inode(), avantArret);
+  EXPECT_NE(arretee.Etat(), avantArret);
   Gestion->Liberer();
   Gestion->Instancier();
   ASSERT_EQ(Gestion->Charger(false), RCB_Charge);

@@ -82,7 +82,7 @@ TEST_F(NetBaseUTI, WritesTheUserBaseFileAndReadsItBack) {
   EXPECT_NE(alice.NumeroBrisquel, 0u);
 }
 
-TEST_F(NetBaseUTI, EveryChangeOutsideATransactionRewritesTheFileAndACommitDoesOnce) {
+TEST_F(NetBaseUTI, EveryChangeOutsideATransactionIsSavedAtOnceAndACommitOnce) {
   Paire p(*FInstanciateur);
   p.Net->CreerBase(Chemin("SrvLicSV.profils"), {GOF_LectureEcriture});
   p.Net->SetEnregistrementCommandes(true);

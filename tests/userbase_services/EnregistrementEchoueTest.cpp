@@ -1,6 +1,6 @@
 // A change of the user base whose save fails (the file may not grow: a full disk) is not made: the
-// service raises, the tables are as before, nothing is notified, the file keeps its bytes, no
-// temporary file stays, and the failure is remembered until a save succeeds.
+// service raises, the tables are as before, nothing is notified, the file and its journal keep
+// their bytes, no temporary file stays, and the failure is remembered until a save succeeds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,11 +17,12 @@ class EnregistrementEchoue : public ServicesEssai {
  protected:
   // The live base: every change saved at once.
   Cardinal OptionBase() const override { return 0; }
-  // The files of the folder but the base.
+  // The files of the folder but the base and its journal.
   std::vector<std::string> AutresFichiers() const {
     std::vector<std::string> noms;
     for (const auto& e : std::filesystem::directory_iterator(FDossier))
-      if (e.path().filename() != "base.profils") noms.push_back(e.path().filename().string());
+      if (e.path().filename() != "base.profils" && e.path().filename() != "base.profils.journal")
+        noms.push_back(e.path().filename().string());
     return noms;
   }
   // The number of articles of every table, of the live base or of the file read by a new pair.
@@ -72,6 +73,7 @@ TEST_F(EnregistrementEchoue, UnChangementNonEnregistreEstAnnuleSignaleEtNonNotif
     SCOPED_TRACE(c.Nom);
     const Cliche avant(*P->Base);
     const std::string octets = Octets("base.profils");
+    const std::string enregistrements = Octets("base.profils.journal");
     TJournalNotifications journal;
     {
       const TLimiteTailleFichiers disquePlein(64);
@@ -83,6 +85,7 @@ TEST_F(EnregistrementEchoue, UnChangementNonEnregistreEstAnnuleSignaleEtNonNotif
     EXPECT_FALSE(P->Net->GetTransactionCourante());
     EXPECT_TRUE(P->Net->EchecEnregistrement());
     EXPECT_EQ(Octets("base.profils"), octets);
+    EXPECT_EQ(Octets("base.profils.journal"), enregistrements);
     EXPECT_TRUE(AutresFichiers().empty());
 
     // Room again: the same change is made and saved.

@@ -91,6 +91,9 @@ TEST_F(ServicesAdmin, TheProfileFileIsReplacedOnlyFromTheImportFolder) {
   std::filesystem::create_directories(FDossier / "Import" / "dossier");
   std::filesystem::create_symlink(FDossier / "dehors.profils", FDossier / "Import" / "lien.profils");
   Poser("Import/abime.profils", "pas une base");
+  // The file whole first (the commits of its journal written into it): a refused replacement
+  // leaves its bytes as they are.
+  ASSERT_TRUE(Gestion->Enregistrer());
   const std::string octets = Octets("SrvLicSV.profils");
 
   const String import = DossierDonnees() + u"Import/";

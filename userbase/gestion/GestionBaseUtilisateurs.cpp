@@ -87,6 +87,9 @@ void TGestionBaseUtilisateurs::Liberer() {
   if (FGestionnaireInvocateurs != nullptr && (FBase || FNetBase))
     FGestionnaireInvocateurs->GetInvocateur<TEvenementLiberationBaseUtilisateurs>()->Instance()(nullptr, FBase.get(), FNetBase.get());
   if (FNetBase) {
+    // The file written whole at a clean stop: the next start has no journal to replay, and the
+    // file alone holds the whole base for whoever reads it.
+    if (FNetBase->TailleJournal() > 0) FNetBase->Ecrire();
     try {
       FNetBase->FermerBase();
     } catch (const Exception&) {
@@ -204,7 +207,7 @@ void TGestionBaseUtilisateurs::ExporterVersFlux(TStream* AFlux, bool ASansUtilis
     copie.Base->XiGroupes()->Vider();
     copie.Base->XiBrisquel()->Vider();
     copie.Net->EcrireBase(formateur.get());
-  } else if (FNetBase->GetModeOuverture() != GOF_Aucun) {
+  } else if (FNetBase->GetModeOuverture() != GOF_Aucun && FNetBase->TailleJournal() == 0) {
     FNetBase->EcrireDansFormateur(formateur.get(), false);
   } else {
     FNetBase->EcrireBase(formateur.get());
@@ -280,5 +283,7 @@ bool TGestionBaseUtilisateurs::NetXiPresent() {
 TStream* TGestionBaseUtilisateurs::FluxFichier() {
   if (!FNetBase || FNetBase->GetFichierNetBase() == nullptr || FNetBase->GetFichierNetBase()->GetFichierReseau() == nullptr)
     return nullptr;
+  // The file handed out holds the whole base: the commits of its journal go into it first.
+  if (FNetBase->TailleJournal() > 0 && !FNetBase->Ecrire()) return nullptr;
   return FNetBase->GetFichierNetBase()->GetFichierReseau()->Flux();
 }

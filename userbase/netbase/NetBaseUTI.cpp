@@ -1,5 +1,7 @@
 #include "userbase/netbase/NetBaseUTI.h"
 
+#include <algorithm>
+
 #include "foundation/objets/EcritureJournalEvenements.h"
 #include "foundation/serialisation/EResultat.h"
 #include "foundation/support/ResourceString.h"
@@ -22,17 +24,33 @@ RESOURCESTRING(NetBaseUTI_RS_EchecEnregistrement, u"Erreur enregistrement de la 
 TNetTransactionBaseUTI::TNetTransactionBaseUTI(TNetBaseUTI* ABase, bool ASimulation, TBaseXi* AModele)
     : TNetTransaction(ABase, ASimulation, AModele), FBaseUTI(ABase) {}
 
+void TNetTransactionBaseUTI::NoterChangements(TNetXi* ADonnee, std::uint64_t ANombre, const TBytes* ASections) {
+  FChangements[ADonnee] += ANombre;
+  if (ASections != nullptr)
+    FSections.insert(FSections.end(), ASections->begin(), ASections->end());
+  else
+    FDecrite = false;
+}
+
 void TNetTransactionBaseUTI::EtapePreparer() {
   TNetTransaction::EtapePreparer();
   // Saved before anything is committed. A base without a file open for writing (a temporary
   // pair) has nothing to write.
   if (!GetTransactionParente() && !EstSimulation() && FBaseUTI->OuverteEnEcriture()) {
-    FBaseUTI->Enregistrer();
+    FBaseUTI->EnregistrerCommit(*this);
     FBaseEcrite = true;
   }
 }
 
 void TNetTransactionBaseUTI::EtapeValider() {
+  // An inner transaction's changes are its parent's now.
+  if (auto* parente = dynamic_cast<TNetTransactionBaseUTI*>(GetTransactionParente().get())) {
+    for (const auto& [donnee, nombre] : FChangements) parente->FChangements[donnee] += nombre;
+    parente->FSections.insert(parente->FSections.end(), FSections.begin(), FSections.end());
+    parente->FDecrite = parente->FDecrite && FDecrite;
+  }
+  FChangements.clear();
+  FSections.clear();
   // The file already holds every change of the commit: its commands go to the broadcaster only.
   struct TDejaEcrit {
     TNetBaseUTI* Base;
@@ -42,6 +60,12 @@ void TNetTransactionBaseUTI::EtapeValider() {
   TNetTransaction::EtapeValider();
 }
 
+void TNetTransactionBaseUTI::EtapeAnnuler() {
+  TNetTransaction::EtapeAnnuler();
+  FChangements.clear();
+  FSections.clear();
+}
+
 // --- the base
 
 TNetBaseUTI::TNetBaseUTI(Ref<IPersonnalisationNetBase> APersonnalisation, TBaseXiUTI* AModele, Cardinal AEtat)
@@ -49,6 +73,7 @@ TNetBaseUTI::TNetBaseUTI(Ref<IPersonnalisationNetBase> APersonnalisation, TBaseX
 
 void TNetBaseUTI::AfterConstruction() {
   TNetBasePersonnalisee::AfterConstruction();
+  GetFichierNetBase()->ActiverJournal();
   DefinirProduitEtVersion(4, 2, 0);
   SetBaseXi(FBaseUTI);
 }
@@ -147,6 +172,13 @@ Ref<IErreur> TNetBaseUTI::ApresLectureBase() {
   if (FInterventions) FInterventions->FinLectureBase(GetVersionLue());
   // An older file read: the base is written in the current layouts from now on.
   if (!GetVersion().Numeros.empty() && TypeVersion::Comparer(GetVersion(), FVersionBase) < 0) SetVersion(FVersionBase, false);
+  if (GetOptions() & (1u << kPhaseLectureFlux)) {
+    // The tables hold a stream now, which neither the file nor its journal hold.
+    FVersionsDurables.clear();
+  } else {
+    FFichierCourant = TypeVersion::Comparer(GetVersionLue(), FVersionBase) == 0;
+    NoterEtatDurable();
+  }
   return r;
 }
 
@@ -167,6 +199,8 @@ void TNetBaseUTI::EnregistrementImmediat() {
 
 bool TNetBaseUTI::EnregistrementAttendu() {
   if (!OuverteEnEcriture() || GetTransactionCourante()) return false;
+  // What a read or a write replays or makes is saved by their owner.
+  if (GetOptions() & ((1u << kPhaseLecture) | (1u << kPhaseEcriture))) return false;
   if (FBaseUTI != nullptr && (FBaseUTI->Options() & 1) != 0) return false;
   return GetBaseXi() == nullptr || GetBaseXi()->GetListeProxies().get() == GetListeProxiesLocale().get();
 }
@@ -176,22 +210,27 @@ bool TNetBaseUTI::OuverteEnEcriture() const {
   return mode != GOF_Aucun && mode != GOF_LectureSeule && mode != GOF_LectureSeuleExclusive;
 }
 
+void TNetBaseUTI::SignalerEchec(const Exception& AErreur) {
+  FEchecEnregistrement = true;
+  Ref<IEcritureJournalEvenements> journal;
+  if (!EssayerObtenirIEcritureJournalEvenements(journal)) return;
+  try {
+    journal->Ecrire(NetBaseUTI_RS_CategorieBase.Texte(), NetBaseUTI_RS_PrioriteErreur.Texte(),
+                    NetBaseUTI_RS_EchecEnregistrement.Texte(), AErreur.Message(), 1);
+  } catch (const Exception&) {
+  }
+}
+
 void TNetBaseUTI::Enregistrer() {
   try {
     EcrireBase();
   } catch (const Exception& e) {
-    FEchecEnregistrement = true;
-    Ref<IEcritureJournalEvenements> journal;
-    if (EssayerObtenirIEcritureJournalEvenements(journal)) {
-      try {
-        journal->Ecrire(NetBaseUTI_RS_CategorieBase.Texte(), NetBaseUTI_RS_PrioriteErreur.Texte(),
-                        NetBaseUTI_RS_EchecEnregistrement.Texte(), e.Message(), 1);
-      } catch (const Exception&) {
-      }
-    }
+    SignalerEchec(e);
     throw;
   }
   FEchecEnregistrement = false;
+  FFichierCourant = true;
+  NoterEtatDurable();
 }
 
 bool TNetBaseUTI::Ecrire() {
@@ -201,4 +240,60 @@ bool TNetBaseUTI::Ecrire() {
   } catch (const Exception&) {
     return false;
   }
+}
+
+void TNetBaseUTI::NoterEtatDurable() {
+  FVersionsDurables.clear();
+  for (TNetXi* xi : NetXis()) FVersionsDurables.push_back(xi->Table() != nullptr ? xi->Table()->VersionContenu() : 0);
+}
+
+bool TNetBaseUTI::ChangementsDecrits(const std::map<TNetXi*, std::uint64_t>& AChangements) {
+  const std::vector<TNetXi*>& donnees = NetXis();
+  if (FVersionsDurables.size() != donnees.size()) return false;
+  for (std::size_t i = 0; i < donnees.size(); ++i) {
+    const std::uint64_t version = donnees[i]->Table() != nullptr ? donnees[i]->Table()->VersionContenu() : 0;
+    const auto it = AChangements.find(donnees[i]);
+    if (version - FVersionsDurables[i] != (it == AChangements.end() ? 0 : it->second)) return false;
+  }
+  return true;
+}
+
+bool TNetBaseUTI::JournalPossible() {
+  const TJournalNetBase* journal = GetFichierNetBase()->Journal();
+  return FFichierCourant && !(GetOptions() & kEtatClone) && OuverteEnEcriture() && journal != nullptr &&
+         journal->Utilisable() && FVersionsDurables.size() == NetXis().size();
+}
+
+Int64 TNetBaseUTI::TailleJournal() const {
+  const TJournalNetBase* journal = GetFichierNetBase()->Journal();
+  return journal != nullptr ? journal->Taille() : 0;
+}
+
+TNetTransactionBaseUTI* TNetBaseUTI::TransactionEnregistree() {
+  auto* transaction = dynamic_cast<TNetTransactionBaseUTI*>(GetTransactionCourante().get());
+  return transaction != nullptr && !transaction->EstSimulation() && !EstEnSimulationPropre() ? transaction : nullptr;
+}
+
+void TNetBaseUTI::EnregistrerCommit(TNetTransactionBaseUTI& ATransaction) {
+  const TBytes& sections = ATransaction.FSections;
+  if (ATransaction.FDecrite && JournalPossible() && ChangementsDecrits(ATransaction.FChangements)) {
+    // Nothing that the file holds changed.
+    if (sections.empty()) {
+      NoterEtatDurable();
+      return;
+    }
+    const Int64 seuil = std::max(FSeuilJournal, GetFichierNetBase()->GetTaille() / 4);
+    if (TailleJournal() + Int64(sections.size()) + TJournalNetBase::kTailleEnteteEnregistrement <= seuil) {
+      try {
+        GetFichierNetBase()->AjouterAuJournal(sections);
+      } catch (const Exception& e) {
+        SignalerEchec(e);
+        throw;
+      }
+      FEchecEnregistrement = false;
+      NoterEtatDurable();
+      return;
+    }
+  }
+  Enregistrer();
 }

@@ -1,13 +1,18 @@
 #pragma once
 // TNetBaseUTI: the network database of the user base. It stores a TBaseXiUTI in its ".profils"
 // file (version 4.0.0.<sub-version>, product 4), one network table per user-base table, the
-// stored layout of each chosen by the version of the file being read; after every change made
-// through the tables outside a transaction (each runs in a transaction of its own), and at the
-// commit of an outermost transaction, the whole file is written again (atomically, by the file
-// object) before anything is committed: a change whose save fails is rolled back and its caller
-// gets the error. A failed save is journaled (category "Base") and remembered until a save
-// succeeds. Streams may carry a states section (run states of the
-// data and secondary servers). Main thread only.
+// stored layout of each chosen by the version of the file being read. Every change made through
+// the tables outside a transaction runs in a transaction of its own; the commit of an outermost
+// transaction saves its changes before anything is committed: a change whose save fails is rolled
+// back and its caller gets the error. The save is one record appended to the file's journal
+// (store/fichier/JournalNetBase.h) and flushed, or the whole file written again (atomically, by
+// the file object) when the journal would pass its threshold, when the commit's changes are not
+// all described by its commands, or when the file is not in the current layouts. A failed save is
+// journaled (category "Base") and remembered until a save succeeds. Streams may carry a states
+// section (run states of the data and secondary servers). Main thread only.
+#include <cstdint>
+#include <map>
+
 #include "store/fichier/NetBasePersonnalisee.h"
 #include "store/modele/GestionnaireArticlesInitiaux.h"
 #include "userbase/ServicesBaseUtilisateurs.h"
@@ -17,21 +22,33 @@
 class TNetXiBaseUtilisateurs;
 class TNetBaseUTI;
 
-// The commit of an outermost transaction writes the whole base first: a failed write rolls the
-// transaction back and reaches the caller.
+// The commit of an outermost transaction saves its changes first (TNetBaseUTI::EnregistrerCommit):
+// a failed save rolls the transaction back and reaches the caller. The transaction gathers, for
+// that save, the command sections of its changes and how many changes each table had; an inner
+// transaction hands them to its parent when it commits, and drops them when rolled back.
 class TNetTransactionBaseUTI : public TNetTransaction {
   DECLARE_CLASS(TNetTransactionBaseUTI, TNetTransaction)
 
  public:
   TNetTransactionBaseUTI(TNetBaseUTI* ABase, bool ASimulation, TBaseXi* AModele);
 
+  // ANombre changes of the table of ADonnee, with their command sections; without them the
+  // changes are not described, and the commit writes the whole base.
+  void NoterChangements(TNetXi* ADonnee, std::uint64_t ANombre, const TBytes* ASections);
+
  protected:
   void EtapePreparer() override;
   void EtapeValider() override;
+  void EtapeAnnuler() override;
 
  private:
+  friend class TNetBaseUTI;
+
   TNetBaseUTI* FBaseUTI;
   bool FBaseEcrite = false;  // by EtapePreparer
+  std::map<TNetXi*, std::uint64_t> FChangements;
+  TBytes FSections;
+  bool FDecrite = true;
 };
 
 class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
@@ -74,6 +91,19 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   bool EnregistrementAttendu();
   // Writes the base now: raises on failure (journaled, and remembered until a save succeeds).
   void Enregistrer();
+  // The save of an outermost commit (see above); raises as Enregistrer.
+  void EnregistrerCommit(TNetTransactionBaseUTI& ATransaction);
+  // The current transaction, when it is one of this base and no simulation.
+  TNetTransactionBaseUTI* TransactionEnregistree();
+  // Whether a commit may be saved as an append to the journal: the file open for writing, in the
+  // current layouts, and the tables as the file and its journal hold them since the last save
+  // (else the next commit writes the whole base).
+  bool JournalPossible();
+  // The bytes of the journal's records (0: none, the file holds every change).
+  Int64 TailleJournal() const;
+  // The journal's records may reach max(AMinimum, a quarter of the file) bytes; past that a
+  // commit writes the whole base, which ends the journal. 1 MiB by default.
+  void DefinirSeuilJournal(Int64 AMinimum) { FSeuilJournal = AMinimum; }
   // Writes the base now: false (and journaled) on failure.
   bool Ecrire();
   // Whether its file is open for writing.
@@ -105,7 +135,20 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
  private:
   friend class TNetTransactionBaseUTI;
 
+  // The failed save journaled and remembered.
+  void SignalerEchec(const Exception& AErreur);
+  // The tables now are what the file and its journal hold.
+  void NoterEtatDurable();
+  // Whether the tables changed since the last save exactly by the changes counted.
+  bool ChangementsDecrits(const std::map<TNetXi*, std::uint64_t>& AChangements);
+
   TBaseXiUTI* FBaseUTI;
+  // The content versions of the tables (in the order of NetXis) when they last were what the file
+  // and its journal hold; empty when unknown.
+  std::vector<std::uint64_t> FVersionsDurables;
+  // The file is in the current layouts (read so, or written by this base).
+  bool FFichierCourant = false;
+  Int64 FSeuilJournal = 1 << 20;
   Ref<IInterventionsBaseUtilisateurs> FInterventions;
   TypeVersion FVersionBase;
   Byte FProduit = 4;

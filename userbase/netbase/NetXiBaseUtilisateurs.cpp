@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "foundation/fichiers/KvFactoryGUID.h"
+#include "foundation/serialisation/BinaryFormatter.h"
+#include "foundation/support/Encodage.h"
+#include "foundation/support/Stream.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/Hexa.h"
 #include "foundation/support/ResourceString.h"
@@ -36,6 +39,59 @@ TNetXiBaseUtilisateurs::TNetXiBaseUtilisateurs(TNetBaseUTI* ABase, String ANom, 
 void TNetXiBaseUtilisateurs::ApresModification(Byte AGenre, Cardinal ANumero) {
   TNetXiTrans::ApresModification(AGenre, ANumero);
   if (FNetBaseUTI != nullptr) FNetBaseUTI->EnregistrementImmediat();
+}
+
+void TNetXiBaseUtilisateurs::EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) {
+  TNetXiTrans::EnregistrerCommande(AGenre, ANumeros);
+  TNetTransactionBaseUTI* transaction = FNetBaseUTI != nullptr ? FNetBaseUTI->TransactionEnregistree() : nullptr;
+  if (transaction == nullptr || ANumeros.empty()) return;
+  // One change of the table per article.
+  const std::uint64_t nombre = ANumeros.size();
+  if (!PeutSerialiser() || !FNetBaseUTI->JournalPossible()) {
+    transaction->NoterChangements(this, nombre, nullptr);
+    return;
+  }
+  std::optional<std::pair<Cardinal, TBytes>> avant;
+  avant.swap(FAvantModification);
+  if (AGenre == kGenreModification && avant && avant->first == ANumeros.front() && CorpsStocke(avant->first) == avant->second) {
+    const TBytes aucune;
+    transaction->NoterChangements(this, nombre, &aucune);
+    return;
+  }
+  try {
+    const TypeCommandeSerialisee commande = SerialiserChangement(AGenre, ANumeros);
+    const TBytes aucune;
+    transaction->NoterChangements(this, nombre, commande.Actions.Contient(ACS_EcritureDansFichier) ? &commande.Flux : &aucune);
+  } catch (const Exception&) {
+    // An article that cannot be written: the commit writes the whole base, which says why.
+    transaction->NoterChangements(this, nombre, nullptr);
+  }
+}
+
+void TNetXiBaseUtilisateurs::AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) {
+  FAvantModification.reset();
+  if (AGenre == kGenreModification && FNetBaseUTI != nullptr && FNetBaseUTI->TransactionEnregistree() != nullptr &&
+      FNetBaseUTI->JournalPossible())
+    if (std::optional<TBytes> corps = CorpsStocke(ANumero)) FAvantModification.emplace(ANumero, std::move(*corps));
+  TNetXiTrans::AvantModification(AGenre, ANumero, AEnregistrement);
+}
+
+std::optional<TBytes> TNetXiBaseUtilisateurs::CorpsStocke(Cardinal ANumero) {
+  TConteneurParametre* conteneur = CreerConteneur();
+  try {
+    std::optional<TBytes> corps;
+    if (ArticleVersConteneur(ANumero, conteneur) != 0) {
+      TMemoryStream octets;
+      TBinaryFormatter formateur(TEncoding::UTF8(), &octets, false);
+      EcrireCorpsArticle(&formateur, conteneur);
+      corps = octets.Bytes();
+    }
+    DetruireConteneur(conteneur);
+    return corps;
+  } catch (const Exception&) {
+    DetruireConteneur(conteneur);
+    return std::nullopt;
+  }
 }
 
 template <class F>

@@ -5,6 +5,7 @@
 // own classes and converted. After every change made outside a transaction the base is written at
 // once (the base decides, TNetBaseUTI::EnregistrementImmediat). Main thread only.
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "foundation/serialisation/Formatter.h"
@@ -30,6 +31,12 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
 
   // The inherited step, then the immediate save.
   void ApresModification(Byte AGenre, Cardinal ANumero) override;
+  // The inherited recording, then the change noted in the transaction that saves it, with its
+  // command sections when the base saves commits in its journal.
+  // A modification that leaves the stored record as it was is noted without commands (the
+  // journal gets nothing); the stored record before it is kept by AvantModification.
+  void EnregistrerCommande(Byte AGenre, const std::vector<Cardinal>& ANumeros) override;
+  void AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) override;
 
   // The guarded changes of the table. One made outside a transaction, on a base that saves its
   // changes at once, runs in a transaction of its own: saved before it stands, rolled back and
@@ -55,6 +62,10 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
  private:
   template <class F>
   auto EnTransactionEnregistree(F AChangement) -> decltype(AChangement());
+  // The article's body as the file stores it; none when it cannot be written.
+  std::optional<TBytes> CorpsStocke(Cardinal ANumero);
+  // The stored body of the article being modified, before the modification.
+  std::optional<std::pair<Cardinal, TBytes>> FAvantModification;
 
   TBaseXiUTI* FBaseUTI;
   TNetBaseUTI* FNetBaseUTI;

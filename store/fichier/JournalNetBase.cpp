@@ -1,0 +1,201 @@
+#include "store/fichier/JournalNetBase.h"
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/chiffrement/Hachage.h"
+#include "foundation/support/EcritureSiDifferente.h"
+#include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
+#include "foundation/support/RemplacementFichier.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
+#include "store/netbase/NetException.h"
+
+RESOURCESTRING(JournalNetBase_RS_EcritureImpossible_S, u"Erreur sur écriture du journal %s");
+
+namespace {
+
+constexpr Cardinal kMarqueJournal = 0x31424E4A;        // "JNB1"
+constexpr Cardinal kMarqueEnregistrement = 0x47524E45;  // "ENRG"
+
+void Poser32(TBytes& AOctets, std::size_t APosition, Cardinal AValeur) {
+  for (int i = 0; i < 4; ++i) AOctets[APosition + i] = Byte(AValeur >> (8 * i));
+}
+
+Cardinal Lire32(const Byte* AOctets) {
+  return Cardinal(AOctets[0]) | Cardinal(AOctets[1]) << 8 | Cardinal(AOctets[2]) << 16 | Cardinal(AOctets[3]) << 24;
+}
+
+// The header of a record of those bytes.
+TBytes EnteteEnregistrement(std::span<const Byte> AContenu) {
+  TBytes entete(TJournalNetBase::kTailleEnteteEnregistrement);
+  Poser32(entete, 0, kMarqueEnregistrement);
+  Poser32(entete, 4, static_cast<Cardinal>(AContenu.size()));
+  const TEmpreinteSha256 empreinte = CalculerSha256Tampon(AContenu.data(), AContenu.size());
+  std::memcpy(entete.data() + 8, empreinte.data(), 8);
+  return entete;
+}
+
+[[noreturn]] void LeverEchec(const String& AJournal, const String& ACause) {
+  Ref<IResultat> r = CreerResultat<TErreur>(Format(JournalNetBase_RS_EcritureImpossible_S.Texte(), {AJournal}));
+  r->AjouterResultat(CreerResultat<TErreur>(ACause));
+  throw EExceptionEcritureFichierPhysique(r);
+}
+
+[[noreturn]] void LeverEchec(const String& AJournal, int ACode) { LeverEchec(AJournal, SysErrorMessage(ACode)); }
+
+// Room for ATaille bytes in new blocks of the file system of the path: the blocks its user may
+// take (all the free ones for root).
+bool PlacePour(const String& AChemin, Int64 ATaille) {
+  struct statvfs infos {};
+  if (::statvfs(Utf8Encode(AChemin).c_str(), &infos) != 0) return true;  // the write will tell
+  const unsigned long long blocs = ::geteuid() == 0 ? infos.f_bfree : infos.f_bavail;
+  return static_cast<unsigned long long>(ATaille) <= blocs * infos.f_frsize;
+}
+
+}  // namespace
+
+void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const Byte> AOctets) {
+  Fermer();
+  FTaille = 0;
+  FNomFichier = ANomFichier;
+  std::array<Byte, 32> empreinte{};
+  const TEmpreinteSha256 e = CalculerSha256Tampon(AOctets.data(), AOctets.size());
+  std::memcpy(empreinte.data(), e.data(), empreinte.size());
+  FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), empreinte);
+}
+
+void TJournalNetBase::SuivreFichier(const String& ANomFichier) {
+  const TContenuFichierProjete contenu(ANomFichier);
+  SuivreFichier(ANomFichier, contenu.Octets());
+}
+
+TBytes TJournalNetBase::Entete() const {
+  TBytes entete(kTailleEntete, 0);
+  Poser32(entete, 0, kMarqueJournal);
+  const auto taille = static_cast<std::uint64_t>(FEmpreinte->first);
+  Poser32(entete, 8, static_cast<Cardinal>(taille));
+  Poser32(entete, 12, static_cast<Cardinal>(taille >> 32));
+  std::memcpy(entete.data() + 16, FEmpreinte->second.data(), 32);
+  return entete;
+}
+
+std::vector<TBytes> TJournalNetBase::Lire(bool AEcriture) {
+  std::vector<TBytes> enregistrements;
+  Fermer();
+  FTaille = 0;
+  if (!FEmpreinte) return enregistrements;
+  const String nom = NomJournal(FNomFichier);
+  const std::string chemin = Utf8Encode(nom);
+  if (::access(chemin.c_str(), F_OK) != 0) return enregistrements;
+  Int64 finSaine = 0;
+  Int64 taille = 0;
+  {
+    const TContenuFichierProjete contenu(nom);
+    const std::span<const Byte> octets = contenu.Octets();
+    taille = static_cast<Int64>(octets.size());
+    const TBytes entete = Entete();
+    const bool suit = octets.size() >= entete.size() && std::equal(entete.begin(), entete.end(), octets.begin());
+    if (!suit) {
+      // Made for another state of the file (or cut short before its first record): obsolete.
+      if (AEcriture) ::unlink(chemin.c_str());
+      return enregistrements;
+    }
+    std::size_t p = entete.size();
+    while (octets.size() - p >= std::size_t(kTailleEnteteEnregistrement)) {
+      const Byte* e = octets.data() + p;
+      const std::size_t longueur = Lire32(e + 4);
+      if (Lire32(e) != kMarqueEnregistrement || longueur > octets.size() - p - kTailleEnteteEnregistrement) break;
+      const std::span<const Byte> contenuEnregistrement(e + kTailleEnteteEnregistrement, longueur);
+      const TBytes attendu = EnteteEnregistrement(contenuEnregistrement);
+      if (!std::equal(attendu.begin(), attendu.end(), e)) break;
+      enregistrements.emplace_back(contenuEnregistrement.begin(), contenuEnregistrement.end());
+      p += kTailleEnteteEnregistrement + longueur;
+    }
+    finSaine = static_cast<Int64>(p);
+  }
+  if (!AEcriture) return enregistrements;
+  if (enregistrements.empty()) {
+    ::unlink(chemin.c_str());
+    return enregistrements;
+  }
+  // The next records follow these ones; a record cut short goes (else a read cuts it again).
+  FTaille = finSaine - kTailleEntete;
+  if (FJournal.EssayerOuvrir(nom, TFichierPosix::foLectureEcriture) && finSaine < taille) {
+    try {
+      FJournal.Tronquer(finSaine);
+      ::fdatasync(FJournal.Descripteur());
+    } catch (const Exception&) {
+    }
+  }
+  return enregistrements;
+}
+
+void TJournalNetBase::Ajouter(std::span<const Byte> ASections) {
+  const String nom = NomJournal(FNomFichier);
+  if (!FEmpreinte) LeverEchec(nom, EBADF);
+  const TBytes entete = EnteteEnregistrement(ASections);
+  const Int64 taille = static_cast<Int64>(entete.size() + ASections.size());
+  // Closed with the base file while it holds records: the next ones follow them.
+  if (!FJournal.EstOuvert() && FTaille > 0 &&
+      (!FJournal.EssayerOuvrir(nom, TFichierPosix::foLectureEcriture) || FJournal.Taille() < kTailleEntete + FTaille)) {
+    FJournal.Fermer();
+    LeverEchec(nom, EIO);
+  }
+  if (!FJournal.EstOuvert()) {
+    // The first record comes with the header in a new file, which replaces any journal left.
+    TRemplacementFichier nouveau(nom);
+    const TBytes debut = Entete();
+    if (!nouveau.Creer() || !nouveau.Ecrire(debut.data(), static_cast<Int64>(debut.size())) ||
+        !nouveau.Ecrire(entete.data(), static_cast<Int64>(entete.size())) ||
+        !nouveau.Ecrire(ASections.data(), static_cast<Int64>(ASections.size())) || !nouveau.Valider()) {
+      // Renamed into place, but its folder not flushed: the commit fails, its record goes.
+      if (nouveau.Remplace()) ::unlink(Utf8Encode(nom).c_str());
+      LeverEchec(nom, nouveau.CodeErreur() != 0 ? nouveau.CodeErreur() : EIO);
+    }
+    // On the disk; the next append opens it again when it cannot be opened now.
+    FTaille = taille;
+    FJournal.EssayerOuvrir(nom, TFichierPosix::foLectureEcriture);
+    return;
+  }
+  if (!PlacePour(nom, taille)) LeverEchec(nom, ENOSPC);
+  const Int64 fin = kTailleEntete + FTaille;
+  String cause;
+  try {
+    FJournal.Positionner(fin);
+    FJournal.Ecrire(entete.data(), entete.size());
+    FJournal.Ecrire(ASections.data(), ASections.size());
+    if (::fdatasync(FJournal.Descripteur()) != 0) cause = SysErrorMessage(errno);
+  } catch (const Exception& e) {
+    cause = e.Message();
+  }
+  if (!cause.empty()) {
+    // What reached the journal of this append goes.
+    try {
+      FJournal.Tronquer(fin);
+      ::fdatasync(FJournal.Descripteur());
+      FJournal.Positionner(fin);
+    } catch (const Exception&) {
+      // It may be whole on the disk: the journal is given up, and the next commit writes the
+      // whole file, which removes it.
+      FJournal.Fermer();
+      FEmpreinte.reset();
+    }
+    LeverEchec(nom, cause);
+  }
+  FTaille += taille;
+}
+
+void TJournalNetBase::FichierEcrit(const String& ANomFichier, bool AModifie) {
+  Fermer();
+  FTaille = 0;
+  if (AModifie || !FEmpreinte || FNomFichier != ANomFichier) SuivreFichier(ANomFichier);
+  // A journal left (the process stopped before this point) no longer follows the file.
+  ::unlink(Utf8Encode(NomJournal(ANomFichier)).c_str());
+}
+
+void TJournalNetBase::Fermer() { FJournal.Fermer(); }
