@@ -115,8 +115,9 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
                                        Integer ALus, Integer ATotal) mutable {
       const auto maintenant = std::chrono::steady_clock::now();
       if (ALus < ATotal && maintenant < prochain) return;
-      // The last line only when earlier ones were written (a short load writes none).
-      if (ALus == ATotal && maintenant - debut < IntervalleProgressionChargement) return;
+      // The last line for a large table, or when earlier ones were written.
+      if (ALus == ATotal && ATotal < PasProgressionChargement && maintenant - debut < IntervalleProgressionChargement)
+        return;
       prochain = maintenant + IntervalleProgressionChargement;
       Ref<IJournauxEvenements> journaux;
       if (!EssayerObtenirIJournauxEvenements(journaux) || !journaux) return;
