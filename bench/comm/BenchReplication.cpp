@@ -1,9 +1,10 @@
 // The wait of the caller of a change of the user base while it is replicated: one user modified
 // and notified as a committed change is, with 500 logged-in peers on the loopback (the case), and
 // with the same server and no peer (baseline). Only the notification is timed: the orders are sent
-// to the peers afterwards from the loop (untimed, the peers' sockets drained then), so the ratio
-// stays near 1 however many peers are logged in. "Envoi" times the notification and the sending
-// from the loop together, beside the same baseline: the work the peers cost the main thread.
+// to the peers afterwards from the loop (untimed, the peers' sockets drained then), so the caller
+// no longer waits for them (51 µs against 8 µs with no peer, where the sending takes 5.8 ms).
+// "Envoi" times the notification and the sending from the loop together, beside the same
+// baseline: the work the peers cost the main thread, what the caller waited for before.
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
