@@ -277,10 +277,29 @@ void TClesIdentification::Marquer(Cardinal N) {
 }
 
 void TClesIdentification::ToutMarquer() {
+  const bool enUsage = FDerives[0] || FDerives[1] || FDerivation;
   FToutMarque = true;
   ++FGeneration;
   FMarques.clear();
   FMarquees.clear();
+  if (enUsage) DeriverApresVidage();
+}
+
+void TClesIdentification::DeriverApresVidage() {
+  if (FDerivationPostee) return;
+  // Posted: the table is refilled (a base replaced, a level cancelled) before the loop runs again.
+  FDerivationPostee = TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
+    if (vivant.expired()) return;
+    FDerivationPostee = false;
+    if (!FToutMarque) return;
+    if (FDerivation) {
+      // Begun from the articles before the emptying: stopped, and begun again from the table.
+      FDerivation->Arret = true;
+      FDerivation->Attendre();
+      FDerivation.reset();
+    }
+    DeriverEnArrierePlan();
+  });
 }
 
 void TClesIdentification::AvantVidage() {

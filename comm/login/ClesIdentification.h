@@ -49,6 +49,8 @@ class TClesIdentification : public THookXi {
   void ChercherEnArrierePlan(const TBytes& ABloc, bool AEtendu, TSuiteRecherche ASuite);
   // Searches asked and not answered yet.
   std::size_t RecherchesEnCours() const { return FRecherchesEnCours; }
+  // Every key of both modes derived from the table as it is, none being derived.
+  bool ClesAJour() const { return !FDerivation && !FToutMarque && FDerives[0] && FDerives[1] && FMarques.empty(); }
 
   // The key of article N in a mode as the identification tries it (the keys brought up to date
   // first): none when the article has none (no such article, a login that cannot be read).
@@ -61,6 +63,8 @@ class TClesIdentification : public THookXi {
   std::unique_ptr<TObject> SauverEtat() override;
   void RestaurerEtat(TObject* ASauvegarde) override;
   void ValiderEtat(TObject* ASauvegarde) override;
+  // Keys in use (derived or being derived) emptied or resynchronised are derived again on worker
+  // threads from the loop, once the table holds its new articles, not at the next identification.
   void Resynchroniser() override { ToutMarquer(); }
 
  private:
@@ -77,6 +81,9 @@ class TClesIdentification : public THookXi {
   void Changer(Cardinal N);
   void Marquer(Cardinal N);
   void ToutMarquer();
+  // The derivation ahead asked of the loop after everything was marked.
+  void DeriverApresVidage();
+  bool FDerivationPostee = false;
   // After everything was marked: every key forgotten, none derived.
   void Reinitialiser();
   // The keys of the marked articles derived again, then every key of AMode when it has none yet.

@@ -11,6 +11,7 @@
 #include "foundation/objets/MetaInfo.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "platform/vcl/Application.h"
 #include "store/netbase/NetException.h"
 #include "userbase/notification/NotificationChangementsBU.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
@@ -60,6 +61,8 @@ TKvServeur::TKvServeur(TClassBlackListageClientServeur* ABlackList, TClassLimita
 }
 
 TKvServeur::~TKvServeur() {
+  FVivant.reset();
+  EnvoyerReplications();
   // The communications outlive this part of the object: their handlers into it go first.
   if (TCommunicationUdpServeur* udp = CommunicationUdp()) {
     udp->OnRemplirInfosHostServeur = nullptr;
@@ -413,11 +416,23 @@ void TKvServeur::Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Car
   if (!EssayerObtenirIGestionnaireInterlocuteurs(registre) || !registre ||
       !registre->Trouver(IdentifiantInterlocuteurBasePubliee, interlocuteur))
     return;
+  // The record is read now: a later change of the article has its own order behind this one.
   TOrdreReseauPossede ordre = CreerOrdreReplication(ATable, interlocuteur, *ATableArticle, AIdent, AGenre, base);
   if (!ordre) return;
-  const Integer autorisations = AutorisationsReplication(ATable);
-  if (ATable != GT_Utilisateur || AGenre == GM_Suppression) {
-    ordre->Envoyer(autorisations);
+  FReplications.push_back({std::move(ordre), AutorisationsReplication(ATable), ATable == GT_Utilisateur && AGenre != GM_Suppression});
+  if (FReplicationsPostees) return;
+  // Encoding and enciphering the order for every logged-in peer takes long with hundreds of them:
+  // the caller of the change has its answer first.
+  FReplicationsPostees = TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
+    if (!vivant.expired()) EnvoyerReplications();
+  });
+  if (!FReplicationsPostees) EnvoyerReplications();
+}
+
+void TKvServeur::EnvoyerReplication(TEnvoiReplication& AEnvoi) {
+  if (!TcpActif()) return;
+  if (!AEnvoi.MotDePasseAuxServeurs) {
+    AEnvoi.Ordre->Envoyer(AEnvoi.Autorisations);
     return;
   }
   // The password goes only to the peers logged in as data servers or HTTP servers; the other
@@ -425,9 +440,22 @@ void TKvServeur::Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Car
   const auto serveur = [](const TypeClientIP& c) {
     return c.GenreClientLogue() == GP_Serveur || c.GenreClientLogue() == GP_ServeurHttp;
   };
-  EnvoyerFiltre(*ordre, autorisations, serveur);
-  static_cast<TOrdreModificationUtilisateur&>(*ordre).Article.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
-  EnvoyerFiltre(*ordre, autorisations, [serveur](const TypeClientIP& c) { return !serveur(c); });
+  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, serveur);
+  static_cast<TOrdreModificationUtilisateur&>(*AEnvoi.Ordre).Article.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
+  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [serveur](const TypeClientIP& c) { return !serveur(c); });
+}
+
+void TKvServeur::EnvoyerReplications() {
+  FReplicationsPostees = false;
+  while (!FReplications.empty()) {
+    TEnvoiReplication envoi = std::move(FReplications.front());
+    FReplications.pop_front();
+    try {
+      EnvoyerReplication(envoi);
+    } catch (...) {
+      // The change is committed: a send that fails does not hold back the ones after it.
+    }
+  }
 }
 
 void TKvServeur::NotifierChangement(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Cardinal AIdent) {

@@ -12,11 +12,16 @@
 // while the base's mode byte is 1 and TCP is active, through interlocutor 8: data and secondary
 // servers to all connected peers (0x20), users, groups and assignments to all logged-in peers
 // (0x40), a user's password only to logged-in data servers and HTTP servers; then the event
-// TEvenementChangementBaseUtilisateurs. An exception that asks to stop the server deactivates it
+// TEvenementChangementBaseUtilisateurs. The order of a change is made at once (from the record as
+// committed) but sent from the application loop, after the caller of the change has its answer:
+// one queue for every change, so each peer gets them in the order they were made; what still waits
+// is sent before a deactivation and at destruction (at once when there is no loop). An exception that asks to stop the server deactivates it
 // (MDA_ArretFonctionServeur) and is journaled.
 // TKvServeurControleur is the controller's own. Not freed at zero count (its owner frees it);
 // only one server object registers with the hub at a time. Main thread only.
+#include <deque>
 #include <functional>
+#include <memory>
 
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/securite/JournalSecurite.h"
@@ -80,7 +85,9 @@ class TKvServeur : public TKvClientServeur, public IServeur {
   void EffacerBlacklist() override;
   // The enabled protocols (none: nothing is opened), then the inherited activation.
   bool Activer(TypeContexteActivation& AContexte, bool AForce = false) override;
+  // The replication orders still waiting are sent first.
   bool Desactiver(TypeContexteDesactivation& AContexte, bool AForce = false) override {
+    EnvoyerReplications();
     return TKvClientServeur::Desactiver(AContexte, AForce);
   }
   void PortsParDefaut() override;
@@ -146,7 +153,17 @@ class TKvServeur : public TKvClientServeur, public IServeur {
   Ref<IAccesBaseUtilisateurs> BaseUtilisateurs() const;
 
  private:
+  // The order of a change, queued; the queue sent from the loop.
   void Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Cardinal AIdent, TXiClientServeur_* ATableArticle);
+  struct TEnvoiReplication {
+    TOrdreReseauPossede Ordre;
+    Integer Autorisations = 0;
+    // A user's change: the password to the logged-in servers only.
+    bool MotDePasseAuxServeurs = false;
+  };
+  void EnvoyerReplication(TEnvoiReplication& AEnvoi);
+  // Sends the queue in order; never raises.
+  void EnvoyerReplications();
   void NotifierChangement(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Cardinal AIdent);
   // The exception reply to an order nobody can run, under the interlocutor identifier it came with.
   void RepondreNonTransmis(Byte AProtocole, Integer AIdentifiantInterlocuteur, Integer AIdentConnexion);
@@ -173,6 +190,9 @@ class TKvServeur : public TKvClientServeur, public IServeur {
   String FPortUdpRetenu, FPortTcpRetenu;
   Ref<IAccesBaseUtilisateurs> FBase;
   Ref<IEcritureJournalEvenements> FJournal;
+  std::deque<TEnvoiReplication> FReplications;
+  bool FReplicationsPostees = false;
+  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };
 
 class TKvServeurControleur : public TKvServeur {

@@ -1,9 +1,12 @@
 #include "controleur/comm/ComposantsServeurControleur.h"
 
+#include <chrono>
 #include <memory>
 
 #include "application/dossiers/DossierSpecial.h"
 #include "application/lignecommande/LigneDeCommande.h"
+#include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
 #include "comm/login/ClesIdentification.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "comm/login/serveur/ServeurLoginKv.h"
@@ -13,6 +16,7 @@
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/Publications.h"
+#include "store/netbase/ProgressionChargement.h"
 #include "userbase/base/BaseXiUTI.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/initiaux/MotDePasseSuperviseur.h"
@@ -29,7 +33,12 @@
 static_assert(GuidsControleur::IGestionBaseUtilisateurs == IGestionBaseUtilisateurs::iid);
 static_assert(GuidsControleur::IGestionNetBaseUtilisateurs == IGestionNetBaseUtilisateurs::iid);
 
+RESOURCESTRING(ComposantsServeur_RS_ProgressionChargement, u"Chargement de la base des utilisateurs : %s utilisateurs chargés sur %s");
+RESOURCESTRING(ComposantsServeur_RS_PrioriteInfo, u"Informations");
+
 namespace {
+
+constexpr std::chrono::seconds IntervalleProgressionChargement{3};
 
 // The file manager as start-up drives it.
 class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, public IDemarrageBaseUtilisateurs {
@@ -60,7 +69,9 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     // new one is saved by its change), else right after the load. A large base takes seconds to
     // write.
     const bool motDePasse = CommutateurPresentPartout(OptionMotDePasseSuperviseur);
+    SuivreChargement();
     const Byte resultat = static_cast<Byte>(Charger(!motDePasse));
+    NePlusObserverChargement(FTableSuivie);
     if (resultat != 1 && resultat != 2 && resultat != 4) return resultat;
     TXiUtilisateur* utilisateurs = XiUtilisateur();
     if (utilisateurs == nullptr) return 5;
@@ -81,6 +92,8 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     return resultat;
   }
   void Liberer() override {
+    NePlusObserverChargement(FTableSuivie);
+    FTableSuivie = nullptr;
     TSingletonDictionnaireExtensions::SupprimerExtension(IServiceASGestionUtilisateurs::iid);
     TGestionBaseUtilisateurs::Liberer();
   }
@@ -91,6 +104,34 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
   friend T* ::Creer(A&&... AArgs);
 
  private:
+  // The long read of a large user table at start writes in the event journals how far it has
+  // gone, every few seconds.
+  void SuivreChargement() {
+    TXiUtilisateur* utilisateurs = XiUtilisateur();
+    if (utilisateurs == nullptr) return;
+    FTableSuivie = utilisateurs;
+    ObserverChargement(utilisateurs, [debut = std::chrono::steady_clock::now(),
+                                    prochain = std::chrono::steady_clock::now() + IntervalleProgressionChargement](
+                                       Integer ALus, Integer ATotal) mutable {
+      const auto maintenant = std::chrono::steady_clock::now();
+      if (ALus < ATotal && maintenant < prochain) return;
+      // The last line for a large table, or when earlier ones were written.
+      if (ALus == ATotal && ATotal < PasProgressionChargement && maintenant - debut < IntervalleProgressionChargement)
+        return;
+      prochain = maintenant + IntervalleProgressionChargement;
+      Ref<IJournauxEvenements> journaux;
+      if (!EssayerObtenirIJournauxEvenements(journaux) || !journaux) return;
+      try {
+        journaux->Ecrire(u"Base", ComposantsServeur_RS_PrioriteInfo.Texte(),
+                         Format(ComposantsServeur_RS_ProgressionChargement.Texte(), {IntToStr(ALus), IntToStr(ATotal)}),
+                         String(), 1);
+      } catch (...) {
+        // Only the line is lost; the load goes on.
+      }
+    });
+  }
+  const TXiClientServeur_* FTableSuivie = nullptr;
+
   std::istream& FEntree;
   Ref<TListeProxiesServicesInvocables> FServicesAdministration{Creer<TListeProxiesServicesInvocables>()};
 };

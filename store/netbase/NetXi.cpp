@@ -1,4 +1,5 @@
 #include "store/netbase/NetXi.h"
+#include "store/netbase/ProgressionChargement.h"
 
 #include <algorithm>
 #include <cstring>
@@ -272,6 +273,7 @@ void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   // one already had is then deleted, with the error its creation would have had.
   const bool chargement = articlesAvant == 0 && FTable->DebuterChargement();
   try {
+    const TObservationChargement observation = ObservationChargement(FTable);
     for (Integer i = 0; i < FNombreArticles; ++i) {
       Ref<IErreur> erreur;
       LireArticle(AFormateur, erreur);
@@ -279,6 +281,8 @@ void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
         sansErreur = false;
         AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
       }
+      if (observation.Observateur && ((i + 1) % observation.Pas == 0 || i + 1 == FNombreArticles))
+        observation.Observateur(i + 1, FNombreArticles);
     }
   } catch (...) {
     if (chargement) FTable->TerminerChargement();

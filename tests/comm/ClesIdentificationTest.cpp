@@ -129,3 +129,58 @@ TEST_F(ClesIdentification, SearchesOffTheMainThreadAnswerInOrderAndSeeTheChanges
 }
 
 }  // namespace
+
+namespace {
+
+// Keys in use are derived again on worker threads as soon as the loop runs after an emptying (the
+// table refilled meanwhile) or a resynchronisation, with no identification asked: the first one
+// afterwards finds them ready. An emptying while a derivation runs starts it again from the new
+// articles.
+TEST_F(ClesIdentification, KeysInUseAreDerivedAgainRightAfterAnEmptyingOrAResynchronisation) {
+  TApplication app;
+  TClesIdentification& cles = TClesIdentification::De(U);
+  const auto attendre = [&] {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!cles.ClesAJour() && std::chrono::steady_clock::now() < fin) {
+      app.ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return cles.ClesAJour();
+  };
+  const auto remplir = [&](const String& APrefixe) {
+    for (int i = 0; i < 3000; ++i) Creer(ChiffrerTexte(APrefixe + IntToStr(i)));
+  };
+  remplir(u"Ancien");
+  cles.DeriverEnArrierePlan();
+  ASSERT_TRUE(attendre());
+  const struct {
+    const char* Cas;
+    bool Vider, PendantDerivation;
+  } cas[] = {{"emptied", true, false}, {"resynchronised", false, false}, {"emptied while deriving", true, true}};
+  int tour = 0;
+  String present = u"Ancien";
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    if (c.PendantDerivation) {
+      cles.Resynchroniser();
+      cles.DeriverEnArrierePlan();
+    }
+    const String prefixe = u"Tour" + IntToStr(++tour) + u"_";
+    if (c.Vider) {
+      U.Vider();
+      remplir(prefixe);
+      present = prefixe;
+    } else {
+      cles.Resynchroniser();
+    }
+    EXPECT_FALSE(cles.ClesAJour());
+    ASSERT_TRUE(attendre());
+    EXPECT_EQ(cles.RecherchesEnCours(), 0u);
+    Cles();
+    Byte masque[16];
+    const Octets b = ClientLogin().BlocIdentification(present + u"2999");
+    EXPECT_EQ(cles.Chercher(TBytes(b.begin(), b.end()), false, masque).size(), 1u);
+  }
+}
+
+}  // namespace

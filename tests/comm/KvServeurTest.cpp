@@ -398,6 +398,50 @@ TEST_F(Serveur, ChangesOfTheUserBaseReachThePeersAsTheirKindAllows) {
   Kv->Invocateur<TEvenementChangementBaseUtilisateurs>()->RetirerAbonne(evenement);
 }
 
+// The orders of changes made one after the other are sent after the changes' caller is done, each
+// with the record as that change left it: every peer gets all of them in the order made, whether
+// the loop sends them or a deactivation comes first (then before the disconnection).
+TEST_F(Serveur, ChangesMadeInARowReachEveryPeerAllAndInOrder) {
+  for (const bool desactiver : {false, true}) {
+    SCOPED_TRACE(desactiver);
+    const String avant = desactiver ? u"martin" : u"dupont", apres = desactiver ? u"moreau" : u"durand";
+    std::vector<std::unique_ptr<Client>> pairs;
+    for (Integer i = 1; i <= 3; ++i) {
+      const Integer connexion = desactiver ? i + 3 : i;
+      pairs.push_back(Connecter(connexion));
+      Loguer(connexion, i == 2 ? GP_Serveur : GP_Client, 0);
+    }
+    const Cardinal n = Base->Utilisateur(avant, u"secret");
+    const Cardinal ident = Base->Ident(Base->Utilisateurs, n);
+    NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Creation, ident);
+    TypeUtilisateur u = *Base->Utilisateurs->Donnees(n);
+    u.LoginUtilisateur.SetValeur(apres);
+    ASSERT_TRUE(Base->Utilisateurs->Modifier(n, u));
+    NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Modification, ident);
+    NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Suppression, ident);
+    if (desactiver) {
+      TypeContexteDesactivation arret;
+      ASSERT_TRUE(Kv->Desactiver(arret, true));
+    }
+    for (const auto& c : pairs) {
+      const struct {
+        TypeGenreModifBU Genre;
+        String Login;
+      } attendus[] = {{GM_Creation, avant}, {GM_Modification, apres}, {GM_Suppression, String()}};
+      for (const auto& a : attendus) {
+        const auto recu = Recevoir(*c);
+        ASSERT_TRUE(recu);
+        auto* o = dynamic_cast<TOrdreModificationUtilisateur*>(recu->Ordre.get());
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->Genre(), a.Genre);
+        EXPECT_EQ(o->Article.LoginUtilisateur.EstVide() ? String() : o->Article.LoginUtilisateur.GetValeur(), a.Login);
+      }
+      if (desactiver) EXPECT_TRUE(c->Ferme(App));
+      else EXPECT_TRUE(Silence(*c));
+    }
+  }
+}
+
 TEST_F(Serveur, ARelayedConnectionAskingForThePublishedBaseTellsItsRelay) {
   auto relais = Connecter(1);
   Loguer(1, GP_Relais, 0);

@@ -1,7 +1,7 @@
 // The built controller started on a large user base: the base of generated users is made in the
 // test's data root through the user-base services, as an administrator would make it (one
 // transaction, the file written once by the network database); the controller loads it, listens,
-// and lets one of those users log in.
+// and lets one of those users log in; the event journal says how far the load went.
 // The times (start to listening, one whole login) are printed for the benchmarks to judge; the
 // test checks only that both happen. A sanitized build loads ten times fewer users, so that the
 // test stays within its time limit.
@@ -78,6 +78,17 @@ TEST_F(ControleurSV, UnGrandNombreDUtilisateursSeChargeEtLUnDEuxSeLogue) {
               premierLogin * 1000, secondLogin * 1000);
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0);
+  // The load of so many users said in the event journal, its last line with every user read (the
+  // built-in ones too).
+  const std::string journal = Lire(DossierApplication(false) / "JournalEvenements/Journal.log");
+  const std::string ligne = "Chargement de la base des utilisateurs : ";
+  const std::size_t p = journal.rfind(ligne);
+  ASSERT_NE(p, std::string::npos) << journal;
+  const std::string fin = journal.substr(p + ligne.size(), journal.find('"', p) - p - ligne.size());
+  int lus = 0, total = 0;
+  ASSERT_EQ(std::sscanf(fin.c_str(), "%d utilisateurs chargés sur %d", &lus, &total), 2) << fin;
+  EXPECT_EQ(lus, total);
+  EXPECT_GE(total, kNombreUtilisateurs);
 }
 
 }  // namespace

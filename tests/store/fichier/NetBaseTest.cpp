@@ -6,6 +6,7 @@
 
 #include "foundation/support/String.h"
 #include "store/netbase/NetException.h"
+#include "store/netbase/ProgressionChargement.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/store/fichier/BaseFichierTest.h"
 
@@ -205,6 +206,34 @@ TEST_F(NetBaseFichier, LesCommandesValideesSontRejoueesALaLectureEtUnAjoutTronqu
   auto relue = NouvelleBase();
   relue->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
   EXPECT_EQ(Codes(relue->Table(0)), (std::vector<Integer>{2, 3, 4}));
+}
+
+// The reading of a table tells its progress every so many articles and after the last one.
+TEST_F(NetBaseFichier, LaLectureDUneTableDitSaProgression) {
+  {
+    auto base = NouvelleBase();
+    base->CreerBase(Chemin("base.dat"));
+    for (Integer c = 1; c <= 5; ++c) {
+      TypeGroupeTest g = Groupe(c, u"g" + IntToStr(c));
+      base->Table(0).CreerArticle(&g);
+    }
+    base->EcrireBase();
+  }
+  const struct {
+    Integer Pas;
+    std::vector<std::pair<Integer, Integer>> Attendus;
+  } cas[] = {{2, {{2, 5}, {4, 5}, {5, 5}}}, {5, {{5, 5}}}, {PasProgressionChargement, {{5, 5}}}, {0, {{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Pas);
+    auto base = NouvelleBase();
+    std::vector<std::pair<Integer, Integer>> appels;
+    ObserverChargement(
+        &base->Table(0), [&appels](Integer ALus, Integer ATotal) { appels.emplace_back(ALus, ATotal); }, c.Pas);
+    base->LireBaseDepuisFichiers(Chemin("base.dat"), {GOF_LectureSeule});
+    NePlusObserverChargement(&base->Table(0));
+    EXPECT_EQ(appels, c.Attendus);
+    EXPECT_EQ(Codes(base->Table(0)), (std::vector<Integer>{1, 2, 3, 4, 5}));
+  }
 }
 
 struct TConversion final : IGestionnaireConversion {
