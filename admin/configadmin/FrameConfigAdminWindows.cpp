@@ -400,14 +400,18 @@ void TFrameConfigAdminWindows::CreerPageServices() {
   };
   FBtnRefresh->SetHint(FrameConfigAdminWindows_RS_HintActualiser);
   FBtnRefresh->OnClick = [this](TWinControl*) { ActualiserServices(); };
-  TPanel* bas = Panneau(FOngletServices, TAlign::alBottom, 112);
+  TPanel* bas = Panneau(FOngletServices, TAlign::alBottom, 92);
   TKvSkinGroupBox* groupe = Ajouter<TKvSkinGroupBox>(bas, 6, 4, bas->Width() - 12, 84);
   groupe->SetAlign(TAlign::alClient);
   groupe->SetCaption(FrameConfigAdminWindows_RS_ProprietesService);
-  Libelle(groupe, FrameConfigAdminWindows_RS_Description, 10, 24);
-  FLabelContenuDescription = Libelle(groupe, String(), 100, 24, 700);
-  Libelle(groupe, FrameConfigAdminWindows_RS_Executable, 10, 52);
-  FEditExecutable = Ajouter<TKvbsSkinEdit>(groupe, 100, 48, 700, 21);
+  // The box's client area starts below its caption band: the rows are placed from there, and the
+  // panel takes the band, the frame and the rows, so that nothing is cut whatever the band's height.
+  Libelle(groupe, FrameConfigAdminWindows_RS_Description, 10, 6);
+  FLabelContenuDescription = Libelle(groupe, String(), 100, 6, 700);
+  Libelle(groupe, FrameConfigAdminWindows_RS_Executable, 10, 34);
+  FEditExecutable = Ajouter<TKvbsSkinEdit>(groupe, 100, 30, 700, 21);
+  const int horsClient = groupe->Height() - groupe->ClientRect().Height();
+  bas->SetBounds(bas->Left(), bas->Top(), bas->Width(), horsClient + FEditExecutable->Top() + FEditExecutable->Height() + 8);
   FEditExecutable->ReadOnly = true;
   FEditExecutable->SetEnabled(false);
   FListeServices = CreerListe(FOngletServices);

@@ -175,8 +175,18 @@ void TConfigAdminWindows::AppliquerPagesHttp() {
 
 void TConfigAdminWindows::Actualiser() { FServices = TServiceControlManager::ListerServicesKelvane(String(), String()); }
 
+namespace {
+// The text followed by the reason of the last failed systemctl order, when there is one.
+String AvecRaisonEchec(const String& ATexte) {
+  const String raison = TServiceControlManager::PrendreRaisonEchec();
+  return raison.empty() ? ATexte : ATexte + u"\r\n\r\n" + raison;
+}
+}  // namespace
+
 bool TConfigAdminWindows::ExecuterActionServiceWindows(const TypeParamGestionServiceWindows& AService,
                                                       bool ASilencieux) {
+  // Only the failures of this action are told.
+  TServiceControlManager::PrendreRaisonEchec();
   bool ok = false;
   String texte;
   switch (AService.Action) {
@@ -216,7 +226,7 @@ bool TConfigAdminWindows::ExecuterActionServiceWindows(const TypeParamGestionSer
     if (ok && !texte.empty()) {
       FAfficher({texte, KGenreInformation});
     } else if (!ok) {
-      FAfficher({FrameConfigAdminWindows_RS_RenouvelerOperation, KGenreInformation});
+      FAfficher({AvecRaisonEchec(FrameConfigAdminWindows_RS_RenouvelerOperation), KGenreInformation});
     }
   }
   Actualiser();
@@ -239,7 +249,7 @@ bool ChangerEtatAvecMessages(const TypeInfosServiceNT& AInfos, Cardinal ANouvelE
   } else if (ANouvelEtat == 4 && code == 1002) {
     texte = FrameConfigAdminWindows_RS_MemeLigneCommande;
   } else {
-    texte = Format(FrameConfigAdminWindows_RS_OperationEchouee_S.Texte(), {AInfos.Titre});
+    texte = AvecRaisonEchec(Format(FrameConfigAdminWindows_RS_OperationEchouee_S.Texte(), {AInfos.Titre}));
   }
   AAfficher({texte, KGenreInformation});
   return false;
@@ -248,6 +258,7 @@ bool ChangerEtatAvecMessages(const TypeInfosServiceNT& AInfos, Cardinal ANouvelE
 
 bool TConfigAdminWindows::ChangerEtatService(String AIdent, Cardinal ANouvelEtat) {
   if (!FAdministrateur) return false;
+  TServiceControlManager::PrendreRaisonEchec();
   Actualiser();
   const TypeInfosServiceNT* infos = nullptr;
   for (const TypeInfosServiceNT& s : FServices)

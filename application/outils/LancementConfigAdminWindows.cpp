@@ -1,5 +1,8 @@
 #include "application/outils/LancementConfigAdminWindows.h"
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include "application/information/InformationApplication.h"
@@ -66,10 +69,36 @@ void AfficherFenetreConfigAdminLocale(TWinControl* AFenetre, const TypeParamConf
   FenetreLocale()(AFenetre, AParametres);
 }
 
+bool ActionPolkitInstallee(const std::string& AProgramme) {
+  const std::filesystem::path programme(AProgramme);
+  const std::filesystem::path dossiers[] = {programme.parent_path().parent_path() / "share/polkit-1/actions",
+                                            "/usr/share/polkit-1/actions"};
+  const std::string cle = "\"org.freedesktop.policykit.exec.path\">";
+  for (const std::filesystem::path& dossier : dossiers) {
+    std::ifstream fichier(dossier / KFichierActionPolkit, std::ios::binary);
+    if (!fichier) continue;
+    // An action file is a few kilobytes: more is not one of ours.
+    std::string texte(64 * 1024, '\0');
+    fichier.read(texte.data(), std::streamsize(texte.size()));
+    texte.resize(std::size_t(fichier.gcount()));
+    const std::size_t debut = texte.find(cle);
+    if (debut == std::string::npos) continue;
+    const std::size_t fin = texte.find('<', debut + cle.size());
+    if (fin != std::string::npos && texte.compare(debut + cle.size(), fin - debut - cle.size(), AProgramme) == 0) return true;
+  }
+  return false;
+}
+
 TCommande CommandeConfigAdminWindowsElevee(const TypeParamConfigAdminWindows& AParametres) {
-  return CommandeEleve(TCommande{Utf8Encode(CheminExecutable()),
-                                 {"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(AParametres))},
-                                 {}});
+  const TCommande commande{Utf8Encode(CheminExecutable()),
+                           {"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(AParametres))},
+                           {}};
+  // Under the program's own action pkexec keeps the display itself (allow_gui), and names the
+  // action in its request: the program is its first argument, as the action's exec.path names it.
+  if (!ActionPolkitInstallee(commande.Programme)) return CommandeEleve(commande);
+  TCommande eleve{"pkexec", {commande.Programme}, commande.Repertoire};
+  eleve.Arguments.insert(eleve.Arguments.end(), commande.Arguments.begin(), commande.Arguments.end());
+  return eleve;
 }
 
 void LancerConfigAdminWindows(TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres) {

@@ -8,6 +8,7 @@
 // in a window of this process. Either way a request about the proxy then hands its settings to
 // this process's HTTP sessions (ReinitialisationProxy.h). Main thread.
 #include <functional>
+#include <string>
 
 #include "application/outils/ParamConfigAdminWindows.h"
 #include "platform/vcl/lanceur/Lanceur.h"
@@ -23,7 +24,16 @@ TFenetreConfigAdminLocale DefinirFenetreConfigAdminLocale(TFenetreConfigAdminLoc
 // Shows the request in the window installed (the tool's run mode with a display uses it too).
 void AfficherFenetreConfigAdminLocale(TWinControl* AFenetre, const TypeParamConfigAdminWindows& AParametres);
 
-// "pkexec", this program's path, "CONFIG_ADMIN_WINDOWS" and the request's text, each an argument.
+// The polkit action file `make install` writes (KFichierActionPolkit, in <prefix>/share/polkit-1/
+// actions, its "org.freedesktop.policykit.exec.path" naming the installed program and
+// "org.freedesktop.policykit.exec.allow_gui" set): true when the one beside the program's
+// prefix, or the system's (/usr/share/polkit-1/actions), names AProgramme.
+inline constexpr const char* KFichierActionPolkit = "org.solvara.controleursv.administration.policy";
+bool ActionPolkitInstallee(const std::string& AProgramme);
+
+// "pkexec", this program's path, "CONFIG_ADMIN_WINDOWS" and the request's text, each an argument:
+// as they are when the program's polkit action names it (pkexec keeps the display then), else
+// with the display passed through env (CommandeEleve).
 TCommande CommandeConfigAdminWindowsElevee(const TypeParamConfigAdminWindows& AParametres);
 
 // AFenetre: the window that asks, or none. With one, the elevated run is waited for with the main

@@ -33,6 +33,9 @@ RESOURCESTRING(ServiceControlManager_RS_EtatRedemarrage_S, u"Le service %s est e
 RESOURCESTRING(ServiceControlManager_RS_EtatVaEtreSuspendu_S, u"Le service %s va être suspendu ...");
 RESOURCESTRING(ServiceControlManager_RS_EtatSuspendu_S, u"Le service %s est suspendu ...");
 
+RESOURCESTRING(ServiceControlManager_RS_OrdreEchoue_SD, u"La commande « %0:s » a échoué (code de sortie %1:d).");
+RESOURCESTRING(ServiceControlManager_RS_OrdreNonLance_S, u"La commande « %s » n'a pas pu être lancée.");
+
 const char16_t* const TServiceControlManager::PrefixeTitre = u"Kelvane - ";
 
 namespace {
@@ -85,6 +88,16 @@ String LibelleModeDemarrage(const TypeInfosServiceNT& AInfos) {
     case 4: return ServiceControlManager_RS_Desactive;
     default: return String();
   }
+}
+
+String TServiceControlManager::PrendreRaisonEchec() {
+  const TEchecSystemctl echec = ServicePrendreEchecSystemctl();
+  if (echec.Ordre.empty()) return String();
+  const String ordre = Utf8Decode(echec.Ordre);
+  String texte = echec.Statut < 0 ? Format(ServiceControlManager_RS_OrdreNonLance_S.Texte(), {ordre})
+                                  : Format(ServiceControlManager_RS_OrdreEchoue_SD.Texte(), {ordre, echec.Statut});
+  if (!echec.Message.empty()) texte += u"\r\n" + Utf8Decode(echec.Message);
+  return texte;
 }
 
 void TServiceControlManager::DefinirAttente(std::function<void(Cardinal)> AAttente) {

@@ -61,6 +61,10 @@ class TServiceControlManager {
   // the service's exit code as systemd kept it (ExecMainStatus, 101 read as 1001...), else 0.
   static bool ChangerEtatServiceNT(const String& AIdentService, Cardinal& ANouvelEtat, Cardinal& AExitCodeSpecifique);
 
+  // The reason of the last failed systemctl order of this thread, in words: the command, its exit
+  // status and what it wrote; empty when none failed since the last call. Taken, it is forgotten.
+  static String PrendreRaisonEchec();
+
   // The wait between two reads of a pending state (default: a sleep of that many ms); tests
   // replace it.
   static void DefinirAttente(std::function<void(Cardinal)> AAttente);

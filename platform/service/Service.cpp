@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -455,10 +457,14 @@ DWORD DeleteService(const char16_t* AServiceName) {
 }
 
 namespace {
-// Runs systemctl (or the program named by SOLVARA_SYSTEMCTL) with the arguments, without a shell,
-// its standard error dropped; ASortie receives at most about 4 KB of its output. The exit status,
-// or -1 when it could not be started.
-int ExecuterSystemctl(std::vector<std::string> AArguments, std::string* ASortie) {
+// The last failed order of each thread.
+thread_local TEchecSystemctl gDernierEchec;
+
+// Runs systemctl (or the program named by SOLVARA_SYSTEMCTL) with the arguments, without a shell;
+// ASortie receives at most about 4 KB of its output, and its standard error is dropped when
+// AAvecErreurs is false, else written there too. The exit status, or -1 when it could not be
+// started.
+int ExecuterSystemctl(std::vector<std::string> AArguments, std::string* ASortie, bool AAvecErreurs = false) {
   const char* variable = std::getenv("SOLVARA_SYSTEMCTL");
   std::string programme = variable != nullptr && variable[0] != '\0' ? variable : "systemctl";
   std::vector<char*> arguments{programme.data()};
@@ -470,7 +476,8 @@ int ExecuterSystemctl(std::vector<std::string> AArguments, std::string* ASortie)
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (AAvecErreurs) posix_spawn_file_actions_adddup2(&actions, tube[1], STDERR_FILENO);
+  else posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int erreur = ::posix_spawnp(&pid, programme.c_str(), &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -495,6 +502,21 @@ int ExecuterSystemctl(std::vector<std::string> AArguments, std::string* ASortie)
   return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
 }
 
+// An order that changes something: its output and standard error kept as the failure's message.
+DWORD ExecuterOrdre(std::vector<std::string> AArguments) {
+  std::string sortie;
+  const int statut = ExecuterSystemctl(AArguments, &sortie, true);
+  if (statut == 0) return ERROR_SUCCESS;
+  TEchecSystemctl echec;
+  echec.Ordre = "systemctl";
+  for (const std::string& a : AArguments) echec.Ordre += " " + a;
+  echec.Statut = statut;
+  while (!sortie.empty() && std::isspace(static_cast<unsigned char>(sortie.back()))) sortie.pop_back();
+  echec.Message = std::move(sortie);
+  gDernierEchec = std::move(echec);
+  return statut < 0 ? ERROR_FILE_NOT_FOUND : ERROR_SERVICE_SPECIFIC_ERROR;
+}
+
 // One systemctl order on an installed unit.
 DWORD OrdreUnite(const char16_t* AServiceName, const char* AOrdre) {
   bool installe = false;
@@ -502,9 +524,7 @@ DWORD OrdreUnite(const char16_t* AServiceName, const char* AOrdre) {
   if (!installe) return ERROR_SERVICE_DOES_NOT_EXIST;
   std::string nom;
   NomValide(AServiceName, nom);
-  const int statut = ExecuterSystemctl({AOrdre, nom + ".service"}, nullptr);
-  if (statut < 0) return ERROR_FILE_NOT_FOUND;
-  return statut == 0 ? ERROR_SUCCESS : ERROR_SERVICE_SPECIFIC_ERROR;
+  return ExecuterOrdre({AOrdre, nom + ".service"});
 }
 }  // namespace
 
@@ -563,11 +583,9 @@ DWORD ServiceActiverDemarrageAuto(const char16_t* AServiceName, bool AActif) {
   return OrdreUnite(AServiceName, AActif ? "enable" : "disable");
 }
 
-DWORD ServiceRechargerUnites() {
-  const int statut = ExecuterSystemctl({"daemon-reload"}, nullptr);
-  if (statut < 0) return ERROR_FILE_NOT_FOUND;
-  return statut == 0 ? ERROR_SUCCESS : ERROR_SERVICE_SPECIFIC_ERROR;
-}
+DWORD ServiceRechargerUnites() { return ExecuterOrdre({"daemon-reload"}); }
+
+TEchecSystemctl ServicePrendreEchecSystemctl() { return std::exchange(gDernierEchec, TEchecSystemctl()); }
 
 namespace {
 // The reverse of EchapperUnite.

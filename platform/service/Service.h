@@ -143,6 +143,17 @@ DWORD ServiceActiverDemarrageAuto(const char16_t* AServiceName, bool AActif);
 // systemctl daemon-reload, after unit files were written or removed.
 DWORD ServiceRechargerUnites();
 
+// The last order of this thread that failed among start, stop, enable, disable and daemon-reload
+// (none: Ordre empty): the command ("systemctl start x.service"), its exit status (-1 when it
+// could not run) and what it wrote on its output and standard error (at most about 4 KB, trailing
+// blanks removed). Taken, it is forgotten.
+struct TEchecSystemctl {
+  std::string Ordre;
+  int Statut = 0;
+  std::string Message;
+};
+TEchecSystemctl ServicePrendreEchecSystemctl();
+
 // One unit file of the folder as written by CreateServiceW: its service name, display name
 // (Description=), description (X-Description=) and command line (ExecStart=), unescaped (UTF-8).
 struct TUniteService {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -223,3 +225,46 @@ TEST_F(LancementConfigAdminWindows, WhenTheElevationIsRefusedTheToolsPagesOpenIn
   EXPECT_EQ(titres.back(), QString::fromUtf8("Administration <b>locale</b>"));
   EXPECT_NE(classes.back(), QString::fromLatin1("QMessageBox"));
 }
+
+namespace {
+
+// The program installed in a prefix of the test's, with or without the action file make install
+// writes beside it; the elevated command built for it with a display.
+TEST_F(LancementConfigAdminWindows, UnderItsPolkitActionPkexecRunsTheProgramItNames) {
+  const std::filesystem::path programme = FDossier / "prefixe/bin/ControleurSV";
+  const std::filesystem::path actions = FDossier / "prefixe/share/polkit-1/actions";
+  std::filesystem::create_directories(programme.parent_path());
+  DefinirCheminExecutable(Utf8Decode(programme.string()));
+  ::setenv("DISPLAY", ":7", 1);
+  TypeParamConfigAdminWindows p;
+  p.Titre = u"Essai";
+  const std::string requete = Utf8Encode(ParamConfigAdminWindowsEnChaine(p));
+  const auto action = [&](const std::string& AChemin) {
+    return "<policyconfig><action id=\"x\"><annotate key=\"org.freedesktop.policykit.exec.path\">" + AChemin +
+           "</annotate></action></policyconfig>";
+  };
+  const struct {
+    const char* Cas;
+    std::optional<std::string> Fichier;
+    std::vector<std::string> Arguments;
+  } cas[] = {
+      {"its action", action(programme.string()), {programme.string(), "CONFIG_ADMIN_WINDOWS", requete}},
+      {"no action", std::nullopt, {"/usr/bin/env", "DISPLAY=:7", programme.string(), "CONFIG_ADMIN_WINDOWS", requete}},
+      {"another program's action", action("/usr/bin/ControleurSV"),
+       {"/usr/bin/env", "DISPLAY=:7", programme.string(), "CONFIG_ADMIN_WINDOWS", requete}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    std::filesystem::remove_all(actions);
+    if (c.Fichier) {
+      std::filesystem::create_directories(actions);
+      std::ofstream(actions / KFichierActionPolkit) << *c.Fichier;
+    }
+    const TCommande commande = CommandeConfigAdminWindowsElevee(p);
+    EXPECT_EQ(commande.Programme, "pkexec");
+    EXPECT_EQ(commande.Arguments, c.Arguments);
+  }
+  ::unsetenv("DISPLAY");
+}
+
+}  // namespace

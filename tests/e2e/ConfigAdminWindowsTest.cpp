@@ -512,4 +512,43 @@ TEST_F(EcranMachineConfigAdminWindows, AnInstalledServiceIsListedWithItsDescript
   ASSERT_TRUE(selection.has_value());
   // Above the executable's line, whose path is the build's.
   ComparerEcran(Decouper(*selection, TRect{0, 0, 1024, 590}), "ConfigAdminWindowsServiceSelectionne.png");
+TEST_F(EcranConfigAdminWindows, AFailedStartTellsSystemctlsReasonAndThePropertiesFit) {
+  essai::TXvfb xvfb("1024x768x24");
+  EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
+  ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
+  // A stopped service of the suite, and a systemctl whose start fails as systemd's does.
+  fs::create_directories(fs::path(FRacine) / "unites");
+  std::ofstream(fs::path(FRacine) / "unites/essai.service")
+      << "[Unit]\nDescription=Kelvane - Service des essais\nX-Description=Le service des essais\n[Service]\n"
+         "Type=notify\nExecStart=\"/usr/bin/true\" -svc\n";
+  const fs::path systemctl = fs::path(FRacine) / "systemctl";
+  std::ofstream(systemctl) << "#!/bin/sh\ncase \"$1\" in\n"
+                              "  is-active) echo inactive; exit 3;;\n"
+                              "  show) echo ExecMainStatus=0;;\n"
+                              "  start) echo \"Job for $2 failed because the control process exited with error code.\" >&2; exit 1;;\n"
+                              "esac\n";
+  fs::permissions(systemctl, fs::perms::owner_all);
+  FEnvironnement.push_back("SOLVARA_SYSTEMCTL=" + systemctl.string());
+  TypeParamConfigAdminWindows requete;
+  requete.Titre = u"Services des essais";
+  requete.Affichages = BitAffichage(cawServices);
+  requete.ServiceWindows.Action = GASW_Demarrage;
+  requete.ServiceWindows.Identifiant = u"essai";
+  requete.ServiceWindows.NomApplication = u"Service des essais";
+  const std::optional<TBitmap> echec = Montrer(xvfb, requete);
+  ASSERT_TRUE(echec.has_value()) << Lire(FRacine + "/erreurs");
+  // The failure with the command, its exit status and what it said: the dialog alone, so that its
+  // lines weigh in the comparison.
+  ComparerEcran(Decouper(*echec, TRect{290, 282, 735, 487}), "ConfigAdminWindowsDemarrageEchoue.png");
+  AuDialogue(xvfb, {"key", "Return"});
+  const std::optional<TBitmap> renouveler = EcranSuivant(xvfb.Affichage(), {&*echec});
+  ASSERT_TRUE(renouveler.has_value());
+  AuDialogue(xvfb, {"key", "Return"});
+  const std::optional<TBitmap> page = EcranSuivant(xvfb.Affichage(), {&*renouveler});
+  ASSERT_TRUE(page.has_value());
+  // The service selected: its properties whole below the list.
+  Cliquer(xvfb, 300, 202);
+  const std::optional<TBitmap> proprietes = EcranSuivant(xvfb.Affichage(), {&*page});
+  ASSERT_TRUE(proprietes.has_value());
+  ComparerEcran(*proprietes, "ConfigAdminWindowsProprietesService.png");
 }

@@ -1,6 +1,8 @@
 #include "platform/vcl/menus/FenetreMenu.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -40,6 +42,26 @@ TPoint Placer(TPoint APoint, TPoint ATaille, int AVersGauche) {
   return p;
 }
 
+// While a menu loop runs it holds the keyboard and the mouse of the whole process, whatever the
+// windowing system granted its popup windows: keys meant for another window go to the innermost
+// menu window, a button pressed on another window closes the menu (the press goes no further), and
+// the menu closes when another program's window becomes the active one.
+class TFiltreBoucleMenu : public QObject {
+ public:
+  explicit TFiltreBoucleMenu(TBoucleMenu& ABoucle) : FBoucle(ABoucle) { QCoreApplication::instance()->installEventFilter(this); }
+  ~TFiltreBoucleMenu() override { QCoreApplication::instance()->removeEventFilter(this); }
+  bool eventFilter(QObject* AObjet, QEvent* AEvenement) override;
+
+ private:
+  TBoucleMenu& FBoucle;
+};
+
+// The menu window holding the widget, if any.
+TFenetreMenu* FenetreMenuDe(const QObject* AObjet) {
+  const auto* widget = qobject_cast<const QWidget*>(AObjet);
+  return widget != nullptr ? dynamic_cast<TFenetreMenu*>(TWinControl::DepuisWidget(widget->window())) : nullptr;
+}
+
 }  // namespace
 
 // The modal loop of one open menu: its windows, outermost first, and what ends it.
@@ -64,9 +86,12 @@ struct TBoucleMenu {
     else if (AAlignement == TPopupAlignment::paCenter) point.X -= taille.X / 2;
     point = Placer(point, taille, AVersGauche);
     fenetre->SetBounds(point.X, point.Y, taille.X, taille.Y);
-    fenetre->Show();
-    fenetre->ClientHandle()->setFocus();
+    // Open from before it shows: the leave notices its showing sends to the window below see a
+    // menu open.
+    TFenetreMenu* ouverte = fenetre.get();
     Fenetres.push_back(std::move(fenetre));
+    ouverte->Show();
+    ouverte->ClientHandle()->setFocus();
   }
 
   // Opens the sub-menu of the selected item of the window of that level.
@@ -112,6 +137,37 @@ struct TBoucleMenu {
   }
 };
 
+namespace {
+
+bool TFiltreBoucleMenu::eventFilter(QObject* AObjet, QEvent* AEvenement) {
+  if (FBoucle.Fini) return false;
+  switch (AEvenement->type()) {
+    case QEvent::ApplicationStateChange:
+      if (static_cast<QApplicationStateChangeEvent*>(AEvenement)->applicationState() != Qt::ApplicationActive)
+        FBoucle.Terminer(nullptr);
+      return false;
+    case QEvent::ShortcutOverride:
+      // No shortcut of the window below fires while the menu holds the keyboard.
+      if (!AObjet->isWidgetType() || FenetreMenuDe(AObjet) != nullptr) return false;
+      AEvenement->accept();
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      if (!AObjet->isWidgetType() || FenetreMenuDe(AObjet) != nullptr || FBoucle.Fenetres.empty()) return false;
+      QApplication::sendEvent(FBoucle.Fenetres.back()->ClientHandle(), AEvenement);
+      return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (!AObjet->isWidgetType() || FenetreMenuDe(AObjet) != nullptr) return false;
+      FBoucle.Terminer(nullptr);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 TFenetreMenu::TFenetreMenu(TBoucleMenu& ABoucle, TMenu& AMenu, TMenuItem& ARacine, int ANiveau)
     : TWinControl(nullptr), FBoucle(ABoucle), FMenu(AMenu), FRacine(ARacine), FNiveau(ANiveau) {
   // A popup takes the keyboard and the mouse while it shows, and closes on a click elsewhere.
@@ -135,6 +191,10 @@ std::vector<TFenetreMenu*> TFenetreMenu::Ouvertes() {
   if (TBoucleMenu* boucle = TBoucleMenu::Courante())
     for (const auto& f : boucle->Fenetres) fenetres.push_back(f.get());
   return fenetres;
+}
+
+void FermerMenuOuvert() {
+  if (TBoucleMenu* boucle = TBoucleMenu::Courante(); boucle != nullptr && !boucle->Fini) boucle->Terminer(nullptr);
 }
 
 bool MenuVisible() {
@@ -399,6 +459,8 @@ void TMenu::ExecuterMenu(TMenuItem* ARacine, int X, int Y, TPopupAlignment AAlig
     fin.Proprietaire = FOwner;
   }
   boucle.Ouvrir(*ARacine, {X, Y}, AAlignement, -1);
+  std::unique_ptr<TFiltreBoucleMenu> filtre;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) filtre = std::make_unique<TFiltreBoucleMenu>(boucle);
   if (TApplication* application = TApplication::Instance()) {
     while (!boucle.Fini && !application->Terminated()) application->HandleMessage();
   } else {

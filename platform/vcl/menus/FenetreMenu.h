@@ -64,3 +64,5 @@ class TFenetreMenu : public TWinControl {
 
 // True while a menu window shows.
 bool MenuVisible();
+// Closes the open menu, if any, without choosing an item (whatever has the keyboard).
+void FermerMenuOuvert();

@@ -285,7 +285,7 @@ TEST(Service, OrdersOnUnitsRunSystemctlWithTheUnitName) {
   const std::filesystem::path systemctl = dossier / "systemctl";
   const std::filesystem::path trace = dossier / "trace";
   std::ofstream(systemctl) << "#!/bin/sh\necho \"$*\" >> '" << trace.string()
-                           << "'\n[ \"$1\" = stop ] && exit 5\nexit 0\n";
+                           << "'\n[ \"$1\" = stop ] && { echo 'Failed to stop S1.service: Access denied' >&2; exit 5; }\nexit 0\n";
   std::filesystem::permissions(systemctl, std::filesystem::perms::owner_all);
   ::setenv("SOLVARA_SYSTEMCTL", systemctl.c_str(), 1);
 
@@ -295,6 +295,12 @@ TEST(Service, OrdersOnUnitsRunSystemctlWithTheUnitName) {
   EXPECT_EQ(StartServiceW(u"S1"), ERROR_SUCCESS);
   EXPECT_EQ(StopServiceW(u"S1"), ERROR_SERVICE_SPECIFIC_ERROR);
   EXPECT_EQ(ServiceActiverDemarrageAuto(u"S1", true), ERROR_SUCCESS);
+  // The failed order is kept, with its status and what it wrote on its standard error, until taken.
+  const TEchecSystemctl echec = ServicePrendreEchecSystemctl();
+  EXPECT_EQ(echec.Ordre, "systemctl stop S1.service");
+  EXPECT_EQ(echec.Statut, 5);
+  EXPECT_EQ(echec.Message, "Failed to stop S1.service: Access denied");
+  EXPECT_EQ(ServicePrendreEchecSystemctl().Ordre, "");
   EXPECT_EQ(ServiceActiverDemarrageAuto(u"S1", false), ERROR_SUCCESS);
   EXPECT_EQ(ServiceRechargerUnites(), ERROR_SUCCESS);
   std::ifstream f(trace);
@@ -304,6 +310,9 @@ TEST(Service, OrdersOnUnitsRunSystemctlWithTheUnitName) {
   ::setenv("SOLVARA_SYSTEMCTL", (dossier / "absent").c_str(), 1);
   EXPECT_EQ(StartServiceW(u"S1"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(ServiceRechargerUnites(), ERROR_FILE_NOT_FOUND);
+  const TEchecSystemctl absent = ServicePrendreEchecSystemctl();
+  EXPECT_EQ(absent.Ordre, "systemctl daemon-reload");
+  EXPECT_EQ(absent.Statut, -1);
   ::unsetenv("SOLVARA_SYSTEMCTL");
   ServiceDefinirDossierUnites(std::string());
   std::filesystem::remove_all(dossier);

@@ -6,6 +6,7 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/actions/Action.h"
+#include "platform/vcl/controles/Form.h"
 #include "platform/vcl/menus/FenetreMenu.h"
 #include "tests/platform/vcl/Harnais.h"
 
@@ -138,6 +139,68 @@ TEST(MenuTest, SeparatorsAreSkippedSubMenusOpenAndCloseAndEscapeChoosesNothing) 
   TPopupMenu vide;
   vide.Popup(0, 0);
   EXPECT_FALSE(MenuVisible());
+}
+
+TEST(MenuTest, WhileItShowsTheMenuHoldsTheKeyboardAndTheMouseAndClosesWhenTheApplicationIsLeft) {
+  TApplication application;
+  TCustomForm forme;
+  forme.SetBounds(300, 300, 200, 100);
+  int touchesForme = 0, pressionsForme = 0;
+  forme.OnKeyDown = [&](TWinControl*, uint16_t&, TShiftState) { ++touchesForme; };
+  forme.OnMouseDown = [&](TWinControl*, TMouseButton, TShiftState, int, int) { ++pressionsForme; };
+  forme.Show();
+  application.ProcessMessages();
+  TPopupMenu menu;
+  std::vector<int> clics;
+  for (int i = 0; i < 2; ++i) menu.Items()->Ajouter(u"Item", [&clics, i](TMenuItem*) { clics.push_back(i); });
+  QWidget* ailleurs = forme.ClientHandle();
+  const struct {
+    const char* Cas;
+    std::function<void()> Action;
+    std::vector<int> Clics;
+  } cas[] = {
+      {"Escape typed to another window", [&] { QTest::keyClick(ailleurs, Qt::Key_Escape); }, {}},
+      {"Down, Down, Enter typed to another window",
+       [&] {
+         QTest::keyClick(ailleurs, Qt::Key_Down);
+         QTest::keyClick(ailleurs, Qt::Key_Down);
+         QTest::keyClick(ailleurs, Qt::Key_Return);
+       },
+       {1}},
+      {"a press on another window", [&] { QTest::mousePress(ailleurs, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); }, {}},
+      {"the application left",
+       [&] {
+         QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+         QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
+       },
+       {}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    clics.clear();
+    bool ouvert = false, resteOuvert = false;
+    TApplication::PosterAppel([&] {
+      ouvert = MenuVisible();
+      c.Action();
+      // A menu left open is noted, then closed.
+      TApplication::PosterAppel([&] {
+        resteOuvert = MenuVisible();
+        FermerMenuOuvert();
+      });
+    });
+    menu.Popup(10, 10);
+    application.ProcessMessages();
+    EXPECT_TRUE(ouvert);
+    EXPECT_FALSE(resteOuvert);
+    EXPECT_EQ(clics, c.Clics);
+  }
+  // Nothing reached the window below; once the menu is closed it has the keyboard and the mouse again.
+  EXPECT_EQ(touchesForme, 0);
+  EXPECT_EQ(pressionsForme, 0);
+  QTest::keyClick(ailleurs, Qt::Key_Escape);
+  QTest::mouseClick(ailleurs, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(touchesForme, 1);
+  EXPECT_EQ(pressionsForme, 1);
 }
 
 TEST(MenuTest, AnItemLinkedToAnActionShowsItsStateAndRunsIt) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/controles/Curseurs.h"
 #include "platform/vcl/controles/EntreeSynthetique.h"
@@ -76,10 +77,7 @@ void TUTabTimer::Tick() {
     TWinControl* sous = WindowFromPoint(curseur);
     const bool surBarre = sous != nullptr && (sous == onglet->Barre() || sous->Parent() == onglet->Barre());
     if (surBarre && (onglet->ContientPoint(curseur, false) || onglet->DansZoneSousOnglet(curseur))) return;
-    if (dynamic_cast<TFenetreMenu*>(sous) == nullptr) {
-      keybd_event(VK_ESCAPE, 0, 0, 0);
-      keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
-    }
+    if (dynamic_cast<TFenetreMenu*>(sous) == nullptr) FermerMenuOuvert();
     return;
   }
   if (!onglet->ContientPoint(curseur, false)) {
@@ -87,10 +85,21 @@ void TUTabTimer::Tick() {
     return;
   }
   if (FFermetureMenu && Maintenant() - *FFermetureMenu < KDelai) {
-    onglet->Barre()->OuvrirMenu(onglet);
+    OuvrirMenuApres(onglet);
   } else if (FCompteur != KDelai) {
     FCompteur += KIntervalle;
   } else {
-    onglet->Barre()->OuvrirMenu(onglet);
+    OuvrirMenuApres(onglet);
   }
+}
+
+void TUTabTimer::OuvrirMenuApres(TGraphicTab* ATab) {
+  // The menu's loop is modal, and a timer does not fire again while its handler runs: opened from
+  // here, the menu would never be closed by the ticks. It opens from the loop right after, for the
+  // tab still hovered then.
+  const bool poste = TApplication::PosterAppel([ATab] {
+    TUTabTimer* minuterie = Instance(false);
+    if (minuterie != nullptr && minuterie->Onglet() == ATab) ATab->Barre()->OuvrirMenu(ATab);
+  });
+  if (!poste) ATab->Barre()->OuvrirMenu(ATab);
 }

@@ -33,6 +33,7 @@ class TUTabTimer {
  private:
   TUTabTimer() = default;
   void Tick();
+  void OuvrirMenuApres(TGraphicTab* ATab);
   void AssurerMinuterie();
   struct TImpl;
   TImpl* FImpl = nullptr;

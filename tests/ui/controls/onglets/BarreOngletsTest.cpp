@@ -51,9 +51,11 @@ struct TBancBarre {
   }
   TGraphicTab* Tab(int AIndex) const { return Barre->GetGraphicsObjetAffichage(Groupe.Onglets[size_t(AIndex)]); }
   TOnglet* Courant() const { return Groupe.Groupe->Onglets()->OngletCourant(); }
+  // The cursor on the tab, the window's notice of it handled.
   void CurseurSur(TGraphicTab* ATab) {
     const TPoint p = ATab->ClientToScreen({8, ATab->Height() / 2});
     QCursor::setPos(p.X, p.Y);
+    Application.ProcessMessages();
   }
   void Cliquer(TWinControl* AControle, TPoint APoint = {6, 6}, Qt::MouseButton ABouton = Qt::LeftButton) {
     QTest::mouseClick(AControle->ClientHandle(), ABouton, Qt::NoModifier, QPoint(APoint.X, APoint.Y));
@@ -61,24 +63,33 @@ struct TBancBarre {
   }
 };
 
-// Notes, from inside the next menu loop, the clock's time and the captions of the open menu, then
-// closes it.
+// Notes, from inside the menu loop running when it is handled, the clock's time and the captions of
+// the open menu, then closes it.
 struct TSondeMenu {
   bool Vu = false;
   int64_t Instant = -1;
   std::vector<std::u16string> Libelles;
-  explicit TSondeMenu(std::function<void()> AAvantFermeture = nullptr) {
-    TApplication::PosterAppel([this, AAvantFermeture] {
+  std::function<void()> AvantFermeture;
+  // Queued behind what the loop holds already (a menu a tick opens from the loop).
+  void Poster() {
+    TApplication::PosterAppel([this] {
       TFenetreMenu* fenetre = TFenetreMenu::Courante();
       if (fenetre == nullptr) return;
       Vu = true;
       Instant = THorlogeTest::Active()->Maintenant();
       for (int i = 0; i < fenetre->NombreItems(); ++i) Libelles.push_back(fenetre->Item(i)->Caption());
-      if (AAvantFermeture) AAvantFermeture();
+      if (AvantFermeture) AvantFermeture();
       else fenetre->Perform(WM_KEYDOWN, VK_ESCAPE);
     });
   }
 };
+
+// The clock moved, then the loop run with the probe behind what the ticks queued.
+void AvancerPuisSonder(TBancBarre& ABanc, int64_t AMillisecondes, TSondeMenu& ASonde) {
+  ABanc.Horloge.Avancer(AMillisecondes);
+  ASonde.Poster();
+  ABanc.Application.ProcessMessages();
+}
 
 }  // namespace
 
@@ -185,9 +196,9 @@ TEST(BarreOngletsTest, RestingOnATabOpensItsMenuAtTheSixteenthTick) {
   EXPECT_TRUE(banc.Tab(1)->Survole());
   const int64_t debut = banc.Horloge.Maintenant();
   TSondeMenu sonde;
-  banc.Horloge.Avancer(1500);
+  AvancerPuisSonder(banc, 1500, sonde);
   EXPECT_FALSE(sonde.Vu);
-  banc.Horloge.Avancer(100);
+  AvancerPuisSonder(banc, 100, sonde);
   ASSERT_TRUE(sonde.Vu);
   EXPECT_EQ(sonde.Instant - debut, 1600);
   EXPECT_EQ(sonde.Libelles, (std::vector<std::u16string>{u"A2.1 Oubli de la description !", u"Affichage 2.2"}));
@@ -198,7 +209,7 @@ TEST(BarreOngletsTest, RestingOnATabOpensItsMenuAtTheSixteenthTick) {
   EXPECT_FALSE(banc.Tab(1)->Survole());
   const int64_t second = banc.Horloge.Maintenant();
   TSondeMenu sonde2;
-  banc.Horloge.Avancer(100);
+  AvancerPuisSonder(banc, 100, sonde2);
   ASSERT_TRUE(sonde2.Vu);
   EXPECT_EQ(sonde2.Instant - second, 100);
   EXPECT_EQ(sonde2.Libelles, (std::vector<std::u16string>{u"Affichage 3.1", u"Affichage 3.2"}));
@@ -210,7 +221,7 @@ TEST(BarreOngletsTest, RestingOnATabOpensItsMenuAtTheSixteenthTick) {
   EXPECT_FALSE(banc.Tab(2)->Survole());
   EXPECT_EQ(TUTabTimer::Instance(false)->Onglet(), nullptr);
   TSondeMenu sonde3;
-  banc.Horloge.Avancer(2000);
+  AvancerPuisSonder(banc, 2000, sonde3);
   EXPECT_FALSE(sonde3.Vu);
   banc.Application.ProcessMessages();
 }
@@ -218,12 +229,14 @@ TEST(BarreOngletsTest, RestingOnATabOpensItsMenuAtTheSixteenthTick) {
 TEST(BarreOngletsTest, ARightClickOpensTheMenuAtOnceAndAMenuItemActivatesItsDisplay) {
   TBancBarre banc;
   banc.Evenements.clear();
-  TSondeMenu sonde([] {
+  TSondeMenu sonde;
+  sonde.AvantFermeture = [] {
     TFenetreMenu* fenetre = TFenetreMenu::Courante();
     fenetre->Perform(WM_KEYDOWN, VK_DOWN);
     fenetre->Perform(WM_KEYDOWN, VK_DOWN);
     fenetre->Perform(WM_KEYDOWN, VK_RETURN);
-  });
+  };
+  sonde.Poster();
   banc.Cliquer(banc.Tab(2), {6, 6}, Qt::RightButton);
   banc.Application.ProcessMessages();
   ASSERT_TRUE(sonde.Vu);
@@ -239,16 +252,16 @@ TEST(BarreOngletsTest, AMenuOpenWhileTheCursorGoesElsewhereClosesAtTheNextTick) 
   banc.CurseurSur(banc.Tab(1));
   banc.Tab(1)->Perform(CM_MOUSEENTER);
   bool ouvertApresTick = false;
-  TSondeMenu sonde([&] {
-    // On its tab the menu stays; elsewhere Escape is queued and closes it.
+  TSondeMenu sonde;
+  sonde.AvantFermeture = [&] {
+    // On its tab the menu stays; elsewhere the tick closes it.
     banc.Horloge.Avancer(100);
     banc.Application.ProcessMessages();
     ouvertApresTick = MenuVisible();
     QCursor::setPos(2000, 2000);
     banc.Horloge.Avancer(100);
-  });
-  banc.Horloge.Avancer(1600);
-  banc.Application.ProcessMessages();
+  };
+  AvancerPuisSonder(banc, 1600, sonde);
   ASSERT_TRUE(sonde.Vu);
   EXPECT_TRUE(ouvertApresTick);
   EXPECT_FALSE(MenuVisible());
@@ -265,7 +278,7 @@ TEST(BarreOngletsTest, FreeingTheHoveredTabMakesTheTimerForgetIt) {
   EXPECT_EQ(banc.Tab(2), nullptr);
   EXPECT_EQ(TUTabTimer::Instance(false)->Onglet(), nullptr);
   TSondeMenu sonde;
-  banc.Horloge.Avancer(3000);
+  AvancerPuisSonder(banc, 3000, sonde);
   EXPECT_FALSE(sonde.Vu);
   // The same with a new binding and with the bar's end.
   banc.CurseurSur(banc.Tab(1));
