@@ -512,6 +512,8 @@ TEST_F(EcranMachineConfigAdminWindows, AnInstalledServiceIsListedWithItsDescript
   ASSERT_TRUE(selection.has_value());
   // Above the executable's line, whose path is the build's.
   ComparerEcran(Decouper(*selection, TRect{0, 0, 1024, 590}), "ConfigAdminWindowsServiceSelectionne.png");
+}
+
 TEST_F(EcranConfigAdminWindows, AFailedStartTellsSystemctlsReasonAndThePropertiesFit) {
   essai::TXvfb xvfb("1024x768x24");
   EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);

@@ -16,7 +16,7 @@ using namespace essai;
 
 namespace {
 
-constexpr const char16_t* kMotDePasse = u"Mot de passe des etats";
+constexpr const char16_t* kMotDePasseEtats = u"Mot de passe des etats";
 
 class EtatServeurs : public ControleurSV {
  protected:
@@ -47,8 +47,8 @@ class EtatServeurs : public ControleurSV {
 
 TEST_F(EtatServeurs, LeRelaisDontLaConnexionSePerdEstMarqueArrete) {
   Integer identServeur = 0;
-  std::unique_ptr<ClientBloquant> observateur = ConnecterSuperviseur(FPort, GP_Client, kMotDePasse);
-  std::unique_ptr<ClientBloquant> serveur = ConnecterSuperviseur(FPort, GP_ServeurHttp, kMotDePasse, &identServeur);
+  std::unique_ptr<ClientBloquant> observateur = ConnecterSuperviseur(FPort, GP_Client, kMotDePasseEtats);
+  std::unique_ptr<ClientBloquant> serveur = ConnecterSuperviseur(FPort, GP_ServeurHttp, kMotDePasseEtats, &identServeur);
   ASSERT_FALSE(HasFailure()) << Lire(FRacine + "/erreurs");
 
   Ref<TAppelControleur> bout(Creer<TAppelControleur>(*serveur, identServeur));

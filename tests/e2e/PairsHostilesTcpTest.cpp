@@ -20,7 +20,7 @@ using namespace essai;
 
 namespace {
 
-constexpr const char16_t* kMotDePasse = u"Mot de passe SPR";
+constexpr const char16_t* kMotDePassePairsHostiles = u"Mot de passe SPR";
 
 class PairsHostilesTcp : public ControleurSV {
  protected:
@@ -28,7 +28,7 @@ class PairsHostilesTcp : public ControleurSV {
     ControleurSV::SetUp();
     DeclarerOrdresLogin();
   }
-  pid_t Demarrer() { return DemarrerAvecMotDePasseSPR(Utf8Encode(kMotDePasse)); }
+  pid_t Demarrer() { return DemarrerAvecMotDePasseSPR(Utf8Encode(kMotDePassePairsHostiles)); }
   // A connection from ASource that got its identifier (none when the controller closed it first).
   std::pair<std::unique_ptr<ClientBloquant>, std::optional<Integer>> Connecter(const char* ASource) {
     auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
@@ -46,7 +46,7 @@ class PairsHostilesTcp : public ControleurSV {
   }
   static ClientLogin SPR() {
     ClientLogin etat;
-    etat.CleIdentifiants = CleIdentifiants(u"SPR", kMotDePasse, u"", u"");
+    etat.CleIdentifiants = CleIdentifiants(u"SPR", kMotDePassePairsHostiles, u"", u"");
     return etat;
   }
   // What the controller sends before the end of the stream (what was already read first); false

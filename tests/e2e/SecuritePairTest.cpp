@@ -15,7 +15,7 @@ using namespace essai;
 
 namespace {
 
-constexpr const char16_t* kMotDePasse = u"Mot de passe SPR";
+constexpr const char16_t* kMotDePasseSecurite = u"Mot de passe SPR";
 
 class SecuritePair : public ControleurSV {
  protected:
@@ -25,7 +25,7 @@ class SecuritePair : public ControleurSV {
     AccepterCommandesBaseUtilisateurs();
   }
   // The controller started on a fresh data root with SPR's password.
-  pid_t Demarrer() { return DemarrerAvecMotDePasseSPR(Utf8Encode(kMotDePasse)); }
+  pid_t Demarrer() { return DemarrerAvecMotDePasseSPR(Utf8Encode(kMotDePasseSecurite)); }
   // A connection announced as AGenre and its identifier; no connection when the controller
   // refused it.
   std::pair<std::unique_ptr<ClientBloquant>, std::optional<Integer>> Connecter(TypeGenreProcess AGenre) {
@@ -56,7 +56,7 @@ TEST_F(SecuritePair, UneAnnonceApresLeLoginNeChangePasLeGenreDuPair) {
   const pid_t controleur = Demarrer();
   auto [c, ident] = Connecter(GP_ServiceWeb);
   ASSERT_TRUE(ident);
-  ASSERT_TRUE(SeLoguer(*c, *ident, SPR(kMotDePasse), u"SPR"));
+  ASSERT_TRUE(SeLoguer(*c, *ident, SPR(kMotDePasseSecurite), u"SPR"));
   TCommandeRecupererBaseUtilisateurs refus;
   ASSERT_NO_FATAL_FAILURE(DemanderBase(*c, *ident, refus));
   ASSERT_NE(refus.Resultat(), nullptr);
@@ -76,7 +76,7 @@ TEST_F(SecuritePair, UneAnnonceApresLeLoginNeChangePasLeGenreDuPair) {
   auto [s, identServeur] = Connecter(GP_Serveur);
   ASSERT_TRUE(identServeur);
   ClientLogin serveur;
-  serveur.CleIdentifiants = CleIdentifiants(u"INV", u"", u"SPR", kMotDePasse);
+  serveur.CleIdentifiants = CleIdentifiants(u"INV", u"", u"SPR", kMotDePasseSecurite);
   ASSERT_TRUE(SeLoguer(*s, *identServeur, serveur, u"INV", u"SPR"));
   TCommandeRecupererBaseUtilisateurs base;
   ASSERT_NO_FATAL_FAILURE(DemanderBase(*s, *identServeur, base));
@@ -109,7 +109,7 @@ TEST_F(SecuritePair, SurUneInstallationNeuveLaBlacklistAgitEtSeJournalise) {
     // The right password gets in before.
     auto [c, ident] = Connecter(GP_Client);
     ASSERT_TRUE(ident);
-    EXPECT_TRUE(LoginComplet(*c, *ident, SPR(kMotDePasse), u"SPR"));
+    EXPECT_TRUE(LoginComplet(*c, *ident, SPR(kMotDePasseSecurite), u"SPR"));
   }
   for (int i = 0; i < echecsRepondus; ++i) {
     SCOPED_TRACE(i);
@@ -120,7 +120,7 @@ TEST_F(SecuritePair, SurUneInstallationNeuveLaBlacklistAgitEtSeJournalise) {
     EXPECT_EQ(a->Resultat, MotDePasseIncorrect);
   }
   auto [c, ident] = Connecter(GP_Client);
-  EXPECT_FALSE(ident && SeLoguer(*c, *ident, SPR(kMotDePasse), u"SPR"));
+  EXPECT_FALSE(ident && SeLoguer(*c, *ident, SPR(kMotDePasseSecurite), u"SPR"));
   c.reset();
 
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
