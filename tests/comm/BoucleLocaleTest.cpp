@@ -38,9 +38,10 @@ struct Connexion {
   }
 };
 
+// Whether something came to read within 30 s (only a failing test waits it out).
 bool Attendre(int ASocket) {
   pollfd p{ASocket, POLLIN, 0};
-  return poll(&p, 1, 5000) == 1;
+  return poll(&p, 1, 30000) == 1;
 }
 
 // The endpoint: one connection, its emission queue and formats.

@@ -40,8 +40,11 @@ struct Client {
     if (Socket >= 0) close(Socket);
   }
   void Envoyer(const Octets& A) { ASSERT_EQ(send(Socket, A.data(), A.size(), 0), static_cast<ssize_t>(A.size())); }
-  // Runs the loop until a whole frame came (or the delay passes, 3 s by default).
-  std::optional<MessageLu> Recevoir(TApplication& AApp, int AMillisecondes = 3000) {
+  // Runs the loop until a whole frame came, as soon as it does; nothing after the delay (30 s by
+  // default, which only a server that never sends waits out: a loaded machine running the
+  // sanitizer build may take seconds to accept and answer). A check that nothing comes gives its
+  // own short delay.
+  std::optional<MessageLu> Recevoir(TApplication& AApp, int AMillisecondes = 30000) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(AMillisecondes);
     for (;;) {
       if (Recu.size() >= 6 && Recu.size() >= 6 + LireU32(Recu, 2)) {

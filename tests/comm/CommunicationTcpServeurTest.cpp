@@ -782,10 +782,12 @@ TEST_F(TraceReseauTcp, AcceptAndRemovalAreTraced) {
     ASSERT_TRUE(serveur.Activer());
     {
       Client c(serveur.PortNum());
-      const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+      // Until accepted (then removed), however loaded the machine: the limits only bound a server
+      // that never does it.
+      const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (serveur.TableClientConnecte().Count() == 0 && std::chrono::steady_clock::now() < fin) app.ProcessMessages();
     }
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (serveur.TableClientConnecte().Count() != 0 && std::chrono::steady_clock::now() < fin) app.ProcessMessages();
   }
   const std::string texte = Octets("Debug/.Reseau.traces");

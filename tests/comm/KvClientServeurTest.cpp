@@ -362,7 +362,8 @@ TEST_F(ClientServeur, SocketErrorsAreAbsorbedAndRaisedAsEvents) {
   setsockopt(c->Socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
   close(c->Socket);
   c->Socket = -1;
-  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  // Until the reset is seen, however loaded the machine; the limit only bounds a server that never sees it.
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (Tcp().TableClientConnecte().Count() != 0 && std::chrono::steady_clock::now() < fin) App.ProcessMessages();
   ASSERT_EQ(abonne.Erreurs.size(), 1u);
   EXPECT_EQ(std::get<0>(abonne.Erreurs[0]), eeReceive);

@@ -92,9 +92,10 @@ inline bool Reserver(int APort) {
 // A port of the loopback that no socket of that type (SOCK_STREAM, SOCK_DGRAM) holds, and that no
 // other test process running at the same time was given: between the pick and the bind of the
 // program that uses it, the same port could otherwise go to two tests run in parallel. It lies
-// below the kernel's own range, so that a listener on a port of the kernel's choice (another
-// test's server) cannot take it either: the program would then fail to bind it while the test
-// took the other listener's answers for its own.
+// below the kernel's own range, so that neither a listener on a port of the kernel's choice
+// (another test's server) nor the own end of an outgoing connection can take it while the program
+// starts: the program would then fail to bind it (and the test might take the other listener's
+// answers for its own).
 inline int PortLibre(int AType = SOCK_STREAM) {
   int port = port_libre_detail::PortCandidat(AType);
   for (int essai = 0; essai < 50 && !port_libre_detail::Reserver(port); ++essai)

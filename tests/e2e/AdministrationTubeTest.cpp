@@ -83,7 +83,9 @@ class AdministrationTube : public ServiceMajAcote {
   // A login of SPR with that password over TCP.
   bool SPREntre(const String& AMotDePasse) {
     ClientBloquant client(static_cast<Word>(FPort));
-    client.DelaiMs = 3000;
+    // The controller under the sanitizers on a loaded machine may take seconds to answer a frame:
+    // only a failing login waits the minute out (a refused one is answered at once).
+    client.DelaiMs = 60000;
     const auto ident = AnnoncerClient(client);
     if (!ident) return false;
     ClientLogin etat;

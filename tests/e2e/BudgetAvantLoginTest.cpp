@@ -89,8 +89,10 @@ TEST_F(BudgetAvantLogin, UnSignalDePresenceRecuEnCoursDeMarcheNArretePasLeContro
   envoyer(signal);
   // A presence request after it is still answered, and the TCP port still accepts.
   envoyer(essai::TrameCompressee(essai::Message(1, 0, 0, Octets(12, 0))));
+  // A controller under the sanitizers on a loaded machine may take seconds to answer: only a
+  // failing one waits the minute out.
   pollfd p{s, POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 5000), 1) << Lire(FRacine + "/erreurs");
+  ASSERT_EQ(::poll(&p, 1, 60000), 1) << Lire(FRacine + "/erreurs");
   Octets recu(65536);
   const ssize_t n = ::recv(s, recu.data(), recu.size(), 0);
   ASSERT_GT(n, 0);

@@ -49,11 +49,11 @@ TEST_F(ConsoleControleur, UnAutreCompteDeLaMachineEstRefuseEtLeRefusJournalise) 
   EXPECT_NE(court.find("REMotDePasseNonValide"), std::string::npos) << court;
 
   EXPECT_EQ(BaseUtilisateurs(), base);
-  const std::string journal = JournalAdmin();
+  // The refusal is journaled after the 403 went out: waited for, not read once.
+  const std::string refus = "Accès à la console d'administration refusé au compte " + compte.Nom() + " depuis 127.0.0.1";
+  const std::string journal = AttendreJournalAdmin(refus);
   EXPECT_EQ(journal.find("Attribution du mot de passe SPR"), std::string::npos) << journal;
-  EXPECT_NE(journal.find("Accès à la console d'administration refusé au compte " + compte.Nom() + " depuis 127.0.0.1"),
-            std::string::npos)
-      << journal;
+  EXPECT_NE(journal.find(refus), std::string::npos) << journal;
 }
 
 namespace {

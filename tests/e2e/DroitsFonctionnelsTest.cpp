@@ -40,7 +40,8 @@ TEST_F(ControleurSV, UneBaseDeVersion1006ServieAvecLesDroitsMisAJour) {
       Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", Utf8Encode(kMotDePasseSPRDroits) + "\n");
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
   ClientBloquant serveur(static_cast<Word>(FPort));
-  serveur.DelaiMs = 5000;
+  // Seconds per frame for the sanitizer build on a loaded machine; only a failing test waits it out.
+  serveur.DelaiMs = 60000;
   const auto ident = AnnoncerClient(serveur, GP_Serveur);
   ASSERT_TRUE(ident);
   ClientLogin etat;

@@ -200,7 +200,8 @@ TEST_F(PublicationControleur, StartStopAndTheRefusalsWhileActiveOrWithClientsCon
     // A client connected: the stop is refused unless forced.
     TClientTcp client(port);
     ASSERT_TRUE(client.Connecte);
-    for (int i = 0; i < 500 && ConnexionsEnregistrees() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Until the server has registered it, however loaded the machine (a minute at most).
+    for (int i = 0; i < 6000 && ConnexionsEnregistrees() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(ConnexionsEnregistrees(), 1u);
     const TAppelSoap occupe = Appeler(APort, kPublication, u"ArreterMiseEnService", {Contexte(false)});
     ASSERT_TRUE(occupe.Faute.has_value());

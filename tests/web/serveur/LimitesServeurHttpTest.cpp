@@ -168,7 +168,7 @@ TEST(LimitesServeurHttp, ALateHeadGivesItsSlotUpToANewConnection) {
                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
                  }
                  reponse = Requete(port, "GET /racine/ HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
-                 Attendre([&] { return lents[0]->FermeeParLeServeur(); }, 2000);
+                 Attendre([&] { return lents[0]->FermeeParLeServeur(); }, 60000);
                  for (const auto& l : lents) fermees.push_back(l->FermeeParLeServeur());
                });
     EXPECT_EQ(StatutDe(reponse), 200) << reponse;

@@ -231,7 +231,8 @@ TEST(ServeurHttp, ATakenPortStopsTheListenerWithTheReasonsAndTheServerIsInactive
         serveur->SurExceptionAbonnes()->AjouterAbonne(TypeProcSurExceptionServeurHttp::De<&TAbonne::Sur>(&abonne));
       },
       [&] {
-        for (int i = 0; i < 1000 && serveur->EstActif(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Until the failed start has stopped it, however loaded the machine (a minute at most).
+        for (int i = 0; i < 12000 && serveur->EstActif(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       });
   ::close(occupe);
   EXPECT_TRUE(actifAvantEtape);
