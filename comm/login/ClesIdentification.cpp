@@ -77,6 +77,7 @@ struct TClesIdentification::TDerivation {
   // the workers rather than by the main thread), then derives the keys of its share of the users.
   // A login that cannot be read opens nothing, as when derived one by one.
   void Travailler(std::size_t AOuvrier, std::size_t ANombre) {
+    AbaisserPrioriteDuThread();
     const std::size_t taille = Numeros.empty() ? 0 : std::size_t(Numeros.back()) + 1;
     try {
       for (std::size_t tableau = AOuvrier; tableau < 3; tableau += ANombre) {
@@ -139,6 +140,9 @@ struct TClesIdentification::TFileRecherches {
     if (!Fil.joinable()) Fil = std::thread(&TFileRecherches::Executer, this);
   }
   void Executer() {
+    // The searches yield to the main thread, which serves the other peers meanwhile, wherever they
+    // share a processor with it: this thread and the workers it starts run at a lower priority.
+    AbaisserPrioriteDuThread();
     for (;;) {
       TTravail travail;
       bool essayer = true;

@@ -1,8 +1,11 @@
 #include "foundation/support/Parallele.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <exception>
 #include <system_error>
@@ -14,6 +17,14 @@ unsigned NombreProcesseursUtilisables() {
   CPU_ZERO(&ensemble);
   const int n = ::sched_getaffinity(0, sizeof ensemble, &ensemble) == 0 ? CPU_COUNT(&ensemble) : 1;
   return static_cast<unsigned>(std::max(n, 1));
+}
+
+void AbaisserPrioriteDuThread(int AIncrement) noexcept {
+  const auto fil = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int actuelle = ::getpriority(PRIO_PROCESS, fil);
+  if (errno != 0) return;
+  ::setpriority(PRIO_PROCESS, fil, std::min(actuelle + std::max(AIncrement, 0), 19));
 }
 
 void ExecuterEnParallele(std::size_t ANombre, const std::function<void(std::size_t, std::size_t)>& ATravail,

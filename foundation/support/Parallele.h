@@ -8,6 +8,11 @@
 // The processors this process may run on (its affinity), at least 1.
 unsigned NombreProcesseursUtilisables();
 
+// Lowers the scheduling priority of the calling thread by AIncrement nice steps (at most to the
+// lowest), for background work that must yield to the main thread when they share a processor;
+// the threads it starts afterwards inherit it. Nothing happens when the system refuses.
+void AbaisserPrioriteDuThread(int AIncrement = 5) noexcept;
+
 // Runs ATravail(debut, fin) over [0, ANombre) cut into consecutive shares, one per processor this
 // process may run on (at most AOuvriersMax, and no share below AParPart items), the calling
 // thread doing the first one. A thread that cannot be made leaves its share to the calling thread.

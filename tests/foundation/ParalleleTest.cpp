@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -61,6 +66,33 @@ TEST(ExecuterChacunEnParallele, KeepsTheItemsAskedOnTheCallingThreadAndRunsThemF
     }
   }
   EXPECT_EQ(autresAvantLesDerniers, 0) << "the calling thread's items come before the others";
+}
+
+}  // namespace
+
+namespace {
+
+int PrioriteDuThread() {
+  errno = 0;
+  return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+}
+
+// Background work lowered below the main thread stays so in the threads it starts, and leaves the
+// thread that started it as it was.
+TEST(AbaisserPrioriteDuThread, LowersTheCallingThreadAndTheThreadsItStartsOnly) {
+  const int principal = PrioriteDuThread();
+  int abaissee = 0, heritee = 0;
+  std::thread([&] {
+    AbaisserPrioriteDuThread(5);
+    abaissee = PrioriteDuThread();
+    std::thread([&] { heritee = PrioriteDuThread(); }).join();
+    // Never beyond the lowest priority.
+    AbaisserPrioriteDuThread(40);
+    EXPECT_EQ(PrioriteDuThread(), 19);
+  }).join();
+  EXPECT_EQ(abaissee, std::min(principal + 5, 19));
+  EXPECT_EQ(heritee, abaissee);
+  EXPECT_EQ(PrioriteDuThread(), principal);
 }
 
 }  // namespace
