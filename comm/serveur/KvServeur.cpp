@@ -61,8 +61,10 @@ TKvServeur::TKvServeur(TClassBlackListageClientServeur* ABlackList, TClassLimita
 }
 
 TKvServeur::~TKvServeur() {
+  // What still waits goes nowhere: the peers' connections end with the server (a deactivation
+  // sends it first). Sending from here would hand orders to communications being torn down.
   FVivant.reset();
-  EnvoyerReplications();
+  FReplications.clear();
   // The communications outlive this part of the object: their handlers into it go first.
   if (TCommunicationUdpServeur* udp = CommunicationUdp()) {
     udp->OnRemplirInfosHostServeur = nullptr;

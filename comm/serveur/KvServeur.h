@@ -15,7 +15,7 @@
 // TEvenementChangementBaseUtilisateurs. The order of a change is made at once (from the record as
 // committed) but sent from the application loop, after the caller of the change has its answer:
 // one queue for every change, so each peer gets them in the order they were made; what still waits
-// is sent before a deactivation and at destruction (at once when there is no loop). An exception that asks to stop the server deactivates it
+// is sent before a deactivation (at once when there is no loop) and dropped at destruction. An exception that asks to stop the server deactivates it
 // (MDA_ArretFonctionServeur) and is journaled.
 // TKvServeurControleur is the controller's own. Not freed at zero count (its owner frees it);
 // only one server object registers with the hub at a time. Main thread only.

@@ -83,6 +83,10 @@ class ServicesTcp : public ServicesEssai {
     ASSERT_TRUE(Connexion->Recevoir(App));
   }
   void TearDown() override {
+    // As the controller does before freeing its server: the replication orders still queued go
+    // out (or are dropped) with the deactivation, and with them their references.
+    TypeContexteDesactivation desactivation;
+    Kv->Desactiver(desactivation);
     Connexion.reset();
     Registre->Vider();
     Inst->Depublier(P->Net.get());

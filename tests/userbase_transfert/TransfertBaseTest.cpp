@@ -61,6 +61,10 @@ class TransfertBase : public GestionEssai {
     ASSERT_TRUE(Connexion->Recevoir(App));
   }
   void TearDown() override {
+    // As the controller does before freeing its server: the replication orders still queued go
+    // out (or are dropped) with the deactivation, and with them their references.
+    TypeContexteDesactivation desactivation;
+    Kv->Desactiver(desactivation);
     Connexion.reset();
     Kv.reset();
     TSingletonDictionnaireExtensions::SupprimerExtension(IServeur::iid);

@@ -264,6 +264,20 @@ bool TNetBaseUTI::JournalPossible() {
          journal->Utilisable() && FVersionsDurables.size() == NetXis().size();
 }
 
+bool TNetBaseUTI::DescriptionUtile(TNetTransactionBaseUTI& ATransaction) {
+  if (!JournalPossible()) return false;
+  Int64 taille = TailleJournal() + TJournalNetBase::kTailleEnteteEnregistrement;
+  for (TNetTransactionBaseUTI* t = &ATransaction; t != nullptr;) {
+    if (!t->FDecrite) return false;
+    taille += Int64(t->FSections.size());
+    const Ref<ITransactionBase> parente = t->GetTransactionParente();
+    t = dynamic_cast<TNetTransactionBaseUTI*>(parente.get());
+  }
+  return taille <= SeuilJournal();
+}
+
+Int64 TNetBaseUTI::SeuilJournal() const { return std::max(FSeuilJournal, GetFichierNetBase()->GetTaille() / 4); }
+
 Int64 TNetBaseUTI::TailleJournal() const {
   const TJournalNetBase* journal = GetFichierNetBase()->Journal();
   return journal != nullptr ? journal->Taille() : 0;
@@ -282,8 +296,7 @@ void TNetBaseUTI::EnregistrerCommit(TNetTransactionBaseUTI& ATransaction) {
       NoterEtatDurable();
       return;
     }
-    const Int64 seuil = std::max(FSeuilJournal, GetFichierNetBase()->GetTaille() / 4);
-    if (TailleJournal() + Int64(sections.size()) + TJournalNetBase::kTailleEnteteEnregistrement <= seuil) {
+    if (TailleJournal() + Int64(sections.size()) + TJournalNetBase::kTailleEnteteEnregistrement <= SeuilJournal()) {
       try {
         GetFichierNetBase()->AjouterAuJournal(sections);
       } catch (const Exception& e) {

@@ -99,11 +99,17 @@ class TNetBaseUTI : public TNetBasePersonnalisee, public INetBaseUtilisateurs {
   // current layouts, and the tables as the file and its journal hold them since the last save
   // (else the next commit writes the whole base).
   bool JournalPossible();
+  // Whether the changes made in ATransaction are still worth describing for the journal: the
+  // journal possible, no change of it or of a transaction around it left undescribed, and what
+  // they gather with the journal still within its bound. Past that the commit writes the whole base
+  // anyway, so a large transaction (a whole base made or imported) stops serialising its changes.
+  bool DescriptionUtile(TNetTransactionBaseUTI& ATransaction);
   // The bytes of the journal's records (0: none, the file holds every change).
   Int64 TailleJournal() const;
   // The journal's records may reach max(AMinimum, a quarter of the file) bytes; past that a
   // commit writes the whole base, which ends the journal. 1 MiB by default.
   void DefinirSeuilJournal(Int64 AMinimum) { FSeuilJournal = AMinimum; }
+  Int64 SeuilJournal() const;
   // Writes the base now: false (and journaled) on failure.
   bool Ecrire();
   // Whether its file is open for writing.

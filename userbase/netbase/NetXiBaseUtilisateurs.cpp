@@ -47,7 +47,7 @@ void TNetXiBaseUtilisateurs::EnregistrerCommande(Byte AGenre, const std::vector<
   if (transaction == nullptr || ANumeros.empty()) return;
   // One change of the table per article.
   const std::uint64_t nombre = ANumeros.size();
-  if (!PeutSerialiser() || !FNetBaseUTI->JournalPossible()) {
+  if (!PeutSerialiser() || !FNetBaseUTI->DescriptionUtile(*transaction)) {
     transaction->NoterChangements(this, nombre, nullptr);
     return;
   }
@@ -70,8 +70,8 @@ void TNetXiBaseUtilisateurs::EnregistrerCommande(Byte AGenre, const std::vector<
 
 void TNetXiBaseUtilisateurs::AvantModification(Byte AGenre, Cardinal ANumero, const void* AEnregistrement) {
   FAvantModification.reset();
-  if (AGenre == kGenreModification && FNetBaseUTI != nullptr && FNetBaseUTI->TransactionEnregistree() != nullptr &&
-      FNetBaseUTI->JournalPossible())
+  TNetTransactionBaseUTI* transaction = FNetBaseUTI != nullptr ? FNetBaseUTI->TransactionEnregistree() : nullptr;
+  if (AGenre == kGenreModification && transaction != nullptr && FNetBaseUTI->DescriptionUtile(*transaction))
     if (std::optional<TBytes> corps = CorpsStocke(ANumero)) FAvantModification.emplace(ANumero, std::move(*corps));
   TNetXiTrans::AvantModification(AGenre, ANumero, AEnregistrement);
 }
