@@ -6,6 +6,7 @@
 
 #include "platform/vcl/controles/EtatClavier.h"
 #include "platform/vcl/controles/Messages.h"
+#include "ui/controls/menus/MenuUtilitaires.h"
 #include "ui/controls/skins/DessinerObjet.h"
 #include "ui/controls/skins/ImagesRessources.h"
 
@@ -46,8 +47,9 @@ void TKvLabelVerrMaj::Paint(TCanvas& ACanvas) {
   const int h = std::max(th, ih), w = iw + tw + 2;
   if (h != Height() || w != Width()) SetBounds(Left(), Top(), w, h);
   const int e = h - th / 2;
-  const TRect icone = Rect(0, e - ih / 2, iw + 2, e + ih / 2);
-  TRect texte = Rect(icone.Right, h - th, icone.Right + tw, h);
+  const bool miroir = TMenuUtilitaires::DroiteAGauche(BiDiMode);
+  const TRect icone = miroir ? Rect(w - iw - 2, e - ih / 2, w - 1, e + ih / 2) : Rect(0, e - ih / 2, iw + 2, e + ih / 2);
+  TRect texte = miroir ? Rect(std::max(0, icone.Left - tw), h - th, icone.Left, h) : Rect(icone.Right, h - th, icone.Right + tw, h);
   TBitmap image(w, h);
   TCanvas& c = image.Canvas();
   c.Brush = TBrush{Color(), TBrushStyle::bsSolid};
@@ -55,7 +57,7 @@ void TKvLabelVerrMaj::Paint(TCanvas& ACanvas) {
   if (!FIcone.Empty()) c.Draw(icone.Left, icone.Top, FIcone);
   c.Font = Font;
   c.Brush.Style = TBrushStyle::bsClear;
-  DrawText(c, TexteAvertissement, texte, DT_SINGLELINE | DT_BOTTOM);
+  DrawText(c, TexteAvertissement, texte, DT_SINGLELINE | DT_BOTTOM | (miroir ? DT_RIGHT : DT_LEFT));
   image.LibererCanvas();
   ACanvas.Draw(0, 0, image);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/vcl/Timer.h"
+#include "platform/vcl/menus/Menu.h"
 #include "platform/vcl/standard/Label.h"
 
 extern const char16_t* const TexteAvertissement;
@@ -18,6 +19,9 @@ class TKvLabelVerrMaj : public TWinControl {
   ~TKvLabelVerrMaj() override;
   // Visible exactly when Caps Lock is toggled on and not held down.
   void MettreAJourVisibilite();
+  // Right to left (and the locale reads right to left): the sign at the right, the text
+  // right-aligned against it.
+  TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;
   const TBitmap& Icone() const { return FIcone; }
   TTimer* Minuterie() const { return FMinuterie.get(); }
 

@@ -98,6 +98,7 @@ std::unique_ptr<TKvCustomPanelTitre> TKvCustomFormArrondie::CreerBarreDeTitre() 
 
 void TKvCustomFormArrondie::Loaded() {
   TForm::Loaded();
+  AjusterTaille();
   Resize();
 }
 
@@ -116,6 +117,34 @@ void TKvCustomFormArrondie::SetAvecTitre(bool AValeur) {
   InvalidateNC();
   SetClientHeight(hauteurClient);
   Invalidate();
+}
+
+void TKvCustomFormArrondie::SetAutoSize(bool AValeur) {
+  FAutoSize = AValeur;
+  AjusterTaille();
+}
+
+bool TKvCustomFormArrondie::CanAutoSize(int& ALargeur, int& AHauteur) const {
+  int droite = 0, bas = 0;
+  bool enfant = false;
+  for (int i = 0; i < ControlCount(); ++i) {
+    const TWinControl* controle = Controls(i);
+    if (controle == FBarre.get() || !controle->Visible()) continue;
+    enfant = true;
+    droite = std::max(droite, controle->Left() + controle->Width());
+    bas = std::max(bas, controle->Top() + controle->Height());
+  }
+  if (!enfant) return false;
+  // The frame (and the band above the client, with AvecTitre) as they are now.
+  const TRect client = ClientRect();
+  ALargeur = droite + Width() - client.Width();
+  AHauteur = bas + Height() - client.Height();
+  return true;
+}
+
+void TKvCustomFormArrondie::AjusterTaille() {
+  int largeur = 0, hauteur = 0;
+  if (FAutoSize && !EnChargement && CanAutoSize(largeur, hauteur)) SetBounds(Left(), Top(), largeur, hauteur);
 }
 
 void TKvCustomFormArrondie::SetIdentifiantAide(const std::u16string& AValeur) {
@@ -189,6 +218,7 @@ void TKvCustomFormArrondie::PaintNC(TCanvas& ACanvas) {
 
 void TKvCustomFormArrondie::DoShow() {
   TForm::DoShow();
+  AjusterTaille();
   int moniteur = MoniteurCible();
   if (moniteur < 0) moniteur = MonitorFromWindow(*this);
   if (moniteur < 0 || Width() <= 0 || Height() <= 0) return;
@@ -330,6 +360,7 @@ const TClasseDescriptible& TKvSkinFormArrondie::Classe() {
         }),
         Propriete<TKvSkinFormArrondie>(u"AvecTitre", [](TKvSkinFormArrondie& f, const TValeurLue& v, auto&) { f.SetAvecTitre(ValeurBooleenne(v)); }),
         Propriete<TKvSkinFormArrondie>(u"Resizeable", [](TKvSkinFormArrondie& f, const TValeurLue& v, auto&) { f.Resizeable = ValeurBooleenne(v); }),
+        Propriete<TKvSkinFormArrondie>(u"AutoSize", [](TKvSkinFormArrondie& f, const TValeurLue& v, auto&) { f.SetAutoSize(ValeurBooleenne(v)); }),
         Propriete<TKvSkinFormArrondie>(u"BorderWidth", [](TKvSkinFormArrondie& f, const TValeurLue& v, auto&) { f.SetBorderWidth(ValeurEntiere(v)); }),
         Propriete<TKvSkinFormArrondie>(u"IdentifiantAide",
                                        [](TKvSkinFormArrondie& f, const TValeurLue& v, auto&) { f.SetIdentifiantAide(ValeurChaine(v)); }),

@@ -48,6 +48,14 @@ class TKvCustomFormArrondie : public TForm, public IArrondissable {
   void SetIdentifiantAide(const std::u16string& AValeur);
   // At least LargeurBordure + round(RayonCourbure × 0.3).
   void SetBorderWidth(int AValeur) override;
+  // AutoSize: the client fits the visible children, the band left out (it lives in the frame);
+  // the frame, and the band with AvecTitre, come on top. Fitted when set, after loading, when
+  // shown and on AjusterTaille (after the children moved).
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool AValeur);
+  void AjusterTaille();
+  // The window size that holds the visible children (the band left out); False without any.
+  bool CanAutoSize(int& ALargeur, int& AHauteur) const;
   // The band's rectangle in client coordinates, and the size grip's.
   const TRect& RectBarre() const { return FRectBarre; }
   const TRect& RectGrip() const { return FRectGrip; }
@@ -86,6 +94,7 @@ class TKvCustomFormArrondie : public TForm, public IArrondissable {
   bool FAvecTitre = true;
   std::u16string FIdentifiantAide;
   bool FDansResize = false;
+  bool FAutoSize = false;
   int FLargeurBarreDefilement = 17;
   int FHauteurBarreDefilement = 17;
 };

@@ -6,6 +6,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/controles/EtatClavier.h"
@@ -40,9 +45,25 @@ int CompterColonnes(const TBitmap& AImage, int AGauche, int ADroite, TColor ACou
 
 }  // namespace
 
-TEST_F(Cases, RightToLeftBoxesCirclesAndBulletsAreMirroredOnlyWhenTheLocaleReadsRightToLeft) {
+TEST_F(Cases, RightToLeftBoxesCirclesBulletsAndTheCapsLockSignAreMirroredOnlyWhenTheLocaleReadsRightToLeft) {
   const QLocale avant;
+  // A 10 × 10 blue warning sign from a language module, so that its place shows.
+  const std::filesystem::path dossier = std::filesystem::temp_directory_path() / ("cases-rtl-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dossier / "RCDATA");
+  TBitmap signe(10, 10);
+  signe.Canvas().Brush = TBrush{clBlue, TBrushStyle::bsSolid};
+  signe.Canvas().FillRect(Rect(0, 0, 10, 10));
+  signe.LibererCanvas();
+  const TOctets png = signe.SaveToPng();
+  std::ofstream(dossier / "RCDATA" / "AttentionPetit", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  TRessources::Instance().SetModuleLangue(TModuleRessources::OuvrirDossier(dossier.string()));
   TWinControl parent;
+  TKvLabelVerrMaj verrMaj(&parent, true);
+  ASSERT_EQ(verrMaj.Icone().Width(), 10);
+  const int largeurAvertissement = TKvRetaillageObjet::LargeurTexteSelonPolice(verrMaj.Font, TexteAvertissement);
+  verrMaj.SetBounds(0, 0, 10 + largeurAvertissement + 2,
+                    std::max(10, TKvRetaillageObjet::HauteurTexteSelonPolice(verrMaj.Font, u"W")));
   TKvCustomCheckBox caseACocher(&parent);
   TKvCustomRadioButton radio(&parent);
   TKvSkinPuceTitre titre(&parent);
@@ -85,8 +106,19 @@ TEST_F(Cases, RightToLeftBoxesCirclesAndBulletsAreMirroredOnlyWhenTheLocaleReads
     EXPECT_EQ(image.Pixel(k.Miroir ? w - 10 : 4, e), gris) << "the dot's centre " << int(k.Langue);
     EXPECT_EQ(image.Pixel(k.Miroir ? 0 : w - 1, h - 4), gris) << "the rule " << int(k.Langue);
     EXPECT_NE(image.Pixel(k.Miroir ? w - 1 : 0, h - 4), gris) << int(k.Langue);
+    // The Caps Lock warning: the sign in its 12 columns at one side, the red text beside it.
+    verrMaj.BiDiMode = k.Mode;
+    verrMaj.Repaint();
+    const TBitmap avertissement = verrMaj.Capturer();
+    const int l = verrMaj.Width();
+    EXPECT_EQ(CompterColonnes(avertissement, l - 12, l, clBlue) == 100, k.Miroir) << int(k.Langue);
+    EXPECT_EQ(CompterColonnes(avertissement, 0, 12, clBlue) == 100, !k.Miroir) << int(k.Langue);
+    EXPECT_EQ(CompterColonnes(avertissement, k.Miroir ? l - 12 : 0, k.Miroir ? l : 12, clRed), 0) << int(k.Langue);
+    EXPECT_GT(CompterColonnes(avertissement, k.Miroir ? 0 : 12, k.Miroir ? 12 : l, clRed), 0) << int(k.Langue);
   }
   QLocale::setDefault(avant);
+  TRessources::Instance().SetModuleLangue(nullptr);
+  std::filesystem::remove_all(dossier);
 }
 
 TEST_F(Cases, AnEmptyAutoSizedCheckBoxIs13WideAndARadioButton23) {

@@ -170,6 +170,32 @@ TEST_F(FormeArrondie, TheFormFollowsTheBandsHeightAndKeepsItsClientHeightWithout
   EXPECT_EQ(fiche->ClientHeight(), client);
 }
 
+TEST_F(FormeArrondie, AnAutoSizedFormFitsItsVisibleChildrenAndAddsTheBandOnlyWhenShown) {
+  for (const bool avecTitre : {false, true}) {
+    auto fiche = CreerForme<TFicheEssai>();
+    fiche->SetAvecTitre(avecTitre);
+    TWinControl haut(fiche.get()), bas(fiche.get()), cache(fiche.get());
+    haut.SetBounds(10, 8, 150, 30);
+    bas.SetBounds(40, 60, 90, 80);
+    cache.SetBounds(300, 300, 50, 50);
+    cache.SetVisible(false);
+    fiche->SetAutoSize(true);
+    const int bord = fiche->BorderWidth(), bandeau = avecTitre ? fiche->BarreDeTitre()->Height() + 4 : 0;
+    // From 424 wide: the band, as wide as the form, does not hold the width.
+    EXPECT_EQ(fiche->ClientWidth(), 160) << avecTitre;
+    EXPECT_EQ(fiche->ClientHeight(), 140) << avecTitre;
+    EXPECT_EQ(fiche->Width(), 160 + 2 * bord) << avecTitre;
+    EXPECT_EQ(fiche->Height(), 140 + 2 * bord + bandeau) << avecTitre;
+    EXPECT_EQ(fiche->ClientDansFenetre().Top, bord + bandeau) << avecTitre;
+    // A child grown: fitted again when the form is shown.
+    bas.SetBounds(40, 60, 90, 200);
+    fiche->Show();
+    EXPECT_EQ(fiche->ClientHeight(), 260) << avecTitre;
+    EXPECT_EQ(fiche->Height(), 260 + 2 * bord + bandeau) << avecTitre;
+    fiche->Hide();
+  }
+}
+
 TEST_F(FormeArrondie, AFormLargerThanTheWorkAreaIsScaledDownWhenShown) {
   SetMoniteurs(std::make_unique<TPetitMoniteur>());
   auto grande = CreerForme<TFicheEssai>();
