@@ -73,6 +73,8 @@ void TFrameParametresServeurDonnees::InitialiserFrame() {
     frame->OnResize = [this](TWinControl*) { FPanelParametresPublication->MettreAJourDefilement(); };
 
   FListeUtilisateurs = TListeSelec::Nouvelle(FPanelUtilisateurs);
+  // The list would otherwise take the size of its rows: it fills the users' page instead.
+  FListeUtilisateurs->SetAlign(TAlign::alClient);
   FListeUtilisateurs->DefinirLignesTitre({1.0});
   FListeUtilisateurs->DefinirColonnes({0, 1}, {150, 150});
   FListeUtilisateurs->DefinirColonnesEditables({}, {});
@@ -130,7 +132,6 @@ void TFrameParametresServeurDonnees::Afficher(Cardinal ANumeroServeurDonnees, Ca
   FListeUtilisateurs->SetContenu(Ref<TContenuSelec>(contenu.get()),
                                  OptSelecMultiple | OptSelecSuppressionListe | OptSelecToucheSuppr | OptSelecDeplacement |
                                      OptSelecBoutonPoubelle);
-  FListeUtilisateurs->SetBounds(0, 0, FListeUtilisateurs->Width(), FPanelUtilisateurs->Height());
   FTabSheetUtilisateurs->SetTabVisible(true);
   TypeServeurDonnees serveur{};
   TXiServeurDonnees* donnees = GetXiServeurDonnees();

@@ -34,6 +34,7 @@
 #include "ui/controls/saisie/KvbsSkinEdits.h"
 #include "ui/controls/skins/GestionSkin.h"
 #include "ui/lists/skinliste/KvSkinListe.h"
+#include "ui/lists/selection/ListeSelec.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
 #include "userbase/tables/XiServeurDonnees.h"
@@ -348,6 +349,10 @@ TEST_F(FramePlannings, LePanneauDeDroiteSuitLaSelection) {
   EXPECT_EQ(parametres.TabSheetPublication().Caption(), u"Paramètres de publication");
   ASSERT_NE(parametres.ContenuUtilisateurs(), nullptr);
   EXPECT_EQ(parametres.ContenuUtilisateurs()->ServeurDonnees(), a);
+  // The users' list fills its page, whatever the number of its rows.
+  const TRect page = parametres.PanelUtilisateurs().ClientRect();
+  EXPECT_GT(page.Height(), 200);
+  EXPECT_EQ(parametres.ListeUtilisateurs().BoundsRect(), page);
   // Two elements: the label again.
   Frame->ListeProfils().Liste().AffecterSelection({1, 3});
   Frame->ListeProfilsSurSelection();

@@ -30,6 +30,10 @@ template <class F>
 void TKvCustomNCheckBox::Modifier(F&& AAction) {
   TFrameNCheckBox* frame = Frame();
   if (frame == nullptr) return;
+  // The box aligns its frame to its client area, which would take back at once every size the
+  // frame gives itself as it lays its texts out: the frame sizes itself free, then the box follows
+  // it and aligns it again.
+  frame->SetAlign(TAlign::alNone);
   AAction(*frame);
   FParent->AjusterTailleAuCadre();
 }

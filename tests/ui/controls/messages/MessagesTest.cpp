@@ -271,6 +271,35 @@ TEST_F(MessagesEssai, ATextTallerThanTheMaximumShowsTheScrollBarAndNarrowsTheCol
   EXPECT_EQ(frame->LabelMessage().Width(), colonne);
 }
 
+TEST_F(MessagesEssai, ABoxGrowsToItsFrameSoThatEveryLineShowsAndScrollsBeyondTheMaximum) {
+  Ref<IGestionMessageSimple> gestionnaire = Gestionnaire();
+  // An import report of eight lines (a blank first one, blanks between paragraphs, a long line
+  // wrapped), then a text taller than the maximum.
+  const std::u16string rapport =
+      u"\n- 2 utilisateurs ont été ajoutés\n\nUne ligne n'a pas été traitée correctement\n\nLignes rejetées :\n"
+      u"- Ligne 3 : ni identifiant CAS, ni nom d'utilisateur et identifiant de connexion renseignés";
+  for (const std::u16string& texte : {rapport, Lignes(40)}) {
+    int hauteurCadre = 0, hauteurContenu = 0, basMessage = 0;
+    bool barre = false;
+    A(Horloge.Maintenant() + 300, [&](TKvCustomBoiteDeDialogue& ABoite) {
+      const auto* frame = dynamic_cast<TFrameNCheckBox*>(ABoite.Cadre());
+      if (frame != nullptr) {
+        hauteurCadre = frame->Height();
+        hauteurContenu = frame->PanelMessages().Height();
+        basMessage = frame->LabelMessage().Top() + frame->LabelMessage().Height();
+        barre = frame->ScrollBar().Visible();
+      }
+      Touche(ABoite, Qt::Key_Return);
+    });
+    gestionnaire->AfficherMessage(true, texte, u"Rapport d'import", kGenreInformation, mbFermer, nullptr, false, true, 0);
+    ASSERT_GT(basMessage, 118);
+    // The frame as high as its content up to the maximum, not brought back to the box's first size.
+    EXPECT_EQ(hauteurCadre, std::min(hauteurContenu, 418));
+    EXPECT_EQ(barre, hauteurContenu > 418);
+    if (!barre) EXPECT_LE(basMessage, hauteurCadre);
+  }
+}
+
 TEST_F(MessagesEssai, ChoicesAreIndentedByLevelStackedFourApartAndInsertedAtTheirPosition) {
   auto frame = CreerKvFrame<TFrameNCheckBox>();
   frame->SetTexteMessage(u"Choisir :");
