@@ -15,13 +15,25 @@
 
 namespace port_libre_detail {
 
-// The kernel's pick of a port that no socket of that type holds now.
-inline int PortDuNoyau(int AType) {
+// A socket of that type bound to APort of the loopback (0: a port of the kernel's choice), or -1
+// when that port cannot be bound.
+inline int LierLoopback(int APort, int AType) {
   const int s = ::socket(AF_INET, AType | SOCK_CLOEXEC, 0);
+  if (s < 0) return -1;
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  a.sin_port = htons(static_cast<uint16_t>(APort));
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return s;
+  ::close(s);
+  return -1;
+}
+
+// The kernel's pick of a port that no socket of that type holds now (0 when none could be had).
+inline int PortDuNoyau(int AType) {
+  const int s = LierLoopback(0, AType);
+  if (s < 0) return 0;
+  sockaddr_in a{};
   socklen_t l = sizeof a;
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
   ::close(s);
@@ -41,14 +53,9 @@ inline int DebutPlageNoyau() {
 
 // Whether APort of the loopback is free for a socket of that type now.
 inline bool Libre(int APort, int AType) {
-  const int s = ::socket(AF_INET, AType | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(APort));
-  const bool libre = s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  const int s = LierLoopback(APort, AType);
   if (s >= 0) ::close(s);
-  return libre;
+  return s >= 0;
 }
 
 // The ports below the kernel's range that a test gives out: no listener that binds port 0 (an
