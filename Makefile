@@ -5,12 +5,18 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# The memory the machine has (GiB): a machine with many cores and little memory runs fewer jobs at
+# once than it has cores, rather than have the system kill a compiler, linker or test on its way.
+MEMOIRE_GIB := $(shell awk '/^MemTotal:/ { print int($$2 / 1048576) }' /proc/meminfo)
+au_plus = $(shell a=$(1); b=$(2); [ $$b -lt 1 ] && b=1; echo $$(( a < b ? a : b )))
 # Tests wait on sockets, timers and other processes as much as they compute: twice as many at once
-# as there are cores.
-TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
+# as there are cores, at most one per GiB (a test under the sanitizers, the program it starts and
+# its X server take up to about 700 MB).
+TEST_JOBS ?= $(call au_plus,$$(( 2 * $(JOBS) )),$(MEMOIRE_GIB))
 # Compile jobs: one more than there are cores, so that a core is not left idle while a job reads its
-# sources or writes its object (on 2 cores the build's jobs spent about a fifth of their time so).
-COMPILE_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
+# sources or writes its object (on 2 cores the build's jobs spent about a fifth of their time so); at
+# most one per 1.5 GiB (a batch under the sanitizers takes up to about 1 GB to compile).
+COMPILE_JOBS ?= $(call au_plus,$$(( $(JOBS) + 1 )),$$(( $(MEMOIRE_GIB) * 2 / 3 )))
 # Every CI step is timed (scripts/ci-timing.sh); `.ci/run` prints the table at its end.
 SANITIZE_DIR ?= build-sanitize
 export SOLVARA_CI_TIMING ?= $(CURDIR)/ci-timing.tsv

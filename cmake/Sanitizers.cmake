@@ -26,7 +26,28 @@ if(SOLVARA_SANITIZE)
       set(CMAKE_CXX_ARCHIVE_FINISH "")
     endif()
   endif()
+  # A test binary links most of the libraries whole: about 1.2 GB of memory per link under the
+  # sanitizers. At most one link per 4 GiB of the machine's memory at once, whatever the number of
+  # jobs, so that the end of the build, where the test binaries link side by side, cannot exhaust it.
+  cmake_host_system_information(RESULT solvara_memoire_mib QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR solvara_liens "${solvara_memoire_mib} / 4096")
+  if(solvara_liens LESS 1)
+    set(solvara_liens 1)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS liens=${solvara_liens})
+  set(CMAKE_JOB_POOL_LINK liens)
 endif()
+
+# solvara_sans_pie(<target>): a test binary of the sanitizer build is linked as a position-dependent
+# executable. Its objects are position-independent all the same (the precompiled headers want it);
+# only the link differs: the addresses inside the binary are fixed by the linker instead of listed
+# for the loader, which took a quarter of each binary (57 of 248 MB, over 9 GB for the hundred
+# binaries) and made every start of it relocate them.
+function(solvara_sans_pie target)
+  if(SOLVARA_SANITIZE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()
 
 # solvara_non_optimise(<target>): the own sources of a test binary or fuzz target are compiled at
 # -O0 in the sanitizer build (the last -O on the command line wins): test sources, heavy with

@@ -56,6 +56,7 @@ function(solvara_tests target folder)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   solvara_non_optimise(${target})
   solvara_sans_couverture(${target})
+  solvara_sans_pie(${target})
   # Tests find their files from the source root (ccache makes __FILE__ relative to it).
   target_compile_definitions(${target} PRIVATE SOLVARA_RACINE_SOURCES="${CMAKE_SOURCE_DIR}")
   solvara_link(${target} ${libraries})
