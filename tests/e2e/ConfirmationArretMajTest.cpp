@@ -57,16 +57,27 @@ TEST_F(ServiceMajAcote, LaConfirmationDArretAnnuleeGardeLeControleurEtLeServiceE
 
   // The service's question waits in this process's loop while the controller asks its user: the
   // screen is grabbed and the answer typed from a thread. The question answers by itself 5 s after
-  // it was made, however loaded the machine: the answer follows the grab at once, in the same
-  // xdotool run that reads the window's place (the keyboard given to the window by xdotool,
-  // without the pointer's move and its pause).
+  // it was made, however loaded the machine: the answer follows the grab at once, as soon as the
+  // window's part of it shows the whole question; the keyboard is given to the window by xdotool,
+  // without the pointer's move and its pause.
   std::optional<TBitmap> question;
   essai::TResultatProgramme touche;
+  // A grab taken while the question is still being mapped or painted is taken again while it waits.
+  std::string difference;
   std::thread utilisateur([&] {
-    question = CapturerEcranStable(xvfb.Affichage(), {&*fenetre}, std::chrono::seconds(5), std::chrono::milliseconds(300));
-    if (!question) return;
-    touche = Xdotool(xvfb, {"search", "--name", "^Confirmation - ", "getwindowgeometry", "--shell", "%1", "windowfocus",
-                            "--sync", "%1", "key", "alt+a"});
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < limite) {
+      question = CapturerEcranStable(xvfb.Affichage(), {&*fenetre}, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                          limite - std::chrono::steady_clock::now()),
+                                     std::chrono::milliseconds(300));
+      if (!question) return;
+      touche = Xdotool(xvfb, {"search", "--name", "^Confirmation - ", "getwindowgeometry", "--shell", "%1"});
+      if (!touche.Reussi()) continue;
+      difference = ComparerAuxReferences(Partie(*question, touche.Sortie), "ConfirmationArretMaj.png");
+      if (!difference.empty()) continue;
+      touche = Xdotool(xvfb, {"search", "--name", "^Confirmation - ", "windowfocus", "--sync", "%1", "key", "alt+a"});
+      return;
+    }
   });
   bool relancer = false;
   String raison;
@@ -75,7 +86,7 @@ TEST_F(ServiceMajAcote, LaConfirmationDArretAnnuleeGardeLeControleurEtLeServiceE
   ASSERT_TRUE(question.has_value());
   // The confirmation's own window, over the main window.
   EXPECT_TRUE(touche.Reussi()) << touche.Sortie;
-  EXPECT_EQ(ComparerAuxReferences(Partie(*question, touche.Sortie), "ConfirmationArretMaj.png"), "");
+  EXPECT_EQ(difference, "");
   EXPECT_FALSE(accorde);
   EXPECT_EQ(raison, u"L'installation a été annulée par l'utilisateur.");
   // Still running and answering.
