@@ -37,7 +37,13 @@ class FenetreControleur : public ControleurSV {
     Afficher(*this, AXvfb, false);
     PoserParametres(false, ASections);
     FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", AMotDePasse + "\n");
-    return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
+    // The locked window may hold still before its dialog shows: the password typed then would be
+    // lost. The screen is the one once the dialog's window is on it.
+    const auto dialogueMontre = [&](const TBitmap&) {
+      return Xdotool(AXvfb, {"search", "--onlyvisible", "--name", "^Confirmation du mot de passe$"}).Reussi();
+    };
+    return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500),
+                               dialogueMontre);
   }
   // The password typed in the dialog and validated (Enter in the password field passes to
   // "Valider", a second one validates): the controller activates. The screen of the unlocked
