@@ -20,11 +20,12 @@ inline TBitmap SansAdressesDuPoste(TBitmap AEcran) {
   return AEcran;
 }
 
-// ComparerAuxReferences for what the main window shows: on a whole screen the machine's addresses
-// are masked first.
-inline std::string ComparerEcranPrincipal(const TBitmap& AEcran, const std::string& ANom) {
+// What of the main window's screens is compared: on a whole screen the machine's addresses are
+// masked.
+inline TBitmap EcranPrincipalComparable(const TBitmap& AEcran) {
   const bool ecranEntier = AEcran.Width() == 1024 && AEcran.Height() == 768;
-  return ComparerAuxReferences(ecranEntier ? SansAdressesDuPoste(AEcran) : AEcran, ANom);
+  return ecranEntier ? SansAdressesDuPoste(AEcran) : AEcran;
 }
+
 
 }  // namespace e2e

@@ -44,14 +44,15 @@ class AffectationUtilisateurs : public FenetreControleur {
     Cliquer(AXvfb, X, Y);
     return EcranSuivant(AXvfb.Affichage(), {&AAvant});
   }
-  // The dialog's first user picked and validated: the screen once refreshed.
+  // The dialog's first user picked and validated: the screen once refreshed to the reference picture
+  // AReference.
   std::optional<TBitmap> Affecter(const TXvfb& AXvfb, int AProfilX, int AProfilY, int AUtilisateurX, int AUtilisateurY,
-                                  int AValiderX, int AValiderY, const TBitmap& AAvant) {
+                                  int AValiderX, int AValiderY, const TBitmap& AAvant, const std::string& AReference) {
     const std::optional<TBitmap> dialogue = CliquerPuisAttendre(AXvfb, AProfilX, AProfilY, AAvant);
     if (!dialogue) return std::nullopt;
     Cliquer(AXvfb, AUtilisateurX, AUtilisateurY);
     Cliquer(AXvfb, AValiderX, AValiderY);
-    return EcranSuivant(AXvfb.Affichage(), {&*dialogue});
+    return AttendreEcran(AXvfb, {&*dialogue}, AReference);
   }
 };
 
@@ -77,10 +78,9 @@ TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisa
   ecran = CliquerPuisAttendre(xvfb, KOngletAffectationX, KOngletAffectationY, *ecran);
   ASSERT_TRUE(ecran.has_value());
   ecran = Affecter(xvfb, KConsultationX, KConsultationY, KDialoguePlanningX, KDialoguePlanningY, KValiderPlanningX,
-                   KValiderPlanningY, *ecran);
+                   KValiderPlanningY, *ecran, "AffectationDepuisLePlanning.png");
   ASSERT_TRUE(ecran.has_value()) << Erreurs();
   EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str())) << Erreurs();
-  ComparerEcran(*ecran, "AffectationDepuisLePlanning.png");
 
   // The users tab's third view: "martin" in "Modification".
   Cliquer(xvfb, KUtilisateursDepuisPlanningsX, KOngletsY);
@@ -89,10 +89,10 @@ TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisa
   ASSERT_TRUE(ecran.has_value());
   ecran = CliquerPuisAttendre(xvfb, KPlanningX, KPlanningY, *ecran);
   ASSERT_TRUE(ecran.has_value());
-  ecran = Affecter(xvfb, KModificationX, KModificationY, KDialogueVueX, KDialogueVueY, KValiderVueX, KValiderVueY, *ecran);
+  ecran = Affecter(xvfb, KModificationX, KModificationY, KDialogueVueX, KDialogueVueY, KValiderVueX, KValiderVueY, *ecran,
+                   "AffectationDepuisLesUtilisateurs.png");
   ASSERT_TRUE(ecran.has_value()) << Erreurs();
   EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str())) << Erreurs();
-  ComparerEcran(*ecran, "AffectationDepuisLesUtilisateurs.png");
   // The normal stop: nothing died on the way.
   Arreter();
 }

@@ -14,14 +14,6 @@ constexpr int KXVerrou = 907, KYVerrou = 221;
 constexpr int KXOngletSecurite = 516, KYOngletSecurite = 222;
 constexpr int KXAideSecurite = 896, KYAideSecurite = 260;
 
-// The part of AEcran inside AZone.
-TBitmap Partie(const TBitmap& AEcran, const TRect& AZone) {
-  TBitmap partie(AZone.Right - AZone.Left, AZone.Bottom - AZone.Top);
-  for (int y = AZone.Top; y < AZone.Bottom; ++y)
-    for (int x = AZone.Left; x < AZone.Right; ++x) partie.ScanLine(y - AZone.Top)[x - AZone.Left] = AEcran.ScanLine(y)[x];
-  return partie;
-}
-
 class AideEtBulles : public FenetreControleur {};
 
 TEST_F(AideEtBulles, LaBulleDuVerrouEtLAideDeLaSecuriteSontCellesDuProgramme) {
@@ -32,9 +24,8 @@ TEST_F(AideEtBulles, LaBulleDuVerrouEtLAideDeLaSecuriteSontCellesDuProgramme) {
   // The pointer comes to rest on the lock button: its balloon shows below it, and stays.
   Xdo(xvfb, {"mousemove", std::to_string(KXVerrou - 6), std::to_string(KYVerrou), "sleep", "0.2", "mousemove",
              std::to_string(KXVerrou), std::to_string(KYVerrou)});
-  const std::optional<TBitmap> bulle = EcranSuivant(xvfb.Affichage(), {&*active});
+  const std::optional<TBitmap> bulle = AttendreEcran(xvfb, {&*active}, "BulleBoutonVerrou.png", ZoneEcran(Rect(704, 200, 1024, 320)));
   ASSERT_TRUE(bulle.has_value()) << Erreurs();
-  ComparerEcran(Partie(*bulle, Rect(704, 200, 1024, 320)), "BulleBoutonVerrou.png");
 
   // The tab "Sécurité", then its help button: the help text in the mascot's box.
   Xdo(xvfb, {"mousemove", "1000", "750", "sleep", "0.3"});
@@ -42,9 +33,8 @@ TEST_F(AideEtBulles, LaBulleDuVerrouEtLAideDeLaSecuriteSontCellesDuProgramme) {
   const std::optional<TBitmap> securite = EcranSuivant(xvfb.Affichage(), {&*bulle});
   ASSERT_TRUE(securite.has_value());
   Cliquer(xvfb, KXAideSecurite, KYAideSecurite);
-  const std::optional<TBitmap> aide = EcranSuivant(xvfb.Affichage(), {&*securite});
+  const std::optional<TBitmap> aide = AttendreEcranPrincipal(xvfb, {&*securite}, "AideParametresSecurite.png");
   ASSERT_TRUE(aide.has_value()) << Erreurs();
-  ComparerEcranPrincipal(*aide, "AideParametresSecurite.png");
   // Closed with its button (Escape), the screen is back.
   Xdo(xvfb, {"key", "Escape", "sleep", "0.5", "mousemove", "1000", "750"});
   const std::optional<TBitmap> ferme = EcranSuivant(xvfb.Affichage(), {&*aide});

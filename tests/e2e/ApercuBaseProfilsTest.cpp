@@ -86,9 +86,8 @@ TEST_F(ApercuBaseProfils, LeSuperviseurDetruitUnUtilisateurQueRecoitUnServeurCon
   ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
   ASSERT_TRUE(ecran.has_value());
   Cliquer(xvfb, 917, 428);
-  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ecran = AttendreEcran(xvfb, {&*ecran}, "ApercuBaseProfils.png");
   ASSERT_TRUE(ecran.has_value());
-  ComparerEcran(*ecran, "ApercuBaseProfils.png");
   Arreter();
 }
 
@@ -103,13 +102,11 @@ TEST_F(ApercuBaseProfils, AColumnsConverterShowsItsValuesInHexadecimal) {
   ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
   ASSERT_TRUE(ecran.has_value());
   Xdo(xvfb, {"key", "--delay", "200", "Down", "Down", "Right"});
-  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ecran = AttendreEcran(xvfb, {&*ecran}, "ApercuBaseProfilsVisualiseurs.png");
   ASSERT_TRUE(ecran.has_value());
-  ComparerEcran(*ecran, "ApercuBaseProfilsVisualiseurs.png");
   Xdo(xvfb, {"key", "Return"});
-  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ecran = AttendreEcran(xvfb, {&*ecran}, "ApercuBaseProfilsHexadecimal.png");
   ASSERT_TRUE(ecran.has_value());
-  ComparerEcran(*ecran, "ApercuBaseProfilsHexadecimal.png");
   Arreter();
 }
 

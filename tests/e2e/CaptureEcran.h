@@ -1,6 +1,7 @@
 #pragma once
 // The screen of an X server of a test, grabbed from its root window (24 or 32 bits a pixel), for
 // the whole-program tests that compare what the built controller shows with a reference PNG.
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,17 +60,23 @@ inline bool Identiques(const TBitmap& A, const TBitmap& B) {
   return true;
 }
 
-// Grabs until two grabs in a row, AIntervalle apart, are the same and differ from each of
-// AExclues (what the screen showed before), within ALimite; the last grab.
+// What a wait expects of a screen (true: the one awaited).
+using TEcranAttendu = std::function<bool(const TBitmap&)>;
+
+// Grabs until two grabs in a row, AIntervalle apart, are the same, differ from each of AExclues
+// (what the screen showed before) and, when AAttendu is given, are what it awaits, within ALimite;
+// the last grab.
 inline std::optional<TBitmap> CapturerEcranStable(const std::string& AAffichage, std::vector<const TBitmap*> AExclues,
                                                   std::chrono::milliseconds ALimite,
-                                                  std::chrono::milliseconds AIntervalle = std::chrono::milliseconds(500)) {
+                                                  std::chrono::milliseconds AIntervalle = std::chrono::milliseconds(500),
+                                                  const TEcranAttendu& AAttendu = {}) {
   const auto fin = std::chrono::steady_clock::now() + ALimite;
   std::optional<TBitmap> precedente;
   while (std::chrono::steady_clock::now() < fin) {
     std::optional<TBitmap> capture = CapturerEcran(AAffichage);
     if (capture && precedente && Identiques(*capture, *precedente) &&
-        std::none_of(AExclues.begin(), AExclues.end(), [&](const TBitmap* AExclue) { return Identiques(*capture, *AExclue); }))
+        std::none_of(AExclues.begin(), AExclues.end(), [&](const TBitmap* AExclue) { return Identiques(*capture, *AExclue); }) &&
+        (!AAttendu || AAttendu(*capture)))
       return capture;
     precedente = std::move(capture);
     std::this_thread::sleep_for(AIntervalle);
@@ -88,9 +97,50 @@ inline TBitmap Decouper(const TBitmap& AEcran, const TRect& AZone) {
   return partie;
 }
 
-// The screen once it settled, within a minute, on something else than AExclues.
-inline std::optional<TBitmap> EcranSuivant(const std::string& AAffichage, std::vector<const TBitmap*> AExclues) {
-  return CapturerEcranStable(AAffichage, std::move(AExclues), std::chrono::seconds(60), std::chrono::milliseconds(1500));
+// The screen once it settled, within a minute, on something else than AExclues (and, when AAttendu
+// is given, on what it awaits: a screen that holds still for a while may still be on its way, as
+// the window below a dialog not shown yet).
+inline std::optional<TBitmap> EcranSuivant(const std::string& AAffichage, std::vector<const TBitmap*> AExclues,
+                                           const TEcranAttendu& AAttendu = {}) {
+  return CapturerEcranStable(AAffichage, std::move(AExclues), std::chrono::seconds(60), std::chrono::milliseconds(1500), AAttendu);
+}
+
+// The part of a screen a reference picture holds (an empty one: the whole screen).
+using TPartieEcran = std::function<TBitmap(const TBitmap&)>;
+
+// The part AZone of the screens.
+inline TPartieEcran ZoneEcran(const TRect& AZone) {
+  return [AZone](const TBitmap& AEcran) { return Decouper(AEcran, AZone); };
+}
+
+// Awaits a screen whose part APartie matches the reference picture ANom as ComparerAuxReferences
+// judges it. Any screen does in golden mode (the reference is then written from it) and when the
+// reference cannot be read (its comparison then says so).
+inline TEcranAttendu MontreLaReference(const std::string& ANom, TPartieEcran APartie = {}) {
+  if (ModeGolden()) return [](const TBitmap&) { return true; };
+  auto reference = std::make_shared<TBitmap>();
+  try {
+    reference->LoadFromFile((std::filesystem::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references" / ANom).string());
+  } catch (const std::exception&) {
+    return [](const TBitmap&) { return true; };
+  }
+  return [reference, APartie = std::move(APartie)](const TBitmap& AEcran) {
+    return ComparerImages(APartie ? APartie(AEcran) : AEcran, *reference).empty();
+  };
+}
+
+// The screen once it settled, other than AExclues, on one whose part APartie (all of it when
+// empty) shows the reference picture ANom, within ALimite; when it never does, the last screen,
+// and the test fails on what differs, followed by AContexte() (what the program said).
+inline std::optional<TBitmap> AttendreReference(const std::string& AAffichage, std::vector<const TBitmap*> AExclues,
+                                                const std::string& ANom, const TPartieEcran& APartie,
+                                                const std::function<std::string()>& AContexte,
+                                                std::chrono::milliseconds ALimite = std::chrono::seconds(60)) {
+  std::optional<TBitmap> ecran = CapturerEcranStable(AAffichage, std::move(AExclues), ALimite, std::chrono::milliseconds(1500),
+                                                     MontreLaReference(ANom, APartie));
+  if (ecran) EXPECT_EQ(ComparerAuxReferences(APartie ? APartie(*ecran) : *ecran, ANom), "") << AContexte();
+  else ADD_FAILURE() << "the screen of " << AAffichage << " cannot be grabbed\n" << AContexte();
+  return ecran;
 }
 
 }  // namespace e2e

@@ -281,8 +281,11 @@ class EcranConfigAdminWindows : public ConfigAdminWindows {
     FOutil = Lancer({"CONFIG_ADMIN_WINDOWS", Utf8Encode(ParamConfigAdminWindowsEnChaine(ARequete))}, FRacine + "/erreurs");
     return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
   }
-  void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
-    EXPECT_EQ(ComparerAuxReferences(AEcran, AReference), "") << Lire(FRacine + "/erreurs");
+  // The screen once it shows the reference picture AReference (AttendreReference).
+  std::optional<TBitmap> AttendreEcran(const essai::TXvfb& AXvfb, std::vector<const TBitmap*> AExclues,
+                                       const std::string& AReference, const TPartieEcran& APartie = {}) {
+    return AttendreReference(AXvfb.Affichage(), std::move(AExclues), AReference, APartie,
+                             [this] { return Lire(FRacine + "/erreurs"); });
   }
   // Waits, within two minutes, until ACondition holds or the tool has ended.
   bool AttendreQue(const std::function<bool()>& ACondition) {
@@ -307,10 +310,9 @@ TEST_F(EcranConfigAdminWindows, TheHttpAndProxyTabsShowTheMachinesConfiguration)
   essai::TXvfb xvfb("1024x768x24");
   EXIGER(essai::XvfbPresent(), essai::kManqueXvfb);
   ASSERT_FALSE(xvfb.Affichage().empty()) << "Xvfb did not start";
-  const std::optional<TBitmap> ecran = Montrer(xvfb, BitAffichage(cawServeurHttp) | BitAffichage(cawProxyWinhttp));
-  ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(Montrer(xvfb, BitAffichage(cawServeurHttp) | BitAffichage(cawProxyWinhttp)).has_value()) << Lire(FRacine + "/erreurs");
   // The reservations tab first, with its creation row, the bindings and proxy tabs beside it.
-  ComparerEcran(*ecran, "ConfigAdminWindowsHttpProxy.png");
+  ASSERT_TRUE(AttendreEcran(xvfb, {}, "ConfigAdminWindowsHttpProxy.png").has_value());
   TEcranX x(xvfb.Affichage());
   ASSERT_TRUE(x.Connecte());
   std::optional<TEcranX::TFenetre> fenetre;
@@ -329,10 +331,9 @@ TEST_F(EcranConfigAdminWindows, AnotherAccountSeesTheProxyTabReadOnly) {
   ::chmod(FRacine.c_str(), 0755);
   FUid = 65534;
   FGid = 65534;
-  const std::optional<TBitmap> ecran = Montrer(xvfb, BitAffichage(cawProxyWinhttp));
-  ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(Montrer(xvfb, BitAffichage(cawProxyWinhttp)).has_value()) << Lire(FRacine + "/erreurs");
   // The machine's proxy shown greyed, and the message over the window.
-  ComparerEcran(*ecran, "ConfigAdminWindowsProxyLectureSeule.png");
+  EXPECT_TRUE(AttendreEcran(xvfb, {}, "ConfigAdminWindowsProxyLectureSeule.png").has_value());
 }
 
 namespace {
@@ -387,9 +388,9 @@ TEST_F(EcranMachineConfigAdminWindows, TheReservationsShowTheFilterAndTheirRight
     ASSERT_EQ(HttpSetServiceConfiguration(HTTP_SERVICE_CONFIG_URLACL_SET{prefixe, sddl}), DWORD(ERROR_SUCCESS));
   TypeParamConfigAdminWindows requete = Requete(BitAffichage(cawServeurHttp));
   requete.FiltreReservations = u"/planning/";
-  const std::optional<TBitmap> ecran = Montrer(xvfb, requete);
-  ASSERT_TRUE(ecran.has_value()) << Lire(FRacine + "/erreurs");
-  ComparerEcran(*ecran, "ConfigAdminWindowsReservationsFiltre.png");
+  ASSERT_TRUE(Montrer(xvfb, requete).has_value()) << Lire(FRacine + "/erreurs");
+  const std::optional<TBitmap> ecran = AttendreEcran(xvfb, {}, "ConfigAdminWindowsReservationsFiltre.png");
+  ASSERT_TRUE(ecran.has_value());
   // Beyond the prefixes' text, each row in order: https://+:8443/planning/sv/, http://+:8080/autre/,
   // http://+:8080/planning/.
   const bool attendus[] = {true, false, true};
@@ -402,9 +403,8 @@ TEST_F(EcranMachineConfigAdminWindows, TheReservationsShowTheFilterAndTheirRight
   // "users" instead.
   Xdo(xvfb, {"mousemove", std::to_string(kXDroits), std::to_string(kHautPremiereReservation + 20 + 10), "sleep", "0.3",
              "click", "--repeat", "2", "--delay", "80", "1"});
-  const std::optional<TBitmap> editeur = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  const std::optional<TBitmap> editeur = AttendreEcran(xvfb, {&*ecran}, "ConfigAdminWindowsEditeurSddl.png");
   ASSERT_TRUE(editeur.has_value()) << Lire(FRacine + "/erreurs");
-  ComparerEcran(*editeur, "ConfigAdminWindowsEditeurSddl.png");
   Cliquer(xvfb, kEditeurX + 60, kEditeurY + 36);   // the entry
   Cliquer(xvfb, kEditeurX + 364, kEditeurY + 228);  // "Supprimer"
   Cliquer(xvfb, kEditeurX + 100, kEditeurY + 177);  // the account
@@ -417,9 +417,8 @@ TEST_F(EcranMachineConfigAdminWindows, TheReservationsShowTheFilterAndTheirRight
   EXPECT_TRUE(AttendreQue([&] { return SddlReservation(u"http://+:8080/autre/") == attendu; }))
       << Utf8Encode(SddlReservation(u"http://+:8080/autre/")) << Lire(FRacine + "/erreurs");
   EXPECT_EQ(SddlReservation(u"http://+:8080/planning/"), u"D:(A;;GX;;;BU)");
-  const std::optional<TBitmap> apres = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  const std::optional<TBitmap> apres = AttendreEcran(xvfb, {&*ecran}, "ConfigAdminWindowsReservationsDroitsModifies.png");
   ASSERT_TRUE(apres.has_value());
-  ComparerEcran(*apres, "ConfigAdminWindowsReservationsDroitsModifies.png");
 }
 
 // From the bindings tab: a port typed, the button, a certificate of the machine's store "MY"
@@ -468,13 +467,14 @@ TEST_F(EcranMachineConfigAdminWindows, ABindingIsMadeFromTheScreenWithACertifica
   EXPECT_TRUE(AttendreQue([&] { return liaisons() == attendues; })) << Lire(FRacine + "/erreurs");
   // "Liaisons créées avec succès", then the list (the pictures are those of a machine with both
   // families).
-  const std::optional<TBitmap> message = EcranSuivant(xvfb.Affichage(), {&*choix});
+  const bool deuxFamilles = attendues.size() == 2;
+  const std::optional<TBitmap> message = deuxFamilles ? AttendreEcran(xvfb, {&*choix}, "ConfigAdminWindowsLiaisonsCreees.png")
+                                                      : EcranSuivant(xvfb.Affichage(), {&*choix});
   ASSERT_TRUE(message.has_value());
-  if (attendues.size() == 2) ComparerEcran(*message, "ConfigAdminWindowsLiaisonsCreees.png");
   AuDialogue(xvfb, {"key", "Return"});
-  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*message});
+  const std::optional<TBitmap> liste = deuxFamilles ? AttendreEcran(xvfb, {&*message}, "ConfigAdminWindowsListeLiaisons.png")
+                                                    : EcranSuivant(xvfb.Affichage(), {&*message});
   ASSERT_TRUE(liste.has_value());
-  if (attendues.size() == 2) ComparerEcran(*liste, "ConfigAdminWindowsListeLiaisons.png");
 }
 
 // A request that installs the controller's service: its unit and the companion that restarts it
@@ -496,22 +496,22 @@ TEST_F(EcranMachineConfigAdminWindows, AnInstalledServiceIsListedWithItsDescript
   requete.ServiceWindows.Titre = u"Ctrl SV 120";
   requete.ServiceWindows.Description = u"Serveur de planning des essais (100%)";
   requete.ServiceWindows.Executable = Utf8Decode(CONTROLEUR_SV);
-  const std::optional<TBitmap> message = Montrer(xvfb, requete);
-  ASSERT_TRUE(message.has_value()) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(Montrer(xvfb, requete).has_value()) << Lire(FRacine + "/erreurs");
   const std::string unite = Lire(FRacine + "/unites/CTRLSV120Service.service");
   for (const char* ligne : {"Description=Kelvane - Ctrl SV 120\n", "X-Description=Serveur de planning des essais (100%%)\n",
                             "OnFailure=CTRLSV120Service-relance.service\n"})
     EXPECT_NE(unite.find(ligne), std::string::npos) << ligne << unite;
   EXPECT_NE(Lire(FRacine + "/unites/CTRLSV120Service-relance.service").find("ExecStart=/bin/sleep 900\n"), std::string::npos);
-  ComparerEcran(*message, "ConfigAdminWindowsServiceInstalle.png");
+  const std::optional<TBitmap> message = AttendreEcran(xvfb, {}, "ConfigAdminWindowsServiceInstalle.png");
+  ASSERT_TRUE(message.has_value());
   AuDialogue(xvfb, {"key", "Return"});
   const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*message});
   ASSERT_TRUE(liste.has_value());
   Cliquer(xvfb, 200, kYPremierService);
-  const std::optional<TBitmap> selection = EcranSuivant(xvfb.Affichage(), {&*liste});
-  ASSERT_TRUE(selection.has_value());
   // Above the executable's line, whose path is the build's.
-  ComparerEcran(Decouper(*selection, TRect{0, 0, 1024, 590}), "ConfigAdminWindowsServiceSelectionne.png");
+  const std::optional<TBitmap> selection = AttendreEcran(xvfb, {&*liste}, "ConfigAdminWindowsServiceSelectionne.png",
+                                                        ZoneEcran(TRect{0, 0, 1024, 590}));
+  ASSERT_TRUE(selection.has_value());
 }
 
 TEST_F(EcranConfigAdminWindows, AFailedStartTellsSystemctlsReasonAndThePropertiesFit) {
@@ -537,11 +537,12 @@ TEST_F(EcranConfigAdminWindows, AFailedStartTellsSystemctlsReasonAndThePropertie
   requete.ServiceWindows.Action = GASW_Demarrage;
   requete.ServiceWindows.Identifiant = u"essai";
   requete.ServiceWindows.NomApplication = u"Service des essais";
-  const std::optional<TBitmap> echec = Montrer(xvfb, requete);
-  ASSERT_TRUE(echec.has_value()) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(Montrer(xvfb, requete).has_value()) << Lire(FRacine + "/erreurs");
   // The failure with the command, its exit status and what it said: the dialog alone, so that its
   // lines weigh in the comparison.
-  ComparerEcran(Decouper(*echec, TRect{290, 282, 735, 487}), "ConfigAdminWindowsDemarrageEchoue.png");
+  const std::optional<TBitmap> echec =
+      AttendreEcran(xvfb, {}, "ConfigAdminWindowsDemarrageEchoue.png", ZoneEcran(TRect{290, 282, 735, 487}));
+  ASSERT_TRUE(echec.has_value());
   AuDialogue(xvfb, {"key", "Return"});
   const std::optional<TBitmap> renouveler = EcranSuivant(xvfb.Affichage(), {&*echec});
   ASSERT_TRUE(renouveler.has_value());
@@ -550,7 +551,6 @@ TEST_F(EcranConfigAdminWindows, AFailedStartTellsSystemctlsReasonAndThePropertie
   ASSERT_TRUE(page.has_value());
   // The service selected: its properties whole below the list.
   Cliquer(xvfb, 300, 202);
-  const std::optional<TBitmap> proprietes = EcranSuivant(xvfb.Affichage(), {&*page});
+  const std::optional<TBitmap> proprietes = AttendreEcran(xvfb, {&*page}, "ConfigAdminWindowsProprietesService.png");
   ASSERT_TRUE(proprietes.has_value());
-  ComparerEcran(*proprietes, "ConfigAdminWindowsProprietesService.png");
 }

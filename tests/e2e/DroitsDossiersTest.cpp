@@ -65,15 +65,14 @@ TEST_F(DroitsDossiers, UnDossierInutilisableProposeLaCorrectionDesDroitsEtUnRefu
   Afficher(*this, xvfb, false);
   const pid_t controleur = Lancer({}, FRacine + "/erreurs");
   // The offer, naming the folder.
-  const std::optional<TBitmap> question = CapturerEcranStable(xvfb.Affichage(), {&*vide}, std::chrono::seconds(120));
+  const auto journal = [&] { return Lire(FRacine + "/erreurs"); };
+  const std::optional<TBitmap> question =
+      AttendreReference(xvfb.Affichage(), {&*vide}, "ElevationNecessaire.png", {}, journal, std::chrono::seconds(120));
   ASSERT_TRUE(question.has_value());
-  EXPECT_EQ(ComparerAuxReferences(*question, "ElevationNecessaire.png"), "");
   AuDialogue(xvfb, {"key", "alt+n"});
   // Refused: the error of today, then the end.
-  const std::optional<TBitmap> erreur =
-      CapturerEcranStable(xvfb.Affichage(), {&*vide, &*question}, std::chrono::seconds(120));
-  ASSERT_TRUE(erreur.has_value());
-  EXPECT_EQ(ComparerAuxReferences(*erreur, "DroitsInsuffisants.png"), "");
+  ASSERT_TRUE(AttendreReference(xvfb.Affichage(), {&*vide, &*question}, "DroitsInsuffisants.png", {}, journal, std::chrono::seconds(120))
+                  .has_value());
   AuDialogue(xvfb, {"key", "Return"});
   EXPECT_EQ(Attendre(controleur), 1) << Lire(FRacine + "/erreurs");
 }

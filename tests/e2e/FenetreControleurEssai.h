@@ -37,7 +37,13 @@ class FenetreControleur : public ControleurSV {
     Afficher(*this, AXvfb, false);
     PoserParametres(false, ASections);
     FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", AMotDePasse + "\n");
-    return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500));
+    // The locked window may hold still before its dialog shows: the password typed then would be
+    // lost. The screen is the one once the dialog's window is on it.
+    const auto dialogueMontre = [&](const TBitmap&) {
+      return Xdotool(AXvfb, {"search", "--onlyvisible", "--name", "^Confirmation du mot de passe$"}).Reussi();
+    };
+    return CapturerEcranStable(AXvfb.Affichage(), {&*vide}, std::chrono::seconds(120), std::chrono::milliseconds(1500),
+                               dialogueMontre);
   }
   // The password typed in the dialog and validated (Enter in the password field passes to
   // "Valider", a second one validates): the controller activates. The screen of the unlocked
@@ -66,12 +72,21 @@ class FenetreControleur : public ControleurSV {
   std::unique_ptr<essai::ClientBloquant> ConnecterSuperviseur(TypeGenreProcess AGenre, Integer* AIdent = nullptr) {
     return e2e::ConnecterSuperviseur(FPort, AGenre, Utf8Decode(FMotDePasse), AIdent);
   }
-  // AEcran against its reference picture, as it is / the main window's (addresses masked).
+  // AEcran against its reference picture.
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
     EXPECT_EQ(ComparerAuxReferences(AEcran, AReference), "") << Erreurs();
   }
-  void ComparerEcranPrincipal(const TBitmap& AEcran, const std::string& AReference) {
-    EXPECT_EQ(e2e::ComparerEcranPrincipal(AEcran, AReference), "") << Erreurs();
+  // The screen once it settled, other than AExclues, on one whose part APartie (all of it by
+  // default) shows the reference picture AReference; the test fails when it does not within a
+  // minute (AttendreReference).
+  std::optional<TBitmap> AttendreEcran(const essai::TXvfb& AXvfb, std::vector<const TBitmap*> AExclues,
+                                       const std::string& AReference, const TPartieEcran& APartie = {}) {
+    return AttendreReference(AXvfb.Affichage(), std::move(AExclues), AReference, APartie, [this] { return Erreurs(); });
+  }
+  // The same for what the main window shows (EcranPrincipalComparable).
+  std::optional<TBitmap> AttendreEcranPrincipal(const essai::TXvfb& AXvfb, std::vector<const TBitmap*> AExclues,
+                                                const std::string& AReference) {
+    return AttendreEcran(AXvfb, std::move(AExclues), AReference, EcranPrincipalComparable);
   }
   // The normal stop, through SIGTERM.
   void Arreter() {

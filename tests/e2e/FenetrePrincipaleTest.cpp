@@ -56,23 +56,21 @@ class FenetrePrincipale : public FenetreControleur {
 
 TEST_F(FenetrePrincipale, LeMotDePasseDuSuperviseurDeverrouilleActiveEtMontreLAdresseDeConnexion) {
   const essai::TXvfb& xvfb = *FXvfb;
-  const std::optional<TBitmap> verrouillee = LancerVerrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(LancerVerrouille(xvfb, KMotDePasse).has_value());
+  const std::optional<TBitmap> verrouillee = AttendreEcranPrincipal(xvfb, {}, "FenetrePrincipaleVerrouillee.png");
   ASSERT_TRUE(verrouillee.has_value());
-  ComparerEcranPrincipal(*verrouillee, "FenetrePrincipaleVerrouillee.png");
   // Inactive while the dialog waits.
   EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));
-  const std::optional<TBitmap> active = Deverrouiller(xvfb, *verrouillee);
-  ASSERT_TRUE(active.has_value());
-  ComparerEcranPrincipal(*active, "FenetrePrincipaleAdresseConnexion.png");
+  ASSERT_TRUE(Deverrouiller(xvfb, *verrouillee).has_value());
+  EXPECT_TRUE(AttendreEcranPrincipal(xvfb, {}, "FenetrePrincipaleAdresseConnexion.png").has_value());
   Arreter();
 }
 
 // Bound to the loopback only (the settings' listen address 127.0.0.1), the controller gives clients
 // that one address, whatever addresses the machine has besides.
 TEST_F(FenetrePrincipale, LAdresseDeConnexionEstCelleOuLeControleurEcoute) {
-  const std::optional<TBitmap> active = LancerDeverrouille(*FXvfb, KMotDePasse);
-  ASSERT_TRUE(active.has_value());
-  ComparerEcran(Decouper(*active, KZoneAdresses), "FenetrePrincipaleAdresseEcoute.png");
+  ASSERT_TRUE(LancerDeverrouille(*FXvfb, KMotDePasse).has_value());
+  EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "FenetrePrincipaleAdresseEcoute.png", ZoneEcran(KZoneAdresses)).has_value());
   Arreter();
 }
 
@@ -100,10 +98,10 @@ TEST_F(FenetrePrincipale, UnPortTcpSaisiControleurDesactiveEstCeluiDuDemarrageSu
   Xdotool(xvfb, {"key", "Return"});
   // Below the dynamic range the port is taken after a warning, closed by its button.
   if (nouveau < 49152) Xdotool(xvfb, {"sleep", "2", "key", "Return"});
-  const std::optional<TBitmap> saisie = EcranSuivant(xvfb.Affichage(), {&*desactivee});
-  ASSERT_TRUE(saisie.has_value());
   // The port shown in its field and beside the addresses, the fields and "Valeurs par défaut" enabled.
-  ComparerEcranPrincipal(Onglet(SansAdressesDuPoste(*saisie)), "FenetrePrincipaleNouveauPortTcp.png");
+  ASSERT_TRUE(AttendreEcran(xvfb, {&*desactivee}, "FenetrePrincipaleNouveauPortTcp.png",
+                            [](const TBitmap& AEcran) { return Onglet(SansAdressesDuPoste(AEcran)); })
+                  .has_value());
   Arreter();
   FPort = nouveau;
   FEnvironnement.push_back("RelanceParSvcMaj=1");
@@ -117,10 +115,9 @@ TEST_F(FenetrePrincipale, LeDialogueAnnuleLaisseLeControleurDesactive) {
   const std::optional<TBitmap> verrouillee = LancerVerrouille(xvfb, KMotDePasse);
   ASSERT_TRUE(verrouillee.has_value());
   AuDialogue(xvfb, {"key", "Escape"});
-  const std::optional<TBitmap> desactive = EcranSuivant(xvfb.Affichage(), {&*verrouillee});
-  ASSERT_TRUE(desactive.has_value());
   // "Contrôleur SOLVARA désactivé" and "Activer le contrôleur", the cover over the container.
-  ComparerEcranPrincipal(*desactive, "FenetrePrincipaleDesactivee.png");
+  const std::optional<TBitmap> desactive = AttendreEcranPrincipal(xvfb, {&*verrouillee}, "FenetrePrincipaleDesactivee.png");
+  ASSERT_TRUE(desactive.has_value());
   EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));
   Arreter();
 }
@@ -146,9 +143,8 @@ TEST_F(FenetrePrincipale, FermerAvecUnServeurConnecteDemandeUneFoisEtNonGardeLaF
   for (const bool confirmer : {false, true}) {
     SCOPED_TRACE(confirmer);
     Presser(xvfb, KFermerX, KFermerY);
-    const std::optional<TBitmap> question = EcranSuivant(xvfb.Affichage(), {&*active});
+    const std::optional<TBitmap> question = AttendreEcranPrincipal(xvfb, {&*active}, "FenetrePrincipaleFermetureClientsConnectes.png");
     ASSERT_TRUE(question.has_value());
-    ComparerEcranPrincipal(*question, "FenetrePrincipaleFermetureClientsConnectes.png");
     AuDialogue(xvfb, {"key", confirmer ? "Return" : "Escape"});
     if (!confirmer) {
       // The window stays, as it was once it has the focus back (no window manager here gives it
@@ -175,9 +171,8 @@ TEST_F(FenetrePrincipale, LeMenuFichierNOffreDeSupprimerQuUnServiceInstalle) {
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
   ASSERT_TRUE(active.has_value());
   Presser(xvfb, KFichierX, KFichierY);
-  const std::optional<TBitmap> menu = EcranSuivant(xvfb.Affichage(), {&*active});
+  const std::optional<TBitmap> menu = AttendreEcranPrincipal(xvfb, {&*active}, "FenetrePrincipaleMenuFichier.png");
   ASSERT_TRUE(menu.has_value());
-  ComparerEcranPrincipal(*menu, "FenetrePrincipaleMenuFichier.png");
   Xdo(xvfb, {"key", "Escape"});
   Arreter();
 }
@@ -190,14 +185,12 @@ TEST_F(FenetrePrincipale, LeMenuAssistanceOuvreLaBoiteAPropos) {
   const std::optional<TBitmap> active = Deverrouiller(xvfb, *verrouillee);
   ASSERT_TRUE(active.has_value());
   Presser(xvfb, KAssistanceX, KAssistanceY);
-  const std::optional<TBitmap> menu = EcranSuivant(xvfb.Affichage(), {&*active});
+  const std::optional<TBitmap> menu = AttendreEcranPrincipal(xvfb, {&*active}, "FenetrePrincipaleMenuAssistance.png");
   ASSERT_TRUE(menu.has_value());
-  ComparerEcranPrincipal(*menu, "FenetrePrincipaleMenuAssistance.png");
   // "A propos ...", the last item.
   Presser(xvfb, KAssistanceX + 40, KAProposY);
-  const std::optional<TBitmap> aPropos = EcranSuivant(xvfb.Affichage(), {&*menu});
+  const std::optional<TBitmap> aPropos = AttendreEcranPrincipal(xvfb, {&*menu}, "FenetrePrincipaleAPropos.png");
   ASSERT_TRUE(aPropos.has_value());
-  ComparerEcranPrincipal(*aPropos, "FenetrePrincipaleAPropos.png");
   // "Fermer" (Escape) closes it: the window again, as it was once it has the focus back (no window
   // manager here gives it back).
   AuDialogue(xvfb, {"key", "Escape"});
@@ -244,9 +237,8 @@ TEST_F(FenetrePrincipale, UneDemandeDAssistanceArriveAvecLeNumeroDuClient) {
   ASSERT_TRUE(menu.has_value());
   // "Poser une question au service d'assistance de Kelvane ...", the first item.
   Presser(x, KAssistanceX + 40, KDemandeY);
-  const std::optional<TBitmap> fiche = EcranSuivant(x.Affichage(), {&*menu});
+  const std::optional<TBitmap> fiche = AttendreEcranPrincipal(x, {&*menu}, "FenetrePrincipaleDemandeAssistance.png");
   ASSERT_TRUE(fiche.has_value());
-  ComparerEcranPrincipal(*fiche, "FenetrePrincipaleDemandeAssistance.png");
   // The sender, the telephone, the description; the recipient and the client number are preset.
   Presser(x, KExpediteurX, KExpediteurY);
   AuDialogue(x, {"type", "--delay", "30", "Anne Martin"});
@@ -262,9 +254,8 @@ TEST_F(FenetrePrincipale, UneDemandeDAssistanceArriveAvecLeNumeroDuClient) {
   EXPECT_NE(recu.find("Subject: SOLVARA - Client : 12345 - SAV\r\n"), std::string::npos);
   EXPECT_NE(recu.find("assistance@exemple.fr"), std::string::npos);
   // The outcome shown; Enter closes it.
-  const std::optional<TBitmap> resultat = EcranSuivant(x.Affichage(), {&*remplie});
+  const std::optional<TBitmap> resultat = AttendreEcranPrincipal(x, {&*remplie}, "FenetrePrincipaleDemandeAssistanceEnvoyee.png");
   ASSERT_TRUE(resultat.has_value());
-  ComparerEcranPrincipal(*resultat, "FenetrePrincipaleDemandeAssistanceEnvoyee.png");
   AuDialogue(x, {"key", "Return"});
   Arreter();
 }

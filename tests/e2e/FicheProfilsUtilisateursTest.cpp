@@ -70,9 +70,8 @@ TEST_F(FicheProfilsUtilisateurs, LeSuperviseurCreeUnProfilQueRecoitUnServeurConn
   EXPECT_TRUE(cree->ConnexionAutorisee[GCM_QUILLO]);
 
   // The new profile, current, with its general rights.
-  ecran = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ecran = AttendreEcran(xvfb, {&*ecran}, "FicheProfilsUtilisateurs.png");
   ASSERT_TRUE(ecran.has_value());
-  ComparerEcran(*ecran, "FicheProfilsUtilisateurs.png");
   Arreter();
 }
 

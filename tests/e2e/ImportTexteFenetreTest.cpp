@@ -44,12 +44,12 @@ TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaL
   const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*active});
   ASSERT_TRUE(liste.has_value());
 
-  // Qt's file dialog, its name field focused.
+  // Qt's file dialog, its name field focused; its bottom: "Nom de fichier :", "Fichiers de type :",
+  // "Ouvrir" and "Annuler" in French.
   Cliquer(xvfb, KBoutonImportTexteX, KBoutonImportTexteY);
-  const std::optional<TBitmap> dialogue = EcranSuivant(xvfb.Affichage(), {&*liste});
+  const std::optional<TBitmap> dialogue = AttendreEcran(xvfb, {&*liste}, "ImportTexteDialogueFichier.png",
+                                                        ZoneEcran(Rect(76, 385, 705, 445)));
   ASSERT_TRUE(dialogue.has_value());
-  // Its bottom: "Nom de fichier :", "Fichiers de type :", "Ouvrir" and "Annuler" in French.
-  ComparerEcran(Decouper(*dialogue, Rect(76, 385, 705, 445)), "ImportTexteDialogueFichier.png");
   Saisir(xvfb, fichier);
   Xdo(xvfb, {"key", "Return"});
   const std::optional<TBitmap> fenetre = EcranSuivant(xvfb.Affichage(), {&*dialogue});
@@ -60,10 +60,8 @@ TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaL
   Associer(xvfb, 0, KMenuNomY);
   Associer(xvfb, 1, KMenuLoginY);
   Associer(xvfb, 2, KMenuPrenomY);
-  const std::optional<TBitmap> apercu = CapturerEcranStable(xvfb.Affichage(), {&*fenetre}, std::chrono::seconds(60),
-                                                            std::chrono::milliseconds(1500));
+  const std::optional<TBitmap> apercu = AttendreEcran(xvfb, {&*fenetre}, "ImportTexteApercuUtf8.png", FenetreImport);
   ASSERT_TRUE(apercu.has_value());
-  ComparerEcran(FenetreImport(*apercu), "ImportTexteApercuUtf8.png");
 
   Cliquer(xvfb, KImporterX, KImporterY);
   const std::string journal = AttendreJournalAdmin("Import des utilisateurs depuis " + fichier);
@@ -73,9 +71,7 @@ TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaL
                          "(compte SPR, adresse locale)"),
             std::string::npos)
       << journal;
-  const std::optional<TBitmap> rapport = EcranSuivant(xvfb.Affichage(), {&*apercu});
-  ASSERT_TRUE(rapport.has_value());
-  ComparerEcran(FenetreImport(*rapport), "ImportTexteRapport.png");
+  ASSERT_TRUE(AttendreEcran(xvfb, {&*apercu}, "ImportTexteRapport.png", FenetreImport).has_value());
   AuDialogue(xvfb, {"key", "Return"});
   Arreter();
 }

@@ -124,13 +124,14 @@ class ImportLdapFenetre : public FenetreControleur {
     Cliquer(xvfb, KMotDePasseX, KMotDePasseY);
     Saisir(xvfb, TSlapdEssai::kMotDePasse);
   }
-  // "Se connecter" pressed: the screen once it has changed and settled.
-  std::optional<TBitmap> SeConnecter() {
+  // "Se connecter" pressed: the screen once it has changed and its part AZone shows the reference
+  // picture AReference.
+  std::optional<TBitmap> SeConnecter(const std::string& AReference, const TRect& AZone) {
     const essai::TXvfb& xvfb = *FXvfb;
     const std::optional<TBitmap> avant = CapturerEcran(xvfb.Affichage());
     if (!avant) return std::nullopt;
     Cliquer(xvfb, KSeConnecterX, KSeConnecterY);
-    return CapturerEcranStable(xvfb.Affichage(), {&*avant}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+    return AttendreEcran(xvfb, {&*avant}, AReference, ZoneEcran(AZone));
   }
 };
 
@@ -144,9 +145,7 @@ TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire63");
   ASSERT_TRUE(active.has_value());
   ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
-  const std::optional<TBitmap> connecte = SeConnecter();
-  ASSERT_TRUE(connecte.has_value());
-  ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
+  ASSERT_TRUE(SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap).has_value());
   Arreter();
 }
 
@@ -163,9 +162,7 @@ TEST_F(ImportLdapFenetre, LAutoriteDeCertificationDeLaFenetrePermetLaLiaisonChif
   Identifier();
   Cliquer(xvfb, KAutoriteX, KAutoriteY);
   Saisir(xvfb, annuaire.Autorite());
-  const std::optional<TBitmap> connecte = SeConnecter();
-  ASSERT_TRUE(connecte.has_value());
-  ComparerEcran(Decouper(*connecte, KZoneApercuLdap), "ImportLdapApercuConnexion.png");
+  ASSERT_TRUE(SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap).has_value());
   Arreter();
 }
 
@@ -179,10 +176,8 @@ TEST_F(ImportLdapFenetre, UnMotDePasseSansChiffrementEstRefuseEnLeDisant) {
   ASSERT_TRUE(active.has_value());
   ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
   Identifier();
-  const std::optional<TBitmap> erreur = SeConnecter();
-  ASSERT_TRUE(erreur.has_value());
   // The box alone: the window around it shows the directory's port, another at each run.
-  ComparerEcran(Decouper(*erreur, KZoneBoiteErreur), "ImportLdapChiffrementRequis.png");
+  ASSERT_TRUE(SeConnecter("ImportLdapChiffrementRequis.png", KZoneBoiteErreur).has_value());
   AuDialogue(xvfb, {"key", "Return"});
   Arreter();
 }

@@ -93,9 +93,9 @@ TEST_F(InterfaceControleur, LaPerteDesUtilisateursAdministratifsSAfficheDansLaBo
   const std::optional<TBitmap> miseDeCote = CapturerEcranStable(xvfb.Affichage(), {&*vide}, std::chrono::seconds(90));
   ASSERT_TRUE(miseDeCote.has_value());
   Entree(xvfb);
-  const std::optional<TBitmap> boite = CapturerEcranStable(xvfb.Affichage(), {&*vide, &*miseDeCote}, std::chrono::seconds(60));
-  ASSERT_TRUE(boite.has_value());
-  EXPECT_EQ(ComparerAuxReferences(*boite, "ErreurUtilisateursSupprimes.png"), "") << Lire(FRacine + "/erreurs2");
+  ASSERT_TRUE(AttendreReference(xvfb.Affichage(), {&*vide, &*miseDeCote}, "ErreurUtilisateursSupprimes.png", {},
+                                [&] { return Lire(FRacine + "/erreurs2"); })
+                  .has_value());
   EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));
   // Enter on the focused "&Fermer" closes it, and the start goes on.
   Entree(xvfb);

@@ -483,16 +483,14 @@ TEST_F(FenetreProfilsMessagerie, UnProfilCreeDansLaFenetreEstListeParUnClientLog
   const std::optional<TBitmap> menu = EcranSuivant(xvfb.Affichage(), {&*active});
   ASSERT_TRUE(menu.has_value());
   Cliquer(xvfb, 220, 134);
-  const std::optional<TBitmap> fiche = EcranSuivant(xvfb.Affichage(), {&*menu, &*active});
+  const std::optional<TBitmap> fiche = AttendreEcranPrincipal(xvfb, {&*menu, &*active}, "ProfilsMessagerieVide.png");
   ASSERT_TRUE(fiche.has_value());
-  ComparerEcranPrincipal(*fiche, "ProfilsMessagerieVide.png");
   // The creation row, the name typed in place; the frame shows the new profile.
   Cliquer(xvfb, 262, 284);
   Saisir(xvfb, "Rectorat");
   Xdo(xvfb, {"key", "Return"});
-  const std::optional<TBitmap> cree = EcranSuivant(xvfb.Affichage(), {&*fiche});
+  const std::optional<TBitmap> cree = AttendreEcranPrincipal(xvfb, {&*fiche}, "ProfilsMessagerieCree.png");
   ASSERT_TRUE(cree.has_value());
-  ComparerEcranPrincipal(*cree, "ProfilsMessagerieCree.png");
   // "Valider".
   Cliquer(xvfb, 765, 534);
   ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*cree}).has_value());

@@ -49,20 +49,17 @@ TEST_F(MessagerieElectronique, LeMenuInternetOuvreLesParametresEtLeTestJointLeSe
 
   // "Internet", then its first item "Messagerie électronique".
   Cliquer(xvfb, 173, 94);
-  const std::optional<TBitmap> menu = EcranSuivant(xvfb.Affichage(), {&*active});
+  const std::optional<TBitmap> menu = AttendreEcranPrincipal(xvfb, {&*active}, "MessagerieMenuInternet.png");
   ASSERT_TRUE(menu.has_value());
-  ComparerEcranPrincipal(*menu, "MessagerieMenuInternet.png");
   Cliquer(xvfb, 200, 115);
-  const std::optional<TBitmap> fiche = EcranSuivant(xvfb.Affichage(), {&*menu, &*active});
-  ASSERT_TRUE(fiche.has_value());
   // The window over the main one, with the stored settings.
-  ComparerEcranPrincipal(*fiche, "MessagerieParametresConnexion.png");
+  const std::optional<TBitmap> fiche = AttendreEcranPrincipal(xvfb, {&*menu, &*active}, "MessagerieParametresConnexion.png");
+  ASSERT_TRUE(fiche.has_value());
 
   // "Tester les paramètres de messagerie": the session reaches the server, and the success shows.
   Cliquer(xvfb, 438, 592);
-  const std::optional<TBitmap> succes = EcranSuivant(xvfb.Affichage(), {&*fiche});
+  const std::optional<TBitmap> succes = AttendreEcranPrincipal(xvfb, {&*fiche}, "MessagerieTestReussi.png");
   ASSERT_TRUE(succes.has_value());
-  ComparerEcranPrincipal(*succes, "MessagerieTestReussi.png");
   EXPECT_NE(serveur.Lire("commandes.log").find("MAIL scolarite@exemple.fr"), std::string::npos)
       << serveur.Lire("commandes.log") << Erreurs();
 

@@ -59,9 +59,8 @@ TEST_F(EcranSecurite, LEditeurDonneNiveauEtPlageALaSecuriteQueLaConsoleRelit) {
   }
   EXPECT_EQ(lu, attendu) << Erreurs();
 
-  const std::optional<TBitmap> apres = EcranSuivant(xvfb.Affichage(), {&*editeur});
+  const std::optional<TBitmap> apres = AttendreEcran(xvfb, {&*editeur}, "FenetrePrincipaleParametresSecurite.png");
   ASSERT_TRUE(apres.has_value());
-  ComparerEcran(*apres, "FenetrePrincipaleParametresSecurite.png");
   Arreter();
 }
 

@@ -51,13 +51,7 @@ class Plannings : public FenetreControleur {
   }
   // The list's first row on the screen: a part small enough that its pictures (the expand box, the
   // server's) weigh in the comparison.
-  static TBitmap PremiereLigne(const TBitmap& AEcran) {
-    const TRect zone = Rect(KLigneGauche, KLigneHaut, KLigneDroite, KLigneBas);
-    TBitmap ligne(zone.Right - zone.Left, zone.Bottom - zone.Top);
-    for (int y = zone.Top; y < zone.Bottom; ++y)
-      for (int x = zone.Left; x < zone.Right; ++x) ligne.ScanLine(y - zone.Top)[x - zone.Left] = AEcran.ScanLine(y)[x];
-    return ligne;
-  }
+  static TBitmap PremiereLigne(const TBitmap& AEcran) { return Decouper(AEcran, Rect(KLigneGauche, KLigneHaut, KLigneDroite, KLigneBas)); }
 };
 
 TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
@@ -74,9 +68,8 @@ TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
   Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
 
   EXPECT_EQ(PlanningsCrees(*client, u"Sans nom"), std::vector<String>{u"Sans nom"}) << Erreurs();
-  const std::optional<TBitmap> cree = EcranSuivant(xvfb.Affichage(), {&*menu});
+  const std::optional<TBitmap> cree = AttendreEcran(xvfb, {&*menu}, "Plannings.png");
   ASSERT_TRUE(cree.has_value());
-  ComparerEcran(*cree, "Plannings.png");
   ComparerEcran(PremiereLigne(*cree), "PlanningsPremiereLigne.png");
   Arreter();
 }
@@ -109,7 +102,7 @@ TEST_F(Plannings, LesParametresDePublicationTropLargesDefilent) {
     defile = suivant;
     if (immobile) break;
   }
-  ComparerEcran(Decouper(*defile, KZonePublication), "PlanningsPublicationDefilee.png");
+  EXPECT_TRUE(AttendreEcran(xvfb, {}, "PlanningsPublicationDefilee.png", ZoneEcran(KZonePublication)).has_value());
   Arreter();
 }
 

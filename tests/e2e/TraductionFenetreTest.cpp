@@ -62,13 +62,14 @@ TEST_F(TraductionFenetre, UnModuleTraduitChangeLeLibelleDUnOnglet) {
   const std::string module = ModuleTraduisant(u"OngletsSV_RS_AdresseDeConnexion", u"Connection address");
   ASSERT_FALSE(module.empty()) << "the French module holds no caption of the main window's tabs";
   InstallerAvecModule(module);
-  const std::optional<TBitmap> verrouillee = LancerVerrouille(*FXvfb, KMotDePasseTraduction);
-  ASSERT_TRUE(verrouillee.has_value()) << Erreurs();
+  ASSERT_TRUE(LancerVerrouille(*FXvfb, KMotDePasseTraduction).has_value()) << Erreurs();
+  const std::optional<TBitmap> verrouillee =
+      AttendreEcran(*FXvfb, {}, "TraductionOngletAdresseConnexion.png", ZoneEcran(KZoneOngletsTraduits));
+  ASSERT_TRUE(verrouillee.has_value());
   const TBitmap onglets = Decouper(*verrouillee, KZoneOngletsTraduits);
   // Without the module the captions are the French ones of the locked main window's picture.
   TBitmap francaise;
   francaise.LoadFromFile((fs::path(SOLVARA_RACINE_SOURCES) / "tests/e2e/references/FenetrePrincipaleVerrouillee.png").string());
   EXPECT_NE(ComparerImages(onglets, Decouper(francaise, KZoneOngletsTraduits)), "");
-  ComparerEcran(onglets, "TraductionOngletAdresseConnexion.png");
   Arreter();
 }

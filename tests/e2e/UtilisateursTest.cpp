@@ -42,9 +42,8 @@ TEST_F(Utilisateurs, UnUtilisateurSaisiSurLaLigneDeCreationParvientAuClientConne
 
   // The tab "Utilisateurs du réseau", whose first view is the list.
   Cliquer(xvfb, KOngletUtilisateursX, KOngletUtilisateursY);
-  const std::optional<TBitmap> liste = EcranSuivant(xvfb.Affichage(), {&*active});
+  const std::optional<TBitmap> liste = AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png");
   ASSERT_TRUE(liste.has_value());
-  ComparerEcran(*liste, "UtilisateursListe.png");
   // The creation row, then the chained entry.
   Cliquer(xvfb, KCreationX, KCreationY);
   for (const char* login : {"dupuis", "Dupuis", "Paul"}) {
@@ -53,9 +52,8 @@ TEST_F(Utilisateurs, UnUtilisateurSaisiSurLaLigneDeCreationParvientAuClientConne
   }
   Xdo(xvfb, {"key", "Escape"});
   EXPECT_EQ(UtilisateursCrees(*client, u"dupuis"), std::vector<String>{u"dupuis"}) << Erreurs();
-  const std::optional<TBitmap> cree = EcranSuivant(xvfb.Affichage(), {&*liste});
+  const std::optional<TBitmap> cree = AttendreEcran(xvfb, {&*liste}, "UtilisateursCree.png");
   ASSERT_TRUE(cree.has_value());
-  ComparerEcran(*cree, "UtilisateursCree.png");
   Arreter();
 }
 

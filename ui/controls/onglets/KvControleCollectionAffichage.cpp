@@ -384,7 +384,10 @@ void TGraphicTab::SurClic() {
 }
 
 void TGraphicTab::Entrer() {
-  if (!Enabled() || !FBarre->Enabled()) return;
+  // A tab still hovered was never left (its menu was open, and leaving is ignored then): the entry
+  // the windowing system reports again once the menu has closed is none, and restarting the count
+  // there would open the menu again at once under a cursor that did not move.
+  if (FSurvole || !Enabled() || !FBarre->Enabled()) return;
   FBarre->QuitterSurvols(this);
   FSurvole = true;
   if (FBarre->OnPageEnter) FBarre->OnPageEnter(FBarre, FObjet);

@@ -226,6 +226,38 @@ TEST(BarreOngletsTest, RestingOnATabOpensItsMenuAtTheSixteenthTick) {
   banc.Application.ProcessMessages();
 }
 
+TEST(BarreOngletsTest, AMenuClosedUnderTheCursorStaysClosedUntilTheTabIsLeft) {
+  TBancBarre banc;
+  banc.CurseurSur(banc.Tab(1));
+  banc.Tab(1)->Perform(CM_MOUSEENTER);
+  TSondeMenu sonde;
+  AvancerPuisSonder(banc, 1600, sonde);
+  ASSERT_TRUE(sonde.Vu);
+  banc.Application.ProcessMessages();
+  ASSERT_FALSE(MenuVisible());
+  // Closed by Escape, the cursor still on the tab: the windowing system reports the entry again.
+  banc.Tab(1)->Perform(CM_MOUSEENTER);
+  EXPECT_TRUE(banc.Tab(1)->Survole());
+  for (int64_t pas : {100, 100, 2000}) {
+    TSondeMenu rien;
+    AvancerPuisSonder(banc, pas, rien);
+    EXPECT_FALSE(rien.Vu) << "the menu opened again " << pas << " ms later";
+    banc.Application.ProcessMessages();
+  }
+  // Left, then entered again: the rest counts from 0 and opens it.
+  QCursor::setPos(2000, 2000);
+  banc.Tab(1)->Perform(CM_MOUSELEAVE);
+  EXPECT_FALSE(banc.Tab(1)->Survole());
+  banc.CurseurSur(banc.Tab(1));
+  banc.Tab(1)->Perform(CM_MOUSEENTER);
+  TSondeMenu avant, apres;
+  AvancerPuisSonder(banc, 1500, avant);
+  EXPECT_FALSE(avant.Vu);
+  AvancerPuisSonder(banc, 100, apres);
+  EXPECT_TRUE(apres.Vu);
+  banc.Application.ProcessMessages();
+}
+
 TEST(BarreOngletsTest, ARightClickOpensTheMenuAtOnceAndAMenuItemActivatesItsDisplay) {
   TBancBarre banc;
   banc.Evenements.clear();
