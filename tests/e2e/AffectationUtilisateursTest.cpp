@@ -30,14 +30,21 @@ constexpr int KDialogueVueX = 110, KDialogueVueY = 306, KValiderVueX = 277, KVal
 
 class AffectationUtilisateurs : public FenetreControleur {
  protected:
-  // A user typed on the creation row of the users list (login, name, first name).
-  void CreerUtilisateur(const TXvfb& AXvfb, const std::vector<std::string>& AChamps) {
-    Cliquer(AXvfb, KCreationX, KCreationY);
-    for (std::size_t i = 0; i < AChamps.size(); ++i) {
+  // A user typed on the creation row of the users list (login, name, first name), each key once the
+  // screen shows what the one before did (a field's entry opened, its text typed): keys sent while
+  // the list moves its entry to the next field are lost on a loaded machine. The screen afterwards.
+  std::optional<TBitmap> CreerUtilisateur(const TXvfb& AXvfb, const std::vector<std::string>& AChamps, TBitmap AEcran) {
+    std::optional<TBitmap> ecran = CliquerPuisAttendre(AXvfb, KCreationX, KCreationY, AEcran);
+    for (std::size_t i = 0; ecran && i < AChamps.size(); ++i) {
       Saisir(AXvfb, AChamps[i]);
-      Xdo(AXvfb, {"sleep", "0.3", "key", i + 1 == AChamps.size() ? "Return" : "Tab", "sleep", "0.5"});
+      ecran = EcranSuivant(AXvfb.Affichage(), {&*ecran});
+      if (!ecran) break;
+      Xdo(AXvfb, {"key", i + 1 == AChamps.size() ? "Return" : "Tab"});
+      ecran = EcranSuivant(AXvfb.Affichage(), {&*ecran});
     }
+    if (!ecran) return std::nullopt;
     Xdo(AXvfb, {"key", "Escape"});
+    return CapturerEcranStable(AXvfb.Affichage(), {}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   }
   // A click that changes the screen: the new one.
   std::optional<TBitmap> CliquerPuisAttendre(const TXvfb& AXvfb, int X, int Y, const TBitmap& AAvant) {
@@ -63,10 +70,12 @@ TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisa
   // Two users, then a planning.
   ecran = CliquerPuisAttendre(xvfb, KUtilisateursX, KOngletsY, *ecran);
   ASSERT_TRUE(ecran.has_value());
-  CreerUtilisateur(xvfb, {"dupuis", "Dupuis", "Paul"});
-  CreerUtilisateur(xvfb, {"martin", "Martin", "Anne"});
-  Cliquer(xvfb, KPlanningsX, KOngletsY);
-  Xdo(xvfb, {"sleep", "0.5"});
+  ecran = CreerUtilisateur(xvfb, {"dupuis", "Dupuis", "Paul"}, *ecran);
+  ASSERT_TRUE(ecran.has_value()) << Erreurs();
+  ecran = CreerUtilisateur(xvfb, {"martin", "Martin", "Anne"}, *ecran);
+  ASSERT_TRUE(ecran.has_value()) << Erreurs();
+  ecran = CliquerPuisAttendre(xvfb, KPlanningsX, KOngletsY, *ecran);
+  ASSERT_TRUE(ecran.has_value());
   ecran = CliquerPuisAttendre(xvfb, KVuePlanningsX, KVuePlanningsY, *ecran);
   ASSERT_TRUE(ecran.has_value());
   Xdo(xvfb, {"mousemove", std::to_string(KPlusX), std::to_string(KPlusY), "sleep", "0.5", "mousedown", "1", "sleep", "0.2",
@@ -83,8 +92,8 @@ TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisa
   EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str())) << Erreurs();
 
   // The users tab's third view: "martin" in "Modification".
-  Cliquer(xvfb, KUtilisateursDepuisPlanningsX, KOngletsY);
-  Xdo(xvfb, {"sleep", "0.5"});
+  ecran = CliquerPuisAttendre(xvfb, KUtilisateursDepuisPlanningsX, KOngletsY, *ecran);
+  ASSERT_TRUE(ecran.has_value());
   ecran = CliquerPuisAttendre(xvfb, KVueAffectationX, KVuesY, *ecran);
   ASSERT_TRUE(ecran.has_value());
   ecran = CliquerPuisAttendre(xvfb, KPlanningX, KPlanningY, *ecran);
