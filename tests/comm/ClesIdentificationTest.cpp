@@ -77,6 +77,30 @@ TEST_F(ClesIdentification, KeysDerivedAheadAreThoseOfOneUserAtATime) {
   // Everything derived again one user at a time.
   TClesIdentification::De(U).Resynchroniser();
   EXPECT_EQ(Cles(), enAvance);
+
+  // And by the workers reading the table itself while the caller waits (the start): every key
+  // is up to date on return, without a loop to take them in.
+  TClesIdentification::De(U).Resynchroniser();
+  TClesIdentification::De(U).DeriverMaintenant();
+  EXPECT_TRUE(TClesIdentification::De(U).ClesAJour());
+  EXPECT_EQ(Cles(), enAvance);
+}
+
+// A derivation ahead still running when the keys are wanted now is awaited, and what changed
+// since it began (it derives from a copy of the logins) is derived again before the return.
+TEST_F(ClesIdentification, KeysWantedNowTakeInTheDerivationAheadWithTheChangesMadeSince) {
+  for (int i = 0; i < 3000; ++i) Creer(ChiffrerTexte(u"Utilisateur" + IntToStr(i)));
+  const Cardinal change = Creer(ChiffrerTexte(u"Ancien"));
+  TClesIdentification& cles = TClesIdentification::De(U);
+  cles.DeriverEnArrierePlan();
+  TypeUtilisateur u = *U.Donnees(change);
+  u.LoginUtilisateur.FValeurChiffree = ChiffrerTexte(u"Nouveau");
+  U.ModifierArticle(change, u);
+  const Cardinal cree = Creer(ChiffrerTexte(u"Venu apres"));
+  cles.DeriverMaintenant();
+  EXPECT_TRUE(cles.ClesAJour());
+  for (Cardinal n : {change, cree})
+    for (bool etendu : {false, true}) EXPECT_EQ(cles.Cle(n, etendu), CleAttendue(U.Donnees(n)->LoginUtilisateur, etendu));
 }
 
 }  // namespace
