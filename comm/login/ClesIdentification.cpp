@@ -339,7 +339,9 @@ void TClesIdentification::DeriverApresVidage() {
       FDerivation->Attendre();
       FDerivation.reset();
     }
-    DeriverEnArrierePlan();
+    // Derived at once on every processor while the loop waits: the table just refilled took the
+    // main thread far longer, and the first identification afterwards costs what later ones do.
+    DeriverMaintenant();
   });
 }
 

@@ -157,9 +157,9 @@ TEST_F(ClesIdentification, SearchesOffTheMainThreadAnswerInOrderAndSeeTheChanges
 namespace {
 
 // Keys in use are derived again on worker threads as soon as the loop runs after an emptying (the
-// table refilled meanwhile) or a resynchronisation, with no identification asked: the first one
-// afterwards finds them ready. An emptying while a derivation runs starts it again from the new
-// articles.
+// table refilled meanwhile) or a resynchronisation, with no identification asked, and taken in by
+// that same pass of the loop: the first one afterwards finds them ready. An emptying while a
+// derivation runs starts it again from the new articles.
 TEST_F(ClesIdentification, KeysInUseAreDerivedAgainRightAfterAnEmptyingOrAResynchronisation) {
   TApplication app;
   TClesIdentification& cles = TClesIdentification::De(U);
@@ -198,6 +198,8 @@ TEST_F(ClesIdentification, KeysInUseAreDerivedAgainRightAfterAnEmptyingOrAResync
       cles.Resynchroniser();
     }
     EXPECT_FALSE(cles.ClesAJour());
+    app.ProcessMessages();
+    EXPECT_TRUE(cles.ClesAJour());
     ASSERT_TRUE(attendre());
     EXPECT_EQ(cles.RecherchesEnCours(), 0u);
     Cles();
