@@ -52,14 +52,19 @@ bool ClesDuLoginBrouille(const Byte* ALogin, std::size_t ATaille, TCleAES128 (&A
   return true;
 }
 // The workers of a derivation ahead: one fewer than the processors this process may run on (the
-// main thread goes on with the start meanwhile), at least one, at most 8.
-unsigned NombreOuvriers() { return static_cast<unsigned>(std::clamp(int(NombreProcesseursUtilisables()) - 1, 1, 8)); }
+// main thread goes on meanwhile), or all of them when the main thread waits for it; at least one,
+// at most 8.
+unsigned NombreOuvriers(bool AMainAttend) {
+  return static_cast<unsigned>(std::clamp(int(NombreProcesseursUtilisables()) - (AMainAttend ? 0 : 1), 1, 8));
+}
 }  // namespace
 
 // A derivation ahead: the scrambled logins of the users (end to end in one zone) as they were
-// when it started, and the arrays of keys and states by article number that the workers fill and
-// the table's keys then take over whole.
+// when it started, or the table itself when nothing changes it until the keys are taken in, and
+// the arrays of keys and states by article number that the workers fill and the table's keys then
+// take over whole.
 struct TClesIdentification::TDerivation {
+  const TXiUtilisateur* Table = nullptr;
   std::vector<Cardinal> Numeros;  // ascending
   std::vector<std::size_t> Debuts;  // of each login in Zone, one more at the end
   std::vector<Byte> Zone;
@@ -72,12 +77,14 @@ struct TClesIdentification::TDerivation {
   // The workers still deriving; the last one to end calls Terminee (from its thread).
   std::atomic<std::size_t> Restants{0};
   std::function<void()> Terminee;
+  // Below the main thread's priority (it serves the peers meanwhile), unless it waits for the keys.
+  bool Abaisser = true;
 
   // Worker AOuvrier of ANombre: makes its share of the three arrays (their memory first written by
   // the workers rather than by the main thread), then derives the keys of its share of the users.
   // A login that cannot be read opens nothing, as when derived one by one.
   void Travailler(std::size_t AOuvrier, std::size_t ANombre) {
-    AbaisserPrioriteDuThread();
+    if (Abaisser) AbaisserPrioriteDuThread();
     const std::size_t taille = Numeros.empty() ? 0 : std::size_t(Numeros.back()) + 1;
     try {
       for (std::size_t tableau = AOuvrier; tableau < 3; tableau += ANombre) {
@@ -93,8 +100,13 @@ struct TClesIdentification::TDerivation {
       for (std::size_t i = n * AOuvrier / ANombre, fin = n * (AOuvrier + 1) / ANombre;
            i < fin && !Echec.load(std::memory_order_relaxed) && !Arret.load(std::memory_order_relaxed); ++i) {
         TCleAES128 cles[2];
-        if (!ClesDuLoginBrouille(Zone.data() + Debuts[i], Debuts[i + 1] - Debuts[i], cles)) continue;
         const Cardinal numero = Numeros[i];
+        if (Table != nullptr) {
+          const TBytes& login = Table->Donnees(numero)->LoginUtilisateur.FValeurChiffree;
+          if (!ClesDuLoginBrouille(login.data(), login.size(), cles)) continue;
+        } else if (!ClesDuLoginBrouille(Zone.data() + Debuts[i], Debuts[i + 1] - Debuts[i], cles)) {
+          continue;
+        }
         for (int mode = 0; mode < 2; ++mode) Cles[mode][numero] = cles[mode];
         Etats[numero] = EtatCle[0] | EtatCle[1];
       }
@@ -202,30 +214,51 @@ void TClesIdentification::AttendreRecherches() { FFile->Attendre(); }
 
 void TClesIdentification::DeriverEnArrierePlan() {
   if (FDerivation || ((FDerives[0] || FDerives[1]) && !FToutMarque)) return;
+  LancerDerivation(false);
+}
+
+void TClesIdentification::DeriverMaintenant() {
+  if (!FDerivation && (FToutMarque || (!FDerives[0] && !FDerives[1]))) LancerDerivation(true);
+  RecupererDerivation();
+  for (int mode = 0; mode < 2; ++mode) MettreAJour(mode);
+  LancerRecherchesDifferees();
+}
+
+void TClesIdentification::LancerDerivation(bool AAttendue) {
   AttendreRecherches();
   Reinitialiser();
   auto d = std::make_unique<TDerivation>();
-  for (Cardinal n : FUtilisateurs->Numeros()) {
-    const TBytes& login = FUtilisateurs->Donnees(n)->LoginUtilisateur.FValeurChiffree;
-    d->Numeros.push_back(n);
+  d->Abaisser = !AAttendue;
+  for (Cardinal n : FUtilisateurs->Numeros()) d->Numeros.push_back(n);
+  if (AAttendue) {
+    // The table stays as it is until the keys are taken in: the workers read its logins.
+    d->Table = FUtilisateurs;
+  } else {
+    // The main thread may change the table meanwhile: the workers read a copy of the logins.
+    d->Debuts.reserve(d->Numeros.size() + 1);
+    for (Cardinal n : d->Numeros) {
+      const TBytes& login = FUtilisateurs->Donnees(n)->LoginUtilisateur.FValeurChiffree;
+      d->Debuts.push_back(d->Zone.size());
+      d->Zone.insert(d->Zone.end(), login.begin(), login.end());
+    }
     d->Debuts.push_back(d->Zone.size());
-    d->Zone.insert(d->Zone.end(), login.begin(), login.end());
   }
-  d->Debuts.push_back(d->Zone.size());
-  const std::size_t ouvriers = std::min<std::size_t>(NombreOuvriers(), d->Numeros.size() / 1000 + 1);
+  const std::size_t ouvriers = std::min<std::size_t>(NombreOuvriers(AAttendue), d->Numeros.size() / 1000 + 1);
   d->Prets.emplace(static_cast<std::ptrdiff_t>(ouvriers));
   d->Restants = ouvriers;
   // Once derived the keys are taken in on the main thread, and the searches asked meanwhile run.
-  d->Terminee = [this, vivant = std::weak_ptr<bool>(FVivant)] {
-    TApplication::PosterAppel([this, vivant] {
-      if (!vivant.expired()) DerivationTerminee();
-    });
-  };
+  if (!AAttendue)
+    d->Terminee = [this, vivant = std::weak_ptr<bool>(FVivant)] {
+      TApplication::PosterAppel([this, vivant] {
+        if (!vivant.expired()) DerivationTerminee();
+      });
+    };
   std::size_t lances = 0;
   try {
     for (; lances < ouvriers; ++lances) d->Ouvriers.emplace_back(&TDerivation::Travailler, d.get(), lances, ouvriers);
   } catch (const std::system_error&) {
-    // No thread to be had: the keys are derived at the first identification, as without this.
+    // No thread to be had: the keys are derived on the main thread, at the first identification
+    // or by the caller that waits for them.
     d->Arret = true;
     d->Prets->count_down(static_cast<std::ptrdiff_t>(ouvriers - lances));
     d->Attendre();
@@ -248,6 +281,10 @@ void TClesIdentification::RecupererDerivation() {
 void TClesIdentification::DerivationTerminee() {
   if (FDerivation && FDerivation->Restants != 0) return;
   RecupererDerivation();
+  LancerRecherchesDifferees();
+}
+
+void TClesIdentification::LancerRecherchesDifferees() {
   std::vector<TRechercheDifferee> attente = std::move(FApresDerivation);
   FApresDerivation.clear();
   for (TRechercheDifferee& recherche : attente) LancerRecherche(recherche.Bloc, recherche.Mode, std::move(recherche.Suite));
@@ -302,7 +339,9 @@ void TClesIdentification::DeriverApresVidage() {
       FDerivation->Attendre();
       FDerivation.reset();
     }
-    DeriverEnArrierePlan();
+    // Derived at once on every processor while the loop waits: the table just refilled took the
+    // main thread far longer, and the first identification afterwards costs what later ones do.
+    DeriverMaintenant();
   });
 }
 

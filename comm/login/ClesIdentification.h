@@ -7,7 +7,8 @@
 // instead of a cipher built per user, and only the keys that pass get the whole envelope opened.
 // Made on first use and owned by the table; main thread. The keys of a base just loaded may be
 // derived ahead on worker threads (DeriverEnArrierePlan) from a copy of the logins, taken in at the
-// next identification with the changes made meanwhile derived again.
+// next identification with the changes made meanwhile derived again, or derived at once on every
+// processor from the table itself while the caller waits (DeriverMaintenant).
 // ChercherEnArrierePlan tries the keys on worker threads while the main thread goes on, one search
 // after the other, each answered on the main thread in the order they were asked; the articles
 // changed meanwhile are tried there with their keys derived afresh.
@@ -31,11 +32,14 @@ class TClesIdentification : public THookXi {
   // The keys kept with this table, registered on it at the first call.
   static TClesIdentification& De(TXiUtilisateur& ATable);
 
-  // Starts deriving the keys of both modes of every user on worker threads, from the logins as
-  // they are now, unless they are derived or being derived already; the next identification
-  // waits for the rest and takes them in. Keeps the first identification after a start from
-  // deriving a large base's keys itself.
+  // Starts deriving the keys of both modes of every user on worker threads, below the main
+  // thread's priority, from the logins as they are now, unless they are derived or being derived
+  // already; the next identification waits for the rest and takes them in.
   void DeriverEnArrierePlan();
+  // Every key of both modes derived now and taken in, on every processor at the caller's priority
+  // (the derivation begun ahead awaited), then the searches asked meanwhile tried. The controller's
+  // start calls it before it listens: its first identification finds every key ready.
+  void DeriverMaintenant();
 
   // The numbers of the users, the guest excluded, whose key of the login pair (extended mode:
   // "INV" + their login) opens the identification envelope ABloc of 16 bytes of plaintext: none,
@@ -99,6 +103,10 @@ class TClesIdentification : public THookXi {
   // The searches asked while the keys are being derived, run once they are.
   void LancerRecherche(const TBytes& ABloc, int AMode, TSuiteRecherche ASuite);
   void DerivationTerminee();
+  void LancerRecherchesDifferees();
+  // A derivation on worker threads: for a caller that waits for it (AAttendue: on every processor,
+  // at its priority, from the table itself), or one that goes on meanwhile.
+  void LancerDerivation(bool AAttendue);
   // Waits until no search reads the arrays of keys (the main thread then changes them).
   void AttendreRecherches();
 

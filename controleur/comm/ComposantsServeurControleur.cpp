@@ -75,10 +75,7 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     if (resultat != 1 && resultat != 2 && resultat != 4) return resultat;
     TXiUtilisateur* utilisateurs = XiUtilisateur();
     if (utilisateurs == nullptr) return 5;
-    // The identification keys of a large base are derived on other threads while the base is
-    // written and the listeners start, not at the first login.
-    TClesIdentification::De(*utilisateurs).DeriverEnArrierePlan();
-    // Meanwhile the indexes are sorted here, not by the first login's queries (a user's
+    // The indexes are sorted here, not by the first login's queries (a user's
     // assignments among a million).
     BaseXiUTI()->PlacerIndex();
     // A password that cannot be read stops start-up with its message.
@@ -89,6 +86,10 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     EssayerObtenirIJournauxEvenements(journaux);
     SignalerSuperviseurSansMotDePasse(
         *utilisateurs, Ref<IEcritureJournalEvenements>(Creer<TEcritureJournaux>(std::move(journaux))));
+    // The identification keys of a large base are derived on every processor and taken in before
+    // the controller listens: the first identification after a start finds them ready, as later
+    // ones do.
+    TClesIdentification::De(*utilisateurs).DeriverMaintenant();
     return resultat;
   }
   void Liberer() override {

@@ -77,6 +77,30 @@ TEST_F(ClesIdentification, KeysDerivedAheadAreThoseOfOneUserAtATime) {
   // Everything derived again one user at a time.
   TClesIdentification::De(U).Resynchroniser();
   EXPECT_EQ(Cles(), enAvance);
+
+  // And by the workers reading the table itself while the caller waits (the start): every key
+  // is up to date on return, without a loop to take them in.
+  TClesIdentification::De(U).Resynchroniser();
+  TClesIdentification::De(U).DeriverMaintenant();
+  EXPECT_TRUE(TClesIdentification::De(U).ClesAJour());
+  EXPECT_EQ(Cles(), enAvance);
+}
+
+// A derivation ahead still running when the keys are wanted now is awaited, and what changed
+// since it began (it derives from a copy of the logins) is derived again before the return.
+TEST_F(ClesIdentification, KeysWantedNowTakeInTheDerivationAheadWithTheChangesMadeSince) {
+  for (int i = 0; i < 3000; ++i) Creer(ChiffrerTexte(u"Utilisateur" + IntToStr(i)));
+  const Cardinal change = Creer(ChiffrerTexte(u"Ancien"));
+  TClesIdentification& cles = TClesIdentification::De(U);
+  cles.DeriverEnArrierePlan();
+  TypeUtilisateur u = *U.Donnees(change);
+  u.LoginUtilisateur.FValeurChiffree = ChiffrerTexte(u"Nouveau");
+  U.ModifierArticle(change, u);
+  const Cardinal cree = Creer(ChiffrerTexte(u"Venu apres"));
+  cles.DeriverMaintenant();
+  EXPECT_TRUE(cles.ClesAJour());
+  for (Cardinal n : {change, cree})
+    for (bool etendu : {false, true}) EXPECT_EQ(cles.Cle(n, etendu), CleAttendue(U.Donnees(n)->LoginUtilisateur, etendu));
 }
 
 }  // namespace
@@ -133,9 +157,9 @@ TEST_F(ClesIdentification, SearchesOffTheMainThreadAnswerInOrderAndSeeTheChanges
 namespace {
 
 // Keys in use are derived again on worker threads as soon as the loop runs after an emptying (the
-// table refilled meanwhile) or a resynchronisation, with no identification asked: the first one
-// afterwards finds them ready. An emptying while a derivation runs starts it again from the new
-// articles.
+// table refilled meanwhile) or a resynchronisation, with no identification asked, and taken in by
+// that same pass of the loop: the first one afterwards finds them ready. An emptying while a
+// derivation runs starts it again from the new articles.
 TEST_F(ClesIdentification, KeysInUseAreDerivedAgainRightAfterAnEmptyingOrAResynchronisation) {
   TApplication app;
   TClesIdentification& cles = TClesIdentification::De(U);
@@ -174,6 +198,8 @@ TEST_F(ClesIdentification, KeysInUseAreDerivedAgainRightAfterAnEmptyingOrAResync
       cles.Resynchroniser();
     }
     EXPECT_FALSE(cles.ClesAJour());
+    app.ProcessMessages();
+    EXPECT_TRUE(cles.ClesAJour());
     ASSERT_TRUE(attendre());
     EXPECT_EQ(cles.RecherchesEnCours(), 0u);
     Cles();
