@@ -7,6 +7,7 @@
 #include "application/lignecommande/LigneDeCommande.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "comm/fil/RestitutionMemoire.h"
 #include "comm/login/ClesIdentification.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "comm/login/serveur/ServeurLoginKv.h"
@@ -89,6 +90,9 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     EssayerObtenirIJournauxEvenements(journaux);
     SignalerSuperviseurSansMotDePasse(
         *utilisateurs, Ref<IEcritureJournalEvenements>(Creer<TEcritureJournaux>(std::move(journaux))));
+    // What the load, the indexes' sorting and the write freed (hundreds of megabytes for a large
+    // base, much of it in the arenas of the worker threads) goes back to the system.
+    TRestitutionMemoire::Processus().Demander();
     return resultat;
   }
   void Liberer() override {
