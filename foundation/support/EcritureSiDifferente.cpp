@@ -23,8 +23,8 @@ bool TFluxSiDifferent::Basculer() {
     for (Int64 fait = 0; fait < FFin;) {
       const Int64 n = std::min(FFin - fait, TFluxContenuProjete::KPasRelache);
       if (cible.Write(FActuel.data() + fait, n) != n) return false;
+      if (FProjete != nullptr) FProjete->Relacher(static_cast<std::size_t>(fait), static_cast<std::size_t>(fait + n));
       fait += n;
-      Relacher(fait, true);
     }
     for (const auto& [position, octet] : FEcarts)
       if (cible.Seek(position, TSeekOrigin::soBeginning) != position || cible.Write(&octet, 1) != 1) return false;
@@ -123,9 +123,8 @@ bool TFluxSiDifferent::Terminer() {
   return true;
 }
 
-void TFluxSiDifferent::Relacher(Int64 AFin, bool AToujours) {
-  if (FProjete == nullptr || AFin <= FRelache || (!AToujours && AFin - FRelache < TFluxContenuProjete::KPasRelache))
-    return;
+void TFluxSiDifferent::Relacher(Int64 AFin) {
+  if (FProjete == nullptr || AFin - FRelache < TFluxContenuProjete::KPasRelache) return;
   FProjete->Relacher(static_cast<std::size_t>(FRelache), static_cast<std::size_t>(AFin));
   FRelache = AFin;
 }

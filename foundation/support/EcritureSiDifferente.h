@@ -49,9 +49,9 @@ class TFluxSiDifferent : public TStream {
   // position (forgets those it makes equal again); false when it is too large for that.
   bool GarderEcarts(const unsigned char* AOctets, Int64 ACount);
 
-  // The pages of the current content before AFin let go, when it is a mapping, once past the
-  // last point by a step (always when AToujours).
-  void Relacher(Int64 AFin, bool AToujours = false);
+  // The pages of the current content compared before AFin let go, when it is a mapping, once past
+  // the last point by a step.
+  void Relacher(Int64 AFin);
 
   std::span<const unsigned char> FActuel;
   const TContenuFichierProjete* FProjete = nullptr;
