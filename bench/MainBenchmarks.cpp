@@ -6,7 +6,9 @@
 // and its growth, marked when it grows faster than n log n or falls behind its baseline by more
 // than 3 times. A case says how many operations one iteration does through the counter "ops"
 // (bench/commun/Operations.h); without it an iteration is one operation. A case repeated (cases
-// too long for more than one iteration) counts by the median of its repetitions.
+// too long for more than one iteration) counts by the median of its repetitions. A case and its
+// baseline that both give their memory per item (counters "rss/item", "pic/item") get the ratio of
+// each too.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@ struct TMesure {
   double Temps = 0;       // real time per iteration
   double Operations = 1;  // per iteration
   double Pic = 0;         // the "pic/item" counter, 0 when none
+  double Resident = 0;    // the "rss/item" counter (resident memory per item), 0 when none
   bool Mediane = false;
 };
 
@@ -79,6 +82,7 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
       m.Mediane = mediane;
       if (const auto it = r.counters.find("ops"); it != r.counters.end() && it->second > 0) m.Operations = it->second;
       if (const auto it = r.counters.find("pic/item"); it != r.counters.end()) m.Pic = it->second;
+      if (const auto it = r.counters.find("rss/item"); it != r.counters.end()) m.Resident = it->second;
     }
   }
 
@@ -93,6 +97,12 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
       const double ratio = it->second.Temps / mesureBase.Temps;
       ratios[nom][base] = ratio;
       std::printf("ratio %-40s %10.2f x %s\n", nom.c_str(), ratio, base.c_str());
+      // A case and its baseline that both give their memory per item: its ratio too.
+      if (it->second.Resident > 0 && mesureBase.Resident > 0)
+        std::printf("ratio %-40s %10.2f x %s (rss/item)\n", nom.c_str(), it->second.Resident / mesureBase.Resident,
+                    base.c_str());
+      if (it->second.Pic > 0 && mesureBase.Pic > 0)
+        std::printf("ratio %-40s %10.2f x %s (pic/item)\n", nom.c_str(), it->second.Pic / mesureBase.Pic, base.c_str());
     }
     const auto parOperation = Croissances([](const TMesure& m) { return m.Temps / m.Operations; });
     ImprimerCroissances(parOperation, "per operation");

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
+#include "comm/fil/RestitutionMemoire.h"
 #include "foundation/support/Parallele.h"
 #include "foundation/support/String.h"
 #include "platform/crypto/CryptoApi.h"
@@ -281,6 +282,9 @@ void TClesIdentification::RecupererDerivation() {
 void TClesIdentification::DerivationTerminee() {
   if (FDerivation && FDerivation->Restants != 0) return;
   RecupererDerivation();
+  // The copy of the logins and the workers' memory are freed: their pages go back to the system
+  // (a million users' logins are tens of megabytes, scattered over the workers' arenas).
+  TRestitutionMemoire::Processus().Demander();
   LancerRecherchesDifferees();
 }
 

@@ -7,6 +7,7 @@
 #include "application/lignecommande/LigneDeCommande.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+#include "comm/fil/RestitutionMemoire.h"
 #include "comm/login/ClesIdentification.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "comm/login/serveur/ServeurLoginKv.h"
@@ -90,6 +91,10 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     // the controller listens: the first identification after a start finds them ready, as later
     // ones do.
     TClesIdentification::De(*utilisateurs).DeriverMaintenant();
+    // What the load, the indexes' sorting, the write and the derivation freed (hundreds of
+    // megabytes for a large base, much of it in the arenas of the worker threads) goes back to the
+    // system.
+    TRestitutionMemoire::Processus().Demander();
     return resultat;
   }
   void Liberer() override {

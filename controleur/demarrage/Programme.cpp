@@ -1,6 +1,7 @@
 #include "controleur/demarrage/Programme.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -84,6 +85,11 @@ std::vector<TChargementOptions>& ChargementsOptions() {
 void AjouterChargementOptions(TChargementOptions AChargement) { ChargementsOptions().push_back(AChargement); }
 
 int ExecuterControleur() {
+  // Two allocator arenas at most, whatever the number of cores: the load's worker threads (the
+  // indexes sorted side by side, the identification keys derived) each took an arena of their
+  // own, which kept what they freed (about 190 MiB more resident memory once a base of a million
+  // users is loaded, and as much at the peak); they now share them.
+  mallopt(M_ARENA_MAX, 2);
   TArretParSignal arret;
   // Every descriptor the system lets the process have: connections of peers, the console, files.
   ReleverLimiteDescripteurs();

@@ -134,6 +134,21 @@ TEmpreinteSha256 CalculerSha256Tampon(const void* ADonnees, std::size_t ALongueu
   return Calculer<TEmpreinteSha256>(CALG_SHA_256, ADonnees, ALongueur);
 }
 
+TEmpreinteSha256 CalculerSha256ParMorceaux(const void* ADonnees, std::size_t ALongueur, std::size_t AParMorceau,
+                                           const std::function<void(std::size_t, std::size_t)>& AApresMorceau) {
+  THachage h(CALG_SHA_256);
+  const auto* octets = static_cast<const Byte*>(ADonnees);
+  for (std::size_t debut = 0; debut < ALongueur;) {
+    const std::size_t fin = debut + std::min(AParMorceau, ALongueur - debut);
+    h.Hacher(octets + debut, fin - debut);
+    AApresMorceau(debut, fin);
+    debut = fin;
+  }
+  TEmpreinteSha256 e{};
+  h.LireValeur(e.size(), e.data());
+  return e;
+}
+
 TEmpreinteSha256 CalculerSha256Chaine(std::u16string_view AChaine) {
   return CalculerChaine<TEmpreinteSha256>(CALG_SHA_256, AChaine);
 }

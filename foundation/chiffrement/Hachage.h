@@ -4,6 +4,7 @@
 // A failing hash call raises Exception "Échec de l'opération de hachage (0x...) : ...".
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "foundation/support/Types.h"
@@ -33,6 +34,10 @@ TEmpreinteMD5 CalculerMD5Flux(TFichierPosix& AFichier);
 TEmpreinteSha1 CalculerSha1Tampon(const void* ADonnees, std::size_t ALongueur);
 TEmpreinteSha256 CalculerSha256Tampon(const void* ADonnees, std::size_t ALongueur);
 TEmpreinteSha256 CalculerSha256Chaine(std::u16string_view AChaine);
+// The same digest made by steps of AParMorceau bytes, AApresMorceau(start, end) called after each
+// (a mapped file lets go of the pages hashed, say).
+TEmpreinteSha256 CalculerSha256ParMorceaux(const void* ADonnees, std::size_t ALongueur, std::size_t AParMorceau,
+                                           const std::function<void(std::size_t, std::size_t)>& AApresMorceau);
 
 // Upper-case hexadecimal: 32, 40 and 64 characters.
 String EmpreinteMD5EnHexa(const TEmpreinteMD5& AEmpreinte);

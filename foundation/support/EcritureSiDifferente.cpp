@@ -18,8 +18,14 @@ bool TFluxSiDifferent::Basculer() {
   if (FEchec) return false;
   try {
     TStream& cible = FOuvrirCible();
-    // What was written so far is the current content's first bytes, but those kept aside.
-    if (FFin > 0 && cible.Write(FActuel.data(), FFin) != FFin) return false;
+    // What was written so far is the current content's first bytes, but those kept aside: copied
+    // by steps, each let go once written.
+    for (Int64 fait = 0; fait < FFin;) {
+      const Int64 n = std::min(FFin - fait, TFluxContenuProjete::KPasRelache);
+      if (cible.Write(FActuel.data() + fait, n) != n) return false;
+      if (FProjete != nullptr) FProjete->Relacher(static_cast<std::size_t>(fait), static_cast<std::size_t>(fait + n));
+      fait += n;
+    }
     for (const auto& [position, octet] : FEcarts)
       if (cible.Seek(position, TSeekOrigin::soBeginning) != position || cible.Write(&octet, 1) != 1) return false;
     FEcarts.clear();
@@ -72,6 +78,7 @@ Int64 TFluxSiDifferent::Write(const void* ABuffer, Int64 ACount) {
     if (garde) {
       FPosition += ACount;
       FFin = std::max(FFin, FPosition);
+      Relacher(FPosition);
       return ACount;
     }
   }
@@ -116,6 +123,12 @@ bool TFluxSiDifferent::Terminer() {
   return true;
 }
 
+void TFluxSiDifferent::Relacher(Int64 AFin) {
+  if (FProjete == nullptr || AFin - FRelache < TFluxContenuProjete::KPasRelache) return;
+  FProjete->Relacher(static_cast<std::size_t>(FRelache), static_cast<std::size_t>(AFin));
+  FRelache = AFin;
+}
+
 TContenuFichierProjete::TContenuFichierProjete(const String& AChemin) {
   const int fd = ::open(Utf8Encode(AChemin).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -139,4 +152,25 @@ void TContenuFichierProjete::Projeter(int ADescripteur) {
 
 TContenuFichierProjete::~TContenuFichierProjete() {
   if (FAdresse != nullptr) ::munmap(FAdresse, FTaille);
+}
+
+void TContenuFichierProjete::Relacher(std::size_t ADebut, std::size_t AFin) const noexcept {
+  static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  AFin = std::min(AFin, FTaille);
+  const std::size_t debut = (ADebut + page - 1) / page * page, fin = AFin / page * page;
+  if (FAdresse == nullptr || fin <= debut) return;
+  // A private mapping never written: its pages are the file's, read again on a later use.
+  ::madvise(static_cast<unsigned char*>(FAdresse) + debut, fin - debut, MADV_DONTNEED);
+}
+
+TFluxContenuProjete::TFluxContenuProjete(const TContenuFichierProjete& AContenu)
+    : TFluxOctetsLus(AContenu.Octets().data(), AContenu.Octets().size()), FContenu(AContenu) {}
+
+Int64 TFluxContenuProjete::Read(void* ABuffer, Int64 ACount) {
+  const Int64 lus = TFluxOctetsLus::Read(ABuffer, ACount);
+  if (const Int64 position = Position(); position - FRelache >= KPasRelache) {
+    FContenu.Relacher(static_cast<std::size_t>(FRelache), static_cast<std::size_t>(position));
+    FRelache = position;
+  }
+  return lus;
 }

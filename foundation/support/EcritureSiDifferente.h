@@ -14,6 +14,8 @@
 
 #include "foundation/support/Stream.h"
 
+class TContenuFichierProjete;
+
 class TFluxSiDifferent : public TStream {
   DECLARE_CLASS(TFluxSiDifferent, TStream)
 
@@ -35,6 +37,10 @@ class TFluxSiDifferent : public TStream {
   // current content, nothing written. Raises what opening the target raised.
   bool Terminer();
   bool CibleOuverte() const { return FCible != nullptr; }
+  // The current content is AContenu's mapping (which outlives the stream): its pages compared or
+  // copied are let go as the writing goes on, so that comparing a large file does not add it
+  // whole to the resident memory.
+  void RelacherDerriere(const TContenuFichierProjete& AContenu) { FProjete = &AContenu; }
 
  private:
   // Opens the target and copies into it the content written so far; false when it could not be.
@@ -43,7 +49,13 @@ class TFluxSiDifferent : public TStream {
   // position (forgets those it makes equal again); false when it is too large for that.
   bool GarderEcarts(const unsigned char* AOctets, Int64 ACount);
 
+  // The pages of the current content compared before AFin let go, when it is a mapping, once past
+  // the last point by a step.
+  void Relacher(Int64 AFin);
+
   std::span<const unsigned char> FActuel;
+  const TContenuFichierProjete* FProjete = nullptr;
+  Int64 FRelache = 0;
   std::function<TStream&()> FOuvrirCible;
   TStream* FCible = nullptr;
   std::exception_ptr FEchec;  // what opening the target raised
@@ -67,10 +79,32 @@ class TContenuFichierProjete {
   std::span<const unsigned char> Octets() const {
     return {static_cast<const unsigned char*>(FAdresse), FTaille};
   }
+  // The pages wholly within [ADebut, AFin) no longer held by the process (they count in its
+  // resident memory while mapped): read from the file again if used. The content is unchanged.
+  void Relacher(std::size_t ADebut, std::size_t AFin) const noexcept;
 
  private:
   void Projeter(int ADescripteur);
 
   void* FAdresse = nullptr;
   std::size_t FTaille = 0;
+};
+
+// A read of a file's mapped content, front to back, that lets go of the pages behind it as it
+// goes (every KPasRelache bytes read): a file of hundreds of megabytes read once adds to the
+// process's resident memory only the last step's pages, not the whole file. A seek back reads the
+// file's pages again.
+class TFluxContenuProjete : public TFluxOctetsLus {
+  DECLARE_CLASS(TFluxContenuProjete, TFluxOctetsLus)
+
+ public:
+  static constexpr Int64 KPasRelache = Int64(8) << 20;
+  // AContenu is mapped and outlives the stream.
+  explicit TFluxContenuProjete(const TContenuFichierProjete& AContenu);
+
+  Int64 Read(void* ABuffer, Int64 ACount) override;
+
+ private:
+  const TContenuFichierProjete& FContenu;
+  Int64 FRelache = 0;  // the pages before it are let go
 };

@@ -241,10 +241,13 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
       // Its buffered writes could not go out: the copy below reads what the stream holds.
     }
   }
-  std::optional<TFluxOctetsLus> projete;
+  // The mapped pages read are let go as the read goes on: what the records took from them is
+  // theirs, and the file's bytes would otherwise add the whole file to the resident memory until
+  // the end of the read, the indexes' sorting included.
+  std::optional<TFluxContenuProjete> projete;
   TMemoryStream memoire;
   if (projection && projection->Projete()) {
-    projete.emplace(projection->Octets().data(), projection->Octets().size());
+    projete.emplace(*projection);
   } else {
     flux->SetPosition(0);
     const Int64 taille = flux->Size();
@@ -328,7 +331,8 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
     if (FJournal && !(FBase->GetEtat() & (1u << kPhaseLectureFlux))) {
       const std::span<const Byte> octets =
           projete ? projection->Octets() : std::span<const Byte>(memoire.Bytes().data(), memoire.Bytes().size());
-      FJournal->SuivreFichier(FNomFichier, octets.first(finSaine >= 0 ? std::size_t(finSaine) : octets.size()));
+      FJournal->SuivreFichier(FNomFichier, octets.first(finSaine >= 0 ? std::size_t(finSaine) : octets.size()),
+                              projete ? &*projection : nullptr);
       for (const TBytes& enregistrement : FJournal->Lire((MotOuverture(FMode) & 0x0F) == fmOpenReadWrite)) {
         TFluxOctetsLus sections(enregistrement.data(), enregistrement.size());
         std::unique_ptr<TNetFormatter> rejeu = classe->CreerSurFlux(&sections, FBase);
@@ -473,6 +477,7 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
         remplacement = CreerFichierRemplacant(titre);
         return remplacement->Flux();
       });
+      siDifferent->RelacherDerriere(*actuel);
     }
     TStream* flux = siDifferent ? static_cast<TStream*>(&*siDifferent) : &image;
     Ref<IErreur> collecte;

@@ -59,19 +59,25 @@ bool PlacePour(const String& AChemin, Int64 ATaille) {
 
 }  // namespace
 
-void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const Byte> AOctets) {
+void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const Byte> AOctets,
+                                    const TContenuFichierProjete* AProjete) {
   Fermer();
   FTaille = 0;
   FNomFichier = ANomFichier;
   std::array<Byte, 32> empreinte{};
-  const TEmpreinteSha256 e = CalculerSha256Tampon(AOctets.data(), AOctets.size());
+  // A file of hundreds of megabytes hashed through its mapping would otherwise stay resident
+  // whole until the mapping goes.
+  const TEmpreinteSha256 e = CalculerSha256ParMorceaux(
+      AOctets.data(), AOctets.size(), TFluxContenuProjete::KPasRelache, [AProjete](std::size_t ADebut, std::size_t AFin) {
+        if (AProjete != nullptr) AProjete->Relacher(ADebut, AFin);
+      });
   std::memcpy(empreinte.data(), e.data(), empreinte.size());
   FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), empreinte);
 }
 
 void TJournalNetBase::SuivreFichier(const String& ANomFichier) {
   const TContenuFichierProjete contenu(ANomFichier);
-  SuivreFichier(ANomFichier, contenu.Octets());
+  SuivreFichier(ANomFichier, contenu.Octets(), &contenu);
 }
 
 TBytes TJournalNetBase::Entete() const {

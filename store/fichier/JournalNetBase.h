@@ -20,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "foundation/support/EcritureSiDifferente.h"
 #include "foundation/support/FichierPosix.h"
 #include "foundation/support/Types.h"
 
@@ -33,7 +34,9 @@ class TJournalNetBase {
 
   // The base file now holds these bytes (just read, or written whole): the journal follows it.
   // A journal already open is closed (the next append makes a new one).
-  void SuivreFichier(const String& ANomFichier, std::span<const Byte> AOctets);
+  // AProjete: AOctets are the start of that mapping, whose pages are let go once hashed.
+  void SuivreFichier(const String& ANomFichier, std::span<const Byte> AOctets,
+                     const TContenuFichierProjete* AProjete = nullptr);
   // The same from the file on disk.
   void SuivreFichier(const String& ANomFichier);
   // The records of the journal that follows the file, in order. With AEcriture a torn end is cut

@@ -470,7 +470,7 @@ void TIndexComparaison_::PlacerDifferes() {
   // The entries are made by shares on worker threads when the index allows it (the prefix of a
   // text is a collation key).
   VerifierLocalePrefixes();
-  const std::unique_ptr<TDiffere[]> tableau = FaireEntrees<TDiffere>(numeros, PlaceableEnParallele(), [&](Cardinal n) {
+  std::unique_ptr<TDiffere[]> tableau = FaireEntrees<TDiffere>(numeros, PlaceableEnParallele(), [&](Cardinal n) {
     const void* r = Donnees(n);
     const std::string_view cle = FCleComplete != nullptr ? FClesCompletes.Lire(n) : std::string_view();
     return TDiffere{EntreePrefixee(n, r), r, cle.data(), cle.size()};
@@ -502,6 +502,9 @@ void TIndexComparaison_::PlacerDifferes() {
       liste.push_back(e.Entree);
       precedent = &e;
     }
+    // The sorted array is no longer needed while the list is filled (tens of megabytes each for
+    // the indexes of a large table, sorted side by side at the end of a load).
+    tableau.reset();
     FListe.Remplacer(liste);
     VerifierSiDemande();
     return;
@@ -558,7 +561,7 @@ void TIndexComparaison_::PlacerEnAttente() {
     // The entries made by shares on worker threads when the index allows it.
     const std::vector<Cardinal> numeros = FEnAttente.Items();
     VerifierLocalePrefixes();
-    const std::unique_ptr<TEnAttente[]> tableau = FaireEntrees<TEnAttente>(numeros, PlaceableEnParallele(), [&](Cardinal n) {
+    std::unique_ptr<TEnAttente[]> tableau = FaireEntrees<TEnAttente>(numeros, PlaceableEnParallele(), [&](Cardinal n) {
       const void* r = Donnees(n);
       const TypeModeIndexation m = ModeDe(r);
       return TEnAttente{m != modeNonIndexe ? EntreePrefixee(n, r) : TEntree{}, r, m};
@@ -578,6 +581,7 @@ void TIndexComparaison_::PlacerEnAttente() {
       std::vector<TEntree> liste;
       liste.reserve(entrees.size());
       for (const TEnAttente& e : entrees) liste.push_back(e.Entree);
+      tableau.reset();
       FListe.Remplacer(liste);
       VerifierSiDemande();
       return;

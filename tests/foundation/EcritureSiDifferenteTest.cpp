@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,6 +137,63 @@ TEST(ContenuFichierProjete, UnDescripteurOuvertDonneLesOctetsDuFichierEtResteOuv
   EXPECT_FALSE(TContenuFichierProjete(-1).Projete());
   ::close(tube[0]);
   ::close(tube[1]);
+}
+
+
+// The resident kilobytes of the mapping that starts at AAdresse (its line of /proc/self/smaps).
+long ResidentKio(const void* AAdresse) {
+  std::ifstream smaps("/proc/self/smaps");
+  char debut[32];
+  std::snprintf(debut, sizeof debut, "%lx-", reinterpret_cast<unsigned long>(AAdresse));
+  bool dedans = false;
+  for (std::string ligne; std::getline(smaps, ligne);) {
+    if (ligne.find('-') != std::string::npos && ligne.find(' ') > ligne.find('-')) dedans = ligne.rfind(debut, 0) == 0;
+    if (dedans && ligne.rfind("Rss:", 0) == 0) return std::atol(ligne.c_str() + 4);
+  }
+  return -1;
+}
+
+// A mapped file of several steps read front to back, compared by a write of the same
+// content, or copied into a target at a late difference: every way gives the file's bytes, and
+// the mapping keeps at most about one step resident behind it. A seek back reads the bytes again.
+TEST(ContenuFichierProjete, LesPagesLuesSontLacheesSansChangerLesOctets) {
+  constexpr std::size_t kTaille = 5 * std::size_t(TFluxContenuProjete::KPasRelache) + 12345;
+  std::string octets(kTaille, '\0');
+  for (std::size_t i = 0; i < kTaille; ++i) octets[i] = static_cast<char>((i * 7919) >> 5);
+  char modele[] = "/tmp/projeteXXXXXX";
+  const int fd = ::mkstemp(modele);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, octets.data(), kTaille), static_cast<ssize_t>(kTaille));
+  const long pasKio = TFluxContenuProjete::KPasRelache / 1024;
+  {
+    const TContenuFichierProjete projete(fd);
+    ASSERT_TRUE(projete.Projete());
+    TFluxContenuProjete flux(projete);
+    std::string lu(kTaille, '\0');
+    for (std::size_t fait = 0; fait < kTaille;) fait += static_cast<std::size_t>(flux.Read(lu.data() + fait, 65536));
+    EXPECT_EQ(lu, octets);
+    EXPECT_LE(ResidentKio(projete.Octets().data()), pasKio + 4);
+    flux.SetPosition(1000);
+    char debut[16];
+    ASSERT_EQ(flux.Read(debut, sizeof debut), 16);
+    EXPECT_EQ(std::string(debut, 16), octets.substr(1000, 16));
+  }
+  for (const bool different : {false, true}) {
+    const TContenuFichierProjete projete(fd);
+    TMemoryStream cible;
+    TFluxSiDifferent flux(projete.Octets(), [&]() -> TStream& { return cible; });
+    flux.RelacherDerriere(projete);
+    std::string ecrit = octets;
+    if (different) ecrit[kTaille - 10] ^= 0x55;
+    for (std::size_t fait = 0; fait < kTaille; fait += 4096)
+      ASSERT_EQ(flux.Write(ecrit.data() + fait, std::min<std::size_t>(4096, kTaille - fait)),
+                static_cast<Int64>(std::min<std::size_t>(4096, kTaille - fait)));
+    EXPECT_EQ(flux.Terminer(), different);
+    EXPECT_EQ(Contenu(cible), different ? ecrit : std::string());
+    EXPECT_LE(ResidentKio(projete.Octets().data()), pasKio + 4) << (different ? "copied" : "compared");
+  }
+  ::close(fd);
+  ::unlink(modele);
 }
 
 }  // namespace

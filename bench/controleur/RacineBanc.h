@@ -1,0 +1,82 @@
+#pragma once
+// What the controller's benchmarks share: the base file of N generated users (made once per size
+// for the whole run), a data root holding a copy of it where the built controller is started and
+// stopped, and a whole login of the supervisor over a new connection.
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bench/commun/BaseUtilisateursGeneree.h"
+#include "bench/commun/DossierBanc.h"
+#include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/ProcessusControleurSV.h"
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+
+namespace banc {
+
+inline constexpr char MotDePasseSPR[] = "Mot de passe du banc";
+
+// The base file of N generated users, made once per size for the whole run (a million users take
+// a while to create): each data root starts from a copy of it, since a start may rewrite its own.
+inline const fs::path &BaseGeneree(Integer AUtilisateurs) {
+  static const banc::TDossierBanc dossier("solvara-controleur");
+  static std::map<Integer, fs::path> fichiers;
+  fs::path &fichier = fichiers[AUtilisateurs];
+  if (fichier.empty()) {
+    const fs::path chemin = dossier.Chemin() / ("base" + std::to_string(AUtilisateurs) + ".profils");
+    banc::GenererBaseUtilisateurs(Utf8Decode(chemin.string()), AUtilisateurs);
+    fichier = chemin;
+  }
+  return fichier;
+}
+
+// A data root whose user base holds N generated users.
+class RacineBanc : public e2e::ControleurLance {
+public:
+  explicit RacineBanc(Integer AUtilisateurs) {
+    Preparer();
+    // Without blacklisting: the bare connections of the baseline, thousands from the loopback that
+    // never log in, would otherwise get it refused; the logins run under the same settings.
+    PoserParametres(false, "<PARAMETRESSECURITECLIENTSERVEUR VERSION=\"1\"><TOUSPARAMETRES>version 1.0;"
+                           "NiveauSecurite:3;</TOUSPARAMETRES><MODEPASDEBLACKLISTAGE>true</MODEPASDEBLACKLISTAGE>"
+                           "<MODEMACHINE>false</MODEMACHINE></PARAMETRESSECURITECLIENTSERVEUR>");
+    // The user base lives in the common data folder, also in a user's run.
+    fs::create_directories(DossierApplication(true));
+    fs::copy_file(BaseGeneree(AUtilisateurs), FichierBase());
+  }
+  ~RacineBanc() { Nettoyer(); }
+  fs::path FichierBase() const {
+    return DossierApplication(true) /
+           Utf8Encode(String(kNomFichierBaseUtilisateurs));
+  }
+  std::string Erreurs() const { return e2e::Lire(FRacine + "/erreurs"); }
+
+  // Launches the controller, the supervisor's password on its standard input,
+  // and waits for its first answer: loading a large base comes before the port
+  // opens.
+  pid_t Demarrer(bool &APret) {
+    const pid_t processus =
+        Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs",
+               std::string(MotDePasseSPR) + "\n");
+    APret = AttendreReponse(processus, 30 * 60 * 1000);
+    return processus;
+  }
+  int Arreter(pid_t AProcessus) {
+    ::kill(AProcessus, SIGTERM);
+    return Attendre(AProcessus);
+  }
+};
+
+// A whole login of the supervisor (identifier, host announcement, identification, authentication,
+// login, logout) over a new connection to APort.
+inline bool LoginSPR(Word APort) {
+  essai::ClientLogin etat;
+  etat.CleIdentifiants = essai::CleIdentifiants(u"SPR", Utf8Decode(MotDePasseSPR), u"", u"");
+  essai::ClientBloquant client(APort);
+  client.DelaiMs = 120000;
+  const auto ident = essai::AnnoncerClient(client);
+  return ident && essai::LoginComplet(client, *ident, etat, u"SPR");
+}
+
+}  // namespace banc
