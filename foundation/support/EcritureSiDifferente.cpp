@@ -19,12 +19,13 @@ bool TFluxSiDifferent::Basculer() {
   try {
     TStream& cible = FOuvrirCible();
     // What was written so far is the current content's first bytes, but those kept aside: copied
-    // by steps, each let go once written.
+    // by steps, each let go once written (read again from the start, the pages come back).
+    TRelachementProjete copie = FRelachement.Reprise();
     for (Int64 fait = 0; fait < FFin;) {
-      const Int64 n = std::min(FFin - fait, TFluxContenuProjete::KPasRelache);
+      const Int64 n = std::min(FFin - fait, TRelachementProjete::KPasRelache);
       if (cible.Write(FActuel.data() + fait, n) != n) return false;
-      if (FProjete != nullptr) FProjete->Relacher(static_cast<std::size_t>(fait), static_cast<std::size_t>(fait + n));
       fait += n;
+      copie.Lacher(fait);
     }
     for (const auto& [position, octet] : FEcarts)
       if (cible.Seek(position, TSeekOrigin::soBeginning) != position || cible.Write(&octet, 1) != 1) return false;
@@ -78,7 +79,7 @@ Int64 TFluxSiDifferent::Write(const void* ABuffer, Int64 ACount) {
     if (garde) {
       FPosition += ACount;
       FFin = std::max(FFin, FPosition);
-      Relacher(FPosition);
+      FRelachement.Avancer(FPosition);
       return ACount;
     }
   }
@@ -123,12 +124,6 @@ bool TFluxSiDifferent::Terminer() {
   return true;
 }
 
-void TFluxSiDifferent::Relacher(Int64 AFin) {
-  if (FProjete == nullptr || AFin - FRelache < TFluxContenuProjete::KPasRelache) return;
-  FProjete->Relacher(static_cast<std::size_t>(FRelache), static_cast<std::size_t>(AFin));
-  FRelache = AFin;
-}
-
 TContenuFichierProjete::TContenuFichierProjete(const String& AChemin) {
   const int fd = ::open(Utf8Encode(AChemin).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -163,14 +158,21 @@ void TContenuFichierProjete::Relacher(std::size_t ADebut, std::size_t AFin) cons
   ::madvise(static_cast<unsigned char*>(FAdresse) + debut, fin - debut, MADV_DONTNEED);
 }
 
+void TRelachementProjete::Avancer(Int64 APosition) {
+  if (APosition - FRelache >= KPasRelache) Lacher(APosition);
+}
+
+void TRelachementProjete::Lacher(Int64 APosition) {
+  if (FContenu == nullptr || APosition <= FRelache) return;
+  FContenu->Relacher(static_cast<std::size_t>(FRelache), static_cast<std::size_t>(APosition));
+  FRelache = APosition;
+}
+
 TFluxContenuProjete::TFluxContenuProjete(const TContenuFichierProjete& AContenu)
-    : TFluxOctetsLus(AContenu.Octets().data(), AContenu.Octets().size()), FContenu(AContenu) {}
+    : TFluxOctetsLus(AContenu.Octets().data(), AContenu.Octets().size()), FRelachement(&AContenu) {}
 
 Int64 TFluxContenuProjete::Read(void* ABuffer, Int64 ACount) {
   const Int64 lus = TFluxOctetsLus::Read(ABuffer, ACount);
-  if (const Int64 position = Position(); position - FRelache >= KPasRelache) {
-    FContenu.Relacher(static_cast<std::size_t>(FRelache), static_cast<std::size_t>(position));
-    FRelache = position;
-  }
+  FRelachement.Avancer(Position());
   return lus;
 }

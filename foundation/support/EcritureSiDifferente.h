@@ -16,6 +16,26 @@
 
 class TContenuFichierProjete;
 
+// Lets go of the pages of a mapped file's content behind a position that moves forward: a large
+// file read, hashed or compared once so adds a step to the resident memory, not the whole file.
+// Does nothing without a mapping.
+class TRelachementProjete {
+ public:
+  static constexpr Int64 KPasRelache = Int64(8) << 20;
+  // AContenu (or none) outlives this.
+  explicit TRelachementProjete(const TContenuFichierProjete* AContenu) : FContenu(AContenu) {}
+  // The pages before APosition let go once it is a step past the last point let go.
+  void Avancer(Int64 APosition);
+  // The pages from the last point let go up to APosition let go now.
+  void Lacher(Int64 APosition);
+  // The same content gone over again from its start.
+  TRelachementProjete Reprise() const { return TRelachementProjete(FContenu); }
+
+ private:
+  const TContenuFichierProjete* FContenu;
+  Int64 FRelache = 0;  // the pages before it are let go
+};
+
 class TFluxSiDifferent : public TStream {
   DECLARE_CLASS(TFluxSiDifferent, TStream)
 
@@ -40,7 +60,7 @@ class TFluxSiDifferent : public TStream {
   // The current content is AContenu's mapping (which outlives the stream): its pages compared or
   // copied are let go as the writing goes on, so that comparing a large file does not add it
   // whole to the resident memory.
-  void RelacherDerriere(const TContenuFichierProjete& AContenu) { FProjete = &AContenu; }
+  void RelacherDerriere(const TContenuFichierProjete& AContenu) { FRelachement = TRelachementProjete(&AContenu); }
 
  private:
   // Opens the target and copies into it the content written so far; false when it could not be.
@@ -49,13 +69,8 @@ class TFluxSiDifferent : public TStream {
   // position (forgets those it makes equal again); false when it is too large for that.
   bool GarderEcarts(const unsigned char* AOctets, Int64 ACount);
 
-  // The pages of the current content compared before AFin let go, when it is a mapping, once past
-  // the last point by a step.
-  void Relacher(Int64 AFin);
-
   std::span<const unsigned char> FActuel;
-  const TContenuFichierProjete* FProjete = nullptr;
-  Int64 FRelache = 0;
+  TRelachementProjete FRelachement{nullptr};  // of the current content when it is a mapping
   std::function<TStream&()> FOuvrirCible;
   TStream* FCible = nullptr;
   std::exception_ptr FEchec;  // what opening the target raised
@@ -91,20 +106,18 @@ class TContenuFichierProjete {
 };
 
 // A read of a file's mapped content, front to back, that lets go of the pages behind it as it
-// goes (every KPasRelache bytes read): a file of hundreds of megabytes read once adds to the
+// goes (every TRelachementProjete::KPasRelache bytes read): a file of hundreds of megabytes read once adds to the
 // process's resident memory only the last step's pages, not the whole file. A seek back reads the
 // file's pages again.
 class TFluxContenuProjete : public TFluxOctetsLus {
   DECLARE_CLASS(TFluxContenuProjete, TFluxOctetsLus)
 
  public:
-  static constexpr Int64 KPasRelache = Int64(8) << 20;
   // AContenu is mapped and outlives the stream.
   explicit TFluxContenuProjete(const TContenuFichierProjete& AContenu);
 
   Int64 Read(void* ABuffer, Int64 ACount) override;
 
  private:
-  const TContenuFichierProjete& FContenu;
-  Int64 FRelache = 0;  // the pages before it are let go
+  TRelachementProjete FRelachement;
 };

@@ -67,10 +67,10 @@ void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const B
   std::array<Byte, 32> empreinte{};
   // A file of hundreds of megabytes hashed through its mapping would otherwise stay resident
   // whole until the mapping goes.
-  const TEmpreinteSha256 e = CalculerSha256ParMorceaux(
-      AOctets.data(), AOctets.size(), TFluxContenuProjete::KPasRelache, [AProjete](std::size_t ADebut, std::size_t AFin) {
-        if (AProjete != nullptr) AProjete->Relacher(ADebut, AFin);
-      });
+  TRelachementProjete relachement(AProjete);
+  const TEmpreinteSha256 e =
+      CalculerSha256ParMorceaux(AOctets.data(), AOctets.size(), TRelachementProjete::KPasRelache,
+                                [&relachement](std::size_t, std::size_t AFin) { relachement.Lacher(static_cast<Int64>(AFin)); });
   std::memcpy(empreinte.data(), e.data(), empreinte.size());
   FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), empreinte);
 }

@@ -157,14 +157,14 @@ long ResidentKio(const void* AAdresse) {
 // content, or copied into a target at a late difference: every way gives the file's bytes, and
 // the mapping keeps at most about one step resident behind it. A seek back reads the bytes again.
 TEST(ContenuFichierProjete, LesPagesLuesSontLacheesSansChangerLesOctets) {
-  constexpr std::size_t kTaille = 5 * std::size_t(TFluxContenuProjete::KPasRelache) + 12345;
+  constexpr std::size_t kTaille = 5 * std::size_t(TRelachementProjete::KPasRelache) + 12345;
   std::string octets(kTaille, '\0');
   for (std::size_t i = 0; i < kTaille; ++i) octets[i] = static_cast<char>((i * 7919) >> 5);
   char modele[] = "/tmp/projeteXXXXXX";
   const int fd = ::mkstemp(modele);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, octets.data(), kTaille), static_cast<ssize_t>(kTaille));
-  const long pasKio = TFluxContenuProjete::KPasRelache / 1024;
+  const long pasKio = TRelachementProjete::KPasRelache / 1024;
   {
     const TContenuFichierProjete projete(fd);
     ASSERT_TRUE(projete.Projete());
