@@ -39,10 +39,11 @@ if(SOLVARA_SANITIZE)
 endif()
 
 # solvara_sans_pie(<target>): a test binary, or the program the whole-program tests start again
-# and again, is linked as a position-dependent executable in the sanitizer build. Its objects are position-independent all the same (the precompiled headers want it);
-# only the link differs: the addresses inside the binary are fixed by the linker instead of listed
-# for the loader, which took a quarter of each binary (57 of 248 MB, over 9 GB for the hundred
-# binaries) and made every start of it relocate them.
+# and again, is linked as a position-dependent executable in the sanitizer build. Its objects are
+# position-independent all the same (the precompiled headers want it); only the link differs: the
+# addresses inside the binary are fixed by the linker instead of listed for the loader, which took
+# a quarter of each binary (57 of 248 MB, over 9 GB for the hundred test binaries) and made every
+# start of it relocate them.
 function(solvara_sans_pie target)
   if(SOLVARA_SANITIZE)
     target_link_options(${target} PRIVATE -no-pie)

@@ -60,6 +60,10 @@ void MemoireControleurSV_BaseFichier(benchmark::State &AEtat) {
   std::vector<char> octets;
   for (auto _ : AEtat) {
     const int fd = ::open(fichier.c_str(), O_RDONLY);
+    if (fd < 0) {
+      AEtat.SkipWithError(("the base file cannot be opened: " + fichier).c_str());
+      return;
+    }
     octets.assign(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), 0);
     std::size_t lus = 0;
     for (ssize_t n = 0; lus < octets.size() && (n = ::pread(fd, octets.data() + lus, octets.size() - lus, lus)) > 0;)
