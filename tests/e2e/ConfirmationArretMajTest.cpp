@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "application/information/InformationApplication.h"
@@ -56,32 +57,35 @@ TEST_F(ServiceMajAcote, LaConfirmationDArretAnnuleeGardeLeControleurEtLeServiceE
   ASSERT_TRUE(fenetre.has_value());
 
   // The service's question waits in this process's loop while the controller asks its user: the
-  // screen is grabbed and the answer typed from a thread. The question answers by itself 5 s after
-  // it was made, however loaded the machine: the answer follows the grab at once, as soon as the
-  // window's part of it shows the whole question; the keyboard is given to the window by xdotool,
-  // without the pointer's move and its pause.
+  // screen is grabbed and the answer typed from a thread, until the question is answered. The
+  // program answers it by itself 5 s after showing it, however loaded the machine: the answer
+  // follows the grab at once, as soon as the window's part of it shows the whole question; the
+  // keyboard is given to the window by xdotool, without the pointer's move and its pause.
   std::optional<TBitmap> question;
   essai::TResultatProgramme touche;
+  std::atomic<bool> repondu = false;
   // A grab taken while the question is still being mapped or painted is taken again while it waits.
   std::string difference;
   std::thread utilisateur([&] {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < limite) {
-      question = CapturerEcranStable(xvfb.Affichage(), {&*fenetre}, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                          limite - std::chrono::steady_clock::now()),
-                                     std::chrono::milliseconds(300));
-      if (!question) return;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!repondu && std::chrono::steady_clock::now() < limite) {
+      question = CapturerEcranStable(xvfb.Affichage(), {&*fenetre}, std::chrono::seconds(1), std::chrono::milliseconds(300));
+      if (!question) continue;
       touche = Xdotool(xvfb, {"search", "--name", "^Confirmation - ", "getwindowgeometry", "--shell", "%1"});
       if (!touche.Reussi()) continue;
       difference = ComparerAuxReferences(Partie(*question, touche.Sortie), "ConfirmationArretMaj.png");
       if (!difference.empty()) continue;
-      touche = Xdotool(xvfb, {"search", "--name", "^Confirmation - ", "windowfocus", "--sync", "%1", "key", "alt+a"});
+      // Typed as a user types, to the window that has the keyboard: keys sent to the window itself
+      // would reach it after it closed on the key's press (X's BadWindow, on an idle machine).
+      touche = Xdotool(xvfb, {"search", "--name", "^Confirmation - ", "windowfocus", "--sync", "%1"});
+      if (touche.Reussi()) touche = Xdotool(xvfb, {"key", "alt+a"});
       return;
     }
   });
   bool relancer = false;
   String raison;
   const bool accorde = FStand.ArreterPourMaj(relancer, raison);
+  repondu = true;
   utilisateur.join();
   ASSERT_TRUE(question.has_value());
   // The confirmation's own window, over the main window.

@@ -32,6 +32,12 @@ void TKvCustomDelai::SetDelai(Cardinal ADelai) {
   FMinuterie->SetEnabled(true);
 }
 
+void TKvCustomDelai::Relancer() {
+  if (!FMinuterie || !FMinuterie->Enabled()) return;
+  FMinuterie->SetEnabled(false);
+  FMinuterie->SetEnabled(true);
+}
+
 void TKvCustomDelai::DelaiEcoule() {
   // The modal result alone ends the modal loop: a close command would answer as Escape does.
   if (FParent != nullptr && FParent->Modal()) FParent->SetModalResult(mrOk);

@@ -1,7 +1,10 @@
 #pragma once
 // The check-box message boxes that close themselves after a delay, reached through IDelai, which
-// each box answers by delegation to its TKvCustomDelai. Nothing shows the time left. Each tick of
-// the timer (it repeats) sets the box's modal result, which ends its modal loop when it is shown:
+// each box answers by delegation to its TKvCustomDelai. Nothing shows the time left. The count
+// starts again when the box shows: a box made and given its delay some time before it appears (laid
+// out, skinned, or waiting behind another) still stays its whole delay in front of its user. Each
+// tick of the timer (it repeats) sets the box's modal result, which ends its modal loop when it is
+// shown:
 // the box then answers mrNone, as no button was clicked; a box still waiting in the queue of
 // waiting messages is closed by a later tick, once shown. Main thread only.
 #include <memory>
@@ -30,6 +33,8 @@ class TKvCustomDelai : public IDelai {
   Cardinal GetDelai() override;
   void SetDelai(Cardinal ADelai) override;
   void DelaiEcoule() override;
+  // The box shows: a count under way starts again from now.
+  void Relancer();
 
  private:
   TCustomForm* FParent;
@@ -49,6 +54,12 @@ class TKvAvecDelai : public TBase {
     return TBase::QueryInterface(AIid, AObj);
   }
   IDelai& Delai() { return *FDelai; }
+
+ protected:
+  void DoShow() override {
+    TBase::DoShow();
+    FDelai->Relancer();
+  }
 
  private:
   std::unique_ptr<TKvCustomDelai> FDelai;

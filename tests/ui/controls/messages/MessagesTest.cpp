@@ -399,6 +399,18 @@ TEST_F(MessagesEssai, SettingTheDelayAgainRestartsTheCount) {
   EXPECT_LT(Horloge.Maintenant(), 35300);
 }
 
+// A box given its delay some time before it shows (laid out on a loaded machine, or waiting behind
+// another box) still stays its whole delay in front of its user.
+TEST_F(MessagesEssai, TheDelayCountsFromWhenTheBoxShows) {
+  auto boite = CreerConfirmationNCheckBox<TKvConfirmationNCheckBoxAvecDelai>(BD(KvBOK) | BD(KvBCancel), nullptr);
+  boite->Delai().SetDelai(20000);
+  Horloge.Avancer(15000);
+  const int64_t montree = Horloge.Maintenant();
+  EXPECT_EQ(boite->Afficher(true), mrNone);
+  EXPECT_GE(Horloge.Maintenant(), montree + 20000);
+  EXPECT_LT(Horloge.Maintenant(), montree + 20300);
+}
+
 TEST_F(MessagesEssai, TheErrorBoxOfTheLostUsersHasItsLook) {
   std::string ecart = "not grabbed";
   auto boite = CreerInformationNCheckBox(0, nullptr);
