@@ -73,3 +73,63 @@ function(solvara_entetes_precompilees_tests target)
   target_compile_options(${target} PRIVATE -fPIC)
   target_precompile_headers(${target} REUSE_FROM ${porteur})
 endfunction()
+
+# The libraries have precompiled headers too (the same option): the standard headers and the
+# foundation's headers that most of their batches include, which each batch parsed again before its
+# own code (at -O0 under the sanitizers the front end is most of a batch's compile). The headers are
+# included before every library source, as the tests' are before theirs: the g++ build compiles
+# without them and catches a forgotten include.
+set(SOLVARA_ENTETES_BIBLIOTHEQUES
+  <algorithm> <array> <atomic> <chrono> <cstring> <functional> <map> <memory> <optional> <set>
+  <sstream> <string> <string_view> <tuple> <unordered_map> <variant> <vector>
+  "${CMAKE_SOURCE_DIR}/foundation/support/Types.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/Macros.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/Guid.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/ClassInfo.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/ClasseFinalisable.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/String.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/Format.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/Exception.h"
+  "${CMAKE_SOURCE_DIR}/foundation/support/ResourceString.h"
+  "${CMAKE_SOURCE_DIR}/foundation/types/TypeInfo.h"
+  "${CMAKE_SOURCE_DIR}/foundation/types/EnsembleDeBits.h"
+  "${CMAKE_SOURCE_DIR}/foundation/objets/Interface.h"
+  "${CMAKE_SOURCE_DIR}/foundation/objets/ObjetInterfacable.h")
+
+# solvara_entetes_precompilees_bibliotheques(): called once every target is declared and has its
+# options (after the fuzz targets marked their libraries and solvara_non_optimise_bibliotheques
+# chose each library's level). clang refuses a precompiled header made with other code-generation
+# options, so there is one per family of libraries: their own options among -O0 and the coverage
+# instrumentation, each made once by a target of its own with those options. Every library is then
+# compiled as position-independent code, as those linking Qt already are.
+function(solvara_entetes_precompilees_bibliotheques)
+  if(NOT SOLVARA_PCH)
+    return()
+  endif()
+  get_property(bibliotheques GLOBAL PROPERTY SOLVARA_BIBLIOTHEQUES)
+  foreach(bibliotheque IN LISTS bibliotheques)
+    get_target_property(options ${bibliotheque} COMPILE_OPTIONS)
+    set(famille "")
+    set(options_famille "")
+    foreach(option -O0 -fsanitize=fuzzer-no-link)
+      if(option IN_LIST options)
+        list(APPEND options_famille ${option})
+        string(MAKE_C_IDENTIFIER "${option}" nom)
+        string(APPEND famille ${nom})
+      endif()
+    endforeach()
+    set(porteur solvara_entetes_bibliotheques${famille})
+    if(NOT TARGET ${porteur})
+      set(source ${CMAKE_BINARY_DIR}/generated/EntetesBibliotheques${famille}.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "// Carries a precompiled header of the libraries.\n")
+      add_library(${porteur} OBJECT ${source})
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      target_include_directories(${porteur} PRIVATE ${CMAKE_SOURCE_DIR})
+      target_compile_options(${porteur} PRIVATE ${options_famille} -fPIC "SHELL:-Xclang -fno-pch-timestamp")
+      target_precompile_headers(${porteur} PRIVATE ${SOLVARA_ENTETES_BIBLIOTHEQUES})
+    endif()
+    target_compile_options(${bibliotheque} PRIVATE -fPIC)
+    target_precompile_headers(${bibliotheque} REUSE_FROM ${porteur})
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL solvara_entetes_precompilees_bibliotheques)
