@@ -21,7 +21,12 @@ COMPILE_JOBS ?= $(call au_plus,$$(( $(JOBS) + 1 )),$$(( $(MEMOIRE_GIB) * 2 / 3 )
 SANITIZE_DIR ?= build-sanitize
 export SOLVARA_CI_TIMING ?= $(CURDIR)/ci-timing.tsv
 ETAPE = bash $(CURDIR)/scripts/ci-timing.sh run
-COMPILER = bash $(CURDIR)/scripts/ci-timing.sh build
+# The compilers and linkers ask for their heap in huge pages, which a system with transparent huge
+# pages in "madvise" mode gives on request (glibc's malloc.hugetlb; ignored elsewhere): a compile
+# under the sanitizers faults in a third to a fifth as many pages, and the cold sanitizer build
+# took a sixth less CPU on a loaded machine (docs/ci.md).
+PAGES_ENORMES = GLIBC_TUNABLES=$${GLIBC_TUNABLES:+$$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
+COMPILER = $(PAGES_ENORMES) bash $(CURDIR)/scripts/ci-timing.sh build
 
 .PHONY: all deps configure build programme run install test configure-sanitize build-sanitize fuzz sanitize clean bench golden
 

@@ -2,6 +2,9 @@
 # cases the binary holds (`--gtest_list_tests`) into a file CTest reads, as
 # `set(cas_essais "Suite.Case;...")`.
 #   -DBINAIRE=<test binary> -DSORTIE=<file written> -DDOSSIER=<working folder> -DDELAI=<seconds>
+# Listing runs no test: no leak check at its exit (LeakSanitizer's scan took about half of a large
+# binary's listing); a setting given in ASAN_OPTIONS still wins.
+set(ENV{ASAN_OPTIONS} "detect_leaks=0:$ENV{ASAN_OPTIONS}")
 execute_process(COMMAND "${BINAIRE}" --gtest_list_tests
                 WORKING_DIRECTORY "${DOSSIER}" TIMEOUT ${DELAI}
                 RESULT_VARIABLE statut OUTPUT_VARIABLE sortie ERROR_VARIABLE erreurs)
