@@ -2,11 +2,10 @@
 // The check-box message boxes that close themselves after a delay, reached through IDelai, which
 // each box answers by delegation to its TKvCustomDelai. Nothing shows the time left. The count
 // starts again when the box shows: a box made and given its delay some time before it appears (laid
-// out, skinned, or waiting behind another) still stays its whole delay in front of its user. Each
-// tick of the timer (it repeats) sets the box's modal result, which ends its modal loop when it is
-// shown:
-// the box then answers mrNone, as no button was clicked; a box still waiting in the queue of
-// waiting messages is closed by a later tick, once shown. Main thread only.
+// out, skinned, or waiting behind another in the queue of waiting messages) still stays its whole
+// delay in front of its user. Each tick of the timer (it repeats) sets the box's modal result,
+// which ends its modal loop when it is shown: the box then answers mrNone, as no button was
+// clicked. Main thread only.
 #include <memory>
 
 #include "ui/controls/messages/KvMessagesNCheckBox.h"
