@@ -17,12 +17,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -71,11 +75,54 @@ ControleurBanc *Controleur(benchmark::State &AEtat) {
   return c.get();
 }
 
+// The controller lets one address begin IdentificationsParMinuteParAdresse
+// identifications a minute and all of them IdentificationsParSeconde a
+// second (comm/login/GestionnaireLoginServeur.h), and one address hold a few
+// connections that never logged in: the clients come from addresses of the
+// loopback taken in turn (127.1.0.1 on), a new one for each connection, as
+// many peers would, and begin fewer identifications a second than the whole
+// budget allows, waiting out of the timed part when they would pass it.
+class Pairs {
+public:
+  const char *Suivante() {
+    ++FNumero;
+    std::snprintf(FAdresse, sizeof FAdresse, "127.%u.%u.%u",
+                  1 + FNumero / (254 * 256) % 254, FNumero / 254 % 256,
+                  1 + FNumero % 254);
+    return FAdresse;
+  }
+  // Before an identification: pauses the timing while the last KParSeconde
+  // identifications began within the last second.
+  void Attendre(benchmark::State &AEtat) {
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (FDebuts.size() == KParSeconde) {
+      const auto libre = FDebuts.front() + std::chrono::milliseconds(1100);
+      if (libre > maintenant) {
+        AEtat.PauseTiming();
+        std::this_thread::sleep_until(libre);
+        AEtat.ResumeTiming();
+      }
+      FDebuts.pop_front();
+    }
+    FDebuts.push_back(std::chrono::steady_clock::now());
+  }
+
+private:
+  static constexpr std::size_t KParSeconde = 150;
+  unsigned FNumero = 0;
+  char FAdresse[16] = {};
+  std::deque<std::chrono::steady_clock::time_point> FDebuts;
+};
+
 void LoginsControleurSV(benchmark::State &AEtat) {
   ControleurBanc *controleur = Controleur(AEtat);
   if (controleur == nullptr)
     return;
-  const auto seLoguer = [&] { return banc::LoginSPR(controleur->Port()); };
+  static Pairs pairs;
+  const auto seLoguer = [&] {
+    pairs.Attendre(AEtat);
+    return banc::LoginSPR(controleur->Port(), pairs.Suivante());
+  };
   // The first login after the start (PremierLoginControleurSV) is left out:
   // the steady rate is measured.
   static std::map<Integer, bool> premierFait;
@@ -97,8 +144,10 @@ void LoginsControleurSV_BaseConnexion(benchmark::State &AEtat) {
   ControleurBanc *controleur = Controleur(AEtat);
   if (controleur == nullptr)
     return;
+  static Pairs pairs;
   for (auto _ : AEtat) {
-    essai::ClientBloquant client(controleur->Port());
+    essai::ClientBloquant client(controleur->Port(), {}, "127.0.0.1",
+                                 pairs.Suivante());
     const auto m = client.Recevoir();
     if (!m || m->Ordre != OrdreIdentConnexion) {
       AEtat.SkipWithError("no connection");

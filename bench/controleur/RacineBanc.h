@@ -69,11 +69,12 @@ public:
 };
 
 // A whole login of the supervisor (identifier, host announcement, identification, authentication,
-// login, logout) over a new connection to APort.
-inline bool LoginSPR(Word APort) {
+// login, logout) over a new connection to APort, from ASource when given (an address of the
+// loopback).
+inline bool LoginSPR(Word APort, const char *ASource = nullptr) {
   essai::ClientLogin etat;
   etat.CleIdentifiants = essai::CleIdentifiants(u"SPR", Utf8Decode(MotDePasseSPR), u"", u"");
-  essai::ClientBloquant client(APort);
+  essai::ClientBloquant client(APort, {}, "127.0.0.1", ASource);
   client.DelaiMs = 120000;
   const auto ident = essai::AnnoncerClient(client);
   return ident && essai::LoginComplet(client, *ident, etat, u"SPR");

@@ -204,9 +204,14 @@ class TCollection_Transactionnelle {
   // Every value replaced by AValeurs at once (a sorted list filled whole); a level records one
   // copy of the array before, as an emptying does.
   void Remplacer(const std::vector<T>& AValeurs) {
+    RemplacerPar(Integer(AValeurs.size()), [&](Integer I) { return AValeurs[std::size_t(I)]; });
+  }
+  // The same with ACount values, the I-th being AValeur(I).
+  template <class F>
+  void RemplacerPar(Integer ACount, F AValeur) {
     VerifierHorsBatch();
     if (Journalise()) Sauvegarder();
-    FItems.Assign(AValeurs.data(), Integer(AValeurs.size()));
+    FItems.AssignPar(ACount, AValeur);
   }
 
   // Removes the value wherever it is (every occurrence in a list, the value in a set).

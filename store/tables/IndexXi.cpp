@@ -259,10 +259,20 @@ TIndexComparaison_::TEntree TIndexComparaison_::EntreePrefixee(Cardinal N, const
 }
 
 std::string_view TIndexComparaison_::TClesCompletes::Lire(Cardinal N) const {
-  if (N >= FPositions.size() || FPositions[N] == 0) return {};
-  const std::size_t p = FPositions[N] - 1;
-  const auto taille = std::size_t(Byte(FZone[p])) | std::size_t(Byte(FZone[p + 1])) << 8;
-  return std::string_view(FZone).substr(p + 2, taille);
+  const void* gardee = Gardee(N);
+  return gardee != nullptr ? Cle(gardee) : std::string_view();
+}
+
+const void* TIndexComparaison_::TClesCompletes::Gardee(Cardinal N) const {
+  if (N >= FPositions.size() || FPositions[N] == 0) return nullptr;
+  const char* p = FZone.data() + (FPositions[N] - 1);
+  return Cle(p).empty() ? nullptr : p;
+}
+
+std::string_view TIndexComparaison_::TClesCompletes::Cle(const void* AGardee) {
+  const char* p = static_cast<const char*>(AGardee);
+  const auto taille = std::size_t(Byte(p[0])) | std::size_t(Byte(p[1])) << 8;
+  return std::string_view(p + 2, taille);
 }
 
 void TIndexComparaison_::TClesCompletes::Ecrire(Cardinal N, std::string_view ACle) {
@@ -420,18 +430,14 @@ void TIndexComparaison_::FaireClesCompletes(const std::vector<Cardinal>& ANumero
     FGenerationCles = generation;
   }
   std::vector<Cardinal> numeros;
-  std::vector<const void*> donnees;
   for (const Cardinal n : ANumeros)
-    if (FClesCompletes.Lire(n).empty()) {
-      numeros.push_back(n);
-      donnees.push_back(Donnees(n));
-    }
+    if (FClesCompletes.Lire(n).empty()) numeros.push_back(n);
   if (numeros.empty()) return;
-  // Each share makes its keys end to end in a zone of its own.
+  // Each share makes its keys end to end in a zone of its own, let go once copied.
   struct TPart {
     std::size_t Debut;
     std::string Zone;
-    std::vector<std::size_t> Fins;
+    std::vector<std::uint32_t> Fins;
   };
   std::vector<TPart> parts;
   std::mutex verrou;
@@ -441,9 +447,10 @@ void TIndexComparaison_::FaireClesCompletes(const std::vector<Cardinal>& ANumero
     std::string cle;
     for (std::size_t i = ADebut; i < AFin; ++i) {
       cle.clear();
-      FCleComplete(donnees[i], cle);
-      part.Zone.append(cle);
-      part.Fins.push_back(part.Zone.size());
+      FCleComplete(Donnees(numeros[i]), cle);
+      // A key too long to be kept is made at each use (Ecrire keeps none).
+      if (cle.size() <= 0xFFFF) part.Zone.append(cle);
+      part.Fins.push_back(std::uint32_t(part.Zone.size()));
     }
     const std::lock_guard<std::mutex> garde(verrou);
     parts.push_back(std::move(part));
@@ -451,61 +458,58 @@ void TIndexComparaison_::FaireClesCompletes(const std::vector<Cardinal>& ANumero
   std::size_t octets = 0;
   for (const TPart& part : parts) octets += part.Zone.size() + 2 * part.Fins.size();
   FClesCompletes.Reserver(octets, *std::max_element(numeros.begin(), numeros.end()));
-  for (const TPart& part : parts)
+  for (TPart& part : parts) {
     for (std::size_t i = 0, debut = 0; i < part.Fins.size(); debut = part.Fins[i++])
       FClesCompletes.Ecrire(numeros[part.Debut + i], std::string_view(part.Zone).substr(debut, part.Fins[i] - debut));
+    part = TPart{};
+  }
 }
 
 void TIndexComparaison_::PlacerDifferes() {
   if (FDifferes.empty()) return;
-  const std::vector<Cardinal> numeros = std::move(FDifferes);
+  std::vector<Cardinal> numeros = std::move(FDifferes);
   FDifferes.clear();
   if (FCleComplete != nullptr) FaireClesCompletes(numeros);
+  // 24 bytes an article (the indexes of a large table are placed side by side at the end of a
+  // load). Ref is the record, or the whole key where the index keeps one (null when not kept).
   struct TDiffere {
     TEntree Entree;
-    const void* Donnees;
-    const char* Cle;  // the kept whole key, when there is one
-    std::size_t TailleCle;
+    const void* Ref;
   };
   // The entries are made by shares on worker threads when the index allows it (the prefix of a
   // text is a collation key).
   VerifierLocalePrefixes();
   std::unique_ptr<TDiffere[]> tableau = FaireEntrees<TDiffere>(numeros, PlaceableEnParallele(), [&](Cardinal n) {
     const void* r = Donnees(n);
-    const std::string_view cle = FCleComplete != nullptr ? FClesCompletes.Lire(n) : std::string_view();
-    return TDiffere{EntreePrefixee(n, r), r, cle.data(), cle.size()};
+    return TDiffere{EntreePrefixee(n, r), FCleComplete != nullptr ? FClesCompletes.Gardee(n) : r};
   });
   const std::span<TDiffere> entrees(tableau.get(), numeros.size());
+  // The numbers are in the entries now (the indexes of a table are placed side by side).
+  std::vector<Cardinal>().swap(numeros);
   const auto comparerCles = [this](const TDiffere& A, const TDiffere& B) {
     int c = FPrefixeur != nullptr ? ComparerPrefixes(A.Entree.Cle, B.Entree.Cle) : 0;
-    if (c == 0)
-      c = A.TailleCle != 0 && B.TailleCle != 0
-              ? std::string_view(A.Cle, A.TailleCle).compare(std::string_view(B.Cle, B.TailleCle))
-              : ComparerEnregistrements(A.Donnees, B.Donnees);
-    return c;
+    if (c != 0) return c;
+    if (FCleComplete == nullptr) return int(ComparerEnregistrements(A.Ref, B.Ref));
+    if (A.Ref != nullptr && B.Ref != nullptr) return TClesCompletes::Cle(A.Ref).compare(TClesCompletes::Cle(B.Ref));
+    return int(ComparerEnregistrements(Donnees(A.Entree.Numero), Donnees(B.Entree.Numero)));
   };
   std::sort(entrees.begin(), entrees.end(), [&](const TDiffere& A, const TDiffere& B) {
     const int c = comparerCles(A, B);
     return c != 0 ? c < 0 : A.Entree.Numero < B.Entree.Numero;
   });
   // Of equal keys, the first created stays. Into an empty list (the end of a load without a query
-  // meanwhile) the sorted entries are the list, filled at once.
+  // meanwhile) the sorted entries are the list: those kept moved to the front of the array, which
+  // fills the list's blocks directly.
   if (FListe.Count() == 0) {
-    std::vector<TEntree> liste;
-    liste.reserve(entrees.size());
-    const TDiffere* precedent = nullptr;
+    std::size_t gardes = 0;
     for (const TDiffere& e : entrees) {
-      if (precedent != nullptr && comparerCles(*precedent, e) == 0) {
+      if (gardes > 0 && comparerCles(entrees[gardes - 1], e) == 0) {
         FRefusesChargement.push_back(e.Entree.Numero);
         continue;
       }
-      liste.push_back(e.Entree);
-      precedent = &e;
+      entrees[gardes++] = e;
     }
-    // The sorted array is no longer needed while the list is filled (tens of megabytes each for
-    // the indexes of a large table, sorted side by side at the end of a load).
-    tableau.reset();
-    FListe.Remplacer(liste);
+    FListe.RemplacerPar(Integer(gardes), [&](Integer i) { return entrees[std::size_t(i)].Entree; });
     VerifierSiDemande();
     return;
   }
@@ -514,7 +518,8 @@ void TIndexComparaison_::PlacerDifferes() {
   std::string tampon;
   for (const TDiffere& e : entrees) {
     bool egal;
-    const Integer rang = RangInsertion(debut, Cherchee(e.Entree, e.Donnees, 0, tampon), modeUnique, e.Entree.Numero, egal);
+    const Integer rang =
+        RangInsertion(debut, Cherchee(e.Entree, Donnees(e.Entree.Numero), 0, tampon), modeUnique, e.Entree.Numero, egal);
     if (egal) {
       FRefusesChargement.push_back(e.Entree.Numero);
       continue;
@@ -553,36 +558,41 @@ void TIndexComparaison_::PlacerEnAttente() {
       FListe.Insert(RangInsertion(0, Cherchee(entree, r, 0, tampon), m, num, egal) - 1, entree);
     }
   } else {
+    // 20 bytes an article: the record is looked up when prefixes tie.
     struct TEnAttente {
       TEntree Entree;
-      const void* Donnees;
       TypeModeIndexation Mode;
     };
+    static_assert(sizeof(TEnAttente) <= sizeof(TEntree) + 4);
     // The entries made by shares on worker threads when the index allows it.
-    const std::vector<Cardinal> numeros = FEnAttente.Items();
+    std::vector<Cardinal> numeros = FEnAttente.Items();
     VerifierLocalePrefixes();
     std::unique_ptr<TEnAttente[]> tableau = FaireEntrees<TEnAttente>(numeros, PlaceableEnParallele(), [&](Cardinal n) {
       const void* r = Donnees(n);
       const TypeModeIndexation m = ModeDe(r);
-      return TEnAttente{m != modeNonIndexe ? EntreePrefixee(n, r) : TEntree{}, r, m};
+      return TEnAttente{m != modeNonIndexe ? EntreePrefixee(n, r) : TEntree{n, {}}, m};
     });
     const std::span<TEnAttente> entrees(
         tableau.get(), std::size_t(std::remove_if(tableau.get(), tableau.get() + numeros.size(),
                                                   [](const TEnAttente& e) { return e.Mode == modeNonIndexe; }) -
                                    tableau.get()));
+    std::vector<Cardinal>().swap(numeros);
     TMergeSort<TEnAttente>::SortRange(entrees.data(), 0, Integer(entrees.size()), [this](const TEnAttente& a, const TEnAttente& b) {
-      if (FPrefixeur != nullptr)
+      if (FPrefixeur != nullptr) {
         if (const int c = ComparerPrefixes(a.Entree.Cle, b.Entree.Cle)) return c;
-      return ComparerComplet(a.Donnees, a.Mode, a.Entree.Numero, b.Donnees, b.Mode, b.Entree.Numero);
+        // A prefix that is the whole key: equal keys, the records need not be read.
+        if (FPrefixeEntier) {
+          if (a.Mode != b.Mode) return a.Mode < b.Mode ? -1 : 1;
+          return a.Entree.Numero < b.Entree.Numero ? -1 : (a.Entree.Numero > b.Entree.Numero ? 1 : 0);
+        }
+      }
+      return ComparerComplet(Donnees(a.Entree.Numero), a.Mode, a.Entree.Numero, Donnees(b.Entree.Numero), b.Mode,
+                             b.Entree.Numero);
     });
     FEnAttente.Clear();
     if (FListe.Count() == 0) {
       // Into an empty list (the first query after a load): the sorted entries are the list.
-      std::vector<TEntree> liste;
-      liste.reserve(entrees.size());
-      for (const TEnAttente& e : entrees) liste.push_back(e.Entree);
-      tableau.reset();
-      FListe.Remplacer(liste);
+      FListe.RemplacerPar(Integer(entrees.size()), [&](Integer i) { return entrees[std::size_t(i)].Entree; });
       VerifierSiDemande();
       return;
     }
@@ -590,7 +600,8 @@ void TIndexComparaison_::PlacerEnAttente() {
     std::string tampon;
     for (const TEnAttente& e : entrees) {
       bool egal;
-      const Integer rang = RangInsertion(debut, Cherchee(e.Entree, e.Donnees, 0, tampon), e.Mode, e.Entree.Numero, egal);
+      const Integer rang =
+          RangInsertion(debut, Cherchee(e.Entree, Donnees(e.Entree.Numero), 0, tampon), e.Mode, e.Entree.Numero, egal);
       FListe.Insert(rang - 1, e.Entree);
       debut = rang;
     }

@@ -224,6 +224,10 @@ class TIndexComparaison_ : public TIndexXi {
   class TClesCompletes {
    public:
     std::string_view Lire(Cardinal N) const;
+    // Where the non-empty key of N is kept (null when none is), valid until the next write; Cle
+    // reads it.
+    const void* Gardee(Cardinal N) const;
+    static std::string_view Cle(const void* AGardee);
     void Ecrire(Cardinal N, std::string_view ACle);
     void Oublier(Cardinal N);
     void Vider();

@@ -15,15 +15,3 @@ void TListeEntreesIndex::ChoisirOctetsCle(std::size_t AOctets) {
     default: FListe.emplace<0>(); break;
   }
 }
-
-void TListeEntreesIndex::Remplacer(const std::vector<TEntreeIndex>& AEntrees) {
-  std::visit(
-      [&](auto& AListe) {
-        using TListeChoisie = std::remove_cvref_t<decltype(AListe)>;
-        std::vector<TEntreeIndexCompacte<TListeChoisie::KOctets>> entrees;
-        entrees.reserve(AEntrees.size());
-        for (const TEntreeIndex& e : AEntrees) entrees.push_back(Compacter<TListeChoisie::KOctets>(e));
-        AListe.Remplacer(entrees);
-      },
-      FListe);
-}

@@ -71,7 +71,19 @@ class TListeEntreesIndex {
     std::visit([](auto& AListe) { AListe.Clear(); }, FListe);
   }
   // Every entry replaced by AEntrees (the list filled whole).
-  void Remplacer(const std::vector<TEntreeIndex>& AEntrees);
+  void Remplacer(const std::vector<TEntreeIndex>& AEntrees) {
+    RemplacerPar(Integer(AEntrees.size()), [&](Integer I) { return AEntrees[std::size_t(I)]; });
+  }
+  // Every entry replaced by ACount entries, the I-th being AEntree(I) (a TEntreeIndex), each kept
+  // in its compact form as it comes.
+  template <class F>
+  void RemplacerPar(Integer ACount, F AEntree) {
+    std::visit(
+        [&](auto& AListe) {
+          AListe.RemplacerPar(ACount, [&](Integer I) { return Compacter<Octets<decltype(AListe)>>(AEntree(I)); });
+        },
+        FListe);
+  }
 
   void InitTrans() {
     std::visit([](auto& AListe) { AListe.InitTrans(); }, FListe);

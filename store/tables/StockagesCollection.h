@@ -33,6 +33,13 @@ class TTableauPlat {
     for (const T& v : FItems) AFonction(v);
   }
   void Assign(const T* ASource, Integer ACount) { FItems.assign(ASource, ASource + ACount); }
+  // ACount values, the I-th being AValeur(I).
+  template <class F>
+  void AssignPar(Integer ACount, F AValeur) {
+    FItems.clear();
+    FItems.reserve(std::size_t(ACount));
+    for (Integer i = 0; i < ACount; ++i) FItems.push_back(AValeur(i));
+  }
   // Removes the default values (T{}), keeping the order of the others.
   void RemoveDefaults() { FItems.erase(std::remove(FItems.begin(), FItems.end(), T{}), FItems.end()); }
   // The first position from ADebut whose value fails APred (true for a prefix of the values).
@@ -177,12 +184,18 @@ class TTableauParBlocs {
   // Full blocks: an array assigned whole (a sorted list filled at the end of a load, a level's copy
   // given back) is mostly read afterwards, and an insertion splits only the block it goes into.
   void Assign(const T* ASource, Integer ACount) {
+    AssignPar(ACount, [ASource](Integer I) { return ASource[I]; });
+  }
+  // ACount values, the I-th being AValeur(I), written straight into full blocks: the values need
+  // not be gathered in an array first.
+  template <class F>
+  void AssignPar(Integer ACount, F AValeur) {
     Clear();
     const Integer taille = KTailleMax;
     for (Integer i = 0; i < ACount; i += taille) {
       const Integer n = std::min(ACount - i, taille);
       TBloc& bloc = *FBlocs.emplace_back(NouveauBloc());
-      std::copy(ASource + i, ASource + i + n, bloc.Valeurs);
+      for (Integer j = 0; j < n; ++j) bloc.Valeurs[j] = AValeur(i + j);
       FPremiers.push_back(bloc.Valeurs[0]);
       FTailles.push_back(n);
     }

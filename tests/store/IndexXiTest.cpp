@@ -709,6 +709,32 @@ INSTANTIATE_TEST_SUITE_P(
                       CasChargement{"niveauEnCours", 9000, -1, -1, 5000}),
     [](const auto& AInfo) { return std::string(AInfo.param.Nom); });
 
+// Keys too long to be kept whole (over 65,535 bytes) are made again at each comparison: those
+// articles sort and refuse their duplicates at the end of a load as one by one.
+using IndexChargementClesLongues = IndexChargementTest;
+TEST_F(IndexChargementClesLongues, KeysTooLongToKeepSortAndRefuseAsOneByOne) {
+  const String longue(70'000, u'k');
+  std::string cle;
+  AjouterCleTri(true, longue, cle);
+  ASSERT_GT(cle.size(), 0xFFFFu);
+  const std::vector<TypeCleTest> articles = {
+      {1, 0, true, longue + u"b"}, {2, 0, true, u"moyen"},     {3, 1, true, longue + u"a"},
+      {4, 1, true, longue + u"B"}, {5, 2, true, longue},       {6, 2, true, u"court"},
+      {7, 3, true, u"MOYEN"},      {8, 3, true, longue + u"c"}};
+  Table reference, chargee;
+  std::vector<Cardinal> attendus;
+  for (const TypeCleTest& a : articles)
+    if (reference.Xi.Creer(a) == 0) attendus.push_back(Cardinal(&a - articles.data() + 1));
+  ASSERT_EQ(attendus, (std::vector<Cardinal>{4, 7}));
+  ASSERT_TRUE(chargee.Xi.DebuterChargement());
+  for (const TypeCleTest& a : articles) ASSERT_NE(chargee.Xi.Creer(a), 0u);
+  std::vector<Cardinal> refuses;
+  for (const auto& [n, hook] : chargee.Xi.TerminerChargement()) refuses.push_back(n);
+  EXPECT_EQ(refuses, attendus);
+  for (Cardinal n : refuses) ASSERT_TRUE(chargee.Xi.Supprimer(n));
+  EXPECT_EQ(chargee.Ordres(), reference.Ordres());
+}
+
 TEST(IndexChargement, RefusedOnATableThatIsNotEmptyOrInALevel) {
   TXi<TypeCleTest> table;
   TIndexComparaison_* index = CreerIndex(&table, {u"Cle"}, true);
