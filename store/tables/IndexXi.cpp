@@ -212,11 +212,20 @@ const void* TIndexComparaison_::Donnees(Cardinal N) const {
   return r;
 }
 
+namespace {
+
+// The order of two entries of equal keys: by mode, then by article number.
+Integer ComparerModeNumero(TypeModeIndexation AModeA, Cardinal ANumA, TypeModeIndexation AModeB, Cardinal ANumB) {
+  if (AModeA != AModeB) return AModeA < AModeB ? -1 : 1;
+  return ANumA < ANumB ? -1 : (ANumA > ANumB ? 1 : 0);
+}
+
+}  // namespace
+
 Integer TIndexComparaison_::ComparerComplet(const void* A, TypeModeIndexation AModeA, Cardinal ANumA, const void* B,
                                             TypeModeIndexation AModeB, Cardinal ANumB) const {
   if (const Integer r = ComparerEnregistrements(A, B)) return r;
-  if (AModeA != AModeB) return AModeA < AModeB ? -1 : 1;
-  return ANumA < ANumB ? -1 : (ANumA > ANumB ? 1 : 0);
+  return ComparerModeNumero(AModeA, ANumA, AModeB, ANumB);
 }
 
 namespace {
@@ -278,7 +287,7 @@ std::string_view TIndexComparaison_::TClesCompletes::Cle(const void* AGardee) {
 void TIndexComparaison_::TClesCompletes::Ecrire(Cardinal N, std::string_view ACle) {
   Oublier(N);
   // A key too long for its size, or a zone past its addressing, is made at each use instead.
-  if (ACle.size() > 0xFFFF) return;
+  if (ACle.size() > KTailleMax) return;
   if (FPerdus > FZone.size() / 2 && FPerdus > 4096) {
     std::string zone;
     zone.reserve(FZone.size() - FPerdus);
@@ -449,7 +458,7 @@ void TIndexComparaison_::FaireClesCompletes(const std::vector<Cardinal>& ANumero
       cle.clear();
       FCleComplete(Donnees(numeros[i]), cle);
       // A key too long to be kept is made at each use (Ecrire keeps none).
-      if (cle.size() <= 0xFFFF) part.Zone.append(cle);
+      if (cle.size() <= TClesCompletes::KTailleMax) part.Zone.append(cle);
       part.Fins.push_back(std::uint32_t(part.Zone.size()));
     }
     const std::lock_guard<std::mutex> garde(verrou);
@@ -581,10 +590,7 @@ void TIndexComparaison_::PlacerEnAttente() {
       if (FPrefixeur != nullptr) {
         if (const int c = ComparerPrefixes(a.Entree.Cle, b.Entree.Cle)) return c;
         // A prefix that is the whole key: equal keys, the records need not be read.
-        if (FPrefixeEntier) {
-          if (a.Mode != b.Mode) return a.Mode < b.Mode ? -1 : 1;
-          return a.Entree.Numero < b.Entree.Numero ? -1 : (a.Entree.Numero > b.Entree.Numero ? 1 : 0);
-        }
+        if (FPrefixeEntier) return int(ComparerModeNumero(a.Mode, a.Entree.Numero, b.Mode, b.Entree.Numero));
       }
       return ComparerComplet(Donnees(a.Entree.Numero), a.Mode, a.Entree.Numero, Donnees(b.Entree.Numero), b.Mode,
                              b.Entree.Numero);

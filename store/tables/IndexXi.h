@@ -223,6 +223,8 @@ class TIndexComparaison_ : public TIndexXi {
   // the place of a forgotten key stays lost until the lost bytes outweigh the live ones.
   class TClesCompletes {
    public:
+    // The longest key kept (its size takes two bytes); a longer one is made at each use.
+    static constexpr std::size_t KTailleMax = 0xFFFF;
     std::string_view Lire(Cardinal N) const;
     // Where the non-empty key of N is kept (null when none is), valid until the next write; Cle
     // reads it.

@@ -1,6 +1,6 @@
 #pragma once
 // The two ways a transactional collection keeps its values, behind one interface (Count, Get, Set,
-// Insert, Erase, Clear, CopyTo, Assign, RemoveDefaults, PartitionPoint):
+// Insert, Erase, Clear, CopyTo, Assign, AssignPar, RemoveDefaults, PartitionPoint):
 // - TTableauPlat: one contiguous array; reading any position costs nothing, inserting or removing
 //   in the middle shifts the tail. For arrays only ever appended to and assigned (article slots).
 // - TTableauParBlocs: blocks of at most KTailleMax values with a Fenwick tree of their sizes, so
