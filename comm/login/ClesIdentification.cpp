@@ -103,7 +103,7 @@ struct TClesIdentification::TDerivation {
         TCleAES128 cles[2];
         const Cardinal numero = Numeros[i];
         if (Table != nullptr) {
-          const TBytes& login = Table->Donnees(numero)->LoginUtilisateur.FValeurChiffree;
+          const auto& login = Table->Donnees(numero)->LoginUtilisateur.FValeurChiffree;
           if (!ClesDuLoginBrouille(login.data(), login.size(), cles)) continue;
         } else if (!ClesDuLoginBrouille(Zone.data() + Debuts[i], Debuts[i + 1] - Debuts[i], cles)) {
           continue;
@@ -238,7 +238,7 @@ void TClesIdentification::LancerDerivation(bool AAttendue) {
     // The main thread may change the table meanwhile: the workers read a copy of the logins.
     d->Debuts.reserve(d->Numeros.size() + 1);
     for (Cardinal n : d->Numeros) {
-      const TBytes& login = FUtilisateurs->Donnees(n)->LoginUtilisateur.FValeurChiffree;
+      const auto& login = FUtilisateurs->Donnees(n)->LoginUtilisateur.FValeurChiffree;
       d->Debuts.push_back(d->Zone.size());
       d->Zone.insert(d->Zone.end(), login.begin(), login.end());
     }
@@ -533,7 +533,7 @@ std::vector<Cardinal> TClesIdentification::Verifier(const TBytes& ABloc, int AMo
     const TypeUtilisateur* u = FUtilisateurs->Donnees(n);
     TCleAES128 cles[2];
     if (u == nullptr) continue;
-    const TBytes& login = u->LoginUtilisateur.FValeurChiffree;
+    const auto& login = u->LoginUtilisateur.FValeurChiffree;
     if (ClesDuLoginBrouille(login.data(), login.size(), cles)) essais.emplace_back(n, cles[AMode]);
   }
   std::sort(essais.begin(), essais.end(), [](const auto& A, const auto& B) { return A.first < B.first; });

@@ -263,8 +263,8 @@ void TStockageParametresInternet::EcrireParametres(const TypeParametresSmtp& APa
   cle.EcrireChaine(u"AdresseDesCopies", AParametres.AdresseDesCopies);
   cle.EcrireBooleen(u"TousEnCopieCachee", AParametres.TousEnCopieCachee);
   cle.EcrireBooleen(u"AvecAuthentification", AParametres.AvecAuthentification);
-  cle.EcrireBinaire(u"IdentifiantChiffre", AParametres.Identifiant.FValeurChiffree);
-  cle.EcrireBinaire(u"MotDePasseChiffre", AParametres.MotDePasse.FValeurChiffree);
+  cle.EcrireBinaire(u"IdentifiantChiffre", AParametres.Identifiant.FValeurChiffree.Octets());
+  cle.EcrireBinaire(u"MotDePasseChiffre", AParametres.MotDePasse.FValeurChiffree.Octets());
   cle.EcrireBooleen(u"TLSImplicite", AParametres.TLSImplicite);
   cle.EcrireBooleen(u"IgnorerStartTls", AParametres.IgnorerStartTls);
   cle.EcrireEntier(u"TimeOut", static_cast<Integer>(AParametres.TimeOut));

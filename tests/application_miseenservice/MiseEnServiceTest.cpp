@@ -194,9 +194,9 @@ TEST_F(MiseEnService, UnArretAcquitteTientFaceALaMiseEnServiceDuDemarrage) {
     TypeContexteActivation demarrage;
     EXPECT_EQ(Publication->MettreEnServiceAuDemarrage(demarrage), c.Actif);
     EXPECT_EQ(Module->Serveur()->EstActif(), c.Actif);
-    if (c.Arret == PortsFermes || c.Arret == PortsOuverts) EXPECT_TRUE(arret.Acquitte);
+    if (c.Arret == PortsFermes || c.Arret == PortsOuverts) { EXPECT_TRUE(arret.Acquitte); }
     const Word port = PortEcoute();
-    if (c.Actif) EXPECT_TRUE(port != 0 && Ecoute(port));
+    if (c.Actif) { EXPECT_TRUE(port != 0 && Ecoute(port)); }
     evenements.GetInvocateur<TEvenementChangementActivation>()->RetirerAbonne(
         TEvenementChangementActivation::De<&TArretPendant::SurChangement>(&arret));
     evenements.GetInvocateur<TEvenementQueryActivation>()->RetirerAbonne(

@@ -381,7 +381,7 @@ TEST_F(ConfigAdmin, TheDescriptionOfAServiceChangesAloneOrNotAtAll) {
     const std::map<std::string, std::string> avant = Instantane();
     EXPECT_EQ(TServiceControlManager::ChangerDescriptionServiceNT(c.Service, c.Description), c.Change);
     if (c.Change) attendue = c.Description;
-    if (!c.Change) EXPECT_EQ(Instantane(), avant);
+    if (!c.Change) { EXPECT_EQ(Instantane(), avant); }
     const TypeInfosServiceNT infos = lue();
     EXPECT_EQ(infos.Description, attendue);
     EXPECT_EQ(infos.Titre, u"Kelvane - Ctrl SV 120");

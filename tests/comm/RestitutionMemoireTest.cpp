@@ -47,7 +47,7 @@ TEST(RestitutionMemoire, GivesBackOffTheAskingThreadAtMostOncePerInterval) {
   std::lock_guard verrou(appels.Verrou);
   for (std::size_t i = 0; i < appels.Liste.size(); ++i) {
     EXPECT_NE(appels.Liste[i].first, std::this_thread::get_id()) << i;
-    if (i > 0) EXPECT_GE(appels.Liste[i].second - appels.Liste[i - 1].second, kIntervalle) << i;
+    if (i > 0) { EXPECT_GE(appels.Liste[i].second - appels.Liste[i - 1].second, kIntervalle) << i; }
   }
 }
 

@@ -216,7 +216,7 @@ TEST_F(StockageParametresInternet, ALoginWithoutScrambledPasswordIsKeptButNotCon
     fs::remove_all(FDossier / "registre");
     Cle(TStockageParametresInternet::CleParametres, [&](TCleRegistre& k) {
       CleMinimale(k);
-      k.EcrireBinaire(u"IdentifiantChiffre", login.FValeurChiffree);
+      k.EcrireBinaire(u"IdentifiantChiffre", login.FValeurChiffree.Octets());
       if (!c.AncienMotDePasse.empty()) k.EcrireBinaire(u"MotDePasseCrypte", c.AncienMotDePasse);
     });
     const TypeParametresSmtp p = Lire();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "application/dossiers/DossierSpecial.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/userbase_base/InstanciateurEssai.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"

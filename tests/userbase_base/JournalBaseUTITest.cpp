@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 
+#include "foundation/serialisation/EResultat.h"
 #include "foundation/support/Exception.h"
 #include "tests/commun/Requis.h"
 #include "tests/userbase_base/ArticlesEssai.h"

@@ -124,7 +124,7 @@ namespace {
 std::size_t TailleBrouillee(std::size_t N) {
   return N <= TailleGraine || (N - TailleGraine) % TailleBloc != 0 ? 0 : N - TailleGraine;
 }
-std::size_t TailleBrouillee(const TBytes& AValeur) { return TailleBrouillee(AValeur.size()); }
+std::size_t TailleBrouillee(std::span<const Byte> AValeur) { return TailleBrouillee(AValeur.size()); }
 
 // Unscrambles AValeur (of TailleBrouillee P > 0) into AClair, P bytes: the size of the value
 // without its padding, or -1 when the padding is malformed.
@@ -136,7 +136,7 @@ std::ptrdiff_t Debrouiller(const Byte* AValeur, std::size_t P, Byte* AClair) {
     if (AClair[i] != b) return -1;
   return static_cast<std::ptrdiff_t>(P - b);
 }
-std::ptrdiff_t Debrouiller(const TBytes& AValeur, std::size_t P, Byte* AClair) {
+std::ptrdiff_t Debrouiller(std::span<const Byte> AValeur, std::size_t P, Byte* AClair) {
   return Debrouiller(AValeur.data(), P, AClair);
 }
 
@@ -147,7 +147,7 @@ std::ptrdiff_t DechiffrerOctetsVers(const Byte* AValeur, std::size_t ATaille, By
   return p == 0 ? -1 : Debrouiller(AValeur, p, AClair);
 }
 
-bool DechiffrerOctets(const TBytes& AValeur, TBytes& AOctets) {
+bool DechiffrerOctets(std::span<const Byte> AValeur, TBytes& AOctets) {
   AOctets.clear();
   const std::size_t p = TailleBrouillee(AValeur);
   if (p == 0) return false;
@@ -161,7 +161,7 @@ bool DechiffrerOctets(const TBytes& AValeur, TBytes& AOctets) {
 
 void ErreurDechiffrement() { throw Exception(ChiffrementKelvane_RS_ErreurDechiffrement); }
 
-TBytes DechiffrerOctetsOuErreur(const TBytes& AValeur) {
+TBytes DechiffrerOctetsOuErreur(std::span<const Byte> AValeur) {
   TBytes r;
   if (!DechiffrerOctets(AValeur, r)) ErreurDechiffrement();
   return r;
@@ -174,7 +174,7 @@ TBytes ChiffrerTexte(std::u16string_view ATexte, Cardinal AGraine) {
   return ChiffrerOctets(TBytes(utf8.begin(), utf8.end()), AGraine);
 }
 
-bool DechiffrerTexte(const TBytes& AValeur, String& ATexte) {
+bool DechiffrerTexte(std::span<const Byte> AValeur, String& ATexte) {
   ATexte.clear();
   const std::size_t p = TailleBrouillee(AValeur);
   if (p == 0) return false;
@@ -197,7 +197,7 @@ bool DechiffrerTexte(const TBytes& AValeur, String& ATexte) {
   return taille >= 0;
 }
 
-String DechiffrerTexteOuErreur(const TBytes& AValeur) {
+String DechiffrerTexteOuErreur(std::span<const Byte> AValeur) {
   String r;
   if (!DechiffrerTexte(AValeur, r)) ErreurDechiffrement();
   return r;

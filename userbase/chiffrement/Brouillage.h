@@ -6,6 +6,7 @@
 // secret from a glance, not from a reader of the file; values written by earlier versions must
 // still read back, so the layout and the keystream are kept to the bit.
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "foundation/support/Types.h"
@@ -36,17 +37,17 @@ Cardinal GenererGraine();
 TBytes ChiffrerOctets(const TBytes& AOctets);
 TBytes ChiffrerOctets(const TBytes& AOctets, Cardinal AGraine);
 // False, and no bytes, when the value is malformed (length, padding).
-bool DechiffrerOctets(const TBytes& AValeur, TBytes& AOctets);
+bool DechiffrerOctets(std::span<const Byte> AValeur, TBytes& AOctets);
 // The same, raising Exception "Erreur de déchiffrement." when the value is malformed.
-TBytes DechiffrerOctetsOuErreur(const TBytes& AValeur);
+TBytes DechiffrerOctetsOuErreur(std::span<const Byte> AValeur);
 // Without allocating: the value of ATaille bytes at AValeur unscrambled into AClair (room
 // for ATaille bytes, padding included); the size of the bytes, or -1 when the value is malformed.
 std::ptrdiff_t DechiffrerOctetsVers(const Byte* AValeur, std::size_t ATaille, Byte* AClair);
 // The UTF-8 bytes of the text, scrambled.
 TBytes ChiffrerTexte(std::u16string_view ATexte);
 TBytes ChiffrerTexte(std::u16string_view ATexte, Cardinal AGraine);
-bool DechiffrerTexte(const TBytes& AValeur, String& ATexte);
-String DechiffrerTexteOuErreur(const TBytes& AValeur);
+bool DechiffrerTexte(std::span<const Byte> AValeur, String& ATexte);
+String DechiffrerTexteOuErreur(std::span<const Byte> AValeur);
 // Raises Exception "Erreur de déchiffrement.".
 [[noreturn]] void ErreurDechiffrement();
 

@@ -1,5 +1,6 @@
 #include "userbase/chiffrement/ValeurChiffree.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/support/ChainesUtilitaires.h"
@@ -16,13 +17,13 @@ constexpr std::size_t ChiffresMode = 8;
 
 TBytes Chiffrer(std::u16string_view ATexte) { return ChiffrerTexte(Trim(ATexte)); }
 
-String Valeur(const TBytes& AValeur) { return DechiffrerTexteOuErreur(AValeur); }
+String Valeur(std::span<const Byte> AValeur) { return DechiffrerTexteOuErreur(AValeur); }
 
-String ValeurNormalisee(const TBytes& AValeur, Cardinal AMode) {
+String ValeurNormalisee(std::span<const Byte> AValeur, Cardinal AMode) {
   return NormaliserSelonModeComparaison(Valeur(AValeur), static_cast<Integer>(AMode));
 }
 
-String EnHexa(const TBytes& AValeur, Cardinal AMode) {
+String EnHexa(std::span<const Byte> AValeur, Cardinal AMode) {
   const Byte mode[4] = {static_cast<Byte>(AMode), static_cast<Byte>(AMode >> 8), static_cast<Byte>(AMode >> 16),
                         static_cast<Byte>(AMode >> 24)};
   return OctetsVersHexa(AValeur) + OctetsVersHexa(mode, sizeof mode);
@@ -42,24 +43,30 @@ void DepuisHexa(std::u16string_view ATexte, TBytes& AValeur, Cardinal& AMode) {
           static_cast<Cardinal>(mode[3]) << 24;
 }
 
-Integer Comparer(const TBytes& A, const TBytes& B, Cardinal AFlags) {
-  if (&A == &B || A == B) return 0;
+namespace {
+bool MemesOctets(std::span<const Byte> A, std::span<const Byte> B) {
+  return A.size() == B.size() && (A.data() == B.data() || std::equal(A.begin(), A.end(), B.begin()));
+}
+}  // namespace
+
+Integer Comparer(std::span<const Byte> A, std::span<const Byte> B, Cardinal AFlags) {
+  if (MemesOctets(A, B)) return 0;
   const String a = DechiffrerTexteOuErreur(A);
   const String b = DechiffrerTexteOuErreur(B);
   return ComparerChainesLocale(a, b, static_cast<Integer>(AFlags));
 }
 
-Integer ComparerPourIndex(const TBytes& A, const TBytes& B, Cardinal AFlags) {
-  if (&A == &B || A == B) return 0;
+Integer ComparerPourIndex(std::span<const Byte> A, std::span<const Byte> B, Cardinal AFlags) {
+  if (MemesOctets(A, B)) return 0;
   String a, b;
   const bool lisibleA = DechiffrerTexte(A, a), lisibleB = DechiffrerTexte(B, b);
   if (lisibleA && lisibleB) return ComparerChainesLocale(a, b, static_cast<Integer>(AFlags));
   if (lisibleA != lisibleB) return lisibleA ? 1 : -1;
   if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
-  return A < B ? -1 : 1;
+  return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end()) ? -1 : 1;
 }
 
-void CleIndex(const TBytes& AValeur, Cardinal AFlags, std::string& ACle) {
+void CleIndex(std::span<const Byte> AValeur, Cardinal AFlags, std::string& ACle) {
   ACle.clear();
   String clair;
   if (DechiffrerTexte(AValeur, clair)) {
@@ -74,7 +81,7 @@ void CleIndex(const TBytes& AValeur, Cardinal AFlags, std::string& ACle) {
   ACle.append(reinterpret_cast<const char*>(AValeur.data()), AValeur.size());
 }
 
-bool EgalTexte(const TBytes& AValeur, Cardinal AMode, std::u16string_view AEnClair) {
+bool EgalTexte(std::span<const Byte> AValeur, Cardinal AMode, std::u16string_view AEnClair) {
   return ComparerChainesLocale(Valeur(AValeur), Trim(AEnClair), static_cast<Integer>(AMode)) == 0;
 }
 

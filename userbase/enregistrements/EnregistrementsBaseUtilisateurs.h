@@ -9,23 +9,25 @@
 #include "userbase/enregistrements/GenresBaseUtilisateurs.h"
 #include "userbase/enregistrements/ParametresPublication.h"
 
+// The fields lie in memory small ones first (no padding: a table holds a million of them); their
+// order as a record, stored and sent, is the one DECLARE_RECORD gives.
 struct TypeUtilisateur {
   Cardinal Ident;
   TypeGenreUtilisateur GenreUtilisateur;
+  bool MDPModifiable;
+  bool AdminPotentiel;
+  bool Synchronise;
+  Cardinal NumeroBrisquel;
+  TypeLoginChiffre LoginUtilisateur;  // unique when case and accents are ignored
+  TypeMotDePasseChiffre MotDePasse;
   String Civilite;
   String Nom;
   String Prenom;
-  TypeLoginChiffre LoginUtilisateur;  // unique when case and accents are ignored
-  TypeMotDePasseChiffre MotDePasse;
-  bool MDPModifiable;
-  bool AdminPotentiel;
   String Email;
   String NumTelephoneFixe;
   String NumTelephonePortable;
   String IdentifiantLDAP;
   String IdentifiantCAS;
-  Cardinal NumeroBrisquel;
-  bool Synchronise;
 };
 DECLARE_RECORD(TypeUtilisateur, Ident, GenreUtilisateur, Civilite, Nom, Prenom, LoginUtilisateur, MotDePasse,
                MDPModifiable, AdminPotentiel, Email, NumTelephoneFixe, NumTelephonePortable, IdentifiantLDAP,

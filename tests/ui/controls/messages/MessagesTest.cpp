@@ -296,7 +296,7 @@ TEST_F(MessagesEssai, ABoxGrowsToItsFrameSoThatEveryLineShowsAndScrollsBeyondThe
     // The frame as high as its content up to the maximum, not brought back to the box's first size.
     EXPECT_EQ(hauteurCadre, std::min(hauteurContenu, 418));
     EXPECT_EQ(barre, hauteurContenu > 418);
-    if (!barre) EXPECT_LE(basMessage, hauteurCadre);
+    if (!barre) { EXPECT_LE(basMessage, hauteurCadre); }
   }
 }
 
