@@ -17,8 +17,10 @@
 #define MADV_COLLAPSE 25  // the kernel's value since Linux 6.1; the C library's headers may predate it
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 
 namespace {
@@ -108,13 +110,11 @@ void* TAllocateurParBloc::Allouer() {
     --FNbElemsAvantNouvelleAlloc;
   }
   ++FNbElemsAlloues;
-  if (FOffsetOwner != 0) Marque(element) = this;
   return element;
 }
 
 void TAllocateurParBloc::Liberer(void* AElement) {
   if (AElement == nullptr) return;
-  if (FOffsetOwner != 0) Marque(AElement) = nullptr;
   *static_cast<void**>(AElement) = FAddrRecyclage;
   FAddrRecyclage = AElement;
   --FNbElemsAlloues;
@@ -143,9 +143,7 @@ std::vector<Integer> TAllocateurParBloc::NbElemsBlocs() const {
 TAllocateurRawObjects::TAllocateurRawObjects(const TClasseRaw& AClasse, Integer ANbElementsPremiereAlloc)
     : TAllocateurParBloc(AClasse.Taille, ANbElementsPremiereAlloc),
       FClasse(AClasse),
-      FCleanupNecessaire(AClasse.Finaliser != nullptr) {
-  if (FCleanupNecessaire) FOffsetOwner = ReserverOctets(sizeof(void*));
-}
+      FCleanupNecessaire(AClasse.Finaliser != nullptr) {}
 
 TAllocateurRawObjects::~TAllocateurRawObjects() { TAllocateurRawObjects::Clear(); }
 
@@ -169,14 +167,23 @@ void TAllocateurRawObjects::DetruireObjet(void* AObjet) {
 
 void TAllocateurRawObjects::DetruireTousLesObjets() {
   if (!FCleanupNecessaire) return;
+  // The elements given back are those of the recycling chain, sorted to be looked up; the chain
+  // grows as the instances are given back below, after this copy.
+  std::vector<const void*> rendus;
+  try {
+    for (void* e = FAddrRecyclage; e != nullptr; e = *static_cast<void**>(e)) rendus.push_back(e);
+  } catch (const std::bad_alloc&) {
+    return;  // memory short: the instances stay unfinalised rather than risk finalising one twice
+  }
+  std::sort(rendus.begin(), rendus.end(), std::less<>());
   for (TypeBlocMemoire* b = FDernierBloc; b != nullptr; b = b->BlocPrecedent) {
     // Only the elements already carved from the newest block may hold instances.
     const Integer nombre = b == FDernierBloc ? b->NbElems - FNbElemsAvantNouvelleAlloc : b->NbElems;
     for (Integer i = 0; i < nombre; ++i) {
       void* element = b->Adresse + std::size_t(i) * std::size_t(FTailleBloc);
-      if (Marque(element) == nullptr) continue;
+      if (std::binary_search(rendus.begin(), rendus.end(), static_cast<const void*>(element), std::less<>())) continue;
       FClasse.Finaliser(element, FClasse.Contexte);
-      if (Marque(element) != nullptr) Liberer(element);
+      Liberer(element);
     }
   }
 }

@@ -58,15 +58,11 @@ class TAllocateurParBloc {
   TypeBlocMemoire* FDernierBloc = nullptr;
   Integer FNbElemsAlloues = 0;
   Integer FTailleBloc;
-  Integer FOffsetOwner = 0;  // offset of the owner mark in each element, 0 without mark
   Integer FNbElementsPremiereAlloc;
   Integer FNbElementsProchaineAlloc;
   Integer FNbElemsAvantNouvelleAlloc = 0;
   void* FAddrRecyclage = nullptr;     // freed elements, each holding the next one
   Byte* FAddrElementLibre = nullptr;  // next element of the newest block never handed out
-
-  // The owner mark of an element (non-null while the element is handed out).
-  void*& Marque(void* AElement) const { return *reinterpret_cast<void**>(static_cast<Byte*>(AElement) + FOffsetOwner); }
 };
 
 // What a raw-object allocator must know of its instances.
@@ -90,7 +86,8 @@ TClasseRaw ClasseRawDe() {
 
 class TAllocateurRawObjects : public TAllocateurParBloc {
  public:
-  // Instances needing finalisation get an owner mark, so that Clear can find the live ones.
+  // Clear finds the live instances as the elements carved and not in the recycling chain (a
+  // finaliser must not give back other instances of the same allocator).
   TAllocateurRawObjects(const TClasseRaw& AClasse, Integer ANbElementsPremiereAlloc);
   ~TAllocateurRawObjects() override;
 

@@ -548,6 +548,10 @@ void TIndexComparaison_::TerminerChargement(std::vector<Cardinal>& ARefuses) {
   PlacerEnAttente();
   ARefuses.insert(ARefuses.end(), FRefusesChargement.begin(), FRefusesChargement.end());
   FRefusesChargement.clear();
+  // The whole keys were made for the load's sort; a search afterwards compares about twenty
+  // articles and keeps only their keys, so the loaded table does not hold one for each article
+  // (a million logins: about 27 MB).
+  OublierCles();
 }
 
 void TIndexComparaison_::PlacerEnAttente() {
