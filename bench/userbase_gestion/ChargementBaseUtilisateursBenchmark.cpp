@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
@@ -40,7 +41,7 @@ void Executer(sqlite3* ADb, const char* ASql) { sqlite3_exec(ADb, ASql, nullptr,
 void LierTexte(sqlite3_stmt* AInstruction, int AColonne, const String& ATexte) {
   sqlite3_bind_text16(AInstruction, AColonne, ATexte.data(), int(ATexte.size() * 2), SQLITE_TRANSIENT);
 }
-void LierOctets(sqlite3_stmt* AInstruction, int AColonne, const TBytes& AOctets) {
+void LierOctets(sqlite3_stmt* AInstruction, int AColonne, std::span<const Byte> AOctets) {
   sqlite3_bind_blob(AInstruction, AColonne, AOctets.data(), int(AOctets.size()), SQLITE_TRANSIENT);
 }
 
