@@ -79,8 +79,10 @@ Integer TBaseComparer::ComparerTGUID(const void* A, const void* B) {
 }
 
 Integer TBaseComparer::ComparerBlob(const void* A, const void* B) {
-  const auto& a = *static_cast<const std::vector<Byte>*>(A);
-  const auto& b = *static_cast<const std::vector<Byte>*>(B);
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return OctetsNonSignes(a.data(), a.size(), b.data(), b.size());
+  return ComparerOctets(*static_cast<const std::vector<Byte>*>(A), *static_cast<const std::vector<Byte>*>(B));
+}
+
+Integer TBaseComparer::ComparerOctets(std::span<const Byte> A, std::span<const Byte> B) {
+  if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+  return OctetsNonSignes(A.data(), A.size(), B.data(), B.size());
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The default comparers of the simple types: each compares two values given by address and
 // returns -1, 0 or 1.
+#include <span>
+
 #include "foundation/types/TypeInfo.h"
 
 struct TBaseComparer {
@@ -30,4 +32,6 @@ struct TBaseComparer {
   static Integer ComparerTGUID(const void* A, const void* B);
   // Byte arrays (std::vector<Byte>): a shorter array first, then unsigned bytes in order.
   static Integer ComparerBlob(const void* A, const void* B);
+  // The same order, for the bytes of any array.
+  static Integer ComparerOctets(std::span<const Byte> A, std::span<const Byte> B);
 };

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "foundation/support/Types.h"
+#include "foundation/types/BaseComparer.h"
 #include "foundation/types/TypeInfo.h"
 
 template <std::size_t N>
@@ -99,13 +100,9 @@ class alignas(void*) TOctetsCourts {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
   }
 
-  // The order of TBaseComparer::ComparerBlob: the shorter first, then the bytes, unsigned.
+  // The order of a byte array (TBaseComparer::ComparerBlob).
   static Integer Comparer(const void* A, const void* B) {
-    const auto& a = *static_cast<const TOctetsCourts*>(A);
-    const auto& b = *static_cast<const TOctetsCourts*>(B);
-    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-    const int c = a.empty() ? 0 : std::memcmp(a.data(), b.data(), a.size());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return TBaseComparer::ComparerOctets(*static_cast<const TOctetsCourts*>(A), *static_cast<const TOctetsCourts*>(B));
   }
 
  private:
