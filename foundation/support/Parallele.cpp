@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -94,4 +96,74 @@ void ExecuterChacunEnParallele(std::size_t ANombre, const std::function<void(std
   for (std::thread& t : ouvriers) t.join();
   for (const std::exception_ptr& e : erreurs)
     if (e) std::rethrow_exception(e);
+}
+
+void ProduireEtConsommer(std::size_t ANombreLots, const std::function<bool(std::size_t)>& AProduire,
+                         const std::function<void(std::size_t)>& AConsommer) {
+  const std::size_t lots = std::max<std::size_t>(ANombreLots, 2);
+  std::mutex verrou;
+  std::condition_variable changement;
+  std::size_t produits = 0, consommes = 0;  // batches so far, by the count of each stage
+  bool fin = false, arret = false;
+  std::exception_ptr echec;
+  const auto produire = [&] {
+    for (std::size_t k = 0;; ++k) {
+      {
+        std::unique_lock<std::mutex> v(verrou);
+        changement.wait(v, [&] { return arret || k - consommes < lots; });
+        if (arret) return;
+      }
+      bool dernier = true;
+      try {
+        dernier = AProduire(k % lots);
+      } catch (...) {
+        const std::lock_guard<std::mutex> v(verrou);
+        echec = std::current_exception();
+        fin = true;
+        changement.notify_all();
+        return;
+      }
+      const std::lock_guard<std::mutex> v(verrou);
+      produits = k + 1;
+      fin = dernier;
+      changement.notify_all();
+      if (dernier) return;
+    }
+  };
+  std::thread ouvrier;
+  try {
+    ouvrier = std::thread(produire);
+  } catch (const std::system_error&) {
+    for (bool dernier = false; !dernier;) {
+      dernier = AProduire(0);
+      AConsommer(0);
+    }
+    return;
+  }
+  const auto arreter = [&] {
+    {
+      const std::lock_guard<std::mutex> v(verrou);
+      arret = true;
+      changement.notify_all();
+    }
+    ouvrier.join();
+  };
+  for (std::size_t k = 0;; ++k) {
+    {
+      std::unique_lock<std::mutex> v(verrou);
+      changement.wait(v, [&] { return produits > k || fin; });
+      if (produits <= k) break;
+    }
+    try {
+      AConsommer(k % lots);
+    } catch (...) {
+      arreter();
+      throw;
+    }
+    const std::lock_guard<std::mutex> v(verrou);
+    consommes = k + 1;
+    changement.notify_all();
+  }
+  ouvrier.join();
+  if (echec) std::rethrow_exception(echec);
 }

@@ -448,35 +448,65 @@ bool CryptDestroyHash(HCRYPTHASH AHash) {
 }
 
 namespace {
-// The library's digest of an algorithm, fetched once and kept for the process (a digest named
-// at each call is looked up again under the library's locks).
-const EVP_MD* DigestCharge(ALG_ID AAlgorithme) {
-  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  switch (AAlgorithme) {
-    case CALG_MD5: return md5;
-    case CALG_SHA1: return sha1;
-    case CALG_SHA_256: return sha256;
-    default: return nullptr;
+// The digests of the calling thread, each fetched once per thread with a context of its own, kept
+// until the thread ends: the threads of a key derivation hash millions of short texts, and a
+// digest shared by the threads has its count raised and lowered by each of them at every hash (a
+// context made for each hash holds a reference), which is where most of their time went.
+class TDigestsDuThread {
+ public:
+  struct TDigest {
+    EVP_MD* Md = nullptr;
+    EVP_MD_CTX* Contexte = nullptr;
+  };
+  TDigestsDuThread() = default;
+  TDigestsDuThread(const TDigestsDuThread&) = delete;
+  TDigestsDuThread& operator=(const TDigestsDuThread&) = delete;
+  ~TDigestsDuThread() {
+    for (TDigest& d : FDigests) {
+      EVP_MD_CTX_free(d.Contexte);
+      EVP_MD_free(d.Md);
+    }
   }
-}
+  // None for another algorithm, or when the library cannot give it.
+  TDigest* Pour(ALG_ID AAlgorithme) {
+    const char* nom = nullptr;
+    std::size_t i = 0;
+    switch (AAlgorithme) {
+      case CALG_MD5: nom = "MD5", i = 0; break;
+      case CALG_SHA1: nom = "SHA1", i = 1; break;
+      case CALG_SHA_256: nom = "SHA256", i = 2; break;
+      default: return nullptr;
+    }
+    TDigest& d = FDigests[i];
+    if (d.Md == nullptr) d.Md = EVP_MD_fetch(nullptr, nom, nullptr);
+    if (d.Contexte == nullptr) d.Contexte = EVP_MD_CTX_new();
+    return d.Md != nullptr && d.Contexte != nullptr ? &d : nullptr;
+  }
+
+ private:
+  TDigest FDigests[3];
+};
 }  // namespace
 
 bool CryptHacherTampon(ALG_ID AAlgorithme, const void* ADonnees, std::size_t ALongueur, BYTE* AValeur, DWORD* ATaille) {
   if (ATaille == nullptr || AValeur == nullptr || (ADonnees == nullptr && ALongueur > 0)) {
     return Echec(ERROR_INVALID_PARAMETER);
   }
-  const EVP_MD* md = DigestCharge(AAlgorithme);
-  if (md == nullptr) return Echec(NTE_BAD_ALGID);
-  const auto taille = static_cast<DWORD>(EVP_MD_get_size(md));
+  static thread_local TDigestsDuThread digests;
+  TDigestsDuThread::TDigest* d = digests.Pour(AAlgorithme);
+  if (d == nullptr) return Echec(NTE_BAD_ALGID);
+  const auto taille = static_cast<DWORD>(EVP_MD_get_size(d->Md));
   if (*ATaille < taille) {
     *ATaille = taille;
     return Echec(ERROR_MORE_DATA);
   }
-  // A context of its own each time: freeing it wipes the state, which ends as the digest.
   unsigned int ecrit = 0;
-  if (EVP_Digest(ALongueur > 0 ? ADonnees : "", ALongueur, AValeur, &ecrit, md, nullptr) != 1) return Echec(NTE_FAIL);
+  const bool fait = EVP_DigestInit_ex2(d->Contexte, d->Md, nullptr) == 1 &&
+                    EVP_DigestUpdate(d->Contexte, ALongueur > 0 ? ADonnees : "", ALongueur) == 1 &&
+                    EVP_DigestFinal_ex(d->Contexte, AValeur, &ecrit) == 1;
+  // The state wiped, as freeing a context of its own did: the texts hashed are logins.
+  EVP_MD_CTX_reset(d->Contexte);
+  if (!fait) return Echec(NTE_FAIL);
   *ATaille = ecrit;
   return Succes();
 }

@@ -7,6 +7,7 @@
 
 #include "foundation/invocation/SerialisateursParametres.h"
 #include "foundation/support/Format.h"
+#include "foundation/support/Parallele.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/Stream.h"
 #include "store/tables/AgregationErreurs.h"
@@ -41,6 +42,11 @@ RESOURCESTRING(NetXi_RS_ExceptionCommande_S, u"%s");
 
 namespace {
 
+// A load of at least this many entries reads them on a worker thread, in batches of
+// kEntreesParLot over a ring of kLotsLectureEnParallele (when the table allows it).
+constexpr Integer kEntreesLectureEnParallele = 4096;
+constexpr std::size_t kEntreesParLot = 256;
+constexpr std::size_t kLotsLectureEnParallele = 4;
 
 // A scratch record of the table, released at the end of the scope.
 class TTampon {
@@ -274,15 +280,24 @@ void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   const bool chargement = articlesAvant == 0 && FTable->DebuterChargement();
   try {
     const TObservationChargement observation = ObservationChargement(FTable);
-    for (Integer i = 0; i < FNombreArticles; ++i) {
-      Ref<IErreur> erreur;
-      LireArticle(AFormateur, erreur);
-      if (erreur) {
+    Integer lus = 0;
+    const auto apres = [&](Ref<IErreur>& AErreurEntree) {
+      if (AErreurEntree) {
         sansErreur = false;
-        AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
+        AgregerErreur(AErreurEntree.get(), AErreur, NetXi_RS_ErreurChargement_S.Texte(), {Nom()});
       }
-      if (observation.Observateur && ((i + 1) % observation.Pas == 0 || i + 1 == FNombreArticles))
-        observation.Observateur(i + 1, FNombreArticles);
+      ++lus;
+      if (observation.Observateur && (lus % observation.Pas == 0 || lus == FNombreArticles))
+        observation.Observateur(lus, FNombreArticles);
+    };
+    if (chargement && !Chiffrement() && FNombreArticles >= kEntreesLectureEnParallele && PreparerLectureEnParallele()) {
+      LireEntreesEnParallele(AFormateur, apres);
+    } else {
+      for (Integer i = 0; i < FNombreArticles; ++i) {
+        Ref<IErreur> erreur;
+        if (LireEntree(AFormateur, ConteneurTravail(), erreur)) CreerArticleLu(ConteneurTravail(), erreur);
+        apres(erreur);
+      }
     }
   } catch (...) {
     if (chargement) FTable->TerminerChargement();
@@ -322,7 +337,7 @@ void TNetXi::AjouterErreurCreation(THookXi* ARefus, Ref<IErreur>& AErreur) {
                      Format(NetXi_RS_ErreurConvertion_S.Texte(), {Nom()}));
 }
 
-void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
+bool TNetXi::LireEntree(IFormatter* AFormateur, TConteneurParametre* AConteneur, Ref<IErreur>& AErreur) {
   Cardinal marqueur = 0;
   bool lu = false;
   try {
@@ -332,25 +347,29 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   }
   if (lu && marqueur == kMarqueurArticleNonEcrit) {
     AErreur = CreerErreur(Format(NetXi_RS_ArticleNonEcrit_S.Texte(), {Nom()}));
-    return;
+    return false;
   }
   if (!lu || marqueur != kMarqueurArticle)
     throw EExceptionLectureFichier(CreerResultat<TErreur>(Format(NetXi_RS_Canary_S.Texte(), {Nom()})));
   try {
-    LireCorpsArticle(AFormateur, ConteneurTravail());
+    LireCorpsArticle(AFormateur, AConteneur);
   } catch (const Exception& e) {
     Ref<IResultat> resultat = CreerResultat<TErreur>(Format(NetXi_RS_ErreurLectureCorps_S.Texte(), {Nom()}));
     resultat->AjouterResultat(CreerResultat<TErreur>(e.Message()));
     throw EExceptionLectureFichier(resultat);
   }
+  return true;
+}
+
+void TNetXi::CreerArticleLu(TConteneurParametre* AConteneur, Ref<IErreur>& AErreur) {
   TTampon tampon(FTable);
   void* donnees = tampon.Donnees();
   FTable->InitialiserDonnees(donnees);
   try {
-    // The work container is refilled by the next article and the buffer given back: the record's
-    // texts pass from one to the other and into the table without being copied.
+    // The container is refilled by a later entry and the buffer given back: the record's texts
+    // pass from one to the other and into the table without being copied.
     Ref<IErreur> erreur;
-    ConvertirLu(ConteneurTravail(), donnees, erreur, kGenreCreation, true);
+    ConvertirLu(AConteneur, donnees, erreur, kGenreCreation, true);
     if (erreur) AgregerErreur(erreur.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
     const Cardinal ident = FTable->IdentDe(donnees);
     if (ident == 0) {
@@ -365,11 +384,69 @@ void TNetXi::LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
       return;
     }
     Ref<IErreur> apres;
-    ApresChargementArticle(ConteneurTravail(), numero, apres, FTable->DonneesArticle(numero));
+    ApresChargementArticle(AConteneur, numero, apres, FTable->DonneesArticle(numero));
     if (apres) AgregerErreur(apres.get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   } catch (EExceptionDeserialisationArticle& e) {
     AgregerErreur(CreerErreur(e.Message()).get(), AErreur, NetXi_RS_ErreurConvertion_S.Texte(), {Nom()});
   }
+}
+
+void TNetXi::LireEntreesEnParallele(IFormatter* AFormateur, const std::function<void(Ref<IErreur>&)>& AApres) {
+  struct TEntreeLue {
+    TConteneurParametre* Conteneur = nullptr;
+    Ref<IErreur> Erreur;
+    bool Corps = false;  // a body read into the container
+  };
+  struct TLot {
+    std::vector<TEntreeLue> Entrees;
+    std::size_t Nombre = 0;
+    std::exception_ptr Echec;  // raised once the entries before it are created
+  };
+  std::vector<TLot> lots(kLotsLectureEnParallele);
+  const auto detruire = [this, &lots] {
+    for (TLot& lot : lots)
+      for (TEntreeLue& e : lot.Entrees)
+        if (e.Conteneur != nullptr) DetruireConteneur(e.Conteneur);
+  };
+  try {
+    for (TLot& lot : lots) {
+      lot.Entrees.resize(kEntreesParLot);
+      for (TEntreeLue& e : lot.Entrees) e.Conteneur = CreerConteneur();
+    }
+    Integer restantes = FNombreArticles;  // the worker's
+    ProduireEtConsommer(
+        lots.size(),
+        [&](std::size_t ALot) {
+          TLot& lot = lots[ALot];
+          lot.Nombre = 0;
+          lot.Echec = nullptr;
+          try {
+            for (; lot.Nombre < lot.Entrees.size() && restantes > 0; ++lot.Nombre, --restantes) {
+              TEntreeLue& e = lot.Entrees[lot.Nombre];
+              e.Erreur = nullptr;
+              e.Corps = LireEntree(AFormateur, e.Conteneur, e.Erreur);
+            }
+          } catch (...) {
+            lot.Echec = std::current_exception();
+            return true;
+          }
+          return restantes == 0;
+        },
+        [&](std::size_t ALot) {
+          TLot& lot = lots[ALot];
+          for (std::size_t j = 0; j < lot.Nombre; ++j) {
+            TEntreeLue& e = lot.Entrees[j];
+            Ref<IErreur> erreur = std::move(e.Erreur);
+            if (e.Corps) CreerArticleLu(e.Conteneur, erreur);
+            AApres(erreur);
+          }
+          if (lot.Echec) std::rethrow_exception(lot.Echec);
+        });
+  } catch (...) {
+    detruire();
+    throw;
+  }
+  detruire();
 }
 
 void TNetXi::ApresLecture(IFormatter* AFormateur, Ref<IErreur>& AErreur) {

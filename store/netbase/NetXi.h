@@ -6,6 +6,7 @@
 // gets an Ident and is recorded as a modification command; and it replays commands by Ident
 // through the table's plain operations, never recording them again.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -103,8 +104,25 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   bool EtatImage(std::vector<std::uint64_t>& AEtat) override;
   bool CommeLu() override;
 
+ protected:
+  // Called before a load of many articles into the empty table: whether the entries may be read
+  // and converted (LireCorpsArticle, then ConteneurVersEnregistrement) on a worker thread while
+  // this one creates the articles read before. It may be, when reading and converting an entry
+  // touch nothing that the creations change (this table, its indexes and hooks, the work
+  // container) and ApresChargementArticle needs nothing that the reading leaves behind; what the
+  // reading prepares lazily is prepared here. No by default.
+  virtual bool PreparerLectureEnParallele() { return false; }
+
  private:
-  void LireArticle(IFormatter* AFormateur, Ref<IErreur>& AErreur);
+  // One entry of the file: its marker, then its body into AConteneur. False for an entry of an
+  // article not written (AErreur says so); raises EExceptionLectureFichier when the entry cannot
+  // be read.
+  bool LireEntree(IFormatter* AFormateur, TConteneurParametre* AConteneur, Ref<IErreur>& AErreur);
+  // The article of an entry read into AConteneur, created in the table (its errors into AErreur).
+  void CreerArticleLu(TConteneurParametre* AConteneur, Ref<IErreur>& AErreur);
+  // The FNombreArticles entries, read by a worker thread in batches while this thread creates the
+  // articles of the batches before; AApres after each entry, as the one-thread loop does.
+  void LireEntreesEnParallele(IFormatter* AFormateur, const std::function<void(Ref<IErreur>&)>& AApres);
   // The error of an article read whose creation the hook refused.
   void AjouterErreurCreation(THookXi* ARefus, Ref<IErreur>& AErreur);
   void EcrireArticle(IFormatter* AFormateur, Cardinal ANumero);

@@ -502,10 +502,15 @@ void TIndexComparaison_::PlacerDifferes() {
     if (A.Ref != nullptr && B.Ref != nullptr) return TClesCompletes::Cle(A.Ref).compare(TClesCompletes::Cle(B.Ref));
     return int(ComparerEnregistrements(Donnees(A.Entree.Numero), Donnees(B.Entree.Numero)));
   };
-  std::sort(entrees.begin(), entrees.end(), [&](const TDiffere& A, const TDiffere& B) {
+  const auto avant = [&](const TDiffere& A, const TDiffere& B) {
     const int c = comparerCles(A, B);
     return c != 0 ? c < 0 : A.Entree.Numero < B.Entree.Numero;
-  });
+  };
+  // On several threads when the comparisons are safe there (the index is placed on one already).
+  if (PlaceableEnParallele())
+    TrierEnParallele(entrees.begin(), entrees.end(), avant);
+  else
+    std::sort(entrees.begin(), entrees.end(), avant);
   // Of equal keys, the first created stays. Into an empty list (the end of a load without a query
   // meanwhile) the sorted entries are the list: those kept moved to the front of the array, which
   // fills the list's blocks directly.

@@ -96,3 +96,83 @@ TEST(AbaisserPrioriteDuThread, LowersTheCallingThreadAndTheThreadsItStartsOnly) 
 }
 
 }  // namespace
+
+namespace {
+
+// Each batch is consumed once, in the order made, on the calling thread, and never overwritten
+// before it is; a failure of the worker comes after the batches before it, one of the calling
+// thread stops the worker. A table of runs: to the end, the worker failing, the consumer failing.
+TEST(ProduireEtConsommer, ConsumesEveryBatchInOrderAndStopsOnEitherSidesFailure) {
+  struct Cas {
+    const char* Quoi;
+    std::size_t EchecProduction, EchecConsommation;  // the batch that raises; kLots: none
+    std::size_t ConsommesAttendus;
+  };
+  constexpr std::size_t kLots = 2000;
+  const Cas cas[] = {
+      {"to the end", kLots, kLots, kLots},
+      {"the worker fails", 700, kLots, 700},
+      {"the calling thread fails", kLots, 30, 30},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Quoi);
+    std::vector<std::size_t> anneau(3);
+    std::atomic<std::size_t> produits{0};
+    std::vector<std::size_t> consommes;
+    const std::thread::id appelant = std::this_thread::get_id();
+    bool surLAppelant = true;
+    try {
+      ProduireEtConsommer(
+          anneau.size(),
+          [&](std::size_t ALot) {
+            const std::size_t k = produits.load();
+            if (k == c.EchecProduction) throw std::runtime_error("production");
+            anneau[ALot] = k;
+            ++produits;
+            return k + 1 == kLots;
+          },
+          [&](std::size_t ALot) {
+            surLAppelant = surLAppelant && std::this_thread::get_id() == appelant;
+            if (consommes.size() == c.EchecConsommation) throw std::runtime_error("consommation");
+            consommes.push_back(anneau[ALot]);
+          });
+      EXPECT_EQ(c.ConsommesAttendus, kLots) << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.EchecProduction < kLots ? "production" : "consommation");
+    }
+    EXPECT_TRUE(surLAppelant);
+    ASSERT_EQ(consommes.size(), c.ConsommesAttendus);
+    for (std::size_t k = 0; k < consommes.size(); ++k) ASSERT_EQ(consommes[k], k);
+    // The worker never ran more than the ring ahead of the calling thread.
+    EXPECT_LE(produits.load(), c.ConsommesAttendus + anneau.size() + 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The order of std::sort, whatever the number of shares (odd ones leave a share alone in a round
+// of merges) and for ranges too small to be cut.
+TEST(TrierEnParallele, GivesTheOrderOfASortOnOneThread) {
+  struct Cas {
+    std::size_t Nombre, ParPart;
+    unsigned OuvriersMax;
+  };
+  for (const Cas& c : {Cas{0, 1, 8}, Cas{1, 1, 8}, Cas{1000, 4096, 8}, Cas{100'001, 1000, 3}, Cas{100'001, 1000, 8},
+                       Cas{65'536, 16, 5}}) {
+    SCOPED_TRACE(std::to_string(c.Nombre) + " items, " + std::to_string(c.OuvriersMax) + " shares at most");
+    std::vector<std::pair<unsigned, unsigned>> v(c.Nombre);
+    unsigned graine = 12345;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      graine = graine * 1103515245u + 12345u;
+      v[i] = {(graine >> 16) % 5000, unsigned(i)};  // keys repeat; the second member breaks ties
+    }
+    std::vector<std::pair<unsigned, unsigned>> attendu = v;
+    std::sort(attendu.begin(), attendu.end());
+    TrierEnParallele(v.begin(), v.end(), std::less<>(), c.ParPart, c.OuvriersMax);
+    EXPECT_EQ(v, attendu);
+  }
+}
+
+}  // namespace

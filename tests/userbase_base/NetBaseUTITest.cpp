@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
+#include "foundation/serialisation/EResultat.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Exception.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/userbase_base/ArticlesEssai.h"
+#include "tests/userbase_base/BaseUtilisateursGeneree.h"
 #include "tests/userbase_base/InstanciateurEssai.h"
 
 using namespace essai;
@@ -210,4 +212,98 @@ TEST_F(NetBaseUTI, ACommitOnABaseWithoutAFileWritesNothingAndReportsNoFailedSave
   t2->Valider();
   EXPECT_FALSE(lecteur.Net->EchecEnregistrement());
   EXPECT_EQ(Octets("SrvLicSV.profils"), octets);
+}
+
+namespace {
+
+// The entry markers of a base file, as their bytes.
+const std::string kArTi("ArTi", 4), kAnEc("AnEc", 4);
+
+// The position of the marker of the entry holding AMotif, and the position of the next marker.
+std::pair<std::size_t, std::size_t> EntreeAvec(const std::string& AOctets, const std::string& AMotif) {
+  const std::size_t p = AOctets.find(AMotif);
+  return {AOctets.rfind(kArTi, p), AOctets.find(kArTi, p)};
+}
+
+void Poser32(std::string& AOctets, std::size_t APosition, Cardinal AValeur) {
+  for (int i = 0; i < 4; ++i) AOctets[APosition + i] = char(Byte(AValeur >> (8 * i)));
+}
+
+// The size of the users' section: after its name and class name.
+std::size_t PositionTailleUtilisateurs(const std::string& AOctets) {
+  const std::string classe = "TNetUtilisateur";
+  return AOctets.find(std::string(1, char(classe.size())) + std::string(3, '\0') + classe) + 4 + classe.size();
+}
+
+}  // namespace
+
+// A large table is read on two threads (the entries read and converted on one, the articles made
+// on the other): the articles, their order and Idents, the errors of single entries and the
+// entries after them come out as a read on one thread gives them. Here an entry not written
+// ("AnEc") and an unknown optional reference among 5,000 users, and the assignment of the user
+// missing then dropped; then a damaged entry stopping the read.
+TEST_F(NetBaseUTI, ALargeTableReadOnTwoThreadsGivesTheArticlesAndErrorsInFileOrder) {
+  constexpr Integer kUtilisateurs = 5000;
+  banc::GenererBaseUtilisateurs(Chemin("SrvLicSV.profils"), kUtilisateurs);
+  const std::string sain = Octets("SrvLicSV.profils");
+  // An unknown account for user 4000 (its last field), user 3000's entry not written.
+  std::string octets = sain;
+  const auto [debut4000, fin4000] = EntreeAvec(octets, "Nom4000");
+  Poser32(octets, fin4000 - 4, 0x7FFFFFF0);
+  const auto [debut3000, fin3000] = EntreeAvec(octets, "Nom3000");
+  Cardinal ident3000 = 0;
+  for (int i = 3; i >= 0; --i) ident3000 = (ident3000 << 8) | Byte(octets[debut3000 + 4 + i]);
+  octets.replace(debut3000, fin3000 - debut3000, kAnEc);
+  const std::size_t taille = PositionTailleUtilisateurs(octets);
+  Poser32(octets, taille, Lire32(octets, taille) - Cardinal(fin3000 - debut3000 - 4));
+  Poser("SrvLicSV.profils", octets);
+  {
+    // The read goes through; what it met is told to its observer.
+    struct TObservateur final : IObservateurLecture {
+      String Messages;
+      void Resultat(IResultat* AResultat) override {
+        IResultats resultats = AResultat->GetTousLesResultats();
+        resultats.insert(resultats.begin(), Ref<IResultat>(AResultat));
+        for (const Ref<IResultat>& r : resultats) Messages += r->GetMessage() + u"\n";
+      }
+    } observateur;
+    Paire p(*FInstanciateur);
+    p.Net->SetObservateurLecture(&observateur);
+    p.Net->LireBaseDepuisFichiers(Chemin("SrvLicSV.profils"));
+    const String& message = observateur.Messages;
+    const std::size_t nonEcrit = message.find(u"Utilisateur - Article non écrit"),
+                      inconnu = message.find(u"TXiBrisquel - IDENT = 2147483632"),
+                      affectation = message.find(u"TXiUtilisateur - IDENT = " + IntToStr(Integer(ident3000)));
+    EXPECT_NE(nonEcrit, String::npos) << Utf8Encode(message);
+    EXPECT_NE(inconnu, String::npos) << Utf8Encode(message);
+    EXPECT_NE(affectation, String::npos) << Utf8Encode(message);
+    EXPECT_LT(nonEcrit, inconnu) << Utf8Encode(message);
+    EXPECT_LT(inconnu, affectation) << Utf8Encode(message);
+    TXiUtilisateur* utilisateurs = p.Base->XiUtilisateurs();
+    EXPECT_EQ(utilisateurs->ChercherParLogin(banc::LoginGenere(3000)), 0u);
+    EXPECT_EQ(utilisateurs->NumeroParIdent(ident3000), 0u);
+    for (Integer i : {0, 2999, 3001, 4000, kUtilisateurs - 1}) {
+      const Cardinal n = utilisateurs->ChercherParLogin(banc::LoginGenere(i));
+      ASSERT_NE(n, 0u) << i;
+      EXPECT_EQ(utilisateurs->LireArticle(n).Nom, u"Nom" + IntToStr(i));
+      EXPECT_EQ(utilisateurs->IdentParNumero(n), ident3000 - 3000 + Cardinal(i)) << i;
+    }
+    EXPECT_EQ(utilisateurs->LireArticle(utilisateurs->ChercherParLogin(banc::LoginGenere(4000))).NumeroBrisquel, 0u);
+    const TXiAffectationUtilisateur* affectations = p.Base->XiAffectations();
+    Integer affectes = 0;
+    for (Cardinal n : affectations->ListeNumeros()) affectes += utilisateurs->Existe(affectations->Donnees(n)->NumeroUtilisateur);
+    EXPECT_EQ(affectes, kUtilisateurs - 1);
+  }
+
+  // A damaged marker far in the table stops the read with the table's error.
+  octets = sain;
+  octets[EntreeAvec(octets, "Nom4500").first + 3] = 'x';
+  Poser("SrvLicSV.profils", octets);
+  Paire abimee(*FInstanciateur);
+  try {
+    abimee.Net->LireBaseDepuisFichiers(Chemin("SrvLicSV.profils"));
+    ADD_FAILURE() << "the read went through";
+  } catch (const Exception& e) {
+    EXPECT_NE(MessageComplet(e).find(u"Utilisateur - Canary article non vérifié"), String::npos) << Utf8Encode(MessageComplet(e));
+  }
 }

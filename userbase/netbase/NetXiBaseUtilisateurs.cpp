@@ -1,5 +1,6 @@
 #include "userbase/netbase/NetXiBaseUtilisateurs.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/fichiers/KvFactoryGUID.h"
@@ -129,7 +130,7 @@ Cardinal TNetXiBaseUtilisateurs::SupprimerPlusieurs(const std::vector<Cardinal>&
 Cardinal TNetXiBaseUtilisateurs::NumeroDeReference(TXiClientServeur_* ATable, Cardinal AIdent, bool ANullAutorise,
                                                    String& AErreur) const {
   if (AIdent == 0 && ANullAutorise) return 0;
-  const Cardinal n = ATable != nullptr ? ATable->NumeroParIdent(AIdent) : 0;
+  const Cardinal n = ATable != nullptr ? NumeroParIdentProche(ATable, AIdent) : 0;
   if (n != 0) return n;
   const String cause = ATable != nullptr ? Format(NetXiBaseUtilisateurs_RS_ArticleInexistant_S.Texte(), {ATable->ClassName()})
                                          : String(NetXiBaseUtilisateurs_RS_TableInexistante.Texte());
@@ -137,6 +138,24 @@ Cardinal TNetXiBaseUtilisateurs::NumeroDeReference(TXiClientServeur_* ATable, Ca
   AErreur += Format(NetXiBaseUtilisateurs_RS_ErreurDeserialisation_S.Texte(), {String(ClassName())}) + u": " +
              Format(NetXiBaseUtilisateurs_RS_IdentInconnu_SD.Texte(), {cause, static_cast<Integer>(AIdent)});
   return 0;
+}
+
+Cardinal TNetXiBaseUtilisateurs::NumeroParIdentProche(TXiClientServeur_* ATable, Cardinal AIdent) const {
+  auto it = std::find_if(FDernieresReferences.begin(), FDernieresReferences.end(),
+                         [ATable](const TDerniereReference& r) { return r.Table == ATable || r.Table == nullptr; });
+  TDerniereReference& derniere = it != FDernieresReferences.end() ? *it : FDernieresReferences.back();
+  // The tables' Idents are unique: the article that has it is the one the index gives.
+  if (derniere.Table == ATable && AIdent != 0) {
+    const Cardinal essai = derniere.Numero + (AIdent - derniere.Ident);
+    if (ATable->IdentParNumero(essai) == AIdent) {
+      derniere.Ident = AIdent;
+      derniere.Numero = essai;
+      return essai;
+    }
+  }
+  const Cardinal n = ATable->NumeroParIdent(AIdent);
+  if (n != 0) derniere = {ATable, AIdent, n};
+  return n;
 }
 
 Cardinal TNetXiBaseUtilisateurs::IdentDeReference(TXiClientServeur_* ATable, Cardinal ANumero, bool ANullAutorise) const {

@@ -3,8 +3,13 @@
 // in memory (references as article numbers) and the stored record (references as Idents, the
 // layout of the file, the commands and the service calls). Older stored layouts are read by their
 // own classes and converted. After every change made outside a transaction the base is written at
-// once (the base decides, TNetBaseUTI::EnregistrementImmediat). Main thread only.
+// once (the base decides, TNetBaseUTI::EnregistrementImmediat). Main thread only, but for the
+// entries of a large load, which the users' and assignments' tables let a worker thread read and
+// convert (PreparerLectureEnParallele).
+#include <array>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -54,6 +59,9 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
  protected:
   // An Ident of the table into its article number; 0 for 0. A required reference that is 0 or
   // unknown, or an optional one that is unknown, adds the error and answers 0.
+  // The article of the last reference found in a table is the starting point of the next search
+  // there: the article as far from it in numbers as the Ident is in Idents is tried first (the
+  // articles of a file refer to others in the order those were made), then the table's index.
   Cardinal NumeroDeReference(TXiClientServeur_* ATable, Cardinal AIdent, bool ANullAutorise, String& AErreur) const;
   // A number into the Ident of its article; 0 for a null optional reference. Raises
   // EExceptionSerialisationArticle for a required reference that is 0 or any unknown number.
@@ -66,6 +74,14 @@ class TNetXiBaseUtilisateurs : public TNetXiTrans {
   std::optional<TBytes> CorpsStocke(Cardinal ANumero);
   // The stored body of the article being modified, before the modification.
   std::optional<std::pair<Cardinal, TBytes>> FAvantModification;
+
+  struct TDerniereReference {
+    const TXiClientServeur_* Table = nullptr;
+    Cardinal Ident = 0, Numero = 0;
+  };
+  Cardinal NumeroParIdentProche(TXiClientServeur_* ATable, Cardinal AIdent) const;
+  // By table referred to (the tables refer to three at most).
+  mutable std::array<TDerniereReference, 4> FDernieresReferences{};
 
   TBaseXiUTI* FBaseUTI;
   TNetBaseUTI* FNetBaseUTI;
@@ -93,6 +109,8 @@ class TNetXiBaseUtilisateursType : public TNetXiBaseUtilisateurs {
   }
   void LireCorpsArticle(IFormatter* AFormateur, TConteneurParametre* AConteneur) override {
     Preparer();
+    // An error left by a read whose conversion never came (an entry abandoned) is not this one's.
+    RetirerEnAttente(AConteneur);
     FSerialisateurStocke->FormateurVersConteneur(FConteneurStocke, AFormateur, false);
     NormaliserBooleens(::TypeInfo<TS>(), FConteneurStocke->AdresseValeur());
     const TS& s = *static_cast<const TS*>(FConteneurStocke->AdresseValeur());
@@ -101,17 +119,19 @@ class TNetXiBaseUtilisateursType : public TNetXiBaseUtilisateurs {
     TEtatConversion etat;
     DepuisStocke(s, m, etat);
     *static_cast<TM*>(AConteneur->AdresseValeur()) = std::move(m);
-    if (!etat.Erreur.empty() || etat.Abandon) FEnAttente[AConteneur] = std::move(etat);
+    if (!etat.Erreur.empty() || etat.Abandon) {
+      const std::lock_guard<std::mutex> v(FVerrouEnAttente);
+      FEnAttente[AConteneur] = std::move(etat);
+      FNombreEnAttente.store(FEnAttente.size(), std::memory_order_release);
+    }
   }
   void ConteneurVersEnregistrement(TConteneurParametre* AConteneur, void* AEnregistrement, Ref<IErreur>& AErreur,
                                    Integer AGenre, bool ADeplacer) override {
     TNetXi::ConteneurVersEnregistrement(AConteneur, AEnregistrement, AErreur, AGenre, ADeplacer);
-    auto it = FEnAttente.find(AConteneur);
-    if (it == FEnAttente.end()) return;
-    TEtatConversion etat = std::move(it->second);
-    FEnAttente.erase(it);
-    if (etat.Abandon) throw EExceptionDeserialisationArticle(CreerResultat<TErreur>(etat.Erreur));
-    AErreur = CreerErreurConversion(etat.Erreur);
+    std::optional<TEtatConversion> etat = RetirerEnAttente(AConteneur);
+    if (!etat) return;
+    if (etat->Abandon) throw EExceptionDeserialisationArticle(CreerResultat<TErreur>(etat->Erreur));
+    AErreur = CreerErreurConversion(etat->Erreur);
   }
 
  protected:
@@ -130,6 +150,12 @@ class TNetXiBaseUtilisateursType : public TNetXiBaseUtilisateurs {
   Cardinal Optionnelle(TXiClientServeur_* ATable, Cardinal AIdent, TEtatConversion& AEtat) const {
     return NumeroDeReference(ATable, AIdent, true, AEtat.Erreur);
   }
+  // For the tables whose conversion reads only other tables (and the record read): their entries
+  // may be read on a worker thread while the articles read before are created.
+  bool PreparerLectureConcurrente() {
+    Preparer();
+    return true;
+  }
 
  private:
   static Ref<IErreur> CreerErreurConversion(const String& AMessage);
@@ -138,9 +164,24 @@ class TNetXiBaseUtilisateursType : public TNetXiBaseUtilisateurs {
     FSerialisateurStocke = CreerSerialisateurEnregistrement(::TypeInfo<TS>());
     FConteneurStocke = FSerialisateurStocke->CreerConteneur(ClassName());
   }
+  std::optional<TEtatConversion> RetirerEnAttente(TConteneurParametre* AConteneur) {
+    // Most entries leave no error: the count spares them the lock.
+    if (FNombreEnAttente.load(std::memory_order_acquire) == 0) return std::nullopt;
+    const std::lock_guard<std::mutex> v(FVerrouEnAttente);
+    auto it = FEnAttente.find(AConteneur);
+    if (it == FEnAttente.end()) return std::nullopt;
+    TEtatConversion etat = std::move(it->second);
+    FEnAttente.erase(it);
+    FNombreEnAttente.store(FEnAttente.size(), std::memory_order_release);
+    return etat;
+  }
   Ref<ISerialisateurParametre> FSerialisateurStocke;
   TConteneurParametre* FConteneurStocke = nullptr;
+  // The conversion errors by container, from the entry's reading to its conversion: a load may
+  // read on a worker thread while this one converts (PreparerLectureEnParallele).
+  std::mutex FVerrouEnAttente;
   std::map<TConteneurParametre*, TEtatConversion> FEnAttente;
+  std::atomic<std::size_t> FNombreEnAttente{0};
 };
 
 Ref<IErreur> ErreurConversionDeserialisation(const String& ANomClasse, const String& AMessage);
@@ -199,6 +240,7 @@ class TNetUtilisateur : public TNetXiBaseUtilisateursType<TypeUtilisateur, TypeN
  protected:
   void VersStocke(const TypeUtilisateur& AMemoire, TypeNetUtilisateur& AStocke) override;
   void DepuisStocke(const TypeNetUtilisateur& AStocke, TypeUtilisateur& AMemoire, TEtatConversion& AEtat) override;
+  bool PreparerLectureEnParallele() override { return PreparerLectureConcurrente(); }
 };
 
 // Users of the older layouts (read only): the name alone before 3.0.2; login and password from the
@@ -214,6 +256,7 @@ class TNetUtilisateurAncien : public TNetXiBaseUtilisateursType<TypeUtilisateur,
  protected:
   void VersStocke(const TypeUtilisateur& AMemoire, TS& AStocke) override;
   void DepuisStocke(const TS& AStocke, TypeUtilisateur& AMemoire, typename Base::TEtatConversion& AEtat) override;
+  bool PreparerLectureEnParallele() override { return this->PreparerLectureConcurrente(); }
 };
 
 class TNetUtilisateurAvant_3_0_1 : public TNetUtilisateurAncien<TypeNetUtilisateurAvant_3_0_1> {
@@ -304,6 +347,7 @@ class TNetAffectationUtilisateur
   void VersStocke(const TypeAffectationUtilisateur& AMemoire, TypeNetAffectationUtilisateur& AStocke) override;
   void DepuisStocke(const TypeNetAffectationUtilisateur& AStocke, TypeAffectationUtilisateur& AMemoire,
                     TEtatConversion& AEtat) override;
+  bool PreparerLectureEnParallele() override { return PreparerLectureConcurrente(); }
 
  private:
   bool FAvant4;
