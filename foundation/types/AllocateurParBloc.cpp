@@ -34,6 +34,8 @@ Integer Arrondi8(Integer N) { return (N + 7) / 8 * 8; }
 // Blocks from this size on are taken in huge pages (the last huge page of a block is then at
 // least half used).
 constexpr std::size_t kTailleMinGrandesPages = 2 * KTailleGrandePage;
+// How far ahead of the next free element of such a block its memory is faulted in.
+constexpr std::size_t kAvancePreremplissage = 2 * KTailleGrandePage;
 
 }  // namespace
 
@@ -104,13 +106,42 @@ void* TAllocateurParBloc::Allouer() {
       FAddrElementLibre = bloc->Adresse;
       FNbElemsAvantNouvelleAlloc = bloc->NbElems;
       FNbElementsProchaineAlloc = FNbElementsProchaineAlloc + FNbElementsProchaineAlloc / 2 + 1;
+      FSeuilPreremplissage = UINTPTR_MAX;
+      if (grandesPages != 0) {
+        FZoneDemandee = memoire;
+        FFinBloc = memoire + grandesPages;
+        PreremplirDevant();
+      }
     }
     element = FAddrElementLibre;
     FAddrElementLibre += FTailleBloc;
     --FNbElemsAvantNouvelleAlloc;
+    if (reinterpret_cast<std::uintptr_t>(FAddrElementLibre) >= FSeuilPreremplissage) PreremplirDevant();
   }
   ++FNbElemsAlloues;
   return element;
+}
+
+void TAllocateurParBloc::PreremplirDevant() noexcept {
+  if (!FPreremplissage) {
+    try {
+      FPreremplissage = std::make_unique<TPreremplissageMemoire>();
+    } catch (const std::bad_alloc&) {
+      FSeuilPreremplissage = UINTPTR_MAX;  // the faults taken here, as without it
+      return;
+    }
+  }
+  // Whole huge pages (the block starts on one), one at a time, so that the filling thread finds
+  // the first ones ready soon.
+  const auto debutBloc = reinterpret_cast<std::uintptr_t>(FDernierBloc);
+  const std::size_t horizon =
+      (reinterpret_cast<std::uintptr_t>(FAddrElementLibre) - debutBloc + kAvancePreremplissage + KTailleGrandePage - 1) /
+      KTailleGrandePage * KTailleGrandePage;
+  Byte* fin = std::min(FFinBloc, reinterpret_cast<Byte*>(FDernierBloc) + horizon);
+  for (; FZoneDemandee < fin; FZoneDemandee += KTailleGrandePage) FPreremplissage->Demander(FZoneDemandee, KTailleGrandePage);
+  FSeuilPreremplissage = FZoneDemandee == FFinBloc
+                             ? UINTPTR_MAX
+                             : reinterpret_cast<std::uintptr_t>(FZoneDemandee) - kAvancePreremplissage + KTailleGrandePage;
 }
 
 void TAllocateurParBloc::Liberer(void* AElement) {
@@ -121,6 +152,10 @@ void TAllocateurParBloc::Liberer(void* AElement) {
 }
 
 void TAllocateurParBloc::Clear() {
+  // Nothing may be faulted in any more in the blocks that go.
+  if (FPreremplissage) FPreremplissage->Arreter();
+  FSeuilPreremplissage = UINTPTR_MAX;
+  FZoneDemandee = FFinBloc = nullptr;
   while (FDernierBloc != nullptr) {
     TypeBlocMemoire* precedent = FDernierBloc->BlocPrecedent;
     if (FDernierBloc->TailleGrandesPages != 0) LibererGrandesPages(FDernierBloc, FDernierBloc->TailleGrandesPages);

@@ -3,11 +3,14 @@
 // freed elements recycled first; blocks of several megabytes are taken in huge pages. TAllocateurRawObjects also creates and destroys instances of one
 // type in those elements and can destroy every live one at once.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
 
 #include "foundation/support/Types.h"
+#include "foundation/types/PreremplissageMemoire.h"
 
 // Memory that the kernel may back with huge pages: ATaille bytes (a multiple of
 // KTailleGrandePage) aligned on KTailleGrandePage. Large memory read in random order (index
@@ -63,6 +66,16 @@ class TAllocateurParBloc {
   Integer FNbElemsAvantNouvelleAlloc = 0;
   void* FAddrRecyclage = nullptr;     // freed elements, each holding the next one
   Byte* FAddrElementLibre = nullptr;  // next element of the newest block never handed out
+
+ private:
+  // A block in huge pages is faulted in a few huge pages ahead of its next free element, on
+  // another thread (FPreremplissage): asked up to FZoneDemandee, of a block that ends at FFinBloc;
+  // more is asked once the next free element passes FSeuilPreremplissage.
+  void PreremplirDevant() noexcept;
+  std::unique_ptr<TPreremplissageMemoire> FPreremplissage;
+  Byte* FZoneDemandee = nullptr;
+  Byte* FFinBloc = nullptr;
+  std::uintptr_t FSeuilPreremplissage = UINTPTR_MAX;
 };
 
 // What a raw-object allocator must know of its instances.

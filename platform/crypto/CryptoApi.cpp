@@ -448,10 +448,12 @@ bool CryptDestroyHash(HCRYPTHASH AHash) {
 }
 
 namespace {
-// The digests of the calling thread, each fetched once per thread with a context of its own, kept
-// until the thread ends: the threads of a key derivation hash millions of short texts, and a
-// digest shared by the threads has its count raised and lowered by each of them at every hash (a
-// context made for each hash holds a reference), which is where most of their time went.
+// The digests of the calling thread, each with a context of its own kept until the thread ends
+// and always ready for the next hash: the threads of a key derivation hash millions of short
+// texts. The library hands every thread the same digest object; a context that took it up again
+// for each hash raised and lowered its shared count from each thread at every hash, which is
+// where much of their time went. A context set up again with the digest it holds leaves the
+// count alone.
 class TDigestsDuThread {
  public:
   struct TDigest {
@@ -467,7 +469,7 @@ class TDigestsDuThread {
       EVP_MD_free(d.Md);
     }
   }
-  // None for another algorithm, or when the library cannot give it.
+  // Set up for a new hash; none for another algorithm, or when the library cannot give it.
   TDigest* Pour(ALG_ID AAlgorithme) {
     const char* nom = nullptr;
     std::size_t i = 0;
@@ -479,9 +481,17 @@ class TDigestsDuThread {
     }
     TDigest& d = FDigests[i];
     if (d.Md == nullptr) d.Md = EVP_MD_fetch(nullptr, nom, nullptr);
-    if (d.Contexte == nullptr) d.Contexte = EVP_MD_CTX_new();
+    if (d.Contexte == nullptr && d.Md != nullptr) {
+      d.Contexte = EVP_MD_CTX_new();
+      if (d.Contexte != nullptr && !Preparer(d)) {
+        EVP_MD_CTX_free(d.Contexte);
+        d.Contexte = nullptr;
+      }
+    }
     return d.Md != nullptr && d.Contexte != nullptr ? &d : nullptr;
   }
+  // The context set up again for the next hash, the state of the last one wiped.
+  static bool Preparer(TDigest& ADigest) { return EVP_DigestInit_ex2(ADigest.Contexte, ADigest.Md, nullptr) == 1; }
 
  private:
   TDigest FDigests[3];
@@ -501,11 +511,14 @@ bool CryptHacherTampon(ALG_ID AAlgorithme, const void* ADonnees, std::size_t ALo
     return Echec(ERROR_MORE_DATA);
   }
   unsigned int ecrit = 0;
-  const bool fait = EVP_DigestInit_ex2(d->Contexte, d->Md, nullptr) == 1 &&
-                    EVP_DigestUpdate(d->Contexte, ALongueur > 0 ? ADonnees : "", ALongueur) == 1 &&
+  const bool fait = EVP_DigestUpdate(d->Contexte, ALongueur > 0 ? ADonnees : "", ALongueur) == 1 &&
                     EVP_DigestFinal_ex(d->Contexte, AValeur, &ecrit) == 1;
-  // The state wiped, as freeing a context of its own did: the texts hashed are logins.
-  EVP_MD_CTX_reset(d->Contexte);
+  // Ready for the next one, with nothing left of this one (the texts hashed are logins). A
+  // context that cannot be set up again is dropped: the next hash makes another.
+  if (!TDigestsDuThread::Preparer(*d)) {
+    EVP_MD_CTX_free(d->Contexte);
+    d->Contexte = nullptr;
+  }
   if (!fait) return Echec(NTE_FAIL);
   *ATaille = ecrit;
   return Succes();

@@ -118,6 +118,31 @@ TEST(AllocateurRawObjects, BlocksOfSeveralMegabytesHoldInstancesLikeSmallOnes) {
   }
 }
 
+// A block in huge pages has its memory faulted in a little ahead of the elements handed out, by
+// another thread, and no further: the end of the block not reached yet holds no memory.
+TEST(AllocateurParBloc, ALargeBlockIsFaultedInAheadOfItsFillingOnly) {
+  constexpr std::size_t kMo = std::size_t(1) << 20;
+  TAllocateurParBloc alloc(4096, 16384);  // a first block of 64 MB
+  auto* premier = static_cast<Byte*>(alloc.Allouer());
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto residente = [page](Byte* AOctet) {
+    return PagesResidentes(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(AOctet) / page * page), page) == 1;
+  };
+  const auto attendre = [&](Byte* APage) {
+    for (int i = 0; i < 2000 && !residente(APage); ++i) usleep(5000);
+    return residente(APage);
+  };
+  EXPECT_TRUE(attendre(premier + 3 * kMo)) << "faulted in ahead of the first element";
+  EXPECT_FALSE(residente(premier + 12 * kMo)) << "nothing beyond what is near";
+  Byte* dernier = premier;
+  while (dernier < premier + 20 * kMo) dernier = static_cast<Byte*>(alloc.Allouer());
+  EXPECT_TRUE(attendre(dernier + 3 * kMo)) << "the faults keep ahead of the elements handed out";
+  EXPECT_FALSE(residente(dernier + 12 * kMo));
+  // Given back at once, with the thread perhaps still at work on it.
+  alloc.Clear();
+  EXPECT_NE(alloc.Allouer(), nullptr);
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "foundation/chiffrement/CryptographieMS.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/ExceptionSysteme.h"
@@ -23,6 +28,38 @@ TEST(Hachage, KnownDigests) {
   Byte md5[16];
   HacherOctets(CALG_MD5, TBytes{'a', 'b', 'c'}, 16, md5);
   EXPECT_EQ(OctetsVersHexa(md5, 16), u"900150983CD24FB0D6963F7D28E17F72");
+}
+
+// Each thread keeps a context per algorithm from one hash to the next: hashes of every kind and
+// length, interleaved on several threads, give what each gives alone.
+TEST(Hachage, InterleavedHashesOnSeveralThreadsGiveTheDigestsOfEachAlone) {
+  std::vector<std::string> textes;
+  for (int i = 0; i < 40; ++i) textes.push_back(std::string(std::size_t(i * 7), char('a' + i % 26)));
+  struct TAttendu {
+    TEmpreinteMD5 Md5;
+    TEmpreinteSha1 Sha1;
+    TEmpreinteSha256 Sha256;
+  };
+  std::vector<TAttendu> attendus;
+  for (const std::string& t : textes)
+    attendus.push_back({CalculerMD5Tampon(t.data(), t.size()), CalculerSha1Tampon(t.data(), t.size()),
+                        CalculerSha256Tampon(t.data(), t.size())});
+  std::atomic<int> differents{0};
+  std::vector<std::thread> fils;
+  for (int f = 0; f < 4; ++f)
+    fils.emplace_back([&, f] {
+      for (int tour = 0; tour < 50; ++tour)
+        for (std::size_t i = 0; i < textes.size(); ++i) {
+          const std::string& t = textes[(i * 13 + std::size_t(f + tour)) % textes.size()];
+          const TAttendu& a = attendus[(i * 13 + std::size_t(f + tour)) % textes.size()];
+          differents += CalculerSha256Tampon(t.data(), t.size()) != a.Sha256;
+          differents += CalculerMD5Tampon(t.data(), t.size()) != a.Md5;
+          differents += CalculerSha1Tampon(t.data(), t.size()) != a.Sha1;
+          differents += CalculerMD5Tampon(t.data(), t.size()) != a.Md5;
+        }
+    });
+  for (std::thread& f : fils) f.join();
+  EXPECT_EQ(differents, 0);
 }
 
 TEST(Hachage, FailuresCarryTheirMessages) {
