@@ -29,12 +29,16 @@ void AbaisserPrioriteDuThread(int AIncrement) noexcept {
   ::setpriority(PRIO_PROCESS, fil, std::min(actuelle + std::max(AIncrement, 0), 19));
 }
 
+std::size_t NombreParts(std::size_t ANombre, std::size_t AParPart, unsigned AOuvriersMax) {
+  return std::clamp<std::size_t>(
+      std::min<std::size_t>(ANombre / std::max<std::size_t>(AParPart, 1), NombreProcesseursUtilisables()), 1,
+      std::max(AOuvriersMax, 1u));
+}
+
 void ExecuterEnParallele(std::size_t ANombre, const std::function<void(std::size_t, std::size_t)>& ATravail,
                          std::size_t AParPart, unsigned AOuvriersMax) {
   if (ANombre == 0) return;
-  const std::size_t parts = std::clamp<std::size_t>(
-      std::min<std::size_t>(ANombre / std::max<std::size_t>(AParPart, 1), NombreProcesseursUtilisables()), 1,
-      std::max(AOuvriersMax, 1u));
+  const std::size_t parts = NombreParts(ANombre, AParPart, AOuvriersMax);
   const auto debut = [&](std::size_t APart) { return ANombre * APart / parts; };
   std::vector<std::exception_ptr> erreurs(parts);
   const auto part = [&](std::size_t APart) {

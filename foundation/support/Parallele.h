@@ -16,6 +16,10 @@ unsigned NombreProcesseursUtilisables();
 // the threads it starts afterwards inherit it. Nothing happens when the system refuses.
 void AbaisserPrioriteDuThread(int AIncrement = 5) noexcept;
 
+// The shares that ANombre items are cut into: one per processor this process may run on, at most
+// AOuvriersMax, none below AParPart items, at least one.
+std::size_t NombreParts(std::size_t ANombre, std::size_t AParPart, unsigned AOuvriersMax);
+
 // Runs ATravail(debut, fin) over [0, ANombre) cut into consecutive shares, one per processor this
 // process may run on (at most AOuvriersMax, and no share below AParPart items), the calling
 // thread doing the first one. A thread that cannot be made leaves its share to the calling thread.
@@ -53,9 +57,7 @@ void ProduireEtConsommer(std::size_t ANombreLots, const std::function<bool(std::
 template <class It, class Avant>
 void TrierEnParallele(It ADebut, It AFin, Avant AAvant, std::size_t AParPart = 16384, unsigned AOuvriersMax = 8) {
   const auto n = static_cast<std::size_t>(std::distance(ADebut, AFin));
-  const std::size_t parts = std::clamp<std::size_t>(
-      std::min<std::size_t>(n / std::max<std::size_t>(AParPart, 1), NombreProcesseursUtilisables()), 1,
-      std::max(AOuvriersMax, 1u));
+  const std::size_t parts = NombreParts(n, AParPart, AOuvriersMax);
   const auto borne = [&](std::size_t APart) {
     return ADebut + static_cast<std::ptrdiff_t>(n * std::min(APart, parts) / parts);
   };

@@ -402,51 +402,49 @@ void TNetXi::LireEntreesEnParallele(IFormatter* AFormateur, const std::function<
     std::size_t Nombre = 0;
     std::exception_ptr Echec;  // raised once the entries before it are created
   };
-  std::vector<TLot> lots(kLotsLectureEnParallele);
-  const auto detruire = [this, &lots] {
-    for (TLot& lot : lots)
-      for (TEntreeLue& e : lot.Entrees)
-        if (e.Conteneur != nullptr) DetruireConteneur(e.Conteneur);
-  };
-  try {
-    for (TLot& lot : lots) {
-      lot.Entrees.resize(kEntreesParLot);
-      for (TEntreeLue& e : lot.Entrees) e.Conteneur = CreerConteneur();
+  // The batches' containers, given back however the reading ends.
+  struct TLots {
+    TNetXi* Table;
+    std::vector<TLot> Tous = std::vector<TLot>(kLotsLectureEnParallele);
+    ~TLots() {
+      for (TLot& lot : Tous)
+        for (TEntreeLue& e : lot.Entrees)
+          if (e.Conteneur != nullptr) Table->DetruireConteneur(e.Conteneur);
     }
-    Integer restantes = FNombreArticles;  // the worker's
-    ProduireEtConsommer(
-        lots.size(),
-        [&](std::size_t ALot) {
-          TLot& lot = lots[ALot];
-          lot.Nombre = 0;
-          lot.Echec = nullptr;
-          try {
-            for (; lot.Nombre < lot.Entrees.size() && restantes > 0; ++lot.Nombre, --restantes) {
-              TEntreeLue& e = lot.Entrees[lot.Nombre];
-              e.Erreur = nullptr;
-              e.Corps = LireEntree(AFormateur, e.Conteneur, e.Erreur);
-            }
-          } catch (...) {
-            lot.Echec = std::current_exception();
-            return true;
-          }
-          return restantes == 0;
-        },
-        [&](std::size_t ALot) {
-          TLot& lot = lots[ALot];
-          for (std::size_t j = 0; j < lot.Nombre; ++j) {
-            TEntreeLue& e = lot.Entrees[j];
-            Ref<IErreur> erreur = std::move(e.Erreur);
-            if (e.Corps) CreerArticleLu(e.Conteneur, erreur);
-            AApres(erreur);
-          }
-          if (lot.Echec) std::rethrow_exception(lot.Echec);
-        });
-  } catch (...) {
-    detruire();
-    throw;
+  } lots{this};
+  for (TLot& lot : lots.Tous) {
+    lot.Entrees.resize(kEntreesParLot);
+    for (TEntreeLue& e : lot.Entrees) e.Conteneur = CreerConteneur();
   }
-  detruire();
+  Integer restantes = FNombreArticles;  // the worker's
+  ProduireEtConsommer(
+      lots.Tous.size(),
+      [&](std::size_t ALot) {
+        TLot& lot = lots.Tous[ALot];
+        lot.Nombre = 0;
+        lot.Echec = nullptr;
+        try {
+          for (; lot.Nombre < lot.Entrees.size() && restantes > 0; ++lot.Nombre, --restantes) {
+            TEntreeLue& e = lot.Entrees[lot.Nombre];
+            e.Erreur = nullptr;
+            e.Corps = LireEntree(AFormateur, e.Conteneur, e.Erreur);
+          }
+        } catch (...) {
+          lot.Echec = std::current_exception();
+          return true;
+        }
+        return restantes == 0;
+      },
+      [&](std::size_t ALot) {
+        TLot& lot = lots.Tous[ALot];
+        for (std::size_t j = 0; j < lot.Nombre; ++j) {
+          TEntreeLue& e = lot.Entrees[j];
+          Ref<IErreur> erreur = std::move(e.Erreur);
+          if (e.Corps) CreerArticleLu(e.Conteneur, erreur);
+          AApres(erreur);
+        }
+        if (lot.Echec) std::rethrow_exception(lot.Echec);
+      });
 }
 
 void TNetXi::ApresLecture(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
