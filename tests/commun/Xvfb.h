@@ -2,11 +2,13 @@
 // An X server for a test (Xvfb), in a process group of its own stopped with the object; ready when
 // it has written its display number and serves a first connection (within a minute). Affichage()
 // is empty when Xvfb is absent or did not start.
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +30,9 @@ class TXvfb {
     FPid = fork();
     if (FPid == 0) {
       setpgid(0, 0);
+      // Killed with the test (a test past its time limit is killed, not stopped): a server left
+      // behind would hold the runner's output open.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(tube[0]);
       const std::string fd = std::to_string(tube[1]);
       execl(kXvfb, "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-dpi", "96", "-screen", "0",

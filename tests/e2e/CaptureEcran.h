@@ -63,23 +63,25 @@ inline bool Identiques(const TBitmap& A, const TBitmap& B) {
 // What a wait expects of a screen (true: the one awaited).
 using TEcranAttendu = std::function<bool(const TBitmap&)>;
 
-// Grabs until two grabs in a row, AIntervalle apart, are the same, differ from each of AExclues
-// (what the screen showed before) and, when AAttendu is given, are what it awaits, within ALimite;
-// the last grab.
+// Grabs until two grabs in a row, about AIntervalle apart, are the same, differ from each of
+// AExclues (what the screen showed before) and, when AAttendu is given, are what it awaits, within
+// ALimite; the last grab. A text entry's caret blinks (on for half a second, off for half a second
+// by default): grabs kept an odd number of half-seconds apart would never see it twice the same, so
+// the pauses between grabs grow by steps of an eighth of a second and start again.
 inline std::optional<TBitmap> CapturerEcranStable(const std::string& AAffichage, std::vector<const TBitmap*> AExclues,
                                                   std::chrono::milliseconds ALimite,
                                                   std::chrono::milliseconds AIntervalle = std::chrono::milliseconds(500),
                                                   const TEcranAttendu& AAttendu = {}) {
   const auto fin = std::chrono::steady_clock::now() + ALimite;
   std::optional<TBitmap> precedente;
-  while (std::chrono::steady_clock::now() < fin) {
+  for (int pas = 0; std::chrono::steady_clock::now() < fin; pas = (pas + 1) % 4) {
     std::optional<TBitmap> capture = CapturerEcran(AAffichage);
     if (capture && precedente && Identiques(*capture, *precedente) &&
         std::none_of(AExclues.begin(), AExclues.end(), [&](const TBitmap* AExclue) { return Identiques(*capture, *AExclue); }) &&
         (!AAttendu || AAttendu(*capture)))
       return capture;
     precedente = std::move(capture);
-    std::this_thread::sleep_for(AIntervalle);
+    std::this_thread::sleep_for(AIntervalle + pas * std::chrono::milliseconds(125));
   }
   return precedente;
 }
