@@ -483,15 +483,17 @@ class TDigestsDuThread {
     if (d.Md == nullptr) d.Md = EVP_MD_fetch(nullptr, nom, nullptr);
     if (d.Contexte == nullptr && d.Md != nullptr) {
       d.Contexte = EVP_MD_CTX_new();
-      if (d.Contexte != nullptr && !Preparer(d)) {
-        EVP_MD_CTX_free(d.Contexte);
-        d.Contexte = nullptr;
-      }
+      if (d.Contexte != nullptr) Preparer(d);
     }
     return d.Md != nullptr && d.Contexte != nullptr ? &d : nullptr;
   }
-  // The context set up again for the next hash, the state of the last one wiped.
-  static bool Preparer(TDigest& ADigest) { return EVP_DigestInit_ex2(ADigest.Contexte, ADigest.Md, nullptr) == 1; }
+  // The context set up (again) for the next hash, the state of the last one wiped; one that
+  // cannot be is dropped, and the next hash makes another.
+  static void Preparer(TDigest& ADigest) {
+    if (EVP_DigestInit_ex2(ADigest.Contexte, ADigest.Md, nullptr) == 1) return;
+    EVP_MD_CTX_free(ADigest.Contexte);
+    ADigest.Contexte = nullptr;
+  }
 
  private:
   TDigest FDigests[3];
@@ -513,12 +515,8 @@ bool CryptHacherTampon(ALG_ID AAlgorithme, const void* ADonnees, std::size_t ALo
   unsigned int ecrit = 0;
   const bool fait = EVP_DigestUpdate(d->Contexte, ALongueur > 0 ? ADonnees : "", ALongueur) == 1 &&
                     EVP_DigestFinal_ex(d->Contexte, AValeur, &ecrit) == 1;
-  // Ready for the next one, with nothing left of this one (the texts hashed are logins). A
-  // context that cannot be set up again is dropped: the next hash makes another.
-  if (!TDigestsDuThread::Preparer(*d)) {
-    EVP_MD_CTX_free(d->Contexte);
-    d->Contexte = nullptr;
-  }
+  // Ready for the next one, with nothing left of this one (the texts hashed are logins).
+  TDigestsDuThread::Preparer(*d);
   if (!fait) return Echec(NTE_FAIL);
   *ATaille = ecrit;
   return Succes();
