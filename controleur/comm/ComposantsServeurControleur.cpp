@@ -7,7 +7,6 @@
 #include "application/lignecommande/LigneDeCommande.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
-#include "comm/fil/AllocationsEnTas.h"
 #include "comm/fil/RestitutionMemoire.h"
 #include "comm/login/ClesIdentification.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
@@ -71,7 +70,27 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     // new one is saved by its change), else right after the load. A large base takes seconds to
     // write.
     const bool motDePasse = CommutateurPresentPartout(OptionMotDePasseSuperviseur);
-    const Byte resultat = Demarrer(motDePasse);
+    SuivreChargement();
+    const Byte resultat = static_cast<Byte>(Charger(!motDePasse));
+    NePlusObserverChargement(FTableSuivie);
+    if (resultat != 1 && resultat != 2 && resultat != 4) return resultat;
+    TXiUtilisateur* utilisateurs = XiUtilisateur();
+    if (utilisateurs == nullptr) return 5;
+    // The indexes are sorted here, not by the first login's queries (a user's
+    // assignments among a million).
+    BaseXiUTI()->PlacerIndex();
+    // A password that cannot be read stops start-up with its message.
+    if (motDePasse && !DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree)) &&
+        !Enregistrer())
+      return 6;
+    Ref<IJournauxEvenements> journaux;
+    EssayerObtenirIJournauxEvenements(journaux);
+    SignalerSuperviseurSansMotDePasse(
+        *utilisateurs, Ref<IEcritureJournalEvenements>(Creer<TEcritureJournaux>(std::move(journaux))));
+    // The identification keys of a large base are derived on every processor and taken in before
+    // the controller listens: the first identification after a start finds them ready, as later
+    // ones do.
+    TClesIdentification::De(*utilisateurs).DeriverMaintenant();
     // What the load, the indexes' sorting, the write and the derivation freed (hundreds of
     // megabytes for a large base, much of it in the arenas of the worker threads) goes back to the
     // system.
@@ -91,33 +110,6 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
   friend T* ::Creer(A&&... AArgs);
 
  private:
-  // The load, the indexes, the supervisor's password and the identification keys, with the large
-  // temporary blocks of the load kept in the heap for reuse meanwhile.
-  Byte Demarrer(bool AMotDePasse) {
-    const TAllocationsEnTas enTas;
-    SuivreChargement();
-    const Byte resultat = static_cast<Byte>(Charger(!AMotDePasse));
-    NePlusObserverChargement(FTableSuivie);
-    if (resultat != 1 && resultat != 2 && resultat != 4) return resultat;
-    TXiUtilisateur* utilisateurs = XiUtilisateur();
-    if (utilisateurs == nullptr) return 5;
-    // The indexes are sorted here, not by the first login's queries (a user's
-    // assignments among a million).
-    BaseXiUTI()->PlacerIndex();
-    // A password that cannot be read stops start-up with its message.
-    if (AMotDePasse && !DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree)) &&
-        !Enregistrer())
-      return 6;
-    Ref<IJournauxEvenements> journaux;
-    EssayerObtenirIJournauxEvenements(journaux);
-    SignalerSuperviseurSansMotDePasse(
-        *utilisateurs, Ref<IEcritureJournalEvenements>(Creer<TEcritureJournaux>(std::move(journaux))));
-    // The identification keys of a large base are derived on every processor and taken in before
-    // the controller listens: the first identification after a start finds them ready, as later
-    // ones do.
-    TClesIdentification::De(*utilisateurs).DeriverMaintenant();
-    return resultat;
-  }
   // The long read of a large user table at start writes in the event journals how far it has
   // gone, every few seconds.
   void SuivreChargement() {
