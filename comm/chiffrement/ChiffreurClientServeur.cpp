@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/chiffrement/Hachage.h"
+#include "foundation/chiffrement/MD5ParLots.h"
 #include "foundation/support/Encodage.h"
 #include "userbase/chiffrement/LoginChiffre.h"
 #include "userbase/chiffrement/MotDePasseChiffre.h"
@@ -51,7 +53,26 @@ char MinusculeAscii(C c) {
 
 // "$" + L + ":" + LE + "$" lower-cased, hashed: on US-ASCII (the caller checks), the case mapping
 // and the replacement of CleTexteLogins change A-Z alone, and the UTF-8 bytes are the characters.
-// Narrow or wide logins are folded straight into the bytes hashed.
+// Narrow or wide logins are folded straight into the bytes hashed. TexteAscii writes that text at
+// ATexte (room for both sizes and 3) and returns its end.
+template <class C>
+char* TexteAscii(std::basic_string_view<C> ALogin, std::basic_string_view<C> ALoginEtendu, char* ATexte) {
+  char* p = ATexte;
+  *p++ = '$';
+  p = std::transform(ALogin.begin(), ALogin.end(), p, MinusculeAscii<C>);
+  *p++ = ':';
+  p = std::transform(ALoginEtendu.begin(), ALoginEtendu.end(), p, MinusculeAscii<C>);
+  *p++ = '$';
+  return p;
+}
+
+// The key of the digest, which is wiped.
+TGUID CleDeLEmpreinte(TEmpreinteMD5& AEmpreinte) {
+  const TGUID cle = TGUID::FromBytes(AEmpreinte.data());
+  SecureZeroMemory(AEmpreinte.data(), AEmpreinte.size());
+  return cle;
+}
+
 template <class C>
 TGUID CleAscii(std::basic_string_view<C> ALogin, std::basic_string_view<C> ALoginEtendu) {
   char tampon[160];
@@ -62,17 +83,10 @@ TGUID CleAscii(std::basic_string_view<C> ALogin, std::basic_string_view<C> ALogi
     grand.resize(taille);
     texte = grand.data();
   }
-  char* p = texte;
-  *p++ = '$';
-  p = std::transform(ALogin.begin(), ALogin.end(), p, MinusculeAscii<C>);
-  *p++ = ':';
-  p = std::transform(ALoginEtendu.begin(), ALoginEtendu.end(), p, MinusculeAscii<C>);
-  *p++ = '$';
+  TexteAscii(ALogin, ALoginEtendu, texte);
   TEmpreinteMD5 empreinte = CalculerMD5Tampon(texte, taille);
   SecureZeroMemory(texte, taille);
-  const TGUID cle = TGUID::FromBytes(empreinte.data());
-  SecureZeroMemory(empreinte.data(), empreinte.size());
-  return cle;
+  return CleDeLEmpreinte(empreinte);
 }
 
 }  // namespace
@@ -118,6 +132,24 @@ TGUID TChiffreurClientServeur::CleLoginsEnClair(std::u16string_view ALogin, std:
 
 TGUID TChiffreurClientServeur::CleLoginsAscii(std::string_view ALogin, std::string_view ALoginEtendu) {
   return CleAscii(ALogin, ALoginEtendu);
+}
+
+void TChiffreurClientServeur::ClesLoginsAsciiParLots(std::span<const TPaireAscii> APaires, TGUID* ACles) {
+  std::size_t taille = 0;
+  for (const TPaireAscii& paire : APaires) taille += paire.Login.size() + paire.LoginEtendu.size() + 3;
+  std::string textes(taille, '\0');
+  std::vector<std::string_view> messages;
+  messages.reserve(APaires.size());
+  char* p = textes.data();
+  for (const TPaireAscii& paire : APaires) {
+    char* fin = TexteAscii(paire.Login, paire.LoginEtendu, p);
+    messages.emplace_back(p, std::size_t(fin - p));
+    p = fin;
+  }
+  std::vector<TEmpreinteMD5> empreintes(APaires.size());
+  CalculerMD5ParLots(messages, empreintes.data());
+  SecureZeroMemory(textes.data(), textes.size());
+  for (std::size_t i = 0; i < empreintes.size(); ++i) ACles[i] = CleDeLEmpreinte(empreintes[i]);
 }
 
 String TChiffreurClientServeur::CleTexteIdentifiants(std::u16string_view ALogin, Integer AModeLogin,

@@ -7,6 +7,7 @@
 // EExceptionChiffrement "Échec de l'opération de chiffrement"; a wrong key or altered bytes never
 // raise: TryDechiffrer answers False. Short-lived, one owner, main thread.
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "foundation/chiffrement/ChiffreurAES128.h"
@@ -44,6 +45,12 @@ class TChiffreurClientServeur : public TObject {
   // The same for logins of US-ASCII characters only (the caller checks; UTF-8 bytes of such a
   // login are its characters): the text folded and hashed in place, without a wide copy.
   static TGUID CleLoginsAscii(std::string_view ALogin, std::string_view ALoginEtendu);
+  // CleLoginsAscii of many pairs at once (the keys of a whole base, digested side by side):
+  // ACles[i] receives the key of APaires[i].
+  struct TPaireAscii {
+    std::string_view Login, LoginEtendu;
+  };
+  static void ClesLoginsAsciiParLots(std::span<const TPaireAscii> APaires, TGUID* ACles);
   static String CleTexteIdentifiants(std::u16string_view ALogin, Integer AModeLogin, std::u16string_view AMotDePasse,
                                      Integer AModeMotDePasse, std::u16string_view ALoginEtendu,
                                      Integer AModeLoginEtendu, std::u16string_view AMotDePasseEtendu,

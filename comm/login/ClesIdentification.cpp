@@ -28,6 +28,16 @@ TGUID CleDuMode(int AMode, std::u16string_view ALogin) {
   return AMode == 1 ? TChiffreurClientServeur::CleLoginsEnClair(u"INV", ALogin)
                     : TChiffreurClientServeur::CleLoginsEnClair(ALogin, u"");
 }
+// The keys of both modes from a user's plain login (its UTF-8 bytes).
+void ClesDuLoginClair(std::string_view AOctets, TCleAES128 (&ACles)[2]) {
+  if (std::all_of(AOctets.begin(), AOctets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    ACles[0] = TChiffreurClientServeur::CleLoginsAscii(AOctets, "").ToBytes();
+    ACles[1] = TChiffreurClientServeur::CleLoginsAscii("INV", AOctets).ToBytes();
+  } else {
+    const String login = Utf8Decode(AOctets);
+    for (int mode = 0; mode < 2; ++mode) ACles[mode] = CleDuMode(mode, login).ToBytes();
+  }
+}
 // The keys of both modes from a user's login as stored (scrambled; no bytes: never set, the empty
 // text): false, and no keys, when it cannot be read. A login of US-ASCII characters (nearly all)
 // is unscrambled on the stack and hashed from its bytes; others go through the text.
@@ -40,18 +50,55 @@ bool ClesDuLoginBrouille(const Byte* ALogin, std::size_t ATaille, TCleAES128 (&A
     clair = tas.data();
   }
   const std::ptrdiff_t taille = ATaille == 0 ? 0 : DechiffrerOctetsVers(ALogin, ATaille, clair);
-  if (taille < 0) return false;
-  const std::string_view octets(reinterpret_cast<const char*>(clair), static_cast<std::size_t>(taille));
-  if (std::all_of(octets.begin(), octets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    ACles[0] = TChiffreurClientServeur::CleLoginsAscii(octets, "").ToBytes();
-    ACles[1] = TChiffreurClientServeur::CleLoginsAscii("INV", octets).ToBytes();
-  } else {
-    const String login = Utf8Decode(octets);
-    for (int mode = 0; mode < 2; ++mode) ACles[mode] = CleDuMode(mode, login).ToBytes();
-  }
+  if (taille >= 0) ClesDuLoginClair(std::string_view(reinterpret_cast<const char*>(clair), std::size_t(taille)), ACles);
   SecureZeroMemory(clair, ATaille);
-  return true;
+  return taille >= 0;
 }
+// The same for the logins of many users at once: unscrambled side by side, the keys of those of
+// US-ASCII characters digested side by side. Its buffers serve lot after lot.
+class TClesParLots {
+ public:
+  // ALisibles[i] false, and no keys in ACles[i], when login i cannot be read.
+  void Deriver(std::span<const std::span<const Byte>> ALogins, TCleAES128 (*ACles)[2], bool* ALisibles) {
+    const std::size_t n = ALogins.size();
+    std::size_t taille = 0;
+    for (const std::span<const Byte>& login : ALogins) taille += login.size();
+    FZone.resize(taille);
+    FClairs.resize(n);
+    FTailles.resize(n);
+    for (std::size_t i = 0, p = 0; i < n; p += ALogins[i++].size()) FClairs[i] = FZone.data() + p;
+    DechiffrerOctetsParLots(ALogins, FClairs.data(), FTailles.data());
+    FPaires.clear();
+    FAscii.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (ALogins[i].empty()) FTailles[i] = 0;
+      ALisibles[i] = FTailles[i] >= 0;
+      if (!ALisibles[i]) continue;
+      const std::string_view octets(reinterpret_cast<const char*>(FClairs[i]), std::size_t(FTailles[i]));
+      if (std::all_of(octets.begin(), octets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        FPaires.push_back({octets, ""});
+        FPaires.push_back({"INV", octets});
+        FAscii.push_back(i);
+      } else {
+        ClesDuLoginClair(octets, ACles[i]);
+      }
+    }
+    FCles.resize(FPaires.size());
+    TChiffreurClientServeur::ClesLoginsAsciiParLots(FPaires, FCles.data());
+    for (std::size_t k = 0; k < FAscii.size(); ++k)
+      for (int mode = 0; mode < 2; ++mode) ACles[FAscii[k]][mode] = FCles[2 * k + mode].ToBytes();
+    SecureZeroMemory(FZone.data(), FZone.size());
+    if (!FCles.empty()) SecureZeroMemory(FCles.data(), FCles.size() * sizeof(TGUID));
+  }
+
+ private:
+  std::vector<Byte> FZone;
+  std::vector<Byte*> FClairs;
+  std::vector<std::ptrdiff_t> FTailles;
+  std::vector<TChiffreurClientServeur::TPaireAscii> FPaires;
+  std::vector<std::size_t> FAscii;
+  std::vector<TGUID> FCles;
+};
 // The workers of a derivation ahead: one fewer than the processors this process may run on (the
 // main thread goes on meanwhile), or all of them when the main thread waits for it; at least one,
 // at most 8.
@@ -98,19 +145,34 @@ struct TClesIdentification::TDerivation {
     Prets->arrive_and_wait();
     const std::size_t n = Numeros.size();
     try {
+      // By lots of users: their logins unscrambled and their keys digested side by side.
+      constexpr std::size_t TailleLot = 64;
+      TClesParLots lots;
+      std::span<const Byte> logins[TailleLot];
+      TCleAES128 cles[TailleLot][2];
+      bool lisibles[TailleLot];
       for (std::size_t i = n * AOuvrier / ANombre, fin = n * (AOuvrier + 1) / ANombre;
-           i < fin && !Echec.load(std::memory_order_relaxed) && !Arret.load(std::memory_order_relaxed); ++i) {
-        TCleAES128 cles[2];
-        const Cardinal numero = Numeros[i];
-        if (Table != nullptr) {
-          const auto& login = Table->Donnees(numero)->LoginUtilisateur.FValeurChiffree;
-          if (!ClesDuLoginBrouille(login.data(), login.size(), cles)) continue;
-        } else if (!ClesDuLoginBrouille(Zone.data() + Debuts[i], Debuts[i + 1] - Debuts[i], cles)) {
-          continue;
+           i < fin && !Echec.load(std::memory_order_relaxed) && !Arret.load(std::memory_order_relaxed);
+           i += TailleLot) {
+        const std::size_t nombre = std::min(TailleLot, fin - i);
+        for (std::size_t k = 0; k < nombre; ++k) {
+          if (Table != nullptr) {
+            const auto& login = Table->Donnees(Numeros[i + k])->LoginUtilisateur.FValeurChiffree;
+            logins[k] = std::span<const Byte>(login.data(), login.size());
+          } else {
+            logins[k] = std::span<const Byte>(Zone.data() + Debuts[i + k], Debuts[i + k + 1] - Debuts[i + k]);
+          }
         }
-        for (int mode = 0; mode < 2; ++mode) Cles[mode][numero] = cles[mode];
-        Etats[numero] = EtatCle[0] | EtatCle[1];
+        // A login that cannot be read opens nothing, as when derived one by one.
+        lots.Deriver(std::span(logins, nombre), cles, lisibles);
+        for (std::size_t k = 0; k < nombre; ++k) {
+          if (!lisibles[k]) continue;
+          const Cardinal numero = Numeros[i + k];
+          for (int mode = 0; mode < 2; ++mode) Cles[mode][numero] = cles[k][mode];
+          Etats[numero] = EtatCle[0] | EtatCle[1];
+        }
       }
+      SecureZeroMemory(cles, sizeof cles);
     } catch (...) {
       // Derived on the main thread instead.
       Echec = true;

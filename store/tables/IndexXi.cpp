@@ -183,9 +183,12 @@ TIndexComparaison_* TIndexComparaison_::CreerParChamps(TCustomXi* ATable, TDecla
 TIndexComparaison_* TIndexComparaison_::CreerParFonction(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
                                                          TFonctionComparaisonIndex AComparaison,
                                                          const void* AComparaisonData, std::vector<TInfoChamp*> AChamps,
-                                                         TFabriqueCleComplete_ ACleComplete) {
-  return ::Creer<TIndexComparaison_>(ATable, std::move(AFiltre), AComparaison, AComparaisonData, std::move(AChamps),
-                                     nullptr, ACleComplete);
+                                                         TFabriqueCleComplete_ ACleComplete,
+                                                         TFabriqueClesCompletesParLots_ AClesParLots) {
+  auto* index = ::Creer<TIndexComparaison_>(ATable, std::move(AFiltre), AComparaison, AComparaisonData,
+                                            std::move(AChamps), nullptr, ACleComplete);
+  if (ACleComplete != nullptr) index->FClesParLots = AClesParLots;
+  return index;
 }
 
 TDeclarationFiltreIndex TIndexComparaison_::DeclarationIndex(bool AUnique) {
@@ -453,13 +456,25 @@ void TIndexComparaison_::FaireClesCompletes(const std::vector<Cardinal>& ANumero
   ExecuterEnParallele(numeros.size(), [&](std::size_t ADebut, std::size_t AFin) {
     TPart part{ADebut, {}, {}};
     part.Fins.reserve(AFin - ADebut);
-    std::string cle;
-    for (std::size_t i = ADebut; i < AFin; ++i) {
-      cle.clear();
-      FCleComplete(Donnees(numeros[i]), cle);
-      // A key too long to be kept is made at each use (Ecrire keeps none).
-      if (cle.size() <= TClesCompletes::KTailleMax) part.Zone.append(cle);
-      part.Fins.push_back(std::uint32_t(part.Zone.size()));
+    // By lots where the index makes its keys so.
+    constexpr std::size_t TailleLot = 64;
+    const std::size_t lot = FClesParLots != nullptr ? TailleLot : 1;
+    std::string cles[TailleLot];
+    const void* articles[TailleLot];
+    for (std::size_t i = ADebut; i < AFin; i += lot) {
+      const std::size_t nombre = std::min(lot, AFin - i);
+      if (FClesParLots != nullptr) {
+        for (std::size_t k = 0; k < nombre; ++k) articles[k] = Donnees(numeros[i + k]);
+        FClesParLots(std::span(articles, nombre), cles);
+      } else {
+        cles[0].clear();
+        FCleComplete(Donnees(numeros[i]), cles[0]);
+      }
+      for (std::size_t k = 0; k < nombre; ++k) {
+        // A key too long to be kept is made at each use (Ecrire keeps none).
+        if (cles[k].size() <= TClesCompletes::KTailleMax) part.Zone.append(cles[k]);
+        part.Fins.push_back(std::uint32_t(part.Zone.size()));
+      }
     }
     const std::lock_guard<std::mutex> garde(verrou);
     parts.push_back(std::move(part));

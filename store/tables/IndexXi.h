@@ -7,6 +7,7 @@
 // so do those of a unique index while its table is being loaded, their keys made on worker threads.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ using TFonctionComparaisonIndex = Integer (*)(const void* AComparaisonData, cons
 // comparison routine given with it is then called from worker threads too (see
 // PlaceableEnParallele).
 using TFabriqueCleComplete_ = void (*)(const void* ARecord, std::string& ACle);
+// The same for many records at once (ACles[i] the key of ARecords[i]), where making them side by
+// side costs less (values unscrambled together).
+using TFabriqueClesCompletesParLots_ = void (*)(std::span<const void* const> ARecords, std::string* ACles);
 
 class TIndexComparaison_ : public TIndexXi {
   DECLARE_CLASS(TIndexComparaison_, TIndexXi)
@@ -91,7 +95,8 @@ class TIndexComparaison_ : public TIndexXi {
   static TIndexComparaison_* CreerParFonction(TCustomXi* ATable, TDeclarationFiltreIndex AFiltre,
                                               TFonctionComparaisonIndex AComparaison, const void* AComparaisonData,
                                               std::vector<TInfoChamp*> AChamps,
-                                              TFabriqueCleComplete_ ACleComplete = nullptr);
+                                              TFabriqueCleComplete_ ACleComplete = nullptr,
+                                              TFabriqueClesCompletesParLots_ AClesParLots = nullptr);
   // The declarator of an unfiltered index.
   static TDeclarationFiltreIndex DeclarationIndex(bool AUnique);
 
@@ -268,6 +273,7 @@ class TIndexComparaison_ : public TIndexXi {
   TEntree FEntreeNouvelle{};  // of the article being created or changed
   std::string FCleNouvelle;   // and its whole key when kept
   TFabriqueCleComplete_ FCleComplete = nullptr;
+  TFabriqueClesCompletesParLots_ FClesParLots = nullptr;
   mutable TClesCompletes FClesCompletes;
   mutable unsigned FGenerationCles = 0;
   TFonctionFiltreIndex FFiltre;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/Hexa.h"
@@ -256,6 +257,31 @@ TEST(ValeurChiffreeTest, ComparisonsFollowTheModes) {
   l3.FModeComparaison = 3;
   EXPECT_EQ(l3.GetValeurNormalisee(), u"dupont");
   EXPECT_EQ(mdp("DuPónt").GetValeurNormalisee(), S("DuPónt"));
+}
+
+// The index keys of many values made at once are those made one by one, in every mode: US-ASCII
+// and accented texts, long ones, never set and malformed values.
+TEST(ValeurChiffreeTest, IndexKeysMadeTogetherAreThoseMadeAlone) {
+  std::vector<TBytes> valeurs;
+  for (const char* t : {"dupont", "DUPONT", "Dupónt", "ΣΟΦΙΑ", "a:b", "", "zz"}) {
+    const auto& v = TypeLoginChiffre::DepuisTexte(S(t)).FValeurChiffree;
+    valeurs.emplace_back(v.data(), v.data() + v.size());
+  }
+  valeurs.push_back(ChiffrerTexte(String(300, u'x')));
+  valeurs.push_back({});
+  valeurs.push_back({1, 2, 3});
+  valeurs.push_back(TBytes(4 + 16, 0));
+  for (int i = 0; i < 70; ++i) valeurs.push_back(ChiffrerTexte(u"Utilisateur" + IntToStr(i)));
+  const std::vector<std::span<const Byte>> vues(valeurs.begin(), valeurs.end());
+  for (Cardinal mode : {0u, 1u, 3u}) {
+    std::vector<std::string> cles(vues.size());
+    ValeurChiffree::ClesIndex(vues, mode, cles.data());
+    for (std::size_t i = 0; i < vues.size(); ++i) {
+      std::string seule;
+      ValeurChiffree::CleIndex(vues[i], mode, seule);
+      EXPECT_EQ(cles[i], seule) << "value " << i << ", mode " << mode;
+    }
+  }
 }
 
 TEST(ValeurChiffreeTest, OldFixedFormsReadBackAndCompareIgnoringCase) {

@@ -1,11 +1,13 @@
 #include "userbase/chiffrement/Brouillage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
 
 #include "foundation/chiffrement/Hachage.h"
 #include "foundation/support/Exception.h"
+#include "foundation/support/LargeursVecteurs.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 
@@ -126,15 +128,21 @@ std::size_t TailleBrouillee(std::size_t N) {
 }
 std::size_t TailleBrouillee(std::span<const Byte> AValeur) { return TailleBrouillee(AValeur.size()); }
 
-// Unscrambles AValeur (of TailleBrouillee P > 0) into AClair, P bytes: the size of the value
-// without its padding, or -1 when the padding is malformed.
-std::ptrdiff_t Debrouiller(const Byte* AValeur, std::size_t P, Byte* AClair) {
-  Brouiller(AValeur + TailleGraine, AClair, P, AValeur, TailleGraine);
+// The size of an unscrambled payload of P > 0 bytes without its padding, or -1 when the padding
+// is malformed.
+std::ptrdiff_t SansRemplissage(const Byte* AClair, std::size_t P) {
   const Byte b = AClair[P - 1];
   if (b < 1 || b > TailleBloc || b > P) return -1;
   for (std::size_t i = P - b; i < P; ++i)
     if (AClair[i] != b) return -1;
   return static_cast<std::ptrdiff_t>(P - b);
+}
+
+// Unscrambles AValeur (of TailleBrouillee P > 0) into AClair, P bytes: the size of the value
+// without its padding, or -1 when the padding is malformed.
+std::ptrdiff_t Debrouiller(const Byte* AValeur, std::size_t P, Byte* AClair) {
+  Brouiller(AValeur + TailleGraine, AClair, P, AValeur, TailleGraine);
+  return SansRemplissage(AClair, P);
 }
 std::ptrdiff_t Debrouiller(std::span<const Byte> AValeur, std::size_t P, Byte* AClair) {
   return Debrouiller(AValeur.data(), P, AClair);
@@ -188,13 +196,13 @@ bool DechiffrerTexte(std::span<const Byte> AValeur, String& ATexte) {
     d = tas.data();
   }
   const std::ptrdiff_t taille = Debrouiller(AValeur, p, d);
-  bool ascii = taille >= 0;
-  for (std::ptrdiff_t i = 0; ascii && i < taille; ++i) ascii = d[i] < 0x80;
-  if (ascii)
-    ATexte.assign(d, d + taille);
-  else if (taille >= 0)
-    ATexte = Utf8Decode(std::string_view(reinterpret_cast<const char*>(d), static_cast<std::size_t>(taille)));
+  if (taille >= 0) ATexte = TexteDesOctetsClairs(d, static_cast<std::size_t>(taille));
   return taille >= 0;
+}
+
+String TexteDesOctetsClairs(const Byte* AOctets, std::size_t ATaille) {
+  if (std::all_of(AOctets, AOctets + ATaille, [](Byte o) { return o < 0x80; })) return String(AOctets, AOctets + ATaille);
+  return Utf8Decode(std::string_view(reinterpret_cast<const char*>(AOctets), ATaille));
 }
 
 String DechiffrerTexteOuErreur(std::span<const Byte> AValeur) {
@@ -230,4 +238,107 @@ void ChiffrerChaineAncienFormat(std::u16string_view ATexte, Cardinal AGraine, vo
     octets[TailleGraine + 2 * i + 1] = static_cast<Byte>(ATexte[i] >> 8);
   }
   Brouiller(octets + TailleGraine, octets + TailleGraine, taille, octets, TailleGraine);
+}
+
+namespace {
+
+// Values unscrambled by lots (DechiffrerOctetsParLots).
+constexpr std::size_t Voies = 32;
+// One 16-bit word of the keystream of each of the 32 values of a lot.
+typedef Word TMots __attribute__((vector_size(Voies * sizeof(Word))));
+// The values of a lot have up to this many words once unscrambled (256 bytes: any login or
+// password); longer ones go one by one.
+constexpr std::size_t MotsMax = 128;
+
+// TFluxBrouillage's step, on every value of the lot (its word is the new Y); the counter is the
+// same for all of them (their keys have the seed's size). Vectors are passed by reference only:
+// their size is no register's on every processor. Inlined into each width's copy of DechiffrerLot.
+[[gnu::always_inline]] inline void Pas(TMots& X, TMots& Y, Word& C) {
+  const TMots t = X + Y + C;
+  ++C;
+  X = Y;
+  Y = (t << 8) | (t >> 8);
+}
+
+// Up to 32 well-formed values of at most MotsMax words, by their places in the caller's arrays.
+SOLVARA_LARGEURS_VECTEURS void DechiffrerLot(const std::size_t* APlaces, std::size_t ANombre, std::span<const std::span<const Byte>> AValeurs,
+                   Byte* const* AClairs, std::ptrdiff_t* ATailles) {
+  // The keystreams' initialisation (TFluxBrouillage's constructor), lane by lane.
+  alignas(TMots) Word octets[TailleGraine][Voies] = {};
+  std::size_t mots = 0;
+  for (std::size_t v = 0; v < ANombre; ++v) {
+    const std::span<const Byte> valeur = AValeurs[APlaces[v]];
+    for (std::size_t i = 0; i < TailleGraine; ++i) octets[i][v] = valeur[i];
+    mots = std::max(mots, (valeur.size() - TailleGraine) / 2);
+  }
+  TMots graine[TailleGraine];
+  std::memcpy(graine, octets, sizeof graine);
+  TMots x1 = {}, y1 = {}, x2 = {}, y2 = {};
+  x1 += 48217;
+  y1 += 54093;
+  x2 += 49613;
+  y2 += 47531;
+  Word c1 = 0, c2 = 1;
+  for (const TMots& b : graine) {
+    Pas(x1, y1, c1);
+    x1 = y1 + b;
+    Pas(x1, y2, c1);
+    x2 = y2 + b;
+    Pas(x2, y1, c1);
+    y1 = y1 + b;
+    Pas(x2, y2, c1);
+    y2 = y2 + b;
+  }
+  TMots table[TFluxBrouillage::TailleTable];
+  for (TMots& t : table) {
+    Pas(x1, y1, c1);
+    t = y1;
+  }
+  // Each word read (TFluxBrouillage::Suivant) takes the table's word at a place from the second
+  // pair of state words and puts there one from the first pair: both sequences are made for the
+  // lot, the table's words then taken and put lane by lane.
+  TMots places[MotsMax], remplacants[MotsMax];
+  for (std::size_t k = 0; k < mots; ++k) {
+    Pas(x2, y2, c2);
+    places[k] = y2;
+    Pas(x1, y1, c1);
+    remplacants[k] = y1;
+  }
+  for (std::size_t v = 0; v < ANombre; ++v) {
+    const std::span<const Byte> valeur = AValeurs[APlaces[v]];
+    const Byte* s = valeur.data() + TailleGraine;
+    Byte* d = AClairs[APlaces[v]];
+    const std::size_t p = valeur.size() - TailleGraine;
+    for (std::size_t k = 0; k < p / 2; ++k) {
+      const std::size_t j = places[k][v] % TFluxBrouillage::TailleTable;
+      const Word w = static_cast<Word>(s[2 * k] | (s[2 * k + 1] << 8)) ^ table[j][v];
+      table[j][v] = remplacants[k][v];
+      d[2 * k] = static_cast<Byte>(w);
+      d[2 * k + 1] = static_cast<Byte>(w >> 8);
+    }
+    ATailles[APlaces[v]] = SansRemplissage(d, p);
+  }
+}
+
+}  // namespace
+
+void DechiffrerOctetsParLots(std::span<const std::span<const Byte>> AValeurs, Byte* const* AClairs,
+                             std::ptrdiff_t* ATailles) {
+  std::size_t places[Voies];
+  std::size_t nombre = 0;
+  for (std::size_t i = 0; i < AValeurs.size(); ++i) {
+    const std::size_t p = TailleBrouillee(AValeurs[i].size());
+    if (p == 0) {
+      ATailles[i] = -1;
+    } else if (p / 2 > MotsMax) {
+      ATailles[i] = DechiffrerOctetsVers(AValeurs[i].data(), AValeurs[i].size(), AClairs[i]);
+    } else {
+      places[nombre++] = i;
+      if (nombre == Voies) {
+        DechiffrerLot(places, nombre, AValeurs, AClairs, ATailles);
+        nombre = 0;
+      }
+    }
+  }
+  if (nombre > 0) DechiffrerLot(places, nombre, AValeurs, AClairs, ATailles);
 }

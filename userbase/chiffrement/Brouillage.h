@@ -43,6 +43,15 @@ TBytes DechiffrerOctetsOuErreur(std::span<const Byte> AValeur);
 // Without allocating: the value of ATaille bytes at AValeur unscrambled into AClair (room
 // for ATaille bytes, padding included); the size of the bytes, or -1 when the value is malformed.
 std::ptrdiff_t DechiffrerOctetsVers(const Byte* AValeur, std::size_t ATaille, Byte* AClair);
+// Many values unscrambled at once (the logins of a whole base), as DechiffrerOctetsVers would one
+// by one: each value of AValeurs into the buffer at the same place of AClairs (room for the
+// value's size), ATailles receiving the size of its bytes or -1. The keystreams of 32 values are
+// initialised side by side, one vector instruction for the same step of all 32, instead of the
+// 162 dependent steps of each one after the other; values over 256 bytes go one by one.
+void DechiffrerOctetsParLots(std::span<const std::span<const Byte>> AValeurs, Byte* const* AClairs,
+                             std::ptrdiff_t* ATailles);
+// The text of unscrambled UTF-8 bytes: US-ASCII ones widened, others decoded.
+String TexteDesOctetsClairs(const Byte* AOctets, std::size_t ATaille);
 // The UTF-8 bytes of the text, scrambled.
 TBytes ChiffrerTexte(std::u16string_view ATexte);
 TBytes ChiffrerTexte(std::u16string_view ATexte, Cardinal AGraine);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Hexa.h"
 #include "foundation/support/String.h"
+#include "platform/crypto/CryptoApi.h"
 #include "userbase/chiffrement/Brouillage.h"
 
 namespace ValeurChiffree {
@@ -66,12 +68,13 @@ Integer ComparerPourIndex(std::span<const Byte> A, std::span<const Byte> B, Card
   return std::lexicographical_compare(A.begin(), A.end(), B.begin(), B.end()) ? -1 : 1;
 }
 
-void CleIndex(std::span<const Byte> AValeur, Cardinal AFlags, std::string& ACle) {
+namespace {
+// The key of a value from its text, or from its bytes when it cannot be read.
+void CleIndexDe(std::span<const Byte> AValeur, const String* AClair, Cardinal AFlags, std::string& ACle) {
   ACle.clear();
-  String clair;
-  if (DechiffrerTexte(AValeur, clair)) {
+  if (AClair != nullptr) {
     ACle.push_back('\x01');
-    AjouterCleTriLocale(clair, static_cast<Integer>(AFlags), ACle);
+    AjouterCleTriLocale(*AClair, static_cast<Integer>(AFlags), ACle);
     return;
   }
   // Malformed: before every well-formed value, then by size, then by bytes.
@@ -79,6 +82,29 @@ void CleIndex(std::span<const Byte> AValeur, Cardinal AFlags, std::string& ACle)
   const auto taille = static_cast<std::uint32_t>(AValeur.size());
   for (int decalage = 24; decalage >= 0; decalage -= 8) ACle.push_back(static_cast<char>(taille >> decalage));
   ACle.append(reinterpret_cast<const char*>(AValeur.data()), AValeur.size());
+}
+}  // namespace
+
+void CleIndex(std::span<const Byte> AValeur, Cardinal AFlags, std::string& ACle) {
+  String clair;
+  const bool lisible = DechiffrerTexte(AValeur, clair);
+  CleIndexDe(AValeur, lisible ? &clair : nullptr, AFlags, ACle);
+}
+
+void ClesIndex(std::span<const std::span<const Byte>> AValeurs, Cardinal AFlags, std::string* ACles) {
+  std::size_t taille = 0;
+  for (const std::span<const Byte>& v : AValeurs) taille += v.size();
+  std::vector<Byte> zone(taille);
+  std::vector<Byte*> clairs(AValeurs.size());
+  std::vector<std::ptrdiff_t> tailles(AValeurs.size());
+  for (std::size_t i = 0, p = 0; i < AValeurs.size(); p += AValeurs[i++].size()) clairs[i] = zone.data() + p;
+  DechiffrerOctetsParLots(AValeurs, clairs.data(), tailles.data());
+  String clair;
+  for (std::size_t i = 0; i < AValeurs.size(); ++i) {
+    if (tailles[i] >= 0) clair = TexteDesOctetsClairs(clairs[i], std::size_t(tailles[i]));
+    CleIndexDe(AValeurs[i], tailles[i] >= 0 ? &clair : nullptr, AFlags, ACles[i]);
+  }
+  SecureZeroMemory(zone.data(), zone.size());
 }
 
 bool EgalTexte(std::span<const Byte> AValeur, Cardinal AMode, std::u16string_view AEnClair) {

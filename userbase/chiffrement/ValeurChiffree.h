@@ -40,6 +40,9 @@ Integer ComparerPourIndex(std::span<const Byte> A, std::span<const Byte> B, Card
 // The key of that order: two values compare under ComparerPourIndex as their keys under memcmp
 // (for the locale generation it was made in).
 void CleIndex(std::span<const Byte> AValeur, Cardinal AFlags, std::string& ACle);
+// The keys of many values at once (the values unscrambled side by side): ACles[i] that of
+// AValeurs[i].
+void ClesIndex(std::span<const std::span<const Byte>> AValeurs, Cardinal AFlags, std::string* ACles);
 // The clear text against a trimmed clear text, under the mode.
 bool EgalTexte(std::span<const Byte> AValeur, Cardinal AMode, std::u16string_view AEnClair);
 // The clear text of an older fixed form, scrambled anew.

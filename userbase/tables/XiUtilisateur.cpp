@@ -1,6 +1,8 @@
 #include "userbase/tables/XiUtilisateur.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
 
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
@@ -22,12 +24,26 @@ void CleLogin(const void* A, std::string& ACle) {
                            TXiUtilisateur_Base::ModeIndexLogin, ACle);
 }
 
+// The same for many logins at once (descrambled side by side): a loaded table's keys.
+void ClesLogins(std::span<const void* const> AArticles, std::string* ACles) {
+  constexpr std::size_t TailleLot = 64;
+  std::span<const Byte> logins[TailleLot];
+  for (std::size_t debut = 0; debut < AArticles.size(); debut += TailleLot) {
+    const std::size_t n = std::min(TailleLot, AArticles.size() - debut);
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto& login = static_cast<const TypeUtilisateur*>(AArticles[debut + k])->LoginUtilisateur.FValeurChiffree;
+      logins[k] = std::span<const Byte>(login.data(), login.size());
+    }
+    ValeurChiffree::ClesIndex(std::span(logins, n), TXiUtilisateur_Base::ModeIndexLogin, ACles + debut);
+  }
+}
+
 }  // namespace
 
 TXiUtilisateur_Base::TXiUtilisateur_Base(TXiBrisquel* AXiBrisquel) : FXiBrisquel(AXiBrisquel) {
   FIndexLogin = TIndexComparaison_::CreerParFonction(this, TIndexComparaison_::DeclarationIndex(true), &ComparerLogins,
                                                      nullptr, {GetInfosChamps().GetInfoChamp(u"LoginUtilisateur")},
-                                                     &CleLogin);
+                                                     &CleLogin, &ClesLogins);
   FIndexNomPrenom = Index({u"Nom", u"Prenom"}, true);
   FIndexGenre = Index({u"GenreUtilisateur"}, false);
   FIndexBrisquel = Index({u"NumeroBrisquel"}, false);
