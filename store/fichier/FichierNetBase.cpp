@@ -234,9 +234,11 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
   // pages come from the disk as the read goes, nothing copied), or else copied.
   TStream* flux = FFichier->Flux();
   std::optional<TContenuFichierProjete> projection;
+  int descripteur = -1;  // of the file mapped
   if (auto* fichier = dynamic_cast<TFileStream*>(flux)) {
     try {
-      projection.emplace(fichier->Handle());
+      descripteur = fichier->Handle();
+      projection.emplace(descripteur);
     } catch (const Exception&) {
       // Its buffered writes could not go out: the copy below reads what the stream holds.
     }
@@ -332,7 +334,7 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
       const std::span<const Byte> octets =
           projete ? projection->Octets() : std::span<const Byte>(memoire.Bytes().data(), memoire.Bytes().size());
       FJournal->SuivreFichier(FNomFichier, octets.first(finSaine >= 0 ? std::size_t(finSaine) : octets.size()),
-                              projete ? &*projection : nullptr);
+                              projete ? &*projection : nullptr, projete ? descripteur : -1);
       for (const TBytes& enregistrement : FJournal->Lire((MotOuverture(FMode) & 0x0F) == fmOpenReadWrite)) {
         TFluxOctetsLus sections(enregistrement.data(), enregistrement.size());
         std::unique_ptr<TNetFormatter> rejeu = classe->CreerSurFlux(&sections, FBase);

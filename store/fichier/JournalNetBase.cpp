@@ -3,8 +3,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "foundation/chiffrement/Hachage.h"
 #include "foundation/support/EcritureSiDifferente.h"
@@ -59,28 +64,113 @@ bool PlacePour(const String& AChemin, Int64 ATaille) {
 
 }  // namespace
 
+namespace {
+
+// The digest of bytes, the pages of their mapping (if any) let go as they are hashed: a file of
+// hundreds of megabytes hashed through its mapping would otherwise stay resident whole until the
+// mapping goes. AContinuer, asked after each step, may stop it (no digest then).
+std::optional<std::array<Byte, 32>> Empreinte(std::span<const Byte> AOctets, const TContenuFichierProjete* AProjete,
+                                              const std::function<bool()>& AContinuer = {}) {
+  struct TArret {};
+  TRelachementProjete relachement(AProjete);
+  try {
+    const TEmpreinteSha256 e = CalculerSha256ParMorceaux(
+        AOctets.data(), AOctets.size(), TRelachementProjete::KPasRelache, [&](std::size_t, std::size_t AFin) {
+          relachement.Lacher(static_cast<Int64>(AFin));
+          if (AContinuer && !AContinuer()) throw TArret{};
+        });
+    std::array<Byte, 32> empreinte{};
+    std::memcpy(empreinte.data(), e.data(), empreinte.size());
+    return empreinte;
+  } catch (const TArret&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+// A digest made on a thread of its own over a mapping of its own. What the thread could not make
+// (the provider failed) is made again by the one who waits for it, so that the failure is his.
+struct TJournalNetBase::TCalculEmpreinte {
+  TContenuFichierProjete Contenu;
+  std::size_t Taille;
+  std::atomic<bool> Arret{false};
+  std::optional<std::array<Byte, 32>> Resultat;  // written by the thread before it ends
+  std::thread Fil;
+
+  TCalculEmpreinte(int ADescripteur, std::size_t ATaille) : Contenu(ADescripteur), Taille(ATaille) {}
+  bool Lancer() {
+    if (!Contenu.Projete() || Contenu.Octets().size() < Taille) return false;
+    try {
+      Fil = std::thread([this] {
+        try {
+          Resultat = Empreinte(Contenu.Octets().first(Taille), &Contenu, [this] { return !Arret.load(); });
+        } catch (...) {
+          // Made again by the one who waits.
+        }
+      });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  std::array<Byte, 32> Attendre() {
+    if (Fil.joinable()) Fil.join();
+    if (!Resultat) Resultat = Empreinte(Contenu.Octets().first(Taille), &Contenu);
+    return *Resultat;
+  }
+  ~TCalculEmpreinte() {
+    Arret = true;
+    if (Fil.joinable()) Fil.join();
+  }
+};
+
+TJournalNetBase::TJournalNetBase() = default;
+
+TJournalNetBase::~TJournalNetBase() = default;
+
+void TJournalNetBase::AbandonnerEmpreinte() { FCalcul.reset(); }
+
 void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const Byte> AOctets,
-                                    const TContenuFichierProjete* AProjete) {
+                                    const TContenuFichierProjete* AProjete, int ADescripteur) {
   Fermer();
+  AbandonnerEmpreinte();
+  FEmpreinte.reset();
   FTaille = 0;
   FNomFichier = ANomFichier;
-  std::array<Byte, 32> empreinte{};
-  // A file of hundreds of megabytes hashed through its mapping would otherwise stay resident
-  // whole until the mapping goes.
-  TRelachementProjete relachement(AProjete);
-  const TEmpreinteSha256 e =
-      CalculerSha256ParMorceaux(AOctets.data(), AOctets.size(), TRelachementProjete::KPasRelache,
-                                [&relachement](std::size_t, std::size_t AFin) { relachement.Lacher(static_cast<Int64>(AFin)); });
-  std::memcpy(empreinte.data(), e.data(), empreinte.size());
-  FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), empreinte);
+  if (ADescripteur >= 0 && AOctets.size() >= KTailleEmpreinteDifferee) {
+    auto calcul = std::make_unique<TCalculEmpreinte>(ADescripteur, AOctets.size());
+    if (calcul->Lancer()) {
+      FCalcul = std::move(calcul);
+      FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), std::array<Byte, 32>{});
+      return;
+    }
+  }
+  FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), *Empreinte(AOctets, AProjete));
 }
 
 void TJournalNetBase::SuivreFichier(const String& ANomFichier) {
-  const TContenuFichierProjete contenu(ANomFichier);
-  SuivreFichier(ANomFichier, contenu.Octets(), &contenu);
+  TFichierPosix fichier;
+  if (!fichier.EssayerOuvrir(ANomFichier, TFichierPosix::foLecture)) {
+    // Gone or unreadable: the journal follows an empty file, as an unmapped one.
+    SuivreFichier(ANomFichier, {});
+    return;
+  }
+  const TContenuFichierProjete contenu(fichier.Descripteur());
+  SuivreFichier(ANomFichier, contenu.Octets(), &contenu, fichier.Descripteur());
 }
 
-TBytes TJournalNetBase::Entete() const {
+TBytes TJournalNetBase::Entete() {
+  if (FCalcul) {
+    const std::unique_ptr<TCalculEmpreinte> calcul = std::move(FCalcul);
+    try {
+      FEmpreinte->second = calcul->Attendre();
+    } catch (...) {
+      // No digest: the journal is given up (the next commit writes the whole file).
+      FEmpreinte.reset();
+      throw;
+    }
+  }
   TBytes entete(kTailleEntete, 0);
   Poser32(entete, 0, kMarqueJournal);
   const auto taille = static_cast<std::uint64_t>(FEmpreinte->first);
@@ -189,6 +279,7 @@ void TJournalNetBase::Ajouter(std::span<const Byte> ASections) {
       // It may be whole on the disk: the journal is given up, and the next commit writes the
       // whole file, which removes it.
       FJournal.Fermer();
+      AbandonnerEmpreinte();
       FEmpreinte.reset();
     }
     LeverEchec(nom, cause);

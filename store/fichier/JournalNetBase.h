@@ -16,6 +16,7 @@
 // with its header and first record in a new file renamed over any older one (never seen half
 // made); later records are appended and on the disk before Ajouter returns. Main thread only.
 #include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -32,11 +33,21 @@ class TJournalNetBase {
   // The journal of the base file of that name.
   static String NomJournal(const String& ANomFichier) { return ANomFichier + u".journal"; }
 
+  TJournalNetBase();
+  ~TJournalNetBase();
+  TJournalNetBase(const TJournalNetBase&) = delete;
+  TJournalNetBase& operator=(const TJournalNetBase&) = delete;
+
   // The base file now holds these bytes (just read, or written whole): the journal follows it.
   // A journal already open is closed (the next append makes a new one).
   // AProjete: AOctets are the start of that mapping, whose pages are let go once hashed.
+  // ADescripteur: the file open, its first bytes AOctets; a large file's digest is then made on a
+  // thread of its own, over a mapping of its own, while the caller goes on (a base's load), and
+  // awaited only when the journal's header is first needed.
   void SuivreFichier(const String& ANomFichier, std::span<const Byte> AOctets,
-                     const TContenuFichierProjete* AProjete = nullptr);
+                     const TContenuFichierProjete* AProjete = nullptr, int ADescripteur = -1);
+  // Files from this size on have their digest made aside.
+  static constexpr std::size_t KTailleEmpreinteDifferee = std::size_t(8) << 20;
   // The same from the file on disk.
   void SuivreFichier(const String& ANomFichier);
   // The records of the journal that follows the file, in order. With AEcriture a torn end is cut
@@ -59,11 +70,16 @@ class TJournalNetBase {
   void Fermer();
 
  private:
-  TBytes Entete() const;
+  // The header: the file's size and digest (the digest being made aside awaited).
+  TBytes Entete();
+  // Stops and forgets the digest being made aside, if any.
+  void AbandonnerEmpreinte();
 
   String FNomFichier;
-  // The size and digest of the base file, once known.
+  // The size and digest of the base file, once known (the digest being made aside when FCalcul).
   std::optional<std::pair<Int64, std::array<Byte, 32>>> FEmpreinte;
+  struct TCalculEmpreinte;
+  std::unique_ptr<TCalculEmpreinte> FCalcul;
   Int64 FTaille = 0;
   TFichierPosix FJournal;
 };

@@ -1,0 +1,67 @@
+// The journal's header names the file it follows by its digest: a large file's digest, made on a
+// thread of its own while the base's load goes on, heads the same journal as one made at once, and
+// a follow given up before its digest is needed (another file followed, the journal destroyed)
+// neither waits for the whole file nor leaves a wrong digest behind.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "foundation/support/EcritureSiDifferente.h"
+#include "store/fichier/JournalNetBase.h"
+#include "tests/foundation/DossierTemporaire.h"
+
+namespace {
+
+using JournalNetBase = DossierTemporaire;
+
+TEST_F(JournalNetBase, ALargeFilesDigestMadeAsideHeadsTheJournalAsOneMadeAtOnce) {
+  std::string octets(TJournalNetBase::KTailleEmpreinteDifferee + 12345, '\0');
+  std::mt19937 alea(3);
+  for (char& c : octets) c = char(alea());
+  Poser("base", octets);
+  const std::string enregistrement = "CMD une commande";
+  const auto suivre = [&](TJournalNetBase& AJournal) {
+    const int fd = ::open((FDossier / "base").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+      const TContenuFichierProjete contenu(fd);
+      AJournal.SuivreFichier(Chemin("base"), contenu.Octets(), &contenu, fd);
+    }
+    // The mapping and the descriptor the caller read are gone: the digest is made from its own.
+    ::close(fd);
+    EXPECT_TRUE(AJournal.Utilisable());
+  };
+  {
+    TJournalNetBase journal;
+    suivre(journal);
+    journal.Ajouter(std::span(reinterpret_cast<const Byte*>(enregistrement.data()), enregistrement.size()));
+  }
+  // Read back by a journal that hashed the file at once.
+  {
+    TJournalNetBase lecteur;
+    lecteur.SuivreFichier(Chemin("base"), std::span(reinterpret_cast<const Byte*>(octets.data()), octets.size()));
+    const auto lus = lecteur.Lire(false);
+    ASSERT_EQ(lus.size(), 1u);
+    EXPECT_EQ(std::string(lus[0].begin(), lus[0].end()), enregistrement);
+  }
+  // And by one whose digest is made aside too, the other way round.
+  {
+    TJournalNetBase lecteur;
+    suivre(lecteur);
+    EXPECT_EQ(lecteur.Lire(false).size(), 1u);
+  }
+  // Given up before it is needed: by another follow, then by the journal's end.
+  {
+    TJournalNetBase journal;
+    suivre(journal);
+    journal.SuivreFichier(Chemin("base"), std::span(reinterpret_cast<const Byte*>(octets.data()), octets.size()));
+    EXPECT_EQ(journal.Lire(false).size(), 1u);
+    suivre(journal);
+  }
+}
+
+}  // namespace
