@@ -18,6 +18,7 @@
 #include "platform/crypto/CryptoApi.h"
 #include "platform/vcl/Application.h"
 #include "userbase/chiffrement/Brouillage.h"
+#include "userbase/chiffrement/ClairsParLots.h"
 #include "userbase/tables/XiUtilisateur.h"
 
 namespace {
@@ -28,9 +29,12 @@ TGUID CleDuMode(int AMode, std::u16string_view ALogin) {
   return AMode == 1 ? TChiffreurClientServeur::CleLoginsEnClair(u"INV", ALogin)
                     : TChiffreurClientServeur::CleLoginsEnClair(ALogin, u"");
 }
+bool EnAscii(std::string_view AOctets) {
+  return std::all_of(AOctets.begin(), AOctets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 // The keys of both modes from a user's plain login (its UTF-8 bytes).
 void ClesDuLoginClair(std::string_view AOctets, TCleAES128 (&ACles)[2]) {
-  if (std::all_of(AOctets.begin(), AOctets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (EnAscii(AOctets)) {
     ACles[0] = TChiffreurClientServeur::CleLoginsAscii(AOctets, "").ToBytes();
     ACles[1] = TChiffreurClientServeur::CleLoginsAscii("INV", AOctets).ToBytes();
   } else {
@@ -60,41 +64,32 @@ class TClesParLots {
  public:
   // ALisibles[i] false, and no keys in ACles[i], when login i cannot be read.
   void Deriver(std::span<const std::span<const Byte>> ALogins, TCleAES128 (*ACles)[2], bool* ALisibles) {
-    const std::size_t n = ALogins.size();
-    std::size_t taille = 0;
-    for (const std::span<const Byte>& login : ALogins) taille += login.size();
-    FZone.resize(taille);
-    FClairs.resize(n);
-    FTailles.resize(n);
-    for (std::size_t i = 0, p = 0; i < n; p += ALogins[i++].size()) FClairs[i] = FZone.data() + p;
-    DechiffrerOctetsParLots(ALogins, FClairs.data(), FTailles.data());
+    FClairs.Dechiffrer(ALogins);
     FPaires.clear();
     FAscii.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (ALogins[i].empty()) FTailles[i] = 0;
-      ALisibles[i] = FTailles[i] >= 0;
-      if (!ALisibles[i]) continue;
-      const std::string_view octets(reinterpret_cast<const char*>(FClairs[i]), std::size_t(FTailles[i]));
-      if (std::all_of(octets.begin(), octets.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        FPaires.push_back({octets, ""});
-        FPaires.push_back({"INV", octets});
+    for (std::size_t i = 0; i < ALogins.size(); ++i) {
+      // No bytes: never set, the empty text.
+      const std::optional<std::string_view> octets = ALogins[i].empty() ? std::string_view() : FClairs.Clair(i);
+      ALisibles[i] = octets.has_value();
+      if (!octets) continue;
+      if (EnAscii(*octets)) {
+        FPaires.push_back({*octets, ""});
+        FPaires.push_back({"INV", *octets});
         FAscii.push_back(i);
       } else {
-        ClesDuLoginClair(octets, ACles[i]);
+        ClesDuLoginClair(*octets, ACles[i]);
       }
     }
     FCles.resize(FPaires.size());
     TChiffreurClientServeur::ClesLoginsAsciiParLots(FPaires, FCles.data());
     for (std::size_t k = 0; k < FAscii.size(); ++k)
       for (int mode = 0; mode < 2; ++mode) ACles[FAscii[k]][mode] = FCles[2 * k + mode].ToBytes();
-    SecureZeroMemory(FZone.data(), FZone.size());
+    FClairs.Effacer();
     if (!FCles.empty()) SecureZeroMemory(FCles.data(), FCles.size() * sizeof(TGUID));
   }
 
  private:
-  std::vector<Byte> FZone;
-  std::vector<Byte*> FClairs;
-  std::vector<std::ptrdiff_t> FTailles;
+  TClairsParLots FClairs;
   std::vector<TChiffreurClientServeur::TPaireAscii> FPaires;
   std::vector<std::size_t> FAscii;
   std::vector<TGUID> FCles;

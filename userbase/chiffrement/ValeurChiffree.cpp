@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 #include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Hexa.h"
 #include "foundation/support/String.h"
-#include "platform/crypto/CryptoApi.h"
 #include "userbase/chiffrement/Brouillage.h"
+#include "userbase/chiffrement/ClairsParLots.h"
 
 namespace ValeurChiffree {
 
@@ -92,19 +92,14 @@ void CleIndex(std::span<const Byte> AValeur, Cardinal AFlags, std::string& ACle)
 }
 
 void ClesIndex(std::span<const std::span<const Byte>> AValeurs, Cardinal AFlags, std::string* ACles) {
-  std::size_t taille = 0;
-  for (const std::span<const Byte>& v : AValeurs) taille += v.size();
-  std::vector<Byte> zone(taille);
-  std::vector<Byte*> clairs(AValeurs.size());
-  std::vector<std::ptrdiff_t> tailles(AValeurs.size());
-  for (std::size_t i = 0, p = 0; i < AValeurs.size(); p += AValeurs[i++].size()) clairs[i] = zone.data() + p;
-  DechiffrerOctetsParLots(AValeurs, clairs.data(), tailles.data());
+  TClairsParLots lot;
+  lot.Dechiffrer(AValeurs);
   String clair;
   for (std::size_t i = 0; i < AValeurs.size(); ++i) {
-    if (tailles[i] >= 0) clair = TexteDesOctetsClairs(clairs[i], std::size_t(tailles[i]));
-    CleIndexDe(AValeurs[i], tailles[i] >= 0 ? &clair : nullptr, AFlags, ACles[i]);
+    const std::optional<std::string_view> octets = lot.Clair(i);
+    if (octets) clair = TexteDesOctetsClairs(reinterpret_cast<const Byte*>(octets->data()), octets->size());
+    CleIndexDe(AValeurs[i], octets ? &clair : nullptr, AFlags, ACles[i]);
   }
-  SecureZeroMemory(zone.data(), zone.size());
 }
 
 bool EgalTexte(std::span<const Byte> AValeur, Cardinal AMode, std::u16string_view AEnClair) {
