@@ -259,6 +259,16 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
       throw EExceptionLectureFichier(Resultat(Format(FichierNetBase_RS_NonVerrouille_S.Texte(), {FNomFichier})));
     memoire.SetPosition(0);
   }
+  // The digest that heads the journal of commits is begun at once for a large file, so that it is
+  // ready by the end of the read; the follow that ends the read takes it on.
+  const bool suivi = FJournal && !(FBase->GetEtat() & (1u << kPhaseLectureFlux));
+  if (suivi && projete) FJournal->AnticiperEmpreinte(descripteur, projection->Octets().size());
+  struct TFinAnticipation {
+    TJournalNetBase* Journal;
+    ~TFinAnticipation() {
+      if (Journal != nullptr) Journal->OublierEmpreinteAnticipee();
+    }
+  } finAnticipation{suivi ? FJournal.get() : nullptr};
   TStream& copie = projete ? static_cast<TStream&>(*projete) : memoire;
   TBinaryFormatter detection(TEncoding::UTF8(), &copie, false);
   TNetFormatterClass classe = FBase->Formateurs()->ClassePourFormateur(&detection, FExtension);
@@ -330,7 +340,7 @@ void TFichierNetBase::Lire(std::vector<String>& ALus, Ref<IErreur>& AResultat) {
     }
     // The commits appended beside the file since it was written whole, over the file itself
     // (a base read from a stream has none).
-    if (FJournal && !(FBase->GetEtat() & (1u << kPhaseLectureFlux))) {
+    if (suivi) {
       const std::span<const Byte> octets =
           projete ? projection->Octets() : std::span<const Byte>(memoire.Bytes().data(), memoire.Bytes().size());
       FJournal->SuivreFichier(FNomFichier, octets.first(finSaine >= 0 ? std::size_t(finSaine) : octets.size()),

@@ -1,5 +1,6 @@
 #include "store/fichier/JournalNetBase.h"
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -87,6 +88,13 @@ std::optional<std::array<Byte, 32>> Empreinte(std::span<const Byte> AOctets, con
   }
 }
 
+// The device and inode of an open file ({} when unknown).
+std::pair<dev_t, ino_t> IdentiteFichier(int ADescripteur) {
+  struct stat etat {};
+  if (ADescripteur < 0 || ::fstat(ADescripteur, &etat) != 0) return {};
+  return {etat.st_dev, etat.st_ino};
+}
+
 }  // namespace
 
 // A digest made on a thread of its own over a mapping of its own. What the thread could not make
@@ -138,7 +146,14 @@ void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const B
   FEmpreinte.reset();
   FTaille = 0;
   FNomFichier = ANomFichier;
+  std::unique_ptr<TCalculEmpreinte> anticipe = std::move(FCalculAnticipe);
   if (ADescripteur >= 0 && AOctets.size() >= KTailleEmpreinteDifferee) {
+    if (anticipe && anticipe->Taille == AOctets.size() && IdentiteFichier(ADescripteur) == FFichierAnticipe) {
+      FCalcul = std::move(anticipe);
+      FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), std::array<Byte, 32>{});
+      return;
+    }
+    anticipe.reset();
     auto calcul = std::make_unique<TCalculEmpreinte>(ADescripteur, AOctets.size());
     if (calcul->Lancer()) {
       FCalcul = std::move(calcul);
@@ -148,6 +163,18 @@ void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const B
   }
   FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), *Empreinte(AOctets, AProjete));
 }
+
+void TJournalNetBase::AnticiperEmpreinte(int ADescripteur, std::size_t ATaille) {
+  FCalculAnticipe.reset();
+  const std::pair<dev_t, ino_t> fichier = IdentiteFichier(ADescripteur);
+  if (ADescripteur < 0 || ATaille < KTailleEmpreinteDifferee || fichier == std::pair<dev_t, ino_t>{}) return;
+  auto calcul = std::make_unique<TCalculEmpreinte>(ADescripteur, ATaille);
+  if (!calcul->Lancer()) return;
+  FCalculAnticipe = std::move(calcul);
+  FFichierAnticipe = fichier;
+}
+
+void TJournalNetBase::OublierEmpreinteAnticipee() { FCalculAnticipe.reset(); }
 
 void TJournalNetBase::SuivreFichier(const String& ANomFichier) {
   TFichierPosix fichier;

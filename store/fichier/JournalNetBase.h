@@ -15,10 +15,13 @@
 // append) ends the journal: it is left out and, with write access, cut off. The journal is made
 // with its header and first record in a new file renamed over any older one (never seen half
 // made); later records are appended and on the disk before Ajouter returns. Main thread only.
+#include <sys/types.h>
+
 #include <array>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "foundation/support/EcritureSiDifferente.h"
@@ -50,6 +53,12 @@ class TJournalNetBase {
   static constexpr std::size_t KTailleEmpreinteDifferee = std::size_t(8) << 20;
   // The same from the file on disk.
   void SuivreFichier(const String& ANomFichier);
+  // A large file about to be read whole from this descriptor (ATaille bytes): its digest begins
+  // now, on a thread of its own, and the SuivreFichier of that file and size that ends the read
+  // takes it on (another size, as a file whose torn end is left out, starts over).
+  void AnticiperEmpreinte(int ADescripteur, std::size_t ATaille);
+  // The digest begun for a read that did not follow the file (it failed): stopped, let go.
+  void OublierEmpreinteAnticipee();
   // The records of the journal that follows the file, in order. With AEcriture a torn end is cut
   // off and an obsolete journal removed, and the journal is kept open for the next appends.
   std::vector<TBytes> Lire(bool AEcriture);
@@ -80,6 +89,9 @@ class TJournalNetBase {
   std::optional<std::pair<Int64, std::array<Byte, 32>>> FEmpreinte;
   struct TCalculEmpreinte;
   std::unique_ptr<TCalculEmpreinte> FCalcul;
+  // Begun before the read of the file it is for; its file's device and inode.
+  std::unique_ptr<TCalculEmpreinte> FCalculAnticipe;
+  std::pair<dev_t, ino_t> FFichierAnticipe{};
   Int64 FTaille = 0;
   TFichierPosix FJournal;
 };

@@ -475,6 +475,10 @@ void TIndexComparaison_::FaireClesCompletes(const std::vector<Cardinal>& ANumero
         if (cles[k].size() <= TClesCompletes::KTailleMax) part.Zone.append(cles[k]);
         part.Fins.push_back(std::uint32_t(part.Zone.size()));
       }
+      // The zone sized for the share from its first keys, an eighth more: its pages are not
+      // written again at each doubling.
+      if (i == ADebut && AFin - ADebut > TailleLot && !part.Fins.empty())
+        part.Zone.reserve(part.Zone.size() * (AFin - ADebut) / part.Fins.size() * 9 / 8);
     }
     const std::lock_guard<std::mutex> garde(verrou);
     parts.push_back(std::move(part));

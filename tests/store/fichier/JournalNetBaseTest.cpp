@@ -1,7 +1,8 @@
 // The journal's header names the file it follows by its digest: a large file's digest, made on a
 // thread of its own while the base's load goes on, heads the same journal as one made at once, and
 // a follow given up before its digest is needed (another file followed, the journal destroyed)
-// neither waits for the whole file nor leaves a wrong digest behind.
+// neither waits for the whole file nor leaves a wrong digest behind; one begun before the file's read
+// serves only the follow of the bytes it was begun for.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -62,6 +63,40 @@ TEST_F(JournalNetBase, ALargeFilesDigestMadeAsideHeadsTheJournalAsOneMadeAtOnce)
     EXPECT_EQ(journal.Lire(false).size(), 1u);
     suivre(journal);
   }
+}
+
+// Begun before the read of the whole file, a digest serves the follow of those bytes and no other:
+// a follow that leaves a torn end out has the digest of what it keeps.
+TEST_F(JournalNetBase, ADigestBegunBeforeTheReadServesTheFollowOfThoseBytesOnly) {
+  std::string octets(TJournalNetBase::KTailleEmpreinteDifferee + 777, '\0');
+  std::mt19937 alea(5);
+  for (char& c : octets) c = char(alea());
+  Poser("base", octets);
+  const std::string enregistrement = "CMD une commande";
+  for (const std::size_t suivis : {octets.size(), octets.size() - 5}) {
+    {
+      TJournalNetBase ecrivain;
+      ecrivain.SuivreFichier(Chemin("base"), std::span(reinterpret_cast<const Byte*>(octets.data()), suivis));
+      ecrivain.Ajouter(std::span(reinterpret_cast<const Byte*>(enregistrement.data()), enregistrement.size()));
+    }
+    TJournalNetBase lecteur;
+    const int fd = ::open((FDossier / "base").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    lecteur.AnticiperEmpreinte(fd, octets.size());
+    {
+      const TContenuFichierProjete contenu(fd);
+      lecteur.SuivreFichier(Chemin("base"), contenu.Octets().first(suivis), &contenu, fd);
+    }
+    ::close(fd);
+    EXPECT_EQ(lecteur.Lire(false).size(), 1u) << suivis << " bytes followed";
+  }
+  // A read that fails lets its digest go: nothing followed.
+  TJournalNetBase journal;
+  const int fd = ::open((FDossier / "base").c_str(), O_RDONLY | O_CLOEXEC);
+  journal.AnticiperEmpreinte(fd, octets.size());
+  journal.OublierEmpreinteAnticipee();
+  ::close(fd);
+  EXPECT_FALSE(journal.Utilisable());
 }
 
 }  // namespace
