@@ -17,13 +17,20 @@
 
 namespace {
 
-using JournalNetBase = DossierTemporaire;
+class JournalNetBase : public DossierTemporaire {
+ protected:
+  // A base file past the size from which its digest is made aside, of random bytes.
+  std::string PoserGrandeBase(std::size_t ADePlus, unsigned AGraine) {
+    std::string octets(TJournalNetBase::KTailleEmpreinteDifferee + ADePlus, '\0');
+    std::mt19937 alea(AGraine);
+    for (char& c : octets) c = char(alea());
+    Poser("base", octets);
+    return octets;
+  }
+};
 
 TEST_F(JournalNetBase, ALargeFilesDigestMadeAsideHeadsTheJournalAsOneMadeAtOnce) {
-  std::string octets(TJournalNetBase::KTailleEmpreinteDifferee + 12345, '\0');
-  std::mt19937 alea(3);
-  for (char& c : octets) c = char(alea());
-  Poser("base", octets);
+  const std::string octets = PoserGrandeBase(12345, 3);
   const std::string enregistrement = "CMD une commande";
   const auto suivre = [&](TJournalNetBase& AJournal) {
     const int fd = ::open((FDossier / "base").c_str(), O_RDONLY | O_CLOEXEC);
@@ -68,10 +75,7 @@ TEST_F(JournalNetBase, ALargeFilesDigestMadeAsideHeadsTheJournalAsOneMadeAtOnce)
 // Begun before the read of the whole file, a digest serves the follow of those bytes and no other:
 // a follow that leaves a torn end out has the digest of what it keeps.
 TEST_F(JournalNetBase, ADigestBegunBeforeTheReadServesTheFollowOfThoseBytesOnly) {
-  std::string octets(TJournalNetBase::KTailleEmpreinteDifferee + 777, '\0');
-  std::mt19937 alea(5);
-  for (char& c : octets) c = char(alea());
-  Poser("base", octets);
+  const std::string octets = PoserGrandeBase(777, 5);
   const std::string enregistrement = "CMD une commande";
   for (const std::size_t suivis : {octets.size(), octets.size() - 5}) {
     {
