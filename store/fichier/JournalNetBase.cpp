@@ -107,6 +107,12 @@ struct TJournalNetBase::TCalculEmpreinte {
   std::thread Fil;
 
   TCalculEmpreinte(int ADescripteur, std::size_t ATaille) : Contenu(ADescripteur), Taille(ATaille) {}
+  // The digest of the first ATaille bytes of the file open, begun; none when the file cannot be
+  // mapped or no thread be had.
+  static std::unique_ptr<TCalculEmpreinte> Lance(int ADescripteur, std::size_t ATaille) {
+    auto calcul = std::make_unique<TCalculEmpreinte>(ADescripteur, ATaille);
+    return calcul->Lancer() ? std::move(calcul) : nullptr;
+  }
   bool Lancer() {
     if (!Contenu.Projete() || Contenu.Octets().size() < Taille) return false;
     try {
@@ -146,20 +152,16 @@ void TJournalNetBase::SuivreFichier(const String& ANomFichier, std::span<const B
   FEmpreinte.reset();
   FTaille = 0;
   FNomFichier = ANomFichier;
-  std::unique_ptr<TCalculEmpreinte> anticipe = std::move(FCalculAnticipe);
-  if (ADescripteur >= 0 && AOctets.size() >= KTailleEmpreinteDifferee) {
-    if (anticipe && anticipe->Taille == AOctets.size() && IdentiteFichier(ADescripteur) == FFichierAnticipe) {
-      FCalcul = std::move(anticipe);
-      FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), std::array<Byte, 32>{});
-      return;
-    }
-    anticipe.reset();
-    auto calcul = std::make_unique<TCalculEmpreinte>(ADescripteur, AOctets.size());
-    if (calcul->Lancer()) {
-      FCalcul = std::move(calcul);
-      FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), std::array<Byte, 32>{});
-      return;
-    }
+  // The digest begun before the read serves only the same file and size; else, from a large file's
+  // descriptor, one is begun now.
+  std::unique_ptr<TCalculEmpreinte> calcul = std::move(FCalculAnticipe);
+  if (calcul && (calcul->Taille != AOctets.size() || IdentiteFichier(ADescripteur) != FFichierAnticipe)) calcul.reset();
+  if (!calcul && ADescripteur >= 0 && AOctets.size() >= KTailleEmpreinteDifferee)
+    calcul = TCalculEmpreinte::Lance(ADescripteur, AOctets.size());
+  if (calcul) {
+    FCalcul = std::move(calcul);
+    FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), std::array<Byte, 32>{});
+    return;
   }
   FEmpreinte.emplace(static_cast<Int64>(AOctets.size()), *Empreinte(AOctets, AProjete));
 }
@@ -168,9 +170,7 @@ void TJournalNetBase::AnticiperEmpreinte(int ADescripteur, std::size_t ATaille) 
   FCalculAnticipe.reset();
   const std::pair<dev_t, ino_t> fichier = IdentiteFichier(ADescripteur);
   if (ADescripteur < 0 || ATaille < KTailleEmpreinteDifferee || fichier == std::pair<dev_t, ino_t>{}) return;
-  auto calcul = std::make_unique<TCalculEmpreinte>(ADescripteur, ATaille);
-  if (!calcul->Lancer()) return;
-  FCalculAnticipe = std::move(calcul);
+  FCalculAnticipe = TCalculEmpreinte::Lance(ADescripteur, ATaille);
   FFichierAnticipe = fichier;
 }
 
