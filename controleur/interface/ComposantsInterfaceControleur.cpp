@@ -18,6 +18,7 @@
 #include "controleur/demarrage/ApplicationControleur.h"
 #include "controleur/demarrage/ComposantsControleur.h"
 #include "controleur/demarrage/FichePrincipale.h"
+#include "controleur/images/TraitementsImageSV.h"
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
 #include "controleur/interface/BullesAideControleur.h"
@@ -93,6 +94,8 @@ void EnregistrerComposantsInterfaceControleur() {
   EnregistrerFichesPublication();
   TComposantsControleur::Enregistrer(u"TGestionCacheImages", [] {
     Ref<IGestionCacheImages> cache(Creer<TGestionCacheImages>());
+    EnregistrerImagesDaltoniennesSV();
+    InitTraitementsImage(*cache);
     return Ref<IInterface>(cache.get());
   });
   EnregistrerBullesAideControleur();

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/vcl/graphique/Canvas.h"
+#include "resources/images/FondsLettres.h"
 #include "resources/images/ImagesControleur.h"
 #include "resources/images/Logos.h"
 
@@ -561,6 +562,8 @@ void GenererModuleImages(const std::string& ADossier) {
     EcrireModule(dossier / "BITMAP", nom, ImageSkinUnSeulEtat(nom) ? DessinerImageUnEtat(nom) : DessinerImageNommee(nom));
   for (const std::u16string& nom : NomsImagesVues()) ecrirePng(nom);
   for (const std::u16string& nom : NomsImagesApplications()) EcrireModule(dossier / "RCDATA", nom, DessinerImageSimple(nom));
+  // The backgrounds of the lettered planning pictures.
+  for (const std::u16string& nom : NomsFondsLettres()) EcrireModule(dossier / "RCDATA", nom, DessinerFondLettre(nom));
   EcrireModule(dossier / "RCDATA", KNomLogoPatience, DessinerLogoPatience());
   EcrireLogos(ADossier);
 }
