@@ -27,6 +27,8 @@
 #include "controleur/demarrage/ServeurControleur.h"
 #include "controleur/demarrage/TemoinExecution.h"
 #include "foundation/parametres/JournalParametres.h"
+#include "foundation/support/DateCourte.h"
+#include "foundation/support/DateTime.h"
 #include "foundation/support/Format.h"
 #include "foundation/xml/RoutinesXml.h"
 #include "foundation/support/RemplacementFichier.h"
@@ -161,6 +163,15 @@ void TApplicationCommuneKelvane::VerifierMoteurXml() {
     ok = false;
   }
   if (!ok) throw Exception(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes);
+}
+
+void TApplicationCommuneKelvane::VerifierFormatDateCourt() {
+  const String locale = FormatDateCourtLocale(LocaleDesDates());
+  if (!locale.empty()) DefinirFormatDateCourt(locale);
+  const TDateTime aujourdhui = Date();
+  TDateTime relue = 0;
+  if (!TryStrToDate(FormatDateTime(u"ddddd", aujourdhui), FormatDateCourt(), relue) || relue != aujourdhui)
+    DefinirFormatDateCourt(u"dd/MM/yyyy");
 }
 
 void TApplicationCommuneKelvane::LancerApplication() {

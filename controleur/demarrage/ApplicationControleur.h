@@ -74,7 +74,9 @@ class TApplicationCommuneKelvane : public TApplicationDBKelvane {
   virtual String GetNomCommercial() { return String(); }
   virtual void VerifierVersionWindows() {}
   virtual void VerifierMoteurXml();
-  virtual void VerifierFormatDateCourt() {}
+  // The short date form of the user's locale when a date written in it reads back, else
+  // "dd/MM/yyyy".
+  virtual void VerifierFormatDateCourt();
   bool IsModeExclusifInfo(Byte AInfo);
   bool ChangeModeExclusif(bool AOn, const String& AChaineCommande, bool AbSilencieux);
   virtual bool ChangeModeExclusif(bool, Integer, bool, const String&, bool) { return true; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "foundation/support/DateCourte.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
@@ -66,7 +67,6 @@ const char16_t* const kJoursLongs[] = {u"dimanche", u"lundi", u"mardi", u"mercre
 
 constexpr char16_t kSeparateurDate = u'/';
 constexpr char16_t kSeparateurHeure = u':';
-constexpr std::u16string_view kDateCourte = u"dd/mm/yyyy";
 constexpr std::u16string_view kDateLongue = u"dddd d mmmm yyyy";
 constexpr std::u16string_view kHeureCourte = u"hh:nn";
 constexpr std::u16string_view kHeureLongue = u"hh:nn:ss";
@@ -115,7 +115,7 @@ class TFormateurDate {
         case u'D':
           if (n <= 2) AjouterNombre(AResultat, FJour, static_cast<int>(n));
           else if (n <= 4) AResultat += (n == 3 ? kJoursCourts : kJoursLongs)[DayOfWeek(FValeur) - 1];
-          else if (AProfondeur == 0) Formater(n == 5 ? kDateCourte : kDateLongue, AResultat, 1);
+          else if (AProfondeur == 0) Formater(n == 5 ? std::u16string_view(FormatDateCourt()) : kDateLongue, AResultat, 1);
           break;
         case u'H':
           AjouterNombre(AResultat, FHeure, n >= 2 ? 2 : 1);
@@ -134,7 +134,7 @@ class TFormateurDate {
           break;
         case u'C':
           if (AProfondeur == 0) {
-            Formater(kDateCourte, AResultat, 1);
+            Formater(FormatDateCourt(), AResultat, 1);
             if (FHeure != 0 || FMinute != 0 || FSeconde != 0 || FMilli != 0) {
               AResultat += u' ';
               Formater(kHeureLongue, AResultat, 1);
@@ -255,6 +255,11 @@ String FormatDateTime(std::u16string_view AFormat, TDateTime ADateHeure) {
   String resultat;
   formateur.Formater(AFormat.empty() ? std::u16string_view(u"c") : AFormat, resultat, 0);
   return resultat;
+}
+
+std::u16string_view NomMois(Word AMois, bool ALong) {
+  if (AMois < 1 || AMois > 12) return {};
+  return (ALong ? kMoisLongs : kMoisCourts)[AMois - 1];
 }
 
 TDateTime UnixVersDateTimeLocal(Int64 ASecondes, Integer ANanosecondes) {

@@ -41,6 +41,8 @@ Word DayOfWeek(TDateTime ADate);
 // quotes is copied as it stands, and so is any other character. An empty format means "c".
 // Raises EConvertError for a value that is not a date.
 String FormatDateTime(std::u16string_view AFormat, TDateTime ADateHeure);
+// The month names that "mmm" (ALong false) and "mmmm" write, for months 1 to 12.
+std::u16string_view NomMois(Word AMois, bool ALong);
 
 // A moment given in seconds since 1970-01-01 UTC (and nanoseconds), as local time; 0 for a
 // moment outside the years 1 to 9999.

@@ -30,6 +30,8 @@
 #include "controleur/internet/ComposantsInternetControleur.h"
 #include "foundation/objets/EcritureJournalEvenements.h"
 #include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/DateCourte.h"
+#include "foundation/support/DateTime.h"
 #include "foundation/support/OptionsLibrairies.h"
 #include "foundation/support/String.h"
 #include "internet/majclient/ClientSvcMajGraphique.h"
@@ -298,6 +300,31 @@ TEST_F(RacineTemporaire, LeDossierDeDonneesNestJamaisOuvertAuxAutres) {
   // Not a folder: refused.
   std::ofstream(fs::path(FRacine) / "fichier") << "x";
   EXPECT_FALSE(SecuriserDossierDonnees(Utf8Decode(FRacine + "/fichier"), false));
+}
+
+// The common level's check of the short date form, as Initialize runs it: the user's locale when
+// its dates read back, else "dd/MM/yyyy".
+TEST_F(RacineTemporaire, LaDateCourteEstCelleDuPosteOuSinonJourMoisAnnee) {
+  const char* avant = std::getenv("LC_ALL");
+  const std::string ancienne = avant != nullptr ? avant : "";
+  const String formatAvant = FormatDateCourt();
+  const TDateTime jour = EncodeDate(2026, 12, 16);
+  {
+    TApplicationControleur application(CreerInformationApplication(), nullptr);
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    application.VerifierFormatDateCourt();
+    EXPECT_EQ(FormatDateTime(u"ddddd", jour), u"12/16/26");
+    // A form whose dates do not read back (no year), and no locale to replace it.
+    DefinirFormatDateCourt(u"dddd d mmmm");
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    application.VerifierFormatDateCourt();
+    EXPECT_EQ(FormatDateTime(u"ddddd", jour), u"16/12/2026");
+    // What the constructor published goes as after a start that failed.
+    application.Finalize();
+  }
+  if (avant != nullptr) ::setenv("LC_ALL", ancienne.c_str(), 1);
+  else ::unsetenv("LC_ALL");
+  DefinirFormatDateCourt(formatAvant);
 }
 
 TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {

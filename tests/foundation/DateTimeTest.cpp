@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "foundation/support/DateCourte.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/String.h"
@@ -95,6 +100,71 @@ TEST(DateTime, FormatDateTimeTable) {
   EXPECT_EQ(FormatDateTime(u"c", EncodeDate(2024, 8, 15)), u"15/08/2024");
   EXPECT_EQ(FormatDateTime(u"mmmm", EncodeDate(2024, 8, 15)), S("août"));
   EXPECT_EQ(FormatDateTime(u"yyyy", EncodeDate(7, 1, 1)), u"0007");
+}
+
+TEST(DateCourte, TheLocalesShortFormsInTheFormattersSpecifiers) {
+  const struct {
+    const char* Locale;
+    const char* Format;
+  } cas[] = {
+      {"fr_FR", "dd/mm/yyyy"}, {"en_US", "m/d/yy"}, {"de_DE", "dd.mm.yy"}, {"en_GB", "dd/mm/yyyy"},
+      {"", ""},
+  };
+  for (const auto& c : cas) EXPECT_EQ(FormatDateCourtLocale(c.Locale), S(c.Format)) << c.Locale;
+}
+
+TEST(DateCourte, TheEnvironmentNamesTheLocaleOfDates) {
+  const char* variables[] = {"LC_ALL", "LC_TIME", "LANG"};
+  std::vector<std::optional<std::string>> avant;
+  for (const char* v : variables) avant.push_back(std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+  const struct {
+    const char* Tous;
+    const char* Temps;
+    const char* Langue;
+    const char* Attendue;
+  } cas[] = {{"", "de_DE.UTF-8", "fr_FR.UTF-8", "de_DE"},
+             {"en_GB.UTF-8@euro", "de_DE", "", "en_GB"},
+             {"", "", "C.UTF-8", ""},
+             {"POSIX", "fr_FR", "", ""}};
+  for (const auto& c : cas) {
+    setenv("LC_ALL", c.Tous, 1);
+    setenv("LC_TIME", c.Temps, 1);
+    setenv("LANG", c.Langue, 1);
+    EXPECT_EQ(LocaleDesDates(), c.Attendue);
+  }
+  for (size_t i = 0; i < 3; ++i)
+    if (avant[i]) setenv(variables[i], avant[i]->c_str(), 1);
+    else unsetenv(variables[i]);
+}
+
+TEST(DateCourte, ADateReadsBackInItsFormat) {
+  const TDateTime jour = EncodeDate(2026, 12, 16);
+  const struct {
+    const char16_t* Texte;
+    const char16_t* Format;
+    bool Lue;
+  } cas[] = {
+      {u"16/12/2026", u"dd/mm/yyyy", true}, {u"12/16/26", u"m/d/yy", true}, {u"16.12.26", u"dd.MM.yy", true},
+      {u"16 décembre 2026", u"d mmmm yyyy", true}, {u"16 déc. 2026", u"d mmm yyyy", true},
+      {u"le 16/12/2026", u"'le' dd/mm/yyyy", true},
+      // Not the format, or no date.
+      {u"16-12-2026", u"dd/mm/yyyy", false}, {u"16/12/2026x", u"dd/mm/yyyy", false}, {u"31/02/2026", u"dd/mm/yyyy", false},
+      {u"16/12", u"dd/mm", false}, {u"mercredi 16/12/2026", u"dddd dd/mm/yyyy", false}, {u"", u"", false},
+  };
+  for (const auto& c : cas) {
+    TDateTime lue = 0;
+    EXPECT_EQ(TryStrToDate(c.Texte, c.Format, lue), c.Lue) << Utf8Encode(c.Texte);
+    if (c.Lue) EXPECT_EQ(lue, jour) << Utf8Encode(c.Texte);
+  }
+  // The short date form follows the process's format, and reads back through it.
+  const String avant = FormatDateCourt();
+  DefinirFormatDateCourt(u"m/d/yy");
+  EXPECT_EQ(FormatDateTime(u"ddddd", jour), u"12/16/26");
+  EXPECT_EQ(FormatDateTime(u"c", jour), u"12/16/26");
+  TDateTime lue = 0;
+  EXPECT_TRUE(TryStrToDate(u"12/16/26", u"ddddd", lue));
+  EXPECT_EQ(lue, jour);
+  DefinirFormatDateCourt(avant);
 }
 
 TEST(DateTime, NowIsTheLocalClock) {

@@ -1,0 +1,25 @@
+#pragma once
+// The short date form of the process: what "ddddd" and "c" write in FormatDateTime. It is
+// "dd/mm/yyyy" until start-up sets the one of the system's locale (FormatDateCourtLocale) and
+// checks that a date written in it reads back.
+#include <string>
+#include <string_view>
+
+#include "foundation/support/Types.h"
+
+String FormatDateCourt();
+void DefinirFormatDateCourt(const String& AFormat);
+
+// The locale whose dates the user asked for: LC_ALL, else LC_TIME, else LANG, without its
+// encoding and modifier ("fr_FR.UTF-8" gives "fr_FR"); empty for none, "C" or "POSIX".
+std::string LocaleDesDates();
+// The short date format of a locale, in FormatDateTime's specifiers ("dd/mm/yyyy" for "fr_FR",
+// "m/d/yy" for "en_US"); empty for an empty locale or a pattern with fields other than the day,
+// month and year.
+String FormatDateCourtLocale(const std::string& ALocale);
+
+// Reads a date written with AFormat's day, month and year specifiers ("d", "dd", "m" to "mmmm",
+// "yy", "yyyy"; "ddddd" is the short date form), its separators and quoted texts as they stand.
+// A two-digit year is the one of the century window 50 years either side of today. False when
+// the text does not match the format or is no date.
+bool TryStrToDate(std::u16string_view ATexte, std::u16string_view AFormat, TDateTime& ADate);
