@@ -10,6 +10,12 @@ namespace {
 struct TImprimanteCourante {
   QString Nom;  // empty: the default one
   std::unique_ptr<QPrinter> Imprimante;
+  TFont Police;
+  // Another printer: its own device, and its canvas's font in points again.
+  void Oublier() {
+    Imprimante.reset();
+    Police = TFont();
+  }
 };
 
 TImprimanteCourante& Courante() {
@@ -55,7 +61,7 @@ bool ImprimanteExiste() noexcept {
     TImprimanteCourante& courante = Courante();
     if (!courante.Nom.isEmpty() && !noms.contains(courante.Nom)) {
       courante.Nom.clear();
-      courante.Imprimante.reset();
+      courante.Oublier();
     }
     return !noms.isEmpty();
   } catch (...) {
@@ -68,11 +74,13 @@ bool SelectionnerImprimante(const String& ANom) {
   if (!QPrinterInfo::availablePrinterNames().contains(nom)) return false;
   TImprimanteCourante& courante = Courante();
   courante.Nom = nom;
-  courante.Imprimante.reset();
+  courante.Oublier();
   return true;
 }
 
 QPrinter* ImprimanteCourante() { return Imprimante(); }
+
+TFont& PoliceCanevasImprimante() { return Courante().Police; }
 
 TypeContexteImp ContexteImprimanteCourante() {
   const QPrinter* imprimante = Imprimante();

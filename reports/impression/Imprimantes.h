@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/support/Types.h"
+#include "platform/vcl/graphique/Graphiques.h"
 #include "reports/impression/ConvertisseurUnitesImp.h"
 
 class QPrinter;
@@ -17,6 +18,9 @@ bool ImprimanteExiste() noexcept;
 bool SelectionnerImprimante(const String& ANom);
 // The current printer of the process (made at its first use), none when the system has none.
 QPrinter* ImprimanteCourante();
+// The font of the current printer's canvas: in points until a target adapts it to the printer's
+// resolution (TDessinImp::AdapterResolutionFont), in points again once another printer is selected.
+TFont& PoliceCanevasImprimante();
 // The device of the current printer, kContexteAucun when there is none.
 TypeContexteImp ContexteImprimanteCourante();
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "reports/impression/Imprimantes.h"
 #include "reports/moteur/Metafile.h"
 #include "reports/moteur/Rapport.h"
 
@@ -126,8 +127,18 @@ void TCibleRapportImage::LireConfigurationCible(bool& AChange) {
   ConfigurerCible();
 }
 
-// The page canvases take the device's resolution for their fonts when they are made.
-void TCibleRapportImage::ConfigurerCible() {}
+// With a printer, the font of its canvas takes the printer's vertical resolution; the page canvases
+// take the device's resolution for their fonts when they are made.
+void TCibleRapportImage::ConfigurerCible() {
+  if (!FPrinterDisponible) return;
+  try {
+    const TypeContexteImp imprimante = Rapport().PrinterHandle();
+    if (imprimante == kContexteAucun) return;
+    TDessinImp::AdapterResolutionFont(TConvertisseurUnitesImp::GetResolution(imprimante).cy, PoliceCanevasImprimante());
+  } catch (const std::exception&) {
+    // The printer went away: nothing to adapt.
+  }
+}
 
 // ---- TListeCibleRapport ----
 

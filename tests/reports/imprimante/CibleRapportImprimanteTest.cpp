@@ -220,6 +220,33 @@ TEST(CibleRapportImprimante, ReadsThePrintersSettingsAndPapers) {
   EXPECT_FALSE(change);
 }
 
+TEST(CibleRapportImage, ReadingItsConfigurationAdaptsThePrinterCanvasFontToThePrintersResolution) {
+  EXIGER_SERVEUR();
+  ASSERT_TRUE(SelectionnerImprimante(Utf8Decode(kFileEssai)));
+  TRapport rapport;
+  TListeCibleRapport cibles;
+  auto* image = static_cast<TCibleRapportImage*>(cibles.AjouterCible(std::make_unique<TCibleRapportImage>(rapport), impCiblePDF));
+  ASSERT_TRUE(image->PrinterDisponible());
+  const TypeResolutionImp resolution = TConvertisseurUnitesImp::GetResolution(rapport.PrinterHandle());
+  ASSERT_NE(resolution.cy, 96);
+  // Without a printer the font stays in points.
+  image->SetPrinterDisponible(false);
+  bool change = true;
+  image->LireConfigurationCible(change);
+  EXPECT_FALSE(change);
+  EXPECT_EQ(PoliceCanevasImprimante().Size, TFont().Size);
+  // With one, 8 points take the printer's pixels, once.
+  image->SetPrinterDisponible(true);
+  image->LireConfigurationCible(change);
+  const int attendue = -ArrondiImp(8.0L * resolution.cy / 72);
+  EXPECT_EQ(PoliceCanevasImprimante().Size, attendue);
+  image->LireConfigurationCible(change);
+  EXPECT_EQ(PoliceCanevasImprimante().Size, attendue);
+  // Another printer selected: its canvas's font is in points again.
+  ASSERT_TRUE(SelectionnerImprimante(Utf8Decode(kFileEssai)));
+  EXPECT_EQ(PoliceCanevasImprimante().Size, TFont().Size);
+}
+
 TEST(ControlerFormatPapier, KeepsAnOfferedPaperElseTakesA4ElseTheFirst) {
   using TPapiers = std::vector<std::pair<String, SmallInt>>;
   struct TCas {
