@@ -116,7 +116,7 @@ TEST_F(ConsoleJournauxBornes, UnAffluxDeRequetesLaisseChaqueJournalSousSonPlafon
                               " HTTP/1.1\r\nHost: " + HoteEtPort("127.0.0.1", PortConsole) +
                               "\r\nX-Forwarded-For: " + std::string(16384, '1') + "\r\nX-Bourrage: " + std::string(24576, 'b') +
                               "\r\nConnection: close\r\n\r\n";
-  // At least 2 KiB of each events line and 32 KiB of each trace are this request's: 5 MiB of
+  // At least 2 KiB of each events line and 16 KiB of each trace are this request's: 5 MiB of
   // events take fewer than 2600 requests.
   const auto pleins = [&] {
     return Occurrences(Lire(evenements), "Journal plein") == 1 && Occurrences(Lire(traces), "Journal plein") == 1;
@@ -141,8 +141,9 @@ TEST_F(ConsoleJournauxBornes, UnAffluxDeRequetesLaisseChaqueJournalSousSonPlafon
   const std::string fichier = Lire(evenements);
   EXPECT_TRUE(fichier.ends_with("\r\n</Console_Evenements>\r\n")) << fichier.substr(fichier.size() - 300);
   EXPECT_EQ(Occurrences(fichier, "<E "), Occurrences(fichier, " />\r\n"));
-  // One request's line is bounded: the path, the X-Forwarded-For and the headers are cut.
-  EXPECT_NE(fichier.find(" de plus]\" X=\""), std::string::npos);
+  // One request's line is bounded: the path and the X-Forwarded-For are cut.
+  EXPECT_NE(fichier.find(" de plus]\" S=\"404\" X=\""), std::string::npos);
+  EXPECT_NE(fichier.find("1 [... " + std::to_string(16384 - 2048) + " de plus]\""), std::string::npos);
   EXPECT_EQ(Statut(Get("127.0.0.1", PortConsole, Log() + "?n=Console_Evenements&d=" + evenements.stem().string())), 200);
   EXPECT_LT(RssKio(), repos + kMargeMemoireKio);
 }
@@ -200,7 +201,7 @@ TEST_F(ConsoleJournauxBornes, UnAppelantInconnuNeFaitPasLireLesTablesTcp) {
   EXPECT_EQ(Statut(Wsdl()), 200);
 }
 
-// A Host value with white space after it is the value without it (RFC 9110): served and
+// A Host value with white space around it is the value without it (RFC 9110): served and
 // journaled; a Host that names no host and port is answered 400, journaled too.
 TEST_F(ConsoleJournauxBornes, UnHoteEntoureDeBlancsEstServiEtJournalise) {
   ASSERT_NO_FATAL_FAILURE(Activer("Console_Evenements"));
@@ -211,7 +212,7 @@ TEST_F(ConsoleJournauxBornes, UnHoteEntoureDeBlancsEstServiEtJournalise) {
     int Statut;
   };
   for (const TCas& cas : {TCas{hote + " ", 200}, TCas{hote + "\t", 200}, TCas{" \t" + hote + " \t ", 200},
-                          TCas{"127.0.0.1 x:" + std::to_string(PortConsole), 400}}) {
+                          TCas{hote + "x", 400}, TCas{"[::1", 400}}) {
     const std::string reponse =
         Echanger("127.0.0.1", PortConsole, "GET " + wsdl + " HTTP/1.1\r\nHost: " + cas.Hote + "\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(Statut(reponse), cas.Statut) << "[" << cas.Hote << "]\n" << reponse.substr(0, 300);
@@ -219,8 +220,9 @@ TEST_F(ConsoleJournauxBornes, UnHoteEntoureDeBlancsEstServiEtJournalise) {
     if (cas.Statut == 200) EXPECT_NE(reponse.find("http://" + hote + kRacineConsole), std::string::npos);
   }
   const std::string journal = Lire(FichierDuJour("Evenements", ".log"));
-  EXPECT_EQ(Occurrences(journal, "URI=\"\\\\AdminControleurSV.wsdl\""), 4u) << journal;
-  EXPECT_EQ(Occurrences(journal, "S=\"400\" ERR=\"Entête Host illisible\""), 1u) << journal;
+  EXPECT_EQ(Occurrences(journal, "URI=\"\\\\AdminControleurSV.wsdl\""), 5u) << journal;
+  EXPECT_EQ(Occurrences(journal, "S=\"400\" ERR=\"Entête Host illisible\""), 2u) << journal;
 }
 
 }  // namespace
+
