@@ -10,9 +10,12 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <functional>
 #include <regex>
 #include <thread>
 
+#include "tests/e2e/CompteJetableEssai.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 
 using namespace e2e;
@@ -70,6 +73,7 @@ class ConsoleJournauxBornes : public ConsoleControleur {
   }
   std::string Wsdl() { return Get("127.0.0.1", PortConsole, std::string(kRacineConsole) + "/AdminControleurSV.wsdl"); }
   long RssKio() const { return StatutKio(Controleur, "VmRSS:"); }
+  void InonderEtVerifier(const std::function<int(const std::string&)>& AEnvoyer, int AStatut);
 };
 
 // The day's traces viewed 50 times, and the events page viewed beside them: no view copies a
@@ -102,11 +106,12 @@ TEST_F(ConsoleJournauxBornes, LesTracesConsulteesNeSeRecopientPasDansLeurFichier
   EXPECT_LT(RssKio(), repos + kMargeMemoireKio);
 }
 
-// Requests as long as the listener takes (a 4 KiB path, a 16 KiB X-Forwarded-For, 24 KiB of other
-// headers) sent until both journals are full: each file stops at the 5 MiB cap with one line saying
-// so, the events file is still a whole document, the owner still gets the WSDL, and the memory
-// stays near its idle figure.
-TEST_F(ConsoleJournauxBornes, UnAffluxDeRequetesLaisseChaqueJournalSousSonPlafond) {
+// The journals switched on, then requests as long as the listener takes (a 4 KiB path, a 16 KiB
+// X-Forwarded-For, 24 KiB of other headers) sent by AEnvoyer until both journals are full (it
+// returns how many were not answered AStatut): each file stops at the 5 MiB cap with one line
+// saying so, the events file is still a whole document, the owner still gets the WSDL, and the
+// memory stays near its idle figure.
+void ConsoleJournauxBornes::InonderEtVerifier(const std::function<int(const std::string&)>& AEnvoyer, int AStatut) {
   ASSERT_NO_FATAL_FAILURE(Activer("Console_Evenements"));
   ASSERT_NO_FATAL_FAILURE(Activer("Console_Traces"));
   const fs::path traces = FichierDuJour("Traces", ".txt");
@@ -116,21 +121,9 @@ TEST_F(ConsoleJournauxBornes, UnAffluxDeRequetesLaisseChaqueJournalSousSonPlafon
                               " HTTP/1.1\r\nHost: " + HoteEtPort("127.0.0.1", PortConsole) +
                               "\r\nX-Forwarded-For: " + std::string(16384, '1') + "\r\nX-Bourrage: " + std::string(24576, 'b') +
                               "\r\nConnection: close\r\n\r\n";
-  // At least 2 KiB of each events line and 16 KiB of each trace are this request's: 5 MiB of
-  // events take fewer than 2600 requests.
-  const auto pleins = [&] {
-    return Occurrences(Lire(evenements), "Journal plein") == 1 && Occurrences(Lire(traces), "Journal plein") == 1;
-  };
-  std::vector<std::thread> envois;
-  std::atomic<int> refus{0};
-  for (int t = 0; t < 4; ++t)
-    envois.emplace_back([&] {
-      for (int i = 0; i < 800; ++i)
-        if (Statut(Echanger("127.0.0.1", PortConsole, requete)) != 404) ++refus;
-    });
-  for (std::thread& t : envois) t.join();
-  EXPECT_EQ(refus.load(), 0);
-  ASSERT_TRUE(pleins()) << fs::file_size(evenements) << " " << fs::file_size(traces);
+  EXPECT_EQ(AEnvoyer(requete), 0);
+  ASSERT_EQ(Occurrences(Lire(evenements), "Journal plein"), 1u) << fs::file_size(evenements);
+  ASSERT_EQ(Occurrences(Lire(traces), "Journal plein"), 1u) << fs::file_size(traces);
   EXPECT_LE(fs::file_size(evenements), kPlafondOctets);
   EXPECT_LE(fs::file_size(traces), kPlafondOctets);
   // More requests add nothing: the full line is written once.
@@ -142,10 +135,49 @@ TEST_F(ConsoleJournauxBornes, UnAffluxDeRequetesLaisseChaqueJournalSousSonPlafon
   EXPECT_TRUE(fichier.ends_with("\r\n</Console_Evenements>\r\n")) << fichier.substr(fichier.size() - 300);
   EXPECT_EQ(Occurrences(fichier, "<E "), Occurrences(fichier, " />\r\n"));
   // One request's line is bounded: the path and the X-Forwarded-For are cut.
-  EXPECT_NE(fichier.find(" de plus]\" S=\"404\" X=\""), std::string::npos);
+  EXPECT_NE(fichier.find(" de plus]\" S=\"" + std::to_string(AStatut) + "\""), std::string::npos);
   EXPECT_NE(fichier.find("1 [... " + std::to_string(16384 - 2048) + " de plus]\""), std::string::npos);
   EXPECT_EQ(Statut(Get("127.0.0.1", PortConsole, Log() + "?n=Console_Evenements&d=" + evenements.stem().string())), 200);
   EXPECT_LT(RssKio(), repos + kMargeMemoireKio);
+}
+
+// The owner's own requests, from four connections at a time. At least 2 KiB of each events line
+// and 16 KiB of each trace are a request's: 5 MiB of events take fewer than 2600 requests.
+TEST_F(ConsoleJournauxBornes, UnAffluxDeRequetesLaisseChaqueJournalSousSonPlafond) {
+  InonderEtVerifier(
+      [&](const std::string& ARequete) {
+        std::vector<std::thread> envois;
+        std::atomic<int> autres{0};
+        for (int t = 0; t < 4; ++t)
+          envois.emplace_back([&] {
+            for (int i = 0; i < 800; ++i)
+              if (Statut(Echanger("127.0.0.1", PortConsole, ARequete)) != 404) ++autres;
+          });
+        for (std::thread& t : envois) t.join();
+        return autres.load();
+      },
+      404);
+}
+
+// Another account of the machine, refused each time (403, journaled): its refusals fill the
+// journals no further than the owner's requests do.
+TEST_F(ConsoleJournauxBornes, LesRefusDUnAutreCompteLaissentChaqueJournalSousSonPlafond) {
+  TCompteJetable compte;
+  ASSERT_TRUE(compte.Cree()) << "useradd " << compte.Nom();
+  const int port = PortConsole;
+  InonderEtVerifier(
+      [&](const std::string& ARequete) {
+        return ExecuterEnTantQue(
+            compte,
+            [&] {
+              int autres = 0;
+              for (int i = 0; i < 3200; ++i)
+                if (Statut(Echanger("127.0.0.1", port, ARequete)) != 403) ++autres;
+              return std::min(autres, 250);
+            },
+            std::chrono::seconds(240));
+      },
+      403);
 }
 
 // Callers whose socket the kernel holds in another state than connected (a half-closed one, as any
