@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,7 +32,8 @@ std::string TexteErreur(int ACode) {
   return strerror_r(ACode, tampon, sizeof tampon);
 }
 
-TAdresseHttpSys VersAdresse(const sockaddr* AAdresse, socklen_t ATaille) {
+// AGarderCorrespondance: an IPv4 end of a dual-stack socket keeps its IPv6 form ("::ffff:a.b.c.d").
+TAdresseHttpSys VersAdresse(const sockaddr* AAdresse, socklen_t ATaille, bool AGarderCorrespondance = false) {
   TAdresseHttpSys resultat;
   if (AAdresse == nullptr) return resultat;
   char hote[NI_MAXHOST], service[NI_MAXSERV];
@@ -41,7 +43,7 @@ TAdresseHttpSys VersAdresse(const sockaddr* AAdresse, socklen_t ATaille) {
   resultat.Port = service;
   resultat.IPV4 = AAdresse->sa_family == AF_INET;
   // An IPv4 peer of a dual-stack socket is told as the IPv4 address it is.
-  if (!resultat.IPV4 && resultat.IP.rfind("::ffff:", 0) == 0 && resultat.IP.find('.') != std::string::npos) {
+  if (!AGarderCorrespondance && !resultat.IPV4 && resultat.IP.rfind("::ffff:", 0) == 0 && resultat.IP.find('.') != std::string::npos) {
     resultat.IP = resultat.IP.substr(7);
     resultat.IPV4 = true;
   }
@@ -444,7 +446,7 @@ struct THttpSys::TImpl {
       socklen_t taille = sizeof locale;
       TAdresseHttpSys adresseLocale;
       if (suivie.Socket >= 0 && getsockname(suivie.Socket, reinterpret_cast<sockaddr*>(&locale), &taille) == 0)
-        adresseLocale = VersAdresse(reinterpret_cast<sockaddr*>(&locale), taille);
+        adresseLocale = VersAdresse(reinterpret_cast<sockaddr*>(&locale), taille, true);
       const TAdresseHttpSys adresseDistante =
           VersAdresse(distante, distante && distante->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in));
       try {
@@ -497,7 +499,12 @@ struct THttpSys::TImpl {
     MHD_get_connection_values(
         AConnexion, MHD_HEADER_KIND,
         [](void* cls, MHD_ValueKind, const char* cle, const char* valeur) -> MHD_Result {
-          static_cast<TRequeteHttpSys*>(cls)->Entetes.emplace_back(cle ? cle : "", valeur ? valeur : "");
+          // A field's value is without the white space around it (RFC 9110, 5.5): the library
+          // drops what leads it, not what ends it.
+          std::string_view texte(valeur ? valeur : "");
+          while (!texte.empty() && (texte.back() == ' ' || texte.back() == '\t')) texte.remove_suffix(1);
+          while (!texte.empty() && (texte.front() == ' ' || texte.front() == '\t')) texte.remove_prefix(1);
+          static_cast<TRequeteHttpSys*>(cls)->Entetes.emplace_back(cle ? cle : "", std::string(texte));
           return MHD_YES;
         },
         ARequete);

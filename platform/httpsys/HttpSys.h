@@ -82,7 +82,9 @@ struct TAppelantHttpSys {
   std::uint32_t Compte = 0;  // the account, when identified
   bool Admis = true;         // a caller the owner serves
 };
-// Called on the listener thread for each accepted connection, with its two ends.
+// Called on the listener thread for each accepted connection, with its two ends: the peer as the
+// requests tell it, the listener's own end as its socket has it (an IPv4 end of a dual-stack
+// socket in its mapped form, "::ffff:a.b.c.d").
 using TIdentificationHttpSys = std::function<TAppelantHttpSys(const TAdresseHttpSys& ADistante, const TAdresseHttpSys& ALocale)>;
 
 enum class TSuiteHttpSys { LireCorps, Envoyer, Fermer };

@@ -271,3 +271,105 @@ TEST_F(JournauxHttp, TraceFilesAndFoldersAreClosedToOtherAccounts) {
   EXPECT_EQ(dossier.st_mode & 07777, 0700u);
   EXPECT_EQ(parent.st_mode & 07777, 0700u);
 }
+
+// A cap of 1 MiB and lines of 100 KiB written well past it: the day's file stops under the cap with
+// one line saying it is full (an "E" element in the XML journal, which stays a whole document),
+// and a file deleted from the log page starts again.
+TEST_F(JournauxHttp, TheDaysFileStopsAtTheCapWithOneLineSayingSo) {
+  Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Traces", u"", true, 1, true, Chemin("Traces/.log")));
+  Ref<TJournalHttpEvenements> evenements(
+      Creer<TJournalHttpEvenements>(u"Evenements", u"", true, 1, true, Chemin("Evenements/.xml")));
+  struct TCas {
+    TJournalHttpCommun* Journal;
+    const char* Plein;
+  };
+  const String ligne(100 * 1024, u'\u00e9');
+  for (const TCas& cas : {TCas{traces.get(), " Journal plein : ce fichier a atteint la limite de 1 Mio"},
+                          TCas{evenements.get(), "\" ERR=\"Journal plein : ce fichier a atteint la limite de 1 Mio"}}) {
+    SCOPED_TRACE(Utf8Encode(cas.Journal->GetNom()));
+    cas.Journal->SetActif(true);
+    for (int i = 0; i < 12; ++i) cas.Journal->Ecrire(ligne);
+    const std::string fichier = Lire(cas.Journal->GetNomFichierCourant());
+    EXPECT_LE(fichier.size(), 1u << 20);
+    // Each line takes 200 KiB in UTF-8: five fit, then the full line (and the XML journal's header
+    // and closing tag).
+    EXPECT_EQ(std::count(fichier.begin(), fichier.end(), '\n'), cas.Journal == traces.get() ? 6 : 8);
+    std::size_t pleins = 0;
+    for (std::size_t p = fichier.find(cas.Plein); p != std::string::npos; p = fichier.find(cas.Plein, p + 1)) ++pleins;
+    EXPECT_EQ(pleins, 1u) << fichier.substr(fichier.size() - 400);
+    if (cas.Journal == evenements.get()) {
+      const DomDocument document = DomDocument::Create();
+      EXPECT_TRUE(document.loadBytes(fichier));
+      EXPECT_EQ(document.selectNodes(u"/Evenements/E[starts-with(@ERR, 'Journal plein')]").length(), 1);
+    }
+    cas.Journal->SupprimerFichier(FormatDateTime(u"yyyy-mm-dd", Now()));
+    cas.Journal->Ecrire(u"reprise");
+    EXPECT_NE(Lire(cas.Journal->GetNomFichierCourant()).find("reprise"), std::string::npos);
+  }
+}
+
+// The trace never copies a journal file into itself, nor any other journal's: the log page asking
+// for the trace by its own name is left out whole (as the name "Traces" of old), a file of another
+// journal is traced without its body; a page of the log that is no journal file is traced whole.
+TEST_F(JournauxHttp, TheTraceNeverCopiesAJournalFile) {
+  Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Console_Traces", u"", true, 5, true, Chemin("Traces/.log")));
+  Ref<TJournalHttpEvenements> evenements(
+      Creer<TJournalHttpEvenements>(u"Console_Evenements", u"", true, 5, true, Chemin("Evenements/.xml")));
+  traces->SetActif(true);
+  struct TCas {
+    const char* Url;
+    bool RequeteTracee;
+    const char* CorpsTrace;
+  };
+  for (const TCas& cas : {
+           TCas{"/racine/log.html?n=Console_Traces&d=2026-01-01", false, nullptr},
+           TCas{"/racine/log.html?n=console_traces", false, nullptr},
+           TCas{"/racine/log.html?n=Traces&d=2026-01-01", false, nullptr},
+           TCas{"/racine/log.html?n=Console_Evenements&d=2026-01-01", true,
+                "(fichier du journal Console_Evenements, 18 octets : non trac\xC3\xA9)"},
+           TCas{"/racine/log.html?n=Console_Evenements&d=2026-01-01&f=xml", true, "(fichier du journal Console_Evenements"},
+           TCas{"/racine/log.html?n=Console_Evenements", true, "contenu du fichier"},
+           TCas{"/racine/log.html?n=Inconnu&d=2026-01-01", true, "contenu du fichier"},
+       }) {
+    SCOPED_TRACE(cas.Url);
+    TEchangeEssai e("GET", cas.Url);
+    const std::string contenu = "contenu du fichier";
+    e->SetFluxReponse(new TMemoryStream(TBytes(contenu.begin(), contenu.end())));
+    const std::size_t avant = Lire(traces->GetNomFichierCourant()).size();
+    traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(e.Connexion()));
+    traces->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+    const std::string ajout = Lire(traces->GetNomFichierCourant()).substr(avant);
+    EXPECT_EQ(ajout.find("GET /log.html?n=") != std::string::npos, cas.RequeteTracee) << ajout;
+    if (cas.CorpsTrace == nullptr) {
+      EXPECT_EQ(ajout, "");
+    } else {
+      EXPECT_NE(ajout.find(cas.CorpsTrace), std::string::npos) << ajout;
+      if (std::string_view(cas.CorpsTrace) != contenu) EXPECT_EQ(ajout.find(contenu), std::string::npos) << ajout;
+    }
+  }
+}
+
+// What one request adds to each journal is bounded, however long its path, its X-Forwarded-For,
+// its headers and the response: every value is cut, and the cut says how much was left out.
+TEST_F(JournauxHttp, OneRequestAddsABoundedLine) {
+  Ref<TJournalHttpEvenements> evenements = Evenements();
+  Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Traces", u"", true, 5, true, Chemin("Traces/.log")));
+  traces->SetActif(true);
+  TEchangeEssai e("GET", "/racine/" + std::string(100000, 'p'), "127.0.0.1",
+                  {{"X-Forwarded-For", std::string(100000, '1')}, {"X-Bourrage", std::string(100000, 'b')}});
+  e->SetStatut(404);
+  e->GetSuivi()->Erreur = String(100000, u'e');
+  e->SetFluxReponse(new TMemoryStream(TBytes(1 << 20, 'r')));
+  evenements->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+  traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(e.Connexion()));
+  traces->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+  const std::string ligne = Lire(evenements->GetNomFichierCourant());
+  EXPECT_LT(ligne.size(), 4 * kLongueurMaxValeurJournal + 1000);
+  // The path's 100,008 characters (each "/" doubled) and the others, each cut at its bound.
+  EXPECT_NE(ligne.find("pp [... " + std::to_string(100002 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
+  EXPECT_NE(ligne.find("11 [... " + std::to_string(100000 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
+  EXPECT_NE(ligne.find("ee [... " + std::to_string(100000 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
+  const std::string trace = Lire(traces->GetNomFichierCourant());
+  EXPECT_LT(trace.size(), 2 * kLongueurMaxEntetesTrace + kOctetsMaxCorpsTrace + 2000);
+  EXPECT_NE(trace.find("rr [... " + std::to_string((1 << 20) - kOctetsMaxCorpsTrace) + " octets de plus]"), std::string::npos);
+}

@@ -110,7 +110,11 @@ void TServeurConnexionHttp::VerifierEntetesEchange(TEchangeConnexionHttp* AEchan
     AppliquerPolitiqueConnexion(AEchange);
     const String url = AEchange->GetUrlAiguillage();
     const String chemin = AEchange->GetUrl();
-    if (!Admettre(AEchange)) {
+    if (AEchange->HoteIllisible()) {
+      AEchange->GetSuivi()->Erreur = u"Entête Host illisible";
+      AEchange->RepondreStatut(400);
+      PreparerReponse(AEchange, true);
+    } else if (!Admettre(AEchange)) {
       PreparerReponse(AEchange, true);
     } else if (!FRacineServeur.empty() && SameText(chemin, FRacineServeur)) {
       // The root itself: the client is sent to the root's folder; nothing is journaled.

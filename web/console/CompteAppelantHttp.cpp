@@ -12,10 +12,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "foundation/support/String.h"
@@ -66,10 +68,19 @@ TExtremite AvecCorrespondance(const TExtremite& A) {
   return v6;
 }
 
-// The exact look-up of one socket by its four values.
-std::optional<uid_t> ParDiagnostic(const TExtremite& AClient, const TExtremite& AServeur) {
+// What the kernel's socket diagnostics answered: the owner of the socket, no such socket (or one
+// not connected, or held by no process), or no answer at all (the look-up itself failed).
+struct TDiagnostic {
+  enum { Trouve, Absent, Echec } Reponse = Echec;
+  uid_t Compte = 0;
+};
+
+// The exact look-up of one socket by its four values. An IPv4 look-up also finds an IPv6 socket
+// connected to an IPv4 address (the kernel keeps it by its IPv4 ends).
+TDiagnostic ParDiagnostic(const TExtremite& AClient, const TExtremite& AServeur) {
+  TDiagnostic diagnostic;
   const int s = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-  if (s < 0) return std::nullopt;
+  if (s < 0) return diagnostic;
   timeval delai{1, 0};
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
   struct {
@@ -92,31 +103,35 @@ std::optional<uid_t> ParDiagnostic(const TExtremite& AClient, const TExtremite& 
   requete.Demande.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
   sockaddr_nl noyau{};
   noyau.nl_family = AF_NETLINK;
-  std::optional<uid_t> proprietaire;
   if (sendto(s, &requete, sizeof requete, 0, reinterpret_cast<sockaddr*>(&noyau), sizeof noyau) ==
       static_cast<ssize_t>(sizeof requete)) {
     alignas(nlmsghdr) char tampon[8192];
     const ssize_t n = recv(s, tampon, sizeof tampon, 0);
-    if (n > 0) {
-      int reste = static_cast<int>(n);
-      // NLMSG_OK, written out: the macro compares the header's unsigned length with a signed rest.
-      const auto entier = [](const nlmsghdr* AMessage, int AReste) {
-        return AReste >= static_cast<int>(sizeof(nlmsghdr)) && AMessage->nlmsg_len >= sizeof(nlmsghdr) &&
-               AMessage->nlmsg_len <= static_cast<unsigned>(AReste);
-      };
-      for (auto* m = reinterpret_cast<nlmsghdr*>(tampon); entier(m, reste); m = NLMSG_NEXT(m, reste)) {
-        if (m->nlmsg_type != SOCK_DIAG_BY_FAMILY || m->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
-        const auto* diag = static_cast<const inet_diag_msg*>(NLMSG_DATA(m));
-        if (ntohs(diag->id.idiag_sport) == AClient.Port && ntohs(diag->id.idiag_dport) == AServeur.Port &&
-            diag->idiag_state == TCP_ESTABLISHED && diag->idiag_inode != 0) {
-          proprietaire = diag->idiag_uid;
-          break;
-        }
+    int reste = n > 0 ? static_cast<int>(n) : 0;
+    // NLMSG_OK, written out: the macro compares the header's unsigned length with a signed rest.
+    const auto entier = [](const nlmsghdr* AMessage, int AReste) {
+      return AReste >= static_cast<int>(sizeof(nlmsghdr)) && AMessage->nlmsg_len >= sizeof(nlmsghdr) &&
+             AMessage->nlmsg_len <= static_cast<unsigned>(AReste);
+    };
+    for (auto* m = reinterpret_cast<nlmsghdr*>(tampon); entier(m, reste); m = NLMSG_NEXT(m, reste)) {
+      if (m->nlmsg_type == NLMSG_ERROR && m->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))) {
+        // ENOENT: the kernel holds no such socket. Another error is no answer.
+        if (static_cast<const nlmsgerr*>(NLMSG_DATA(m))->error == -ENOENT) diagnostic.Reponse = TDiagnostic::Absent;
+        break;
+      }
+      if (m->nlmsg_type != SOCK_DIAG_BY_FAMILY || m->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
+      const auto* diag = static_cast<const inet_diag_msg*>(NLMSG_DATA(m));
+      diagnostic.Reponse = TDiagnostic::Absent;
+      if (ntohs(diag->id.idiag_sport) == AClient.Port && ntohs(diag->id.idiag_dport) == AServeur.Port &&
+          diag->idiag_state == TCP_ESTABLISHED && diag->idiag_inode != 0) {
+        diagnostic.Reponse = TDiagnostic::Trouve;
+        diagnostic.Compte = diag->idiag_uid;
+        break;
       }
     }
   }
   close(s);
-  return proprietaire;
+  return diagnostic;
 }
 
 // "ADDRESS:PORT" as /proc/net/tcp writes it: the address words in hexadecimal as they lie in
@@ -133,30 +148,50 @@ std::string TexteProc(const TExtremite& A) {
   return texte + tampon;
 }
 
-std::optional<uid_t> ParProc(const TExtremite& AClient, const TExtremite& AServeur) {
-  std::ifstream table(AClient.Famille == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6");
-  const std::string locale = TexteProc(AClient);
-  const std::string distante = TexteProc(AServeur);
-  std::string ligne;
-  std::getline(table, ligne);  // the titles
-  while (std::getline(table, ligne)) {
-    std::istringstream champs(ligne);
-    std::string numero, local, distant, etat, files, minuteur, retransmissions;
-    unsigned long uid = 0;
-    unsigned long delai = 0;
-    unsigned long inode = 0;
-    if (!(champs >> numero >> local >> distant >> etat >> files >> minuteur >> retransmissions >> uid >> delai >> inode))
-      continue;
-    // "01": established; an orphan (no inode) or a closing socket of the same ends is not it.
-    if (local == locale && distant == distante && etat == "01" && inode != 0) return static_cast<uid_t>(uid);
+// The next field of a line of the table (blanks skipped); empty at its end.
+std::string_view Champ(std::string_view& ALigne) {
+  const std::size_t debut = ALigne.find_first_not_of(' ');
+  if (debut == std::string_view::npos) {
+    ALigne = std::string_view();
+    return ALigne;
   }
-  return std::nullopt;
+  ALigne.remove_prefix(debut);
+  const std::size_t fin = std::min(ALigne.find(' '), ALigne.size());
+  const std::string_view champ = ALigne.substr(0, fin);
+  ALigne.remove_prefix(fin);
+  return champ;
 }
 
-std::optional<uid_t> Chercher(const TExtremite& AClient, const TExtremite& AServeur, bool AParDiagnostic) {
-  if (AParDiagnostic)
-    if (std::optional<uid_t> uid = ParDiagnostic(AClient, AServeur)) return uid;
-  return ParProc(AClient, AServeur);
+std::optional<unsigned long> Nombre(std::string_view AChamp) {
+  unsigned long valeur = 0;
+  if (AChamp.empty() || AChamp.size() > 10) return std::nullopt;
+  for (char c : AChamp) {
+    if (c < '0' || c > '9') return std::nullopt;
+    valeur = valeur * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return valeur;
+}
+
+// The table of the family under ARacineProc ("/proc"): the line of that socket, established and
+// held (an inode); its owner.
+std::optional<uid_t> ParProc(const TExtremite& AClient, const TExtremite& AServeur, const std::string& ARacineProc) {
+  std::ifstream table(ARacineProc + (AClient.Famille == AF_INET ? "/net/tcp" : "/net/tcp6"));
+  const std::string locale = TexteProc(AClient);
+  const std::string distante = TexteProc(AServeur);
+  std::string texte;
+  std::getline(table, texte);  // the titles
+  while (std::getline(table, texte)) {
+    // sl, local, remote, st, tx:rx queues, tr:when, retransmits, uid, timeout, inode
+    std::string_view ligne(texte);
+    std::string_view champs[10];
+    for (std::string_view& champ : champs) champ = Champ(ligne);
+    if (champs[1] != locale || champs[2] != distante) continue;
+    // "01": established; an orphan (no inode) or a closing socket of the same ends is not it.
+    const std::optional<unsigned long> uid = Nombre(champs[7]);
+    const std::optional<unsigned long> inode = Nombre(champs[9]);
+    if (champs[3] == "01" && uid && inode && *inode != 0) return static_cast<uid_t>(*uid);
+  }
+  return std::nullopt;
 }
 
 std::uint16_t PortNumerique(const std::string& ATexte) {
@@ -173,17 +208,25 @@ std::uint16_t PortNumerique(const std::string& ATexte) {
 
 std::optional<uid_t> ProprietaireSocketTcp(const std::string& AIpClient, std::uint16_t APortClient,
                                            const std::string& AIpServeur, std::uint16_t APortServeur,
-                                           bool AParDiagnostic) {
+                                           bool AParDiagnostic, const std::string& ARacineProc) {
   TExtremite client;
   TExtremite serveur;
   if (!Lire(AIpClient, APortClient, client) || !Lire(AIpServeur, APortServeur, serveur)) return std::nullopt;
+  // The server's end in its mapped form: a dual-stack listener, which IPv6 clients may reach.
+  const bool doublePile = serveur.Famille == AF_INET6 && SansCorrespondance(serveur).Famille == AF_INET;
   // The client's socket is of the family it connected with: plain IPv4, or IPv6 (mapped or not).
   client = SansCorrespondance(client);
   serveur = SansCorrespondance(serveur);
-  if (client.Famille == serveur.Famille)
-    if (std::optional<uid_t> uid = Chercher(client, serveur, AParDiagnostic)) return uid;
-  if (client.Famille == AF_INET && serveur.Famille == AF_INET)
-    return Chercher(AvecCorrespondance(client), AvecCorrespondance(serveur), AParDiagnostic);
+  if (client.Famille != serveur.Famille) return std::nullopt;
+  if (AParDiagnostic) {
+    // The kernel's answer stands, "no such socket" too: the tables are read only when it gives none.
+    const TDiagnostic diagnostic = ParDiagnostic(client, serveur);
+    if (diagnostic.Reponse == TDiagnostic::Trouve) return diagnostic.Compte;
+    if (diagnostic.Reponse == TDiagnostic::Absent) return std::nullopt;
+  }
+  if (std::optional<uid_t> uid = ParProc(client, serveur, ARacineProc)) return uid;
+  if (doublePile && client.Famille == AF_INET)
+    return ParProc(AvecCorrespondance(client), AvecCorrespondance(serveur), ARacineProc);
   return std::nullopt;
 }
 

@@ -15,13 +15,34 @@
 
 namespace {
 
-// Whether the request asks the log page for the trace journal itself: its "n" parameter is read
-// from the query only, so that no event makes the trace parse a posted body.
-bool DemandeLesTraces(IConnexionHttp* AConnexion) {
+// A parameter of the request's query; a posted body is never read for it, so that no event makes
+// the trace parse one.
+String ParametreRequete(IConnexionHttp* AConnexion, const char16_t* ANom) {
   String requete = AConnexion->GetParametresUrl();
-  String nom;
-  ExtraireParametreUrl(u"n", requete, true, nom);
-  return SameText(nom, u"Traces");
+  String valeur;
+  ExtraireParametreUrl(ANom, requete, true, valeur);
+  return valeur;
+}
+
+// Whether the request asks the log page for the trace journal itself (by its name, or by the
+// name "Traces" of old).
+bool DemandeLaTrace(IConnexionHttp* AConnexion, const String& ANomTrace) {
+  const String nom = ParametreRequete(AConnexion, u"n");
+  return SameText(nom, ANomTrace) || SameText(nom, u"Traces");
+}
+
+// The journal whose file the log page answers with (a journal's name and a period), or empty.
+String JournalServi(IConnexionHttp* AConnexion) {
+  const String nom = ParametreRequete(AConnexion, u"n");
+  if (nom.empty() || ParametreRequete(AConnexion, u"d").empty() || !TCustomJournal::Chercher(nom)) return String();
+  return nom;
+}
+
+// The UTF-8 length of a text, without encoding it.
+Int64 LongueurUtf8(std::u16string_view ATexte) {
+  Int64 n = 0;
+  for (char16_t c : ATexte) n += c < 0x80 ? 1 : c < 0x800 ? 2 : c >= 0xD800 && c <= 0xDFFF ? 2 : 3;
+  return n;
 }
 
 // An attribute value on one line: the XML entities, CR, LF and tab as references, and the other
@@ -44,11 +65,11 @@ String EchapperAttribut(std::u16string_view ATexte) {
   return resultat;
 }
 
-void AjouterAttribut(String& AElement, std::u16string_view ANom, std::u16string_view AValeur) {
+void AjouterAttribut(String& AElement, std::u16string_view ANom, const String& AValeur) {
   AElement += u' ';
   AElement += ANom;
   AElement += u"=\"";
-  AElement += EchapperAttribut(AValeur);
+  AElement += EchapperAttribut(TronquerPourJournal(AValeur, kLongueurMaxValeurJournal));
   AElement += u'"';
 }
 
@@ -201,23 +222,50 @@ String TJournalHttpCommun::NomFichierDuJour(TDateTime ADate) {
 
 String TJournalHttpCommun::GetNomFichierCourant() { return NomFichierDuJour(Now()); }
 
+String TJournalHttpCommun::LigneJournalPlein(const String& AMessage) {
+  return FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()) + u" " + AMessage;
+}
+
 void TJournalHttpCommun::EcrireLigne(const String& ATexte) {
   try {
     IFormatter* formateur = GetFormateur();
     const String fermeture = TexteFermeture();
-    if (fermeture.empty()) {
-      formateur->EcrireString(ATexte);
-    } else {
-      const Int64 longueur = static_cast<Int64>(formateur->GetEncodage()->GetBytes(fermeture).size());
-      TStream* flux = formateur->GetFlux();
-      const Int64 position = flux->Position();
-      if (position > 0 && position >= longueur) flux->Seek(-longueur, TSeekOrigin::soCurrent);
-      formateur->EcrireString(ATexte + fermeture);
+    TStream* flux = formateur->GetFlux();
+    const Int64 longueurFermeture = fermeture.empty() ? 0 : LongueurUtf8(fermeture);
+    const Int64 position = flux->Position();
+    const bool surFermeture = longueurFermeture > 0 && position > 0 && position >= longueurFermeture;
+    const Int64 debut = surFermeture ? position - longueurFermeture : position;
+    // The file's end once the line is written: the header of a new file, the line, the closing
+    // text and CR LF.
+    const auto fin = [&](const String& ALigne) {
+      return debut + (position == 0 ? LongueurUtf8(GetEntete()) : 0) + LongueurUtf8(ALigne) + longueurFermeture + 2;
+    };
+    const Int64 plafond = static_cast<Int64>(std::clamp<Integer>(TailleMaxMio(), 0, 4095)) * 1048576;
+    // A full file takes nothing more, not even a line short enough to fit, until the next one
+    // (or the same made again once deleted).
+    const String courant = GetNomFichierCourant();
+    if (position > 0 && courant == FFichierPlein) return;
+    String ligne = ATexte;
+    if (plafond > 0 && fin(ATexte) > plafond - kReserveJournalPlein) {
+      FFichierPlein = courant;
+      ligne = LigneJournalPlein(
+          Format(u"Journal plein : ce fichier a atteint la limite de %d Mio, les lignes suivantes n'y sont pas écrites.",
+                 {TailleMaxMio()}));
+      if (fin(ligne) > plafond) return;
     }
+    if (surFermeture) flux->Seek(-longueurFermeture, TSeekOrigin::soCurrent);
+    formateur->EcrireString(ligne + fermeture);
     ViderFlux(formateur->GetFlux());
   } catch (...) {
     // The line is lost; the server goes on.
   }
+}
+
+String TronquerPourJournal(const String& ATexte, std::size_t AMax) {
+  if (ATexte.size() <= AMax) return ATexte;
+  std::size_t coupe = AMax;
+  if (coupe > 0 && ATexte[coupe - 1] >= 0xD800 && ATexte[coupe - 1] <= 0xDBFF) --coupe;
+  return ATexte.substr(0, coupe) + Format(u" [... %d de plus]", {static_cast<Int64>(ATexte.size() - coupe)});
 }
 
 String TJournalHttp::GetEntete() {
@@ -226,6 +274,13 @@ String TJournalHttp::GetEntete() {
 }
 
 String TJournalHttp::TexteFermeture() { return u"\r\n</" + GetNom() + u">"; }
+
+String TJournalHttp::LigneJournalPlein(const String& AMessage) {
+  // "--" cannot appear in a comment.
+  String texte = TJournalHttpCommun::LigneJournalPlein(AMessage);
+  for (std::size_t p; (p = texte.find(u"--")) != String::npos;) texte.replace(p, 2, u"- ");
+  return u"<!-- " + texte + u" -->";
+}
 
 bool TJournalHttpEvenements::AccepteEvenement(const TEvenementHttp& AEvenement) {
   switch (AEvenement.Genre()) {
@@ -266,6 +321,13 @@ void TJournalHttpEvenements::EnregistrerEvenement(const TEvenementHttp& AEveneme
   if (suivi != nullptr) suivi->Init();
 }
 
+String TJournalHttpEvenements::LigneJournalPlein(const String& AMessage) {
+  String element = u"<E";
+  AjouterAttribut(element, u"H", HeureCourante());
+  AjouterAttribut(element, u"ERR", AMessage);
+  return element + u" />";
+}
+
 void TListeFournisseurLogStatistiques::Ajouter(Ref<IFournisseurLogStatistiques> AFournisseur) {
   if (AFournisseur && std::find(FFournisseurs.begin(), FFournisseurs.end(), AFournisseur) == FFournisseurs.end())
     FFournisseurs.push_back(std::move(AFournisseur));
@@ -286,7 +348,7 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
   if (!AccepteEvenement(AEvenement)) return;
   const auto& evenement = static_cast<const TEvenementConnexion&>(AEvenement);
   IConnexionHttp* connexion = evenement.Connexion();
-  if (connexion == nullptr || DemandeLesTraces(connexion)) return;
+  if (connexion == nullptr || DemandeLaTrace(connexion, GetNom())) return;
   const auto titre = [&](char16_t ASigne) {
     return Format(u"%s (#%d), ", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()), connexion->GetNumero()}) +
            String(49, ASigne);
@@ -297,27 +359,38 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
       const String requete = connexion->GetParametresUrl();
       String ligne = connexion->GetStrVerbe() + u" " + connexion->GetUrlAiguillage();
       if (!requete.empty()) ligne += (requete.front() == u'?' ? String() : String(u"?")) + requete;
-      Ecrire(ligne + u" " + connexion->GetVersionHttp());
-      Ecrire(connexion->GetTexteEntetes());
+      Ecrire(TronquerPourJournal(ligne + u" " + connexion->GetVersionHttp(), kLongueurMaxEntetesTrace));
+      Ecrire(TronquerPourJournal(connexion->GetTexteEntetes(), kLongueurMaxEntetesTrace));
       break;
     }
     case GEH_DonneesRequete: {
       const TBytes& octets = static_cast<const TReceptionDonneesRequeteHttp&>(AEvenement).PostedDataBuffer();
-      Ecrire(MasquerCorpsMotsDePasse(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size())));
+      Ecrire(TronquerPourJournal(
+          MasquerCorpsMotsDePasse(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size())),
+          kOctetsMaxCorpsTrace));
       break;
     }
     case GEH_Reponse: {
       Ecrire(titre(u'>'));
       Ecrire(static_cast<const TEnvoiReponseHttp&>(AEvenement).Entete());
-      if (TStream* flux = connexion->GetFluxReponse()) {
-        TBytes octets(static_cast<std::size_t>(flux->Size()));
+      TStream* flux = connexion->GetFluxReponse();
+      if (const String journal = JournalServi(connexion); !journal.empty()) {
+        Ecrire(Format(u"(fichier du journal %s, %d octets : non tracé)",
+                      {journal, flux != nullptr ? flux->Size() : static_cast<Int64>(Utf8Encode(connexion->GetReponse()).size())}));
+      } else if (flux != nullptr) {
+        // Only what the trace keeps is read.
+        const Int64 taille = flux->Size();
+        TBytes octets(static_cast<std::size_t>(std::clamp<Int64>(taille, 0, kOctetsMaxCorpsTrace)));
         const Int64 position = flux->Position();
         flux->SetPosition(0);
         octets.resize(static_cast<std::size_t>(flux->Read(octets.data(), static_cast<Int64>(octets.size()))));
         flux->SetPosition(position);
-        Ecrire(TexteLisible(octets.data(), octets.size()));
+        String texte = TexteLisible(octets.data(), octets.size());
+        if (taille > static_cast<Int64>(octets.size()))
+          texte += Format(u" [... %d octets de plus]", {taille - static_cast<Int64>(octets.size())});
+        Ecrire(texte);
       } else {
-        Ecrire(connexion->GetReponse());
+        Ecrire(TronquerPourJournal(connexion->GetReponse(), kOctetsMaxCorpsTrace));
       }
       break;
     }

@@ -4,10 +4,24 @@
 // back), the events journal with one element per response, the trace of requests and responses,
 // and the trace of ICS messages. Values that come from the client pass through TFiltreFailleXSS;
 // every attribute value is escaped for XML. Journal writes never raise. Main thread only; counted.
+#include <cstddef>
 #include <string_view>
 
 #include "comm/interfaces/FournisseurLogStatistiques.h"
 #include "web/journauxhttp/EvenementsHttp.h"
+
+// What one request may add to a journal: each value of an events element, the request line and
+// the header text of a trace, and each body the trace shows (a request's or a response's); what
+// goes past is cut, and the cut says how much was left out.
+inline constexpr std::size_t kLongueurMaxValeurJournal = 2048;
+inline constexpr std::size_t kLongueurMaxEntetesTrace = 16384;
+inline constexpr std::size_t kOctetsMaxCorpsTrace = 262144;
+// Room kept at the end of a capped file for the line that says it is full.
+inline constexpr Int64 kReserveJournalPlein = 4096;
+
+// The text cut after AMax characters (never within a surrogate pair), followed by " [... N de
+// plus]" with the number of characters left out; unchanged when it is not longer.
+String TronquerPourJournal(const String& ATexte, std::size_t AMax);
 
 class TJournalHttpCommun : public TCustomJournal, public IJournalHttp {
   DECLARE_CLASS(TJournalHttpCommun, TCustomJournal)
@@ -22,8 +36,13 @@ class TJournalHttpCommun : public TCustomJournal, public IJournalHttp {
   // The file of that date: prefix and "yyyy-mm-dd" (daily) or "yyyy-mm".
   String NomFichierDuJour(TDateTime ADate);
   // The line; with a closing text, written over the closing text that ends the file, then the
-  // closing text again. Failures are ignored.
+  // closing text again. The size cap holds for the current file too: a line that would take it
+  // past the cap (less kReserveJournalPlein) is not written: LigneJournalPlein is written instead,
+  // and nothing more goes to that file; the next period's file (or the file made again once
+  // deleted) starts afresh. Failures are ignored.
   void EcrireLigne(const String& ATexte) override;
+  // The line that says the current file is full (stamped text here).
+  virtual String LigneJournalPlein(const String& AMessage);
   String GetTypeMime() override { return u"text/plain"; }
   String GetNomFichierCourant() override;
   virtual String TexteFermeture() { return String(); }
@@ -34,6 +53,8 @@ class TJournalHttpCommun : public TCustomJournal, public IJournalHttp {
  private:
   String FPrefixePeriode;
   bool FQuotidien;
+  // The file found full: nothing more is written to it.
+  String FFichierPlein;
 };
 
 class TJournalHttp : public TJournalHttpCommun {
@@ -45,6 +66,8 @@ class TJournalHttp : public TJournalHttpCommun {
   String GetEntete() override;
   String TexteFermeture() override;
   String GetTypeMime() override { return u"text/xml"; }
+  // A comment, so that the file stays the same document.
+  String LigneJournalPlein(const String& AMessage) override;
 };
 
 // One element "E" per response (events 0, 1, 2 and 6).
@@ -55,6 +78,8 @@ class TJournalHttpEvenements : public TJournalHttp {
   using TJournalHttp::TJournalHttp;
   bool AccepteEvenement(const TEvenementHttp& AEvenement) override;
   void EnregistrerEvenement(const TEvenementHttp& AEvenement) override;
+  // An element "E" with the time and the message as "ERR", shown with the others.
+  String LigneJournalPlein(const String& AMessage) override;
 };
 
 // The providers of statistics logs (the console adds and removes its events journal).
@@ -97,8 +122,10 @@ class TJournalHttpEvenementsStats : public TJournalHttpEvenements, public IFourn
 };
 
 // Requests (headers and body) and responses as text (events 4, 5 and 6); a request of the log page
-// for the journal "Traces" is left out. Passwords in request bodies are masked
-// (MasquerCorpsMotsDePasse), whatever the body's encoding.
+// for this journal (its query's "n" naming it, or "Traces") is left out, and the response to one
+// naming another journal and a period ("d") shows no body: a journal file is never copied into a
+// journal. Passwords in request bodies are masked (MasquerCorpsMotsDePasse), whatever the body's
+// encoding. The request line, the headers and each body are cut to their bounds.
 class TTraceHttpCommun : public TJournalHttpCommun {
   DECLARE_CLASS(TTraceHttpCommun, TJournalHttpCommun)
 

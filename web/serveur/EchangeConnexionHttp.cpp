@@ -47,12 +47,22 @@ void TEchangeConnexionHttp::InitialiserAdresses() {
   if (r == nullptr) return;
   FAdresseDistante = VersAdresseIP(r->AdresseDistante);
   FAdresseLocale = VersAdresseIP(r->AdresseLocale);
-  std::string hote = GetEnteteRequete(HttpHeaderHost);
-  if (hote.empty())
-    hote = (r->AdresseLocale.IPV4 ? r->AdresseLocale.IP : "[" + r->AdresseLocale.IP + "]") + ":" + r->AdresseLocale.Port;
+  const std::string hote = GetEnteteRequete(HttpHeaderHost);
   std::string url = r->Url;
   if (url.empty() || url.front() != '/') url = "/" + url;
-  TypeUrlDecomposee::SetUrlRequeteHttp(FUrl, AnsiDecode("http://" + hote + url));
+  FHoteIllisible = false;
+  if (!hote.empty()) {
+    try {
+      TypeUrlDecomposee::SetUrlRequeteHttp(FUrl, AnsiDecode("http://" + hote + url));
+      return;
+    } catch (const Exception&) {
+      // Answered 400 by the server, once journaled.
+      FHoteIllisible = true;
+    }
+  }
+  const std::string locale =
+      (r->AdresseLocale.IPV4 ? r->AdresseLocale.IP : "[" + r->AdresseLocale.IP + "]") + ":" + r->AdresseLocale.Port;
+  TypeUrlDecomposee::SetUrlRequeteHttp(FUrl, AnsiDecode("http://" + locale + url));
 }
 
 Integer TEchangeConnexionHttp::GetVerbe() { return GetRequete() ? NumeroVerbeHttp(GetRequete()->Methode) : HttpVerbUnparsed; }

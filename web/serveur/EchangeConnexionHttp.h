@@ -18,8 +18,9 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   explicit TEchangeConnexionHttp(String ARacine = String());
   ~TEchangeConnexionHttp() override;
 
-  // Addresses of both ends and the split of the full URL ("http://" + Host + path and query);
-  // raises EExceptionWinhttp for an URL that cannot be split.
+  // Addresses of both ends and the split of the full URL ("http://" + Host + path and query); a
+  // Host that cannot be read gives way to the local address (HoteIllisible); raises
+  // EExceptionWinhttp for a path that cannot be split.
   void InitialiserAdresses();
 
   String GetIpDistante() override { return FAdresseDistante.IP; }
@@ -106,6 +107,9 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   void PreparerStructureReponse() override;
 
   const TypeUrlDecomposee& GetUrlDecomposee() const { return FUrl; }
+  // The request's Host could not be read as a host and port (InitialiserAdresses then took the
+  // local address for the URL).
+  bool HoteIllisible() const { return FHoteIllisible; }
 
  private:
   String Entete(Integer AEntete) const;
@@ -127,4 +131,5 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   std::set<TObject*> FObjetsPossedes;
   String FRacine;
   bool FPageStatut = false;
+  bool FHoteIllisible = false;
 };

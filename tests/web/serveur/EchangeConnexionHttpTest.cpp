@@ -140,14 +140,35 @@ TEST(EchangeConnexionHttp, OwnedAttachedObjectsAreFreedWithTheExchangeOrWhenDeta
   // "a" goes with the exchange: the sanitizer run reports it otherwise.
 }
 
-TEST(EchangeConnexionHttp, AHostThatCannotBeSplitRaisesTheUrlError) {
+// A Host that cannot be split leaves the URL to the local address and is told (the server answers
+// it 400); an URL that cannot be split even so raises the URL error.
+TEST(EchangeConnexionHttp, AHostThatCannotBeSplitGivesWayToTheLocalAddress) {
+  for (const char* hote : {"serveur:99999", "serveur:80x", "[::1"}) {
+    SCOPED_TRACE(hote);
+    TRequeteHttpSys requete;
+    requete.Methode = "GET";
+    requete.Url = "/x?p=1";
+    requete.Entetes = {{"Host", hote}};
+    requete.AdresseLocale = {"127.0.0.1", "8080", true};
+    std::unique_ptr<TEchangeConnexionHttp> e(Creer<TEchangeConnexionHttp>(String()));
+    e->AttacherRequete(&requete);
+    EXPECT_NO_THROW(e->InitialiserAdresses());
+    EXPECT_TRUE(e->HoteIllisible());
+    EXPECT_EQ(e->GetUrl(), u"/x");
+    EXPECT_EQ(e->GetParametresUrl(), u"?p=1");
+    // Without a local address to fall back on.
+    requete.AdresseLocale = {};
+    EXPECT_THROW(e->InitialiserAdresses(), EExceptionWinhttp);
+    e.release()->Free();
+  }
   TRequeteHttpSys requete;
   requete.Methode = "GET";
   requete.Url = "/x";
-  requete.Entetes = {{"Host", "serveur:99999"}};
+  requete.Entetes = {{"Host", "serveur:81"}};
   std::unique_ptr<TEchangeConnexionHttp> e(Creer<TEchangeConnexionHttp>(String()));
   e->AttacherRequete(&requete);
-  EXPECT_THROW(e->InitialiserAdresses(), EExceptionWinhttp);
+  e->InitialiserAdresses();
+  EXPECT_FALSE(e->HoteIllisible());
   e.release()->Free();
 }
 

@@ -306,6 +306,31 @@ TEST(ServeurHttp, MalformedRequestsGetAClientErrorOrACloseAndTheServerGoesOn) {
   EXPECT_EQ(serveur->EstActif(), true);
 }
 
+// Header values come without the blanks around them, whatever the library keeps of them.
+TEST(ServeurHttp, HeaderValuesComeWithoutTheBlanksAroundThem) {
+  std::unique_ptr<TServeurEssai> serveur;
+  String hote, essai, url;
+  std::string reponse;
+  AvecBoucle(
+      [&] {
+        serveur.reset(Creer<TServeurEssai>());
+        serveur->Traiter = [&](TEchangeConnexionHttp& e) {
+          hote = e.GetEnteteConnu(HttpHeaderHost);
+          essai = e.GetEntete(u"X-Essai");
+          url = TypeUrlDecomposee::GetUrlComplete(e.GetUrlDecomposee());
+          e.SetReponse(u"ok");
+        };
+      },
+      [&] {
+        reponse = Requete(serveur->PortEcoute(),
+                          "GET /racine/p HTTP/1.1\r\nHost: \t exemple:81 \t \r\nX-Essai:  a b\t\r\nConnection: close\r\n\r\n");
+      });
+  EXPECT_EQ(StatutDe(reponse), 200) << reponse;
+  EXPECT_EQ(hote, u"exemple:81");
+  EXPECT_EQ(essai, u"a b");
+  EXPECT_EQ(url, u"http://exemple:81/racine/p");
+}
+
 TEST(ServeurHttp, DestructionLeavesTheApplicationServices) {
   TApplication application;
   const int avant = TServicesApplication::Nombre(dsiIdle);
