@@ -181,10 +181,35 @@ void TAdminServeurJournalEvenement::AjouterEvenementObjet(const String& ACategor
   }
 }
 
-void TAdminServeurJournalEvenement::Ajouter(const String& ACategorie, Integer AStatut, const String& AMessage,
-                                            IEvenementJournal* AObjet) {
+void TAdminServeurJournalEvenement::AjouterEvenementPlafonne(const String& ACategorie, Integer AStatut,
+                                                             const String& AMessage, const String& ADebutMessage,
+                                                             Integer AMax) {
   try {
     if (!FDocument || !FNoeudEvenements || !FNoeudNombre) ChargerOuCreer();
+    // The events of that kind in the live file, oldest first; as many go as leave room for this one.
+    std::vector<DomNode> memes;
+    for (DomNode e = FNoeudEvenements.firstChild(); e; e = e.nextSibling()) {
+      if (e.nodeName() != kEvent) continue;
+      const DomNode categorie = e.selectSingleNode(kCategorie);
+      const DomNode message = e.selectSingleNode(u"MESSAGE");
+      if (categorie && message && categorie.text() == ACategorie && message.text().starts_with(ADebutMessage))
+        memes.push_back(e);
+    }
+    const std::size_t garder = static_cast<std::size_t>(std::max<Integer>(AMax, 1) - 1);
+    if (memes.size() > garder) memes.resize(memes.size() - garder);
+    else memes.clear();
+    Ajouter(ACategorie, AStatut, AMessage, nullptr, memes);
+  } catch (...) {
+    // The event is lost.
+  }
+}
+
+void TAdminServeurJournalEvenement::Ajouter(const String& ACategorie, Integer AStatut, const String& AMessage,
+                                            IEvenementJournal* AObjet, const std::vector<DomNode>& AOublier) {
+  try {
+    if (!FDocument || !FNoeudEvenements || !FNoeudNombre) ChargerOuCreer();
+    for (const DomNode& e : AOublier) FNoeudEvenements.removeChild(e);
+    if (!AOublier.empty()) FNoeudNombre.setNodeValue(IntToStr(FNoeudEvenements.selectNodes(kEvent).length()));
     DomNode evenement = FDocument.createElement(kEvent);
     if (AObjet != nullptr) TFSSerialisationXml::SerialiserDansXml(evenement, AObjet);
     AjouterTexte(FDocument, evenement, kCategorie, ACategorie);
@@ -192,7 +217,8 @@ void TAdminServeurJournalEvenement::Ajouter(const String& ACategorie, Integer AS
     AjouterTexte(FDocument, evenement, u"MESSAGE", AMessage);
     AjouterTexte(FDocument, evenement, u"DATE", FormaterDate(FHorloge()));
     FNoeudEvenements.appendChild(evenement);
-    if (Archiver() || !AjouterEnPlace(evenement)) Sauvegarder();
+    // Events let go: the file is written whole.
+    if (Archiver() || !AOublier.empty() || !AjouterEnPlace(evenement)) Sauvegarder();
   } catch (...) {
     // The event may be lost; the journal goes on.
   }
