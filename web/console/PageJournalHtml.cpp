@@ -1,6 +1,7 @@
 #include "web/console/PageJournalHtml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "foundation/support/Exception.h"
@@ -82,6 +83,12 @@ TPageJournal LirePageJournal(const String& AChemin, Int64 APage) {
     const std::size_t lus = fichier.Lire(tampon.data(), tampon.size());
     if (lus == 0) break;
     for (std::size_t i = 0; i < lus && finElements < 0; ++i) {
+      // Within a line, straight to its end.
+      if (etat == 0) {
+        const void* fin = std::memchr(tampon.data() + i, '\n', lus - i);
+        if (fin == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(fin) - tampon.data());
+      }
       const char c = tampon[i];
       const Int64 ici = position + static_cast<Int64>(i);
       if (etat == 2) {
