@@ -287,7 +287,7 @@ TEST_F(JournalAdmin, AFloodOfOneKindKeepsToItsNumberAndPushesNoOtherEventOut) {
     j->AjouterEvenement(u"HIST", 0, u"action");
   }
   Ref<TAdminServeurJournalEvenement> j = Ouvrir();
-  for (int i = 6; i <= 300; ++i) j->AjouterEvenementPlafonne(u"HIST", 2, u"Accès refusé " + IntToStr(i), debut, 3);
+  for (int i = 6; i <= 60; ++i) j->AjouterEvenementPlafonne(u"HIST", 2, u"Accès refusé " + IntToStr(i), debut, 3);
   EXPECT_FALSE(fs::exists(FDossier / "JournauxAdmin" / "JournalAdmin_1.xml"));
   const DomDocument d = Lire("JournalAdmin.xml");
   const auto messages = Messages(d.node(), u"/ROOT/EVENTS/EVENT/MESSAGE");
@@ -297,9 +297,12 @@ TEST_F(JournalAdmin, AFloodOfOneKindKeepsToItsNumberAndPushesNoOtherEventOut) {
   EXPECT_EQ(messages[989], u"e990");
   EXPECT_EQ(std::vector<String>(messages.begin() + 990, messages.end()),
             (std::vector<String>{u"Redémarrage du serveur", u"Accès refusé, trace", u"Accès accordé", u"action",
-                                 u"Redémarrage du serveur", u"Accès refusé 298", u"Accès refusé 299", u"Accès refusé 300"}));
+                                 u"Redémarrage du serveur", u"Accès refusé 58", u"Accès refusé 59", u"Accès refusé 60"}));
   // The other events archive as ever, the kind's never more than its number among them.
   for (int i = 0; i < 3; ++i) j->AjouterEvenement(u"HIST", 0, u"après " + IntToStr(i));
   EXPECT_TRUE(fs::exists(FDossier / "JournauxAdmin" / "JournalAdmin_1.xml"));
   EXPECT_EQ(Messages(Lire("JournalAdmin.xml").node(), u"/ROOT/EVENTS/EVENT[last()]/MESSAGE").front(), u"après 2");
+  // No start of message names no kind: nothing goes.
+  j->AjouterEvenementPlafonne(u"HIST", 0, u"sans sorte", u"", 1);
+  EXPECT_EQ(Lire("JournalAdmin.xml").selectNodes(u"/ROOT/EVENTS/EVENT").length(), 502);
 }

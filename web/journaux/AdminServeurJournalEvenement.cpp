@@ -184,16 +184,24 @@ void TAdminServeurJournalEvenement::AjouterEvenementObjet(const String& ACategor
 void TAdminServeurJournalEvenement::AjouterEvenementPlafonne(const String& ACategorie, Integer AStatut,
                                                              const String& AMessage, const String& ADebutMessage,
                                                              Integer AMax) {
+  // No start of message names no kind: an event like any other.
+  if (ADebutMessage.empty()) {
+    Ajouter(ACategorie, AStatut, AMessage, nullptr);
+    return;
+  }
   try {
     if (!FDocument || !FNoeudEvenements || !FNoeudNombre) ChargerOuCreer();
     // The events of that kind in the live file, oldest first; as many go as leave room for this one.
     std::vector<DomNode> memes;
     for (DomNode e = FNoeudEvenements.firstChild(); e; e = e.nextSibling()) {
       if (e.nodeName() != kEvent) continue;
-      const DomNode categorie = e.selectSingleNode(kCategorie);
-      const DomNode message = e.selectSingleNode(u"MESSAGE");
-      if (categorie && message && categorie.text() == ACategorie && message.text().starts_with(ADebutMessage))
-        memes.push_back(e);
+      bool categorie = false, message = false;
+      for (DomNode enfant = e.firstChild(); enfant; enfant = enfant.nextSibling()) {
+        const std::u16string nom = enfant.nodeName();
+        if (nom == kCategorie) categorie = enfant.text() == ACategorie;
+        else if (nom == u"MESSAGE") message = enfant.text().starts_with(ADebutMessage);
+      }
+      if (categorie && message) memes.push_back(e);
     }
     const std::size_t garder = static_cast<std::size_t>(std::max<Integer>(AMax, 1) - 1);
     if (memes.size() > garder) memes.resize(memes.size() - garder);
