@@ -1,11 +1,16 @@
 // The console's events journal as headless Chromium shows it: the file of a day, put in HTML by the
 // log page with the style sheet it names, renders as a table of its responses. The picture is compared
-// with its reference (tests/e2e/references); with SOLVARA_GOLDEN set the reference is written.
+// with its reference (tests/e2e/references); with SOLVARA_GOLDEN set the reference is written. A day
+// of many responses is shown a page at a time.
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "platform/vcl/graphique/Bitmap.h"
 #include "tests/commun/Chromium.h"
 #include "tests/commun/ComparaisonImages.h"
+#include "tests/commun/Occurrences.h"
 #include "tests/commun/Requis.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 
@@ -58,4 +63,75 @@ TEST_F(ConsoleControleur, LaPageDuJournalDesEvenementsMontreSonJournalDansChromi
   if (!ecart.empty()) fs::copy_file(capture, fs::temp_directory_path() / ("obtenue-" + std::string(kReference)),
                                     fs::copy_options::overwrite_existing);
   EXPECT_EQ(ecart, "") << "picture kept in " << (fs::temp_directory_path() / ("obtenue-" + std::string(kReference)));
+}
+
+namespace {
+
+// A browser's GET of AChemin on the console at APort: the whole answer.
+std::string GetNavigateur(int APort, const std::string& AChemin) {
+  return Echanger("127.0.0.1", APort,
+                  "GET " + AChemin + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(APort) +
+                      "\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\nConnection: close\r\n\r\n");
+}
+
+// The time column of the journal's AIndice-th response (from 1): one second each.
+std::string Heure(int AIndice) {
+  char texte[16];
+  std::snprintf(texte, sizeof texte, "%02d:%02d:%02d", AIndice / 3600, AIndice / 60 % 60, AIndice % 60);
+  return texte;
+}
+
+}  // namespace
+
+// A day filled with refused requests whose address is 1,024 slashes (stored as 2,048 backslashes,
+// as another account can send them): its page shows 200 responses at a time, with the addresses
+// back as sent and links to the other pages; the file stays as written.
+TEST_F(ConsoleControleur, UnJourPleinDAdressesDeBarresSeMontreParPagesDeDeuxCents) {
+  constexpr int kReponses = 2000;
+  std::string jour =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><?xml-stylesheet href=\"Journaux/Console_Evenements.xsl\" "
+      "type=\"text/xsl\"?><Console_Evenements>\r\n";
+  const std::string barres(2048, '\\');
+  for (int i = 1; i <= kReponses; ++i)
+    jour += "<E H=\"" + Heure(i) + "\" IP=\"127.0.0.1\" M=\"GET\" URI=\"" + barres +
+            "\" S=\"403\" ERR=\"Acc&#232;s &#224; la console d'administration refus&#233; au compte nobody depuis 127.0.0.1\" />\r\n";
+  jour += "</Console_Evenements>\r\n";
+  const fs::path dossier = DossierDonnees() / "Journaux/Controleur/Console/Evenements";
+  fs::create_directories(dossier);
+  std::ofstream(dossier / "2026-01-02.log", std::ios::binary) << jour;
+  const std::string lien = std::string(kRacineConsole) + "/log.html?n=Console_Evenements&d=2026-01-02";
+  const std::string lienHtml = std::string(kRacineConsole) + "/log.html?n=Console_Evenements&amp;d=2026-01-02&amp;p=";
+  const std::string adresse = "<td>" + std::string(kRacineConsole) + std::string(1024, '/') + "</td>";
+
+  struct Cas {
+    std::string Parametre;
+    int Premiere, Derniere, Page;
+    std::vector<int> Liens, SansLiens;
+  } cas[] = {
+      {"", 1, 200, 1, {2, 10}, {0, 11}},
+      {"&p=2", 201, 400, 2, {1, 3, 10}, {0, 11}},
+      {"&p=10", 1801, 2000, 10, {1, 9}, {0, 11}},
+      // Beyond the pages, or not a number: the nearest page.
+      {"&p=99", 1801, 2000, 10, {1, 9}, {0, 11}},
+      {"&p=-3", 1, 200, 1, {2, 10}, {0, 11}},
+      {"&p=deux", 1, 200, 1, {2, 10}, {0, 11}},
+  };
+  for (const Cas& c : cas) {
+    const std::string page = GetNavigateur(PortConsole, lien + c.Parametre);
+    ASSERT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << c.Parametre << "\n" << page.substr(0, 600);
+    const std::string entete = "2000 réponse(s), page " + std::to_string(c.Page) + " sur 10 (réponses " +
+                               std::to_string(c.Premiere) + " à " + std::to_string(c.Derniere) + ")";
+    EXPECT_NE(page.find(entete), std::string::npos) << c.Parametre << "\n" << page.substr(0, 3000);
+    // The page's rows and no other: its first and last responses, and those around it left out.
+    EXPECT_EQ(Occurrences(page, "<tr class=\"erreur\">"), 200u) << c.Parametre;
+    EXPECT_EQ(Occurrences(page, adresse), 200u) << c.Parametre;
+    EXPECT_EQ(page.find('\\'), std::string::npos) << c.Parametre;
+    for (int i : {c.Premiere, c.Derniere}) EXPECT_NE(page.find("<td>" + Heure(i) + "</td>"), std::string::npos) << c.Parametre << " " << i;
+    for (int i : {c.Premiere - 1, c.Derniere + 1}) EXPECT_EQ(page.find("<td>" + Heure(i) + "</td>"), std::string::npos) << c.Parametre << " " << i;
+    for (int p : c.Liens) EXPECT_NE(page.find("href=\"" + lienHtml + std::to_string(p) + "\""), std::string::npos) << c.Parametre << " " << p;
+    for (int p : c.SansLiens) EXPECT_EQ(page.find("href=\"" + lienHtml + std::to_string(p) + "\""), std::string::npos) << c.Parametre << " " << p;
+  }
+  // The owner's other calls are answered after it, and the file is as it was written.
+  EXPECT_TRUE(Reussi(Appeler("ParametresSecurite", "GetModePasDeBlacklistage")));
+  EXPECT_EQ(Lire(dossier / "2026-01-02.log"), jour);
 }

@@ -271,3 +271,38 @@ TEST_F(JournalAdmin, OnlyTheArchivesKeptRemain) {
   EXPECT_TRUE(j->GetPage({}, 2));
   EXPECT_FALSE(j->GetPage({}, 3));
 }
+
+// Events of a kind that comes in floods (a category and the start of a message) keep to their
+// number in the live file: the oldest of them goes before each new one, the other events stay in
+// their order and nothing is archived for them; a journal read back after a restart knows them
+// again by their message, a TRACE of the same words or a HIST of other words being no part of it.
+TEST_F(JournalAdmin, AFloodOfOneKindKeepsToItsNumberAndPushesNoOtherEventOut) {
+  PoserJournal(990);
+  const String debut = u"Accès refusé";
+  {
+    Ref<TAdminServeurJournalEvenement> j = Ouvrir();  // the restart event is the 991st
+    j->AjouterEvenement(u"TRACE", 0, u"Accès refusé, trace");
+    j->AjouterEvenement(u"HIST", 0, u"Accès accordé");
+    for (int i = 1; i <= 5; ++i) j->AjouterEvenementPlafonne(u"HIST", 2, u"Accès refusé " + IntToStr(i), debut, 3);
+    j->AjouterEvenement(u"HIST", 0, u"action");
+  }
+  Ref<TAdminServeurJournalEvenement> j = Ouvrir();
+  for (int i = 6; i <= 60; ++i) j->AjouterEvenementPlafonne(u"HIST", 2, u"Accès refusé " + IntToStr(i), debut, 3);
+  EXPECT_FALSE(fs::exists(FDossier / "JournauxAdmin" / "JournalAdmin_1.xml"));
+  const DomDocument d = Lire("JournalAdmin.xml");
+  const auto messages = Messages(d.node(), u"/ROOT/EVENTS/EVENT/MESSAGE");
+  ASSERT_EQ(messages.size(), 998u);
+  EXPECT_EQ(LireTexteNoeud(d.node(), u"/ROOT/NBEVENTS", u""), u"998");
+  EXPECT_EQ(messages.front(), u"e1");
+  EXPECT_EQ(messages[989], u"e990");
+  EXPECT_EQ(std::vector<String>(messages.begin() + 990, messages.end()),
+            (std::vector<String>{u"Redémarrage du serveur", u"Accès refusé, trace", u"Accès accordé", u"action",
+                                 u"Redémarrage du serveur", u"Accès refusé 58", u"Accès refusé 59", u"Accès refusé 60"}));
+  // The other events archive as ever, the kind's never more than its number among them.
+  for (int i = 0; i < 3; ++i) j->AjouterEvenement(u"HIST", 0, u"après " + IntToStr(i));
+  EXPECT_TRUE(fs::exists(FDossier / "JournauxAdmin" / "JournalAdmin_1.xml"));
+  EXPECT_EQ(Messages(Lire("JournalAdmin.xml").node(), u"/ROOT/EVENTS/EVENT[last()]/MESSAGE").front(), u"après 2");
+  // No start of message names no kind: nothing goes.
+  j->AjouterEvenementPlafonne(u"HIST", 0, u"sans sorte", u"", 1);
+  EXPECT_EQ(Lire("JournalAdmin.xml").selectNodes(u"/ROOT/EVENTS/EVENT").length(), 502);
+}

@@ -16,16 +16,19 @@
 #include "web/console/TraitementRequeteSoap.h"
 #include "web/console/TraitementsConsole.h"
 #include "web/fichiers/DeclarationFichiersHttp.h"
+#include "web/journaux/AdminServeurJournalEvenement.h"
 #include "web/journauxhttp/ListeJournauxHttp.h"
 #include "web/serveur/EchangeConnexionHttp.h"
 #include "web/servicesadmin/ServicesAdministration.h"
 #include "web/soap/InvocationSoap.h"
 #include "web/traduction/GestionnaireTraductionHttp.h"
 
-RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefuse,
-               u"Accès à la console d'administration refusé au compte %s depuis %s");
-RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefuseRepete,
-               u"Accès à la console d'administration refusé au compte %s depuis %s (%d refus en une minute)");
+// Every refusal's message starts with the first text: the administration journal knows them by it.
+RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefuse, u"Accès à la console d'administration refusé");
+RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefuseCompte, u"%s au compte %s depuis %s");
+RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefuseRepete, u"%s au compte %s depuis %s (%d refus en une minute)");
+RESOURCESTRING(AdministrationADistanceHttp_RS_AccesRefusNonDetailles,
+               u"%s %d fois en une minute sans être journalisé compte par compte (plus de %d lignes de refus en une minute)");
 RESOURCESTRING(AdministrationADistanceHttp_RS_CompteInconnu, u"inconnu");
 RESOURCESTRING(AdministrationADistanceHttp_RS_HorsBouclage,
                u"La console d'administration n'écoute que sur l'adresse de bouclage : l'adresse %s demanderait une "
@@ -37,6 +40,21 @@ constexpr Integer kTailleMaxJournauxMio = 5;
 constexpr const char16_t* kCheminIcone = u"favicon.ico";
 // How often the refusals counted and not yet told are looked at.
 constexpr int kIntervalleRefusMs = 5000;
+// The refusals the administration journal keeps in its live file, the newest: a flood of them
+// never pushes the other events out to the archives.
+constexpr Integer kRefusGardes = 100;
+
+void JournaliserRefus(const String& AMessage) {
+  Ref<IAdminJournalEvenement> journal;
+  if (EssayerObtenirIAdminJournalEvenement(journal) && journal)
+    journal->AjouterEvenementPlafonne(u"HIST", 2, AMessage, AdministrationADistanceHttp_RS_AccesRefuse.Texte(), kRefusGardes);
+}
+
+String MessageRefus(const String& ACompte, const String& AAdresse) {
+  return Format(AdministrationADistanceHttp_RS_AccesRefuseCompte.Texte(),
+                {AdministrationADistanceHttp_RS_AccesRefuse.Texte(), ACompte, AAdresse});
+}
+
 // The style sheet of the events journal.
 constexpr const char16_t* kRessourceXslEvenements = u"XslJournalEvenementsHttp";
 
@@ -61,12 +79,16 @@ TAdministrationADistanceHttp::TAdministrationADistanceHttp(
       FCheminLogConsoleEvenements(ACheminLogConsoleEvenements),
       FCheminLogConsoleTraces(ACheminLogConsoleTraces),
       FCheminLogConsoleTracesICS(ACheminLogConsoleTracesICS),
-      FRefus(std::make_unique<TRefusConsoleHttp>([](const String& ACompte, const String& AAdresse, Integer ANombre) {
-        JournaliserAdministration(
-            u"HIST", 2,
-            ANombre == 1 ? Format(AdministrationADistanceHttp_RS_AccesRefuse.Texte(), {ACompte, AAdresse})
-                         : Format(AdministrationADistanceHttp_RS_AccesRefuseRepete.Texte(), {ACompte, AAdresse, ANombre}));
-      })) {
+      FRefus(std::make_unique<TRefusConsoleHttp>(
+          [](const String& ACompte, const String& AAdresse, Integer ANombre) {
+            JournaliserRefus(ANombre == 1 ? MessageRefus(ACompte, AAdresse)
+                                          : Format(AdministrationADistanceHttp_RS_AccesRefuseRepete.Texte(),
+                                                   {AdministrationADistanceHttp_RS_AccesRefuse.Texte(), ACompte, AAdresse, ANombre}));
+          },
+          [](Integer ANombre) {
+            JournaliserRefus(Format(AdministrationADistanceHttp_RS_AccesRefusNonDetailles.Texte(),
+                                    {AdministrationADistanceHttp_RS_AccesRefuse.Texte(), ANombre, TRefusConsoleHttp::kLignesParMinute}));
+          })) {
   FInvocateurSoap = std::make_unique<soap::SoapInvoker>(FRegistreSoap->Registre());
   CreerJournaux(std::move(APersistance));
   CreerAiguillages();
@@ -242,7 +264,7 @@ bool TAdministrationADistanceHttp::AdmettreAppelant(TEchangeConnexionHttp* AEcha
     AEchange->AssocierObjet(TCompteAppelantHttp::kCle, new TCompteAppelantHttp(nom), true);
     return true;
   }
-  AEchange->GetSuivi()->Erreur = Format(AdministrationADistanceHttp_RS_AccesRefuse.Texte(), {nom, ip});
+  AEchange->GetSuivi()->Erreur = MessageRefus(nom, ip);
   AEchange->RepondreInterdit();
   FRefus->Compter(nom, ip);
   return false;

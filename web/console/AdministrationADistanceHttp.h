@@ -110,7 +110,9 @@ class TAdministrationADistanceHttp {
   // accepted (IdentifierAppelantConsole), when the peer is on the loopback and the account is
   // admitted by the pipe channel's rule (kept on the exchange for the services); otherwise 403
   // and the refusal counted (TRefusConsoleHttp: journaled "HIST" 2 at most once a minute per
-  // account and address, with the count).
+  // account and address, the loopback one address, within a budget of lines a minute, with the
+  // count; the administration journal keeps the newest 100 of them in its live file, so that
+  // they never push the other events out).
   bool AdmettreAppelant(TEchangeConnexionHttp* AEchange);
 
   bool FDemarrer = false;

@@ -3,10 +3,22 @@
      X forwarded for, NS session, NO order, A call, ERR error, E exception) as an HTML table. The
      journal keeps each "/" of an address as two backslashes, relative to the console's root: the
      page shows the path as the browser sent it, the root given by "racine" (empty when the
-     browser applies this sheet itself). An address longer than 2048 characters is shown as stored. -->
+     browser applies this sheet itself). The console gives this sheet one page of a day at a time,
+     its addresses already with their "/" ("chemins"), the day's count ("total"), the page's place
+     ("page", "pages", "premiere", "derniere") and the address the links to the other pages
+     complete with "&p=" and their number ("lien"); a browser applying the sheet itself to the
+     whole file gives none of them (an address longer than 2048 characters is then shown as
+     stored). -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
   <xsl:param name="racine"/>
+  <xsl:param name="chemins"/>
+  <xsl:param name="lien"/>
+  <xsl:param name="total"/>
+  <xsl:param name="page" select="1"/>
+  <xsl:param name="pages" select="1"/>
+  <xsl:param name="premiere"/>
+  <xsl:param name="derniere"/>
   <xsl:template name="chemin">
     <xsl:param name="texte"/>
     <xsl:choose>
@@ -18,6 +30,19 @@
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$texte"/></xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+  <!-- The links to the other pages of the day. -->
+  <xsl:template name="pages">
+    <p>
+      <xsl:if test="$page &gt; 1">
+        <a href="{$lien}&amp;p=1">Premi&#232;re page</a><xsl:text> </xsl:text>
+        <a href="{$lien}&amp;p={$page - 1}">Page pr&#233;c&#233;dente</a><xsl:text> </xsl:text>
+      </xsl:if>
+      <xsl:if test="$page &lt; $pages">
+        <a href="{$lien}&amp;p={$page + 1}">Page suivante</a><xsl:text> </xsl:text>
+        <a href="{$lien}&amp;p={$pages}">Derni&#232;re page</a>
+      </xsl:if>
+    </p>
   </xsl:template>
   <xsl:template match="/*">
     <html lang="fr">
@@ -36,7 +61,14 @@
       </head>
       <body>
         <h1>Journal <xsl:value-of select="name()"/></h1>
-        <p><xsl:value-of select="count(E)"/> r&#233;ponse(s)</p>
+        <xsl:choose>
+          <xsl:when test="$pages &gt; 1">
+            <p><xsl:value-of select="$total"/> r&#233;ponse(s), page <xsl:value-of select="$page"/> sur <xsl:value-of select="$pages"/> (r&#233;ponses <xsl:value-of select="$premiere"/> &#224; <xsl:value-of select="$derniere"/>)</p>
+            <xsl:call-template name="pages"/>
+          </xsl:when>
+          <xsl:when test="string($total) != ''"><p><xsl:value-of select="$total"/> r&#233;ponse(s)</p></xsl:when>
+          <xsl:otherwise><p><xsl:value-of select="count(E)"/> r&#233;ponse(s)</p></xsl:otherwise>
+        </xsl:choose>
         <table>
           <tr>
             <th>Heure</th><th>Client</th><th>M&#233;thode</th><th>Adresse demand&#233;e</th><th>Statut</th>
@@ -51,7 +83,12 @@
               <td>
                 <xsl:if test="@URI">
                   <xsl:value-of select="$racine"/>
-                  <xsl:call-template name="chemin"><xsl:with-param name="texte" select="@URI"/></xsl:call-template>
+                  <xsl:choose>
+                    <xsl:when test="$chemins"><xsl:value-of select="@URI"/></xsl:when>
+                    <xsl:otherwise>
+                      <xsl:call-template name="chemin"><xsl:with-param name="texte" select="@URI"/></xsl:call-template>
+                    </xsl:otherwise>
+                  </xsl:choose>
                 </xsl:if>
               </td>
               <td>
@@ -66,6 +103,7 @@
             </tr>
           </xsl:for-each>
         </table>
+        <xsl:if test="$pages &gt; 1"><xsl:call-template name="pages"/></xsl:if>
       </body>
     </html>
   </xsl:template>

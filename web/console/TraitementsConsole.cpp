@@ -234,9 +234,12 @@ bool TTraitementRequeteConsultationJournalHttp::ServirPageHtml(IConnexionHttp* A
   const String url = AConnexion->GetUrl();
   const String aiguillage = AConnexion->GetUrlAiguillage();
   const String racine = url.size() >= aiguillage.size() ? url.substr(0, url.size() - aiguillage.size()) : String();
+  // The other pages of the day are this one's address with their number.
+  const String lien = Format(u"%s?n=%s&d=%s", {url, AJournal->GetNom(), AConnexion->GetParametre(u"d")});
   std::string page;
   try {
-    page = JournalEnHtml(TFichierPosix(AChemin, TFichierPosix::foLecture).LireTout(), feuille->second, racine);
+    page = JournalEnHtml(LirePageJournal(AChemin, StrToIntDef(AConnexion->GetParametre(u"p"), 1)), feuille->second,
+                         racine, lien);
   } catch (const Exception& e) {
     AConnexion->GetSuivi()->MessageException = e.Message();
     AConnexion->SetStatutEtRaison(500, u"Internal Server Error");

@@ -181,10 +181,43 @@ void TAdminServeurJournalEvenement::AjouterEvenementObjet(const String& ACategor
   }
 }
 
-void TAdminServeurJournalEvenement::Ajouter(const String& ACategorie, Integer AStatut, const String& AMessage,
-                                            IEvenementJournal* AObjet) {
+void TAdminServeurJournalEvenement::AjouterEvenementPlafonne(const String& ACategorie, Integer AStatut,
+                                                             const String& AMessage, const String& ADebutMessage,
+                                                             Integer AMax) {
+  // No start of message names no kind: an event like any other.
+  if (ADebutMessage.empty()) {
+    Ajouter(ACategorie, AStatut, AMessage, nullptr);
+    return;
+  }
   try {
     if (!FDocument || !FNoeudEvenements || !FNoeudNombre) ChargerOuCreer();
+    // The events of that kind in the live file, oldest first; as many go as leave room for this one.
+    std::vector<DomNode> memes;
+    for (DomNode e = FNoeudEvenements.firstChild(); e; e = e.nextSibling()) {
+      if (e.nodeName() != kEvent) continue;
+      bool categorie = false, message = false;
+      for (DomNode enfant = e.firstChild(); enfant; enfant = enfant.nextSibling()) {
+        const std::u16string nom = enfant.nodeName();
+        if (nom == kCategorie) categorie = enfant.text() == ACategorie;
+        else if (nom == u"MESSAGE") message = enfant.text().starts_with(ADebutMessage);
+      }
+      if (categorie && message) memes.push_back(e);
+    }
+    const std::size_t garder = static_cast<std::size_t>(std::max<Integer>(AMax, 1) - 1);
+    if (memes.size() > garder) memes.resize(memes.size() - garder);
+    else memes.clear();
+    Ajouter(ACategorie, AStatut, AMessage, nullptr, memes);
+  } catch (...) {
+    // The event is lost.
+  }
+}
+
+void TAdminServeurJournalEvenement::Ajouter(const String& ACategorie, Integer AStatut, const String& AMessage,
+                                            IEvenementJournal* AObjet, const std::vector<DomNode>& AOublier) {
+  try {
+    if (!FDocument || !FNoeudEvenements || !FNoeudNombre) ChargerOuCreer();
+    for (const DomNode& e : AOublier) FNoeudEvenements.removeChild(e);
+    if (!AOublier.empty()) FNoeudNombre.setNodeValue(IntToStr(FNoeudEvenements.selectNodes(kEvent).length()));
     DomNode evenement = FDocument.createElement(kEvent);
     if (AObjet != nullptr) TFSSerialisationXml::SerialiserDansXml(evenement, AObjet);
     AjouterTexte(FDocument, evenement, kCategorie, ACategorie);
@@ -192,7 +225,8 @@ void TAdminServeurJournalEvenement::Ajouter(const String& ACategorie, Integer AS
     AjouterTexte(FDocument, evenement, u"MESSAGE", AMessage);
     AjouterTexte(FDocument, evenement, u"DATE", FormaterDate(FHorloge()));
     FNoeudEvenements.appendChild(evenement);
-    if (Archiver() || !AjouterEnPlace(evenement)) Sauvegarder();
+    // Events let go: the file is written whole.
+    if (Archiver() || !AOublier.empty() || !AjouterEnPlace(evenement)) Sauvegarder();
   } catch (...) {
     // The event may be lost; the journal goes on.
   }

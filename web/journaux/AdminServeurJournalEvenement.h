@@ -16,6 +16,7 @@
 // that, it is renamed aside and a new one started. Additions and pages never raise. Main thread
 // only.
 #include <functional>
+#include <vector>
 
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/objets/ObjetInterfacable.h"
@@ -41,6 +42,11 @@ struct IAdminJournalEvenement : IInterface {
   virtual DomNode GetPage(const TArrayString& ACategories, Integer APage) = 0;
   // "<*" + text + "*>".
   virtual String MarquerTexte(const String& ATexte) = 0;
+  // An event of a kind that may come in floods (its category and the start of its message tell
+  // it): the live file keeps only its AMax most recent, the oldest going before a new one is
+  // added, so that such events never push the others out to the archives.
+  virtual void AjouterEvenementPlafonne(const String& ACategorie, Integer AStatut, const String& AMessage,
+                                        const String& ADebutMessage, Integer AMax) = 0;
 };
 
 DECLARE_OBTENIR(IAdminJournalEvenement)
@@ -65,6 +71,8 @@ class TAdminServeurJournalEvenement : public TObjetInterfacable, public IAdminJo
   String GetPageXml(const TArrayString& ACategories, Integer APage) override;
   DomNode GetPage(const TArrayString& ACategories, Integer APage) override;
   String MarquerTexte(const String& ATexte) override { return u"<*" + ATexte + u"*>"; }
+  void AjouterEvenementPlafonne(const String& ACategorie, Integer AStatut, const String& AMessage,
+                                const String& ADebutMessage, Integer AMax) override;
 
   const String& Repertoire() const { return FRepertoire; }
   const String& FichierCourant() const { return FFichierCourant; }
@@ -77,7 +85,9 @@ class TAdminServeurJournalEvenement : public TObjetInterfacable, public IAdminJo
 
  private:
   void ChargerOuCreer();
-  void Ajouter(const String& ACategorie, Integer AStatut, const String& AMessage, IEvenementJournal* AObjet);
+  // AOublier: the events of the live file to let go first (none: the file is appended to).
+  void Ajouter(const String& ACategorie, Integer AStatut, const String& AMessage, IEvenementJournal* AObjet,
+               const std::vector<DomNode>& AOublier = {});
   // True when the live file was archived (it is then saved whole).
   bool Archiver();
   void Sauvegarder();
