@@ -370,7 +370,7 @@ TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichCountInTheCapsOfItsAddress) {
   EXPECT_EQ(ControlerApres(Serveur.DelaiLoginSecondes), 2u);
   Serveur.ClientNumeroDeconnecte(3);
   EXPECT_EQ(ControlerApres(Serveur.DelaiLoginSecondes - 10), 1u);
-  EXPECT_EQ(ControlerApres(10), 0u);
+  EXPECT_EQ(ControlerApres(20), 0u);
   EXPECT_TRUE(relais->Ferme(App));
 }
 

@@ -96,6 +96,7 @@ struct RelaisEssai {
     constexpr std::size_t KEnveloppe = 277;
     if (AMessage.Ordre != OrdreEnvoyerOrdreReseau || AMessage.Parametre.size() <= KEnveloppe) return nullptr;
     const TBytes octets(AMessage.Parametre.begin() + KEnveloppe, AMessage.Parametre.end());
+    if (!SameText(NomClasseRequete(octets), T::StaticClass()->ClassName())) return nullptr;
     bool attendue = false;
     TOrdreReseauPossede ordre = LireRequeteOrdre(octets, nullptr, attendue);
     auto* propre = dynamic_cast<T*>(ordre.get());
@@ -120,14 +121,14 @@ class Relais : public ControleurSV {
     ControleurSV::SetUp();
     DeclarerOrdresLogin();
     AccepterOrdresReplication();
-    PoserParametres(false);
-    FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", "Mot de passe des relais\n");
-    ASSERT_TRUE(AttendreReponse(FControleur)) << Lire(FRacine + "/erreurs");
+    TListeOrdresAcceptes::AccepterRequete<TSignalerReponseLoginClient>();
+    FControleur = DemarrerAvecMotDePasseSPR("Mot de passe des relais");
   }
   pid_t FControleur = 0;
 };
 
 TEST_F(Relais, LesClientsLoguesAuTraversDUnRelaisRecoiventLaReplicationEtLesAutresRien) {
+  ASSERT_FALSE(HasFailure()) << Lire(FRacine + "/erreurs");
   Integer identServeur = 0;
   std::unique_ptr<ClientBloquant> serveur = ConnecterSuperviseur(FPort, GP_ServeurHttp, kMotDePasseRelais, &identServeur);
   RelaisEssai relais(FPort), autreRelais(FPort);
@@ -154,7 +155,7 @@ TEST_F(Relais, LesClientsLoguesAuTraversDUnRelaisRecoiventLaReplicationEtLesAutr
   while (!cree || cree->Genre() != GM_Creation) {
     const auto m = relais.Attendre([](const MessageLu& AMessage) { return AMessage.Ordre == OrdreEnvoyerOrdreReseau; });
     if (!m) break;
-    cree = RequeteDe<TOrdreModificationUtilisateur>(*m);
+    cree = RelaisEssai::RequeteDe<TOrdreModificationUtilisateur>(*m);
   }
   ASSERT_TRUE(cree) << Lire(FRacine + "/erreurs");
   EXPECT_EQ(cree->Article.LoginUtilisateur.GetValeur(), u"relaye");
