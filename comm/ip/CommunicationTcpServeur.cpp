@@ -672,6 +672,14 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
   if (c->EstLogue()) {
     FLogueesUneFois.insert(AIdent);
     FComptesAvantLogin.erase(AIdent);
+    // A relay never logs in: the penalty charged at its connection comes back once a client of
+    // its logged in through it.
+    TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr;
+    if (relais && EstRelais(*relais) && relais->PointsBlackListageConnexionARecuperer && BlackList()) {
+      relais->PointsBlackListageConnexionARecuperer = false;
+      BlackList()->EnregistrerResultatEvenement(u"Authentification", TexteAdresse(relais->Adresse), relais->Host, false,
+                                                u"Authetification");
+    }
   }
   if (ANotifier) NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
   return true;

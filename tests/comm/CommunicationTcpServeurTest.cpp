@@ -374,6 +374,25 @@ TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichCountInTheCapsOfItsAddress) {
   EXPECT_TRUE(relais->Ferme(App));
 }
 
+// A relay never logs in: the penalty charged at its connection comes back once, when a client of
+// its first logs in through it.
+TEST_F(TcpServeur, ARelaysConnectionPenaltyComesBackWithItsFirstLoggedInClient) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.DeclarerEvenement(u"Connexion", false, true, 20, 0);
+  BlackList.DeclarerEvenement(u"Authentification", false, true, 100, 20);
+  BlackList.LimiteBlackListage[EntiteIP] = 1000;
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  const auto points = [&] { return BlackList.Entree(u"127.0.0.1")->PointBlackList; };
+  EXPECT_EQ(points(), 20u);
+  Loguer(Serveur, 2);
+  EXPECT_EQ(points(), 0u);
+  Loguer(Serveur, 3);
+  auto autre = Connecter(4);
+  EXPECT_EQ(points(), 20u);  // not twice: the next connection's penalty stays
+  Serveur.SetBlackListageClientServeur(nullptr);
+}
+
 // A relay gets, once, what one of its logged-in clients may receive; its clients not logged in
 // work within their own budget, and one over it goes alone.
 TEST_F(TcpServeur, ARelayReceivesForItsLoggedInClientsAndItsClientsHaveTheirOwnBudget) {
