@@ -1,7 +1,8 @@
 // Relays of the built controller over the loopback. A relay written here speaks the wire as a relay
 // process does: one connection announced as a relay asks identifiers for its clients and carries
-// their messages, each naming its client. Two clients log in through it and the relay receives
-// the replicated creation of a user for them; a third client of it never logs in and is named by
+// their messages, each naming its client. Two clients log in through it, the relay is told of
+// their logins and of the base one of them asks for, and it receives the replicated creation of a
+// user for them; a third client of it never logs in and is named by
 // no message after its identifier; a second relay whose only client never logged in receives no
 // replicated change.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "comm/login/OrdresLogin.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
+#include "comm/serveur/CommandesChargementBase.h"
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/PairSuperviseurEssai.h"
@@ -122,6 +124,7 @@ class Relais : public ControleurSV {
     DeclarerOrdresLogin();
     AccepterOrdresReplication();
     TListeOrdresAcceptes::AccepterRequete<TSignalerReponseLoginClient>();
+    TListeOrdresAcceptes::AccepterRequete<TCommandeModificationChargementBase>();
     FControleur = DemarrerAvecMotDePasseSPR("Mot de passe des relais");
   }
   pid_t FControleur = 0;
@@ -143,6 +146,15 @@ TEST_F(Relais, LesClientsLoguesAuTraversDUnRelaisRecoiventLaReplicationEtLesAutr
   EXPECT_TRUE(relais.Loguer(b, kMotDePasseRelais));
   EXPECT_EQ(relais.ClientsLogues(), (std::set<Integer>{a, b}));  // the relay was told of each login
   ASSERT_FALSE(HasFailure()) << Lire(FRacine + "/erreurs");
+
+  // A client asking for the published base: the relay is told which client did.
+  TCommandeModificationChargementBase publiee(nullptr, static_cast<Cardinal>(a), GBD_BasePubliee);
+  ASSERT_TRUE(relais.Demander(a, publiee));
+  std::vector<std::pair<Cardinal, Byte>> avis;
+  for (const MessageLu& m : relais.Recus)
+    if (const auto o = m.Ident == relais.Ident ? RelaisEssai::RequeteDe<TCommandeModificationChargementBase>(m) : nullptr)
+      avis.emplace_back(o->IdentConnexionBase, o->Genre);
+  EXPECT_EQ(avis, (std::vector<std::pair<Cardinal, Byte>>{{static_cast<Cardinal>(a), GBD_BasePubliee}}));
 
   // A user created by the server process: the relay receives it for its logged-in clients.
   Ref<TAppelControleur> bout(Creer<TAppelControleur>(*serveur, identServeur));
