@@ -364,6 +364,14 @@ TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichCountInTheCapsOfItsAddress) {
   EXPECT_TRUE(refuse.Ferme(App));
   Loguer(Serveur, 3);  // a client logged in leaves its place
   EXPECT_EQ(AnnoncerRelais(*this, *relais, 1, 1), std::vector<Integer>{4});  // none spent on the refused one
+  // With clients behind it, the relay stays one whatever it announces (it is still answered).
+  TEnvoiHostClient host;
+  host.FGenreProcess = GP_Client;
+  const TBytes client = host.EnXml();
+  relais->Envoyer(Trame(OrdreEnvoyerHost, 1, Octets(client.begin(), client.end())));
+  const auto r = relais->Recevoir(App);
+  ASSERT_TRUE(r && r->Ordre == OrdreEnvoyerHost);
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1)->GenreClient, GP_Relais);
   // The delays: the clients not logged in go alone; the relay stays while it has clients.
   EXPECT_EQ(ControlerApres(Serveur.DelaiIdentificationSecondes), 2u);
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(3), nullptr);
