@@ -161,16 +161,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   TDateTime delai = 0;
   if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(adresse), u"", delai)) return;
   if (SurDemandeCreationInfosDistant && !SurDemandeCreationInfosDistant(adresse)) return;
-  // Connections that never logged in: a few per address, and never the descriptors kept for
-  // the logged-in peers and the console.
-  Cardinal total = 0, deLAdresse = 0;
-  for (Integer autre : FTable.Idents()) {
-    const TypeClientIP* c = FTable.TrouverDIdent(autre);
-    if (!c || c->IdentConnexion != c->IdentConnexionParent || !JamaisLogue(*c)) continue;
-    ++total;
-    if (c->Adresse.sin_addr.s_addr == adresse.sin_addr.s_addr) ++deLAdresse;
-  }
-  if (deLAdresse >= MaxConnexionsAvantLoginParAdresse || total >= FMaxConnexionsAvantLogin) return;
+  if (!PlaceAvantLogin(adresse.sin_addr.s_addr)) return;
   TypeClientIP client;
   client.Adresse = adresse;
   client.SocketClient = ASocket.get();
@@ -209,6 +200,38 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   if (SurCommunicationPrete && FTable.TrouverDIdent(ident)) SurCommunicationPrete(0, ident, 0, 0);
   if (const TypeClientIP* c = FTable.TrouverDIdent(ident))
     NotifierChangementsClientsConnectes(0, GCTC_Creation, {Infos(*c)});
+}
+
+bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
+  // Connections that never logged in: a few per address, and never the descriptors kept for
+  // the logged-in peers and the console. A relayed client counts under its relay's address (the
+  // address it is given is its relay's word).
+  Cardinal total = 0, deLAdresse = 0;
+  for (Integer autre : FTable.Idents()) {
+    const TypeClientIP* c = FTable.TrouverDIdent(autre);
+    if (!c || !JamaisLogue(*c)) continue;
+    const TypeClientIP* haut = c->IdentConnexion == c->IdentConnexionParent ? c : FTable.TrouverDIdent(c->IdentConnexionParent);
+    if (!haut) continue;
+    ++total;
+    if (haut->Adresse.sin_addr.s_addr == AAdresse) ++deLAdresse;
+  }
+  return deLAdresse < MaxConnexionsAvantLoginParAdresse && total < FMaxConnexionsAvantLogin;
+}
+
+bool TCommunicationTcpServeur::PourDesLogues(const TypeClientIP& AClient) {
+  if (AClient.EstLogue()) return true;
+  if (!EstRelais(AClient)) return false;
+  for (Integer enfant : FTable.ClientsRelayes(AClient.IdentConnexion))
+    if (const TypeClientIP* c = FTable.TrouverDIdent(enfant); c && c->EstLogue()) return true;
+  return false;
+}
+
+Integer TCommunicationTcpServeur::Parlant(Integer ANomme) {
+  const Integer lue = FPassage.Connexion;
+  if (lue == 0 || ANomme == 0 || ANomme == lue) return lue;
+  const TypeClientIP* relais = FTable.TrouverDIdent(lue);
+  const TypeClientIP* enfant = FTable.TrouverDIdent(ANomme);
+  return relais && enfant && EstRelais(*relais) && enfant->IdentConnexionParent == lue ? ANomme : lue;
 }
 
 void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
@@ -313,12 +336,13 @@ bool TCommunicationTcpServeur::AvantTrame(TBufferDynamique& ABuffer, TypeFormatF
   return false;
 }
 
-Cardinal TCommunicationTcpServeur::TailleMaxClient(const TypeClientIP& AClient) const {
-  return AClient.EstLogue() ? TailleMaxApresLogin : TailleMaxAvantLogin;
+Cardinal TCommunicationTcpServeur::TailleMaxClient(const TypeClientIP& AClient) {
+  // A relay carries the messages of its logged-in clients.
+  return PourDesLogues(AClient) ? TailleMaxApresLogin : TailleMaxAvantLogin;
 }
 
-bool TCommunicationTcpServeur::CompterAvantLogin() {
-  const Integer ident = FPassage.Connexion;
+bool TCommunicationTcpServeur::CompterAvantLogin(Integer AParlant) {
+  const Integer ident = AParlant != 0 ? AParlant : FPassage.Connexion;
   const TypeClientIP* client = ident ? FTable.TrouverDIdent(ident) : nullptr;
   if (!client || client->EstLogue()) return true;
   ++FPassage.Messages;
@@ -326,10 +350,17 @@ bool TCommunicationTcpServeur::CompterAvantLogin() {
   TCompteSeconde& compte = FComptesAvantLogin[ident];
   if (compte.Seconde != seconde) compte = TCompteSeconde{seconde, 0};
   if (++compte.Nombre <= MessagesParSecondeAvantLogin) return true;
-  const sockaddr_in adresse = client->Adresse;
-  const String host = client->Host;
-  if (TBufferDynamique* buffer = client->BuffersCommunication[1]) buffer->Clear();
-  DeconnecterClient(ident, MDA_Aucun);
+  // A relayed client over its budget goes alone; the address reported is its relay's.
+  const bool direct = client->IdentConnexion == client->IdentConnexionParent;
+  const TypeClientIP* haut = direct ? client : FTable.TrouverDIdent(client->IdentConnexionParent);
+  const sockaddr_in adresse = haut ? haut->Adresse : client->Adresse;
+  const String host = haut ? haut->Host : client->Host;
+  if (direct) {
+    if (TBufferDynamique* buffer = client->BuffersCommunication[1]) buffer->Clear();
+    DeconnecterClient(ident, MDA_Aucun);
+  } else {
+    ClientNumeroDeconnecte(ident);
+  }
   TCommunicationIpOrdres::SignalerMauvaisFormat(
       adresse, host, Format(u"Trop de messages avant login (plus de %d par seconde)", {MessagesParSecondeAvantLogin}));
   return false;
@@ -358,15 +389,24 @@ void TCommunicationTcpServeur::Journaliser(const String& AInfos, const String& A
 }
 
 bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) {
-  if (!CompterAvantLogin()) return false;
-  // A message names its own connection (0: not known yet) or, from a logged-in relay, one of the
-  // clients relayed through it; others are dropped.
+  // A message names its own connection (0: not known yet) or, from a relay, one of the clients
+  // relayed through it; others are dropped. It counts in the budget of the one it speaks for.
   const Integer lue = FPassage.Connexion;
   const Integer nomme = AMessage.InfosEchange.IdentConnexion;
-  if (lue != 0 && nomme != 0 && nomme != lue) {
-    const TypeClientIP* relais = FTable.TrouverDIdent(lue);
-    const TypeClientIP* enfant = FTable.TrouverDIdent(nomme);
-    if (!relais || !relais->EstLogue() || !enfant || enfant->IdentConnexionParent != lue) return true;
+  const Integer parlant = Parlant(nomme);
+  if (!CompterAvantLogin(parlant)) return false;
+  if (lue != 0 && nomme != 0 && parlant != nomme) return true;
+  if (parlant != lue) {
+    // A relay carries its logged-in clients' larger messages: one that is not logged in keeps to
+    // the size before login.
+    const TypeClientIP* client = FTable.TrouverDIdent(parlant);
+    if (client && !client->EstLogue() && AMessage.Parametre.size() > TailleMaxAvantLogin) {
+      const TypeClientIP* relais = FTable.TrouverDIdent(lue);
+      TCommunicationIpOrdres::SignalerMauvaisFormat(
+          AAdresse, relais ? relais->Host : String(),
+          Format(u"Message trop long avant login (%d, au plus %d)", {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
+      return true;
+    }
   }
   return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
 }
@@ -390,7 +430,7 @@ void TCommunicationTcpServeur::DeconnecterClient(Integer AIdent, TypeModeDeconne
   if (!client) return;
   // The notice is queued, never waited for: the socket closes once it has left.
   bool notice = false;
-  if (ASignal != MDA_Aucun && !JamaisLogue(*client) && NoticePermise(client->Adresse)) {
+  if (ASignal != MDA_Aucun && (!JamaisLogue(*client) || PourDesLogues(*client)) && NoticePermise(client->Adresse)) {
     SignalerArretImminent(AuClient(AIdent), ASignal, AParam);
     notice = true;
   }
@@ -471,6 +511,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
   const TypeClientIP* demande = FTable.TrouverDIdent(AIdent);
   if (!demande) return;
   const Cardinal serveurDonnees = demande->IdentServeurDonnees;
+  const Integer parent = demande->IdentConnexionParent;
   TypeTableauInfosConnexions supprimes;
   std::function<void(Integer)> supprimer = [&](Integer AIdentCourant) {
     for (Integer enfant : FTable.ClientsRelayes(AIdentCourant)) supprimer(enfant);
@@ -485,9 +526,13 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FComptesAvantLogin.erase(AIdentCourant);
     FLogueesUneFois.erase(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
+    FRelaisSansClientDepuis.erase(AIdentCourant);
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);
+  // A relay's last client gone: its login delay runs again from now.
+  if (parent != AIdent && FTable.TrouverDIdent(parent) && FTable.ClientsRelayes(parent).empty())
+    FRelaisSansClientDepuis[parent] = Horloge();
   NotifierChangementsClientsConnectes(serveurDonnees, GCTC_Suppression, supprimes);
 }
 
@@ -508,26 +553,42 @@ void TCommunicationTcpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& A
   if (AInfosEchange.Genre == GE_Unique) {
     if (const Integer parent = TrouverParentClientConnecte(AInfosEchange.IdentConnexion)) destinataires.push_back(parent);
   } else if (AInfosEchange.Genre != GE_Diffusion && genre <= 7) {
-    for (Integer ident : FTable.Idents()) {
-      const TypeClientIP& c = *FTable.TrouverDIdent(ident);
-      if (c.IdentConnexion != c.IdentConnexionParent || ident == AInfosEchange.IdentConnexion) continue;
-      bool retenu = true;
+    const auto retenu = [&](const TypeClientIP& c) {
+      bool r = true;
       switch (AInfosEchange.Genre) {
         case GE_TousLogues:
         case GE_TousLoguesSauf:
-          retenu = c.EstLogue();
+          r = c.EstLogue();
           break;
         case GE_TousLoguesAvecBasePublieeDemandee:
-          retenu = c.EstLogue() && c.GenreBaseDemandee == GBD_BasePubliee;
+          r = c.EstLogue() && c.GenreBaseDemandee == GBD_BasePubliee;
           break;
         case GE_TousPointNetLoguesEnService:
-          retenu = c.GenreClientLogue() == GP_ServeurHttp && c.GenreBaseDemandee == GBD_BasePubliee;
+          r = c.GenreClientLogue() == GP_ServeurHttp && c.GenreBaseDemandee == GBD_BasePubliee;
           break;
         default:
           break;
       }
-      if (retenu && FiltreDiffusion) retenu = FiltreDiffusion(c);
-      if (retenu) destinataires.push_back(ident);
+      return r && (!FiltreDiffusion || FiltreDiffusion(c));
+    };
+    const bool pourLogues = AInfosEchange.Genre != GE_TousConnectes && AInfosEchange.Genre != GE_TousConnectesSauf;
+    for (Integer ident : FTable.Idents()) {
+      const TypeClientIP& c = *FTable.TrouverDIdent(ident);
+      if (c.IdentConnexion != c.IdentConnexionParent || ident == AInfosEchange.IdentConnexion) continue;
+      bool r = false;
+      if (pourLogues && EstRelais(c)) {
+        // A relay never logs in: it gets, once, what one of its clients may receive.
+        for (Integer enfant : FTable.ClientsRelayes(ident)) {
+          const TypeClientIP* e = FTable.TrouverDIdent(enfant);
+          if (e && enfant != AInfosEchange.IdentConnexion && retenu(*e)) {
+            r = true;
+            break;
+          }
+        }
+      } else {
+        r = retenu(c);
+      }
+      if (r) destinataires.push_back(ident);
     }
   }
   for (Integer ident : destinataires) {
@@ -611,6 +672,14 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
   if (c->EstLogue()) {
     FLogueesUneFois.insert(AIdent);
     FComptesAvantLogin.erase(AIdent);
+    // A relay never logs in: the penalty charged at its connection comes back once a client of
+    // its logged in through it.
+    TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr;
+    if (relais && EstRelais(*relais) && relais->PointsBlackListageConnexionARecuperer && BlackList()) {
+      relais->PointsBlackListageConnexionARecuperer = false;
+      BlackList()->EnregistrerResultatEvenement(u"Authentification", TexteAdresse(relais->Adresse), relais->Host, false,
+                                                u"Authetification");
+    }
   }
   if (ANotifier) NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
   return true;
@@ -633,12 +702,21 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
   for (Integer ident : FTable.Idents()) {
     TypeClientIP* c = FTable.TrouverDIdent(ident);
     if (!c) continue;
-    const double age = (maintenant - c->HeureConnexion) * SecondesParJour;
-    if (c->IdentConnexion == c->IdentConnexionParent && !c->EstLogue() &&
-        ((DelaiLoginSecondes > 0 && age >= DelaiLoginSecondes) ||
-         (DelaiIdentificationSecondes > 0 && JamaisLogue(*c) && c->GenreClientIdentifie == GP_Inconnu &&
-          age >= DelaiIdentificationSecondes))) {
-      DeconnecterClient(ident, MDA_Aucun);
+    // A relay never logs in: it is kept while it has clients behind it, and without any its login
+    // delay runs from the last one's going. Its clients have the delays of direct connections.
+    const bool relais = EstRelais(*c);
+    bool delais = !c->EstLogue() && !(relais && !FTable.ClientsRelayes(ident).empty());
+    TDateTime debut = c->HeureConnexion;
+    if (const auto it = FRelaisSansClientDepuis.find(ident); relais && it != FRelaisSansClientDepuis.end())
+      debut = std::max(debut, it->second);
+    const double age = (maintenant - debut) * SecondesParJour;
+    if (delais && ((DelaiLoginSecondes > 0 && age >= DelaiLoginSecondes) ||
+                   (DelaiIdentificationSecondes > 0 && !relais && JamaisLogue(*c) &&
+                    c->GenreClientIdentifie == GP_Inconnu && age >= DelaiIdentificationSecondes))) {
+      if (c->IdentConnexion == c->IdentConnexionParent)
+        DeconnecterClient(ident, MDA_Aucun);
+      else
+        ClientNumeroDeconnecte(ident);
       continue;
     }
     if (!FDeconnecterClientsMorts) continue;

@@ -78,8 +78,17 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
       OnDeconnexionApplicatif;
   std::function<void(TCommunicationTcpServeur& ASender, bool AEnCours, TypeGenreProcess AGenreProc, Integer AIdentConnexion)>
       OnChangementTraitementLongEnCours;
-  // The most clients a relay may have behind it.
+  // The most clients a relay may have behind it (those not logged in count besides in the caps of
+  // connections that never logged in, under the relay's address).
   Cardinal NbMaxClientsParRelais = 4096;
+  // A relay: a direct connection whose announcement named GP_Relais and passed the relay address
+  // filter. It never logs in itself: it asks for identifiers for its clients (0x110001) and speaks
+  // for them, each client identifying, authenticating and logging in on its own.
+  static bool EstRelais(const TypeClientIP& AClient) {
+    return AClient.IdentConnexion == AClient.IdentConnexionParent && AClient.GenreClient == GP_Relais;
+  }
+  // A logged-in connection, or a relay with at least one logged-in client behind it.
+  bool PourDesLogues(const TypeClientIP& AClient);
   // While set, a message to all connections reaches only the connections it accepts (the owner
   // sets it around one send).
   std::function<bool(const TypeClientIP& AClient)> FiltreDiffusion;
@@ -187,7 +196,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
   bool AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception, Cardinal& ATailleMax) override;
   // The largest message of the connection as it stands (logged in or not).
-  Cardinal TailleMaxClient(const TypeClientIP& AClient) const;
+  Cardinal TailleMaxClient(const TypeClientIP& AClient);
   void SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison) override;
   bool TrameIgnoree() override { return CompterAvantLogin(); }
   virtual void TopKeepAlive() {}
@@ -216,9 +225,16 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // stopped with frames left. One pass over the buffered frames; a pass that stops with frames
   // left posts the next one.
   void LectureSocket(Integer AIdent, bool ALire = true);
-  // Counts a message or a bad frame of the connection being read while it has not logged in;
-  // false once it is over its budget of the second (it is then scored and closed).
-  bool CompterAvantLogin();
+  // Counts a message or a bad frame of AParlant (0: the connection being read; else one of its
+  // relayed clients) while it has not logged in; false once it is over its budget of the second
+  // (it is then scored and closed).
+  bool CompterAvantLogin(Integer AParlant = 0);
+  // The connection a message naming ANomme speaks for: one of the relayed clients of the
+  // connection being read, else that connection.
+  Integer Parlant(Integer ANomme);
+  // May one more connection that never logged in come from AAdresse: direct ones and the clients
+  // of relays at that address count.
+  bool PlaceAvantLogin(in_addr_t AAdresse);
   void DeconnexionSocket(Integer AIdent);
   // An exception escaped a read: the connection is closed and the event journaled.
   void GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage);
@@ -273,6 +289,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TCompteSeconde> FComptesAvantLogin;
   Cardinal FMaxConnexionsAvantLogin = 0;
   std::set<Integer> FLogueesUneFois;
+  // Relays whose last client went: since when (their login delay runs from then).
+  std::map<Integer, TDateTime> FRelaisSansClientDepuis;
   std::set<Integer> FSuspendues;
   std::map<in_addr_t, TDateTime> FNoticesParAdresse;
   struct TFermeture {

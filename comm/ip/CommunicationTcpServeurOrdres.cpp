@@ -64,8 +64,10 @@ bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, 
     SignalerMauvaisFormat(AAdresse, u"", raison);
     return true;
   }
+  // Before login is the state of the connection the message speaks for (a relay's client).
+  const TypeClientIP* parlant = FTable.TrouverDIdent(Parlant(AInfosEchange.IdentConnexion));
+  const bool avantLogin = parlant && !parlant->EstLogue();
   const TypeClientIP* lue = FTable.TrouverDIdent(FPassage.Connexion);
-  const bool avantLogin = lue && !lue->EstLogue();
   const String machine = lue ? lue->Host : String();
   // The order authorised is the class the head names, the order run the class the body holds:
   // they must be the same, else the message is refused (and scored) before anything else.
@@ -119,13 +121,15 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
                                                             Cardinal ATaille) {
   if (TraceActive()) Tracer(u"TCommunicationTcpServeur.TraiterDemandeIdentConnexion () --->");
   if (ATaille != 4 && ATaille != 20) return true;
-  // Only a logged-in relay, connected directly, may have clients behind it, up to a limit.
+  // Only a relay (announced as one and let through by the relay address filter) may have clients
+  // behind it: up to a limit, and those not logged in yet within the caps of its address.
   const Integer relais = AInfosEchange.IdentConnexion;
   const TypeClientIP* parent = FTable.TrouverDIdent(relais);
-  if (!parent || parent->IdentConnexion != parent->IdentConnexionParent || !parent->EstLogue() ||
-      parent->GenreClientLogue() != GP_Relais || FTable.ClientsRelayes(relais).size() >= NbMaxClientsParRelais) {
+  if (!parent || !EstRelais(*parent) || FTable.ClientsRelayes(relais).size() >= NbMaxClientsParRelais ||
+      !PlaceAvantLogin(parent->Adresse.sin_addr.s_addr)) {
     return true;
   }
+  FRelaisSansClientDepuis.erase(relais);
   const Integer local = LireEntier(AParametre);
   TypeClientIP client;
   if (ATaille == 20) std::memcpy(&client.Adresse, AParametre + 4, sizeof client.Adresse);
@@ -251,15 +255,23 @@ bool TCommunicationTcpServeur::TraiterEnvoiHost(const sockaddr_in& AAdresse, con
       }
     }
     // Once identified, the connection keeps the kind its identification was made for: an
-    // announcement of another kind changes nothing (the peer logs out to change it).
-    const TypeGenreProcess identifie = FTable.TrouverDIdent(ident)->GenreClientIdentifie;
+    // announcement of another kind changes nothing (the peer logs out to change it). A relay with
+    // clients behind it stays a relay.
+    TypeGenreProcess identifie = FTable.TrouverDIdent(ident)->GenreClientIdentifie;
+    if (identifie == GP_Inconnu && direct && !FTable.ClientsRelayes(ident).empty()) identifie = GP_Relais;
     if (autorise && identifie != GP_Inconnu && genre != identifie) {
       if (TraceActive())
         Tracer(Format(u"Annonce refusée (cnx #%d) : genre %d après une identification du genre %d",
                       {ident, Integer(genre), Integer(identifie)}));
     } else if (autorise) {
       TypeClientIP* c = FTable.TrouverDIdent(ident);
+      const bool etaitRelais = EstRelais(*c);
       c->GenreClient = genre;
+      // A relay asks for the published base for its clients.
+      if (EstRelais(*c))
+        c->GenreBaseDemandee = GBD_BasePubliee;
+      else if (etaitRelais)
+        c->GenreBaseDemandee = GBD_Nul;
       c->GenreProduit = host.FGenreProduit;
       c->GenreClientMetier = host.FGenreProduit == PKV_TALMIRE ? 1 : 0;
       c->Host = host.FHost;

@@ -63,7 +63,10 @@ void TGestionnaireLoginServeur::IdentifierEnArrierePlan(Integer AIdentConnexion,
     return;
   }
   ScorerIdentificationsSansSuite(AIdentConnexion);
-  const in_addr_t adresse = client.Adresse.sin_addr.s_addr;
+  // A relayed client goes by its relay's address (the one it is given is the relay's word).
+  TypeClientIP relais;
+  const bool parRelais = !Direct(client) && FServeur.LireClientConnecte(client.IdentConnexionParent, relais);
+  const in_addr_t adresse = (parRelais ? relais : client).Adresse.sin_addr.s_addr;
   if (!DansBudget(adresse)) {
     // Beyond the budgets nothing is tried: the peer is told it is not known, and scored.
     if (Direct(client)) ScorerEvenement(client, u"Identification", true, u"Identification hors budget");

@@ -123,10 +123,9 @@ void TModuleServeurControleurSV::SurChangementsClientsConnectes(const TEvenement
             Lance<TypeServeurDonnees>(base->XiServeurDonnees(), infos.IdentServeurDonnees, numero))
           ServeurDonneesArrete(numero, IdentConnexionControleur);
         break;
-      // A relay launches its secondary server as the HTTP servers do: losing it stops that server.
+      // A relay names no server of its own: losing it changes no state.
       case GP_ServeurHttp:
       case GP_ServiceWeb:
-      case GP_Relais:
         if (ServeurSecondaireArrete &&
             Lance<TypeServeurSecondaire>(base->XiServeurSecondaire(), infos.IdentServeurSecondaire, numero))
           ServeurSecondaireArrete(numero, IdentConnexionControleur);

@@ -50,8 +50,11 @@ void TServeurControleur::EnregistrerInterlocuteurs() {
   // The messaging profiles, when published (the list holds the service through its proxy).
   Ref<IGestionProfilsMessagerie> profils;
   if (EssayerObtenirIGestionProfilsMessagerie(profils)) Creer<TServiceProfilsMessagerie>(services.get(), profils);
-  ObtenirIGestionnaireInterlocuteurs()->Ajouter(
-      {8}, CreerInterlocuteurDiffusionTCP(8, nullptr, services, Ref<ICommuniquantReseau>(FServeur)));
+  // The broadcast interlocutors 2, 8 and 4: only 8 offers services.
+  Ref<IGestionnaireInterlocuteurs> registre = ObtenirIGestionnaireInterlocuteurs();
+  registre->Ajouter({2}, CreerInterlocuteurDiffusionTCP(2, nullptr, nullptr, Ref<ICommuniquantReseau>(FServeur)));
+  registre->Ajouter({8}, CreerInterlocuteurDiffusionTCP(8, nullptr, services, Ref<ICommuniquantReseau>(FServeur)));
+  registre->Ajouter({4}, CreerInterlocuteurDiffusionTCP(4, nullptr, nullptr, Ref<ICommuniquantReseau>(FServeur)));
 }
 
 Ref<IInterface> TServeurControleur::CreerPublication(Ref<IStockageParametresConnexionServeur> AStockage) {

@@ -318,13 +318,131 @@ TEST_F(TcpServeur, ClosingARelayRemovesItsChildrenFirstInOneNotice) {
   Serveur.SurSuppressionInfosDistant = nullptr;
 }
 
+// A connection announced as a relay (no blacklist: every address may be one) and the identifiers
+// the server gives the clients it asks for (local numbers 100 and on); none for a refused one.
+std::vector<Integer> AnnoncerRelais(TcpServeur& AEssai, Client& ARelais, Integer AIdent, int AClients) {
+  TEnvoiHostClient host;
+  host.FHost = u"relais";
+  host.FGenreProcess = GP_Relais;
+  const TBytes annonce = host.EnXml();
+  ARelais.Envoyer(Trame(OrdreEnvoyerHost, AIdent, Octets(annonce.begin(), annonce.end())));
+  const auto r = ARelais.Recevoir(AEssai.App);
+  EXPECT_TRUE(r && r->Ordre == OrdreEnvoyerHost);
+  std::vector<Integer> clients;
+  for (int i = 0; i < AClients; ++i) {
+    Octets local;
+    essai::AjouterU32(local, 100 + i);
+    // A test order behind it tells when the request was handled.
+    const std::size_t avant = AEssai.Serveur.TableClientConnecte().Count(), recus = AEssai.Recus.size();
+    ARelais.Envoyer(essai::Concat(Trame(OrdreDemanderIdentConnexion, AIdent, local), Trame(0x50, AIdent)));
+    EXPECT_TRUE(AEssai.PomperJusqua([&] { return AEssai.Recus.size() > recus; }));
+    if (AEssai.Serveur.TableClientConnecte().Count() == avant) continue;
+    const auto m = ARelais.Recevoir(AEssai.App);
+    EXPECT_TRUE(m && m->Ordre == OrdreIdentConnexion);
+    if (m) clients.push_back(m->Ident);
+  }
+  return clients;
+}
+
+void Loguer(TCommunicationTcpServeur& AServeur, Integer AIdent) {
+  TypeClientIP c = *AServeur.TableClientConnecte().TrouverDIdent(AIdent);
+  c.Statut = AutoriseModif;
+  c.GenreClient = c.GenreClientIdentifie = GP_Client;
+  AServeur.ModifierClientConnecteAvecNotifications(AIdent, c, false);
+}
+
+// A relay never logs in: its clients not logged in yet count in the caps of its address and have
+// the delays of direct connections, and it is kept while it has clients, then for the login delay
+// from its last client's going.
+TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichCountInTheCapsOfItsAddress) {
+  Serveur.MaxConnexionsAvantLoginParAdresse = 3;
+  auto relais = Connecter(1);
+  // The relay and two clients not logged in fill the address's three places.
+  EXPECT_EQ(AnnoncerRelais(*this, *relais, 1, 3), (std::vector<Integer>{2, 3}));
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1)->GenreBaseDemandee, GBD_BasePubliee);
+  Client refuse(Serveur.PortNum());
+  EXPECT_TRUE(refuse.Ferme(App));
+  Loguer(Serveur, 3);  // a client logged in leaves its place
+  EXPECT_EQ(AnnoncerRelais(*this, *relais, 1, 1), std::vector<Integer>{4});  // none spent on the refused one
+  // With clients behind it, the relay stays one whatever it announces (it is still answered).
+  TEnvoiHostClient host;
+  host.FGenreProcess = GP_Client;
+  const TBytes client = host.EnXml();
+  relais->Envoyer(Trame(OrdreEnvoyerHost, 1, Octets(client.begin(), client.end())));
+  const auto r = relais->Recevoir(App);
+  ASSERT_TRUE(r && r->Ordre == OrdreEnvoyerHost);
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1)->GenreClient, GP_Relais);
+  // The delays: the clients not logged in go alone; the relay stays while it has clients.
+  EXPECT_EQ(ControlerApres(Serveur.DelaiIdentificationSecondes), 2u);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(3), nullptr);
+  EXPECT_EQ(ControlerApres(Serveur.DelaiLoginSecondes), 2u);
+  Serveur.ClientNumeroDeconnecte(3);
+  EXPECT_EQ(ControlerApres(Serveur.DelaiLoginSecondes - 10), 1u);
+  EXPECT_EQ(ControlerApres(20), 0u);
+  EXPECT_TRUE(relais->Ferme(App));
+}
+
+// A relay never logs in: the penalty charged at its connection comes back once, when a client of
+// its first logs in through it.
+TEST_F(TcpServeur, ARelaysConnectionPenaltyComesBackWithItsFirstLoggedInClient) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.DeclarerEvenement(u"Connexion", false, true, 20, 0);
+  BlackList.DeclarerEvenement(u"Authentification", false, true, 100, 20);
+  BlackList.LimiteBlackListage[EntiteIP] = 1000;
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  const auto points = [&] { return BlackList.Entree(u"127.0.0.1")->PointBlackList; };
+  EXPECT_EQ(points(), 20u);
+  Loguer(Serveur, 2);
+  EXPECT_EQ(points(), 0u);
+  Loguer(Serveur, 3);
+  auto autre = Connecter(4);
+  EXPECT_EQ(points(), 20u);  // not twice: the next connection's penalty stays
+  Serveur.SetBlackListageClientServeur(nullptr);
+}
+
+// A relay gets, once, what one of its logged-in clients may receive; its clients not logged in
+// work within their own budget, and one over it goes alone.
+TEST_F(TcpServeur, ARelayReceivesForItsLoggedInClientsAndItsClientsHaveTheirOwnBudget) {
+  auto relais = Connecter(1);
+  auto direct = Connecter(2);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{3, 4}));
+  Serveur.EnvoyerOrdre({0, GE_TousLogues}, 0x77);
+  Serveur.EnvoyerOrdre({0, GE_TousConnectes}, 0x78);
+  auto m = relais->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, 0x78u);  // for the connected only: no client of it is logged in
+  m = direct->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, 0x78u);
+  Loguer(Serveur, 3);
+  for (const TypeInfosEchange destination : {TypeInfosEchange{3, GE_TousLoguesSauf}, TypeInfosEchange{0, GE_TousLogues}})
+    Serveur.EnvoyerOrdre(destination, 0x79 + destination.IdentConnexion);
+  m = relais->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, 0x79u);  // not the one sent to all but its only logged-in client
+  pollfd p{direct->Socket, POLLIN, 0};
+  Pomper();
+  EXPECT_EQ(poll(&p, 1, 0), 0);
+  Serveur.MessagesParSecondeAvantLogin = 2;
+  Recus.clear();
+  relais->Envoyer(essai::Concat(essai::Concat(Trame(0x50, 4), Trame(0x50, 4)), Trame(0x50, 4)));
+  PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(4) == nullptr; });
+  EXPECT_EQ(Recus, (std::vector<Integer>{4, 4}));
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  // The logged-in client is not counted.
+  for (int i = 0; i < 3; ++i) relais->Envoyer(Trame(0x50, 3));
+  PomperJusqua([&] { return Recus.size() >= 5; });
+  EXPECT_EQ(Recus, (std::vector<Integer>{4, 4, 3, 3, 3}));
+}
+
 TEST_F(TcpServeur, ForeignIdentifiersAreDroppedAndFramesAfterAFalseResultAreHandled) {
   auto a = Connecter(1);
   auto b = Connecter(2);
   a->Envoyer(essai::Concat(essai::Concat(Trame(0x50, 0), Trame(0x50, 2)), Trame(0x50, 1)));
   PomperJusqua([&] { return Recus.size() >= 2; });
   EXPECT_EQ(Recus, (std::vector<Integer>{0, 1}));
-  // A logged-in relay may speak for its own children only.
+  // A relay may speak for its own children only; being logged in does not make a connection one.
   TypeClientIP enfant;
   enfant.IdentConnexion = 20;
   enfant.IdentConnexionParent = 1;
@@ -334,6 +452,14 @@ TEST_F(TcpServeur, ForeignIdentifiersAreDroppedAndFramesAfterAFalseResultAreHand
   Pomper();
   EXPECT_TRUE(Recus.empty());
   Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;
+  a->Envoyer(Trame(0x50, 20));
+  Pomper();
+  EXPECT_TRUE(Recus.empty());
+  Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = NonAutorise;
+  Serveur.TableClientConnecte().TrouverDIdent(1)->GenreClient = GP_Relais;  // announced, let through
+  b->Envoyer(Trame(0x50, 20));
+  Pomper();
+  EXPECT_TRUE(Recus.empty());  // not through another connection
   a->Envoyer(Trame(0x50, 20));
   PomperJusqua([&] { return !Recus.empty(); });
   EXPECT_EQ(Recus, std::vector<Integer>{20});

@@ -248,7 +248,7 @@ TEST_F(ClientServeur, RelaysGetIdentifiersForTheirClientsOnly) {
   AjouterU32(vingt, 77);
   const sockaddr_in adresse = AdresseIPv4("10.1.2.3", 4000);
   vingt.insert(vingt.end(), reinterpret_cast<const Byte*>(&adresse), reinterpret_cast<const Byte*>(&adresse) + 16);
-  // Not logged in yet, or of another size: nothing.
+  // Not a relay yet, or of another size: nothing.
   Envoyer(*relais, OrdreDemanderIdentConnexion, 1, vingt);
   Envoyer(*relais, OrdreDemanderIdentConnexion, 1, Octets(12, 0));
   EXPECT_TRUE(Silence(*relais));

@@ -664,6 +664,42 @@ TEST_F(LoginServeur, ARelayedConnectionTellsItsParentThroughInterlocutor8) {
   EXPECT_EQ(LireU32Fin(corps, f + 14), 2u);
 }
 
+// A relay's clients go by the relay's address in the identification budgets, whatever addresses
+// the relay gives them.
+TEST_F(LoginServeur, TheClientsOfARelayShareTheIdentificationBudgetOfItsAddress) {
+  Login->IdentificationsParMinuteParAdresse = 1;
+  auto relais = Connecter(1, GP_Relais);
+  for (const char* adresse : {"10.1.2.3", "10.1.2.4"}) {
+    Octets demande;
+    AjouterU32(demande, 77);
+    const sockaddr_in donnee = AdresseIPv4(adresse, 4000);
+    demande.insert(demande.end(), reinterpret_cast<const Byte*>(&donnee), reinterpret_cast<const Byte*>(&donnee) + 16);
+    relais->Envoyer(TrameCompressee(Message(OrdreDemanderIdentConnexion, 1, GE_Unique, demande)));
+    const auto m = relais->Recevoir(App);
+    ASSERT_TRUE(m && m->Ordre == OrdreIdentConnexion);
+    Tcp().TableClientConnecte().TrouverDIdent(m->Ident)->GenreClient = GP_Client;
+  }
+  // The result of an identification of "admin" by the client AClient, read through the relay.
+  const auto identifier = [&](Integer AClient) -> Integer {
+    ClientLogin etat;
+    etat.CleIdentifiants = CleIdentifiants(u"admin", u"secret", u"", u"");
+    TDemanderIdentification o;
+    const Octets bloc = etat.BlocIdentification(u"admin");
+    o.Bloc = TBytes(bloc.begin(), bloc.end());
+    relais->Envoyer(TrameCompressee(Message(OrdreEnvoyerOrdreReseau, AClient, GE_Unique,
+                                            ChargeOrdre(AClient, GE_Unique, o.NomOrdre(), 0, 8,
+                                                        SerialiserRequeteOrdre(o, nullptr, true), 1))));
+    for (auto m = relais->Recevoir(App); m; m = relais->Recevoir(App)) {
+      if (m->Ordre != OrdreRepondreOrdreReseau || m->Ident != AClient) continue;  // the notices to the relay
+      const auto r = LireChargeReponse(m->Parametre);
+      return r ? LireReponseIdentification(r->Corps).Resultat : -1;
+    }
+    return -1;
+  };
+  EXPECT_EQ(identifier(2), LoginOk);
+  EXPECT_EQ(identifier(3), LoginInconnu);  // the relay's address had its identification of the minute
+}
+
 TEST_F(LoginServeur, TheRelayingProcessAppliesTheNotifications) {
   auto c = Connecter(1);
   {

@@ -192,8 +192,8 @@ TEST_F(ModuleServeurControleurSV, ALostLaunchedServerIsMarkedStoppedForTheContro
   Supprimer({infos(GP_Serveur, lance), infos(GP_Serveur, enService), TypeInfosConnexion{5, GP_ServeurHttp, 0, 77}});
   EXPECT_EQ(arrets, (std::vector<std::pair<Cardinal, Integer>>{{lance, 2147483647}, {enService, 2147483647}}));
   EXPECT_TRUE(secondaires.empty());
-  // The secondary server a relay, an HTTP server or a web service launched is stopped when its
-  // connection goes; a stopped one, and one for a client, are left.
+  // The secondary server an HTTP server or a web service launched is stopped when its connection
+  // goes; a stopped one, and those a relay or a client name, are left: a relay names no server.
   TypeServeurSecondaire modele = base->Secondaires->NouvelArticle();
   const auto secondaire = [&](const String& ANom, TypeEtatServeur AEtat) {
     TypeServeurSecondaire s = modele;
@@ -210,7 +210,7 @@ TEST_F(ModuleServeurControleurSV, ALostLaunchedServerIsMarkedStoppedForTheContro
   const auto [client, identClient] = secondaire(u"CLIENT", ES_Lance);
   Supprimer({TypeInfosConnexion{6, GP_Relais, 0, identRelais}, TypeInfosConnexion{7, GP_ServeurHttp, 0, identHttp},
              TypeInfosConnexion{8, GP_Relais, 0, identArrete}, TypeInfosConnexion{9, GP_Client, 0, identClient}});
-  EXPECT_EQ(secondaires, (std::vector<std::pair<Cardinal, Integer>>{{relais, 2147483647}, {http, 2147483647}}));
+  EXPECT_EQ(secondaires, (std::vector<std::pair<Cardinal, Integer>>{{http, 2147483647}}));
 }
 
 TEST_F(ModuleServeurControleurSV, ANewModuleStartsWithTheStopsSetForEveryModule) {
