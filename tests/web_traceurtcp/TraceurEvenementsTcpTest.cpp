@@ -2,6 +2,8 @@
 // files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/support/String.h"
@@ -192,6 +194,82 @@ TEST_F(TraceurEvenementsTcp, LoginStepsAreTracedForTheServerSideOnly) {
                 "[04-00]Delogin de l'utilisateur \"Superviseur\" sur la connexion #1 (@127.0.0.1).",
                 "[04-00]Delogin de l'utilisateur \"???\" sur la connexion #9 (@?" "?.?" "?.?" "?.?" "?).",
             }));
+}
+
+// Whatever a login or a client identity holds (a parent server sends a relay the identity), each
+// event stays one line, and each value adds a bounded part of it: line breaks and control
+// characters as "?", cut at kLongueurMaxValeurJournal characters with the count of those left out.
+TEST_F(TraceurEvenementsTcp, RecordValuesAddOneBoundedLineEach) {
+  Creer_(nullptr);
+  Activer();
+  auto c = Connecter(1);
+  TypeClientIP* client = Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(1);
+  ASSERT_NE(client, nullptr);
+  const String faux = u"\r\n01/01/2030 00:00:00:000 : [00-03]Connexion fermée #1.\u2028\x1b";
+  const std::string fauxTrace = "??01/01/2030 00:00:00:000 : [00-03]Connexion fermée #1.??";
+  // Logins lose their blanks and control characters at both ends when set: the line breaks go
+  // within them.
+  client->Login.SetValeur(u"SPR" + faux + u"X");
+  client->LoginEtendu.SetValeur(u"p" + faux + String(100000, u'e'));
+  client->StrIdentiteClient = faux + String(100000, u'i');
+  const std::size_t avant = Texte().size();
+  Lever<TEvenementReponseIdentification>(false, 1, Byte(0), 5u, 0u, NonAutorise, LoginOk);
+  Lever<TEvenementReponseLogin>(false, 1, Byte(0), 5u, 0u, false, DemandeModif, AutoriseModif, LoginOk);
+  Lever<TEvenementAnnulationLogin>(false, 1);
+
+  const std::vector<std::string> t = Texte();
+  ASSERT_EQ(t.size(), avant + 3);
+  // A value of ADebut (of ALongueur characters) followed by 100,000 times ALettre, as traced.
+  const auto coupee = [&](const std::string& ADebut, std::size_t ALongueur, char ALettre) {
+    return ADebut + std::string(kLongueurMaxValeurJournal - ALongueur, ALettre) + " [... " +
+           std::to_string(ALongueur + 100000 - kLongueurMaxValeurJournal) + " de plus]";
+  };
+  const std::string etendu = coupee("p" + fauxTrace, 1 + faux.size(), 'e');
+  const std::string identite = coupee(fauxTrace, faux.size(), 'i');
+  EXPECT_EQ(t[avant], "[01-00]Identification de l'utilisateur \"SPR" + fauxTrace + "X\" (" + etendu +
+                          ") sur la connexion #1 (@127.0.0.1).");
+  EXPECT_EQ(t[avant + 1], "[03-00]Login de l'utilisateur " + identite +
+                              " (genre \"0\") sur la connexion #1 (@127.0.0.1) en mode Connecté en modification.");
+  EXPECT_EQ(t[avant + 2], "[04-00]Delogin de l'utilisateur \"" + identite + "\" sur la connexion #1 (@127.0.0.1).");
+}
+
+// The day's file of the tracer's journal stops at its cap: connections traced near it fill it up
+// to one line, stamped as the others, saying it is full; nothing more goes to it, not even a short
+// line; the next day's file starts afresh.
+TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) {
+  TDateTime maintenant = EncodeDate(2031, 5, 1) + EncodeTime(10, 0, 0, 0);
+  const std::filesystem::path dossier = FDossier / "Journaux" / "Communication";
+  const std::filesystem::path jour = dossier / "2031-05-01.log", lendemain = dossier / "2031-05-02.log";
+  constexpr std::size_t kMio = 1 << 20;
+  // The day's file written until 1000 bytes short of what a cap of 1 MiB lets lines take.
+  std::filesystem::create_directories(dossier);
+  std::ofstream(jour, std::ios::binary) << std::string(kMio - kReserveJournalPlein - 1000 - 2, 'x') << "\r\n";
+  Creer_(nullptr);
+  Traceur->Journal().SetHorloge([&] { return maintenant; });
+  Traceur->Journal().SetTailleMaxMio(1);
+  Activer();
+  // Forty connections, each closed before the next: 80 lines of about 100 bytes.
+  for (Integer i = 1; i <= 40; ++i) {
+    Connecter(i).reset();
+    ASSERT_TRUE(AttendreConnectes(0)) << i;
+  }
+  Traceur->Tracer(u"courte", {});
+
+  const std::string plein =
+      "01/05/2031 10:00:00:000 : Journal plein : ce fichier a atteint la limite de 1 Mio, les lignes suivantes n'y sont "
+      "pas écrites.";
+  const std::vector<std::string> lignes = Lignes(jour);
+  EXPECT_LE(std::filesystem::file_size(jour), kMio);
+  ASSERT_GE(lignes.size(), 3u);
+  EXPECT_EQ(lignes.back(), plein);
+  EXPECT_EQ(std::count(lignes.begin(), lignes.end(), plein), 1);
+  // Whole lines of the trace before it.
+  for (std::size_t i = 1; i + 1 < lignes.size(); ++i) EXPECT_EQ(lignes[i].rfind("01/05/2031 10:00:00:000 : [00-0", 0), 0u) << lignes[i];
+
+  maintenant += 1;
+  auto c = Connecter(41);
+  EXPECT_EQ(Lignes(lendemain), (std::vector<std::string>{"02/05/2031 10:00:00:000 : [00-02]Connexion établie #41 "
+                                                         "(@127.0.0.1). Il y a maintenant 1 connexions établies."}));
 }
 
 TEST_F(TraceurEvenementsTcp, TheSettingSwitchesTheTraceAndIsSavedBySwitching) {

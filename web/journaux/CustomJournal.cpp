@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "foundation/support/DateTime.h"
 #include "foundation/support/String.h"
 #include "foundation/support/Stream.h"
 #include "web/journaux/CacheFormateurFichierTexte.h"
@@ -20,6 +21,13 @@ std::map<String, TCustomJournal*>& Registre() {
 
 constexpr Int64 kOctetsParMio = 1048576;
 constexpr Integer kTailleMaxMioPlafond = 4095;
+
+// The UTF-8 length of a text, without encoding it.
+Int64 LongueurUtf8(std::u16string_view ATexte) {
+  Int64 n = 0;
+  for (char16_t c : ATexte) n += c < 0x80 ? 1 : c < 0x800 ? 2 : c >= 0xD800 && c <= 0xDFFF ? 2 : 3;
+  return n;
+}
 
 }  // namespace
 
@@ -56,8 +64,37 @@ void TCustomJournal::EcrireFormat(std::u16string_view AFormat, TArgs AArgs) {
 
 void TCustomJournal::EcrireDansFichier(const String& ATexte) {
   IFormatter* formateur = GetFormateur();
-  formateur->EcrireString(ATexte);
+  const String fermeture = TexteFermeture();
+  TStream* flux = formateur->GetFlux();
+  const Int64 longueurFermeture = fermeture.empty() ? 0 : LongueurUtf8(fermeture);
+  const Int64 position = flux->Position();
+  const bool surFermeture = longueurFermeture > 0 && position > 0 && position >= longueurFermeture;
+  const Int64 debut = surFermeture ? position - longueurFermeture : position;
+  // The file's end once the line is written: the header of a new file, the line, the closing text
+  // and CR LF.
+  const auto fin = [&](const String& ALigne) {
+    return debut + (position == 0 ? LongueurUtf8(GetEntete()) : 0) + LongueurUtf8(ALigne) + longueurFermeture + 2;
+  };
+  const Int64 plafond = static_cast<Int64>(std::clamp<Integer>(FTailleMaxMio, 0, kTailleMaxMioPlafond)) * kOctetsParMio;
+  // A full file takes nothing more, not even a line short enough to fit, until the next one (or
+  // the same made again once deleted).
+  const String courant = FCache->NomFichier();
+  if (position > 0 && courant == FFichierPlein) return;
+  String ligne = ATexte;
+  if (plafond > 0 && fin(ATexte) > plafond - kReserveJournalPlein) {
+    FFichierPlein = courant;
+    ligne = LigneJournalPlein(
+        Format(u"Journal plein : ce fichier a atteint la limite de %d Mio, les lignes suivantes n'y sont pas écrites.",
+               {FTailleMaxMio}));
+    if (fin(ligne) > plafond) return;
+  }
+  if (surFermeture) flux->Seek(-longueurFermeture, TSeekOrigin::soCurrent);
+  formateur->EcrireString(ligne + fermeture);
   ViderFlux(formateur->GetFlux());
+}
+
+String TCustomJournal::LigneJournalPlein(const String& AMessage) {
+  return FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()) + u" " + AMessage;
 }
 
 String TCustomJournal::GetIndentation() const { return String(static_cast<std::size_t>(FIndentation), u' '); }

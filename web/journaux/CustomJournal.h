@@ -3,7 +3,9 @@
 // folder, then a period text, then the extension), whose total size on disk is capped, and which
 // can be switched on and off and administered through IAdministrationJournal. Journals are
 // registered by name in one process-wide registry (not counted: a journal leaves it when freed).
-// Descendants give the current file and write the lines. Main thread only.
+// The cap holds for the file being written too: a file that reaches it takes one line saying it
+// is full, then nothing more. Descendants give the current file and write the lines. Main thread
+// only.
 #include <memory>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "foundation/support/Format.h"
 
 class TCacheFormateurFichierTexte;
+
+// Room kept at the end of a capped file for the line that says it is full.
+inline constexpr Int64 kReserveJournalPlein = 4096;
 
 struct IActivationJournal : IInterface {
   DECLARE_IID(IActivationJournal, "{214C857C-2E3E-4001-B64D-3859441078DE}")
@@ -51,7 +56,12 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   void Ecrire(const String& ATexte);
   // When active: the formatted text through Ecrire.
   void EcrireFormat(std::u16string_view AFormat, TArgs AArgs);
-  // One line through the formatter of the current file.
+  // One line through the formatter of the current file; with a closing text, written over the
+  // closing text that ends the file, then the closing text again. The size cap holds for the
+  // current file too: a line that would take it past the cap (less kReserveJournalPlein) is not
+  // written: LigneJournalPlein is written instead, and nothing more goes to that file; the next
+  // period's file (or the file made again once deleted) starts afresh. Raises when the folder or
+  // the file cannot be made or written.
   void EcrireDansFichier(const String& ATexte);
   // As many spaces as the indentation.
   String GetIndentation() const;
@@ -66,6 +76,11 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
 
   // The header of a new file (empty here).
   virtual String GetEntete() { return String(); }
+  // The text that ends every file, after its last line (none here).
+  virtual String TexteFermeture() { return String(); }
+  // The line that says the current file is full: the moment "dd/mm/yyyy hh:nn:ss", a space and
+  // the message here.
+  virtual String LigneJournalPlein(const String& AMessage);
   // Deletes the oldest files until the total is within the cap; true when one was deleted.
   virtual bool Purger();
   virtual void EcrireLigne(const String& ATexte) = 0;
@@ -92,4 +107,6 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   Integer FTailleMaxMio;
   bool FAdministrable;
   Integer FIndentation = 0;
+  // The file found full: nothing more is written to it.
+  String FFichierPlein;
 };

@@ -17,16 +17,19 @@ String TJournalHttpPeriodiqueSimple::NomFichierPeriode(TDateTime AMoment) {
   return GetCheminFichier(FormatDateTime(FJournalier ? u"yyyy-mm-dd" : u"yyyy-mm", AMoment));
 }
 
+String TJournalHttpPeriodiqueSimple::Horodater(const String& ATexte) {
+  return FHorodate ? Format(u"%s : %s", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss:zzz", Maintenant()), ATexte}) : ATexte;
+}
+
 void TJournalHttpPeriodiqueSimple::EcrireLigne(const String& ATexte) {
   try {
-    const String ligne = FHorodate ? Format(u"%s : %s%s", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss:zzz", Maintenant()),
-                                                           GetIndentation(), ATexte})
-                                   : Format(u"%s%s", {GetIndentation(), ATexte});
-    EcrireDansFichier(ligne);
+    EcrireDansFichier(Horodater(GetIndentation() + ATexte));
   } catch (...) {
     // A journal that cannot write loses the line.
   }
 }
+
+String TJournalHttpPeriodiqueSimple::LigneJournalPlein(const String& AMessage) { return Horodater(AMessage); }
 
 void TJournalHttpPeriodiqueSimple::SetActif(bool AActif) {
   const bool avant = GetActif();

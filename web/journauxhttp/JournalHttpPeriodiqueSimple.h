@@ -3,7 +3,9 @@
 // template's folder with the template's extension, each line optionally stamped
 // "dd/mm/yyyy hh:nn:ss:zzz : ". With the announce flag, switching the journal on or off writes
 // "Trace activée" or "Trace désactivée" (also just after switching off). The stats variant offers
-// the previous day's file to a statistics reader. Writes never raise. Main thread only; counted.
+// the previous day's file to a statistics reader. The size cap holds for the current file too
+// (TCustomJournal::EcrireDansFichier): the line that says it is full is stamped as the others.
+// Writes never raise. Main thread only; counted.
 #include <functional>
 
 #include "foundation/support/DateTime.h"
@@ -22,6 +24,7 @@ class TJournalHttpPeriodiqueSimple : public TCustomJournal {
   String GetNomFichierCourant() override { return NomFichierPeriode(Maintenant()); }
   String GetTypeMime() override { return u"text/plain"; }
   void EcrireLigne(const String& ATexte) override;
+  String LigneJournalPlein(const String& AMessage) override;
   void SetActif(bool AActif) override;
 
   // The clock of the stamps and periods (Now by default).
@@ -29,6 +32,9 @@ class TJournalHttpPeriodiqueSimple : public TCustomJournal {
   TDateTime Maintenant() const { return FHorloge ? FHorloge() : Now(); }
 
  private:
+  // The text after the stamp "dd/mm/yyyy hh:nn:ss:zzz : " when the lines are stamped.
+  String Horodater(const String& ATexte);
+
   bool FHorodate;
   bool FAnnonce;
   bool FJournalier;

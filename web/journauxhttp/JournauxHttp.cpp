@@ -38,13 +38,6 @@ String JournalServi(IConnexionHttp* AConnexion) {
   return nom;
 }
 
-// The UTF-8 length of a text, without encoding it.
-Int64 LongueurUtf8(std::u16string_view ATexte) {
-  Int64 n = 0;
-  for (char16_t c : ATexte) n += c < 0x80 ? 1 : c < 0x800 ? 2 : c >= 0xD800 && c <= 0xDFFF ? 2 : 3;
-  return n;
-}
-
 // An attribute value on one line: the XML entities, CR, LF and tab as references, and the other
 // control characters (which XML cannot hold) as "?".
 String EchapperAttribut(std::u16string_view ATexte) {
@@ -222,40 +215,9 @@ String TJournalHttpCommun::NomFichierDuJour(TDateTime ADate) {
 
 String TJournalHttpCommun::GetNomFichierCourant() { return NomFichierDuJour(Now()); }
 
-String TJournalHttpCommun::LigneJournalPlein(const String& AMessage) {
-  return FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()) + u" " + AMessage;
-}
-
 void TJournalHttpCommun::EcrireLigne(const String& ATexte) {
   try {
-    IFormatter* formateur = GetFormateur();
-    const String fermeture = TexteFermeture();
-    TStream* flux = formateur->GetFlux();
-    const Int64 longueurFermeture = fermeture.empty() ? 0 : LongueurUtf8(fermeture);
-    const Int64 position = flux->Position();
-    const bool surFermeture = longueurFermeture > 0 && position > 0 && position >= longueurFermeture;
-    const Int64 debut = surFermeture ? position - longueurFermeture : position;
-    // The file's end once the line is written: the header of a new file, the line, the closing
-    // text and CR LF.
-    const auto fin = [&](const String& ALigne) {
-      return debut + (position == 0 ? LongueurUtf8(GetEntete()) : 0) + LongueurUtf8(ALigne) + longueurFermeture + 2;
-    };
-    const Int64 plafond = static_cast<Int64>(std::clamp<Integer>(TailleMaxMio(), 0, 4095)) * 1048576;
-    // A full file takes nothing more, not even a line short enough to fit, until the next one
-    // (or the same made again once deleted).
-    const String courant = GetNomFichierCourant();
-    if (position > 0 && courant == FFichierPlein) return;
-    String ligne = ATexte;
-    if (plafond > 0 && fin(ATexte) > plafond - kReserveJournalPlein) {
-      FFichierPlein = courant;
-      ligne = LigneJournalPlein(
-          Format(u"Journal plein : ce fichier a atteint la limite de %d Mio, les lignes suivantes n'y sont pas écrites.",
-                 {TailleMaxMio()}));
-      if (fin(ligne) > plafond) return;
-    }
-    if (surFermeture) flux->Seek(-longueurFermeture, TSeekOrigin::soCurrent);
-    formateur->EcrireString(ligne + fermeture);
-    ViderFlux(formateur->GetFlux());
+    EcrireDansFichier(ATexte);
   } catch (...) {
     // The line is lost; the server goes on.
   }
@@ -277,7 +239,7 @@ String TJournalHttp::TexteFermeture() { return u"\r\n</" + GetNom() + u">"; }
 
 String TJournalHttp::LigneJournalPlein(const String& AMessage) {
   // "--" cannot appear in a comment.
-  String texte = TJournalHttpCommun::LigneJournalPlein(AMessage);
+  String texte = TCustomJournal::LigneJournalPlein(AMessage);
   for (std::size_t p; (p = texte.find(u"--")) != String::npos;) texte.replace(p, 2, u"- ");
   return u"<!-- " + texte + u" -->";
 }

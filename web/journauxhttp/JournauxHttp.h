@@ -16,8 +16,6 @@
 inline constexpr std::size_t kLongueurMaxValeurJournal = 2048;
 inline constexpr std::size_t kLongueurMaxEntetesTrace = 16384;
 inline constexpr std::size_t kOctetsMaxCorpsTrace = 262144;
-// Room kept at the end of a capped file for the line that says it is full.
-inline constexpr Int64 kReserveJournalPlein = 4096;
 
 // The text cut after AMax characters (never within a surrogate pair), followed by " [... N de
 // plus]" with the number of characters left out; unchanged when it is not longer.
@@ -35,17 +33,11 @@ class TJournalHttpCommun : public TCustomJournal, public IJournalHttp {
 
   // The file of that date: prefix and "yyyy-mm-dd" (daily) or "yyyy-mm".
   String NomFichierDuJour(TDateTime ADate);
-  // The line; with a closing text, written over the closing text that ends the file, then the
-  // closing text again. The size cap holds for the current file too: a line that would take it
-  // past the cap (less kReserveJournalPlein) is not written: LigneJournalPlein is written instead,
-  // and nothing more goes to that file; the next period's file (or the file made again once
-  // deleted) starts afresh. Failures are ignored.
+  // The line through EcrireDansFichier (over the closing text, within the cap of the current
+  // file); failures are ignored.
   void EcrireLigne(const String& ATexte) override;
-  // The line that says the current file is full (stamped text here).
-  virtual String LigneJournalPlein(const String& AMessage);
   String GetTypeMime() override { return u"text/plain"; }
   String GetNomFichierCourant() override;
-  virtual String TexteFermeture() { return String(); }
 
   bool GetActif() override { return TCustomJournal::GetActif(); }
   void SetActif(bool AActif) override { TCustomJournal::SetActif(AActif); }
@@ -53,8 +45,6 @@ class TJournalHttpCommun : public TCustomJournal, public IJournalHttp {
  private:
   String FPrefixePeriode;
   bool FQuotidien;
-  // The file found full: nothing more is written to it.
-  String FFichierPlein;
 };
 
 class TJournalHttp : public TJournalHttpCommun {

@@ -24,6 +24,21 @@ bool EchecTrace(TypeResultatReponseLogin AResultat) {
   }
 }
 
+// A text of the connection record (a login, an identity: the user base's, or what a parent
+// server sent a relay) as a line shows it: one line (control characters and line separators as
+// "?"), cut to kLongueurMaxValeurJournal characters.
+String ValeurTracee(const String& AValeur) {
+  String valeur = TronquerPourJournal(AValeur, kLongueurMaxValeurJournal);
+  for (char16_t& c : valeur)
+    if (c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029) c = u'?';
+  return valeur;
+}
+
+// The client identity of the record, "???" without record.
+String IdentiteTracee(const TypeClientIP* AClient) {
+  return AClient ? ValeurTracee(AClient->StrIdentiteClient) : String(u"???");
+}
+
 }  // namespace
 
 TTraceurEvenementsTcp::TTraceurEvenementsTcp(TKvClientServeur* AServeur, TGestionnaireInvocateursMultiples* AEvenementsLogin,
@@ -123,8 +138,8 @@ String TTraceurEvenementsTcp::TexteUtilisateur(Integer AIdentConnexion) const {
   const TypeClientIP* c = Client(AIdentConnexion);
   if (c == nullptr) return u"???";
   // A login never set has no scrambled bytes to read.
-  const String login = c->Login.EstVide() ? String() : c->Login.GetValeur();
-  const String etendu = c->LoginEtendu.EstVide() ? String() : c->LoginEtendu.GetValeur();
+  const String login = c->Login.EstVide() ? String() : ValeurTracee(c->Login.GetValeur());
+  const String etendu = c->LoginEtendu.EstVide() ? String() : ValeurTracee(c->LoginEtendu.GetValeur());
   if (etendu.empty()) return login;
   return Format(u"\"%s\" (%s)", {login, etendu});
 }
@@ -189,7 +204,7 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
   }
   const TypeClientIP* c = Client(AIdentConnexion);
   FJournal->EcrireFormat(u"[03-00]Login de l'utilisateur %s (genre \"%s\") sur la connexion %s en mode %s.",
-                         {c ? c->StrIdentiteClient : String(u"???"), c ? IntToStr(c->GenreUtilisateur) : String(u"?" u"?"),
+                         {IdentiteTracee(c), c ? IntToStr(c->GenreUtilisateur) : String(u"?" u"?"),
                           TexteConnexion(AIdentConnexion), LibelleStatutConnexion(AStatutObtenu)});
 }
 
@@ -198,5 +213,5 @@ void TTraceurEvenementsTcp::SurAnnulationLogin(const TEvenementAnnulationLogin_M
   if (AClient) return;
   const TypeClientIP* c = Client(AIdentConnexion);
   FJournal->EcrireFormat(u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
-                         {c ? c->StrIdentiteClient : String(u"???"), TexteConnexion(AIdentConnexion)});
+                         {IdentiteTracee(c), TexteConnexion(AIdentConnexion)});
 }
