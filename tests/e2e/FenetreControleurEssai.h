@@ -17,6 +17,9 @@
 
 namespace e2e {
 
+// On a screen of 1024 × 768, the main window's plannings tab "PLANGS".
+constexpr int KOngletX = 150, KOngletY = 222;
+
 class FenetreControleur : public ControleurSV {
  protected:
   void SetUp() override {

@@ -15,9 +15,8 @@ using namespace essai;
 namespace {
 
 constexpr const char* KMotDePasseMenu = "MenuListe42";
-// On a screen of 1024 × 768: the plannings tab, a point of the main window away from the tabs,
-// the part of the screen the menu covers, a point of the plannings list, the users tab.
-constexpr int KOngletX = 150, KOngletY = 222;
+// On a screen of 1024 × 768: a point of the main window away from the tabs, the part of the
+// screen the menu covers, a point of the plannings list, the users tab.
 constexpr int KAilleursX = 600, KAilleursY = 150;
 constexpr TRect KZoneMenu{100, 242, 180, 270};
 constexpr int KListeX = 250, KListeY = 560;

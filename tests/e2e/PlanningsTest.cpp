@@ -13,9 +13,8 @@ using namespace essai;
 namespace {
 
 constexpr const char* KMotDePassePlannings = "Plannings98";
-// On a screen of 1024 × 768: the tab "PLANGS", its view "LISTE" in the menu shown under it, and
-// the list's "+" button.
-constexpr int KOngletX = 150, KOngletY = 222;
+// On a screen of 1024 × 768: the view "LISTE" of the plannings tab (KOngletX, KOngletY) in the
+// menu shown under it, and the list's "+" button.
 constexpr int KVueX = 144, KVueY = 254;
 constexpr int KPlusX = 397, KPlusY = 264;
 // The right arrow of the publication page's horizontal bar, and the page.
