@@ -16,9 +16,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,45 +28,7 @@
 
 namespace {
 
-using banc::RacineBanc;
-
-// The controller started once per size on its generated base, stopped at the end of the run.
-class ControleurAttaque : public RacineBanc {
-public:
-  explicit ControleurAttaque(Integer AUtilisateurs) : RacineBanc(AUtilisateurs) {
-    FProcessus = Demarrer(FPret);
-  }
-  ~ControleurAttaque() {
-    if (FPret)
-      Arreter(FProcessus);
-  }
-  bool Pret() const { return FPret; }
-  Word Port() const { return static_cast<Word>(FPort); }
-
-private:
-  pid_t FProcessus = -1;
-  bool FPret = false;
-};
-
-ControleurAttaque *Controleur(benchmark::State &AEtat) {
-  static std::map<Integer, std::unique_ptr<ControleurAttaque>> controleurs;
-  const auto n = static_cast<Integer>(AEtat.range(0));
-  auto &c = controleurs[n];
-  if (!c) {
-    DeclarerOrdresLogin();
-    c = std::make_unique<ControleurAttaque>(n);
-    // The peer's address logs in once: the controller knows it from then on.
-    if (c->Pret() && !banc::LoginSPR(c->Port(), "127.0.0.1")) {
-      AEtat.SkipWithError("the first login failed");
-      return nullptr;
-    }
-  }
-  if (!c->Pret()) {
-    AEtat.SkipWithError(("the controller did not start: " + c->Erreurs()).c_str());
-    return nullptr;
-  }
-  return c.get();
-}
+using banc::ControleurBanc;
 
 enum class GenreAttaque { SansReponse, AdressesNouvelles };
 
@@ -151,9 +113,15 @@ private:
 
 // Logins of the peer of 127.0.0.1, under the attack given or none.
 void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
-  ControleurAttaque *controleur = Controleur(AEtat);
+  ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
   if (controleur == nullptr)
     return;
+  // The peer's address logs in once before: the controller knows it from then on.
+  static std::set<Integer> connus;
+  if (connus.insert(static_cast<Integer>(AEtat.range(0))).second && !banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
+    AEtat.SkipWithError("the first login failed");
+    return;
+  }
   std::unique_ptr<Attaque> attaque;
   if (AGenre != nullptr)
     attaque = std::make_unique<Attaque>(controleur->Port(), *AGenre);
