@@ -143,14 +143,7 @@ void LoginSousAdressesNouvelles_Base(benchmark::State &AEtat) { LoginsPendant(AE
 
 } // namespace
 
-// The work runs in the other process: times are wall-clock times.
-#define SV_ATTAQUES                                                            \
-  ->Arg(10'000)                                                                \
-      ->Arg(1'000'000)                                                         \
-      ->Unit(benchmark::kMillisecond)                                          \
-      ->MinTime(3.0)                                                           \
-      ->UseRealTime()
-BENCHMARK(LoginSousIdentificationsSansReponse) SV_ATTAQUES;
-BENCHMARK(LoginSousIdentificationsSansReponse_Base) SV_ATTAQUES;
-BENCHMARK(LoginSousAdressesNouvelles) SV_ATTAQUES;
-BENCHMARK(LoginSousAdressesNouvelles_Base) SV_ATTAQUES;
+BENCHMARK(LoginSousIdentificationsSansReponse) SV_TAILLES;
+BENCHMARK(LoginSousIdentificationsSansReponse_Base) SV_TAILLES;
+BENCHMARK(LoginSousAdressesNouvelles) SV_TAILLES;
+BENCHMARK(LoginSousAdressesNouvelles_Base) SV_TAILLES;

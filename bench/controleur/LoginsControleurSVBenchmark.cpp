@@ -237,13 +237,6 @@ void PremierLoginControleurSV_BaseOpenSSL(benchmark::State &AEtat) {
 
 } // namespace
 
-// The work runs in the other process: times and rates are wall-clock times.
-#define SV_TAILLES                                                             \
-  ->Arg(10'000)                                                                \
-      ->Arg(1'000'000)                                                         \
-      ->Unit(benchmark::kMillisecond)                                          \
-      ->MinTime(2.0)                                                           \
-      ->UseRealTime()
 BENCHMARK(LoginsControleurSV) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseConnexion) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseOpenSSL) SV_TAILLES;

@@ -106,6 +106,11 @@ inline ControleurBanc *ControleurDuCas(benchmark::State &AEtat) {
   return c.get();
 }
 
+// The sizes of the controller's cases. The work runs in the other process: times and rates are
+// wall-clock times.
+#define SV_TAILLES                                                                                 \
+  ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
+
 // A whole login of the supervisor (identifier, host announcement, identification, authentication,
 // login, logout) over a new connection to APort, from ASource when given (an address of the
 // loopback).

@@ -73,6 +73,16 @@ class PairsHostilesTcp : public ControleurSV {
     ASSERT_TRUE(ident) << ASource;
     EXPECT_TRUE(SeLoguer(*c, *ident, SPR(), u"SPR")) << ASource;
   }
+  // A new connection of ASource gets no identifier, and a peer of 127.0.0.1 still logs in.
+  void VerifierExclue(const char* ASource) {
+    auto [encore, identEncore] = Annoncer(ASource);
+    EXPECT_FALSE(identEncore) << ASource;
+    ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+  }
+  void Arreter(pid_t AControleur) {
+    ASSERT_EQ(::kill(AControleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(AControleur), 0) << Lire(FRacine + "/erreurs");
+  }
   // The block of the supervisor's identification.
   static TBytes BlocSPR() {
     const Octets bloc = SPR().BlocIdentification(u"SPR");
@@ -165,13 +175,9 @@ TEST_F(PairsHostilesTcp, DesIdentificationsSansAuthentificationExcluentLeurAdres
   // address out: its connections are closed at their next frame and it gets no new one.
   EXPECT_LE(reconnus, 11) << demandes << " identifications asked";
   for (auto& [c, ident] : attaquants) EXPECT_LT(c->Socket, 0);
-  auto [encore, identEncore] = Annoncer("127.0.0.2");
-  EXPECT_FALSE(identEncore);
-  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
-  encore.reset();
+  ASSERT_NO_FATAL_FAILURE(VerifierExclue("127.0.0.2"));
   attaquants.clear();
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  Arreter(controleur);
 }
 
 // The same from one connection that never asks for the replies: each identification waits its
@@ -187,13 +193,9 @@ TEST_F(PairsHostilesTcp, DesIdentificationsSansReponseAttendueExcluentAussiLeurA
   // One that awaits its reply comes last: once it is answered, or the connection closed, the six
   // before it were treated.
   if (c->Commander(*ident, id, true)) c->Recevoir();
-  auto [encore, identEncore] = Annoncer("127.0.0.2");
-  EXPECT_FALSE(identEncore);
-  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
-  encore.reset();
+  ASSERT_NO_FATAL_FAILURE(VerifierExclue("127.0.0.2"));
   c.reset();
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  Arreter(controleur);
 }
 
 // 500 peers of as many addresses, announced, identify at once: more than the budget for all
@@ -220,8 +222,7 @@ TEST_F(PairsHostilesTcp, DesPairsQuiSIdentifientEnsembleAuDelaDuBudgetSontTousRe
   }
   EXPECT_EQ(resultats, (std::map<int, int>{{LoginOk, 500}}));
   pairs.clear();
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  Arreter(controleur);
 }
 
 // A busy address (a data server reconnecting, peers behind one address) logs in more often than
@@ -235,8 +236,7 @@ TEST_F(PairsHostilesTcp, UneAdresseAffaireeSeLogueAuDelaDeSonBudgetParMinute) {
     if (ident && SeLoguer(*c, *ident, SPR(), u"SPR")) ++logues;
   }
   EXPECT_EQ(logues, 130);
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  Arreter(controleur);
 }
 
 // Threads take a new address of 127.1.0.0/16 for each connection, which identifies twice with a
@@ -279,8 +279,7 @@ TEST_F(PairsHostilesTcp, DesAdressesNouvellesQuiEpuisentLeBudgetNEmpechentPasLes
   fin = true;
   for (std::thread& t : attaquants) t.join();
   EXPECT_GE(identifications.load(), 200u);
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  Arreter(controleur);
 }
 
 // The controller started with a soft descriptor limit below the hard one runs with the hard one;
