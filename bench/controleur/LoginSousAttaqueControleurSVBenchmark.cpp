@@ -48,6 +48,8 @@ public:
     for (std::thread &t : FFils)
       t.join();
   }
+  // The identifications the attack sent (answered, for the new addresses).
+  unsigned Identifications() const { return FIdentifications; }
 
 private:
   using Horloge = std::chrono::steady_clock;
@@ -74,6 +76,7 @@ private:
       Integer ident = 0;
       const auto c = Connecter("127.2.0.1", ident);
       while (!FFin && c && c->Commander(ident, id)) {
+        ++FIdentifications;
         prochaine += std::chrono::microseconds(1'000'000 / 18);
         std::this_thread::sleep_until(prochaine);
       }
@@ -100,6 +103,7 @@ private:
           b = static_cast<Byte>(alea());
         if (!c->Demander(ident, id))
           break;
+        ++FIdentifications;
       }
       std::this_thread::sleep_until(fin);
     }
@@ -107,7 +111,7 @@ private:
 
   Word FPort;
   std::atomic<bool> FFin{false};
-  std::atomic<unsigned> FAdresses{0};
+  std::atomic<unsigned> FAdresses{0}, FIdentifications{0};
   std::vector<std::thread> FFils;
 };
 
@@ -125,12 +129,17 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   std::unique_ptr<Attaque> attaque;
   if (AGenre != nullptr)
     attaque = std::make_unique<Attaque>(controleur->Port(), *AGenre);
+  const auto debut = std::chrono::steady_clock::now();
   for (auto _ : AEtat) {
     if (!banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
       AEtat.SkipWithError("a login was refused or not answered");
       break;
     }
   }
+  // The attack's identifications a second meanwhile (counter "attaque/s").
+  if (attaque)
+    AEtat.counters["attaque/s"] =
+        attaque->Identifications() / std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
   attaque.reset();
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
