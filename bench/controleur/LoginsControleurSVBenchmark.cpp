@@ -40,40 +40,7 @@ namespace {
 using banc::MotDePasseSPR;
 using banc::RacineBanc;
 
-// The controller started once per size on its generated base, stopped at the
-// end of the run.
-class ControleurBanc : public RacineBanc {
-public:
-  explicit ControleurBanc(Integer AUtilisateurs) : RacineBanc(AUtilisateurs) {
-    FProcessusControleur = Demarrer(FPret);
-  }
-  ~ControleurBanc() {
-    if (FPret)
-      Arreter(FProcessusControleur);
-  }
-  bool Pret() const { return FPret; }
-  Word Port() const { return static_cast<Word>(FPort); }
-
-private:
-  pid_t FProcessusControleur = -1;
-  bool FPret = false;
-};
-
-ControleurBanc *Controleur(benchmark::State &AEtat) {
-  static std::map<Integer, std::unique_ptr<ControleurBanc>> controleurs;
-  const auto n = static_cast<Integer>(AEtat.range(0));
-  auto &c = controleurs[n];
-  if (!c) {
-    DeclarerOrdresLogin();
-    c = std::make_unique<ControleurBanc>(n);
-  }
-  if (!c->Pret()) {
-    AEtat.SkipWithError(
-        ("the controller did not start: " + c->Erreurs()).c_str());
-    return nullptr;
-  }
-  return c.get();
-}
+using banc::ControleurBanc;
 
 // The controller lets one address begin IdentificationsParMinuteParAdresse
 // identifications a minute and all of them IdentificationsParSeconde a
@@ -115,7 +82,7 @@ private:
 };
 
 void LoginsControleurSV(benchmark::State &AEtat) {
-  ControleurBanc *controleur = Controleur(AEtat);
+  ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
   if (controleur == nullptr)
     return;
   static Pairs pairs;
@@ -141,7 +108,7 @@ void LoginsControleurSV(benchmark::State &AEtat) {
 }
 
 void LoginsControleurSV_BaseConnexion(benchmark::State &AEtat) {
-  ControleurBanc *controleur = Controleur(AEtat);
+  ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
   if (controleur == nullptr)
     return;
   static Pairs pairs;
@@ -270,13 +237,6 @@ void PremierLoginControleurSV_BaseOpenSSL(benchmark::State &AEtat) {
 
 } // namespace
 
-// The work runs in the other process: times and rates are wall-clock times.
-#define SV_TAILLES                                                             \
-  ->Arg(10'000)                                                                \
-      ->Arg(1'000'000)                                                         \
-      ->Unit(benchmark::kMillisecond)                                          \
-      ->MinTime(2.0)                                                           \
-      ->UseRealTime()
 BENCHMARK(LoginsControleurSV) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseConnexion) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseOpenSSL) SV_TAILLES;

@@ -2,9 +2,12 @@
 // What the controller's benchmarks share: the base file of N generated users (made once per size
 // for the whole run), a data root holding a copy of it where the built controller is started and
 // stopped, and a whole login of the supervisor over a new connection.
+#include <benchmark/benchmark.h>
+
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
@@ -67,6 +70,46 @@ public:
     return Attendre(AProcessus);
   }
 };
+
+// The controller started once per size on its generated base, stopped at the end of the run.
+class ControleurBanc : public RacineBanc {
+public:
+  explicit ControleurBanc(Integer AUtilisateurs) : RacineBanc(AUtilisateurs) {
+    FProcessusControleur = Demarrer(FPret);
+  }
+  ~ControleurBanc() {
+    if (FPret)
+      Arreter(FProcessusControleur);
+  }
+  bool Pret() const { return FPret; }
+  Word Port() const { return static_cast<Word>(FPort); }
+
+private:
+  pid_t FProcessusControleur = -1;
+  bool FPret = false;
+};
+
+// The controller of the case's size (its first argument), shared by the cases of the run; none,
+// the case stopped in error, when it did not start.
+inline ControleurBanc *ControleurDuCas(benchmark::State &AEtat) {
+  static std::map<Integer, std::unique_ptr<ControleurBanc>> controleurs;
+  const auto n = static_cast<Integer>(AEtat.range(0));
+  auto &c = controleurs[n];
+  if (!c) {
+    DeclarerOrdresLogin();
+    c = std::make_unique<ControleurBanc>(n);
+  }
+  if (!c->Pret()) {
+    AEtat.SkipWithError(("the controller did not start: " + c->Erreurs()).c_str());
+    return nullptr;
+  }
+  return c.get();
+}
+
+// The sizes of the controller's cases. The work runs in the other process: times and rates are
+// wall-clock times.
+#define SV_TAILLES                                                                                 \
+  ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
 
 // A whole login of the supervisor (identifier, host announcement, identification, authentication,
 // login, logout) over a new connection to APort, from ASource when given (an address of the

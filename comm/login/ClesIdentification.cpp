@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,7 @@
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
 #include "comm/fil/RestitutionMemoire.h"
+#include "comm/login/Autorisation.h"
 #include "foundation/support/Parallele.h"
 #include "foundation/support/String.h"
 #include "platform/crypto/CryptoApi.h"
@@ -519,6 +521,21 @@ std::vector<Cardinal> TClesIdentification::Chercher(const TBytes& ABloc, bool AE
       FCles[mode].data(), FCles[mode].size(), premier, dernier,
       [&](std::size_t APosition) { return (FEtats[APosition] & EtatCle[mode]) != 0; });
   return Verifier(ABloc, mode, candidats, AMasque);
+}
+
+double TClesIdentification::MesurerRecherches() {
+  TBytes bloc(static_cast<std::size_t>(TChiffreurClientServeur::TailleApresChiffrement(TailleMasque)));
+  TirerOctetsAleatoires(bloc.data(), bloc.size());
+  Byte masque[16];
+  Chercher(bloc, false, masque);
+  double plusCourte = 0;
+  for (int essai = 0; essai < 3; ++essai) {
+    const auto debut = std::chrono::steady_clock::now();
+    Chercher(bloc, false, masque);
+    const double duree = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    if (essai == 0 || duree < plusCourte) plusCourte = duree;
+  }
+  return 1.0 / std::max(plusCourte, 1e-6);
 }
 
 void TClesIdentification::ChercherEnArrierePlan(const TBytes& ABloc, bool AEtendu, TSuiteRecherche ASuite) {

@@ -46,6 +46,11 @@ class TClesIdentification : public THookXi {
   // one, or the first two. AMasque receives the plaintext opened for the first.
   std::vector<Cardinal> Chercher(const TBytes& ABloc, bool AEtendu, Byte (&AMasque)[16]);
 
+  // The searches a second the keys allow: a few searches of an envelope that no key opens, timed
+  // (the keys brought up to date first), the quickest one counted. The controller sizes its
+  // budget of identifications with it at start.
+  double MesurerRecherches();
+
   // The same search with the keys tried on worker threads: ASuite gets the result on the main
   // thread, from the loop of the application (there must be one), searches answered in the order
   // they were asked. The keys of a base just loaded or emptied are derived on worker threads first.

@@ -1,5 +1,6 @@
 #include "comm/login/GestionnaireLoginServeur.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
@@ -8,6 +9,7 @@
 #include "comm/login/OrdresLogin.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/DateTime.h"
+#include "platform/vcl/Timer.h"
 
 namespace {
 TGestionnaireLoginServeur* GGestionnairePublie = nullptr;
@@ -63,16 +65,18 @@ void TGestionnaireLoginServeur::IdentifierEnArrierePlan(Integer AIdentConnexion,
     return;
   }
   ScorerIdentificationsSansSuite(AIdentConnexion);
+  FComptees.erase(AIdentConnexion);
   // A relayed client goes by its relay's address (the one it is given is the relay's word).
   TypeClientIP relais;
   const bool parRelais = !Direct(client) && FServeur.LireClientConnecte(client.IdentConnexionParent, relais);
   const in_addr_t adresse = (parRelais ? relais : client).Adresse.sin_addr.s_addr;
-  if (!DansBudget(adresse)) {
-    // Beyond the budgets nothing is tried: the peer is told it is not known, and scored.
+  if (!DansBudgetAdresse(adresse)) {
+    // Beyond its address's budget nothing is tried: the peer is told it is not known, and scored.
     if (Direct(client)) ScorerEvenement(client, u"Identification", true, u"Identification hors budget");
     ASuite(LoginInconnu, TypeReponseIdentification());
     return;
   }
+  FComptees[AIdentConnexion] = adresse;
   TIdentificationDemandee demande{AIdentConnexion, AGenreClient, ABloc, AModeDeLogin, std::move(ASuite)};
   auto& file = FParAdresse[adresse];
   const bool libre = file.empty();
@@ -83,12 +87,116 @@ void TGestionnaireLoginServeur::IdentifierEnArrierePlan(Integer AIdentConnexion,
     suite(AResultat, AReponse);
     FServeur.Reprendre(suspendue);
   };
-  if (!libre) {
-    file.push_back(std::move(demande));
-    return;
+  file.push_back(std::move(demande));
+  if (libre) Admettre(adresse);
+}
+
+void TGestionnaireLoginServeur::Admettre(in_addr_t AAdresse) {
+  const bool connue = FAdressesConnues.count(AAdresse) != 0;
+  auto& attente = connue ? FAttenteConnues : FAttenteAutres;
+  // Places waited for in turn, no longer than about the 30 s a connection has to identify.
+  const std::size_t attenteMax = static_cast<std::size_t>(std::clamp(20.0 * IdentificationsParSeconde, 64.0, 4096.0));
+  for (;;) {
+    const auto it = FParAdresse.find(AAdresse);
+    if (it == FParAdresse.end()) return;
+    if (attente.empty() && PrendrePlace(connue)) {
+      if (LancerPremiere(AAdresse)) return;
+      continue;
+    }
+    if (AdressesEnAttente() < attenteMax) {
+      attente.push_back(AAdresse);
+      // A place frees up every 1/IdentificationsParSeconde s.
+      if (!FMinuterieAttente) {
+        FMinuterieAttente = std::make_unique<TTimer>();
+        FMinuterieAttente->SetOnTimer([this] { ServirAttente(); });
+        FMinuterieAttente->SetInterval(std::max(1, static_cast<int>(1000 / std::max<Cardinal>(IdentificationsParSeconde, 1))));
+      }
+      if (!FMinuterieAttente->Enabled()) FMinuterieAttente->SetEnabled(true);
+      return;
+    }
+    // Too many addresses wait: refused, and not scored (the address did nothing wrong).
+    TIdentificationDemandee refusee = std::move(it->second.front());
+    it->second.pop_front();
+    FComptees.erase(refusee.IdentConnexion);
+    const bool reste = !it->second.empty();
+    if (!reste) FParAdresse.erase(it);
+    refusee.Suite(LoginInconnu, TypeReponseIdentification());
+    if (!reste) return;
   }
-  file.push_back(TIdentificationDemandee{});  // the one that runs
-  LancerIdentification(adresse, std::move(demande));
+}
+
+bool TGestionnaireLoginServeur::LancerPremiere(in_addr_t AAdresse) {
+  const auto it = FParAdresse.find(AAdresse);
+  if (it == FParAdresse.end()) return true;
+  TypeClientIP client;
+  if (!FServeur.LireClientConnecte(it->second.front().IdentConnexion, client)) {
+    // Gone while it waited: the place is not spent.
+    FPlaces = std::min(PlacesMax(), FPlaces + 1);
+    TIdentificationDemandee partie = std::move(it->second.front());
+    it->second.pop_front();
+    const bool reste = !it->second.empty();
+    if (!reste) FParAdresse.erase(it);
+    partie.Suite(LoginInconnu, TypeReponseIdentification());
+    return !reste;
+  }
+  TIdentificationDemandee premiere = std::move(it->second.front());
+  it->second.front() = TIdentificationDemandee{};  // the one that runs
+  LancerIdentification(AAdresse, std::move(premiere));
+  return true;
+}
+
+void TGestionnaireLoginServeur::ServirAttente() {
+  for (auto* attente : {&FAttenteConnues, &FAttenteAutres}) {
+    while (!attente->empty() && PrendrePlace(attente == &FAttenteConnues)) {
+      const in_addr_t adresse = attente->front();
+      attente->pop_front();
+      if (!LancerPremiere(adresse)) attente->push_front(adresse);
+    }
+    // The others wait while addresses that authenticated before do.
+    if (!attente->empty()) return;
+  }
+  if (FMinuterieAttente && AdressesEnAttente() == 0) FMinuterieAttente->SetEnabled(false);
+}
+
+void TGestionnaireLoginServeur::DimensionnerBudget(double ARecherchesParSeconde) {
+  IdentificationsParSeconde = static_cast<Cardinal>(std::clamp(ARecherchesParSeconde * 0.75, 5.0, 200.0));
+  FPlaces = -1;
+}
+
+double TGestionnaireLoginServeur::PlacesMax() const { return std::max(2.0, IdentificationsParSeconde / 5.0); }
+
+void TGestionnaireLoginServeur::RemplirPlaces() {
+  const double maintenant = Horloge() * 86400.0;
+  if (FPlaces < 0) FPlaces = PlacesMax();
+  else FPlaces = std::min(PlacesMax(), FPlaces + std::max(0.0, maintenant - FInstantPlaces) * IdentificationsParSeconde);
+  FInstantPlaces = maintenant;
+}
+
+bool TGestionnaireLoginServeur::PrendrePlace(bool AConnue) {
+  RemplirPlaces();
+  // Half the places are kept for the addresses that authenticated before.
+  if (FPlaces < (AConnue ? 1.0 : 1.0 + PlacesMax() / 2)) return false;
+  FPlaces -= 1;
+  return true;
+}
+
+void TGestionnaireLoginServeur::RendrePlace(Integer AIdentConnexion) {
+  const auto it = FComptees.find(AIdentConnexion);
+  if (it == FComptees.end()) return;
+  const in_addr_t adresse = it->second;
+  FComptees.erase(it);
+  const auto compte = FBudgetsAdresses.find(adresse);
+  if (compte != FBudgetsAdresses.end() && compte->second.Nombre > 0) --compte->second.Nombre;
+  RemplirPlaces();
+  FPlaces = std::min(PlacesMax(), FPlaces + 1);
+  if (FAdressesConnues.insert(adresse).second) {
+    FOrdreConnues.push_back(adresse);
+    if (FOrdreConnues.size() > 4096) {
+      FAdressesConnues.erase(FOrdreConnues.front());
+      FOrdreConnues.pop_front();
+    }
+  }
+  if (AdressesEnAttente() != 0) ServirAttente();
 }
 
 void TGestionnaireLoginServeur::LancerIdentification(in_addr_t AAdresse, TIdentificationDemandee ADemande) {
@@ -128,35 +236,18 @@ void TGestionnaireLoginServeur::IdentificationTerminee(in_addr_t AAdresse) {
   const auto it = FParAdresse.find(AAdresse);
   if (it == FParAdresse.end()) return;
   it->second.pop_front();
-  // The next one of the address, if any (its connection was held meanwhile).
-  while (!it->second.empty()) {
-    TIdentificationDemandee suivante = std::move(it->second.front());
-    it->second.front() = TIdentificationDemandee{};
-    TypeClientIP client;
-    if (FServeur.LireClientConnecte(suivante.IdentConnexion, client)) {
-      LancerIdentification(AAdresse, std::move(suivante));
-      return;
-    }
-    suivante.Suite(LoginInconnu, TypeReponseIdentification());
-    it->second.pop_front();
-  }
-  FParAdresse.erase(it);
+  // The next one of the address, if any (its connection was held meanwhile), waits for a place.
+  if (it->second.empty()) FParAdresse.erase(it);
+  else Admettre(AAdresse);
 }
 
-bool TGestionnaireLoginServeur::DansBudget(in_addr_t AAdresse) {
-  const double secondes = Horloge() * 86400.0;
-  const auto compter = [](TCompte& ACompte, Int64 APeriode, Cardinal AMax) {
-    if (ACompte.Periode != APeriode) ACompte = TCompte{APeriode, 0};
-    return ACompte.Nombre < AMax;
-  };
-  const Int64 seconde = static_cast<Int64>(secondes), minute = static_cast<Int64>(secondes / 60);
+bool TGestionnaireLoginServeur::DansBudgetAdresse(in_addr_t AAdresse) {
+  const Int64 minute = static_cast<Int64>(Horloge() * 86400.0 / 60);
   if (FBudgetsAdresses.size() > 4096) std::erase_if(FBudgetsAdresses, [&](const auto& A) { return A.second.Periode != minute; });
-  TCompte& parAdresse = FBudgetsAdresses[AAdresse];
-  if (!compter(parAdresse, minute, IdentificationsParMinuteParAdresse) ||
-      !compter(FBudgetGlobal, seconde, IdentificationsParSeconde))
-    return false;
-  ++parAdresse.Nombre;
-  ++FBudgetGlobal.Nombre;
+  TCompte& compte = FBudgetsAdresses[AAdresse];
+  if (compte.Periode != minute) compte = TCompte{minute, 0};
+  if (compte.Nombre >= IdentificationsParMinuteParAdresse) return false;
+  ++compte.Nombre;
   return true;
 }
 
@@ -251,6 +342,7 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Authentifier(Integer AIdentC
     client.InfosFluxDonnees.Format[1].Genre = GFD_Cryptees;
     client.InfosFluxDonnees.Format[1].Cle = TypeChaineCourte60(AReponse.CleSession);
     FAuthentifiees.insert(AIdentConnexion);
+    RendrePlace(AIdentConnexion);
   } else {
     ++client.NbEchecsConnexionConsecutifs;
     if (Direct(client)) ScorerEvenement(client, u"Authentification", true, u"Authentification");

@@ -19,6 +19,7 @@
 
 class TClassBlackListageClientServeur;
 class TOrdreReseau;
+class TTimer;
 
 // What the login manager needs of the controller's server object: the connected-client records
 // and the asynchronous sending of an order to a parent connection (single-connection interlocutor,
@@ -71,13 +72,22 @@ class TGestionnaireLoginServeur {
   // The identification with the users' keys tried off the main thread (an application loop must
   // run): ASuite gets the result on the main thread. The connection is read no more meanwhile;
   // one identification runs at a time per address (the others of the address wait their turn),
-  // within a budget per address and one for all (beyond them: LoginInconnu at once, scored).
+  // within a budget per address (beyond it: LoginInconnu at once, scored) and one for all, which
+  // an address waits for in turn with the others (addresses that authenticated before first, and
+  // part of the budget kept for them); only when too many addresses wait is one refused
+  // (LoginInconnu, not scored). An identification that an authentication follows gives its place
+  // in both budgets back.
   using TSuiteIdentification = std::function<void(TypeResultatReponseLogin AResultat, const TypeReponseIdentification& AReponse)>;
   void IdentifierEnArrierePlan(Integer AIdentConnexion, TypeGenreProcess AGenreClient, const TBytes& ABloc,
                                TypeModeDeLogin AModeDeLogin, TSuiteIdentification ASuite);
   // The budgets: identifications begun per minute from one address, and per second from all.
   Cardinal IdentificationsParMinuteParAdresse = 60;
   Cardinal IdentificationsParSeconde = 200;
+  // The budget for all sized from the searches a second the users' keys allow (measured at start):
+  // three quarters of them, at least 5 and at most 200, so that the searches keep up with it.
+  void DimensionnerBudget(double ARecherchesParSeconde);
+  // Addresses waiting for the budget for all.
+  std::size_t AdressesEnAttente() const { return FAttenteConnues.size() + FAttenteAutres.size(); }
   // The clock of the budgets (the system's local time by default).
   std::function<TDateTime()> Horloge;
   TypeResultatReponseLogin Authentifier(Integer AIdentConnexion, const TBytes& ABloc, TypeReponseAuthentification& AReponse);
@@ -85,7 +95,10 @@ class TGestionnaireLoginServeur {
                                   TypeStatutConnexion& AStatutObtenu);
   void Deloguer(Integer AIdentConnexion);
   // The connection is gone: forgets that it authenticated.
-  void OublierConnexion(Integer AIdentConnexion) { FAuthentifiees.erase(AIdentConnexion); }
+  void OublierConnexion(Integer AIdentConnexion) {
+    FAuthentifiees.erase(AIdentConnexion);
+    FComptees.erase(AIdentConnexion);
+  }
 
   // The manager the login orders use (the published one; null when none).
   static TGestionnaireLoginServeur* Publie();
@@ -115,8 +128,22 @@ class TGestionnaireLoginServeur {
   };
   void LancerIdentification(in_addr_t AAdresse, TIdentificationDemandee ADemande);
   void IdentificationTerminee(in_addr_t AAdresse);
-  // Within the budgets (counted when true).
-  bool DansBudget(in_addr_t AAdresse);
+  // Within the address's budget (counted when true).
+  bool DansBudgetAdresse(in_addr_t AAdresse);
+  // The first identification of the address runs when the budget for all allows, or waits for it.
+  void Admettre(in_addr_t AAdresse);
+  // The first identification of the address runs now; false when its connection is gone (it is
+  // answered and dropped).
+  bool LancerPremiere(in_addr_t AAdresse);
+  // A place of the budget for all taken (true) when one is free: the last ones are kept for the
+  // addresses that authenticated before.
+  bool PrendrePlace(bool AConnue);
+  void RemplirPlaces();
+  double PlacesMax() const;
+  // The addresses waiting for the budget served as places free up.
+  void ServirAttente();
+  // An identification counted in the budgets, given back when an authentication follows.
+  void RendrePlace(Integer AIdentConnexion);
   // An identification that no authentication followed is scored: when the connection identifies
   // again, or once it is gone.
   void ScorerIdentificationsSansSuite(Integer AIdentConnexion);
@@ -136,6 +163,17 @@ class TGestionnaireLoginServeur {
     Cardinal Nombre = 0;
   };
   std::map<in_addr_t, TCompte> FBudgetsAdresses;
-  TCompte FBudgetGlobal;
+  // The budget for all: places free, refilled at IdentificationsParSeconde a second (up to a fifth
+  // of a second's worth) since the instant, in seconds, they were last counted.
+  double FPlaces = -1, FInstantPlaces = 0;
+  // Addresses whose first identification waits for a place: of addresses that authenticated
+  // before, of the others.
+  std::deque<in_addr_t> FAttenteConnues, FAttenteAutres;
+  std::unique_ptr<TTimer> FMinuterieAttente;
+  // Addresses that authenticated (the last 4,096, oldest first).
+  std::set<in_addr_t> FAdressesConnues;
+  std::deque<in_addr_t> FOrdreConnues;
+  // Connections whose last identification counted in the budgets, by address.
+  std::map<Integer, in_addr_t> FComptees;
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };

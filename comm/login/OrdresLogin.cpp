@@ -60,8 +60,16 @@ Ref<IResultat> TDemanderIdentification::TraiterOrdre() {
   const TypeGenreProcess genre =
       gestionnaire->Serveur().LireClientConnecte(IdentConnexion(), client) ? client.GenreClient : GP_Inconnu;
   const auto mode = static_cast<TypeModeDeLogin>(ModeDeLogin);
-  if (!ReponseAttendue() || !RepondreDiffere() || TApplication::Instance() == nullptr) {
-    ResultatLogin = gestionnaire->Identifier(IdentConnexion(), genre, Bloc, mode, Reponse);
+  // The keys are never tried on the main thread: without a loop to answer from, nobody is known.
+  if (TApplication::Instance() == nullptr) {
+    ResultatLogin = LoginInconnu;
+    return nullptr;
+  }
+  if (!ReponseAttendue() || !RepondreDiffere()) {
+    // No reply awaited: the same identification all the same (budgets, turn of the address, record,
+    // scoring), nothing sent back.
+    gestionnaire->IdentifierEnArrierePlan(IdentConnexion(), genre, Bloc, mode,
+                                          [](TypeResultatReponseLogin, const TypeReponseIdentification&) {});
     return nullptr;
   }
   // The users' keys are tried off the main thread; the reply leaves once they were, from an order

@@ -3,7 +3,9 @@
 // the replies from the exchange's tables.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "comm/serveur/KvServeur.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
@@ -753,4 +755,88 @@ TEST_F(LoginServeur, AnOversizedBlockCountIsRefusedBeforeAnythingIsReserved) {
   // The connection still works.
   ClientLogin etat;
   EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"admin")).Resultat, LoginOk);
+}
+
+// The budget for all, one identification a second here (two places at most, one of them kept for
+// the addresses that authenticated before), on a clock that moves only when told: an address
+// beyond it waits its turn, one that authenticated before takes the kept place and, waiting,
+// passes first; only when 64 addresses wait is the next refused, and that refusal is not scored.
+// The connections are seen at addresses of 10.0.0.0/8.
+TEST_F(LoginServeur, TheBudgetForAllMakesIdentificationsWaitTheirTurnKnownAddressesFirst) {
+  TDateTime maintenant = 46000.0;
+  Login->Horloge = [&] { return maintenant; };
+  Login->IdentificationsParSeconde = 1;
+  Tcp().MaxConnexionsAvantLoginParAdresse = 1000;
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"admin", u"secret", u"", u"");
+  const Octets bloc = etat.BlocIdentification(u"admin");
+  struct Pair {
+    std::unique_ptr<Client> C;
+    Integer Ident = 0;
+  };
+  const auto connecter = [&](const char* AAdresse) {
+    Pair p{Connecter(++FDernierIdent), FDernierIdent};
+    Tcp().TableClientConnecte().TrouverDIdent(p.Ident)->Adresse.sin_addr.s_addr = inet_addr(AAdresse);
+    return p;
+  };
+  const auto envoyer = [&](Pair& APair) {
+    TDemanderIdentification o;
+    o.Bloc = TBytes(bloc.begin(), bloc.end());
+    APair.C->Envoyer(TrameCompressee(Message(OrdreEnvoyerOrdreReseau, APair.Ident, GE_Unique,
+                                             ChargeOrdre(APair.Ident, GE_Unique, o.NomOrdre(), 0, 8,
+                                                         SerialiserRequeteOrdre(o, nullptr, true), 1))));
+  };
+  const auto resultat = [&](Pair& APair) -> int {
+    const auto m = APair.C->Recevoir(App);
+    const auto r = m ? LireChargeReponse(m->Parametre) : std::nullopt;
+    return r ? LireReponseIdentification(r->Corps).Resultat : -1;
+  };
+  const auto attendre = [&](std::size_t AEnAttente) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Login->AdressesEnAttente() != AEnAttente && std::chrono::steady_clock::now() < fin) {
+      App.ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Login->AdressesEnAttente();
+  };
+
+  // 10.0.0.1 authenticates: its place is given back.
+  Pair connue = connecter("10.0.0.1");
+  ASSERT_EQ(Authentification(*connue.C, connue.Ident, etat, u"admin", u"secret").Resultat, LoginOk);
+  // A new address takes a place; the last one is kept: the next new address waits, and
+  // 10.0.0.1 takes it at once.
+  Pair nouvelle = connecter("10.0.1.1");
+  EXPECT_EQ(Identifier(*nouvelle.C, nouvelle.Ident, bloc).Resultat, LoginOk);
+  Pair attendue = connecter("10.0.1.2");
+  envoyer(attendue);
+  ASSERT_EQ(attendre(1), 1u);
+  Pair connue2 = connecter("10.0.0.1");
+  EXPECT_EQ(Identifier(*connue2.C, connue2.Ident, bloc).Resultat, LoginOk);
+  // No place left: 10.0.0.1 waits too.
+  Pair connue3 = connecter("10.0.0.1");
+  envoyer(connue3);
+  ASSERT_EQ(attendre(2), 2u);
+  // A second later one place came: 10.0.0.1 passes first.
+  maintenant += 1.0 / 86400;
+  EXPECT_EQ(resultat(connue3), LoginOk);
+  EXPECT_EQ(Login->AdressesEnAttente(), 1u);
+
+  // 63 more new addresses wait; the next one is refused at once, and not scored.
+  std::vector<Pair> file;
+  for (int i = 1; i <= 63; ++i) {
+    file.push_back(connecter(("10.0.2." + std::to_string(i)).c_str()));
+    envoyer(file.back());
+  }
+  ASSERT_EQ(attendre(64), 64u);
+  Pair refusee = connecter("10.0.3.1");
+  envoyer(refusee);
+  EXPECT_EQ(resultat(refusee), LoginInconnu);
+  EXPECT_EQ(BlackListe.Entree(u"10.0.3.1"), nullptr);
+  EXPECT_EQ(Login->AdressesEnAttente(), 64u);
+
+  // Ten seconds later the first of them is recognised.
+  maintenant += 10.0 / 86400;
+  EXPECT_EQ(resultat(attendue), LoginOk);
+  const auto* entree = BlackListe.Entree(u"10.0.1.2");
+  EXPECT_TRUE(entree == nullptr || entree->PointBlackList == 0);  // a bonus only
 }

@@ -90,12 +90,16 @@ struct ClientBloquant {
     }
     return std::nullopt;
   }
-  // Sends AOrdre (under the session key once there is one) and reads its reply.
-  std::optional<ReponseLue> Demander(Integer AIdent, TOrdreReseau& AOrdre) {
+  // Sends AOrdre (under the session key once there is one), saying whether a reply is awaited.
+  bool Commander(Integer AIdent, TOrdreReseau& AOrdre, bool AReponseAttendue = false) const {
     const Octets m = Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
                              ChargeOrdre(AIdent, GE_Unique, AOrdre.NomOrdre(), 0, 8,
-                                         SerialiserRequeteOrdre(AOrdre, nullptr, true), 1));
-    if (!Envoyer(Cle.empty() ? TrameCompressee(m) : TrameChiffree(Cle, m))) return std::nullopt;
+                                         SerialiserRequeteOrdre(AOrdre, nullptr, AReponseAttendue), 1));
+    return Envoyer(Cle.empty() ? TrameCompressee(m) : TrameChiffree(Cle, m));
+  }
+  // Sends AOrdre and reads its reply.
+  std::optional<ReponseLue> Demander(Integer AIdent, TOrdreReseau& AOrdre) {
+    if (!Commander(AIdent, AOrdre, true)) return std::nullopt;
     const auto r = Recevoir();
     if (!r || r->Ordre != OrdreRepondreOrdreReseau) return std::nullopt;
     return LireChargeReponse(r->Parametre);

@@ -2,15 +2,20 @@
 // (127.0.0.2 and on: other machines for the controller) while a peer of 127.0.0.1 logs in: a
 // blacklisted address whose connections never logged in gets them closed without notice (a
 // logged-in one gets its notice, then the end of the stream); identifications never followed by
-// an authentication shut their address out; connections that never logged in are few per address;
-// the process may open every descriptor the system lets it have.
+// an authentication shut their address out, whether or not they await their reply; connections
+// that never logged in are few per address; the process may open every descriptor the system lets
+// it have; identifications beyond the budget for all wait their turn instead of being refused, and
+// peers log in while new addresses spend it.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstring>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
@@ -62,11 +67,26 @@ class PairsHostilesTcp : public ControleurSV {
       ARecu.insert(ARecu.end(), d, d + n);
     }
   }
-  // A peer of 127.0.0.1 logs in as the supervisor.
-  void LoginVoisin() {
-    auto [c, ident] = Annoncer("127.0.0.1");
-    ASSERT_TRUE(ident);
-    EXPECT_TRUE(SeLoguer(*c, *ident, SPR(), u"SPR"));
+  // A peer of ASource (127.0.0.1 by default) logs in as the supervisor.
+  void LoginVoisin(const char* ASource = "127.0.0.1") {
+    auto [c, ident] = Annoncer(ASource);
+    ASSERT_TRUE(ident) << ASource;
+    EXPECT_TRUE(SeLoguer(*c, *ident, SPR(), u"SPR")) << ASource;
+  }
+  // A new connection of ASource gets no identifier, and a peer of 127.0.0.1 still logs in.
+  void VerifierExclue(const char* ASource) {
+    auto [encore, identEncore] = Annoncer(ASource);
+    EXPECT_FALSE(identEncore) << ASource;
+    ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+  }
+  void Arreter(pid_t AControleur) {
+    ASSERT_EQ(::kill(AControleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(AControleur), 0) << Lire(FRacine + "/erreurs");
+  }
+  // The block of the supervisor's identification.
+  static TBytes BlocSPR() {
+    const Octets bloc = SPR().BlocIdentification(u"SPR");
+    return TBytes(bloc.begin(), bloc.end());
   }
 };
 
@@ -135,8 +155,7 @@ TEST_F(PairsHostilesTcp, DesIdentificationsSansAuthentificationExcluentLeurAdres
     attaquants.emplace_back(std::move(c), *ident);
   }
   TDemanderIdentification id;
-  const Octets bloc = SPR().BlocIdentification(u"SPR");
-  id.Bloc = TBytes(bloc.begin(), bloc.end());
+  id.Bloc = BlocSPR();
   int reconnus = 0, demandes = 0;
   for (int tour = 0; tour < 6; ++tour) {
     for (auto& [c, ident] : attaquants) {
@@ -156,13 +175,111 @@ TEST_F(PairsHostilesTcp, DesIdentificationsSansAuthentificationExcluentLeurAdres
   // address out: its connections are closed at their next frame and it gets no new one.
   EXPECT_LE(reconnus, 11) << demandes << " identifications asked";
   for (auto& [c, ident] : attaquants) EXPECT_LT(c->Socket, 0);
-  auto [encore, identEncore] = Annoncer("127.0.0.2");
-  EXPECT_FALSE(identEncore);
-  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
-  encore.reset();
+  ASSERT_NO_FATAL_FAILURE(VerifierExclue("127.0.0.2"));
   attaquants.clear();
-  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
-  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+  Arreter(controleur);
+}
+
+// The same from one connection that never asks for the replies: each identification waits its
+// turn and counts as one that awaits its reply (the reply alone is not sent), so the ones left
+// without authentication shut the address out all the same.
+TEST_F(PairsHostilesTcp, DesIdentificationsSansReponseAttendueExcluentAussiLeurAdresse) {
+  const pid_t controleur = Demarrer();
+  auto [c, ident] = Annoncer("127.0.0.2");
+  ASSERT_TRUE(ident);
+  TDemanderIdentification id;
+  id.Bloc = BlocSPR();
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(c->Commander(*ident, id)) << i;
+  // One that awaits its reply comes last: once it is answered, or the connection closed, the six
+  // before it were treated.
+  if (c->Commander(*ident, id, true)) c->Recevoir();
+  ASSERT_NO_FATAL_FAILURE(VerifierExclue("127.0.0.2"));
+  c.reset();
+  Arreter(controleur);
+}
+
+// 500 peers of as many addresses, announced, identify at once: more than the budget for all
+// allows in a second; those beyond it wait their turn, and every one is recognised.
+TEST_F(PairsHostilesTcp, DesPairsQuiSIdentifientEnsembleAuDelaDuBudgetSontTousReconnus) {
+  const pid_t controleur = Demarrer();
+  std::vector<std::pair<std::unique_ptr<ClientBloquant>, Integer>> pairs;
+  for (int i = 0; i < 500; ++i) {
+    const std::string source = "127.0." + std::to_string(10 + i / 200) + "." + std::to_string(1 + i % 200);
+    auto [c, ident] = Annoncer(source.c_str());
+    ASSERT_TRUE(ident) << source;
+    pairs.emplace_back(std::move(c), *ident);
+  }
+  TDemanderIdentification id;
+  id.Bloc = BlocSPR();
+  for (auto& [c, ident] : pairs) ASSERT_TRUE(c->Commander(ident, id, true));
+  std::map<int, int> resultats;
+  for (auto& [c, ident] : pairs) {
+    const auto m = c->Recevoir();
+    ASSERT_TRUE(m && m->Ordre == OrdreRepondreOrdreReseau) << ident;
+    const auto r = LireChargeReponse(m->Parametre);
+    ASSERT_TRUE(r) << ident;
+    ++resultats[LireReponseIdentification(r->Corps).Resultat];
+  }
+  EXPECT_EQ(resultats, (std::map<int, int>{{LoginOk, 500}}));
+  pairs.clear();
+  Arreter(controleur);
+}
+
+// A busy address (a data server reconnecting, peers behind one address) logs in more often than
+// its 60 identifications a minute: each identification that an authentication followed was given
+// back, and every login passes.
+TEST_F(PairsHostilesTcp, UneAdresseAffaireeSeLogueAuDelaDeSonBudgetParMinute) {
+  const pid_t controleur = Demarrer();
+  int logues = 0;
+  for (int i = 0; i < 130; ++i) {
+    auto [c, ident] = Annoncer("127.0.0.6");
+    if (ident && SeLoguer(*c, *ident, SPR(), u"SPR")) ++logues;
+  }
+  EXPECT_EQ(logues, 130);
+  Arreter(controleur);
+}
+
+// Threads take a new address of 127.1.0.0/16 for each connection, which identifies twice with a
+// block that names nobody of its kind (it never announced itself): few failures per address, never
+// enough to shut one out, and together more identifications than the budget for all allows. Peers
+// keep logging in meanwhile: one of an address that logged in before, one of an address new to the
+// controller (its first login waits its turn with the new addresses), neither refused nor scored.
+TEST_F(PairsHostilesTcp, DesAdressesNouvellesQuiEpuisentLeBudgetNEmpechentPasLesLogins) {
+  const pid_t controleur = Demarrer();
+  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+  std::atomic<bool> fin{false};
+  std::atomic<unsigned> adresses{0}, identifications{0};
+  std::vector<std::thread> attaquants;
+  for (int t = 0; t < 16; ++t) {
+    attaquants.emplace_back([&, port = FPort] {
+      TDemanderIdentification id;
+      id.Bloc = BlocSPR();
+      while (!fin) {
+        const unsigned n = adresses++;
+        const std::string source = "127.1." + std::to_string(n / 250 % 250) + "." + std::to_string(1 + n % 250);
+        ClientBloquant c(static_cast<Word>(port), std::function<void()>{}, "127.0.0.1", source.c_str());
+        c.DelaiMs = 60000;
+        const auto m = c.Recevoir();
+        if (!m || m->Ordre != OrdreIdentConnexion) continue;
+        for (int i = 0; i < 2 && !fin; ++i) {
+          if (!c.Demander(m->Ident, id)) break;
+          ++identifications;
+        }
+      }
+    });
+  }
+  // The attack goes on before the logins begin.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (identifications < 200 && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 8 && !HasFatalFailure(); ++i) {
+    LoginVoisin();
+    LoginVoisin("127.0.0.250");
+  }
+  fin = true;
+  for (std::thread& t : attaquants) t.join();
+  EXPECT_GE(identifications.load(), 200u);
+  Arreter(controleur);
 }
 
 // The controller started with a soft descriptor limit below the hard one runs with the hard one;

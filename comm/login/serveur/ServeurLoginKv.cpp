@@ -2,6 +2,7 @@
 
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/interlocuteurs/InterlocuteurReseau.h"
+#include "comm/login/ClesIdentification.h"
 #include "comm/login/OrdresLogin.h"
 
 namespace {
@@ -55,6 +56,9 @@ std::unique_ptr<TLoginControleur> InstallerGestionnaireLoginControleur(Ref<IServ
   r->Serveur = std::make_unique<TServeurLoginKv>(std::move(AServeur));
   r->Gestionnaire = std::make_unique<TGestionnaireLoginServeur>(*r->Serveur, blackliste);
   r->Gestionnaire->AjouterIdentificateursControleur(ATables);
+  // The identifications the searches keep up with, measured on the keys of the base as loaded.
+  if (TXiUtilisateur* utilisateurs = ATables().Utilisateurs)
+    r->Gestionnaire->DimensionnerBudget(TClesIdentification::De(*utilisateurs).MesurerRecherches());
   DeclarerOrdresLogin();
   TGestionnaireLoginServeur::Publier(r->Gestionnaire.get());
   return r;
