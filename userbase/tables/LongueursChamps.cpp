@@ -9,6 +9,7 @@
 
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
+#include "foundation/support/String.h"
 #include "userbase/enregistrements/EnregistrementsBaseUtilisateurs.h"
 
 RESOURCESTRING(LongueursChamps_RS_TexteTropLong_SD, u"Texte trop long : le champ %0:s est limité à %1:d caractères");
