@@ -152,12 +152,13 @@ const std::vector<TControle>& Plan(PTypeInfo AType) {
 // bytes of UTF-8 a unit, padded to the next multiple of 16.
 std::size_t OctetsChiffresAuPlus(Integer AUnites) { return 4 + 16 * (3 * static_cast<std::size_t>(AUnites) / 16 + 1); }
 
-// Whether the scrambled value's clear text is over ABorne units. Measured on the clear text as
-// long as the bytes may hold a text within the bound; a value that does not unscramble is left
-// to the checks that read it.
+// Whether the scrambled value's clear text is over ABorne units. Its bytes of UTF-8 are at most
+// the scrambled size less the seed and one byte of padding, and its units no more than its bytes:
+// the clear text is read only between that and the most a text within the bound takes. A value
+// that does not unscramble is left to the checks that read it.
 bool ChiffreTropLong(std::span<const Byte> AOctets, Integer ABorne) {
   if (AOctets.size() > OctetsChiffresAuPlus(ABorne)) return true;
-  if (AOctets.size() <= OctetsChiffresAuPlus(0)) return false;
+  if (AOctets.size() <= static_cast<std::size_t>(ABorne) + 5) return false;
   try {
     return ValeurChiffree::Valeur(AOctets).size() > static_cast<std::size_t>(ABorne);
   } catch (const Exception&) {
