@@ -27,14 +27,16 @@ class TextesTropLongs : public ServeurConnecte {
   }
   // The texts AChamp takes in the changes of the article AIdent that the controller replicated
   // to the observer as orders TOrdre, its creation included, until AAttendu arrives or nothing
-  // more comes.
+  // more comes; a text past 255 characters as its length alone, so that a failure stays legible.
   template <class TOrdre, class F>
   std::vector<String> Repliques(Cardinal AIdent, const String& AAttendu, F AChamp) {
     std::vector<String> textes;
     while (textes.empty() || textes.back() != AAttendu) {
       const auto ordre = OrdreRepliqueSuivant<TOrdre>(*FObservateur);
       if (!ordre) break;
-      if (ordre->Ident() == AIdent) textes.push_back(AChamp(ordre->Article));
+      if (ordre->Ident() != AIdent) continue;
+      const String texte = AChamp(ordre->Article);
+      textes.push_back(texte.size() <= 255 ? texte : u"(" + IntToStr(static_cast<Int64>(texte.size())) + u" caractères)");
     }
     return textes;
   }

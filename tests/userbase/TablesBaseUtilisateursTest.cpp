@@ -599,11 +599,11 @@ TEST_F(TablesBaseUtilisateursTest, ALongTextAlreadyHeldDoesNotStopTheRecordsOthe
   s.ParametresPublication.PortTcpEcoute = u"49501";
   EXPECT_EQ(Refus([&] { Serveurs->ModifierArticle(serveur, s); }), "(aucun refus)");
   EXPECT_EQ(Serveurs->LireArticle(serveur).ParametresPublication.PortTcpEcoute, u"49501");
-  EXPECT_EQ(Serveurs->LireArticle(serveur).NomPublie, long1);
+  EXPECT_TRUE(Serveurs->LireArticle(serveur).NomPublie == long1);
   s.NomPublie = String(300000, 'm');
   EXPECT_EQ(Refus([&] { Serveurs->ModifierArticle(serveur, s); }),
             "Texte trop long : le champ NomPublie est limité à 255 caractères");
-  EXPECT_EQ(Serveurs->LireArticle(serveur).NomPublie, long1);
+  EXPECT_TRUE(Serveurs->LireArticle(serveur).NomPublie == long1);
   s.NomPublie = u"Planning";
   EXPECT_EQ(Refus([&] { Serveurs->ModifierArticle(serveur, s); }), "(aucun refus)");
   EXPECT_EQ(Serveurs->ChercherParNomPublie(u"Planning"), serveur);

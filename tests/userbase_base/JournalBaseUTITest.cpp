@@ -242,15 +242,16 @@ TEST_F(JournalBaseUTI, ATextOverTheServicesBoundsIsReadAndWrittenAsItIs) {
   const std::vector<TBytes> attendu = Etat(b);
   g->Liberer();
   EXPECT_FALSE(JournalPresent());
-  EXPECT_EQ(Relu(), attendu);
+  EXPECT_TRUE(Relu() == attendu);  // compared whole, never printed
   {
     Paire p(*FInstanciateur);
     p.Net->LireBaseDepuisFichiers(Chemin(kBase), {GOF_LectureSeule});
-    EXPECT_EQ(p.Base->XiUtilisateurs()->LireArticle(p.Base->XiUtilisateurs()->ChercherParLogin(u"alice")).Nom, nomLong);
+    TXiUtilisateur* t = p.Base->XiUtilisateurs();
+    EXPECT_TRUE(t->LireArticle(t->ChercherParLogin(u"alice")).Nom == nomLong);
   }
   Poser(kBase, fichier);
   Poser(kJournal, journal);
-  EXPECT_EQ(Relu(), attendu);
+  EXPECT_TRUE(Relu() == attendu);
 }
 
 // A small file system of the test's own, filled to its last byte: the commit is refused with the
