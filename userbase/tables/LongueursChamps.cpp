@@ -174,8 +174,6 @@ const void* A(const void* ARecord, Integer AOffset) { return static_cast<const B
 
 }  // namespace
 
-Integer Borne(std::u16string_view ARecord, std::u16string_view AChamp) { return Chercher(KBornes, ARecord, AChamp, KParDefaut); }
-
 void Verifier(PTypeInfo AType, const void* ANouveau, const void* AAncien) {
   for (const TControle& c : Plan(AType)) {
     const void* nouveau = A(ANouveau, c.Offset);

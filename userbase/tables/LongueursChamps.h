@@ -13,7 +13,9 @@ DECLARE_EXCEPTION(EExceptionValeurTropLongue, EOperationImpossibleCS)
 
 namespace LongueursChamps {
 
-// The named bounds; see the table in LongueursChamps.cpp and userbase/README.md.
+// The named bounds; the table in LongueursChamps.cpp gives one to each field, by the type name of
+// the record that holds it ("TypeUtilisateur"; a nested record by its own,
+// "TypeParametresPublication"), KParDefaut to a text it does not list. See userbase/README.md.
 constexpr Integer KNom = 255;              // names, civility, login, password, e-mail, host names
 constexpr Integer KNomGroupe = 32;         // a usage profile's name, as its editor lets it be typed
 constexpr Integer KPort = 30;              // a port: digits or a service name
@@ -26,10 +28,6 @@ constexpr Integer KDetails = 32767;        // the text of a reported failure
 constexpr Integer KAdresses = 1024;        // the local addresses of one machine
 constexpr Integer KOctetsDroits = 4096;    // one application's rights
 constexpr Integer KParDefaut = KNom;       // a text of a record the table does not name
-
-// The bound of the field AChamp of the record type ARecord (its type name, "TypeUtilisateur"; a
-// nested record by its own, "TypeParametresPublication"); KParDefaut for a field not listed.
-Integer Borne(std::u16string_view ARecord, std::u16string_view AChamp);
 
 // Raises EExceptionValeurTropLongue when a bounded field of ANouveau (a record of AType) is over
 // its bound and differs from the same field of AAncien (none: a creation, every field is new).
