@@ -96,13 +96,14 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
       if (it == FMesures.end()) continue;
       const double ratio = it->second.Temps / mesureBase.Temps;
       ratios[nom][base] = ratio;
-      std::printf("ratio %-40s %10.2f x %s\n", nom.c_str(), ratio, base.c_str());
+      std::printf("ratio %-40s %10s x %s\n", nom.c_str(), Facteur(ratio).c_str(), base.c_str());
       // A case and its baseline that both give their memory per item: its ratio too.
       if (it->second.Resident > 0 && mesureBase.Resident > 0)
-        std::printf("ratio %-40s %10.2f x %s (rss/item)\n", nom.c_str(), it->second.Resident / mesureBase.Resident,
-                    base.c_str());
+        std::printf("ratio %-40s %10s x %s (rss/item)\n", nom.c_str(),
+                    Facteur(it->second.Resident / mesureBase.Resident).c_str(), base.c_str());
       if (it->second.Pic > 0 && mesureBase.Pic > 0)
-        std::printf("ratio %-40s %10.2f x %s (pic/item)\n", nom.c_str(), it->second.Pic / mesureBase.Pic, base.c_str());
+        std::printf("ratio %-40s %10s x %s (pic/item)\n", nom.c_str(), Facteur(it->second.Pic / mesureBase.Pic).c_str(),
+                    base.c_str());
     }
     const auto parOperation = Croissances([](const TMesure& m) { return m.Temps / m.Operations; });
     ImprimerCroissances(parOperation, "per operation");
@@ -136,8 +137,9 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
       if (tailles.size() < 2) continue;
       const auto& [petite, valeurPetite] = *tailles.begin();
       for (auto it = std::next(tailles.begin()); it != tailles.end(); ++it)
-        std::printf("growth %-40s %10.2f x %s from %.0f to %.0f (log n: %.2f x)\n", cas.c_str(),
-                    it->second / valeurPetite, AQuoi, petite, it->first, LogCroissance(petite, it->first));
+        std::printf("growth %-40s %10s x %s from %.0f to %.0f (log n: %s x)\n", cas.c_str(),
+                    Facteur(it->second / valeurPetite).c_str(), AQuoi, petite, it->first,
+                    Facteur(LogCroissance(petite, it->first)).c_str());
     }
   }
 
@@ -167,8 +169,8 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
         const auto& [petite, vp] = *it->second.begin();
         const auto& [grande, vg] = *it->second.rbegin();
         const double g = vg / vp, l = LogCroissance(petite, grande);
-        croissance = Format("%.2f x", g);
-        logn = Format("%.2f x", l);
+        croissance = Facteur(g) + " x";
+        logn = Facteur(l) + " x";
         tropRapide = g > l;
       }
       std::map<std::string, TParTaille> bases = parCas[c];
@@ -177,8 +179,8 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
         std::string petit = "-", grand = "-";
         bool enRetard = false;
         if (!parTaille.empty()) {
-          petit = Format("%.2f x", parTaille.begin()->second);
-          grand = Format("%.2f x", parTaille.rbegin()->second);
+          petit = Facteur(parTaille.begin()->second) + " x";
+          grand = Facteur(parTaille.rbegin()->second) + " x";
           enRetard = parTaille.begin()->second > KRetardMarque || parTaille.rbegin()->second > KRetardMarque;
         }
         std::string marques;
@@ -190,9 +192,13 @@ class TRapportAvecRatios : public benchmark::ConsoleReporter {
     }
   }
 
-  static std::string Format(const char* AFormat, double AValeur) {
-    char tampon[32];
-    std::snprintf(tampon, sizeof tampon, AFormat, AValeur);
+  // A factor with two decimals, and one under 0.01 with its first two significant digits
+  // ("0.0026", never "0.00"); 0 as "0.00".
+  static std::string Facteur(double AValeur) {
+    int decimales = 2;
+    if (AValeur > 0 && AValeur < 0.01) decimales = 1 - static_cast<int>(std::floor(std::log10(AValeur)));
+    char tampon[64];
+    std::snprintf(tampon, sizeof tampon, "%.*f", decimales, AValeur);
     return tampon;
   }
 

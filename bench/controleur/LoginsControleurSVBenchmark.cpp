@@ -231,7 +231,11 @@ void PremierLoginControleurSV(benchmark::State &AEtat) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
-void PremierLoginControleurSV_BaseOpenSSL(benchmark::State &AEtat) {
+// Its baseline is no first login: the envelope work of one login in this
+// process, a single-threaded loop with OpenSSL over the users' identification
+// keys derived beforehand (once per size, out of the time), as the controller
+// finds them derived when it listens.
+void PremierLoginControleurSV_BaseClesDerivees(benchmark::State &AEtat) {
   LoginDirect(AEtat);
 }
 
@@ -251,7 +255,7 @@ BENCHMARK(LoginsControleurSV_BaseOpenSSL) SV_TAILLES;
       ->ReportAggregatesOnly(true)                                             \
       ->UseRealTime()
 BENCHMARK(DemarrageControleurSV) SV_DEMARRAGES;
-// Its baseline: the same login computed directly (the keys kept beforehand).
+// Its baseline: one thread's loop over keys already derived (no start, no derivation).
 BENCHMARK(PremierLoginControleurSV) SV_DEMARRAGES;
-BENCHMARK(PremierLoginControleurSV_BaseOpenSSL) SV_DEMARRAGES;
+BENCHMARK(PremierLoginControleurSV_BaseClesDerivees) SV_DEMARRAGES;
 BENCHMARK(DemarrageControleurSV_BaseLecture) SV_DEMARRAGES;

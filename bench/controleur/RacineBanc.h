@@ -12,6 +12,7 @@
 
 #include "bench/commun/BaseUtilisateursGeneree.h"
 #include "bench/commun/DossierBanc.h"
+#include "bench/commun/ProgrammeRequis.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ProcessusControleurSV.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
@@ -53,7 +54,11 @@ public:
     return DossierApplication(true) /
            Utf8Encode(String(kNomFichierBaseUtilisateurs));
   }
-  std::string Erreurs() const { return e2e::Lire(FRacine + "/erreurs"); }
+  // What the controller wrote on its standard error, after the program's path when it is missing.
+  std::string Erreurs() const {
+    const std::string manquant = ProgrammeManquant({FProgramme});
+    return manquant.empty() ? e2e::Lire(FRacine + "/erreurs") : manquant;
+  }
 
   // Launches the controller, the supervisor's password on its standard input,
   // and waits for its first answer: loading a large base comes before the port

@@ -16,6 +16,7 @@
 #include "application/dossiers/DossierSpecial.h"
 #include "bench/commun/DossierBanc.h"
 #include "bench/commun/Operations.h"
+#include "bench/commun/ProgrammeRequis.h"
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/serialisation/FormatSerialisation.h"
 #include "foundation/support/Stream.h"
@@ -157,6 +158,7 @@ void BM_ImportUtilisateursTexte_BaseService(benchmark::State& AEtat) {
 }
 
 void BM_ImportUtilisateursAnnuaire(benchmark::State& AEtat) {
+  if (!banc::ProgrammesPresents(AEtat, {essai::TSlapdEssai::kProgramme, "/usr/sbin/slapadd"})) return;
   const essai::TSlapdEssai& annuaire = Annuaire(AEtat.range(0));
   for (auto _ : AEtat) {
     AEtat.PauseTiming();
@@ -179,6 +181,7 @@ void BM_ImportUtilisateursAnnuaire(benchmark::State& AEtat) {
 
 // The same entries searched and their four values read with libldap alone.
 void BM_ImportUtilisateursAnnuaire_BaseLdap(benchmark::State& AEtat) {
+  if (!banc::ProgrammesPresents(AEtat, {essai::TSlapdEssai::kProgramme, "/usr/sbin/slapadd"})) return;
   const essai::TSlapdEssai& annuaire = Annuaire(AEtat.range(0));
   const std::string url = annuaire.Url();
   for (auto _ : AEtat) {

@@ -38,7 +38,8 @@ struct ClesIdentification : testing::Test {
     u.LoginUtilisateur.FValeurChiffree = ALoginBrouille;
     // Names are unique too.
     u.Nom = u"essai " + IntToStr(++FCrees);
-    return U.CreerArticle(u);
+    // Without the bounds of the services' texts: a base read from a file may hold longer logins.
+    return U.TXiClientServeur_::CreerArticle(&u);
   }
   // Every article's keys in both modes, each checked against the digest of its key text.
   std::vector<std::optional<TCleAES128>> Cles() {

@@ -1,12 +1,14 @@
 // The user-base tables: new-record values, unique keys (the login with case and accents ignored),
-// references, built-in articles and every lookup.
+// references, built-in articles, every lookup, and the bounds of the texts their guarded writes set.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
 #include "foundation/support/Encodage.h"
 #include "foundation/support/String.h"
+#include "userbase/tables/LongueursChamps.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
 #include "userbase/tables/XiBrisquel.h"
 #include "userbase/tables/XiGroupeUtilisateurs.h"
@@ -62,6 +64,16 @@ class TablesBaseUtilisateursTest : public ::testing::Test {
     a.NumeroUtilisateur = AUtilisateur;
     a.NumeroGroupeUtilisateurs = AGroupe;
     return Affectations->CreerArticle(a);
+  }
+
+  // The message of the refusal AEcrire raises, "(aucun refus)" when it writes.
+  static std::string Refus(const std::function<void()>& AEcrire) {
+    try {
+      AEcrire();
+    } catch (const EExceptionValeurTropLongue& e) {
+      return Utf8Encode(e.Message());
+    }
+    return "(aucun refus)";
   }
 
   TXiBrisquel* Brisquel = nullptr;
@@ -457,6 +469,144 @@ TEST_F(TablesBaseUtilisateursTest, LoginIndexAgreesWithAFoldedModelOverARandomRu
     EXPECT_EQ(Utilisateurs->ChercherParLogin(login), numero);
     EXPECT_EQ(Utilisateurs->ChercherParLogin(UpperCase(Utilisateurs->LireArticle(numero).LoginUtilisateur.GetValeur())), numero);
   }
+}
+
+// One character over its bound, a text is refused with its field and bound named and the record
+// stays as it was; at its bound it is written. Texts inside a nested record and inside a static
+// array are found at their places.
+TEST_F(TablesBaseUtilisateursTest, ATextOneCharacterOverItsBoundIsRefused) {
+  const Cardinal utilisateur = Utilisateur("alice", "Alice");
+  const Cardinal groupe = Groupe("Profs");
+  const Cardinal serveur = Serveur("srv");
+  TypeServeurSecondaire r = Secondaires->NouvelArticle();
+  r.GUID = u"{sec}";
+  r.NumeroServeurDonnees = serveur;
+  const Cardinal secondaire = Secondaires->CreerArticle(r);
+  const Cardinal compte = Brisquel->CreerArticle(Brisquel->NouvelArticle());
+
+  struct Cas {
+    const char* Message;  // at the bound plus one
+    Integer Borne;
+    std::function<void(Integer)> Ecrire;  // the field set to that many characters (bytes)
+    std::function<std::size_t()> Longueur;
+  };
+  const auto cas = [](auto* ATable, Cardinal N, Integer ABorne, const char* AMessage, auto AChamp) {
+    return Cas{AMessage, ABorne,
+               [=](Integer ALongueur) {
+                 auto record = ATable->LireArticle(N);
+                 AChamp(record).assign(ALongueur, 'x');
+                 ATable->ModifierArticle(N, record);
+               },
+               [=] {
+                 auto record = ATable->LireArticle(N);
+                 return AChamp(record).size();
+               }};
+  };
+  const Cas tous[] = {
+      cas(Serveurs, serveur, 255, "Texte trop long : le champ NomPublie est limité à 255 caractères",
+          [](auto& s) -> auto& { return s.NomPublie; }),
+      cas(Serveurs, serveur, 32767, "Texte trop long : le champ FichierBase est limité à 32767 caractères",
+          [](auto& s) -> auto& { return s.FichierBase; }),
+      cas(Serveurs, serveur, 30, "Texte trop long : le champ ParametresPublication.PortTcpEcoute est limité à 30 caractères",
+          [](auto& s) -> auto& { return s.ParametresPublication.PortTcpEcoute; }),
+      cas(Secondaires, secondaire, 2048, "Texte trop long : le champ ParametresPublication.Racine est limité à 2048 caractères",
+          [](auto& s) -> auto& { return s.ParametresPublication.Racine; }),
+      cas(Groupes, groupe, 32, "Texte trop long : le champ Nom est limité à 32 caractères", [](auto& g) -> auto& { return g.Nom; }),
+      cas(Groupes, groupe, 4096, "Valeur trop longue : le champ Droits[1] est limité à 4096 octets",
+          [](auto& g) -> auto& { return g.Droits[GCM_VIESCOLAIRE]; }),
+      cas(Utilisateurs, utilisateur, 255, "Texte trop long : le champ Nom est limité à 255 caractères",
+          [](auto& u) -> auto& { return u.Nom; }),
+      cas(Utilisateurs, utilisateur, 64, "Texte trop long : le champ NumTelephonePortable est limité à 64 caractères",
+          [](auto& u) -> auto& { return u.NumTelephonePortable; }),
+      cas(Brisquel, compte, 32767, "Texte trop long : le champ Details est limité à 32767 caractères",
+          [](auto& b) -> auto& { return b.Details; }),
+  };
+  for (const Cas& c : tous) {
+    SCOPED_TRACE(c.Message);
+    EXPECT_EQ(Refus([&] { c.Ecrire(c.Borne); }), "(aucun refus)");
+    EXPECT_EQ(Refus([&] { c.Ecrire(c.Borne + 1); }), c.Message);
+    EXPECT_EQ(c.Longueur(), static_cast<std::size_t>(c.Borne));
+    // Megabytes are refused as well, and cost no more than a look at the length.
+    EXPECT_EQ(Refus([&] { c.Ecrire(4 << 20); }), c.Message);
+    EXPECT_EQ(c.Longueur(), static_cast<std::size_t>(c.Borne));
+  }
+}
+
+// A list of texts is bounded in elements and in the length of each; a scrambled login or password
+// by its clear text, whatever the bytes its characters take.
+TEST_F(TablesBaseUtilisateursTest, ListsAndScrambledValuesAreBoundedByWhatTheyHold) {
+  const Cardinal serveur = Serveur("srv");
+  const auto adresses = [&](std::vector<String> AAdresses) {
+    return Refus([&] {
+      TypeServeurDonnees s = Serveurs->LireArticle(serveur);
+      s.ParametresPublication.AdressesIPLocale = std::move(AAdresses);
+      Serveurs->ModifierArticle(serveur, s);
+    });
+  };
+  EXPECT_EQ(adresses(std::vector<String>(1024, u"10.0.0.1")), "(aucun refus)");
+  EXPECT_EQ(adresses(std::vector<String>(1025, u"10.0.0.1")),
+            "Liste trop longue : le champ ParametresPublication.AdressesIPLocale est limité à 1024 éléments");
+  EXPECT_EQ(adresses({u"10.0.0.1", String(256, 'a')}),
+            "Texte trop long : le champ ParametresPublication.AdressesIPLocale est limité à 255 caractères");
+  EXPECT_EQ(Serveurs->LireArticle(serveur).ParametresPublication.AdressesIPLocale.size(), 1024u);
+
+  const Cardinal alice = Utilisateur("alice", "Alice");
+  const auto login = [&](const String& ATexte) {
+    return Refus([&] {
+      TypeUtilisateur u = Utilisateurs->LireArticle(alice);
+      u.LoginUtilisateur.SetValeur(ATexte);
+      Utilisateurs->ModifierArticle(alice, u);
+    });
+  };
+  const auto motDePasse = [&](const String& ATexte) {
+    return Refus([&] {
+      TypeUtilisateur u = Utilisateurs->LireArticle(alice);
+      u.MotDePasse.SetValeur(ATexte);
+      Utilisateurs->ModifierArticle(alice, u);
+    });
+  };
+  // 255 characters of two bytes each, or of three, are within the bound; 256 plain ones are not.
+  EXPECT_EQ(login(String(255, u'é')), "(aucun refus)");
+  EXPECT_EQ(Utilisateurs->LireArticle(alice).LoginUtilisateur.GetValeur(), String(255, u'é'));
+  EXPECT_EQ(login(String(255, u'€')), "(aucun refus)");
+  EXPECT_EQ(login(String(256, 'a')), "Texte trop long : le champ LoginUtilisateur est limité à 255 caractères");
+  EXPECT_EQ(login(String(4 << 20, 'a')), "Texte trop long : le champ LoginUtilisateur est limité à 255 caractères");
+  EXPECT_EQ(Utilisateurs->LireArticle(alice).LoginUtilisateur.GetValeur(), String(255, u'€'));
+  EXPECT_EQ(motDePasse(String(255, u'ß')), "(aucun refus)");
+  EXPECT_EQ(motDePasse(String(256, 'p')), "Texte trop long : le champ MotDePasse est limité à 255 caractères");
+  EXPECT_TRUE(Utilisateurs->LireArticle(alice).MotDePasse.MemeValeurQue(String(255, u'ß')));
+
+  // A creation is bounded as well, and makes nothing.
+  const Cardinal avant = Utilisateurs->GetNombreArticles();
+  TypeUtilisateur u = Utilisateurs->NouvelArticle();
+  u.LoginUtilisateur.SetValeur(u"bob");
+  u.Prenom = String(256, 'b');
+  EXPECT_EQ(Refus([&] { Utilisateurs->CreerArticle(u); }), "Texte trop long : le champ Prenom est limité à 255 caractères");
+  EXPECT_EQ(Utilisateurs->GetNombreArticles(), avant);
+  EXPECT_EQ(Utilisateurs->ChercherParLogin(u"bob"), 0u);
+}
+
+// A record that holds a text over its bound (loaded from a file, where nothing bounds it) is
+// changed in its other fields and written back with that text as it is; the text itself may be
+// shortened, never replaced by another text over the bound.
+TEST_F(TablesBaseUtilisateursTest, ALongTextAlreadyHeldDoesNotStopTheRecordsOtherChanges) {
+  const Cardinal serveur = Serveur("srv");
+  const String long1(300000, 'n');
+  TypeServeurDonnees s = Serveurs->LireArticle(serveur);
+  s.NomPublie = long1;
+  ASSERT_TRUE(static_cast<TCustomXi*>(Serveurs)->Modifier(serveur, &s));  // as a read stores it
+
+  s.ParametresPublication.PortTcpEcoute = u"49501";
+  EXPECT_EQ(Refus([&] { Serveurs->ModifierArticle(serveur, s); }), "(aucun refus)");
+  EXPECT_EQ(Serveurs->LireArticle(serveur).ParametresPublication.PortTcpEcoute, u"49501");
+  EXPECT_TRUE(Serveurs->LireArticle(serveur).NomPublie == long1);
+  s.NomPublie = String(300000, 'm');
+  EXPECT_EQ(Refus([&] { Serveurs->ModifierArticle(serveur, s); }),
+            "Texte trop long : le champ NomPublie est limité à 255 caractères");
+  EXPECT_TRUE(Serveurs->LireArticle(serveur).NomPublie == long1);
+  s.NomPublie = u"Planning";
+  EXPECT_EQ(Refus([&] { Serveurs->ModifierArticle(serveur, s); }), "(aucun refus)");
+  EXPECT_EQ(Serveurs->ChercherParNomPublie(u"Planning"), serveur);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // after it; a process stopped at any point of an append leaves the commits acknowledged before,
 // nothing of the one cut short; the whole file is written past the threshold, at a clean stop and
 // when a commit's changes are not all described, and a journal left behind then is ignored; a
-// full disk refuses a commit and loses nothing.
+// full disk refuses a commit and loses nothing; texts longer than the services accept are read and
+// written as they are.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -221,6 +222,36 @@ TEST_F(JournalBaseUTI, ACleanStopAndTheFileHandedOutHoldTheWholeBase) {
   g->Liberer();
   EXPECT_FALSE(JournalPresent());
   EXPECT_EQ(Relu(), attendu);
+}
+
+// A text longer than the services accept, as an older version stored it, is read back as it is
+// from the journal and from the whole file, which keeps it when it is written again.
+TEST_F(JournalBaseUTI, ATextOverTheServicesBoundsIsReadAndWrittenAsItIs) {
+  const String nomLong(300000, 'n');
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(true), RCB_Cree);
+  TBaseXiUTI& b = *g->BaseXiUTI();
+  const Cardinal n = Utilisateur(b, "alice", "Alice");
+  TypeUtilisateur u = b.XiUtilisateurs()->LireArticle(n);
+  u.Nom = nomLong;
+  // The table's guarded write without the bounds of the typed table: journaled as any commit.
+  b.XiUtilisateurs()->TXiClientServeur_::ModifierArticle(n, &u);
+  ASSERT_TRUE(JournalPresent());
+  const std::string fichier = Octets(kBase);
+  const std::string journal = Octets(kJournal);
+  const std::vector<TBytes> attendu = Etat(b);
+  g->Liberer();
+  EXPECT_FALSE(JournalPresent());
+  EXPECT_TRUE(Relu() == attendu);  // compared whole, never printed
+  {
+    Paire p(*FInstanciateur);
+    p.Net->LireBaseDepuisFichiers(Chemin(kBase), {GOF_LectureSeule});
+    TXiUtilisateur* t = p.Base->XiUtilisateurs();
+    EXPECT_TRUE(t->LireArticle(t->ChercherParLogin(u"alice")).Nom == nomLong);
+  }
+  Poser(kBase, fichier);
+  Poser(kJournal, journal);
+  EXPECT_TRUE(Relu() == attendu);
 }
 
 // A small file system of the test's own, filled to its last byte: the commit is refused with the

@@ -261,6 +261,29 @@ TEST_F(ImportBaseUtilisateurs, ARemoteCallerTakesThePasswordsOnlyWhenItMayChange
   }
 }
 
+// A user or group of the other base whose text is over its bound (a base read from a file holds
+// any length) is skipped as any refused one; the import goes on with the others.
+TEST_F(ImportBaseUtilisateurs, AUserOrGroupWithATextOverItsBoundIsSkipped) {
+  RemplirSource();
+  TBaseXiUTI& b = *Source->BaseXiUTI();
+  TypeUtilisateur alice = b.XiUtilisateurs()->LireArticle(b.XiUtilisateurs()->ChercherParLogin(u"alice"));
+  alice.Prenom = String(300000, 'a');
+  ASSERT_TRUE(static_cast<TCustomXi*>(b.XiUtilisateurs())->Modifier(b.XiUtilisateurs()->ChercherParLogin(u"alice"), &alice));
+  const Cardinal isole = b.XiGroupes()->ChercherParNom(u"Isole");
+  TypeGroupeUtilisateurs g = b.XiGroupes()->LireArticle(isole);
+  g.Nom = String(40, 'i');
+  ASSERT_TRUE(static_cast<TCustomXi*>(b.XiGroupes())->Modifier(isole, &g));
+  NouvelleBaseLocale();
+  const TypeUtilisateur aliceAvant = Lire(Alice);
+
+  const Compteurs c = Importer(true, true);
+  EXPECT_EQ(c.GroupesCrees, 1u);  // "Inconnu"; the renamed "Isole" is not
+  EXPECT_EQ(c.UtilisateursModifies, 1u);
+  EXPECT_TRUE(MemeUtilisateur(Lire(Alice), aliceAvant));
+  EXPECT_EQ(Lire(Carol).Nom, u"Carol Importée");
+  EXPECT_EQ(Base().XiGroupes()->ChercherParNom(String(40, 'i')), 0u);
+}
+
 TEST_F(ImportBaseUtilisateurs, AStreamThatCannotBeReadRaisesAndChangesNothing) {
   NouvelleBaseLocale();
   ToutSynchroniser(Base());

@@ -220,6 +220,54 @@ TEST_F(ServicesServeurs, DeletingADataServerTakesItsAssignmentsThenItsSecondarie
   EXPECT_THROW(Donnees()->Supprimer(x), EExceptionArticleInexistant);
 }
 
+// Every operation that sets a text of a server refuses one over its bound, with the field named,
+// and changes and notifies nothing; a duplicate whose numbered name would be over the bound is
+// refused as a whole.
+TEST_F(ServicesServeurs, ATextOverItsBoundIsRefusedAndChangesNothing) {
+  const Cardinal x = CreerDonnees(u"X");
+  const Cardinal h = CreerSecondaire(x, GSS_ServeurHttp, u"web");
+  const Cardinal presqueTrop = CreerDonnees(String(250, 'p'));
+  auto donnees = Donnees();
+  auto secondaires = Secondaires();
+  const String mio4(4 << 20, 'n');
+  Cardinal n = 0;
+  struct Cas {
+    const char* Nom;
+    std::function<void()> Appel;
+    const char* Champ;
+  };
+  const Cas cas[] = {
+      {"création", [&] { donnees->Creer(mio4, n); }, "NomSysteme"},
+      {"nom système", [&] { donnees->ModifierNomSysteme(x, String(256, 's')); }, "NomSysteme"},
+      {"nom publié", [&] { donnees->ModifierNomPublie(x, mio4); }, "NomPublie"},
+      {"base associée", [&] { donnees->ModifierNomBaseAssociee(x, String(32768, 'f')); }, "FichierBase"},
+      {"port", [&] { donnees->ModifierPortTcpEcoute(x, String(31, '4')); }, "ParametresPublication.PortTcpEcoute"},
+      {"adresses locales", [&] { donnees->ModifierAdressesIpLocales(x, {u"10.0.0.1", mio4}); },
+       "ParametresPublication.AdressesIPLocale"},
+      {"nom de machine", [&] { donnees->ModifierNomMachineLocale(x, String(256, 'm')); }, "ParametresPublication.NomMachineLocal"},
+      {"adresse publique", [&] { donnees->ModifierAdressePublique(x, String(2049, 'a')); },
+       "ParametresPublication.AdressePublique"},
+      {"copie au nom trop long", [&] { donnees->Dupliquer(presqueTrop, true, n); }, "NomSysteme"},
+      {"secondaire créé", [&] { secondaires->Creer(x, GSS_Relais, mio4, u"", n); }, "NomPublie"},
+      {"secondaire renommé", [&] { secondaires->ModifierNomPublie(h, String(256, 'w')); }, "NomPublie"},
+      {"racine", [&] { secondaires->ModifierRacine(h, mio4); }, "ParametresPublication.Racine"},
+      {"URL publique", [&] { secondaires->ModifierUrlPubliqueDonnees(h, u"https://exemple.fr/" + String(2048, 'u')); },
+       "ParametresPublication.AdressePublique"},
+  };
+  TJournalNotifications journal;
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    const Cliche avant(*P->Base);
+    const std::string message = Message(c.Appel);
+    EXPECT_EQ(message.rfind("Texte trop long : le champ " + std::string(c.Champ) + " est limité à ", 0), 0u) << message;
+    EXPECT_TRUE(Cliche(*P->Base) == avant);
+  }
+  EXPECT_TRUE(journal.Appels.empty());
+  // A name within its bound goes through.
+  donnees->ModifierNomPublie(x, String(255, 'n'));
+  EXPECT_EQ(TableDonnees().LireArticle(x).NomPublie, String(255, 'n'));
+}
+
 TEST_F(ServicesServeurs, ANewSecondaryServerHasItsDefaultsAndAPublishedNameUniquePerKind) {
   const Cardinal x = CreerDonnees(u"X");
   const Cardinal y = CreerDonnees(u"Y");

@@ -95,6 +95,20 @@ TEST_F(ServicesEssai, RefusalsChangeNothing) {
        "utilisateur non administrateur !!!"},
       {"affectation déplacée vers le groupe d'administration", [&] { affectations->ModifierGroupe(affectation, admin); },
        "utilisateur non administrateur !!!"},
+      {"nom trop long", [&] { util->ModifierNom(sansAdmin, String(4 << 20, 'n')); },
+       "Texte trop long : le champ Nom est limité à 255 caractères"},
+      {"login trop long à la création",
+       [&] { util->Creer(u"", u"Long", u"", TypeLoginChiffre::DepuisTexte(String(256, 'l')), GU_Standard, n); },
+       "Texte trop long : le champ LoginUtilisateur est limité à 255 caractères"},
+      {"identifiant CAS trop long", [&] { util->ModifierIdentifiantCAS(sansAdmin, String(2049, 'c')); },
+       "Texte trop long : le champ IdentifiantCAS est limité à 2048 caractères"},
+      {"groupe au nom trop long", [&] { groupes->Creer(GA_Consult, String(33, 'g'), {}, {}, n); },
+       "Texte trop long : le champ Nom est limité à 32 caractères"},
+      {"groupe renommé trop long", [&] { groupes->ModifierNom(modif, String(33, 'g')); },
+       "Texte trop long : le champ Nom est limité à 32 caractères"},
+      {"compte en ligne à l'adresse trop longue",
+       [&] { util->CreerBrisquelUtilisateur(sansAdmin, String(256, 'e'), TypeMotDePasseChiffre::DepuisTexte(u"x")); },
+       "Texte trop long : le champ Email est limité à 255 caractères"},
   };
   for (const Cas& c : cas) {
     const Cliche avant(*P->Base);

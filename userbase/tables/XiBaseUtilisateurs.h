@@ -9,6 +9,7 @@
 #include "foundation/conteneurs/TypeEnsemble.h"
 #include "store/tables/IndexXi.h"
 #include "store/tables/XiClientServeur.h"
+#include "userbase/tables/LongueursChamps.h"
 
 template <class T>
 class TXiClientServeur : public TXi<T, TXiClientServeur_> {
@@ -28,15 +29,23 @@ class TXiClientServeur : public TXi<T, TXiClientServeur_> {
   }
   // False and a blank record for an unknown number.
   bool LireArticleSiExiste(Cardinal N, T& ARecord) const { return TBase::Lire(N, ARecord); }
-  // The new number; EExceptionCreationImpossible (or a reference error) when refused. The record
-  // receives its Ident.
-  Cardinal CreerArticle(T& ARecord) { return TXiClientServeur_::CreerArticle(&ARecord); }
+  // The new number; EExceptionValeurTropLongue for a text over its bound (LongueursChamps.h),
+  // EExceptionCreationImpossible (or a reference error) when refused. The record receives its
+  // Ident.
+  Cardinal CreerArticle(T& ARecord) {
+    LongueursChamps::Verifier(TypeInfo<T>(), &ARecord, nullptr);
+    return TXiClientServeur_::CreerArticle(&ARecord);
+  }
   Cardinal CreerArticle(const T& ARecord) {
     T copie = ARecord;
     return CreerArticle(copie);
   }
-  // EExceptionModificationImpossible (or a reference error) when refused.
-  void ModifierArticle(Cardinal N, const T& ARecord) { TXiClientServeur_::ModifierArticle(N, &ARecord); }
+  // EExceptionValeurTropLongue when it sets a text over its bound (a text it leaves as it was is
+  // not looked at), EExceptionModificationImpossible (or a reference error) when refused.
+  void ModifierArticle(Cardinal N, const T& ARecord) {
+    if (const void* ancien = this->DonneesArticle(N)) LongueursChamps::Verifier(TypeInfo<T>(), &ARecord, ancien);
+    TXiClientServeur_::ModifierArticle(N, &ARecord);
+  }
   using TXiClientServeur_::SupprimerArticle;
 
   // A blank record with the table's new-record values.
