@@ -14,6 +14,8 @@
 #include <chrono>
 #include <thread>
 
+#include "admin/droits/DroitsFonctionnels.h"
+#include "admin/droits/EnsembleDroits.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
@@ -26,8 +28,8 @@ using namespace essai;
 namespace {
 
 constexpr const char* kMotDePasseSPR = "Mot de passe SPR";
-constexpr const char16_t* kLoginConsultation = u"consultant";
-constexpr const char16_t* kMotDePasseConsultation = u"Consultant 1";
+constexpr const char16_t* kLoginServiceWeb = u"serviceweb";
+constexpr const char16_t* kMotDePasseServiceWeb = u"Service web 1";
 
 using Horloge = std::chrono::steady_clock;
 
@@ -44,9 +46,10 @@ class OctetsTenus : public ControleurSV {
   String CheminBase() {
     return Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string());
   }
-  // The base of AN generated users, and one user of a consultation profile (no administrator).
+  // A base of AN users of a modification profile that may use the web service (no
+  // administrator), the first one with a password, made as an administrator makes it (one
+  // transaction, the file written once).
   void EcrireBase(Integer AN) {
-    banc::GenererBaseUtilisateursParServices(CheminBase(), AN);
     Ref<TInstanciateurBaseUTIServeur> instanciateur(Creer<TInstanciateurBaseUTIServeur>(Byte(1)));
     TPaireServices p(*instanciateur, 1, CheminBase());
     Ref<TAccesBaseEssai> acces(Creer<TAccesBaseEssai>(p.Base.get()));
@@ -61,14 +64,22 @@ class OctetsTenus : public ControleurSV {
     TypeConnexionAutoriseeGenreClientMetier connexion{};
     connexion[GCM_QUILLO] = true;
     connexion[GCM_VIESCOLAIRE] = true;
-    Cardinal groupe = 0, utilisateur = 0, affectation = 0;
-    p.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Consult, u"Lecteurs", connexion, {}, groupe);
+    TypeDroitsFonctionnels fonctions{};
+    fonctions[IndexDroitServiceWeb] = true;
+    TypeDroitsGenreClientMetier droits{};
+    droits[GCM_QUILLO] = EnsembleDroitsVersTableau(DroitsFonctionnelsVersEnsemble(fonctions));
+    Cardinal groupe = 0, serveur = 0;
+    p.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Modif, u"Services web", connexion, droits, groupe);
+    p.Service<IServiceServeurDonnees>()->Creer(u"srv", serveur);
     Ref<IServiceUtilisateur> utilisateurs = p.Service<IServiceUtilisateur>();
-    utilisateurs->Creer(String(), u"Consultant", String(), TypeLoginChiffre::DepuisTexte(kLoginConsultation), GU_Standard,
-                        utilisateur);
-    utilisateurs->ModifierMotDePasse(utilisateur, TypeMotDePasseChiffre::DepuisTexte(kMotDePasseConsultation));
-    const Cardinal serveur = p.Base->XiServeursDonnees()->ListeNumeros().front();
-    p.Service<IServiceAffectationUtilisateur>()->Creer(serveur, utilisateur, groupe, affectation);
+    Ref<IServiceAffectationUtilisateur> affectations = p.Service<IServiceAffectationUtilisateur>();
+    for (Integer i = 0; i < AN; ++i) {
+      Cardinal n = 0, a = 0;
+      const String login = i == 0 ? String(kLoginServiceWeb) : banc::LoginGenere(i);
+      utilisateurs->Creer(String(), u"Nom" + IntToStr(i), String(), TypeLoginChiffre::DepuisTexte(login), GU_Standard, n);
+      if (i == 0) utilisateurs->ModifierMotDePasse(n, TypeMotDePasseChiffre::DepuisTexte(kMotDePasseServiceWeb));
+      affectations->Creer(serveur, n, groupe, a);
+    }
     transaction->Valider();
     p.Net->EcrireBase();
   }
@@ -153,15 +164,16 @@ Octets ReponseGonflee(Integer AIdent, std::size_t ATaille) {
 TEST_F(OctetsTenus, UnAppelGonfleSansDroitDImportEtUneReponseNonDemandeeSontRefusesAvantDEtreGonfles) {
   EcrireBase(10);
   const pid_t controleur = Demarrer();
-  auto [lecteur, identLecteur] = Loguer("127.0.0.2", kLoginConsultation, kMotDePasseConsultation);
+  // A web service logged in with a user who is no administrator.
+  auto [lecteur, identLecteur] = Loguer("127.0.0.2", kLoginServiceWeb, kMotDePasseServiceWeb, GP_ServiceWeb);
   ASSERT_TRUE(lecteur);
   auto [repondeur, identRepondeur] = Loguer("127.0.0.3");
   ASSERT_TRUE(repondeur);
   const long avant = StatutKio(controleur, "VmHWM");
   ASSERT_GT(avant, 0);
 
-  // A user of a consultation profile sends a service call of 192 MiB (the bound of a whole-base
-  // import), and the supervisor's peer a reply of 64 MiB that nothing asked for.
+  // The web service sends a service call of 192 MiB (the bound of a whole-base import), and the
+  // supervisor's peer a reply of 64 MiB that nothing asked for.
   const Octets appel = TrameChiffree(lecteur->Cle, AppelGonfle(identLecteur, TailleMaxOrdreBaseUtilisateurs - 64));
   ASSERT_LT(appel.size(), 1u << 20);
   ASSERT_TRUE(lecteur->Envoyer(appel));
@@ -217,7 +229,20 @@ TEST_F(OctetsTenus, LesTramesPartiellesDePlusieursPairsPartagentUnBudget) {
   // Another peer logs in meanwhile.
   auto [voisin, identVoisin] = Loguer("127.0.0.5");
   EXPECT_TRUE(voisin);
-  EXPECT_GE(coupes.load(), 1) << "no peer was closed";
+  // One of them at least was closed: its sends failed, or it reads the end of its stream.
+  std::vector<pollfd> attentes;
+  for (auto& pair : pairs) attentes.push_back({pair->Socket, POLLIN, 0});
+  int fermes = coupes.load();
+  const auto fin = Horloge::now() + std::chrono::seconds(30);
+  while (fermes == 0 && Horloge::now() < fin && ::poll(attentes.data(), attentes.size(), 1000) >= 0) {
+    for (pollfd& p : attentes) {
+      if (p.revents == 0) continue;
+      Byte d[4096];
+      if (::recv(p.fd, d, sizeof d, MSG_DONTWAIT) <= 0) ++fermes;
+      p.revents = 0;
+    }
+  }
+  EXPECT_GE(fermes, 1) << "no peer was closed";
   const long apres = StatutKio(controleur, "VmHWM");
   EXPECT_LT(apres - avant, 224 * 1024) << "VmHWM " << avant << " KiB before, " << apres << " KiB after";
 
