@@ -83,6 +83,15 @@ struct TcpServeur : ::testing::Test {
     Serveur.ControlerActiviteClients();
     return Serveur.TableClientConnecte().Count();
   }
+  // A frame header announcing ALongueur and 1000 bytes of its body, sent by AClient; the receive
+  // buffer of its connection once the loop ran.
+  TBufferDynamique& EnvoyerDebutDeTrame(Client& AClient, Integer AIdent, Cardinal ALongueur) {
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, ALongueur);
+    AClient.Envoyer(essai::Concat(entete, Octets(1000, 0x55)));
+    Pomper();
+    return *Serveur.TableClientConnecte().TrouverDIdent(AIdent)->BuffersCommunication[1];
+  }
   void Pomper() {
     for (int i = 0; i < 20; ++i) {
       App.ProcessMessages();
@@ -496,11 +505,7 @@ TEST_F(TcpServeur, AFrameIsCappedAsItsHeaderAnnouncesItBeforeAndAfterLogin) {
                        Cas{b.get(), 2, plafondLogue, false}, Cas{b.get(), 2, plafondLogue + 1, true},
                        Cas{b.get(), 2, TailleMaxTrame, true}}) {
     rapports.clear();
-    Octets entete{1, 1};
-    essai::AjouterU32(entete, c.Longueur);
-    c.C->Envoyer(essai::Concat(entete, Octets(1000, 0x55)));
-    Pomper();
-    TBufferDynamique& buffer = *Serveur.TableClientConnecte().TrouverDIdent(c.Ident)->BuffersCommunication[1];
+    TBufferDynamique& buffer = EnvoyerDebutDeTrame(*c.C, c.Ident, c.Longueur);
     if (c.Refusee) {
       EXPECT_EQ(rapports, std::vector<String>{u"Exception (Taille erronée !) pendant le décodége de l'ordre"}) << c.Longueur;
       EXPECT_EQ(buffer.GetSize(), 0) << c.Longueur;
@@ -822,11 +827,7 @@ TEST_F(TcpServeur, ALoggedInConnectionNotGrantedLargeMessagesIsHeldToTheOrdinary
   for (const Cas& c : {Cas{a.get(), 1, ordinaire, false}, Cas{a.get(), 1, ordinaire + 1, true},
                        Cas{b.get(), 2, ordinaire + 1, false}}) {
     rapports.clear();
-    Octets entete{1, 1};
-    essai::AjouterU32(entete, c.Longueur);
-    c.C->Envoyer(essai::Concat(entete, Octets(1000, 0x55)));
-    Pomper();
-    TBufferDynamique& buffer = *Serveur.TableClientConnecte().TrouverDIdent(c.Ident)->BuffersCommunication[1];
+    TBufferDynamique& buffer = EnvoyerDebutDeTrame(*c.C, c.Ident, c.Longueur);
     EXPECT_EQ(rapports.size(), c.Refusee ? 1u : 0u) << c.Ident << " " << c.Longueur;
     EXPECT_EQ(buffer.GetSize(), c.Refusee ? 0 : 1006) << c.Ident << " " << c.Longueur;
     buffer.Clear();

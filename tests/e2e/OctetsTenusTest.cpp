@@ -18,6 +18,7 @@
 #include "admin/droits/EnsembleDroits.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ExclusionEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
@@ -52,14 +53,7 @@ class OctetsTenus : public ControleurSV {
   void EcrireBase(Integer AN) {
     Ref<TInstanciateurBaseUTIServeur> instanciateur(Creer<TInstanciateurBaseUTIServeur>(Byte(1)));
     TPaireServices p(*instanciateur, 1, CheminBase());
-    Ref<TAccesBaseEssai> acces(Creer<TAccesBaseEssai>(p.Base.get()));
-    Ref<IGestionUtilisateurConnecte> superviseur(
-        Creer<TGestionUtilisateurConnecte>(Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(acces.get()))));
-    superviseur->DefinirSuperviseur();
-    TSingletonDictionnaireExtensions::AjouterExtension(IGestionUtilisateurConnecte::iid, superviseur.get());
-    struct Retrait {
-      ~Retrait() { TSingletonDictionnaireExtensions::SupprimerExtension(IGestionUtilisateurConnecte::iid); }
-    } retrait;
+    const banc::TSuperviseurConnecte superviseur(p.Base.get());
     Ref<ITransactionBase> transaction = p.Base->CreerTransaction(false);
     TypeConnexionAutoriseeGenreClientMetier connexion{};
     connexion[GCM_QUILLO] = true;
@@ -109,21 +103,6 @@ class OctetsTenus : public ControleurSV {
     }
     if (!logue) return {nullptr, 0};
     return {std::move(c), *ident};
-  }
-  // The notice of its address's blacklisting, then the end of the stream; told at the peer's next
-  // read: one byte at a time until it comes.
-  static void AttendreExclusion(ClientBloquant& AClient) {
-    const auto fin = Horloge::now() + std::chrono::seconds(60);
-    AClient.DelaiMs = 200;
-    std::optional<MessageLu> notice;
-    while (!notice && Horloge::now() < fin) {
-      AClient.Envoyer(Octets{1});
-      notice = AClient.Recevoir();
-    }
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->Ordre, OrdreDeconnexion);
-    ASSERT_EQ(notice->Parametre.size(), 16u);
-    EXPECT_EQ(notice->Parametre[0], MDA_AdresseIpBlacklistee);
   }
   // Waits until the controller's resident memory is at most AKio (30 s at the most).
   static long AttendreResidentSous(pid_t AControleur, long AKio) {
