@@ -103,18 +103,17 @@ void TBufferDynamique::LibererMorceaux() {
 }
 
 std::size_t TBufferDynamique::AbandonnerSaufEntame() {
-  FSauve = false;
+  Restaurer();
+  const std::size_t aEnvoyer = FReste;
   if (FPremier >= FMorceaux.size() || FSrc == 0) {
-    const std::size_t tenus = FTenus;
     Clear();
-    return tenus;
+    return aEnvoyer;
   }
   // The rest of the chunk begun stays, alone.
   TBytes entame(FMorceaux[FPremier].begin() + static_cast<std::ptrdiff_t>(FSrc), FMorceaux[FPremier].end());
-  const std::size_t tenus = FTenus;
   Clear();
   Put(entame.data(), static_cast<Integer>(entame.size()));
-  return tenus - entame.size();
+  return aEnvoyer - entame.size();
 }
 
 void TBufferDynamique::Clear() {

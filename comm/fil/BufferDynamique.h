@@ -70,7 +70,7 @@ class TBufferDynamique {
   // freed (the queue may outlive its owner: the total is shared).
   void Compter(std::shared_ptr<Int64> ATotal);
   // Drops what waits, but the rest of a chunk begun (a frame partly sent stays whole on the wire);
-  // the bytes dropped.
+  // the bytes dropped unread. A save point is gone back to first.
   std::size_t AbandonnerSaufEntame();
 
  protected:

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "comm/fil/RestitutionMemoire.h"
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/securite/JournalSecurite.h"
@@ -436,7 +437,9 @@ void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
     }
     FPassage = precedent;
   }
+  // Megabytes inflated on another thread's arena: given back to the system.
   AInflation.Message = TMessageRecu();
+  TRestitutionMemoire::Processus().Demander();
   // The frames that came behind it.
   if (FTable.TrouverDIdent(ident)) PrevoirPassage(ident);
 }
