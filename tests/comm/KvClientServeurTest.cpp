@@ -73,6 +73,17 @@ TOrdreReseauPossede Nouveau(Integer AValeur = 0) {
   return o;
 }
 
+// The payload of a reply (0x70004) carrying AReponse: its class name, the length, the bytes.
+Octets ChargeReponse(TOrdreReseau& AReponse) {
+  String classe;
+  const TBytes corps = SerialiserReponseOrdre(AReponse, nullptr, classe);
+  const Octets tete = ChargeOrdre(0, 0, classe, 0, 0, {});
+  Octets p(tete.begin() + 7, tete.begin() + 265);  // the class name
+  AjouterU32(p, static_cast<std::uint32_t>(corps.size()));
+  p.insert(p.end(), corps.begin(), corps.end());
+  return p;
+}
+
 }  // namespace
 
 TEST_F(ClientServeur, AnOrderHeadIs277BytesAndACommandGetsNoReply) {
@@ -172,14 +183,7 @@ TEST_F(ClientServeur, ASynchronousSendWaitsOnTheLoopAndRefusesAnotherMeanwhile) 
     ASSERT_TRUE(m);
     ++ordresRecus;
     EXPECT_EQ(m->Ordre, OrdreEnvoyerOrdreReseau);
-    TOrdreReseauPossede reponse = Nouveau<TOrdreEssai>(99);
-    String classe;
-    const TBytes corps = SerialiserReponseOrdre(*reponse, nullptr, classe);
-    const Octets tete = ChargeOrdre(0, 0, classe, 0, 0, {});
-    Octets p(tete.begin() + 7, tete.begin() + 265);  // the class name
-    AjouterU32(p, static_cast<std::uint32_t>(corps.size()));
-    p.insert(p.end(), corps.begin(), corps.end());
-    Envoyer(*c, OrdreRepondreOrdreReseau, 1, p);
+    Envoyer(*c, OrdreRepondreOrdreReseau, 1, ChargeReponse(*Nouveau<TOrdreEssai>(99)));
   });
   EXPECT_FALSE(Kv->EnvoyerOrdreSynchrone(ProtocoleTcp, {1, GE_Unique}, ordre.get(), 0));
   EXPECT_EQ(static_cast<TOrdreEssai&>(*ordre).Valeur, 99);
@@ -205,13 +209,7 @@ TEST_F(ClientServeur, RepliesAreTakenOnlyFromTheConnectionsAsked) {
   Kv->EnvoyerOrdreAsynchrone(ProtocoleTcp, {1, GE_Unique}, ordre.get(), 0);
   const auto m = c1->Recevoir(App);
   ASSERT_TRUE(m && m->Ordre == OrdreEnvoyerOrdreReseau);
-  TOrdreReseauPossede reponse = Nouveau<TOrdreEssai>(7);
-  String classe;
-  const TBytes corps = SerialiserReponseOrdre(*reponse, nullptr, classe);
-  const Octets tete = ChargeOrdre(0, 0, classe, 0, 0, {});
-  Octets p(tete.begin() + 7, tete.begin() + 265);  // the class name
-  AjouterU32(p, static_cast<std::uint32_t>(corps.size()));
-  p.insert(p.end(), corps.begin(), corps.end());
+  const Octets p = ChargeReponse(*Nouveau<TOrdreEssai>(7));
   const String refus = Format(u"Exception (Taille erronée (%d octets annoncés, au plus 262 pour l'ordre 0x70004)) pendant le "
                               u"décodége de l'ordre",
                               {static_cast<Integer>(p.size())});
