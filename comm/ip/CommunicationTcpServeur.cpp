@@ -755,12 +755,13 @@ void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADon
   std::size_t& plusLongue = FPlusLongueTrame[AIdent];
   if (queue.EstVide()) plusLongue = 0;
   plusLongue = std::max(plusLongue, ADonnees.size());
+  const std::size_t longue = plusLongue;
   // Queued bytes leave first: the new ones go behind them.
   queue.Put(ADonnees.data(), static_cast<Integer>(ADonnees.size()));
   if (!ViderQueue(AIdent)) {
     // A send failing midway leaves the peer with a cut frame: the connection is closed.
     DeconnecterClient(AIdent, MDA_Aucun);
-  } else if (static_cast<UInt64>(queue.GetSize()) > static_cast<UInt64>(QueueMaxOctets) + plusLongue) {
+  } else if (static_cast<UInt64>(queue.GetSize()) > static_cast<UInt64>(QueueMaxOctets) + longue) {
     // A peer that does not read: one long frame (a whole base) may wait, and a few megabytes behind it.
     AbandonnerQueue(AIdent);
   } else {
