@@ -140,6 +140,7 @@ void TKvClientServeur::BrancherTcp() {
   FTcp->OnReceptionReponseOrdre = [this](const TypeInfosEchange& i, const TypeChaineCourte128& n, const Byte* p, Cardinal t) {
     ReponseTcpRecue(i, n, p, t);
   };
+  FTcp->BorneReponse = [this](Integer c) { return BorneReponse(c); };
 }
 
 void TKvClientServeur::SurDesactivationTcp() {
@@ -155,6 +156,7 @@ void TKvClientServeur::SurConnexion(Integer AIdentConnexion, Integer AIdentConne
 
 void TKvClientServeur::SurDeconnexion(Integer AIdentConnexion, Integer AIdentConnexionServeur) {
   if (FTcp) FTcp->DeverrouillerMaJBase(false);
+  FReponsesAttendues.erase(AIdentConnexion);
   FOrdresEnAttente.clear();
   FOrdreSynchroneEnCours = false;
   FinAttente();
@@ -215,6 +217,16 @@ Ref<IResultat> TKvClientServeur::EnvoyerOrdreAsynchrone(Byte AProtocole, const T
   const Integer identifiant = interlocuteur ? interlocuteur->GetIdentifiant() : 0;
   if (GarderOrdresEnAttente() && AOrdreReseau->ReponseAttendue())
     FOrdresEnAttente.push_back({MEO_Asynchrone, AOrdreReseau->NomOrdre()});
+  if (AProtocole == ProtocoleTcp && FTcp && AOrdreReseau->ReponseAttendue()) {
+    if (AInfosEchange.Genre == GE_Unique) {
+      ReponsesAttenduesDe(FTcp->TrouverParentClientConnecte(AInfosEchange.IdentConnexion), AOrdreReseau->NomOrdre());
+    } else {
+      TXiClientConnecte& table = FTcp->TableClientConnecte();
+      for (Integer ident : table.Idents())
+        if (const TypeClientIP* c = table.TrouverDIdent(ident); c && c->IdentConnexion == c->IdentConnexionParent)
+          ReponsesAttenduesDe(ident, AOrdreReseau->NomOrdre());
+    }
+  }
   TBytes octets = SerialiserRequeteOrdre(*AOrdreReseau, interlocuteur ? interlocuteur->GetContexteSerialisation().get() : nullptr,
                                          AOrdreReseau->ReponseAttendue());
   const TypeChaineCourte128 nom(AOrdreReseau->NomOrdre());
@@ -243,6 +255,7 @@ Ref<IResultat> TKvClientServeur::EnvoyerOrdreSynchrone(Byte AProtocole, const Ty
   FReponse.clear();
   FReponseRecue = false;
   FDestinationSynchrone = AInfosEchange;
+  FClasseSynchrone = AOrdreReseau->NomOrdre();
   struct TFin {
     TKvClientServeur& S;
     ~TFin() {
@@ -294,11 +307,36 @@ void TKvClientServeur::FinAttente() {
 
 // ---- receiving
 
+void TKvClientServeur::ReponsesAttenduesDe(Integer AConnexion, const String& AClasse) {
+  if (AConnexion == 0) return;
+  TReponsesAttendues& attendues = FReponsesAttendues[AConnexion];
+  ++attendues.Nombre;
+  attendues.Borne = std::max(attendues.Borne, TListeOrdresAcceptes::TailleMax(AClasse));
+}
+
+Cardinal TKvClientServeur::BorneReponse(Integer AConnexion) {
+  Cardinal borne = 0;
+  if (FOrdreSynchroneEnCours && !FAttenteTerminee && !FReponseRecue &&
+      (FDestinationSynchrone.Genre != GE_Unique ||
+       (FTcp && FTcp->TrouverParentClientConnecte(FDestinationSynchrone.IdentConnexion) == AConnexion)))
+    borne = TListeOrdresAcceptes::TailleMax(FClasseSynchrone);
+  if (const auto it = FReponsesAttendues.find(AConnexion); it != FReponsesAttendues.end() && it->second.Nombre > 0)
+    borne = std::max(borne, it->second.Borne);
+  return borne;
+}
+
 void TKvClientServeur::ReponseTcpRecue(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128&, const Byte* AReponse,
                                        Cardinal ATaille) {
-  // Only the reply of the order waited for, from its own destination.
-  if (!FOrdreSynchroneEnCours || FAttenteTerminee || FReponseRecue) return;
-  if (FDestinationSynchrone.Genre == GE_Unique && AInfosEchange.IdentConnexion != FDestinationSynchrone.IdentConnexion) return;
+  const bool synchrone = FOrdreSynchroneEnCours && !FAttenteTerminee && !FReponseRecue &&
+                         (FDestinationSynchrone.Genre != GE_Unique ||
+                          AInfosEchange.IdentConnexion == FDestinationSynchrone.IdentConnexion);
+  if (!synchrone) {
+    // The reply of an asynchronous request: counted off, not read.
+    const Integer parent = FTcp ? FTcp->TrouverParentClientConnecte(AInfosEchange.IdentConnexion) : 0;
+    if (const auto it = FReponsesAttendues.find(parent); it != FReponsesAttendues.end() && --it->second.Nombre == 0)
+      FReponsesAttendues.erase(it);
+    return;
+  }
   FReponse.assign(AReponse, AReponse + ATaille);
   FReponseRecue = true;
   FinAttente();

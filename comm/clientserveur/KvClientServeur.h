@@ -9,6 +9,7 @@
 // communications become multicast events of the object.
 // Not freed at zero count (its owner frees it); main thread only.
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -157,6 +158,10 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
  private:
   void AttendreReponse();
   void FinAttente();
+  // The largest reply a connection may send now: what was asked of it (the order waited for, the
+  // requests sent to it that expect one); 0 when nothing was.
+  Cardinal BorneReponse(Integer AConnexion);
+  void ReponsesAttenduesDe(Integer AConnexion, const String& AClasse);
   void ErreurSocket(TSocketConnexion* ASocket, TErrorEvent AErrorEvent, Integer& AErrorCode);
   // Steps 2 to 6 of receiving: the order read and run for an interlocutor, failures answered. The
   // order must be of the class ANomOrdre (the message's head) names.
@@ -179,6 +184,14 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   TBytes FReponse;
   bool FReponseRecue = false;
   TypeInfosEchange FDestinationSynchrone;
+  String FClasseSynchrone;
+  // Per top-level connection, the replies asked of it by asynchronous requests: how many, and the
+  // largest class bound among them.
+  struct TReponsesAttendues {
+    Cardinal Nombre = 0;
+    Cardinal Borne = 0;
+  };
+  std::map<Integer, TReponsesAttendues> FReponsesAttendues;
   TypeGenreProcess FGenreApplication = GP_Client;
   TypeProduitKelvane FGenreProduit = PKV_NONASSIGNE;
   String FNomApplication;

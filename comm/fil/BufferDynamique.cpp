@@ -23,11 +23,28 @@ void TBufferDynamique::ReleaseRef() {
   if (--FRefCount == 0) delete this;
 }
 
+void TBufferDynamique::Compter(std::shared_ptr<Int64> ATotal) {
+  if (FTotal) *FTotal -= static_cast<Int64>(FTenus);
+  FTotal = std::move(ATotal);
+  if (FTotal) *FTotal += static_cast<Int64>(FTenus);
+}
+
+void TBufferDynamique::Tenir(std::size_t AOctets) {
+  FTenus += AOctets;
+  if (FTotal) *FTotal += static_cast<Int64>(AOctets);
+}
+
+void TBufferDynamique::Lacher(std::size_t AOctets) {
+  FTenus -= AOctets;
+  if (FTotal) *FTotal -= static_cast<Int64>(AOctets);
+}
+
 bool TBufferDynamique::Put(const void* ABuf, Integer ACount) {
   if (ACount <= 0) return true;
   const Byte* p = static_cast<const Byte*>(ABuf);
   FMorceaux.emplace_back(p, p + ACount);
   FReste += static_cast<std::size_t>(ACount);
+  Tenir(static_cast<std::size_t>(ACount));
   return true;
 }
 
@@ -67,6 +84,9 @@ void TBufferDynamique::Restaurer() {
 }
 
 void TBufferDynamique::ReInitSauvegarde() {
+  std::size_t liberes = 0;
+  for (std::size_t i = 0; i < FPremier; ++i) liberes += FMorceaux[i].size();
+  Lacher(liberes);
   FMorceaux.erase(FMorceaux.begin(), FMorceaux.begin() + static_cast<std::ptrdiff_t>(FPremier));
   FPremier = 0;
   FSauve = false;
@@ -78,7 +98,22 @@ void TBufferDynamique::LibererMorceaux() {
   std::size_t liberes = 0;
   for (const TBytes& morceau : FMorceaux) liberes += morceau.size();
   std::deque<TBytes>().swap(FMorceaux);
+  Lacher(liberes);
   if (liberes >= kSeuilRestitution) TRestitutionMemoire::Processus().Demander();
+}
+
+std::size_t TBufferDynamique::AbandonnerSaufEntame() {
+  Restaurer();
+  const std::size_t aEnvoyer = FReste;
+  if (FPremier >= FMorceaux.size() || FSrc == 0) {
+    Clear();
+    return aEnvoyer;
+  }
+  // The rest of the chunk begun stays, alone.
+  TBytes entame(FMorceaux[FPremier].begin() + static_cast<std::ptrdiff_t>(FSrc), FMorceaux[FPremier].end());
+  Clear();
+  Put(entame.data(), static_cast<Integer>(entame.size()));
+  return aEnvoyer - entame.size();
 }
 
 void TBufferDynamique::Clear() {
@@ -97,6 +132,7 @@ bool TBufferDynamique::LireSocket(TSocket ASocket) {
   if (lus <= 0) return true;
   morceau.resize(static_cast<std::size_t>(lus));
   FReste += morceau.size();
+  Tenir(morceau.size());
   FMorceaux.push_back(std::move(morceau));
   return true;
 }

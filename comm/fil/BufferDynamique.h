@@ -6,6 +6,7 @@
 // chunks; the queue is never joined into one block. A queue that held a megabyte or more has the
 // freed memory given back to the system when it is cleared or freed, within a few seconds and off
 // this thread (TRestitutionMemoire): a refused or closed connection leaves nothing resident.
+// The bytes it holds may be added to a total shared with other queues (Compter).
 // Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
 // Main thread only.
 #include <cstddef>
@@ -63,6 +64,14 @@ class TBufferDynamique {
 
   // Chunks held (read ones included); for the tests of what is freed.
   std::size_t NombreMorceaux() const { return FMorceaux.size(); }
+  // Bytes held (read chunks not yet freed included).
+  std::size_t OctetsTenus() const { return FTenus; }
+  // A total shared by several queues: what this one holds is added to it, and taken off as it is
+  // freed (the queue may outlive its owner: the total is shared).
+  void Compter(std::shared_ptr<Int64> ATotal);
+  // Drops what waits, but the rest of a chunk begun (a frame partly sent stays whole on the wire);
+  // the bytes dropped unread. A save point is gone back to first.
+  std::size_t AbandonnerSaufEntame();
 
  protected:
   TBufferDynamique() = default;
@@ -78,5 +87,9 @@ class TBufferDynamique {
   std::size_t FSauveSrc = 0;
   std::size_t FSauveReste = 0;
   Integer FRefCount = 1;
+  std::size_t FTenus = 0;
+  std::shared_ptr<Int64> FTotal;
+  void Tenir(std::size_t AOctets);
+  void Lacher(std::size_t AOctets);
   void LibererMorceaux();
 };

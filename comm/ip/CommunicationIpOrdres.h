@@ -37,6 +37,9 @@ constexpr Cardinal TailleMaxOrdre = 0xC800000;
 static_assert(TailleTeteOrdreReseau <= TailleDebutParametreBorne && TailleTeteReponseOrdreReseau <= TailleDebutParametreBorne);
 // The largest message a logged-in peer may send: a network order of the largest class bound.
 constexpr Cardinal TailleMaxMessageApresLogin = 15 + TailleTeteOrdreReseau + TailleMaxOrdreBaseUtilisateurs;
+// The largest message of a logged-in peer whose login does not grant the import of a whole user
+// base: a network order of the ordinary class bound.
+constexpr Cardinal TailleMaxMessageLogueOrdinaire = 15 + TailleTeteOrdreReseau + TailleMaxOrdreCourant;
 // The payload of an order the table does not know, or of a heartbeat, read at the most (to report it).
 constexpr Cardinal TailleMaxOrdreInconnu = 64 * 1024;
 

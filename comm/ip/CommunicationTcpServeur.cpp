@@ -7,8 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
+#include "comm/fil/RestitutionMemoire.h"
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/securite/JournalSecurite.h"
@@ -62,7 +67,65 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServe
 
 bool TCommunicationTcpServeur::KeepAliveArme() const { return FTimerKeepAlive->Enabled(); }
 
+// A long message inflated elsewhere, and what came of it.
+struct TCommunicationTcpServeur::TInflationAilleurs {
+  Integer Connexion = 0;
+  sockaddr_in Adresse{};
+  std::unique_ptr<TInflation> Inflation;
+  TMessageRecu Message;
+  bool Lu = false;
+};
+
+// One thread inflating the long messages, one after the other; each one done is posted to the
+// main loop.
+struct TCommunicationTcpServeur::TFileInflations {
+  explicit TFileInflations(std::function<void(std::shared_ptr<TInflationAilleurs>)> AFinie) : Finie(std::move(AFinie)) {
+    Fil = std::thread([this] { Executer(); });
+  }
+  ~TFileInflations() {
+    {
+      std::lock_guard verrou(Verrou);
+      Arret = true;
+    }
+    Reveil.notify_all();
+    Fil.join();
+  }
+  void Ajouter(std::shared_ptr<TInflationAilleurs> AInflation) {
+    {
+      std::lock_guard verrou(Verrou);
+      Attente.push_back(std::move(AInflation));
+    }
+    Reveil.notify_all();
+  }
+  void Executer() {
+    std::unique_lock verrou(Verrou);
+    for (;;) {
+      Reveil.wait(verrou, [this] { return Arret || !Attente.empty(); });
+      if (Arret) return;
+      std::shared_ptr<TInflationAilleurs> inflation = std::move(Attente.front());
+      Attente.pop_front();
+      verrou.unlock();
+      try {
+        inflation->Lu = inflation->Inflation->Finir(inflation->Message);
+      } catch (...) {
+        inflation->Lu = false;
+      }
+      inflation->Inflation.reset();
+      if (!inflation->Lu) inflation->Message = TMessageRecu();
+      Finie(std::move(inflation));
+      verrou.lock();
+    }
+  }
+  std::function<void(std::shared_ptr<TInflationAilleurs>)> Finie;
+  std::mutex Verrou;
+  std::condition_variable Reveil;
+  std::deque<std::shared_ptr<TInflationAilleurs>> Attente;
+  bool Arret = false;
+  std::thread Fil;
+};
+
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
+  FInflations.reset();
   Desactiver(MDA_Aucun, true);
   ToutDeconnecter();
 }
@@ -169,6 +232,8 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   client.IdentConnexion = client.IdentConnexionParent = FIdentConnexion++;
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
+  client.BuffersCommunication[0]->Compter(FOctetsTenus);
+  client.BuffersCommunication[1]->Compter(FOctetsTenus);
   client.HeureConnexion = Horloge();
   client.Proto = TCP;
   client.Statut = NonAutorise;
@@ -252,15 +317,12 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
       // waiting unread is a peer that does not wait for its answers.
       const UInt64 plafond = 2 * static_cast<UInt64>(TailleMaxCorps(TailleMaxClient(*client)));
       if (static_cast<UInt64>(lus.GetSize()) > plafond) {
-        const sockaddr_in adresse = client->Adresse;
-        const String host = client->Host;
-        const Integer enAttente = lus.GetSize();
-        lus.Clear();
-        DeconnecterClient(AIdent, MDA_Aucun);
-        TCommunicationIpOrdres::SignalerMauvaisFormat(
-            adresse, host, Format(u"Trop d'octets en attente (%d, au plus %d)", {enAttente, plafond}));
+        RefuserEnAttente(AIdent, plafond);
         return;
       }
+      RespecterBudget();
+      client = FTable.TrouverDIdent(AIdent);
+      if (!client || FSockets.find(AIdent) == FSockets.end()) return;
     }
     // Copies: a handler may remove the record.
     TBufferDynamique* buffer = client->BuffersCommunication[1];
@@ -320,8 +382,9 @@ bool TCommunicationTcpServeur::AvantTrame(TBufferDynamique& ABuffer, TypeFormatF
   if (ident == 0) return true;
   const TypeClientIP* client = FTable.TrouverDIdent(ident);
   if (!client) return false;  // removed by a handler: its frames go with it
-  // Its frames wait for the end of what runs for it elsewhere (Reprendre starts a pass).
-  if (FSuspendues.count(ident) != 0) return false;
+  // Its frames wait for the end of what runs for it elsewhere (Reprendre starts a pass), and
+  // behind its message being inflated.
+  if (FSuspendues.count(ident) != 0 || FInflationsEnCours.count(ident) != 0) return false;
   TDateTime delai = 0;
   if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(client->Adresse), client->Host, delai)) {
     ABuffer.Clear();
@@ -337,8 +400,130 @@ bool TCommunicationTcpServeur::AvantTrame(TBufferDynamique& ABuffer, TypeFormatF
 }
 
 Cardinal TCommunicationTcpServeur::TailleMaxClient(const TypeClientIP& AClient) {
-  // A relay carries the messages of its logged-in clients.
-  return PourDesLogues(AClient) ? TailleMaxApresLogin : TailleMaxAvantLogin;
+  // A relay carries the messages of its logged-in clients; it never logs in itself, so its
+  // messages keep to the ordinary bound.
+  if (!PourDesLogues(AClient)) return TailleMaxAvantLogin;
+  if (GrandsMessagesPermis && !GrandsMessagesPermis(AClient)) return std::min(TailleMaxApresLoginOrdinaire, TailleMaxApresLogin);
+  return TailleMaxApresLogin;
+}
+
+Cardinal TCommunicationTcpServeur::TailleMaxMessage(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille,
+                                                    Cardinal ATailleMax) const {
+  const Cardinal borne = TCommunicationIpOrdres::TailleMaxMessage(AOrdreID, ADebut, ATaille, ATailleMax);
+  if (AOrdreID != OrdreRepondreOrdreReseau || !BorneReponse || FPassage.Connexion == 0) return borne;
+  // A reply is as long as what was asked of its connection.
+  const UInt64 demandee = 15ull + TailleTeteReponseOrdreReseau + BorneReponse(FPassage.Connexion);
+  return static_cast<Cardinal>(std::min<UInt64>(borne, demandee));
+}
+
+bool TCommunicationTcpServeur::InflerAilleurs(std::unique_ptr<TInflation>& AInflation, const sockaddr_in& AAdresse) {
+  const Integer ident = FPassage.Connexion;
+  const auto socket = FSockets.find(ident);
+  if (ident == 0 || !FTable.TrouverDIdent(ident) || socket == FSockets.end()) return false;
+  if (!FInflations)
+    FInflations = std::make_unique<TFileInflations>([this, vivant = std::weak_ptr<bool>(FVivant)](
+                                                        std::shared_ptr<TInflationAilleurs> AFinie) {
+      // The server is only freed on the main thread: the check there is enough.
+      TApplication::PosterAppel([this, vivant, AFinie] {
+        if (!vivant.expired()) InflationFinie(*AFinie);
+      });
+    });
+  auto inflation = std::make_shared<TInflationAilleurs>();
+  inflation->Connexion = ident;
+  inflation->Adresse = AAdresse;
+  inflation->Inflation = std::move(AInflation);
+  FInflationsEnCours.insert(ident);
+  // What it sends meanwhile waits in the system's buffers.
+  socket->second->LectureAttendue(false);
+  FInflations->Ajouter(std::move(inflation));
+  return true;
+}
+
+void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
+  const Integer ident = AInflation.Connexion;
+  FInflationsEnCours.erase(ident);
+  if (!FTable.TrouverDIdent(ident)) return;
+  if (const auto it = FSockets.find(ident); it != FSockets.end() && FSuspendues.count(ident) == 0)
+    it->second->LectureAttendue(true);
+  if (AInflation.Lu && Actif()) {
+    const TPassage precedent = FPassage;
+    FPassage = TPassage{ident, 0, false};
+    FArretParTraitement = false;
+    try {
+      TraiterOrdreReseau(AInflation.Adresse, AInflation.Message);
+    } catch (const Exception& e) {
+      FPassage = precedent;
+      GererExceptionSocket(ident, e.ClassName(), e.Message());
+      return;
+    } catch (const std::exception& e) {
+      FPassage = precedent;
+      GererExceptionSocket(ident, u"Exception", Utf8Decode(e.what()));
+      return;
+    }
+    FPassage = precedent;
+  }
+  // Megabytes inflated on another thread's arena: given back to the system.
+  AInflation.Message = TMessageRecu();
+  TRestitutionMemoire::Processus().Demander();
+  // The frames that came behind it.
+  if (FTable.TrouverDIdent(ident)) PrevoirPassage(ident);
+}
+
+void TCommunicationTcpServeur::RefuserEnAttente(Integer AIdent, UInt64 APlafond) {
+  TypeClientIP* client = FTable.TrouverDIdent(AIdent);
+  if (!client) return;
+  const sockaddr_in adresse = client->Adresse;
+  const String host = client->Host;
+  TBufferDynamique& lus = *client->BuffersCommunication[1];
+  const UInt64 enAttente = static_cast<UInt64>(lus.GetSize());
+  lus.Clear();
+  DeconnecterClient(AIdent, MDA_Aucun);
+  TCommunicationIpOrdres::SignalerMauvaisFormat(adresse, host,
+                                                Format(u"Trop d'octets en attente (%d, au plus %d)", {enAttente, APlafond}));
+}
+
+void TCommunicationTcpServeur::AbandonnerQueue(Integer AIdent) {
+  TypeClientIP* client = FTable.TrouverDIdent(AIdent);
+  if (!client) return;
+  client->BuffersCommunication[0]->AbandonnerSaufEntame();
+  FPlusLongueTrame.erase(AIdent);
+  if (TraceActive()) Tracer(Format(u"Queue abandonnée du client #%d : il ne lit pas", {AIdent}));
+  // Told to come back: what it missed comes with the base it loads again then.
+  DeconnecterClient(AIdent, MDA_DeconnexionParAdministrateurAvantRedemarrage);
+}
+
+void TCommunicationTcpServeur::RespecterBudget() {
+  // Bounded: each turn closes one connection or ends.
+  for (std::size_t tour = 0; static_cast<UInt64>(std::max<Int64>(*FOctetsTenus, 0)) > BudgetOctets && tour <= FTable.Count() + FFermetures.size(); ++tour) {
+    // What closing connections still send goes first: they are leaving anyway.
+    if (!FFermetures.empty()) {
+      auto plus = FFermetures.begin();
+      for (auto it = FFermetures.begin(); it != FFermetures.end(); ++it)
+        if (it->second.Queue->OctetsTenus() > plus->second.Queue->OctetsTenus()) plus = it;
+      if (plus->second.Queue->OctetsTenus() > 0) {
+        LibererFermeture(plus->first);
+        continue;
+      }
+    }
+    Integer plusGros = 0;
+    std::size_t recus = 0, queue = 0;
+    for (Integer ident : FTable.Idents()) {
+      const TypeClientIP* c = FTable.TrouverDIdent(ident);
+      if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->BuffersCommunication[0] || !c->BuffersCommunication[1])
+        continue;
+      const std::size_t r = c->BuffersCommunication[1]->OctetsTenus(), q = c->BuffersCommunication[0]->OctetsTenus();
+      if (r + q > recus + queue) {
+        plusGros = ident;
+        recus = r;
+        queue = q;
+      }
+    }
+    if (plusGros == 0) return;
+    if (recus >= queue)
+      RefuserEnAttente(plusGros, BudgetOctets);
+    else
+      AbandonnerQueue(plusGros);
+  }
 }
 
 bool TCommunicationTcpServeur::CompterAvantLogin(Integer AParlant) {
@@ -461,7 +646,7 @@ void TCommunicationTcpServeur::FermerApresEnvoi(Integer AIdent) {
   FSockets.erase(it);
   c->BuffersCommunication[0]->AddRef();
   fermeture.Queue.reset(c->BuffersCommunication[0]);
-  fermeture.Limite = Horloge() + DelaiFermetureSecondes / SecondesParJour;
+  fermeture.Limite = Horloge() + static_cast<double>(DelaiFermetureSecondes) / SecondesParJour;
   TSocketConnexion& socket = *fermeture.Socket;
   // What the peer still sends is read and dropped: unread bytes would make the close a reset.
   socket.SetOnLecture([descripteur = socket.Descripteur()] {
@@ -524,6 +709,8 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FTable.Supprimer(AIdentCourant);
     FSockets.erase(AIdentCourant);
     FComptesAvantLogin.erase(AIdentCourant);
+    FPlusLongueTrame.erase(AIdentCourant);
+    FInflationsEnCours.erase(AIdentCourant);
     FLogueesUneFois.erase(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     FRelaisSansClientDepuis.erase(AIdentCourant);
@@ -627,13 +814,20 @@ void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADon
   if (!c || !FSockets.count(AIdent)) return;
   FTimerKeepAlive->SetEnabled(false);
   TBufferDynamique& queue = *c->BuffersCommunication[0];
+  std::size_t& plusLongue = FPlusLongueTrame[AIdent];
+  if (queue.EstVide()) plusLongue = 0;
+  plusLongue = std::max(plusLongue, ADonnees.size());
+  const std::size_t longue = plusLongue;
   // Queued bytes leave first: the new ones go behind them.
   queue.Put(ADonnees.data(), static_cast<Integer>(ADonnees.size()));
   if (!ViderQueue(AIdent)) {
     // A send failing midway leaves the peer with a cut frame: the connection is closed.
     DeconnecterClient(AIdent, MDA_Aucun);
-  } else if (static_cast<Cardinal>(queue.GetSize()) > TailleMaxTrame) {
-    DeconnecterClient(AIdent, MDA_Aucun);
+  } else if (static_cast<UInt64>(queue.GetSize()) > static_cast<UInt64>(QueueMaxOctets) + longue) {
+    // A peer that does not read: one long frame (a whole base) may wait, and a few megabytes behind it.
+    AbandonnerQueue(AIdent);
+  } else {
+    RespecterBudget();
   }
   FTimerKeepAlive->SetEnabled(KeepAlive && Actif());
 }

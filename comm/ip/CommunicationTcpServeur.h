@@ -3,8 +3,8 @@
 // blacklist) gets a record in the connected-clients table with a send queue and a receive
 // buffer; reads go through the frame codec, sends are routed by destination kind and queued when
 // the socket would block, so bytes never overtake each other. A connection is closed by its
-// peer, by a disconnection, by the dead-client check, by a failed send, by a queue beyond
-// 0xC800000 bytes, or when it has not logged in within DelaiLoginSecondes; a relay goes with its
+// peer, by a disconnection, by the dead-client check, by a failed send, by a queue that does not
+// leave, by the budget of bytes held, or when it has not logged in within DelaiLoginSecondes; a relay goes with its
 // relayed clients, children first, in one GCTC_Suppression.
 // Between two frames of a connection the blacklist is asked again (refused: its buffer is dropped
 // and it is disconnected) and the reading stops when the connection is gone. Before login a
@@ -95,9 +95,25 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
 
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
-  // The largest message of a logged-in connection (each order has its own bound below it). A
-  // connection holding more than two frames of its largest unread is reported and closed.
+  // The largest message of a logged-in connection (each order has its own bound below it): the
+  // largest for one whose login grants what needs it (GrandsMessagesPermis: the import of a whole
+  // user base; unset, every logged-in one), else TailleMaxApresLoginOrdinaire. A connection
+  // holding more than two frames of its largest unread is reported and closed.
   Cardinal TailleMaxApresLogin = TailleMaxMessageApresLogin;
+  Cardinal TailleMaxApresLoginOrdinaire = TailleMaxMessageLogueOrdinaire;
+  std::function<bool(const TypeClientIP& AClient)> GrandsMessagesPermis;
+  // The largest reply (its order bytes) a connection may send now, that is what was asked of it;
+  // 0 when nothing was. Unset, a reply is bounded by the class it names. An unasked reply is
+  // refused and reported ("Réponse non demandée (%s)").
+  std::function<Cardinal(Integer AIdentConnexion)> BorneReponse;
+  // One budget of the bytes all connections hold, received and waiting to be read or queued and
+  // waiting to leave: beyond it, the connection holding the most is closed (reported when what it
+  // holds is mostly received; told to come back, with MDA_DeconnexionParAdministrateurAvantRedemarrage,
+  // when it is mostly its queue). A queue longer than QueueMaxOctets beyond its longest frame (a
+  // peer that does not read) is dropped and its connection closed the same way.
+  UInt64 BudgetOctets = 160ull * 1024 * 1024;
+  Cardinal QueueMaxOctets = 8 * 1024 * 1024;
+  Int64 OctetsTenus() const { return *FOctetsTenus; }
   Integer DelaiLoginSecondes = 300;
   // The budget of a connection that has not logged in: messages handled per pass over its buffer
   // (the rest waits for the next loop pass), and messages or bad frames per second of Horloge.
@@ -121,6 +137,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void Suspendre(Integer AIdent);
   void Reprendre(Integer AIdent);
   bool Suspendue(Integer AIdent) const { return FSuspendues.count(AIdent) != 0; }
+  // Connections whose long message is being inflated elsewhere.
+  bool EnInflation(Integer AIdent) const { return FInflationsEnCours.count(AIdent) != 0; }
   // Connections closed after a notice whose last bytes are still leaving.
   std::size_t FermeturesEnCours() const { return FFermetures.size(); }
 
@@ -213,7 +231,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void DefinirOrdresServeur();
   bool RecevoirOrdreReseau(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
                            Cardinal ATaille);
-  bool RecevoirReponseOrdre(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
+  bool RecevoirReponseOrdre(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
+                            Cardinal ATaille);
   // The forced reply to an order that may not run.
   bool TraiterDemandeIdentConnexion(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
   bool TraiterTraitementLong(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
@@ -261,6 +280,27 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void LibererFermeture(Integer AIdent);
   void PrevoirPassage(Integer AIdent);
 
+  // Closes connections, the one holding the most first, while the budget is passed.
+  void RespecterBudget();
+  // Drops a queue that does not leave (the rest of a frame begun aside), then closes its
+  // connection with a notice to come back.
+  void AbandonnerQueue(Integer AIdent);
+  // Reported and closed: what a connection sent waits unread beyond what it may hold.
+  void RefuserEnAttente(Integer AIdent, UInt64 APlafond);
+  Cardinal TailleMaxMessage(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille,
+                            Cardinal ATailleMax) const override;
+  // A long message is inflated on a thread of its own (one at a time, in their order); the frames
+  // of its connection wait, unread, until it is handled here.
+  bool InflerAilleurs(std::unique_ptr<TInflation>& AInflation, const sockaddr_in& AAdresse) override;
+  struct TInflationAilleurs;
+  struct TFileInflations;
+  void InflationFinie(TInflationAilleurs& AInflation);
+  std::unique_ptr<TFileInflations> FInflations;
+  std::set<Integer> FInflationsEnCours;
+
+  std::shared_ptr<Int64> FOctetsTenus = std::make_shared<Int64>(0);
+  // The longest frame queued for a connection since its queue was last empty.
+  std::map<Integer, std::size_t> FPlusLongueTrame;
   std::unique_ptr<TSocketEcoute> FEcoute;
   std::map<Integer, std::unique_ptr<TSocketConnexion>> FSockets;
   TXiClientConnecte FTable;

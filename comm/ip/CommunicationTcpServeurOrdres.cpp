@@ -33,8 +33,8 @@ void TCommunicationTcpServeur::DefinirOrdresServeur() {
                        return RecevoirOrdreReseau(a, i, p, t);
                      });
   DefinirOrdreReseau(OrdreRepondreOrdreReseau, u"CM_REPONDRE_OrdreReseau", TailleTeteReponseOrdreReseau, TailleMaxOrdre,
-                     [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
-                       return RecevoirReponseOrdre(i, p, t);
+                     [this](const sockaddr_in& a, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
+                       return RecevoirReponseOrdre(a, i, p, t);
                      });
   DefinirOrdreReseau(OrdreDemanderIdentConnexion, u"CM_DEMANDER_IDENT_CONNEXION", 4, 20,
                      [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal t) {
@@ -93,11 +93,17 @@ bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, 
   return !avantLogin;
 }
 
-bool TCommunicationTcpServeur::RecevoirReponseOrdre(const TypeInfosEchange& AInfosEchange, const Byte* AParametre,
-                                                    Cardinal ATaille) {
+bool TCommunicationTcpServeur::RecevoirReponseOrdre(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
+                                                    const Byte* AParametre, Cardinal ATaille) {
   TypeChaineCourte128 nom;
   const Cardinal longueur = static_cast<Cardinal>(LireEntier(AParametre + 258));
   if (!LireNom(AParametre, nom) || longueur != ATaille - TailleTeteReponseOrdreReseau) return true;
+  // A reply nobody asked this connection for is refused and reported.
+  if (BorneReponse && FPassage.Connexion != 0 && BorneReponse(FPassage.Connexion) == 0) {
+    const TypeClientIP* lue = FTable.TrouverDIdent(FPassage.Connexion);
+    SignalerMauvaisFormat(AAdresse, lue ? lue->Host : String(), Format(u"Réponse non demandée (%s)", {nom.Texte()}));
+    return true;
+  }
   if (OnReceptionReponseOrdre) OnReceptionReponseOrdre(AInfosEchange, nom, AParametre + TailleTeteReponseOrdreReseau, longueur);
   return true;
 }

@@ -232,54 +232,89 @@ bool TCommunicationIp::DechiffrerTrame(const TBytes& ACorps, const TypeFormatFlu
   return true;
 }
 
-bool TCommunicationIp::DecompresserOrdre(const Byte* AZlib, std::size_t ATaille, Cardinal ATailleMax,
-                                         TMessageRecu& AMessage, const TBorneMessage& ABorne) {
-  TFluxInflation z(AZlib, ATaille);
-  if (!z.Pret) return false;
-  Byte entete[kTailleEnteteMessage];
+struct TInflation::TEtat {
+  TBytes Possede;
+  std::unique_ptr<TFluxInflation> Z;
+  Byte Entete[kTailleEnteteMessage] = {};
+  Cardinal Longueur = 0;
+  std::size_t TailleZlib = 0;
+  TBytes Parametre;
+};
+
+TInflation::TInflation(const Byte* AZlib, std::size_t ATaille) : F(std::make_unique<TEtat>()) {
+  F->Z = std::make_unique<TFluxInflation>(AZlib, ATaille);
+  F->TailleZlib = ATaille;
+}
+
+TInflation::TInflation(TBytes AZlib) : F(std::make_unique<TEtat>()) {
+  F->Possede = std::move(AZlib);
+  F->Z = std::make_unique<TFluxInflation>(F->Possede.data(), F->Possede.size());
+  F->TailleZlib = F->Possede.size();
+}
+
+TInflation::~TInflation() = default;
+
+Cardinal TInflation::OrdreID() const { return LireCardinal(F->Entete + 2); }
+Cardinal TInflation::Longueur() const { return F->Longueur; }
+std::size_t TInflation::Reste() const { return F->Longueur - F->Parametre.size(); }
+
+bool TInflation::Commencer(Cardinal ATailleMax, const TBorneMessage& ABorne) {
+  z_stream& z = F->Z->Flux;
+  if (!F->Z->Pret) return false;
   std::size_t obtenus = 0;
-  Infler(z.Flux, entete, sizeof entete, obtenus);
-  if (obtenus != sizeof entete) return false;
-  const Cardinal longueur = LireCardinal(entete + 11);
+  Infler(z, F->Entete, sizeof F->Entete, obtenus);
+  if (obtenus != sizeof F->Entete) return false;
+  const Cardinal longueur = LireCardinal(F->Entete + 11);
   if (static_cast<UInt64>(longueur) + kTailleEnteteMessage > ATailleMax) throw Exception(TexteTailleErronee());
+  F->Longueur = longueur;
+  if (!ABorne) return true;
+  // The order's own bound, from the start of the payload: a message its order does not allow
+  // is refused before the rest is inflated.
+  const std::size_t debut = std::min<std::size_t>(longueur, TailleDebutParametreBorne);
+  F->Parametre.resize(debut);
+  Infler(z, F->Parametre.data(), debut, obtenus);
+  if (obtenus != debut) return false;
+  const Cardinal ordre = OrdreID();
+  const Cardinal borne = ABorne(ordre, F->Parametre.data(), debut);
+  if (static_cast<UInt64>(longueur) + kTailleEnteteMessage > borne)
+    throw Exception(Format(u"Taille erronée (%d octets annoncés, au plus %d pour l'ordre 0x%x)",
+                           {longueur, borne > kTailleEnteteMessage ? borne - kTailleEnteteMessage : 0, ordre}));
+  return true;
+}
 
-  const Cardinal ordre = LireCardinal(entete + 2);
-
-  TBytes parametre;
-  int etat = Z_OK;
-  if (ABorne) {
-    // The order's own bound, from the start of the payload: a message its order does not allow
-    // is refused before the rest is inflated.
-    const std::size_t debut = std::min<std::size_t>(longueur, TailleDebutParametreBorne);
-    parametre.resize(debut);
-    Infler(z.Flux, parametre.data(), debut, obtenus);
-    if (obtenus != debut) return false;
-    const Cardinal borne = ABorne(ordre, parametre.data(), debut);
-    if (static_cast<UInt64>(longueur) + kTailleEnteteMessage > borne)
-      throw Exception(Format(u"Taille erronée (%d octets annoncés, au plus %d pour l'ordre 0x%x)",
-                             {longueur, borne > kTailleEnteteMessage ? borne - kTailleEnteteMessage : 0, ordre}));
-  }
+bool TInflation::Finir(TMessageRecu& AMessage) {
+  z_stream& z = F->Z->Flux;
+  TBytes& parametre = F->Parametre;
+  const Cardinal longueur = F->Longueur;
+  std::size_t obtenus = 0;
   // Reserved once: the declared payload, but never more than the compressed bytes received can
   // inflate to (zlib expands 1032 times at the most).
-  parametre.reserve(static_cast<std::size_t>(std::min<UInt64>(longueur, static_cast<UInt64>(ATaille) * 1032 + 1024)));
+  parametre.reserve(
+      static_cast<std::size_t>(std::min<UInt64>(longueur, static_cast<UInt64>(F->TailleZlib) * 1032 + 1024)));
   while (parametre.size() < longueur) {
     const std::size_t debut = parametre.size();
     const std::size_t piece = std::min<std::size_t>(longueur - debut, kPieceInflation);
     parametre.resize(debut + piece);
-    etat = Infler(z.Flux, parametre.data() + debut, piece, obtenus);
+    Infler(z, parametre.data() + debut, piece, obtenus);
     if (obtenus != piece) return false;  // fewer bytes than declared, or bad data
   }
   // The stream must end here: more bytes than declared are not read (an inflation bomb stops).
   Byte supplement;
-  etat = Infler(z.Flux, &supplement, 1, obtenus);
+  const int etat = Infler(z, &supplement, 1, obtenus);
   if (obtenus != 0 || etat != Z_STREAM_END) return false;
 
-  AMessage.Version = entete[0];
-  AMessage.Reserve = entete[1];
-  AMessage.OrdreID = ordre;
-  std::memcpy(&AMessage.InfosEchange, entete + 6, sizeof AMessage.InfosEchange);
+  AMessage.Version = F->Entete[0];
+  AMessage.Reserve = F->Entete[1];
+  AMessage.OrdreID = OrdreID();
+  std::memcpy(&AMessage.InfosEchange, F->Entete + 6, sizeof AMessage.InfosEchange);
   AMessage.Parametre = std::move(parametre);
   return true;
+}
+
+bool TCommunicationIp::DecompresserOrdre(const Byte* AZlib, std::size_t ATaille, Cardinal ATailleMax,
+                                         TMessageRecu& AMessage, const TBorneMessage& ABorne) {
+  TInflation inflation(AZlib, ATaille);
+  return inflation.Commencer(ATailleMax, ABorne) && inflation.Finir(AMessage);
 }
 
 void TCommunicationIp::Rapporter(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse, const String& AMachine,
@@ -332,16 +367,20 @@ TResultatExtraction TCommunicationIp::ExtraireTrame(TBufferDynamique& ABuffer, c
     const TBorneMessage borne = [this, ATailleMax](Cardinal AOrdre, const Byte* ADebut, std::size_t ATaille) {
       return TailleMaxMessage(AOrdre, ADebut, ATaille, ATailleMax);
     };
-    bool decode;
+    TBytes zlib;
     if (format == GFD_Cryptees) {
-      TBytes zlib;
-      decode = DechiffrerTrame(corps, AReception, zlib) &&
-               DecompresserOrdre(zlib.data(), zlib.size(), ATailleMax, AMessage, borne);
+      if (!DechiffrerTrame(corps, AReception, zlib)) return TResultatExtraction::Ignoree;
     } else {
-      decode = DecompresserOrdre(corps.data(), corps.size(), ATailleMax, AMessage, borne) &&
-               (AReception.Genre != GFD_Cryptees || PermisEnClairApresLogin(AMessage.OrdreID));
+      zlib = std::move(corps);
     }
-    return decode ? TResultatExtraction::Message : TResultatExtraction::Ignoree;
+    auto inflation = std::make_unique<TInflation>(std::move(zlib));
+    if (!inflation->Commencer(ATailleMax, borne)) return TResultatExtraction::Ignoree;
+    // Once the reception is enveloped, a frame in clear carries only what may come so.
+    if (format != GFD_Cryptees && AReception.Genre == GFD_Cryptees && !PermisEnClairApresLogin(inflation->OrdreID()))
+      return TResultatExtraction::Ignoree;
+    if (inflation->Reste() > SeuilInflationAilleurs && InflerAilleurs(inflation, AAdresse))
+      return TResultatExtraction::Differee;
+    return inflation->Finir(AMessage) ? TResultatExtraction::Message : TResultatExtraction::Ignoree;
   } catch (const std::bad_alloc&) {
     ABuffer.Clear();
     throw;
@@ -370,6 +409,7 @@ void TCommunicationIp::TraiterBufferReception(TBufferDynamique& ABuffer, const s
     switch (ExtraireTrame(ABuffer, adresse, reception, machine, tailleMax, message)) {
       case TResultatExtraction::Incomplete:
       case TResultatExtraction::Rejetee:
+      case TResultatExtraction::Differee:
         return;
       case TResultatExtraction::Ignoree:
         if (!TrameIgnoree()) return;

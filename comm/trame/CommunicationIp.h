@@ -45,6 +45,33 @@ enum class TResultatExtraction {
   Message,     // a message was decoded
   Ignoree,     // a frame was consumed and dropped; the next one may be read
   Rejetee,     // bad data was reported and the buffer discarded
+  Differee,    // a frame was consumed and its message is inflated elsewhere (InflerAilleurs)
+};
+
+// One message being inflated out of its zlib bytes: its header and the start of its payload first
+// (Commencer, where the bounds are checked), the rest of the payload after (Finir), which touches
+// nothing but this object and may run on another thread.
+class TInflation {
+ public:
+  // Over bytes the caller keeps, or over bytes of its own.
+  TInflation(const Byte* AZlib, std::size_t ATaille);
+  explicit TInflation(TBytes AZlib);
+  ~TInflation();
+  TInflation(const TInflation&) = delete;
+  TInflation& operator=(const TInflation&) = delete;
+  // False for bad zlib data or a short message. Raises Exception "Taille erronée !" when 15 + the
+  // declared payload exceeds ATailleMax, and "Taille erronée (...)" when it exceeds what ABorne gives.
+  bool Commencer(Cardinal ATailleMax, const TBorneMessage& ABorne);
+  Cardinal OrdreID() const;
+  // The payload bytes declared, and those still to inflate.
+  Cardinal Longueur() const;
+  std::size_t Reste() const;
+  // False for bad data, fewer or more bytes than declared.
+  bool Finir(TMessageRecu& AMessage);
+
+ private:
+  struct TEtat;
+  std::unique_ptr<TEtat> F;
 };
 
 class TCommunicationIp : public TObject {
@@ -117,6 +144,11 @@ class TCommunicationIp : public TObject {
                                     Cardinal ATailleMax) const {
     return ATailleMax;
   }
+  // A message whose payload still to inflate exceeds SeuilInflationAilleurs is offered here once
+  // its bounds are checked: true when the endpoint takes it (it inflates it elsewhere and handles
+  // it later; the pass stops). Here, never: it is inflated at once.
+  virtual bool InflerAilleurs(std::unique_ptr<TInflation>& AInflation, const sockaddr_in& AAdresse) { return false; }
+  std::size_t SeuilInflationAilleurs = 1024 * 1024;
   // A frame was consumed and dropped unread (empty, not deciphered or not inflated): false stops the pass.
   virtual bool TrameIgnoree() { return true; }
   virtual void SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison) {}

@@ -11,6 +11,7 @@
 #include "comm/login/ClesIdentification.h"
 #include "comm/login/SuperviseurSansMotDePasse.h"
 #include "comm/login/serveur/ServeurLoginKv.h"
+#include "comm/clientserveur/KvClientServeur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "controleur/comm/InstanciateurBaseUTISVControleur.h"
@@ -21,6 +22,7 @@
 #include "userbase/base/BaseXiUTI.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/initiaux/MotDePasseSuperviseur.h"
+#include "userbase/services/ServiceBaseUTI.h"
 #include "userbase/services/ServicesEtatServeursUTI.h"
 #include "userbase/tables/XiUtilisateur.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
@@ -185,6 +187,19 @@ void ArreterServeurPerdu(void (*AArreter)(TBaseXiUTI*, Cardinal), Cardinal ANume
   }
 }
 
+// The messages of a whole user base (an import, some 148 MB for 1,000,000 users) only from the
+// logged-in connections whose login grants the import; the others are held to the ordinary bound.
+void PermettreGrandsMessages(IServeur* AServeur) {
+  auto* serveur = dynamic_cast<TKvClientServeur*>(AServeur);
+  TCommunicationTcpServeur* tcp = serveur ? serveur->CommunicationTcp() : nullptr;
+  if (!tcp) return;
+  tcp->GrandsMessagesPermis = [](const TypeClientIP& AClient) {
+    Ref<IGestionBaseUtilisateurs> gestion;
+    return EssayerObtenirIGestionBaseUtilisateurs(gestion) && gestion &&
+           ConnexionAutoriseeServicesUTI(gestion->BaseXiUTI(), DASU_Gestion, AClient);
+  };
+}
+
 }  // namespace
 
 void EnregistrerComposantsServeurControleur(std::istream& AEntree) {
@@ -203,6 +218,7 @@ void EnregistrerComposantsServeurControleur(std::istream& AEntree) {
       return TTablesLogin{base->XiUtilisateur(), base->XiGroupeUtilisateurs(), base->XiAffectationUtilisateur(),
                           base->XiServeurDonnees()};
     });
+    PermettreGrandsMessages(ObtenirIServeur().get());
     return Ref<IInterface>(Creer<TLoginInstalle>(InstallerGestionnaireLoginControleur(ObtenirIServeur(), tables)));
   });
   // A launched server whose connection goes away is marked stopped by the controller itself.

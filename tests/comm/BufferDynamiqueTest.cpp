@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,6 +67,56 @@ TEST(BufferDynamique, CountedHoldersKeepItAlive) {
   brut->Put("z", 1);
   EXPECT_EQ(brut->GetSize(), 1);
   brut->ReleaseRef();
+}
+
+// Queues that share a total add what they hold to it (read chunks kept included) and take it off
+// as they free it, also when one outlives the others.
+TEST(BufferDynamique, SharedTotalFollowsWhatEachQueueHolds) {
+  auto total = std::make_shared<Int64>(0);
+  auto a = TBufferDynamique::Creer();
+  a->Put("abcd", 4);
+  a->Compter(total);
+  EXPECT_EQ(*total, 4);
+  auto b = TBufferDynamique::Creer();
+  b->Compter(total);
+  b->Put("efghij", 6);
+  EXPECT_EQ(*total, 10);
+  a->Sauver();
+  EXPECT_EQ(Lire(*a, 4), "abcd");
+  EXPECT_EQ(*total, 10);  // read, not yet freed
+  a->ReInitSauvegarde();
+  EXPECT_EQ(*total, 6);
+  EXPECT_EQ(a->OctetsTenus(), 0u);
+  b->Clear();
+  EXPECT_EQ(*total, 0);
+  b->Put("k", 1);
+  a.reset();
+  b.reset();
+  EXPECT_EQ(*total, 0);
+}
+
+// Dropping what waits keeps the rest of the chunk begun (a frame partly sent leaves whole), nothing
+// when none is begun.
+TEST(BufferDynamique, DroppingKeepsOnlyTheRestOfTheChunkBegun) {
+  struct Cas {
+    Integer Envoyes;  // bytes already taken from the head
+    std::string Reste;
+    std::size_t Abandonnes;
+  };
+  for (const Cas& c : {Cas{0, "", 9}, Cas{2, "c", 6}, Cas{3, "", 6}, Cas{5, "f", 3}}) {
+    auto total = std::make_shared<Int64>(0);
+    auto b = TBufferDynamique::Creer();
+    b->Compter(total);
+    for (const char* morceau : {"abc", "def", "ghi"}) b->Put(morceau, 3);
+    b->EcrireAvec([&, n = c.Envoyes](const Byte*, Integer ATaille) mutable -> Int64 {
+      const Int64 pris = std::min<Int64>(n, ATaille);
+      n -= static_cast<Integer>(pris);
+      return pris;
+    });
+    EXPECT_EQ(b->AbandonnerSaufEntame(), c.Abandonnes) << c.Envoyes;
+    EXPECT_EQ(Lire(*b, b->GetSize()), c.Reste) << c.Envoyes;
+    EXPECT_EQ(*total, static_cast<Int64>(c.Reste.size())) << c.Envoyes;
+  }
 }
 
 TEST(BufferDynamique, WritesInPiecesOf1024AndKeepsWhatTheSocketRefused) {

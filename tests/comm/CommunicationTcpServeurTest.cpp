@@ -11,7 +11,10 @@
 
 #include <chrono>
 #include <functional>
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "comm/ip/CommunicationTcpServeur.h"
@@ -79,6 +82,15 @@ struct TcpServeur : ::testing::Test {
     Maintenant += ASecondes / 86400;
     Serveur.ControlerActiviteClients();
     return Serveur.TableClientConnecte().Count();
+  }
+  // A frame header announcing ALongueur and 1000 bytes of its body, sent by AClient; the receive
+  // buffer of its connection once the loop ran.
+  TBufferDynamique& EnvoyerDebutDeTrame(Client& AClient, Integer AIdent, Cardinal ALongueur) {
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, ALongueur);
+    AClient.Envoyer(essai::Concat(entete, Octets(1000, 0x55)));
+    Pomper();
+    return *Serveur.TableClientConnecte().TrouverDIdent(AIdent)->BuffersCommunication[1];
   }
   void Pomper() {
     for (int i = 0; i < 20; ++i) {
@@ -180,9 +192,12 @@ TEST_F(TcpServeur, ANoticeGoesOnlyToALoggedInConnectionOncePerAddressAndNeverWai
     EXPECT_EQ(m->Ordre, OrdreDeconnexion);
     EXPECT_EQ(m->Parametre[0], MDA_DeconnexionParAdministrateur);
   }
+  // The peers read the end of the stream but keep their sockets: the closings go 5 s later.
+  EXPECT_EQ(Serveur.FermeturesEnCours(), 1u);
+  Maintenant += 6.0 / 86400;
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.FermeturesEnCours() == 0; }));
   // Past the delay the address is told again.
-  Maintenant += 11.0 / 86400;
+  Maintenant += 5.0 / 86400;
   auto c = Connecter(4);
   Serveur.TableClientConnecte().TrouverDIdent(4)->Statut = AutoriseModif;
   Serveur.DeconnecterClient(4, MDA_DeconnexionParAdministrateur);
@@ -616,11 +631,7 @@ TEST_F(TcpServeur, AFrameIsCappedAsItsHeaderAnnouncesItBeforeAndAfterLogin) {
                        Cas{b.get(), 2, plafondLogue, false}, Cas{b.get(), 2, plafondLogue + 1, true},
                        Cas{b.get(), 2, TailleMaxTrame, true}}) {
     rapports.clear();
-    Octets entete{1, 1};
-    essai::AjouterU32(entete, c.Longueur);
-    c.C->Envoyer(essai::Concat(entete, Octets(1000, 0x55)));
-    Pomper();
-    TBufferDynamique& buffer = *Serveur.TableClientConnecte().TrouverDIdent(c.Ident)->BuffersCommunication[1];
+    TBufferDynamique& buffer = EnvoyerDebutDeTrame(*c.C, c.Ident, c.Longueur);
     if (c.Refusee) {
       EXPECT_EQ(rapports, std::vector<String>{u"Exception (Taille erronée !) pendant le décodége de l'ordre"}) << c.Longueur;
       EXPECT_EQ(buffer.GetSize(), 0) << c.Longueur;
@@ -919,6 +930,183 @@ TEST_F(TraceReseauTcp, AcceptAndRemovalAreTraced) {
   const std::string texte = Octets("Debug/.Reseau.traces");
   EXPECT_NE(texte.find("Connexion tcp acceptée (cnx #1, adresse:127.0.0.1)"), std::string::npos) << texte;
   EXPECT_NE(texte.find("Suppression du client #1 --->"), std::string::npos);
+}
+
+// What a logged-in connection may send goes by what its login grants: the largest messages (an
+// import of a whole user base) only where GrandsMessagesPermis lets them, the ordinary bound
+// elsewhere; a frame beyond is refused from its header.
+TEST_F(TcpServeur, ALoggedInConnectionNotGrantedLargeMessagesIsHeldToTheOrdinaryBound) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.GrandsMessagesPermis = [](const TypeClientIP& AClient) { return AClient.IdentConnexion == 2; };
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;
+  Serveur.TableClientConnecte().TrouverDIdent(2)->Statut = AutoriseModif;
+  const Cardinal ordinaire = TCommunicationIp::TailleMaxCorps(Serveur.TailleMaxApresLoginOrdinaire);
+  struct Cas {
+    Client* C;
+    Integer Ident;
+    Cardinal Longueur;
+    bool Refusee;
+  };
+  for (const Cas& c : {Cas{a.get(), 1, ordinaire, false}, Cas{a.get(), 1, ordinaire + 1, true},
+                       Cas{b.get(), 2, ordinaire + 1, false}}) {
+    rapports.clear();
+    TBufferDynamique& buffer = EnvoyerDebutDeTrame(*c.C, c.Ident, c.Longueur);
+    EXPECT_EQ(rapports.size(), c.Refusee ? 1u : 0u) << c.Ident << " " << c.Longueur;
+    EXPECT_EQ(buffer.GetSize(), c.Refusee ? 0 : 1006) << c.Ident << " " << c.Longueur;
+    buffer.Clear();
+  }
+  Serveur.GrandsMessagesPermis = nullptr;
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// A reply is as long as what was asked of its connection: one asked for is handed on within that
+// bound; beyond it, or when nothing was asked, it is refused before it is inflated, and an empty
+// one nothing asked for is reported.
+TEST_F(TcpServeur, AReplyIsBoundedByWhatWasAskedOfItsConnection) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  std::map<Integer, Cardinal> demandees{{2, 2000}};
+  Serveur.BorneReponse = [&](Integer AConnexion) { return demandees.count(AConnexion) ? demandees[AConnexion] : 0; };
+  std::vector<Cardinal> remises;
+  Serveur.OnReceptionReponseOrdre = [&](const TypeInfosEchange&, const TypeChaineCourte128&, const Byte*, Cardinal ATaille) {
+    remises.push_back(ATaille);
+  };
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  const auto reponse = [](Integer AIdent, Cardinal ATaille) {
+    Octets charge(TailleTeteReponseOrdreReseau, 0);
+    const TypeChaineCourte128 nom(u"TOrdreDeclencherException");
+    std::memcpy(charge.data(), &nom, sizeof nom);
+    for (int i = 0; i < 4; ++i) charge[258 + i] = Byte(ATaille >> (8 * i));
+    charge.resize(charge.size() + ATaille, 0);
+    return Trame(OrdreRepondreOrdreReseau, AIdent, charge);
+  };
+  struct Cas {
+    Client* C;
+    Integer Ident;
+    Cardinal Taille;
+    bool Remise;
+    const char16_t* Rapport;
+  };
+  for (const Cas& c : {Cas{a.get(), 1, 0, false, u"Réponse non demandée (TOrdreDeclencherException)"},
+                       Cas{a.get(), 1, 1000, false, u"Exception (Taille erronée (1262 octets annoncés, au plus 262 pour l'ordre 0x70004)) pendant le décodége de l'ordre"},
+                       Cas{b.get(), 2, 2000, true, nullptr},
+                       Cas{b.get(), 2, 2001, false, u"Exception (Taille erronée (2263 octets annoncés, au plus 2262 pour l'ordre 0x70004)) pendant le décodége de l'ordre"}}) {
+    rapports.clear();
+    remises.clear();
+    c.C->Envoyer(reponse(c.Ident, c.Taille));
+    ASSERT_TRUE(PomperJusqua([&] { return !rapports.empty() || !remises.empty(); })) << c.Ident << " " << c.Taille;
+    EXPECT_EQ(remises, c.Remise ? std::vector<Cardinal>{c.Taille} : std::vector<Cardinal>{}) << c.Taille;
+    EXPECT_EQ(rapports, c.Rapport ? std::vector<String>{c.Rapport} : std::vector<String>{}) << c.Taille;
+  }
+  Serveur.BorneReponse = nullptr;
+  Serveur.OnReceptionReponseOrdre = nullptr;
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// All connections share one budget of the bytes they hold: the one that passes it is not
+// necessarily the one closed; the one holding the most is, and it is reported.
+TEST_F(TcpServeur, PastTheBudgetOfBytesHeldTheConnectionHoldingTheMostIsClosed) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.BudgetOctets = 64 * 1024;
+  std::vector<std::unique_ptr<Client>> clients;
+  for (Integer ident = 1; ident <= 3; ++ident) {
+    clients.push_back(Connecter(ident));
+    Serveur.TableClientConnecte().TrouverDIdent(ident)->Statut = AutoriseModif;
+  }
+  const Int64 repos = Serveur.OctetsTenus();
+  // Partial frames of 20, 30 and 25 KiB, in that order: the third passes the budget.
+  const std::size_t tailles[3] = {20 * 1024, 30 * 1024, 25 * 1024};
+  Int64 tenus = repos;
+  for (std::size_t i = 0; i < 3; ++i) {
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, 1024 * 1024);
+    clients[i]->Envoyer(essai::Concat(entete, Octets(tailles[i] - 6, 0x55)));
+    tenus += static_cast<Int64>(tailles[i]);
+    if (i < 2) ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << i;
+  }
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr; }));
+  EXPECT_TRUE(clients[1]->Ferme(App));
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(3), nullptr);
+  EXPECT_EQ(Serveur.OctetsTenus(), repos + static_cast<Int64>(tailles[0] + tailles[2]));
+  EXPECT_EQ(rapports, std::vector<String>{Format(u"Trop d'octets en attente (%d, au plus %d)", {30 * 1024, 64 * 1024})});
+  clients.clear();
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// A logged-in peer that does not read: its queue may hold one long frame and QueueMaxOctets
+// behind it; beyond, what waits is dropped (a frame begun leaves whole), it is told to come back
+// and its connection closes. What it finally reads is whole frames, the notice last.
+TEST_F(TcpServeur, APeerThatDoesNotReadIsDroppedAndToldToComeBack) {
+  Serveur.QueueMaxOctets = 256 * 1024;
+  auto muet = Connecter(1);
+  TypeClientIP logue = *Serveur.TableClientConnecte().TrouverDIdent(1);
+  logue.Statut = AutoriseModif;
+  ASSERT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(1, logue, false));
+  // Messages that do not compress, of 16 KiB each, until the connection goes (bounded).
+  Octets alea(16 * 1024);
+  std::uint32_t x = 12345;
+  int envoyes = 0;
+  while (Serveur.TableClientConnecte().TrouverDIdent(1) != nullptr && envoyes < 4096) {
+    for (Byte& o : alea) o = static_cast<Byte>((x = x * 1103515245u + 12345u) >> 24);
+    Serveur.EnvoyerOrdreRecord(Serveur.AuClient(1), 0x50, alea.data(), static_cast<Integer>(alea.size()));
+    ++envoyes;
+  }
+  ASSERT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr) << envoyes << " messages sent";
+  EXPECT_GT(envoyes, 16);
+  std::optional<essai::MessageLu> dernier;
+  int lus = 0;
+  while (auto m = muet->Recevoir(App)) {
+    dernier = m;
+    if (m->Ordre == OrdreDeconnexion) break;
+    EXPECT_EQ(m->Ordre, 0x50u);
+    EXPECT_EQ(m->Parametre.size(), alea.size());
+    ++lus;
+  }
+  ASSERT_TRUE(dernier);
+  EXPECT_EQ(dernier->Ordre, OrdreDeconnexion);
+  ASSERT_EQ(dernier->Parametre.size(), 16u);
+  EXPECT_EQ(dernier->Parametre[0], MDA_DeconnexionParAdministrateurAvantRedemarrage);
+  EXPECT_LT(lus, envoyes);
+  EXPECT_TRUE(muet->Ferme(App));
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+}
+
+// A long message is inflated on a thread of its own: the connection's later frames wait behind it
+// and are handled after it, in their order, on the main thread.
+TEST_F(TcpServeur, ALongMessageIsInflatedElsewhereAndHandledBeforeTheFramesAfterIt) {
+  std::vector<std::pair<Cardinal, std::size_t>> traites;
+  bool horsFil = false;
+  const auto filPrincipal = std::this_thread::get_id();
+  Serveur.DefinirOrdreReseau(0x52, u"LONG", 0, TailleMaxOrdre,
+                             [&](const sockaddr_in&, const TypeInfosEchange&, Cardinal, const Byte* p, Cardinal t) {
+                               horsFil = horsFil || std::this_thread::get_id() != filPrincipal;
+                               traites.emplace_back(0x52, std::count(p, p + t, Byte(7)));
+                               return true;
+                             });
+  Serveur.DefinirOrdreReseau(0x54, u"COURT", 0, 0, [&](const sockaddr_in&, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) {
+    traites.emplace_back(0x54, 0);
+    return true;
+  });
+  auto a = Connecter(1);
+  Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;
+  constexpr std::size_t kLong = 48u << 20;
+  a->Envoyer(essai::Concat(Trame(0x52, 1, Octets(kLong, 7)), Trame(0x54, 1)));
+  bool vue = false;
+  ASSERT_TRUE(PomperJusqua([&] {
+    vue = vue || Serveur.EnInflation(1);
+    return traites.size() == 2;
+  }));
+  EXPECT_TRUE(vue);
+  EXPECT_FALSE(horsFil);
+  EXPECT_EQ(traites, (std::vector<std::pair<Cardinal, std::size_t>>{{0x52, kLong}, {0x54, 0}}));
+  EXPECT_FALSE(Serveur.EnInflation(1));
 }
 
 TEST(TcpServeurActivation, PortInUseAndBadPortText) {

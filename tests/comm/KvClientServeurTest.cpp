@@ -2,6 +2,8 @@
 // tests' client writes orders 0x70003 from their table and reads what comes back.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "tests/comm/ClientTcpEssai.h"
@@ -69,6 +71,17 @@ TOrdreReseauPossede Nouveau(Integer AValeur = 0) {
   TOrdreReseauPossede o(Creer<T>());
   if constexpr (std::is_same_v<T, TOrdreEssai>) static_cast<TOrdreEssai&>(*o).Valeur = AValeur;
   return o;
+}
+
+// The payload of a reply (0x70004) carrying AReponse: its class name, the length, the bytes.
+Octets ChargeReponse(TOrdreReseau& AReponse) {
+  String classe;
+  const TBytes corps = SerialiserReponseOrdre(AReponse, nullptr, classe);
+  const Octets tete = ChargeOrdre(0, 0, classe, 0, 0, {});
+  Octets p(tete.begin() + 7, tete.begin() + 265);  // the class name
+  AjouterU32(p, static_cast<std::uint32_t>(corps.size()));
+  p.insert(p.end(), corps.begin(), corps.end());
+  return p;
 }
 
 }  // namespace
@@ -170,14 +183,7 @@ TEST_F(ClientServeur, ASynchronousSendWaitsOnTheLoopAndRefusesAnotherMeanwhile) 
     ASSERT_TRUE(m);
     ++ordresRecus;
     EXPECT_EQ(m->Ordre, OrdreEnvoyerOrdreReseau);
-    TOrdreReseauPossede reponse = Nouveau<TOrdreEssai>(99);
-    String classe;
-    const TBytes corps = SerialiserReponseOrdre(*reponse, nullptr, classe);
-    const Octets tete = ChargeOrdre(0, 0, classe, 0, 0, {});
-    Octets p(tete.begin() + 7, tete.begin() + 265);  // the class name
-    AjouterU32(p, static_cast<std::uint32_t>(corps.size()));
-    p.insert(p.end(), corps.begin(), corps.end());
-    Envoyer(*c, OrdreRepondreOrdreReseau, 1, p);
+    Envoyer(*c, OrdreRepondreOrdreReseau, 1, ChargeReponse(*Nouveau<TOrdreEssai>(99)));
   });
   EXPECT_FALSE(Kv->EnvoyerOrdreSynchrone(ProtocoleTcp, {1, GE_Unique}, ordre.get(), 0));
   EXPECT_EQ(static_cast<TOrdreEssai&>(*ordre).Valeur, 99);
@@ -188,6 +194,42 @@ TEST_F(ClientServeur, ASynchronousSendWaitsOnTheLoopAndRefusesAnotherMeanwhile) 
             u"Données techniques à transmettre au SAV :\r\nConflit d'ordres réseau :\r\n1 : ????\r\n2 : TOrdreEssai");
   EXPECT_EQ(ordresRecus, 1);
   EXPECT_TRUE(Silence(*c));  // the second order never left
+}
+
+// A reply comes only from a connection something was asked of, once per request: the reply to an
+// asynchronous request of connection 1 passes; the same bytes from connection 2, or from 1 again,
+// are refused before they are inflated.
+TEST_F(ClientServeur, RepliesAreTakenOnlyFromTheConnectionsAsked) {
+  auto c1 = Connecter(1);
+  auto c2 = Connecter(2);
+  std::vector<String> rapports;
+  Tcp().SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  TOrdreReseauPossede ordre(Creer<TOrdreEssai>(CreerInterlocuteurClientUnique(16, 1, ProtocoleTcp, Communiquant())));
+  ASSERT_TRUE(ordre->ReponseAttendue());
+  Kv->EnvoyerOrdreAsynchrone(ProtocoleTcp, {1, GE_Unique}, ordre.get(), 0);
+  const auto m = c1->Recevoir(App);
+  ASSERT_TRUE(m && m->Ordre == OrdreEnvoyerOrdreReseau);
+  const Octets p = ChargeReponse(*Nouveau<TOrdreEssai>(7));
+  const String refus = Format(u"Exception (Taille erronée (%d octets annoncés, au plus 262 pour l'ordre 0x70004)) pendant le "
+                              u"décodége de l'ordre",
+                              {static_cast<Integer>(p.size())});
+  const String marque = u"Heart bit avec paramètres (taille paramètres = 1)";
+  struct Cas {
+    Client* C;
+    Integer Ident;
+    bool Prise;
+  };
+  for (const Cas& c : {Cas{c1.get(), 1, true}, Cas{c2.get(), 2, false}, Cas{c1.get(), 1, false}}) {
+    rapports.clear();
+    Envoyer(*c.C, OrdreRepondreOrdreReseau, c.Ident, p);
+    // A heartbeat with a payload is reported: once it is, the reply before it was taken. A refused
+    // reply discards it with the rest of the buffer.
+    Envoyer(*c.C, OrdreBattementCoeur, c.Ident, Octets{1});
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < fin && rapports.empty()) App.ProcessMessages();
+    EXPECT_EQ(rapports, std::vector<String>{c.Prise ? marque : refus}) << c.Ident;
+  }
+  Tcp().SurMauvaisFormatEchangeDonnees = nullptr;
 }
 
 TEST_F(ClientServeur, NoReplyRaisesTheNetworkError) {

@@ -5,14 +5,13 @@
 // meanwhile.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ExclusionEssai.h"
 
 using namespace e2e;
 using namespace essai;
@@ -39,27 +38,6 @@ class TaillesMessages : public ControleurSV {
     const auto ident = AnnoncerClient(*c, GP_Client);
     if (!ident || !SeLoguer(*c, *ident, SPR(), u"SPR")) return {nullptr, 0};
     return {std::move(c), *ident};
-  }
-  // The notice of its address's blacklisting, then the end of the stream. The controller tells it
-  // at the peer's next read: one byte at a time until it comes.
-  static void AttendreExclusion(ClientBloquant& AClient) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    AClient.DelaiMs = 200;
-    std::optional<MessageLu> notice;
-    while (!notice && std::chrono::steady_clock::now() < fin) {
-      AClient.Envoyer(Octets{1});
-      notice = AClient.Recevoir();
-    }
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->Ordre, OrdreDeconnexion);
-    ASSERT_EQ(notice->Parametre.size(), 16u);
-    EXPECT_EQ(notice->Parametre[0], MDA_AdresseIpBlacklistee);
-    pollfd p{AClient.Socket, POLLIN, 0};
-    for (;;) {
-      ASSERT_EQ(::poll(&p, 1, 60000), 1);
-      Byte d[4096];
-      if (::recv(AClient.Socket, d, sizeof d, 0) <= 0) break;
-    }
   }
 };
 

@@ -9,18 +9,27 @@
 
 namespace banc {
 
+// The supervisor connected to a base while the object lives: the services see him as their caller.
+struct TSuperviseurConnecte {
+  explicit TSuperviseurConnecte(TBaseXiUTI* ABase)
+      : Acces(Creer<essai::TAccesBaseEssai>(ABase)),
+        Superviseur(Creer<TGestionUtilisateurConnecte>(
+            Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(Acces.get())))) {
+    Superviseur->DefinirSuperviseur();
+    TSingletonDictionnaireExtensions::AjouterExtension(IGestionUtilisateurConnecte::iid, Superviseur.get());
+  }
+  ~TSuperviseurConnecte() { TSingletonDictionnaireExtensions::SupprimerExtension(IGestionUtilisateurConnecte::iid); }
+  TSuperviseurConnecte(const TSuperviseurConnecte&) = delete;
+  TSuperviseurConnecte& operator=(const TSuperviseurConnecte&) = delete;
+  Ref<essai::TAccesBaseEssai> Acces;
+  Ref<IGestionUtilisateurConnecte> Superviseur;
+};
+
 inline void GenererBaseUtilisateursParServices(const String& AChemin, Integer AN) {
   Ref<TInstanciateurBaseUTIServeur> instanciateur(Creer<TInstanciateurBaseUTIServeur>(Byte(1)));
   // Option 1: the file is written once at the end, not at each change.
   essai::TPaireServices p(*instanciateur, 1, AChemin);
-  Ref<essai::TAccesBaseEssai> acces(Creer<essai::TAccesBaseEssai>(p.Base.get()));
-  Ref<IGestionUtilisateurConnecte> superviseur(
-      Creer<TGestionUtilisateurConnecte>(Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(acces.get()))));
-  superviseur->DefinirSuperviseur();
-  TSingletonDictionnaireExtensions::AjouterExtension(IGestionUtilisateurConnecte::iid, superviseur.get());
-  struct Retrait {
-    ~Retrait() { TSingletonDictionnaireExtensions::SupprimerExtension(IGestionUtilisateurConnecte::iid); }
-  } retrait;
+  const TSuperviseurConnecte superviseur(p.Base.get());
 
   Ref<IServiceUtilisateur> utilisateurs = p.Service<IServiceUtilisateur>();
   Ref<IServiceAffectationUtilisateur> affectations = p.Service<IServiceAffectationUtilisateur>();

@@ -48,33 +48,45 @@ bool AppelDistantServicesUTI() {
   return EssayerObtenirIGestionUtilisateurConnecte(utilisateur) && utilisateur && utilisateur->GetIdentConnexion() != 0;
 }
 
+namespace {
+
+bool AppelAutorise(TBaseXiUTI* ABase, TypeDroitAppelServicesUTI ADroit, TypeGenreProcess AGenreLogue, Cardinal AIdentUtilisateur) {
+  // A server process of the suite (the kind its login was granted for) acts for its own users.
+  switch (AGenreLogue) {
+    case GP_Serveur:
+    case GP_ServeurHttp:
+      return true;
+    case GP_Relais:
+    case GP_ServiceWeb:
+      if (ADroit != DASU_Gestion) return true;
+      break;
+    default:
+      break;
+  }
+  if (ADroit == DASU_EtatServeur) return false;
+  const Cardinal numero = ABase->XiUtilisateurs()->NumeroParIdent(AIdentUtilisateur);
+  return numero != 0 && ABase->EstAdministrateur(numero);
+}
+
+}  // namespace
+
+bool ConnexionAutoriseeServicesUTI(TBaseXiUTI* ABase, TypeDroitAppelServicesUTI ADroit, const TypeClientIP& AClient) {
+  return ABase && AClient.EstLogue() && AppelAutorise(ABase, ADroit, AClient.GenreClientLogue(), AClient.IdentUtilisateur);
+}
+
 void VerifierAppelantServicesUTI(TBaseXiUTI* ABase, TypeDroitAppelServicesUTI ADroit) {
   Ref<IGestionUtilisateurConnecte> utilisateur;
   if (!EssayerObtenirIGestionUtilisateurConnecte(utilisateur) || !utilisateur) return;
   const Cardinal connexion = utilisateur->GetIdentConnexion();
   if (connexion == 0) return;
-  const bool logue = utilisateur->GetStatut() < DemandeModif;
-  if (logue) {
-    // A server process of the suite (the kind its login was granted for) acts for its own users.
+  if (utilisateur->GetStatut() < DemandeModif) {
     Ref<IServeur> serveur;
     TypeClientIP client;
-    if (EssayerObtenirIServeur(serveur) && serveur && serveur->TrouverClientConnecte(static_cast<Integer>(connexion), client) &&
-        client.EstLogue()) {
-      switch (client.GenreClientLogue()) {
-        case GP_Serveur:
-        case GP_ServeurHttp:
-          return;
-        case GP_Relais:
-        case GP_ServiceWeb:
-          if (ADroit != DASU_Gestion) return;
-          break;
-        default:
-          break;
-      }
-    }
-    if (ADroit == DASU_EtatServeur) throw Exception(ServicesBaseUtilisateurs_RS_AppelantNonAutorise);
-    const Cardinal numero = ABase->XiUtilisateurs()->NumeroParIdent(utilisateur->GetIdentUtilisateur());
-    if (numero != 0 && ABase->EstAdministrateur(numero)) return;
+    const TypeGenreProcess genre =
+        EssayerObtenirIServeur(serveur) && serveur && serveur->TrouverClientConnecte(static_cast<Integer>(connexion), client)
+            ? client.GenreClientLogue()
+            : GP_Inconnu;
+    if (AppelAutorise(ABase, ADroit, genre, utilisateur->GetIdentUtilisateur())) return;
   }
   throw Exception(ServicesBaseUtilisateurs_RS_AppelantNonAutorise);
 }

@@ -93,5 +93,10 @@ class TServiceBaseUtilisateurs : public TServiceBaseTransactionnel {
 enum TypeDroitAppelServicesUTI : Byte { DASU_Gestion, DASU_Brisquel, DASU_EtatServeur };
 // Raises "Opération refusée : l'appelant n'a pas les droits nécessaires" when the caller may not.
 void VerifierAppelantServicesUTI(TBaseXiUTI* ABase, TypeDroitAppelServicesUTI ADroit);
+struct TypeClientIP;
+// Whether a logged-in connection (the kind its login was granted for, the user it logged in
+// with) may call what takes ADroit: the same rule, before anything is called (the TCP server
+// gives the messages of a whole-base import only to the connections that may make one).
+bool ConnexionAutoriseeServicesUTI(TBaseXiUTI* ABase, TypeDroitAppelServicesUTI ADroit, const TypeClientIP& AClient);
 // Whether the current work runs for a connection of another process.
 bool AppelDistantServicesUTI();

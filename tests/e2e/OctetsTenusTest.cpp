@@ -1,0 +1,278 @@
+// What peers may make the built controller hold, received or waiting to leave. A message of a whole
+// user base (192 MiB inflated from some 190 KiB) is only for a login that may import one: from
+// another logged-in user it is refused before it is inflated, and so is a reply nobody asked for;
+// both are scored, which shuts their addresses out. Partial frames of several peers that may send
+// such messages share one budget of bytes held: the peer holding the most is closed and scored
+// once it is passed. A peer that asks for the whole base again and again and never reads is
+// dropped, told to come back, once its queue passes its bound. The controller's memory stays
+// within its budget, comes back down once they are gone, and other peers log in meanwhile.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "admin/droits/DroitsFonctionnels.h"
+#include "admin/droits/EnsembleDroits.h"
+#include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ExclusionEssai.h"
+#include "tests/userbase_services/BaseUtilisateursParServices.h"
+#include "userbase/gestion/GestionBaseUtilisateurs.h"
+#include "userbase/transfert/CommandesBaseUtilisateurs.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+constexpr const char* kMotDePasseSPR = "Mot de passe SPR";
+constexpr const char16_t* kLoginServiceWeb = u"serviceweb";
+constexpr const char16_t* kMotDePasseServiceWeb = u"Service web 1";
+
+using Horloge = std::chrono::steady_clock;
+
+class OctetsTenus : public ControleurSV {
+ protected:
+  void SetUp() override {
+    ControleurSV::SetUp();
+    DeclarerOrdresLogin();
+    AccepterCommandesBaseUtilisateurs();
+    SansQuarantaine();
+    PoserParametres(false);
+    fs::create_directories(DossierApplication(true));
+  }
+  String CheminBase() {
+    return Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string());
+  }
+  // A base of AN users of a modification profile that may use the web service (no
+  // administrator), the first one with a password, made as an administrator makes it (one
+  // transaction, the file written once).
+  void EcrireBase(Integer AN) {
+    Ref<TInstanciateurBaseUTIServeur> instanciateur(Creer<TInstanciateurBaseUTIServeur>(Byte(1)));
+    TPaireServices p(*instanciateur, 1, CheminBase());
+    const banc::TSuperviseurConnecte superviseur(p.Base.get());
+    Ref<ITransactionBase> transaction = p.Base->CreerTransaction(false);
+    TypeConnexionAutoriseeGenreClientMetier connexion{};
+    connexion[GCM_QUILLO] = true;
+    connexion[GCM_VIESCOLAIRE] = true;
+    TypeDroitsFonctionnels fonctions{};
+    fonctions[IndexDroitServiceWeb] = true;
+    TypeDroitsGenreClientMetier droits{};
+    droits[GCM_QUILLO] = EnsembleDroitsVersTableau(DroitsFonctionnelsVersEnsemble(fonctions));
+    Cardinal groupe = 0, serveur = 0;
+    p.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Modif, u"Services web", connexion, droits, groupe);
+    p.Service<IServiceServeurDonnees>()->Creer(u"srv", serveur);
+    Ref<IServiceUtilisateur> utilisateurs = p.Service<IServiceUtilisateur>();
+    Ref<IServiceAffectationUtilisateur> affectations = p.Service<IServiceAffectationUtilisateur>();
+    for (Integer i = 0; i < AN; ++i) {
+      Cardinal n = 0, a = 0;
+      const String login = i == 0 ? String(kLoginServiceWeb) : banc::LoginGenere(i);
+      utilisateurs->Creer(String(), u"Nom" + IntToStr(i), String(), TypeLoginChiffre::DepuisTexte(login), GU_Standard, n);
+      if (i == 0) utilisateurs->ModifierMotDePasse(n, TypeMotDePasseChiffre::DepuisTexte(kMotDePasseServiceWeb));
+      affectations->Creer(serveur, n, groupe, a);
+    }
+    transaction->Valider();
+    p.Net->EcrireBase();
+  }
+  pid_t Demarrer() {
+    const pid_t controleur =
+        Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(kMotDePasseSPR) + "\n");
+    EXPECT_TRUE(AttendreReponse(controleur, 240'000)) << Lire(FRacine + "/erreurs");
+    return controleur;
+  }
+  // A peer of ASource logged in as ALogin (the supervisor by default) as a client, or as a data
+  // server with the supervisor's extended login; its connection identifier.
+  std::pair<std::unique_ptr<ClientBloquant>, Integer> Loguer(const char* ASource, const String& ALogin = u"SPR",
+                                                            const String& AMotDePasse = Utf8Decode(kMotDePasseSPR),
+                                                            TypeGenreProcess AGenre = GP_Client) {
+    auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
+    c->DelaiMs = 60000;
+    const auto ident = AnnoncerClient(*c, AGenre);
+    if (!ident) return {nullptr, 0};
+    ClientLogin etat;
+    bool logue = false;
+    if (AGenre == GP_Serveur) {
+      etat.CleIdentifiants = CleIdentifiants(u"INV", u"", u"SPR", AMotDePasse);
+      logue = SeLoguer(*c, *ident, etat, u"INV", u"SPR");
+    } else {
+      etat.CleIdentifiants = CleIdentifiants(ALogin, AMotDePasse, u"", u"");
+      logue = SeLoguer(*c, *ident, etat, ALogin);
+    }
+    if (!logue) return {nullptr, 0};
+    return {std::move(c), *ident};
+  }
+  // Waits until the controller's resident memory is at most AKio (30 s at the most).
+  static long AttendreResidentSous(pid_t AControleur, long AKio) {
+    const auto fin = Horloge::now() + std::chrono::seconds(30);
+    long rss = StatutKio(AControleur, "VmRSS");
+    while (rss > AKio && Horloge::now() < fin) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      rss = StatutKio(AControleur, "VmRSS");
+    }
+    return rss;
+  }
+  void Arreter(pid_t AControleur) {
+    ASSERT_EQ(::kill(AControleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(AControleur), 0) << Lire(FRacine + "/erreurs");
+  }
+};
+
+// A message of the service-call class, its order bytes naming the class, then zeros up to
+// ATaille: it compresses to a thousandth of its size.
+Octets AppelGonfle(Integer AIdent, std::size_t ATaille) {
+  TBytes corps = CorpsNommant("TOrdreInvocationService");
+  corps.resize(ATaille, 0);
+  return Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+                 ChargeOrdre(AIdent, GE_Unique, u"TOrdreInvocationService", 0, 8, corps));
+}
+
+// A reply (0x70004) naming the service-call class, ATaille zeros after its head.
+Octets ReponseGonflee(Integer AIdent, std::size_t ATaille) {
+  Octets charge(TailleTeteReponseOrdreReseau, 0);
+  const TypeChaineCourte128 nom(u"TOrdreInvocationService");
+  std::memcpy(charge.data(), &nom, sizeof nom);
+  const auto taille = static_cast<std::uint32_t>(ATaille);
+  for (int i = 0; i < 4; ++i) charge[258 + i] = Byte(taille >> (8 * i));
+  charge.resize(charge.size() + ATaille, 0);
+  return Message(OrdreRepondreOrdreReseau, AIdent, GE_Unique, charge);
+}
+
+TEST_F(OctetsTenus, UnAppelGonfleSansDroitDImportEtUneReponseNonDemandeeSontRefusesAvantDEtreGonfles) {
+  EcrireBase(10);
+  const pid_t controleur = Demarrer();
+  // A web service logged in with a user who is no administrator.
+  auto [lecteur, identLecteur] = Loguer("127.0.0.2", kLoginServiceWeb, kMotDePasseServiceWeb, GP_ServiceWeb);
+  ASSERT_TRUE(lecteur);
+  auto [repondeur, identRepondeur] = Loguer("127.0.0.3");
+  ASSERT_TRUE(repondeur);
+  const long avant = StatutKio(controleur, "VmHWM");
+  ASSERT_GT(avant, 0);
+
+  // The web service sends a service call of 192 MiB (the bound of a whole-base import), and the
+  // supervisor's peer a reply of 64 MiB that nothing asked for.
+  const Octets appel = TrameChiffree(lecteur->Cle, AppelGonfle(identLecteur, TailleMaxOrdreBaseUtilisateurs - 64));
+  ASSERT_LT(appel.size(), 1u << 20);
+  ASSERT_TRUE(lecteur->Envoyer(appel));
+  const Octets reponse = TrameChiffree(repondeur->Cle, ReponseGonflee(identRepondeur, 64u << 20));
+  ASSERT_LT(reponse.size(), 1u << 20);
+  ASSERT_TRUE(repondeur->Envoyer(reponse));
+  // Another peer logs in meanwhile.
+  auto [voisin, identVoisin] = Loguer("127.0.0.4");
+  EXPECT_TRUE(voisin);
+
+  ASSERT_NO_FATAL_FAILURE(AttendreExclusion(*lecteur));
+  ASSERT_NO_FATAL_FAILURE(AttendreExclusion(*repondeur));
+  const long apres = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(apres - avant, 32 * 1024) << "VmHWM " << avant << " KiB before, " << apres << " KiB after";
+  Arreter(controleur);
+}
+
+TEST_F(OctetsTenus, LesTramesPartiellesDePlusieursPairsPartagentUnBudget) {
+  EcrireBase(10);
+  const pid_t controleur = Demarrer();
+  // Three peers logged in as the supervisor, who may import a whole base: each may hold a frame of
+  // the largest bound.
+  std::vector<std::unique_ptr<ClientBloquant>> pairs;
+  for (const char* source : {"127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
+    auto [pair, ident] = Loguer(source);
+    ASSERT_TRUE(pair) << source;
+    pairs.push_back(std::move(pair));
+  }
+  const long repos = StatutKio(controleur, "VmRSS");
+  const long avant = StatutKio(controleur, "VmHWM");
+  ASSERT_GT(avant, 0);
+
+  // Each announces a frame of 150 MiB and sends 96 MiB of it: 288 MiB in all.
+  constexpr std::size_t kEnvoye = 96u << 20;
+  std::atomic<int> coupes{0};
+  std::vector<std::thread> envois;
+  for (auto& pair : pairs) {
+    const timeval delai{30, 0};
+    ::setsockopt(pair->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+    envois.emplace_back([&coupes, s = pair->Socket] {
+      Octets entete{1, GFD_Cryptees};
+      AjouterU32(entete, 150u << 20);
+      if (::send(s, entete.data(), entete.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(entete.size())) return;
+      const Octets morceau(1 << 20, 7);
+      for (std::size_t envoye = 0; envoye < kEnvoye; envoye += morceau.size())
+        if (::send(s, morceau.data(), morceau.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(morceau.size())) {
+          ++coupes;
+          return;
+        }
+    });
+  }
+  for (std::thread& t : envois) t.join();
+  // Another peer logs in meanwhile.
+  auto [voisin, identVoisin] = Loguer("127.0.0.5");
+  EXPECT_TRUE(voisin);
+  // One of them at least was closed: its sends failed, or it reads the end of its stream.
+  std::vector<pollfd> attentes;
+  for (auto& pair : pairs) attentes.push_back({pair->Socket, POLLIN, 0});
+  int fermes = coupes.load();
+  const auto fin = Horloge::now() + std::chrono::seconds(30);
+  while (fermes == 0 && Horloge::now() < fin && ::poll(attentes.data(), attentes.size(), 1000) >= 0) {
+    for (pollfd& p : attentes) {
+      if (p.revents == 0) continue;
+      Byte d[4096];
+      if (::recv(p.fd, d, sizeof d, MSG_DONTWAIT) <= 0) ++fermes;
+      p.revents = 0;
+    }
+  }
+  EXPECT_GE(fermes, 1) << "no peer was closed";
+  const long apres = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(apres - avant, 224 * 1024) << "VmHWM " << avant << " KiB before, " << apres << " KiB after";
+
+  // Once they are gone, the memory goes back.
+  pairs.clear();
+  const long rss = AttendreResidentSous(controleur, repos + 48 * 1024);
+  EXPECT_LE(rss, repos + 48 * 1024) << "VmRSS " << repos << " KiB before, " << rss << " KiB after";
+  Arreter(controleur);
+}
+
+TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
+  EcrireBase(30'000);
+  const pid_t controleur = Demarrer();
+  const long repos = StatutKio(controleur, "VmRSS");
+  // A data server that asks for the whole base forty times and reads nothing.
+  auto [muet, identMuet] = Loguer("127.0.0.2", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(muet);
+  for (int i = 0; i < 40; ++i) {
+    TCommandeRecupererBaseUtilisateurs base;
+    const Octets m = Message(OrdreEnvoyerOrdreReseau, identMuet, GE_Unique,
+                             ChargeOrdre(identMuet, GE_Unique, base.NomOrdre(), 0, 8,
+                                         SerialiserRequeteOrdre(base, nullptr, true), 1));
+    ASSERT_TRUE(muet->Envoyer(TrameChiffree(muet->Cle, m)));
+  }
+  // Another peer logs in meanwhile.
+  auto [voisin, identVoisin] = Loguer("127.0.0.3");
+  EXPECT_TRUE(voisin);
+
+  // It is told to come back, then its connection ends: what it reads ends with the notice.
+  std::optional<MessageLu> dernier;
+  std::size_t recus = 0;
+  muet->DelaiMs = 60000;
+  while (auto m = muet->Recevoir()) {
+    ++recus;
+    dernier = m;
+    if (m->Ordre == OrdreDeconnexion) break;
+  }
+  ASSERT_TRUE(dernier) << recus << " messages read";
+  EXPECT_EQ(dernier->Ordre, OrdreDeconnexion) << recus << " messages read";
+  ASSERT_EQ(dernier->Parametre.size(), 16u);
+  EXPECT_EQ(dernier->Parametre[0], MDA_DeconnexionParAdministrateurAvantRedemarrage);
+  EXPECT_LT(recus, 41u);
+  Octets reste(4096);
+  pollfd p{muet->Socket, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 30000), 1);
+  EXPECT_LE(::recv(muet->Socket, reste.data(), reste.size(), 0), 0) << "the connection stays open";
+
+  muet.reset();
+  const long rss = AttendreResidentSous(controleur, repos + 48 * 1024);
+  EXPECT_LE(rss, repos + 48 * 1024) << "VmRSS " << repos << " KiB before, " << rss << " KiB after";
+  Arreter(controleur);
+}
+
+}  // namespace
