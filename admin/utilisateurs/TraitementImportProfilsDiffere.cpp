@@ -30,10 +30,11 @@ String NomFichierProfils(Integer AVersion, const String& ANomVersion) {
   return AVersion == 12 ? Format(u"%s.Profils", {String(u"SrvLicSV")}) : Format(u"%s%s.Profils", {String(u"SrvLicSV"), ANomVersion});
 }
 
-// The versioned application folder of that version of this program.
+// The versioned application folder of that version of this program, named only: looking for an
+// earlier version's file creates none of its folders.
 String DossierVersionne(Integer AVersion) {
   Ref<IInformationApplication> information(Creer<TInformationApplicationSV>(GAI_Controleur, TypeVersion{Byte(AVersion), 0, 0, 0}));
-  Ref<TDossierSpecial> dossier(Creer<TDossierSpecial>(information, Ref<IContexteExecution>()));
+  Ref<TDossierSpecial> dossier(Creer<TDossierSpecial>(information, Ref<IContexteExecution>(), false, false));
   return dossier->Dossier(BaseDonneesCommunes, NDS_AppliVersionnee, 0, String());
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/file.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "import/ecrans/FrameImportSelectionChamps.h"
 #include "import/ecrans/OutilsEcrans.h"
 #include "import/ecrans/PlacementForme.h"
+#include "import/ecrans/ReglesEcransImport.h"
 #include "import/noyau/CorrespondanceImport.h"
 #include "import/noyau/SourceImport.h"
 #include "import/utilisateurs/ImportUtilisateurs.h"
@@ -270,6 +272,7 @@ void TFicheImportAsciiUtilisateurSV::Preparer() {
   LabelNomFormat->SetCaption(NomSansExtension(FFichierFormat));
   LireFormat(FFichierFormat, true);
   ControlesDepuisOptions();
+  ProposerSeparateurDuFichier();
   FFormatModifie = false;
   ReconstruireVisualisation();
 }
@@ -373,7 +376,28 @@ void TFicheImportAsciiUtilisateurSV::ChoixTypeDonneesChange() {
 }
 
 void TFicheImportAsciiUtilisateurSV::BtnChangerSourceClick() {
-  if (ChoisirFichier()) ReconstruireVisualisation();
+  if (!ChoisirFichier()) return;
+  ProposerSeparateurDuFichier();
+  ReconstruireVisualisation();
+}
+
+void TFicheImportAsciiUtilisateurSV::ProposerSeparateurDuFichier() {
+  if (!FFlux) return;
+  std::string debut(4096, '\0');
+  try {
+    FFlux->Seek(0, TSeekOrigin::soBeginning);
+    debut.resize(std::size_t(std::max<Int64>(0, FFlux->Read(debut.data(), Int64(debut.size())))));
+    FFlux->Seek(0, TSeekOrigin::soBeginning);
+  } catch (const std::exception&) {
+    return;
+  }
+  // A UTF-16 file: its zero bytes do not end the line.
+  std::erase(debut, '\0');
+  const char16_t separateur = SeparateurPremiereLigne(debut);
+  TViewSourceImportTxt& vue = *FVueSimulation->ViewSourceTxt();
+  if (separateur == u'\0' || separateur == vue.FSeparateurChamps) return;
+  vue.FSeparateurChamps = separateur;
+  ControlesDepuisOptions();
 }
 
 void TFicheImportAsciiUtilisateurSV::BtnImporterClick() {

@@ -108,6 +108,8 @@ class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
  private:
   void CreerControles();
   void ControlesDepuisOptions();
+  // The separator the chosen file's first line shows, checked in place of the format's.
+  void ProposerSeparateurDuFichier();
   // The separator of a radio button: tab, semicolon, space, comma; none for "Autre".
   char16_t CodeSeparateur(const TKvSkinRadioButton* ABouton) const;
   void ReconstruireVisualisation();

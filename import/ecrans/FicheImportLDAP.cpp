@@ -288,7 +288,7 @@ void TFicheImportLDAP::EtapeConnexion() {
   FVueSimulation->ViewSourceLDAP().FSource = nullptr;
   FSource.reset();
   FSource = std::make_unique<TSourceImportLDAP>(EditLogin->Text(), EditPwd->Text(), UrlNormalisee(), EditRacine->Text(),
-                                                ConstruireFiltreLdap(FFiltreUtilisateur));
+                                                ConstruireFiltreLdap(FChoisies, FFiltreUtilisateur));
   FSource->FConnexionAnonyme = CBAnonyme->Checked();
   FSource->FFichierAutorites = EditAutorite->Text();
   try {
@@ -303,7 +303,7 @@ void TFicheImportLDAP::EtapeConnexion() {
       CBObjectClass->SetItems(items);
     }
     SelectionComboClasses();
-    FSource->SetFiltre(ConstruireFiltreLdap(FFiltreUtilisateur));
+    FSource->SetFiltre(ConstruireFiltreLdap(FChoisies, FFiltreUtilisateur));
     FRelire = true;
     PanelVisualisation->SetEnabled(true);
     BtnImporter->SetEnabled(true);
@@ -327,7 +327,7 @@ void TFicheImportLDAP::EtapeLecture() {
   SelectionComboClasses();
   EditFiltre->SetText(vue.FFiltre);
   FFiltreUtilisateur = EditFiltre->Text();
-  FSource->SetFiltre(ConstruireFiltreLdap(FFiltreUtilisateur));
+  FSource->SetFiltre(ConstruireFiltreLdap(FChoisies, FFiltreUtilisateur));
   FSource->InitialiserListeChamps(FChoisies);
   std::unique_ptr<TCorrespondanceImport> fenetre = std::move(FCorrespFenetre);
   FSource->InitialiserCorrespondance(fenetre);
@@ -359,7 +359,7 @@ void TFicheImportLDAP::Rafraichir() {
 
 void TFicheImportLDAP::AppliquerFiltre() {
   FFiltreUtilisateur = EditFiltre->Text();
-  if (FSource) FSource->SetFiltre(ConstruireFiltreLdap(FFiltreUtilisateur));
+  if (FSource) FSource->SetFiltre(ConstruireFiltreLdap(FChoisies, FFiltreUtilisateur));
   Rafraichir();
 }
 

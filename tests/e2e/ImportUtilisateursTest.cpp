@@ -5,7 +5,8 @@
 // the password it had before (the supervisor's lines were skipped) and knows every imported login
 // with its imported password. In the window, the LDAP import's preview fills as soon as it is
 // connected to a directory, anonymously or with credentials over StartTLS checked with the window's
-// certificate authority file; credentials to a directory without TLS are refused with the reason.
+// certificate authority file, with the entries of the class chosen and of the filter written;
+// credentials to a directory without TLS are refused with the reason.
 #include <gtest/gtest.h>
 
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
@@ -94,6 +95,9 @@ constexpr int KLoginX = 390, KLoginY = 224, KMotDePasseX = 705, KMotDePasseY = 2
 constexpr int KAutoriteX = 400, KAutoriteY = 288;
 constexpr TRect KZoneApercuLdap{116, 304, 910, 634};
 constexpr TRect KZoneBoiteErreur{290, 282, 736, 488};
+// Over the preview: the filter field, "Appliquer", the right arrow of the grid's horizontal bar.
+constexpr int KFiltreX = 526, KFiltreY = 340, KAppliquerX = 657, KAppliquerY = 338;
+constexpr int KFlecheDroiteX = 883, KFlecheDroiteY = 600;
 
 class ImportLdapFenetre : public FenetreControleur {
  protected:
@@ -146,6 +150,31 @@ TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
   ASSERT_TRUE(active.has_value());
   ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
   ASSERT_TRUE(SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap).has_value());
+  Arreter();
+}
+
+// The class the combo shows filters the entries read (the organizational unit above the people
+// is no row to import); a filter written the usual way, in parentheses, joins it ("(uid=m*)": only
+// mdurand is left); the right arrow of the preview's horizontal bar brings the next columns.
+TEST_F(ImportLdapFenetre, LaClasseEtLeFiltreChoisissentLesEntreesEtLaFlecheDroiteAvance) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
+                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  ASSERT_TRUE(annuaire.Pret());
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire66");
+  ASSERT_TRUE(active.has_value());
+  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  const std::optional<TBitmap> connecte = SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap);
+  ASSERT_TRUE(connecte.has_value());
+
+  Cliquer(xvfb, KFiltreX, KFiltreY);
+  Saisir(xvfb, "(uid=m*)");
+  Cliquer(xvfb, KAppliquerX, KAppliquerY);
+  const std::optional<TBitmap> filtre = AttendreEcran(xvfb, {&*connecte}, "ImportLdapApercuFiltre.png", ZoneEcran(KZoneApercuLdap));
+  ASSERT_TRUE(filtre.has_value());
+
+  Cliquer(xvfb, KFlecheDroiteX, KFlecheDroiteY);
+  EXPECT_TRUE(AttendreEcran(xvfb, {&*filtre}, "ImportLdapApercuDefile.png", ZoneEcran(KZoneApercuLdap)).has_value());
   Arreter();
 }
 
