@@ -166,6 +166,7 @@ TEST_F(ImportLdapFenetre, LaClasseEtLeFiltreChoisissentLesEntreesEtLaFlecheDroit
   ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
   const std::optional<TBitmap> connecte = SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap);
   ASSERT_TRUE(connecte.has_value());
+  connecte->SaveToFile("/tmp/h133-ldap.png");
 
   Cliquer(xvfb, KFiltreX, KFiltreY);
   Saisir(xvfb, "(uid=m*)");

@@ -21,6 +21,8 @@ constexpr int KPlusX = 397, KPlusY = 264;
 // The item "Dupliquer" of that menu, and the duplication's question over the tab.
 constexpr int KDupliquerY = 299;
 constexpr TRect KZoneQuestionDuplication{289, 282, 736, 488};
+// The list's counters, under it.
+constexpr TRect KZoneCompteur{113, 668, 190, 684};
 // The right arrow of the publication page's horizontal bar, and the page.
 constexpr int KDefilementDroiteX = 893, KDefilementDroiteY = 673;
 constexpr TRect KZonePublication{412, 272, 910, 686};
@@ -109,14 +111,16 @@ TEST_F(Plannings, LesParametresDePublicationTropLargesDefilent) {
   Arreter();
 }
 
-// "Dupliquer" in the menu of the "+" button asks its question with the box that copies the users
-// too, checked at first; "Non" duplicates nothing, "Oui" duplicates the planning.
+// The empty list counts no row. "Dupliquer" in the menu of the "+" button asks its question with
+// the box that copies the users too, checked at first; "Non" duplicates nothing, "Oui" duplicates the planning.
 TEST_F(Plannings, LaDuplicationDemandeSiElleRecupereLesUtilisateurs) {
   const essai::TXvfb& xvfb = *FXvfb;
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePassePlannings);
   ASSERT_TRUE(active.has_value());
   std::optional<TBitmap> menu = OuvrirMenuAjout(*active);
   ASSERT_TRUE(menu.has_value());
+  // The empty list's counter says 0, not the row the grid keeps.
+  ComparerEcran(Decouper(*menu, KZoneCompteur), "PlanningsCompteurVide.png");
   Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
   const std::optional<TBitmap> cree = EcranSuivant(xvfb.Affichage(), {&*menu});
   ASSERT_TRUE(cree.has_value());
