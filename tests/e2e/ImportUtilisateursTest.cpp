@@ -98,6 +98,8 @@ constexpr TRect KZoneBoiteErreur{290, 282, 736, 488};
 // Over the preview: the filter field, "Appliquer", the right arrow of the grid's horizontal bar.
 constexpr int KFiltreX = 526, KFiltreY = 340, KAppliquerX = 657, KAppliquerY = 338;
 constexpr int KFlecheDroiteX = 883, KFlecheDroiteY = 600;
+// The window's maximise button, in its title band.
+constexpr int KMaximiserX = 865, KMaximiserY = 112;
 
 class ImportLdapFenetre : public FenetreControleur {
  protected:
@@ -155,7 +157,8 @@ TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
 
 // The class the combo shows filters the entries read (the organizational unit above the people
 // is no row to import); a filter written the usual way, in parentheses, joins it ("(uid=m*)": only
-// mdurand is left); the right arrow of the preview's horizontal bar brings the next columns.
+// mdurand is left); the right arrow of the preview's horizontal bar brings the next columns; the
+// window's maximise button makes it fill the screen.
 TEST_F(ImportLdapFenetre, LaClasseEtLeFiltreChoisissentLesEntreesEtLaFlecheDroiteAvance) {
   const essai::TXvfb& xvfb = *FXvfb;
   TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
@@ -166,7 +169,6 @@ TEST_F(ImportLdapFenetre, LaClasseEtLeFiltreChoisissentLesEntreesEtLaFlecheDroit
   ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
   const std::optional<TBitmap> connecte = SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap);
   ASSERT_TRUE(connecte.has_value());
-  connecte->SaveToFile("/tmp/h133-ldap.png");
 
   Cliquer(xvfb, KFiltreX, KFiltreY);
   Saisir(xvfb, "(uid=m*)");
@@ -176,6 +178,18 @@ TEST_F(ImportLdapFenetre, LaClasseEtLeFiltreChoisissentLesEntreesEtLaFlecheDroit
 
   Cliquer(xvfb, KFlecheDroiteX, KFlecheDroiteY);
   EXPECT_TRUE(AttendreEcran(xvfb, {&*filtre}, "ImportLdapApercuDefile.png", ZoneEcran(KZoneApercuLdap)).has_value());
+
+  // Its maximise button: the window takes the whole screen (no window manager does it here).
+  Cliquer(xvfb, KMaximiserX, KMaximiserY);
+  std::string geometrie;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    geometrie = Xdotool(xvfb, {"search", "--onlyvisible", "--name", "^Import de donn", "getwindowgeometry", "--shell", "%1"}).Sortie;
+    if (geometrie.find("WIDTH=1024\n") != std::string::npos && geometrie.find("HEIGHT=768\n") != std::string::npos) break;
+    ::poll(nullptr, 0, 200);
+  } while (std::chrono::steady_clock::now() < limite);
+  EXPECT_NE(geometrie.find("WIDTH=1024\n"), std::string::npos) << geometrie;
+  EXPECT_NE(geometrie.find("HEIGHT=768\n"), std::string::npos) << geometrie;
   Arreter();
 }
 

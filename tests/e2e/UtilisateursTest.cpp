@@ -83,14 +83,14 @@ TEST_F(Utilisateurs, ChercherUneVersionPrecedenteNeCreeAucunDossier) {
   const std::set<std::string> avant = DossiersDeVersion(FRacine);
 
   Cliquer(xvfb, KRecupererX, KRecupererY);
-  const auto dialogue = [&] {
-    return Xdotool(xvfb, {"search", "--onlyvisible", "--name", "^Récupération des utilisateurs"}).Reussi();
-  };
+  // Its title, "Récupération des utilisateurs ...", by its ASCII part (xdotool's patterns).
+  const std::string titre = "cup.ration des utilisateurs \\.\\.\\.$";
+  const auto dialogue = [&] { return Xdotool(xvfb, {"search", "--onlyvisible", "--name", titre}).Reussi(); };
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!dialogue() && std::chrono::steady_clock::now() < limite) ::poll(nullptr, 0, 200);
   ASSERT_TRUE(dialogue()) << Erreurs();
   EXPECT_EQ(DossiersDeVersion(FRacine), avant);
-  Xdo(xvfb, {"search", "--onlyvisible", "--name", "^Récupération des utilisateurs", "windowfocus", "--sync", "%1", "key", "Escape"});
+  Xdo(xvfb, {"search", "--onlyvisible", "--name", titre, "windowfocus", "--sync", "%1", "key", "Escape"});
   while (dialogue() && std::chrono::steady_clock::now() < limite) ::poll(nullptr, 0, 200);
   EXPECT_FALSE(dialogue());
   EXPECT_EQ(DossiersDeVersion(FRacine), avant);
