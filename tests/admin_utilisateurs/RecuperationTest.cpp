@@ -167,3 +167,19 @@ TEST_F(Recuperation, AnActiveControllerIsDeactivatedThenActivatedAgainAroundTheR
   for (const TGUID& guid : {IServeur::iid, IGestionPublicationControleur::iid, IStockageParametresConnexionServeur::iid})
     TSingletonDictionnaireExtensions::SupprimerExtension(guid);
 }
+
+// Looking for the users of an earlier version creates none of its folders: the file dialog starts
+// in the nearest folder above the proposed file that exists.
+TEST_F(Recuperation, LookingForAnEarlierVersionCreatesNoFolder) {
+  Fiche(Spr);
+  const String propose = Traitement(u"2013", String())->FichierPropose();
+  const std::filesystem::path dossierVersion = std::filesystem::path(Utf8Encode(propose)).parent_path();
+  ASSERT_NE(dossierVersion.string().find("VERSION 11-0"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dossierVersion));
+  Messages.Gestion->Reponse = mrNo;
+  EXPECT_TRUE(Traitement(u"2013", String())->Executer());
+  EXPECT_FALSE(std::filesystem::exists(dossierVersion));
+  ASSERT_EQ(Dossiers.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(Utf8Encode(Dossiers[0])));
+  EXPECT_EQ(propose.rfind(Dossiers[0] + u"/", 0), 0u);
+}

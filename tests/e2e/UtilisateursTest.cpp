@@ -84,7 +84,7 @@ TEST_F(Utilisateurs, ChercherUneVersionPrecedenteNeCreeAucunDossier) {
 
   Cliquer(xvfb, KRecupererX, KRecupererY);
   // Its title, "Récupération des utilisateurs ...", by its ASCII part (xdotool's patterns).
-  const std::string titre = "cup.ration des utilisateurs \\.\\.\\.$";
+  const std::string titre = "des utilisateurs \\.\\.\\.$";
   const auto dialogue = [&] { return Xdotool(xvfb, {"search", "--onlyvisible", "--name", titre}).Reussi(); };
   const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!dialogue() && std::chrono::steady_clock::now() < limite) ::poll(nullptr, 0, 200);
