@@ -176,10 +176,7 @@ TEST_F(FenetrePrincipale, FermerAvecUnServeurConnecteDemandeUneFoisEtNonGardeLaF
 TEST_F(FenetrePrincipale, SansServeurDeDonneesConnecteFermerNeDemandeRien) {
   const essai::TXvfb& xvfb = *FXvfb;
   DeclarerOrdresLogin();
-  const std::optional<TBitmap> verrouillee = LancerVerrouille(xvfb, KMotDePasse);
-  ASSERT_TRUE(verrouillee.has_value());
-  const std::optional<TBitmap> active = Deverrouiller(xvfb, *verrouillee);
-  ASSERT_TRUE(active.has_value());
+  ASSERT_TRUE(LancerDeverrouille(xvfb, KMotDePasse).has_value());
   const auto client = ConnecterSuperviseur(GP_Client);
   const auto http = ConnecterSuperviseur(GP_ServeurHttp);
   ASSERT_FALSE(HasFailure()) << Erreurs();

@@ -121,6 +121,15 @@ class ImportLdapFenetre : public FenetreControleur {
     Saisir(xvfb, TSlapdEssai::kPersonnes);
     return CapturerEcran(xvfb.Affichage());
   }
+  // The two people of the directory the window reads.
+  static std::string DeuxPersonnes() {
+    return TSlapdEssai::Personne("mdurand", "Durand", "Marc") + TSlapdEssai::Personne("lpetit", "Petit", "Lise");
+  }
+  // Unlocked with AMotDePasse, then the window opened on AAnnuaire with its URL and root typed.
+  bool DeverrouillerEtOuvrir(const TSlapdEssai& AAnnuaire, const std::string& AMotDePasse) {
+    const std::optional<TBitmap> active = LancerDeverrouille(*FXvfb, AMotDePasse);
+    return active.has_value() && OuvrirEtSaisir(*active, AAnnuaire).has_value();
+  }
   // Anonymous unchecked, the directory's administrator and password typed.
   void Identifier() {
     const essai::TXvfb& xvfb = *FXvfb;
@@ -144,13 +153,9 @@ class ImportLdapFenetre : public FenetreControleur {
 // The window as the administrator finds it: connected anonymously to a directory, with no class
 // chosen beforehand, the preview shows the entries in the columns of the class the combo shows.
 TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
-  const essai::TXvfb& xvfb = *FXvfb;
-  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
-                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", DeuxPersonnes());
   ASSERT_TRUE(annuaire.Pret());
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire63");
-  ASSERT_TRUE(active.has_value());
-  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  ASSERT_TRUE(DeverrouillerEtOuvrir(annuaire, "Annuaire63"));
   ASSERT_TRUE(SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap).has_value());
   Arreter();
 }
@@ -161,12 +166,9 @@ TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
 // window's maximise button makes it fill the screen.
 TEST_F(ImportLdapFenetre, LaClasseEtLeFiltreChoisissentLesEntreesEtLaFlecheDroiteAvance) {
   const essai::TXvfb& xvfb = *FXvfb;
-  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
-                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", DeuxPersonnes());
   ASSERT_TRUE(annuaire.Pret());
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire66");
-  ASSERT_TRUE(active.has_value());
-  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  ASSERT_TRUE(DeverrouillerEtOuvrir(annuaire, "Annuaire66"));
   const std::optional<TBitmap> connecte = SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap);
   ASSERT_TRUE(connecte.has_value());
 
@@ -197,12 +199,9 @@ TEST_F(ImportLdapFenetre, LaClasseEtLeFiltreChoisissentLesEntreesEtLaFlecheDroit
 // whose certificate the system does not know: the same preview fills.
 TEST_F(ImportLdapFenetre, LAutoriteDeCertificationDeLaFenetrePermetLaLiaisonChiffree) {
   const essai::TXvfb& xvfb = *FXvfb;
-  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
-                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", DeuxPersonnes());
   ASSERT_TRUE(annuaire.Pret());
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire65");
-  ASSERT_TRUE(active.has_value());
-  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  ASSERT_TRUE(DeverrouillerEtOuvrir(annuaire, "Annuaire65"));
   Identifier();
   Cliquer(xvfb, KAutoriteX, KAutoriteY);
   Saisir(xvfb, annuaire.Autorite());
