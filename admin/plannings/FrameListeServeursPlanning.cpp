@@ -163,6 +163,8 @@ void TFrameListeServeursPlanning::InitialiserFrame() {
   FListeProfils->SetAvecBouton(blExportCSV, false);
   FListeProfils->LibelleZoneLibre().SetCaption(FrameListeServeursPlanning_RS_ZoneLibre.Texte());
   FListeProfils->LibelleZoneLibre().SetCouleurFond(clWhite);
+  // The grid keeps one row when the list is empty: the counter is written from the rows shown.
+  FListeProfils->LibelleExtraction().Automatique = false;
   Ref<IRestaurationVisibilite> restauration;
   FListeProfils->ViderColonnes(false, restauration);
   auto colonne = TInfoColonne::Creer<TInfoColonneServeurPlanning>(
@@ -255,6 +257,7 @@ void TFrameListeServeursPlanning::Resynchroniser() {
   if (FListeProfils == nullptr) return;
   TQuilloStringList& liste = FListeProfils->Liste();
   liste.SetRowCount(FTableAffichage->NombreLignesVisibles());
+  FListeProfils->LibelleExtraction().SetCaption(IntToStr(FTableAffichage->NombreLignesVisibles()));
   std::set<int> selection;
   for (Integer p : FTableAffichage->SelectionServeursDonnees().GetPositionsSelectionnees()) selection.insert(p);
   for (Integer p : FTableAffichage->SelectionServeursSecondaires().GetPositionsSelectionnees()) selection.insert(p);

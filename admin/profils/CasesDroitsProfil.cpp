@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/support/String.h"
+
 namespace {
 
 using P = TypePanneauDroits;
@@ -159,6 +161,18 @@ String LibelleCaseDroit(Integer AIndex) {
   const char16_t* libelle = DefinitionsDroitsFonctionnels[std::size_t(AIndex)].Libelle;
   String texte = libelle != nullptr ? String(libelle) : String();
   if (std::ranges::find(KDroitsSecretariat, AIndex) != std::end(KDroitsSecretariat)) texte += u" (*)";
+  return texte;
+}
+
+String DecrireModificationsDroits(const TypeDroitsFonctionnels& AAvant, const TypeDroitsFonctionnels& AApres) {
+  String texte;
+  for (Integer i = 0; i < NombreDroitsFonctionnels; ++i) {
+    if (AAvant[std::size_t(i)] == AApres[std::size_t(i)]) continue;
+    const char16_t* libelle = DefinitionsDroitsFonctionnels[std::size_t(i)].Libelle;
+    const String nom = libelle != nullptr && *libelle != u'\0' ? String(libelle) : u"droit n°" + IntToStr(i);
+    if (!texte.empty()) texte += u"; ";
+    texte += nom + (AApres[std::size_t(i)] ? u" : non → oui" : u" : oui → non");
+  }
   return texte;
 }
 

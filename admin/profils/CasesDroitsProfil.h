@@ -48,6 +48,10 @@ extern const std::array<TypeCategorieProfil, 8> CategoriesRestreintes;
 // " (*)" for a right also used by the secretariat's connection.
 String LibelleCaseDroit(Integer AIndex);
 
+// The rights that differ from AAvant to AApres, for a person: each by its caption, with its old
+// and new value ("Créer des utilisateurs : non → oui"), joined by "; "; empty when none differs.
+String DecrireModificationsDroits(const TypeDroitsFonctionnels& AAvant, const TypeDroitsFonctionnels& AApres);
+
 // Levels GA_Admin and GA_Modif use the full layout.
 inline bool DispositionComplete(TypeGenreAutorisation AAutorisation) { return EstNiveauModification(AAutorisation); }
 // The remembered category brought into the layout (an unknown one becomes 0), and the row (from 1)

@@ -59,7 +59,7 @@ RESOURCESTRING(FicheProfilsUtilisateurs_RS_JCreation, u"Création");
 RESOURCESTRING(FicheProfilsUtilisateurs_RS_JRenommage, u"Renommage en \"%s\"");
 RESOURCESTRING(FicheProfilsUtilisateurs_RS_JType, u"Changement de type");
 RESOURCESTRING(FicheProfilsUtilisateurs_RS_JSuppression, u"Suppression");
-RESOURCESTRING(FicheProfilsUtilisateurs_RS_JDroits, u"Modification des autorisations");
+RESOURCESTRING(FicheProfilsUtilisateurs_RS_JDroits, u"Modification des autorisations (%s)");
 RESOURCESTRING(FicheProfilsUtilisateurs_RS_JDeconnexion, u"Modification de la déconnexion automatique");
 
 namespace {
@@ -556,15 +556,17 @@ void TFicheProfilsUtilisateurs::CliquerCaseDroit(TKvSkinCheckBox& ACase) {
   }
   const TKvSkinCheckBox* plannings = CaseDroit(u"SBAutoriserAccesPlanning");
   bool recocher = false;
+  const TypeDroitsFonctionnels avant = FDroits;
   const bool change =
       BasculerCaseDroit(*c->Definition, EstCoche(ACase), plannings != nullptr && plannings->Enabled(), FDroits, recocher);
   if (recocher) CocherSansEvenement(ACase, true);
-  if (change) EnregistrerDroits();
+  if (change) EnregistrerDroits(avant);
   Actualiser();
 }
 
-void TFicheProfilsUtilisateurs::EnregistrerDroits() {
-  JournaliserProfil(EnregistrerDroitsFonctionnelsProfil(FNumeroGroupe, FDroits), FicheProfilsUtilisateurs_RS_JDroits.Texte(),
+void TFicheProfilsUtilisateurs::EnregistrerDroits(const TypeDroitsFonctionnels& AAvant) {
+  JournaliserProfil(EnregistrerDroitsFonctionnelsProfil(FNumeroGroupe, FDroits),
+                    Format(FicheProfilsUtilisateurs_RS_JDroits.Texte(), {DecrireModificationsDroits(AAvant, FDroits)}),
                     NomProfilJournal(FNumeroGroupe));
 }
 

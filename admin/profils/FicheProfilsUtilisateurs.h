@@ -127,7 +127,8 @@ class TFicheProfilsUtilisateurs : public TKvSkinFrame,
   void MontrerBoiteCategorie(int ALigne);
   // Stacks the visible boxes, labels and notes of a box from its top.
   void DisposerBoite(TBoite& ABoite);
-  void EnregistrerDroits();
+  // FDroits stored; the journal names each right changed from AAvant.
+  void EnregistrerDroits(const TypeDroitsFonctionnels& AAvant);
   TCase* CaseDe(const TKvSkinCheckBox& AControle);
 
   Cardinal FNumeroGroupe = 0;

@@ -333,6 +333,7 @@ String TFicheParametreSecuriteClientServeur::TexteParametres() { return Construi
 void TFicheParametreSecuriteClientServeur::ChargerTexte(const String& ATexte) {
   TypeReglagesParametresSecurite reglages = Reglages();
   FTexteLu = true;
+  FTexteApplique = ATexte;
   try {
     LireTexteParametresSecurite(ATexte, reglages, *FTable);
   } catch (const std::exception& e) {
@@ -352,15 +353,19 @@ void TFicheParametreSecuriteClientServeur::ChargerTexte(const String& ATexte) {
 
 void TFicheParametreSecuriteClientServeur::SurModificationParametreSecuriteClientServeur() {
   const String texte = TexteParametres();
-  const String action = Format(ParametreSecurite_RS_JModification.Texte(), {texte});
+  // The journal names what changed, old and new value; a hand-over that changes nothing is no
+  // history.
+  const String changements = DecrireModificationsParametresSecurite(FTexteApplique, texte);
+  const String action = Format(ParametreSecurite_RS_JModification.Texte(), {changements});
   try {
     ObtenirIAdminParametresSecuriteClientServeur()->SetParametres(texte);
   } catch (const std::exception& e) {
-    JournaliserActionFenetre(false, action);
+    if (!changements.empty()) JournaliserActionFenetre(false, action);
     AfficherErreur(Utf8Decode(e.what()), ParametreSecurite_RS_ModificationImpossible);
     return;
   }
-  JournaliserActionFenetre(true, action);
+  FTexteApplique = texte;
+  if (!changements.empty()) JournaliserActionFenetre(true, action);
 }
 
 // ---- the controls' handlers

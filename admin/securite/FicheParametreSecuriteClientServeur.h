@@ -129,6 +129,8 @@ class TFicheParametreSecuriteClientServeur : public TKvSkinFrame, public SupAffi
   // entry is over.
   bool FPlageAjoutee = false;
   bool FTexteLu = false;
+  // The settings text as last read or handed over: what a change is described against.
+  String FTexteApplique;
   std::function<void()> FNotification;
 };
 

@@ -1,5 +1,7 @@
 #include "admin/securite/PlagesParametresSecurite.h"
 
+#include <algorithm>
+
 #include "comm/securite/MethodesConversionChaine.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "foundation/support/Comparaisons.h"
@@ -35,6 +37,67 @@ Integer ComparerPlages(const void*, const void* A, const void* B, Integer ALevel
 }
 
 String CouperEntree(String& ATexte, const char16_t* ASeparateur) { return TMethodesConversionChaine::DecodeTexte(ATexte, ASeparateur); }
+
+// The names a person reads in the journal: the levels, the applications, the lists.
+String NomNiveau(Integer ANiveau) {
+  static const char16_t* const noms[] = {u"Désactivé", u"Faible", u"Moyen", u"Élevé"};
+  return ANiveau >= 1 && ANiveau <= 4 ? String(noms[ANiveau - 1]) : IntToStr(ANiveau);
+}
+
+String NomApplication(Cardinal AGenre) {
+  switch (AGenre) {
+    case ParametreSecuriteClientServeur_AdresseServeur: return u"SV Serveur";
+    case ParametreSecuriteClientServeur_AdresseServeurHttp: return u"SV.net";
+    case ParametreSecuriteClientServeur_AdresseServiceWeb: return u"SVServiceWeb";
+    case ParametreSecuriteClientServeur_AdresseClient: return u"SVClient";
+    default: return TParametreSecuriteClientServeur::NomDeGenre(AGenre);
+  }
+}
+
+String NomListe(Cardinal AGenre) {
+  switch (AGenre) {
+    case ParametreSecuriteClientServeur_AdressePrivilegiee: return u"adresses privilégiées";
+    case ParametreSecuriteClientServeur_AdresseInderdite: return u"adresses contrôlées (par interdiction)";
+    case ParametreSecuriteClientServeur_AdresseControlee: return u"adresses contrôlées (par autorisation)";
+    default: return u"adresses de " + NomApplication(AGenre);
+  }
+}
+
+String OuiNon(bool AValeur) { return AValeur ? u"oui" : u"non"; }
+
+// The settings and the ranges of lists (rules left out) a text holds.
+struct TParametresLus {
+  TypeReglagesParametresSecurite Reglages;
+  std::vector<TypePlage> Plages;
+};
+
+TParametresLus LireParametres(const String& ATexte) {
+  TParametresLus lus;
+  TXiEnregistrementParametreSecuriteClientServeur table;
+  try {
+    if (!LireTexteParametresSecurite(ATexte, lus.Reglages, table)) lus.Reglages = {};
+  } catch (const std::exception&) {
+    lus.Reglages = {};
+    return lus;
+  }
+  for (Cardinal numero : table.IndexType()->ListeNumeros()) {
+    const TypePlage plage = table.Article(numero);
+    if (!plage.IP1.empty() || !plage.IP2.empty()) lus.Plages.push_back(plage);
+  }
+  return lus;
+}
+
+bool MemePlage(const TypePlage& A, const TypePlage& B) { return ComparerPlages(nullptr, &A, &B, 0) == 0; }
+
+// AVerbe ("ajout", "retrait") for each range of ADe that AHors does not hold.
+void DecrirePlagesAbsentes(const std::vector<TypePlage>& ADe, const std::vector<TypePlage>& AHors, const String& AVerbe,
+                           std::vector<String>& AChangements) {
+  for (const TypePlage& plage : ADe) {
+    if (std::any_of(AHors.begin(), AHors.end(), [&](const TypePlage& p) { return MemePlage(p, plage); })) continue;
+    AChangements.push_back(NomListe(plage.TypeAdresse) + u" : " + AVerbe + u" de " + plage.IP1 +
+                           (plage.IP2 != plage.IP1 ? u" - " + plage.IP2 : String()));
+  }
+}
 
 }  // namespace
 
@@ -107,4 +170,27 @@ bool LireTexteParametresSecurite(const String& ATexte, TypeReglagesParametresSec
     }
   }
   return true;
+}
+
+String DecrireModificationsParametresSecurite(const String& AAncien, const String& ANouveau) {
+  const TParametresLus ancien = LireParametres(AAncien), nouveau = LireParametres(ANouveau);
+  const TypeReglagesParametresSecurite& a = ancien.Reglages;
+  const TypeReglagesParametresSecurite& n = nouveau.Reglages;
+  std::vector<String> changements;
+  const auto changement = [&](const String& ANom, const String& AAvant, const String& AApres) {
+    if (AAvant != AApres) changements.push_back(ANom + u" : " + AAvant + u" → " + AApres);
+  };
+  changement(u"niveau de sécurité", NomNiveau(a.Niveau), NomNiveau(n.Niveau));
+  const auto gestion = [](bool AInterdiction) { return String(AInterdiction ? u"par interdiction" : u"par autorisation"); };
+  changement(u"gestion des adresses contrôlées", gestion(a.GererParInterdiction), gestion(n.GererParInterdiction));
+  changement(u"filtrage des applications", OuiNon(a.FiltrageDesApplications), OuiNon(n.FiltrageDesApplications));
+  for (int i = 0; i < KNombreReglesApplications; ++i)
+    changement(u"adresses de " + NomApplication(KReglesApplications[i].Plage) + u" interdites pour " +
+                   NomApplication(KReglesApplications[i].Application),
+               OuiNon(a.Regles[size_t(i)]), OuiNon(n.Regles[size_t(i)]));
+  DecrirePlagesAbsentes(nouveau.Plages, ancien.Plages, u"ajout", changements);
+  DecrirePlagesAbsentes(ancien.Plages, nouveau.Plages, u"retrait", changements);
+  String texte;
+  for (const String& c : changements) texte += (texte.empty() ? String() : String(u"; ")) + c;
+  return texte;
 }

@@ -76,3 +76,9 @@ String ConstruireTexteParametresSecurite(const TypeReglagesParametresSecurite& A
 // read before it staying read.
 bool LireTexteParametresSecurite(const String& ATexte, TypeReglagesParametresSecurite& AReglages,
                                  TXiEnregistrementParametreSecuriteClientServeur& ATable);
+
+// What changed from the settings text AAncien to ANouveau, for a person: each setting that
+// changed with its old and new value ("niveau de sécurité : Moyen → Élevé"), each range added to
+// or removed from a list, joined by "; "; empty when nothing changed. A text that does not read
+// (another version, a level that is no integer) counts as the default settings with no range.
+String DecrireModificationsParametresSecurite(const String& AAncien, const String& ANouveau);

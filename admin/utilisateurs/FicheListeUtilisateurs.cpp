@@ -17,6 +17,7 @@
 #include "ui/controls/fenetres/PanelTitre.h"
 #include "ui/controls/saisie/GestionSaisies.h"
 #include "ui/controls/saisie/KvbsSkinListes.h"
+#include "ui/controls/skins/DessinerObjet.h"
 #include "ui/controls/skins/ImagesRessources.h"
 #include "ui/lists/grille/RoutinesSaisie.h"
 #include "ui/lists/grille/RoutinesTexte.h"
@@ -249,7 +250,11 @@ void TFicheListeUtilisateurs::DeclarerColonnes() {
       edition = [this, id](TQuilloStringList*, int, int ARow, TypeToucheDeValidation& ATouche, bool& AContinuer) {
         EditerCellule(id, ARow, ATouche, AContinuer);
       };
-    FListeUtilisateurs->AjouterColonneProcedures(id, c.Largeur, hint, edition, dessin, dessin,
+    // Never narrower than its bold title and the title's margins.
+    TFont policeTitre = FListeUtilisateurs->Liste().Font;
+    policeTitre.Style |= fsBold;
+    const int largeur = std::max(c.Largeur, TKvRetaillageObjet::LargeurTexteSelonPolice(policeTitre, titre) + 8);
+    FListeUtilisateurs->AjouterColonneProcedures(id, largeur, hint, edition, dessin, dessin,
                                                  [titre](TQuilloStringList* L, int, int, TRect R, TListQuilloDrawState) {
                                                    TCanvas& canvas = *L->CanvasCourant();
                                                    TFont police = canvas.Font;

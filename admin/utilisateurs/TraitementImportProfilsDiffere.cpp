@@ -1,5 +1,7 @@
 #include "admin/utilisateurs/TraitementImportProfilsDiffere.h"
 
+#include <filesystem>
+
 #include "admin/principale/ActivationControleur.h"
 #include "application/dossiers/DossierSpecial.h"
 #include "application/messages/MessagesSimples.h"
@@ -30,10 +32,11 @@ String NomFichierProfils(Integer AVersion, const String& ANomVersion) {
   return AVersion == 12 ? Format(u"%s.Profils", {String(u"SrvLicSV")}) : Format(u"%s%s.Profils", {String(u"SrvLicSV"), ANomVersion});
 }
 
-// The versioned application folder of that version of this program.
+// The versioned application folder of that version of this program, named only: looking for an
+// earlier version's file creates none of its folders.
 String DossierVersionne(Integer AVersion) {
   Ref<IInformationApplication> information(Creer<TInformationApplicationSV>(GAI_Controleur, TypeVersion{Byte(AVersion), 0, 0, 0}));
-  Ref<TDossierSpecial> dossier(Creer<TDossierSpecial>(information, Ref<IContexteExecution>()));
+  Ref<TDossierSpecial> dossier(Creer<TDossierSpecial>(information, Ref<IContexteExecution>(), false, false));
   return dossier->Dossier(BaseDonneesCommunes, NDS_AppliVersionnee, 0, String());
 }
 
@@ -86,8 +89,14 @@ bool TTraitementImportProfilsDiffere::Executer() {
   }
   const String propose = FichierPropose();
   if (propose.empty()) return true;
-  const std::size_t barre = propose.rfind(u'/');
-  const String dossier = barre == String::npos ? String() : propose.substr(0, barre);
+  // The dialog starts in the proposed folder, or in the nearest one above it that exists: none is
+  // created for it.
+  String dossier = propose;
+  for (std::size_t barre = dossier.rfind(u'/'); barre != String::npos && barre > 0; barre = dossier.rfind(u'/')) {
+    dossier.resize(barre);
+    std::error_code e;
+    if (std::filesystem::is_directory(Utf8Encode(dossier), e)) break;
+  }
   String fichier = propose;
   if (!ChoisirFichier || !ChoisirFichier(fichier, dossier)) return true;
 

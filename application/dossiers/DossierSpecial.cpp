@@ -77,7 +77,7 @@ String DossierDonneesCommunesSociete() {
 }
 
 TDossierSpecial::TDossierSpecial(Ref<IInformationApplication> AInformationApplication,
-                                 Ref<IContexteExecution> AContexteExecution, bool ARepliUtilisateur)
+                                 Ref<IContexteExecution> AContexteExecution, bool ARepliUtilisateur, bool ACreerDonnees)
     : TObjetInterfacable(true), FInformationApplication(std::move(AInformationApplication)) {
   HKEY cle = 0;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, CleSurcharges, 0, KEY_READ, &cle) == ERROR_SUCCESS) {
@@ -100,13 +100,13 @@ TDossierSpecial::TDossierSpecial(Ref<IInformationApplication> AInformationApplic
     }
   }
 
+  const Byte creer = ACreerDonnees ? OptionDossierCreer : 0;
   if (AContexteExecution) {
     FDossierDonnees = DossierContexte(AContexteExecution);
   } else if (FInformationApplication->GetModeDossier() != 8) {
-    FDossierDonnees =
-        Dossier(BaseDonneesCommunes, NDS_AppliVersionnee, OptionDossierCreer | OptionDossierLangue, String());
+    FDossierDonnees = Dossier(BaseDonneesCommunes, NDS_AppliVersionnee, creer | OptionDossierLangue, String());
   } else {
-    FDossierDonnees = Dossier(BaseDonneesCommunes, NDS_Application, OptionDossierCreer, String());
+    FDossierDonnees = Dossier(BaseDonneesCommunes, NDS_Application, creer, String());
   }
 }
 

@@ -51,8 +51,10 @@ class TDossierSpecial : public TObjetInterfacable, public IDossierSpecial {
   // Reads the overrides and computes the data folder (created). ARepliUtilisateur (a user run,
   // without execution context): when the common application folder cannot be created or written
   // by this account, the per-user root stands for the common one (DossierCommunRemplace).
+  // ACreerDonnees false: the data folder is only named, nothing is created (the folders of
+  // another version of the program, looked at).
   TDossierSpecial(Ref<IInformationApplication> AInformationApplication, Ref<IContexteExecution> AContexteExecution,
-                  bool ARepliUtilisateur = false);
+                  bool ARepliUtilisateur = false, bool ACreerDonnees = true);
 
   String Dossier(Byte ABase, TypeNiveauDossierSpecial ANiveau, Byte AOptions, const String& ASousDossier) override;
   String DossierApplication(const String& ANomApplication, Byte ABase, TypeNiveauDossierSpecial ANiveau, Byte AOptions,

@@ -2,6 +2,7 @@
 
 #include <sys/file.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "import/ecrans/FrameImportSelectionChamps.h"
 #include "import/ecrans/OutilsEcrans.h"
 #include "import/ecrans/PlacementForme.h"
+#include "import/ecrans/ReglesEcransImport.h"
 #include "import/noyau/CorrespondanceImport.h"
 #include "import/noyau/SourceImport.h"
 #include "import/utilisateurs/ImportUtilisateurs.h"
@@ -60,7 +62,6 @@ RESOURCESTRING(FicheImportAscii_RS_ChoisirFichier, u"Choisissez le fichier à im
 RESOURCESTRING(FicheImportAscii_RS_FichierVerrouille, u"Le fichier \"%s\" est verrouillé par un autre programme.");
 RESOURCESTRING(FicheImportAscii_RS_RapportImport, u"Rapport d'import");
 RESOURCESTRING(FicheImportAscii_RS_Import, u"Import en cours...");
-RESOURCESTRING(FicheImportAscii_RS_EnregistrerFormat, u"Avant de quitter, voulez-vous enregistrer ce format d'import ?");
 
 using namespace ecrans_import;
 
@@ -83,7 +84,7 @@ constexpr const char16_t* KCleSession = u"Format Import";
 
 }  // namespace
 
-TFicheImportAsciiUtilisateurSV::TFicheImportAsciiUtilisateurSV(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}
+TFicheImportAsciiUtilisateurSV::TFicheImportAsciiUtilisateurSV(TWinControl* AParent) : TFicheImportCommune(AParent) {}
 
 TFicheImportAsciiUtilisateurSV::~TFicheImportAsciiUtilisateurSV() {
   // The frame owns a source over the stream: it goes first.
@@ -97,16 +98,7 @@ const TClasseDescriptible& TFicheImportAsciiUtilisateurSV::Classe() {
 }
 
 void TFicheImportAsciiUtilisateurSV::CreerControles() {
-  const TBandeHaute haut = CreerBandeHaute(*this, u"LabelTitreTypeDonneesImport");
-  PanelHaut = haut.PanelHaut;
-  PanelTypeImport = haut.PanelTypeImport;
-  PanelFormatImport = haut.PanelFormatImport;
-  LabelTitreTypeDonneesImport = haut.LabelType;
-  CBChoixDonnees = haut.CBChoixDonnees;
-  LabelLibelleNomFormat = haut.LabelLibelleNomFormat;
-  LabelNomFormat = haut.LabelNomFormat;
-  BtnLoadFormat = haut.BtnLoadFormat;
-  BtnSaveFormat = haut.BtnSaveFormat;
+  LabelTitreTypeDonneesImport = CreerBandes(u"LabelTitreTypeDonneesImport", u"PanelBas", PanelBas);
   LabelTitreFichierAImporter = Ajouter<TLabel>(*PanelHaut, u"LabelTitreFichierAImporter", 8, 40, 180, 14);
   BtnChangerSource = Ajouter<TKvbsSkinButton>(*PanelHaut, u"BtnChangerSource", 190, 36, 90, 23);
   LabelNomFichier = Ajouter<TLabel>(*PanelHaut, u"LabelNomFichier", 290, 40, 490, 14);
@@ -133,11 +125,6 @@ void TFicheImportAsciiUtilisateurSV::CreerControles() {
   LabelEncodage = Ajouter<TLabel>(*PanelHaut, u"LabelEncodage", 520, 112, 70, 14);
   ComboEncodage = Ajouter<TKvbsSkinComboBox>(*PanelHaut, u"ComboEncodage", 592, 108, 190, 21);
 
-  const TBandeBasse bas = CreerBandeBasse(*this, u"PanelBas");
-  PanelBas = bas.Panel;
-  CheckBoxFermerImport = bas.CheckBoxFermerImport;
-  BtnImporter = bas.BtnImporter;
-  BtnFermer = bas.BtnFermer;
   PanelHautVisualisation = Ajouter<TPanel>(*this, u"PanelHautVisualisation", 0, 150, 792, 26);
   PanelHautVisualisation->BevelOuter = TBevelCut::bvNone;
   PanelHautVisualisation->SetAlign(TAlign::alTop);
@@ -177,8 +164,6 @@ void TFicheImportAsciiUtilisateurSV::CreerControles() {
   };
   BtnChangerSource->OnClick = [this](TWinControl*) { BtnChangerSourceClick(); };
   BtnImporter->OnClick = [this](TWinControl*) { BtnImporterClick(); };
-  BtnSaveFormat->OnClick = [this](TWinControl*) { BtnSaveFormatClick(); };
-  BtnLoadFormat->OnClick = [this](TWinControl*) { BtnLoadFormatClick(); };
 }
 
 void TFicheImportAsciiUtilisateurSV::Initialiser() {
@@ -270,6 +255,7 @@ void TFicheImportAsciiUtilisateurSV::Preparer() {
   LabelNomFormat->SetCaption(NomSansExtension(FFichierFormat));
   LireFormat(FFichierFormat, true);
   ControlesDepuisOptions();
+  ProposerSeparateurDuFichier();
   FFormatModifie = false;
   ReconstruireVisualisation();
 }
@@ -373,16 +359,32 @@ void TFicheImportAsciiUtilisateurSV::ChoixTypeDonneesChange() {
 }
 
 void TFicheImportAsciiUtilisateurSV::BtnChangerSourceClick() {
-  if (ChoisirFichier()) ReconstruireVisualisation();
+  if (!ChoisirFichier()) return;
+  ProposerSeparateurDuFichier();
+  ReconstruireVisualisation();
+}
+
+void TFicheImportAsciiUtilisateurSV::ProposerSeparateurDuFichier() {
+  if (!FFlux) return;
+  std::string debut(4096, '\0');
+  try {
+    FFlux->Seek(0, TSeekOrigin::soBeginning);
+    debut.resize(std::size_t(std::max<Int64>(0, FFlux->Read(debut.data(), Int64(debut.size())))));
+    FFlux->Seek(0, TSeekOrigin::soBeginning);
+  } catch (const std::exception&) {
+    return;
+  }
+  // A UTF-16 file: its zero bytes do not end the line.
+  std::erase(debut, '\0');
+  const char16_t separateur = SeparateurPremiereLigne(debut);
+  TViewSourceImportTxt& vue = *FVueSimulation->ViewSourceTxt();
+  if (separateur == u'\0' || separateur == vue.FSeparateurChamps) return;
+  vue.FSeparateurChamps = separateur;
+  ControlesDepuisOptions();
 }
 
 void TFicheImportAsciiUtilisateurSV::BtnImporterClick() {
-  Ref<IProgression> patience;
-  try {
-    patience = CreerFenetrePatienceSkin(FicheImportAscii_RS_Import.Texte(), KvPOPourcentageProgression, true);
-  } catch (const std::exception&) {
-    // No skin manager: the import runs without its wait window.
-  }
+  Ref<IProgression> patience = CreerPatienceImport(FicheImportAscii_RS_Import.Texte());
   std::unique_ptr<TSourceImport> source;
   std::unique_ptr<TCorrespondanceImport> correspondance;
   struct TFin {
@@ -420,42 +422,18 @@ void TFicheImportAsciiUtilisateurSV::BtnImporterClick() {
   }
 }
 
-void TFicheImportAsciiUtilisateurSV::BtnSaveFormatClick() {
-  String fichier;
-  if (ChoisirFichierFormat(true, FFichierFormat, LabelNomFormat->Caption(), fichier, this)) EnregistrerFormatSous(fichier);
-}
+String TFicheImportAsciiUtilisateurSV::GetCleSessionFormat() { return KCleSession; }
 
-void TFicheImportAsciiUtilisateurSV::EnregistrerFormatSous(const String& AFichier) {
-  if (!ConfirmerRemplacementFormat(AFichier, LabelNomFormat->Caption())) return;
+bool TFicheImportAsciiUtilisateurSV::EcrireFormat(const String& AFichier) {
   if (!FFormat->EcrireLesParametresDImport(AFichier, FVueBase.get(), FVueSimulation.get(), FFrame->GetCorrespondanceVisualisation()))
-    return;
+    return false;
   FFormat->LireLaCorrespondance(FVueBase.get(), FVueSimulation.get(), FCorrespFenetre.get());
-  LabelNomFormat->SetCaption(NomSansExtension(AFichier));
-  FFichierFormat = AFichier;
-  EcrireValeurSession(KCleSession, AFichier);
-  FFormatModifie = false;
+  return true;
 }
 
-void TFicheImportAsciiUtilisateurSV::BtnLoadFormatClick() {
-  String fichier;
-  if (ChoisirFichierFormat(false, FFichierFormat, LabelNomFormat->Caption(), fichier, this)) ChargerFormat(fichier);
-}
-
-void TFicheImportAsciiUtilisateurSV::ChargerFormat(const String& AFichier) {
-  LabelNomFormat->SetCaption(NomSansExtension(AFichier));
-  LireFormat(AFichier, false);
-  FFichierFormat = AFichier;
-  EcrireValeurSession(KCleSession, AFichier);
+void TFicheImportAsciiUtilisateurSV::ApresLectureFormat() {
   ControlesDepuisOptions();
-  FFormatModifie = false;
   ReconstruireVisualisation();
-}
-
-void TFicheImportAsciiUtilisateurSV::DoHide() {
-  if (FFormatModifie && ModalResult() != mrCancel && DemanderConfirmation(FicheImportAscii_RS_EnregistrerFormat.Texte()) == mrYes)
-    BtnSaveFormatClick();
-  SauverPlacementForme(*this, Classe().Nom);
-  TKvSkinFormArrondie::DoHide();
 }
 
 void OuvrirImportTexteUtilisateurs(SupAffichageSV::IActualisable* AEcranHote,

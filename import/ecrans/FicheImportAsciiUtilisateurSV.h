@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "foundation/support/Types.h"
-#include "ui/controls/fenetres/FormArrondie.h"
+#include "import/ecrans/FicheImportCommune.h"
 
 class TCorrespondanceImport;
 class TFileStream;
@@ -27,7 +27,7 @@ namespace SupAffichageSV {
 struct IActualisable;
 }
 
-class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
+class TFicheImportAsciiUtilisateurSV : public TFicheImportCommune {
  public:
   explicit TFicheImportAsciiUtilisateurSV(TWinControl* AParent = nullptr);
   ~TFicheImportAsciiUtilisateurSV() override;
@@ -54,13 +54,7 @@ class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
   void ChoixTypeDonneesChange();
   void BtnChangerSourceClick();
   void BtnImporterClick();
-  void BtnSaveFormatClick();
-  void BtnLoadFormatClick();
-  void EnregistrerFormatSous(const String& AFichier);
-  void ChargerFormat(const String& AFichier);
 
-  bool FormatModifie() const { return FFormatModifie; }
-  const String& FichierFormat() const { return FFichierFormat; }
   const String& NomFichier() const { return FNomFichier; }
   TFrameImportSelectionChamps& Frame() const { return *FFrame; }
   TViewImportSimulationUtilisateurs& VueSimulation() const { return *FVueSimulation; }
@@ -68,15 +62,7 @@ class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
 
   SupAffichageSV::IActualisable* FEcranHote = nullptr;
 
-  TPanel* PanelHaut = nullptr;
-  TPanel* PanelTypeImport = nullptr;
-  TPanel* PanelFormatImport = nullptr;
   TLabel* LabelTitreTypeDonneesImport = nullptr;
-  TKvbsSkinComboBox* CBChoixDonnees = nullptr;
-  TLabel* LabelLibelleNomFormat = nullptr;
-  TLabel* LabelNomFormat = nullptr;
-  TKvbsSkinButton* BtnLoadFormat = nullptr;
-  TKvbsSkinButton* BtnSaveFormat = nullptr;
   TLabel* LabelTitreFichierAImporter = nullptr;
   TKvbsSkinButton* BtnChangerSource = nullptr;
   TLabel* LabelNomFichier = nullptr;
@@ -98,21 +84,22 @@ class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
   TKvSkinCheckBox* CBToutVisualiser = nullptr;
   TPanel* PanelFondVisualisation = nullptr;
   TPanel* PanelBas = nullptr;
-  TKvSkinCheckBox* CheckBoxFermerImport = nullptr;
-  TKvbsSkinButton* BtnFermer = nullptr;
-  TKvbsSkinButton* BtnImporter = nullptr;
 
  protected:
-  void DoHide() override;
+  String GetCleSessionFormat() override;
+  void LireFormat(const String& AFichier, bool AInitialisation) override;
+  bool EcrireFormat(const String& AFichier) override;
+  void ApresLectureFormat() override;
 
  private:
   void CreerControles();
   void ControlesDepuisOptions();
+  // The separator the chosen file's first line shows, checked in place of the format's.
+  void ProposerSeparateurDuFichier();
   // The separator of a radio button: tab, semicolon, space, comma; none for "Autre".
   char16_t CodeSeparateur(const TKvSkinRadioButton* ABouton) const;
   void ReconstruireVisualisation();
   void OptionModifiee();
-  void LireFormat(const String& AFichier, bool AInitialisation);
 
   std::unique_ptr<TViewImportBaseUtilisateurs> FVueBase;
   std::unique_ptr<TViewImportSimulationUtilisateurs> FVueSimulation;
@@ -121,8 +108,6 @@ class TFicheImportAsciiUtilisateurSV : public TKvSkinFormArrondie {
   std::unique_ptr<TFrameImportSelectionChamps> FFrame;
   std::unique_ptr<TFileStream> FFlux;
   String FNomFichier;
-  String FFichierFormat;
-  bool FFormatModifie = false;
   // True while the controls are set from the options: their handlers do nothing.
   bool FSansEvenement = false;
 };

@@ -61,7 +61,6 @@ RESOURCESTRING(FicheImportLDAP_RS_LectureEnCours, u"Lecture des données du LDAP
 RESOURCESTRING(FicheImportLDAP_RS_SelectionClasses, u"Sélection des Classes");
 RESOURCESTRING(FicheImportLDAP_RS_RapportImport, u"Rapport d'import");
 RESOURCESTRING(FicheImportLDAP_RS_Import, u"Import en cours...");
-RESOURCESTRING(FicheImportLDAP_RS_EnregistrerFormat, u"Avant de quitter, voulez-vous enregistrer ce format d'import ?");
 
 using namespace ecrans_import;
 
@@ -83,7 +82,7 @@ constexpr int KEcartLigneFiltre = 5;
 
 }  // namespace
 
-TFicheImportLDAP::TFicheImportLDAP(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}
+TFicheImportLDAP::TFicheImportLDAP(TWinControl* AParent) : TFicheImportCommune(AParent) {}
 
 TFicheImportLDAP::~TFicheImportLDAP() {
   // The frame points to the mappings and the source: it goes first.
@@ -95,16 +94,7 @@ const TClasseDescriptible& TFicheImportLDAP::Classe() {
 }
 
 void TFicheImportLDAP::CreerControles() {
-  const TBandeHaute haut = CreerBandeHaute(*this, u"LabelTypeDonnees");
-  PanelHaut = haut.PanelHaut;
-  PanelTypeImport = haut.PanelTypeImport;
-  PanelFormatImport = haut.PanelFormatImport;
-  LabelTypeDonnees = haut.LabelType;
-  CBChoixDonnees = haut.CBChoixDonnees;
-  LabelLibelleNomFormat = haut.LabelLibelleNomFormat;
-  LabelNomFormat = haut.LabelNomFormat;
-  BtnLoadFormat = haut.BtnLoadFormat;
-  BtnSaveFormat = haut.BtnSaveFormat;
+  LabelTypeDonnees = CreerBandes(u"LabelTypeDonnees", u"PanelBoutons", PanelBoutons);
   LabelTitreConnexion = Ajouter<TLabel>(*PanelHaut, u"LabelTitreConnexion", 8, 40, 300, 14);
   LabelURL = Ajouter<TLabel>(*PanelHaut, u"LabelURL", 8, 62, 140, 14);
   EditURL = Ajouter<TKvbsSkinEdit>(*PanelHaut, u"EditURL", 150, 58, 250, 21);
@@ -123,11 +113,6 @@ void TFicheImportLDAP::CreerControles() {
   EditAutorite = Ajouter<TKvbsSkinEdit>(*PanelHaut, u"EditAutorite", 150, 150, 530, 21);
   PanelHaut->SetBounds(PanelHaut->Left(), PanelHaut->Top(), PanelHaut->Width(), 178);
 
-  const TBandeBasse bas = CreerBandeBasse(*this, u"PanelBoutons");
-  PanelBoutons = bas.Panel;
-  CheckBoxFermerImport = bas.CheckBoxFermerImport;
-  BtnImporter = bas.BtnImporter;
-  BtnFermer = bas.BtnFermer;
   PanelVisualisation = Ajouter<TPanel>(*this, u"PanelVisualisation", 0, 150, 792, 324);
   PanelVisualisation->BevelOuter = TBevelCut::bvNone;
   PanelVisualisation->SetAlign(TAlign::alClient);
@@ -159,8 +144,6 @@ void TFicheImportLDAP::CreerControles() {
   CBToutVisualiser->OnClick = [this](TWinControl*) { CBToutVisualiserClick(); };
   CheckBoxFermerImport->OnClick = [this](TWinControl*) { CheckBoxFermerImportClick(); };
   BtnImporter->OnClick = [this](TWinControl*) { BtnImporterClick(); };
-  BtnSaveFormat->OnClick = [this](TWinControl*) { BtnSaveFormatClick(); };
-  BtnLoadFormat->OnClick = [this](TWinControl*) { BtnLoadFormatClick(); };
 }
 
 void TFicheImportLDAP::Initialiser() {
@@ -288,7 +271,7 @@ void TFicheImportLDAP::EtapeConnexion() {
   FVueSimulation->ViewSourceLDAP().FSource = nullptr;
   FSource.reset();
   FSource = std::make_unique<TSourceImportLDAP>(EditLogin->Text(), EditPwd->Text(), UrlNormalisee(), EditRacine->Text(),
-                                                ConstruireFiltreLdap(FFiltreUtilisateur));
+                                                ConstruireFiltreLdap(FChoisies, FFiltreUtilisateur));
   FSource->FConnexionAnonyme = CBAnonyme->Checked();
   FSource->FFichierAutorites = EditAutorite->Text();
   try {
@@ -303,7 +286,7 @@ void TFicheImportLDAP::EtapeConnexion() {
       CBObjectClass->SetItems(items);
     }
     SelectionComboClasses();
-    FSource->SetFiltre(ConstruireFiltreLdap(FFiltreUtilisateur));
+    FSource->SetFiltre(ConstruireFiltreLdap(FChoisies, FFiltreUtilisateur));
     FRelire = true;
     PanelVisualisation->SetEnabled(true);
     BtnImporter->SetEnabled(true);
@@ -327,7 +310,7 @@ void TFicheImportLDAP::EtapeLecture() {
   SelectionComboClasses();
   EditFiltre->SetText(vue.FFiltre);
   FFiltreUtilisateur = EditFiltre->Text();
-  FSource->SetFiltre(ConstruireFiltreLdap(FFiltreUtilisateur));
+  FSource->SetFiltre(ConstruireFiltreLdap(FChoisies, FFiltreUtilisateur));
   FSource->InitialiserListeChamps(FChoisies);
   std::unique_ptr<TCorrespondanceImport> fenetre = std::move(FCorrespFenetre);
   FSource->InitialiserCorrespondance(fenetre);
@@ -359,7 +342,7 @@ void TFicheImportLDAP::Rafraichir() {
 
 void TFicheImportLDAP::AppliquerFiltre() {
   FFiltreUtilisateur = EditFiltre->Text();
-  if (FSource) FSource->SetFiltre(ConstruireFiltreLdap(FFiltreUtilisateur));
+  if (FSource) FSource->SetFiltre(ConstruireFiltreLdap(FChoisies, FFiltreUtilisateur));
   Rafraichir();
 }
 
@@ -454,12 +437,7 @@ void TFicheImportLDAP::BtnImporterClick() {
   }
   if (!PeutImporter()) return;
   bool resultat = false;
-  Ref<IProgression> patience;
-  try {
-    patience = CreerFenetrePatienceSkin(FicheImportLDAP_RS_Import.Texte(), KvPOPourcentageProgression, true);
-  } catch (const std::exception&) {
-    // No skin manager: the import runs without its wait window.
-  }
+  Ref<IProgression> patience = CreerPatienceImport(FicheImportLDAP_RS_Import.Texte());
   struct TFin {
     TFicheImportLDAP& Fiche;
     Ref<IProgression>& Patience;
@@ -489,14 +467,7 @@ void TFicheImportLDAP::BtnImporterClick() {
   }
 }
 
-void TFicheImportLDAP::BtnSaveFormatClick() {
-  String fichier;
-  if (ChoisirFichierFormat(true, FFichierFormat, LabelNomFormat->Caption(), fichier, this)) EnregistrerFormatSous(fichier);
-}
-
-void TFicheImportLDAP::EnregistrerFormatSous(const String& AFichier) {
-  if (!ConfirmerRemplacementFormat(AFichier, LabelNomFormat->Caption())) return;
-  const String nom = NomSansExtension(AFichier);
+bool TFicheImportLDAP::EcrireFormat(const String& AFichier) {
   TViewSourceImportLDAP& vue = FVueSimulation->ViewSourceLDAP();
   vue.FURLServeur = UrlNormalisee();
   vue.FRacine = EditRacine->Text();
@@ -506,33 +477,12 @@ void TFicheImportLDAP::EnregistrerFormatSous(const String& AFichier) {
   vue.FFiltre = EditFiltre->Text();
   // Before any connection there is no working mapping: the file's stays as it was.
   const TCorrespondanceImport* correspondance = FCorresp ? FCorresp.get() : FCorrespFenetre.get();
-  if (!FFormat->EcrireLesParametresDImport(AFichier, FVueBase.get(), FVueSimulation.get(), correspondance)) return;
+  if (!FFormat->EcrireLesParametresDImport(AFichier, FVueBase.get(), FVueSimulation.get(), correspondance)) return false;
   FFormat->LireLaCorrespondance(FVueBase.get(), FVueSimulation.get(), FCorrespFenetre.get());
-  LabelNomFormat->SetCaption(nom);
-  FFichierFormat = AFichier;
-  EcrireValeurSession(GetCleSessionFormat(), AFichier);
-  FFormatModifie = false;
+  return true;
 }
 
-void TFicheImportLDAP::BtnLoadFormatClick() {
-  String fichier;
-  if (ChoisirFichierFormat(false, FFichierFormat, LabelNomFormat->Caption(), fichier, this)) ChargerFormat(fichier);
-}
-
-void TFicheImportLDAP::ChargerFormat(const String& AFichier) {
-  LabelNomFormat->SetCaption(NomSansExtension(AFichier));
-  LireFormat(AFichier, false);
-  FFichierFormat = AFichier;
-  EcrireValeurSession(GetCleSessionFormat(), AFichier);
-  FFormatModifie = false;
-  ControlesDepuisOptions();
-}
-
-void TFicheImportLDAP::DoHide() {
-  if (ModalResult() != mrCancel && FFormatModifie && DemanderEnregistrementFormat()) BtnSaveFormatClick();
-  SauverPlacementForme(*this, ClasseReelle().Nom);
-  TKvSkinFormArrondie::DoHide();
-}
+void TFicheImportLDAP::ApresLectureFormat() { ControlesDepuisOptions(); }
 
 // The users.
 
@@ -549,10 +499,6 @@ void TFicheImportUtilisateurSV::CreerVueBase() {
     CBChoixDonnees->SetItems(items);
   }
   ChoisirItem(*CBChoixDonnees, 0);
-}
-
-bool TFicheImportUtilisateurSV::DemanderEnregistrementFormat() {
-  return DemanderConfirmation(FicheImportLDAP_RS_EnregistrerFormat.Texte()) == mrYes;
 }
 
 void TFicheImportUtilisateurSV::ApresImport() {

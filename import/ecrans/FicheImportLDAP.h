@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/support/Types.h"
-#include "ui/controls/fenetres/FormArrondie.h"
+#include "import/ecrans/FicheImportCommune.h"
 
 class TCorrespondanceImport;
 class TFrameImportSelectionChamps;
@@ -30,7 +30,7 @@ namespace SupAffichageSV {
 struct IActualisable;
 }
 
-class TFicheImportLDAP : public TKvSkinFormArrondie {
+class TFicheImportLDAP : public TFicheImportCommune {
  public:
   explicit TFicheImportLDAP(TWinControl* AParent = nullptr);
   ~TFicheImportLDAP() override;
@@ -40,13 +40,13 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
   // What a subclass fixes.
   virtual void CreerVueBase() {}
   virtual int GetTableInitiale() { return 0; }
-  virtual bool DemanderEnregistrementFormat() { return true; }
+  bool DemanderEnregistrementFormat() override { return true; }
   virtual void ApresImport() {}
   virtual bool ExecuterImport();
   virtual void FinImport(bool AResultat) {}
   virtual bool PeutImporter() { return true; }
   virtual String GetFormatParDefaut();
-  virtual String GetCleSessionFormat() { return u"Format Import LDAP"; }
+  String GetCleSessionFormat() override { return u"Format Import LDAP"; }
 
   // FormCreate: the controls, the views, the frame; not connected.
   void Initialiser();
@@ -63,11 +63,6 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
   void CBToutVisualiserClick();
   void CheckBoxFermerImportClick();
   void BtnImporterClick();
-  void BtnSaveFormatClick();
-  void BtnLoadFormatClick();
-  // The format saved to, or read from, a chosen file (the steps after the file dialogs).
-  void EnregistrerFormatSous(const String& AFichier);
-  void ChargerFormat(const String& AFichier);
   // The multi-selection of classes at item 0 of the class combo (a pop-up; empty: cancelled).
   std::function<std::vector<String>(const std::vector<String>& AClasses, const std::vector<String>& AChoisies, const TRect& AAncre)>
       ChoisirClasses;
@@ -77,22 +72,12 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
   TSourceImportLDAP* Source() const { return FSource.get(); }
   const std::vector<String>& Classes() const { return FClasses; }
   const std::vector<String>& ClassesChoisies() const { return FChoisies; }
-  bool FormatModifie() const { return FFormatModifie; }
-  const String& FichierFormat() const { return FFichierFormat; }
   TFrameImportSelectionChamps& Frame() const { return *FFrame; }
   TViewImportSimulationLDAP& VueSimulation() const { return *FVueSimulation; }
   TCorrespondanceImport& CorrespondanceFenetre() const { return *FCorrespFenetre; }
   TViewImportBase* VueBase() const { return FVueBase.get(); }
 
-  TPanel* PanelHaut = nullptr;
-  TPanel* PanelTypeImport = nullptr;
-  TPanel* PanelFormatImport = nullptr;
   TLabel* LabelTypeDonnees = nullptr;
-  TKvbsSkinComboBox* CBChoixDonnees = nullptr;
-  TLabel* LabelLibelleNomFormat = nullptr;
-  TLabel* LabelNomFormat = nullptr;
-  TKvbsSkinButton* BtnLoadFormat = nullptr;
-  TKvbsSkinButton* BtnSaveFormat = nullptr;
   TLabel* LabelTitreConnexion = nullptr;
   TLabel* LabelURL = nullptr;
   TKvbsSkinEdit* EditURL = nullptr;
@@ -121,12 +106,11 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
   TKvSkinCheckBox* CBToutVisualiser = nullptr;
   TPanel* PanelFondVisualisation = nullptr;
   TPanel* PanelBoutons = nullptr;
-  TKvSkinCheckBox* CheckBoxFermerImport = nullptr;
-  TKvbsSkinButton* BtnImporter = nullptr;
-  TKvbsSkinButton* BtnFermer = nullptr;
 
  protected:
-  void DoHide() override;
+  void LireFormat(const String& AFichier, bool AInitialisation) override;
+  bool EcrireFormat(const String& AFichier) override;
+  void ApresLectureFormat() override;
   // Sets a combo's item without running its handler.
   void ChoisirItem(TKvbsSkinComboBox& ACombo, int AIndex);
   std::unique_ptr<TViewImportBase> FVueBase;
@@ -144,7 +128,6 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
   void Rafraichir();
   void AppliquerFiltre();
   void SurChangementFrame();
-  void LireFormat(const String& AFichier, bool AInitialisation);
 
   std::vector<String> FClasses;
   std::vector<String> FChoisies;
@@ -154,10 +137,8 @@ class TFicheImportLDAP : public TKvSkinFormArrondie {
   std::unique_ptr<TSourceImportLDAP> FSource;
   std::unique_ptr<TViewImportSimulationLDAP> FVueSimulation;
   std::unique_ptr<TImportExportSauvegardeFormat> FFormat;
-  String FFichierFormat;
   String FFiltreUtilisateur;
   bool FRelire = false;
-  bool FFormatModifie = false;
 };
 
 class TFicheImportUtilisateurSV : public TFicheImportLDAP {
@@ -167,7 +148,8 @@ class TFicheImportUtilisateurSV : public TFicheImportLDAP {
   const TClasseDescriptible& ClasseReelle() const override { return Classe(); }
 
   void CreerVueBase() override;
-  bool DemanderEnregistrementFormat() override;
+  // The common question before the window goes (the generic window saves without asking).
+  bool DemanderEnregistrementFormat() override { return TFicheImportCommune::DemanderEnregistrementFormat(); }
   void ApresImport() override;
   String GetFormatParDefaut() override;
   String GetCleSessionFormat() override { return u"Format Import Utilisateur"; }

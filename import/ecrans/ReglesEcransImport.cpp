@@ -29,9 +29,50 @@ String NormaliserUrlLdap(const String& ATexte) {
   return url;
 }
 
-String ConstruireFiltreLdap(const String& AFiltreUtilisateur) {
-  if (AFiltreUtilisateur.empty()) return u"(objectclass=*)";
-  return u"(&(objectclass=*)(" + AFiltreUtilisateur + u"))";
+String ConstruireFiltreLdap(const std::vector<String>& AClasses, const String& AFiltreUtilisateur) {
+  // A class name is a value of the filter: its special characters are escaped.
+  const auto classe = [](const String& AClasse) {
+    String valeur;
+    for (char16_t c : AClasse) {
+      switch (c) {
+        case u'*': valeur += u"\\2a"; break;
+        case u'(': valeur += u"\\28"; break;
+        case u')': valeur += u"\\29"; break;
+        case u'\\': valeur += u"\\5c"; break;
+        case u'\0': valeur += u"\\00"; break;
+        default: valeur += c;
+      }
+    }
+    return u"(objectclass=" + valeur + u")";
+  };
+  String classes;
+  for (const String& c : AClasses)
+    if (!c.empty()) classes += classe(c);
+  const std::size_t nombre = std::count_if(AClasses.begin(), AClasses.end(), [](const String& c) { return !c.empty(); });
+  if (nombre == 0) classes = u"(objectclass=*)";
+  else if (nombre > 1) classes = u"(|" + classes + u")";
+  const String filtre = Trim(AFiltreUtilisateur);
+  if (filtre.empty()) return classes;
+  // Written the usual way, in parentheses, the filter is taken as it is.
+  const bool entoure = filtre.front() == u'(' && filtre.back() == u')';
+  return u"(&" + classes + (entoure ? filtre : u"(" + filtre + u")") + u")";
+}
+
+char16_t SeparateurPremiereLigne(std::string_view AOctets) {
+  constexpr char16_t KCandidats[] = {u'\t', u';', u','};
+  std::size_t nombres[std::size(KCandidats)] = {};
+  bool entreGuillemets = false;
+  for (char octet : AOctets) {
+    if (octet == '\n' || octet == '\r') break;
+    if (octet == '"') entreGuillemets = !entreGuillemets;
+    if (entreGuillemets) continue;
+    for (std::size_t i = 0; i < std::size(KCandidats); ++i)
+      if (octet == char(KCandidats[i])) ++nombres[i];
+  }
+  std::size_t meilleur = 0;
+  for (std::size_t i = 1; i < std::size(KCandidats); ++i)
+    if (nombres[i] > nombres[meilleur]) meilleur = i;
+  return nombres[meilleur] == 0 ? u'\0' : KCandidats[meilleur];
 }
 
 int IndexComboClasses(const std::vector<String>& AChoisies, const std::vector<String>& AClasses, int ANbItems) {

@@ -3,6 +3,7 @@
 // rewrites it, the search filter built from the administrator's filter, the item of the class combo,
 // the place of the selection pop-up next to its anchor, the width of a mapping column, the hint of
 // a previewed cell, and the check list of the columns a directory source can offer.
+#include <string_view>
 #include <vector>
 
 #include "foundation/support/Types.h"
@@ -17,8 +18,16 @@ class TCorrespondanceImport;
 // final "/" added when missing: "Ldap://srv" -> "LDAP://srv/", "srv:389" -> "LDAP://srv:389/".
 String NormaliserUrlLdap(const String& ATexte);
 
-// "(objectclass=*)" for an empty filter, else "(&(objectclass=*)(" + filter + "))".
-String ConstruireFiltreLdap(const String& AFiltreUtilisateur);
+// The search filter: the chosen classes ("(objectclass=C)" for one, "(|(objectclass=A)(objectclass=B))"
+// for several, "(objectclass=*)" for none; special characters of a name escaped), and with the
+// administrator's filter "(&" + classes + filter + ")", the filter taken as it is when written in
+// parentheses ("(uid=*)"), else put in a pair of them ("uid=*").
+String ConstruireFiltreLdap(const std::vector<String>& AClasses, const String& AFiltreUtilisateur);
+
+// The field separator a text file's first line shows (tab, ";" or ","; the most frequent outside
+// double quotes, tab first, then ";", on a tie), read from the file's first bytes as they are (a
+// UTF-16 file's zero bytes are passed over); 0 when that line shows none of them.
+char16_t SeparateurPremiereLigne(std::string_view AOctets);
 
 // The item of the class combo (item 0 the multiple selection, then the classes of AClasses) for the
 // chosen classes: several -> 0; one -> its place in AClasses (ignoring case) + 1, or 0 when absent;

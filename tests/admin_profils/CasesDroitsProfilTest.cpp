@@ -176,3 +176,21 @@ TEST(CasesDroitsProfil, AModifiableProfileKeepsAtLeastOneAccessRight) {
     EXPECT_EQ(recocher, c.Recocher);
   }
 }
+
+// The journal names each right a change touched, companions included, by its caption, with its
+// old and new value; a right without caption by its number; nothing when nothing changed.
+TEST(CasesDroitsProfil, AChangeNamesEachRightWithItsOldAndNewValue) {
+  const struct {
+    std::initializer_list<int> Avant;
+    std::initializer_list<int> Apres;
+    const char16_t* Attendu;
+  } cas[] = {
+      {{52}, {52}, u""},
+      {{52}, {0, 52}, u"Activer le mode Usage Exclusif : non → oui"},
+      {{0, 33, 34, 52}, {52},
+       u"Activer le mode Usage Exclusif : oui → non; Lancer le placement automatique : oui → non; "
+       u"Répartir les cours dans les salles : oui → non"},
+      {{1, 52}, {52}, u"droit n°1 : oui → non"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(DecrireModificationsDroits(Droits(c.Avant), Droits(c.Apres)), String(c.Attendu));
+}

@@ -3,6 +3,7 @@
 // administration locked afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -166,4 +167,35 @@ TEST_F(Recuperation, AnActiveControllerIsDeactivatedThenActivatedAgainAroundTheR
   DesactiverControleur(publication.get(), true);
   for (const TGUID& guid : {IServeur::iid, IGestionPublicationControleur::iid, IStockageParametresConnexionServeur::iid})
     TSingletonDictionnaireExtensions::SupprimerExtension(guid);
+}
+
+// Looking for the users of an earlier version creates none of its folders: the file dialog starts
+// in the nearest folder above the proposed file that exists.
+TEST_F(Recuperation, LookingForAnEarlierVersionCreatesNoFolder) {
+  Fiche(Spr);
+  // The special folders below a root of the test's own, which no other program fills.
+  const std::filesystem::path racine = std::filesystem::path(Utf8Encode(Chemin("racine")));
+  std::filesystem::create_directories(racine);
+  const char* avant = std::getenv("SOLVARA_RACINE");
+  const std::string ancienne = avant != nullptr ? avant : "";
+  ::setenv("SOLVARA_RACINE", racine.c_str(), 1);
+  struct TRestitution {
+    bool Definie;
+    std::string Valeur;
+    ~TRestitution() {
+      if (Definie) ::setenv("SOLVARA_RACINE", Valeur.c_str(), 1);
+      else ::unsetenv("SOLVARA_RACINE");
+    }
+  } restitution{avant != nullptr, ancienne};
+  const String propose = Traitement(u"2013", String())->FichierPropose();
+  const std::filesystem::path dossierVersion = std::filesystem::path(Utf8Encode(propose)).parent_path();
+  ASSERT_EQ(dossierVersion.string().rfind(racine.string(), 0), 0u);
+  ASSERT_NE(dossierVersion.string().find("VERSION 11-0"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dossierVersion));
+  Messages.Gestion->Reponse = mrNo;
+  EXPECT_TRUE(Traitement(u"2013", String())->Executer());
+  EXPECT_FALSE(std::filesystem::exists(dossierVersion));
+  ASSERT_EQ(Dossiers.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(Utf8Encode(Dossiers[0])));
+  EXPECT_EQ(propose.rfind(Dossiers[0] + u"/", 0), 0u);
 }

@@ -2,7 +2,8 @@
 // both ways the window offers it: the tab "Affectation des utilisateurs" of a planning, and the
 // third view of the tab "Utilisateurs du réseau". A click on a profile row opens the user selection
 // dialog; the user picked and "Valider": the screen, refreshed by the assignment while the dialog is
-// open, shows the user under the profile and the controller goes on (it used to die there).
+// open, shows the user under the profile and the controller goes on (it used to die there). The
+// dialog opens inside the main window, whichever list it is opened for.
 #include "tests/e2e/FenetreControleurEssai.h"
 
 using namespace e2e;
@@ -24,9 +25,10 @@ constexpr int KOngletAffectationX = 650, KOngletAffectationY = 262;
 // (below the user then assigned to "Consultation") in the users tab's view.
 constexpr int KConsultationX = 480, KConsultationY = 326;
 constexpr int KPlanningX = 180, KPlanningY = 310, KModificationX = 420, KModificationY = 365;
-// The dialog's first user and its "Valider", beside each list.
+// The dialog's first user and its "Valider": beside the planning's list, centred on the window for
+// the users tab's (beside it, it would lie half outside the window).
 constexpr int KDialoguePlanningX = 170, KDialoguePlanningY = 305, KValiderPlanningX = 333, KValiderPlanningY = 564;
-constexpr int KDialogueVueX = 110, KDialogueVueY = 306, KValiderVueX = 277, KValiderVueY = 565;
+constexpr int KDialogueVueX = 400, KDialogueVueY = 262, KValiderVueX = 590, KValiderVueY = 521;
 
 class AffectationUtilisateurs : public FenetreControleur {
  protected:
@@ -46,6 +48,15 @@ class AffectationUtilisateurs : public FenetreControleur {
     Xdo(AXvfb, {"key", "Escape"});
     return CapturerEcranStable(AXvfb.Affichage(), {}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   }
+  // The screen rectangle of the visible window whose name matches ANom (empty when none).
+  static TRect Geometrie(const TXvfb& AXvfb, const std::string& ANom) {
+    const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom, "getwindowgeometry", "--shell", "%1"}).Sortie;
+    const auto valeur = [&](const std::string& ACle) {
+      const std::size_t p = sortie.find(ACle + "=");
+      return p == std::string::npos ? 0 : std::atoi(sortie.c_str() + p + ACle.size() + 1);
+    };
+    return Bounds(valeur("X"), valeur("Y"), valeur("WIDTH"), valeur("HEIGHT"));
+  }
   // A click that changes the screen: the new one.
   std::optional<TBitmap> CliquerPuisAttendre(const TXvfb& AXvfb, int X, int Y, const TBitmap& AAvant) {
     Cliquer(AXvfb, X, Y);
@@ -57,6 +68,12 @@ class AffectationUtilisateurs : public FenetreControleur {
                                   int AValiderX, int AValiderY, const TBitmap& AAvant, const std::string& AReference) {
     const std::optional<TBitmap> dialogue = CliquerPuisAttendre(AXvfb, AProfilX, AProfilY, AAvant);
     if (!dialogue) return std::nullopt;
+    // The dialog lies inside the main window.
+    const TRect fenetre = Geometrie(AXvfb, "SOLVARA 2014 - "), choix = Geometrie(AXvfb, "^Utilisateurs$");
+    EXPECT_TRUE(choix.Left >= fenetre.Left && choix.Right <= fenetre.Right && choix.Top >= fenetre.Top &&
+                choix.Bottom <= fenetre.Bottom)
+        << "dialog " << choix.Left << "," << choix.Top << " - " << choix.Right << "," << choix.Bottom << "; window "
+        << fenetre.Left << "," << fenetre.Top << " - " << fenetre.Right << "," << fenetre.Bottom;
     Cliquer(AXvfb, AUtilisateurX, AUtilisateurY);
     Cliquer(AXvfb, AValiderX, AValiderY);
     return AttendreEcran(AXvfb, {&*dialogue}, AReference);

@@ -129,7 +129,8 @@ constexpr int KExpediteurX = 376, KExpediteurY = 284, KTelephoneX = 570, KTeleph
               KDescriptionY = 460, KEnvoyerX = 634, KEnvoyerY = 575;
 
 // A data server logged in over the loopback: closing the window asks once whether to stop the
-// controller; No keeps the window and the controller, Yes ends the program without asking again.
+// controller; No keeps the window and the controller (the journal says the administrator chose
+// so), Yes ends the program without asking again.
 TEST_F(FenetrePrincipale, FermerAvecUnServeurConnecteDemandeUneFoisEtNonGardeLaFenetre) {
   const essai::TXvfb& xvfb = *FXvfb;
   DeclarerOrdresLogin();
@@ -157,11 +158,32 @@ TEST_F(FenetrePrincipale, FermerAvecUnServeurConnecteDemandeUneFoisEtNonGardeLaF
       EXPECT_EQ(ComparerImages(*apres, *active), "");
       EXPECT_FALSE(FinDansLeDelai(std::chrono::seconds(2)).has_value());
       EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str()));
+      // The administrator's No is his choice, journaled as such, not as a failure.
+      const std::string journal = AttendreJournalAdmin("Arrêt de la mise en service annulé par l'administrateur");
+      EXPECT_NE(journal.find("Arrêt de la mise en service annulé par l'administrateur (compte SPR, adresse locale)"),
+                std::string::npos)
+          << journal;
+      EXPECT_EQ(journal.find("Échec : Arrêt de la mise en service"), std::string::npos) << journal;
     }
   }
   // Yes: no second question, the normal stop.
   EXPECT_EQ(FinDansLeDelai(std::chrono::seconds(90)), std::optional<int>(0)) << Erreurs();
   EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));
+}
+
+// Only a data server makes the close button ask: a client and an HTTP server logged in, without
+// one, do not; the window closes and the program ends at once.
+TEST_F(FenetrePrincipale, SansServeurDeDonneesConnecteFermerNeDemandeRien) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  DeclarerOrdresLogin();
+  ASSERT_TRUE(LancerDeverrouille(xvfb, KMotDePasse).has_value());
+  const auto client = ConnecterSuperviseur(GP_Client);
+  const auto http = ConnecterSuperviseur(GP_ServeurHttp);
+  ASSERT_FALSE(HasFailure()) << Erreurs();
+
+  Presser(xvfb, KFermerX, KFermerY);
+  // A question would hold the program until answered.
+  EXPECT_EQ(FinDansLeDelai(std::chrono::seconds(90)), std::optional<int>(0)) << Erreurs();
 }
 
 // The "Fichier" menu of a controller whose service unit is not installed: "Créer le service

@@ -2,7 +2,8 @@
 // "Profils d'utilisation" of the tab "Utilisateurs du réseau" creates a profile (a click on the
 // creation row, the name typed with xdotool), which a data server logged in with the
 // supervisor's login receives through the replication, with the default rights of the
-// modification level; the screen then matches its reference picture.
+// modification level; the screen then matches its reference picture. A right then given to it
+// reaches the administration journal by its name, with its old and new value.
 #include "admin/droits/EnsembleDroits.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/e2e/FenetreControleurEssai.h"
@@ -18,6 +19,8 @@ constexpr const char* KMotDePasseProfils = "Profils77";
 constexpr int KXOnglet = 239, KYOnglet = 222;
 constexpr int KXVue = 357, KYVue = 226;
 constexpr int KXCreation = 165, KYCreation = 300;
+// The box "Autoriser l'envoi de SMS" of the general rights.
+constexpr int KXDroitSms = 533, KYDroitSms = 395;
 
 class FicheProfilsUtilisateurs : public FenetreControleur {
  protected:
@@ -72,6 +75,13 @@ TEST_F(FicheProfilsUtilisateurs, LeSuperviseurCreeUnProfilQueRecoitUnServeurConn
   // The new profile, current, with its general rights.
   ecran = AttendreEcran(xvfb, {&*ecran}, "FicheProfilsUtilisateurs.png");
   ASSERT_TRUE(ecran.has_value());
+
+  Cliquer(xvfb, KXDroitSms, KYDroitSms);
+  const std::string journal = AttendreJournalAdmin("Modification des autorisations");
+  EXPECT_NE(journal.find("Modification des autorisations (Autoriser l'envoi de SMS : non → oui) du profil d'utilisation "
+                         "Profs (compte SPR, adresse locale)"),
+            std::string::npos)
+      << journal;
   Arreter();
 }
 

@@ -1,8 +1,8 @@
 // The text import window of the built controller under an X server of the test's own: a file
 // written in UTF-8 without byte-order mark, as the system's tools write it, is chosen in Qt's file
-// dialog (in French), read as UTF-8 in the preview, mapped column by column with the fields' menu
-// and imported; the report names the line it refused and why, and the run goes to the
-// administration journal.
+// dialog (in French), split on the separator its first line shows, read as UTF-8 in the preview,
+// mapped column by column with the fields' menu and imported; the report names the line it refused
+// and why, and the run goes to the administration journal.
 #include <fstream>
 
 #include "tests/e2e/FenetreControleurEssai.h"
@@ -13,10 +13,9 @@ namespace {
 
 constexpr const char* KMotDePasseImport = "Secret62";
 // On a screen of 1024 × 768: the users tab and its "Import texte" button; in the import window,
-// the separator ";", the first column's title, and "Importer".
+// the first column's title, and "Importer".
 constexpr int KOngletImportX = 240, KOngletImportY = 222;
 constexpr int KBoutonImportTexteX = 864, KBoutonImportTexteY = 675;
-constexpr int KPointVirguleX = 387, KPointVirguleY = 201;
 constexpr int KColonneX = 224, KColonneLargeur = 129, KTitreY = 311;
 constexpr int KImporterX = 773, KImporterY = 647;
 // In the fields' menu under a column title: the items' height from its first field.
@@ -55,8 +54,8 @@ TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaL
   const std::optional<TBitmap> fenetre = EcranSuivant(xvfb.Affichage(), {&*dialogue});
   ASSERT_TRUE(fenetre.has_value());
 
-  // ";" then the three columns: the preview shows the accents as they were written.
-  Cliquer(xvfb, KPointVirguleX, KPointVirguleY);
+  // The separator ";" that the file's first line shows is the one checked (the saved format says
+  // tab): the three columns mapped at once, the preview shows the accents as they were written.
   Associer(xvfb, 0, KMenuNomY);
   Associer(xvfb, 1, KMenuLoginY);
   Associer(xvfb, 2, KMenuPrenomY);

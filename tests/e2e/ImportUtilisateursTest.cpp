@@ -5,7 +5,8 @@
 // the password it had before (the supervisor's lines were skipped) and knows every imported login
 // with its imported password. In the window, the LDAP import's preview fills as soon as it is
 // connected to a directory, anonymously or with credentials over StartTLS checked with the window's
-// certificate authority file; credentials to a directory without TLS are refused with the reason.
+// certificate authority file, with the entries of the class chosen and of the filter written;
+// credentials to a directory without TLS are refused with the reason.
 #include <gtest/gtest.h>
 
 #include "comm/utilisateur/GestionUtilisateurConnecte.h"
@@ -94,6 +95,11 @@ constexpr int KLoginX = 390, KLoginY = 224, KMotDePasseX = 705, KMotDePasseY = 2
 constexpr int KAutoriteX = 400, KAutoriteY = 288;
 constexpr TRect KZoneApercuLdap{116, 304, 910, 634};
 constexpr TRect KZoneBoiteErreur{290, 282, 736, 488};
+// Over the preview: the filter field, "Appliquer", the right arrow of the grid's horizontal bar.
+constexpr int KFiltreX = 526, KFiltreY = 340, KAppliquerX = 657, KAppliquerY = 338;
+constexpr int KFlecheDroiteX = 883, KFlecheDroiteY = 600;
+// The window's maximise button, in its title band.
+constexpr int KMaximiserX = 865, KMaximiserY = 112;
 
 class ImportLdapFenetre : public FenetreControleur {
  protected:
@@ -114,6 +120,15 @@ class ImportLdapFenetre : public FenetreControleur {
     Cliquer(xvfb, KRacineX, KRacineY);
     Saisir(xvfb, TSlapdEssai::kPersonnes);
     return CapturerEcran(xvfb.Affichage());
+  }
+  // The two people of the directory the window reads.
+  static std::string DeuxPersonnes() {
+    return TSlapdEssai::Personne("mdurand", "Durand", "Marc") + TSlapdEssai::Personne("lpetit", "Petit", "Lise");
+  }
+  // Unlocked with AMotDePasse, then the window opened on AAnnuaire with its URL and root typed.
+  bool DeverrouillerEtOuvrir(const TSlapdEssai& AAnnuaire, const std::string& AMotDePasse) {
+    const std::optional<TBitmap> active = LancerDeverrouille(*FXvfb, AMotDePasse);
+    return active.has_value() && OuvrirEtSaisir(*active, AAnnuaire).has_value();
   }
   // Anonymous unchecked, the directory's administrator and password typed.
   void Identifier() {
@@ -138,14 +153,45 @@ class ImportLdapFenetre : public FenetreControleur {
 // The window as the administrator finds it: connected anonymously to a directory, with no class
 // chosen beforehand, the preview shows the entries in the columns of the class the combo shows.
 TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
-  const essai::TXvfb& xvfb = *FXvfb;
-  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
-                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", DeuxPersonnes());
   ASSERT_TRUE(annuaire.Pret());
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire63");
-  ASSERT_TRUE(active.has_value());
-  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  ASSERT_TRUE(DeverrouillerEtOuvrir(annuaire, "Annuaire63"));
   ASSERT_TRUE(SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap).has_value());
+  Arreter();
+}
+
+// The class the combo shows filters the entries read (the organizational unit above the people
+// is no row to import); a filter written the usual way, in parentheses, joins it ("(uid=m*)": only
+// mdurand is left); the right arrow of the preview's horizontal bar brings the next columns; the
+// window's maximise button makes it fill the screen.
+TEST_F(ImportLdapFenetre, LaClasseEtLeFiltreChoisissentLesEntreesEtLaFlecheDroiteAvance) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", DeuxPersonnes());
+  ASSERT_TRUE(annuaire.Pret());
+  ASSERT_TRUE(DeverrouillerEtOuvrir(annuaire, "Annuaire66"));
+  const std::optional<TBitmap> connecte = SeConnecter("ImportLdapApercuConnexion.png", KZoneApercuLdap);
+  ASSERT_TRUE(connecte.has_value());
+
+  Cliquer(xvfb, KFiltreX, KFiltreY);
+  Saisir(xvfb, "(uid=m*)");
+  Cliquer(xvfb, KAppliquerX, KAppliquerY);
+  const std::optional<TBitmap> filtre = AttendreEcran(xvfb, {&*connecte}, "ImportLdapApercuFiltre.png", ZoneEcran(KZoneApercuLdap));
+  ASSERT_TRUE(filtre.has_value());
+
+  Cliquer(xvfb, KFlecheDroiteX, KFlecheDroiteY);
+  EXPECT_TRUE(AttendreEcran(xvfb, {&*filtre}, "ImportLdapApercuDefile.png", ZoneEcran(KZoneApercuLdap)).has_value());
+
+  // Its maximise button: the window takes the whole screen (no window manager does it here).
+  Cliquer(xvfb, KMaximiserX, KMaximiserY);
+  std::string geometrie;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  do {
+    geometrie = Xdotool(xvfb, {"search", "--onlyvisible", "--name", "^Import de donn", "getwindowgeometry", "--shell", "%1"}).Sortie;
+    if (geometrie.find("WIDTH=1024\n") != std::string::npos && geometrie.find("HEIGHT=768\n") != std::string::npos) break;
+    ::poll(nullptr, 0, 200);
+  } while (std::chrono::steady_clock::now() < limite);
+  EXPECT_NE(geometrie.find("WIDTH=1024\n"), std::string::npos) << geometrie;
+  EXPECT_NE(geometrie.find("HEIGHT=768\n"), std::string::npos) << geometrie;
   Arreter();
 }
 
@@ -153,12 +199,9 @@ TEST_F(ImportLdapFenetre, LApercuSeRemplitDesLaConnexion) {
 // whose certificate the system does not know: the same preview fills.
 TEST_F(ImportLdapFenetre, LAutoriteDeCertificationDeLaFenetrePermetLaLiaisonChiffree) {
   const essai::TXvfb& xvfb = *FXvfb;
-  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", TSlapdEssai::Personne("mdurand", "Durand", "Marc") +
-                                                           TSlapdEssai::Personne("lpetit", "Petit", "Lise"));
+  TSlapdEssai annuaire(fs::path(FRacine) / "annuaire", DeuxPersonnes());
   ASSERT_TRUE(annuaire.Pret());
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, "Annuaire65");
-  ASSERT_TRUE(active.has_value());
-  ASSERT_TRUE(OuvrirEtSaisir(*active, annuaire).has_value());
+  ASSERT_TRUE(DeverrouillerEtOuvrir(annuaire, "Annuaire65"));
   Identifier();
   Cliquer(xvfb, KAutoriteX, KAutoriteY);
   Saisir(xvfb, annuaire.Autorite());

@@ -2,7 +2,8 @@
 // (through its console), shows the security parameters editor in the tab "Sécurité": level 4 chosen on
 // the slider and a privileged range entered in the creation row are handed to the connection
 // security at once, which the console's ISWParametresSecurite then reads back (SOAP on the
-// loopback); the screen with the editor matches its reference.
+// loopback); the screen with the editor matches its reference. The administration journal names
+// each change for a person: the level's old and new name, the range added to its list.
 #include "tests/e2e/ConsoleControleurEssai.h"
 #include "tests/e2e/FenetreControleurEssai.h"
 
@@ -61,6 +62,16 @@ TEST_F(EcranSecurite, LEditeurDonneNiveauEtPlageALaSecuriteQueLaConsoleRelit) {
 
   const std::optional<TBitmap> apres = AttendreEcran(xvfb, {&*editeur}, "FenetrePrincipaleParametresSecurite.png");
   ASSERT_TRUE(apres.has_value());
+
+  const std::string journal = AttendreJournalAdmin("adresses privilégiées : ajout");
+  EXPECT_NE(journal.find("Modification des paramètres de sécurité : niveau de sécurité : Moyen → Élevé (compte SPR"),
+            std::string::npos)
+      << journal;
+  EXPECT_NE(journal.find("Modification des paramètres de sécurité : adresses privilégiées : ajout de 10.0.0.1 - 10.0.0.9 "
+                         "(compte SPR"),
+            std::string::npos)
+      << journal;
+  EXPECT_EQ(journal.find("NiveauSecurite:"), std::string::npos) << journal;
   Arreter();
 }
 

@@ -17,6 +17,11 @@ constexpr const char* KMotDePassePlannings = "Plannings98";
 // menu shown under it, and the list's "+" button.
 constexpr int KVueX = 144, KVueY = 254;
 constexpr int KPlusX = 397, KPlusY = 264;
+// The item "Dupliquer" of that menu, and the duplication's question over the tab.
+constexpr int KDupliquerY = 299;
+constexpr TRect KZoneQuestionDuplication{289, 282, 736, 488};
+// The list's counters, under it.
+constexpr TRect KZoneCompteur{113, 668, 190, 684};
 // The right arrow of the publication page's horizontal bar, and the page.
 constexpr int KDefilementDroiteX = 893, KDefilementDroiteY = 673;
 constexpr TRect KZonePublication{412, 272, 910, 686};
@@ -102,6 +107,39 @@ TEST_F(Plannings, LesParametresDePublicationTropLargesDefilent) {
     if (immobile) break;
   }
   EXPECT_TRUE(AttendreEcran(xvfb, {}, "PlanningsPublicationDefilee.png", ZoneEcran(KZonePublication)).has_value());
+  Arreter();
+}
+
+// The empty list counts no row. "Dupliquer" in the menu of the "+" button asks its question with
+// the box that copies the users too, checked at first; "Non" duplicates nothing, "Oui" duplicates the planning.
+TEST_F(Plannings, LaDuplicationDemandeSiElleRecupereLesUtilisateurs) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePassePlannings);
+  ASSERT_TRUE(active.has_value());
+  std::optional<TBitmap> menu = OuvrirMenuAjout(*active);
+  ASSERT_TRUE(menu.has_value());
+  // The empty list's counter says 0, not the row the grid keeps.
+  ComparerEcran(Decouper(*menu, KZoneCompteur), "PlanningsCompteurVide.png");
+  Cliquer(xvfb, KPlusX + 40, KPlusY + 10);
+  const std::optional<TBitmap> cree = EcranSuivant(xvfb.Affichage(), {&*menu});
+  ASSERT_TRUE(cree.has_value());
+
+  for (const bool confirmer : {false, true}) {
+    SCOPED_TRACE(confirmer);
+    Xdo(xvfb, {"mousemove", std::to_string(KPlusX), std::to_string(KPlusY), "sleep", "0.5", "mousedown", "1", "sleep", "0.2",
+               "mouseup", "1", "sleep", "1"});
+    menu = CapturerEcran(xvfb.Affichage());
+    ASSERT_TRUE(menu.has_value());
+    Cliquer(xvfb, KPlusX + 40, KDupliquerY);
+    ASSERT_TRUE(AttendreEcran(xvfb, {&*menu}, "PlanningsQuestionDuplication.png", ZoneEcran(KZoneQuestionDuplication)).has_value());
+    AuDialogue(xvfb, {"key", confirmer ? "Return" : "Escape"});
+    if (!confirmer) {
+      ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*menu}).has_value());
+      EXPECT_EQ(JournalAdmin().find("Duplication du planning"), std::string::npos) << JournalAdmin();
+    }
+  }
+  const std::string journal = AttendreJournalAdmin("Duplication du planning");
+  EXPECT_NE(journal.find("Duplication du planning Sans nom (compte SPR, adresse locale)"), std::string::npos) << journal;
   Arreter();
 }
 

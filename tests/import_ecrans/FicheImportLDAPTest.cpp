@@ -131,17 +131,22 @@ class FicheImportLDAP : public essai::BaseImportEssai {
   static inline TSlapdEssai* Serveur = nullptr;
 };
 
-TEST_F(FicheImportLDAP, ConnectingRewritesTheUrlAndFiltersWrapTheAdministratorsOne) {
+// The search is made of the class the combo shows and of the administrator's filter, written with
+// or without its parentheses.
+TEST_F(FicheImportLDAP, ConnectingRewritesTheUrlAndFiltersJoinTheClassAndTheAdministratorsOne) {
   Ouvrir(u"Ldap://127.0.0.1:" + IntToStr(Serveur->Port()));
   Fiche->CBAnonyme->SetChecked(true);
   Fiche->BtnConnexionClick();
   ASSERT_TRUE(Fiche->Connecte());
   EXPECT_EQ(Fiche->EditURL->Text(), u"LDAP://127.0.0.1:" + IntToStr(Serveur->Port()) + u"/");
-  EXPECT_EQ(Fiche->Source()->FFiltreRequete, u"(objectclass=*)");
+  ASSERT_EQ(Fiche->ClassesChoisies(), (std::vector<String>{u"inetOrgPerson"}));
+  EXPECT_EQ(Fiche->Source()->FFiltreRequete, u"(objectclass=inetOrgPerson)");
   EXPECT_EQ(Fiche->CBObjectClass->Items().front(), u"-- Sélection multiple --");
-  Fiche->EditFiltre->SetText(u"sn=Nom1*");
-  Fiche->BtnApplyClick();
-  EXPECT_EQ(Fiche->Source()->FFiltreRequete, u"(&(objectclass=*)(sn=Nom1*))");
+  for (const char16_t* filtre : {u"sn=Nom1*", u"(sn=Nom1*)"}) {
+    Fiche->EditFiltre->SetText(filtre);
+    Fiche->BtnApplyClick();
+    EXPECT_EQ(Fiche->Source()->FFiltreRequete, u"(&(objectclass=inetOrgPerson)(sn=Nom1*))");
+  }
   EXPECT_TRUE(Fiche->FormatModifie());
 }
 
@@ -193,11 +198,11 @@ TEST_F(FicheImportLDAP, ThePreviewMarksASpacedPhoneAndTheImportSkipsItsEntry) {
   Associer(u"uid", u"Login");
   Associer(u"telephoneNumber", u"Fixe");
   EXPECT_TRUE(Fiche->BtnImporter->Enabled());
-  // At most ten entries previewed, unless every one is asked for: the twelve people and the root
-  // entry itself (every entry under the root is read; the classes only decide the columns).
+  // At most ten entries previewed, unless every one is asked for: the twelve people, not the root
+  // entry above them (the class chosen filters the entries read).
   EXPECT_EQ(Fiche->VueSimulation().GetNbLignes(), 10);
   Fiche->CBToutVisualiser->SetChecked(true);
-  EXPECT_EQ(Fiche->VueSimulation().GetNbLignes(), 13);
+  EXPECT_EQ(Fiche->VueSimulation().GetNbLignes(), 12);
   EXPECT_TRUE(TelephoneMarque(u"01 23"));
   EXPECT_FALSE(TelephoneMarque(u"0123456789"));
   Fiche->CBToutVisualiser->SetChecked(false);

@@ -22,9 +22,25 @@ TEST(ReglesEcransImport, UrlsAreRewrittenWithTheirSchemeAndFinalSlash) {
   for (const auto& c : cas) EXPECT_EQ(NormaliserUrlLdap(c.Saisie), String(c.Attendu)) << Utf8Encode(c.Saisie);
 }
 
-TEST(ReglesEcransImport, TheSearchFilterWrapsTheAdministratorsOne) {
-  EXPECT_EQ(ConstruireFiltreLdap(u""), u"(objectclass=*)");
-  EXPECT_EQ(ConstruireFiltreLdap(u"sn=D*"), u"(&(objectclass=*)(sn=D*))");
+// The chosen classes filter the entries read (a dc or ou entry is no user to import), and the
+// administrator's filter joins them whether or not he wrote it in parentheses.
+TEST(ReglesEcransImport, TheSearchFilterJoinsTheClassesAndTheAdministratorsOne) {
+  const struct {
+    std::vector<String> Classes;
+    const char16_t* Filtre;
+    const char16_t* Attendu;
+  } cas[] = {
+      {{}, u"", u"(objectclass=*)"},
+      {{}, u"sn=D*", u"(&(objectclass=*)(sn=D*))"},
+      {{u"inetOrgPerson"}, u"", u"(objectclass=inetOrgPerson)"},
+      {{u"inetOrgPerson"}, u"(uid=*)", u"(&(objectclass=inetOrgPerson)(uid=*))"},
+      {{u"inetOrgPerson"}, u"  uid=m*  ", u"(&(objectclass=inetOrgPerson)(uid=m*))"},
+      {{u"person", u"account"}, u"(|(sn=A*)(sn=B*))", u"(&(|(objectclass=person)(objectclass=account))(|(sn=A*)(sn=B*)))"},
+      {{u""}, u"", u"(objectclass=*)"},
+      {{u"a*b(c)\\"}, u"", u"(objectclass=a\\2ab\\28c\\29\\5c)"},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(ConstruireFiltreLdap(c.Classes, c.Filtre), String(c.Attendu)) << Utf8Encode(c.Filtre);
 }
 
 TEST(ReglesEcransImport, TheClassComboShowsTheChoice) {
@@ -164,3 +180,21 @@ TEST(ReglesEcransImport, ClicksKeepClassRowsAndTheTitleInStep) {
 }
 
 }  // namespace
+
+// The separator a file's first line shows is the one offered, whatever the saved format says;
+// quoted text and later lines do not count.
+TEST(ReglesEcransImport, TheSeparatorOfferedIsTheOneTheFirstLineShows) {
+  const struct {
+    std::string_view Octets;
+    char16_t Attendu;
+  } cas[] = {
+      {"Nom;Login;Prenom\nMartin;mmartin;Luc\n", u';'},
+      {"Nom\tLogin\tPrenom\r\n", u'\t'},
+      {"Nom,Login,Prenom\n", u','},
+      {"\"Martin, Luc\";mmartin\n", u';'},
+      {"Nom\nA;B;C;D\n", u'\0'},
+      {"", u'\0'},
+      {"a;b,c\tD\n", u'\t'},
+  };
+  for (const auto& c : cas) EXPECT_EQ(SeparateurPremiereLigne(c.Octets), c.Attendu) << c.Octets;
+}

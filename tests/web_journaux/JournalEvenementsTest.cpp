@@ -155,6 +155,7 @@ TEST_F(JournalHTML, AFileRemovedUnderTheJournalStartsAgainWithItsHeader) {
                                         "\", \"Application\", \"Informations\", \"c\", \"d\", \"05/03/2024\", \"09:07:03:45\""));
 }
 
+// The copy shown in a browser: values as text, nothing run, the time as a person reads it.
 TEST_F(JournalHTML, TheShownCopyDisplaysValuesAsTextInABrowserAndRunsNothing) {
   const String detail = u"ligne 1\r\nligne \"2\" 'b' \\ </SCRIPT><SCRIPT>document.title='PIRATE';</SCRIPT> & <b>fin</b>";
   FJournal->Ecrire(u"Application", u"Anomalie", u"</SCRIPT><img src=x onerror=document.title='PIRATE2'>", detail, 1);
@@ -182,6 +183,9 @@ TEST_F(JournalHTML, TheShownCopyDisplaysValuesAsTextInABrowserAndRunsNothing) {
   EXPECT_NE(dom.find("<td>&lt;/SCRIPT&gt;&lt;img src=x onerror=document.title='PIRATE2'&gt;</td>"), std::string::npos);
   EXPECT_NE(dom.find("<td>second</td>"), std::string::npos);
   EXPECT_NE(dom.find("2 évènement(s) affiché(s) sur 2"), std::string::npos);
+  // The time written "09:07:03:45" reads with its milliseconds on three digits.
+  EXPECT_NE(dom.find("<td>09:07:03.045</td>"), std::string::npos) << dom;
+  EXPECT_EQ(dom.find("<td>09:07:03:45</td>"), std::string::npos);
   EXPECT_EQ(dom.find("<title>PIRATE"), std::string::npos);
   EXPECT_EQ(dom.find("<img"), std::string::npos);
 }

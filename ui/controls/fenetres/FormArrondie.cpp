@@ -328,11 +328,24 @@ void TKvCustomFormArrondie::ActionFermer() {
 void TKvCustomFormArrondie::ActionMaximiser() {
   if (OnBoutonMaximiserTitreClick) OnBoutonMaximiserTitreClick(this);
   const TWindowState etat = WindowState();
+  // The window takes the work area of its monitor itself: a window without frame is not resized
+  // by every window manager, nor by none.
   if (etat == TWindowState::wsNormal) {
+    FBornesAvantMaximiser = BoundsRect();
     SetWindowState(TWindowState::wsMaximized);
+    const int moniteur = MonitorFromWindow(*this);
+    if (moniteur >= 0) {
+      const TRect zone = Moniteurs().Monitors(moniteur).WorkareaRect;
+      SetBounds(zone.Left, zone.Top, zone.Width(), zone.Height());
+    }
     if (FBarre) FBarre->AfficherBoutonMaximiser(false);
   } else {
     SetWindowState(TWindowState::wsNormal);
+    if (etat == TWindowState::wsMaximized && FBornesAvantMaximiser) {
+      const TRect b = *FBornesAvantMaximiser;
+      SetBounds(b.Left, b.Top, b.Width(), b.Height());
+    }
+    FBornesAvantMaximiser.reset();
     if (FBarre) FBarre->AfficherBoutonMaximiser(etat == TWindowState::wsMaximized);
   }
 }

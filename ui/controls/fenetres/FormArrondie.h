@@ -97,6 +97,8 @@ class TKvCustomFormArrondie : public TForm, public IArrondissable {
   bool FAutoSize = false;
   int FLargeurBarreDefilement = 17;
   int FHauteurBarreDefilement = 17;
+  // The bounds before the band's maximise button, given back by its restore button.
+  std::optional<TRect> FBornesAvantMaximiser;
 };
 
 class TKvSkinFormArrondie : public TKvCustomFormArrondie, public ISkinnable {

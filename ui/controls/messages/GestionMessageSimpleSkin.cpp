@@ -133,20 +133,25 @@ Integer TGestionMessageSimpleSkin::MessageSimple(bool AAfficher, const String& A
   TWinControl* parent = AControle->Parent();
   const TAlign alignement = AControle->Align();
   const TRect bornes = AControle->BoundsRect();
+  const bool visible = AControle->Visible();
   AControle->SetParent(boite->Cadre());
   AControle->SetAlign(TAlign::alClient);
+  // A control made without parent was never shown: the box shows what it lends.
+  AControle->Show();
   struct TRestitution {
     TWinControl& Controle;
     TWinControl* Parent;
     TAlign Alignement;
     TRect Bornes;
+    bool Visible;
     ~TRestitution() {
       Controle.SetAlign(TAlign::alNone);
+      Controle.SetVisible(Visible);
       Controle.SetParent(Parent);
       Controle.SetBounds(Bornes.Left, Bornes.Top, Bornes.Width(), Bornes.Height());
       Controle.SetAlign(Alignement);
     }
-  } restitution{*AControle, parent, alignement, bornes};
+  } restitution{*AControle, parent, alignement, bornes, visible};
   // Shown now, modally, whatever its kind: a box left waiting would show without the control.
   boite->Afficher(true);
   return BoutonVersModalResult(boite->BoutonClique());

@@ -153,6 +153,16 @@ bool TEcranSelec::AccederRang(Integer ARang) {
   return table != nullptr && table->GestionCourant()->AccederParRang(table->IndexTri(), ARang);
 }
 
+TRect TEcranSelec::ZoneDePlacement(const TWinControl* AControle) const {
+  const TWinControl* fenetre = AControle;
+  while (fenetre != nullptr && fenetre->Parent() != nullptr) fenetre = fenetre->Parent();
+  if (fenetre != nullptr && fenetre != AControle && fenetre->Visible()) {
+    const TRect f = fenetre->BoundsRect();
+    if (f.Width() >= Width() && f.Height() >= Height()) return f;
+  }
+  return RectEcran();
+}
+
 void TEcranSelec::PanelBoutonsPostResize() {
   const int moitie = FPanelBoutons->Width() / 2;
   FBoutonAnnuler->SetBounds(0, FBoutonAnnuler->Top(), moitie, FBoutonAnnuler->Height());
@@ -216,8 +226,8 @@ void TEcranSelec::DessinerCelluleUtilisateur(TCanvas& ACanvas, int AColonne, con
   EffacerEtDessinerTexte(ACanvas, R, 2, 2, texte, DT_LEFT | DT_SINGLELINE);
 }
 
-void TEcranSelec::PlacerPres(const TRect& ARect) {
-  const TRect ecran = RectEcran();
+void TEcranSelec::PlacerPres(const TRect& ARect, const TRect& AZone) {
+  const TRect& ecran = AZone;
   const int centreX = ecran.Left + (ecran.Width() - Width()) / 2, centreY = ecran.Top + (ecran.Height() - Height()) / 2;
   int x = Left(), y = Top();
   if (ARect.Top > 0) {
@@ -240,13 +250,13 @@ void TEcranSelec::PlacerPres(const TRect& ARect) {
   SetBounds(x, y, Width(), Height());
 }
 
-int TEcranSelec::AfficherPres(const TRect& ARect, std::function<bool()> AOnValider, TWinControl*) {
+int TEcranSelec::AfficherPres(const TRect& ARect, std::function<bool()> AOnValider, TWinControl* ASender) {
   TQuilloStringList& g = FListeSelection->Liste();
   g.DeselectionnerTout();
   TXiSelec* table = TableSelection();
   FListeSelection->InitialiserNbLignes(static_cast<int>(TCustomXi::GetNombreArticles(table)), 0, 1);
   Position = TPosition::poDesigned;
-  PlacerPres(ARect);
+  PlacerPres(ARect, ZoneDePlacement(ASender));
   OnValider = std::move(AOnValider);
   SetModalResult(mrNone);
   Show();

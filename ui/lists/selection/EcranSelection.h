@@ -63,8 +63,11 @@ class TEcranSelec : public TKvSkinFormArrondie {
   void PreparerListe();
   // Shown beside ARect (screen coordinates) until a modal result is set; the modal result.
   int AfficherPres(const TRect& ARect, std::function<bool()> AOnValider, TWinControl* ASender);
-  // Where AfficherPres puts the dialog for ARect.
-  void PlacerPres(const TRect& ARect);
+  // Where AfficherPres puts the dialog for ARect: beside it, or centred, within AZone.
+  void PlacerPres(const TRect& ARect, const TRect& AZone);
+  // The zone the dialog keeps to (screen coordinates): the window of the control it is opened for
+  // when the dialog fits in it, so that it never lies half outside it; else the screen.
+  TRect ZoneDePlacement(const TWinControl* AControle) const;
   // Each selected row's user assigned to the profile on the data server, in row order. True.
   bool AffecterSelection();
 

@@ -17,13 +17,14 @@ constexpr int KEchelleDefilement = 32767;
 TKvAscenseurListe::TKvAscenseurListe(TKvSkinListe* AListe, TScrollBarKind AKind)
     : TPanel(AListe), FListe(AListe), FAscenseur(std::make_unique<TbsSkinScrollBar>(this, AKind)) {
   BevelOuter = TBevelCut::bvNone;
+  // The button at the start (top, left) moves back a line, the one at the end forward.
   FAscenseur->OnUpButtonClick = [this](TWinControl*) {
     FGlissement = false;
-    Defiler(SB_LINEDOWN);
+    Defiler(SB_LINEUP);
   };
   FAscenseur->OnDownButtonClick = [this](TWinControl*) {
     FGlissement = false;
-    Defiler(SB_LINEUP);
+    Defiler(SB_LINEDOWN);
   };
   FAscenseur->OnPageUp = [this](TWinControl*) {
     FGlissement = false;

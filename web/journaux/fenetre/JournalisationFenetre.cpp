@@ -68,9 +68,8 @@ String NomProfilJournal(Cardinal ANumero) {
 }
 
 String NomPlanningJournal(Cardinal ANumero) {
-  return NomArticle<TypeServeurDonnees>(GetXiServeurDonnees(), ANumero, [](const TypeServeurDonnees& s) {
-    return !s.NomPublie.empty() ? s.NomPublie : s.NomSysteme;
-  });
+  return NomArticle<TypeServeurDonnees>(GetXiServeurDonnees(), ANumero,
+                                        [](const TypeServeurDonnees& s) { return s.NomSysteme; });
 }
 
 bool JournaliserActionUtilisateur(bool AReussi, const String& AAction, const String& ALogin) {

@@ -10,7 +10,8 @@
 bool JournaliserActionFenetre(bool AReussi, const String& AAction);
 
 // The names the messages give, read in the live user base ("n°" and the number when the article
-// is missing): a user's login, a usage profile's name, a planning's published (else system) name.
+// is missing): a user's login, a usage profile's name, a planning's name (its system name, the one
+// the plannings tab shows and renames; its published name is one of its settings).
 String NomUtilisateurJournal(Cardinal ANumero);
 String NomProfilJournal(Cardinal ANumero);
 String NomPlanningJournal(Cardinal ANumero);

@@ -8,6 +8,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 #include "platform/vcl/controles/Moniteurs.h"
+#include "platform/vcl/standard/Panel.h"
 #include "tests/commun/MessagesEnregistres.h"
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/lists/selection/BaseSelectionEssai.h"
@@ -61,7 +62,7 @@ class EcranSelection : public BaseSelectionEssai {
   }
   // Opens the dialog beside the control; AAction runs once on the shown dialog (a dialog still
   // open a second later is closed, and the test fails).
-  bool Ouvrir(Cardinal AProfil, const std::function<void(TEcranSelec&)>& AAction) {
+  bool Ouvrir(Cardinal AProfil, const std::function<void(TEcranSelec&)>& AAction, TWinControl* AControle = nullptr) {
     TTimer minuterie;
     minuterie.SetInterval(5);
     int tours = -1;
@@ -80,7 +81,7 @@ class EcranSelection : public BaseSelectionEssai {
       }
     });
     minuterie.SetEnabled(true);
-    return SelectionnerUtilisateursAAffecter(&Controle, AProfil, Serveur);
+    return SelectionnerUtilisateursAAffecter(AControle != nullptr ? AControle : &Controle, AProfil, Serveur);
   }
   // The users of the rows, in order.
   std::vector<Cardinal> UtilisateursDesRangs() {
@@ -202,6 +203,31 @@ TEST_F(EcranSelection, TheDialogOpensBesideTheControlOrCentred) {
     const TPoint haut = Controle.ClientToScreen({0, 0});
     c.Verifier(dialogue, Bounds(haut.X, haut.Y, Controle.Width(), Controle.Height()));
   }
+}
+
+// Opened for a list inside a window, the dialog stays inside that window: beside the list would
+// put it half outside, so it is centred on the window.
+TEST_F(EcranSelection, TheDialogStaysInsideTheWindowOfItsControl) {
+  TFicheKv fenetre;
+  fenetre.SetBounds(300, 100, 500, 560);
+  TPanel liste(&fenetre);
+  liste.SetBounds(10, 50, 300, 300);
+  fenetre.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fenetre.Handle()));
+  TRect dialogue;
+  Ouvrir(
+      Profs,
+      [&](TEcranSelec& AEcran) {
+        dialogue = AEcran.BoundsRect();
+        AEcran.SetModalResult(mrCancel);
+      },
+      &liste);
+  const TRect f = fenetre.BoundsRect();
+  EXPECT_GE(dialogue.Left, f.Left);
+  EXPECT_LE(dialogue.Right, f.Right);
+  EXPECT_GE(dialogue.Top, f.Top);
+  EXPECT_LE(dialogue.Bottom, f.Bottom);
+  EXPECT_EQ(dialogue.Left, f.Left + (f.Width() - dialogue.Width()) / 2);
 }
 
 TEST_F(EcranSelection, ValiderAssignsTheChosenUsersInRowOrderAndARefusalStopsNoOther) {
