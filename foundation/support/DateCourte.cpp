@@ -157,7 +157,9 @@ String FormatDateCourtLocale(const std::string& ALocale) {
       }
       if (litteral.empty() && j == i + 1) litteral = u"'";
       if (litteral.find(u'"') != String::npos) return {};
-      resultat += u"\"" + litteral + u"\"";
+      resultat += u'"';
+      resultat += litteral;
+      resultat += u'"';
       i = j + 1;
       continue;
     }
