@@ -13,6 +13,24 @@ TBarreMenuPrincipal::TBarreMenuPrincipal(TWinControl* AParent, TKvMainMenu& AMen
   };
 }
 
+void TBarreMenuPrincipal::WndProc(TMessage& AMessage) {
+  TMenuItem* item = nullptr;
+  if (AMessage.Msg == CM_DIALOGCHAR) {
+    item = FMenu.Items()->ItemAccelerateur(char16_t(AMessage.WParam));
+  } else if (AMessage.Msg == CM_DIALOGKEY && AMessage.WParam == VK_F10 &&
+             (static_cast<TShiftState>(AMessage.LParam) & (ssShift | ssCtrl | ssAlt)) == 0) {
+    TMenuItem* racine = FMenu.Items();
+    for (int i = 0; i < racine->Count() && item == nullptr; ++i)
+      if (racine->Items(i)->Visible() && racine->Items(i)->Enabled()) item = racine->Items(i);
+  }
+  if (item != nullptr && Visible() && Enabled()) {
+    AMessage.Result = 1;
+    OuvrirMenu(item);
+    return;
+  }
+  TPanel::WndProc(AMessage);
+}
+
 TMenuItem* TBarreMenuPrincipal::ItemA(int X, int* AGauche, int* ADroite) {
   TBitmap mesure(1, 1);
   mesure.Canvas().Font = Font;

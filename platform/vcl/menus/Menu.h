@@ -102,6 +102,9 @@ class TMenuItem {
   int IndexOf(const TMenuItem* AItem) const;
   // The sub-item of that caption (accelerator marks ignored), or none.
   TMenuItem* Find(const std::u16string& ACaption) const;
+  // The first shown and enabled sub-item whose accelerator is ACaractere, whatever its case: the
+  // character after its "&", else, for a caption without one, its first character; or none.
+  TMenuItem* ItemAccelerateur(char16_t ACaractere) const;
   TMenuItem* Parent() const { return FParent; }
   // The place of the item among its parent's sub-items (-1 without parent).
   int MenuIndex() const { return FParent != nullptr ? FParent->IndexOf(this) : -1; }

@@ -263,6 +263,28 @@ TEST(MenuTest, ShortcutTextsAndTheInsertionHook) {
   EXPECT_EQ(menu.Items()->Find(u"&A"), a);
 }
 
+TEST(MenuTest, TheItemAnAltKeyOpensIsTheOneMarkedElseTheFirstShownAndEnabledOfThatInitial) {
+  TPopupMenu menu;
+  TMenuItem* racine = menu.Items();
+  TMenuItem* fichier = racine->Ajouter(u"Fichier");
+  TMenuItem* grise = racine->Ajouter(u"Aide grisée");
+  grise->SetEnabled(false);
+  TMenuItem* cache = racine->Ajouter(u"Affichage caché");
+  cache->SetVisible(false);
+  TMenuItem* assistance = racine->Ajouter(u"Assistance");
+  TMenuItem* marque = racine->Ajouter(u"For&mat");
+  TMenuItem* esperluettes = racine->Ajouter(u"&&Co");
+  racine->Ajouter(u"-");
+  const struct {
+    char16_t Touche;
+    TMenuItem* Attendu;
+  } cas[] = {
+      {u'F', fichier},          {u'f', fichier},      {u'a', assistance}, {u'M', marque},
+      {u'&', esperluettes},     {u'o', nullptr},      {u'-', nullptr},    {u'x', nullptr},
+  };
+  for (const auto& c : cas) EXPECT_EQ(racine->ItemAccelerateur(c.Touche), c.Attendu) << char(c.Touche);
+}
+
 TEST(MenuTest, TheMouseOpensSubMenusOnHoverAndAClickChoosesAClickElsewhereCloses) {
   TApplication application;
   TMainMenu menu;

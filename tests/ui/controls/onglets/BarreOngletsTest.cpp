@@ -149,6 +149,30 @@ TEST(BarreOngletsTest, AClickActivatesATabAndTheCurrentOrADisabledTabIgnoresIt) 
   EXPECT_TRUE(banc.Evenements.empty());
 }
 
+TEST(BarreOngletsTest, CtrlTabLeftByTheFocusedControlActivatesTheNextTabThatMayBeRoundTheEnd) {
+  TBancBarre banc;
+  const auto taper = [&](Qt::KeyboardModifiers AModificateurs) {
+    QTest::keyClick(banc.Forme.ClientHandle(), Qt::Key_Tab, AModificateurs);
+    banc.Application.ProcessMessages();
+  };
+  banc.Groupe.Onglets[2]->SetActif(false);
+  banc.Barre->Actualiser(false);
+  banc.Evenements.clear();
+  taper(Qt::ControlModifier);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
+  EXPECT_EQ(banc.Evenements, (std::vector<std::string>{"page O2", "affichage -"}));
+  // The third tab is disabled: round the end to the first, then back past it.
+  taper(Qt::ControlModifier);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[0]);
+  taper(Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
+  // A refused activation leaves the tab; Tab alone is no tab bar's.
+  banc.Barre->OnQueryPageActivate = [](TWinControl*, TObjetAffichage*, bool& AActiver) { AActiver = false; };
+  taper(Qt::ControlModifier);
+  taper(Qt::NoModifier);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
+}
+
 TEST(BarreOngletsTest, ARefusedActivationLeavesTabAndDisplayAndPressesTheCurrentButtonAgain) {
   TBancBarre banc;
   std::vector<std::string> demandes;

@@ -1,0 +1,143 @@
+// The built controller's windows driven from the keyboard alone, under an X server of the test's
+// own (the pointer only rests over the window that gets the keys: no window manager gives the
+// focus here). Unlocked by the supervisor: Alt+F, then the arrows and Enter, open the password
+// screen from the "Fichier" menu, where the old password, Tab, the new one, Tab, its confirmation,
+// Tab, Tab and Enter on "Valider" change it (the journal tells so, and a peer logs in with the new
+// one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Tab to its list, where Insert
+// starts a creation typed cell after cell with Tab (a client connected beforehand receives it);
+// F10 opens the first menu. Behind the Windows-administration screen opened from the keyboard,
+// the main window still shows what it showed.
+#include <chrono>
+#include <thread>
+
+#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
+#include "tests/commun/ComparaisonImages.h"
+#include "tests/e2e/FenetreControleurEssai.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+constexpr const char* KMotDePasse = "Secret71";
+constexpr const char* KNouveauMotDePasse = "Autre5432";
+// On a screen of 1024 × 768: a point of the main window (the keys go to the window under the
+// pointer), the main window's bounds.
+constexpr int KFenetreX = 600, KFenetreY = 160;
+const TRect KFenetre = Rect(90, 57, 935, 712);
+
+class Clavier : public FenetreControleur {
+ protected:
+  // Keys to the window under (X, Y), the pointer resting there.
+  void Touches(const TXvfb& AXvfb, const std::vector<std::string>& ATouches, int X = KFenetreX, int Y = KFenetreY) {
+    std::vector<std::string> arguments{"mousemove", std::to_string(X), std::to_string(Y), "sleep", "0.3"};
+    for (const std::string& touche : ATouches) {
+      arguments.insert(arguments.end(), {"key", touche, "sleep", "0.3"});
+    }
+    Xdo(AXvfb, std::move(arguments));
+  }
+  // Whether a visible window whose title matches ANom shows within a minute.
+  bool AttendreFenetre(const TXvfb& AXvfb, const std::string& ANom) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi()) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+  }
+  // The logins of the users the controller replicated to AClient as created, until ALogin comes
+  // or nothing more does.
+  static std::vector<String> UtilisateursCrees(ClientBloquant& AClient, const String& ALogin) {
+    std::vector<String> logins;
+    while (logins.empty() || logins.back() != ALogin) {
+      const auto modification = OrdreRepliqueSuivant<TOrdreModificationUtilisateur>(AClient);
+      if (!modification) break;
+      if (modification->Genre() == GM_Creation) logins.push_back(modification->Article.LoginUtilisateur.GetValeur());
+    }
+    return logins;
+  }
+};
+
+TEST_F(Clavier, UnChangementDeMotDePasseSeFaitAuClavierSeul) {
+  const TXvfb& xvfb = *FXvfb;
+  ASSERT_TRUE(LancerDeverrouille(xvfb, KMotDePasse).has_value());
+  // "Fichier" (Alt+F), "Utilitaires" (the second item from the bottom), its first item.
+  Touches(xvfb, {"alt+f", "Up", "Up", "Right", "Return"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, "^Édition du mot de passe$")) << Erreurs();
+  // The login is the supervisor's, fixed: the focus is in "Ancien mot de passe".
+  Saisir(xvfb, KMotDePasse);
+  Touches(xvfb, {"Tab"}, 512, 384);
+  Saisir(xvfb, KNouveauMotDePasse);
+  Touches(xvfb, {"Tab"}, 512, 384);
+  Saisir(xvfb, KNouveauMotDePasse);
+  // "Annuler", then "Valider", which Enter presses.
+  Touches(xvfb, {"Tab", "Tab", "Return"}, 512, 384);
+  EXPECT_NE(AttendreJournalAdmin("Modification du mot de passe").find("Modification du mot de passe"), std::string::npos)
+      << Erreurs();
+  FMotDePasse = KNouveauMotDePasse;
+  DeclarerOrdresLogin();
+  const auto pair = ConnecterSuperviseur(GP_Client);
+  EXPECT_FALSE(HasFailure()) << Erreurs();
+  Arreter();
+}
+
+TEST_F(Clavier, UneCreationDUtilisateurSeFaitAuClavierSeul) {
+  const TXvfb& xvfb = *FXvfb;
+  DeclarerOrdresLogin();
+  AccepterOrdresReplication();
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(active.has_value());
+  const auto client = ConnecterSuperviseur(GP_Client);
+  ASSERT_FALSE(HasFailure()) << Erreurs();
+  // From "Adresse de connexion", the tab before it: "Utilisateurs du réseau", with its list.
+  Touches(xvfb, {"ctrl+shift+Tab"});
+  const std::optional<TBitmap> liste = AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png");
+  ASSERT_TRUE(liste.has_value());
+  // Tab goes to the list (the window's first stop after the tab bar), Insert starts a creation.
+  Touches(xvfb, {"Tab", "Insert"});
+  for (const char* texte : {"dupuis", "Dupuis", "Paul"}) {
+    Saisir(xvfb, texte);
+    Touches(xvfb, {std::string(texte) == "Paul" ? "Return" : "Tab"});
+  }
+  Touches(xvfb, {"Escape"});
+  EXPECT_EQ(UtilisateursCrees(*client, u"dupuis"), std::vector<String>{u"dupuis"}) << Erreurs();
+  Arreter();
+}
+
+TEST_F(Clavier, F10OuvreLePremierMenuEtLaFenetreSousLEcranAdministrationWindowsSeRepeint) {
+  const TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(active.has_value());
+  Touches(xvfb, {"F10"});
+  ASSERT_TRUE(AttendreEcranPrincipal(xvfb, {&*active}, "FenetrePrincipaleMenuFichier.png").has_value());
+  Touches(xvfb, {"Escape"});
+  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {}).has_value());
+  // "Assistance" (Alt+A), "Administration des paramètres Windows ..." (the fourth from the bottom).
+  Touches(xvfb, {"alt+a", "Up", "Up", "Up", "Up", "Return"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, "^Administration des paramètres Windows$")) << Erreurs();
+  const std::optional<TBitmap> ecran = CapturerEcranStable(xvfb.Affichage(), {}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
+  ASSERT_TRUE(ecran.has_value());
+  // The main window's frame outside the screen over it is as it was: not black.
+  const TResultatProgramme geometrie =
+      Xdotool(xvfb, {"search", "--onlyvisible", "--name", "^Administration des paramètres Windows$", "getwindowgeometry", "--shell"});
+  ASSERT_TRUE(geometrie.Reussi()) << geometrie.Sortie;
+  const auto valeur = [&](const std::string& ANom) {
+    const size_t p = geometrie.Sortie.find(ANom + "=");
+    return p == std::string::npos ? -1 : std::stoi(geometrie.Sortie.substr(p + ANom.size() + 1));
+  };
+  const TRect ecranAdmin = Bounds(valeur("X"), valeur("Y"), valeur("WIDTH"), valeur("HEIGHT"));
+  int noirs = 0, compares = 0;
+  for (int y = KFenetre.Top; y < KFenetre.Bottom; y += 4)
+    for (int x = KFenetre.Left; x < KFenetre.Right; x += 4) {
+      if (ecranAdmin.Contient({x, y})) continue;
+      ++compares;
+      if (ecran->Pixel(x, y) == 0 && active->Pixel(x, y) != 0) ++noirs;
+    }
+  EXPECT_GT(compares, 0);
+  EXPECT_EQ(noirs, 0) << "of " << compares << " points of the main window outside the screen at " << valeur("X") << ","
+                      << valeur("Y") << " " << valeur("WIDTH") << "x" << valeur("HEIGHT");
+  Touches(xvfb, {"Escape"}, ecranAdmin.Left + ecranAdmin.Width() / 2, ecranAdmin.Top + ecranAdmin.Height() / 2);
+  Arreter();
+}
+
+}  // namespace
