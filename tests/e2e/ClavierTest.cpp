@@ -25,6 +25,10 @@ constexpr const char* KNouveauMotDePasse = "Autre5432";
 // pointer), the main window's bounds.
 constexpr int KFenetreX = 600, KFenetreY = 160;
 const TRect KFenetre = Rect(90, 57, 935, 712);
+// The titles of the password screen and of the Windows-administration screen (xdotool's patterns
+// match bytes: no accented letter in them).
+constexpr const char* KEcranMotDePasse = "dition du mot de passe$";
+constexpr const char* KEcranAdministration = "^Administration des param";
 
 class Clavier : public FenetreControleur {
  protected:
@@ -36,15 +40,16 @@ class Clavier : public FenetreControleur {
     }
     Xdo(AXvfb, std::move(arguments));
   }
-  // Whether a visible window whose title matches ANom shows within a minute.
-  bool AttendreFenetre(const TXvfb& AXvfb, const std::string& ANom) {
+  // Whether a visible window whose title matches ANom shows (is gone) within a minute.
+  bool AttendreFenetre(const TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi()) {
+    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
       if (std::chrono::steady_clock::now() > limite) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return true;
   }
+  bool AttendreFenetreFermee(const TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
   // The logins of the users the controller replicated to AClient as created, until ALogin comes
   // or nothing more does.
   static std::vector<String> UtilisateursCrees(ClientBloquant& AClient, const String& ALogin) {
@@ -63,7 +68,7 @@ TEST_F(Clavier, UnChangementDeMotDePasseSeFaitAuClavierSeul) {
   ASSERT_TRUE(LancerDeverrouille(xvfb, KMotDePasse).has_value());
   // "Fichier" (Alt+F), "Utilitaires" (the second item from the bottom), its first item.
   Touches(xvfb, {"alt+f", "Up", "Up", "Right", "Return"});
-  ASSERT_TRUE(AttendreFenetre(xvfb, "^Édition du mot de passe$")) << Erreurs();
+  ASSERT_TRUE(AttendreFenetre(xvfb, KEcranMotDePasse)) << Erreurs();
   // The login is the supervisor's, fixed: the focus is in "Ancien mot de passe".
   Saisir(xvfb, KMotDePasse);
   Touches(xvfb, {"Tab"}, 512, 384);
@@ -93,8 +98,9 @@ TEST_F(Clavier, UneCreationDUtilisateurSeFaitAuClavierSeul) {
   Touches(xvfb, {"ctrl+shift+Tab"});
   const std::optional<TBitmap> liste = AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png");
   ASSERT_TRUE(liste.has_value());
-  // Tab goes to the list (the window's first stop after the tab bar), Insert starts a creation.
-  Touches(xvfb, {"Tab", "Insert"});
+  // Nothing has the focus yet: Shift+Tab goes to the window's last stop, the list (made after the
+  // buttons under it), where Insert starts a creation.
+  Touches(xvfb, {"shift+Tab", "Insert"});
   for (const char* texte : {"dupuis", "Dupuis", "Paul"}) {
     Saisir(xvfb, texte);
     Touches(xvfb, {std::string(texte) == "Paul" ? "Return" : "Tab"});
@@ -114,29 +120,31 @@ TEST_F(Clavier, F10OuvreLePremierMenuEtLaFenetreSousLEcranAdministrationWindowsS
   ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {}).has_value());
   // "Assistance" (Alt+A), "Administration des paramètres Windows ..." (the fourth from the bottom).
   Touches(xvfb, {"alt+a", "Up", "Up", "Up", "Up", "Return"});
-  ASSERT_TRUE(AttendreFenetre(xvfb, "^Administration des paramètres Windows$")) << Erreurs();
-  const std::optional<TBitmap> ecran = CapturerEcranStable(xvfb.Affichage(), {}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
-  ASSERT_TRUE(ecran.has_value());
-  // The main window's frame outside the screen over it is as it was: not black.
-  const TResultatProgramme geometrie =
-      Xdotool(xvfb, {"search", "--onlyvisible", "--name", "^Administration des paramètres Windows$", "getwindowgeometry", "--shell"});
-  ASSERT_TRUE(geometrie.Reussi()) << geometrie.Sortie;
-  const auto valeur = [&](const std::string& ANom) {
-    const size_t p = geometrie.Sortie.find(ANom + "=");
-    return p == std::string::npos ? -1 : std::stoi(geometrie.Sortie.substr(p + ANom.size() + 1));
-  };
-  const TRect ecranAdmin = Bounds(valeur("X"), valeur("Y"), valeur("WIDTH"), valeur("HEIGHT"));
-  int noirs = 0, compares = 0;
-  for (int y = KFenetre.Top; y < KFenetre.Bottom; y += 4)
-    for (int x = KFenetre.Left; x < KFenetre.Right; x += 4) {
-      if (ecranAdmin.Contient({x, y})) continue;
-      ++compares;
-      if (ecran->Pixel(x, y) == 0 && active->Pixel(x, y) != 0) ++noirs;
-    }
-  EXPECT_GT(compares, 0);
-  EXPECT_EQ(noirs, 0) << "of " << compares << " points of the main window outside the screen at " << valeur("X") << ","
-                      << valeur("Y") << " " << valeur("WIDTH") << "x" << valeur("HEIGHT");
-  Touches(xvfb, {"Escape"}, ecranAdmin.Left + ecranAdmin.Width() / 2, ecranAdmin.Top + ecranAdmin.Height() / 2);
+  ASSERT_TRUE(AttendreFenetre(xvfb, KEcranAdministration)) << Erreurs();
+  // Moved aside (as its user would drag it), the screen uncovers most of the main window, which
+  // paints that part again while the screen stays modal: none of it stays black.
+  Xdo(xvfb, {"search", "--onlyvisible", "--name", KEcranAdministration, "windowmove", "400", "450"});
+  const TRect ecranAdmin = Rect(400, 450, 1024, 768);
+  int noirs = -1, compares = 0;
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (noirs != 0 && std::chrono::steady_clock::now() < limite) {
+    const std::optional<TBitmap> ecran = CapturerEcran(xvfb.Affichage());
+    ASSERT_TRUE(ecran.has_value());
+    noirs = 0;
+    compares = 0;
+    for (int y = KFenetre.Top; y < KFenetre.Bottom; y += 4)
+      for (int x = KFenetre.Left; x < KFenetre.Right; x += 4) {
+        if (ecranAdmin.Contient({x, y})) continue;
+        ++compares;
+        if (ecran->Pixel(x, y) == 0 && active->Pixel(x, y) != 0) ++noirs;
+      }
+    if (noirs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_GT(compares, 10000);
+  EXPECT_EQ(noirs, 0) << "black points of the main window beside the screen, of " << compares;
+  // Escape closes the screen; the main window takes the keys again.
+  Touches(xvfb, {"Escape"}, 700, 600);
+  EXPECT_TRUE(AttendreFenetreFermee(xvfb, KEcranAdministration));
   Arreter();
 }
 
