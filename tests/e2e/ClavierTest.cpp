@@ -10,9 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/commun/ComparaisonImages.h"
 #include "tests/e2e/FenetreControleurEssai.h"
+#include "tests/e2e/UtilisateursRepliques.h"
 
 using namespace e2e;
 using namespace essai;
@@ -50,17 +50,6 @@ class Clavier : public FenetreControleur {
     return true;
   }
   bool AttendreFenetreFermee(const TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
-  // The logins of the users the controller replicated to AClient as created, until ALogin comes
-  // or nothing more does.
-  static std::vector<String> UtilisateursCrees(ClientBloquant& AClient, const String& ALogin) {
-    std::vector<String> logins;
-    while (logins.empty() || logins.back() != ALogin) {
-      const auto modification = OrdreRepliqueSuivant<TOrdreModificationUtilisateur>(AClient);
-      if (!modification) break;
-      if (modification->Genre() == GM_Creation) logins.push_back(modification->Article.LoginUtilisateur.GetValeur());
-    }
-    return logins;
-  }
 };
 
 TEST_F(Clavier, UnChangementDeMotDePasseSeFaitAuClavierSeul) {

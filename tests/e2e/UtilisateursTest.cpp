@@ -3,8 +3,8 @@
 // xdotool (login, Tab, name, Tab, first name, Enter, then Escape to end the next creation) is made in
 // the user base, and a client logged in over the loopback beforehand receives it through the
 // replication. The screen then matches its reference picture.
-#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/e2e/FenetreControleurEssai.h"
+#include "tests/e2e/UtilisateursRepliques.h"
 
 using namespace e2e;
 using namespace essai;
@@ -16,20 +16,7 @@ constexpr const char* KMotDePasse = "Secret96";
 constexpr int KOngletUtilisateursX = 240, KOngletUtilisateursY = 222;
 constexpr int KCreationX = 160, KCreationY = 306;
 
-class Utilisateurs : public FenetreControleur {
- protected:
-  // The logins of the users the controller replicated to AClient as created, until ALogin comes or
-  // nothing more does.
-  static std::vector<String> UtilisateursCrees(ClientBloquant& AClient, const String& ALogin) {
-    std::vector<String> logins;
-    while (logins.empty() || logins.back() != ALogin) {
-      const auto modification = OrdreRepliqueSuivant<TOrdreModificationUtilisateur>(AClient);
-      if (!modification) break;
-      if (modification->Genre() == GM_Creation) logins.push_back(modification->Article.LoginUtilisateur.GetValeur());
-    }
-    return logins;
-  }
-};
+class Utilisateurs : public FenetreControleur {};
 
 TEST_F(Utilisateurs, UnUtilisateurSaisiSurLaLigneDeCreationParvientAuClientConnecte) {
   const essai::TXvfb& xvfb = *FXvfb;
