@@ -5,8 +5,8 @@
 // Tab, Tab and Enter on "Valider" change it (the journal tells so, and a peer logs in with the new
 // one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Tab to its list, where Insert
 // starts a creation typed cell after cell with Tab (a client connected beforehand receives it);
-// F10 opens the first menu. Behind the Windows-administration screen opened from the keyboard,
-// the main window still shows what it showed.
+// F10 opens the first menu. The Windows-administration screen opened from the keyboard and moved
+// aside uncovers the main window, which paints itself again there while the screen stays modal.
 #include <chrono>
 #include <thread>
 
@@ -50,6 +50,41 @@ class Clavier : public FenetreControleur {
     return true;
   }
   bool AttendreFenetreFermee(const TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
+  // The Windows-administration screen moved aside (as its user would drag it) uncovers most of
+  // the main window, which paints that part again while the screen stays modal: there it shows as
+  // it did before the screen opened (AActive) but for its disabled look (greyed captions), neither
+  // black nor with what the screen left.
+  void DeplacerEtAttendreFenetrePrincipaleRepeinte(const TXvfb& AXvfb, const TBitmap& AActive) {
+    const TResultatProgramme geometrie =
+        Xdotool(AXvfb, {"search", "--onlyvisible", "--name", KEcranAdministration, "getwindowgeometry", "--shell"});
+    ASSERT_TRUE(geometrie.Reussi()) << geometrie.Sortie;
+    const auto valeur = [&](const std::string& ANom) {
+      const size_t p = geometrie.Sortie.find(ANom + "=");
+      return p == std::string::npos ? 0 : std::stoi(geometrie.Sortie.substr(p + ANom.size() + 1));
+    };
+    // Where the screen lay over the main window, and where it goes.
+    const TRect avant = Bounds(valeur("X"), valeur("Y"), valeur("WIDTH"), valeur("HEIGHT"));
+    const TRect apres = Rect(400, 450, 1024, 768);
+    Xdo(AXvfb, {"search", "--onlyvisible", "--name", KEcranAdministration, "windowmove", "400", "450"});
+    int differents = -1, compares = 0;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto repeinte = [&] { return compares > 0 && differents * 10 < compares; };
+    while (!repeinte() && std::chrono::steady_clock::now() < limite) {
+      const std::optional<TBitmap> ecran = CapturerEcran(AXvfb.Affichage());
+      ASSERT_TRUE(ecran.has_value());
+      differents = 0;
+      compares = 0;
+      for (int y = KFenetre.Top; y < KFenetre.Bottom; y += 4)
+        for (int x = KFenetre.Left; x < KFenetre.Right; x += 4) {
+          if (!avant.Contient({x, y}) || apres.Contient({x, y})) continue;
+          ++compares;
+          if (ecran->Pixel(x, y) != AActive.Pixel(x, y)) ++differents;
+        }
+      if (!repeinte()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_GT(compares, 10000);
+    EXPECT_TRUE(repeinte()) << differents << " of " << compares << " points of the main window the screen uncovered differ";
+  }
 };
 
 TEST_F(Clavier, UnChangementDeMotDePasseSeFaitAuClavierSeul) {
@@ -110,27 +145,7 @@ TEST_F(Clavier, F10OuvreLePremierMenuEtLaFenetreSousLEcranAdministrationWindowsS
   // "Assistance" (Alt+A), "Administration des paramètres Windows ..." (the fourth from the bottom).
   Touches(xvfb, {"alt+a", "Up", "Up", "Up", "Up", "Return"});
   ASSERT_TRUE(AttendreFenetre(xvfb, KEcranAdministration)) << Erreurs();
-  // Moved aside (as its user would drag it), the screen uncovers most of the main window, which
-  // paints that part again while the screen stays modal: none of it stays black.
-  Xdo(xvfb, {"search", "--onlyvisible", "--name", KEcranAdministration, "windowmove", "400", "450"});
-  const TRect ecranAdmin = Rect(400, 450, 1024, 768);
-  int noirs = -1, compares = 0;
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (noirs != 0 && std::chrono::steady_clock::now() < limite) {
-    const std::optional<TBitmap> ecran = CapturerEcran(xvfb.Affichage());
-    ASSERT_TRUE(ecran.has_value());
-    noirs = 0;
-    compares = 0;
-    for (int y = KFenetre.Top; y < KFenetre.Bottom; y += 4)
-      for (int x = KFenetre.Left; x < KFenetre.Right; x += 4) {
-        if (ecranAdmin.Contient({x, y})) continue;
-        ++compares;
-        if (ecran->Pixel(x, y) == 0 && active->Pixel(x, y) != 0) ++noirs;
-      }
-    if (noirs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  EXPECT_GT(compares, 10000);
-  EXPECT_EQ(noirs, 0) << "black points of the main window beside the screen, of " << compares;
+  DeplacerEtAttendreFenetrePrincipaleRepeinte(xvfb, *active);
   // Escape closes the screen; the main window takes the keys again.
   Touches(xvfb, {"Escape"}, 700, 600);
   EXPECT_TRUE(AttendreFenetreFermee(xvfb, KEcranAdministration));
