@@ -3,7 +3,7 @@
 // focus here). Unlocked by the supervisor: Alt+F, then the arrows and Enter, open the password
 // screen from the "Fichier" menu, where the old password, Tab, the new one, Tab, its confirmation,
 // Tab, Tab and Enter on "Valider" change it (the journal tells so, and a peer logs in with the new
-// one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Tab to its list, where Insert
+// one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Shift+Tab to its list, where Insert
 // starts a creation typed cell after cell with Tab (a client connected beforehand receives it);
 // F10 opens the first menu. The Windows-administration screen opened from the keyboard and moved
 // aside uncovers the main window, which paints itself again there while the screen stays modal.
