@@ -31,8 +31,11 @@ struct TBancBarre {
   std::vector<std::string> Evenements;
 
   explicit TBancBarre(int ALargeur = 600) {
-    // Away from every window: no tab is hovered until a test says so.
+    // Each case starts clean: away from every window, no tab is hovered until a test says so, and
+    // the process's tab timer counts for no tab (the time a menu last closed belongs to the clock
+    // of the case that read it).
     QCursor::setPos(2000, 2000);
+    if (TUTabTimer* minuterie = TUTabTimer::Instance(false)) minuterie->Arreter();
     Forme.SetBounds(40, 40, ALargeur, 60);
     Barre->SetBounds(0, 0, ALargeur, 10);
     Barre->Chevauchement = -2;
