@@ -3,7 +3,8 @@
 // by side; a click on one opens its menu just below it (enabled items only). AvantMenu runs before
 // each opening (the window brings its commands up to date there); the menu animation is off while
 // a menu shows. From the keyboard, Alt with an item's accelerator (the letter after its "&", else
-// its first letter) opens its menu, F10 the first one. Main thread only.
+// its first letter) opens its menu, F10 the first one; Left and Right in an open menu go to the
+// previous and next menus of the bar. Main thread only.
 #include <functional>
 
 #include "platform/vcl/standard/Panel.h"

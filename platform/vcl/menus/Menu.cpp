@@ -214,7 +214,7 @@ void TPopupMenu::Popup(int X, int Y) {
   ExecuterMenu(Items(), X, Y, Alignment);
 }
 
-void TMainMenu::PopupSousMenu(TMenuItem* AItemBarre, int X, int Y) {
-  if (AItemBarre == nullptr || AItemBarre->Parent() != Items() || AItemBarre->Count() == 0) return;
-  ExecuterMenu(AItemBarre, X, Y, TPopupAlignment::paLeft);
+int TMainMenu::PopupSousMenu(TMenuItem* AItemBarre, int X, int Y) {
+  if (AItemBarre == nullptr || AItemBarre->Parent() != Items() || AItemBarre->Count() == 0) return 0;
+  return ExecuterMenu(AItemBarre, X, Y, TPopupAlignment::paLeft);
 }
