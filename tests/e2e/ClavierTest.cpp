@@ -10,7 +10,6 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/commun/ComparaisonImages.h"
 #include "tests/e2e/FenetreControleurEssai.h"
 #include "tests/e2e/UtilisateursRepliques.h"
 
