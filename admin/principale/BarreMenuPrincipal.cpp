@@ -13,6 +13,24 @@ TBarreMenuPrincipal::TBarreMenuPrincipal(TWinControl* AParent, TKvMainMenu& AMen
   };
 }
 
+void TBarreMenuPrincipal::WndProc(TMessage& AMessage) {
+  TMenuItem* item = nullptr;
+  if (AMessage.Msg == CM_DIALOGCHAR) {
+    item = FMenu.Items()->ItemAccelerateur(char16_t(AMessage.WParam));
+  } else if (AMessage.Msg == CM_DIALOGKEY && AMessage.WParam == VK_F10 &&
+             (static_cast<TShiftState>(AMessage.LParam) & (ssShift | ssCtrl | ssAlt)) == 0) {
+    TMenuItem* racine = FMenu.Items();
+    for (int i = 0; i < racine->Count() && item == nullptr; ++i)
+      if (racine->Items(i)->Visible() && racine->Items(i)->Enabled()) item = racine->Items(i);
+  }
+  if (item != nullptr && Visible() && Enabled()) {
+    AMessage.Result = 1;
+    OuvrirMenu(item);
+    return;
+  }
+  TPanel::WndProc(AMessage);
+}
+
 TMenuItem* TBarreMenuPrincipal::ItemA(int X, int* AGauche, int* ADroite) {
   TBitmap mesure(1, 1);
   mesure.Canvas().Font = Font;
@@ -33,15 +51,26 @@ TMenuItem* TBarreMenuPrincipal::ItemA(int X, int* AGauche, int* ADroite) {
 }
 
 void TBarreMenuPrincipal::OuvrirMenu(TMenuItem* AItem) {
-  if (AItem == nullptr || !AItem->Enabled()) return;
-  if (AvantMenu) AvantMenu();
-  int gauche = 0;
-  for (int x = 0; x < Width(); ++x)
-    if (ItemA(x, &gauche) == AItem) break;
-  const TPoint point = ClientToScreen(TPoint{gauche, Height()});
-  FMenu.DesactiverAnimationMenus(true);
-  FMenu.PopupSousMenu(AItem, point.X, point.Y);
-  FMenu.DesactiverAnimationMenus(false);
+  TMenuItem* racine = FMenu.Items();
+  // Left and Right in a menu go to the bar's previous and next menus (shown and enabled ones).
+  for (int tours = 0; AItem != nullptr && AItem->Enabled() && tours <= racine->Count(); ++tours) {
+    if (AvantMenu) AvantMenu();
+    int gauche = 0;
+    for (int x = 0; x < Width(); ++x)
+      if (ItemA(x, &gauche) == AItem) break;
+    const TPoint point = ClientToScreen(TPoint{gauche, Height()});
+    FMenu.DesactiverAnimationMenus(true);
+    const int sens = FMenu.PopupSousMenu(AItem, point.X, point.Y);
+    FMenu.DesactiverAnimationMenus(false);
+    if (sens == 0) return;
+    const int n = racine->Count();
+    TMenuItem* voisin = nullptr;
+    for (int k = 1; k < n && voisin == nullptr; ++k) {
+      TMenuItem* item = racine->Items(((AItem->MenuIndex() + sens * k) % n + n) % n);
+      if (item->Visible() && item->Enabled() && item->Count() > 0) voisin = item;
+    }
+    AItem = voisin;
+  }
 }
 
 void TBarreMenuPrincipal::Paint(TCanvas& ACanvas) {

@@ -2,7 +2,9 @@
 // The bar of the main window's menu: the captions of the visible top items of a TKvMainMenu side
 // by side; a click on one opens its menu just below it (enabled items only). AvantMenu runs before
 // each opening (the window brings its commands up to date there); the menu animation is off while
-// a menu shows. Main thread only.
+// a menu shows. From the keyboard, Alt with an item's accelerator (the letter after its "&", else
+// its first letter) opens its menu, F10 the first one; Left and Right in an open menu go to the
+// previous and next menus of the bar. Main thread only.
 #include <functional>
 
 #include "platform/vcl/standard/Panel.h"
@@ -20,6 +22,7 @@ class TBarreMenuPrincipal : public TPanel {
   TMenuItem* ItemA(int X, int* AGauche = nullptr, int* ADroite = nullptr);
   // Opens the menu of that top item under it.
   void OuvrirMenu(TMenuItem* AItem);
+  void WndProc(TMessage& AMessage) override;
 
  protected:
   void Paint(TCanvas& ACanvas) override;

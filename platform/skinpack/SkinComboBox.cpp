@@ -11,6 +11,7 @@ constexpr int KLargeurBouton = 17;
 
 TbsSkinComboBox::TbsSkinComboBox(TWinControl* AParent) : TbsSkinControl(AParent) {
   FSkinDataName = u"combobox";
+  TabStop = true;
   SetColor(clWhite);
   SetBounds(0, 0, 121, 20);
 }

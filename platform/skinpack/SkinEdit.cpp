@@ -17,6 +17,7 @@ QString VersQ(const std::u16string& S) { return QString(reinterpret_cast<const Q
 
 TbsSkinCustomEdit::TbsSkinCustomEdit(TWinControl* AParent) : TbsSkinControl(AParent) {
   FSkinDataName = u"edit";
+  TabStop = true;
   SetBounds(0, 0, 121, 20);
   SetColor(clWhite);
 }

@@ -313,8 +313,37 @@ void TbsSkinPageControl::Resize() {
   TbsSkinControl::Resize();
 }
 
+bool TbsSkinPageControl::PageVoisine(bool ASuivante) {
+  const int n = PageCount();
+  for (int k = 1; k < n; ++k) {
+    const int i = ((FActivePageIndex + (ASuivante ? k : -k)) % n + n) % n;
+    if (FPages[size_t(i)]->TabVisible() && FPages[size_t(i)]->Enabled()) {
+      SetActivePageIndex(i);
+      // The focus, which was in the page left, goes to the first stop of the page shown (else to
+      // the page control).
+      if (TWinControl* premier = FPages[size_t(i)]->FindNextControl(nullptr, true, true)) premier->SetFocus();
+      else if (CanFocus()) SetFocus();
+      return true;
+    }
+  }
+  return false;
+}
+
 void TbsSkinPageControl::WndProc(TMessage& AMessage) {
   switch (AMessage.Msg) {
+    case CM_DIALOGKEY: {
+      // Ctrl+Tab (Ctrl+Shift+Tab) left by a control of its pages: the next (previous) page whose tab
+      // shows, round the end.
+      const auto etat = static_cast<TShiftState>(AMessage.LParam);
+      bool dedans = false;
+      for (TWinControl* c = ControleDuFocus(); c != nullptr && !dedans; c = c->Parent()) dedans = c == this;
+      if (AMessage.WParam == VK_TAB && (etat & (ssCtrl | ssAlt)) == ssCtrl && dedans && Enabled() &&
+          PageVoisine((etat & ssShift) == 0)) {
+        AMessage.Result = 1;
+        return;
+      }
+      break;
+    }
     case WM_LBUTTONDOWN: {
       const int onglet = TabAtPos({GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)});
       if (onglet >= 0 && Enabled() && FPages[size_t(onglet)]->Enabled()) SetActivePageIndex(onglet);

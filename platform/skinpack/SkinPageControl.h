@@ -66,6 +66,9 @@ class TbsSkinPageControl : public TbsSkinControl {
   int ActivePageIndex() const { return FActivePageIndex; }
   // Shows the page (its tab must be visible); -1 shows none. OnChange after a change.
   virtual void SetActivePageIndex(int AValue);
+  // Shows the next (previous) page whose tab shows and that is enabled, round the end, the focus
+  // on its first tab stop (else on the page control); false when there is none other.
+  bool PageVoisine(bool ASuivante);
   TbsSkinCustomTabSheet* ActivePage() const;
   TTabPosition TabPosition() const { return FTabPosition; }
   void SetTabPosition(TTabPosition AValue);

@@ -7,6 +7,7 @@
 
 TbsSkinSlider::TbsSkinSlider(TWinControl* AParent, bool AVertical) : TbsSkinControl(AParent), FVertical(AVertical) {
   FSkinDataName = AVertical ? u"vslider" : u"hslider";
+  TabStop = true;
   SetBounds(0, 0, AVertical ? 17 : 150, AVertical ? 150 : 17);
 }
 

@@ -12,9 +12,10 @@ struct TTimer::TImpl {
 
 namespace {
 THorlogeTest* gHorloge = nullptr;
+uint64_t gDerniereHorloge = 0;
 }
 
-THorlogeTest::THorlogeTest() { gHorloge = this; }
+THorlogeTest::THorlogeTest() : FNumero(++gDerniereHorloge) { gHorloge = this; }
 
 THorlogeTest::~THorlogeTest() {
   if (gHorloge == this) gHorloge = nullptr;
@@ -22,6 +23,8 @@ THorlogeTest::~THorlogeTest() {
 }
 
 THorlogeTest* THorlogeTest::Active() { return gHorloge; }
+
+uint64_t THorlogeTest::NumeroActif() { return gHorloge != nullptr ? gHorloge->FNumero : 0; }
 
 void THorlogeTest::Avancer(int64_t AMillisecondes) {
   const int64_t fin = FMaintenant + std::max<int64_t>(0, AMillisecondes);

@@ -20,12 +20,16 @@ class THorlogeTest {
   THorlogeTest(const THorlogeTest&) = delete;
   THorlogeTest& operator=(const THorlogeTest&) = delete;
   static THorlogeTest* Active();
+  // The active clock's number, unique to it for the whole process (0: none, real time). A clock
+  // made where a freed one lay has another number: what was read on the old one is known stale.
+  static uint64_t NumeroActif();
   int64_t Maintenant() const { return FMaintenant; }
   void Avancer(int64_t AMillisecondes);
 
  private:
   friend class TTimer;
   int64_t FMaintenant = 0;
+  uint64_t FNumero;
   std::vector<TTimer*> FMinuteries;
 };
 

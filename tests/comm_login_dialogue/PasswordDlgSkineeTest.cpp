@@ -198,6 +198,29 @@ TEST_F(DialogueIdentification, EntreePasseAuMotDePassePuisAValider) {
             Ident(Martin));
 }
 
+TEST_F(DialogueIdentification, TabPasseDuLoginAuMotDePassePuisAuxBoutonsEtShiftTabRevient) {
+  EXPECT_EQ(Identifier({[](TPasswordDlgSkinee& D) {
+              // Each key typed where the focus is, as the keyboard does.
+              const auto taper = [](Qt::Key ACle, Qt::KeyboardModifiers AModificateurs = Qt::NoModifier) {
+                QTest::keyClick(QApplication::focusWidget(), ACle, AModificateurs);
+              };
+              D.EditLogin->SetFocus();
+              QTest::keyClicks(QApplication::focusWidget(), "Martin");
+              taper(Qt::Key_Tab);
+              QTest::keyClicks(QApplication::focusWidget(), "secret");
+              EXPECT_EQ(D.EditLogin->Text(), u"Martin");
+              EXPECT_EQ(D.EditMotDePasse->Text(), u"secret");
+              taper(Qt::Key_Backtab, Qt::ShiftModifier);
+              EXPECT_TRUE(D.EditLogin->Focused());
+              taper(Qt::Key_Tab);
+              taper(Qt::Key_Tab);
+              // The buttons in their order: "Valider" first; Space presses it.
+              EXPECT_TRUE(D.OKBtn->Focused());
+              taper(Qt::Key_Space);
+            }}),
+            Ident(Martin));
+}
+
 TEST_F(DialogueIdentification, LUtilisateurConnecteDevientCeluiIdentifieEtPreremplitLAppelSuivant) {
   Connecte->Reinitialiser();
   EXPECT_EQ(Identifier({Repondre("Martin", "secret")}, String(), String(), true), Ident(Martin));

@@ -9,8 +9,8 @@
 
 #include <set>
 
-#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/e2e/FenetreControleurEssai.h"
+#include "tests/e2e/UtilisateursRepliques.h"
 
 using namespace e2e;
 using namespace essai;
@@ -24,20 +24,7 @@ constexpr int KCreationX = 160, KCreationY = 306;
 // The "..." button beside the earlier versions' combo.
 constexpr int KRecupererX = 511, KRecupererY = 675;
 
-class Utilisateurs : public FenetreControleur {
- protected:
-  // The logins of the users the controller replicated to AClient as created, until ALogin comes or
-  // nothing more does.
-  static std::vector<String> UtilisateursCrees(ClientBloquant& AClient, const String& ALogin) {
-    std::vector<String> logins;
-    while (logins.empty() || logins.back() != ALogin) {
-      const auto modification = OrdreRepliqueSuivant<TOrdreModificationUtilisateur>(AClient);
-      if (!modification) break;
-      if (modification->Genre() == GM_Creation) logins.push_back(modification->Article.LoginUtilisateur.GetValeur());
-    }
-    return logins;
-  }
-};
+class Utilisateurs : public FenetreControleur {};
 
 TEST_F(Utilisateurs, UnUtilisateurSaisiSurLaLigneDeCreationParvientAuClientConnecte) {
   const essai::TXvfb& xvfb = *FXvfb;

@@ -1,5 +1,6 @@
 #include "platform/vcl/controles/Control.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <cstdlib>
 #include <typeinfo>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -153,14 +155,27 @@ TWinControl* SommetDe(TWinControl* AControle) {
   return AControle;
 }
 
-// A key the focused control left: Enter and Escape go to its top window as CM_DIALOGKEY (Enter
-// only when the control does not keep it, as multi-line edits do), letters and digits typed with Alt as CM_DIALOGCHAR. True when a
-// control of the window took it.
+// Whether the control keeps Tab for itself (WM_GETDLGCODE, CM_WANTSPECIALKEY).
+bool VeutTab(TWinControl* AControle) {
+  return (AControle->Perform(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0 ||
+         AControle->Perform(CM_WANTSPECIALKEY, VK_TAB) != 0;
+}
+
+// A key the focused control left: Tab (when the control does not keep it), F10, Enter and Escape
+// go to its top window as CM_DIALOGKEY (Enter only when the control does not keep it, as multi-line
+// edits do), letters and digits typed with Alt as CM_DIALOGCHAR. True when a control of the window
+// took it.
 bool EnvoyerToucheDialogue(TWinControl* AControle, const TMessage& ATouche) {
   const auto cle = static_cast<uint16_t>(ATouche.WParam);
   const auto etat = static_cast<TShiftState>(ATouche.LParam);
   TMessage dialogue;
-  if (cle == VK_RETURN || cle == VK_ESCAPE) {
+  if (cle == VK_TAB) {
+    if (VeutTab(AControle)) return false;
+    dialogue = TMessage{CM_DIALOGKEY, cle, LPARAM(etat), 0};
+  } else if (cle == VK_F10 && (etat & (ssShift | ssCtrl | ssAlt)) == 0) {
+    // The window's menu bar.
+    dialogue = TMessage{CM_DIALOGKEY, cle, LPARAM(etat), 0};
+  } else if (cle == VK_RETURN || cle == VK_ESCAPE) {
     if (cle == VK_RETURN && (AControle->Perform(WM_GETDLGCODE, cle) & DLGC_WANTALLKEYS) != 0) return false;
     dialogue = TMessage{CM_DIALOGKEY, cle, LPARAM(etat), 0};
   } else if ((etat & ssAlt) != 0 && ((cle >= 'A' && cle <= 'Z') || (cle >= '0' && cle <= '9'))) {
@@ -318,11 +333,9 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
         AEvenement->accept();
         return true;
       }
-      // Tab moves the focus unless the control wants it (WM_GETDLGCODE, CM_WANTSPECIALKEY).
-      if (rendre && message.WParam == VK_TAB &&
-          ((AControle->Perform(WM_GETDLGCODE, VK_TAB) & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0 ||
-           AControle->Perform(CM_WANTSPECIALKEY, VK_TAB) != 0))
-        rendre = false;
+      // Tab never goes on to Qt's own focus chain: the window's tab order moves the focus
+      // (CM_DIALOGKEY), unless the control keeps the key.
+      if (message.WParam == VK_TAB) rendre = false;
       if (type == QEvent::KeyPress && message.Result == 0 && EnvoyerToucheDialogue(AControle, message)) {
         AEvenement->accept();
         return true;
@@ -557,6 +570,14 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
     case WM_GETDLGCODE:
       return;
     case CM_DIALOGKEY:
+      // Tab and Shift+Tab move the focus in the window's tab order; Ctrl+Tab goes down the tree
+      // (to the page controls).
+      if (FParent == nullptr && AMessage.WParam == VK_TAB && (static_cast<TShiftState>(AMessage.LParam) & (ssCtrl | ssAlt)) == 0) {
+        SelectNext(ControleDuFocus(), (static_cast<TShiftState>(AMessage.LParam) & ssShift) == 0);
+        AMessage.Result = 1;
+        return;
+      }
+      [[fallthrough]];
     case CM_DIALOGCHAR: {
       // Down the tree to the shown and enabled controls, until one takes it.
       const std::vector<TWinControl*> enfants = FEnfants;
@@ -931,6 +952,72 @@ bool TWinControl::CanFocus() const { return FImpl->Client->isVisibleTo(FImpl->Cl
 bool TWinControl::Focused() const { return FImpl->Client->hasFocus(); }
 
 void TWinControl::SetFocus() { FImpl->Client->setFocus(Qt::OtherFocusReason); }
+
+TWinControl* TWinControl::ControleDuFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr ? DepuisWidget(focus) : nullptr;
+}
+
+std::vector<TWinControl*> TWinControl::EnfantsOrdreTab() const {
+  // The rank set, else the place among the children; at equal ranks, the older child first.
+  std::vector<std::pair<int, TWinControl*>> rangs;
+  rangs.reserve(FEnfants.size());
+  for (size_t i = 0; i < FEnfants.size(); ++i)
+    rangs.emplace_back(FEnfants[i]->FTabOrder >= 0 ? FEnfants[i]->FTabOrder : int(i), FEnfants[i]);
+  std::stable_sort(rangs.begin(), rangs.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::vector<TWinControl*> enfants;
+  enfants.reserve(rangs.size());
+  for (const auto& [rang, enfant] : rangs) enfants.push_back(enfant);
+  return enfants;
+}
+
+int TWinControl::TabOrder() const {
+  if (FParent == nullptr) return -1;
+  const std::vector<TWinControl*> freres = FParent->EnfantsOrdreTab();
+  return int(std::find(freres.begin(), freres.end(), this) - freres.begin());
+}
+
+void TWinControl::SetTabOrder(int ARang) {
+  if (FParent == nullptr) return;
+  std::vector<TWinControl*> freres = FParent->EnfantsOrdreTab();
+  freres.erase(std::find(freres.begin(), freres.end(), this));
+  freres.insert(freres.begin() + std::clamp(ARang, 0, int(freres.size())), this);
+  // Every sibling keeps its rank from now on, so that a child made later comes after them.
+  for (size_t i = 0; i < freres.size(); ++i) freres[i]->FTabOrder = int(i);
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* ACourant, bool AAvant, bool AArretsSeuls) const {
+  // Every control of the tree in tab order, each before its children.
+  std::vector<TWinControl*> liste;
+  const std::function<void(const TWinControl*)> parcourir = [&](const TWinControl* AControle) {
+    for (TWinControl* enfant : AControle->EnfantsOrdreTab()) {
+      liste.push_back(enfant);
+      parcourir(enfant);
+    }
+  };
+  parcourir(this);
+  if (liste.empty()) return nullptr;
+  const auto trouve = std::find(liste.begin(), liste.end(), ACourant);
+  const int n = int(liste.size());
+  // Without a current control in the tree, from before the first (or after the last) one.
+  const int depart = trouve != liste.end() ? int(trouve - liste.begin()) : (AAvant ? -1 : n);
+  const int pas = AAvant ? 1 : -1;
+  for (int k = 1; k <= n; ++k) {
+    TWinControl* candidat = liste[size_t(((depart + pas * k) % n + n) % n)];
+    if (candidat == ACourant) continue;
+    if (AArretsSeuls && !candidat->TabStop) continue;
+    if (!candidat->CanFocus() || (candidat->ClientHandle()->focusPolicy() & Qt::TabFocus) == 0) continue;
+    return candidat;
+  }
+  return nullptr;
+}
+
+bool TWinControl::SelectNext(TWinControl* ACourant, bool AAvant, bool AArretsSeuls) {
+  TWinControl* suivant = FindNextControl(ACourant, AAvant, AArretsSeuls);
+  if (suivant == nullptr) return false;
+  suivant->SetFocus();
+  return true;
+}
 
 void TWinControl::SetColor(TColor AColor) {
   FColor = AColor;

@@ -130,6 +130,23 @@ class TWinControl {
   bool CanFocus() const;
   bool Focused() const;
   void SetFocus();
+  // The keyboard order. TabStop: Tab stops on the control when it may take the focus (off by
+  // default, on for the controls that take input). TabOrder: the control's rank among its
+  // parent's children, their order of creation (or of description) unless set; setting it moves
+  // the control to that rank (bounded), the others keeping their order.
+  bool TabStop = false;
+  int TabOrder() const;
+  void SetTabOrder(int ARang);
+  // The children in tab order.
+  std::vector<TWinControl*> EnfantsOrdreTab() const;
+  // The control Tab reaches from ACourant (none, or not in this control: from the start) in this
+  // control's tree, forward or back, round the end: shown, enabled, a tab stop when AArretsSeuls,
+  // and able to take the focus; none when there is none other.
+  TWinControl* FindNextControl(TWinControl* ACourant, bool AAvant, bool AArretsSeuls) const;
+  // Gives the focus to it; false when there was none.
+  bool SelectNext(TWinControl* ACourant, bool AAvant, bool AArretsSeuls = true);
+  // The control of the program's windows that holds the keyboard focus, or none.
+  static TWinControl* ControleDuFocus();
   TColor Color() const { return FColor; }
   // Also ends ParentColor; the children that follow their parent's colour take it.
   void SetColor(TColor AColor);
@@ -323,6 +340,8 @@ class TWinControl {
   std::unique_ptr<TRegion> FRegion;
   TDemandeSysteme FDemandeSysteme;
   bool FClicArme = false;
+  // The rank set by SetTabOrder (-1: the place among the children).
+  int FTabOrder = -1;
   TCursor FCursor = crDefault;
   TCursor FCurseurAffiche = crDefault;
   // The scroll bars; the part of a click in a bar.

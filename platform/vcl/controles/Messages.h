@@ -99,7 +99,7 @@ constexpr uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0
 // the keyboard: the menu key or Shift+F10); WM_CANCELMODE ends the mouse gestures under way before
 // a menu opens.
 constexpr unsigned WM_CANCELMODE = 0x001F, WM_CONTEXTMENU = 0x007B;
-constexpr uint16_t VK_APPS = 0x5D, VK_F10 = 0x79;
+constexpr uint16_t VK_APPS = 0x5D, VK_F2 = 0x71, VK_F10 = 0x79;
 
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;

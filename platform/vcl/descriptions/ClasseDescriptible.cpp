@@ -140,6 +140,8 @@ TClasseDescriptible CreerClasseWinControl() {
       {u"Visible", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetVisible(ValeurBooleenne(v)); }},
       {u"Enabled", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetEnabled(ValeurBooleenne(v)); }},
       {u"Hint", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetHint(ValeurChaine(v)); }},
+      {u"TabStop", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.TabStop = ValeurBooleenne(v); }},
+      {u"TabOrder", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetTabOrder(ValeurEntiere(v)); }},
       {u"BorderWidth", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.SetBorderWidth(ValeurEntiere(v)); }},
       {u"Font.Name", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.Font.Name = ValeurChaine(v); }},
       {u"Font.Size", [](TWinControl& c, const TValeurLue& v, const TContexteLecture&) { c.Font.Size = ValeurEntiere(v); }},

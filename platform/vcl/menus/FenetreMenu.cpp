@@ -71,6 +71,8 @@ struct TBoucleMenu {
   std::vector<std::unique_ptr<TFenetreMenu>> Fermees;
   TMenuItem* Choisi = nullptr;
   bool Fini = false;
+  // In a main menu: -1 (1) when Left (Right) ended the loop for the bar's previous (next) menu.
+  int SortieLaterale = 0;
   QEventLoop* Boucle = nullptr;
 
   static TBoucleMenu*& Courante() {
@@ -289,10 +291,21 @@ void TFenetreMenu::WndProc(TMessage& AMessage) {
         case VK_DOWN: Deplacer(1); break;
         case VK_UP: Deplacer(-1); break;
         case VK_RIGHT:
-          if (FSelection >= 0 && FItems[size_t(FSelection)]->Count() > 0) FBoucle.OuvrirSousMenu(FNiveau, true);
+          if (FSelection >= 0 && FItems[size_t(FSelection)]->Count() > 0) {
+            FBoucle.OuvrirSousMenu(FNiveau, true);
+          } else if (dynamic_cast<TMainMenu*>(&FMenu) != nullptr) {
+            // In a bar's menu, the next menu of the bar.
+            FBoucle.SortieLaterale = 1;
+            FBoucle.Terminer(nullptr);
+          }
           break;
         case VK_LEFT:
-          if (FNiveau > 0) FBoucle.FermerDepuis(FNiveau);
+          if (FNiveau > 0) {
+            FBoucle.FermerDepuis(FNiveau);
+          } else if (dynamic_cast<TMainMenu*>(&FMenu) != nullptr) {
+            FBoucle.SortieLaterale = -1;
+            FBoucle.Terminer(nullptr);
+          }
           break;
         case VK_ESCAPE:
           if (FNiveau > 0) FBoucle.FermerDepuis(FNiveau);
@@ -428,12 +441,12 @@ void TFenetreMenu::DessinerDefaut(TMenuItem& AItem, TCanvas& ACanvas, const TRec
   }
 }
 
-void TMenu::ExecuterMenu(TMenuItem* ARacine, int X, int Y, TPopupAlignment AAlignement) {
-  if (ARacine == nullptr) return;
+int TMenu::ExecuterMenu(TMenuItem* ARacine, int X, int Y, TPopupAlignment AAlignement) {
+  if (ARacine == nullptr) return 0;
   if (TBoucleMenu::Courante() != nullptr) throw EOperationFenetre("Un menu est déjà ouvert");
   bool visible = false;
   for (int i = 0; i < ARacine->Count(); ++i) visible = visible || ARacine->Items(i)->Visible();
-  if (!visible) return;
+  if (!visible) return 0;
   TBoucleMenu boucle;
   boucle.Menu = this;
   TBoucleMenu::Courante() = &boucle;
@@ -486,4 +499,5 @@ void TMenu::ExecuterMenu(TMenuItem* ARacine, int X, int Y, TPopupAlignment AAlig
         }
       });
   }
+  return boucle.SortieLaterale;
 }

@@ -152,6 +152,26 @@ TMenuItem* TMenuItem::Find(const std::u16string& ACaption) const {
   return nullptr;
 }
 
+TMenuItem* TMenuItem::ItemAccelerateur(char16_t ACaractere) const {
+  const auto minuscule = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+  for (const auto& item : FItems) {
+    if (!item->FVisible || !item->FEnabled || item->FCaption.empty() || item->FCaption == u"-") continue;
+    const std::u16string& caption = item->FCaption;
+    char16_t accelerateur = caption[0];
+    for (size_t p = 0; p + 1 < caption.size(); ++p) {
+      if (caption[p] != u'&') continue;
+      if (caption[p + 1] == u'&') {
+        ++p;
+        continue;
+      }
+      accelerateur = caption[p + 1];
+      break;
+    }
+    if (minuscule(accelerateur) == minuscule(ACaractere)) return item.get();
+  }
+  return nullptr;
+}
+
 TMenu* TMenuItem::GetParentMenu() const {
   const TMenuItem* item = this;
   while (item->FParent != nullptr) item = item->FParent;
@@ -194,7 +214,7 @@ void TPopupMenu::Popup(int X, int Y) {
   ExecuterMenu(Items(), X, Y, Alignment);
 }
 
-void TMainMenu::PopupSousMenu(TMenuItem* AItemBarre, int X, int Y) {
-  if (AItemBarre == nullptr || AItemBarre->Parent() != Items() || AItemBarre->Count() == 0) return;
-  ExecuterMenu(AItemBarre, X, Y, TPopupAlignment::paLeft);
+int TMainMenu::PopupSousMenu(TMenuItem* AItemBarre, int X, int Y) {
+  if (AItemBarre == nullptr || AItemBarre->Parent() != Items() || AItemBarre->Count() == 0) return 0;
+  return ExecuterMenu(AItemBarre, X, Y, TPopupAlignment::paLeft);
 }

@@ -102,6 +102,9 @@ class TMenuItem {
   int IndexOf(const TMenuItem* AItem) const;
   // The sub-item of that caption (accelerator marks ignored), or none.
   TMenuItem* Find(const std::u16string& ACaption) const;
+  // The first shown and enabled sub-item whose accelerator is ACaractere, whatever its case: the
+  // character after its "&", else, for a caption without one, its first character; or none.
+  TMenuItem* ItemAccelerateur(char16_t ACaractere) const;
   TMenuItem* Parent() const { return FParent; }
   // The place of the item among its parent's sub-items (-1 without parent).
   int MenuIndex() const { return FParent != nullptr ? FParent->IndexOf(this) : -1; }
@@ -160,8 +163,9 @@ class TMenu {
  protected:
   // Shows the sub-items of ARacine in a menu window at (X, Y), screen coordinates, and runs the
   // modal loop until the menu closes; the chosen item is clicked from the loop just after.
-  // Raises when a menu is already open.
-  void ExecuterMenu(TMenuItem* ARacine, int X, int Y, TPopupAlignment AAlignement);
+  // Raises when a menu is already open. Gives -1 (1) when, in a main menu, Left (Right on an item
+  // without sub-menu) closed it for the bar's previous (next) menu, else 0.
+  int ExecuterMenu(TMenuItem* ARacine, int X, int Y, TPopupAlignment AAlignement);
 
  private:
   friend class TMenuItem;
@@ -182,6 +186,8 @@ class TPopupMenu : public TMenu, public TMenuContextuel {
 class TMainMenu : public TMenu {
  public:
   using TMenu::TMenu;
-  // Opens the menu of a bar item (a sub-item of Items) at (X, Y), screen coordinates.
-  void PopupSousMenu(TMenuItem* AItemBarre, int X, int Y);
+  // Opens the menu of a bar item (a sub-item of Items) at (X, Y), screen coordinates. Gives -1 (1)
+  // when Left (Right on an item without sub-menu) closed it for the bar's previous (next) menu,
+  // else 0.
+  int PopupSousMenu(TMenuItem* AItemBarre, int X, int Y);
 };

@@ -5,6 +5,7 @@
 #include "platform/vcl/graphique/GraphiquesQt.h"
 
 TCustomEdit::TCustomEdit(TWinControl* AParent) : TControleQt(AParent), FLigne(new QLineEdit) {
+  TabStop = true;
   FLigne->setFrame(false);
   FLigne->setFont(VersQFont(Font));
   QObject::connect(FLigne, &QLineEdit::textChanged, FLigne, [this] { Change(); });

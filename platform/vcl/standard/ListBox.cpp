@@ -12,6 +12,7 @@ constexpr int KLargeurBarre = 17;
 }  // namespace
 
 TListBox::TListBox(TWinControl* AParent) : TWinControl(AParent), FBarre(new QScrollBar(Qt::Vertical, ClientHandle())) {
+  TabStop = true;
   SetColor(clWhite);
   FBarre->hide();
   FBarre->setFocusPolicy(Qt::NoFocus);

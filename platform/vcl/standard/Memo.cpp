@@ -19,6 +19,7 @@ TEtatDefilement EtatDe(const QScrollBar* ABarre, Qt::ScrollBarPolicy APolitique)
 }  // namespace
 
 TMemo::TMemo(TWinControl* AParent) : TControleQt(AParent), FEditeur(new QPlainTextEdit) {
+  TabStop = true;
   FEditeur->setFrameShape(QFrame::NoFrame);
   FEditeur->setFont(VersQFont(Font));
   QObject::connect(FEditeur, &QPlainTextEdit::textChanged, FEditeur, [this] { Change(); });

@@ -10,6 +10,7 @@
 #include "platform/vcl/graphique/GraphiquesQt.h"
 
 TRichEdit::TRichEdit(TWinControl* AParent) : TControleQt(AParent), FEditeur(new QTextBrowser) {
+  TabStop = true;
   FEditeur->setFrameShape(QFrame::NoFrame);
   FEditeur->setFont(VersQFont(Font));
   // Links go to OnLink only: the editor never follows or opens them.

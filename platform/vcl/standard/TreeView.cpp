@@ -40,6 +40,7 @@ void TTreeNode::Collapse() { FItem->setExpanded(false); }
 bool TTreeNode::Selected() const { return FVue.Selected() == this; }
 
 TTreeView::TTreeView(TWinControl* AParent) : TControleQt(AParent), FArbre(new QTreeWidget) {
+  TabStop = true;
   FArbre->setHeaderHidden(true);
   FArbre->setColumnCount(1);
   FArbre->setFrameShape(QFrame::NoFrame);

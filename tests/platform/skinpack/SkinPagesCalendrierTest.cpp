@@ -1,10 +1,15 @@
 // The skinned scroll box, page control, month calendar and date edit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/skinpack/SkinDateEdit.h"
+#include "platform/skinpack/SkinEdit.h"
 #include "platform/skinpack/SkinPageControl.h"
 #include "platform/skinpack/SkinScrollBox.h"
 #include "platform/vcl/controles/Form.h"
@@ -291,3 +296,41 @@ TEST(SkinPageControl, SideTabsAndTabPictures) {
 }
 
 }  // namespace
+
+TEST(SkinPageControl, CtrlTabInAPageShowsTheNextPageWhoseTabShowsRoundTheEndWithTheFocusInIt) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 400, 300);
+  TbsSkinPageControl pages(&forme);
+  pages.SetBounds(0, 0, 300, 200);
+  std::vector<std::unique_ptr<TbsSkinTabSheet>> feuilles;
+  std::vector<std::unique_ptr<TbsSkinEdit>> champs;
+  for (int i = 0; i < 4; ++i) {
+    feuilles.push_back(std::make_unique<TbsSkinTabSheet>(&pages));
+    champs.push_back(std::make_unique<TbsSkinEdit>(feuilles.back().get()));
+  }
+  feuilles[2]->SetTabVisible(false);
+  TbsSkinEdit dehors(&forme);
+  dehors.SetBounds(0, 250, 50, 20);
+  forme.Show();
+  forme.Handle()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(forme.Handle()));
+  champs[0]->SetFocus();
+  // The page shown after Ctrl+Tab (Ctrl+Shift+Tab) typed where the focus is, and whether the focus
+  // is in its edit.
+  const auto ctrlTab = [&](bool AArriere) {
+    QTest::keyClick(QApplication::focusWidget(), AArriere ? Qt::Key_Backtab : Qt::Key_Tab,
+                    Qt::ControlModifier | (AArriere ? Qt::ShiftModifier : Qt::NoModifier));
+    const int page = pages.ActivePageIndex();
+    return std::make_pair(page, page >= 0 && champs[size_t(page)]->Focused());
+  };
+  EXPECT_EQ(ctrlTab(false), std::make_pair(1, true));
+  // The third page's tab is hidden: past it, then round the end.
+  EXPECT_EQ(ctrlTab(false), std::make_pair(3, true));
+  EXPECT_EQ(ctrlTab(false), std::make_pair(0, true));
+  EXPECT_EQ(ctrlTab(true), std::make_pair(3, true));
+  // From a control outside it, Ctrl+Tab is not the page control's.
+  dehors.SetFocus();
+  ASSERT_TRUE(dehors.Focused());
+  EXPECT_EQ(ctrlTab(false), std::make_pair(3, false));
+  EXPECT_TRUE(dehors.Focused());
+}

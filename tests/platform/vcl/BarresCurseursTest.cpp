@@ -114,9 +114,10 @@ TEST(BarresCurseursTest, CursorsTabAndTheFocusRectangle) {
   RetirerCurseur(40);
   EXPECT_FALSE(CurseurDisponible(40));
 
-  // Tab stays with a control that wants it.
+  // Tab stays with a control that wants it; otherwise it goes to the next tab stop.
   auto autre = std::make_unique<TWinControl>(&forme);
   autre->SetBounds(150, 10, 50, 20);
+  autre->TabStop = true;
   TWinControl* suivant = autre.get();
   forme.Posseder(std::move(autre));
   c.VeutTab = true;
@@ -126,7 +127,7 @@ TEST(BarresCurseursTest, CursorsTabAndTheFocusRectangle) {
   c.VeutTab = false;
   QTest::keyClick(c.ClientHandle(), Qt::Key_Tab);
   EXPECT_FALSE(c.Focused());
-  (void)suivant;
+  EXPECT_TRUE(suivant->Focused());
 
   // The focus rectangle drawn twice leaves nothing.
   TBitmap fond(20, 10);

@@ -263,6 +263,67 @@ TEST(MenuTest, ShortcutTextsAndTheInsertionHook) {
   EXPECT_EQ(menu.Items()->Find(u"&A"), a);
 }
 
+TEST(MenuTest, TheItemAnAltKeyOpensIsTheOneMarkedElseTheFirstShownAndEnabledOfThatInitial) {
+  TPopupMenu menu;
+  TMenuItem* racine = menu.Items();
+  TMenuItem* fichier = racine->Ajouter(u"Fichier");
+  TMenuItem* grise = racine->Ajouter(u"Aide grisée");
+  grise->SetEnabled(false);
+  TMenuItem* cache = racine->Ajouter(u"Affichage caché");
+  cache->SetVisible(false);
+  TMenuItem* assistance = racine->Ajouter(u"Assistance");
+  TMenuItem* marque = racine->Ajouter(u"For&mat");
+  TMenuItem* esperluettes = racine->Ajouter(u"&&Co");
+  racine->Ajouter(u"-");
+  const struct {
+    char16_t Touche;
+    TMenuItem* Attendu;
+  } cas[] = {
+      {u'F', fichier},          {u'f', fichier},      {u'a', assistance}, {u'M', marque},
+      {u'&', esperluettes},     {u'o', nullptr},      {u'-', nullptr},    {u'x', nullptr},
+  };
+  for (const auto& c : cas) EXPECT_EQ(racine->ItemAccelerateur(c.Touche), c.Attendu) << char(c.Touche);
+}
+
+TEST(MenuTest, LeftAndRightInABarMenuCloseItForTheNeighbourMenuOfTheBar) {
+  TApplication application;
+  TMainMenu menu;
+  TMenuItem* fichier = menu.Items()->Ajouter(u"Fichier");
+  fichier->Ajouter(u"Nouveau");
+  fichier->Ajouter(u"Récents")->Ajouter(u"a.txt");
+  menu.Items()->Ajouter(u"Edition")->Ajouter(u"Copier");
+  // The keys typed in the bar's menu, then Escape in what may still be open; what the opening
+  // gives.
+  const auto ouvrir = [&](std::vector<Qt::Key> ATouches) {
+    TApplication::PosterAppel([ATouches] {
+      for (Qt::Key cle : ATouches)
+        if (TFenetreMenu* courante = TFenetreMenu::Courante()) Touche(courante, cle);
+      // Up to two levels open: as many Escapes (one more on an ended loop changes nothing).
+      for (int i = 0; i < 2; ++i)
+        if (TFenetreMenu* courante = TFenetreMenu::Courante()) Touche(courante, Qt::Key_Escape);
+    });
+    const int sens = menu.PopupSousMenu(fichier, 30, 40);
+    application.ProcessMessages();
+    return sens;
+  };
+  EXPECT_EQ(ouvrir({Qt::Key_Left}), -1);
+  EXPECT_EQ(ouvrir({Qt::Key_Down, Qt::Key_Right}), 1) << "Right on an item without sub-menu";
+  EXPECT_EQ(ouvrir({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left}), 0) << "Right opens the sub-menu, Left closes it";
+  EXPECT_EQ(ouvrir({}), 0) << "Escape";
+  // A pop-up menu has no bar: Left and Right move nothing.
+  TPopupMenu contextuel;
+  contextuel.Items()->Ajouter(u"Un");
+  TApplication::PosterAppel([] {
+    Touche(TFenetreMenu::Courante(), Qt::Key_Left);
+    Touche(TFenetreMenu::Courante(), Qt::Key_Down);
+    Touche(TFenetreMenu::Courante(), Qt::Key_Right);
+    EXPECT_TRUE(MenuVisible());
+    Touche(TFenetreMenu::Courante(), Qt::Key_Escape);
+  });
+  contextuel.Popup(10, 10);
+  application.ProcessMessages();
+}
+
 TEST(MenuTest, TheMouseOpensSubMenusOnHoverAndAClickChoosesAClickElsewhereCloses) {
   TApplication application;
   TMainMenu menu;

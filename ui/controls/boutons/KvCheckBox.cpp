@@ -46,6 +46,7 @@ TKvCustomCBRB::TKvCustomCBRB(TWinControl* AParent)
   SetFont(PoliceDefaut());
   SetParentFont(false);
   SetParentColor(true);
+  TabStop = true;
   ClientHandle()->setFocusPolicy(Qt::StrongFocus);
   FConstruction = false;
 }

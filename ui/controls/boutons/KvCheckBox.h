@@ -39,7 +39,6 @@ class TKvCustomCBRB : public TWinControl {
   void SetTransparent(bool AValue);
   const std::u16string& Caption() const { return FCaption; }
   void SetCaption(const std::u16string& AValue);
-  bool TabStop = true;
   // Right to left (and the locale reads right to left): box or circle at the right, caption
   // right-aligned at its left, the mirror of the usual layout.
   TBiDiMode BiDiMode = TBiDiMode::bdLeftToRight;

@@ -54,6 +54,7 @@ bool EstAccelerateur(const std::u16string& ACaption, char16_t ACharacter) {
 TKvbsSkinButton::TKvbsSkinButton(TWinControl* AParent)
     : TbsSkinCustomControl(AParent), FKvSkinnable(std::make_unique<TKvBSCustomSkinnable>(this)) {
   SetSkinDataName(u"button");
+  TabStop = true;
   UseSkinSize = true;
   SetParentFont(false);
   Font = TFont{u"Arial", 8, clBlack, 0, 0};

@@ -94,8 +94,34 @@ void TKvControleCollectionAffichage::WndProc(TMessage& AMessage) {
     }
     return;
   }
+  if (AMessage.Msg == CM_DIALOGKEY && AMessage.WParam == VK_TAB &&
+      (static_cast<TShiftState>(AMessage.LParam) & (ssCtrl | ssAlt)) == ssCtrl && Visible() && Enabled()) {
+    // Ctrl+Tab: the next tab that may be activated, Ctrl+Shift+Tab the previous one, round the
+    // end, as a click on it.
+    if (TGraphicTab* tab = OngletVoisin((static_cast<TShiftState>(AMessage.LParam) & ssShift) == 0)) {
+      tab->SurClic();
+      AMessage.Result = 1;
+      return;
+    }
+  }
   TPanel::WndProc(AMessage);
   if (AMessage.Msg == CM_ENABLEDCHANGED) EnabledChange();
+}
+
+TGraphicTab* TKvControleCollectionAffichage::OngletVoisin(bool ASuivant) const {
+  if (FObjetsAffichage == nullptr) return nullptr;
+  const int n = FObjetsAffichage->Nombre();
+  int courant = -1;
+  for (int i = 0; i < n; ++i)
+    if (FObjetsAffichage->GetItemFromIndex(unsigned(i)) == FObjetsAffichage->ObjetAffichageCourant()) courant = i;
+  const int depart = courant >= 0 ? courant : (ASuivant ? -1 : n);
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((depart + (ASuivant ? k : -k)) % n + n) % n;
+    if (i == courant) break;
+    TGraphicTab* tab = GetGraphicsObjetAffichage(FObjetsAffichage->GetItemFromIndex(unsigned(i)));
+    if (tab != nullptr && tab->Visible() && tab->Enabled()) return tab;
+  }
+  return nullptr;
 }
 
 void TKvControleCollectionAffichage::LibererOnglets() { FOnglets.clear(); }

@@ -74,6 +74,9 @@ class TKvControleCollectionAffichage : public TPanel {
   virtual void PageActivee(TGraphicTab* ATab, bool ASansAnimation);
   void Disposer();
   void OuvrirMenu(TGraphicTab* ATab);
+  // The tab after the current one (before it), round the end, shown and enabled; none when there is
+  // no other.
+  TGraphicTab* OngletVoisin(bool ASuivant) const;
   // Leaves every hovered tab but AExcepte.
   void QuitterSurvols(TGraphicTab* AExcepte);
 

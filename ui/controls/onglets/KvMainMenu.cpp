@@ -74,9 +74,9 @@ void TKvMainMenu::ItemInsere(TMenuItem* AItem) {
   Brancher(AItem);
 }
 
-void TKvMainMenu::PopupSousMenu(TMenuItem* AItemBarre, int X, int Y) {
+int TKvMainMenu::PopupSousMenu(TMenuItem* AItemBarre, int X, int Y) {
   TMenu::Color = Degrade ? EndGradientColor : Color;
-  TMainMenu::PopupSousMenu(AItemBarre, X, Y);
+  return TMainMenu::PopupSousMenu(AItemBarre, X, Y);
 }
 
 bool TKvMainMenu::EstItemBarre(const TMenuItem* AItem) const { return AItem->Parent() == Items(); }

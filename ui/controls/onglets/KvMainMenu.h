@@ -57,7 +57,7 @@ class TKvMainMenu : public TMainMenu {
   void Loaded() override;
   void ItemInsere(TMenuItem* AItem) override;
   // Opens a bar item's menu, with the background of the pop-up windows set first.
-  void PopupSousMenu(TMenuItem* AItemBarre, int X, int Y);
+  int PopupSousMenu(TMenuItem* AItemBarre, int X, int Y);
 
   // The handlers set on every item.
   void MesurerItem(TMenuItem* AItem, TCanvas& ACanvas, int& AWidth, int& AHeight);

@@ -12,8 +12,10 @@
 
 struct TUTabTimer::TImpl {
   std::unique_ptr<TTimer> Minuterie;
-  // The test clock the timer was made on: another clock needs another timer.
-  THorlogeTest* Horloge = nullptr;
+  // The number of the test clock the timer was made on (0: real time): another clock needs another
+  // timer. A number, not the clock's address: a clock made where a freed one lay (the next test
+  // case's, on the same stack) is another clock all the same.
+  uint64_t Horloge = 0;
 };
 
 TUTabTimer* TUTabTimer::Instance(bool ACreer) {
@@ -31,11 +33,12 @@ int64_t TUTabTimer::Maintenant() {
 
 void TUTabTimer::AssurerMinuterie() {
   if (FImpl == nullptr) FImpl = new TImpl();
-  if (FImpl->Minuterie != nullptr && FImpl->Horloge == THorlogeTest::Active()) return;
+  const uint64_t horloge = THorlogeTest::NumeroActif();
+  if (FImpl->Minuterie != nullptr && FImpl->Horloge == horloge) return;
   FImpl->Minuterie = std::make_unique<TTimer>();
   // Another clock: the closing time read on the previous one means nothing on it.
-  if (FImpl->Horloge != THorlogeTest::Active()) FFermetureMenu.reset();
-  FImpl->Horloge = THorlogeTest::Active();
+  if (FImpl->Horloge != horloge) FFermetureMenu.reset();
+  FImpl->Horloge = horloge;
   FImpl->Minuterie->SetEnabled(false);
   FImpl->Minuterie->SetInterval(KIntervalle);
   FImpl->Minuterie->SetOnTimer([this] { Tick(); });

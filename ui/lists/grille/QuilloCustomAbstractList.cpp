@@ -34,6 +34,7 @@ void VerifierCompte(int ACompte) {
 }  // namespace
 
 TQuilloCustomAbstractList::TQuilloCustomAbstractList(TWinControl* AParent) : TWinControl(AParent) {
+  TabStop = true;
   SetColor(clWindow);
   SetBorderWidth(2);
   SetBarresPermises(true, true);

@@ -90,7 +90,6 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool Editable = true;
   bool ShowQuilloHint = false;
   bool ShowQuilloLigne = false;
-  bool TabStop = true;
   // Fixed cells get their highlight line.
   bool Ctl3D = true;
   // Painting goes through an off-screen picture (the window system always does so here; the
@@ -261,6 +260,10 @@ class TQuilloCustomAbstractList : public TWinControl {
   // The editing loops on the cell: creation (a cell of the creation row), modification (a data row).
   void BoucleCreation(TListCoord ACell);
   void BoucleModification(TListCoord ACell);
+  // The editing keys (without Shift, Ctrl nor Alt): Enter and F2 modify the chosen row from the
+  // current column, as a double click; Insert, or Enter and F2 with no row chosen, create on the
+  // creation row, as a press on it. True when the key started one.
+  bool EditionAuClavier(uint16_t AKey, TShiftState AShift);
   // The drag ghost shows (a deletion or move started); the title hint ghost shows.
   bool FantomeGlisser() const { return FFantomeGlisser; }
   bool FantomeHint() const { return FFantomeHint; }

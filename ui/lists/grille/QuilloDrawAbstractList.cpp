@@ -133,7 +133,6 @@ TClasseDescriptible CreerClasseListe() {
       Propriete(u"Editable", [](L& l, V v, X) { l.Editable = ValeurBooleenne(v); }),
       Propriete(u"ShowQuilloHint", [](L& l, V v, X) { l.ShowQuilloHint = ValeurBooleenne(v); }),
       Propriete(u"ShowQuilloLigne", [](L& l, V v, X) { l.ShowQuilloLigne = ValeurBooleenne(v); }),
-      Propriete(u"TabStop", [](L& l, V v, X) { l.TabStop = ValeurBooleenne(v); }),
       Propriete(u"Ctl3D", [](L& l, V v, X) { l.Ctl3D = ValeurBooleenne(v); }),
       Propriete(u"ColWidths", [](L& l, V v, X) {
         const std::vector<int> tailles = ValeurTailles(v);

@@ -131,7 +131,11 @@ void TQuilloCustomAbstractList::WndProc(TMessage& AMessage) {
       DernierEtatShift = TShiftState(AMessage.LParam);
       TWinControl::WndProc(AMessage);
       uint16_t cle = uint16_t(AMessage.WParam);
-      if (AMessage.Result == 0 && cle != 0) KeyDown(cle, DernierEtatShift);
+      if (AMessage.Result == 0 && cle != 0) {
+        KeyDown(cle, DernierEtatShift);
+        // A key the list took (an edit it started) is not also the dialog's.
+        if (cle == 0) AMessage.Result = 1;
+      }
       return;
     }
     case WM_KEYUP:
@@ -389,6 +393,10 @@ void TQuilloCustomAbstractList::KeyDown(uint16_t& AKey, TShiftState AShift) {
     FSuppressionParTouche = false;
     return;
   }
+  if (EditionAuClavier(AKey, AShift)) {
+    AKey = 0;
+    return;
+  }
   const TInfosDessinListe infos = CalculerInfosDessin();
   TListCoord courant = FCurrent, topLeft = FTopLeft;
   const int page = std::max(1, infos.Vert.LastFullVisible - FTopLeft.Y + 1);
@@ -438,4 +446,30 @@ void TQuilloCustomAbstractList::KeyDown(uint16_t& AKey, TShiftState AShift) {
       ActiverCellule(courant.X, courant.Y, (AShift & ssShift) == 0);
   }
   if (CanFocus()) SetFocus();
+}
+
+bool TQuilloCustomAbstractList::EditionAuClavier(uint16_t AKey, TShiftState AShift) {
+  if ((AShift & (ssShift | ssCtrl | ssAlt)) != 0 || !Editable || FEditionEnCours || FDansBoucleEdition) return false;
+  if (AKey != VK_RETURN && AKey != VK_F2 && AKey != VK_INSERT) return false;
+  const bool donnees = FRowCount > FFixedRows && !FSelection.empty();
+  // Enter and F2 on a chosen row: its modification, as a double click, from the current column (or
+  // the first editable one after it).
+  if (AKey != VK_INSERT && donnees && (FQuilloOptions & AvecModification) != 0) {
+    TListCoord cellule{FCurrent.X, PremiereLigneSelectionnee() + FFixedRows - 1};
+    for (int rang = std::max(FCurrent.X, FFixedCols) + 1; rang <= FColCount; ++rang) {
+      const int numero = ColonneAfficheeAuRang(rang);
+      if (numero > 0 && ColonneEditable(numero)) {
+        cellule.X = rang - 1;
+        break;
+      }
+    }
+    BoucleModification(cellule);
+    return true;
+  }
+  // Insert, or Enter and F2 without a chosen row: a creation on the creation row, as a press on it.
+  if ((AKey == VK_INSERT || !donnees) && (FQuilloOptions & AvecCreation) != 0 && FFixedRows > 0) {
+    BoucleCreation({std::clamp(FCurrent.X, 0, std::max(0, FColCount - 1)), FFixedRows - 1});
+    return true;
+  }
+  return false;
 }

@@ -36,8 +36,6 @@ bool EstPseudo(TypeEtatCoche AEtat) {
   return AEtat == TypeEtatCoche::cEtatPseudoCoche || AEtat == TypeEtatCoche::cEtatPseudoMixte;
 }
 
-constexpr uint16_t KToucheF2 = 0x71;
-
 }  // namespace
 
 // Check states.
@@ -177,8 +175,11 @@ void TListeSelec::BrancherGrille() {
     if (touche) touche(ASender, AKey, AShift);
     if (AKey == VK_DELETE && AOption(OptSelecToucheSuppr) && !AOption(OptSelecSuppressionListe) && !AOption(OptSelecLectureSeule))
       Supprimer();
-    else if (AKey == KToucheF2)
+    else if (AKey == VK_F2) {
+      // The pencil action is the list's own F2: the grid's editing key is not run as well.
       ActionCrayon();
+      AKey = 0;
+    }
   };
   g.OnContextPopup = [this](TWinControl*, TPoint APoint, bool& AHandled) {
     if (!FournisseurMenu) return;

@@ -153,7 +153,6 @@ TKvSkinListe::TKvSkinListe(TWinControl* AParent)
   FListe->SetScrollBars(TScrollStyle::ssNone);
   FListe->SetSkinnee(true);
   FListe->SetBorderStyle(TListBorderStyle::bsNone);
-  FListe->TabStop = false;
   FListe->SetParentColor(false);
   FListe->SetParentFont(true);
   FListe->SetColCount(5);

@@ -31,8 +31,11 @@ struct TBancBarre {
   std::vector<std::string> Evenements;
 
   explicit TBancBarre(int ALargeur = 600) {
-    // Away from every window: no tab is hovered until a test says so.
+    // Each case starts clean: away from every window, no tab is hovered until a test says so, and
+    // the process's tab timer counts for no tab (the time a menu last closed belongs to the clock
+    // of the case that read it).
     QCursor::setPos(2000, 2000);
+    if (TUTabTimer* minuterie = TUTabTimer::Instance(false)) minuterie->Arreter();
     Forme.SetBounds(40, 40, ALargeur, 60);
     Barre->SetBounds(0, 0, ALargeur, 10);
     Barre->Chevauchement = -2;
@@ -147,6 +150,30 @@ TEST(BarreOngletsTest, AClickActivatesATabAndTheCurrentOrADisabledTabIgnoresIt) 
   banc.Cliquer(banc.Tab(2));
   EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
   EXPECT_TRUE(banc.Evenements.empty());
+}
+
+TEST(BarreOngletsTest, CtrlTabLeftByTheFocusedControlActivatesTheNextTabThatMayBeRoundTheEnd) {
+  TBancBarre banc;
+  const auto taper = [&](Qt::KeyboardModifiers AModificateurs) {
+    QTest::keyClick(banc.Forme.ClientHandle(), Qt::Key_Tab, AModificateurs);
+    banc.Application.ProcessMessages();
+  };
+  banc.Groupe.Onglets[2]->SetActif(false);
+  banc.Barre->Actualiser(false);
+  banc.Evenements.clear();
+  taper(Qt::ControlModifier);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
+  EXPECT_EQ(banc.Evenements, (std::vector<std::string>{"page O2", "affichage -"}));
+  // The third tab is disabled: round the end to the first, then back past it.
+  taper(Qt::ControlModifier);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[0]);
+  taper(Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
+  // A refused activation leaves the tab; Tab alone is no tab bar's.
+  banc.Barre->OnQueryPageActivate = [](TWinControl*, TObjetAffichage*, bool& AActiver) { AActiver = false; };
+  taper(Qt::ControlModifier);
+  taper(Qt::NoModifier);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
 }
 
 TEST(BarreOngletsTest, ARefusedActivationLeavesTabAndDisplayAndPressesTheCurrentButtonAgain) {

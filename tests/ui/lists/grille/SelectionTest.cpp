@@ -467,3 +467,78 @@ TEST(SelectionTest, TheDoubleClickComesOnceAfterTheModificationLoop) {
     EXPECT_EQ(suite, c.Attendu) << c.Nom;
   }
 }
+
+namespace {
+
+// A control of the window that notes the Enter the window hands to its controls (CM_DIALOGKEY).
+class TNoteDialogue : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  int Entrees = 0;
+  void WndProc(TMessage& AMessage) override {
+    if (AMessage.Msg == CM_DIALOGKEY && AMessage.WParam == VK_RETURN) ++Entrees;
+    TWinControl::WndProc(AMessage);
+  }
+};
+
+}  // namespace
+
+TEST(SelectionTest, EnterF2AndInsertStartTheEditingLoopsAndTabLeavesTheList) {
+  struct TCas {
+    const char* Nom;
+    Qt::Key Touche;
+    Qt::KeyboardModifiers Modificateurs;
+    bool LigneChoisie;
+    TQuilloOptions Options;
+    std::vector<std::string> Attendu;
+    // Whether the window's controls got the key as Enter of the dialog.
+    int EntreesDialogue;
+  };
+  const TQuilloOptions toutes = AvecCreation | AvecModification;
+  const TCas cas[] = {
+      {"Enter on a chosen row", Qt::Key_Return, Qt::NoModifier, true, toutes, {"modification 1,2"}, 0},
+      {"F2 on a chosen row", Qt::Key_F2, Qt::NoModifier, true, toutes, {"modification 1,2"}, 0},
+      {"Insert on a chosen row", Qt::Key_Insert, Qt::NoModifier, true, toutes, {"creation 0"}, 0},
+      {"Enter with no row chosen", Qt::Key_Return, Qt::NoModifier, false, toutes, {"creation 0"}, 0},
+      {"F2 with no row chosen", Qt::Key_F2, Qt::NoModifier, false, toutes, {"creation 0"}, 0},
+      {"Enter without modification", Qt::Key_Return, Qt::NoModifier, true, AvecCreation, {}, 1},
+      {"Insert without creation", Qt::Key_Insert, Qt::NoModifier, false, AvecModification, {}, 0},
+      {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, true, toutes, {}, 1},
+      {"Ctrl+F2", Qt::Key_F2, Qt::ControlModifier, true, toutes, {}, 0},
+  };
+  for (const TCas& c : cas) {
+    TListeGestes l;
+    TNoteDialogue note(&l.Forme);
+    l.Liste.SetFixedRows(1);
+    l.Liste.SetQuilloOptions(c.Options);
+    std::vector<std::string> suite;
+    // Refused: the loops end at their request, which tells where each was asked.
+    l.Liste.SurRequeteModification = [&](TWinControl*, TListCoord C) {
+      suite.push_back("modification " + std::to_string(C.X) + "," + std::to_string(C.Y));
+      return false;
+    };
+    l.Liste.SurRequeteCreation = [&](TWinControl*, TListCoord C) {
+      suite.push_back("creation " + std::to_string(C.Y));
+      return false;
+    };
+    // B and C are editable: a modification asked from column A starts at B.
+    for (int numero : {2, 3})
+      static_cast<TInfoColonneCallbacks*>(l.Liste.Colonne(numero))->ProcedureEdition = [](TQuilloStringList*, int, int, T&, bool&) {};
+    if (c.LigneChoisie) l.Clic(2);
+    suite.clear();
+    QTest::keyClick(l.Liste.ClientHandle(), c.Touche, c.Modificateurs);
+    EXPECT_EQ(suite, c.Attendu) << c.Nom;
+    EXPECT_EQ(note.Entrees, c.EntreesDialogue) << c.Nom;
+  }
+  // Without goTabs, Tab leaves the list for the window's next stop.
+  TListeGestes l;
+  TWinControl suivant(&l.Forme);
+  suivant.SetBounds(320, 5, 40, 20);
+  suivant.TabStop = true;
+  l.Forme.Handle()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(l.Forme.Handle()));
+  l.Liste.SetFocus();
+  ASSERT_TRUE(l.Liste.Focused());
+  QTest::keyClick(l.Liste.ClientHandle(), Qt::Key_Tab);
+  EXPECT_TRUE(suivant.Focused());
+}
