@@ -155,7 +155,8 @@ String FormatDateCourtLocale(const std::string& ALocale) {
           break;
         }
       }
-      if (litteral.empty() && j == i + 1) litteral = u"'";
+      // '' alone is a quote.
+      if (litteral.empty() && j == i + 1) litteral.push_back(u'\'');
       if (litteral.find(u'"') != String::npos) return {};
       resultat += u'"';
       resultat += litteral;

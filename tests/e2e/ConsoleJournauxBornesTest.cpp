@@ -30,10 +30,6 @@ std::string Corps(const std::string& AReponse) {
   return fin == std::string::npos ? std::string() : AReponse.substr(fin + 4);
 }
 
-int Statut(const std::string& AReponse) {
-  return AReponse.starts_with("HTTP/1.") && AReponse.size() >= 12 ? std::atoi(AReponse.substr(9, 3).c_str()) : 0;
-}
-
 std::size_t Occurrences(const std::string& ATexte, const std::string& AMotif) {
   std::size_t n = 0;
   for (std::size_t p = ATexte.find(AMotif); p != std::string::npos; p = ATexte.find(AMotif, p + 1)) ++n;

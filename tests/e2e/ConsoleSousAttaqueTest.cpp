@@ -68,10 +68,6 @@ class Connexion {
   int FSocket = -1;
 };
 
-int Statut(const std::string& AReponse) {
-  return AReponse.starts_with("HTTP/1.") && AReponse.size() >= 12 ? std::atoi(AReponse.substr(9, 3).c_str()) : 0;
-}
-
 class ConsoleSousAttaque : public ControleurSV {
  protected:
   void SetUp() override {

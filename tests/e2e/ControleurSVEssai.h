@@ -3,9 +3,17 @@
 // everything started killed and removed after it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "tests/e2e/ProcessusControleurSV.h"
 
 namespace e2e {
+
+// The status code of an HTTP response read whole, 0 when it is none.
+inline int Statut(const std::string& AReponse) {
+  return AReponse.starts_with("HTTP/1.") && AReponse.size() >= 12 ? std::atoi(AReponse.substr(9, 3).c_str()) : 0;
+}
 
 class ControleurSV : public ::testing::Test, public ControleurLance {
  protected:
