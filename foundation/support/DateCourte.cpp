@@ -58,12 +58,9 @@ bool Lire(std::u16string_view ATexte, size_t& APos, std::u16string_view AFormat,
   while (i < AFormat.size()) {
     const char16_t c = AFormat[i];
     if (c == u'\'' || c == u'"') {
-      size_t fin = AFormat.find(c, i + 1);
-      if (fin == std::u16string_view::npos) fin = AFormat.size();
-      const std::u16string_view litteral = AFormat.substr(i + 1, fin - i - 1);
+      const std::u16string_view litteral = TexteCiteFormat(AFormat, i);
       if (ATexte.substr(APos, litteral.size()) != litteral) return false;
       APos += litteral.size();
-      i = fin + 1;
       continue;
     }
     size_t n = 1;

@@ -18,6 +18,10 @@ std::string LocaleDesDates();
 // month and year.
 String FormatDateCourtLocale(const std::string& ALocale);
 
+// The text quoted at APos of a format (APos on its single or double quote); APos then past its
+// closing quote, or past the end when it has none.
+std::u16string_view TexteCiteFormat(std::u16string_view AFormat, size_t& APos);
+
 // Reads a date written with AFormat's day, month and year specifiers ("d", "dd", "m" to "mmmm",
 // "yy", "yyyy"; "ddddd" is the short date form), its separators and quoted texts as they stand.
 // A two-digit year is the one of the century window 50 years either side of today. False when

@@ -90,10 +90,7 @@ class TFormateurDate {
     while (i < AFormat.size()) {
       const char16_t c = AFormat[i];
       if (c == u'\'' || c == u'"') {
-        size_t fin = AFormat.find(c, i + 1);
-        if (fin == std::u16string_view::npos) fin = AFormat.size();
-        AResultat.append(AFormat.substr(i + 1, fin - i - 1));
-        i = fin + 1;
+        AResultat.append(TexteCiteFormat(AFormat, i));
         continue;
       }
       size_t n = 1;
@@ -255,6 +252,14 @@ String FormatDateTime(std::u16string_view AFormat, TDateTime ADateHeure) {
   String resultat;
   formateur.Formater(AFormat.empty() ? std::u16string_view(u"c") : AFormat, resultat, 0);
   return resultat;
+}
+
+std::u16string_view TexteCiteFormat(std::u16string_view AFormat, size_t& APos) {
+  size_t fin = AFormat.find(AFormat[APos], APos + 1);
+  if (fin == std::u16string_view::npos) fin = AFormat.size();
+  const std::u16string_view texte = AFormat.substr(APos + 1, fin - APos - 1);
+  APos = fin + 1;
+  return texte;
 }
 
 std::u16string_view NomMois(Word AMois, bool ALong) {

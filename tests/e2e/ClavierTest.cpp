@@ -111,11 +111,9 @@ TEST_F(Clavier, UnChangementDeMotDePasseSeFaitAuClavierSeul) {
 
 TEST_F(Clavier, UneCreationDUtilisateurSeFaitAuClavierSeul) {
   const TXvfb& xvfb = *FXvfb;
-  DeclarerOrdresLogin();
-  AccepterOrdresReplication();
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  std::unique_ptr<essai::ClientBloquant> client;
+  const std::optional<TBitmap> active = LancerAvecClientConnecte(xvfb, KMotDePasse, client);
   ASSERT_TRUE(active.has_value());
-  const auto client = ConnecterSuperviseur(GP_Client);
   ASSERT_FALSE(HasFailure()) << Erreurs();
   // From "Adresse de connexion", the tab before it: "Utilisateurs du réseau", with its list.
   Touches(xvfb, {"ctrl+shift+Tab"});

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "comm/login/OrdresLogin.h"
+#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/commun/Requis.h"
 #include "tests/e2e/AdressesDuPoste.h"
 #include "tests/e2e/AffichageEssai.h"
@@ -70,6 +72,16 @@ class FenetreControleur : public ControleurSV {
       return std::nullopt;
     }
     return Deverrouiller(AXvfb, *verrouillee);
+  }
+  // The window unlocked, then a client logged in as the supervisor (AClient), which takes the
+  // replication's orders; the screen of the unlocked window.
+  std::optional<TBitmap> LancerAvecClientConnecte(const essai::TXvfb& AXvfb, const std::string& AMotDePasse,
+                                                   std::unique_ptr<essai::ClientBloquant>& AClient) {
+    DeclarerOrdresLogin();
+    AccepterOrdresReplication();
+    std::optional<TBitmap> active = LancerDeverrouille(AXvfb, AMotDePasse);
+    if (active) AClient = ConnecterSuperviseur(GP_Client);
+    return active;
   }
   // A peer logged in as the supervisor over the loopback (AIdent: its connection's identifier).
   std::unique_ptr<essai::ClientBloquant> ConnecterSuperviseur(TypeGenreProcess AGenre, Integer* AIdent = nullptr) {

@@ -60,11 +60,9 @@ class Plannings : public FenetreControleur {
 
 TEST_F(Plannings, UnPlanningCreeDepuisLeMenuParvientAuClientConnecte) {
   const essai::TXvfb& xvfb = *FXvfb;
-  DeclarerOrdresLogin();
-  AccepterOrdresReplication();
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePassePlannings);
+  std::unique_ptr<essai::ClientBloquant> client;
+  const std::optional<TBitmap> active = LancerAvecClientConnecte(xvfb, KMotDePassePlannings, client);
   ASSERT_TRUE(active.has_value());
-  const auto client = ConnecterSuperviseur(GP_Client);
   ASSERT_FALSE(HasFailure()) << Erreurs();
 
   const std::optional<TBitmap> menu = OuvrirMenuAjout(*active);

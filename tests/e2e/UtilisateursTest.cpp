@@ -28,11 +28,9 @@ class Utilisateurs : public FenetreControleur {};
 
 TEST_F(Utilisateurs, UnUtilisateurSaisiSurLaLigneDeCreationParvientAuClientConnecte) {
   const essai::TXvfb& xvfb = *FXvfb;
-  DeclarerOrdresLogin();
-  AccepterOrdresReplication();
-  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  std::unique_ptr<essai::ClientBloquant> client;
+  const std::optional<TBitmap> active = LancerAvecClientConnecte(xvfb, KMotDePasse, client);
   ASSERT_TRUE(active.has_value());
-  const auto client = ConnecterSuperviseur(GP_Client);
   ASSERT_FALSE(HasFailure()) << Erreurs();
 
   // The tab "Utilisateurs du réseau", whose first view is the list.
