@@ -154,7 +154,9 @@ TEST(DateCourte, ADateReadsBackInItsFormat) {
   for (const auto& c : cas) {
     TDateTime lue = 0;
     EXPECT_EQ(TryStrToDate(c.Texte, c.Format, lue), c.Lue) << Utf8Encode(c.Texte);
-    if (c.Lue) EXPECT_EQ(lue, jour) << Utf8Encode(c.Texte);
+    if (c.Lue) {
+      EXPECT_EQ(lue, jour) << Utf8Encode(c.Texte);
+    }
   }
   // The short date form follows the process's format, and reads back through it.
   const String avant = FormatDateCourt();
