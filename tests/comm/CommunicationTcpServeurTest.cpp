@@ -1027,7 +1027,9 @@ TEST_F(TcpServeur, PastTheBudgetOfBytesHeldTheConnectionHoldingTheMostIsClosed) 
     essai::AjouterU32(entete, 1024 * 1024);
     clients[i]->Envoyer(essai::Concat(entete, Octets(tailles[i] - 6, 0x55)));
     tenus += static_cast<Int64>(tailles[i]);
-    if (i < 2) ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << i;
+    if (i < 2) {
+      ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << i;
+    }
   }
   ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr; }));
   EXPECT_TRUE(clients[1]->Ferme(App));

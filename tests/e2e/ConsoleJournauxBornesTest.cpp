@@ -245,7 +245,9 @@ TEST_F(ConsoleJournauxBornes, UnHoteEntoureDeBlancsEstServiEtJournalise) {
         Echanger("127.0.0.1", PortConsole, "GET " + wsdl + " HTTP/1.1\r\nHost: " + cas.Hote + "\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(Statut(reponse), cas.Statut) << "[" << cas.Hote << "]\n" << reponse.substr(0, 300);
     // The WSDL names the host as the value without its blanks.
-    if (cas.Statut == 200) EXPECT_NE(reponse.find("http://" + hote + kRacineConsole), std::string::npos);
+    if (cas.Statut == 200) {
+      EXPECT_NE(reponse.find("http://" + hote + kRacineConsole), std::string::npos);
+    }
   }
   const std::string journal = Lire(FichierDuJour("Evenements", ".log"));
   EXPECT_EQ(Occurrences(journal, "URI=\"\\\\AdminControleurSV.wsdl\""), 5u) << journal;

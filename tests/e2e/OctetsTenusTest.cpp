@@ -236,10 +236,12 @@ TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
   EcrireBase(30'000);
   const pid_t controleur = Demarrer();
   const long repos = StatutKio(controleur, "VmRSS");
-  // A data server that asks for the whole base forty times and reads nothing.
+  // A data server that asks for the whole base twelve times and reads nothing: some 50 MB of
+  // replies, far more than its queue's bound and what the system's buffers take.
+  constexpr std::size_t kDemandes = 12;
   auto [muet, identMuet] = Loguer("127.0.0.2", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
   ASSERT_TRUE(muet);
-  for (int i = 0; i < 40; ++i) {
+  for (std::size_t i = 0; i < kDemandes; ++i) {
     TCommandeRecupererBaseUtilisateurs base;
     const Octets m = Message(OrdreEnvoyerOrdreReseau, identMuet, GE_Unique,
                              ChargeOrdre(identMuet, GE_Unique, base.NomOrdre(), 0, 8,
@@ -263,7 +265,7 @@ TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
   EXPECT_EQ(dernier->Ordre, OrdreDeconnexion) << recus << " messages read";
   ASSERT_EQ(dernier->Parametre.size(), 16u);
   EXPECT_EQ(dernier->Parametre[0], MDA_DeconnexionParAdministrateurAvantRedemarrage);
-  EXPECT_LT(recus, 41u);
+  EXPECT_LE(recus, kDemandes);
   Octets reste(4096);
   pollfd p{muet->Socket, POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 30000), 1);

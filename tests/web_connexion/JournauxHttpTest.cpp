@@ -344,7 +344,9 @@ TEST_F(JournauxHttp, TheTraceNeverCopiesAJournalFile) {
       EXPECT_EQ(ajout, "");
     } else {
       EXPECT_NE(ajout.find(cas.CorpsTrace), std::string::npos) << ajout;
-      if (std::string_view(cas.CorpsTrace) != contenu) EXPECT_EQ(ajout.find(contenu), std::string::npos) << ajout;
+      if (std::string_view(cas.CorpsTrace) != contenu) {
+        EXPECT_EQ(ajout.find(contenu), std::string::npos) << ajout;
+      }
     }
   }
 }

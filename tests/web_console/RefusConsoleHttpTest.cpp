@@ -117,7 +117,9 @@ TEST(RefusConsoleHttp, AMinuteHoldsABudgetOfLinesAndOneCountOfTheRest) {
     refus.JournaliserEchus();
     const std::size_t lignes = journal.Lignes.size() - avant;
     EXPECT_EQ(lignes, static_cast<std::size_t>(TRefusConsoleHttp::kLignesParMinute) + (minute == 1 ? 1 : 0)) << minute;
-    if (minute == 1) EXPECT_EQ(journal.Lignes[avant], "*@*:" + std::to_string(3 * 44)) << minute;
+    if (minute == 1) {
+      EXPECT_EQ(journal.Lignes[avant], "*@*:" + std::to_string(3 * 44)) << minute;
+    }
     avant = journal.Lignes.size();
   }
   // At the stop, a minute later: what the budget leaves room for, then one count of all the rest.
