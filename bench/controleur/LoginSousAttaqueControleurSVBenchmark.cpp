@@ -1,58 +1,226 @@
-// The wait of one peer's login against the built controller while other addresses attack its
-// identifications, beside the same login with no attack (the baseline, "_Base", in the same run),
-// at 10,000 and 1,000,000 generated users. The peer is a client of 127.0.0.1 that logged in once
-// before the timing (an address the controller knows); each login is a new connection (connection
-// identifier, host announcement, identification, authentication, login and logout of SPR). The
-// attacks run on threads of the benchmark while the case runs:
+// The wait of one peer's login against the built controller while other peers attack it, beside
+// the same login with no attack (the baseline, "_Base", in the same run), at 10,000 and 1,000,000
+// generated users. The peer is a client of 127.0.0.1 that logged in once before the timing (an
+// address the controller knows); each login is a new connection (connection identifier, host
+// announcement, identification, authentication, login and logout of SPR). The attacks run on
+// threads of the benchmark while the case runs:
 // - LoginSousIdentificationsSansReponse: one address, 127.2.0.1, 32 connections each sending the
 //   supervisor's identification without awaiting its reply, 18 times a second;
 // - LoginSousAdressesNouvelles: 20 new addresses a second (127.3.0.0/16, taken in turn), each
 //   announced as a client and identifying again and again for a second with blocks that name
-//   nobody (each a whole search of the users' keys).
+//   nobody (each a whole search of the users' keys);
+// - LoginSousMessagesGonfles: a web service logged in with a user who is no administrator (a login
+//   that may not import a base; the user made once per controller by a server process), and a
+//   client logged in as the supervisor, each on two connections sending 4 times a second a frame
+//   under 1 MiB that inflates to 64 MiB: a service call from the web service, a reply nobody asked
+//   for from the client (logged in again whenever the controller closes the connection);
+// - LoginSousOctetsTenus: three clients logged in as the supervisor (who may send a whole base)
+//   each announcing a frame of 150 MiB and sending 96 MiB of it, then again on a new connection;
+//   and a data server logged in as the supervisor asking for the whole base 4 times a second and
+//   never reading (again on a new connection once dropped);
+// - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
+//   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
+//   refusals come back (a rename that goes through stops the case in error).
 // The controller runs without blacklisting (as for the other logins measured): the attacks are not
-// shut out by their score, only held by the budgets.
+// shut out by their score, only held by the budgets and bounds. Each case gives the controller's
+// resident memory (VmRSS) before the attack ("repos_Mio") and the most seen during it, sampled every
+// 20 ms ("attaque_Mio"), and the attack's acts a second ("attaque/s": identifications, messages,
+// frames, asks or renames).
 #include <benchmark/benchmark.h>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "admin/droits/DroitsFonctionnels.h"
+#include "admin/droits/EnsembleDroits.h"
 #include "bench/controleur/RacineBanc.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/AppelControleurEssai.h"
+#include "tests/e2e/MessagesGonflesEssai.h"
+#include "userbase/services/InterfacesServicesServeurs.h"
+#include "userbase/services/InterfacesServicesUTI.h"
+#include "userbase/transfert/CommandesBaseUtilisateurs.h"
+#include "userbase/transfert/ServiceBasePubliee.h"
 
 namespace {
 
 using banc::ControleurBanc;
+using Horloge = std::chrono::steady_clock;
 
-enum class GenreAttaque { SansReponse, AdressesNouvelles };
+enum class GenreAttaque { SansReponse, AdressesNouvelles, MessagesGonfles, OctetsTenus, RenommagesLongs };
 
-// An attack on threads of its own, from its construction to its destruction.
+constexpr const char16_t *KLoginServiceWeb = u"serviceweb-banc";
+constexpr const char16_t *KMotDePasseServiceWeb = u"Service web du banc";
+
+// A connection of the controller logged in, and its identifier; none when refused.
+struct PairLogue {
+  std::unique_ptr<essai::ClientBloquant> Client;
+  Integer Ident = 0;
+  explicit operator bool() const { return Client != nullptr; }
+};
+
+// A peer of ASource logged in as a process AGenre: a client or a web service as ALogin, a server
+// process of the suite with the supervisor's extended login ("INV", then "SPR").
+PairLogue Loguer(Word APort, const char *ASource, TypeGenreProcess AGenre, const String &ALogin = u"SPR",
+                 const String &AMotDePasse = Utf8Decode(banc::MotDePasseSPR)) {
+  auto c = std::make_unique<essai::ClientBloquant>(APort, std::function<void()>{}, "127.0.0.1", ASource);
+  c->DelaiMs = 60000;
+  const auto ident = essai::AnnoncerClient(*c, AGenre);
+  if (!ident)
+    return {};
+  essai::ClientLogin etat;
+  const bool serveur = AGenre == GP_Serveur || AGenre == GP_ServeurHttp;
+  etat.CleIdentifiants = serveur ? essai::CleIdentifiants(u"INV", u"", u"SPR", Utf8Decode(banc::MotDePasseSPR))
+                                 : essai::CleIdentifiants(ALogin, AMotDePasse, u"", u"");
+  if (!(serveur ? essai::SeLoguer(*c, *ident, etat, u"INV", u"SPR") : essai::SeLoguer(*c, *ident, etat, ALogin)))
+    return {};
+  return {std::move(c), *ident};
+}
+
+// A server process of ASource logged in as the supervisor, calling the services of the published
+// user base (article numbers travel as the Idents the controller answers).
+class ServicesDistants {
+public:
+  ServicesDistants(Word APort, const char *ASource) : FPair(Loguer(APort, ASource, GP_ServeurHttp)) {
+    if (!FPair)
+      throw Exception(u"the server process was not logged in");
+    FBout = Ref<e2e::TAppelControleur>(Creer<e2e::TAppelControleur>(*FPair.Client, FPair.Ident));
+    TGUID notifications;
+    e2e::ServiceControleur<IServiceBasePubliee>(FBout)->IdentifiantsReseauxBasePubliee(FServices, notifications);
+  }
+  template <class I> Ref<I> Service() { return e2e::ServiceControleur<I>(FBout, FServices); }
+
+private:
+  PairLogue FPair;
+  Ref<e2e::TAppelControleur> FBout;
+  TGUID FServices{};
+};
+
+// What an attack needs in the controller's base, made once per controller by a server process: a
+// web-service user who is no administrator, a data server and a user to rename.
+struct ArticlesAttaque {
+  Cardinal ServeurDonnees = 0, Utilisateur = 0;
+};
+const ArticlesAttaque &Articles(Word APort) {
+  static std::map<Word, ArticlesAttaque> faits;
+  if (const auto it = faits.find(APort); it != faits.end())
+    return it->second;
+  ServicesDistants services(APort, "127.6.0.9");
+  ArticlesAttaque a;
+  TypeConnexionAutoriseeGenreClientMetier connexion{};
+  connexion[GCM_QUILLO] = true;
+  connexion[GCM_VIESCOLAIRE] = true;
+  TypeDroitsFonctionnels fonctions{};
+  fonctions[IndexDroitServiceWeb] = true;
+  TypeDroitsGenreClientMetier droits{};
+  droits[GCM_QUILLO] = EnsembleDroitsVersTableau(DroitsFonctionnelsVersEnsemble(fonctions));
+  Cardinal groupe = 0, serviceWeb = 0, affectation = 0;
+  services.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Modif, u"Services web du banc", connexion, droits, groupe);
+  services.Service<IServiceServeurDonnees>()->Creer(u"BANC", a.ServeurDonnees);
+  Ref<IServiceUtilisateur> utilisateurs = services.Service<IServiceUtilisateur>();
+  utilisateurs->Creer(String(), u"Service web", String(), TypeLoginChiffre::DepuisTexte(KLoginServiceWeb), GU_Standard,
+                      serviceWeb);
+  utilisateurs->ModifierMotDePasse(serviceWeb, TypeMotDePasseChiffre::DepuisTexte(KMotDePasseServiceWeb));
+  services.Service<IServiceAffectationUtilisateur>()->Creer(a.ServeurDonnees, serviceWeb, groupe, affectation);
+  utilisateurs->Creer(u"M.", u"Renomme", String(), TypeLoginChiffre::DepuisTexte(u"renomme-banc"), GU_Standard,
+                      a.Utilisateur);
+  return faits[APort] = a;
+}
+
+// AParSeconde steps a second.
+class Cadence {
+public:
+  explicit Cadence(int AParSeconde) : FPas(1'000'000 / AParSeconde) {}
+  void Attendre() {
+    FProchaine += FPas;
+    std::this_thread::sleep_until(FProchaine);
+  }
+  void Reprendre() { FProchaine = Horloge::now(); }
+
+private:
+  std::chrono::microseconds FPas;
+  Horloge::time_point FProchaine = Horloge::now();
+};
+
+// An attack on threads of its own, from its construction to its end.
 class Attaque {
 public:
   Attaque(Word APort, GenreAttaque AGenre) : FPort(APort) {
-    if (AGenre == GenreAttaque::SansReponse)
-      for (int i = 0; i < 32; ++i)
-        FFils.emplace_back([this] { SansReponse(); });
-    else
-      for (int i = 0; i < 20; ++i)
-        FFils.emplace_back([this] { AdressesNouvelles(); });
+    switch (AGenre) {
+    case GenreAttaque::SansReponse:
+      Lancer(32, [this] { SansReponse(); });
+      break;
+    case GenreAttaque::AdressesNouvelles:
+      Lancer(20, [this] { AdressesNouvelles(); });
+      break;
+    case GenreAttaque::MessagesGonfles:
+      Articles(APort);
+      Lancer(2, [this] {
+        Repeter([this] { return Loguer(FPort, "127.4.0.1", GP_ServiceWeb, KLoginServiceWeb, KMotDePasseServiceWeb); },
+                [](Integer AIdent) { return e2e::AppelGonfle(AIdent, KGonfle); });
+      });
+      Lancer(2, [this] {
+        Repeter([this] { return Loguer(FPort, "127.4.0.2", GP_Client); },
+                [](Integer AIdent) { return e2e::ReponseGonflee(AIdent, KGonfle); });
+      });
+      break;
+    case GenreAttaque::OctetsTenus:
+      for (const char *source : {"127.5.0.1", "127.5.0.2", "127.5.0.3"})
+        Lancer(1, [this, source] { TramesPartielles(source); });
+      Lancer(1, [this] {
+        Repeter([this] { return Loguer(FPort, "127.5.1.1", GP_Serveur); },
+                [](Integer AIdent) {
+                  TCommandeRecupererBaseUtilisateurs base;
+                  return essai::Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+                                        essai::ChargeOrdre(AIdent, GE_Unique, base.NomOrdre(), 0, 8,
+                                                           SerialiserRequeteOrdre(base, nullptr, true), 1));
+                });
+      });
+      break;
+    case GenreAttaque::RenommagesLongs:
+      Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
+      break;
+    }
   }
-  ~Attaque() {
+  ~Attaque() { Terminer(); }
+  // Ends the attack; what went wrong in it, empty when nothing did.
+  std::string Terminer() {
     FFin = true;
     for (std::thread &t : FFils)
-      t.join();
+      if (t.joinable())
+        t.join();
+    return FErreur;
   }
-  // The identifications the attack sent (answered, for the new addresses).
-  unsigned Identifications() const { return FIdentifications; }
+  // The attack's acts so far (answered identifications for the new addresses).
+  unsigned Actes() const { return FActes; }
 
 private:
-  using Horloge = std::chrono::steady_clock;
+  static constexpr std::size_t KGonfle = 64u << 20;
+
+  void Lancer(int AFils, const std::function<void()> &AFil) {
+    for (int i = 0; i < AFils; ++i)
+      FFils.emplace_back(AFil);
+  }
+  void Echouer(const std::string &AErreur) {
+    const std::lock_guard<std::mutex> verrou(FVerrou);
+    if (FErreur.empty())
+      FErreur = AErreur;
+  }
   // A connection from ASource announced as a client; none when refused.
   std::unique_ptr<essai::ClientBloquant> Connecter(const char *ASource, Integer &AIdent) const {
     auto c = std::make_unique<essai::ClientBloquant>(FPort, std::function<void()>{}, "127.0.0.1", ASource);
@@ -63,6 +231,25 @@ private:
     AIdent = *ident;
     return c;
   }
+  // 4 messages a second made by AMessage for the connection's identifier, sent under its session
+  // key by a peer that ALoguer logs in and that never reads; a new one when the controller closed
+  // the connection.
+  void Repeter(const std::function<PairLogue()> &ALoguer, const std::function<essai::Octets(Integer)> &AMessage) {
+    Cadence cadence(4);
+    while (!FFin) {
+      const PairLogue pair = ALoguer();
+      if (!pair) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      const essai::Octets trame = essai::TrameChiffree(pair.Client->Cle, AMessage(pair.Ident));
+      cadence.Reprendre();
+      while (!FFin && pair.Client->Envoyer(trame)) {
+        ++FActes;
+        cadence.Attendre();
+      }
+    }
+  }
   // 18 identifications of SPR a second without awaiting the reply, on one connection of
   // 127.2.0.1 (a new one when it is closed).
   void SansReponse() {
@@ -71,18 +258,17 @@ private:
     const essai::Octets bloc = etat.BlocIdentification(u"SPR");
     TDemanderIdentification id;
     id.Bloc = TBytes(bloc.begin(), bloc.end());
-    auto prochaine = Horloge::now();
+    Cadence cadence(18);
     while (!FFin) {
       Integer ident = 0;
       const auto c = Connecter("127.2.0.1", ident);
       while (!FFin && c && c->Commander(ident, id)) {
-        ++FIdentifications;
-        prochaine += std::chrono::microseconds(1'000'000 / 18);
-        std::this_thread::sleep_until(prochaine);
+        ++FActes;
+        cadence.Attendre();
       }
       if (!c)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      prochaine = Horloge::now();
+      cadence.Reprendre();
     }
   }
   // For a second, one new address identifying again and again with blocks that name nobody; then
@@ -103,16 +289,97 @@ private:
           b = static_cast<Byte>(alea());
         if (!c->Demander(ident, id))
           break;
-        ++FIdentifications;
+        ++FActes;
       }
       std::this_thread::sleep_until(fin);
+    }
+  }
+  // A client of ASource logged in as the supervisor announcing a frame of 150 MiB and sending 96
+  // MiB of it, then again on a new connection.
+  void TramesPartielles(const char *ASource) {
+    const essai::Octets morceau(1 << 20, 7);
+    while (!FFin) {
+      const PairLogue pair = Loguer(FPort, ASource, GP_Client);
+      if (!pair) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      // A send the controller does not take within a second is tried again, so that the end
+      // of the attack is not held.
+      const timeval delai{1, 0};
+      ::setsockopt(pair.Client->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+      essai::Octets entete{1, GFD_Cryptees};
+      essai::AjouterU32(entete, 150u << 20);
+      if (!pair.Client->Envoyer(entete))
+        continue;
+      for (std::size_t envoye = 0; !FFin && envoye < (96u << 20);) {
+        const ssize_t n = ::send(pair.Client->Socket, morceau.data(), std::min(morceau.size(), (96u << 20) - envoye),
+                                 MSG_NOSIGNAL);
+        if (n > 0)
+          envoye += static_cast<std::size_t>(n);
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+          break;
+      }
+      ++FActes;
+    }
+  }
+  // Renames of a data server and a user with texts of 4 MiB, each refused.
+  void RenommagesLongs(const ArticlesAttaque &AArticles) {
+    const String quatreMio(4 << 20, u'n');
+    try {
+      ServicesDistants services(FPort, "127.6.0.1");
+      Ref<IServiceServeurDonnees> donnees = services.Service<IServiceServeurDonnees>();
+      Ref<IServiceUtilisateur> utilisateurs = services.Service<IServiceUtilisateur>();
+      const std::function<void()> renommages[] = {
+          [&] { donnees->ModifierNomPublie(AArticles.ServeurDonnees, quatreMio); },
+          [&] { utilisateurs->ModifierNom(AArticles.Utilisateur, quatreMio); }};
+      for (unsigned i = 0; !FFin; ++i) {
+        try {
+          renommages[i % 2]();
+          Echouer("a rename of 4 MiB went through");
+          return;
+        } catch (const Exception &e) {
+          if (Utf8Encode(e.Message()).find("Texte trop long") == std::string::npos) {
+            Echouer("a rename of 4 MiB met another refusal: " + Utf8Encode(e.Message()));
+            return;
+          }
+        }
+        ++FActes;
+      }
+    } catch (const Exception &e) {
+      Echouer("the renaming server process failed: " + Utf8Encode(e.Message()));
     }
   }
 
   Word FPort;
   std::atomic<bool> FFin{false};
-  std::atomic<unsigned> FAdresses{0}, FIdentifications{0};
+  std::atomic<unsigned> FAdresses{0}, FActes{0};
+  std::mutex FVerrou;
+  std::string FErreur;
   std::vector<std::thread> FFils;
+};
+
+// The most of the controller's resident memory seen every 20 ms, from its construction to its
+// destruction.
+class ReleveResident {
+public:
+  explicit ReleveResident(pid_t AProcessus)
+      : FFil([this, AProcessus] {
+          while (!FFin) {
+            FMaxKio = std::max(FMaxKio.load(), e2e::StatutKio(AProcessus, "VmRSS"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  ~ReleveResident() {
+    FFin = true;
+    FFil.join();
+  }
+  double MaxMio() const { return FMaxKio / 1024.0; }
+
+private:
+  std::atomic<bool> FFin{false};
+  std::atomic<long> FMaxKio{0};
+  std::thread FFil;
 };
 
 // Logins of the peer of 127.0.0.1, under the attack given or none.
@@ -120,35 +387,54 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
   if (controleur == nullptr)
     return;
+  AccepterCommandesBaseUtilisateurs();
   // The peer's address logs in once before: the controller knows it from then on.
   static std::set<Integer> connus;
   if (connus.insert(static_cast<Integer>(AEtat.range(0))).second && !banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
     AEtat.SkipWithError("the first login failed");
     return;
   }
+  AEtat.counters["repos_Mio"] = e2e::StatutKio(controleur->Processus(), "VmRSS") / 1024.0;
   std::unique_ptr<Attaque> attaque;
-  if (AGenre != nullptr)
-    attaque = std::make_unique<Attaque>(controleur->Port(), *AGenre);
-  const auto debut = std::chrono::steady_clock::now();
+  try {
+    if (AGenre != nullptr)
+      attaque = std::make_unique<Attaque>(controleur->Port(), *AGenre);
+  } catch (const Exception &e) {
+    AEtat.SkipWithError(("the attack did not start: " + Utf8Encode(e.Message())).c_str());
+    return;
+  }
+  std::unique_ptr<ReleveResident> releve = std::make_unique<ReleveResident>(controleur->Processus());
+  const auto debut = Horloge::now();
   for (auto _ : AEtat) {
     if (!banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
       AEtat.SkipWithError("a login was refused or not answered");
       break;
     }
   }
-  // The attack's identifications a second meanwhile (counter "attaque/s").
-  if (attaque)
-    AEtat.counters["attaque/s"] =
-        attaque->Identifications() / std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
-  attaque.reset();
+  if (attaque) {
+    const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
+    AEtat.counters["attaque/s"] = attaque->Actes() / duree;
+    if (const std::string erreur = attaque->Terminer(); !erreur.empty())
+      AEtat.SkipWithError(erreur.c_str());
+  }
+  AEtat.counters["attaque_Mio"] = releve->MaxMio();
+  releve.reset();
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
-constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles;
+constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
+                       KMessagesGonfles = GenreAttaque::MessagesGonfles, KOctetsTenus = GenreAttaque::OctetsTenus,
+                       KRenommagesLongs = GenreAttaque::RenommagesLongs;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
 void LoginSousAdressesNouvelles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousMessagesGonfles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KMessagesGonfles); }
+void LoginSousMessagesGonfles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousOctetsTenus(benchmark::State &AEtat) { LoginsPendant(AEtat, &KOctetsTenus); }
+void LoginSousOctetsTenus_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
+void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
 } // namespace
 
@@ -156,3 +442,9 @@ BENCHMARK(LoginSousIdentificationsSansReponse) SV_TAILLES;
 BENCHMARK(LoginSousIdentificationsSansReponse_Base) SV_TAILLES;
 BENCHMARK(LoginSousAdressesNouvelles) SV_TAILLES;
 BENCHMARK(LoginSousAdressesNouvelles_Base) SV_TAILLES;
+BENCHMARK(LoginSousMessagesGonfles) SV_TAILLES;
+BENCHMARK(LoginSousMessagesGonfles_Base) SV_TAILLES;
+BENCHMARK(LoginSousOctetsTenus) SV_TAILLES;
+BENCHMARK(LoginSousOctetsTenus_Base) SV_TAILLES;
+BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
+BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;

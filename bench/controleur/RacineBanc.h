@@ -88,6 +88,7 @@ public:
   }
   bool Pret() const { return FPret; }
   Word Port() const { return static_cast<Word>(FPort); }
+  pid_t Processus() const { return FProcessusControleur; }
 
 private:
   pid_t FProcessusControleur = -1;

@@ -19,6 +19,7 @@
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/ExclusionEssai.h"
+#include "tests/e2e/MessagesGonflesEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
@@ -119,26 +120,6 @@ class OctetsTenus : public ControleurSV {
     EXPECT_EQ(Attendre(AControleur), 0) << Lire(FRacine + "/erreurs");
   }
 };
-
-// A message of the service-call class, its order bytes naming the class, then zeros up to
-// ATaille: it compresses to a thousandth of its size.
-Octets AppelGonfle(Integer AIdent, std::size_t ATaille) {
-  TBytes corps = CorpsNommant("TOrdreInvocationService");
-  corps.resize(ATaille, 0);
-  return Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
-                 ChargeOrdre(AIdent, GE_Unique, u"TOrdreInvocationService", 0, 8, corps));
-}
-
-// A reply (0x70004) naming the service-call class, ATaille zeros after its head.
-Octets ReponseGonflee(Integer AIdent, std::size_t ATaille) {
-  Octets charge(TailleTeteReponseOrdreReseau, 0);
-  const TypeChaineCourte128 nom(u"TOrdreInvocationService");
-  std::memcpy(charge.data(), &nom, sizeof nom);
-  const auto taille = static_cast<std::uint32_t>(ATaille);
-  for (int i = 0; i < 4; ++i) charge[258 + i] = Byte(taille >> (8 * i));
-  charge.resize(charge.size() + ATaille, 0);
-  return Message(OrdreRepondreOrdreReseau, AIdent, GE_Unique, charge);
-}
 
 TEST_F(OctetsTenus, UnAppelGonfleSansDroitDImportEtUneReponseNonDemandeeSontRefusesAvantDEtreGonfles) {
   EcrireBase(10);
