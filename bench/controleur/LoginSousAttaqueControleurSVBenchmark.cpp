@@ -14,10 +14,11 @@
 //   client logged in as the supervisor, each on two connections sending 4 times a second a frame
 //   under 1 MiB that inflates to 64 MiB: a service call from the web service, a reply nobody asked
 //   for from the client (logged in again whenever the controller closes the connection);
-// - LoginSousOctetsTenus: three clients logged in as the supervisor (who may send a whole base)
-//   each announcing a frame of 150 MiB and sending 96 MiB of it, then again on a new connection;
-//   and a data server logged in as the supervisor asking for the whole base 4 times a second and
-//   never reading (again on a new connection once dropped);
+// - LoginSousTramesPartielles: three clients logged in as the supervisor (who may send a whole
+//   base) each announcing a frame of 150 MiB and sending 96 MiB of it, then again on a new
+//   connection;
+// - LoginSousPairQuiNeLitPas: a data server logged in as the supervisor asking for the whole base
+//   4 times a second and never reading (again on a new connection once dropped);
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
 //   refusals come back (a rename that goes through stops the case in error).
@@ -62,7 +63,7 @@ namespace {
 using banc::ControleurBanc;
 using Horloge = std::chrono::steady_clock;
 
-enum class GenreAttaque { SansReponse, AdressesNouvelles, MessagesGonfles, OctetsTenus, RenommagesLongs };
+enum class GenreAttaque { SansReponse, AdressesNouvelles, MessagesGonfles, TramesPartielles, PairMuet, RenommagesLongs };
 
 constexpr const char16_t *KLoginServiceWeb = u"serviceweb-banc";
 constexpr const char16_t *KMotDePasseServiceWeb = u"Service web du banc";
@@ -179,9 +180,11 @@ public:
                 [](Integer AIdent) { return e2e::ReponseGonflee(AIdent, KGonfle); });
       });
       break;
-    case GenreAttaque::OctetsTenus:
+    case GenreAttaque::TramesPartielles:
       for (const char *source : {"127.5.0.1", "127.5.0.2", "127.5.0.3"})
         Lancer(1, [this, source] { TramesPartielles(source); });
+      break;
+    case GenreAttaque::PairMuet:
       Lancer(1, [this] {
         Repeter([this] { return Loguer(FPort, "127.5.1.1", GP_Serveur); },
                 [](Integer AIdent) {
@@ -423,7 +426,8 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
 }
 
 constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
-                       KMessagesGonfles = GenreAttaque::MessagesGonfles, KOctetsTenus = GenreAttaque::OctetsTenus,
+                       KMessagesGonfles = GenreAttaque::MessagesGonfles,
+                       KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
                        KRenommagesLongs = GenreAttaque::RenommagesLongs;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
@@ -431,8 +435,10 @@ void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, 
 void LoginSousAdressesNouvelles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousMessagesGonfles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KMessagesGonfles); }
 void LoginSousMessagesGonfles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
-void LoginSousOctetsTenus(benchmark::State &AEtat) { LoginsPendant(AEtat, &KOctetsTenus); }
-void LoginSousOctetsTenus_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousTramesPartielles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesPartielles); }
+void LoginSousTramesPartielles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousPairQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairMuet); }
+void LoginSousPairQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
@@ -444,7 +450,9 @@ BENCHMARK(LoginSousAdressesNouvelles) SV_TAILLES;
 BENCHMARK(LoginSousAdressesNouvelles_Base) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles_Base) SV_TAILLES;
-BENCHMARK(LoginSousOctetsTenus) SV_TAILLES;
-BENCHMARK(LoginSousOctetsTenus_Base) SV_TAILLES;
+BENCHMARK(LoginSousTramesPartielles) SV_TAILLES;
+BENCHMARK(LoginSousTramesPartielles_Base) SV_TAILLES;
+BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES;
+BENCHMARK(LoginSousPairQuiNeLitPas_Base) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;
