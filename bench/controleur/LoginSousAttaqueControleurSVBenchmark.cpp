@@ -47,11 +47,10 @@
 #include <thread>
 #include <vector>
 
-#include "admin/droits/DroitsFonctionnels.h"
-#include "admin/droits/EnsembleDroits.h"
 #include "bench/controleur/RacineBanc.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
+#include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
 #include "userbase/services/InterfacesServicesServeurs.h"
 #include "userbase/services/InterfacesServicesUTI.h"
@@ -123,15 +122,8 @@ const ArticlesAttaque &Articles(Word APort) {
     return it->second;
   ServicesDistants services(APort, "127.6.0.9");
   ArticlesAttaque a;
-  TypeConnexionAutoriseeGenreClientMetier connexion{};
-  connexion[GCM_QUILLO] = true;
-  connexion[GCM_VIESCOLAIRE] = true;
-  TypeDroitsFonctionnels fonctions{};
-  fonctions[IndexDroitServiceWeb] = true;
-  TypeDroitsGenreClientMetier droits{};
-  droits[GCM_QUILLO] = EnsembleDroitsVersTableau(DroitsFonctionnelsVersEnsemble(fonctions));
-  Cardinal groupe = 0, serviceWeb = 0, affectation = 0;
-  services.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Modif, u"Services web du banc", connexion, droits, groupe);
+  const Cardinal groupe = e2e::CreerGroupeServiceWeb(*services.Service<IServiceGroupeUtilisateurs>(), u"Services web du banc");
+  Cardinal serviceWeb = 0, affectation = 0;
   services.Service<IServiceServeurDonnees>()->Creer(u"BANC", a.ServeurDonnees);
   Ref<IServiceUtilisateur> utilisateurs = services.Service<IServiceUtilisateur>();
   utilisateurs->Creer(String(), u"Service web", String(), TypeLoginChiffre::DepuisTexte(KLoginServiceWeb), GU_Standard,

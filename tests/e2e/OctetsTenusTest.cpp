@@ -14,11 +14,10 @@
 #include <chrono>
 #include <thread>
 
-#include "admin/droits/DroitsFonctionnels.h"
-#include "admin/droits/EnsembleDroits.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/ExclusionEssai.h"
+#include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
@@ -56,15 +55,8 @@ class OctetsTenus : public ControleurSV {
     TPaireServices p(*instanciateur, 1, CheminBase());
     const banc::TSuperviseurConnecte superviseur(p.Base.get());
     Ref<ITransactionBase> transaction = p.Base->CreerTransaction(false);
-    TypeConnexionAutoriseeGenreClientMetier connexion{};
-    connexion[GCM_QUILLO] = true;
-    connexion[GCM_VIESCOLAIRE] = true;
-    TypeDroitsFonctionnels fonctions{};
-    fonctions[IndexDroitServiceWeb] = true;
-    TypeDroitsGenreClientMetier droits{};
-    droits[GCM_QUILLO] = EnsembleDroitsVersTableau(DroitsFonctionnelsVersEnsemble(fonctions));
-    Cardinal groupe = 0, serveur = 0;
-    p.Service<IServiceGroupeUtilisateurs>()->Creer(GA_Modif, u"Services web", connexion, droits, groupe);
+    const Cardinal groupe = CreerGroupeServiceWeb(*p.Service<IServiceGroupeUtilisateurs>(), u"Services web");
+    Cardinal serveur = 0;
     p.Service<IServiceServeurDonnees>()->Creer(u"srv", serveur);
     Ref<IServiceUtilisateur> utilisateurs = p.Service<IServiceUtilisateur>();
     Ref<IServiceAffectationUtilisateur> affectations = p.Service<IServiceAffectationUtilisateur>();
