@@ -80,9 +80,9 @@ class OctetsTenus : public ControleurSV {
   // server with the supervisor's extended login; its connection identifier.
   std::pair<std::unique_ptr<ClientBloquant>, Integer> Loguer(const char* ASource, const String& ALogin = u"SPR",
                                                             const String& AMotDePasse = Utf8Decode(kMotDePasseSPR),
-                                                            TypeGenreProcess AGenre = GP_Client) {
+                                                            TypeGenreProcess AGenre = GP_Client, int ADelaiMs = 60000) {
     auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
-    c->DelaiMs = 60000;
+    c->DelaiMs = ADelaiMs;
     const auto ident = AnnoncerClient(*c, AGenre);
     if (!ident) return {nullptr, 0};
     ClientLogin etat;
@@ -221,8 +221,9 @@ TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
                                          SerialiserRequeteOrdre(base, nullptr, true), 1));
     ASSERT_TRUE(muet->Envoyer(TrameChiffree(muet->Cle, m)));
   }
-  // Another peer logs in meanwhile.
-  auto [voisin, identVoisin] = Loguer("127.0.0.3");
+  // Another peer logs in meanwhile, once the whole-base writes asked before it are done: on a
+  // loaded machine under the sanitizers that may take longer than a minute.
+  auto [voisin, identVoisin] = Loguer("127.0.0.3", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Client, 240000);
   EXPECT_TRUE(voisin);
 
   // It is told to come back, then its connection ends: what it reads ends with the notice.
