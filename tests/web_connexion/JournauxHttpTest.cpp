@@ -303,8 +303,12 @@ TEST_F(JournauxHttp, TheDaysFileStopsAtTheCapWithOneLineSayingSo) {
       EXPECT_EQ(document.selectNodes(u"/Evenements/E[starts-with(@ERR, 'Journal plein')]").length(), 1);
     }
     cas.Journal->SupprimerFichier(FormatDateTime(u"yyyy-mm-dd", Now()));
+    // The file made again is not full: its lines after the first are written too.
     cas.Journal->Ecrire(u"reprise");
-    EXPECT_NE(Lire(cas.Journal->GetNomFichierCourant()).find("reprise"), std::string::npos);
+    cas.Journal->Ecrire(u"suite");
+    const std::string refait = Lire(cas.Journal->GetNomFichierCourant());
+    EXPECT_NE(refait.find("reprise"), std::string::npos);
+    EXPECT_NE(refait.find("suite"), std::string::npos);
   }
 }
 

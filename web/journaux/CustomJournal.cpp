@@ -78,8 +78,10 @@ void TCustomJournal::EcrireDansFichier(const String& ATexte) {
   const Int64 plafond = static_cast<Int64>(std::clamp<Integer>(FTailleMaxMio, 0, kTailleMaxMioPlafond)) * kOctetsParMio;
   // A full file takes nothing more, not even a line short enough to fit, until the next one (or
   // the same made again once deleted).
+  // A file begun afresh (the next one, or the same made again once deleted) is not full.
+  if (position == 0) FFichierPlein.clear();
   const String courant = FCache->NomFichier();
-  if (position > 0 && courant == FFichierPlein) return;
+  if (courant == FFichierPlein) return;
   String ligne = ATexte;
   if (plafond > 0 && fin(ATexte) > plafond - kReserveJournalPlein) {
     FFichierPlein = courant;
