@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "admin/securite/PlagesParametresSecurite.h"
 #include "application/messages/MessagesSimples.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "comm/serveur/Serveur.h"
@@ -34,10 +35,6 @@ RESOURCESTRING(ParametreSecurite_RS_InterdireAdressesPour, u"Interdire ces adres
 RESOURCESTRING(ParametreSecurite_RS_ConnecterNet, u"Connecter SV.net uniquement depuis :");
 RESOURCESTRING(ParametreSecurite_RS_ConnecterServiceWeb, u"Connecter SVServiceWeb uniquement :");
 RESOURCESTRING(ParametreSecurite_RS_ControleAdresses, u"Contrôle des adresses IP non privilégiées");
-RESOURCESTRING(ParametreSecurite_RS_Desactive, u"Désactivé");
-RESOURCESTRING(ParametreSecurite_RS_Faible, u"Faible");
-RESOURCESTRING(ParametreSecurite_RS_Moyen, u"Moyen");
-RESOURCESTRING(ParametreSecurite_RS_Eleve, u"Élevé");
 RESOURCESTRING(ParametreSecurite_RS_NiveauFaible, u"Niveau faible");
 RESOURCESTRING(ParametreSecurite_RS_NiveauMoyen, u"Niveau moyen");
 RESOURCESTRING(ParametreSecurite_RS_NiveauEleve, u"Niveau élevé");
@@ -83,7 +80,7 @@ TDescriptionNiveau DescriptionNiveau(Integer ANiveau) {
   const String l = ParametreSecurite_RS_Limitation;
   switch (ANiveau) {
     case 1:
-      return {ParametreSecurite_RS_Desactive, ParametreSecurite_RS_AucuneProtection, ParametreSecurite_RS_AucuneJournalisation,
+      return {NomNiveau(1), ParametreSecurite_RS_AucuneProtection, ParametreSecurite_RS_AucuneJournalisation,
               ParametreSecurite_RS_AucuneLimitation};
     case 2:
       return {ParametreSecurite_RS_NiveauFaible, p + u" (" + String(ParametreSecurite_RS_Blocage5Essais) + u")",
@@ -206,8 +203,7 @@ void TFicheParametreSecuriteClientServeur::CreerControles() {
   const int pas = KLargeurSlider / 4;
   TLabel** noms[4] = {&QuilloPanelTexteNiveauDesactive, &QuilloPanelTexteNiveauFaible, &QuilloPanelTexteNiveauMoyen,
                       &QuilloPanelTexteNiveauEleve};
-  const String libelles[4] = {ParametreSecurite_RS_Desactive, ParametreSecurite_RS_Faible, ParametreSecurite_RS_Moyen,
-                              ParametreSecurite_RS_Eleve};
+  const String libelles[4] = {NomNiveau(1), NomNiveau(2), NomNiveau(3), NomNiveau(4)};
   for (int i = 0; i < 4; ++i) {
     TLabel* nom = AjouterControle<TLabel>(niveau, 16 + i * pas, 10, pas, 16);
     nom->AutoSize = false;

@@ -5,7 +5,13 @@
 #include "comm/securite/MethodesConversionChaine.h"
 #include "comm/securite/ParametreSecuriteClientServeur.h"
 #include "foundation/support/Comparaisons.h"
+#include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
+
+RESOURCESTRING(ParametreSecurite_RS_Desactive, u"Désactivé");
+RESOURCESTRING(ParametreSecurite_RS_Faible, u"Faible");
+RESOURCESTRING(ParametreSecurite_RS_Moyen, u"Moyen");
+RESOURCESTRING(ParametreSecurite_RS_Eleve, u"Élevé");
 
 namespace {
 
@@ -38,12 +44,7 @@ Integer ComparerPlages(const void*, const void* A, const void* B, Integer ALevel
 
 String CouperEntree(String& ATexte, const char16_t* ASeparateur) { return TMethodesConversionChaine::DecodeTexte(ATexte, ASeparateur); }
 
-// The names a person reads in the journal: the levels, the applications, the lists.
-String NomNiveau(Integer ANiveau) {
-  static const char16_t* const noms[] = {u"Désactivé", u"Faible", u"Moyen", u"Élevé"};
-  return ANiveau >= 1 && ANiveau <= 4 ? String(noms[ANiveau - 1]) : IntToStr(ANiveau);
-}
-
+// The names a person reads in the journal: the applications, the lists.
 String NomApplication(Cardinal AGenre) {
   switch (AGenre) {
     case ParametreSecuriteClientServeur_AdresseServeur: return u"SV Serveur";
@@ -100,6 +101,16 @@ void DecrirePlagesAbsentes(const std::vector<TypePlage>& ADe, const std::vector<
 }
 
 }  // namespace
+
+String NomNiveau(Integer ANiveau) {
+  switch (ANiveau) {
+    case 1: return ParametreSecurite_RS_Desactive;
+    case 2: return ParametreSecurite_RS_Faible;
+    case 3: return ParametreSecurite_RS_Moyen;
+    case 4: return ParametreSecurite_RS_Eleve;
+    default: return IntToStr(ANiveau);
+  }
+}
 
 TXiEnregistrementParametreSecuriteClientServeur::TXiEnregistrementParametreSecuriteClientServeur() {
   FIndexType = TIndexComparaison_::CreerParFonction(this, TIndexComparaison_::DeclarationIndex(false), &ComparerTypes, nullptr, {});

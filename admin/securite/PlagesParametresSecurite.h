@@ -77,6 +77,9 @@ String ConstruireTexteParametresSecurite(const TypeReglagesParametresSecurite& A
 bool LireTexteParametresSecurite(const String& ATexte, TypeReglagesParametresSecurite& AReglages,
                                  TXiEnregistrementParametreSecuriteClientServeur& ATable);
 
+// The name of a security level, 1 "Désactivé" to 4 "Élevé" (the number for any other).
+String NomNiveau(Integer ANiveau);
+
 // What changed from the settings text AAncien to ANouveau, for a person: each setting that
 // changed with its old and new value ("niveau de sécurité : Moyen → Élevé"), each range added to
 // or removed from a list, joined by "; "; empty when nothing changed. A text that does not read
