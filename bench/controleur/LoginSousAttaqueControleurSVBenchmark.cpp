@@ -24,9 +24,9 @@
 //   refusals come back (a rename that goes through stops the case in error).
 // The controller runs without blacklisting (as for the other logins measured): the attacks are not
 // shut out by their score, only held by the budgets and bounds. Each case gives the controller's
-// resident memory (VmRSS) before the attack ("repos_Mio") and the most seen during it, sampled every
-// 20 ms ("attaque_Mio"), and the attack's acts a second ("attaque/s": identifications, messages,
-// frames, asks or renames).
+// resident memory (VmRSS) before the attack ("repos_Mio"), the most seen during it, sampled every
+// 20 ms ("attaque_Mio"), and once the attack is over and the controller settled ("apres_Mio"), and
+// the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames).
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -37,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -377,6 +378,20 @@ private:
   std::thread FFil;
 };
 
+// The controller's resident memory once it settled (before an attack, and once it is over): sampled every second
+// until two samples in a row differ by less than 1 MiB, 30 s at most.
+double ResidentApaise(pid_t AProcessus) {
+  long avant = e2e::StatutKio(AProcessus, "VmRSS");
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long maintenant = e2e::StatutKio(AProcessus, "VmRSS");
+    if (std::labs(maintenant - avant) < 1024)
+      return maintenant / 1024.0;
+    avant = maintenant;
+  }
+  return avant / 1024.0;
+}
+
 // Logins of the peer of 127.0.0.1, under the attack given or none.
 void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
@@ -389,7 +404,8 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     AEtat.SkipWithError("the first login failed");
     return;
   }
-  AEtat.counters["repos_Mio"] = e2e::StatutKio(controleur->Processus(), "VmRSS") / 1024.0;
+  // Settled first: a case run again comes right after its own attack.
+  AEtat.counters["repos_Mio"] = ResidentApaise(controleur->Processus());
   std::unique_ptr<Attaque> attaque;
   try {
     if (AGenre != nullptr)
@@ -414,6 +430,8 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   }
   AEtat.counters["attaque_Mio"] = releve->MaxMio();
   releve.reset();
+  if (attaque)
+    AEtat.counters["apres_Mio"] = ResidentApaise(controleur->Processus());
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 

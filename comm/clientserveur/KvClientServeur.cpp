@@ -425,15 +425,27 @@ void TKvClientServeur::ExecuterOrdreReseau(TOrdreReseau& AOrdre, bool AReponseAt
 }
 
 void TKvClientServeur::RepondreOrdre(Byte AProtocole, TOrdreReseau& AOrdre, Integer AIdentConnexion) {
-  const Ref<IInterlocuteur>& interlocuteur = AOrdre.Interlocuteur();
-  String classe;
-  const TBytes octets =
-      SerialiserReponseOrdre(AOrdre, interlocuteur ? interlocuteur->GetContexteSerialisation().get() : nullptr, classe);
-  const TypeChaineCourte128 nom(classe);
-  if (AProtocole == ProtocoleUdp && FUdp)
-    FUdp->RepondreOrdreReseau(FUdp->AuDestinataire(AIdentConnexion), nom, octets.data(), static_cast<Cardinal>(octets.size()));
-  else if (AProtocole == ProtocoleTcp && FTcp)
-    FTcp->RepondreOrdreReseau(FTcp->AuClient(AIdentConnexion), nom, octets.data(), static_cast<Cardinal>(octets.size()));
+  std::function<void()> apres = std::move(AOrdre.ApresEnvoiReponseLongue);
+  AOrdre.ApresEnvoiReponseLongue = nullptr;
+  try {
+    const Ref<IInterlocuteur>& interlocuteur = AOrdre.Interlocuteur();
+    String classe;
+    TBytes octets =
+        SerialiserReponseOrdre(AOrdre, interlocuteur ? interlocuteur->GetContexteSerialisation().get() : nullptr, classe);
+    const TypeChaineCourte128 nom(classe);
+    if (apres && AProtocole == ProtocoleTcp && FTcp) {
+      FTcp->RepondreOrdreReseauAilleurs(AIdentConnexion, nom, std::move(octets), std::move(apres));
+      return;
+    }
+    if (AProtocole == ProtocoleUdp && FUdp)
+      FUdp->RepondreOrdreReseau(FUdp->AuDestinataire(AIdentConnexion), nom, octets.data(), static_cast<Cardinal>(octets.size()));
+    else if (AProtocole == ProtocoleTcp && FTcp)
+      FTcp->RepondreOrdreReseau(FTcp->AuClient(AIdentConnexion), nom, octets.data(), static_cast<Cardinal>(octets.size()));
+  } catch (...) {
+    if (apres) apres();
+    throw;
+  }
+  if (apres) apres();
 }
 
 // ---- activation

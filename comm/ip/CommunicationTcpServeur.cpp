@@ -7,14 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include "comm/fil/RestitutionMemoire.h"
 #include "comm/fil/UtilitairesReseau.h"
+#include "comm/ip/FilTravaux.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/securite/JournalSecurite.h"
 #include "foundation/support/Format.h"
@@ -74,54 +71,6 @@ struct TCommunicationTcpServeur::TInflationAilleurs {
   std::unique_ptr<TInflation> Inflation;
   TMessageRecu Message;
   bool Lu = false;
-};
-
-// One thread inflating the long messages, one after the other; each one done is posted to the
-// main loop.
-struct TCommunicationTcpServeur::TFileInflations {
-  explicit TFileInflations(std::function<void(std::shared_ptr<TInflationAilleurs>)> AFinie) : Finie(std::move(AFinie)) {
-    Fil = std::thread([this] { Executer(); });
-  }
-  ~TFileInflations() {
-    {
-      std::lock_guard verrou(Verrou);
-      Arret = true;
-    }
-    Reveil.notify_all();
-    Fil.join();
-  }
-  void Ajouter(std::shared_ptr<TInflationAilleurs> AInflation) {
-    {
-      std::lock_guard verrou(Verrou);
-      Attente.push_back(std::move(AInflation));
-    }
-    Reveil.notify_all();
-  }
-  void Executer() {
-    std::unique_lock verrou(Verrou);
-    for (;;) {
-      Reveil.wait(verrou, [this] { return Arret || !Attente.empty(); });
-      if (Arret) return;
-      std::shared_ptr<TInflationAilleurs> inflation = std::move(Attente.front());
-      Attente.pop_front();
-      verrou.unlock();
-      try {
-        inflation->Lu = inflation->Inflation->Finir(inflation->Message);
-      } catch (...) {
-        inflation->Lu = false;
-      }
-      inflation->Inflation.reset();
-      if (!inflation->Lu) inflation->Message = TMessageRecu();
-      Finie(std::move(inflation));
-      verrou.lock();
-    }
-  }
-  std::function<void(std::shared_ptr<TInflationAilleurs>)> Finie;
-  std::mutex Verrou;
-  std::condition_variable Reveil;
-  std::deque<std::shared_ptr<TInflationAilleurs>> Attente;
-  bool Arret = false;
-  std::thread Fil;
 };
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
@@ -420,14 +369,6 @@ bool TCommunicationTcpServeur::InflerAilleurs(std::unique_ptr<TInflation>& AInfl
   const Integer ident = FPassage.Connexion;
   const auto socket = FSockets.find(ident);
   if (ident == 0 || !FTable.TrouverDIdent(ident) || socket == FSockets.end()) return false;
-  if (!FInflations)
-    FInflations = std::make_unique<TFileInflations>([this, vivant = std::weak_ptr<bool>(FVivant)](
-                                                        std::shared_ptr<TInflationAilleurs> AFinie) {
-      // The server is only freed on the main thread: the check there is enough.
-      TApplication::PosterAppel([this, vivant, AFinie] {
-        if (!vivant.expired()) InflationFinie(*AFinie);
-      });
-    });
   auto inflation = std::make_shared<TInflationAilleurs>();
   inflation->Connexion = ident;
   inflation->Adresse = AAdresse;
@@ -435,7 +376,19 @@ bool TCommunicationTcpServeur::InflerAilleurs(std::unique_ptr<TInflation>& AInfl
   FInflationsEnCours.insert(ident);
   // What it sends meanwhile waits in the system's buffers.
   socket->second->LectureAttendue(false);
-  FInflations->Ajouter(std::move(inflation));
+  if (!FInflations) FInflations = std::make_unique<TFilTravaux>();
+  FInflations->Ajouter(
+      [inflation] {
+        try {
+          inflation->Lu = inflation->Inflation->Finir(inflation->Message);
+        } catch (...) {
+          inflation->Lu = false;
+        }
+        inflation->Inflation.reset();
+        if (!inflation->Lu) inflation->Message = TMessageRecu();
+      },
+      // The server frees the thread before it goes: this runs only while it lives.
+      [this, inflation] { InflationFinie(*inflation); });
   return true;
 }
 
@@ -467,6 +420,59 @@ void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
   TRestitutionMemoire::Processus().Demander();
   // The frames that came behind it.
   if (FTable.TrouverDIdent(ident)) PrevoirPassage(ident);
+}
+
+void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre,
+                                                           TBytes AReponse, std::function<void()> AFin) {
+  const Integer destinataire = TrouverParentClientConnecte(AIdentConnexion);
+  const TypeClientIP* client = destinataire ? FTable.TrouverDIdent(destinataire) : nullptr;
+  if (!client) {
+    if (AFin) AFin();
+    return;
+  }
+  if (TraceActive())
+    Tracer(Format(u"TCommunicationIp(%x, %s/#%d).RepondreOrdreReseau (OrdreReseau : %s), préparée à part",
+                  {reinterpret_cast<UInt64>(this), NomProtocole(), AIdentConnexion, ANomOrdre.Texte()}));
+  struct TPreparation {
+    TypeInfosEchange Infos;
+    TypeChaineCourte128 Nom;
+    TypeFormatFluxDonnees Format;
+    TBytes Reponse, Trame;
+    bool Faite = false;
+  };
+  auto preparation = std::make_shared<TPreparation>();
+  preparation->Infos = AuClient(AIdentConnexion);
+  preparation->Nom = ANomOrdre;
+  preparation->Format = client->InfosFluxDonnees.Format[0];
+  preparation->Reponse = std::move(AReponse);
+  if (!FReponsesLongues) FReponsesLongues = std::make_unique<TFilTravaux>();
+  FReponsesLongues->Ajouter(
+      [preparation] {
+        TBytes trame;
+        const bool faite = TrameReponseOrdreReseau(preparation->Infos, preparation->Nom, preparation->Reponse, trame);
+        TBytes().swap(preparation->Reponse);
+        if (faite && preparation->Format.Genre == GFD_Zippees) {
+          preparation->Trame = std::move(trame);
+          preparation->Faite = true;
+        } else {
+          preparation->Faite = faite && ChiffrerTrame(trame, preparation->Format, preparation->Trame);
+        }
+      },
+      [this, preparation, destinataire, fin = std::move(AFin)] {
+        const TypeClientIP* c = FTable.TrouverDIdent(destinataire);
+        // Enveloped under the key it had: a connection that logged in again meanwhile gets nothing.
+        if (preparation->Faite && c && Actif() && c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
+            c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue())
+          EnvoyerDonnees(destinataire, preparation->Trame);
+        TBytes().swap(preparation->Trame);
+        TRestitutionMemoire::Processus().Demander();
+        if (fin) fin();
+      });
+}
+
+std::size_t TCommunicationTcpServeur::OctetsEnQueue(Integer AIdent) {
+  const TypeClientIP* c = FTable.TrouverDIdent(TrouverParentClientConnecte(AIdent));
+  return c && c->BuffersCommunication[0] ? static_cast<std::size_t>(c->BuffersCommunication[0]->GetSize()) : 0;
 }
 
 void TCommunicationTcpServeur::RefuserEnAttente(Integer AIdent, UInt64 APlafond) {

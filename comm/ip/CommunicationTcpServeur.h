@@ -24,6 +24,7 @@
 
 class TSocketConnexion;
 class TSocketEcoute;
+class TFilTravaux;
 class TTimer;
 
 DECLARE_ENUM(TypeGenreChangementTableCommunication, GCTC_Initialisation, GCTC_Finalisation, GCTC_Creation,
@@ -165,6 +166,17 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void SetDeconnecterClientsMorts(bool AValeur) { FDeconnecterClientsMorts = AValeur; }
 
   TypeInfosEchange AuClient(Integer AIdentConnexion) const { return {AIdentConnexion, GE_Unique}; }
+  // A long reply (a whole base) to the connection AIdentConnexion speaks through: framed,
+  // compressed and enveloped for it on a thread of its own, one reply after the other, then
+  // queued here; AFin runs on the main loop once it is queued or dropped (the connection gone,
+  // the frame not made). Nothing is queued for a connection that went meanwhile.
+  void RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre, TBytes AReponse,
+                                   std::function<void()> AFin);
+  // Bytes waiting in the send queue of a connection (0 when it is gone).
+  std::size_t OctetsEnQueue(Integer AIdent);
+  // Drops a queue that does not leave (the rest of a frame begun aside), then closes its
+  // connection with a notice to come back.
+  void AbandonnerQueue(Integer AIdent);
   // The top-level connection above AIdent (itself for a direct one); 0 when none.
   Integer TrouverParentClientConnecte(Integer AIdent);
   // Stores a record changed by the caller (its socket and buffers stay the transport's) and, when
@@ -282,9 +294,6 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
 
   // Closes connections, the one holding the most first, while the budget is passed.
   void RespecterBudget();
-  // Drops a queue that does not leave (the rest of a frame begun aside), then closes its
-  // connection with a notice to come back.
-  void AbandonnerQueue(Integer AIdent);
   // Reported and closed: what a connection sent waits unread beyond what it may hold.
   void RefuserEnAttente(Integer AIdent, UInt64 APlafond);
   Cardinal TailleMaxMessage(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille,
@@ -293,9 +302,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // of its connection wait, unread, until it is handled here.
   bool InflerAilleurs(std::unique_ptr<TInflation>& AInflation, const sockaddr_in& AAdresse) override;
   struct TInflationAilleurs;
-  struct TFileInflations;
   void InflationFinie(TInflationAilleurs& AInflation);
-  std::unique_ptr<TFileInflations> FInflations;
+  std::unique_ptr<TFilTravaux> FInflations;
+  std::unique_ptr<TFilTravaux> FReponsesLongues;
   std::set<Integer> FInflationsEnCours;
 
   std::shared_ptr<Int64> FOctetsTenus = std::make_shared<Int64>(0);

@@ -96,6 +96,10 @@ class TOrdreReseau : public TObjetSerialisable, public IFSModeRequete, public IF
   void SetRepondreDiffere(TRepondre ARepondre) { FRepondreDiffere = std::move(ARepondre); }
   bool ReponseDifferee() const { return FReponseDifferee; }
   void DiffererReponse() { FReponseDifferee = true; }
+  // Set on a reply of megabytes (a whole base): who sends it over TCP may frame, compress and
+  // envelope it on another thread; it runs this on the main loop once the reply is queued or
+  // dropped (at once for a reply sent the ordinary way).
+  std::function<void()> ApresEnvoiReponseLongue;
 
  protected:
   Ref<IResultat> FResultat;

@@ -7,8 +7,4 @@ TFormateurOctets::TFormateurOctets(IContexteSerialisation* AContexte, TBytes ACo
   FFormateur->SetContexteSerialisation(Ref<IContexteSerialisation>(AContexte));
 }
 
-TBytes TFormateurOctets::Prendre() {
-  TBytes octets = FFlux.Bytes();
-  FFlux.Clear();
-  return octets;
-}
+TBytes TFormateurOctets::Prendre() { return FFlux.Prendre(); }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstring>
 #include <new>
 
@@ -68,6 +69,84 @@ String TexteTailleErronee() { return u"Taille erronée !"; }
 // What an envelope adds to the frame it wraps, at most (its header and a block of padding).
 constexpr Cardinal kSurcoutEnveloppe = 40 + 16;
 
+// The inner header of a message of ATotal payload bytes.
+TBytes EnteteMessage(Byte AVersion, Cardinal AOrdreID, const TypeInfosEchange& AInfosEchange, std::size_t ATotal) {
+  TBytes entete;
+  entete.reserve(kTailleEnteteMessage);
+  entete.push_back(AVersion == 0 ? 1 : AVersion);
+  entete.push_back(0);
+  AjouterCardinal(entete, AOrdreID);
+  AjouterBrut(entete, AInfosEchange);
+  AjouterCardinal(entete, static_cast<Cardinal>(ATotal));
+  return entete;
+}
+
+// The 0x70004 head: the class name and the reply's length.
+TBytes TeteReponse(const TypeChaineCourte128& ANomOrdre, Cardinal ATailleReponse) {
+  TBytes tete;
+  tete.reserve(sizeof ANomOrdre + 4);
+  AjouterBrut(tete, ANomOrdre);
+  AjouterCardinal(tete, ATailleReponse);
+  return tete;
+}
+
+struct TMorceau {
+  const Byte* Debut;
+  std::size_t Taille;
+};
+
+// Deflates the pieces, in order, into a format-1 frame through AFlux (reset first); false when
+// zlib fails or the frame would pass TailleMaxTrame. The frame grows as it fills: a message of
+// megabytes does not reserve its whole bound at once.
+bool Comprimer(z_stream& AFlux, std::initializer_list<TMorceau> AMorceaux, TBytes& ATrame) {
+  std::size_t total = 0;
+  for (const TMorceau& m : AMorceaux) total += m.Taille;
+  if (deflateReset(&AFlux) != Z_OK) return false;
+  const std::size_t borne = deflateBound(&AFlux, static_cast<uLong>(total));
+  constexpr std::size_t kPetit = 1024 * 1024;
+  TBytes trame(kTailleEnteteTrame + (borne <= kPetit ? borne : std::max(kPetit, total / 4)));
+  std::size_t ecrits = 0;
+  const auto place = [&] {
+    if (kTailleEnteteTrame + ecrits == trame.size()) trame.resize(trame.size() + std::max<std::size_t>(trame.size() / 2, 64 * 1024));
+    AFlux.next_out = trame.data() + kTailleEnteteTrame + ecrits;
+    AFlux.avail_out = static_cast<uInt>(std::min<std::size_t>(trame.size() - kTailleEnteteTrame - ecrits, 1u << 30));
+  };
+  bool bon = true;
+  std::size_t reste = AMorceaux.size();
+  for (const TMorceau& m : AMorceaux) {
+    --reste;
+    AFlux.next_in = const_cast<Bytef*>(m.Debut);
+    AFlux.avail_in = static_cast<uInt>(m.Taille);
+    const int fin = reste == 0 ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+      place();
+      const uInt avant = AFlux.avail_out;
+      const int etat = deflate(&AFlux, fin);
+      ecrits += avant - AFlux.avail_out;
+      if (etat == Z_STREAM_END) break;
+      if (etat != Z_OK && etat != Z_BUF_ERROR) {
+        bon = false;
+        break;
+      }
+      if (fin == Z_NO_FLUSH && AFlux.avail_in == 0) break;
+      if (ecrits > TailleMaxTrame) {
+        bon = false;
+        break;
+      }
+    }
+    if (!bon) break;
+  }
+  AFlux.next_in = AFlux.next_out = nullptr;
+  AFlux.avail_in = AFlux.avail_out = 0;
+  if (!bon || ecrits > TailleMaxTrame) return false;
+  trame.resize(kTailleEnteteTrame + ecrits);
+  trame[0] = 1;
+  trame[1] = GFD_Zippees;
+  for (int i = 0; i < 4; ++i) trame[2 + i] = static_cast<Byte>(ecrits >> (8 * i));
+  ATrame = std::move(trame);
+  return true;
+}
+
 }  // namespace
 
 // One deflate state, made once and reset for each message (a state is some 256 KiB to set up).
@@ -110,14 +189,7 @@ void TCommunicationIp::EnvoyerOrdre(const TypeInfosEchange& AInfosEchange, Cardi
   std::size_t total = 0;
   for (const TBytes& partie : ABuffer) total += partie.size();
   if (total > TailleMaxTrame) return;  // no peer would read it
-  TBytes entete;
-  entete.reserve(kTailleEnteteMessage);
-  entete.push_back(AVersion == 0 ? 1 : AVersion);
-  entete.push_back(0);
-  AjouterCardinal(entete, AOrdreID);
-  AjouterBrut(entete, AInfosEchange);
-  AjouterCardinal(entete, static_cast<Cardinal>(total));
-  ABuffer.push_back(std::move(entete));
+  ABuffer.push_back(EnteteMessage(AVersion, AOrdreID, AInfosEchange, total));
 
   TBytes message;
   message.reserve(total + kTailleEnteteMessage);
@@ -161,38 +233,28 @@ void TCommunicationIp::EnvoyerOrdreReseau(const TypeInfosEchange& AInfosEchange,
 void TCommunicationIp::RepondreOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
                                            const void* ABuffer, Cardinal ATailleBuffer) {
   TracerEnvoi(u"RepondreOrdreReseau", AInfosEchange, ANomOrdre.Texte());
-  TBytes tete;
-  tete.reserve(262);
-  AjouterBrut(tete, ANomOrdre);
-  AjouterCardinal(tete, ATailleBuffer);
   TPartiesMessage parties;
   const Byte* p = static_cast<const Byte*>(ABuffer);
   parties.emplace_back(p, p + (ABuffer == nullptr ? 0 : ATailleBuffer));
-  parties.push_back(std::move(tete));
+  parties.push_back(TeteReponse(ANomOrdre, ATailleBuffer));
   EnvoyerOrdre(AInfosEchange, OrdreRepondreOrdreReseau, std::move(parties), 0);
+}
+
+bool TCommunicationIp::TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
+                                               const TBytes& AReponse, TBytes& ATrame) {
+  const TBytes tete = TeteReponse(ANomOrdre, static_cast<Cardinal>(AReponse.size()));
+  const std::size_t total = tete.size() + AReponse.size();
+  if (total > TailleMaxTrame) return false;
+  const TBytes entete = EnteteMessage(0, OrdreRepondreOrdreReseau, AInfosEchange, total);
+  TFluxCompression flux;
+  return flux.Pret && Comprimer(flux.Flux,
+                                {{entete.data(), entete.size()}, {tete.data(), tete.size()}, {AReponse.data(), AReponse.size()}},
+                                ATrame);
 }
 
 bool TCommunicationIp::CompresserTrame(const TBytes& AMessage, TBytes& ATrame) {
   if (!FCompression) FCompression = std::make_unique<TFluxCompression>();
-  z_stream& z = FCompression->Flux;
-  if (!FCompression->Pret || deflateReset(&z) != Z_OK) return false;
-  const uLong borne = deflateBound(&z, static_cast<uLong>(AMessage.size()));
-  TBytes trame(kTailleEnteteTrame + borne);
-  z.next_in = const_cast<Bytef*>(AMessage.data());
-  z.avail_in = static_cast<uInt>(AMessage.size());
-  z.next_out = trame.data() + kTailleEnteteTrame;
-  z.avail_out = static_cast<uInt>(borne);
-  const int etat = deflate(&z, Z_FINISH);
-  const uLong taille = borne - z.avail_out;
-  z.next_in = z.next_out = nullptr;
-  z.avail_in = z.avail_out = 0;
-  if (etat != Z_STREAM_END || taille > TailleMaxTrame) return false;
-  trame.resize(kTailleEnteteTrame + taille);
-  trame[0] = 1;
-  trame[1] = GFD_Zippees;
-  for (int i = 0; i < 4; ++i) trame[2 + i] = static_cast<Byte>(taille >> (8 * i));
-  ATrame = std::move(trame);
-  return true;
+  return FCompression->Pret && Comprimer(FCompression->Flux, {{AMessage.data(), AMessage.size()}}, ATrame);
 }
 
 bool TCommunicationIp::ChiffrerTrame(const TBytes& ATrame, const TypeFormatFluxDonnees& AFormat, TBytes& AResultat) {

@@ -27,6 +27,7 @@
 #include "userbase/tables/XiUtilisateur.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
 #include "userbase/transfert/ServiceBasePubliee.h"
+#include "userbase/transfert/TourTransfertsBase.h"
 #include "web/journaux/EcritureJournaux.h"
 #include "web/journaux/JournalEvenements.h"
 #include "web/superviseur/ServiceASGestionUtilisateursImpl.h"
@@ -63,6 +64,10 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
   void Preparer() override {
     Instancier();
     AccepterCommandesBaseUtilisateurs();
+    // Whole-base transfers wait their turn, one at a time (a base of a million users is seconds of
+    // export and compression).
+    FTransferts = std::make_unique<TTourTransfertsBase>();
+    TTourTransfertsBase::Publier(FTransferts.get());
     DeclarerServiceBasePubliee(Ref<IGestionNetBaseUtilisateurs>(static_cast<IGestionNetBaseUtilisateurs*>(this)));
     TSingletonDictionnaireExtensions::AjouterExtension(
         IServiceASGestionUtilisateurs::iid, FServicesAdministration->GetServiceParType<IServiceASGestionUtilisateurs>().get());
@@ -102,6 +107,7 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
   void Liberer() override {
     NePlusObserverChargement(FTableSuivie);
     FTableSuivie = nullptr;
+    FTransferts.reset();
     TSingletonDictionnaireExtensions::SupprimerExtension(IServiceASGestionUtilisateurs::iid);
     TGestionBaseUtilisateurs::Liberer();
   }
@@ -139,6 +145,7 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     });
   }
   const TXiClientServeur_* FTableSuivie = nullptr;
+  std::unique_ptr<TTourTransfertsBase> FTransferts;
 
   std::istream& FEntree;
   Ref<TListeProxiesServicesInvocables> FServicesAdministration{Creer<TListeProxiesServicesInvocables>()};

@@ -77,6 +77,13 @@ class TMemoryStream : public TStream {
   }
   Byte* Memory() { return FDonnees.data(); }
   const TBytes& Bytes() const { return FDonnees; }
+  // The bytes, taken away: the stream is left empty.
+  TBytes Prendre() {
+    TBytes octets = std::move(FDonnees);
+    FDonnees.clear();
+    FPosition = 0;
+    return octets;
+  }
   void LoadFromStream(TStream* AStream);
   void SaveToStream(TStream* AStream);
   void LoadFromFile(const String& AFichier);

@@ -132,6 +132,28 @@ TEST(CommunicationIp, NetworkOrderHeads) {
   EXPECT_EQ(essai::LireU32(reponse->Parametre, 258), 33u);
 }
 
+// A reply framed apart (on a worker thread, piece by piece) carries the same message as the
+// ordinary reply: from empty to several MiB, whose frame grows beyond its first allocation.
+TEST(CommunicationIp, AReplyFramedApartCarriesTheSameMessage) {
+  for (const std::size_t taille : {std::size_t{0}, std::size_t{33}, std::size_t{5} << 20}) {
+    SCOPED_TRACE(taille);
+    TCommEssai c;
+    const Octets reponse = Payload(taille, 3);
+    const TypeInfosEchange infos{12, GE_Unique};
+    const TypeChaineCourte128 nom(u"TOrdreEssai");
+    c.RepondreOrdreReseau(infos, nom, reponse.data(), static_cast<Cardinal>(reponse.size()));
+    TBytes apart;
+    ASSERT_TRUE(TCommunicationIp::TrameReponseOrdreReseau(infos, nom, TBytes(reponse.begin(), reponse.end()), apart));
+    ASSERT_EQ(c.Envoyes.size(), 1u);
+    EXPECT_EQ(apart[0], 1);
+    EXPECT_EQ(apart[1], GFD_Zippees);
+    EXPECT_EQ(essai::LireU32(Octets(apart.begin(), apart.end()), 2), apart.size() - 6);
+    const auto message = essai::Inflate(Octets(apart.begin() + 6, apart.end()));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message, essai::Inflate(Octets(c.Envoyes[0].begin() + 6, c.Envoyes[0].end())));
+  }
+}
+
 TEST(CommunicationIp, EncryptedDestinationsGetTheirOwnEnvelope) {
   TCommEssai c;
   c.Destinations = {FormatFlux(GFD_Cryptees, u"cle-A"), FormatFlux(GFD_Cryptees, u"cle-B"), FormatFlux(GFD_Cryptees, u"cle-A"),

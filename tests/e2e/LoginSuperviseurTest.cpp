@@ -72,13 +72,6 @@ class LoginSuperviseur : public ControleurSV {
     login.StatutDemande = DemandeAutomatique;
     ASSERT_TRUE(AClient.Demander(AIdent, login));
   }
-  // The journal of the TCP events, wherever the data folder is.
-  std::string JournalCommunication() {
-    std::string texte;
-    for (const auto& f : fs::recursive_directory_iterator(FRacine))
-      if (f.path().parent_path().filename() == "Communication" && f.path().extension() == ".log") texte += Lire(f.path());
-    return texte;
-  }
 
   std::string Annonce;  // the controller's last announcement
 };

@@ -14,11 +14,14 @@
 #include <chrono>
 #include <thread>
 
+#include "foundation/serialisation/BinaryFormatterWithSize.h"
+#include "foundation/support/Encodage.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/ExclusionEssai.h"
 #include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
+#include "tests/userbase_base/InstanciateurEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
@@ -96,6 +99,17 @@ class OctetsTenus : public ControleurSV {
     }
     if (!logue) return {nullptr, 0};
     return {std::move(c), *ident};
+  }
+  // Waits until the journal of the TCP events says the connection AIdent closed; false after
+  // ASecondes.
+  bool AttendreFermeture(Integer AIdent, int ASecondes) const {
+    const std::string ligne = "Connexion fermée #" + std::to_string(AIdent) + ".";
+    const auto fin = Horloge::now() + std::chrono::seconds(ASecondes);
+    while (JournalCommunication().find(ligne) == std::string::npos) {
+      if (Horloge::now() >= fin) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
   }
   // Waits until the controller's resident memory is at most AKio (30 s at the most).
   static long AttendreResidentSous(pid_t AControleur, long AKio) {
@@ -205,6 +219,58 @@ TEST_F(OctetsTenus, LesTramesPartiellesDePlusieursPairsPartagentUnBudget) {
   Arreter(controleur);
 }
 
+// Three data servers ask for the whole base at the same moment, one of them twice in a row: each
+// reply is the whole base, byte for byte the same, each in the order asked, while a client logs in.
+TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntiere) {
+  EcrireBase(5'000);
+  const pid_t controleur = Demarrer();
+  std::vector<std::pair<std::unique_ptr<ClientBloquant>, Integer>> serveurs;
+  for (const char* source : {"127.0.0.4", "127.0.0.5", "127.0.0.6"}) {
+    serveurs.push_back(Loguer(source, u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur));
+    ASSERT_TRUE(serveurs.back().first) << source;
+  }
+  const auto demander = [](ClientBloquant& AServeur, Integer AIdent, bool AServeursSeulement) {
+    TCommandeRecupererBaseUtilisateurs base;
+    base.ServeursSeulement = AServeursSeulement;
+    return AServeur.Commander(AIdent, base, true);
+  };
+  for (auto& [serveur, ident] : serveurs) ASSERT_TRUE(demander(*serveur, ident, false));
+  ASSERT_TRUE(demander(*serveurs[0].first, serveurs[0].second, true));
+  auto [client, identClient] = Loguer("127.0.0.7");
+  EXPECT_TRUE(client);
+
+  const auto lire = [](ClientBloquant& AServeur, TCommandeRecupererBaseUtilisateurs& ABase) {
+    const auto m = AServeur.Recevoir();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+    const auto r = LireChargeReponse(m->Parametre);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, ABase));
+    EXPECT_EQ(ABase.Resultat(), nullptr);
+  };
+  std::vector<TBytes> recues;
+  for (auto& [serveur, ident] : serveurs) {
+    TCommandeRecupererBaseUtilisateurs base;
+    ASSERT_NO_FATAL_FAILURE(lire(*serveur, base));
+    EXPECT_FALSE(base.ServeursSeulement);
+    recues.push_back(base.FluxBase()->Bytes());
+  }
+  TCommandeRecupererBaseUtilisateurs serveursSeulement;
+  ASSERT_NO_FATAL_FAILURE(lire(*serveurs[0].first, serveursSeulement));
+  EXPECT_TRUE(serveursSeulement.ServeursSeulement);
+  EXPECT_LT(serveursSeulement.FluxBase()->Size(), static_cast<Int64>(recues[0].size()));
+  EXPECT_EQ(recues[1], recues[0]);
+  EXPECT_EQ(recues[2], recues[0]);
+  // The base read back holds every user.
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
+  Paire relue(*instanciateur, 1);
+  TMemoryStream flux(recues[0]);
+  auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
+  relue.Net->LireBaseDepuisStream(formateur.get());
+  EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), 5'000u);
+  Arreter(controleur);
+}
+
 TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
   EcrireBase(30'000);
   const pid_t controleur = Demarrer();
@@ -221,10 +287,13 @@ TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
                                          SerialiserRequeteOrdre(base, nullptr, true), 1));
     ASSERT_TRUE(muet->Envoyer(TrameChiffree(muet->Cle, m)));
   }
-  // Another peer logs in meanwhile, once the whole-base writes asked before it are done: on a
-  // loaded machine under the sanitizers that may take longer than a minute.
-  auto [voisin, identVoisin] = Loguer("127.0.0.3", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Client, 240000);
+  // Another peer logs in meanwhile: the whole-base transfers wait their turn one at a time, so it
+  // does not wait for them all.
+  auto [voisin, identVoisin] = Loguer("127.0.0.3");
   EXPECT_TRUE(voisin);
+  // Its transfers come one after the other while it reads nothing, until one finds the last
+  // reply still waiting in its queue: the controller lets it go.
+  EXPECT_TRUE(AttendreFermeture(identMuet, 240)) << "the controller kept the connection";
 
   // It is told to come back, then its connection ends: what it reads ends with the notice.
   std::optional<MessageLu> dernier;

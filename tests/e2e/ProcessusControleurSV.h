@@ -174,6 +174,14 @@ class ControleurLance {
   // The data folder of a user run and its administration journal.
   fs::path DossierDonnees() const { return DossierApplication(false) / "VERSION 12-0 (2014)/FR"; }
   std::string JournalAdmin() const { return Lire(DossierDonnees() / "JournauxAdmin/JournalAdmin.xml"); }
+  // The journals of the TCP events ("Communication"), wherever the data folder is, one after the other.
+  std::string JournalCommunication() const {
+    std::string texte;
+    std::error_code erreur;
+    for (fs::recursive_directory_iterator f(FRacine, erreur), fin; !erreur && f != fin; f.increment(erreur))
+      if (f->path().parent_path().filename() == "Communication" && f->path().extension() == ".log") texte += Lire(f->path());
+    return texte;
+  }
   // The administration journal once it holds ATexte, or as it stands after 60 s without it.
   std::string AttendreJournalAdmin(const std::string& ATexte) const {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);

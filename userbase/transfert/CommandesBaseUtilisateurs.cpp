@@ -1,15 +1,20 @@
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "comm/ordres/TransportOrdres.h"
 #include "comm/serveur/Serveur.h"
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/support/ResourceString.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
+#include "userbase/transfert/TourTransfertsBase.h"
 
 RESOURCESTRING(CommandesBaseUtilisateurs_RS_ProfilPasDispo, u"Profil pas dispo");
 RESOURCESTRING(CommandesBaseUtilisateurs_RS_TransfertRefuse,
                u"Transfert de la base des utilisateurs refusé : la connexion n'y est pas autorisée");
 RESOURCESTRING(CommandesBaseUtilisateurs_RS_FormateurBinaire, u"Le transfert de la base demande un formateur binaire");
+RESOURCESTRING(CommandesBaseUtilisateurs_RS_BaseTropGrande, u"La base des utilisateurs est trop grande pour être transférée");
 
 ENREGISTRER_CLASSE_SERIALISABLE(TCommandeRecupererBaseUtilisateurs)
 ENREGISTRER_CLASSE_SERIALISABLE(TCommandeFichierProfils)
@@ -49,6 +54,24 @@ TMemoryStream* TCommandeRecupererBaseUtilisateurs::FluxBase() {
 
 Ref<IResultat> TCommandeRecupererBaseUtilisateurs::TraiterOrdre() {
   if (!TransfertAutorise(IdentConnexion(), !ServeursSeulement)) return Refus();
+  TTourTransfertsBase* tour = TTourTransfertsBase::Publie();
+  if (tour && tour->Prendre(*this, [interlocuteur = Interlocuteur(), ident = IdentConnexion(), serveurs = ServeursSeulement] {
+        auto reponse = CreerPossede<TCommandeRecupererBaseUtilisateurs>();
+        reponse->SetInterlocuteur(interlocuteur);
+        reponse->SetIdentConnexion(ident);
+        reponse->ServeursSeulement = serveurs;
+        // Exported straight into the reply as it is written: the base is not held twice.
+        if (TransfertAutorise(ident, !serveurs))
+          reponse->FExporterEnEcrivant = true;
+        else
+          reponse->FResultat = Refus();
+        return TOrdreReseauPossede(std::move(reponse));
+      }))
+    return nullptr;
+  return Exporter();
+}
+
+Ref<IResultat> TCommandeRecupererBaseUtilisateurs::Exporter() {
   ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(FluxBase(), ServeursSeulement);
   return nullptr;
 }
@@ -71,7 +94,27 @@ void TCommandeRecupererBaseUtilisateurs::DeserialiserRequete(IFormatter* AFormat
 void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   TCommandeReseauBaseUtilisateurs::SerialiserReponse(AFormateur, AFormat);
   AFormateur->EcrireBoolean(ServeursSeulement);
-  FormateurBinaire(AFormateur)->EcrireFlux(FluxBase());
+  IBinaryFormatter* binaire = FormateurBinaire(AFormateur);
+  if (!FExporterEnEcrivant) {
+    binaire->EcrireFlux(FluxBase());
+    return;
+  }
+  FExporterEnEcrivant = false;
+  // The stream as EcrireFlux writes it (int32 count, bytes), the count set once the export is
+  // written behind it.
+  TStream* flux = AFormateur->GetFlux();
+  const Int64 debut = flux->Position();
+  const Byte zero[4] = {};
+  if (flux->Write(zero, 4) != 4) throw Exception(CommandesBaseUtilisateurs_RS_FormateurBinaire);
+  ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(flux, ServeursSeulement);
+  const Int64 fin = flux->Position();
+  const Int64 taille = fin - debut - 4;
+  if (taille > std::numeric_limits<Integer>::max()) throw Exception(CommandesBaseUtilisateurs_RS_BaseTropGrande);
+  const auto n = static_cast<std::uint32_t>(taille);
+  const Byte compte[4] = {static_cast<Byte>(n), static_cast<Byte>(n >> 8), static_cast<Byte>(n >> 16), static_cast<Byte>(n >> 24)};
+  flux->SetPosition(debut);
+  flux->Write(compte, 4);
+  flux->SetPosition(fin);
 }
 
 void TCommandeRecupererBaseUtilisateurs::DeserialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
@@ -84,6 +127,20 @@ void TCommandeRecupererBaseUtilisateurs::DeserialiserReponse(IFormatter* AFormat
 }
 
 Ref<IResultat> TCommandeFichierProfils::TraiterOrdre() {
+  if (!TransfertAutorise(IdentConnexion(), true)) return Refus();
+  TTourTransfertsBase* tour = TTourTransfertsBase::Publie();
+  if (tour && tour->Prendre(*this, [interlocuteur = Interlocuteur(), ident = IdentConnexion()] {
+        auto reponse = CreerPossede<TCommandeFichierProfils>();
+        reponse->SetInterlocuteur(interlocuteur);
+        reponse->SetIdentConnexion(ident);
+        reponse->FResultat = reponse->Copier();
+        return TOrdreReseauPossede(std::move(reponse));
+      }))
+    return nullptr;
+  return Copier();
+}
+
+Ref<IResultat> TCommandeFichierProfils::Copier() {
   if (!TransfertAutorise(IdentConnexion(), true)) return Refus();
   Ref<IGestionNetBaseUtilisateurs> gestion = ObtenirIGestionNetBaseUtilisateurs();
   TStream* fichier = gestion->FluxFichier();

@@ -26,7 +26,8 @@ class TCommandeRecupererBaseUtilisateurs : public TCommandeReseauBaseUtilisateur
  public:
   using TCommandeReseauBaseUtilisateurs::TCommandeReseauBaseUtilisateurs;
 
-  // The export of the registered file manager into the stream (created when absent).
+  // The export of the registered file manager into the stream (created when absent); in the
+  // controller, at the request's turn among the whole-base transfers (TTourTransfertsBase).
   Ref<IResultat> TraiterOrdre() override;
   // On the requesting side: the stream imported by the requester's file manager, servers only
   // choosing the import mode (replace when true, merge when false).
@@ -44,7 +45,10 @@ class TCommandeRecupererBaseUtilisateurs : public TCommandeReseauBaseUtilisateur
   bool AFluxBase() const { return FFlux != nullptr; }
 
  private:
+  Ref<IResultat> Exporter();
   std::unique_ptr<TMemoryStream> FFlux;
+  // Set on a reply made at its turn: the base is exported as the reply is written, not before.
+  bool FExporterEnEcrivant = false;
 };
 
 class TCommandeFichierProfils : public TCommandeReseau {
@@ -54,7 +58,7 @@ class TCommandeFichierProfils : public TCommandeReseau {
   using TCommandeReseau::TCommandeReseau;
 
   // The file name without folder and a copy of the whole open file; "Profil pas dispo" when the
-  // manager has no open file.
+  // manager has no open file. In the controller, at the request's turn as the base's transfer.
   Ref<IResultat> TraiterOrdre() override;
   // Reply: the result, the file name, then the content (int32 count, bytes); read back at its start.
   void SerialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
@@ -62,6 +66,9 @@ class TCommandeFichierProfils : public TCommandeReseau {
 
   String NomFichier;
   std::unique_ptr<TMemoryStream> Contenu;
+
+ private:
+  Ref<IResultat> Copier();
 };
 
 // Puts both commands on the list of requests the controller accepts.

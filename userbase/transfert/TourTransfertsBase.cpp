@@ -1,0 +1,120 @@
+#include "userbase/transfert/TourTransfertsBase.h"
+
+#include <algorithm>
+
+#include "comm/clientserveur/KvClientServeur.h"
+#include "comm/ip/CommunicationTcpServeur.h"
+#include "comm/serveur/Serveur.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Timer.h"
+
+namespace {
+
+TTourTransfertsBase* GTourPublie = nullptr;
+
+// The main loop's share left to the rest: a turn's part on the main thread is followed by three
+// times as long without a turn.
+constexpr int KAttenteParPartDuTour = 3;
+
+TCommunicationTcpServeur* ServeurTcp() {
+  Ref<IServeur> serveur;
+  if (!EssayerObtenirIServeur(serveur) || !serveur) return nullptr;
+  auto* kv = dynamic_cast<TKvClientServeur*>(serveur.get());
+  return kv ? kv->CommunicationTcp() : nullptr;
+}
+
+}  // namespace
+
+TTourTransfertsBase::TTourTransfertsBase() = default;
+
+TTourTransfertsBase::~TTourTransfertsBase() {
+  if (GTourPublie == this) GTourPublie = nullptr;
+  // The connections held are let go: their frames are read again.
+  TCommunicationTcpServeur* tcp = ServeurTcp();
+  for (const TTransfert& t : FAttente)
+    if (tcp) tcp->Reprendre(t.Suspendue);
+}
+
+TTourTransfertsBase* TTourTransfertsBase::Publie() { return GTourPublie; }
+void TTourTransfertsBase::Publier(TTourTransfertsBase* ATour) { GTourPublie = ATour; }
+
+bool TTourTransfertsBase::Prendre(TOrdreReseau& ARequete, std::function<TOrdreReseauPossede()> AFaire) {
+  TCommunicationTcpServeur* tcp = ServeurTcp();
+  if (!ARequete.ReponseAttendue() || !ARequete.RepondreDiffere() || TApplication::Instance() == nullptr || !tcp)
+    return false;
+  const Integer suspendue = tcp->TrouverParentClientConnecte(ARequete.IdentConnexion());
+  if (suspendue == 0) return false;
+  ARequete.DiffererReponse();
+  tcp->Suspendre(suspendue);
+  FAttente.push_back(
+      TTransfert{ARequete.IdentConnexion(), suspendue, ARequete.Interlocuteur(), ARequete.RepondreDiffere(), std::move(AFaire)});
+  // Served from the loop, not from inside the request's own pass.
+  TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
+    if (!vivant.expired()) Servir();
+  });
+  return true;
+}
+
+void TTourTransfertsBase::Servir() {
+  while (!FEnCours && !FAttente.empty()) {
+    const auto maintenant = std::chrono::steady_clock::now();
+    if (maintenant < FProchain) {
+      if (!FMinuterie) {
+        FMinuterie = std::make_unique<TTimer>();
+        FMinuterie->SetOnTimer([this] {
+          FMinuterie->SetEnabled(false);
+          Servir();
+        });
+      }
+      const auto reste = std::chrono::ceil<std::chrono::milliseconds>(FProchain - maintenant).count();
+      FMinuterie->SetInterval(static_cast<int>(std::clamp<long long>(reste, 1, 60'000)));
+      FMinuterie->SetEnabled(true);
+      return;
+    }
+    TTransfert transfert = std::move(FAttente.front());
+    FAttente.pop_front();
+    if (!Tour(transfert)) Fin(transfert.Suspendue);
+  }
+}
+
+bool TTourTransfertsBase::Tour(TTransfert& ATransfert) {
+  TCommunicationTcpServeur* tcp = ServeurTcp();
+  if (!tcp || tcp->TrouverParentClientConnecte(ATransfert.IdentConnexion) != ATransfert.Suspendue) return false;
+  if (tcp->OctetsEnQueue(ATransfert.Suspendue) > tcp->QueueMaxOctets) {
+    tcp->AbandonnerQueue(ATransfert.Suspendue);
+    return false;
+  }
+  const auto debut = std::chrono::steady_clock::now();
+  TOrdreReseauPossede reponse;
+  try {
+    reponse = ATransfert.Faire();
+  } catch (const std::exception& e) {
+    reponse = TOrdreReseauPossede(Creer<TOrdreDeclencherException>(e, ATransfert.Interlocuteur));
+  }
+  FEnCours = true;
+  reponse->ApresEnvoiReponseLongue = [this, vivant = std::weak_ptr<bool>(FVivant), suspendue = ATransfert.Suspendue] {
+    if (!vivant.expired()) Fin(suspendue);
+  };
+  try {
+    ATransfert.Repondre(*reponse);
+  } catch (...) {
+    // Nothing sent: the turn ends here.
+  }
+  // A sender that took the reply ran or will run the end; one that did not (it is gone) never will.
+  if (reponse->ApresEnvoiReponseLongue) {
+    reponse->ApresEnvoiReponseLongue = nullptr;
+    Fin(ATransfert.Suspendue);
+  }
+  const auto fin = std::chrono::steady_clock::now();
+  FProchain = fin + KAttenteParPartDuTour * (fin - debut);
+  return true;
+}
+
+void TTourTransfertsBase::Fin(Integer ASuspendue) {
+  FEnCours = false;
+  if (TCommunicationTcpServeur* tcp = ServeurTcp()) tcp->Reprendre(ASuspendue);
+  if (!FAttente.empty())
+    TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
+      if (!vivant.expired()) Servir();
+    });
+}

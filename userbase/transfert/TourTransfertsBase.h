@@ -1,0 +1,60 @@
+#pragma once
+// TTourTransfertsBase: the controller's whole-base transfers (the base, its servers or its file,
+// asked by a logged-in peer), served one at a time, in the order they came.
+//
+// A request's connection is not read while its transfer waits or runs: a peer has one transfer at a
+// time, and its next frames wait behind it. At its turn the reply is filled on the main thread
+// (the export reads the base, which only the main thread may change), then framed, compressed and
+// enveloped on a worker thread and queued for its connection; the next turn comes once that reply
+// is queued, and no sooner than three times the main thread's part of the last turn after it, so
+// that transfers asked again and again take at most a quarter of the main loop. A peer whose send
+// queue still holds more than QueueMaxOctets at its turn (it has not read its last long reply) is
+// let go then, as its queue's bound would once the new reply joined it, without the export.
+//
+// Made, used and freed on the main thread; published while the controller's user base lives.
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "comm/ordres/OrdreReseau.h"
+
+class TTimer;
+
+class TTourTransfertsBase {
+ public:
+  TTourTransfertsBase();
+  ~TTourTransfertsBase();
+  TTourTransfertsBase(const TTourTransfertsBase&) = delete;
+  TTourTransfertsBase& operator=(const TTourTransfertsBase&) = delete;
+
+  static TTourTransfertsBase* Publie();
+  static void Publier(TTourTransfertsBase* ATour);
+
+  // Takes the reply of ARequete (a request of a TCP connection that awaits it): its reply is
+  // deferred and AFaire makes it, filled, at its turn (an exception it raises is the reply). False,
+  // and nothing taken, when it cannot answer later (no reply awaited, no TCP server, no loop).
+  bool Prendre(TOrdreReseau& ARequete, std::function<TOrdreReseauPossede()> AFaire);
+  // Transfers waiting for their turn, and whether one is being sent.
+  std::size_t EnAttente() const { return FAttente.size(); }
+  bool EnCours() const { return FEnCours; }
+
+ private:
+  struct TTransfert {
+    Integer IdentConnexion = 0;
+    Integer Suspendue = 0;
+    Ref<IInterlocuteur> Interlocuteur;
+    TOrdreReseau::TRepondre Repondre;
+    std::function<TOrdreReseauPossede()> Faire;
+  };
+  void Servir();
+  // Runs one transfer's turn: false when it was dropped without one.
+  bool Tour(TTransfert& ATransfert);
+  void Fin(Integer ASuspendue);
+
+  std::deque<TTransfert> FAttente;
+  bool FEnCours = false;
+  std::chrono::steady_clock::time_point FProchain{};
+  std::unique_ptr<TTimer> FMinuterie;
+  std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
+};
