@@ -218,14 +218,8 @@ Ref<IResultat> TKvClientServeur::EnvoyerOrdreAsynchrone(Byte AProtocole, const T
   if (GarderOrdresEnAttente() && AOrdreReseau->ReponseAttendue())
     FOrdresEnAttente.push_back({MEO_Asynchrone, AOrdreReseau->NomOrdre()});
   if (AProtocole == ProtocoleTcp && FTcp && AOrdreReseau->ReponseAttendue()) {
-    if (AInfosEchange.Genre == GE_Unique) {
-      ReponsesAttenduesDe(FTcp->TrouverParentClientConnecte(AInfosEchange.IdentConnexion), AOrdreReseau->NomOrdre());
-    } else {
-      TXiClientConnecte& table = FTcp->TableClientConnecte();
-      for (Integer ident : table.Idents())
-        if (const TypeClientIP* c = table.TrouverDIdent(ident); c && c->IdentConnexion == c->IdentConnexionParent)
-          ReponsesAttenduesDe(ident, AOrdreReseau->NomOrdre());
-    }
+    // From the connections it goes to, and only them.
+    for (Integer ident : FTcp->Destinataires(AInfosEchange)) ReponsesAttenduesDe(ident, AOrdreReseau->NomOrdre());
   }
   TBytes octets = SerialiserRequeteOrdre(*AOrdreReseau, interlocuteur ? interlocuteur->GetContexteSerialisation().get() : nullptr,
                                          AOrdreReseau->ReponseAttendue());
@@ -255,6 +249,11 @@ Ref<IResultat> TKvClientServeur::EnvoyerOrdreSynchrone(Byte AProtocole, const Ty
   FReponse.clear();
   FReponseRecue = false;
   FDestinationSynchrone = AInfosEchange;
+  FDestinatairesSynchrones.clear();
+  if (AProtocole == ProtocoleTcp && FTcp) {
+    const std::vector<Integer> destinataires = FTcp->Destinataires(AInfosEchange);
+    FDestinatairesSynchrones.insert(destinataires.begin(), destinataires.end());
+  }
   FClasseSynchrone = AOrdreReseau->NomOrdre();
   struct TFin {
     TKvClientServeur& S;
@@ -314,12 +313,21 @@ void TKvClientServeur::ReponsesAttenduesDe(Integer AConnexion, const String& ACl
   attendues.Borne = std::max(attendues.Borne, TListeOrdresAcceptes::TailleMax(AClasse));
 }
 
+bool TKvClientServeur::ReponseSynchroneAttendue(Integer AConnexion, Integer AIdentAnnonce) const {
+  if (!FOrdreSynchroneEnCours || FAttenteTerminee || FReponseRecue) return false;
+  // The peer it was sent to (over TCP, the connection the message named or its relay)...
+  if (FDestinationSynchrone.Genre == GE_Unique)
+    return AIdentAnnonce == FDestinationSynchrone.IdentConnexion &&
+           (!FTcp || FTcp->TrouverParentClientConnecte(FDestinationSynchrone.IdentConnexion) == AConnexion);
+  // ... or, sent to many, one of the connections it went to.
+  return !FTcp || FDestinatairesSynchrones.count(AConnexion) != 0;
+}
+
 Cardinal TKvClientServeur::BorneReponse(Integer AConnexion) {
   Cardinal borne = 0;
-  if (FOrdreSynchroneEnCours && !FAttenteTerminee && !FReponseRecue &&
-      (FDestinationSynchrone.Genre != GE_Unique ||
-       (FTcp && FTcp->TrouverParentClientConnecte(FDestinationSynchrone.IdentConnexion) == AConnexion)))
-    borne = TListeOrdresAcceptes::TailleMax(FClasseSynchrone);
+  // Bounded by the connection read: whichever of its relayed clients answers.
+  const Integer annonce = FDestinationSynchrone.Genre == GE_Unique ? FDestinationSynchrone.IdentConnexion : 0;
+  if (ReponseSynchroneAttendue(AConnexion, annonce)) borne = TListeOrdresAcceptes::TailleMax(FClasseSynchrone);
   if (const auto it = FReponsesAttendues.find(AConnexion); it != FReponsesAttendues.end() && it->second.Nombre > 0)
     borne = std::max(borne, it->second.Borne);
   return borne;
@@ -327,12 +335,9 @@ Cardinal TKvClientServeur::BorneReponse(Integer AConnexion) {
 
 void TKvClientServeur::ReponseTcpRecue(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128&, const Byte* AReponse,
                                        Cardinal ATaille) {
-  const bool synchrone = FOrdreSynchroneEnCours && !FAttenteTerminee && !FReponseRecue &&
-                         (FDestinationSynchrone.Genre != GE_Unique ||
-                          AInfosEchange.IdentConnexion == FDestinationSynchrone.IdentConnexion);
-  if (!synchrone) {
+  const Integer parent = FTcp ? FTcp->TrouverParentClientConnecte(AInfosEchange.IdentConnexion) : 0;
+  if (!ReponseSynchroneAttendue(parent, AInfosEchange.IdentConnexion)) {
     // The reply of an asynchronous request: counted off, not read.
-    const Integer parent = FTcp ? FTcp->TrouverParentClientConnecte(AInfosEchange.IdentConnexion) : 0;
     if (const auto it = FReponsesAttendues.find(parent); it != FReponsesAttendues.end() && --it->second.Nombre == 0)
       FReponsesAttendues.erase(it);
     return;

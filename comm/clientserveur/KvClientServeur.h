@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "comm/clientserveur/EvenementsClientServeur.h"
@@ -161,6 +162,9 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   // The largest reply a connection may send now: what was asked of it (the order waited for, the
   // requests sent to it that expect one); 0 when nothing was.
   Cardinal BorneReponse(Integer AConnexion);
+  // Whether the synchronous order waits for a reply from the connection AConnexion read, the
+  // message naming AIdentAnnonce.
+  bool ReponseSynchroneAttendue(Integer AConnexion, Integer AIdentAnnonce) const;
   void ReponsesAttenduesDe(Integer AConnexion, const String& AClasse);
   void ErreurSocket(TSocketConnexion* ASocket, TErrorEvent AErrorEvent, Integer& AErrorCode);
   // Steps 2 to 6 of receiving: the order read and run for an interlocutor, failures answered. The
@@ -184,6 +188,7 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   TBytes FReponse;
   bool FReponseRecue = false;
   TypeInfosEchange FDestinationSynchrone;
+  std::set<Integer> FDestinatairesSynchrones;  // over TCP, the connections it went to
   String FClasseSynchrone;
   // Per top-level connection, the replies asked of it by asynchronous requests: how many, and the
   // largest class bound among them.

@@ -740,7 +740,7 @@ Integer TCommunicationTcpServeur::TrouverParentClientConnecte(Integer AIdent) {
   return 0;
 }
 
-void TCommunicationTcpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) {
+std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEchange& AInfosEchange) {
   std::vector<Integer> destinataires;
   const Integer genre = static_cast<Integer>(AInfosEchange.Genre);
   if (AInfosEchange.Genre == GE_Unique) {
@@ -784,7 +784,11 @@ void TCommunicationTcpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& A
       if (r) destinataires.push_back(ident);
     }
   }
-  for (Integer ident : destinataires) {
+  return destinataires;
+}
+
+void TCommunicationTcpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) {
+  for (Integer ident : Destinataires(AInfosEchange)) {
     const TypeClientIP* c = FTable.TrouverDIdent(ident);
     if (!c) continue;
     TBytes trame;

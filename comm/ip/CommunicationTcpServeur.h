@@ -177,6 +177,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Drops a queue that does not leave (the rest of a frame begun aside), then closes its
   // connection with a notice to come back.
   void AbandonnerQueue(Integer AIdent);
+  // The top-level connections a message of AInfosEchange goes to now (its kind of exchange, the
+  // connections' login and asked base, FiltreDiffusion; a relay once for its clients).
+  std::vector<Integer> Destinataires(const TypeInfosEchange& AInfosEchange);
   // The top-level connection above AIdent (itself for a direct one); 0 when none.
   Integer TrouverParentClientConnecte(Integer AIdent);
   // Stores a record changed by the caller (its socket and buffers stay the transport's) and, when

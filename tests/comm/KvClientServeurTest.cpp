@@ -229,6 +229,16 @@ TEST_F(ClientServeur, RepliesAreTakenOnlyFromTheConnectionsAsked) {
     while (std::chrono::steady_clock::now() < fin && rapports.empty()) App.ProcessMessages();
     EXPECT_EQ(rapports, std::vector<String>{c.Prise ? marque : refus}) << c.Ident;
   }
+  // Sent to every logged-in peer when none is: no connection was asked, none may answer.
+  TOrdreReseauPossede diffuse(Creer<TOrdreEssai>(CreerInterlocuteurClientUnique(16, 1, ProtocoleTcp, Communiquant())));
+  Kv->EnvoyerOrdreAsynchrone(ProtocoleTcp, {0, GE_TousLogues}, diffuse.get(), 0);
+  EXPECT_TRUE(Silence(*c2));
+  rapports.clear();
+  Envoyer(*c2, OrdreRepondreOrdreReseau, 2, p);
+  Envoyer(*c2, OrdreBattementCoeur, 2, Octets{1});
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < fin && rapports.empty()) App.ProcessMessages();
+  EXPECT_EQ(rapports, std::vector<String>{refus});
   Tcp().SurMauvaisFormatEchangeDonnees = nullptr;
 }
 

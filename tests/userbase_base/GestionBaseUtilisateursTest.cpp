@@ -174,6 +174,32 @@ TEST_F(GestionBaseUtilisateurs, ExportImportAndMerge) {
   EXPECT_EQ(remplacee->BaseXiUTI()->XiServeursDonnees()->LireArticle(1).Etat, ES_Lance);
 }
 
+// An export into memory is built in place behind what the stream already holds; into a file it is
+// built apart and copied in: the same bytes either way, servers only (a copy of the base written
+// out) or whole.
+TEST_F(GestionBaseUtilisateurs, AnExportBuiltInPlaceIsTheSameAsOneCopied) {
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  Serveur(*g->BaseXiUTI(), "srv");
+  Utilisateur(*g->BaseXiUTI(), "alice", "Alice");
+  for (const bool serveursSeulement : {true, false}) {
+    SCOPED_TRACE(serveursSeulement);
+    TMemoryStream memoire;
+    memoire.Write("abc", 3);
+    g->ExporterVersFlux(&memoire, serveursSeulement);
+    {
+      TFileStream fichier(Chemin("export"), fmCreate);
+      g->ExporterVersFlux(&fichier, serveursSeulement);
+    }
+    const std::string attendu = Octets("export");
+    ASSERT_GT(attendu.size(), 4u);
+    const TBytes& octets = memoire.Bytes();
+    ASSERT_EQ(octets.size(), 3 + attendu.size());
+    EXPECT_EQ(std::string(octets.begin(), octets.begin() + 3), "abc");
+    EXPECT_EQ(std::string(octets.begin() + 3, octets.end()), attendu);
+  }
+}
+
 TEST_F(GestionBaseUtilisateurs, AFailingImportOrReplacementLeavesTheBaseAsItWas) {
   Ref<TGestionBaseUtilisateurs> g = Gestion();
   ASSERT_EQ(g->Charger(false), RCB_Cree);

@@ -104,12 +104,18 @@ void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateu
   // written behind it.
   TStream* flux = AFormateur->GetFlux();
   const Int64 debut = flux->Position();
+  // Room for about as much as the last export of the same kind: the reply is not moved as it grows.
+  static Int64 derniere[2] = {0, 0};
+  Int64& taillePrecedente = derniere[ServeursSeulement ? 1 : 0];
+  if (auto* memoire = dynamic_cast<TMemoryStream*>(flux); memoire && taillePrecedente > 0)
+    memoire->Reserver(static_cast<std::size_t>(debut + 4 + taillePrecedente + taillePrecedente / 16));
   const Byte zero[4] = {};
   if (flux->Write(zero, 4) != 4) throw Exception(CommandesBaseUtilisateurs_RS_FormateurBinaire);
   ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(flux, ServeursSeulement);
   const Int64 fin = flux->Position();
   const Int64 taille = fin - debut - 4;
   if (taille > std::numeric_limits<Integer>::max()) throw Exception(CommandesBaseUtilisateurs_RS_BaseTropGrande);
+  taillePrecedente = taille;
   const auto n = static_cast<std::uint32_t>(taille);
   const Byte compte[4] = {static_cast<Byte>(n), static_cast<Byte>(n >> 8), static_cast<Byte>(n >> 16), static_cast<Byte>(n >> 24)};
   flux->SetPosition(debut);
