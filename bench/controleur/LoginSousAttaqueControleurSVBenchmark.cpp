@@ -26,7 +26,9 @@
 // shut out by their score, only held by the budgets and bounds. Each case gives the controller's
 // resident memory (VmRSS) before the attack ("repos_Mio"), the most seen during it, sampled every
 // 20 ms ("attaque_Mio"), and once the attack is over and the controller settled ("apres_Mio"), and
-// the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames).
+// the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames). An
+// owner's console call runs every 100 ms meanwhile: its median and longest time ("console_med_ms",
+// "console_max_ms"), and the median login ("login_med_ms"; the time column is their mean).
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -392,6 +394,50 @@ double ResidentApaise(pid_t AProcessus) {
   return avant / 1024.0;
 }
 
+// The owner's calls of the console (an administration operation, as the suite's tools call it),
+// one every 100 ms from its construction to its end, and how long each took.
+class AppelsProprietaire {
+public:
+  explicit AppelsProprietaire(int APortConsole)
+      : FFil([this, APortConsole] {
+          while (!FFin) {
+            const auto debut = Horloge::now();
+            const std::string r = e2e::AppelAdmin(APortConsole, "ISWParametresSecurite", "GetModePasDeBlacklistage");
+            const double ms = std::chrono::duration<double, std::milli>(Horloge::now() - debut).count();
+            {
+              const std::lock_guard<std::mutex> verrou(FVerrou);
+              FDurees.push_back(ms);
+              if (!e2e::Reussi(r))
+                ++FEchecs;
+            }
+            std::this_thread::sleep_until(debut + std::chrono::milliseconds(100));
+          }
+        }) {}
+  ~AppelsProprietaire() { Terminer(); }
+  void Terminer() {
+    FFin = true;
+    if (FFil.joinable())
+      FFil.join();
+  }
+  // The median and the longest, in ms; the calls that failed.
+  double Mediane() {
+    std::vector<double> d = FDurees;
+    if (d.empty())
+      return 0;
+    std::nth_element(d.begin(), d.begin() + d.size() / 2, d.end());
+    return d[d.size() / 2];
+  }
+  double Max() const { return FDurees.empty() ? 0 : *std::max_element(FDurees.begin(), FDurees.end()); }
+  unsigned Echecs() const { return FEchecs; }
+
+private:
+  std::atomic<bool> FFin{false};
+  std::mutex FVerrou;
+  std::vector<double> FDurees;
+  unsigned FEchecs = 0;
+  std::thread FFil;
+};
+
 // Logins of the peer of 127.0.0.1, under the attack given or none.
 void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
@@ -415,12 +461,20 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     return;
   }
   std::unique_ptr<ReleveResident> releve = std::make_unique<ReleveResident>(controleur->Processus());
+  AppelsProprietaire console(controleur->PortConsole());
   const auto debut = Horloge::now();
+  std::vector<double> logins;
   for (auto _ : AEtat) {
+    const auto avant = Horloge::now();
     if (!banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
       AEtat.SkipWithError("a login was refused or not answered");
       break;
     }
+    logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
+  }
+  if (!logins.empty()) {
+    std::nth_element(logins.begin(), logins.begin() + logins.size() / 2, logins.end());
+    AEtat.counters["login_med_ms"] = logins[logins.size() / 2];
   }
   if (attaque) {
     const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
@@ -428,6 +482,11 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     if (const std::string erreur = attaque->Terminer(); !erreur.empty())
       AEtat.SkipWithError(erreur.c_str());
   }
+  console.Terminer();
+  AEtat.counters["console_med_ms"] = console.Mediane();
+  AEtat.counters["console_max_ms"] = console.Max();
+  if (console.Echecs() != 0)
+    AEtat.SkipWithError("an owner's console call failed");
   AEtat.counters["attaque_Mio"] = releve->MaxMio();
   releve.reset();
   if (attaque)

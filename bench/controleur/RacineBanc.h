@@ -14,6 +14,7 @@
 #include "bench/commun/DossierBanc.h"
 #include "bench/commun/ProgrammeRequis.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/AppelsConsole.h"
 #include "tests/e2e/ProcessusControleurSV.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 
@@ -42,14 +43,18 @@ public:
     Preparer();
     // Without blacklisting: the bare connections of the baseline, thousands from the loopback that
     // never log in, would otherwise get it refused; the logins run under the same settings.
+    // The console on a port of its own: the owner's calls are timed under the attacks.
+    FPortConsole = PortLibre();
     PoserParametres(false, "<PARAMETRESSECURITECLIENTSERVEUR VERSION=\"1\"><TOUSPARAMETRES>version 1.0;"
                            "NiveauSecurite:3;</TOUSPARAMETRES><MODEPASDEBLACKLISTAGE>true</MODEPASDEBLACKLISTAGE>"
-                           "<MODEMACHINE>false</MODEMACHINE></PARAMETRESSECURITECLIENTSERVEUR>");
+                           "<MODEMACHINE>false</MODEMACHINE></PARAMETRESSECURITECLIENTSERVEUR>" +
+                               e2e::SectionConsole(FPortConsole));
     // The user base lives in the common data folder, also in a user's run.
     fs::create_directories(DossierApplication(true));
     fs::copy_file(BaseGeneree(AUtilisateurs), FichierBase());
   }
   ~RacineBanc() { Nettoyer(); }
+  int PortConsole() const { return FPortConsole; }
   fs::path FichierBase() const {
     return DossierApplication(true) /
            Utf8Encode(String(kNomFichierBaseUtilisateurs));
@@ -67,13 +72,16 @@ public:
     const pid_t processus =
         Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs",
                std::string(MotDePasseSPR) + "\n");
-    APret = AttendreReponse(processus, 30 * 60 * 1000);
+    APret = AttendreReponse(processus, 30 * 60 * 1000) && e2e::AttendreConsole(FPortConsole);
     return processus;
   }
   int Arreter(pid_t AProcessus) {
     ::kill(AProcessus, SIGTERM);
     return Attendre(AProcessus);
   }
+
+private:
+  int FPortConsole = 0;
 };
 
 // The controller started once per size on its generated base, stopped at the end of the run.
