@@ -19,6 +19,9 @@
 //   connection;
 // - LoginSousPairQuiNeLitPas: a data server logged in as the supervisor asking for the whole base
 //   4 times a second and never reading (again on a new connection once dropped);
+// - LoginSousClientQuiNeLitPas: a client logged in as the supervisor asking for the servers alone
+//   (what any logged-in peer may ask) 4 times a second and never reading (again on a new connection
+//   once dropped);
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
 //   refusals come back (a rename that goes through stops the case in error).
@@ -65,7 +68,15 @@ namespace {
 using banc::ControleurBanc;
 using Horloge = std::chrono::steady_clock;
 
-enum class GenreAttaque { SansReponse, AdressesNouvelles, MessagesGonfles, TramesPartielles, PairMuet, RenommagesLongs };
+enum class GenreAttaque {
+  SansReponse,
+  AdressesNouvelles,
+  MessagesGonfles,
+  TramesPartielles,
+  PairMuet,
+  ClientMuet,
+  RenommagesLongs
+};
 
 constexpr const char16_t *KLoginServiceWeb = u"serviceweb-banc";
 constexpr const char16_t *KMotDePasseServiceWeb = u"Service web du banc";
@@ -180,16 +191,20 @@ public:
         Lancer(1, [this, source] { TramesPartielles(source); });
       break;
     case GenreAttaque::PairMuet:
-      Lancer(1, [this] {
-        Repeter([this] { return Loguer(FPort, "127.5.1.1", GP_Serveur); },
-                [](Integer AIdent) {
+    case GenreAttaque::ClientMuet: {
+      const bool serveurs = AGenre == GenreAttaque::ClientMuet;
+      Lancer(1, [this, serveurs] {
+        Repeter([this, serveurs] { return Loguer(FPort, "127.5.1.1", serveurs ? GP_Client : GP_Serveur); },
+                [serveurs](Integer AIdent) {
                   TCommandeRecupererBaseUtilisateurs base;
+                  base.ServeursSeulement = serveurs;
                   return essai::Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
                                         essai::ChargeOrdre(AIdent, GE_Unique, base.NomOrdre(), 0, 8,
                                                            SerialiserRequeteOrdre(base, nullptr, true), 1));
                 });
       });
       break;
+    }
     case GenreAttaque::RenommagesLongs:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
       break;
@@ -497,7 +512,7 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
 constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
                        KMessagesGonfles = GenreAttaque::MessagesGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
-                       KRenommagesLongs = GenreAttaque::RenommagesLongs;
+                       KClientMuet = GenreAttaque::ClientMuet, KRenommagesLongs = GenreAttaque::RenommagesLongs;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
@@ -508,6 +523,8 @@ void LoginSousTramesPartielles(benchmark::State &AEtat) { LoginsPendant(AEtat, &
 void LoginSousTramesPartielles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousPairQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairMuet); }
 void LoginSousPairQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousClientQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KClientMuet); }
+void LoginSousClientQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
@@ -523,5 +540,7 @@ BENCHMARK(LoginSousTramesPartielles) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles_Base) SV_TAILLES;
 BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES;
 BENCHMARK(LoginSousPairQuiNeLitPas_Base) SV_TAILLES;
+BENCHMARK(LoginSousClientQuiNeLitPas) SV_TAILLES;
+BENCHMARK(LoginSousClientQuiNeLitPas_Base) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;

@@ -172,6 +172,9 @@ TEST_F(GestionBaseUtilisateurs, ExportImportAndMerge) {
   EXPECT_EQ(remplacee->BaseXiUTI()->XiServeursDonnees()->GetNombreArticles(), 1u);
   EXPECT_EQ(remplacee->BaseXiUTI()->XiUtilisateurs()->ChercherParLogin(u"alice"), 0u);
   EXPECT_EQ(remplacee->BaseXiUTI()->XiServeursDonnees()->LireArticle(1).Etat, ES_Lance);
+  // Its emptied tables say how far the Idents went: none is given again.
+  EXPECT_GE(remplacee->BaseXiUTI()->XiUtilisateurs()->CompteurIdent(), source->BaseXiUTI()->XiUtilisateurs()->CompteurIdent());
+  EXPECT_GE(remplacee->BaseXiUTI()->XiAffectations()->CompteurIdent(), source->BaseXiUTI()->XiAffectations()->CompteurIdent());
 }
 
 // An export into memory is built in place behind what the stream already holds; into a file it is

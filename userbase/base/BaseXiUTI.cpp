@@ -153,6 +153,22 @@ void TBaseXiUTI::DesynchroniserTout() {
   Desynchroniser(FXiAffectationUtilisateur);
 }
 
+namespace {
+
+// The data servers, then the secondary servers (their data server translated), of ASource into ADest.
+void FusionnerServeurs(TBaseXiUTI* ADest, TBaseXiUTI* ASource, TRedirections& ARedirections) {
+  FusionnerTable<TypeServeurDonnees>(ADest->XiServeursDonnees(), ASource->XiServeursDonnees(), ARedirections,
+                                     [](TypeServeurDonnees&) {});
+  FusionnerTable<TypeServeurSecondaire>(ADest->XiServeursSecondaires(), ASource->XiServeursSecondaires(), ARedirections,
+                                        [&](TypeServeurSecondaire& r) {
+                                          r.NumeroServeurDonnees =
+                                              Traduire(r.NumeroServeurDonnees, ASource->XiServeursDonnees(),
+                                                       ADest->XiServeursDonnees(), ARedirections);
+                                        });
+}
+
+}  // namespace
+
 void TBaseXiUTI::FusionnerDepuis(TBaseXiUTI* ABase) {
   TRedirections redirections;
   const auto traduire = [&](Cardinal ANumero, TXiClientServeur_* ASource, TXiClientServeur_* ADest) {
@@ -166,12 +182,7 @@ void TBaseXiUTI::FusionnerDepuis(TBaseXiUTI* ABase) {
                                          [&](TypeGroupeUtilisateurs& r) {
                                            r.NumeroBrisquel = traduire(r.NumeroBrisquel, ABase->FXiBrisquel, FXiBrisquel);
                                          });
-  FusionnerTable<TypeServeurDonnees>(FXiServeurDonnees, ABase->FXiServeurDonnees, redirections, [](TypeServeurDonnees&) {});
-  FusionnerTable<TypeServeurSecondaire>(FXiServeurSecondaire, ABase->FXiServeurSecondaire, redirections,
-                                        [&](TypeServeurSecondaire& r) {
-                                          r.NumeroServeurDonnees =
-                                              traduire(r.NumeroServeurDonnees, ABase->FXiServeurDonnees, FXiServeurDonnees);
-                                        });
+  FusionnerServeurs(this, ABase, redirections);
   FusionnerTable<TypeAffectationUtilisateur>(
       FXiAffectationUtilisateur, ABase->FXiAffectationUtilisateur, redirections, [&](TypeAffectationUtilisateur& r) {
         r.NumeroServeurDonnees = traduire(r.NumeroServeurDonnees, ABase->FXiServeurDonnees, FXiServeurDonnees);
@@ -179,6 +190,16 @@ void TBaseXiUTI::FusionnerDepuis(TBaseXiUTI* ABase) {
         r.NumeroGroupeUtilisateurs =
             traduire(r.NumeroGroupeUtilisateurs, ABase->FXiGroupeUtilisateurs, FXiGroupeUtilisateurs);
       });
+}
+
+void TBaseXiUTI::FusionnerServeursDepuis(TBaseXiUTI* ABase) {
+  TRedirections redirections;
+  FusionnerServeurs(this, ABase, redirections);
+  for (auto [ici, la] : {std::pair<TXiClientServeur_*, TXiClientServeur_*>{FXiBrisquel, ABase->FXiBrisquel},
+                         {FXiUtilisateur, ABase->FXiUtilisateur},
+                         {FXiGroupeUtilisateurs, ABase->FXiGroupeUtilisateurs},
+                         {FXiAffectationUtilisateur, ABase->FXiAffectationUtilisateur}})
+    if (ici->CompteurIdent() < la->CompteurIdent()) ici->SetCompteurIdent(la->CompteurIdent());
 }
 
 void TBaseXiUTI::SupprimerNonSynchronises() {

@@ -73,6 +73,10 @@ class TBaseXiUTI : public TBaseXi {
   // article that the tables still refuse is skipped. The Ident counters stay above every Ident
   // held.
   void FusionnerDepuis(TBaseXiUTI* ABase);
+  // The servers alone: the data servers and secondary servers of ABase brought in as
+  // FusionnerDepuis brings them (into an empty base, a copy of them); the other tables' Ident
+  // counters go at least as far as ABase's, as if their articles had come and gone.
+  void FusionnerServeursDepuis(TBaseXiUTI* ABase);
   // Merge, step 3: deletes every article still unsynchronised, except the built-in ones and those
   // still referenced once every deletable article is gone.
   void SupprimerNonSynchronises();

@@ -201,7 +201,8 @@ void TGestionBaseUtilisateurs::ExporterVersFlux(TStream* AFlux, bool ASansUtilis
     // A copy of the base without users, groups, assignments nor online accounts.
     PaireTemporaire copie;
     CreerBasesTemporaires(copie.Base, copie.Net);
-    copie.Base->FusionnerDepuis(FBase.get());
+    // Only the servers are brought in: a base of a million users is not copied to be emptied.
+    copie.Base->FusionnerServeursDepuis(FBase.get());
     copie.Base->XiAffectations()->Vider();
     copie.Base->XiUtilisateurs()->Vider();
     copie.Base->XiGroupes()->Vider();
