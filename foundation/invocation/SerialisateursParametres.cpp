@@ -1,6 +1,7 @@
 #include "foundation/invocation/SerialisateursParametres.h"
 
 #include <cstring>
+#include <limits>
 #include <typeinfo>
 
 #include "foundation/support/Exception.h"
@@ -456,39 +457,55 @@ void TSerialisateurParametreTableauDynamique::ReinitialiserMemoire(void* AValeur
   t.RedimensionnerTableau(AValeur, 0);
 }
 
+namespace {
+// The size of one element when the elements are held as the bytes that travel (a byte array, say)
+// and the formatter frames no value: they then go in one transfer rather than one call per
+// element, the same bytes. 0 otherwise.
+Integer TailleElementsBruts(const TTypeInfo& AType, const TInfoParametreServiceInvocable* AElements, IFormatter* AFormateur) {
+  const ISerialisateurParametre* s = AElements->FSerialisateur.get();
+  if (s == nullptr || typeid(*s) != typeid(TSerialisateurParametreRaw)) return 0;
+  const auto* raw = static_cast<const TSerialisateurParametreRaw*>(s);
+  const Integer taille = raw->Taille();
+  if (taille <= 0 || raw->TailleLocale() != taille || raw->Booleen() || AType.TypeElement == nullptr ||
+      AType.TypeElement->Taille != taille)
+    return 0;
+  const auto* binaire = dynamic_cast<const TBinaryFormatter*>(AFormateur);
+  if (binaire == nullptr || !binaire->DonneesSansCadre() || AFormateur->GetFlux() == nullptr) return 0;
+  return taille;
+}
+
+// Read so, when the stream holds them all; false, nothing read, otherwise (the elements are then
+// read one by one, as usual).
+bool LireElementsBruts(const TTypeInfo& AType, void* ATableau, const TInfoParametreServiceInvocable* AElements,
+                       IFormatter* AFormateur, Integer ANombre) {
+  const Integer taille = ANombre > 0 ? TailleElementsBruts(AType, AElements, AFormateur) : 0;
+  if (taille == 0 || Int64(ANombre) * taille > AFormateur->GetFlux()->Restant()) return false;
+  AType.RedimensionnerTableau(ATableau, ANombre);
+  AFormateur->LireDonnees(AType.ElementTableau(ATableau, 0), ANombre * taille);
+  return true;
+}
+
+// Written so; false, nothing written, when they are not held so.
+bool EcrireElementsBruts(const TTypeInfo& AType, const void* ATableau, const TInfoParametreServiceInvocable* AElements,
+                         IFormatter* AFormateur, Integer ANombre) {
+  const Integer taille = ANombre > 0 ? TailleElementsBruts(AType, AElements, AFormateur) : 0;
+  if (taille == 0 || Int64(ANombre) * taille > std::numeric_limits<Integer>::max()) return false;
+  AFormateur->EcrireDonnees(AType.ElementTableau(const_cast<void*>(ATableau), 0), ANombre * taille);
+  return true;
+}
+}  // namespace
+
 void TSerialisateurParametreTableauDynamique::ConteneurVersFormateur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
   const TTypeInfo& t = TypeTableau();
   TConteneurParametre* element = ConteneurElement(AConteneur);
   const Integer n = t.LongueurTableau(AConteneur->FAdresseValeur);
   AFormateur->EcrireLongInt(n);
+  if (EcrireElementsBruts(t, AConteneur->FAdresseValeur, InfoElements(), AFormateur, n)) return;
   for (Integer i = 0; i < n; ++i) {
     const TValeurSurPlace partie(element, t.ElementTableau(AConteneur->FAdresseValeur, i));
     InfoElements()->ConteneurVersFormateurEx(element, AFormateur, false);
   }
 }
-
-namespace {
-// Elements held as the bytes that travel (a byte array, say), read through a formatter that frames
-// no value: all in one transfer rather than one call per element. False, nothing read, otherwise,
-// or when the stream lacks some of the bytes (the elements are then read one by one, as usual).
-bool LireElementsBruts(const TTypeInfo& AType, void* ATableau, const TInfoParametreServiceInvocable* AElements,
-                       IFormatter* AFormateur, Integer ANombre) {
-  const ISerialisateurParametre* s = AElements->FSerialisateur.get();
-  if (s == nullptr || ANombre <= 0 || typeid(*s) != typeid(TSerialisateurParametreRaw)) return false;
-  const auto* raw = static_cast<const TSerialisateurParametreRaw*>(s);
-  const Integer taille = raw->Taille();
-  if (taille <= 0 || raw->TailleLocale() != taille || raw->Booleen() || AType.TypeElement == nullptr ||
-      AType.TypeElement->Taille != taille)
-    return false;
-  const auto* binaire = dynamic_cast<const TBinaryFormatter*>(AFormateur);
-  TStream* flux = AFormateur->GetFlux();
-  if (binaire == nullptr || !binaire->DonneesSansCadre() || flux == nullptr || Int64(ANombre) * taille > flux->Restant())
-    return false;
-  AType.RedimensionnerTableau(ATableau, ANombre);
-  AFormateur->LireDonnees(AType.ElementTableau(ATableau, 0), ANombre * taille);
-  return true;
-}
-}  // namespace
 
 void TSerialisateurParametreTableauDynamique::FormateurVersConteneur(TConteneurParametre* AConteneur, IFormatter* AFormateur, bool) {
   const TTypeInfo& t = TypeTableau();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/support/Encodage.h"
@@ -157,8 +158,8 @@ TEST(SerialisateurParametre, DynamicArraysRoundTripAndCopiesAreIndependent) {
 }
 
 // Arrays of plain values read back whole, into containers that held longer arrays, from the bytes
-// of the plain encoding (read in one transfer) and of the size-prefixed one (value by value); the
-// value after them is read where they end.
+// of the plain encoding (written and read in one transfer) and of the size-prefixed one (value by
+// value); the value after them is read where they end.
 template <class F>
 void RelireTableauxSimples() {
   const std::vector<Byte> octets{0, 1, 0xFE, 0xFF, 7};
@@ -171,6 +172,13 @@ void RelireTableauxSimples() {
   o.s->ConteneurVersFormateur(o.c, ecrit.get(), false);
   e.s->ConteneurVersFormateur(e.c, ecrit.get(), false);
   ecrit->EcrireString(u"après");
+  if constexpr (std::is_same_v<F, TBinaryFormatter>) {
+    // Written in one transfer, the same bytes as value by value: the count, then the values.
+    const TBytes attendu{5, 0, 0, 0, 0, 1, 0xFE, 0xFF, 7, 3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x78, 0x56, 0x34, 0x12};
+    const TBytes ecrits = ecrit.Octets();
+    ASSERT_GE(ecrits.size(), attendu.size());
+    EXPECT_EQ(TBytes(ecrits.begin(), ecrits.begin() + static_cast<std::ptrdiff_t>(attendu.size())), attendu);
+  }
   o.Valeur<std::vector<Byte>>().assign(40, 9);
   e.Valeur<std::vector<Integer>>().assign(40, 9);
   auto lecteur = essai::Formateur<F>::Lecteur(ecrit.Octets());
