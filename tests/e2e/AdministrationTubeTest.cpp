@@ -67,7 +67,8 @@ class AdministrationTube : public ServiceMajAcote {
                   {information->GetNomProduit(), information->GetNom(), information->GetLangue(),
                    CreerParametresServicesNT(information)->Identifiant()});
   }
-  // The tool's end connected to the pipe; the controller's end as the tool sees it.
+  // The tool's end connected to the pipe and taken in by the controller; the controller's end as
+  // the tool sees it.
   Ref<IInterlocuteur> ConnecterOutil() {
     FConnexions = Ref<TConnexionsOutil>(Creer<TConnexionsOutil>());
     FOutil = CreerInterlocuteurLocalServiceCommunication(
@@ -78,7 +79,20 @@ class AdministrationTube : public ServiceMajAcote {
     FOutil->GetAbonnes().AjouterAbonne(FConnexions.get());
     FOutil->SetActif(true);
     EXPECT_TRUE(Pomper([&] { return !FConnexions->Connectes.empty(); }));
-    return FConnexions->Connectes.empty() ? nullptr : FConnexions->Connectes.front();
+    if (FConnexions->Connectes.empty()) return nullptr;
+    Ref<IInterlocuteur> controleurVu = FConnexions->Connectes.front();
+    // Each side asks the other for its services when the channel opens. The tool sees the
+    // connection once the controller answered it; the controller counts the tool among those it
+    // tells of a stop for an update only once it has the tool's answer, which a loaded machine may
+    // still hold back (a stop asked meanwhile ends the controller with the tool's channel cut,
+    // untold). The tool answered before it saw the connection, and the controller reads a
+    // channel's messages in order: once a call made now is answered, it has the tool's answer too.
+    Ref<IServiceCleSessionAdministration> cle =
+        controleurVu->GetListeProxies().GetServiceParType<IServiceCleSessionAdministration>();
+    EXPECT_TRUE(cle);
+    if (!cle) return nullptr;
+    EXPECT_FALSE(cle->GetCleSession().empty());
+    return controleurVu;
   }
   // A login of SPR with that password over TCP.
   bool SPREntre(const String& AMotDePasse) {
