@@ -77,9 +77,6 @@ class TMemoryStream : public TStream {
   }
   Byte* Memory() { return FDonnees.data(); }
   const TBytes& Bytes() const { return FDonnees; }
-  // Room for ACapacite bytes in all, made at once: a stream known to grow that far is not moved
-  // on the way.
-  void Reserver(std::size_t ACapacite) { FDonnees.reserve(ACapacite); }
   // The bytes, taken away: the stream is left empty.
   TBytes Prendre() {
     TBytes octets = std::move(FDonnees);

@@ -108,7 +108,7 @@ void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateu
   static Int64 derniere[2] = {0, 0};
   Int64& taillePrecedente = derniere[ServeursSeulement ? 1 : 0];
   if (auto* memoire = dynamic_cast<TMemoryStream*>(flux); memoire && taillePrecedente > 0)
-    memoire->Reserver(static_cast<std::size_t>(debut + 4 + taillePrecedente + taillePrecedente / 16));
+    memoire->Reserver(debut + 4 + taillePrecedente + taillePrecedente / 16);
   const Byte zero[4] = {};
   if (flux->Write(zero, 4) != 4) throw Exception(CommandesBaseUtilisateurs_RS_FormateurBinaire);
   ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(flux, ServeursSeulement);
