@@ -20,8 +20,9 @@ void TBarreMenuPrincipal::WndProc(TMessage& AMessage) {
   } else if (AMessage.Msg == CM_DIALOGKEY && AMessage.WParam == VK_F10 &&
              (static_cast<TShiftState>(AMessage.LParam) & (ssShift | ssCtrl | ssAlt)) == 0) {
     TMenuItem* racine = FMenu.Items();
+    // The first menu that opens: shown, enabled and with something in it.
     for (int i = 0; i < racine->Count() && item == nullptr; ++i)
-      if (racine->Items(i)->Visible() && racine->Items(i)->Enabled()) item = racine->Items(i);
+      if (racine->Items(i)->Visible() && racine->Items(i)->Enabled() && racine->Items(i)->Count() > 0) item = racine->Items(i);
   }
   if (item != nullptr && Visible() && Enabled()) {
     AMessage.Result = 1;
@@ -52,8 +53,9 @@ TMenuItem* TBarreMenuPrincipal::ItemA(int X, int* AGauche, int* ADroite) {
 
 void TBarreMenuPrincipal::OuvrirMenu(TMenuItem* AItem) {
   TMenuItem* racine = FMenu.Items();
-  // Left and Right in a menu go to the bar's previous and next menus (shown and enabled ones).
-  for (int tours = 0; AItem != nullptr && AItem->Enabled() && tours <= racine->Count(); ++tours) {
+  // Left and Right in a menu go to the bar's previous and next menus (shown and enabled ones), round
+  // and round for as long as the user goes on: each turn waits for the menu shown to close.
+  while (AItem != nullptr && AItem->Enabled()) {
     if (AvantMenu) AvantMenu();
     int gauche = 0;
     for (int x = 0; x < Width(); ++x)

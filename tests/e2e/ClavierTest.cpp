@@ -5,7 +5,7 @@
 // Tab, Tab and Enter on "Valider" change it (the journal tells so, and a peer logs in with the new
 // one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Shift+Tab to its list, where Insert
 // starts a creation typed cell after cell with Tab (a client connected beforehand receives it);
-// F10 opens the first menu. The Windows-administration screen opened from the keyboard and moved
+// F10 opens the first menu, and Right goes round the bar's menus. The Windows-administration screen opened from the keyboard and moved
 // aside uncovers the main window, which paints itself again there while the screen stays modal.
 #include <chrono>
 #include <thread>
@@ -136,6 +136,10 @@ TEST_F(Clavier, F10OuvreLePremierMenuEtLaFenetreSousLEcranAdministrationWindowsS
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
   ASSERT_TRUE(active.has_value());
   Touches(xvfb, {"F10"});
+  ASSERT_TRUE(AttendreEcranPrincipal(xvfb, {&*active}, "FenetrePrincipaleMenuFichier.png").has_value());
+  // Right goes round the bar's three menus for as long as it is pressed: twice round, "Fichier"
+  // is open again.
+  Touches(xvfb, {"Right", "Right", "Right", "Right", "Right", "Right"});
   ASSERT_TRUE(AttendreEcranPrincipal(xvfb, {&*active}, "FenetrePrincipaleMenuFichier.png").has_value());
   Touches(xvfb, {"Escape"});
   ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {}).has_value());
