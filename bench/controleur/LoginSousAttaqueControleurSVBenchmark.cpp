@@ -409,6 +409,14 @@ double ResidentApaise(pid_t AProcessus) {
   return avant / 1024.0;
 }
 
+// The middle value of times in ms (the upper one of an even count); 0 for none.
+double Mediane(std::vector<double> ADurees) {
+  if (ADurees.empty())
+    return 0;
+  std::nth_element(ADurees.begin(), ADurees.begin() + ADurees.size() / 2, ADurees.end());
+  return ADurees[ADurees.size() / 2];
+}
+
 // The owner's calls of the console (an administration operation, as the suite's tools call it),
 // one every 100 ms from its construction to its end, and how long each took.
 class AppelsProprietaire {
@@ -435,13 +443,7 @@ public:
       FFil.join();
   }
   // The median and the longest, in ms; the calls that failed.
-  double Mediane() {
-    std::vector<double> d = FDurees;
-    if (d.empty())
-      return 0;
-    std::nth_element(d.begin(), d.begin() + d.size() / 2, d.end());
-    return d[d.size() / 2];
-  }
+  double Mediane() const { return ::Mediane(FDurees); }
   double Max() const { return FDurees.empty() ? 0 : *std::max_element(FDurees.begin(), FDurees.end()); }
   unsigned Echecs() const { return FEchecs; }
 
@@ -487,10 +489,8 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     }
     logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
   }
-  if (!logins.empty()) {
-    std::nth_element(logins.begin(), logins.begin() + logins.size() / 2, logins.end());
-    AEtat.counters["login_med_ms"] = logins[logins.size() / 2];
-  }
+  if (!logins.empty())
+    AEtat.counters["login_med_ms"] = Mediane(logins);
   if (attaque) {
     const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
     AEtat.counters["attaque/s"] = attaque->Actes() / duree;

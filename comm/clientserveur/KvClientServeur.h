@@ -42,6 +42,11 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   void SetCommunicationTcp(std::unique_ptr<TCommunicationTcpServeur> ACommunication);
   TCommunicationUdpServeur* CommunicationUdp() const { return FUdp.get(); }
   TCommunicationTcpServeur* CommunicationTcp() const { return FTcp.get(); }
+  // The TCP endpoint of the client/server object behind AObjet; none when it is not one, or has none.
+  static TCommunicationTcpServeur* CommunicationTcpDe(IInterface* AObjet) {
+    auto* kv = dynamic_cast<TKvClientServeur*>(AObjet);
+    return kv ? kv->CommunicationTcp() : nullptr;
+  }
 
   // ICommuniquantReseau. Protocol 0 UDP, 1 TCP, any other sends nothing.
   Ref<IResultat> EnvoyerOrdreSynchrone(Byte AProtocole, const TypeInfosEchange& AInfosEchange, TOrdreReseau* AOrdreReseau,

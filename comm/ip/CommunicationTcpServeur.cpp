@@ -319,6 +319,12 @@ void TCommunicationTcpServeur::Suspendre(Integer AIdent) {
   if (const auto it = FSockets.find(AIdent); it != FSockets.end()) it->second->LectureAttendue(false);
 }
 
+Integer TCommunicationTcpServeur::SuspendreConnexionDe(Integer AIdentConnexion) {
+  const Integer ident = TrouverParentClientConnecte(AIdentConnexion);
+  if (ident != 0) Suspendre(ident);
+  return ident;
+}
+
 void TCommunicationTcpServeur::Reprendre(Integer AIdent) {
   if (FSuspendues.erase(AIdent) == 0) return;
   if (const auto it = FSockets.find(AIdent); it != FSockets.end()) it->second->LectureAttendue(true);

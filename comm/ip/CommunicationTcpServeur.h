@@ -137,6 +137,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // unread meanwhile. Reprendre handles what came, in order.
   void Suspendre(Integer AIdent);
   void Reprendre(Integer AIdent);
+  // Suspends the top-level connection AIdentConnexion speaks through (itself, or its relay): that
+  // connection's identifier, for Reprendre; 0 when there is none.
+  Integer SuspendreConnexionDe(Integer AIdentConnexion);
   bool Suspendue(Integer AIdent) const { return FSuspendues.count(AIdent) != 0; }
   // Connections whose long message is being inflated elsewhere.
   bool EnInflation(Integer AIdent) const { return FInflationsEnCours.count(AIdent) != 0; }

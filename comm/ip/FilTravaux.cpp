@@ -18,14 +18,8 @@ void TFilTravaux::Ajouter(std::function<void()> ATravail, std::function<void()> 
   {
     std::lock_guard verrou(FVerrou);
     FAttente.push_back(TTravail{std::move(ATravail), std::move(AEnsuite)});
-    ++FEnCours;
   }
   FReveil.notify_all();
-}
-
-std::size_t TFilTravaux::EnCours() const {
-  std::lock_guard verrou(FVerrou);
-  return FEnCours;
 }
 
 void TFilTravaux::Executer() {
@@ -41,14 +35,8 @@ void TFilTravaux::Executer() {
     } catch (...) {
     }
     travail.Travail = nullptr;
-    // The count drops on the main loop, with what follows: a job is "in progress" until then.
-    TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant), ensuite = std::move(travail.Ensuite)] {
-      if (vivant.expired()) return;
-      {
-        std::lock_guard garde(FVerrou);
-        --FEnCours;
-      }
-      if (ensuite) ensuite();
+    TApplication::PosterAppel([vivant = std::weak_ptr<bool>(FVivant), ensuite = std::move(travail.Ensuite)] {
+      if (!vivant.expired() && ensuite) ensuite();
     });
     verrou.lock();
   }

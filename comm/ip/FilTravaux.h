@@ -20,8 +20,6 @@ class TFilTravaux {
   // ATravail runs on the thread (an exception it raises is dropped: ATravail reports its own
   // failures to AEnsuite); AEnsuite then on the main loop.
   void Ajouter(std::function<void()> ATravail, std::function<void()> AEnsuite);
-  // Jobs waiting or running.
-  std::size_t EnCours() const;
 
  private:
   struct TTravail {
@@ -29,10 +27,9 @@ class TFilTravaux {
   };
   void Executer();
 
-  mutable std::mutex FVerrou;
+  std::mutex FVerrou;
   std::condition_variable FReveil;
   std::deque<TTravail> FAttente;
-  std::size_t FEnCours = 0;
   bool FArret = false;
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
   std::thread FFil;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
@@ -40,6 +42,34 @@ Int64 TStream::Size() {
 Int64 TStream::Restant() {
   const Int64 reste = Size() - Position();
   return reste > 0 ? reste : 0;
+}
+
+TCompteDevant::TCompteDevant(TStream& AFlux) : FFlux(AFlux), FDebut(AFlux.Position()) {
+  const Byte zero[4] = {};
+  FFlux.WriteBuffer(zero, 4);
+}
+
+TCompteDevant::~TCompteDevant() {
+  if (FFerme) return;
+  try {
+    FFlux.SetSize(FDebut);
+    FFlux.SetPosition(FDebut);
+  } catch (...) {
+    // The stream that cannot be cut back is the caller's to drop.
+  }
+}
+
+Int64 TCompteDevant::Fermer() {
+  const Int64 fin = FFlux.Position();
+  const Int64 taille = fin - FDebut - 4;
+  if (taille > std::numeric_limits<Integer>::max()) return -1;
+  const auto n = static_cast<std::uint32_t>(taille);
+  const Byte compte[4] = {static_cast<Byte>(n), static_cast<Byte>(n >> 8), static_cast<Byte>(n >> 16), static_cast<Byte>(n >> 24)};
+  FFlux.SetPosition(FDebut);
+  FFlux.WriteBuffer(compte, 4);
+  FFlux.SetPosition(fin);
+  FFerme = true;
+  return taille;
 }
 
 void TStream::ReadBuffer(void* ABuffer, Int64 ACount) {

@@ -46,6 +46,26 @@ class TStream : public TObject {
   Int64 CopierDepuis(TStream* ASource, Int64 ACount);
 };
 
+// The int32 count that a binary formatter's EcrireFlux puts before a stream's bytes, written ahead
+// of bytes still to come: made at the stream's position (four zero bytes), set by Fermer to the
+// bytes written behind it since. Not closed (an exception on the way), the stream is cut back to
+// where the count began, so that nothing half-written stays.
+class TCompteDevant {
+ public:
+  explicit TCompteDevant(TStream& AFlux);
+  ~TCompteDevant();
+  TCompteDevant(const TCompteDevant&) = delete;
+  TCompteDevant& operator=(const TCompteDevant&) = delete;
+  // The count set, the position left after the bytes: their number; -1 when they are more than a
+  // count holds (the count is then not closed).
+  Int64 Fermer();
+
+ private:
+  TStream& FFlux;
+  Int64 FDebut;
+  bool FFerme = false;
+};
+
 class TMemoryStream : public TStream {
   DECLARE_CLASS(TMemoryStream, TStream)
 

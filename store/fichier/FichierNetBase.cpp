@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <span>
 
@@ -498,23 +497,8 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     auto* cible = dynamic_cast<IFormatter*>(ACible);
     TMemoryStream* enPlace = cible != nullptr ? dynamic_cast<TMemoryStream*>(cible->GetFlux()) : nullptr;
     if (enPlace && enPlace->Position() != enPlace->Size()) enPlace = nullptr;
-    const Int64 debutEnPlace = enPlace ? enPlace->Position() : 0;
-    bool enPlaceFini = false;
-    // What an image left half-written in the target is cut off on any way out.
-    struct TGardeEnPlace {
-      TMemoryStream* Flux;
-      Int64 Debut;
-      const bool& Fini;
-      ~TGardeEnPlace() {
-        if (Flux == nullptr || Fini) return;
-        Flux->SetSize(Debut);
-        Flux->SetPosition(Debut);
-      }
-    } gardeEnPlace{enPlace, debutEnPlace, enPlaceFini};
-    if (enPlace) {
-      const Byte compte[4] = {};
-      if (enPlace->Write(compte, 4) != 4) throw EExceptionEcritureFichierPhysique(Resultat(titre));
-    }
+    std::optional<TCompteDevant> compte;
+    if (enPlace) compte.emplace(*enPlace);
     TStream* flux = siDifferent ? static_cast<TStream*>(&*siDifferent) : enPlace ? static_cast<TStream*>(enPlace) : &image;
     Ref<IErreur> collecte;
     {
@@ -543,17 +527,8 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     if (remplacement && remplacement->Flux().CodeErreur() != 0)
       LeverEcriturePhysique(titre, SysErrorMessage(remplacement->Flux().CodeErreur()));
     if (collecte) throw EExceptionEcritureFichier(Ref<IResultat>(collecte));
-    if (enPlace) {
-      const Int64 fin = enPlace->Position();
-      const Int64 taille = fin - debutEnPlace - 4;
-      if (taille > std::numeric_limits<Integer>::max()) throw EExceptionEcritureFichierPhysique(Resultat(titre));
-      const auto n = static_cast<std::uint32_t>(taille);
-      const Byte compte[4] = {static_cast<Byte>(n), static_cast<Byte>(n >> 8), static_cast<Byte>(n >> 16),
-                              static_cast<Byte>(n >> 24)};
-      enPlace->SetPosition(debutEnPlace);
-      enPlace->Write(compte, 4);
-      enPlace->SetPosition(fin);
-      enPlaceFini = true;
+    if (compte) {
+      if (compte->Fermer() < 0) throw EExceptionEcritureFichierPhysique(Resultat(titre));
       return;
     }
     if (ACible != nullptr) {

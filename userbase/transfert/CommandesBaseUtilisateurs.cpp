@@ -1,8 +1,5 @@
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
 
-#include <cstdint>
-#include <limits>
-
 #include "comm/ordres/TransportOrdres.h"
 #include "comm/serveur/Serveur.h"
 #include "foundation/serialisation/BinaryFormatter.h"
@@ -55,17 +52,13 @@ TMemoryStream* TCommandeRecupererBaseUtilisateurs::FluxBase() {
 Ref<IResultat> TCommandeRecupererBaseUtilisateurs::TraiterOrdre() {
   if (!TransfertAutorise(IdentConnexion(), !ServeursSeulement)) return Refus();
   TTourTransfertsBase* tour = TTourTransfertsBase::Publie();
-  if (tour && tour->Prendre(*this, [interlocuteur = Interlocuteur(), ident = IdentConnexion(), serveurs = ServeursSeulement] {
-        auto reponse = CreerPossede<TCommandeRecupererBaseUtilisateurs>();
-        reponse->SetInterlocuteur(interlocuteur);
-        reponse->SetIdentConnexion(ident);
-        reponse->ServeursSeulement = serveurs;
+  if (tour && tour->Prendre(*this, [serveurs = ServeursSeulement](TCommandeRecupererBaseUtilisateurs& AReponse) {
+        AReponse.ServeursSeulement = serveurs;
         // Exported straight into the reply as it is written: the base is not held twice.
-        if (TransfertAutorise(ident, !serveurs))
-          reponse->FExporterEnEcrivant = true;
+        if (TransfertAutorise(AReponse.IdentConnexion(), !serveurs))
+          AReponse.FExporterEnEcrivant = true;
         else
-          reponse->FResultat = Refus();
-        return TOrdreReseauPossede(std::move(reponse));
+          AReponse.FResultat = Refus();
       }))
     return nullptr;
   return Exporter();
@@ -103,24 +96,16 @@ void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateu
   // The stream as EcrireFlux writes it (int32 count, bytes), the count set once the export is
   // written behind it.
   TStream* flux = AFormateur->GetFlux();
-  const Int64 debut = flux->Position();
   // Room for about as much as the last export of the same kind: the reply is not moved as it grows.
   static Int64 derniere[2] = {0, 0};
   Int64& taillePrecedente = derniere[ServeursSeulement ? 1 : 0];
   if (auto* memoire = dynamic_cast<TMemoryStream*>(flux); memoire && taillePrecedente > 0)
-    memoire->Reserver(debut + 4 + taillePrecedente + taillePrecedente / 16);
-  const Byte zero[4] = {};
-  if (flux->Write(zero, 4) != 4) throw Exception(CommandesBaseUtilisateurs_RS_FormateurBinaire);
+    memoire->Reserver(flux->Position() + 4 + taillePrecedente + taillePrecedente / 16);
+  TCompteDevant compte(*flux);
   ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(flux, ServeursSeulement);
-  const Int64 fin = flux->Position();
-  const Int64 taille = fin - debut - 4;
-  if (taille > std::numeric_limits<Integer>::max()) throw Exception(CommandesBaseUtilisateurs_RS_BaseTropGrande);
+  const Int64 taille = compte.Fermer();
+  if (taille < 0) throw Exception(CommandesBaseUtilisateurs_RS_BaseTropGrande);
   taillePrecedente = taille;
-  const auto n = static_cast<std::uint32_t>(taille);
-  const Byte compte[4] = {static_cast<Byte>(n), static_cast<Byte>(n >> 8), static_cast<Byte>(n >> 16), static_cast<Byte>(n >> 24)};
-  flux->SetPosition(debut);
-  flux->Write(compte, 4);
-  flux->SetPosition(fin);
 }
 
 void TCommandeRecupererBaseUtilisateurs::DeserialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
@@ -135,13 +120,7 @@ void TCommandeRecupererBaseUtilisateurs::DeserialiserReponse(IFormatter* AFormat
 Ref<IResultat> TCommandeFichierProfils::TraiterOrdre() {
   if (!TransfertAutorise(IdentConnexion(), true)) return Refus();
   TTourTransfertsBase* tour = TTourTransfertsBase::Publie();
-  if (tour && tour->Prendre(*this, [interlocuteur = Interlocuteur(), ident = IdentConnexion()] {
-        auto reponse = CreerPossede<TCommandeFichierProfils>();
-        reponse->SetInterlocuteur(interlocuteur);
-        reponse->SetIdentConnexion(ident);
-        reponse->FResultat = reponse->Copier();
-        return TOrdreReseauPossede(std::move(reponse));
-      }))
+  if (tour && tour->Prendre(*this, [](TCommandeFichierProfils& AReponse) { AReponse.FResultat = AReponse.Copier(); }))
     return nullptr;
   return Copier();
 }

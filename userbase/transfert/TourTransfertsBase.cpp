@@ -19,8 +19,7 @@ constexpr int KAttenteParPartDuTour = 3;
 TCommunicationTcpServeur* ServeurTcp() {
   Ref<IServeur> serveur;
   if (!EssayerObtenirIServeur(serveur) || !serveur) return nullptr;
-  auto* kv = dynamic_cast<TKvClientServeur*>(serveur.get());
-  return kv ? kv->CommunicationTcp() : nullptr;
+  return TKvClientServeur::CommunicationTcpDe(serveur.get());
 }
 
 }  // namespace
@@ -42,10 +41,9 @@ bool TTourTransfertsBase::Prendre(TOrdreReseau& ARequete, std::function<TOrdreRe
   TCommunicationTcpServeur* tcp = ServeurTcp();
   if (!ARequete.ReponseAttendue() || !ARequete.RepondreDiffere() || TApplication::Instance() == nullptr || !tcp)
     return false;
-  const Integer suspendue = tcp->TrouverParentClientConnecte(ARequete.IdentConnexion());
+  const Integer suspendue = tcp->SuspendreConnexionDe(ARequete.IdentConnexion());
   if (suspendue == 0) return false;
   ARequete.DiffererReponse();
-  tcp->Suspendre(suspendue);
   FAttente.push_back(
       TTransfert{ARequete.IdentConnexion(), suspendue, ARequete.Interlocuteur(), ARequete.RepondreDiffere(), std::move(AFaire)});
   // Served from the loop, not from inside the request's own pass.

@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "comm/ordres/OrdreReseau.h"
 
@@ -35,9 +36,19 @@ class TTourTransfertsBase {
   // deferred and AFaire makes it, filled, at its turn (an exception it raises is the reply). False,
   // and nothing taken, when it cannot answer later (no reply awaited, no TCP server, no loop).
   bool Prendre(TOrdreReseau& ARequete, std::function<TOrdreReseauPossede()> AFaire);
-  // Transfers waiting for their turn, and whether one is being sent.
-  std::size_t EnAttente() const { return FAttente.size(); }
-  bool EnCours() const { return FEnCours; }
+  // The same, the reply an order of ARequete's class with its interlocutor and connection, which
+  // ARemplir fills at the turn.
+  template <class T>
+  bool Prendre(T& ARequete, std::type_identity_t<std::function<void(T&)>> ARemplir) {
+    return Prendre(static_cast<TOrdreReseau&>(ARequete), [interlocuteur = ARequete.Interlocuteur(),
+                                                          ident = ARequete.IdentConnexion(), remplir = std::move(ARemplir)] {
+      auto reponse = CreerPossede<T>();
+      reponse->SetInterlocuteur(interlocuteur);
+      reponse->SetIdentConnexion(ident);
+      remplir(*reponse);
+      return TOrdreReseauPossede(std::move(reponse));
+    });
+  }
 
  private:
   struct TTransfert {

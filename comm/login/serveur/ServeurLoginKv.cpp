@@ -17,23 +17,14 @@ void TServeurLoginKv::ModifierClientConnecte(const TypeClientIP& AClient, bool A
   FServeur->ModifierClientConnecte(AClient.IdentConnexion, AClient, ANotifier);
 }
 
-namespace {
-TCommunicationTcpServeur* Tcp(IServeur* AServeur) {
-  auto* kv = dynamic_cast<TKvClientServeur*>(AServeur);
-  return kv ? kv->CommunicationTcp() : nullptr;
-}
-}  // namespace
-
 Integer TServeurLoginKv::Suspendre(Integer AIdentConnexion) {
-  TCommunicationTcpServeur* tcp = Tcp(FServeur.get());
-  const Integer ident = tcp ? tcp->TrouverParentClientConnecte(AIdentConnexion) : 0;
-  if (ident == 0) return 0;
-  tcp->Suspendre(ident);
-  return ident;
+  TCommunicationTcpServeur* tcp = TKvClientServeur::CommunicationTcpDe(FServeur.get());
+  return tcp ? tcp->SuspendreConnexionDe(AIdentConnexion) : 0;
 }
 
 void TServeurLoginKv::Reprendre(Integer AIdentSuspendu) {
-  if (TCommunicationTcpServeur* tcp = Tcp(FServeur.get()); tcp && AIdentSuspendu != 0) tcp->Reprendre(AIdentSuspendu);
+  if (TCommunicationTcpServeur* tcp = TKvClientServeur::CommunicationTcpDe(FServeur.get()); tcp && AIdentSuspendu != 0)
+    tcp->Reprendre(AIdentSuspendu);
 }
 
 void TServeurLoginKv::EnvoyerAuParent(Integer AIdentConnexionParent, std::unique_ptr<TOrdreReseau> AOrdre) {
