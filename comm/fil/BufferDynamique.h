@@ -55,8 +55,9 @@ class TBufferDynamique {
   // Appends what the socket holds (FIONREAD) as one chunk. False when it holds nothing; a failed
   // receive adds nothing (True).
   bool LireSocket(TSocket ASocket);
-  // Sends the queue in pieces of at most 1024 bytes until the socket takes less than offered; what
-  // it did not take stays queued. True.
+  // Sends the queue a chunk at a time, each offered whole in one call (a frame put at once leaves
+  // in one write), until the socket takes less than offered; what it did not take stays queued,
+  // the rest of a chunk begun offered first next time. True.
   bool EcrireSocket(TSocket ASocket);
   // The same over any sender: it answers the bytes taken (0 or less: none).
   using TEnvoi = std::function<Int64(const Byte* ADonnees, Integer ATaille)>;

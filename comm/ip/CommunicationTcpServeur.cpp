@@ -285,7 +285,9 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
     const TPassage precedent = FPassage;
     FPassage = TPassage{AIdent, 0, false};
     try {
-      TraiterBufferReception(*buffer, adresse, reception, host, cap);
+      // The messages held for its clients that are suspended no longer come first.
+      RendreRetenus();
+      if (!FPassage.Interrompu && FTable.TrouverDIdent(AIdent)) TraiterBufferReception(*buffer, adresse, reception, host, cap);
     } catch (...) {
       FPassage = precedent;
       throw;
@@ -293,7 +295,7 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
     const bool interrompu = FArretParTraitement || FPassage.Interrompu;
     FPassage = precedent;
     // The frames left wait for the next loop pass, not for another read.
-    if (interrompu && !buffer->EstVide()) PrevoirPassage(AIdent);
+    if (interrompu && (!buffer->EstVide() || RetenusARendre(AIdent))) PrevoirPassage(AIdent);
   } catch (const Exception& e) {
     GererExceptionSocket(AIdent, e.ClassName(), e.Message());
   } catch (const std::exception& e) {
@@ -325,7 +327,95 @@ Integer TCommunicationTcpServeur::SuspendreConnexionDe(Integer AIdentConnexion) 
   return ident;
 }
 
+Integer TCommunicationTcpServeur::SuspendreClient(Integer AIdentConnexion) {
+  const TypeClientIP* client = FTable.TrouverDIdent(AIdentConnexion);
+  if (!client) return 0;
+  const TypeClientIP* relais =
+      client->IdentConnexion != client->IdentConnexionParent ? FTable.TrouverDIdent(client->IdentConnexionParent) : nullptr;
+  // Only a relay's messages are told apart by the client they name.
+  if (!relais || !EstRelais(*relais)) return SuspendreConnexionDe(AIdentConnexion);
+  FRetenus[AIdentConnexion].Suspendu = true;
+  return AIdentConnexion;
+}
+
+bool TCommunicationTcpServeur::Retenir(Integer AClient, const sockaddr_in& AAdresse, TMessageRecu& AMessage) {
+  const auto it = FRetenus.find(AClient);
+  if (it == FRetenus.end()) return false;
+  TRetenus& retenus = it->second;
+  const TypeClientIP* relais = FTable.TrouverDIdent(FPassage.Connexion);
+  // As much as its relay may hold unread: two messages of its largest.
+  const UInt64 plafond = relais ? 2 * static_cast<UInt64>(TailleMaxClient(*relais)) : 0;
+  const std::size_t octets = AMessage.Parametre.size() + sizeof(TMessageRecu);
+  if (retenus.Octets + octets > plafond) {
+    const UInt64 total = retenus.Octets + octets;
+    const sockaddr_in adresse = relais ? relais->Adresse : AAdresse;
+    const String host = relais ? relais->Host : String();
+    ClientNumeroDeconnecte(AClient);
+    TCommunicationIpOrdres::SignalerMauvaisFormat(adresse, host,
+                                                  Format(u"Trop d'octets en attente (%d, au plus %d)", {total, plafond}));
+    return true;
+  }
+  retenus.Octets += octets;
+  *FOctetsTenus += static_cast<Int64>(octets);
+  retenus.Messages.emplace_back(AAdresse, std::move(AMessage));
+  return true;
+}
+
+bool TCommunicationTcpServeur::RetenusARendre(Integer ARelais) {
+  for (const auto& [client, retenus] : FRetenus) {
+    if (retenus.Suspendu || retenus.Messages.empty()) continue;
+    const TypeClientIP* c = FTable.TrouverDIdent(client);
+    if (c && c->IdentConnexionParent == ARelais) return true;
+  }
+  return false;
+}
+
+void TCommunicationTcpServeur::RendreRetenus() {
+  const Integer relais = FPassage.Connexion;
+  if (FRetenus.empty() || FSuspendues.count(relais) != 0 || FInflationsEnCours.count(relais) != 0) return;
+  std::vector<Integer> clients;
+  for (const auto& [client, retenus] : FRetenus) {
+    const TypeClientIP* c = FTable.TrouverDIdent(client);
+    if (!retenus.Suspendu && c && c->IdentConnexionParent == relais) clients.push_back(client);
+  }
+  for (Integer client : clients) {
+    // A handler may suspend the client again, or remove it or its relay.
+    for (auto it = FRetenus.find(client); it != FRetenus.end() && !it->second.Suspendu; it = FRetenus.find(client)) {
+      if (it->second.Messages.empty()) {
+        FRetenus.erase(it);
+        break;
+      }
+      auto [adresse, message] = std::move(it->second.Messages.front());
+      it->second.Messages.pop_front();
+      const std::size_t octets = message.Parametre.size() + sizeof(TMessageRecu);
+      it->second.Octets -= octets;
+      *FOctetsTenus -= static_cast<Int64>(octets);
+      if (!Actif() || !FTable.TrouverDIdent(relais)) return;
+      if (!TCommunicationIpOrdres::TraiterOrdreReseau(adresse, message)) {
+        FPassage.Interrompu = true;
+        return;
+      }
+    }
+  }
+}
+
+void TCommunicationTcpServeur::OublierRetenus(Integer AClient) {
+  const auto it = FRetenus.find(AClient);
+  if (it == FRetenus.end()) return;
+  *FOctetsTenus -= static_cast<Int64>(it->second.Octets);
+  FRetenus.erase(it);
+}
+
 void TCommunicationTcpServeur::Reprendre(Integer AIdent) {
+  if (const auto it = FRetenus.find(AIdent); it != FRetenus.end()) {
+    it->second.Suspendu = false;
+    // What came meanwhile is handed on in a pass of its relay.
+    if (it->second.Messages.empty())
+      FRetenus.erase(it);
+    else if (const Integer relais = TrouverParentClientConnecte(AIdent))
+      PrevoirPassage(relais);
+    return;
+  }
   if (FSuspendues.erase(AIdent) == 0) return;
   if (const auto it = FSockets.find(AIdent); it != FSockets.end()) it->second->LectureAttendue(true);
   PrevoirPassage(AIdent);
@@ -604,6 +694,8 @@ bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, T
           Format(u"Message trop long avant login (%d, au plus %d)", {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
       return true;
     }
+    // A client suspended alone: its messages wait, in order, while the relay's others go on.
+    if (Retenir(parlant, AAdresse, AMessage)) return true;
   }
   return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
 }
@@ -725,6 +817,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FInflationsEnCours.erase(AIdentCourant);
     FLogueesUneFois.erase(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
+    OublierRetenus(AIdentCourant);
     FRelaisSansClientDepuis.erase(AIdentCourant);
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };

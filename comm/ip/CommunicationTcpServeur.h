@@ -13,6 +13,7 @@
 // time), and beyond MessagesParSecondeAvantLogin frames (handled, dropped or bad) in one second it is scored
 // as a bad data exchange, its buffer dropped and the connection closed.
 // Main thread only, over the loop of TApplication.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,7 +141,22 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Suspends the top-level connection AIdentConnexion speaks through (itself, or its relay): that
   // connection's identifier, for Reprendre; 0 when there is none.
   Integer SuspendreConnexionDe(Integer AIdentConnexion);
-  bool Suspendue(Integer AIdent) const { return FSuspendues.count(AIdent) != 0; }
+  // Suspends the one connection AIdentConnexion: a direct one as Suspendre; a client behind a relay
+  // alone: the messages its relay carries for it are held, in their order, while the relay's
+  // messages for its other clients are handled, and Reprendre(AIdentConnexion) hands them on. Held
+  // messages count in the budget of bytes held; beyond what its relay may hold unread (two frames
+  // of its largest), the client is reported and removed. Its identifier for Reprendre; 0 when
+  // unknown.
+  Integer SuspendreClient(Integer AIdentConnexion);
+  bool Suspendue(Integer AIdent) const {
+    const auto it = FRetenus.find(AIdent);
+    return FSuspendues.count(AIdent) != 0 || (it != FRetenus.end() && it->second.Suspendu);
+  }
+  // Bytes of the messages held for a suspended client behind a relay (0 when none).
+  std::size_t OctetsRetenus(Integer AIdent) const {
+    const auto it = FRetenus.find(AIdent);
+    return it == FRetenus.end() ? 0 : it->second.Octets;
+  }
   // Connections whose long message is being inflated elsewhere.
   bool EnInflation(Integer AIdent) const { return FInflationsEnCours.count(AIdent) != 0; }
   // Connections closed after a notice whose last bytes are still leaving.
@@ -347,6 +363,22 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Relays whose last client went: since when (their login delay runs from then).
   std::map<Integer, TDateTime> FRelaisSansClientDepuis;
   std::set<Integer> FSuspendues;
+  // Clients behind a relay suspended alone (SuspendreClient), and the messages of theirs that came
+  // meanwhile, in order; an entry stays while it holds messages not handed on yet.
+  struct TRetenus {
+    bool Suspendu = false;
+    std::deque<std::pair<sockaddr_in, TMessageRecu>> Messages;
+    std::size_t Octets = 0;  // counted in FOctetsTenus
+  };
+  std::map<Integer, TRetenus> FRetenus;
+  // Holds AMessage of the relayed client AClient when it is suspended or has messages held: true
+  // (then the message is taken, or the client removed beyond its bound).
+  bool Retenir(Integer AClient, const sockaddr_in& AAdresse, TMessageRecu& AMessage);
+  // Hands on, in order, the messages held for the clients of the relay being read that are no
+  // longer suspended; stops at a handler's false result (the pass is then interrupted).
+  void RendreRetenus();
+  bool RetenusARendre(Integer ARelais);
+  void OublierRetenus(Integer AClient);
   std::map<in_addr_t, TDateTime> FNoticesParAdresse;
   struct TFermeture {
     std::unique_ptr<TSocketConnexion> Socket;

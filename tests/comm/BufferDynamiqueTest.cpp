@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,30 +121,44 @@ TEST(BufferDynamique, DroppingKeepsOnlyTheRestOfTheChunkBegun) {
   }
 }
 
-TEST(BufferDynamique, WritesInPiecesOf1024AndKeepsWhatTheSocketRefused) {
-  std::string donnees(1500, '\0');
+// Each chunk (a frame put at once) is offered whole in one call, however long; what the socket
+// does not take stays, its rest offered first next time.
+TEST(BufferDynamique, OffersEachChunkWholeAndKeepsWhatTheSocketRefused) {
+  std::string donnees(4500, '\0');
   for (std::size_t i = 0; i < donnees.size(); ++i) donnees[i] = static_cast<char>(i * 7);
   struct Cas {
     Int64 PremierEnvoi;
-    std::vector<Integer> Offerts;
+    std::vector<Integer> Offerts, OffertsEnsuite;
     Integer Reste;
   };
-  const Cas cas[] = {{1024, {1024, 476}, 0}, {600, {1024}, 900}, {0, {1024}, 1500}, {-1, {1024}, 1500}};
+  const Cas cas[] = {{500, {500, 4000}, {}, 0},
+                     {300, {500}, {200, 4000}, 4200},
+                     {0, {500}, {500, 4000}, 4500},
+                     {-1, {500}, {500, 4000}, 4500},
+                     {2000, {500, 4000}, {}, 0}};  // an answer beyond what was offered takes the chunk alone
   for (const Cas& c : cas) {
     auto b = TBufferDynamique::Creer();
     b->Put(donnees.data(), 500);
-    b->Put(donnees.data() + 500, 1000);
+    b->Put(donnees.data() + 500, 4000);
     std::vector<Integer> offerts;
     std::string envoye;
-    b->EcrireAvec([&](const Byte* D, Integer N) -> Int64 {
-      offerts.push_back(N);
-      const Int64 pris = offerts.size() == 1 ? std::min<Int64>(c.PremierEnvoi, N) : N;
-      if (pris > 0) envoye.append(reinterpret_cast<const char*>(D), static_cast<std::size_t>(pris));
-      return pris;
-    });
+    const auto envoyer = [&](Int64 APris) {
+      return [&, APris](const Byte* D, Integer N) -> Int64 {
+        offerts.push_back(N);
+        const Int64 pris = offerts.size() == 1 ? std::min<Int64>(APris, N) : N;
+        if (pris > 0) envoye.append(reinterpret_cast<const char*>(D), static_cast<std::size_t>(pris));
+        return offerts.size() == 1 ? APris : pris;
+      };
+    };
+    b->EcrireAvec(envoyer(c.PremierEnvoi));
     EXPECT_EQ(offerts, c.Offerts) << c.PremierEnvoi;
-    EXPECT_EQ(b->GetSize(), c.Reste);
-    EXPECT_EQ(envoye + Lire(*b, b->GetSize()), donnees);
+    EXPECT_EQ(b->GetSize(), c.Reste) << c.PremierEnvoi;
+    // The socket takes all next time: the rest leaves in order, the chunk begun first.
+    offerts.clear();
+    b->EcrireAvec(envoyer(1 << 30));
+    EXPECT_EQ(offerts, c.OffertsEnsuite) << c.PremierEnvoi;
+    EXPECT_EQ(envoye, donnees) << c.PremierEnvoi;
+    EXPECT_TRUE(b->EstVide());
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "comm/ip/CommunicationTcpServeur.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/TraceSimple.h"
+#include "platform/net/Socket.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 #include "tests/comm/ClientTcpEssai.h"
@@ -449,6 +452,97 @@ TEST_F(TcpServeur, ARelayReceivesForItsLoggedInClientsAndItsClientsHaveTheirOwnB
   for (int i = 0; i < 3; ++i) relais->Envoyer(Trame(0x50, 3));
   PomperJusqua([&] { return Recus.size() >= 5; });
   EXPECT_EQ(Recus, (std::vector<Integer>{4, 4, 3, 3, 3}));
+}
+
+// A client behind a relay suspended alone (a transfer of its runs elsewhere): the relay's messages
+// for it wait, in their order and counted in the bytes held, while those for its other client are
+// handled; resumed, they are handed on in order.
+TEST_F(TcpServeur, AClientBehindARelaySuspendedAloneHasItsMessagesHeldInOrder) {
+  std::vector<std::pair<Integer, Byte>> vus;
+  Serveur.DefinirOrdreReseau(0x51, u"NUMEROTE", 1, 100, [&](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal) {
+    vus.emplace_back(i.IdentConnexion, p[0]);
+    return true;
+  });
+  const auto numero = [](Integer AIdent, Byte ANumero) { return Trame(0x51, AIdent, Octets(1, ANumero)); };
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  EXPECT_EQ(Serveur.SuspendreClient(2), 2);
+  EXPECT_TRUE(Serveur.Suspendue(2));
+  EXPECT_FALSE(Serveur.Suspendue(1));
+  relais->Envoyer(essai::Concat(essai::Concat(numero(2, 1), numero(3, 2)), numero(2, 3)));
+  ASSERT_TRUE(PomperJusqua([&] { return !vus.empty(); }));
+  relais->Envoyer(essai::Concat(numero(3, 4), numero(2, 5)));
+  ASSERT_TRUE(PomperJusqua([&] { return vus.size() == 2; }));
+  Pomper();
+  EXPECT_EQ(vus, (std::vector<std::pair<Integer, Byte>>{{3, 2}, {3, 4}}));
+  EXPECT_EQ(Serveur.OctetsRetenus(2), 3 * (1 + sizeof(TMessageRecu)));
+  EXPECT_EQ(Serveur.OctetsTenus(), static_cast<Int64>(Serveur.OctetsRetenus(2)));
+  Serveur.Reprendre(2);
+  ASSERT_TRUE(PomperJusqua([&] { return vus.size() == 5; }));
+  EXPECT_EQ(vus, (std::vector<std::pair<Integer, Byte>>{{3, 2}, {3, 4}, {2, 1}, {2, 3}, {2, 5}}));
+  EXPECT_FALSE(Serveur.Suspendue(2));
+  EXPECT_EQ(Serveur.OctetsRetenus(2), 0u);
+  EXPECT_EQ(Serveur.OctetsTenus(), 0);
+  // Once resumed, its next messages are handled at once.
+  relais->Envoyer(numero(2, 6));
+  ASSERT_TRUE(PomperJusqua([&] { return vus.size() == 6; }));
+  EXPECT_EQ(vus.back(), (std::pair<Integer, Byte>{2, 6}));
+}
+
+// What a suspended client may have held is what its relay may hold unread, two messages of its
+// largest: beyond, the client is reported and removed with what it had held; its relay and the
+// relay's other client stay.
+TEST_F(TcpServeur, AClientBehindARelayHoldingTooMuchIsRemovedAlone) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  Serveur.TailleMaxAvantLogin = 200;  // the relay has no logged-in client: it may hold 400 bytes
+  ASSERT_EQ(Serveur.SuspendreClient(2), 2);
+  Recus.clear();
+  const Octets quatreVingtDix(90, 0x11);
+  Octets envoi;
+  for (int i = 0; i < 4; ++i) envoi = essai::Concat(envoi, Trame(0x50, 2, quatreVingtDix));
+  relais->Envoyer(essai::Concat(envoi, Trame(0x50, 3)));
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr && !Recus.empty(); }));
+  EXPECT_EQ(Recus, std::vector<Integer>{3});
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  EXPECT_EQ(Serveur.OctetsRetenus(2), 0u);
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  // Reported at the message that passed the bound, with what it would have held then.
+  std::size_t tenus = 0;
+  while (tenus <= 400) tenus += quatreVingtDix.size() + sizeof(TMessageRecu);
+  EXPECT_EQ(rapports, std::vector<String>{Format(u"Trop d'octets en attente (%d, au plus %d)", {static_cast<UInt64>(tenus), 400})});
+  Serveur.Reprendre(2);  // gone: nothing
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// Every accepted connection sends without delay (TCP_NODELAY) and a frame leaves in one write: the
+// peer reads a frame of several kilobytes whole in the first segment that comes, never its first
+// part alone while the rest waits for an acknowledgement.
+TEST_F(TcpServeur, AFrameLeavesWholeInOneWriteWithoutDelay) {
+  auto a = Connecter(1);
+  const TypeClientIP* c = Serveur.TableClientConnecte().TrouverDIdent(1);
+  ASSERT_TRUE(c && c->SocketClient);
+  int sansDelai = 0;
+  socklen_t taille = sizeof sansDelai;
+  ASSERT_EQ(getsockopt(c->SocketClient->Descripteur(), IPPROTO_TCP, TCP_NODELAY, &sansDelai, &taille), 0);
+  EXPECT_NE(sansDelai, 0);
+  // Bytes that do not compress: the frame is about as long as they are.
+  Octets alea(6000);
+  uint32_t x = 777;
+  for (auto& o : alea) o = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  for (int envoi = 0; envoi < 5; ++envoi) {
+    Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, alea.data(), static_cast<Integer>(alea.size()));
+    pollfd p{a->Socket, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 30000), 1);
+    Octets lu(65536);
+    const ssize_t n = recv(a->Socket, lu.data(), lu.size(), MSG_DONTWAIT);
+    ASSERT_GE(n, 6);
+    EXPECT_GT(n, 6000);
+    EXPECT_EQ(static_cast<std::size_t>(n), 6 + essai::LireU32(lu, 2)) << envoi;
+  }
 }
 
 TEST_F(TcpServeur, ForeignIdentifiersAreDroppedAndFramesAfterAFalseResultAreHandled) {
