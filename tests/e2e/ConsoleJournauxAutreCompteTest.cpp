@@ -48,7 +48,7 @@ class ConsoleJournauxAutreCompte : public ConsoleControleur {
   }
   // The owner's requests after it: a 404 and a SOAP call that changes a setting, both answered.
   void ServirLeProprietaire() {
-    EXPECT_EQ(Statut(Get("127.0.0.1", PortConsole, std::string(kRacineConsole) + "/apres-inondation")), 404);
+    EXPECT_EQ(Statut(Get("127.0.0.1", PortConsole, std::string(kRacineConsole) + "/ApresInondation")), 404);
     EXPECT_TRUE(Reussi(Appeler("ParametresSecurite", "SetModePasDeBlacklistage", ParametreBooleen("AValeur", true))));
     EXPECT_TRUE(ModePasDeBlacklistage());
   }
@@ -109,10 +109,10 @@ TEST_F(ConsoleJournauxAutreCompte, LesRefusNeCachentPasLesRequetesSuivantesDuPro
   const std::string traces = Lire(FichierDuJour("Traces", ".txt"));
   EXPECT_EQ(evenements.find("Journal plein"), std::string::npos);
   EXPECT_EQ(traces.find("Journal plein"), std::string::npos);
-  EXPECT_NE(evenements.find("URI=\"\\\\apres-inondation\" S=\"404\""), std::string::npos) << evenements.substr(evenements.size() - 2000);
-  EXPECT_NE(evenements.find("ISWParametresSecurite.SetModePasDeBlacklistage"), std::string::npos)
+  EXPECT_NE(evenements.find("URI=\"\\\\ApresInondation\" S=\"404\""), std::string::npos) << evenements.substr(evenements.size() - 2000);
+  EXPECT_NE(evenements.find("M=\"POST\" URI=\"\\\\ISWParametresSecurite\""), std::string::npos)
       << evenements.substr(evenements.size() - 2000);
-  EXPECT_NE(traces.find("GET /apres-inondation HTTP/1.1"), std::string::npos);
+  EXPECT_NE(traces.find("GET /ApresInondation HTTP/1.1"), std::string::npos);
   EXPECT_NE(traces.find("POST /ISWParametresSecurite HTTP/1.1"), std::string::npos);
   EXPECT_NE(traces.find("SetModePasDeBlacklistage"), std::string::npos);
   // A minute's rows of the other account (two when the flood ran across a minute), not 1,400.

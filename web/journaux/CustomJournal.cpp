@@ -124,8 +124,13 @@ bool TCustomJournal::OuvrirEvenement(bool ABornee) {
   }
   TPartBorneeJournal::TCompte compte;
   if (FPart.CompteEchu(PartPrise(), compte)) {
+    // Stamped once, as the line saying the file is full.
     FEnPartBornee = true;
-    Ecrire(LigneDuJournal(MessageNonEcrits(compte.Nombre, FormatDateTime(u"hh:nn:ss", compte.Depuis))));
+    try {
+      EcrireDansFichier(LigneDuJournal(MessageNonEcrits(compte.Nombre, FormatDateTime(u"hh:nn:ss", compte.Depuis))));
+    } catch (...) {
+      // The line is lost, as any line of a journal that cannot be written.
+    }
     FEnPartBornee = false;
   }
   if (!ABornee) return true;
