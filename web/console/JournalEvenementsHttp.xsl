@@ -9,9 +9,9 @@
      complete with "&p=" and their number ("lien"); a browser applying the sheet itself to the
      whole file gives none of them (an address longer than 2048 characters is then shown as
      stored); when the day's file is full, "plein" gives the time since when, told in the count
-     line of every page. Each value is shown cut at 200 characters with "…", the whole value in
-     its title (shown on hover), and long words are broken, so that no row is wider or taller
-     than a few lines. -->
+     line of every page. Each value (an address with its root) is shown cut at 200 characters
+     with "…", the whole value in its title (shown on hover), and the words of a cut value are
+     broken where they must, so that no row is wider or taller than a few lines. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
   <xsl:param name="racine"/>
@@ -28,7 +28,7 @@
     <xsl:param name="texte"/>
     <xsl:choose>
       <xsl:when test="string-length($texte) &gt; 200">
-        <span title="{$texte}"><xsl:value-of select="substring($texte, 1, 200)"/>&#8230;</span>
+        <span class="coupee" title="{$texte}"><xsl:value-of select="substring($texte, 1, 200)"/>&#8230;</span>
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$texte"/></xsl:otherwise>
     </xsl:choose>
@@ -73,7 +73,7 @@
           p { margin: 0 0 8px 0; }
           table { border-collapse: collapse; }
           th, td { border: 1px solid #8a8a8a; padding: 3px 8px; text-align: left; }
-          td { max-width: 40em; overflow-wrap: anywhere; word-break: break-word; }
+          span.coupee { overflow-wrap: anywhere; }
           th { background: #d8e0ec; }
           tr.erreur td { background: #f6dcdc; }
         </style>
@@ -101,10 +101,10 @@
               <td><xsl:call-template name="valeur"><xsl:with-param name="texte" select="@M"/></xsl:call-template></td>
               <td>
                 <xsl:if test="@URI">
-                  <xsl:value-of select="$racine"/>
                   <xsl:choose>
-                    <xsl:when test="$chemins"><xsl:call-template name="valeur"><xsl:with-param name="texte" select="@URI"/></xsl:call-template></xsl:when>
+                    <xsl:when test="$chemins"><xsl:call-template name="valeur"><xsl:with-param name="texte" select="concat($racine, @URI)"/></xsl:call-template></xsl:when>
                     <xsl:otherwise>
+                      <xsl:value-of select="$racine"/>
                       <xsl:call-template name="chemin"><xsl:with-param name="texte" select="@URI"/></xsl:call-template>
                     </xsl:otherwise>
                   </xsl:choose>
