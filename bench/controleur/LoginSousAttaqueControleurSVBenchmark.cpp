@@ -24,16 +24,22 @@
 //   once dropped);
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
-//   refusals come back (a rename that goes through stops the case in error).
+//   refusals come back (a rename that goes through stops the case in error);
+// - LoginSousTramesAvantLogin: four addresses (127.7.0.1 to .4) keeping 30 connections each that
+//   never identify, each holding 1 MiB of a frame (a new connection for each one closed), while a
+//   data server logged in as the supervisor asks for the whole base and reads it, again and again
+//   (a base cut short stops the case in error; "bases" counts those received whole).
 // The controller runs without blacklisting (as for the other logins measured): the attacks are not
 // shut out by their score, only held by the budgets and bounds. Each case gives the controller's
 // resident memory (VmRSS) before the attack ("repos_Mio"), the most seen during it, sampled every
 // 20 ms ("attaque_Mio"), and once the attack is over and the controller settled ("apres_Mio"), and
 // the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames). An
 // owner's console call runs every 100 ms meanwhile: its median and longest time ("console_med_ms",
-// "console_max_ms"), and the median login ("login_med_ms"; the time column is their mean).
+// "console_max_ms"), and the median and longest login ("login_med_ms", "login_max_ms"; the time
+// column is their mean).
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -75,7 +81,8 @@ enum class GenreAttaque {
   TramesPartielles,
   PairMuet,
   ClientMuet,
-  RenommagesLongs
+  RenommagesLongs,
+  TramesAvantLogin
 };
 
 constexpr const char16_t *KLoginServiceWeb = u"serviceweb-banc";
@@ -208,6 +215,15 @@ public:
     case GenreAttaque::RenommagesLongs:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
       break;
+    case GenreAttaque::TramesAvantLogin: {
+      for (const char *source : {"127.7.0.1", "127.7.0.2", "127.7.0.3", "127.7.0.4"})
+        Lancer(1, [this, source] { TramesAvantLogin(source); });
+      Lancer(1, [this] { BasesEntieres(); });
+      // The frames held and the first base asked before the logins begin.
+      for (const auto fin = Horloge::now() + std::chrono::seconds(30); FActes < 120 && Horloge::now() < fin;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      break;
+    }
     }
   }
   ~Attaque() { Terminer(); }
@@ -221,6 +237,8 @@ public:
   }
   // The attack's acts so far (answered identifications for the new addresses).
   unsigned Actes() const { return FActes; }
+  // The whole bases the data server received.
+  unsigned Bases() const { return FBases; }
 
 private:
   static constexpr std::size_t KGonfle = 64u << 20;
@@ -336,6 +354,51 @@ private:
       ++FActes;
     }
   }
+  // 30 connections of ASource that never identify, each holding 1 MiB of a frame; one closed by
+  // the controller is replaced at the next round (every 100 ms).
+  void TramesAvantLogin(const char *ASource) {
+    essai::Octets trame{1, GFD_Zippees};
+    essai::AjouterU32(trame, 1u << 20);
+    trame.resize(1u << 20, 7); // 6 bytes short of whole
+    std::vector<std::unique_ptr<essai::ClientBloquant>> connexions(30);
+    while (!FFin) {
+      for (auto &c : connexions) {
+        if (FFin)
+          break;
+        if (c) {
+          pollfd p{c->Socket, POLLIN, 0};
+          essai::Octets d(4096);
+          if (::poll(&p, 1, 0) != 1 || ::recv(c->Socket, d.data(), d.size(), MSG_DONTWAIT) > 0)
+            continue;
+        }
+        c = std::make_unique<essai::ClientBloquant>(FPort, std::function<void()>{}, "127.0.0.1", ASource);
+        // A send the controller does not take within a second is left there.
+        const timeval delai{1, 0};
+        ::setsockopt(c->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+        if (c->Envoyer(trame))
+          ++FActes;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  // A data server asking for the whole base and reading it, again and again.
+  void BasesEntieres() {
+    const PairLogue serveur = Loguer(FPort, "127.7.1.1", GP_Serveur);
+    if (!serveur) {
+      Echouer("the data server was not logged in");
+      return;
+    }
+    serveur.Client->DelaiMs = 300'000;
+    while (!FFin) {
+      TCommandeRecupererBaseUtilisateurs base;
+      const auto m = serveur.Client->Commander(serveur.Ident, base, true) ? serveur.Client->Recevoir() : std::nullopt;
+      if (!m || m->Ordre != OrdreRepondreOrdreReseau) {
+        Echouer("the data server's whole base was cut");
+        return;
+      }
+      ++FBases;
+    }
+  }
   // Renames of a data server and a user with texts of 4 MiB, each refused.
   void RenommagesLongs(const ArticlesAttaque &AArticles) {
     const String quatreMio(4 << 20, u'n');
@@ -366,7 +429,7 @@ private:
 
   Word FPort;
   std::atomic<bool> FFin{false};
-  std::atomic<unsigned> FAdresses{0}, FActes{0};
+  std::atomic<unsigned> FAdresses{0}, FActes{0}, FBases{0};
   std::mutex FVerrou;
   std::string FErreur;
   std::vector<std::thread> FFils;
@@ -489,11 +552,15 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     }
     logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
   }
-  if (!logins.empty())
+  if (!logins.empty()) {
     AEtat.counters["login_med_ms"] = Mediane(logins);
+    AEtat.counters["login_max_ms"] = *std::max_element(logins.begin(), logins.end());
+  }
   if (attaque) {
     const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
     AEtat.counters["attaque/s"] = attaque->Actes() / duree;
+    if (*AGenre == GenreAttaque::TramesAvantLogin)
+      AEtat.counters["bases"] = attaque->Bases();
     if (const std::string erreur = attaque->Terminer(); !erreur.empty())
       AEtat.SkipWithError(erreur.c_str());
   }
@@ -512,7 +579,8 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
 constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
                        KMessagesGonfles = GenreAttaque::MessagesGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
-                       KClientMuet = GenreAttaque::ClientMuet, KRenommagesLongs = GenreAttaque::RenommagesLongs;
+                       KClientMuet = GenreAttaque::ClientMuet, KRenommagesLongs = GenreAttaque::RenommagesLongs,
+                       KTramesAvantLogin = GenreAttaque::TramesAvantLogin;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
@@ -527,6 +595,8 @@ void LoginSousClientQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, 
 void LoginSousClientQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousTramesAvantLogin(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesAvantLogin); }
+void LoginSousTramesAvantLogin_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
 } // namespace
 
@@ -544,3 +614,5 @@ BENCHMARK(LoginSousClientQuiNeLitPas) SV_TAILLES;
 BENCHMARK(LoginSousClientQuiNeLitPas_Base) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;
+BENCHMARK(LoginSousTramesAvantLogin) SV_TAILLES;
+BENCHMARK(LoginSousTramesAvantLogin_Base) SV_TAILLES;

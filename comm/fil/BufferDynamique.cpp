@@ -29,14 +29,22 @@ void TBufferDynamique::Compter(std::shared_ptr<Int64> ATotal) {
   if (FTotal) *FTotal += static_cast<Int64>(FTenus);
 }
 
+void TBufferDynamique::CompterPart(std::shared_ptr<Int64> APart) {
+  if (FPart) *FPart -= static_cast<Int64>(FTenus);
+  FPart = std::move(APart);
+  if (FPart) *FPart += static_cast<Int64>(FTenus);
+}
+
 void TBufferDynamique::Tenir(std::size_t AOctets) {
   FTenus += AOctets;
   if (FTotal) *FTotal += static_cast<Int64>(AOctets);
+  if (FPart) *FPart += static_cast<Int64>(AOctets);
 }
 
 void TBufferDynamique::Lacher(std::size_t AOctets) {
   FTenus -= AOctets;
   if (FTotal) *FTotal -= static_cast<Int64>(AOctets);
+  if (FPart) *FPart -= static_cast<Int64>(AOctets);
 }
 
 bool TBufferDynamique::Put(const void* ABuf, Integer ACount) {

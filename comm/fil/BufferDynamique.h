@@ -6,7 +6,8 @@
 // chunks; the queue is never joined into one block. A queue that held a megabyte or more has the
 // freed memory given back to the system when it is cleared or freed, within a few seconds and off
 // this thread (TRestitutionMemoire): a refused or closed connection leaves nothing resident.
-// The bytes it holds may be added to a total shared with other queues (Compter).
+// The bytes it holds may be added to a total shared with other queues (Compter), and besides to
+// the total of a part of them (CompterPart).
 // Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
 // Main thread only.
 #include <cstddef>
@@ -70,6 +71,9 @@ class TBufferDynamique {
   // A total shared by several queues: what this one holds is added to it, and taken off as it is
   // freed (the queue may outlive its owner: the total is shared).
   void Compter(std::shared_ptr<Int64> ATotal);
+  // The same for the total of a part of the queues (none: nullptr); what it holds moves from the
+  // part it counted in to the new one.
+  void CompterPart(std::shared_ptr<Int64> APart);
   // Drops what waits, but the rest of a chunk begun (a frame partly sent stays whole on the wire);
   // the bytes dropped unread. A save point is gone back to first.
   std::size_t AbandonnerSaufEntame();
@@ -90,6 +94,7 @@ class TBufferDynamique {
   Integer FRefCount = 1;
   std::size_t FTenus = 0;
   std::shared_ptr<Int64> FTotal;
+  std::shared_ptr<Int64> FPart;
   void Tenir(std::size_t AOctets);
   void Lacher(std::size_t AOctets);
   void LibererMorceaux();

@@ -181,8 +181,10 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   client.IdentConnexion = client.IdentConnexionParent = FIdentConnexion++;
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
-  client.BuffersCommunication[0]->Compter(FOctetsTenus);
-  client.BuffersCommunication[1]->Compter(FOctetsTenus);
+  for (TBufferDynamique* buffer : client.BuffersCommunication) {
+    buffer->Compter(FOctetsTenus);
+    buffer->CompterPart(FOctetsAvantLogin);
+  }
   client.HeureConnexion = Horloge();
   client.Proto = TCP;
   client.Statut = NonAutorise;
@@ -198,6 +200,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   });
   FSockets[ident] = std::move(ASocket);
   FTable.Ajouter(client);
+  FAvantLogin.insert(ident);
   if (TraceActive()) {
     const auto* o = reinterpret_cast<const Byte*>(&adresse.sin_addr.s_addr);
     Tracer(Format(u"Connexion tcp acceptée (cnx #%d, adresse:%d.%d.%d.%d)", {ident, o[0], o[1], o[2], o[3]}));
@@ -284,6 +287,7 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
     FArretParTraitement = false;
     const TPassage precedent = FPassage;
     FPassage = TPassage{AIdent, 0, false};
+    const Integer avant = buffer->GetSize();
     try {
       // The messages held for its clients that are suspended no longer come first.
       RendreRetenus();
@@ -294,6 +298,7 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
     }
     const bool interrompu = FArretParTraitement || FPassage.Interrompu;
     FPassage = precedent;
+    NoterTrameEntamee(AIdent, *buffer, avant);
     // The frames left wait for the next loop pass, not for another read.
     if (interrompu && (!buffer->EstVide() || RetenusARendre(AIdent))) PrevoirPassage(AIdent);
   } catch (const Exception& e) {
@@ -595,37 +600,113 @@ void TCommunicationTcpServeur::AbandonnerQueue(Integer AIdent) {
 }
 
 void TCommunicationTcpServeur::RespecterBudget() {
+  const auto passe = [](const std::shared_ptr<Int64>& ATenus, UInt64 ABudget) {
+    return static_cast<UInt64>(std::max<Int64>(*ATenus, 0)) > ABudget;
+  };
   // Bounded: each turn closes one connection or ends.
-  for (std::size_t tour = 0; static_cast<UInt64>(std::max<Int64>(*FOctetsTenus, 0)) > BudgetOctets && tour <= FTable.Count() + FFermetures.size(); ++tour) {
-    // What closing connections still send goes first: they are leaving anyway.
-    if (!FFermetures.empty()) {
-      auto plus = FFermetures.begin();
-      for (auto it = FFermetures.begin(); it != FFermetures.end(); ++it)
-        if (it->second.Queue->OctetsTenus() > plus->second.Queue->OctetsTenus()) plus = it;
-      if (plus->second.Queue->OctetsTenus() > 0) {
-        LibererFermeture(plus->first);
-        continue;
-      }
-    }
-    Integer plusGros = 0;
-    std::size_t recus = 0, queue = 0;
-    for (Integer ident : FTable.Idents()) {
-      const TypeClientIP* c = FTable.TrouverDIdent(ident);
-      if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->BuffersCommunication[0] || !c->BuffersCommunication[1])
-        continue;
-      const std::size_t r = c->BuffersCommunication[1]->OctetsTenus(), q = c->BuffersCommunication[0]->OctetsTenus();
-      if (r + q > recus + queue) {
-        plusGros = ident;
-        recus = r;
-        queue = q;
-      }
-    }
-    if (plusGros == 0) return;
-    if (recus >= queue)
-      RefuserEnAttente(plusGros, BudgetOctets);
-    else
-      AbandonnerQueue(plusGros);
+  for (std::size_t tour = 0; tour <= FTable.Count() + FFermetures.size(); ++tour) {
+    const bool tout = passe(FOctetsTenus, BudgetOctets);
+    const UInt64 part = BudgetAvantLoginOctets();
+    if (!tout && !passe(FOctetsAvantLogin, part)) return;
+    // Those not logged in go first, whichever is passed; a logged-in one only for the whole
+    // budget, once they hold nothing.
+    if (!LacherPlusGros(true, tout ? BudgetOctets : part) && !(tout && LacherPlusGros(false, BudgetOctets))) return;
   }
+}
+
+bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond) {
+  auto fermeture = FFermetures.end();
+  for (auto it = FFermetures.begin(); it != FFermetures.end(); ++it)
+    if ((!AAvantLogin || it->second.AvantLogin) && it->second.Queue->OctetsTenus() > 0 &&
+        (fermeture == FFermetures.end() || it->second.Queue->OctetsTenus() > fermeture->second.Queue->OctetsTenus()))
+      fermeture = it;
+  if (fermeture != FFermetures.end()) {
+    LibererFermeture(fermeture->first);
+    return true;
+  }
+  Integer plusGros = 0;
+  std::size_t recus = 0, queue = 0;
+  const auto peser = [&](Integer AIdent) {
+    const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+    if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->BuffersCommunication[0] || !c->BuffersCommunication[1])
+      return;
+    const std::size_t r = c->BuffersCommunication[1]->OctetsTenus(), q = c->BuffersCommunication[0]->OctetsTenus();
+    if (r + q > recus + queue) {
+      plusGros = AIdent;
+      recus = r;
+      queue = q;
+    }
+  };
+  if (AAvantLogin) {
+    for (Integer ident : FAvantLogin) peser(ident);
+  } else {
+    for (Integer ident : FTable.Idents()) peser(ident);
+  }
+  if (plusGros == 0) return false;
+  if (recus >= queue)
+    RefuserEnAttente(plusGros, APlafond);
+  else
+    AbandonnerQueue(plusGros);
+  return true;
+}
+
+void TCommunicationTcpServeur::Classer(Integer AIdent, bool APourDesLogues) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (!c || c->IdentConnexion != c->IdentConnexionParent || APourDesLogues == (FAvantLogin.count(AIdent) == 0)) return;
+  for (TBufferDynamique* buffer : c->BuffersCommunication)
+    if (buffer) buffer->CompterPart(APourDesLogues ? nullptr : FOctetsAvantLogin);
+  if (APourDesLogues) {
+    FAvantLogin.erase(AIdent);
+    return;
+  }
+  FAvantLogin.insert(AIdent);
+  if (EstRelais(*c)) FRelaisSansLogueDepuis[AIdent] = Horloge();
+}
+
+std::set<Integer> TCommunicationTcpServeur::RelaisAvec(const std::function<bool(const TypeClientIP&)>& APredicat) {
+  std::set<Integer> relais;
+  for (Integer ident : FTable.Idents()) {
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (c && c->IdentConnexionParent != ident && APredicat(*c)) relais.insert(c->IdentConnexionParent);
+  }
+  return relais;
+}
+
+void TCommunicationTcpServeur::ClasserTout() {
+  const std::set<Integer> avecLogue = RelaisAvec([](const TypeClientIP& AClient) { return AClient.EstLogue(); });
+  for (Integer ident : FTable.Idents()) {
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (c && c->IdentConnexionParent == ident) Classer(ident, c->EstLogue() || (EstRelais(*c) && avecLogue.count(ident) != 0));
+  }
+}
+
+void TCommunicationTcpServeur::NoterTrameEntamee(Integer AIdent, const TBufferDynamique& ABuffer, Integer AAvant) {
+  if (!FTable.TrouverDIdent(AIdent) || ABuffer.EstVide()) {
+    FTrameEntameeDepuis.erase(AIdent);
+  } else if (ABuffer.GetSize() < AAvant || FTrameEntameeDepuis.count(AIdent) == 0) {
+    FTrameEntameeDepuis[AIdent] = Horloge();
+  }
+}
+
+bool TCommunicationTcpServeur::TrameEntameeEchue(const TypeClientIP& AClient, TDateTime AMaintenant) {
+  const Integer ident = AClient.IdentConnexion;
+  const auto it = FTrameEntameeDepuis.find(ident);
+  if (DelaiIdentificationSecondes <= 0 || it == FTrameEntameeDepuis.end() ||
+      (AMaintenant - it->second) * SecondesParJour < DelaiIdentificationSecondes)
+    return false;
+  // Whole frames waiting their turn (the connection suspended, or behind a message being
+  // inflated) are not a frame left unfinished.
+  TBufferDynamique* buffer = AClient.BuffersCommunication[1];
+  if (!buffer || FSuspendues.count(ident) != 0 || FInflationsEnCours.count(ident) != 0) return false;
+  Byte entete[6];
+  buffer->Sauver();
+  const bool lue = buffer->Get(entete, sizeof entete);
+  const Integer taille = buffer->GetSize();
+  buffer->Restaurer();
+  if (!lue) return true;
+  const UInt64 longueur = static_cast<UInt64>(entete[2]) | static_cast<UInt64>(entete[3]) << 8 |
+                          static_cast<UInt64>(entete[4]) << 16 | static_cast<UInt64>(entete[5]) << 24;
+  return static_cast<UInt64>(taille) < longueur;
 }
 
 bool TCommunicationTcpServeur::CompterAvantLogin(Integer AParlant) {
@@ -751,6 +832,7 @@ void TCommunicationTcpServeur::FermerApresEnvoi(Integer AIdent) {
   c->BuffersCommunication[0]->AddRef();
   fermeture.Queue.reset(c->BuffersCommunication[0]);
   fermeture.Limite = Horloge() + static_cast<double>(DelaiFermetureSecondes) / SecondesParJour;
+  fermeture.AvantLogin = FAvantLogin.count(AIdent) != 0;
   TSocketConnexion& socket = *fermeture.Socket;
   // What the peer still sends is read and dropped: unread bytes would make the close a reset.
   socket.SetOnLecture([descripteur = socket.Descripteur()] {
@@ -818,13 +900,15 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FLogueesUneFois.erase(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
-    FRelaisSansClientDepuis.erase(AIdentCourant);
+    FRelaisSansLogueDepuis.erase(AIdentCourant);
+    FAvantLogin.erase(AIdentCourant);
+    FTrameEntameeDepuis.erase(AIdentCourant);
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);
-  // A relay's last client gone: its login delay runs again from now.
-  if (parent != AIdent && FTable.TrouverDIdent(parent) && FTable.ClientsRelayes(parent).empty())
-    FRelaisSansClientDepuis[parent] = Horloge();
+  // A relay's last logged-in client gone: its delays run from now.
+  if (const TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr)
+    Classer(parent, PourDesLogues(*relais));
   NotifierChangementsClientsConnectes(serveurDonnees, GCTC_Suppression, supprimes);
 }
 
@@ -984,6 +1068,10 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
                                                 u"Authetification");
     }
   }
+  // A login or a logout moves the bytes of the connection it speaks through in or out of the
+  // share of those not logged in.
+  const Integer haut = TrouverParentClientConnecte(AIdent);
+  if (const TypeClientIP* h = haut ? FTable.TrouverDIdent(haut) : nullptr) Classer(haut, PourDesLogues(*h));
   if (ANotifier) NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
   return true;
 }
@@ -1002,25 +1090,34 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
   std::erase_if(FNoticesParAdresse, [&](const auto& ANotice) {
     return (maintenant - ANotice.second) * SecondesParJour >= DelaiNoticesParAdresseSecondes;
   });
+  ClasserTout();
+  const std::set<Integer> avecIdentifie =
+      RelaisAvec([](const TypeClientIP& AClient) { return AClient.GenreClientIdentifie != GP_Inconnu; });
   for (Integer ident : FTable.Idents()) {
     TypeClientIP* c = FTable.TrouverDIdent(ident);
     if (!c) continue;
-    // A relay never logs in: it is kept while it has clients behind it, and without any its login
-    // delay runs from the last one's going. Its clients have the delays of direct connections.
-    const bool relais = EstRelais(*c);
-    bool delais = !c->EstLogue() && !(relais && !FTable.ClientsRelayes(ident).empty());
-    TDateTime debut = c->HeureConnexion;
-    if (const auto it = FRelaisSansClientDepuis.find(ident); relais && it != FRelaisSansClientDepuis.end())
-      debut = std::max(debut, it->second);
-    const double age = (maintenant - debut) * SecondesParJour;
-    if (delais && ((DelaiLoginSecondes > 0 && age >= DelaiLoginSecondes) ||
-                   (DelaiIdentificationSecondes > 0 && !relais && JamaisLogue(*c) &&
-                    c->GenreClientIdentifie == GP_Inconnu && age >= DelaiIdentificationSecondes))) {
-      if (c->IdentConnexion == c->IdentConnexionParent)
-        DeconnecterClient(ident, MDA_Aucun);
-      else
-        ClientNumeroDeconnecte(ident);
-      continue;
+    // A relay never logs in itself: while none of its clients is logged in, it has the delays of a
+    // direct connection, identified once one of its clients is, from its connection or from its
+    // last logged-in client's going. Its clients have the delays of direct connections.
+    const bool direct = c->IdentConnexion == c->IdentConnexionParent;
+    const bool avantLogin = direct ? FAvantLogin.count(ident) != 0 : !c->EstLogue();
+    if (avantLogin) {
+      const bool relais = direct && EstRelais(*c);
+      const auto depuis = relais ? FRelaisSansLogueDepuis.find(ident) : FRelaisSansLogueDepuis.end();
+      const bool jamaisLogue = relais ? depuis == FRelaisSansLogueDepuis.end() : JamaisLogue(*c);
+      const bool identifie = relais ? avecIdentifie.count(ident) != 0 : c->GenreClientIdentifie != GP_Inconnu;
+      TDateTime debut = c->HeureConnexion;
+      if (depuis != FRelaisSansLogueDepuis.end()) debut = std::max(debut, depuis->second);
+      const double age = (maintenant - debut) * SecondesParJour;
+      if ((DelaiLoginSecondes > 0 && age >= DelaiLoginSecondes) ||
+          (DelaiIdentificationSecondes > 0 && jamaisLogue && !identifie && age >= DelaiIdentificationSecondes) ||
+          (direct && TrameEntameeEchue(*c, maintenant))) {
+        if (direct)
+          DeconnecterClient(ident, MDA_Aucun);
+        else
+          ClientNumeroDeconnecte(ident);
+        continue;
+      }
     }
     if (!FDeconnecterClientsMorts) continue;
     if (c->CompteurActivite > 0)

@@ -4,8 +4,9 @@
 // buffer; reads go through the frame codec, sends are routed by destination kind and queued when
 // the socket would block, so bytes never overtake each other. A connection is closed by its
 // peer, by a disconnection, by the dead-client check, by a failed send, by a queue that does not
-// leave, by the budget of bytes held, or when it has not logged in within DelaiLoginSecondes; a relay goes with its
-// relayed clients, children first, in one GCTC_Suppression.
+// leave, by the budget of bytes held, by a frame begun before login and never finished, or when it
+// has not identified or logged in within its delays; a relay goes with its relayed clients,
+// children first, in one GCTC_Suppression.
 // Between two frames of a connection the blacklist is asked again (refused: its buffer is dropped
 // and it is disconnected) and the reading stops when the connection is gone. Before login a
 // connection works within a budget: its frames are capped as announced, a pass handles at most
@@ -109,13 +110,20 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // refused and reported ("Réponse non demandée (%s)").
   std::function<Cardinal(Integer AIdentConnexion)> BorneReponse;
   // One budget of the bytes all connections hold, received and waiting to be read or queued and
-  // waiting to leave: beyond it, the connection holding the most is closed (reported when what it
-  // holds is mostly received; told to come back, with MDA_DeconnexionParAdministrateurAvantRedemarrage,
-  // when it is mostly its queue). A queue longer than QueueMaxOctets beyond its longest frame (a
-  // peer that does not read) is dropped and its connection closed the same way.
+  // waiting to leave, and within it a share (PartAvantLoginPourcent of it) for the connections
+  // not logged in (a relay none of whose clients is logged in included). Beyond either, the
+  // connection not logged in holding the most is closed first; beyond the whole budget with none
+  // left holding anything, the connection holding the most (reported when what it holds is
+  // mostly received; told to come back, with MDA_DeconnexionParAdministrateurAvantRedemarrage,
+  // when it is mostly its queue). So bytes of peers not logged in never cost a logged-in peer its
+  // reply. A queue longer than QueueMaxOctets beyond its longest frame (a peer that does not
+  // read) is dropped and its connection closed the same way.
   UInt64 BudgetOctets = 160ull * 1024 * 1024;
+  Cardinal PartAvantLoginPourcent = 25;
+  UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
   Int64 OctetsTenus() const { return *FOctetsTenus; }
+  Int64 OctetsAvantLogin() const { return *FOctetsAvantLogin; }
   Integer DelaiLoginSecondes = 300;
   // The budget of a connection that has not logged in: messages handled per pass over its buffer
   // (the rest waits for the next loop pass), and messages or bad frames per second of Horloge.
@@ -124,9 +132,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The clock of the login delay (the system's local time by default).
   std::function<TDateTime()> Horloge;
   // Connections that never logged in: the most from one address, and how long one may stay
-  // before its identification. Their total is capped at activation from the descriptors the
-  // process may open: ReserveDescripteurs stay for the logged-in peers and the console, and half
-  // the rest may go to connections that never logged in.
+  // before its identification (a relay: before one of its clients identified). Their total is
+  // capped at activation from the descriptors the process may open: ReserveDescripteurs stay for
+  // the logged-in peers and the console, and half the rest may go to connections that never
+  // logged in. A connection not logged in whose frame begun is not whole within
+  // DelaiIdentificationSecondes is closed.
   Cardinal MaxConnexionsAvantLoginParAdresse = 32;
   Integer DelaiIdentificationSecondes = 30;
   Cardinal ReserveDescripteurs = 256;
@@ -211,7 +221,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void DeconnecterClient(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam = 0);
   // Removes a connection and, first, everything relayed through it.
   void ClientNumeroDeconnecte(Integer AIdent);
-  // The 10 s check: the login delay, and, when DeconnecterClientsMorts, the silent connections.
+  // The 10 s check: the identification and login delays, frames begun and never finished, and,
+  // when DeconnecterClientsMorts, the silent connections. A relay none of whose clients is logged
+  // in has the delays of a direct connection, from its connection or from its last logged-in
+  // client's going; asking identifiers for clients does not renew them.
   void ControlerActiviteClients();
   void EnvoyerIdentConnexion(Integer AIdentConnexion, Integer AIdentLocal, Integer AIdentFinal, Cardinal AIdentSrvDonnees,
                              Integer AIdentControleur);
@@ -314,8 +327,26 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void LibererFermeture(Integer AIdent);
   void PrevoirPassage(Integer AIdent);
 
-  // Closes connections, the one holding the most first, while the budget is passed.
+  // Closes connections, those not logged in and holding the most first, while the budget or
+  // their share of it is passed.
   void RespecterBudget();
+  // Lets the one holding the most go, among those not logged in (AAvantLogin) or all: a closing
+  // connection's queue first (it is leaving anyway), else a connection (reported with APlafond).
+  // False when none holds anything.
+  bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond);
+  // Whether the top-level connection AIdent counts as not logged in (its bytes in the share of
+  // those, its delays), from APourDesLogues; a relay whose last logged-in client went has its
+  // delays from then.
+  void Classer(Integer AIdent, bool APourDesLogues);
+  // Every top-level connection classed anew.
+  void ClasserTout();
+  // The relays with a relayed client that APredicat accepts.
+  std::set<Integer> RelaisAvec(const std::function<bool(const TypeClientIP&)>& APredicat);
+  // After a pass over a receive buffer that held AAvant bytes: since when its first frame is begun
+  // (a frame taken restarts it, an empty buffer has none).
+  void NoterTrameEntamee(Integer AIdent, const TBufferDynamique& ABuffer, Integer AAvant);
+  // A frame begun on a connection not logged in and still not whole after DelaiIdentificationSecondes.
+  bool TrameEntameeEchue(const TypeClientIP& AClient, TDateTime AMaintenant);
   // Reported and closed: what a connection sent waits unread beyond what it may hold.
   void RefuserEnAttente(Integer AIdent, UInt64 APlafond);
   Cardinal TailleMaxMessage(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille,
@@ -330,6 +361,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::set<Integer> FInflationsEnCours;
 
   std::shared_ptr<Int64> FOctetsTenus = std::make_shared<Int64>(0);
+  std::shared_ptr<Int64> FOctetsAvantLogin = std::make_shared<Int64>(0);
+  // The top-level connections counted as not logged in.
+  std::set<Integer> FAvantLogin;
+  std::map<Integer, TDateTime> FTrameEntameeDepuis;
   // The longest frame queued for a connection since its queue was last empty.
   std::map<Integer, std::size_t> FPlusLongueTrame;
   std::unique_ptr<TSocketEcoute> FEcoute;
@@ -360,8 +395,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TCompteSeconde> FComptesAvantLogin;
   Cardinal FMaxConnexionsAvantLogin = 0;
   std::set<Integer> FLogueesUneFois;
-  // Relays whose last client went: since when (their login delay runs from then).
-  std::map<Integer, TDateTime> FRelaisSansClientDepuis;
+  // Relays whose last logged-in client went: since when (their login delay runs from then).
+  std::map<Integer, TDateTime> FRelaisSansLogueDepuis;
   std::set<Integer> FSuspendues;
   // Clients behind a relay suspended alone (SuspendreClient), and the messages of theirs that came
   // meanwhile, in order; an entry stays while it holds messages not handed on yet.
@@ -384,6 +419,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
     std::unique_ptr<TSocketConnexion> Socket;
     TBufferDynamique::Ptr Queue;
     TDateTime Limite = 0;
+    bool AvantLogin = false;  // its bytes count in the share of those not logged in
   };
   std::map<Integer, TFermeture> FFermetures;
   Ref<IEcritureJournalEvenements> FJournal;

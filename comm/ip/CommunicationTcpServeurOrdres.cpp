@@ -135,7 +135,6 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
       !PlaceAvantLogin(parent->Adresse.sin_addr.s_addr)) {
     return true;
   }
-  FRelaisSansClientDepuis.erase(relais);
   const Integer local = LireEntier(AParametre);
   TypeClientIP client;
   if (ATaille == 20) std::memcpy(&client.Adresse, AParametre + 4, sizeof client.Adresse);

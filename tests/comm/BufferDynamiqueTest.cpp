@@ -97,6 +97,35 @@ TEST(BufferDynamique, SharedTotalFollowsWhatEachQueueHolds) {
   EXPECT_EQ(*total, 0);
 }
 
+// A queue counts in a part besides its total: what it holds moves with it from one part to
+// another (or to none), the total staying as it was.
+TEST(BufferDynamique, APartFollowsWhatItsQueuesHoldAndMovesWithThem) {
+  auto total = std::make_shared<Int64>(0), avant = std::make_shared<Int64>(0), apres = std::make_shared<Int64>(0);
+  auto a = TBufferDynamique::Creer();
+  a->Compter(total);
+  a->Put("abc", 3);
+  a->CompterPart(avant);
+  auto b = TBufferDynamique::Creer();
+  b->Compter(total);
+  b->CompterPart(avant);
+  b->Put("de", 2);
+  EXPECT_EQ(*avant, 5);
+  a->CompterPart(apres);
+  EXPECT_EQ(*avant, 2);
+  EXPECT_EQ(*apres, 3);
+  a->Put("f", 1);
+  b->CompterPart(nullptr);
+  b->Put("g", 1);
+  EXPECT_EQ(*avant, 0);
+  EXPECT_EQ(*apres, 4);
+  EXPECT_EQ(*total, 7);
+  a->Clear();
+  EXPECT_EQ(*apres, 0);
+  a.reset();
+  b.reset();
+  EXPECT_EQ(*total, 0);
+}
+
 // Dropping what waits keeps the rest of the chunk begun (a frame partly sent leaves whole), nothing
 // when none is begun.
 TEST(BufferDynamique, DroppingKeepsOnlyTheRestOfTheChunkBegun) {

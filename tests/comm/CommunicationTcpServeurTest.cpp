@@ -370,8 +370,8 @@ void Loguer(TCommunicationTcpServeur& AServeur, Integer AIdent) {
 }
 
 // A relay never logs in: its clients not logged in yet count in the caps of its address and have
-// the delays of direct connections, and it is kept while it has clients, then for the login delay
-// from its last client's going.
+// the delays of direct connections, and it is kept while it has logged-in clients, then for the
+// login delay from its last logged-in client's going.
 TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichCountInTheCapsOfItsAddress) {
   Serveur.MaxConnexionsAvantLoginParAdresse = 3;
   auto relais = Connecter(1);
@@ -1110,7 +1110,7 @@ TEST_F(TcpServeur, PastTheBudgetOfBytesHeldTheConnectionHoldingTheMostIsClosed) 
   std::vector<std::unique_ptr<Client>> clients;
   for (Integer ident = 1; ident <= 3; ++ident) {
     clients.push_back(Connecter(ident));
-    Serveur.TableClientConnecte().TrouverDIdent(ident)->Statut = AutoriseModif;
+    Loguer(Serveur, ident);
   }
   const Int64 repos = Serveur.OctetsTenus();
   // Partial frames of 20, 30 and 25 KiB, in that order: the third passes the budget.
@@ -1134,6 +1134,145 @@ TEST_F(TcpServeur, PastTheBudgetOfBytesHeldTheConnectionHoldingTheMostIsClosed) 
   clients.clear();
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// Connections not logged in hold their own share of the budget (a quarter): past it, the one of
+// them holding the most is closed, even when a logged-in one holds more; past the whole budget,
+// they go first, the logged-in ones keeping what they hold.
+TEST_F(TcpServeur, ConnectionsNotLoggedInHoldTheirOwnShareAndGoFirst) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.BudgetOctets = 64 * 1024;
+  ASSERT_EQ(Serveur.BudgetAvantLoginOctets(), 16u * 1024);
+  std::vector<std::unique_ptr<Client>> clients;
+  for (Integer ident = 1; ident <= 5; ++ident) clients.push_back(Connecter(ident));
+  Loguer(Serveur, 1);
+  Loguer(Serveur, 5);
+  const Int64 repos = Serveur.OctetsTenus();
+  // Partial frames, in this order: a logged-in 40 KiB, then 10 and 8 KiB not logged in (past
+  // their share), 6 KiB not logged in, and 15 KiB logged in (past the budget).
+  struct Envoi {
+    Integer Ident;
+    std::size_t Taille;
+    Integer Ferme;  // the connection closed by it, 0 when none
+  };
+  Int64 tenus = repos, avantLogin = 0;
+  std::map<Integer, std::size_t> tient;
+  for (const Envoi& e : {Envoi{1, 40 * 1024, 0}, Envoi{2, 10 * 1024, 0}, Envoi{3, 8 * 1024, 2}, Envoi{4, 6 * 1024, 0},
+                         Envoi{5, 15 * 1024, 3}}) {
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, 1024 * 1024);
+    clients[static_cast<std::size_t>(e.Ident - 1)]->Envoyer(essai::Concat(entete, Octets(e.Taille - 6, 0x55)));
+    tenus += static_cast<Int64>(e.Taille);
+    tient[e.Ident] = e.Taille;
+    if (e.Ident != 1 && e.Ident != 5) avantLogin += static_cast<Int64>(e.Taille);
+    if (e.Ferme != 0) {
+      ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(e.Ferme) == nullptr; })) << e.Ferme;
+      EXPECT_TRUE(clients[static_cast<std::size_t>(e.Ferme - 1)]->Ferme(App));
+      tenus -= static_cast<Int64>(tient[e.Ferme]);
+      avantLogin -= static_cast<Int64>(tient[e.Ferme]);
+    }
+    ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << e.Ident << ": " << Serveur.OctetsTenus();
+    EXPECT_EQ(Serveur.OctetsAvantLogin(), avantLogin) << e.Ident;
+  }
+  for (Integer ident : {1, 4, 5}) EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(ident), nullptr) << ident;
+  EXPECT_EQ(rapports, (std::vector<String>{Format(u"Trop d'octets en attente (%d, au plus %d)", {10 * 1024, 16 * 1024}),
+                                          Format(u"Trop d'octets en attente (%d, au plus %d)", {8 * 1024, 64 * 1024})}));
+  // A logout moves what a connection holds into the share, a login out of it.
+  TypeClientIP sorti = *Serveur.TableClientConnecte().TrouverDIdent(5);
+  sorti.Statut = NonAutorise;
+  ASSERT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(5, sorti, false));
+  EXPECT_EQ(Serveur.OctetsAvantLogin(), static_cast<Int64>(6 + 15) * 1024);
+  Loguer(Serveur, 4);
+  EXPECT_EQ(Serveur.OctetsAvantLogin(), 15 * 1024);
+  clients.clear();
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0 && Serveur.OctetsAvantLogin() == 0; }))
+      << Serveur.OctetsTenus() << ", " << Serveur.OctetsAvantLogin();
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// A frame begun on a connection not logged in (a relay none of whose clients is logged in
+// included) and not whole within DelaiIdentificationSecondes closes it, however its bytes trickle
+// in; a frame taken starts the delay again for the next; a logged-in connection, or a relay with a
+// logged-in client, may take its time. The connections are identified: no other delay runs out.
+TEST_F(TcpServeur, AFrameBegunBeforeLoginMustBeWholeWithinTheIdentificationDelay) {
+  enum Genre { Identifie, Logue, RelaisIdentifie, RelaisLogue };
+  struct Cas {
+    Genre G;
+    bool Goutte;  // one frame's bytes a few at a time; else each send ends a frame and begins the next
+    bool Fermee;
+  };
+  Integer ident = 1;
+  for (const Cas& c : {Cas{Identifie, true, true}, Cas{Identifie, false, false}, Cas{Logue, true, false},
+                       Cas{RelaisIdentifie, true, true}, Cas{RelaisLogue, true, false}}) {
+    const Integer soi = ident++;
+    auto a = Connecter(soi);
+    Integer identifie = soi;
+    if (c.G == RelaisIdentifie || c.G == RelaisLogue) {
+      const std::vector<Integer> clients = AnnoncerRelais(*this, *a, soi, 1);
+      ASSERT_EQ(clients.size(), 1u);
+      identifie = clients[0];
+      ident = identifie + 1;
+    }
+    Serveur.TableClientConnecte().TrouverDIdent(identifie)->GenreClientIdentifie = GP_Client;
+    if (c.G == Logue || c.G == RelaisLogue) Loguer(Serveur, identifie);
+    // Sent at 0, 10 and 20 s: the frame's first 8 bytes, then a byte more each time, or the rest
+    // of it and the first 8 bytes of the next.
+    const Octets trame = Trame(0x50, soi);
+    const Octets debut(trame.begin(), trame.begin() + 8), fin(trame.begin() + 8, trame.end());
+    ASSERT_GT(fin.size(), 2u);
+    const std::size_t recus = Recus.size();
+    for (int i = 0; i < 3; ++i) {
+      if (i == 0)
+        a->Envoyer(debut);
+      else
+        a->Envoyer(c.Goutte ? Octets{fin[static_cast<std::size_t>(i - 1)]} : essai::Concat(fin, debut));
+      const Integer attendus = c.Goutte ? 8 + i : 8;
+      ASSERT_TRUE(PomperJusqua([&] {
+        const TypeClientIP* client = Serveur.TableClientConnecte().TrouverDIdent(soi);
+        return client && client->BuffersCommunication[1]->GetSize() == attendus && Recus.size() == recus + static_cast<std::size_t>(c.Goutte ? 0 : i);
+      })) << c.G << " " << i;
+      if (i < 2) {
+        ControlerApres(10);
+        ASSERT_NE(Serveur.TableClientConnecte().TrouverDIdent(soi), nullptr) << c.G << " at " << 10 * (i + 1) << " s";
+      }
+    }
+    ControlerApres(Serveur.DelaiIdentificationSecondes - 20 + 1);
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(soi) == nullptr, c.Fermee) << c.G << (c.Goutte ? " trickling" : "");
+    if (c.Fermee) EXPECT_TRUE(a->Ferme(App)) << c.G;
+    Serveur.DeconnecterClient(soi, MDA_Aucun);
+  }
+}
+
+// A relay never logs in: while none of its clients is logged in it has the delays of a direct
+// connection, whatever identifiers it keeps asking: the identification delay until one of its
+// clients identified, the login delay after.
+TEST_F(TcpServeur, ARelayWithoutALoggedInClientHasTheDelaysOfADirectConnection) {
+  struct Cas {
+    bool Identifie;     // a client of it identified
+    double Demande;     // when it asks for one more identifier (s)
+    double Fermeture;   // when it is closed (s)
+  };
+  Integer ident = 1;
+  for (const Cas& c : {Cas{false, 20, static_cast<double>(Serveur.DelaiIdentificationSecondes)},
+                       Cas{true, 290, static_cast<double>(Serveur.DelaiLoginSecondes)}}) {
+    const Integer relais = ident++;
+    auto a = Connecter(relais);
+    const std::vector<Integer> premiers = AnnoncerRelais(*this, *a, relais, 1);
+    ASSERT_EQ(premiers.size(), 1u);
+    if (c.Identifie) Serveur.TableClientConnecte().TrouverDIdent(premiers[0])->GenreClientIdentifie = GP_Client;
+    ControlerApres(c.Demande);
+    ASSERT_NE(Serveur.TableClientConnecte().TrouverDIdent(relais), nullptr) << c.Identifie;
+    const std::vector<Integer> suivants = AnnoncerRelais(*this, *a, relais, 1);
+    ASSERT_EQ(suivants.size(), 1u);
+    ident = suivants[0] + 1;
+    ControlerApres(c.Fermeture - c.Demande - 1);
+    EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(relais), nullptr) << c.Identifie;
+    ControlerApres(2);
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(relais), nullptr) << c.Identifie;
+    EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u) << c.Identifie;
+    EXPECT_TRUE(a->Ferme(App)) << c.Identifie;
+  }
 }
 
 // A logged-in peer that does not read: its queue may hold one long frame and QueueMaxOctets
