@@ -12,6 +12,7 @@
 #include "comm/fil/RestitutionMemoire.h"
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/ip/FilTravaux.h"
+#include "comm/ip/ScoreClient.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/securite/JournalSecurite.h"
 #include "foundation/support/Format.h"
@@ -353,11 +354,9 @@ bool TCommunicationTcpServeur::Retenir(Integer AClient, const sockaddr_in& AAdre
   const std::size_t octets = AMessage.Parametre.size() + sizeof(TMessageRecu);
   if (retenus.Octets + octets > plafond) {
     const UInt64 total = retenus.Octets + octets;
-    const sockaddr_in adresse = relais ? relais->Adresse : AAdresse;
-    const String host = relais ? relais->Host : String();
+    // The client's own fault: scored on its entry, and it goes alone.
+    FauteClientRelaye(AClient, Format(u"Trop d'octets en attente (%d, au plus %d)", {total, plafond}));
     ClientNumeroDeconnecte(AClient);
-    TCommunicationIpOrdres::SignalerMauvaisFormat(adresse, host,
-                                                  Format(u"Trop d'octets en attente (%d, au plus %d)", {total, plafond}));
     return true;
   }
   retenus.Octets += octets;
@@ -718,24 +717,30 @@ bool TCommunicationTcpServeur::CompterAvantLogin(Integer AParlant) {
   TCompteSeconde& compte = FComptesAvantLogin[ident];
   if (compte.Seconde != seconde) compte = TCompteSeconde{seconde, 0};
   if (++compte.Nombre <= MessagesParSecondeAvantLogin) return true;
-  // A relayed client over its budget goes alone; the address reported is its relay's.
-  const bool direct = client->IdentConnexion == client->IdentConnexionParent;
-  const TypeClientIP* haut = direct ? client : FTable.TrouverDIdent(client->IdentConnexionParent);
-  const sockaddr_in adresse = haut ? haut->Adresse : client->Adresse;
-  const String host = haut ? haut->Host : client->Host;
-  if (direct) {
-    if (TBufferDynamique* buffer = client->BuffersCommunication[1]) buffer->Clear();
-    DeconnecterClient(ident, MDA_Aucun);
-  } else {
+  const String raison = Format(u"Trop de messages avant login (plus de %d par seconde)", {MessagesParSecondeAvantLogin});
+  if (client->IdentConnexion != client->IdentConnexionParent) {
+    // A relayed client over its budget goes alone, scored on its own entry.
+    FauteClientRelaye(ident, raison);
     ClientNumeroDeconnecte(ident);
+    return false;
   }
-  TCommunicationIpOrdres::SignalerMauvaisFormat(
-      adresse, host, Format(u"Trop de messages avant login (plus de %d par seconde)", {MessagesParSecondeAvantLogin}));
+  const sockaddr_in adresse = client->Adresse;
+  const String host = client->Host;
+  if (TBufferDynamique* buffer = client->BuffersCommunication[1]) buffer->Clear();
+  DeconnecterClient(ident, MDA_Aucun);
+  TCommunicationIpOrdres::SignalerMauvaisFormat(adresse, host, raison);
   return false;
 }
 
 void TCommunicationTcpServeur::SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine,
                                                      const String& ARaison) {
+  // The fault of a message a relay carries for one of its clients is that client's.
+  const Integer parlant = FPassage.Parlant;
+  if (parlant != 0 && parlant != FPassage.Connexion) {
+    FauteClientRelaye(parlant, ARaison);
+    if (FTable.TrouverDIdent(parlant)) CompterAvantLogin(parlant);
+    return;
+  }
   TCommunicationIpOrdres::SignalerMauvaisFormat(AAdresse, AMachine, ARaison);
   CompterAvantLogin();
 }
@@ -762,23 +767,40 @@ bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, T
   const Integer lue = FPassage.Connexion;
   const Integer nomme = AMessage.InfosEchange.IdentConnexion;
   const Integer parlant = Parlant(nomme);
-  if (!CompterAvantLogin(parlant)) return false;
+  // A relay's requests for identifiers keep to a rate of their own (its handler counts those beyond).
+  const TypeClientIP* lueClient = lue != 0 ? FTable.TrouverDIdent(lue) : nullptr;
+  const bool demandeDeRelais =
+      AMessage.OrdreID == OrdreDemanderIdentConnexion && parlant == lue && lueClient && EstRelais(*lueClient);
+  if (!demandeDeRelais && !CompterAvantLogin(parlant)) return parlant != lue && FTable.TrouverDIdent(lue) != nullptr;
   if (lue != 0 && nomme != 0 && parlant != nomme) return true;
-  if (parlant != lue) {
-    // A relay carries its logged-in clients' larger messages: one that is not logged in keeps to
-    // the size before login.
-    const TypeClientIP* client = FTable.TrouverDIdent(parlant);
-    if (client && !client->EstLogue() && AMessage.Parametre.size() > TailleMaxAvantLogin) {
-      const TypeClientIP* relais = FTable.TrouverDIdent(lue);
-      TCommunicationIpOrdres::SignalerMauvaisFormat(
-          AAdresse, relais ? relais->Host : String(),
-          Format(u"Message trop long avant login (%d, au plus %d)", {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
-      return true;
+  // What follows speaks for `parlant`: a fault reported meanwhile is its own.
+  const Integer precedent = FPassage.Parlant;
+  FPassage.Parlant = parlant;
+  bool resultat = true;
+  try {
+    if (parlant != lue) {
+      // A relay carries its logged-in clients' larger messages: one that is not logged in keeps to
+      // the size before login. A client whose own entry is shut out goes, its relay stays.
+      const TypeClientIP* client = FTable.TrouverDIdent(parlant);
+      if (ExclureSiRefuse(parlant)) {
+        resultat = true;
+      } else if (client && !client->EstLogue() && AMessage.Parametre.size() > TailleMaxAvantLogin) {
+        SignalerMauvaisFormat(AAdresse, String(),
+                              Format(u"Message trop long avant login (%d, au plus %d)",
+                                     {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
+      } else if (!Retenir(parlant, AAdresse, AMessage)) {
+        // A client suspended alone: its messages wait, in order, while the relay's others go on.
+        resultat = TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
+      }
+    } else {
+      resultat = TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
     }
-    // A client suspended alone: its messages wait, in order, while the relay's others go on.
-    if (Retenir(parlant, AAdresse, AMessage)) return true;
+  } catch (...) {
+    FPassage.Parlant = precedent;
+    throw;
   }
-  return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
+  FPassage.Parlant = precedent;
+  return resultat;
 }
 
 void TCommunicationTcpServeur::DeconnexionSocket(Integer AIdent) {
@@ -903,6 +925,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FRelaisSansLogueDepuis.erase(AIdentCourant);
     FAvantLogin.erase(AIdentCourant);
     FTrameEntameeDepuis.erase(AIdentCourant);
+    FJetonsIdentifiants.erase(AIdentCourant);
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);

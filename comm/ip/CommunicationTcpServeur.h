@@ -84,6 +84,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The most clients a relay may have behind it (those not logged in count besides in the caps of
   // connections that never logged in, under the relay's address).
   Cardinal NbMaxClientsParRelais = 4096;
+  // A relay's requests for identifiers (its clients arriving) are not counted in its budget before
+  // login: RafaleIdentifiantsParRelais may come at once (a class starting), then
+  // IdentifiantsParSecondeParRelais a second. One beyond is refused and counts in that budget.
+  Cardinal RafaleIdentifiantsParRelais = 64;
+  Cardinal IdentifiantsParSecondeParRelais = 16;
   // A relay: a direct connection whose announcement named GP_Relais and passed the relay address
   // filter. It never logs in itself: it asks for identifiers for its clients (0x110001) and speaks
   // for them, each client identifying, authenticating and logging in on its own.
@@ -298,6 +303,18 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The connection a message naming ANomme speaks for: one of the relayed clients of the
   // connection being read, else that connection.
   Integer Parlant(Integer ANomme);
+  // The relay of a relayed client; none for a direct connection.
+  const TypeClientIP* RelaisDe(const TypeClientIP& AClient);
+  // One identifier more for the clients of the relay AIdent within its rate (taken when true).
+  bool IdentifiantPermis(Integer AIdent);
+  // A fault of the client AIdent behind a relay: scored on its own entry and its relay's count (the
+  // relay's address keeps to the relay's own faults), reported, and the client goes once its entry
+  // is shut out.
+  void FauteClientRelaye(Integer AIdent, const String& ARaison);
+  // The client AIdent behind a relay goes, refused by the blacklist (its relay told); true when it went.
+  bool ExclureSiRefuse(Integer AIdent);
+  // A relayed client removed, its relay told why (nothing told with MDA_Aucun).
+  void ExclureClientRelaye(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam);
   // May one more connection that never logged in come from AAdresse: direct ones and the clients
   // of relays at that address count.
   bool PlaceAvantLogin(in_addr_t AAdresse);
@@ -382,6 +399,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
     Integer Connexion = 0;    // the connection whose bytes are being handled
     Cardinal Messages = 0;    // its messages handled in this pass
     bool Interrompu = false;  // the pass stopped with frames left to handle
+    Integer Parlant = 0;      // the one the message being handled speaks for (0: none yet)
   };
   TPassage FPassage;
   std::vector<Integer> FRelecturesPrevues;
@@ -395,6 +413,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TCompteSeconde> FComptesAvantLogin;
   Cardinal FMaxConnexionsAvantLogin = 0;
   std::set<Integer> FLogueesUneFois;
+  // The identifiers each relay may still ask for at once, counted at an instant (seconds).
+  struct TJetons {
+    double Nombre = 0, Instant = 0;
+  };
+  std::map<Integer, TJetons> FJetonsIdentifiants;
   // Relays whose last logged-in client went: since when (their login delay runs from then).
   std::map<Integer, TDateTime> FRelaisSansLogueDepuis;
   std::set<Integer> FSuspendues;

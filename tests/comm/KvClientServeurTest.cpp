@@ -6,6 +6,7 @@
 
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "foundation/support/DateTime.h"
 #include "tests/comm/ClientTcpEssai.h"
 #include "tests/comm/OrdresEssai.h"
 
@@ -330,6 +331,43 @@ TEST_F(ClientServeur, RelaysGetIdentifiersForTheirClientsOnly) {
   Envoyer(*relais, OrdreDemanderIdentConnexion, 1, vingt);
   EXPECT_TRUE(Silence(*relais));
   EXPECT_EQ(Tcp().TableClientConnecte().Count(), 3u);
+}
+
+// A relay's requests for identifiers are not counted in its budget before login: a burst, then a
+// rate. One beyond is refused and counts in that budget, so a relay that keeps asking is closed.
+TEST_F(ClientServeur, ARelayAsksIdentifiersInBurstsWithinItsRate) {
+  TDateTime maintenant = EncodeDate(2026, 3, 2) + EncodeTime(10, 0, 0, 0);
+  Tcp().Horloge = [&] { return maintenant; };
+  Tcp().RafaleIdentifiantsParRelais = 6;
+  Tcp().IdentifiantsParSecondeParRelais = 2;
+  Tcp().MessagesParSecondeAvantLogin = 3;
+  auto relais = Connecter(1);
+  TypeClientIP* r = Tcp().TableClientConnecte().TrouverDIdent(1);
+  r->GenreClient = GP_Relais;
+  Cardinal local = 100;
+  // AEnvoyes requests in one burst: the identifiers that came back.
+  auto demander = [&](int AEnvoyes) {
+    for (int i = 0; i < AEnvoyes; ++i) {
+      Octets quatre;
+      AjouterU32(quatre, ++local);
+      Envoyer(*relais, OrdreDemanderIdentConnexion, 1, quatre);
+    }
+    int recus = 0;
+    while (const auto m = relais->Recevoir(App, 300)) recus += m->Ordre == OrdreIdentConnexion ? 1 : 0;
+    return recus;
+  };
+  // More than the budget of a connection before login, all answered.
+  EXPECT_EQ(demander(6), 6);
+  // The burst spent: one request beyond is refused, not yet past the budget; a second later two
+  // more are answered.
+  EXPECT_EQ(demander(1), 0);
+  ASSERT_NE(Tcp().TableClientConnecte().TrouverDIdent(1), nullptr);
+  maintenant += 1.0 / SecondesParJour;
+  EXPECT_EQ(demander(2), 2);
+  EXPECT_EQ(Tcp().TableClientConnecte().ClientsRelayes(1).size(), 8u);
+  // Requests beyond the rate past the budget of the second: the relay is closed.
+  demander(4);
+  EXPECT_EQ(Tcp().TableClientConnecte().TrouverDIdent(1), nullptr);
 }
 
 TEST_F(ClientServeur, EndingTheOnlyLongTreatmentTellsEveryLoggedInClient) {

@@ -645,7 +645,7 @@ TEST_F(LoginServeur, ARelayedConnectionTellsItsParentThroughInterlocutor8) {
   ASSERT_TRUE(m);
   ASSERT_EQ(m->Ordre, OrdreEnvoyerOrdreReseau);
   EXPECT_EQ(Record(2).IdentUtilisateur, Base.IdentAdmin);
-  EXPECT_TRUE(Record(2).PointsBlackListageConnexionARecuperer);  // a child connection is not scored
+  EXPECT_TRUE(Record(2).PointsBlackListageConnexionARecuperer);  // kept until its authentication
   const Octets& p = m->Parametre;
   const String nom = u"TSignalerReponseIdentificationClient";
   ASSERT_GT(p.size(), 278u);

@@ -7,9 +7,6 @@
 // replicated change.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <set>
-
 #include "comm/login/OrdresLogin.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "comm/serveur/CommandesChargementBase.h"
