@@ -87,13 +87,8 @@ TEST_F(ArretParSignal, UneCelluleEnCoursDeSaisieNeRetientPasLArret) {
   Cliquer(xvfb, KArretOngletX, KArretOngletY);
   const std::optional<TBitmap> liste = AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png");
   ASSERT_TRUE(liste.has_value());
-  // A user made on the creation row (login, Tab, name, Tab, first name, Enter): the chained entry
-  // then opens the next creation's first cell, where a login is being typed.
-  Cliquer(xvfb, KArretCreationX, KArretCreationY);
-  for (const char* texte : {"dupuis", "Dupuis", "Paul"}) {
-    Saisir(xvfb, texte);
-    Xdo(xvfb, {"sleep", "0.3", "key", std::string(texte) == "Paul" ? "Return" : "Tab", "sleep", "0.5"});
-  }
+  // A user made on the creation row; in the next creation's first cell a login is being typed.
+  SaisirUtilisateur(xvfb, KArretCreationX, KArretCreationY, "dupuis", "Dupuis", "Paul");
   ASSERT_NE(AttendreJournalAdmin("Création de l'utilisateur dupuis").find("Création de l'utilisateur dupuis"), std::string::npos)
       << Erreurs();
   Saisir(xvfb, "durand");
