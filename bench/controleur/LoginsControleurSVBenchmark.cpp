@@ -185,13 +185,7 @@ void LoginRelayeControleurSV_BaseDirect(benchmark::State &AEtat) {
   Logins(AEtat, pairs, [](Word APort, const char *ASource) { return banc::LoginSPR(APort, ASource); });
 }
 
-RacineBanc &Racine(benchmark::State &AEtat) {
-  static std::map<Integer, std::unique_ptr<RacineBanc>> racines;
-  auto &r = racines[static_cast<Integer>(AEtat.range(0))];
-  if (!r)
-    r = std::make_unique<RacineBanc>(static_cast<Integer>(AEtat.range(0)));
-  return *r;
-}
+RacineBanc &Racine(benchmark::State &AEtat) { return banc::RacineDuCas(AEtat); }
 
 // Processor seconds (user and system) used by the ended child processes.
 double SecondesProcesseurEnfants() {
