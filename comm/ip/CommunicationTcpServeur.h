@@ -125,8 +125,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Connections that never logged in: the most from one address, and how long one may stay
   // before its identification. Their total is capped at activation from the descriptors the
   // process may open: ReserveDescripteurs stay for the logged-in peers and the console, and half
-  // the rest may go to connections that never logged in.
+  // the rest may go to connections that never logged in. The last quarter of that total is kept
+  // for the addresses a connection logged in from lately (the last AdressesLogueesRetenues): new
+  // addresses that fill the rest do not shut them out.
   Cardinal MaxConnexionsAvantLoginParAdresse = 32;
+  Cardinal AdressesLogueesRetenues = 4096;
   Integer DelaiIdentificationSecondes = 30;
   Cardinal ReserveDescripteurs = 256;
   Cardinal MaxConnexionsAvantLogin() const { return FMaxConnexionsAvantLogin; }
@@ -272,6 +275,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // May one more connection that never logged in come from AAdresse: direct ones and the clients
   // of relays at that address count.
   bool PlaceAvantLogin(in_addr_t AAdresse);
+  // A connection logged in from AAdresse (its relay's for a relayed client).
+  void NoterAdresseLoguee(in_addr_t AAdresse);
   void DeconnexionSocket(Integer AIdent);
   // An exception escaped a read: the connection is closed and the event journaled.
   void GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage);
@@ -344,6 +349,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TCompteSeconde> FComptesAvantLogin;
   Cardinal FMaxConnexionsAvantLogin = 0;
   std::set<Integer> FLogueesUneFois;
+  // The addresses connections logged in from, by rank of their last login; the oldest forgotten.
+  std::map<in_addr_t, UInt64> FAdressesLoguees;
+  std::map<UInt64, in_addr_t> FOrdreAdressesLoguees;
+  UInt64 FRangLogin = 0;
   // Relays whose last client went: since when (their login delay runs from then).
   std::map<Integer, TDateTime> FRelaisSansClientDepuis;
   std::set<Integer> FSuspendues;
