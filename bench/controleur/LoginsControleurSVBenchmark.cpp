@@ -65,16 +65,19 @@ public:
                   1 + FNumero % 254);
     return FAdresse;
   }
-  // Before an identification: pauses the timing while the last KParSeconde
-  // identifications began within the last second.
-  void Attendre(benchmark::State &AEtat) {
+  // Before an identification: waits while the last KParSeconde identifications
+  // began within the last second, the timing paused meanwhile when AChrono is
+  // given (within the timing loop: the library allows no pause outside it).
+  void Attendre(benchmark::State *AChrono) {
     const auto maintenant = std::chrono::steady_clock::now();
     if (FDebuts.size() == KParSeconde) {
       const auto libre = FDebuts.front() + std::chrono::milliseconds(1100);
       if (libre > maintenant) {
-        AEtat.PauseTiming();
+        if (AChrono != nullptr)
+          AChrono->PauseTiming();
         std::this_thread::sleep_until(libre);
-        AEtat.ResumeTiming();
+        if (AChrono != nullptr)
+          AChrono->ResumeTiming();
       }
       FDebuts.pop_front();
     }
@@ -97,18 +100,20 @@ void Logins(benchmark::State &AEtat, Pairs &APairs,
   ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
   if (controleur == nullptr)
     return;
-  const auto seLoguer = [&] {
-    APairs.Attendre(AEtat);
+  const auto seLoguer = [&](benchmark::State *AChrono) {
+    APairs.Attendre(AChrono);
     return ALogin(controleur->Port(), APairs.Suivante());
   };
+  // The first login comes before the timing loop: paced without the timing
+  // calls.
   static std::map<Integer, bool> premierFait;
   if (!std::exchange(premierFait[static_cast<Integer>(AEtat.range(0))], true) &&
-      !seLoguer()) {
+      !seLoguer(nullptr)) {
     AEtat.SkipWithError("login failed");
     return;
   }
   for (auto _ : AEtat) {
-    if (!seLoguer()) {
+    if (!seLoguer(&AEtat)) {
       AEtat.SkipWithError("login failed");
       return;
     }

@@ -233,7 +233,19 @@ bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
     ++total;
     if (haut->Adresse.sin_addr.s_addr == AAdresse) ++deLAdresse;
   }
-  return deLAdresse < MaxConnexionsAvantLoginParAdresse && total < FMaxConnexionsAvantLogin;
+  // The last quarter of the total waits for the addresses that logged in lately.
+  const Cardinal gardees = FAdressesLoguees.count(AAdresse) != 0 ? 0 : std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
+  return deLAdresse < MaxConnexionsAvantLoginParAdresse && total + gardees < FMaxConnexionsAvantLogin;
+}
+
+void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse) {
+  if (const auto it = FAdressesLoguees.find(AAdresse); it != FAdressesLoguees.end()) FOrdreAdressesLoguees.erase(it->second);
+  FAdressesLoguees[AAdresse] = ++FRangLogin;
+  FOrdreAdressesLoguees[FRangLogin] = AAdresse;
+  while (FOrdreAdressesLoguees.size() > std::max<Cardinal>(AdressesLogueesRetenues, 1)) {
+    FAdressesLoguees.erase(FOrdreAdressesLoguees.begin()->second);
+    FOrdreAdressesLoguees.erase(FOrdreAdressesLoguees.begin());
+  }
 }
 
 bool TCommunicationTcpServeur::PourDesLogues(const TypeClientIP& AClient) {
@@ -1085,6 +1097,7 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
     // A relay never logs in: the penalty charged at its connection comes back once a client of
     // its logged in through it.
     TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr;
+    if (parent == AIdent || relais) NoterAdresseLoguee((relais ? relais : c)->Adresse.sin_addr.s_addr);
     if (relais && EstRelais(*relais) && relais->PointsBlackListageConnexionARecuperer && BlackList()) {
       relais->PointsBlackListageConnexionARecuperer = false;
       BlackList()->EnregistrerResultatEvenement(u"Authentification", TexteAdresse(relais->Adresse), relais->Host, false,

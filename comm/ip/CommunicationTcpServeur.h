@@ -140,9 +140,12 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // before its identification (a relay: before one of its clients identified). Their total is
   // capped at activation from the descriptors the process may open: ReserveDescripteurs stay for
   // the logged-in peers and the console, and half the rest may go to connections that never
-  // logged in. A connection not logged in whose frame begun is not whole within
+  // logged in. The last quarter of that total is kept for the addresses a connection logged in
+  // from lately (the last AdressesLogueesRetenues): new addresses that fill the rest do not shut
+  // them out. A connection not logged in whose frame begun is not whole within
   // DelaiIdentificationSecondes is closed.
   Cardinal MaxConnexionsAvantLoginParAdresse = 32;
+  Cardinal AdressesLogueesRetenues = 4096;
   Integer DelaiIdentificationSecondes = 30;
   Cardinal ReserveDescripteurs = 256;
   Cardinal MaxConnexionsAvantLogin() const { return FMaxConnexionsAvantLogin; }
@@ -318,6 +321,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // May one more connection that never logged in come from AAdresse: direct ones and the clients
   // of relays at that address count.
   bool PlaceAvantLogin(in_addr_t AAdresse);
+  // A connection logged in from AAdresse (its relay's for a relayed client).
+  void NoterAdresseLoguee(in_addr_t AAdresse);
   void DeconnexionSocket(Integer AIdent);
   // An exception escaped a read: the connection is closed and the event journaled.
   void GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage);
@@ -420,6 +425,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TJetons> FJetonsIdentifiants;
   // Relays whose last logged-in client went: since when (their login delay runs from then).
   std::map<Integer, TDateTime> FRelaisSansLogueDepuis;
+  // The addresses connections logged in from, by rank of their last login; the oldest forgotten.
+  std::map<in_addr_t, UInt64> FAdressesLoguees;
+  std::map<UInt64, in_addr_t> FOrdreAdressesLoguees;
+  UInt64 FRangLogin = 0;
   std::set<Integer> FSuspendues;
   // Clients behind a relay suspended alone (SuspendreClient), and the messages of theirs that came
   // meanwhile, in order; an entry stays while it holds messages not handed on yet.

@@ -178,6 +178,7 @@ void TGestionnaireLoginServeur::RemplirPlaces() {
 }
 
 bool TGestionnaireLoginServeur::PrendrePlace(bool AConnue) {
+  if (!AConnue && FEnCoursAutres >= std::max<Cardinal>(IdentificationsEnCoursAutres, 1)) return false;
   RemplirPlaces();
   // Half the places are kept for the addresses that authenticated before.
   if (FPlaces < (AConnue ? 1.0 : 1.0 + PlacesMax() / 2)) return false;
@@ -211,15 +212,22 @@ void TGestionnaireLoginServeur::LancerIdentification(in_addr_t AAdresse, TIdenti
     std::size_t Restants = 1;
     Integer Somme = 0;
     TypeIdentiteLogin Identite;
+    bool Differee = false;  // concluded later, from the loop
   };
   const auto cumul = std::make_shared<TCumul>();
-  const auto conclure = [this, AAdresse, ADemande, cumul] {
+  const bool autre = FAdressesConnues.count(AAdresse) == 0;
+  if (autre) ++FEnCoursAutres;
+  const auto conclure = [this, AAdresse, ADemande, cumul, autre] {
     if (--cumul->Restants != 0) return;
+    if (autre) --FEnCoursAutres;
     TypeReponseIdentification reponse;
     const TypeResultatReponseLogin resultat = ConclureIdentification(
         ADemande.IdentConnexion, ADemande.GenreClient, ADemande.ModeDeLogin, cumul->Somme, cumul->Identite, reponse);
     ADemande.Suite(resultat, reponse);
     IdentificationTerminee(AAdresse);
+    // Answered from the loop: the next address waiting may be asked now (one answered at once is
+    // left to the caller's turn, or to the timer of the waiting).
+    if (autre && cumul->Differee && AdressesEnAttente() != 0) ServirAttente();
   };
   for (auto& identificateur : FIdentificateurs) {
     ++cumul->Restants;
@@ -235,6 +243,7 @@ void TGestionnaireLoginServeur::LancerIdentification(in_addr_t AAdresse, TIdenti
   }
   // The count of the loop itself: concludes now when no identifier took the kind or the block.
   conclure();
+  cumul->Differee = true;
 }
 
 void TGestionnaireLoginServeur::IdentificationTerminee(in_addr_t AAdresse) {
