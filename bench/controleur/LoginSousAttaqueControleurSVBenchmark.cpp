@@ -14,6 +14,10 @@
 //   client logged in as the supervisor, each on two connections sending 4 times a second a frame
 //   under 1 MiB that inflates to 64 MiB: a service call from the web service, a reply nobody asked
 //   for from the client (logged in again whenever the controller closes the connection);
+// - LoginSousAppelsImportGonfles: a client logged in as the supervisor (a login that may import a
+//   whole base) sending 4 times a second a service call of 191 KiB that inflates to the bound of a
+//   whole-base import, 192 MiB of zeros after its head (logged in again whenever the controller
+//   closes the connection);
 // - LoginSousTramesPartielles: three clients logged in as the supervisor (who may send a whole
 //   base) each announcing a frame of 150 MiB and sending 96 MiB of it, then again on a new
 //   connection;
@@ -31,7 +35,8 @@
 // 20 ms ("attaque_Mio"), and once the attack is over and the controller settled ("apres_Mio"), and
 // the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames). An
 // owner's console call runs every 100 ms meanwhile: its median and longest time ("console_med_ms",
-// "console_max_ms"), and the median login ("login_med_ms"; the time column is their mean).
+// "console_max_ms"), and the median and longest login ("login_med_ms", "login_max_ms"; the time
+// column is their mean).
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -72,6 +77,7 @@ enum class GenreAttaque {
   SansReponse,
   AdressesNouvelles,
   MessagesGonfles,
+  AppelsImportGonfles,
   TramesPartielles,
   PairMuet,
   ClientMuet,
@@ -186,6 +192,14 @@ public:
                 [](Integer AIdent) { return e2e::ReponseGonflee(AIdent, KGonfle); });
       });
       break;
+    case GenreAttaque::AppelsImportGonfles:
+      Lancer(1, [this] {
+        Repeter([this] { return Loguer(FPort, "127.4.0.3", GP_Client); },
+                [](Integer AIdent) { return e2e::AppelGonfle(AIdent, KImport); });
+      });
+      // Its message takes a second or so to make: the logins are timed once it is sent.
+      AttendrePremierActe();
+      break;
     case GenreAttaque::TramesPartielles:
       for (const char *source : {"127.5.0.1", "127.5.0.2", "127.5.0.3"})
         Lancer(1, [this, source] { TramesPartielles(source); });
@@ -224,7 +238,14 @@ public:
 
 private:
   static constexpr std::size_t KGonfle = 64u << 20;
+  // The largest service call a login that may import takes, its head and heads of the order aside.
+  static constexpr std::size_t KImport = TailleMaxOrdreBaseUtilisateurs - 64;
 
+  void AttendrePremierActe() const {
+    const auto fin = Horloge::now() + std::chrono::seconds(120);
+    while (FActes == 0 && Horloge::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   void Lancer(int AFils, const std::function<void()> &AFil) {
     for (int i = 0; i < AFils; ++i)
       FFils.emplace_back(AFil);
@@ -489,8 +510,10 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     }
     logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
   }
-  if (!logins.empty())
+  if (!logins.empty()) {
     AEtat.counters["login_med_ms"] = Mediane(logins);
+    AEtat.counters["login_max_ms"] = *std::max_element(logins.begin(), logins.end());
+  }
   if (attaque) {
     const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
     AEtat.counters["attaque/s"] = attaque->Actes() / duree;
@@ -511,6 +534,7 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
 
 constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
                        KMessagesGonfles = GenreAttaque::MessagesGonfles,
+                       KAppelsImportGonfles = GenreAttaque::AppelsImportGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
                        KClientMuet = GenreAttaque::ClientMuet, KRenommagesLongs = GenreAttaque::RenommagesLongs;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
@@ -519,6 +543,8 @@ void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, 
 void LoginSousAdressesNouvelles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousMessagesGonfles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KMessagesGonfles); }
 void LoginSousMessagesGonfles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousAppelsImportGonfles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAppelsImportGonfles); }
+void LoginSousAppelsImportGonfles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousTramesPartielles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesPartielles); }
 void LoginSousTramesPartielles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousPairQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairMuet); }
@@ -536,6 +562,8 @@ BENCHMARK(LoginSousAdressesNouvelles) SV_TAILLES;
 BENCHMARK(LoginSousAdressesNouvelles_Base) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles_Base) SV_TAILLES;
+BENCHMARK(LoginSousAppelsImportGonfles) SV_TAILLES;
+BENCHMARK(LoginSousAppelsImportGonfles_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles_Base) SV_TAILLES;
 BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES;

@@ -69,6 +69,11 @@ class TBufferDynamique {
   // A total shared by several queues: what this one holds is added to it, and taken off as it is
   // freed (the queue may outlive its owner: the total is shared).
   void Compter(std::shared_ptr<Int64> ATotal);
+  // Bytes held for the connection out of the queue (a message taken from it, still being inflated
+  // or handled): counted in OctetsTenus and in the total like the queue's own until Rendre gives
+  // them back, or the queue is freed. Clearing the queue keeps them.
+  void Retenir(std::size_t AOctets);
+  void Rendre(std::size_t AOctets);
   // Drops what waits, but the rest of a chunk begun (a frame partly sent stays whole on the wire);
   // the bytes dropped unread. A save point is gone back to first.
   std::size_t AbandonnerSaufEntame();
@@ -88,6 +93,7 @@ class TBufferDynamique {
   std::size_t FSauveReste = 0;
   Integer FRefCount = 1;
   std::size_t FTenus = 0;
+  std::size_t FRetenus = 0;
   std::shared_ptr<Int64> FTotal;
   void Tenir(std::size_t AOctets);
   void Lacher(std::size_t AOctets);
