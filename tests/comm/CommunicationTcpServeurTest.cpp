@@ -1156,7 +1156,9 @@ TEST_F(TcpServeur, ALongMessageCountsInTheBudgetUntilHandledAndAMalformedOneIsRe
     client->Envoyer(essai::Concat(c.Trame(essai::Message(0x52, ident, GE_Unique, Octets(kLong, 7))), Trame(0x54, ident)));
     ASSERT_TRUE(PomperJusqua([&] { return courts == 1 || !Serveur.TableClientConnecte().TrouverDIdent(ident); })) << ident;
     EXPECT_EQ(tenus.size(), c.Traite ? 1u : 0u) << ident;
-    if (!tenus.empty()) EXPECT_GE(tenus[0], static_cast<Int64>(15 + kLong));
+    if (!tenus.empty()) {
+      EXPECT_GE(tenus[0], static_cast<Int64>(15 + kLong));
+    }
     EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(ident) != nullptr, c.Reste) << ident;
     if (c.Rapport.empty()) {
       EXPECT_TRUE(rapports.empty()) << ident;

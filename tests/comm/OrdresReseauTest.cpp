@@ -2,6 +2,8 @@
 // their registry, without sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/interlocuteurs/InterlocuteurReseau.h"
 #include "comm/proxies/FormateurOctets.h"
@@ -130,9 +132,9 @@ TEST_F(OrdresReseau, ARequestIsReadInPlaceAndEndsWithItsBytes) {
               u"Ordre réseau \"TOrdreInvocationService\" suivi de 1048576 octets en trop"}};
   for (const auto& c : cas) {
     // The message: a head of 277 bytes, the request, what follows it.
-    TBytes message(277, 0xEE);
-    message.insert(message.end(), c.Requete.begin(), c.Requete.end());
-    message.resize(message.size() + c.Suite, 0);
+    TBytes message(277 + c.Requete.size() + c.Suite, 0);
+    std::fill_n(message.begin(), 277, Byte(0xEE));
+    std::copy(c.Requete.begin(), c.Requete.end(), message.begin() + 277);
     const std::span<const Byte> vue(message.data() + 277, message.size() - 277);
     EXPECT_TRUE(SameText(NomClasseRequete(vue), c.Classe)) << Utf8Encode(NomClasseRequete(vue));
     bool attendue = false;
@@ -140,7 +142,9 @@ TEST_F(OrdresReseau, ARequestIsReadInPlaceAndEndsWithItsBytes) {
       TOrdreReseauPossede lu = LireRequeteOrdre(vue, nullptr, attendue);
       ASSERT_TRUE(lu);
       EXPECT_TRUE(attendue);
-      if (c.Requete == octets) EXPECT_EQ(static_cast<TOrdreEssai&>(*lu).Valeur, 11);
+      if (c.Requete == octets) {
+        EXPECT_EQ(static_cast<TOrdreEssai&>(*lu).Valeur, 11);
+      }
       continue;
     }
     try {
