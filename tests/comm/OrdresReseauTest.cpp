@@ -126,10 +126,10 @@ TEST_F(OrdresReseau, ARequestIsReadInPlaceAndEndsWithItsBytes) {
     std::size_t Suite;  // bytes behind the request
     const char16_t* Erreur;
   } cas[] = {{octets, u"TOrdreEssai", 0, nullptr},
-             {octets, u"TOrdreEssai", 1, u"Ordre réseau \"TOrdreEssai\" suivi de 1 octets en trop"},
+             {octets, u"TOrdreEssai", 1, u"Ordre réseau \"TORDREESSAI\" suivi de 1 octets en trop"},
              {vide, u"TOrdreInvocationService", 0, nullptr},
              {vide, u"TOrdreInvocationService", 1 << 20,
-              u"Ordre réseau \"TOrdreInvocationService\" suivi de 1048576 octets en trop"}};
+              u"Ordre réseau \"TORDREINVOCATIONSERVICE\" suivi de 1048576 octets en trop"}};
   for (const auto& c : cas) {
     // The message: a head of 277 bytes, the request, what follows it.
     TBytes message(277 + c.Requete.size() + c.Suite, 0);
