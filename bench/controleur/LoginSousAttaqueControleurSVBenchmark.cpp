@@ -14,6 +14,10 @@
 //   client logged in as the supervisor, each on two connections sending 4 times a second a frame
 //   under 1 MiB that inflates to 64 MiB: a service call from the web service, a reply nobody asked
 //   for from the client (logged in again whenever the controller closes the connection);
+// - LoginSousAppelsImportGonfles: a client logged in as the supervisor (a login that may import a
+//   whole base) sending 4 times a second a service call of 191 KiB that inflates to the bound of a
+//   whole-base import, 192 MiB of zeros after its head (logged in again whenever the controller
+//   closes the connection);
 // - LoginSousTramesPartielles: three clients logged in as the supervisor (who may send a whole
 //   base) each announcing a frame of 150 MiB and sending 96 MiB of it, then again on a new
 //   connection;
@@ -38,6 +42,7 @@
 // "console_max_ms"), and the median and longest login ("login_med_ms", "login_max_ms"; the time
 // column is their mean).
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -78,6 +83,7 @@ enum class GenreAttaque {
   SansReponse,
   AdressesNouvelles,
   MessagesGonfles,
+  AppelsImportGonfles,
   TramesPartielles,
   PairMuet,
   ClientMuet,
@@ -156,6 +162,75 @@ const ArticlesAttaque &Articles(Word APort) {
   return faits[APort] = a;
 }
 
+// The compressed message of e2e::AppelGonfle(AIdent, ATaille) for any connection, its zeros
+// deflated once: each message's head goes before them in a stored block of the same zlib stream
+// (its checksum combined), so that a new connection's message costs no deflate of 192 MiB and the
+// attack's own work does not take the two cores from the controller.
+class AppelGonflePret {
+public:
+  explicit AppelGonflePret(std::size_t ATaille) : FTaille(ATaille), FTete(Tete(0).size()) {
+    const std::size_t zeros = 15 + TailleTeteOrdreReseau + ATaille - FTete;
+    const essai::Octets bloc(1 << 20, 0);
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Byte sortie[1 << 16];
+    FAdlerZeros = adler32(0, nullptr, 0);
+    for (std::size_t fait = 0; fait < zeros;) {
+      const std::size_t n = std::min(bloc.size(), zeros - fait);
+      FAdlerZeros = adler32(FAdlerZeros, bloc.data(), static_cast<uInt>(n));
+      fait += n;
+      z.next_in = const_cast<Bytef *>(bloc.data());
+      z.avail_in = static_cast<uInt>(n);
+      const int flush = fait == zeros ? Z_FINISH : Z_NO_FLUSH;
+      do {
+        z.next_out = sortie;
+        z.avail_out = sizeof sortie;
+        deflate(&z, flush);
+        FZeros.insert(FZeros.end(), sortie, sortie + (sizeof sortie - z.avail_out));
+      } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    FLongueurZeros = zeros;
+  }
+  // The zlib bytes of the message naming AIdent.
+  essai::Octets Zlib(Integer AIdent) const {
+    const essai::Octets tete = Tete(AIdent);
+    essai::Octets z{0x78, 0x9C, 0x00};
+    const auto n = static_cast<std::uint16_t>(tete.size());
+    for (std::uint16_t v : {n, static_cast<std::uint16_t>(~n)}) {
+      z.push_back(static_cast<Byte>(v));
+      z.push_back(static_cast<Byte>(v >> 8));
+    }
+    z.insert(z.end(), tete.begin(), tete.end());
+    z.insert(z.end(), FZeros.begin(), FZeros.end());
+    const uLong adler = adler32_combine(adler32(adler32(0, nullptr, 0), tete.data(), static_cast<uInt>(tete.size())),
+                                        FAdlerZeros, static_cast<z_off_t>(FLongueurZeros));
+    for (int i = 3; i >= 0; --i)
+      z.push_back(static_cast<Byte>(adler >> (8 * i)));
+    return z;
+  }
+
+private:
+  // The message up to the end of the class name its order bytes start with, its lengths those of
+  // the whole message.
+  essai::Octets Tete(Integer AIdent) const {
+    essai::Octets tete = essai::Message(
+        OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+        essai::ChargeOrdre(AIdent, GE_Unique, u"TOrdreInvocationService", 0, 8, essai::CorpsNommant("TOrdreInvocationService")));
+    const auto ecrire = [&tete](std::size_t APosition, std::size_t AValeur) {
+      for (int i = 0; i < 4; ++i)
+        tete[APosition + i] = static_cast<Byte>(AValeur >> (8 * i));
+    };
+    ecrire(11, TailleTeteOrdreReseau + FTaille);
+    ecrire(15 + 273, FTaille);
+    return tete;
+  }
+  std::size_t FTaille, FTete;
+  essai::Octets FZeros;
+  uLong FAdlerZeros = 0;
+  std::size_t FLongueurZeros = 0;
+};
+
 // AParSeconde steps a second.
 class Cadence {
 public:
@@ -192,6 +267,17 @@ public:
         Repeter([this] { return Loguer(FPort, "127.4.0.2", GP_Client); },
                 [](Integer AIdent) { return e2e::ReponseGonflee(AIdent, KGonfle); });
       });
+      break;
+    case GenreAttaque::AppelsImportGonfles:
+      Lancer(1, [this] {
+        const AppelGonflePret appel(KImport);
+        RepeterTrames([this] { return Loguer(FPort, "127.4.0.3", GP_Client); },
+                      [&appel](const PairLogue &APair) {
+                        return essai::Trame(2, essai::Enveloppe(APair.Client->Cle, essai::Trame(1, appel.Zlib(APair.Ident))));
+                      });
+      });
+      // Its zeros take a second or so to deflate: the logins are timed once it is sent.
+      AttendrePremierActe();
       break;
     case GenreAttaque::TramesPartielles:
       for (const char *source : {"127.5.0.1", "127.5.0.2", "127.5.0.3"})
@@ -242,7 +328,14 @@ public:
 
 private:
   static constexpr std::size_t KGonfle = 64u << 20;
+  // The largest service call a login that may import takes, its head and heads of the order aside.
+  static constexpr std::size_t KImport = TailleMaxOrdreBaseUtilisateurs - 64;
 
+  void AttendrePremierActe() const {
+    const auto fin = Horloge::now() + std::chrono::seconds(120);
+    while (FActes == 0 && Horloge::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   void Lancer(int AFils, const std::function<void()> &AFil) {
     for (int i = 0; i < AFils; ++i)
       FFils.emplace_back(AFil);
@@ -266,6 +359,11 @@ private:
   // key by a peer that ALoguer logs in and that never reads; a new one when the controller closed
   // the connection.
   void Repeter(const std::function<PairLogue()> &ALoguer, const std::function<essai::Octets(Integer)> &AMessage) {
+    RepeterTrames(ALoguer,
+                  [&AMessage](const PairLogue &APair) { return essai::TrameChiffree(APair.Client->Cle, AMessage(APair.Ident)); });
+  }
+  // The same with the frames ATrame makes for each connection.
+  void RepeterTrames(const std::function<PairLogue()> &ALoguer, const std::function<essai::Octets(const PairLogue &)> &ATrame) {
     Cadence cadence(4);
     while (!FFin) {
       const PairLogue pair = ALoguer();
@@ -273,7 +371,7 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         continue;
       }
-      const essai::Octets trame = essai::TrameChiffree(pair.Client->Cle, AMessage(pair.Ident));
+      const essai::Octets trame = ATrame(pair);
       cadence.Reprendre();
       while (!FFin && pair.Client->Envoyer(trame)) {
         ++FActes;
@@ -578,6 +676,7 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
 
 constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
                        KMessagesGonfles = GenreAttaque::MessagesGonfles,
+                       KAppelsImportGonfles = GenreAttaque::AppelsImportGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
                        KClientMuet = GenreAttaque::ClientMuet, KRenommagesLongs = GenreAttaque::RenommagesLongs,
                        KTramesAvantLogin = GenreAttaque::TramesAvantLogin;
@@ -587,6 +686,8 @@ void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, 
 void LoginSousAdressesNouvelles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousMessagesGonfles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KMessagesGonfles); }
 void LoginSousMessagesGonfles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousAppelsImportGonfles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAppelsImportGonfles); }
+void LoginSousAppelsImportGonfles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousTramesPartielles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesPartielles); }
 void LoginSousTramesPartielles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousPairQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairMuet); }
@@ -606,6 +707,8 @@ BENCHMARK(LoginSousAdressesNouvelles) SV_TAILLES;
 BENCHMARK(LoginSousAdressesNouvelles_Base) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles_Base) SV_TAILLES;
+BENCHMARK(LoginSousAppelsImportGonfles) SV_TAILLES;
+BENCHMARK(LoginSousAppelsImportGonfles_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles_Base) SV_TAILLES;
 BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES;

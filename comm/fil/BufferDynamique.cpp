@@ -100,7 +100,21 @@ void TBufferDynamique::ReInitSauvegarde() {
   FSauve = false;
 }
 
-TBufferDynamique::~TBufferDynamique() { LibererMorceaux(); }
+TBufferDynamique::~TBufferDynamique() {
+  LibererMorceaux();
+  Lacher(FRetenus);
+}
+
+void TBufferDynamique::Retenir(std::size_t AOctets) {
+  FRetenus += AOctets;
+  Tenir(AOctets);
+}
+
+void TBufferDynamique::Rendre(std::size_t AOctets) {
+  AOctets = std::min(AOctets, FRetenus);
+  FRetenus -= AOctets;
+  Lacher(AOctets);
+}
 
 void TBufferDynamique::LibererMorceaux() {
   std::size_t liberes = 0;

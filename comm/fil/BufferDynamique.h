@@ -74,6 +74,11 @@ class TBufferDynamique {
   // The same for the total of a part of the queues (none: nullptr); what it holds moves from the
   // part it counted in to the new one.
   void CompterPart(std::shared_ptr<Int64> APart);
+  // Bytes held for the connection out of the queue (a message taken from it, still being inflated
+  // or handled): counted in OctetsTenus and in the total like the queue's own until Rendre gives
+  // them back, or the queue is freed. Clearing the queue keeps them.
+  void Retenir(std::size_t AOctets);
+  void Rendre(std::size_t AOctets);
   // Drops what waits, but the rest of a chunk begun (a frame partly sent stays whole on the wire);
   // the bytes dropped unread. A save point is gone back to first.
   std::size_t AbandonnerSaufEntame();
@@ -93,6 +98,7 @@ class TBufferDynamique {
   std::size_t FSauveReste = 0;
   Integer FRefCount = 1;
   std::size_t FTenus = 0;
+  std::size_t FRetenus = 0;
   std::shared_ptr<Int64> FTotal;
   std::shared_ptr<Int64> FPart;
   void Tenir(std::size_t AOctets);

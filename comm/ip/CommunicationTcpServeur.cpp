@@ -72,6 +72,8 @@ struct TCommunicationTcpServeur::TInflationAilleurs {
   std::unique_ptr<TInflation> Inflation;
   TMessageRecu Message;
   bool Lu = false;
+  // The message's bytes, held for its connection in the budget until it has been handled.
+  std::size_t Retenus = 0;
 };
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
@@ -479,11 +481,21 @@ Cardinal TCommunicationTcpServeur::TailleMaxMessage(Cardinal AOrdreID, const Byt
 
 bool TCommunicationTcpServeur::InflerAilleurs(std::unique_ptr<TInflation>& AInflation, const sockaddr_in& AAdresse) {
   const Integer ident = FPassage.Connexion;
-  const auto socket = FSockets.find(ident);
-  if (ident == 0 || !FTable.TrouverDIdent(ident) || socket == FSockets.end()) return false;
+  auto socket = FSockets.find(ident);
+  TypeClientIP* client = ident ? FTable.TrouverDIdent(ident) : nullptr;
+  if (ident == 0 || !client || socket == FSockets.end()) return false;
+  // The message is held for its connection from now until it has been handled: it counts in the
+  // budget of held bytes as what the connection sent, and one the budget cannot take closes its
+  // connection (reported) before anything is inflated.
+  const std::size_t retenus = 15 + static_cast<std::size_t>(AInflation->Longueur());
+  client->BuffersCommunication[1]->Retenir(retenus);
+  RespecterBudget();
+  socket = FSockets.find(ident);
+  if (!FTable.TrouverDIdent(ident) || socket == FSockets.end()) return true;
   auto inflation = std::make_shared<TInflationAilleurs>();
   inflation->Connexion = ident;
   inflation->Adresse = AAdresse;
+  inflation->Retenus = retenus;
   inflation->Inflation = std::move(AInflation);
   FInflationsEnCours.insert(ident);
   // What it sends meanwhile waits in the system's buffers.
@@ -507,10 +519,24 @@ bool TCommunicationTcpServeur::InflerAilleurs(std::unique_ptr<TInflation>& AInfl
 void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
   const Integer ident = AInflation.Connexion;
   FInflationsEnCours.erase(ident);
+  // A connection gone took what it held with its queue.
   if (!FTable.TrouverDIdent(ident)) return;
+  const auto rendre = [this, ident, &AInflation] {
+    AInflation.Message = TMessageRecu();
+    if (TypeClientIP* c = FTable.TrouverDIdent(ident)) c->BuffersCommunication[1]->Rendre(AInflation.Retenus);
+    // Megabytes inflated on another thread's arena: given back to the system.
+    TRestitutionMemoire::Processus().Demander();
+  };
   if (const auto it = FSockets.find(ident); it != FSockets.end() && FSuspendues.count(ident) == 0)
     it->second->LectureAttendue(true);
-  if (AInflation.Lu && Actif()) {
+  if (!AInflation.Lu) {
+    // Bytes that do not inflate to the message their header announced: scored as any malformed
+    // frame, the frames behind it read as usual.
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    SignalerMauvaisFormat(AInflation.Adresse, c ? c->Host : String(),
+                          Format(u"Exception (%s) pendant le décodége de l'ordre",
+                                 {Format(u"Message de %d octets mal compressé", {AInflation.Retenus})}));
+  } else if (Actif()) {
     const TPassage precedent = FPassage;
     FPassage = TPassage{ident, 0, false};
     FArretParTraitement = false;
@@ -518,18 +544,18 @@ void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
       TraiterOrdreReseau(AInflation.Adresse, AInflation.Message);
     } catch (const Exception& e) {
       FPassage = precedent;
+      rendre();
       GererExceptionSocket(ident, e.ClassName(), e.Message());
       return;
     } catch (const std::exception& e) {
       FPassage = precedent;
+      rendre();
       GererExceptionSocket(ident, u"Exception", Utf8Decode(e.what()));
       return;
     }
     FPassage = precedent;
   }
-  // Megabytes inflated on another thread's arena: given back to the system.
-  AInflation.Message = TMessageRecu();
-  TRestitutionMemoire::Processus().Demander();
+  rendre();
   // The frames that came behind it.
   if (FTable.TrouverDIdent(ident)) PrevoirPassage(ident);
 }

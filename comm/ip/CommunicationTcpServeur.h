@@ -66,7 +66,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A network order a connection may run (bytes: reply expected, then the order in request form).
   std::function<void(TCommunicationTcpServeur& ASender, const sockaddr_in& AAdresseEmetteur, const TypeInfosEchange& AInfosEchange,
                      const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                     Integer AIdentifiantInterlocuteur, TBytes& AParametre)>
+                     Integer AIdentifiantInterlocuteur, std::span<const Byte> AParametre)>
       ExecuterOrdreReseau;
   // The reply to a network order (the bytes of the order in reply form).
   std::function<void(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre, const Byte* AParametre,
@@ -177,6 +177,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   }
   // Connections whose long message is being inflated elsewhere.
   bool EnInflation(Integer AIdent) const { return FInflationsEnCours.count(AIdent) != 0; }
+  // A network order of the message being handled whose bytes do not make an order of the class it
+  // named: reported and scored as a malformed exchange of the connection that sent it
+  // ("Ordre réseau illisible (%s)").
+  void SignalerOrdreIllisible(const String& ARaison);
   // Connections closed after a notice whose last bytes are still leaving.
   std::size_t FermeturesEnCours() const { return FFermetures.size(); }
 

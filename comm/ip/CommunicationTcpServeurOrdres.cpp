@@ -95,6 +95,12 @@ bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, 
   return !avantLogin;
 }
 
+void TCommunicationTcpServeur::SignalerOrdreIllisible(const String& ARaison) {
+  const TypeClientIP* lue = FTable.TrouverDIdent(FPassage.Connexion);
+  if (!lue) return;
+  SignalerMauvaisFormat(lue->Adresse, lue->Host, Format(u"Ordre réseau illisible (%s)", {ARaison}));
+}
+
 bool TCommunicationTcpServeur::RecevoirReponseOrdre(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                                                     const Byte* AParametre, Cardinal ATaille) {
   TypeChaineCourte128 nom;

@@ -126,6 +126,31 @@ TEST(BufferDynamique, APartFollowsWhatItsQueuesHoldAndMovesWithThem) {
   EXPECT_EQ(*total, 0);
 }
 
+// Bytes held for the connection out of the queue (a long message taken from it) count with the
+// queue until given back; clearing the queue keeps them, freeing it gives them back.
+TEST(BufferDynamique, BytesHeldOutOfTheQueueCountUntilGivenBackOrFreed) {
+  auto total = std::make_shared<Int64>(0);
+  auto a = TBufferDynamique::Creer();
+  a->Compter(total);
+  a->Put("abcd", 4);
+  a->Retenir(1000);
+  EXPECT_EQ(a->OctetsTenus(), 1004u);
+  EXPECT_EQ(*total, 1004);
+  a->Clear();
+  EXPECT_EQ(a->OctetsTenus(), 1000u);
+  EXPECT_EQ(*total, 1000);
+  a->Rendre(1000);
+  EXPECT_EQ(*total, 0);
+  // More given back than held gives back what is held.
+  a->Retenir(10);
+  a->Rendre(20);
+  EXPECT_EQ(*total, 0);
+  a->Put("ef", 2);
+  a->Retenir(500);
+  a.reset();
+  EXPECT_EQ(*total, 0);
+}
+
 // Dropping what waits keeps the rest of the chunk begun (a frame partly sent leaves whole), nothing
 // when none is begun.
 TEST(BufferDynamique, DroppingKeepsOnlyTheRestOfTheChunkBegun) {

@@ -770,7 +770,7 @@ TEST_F(TcpServeur, BeforeLoginAPassHandlesAFewMessagesAndOneNetworkOrder) {
   });
   Serveur.SurTraitementOrdreReseauAutorise = [](Integer, const String&, Integer, Integer) { return true; };
   Serveur.ExecuterOrdreReseau = [&](TCommunicationTcpServeur&, const sockaddr_in&, const TypeInfosEchange& i,
-                                    const TypeChaineCourte128&, Integer, Integer, TBytes&) { noter(i.IdentConnexion); };
+                                    const TypeChaineCourte128&, Integer, Integer, std::span<const Byte>) { noter(i.IdentConnexion); };
   const auto note = [](Integer AIdent) { return Trame(0x53, AIdent); };
   const auto ordre = [](Integer AIdent) {
     return Trame(OrdreEnvoyerOrdreReseau, AIdent, essai::ChargeOrdre(AIdent, GE_Unique, u"TEssai", 0, 0, essai::CorpsNommant("TEssai")));
@@ -1342,6 +1342,69 @@ TEST_F(TcpServeur, ALongMessageIsInflatedElsewhereAndHandledBeforeTheFramesAfter
   EXPECT_FALSE(horsFil);
   EXPECT_EQ(traites, (std::vector<std::pair<Cardinal, std::size_t>>{{0x52, kLong}, {0x54, 0}}));
   EXPECT_FALSE(Serveur.EnInflation(1));
+}
+
+// A long message is held for its connection in the budget of held bytes from its header until it
+// has been handled; one the budget cannot take closes its connection, reported, before it is
+// inflated; one whose bytes inflate short of what its header announced is reported like any
+// malformed frame, and the frames behind it are handled.
+TEST_F(TcpServeur, ALongMessageCountsInTheBudgetUntilHandledAndAMalformedOneIsReported) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  std::vector<Int64> tenus;  // the bytes held while each long message was handled
+  int courts = 0;
+  Serveur.DefinirOrdreReseau(0x52, u"LONG", 0, TailleMaxOrdre, [&](const sockaddr_in&, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) {
+    tenus.push_back(Serveur.OctetsTenus());
+    return true;
+  });
+  Serveur.DefinirOrdreReseau(0x54, u"COURT", 0, 0, [&](const sockaddr_in&, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) {
+    ++courts;
+    return true;
+  });
+  constexpr std::size_t kLong = 24u << 20;
+  const auto entier = [](const Octets& AMessage) { return essai::TrameCompressee(AMessage); };
+  const auto coupe = [](Octets AMessage) {
+    AMessage.pop_back();
+    return essai::TrameCompressee(AMessage);
+  };
+  const struct {
+    UInt64 Budget;
+    std::function<Octets(const Octets&)> Trame;
+    bool Traite, Reste;
+    String Rapport;  // its start
+  } cas[] = {
+      {160u << 20, entier, true, true, u""},
+      {16u << 20, entier, false, false, u"Trop d'octets en attente ("},
+      {160u << 20, coupe, false, true,
+       Format(u"Exception (Message de %d octets mal compressé) pendant le décodége de l'ordre", {15 + kLong})},
+  };
+  Integer ident = 0;
+  for (const auto& c : cas) {
+    Serveur.BudgetOctets = c.Budget;
+    auto client = Connecter(++ident);
+    Serveur.TableClientConnecte().TrouverDIdent(ident)->Statut = AutoriseModif;
+    rapports.clear();
+    tenus.clear();
+    courts = 0;
+    client->Envoyer(essai::Concat(c.Trame(essai::Message(0x52, ident, GE_Unique, Octets(kLong, 7))), Trame(0x54, ident)));
+    ASSERT_TRUE(PomperJusqua([&] { return courts == 1 || !Serveur.TableClientConnecte().TrouverDIdent(ident); })) << ident;
+    EXPECT_EQ(tenus.size(), c.Traite ? 1u : 0u) << ident;
+    if (!tenus.empty()) {
+      EXPECT_GE(tenus[0], static_cast<Int64>(15 + kLong));
+    }
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(ident) != nullptr, c.Reste) << ident;
+    if (c.Rapport.empty()) {
+      EXPECT_TRUE(rapports.empty()) << ident;
+    } else {
+      ASSERT_EQ(rapports.size(), 1u) << ident;
+      EXPECT_EQ(rapports[0].substr(0, c.Rapport.size()), c.Rapport);
+    }
+    // Given back once handled, or with the connection.
+    client.reset();
+    EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  }
+  Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }
 
 TEST(TcpServeurActivation, PortInUseAndBadPortText) {

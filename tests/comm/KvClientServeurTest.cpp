@@ -128,21 +128,30 @@ TEST_F(ClientServeur, RunOrdersAreAnsweredAndFailuresComeBackAsExceptions) {
   EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, *envoye));
   EXPECT_EQ(static_cast<TOrdreEssai&>(*envoye).Valeur, 42);
 
+  // A failure of the treatment is the order's; bytes that do not read as the order they named are
+  // also reported as a malformed exchange of their sender.
+  std::vector<String> rapports;
+  Tcp().SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
   const struct {
     TOrdreReseauPossede Ordre;
     const char16_t* Message;
-  } cas[] = {{Nouveau<TOrdreEssai>(-1), u"valeur négative"},
-             {Nouveau<TOrdreReponseImpossible>(), u"écriture impossible"},
-             {Nouveau<TOrdreNonAccepte>(), u"Ordre réseau \"TORDRENONACCEPTE\" non accepté"},
+    bool Rapporte;
+  } cas[] = {{Nouveau<TOrdreEssai>(-1), u"valeur négative", false},
+             {Nouveau<TOrdreReponseImpossible>(), u"écriture impossible", false},
+             {Nouveau<TOrdreNonAccepte>(), u"Ordre réseau \"TORDRENONACCEPTE\" non accepté", true},
              {TOrdreReseauPossede(Creer<TOrdreDeclencherException>(Exception(u"x"), Ref<IInterlocuteur>())),
-              u"Ordre réseau \"TORDREDECLENCHEREXCEPTION\" non accepté"}};
+              u"Ordre réseau \"TORDREDECLENCHEREXCEPTION\" non accepté", true}};
   for (const auto& x : cas) {
+    rapports.clear();
     EnvoyerOrdre(*c, 1, *x.Ordre, true);
     r = Reponse(*c);
     ASSERT_TRUE(r) << Utf8Encode(x.Ordre->NomOrdre());
     EXPECT_EQ(r->Nom, u"TOrdreDeclencherException");
     EXPECT_EQ(MessageException(r->Corps), x.Message);
+    EXPECT_EQ(rapports, x.Rapporte ? std::vector<String>{Format(u"Ordre réseau illisible (%s)", {x.Message})} : std::vector<String>{})
+        << Utf8Encode(x.Ordre->NomOrdre());
   }
+  Tcp().SurMauvaisFormatEchangeDonnees = nullptr;
   EXPECT_EQ(TOrdreNonAccepte::Executions, 0);
   // An interlocutor nobody registered: dropped.
   EnvoyerOrdre(*c, 1, *Nouveau<TOrdreEssai>(1), true, 1, 99);
