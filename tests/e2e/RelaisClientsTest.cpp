@@ -27,7 +27,7 @@ using namespace essai;
 
 namespace {
 
-constexpr const char16_t* kMotDePasse = u"Mot de passe des clients de relais";
+constexpr const char16_t* kMotDePasseClientsRelais = u"Mot de passe des clients de relais";
 constexpr Integer kUtilisateurs = 200;
 
 // Whether the bytes read so far end on a frame's end (each frame: a 6-byte head whose u32 at offset
@@ -56,7 +56,7 @@ class RelaisClients : public ControleurSV {
     fs::create_directories(DossierApplication(true));
     banc::GenererBaseUtilisateursParServices(
         Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string()), kUtilisateurs);
-    FControleur = DemarrerAvecMotDePasseSPR(Utf8Encode(String(kMotDePasse)));
+    FControleur = DemarrerAvecMotDePasseSPR(Utf8Encode(String(kMotDePasseClientsRelais)));
   }
   // The relay reads for itself each time its socket has bytes, as soon as it has: each read that
   // does not end on a frame's end is counted in FCoupees, and every read's length kept.
@@ -91,8 +91,8 @@ TEST_F(RelaisClients, AWholeBaseTransferSuspendsItsClientAloneAndEachMessageReac
   const Integer serveur = relais.NouveauClient(1), client = relais.NouveauClient(2);
   ASSERT_NE(serveur, 0);
   ASSERT_NE(client, 0);
-  ASSERT_TRUE(relais.LoguerComme(serveur, GP_Serveur, kMotDePasse)) << Lire(FRacine + "/erreurs");
-  ASSERT_TRUE(relais.LoguerComme(client, GP_Client, kMotDePasse)) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(relais.LoguerComme(serveur, GP_Serveur, kMotDePasseClientsRelais)) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(relais.LoguerComme(client, GP_Client, kMotDePasseClientsRelais)) << Lire(FRacine + "/erreurs");
 
   // In one write: the whole base for the data server, a small request of the data server behind
   // it, and a small request of the other client.

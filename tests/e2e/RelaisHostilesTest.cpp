@@ -20,7 +20,7 @@ using namespace essai;
 
 namespace {
 
-constexpr const char* kMotDePasse = "Mot de passe des relais hostiles";
+constexpr const char* kMotDePasseRelaisHostiles = "Mot de passe des relais hostiles";
 constexpr const char16_t* kMotDePasseSPR = u"Mot de passe des relais hostiles";
 // The scoring of security level 3: the (light) point of a connection, a wrong password, the bonus
 // its first authentication gives back, the limit of a peer, the limit of a relay's clients.
@@ -79,7 +79,7 @@ class RelaisHostiles : public ControleurSV {
   }
   void Demarrer(const std::string& ASections = std::string()) {
     PoserParametres(false, ASections);
-    FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(kMotDePasse) + "\n");
+    FControleur = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(kMotDePasseRelaisHostiles) + "\n");
     ASSERT_TRUE(AttendreReponse(FControleur)) << Lire(FRacine + "/erreurs");
   }
   // A direct connection from ASource announced as AGenre, and its identifier (none: refused).
