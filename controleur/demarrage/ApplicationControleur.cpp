@@ -558,7 +558,7 @@ void TApplicationControleur::LancerApplication() {
     fiche->AttacherServeur(FModuleServeur->ServeurPublie());
     fiche->Montrer();
   }
-  // 11. The broadcast interlocutor 8, with the services the controller offers.
+  // 11. The broadcast interlocutors 2, 8 and 4, 8 with the services the controller offers.
   FModuleServeur->EnregistrerInterlocuteurs();
   // 12. The user-base file.
   if (base) base->QueryInterface(IDemarrageBaseUtilisateurs::iid, reinterpret_cast<void**>(&FBaseUtilisateurs));
