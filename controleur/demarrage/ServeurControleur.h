@@ -54,8 +54,9 @@ class TServeurControleur {
   String MotifPortsIncorrects() const;
   // The connection settings read into the server, without activating it.
   void LireParametres(IStockageParametresConnexionServeur& AParametres);
-  // Without client verification; every failure ignored.
-  void Desactiver();
+  // Without client verification; every failure ignored. True when it took the server out of
+  // service.
+  bool Desactiver();
   // The TCP port in use ("0" before activation).
   String PortTcp() const;
   // Data servers, HTTP servers, web services, relays, then six kinds of users.
