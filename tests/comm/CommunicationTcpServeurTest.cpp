@@ -1330,7 +1330,7 @@ TEST_F(TcpServeur, ALongMessageIsInflatedElsewhereAndHandledBeforeTheFramesAfter
     return true;
   });
   auto a = Connecter(1);
-  Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;
+  Loguer(Serveur, 1);
   constexpr std::size_t kLong = 48u << 20;
   a->Envoyer(essai::Concat(Trame(0x52, 1, Octets(kLong, 7)), Trame(0x54, 1)));
   bool vue = false;
