@@ -1239,7 +1239,9 @@ TEST_F(TcpServeur, AFrameBegunBeforeLoginMustBeWholeWithinTheIdentificationDelay
     }
     ControlerApres(Serveur.DelaiIdentificationSecondes - 20 + 1);
     EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(soi) == nullptr, c.Fermee) << c.G << (c.Goutte ? " trickling" : "");
-    if (c.Fermee) EXPECT_TRUE(a->Ferme(App)) << c.G;
+    if (c.Fermee) {
+      EXPECT_TRUE(a->Ferme(App)) << c.G;
+    }
     Serveur.DeconnecterClient(soi, MDA_Aucun);
   }
 }
