@@ -174,7 +174,9 @@ TEST_F(DelaisAvantLogin, UneTrameEntameeAvantLoginFermeSaConnexionApresLeDelaiDI
   AjouterU32(debut, 1u << 20);
   debut.resize(debut.size() + 512 * 1024, 0x55);
   for (const Pair& p : pairs) {
-    if (p.Entame) ASSERT_TRUE(envoyer(p, debut));
+    if (p.Entame) {
+      ASSERT_TRUE(envoyer(p, debut));
+    }
   }
   const auto depart = Horloge::now();
   // When each was found closed (s after the frames began); -1 while open.
@@ -206,7 +208,9 @@ TEST_F(DelaisAvantLogin, UneTrameEntameeAvantLoginFermeSaConnexionApresLeDelaiDI
   }
   // The relay sending nothing is still served.
   for (Pair& p : pairs) {
-    if (p.Relais && !p.Entame) EXPECT_NE(p.Relais->NouveauClient(101), 0);
+    if (p.Relais && !p.Entame) {
+      EXPECT_NE(p.Relais->NouveauClient(101), 0);
+    }
   }
   Arreter(controleur);
 }

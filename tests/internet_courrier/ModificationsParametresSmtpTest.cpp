@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "foundation/support/String.h"
 #include "internet/courrier/ModificationsParametresSmtp.h"
 
 namespace {
