@@ -518,6 +518,36 @@ TEST_F(TcpServeur, AClientBehindARelayHoldingTooMuchIsRemovedAlone) {
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }
 
+// A message held for a suspended client and handed on once it is resumed still speaks for that
+// client: a fault in it is the client's (scored on its own entry), not its relay's address's.
+TEST_F(TcpServeur, AFaultInAMessageHeldForASuspendedClientIsTheClients) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.DeclarerEvenement(u"Connexion", false, true, 0, 0);
+  BlackList.DeclarerEvenement(u"EchangeDonnées", false, true, 50, 0);
+  BlackList.LimiteBlackListage[EntiteIP] = 1000;
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  const auto points = [&] {
+    const auto* entree = BlackList.Entree(u"127.0.0.1");
+    return entree ? entree->PointBlackList : 0u;
+  };
+  const auto avant = points();
+  ASSERT_EQ(Serveur.SuspendreClient(2), 2);
+  Recus.clear();
+  relais->Envoyer(essai::Concat(Trame(0x5F, 2), Trame(0x50, 3)));  // an order nobody handles, held
+  ASSERT_TRUE(PomperJusqua([&] { return !Recus.empty(); }));
+  EXPECT_TRUE(rapports.empty());
+  Serveur.Reprendre(2);
+  ASSERT_TRUE(PomperJusqua([&] { return !rapports.empty(); }));
+  EXPECT_EQ(rapports, std::vector<String>{u"Ordre réseau (0x5F) non trouvé"});
+  EXPECT_EQ(points(), avant);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+  Serveur.SetBlackListageClientServeur(nullptr);
+}
+
 // What a relay holds for its suspended client counts on the relay in the budget of bytes held, so
 // the budget can let it go: past the whole budget (a client of the relay logged in) or the share
 // of the connections not logged in (none logged in), the client holding the most goes alone,
