@@ -75,7 +75,7 @@ class TBufferDynamique {
   // part it counted in to the new one.
   void CompterPart(std::shared_ptr<Int64> APart);
   // Bytes held for the connection out of the queue (a message taken from it, still being inflated
-  // or handled): counted in OctetsTenus and in the total like the queue's own until Rendre gives
+  // or handled, or held for a client it relays): counted in OctetsTenus and in the total like the queue's own until Rendre gives
   // them back, or the queue is freed. Clearing the queue keeps them.
   void Retenir(std::size_t AOctets);
   void Rendre(std::size_t AOctets);

@@ -122,7 +122,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // mostly received; told to come back, with MDA_DeconnexionParAdministrateurAvantRedemarrage,
   // when it is mostly its queue). So bytes of peers not logged in never cost a logged-in peer its
   // reply. A queue longer than QueueMaxOctets beyond its longest frame (a peer that does not
-  // read) is dropped and its connection closed the same way.
+  // read) is dropped and its connection closed the same way. The import of a whole base may be
+  // longer than the budget: one long message at a time of a login that may import one (see
+  // GrandsMessagesPermis) is admitted on top of the budget when the budget cannot take it, and
+  // does not weigh on its connection meanwhile.
   UInt64 BudgetOctets = 160ull * 1024 * 1024;
   Cardinal PartAvantLoginPourcent = 25;
   UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
@@ -162,9 +165,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Suspends the one connection AIdentConnexion: a direct one as Suspendre; a client behind a relay
   // alone: the messages its relay carries for it are held, in their order, while the relay's
   // messages for its other clients are handled, and Reprendre(AIdentConnexion) hands them on. Held
-  // messages count in the budget of bytes held; beyond what its relay may hold unread (two frames
-  // of its largest), the client is reported and removed. Its identifier for Reprendre; 0 when
-  // unknown.
+  // messages count in the budget of bytes held, on the relay's receive buffer (past the budget,
+  // the client holding the most goes alone when they are most of what its relay holds); beyond
+  // what its relay may hold unread (two frames of its largest), the client is reported and
+  // removed. Its identifier for Reprendre; 0 when unknown.
   Integer SuspendreClient(Integer AIdentConnexion);
   bool Suspendue(Integer AIdent) const {
     const auto it = FRetenus.find(AIdent);
@@ -357,8 +361,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // their share of it is passed.
   void RespecterBudget();
   // Lets the one holding the most go, among those not logged in (AAvantLogin) or all: a closing
-  // connection's queue first (it is leaving anyway), else a connection (reported with APlafond).
-  // False when none holds anything.
+  // connection's queue first (it is leaving anyway), else a connection (reported with APlafond),
+  // or, for a relay most of whose bytes are held for its suspended clients, the client holding
+  // the most. False when none holds anything.
   bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond);
   // Whether the top-level connection AIdent counts as not logged in (its bytes in the share of
   // those, its delays), from APourDesLogues; a relay whose last logged-in client went has its
@@ -382,6 +387,14 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool InflerAilleurs(std::unique_ptr<TInflation>& AInflation, const sockaddr_in& AAdresse) override;
   struct TInflationAilleurs;
   void InflationFinie(TInflationAilleurs& AInflation);
+  // May this connection send the messages of a whole-base import (its login grants it).
+  bool ImportPermis(const TypeClientIP& AClient);
+  // The one long message of such a login admitted on top of the budget (none: Connexion 0).
+  struct TAdmis {
+    Integer Connexion = 0;
+    std::size_t Octets = 0;
+  };
+  TAdmis FAdmis;
   std::unique_ptr<TFilTravaux> FInflations;
   std::unique_ptr<TFilTravaux> FReponsesLongues;
   std::set<Integer> FInflationsEnCours;
@@ -438,13 +451,19 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // meanwhile, in order; an entry stays while it holds messages not handed on yet.
   struct TRetenus {
     bool Suspendu = false;
+    Integer Relais = 0;
     std::deque<std::pair<sockaddr_in, TMessageRecu>> Messages;
-    std::size_t Octets = 0;  // counted in FOctetsTenus
+    std::size_t Octets = 0;  // held on the relay's receive buffer (TBufferDynamique::Retenir)
   };
   std::map<Integer, TRetenus> FRetenus;
   // Holds AMessage of the relayed client AClient when it is suspended or has messages held: true
   // (then the message is taken, or the client removed beyond its bound).
   bool Retenir(Integer AClient, const sockaddr_in& AAdresse, TMessageRecu& AMessage);
+  // The client AClient behind a relay holds too much (ATotal, beyond APlafond): reported, scored
+  // and removed alone.
+  void LacherRetenus(Integer AClient, UInt64 ATotal, UInt64 APlafond);
+  // AOctets of what ARetenus held handed on or dropped: given back to its relay's buffer.
+  void RendreOctetsRetenus(TRetenus& ARetenus, std::size_t AOctets);
   // Hands on, in order, the messages held for the clients of the relay being read that are no
   // longer suspended; stops at a handler's false result (the pass is then interrupted).
   void RendreRetenus();

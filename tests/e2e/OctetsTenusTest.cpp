@@ -1,7 +1,8 @@
 // What peers may make the built controller hold, received or waiting to leave. A message of a whole
 // user base (192 MiB inflated from some 190 KiB) is only for a login that may import one: from
 // another logged-in user it is refused before it is inflated, and so is a reply nobody asked for;
-// both are scored, which shuts their addresses out. Partial frames of several peers that may send
+// both are scored, which shuts their addresses out. From a login that may import, one longer than
+// the budget of bytes held is inflated and answered. Partial frames of several peers that may send
 // such messages share one budget of bytes held: the peer holding the most is closed and scored
 // once it is passed. A peer that asks for the whole base again and again and never reads is
 // dropped, told to come back, once its queue passes its bound. The controller's memory stays
@@ -155,6 +156,43 @@ TEST_F(OctetsTenus, UnAppelGonfleSansDroitDImportEtUneReponseNonDemandeeSontRefu
   ASSERT_NO_FATAL_FAILURE(AttendreExclusion(*repondeur));
   const long apres = StatutKio(controleur, "VmHWM");
   EXPECT_LT(apres - avant, 32 * 1024) << "VmHWM " << avant << " KiB before, " << apres << " KiB after";
+  Arreter(controleur);
+}
+
+// A service call of 176 MiB inflated, more than the budget of bytes held (160 MiB) and within the
+// bound of a whole-base import: from the supervisor, who may import a base, it is inflated and
+// answered (its zeros make no call: the answer is the call's refusal, and the peer is scored);
+// from a web service whose user may not, it is refused before it is inflated.
+TEST_F(OctetsTenus, UnAppelAuDelaDuBudgetEstReponduAUnLoginQuiPeutImporterEtRefuseAuxAutres) {
+  EcrireBase(10);
+  const pid_t controleur = Demarrer();
+  auto [lecteur, identLecteur] = Loguer("127.0.0.2", kLoginServiceWeb, kMotDePasseServiceWeb, GP_ServiceWeb);
+  ASSERT_TRUE(lecteur);
+  auto [importateur, identImportateur] = Loguer("127.0.0.3");
+  ASSERT_TRUE(importateur);
+  constexpr std::size_t kAuDelaDuBudget = 176u << 20;
+  const long avant = StatutKio(controleur, "VmHWM");
+  ASSERT_GT(avant, 0);
+
+  ASSERT_TRUE(lecteur->Envoyer(TrameChiffree(lecteur->Cle, AppelGonfle(identLecteur, kAuDelaDuBudget))));
+  ASSERT_NO_FATAL_FAILURE(AttendreExclusion(*lecteur));
+  const long refuse = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(refuse - avant, 32 * 1024) << "VmHWM " << avant << " KiB before, " << refuse << " KiB after the refused call";
+
+  const Octets appel = TrameChiffree(importateur->Cle, AppelGonfle(identImportateur, kAuDelaDuBudget));
+  ASSERT_LT(appel.size(), 1u << 20);
+  ASSERT_TRUE(importateur->Envoyer(appel));
+  importateur->DelaiMs = 120'000;
+  const auto reponse = importateur->Recevoir();
+  ASSERT_TRUE(reponse) << "the call was not answered";
+  EXPECT_EQ(reponse->Ordre, OrdreRepondreOrdreReseau);
+  // Held once, not in copies.
+  const long apres = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(apres - avant, static_cast<long>(kAuDelaDuBudget / 1024 * 3 / 2))
+      << "VmHWM " << avant << " KiB before, " << apres << " KiB after the call";
+  // Another peer logs in afterwards.
+  auto [voisin, identVoisin] = Loguer("127.0.0.4");
+  EXPECT_TRUE(voisin);
   Arreter(controleur);
 }
 
