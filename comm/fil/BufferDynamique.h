@@ -11,6 +11,7 @@
 // Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
 // Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,9 +54,9 @@ class TBufferDynamique {
   void ReInitSauvegarde();
   void Clear();
 
-  // Appends what the socket holds (FIONREAD) as one chunk. False when it holds nothing; a failed
-  // receive adds nothing (True).
-  bool LireSocket(TSocket ASocket);
+  // Appends what the socket holds (FIONREAD), AMax bytes at most, as one chunk. False when it holds
+  // nothing; a failed receive adds nothing (True).
+  bool LireSocket(TSocket ASocket, std::size_t AMax = SIZE_MAX);
   // Sends the queue a chunk at a time, each offered whole in one call (a frame put at once leaves
   // in one write), until the socket takes less than offered; what it did not take stays queued,
   // the rest of a chunk begun offered first next time. True.

@@ -279,7 +279,7 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
         return;
       }
       TBufferDynamique& lus = *client->BuffersCommunication[1];
-      lus.LireSocket(it->second->Descripteur());
+      lus.LireSocket(it->second->Descripteur(), std::max<Cardinal>(OctetsParLecture, 1));
       // A frame longer than the cap is refused from its header: more than two whole frames
       // waiting unread is a peer that does not wait for its answers.
       const UInt64 plafond = 2 * static_cast<UInt64>(TailleMaxCorps(TailleMaxClient(*client)));

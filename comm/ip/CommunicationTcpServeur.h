@@ -130,6 +130,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   Cardinal PartAvantLoginPourcent = 25;
   UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
+  // A read takes at most this much of what waits on a connection's socket; the rest is read at the
+  // next pass of the loop. So a peer that sends fast (or many peers sending megabytes) holds the
+  // others, the console and the loop's own calls for one read each, not for all they sent.
+  Cardinal OctetsParLecture = 64 * 1024;
   Int64 OctetsTenus() const { return *FOctetsTenus; }
   Int64 OctetsAvantLogin() const { return *FOctetsAvantLogin; }
   Integer DelaiLoginSecondes = 300;
