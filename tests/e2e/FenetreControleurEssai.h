@@ -19,8 +19,9 @@
 
 namespace e2e {
 
-// On a screen of 1024 × 768, the main window's plannings tab "PLANGS".
+// On a screen of 1024 × 768, the main window's plannings tab "PLANGS" and its close button.
 constexpr int KOngletX = 150, KOngletY = 222;
+constexpr int KFermerX = 913, KFermerY = 69;
 
 class FenetreControleur : public ControleurSV {
  protected:
@@ -95,6 +96,12 @@ class FenetreControleur : public ControleurSV {
       Saisir(AXvfb, texte);
       Xdo(AXvfb, {"sleep", "0.3", "key", texte == APrenom ? "Return" : "Tab", "sleep", "0.5"});
     }
+  }
+  // A press of the left button at (X, Y) of the screen, the pointer arriving there from beside it
+  // (so that the control under it sees it come in).
+  void Presser(const essai::TXvfb& AXvfb, int X, int Y) {
+    Xdo(AXvfb, {"mousemove", std::to_string(X - 6), std::to_string(Y), "sleep", "0.3", "mousemove", std::to_string(X),
+                std::to_string(Y), "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mouseup", "1", "sleep", "0.3"});
   }
   // AEcran against its reference picture.
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {

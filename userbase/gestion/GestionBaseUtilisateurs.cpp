@@ -87,9 +87,9 @@ void TGestionBaseUtilisateurs::Liberer() {
   if (FGestionnaireInvocateurs != nullptr && (FBase || FNetBase))
     FGestionnaireInvocateurs->GetInvocateur<TEvenementLiberationBaseUtilisateurs>()->Instance()(nullptr, FBase.get(), FNetBase.get());
   if (FNetBase) {
-    // The file written whole at a clean stop: the next start has no journal to replay, and the
-    // file alone holds the whole base for whoever reads it.
-    if (FNetBase->TailleJournal() > 0) FNetBase->Ecrire();
+    // The file and its journal are closed as they are: every commit is already on the disk, in
+    // one or the other, and whoever reads the file replays the journal after it. Writing a large
+    // base whole here would hold a stop for seconds; the next start writes it whole after its load.
     try {
       FNetBase->FermerBase();
     } catch (const Exception&) {
