@@ -476,8 +476,8 @@ bool TFicheListeUtilisateurs::EditerCoche(const std::u16string& AColonne, Cardin
   const bool creation = EstRangeeCreation(ARow);
   bool& enAttente = administrateur ? FEnAttente.Administrateur : FEnAttente.MDPModifiable;
   TQuilloStringList& liste = FListeUtilisateurs->Liste();
-  if (!liste.CelluleAtteinteAuClavier()) {
-    // A press on the cell: toggled at once.
+  // The mark turned over: the pending value of the creation row, or the user's through the rules.
+  const auto basculer = [&] {
     if (creation) {
       enAttente = !enAttente;
       liste.InvaliderLigne(ARow);
@@ -486,6 +486,10 @@ bool TFicheListeUtilisateurs::EditerCoche(const std::u16string& AColonne, Cardin
     } else {
       BasculerVerrou(ANumero, AUtilisateur);
     }
+  };
+  // A press on the cell: turned over at once.
+  if (!liste.CelluleAtteinteAuClavier()) {
+    basculer();
     return false;
   }
   // The lock column shows the lock when the password may not be changed.
@@ -493,15 +497,7 @@ bool TFicheListeUtilisateurs::EditerCoche(const std::u16string& AColonne, Cardin
                               : (administrateur ? AUtilisateur.AdminPotentiel : !AUtilisateur.MDPModifiable);
   bool coche = avant;
   if (!SaisirCocheDansListe(&liste, ACol, ARow, nullptr, ATouche, coche)) return false;
-  if (coche == avant) return true;
-  if (creation) {
-    enAttente = administrateur ? coche : !coche;
-    liste.InvaliderLigne(ARow);
-  } else if (administrateur) {
-    BasculerAdministrateur(ANumero, AUtilisateur);
-  } else {
-    BasculerVerrou(ANumero, AUtilisateur);
-  }
+  if (coche != avant) basculer();
   return true;
 }
 

@@ -6,7 +6,7 @@
 // one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Shift+Tab to its list, where Insert
 // starts a creation typed cell after cell with Tab (a client connected beforehand receives it), Tab
 // going through every column of the row (civility, the administrator's mark set with Space, the
-// password, e-mail, phones) before the row is saved, the user then logging in with that password;
+// password, e-mail, phones) before the row is saved, the user then authenticating with that password;
 // after Enter or Escape ends an edit the list keeps the keyboard, Down and F2 editing the next row;
 // F10 opens the first menu, and Right goes round the bar's menus. The Windows-administration screen opened from the keyboard and moved
 // aside uncovers the main window, which paints itself again there while the screen stays modal.
@@ -174,7 +174,9 @@ TEST_F(Clavier, TabParcourtToutesLesColonnesDeLaLigneDeCreationAvantDeLEnregistr
   EXPECT_TRUE(u.AdminPotentiel);
   // "V" left as a new user has it: his password locked.
   EXPECT_FALSE(u.MDPModifiable);
-  // The password typed in its cell is the user's: a client logs in with it, not with another.
+  // The password typed in its cell is the user's: a client authenticates with it (the server's
+  // proof opens under it), not with another. (The login that would follow needs a usage profile,
+  // which a new user has not.)
   for (const auto& [motDePasse, admis] : {std::pair{u"Mdp7421", true}, std::pair{u"Mdp7422", false}}) {
     essai::ClientBloquant pair(static_cast<Word>(FPort));
     pair.DelaiMs = 60'000;
@@ -182,7 +184,9 @@ TEST_F(Clavier, TabParcourtToutesLesColonnesDeLaLigneDeCreationAvantDeLEnregistr
     ASSERT_TRUE(ident.has_value());
     essai::ClientLogin etat;
     etat.CleIdentifiants = essai::CleIdentifiants(u"durand", motDePasse, u"", u"");
-    EXPECT_EQ(essai::SeLoguer(pair, *ident, etat, u"durand"), admis) << Utf8Encode(motDePasse) << "\n" << Erreurs();
+    const auto reponse = essai::Authentifier(pair, *ident, etat, u"durand");
+    EXPECT_EQ(reponse && reponse->Resultat == LoginOk && etat.PreuveValide(reponse->Preuve), admis)
+        << Utf8Encode(motDePasse) << "\n" << Erreurs();
   }
   Arreter();
 }
