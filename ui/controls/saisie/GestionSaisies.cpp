@@ -140,9 +140,14 @@ bool ValiderParRetourOuTabulation(uint16_t AKey, TShiftState AShift, bool AuDebu
 }
 
 bool ValiderCelluleListe(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche) {
-  if (!ClasserToucheDeValidation({VK_RETURN, VK_TAB, VK_RIGHT}, AKey, AShift, AuDebut, ALaFin, ATouche)) return false;
-  ATouche = TypeToucheDeValidation::tvRetour;
-  return true;
+  return ClasserToucheDeValidation({VK_RETURN, VK_TAB, VK_RIGHT}, AKey, AShift, AuDebut, ALaFin, ATouche);
+}
+
+TypeFnToucheValidation AvecTabulations(const TypeFnToucheValidation& AFnTouche) {
+  return [AFnTouche](uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche) {
+    if (AKey == VK_TAB && (AShift & (ssCtrl | ssAlt)) == 0) return ClasserToucheDeValidation({VK_TAB}, AKey, AShift, AuDebut, ALaFin, ATouche);
+    return AFnTouche ? AFnTouche(AKey, AShift, AuDebut, ALaFin, ATouche) : ValiderParRetour(AKey, AShift, AuDebut, ALaFin, ATouche);
+  };
 }
 
 bool TraiterToucheSaisie(TWinControl* AChamp, uint16_t& AKey, TShiftState AShift, bool AuDebut, bool ALaFin,

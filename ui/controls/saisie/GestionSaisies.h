@@ -95,8 +95,11 @@ bool ValiderParRetour(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaF
 // {Enter, Tab}.
 bool ValiderParRetourOuTabulation(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin,
                                   TypeToucheDeValidation& ATouche);
-// {Enter, Tab, Right}, always reported as tvRetour.
+// {Enter, Tab, Right}: the cells of a row being created (Shift+Tab reported as going back).
 bool ValiderCelluleListe(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche);
+// Tab and Shift+Tab (without Ctrl nor Alt) validate, then AFnTouche's keys (none: Enter): a cell of
+// a list, which Tab leaves for the next one.
+TypeFnToucheValidation AvecTabulations(const TypeFnToucheValidation& AFnTouche);
 
 // A key down in an entry field: Escape cancels; a validating key validates unless AVideAnnule and
 // the field is empty. True when the key is consumed (AKey set to 0).

@@ -76,14 +76,27 @@ TEST(GestionSaisiesTest, KeysAreClassedByTheTableOfTheValidationKeys) {
     EXPECT_EQ(ClasserToucheDeValidation(toutes, c.Cle, c.Etat, c.AuDebut, c.ALaFin, touche), c.Valide) << c.Cle << " " << c.Etat;
     EXPECT_EQ(touche, c.Touche) << c.Cle << " " << c.Etat;
   }
-  // A key outside the table never validates; the list's cells report every key as Enter.
+  // A key outside the table never validates; the list's cells tell Enter, Tab, Shift+Tab and Right
+  // apart, and Tab validates any cell of a list.
   T touche = T::tvAucune;
   EXPECT_FALSE(ValiderParRetour(VK_TAB, 0, false, false, touche));
   EXPECT_TRUE(ValiderParRetourOuTabulation(VK_TAB, ssShift, false, false, touche));
   EXPECT_EQ(touche, T::tvTabulationArriere);
   EXPECT_TRUE(ValiderCelluleListe(VK_RIGHT, 0, false, true, touche));
-  EXPECT_EQ(touche, T::tvRetour);
+  EXPECT_EQ(touche, T::tvFlecheDroite);
+  EXPECT_TRUE(ValiderCelluleListe(VK_TAB, ssShift, false, false, touche));
+  EXPECT_EQ(touche, T::tvTabulationArriere);
   EXPECT_FALSE(ValiderCelluleListe(VK_DOWN, 0, false, true, touche));
+  const TypeFnToucheValidation cellule = AvecTabulations(nullptr);
+  EXPECT_TRUE(cellule(VK_TAB, 0, false, false, touche));
+  EXPECT_EQ(touche, T::tvTabulationAvant);
+  EXPECT_TRUE(cellule(VK_RETURN, 0, false, false, touche));
+  EXPECT_EQ(touche, T::tvRetour);
+  EXPECT_FALSE(cellule(VK_TAB, ssCtrl, false, false, touche));
+  EXPECT_FALSE(AvecTabulations(&ValiderParRetourOuTabulation)(VK_DOWN, 0, false, true, touche));
+  EXPECT_TRUE(AvecTabulations(TypeFnToucheValidation(
+      [](uint16_t AKey, TShiftState, bool, bool, T& ATouche) { ATouche = T::tvFlecheBas; return AKey == VK_DOWN; }))(VK_DOWN, 0, false, true, touche));
+  EXPECT_EQ(touche, T::tvFlecheBas);
 }
 
 TEST(GestionSaisiesTest, TheKeysOfAFieldEndTheEntryOrGoOnEditing) {
