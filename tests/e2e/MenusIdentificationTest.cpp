@@ -17,7 +17,7 @@ constexpr const char* KMotDePasseMenus = "Secret53";
 constexpr int KXAssistanceMenus = 240, KYAssistanceMenus = 94;
 constexpr int KXFenetreMenus = 600, KYFenetreMenus = 160;
 constexpr int KXVerrouMenus = 907, KYVerrouMenus = 220;
-constexpr const char* KDialogueIdentification = "^Confirmation du mot de passe$";
+constexpr const char* KDialogueIdentificationMenus = "^Confirmation du mot de passe$";
 
 class MenusIdentification : public FenetreControleur {
  protected:
@@ -48,11 +48,11 @@ TEST_F(MenusIdentification, LesMenusNeSOuvrentPasSousLeDialogueDIdentification) 
   // Locked with its button, then the button asks for the password again.
   Cliquer(xvfb, KXVerrouMenus, KYVerrouMenus);
   Cliquer(xvfb, KXVerrouMenus, KYVerrouMenus);
-  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification)) << Erreurs();
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentificationMenus)) << Erreurs();
   OuvrirAssistance(xvfb);
   AuDialogue(xvfb, {"type", "--delay", "50", KMotDePasseMenus});
   AuDialogue(xvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
-  EXPECT_TRUE(AttendreFenetreFermee(xvfb, KDialogueIdentification));
+  EXPECT_TRUE(AttendreFenetreFermee(xvfb, KDialogueIdentificationMenus));
   EXPECT_TRUE(AttendreEcranPrincipal(xvfb, {}, "FenetrePrincipaleAdresseConnexion.png").has_value());
   Arreter();
 }
