@@ -43,16 +43,6 @@ class Clavier : public FenetreControleur {
     }
     Xdo(AXvfb, std::move(arguments));
   }
-  // Whether a visible window whose title matches ANom shows (is gone) within a minute.
-  bool AttendreFenetre(const TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
-      if (std::chrono::steady_clock::now() > limite) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
-  }
-  bool AttendreFenetreFermee(const TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
   // The Windows-administration screen moved aside (as its user would drag it) uncovers most of
   // the main window, which paints that part again while the screen stays modal: there it shows as
   // it did before the screen opened (AActive) but for its disabled look (greyed captions), neither

@@ -4,9 +4,11 @@
 // supervisor's password typed in its dialog, its screens compared with the reference pictures.
 #include <signal.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "comm/login/OrdresLogin.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
@@ -119,6 +121,17 @@ class FenetreControleur : public ControleurSV {
                                                 const std::string& AReference) {
     return AttendreEcran(AXvfb, std::move(AExclues), AReference, EcranPrincipalComparable);
   }
+  // Whether a visible window whose title matches ANom shows (is gone) within a minute (xdotool's
+  // patterns match bytes: no accented letter in them).
+  bool AttendreFenetre(const essai::TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+  }
+  bool AttendreFenetreFermee(const essai::TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
   // The normal stop, through SIGTERM.
   void Arreter() {
     ASSERT_EQ(::kill(FControleur, SIGTERM), 0);
