@@ -22,6 +22,8 @@
 // - LoginSousClientQuiNeLitPas: a client logged in as the supervisor asking for the servers alone
 //   (what any logged-in peer may ask) 4 times a second and never reading (again on a new connection
 //   once dropped);
+// - LoginSousPairQuiLit: a data server logged in as the supervisor asking for the whole base and
+//   reading each reply before asking again;
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
 //   refusals come back (a rename that goes through stops the case in error).
@@ -31,7 +33,10 @@
 // 20 ms ("attaque_Mio"), and once the attack is over and the controller settled ("apres_Mio"), and
 // the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames). An
 // owner's console call runs every 100 ms meanwhile: its median and longest time ("console_med_ms",
-// "console_max_ms"), and the median login ("login_med_ms"; the time column is their mean).
+// "console_max_ms"), and the median and longest login ("login_med_ms", "login_max_ms"; the time
+// column is their mean). The memory is sampled until the controller settled after the attack, so
+// that the compression of a reply still being made counts. The cases of whole-base transfers time
+// logins for 20 s, over several transfers at 1,000,000 users.
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -41,12 +46,14 @@
 #include <cerrno>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -75,6 +82,7 @@ enum class GenreAttaque {
   TramesPartielles,
   PairMuet,
   ClientMuet,
+  PairQuiLit,
   RenommagesLongs
 };
 
@@ -149,6 +157,14 @@ const ArticlesAttaque &Articles(Word APort) {
   return faits[APort] = a;
 }
 
+// The ask of the whole base (or of its servers alone) by the connection AIdent, as its message.
+essai::Octets DemandeBase(Integer AIdent, bool AServeursSeulement) {
+  TCommandeRecupererBaseUtilisateurs base;
+  base.ServeursSeulement = AServeursSeulement;
+  return essai::Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+                        essai::ChargeOrdre(AIdent, GE_Unique, base.NomOrdre(), 0, 8, SerialiserRequeteOrdre(base, nullptr, true), 1));
+}
+
 // AParSeconde steps a second.
 class Cadence {
 public:
@@ -195,16 +211,13 @@ public:
       const bool serveurs = AGenre == GenreAttaque::ClientMuet;
       Lancer(1, [this, serveurs] {
         Repeter([this, serveurs] { return Loguer(FPort, "127.5.1.1", serveurs ? GP_Client : GP_Serveur); },
-                [serveurs](Integer AIdent) {
-                  TCommandeRecupererBaseUtilisateurs base;
-                  base.ServeursSeulement = serveurs;
-                  return essai::Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
-                                        essai::ChargeOrdre(AIdent, GE_Unique, base.NomOrdre(), 0, 8,
-                                                           SerialiserRequeteOrdre(base, nullptr, true), 1));
-                });
+                [serveurs](Integer AIdent) { return DemandeBase(AIdent, serveurs); });
       });
       break;
     }
+    case GenreAttaque::PairQuiLit:
+      Lancer(1, [this] { PairQuiLit("127.5.2.1"); });
+      break;
     case GenreAttaque::RenommagesLongs:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
       break;
@@ -335,6 +348,66 @@ private:
       }
       ++FActes;
     }
+  }
+  // A data server of ASource logged in as the supervisor asking for the whole base and reading each
+  // reply before asking again (its frames read off the socket as they come, not opened); again on
+  // a new connection once closed.
+  void PairQuiLit(const char *ASource) {
+    while (!FFin) {
+      const PairLogue pair = Loguer(FPort, ASource, GP_Serveur);
+      if (!pair) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      // A read waits a second at most, so that the end of the attack is not held.
+      const timeval delai{1, 0};
+      ::setsockopt(pair.Client->Socket, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+      const essai::Octets demande = essai::TrameChiffree(pair.Client->Cle, DemandeBase(pair.Ident, false));
+      bool ouverte = pair.Client->Envoyer(demande);
+      while (!FFin && ouverte) {
+        // The reply is the only long frame that comes (the others: a few hundred bytes).
+        const std::optional<std::uint32_t> longueur = PasserTrame(*pair.Client);
+        if (!longueur) {
+          ouverte = false;
+        } else if (*longueur >= KTrameLongue) {
+          ++FActes;
+          ouverte = pair.Client->Envoyer(demande);
+        }
+      }
+    }
+  }
+  static constexpr std::uint32_t KTrameLongue = 64u << 10;
+  // Reads the next frame of AClient whole and drops it: its body's length; none when the connection
+  // closed or the attack ended.
+  std::optional<std::uint32_t> PasserTrame(essai::ClientBloquant &AClient) {
+    essai::Octets &recu = AClient.Recu;
+    const auto lire = [&](std::size_t AAuMoins) {
+      essai::Octets d(65536);
+      while (recu.size() < AAuMoins) {
+        const ssize_t n = ::recv(AClient.Socket, d.data(), std::min(d.size(), AAuMoins - recu.size()), 0);
+        if (n > 0)
+          recu.insert(recu.end(), d.begin(), d.begin() + n);
+        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || FFin)
+          return false;
+      }
+      return true;
+    };
+    if (!lire(6))
+      return std::nullopt;
+    const std::uint32_t longueur = essai::LireU32(recu, 2);
+    std::size_t reste = 6 + std::size_t(longueur);
+    const std::size_t present = std::min(reste, recu.size());
+    recu.erase(recu.begin(), recu.begin() + static_cast<std::ptrdiff_t>(present));
+    reste -= present;
+    essai::Octets tampon(1u << 20);
+    while (reste > 0) {
+      const ssize_t n = ::recv(AClient.Socket, tampon.data(), std::min(tampon.size(), reste), 0);
+      if (n > 0)
+        reste -= static_cast<std::size_t>(n);
+      else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || FFin)
+        return std::nullopt;
+    }
+    return longueur;
   }
   // Renames of a data server and a user with texts of 4 MiB, each refused.
   void RenommagesLongs(const ArticlesAttaque &AArticles) {
@@ -489,8 +562,10 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     }
     logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
   }
-  if (!logins.empty())
+  if (!logins.empty()) {
     AEtat.counters["login_med_ms"] = Mediane(logins);
+    AEtat.counters["login_max_ms"] = *std::max_element(logins.begin(), logins.end());
+  }
   if (attaque) {
     const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
     AEtat.counters["attaque/s"] = attaque->Actes() / duree;
@@ -502,17 +577,23 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   AEtat.counters["console_max_ms"] = console.Max();
   if (console.Echecs() != 0)
     AEtat.SkipWithError("an owner's console call failed");
-  AEtat.counters["attaque_Mio"] = releve->MaxMio();
-  releve.reset();
+  // Sampled until the controller settled: a reply still being compressed when the attack ends (the
+  // peak of a whole-base transfer) is seen.
   if (attaque)
     AEtat.counters["apres_Mio"] = ResidentApaise(controleur->Processus());
+  AEtat.counters["attaque_Mio"] = releve->MaxMio();
+  releve.reset();
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
+
+// How long the cases of the whole-base transfers time logins: several transfers at 1,000,000 users.
+constexpr double KSecondesTransferts = 20.0;
 
 constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
                        KMessagesGonfles = GenreAttaque::MessagesGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
-                       KClientMuet = GenreAttaque::ClientMuet, KRenommagesLongs = GenreAttaque::RenommagesLongs;
+                       KClientMuet = GenreAttaque::ClientMuet, KPairQuiLit = GenreAttaque::PairQuiLit,
+                       KRenommagesLongs = GenreAttaque::RenommagesLongs;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
@@ -525,6 +606,8 @@ void LoginSousPairQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &K
 void LoginSousPairQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousClientQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KClientMuet); }
 void LoginSousClientQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousPairQuiLit(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairQuiLit); }
+void LoginSousPairQuiLit_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
@@ -538,9 +621,13 @@ BENCHMARK(LoginSousMessagesGonfles) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles_Base) SV_TAILLES;
-BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES;
-BENCHMARK(LoginSousPairQuiNeLitPas_Base) SV_TAILLES;
-BENCHMARK(LoginSousClientQuiNeLitPas) SV_TAILLES;
-BENCHMARK(LoginSousClientQuiNeLitPas_Base) SV_TAILLES;
+// The whole-base transfers: logins timed over several of them (one takes seconds at 1,000,000 users).
+#define SV_TAILLES_TRANSFERTS SV_TAILLES->MinTime(KSecondesTransferts)
+BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairQuiNeLitPas_Base) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousClientQuiNeLitPas) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousClientQuiNeLitPas_Base) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairQuiLit) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairQuiLit_Base) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;

@@ -10,21 +10,27 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
 #include "foundation/support/Encodage.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/ExclusionEssai.h"
 #include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
+#include "tests/e2e/UtilisateursRepliques.h"
 #include "tests/userbase_base/InstanciateurEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
+#include "userbase/services/InterfacesServicesUTI.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
+#include "userbase/transfert/ServiceBasePubliee.h"
 
 using namespace e2e;
 using namespace essai;
@@ -268,6 +274,75 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
   auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
   relue.Net->LireBaseDepuisStream(formateur.get());
   EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), 5'000u);
+  Arreter(controleur);
+}
+
+// Users created while a data server's whole-base export is being made (a slice at a time, the
+// controller serving the creations between two slices) each reach that server once: in the base it
+// receives, or replicated after it; one replicated before the base is in it (the base does not
+// undo it).
+TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventUneFoisAuServeurQuiLaDemande) {
+  EcrireBase(30'000);
+  const pid_t controleur = Demarrer();
+  auto [serveur, ident] = Loguer("127.0.0.4", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(serveur);
+  // The creations come from a server process logged in as the supervisor, through the services of
+  // the published base.
+  Integer identChangeur = 0;
+  const auto changeur = ConnecterSuperviseur(FPort, GP_ServeurHttp, Utf8Decode(kMotDePasseSPR), &identChangeur);
+  ASSERT_NE(identChangeur, 0);
+  Ref<TAppelControleur> bout(Creer<TAppelControleur>(*changeur, identChangeur));
+  TGUID services{}, notifications{};
+  ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
+  Ref<IServiceUtilisateur> utilisateurs = ServiceControleur<IServiceUtilisateur>(bout, services);
+
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  std::vector<String> logins;
+  for (int i = 0; i < 8; ++i) {
+    logins.push_back(u"pendant-" + IntToStr(i));
+    Cardinal n = 0;
+    utilisateurs->Creer(String(), u"Pendant", String(), TypeLoginChiffre::DepuisTexte(logins.back()), GU_Standard, n);
+    ASSERT_NE(n, 0u);
+  }
+
+  // What the data server receives: the base, and the creations replicated before and after it.
+  std::unique_ptr<Paire> base;
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
+  std::multiset<String> avant, apres;
+  const auto dansBase = [&](const String& ALogin) { return base && base->Base->XiUtilisateurs()->ChercherParLogin(ALogin) != 0; };
+  const auto complet = [&] {
+    return base && std::all_of(logins.begin(), logins.end(), [&](const String& l) { return dansBase(l) || apres.count(l); });
+  };
+  std::string recus;
+  while (!complet()) {
+    const auto m = serveur->Recevoir();
+    ASSERT_TRUE(m) << "the base or a creation did not come; received: " << recus;
+    if (m->Ordre == OrdreRepondreOrdreReseau && !base) {
+      const auto r = LireChargeReponse(m->Parametre);
+      ASSERT_TRUE(r);
+      TCommandeRecupererBaseUtilisateurs reponse;
+      ASSERT_FALSE(LireReponseOrdre(r->Corps, nullptr, reponse));
+      ASSERT_EQ(reponse.Resultat(), nullptr);
+      base = std::make_unique<Paire>(*instanciateur, 1);
+      TMemoryStream flux(reponse.FluxBase()->Bytes());
+      auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
+      base->Net->LireBaseDepuisStream(formateur.get());
+      ASSERT_GE(base->Base->XiUtilisateurs()->GetNombreArticles(), 30'000u);
+      recus += "base; ";
+      continue;
+    }
+    TOrdreReseauPossede ordre = OrdreReseauRecu(*m, TOrdreModificationUtilisateur::StaticClass()->ClassName(), &recus);
+    auto* creation = dynamic_cast<TOrdreModificationUtilisateur*>(ordre.get());
+    if (creation && creation->Genre() == GM_Creation)
+      (base ? apres : avant).insert(creation->Article.LoginUtilisateur.GetValeur());
+  }
+  for (const String& l : logins) {
+    SCOPED_TRACE(Utf8Encode(l));
+    EXPECT_NE(dansBase(l), apres.count(l) == 1) << recus;
+    EXPECT_LE(apres.count(l), 1u);
+    if (avant.count(l)) EXPECT_TRUE(dansBase(l)) << "replicated before a base that does not hold it: " << recus;
+  }
   Arreter(controleur);
 }
 

@@ -4,8 +4,11 @@
 //
 // A request's connection is not read while its transfer waits or runs: a peer has one transfer at a
 // time, and its next frames wait behind it. At its turn the reply is filled on the main thread
-// (the export reads the base, which only the main thread may change), then framed, compressed and
-// enveloped on a worker thread and queued for its connection; the next turn comes once that reply
+// (the export reads the base, which only the main thread may change) a slice of at most about
+// 20 ms at a time, the loop going on between two (the base may change meanwhile: the export then
+// begins again, GestionBaseUtilisateurs.h), then framed, compressed and enveloped on a worker
+// thread and queued for its connection, what is sent to that connection after the export waiting
+// behind it; the next turn comes once that reply
 // is queued, and no sooner than three times the main thread's part of the last turn after it, so
 // that transfers asked again and again take at most a quarter of the main loop. A peer whose send
 // queue still holds more than QueueMaxOctets at its turn (it has not read its last long reply) is
@@ -20,6 +23,7 @@
 
 #include "comm/ordres/OrdreReseau.h"
 
+class TExecutionEnTranches;
 class TTimer;
 
 class TTourTransfertsBase {
@@ -59,13 +63,20 @@ class TTourTransfertsBase {
     std::function<TOrdreReseauPossede()> Faire;
   };
   void Servir();
-  // Runs one transfer's turn: false when it was dropped without one.
+  // Begins one transfer's turn: false when it was dropped without one.
   bool Tour(TTransfert& ATransfert);
+  // The next slice of the turn's reply; once it is made, when the next turn may come.
+  void Poursuivre();
+  // The reply made and handed to the sender (run a slice at a time).
+  void Repondre(TTransfert& ATransfert);
   void Fin(Integer ASuspendue);
 
   std::deque<TTransfert> FAttente;
   bool FEnCours = false;
   std::chrono::steady_clock::time_point FProchain{};
   std::unique_ptr<TTimer> FMinuterie;
+  // The turn's reply being made, and the main thread's part of it so far.
+  std::unique_ptr<TExecutionEnTranches> FExecution;
+  std::chrono::steady_clock::duration FPartDuTour{};
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };
