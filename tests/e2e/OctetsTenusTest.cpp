@@ -302,7 +302,7 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventUneFoisAuS
   for (int i = 0; i < 8; ++i) {
     logins.push_back(u"pendant-" + IntToStr(i));
     Cardinal n = 0;
-    utilisateurs->Creer(String(), u"Pendant", String(), TypeLoginChiffre::DepuisTexte(logins.back()), GU_Standard, n);
+    utilisateurs->Creer(String(), u"Pendant " + IntToStr(i), String(), TypeLoginChiffre::DepuisTexte(logins.back()), GU_Standard, n);
     ASSERT_NE(n, 0u);
   }
 

@@ -271,8 +271,8 @@ TEST_F(GestionBaseUtilisateurs, ASlicedExportGivesTheSameBytesAsAWholeOne) {
 }
 
 // A base changed between two slices is exported again from the start: the bytes are those of the
-// base as it is afterwards, never half the one and half the other. Changed at every pause, the
-// last try is made in one go.
+// base as it is afterwards, never half the one and half the other; the second try is made in one
+// go, however often the base changes.
 TEST_F(GestionBaseUtilisateurs, ABaseChangedBetweenTwoSlicesIsExportedWholeAsItIsThen) {
   Ref<TGestionBaseUtilisateurs> g = Gestion();
   ASSERT_EQ(g->Charger(false), RCB_Cree);

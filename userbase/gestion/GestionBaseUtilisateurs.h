@@ -10,7 +10,7 @@
 // untouched (result 3). A merge runs in one base transaction, and a replacing import reads into a
 // temporary pair first: a failing merge or import leaves the live base as it was. The whole base
 // exported in a sliced work is exported a slice at a time, the base free to change between two
-// slices: an export that finds it changed begins again (the last try in one go), so that what it
+// slices: an export that finds it changed begins again in one go, so that what it
 // gives is the base as it was at one moment.
 // Main thread only.
 #include <memory>
@@ -132,9 +132,10 @@ class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBa
   // The export itself, once.
   void Exporter(TStream* AFlux, bool ASansUtilisateurs);
 
-  // A sliced export (ExecutionEnTranches.h) found the base changed as many times less one: the
-  // last try is made in one go.
-  static constexpr int kEssaisExportEnTranches = 3;
+  // A sliced export (ExecutionEnTranches.h) that found the base changed is made again in one go:
+  // a base that changes again and again (a login that records itself) costs one whole export and
+  // the slices made before the change, never more.
+  static constexpr int kEssaisExportEnTranches = 2;
   // The sliced works exporting the base now (waiting between two slices, or running).
   std::vector<TExecutionEnTranches*> FExportsEnTranches;
 
