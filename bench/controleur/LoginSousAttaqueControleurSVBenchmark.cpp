@@ -381,33 +381,30 @@ private:
   // closed or the attack ended.
   std::optional<std::uint32_t> PasserTrame(essai::ClientBloquant &AClient) {
     essai::Octets &recu = AClient.Recu;
-    const auto lire = [&](std::size_t AAuMoins) {
-      essai::Octets d(65536);
-      while (recu.size() < AAuMoins) {
-        const ssize_t n = ::recv(AClient.Socket, d.data(), std::min(d.size(), AAuMoins - recu.size()), 0);
-        if (n > 0)
-          recu.insert(recu.end(), d.begin(), d.begin() + n);
-        else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || FFin)
-          return false;
-      }
-      return true;
-    };
-    if (!lire(6))
+    if (recu.size() < 6 && !Lire(AClient.Socket, 6 - recu.size(), &recu))
       return std::nullopt;
     const std::uint32_t longueur = essai::LireU32(recu, 2);
-    std::size_t reste = 6 + std::size_t(longueur);
-    const std::size_t present = std::min(reste, recu.size());
+    const std::size_t trame = 6 + std::size_t(longueur), present = std::min(trame, recu.size());
     recu.erase(recu.begin(), recu.begin() + static_cast<std::ptrdiff_t>(present));
-    reste -= present;
-    essai::Octets tampon(1u << 20);
-    while (reste > 0) {
-      const ssize_t n = ::recv(AClient.Socket, tampon.data(), std::min(tampon.size(), reste), 0);
-      if (n > 0)
-        reste -= static_cast<std::size_t>(n);
-      else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || FFin)
-        return std::nullopt;
-    }
+    if (!Lire(AClient.Socket, trame - present, nullptr))
+      return std::nullopt;
     return longueur;
+  }
+  // AOctets bytes read from ASocket, appended to AGarde when given (else dropped); false when the
+  // connection closed or the attack ended first.
+  bool Lire(int ASocket, std::size_t AOctets, essai::Octets *AGarde) {
+    essai::Octets tampon(1u << 20);
+    while (AOctets > 0) {
+      const ssize_t n = ::recv(ASocket, tampon.data(), std::min(tampon.size(), AOctets), 0);
+      if (n > 0) {
+        AOctets -= static_cast<std::size_t>(n);
+        if (AGarde != nullptr)
+          AGarde->insert(AGarde->end(), tampon.begin(), tampon.begin() + n);
+      } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || FFin) {
+        return false;
+      }
+    }
+    return true;
   }
   // Renames of a data server and a user with texts of 4 MiB, each refused.
   void RenommagesLongs(const ArticlesAttaque &AArticles) {
