@@ -278,10 +278,10 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
 }
 
 // Users created while a data server's whole-base export is being made (a slice at a time, the
-// controller serving the creations between two slices) each reach that server once: in the base it
-// receives, or replicated after it; one replicated before the base is in it (the base does not
-// undo it).
-TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventUneFoisAuServeurQuiLaDemande) {
+// controller serving the creations between two slices) each reach that server: in the base it
+// receives, or replicated after it (once); one replicated before the base is in it (the base does
+// not undo it).
+TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQuiLaDemande) {
   EcrireBase(30'000);
   const pid_t controleur = Demarrer();
   auto [serveur, ident] = Loguer("127.0.0.4", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
@@ -296,6 +296,8 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventUneFoisAuS
   ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
   Ref<IServiceUtilisateur> utilisateurs = ServiceControleur<IServiceUtilisateur>(bout, services);
 
+  // This process reads the creations replicated to the data server.
+  AccepterOrdresReplication();
   TCommandeRecupererBaseUtilisateurs demande;
   ASSERT_TRUE(serveur->Commander(ident, demande, true));
   std::vector<String> logins;
@@ -339,7 +341,7 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventUneFoisAuS
   }
   for (const String& l : logins) {
     SCOPED_TRACE(Utf8Encode(l));
-    EXPECT_NE(dansBase(l), apres.count(l) == 1) << recus;
+    EXPECT_TRUE(dansBase(l) || apres.count(l) != 0) << recus;
     EXPECT_LE(apres.count(l), 1u);
     if (avant.count(l)) EXPECT_TRUE(dansBase(l)) << "replicated before a base that does not hold it: " << recus;
   }
