@@ -63,7 +63,8 @@ String Hexa(const TEmpreinteSha1& AEmpreinte) {
   return texte;
 }
 
-String Jour(TDateTime ADate) { return FormatDateTime(u"dd/mm/yyyy", ADate); }
+// In the short date form of the process.
+String Jour(TDateTime ADate) { return FormatDateTime(u"ddddd", ADate); }
 
 // Files larger than this are no certificate files.
 constexpr std::streamsize KTailleMax = 1 << 20;

@@ -39,6 +39,8 @@
 
 RESOURCESTRING(FrameListeServeursPlanning_RS_JCreation, u"Création du planning %s");
 RESOURCESTRING(FrameListeServeursPlanning_RS_JDuplication, u"Duplication du planning %s");
+RESOURCESTRING(FrameListeServeursPlanning_RS_JDuplicationAvecUtilisateurs, u"Duplication du planning %s en %s, utilisateurs copiés");
+RESOURCESTRING(FrameListeServeursPlanning_RS_JDuplicationSansUtilisateurs, u"Duplication du planning %s en %s, utilisateurs non copiés");
 RESOURCESTRING(FrameListeServeursPlanning_RS_JSuppression, u"Suppression du planning %s");
 RESOURCESTRING(FrameListeServeursPlanning_RS_JSuppressionSecondaire, u"Suppression de la publication %s");
 RESOURCESTRING(FrameListeServeursPlanning_RS_JRenommage, u"Renommage du planning %s en %s");
@@ -408,15 +410,19 @@ void TFrameListeServeursPlanning::DupliquerPlanning() {
   if (confirmation.Demander(String(), FrameListeServeursPlanning_RS_ConfirmerDuplication.Texte(),
                             {{FrameListeServeursPlanning_RS_RecupererUtilisateurs.Texte(), nullptr, true}}, 418, 118, 418) != mrYes)
     return;
+  const bool avecUtilisateurs = confirmation.EstCoche(1);
   Cardinal numero = 0;
   try {
     Ref<IServiceServeurDonnees> service;
     ObtenirIServiceServeurDonnees(GetBaseXiUTI(), service);
-    if (service) service->Dupliquer(source, confirmation.EstCoche(1), numero);
+    if (service) service->Dupliquer(source, avecUtilisateurs, numero);
   } catch (const std::exception&) {
     numero = 0;
   }
-  JournaliserActionFenetre(numero != 0, Format(FrameListeServeursPlanning_RS_JDuplication.Texte(), {NomPlanningJournal(source)}));
+  const TResourceString& action = numero == 0        ? FrameListeServeursPlanning_RS_JDuplication
+                                   : avecUtilisateurs ? FrameListeServeursPlanning_RS_JDuplicationAvecUtilisateurs
+                                                      : FrameListeServeursPlanning_RS_JDuplicationSansUtilisateurs;
+  JournaliserActionFenetre(numero != 0, Format(action.Texte(), {NomPlanningJournal(source), NomPlanningJournal(numero)}));
   if (numero != 0) {
     AffecterAdministrateur(numero);
   } else {

@@ -528,20 +528,21 @@ bool TFormServeurLicences::RefuserEnService() {
 
 void TFormServeurLicences::CmdEnregistrerLeServiceClick() {
   Ref<IParametresServicesNT> parametres;
-  if (EssayerObtenirIParametresServicesNT(parametres)) EnvoyerRequete(this, RequeteServiceControleur(GASW_Creation, parametres));
+  if (VerifierDroitsAdministration(true, 0, true) && EssayerObtenirIParametresServicesNT(parametres))
+    EnvoyerRequete(this, RequeteServiceControleur(GASW_Creation, parametres));
   MettreAJourCommandesServicesNT();
 }
 
 void TFormServeurLicences::CmdDesEnregistrerLeServiceClick() {
   Ref<IParametresServicesNT> parametres;
-  if (!RefuserEnService() && EssayerObtenirIParametresServicesNT(parametres))
+  if (!RefuserEnService() && VerifierDroitsAdministration(true, 0, true) && EssayerObtenirIParametresServicesNT(parametres))
     EnvoyerRequete(this, RequeteServiceControleur(GASW_Suppression, parametres));
   MettreAJourCommandesServicesNT();
 }
 
 void TFormServeurLicences::CmdDesEnregistrerLesServicesClick() {
   Ref<IParametresServicesNT> parametres;
-  if (!RefuserEnService() && EssayerObtenirIParametresServicesNT(parametres)) {
+  if (!RefuserEnService() && VerifierDroitsAdministration(true, 0, true) && EssayerObtenirIParametresServicesNT(parametres)) {
     TypeParamConfigAdminWindows requete = RequeteServiceControleur(GASW_SuppressionServicesWindowsKelvane, parametres);
     requete.ServiceWindows.CritereTitre = KCritereTitre;
     EnvoyerRequete(this, requete);
@@ -760,8 +761,11 @@ void TFormServeurLicences::CmdModifierMotDePasseClick() {
 
 void EnregistrerEcranMotDePasse(std::function<void(TWinControl* AFenetre)> AOuvrir) { EcranMotDePasse() = std::move(AOuvrir); }
 void TFormServeurLicences::CmdMessagerieElectroniqueClick() {
-  // The user's own settings: no administrator right is asked.
-  if (const auto& commande = CommandesInternet().MessagerieElectronique) commande();
+  // Whoever sets the mail settings decides where the program's mail goes: the supervisor only, as
+  // for the messaging profiles.
+  const auto& commande = CommandesInternet().MessagerieElectronique;
+  if (!commande || !VerifierDroitsAdministration(true, 0, true)) return;
+  commande();
 }
 
 void TFormServeurLicences::CmdGererProfilsMessagerieClick() {

@@ -33,7 +33,7 @@ RESOURCESTRING(FicheParametresControleur_RS_Commentaire2,
                u"A saisir dans les paramètres de connexion des serveurs et des clients pour une connexion directe au "
                u"contrôleur.");
 RESOURCESTRING(FicheParametresControleur_RS_ValeursParDefaut, u"Valeurs par défaut");
-RESOURCESTRING(FicheParametresControleur_RS_JPort, u"Modification du port d'écoute %s du contrôleur : %s");
+RESOURCESTRING(FicheParametresControleur_RS_JPort, u"Modification du port d'écoute %s du contrôleur : %s → %s");
 RESOURCESTRING(FicheParametresControleur_RS_JDefaut, u"Réinitialisation des paramètres de publication");
 
 namespace {
@@ -166,9 +166,11 @@ void TFicheParametresControleur::Actualiser() {
 void TFicheParametresControleur::SaisirPortDuChamp(TKvbsSkinPanelEdit* AChamp, TypeProtocolePort AProtocole,
                                                    void (IGestionPublicationControleur::*ADefinir)(const String&)) {
   if (!FGestionPublication || !AChamp->Enabled()) return;
-  String port = AProtocole == PP_UDP ? FGestionPublication->GetPortUdp() : FGestionPublication->GetPortTcp();
-  if (!SaisirPort(port, AProtocole, AChamp, AChamp->ClientRect(), false)) return;
-  const String action = Format(FicheParametresControleur_RS_JPort.Texte(), {String(AProtocole == PP_UDP ? u"UDP" : u"TCP"), port});
+  const String ancien = AProtocole == PP_UDP ? FGestionPublication->GetPortUdp() : FGestionPublication->GetPortTcp();
+  String port = ancien;
+  if (!SaisirPort(port, AProtocole, AChamp, AChamp->ClientRect(), false) || port == ancien) return;
+  const String action =
+      Format(FicheParametresControleur_RS_JPort.Texte(), {String(AProtocole == PP_UDP ? u"UDP" : u"TCP"), ancien, port});
   try {
     (FGestionPublication.get()->*ADefinir)(port);
     JournaliserActionFenetre(true, action);

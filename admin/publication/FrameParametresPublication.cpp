@@ -33,6 +33,7 @@ RESOURCESTRING(FrameParametresPublication_RS_EchecAdresse, u"Impossible de modif
 RESOURCESTRING(FrameParametresPublication_RS_EchecNomPoste, u"Impossible de modifier le nom du poste");
 RESOURCESTRING(FrameParametresPublication_RS_ModificationImpossible, u"Modification impossible !");
 RESOURCESTRING(FrameParametresPublication_RS_JModification, u"Modification de la publication de %s : %s \"%s\"");
+RESOURCESTRING(FrameParametresPublication_RS_JModificationDepuis, u"Modification de la publication de %s : %s \"%s\" → \"%s\"");
 RESOURCESTRING(FrameParametresPublication_RS_JAdresseEcoute, u"adresse d'écoute");
 RESOURCESTRING(FrameParametresPublication_RS_JAdressesLocales, u"adresse locale");
 RESOURCESTRING(FrameParametresPublication_RS_JPortEcoute, u"port d'écoute");
@@ -280,6 +281,11 @@ bool TFrameParametresPublication::Journaliser(bool AReussi, const String& AChamp
   return JournaliserActionFenetre(AReussi, Format(FrameParametresPublication_RS_JModification.Texte(), {NomJournal(), AChamp, AValeur}));
 }
 
+bool TFrameParametresPublication::Journaliser(bool AReussi, const String& AChamp, const String& AAncien, const String& AValeur) {
+  return JournaliserActionFenetre(
+      AReussi, Format(FrameParametresPublication_RS_JModificationDepuis.Texte(), {NomJournal(), AChamp, AAncien, AValeur}));
+}
+
 void TFrameParametresPublication::UneCarteClick() {
   TSingletonGestionSaisies::SortirSiEnSaisie(false);
   FUneCarte = true;
@@ -375,9 +381,10 @@ void TFrameParametresPublication::SaisirAdresseUneCarte() {
 }
 
 void TFrameParametresPublication::SaisirPortEcoute(TChampClique& AChamp) {
-  String port = Publication().PortTcpEcoute;
-  if (!SaisirPort(port, PP_TCP, &AChamp, AChamp.ClientRect(), !AvertirPortReserve())) return;
-  if (!Journaliser(ModifierPortTcpEcoute(port), FrameParametresPublication_RS_JPortEcoute.Texte(), port))
+  const String ancien = Publication().PortTcpEcoute;
+  String port = ancien;
+  if (!SaisirPort(port, PP_TCP, &AChamp, AChamp.ClientRect(), !AvertirPortReserve()) || port == ancien) return;
+  if (!Journaliser(ModifierPortTcpEcoute(port), FrameParametresPublication_RS_JPortEcoute.Texte(), ancien, port))
     AfficherErreur(MessageEchecPortEcoute(), FrameParametresPublication_RS_ModificationImpossible.Texte());
   AChamp.SetCaption(Publication().PortTcpEcoute);
   ApresChangementEcoute();

@@ -94,6 +94,8 @@ class TFrameParametresPublication : public TKvSkinFrame, public INecessiteIUtili
   virtual String NomJournal() = 0;
   // The change of AChamp to AValeur journaled as done or failed; answers AReussi.
   bool Journaliser(bool AReussi, const String& AChamp, const String& AValeur);
+  // The same with the value it had before.
+  bool Journaliser(bool AReussi, const String& AChamp, const String& AAncien, const String& AValeur);
   // The listen port's entry warns for ports below the dynamic range.
   virtual bool AvertirPortReserve() const = 0;
   virtual String MessageEchecPortEcoute() const = 0;

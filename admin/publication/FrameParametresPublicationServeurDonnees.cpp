@@ -191,9 +191,11 @@ void TFrameParametresPublicationServeurDonnees::SaisirAdressePublique() {
 }
 
 void TFrameParametresPublicationServeurDonnees::SaisirPortPublic() {
-  String port = Publication().PortTcpPublic;
-  if (!SaisirPort(port, PP_TCP, EditTCPServeurExterne, EditTCPServeurExterne->ClientRect(), false)) return;
-  if (!Journaliser(ModifierPortTcpPublicServeurDonnees(Numero(), port), FrameParametresPublicationServeurDonnees_RS_JPortPublic.Texte(), port))
+  const String ancien = Publication().PortTcpPublic;
+  String port = ancien;
+  if (!SaisirPort(port, PP_TCP, EditTCPServeurExterne, EditTCPServeurExterne->ClientRect(), false) || port == ancien) return;
+  if (!Journaliser(ModifierPortTcpPublicServeurDonnees(Numero(), port), FrameParametresPublicationServeurDonnees_RS_JPortPublic.Texte(),
+                   ancien, port))
     AfficherErreur(FrameParametresPublicationServeurDonnees_RS_EchecPort.Texte(),
                    FrameParametresPublicationServeurDonnees_RS_ModificationImpossible.Texte());
   EditTCPServeurExterne->SetCaption(Publication().PortTcpPublic);

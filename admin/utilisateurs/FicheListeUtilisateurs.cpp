@@ -425,8 +425,11 @@ bool TFicheListeUtilisateurs::EditerLogin(Cardinal ANumero, const TypeUtilisateu
     RefuserSurSuperviseur(FicheListeUtilisateurs_RS_ModifierLogin, AUtilisateur);
     return false;
   }
-  String texte = creation ? String() : EnClair(AUtilisateur.LoginUtilisateur);
+  const String ancien = creation ? String() : EnClair(AUtilisateur.LoginUtilisateur);
+  String texte = ancien;
   if (!Saisir(ACol, ARow, 32, ATouche, texte)) return false;
+  // The same login given again changes nothing, so nothing is written nor journalled.
+  if (!creation && texte == ancien) return true;
   const TypeLoginChiffre login = TypeLoginChiffre::DepuisTexte(texte);
   const Cardinal existant = utilisateurs->ChercherParLogin(login);
   if (existant != 0 && (creation || existant != ANumero)) {
@@ -438,7 +441,7 @@ bool TFicheListeUtilisateurs::EditerLogin(Cardinal ANumero, const TypeUtilisateu
     FListeUtilisateurs->Liste().InvaliderLigne(ARow);
     return true;
   }
-  JournaliserUtilisateur(ModifierLoginUtilisateur(ANumero, login), FicheListeUtilisateurs_RS_JLogin, texte);
+  JournaliserUtilisateur(ModifierLoginUtilisateur(ANumero, login), FicheListeUtilisateurs_RS_JLogin, ancien + u" → " + texte);
   Actualiser();
   return true;
 }

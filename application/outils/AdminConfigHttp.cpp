@@ -219,7 +219,7 @@ void TAdminConfigHttp::VerifierCertificat(ICertificat* ACertificat) {
   const TDateTime fin = ACertificat->GetDateFin();
   // The last day of validity counts whole.
   if (maintenant < debut || maintenant >= fin + 1)
-    throw Exception(AdminConfigHttp_RS_Validite_SS, {FormatDateTime(u"dd/mm/yyyy", debut), FormatDateTime(u"dd/mm/yyyy", fin)});
+    throw Exception(AdminConfigHttp_RS_Validite_SS, {FormatDateTime(u"ddddd", debut), FormatDateTime(u"ddddd", fin)});
 }
 
 void TAdminConfigHttp::CreerLiaisonCertificat(TypeLiaisonCertificat ALiaison, Integer AGroupeCle) {

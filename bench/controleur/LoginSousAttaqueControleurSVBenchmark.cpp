@@ -14,6 +14,10 @@
 //   client logged in as the supervisor, each on two connections sending 4 times a second a frame
 //   under 1 MiB that inflates to 64 MiB: a service call from the web service, a reply nobody asked
 //   for from the client (logged in again whenever the controller closes the connection);
+// - LoginSousAppelsImportGonfles: a client logged in as the supervisor (a login that may import a
+//   whole base) sending 4 times a second a service call of 191 KiB that inflates to the bound of a
+//   whole-base import, 192 MiB of zeros after its head (logged in again whenever the controller
+//   closes the connection);
 // - LoginSousTramesPartielles: three clients logged in as the supervisor (who may send a whole
 //   base) each announcing a frame of 150 MiB and sending 96 MiB of it, then again on a new
 //   connection;
@@ -26,7 +30,11 @@
 //   reading each reply before asking again;
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
-//   refusals come back (a rename that goes through stops the case in error).
+//   refusals come back (a rename that goes through stops the case in error);
+// - LoginSousTramesAvantLogin: four addresses (127.7.0.1 to .4) keeping 30 connections each that
+//   never identify, each holding 1 MiB of a frame (a new connection for each one closed), while a
+//   data server logged in as the supervisor asks for the whole base and reads it, again and again
+//   (a base cut short stops the case in error; "bases" counts those received whole).
 // The controller runs without blacklisting (as for the other logins measured): the attacks are not
 // shut out by their score, only held by the budgets and bounds. Each case gives the controller's
 // resident memory (VmRSS) before the attack ("repos_Mio"), the most seen during it, sampled every
@@ -38,7 +46,9 @@
 // that the compression of a reply still being made counts. The cases of whole-base transfers time
 // logins for 20 s, over several transfers at 1,000,000 users.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -79,11 +89,13 @@ enum class GenreAttaque {
   SansReponse,
   AdressesNouvelles,
   MessagesGonfles,
+  AppelsImportGonfles,
   TramesPartielles,
   PairMuet,
   ClientMuet,
   PairQuiLit,
-  RenommagesLongs
+  RenommagesLongs,
+  TramesAvantLogin
 };
 
 constexpr const char16_t *KLoginServiceWeb = u"serviceweb-banc";
@@ -165,6 +177,75 @@ essai::Octets DemandeBase(Integer AIdent, bool AServeursSeulement) {
                         essai::ChargeOrdre(AIdent, GE_Unique, base.NomOrdre(), 0, 8, SerialiserRequeteOrdre(base, nullptr, true), 1));
 }
 
+// The compressed message of e2e::AppelGonfle(AIdent, ATaille) for any connection, its zeros
+// deflated once: each message's head goes before them in a stored block of the same zlib stream
+// (its checksum combined), so that a new connection's message costs no deflate of 192 MiB and the
+// attack's own work does not take the two cores from the controller.
+class AppelGonflePret {
+public:
+  explicit AppelGonflePret(std::size_t ATaille) : FTaille(ATaille), FTete(Tete(0).size()) {
+    const std::size_t zeros = 15 + TailleTeteOrdreReseau + ATaille - FTete;
+    const essai::Octets bloc(1 << 20, 0);
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Byte sortie[1 << 16];
+    FAdlerZeros = adler32(0, nullptr, 0);
+    for (std::size_t fait = 0; fait < zeros;) {
+      const std::size_t n = std::min(bloc.size(), zeros - fait);
+      FAdlerZeros = adler32(FAdlerZeros, bloc.data(), static_cast<uInt>(n));
+      fait += n;
+      z.next_in = const_cast<Bytef *>(bloc.data());
+      z.avail_in = static_cast<uInt>(n);
+      const int flush = fait == zeros ? Z_FINISH : Z_NO_FLUSH;
+      do {
+        z.next_out = sortie;
+        z.avail_out = sizeof sortie;
+        deflate(&z, flush);
+        FZeros.insert(FZeros.end(), sortie, sortie + (sizeof sortie - z.avail_out));
+      } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    FLongueurZeros = zeros;
+  }
+  // The zlib bytes of the message naming AIdent.
+  essai::Octets Zlib(Integer AIdent) const {
+    const essai::Octets tete = Tete(AIdent);
+    essai::Octets z{0x78, 0x9C, 0x00};
+    const auto n = static_cast<std::uint16_t>(tete.size());
+    for (std::uint16_t v : {n, static_cast<std::uint16_t>(~n)}) {
+      z.push_back(static_cast<Byte>(v));
+      z.push_back(static_cast<Byte>(v >> 8));
+    }
+    z.insert(z.end(), tete.begin(), tete.end());
+    z.insert(z.end(), FZeros.begin(), FZeros.end());
+    const uLong adler = adler32_combine(adler32(adler32(0, nullptr, 0), tete.data(), static_cast<uInt>(tete.size())),
+                                        FAdlerZeros, static_cast<z_off_t>(FLongueurZeros));
+    for (int i = 3; i >= 0; --i)
+      z.push_back(static_cast<Byte>(adler >> (8 * i)));
+    return z;
+  }
+
+private:
+  // The message up to the end of the class name its order bytes start with, its lengths those of
+  // the whole message.
+  essai::Octets Tete(Integer AIdent) const {
+    essai::Octets tete = essai::Message(
+        OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+        essai::ChargeOrdre(AIdent, GE_Unique, u"TOrdreInvocationService", 0, 8, essai::CorpsNommant("TOrdreInvocationService")));
+    const auto ecrire = [&tete](std::size_t APosition, std::size_t AValeur) {
+      for (int i = 0; i < 4; ++i)
+        tete[APosition + i] = static_cast<Byte>(AValeur >> (8 * i));
+    };
+    ecrire(11, TailleTeteOrdreReseau + FTaille);
+    ecrire(15 + 273, FTaille);
+    return tete;
+  }
+  std::size_t FTaille, FTete;
+  essai::Octets FZeros;
+  uLong FAdlerZeros = 0;
+  std::size_t FLongueurZeros = 0;
+};
+
 // AParSeconde steps a second.
 class Cadence {
 public:
@@ -202,6 +283,17 @@ public:
                 [](Integer AIdent) { return e2e::ReponseGonflee(AIdent, KGonfle); });
       });
       break;
+    case GenreAttaque::AppelsImportGonfles:
+      Lancer(1, [this] {
+        const AppelGonflePret appel(KImport);
+        RepeterTrames([this] { return Loguer(FPort, "127.4.0.3", GP_Client); },
+                      [&appel](const PairLogue &APair) {
+                        return essai::Trame(2, essai::Enveloppe(APair.Client->Cle, essai::Trame(1, appel.Zlib(APair.Ident))));
+                      });
+      });
+      // Its zeros take a second or so to deflate: the logins are timed once it is sent.
+      AttendrePremierActe();
+      break;
     case GenreAttaque::TramesPartielles:
       for (const char *source : {"127.5.0.1", "127.5.0.2", "127.5.0.3"})
         Lancer(1, [this, source] { TramesPartielles(source); });
@@ -221,6 +313,15 @@ public:
     case GenreAttaque::RenommagesLongs:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
       break;
+    case GenreAttaque::TramesAvantLogin: {
+      for (const char *source : {"127.7.0.1", "127.7.0.2", "127.7.0.3", "127.7.0.4"})
+        Lancer(1, [this, source] { TramesAvantLogin(source); });
+      Lancer(1, [this] { BasesEntieres(); });
+      // The frames held and the first base asked before the logins begin.
+      for (const auto fin = Horloge::now() + std::chrono::seconds(30); FActes < 120 && Horloge::now() < fin;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      break;
+    }
     }
   }
   ~Attaque() { Terminer(); }
@@ -234,10 +335,19 @@ public:
   }
   // The attack's acts so far (answered identifications for the new addresses).
   unsigned Actes() const { return FActes; }
+  // The whole bases the data server received.
+  unsigned Bases() const { return FBases; }
 
 private:
   static constexpr std::size_t KGonfle = 64u << 20;
+  // The largest service call a login that may import takes, its head and heads of the order aside.
+  static constexpr std::size_t KImport = TailleMaxOrdreBaseUtilisateurs - 64;
 
+  void AttendrePremierActe() const {
+    const auto fin = Horloge::now() + std::chrono::seconds(120);
+    while (FActes == 0 && Horloge::now() < fin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   void Lancer(int AFils, const std::function<void()> &AFil) {
     for (int i = 0; i < AFils; ++i)
       FFils.emplace_back(AFil);
@@ -261,6 +371,11 @@ private:
   // key by a peer that ALoguer logs in and that never reads; a new one when the controller closed
   // the connection.
   void Repeter(const std::function<PairLogue()> &ALoguer, const std::function<essai::Octets(Integer)> &AMessage) {
+    RepeterTrames(ALoguer,
+                  [&AMessage](const PairLogue &APair) { return essai::TrameChiffree(APair.Client->Cle, AMessage(APair.Ident)); });
+  }
+  // The same with the frames ATrame makes for each connection.
+  void RepeterTrames(const std::function<PairLogue()> &ALoguer, const std::function<essai::Octets(const PairLogue &)> &ATrame) {
     Cadence cadence(4);
     while (!FFin) {
       const PairLogue pair = ALoguer();
@@ -268,7 +383,7 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         continue;
       }
-      const essai::Octets trame = essai::TrameChiffree(pair.Client->Cle, AMessage(pair.Ident));
+      const essai::Octets trame = ATrame(pair);
       cadence.Reprendre();
       while (!FFin && pair.Client->Envoyer(trame)) {
         ++FActes;
@@ -406,6 +521,51 @@ private:
     }
     return true;
   }
+  // 30 connections of ASource that never identify, each holding 1 MiB of a frame; one closed by
+  // the controller is replaced at the next round (every 100 ms).
+  void TramesAvantLogin(const char *ASource) {
+    essai::Octets trame{1, GFD_Zippees};
+    essai::AjouterU32(trame, 1u << 20);
+    trame.resize(1u << 20, 7); // 6 bytes short of whole
+    std::vector<std::unique_ptr<essai::ClientBloquant>> connexions(30);
+    while (!FFin) {
+      for (auto &c : connexions) {
+        if (FFin)
+          break;
+        if (c) {
+          pollfd p{c->Socket, POLLIN, 0};
+          essai::Octets d(4096);
+          if (::poll(&p, 1, 0) != 1 || ::recv(c->Socket, d.data(), d.size(), MSG_DONTWAIT) > 0)
+            continue;
+        }
+        c = std::make_unique<essai::ClientBloquant>(FPort, std::function<void()>{}, "127.0.0.1", ASource);
+        // A send the controller does not take within a second is left there.
+        const timeval delai{1, 0};
+        ::setsockopt(c->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+        if (c->Envoyer(trame))
+          ++FActes;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  // A data server asking for the whole base and reading it, again and again.
+  void BasesEntieres() {
+    const PairLogue serveur = Loguer(FPort, "127.7.1.1", GP_Serveur);
+    if (!serveur) {
+      Echouer("the data server was not logged in");
+      return;
+    }
+    serveur.Client->DelaiMs = 300'000;
+    while (!FFin) {
+      TCommandeRecupererBaseUtilisateurs base;
+      const auto m = serveur.Client->Commander(serveur.Ident, base, true) ? serveur.Client->Recevoir() : std::nullopt;
+      if (!m || m->Ordre != OrdreRepondreOrdreReseau) {
+        Echouer("the data server's whole base was cut");
+        return;
+      }
+      ++FBases;
+    }
+  }
   // Renames of a data server and a user with texts of 4 MiB, each refused.
   void RenommagesLongs(const ArticlesAttaque &AArticles) {
     const String quatreMio(4 << 20, u'n');
@@ -436,7 +596,7 @@ private:
 
   Word FPort;
   std::atomic<bool> FFin{false};
-  std::atomic<unsigned> FAdresses{0}, FActes{0};
+  std::atomic<unsigned> FAdresses{0}, FActes{0}, FBases{0};
   std::mutex FVerrou;
   std::string FErreur;
   std::vector<std::thread> FFils;
@@ -566,6 +726,8 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   if (attaque) {
     const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
     AEtat.counters["attaque/s"] = attaque->Actes() / duree;
+    if (*AGenre == GenreAttaque::TramesAvantLogin)
+      AEtat.counters["bases"] = attaque->Bases();
     if (const std::string erreur = attaque->Terminer(); !erreur.empty())
       AEtat.SkipWithError(erreur.c_str());
   }
@@ -588,15 +750,18 @@ constexpr double KSecondesTransferts = 20.0;
 
 constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
                        KMessagesGonfles = GenreAttaque::MessagesGonfles,
+                       KAppelsImportGonfles = GenreAttaque::AppelsImportGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
                        KClientMuet = GenreAttaque::ClientMuet, KPairQuiLit = GenreAttaque::PairQuiLit,
-                       KRenommagesLongs = GenreAttaque::RenommagesLongs;
+                       KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
 void LoginSousAdressesNouvelles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousMessagesGonfles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KMessagesGonfles); }
 void LoginSousMessagesGonfles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousAppelsImportGonfles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAppelsImportGonfles); }
+void LoginSousAppelsImportGonfles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousTramesPartielles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesPartielles); }
 void LoginSousTramesPartielles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousPairQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairMuet); }
@@ -607,6 +772,8 @@ void LoginSousPairQuiLit(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairQ
 void LoginSousPairQuiLit_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousTramesAvantLogin(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesAvantLogin); }
+void LoginSousTramesAvantLogin_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
 } // namespace
 
@@ -616,6 +783,8 @@ BENCHMARK(LoginSousAdressesNouvelles) SV_TAILLES;
 BENCHMARK(LoginSousAdressesNouvelles_Base) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles) SV_TAILLES;
 BENCHMARK(LoginSousMessagesGonfles_Base) SV_TAILLES;
+BENCHMARK(LoginSousAppelsImportGonfles) SV_TAILLES;
+BENCHMARK(LoginSousAppelsImportGonfles_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles_Base) SV_TAILLES;
 // The whole-base transfers: logins timed over several of them (one takes seconds at 1,000,000 users).
@@ -628,3 +797,5 @@ BENCHMARK(LoginSousPairQuiLit) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousPairQuiLit_Base) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;
+BENCHMARK(LoginSousTramesAvantLogin) SV_TAILLES;
+BENCHMARK(LoginSousTramesAvantLogin_Base) SV_TAILLES;

@@ -10,10 +10,14 @@
 // OpenSSL directly over a std::map of the users and their keys. The start
 // itself is timed too: from the launch of the program on a base of N generated
 // users to its first answer on the TCP port, against reading the same base
-// file whole with read(2).
+// file whole with read(2). A client's login through a relay (RelaisEssai) is
+// timed beside the same login made directly.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +38,7 @@
 #include "bench/commun/EnveloppesLogin.h"
 #include "bench/commun/Operations.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/RelaisEssai.h"
 
 namespace {
 
@@ -51,6 +56,8 @@ using banc::ControleurBanc;
 // budget allows, waiting out of the timed part when they would pass it.
 class Pairs {
 public:
+  // ADebut: the number of the first address (cases sharing a controller take apart ranges).
+  explicit Pairs(unsigned ADebut = 0) : FNumero(ADebut) {}
   const char *Suivante() {
     ++FNumero;
     std::snprintf(FAdresse, sizeof FAdresse, "127.%u.%u.%u",
@@ -58,16 +65,19 @@ public:
                   1 + FNumero % 254);
     return FAdresse;
   }
-  // Before an identification: pauses the timing while the last KParSeconde
-  // identifications began within the last second.
-  void Attendre(benchmark::State &AEtat) {
+  // Before an identification: waits while the last KParSeconde identifications
+  // began within the last second, the timing paused meanwhile when AChrono is
+  // given (within the timing loop: the library allows no pause outside it).
+  void Attendre(benchmark::State *AChrono) {
     const auto maintenant = std::chrono::steady_clock::now();
     if (FDebuts.size() == KParSeconde) {
       const auto libre = FDebuts.front() + std::chrono::milliseconds(1100);
       if (libre > maintenant) {
-        AEtat.PauseTiming();
+        if (AChrono != nullptr)
+          AChrono->PauseTiming();
         std::this_thread::sleep_until(libre);
-        AEtat.ResumeTiming();
+        if (AChrono != nullptr)
+          AChrono->ResumeTiming();
       }
       FDebuts.pop_front();
     }
@@ -76,35 +86,44 @@ public:
 
 private:
   static constexpr std::size_t KParSeconde = 150;
-  unsigned FNumero = 0;
+  unsigned FNumero;
   char FAdresse[16] = {};
   std::deque<std::chrono::steady_clock::time_point> FDebuts;
 };
 
-void LoginsControleurSV(benchmark::State &AEtat) {
+// Logins made by ALogin (the controller's port, the address to come from),
+// each over new connections from a new address of APairs. The first login
+// after the start (PremierLoginControleurSV) is left out: the steady rate is
+// measured.
+void Logins(benchmark::State &AEtat, Pairs &APairs,
+            bool (*ALogin)(Word APort, const char *ASource)) {
   ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
   if (controleur == nullptr)
     return;
-  static Pairs pairs;
-  const auto seLoguer = [&] {
-    pairs.Attendre(AEtat);
-    return banc::LoginSPR(controleur->Port(), pairs.Suivante());
+  const auto seLoguer = [&](benchmark::State *AChrono) {
+    APairs.Attendre(AChrono);
+    return ALogin(controleur->Port(), APairs.Suivante());
   };
-  // The first login after the start (PremierLoginControleurSV) is left out:
-  // the steady rate is measured.
+  // The first login comes before the timing loop: paced without the timing
+  // calls.
   static std::map<Integer, bool> premierFait;
   if (!std::exchange(premierFait[static_cast<Integer>(AEtat.range(0))], true) &&
-      !seLoguer()) {
+      !seLoguer(nullptr)) {
     AEtat.SkipWithError("login failed");
     return;
   }
   for (auto _ : AEtat) {
-    if (!seLoguer()) {
+    if (!seLoguer(&AEtat)) {
       AEtat.SkipWithError("login failed");
       return;
     }
   }
   AEtat.SetItemsProcessed(AEtat.iterations());
+}
+
+void LoginsControleurSV(benchmark::State &AEtat) {
+  static Pairs pairs;
+  Logins(AEtat, pairs, [](Word APort, const char *ASource) { return banc::LoginSPR(APort, ASource); });
 }
 
 void LoginsControleurSV_BaseConnexion(benchmark::State &AEtat) {
@@ -144,13 +163,34 @@ void LoginsControleurSV_BaseOpenSSL(benchmark::State &AEtat) {
   LoginDirect(AEtat);
 }
 
-RacineBanc &Racine(benchmark::State &AEtat) {
-  static std::map<Integer, std::unique_ptr<RacineBanc>> racines;
-  auto &r = racines[static_cast<Integer>(AEtat.range(0))];
-  if (!r)
-    r = std::make_unique<RacineBanc>(static_cast<Integer>(AEtat.range(0)));
-  return *r;
+// One client's login through a relay: a new relay connection from a new
+// address (its identifier, its announcement as a relay, the client's
+// identifier asked by the relay), then the client's announcement,
+// identification, authentication and login, each message carried by the
+// relay and naming the client. Its baseline: the same login of SPR made
+// directly (identifier, announcement, identification, authentication, login,
+// logout), as many exchanges. A relay's delayed acknowledgement must not stall
+// the steps: the relayed login stays within twice the direct one.
+void LoginRelayeControleurSV(benchmark::State &AEtat) {
+  static Pairs pairs(200'000);
+  Logins(AEtat, pairs, [](Word APort, const char *ASource) {
+    e2e::RelaisEssai relais(APort, ASource);
+    // The relay sends each message at once, as the controller does: the client's announcement,
+    // which nothing answers, is not held back by the relay behind the controller's delayed
+    // acknowledgement; what is timed is the controller's part.
+    const int sansDelai = 1;
+    setsockopt(relais.Lien.Socket, IPPROTO_TCP, TCP_NODELAY, &sansDelai, sizeof sansDelai);
+    const Integer client = relais.Ident != 0 ? relais.NouveauClient(1) : 0;
+    return client != 0 && relais.Loguer(client, Utf8Decode(banc::MotDePasseSPR));
+  });
 }
+
+void LoginRelayeControleurSV_BaseDirect(benchmark::State &AEtat) {
+  static Pairs pairs(300'000);
+  Logins(AEtat, pairs, [](Word APort, const char *ASource) { return banc::LoginSPR(APort, ASource); });
+}
+
+RacineBanc &Racine(benchmark::State &AEtat) { return banc::RacineDuCas(AEtat); }
 
 // Processor seconds (user and system) used by the ended child processes.
 double SecondesProcesseurEnfants() {
@@ -244,6 +284,9 @@ void PremierLoginControleurSV_BaseClesDerivees(benchmark::State &AEtat) {
 BENCHMARK(LoginsControleurSV) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseConnexion) SV_TAILLES;
 BENCHMARK(LoginsControleurSV_BaseOpenSSL) SV_TAILLES;
+// Through a relay, beside the same login made directly (its baseline).
+BENCHMARK(LoginRelayeControleurSV)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(LoginRelayeControleurSV_BaseDirect)->Arg(10'000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 // A start per iteration (seconds at 1,000,000 users): five repetitions of one, the main takes
 // their median.
 #define SV_DEMARRAGES                                                          \

@@ -18,12 +18,7 @@
 
 namespace {
 
-banc::RacineBanc &RacineMemoire(benchmark::State &AEtat) {
-  static std::map<Integer, std::unique_ptr<banc::RacineBanc>> racines;
-  auto &r = racines[static_cast<Integer>(AEtat.range(0))];
-  if (!r) r = std::make_unique<banc::RacineBanc>(static_cast<Integer>(AEtat.range(0)));
-  return *r;
-}
+banc::RacineBanc &RacineMemoire(benchmark::State &AEtat) { return banc::RacineDuCas(AEtat); }
 
 void CompterMemoire(benchmark::State &AEtat, double AResidentOctets, double APicOctets) {
   const double n = static_cast<double>(AEtat.range(0));

@@ -84,6 +84,15 @@ private:
   int FPortConsole = 0;
 };
 
+// The data root of the case's size (its first argument), made once for the whole run.
+inline RacineBanc &RacineDuCas(benchmark::State &AEtat) {
+  static std::map<Integer, std::unique_ptr<RacineBanc>> racines;
+  auto &r = racines[static_cast<Integer>(AEtat.range(0))];
+  if (!r)
+    r = std::make_unique<RacineBanc>(static_cast<Integer>(AEtat.range(0)));
+  return *r;
+}
+
 // The controller started once per size on its generated base, stopped at the end of the run.
 class ControleurBanc : public RacineBanc {
 public:

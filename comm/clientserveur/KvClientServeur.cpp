@@ -107,7 +107,7 @@ void TKvClientServeur::BrancherUdp() {
   };
   FUdp->SurTraitementOrdreReseauAutorise = [this](Integer, const String& n, Integer, Integer) { return OrdreUdpAutorise(n); };
   FUdp->ExecuterOrdreReseau = [this](TCommunicationUdpServeur&, const sockaddr_in& a, const TypeInfosEchange& i,
-                                     const TypeChaineCourte128& n, Integer s, Integer l, TBytes& o) {
+                                     const TypeChaineCourte128& n, Integer s, Integer l, std::span<const Byte> o) {
     OrdreUdpRecu(a, i, n, s, l, o);
   };
 }
@@ -134,7 +134,7 @@ void TKvClientServeur::BrancherTcp() {
     return SurTraitementOrdreReseauAutorise ? SurTraitementOrdreReseauAutorise(i, n, a, l) : OrdreAutorise(i, n, a, l);
   };
   FTcp->ExecuterOrdreReseau = [this](TCommunicationTcpServeur&, const sockaddr_in& a, const TypeInfosEchange& i,
-                                     const TypeChaineCourte128& n, Integer s, Integer l, TBytes& o) {
+                                     const TypeChaineCourte128& n, Integer s, Integer l, std::span<const Byte> o) {
     OrdreTcpRecu(a, i, n, s, l, o);
   };
   FTcp->OnReceptionReponseOrdre = [this](const TypeInfosEchange& i, const TypeChaineCourte128& n, const Byte* p, Cardinal t) {
@@ -349,14 +349,14 @@ void TKvClientServeur::ReponseTcpRecue(const TypeInfosEchange& AInfosEchange, co
 
 void TKvClientServeur::OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                                     const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                                    Integer AIdentifiantInterlocuteur, TBytes& AOrdre) {
+                                    Integer AIdentifiantInterlocuteur, std::span<const Byte> AOrdre) {
   DeserialiserEtGererOrdreReseauTcp(AAdresse, false, AOrdre, AIdentifiantInterlocuteur, AAutorisationsSpeciales, ANomOrdre,
                                     AInfosEchange);
 }
 
 void TKvClientServeur::OrdreUdpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                                     const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                                    Integer AIdentifiantInterlocuteur, TBytes& AOrdre) {
+                                    Integer AIdentifiantInterlocuteur, std::span<const Byte> AOrdre) {
   DeserialiserEtGererOrdreReseauUdp(AAdresse, AOrdre, AIdentifiantInterlocuteur, AAutorisationsSpeciales, ANomOrdre, AInfosEchange);
 }
 
@@ -366,7 +366,7 @@ bool TKvClientServeur::OrdreUdpAutorise(const String& ANomOrdre) {
   return !classe || TListeOrdresAcceptes::RequeteUdpAcceptee(classe);
 }
 
-bool TKvClientServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in&, bool ARelayer, TBytes& AOrdre,
+bool TKvClientServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in&, bool ARelayer, std::span<const Byte> AOrdre,
                                                          Integer AIdentifiantInterlocuteur, Integer,
                                                          const TypeChaineCourte128& ANomOrdre,
                                                          const TypeInfosEchange& AInfosEchange) {
@@ -379,7 +379,7 @@ bool TKvClientServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in&, boo
   return true;
 }
 
-bool TKvClientServeur::DeserialiserEtGererOrdreReseauUdp(const sockaddr_in&, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
+bool TKvClientServeur::DeserialiserEtGererOrdreReseauUdp(const sockaddr_in&, std::span<const Byte> AOrdre, Integer AIdentifiantInterlocuteur,
                                                          Integer, const TypeChaineCourte128& ANomOrdre,
                                                          const TypeInfosEchange& AInfosEchange) {
   Ref<IInterlocuteur> interlocuteur;
@@ -388,14 +388,16 @@ bool TKvClientServeur::DeserialiserEtGererOrdreReseauUdp(const sockaddr_in&, TBy
   return true;
 }
 
-void TKvClientServeur::GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, TBytes& AOrdre, const TypeInfosEchange& AInfosEchange,
+void TKvClientServeur::GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, std::span<const Byte> AOrdre, const TypeInfosEchange& AInfosEchange,
                                   Byte AProtocole, const TypeChaineCourte128& ANomOrdre) {
   bool attendue = !GarderOrdresEnAttente();
+  bool lu = false;
   try {
     // Only the class the message announced (and was authorised under) may run.
     const String annoncee = ANomOrdre.Texte();
     TOrdreReseauPossede ordre =
         LireRequeteOrdre(AOrdre, AInterlocuteur->GetContexteSerialisation().get(), attendue, &annoncee);
+    lu = true;
     ordre->SetInterlocuteur(AInterlocuteur);
     ordre->SetIdentConnexion(AInfosEchange.IdentConnexion);
     bool execute = false;
@@ -405,6 +407,10 @@ void TKvClientServeur::GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, TBy
       TOrdreReseauPossede exception(Creer<TOrdreDeclencherException>(e, AInterlocuteur));
       RepondreOrdre(AProtocole, *exception, AInfosEchange.IdentConnexion);
     }
+    // Bytes that do not make the order they named are a malformed message of their sender (over
+    // TCP: a UDP address may be forged).
+    if (const auto* erreur = dynamic_cast<const Exception*>(&e); erreur && !lu && AProtocole == ProtocoleTcp && FTcp)
+      FTcp->SignalerOrdreIllisible(erreur->Message());
     if (ExigeArretServeur(e)) throw;
   }
 }

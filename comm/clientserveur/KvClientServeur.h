@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "comm/clientserveur/EvenementsClientServeur.h"
@@ -132,29 +133,29 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
                                      Integer AIdentControleur);
   virtual void AvantOrdre(TOrdreReseau& AOrdre) {}
   virtual void ApresOrdre(TOrdreReseau& AOrdre) {}
-  virtual bool RelaisOrdre(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre, TBytes& AOrdre) {
+  virtual bool RelaisOrdre(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre, std::span<const Byte> AOrdre) {
     return false;
   }
   // Orders and replies received: the orders are run, a reply is kept for the synchronous send
   // waiting for it (from its destination only).
   virtual void OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                             const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                            Integer AIdentifiantInterlocuteur, TBytes& AOrdre);
+                            Integer AIdentifiantInterlocuteur, std::span<const Byte> AOrdre);
   virtual void ReponseTcpRecue(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
                                const Byte* AReponse, Cardinal ATaille);
   // An order received over UDP, from the sender's own record: run when its class may come over
   // UDP (OrdreUdpAutorise); here DeserialiserEtGererOrdreReseauUdp.
   virtual void OrdreUdpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                             const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                            Integer AIdentifiantInterlocuteur, TBytes& AOrdre);
+                            Integer AIdentifiantInterlocuteur, std::span<const Byte> AOrdre);
   // Nobody is logged in over UDP: only the classes on the UDP list pass, and a name no class has
   // (the handler answers it without creating anything).
   virtual bool OrdreUdpAutorise(const String& ANomOrdre);
-  bool DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, TBytes& AOrdre,
+  bool DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, std::span<const Byte> AOrdre,
                                          Integer AIdentifiantInterlocuteur, Integer AAutorisationsSpeciales,
                                          const TypeChaineCourte128& ANomOrdre, const TypeInfosEchange& AInfosEchange);
   // An order whose interlocutor is not registered is dropped; otherwise it runs and is answered by UDP.
-  virtual bool DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
+  virtual bool DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, std::span<const Byte> AOrdre, Integer AIdentifiantInterlocuteur,
                                                  Integer AAutorisationsSpeciales, const TypeChaineCourte128& ANomOrdre,
                                                  const TypeInfosEchange& AInfosEchange);
   virtual Integer IdentConnexionServeurDe(Integer AIdentConnexion) { return 0; }
@@ -174,7 +175,7 @@ class TKvClientServeur : public TObjetInterfacable, public ICommuniquantReseau {
   void ErreurSocket(TSocketConnexion* ASocket, TErrorEvent AErrorEvent, Integer& AErrorCode);
   // Steps 2 to 6 of receiving: the order read and run for an interlocutor, failures answered. The
   // order must be of the class ANomOrdre (the message's head) names.
-  void GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, TBytes& AOrdre, const TypeInfosEchange& AInfosEchange,
+  void GererOrdre(const Ref<IInterlocuteur>& AInterlocuteur, std::span<const Byte> AOrdre, const TypeInfosEchange& AInfosEchange,
                   Byte AProtocole, const TypeChaineCourte128& ANomOrdre);
   template <class E, class... A>
   void Lever(A&&... AArgs) {

@@ -99,7 +99,9 @@ TBytes EncoderRequete(const TRequeteAppel& ARequete) {
   return octets;
 }
 
-TRequeteAppel DecoderRequete(const TBytes& ARequete) {
+TRequeteAppel DecoderRequete(const TBytes& ARequete) { return DecoderRequete(TBytes(ARequete)); }
+
+TRequeteAppel DecoderRequete(TBytes&& ARequete) {
   if (ARequete.size() < TAILLE_ENTETE_REQUETE) throw Exception(InterlocuteurDistant_RS_RequeteIncorrecte);
   const std::uint64_t n1 = LireU32(&ARequete[36]);
   const std::uint64_t n2 = LireU32(&ARequete[40]);
@@ -108,9 +110,13 @@ TRequeteAppel DecoderRequete(const TBytes& ARequete) {
   r.GuidListe = LireGuid(&ARequete[0]);
   r.GuidService = LireGuid(&ARequete[16]);
   r.IndiceMethode = LireI32(&ARequete[32]);
-  auto debut = ARequete.begin() + TAILLE_ENTETE_REQUETE;
-  r.Parametres.assign(debut, debut + static_cast<std::ptrdiff_t>(n1));
+  const auto debut = ARequete.begin() + TAILLE_ENTETE_REQUETE;
   r.DonneesAnnexes.assign(debut + static_cast<std::ptrdiff_t>(n1), ARequete.end());
+  // The parameters slide to the front of the request's own memory, which becomes theirs.
+  ARequete.resize(TAILLE_ENTETE_REQUETE + n1);
+  ARequete.erase(ARequete.begin(), ARequete.begin() + TAILLE_ENTETE_REQUETE);
+  r.Parametres = std::move(ARequete);
+  ARequete.clear();
   return r;
 }
 

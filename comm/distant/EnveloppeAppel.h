@@ -47,8 +47,10 @@ struct TRequeteAppel {
 };
 constexpr int TAILLE_ENTETE_REQUETE = 44;
 TBytes EncoderRequete(const TRequeteAppel& ARequete);
-// Raises "La requête provenant du processus distant a un format incorrect".
+// Raises "La requête provenant du processus distant a un format incorrect". Given the request to
+// take, its parameters are its own bytes moved in place (a whole base is not copied again).
 TRequeteAppel DecoderRequete(const TBytes& ARequete);
+TRequeteAppel DecoderRequete(TBytes&& ARequete);
 
 struct TReponseAppel {
   bool Exception = false;

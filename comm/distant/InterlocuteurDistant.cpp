@@ -47,7 +47,7 @@ TBytes SerialiserException(IContexteSerialisation* AContexte, EExceptionSerialis
 }  // namespace
 
 void TInterlocuteurDistant::TraiterRequete(TBytes& ARequete, TBytes& AReponse) {
-  TRequeteAppel requete = DecoderRequete(ARequete);
+  TRequeteAppel requete = DecoderRequete(std::move(ARequete));
   ARequete.clear();
   TReponseAppel reponse;
   try {

@@ -29,14 +29,22 @@ void TBufferDynamique::Compter(std::shared_ptr<Int64> ATotal) {
   if (FTotal) *FTotal += static_cast<Int64>(FTenus);
 }
 
+void TBufferDynamique::CompterPart(std::shared_ptr<Int64> APart) {
+  if (FPart) *FPart -= static_cast<Int64>(FTenus);
+  FPart = std::move(APart);
+  if (FPart) *FPart += static_cast<Int64>(FTenus);
+}
+
 void TBufferDynamique::Tenir(std::size_t AOctets) {
   FTenus += AOctets;
   if (FTotal) *FTotal += static_cast<Int64>(AOctets);
+  if (FPart) *FPart += static_cast<Int64>(AOctets);
 }
 
 void TBufferDynamique::Lacher(std::size_t AOctets) {
   FTenus -= AOctets;
   if (FTotal) *FTotal -= static_cast<Int64>(AOctets);
+  if (FPart) *FPart -= static_cast<Int64>(AOctets);
 }
 
 bool TBufferDynamique::Put(const void* ABuf, Integer ACount) {
@@ -92,7 +100,21 @@ void TBufferDynamique::ReInitSauvegarde() {
   FSauve = false;
 }
 
-TBufferDynamique::~TBufferDynamique() { LibererMorceaux(); }
+TBufferDynamique::~TBufferDynamique() {
+  LibererMorceaux();
+  Lacher(FRetenus);
+}
+
+void TBufferDynamique::Retenir(std::size_t AOctets) {
+  FRetenus += AOctets;
+  Tenir(AOctets);
+}
+
+void TBufferDynamique::Rendre(std::size_t AOctets) {
+  AOctets = std::min(AOctets, FRetenus);
+  FRetenus -= AOctets;
+  Lacher(AOctets);
+}
 
 void TBufferDynamique::LibererMorceaux() {
   std::size_t liberes = 0;
@@ -144,24 +166,22 @@ bool TBufferDynamique::EcrireSocket(TSocket ASocket) {
 }
 
 bool TBufferDynamique::EcrireAvec(const TEnvoi& AEnvoyer) {
-  Byte tampon[1024];
-  for (;;) {
-    const Integer n = std::min<Integer>(GetSize(), sizeof tampon);
-    if (n == 0) break;
-    Sauver();
-    Get(tampon, n);
-    const Int64 envoyes = AEnvoyer(tampon, n);
-    if (envoyes >= n) {
-      ReInitSauvegarde();
-      continue;
+  // Each chunk is offered whole (what was put at once, a frame, leaves in one write), or the rest
+  // of it that the sender did not take last time.
+  while (FReste > 0) {
+    const TBytes& morceau = FMorceaux[FPremier];
+    const std::size_t offert = std::min<std::size_t>(morceau.size() - FSrc, 0x7FFFFFFF);
+    const Int64 envoyes = AEnvoyer(morceau.data() + FSrc, static_cast<Integer>(offert));
+    if (envoyes <= 0) break;
+    const std::size_t pris = std::min(static_cast<std::size_t>(envoyes), offert);
+    FSrc += pris;
+    FReste -= pris;
+    if (FSrc == morceau.size()) {
+      ++FPremier;
+      FSrc = 0;
     }
-    Restaurer();
-    if (envoyes > 0) {
-      Sauver();
-      Get(tampon, static_cast<Integer>(envoyes));
-      ReInitSauvegarde();
-    }
-    break;
+    ReInitSauvegarde();
+    if (pris < offert) break;
   }
   return true;
 }

@@ -6,7 +6,8 @@
 // chunks; the queue is never joined into one block. A queue that held a megabyte or more has the
 // freed memory given back to the system when it is cleared or freed, within a few seconds and off
 // this thread (TRestitutionMemoire): a refused or closed connection leaves nothing resident.
-// The bytes it holds may be added to a total shared with other queues (Compter).
+// The bytes it holds may be added to a total shared with other queues (Compter), and besides to
+// the total of a part of them (CompterPart).
 // Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
 // Main thread only.
 #include <cstddef>
@@ -55,8 +56,9 @@ class TBufferDynamique {
   // Appends what the socket holds (FIONREAD) as one chunk. False when it holds nothing; a failed
   // receive adds nothing (True).
   bool LireSocket(TSocket ASocket);
-  // Sends the queue in pieces of at most 1024 bytes until the socket takes less than offered; what
-  // it did not take stays queued. True.
+  // Sends the queue a chunk at a time, each offered whole in one call (a frame put at once leaves
+  // in one write), until the socket takes less than offered; what it did not take stays queued,
+  // the rest of a chunk begun offered first next time. True.
   bool EcrireSocket(TSocket ASocket);
   // The same over any sender: it answers the bytes taken (0 or less: none).
   using TEnvoi = std::function<Int64(const Byte* ADonnees, Integer ATaille)>;
@@ -69,6 +71,14 @@ class TBufferDynamique {
   // A total shared by several queues: what this one holds is added to it, and taken off as it is
   // freed (the queue may outlive its owner: the total is shared).
   void Compter(std::shared_ptr<Int64> ATotal);
+  // The same for the total of a part of the queues (none: nullptr); what it holds moves from the
+  // part it counted in to the new one.
+  void CompterPart(std::shared_ptr<Int64> APart);
+  // Bytes held for the connection out of the queue (a message taken from it, still being inflated
+  // or handled): counted in OctetsTenus and in the total like the queue's own until Rendre gives
+  // them back, or the queue is freed. Clearing the queue keeps them.
+  void Retenir(std::size_t AOctets);
+  void Rendre(std::size_t AOctets);
   // Drops what waits, but the rest of a chunk begun (a frame partly sent stays whole on the wire);
   // the bytes dropped unread. A save point is gone back to first.
   std::size_t AbandonnerSaufEntame();
@@ -88,7 +98,9 @@ class TBufferDynamique {
   std::size_t FSauveReste = 0;
   Integer FRefCount = 1;
   std::size_t FTenus = 0;
+  std::size_t FRetenus = 0;
   std::shared_ptr<Int64> FTotal;
+  std::shared_ptr<Int64> FPart;
   void Tenir(std::size_t AOctets);
   void Lacher(std::size_t AOctets);
   void LibererMorceaux();

@@ -95,7 +95,7 @@ TCommunicationIpOrdres::TLectureOrdreReseau TCommunicationIpOrdres::LireOrdreRes
   }
   AOrdre.AutorisationsSpeciales = static_cast<Integer>(entier(265));
   AOrdre.IdentifiantInterlocuteur = static_cast<Integer>(entier(269));
-  AOrdre.Ordre.assign(AParametre + TailleTeteOrdreReseau, AParametre + ATaille);
+  AOrdre.Ordre = std::span<const Byte>(AParametre + TailleTeteOrdreReseau, AParametre + ATaille);
   const String classe = NomClasseRequete(AOrdre.Ordre);
   if (!SameText(classe, AOrdre.Nom.Texte())) {
     ARaison = Format(u"Ordre réseau \"%s\" annoncé sous le nom \"%s\"", {classe, AOrdre.Nom.Texte()});
@@ -104,7 +104,7 @@ TCommunicationIpOrdres::TLectureOrdreReseau TCommunicationIpOrdres::LireOrdreRes
   return TLectureOrdreReseau::Lu;
 }
 
-void TCommunicationIpOrdres::RepondreOrdreRefuse(const TypeInfosEchange& ADestination, const TBytes& AOrdre) {
+void TCommunicationIpOrdres::RepondreOrdreRefuse(const TypeInfosEchange& ADestination, std::span<const Byte> AOrdre) {
   bool attendue = true;
   try {
     LireRequeteOrdre(AOrdre, nullptr, attendue);

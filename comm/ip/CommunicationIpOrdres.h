@@ -106,12 +106,13 @@ class TCommunicationIpOrdres : public TCommunicationIp {
   bool ProduitAccepte(TypeProduitKelvane AProduit) const;
 
  protected:
-  // A network order (0x70003) as its head gives it.
+  // A network order (0x70003) as its head gives it; its order bytes are a view of the payload
+  // (valid while the handler runs), never copied.
   struct TypeOrdreReseauRecu {
     TypeChaineCourte128 Nom;
     Integer AutorisationsSpeciales = 0;
     Integer IdentifiantInterlocuteur = 0;
-    TBytes Ordre;
+    std::span<const Byte> Ordre;
   };
   enum class TLectureOrdreReseau { Lu, TeteMalFormee, ClasseDifferente };
   // Reads the head and the order bytes of a payload whose version byte is 1; the class the head
@@ -120,7 +121,7 @@ class TCommunicationIpOrdres : public TCommunicationIp {
                                              String& ARaison);
   // The reply " Réponse forcée sur requete non autorisée" to an order refused, to ADestination,
   // unless the order says it expects none (one that cannot be read is answered).
-  void RepondreOrdreRefuse(const TypeInfosEchange& ADestination, const TBytes& AOrdre);
+  void RepondreOrdreRefuse(const TypeInfosEchange& ADestination, std::span<const Byte> AOrdre);
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
   // The order row's maximum; for a network order or its reply, the bound of the class its head
   // names (TListeOrdresAcceptes::TailleMax) with the head; an unknown order or a heartbeat,

@@ -12,6 +12,7 @@
 #include "comm/fil/RestitutionMemoire.h"
 #include "comm/fil/UtilitairesReseau.h"
 #include "comm/ip/FilTravaux.h"
+#include "comm/ip/ScoreClient.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "comm/securite/JournalSecurite.h"
 #include "foundation/support/Format.h"
@@ -71,6 +72,8 @@ struct TCommunicationTcpServeur::TInflationAilleurs {
   std::unique_ptr<TInflation> Inflation;
   TMessageRecu Message;
   bool Lu = false;
+  // The message's bytes, held for its connection in the budget until it has been handled.
+  std::size_t Retenus = 0;
 };
 
 TCommunicationTcpServeur::~TCommunicationTcpServeur() {
@@ -181,8 +184,10 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   client.IdentConnexion = client.IdentConnexionParent = FIdentConnexion++;
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
-  client.BuffersCommunication[0]->Compter(FOctetsTenus);
-  client.BuffersCommunication[1]->Compter(FOctetsTenus);
+  for (TBufferDynamique* buffer : client.BuffersCommunication) {
+    buffer->Compter(FOctetsTenus);
+    buffer->CompterPart(FOctetsAvantLogin);
+  }
   client.HeureConnexion = Horloge();
   client.Proto = TCP;
   client.Statut = NonAutorise;
@@ -198,6 +203,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   });
   FSockets[ident] = std::move(ASocket);
   FTable.Ajouter(client);
+  FAvantLogin.insert(ident);
   if (TraceActive()) {
     const auto* o = reinterpret_cast<const Byte*>(&adresse.sin_addr.s_addr);
     Tracer(Format(u"Connexion tcp acceptée (cnx #%d, adresse:%d.%d.%d.%d)", {ident, o[0], o[1], o[2], o[3]}));
@@ -229,7 +235,19 @@ bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
     ++total;
     if (haut->Adresse.sin_addr.s_addr == AAdresse) ++deLAdresse;
   }
-  return deLAdresse < MaxConnexionsAvantLoginParAdresse && total < FMaxConnexionsAvantLogin;
+  // The last quarter of the total waits for the addresses that logged in lately.
+  const Cardinal gardees = FAdressesLoguees.count(AAdresse) != 0 ? 0 : std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
+  return deLAdresse < MaxConnexionsAvantLoginParAdresse && total + gardees < FMaxConnexionsAvantLogin;
+}
+
+void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse) {
+  if (const auto it = FAdressesLoguees.find(AAdresse); it != FAdressesLoguees.end()) FOrdreAdressesLoguees.erase(it->second);
+  FAdressesLoguees[AAdresse] = ++FRangLogin;
+  FOrdreAdressesLoguees[FRangLogin] = AAdresse;
+  while (FOrdreAdressesLoguees.size() > std::max<Cardinal>(AdressesLogueesRetenues, 1)) {
+    FAdressesLoguees.erase(FOrdreAdressesLoguees.begin()->second);
+    FOrdreAdressesLoguees.erase(FOrdreAdressesLoguees.begin());
+  }
 }
 
 bool TCommunicationTcpServeur::PourDesLogues(const TypeClientIP& AClient) {
@@ -284,16 +302,20 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
     FArretParTraitement = false;
     const TPassage precedent = FPassage;
     FPassage = TPassage{AIdent, 0, false};
+    const Integer avant = buffer->GetSize();
     try {
-      TraiterBufferReception(*buffer, adresse, reception, host, cap);
+      // The messages held for its clients that are suspended no longer come first.
+      RendreRetenus();
+      if (!FPassage.Interrompu && FTable.TrouverDIdent(AIdent)) TraiterBufferReception(*buffer, adresse, reception, host, cap);
     } catch (...) {
       FPassage = precedent;
       throw;
     }
     const bool interrompu = FArretParTraitement || FPassage.Interrompu;
     FPassage = precedent;
+    NoterTrameEntamee(AIdent, *buffer, avant);
     // The frames left wait for the next loop pass, not for another read.
-    if (interrompu && !buffer->EstVide()) PrevoirPassage(AIdent);
+    if (interrompu && (!buffer->EstVide() || RetenusARendre(AIdent))) PrevoirPassage(AIdent);
   } catch (const Exception& e) {
     GererExceptionSocket(AIdent, e.ClassName(), e.Message());
   } catch (const std::exception& e) {
@@ -325,7 +347,93 @@ Integer TCommunicationTcpServeur::SuspendreConnexionDe(Integer AIdentConnexion) 
   return ident;
 }
 
+Integer TCommunicationTcpServeur::SuspendreClient(Integer AIdentConnexion) {
+  const TypeClientIP* client = FTable.TrouverDIdent(AIdentConnexion);
+  if (!client) return 0;
+  const TypeClientIP* relais =
+      client->IdentConnexion != client->IdentConnexionParent ? FTable.TrouverDIdent(client->IdentConnexionParent) : nullptr;
+  // Only a relay's messages are told apart by the client they name.
+  if (!relais || !EstRelais(*relais)) return SuspendreConnexionDe(AIdentConnexion);
+  FRetenus[AIdentConnexion].Suspendu = true;
+  return AIdentConnexion;
+}
+
+bool TCommunicationTcpServeur::Retenir(Integer AClient, const sockaddr_in& AAdresse, TMessageRecu& AMessage) {
+  const auto it = FRetenus.find(AClient);
+  if (it == FRetenus.end()) return false;
+  TRetenus& retenus = it->second;
+  const TypeClientIP* relais = FTable.TrouverDIdent(FPassage.Connexion);
+  // As much as its relay may hold unread: two messages of its largest.
+  const UInt64 plafond = relais ? 2 * static_cast<UInt64>(TailleMaxClient(*relais)) : 0;
+  const std::size_t octets = AMessage.Parametre.size() + sizeof(TMessageRecu);
+  if (retenus.Octets + octets > plafond) {
+    const UInt64 total = retenus.Octets + octets;
+    // The client's own fault: scored on its entry, and it goes alone.
+    FauteClientRelaye(AClient, Format(u"Trop d'octets en attente (%d, au plus %d)", {total, plafond}));
+    ClientNumeroDeconnecte(AClient);
+    return true;
+  }
+  retenus.Octets += octets;
+  *FOctetsTenus += static_cast<Int64>(octets);
+  retenus.Messages.emplace_back(AAdresse, std::move(AMessage));
+  return true;
+}
+
+bool TCommunicationTcpServeur::RetenusARendre(Integer ARelais) {
+  for (const auto& [client, retenus] : FRetenus) {
+    if (retenus.Suspendu || retenus.Messages.empty()) continue;
+    const TypeClientIP* c = FTable.TrouverDIdent(client);
+    if (c && c->IdentConnexionParent == ARelais) return true;
+  }
+  return false;
+}
+
+void TCommunicationTcpServeur::RendreRetenus() {
+  const Integer relais = FPassage.Connexion;
+  if (FRetenus.empty() || FSuspendues.count(relais) != 0 || FInflationsEnCours.count(relais) != 0) return;
+  std::vector<Integer> clients;
+  for (const auto& [client, retenus] : FRetenus) {
+    const TypeClientIP* c = FTable.TrouverDIdent(client);
+    if (!retenus.Suspendu && c && c->IdentConnexionParent == relais) clients.push_back(client);
+  }
+  for (Integer client : clients) {
+    // A handler may suspend the client again, or remove it or its relay.
+    for (auto it = FRetenus.find(client); it != FRetenus.end() && !it->second.Suspendu; it = FRetenus.find(client)) {
+      if (it->second.Messages.empty()) {
+        FRetenus.erase(it);
+        break;
+      }
+      auto [adresse, message] = std::move(it->second.Messages.front());
+      it->second.Messages.pop_front();
+      const std::size_t octets = message.Parametre.size() + sizeof(TMessageRecu);
+      it->second.Octets -= octets;
+      *FOctetsTenus -= static_cast<Int64>(octets);
+      if (!Actif() || !FTable.TrouverDIdent(relais)) return;
+      if (!TCommunicationIpOrdres::TraiterOrdreReseau(adresse, message)) {
+        FPassage.Interrompu = true;
+        return;
+      }
+    }
+  }
+}
+
+void TCommunicationTcpServeur::OublierRetenus(Integer AClient) {
+  const auto it = FRetenus.find(AClient);
+  if (it == FRetenus.end()) return;
+  *FOctetsTenus -= static_cast<Int64>(it->second.Octets);
+  FRetenus.erase(it);
+}
+
 void TCommunicationTcpServeur::Reprendre(Integer AIdent) {
+  if (const auto it = FRetenus.find(AIdent); it != FRetenus.end()) {
+    it->second.Suspendu = false;
+    // What came meanwhile is handed on in a pass of its relay.
+    if (it->second.Messages.empty())
+      FRetenus.erase(it);
+    else if (const Integer relais = TrouverParentClientConnecte(AIdent))
+      PrevoirPassage(relais);
+    return;
+  }
   if (FSuspendues.erase(AIdent) == 0) return;
   if (const auto it = FSockets.find(AIdent); it != FSockets.end()) it->second->LectureAttendue(true);
   PrevoirPassage(AIdent);
@@ -373,11 +481,21 @@ Cardinal TCommunicationTcpServeur::TailleMaxMessage(Cardinal AOrdreID, const Byt
 
 bool TCommunicationTcpServeur::InflerAilleurs(std::unique_ptr<TInflation>& AInflation, const sockaddr_in& AAdresse) {
   const Integer ident = FPassage.Connexion;
-  const auto socket = FSockets.find(ident);
-  if (ident == 0 || !FTable.TrouverDIdent(ident) || socket == FSockets.end()) return false;
+  auto socket = FSockets.find(ident);
+  TypeClientIP* client = ident ? FTable.TrouverDIdent(ident) : nullptr;
+  if (ident == 0 || !client || socket == FSockets.end()) return false;
+  // The message is held for its connection from now until it has been handled: it counts in the
+  // budget of held bytes as what the connection sent, and one the budget cannot take closes its
+  // connection (reported) before anything is inflated.
+  const std::size_t retenus = 15 + static_cast<std::size_t>(AInflation->Longueur());
+  client->BuffersCommunication[1]->Retenir(retenus);
+  RespecterBudget();
+  socket = FSockets.find(ident);
+  if (!FTable.TrouverDIdent(ident) || socket == FSockets.end()) return true;
   auto inflation = std::make_shared<TInflationAilleurs>();
   inflation->Connexion = ident;
   inflation->Adresse = AAdresse;
+  inflation->Retenus = retenus;
   inflation->Inflation = std::move(AInflation);
   FInflationsEnCours.insert(ident);
   // What it sends meanwhile waits in the system's buffers.
@@ -401,10 +519,24 @@ bool TCommunicationTcpServeur::InflerAilleurs(std::unique_ptr<TInflation>& AInfl
 void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
   const Integer ident = AInflation.Connexion;
   FInflationsEnCours.erase(ident);
+  // A connection gone took what it held with its queue.
   if (!FTable.TrouverDIdent(ident)) return;
+  const auto rendre = [this, ident, &AInflation] {
+    AInflation.Message = TMessageRecu();
+    if (TypeClientIP* c = FTable.TrouverDIdent(ident)) c->BuffersCommunication[1]->Rendre(AInflation.Retenus);
+    // Megabytes inflated on another thread's arena: given back to the system.
+    TRestitutionMemoire::Processus().Demander();
+  };
   if (const auto it = FSockets.find(ident); it != FSockets.end() && FSuspendues.count(ident) == 0)
     it->second->LectureAttendue(true);
-  if (AInflation.Lu && Actif()) {
+  if (!AInflation.Lu) {
+    // Bytes that do not inflate to the message their header announced: scored as any malformed
+    // frame, the frames behind it read as usual.
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    SignalerMauvaisFormat(AInflation.Adresse, c ? c->Host : String(),
+                          Format(u"Exception (%s) pendant le décodége de l'ordre",
+                                 {Format(u"Message de %d octets mal compressé", {AInflation.Retenus})}));
+  } else if (Actif()) {
     const TPassage precedent = FPassage;
     FPassage = TPassage{ident, 0, false};
     FArretParTraitement = false;
@@ -412,18 +544,18 @@ void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
       TraiterOrdreReseau(AInflation.Adresse, AInflation.Message);
     } catch (const Exception& e) {
       FPassage = precedent;
+      rendre();
       GererExceptionSocket(ident, e.ClassName(), e.Message());
       return;
     } catch (const std::exception& e) {
       FPassage = precedent;
+      rendre();
       GererExceptionSocket(ident, u"Exception", Utf8Decode(e.what()));
       return;
     }
     FPassage = precedent;
   }
-  // Megabytes inflated on another thread's arena: given back to the system.
-  AInflation.Message = TMessageRecu();
-  TRestitutionMemoire::Processus().Demander();
+  rendre();
   // The frames that came behind it.
   if (FTable.TrouverDIdent(ident)) PrevoirPassage(ident);
 }
@@ -518,37 +650,113 @@ void TCommunicationTcpServeur::AbandonnerQueue(Integer AIdent) {
 }
 
 void TCommunicationTcpServeur::RespecterBudget() {
+  const auto passe = [](const std::shared_ptr<Int64>& ATenus, UInt64 ABudget) {
+    return static_cast<UInt64>(std::max<Int64>(*ATenus, 0)) > ABudget;
+  };
   // Bounded: each turn closes one connection or ends.
-  for (std::size_t tour = 0; static_cast<UInt64>(std::max<Int64>(*FOctetsTenus, 0)) > BudgetOctets && tour <= FTable.Count() + FFermetures.size(); ++tour) {
-    // What closing connections still send goes first: they are leaving anyway.
-    if (!FFermetures.empty()) {
-      auto plus = FFermetures.begin();
-      for (auto it = FFermetures.begin(); it != FFermetures.end(); ++it)
-        if (it->second.Queue->OctetsTenus() > plus->second.Queue->OctetsTenus()) plus = it;
-      if (plus->second.Queue->OctetsTenus() > 0) {
-        LibererFermeture(plus->first);
-        continue;
-      }
-    }
-    Integer plusGros = 0;
-    std::size_t recus = 0, queue = 0;
-    for (Integer ident : FTable.Idents()) {
-      const TypeClientIP* c = FTable.TrouverDIdent(ident);
-      if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->BuffersCommunication[0] || !c->BuffersCommunication[1])
-        continue;
-      const std::size_t r = c->BuffersCommunication[1]->OctetsTenus(), q = c->BuffersCommunication[0]->OctetsTenus();
-      if (r + q > recus + queue) {
-        plusGros = ident;
-        recus = r;
-        queue = q;
-      }
-    }
-    if (plusGros == 0) return;
-    if (recus >= queue)
-      RefuserEnAttente(plusGros, BudgetOctets);
-    else
-      AbandonnerQueue(plusGros);
+  for (std::size_t tour = 0; tour <= FTable.Count() + FFermetures.size(); ++tour) {
+    const bool tout = passe(FOctetsTenus, BudgetOctets);
+    const UInt64 part = BudgetAvantLoginOctets();
+    if (!tout && !passe(FOctetsAvantLogin, part)) return;
+    // Those not logged in go first, whichever is passed; a logged-in one only for the whole
+    // budget, once they hold nothing.
+    if (!LacherPlusGros(true, tout ? BudgetOctets : part) && !(tout && LacherPlusGros(false, BudgetOctets))) return;
   }
+}
+
+bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond) {
+  auto fermeture = FFermetures.end();
+  for (auto it = FFermetures.begin(); it != FFermetures.end(); ++it)
+    if ((!AAvantLogin || it->second.AvantLogin) && it->second.Queue->OctetsTenus() > 0 &&
+        (fermeture == FFermetures.end() || it->second.Queue->OctetsTenus() > fermeture->second.Queue->OctetsTenus()))
+      fermeture = it;
+  if (fermeture != FFermetures.end()) {
+    LibererFermeture(fermeture->first);
+    return true;
+  }
+  Integer plusGros = 0;
+  std::size_t recus = 0, queue = 0;
+  const auto peser = [&](Integer AIdent) {
+    const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+    if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->BuffersCommunication[0] || !c->BuffersCommunication[1])
+      return;
+    const std::size_t r = c->BuffersCommunication[1]->OctetsTenus(), q = c->BuffersCommunication[0]->OctetsTenus();
+    if (r + q > recus + queue) {
+      plusGros = AIdent;
+      recus = r;
+      queue = q;
+    }
+  };
+  if (AAvantLogin) {
+    for (Integer ident : FAvantLogin) peser(ident);
+  } else {
+    for (Integer ident : FTable.Idents()) peser(ident);
+  }
+  if (plusGros == 0) return false;
+  if (recus >= queue)
+    RefuserEnAttente(plusGros, APlafond);
+  else
+    AbandonnerQueue(plusGros);
+  return true;
+}
+
+void TCommunicationTcpServeur::Classer(Integer AIdent, bool APourDesLogues) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (!c || c->IdentConnexion != c->IdentConnexionParent || APourDesLogues == (FAvantLogin.count(AIdent) == 0)) return;
+  for (TBufferDynamique* buffer : c->BuffersCommunication)
+    if (buffer) buffer->CompterPart(APourDesLogues ? nullptr : FOctetsAvantLogin);
+  if (APourDesLogues) {
+    FAvantLogin.erase(AIdent);
+    return;
+  }
+  FAvantLogin.insert(AIdent);
+  if (EstRelais(*c)) FRelaisSansLogueDepuis[AIdent] = Horloge();
+}
+
+std::set<Integer> TCommunicationTcpServeur::RelaisAvec(const std::function<bool(const TypeClientIP&)>& APredicat) {
+  std::set<Integer> relais;
+  for (Integer ident : FTable.Idents()) {
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (c && c->IdentConnexionParent != ident && APredicat(*c)) relais.insert(c->IdentConnexionParent);
+  }
+  return relais;
+}
+
+void TCommunicationTcpServeur::ClasserTout() {
+  const std::set<Integer> avecLogue = RelaisAvec([](const TypeClientIP& AClient) { return AClient.EstLogue(); });
+  for (Integer ident : FTable.Idents()) {
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (c && c->IdentConnexionParent == ident) Classer(ident, c->EstLogue() || (EstRelais(*c) && avecLogue.count(ident) != 0));
+  }
+}
+
+void TCommunicationTcpServeur::NoterTrameEntamee(Integer AIdent, const TBufferDynamique& ABuffer, Integer AAvant) {
+  if (!FTable.TrouverDIdent(AIdent) || ABuffer.EstVide()) {
+    FTrameEntameeDepuis.erase(AIdent);
+  } else if (ABuffer.GetSize() < AAvant || FTrameEntameeDepuis.count(AIdent) == 0) {
+    FTrameEntameeDepuis[AIdent] = Horloge();
+  }
+}
+
+bool TCommunicationTcpServeur::TrameEntameeEchue(const TypeClientIP& AClient, TDateTime AMaintenant) {
+  const Integer ident = AClient.IdentConnexion;
+  const auto it = FTrameEntameeDepuis.find(ident);
+  if (DelaiIdentificationSecondes <= 0 || it == FTrameEntameeDepuis.end() ||
+      (AMaintenant - it->second) * SecondesParJour < DelaiIdentificationSecondes)
+    return false;
+  // Whole frames waiting their turn (the connection suspended, or behind a message being
+  // inflated) are not a frame left unfinished.
+  TBufferDynamique* buffer = AClient.BuffersCommunication[1];
+  if (!buffer || FSuspendues.count(ident) != 0 || FInflationsEnCours.count(ident) != 0) return false;
+  Byte entete[6];
+  buffer->Sauver();
+  const bool lue = buffer->Get(entete, sizeof entete);
+  const Integer taille = buffer->GetSize();
+  buffer->Restaurer();
+  if (!lue) return true;
+  const UInt64 longueur = static_cast<UInt64>(entete[2]) | static_cast<UInt64>(entete[3]) << 8 |
+                          static_cast<UInt64>(entete[4]) << 16 | static_cast<UInt64>(entete[5]) << 24;
+  return static_cast<UInt64>(taille) < longueur;
 }
 
 bool TCommunicationTcpServeur::CompterAvantLogin(Integer AParlant) {
@@ -560,24 +768,30 @@ bool TCommunicationTcpServeur::CompterAvantLogin(Integer AParlant) {
   TCompteSeconde& compte = FComptesAvantLogin[ident];
   if (compte.Seconde != seconde) compte = TCompteSeconde{seconde, 0};
   if (++compte.Nombre <= MessagesParSecondeAvantLogin) return true;
-  // A relayed client over its budget goes alone; the address reported is its relay's.
-  const bool direct = client->IdentConnexion == client->IdentConnexionParent;
-  const TypeClientIP* haut = direct ? client : FTable.TrouverDIdent(client->IdentConnexionParent);
-  const sockaddr_in adresse = haut ? haut->Adresse : client->Adresse;
-  const String host = haut ? haut->Host : client->Host;
-  if (direct) {
-    if (TBufferDynamique* buffer = client->BuffersCommunication[1]) buffer->Clear();
-    DeconnecterClient(ident, MDA_Aucun);
-  } else {
+  const String raison = Format(u"Trop de messages avant login (plus de %d par seconde)", {MessagesParSecondeAvantLogin});
+  if (client->IdentConnexion != client->IdentConnexionParent) {
+    // A relayed client over its budget goes alone, scored on its own entry.
+    FauteClientRelaye(ident, raison);
     ClientNumeroDeconnecte(ident);
+    return false;
   }
-  TCommunicationIpOrdres::SignalerMauvaisFormat(
-      adresse, host, Format(u"Trop de messages avant login (plus de %d par seconde)", {MessagesParSecondeAvantLogin}));
+  const sockaddr_in adresse = client->Adresse;
+  const String host = client->Host;
+  if (TBufferDynamique* buffer = client->BuffersCommunication[1]) buffer->Clear();
+  DeconnecterClient(ident, MDA_Aucun);
+  TCommunicationIpOrdres::SignalerMauvaisFormat(adresse, host, raison);
   return false;
 }
 
 void TCommunicationTcpServeur::SignalerMauvaisFormat(const sockaddr_in& AAdresse, const String& AMachine,
                                                      const String& ARaison) {
+  // The fault of a message a relay carries for one of its clients is that client's.
+  const Integer parlant = FPassage.Parlant;
+  if (parlant != 0 && parlant != FPassage.Connexion) {
+    FauteClientRelaye(parlant, ARaison);
+    if (FTable.TrouverDIdent(parlant)) CompterAvantLogin(parlant);
+    return;
+  }
   TCommunicationIpOrdres::SignalerMauvaisFormat(AAdresse, AMachine, ARaison);
   CompterAvantLogin();
 }
@@ -604,21 +818,40 @@ bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, T
   const Integer lue = FPassage.Connexion;
   const Integer nomme = AMessage.InfosEchange.IdentConnexion;
   const Integer parlant = Parlant(nomme);
-  if (!CompterAvantLogin(parlant)) return false;
+  // A relay's requests for identifiers keep to a rate of their own (its handler counts those beyond).
+  const TypeClientIP* lueClient = lue != 0 ? FTable.TrouverDIdent(lue) : nullptr;
+  const bool demandeDeRelais =
+      AMessage.OrdreID == OrdreDemanderIdentConnexion && parlant == lue && lueClient && EstRelais(*lueClient);
+  if (!demandeDeRelais && !CompterAvantLogin(parlant)) return parlant != lue && FTable.TrouverDIdent(lue) != nullptr;
   if (lue != 0 && nomme != 0 && parlant != nomme) return true;
-  if (parlant != lue) {
-    // A relay carries its logged-in clients' larger messages: one that is not logged in keeps to
-    // the size before login.
-    const TypeClientIP* client = FTable.TrouverDIdent(parlant);
-    if (client && !client->EstLogue() && AMessage.Parametre.size() > TailleMaxAvantLogin) {
-      const TypeClientIP* relais = FTable.TrouverDIdent(lue);
-      TCommunicationIpOrdres::SignalerMauvaisFormat(
-          AAdresse, relais ? relais->Host : String(),
-          Format(u"Message trop long avant login (%d, au plus %d)", {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
-      return true;
+  // What follows speaks for `parlant`: a fault reported meanwhile is its own.
+  const Integer precedent = FPassage.Parlant;
+  FPassage.Parlant = parlant;
+  bool resultat = true;
+  try {
+    if (parlant != lue) {
+      // A relay carries its logged-in clients' larger messages: one that is not logged in keeps to
+      // the size before login. A client whose own entry is shut out goes, its relay stays.
+      const TypeClientIP* client = FTable.TrouverDIdent(parlant);
+      if (ExclureSiRefuse(parlant)) {
+        resultat = true;
+      } else if (client && !client->EstLogue() && AMessage.Parametre.size() > TailleMaxAvantLogin) {
+        SignalerMauvaisFormat(AAdresse, String(),
+                              Format(u"Message trop long avant login (%d, au plus %d)",
+                                     {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
+      } else if (!Retenir(parlant, AAdresse, AMessage)) {
+        // A client suspended alone: its messages wait, in order, while the relay's others go on.
+        resultat = TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
+      }
+    } else {
+      resultat = TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
     }
+  } catch (...) {
+    FPassage.Parlant = precedent;
+    throw;
   }
-  return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
+  FPassage.Parlant = precedent;
+  return resultat;
 }
 
 void TCommunicationTcpServeur::DeconnexionSocket(Integer AIdent) {
@@ -672,6 +905,7 @@ void TCommunicationTcpServeur::FermerApresEnvoi(Integer AIdent) {
   c->BuffersCommunication[0]->AddRef();
   fermeture.Queue.reset(c->BuffersCommunication[0]);
   fermeture.Limite = Horloge() + static_cast<double>(DelaiFermetureSecondes) / SecondesParJour;
+  fermeture.AvantLogin = FAvantLogin.count(AIdent) != 0;
   TSocketConnexion& socket = *fermeture.Socket;
   // What the peer still sends is read and dropped: unread bytes would make the close a reset.
   socket.SetOnLecture([descripteur = socket.Descripteur()] {
@@ -738,13 +972,17 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FInflationsEnCours.erase(AIdentCourant);
     FLogueesUneFois.erase(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
-    FRelaisSansClientDepuis.erase(AIdentCourant);
+    OublierRetenus(AIdentCourant);
+    FRelaisSansLogueDepuis.erase(AIdentCourant);
+    FAvantLogin.erase(AIdentCourant);
+    FTrameEntameeDepuis.erase(AIdentCourant);
+    FJetonsIdentifiants.erase(AIdentCourant);
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);
-  // A relay's last client gone: its login delay runs again from now.
-  if (parent != AIdent && FTable.TrouverDIdent(parent) && FTable.ClientsRelayes(parent).empty())
-    FRelaisSansClientDepuis[parent] = Horloge();
+  // A relay's last logged-in client gone: its delays run from now.
+  if (const TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr)
+    Classer(parent, PourDesLogues(*relais));
   NotifierChangementsClientsConnectes(serveurDonnees, GCTC_Suppression, supprimes);
 }
 
@@ -911,12 +1149,17 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
     // A relay never logs in: the penalty charged at its connection comes back once a client of
     // its logged in through it.
     TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr;
+    if (parent == AIdent || relais) NoterAdresseLoguee((relais ? relais : c)->Adresse.sin_addr.s_addr);
     if (relais && EstRelais(*relais) && relais->PointsBlackListageConnexionARecuperer && BlackList()) {
       relais->PointsBlackListageConnexionARecuperer = false;
       BlackList()->EnregistrerResultatEvenement(u"Authentification", TexteAdresse(relais->Adresse), relais->Host, false,
                                                 u"Authetification");
     }
   }
+  // A login or a logout moves the bytes of the connection it speaks through in or out of the
+  // share of those not logged in.
+  const Integer haut = TrouverParentClientConnecte(AIdent);
+  if (const TypeClientIP* h = haut ? FTable.TrouverDIdent(haut) : nullptr) Classer(haut, PourDesLogues(*h));
   if (ANotifier) NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
   return true;
 }
@@ -935,25 +1178,34 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
   std::erase_if(FNoticesParAdresse, [&](const auto& ANotice) {
     return (maintenant - ANotice.second) * SecondesParJour >= DelaiNoticesParAdresseSecondes;
   });
+  ClasserTout();
+  const std::set<Integer> avecIdentifie =
+      RelaisAvec([](const TypeClientIP& AClient) { return AClient.GenreClientIdentifie != GP_Inconnu; });
   for (Integer ident : FTable.Idents()) {
     TypeClientIP* c = FTable.TrouverDIdent(ident);
     if (!c) continue;
-    // A relay never logs in: it is kept while it has clients behind it, and without any its login
-    // delay runs from the last one's going. Its clients have the delays of direct connections.
-    const bool relais = EstRelais(*c);
-    bool delais = !c->EstLogue() && !(relais && !FTable.ClientsRelayes(ident).empty());
-    TDateTime debut = c->HeureConnexion;
-    if (const auto it = FRelaisSansClientDepuis.find(ident); relais && it != FRelaisSansClientDepuis.end())
-      debut = std::max(debut, it->second);
-    const double age = (maintenant - debut) * SecondesParJour;
-    if (delais && ((DelaiLoginSecondes > 0 && age >= DelaiLoginSecondes) ||
-                   (DelaiIdentificationSecondes > 0 && !relais && JamaisLogue(*c) &&
-                    c->GenreClientIdentifie == GP_Inconnu && age >= DelaiIdentificationSecondes))) {
-      if (c->IdentConnexion == c->IdentConnexionParent)
-        DeconnecterClient(ident, MDA_Aucun);
-      else
-        ClientNumeroDeconnecte(ident);
-      continue;
+    // A relay never logs in itself: while none of its clients is logged in, it has the delays of a
+    // direct connection, identified once one of its clients is, from its connection or from its
+    // last logged-in client's going. Its clients have the delays of direct connections.
+    const bool direct = c->IdentConnexion == c->IdentConnexionParent;
+    const bool avantLogin = direct ? FAvantLogin.count(ident) != 0 : !c->EstLogue();
+    if (avantLogin) {
+      const bool relais = direct && EstRelais(*c);
+      const auto depuis = relais ? FRelaisSansLogueDepuis.find(ident) : FRelaisSansLogueDepuis.end();
+      const bool jamaisLogue = relais ? depuis == FRelaisSansLogueDepuis.end() : JamaisLogue(*c);
+      const bool identifie = relais ? avecIdentifie.count(ident) != 0 : c->GenreClientIdentifie != GP_Inconnu;
+      TDateTime debut = c->HeureConnexion;
+      if (depuis != FRelaisSansLogueDepuis.end()) debut = std::max(debut, depuis->second);
+      const double age = (maintenant - debut) * SecondesParJour;
+      if ((DelaiLoginSecondes > 0 && age >= DelaiLoginSecondes) ||
+          (DelaiIdentificationSecondes > 0 && jamaisLogue && !identifie && age >= DelaiIdentificationSecondes) ||
+          (direct && TrameEntameeEchue(*c, maintenant))) {
+        if (direct)
+          DeconnecterClient(ident, MDA_Aucun);
+        else
+          ClientNumeroDeconnecte(ident);
+        continue;
+      }
     }
     if (!FDeconnecterClientsMorts) continue;
     if (c->CompteurActivite > 0)

@@ -4,8 +4,9 @@
 // buffer; reads go through the frame codec, sends are routed by destination kind and queued when
 // the socket would block, so bytes never overtake each other. A connection is closed by its
 // peer, by a disconnection, by the dead-client check, by a failed send, by a queue that does not
-// leave, by the budget of bytes held, or when it has not logged in within DelaiLoginSecondes; a relay goes with its
-// relayed clients, children first, in one GCTC_Suppression.
+// leave, by the budget of bytes held, by a frame begun before login and never finished, or when it
+// has not identified or logged in within its delays; a relay goes with its relayed clients,
+// children first, in one GCTC_Suppression.
 // Between two frames of a connection the blacklist is asked again (refused: its buffer is dropped
 // and it is disconnected) and the reading stops when the connection is gone. Before login a
 // connection works within a budget: its frames are capped as announced, a pass handles at most
@@ -13,6 +14,7 @@
 // time), and beyond MessagesParSecondeAvantLogin frames (handled, dropped or bad) in one second it is scored
 // as a bad data exchange, its buffer dropped and the connection closed.
 // Main thread only, over the loop of TApplication.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,7 +66,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A network order a connection may run (bytes: reply expected, then the order in request form).
   std::function<void(TCommunicationTcpServeur& ASender, const sockaddr_in& AAdresseEmetteur, const TypeInfosEchange& AInfosEchange,
                      const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                     Integer AIdentifiantInterlocuteur, TBytes& AParametre)>
+                     Integer AIdentifiantInterlocuteur, std::span<const Byte> AParametre)>
       ExecuterOrdreReseau;
   // The reply to a network order (the bytes of the order in reply form).
   std::function<void(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre, const Byte* AParametre,
@@ -82,6 +84,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The most clients a relay may have behind it (those not logged in count besides in the caps of
   // connections that never logged in, under the relay's address).
   Cardinal NbMaxClientsParRelais = 4096;
+  // A relay's requests for identifiers (its clients arriving) are not counted in its budget before
+  // login: RafaleIdentifiantsParRelais may come at once (a class starting), then
+  // IdentifiantsParSecondeParRelais a second. One beyond is refused and counts in that budget.
+  Cardinal RafaleIdentifiantsParRelais = 64;
+  Cardinal IdentifiantsParSecondeParRelais = 16;
   // A relay: a direct connection whose announcement named GP_Relais and passed the relay address
   // filter. It never logs in itself: it asks for identifiers for its clients (0x110001) and speaks
   // for them, each client identifying, authenticating and logging in on its own.
@@ -108,13 +115,20 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // refused and reported ("Réponse non demandée (%s)").
   std::function<Cardinal(Integer AIdentConnexion)> BorneReponse;
   // One budget of the bytes all connections hold, received and waiting to be read or queued and
-  // waiting to leave: beyond it, the connection holding the most is closed (reported when what it
-  // holds is mostly received; told to come back, with MDA_DeconnexionParAdministrateurAvantRedemarrage,
-  // when it is mostly its queue). A queue longer than QueueMaxOctets beyond its longest frame (a
-  // peer that does not read) is dropped and its connection closed the same way.
+  // waiting to leave, and within it a share (PartAvantLoginPourcent of it) for the connections
+  // not logged in (a relay none of whose clients is logged in included). Beyond either, the
+  // connection not logged in holding the most is closed first; beyond the whole budget with none
+  // left holding anything, the connection holding the most (reported when what it holds is
+  // mostly received; told to come back, with MDA_DeconnexionParAdministrateurAvantRedemarrage,
+  // when it is mostly its queue). So bytes of peers not logged in never cost a logged-in peer its
+  // reply. A queue longer than QueueMaxOctets beyond its longest frame (a peer that does not
+  // read) is dropped and its connection closed the same way.
   UInt64 BudgetOctets = 160ull * 1024 * 1024;
+  Cardinal PartAvantLoginPourcent = 25;
+  UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
   Int64 OctetsTenus() const { return *FOctetsTenus; }
+  Int64 OctetsAvantLogin() const { return *FOctetsAvantLogin; }
   Integer DelaiLoginSecondes = 300;
   // The budget of a connection that has not logged in: messages handled per pass over its buffer
   // (the rest waits for the next loop pass), and messages or bad frames per second of Horloge.
@@ -123,10 +137,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The clock of the login delay (the system's local time by default).
   std::function<TDateTime()> Horloge;
   // Connections that never logged in: the most from one address, and how long one may stay
-  // before its identification. Their total is capped at activation from the descriptors the
-  // process may open: ReserveDescripteurs stay for the logged-in peers and the console, and half
-  // the rest may go to connections that never logged in.
+  // before its identification (a relay: before one of its clients identified). Their total is
+  // capped at activation from the descriptors the process may open: ReserveDescripteurs stay for
+  // the logged-in peers and the console, and half the rest may go to connections that never
+  // logged in. The last quarter of that total is kept for the addresses a connection logged in
+  // from lately (the last AdressesLogueesRetenues): new addresses that fill the rest do not shut
+  // them out. A connection not logged in whose frame begun is not whole within
+  // DelaiIdentificationSecondes is closed.
   Cardinal MaxConnexionsAvantLoginParAdresse = 32;
+  Cardinal AdressesLogueesRetenues = 4096;
   Integer DelaiIdentificationSecondes = 30;
   Cardinal ReserveDescripteurs = 256;
   Cardinal MaxConnexionsAvantLogin() const { return FMaxConnexionsAvantLogin; }
@@ -140,9 +159,28 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Suspends the top-level connection AIdentConnexion speaks through (itself, or its relay): that
   // connection's identifier, for Reprendre; 0 when there is none.
   Integer SuspendreConnexionDe(Integer AIdentConnexion);
-  bool Suspendue(Integer AIdent) const { return FSuspendues.count(AIdent) != 0; }
+  // Suspends the one connection AIdentConnexion: a direct one as Suspendre; a client behind a relay
+  // alone: the messages its relay carries for it are held, in their order, while the relay's
+  // messages for its other clients are handled, and Reprendre(AIdentConnexion) hands them on. Held
+  // messages count in the budget of bytes held; beyond what its relay may hold unread (two frames
+  // of its largest), the client is reported and removed. Its identifier for Reprendre; 0 when
+  // unknown.
+  Integer SuspendreClient(Integer AIdentConnexion);
+  bool Suspendue(Integer AIdent) const {
+    const auto it = FRetenus.find(AIdent);
+    return FSuspendues.count(AIdent) != 0 || (it != FRetenus.end() && it->second.Suspendu);
+  }
+  // Bytes of the messages held for a suspended client behind a relay (0 when none).
+  std::size_t OctetsRetenus(Integer AIdent) const {
+    const auto it = FRetenus.find(AIdent);
+    return it == FRetenus.end() ? 0 : it->second.Octets;
+  }
   // Connections whose long message is being inflated elsewhere.
   bool EnInflation(Integer AIdent) const { return FInflationsEnCours.count(AIdent) != 0; }
+  // A network order of the message being handled whose bytes do not make an order of the class it
+  // named: reported and scored as a malformed exchange of the connection that sent it
+  // ("Ordre réseau illisible (%s)").
+  void SignalerOrdreIllisible(const String& ARaison);
   // Connections closed after a notice whose last bytes are still leaving.
   std::size_t FermeturesEnCours() const { return FFermetures.size(); }
 
@@ -198,7 +236,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void DeconnecterClient(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam = 0);
   // Removes a connection and, first, everything relayed through it.
   void ClientNumeroDeconnecte(Integer AIdent);
-  // The 10 s check: the login delay, and, when DeconnecterClientsMorts, the silent connections.
+  // The 10 s check: the identification and login delays, frames begun and never finished, and,
+  // when DeconnecterClientsMorts, the silent connections. A relay none of whose clients is logged
+  // in has the delays of a direct connection, from its connection or from its last logged-in
+  // client's going; asking identifiers for clients does not renew them.
   void ControlerActiviteClients();
   void EnvoyerIdentConnexion(Integer AIdentConnexion, Integer AIdentLocal, Integer AIdentFinal, Cardinal AIdentSrvDonnees,
                              Integer AIdentControleur);
@@ -272,9 +313,23 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The connection a message naming ANomme speaks for: one of the relayed clients of the
   // connection being read, else that connection.
   Integer Parlant(Integer ANomme);
+  // The relay of a relayed client; none for a direct connection.
+  const TypeClientIP* RelaisDe(const TypeClientIP& AClient);
+  // One identifier more for the clients of the relay AIdent within its rate (taken when true).
+  bool IdentifiantPermis(Integer AIdent);
+  // A fault of the client AIdent behind a relay: scored on its own entry and its relay's count (the
+  // relay's address keeps to the relay's own faults), reported, and the client goes once its entry
+  // is shut out.
+  void FauteClientRelaye(Integer AIdent, const String& ARaison);
+  // The client AIdent behind a relay goes, refused by the blacklist (its relay told); true when it went.
+  bool ExclureSiRefuse(Integer AIdent);
+  // A relayed client removed, its relay told why (nothing told with MDA_Aucun).
+  void ExclureClientRelaye(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam);
   // May one more connection that never logged in come from AAdresse: direct ones and the clients
   // of relays at that address count.
   bool PlaceAvantLogin(in_addr_t AAdresse);
+  // A connection logged in from AAdresse (its relay's for a relayed client).
+  void NoterAdresseLoguee(in_addr_t AAdresse);
   void DeconnexionSocket(Integer AIdent);
   // An exception escaped a read: the connection is closed and the event journaled.
   void GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage);
@@ -301,8 +356,26 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void LibererFermeture(Integer AIdent);
   void PrevoirPassage(Integer AIdent);
 
-  // Closes connections, the one holding the most first, while the budget is passed.
+  // Closes connections, those not logged in and holding the most first, while the budget or
+  // their share of it is passed.
   void RespecterBudget();
+  // Lets the one holding the most go, among those not logged in (AAvantLogin) or all: a closing
+  // connection's queue first (it is leaving anyway), else a connection (reported with APlafond).
+  // False when none holds anything.
+  bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond);
+  // Whether the top-level connection AIdent counts as not logged in (its bytes in the share of
+  // those, its delays), from APourDesLogues; a relay whose last logged-in client went has its
+  // delays from then.
+  void Classer(Integer AIdent, bool APourDesLogues);
+  // Every top-level connection classed anew.
+  void ClasserTout();
+  // The relays with a relayed client that APredicat accepts.
+  std::set<Integer> RelaisAvec(const std::function<bool(const TypeClientIP&)>& APredicat);
+  // After a pass over a receive buffer that held AAvant bytes: since when its first frame is begun
+  // (a frame taken restarts it, an empty buffer has none).
+  void NoterTrameEntamee(Integer AIdent, const TBufferDynamique& ABuffer, Integer AAvant);
+  // A frame begun on a connection not logged in and still not whole after DelaiIdentificationSecondes.
+  bool TrameEntameeEchue(const TypeClientIP& AClient, TDateTime AMaintenant);
   // Reported and closed: what a connection sent waits unread beyond what it may hold.
   void RefuserEnAttente(Integer AIdent, UInt64 APlafond);
   Cardinal TailleMaxMessage(Cardinal AOrdreID, const Byte* ADebut, std::size_t ATaille,
@@ -317,6 +390,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::set<Integer> FInflationsEnCours;
 
   std::shared_ptr<Int64> FOctetsTenus = std::make_shared<Int64>(0);
+  std::shared_ptr<Int64> FOctetsAvantLogin = std::make_shared<Int64>(0);
+  // The top-level connections counted as not logged in.
+  std::set<Integer> FAvantLogin;
+  std::map<Integer, TDateTime> FTrameEntameeDepuis;
   // The frames waiting behind a long reply being made for a connection (RepondreOrdreReseauAilleurs),
   // with the number of such replies.
   struct TEnvoisRetenus {
@@ -343,6 +420,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
     Integer Connexion = 0;    // the connection whose bytes are being handled
     Cardinal Messages = 0;    // its messages handled in this pass
     bool Interrompu = false;  // the pass stopped with frames left to handle
+    Integer Parlant = 0;      // the one the message being handled speaks for (0: none yet)
   };
   TPassage FPassage;
   std::vector<Integer> FRelecturesPrevues;
@@ -356,14 +434,40 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TCompteSeconde> FComptesAvantLogin;
   Cardinal FMaxConnexionsAvantLogin = 0;
   std::set<Integer> FLogueesUneFois;
-  // Relays whose last client went: since when (their login delay runs from then).
-  std::map<Integer, TDateTime> FRelaisSansClientDepuis;
+  // The identifiers each relay may still ask for at once, counted at an instant (seconds).
+  struct TJetons {
+    double Nombre = 0, Instant = 0;
+  };
+  std::map<Integer, TJetons> FJetonsIdentifiants;
+  // Relays whose last logged-in client went: since when (their login delay runs from then).
+  std::map<Integer, TDateTime> FRelaisSansLogueDepuis;
+  // The addresses connections logged in from, by rank of their last login; the oldest forgotten.
+  std::map<in_addr_t, UInt64> FAdressesLoguees;
+  std::map<UInt64, in_addr_t> FOrdreAdressesLoguees;
+  UInt64 FRangLogin = 0;
   std::set<Integer> FSuspendues;
+  // Clients behind a relay suspended alone (SuspendreClient), and the messages of theirs that came
+  // meanwhile, in order; an entry stays while it holds messages not handed on yet.
+  struct TRetenus {
+    bool Suspendu = false;
+    std::deque<std::pair<sockaddr_in, TMessageRecu>> Messages;
+    std::size_t Octets = 0;  // counted in FOctetsTenus
+  };
+  std::map<Integer, TRetenus> FRetenus;
+  // Holds AMessage of the relayed client AClient when it is suspended or has messages held: true
+  // (then the message is taken, or the client removed beyond its bound).
+  bool Retenir(Integer AClient, const sockaddr_in& AAdresse, TMessageRecu& AMessage);
+  // Hands on, in order, the messages held for the clients of the relay being read that are no
+  // longer suspended; stops at a handler's false result (the pass is then interrupted).
+  void RendreRetenus();
+  bool RetenusARendre(Integer ARelais);
+  void OublierRetenus(Integer AClient);
   std::map<in_addr_t, TDateTime> FNoticesParAdresse;
   struct TFermeture {
     std::unique_ptr<TSocketConnexion> Socket;
     TBufferDynamique::Ptr Queue;
     TDateTime Limite = 0;
+    bool AvantLogin = false;  // its bytes count in the share of those not logged in
   };
   std::map<Integer, TFermeture> FFermetures;
   Ref<IEcritureJournalEvenements> FJournal;

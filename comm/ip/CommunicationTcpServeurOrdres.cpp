@@ -1,9 +1,11 @@
 // The orders the TCP server handles itself: network orders and their replies, the disconnection
 // notice, the identifiers of relayed clients, long treatments and host announcements.
+#include <algorithm>
 #include <cstring>
 
 #include "comm/interlocuteurs/InterlocuteurReseau.h"
 #include "comm/ip/CommunicationTcpServeur.h"
+#include "comm/ip/ScoreClient.h"
 #include "comm/ordres/TransportOrdres.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/DateTime.h"
@@ -93,6 +95,12 @@ bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, 
   return !avantLogin;
 }
 
+void TCommunicationTcpServeur::SignalerOrdreIllisible(const String& ARaison) {
+  const TypeClientIP* lue = FTable.TrouverDIdent(FPassage.Connexion);
+  if (!lue) return;
+  SignalerMauvaisFormat(lue->Adresse, lue->Host, Format(u"Ordre réseau illisible (%s)", {ARaison}));
+}
+
 bool TCommunicationTcpServeur::RecevoirReponseOrdre(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                                                     const Byte* AParametre, Cardinal ATaille) {
   TypeChaineCourte128 nom;
@@ -128,20 +136,28 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   if (TraceActive()) Tracer(u"TCommunicationTcpServeur.TraiterDemandeIdentConnexion () --->");
   if (ATaille != 4 && ATaille != 20) return true;
   // Only a relay (announced as one and let through by the relay address filter) may have clients
-  // behind it: up to a limit, and those not logged in yet within the caps of its address.
+  // behind it: within the rate of its identifiers (beyond it, the request counts in its budget
+  // before login), up to a limit, and those not logged in yet within the caps of its address.
   const Integer relais = AInfosEchange.IdentConnexion;
   const TypeClientIP* parent = FTable.TrouverDIdent(relais);
-  if (!parent || !EstRelais(*parent) || FTable.ClientsRelayes(relais).size() >= NbMaxClientsParRelais ||
+  if (!parent || !EstRelais(*parent)) return true;
+  if (!IdentifiantPermis(relais)) return CompterAvantLogin();
+  parent = FTable.TrouverDIdent(relais);
+  if (!parent || FTable.ClientsRelayes(relais).size() >= NbMaxClientsParRelais ||
       !PlaceAvantLogin(parent->Adresse.sin_addr.s_addr)) {
     return true;
   }
-  FRelaisSansClientDepuis.erase(relais);
   const Integer local = LireEntier(AParametre);
   TypeClientIP client;
   if (ATaille == 20) std::memcpy(&client.Adresse, AParametre + 4, sizeof client.Adresse);
   client.ConnexionPrete = true;
-  client.IdentConnexion = FIdentConnexion++;
+  client.IdentConnexion = FIdentConnexion;
   client.IdentConnexionParent = relais;
+  // A client whose own entry under this relay is shut out gets no identifier, as a direct peer is
+  // refused at accept.
+  TDateTime delai = 0;
+  if (BlackList() && !AutoriserClient(*BlackList(), client, parent, delai)) return true;
+  ++FIdentConnexion;
   client.IdentServeurDonnees = parent->IdentServeurDonnees;
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
@@ -150,6 +166,11 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   client.Statut = NonAutorise;
   client.CompteurActivite = 18;
   const Integer ident = client.IdentConnexion;
+  // Its connection is charged as a direct peer's is at accept (its authentication gives it back).
+  if (BlackList()) {
+    EnregistrerEvenementClient(*BlackList(), client, parent, u"Connexion", true, u"Connexion Client");
+    client.PointsBlackListageConnexionARecuperer = true;
+  }
   FTable.Ajouter(client);
   if (TraceActive()) {
     const auto* o = reinterpret_cast<const Byte*>(&client.Adresse.sin_addr.s_addr);
@@ -159,6 +180,52 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   if (const TypeClientIP* c = FTable.TrouverDIdent(ident))
     NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Creation, {Infos(*c)});
   return true;
+}
+
+const TypeClientIP* TCommunicationTcpServeur::RelaisDe(const TypeClientIP& AClient) {
+  return AClient.IdentConnexion == AClient.IdentConnexionParent ? nullptr : FTable.TrouverDIdent(AClient.IdentConnexionParent);
+}
+
+bool TCommunicationTcpServeur::IdentifiantPermis(Integer AIdent) {
+  const double maintenant = Horloge() * 86400.0;
+  const auto [it, nouveau] = FJetonsIdentifiants.try_emplace(AIdent);
+  TJetons& jetons = it->second;
+  const double rafale = RafaleIdentifiantsParRelais;
+  if (nouveau)
+    jetons.Nombre = rafale;
+  else
+    jetons.Nombre = std::min(rafale, jetons.Nombre + std::max(0.0, maintenant - jetons.Instant) * IdentifiantsParSecondeParRelais);
+  jetons.Instant = maintenant;
+  if (jetons.Nombre < 1) return false;
+  jetons.Nombre -= 1;
+  return true;
+}
+
+void TCommunicationTcpServeur::FauteClientRelaye(Integer AIdent, const String& ARaison) {
+  const TypeClientIP* client = FTable.TrouverDIdent(AIdent);
+  const TypeClientIP* relais = client ? RelaisDe(*client) : nullptr;
+  if (!relais) return;
+  const sockaddr_in adresse = relais->Adresse;
+  const String host = relais->Host;
+  if (BlackList()) EnregistrerEvenementClient(*BlackList(), *client, relais, u"EchangeDonnées", true, ARaison);
+  if (SurMauvaisFormatEchangeDonnees) SurMauvaisFormatEchangeDonnees(adresse, host, ARaison);
+  ExclureSiRefuse(AIdent);
+}
+
+bool TCommunicationTcpServeur::ExclureSiRefuse(Integer AIdent) {
+  const TypeClientIP* client = FTable.TrouverDIdent(AIdent);
+  const TypeClientIP* relais = client ? RelaisDe(*client) : nullptr;
+  TDateTime delai = 0;
+  if (!relais || !BlackList() || AutoriserClient(*BlackList(), *client, relais, delai)) return false;
+  ExclureClientRelaye(AIdent, MDA_AdresseIpBlacklistee, delai);
+  return true;
+}
+
+void TCommunicationTcpServeur::ExclureClientRelaye(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam) {
+  if (!FTable.TrouverDIdent(AIdent)) return;
+  // The relay closes its client's own link when told.
+  if (ASignal != MDA_Aucun) SignalerArretImminent(AuClient(AIdent), ASignal, AParam);
+  ClientNumeroDeconnecte(AIdent);
 }
 
 // ---- long treatments
@@ -249,9 +316,14 @@ bool TCommunicationTcpServeur::TraiterEnvoiHost(const sockaddr_in& AAdresse, con
   const TypeGenreProcess genre = host.FGenreProcess;
   if (lu && (genre == GP_Serveur || genre == GP_Client || genre == GP_ServeurHttp || genre == GP_Relais || genre == GP_ServiceWeb)) {
     bool autorise = true;
-    if (direct && BlackList()) {
-      const String texte = TexteAdresse(adresse);
-      BlackList()->EnregistrerResultatEvenement(u"IdentificationMachine", texte, host.FHost, true, u"Identification machine");
+    // A relayed client's kind is checked against its relay's address, as a direct one's against its own.
+    const TypeClientIP* relais = direct ? nullptr : RelaisDe(*client);
+    if (BlackList() && (direct || relais)) {
+      const String texte = TexteAdresse(direct ? adresse : relais->Adresse);
+      if (direct)
+        BlackList()->EnregistrerResultatEvenement(u"IdentificationMachine", texte, host.FHost, true, u"Identification machine");
+      else
+        EnregistrerEvenementClient(*BlackList(), *client, relais, u"IdentificationMachine", true, u"Identification machine");
       switch (genre) {
         case GP_Serveur: autorise = BlackList()->EstUneIPServeurAutorise(texte); break;
         case GP_Client: autorise = BlackList()->EstUneIPClientAutorise(texte); break;
@@ -292,9 +364,12 @@ bool TCommunicationTcpServeur::TraiterEnvoiHost(const sockaddr_in& AAdresse, con
       }
       misAJour = true;
       NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
-    } else {
+    } else if (direct) {
       DeconnecterClient(ident, MDA_AdresseIpInterditeACeTypeDeClient, 0);
       resultat = false;
+    } else {
+      // The client goes alone; its relay carries on with the others.
+      ExclureClientRelaye(ident, MDA_AdresseIpInterditeACeTypeDeClient, 0);
     }
   }
   if (direct && FTable.TrouverDIdent(ident)) EnvoyerHostServeur(AuClient(ident), TEnvoiHostServeur::GetVersionDepuisClient(version));

@@ -39,7 +39,7 @@ class TCommunicationUdpServeur : public TCommunicationIpOrdres {
   // A network order the hook let through (bytes: reply expected, then the order in request form).
   std::function<void(TCommunicationUdpServeur& ASender, const sockaddr_in& AAdresseEmetteur, const TypeInfosEchange& AInfosEchange,
                      const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                     Integer AIdentifiantInterlocuteur, TBytes& AParametre)>
+                     Integer AIdentifiantInterlocuteur, std::span<const Byte> AParametre)>
       ExecuterOrdreReseau;
   // May this sender have this order run: refused when unset.
   std::function<bool(Integer AIdentConnexion, const String& ANomOrdre, Integer AAutorisationsSpeciales,

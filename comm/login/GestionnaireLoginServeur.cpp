@@ -5,6 +5,7 @@
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
 #include "comm/ip/CommunicationIpOrdres.h"
+#include "comm/ip/ScoreClient.h"
 #include "comm/login/Autorisation.h"
 #include "comm/login/OrdresLogin.h"
 #include "comm/securite/BlackListageClientServeur.h"
@@ -40,7 +41,11 @@ void TGestionnaireLoginServeur::AjouterIdentificateur(std::unique_ptr<TIdentific
 
 void TGestionnaireLoginServeur::ScorerEvenement(const TypeClientIP& AClient, const char16_t* ANom, bool AEchec,
                                                 const char16_t* ALibelle) {
-  if (FBlackListage != nullptr) FBlackListage->EnregistrerResultatEvenement(ANom, TexteAdresse(AClient.Adresse), AClient.Host, AEchec, ALibelle);
+  if (FBlackListage == nullptr) return;
+  // A relayed client is scored as a direct peer, on its own entry under its relay's address.
+  TypeClientIP relais;
+  const bool parRelais = !Direct(AClient) && FServeur.LireClientConnecte(AClient.IdentConnexionParent, relais);
+  EnregistrerEvenementClient(*FBlackListage, AClient, parRelais ? &relais : nullptr, ANom, AEchec, ALibelle);
 }
 
 TypeResultatReponseLogin TGestionnaireLoginServeur::Identifier(Integer AIdentConnexion, TypeGenreProcess AGenreClient,
@@ -72,7 +77,7 @@ void TGestionnaireLoginServeur::IdentifierEnArrierePlan(Integer AIdentConnexion,
   const in_addr_t adresse = (parRelais ? relais : client).Adresse.sin_addr.s_addr;
   if (!DansBudgetAdresse(adresse)) {
     // Beyond its address's budget nothing is tried: the peer is told it is not known, and scored.
-    if (Direct(client)) ScorerEvenement(client, u"Identification", true, u"Identification hors budget");
+    ScorerEvenement(client, u"Identification", true, u"Identification hors budget");
     ASuite(LoginInconnu, TypeReponseIdentification());
     return;
   }
@@ -173,6 +178,7 @@ void TGestionnaireLoginServeur::RemplirPlaces() {
 }
 
 bool TGestionnaireLoginServeur::PrendrePlace(bool AConnue) {
+  if (!AConnue && FEnCoursAutres >= std::max<Cardinal>(IdentificationsEnCoursAutres, 1)) return false;
   RemplirPlaces();
   // Half the places are kept for the addresses that authenticated before.
   if (FPlaces < (AConnue ? 1.0 : 1.0 + PlacesMax() / 2)) return false;
@@ -206,15 +212,22 @@ void TGestionnaireLoginServeur::LancerIdentification(in_addr_t AAdresse, TIdenti
     std::size_t Restants = 1;
     Integer Somme = 0;
     TypeIdentiteLogin Identite;
+    bool Differee = false;  // concluded later, from the loop
   };
   const auto cumul = std::make_shared<TCumul>();
-  const auto conclure = [this, AAdresse, ADemande, cumul] {
+  const bool autre = FAdressesConnues.count(AAdresse) == 0;
+  if (autre) ++FEnCoursAutres;
+  const auto conclure = [this, AAdresse, ADemande, cumul, autre] {
     if (--cumul->Restants != 0) return;
+    if (autre) --FEnCoursAutres;
     TypeReponseIdentification reponse;
     const TypeResultatReponseLogin resultat = ConclureIdentification(
         ADemande.IdentConnexion, ADemande.GenreClient, ADemande.ModeDeLogin, cumul->Somme, cumul->Identite, reponse);
     ADemande.Suite(resultat, reponse);
     IdentificationTerminee(AAdresse);
+    // Answered from the loop: the next address waiting may be asked now (one answered at once is
+    // left to the caller's turn, or to the timer of the waiting).
+    if (autre && cumul->Differee && AdressesEnAttente() != 0) ServirAttente();
   };
   for (auto& identificateur : FIdentificateurs) {
     ++cumul->Restants;
@@ -230,6 +243,7 @@ void TGestionnaireLoginServeur::LancerIdentification(in_addr_t AAdresse, TIdenti
   }
   // The count of the loop itself: concludes now when no identifier took the kind or the block.
   conclure();
+  cumul->Differee = true;
 }
 
 void TGestionnaireLoginServeur::IdentificationTerminee(in_addr_t AAdresse) {
@@ -273,8 +287,8 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::ConclureIdentification(Integ
   TypeClientIP client;
   if (!FServeur.LireClientConnecte(AIdentConnexion, client)) return LoginInconnu;
   if (somme != 1) {
-    // A failed identification of a direct connection is scored; the reply stays the same.
-    if (Direct(client)) ScorerEvenement(client, u"Identification", true, u"Identification");
+    // A failed identification is scored; the reply stays the same.
+    ScorerEvenement(client, u"Identification", true, u"Identification");
     return LoginInconnu;
   }
   AReponse.GenreUtilisateur = identite.GenreUtilisateur;
@@ -304,8 +318,8 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::ConclureIdentification(Integ
   std::memcpy(client.Challenge, challenge, sizeof challenge);
   FServeur.ModifierClientConnecte(client, false);
   FAuthentifiees.erase(AIdentConnexion);
-  if (Direct(client)) FSansAuthentification[AIdentConnexion] = client;
-  if (FBlackListage != nullptr && Direct(client) && client.PointsBlackListageConnexionARecuperer)
+  FSansAuthentification[AIdentConnexion] = client;
+  if (FBlackListage != nullptr && client.PointsBlackListageConnexionARecuperer)
     ScorerEvenement(client, u"Identification", false, u"Identification");
   if (!Direct(client)) {
     auto ordre = std::make_unique<TSignalerReponseIdentificationClient>();
@@ -345,12 +359,12 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Authentifier(Integer AIdentC
     RendrePlace(AIdentConnexion);
   } else {
     ++client.NbEchecsConnexionConsecutifs;
-    if (Direct(client)) ScorerEvenement(client, u"Authentification", true, u"Authentification");
+    ScorerEvenement(client, u"Authentification", true, u"Authentification");
   }
   FServeur.ModifierClientConnecte(client, false);
   Declencher<TEvenementReponseAuthentification>(false, client.IdentConnexion, client.GenreUtilisateur,
                                                 client.IdentUtilisateur, client.IdentEtendu, client.Statut, resultat);
-  if (FBlackListage != nullptr && Direct(client) && client.PointsBlackListageConnexionARecuperer) {
+  if (FBlackListage != nullptr && client.PointsBlackListageConnexionARecuperer) {
     ScorerEvenement(client, u"Authentification", false, u"Authetification");
     client.PointsBlackListageConnexionARecuperer = false;
     FServeur.ModifierClientConnecte(client, false);

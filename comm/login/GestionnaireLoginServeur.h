@@ -83,6 +83,10 @@ class TGestionnaireLoginServeur {
   // The budgets: identifications begun per minute from one address, and per second from all.
   Cardinal IdentificationsParMinuteParAdresse = 60;
   Cardinal IdentificationsParSeconde = 200;
+  // The searches of the users' keys run one after the other: the addresses that never
+  // authenticated have at most this many identifications asked of them at once (the others wait
+  // their turn), so that one of an address that authenticated before is asked behind these alone.
+  Cardinal IdentificationsEnCoursAutres = 2;
   // The budget for all sized from the searches a second the users' keys allow (measured at start):
   // three quarters of them, at least 5 and at most 200, so that the searches keep up with it.
   void DimensionnerBudget(double ARecherchesParSeconde);
@@ -136,7 +140,8 @@ class TGestionnaireLoginServeur {
   // answered and dropped).
   bool LancerPremiere(in_addr_t AAdresse);
   // A place of the budget for all taken (true) when one is free: the last ones are kept for the
-  // addresses that authenticated before.
+  // addresses that authenticated before, and the others take one only while fewer than
+  // IdentificationsEnCoursAutres of theirs are asked.
   bool PrendrePlace(bool AConnue);
   void RemplirPlaces();
   double PlacesMax() const;
@@ -173,6 +178,8 @@ class TGestionnaireLoginServeur {
   // Addresses that authenticated (the last 4,096, oldest first).
   std::set<in_addr_t> FAdressesConnues;
   std::deque<in_addr_t> FOrdreConnues;
+  // Identifications asked and not answered yet of addresses that were not known then.
+  Cardinal FEnCoursAutres = 0;
   // Connections whose last identification counted in the budgets, by address.
   std::map<Integer, in_addr_t> FComptees;
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);

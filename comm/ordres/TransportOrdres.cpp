@@ -11,6 +11,7 @@
 RESOURCESTRING(VclClientServeur_RS_ReponseInattendue_SS, u"Réponse inattendue du serveur \"%0:s\" au lieu de \"%1:s\"");
 RESOURCESTRING(TransportOrdres_RS_RequeteRefusee_S, u"Ordre réseau \"%s\" non accepté");
 RESOURCESTRING(TransportOrdres_RS_ClasseDifferente_SS, u"Ordre réseau \"%s\" reçu sous le nom \"%s\"");
+RESOURCESTRING(TransportOrdres_RS_OctetsEnTrop_SD, u"Ordre réseau \"%s\" suivi de %d octets en trop");
 
 namespace {
 
@@ -99,8 +100,8 @@ TBytes SerialiserReponseOrdre(TOrdreReseau& AOrdre, IContexteSerialisation* ACon
   }
 }
 
-TOrdreReseauPossede LireRequeteOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, bool& AReponseAttendue,
-                                     const String* AClasseAnnoncee) {
+TOrdreReseauPossede LireRequeteOrdre(std::span<const Byte> AOctets, IContexteSerialisation* AContexte,
+                                     bool& AReponseAttendue, const String* AClasseAnnoncee) {
   TFormateurOctets lecture(AContexte, AOctets);
   bool attendue = AReponseAttendue;
   lecture.Formateur()->LireBoolean(attendue);
@@ -110,10 +111,14 @@ TOrdreReseauPossede LireRequeteOrdre(const TBytes& AOctets, IContexteSerialisati
   if (AClasseAnnoncee != nullptr && !SameText(nom, *AClasseAnnoncee))
     throw Exception(TransportOrdres_RS_ClasseDifferente_SS, {nom, *AClasseAnnoncee});
   if (!TListeOrdresAcceptes::RequeteAcceptee(classe)) throw Exception(TransportOrdres_RS_RequeteRefusee_S, {nom});
-  return LireOrdre(lecture.Formateur(), TFSModeRequete::Classe());
+  TOrdreReseauPossede ordre = LireOrdre(lecture.Formateur(), TFSModeRequete::Classe());
+  // A request is its order and nothing else: what follows it (a count read short, padding that
+  // only makes the message long) is not a request the sender made.
+  if (const Int64 reste = lecture.Restant(); reste > 0) throw Exception(TransportOrdres_RS_OctetsEnTrop_SD, {nom, reste});
+  return ordre;
 }
 
-String NomClasseRequete(const TBytes& AOctets) {
+String NomClasseRequete(std::span<const Byte> AOctets) {
   String nom;
   if (AOctets.empty()) return nom;
   TFormateurOctets lecture(nullptr, AOctets);
@@ -124,7 +129,7 @@ String NomClasseRequete(const TBytes& AOctets) {
 }
 
 TOrdreReseauPossede LireReponseOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, TOrdreReseau& AOrdre) {
-  TFormateurOctets lecture(AContexte, AOctets);
+  TFormateurOctets lecture(AContexte, std::span<const Byte>(AOctets));
   String nom;
   const TClass classe = ClasseSuivante(lecture.Formateur(), nom);
   if (classe == AOrdre.ClassType()) {
@@ -138,7 +143,7 @@ TOrdreReseauPossede LireReponseOrdre(const TBytes& AOctets, IContexteSerialisati
 }
 
 String NomClasseEnTete(const TBytes& AOctets) {
-  TFormateurOctets lecture(nullptr, AOctets);
+  TFormateurOctets lecture(nullptr, std::span<const Byte>(AOctets));
   String nom;
   ClasseSuivante(lecture.Formateur(), nom);
   return nom;

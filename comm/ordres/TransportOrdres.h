@@ -6,6 +6,8 @@
 // replies received (the order sent itself, or a class on the reply list, TOrdreDeclencherException
 // by default); a third list says which requests may also come over UDP. TOrdreInvocationService is an accepted request from the start; the owners of the
 // other order classes put theirs on the list. Main thread only.
+#include <span>
+
 #include "comm/ordres/OrdreReseau.h"
 
 // The largest order or reply bytes (a network order's serialised object) of a class that declared
@@ -47,14 +49,17 @@ TBytes SerialiserRequeteOrdre(TOrdreReseau& AOrdre, IContexteSerialisation* ACon
 // The order in reply form; when writing it raises, a TOrdreDeclencherException of that exception
 // (on the order's interlocutor) is written instead. ANomClasse receives the class written.
 TBytes SerialiserReponseOrdre(TOrdreReseau& AOrdre, IContexteSerialisation* AContexte, String& ANomClasse);
-// Reads a received request: AReponseAttendue is set as soon as it is read (it keeps the value
-// given when the bytes are too short). Raises when the class is not an accepted request, when it
-// is not the class AClasseAnnoncee names (the name the message announced it under, when given;
-// letter case ignored) or the bytes do not read; the order is the caller's.
-TOrdreReseauPossede LireRequeteOrdre(const TBytes& AOctets, IContexteSerialisation* AContexte, bool& AReponseAttendue,
-                                     const String* AClasseAnnoncee = nullptr);
-// The class meta name of a request, after its reply-expected Boolean (empty when unreadable).
-String NomClasseRequete(const TBytes& AOctets);
+// Reads a received request in place (the bytes are not copied; what the order keeps of them, it
+// copies): AReponseAttendue is set as soon as it is read (it keeps the value given when the bytes
+// are too short). Raises when the class is not an accepted request, when it is not the class
+// AClasseAnnoncee names (the name the message announced it under, when given; letter case
+// ignored), when the bytes do not read or when bytes are left after the order; the order is the
+// caller's.
+TOrdreReseauPossede LireRequeteOrdre(std::span<const Byte> AOctets, IContexteSerialisation* AContexte,
+                                     bool& AReponseAttendue, const String* AClasseAnnoncee = nullptr);
+// The class meta name of a request, after its reply-expected Boolean (empty when unreadable),
+// read in place.
+String NomClasseRequete(std::span<const Byte> AOctets);
 // Reads a reply to AOrdre: its own class is read into it (null returned); another class must be
 // an accepted reply and is returned as a new order. Raises "Réponse inattendue du serveur "%0:s"
 // au lieu de "%1:s"" otherwise.

@@ -181,7 +181,7 @@ void TProxyGeneriqueServiceInvocable::Invoquer(Integer AIndiceMethode, IContexte
   TConteneursAppel conteneurs(m, true);
   std::vector<void*> valeurs(static_cast<std::size_t>(m.NombreParametres()) + 1, nullptr);
   {
-    TFormateurOctets lecture(AContexte, AParametres);
+    TFormateurOctets lecture(AContexte, std::span<const Byte>(AParametres));
     for (int i = 0; i < m.NombreParametres(); ++i) {
       const TInfoParametreServiceInvocable* p = m.GetIEmeInfoParametre(i);
       if (p->A(mpEntrant)) LireParametre(p, conteneurs[i], lecture.Formateur());

@@ -21,6 +21,8 @@ const String kBlacklistage = u"Blacklistage";
 const String kDeblacklistage = u"Déblacklistage";
 const String kLibelleDelaiDepasse = u"Délai de blacklistage dépassé";
 const String kLibellePurge = u"Purge de la blacklist";
+// The name of the entry that counts the failures of a relay's clients (listed beside its address).
+const String kNomClientsRelayes = u"Clients relayés";
 
 Cardinal Octet(Cardinal AAdresse, int APosition) { return (AAdresse >> (24 - 8 * APosition)) & 0xFF; }
 
@@ -57,7 +59,13 @@ Cardinal TClassBlackListageClientServeur::Adresse(const String& AAdresse) {
 }
 
 TClassBlackListageClientServeur::TCle TClassBlackListageClientServeur::Cle(const TypeBlackListageCSIP& E) {
-  return {(E.IP_1 << 24) | (E.IP_2 << 16) | (E.IP_3 << 8) | E.IP_4, E.IdentifiantMachine};
+  return {(E.IP_1 << 24) | (E.IP_2 << 16) | (E.IP_3 << 8) | E.IP_4, E.IdentifiantMachine, E.Entite};
+}
+
+Integer TClassBlackListageClientServeur::Limite(TypeGenreEntiteABlacklister AGenre) const {
+  if (AGenre != EntiteRelais) return LimiteBlackListage[Reglages(AGenre)];
+  const Int64 limite = static_cast<Int64>(LimiteBlackListage[EntiteMachine]) * std::max<Integer>(MultiplicateurLimiteRelais, 1);
+  return static_cast<Integer>(std::min<Int64>(limite, std::numeric_limits<Integer>::max()));
 }
 
 // ---- configuration
@@ -193,8 +201,10 @@ TClassBlackListageClientServeur::TEntree* TClassBlackListageClientServeur::Cherc
   return it == FEntrees.end() ? nullptr : &it->second;
 }
 
-const TypeBlackListageCSIP* TClassBlackListageClientServeur::Entree(const String& AAdresse, const String& AIdentifiantMachine) const {
-  auto it = FEntrees.find(TCle(Adresse(AAdresse), AIdentifiantMachine));
+const TypeBlackListageCSIP* TClassBlackListageClientServeur::Entree(const String& AAdresse, const String& AIdentifiantMachine,
+                                                                   TypeGenreEntiteABlacklister AEntite) const {
+  if (AEntite == EntiteIP && !AIdentifiantMachine.empty()) AEntite = EntiteMachine;
+  auto it = FEntrees.find(TCle{Adresse(AAdresse), AIdentifiantMachine, AEntite});
   return it == FEntrees.end() ? nullptr : &it->second.Enregistrement;
 }
 
@@ -212,11 +222,12 @@ const TypeBlackListageCSEvenement* TClassBlackListageClientServeur::Evenement(co
 
 TClassBlackListageClientServeur::TEntree& TClassBlackListageClientServeur::Creer(const TCle& ACle, TDateTime ADate) {
   TEntree& e = FEntrees[ACle];
-  e.Enregistrement.IP_1 = Octet(ACle.first, 0);
-  e.Enregistrement.IP_2 = Octet(ACle.first, 1);
-  e.Enregistrement.IP_3 = Octet(ACle.first, 2);
-  e.Enregistrement.IP_4 = Octet(ACle.first, 3);
-  e.Enregistrement.IdentifiantMachine = ACle.second;
+  e.Enregistrement.IP_1 = Octet(ACle.Adresse, 0);
+  e.Enregistrement.IP_2 = Octet(ACle.Adresse, 1);
+  e.Enregistrement.IP_3 = Octet(ACle.Adresse, 2);
+  e.Enregistrement.IP_4 = Octet(ACle.Adresse, 3);
+  e.Enregistrement.IdentifiantMachine = ACle.Nom;
+  e.Enregistrement.Entite = ACle.Entite;
   e.Ordre = {ADate, ++FCompteurOrdre};
   e.Enregistrement.DateDeDernierEvenement = ADate;
   FOrdre.emplace(e.Ordre, ACle);
@@ -236,8 +247,8 @@ void TClassBlackListageClientServeur::Oublier(const TCle& ACle) {
   const Cardinal points = it->second.Enregistrement.PointBlackList;
   FOrdre.erase(it->second.Ordre);
   FEntrees.erase(it);
-  if (!ACle.second.empty())
-    if (TEntree* adresse = Chercher(TCle(ACle.first, String()))) {
+  if (ACle.Entite == EntiteMachine)
+    if (TEntree* adresse = Chercher(CleAdresse(ACle.Adresse))) {
       Cardinal& p = adresse->Enregistrement.PointBlackList;
       p = p > points ? p - points : 0;
     }
@@ -254,7 +265,7 @@ void TClassBlackListageClientServeur::OublierPlusAncienneSiPerimee(TDateTime AMa
 }
 
 void TClassBlackListageClientServeur::RetirerPointsAdresse(Cardinal AAdresse, Cardinal APoints, bool ADater, TDateTime AMaintenant) {
-  TEntree* adresse = Chercher(TCle(AAdresse, String()));
+  TEntree* adresse = Chercher(CleAdresse(AAdresse));
   if (!adresse) return;
   Cardinal& p = adresse->Enregistrement.PointBlackList;
   p = p > APoints ? p - APoints : 0;
@@ -263,25 +274,26 @@ void TClassBlackListageClientServeur::RetirerPointsAdresse(Cardinal AAdresse, Ca
 
 void TClassBlackListageClientServeur::SortirDeBlacklist(TEntree& AEntree, bool ADater, TDateTime AMaintenant, const String& ALibelle) {
   TypeBlackListageCSIP& e = AEntree.Enregistrement;
-  const TypeGenreEntiteABlacklister genre = e.IdentifiantMachine.empty() ? EntiteIP : EntiteMachine;
+  const TypeGenreEntiteABlacklister genre = e.Entite;
   const Cardinal avant = e.PointBlackList;
   e.EnBlacklist = false;
-  e.PointBlackList = Borner(ValeurSortieBlacklistage[genre]);
+  e.PointBlackList = Borner(ValeurSortieBlacklistage[Reglages(genre)]);
   if (ADater) Dater(AEntree, AMaintenant);
-  if (genre == EntiteMachine) {
-    RetirerPointsAdresse(Cle(e).first, avant > e.PointBlackList ? avant - e.PointBlackList : 0, ADater, AMaintenant);
-    Journaliser(kDeblacklistage, ALibelle, e);
-  }
+  if (genre == EntiteMachine)
+    RetirerPointsAdresse(Cle(e).Adresse, avant > e.PointBlackList ? avant - e.PointBlackList : 0, ADater, AMaintenant);
+  if (genre != EntiteIP) Journaliser(kDeblacklistage, ALibelle, e);
 }
 
-bool TClassBlackListageClientServeur::EstBlackliste(Cardinal AAdresse, TypeGenreEntiteABlacklister AGenre,
-                                                    const String& AIdentifiantMachine) {
+bool TClassBlackListageClientServeur::EstBlackliste(const TCle& ACle) {
   if (DesactiverLaBlackliste) return false;
   const TDateTime maintenant = FHorloge();
-  OublierPlusAncienneSiPerimee(maintenant);
-  TEntree* e = Chercher(TCle(AAdresse, AGenre == EntiteMachine ? AIdentifiantMachine : String()));
+  // The entries of a relay and of its clients are asked about after its address, which forgot the
+  // oldest entry already: one question forgets one entry at most.
+  if (ACle.Entite != EntiteRelais && ACle.Entite != EntiteClientRelaye) OublierPlusAncienneSiPerimee(maintenant);
+  TEntree* e = Chercher(ACle);
   if (!e || !e->Enregistrement.EnBlacklist) return false;
-  if (!PerimeeDepuis(e->Enregistrement.DateDeDernierEvenement, DelaiSortieBlackList[AGenre], maintenant)) return true;
+  if (!PerimeeDepuis(e->Enregistrement.DateDeDernierEvenement, DelaiSortieBlackList[Reglages(ACle.Entite)], maintenant))
+    return true;
   SortirDeBlacklist(*e, true, maintenant, kLibelleDelaiDepasse);
   return false;
 }
@@ -289,8 +301,8 @@ bool TClassBlackListageClientServeur::EstBlackliste(Cardinal AAdresse, TypeGenre
 bool TClassBlackListageClientServeur::EstAutorise(Cardinal AAdresse, const String& AIdentifiantMachine) {
   const String machine = BLackListageUniquementParIP ? String() : AIdentifiantMachine;
   auto nonBlackliste = [&] {
-    if (EstBlackliste(AAdresse, EntiteIP, String())) return false;
-    return machine.empty() || !EstBlackliste(AAdresse, EntiteMachine, machine);
+    if (EstBlackliste(CleAdresse(AAdresse)) || EstBlackliste(TCle{AAdresse, kNomClientsRelayes, EntiteRelais})) return false;
+    return machine.empty() || !EstBlackliste(TCle{AAdresse, machine, EntiteMachine});
   };
   if (DansPlagesDeGenre(AAdresse, ParametreSecuriteClientServeur_AdressePrivilegiee)) return true;
   if (GererParInterdiction) {
@@ -307,6 +319,16 @@ bool TClassBlackListageClientServeur::AutoriserEvenement(const String& AAdresse,
   return EstAutorise(Adresse(AAdresse), AIdentifiantMachine);
 }
 
+bool TClassBlackListageClientServeur::AutoriserEvenementRelaye(const String& AAdresseRelais, const String& AClient,
+                                                              TDateTime& ADelai) {
+  ADelai = DelaiSortieBlackList[Reglages(EntiteClientRelaye)];
+  const Cardinal relais = Adresse(AAdresseRelais);
+  if (!EstAutorise(relais, String())) return false;
+  // Behind a privileged address every client goes (none is scored there).
+  return DansPlagesDeGenre(relais, ParametreSecuriteClientServeur_AdressePrivilegiee) ||
+         !EstBlackliste(TCle{relais, AClient, EntiteClientRelaye});
+}
+
 // ---- scoring
 
 void TClassBlackListageClientServeur::EntrerEnBlacklist(TEntree& AEntree, const String& ALibelle) {
@@ -319,7 +341,7 @@ void TClassBlackListageClientServeur::ComptabiliserPoints(const TCle& ACle, Int6
   const TDateTime maintenant = FHorloge();
   const TypeGenreEntiteABlacklister genre = Genre(ACle);
   TEntree* e = Chercher(ACle);
-  if (DesactiverLaBlackliste || DansPlagesDeGenre(ACle.first, ParametreSecuriteClientServeur_AdressePrivilegiee)) {
+  if (DesactiverLaBlackliste || DansPlagesDeGenre(ACle.Adresse, ParametreSecuriteClientServeur_AdressePrivilegiee)) {
     const bool cree = e == nullptr;
     if (cree) e = &Creer(ACle, maintenant);
     e->Enregistrement.PointBlackList = 0;
@@ -331,13 +353,13 @@ void TClassBlackListageClientServeur::ComptabiliserPoints(const TCle& ACle, Int6
   if (e) {
     if (e->Enregistrement.EnBlacklist) return;
     e->Enregistrement.PointBlackList = Borner(static_cast<Int64>(e->Enregistrement.PointBlackList) + APoints);
-    if (Atteint(e->Enregistrement.PointBlackList, LimiteBlackListage[genre])) EntrerEnBlacklist(*e, ALibelle);
+    if (Atteint(e->Enregistrement.PointBlackList, Limite(genre))) EntrerEnBlacklist(*e, ALibelle);
     Dater(*e, maintenant);
     return;
   }
   TEntree& nouvelle = Creer(ACle, maintenant);
   nouvelle.Enregistrement.PointBlackList = Borner(APoints);
-  if (Atteint(nouvelle.Enregistrement.PointBlackList, LimiteBlackListage[genre])) EntrerEnBlacklist(nouvelle, ALibelle);
+  if (Atteint(nouvelle.Enregistrement.PointBlackList, Limite(genre))) EntrerEnBlacklist(nouvelle, ALibelle);
   if (static_cast<Int64>(FEntrees.size()) > LimiteNombreEnregistrementBlackList) Oublier(TCle(FOrdre.begin()->second));
 }
 
@@ -349,8 +371,19 @@ void TClassBlackListageClientServeur::EnregistrerResultatEvenement(const String&
   const Int64 points = AEchec ? static_cast<Int64>(evenement->Malus) : -static_cast<Int64>(evenement->Bonus);
   const Cardinal adresse = Adresse(AAdresse);
   if (evenement->Machine && !BLackListageUniquementParIP && !AIdentifiantMachine.empty())
-    ComptabiliserPoints(TCle(adresse, AIdentifiantMachine), points, ALibelle);
-  if (evenement->Ip) ComptabiliserPoints(TCle(adresse, String()), points, ALibelle);
+    ComptabiliserPoints(TCle{adresse, AIdentifiantMachine, EntiteMachine}, points, ALibelle);
+  if (evenement->Ip) ComptabiliserPoints(CleAdresse(adresse), points, ALibelle);
+}
+
+void TClassBlackListageClientServeur::EnregistrerResultatEvenementRelaye(const String& ANomEvenement,
+                                                                        const String& AAdresseRelais, const String& AClient,
+                                                                        bool AEchec, const String& ALibelle) {
+  const TypeBlackListageCSEvenement* evenement = Evenement(ANomEvenement);
+  if (!evenement || !(evenement->Ip || (evenement->Machine && !BLackListageUniquementParIP))) return;
+  const Int64 points = AEchec ? static_cast<Int64>(evenement->Malus) : -static_cast<Int64>(evenement->Bonus);
+  const Cardinal relais = Adresse(AAdresseRelais);
+  ComptabiliserPoints(TCle{relais, AClient, EntiteClientRelaye}, points, ALibelle);
+  ComptabiliserPoints(TCle{relais, kNomClientsRelayes, EntiteRelais}, points, ALibelle);
 }
 
 void TClassBlackListageClientServeur::PurgerBlackList() {
@@ -366,7 +399,7 @@ void TClassBlackListageClientServeur::PurgerBlackList() {
       continue;
     }
     if (e->Enregistrement.EnBlacklist &&
-        PerimeeDepuis(e->Enregistrement.DateDeDernierEvenement, DelaiSortieBlackList[Genre(cle)], maintenant))
+        PerimeeDepuis(e->Enregistrement.DateDeDernierEvenement, DelaiSortieBlackList[Reglages(Genre(cle))], maintenant))
       SortirDeBlacklist(*e, false, maintenant, kLibellePurge);
   }
 }

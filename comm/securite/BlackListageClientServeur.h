@@ -16,7 +16,12 @@
 
 struct TypeContexteActivation;
 
-enum TypeGenreEntiteABlacklister : Byte { EntiteIP = 0, EntiteMachine = 1 };
+// The kinds of scored entries. The two first have their own settings; a client behind a relay is
+// scored as a peer (the settings of EntiteMachine, which equal those of an address when only
+// addresses are blacklisted) under its relay's address, and the failures of all the clients of a
+// relay add up in one entry of the relay's address whose limit is MultiplicateurLimiteRelais times
+// a peer's (exit value and delay of an address).
+enum TypeGenreEntiteABlacklister : Byte { EntiteIP = 0, EntiteMachine = 1, EntiteClientRelaye = 2, EntiteRelais = 3 };
 
 // The privilege kinds of address ranges (and the kinds of application they may forbid).
 enum TypeParametreSecuriteClientServeur : Byte {
@@ -36,7 +41,8 @@ constexpr int kNombreParametresSecurite = 10;
 // One scored entry.
 struct TypeBlackListageCSIP {
   Cardinal IP_1 = 0, IP_2 = 0, IP_3 = 0, IP_4 = 0;
-  String IdentifiantMachine;  // empty for an address entry
+  String IdentifiantMachine;  // empty for an address entry; the client's key for a relayed client
+  TypeGenreEntiteABlacklister Entite = EntiteIP;
   bool EnBlacklist = false;
   Cardinal PointBlackList = 0;
   Cardinal NombreEntreeEnBlackList = 0;
@@ -69,6 +75,8 @@ class TClassBlackListageClientServeur : public TObject {
   std::array<TDateTime, 2> DelaiSortieBlackList;  // 2 min for addresses, 1 min for machines
   TDateTime DelaiDePermanenceDansLaBlackListe;    // 10 min
   bool DesactiverLaBlackliste = false;
+  // The limit of the count of a relay's clients, in limits of one peer.
+  Integer MultiplicateurLimiteRelais = 10;
   String SeparateurPourAffichage = u";";
   static constexpr Cardinal NombreColonnePourAffichageBlackListIP = 5;
   static constexpr Cardinal NombreColonnePourAffichageBlackListMachine = 5;
@@ -89,7 +97,11 @@ class TClassBlackListageClientServeur : public TObject {
   void ControlerParametresAvantActivation(const TypeContexteActivation& AContexte) const;
 
   // Decisions.
+  // Also refused: an address whose relay carried too many failing clients.
   bool AutoriserEvenement(const String& AAdresse, const String& AIdentifiantMachine, TDateTime& ADelai);
+  // May the client AClient (its key) behind the relay of address AAdresseRelais go on: the relay's
+  // address is allowed and the client's own entry is not blacklisted.
+  bool AutoriserEvenementRelaye(const String& AAdresseRelais, const String& AClient, TDateTime& ADelai);
   bool EstUneIPServeurAutorise(const String& AAdresse) const;
   bool EstUneIPServeurHttpAutorise(const String& AAdresse) const;
   bool EstUneIPRelaisAutorise(const String& AAdresse) const;
@@ -103,6 +115,11 @@ class TClassBlackListageClientServeur : public TObject {
   // Scoring: an undeclared event does nothing.
   void EnregistrerResultatEvenement(const String& ANomEvenement, const String& AAdresse, const String& AIdentifiantMachine,
                                     bool AEchec, const String& ALibelle);
+  // An event of the client AClient (its key) behind the relay of address AAdresseRelais, scored as
+  // a peer's (when the event scores addresses, or machines and machines are blacklisted) on the
+  // client's own entry and on its relay's count; the relay's address entry is left alone.
+  void EnregistrerResultatEvenementRelaye(const String& ANomEvenement, const String& AAdresseRelais, const String& AClient,
+                                          bool AEchec, const String& ALibelle);
   void PurgerBlackList();
 
   // Listings, oldest entry first (both purge first). The machine name is escaped in the HTML.
@@ -116,7 +133,8 @@ class TClassBlackListageClientServeur : public TObject {
   // Reading the state.
   std::size_t NombreEntrees() const { return FEntrees.size(); }
   // The entry, or none.
-  const TypeBlackListageCSIP* Entree(const String& AAdresse, const String& AIdentifiantMachine = String()) const;
+  const TypeBlackListageCSIP* Entree(const String& AAdresse, const String& AIdentifiantMachine = String(),
+                                     TypeGenreEntiteABlacklister AEntite = EntiteIP) const;
   // Oldest first.
   std::vector<TypeBlackListageCSIP> Entrees() const;
   const TypeBlackListageCSEvenement* Evenement(const String& ANom) const;
@@ -125,7 +143,13 @@ class TClassBlackListageClientServeur : public TObject {
   bool DrapeauTable(int APosition, Byte AValeur, TypeParametreSecuriteClientServeur AGenre) const;
 
  private:
-  using TCle = std::pair<Cardinal, String>;  // address (first byte highest), machine name
+  // Address (first byte highest), machine name or client's key, kind.
+  struct TCle {
+    Cardinal Adresse = 0;
+    String Nom;
+    TypeGenreEntiteABlacklister Entite = EntiteIP;
+    auto operator<=>(const TCle&) const = default;
+  };
   using TCleOrdre = std::pair<TDateTime, UInt64>;
   struct TEntree {
     TypeBlackListageCSIP Enregistrement;
@@ -138,12 +162,18 @@ class TClassBlackListageClientServeur : public TObject {
 
   static Cardinal Adresse(const String& AAdresse);
   static TCle Cle(const TypeBlackListageCSIP& AEnregistrement);
-  static TypeGenreEntiteABlacklister Genre(const TCle& ACle) { return ACle.second.empty() ? EntiteIP : EntiteMachine; }
+  static TCle CleAdresse(Cardinal AAdresse) { return TCle{AAdresse, String(), EntiteIP}; }
+  static TypeGenreEntiteABlacklister Genre(const TCle& ACle) { return ACle.Entite; }
+  // The settings an entry of the kind goes by (EntiteIP or EntiteMachine), and its limit.
+  static TypeGenreEntiteABlacklister Reglages(TypeGenreEntiteABlacklister AGenre) {
+    return AGenre == EntiteMachine || AGenre == EntiteClientRelaye ? EntiteMachine : EntiteIP;
+  }
+  Integer Limite(TypeGenreEntiteABlacklister AGenre) const;
 
   bool EstDansUnePlage(Cardinal AAdresse, TypeParametreSecuriteClientServeur AGenre) const;
   bool DansPlagesDeGenre(Cardinal AAdresse, TypeParametreSecuriteClientServeur AGenre) const;
   bool EstAutorise(Cardinal AAdresse, const String& AIdentifiantMachine);
-  bool EstBlackliste(Cardinal AAdresse, TypeGenreEntiteABlacklister AGenre, const String& AIdentifiantMachine);
+  bool EstBlackliste(const TCle& ACle);
   bool EstUneIPAutoriseePourApplication(const String& AAdresse, TypeParametreSecuriteClientServeur AGenre) const;
   void ComptabiliserPoints(const TCle& ACle, Int64 APoints, const String& ALibelle);
 

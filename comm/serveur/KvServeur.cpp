@@ -283,7 +283,7 @@ void TKvServeur::RepondreNonTransmis(Byte AProtocole, Integer AIdentifiantInterl
 
 void TKvServeur::OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                               const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                              Integer AIdentifiantInterlocuteur, TBytes& AOrdre) {
+                              Integer AIdentifiantInterlocuteur, std::span<const Byte> AOrdre) {
   if (AInfosEchange.Genre != GE_Unique) return;
   if (ClasseOrdre(ANomOrdre.Texte()) &&
       DeserialiserEtGererOrdreReseauTcp(AAdresse, true, AOrdre, AIdentifiantInterlocuteur, AAutorisationsSpeciales, ANomOrdre,
@@ -294,7 +294,7 @@ void TKvServeur::OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfosEchang
 
 void TKvServeur::OrdreUdpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange,
                               const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,
-                              Integer AIdentifiantInterlocuteur, TBytes& AOrdre) {
+                              Integer AIdentifiantInterlocuteur, std::span<const Byte> AOrdre) {
   if (AInfosEchange.Genre != GE_Unique && AInfosEchange.Genre != GE_Diffusion) return;
   if (ClasseOrdre(ANomOrdre.Texte()) &&
       DeserialiserEtGererOrdreReseauUdp(AAdresse, AOrdre, AIdentifiantInterlocuteur, AAutorisationsSpeciales, ANomOrdre,
@@ -331,7 +331,7 @@ class TContexteOrdre {
 
 }  // namespace
 
-bool TKvServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, TBytes& AOrdre,
+bool TKvServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, std::span<const Byte> AOrdre,
                                                    Integer AIdentifiantInterlocuteur, Integer AAutorisationsSpeciales,
                                                    const TypeChaineCourte128& ANomOrdre, const TypeInfosEchange& AInfosEchange) {
   Ref<IGestionnaireInterlocuteurs> registre;
@@ -362,7 +362,7 @@ bool TKvServeur::DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, 
   }
 }
 
-bool TKvServeur::DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
+bool TKvServeur::DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, std::span<const Byte> AOrdre, Integer AIdentifiantInterlocuteur,
                                                    Integer AAutorisationsSpeciales, const TypeChaineCourte128& ANomOrdre,
                                                    const TypeInfosEchange& AInfosEchange) {
   // Nobody logs in over UDP, and what a sender announces grants nothing.

@@ -133,16 +133,16 @@ class TKvServeur : public TKvClientServeur, public IServeur {
   void ApresOrdre(TOrdreReseau& AOrdre) override;
   // The TCP order handler: only orders for one connection (GE_Unique) are run.
   void OrdreTcpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
-                    Integer AAutorisationsSpeciales, Integer AIdentifiantInterlocuteur, TBytes& AOrdre) override;
+                    Integer AAutorisationsSpeciales, Integer AIdentifiantInterlocuteur, std::span<const Byte> AOrdre) override;
   // Runs as the connection's user; false (not handled) when the interlocutor is unknown.
-  bool DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, TBytes& AOrdre,
+  bool DeserialiserEtGererOrdreReseauTcp(const sockaddr_in& AAdresse, bool ARelayer, std::span<const Byte> AOrdre,
                                          Integer AIdentifiantInterlocuteur, Integer AAutorisationsSpeciales,
                                          const TypeChaineCourte128& ANomOrdre, const TypeInfosEchange& AInfosEchange);
   // The UDP order handler: only orders for one sender (GE_Unique) or broadcast (GE_Diffusion).
   void OrdreUdpRecu(const sockaddr_in& AAdresse, const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
-                    Integer AAutorisationsSpeciales, Integer AIdentifiantInterlocuteur, TBytes& AOrdre) override;
+                    Integer AAutorisationsSpeciales, Integer AIdentifiantInterlocuteur, std::span<const Byte> AOrdre) override;
   // Runs for nobody (IdentConnexionUdp, NonAutorise, user 0), the context restored afterwards.
-  bool DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, TBytes& AOrdre, Integer AIdentifiantInterlocuteur,
+  bool DeserialiserEtGererOrdreReseauUdp(const sockaddr_in& AAdresse, std::span<const Byte> AOrdre, Integer AIdentifiantInterlocuteur,
                                          Integer AAutorisationsSpeciales, const TypeChaineCourte128& ANomOrdre,
                                          const TypeInfosEchange& AInfosEchange) override;
   Integer IdentConnexionServeurDe(Integer AIdentConnexion) override;

@@ -51,6 +51,7 @@ RESOURCESTRING(ApplicationCommuneKelvane_RS_MessageNiemeLancement,
 RESOURCESTRING(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes,
                u"Microsoft XML Core Services (MSXML) est introuvable ou trop ancien.");
 RESOURCESTRING(ApplicationCommuneGraphique_RS_DroitsInsuffisants, u"Droits insuffisants");
+RESOURCESTRING(ApplicationControleur_RS_ArretMiseEnService, u"Arrêt de la mise en service");
 RESOURCESTRING(ApplicationCommuneGraphique_RS_ElevationNecessaire_S,
                u"Vous devez avoir les droits en écriture sur le dossier \"%s\" pour continuer.\r\n"
                u"Voulez-vous corriger les droits sur ce dossier en tant qu'administrateur Windows ?");
@@ -558,7 +559,7 @@ void TApplicationControleur::LancerApplication() {
     fiche->AttacherServeur(FModuleServeur->ServeurPublie());
     fiche->Montrer();
   }
-  // 11. The broadcast interlocutor 8, with the services the controller offers.
+  // 11. The broadcast interlocutors 2, 8 and 4, 8 with the services the controller offers.
   FModuleServeur->EnregistrerInterlocuteurs();
   // 12. The user-base file.
   if (base) base->QueryInterface(IDemarrageBaseUtilisateurs::iid, reinterpret_cast<void**>(&FBaseUtilisateurs));
@@ -612,7 +613,11 @@ void TApplicationControleur::LancerApplication() {
 
 void TApplicationControleur::TerminerApplication() {
   if (FServiceNTDemarre) TSingletonServiceNTKelvane::SetStatutArretEnCours(0);
-  if (FModuleServeur) FModuleServeur->Desactiver();
+  // A stop while in service (asked by the system) ends the service in the history as the window's
+  // button does.
+  Ref<IAdminJournalEvenement> journalAdmin;
+  if (FModuleServeur && FModuleServeur->Desactiver() && EssayerObtenirIAdminJournalEvenement(journalAdmin))
+    journalAdmin->AjouterEvenement(u"HIST", 0, ApplicationControleur_RS_ArretMiseEnService.Texte());
   // The administration pipe closes before the user base its services reach.
   if (FAdministrationTube) {
     Retirer(GuidsControleur::IGestionAdministrationADistance);

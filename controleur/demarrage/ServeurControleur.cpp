@@ -102,14 +102,15 @@ bool TServeurControleur::Activer(IStockageParametresConnexionServeur& AParametre
   return FModule->Serveur()->Activer(contexte);
 }
 
-void TServeurControleur::Desactiver() {
-  if (!FServeur || !FServeur->EstActif()) return;
+bool TServeurControleur::Desactiver() {
+  if (!FServeur || !FServeur->EstActif()) return false;
   try {
     TypeContexteDesactivation contexte;
     contexte.VerifierClients = false;
     FServeur->Desactiver(contexte, true);
   } catch (...) {
   }
+  return !FServeur->EstActif();
 }
 
 String TServeurControleur::PortTcp() const {

@@ -1,8 +1,8 @@
 #pragma once
 // The controller's network side as start-up drives it: the server module (the controller's server
 // object with its UDP and TCP communications, kind controller, product SV, and its security
-// objects), the broadcast interlocutor 8 with the list of
-// the services offered to connected processes, the confirmation before deactivation, the TCP event
+// objects), the broadcast interlocutors 2, 8 and 4 (8 with the list of the services offered to
+// connected processes), the confirmation before deactivation, the TCP event
 // tracer, and the counts of connected clients by kind. Kept apart so that the start-up sequence
 // sees none of the network headers. Main thread.
 #include <array>
@@ -31,7 +31,8 @@ class TServeurControleur {
   TKvClientServeur* ClientServeur() const { return FServeur; }
   // The server as IServeur, for publication.
   IInterface* ServeurPublie() const;
-  // The broadcast interlocutor 8 in the published registry of interlocutors.
+  // The broadcast interlocutors 2, 8 and 4 in the published registry of interlocutors; only 8
+  // offers services.
   void EnregistrerInterlocuteurs();
   // The publication facade (IGestionPublicationControleur) over the server and AStockage, kept for
   // Activer.
@@ -53,8 +54,9 @@ class TServeurControleur {
   String MotifPortsIncorrects() const;
   // The connection settings read into the server, without activating it.
   void LireParametres(IStockageParametresConnexionServeur& AParametres);
-  // Without client verification; every failure ignored.
-  void Desactiver();
+  // Without client verification; every failure ignored. True when it took the server out of
+  // service.
+  bool Desactiver();
   // The TCP port in use ("0" before activation).
   String PortTcp() const;
   // Data servers, HTTP servers, web services, relays, then six kinds of users.

@@ -6,6 +6,8 @@
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/controles/FenetresDesactivees.h"
+#include "platform/vcl/controles/Form.h"
 
 RESOURCESTRING(ImplAttenteRetourAsynchrone_RS_Interrompue, u"Le traitement a été interrompu.");
 RESOURCESTRING(ImplAttenteRetourAsynchrone_RS_FermetureApplication, u"Fermeture de l'application en cours");
@@ -19,7 +21,11 @@ class TAttenteRetourAsynchrone : public TObjetInterfacable, public IAttenteRetou
  public:
   TAttenteRetourAsynchrone() : TObjetInterfacable(true) {}
 
-  void DesactiverFenetres(bool ADesactiver) override {}
+  // Only the active window takes input while the reply is awaited.
+  void DesactiverFenetres(bool ADesactiver) override {
+    if (ADesactiver) FFenetres.Desactiver(TCustomForm::ActiveForm());
+    else FFenetres.Reactiver();
+  }
 
   void Attendre() override {
     if (FInterrompu.load()) throw EAbort(ImplAttenteRetourAsynchrone_RS_Interrompue);
@@ -45,6 +51,7 @@ class TAttenteRetourAsynchrone : public TObjetInterfacable, public IAttenteRetou
 
  private:
   std::atomic<bool> FInterrompu{false};
+  TFenetresDesactivees FFenetres;
 };
 
 }  // namespace

@@ -415,7 +415,7 @@ void TFicheImportAsciiUtilisateurSV::BtnImporterClick() {
       correspondance->AssocierParPosition(i, cadre->GetAssocie(correspondance->GetChampSource(i)));
   source->FProgression = patience;
   auto* rapport = dynamic_cast<TImportAvecRapport*>(import);
-  import->LancerImport(*source, *correspondance, rapport != nullptr ? rapport->GestionnaireLignesRejetees() : nullptr);
+  import->LancerImport(*source, *correspondance, rapport != nullptr ? rapport->GestionnaireLignesRejetees(FVueSimulation->Libelleur()) : nullptr);
   if (rapport != nullptr) {
     rapport->JournaliserRapport(FNomFichier);
     AfficherInformationAvecTitre(rapport->RecupererRapportFinal(), FicheImportAscii_RS_RapportImport.Texte());

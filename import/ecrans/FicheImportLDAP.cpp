@@ -421,7 +421,7 @@ bool TFicheImportLDAP::ExecuterImport() {
   TImport* table = FVueBase ? FVueBase->GetTable() : nullptr;
   if (table == nullptr || !FSource || !FCorresp) return false;
   auto* rapport = dynamic_cast<TImportAvecRapport*>(table);
-  table->LancerImport(*FSource, *FCorresp, rapport != nullptr ? rapport->GestionnaireLignesRejetees() : nullptr);
+  table->LancerImport(*FSource, *FCorresp, rapport != nullptr ? rapport->GestionnaireLignesRejetees(FVueSimulation->Libelleur()) : nullptr);
   if (rapport != nullptr) {
     rapport->JournaliserRapport(UrlNormalisee());
     AfficherInformationAvecTitre(rapport->RecupererRapportFinal(), FicheImportLDAP_RS_RapportImport.Texte());

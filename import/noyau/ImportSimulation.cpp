@@ -191,16 +191,20 @@ String TViewImportSimulation::LibelleParPath(const String& APath) const {
 }
 
 String TViewImportSimulation::LibelleDirect(const TChampImportExport* AChamp) const {
-  if (AChamp->EstComposite() && AChamp->FEstObligatoire && !AChamp->AUnFilsDirectObligatoire()) {
-    std::vector<String> membres;
+  const auto membres = [this, AChamp](const char16_t* ALien) {
+    std::vector<String> libelles;
     for (const auto& m : AChamp->GetListeSousChamps()) {
       const String libelle = LibelleDirect(m.get());
-      membres.push_back(libelle.empty() ? m->FNom : libelle);
+      libelles.push_back(libelle.empty() ? m->FNom : libelle);
     }
-    return Joindre(membres, u" ou ");
-  }
-  if (FViewTable == nullptr || !FViewTable->FTable) return String();
-  return FViewTable->GetLibelleChampParNom(FViewTable->FTable->GetPathChampParNomRef(AChamp->FNom), true);
+    return Joindre(libelles, ALien);
+  };
+  if (AChamp->EstComposite() && AChamp->FEstObligatoire && !AChamp->AUnFilsDirectObligatoire()) return membres(u" ou ");
+  const String libelle = FViewTable != nullptr && FViewTable->FTable
+                             ? FViewTable->GetLibelleChampParNom(FViewTable->FTable->GetPathChampParNomRef(AChamp->FNom), true)
+                             : String();
+  // A group the window does not offer is named by its members, all of them together.
+  return libelle.empty() && AChamp->EstComposite() ? membres(u" et ") : libelle;
 }
 
 String TViewImportSimulation::LibelleChamp(const TChampImportExport* AChamp) const {

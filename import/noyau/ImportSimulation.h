@@ -7,6 +7,7 @@
 // "GENERAL" keys of a format), makes the source of a preview or of an import, and keeps the
 // verdicts: one line per tuple, cell 0 the line's own verdict, cell i + 1 that of the i-th column
 // of the mapping. Main thread.
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -127,9 +128,14 @@ class TViewImportSimulation {
                      const String& AMessage);
 
   // The label of a field as the preview names it: the table's label with its categories; the
-  // labels of its members joined by " ou " for a mandatory one-of group; the label of the field
-  // its column feeds for one of the preview's own fields; else the field's name.
+  // labels of its members joined by " ou " for a mandatory one-of group, by " et " for a group the
+  // window does not offer; the label of the field its column feeds for one of the preview's own
+  // fields; else the field's name.
   String LibelleChamp(const TChampImportExport* AChamp) const;
+  // LibelleChamp as a function, for the import's report; the view outlives the run.
+  std::function<String(const TChampImportExport*)> Libelleur() const {
+    return [this](const TChampImportExport* AChamp) { return LibelleChamp(AChamp); };
+  }
 
  private:
   String LibelleDirect(const TChampImportExport* AChamp) const;

@@ -1,5 +1,7 @@
 #include "import/utilisateurs/ImportAvecRapport.h"
 
+#include <algorithm>
+
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "import/noyau/ExceptionsImport.h"
@@ -51,14 +53,19 @@ void TImportAvecRapport::RejeterLigne(const String& ARaison) {
   FLignesRejetees.push_back({FSourceCourante != nullptr ? FSourceCourante->GetNumeroEntreeCourante() : 0, ARaison});
 }
 
-TypeHandlerImportExport TImportAvecRapport::GestionnaireLignesRejetees() {
-  return [this](TypeCodeValidationImportExport ACode, TObject* ASender, const Exception* AExcept, Integer,
+TypeHandlerImportExport TImportAvecRapport::GestionnaireLignesRejetees(TypeLibelleChamp ALibelle) {
+  return [this, ALibelle = std::move(ALibelle)](TypeCodeValidationImportExport ACode, TObject* ASender, const Exception* AExcept, Integer,
                 const std::vector<String>&) {
     switch (ACode) {
       case CVIE_ChampObligatoire:
       case CVIE_ChampsComplementaires:
       case CVIE_ChampRequisVide:
-        if (const auto* champ = dynamic_cast<const TChampImportExport*>(ASender)) FChampsManquants.push_back(champ->FNom);
+        if (const auto* champ = dynamic_cast<const TChampImportExport*>(ASender)) {
+          String nom = ALibelle ? ALibelle(champ) : String();
+          if (nom.empty()) nom = champ->FNom;
+          if (std::find(FChampsManquants.begin(), FChampsManquants.end(), nom) == FChampsManquants.end())
+            FChampsManquants.push_back(nom);
+        }
         break;
       case CVIE_ErreurLecture:
         RejeterLigne(AExcept != nullptr ? AExcept->Message() : ImportAvecRapport_RS_LigneRefusee.Texte());

@@ -2,6 +2,7 @@
 // The importer that counts, per kind of data ("entity"), what a run created and modified, and turns
 // the counts into the report shown after an import, with the messages its subclass gives. Main
 // thread.
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -52,8 +53,10 @@ class TImportAvecRapport : public TImport {
   String RecupererRapportFinal() const;
   // The handler to give the run so that each refused line is kept with its reason (a value that
   // cannot be read, the mandatory fields left empty, a refusal of the importer) and counted in
-  // FNbLignesErreurs; the report then lists them.
-  TypeHandlerImportExport GestionnaireLignesRejetees();
+  // FNbLignesErreurs; the report then lists them. A missing field is named by ALibelle (the window
+  // gives the label it shows), else by its name in the importer.
+  using TypeLibelleChamp = std::function<String(const TChampImportExport*)>;
+  TypeHandlerImportExport GestionnaireLignesRejetees(TypeLibelleChamp ALibelle = {});
   void PreparerTuple(Integer ANumeroTuple, TSourceImport& ASource, TCorrespondanceImport& ACorresp) override;
   // The run from ASource (a file, a directory) and its report, on one line, in the administration
   // journal.

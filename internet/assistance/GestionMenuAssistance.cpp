@@ -153,7 +153,9 @@ void TGestionMenuAssistance::Action_EnvoyerUneBaseAuSAVExecute() {
   if (Autorise(false)) TCourrierAssistanceSV::Lancer();
 }
 
-void TGestionMenuAssistance::Action_MessagerieElectroniqueExecute() { ModifierParametresMessagerie(); }
+void TGestionMenuAssistance::Action_MessagerieElectroniqueExecute() {
+  if (Autorise(true)) ModifierParametresMessagerie();
+}
 
 void TGestionMenuAssistance::Action_GestionProfilMessagerieExecute() {
   if (Autorise(true)) GererProfilsMessagerie();
@@ -168,6 +170,7 @@ void TGestionMenuAssistance::Action_ConsulterGuidePratiqueExecute() {
 }
 
 void TGestionMenuAssistance::Action_AdministrerParametresWindowsExecute() {
+  if (!Autorise(true)) return;
   TypeParamConfigAdminWindows requete;
   requete.Affichages = FAffichagesConfigAdmin;
   requete.Titre = AffichageConfigAdminWindows_RS_TitreConfigAdminWindows.Texte();
@@ -175,7 +178,8 @@ void TGestionMenuAssistance::Action_AdministrerParametresWindowsExecute() {
 }
 
 void TGestionMenuAssistance::Action_AccederFichiersConfigurationExecute() {
-  if (!FDossiers) return;
+  // The folder holds the base and the settings: opened, anyone may change them.
+  if (!FDossiers || !Autorise(true)) return;
   const String dossier = FDossiers->GetDossierDonnees();
   if (dossier.empty()) return;
   try {

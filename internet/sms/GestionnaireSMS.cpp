@@ -158,8 +158,8 @@ void TGestionnaireSMS::EcrireListeMaj(Integer aDebut, Integer aNombre, const Typ
 
 void TGestionnaireSMS::EcrireMajGlobale(TDateTime aDateDebut, TDateTime aDateFin) {
   const DomNode maj = FXMLDoc.documentElement().appendChild(FXMLDoc.createElement(u"MAJ_GLOBALE"));
-  maj.setAttribute(u"DATE_DEBUT", FormatDateTime(u"dd/mm/yyyy", aDateDebut));
-  maj.setAttribute(u"DATE_FIN", FormatDateTime(u"dd/mm/yyyy", aDateFin));
+  maj.setAttribute(u"DATE_DEBUT", FormatDateTime(u"ddddd", aDateDebut));
+  maj.setAttribute(u"DATE_FIN", FormatDateTime(u"ddddd", aDateFin));
 }
 
 bool TGestionnaireSMS::LireListeSMS(TypeTableauSMS& aTabSMS) {

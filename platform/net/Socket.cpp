@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -118,6 +119,11 @@ void TSurveillanceSocket::SetOnEcriture(std::function<void()> AEvenement) { FImp
 void TSurveillanceSocket::SetLectureActive(bool AActive) { FImpl->Lecture.setEnabled(AActive); }
 void TSurveillanceSocket::SetEcritureActive(bool AActive) { FImpl->Ecriture.setEnabled(AActive); }
 
+bool EnvoyerSansDelai(int ADescripteur) {
+  const int un = 1;
+  return setsockopt(ADescripteur, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un) == 0;
+}
+
 bool RendreNonBloquant(int ADescripteur) {
   const int drapeaux = fcntl(ADescripteur, F_GETFL, 0);
   return drapeaux >= 0 && fcntl(ADescripteur, F_SETFL, drapeaux | O_NONBLOCK) == 0;
@@ -129,6 +135,7 @@ bool RendreNonBloquant(int ADescripteur) {
 TSocketConnexion::TSocketConnexion(int ADescripteur, const sockaddr_in& AAdresseDistante)
     : FDescripteur(ADescripteur), FAdresse(AAdresseDistante) {
   RendreNonBloquant(FDescripteur);
+  EnvoyerSansDelai(FDescripteur);
   FSurveillance = std::make_unique<TSurveillanceSocket>(FDescripteur);
   FSurveillance->SetOnLecture([this] { Lire(); });
   FSurveillance->SetOnEcriture([this] {
@@ -385,6 +392,7 @@ int TSocketClient::EssayerAdresseSuivante() {
       FDerniereErreur = errno;
       continue;
     }
+    EnvoyerSansDelai(FDescripteur);
     if (connect(FDescripteur, reinterpret_cast<const sockaddr*>(&a), taille) == 0) {
       FinConnexion(0);
       return 0;

@@ -33,10 +33,13 @@ class TSurveillanceSocket {
 
 // Puts a descriptor in non-blocking mode; false on failure.
 bool RendreNonBloquant(int ADescripteur);
+// Sends each write of a TCP socket at once (TCP_NODELAY): a message written whole never waits for
+// the acknowledgement of the one before it (which a peer may delay). False on failure.
+bool EnvoyerSansDelai(int ADescripteur);
 
 // One accepted TCP connection: read notifications while bytes or the end of stream wait, write
 // notifications while some bytes wait to leave (EcritureAttendue), and the closure (by the peer,
-// or an error) once.
+// or an error) once. Each write leaves at once (EnvoyerSansDelai).
 class TSocketConnexion {
  public:
   TSocketConnexion(int ADescripteur, const sockaddr_in& AAdresseDistante);

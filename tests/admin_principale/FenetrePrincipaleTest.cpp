@@ -16,6 +16,7 @@
 #include "application/lignecommande/LigneDeCommande.h"
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "application/outils/ParamConfigAdminWindows.h"
+#include "application/servicent/ParametresServiceNT.h"
 #include "application/verrouillage/VerrouillageAdministration.h"
 #include "comm/login/dialogue/PasswordDlgSkinee.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
@@ -391,17 +392,62 @@ TEST_F(FenetrePrincipale, LeMenuInternetLanceLesCommandesDesEcransDeMessagerie) 
   int parametres = 0, profils = 0;
   CommandesInternet() = {[&] { ++parametres; }, [&] { ++profils; }};
   ConnecterAdministrateur();
-  // The user's own mail settings ask for no right; the profiles ask for the supervisor.
+  // The mail settings, as the profiles, ask for the supervisor: an administrator is refused.
   Fenetre->CmdMessagerieElectroniqueClick();
-  EXPECT_EQ(parametres, 1);
-  EXPECT_TRUE(Pile.Gestion->Recus.empty());
   Fenetre->CmdGererProfilsMessagerieClick();
+  EXPECT_EQ(parametres, 0);
   EXPECT_EQ(profils, 0);
-  ASSERT_EQ(Pile.Gestion->Recus.size(), 1u);
-  EXPECT_EQ(Pile.Gestion->Recus[0].Titre, u"Accès impossible !");
+  ASSERT_EQ(Pile.Gestion->Recus.size(), 2u);
+  for (const TMessageAffiche& m : Pile.Gestion->Recus) EXPECT_EQ(m.Titre, u"Accès impossible !");
   Verrou->SetUtilisateur(Utilisateurs().NumeroSuperviseur());
+  Fenetre->CmdMessagerieElectroniqueClick();
   Fenetre->CmdGererProfilsMessagerieClick();
+  EXPECT_EQ(parametres, 1);
   EXPECT_EQ(profils, 1);
+  CommandesInternet() = {};
+}
+
+TEST_F(FenetrePrincipale, VerrouilleeChaqueCommandeQuiModifieDemandeLeMotDePasseDuSuperviseur) {
+  int parametres = 0, profils = 0;
+  CommandesInternet() = {[&] { ++parametres; }, [&] { ++profils; }};
+  // The service's settings the service commands send.
+  Ref<IParametresServicesNT> service(
+      Creer<TParametresServiceNT>(u"CTRLSV120Service", u"", u"ControleurSV", u"", u"SOLVARA", std::vector<String>{}));
+  TSingletonDictionnaireExtensions::AjouterExtension(IParametresServicesNT::iid, service.get());
+  const struct {
+    const char* Nom;
+    void (TFormServeurLicences::*Cliquer)();
+  } cas[] = {{"mail settings", &TFormServeurLicences::CmdMessagerieElectroniqueClick},
+             {"messaging profiles", &TFormServeurLicences::CmdGererProfilsMessagerieClick},
+             {"service creation", &TFormServeurLicences::CmdEnregistrerLeServiceClick},
+             {"service deletion", &TFormServeurLicences::CmdDesEnregistrerLeServiceClick},
+             {"family's services deletion", &TFormServeurLicences::CmdDesEnregistrerLesServicesClick}};
+  // The dialog cancelled: nothing runs, the administration stays locked.
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Verrou->SetVerrouille(true);
+    Montres = 0;
+    SuperviseurSeul.clear();
+    Piloter({Annuler()}, [&] { (Fenetre.get()->*c.Cliquer)(); });
+    EXPECT_EQ(Montres, 1u);
+    EXPECT_EQ(SuperviseurSeul, std::vector<bool>{true});
+    EXPECT_TRUE(Verrou->EstVerrouille());
+  }
+  EXPECT_EQ(parametres, 0);
+  EXPECT_EQ(profils, 0);
+  EXPECT_TRUE(Requetes.empty());
+  // The supervisor's password: each runs once.
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    Verrou->SetVerrouille(true);
+    Montres = 0;
+    Piloter({Valider(u"maitre")}, [&] { (Fenetre.get()->*c.Cliquer)(); });
+    EXPECT_EQ(Montres, 1u);
+  }
+  EXPECT_EQ(parametres, 1);
+  EXPECT_EQ(profils, 1);
+  EXPECT_EQ(Requetes.size(), 3u);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IParametresServicesNT::iid);
   CommandesInternet() = {};
 }
 

@@ -180,6 +180,69 @@ TEST(BlackListage, MachineEntriesGiveTheirPointsBackToTheAddress) {
             u"Délai de blacklistage dépassé (ceci concerne le poste poste1 d'adresse IP 10.2.2.2");
 }
 
+// A client behind a relay is scored as a peer on an entry of its own under the relay's address; the
+// failures of all the relay's clients add up in the relay's count, whose limit is ten peers'. One
+// client shut out leaves the relay's address and its other clients; many shut the address out.
+TEST(BlackListage, RelayedClientsAreScoredOnTheirOwnEntryAndInTheirRelaysCount) {
+  const struct {
+    const char* Cas;
+    std::array<Integer, 2> Limites;
+    bool ParAdresse;
+  } cas[] = {{"par adresse", {300, 300}, true}, {"par machine", {3000, 300}, false}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    TBlacklistEssai e;
+    auto& b = e.b;
+    b.LimiteBlackListage = c.Limites;
+    b.BLackListageUniquementParIP = c.ParAdresse;
+    b.DeclarerEvenement(u"Machine", true, false, 500, 0);
+    const String relais = u"10.5.5.5";
+    auto clientAutorise = [&](const String& AClient) {
+      TDateTime delai;
+      return b.AutoriserEvenementRelaye(relais, AClient, delai);
+    };
+    // A machine-only event scores a relayed client as it does a direct peer: only by machine.
+    b.EnregistrerResultatEvenementRelaye(u"Machine", relais, u"a", true, u"m");
+    EXPECT_EQ(clientAutorise(u"a"), c.ParAdresse);
+    b.EffacerBlacklist();
+
+    // The third failure of a peer reaches its limit (300).
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(clientAutorise(u"a")) << i;
+      b.EnregistrerResultatEvenementRelaye(u"Authentification", relais, u"a", true, u"Authentification");
+    }
+    EXPECT_FALSE(clientAutorise(u"a"));
+    EXPECT_TRUE(clientAutorise(u"b"));
+    EXPECT_TRUE(e.Autorise(relais));
+    EXPECT_EQ(b.Entree(relais), nullptr) << "the relay's address entry keeps to its own faults";
+    ASSERT_NE(b.Entree(relais, u"a", EntiteClientRelaye), nullptr);
+    EXPECT_TRUE(b.Entree(relais, u"a", EntiteClientRelaye)->EnBlacklist);
+    EXPECT_EQ(b.Entree(relais, u"a"), nullptr) << "a machine announcing the client's key is another entry";
+
+    // Nine more clients each shut out: the relay's count reaches ten peers' limit with the last.
+    for (int client = 1; client < 10; ++client) {
+      EXPECT_TRUE(e.Autorise(relais)) << client;
+      const String cle = Utf8Decode("c" + std::to_string(client));
+      for (int i = 0; i < 3; ++i) b.EnregistrerResultatEvenementRelaye(u"Authentification", relais, cle, true, u"x");
+    }
+    EXPECT_FALSE(e.Autorise(relais));
+    EXPECT_FALSE(e.Autorise(relais, u"poste"));
+    EXPECT_FALSE(clientAutorise(u"b"));
+    EXPECT_TRUE(e.Autorise(u"10.5.5.6"));
+    // It leaves after the exit delay of an address.
+    e.h.AvancerS(60);
+    EXPECT_TRUE(e.Autorise(relais));
+  }
+
+  // Behind a privileged address nothing is shut out.
+  TBlacklistEssai e;
+  e.b.AutorisationPlageIP(u"10.6.0.0", u"10.6.0.255", ParametreSecuriteClientServeur_AdressePrivilegiee);
+  for (int i = 0; i < 40; ++i) e.b.EnregistrerResultatEvenementRelaye(u"Authentification", u"10.6.0.1", u"a", true, u"x");
+  TDateTime delai;
+  EXPECT_TRUE(e.b.AutoriserEvenementRelaye(u"10.6.0.1", u"a", delai));
+  EXPECT_TRUE(e.Autorise(u"10.6.0.1"));
+}
+
 TEST(BlackListage, TheOldestEntryIsForgottenPastTheMaximum) {
   TBlacklistEssai e;
   auto& b = e.b;

@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,60 @@ TEST(BufferDynamique, SharedTotalFollowsWhatEachQueueHolds) {
   EXPECT_EQ(*total, 0);
 }
 
+// A queue counts in a part besides its total: what it holds moves with it from one part to
+// another (or to none), the total staying as it was.
+TEST(BufferDynamique, APartFollowsWhatItsQueuesHoldAndMovesWithThem) {
+  auto total = std::make_shared<Int64>(0), avant = std::make_shared<Int64>(0), apres = std::make_shared<Int64>(0);
+  auto a = TBufferDynamique::Creer();
+  a->Compter(total);
+  a->Put("abc", 3);
+  a->CompterPart(avant);
+  auto b = TBufferDynamique::Creer();
+  b->Compter(total);
+  b->CompterPart(avant);
+  b->Put("de", 2);
+  EXPECT_EQ(*avant, 5);
+  a->CompterPart(apres);
+  EXPECT_EQ(*avant, 2);
+  EXPECT_EQ(*apres, 3);
+  a->Put("f", 1);
+  b->CompterPart(nullptr);
+  b->Put("g", 1);
+  EXPECT_EQ(*avant, 0);
+  EXPECT_EQ(*apres, 4);
+  EXPECT_EQ(*total, 7);
+  a->Clear();
+  EXPECT_EQ(*apres, 0);
+  a.reset();
+  b.reset();
+  EXPECT_EQ(*total, 0);
+}
+
+// Bytes held for the connection out of the queue (a long message taken from it) count with the
+// queue until given back; clearing the queue keeps them, freeing it gives them back.
+TEST(BufferDynamique, BytesHeldOutOfTheQueueCountUntilGivenBackOrFreed) {
+  auto total = std::make_shared<Int64>(0);
+  auto a = TBufferDynamique::Creer();
+  a->Compter(total);
+  a->Put("abcd", 4);
+  a->Retenir(1000);
+  EXPECT_EQ(a->OctetsTenus(), 1004u);
+  EXPECT_EQ(*total, 1004);
+  a->Clear();
+  EXPECT_EQ(a->OctetsTenus(), 1000u);
+  EXPECT_EQ(*total, 1000);
+  a->Rendre(1000);
+  EXPECT_EQ(*total, 0);
+  // More given back than held gives back what is held.
+  a->Retenir(10);
+  a->Rendre(20);
+  EXPECT_EQ(*total, 0);
+  a->Put("ef", 2);
+  a->Retenir(500);
+  a.reset();
+  EXPECT_EQ(*total, 0);
+}
+
 // Dropping what waits keeps the rest of the chunk begun (a frame partly sent leaves whole), nothing
 // when none is begun.
 TEST(BufferDynamique, DroppingKeepsOnlyTheRestOfTheChunkBegun) {
@@ -119,30 +175,44 @@ TEST(BufferDynamique, DroppingKeepsOnlyTheRestOfTheChunkBegun) {
   }
 }
 
-TEST(BufferDynamique, WritesInPiecesOf1024AndKeepsWhatTheSocketRefused) {
-  std::string donnees(1500, '\0');
+// Each chunk (a frame put at once) is offered whole in one call, however long; what the socket
+// does not take stays, its rest offered first next time.
+TEST(BufferDynamique, OffersEachChunkWholeAndKeepsWhatTheSocketRefused) {
+  std::string donnees(4500, '\0');
   for (std::size_t i = 0; i < donnees.size(); ++i) donnees[i] = static_cast<char>(i * 7);
   struct Cas {
     Int64 PremierEnvoi;
-    std::vector<Integer> Offerts;
+    std::vector<Integer> Offerts, OffertsEnsuite;
     Integer Reste;
   };
-  const Cas cas[] = {{1024, {1024, 476}, 0}, {600, {1024}, 900}, {0, {1024}, 1500}, {-1, {1024}, 1500}};
+  const Cas cas[] = {{500, {500, 4000}, {}, 0},
+                     {300, {500}, {200, 4000}, 4200},
+                     {0, {500}, {500, 4000}, 4500},
+                     {-1, {500}, {500, 4000}, 4500},
+                     {2000, {500, 4000}, {}, 0}};  // an answer beyond what was offered takes the chunk alone
   for (const Cas& c : cas) {
     auto b = TBufferDynamique::Creer();
     b->Put(donnees.data(), 500);
-    b->Put(donnees.data() + 500, 1000);
+    b->Put(donnees.data() + 500, 4000);
     std::vector<Integer> offerts;
     std::string envoye;
-    b->EcrireAvec([&](const Byte* D, Integer N) -> Int64 {
-      offerts.push_back(N);
-      const Int64 pris = offerts.size() == 1 ? std::min<Int64>(c.PremierEnvoi, N) : N;
-      if (pris > 0) envoye.append(reinterpret_cast<const char*>(D), static_cast<std::size_t>(pris));
-      return pris;
-    });
+    const auto envoyer = [&](Int64 APris) {
+      return [&, APris](const Byte* D, Integer N) -> Int64 {
+        offerts.push_back(N);
+        const Int64 pris = offerts.size() == 1 ? std::min<Int64>(APris, N) : N;
+        if (pris > 0) envoye.append(reinterpret_cast<const char*>(D), static_cast<std::size_t>(pris));
+        return offerts.size() == 1 ? APris : pris;
+      };
+    };
+    b->EcrireAvec(envoyer(c.PremierEnvoi));
     EXPECT_EQ(offerts, c.Offerts) << c.PremierEnvoi;
-    EXPECT_EQ(b->GetSize(), c.Reste);
-    EXPECT_EQ(envoye + Lire(*b, b->GetSize()), donnees);
+    EXPECT_EQ(b->GetSize(), c.Reste) << c.PremierEnvoi;
+    // The socket takes all next time: the rest leaves in order, the chunk begun first.
+    offerts.clear();
+    b->EcrireAvec(envoyer(1 << 30));
+    EXPECT_EQ(offerts, c.OffertsEnsuite) << c.PremierEnvoi;
+    EXPECT_EQ(envoye, donnees) << c.PremierEnvoi;
+    EXPECT_TRUE(b->EstVide());
   }
 }
 

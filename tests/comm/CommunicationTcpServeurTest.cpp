@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "comm/ip/CommunicationTcpServeur.h"
 #include "comm/securite/BlackListageClientServeur.h"
 #include "foundation/support/TraceSimple.h"
+#include "platform/net/Socket.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 #include "tests/comm/ClientTcpEssai.h"
@@ -367,8 +370,8 @@ void Loguer(TCommunicationTcpServeur& AServeur, Integer AIdent) {
 }
 
 // A relay never logs in: its clients not logged in yet count in the caps of its address and have
-// the delays of direct connections, and it is kept while it has clients, then for the login delay
-// from its last client's going.
+// the delays of direct connections, and it is kept while it has logged-in clients, then for the
+// login delay from its last logged-in client's going.
 TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichCountInTheCapsOfItsAddress) {
   Serveur.MaxConnexionsAvantLoginParAdresse = 3;
   auto relais = Connecter(1);
@@ -449,6 +452,97 @@ TEST_F(TcpServeur, ARelayReceivesForItsLoggedInClientsAndItsClientsHaveTheirOwnB
   for (int i = 0; i < 3; ++i) relais->Envoyer(Trame(0x50, 3));
   PomperJusqua([&] { return Recus.size() >= 5; });
   EXPECT_EQ(Recus, (std::vector<Integer>{4, 4, 3, 3, 3}));
+}
+
+// A client behind a relay suspended alone (a transfer of its runs elsewhere): the relay's messages
+// for it wait, in their order and counted in the bytes held, while those for its other client are
+// handled; resumed, they are handed on in order.
+TEST_F(TcpServeur, AClientBehindARelaySuspendedAloneHasItsMessagesHeldInOrder) {
+  std::vector<std::pair<Integer, Byte>> vus;
+  Serveur.DefinirOrdreReseau(0x51, u"NUMEROTE", 1, 100, [&](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte* p, Cardinal) {
+    vus.emplace_back(i.IdentConnexion, p[0]);
+    return true;
+  });
+  const auto numero = [](Integer AIdent, Byte ANumero) { return Trame(0x51, AIdent, Octets(1, ANumero)); };
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  EXPECT_EQ(Serveur.SuspendreClient(2), 2);
+  EXPECT_TRUE(Serveur.Suspendue(2));
+  EXPECT_FALSE(Serveur.Suspendue(1));
+  relais->Envoyer(essai::Concat(essai::Concat(numero(2, 1), numero(3, 2)), numero(2, 3)));
+  ASSERT_TRUE(PomperJusqua([&] { return !vus.empty(); }));
+  relais->Envoyer(essai::Concat(numero(3, 4), numero(2, 5)));
+  ASSERT_TRUE(PomperJusqua([&] { return vus.size() == 2; }));
+  Pomper();
+  EXPECT_EQ(vus, (std::vector<std::pair<Integer, Byte>>{{3, 2}, {3, 4}}));
+  EXPECT_EQ(Serveur.OctetsRetenus(2), 3 * (1 + sizeof(TMessageRecu)));
+  EXPECT_EQ(Serveur.OctetsTenus(), static_cast<Int64>(Serveur.OctetsRetenus(2)));
+  Serveur.Reprendre(2);
+  ASSERT_TRUE(PomperJusqua([&] { return vus.size() == 5; }));
+  EXPECT_EQ(vus, (std::vector<std::pair<Integer, Byte>>{{3, 2}, {3, 4}, {2, 1}, {2, 3}, {2, 5}}));
+  EXPECT_FALSE(Serveur.Suspendue(2));
+  EXPECT_EQ(Serveur.OctetsRetenus(2), 0u);
+  EXPECT_EQ(Serveur.OctetsTenus(), 0);
+  // Once resumed, its next messages are handled at once.
+  relais->Envoyer(numero(2, 6));
+  ASSERT_TRUE(PomperJusqua([&] { return vus.size() == 6; }));
+  EXPECT_EQ(vus.back(), (std::pair<Integer, Byte>{2, 6}));
+}
+
+// What a suspended client may have held is what its relay may hold unread, two messages of its
+// largest: beyond, the client is reported and removed with what it had held; its relay and the
+// relay's other client stay.
+TEST_F(TcpServeur, AClientBehindARelayHoldingTooMuchIsRemovedAlone) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  Serveur.TailleMaxAvantLogin = 200;  // the relay has no logged-in client: it may hold 400 bytes
+  ASSERT_EQ(Serveur.SuspendreClient(2), 2);
+  Recus.clear();
+  const Octets quatreVingtDix(90, 0x11);
+  Octets envoi;
+  for (int i = 0; i < 4; ++i) envoi = essai::Concat(envoi, Trame(0x50, 2, quatreVingtDix));
+  relais->Envoyer(essai::Concat(envoi, Trame(0x50, 3)));
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr && !Recus.empty(); }));
+  EXPECT_EQ(Recus, std::vector<Integer>{3});
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  EXPECT_EQ(Serveur.OctetsRetenus(2), 0u);
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  // Reported at the message that passed the bound, with what it would have held then.
+  std::size_t tenus = 0;
+  while (tenus <= 400) tenus += quatreVingtDix.size() + sizeof(TMessageRecu);
+  EXPECT_EQ(rapports, std::vector<String>{Format(u"Trop d'octets en attente (%d, au plus %d)", {static_cast<UInt64>(tenus), 400})});
+  Serveur.Reprendre(2);  // gone: nothing
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// Every accepted connection sends without delay (TCP_NODELAY) and a frame leaves in one write: the
+// peer reads a frame of several kilobytes whole in the first segment that comes, never its first
+// part alone while the rest waits for an acknowledgement.
+TEST_F(TcpServeur, AFrameLeavesWholeInOneWriteWithoutDelay) {
+  auto a = Connecter(1);
+  const TypeClientIP* c = Serveur.TableClientConnecte().TrouverDIdent(1);
+  ASSERT_TRUE(c && c->SocketClient);
+  int sansDelai = 0;
+  socklen_t taille = sizeof sansDelai;
+  ASSERT_EQ(getsockopt(c->SocketClient->Descripteur(), IPPROTO_TCP, TCP_NODELAY, &sansDelai, &taille), 0);
+  EXPECT_NE(sansDelai, 0);
+  // Bytes that do not compress: the frame is about as long as they are.
+  Octets alea(6000);
+  uint32_t x = 777;
+  for (auto& o : alea) o = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 24);
+  for (int envoi = 0; envoi < 5; ++envoi) {
+    Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, alea.data(), static_cast<Integer>(alea.size()));
+    pollfd p{a->Socket, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 30000), 1);
+    Octets lu(65536);
+    const ssize_t n = recv(a->Socket, lu.data(), lu.size(), MSG_DONTWAIT);
+    ASSERT_GE(n, 6);
+    EXPECT_GT(n, 6000);
+    EXPECT_EQ(static_cast<std::size_t>(n), 6 + essai::LireU32(lu, 2)) << envoi;
+  }
 }
 
 TEST_F(TcpServeur, ForeignIdentifiersAreDroppedAndFramesAfterAFalseResultAreHandled) {
@@ -676,7 +770,7 @@ TEST_F(TcpServeur, BeforeLoginAPassHandlesAFewMessagesAndOneNetworkOrder) {
   });
   Serveur.SurTraitementOrdreReseauAutorise = [](Integer, const String&, Integer, Integer) { return true; };
   Serveur.ExecuterOrdreReseau = [&](TCommunicationTcpServeur&, const sockaddr_in&, const TypeInfosEchange& i,
-                                    const TypeChaineCourte128&, Integer, Integer, TBytes&) { noter(i.IdentConnexion); };
+                                    const TypeChaineCourte128&, Integer, Integer, std::span<const Byte>) { noter(i.IdentConnexion); };
   const auto note = [](Integer AIdent) { return Trame(0x53, AIdent); };
   const auto ordre = [](Integer AIdent) {
     return Trame(OrdreEnvoyerOrdreReseau, AIdent, essai::ChargeOrdre(AIdent, GE_Unique, u"TEssai", 0, 0, essai::CorpsNommant("TEssai")));
@@ -1016,7 +1110,7 @@ TEST_F(TcpServeur, PastTheBudgetOfBytesHeldTheConnectionHoldingTheMostIsClosed) 
   std::vector<std::unique_ptr<Client>> clients;
   for (Integer ident = 1; ident <= 3; ++ident) {
     clients.push_back(Connecter(ident));
-    Serveur.TableClientConnecte().TrouverDIdent(ident)->Statut = AutoriseModif;
+    Loguer(Serveur, ident);
   }
   const Int64 repos = Serveur.OctetsTenus();
   // Partial frames of 20, 30 and 25 KiB, in that order: the third passes the budget.
@@ -1040,6 +1134,147 @@ TEST_F(TcpServeur, PastTheBudgetOfBytesHeldTheConnectionHoldingTheMostIsClosed) 
   clients.clear();
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// Connections not logged in hold their own share of the budget (a quarter): past it, the one of
+// them holding the most is closed, even when a logged-in one holds more; past the whole budget,
+// they go first, the logged-in ones keeping what they hold.
+TEST_F(TcpServeur, ConnectionsNotLoggedInHoldTheirOwnShareAndGoFirst) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.BudgetOctets = 64 * 1024;
+  ASSERT_EQ(Serveur.BudgetAvantLoginOctets(), 16u * 1024);
+  std::vector<std::unique_ptr<Client>> clients;
+  for (Integer ident = 1; ident <= 5; ++ident) clients.push_back(Connecter(ident));
+  Loguer(Serveur, 1);
+  Loguer(Serveur, 5);
+  const Int64 repos = Serveur.OctetsTenus();
+  // Partial frames, in this order: a logged-in 40 KiB, then 10 and 8 KiB not logged in (past
+  // their share), 6 KiB not logged in, and 15 KiB logged in (past the budget).
+  struct Envoi {
+    Integer Ident;
+    std::size_t Taille;
+    Integer Ferme;  // the connection closed by it, 0 when none
+  };
+  Int64 tenus = repos, avantLogin = 0;
+  std::map<Integer, std::size_t> tient;
+  for (const Envoi& e : {Envoi{1, 40 * 1024, 0}, Envoi{2, 10 * 1024, 0}, Envoi{3, 8 * 1024, 2}, Envoi{4, 6 * 1024, 0},
+                         Envoi{5, 15 * 1024, 3}}) {
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, 1024 * 1024);
+    clients[static_cast<std::size_t>(e.Ident - 1)]->Envoyer(essai::Concat(entete, Octets(e.Taille - 6, 0x55)));
+    tenus += static_cast<Int64>(e.Taille);
+    tient[e.Ident] = e.Taille;
+    if (e.Ident != 1 && e.Ident != 5) avantLogin += static_cast<Int64>(e.Taille);
+    if (e.Ferme != 0) {
+      ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(e.Ferme) == nullptr; })) << e.Ferme;
+      EXPECT_TRUE(clients[static_cast<std::size_t>(e.Ferme - 1)]->Ferme(App));
+      tenus -= static_cast<Int64>(tient[e.Ferme]);
+      avantLogin -= static_cast<Int64>(tient[e.Ferme]);
+    }
+    ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << e.Ident << ": " << Serveur.OctetsTenus();
+    EXPECT_EQ(Serveur.OctetsAvantLogin(), avantLogin) << e.Ident;
+  }
+  for (Integer ident : {1, 4, 5}) EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(ident), nullptr) << ident;
+  EXPECT_EQ(rapports, (std::vector<String>{Format(u"Trop d'octets en attente (%d, au plus %d)", {10 * 1024, 16 * 1024}),
+                                          Format(u"Trop d'octets en attente (%d, au plus %d)", {8 * 1024, 64 * 1024})}));
+  // A logout moves what a connection holds into the share, a login out of it.
+  TypeClientIP sorti = *Serveur.TableClientConnecte().TrouverDIdent(5);
+  sorti.Statut = NonAutorise;
+  ASSERT_TRUE(Serveur.ModifierClientConnecteAvecNotifications(5, sorti, false));
+  EXPECT_EQ(Serveur.OctetsAvantLogin(), static_cast<Int64>(6 + 15) * 1024);
+  Loguer(Serveur, 4);
+  EXPECT_EQ(Serveur.OctetsAvantLogin(), 15 * 1024);
+  clients.clear();
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0 && Serveur.OctetsAvantLogin() == 0; }))
+      << Serveur.OctetsTenus() << ", " << Serveur.OctetsAvantLogin();
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// A frame begun on a connection not logged in (a relay none of whose clients is logged in
+// included) and not whole within DelaiIdentificationSecondes closes it, however its bytes trickle
+// in; a frame taken starts the delay again for the next; a logged-in connection, or a relay with a
+// logged-in client, may take its time. The connections are identified: no other delay runs out.
+TEST_F(TcpServeur, AFrameBegunBeforeLoginMustBeWholeWithinTheIdentificationDelay) {
+  enum Genre { Identifie, Logue, RelaisIdentifie, RelaisLogue };
+  struct Cas {
+    Genre G;
+    bool Goutte;  // one frame's bytes a few at a time; else each send ends a frame and begins the next
+    bool Fermee;
+  };
+  Integer ident = 1;
+  for (const Cas& c : {Cas{Identifie, true, true}, Cas{Identifie, false, false}, Cas{Logue, true, false},
+                       Cas{RelaisIdentifie, true, true}, Cas{RelaisLogue, true, false}}) {
+    const Integer soi = ident++;
+    auto a = Connecter(soi);
+    Integer identifie = soi;
+    if (c.G == RelaisIdentifie || c.G == RelaisLogue) {
+      const std::vector<Integer> clients = AnnoncerRelais(*this, *a, soi, 1);
+      ASSERT_EQ(clients.size(), 1u);
+      identifie = clients[0];
+      ident = identifie + 1;
+    }
+    Serveur.TableClientConnecte().TrouverDIdent(identifie)->GenreClientIdentifie = GP_Client;
+    if (c.G == Logue || c.G == RelaisLogue) Loguer(Serveur, identifie);
+    // Sent at 0, 10 and 20 s: the frame's first 8 bytes, then a byte more each time, or the rest
+    // of it and the first 8 bytes of the next.
+    const Octets trame = Trame(0x50, soi);
+    const Octets debut(trame.begin(), trame.begin() + 8), fin(trame.begin() + 8, trame.end());
+    ASSERT_GT(fin.size(), 2u);
+    const std::size_t recus = Recus.size();
+    for (int i = 0; i < 3; ++i) {
+      if (i == 0)
+        a->Envoyer(debut);
+      else
+        a->Envoyer(c.Goutte ? Octets{fin[static_cast<std::size_t>(i - 1)]} : essai::Concat(fin, debut));
+      const Integer attendus = c.Goutte ? 8 + i : 8;
+      ASSERT_TRUE(PomperJusqua([&] {
+        const TypeClientIP* client = Serveur.TableClientConnecte().TrouverDIdent(soi);
+        return client && client->BuffersCommunication[1]->GetSize() == attendus && Recus.size() == recus + static_cast<std::size_t>(c.Goutte ? 0 : i);
+      })) << c.G << " " << i;
+      if (i < 2) {
+        ControlerApres(10);
+        ASSERT_NE(Serveur.TableClientConnecte().TrouverDIdent(soi), nullptr) << c.G << " at " << 10 * (i + 1) << " s";
+      }
+    }
+    ControlerApres(Serveur.DelaiIdentificationSecondes - 20 + 1);
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(soi) == nullptr, c.Fermee) << c.G << (c.Goutte ? " trickling" : "");
+    if (c.Fermee) {
+      EXPECT_TRUE(a->Ferme(App)) << c.G;
+    }
+    Serveur.DeconnecterClient(soi, MDA_Aucun);
+  }
+}
+
+// A relay never logs in: while none of its clients is logged in it has the delays of a direct
+// connection, whatever identifiers it keeps asking: the identification delay until one of its
+// clients identified, the login delay after.
+TEST_F(TcpServeur, ARelayWithoutALoggedInClientHasTheDelaysOfADirectConnection) {
+  struct Cas {
+    bool Identifie;     // a client of it identified
+    double Demande;     // when it asks for one more identifier (s)
+    double Fermeture;   // when it is closed (s)
+  };
+  Integer ident = 1;
+  for (const Cas& c : {Cas{false, 20, static_cast<double>(Serveur.DelaiIdentificationSecondes)},
+                       Cas{true, 290, static_cast<double>(Serveur.DelaiLoginSecondes)}}) {
+    const Integer relais = ident++;
+    auto a = Connecter(relais);
+    const std::vector<Integer> premiers = AnnoncerRelais(*this, *a, relais, 1);
+    ASSERT_EQ(premiers.size(), 1u);
+    if (c.Identifie) Serveur.TableClientConnecte().TrouverDIdent(premiers[0])->GenreClientIdentifie = GP_Client;
+    ControlerApres(c.Demande);
+    ASSERT_NE(Serveur.TableClientConnecte().TrouverDIdent(relais), nullptr) << c.Identifie;
+    const std::vector<Integer> suivants = AnnoncerRelais(*this, *a, relais, 1);
+    ASSERT_EQ(suivants.size(), 1u);
+    ident = suivants[0] + 1;
+    ControlerApres(c.Fermeture - c.Demande - 1);
+    EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(relais), nullptr) << c.Identifie;
+    ControlerApres(2);
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(relais), nullptr) << c.Identifie;
+    EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u) << c.Identifie;
+    EXPECT_TRUE(a->Ferme(App)) << c.Identifie;
+  }
 }
 
 // A logged-in peer that does not read: its queue may hold one long frame and QueueMaxOctets
@@ -1097,7 +1332,7 @@ TEST_F(TcpServeur, ALongMessageIsInflatedElsewhereAndHandledBeforeTheFramesAfter
     return true;
   });
   auto a = Connecter(1);
-  Serveur.TableClientConnecte().TrouverDIdent(1)->Statut = AutoriseModif;
+  Loguer(Serveur, 1);
   constexpr std::size_t kLong = 48u << 20;
   a->Envoyer(essai::Concat(Trame(0x52, 1, Octets(kLong, 7)), Trame(0x54, 1)));
   bool vue = false;
@@ -1109,6 +1344,69 @@ TEST_F(TcpServeur, ALongMessageIsInflatedElsewhereAndHandledBeforeTheFramesAfter
   EXPECT_FALSE(horsFil);
   EXPECT_EQ(traites, (std::vector<std::pair<Cardinal, std::size_t>>{{0x52, kLong}, {0x54, 0}}));
   EXPECT_FALSE(Serveur.EnInflation(1));
+}
+
+// A long message is held for its connection in the budget of held bytes from its header until it
+// has been handled; one the budget cannot take closes its connection, reported, before it is
+// inflated; one whose bytes inflate short of what its header announced is reported like any
+// malformed frame, and the frames behind it are handled.
+TEST_F(TcpServeur, ALongMessageCountsInTheBudgetUntilHandledAndAMalformedOneIsReported) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  std::vector<Int64> tenus;  // the bytes held while each long message was handled
+  int courts = 0;
+  Serveur.DefinirOrdreReseau(0x52, u"LONG", 0, TailleMaxOrdre, [&](const sockaddr_in&, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) {
+    tenus.push_back(Serveur.OctetsTenus());
+    return true;
+  });
+  Serveur.DefinirOrdreReseau(0x54, u"COURT", 0, 0, [&](const sockaddr_in&, const TypeInfosEchange&, Cardinal, const Byte*, Cardinal) {
+    ++courts;
+    return true;
+  });
+  constexpr std::size_t kLong = 24u << 20;
+  const auto entier = [](const Octets& AMessage) { return essai::TrameCompressee(AMessage); };
+  const auto coupe = [](Octets AMessage) {
+    AMessage.pop_back();
+    return essai::TrameCompressee(AMessage);
+  };
+  const struct {
+    UInt64 Budget;
+    std::function<Octets(const Octets&)> Trame;
+    bool Traite, Reste;
+    String Rapport;  // its start
+  } cas[] = {
+      {160u << 20, entier, true, true, u""},
+      {16u << 20, entier, false, false, u"Trop d'octets en attente ("},
+      {160u << 20, coupe, false, true,
+       Format(u"Exception (Message de %d octets mal compressé) pendant le décodége de l'ordre", {15 + kLong})},
+  };
+  Integer ident = 0;
+  for (const auto& c : cas) {
+    Serveur.BudgetOctets = c.Budget;
+    auto client = Connecter(++ident);
+    Serveur.TableClientConnecte().TrouverDIdent(ident)->Statut = AutoriseModif;
+    rapports.clear();
+    tenus.clear();
+    courts = 0;
+    client->Envoyer(essai::Concat(c.Trame(essai::Message(0x52, ident, GE_Unique, Octets(kLong, 7))), Trame(0x54, ident)));
+    ASSERT_TRUE(PomperJusqua([&] { return courts == 1 || !Serveur.TableClientConnecte().TrouverDIdent(ident); })) << ident;
+    EXPECT_EQ(tenus.size(), c.Traite ? 1u : 0u) << ident;
+    if (!tenus.empty()) {
+      EXPECT_GE(tenus[0], static_cast<Int64>(15 + kLong));
+    }
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(ident) != nullptr, c.Reste) << ident;
+    if (c.Rapport.empty()) {
+      EXPECT_TRUE(rapports.empty()) << ident;
+    } else {
+      ASSERT_EQ(rapports.size(), 1u) << ident;
+      EXPECT_EQ(rapports[0].substr(0, c.Rapport.size()), c.Rapport);
+    }
+    // Given back once handled, or with the connection.
+    client.reset();
+    EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  }
+  Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }
 
 TEST(TcpServeurActivation, PortInUseAndBadPortText) {

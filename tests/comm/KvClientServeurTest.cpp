@@ -6,6 +6,7 @@
 
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "foundation/support/DateTime.h"
 #include "tests/comm/ClientTcpEssai.h"
 #include "tests/comm/OrdresEssai.h"
 
@@ -127,21 +128,30 @@ TEST_F(ClientServeur, RunOrdersAreAnsweredAndFailuresComeBackAsExceptions) {
   EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, *envoye));
   EXPECT_EQ(static_cast<TOrdreEssai&>(*envoye).Valeur, 42);
 
+  // A failure of the treatment is the order's; bytes that do not read as the order they named are
+  // also reported as a malformed exchange of their sender.
+  std::vector<String> rapports;
+  Tcp().SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
   const struct {
     TOrdreReseauPossede Ordre;
     const char16_t* Message;
-  } cas[] = {{Nouveau<TOrdreEssai>(-1), u"valeur négative"},
-             {Nouveau<TOrdreReponseImpossible>(), u"écriture impossible"},
-             {Nouveau<TOrdreNonAccepte>(), u"Ordre réseau \"TORDRENONACCEPTE\" non accepté"},
+    bool Rapporte;
+  } cas[] = {{Nouveau<TOrdreEssai>(-1), u"valeur négative", false},
+             {Nouveau<TOrdreReponseImpossible>(), u"écriture impossible", false},
+             {Nouveau<TOrdreNonAccepte>(), u"Ordre réseau \"TORDRENONACCEPTE\" non accepté", true},
              {TOrdreReseauPossede(Creer<TOrdreDeclencherException>(Exception(u"x"), Ref<IInterlocuteur>())),
-              u"Ordre réseau \"TORDREDECLENCHEREXCEPTION\" non accepté"}};
+              u"Ordre réseau \"TORDREDECLENCHEREXCEPTION\" non accepté", true}};
   for (const auto& x : cas) {
+    rapports.clear();
     EnvoyerOrdre(*c, 1, *x.Ordre, true);
     r = Reponse(*c);
     ASSERT_TRUE(r) << Utf8Encode(x.Ordre->NomOrdre());
     EXPECT_EQ(r->Nom, u"TOrdreDeclencherException");
     EXPECT_EQ(MessageException(r->Corps), x.Message);
+    EXPECT_EQ(rapports, x.Rapporte ? std::vector<String>{Format(u"Ordre réseau illisible (%s)", {x.Message})} : std::vector<String>{})
+        << Utf8Encode(x.Ordre->NomOrdre());
   }
+  Tcp().SurMauvaisFormatEchangeDonnees = nullptr;
   EXPECT_EQ(TOrdreNonAccepte::Executions, 0);
   // An interlocutor nobody registered: dropped.
   EnvoyerOrdre(*c, 1, *Nouveau<TOrdreEssai>(1), true, 1, 99);
@@ -330,6 +340,43 @@ TEST_F(ClientServeur, RelaysGetIdentifiersForTheirClientsOnly) {
   Envoyer(*relais, OrdreDemanderIdentConnexion, 1, vingt);
   EXPECT_TRUE(Silence(*relais));
   EXPECT_EQ(Tcp().TableClientConnecte().Count(), 3u);
+}
+
+// A relay's requests for identifiers are not counted in its budget before login: a burst, then a
+// rate. One beyond is refused and counts in that budget, so a relay that keeps asking is closed.
+TEST_F(ClientServeur, ARelayAsksIdentifiersInBurstsWithinItsRate) {
+  TDateTime maintenant = EncodeDate(2026, 3, 2) + EncodeTime(10, 0, 0, 0);
+  Tcp().Horloge = [&] { return maintenant; };
+  Tcp().RafaleIdentifiantsParRelais = 6;
+  Tcp().IdentifiantsParSecondeParRelais = 2;
+  Tcp().MessagesParSecondeAvantLogin = 3;
+  auto relais = Connecter(1);
+  TypeClientIP* r = Tcp().TableClientConnecte().TrouverDIdent(1);
+  r->GenreClient = GP_Relais;
+  Cardinal local = 100;
+  // AEnvoyes requests in one burst: the identifiers that came back.
+  auto demander = [&](int AEnvoyes) {
+    for (int i = 0; i < AEnvoyes; ++i) {
+      Octets quatre;
+      AjouterU32(quatre, ++local);
+      Envoyer(*relais, OrdreDemanderIdentConnexion, 1, quatre);
+    }
+    int recus = 0;
+    while (const auto m = relais->Recevoir(App, 300)) recus += m->Ordre == OrdreIdentConnexion ? 1 : 0;
+    return recus;
+  };
+  // More than the budget of a connection before login, all answered.
+  EXPECT_EQ(demander(6), 6);
+  // The burst spent: one request beyond is refused, not yet past the budget; a second later two
+  // more are answered.
+  EXPECT_EQ(demander(1), 0);
+  ASSERT_NE(Tcp().TableClientConnecte().TrouverDIdent(1), nullptr);
+  maintenant += 1.0 / SecondesParJour;
+  EXPECT_EQ(demander(2), 2);
+  EXPECT_EQ(Tcp().TableClientConnecte().ClientsRelayes(1).size(), 8u);
+  // Requests beyond the rate past the budget of the second: the relay is closed.
+  demander(4);
+  EXPECT_EQ(Tcp().TableClientConnecte().TrouverDIdent(1), nullptr);
 }
 
 TEST_F(ClientServeur, EndingTheOnlyLongTreatmentTellsEveryLoggedInClient) {

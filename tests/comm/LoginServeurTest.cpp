@@ -645,7 +645,7 @@ TEST_F(LoginServeur, ARelayedConnectionTellsItsParentThroughInterlocutor8) {
   ASSERT_TRUE(m);
   ASSERT_EQ(m->Ordre, OrdreEnvoyerOrdreReseau);
   EXPECT_EQ(Record(2).IdentUtilisateur, Base.IdentAdmin);
-  EXPECT_TRUE(Record(2).PointsBlackListageConnexionARecuperer);  // a child connection is not scored
+  EXPECT_TRUE(Record(2).PointsBlackListageConnexionARecuperer);  // kept until its authentication
   const Octets& p = m->Parametre;
   const String nom = u"TSignalerReponseIdentificationClient";
   ASSERT_GT(p.size(), 278u);
@@ -755,6 +755,56 @@ TEST_F(LoginServeur, AnOversizedBlockCountIsRefusedBeforeAnythingIsReserved) {
   // The connection still works.
   ClientLogin etat;
   EXPECT_EQ(Identifier(*c, 1, etat.BlocIdentification(u"admin")).Resultat, LoginOk);
+}
+
+// The users' keys are searched one identification after the other: addresses that never
+// authenticated have at most two identifications asked at once, the others waiting their turn, so
+// that one of an address that authenticated before is asked behind those two alone; every one is
+// answered. The searches asked are read after each event the loop handles.
+TEST_F(LoginServeur, NewAddressesHaveTwoIdentificationsAskedAtOnceAndAKnownAddressIsAskedBehindThem) {
+  TDateTime maintenant = 46000.0;
+  Login->Horloge = [&] { return maintenant; };
+  ClientLogin etat;
+  const auto placer = [&](const char* AAdresse) {
+    ++FDernierIdent;
+    auto c = Connecter(FDernierIdent);
+    Tcp().TableClientConnecte().TrouverDIdent(FDernierIdent)->Adresse.sin_addr.s_addr = inet_addr(AAdresse);
+    return std::make_pair(std::move(c), FDernierIdent);
+  };
+  auto connue = placer("10.0.0.1");
+  ASSERT_EQ(Authentification(*connue.first, connue.second, etat, u"admin", u"secret").Resultat, LoginOk);
+  const Octets bloc = etat.BlocIdentification(u"admin");
+  TDemanderIdentification o;
+  o.Bloc = TBytes(bloc.begin(), bloc.end());
+  const auto envoyer = [&](std::pair<std::unique_ptr<Client>, Integer>& APair) {
+    APair.first->Envoyer(TrameCompressee(Message(OrdreEnvoyerOrdreReseau, APair.second, GE_Unique,
+                                                 ChargeOrdre(APair.second, GE_Unique, o.NomOrdre(), 0, 8,
+                                                             SerialiserRequeteOrdre(o, nullptr, true), 1))));
+  };
+  std::vector<std::pair<std::unique_ptr<Client>, Integer>> nouvelles;
+  for (int i = 1; i <= 12; ++i) nouvelles.push_back(placer(("10.0.1." + std::to_string(i)).c_str()));
+  auto connue2 = placer("10.0.0.1");
+  for (auto& p : nouvelles) envoyer(p);
+  envoyer(connue2);
+
+  const TClesIdentification& cles = TClesIdentification::De(*Base.T.Utilisateurs);
+  const int attendues = Evts.Identifications + 13;
+  std::size_t plus = 0;
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Evts.Identifications < attendues && std::chrono::steady_clock::now() < fin) {
+    if (!App.ProcessMessage()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    plus = std::max(plus, cles.RecherchesEnCours());
+  }
+  EXPECT_EQ(Evts.Identifications, attendues);
+  EXPECT_LE(plus, 3u);
+  for (auto& p : nouvelles) {
+    const auto m = p.first->Recevoir(App);
+    const auto r = m ? LireChargeReponse(m->Parametre) : std::nullopt;
+    EXPECT_TRUE(r && LireReponseIdentification(r->Corps).Resultat == LoginOk) << p.second;
+  }
+  const auto m = connue2.first->Recevoir(App);
+  const auto r = m ? LireChargeReponse(m->Parametre) : std::nullopt;
+  EXPECT_TRUE(r && LireReponseIdentification(r->Corps).Resultat == LoginOk);
 }
 
 // The budget for all, one identification a second here (two places at most, one of them kept for

@@ -2,6 +2,8 @@
 // their registry, without sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/interlocuteurs/InterlocuteurReseau.h"
 #include "comm/proxies/FormateurOctets.h"
@@ -106,6 +108,52 @@ TEST_F(OrdresReseau, ARequestReadsOnlyAsTheClassItWasAnnouncedUnder) {
       EXPECT_TRUE(LireRequeteOrdre(octets, nullptr, attendue, &annonce)) << Utf8Encode(annonce);
     else
       EXPECT_THROW(LireRequeteOrdre(octets, nullptr, attendue, &annonce), Exception) << Utf8Encode(annonce);
+  }
+}
+
+// A request is read in place, out of the bytes of the message that carries it (a view of them
+// after its head), and must end where its bytes end: padding behind the order, such as the zeros
+// that make a service call of a few bytes inflate to a whole base's size, is refused.
+TEST_F(OrdresReseau, ARequestIsReadInPlaceAndEndsWithItsBytes) {
+  TOrdreReseauPossede ordre(Creer<TOrdreEssai>(Ref<IInterlocuteur>()));
+  static_cast<TOrdreEssai&>(*ordre).Valeur = 11;
+  const TBytes octets = SerialiserRequeteOrdre(*ordre, nullptr, true);
+  TOrdreReseauPossede appel(Creer<TOrdreInvocationService>(Ref<IInterlocuteur>()));
+  const TBytes vide = SerialiserRequeteOrdre(*appel, nullptr, true);
+  const struct {
+    TBytes Requete;
+    const char16_t* Classe;
+    std::size_t Suite;  // bytes behind the request
+    const char16_t* Erreur;
+  } cas[] = {{octets, u"TOrdreEssai", 0, nullptr},
+             {octets, u"TOrdreEssai", 1, u"Ordre réseau \"TORDREESSAI\" suivi de 1 octets en trop"},
+             {vide, u"TOrdreInvocationService", 0, nullptr},
+             {vide, u"TOrdreInvocationService", 1 << 20,
+              u"Ordre réseau \"TORDREINVOCATIONSERVICE\" suivi de 1048576 octets en trop"}};
+  for (const auto& c : cas) {
+    // The message: a head of 277 bytes, the request, what follows it.
+    TBytes message(277 + c.Requete.size() + c.Suite, 0);
+    std::fill_n(message.begin(), 277, Byte(0xEE));
+    std::copy(c.Requete.begin(), c.Requete.end(), message.begin() + 277);
+    const std::span<const Byte> vue(message.data() + 277, message.size() - 277);
+    EXPECT_TRUE(SameText(NomClasseRequete(vue), c.Classe)) << Utf8Encode(NomClasseRequete(vue));
+    bool attendue = false;
+    if (!c.Erreur) {
+      TOrdreReseauPossede lu = LireRequeteOrdre(vue, nullptr, attendue);
+      ASSERT_TRUE(lu);
+      EXPECT_TRUE(attendue);
+      if (c.Requete == octets) {
+        EXPECT_EQ(static_cast<TOrdreEssai&>(*lu).Valeur, 11);
+      }
+      continue;
+    }
+    try {
+      LireRequeteOrdre(vue, nullptr, attendue);
+      ADD_FAILURE() << c.Suite << " bytes behind the request were read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.Erreur);
+      EXPECT_TRUE(attendue);
+    }
   }
 }
 

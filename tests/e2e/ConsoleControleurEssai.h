@@ -1,6 +1,10 @@
 #pragma once
 // The built controller with its HTTP console on a free loopback port, for the end-to-end tests of
 // the console and of the administration services (the calls themselves: AppelsConsole.h).
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <regex>
 #include <string>
 
 #include "tests/e2e/AppelsConsole.h"
@@ -46,6 +50,32 @@ class ConsoleControleur : public ControleurSV {
   }
   // The log page's list, as the test's own account sees it.
   std::string ListeJournaux() { return Get("127.0.0.1", PortConsole, std::string(kRacineConsole) + "/log.html"); }
+
+  // The journal switched on as the list's form does it, with the token of the page.
+  void Activer(const char* ANom) {
+    const std::string liste = ListeJournaux();
+    std::smatch jeton;
+    ASSERT_TRUE(std::regex_search(liste, jeton, std::regex("name=\"jeton\" value=\"([0-9a-f]+)\""))) << liste;
+    const std::string corps = std::string("n=") + ANom + "&a=activer&jeton=" + jeton[1].str();
+    const std::string reponse =
+        Echanger("127.0.0.1", PortConsole,
+                 "POST " + std::string(kRacineConsole) + "/log.html HTTP/1.1\r\nHost: " + HoteEtPort("127.0.0.1", PortConsole) +
+                     "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(corps.size()) +
+                     "\r\nConnection: close\r\n\r\n" + corps);
+    ASSERT_NE(reponse.find(std::string(ANom) + "</B></a> - Le journal est activé."), std::string::npos) << reponse;
+  }
+  // The day's period "yyyy-mm-dd" ADecalage days from today.
+  static std::string Jour(int ADecalage = 0) {
+    char jour[16];
+    const std::time_t moment = std::time(nullptr) + static_cast<std::time_t>(ADecalage) * 86400;
+    std::strftime(jour, sizeof jour, "%Y-%m-%d", std::localtime(&moment));
+    return jour;
+  }
+  // A file of a console journal (its folder "Evenements", "Traces"...), today's by default (the
+  // console's journals are daily).
+  fs::path FichierDuJour(const char* ADossier, const char* AExtension, int ADecalage = 0) const {
+    return DossierDonnees() / "Journaux/Controleur/Console" / ADossier / (Jour(ADecalage) + AExtension);
+  }
 
   int PortConsole = 0;
   pid_t Controleur = -1;

@@ -85,7 +85,8 @@ std::string Heure(int AIndice) {
 
 // A day filled with refused requests whose address is 1,024 slashes (stored as 2,048 backslashes,
 // as another account can send them): its page shows 200 responses at a time, with the addresses
-// back as sent and links to the other pages; the file stays as written.
+// back as sent (cut at 200 characters, the whole in the title) and links to the other pages; the
+// file stays as written.
 TEST_F(ConsoleControleur, UnJourPleinDAdressesDeBarresSeMontreParPagesDeDeuxCents) {
   constexpr int kReponses = 2000;
   std::string jour =
@@ -101,7 +102,10 @@ TEST_F(ConsoleControleur, UnJourPleinDAdressesDeBarresSeMontreParPagesDeDeuxCent
   std::ofstream(dossier / "2026-01-02.log", std::ios::binary) << jour;
   const std::string lien = std::string(kRacineConsole) + "/log.html?n=Console_Evenements&d=2026-01-02";
   const std::string lienHtml = std::string(kRacineConsole) + "/log.html?n=Console_Evenements&amp;d=2026-01-02&amp;p=";
-  const std::string adresse = "<td>" + std::string(kRacineConsole) + std::string(1024, '/') + "</td>";
+  // The address as sent is the cell's title; the cell shows its first 200 characters.
+  const std::string adresse = "<td><span class=\"coupee\" title=\"" + std::string(kRacineConsole) + std::string(1024, '/') +
+                              "\">" + std::string(kRacineConsole) + std::string(200 - std::string(kRacineConsole).size(), '/') +
+                              "…</span></td>";
 
   struct Cas {
     std::string Parametre;

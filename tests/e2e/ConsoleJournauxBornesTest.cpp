@@ -23,6 +23,8 @@ using namespace e2e;
 namespace {
 
 constexpr std::uintmax_t kPlafondOctets = 5u << 20;
+// What one day's file of a console journal may take of that cap.
+constexpr std::uintmax_t kPartJourOctets = kPlafondOctets / 5;
 constexpr long kMargeMemoireKio = 64 * 1024;
 
 std::string Corps(const std::string& AReponse) {
@@ -47,29 +49,8 @@ class ConsoleJournauxBornes : public ConsoleControleur {
  protected:
   std::string Log() const { return std::string(kRacineConsole) + "/log.html"; }
 
-  // The journal switched on as the list's form does it, with the token of the page.
-  void Activer(const char* ANom) {
-    const std::string liste = ListeJournaux();
-    std::smatch jeton;
-    ASSERT_TRUE(std::regex_search(liste, jeton, std::regex("name=\"jeton\" value=\"([0-9a-f]+)\""))) << liste;
-    const std::string corps = std::string("n=") + ANom + "&a=activer&jeton=" + jeton[1].str();
-    const std::string reponse =
-        Echanger("127.0.0.1", PortConsole,
-                 "POST " + Log() + " HTTP/1.1\r\nHost: " + HoteEtPort("127.0.0.1", PortConsole) +
-                     "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(corps.size()) +
-                     "\r\nConnection: close\r\n\r\n" + corps);
-    ASSERT_NE(reponse.find(std::string(ANom) + "</B></a> - Le journal est activé."), std::string::npos) << reponse;
-  }
-  // The journal's file of today (the console's journals are daily).
-  fs::path FichierDuJour(const char* ADossier, const char* AExtension) const {
-    char jour[16];
-    const std::time_t maintenant = std::time(nullptr);
-    std::strftime(jour, sizeof jour, "%Y-%m-%d", std::localtime(&maintenant));
-    return DossierDonnees() / "Journaux/Controleur/Console" / ADossier / (std::string(jour) + AExtension);
-  }
   std::string Wsdl() { return Get("127.0.0.1", PortConsole, std::string(kRacineConsole) + "/AdminControleurSV.wsdl"); }
   long RssKio() const { return StatutKio(Controleur, "VmRSS:"); }
-  void InonderEtVerifier(const std::function<int(const std::string&)>& AEnvoyer, int AStatut);
 };
 
 // The day's traces viewed 50 times, and the events page viewed beside them: no view copies a
@@ -102,12 +83,13 @@ TEST_F(ConsoleJournauxBornes, LesTracesConsulteesNeSeRecopientPasDansLeurFichier
   EXPECT_LT(RssKio(), repos + kMargeMemoireKio);
 }
 
-// The journals switched on, then requests as long as the listener takes (a 4 KiB path, a 16 KiB
-// X-Forwarded-For, 24 KiB of other headers) sent by AEnvoyer until both journals are full (it
-// returns how many were not answered AStatut): each file stops at the 5 MiB cap with one line
-// saying so, the events file is still a whole document, the owner still gets the WSDL, and the
-// memory stays near its idle figure.
-void ConsoleJournauxBornes::InonderEtVerifier(const std::function<int(const std::string&)>& AEnvoyer, int AStatut) {
+// The owner's own requests as long as the listener takes (a 4 KiB path, a 16 KiB X-Forwarded-For,
+// 24 KiB of other headers), from four connections at a time: each of the day's files stops at its
+// share of the cap (a fifth of 5 MiB) with one line saying so, the events file is still a whole
+// document, the owner still gets the WSDL, and the memory stays near its idle figure. At least
+// 2 KiB of each events line and 16 KiB of each trace are a request's: 1 MiB of events take fewer
+// than 520 requests.
+TEST_F(ConsoleJournauxBornes, UnAffluxDeRequetesLaisseChaqueJournalSousSonPlafond) {
   ASSERT_NO_FATAL_FAILURE(Activer("Console_Evenements"));
   ASSERT_NO_FATAL_FAILURE(Activer("Console_Traces"));
   const fs::path traces = FichierDuJour("Traces", ".txt");
@@ -117,11 +99,19 @@ void ConsoleJournauxBornes::InonderEtVerifier(const std::function<int(const std:
                               " HTTP/1.1\r\nHost: " + HoteEtPort("127.0.0.1", PortConsole) +
                               "\r\nX-Forwarded-For: " + std::string(16384, '1') + "\r\nX-Bourrage: " + std::string(24576, 'b') +
                               "\r\nConnection: close\r\n\r\n";
-  EXPECT_EQ(AEnvoyer(requete), 0);
+  std::vector<std::thread> envois;
+  std::atomic<int> autres{0};
+  for (int t = 0; t < 4; ++t)
+    envois.emplace_back([&] {
+      for (int i = 0; i < 250; ++i)
+        if (Statut(Echanger("127.0.0.1", PortConsole, requete)) != 404) ++autres;
+    });
+  for (std::thread& t : envois) t.join();
+  EXPECT_EQ(autres.load(), 0);
   ASSERT_EQ(Occurrences(Lire(evenements), "Journal plein"), 1u) << fs::file_size(evenements);
   ASSERT_EQ(Occurrences(Lire(traces), "Journal plein"), 1u) << fs::file_size(traces);
-  EXPECT_LE(fs::file_size(evenements), kPlafondOctets);
-  EXPECT_LE(fs::file_size(traces), kPlafondOctets);
+  EXPECT_LE(fs::file_size(evenements), kPartJourOctets);
+  EXPECT_LE(fs::file_size(traces), kPartJourOctets);
   // More requests add nothing: the full line is written once.
   const auto tailleEvenements = fs::file_size(evenements), tailleTraces = fs::file_size(traces);
   ASSERT_EQ(Statut(Wsdl()), 200);
@@ -131,49 +121,14 @@ void ConsoleJournauxBornes::InonderEtVerifier(const std::function<int(const std:
   EXPECT_TRUE(fichier.ends_with("\r\n</Console_Evenements>\r\n")) << fichier.substr(fichier.size() - 300);
   EXPECT_EQ(Occurrences(fichier, "<E "), Occurrences(fichier, " />\r\n"));
   // One request's line is bounded: the path and the X-Forwarded-For are cut.
-  EXPECT_NE(fichier.find(" de plus]\" S=\"" + std::to_string(AStatut) + "\""), std::string::npos);
+  EXPECT_NE(fichier.find(" de plus]\" S=\"404\""), std::string::npos);
   EXPECT_NE(fichier.find("1 [... " + std::to_string(16384 - 2048) + " de plus]\""), std::string::npos);
+  // The administration journal is told once that each file is full.
+  const std::string journal = AttendreJournalAdmin("Journal Console_Traces plein depuis ");
+  EXPECT_EQ(Occurrences(journal, "Journal Console_Traces plein depuis "), 1u) << journal;
+  EXPECT_EQ(Occurrences(journal, "Journal Console_Evenements plein depuis "), 1u) << journal;
   EXPECT_EQ(Statut(Get("127.0.0.1", PortConsole, Log() + "?n=Console_Evenements&d=" + evenements.stem().string())), 200);
   EXPECT_LT(RssKio(), repos + kMargeMemoireKio);
-}
-
-// The owner's own requests, from four connections at a time. At least 2 KiB of each events line
-// and 16 KiB of each trace are a request's: 5 MiB of events take fewer than 2600 requests.
-TEST_F(ConsoleJournauxBornes, UnAffluxDeRequetesLaisseChaqueJournalSousSonPlafond) {
-  InonderEtVerifier(
-      [&](const std::string& ARequete) {
-        std::vector<std::thread> envois;
-        std::atomic<int> autres{0};
-        for (int t = 0; t < 4; ++t)
-          envois.emplace_back([&] {
-            for (int i = 0; i < 800; ++i)
-              if (Statut(Echanger("127.0.0.1", PortConsole, ARequete)) != 404) ++autres;
-          });
-        for (std::thread& t : envois) t.join();
-        return autres.load();
-      },
-      404);
-}
-
-// Another account of the machine, refused each time (403, journaled): its refusals fill the
-// journals no further than the owner's requests do.
-TEST_F(ConsoleJournauxBornes, LesRefusDUnAutreCompteLaissentChaqueJournalSousSonPlafond) {
-  TCompteJetable compte;
-  ASSERT_TRUE(compte.Cree()) << "useradd " << compte.Nom();
-  const int port = PortConsole;
-  InonderEtVerifier(
-      [&](const std::string& ARequete) {
-        return ExecuterEnTantQue(
-            compte,
-            [&] {
-              int autres = 0;
-              for (int i = 0; i < 3200; ++i)
-                if (Statut(Echanger("127.0.0.1", port, ARequete)) != 403) ++autres;
-              return std::min(autres, 250);
-            },
-            std::chrono::seconds(240));
-      },
-      403);
 }
 
 // Callers whose socket the kernel holds in another state than connected (a half-closed one, as any

@@ -87,6 +87,15 @@ class FenetreControleur : public ControleurSV {
   std::unique_ptr<essai::ClientBloquant> ConnecterSuperviseur(TypeGenreProcess AGenre, Integer* AIdent = nullptr) {
     return e2e::ConnecterSuperviseur(FPort, AGenre, Utf8Decode(FMotDePasse), AIdent);
   }
+  // A user typed on the users list's creation row, whose cell at (X, Y) is clicked first: login,
+  // Tab, name, Tab, first name, Enter; the chained entry then opens the next creation's first cell.
+  void SaisirUtilisateur(const essai::TXvfb& AXvfb, int X, int Y, const char* ALogin, const char* ANom, const char* APrenom) {
+    Cliquer(AXvfb, X, Y);
+    for (const char* texte : {ALogin, ANom, APrenom}) {
+      Saisir(AXvfb, texte);
+      Xdo(AXvfb, {"sleep", "0.3", "key", texte == APrenom ? "Return" : "Tab", "sleep", "0.5"});
+    }
+  }
   // AEcran against its reference picture.
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
     EXPECT_EQ(ComparerAuxReferences(AEcran, AReference), "") << Erreurs();

@@ -102,6 +102,12 @@ TEST_F(FenetrePrincipale, UnPortTcpSaisiControleurDesactiveEstCeluiDuDemarrageSu
   ASSERT_TRUE(AttendreEcran(xvfb, {&*desactivee}, "FenetrePrincipaleNouveauPortTcp.png",
                             [](const TBitmap& AEcran) { return Onglet(SansAdressesDuPoste(AEcran)); })
                   .has_value());
+  // The journal gives the port it had beside the new one.
+  const std::string journal = AttendreJournalAdmin(std::to_string(nouveau));
+  EXPECT_NE(journal.find("Modification du port d'écoute TCP du contrôleur : " + std::to_string(FPort) + " → " +
+                         std::to_string(nouveau) + " (compte SPR"),
+            std::string::npos)
+      << journal;
   Arreter();
   FPort = nouveau;
   FEnvironnement.push_back("RelanceParSvcMaj=1");

@@ -1,8 +1,9 @@
 // The text import window of the built controller under an X server of the test's own: a file
 // written in UTF-8 without byte-order mark, as the system's tools write it, is chosen in Qt's file
 // dialog (in French), split on the separator its first line shows, read as UTF-8 in the preview,
-// mapped column by column with the fields' menu and imported; the report names the line it refused
-// and why, and the run goes to the administration journal.
+// mapped column by column with the fields' menu and imported; the report names the lines it refused
+// and why, a missing field by the label the window gives it, and the run goes to the administration
+// journal.
 #include <fstream>
 
 #include "tests/e2e/FenetreControleurEssai.h"
@@ -36,7 +37,7 @@ class ImportTexteFenetre : public FenetreControleur {
 TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaLigneRefusee) {
   const essai::TXvfb& xvfb = *FXvfb;
   const std::string fichier = FRacine + "/utilisateurs.csv";
-  std::ofstream(fichier, std::ios::binary) << "Nom;Login;Prenom\nMartin;mmartin;Mélanie\n;sanslogin;Luc\nÉtienne;edupont;Zoé\n";
+  std::ofstream(fichier, std::ios::binary) << "Nom;Login;Prenom\nMartin;mmartin;Mélanie\n;sanslogin;Luc\nÉtienne;edupont;Zoé\n;;Anne\n";
   const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasseImport);
   ASSERT_TRUE(active.has_value());
   Cliquer(xvfb, KOngletImportX, KOngletImportY);
@@ -65,9 +66,10 @@ TEST_F(ImportTexteFenetre, UnFichierUtf8SansMarqueEstLuEnUtf8EtLeRapportNommeLaL
   Cliquer(xvfb, KImporterX, KImporterY);
   const std::string journal = AttendreJournalAdmin("Import des utilisateurs depuis " + fichier);
   EXPECT_NE(journal.find("Import des utilisateurs depuis " + fichier +
-                         " : - 2 utilisateurs ont été ajoutés Une ligne n'a pas été traitée correctement Lignes rejetées : "
+                         " : - 2 utilisateurs ont été ajoutés 2 lignes n'ont pas étés traitées correctement Lignes rejetées : "
                          "- Ligne 3 : ni identifiant CAS, ni nom d'utilisateur et identifiant de connexion renseignés "
-                         "(compte SPR, adresse locale)"),
+                         "- Ligne 5 : valeur obligatoire manquante (Identifiant CAS ou Identifiant de connexion et Nom "
+                         "d'utilisateur) (compte SPR, adresse locale)"),
             std::string::npos)
       << journal;
   ASSERT_TRUE(AttendreEcran(xvfb, {&*apercu}, "ImportTexteRapport.png", FenetreImport).has_value());

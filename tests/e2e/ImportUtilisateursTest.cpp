@@ -9,56 +9,19 @@
 // credentials to a directory without TLS are refused with the reason.
 #include <gtest/gtest.h>
 
-#include "comm/utilisateur/GestionUtilisateurConnecte.h"
 #include "import/ldap/SourceImportLDAP.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/commun/Requis.h"
 #include "tests/commun/SlapdEssai.h"
+#include "tests/e2e/BaseOuverteEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/FenetreControleurEssai.h"
 #include "tests/import_utilisateurs/ImportUtilisateursEssai.h"
-#include "userbase/gestion/GestionBaseUtilisateurs.h"
-#include "userbase/services/InstanciateurBaseUTIServeur.h"
 
 using namespace e2e;
 using namespace essai;
 
 namespace {
-
-// The user-base file of a data root opened in this process as the controller opens it, registered
-// in the service locator with the supervisor connected, saved and released at the end.
-class TBaseOuverte {
- public:
-  explicit TBaseOuverte(const fs::path& AFichier) {
-    FGestion = Ref<TGestionBaseUtilisateurs>(Creer<TGestionBaseUtilisateurs>(
-        Ref<IInstanciateurBasesUTI>(static_cast<IInstanciateurBasesUTI*>(FInstanciateur.get())), String(), nullptr, nullptr));
-    FGestion->SetNomFichier(Utf8Decode(AFichier.string()));
-    FConnecte = Ref<IGestionUtilisateurConnecte>(Creer<TGestionUtilisateurConnecte>(
-        Ref<IAccesBaseUtilisateurs>(static_cast<IAccesBaseUtilisateurs*>(FGestion.get()))));
-    TSingletonDictionnaireExtensions::AjouterExtension(IGestionUtilisateurConnecte::iid, FConnecte.get());
-    TSingletonDictionnaireExtensions::AjouterExtensions({IGestionBaseUtilisateurs::iid, IGestionNetBaseUtilisateurs::iid},
-                                                        static_cast<IGestionNetBaseUtilisateurs*>(FGestion.get()));
-    FGestion->Instancier();
-    Charge = FGestion->Charger(false);
-    FConnecte->DefinirSuperviseur();
-  }
-  ~TBaseOuverte() {
-    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionBaseUtilisateurs::iid);
-    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionNetBaseUtilisateurs::iid);
-    TSingletonDictionnaireExtensions::SupprimerExtension(IGestionUtilisateurConnecte::iid);
-    FGestion->Liberer();
-  }
-  TBaseOuverte(const TBaseOuverte&) = delete;
-  TBaseOuverte& operator=(const TBaseOuverte&) = delete;
-
-  bool Enregistrer() { return FGestion->Enregistrer(); }
-  Integer Charge = RCB_Echec;
-
- private:
-  Ref<TInstanciateurBaseUTIServeur> FInstanciateur{Creer<TInstanciateurBaseUTIServeur>(Byte(1))};
-  Ref<TGestionBaseUtilisateurs> FGestion;
-  Ref<IGestionUtilisateurConnecte> FConnecte;
-};
 
 class ImportUtilisateursServis : public ControleurSV {
  protected:
@@ -67,11 +30,7 @@ class ImportUtilisateursServis : public ControleurSV {
     ControleurSV::SetUp();
     DeclarerOrdresLogin();
   }
-  fs::path FichierBase() const {
-    for (const auto& f : fs::recursive_directory_iterator(FRacine))
-      if (f.path().filename() == Utf8Encode(String(kNomFichierBaseUtilisateurs))) return f.path();
-    return {};
-  }
+  fs::path FichierBase() const { return FichierBaseSous(FRacine); }
   // The identification and authentication of ALogin with that password: whether it is let in.
   bool Authentifie(const String& ALogin, const String& AMotDePasse) {
     ClientBloquant client(static_cast<Word>(FPort));

@@ -2,7 +2,8 @@
 // of the test's own: a wrong password typed in the identification dialog, the unlock and the
 // activation that follows, a user made on the creation row of the users tab and the deactivation
 // by the window's button each leave a "HIST" event naming the account and the address "locale";
-// neither password ever reaches the journal.
+// neither password ever reaches the journal. A controller in service stopped by SIGTERM journals
+// its stop too.
 #include <thread>
 
 #include "tests/e2e/FenetreControleurEssai.h"
@@ -75,6 +76,19 @@ TEST_F(JournalAdministration, LesActionsDeLaFenetreSontJournaliseesAvecLeCompteS
   EXPECT_EQ(journal.find(KMotDePasseJournal), std::string::npos) << journal;
   EXPECT_EQ(journal.find(KMauvaisMotDePasseJournal), std::string::npos) << journal;
   Arreter();
+}
+
+// Stopped by the system while in service, the controller journals the end of its service once.
+TEST_F(JournalAdministration, UnArretParLeSystemeEnServiceJournaliseLArretDeLaMiseEnService) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  ASSERT_TRUE(LancerDeverrouille(xvfb, KMotDePasseJournal).has_value());
+  AttendreJournalAdmin("Mise en service du contrôleur (compte SPR, adresse locale)");
+  EXPECT_EQ(JournalAdmin().find("Arrêt de la mise en service"), std::string::npos) << JournalAdmin();
+  Arreter();
+  const std::string journal = JournalAdmin();
+  EXPECT_TRUE(EvenementHistJournal(journal, "Arrêt de la mise en service")) << journal;
+  const std::size_t premier = journal.find("Arrêt de la mise en service");
+  EXPECT_EQ(journal.find("Arrêt de la mise en service", premier + 1), std::string::npos) << journal;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The journal of the TCP connections ("Journaux/Communication/<date>.log", 100 MiB at most) against
-// peers that connect again and again, one address after another: the day's file found nearly full
-// takes their lines until one line says it is full, then nothing more.
+// peers that connect again and again without logging in, one address after another: they take only
+// a bounded share of the day's file, so that a file found nearly full is not filled by them and
+// the controller's own lines still go in, within the cap.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -45,7 +46,7 @@ class JournalConnexionsTcp : public ControleurSV {
   }
 };
 
-TEST_F(JournalConnexionsTcp, LesConnexionsRepeteesNeFontPasPasserLeFichierDuJourAuDelaDeSonPlafond) {
+TEST_F(JournalConnexionsTcp, LesConnexionsRepeteesSansLoginNeRemplissentPasLeFichierDuJour) {
   // A first run writes the day's file (whichever date the controller's clock gives it).
   PoserParametres(false);
   pid_t controleur = Lancer({}, FRacine + "/erreurs");
@@ -67,30 +68,22 @@ TEST_F(JournalConnexionsTcp, LesConnexionsRepeteesNeFontPasPasserLeFichierDuJour
 
   controleur = Lancer({}, FRacine + "/erreurs2");
   ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs2");
-  // Each connection writes two lines of about 100 bytes; 200 of them would take 40 KB.
-  int connexions = 0, acceptees = 0;
-  for (; connexions < 200 && Pleins(Fin(fichier, 65536)) == 0; ++connexions)
+  // Each connection would write two lines of about 100 bytes; 200 of them would take 40 KB, far
+  // more than the file has left. What the file held already is counted as their share: none of
+  // their lines goes in.
+  int acceptees = 0;
+  for (int connexions = 0; connexions < 200; ++connexions)
     if (ConnecterPuisFermer(2 + connexions % 240)) ++acceptees;
-  EXPECT_EQ(Pleins(Fin(fichier, 65536)), 1u) << connexions << " connections, " << acceptees << " accepted, "
-                                             << fs::file_size(fichier) << " bytes";
   EXPECT_GT(acceptees, 0);
-  const std::uintmax_t taillePlein = fs::file_size(fichier);
-  // Full, it takes nothing more: neither the next connections, nor the lines of the stop.
-  for (int i = 0; i < 20; ++i) ConnecterPuisFermer(2 + (connexions + i) % 240);
+  EXPECT_EQ(Pleins(Fin(fichier, 65536)), 0u);
+  // The lines of the stop are the controller's own: written.
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs2");
-
   EXPECT_LE(fs::file_size(fichier), kPlafond);
-  EXPECT_EQ(fs::file_size(fichier), taillePlein);
   const std::string fin = Fin(fichier, 65536);
-  EXPECT_EQ(Pleins(fin), 1u);
-  // The last line says it, stamped as the others.
-  const std::size_t derniere = fin.rfind("\r\n", fin.size() - 3);
-  ASSERT_NE(derniere, std::string::npos);
-  const std::string ligne = fin.substr(derniere + 2);
-  EXPECT_EQ(ligne.find(kPlein), 26u) << ligne;
-  EXPECT_EQ(ligne.substr(23, 3), " : ") << ligne;
-  EXPECT_TRUE(ligne.ends_with("les lignes suivantes n'y sont pas \xC3\xA9" "crites.\r\n")) << ligne;
+  EXPECT_EQ(Pleins(fin), 0u);
+  EXPECT_TRUE(fin.ends_with("[00-01]Finalisation de la liste des clients connect\xC3\xA9s\r\n")) << fin.substr(fin.size() - 300);
+  EXPECT_EQ(fin.find("[00-02]Connexion \xC3\xA9tablie"), std::string::npos);
 }
 
 }  // namespace

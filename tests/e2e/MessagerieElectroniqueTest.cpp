@@ -1,7 +1,14 @@
 // The built controller on an X server of the test's own, unlocked by the supervisor, opens the
 // user's mail settings from its "Internet" menu: the settings stored in its registry store show
 // in the window, and "Tester les paramètres de messagerie" reaches the aiosmtpd that the test
-// started and says so. Mouse and keys through xdotool; screens against their reference PNGs.
+// started and says so; a change of the server, validated, is journalled with its old and new
+// values and never the password. Locked, no command of the menus nor button changes anything
+// without the supervisor's password: each asks for it, and cancelled, nothing is saved. Mouse and
+// keys through xdotool; screens against their reference PNGs.
+#include <unistd.h>
+
+#include <chrono>
+
 #include "internet/courrier/StockageParametresInternet.h"
 #include "platform/registry/Registry.h"
 #include "tests/commun/ServeurSmtpEssai.h"
@@ -12,6 +19,11 @@ using namespace e2e;
 namespace {
 
 constexpr const char* KMotDePasse = "Secret97";
+constexpr const char* KMotDePasseSmtp = "Smtp-Cache-58";
+// The identification dialog's title (xdotool's patterns match bytes).
+constexpr const char* KDialogueIdentification = "^Confirmation du mot de passe$";
+// The mail settings window's title.
+constexpr const char* KFicheParametres = "^Param.*tres de connexion$";
 
 class MessagerieElectronique : public FenetreControleur {
  protected:
@@ -19,9 +31,24 @@ class MessagerieElectronique : public FenetreControleur {
     RegDefinirDossier(std::string());
     FenetreControleur::TearDown();
   }
+  // Whether a visible window whose title matches ANom shows (is gone) within a minute.
+  bool AttendreFenetre(const essai::TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      ::usleep(200000);
+    }
+    return true;
+  }
+  // The settings in the store as the program reads them.
+  static TypeParametresSmtp ParametresStockes() {
+    TypeParametresSmtp p;
+    TStockageParametresInternet::LireParametres(p);
+    return p;
+  }
   // Settings of the user stored in the controller's own registry store: the aiosmtpd of the test,
-  // in clear.
-  void PoserParametresSmtp(int APort) {
+  // in clear (with AAuthentification, an account and KMotDePasseSmtp).
+  void PoserParametresSmtp(int APort, bool AAuthentification = false) {
     const std::string registre = FRacine + "/registre";
     FEnvironnement.push_back("SOLVARA_REGISTRE=" + registre);
     RegDefinirDossier(registre);
@@ -32,6 +59,11 @@ class MessagerieElectronique : public FenetreControleur {
     p.AdresseExpediteur = u"scolarite@exemple.fr";
     p.IgnorerStartTls = true;
     p.TimeOut = 20000;
+    if (AAuthentification) {
+      p.AvecAuthentification = true;
+      p.Identifiant.SetValeur(u"scolarite");
+      p.MotDePasse.SetValeur(Utf8Decode(KMotDePasseSmtp));
+    }
     TStockageParametresInternet::EcrireParametres(p);
   }
 };
@@ -68,6 +100,90 @@ TEST_F(MessagerieElectronique, LeMenuInternetOuvreLesParametresEtLeTestJointLeSe
   EcranSuivant(xvfb.Affichage(), {&*succes});
   Xdo(xvfb, {"key", "Escape"});
   EcranSuivant(xvfb.Affichage(), {&*fiche});
+  Arreter();
+}
+
+TEST_F(MessagerieElectronique, UnChangementDuServeurEstJournaliseAvecSesValeursSansLeMotDePasse) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  PoserParametresSmtp(2525, true);
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(active.has_value());
+  // "Internet", "Messagerie électronique": the supervisor is connected, nothing more is asked.
+  Cliquer(xvfb, 173, 94);
+  Cliquer(xvfb, 200, 115);
+  ASSERT_TRUE(AttendreFenetre(xvfb, KFicheParametres)) << Erreurs();
+  EXPECT_FALSE(Xdotool(xvfb, {"search", "--onlyvisible", "--name", KDialogueIdentification}).Reussi());
+  // The server "Courrier sortant (SMTP)" replaced, then "Valider".
+  Cliquer(xvfb, 633, 308);
+  Xdo(xvfb, {"key", "ctrl+a", "sleep", "0.3"});
+  Saisir(xvfb, "smtp.ailleurs.net");
+  Cliquer(xvfb, 686, 701);
+  ASSERT_TRUE(AttendreFenetre(xvfb, KFicheParametres, false)) << Erreurs();
+  const std::string journal = AttendreJournalAdmin("Modification des paramètres de messagerie");
+  EXPECT_NE(journal.find("Modification des paramètres de messagerie : serveur SMTP : 127.0.0.1 → smtp.ailleurs.net "
+                         "(compte SPR, adresse locale)"),
+            std::string::npos)
+      << journal;
+  EXPECT_EQ(journal.find(KMotDePasseSmtp), std::string::npos) << journal;
+  EXPECT_EQ(journal.find(KMotDePasse), std::string::npos) << journal;
+  EXPECT_EQ(ParametresStockes().NomServeur, u"smtp.ailleurs.net");
+  Arreter();
+}
+
+TEST_F(MessagerieElectronique, VerrouilleeAucuneCommandeNeChangeRienSansLeMotDePasse) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  PoserParametresSmtp(2525);
+  const TypeParametresSmtp avant = ParametresStockes();
+  const std::optional<TBitmap> verrouillee = LancerVerrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(verrouillee.has_value()) << Erreurs();
+  // The identification of the start-up cancelled: the window stays locked, the controller inactive.
+  AuDialogue(xvfb, {"key", "Escape"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification, false)) << Erreurs();
+  // Every command of the menus and every button that changes something: the keys that reach it
+  // (its menu by its letter, then its place from the menu's top or bottom, or a click).
+  const struct {
+    const char* Nom;
+    std::vector<std::string> Gestes;
+  } cas[] = {
+      {"Internet > Messagerie électronique", {"alt+i", "Down", "Return"}},
+      {"Internet > Gérer les profils de messagerie", {"alt+i", "Down", "Down", "Return"}},
+      {"Fichier > Créer le service Windows associé", {"alt+f", "Down", "Return"}},
+      {"Fichier > Quitter", {"alt+f", "Up", "Return"}},
+      {"Assistance > Poser une question", {"alt+a", "Down", "Return"}},
+      {"Assistance > Messagerie électronique", {"alt+a", "Up", "Up", "Up", "Up", "Up", "Up", "Up", "Return"}},
+      {"Assistance > Gérer les profils de messagerie", {"alt+a", "Up", "Up", "Up", "Up", "Up", "Up", "Return"}},
+      {"Assistance > Administration des paramètres Windows", {"alt+a", "Up", "Up", "Up", "Up", "Return"}},
+      {"Assistance > Accéder aux fichiers de configuration", {"alt+a", "Up", "Up", "Up", "Return"}},
+      {"Assistance > Mise à jour", {"alt+a", "Up", "Up", "Return"}},
+      {"Activer le contrôleur", {"click:849,185"}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    std::vector<std::string> arguments{"mousemove", "600", "160", "sleep", "0.3"};
+    for (const std::string& geste : c.Gestes) {
+      if (geste.rfind("click:", 0) == 0) {
+        const std::size_t virgule = geste.find(',');
+        arguments.insert(arguments.end(), {"mousemove", geste.substr(6, virgule - 6), geste.substr(virgule + 1), "sleep", "0.3",
+                                           "click", "1", "sleep", "0.3"});
+      } else {
+        arguments.insert(arguments.end(), {"key", geste, "sleep", "0.3"});
+      }
+    }
+    Xdo(xvfb, arguments);
+    // The password is asked; cancelled, the command does nothing.
+    ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification)) << Erreurs();
+    AuDialogue(xvfb, {"key", "Escape"});
+    ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification, false)) << Erreurs();
+    EXPECT_FALSE(Xdotool(xvfb, {"search", "--onlyvisible", "--name", KFicheParametres}).Reussi());
+  }
+  // Nothing saved, nothing journalled but the lock, still locked and running.
+  const TypeParametresSmtp apres = ParametresStockes();
+  EXPECT_EQ(apres.NomServeur, avant.NomServeur);
+  EXPECT_EQ(apres.AdresseExpediteur, avant.AdresseExpediteur);
+  const std::string journal = JournalAdmin();
+  EXPECT_EQ(journal.find("Modification des paramètres de messagerie"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("Déverrouillage de l'administration"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("Mise en service du contrôleur"), std::string::npos) << journal;
   Arreter();
 }
 

@@ -18,6 +18,14 @@ inline essai::Octets AppelGonfle(Integer AIdent, std::size_t ATaille) {
                  ChargeOrdre(AIdent, GE_Unique, u"TOrdreInvocationService", 0, 8, corps));
 }
 
+// The service call of AppelGonfle with its last byte cut off: its header announces one byte more
+// than it holds.
+inline essai::Octets AppelGonfleTronque(Integer AIdent, std::size_t ATaille) {
+  essai::Octets message = AppelGonfle(AIdent, ATaille);
+  message.pop_back();
+  return message;
+}
+
 // A reply (0x70004) naming the service-call class, ATaille zeros after its head.
 inline essai::Octets ReponseGonflee(Integer AIdent, std::size_t ATaille) {
   using namespace essai;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -345,6 +346,86 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQ
     EXPECT_LE(apres.count(l), 1u);
     if (avant.count(l)) EXPECT_TRUE(dansBase(l)) << "replicated before a base that does not hold it: " << recus;
   }
+  Arreter(controleur);
+}
+
+// A data server asks for the whole base and reads nothing for a while: the base waits in its queue.
+// Meanwhile 180 connections of six addresses that never identified each send 1 MiB of a frame,
+// more than the budget of all bytes held: those not logged in may hold a quarter of it, the ones
+// beyond are closed, and the data server then receives its whole base. Another peer logs in.
+TEST_F(OctetsTenus, DesTramesDePairsNonIdentifiesNeCoupentPasLaBaseQuUnServeurRecoit) {
+  constexpr Integer kUtilisateurs = 30'000;
+  EcrireBase(kUtilisateurs);
+  const pid_t controleur = Demarrer();
+  const long avant = StatutKio(controleur, "VmHWM");
+  ASSERT_GT(avant, 0);
+  auto [serveur, ident] = Loguer("127.0.0.2", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(serveur);
+  const int petit = 4096;
+  ::setsockopt(serveur->Socket, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  // Its first bytes come once the whole reply is queued.
+  pollfd p{serveur->Socket, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 120'000), 1);
+
+  std::mutex verrou;
+  std::vector<std::unique_ptr<ClientBloquant>> attaquants;
+  std::vector<std::thread> attaques;
+  for (int adresse = 1; adresse <= 6; ++adresse) {
+    attaques.emplace_back([&, source = "127.0.1." + std::to_string(adresse)] {
+      Octets trame{1, 1};
+      AjouterU32(trame, 1u << 20);
+      trame.resize(1u << 20, 0x55);  // 6 bytes short of whole
+      for (int i = 0; i < 30; ++i) {
+        auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1",
+                                                  source.c_str());
+        const timeval delai{30, 0};
+        ::setsockopt(c->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+        c->Envoyer(trame);  // cut short when the controller closes it
+        const std::lock_guard<std::mutex> garde(verrou);
+        attaquants.push_back(std::move(c));
+      }
+    });
+  }
+  for (std::thread& t : attaques) t.join();
+  // Those beyond the quarter of the budget are closed (or refused once their address is shut
+  // out): they read the end of their stream.
+  std::vector<bool> fermes(attaquants.size(), false);
+  int nombreFermes = 0;
+  for (const auto fin = Horloge::now() + std::chrono::seconds(60); nombreFermes < 180 - 48 && Horloge::now() < fin;) {
+    for (std::size_t i = 0; i < attaquants.size(); ++i) {
+      if (fermes[i]) continue;
+      pollfd q{attaquants[i]->Socket, POLLIN, 0};
+      Byte d[4096];
+      if (::poll(&q, 1, 0) == 1 && ::recv(q.fd, d, sizeof d, MSG_DONTWAIT) <= 0) {
+        fermes[i] = true;
+        ++nombreFermes;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GE(nombreFermes, 180 - 48) << "connections closed";
+
+  serveur->DelaiMs = 120'000;
+  const auto m = serveur->Recevoir();
+  ASSERT_TRUE(m) << "the data server's base was cut";
+  ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+  const auto r = LireChargeReponse(m->Parametre);
+  ASSERT_TRUE(r);
+  TCommandeRecupererBaseUtilisateurs base;
+  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, base));
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
+  Paire relue(*instanciateur, 1);
+  TMemoryStream flux(base.FluxBase()->Bytes());
+  auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
+  relue.Net->LireBaseDepuisStream(formateur.get());
+  EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), static_cast<Cardinal>(kUtilisateurs));
+  auto [voisin, identVoisin] = Loguer("127.0.0.3");
+  EXPECT_TRUE(voisin);
+  const long pic = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(pic - avant, 256 * 1024) << "VmHWM " << avant << " KiB before, " << pic << " KiB after";
+  attaquants.clear();
   Arreter(controleur);
 }
 

@@ -3,9 +3,10 @@
 // blacklisted address whose connections never logged in gets them closed without notice (a
 // logged-in one gets its notice, then the end of the stream); identifications never followed by
 // an authentication shut their address out, whether or not they await their reply; connections
-// that never logged in are few per address; the process may open every descriptor the system lets
-// it have; identifications beyond the budget for all wait their turn instead of being refused, and
-// peers log in while new addresses spend it.
+// that never logged in are few per address, and a share of them is kept for the addresses peers
+// logged in from; the process may open every descriptor the system lets it have; identifications
+// beyond the budget for all wait their turn instead of being refused, and peers log in while new
+// addresses spend it.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -279,6 +280,38 @@ TEST_F(PairsHostilesTcp, DesAdressesNouvellesQuiEpuisentLeBudgetNEmpechentPasLes
   fin = true;
   for (std::thread& t : attaquants) t.join();
   EXPECT_GE(identifications.load(), 200u);
+  Arreter(controleur);
+}
+
+// The controller may open 320 descriptors: 32 connections that never logged in in all, the last 8
+// kept for the addresses a peer logged in from lately. New addresses (four connections each) get
+// 24, the next are closed at once; the address of a peer that logged in before still gets the 8
+// kept, one of them logs in, and a ninth of that address is closed too.
+TEST_F(PairsHostilesTcp, UneAdresseDejaLogueeTrouvePlaceQuandLesAdressesNouvellesOntRempliLaLeur) {
+  FLimiteDescripteurs = 320;
+  const pid_t controleur = Demarrer();
+  ASSERT_NO_FATAL_FAILURE(LoginVoisin());
+  std::vector<std::unique_ptr<ClientBloquant>> nouvelles;
+  int acceptees = 0;
+  for (int i = 0; i < 30; ++i) {
+    const std::string source = "127.0.3." + std::to_string(1 + i / 4);
+    auto [c, ident] = Connecter(source.c_str());
+    if (ident) {
+      EXPECT_EQ(acceptees, i) << "connection " << i << " accepted after a refusal";
+      ++acceptees;
+    }
+    nouvelles.push_back(std::move(c));
+  }
+  EXPECT_EQ(acceptees, 24);
+  std::vector<std::pair<std::unique_ptr<ClientBloquant>, Integer>> connues;
+  for (int i = 0; i < 8; ++i) {
+    auto [c, ident] = Annoncer("127.0.0.1");
+    ASSERT_TRUE(ident) << "connection " << i << " of 127.0.0.1";
+    connues.emplace_back(std::move(c), *ident);
+  }
+  EXPECT_FALSE(Connecter("127.0.4.1").second);
+  EXPECT_FALSE(Connecter("127.0.0.1").second);
+  EXPECT_TRUE(SeLoguer(*connues[0].first, connues[0].second, SPR(), u"SPR"));
   Arreter(controleur);
 }
 

@@ -137,7 +137,10 @@ TEST_F(Plannings, LaDuplicationDemandeSiElleRecupereLesUtilisateurs) {
     }
   }
   const std::string journal = AttendreJournalAdmin("Duplication du planning");
-  EXPECT_NE(journal.find("Duplication du planning Sans nom (compte SPR, adresse locale)"), std::string::npos) << journal;
+  // The line names the copy and says the users were copied (the box left checked).
+  EXPECT_NE(journal.find("Duplication du planning Sans nom en Sans nom - Copie, utilisateurs copiés (compte SPR, adresse locale)"),
+            std::string::npos)
+      << journal;
   Arreter();
 }
 

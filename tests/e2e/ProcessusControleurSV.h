@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -287,6 +288,8 @@ class ControleurLance {
       if (FUid != static_cast<uid_t>(-1) &&
           (::setgroups(0, nullptr) != 0 || ::setgid(FGid) != 0 || ::setuid(FUid) != 0))
         ::_exit(126);
+      const rlimit limite{FLimiteDescripteurs, FLimiteDescripteurs};
+      if (FLimiteDescripteurs != 0 && ::setrlimit(RLIMIT_NOFILE, &limite) != 0) ::_exit(126);
       // A test or benchmark killed before its clean-up must not leave the controller running
       // (set after the change of account, which clears it).
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -342,6 +345,8 @@ class ControleurLance {
   // The account the controller runs under (the test's own when -1; root only).
   uid_t FUid = static_cast<uid_t>(-1);
   gid_t FGid = static_cast<gid_t>(-1);
+  // The descriptors the controller may open, its soft and hard limit (the test's own when 0).
+  rlim_t FLimiteDescripteurs = 0;
   int FPort = 0;
   // The address the TCP server listens on (its settings), where AttendreReponse looks for it.
   std::string FAdresseEcoute = "127.0.0.1";

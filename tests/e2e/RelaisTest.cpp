@@ -7,15 +7,13 @@
 // replicated change.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <set>
-
 #include "comm/login/OrdresLogin.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "comm/serveur/CommandesChargementBase.h"
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/PairSuperviseurEssai.h"
+#include "tests/e2e/RelaisEssai.h"
 #include "userbase/services/InterfacesServicesUTI.h"
 #include "userbase/transfert/ServiceBasePubliee.h"
 
@@ -25,97 +23,6 @@ using namespace essai;
 namespace {
 
 constexpr const char16_t* kMotDePasseRelais = u"Mot de passe des relais";
-
-// A relay process as the controller sees it. Its link stays compressed: a relay never logs in, its
-// clients' session keys are theirs.
-struct RelaisEssai {
-  ClientBloquant Lien;
-  Integer Ident = 0;
-  std::vector<MessageLu> Recus;  // every message read, in order
-
-  explicit RelaisEssai(int APort) : Lien(static_cast<Word>(APort)) {
-    Lien.DelaiMs = 60'000;
-    Ident = AnnoncerClient(Lien, GP_Relais).value_or(0);
-  }
-  // The next message that AVoulu accepts (the others are kept in Recus too); none when nothing
-  // more comes.
-  std::optional<MessageLu> Attendre(const std::function<bool(const MessageLu&)>& AVoulu) {
-    for (;;) {
-      auto m = Lien.Recevoir();
-      if (!m) return std::nullopt;
-      Recus.push_back(*m);
-      if (AVoulu(*m)) return m;
-    }
-  }
-  // The identifier the controller gives the client ALocal of the relay; 0 when none came.
-  Integer NouveauClient(Cardinal ALocal) {
-    Octets local;
-    AjouterU32(local, ALocal);
-    if (!Lien.Envoyer(TrameCompressee(Message(OrdreDemanderIdentConnexion, Ident, GE_Unique, local)))) return 0;
-    const auto m = Attendre([](const MessageLu& AMessage) { return AMessage.Ordre == OrdreIdentConnexion; });
-    if (!m || m->Parametre.size() != 16 || LireU32(m->Parametre, 0) != ALocal) return 0;
-    return m->Ident;
-  }
-  // AOrdre sent for the client AClient, and the reply that names it.
-  std::optional<ReponseLue> Demander(Integer AClient, TOrdreReseau& AOrdre) {
-    const Octets m = Message(OrdreEnvoyerOrdreReseau, AClient, GE_Unique,
-                             ChargeOrdre(AClient, GE_Unique, AOrdre.NomOrdre(), 0, 8, SerialiserRequeteOrdre(AOrdre, nullptr, true), 1));
-    if (!Lien.Envoyer(TrameCompressee(m))) return std::nullopt;
-    const auto r = Attendre([AClient](const MessageLu& AMessage) {
-      return AMessage.Ordre == OrdreRepondreOrdreReseau && AMessage.Ident == AClient;
-    });
-    if (!r) return std::nullopt;
-    return LireChargeReponse(r->Parametre);
-  }
-  // The client AClient announced as an administrative client, then identified, authenticated and
-  // logged in as the supervisor; false when a step failed.
-  bool Loguer(Integer AClient, const String& AMotDePasse) {
-    if (!Lien.Envoyer(TrameCompressee(MessageAnnonce(AClient, GP_Client)))) return false;  // not answered
-    ClientLogin etat;
-    etat.CleIdentifiants = CleIdentifiants(u"SPR", AMotDePasse, u"", u"");
-    TDemanderIdentification id;
-    const Octets blocId = etat.BlocIdentification(u"SPR");
-    id.Bloc = TBytes(blocId.begin(), blocId.end());
-    const auto rid = Demander(AClient, id);
-    if (!rid) return false;
-    const auto lue = LireReponseIdentification(rid->Corps);
-    const auto bloc = etat.BlocAuthentification(lue.Challenge);
-    if (lue.Resultat != LoginOk || !bloc) return false;
-    TDemanderAuthentification au;
-    au.Bloc = TBytes(bloc->begin(), bloc->end());
-    const auto rau = Demander(AClient, au);
-    if (!rau) return false;
-    const auto a = LireReponseAuthentification(rau->Corps);
-    if (a.Resultat != LoginOk || !etat.PreuveValide(a.Preuve)) return false;
-    TSeLoguer lo;
-    lo.StatutDemande = DemandeAutomatique;
-    const auto rlo = Demander(AClient, lo);
-    return rlo && !rlo->Corps.empty() && rlo->Corps.back() == LoginOk;
-  }
-  // The network order a message carries, when it is of the class T.
-  template <class T>
-  static TPossede<T> RequeteDe(const MessageLu& AMessage) {
-    constexpr std::size_t KEnveloppe = 277;
-    if (AMessage.Ordre != OrdreEnvoyerOrdreReseau || AMessage.Parametre.size() <= KEnveloppe) return nullptr;
-    const TBytes octets(AMessage.Parametre.begin() + KEnveloppe, AMessage.Parametre.end());
-    if (!SameText(NomClasseRequete(octets), T::StaticClass()->ClassName())) return nullptr;
-    bool attendue = false;
-    TOrdreReseauPossede ordre = LireRequeteOrdre(octets, nullptr, attendue);
-    auto* propre = dynamic_cast<T*>(ordre.get());
-    if (propre == nullptr) return nullptr;
-    ordre.release();
-    return TPossede<T>(propre);
-  }
-  // The clients the login notices sent to the relay name.
-  std::set<Integer> ClientsLogues() const {
-    std::set<Integer> clients;
-    for (const MessageLu& m : Recus) {
-      const auto login = m.Ident == Ident ? RequeteDe<TSignalerReponseLoginClient>(m) : nullptr;
-      if (login && login->StatutObtenu == AutoriseModif) clients.insert(static_cast<Integer>(login->IdentConnexionClient));
-    }
-    return clients;
-  }
-};
 
 class Relais : public ControleurSV {
  protected:

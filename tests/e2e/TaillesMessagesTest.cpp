@@ -12,6 +12,7 @@
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/ExclusionEssai.h"
+#include "tests/e2e/MessagesGonflesEssai.h"
 
 using namespace e2e;
 using namespace essai;
@@ -87,6 +88,46 @@ TEST_F(TaillesMessages, UneTropLongueTrameEtUneBombeZlibSontRefuseesSansGrossirL
   // Still served, from another address.
   auto [encore, identEncore] = Loguer("127.0.0.4");
   EXPECT_TRUE(encore);
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+// Long messages from logged-in peers who may import a whole base: a service call whose 150 MiB of
+// zeros do not make a call (its order ends long before its bytes do), and a message whose bytes
+// inflate to one byte less than its header announces. Each is scored (its address shut out); the
+// call is answered, and a peer of another address logs in meanwhile; the controller holds the long
+// message once, not copies of it.
+TEST_F(TaillesMessages, UnLongMessageMalFormeEstCompteEtLesAutresPairsSontServisPendantQuIlEstTraite) {
+  SansQuarantaine();
+  const pid_t controleur = DemarrerAvecMotDePasseSPR(Utf8Encode(kMotDePasseSobre));
+  auto [grand, identGrand] = Loguer("127.0.0.2");
+  ASSERT_TRUE(grand);
+  auto [tronque, identTronque] = Loguer("127.0.0.3");
+  ASSERT_TRUE(tronque);
+  const long avant = StatutKio(controleur, "VmHWM");
+  ASSERT_GT(avant, 0);
+
+  constexpr std::size_t kGrand = 150u << 20;
+  const Octets appel = TrameChiffree(grand->Cle, AppelGonfle(identGrand, kGrand));
+  ASSERT_LT(appel.size(), 1u << 20);
+  ASSERT_TRUE(grand->Envoyer(appel));
+  // A peer of another address logs in while the call is inflated and read, before its answer
+  // is awaited.
+  std::optional<MessageLu> reponse;
+  std::thread attente([&, c = grand.get()] { reponse = c->Recevoir(); });
+  auto [voisin, identVoisin] = Loguer("127.0.0.1");
+  attente.join();
+  EXPECT_TRUE(voisin);
+  ASSERT_TRUE(reponse);
+  EXPECT_EQ(reponse->Ordre, OrdreRepondreOrdreReseau);
+  ASSERT_NO_FATAL_FAILURE(AttendreExclusion(*grand));
+  const long apres = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(apres - avant, static_cast<long>(kGrand / 1024 * 3 / 2))
+      << "VmHWM " << avant << " KiB before, " << apres << " KiB after the long call";
+
+  const Octets coupe = TrameChiffree(tronque->Cle, AppelGonfleTronque(identTronque, 24u << 20));
+  ASSERT_TRUE(tronque->Envoyer(coupe));
+  ASSERT_NO_FATAL_FAILURE(AttendreExclusion(*tronque));
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
 }

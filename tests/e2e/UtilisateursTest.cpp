@@ -38,11 +38,7 @@ TEST_F(Utilisateurs, UnUtilisateurSaisiSurLaLigneDeCreationParvientAuClientConne
   const std::optional<TBitmap> liste = AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png");
   ASSERT_TRUE(liste.has_value());
   // The creation row, then the chained entry.
-  Cliquer(xvfb, KCreationX, KCreationY);
-  for (const char* login : {"dupuis", "Dupuis", "Paul"}) {
-    Saisir(xvfb, login);
-    Xdo(xvfb, {"sleep", "0.3", "key", std::string(login) == "Paul" ? "Return" : "Tab", "sleep", "0.5"});
-  }
+  SaisirUtilisateur(xvfb, KCreationX, KCreationY, "dupuis", "Dupuis", "Paul");
   Xdo(xvfb, {"key", "Escape"});
   EXPECT_EQ(UtilisateursCrees(*client, u"dupuis"), std::vector<String>{u"dupuis"}) << Erreurs();
   const std::optional<TBitmap> cree = AttendreEcran(xvfb, {&*liste}, "UtilisateursCree.png");

@@ -247,3 +247,32 @@ TEST_F(ImportUtilisateurs, LApercuSansCASNExamineQueLaPremiereLigne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The import of a text file as the window runs it: the importer of the window's table, the missing
+// fields named by the preview's labels.
+String RapportCommeLaFenetre(const String& AFichier, const std::string& AContenu, const TAssociations& AAssociations) {
+  std::ofstream(Utf8Encode(AFichier), std::ios::binary) << AContenu;
+  std::unique_ptr<TViewImportBaseUtilisateurs> base(Creer<TViewImportBaseUtilisateurs>(nullptr));
+  base->SetTableActive(0);
+  TViewImportSimulationUtilisateurs vue;
+  vue.FViewTable = base->GetViewTable();
+  auto* import = dynamic_cast<TImportAvecRapport*>(base->GetTable());
+  TFileStream flux(AFichier, fmOpenRead);
+  TSourceImportTxt source(&flux, u';', 0, nullptr, nullptr);
+  std::unique_ptr<TCorrespondanceImport> correspondance;
+  source.InitialiserCorrespondance(correspondance);
+  for (const auto& [colonne, champ] : AAssociations)
+    correspondance->Associer(colonne, dynamic_cast<TChampImport*>(import->ChercherChampParNom(champ)));
+  import->LancerImport(source, *correspondance, import->GestionnaireLignesRejetees(vue.Libelleur()));
+  return import->RecupererRapportFinal();
+}
+
+}  // namespace
+
+TEST_F(ImportUtilisateurs, UneLigneSansAucuneIdentificationNommeLesChampsCommeLaFenetre) {
+  const String rapport = RapportCommeLaFenetre(Chemin("sansident.txt"), ";;;Léa\n;Martin;lmartin;Luc\n", KCasNomLoginPrenom);
+  EXPECT_EQ(rapport, u"\n- Un utilisateur a été ajouté\n\nUne ligne n'a pas été traitée correctement\n\nLignes rejetées :"
+                     u"\n- Ligne 1 : valeur obligatoire manquante (Identifiant CAS ou Identifiant de connexion et Nom d'utilisateur)");
+}

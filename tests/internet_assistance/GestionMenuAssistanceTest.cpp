@@ -5,11 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "application/outils/Administrateur.h"
+#include "application/outils/LancementConfigAdminWindows.h"
 #include "internet/assistance/ActionOuvrirJournalEvenements.h"
 #include "internet/assistance/GestionMenuAssistance.h"
+#include "internet/courrier/ecrans/FicheParametresInternet.h"
+#include "platform/registry/Registry.h"
 #include "platform/vcl/graphique/ImageList.h"
 #include "platform/vcl/menus/Menu.h"
 #include "tests/commun/MessagesEnregistres.h"
@@ -135,6 +140,43 @@ TEST_F(MenuAssistance, UnRefusDuControleNeLancePasLesCommandesSensibles) {
   ASSERT_EQ(verificateur.Demandes.size(), 3u);
   EXPECT_EQ(verificateur.Demandes[2], std::make_pair(false, Cardinal(0)));
   EXPECT_TRUE(messages.Gestion->Recus.empty());
+}
+
+TEST_F(MenuAssistance, LesReglagesDuPosteDemandentLeSuperviseurEtRienNeSOuvreSansLui) {
+  TVerificateurEssai verificateur;
+  DefinirTestAdministrateur(true);
+  Gestion = std::make_unique<TGestionMenuAssistanceSV>(
+      nullptr, &verificateur, Ref<IInformationApplication>(), Ref<IDossierSpecial>(::Creer<TDossiersEssai>(Utf8Decode(Dossier.string()))),
+      BitAffichage(cawServices));
+  RegDefinirDossier((Dossier / "registre").string());
+  int formulaires = 0, fenetresAdmin = 0;
+  const auto editeur = std::exchange(TDemandeParametresInternet::Editeur(), [&](TypeParametresSmtp&, TCustomTraceur*, bool) {
+    ++formulaires;
+    return false;
+  });
+  const TFenetreConfigAdminLocale fenetre =
+      DefinirFenetreConfigAdminLocale([&](TWinControl*, const TypeParamConfigAdminWindows&) { ++fenetresAdmin; });
+  const struct {
+    const char* Nom;
+    TAction* Action;
+    std::function<size_t()> Ouverts;
+  } cas[] = {{"mail settings", Gestion->Action_MessagerieElectronique, [&] { return size_t(formulaires); }},
+             {"Windows administration", Gestion->Action_AdministrerParametresWindows, [&] { return size_t(fenetresAdmin); }},
+             {"configuration folder", Gestion->Action_AccederFichiersConfiguration, [&] { return Lanceur->Commandes.size(); }}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    verificateur.Demandes.clear();
+    verificateur.Reponse = false;
+    c.Action->Execute();
+    EXPECT_EQ(verificateur.Demandes, (std::vector<std::pair<bool, Cardinal>>{{true, 0}}));
+    EXPECT_EQ(c.Ouverts(), 0u);
+    verificateur.Reponse = true;
+    c.Action->Execute();
+    EXPECT_EQ(c.Ouverts(), 1u);
+  }
+  DefinirFenetreConfigAdminLocale(fenetre);
+  TDemandeParametresInternet::Editeur() = editeur;
+  RegDefinirDossier(std::string());
 }
 
 TEST_F(MenuAssistance, LeBouclierMarqueLAdministrationWindowsPourUnCompteStandard) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "foundation/parametres/OptionsCommunProduits.h"
+#include "foundation/support/DateCourte.h"
 #include "internet/sms/CryptageSMS.h"
 #include "tests/commun/Leve.h"
 #include "tests/internet_sms/PasserelleSmsEssai.h"
@@ -160,6 +161,29 @@ TEST_F(PasserelleSMS, StatesAndTheGlobalUpdateAreReadBack) {
   ASSERT_EQ(tableau.size(), 2u);
   EXPECT_EQ(tableau[1].ID, u"g2");
   EXPECT_NE(Recu(2).find("DATE_DEBUT=\"02/01/2026\" DATE_FIN=\"03/02/2026\""), std::string::npos) << Recu(2);
+}
+
+// The global update's dates are written in the process's short date form, whatever it is.
+TEST_F(PasserelleSMS, TheGlobalUpdateDatesAreInTheShortDateForm) {
+  const String avant = FormatDateCourt();
+  struct TRestaure {
+    String Format;
+    ~TRestaure() { DefinirFormatDateCourt(Format); }
+  } restaure{avant};
+  int requete = 0;
+  for (const auto& [format, attendu] : {std::pair<String, std::string>{u"m/d/yy", "DATE_DEBUT=\"1/2/26\" DATE_FIN=\"2/3/26\""},
+                                        {u"yyyy-mm-dd", "DATE_DEBUT=\"2026-01-02\" DATE_FIN=\"2026-02-03\""}}) {
+    DefinirFormatDateCourt(format);
+    std::unique_ptr<TGestionnaireSMS> g = CreerGestionnaireSMS();
+    TypeEnteteSMS entete;
+    entete.NoClient = u"12";
+    TypeTableauSMS tableau;
+    CodeRetourServeurSMS code = CRSS_Erreur;
+    String texte, titre;
+    EXPECT_TRUE(g->RecupererTousLesSMS(entete, EncodeDate(2026, 1, 2), EncodeDate(2026, 2, 3), tableau, code, texte, titre));
+    ++requete;
+    EXPECT_NE(Recu(requete).find(attendu), std::string::npos) << Recu(requete);
+  }
 }
 
 TEST_F(PasserelleSMS, AnswersThatAreNotOkAreReportedNotRaised) {

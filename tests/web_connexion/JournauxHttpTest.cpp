@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/String.h"
 #include "platform/xml/DomDocument.h"
+#include "tests/commun/Occurrences.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/web_connexion/EchangeEssai.h"
 #include "web/journauxhttp/JournauxHttp.h"
@@ -127,21 +130,113 @@ TEST_F(JournauxHttp, ManagerHandsEventsToActiveJournalsThatWantThem) {
   EXPECT_EQ(Lire(traces->GetNomFichierCourant()).size(), avant);
 }
 
-// The trace leaves out the log page asking for itself by its query alone: a posted body is never
-// read for it, so a form naming "Traces" is traced like any other.
-TEST_F(JournauxHttp, TheTraceLooksOnlyAtTheQueryForTheLogPageOfTraces) {
+// The trace leaves out only the log page's view of itself (a GET or HEAD of the page whose query
+// names it): a posted body is never read for it, and any other request naming "Traces" in its
+// query (a SOAP call, another page, the page's form) is traced like any other.
+TEST_F(JournauxHttp, TheTraceLeavesOutOnlyTheLogPagesViewOfItself) {
   Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Traces", u"", true, 5, true, Chemin("Traces/.log")));
   traces->SetActif(true);
-  TEchangeEssai poste("POST", "/racine/log.html", "127.0.0.1",
-                      {{"Content-Type", "application/x-www-form-urlencoded"}});
-  const std::string corps = "n=Traces";
-  poste->AjouterCorpsRecu(reinterpret_cast<const Byte*>(corps.data()), corps.size());
-  traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(poste.Connexion()));
-  EXPECT_NE(Lire(traces->GetNomFichierCourant()).find("POST /log.html HTTP/1.1"), std::string::npos);
-  TEchangeEssai page("POST", "/racine/log.html?n=Traces");
-  const std::size_t avant = Lire(traces->GetNomFichierCourant()).size();
-  traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(page.Connexion()));
-  EXPECT_EQ(Lire(traces->GetNomFichierCourant()).size(), avant);
+  struct TCas {
+    const char* Verbe;
+    const char* Url;
+    const char* Corps;
+    bool Tracee;
+  };
+  for (const TCas& cas : {TCas{"POST", "/racine/log.html", "n=Traces", true},
+                          TCas{"POST", "/racine/log.html?n=Traces", "n=Traces&a=activer", true},
+                          TCas{"POST", "/racine/ISWParametresSecurite?n=Traces", "<soap/>", true},
+                          TCas{"GET", "/racine/AdminControleurSV.wsdl?n=Traces", "", true},
+                          TCas{"GET", "/racine/autre/log.html?n=Traces", "", true},
+                          TCas{"GET", "/racine/log.html?n=Traces", "", false},
+                          TCas{"HEAD", "/racine/LOG.HTML?n=traces&d=2026-01-01", "", false}}) {
+    SCOPED_TRACE(cas.Url);
+    TEchangeEssai e(cas.Verbe, cas.Url, "127.0.0.1", {{"Content-Type", "application/x-www-form-urlencoded"}});
+    const std::string corps = cas.Corps;
+    e->AjouterCorpsRecu(reinterpret_cast<const Byte*>(corps.data()), corps.size());
+    const std::size_t avant = Lire(traces->GetNomFichierCourant()).size();
+    traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(e.Connexion()));
+    traces->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+    const std::string ajout = Lire(traces->GetNomFichierCourant()).substr(avant);
+    EXPECT_EQ(ajout.find(std::string(cas.Verbe) + " " + (cas.Url + 7)) != std::string::npos, cas.Tracee) << ajout;
+    EXPECT_EQ(ajout.empty(), !cas.Tracee) << ajout;
+  }
+}
+
+// The exchanges of callers the listener did not admit, and those refused at their header check,
+// take a bounded share of each journal: a minute's rows, their values cut short, then one line a
+// minute with the number left out and since when; an admitted caller's requests are written
+// whatever came before them.
+TEST_F(JournauxHttp, RefusedCallersTakeABoundedShare) {
+  auto maintenant = std::chrono::steady_clock::now();
+  const auto horloge = [&] { return maintenant; };
+  Ref<TJournalHttpEvenements> evenements = Evenements();
+  Ref<TTraceHttpCommun> traces(Creer<TTraceHttpCommun>(u"Traces", u"", true, 5, true, Chemin("Traces/.log")));
+  traces->SetActif(true);
+  evenements->SetHorlogePartBornee(horloge);
+  traces->SetHorlogePartBornee(horloge);
+  const auto envoyer = [&](TEchangeEssai& AEchange, Word AStatut) {
+    AEchange->SetStatut(AStatut);
+    traces->EnregistrerEvenement(TReceptionEnteteRequeteHttp(AEchange.Connexion()));
+    traces->EnregistrerEvenement(TEnvoiReponseHttp(AEchange.Connexion()));
+    evenements->EnregistrerEvenement(TEnvoiReponseHttp(AEchange.Connexion()));
+  };
+  // Where what comes next is looked for: a little before the end, over which the next element is
+  // written.
+  const auto DebutAjout = [](const std::string& AFichier) { return AFichier.size() > 30 ? AFichier.size() - 30 : 0; };
+  struct TCas {
+    const char* Nom;
+    std::function<void(TEchangeEssai&)> Preparer;
+  };
+  const TCas cas[] = {
+      {"non admis", [](TEchangeEssai& E) { E.Requete.Appelant = TAppelantHttpSys{true, 65534, false}; }},
+      {"inconnu", [](TEchangeEssai& E) { E.Requete.Appelant = TAppelantHttpSys{false, 0, false}; }},
+      {"refusé", [](TEchangeEssai& E) { E->SetRefusee(); }},
+  };
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    // The events file is written over its closing tag: its elements are counted whole.
+    const std::size_t elementsAvant = Occurrences(Lire(evenements->GetNomFichierCourant()), std::string("<E "));
+    const std::size_t avantEvenements = DebutAjout(Lire(evenements->GetNomFichierCourant()));
+    const std::size_t avantTraces = Lire(traces->GetNomFichierCourant()).size();
+    for (int i = 0; i < 200; ++i) {
+      TEchangeEssai e("GET", "/racine/" + std::string(3000, 'p'), "127.0.0.1", {{"X-Bourrage", std::string(5000, 'b')}});
+      c.Preparer(e);
+      ASSERT_TRUE(e->GetPartBornee());
+      envoyer(e, 403);
+    }
+    TEchangeEssai proprietaire("GET", "/racine/proprietaire");
+    ASSERT_FALSE(proprietaire->GetPartBornee());
+    envoyer(proprietaire, 404);
+    std::string ajoutEvenements = Lire(evenements->GetNomFichierCourant()).substr(avantEvenements);
+    std::string ajoutTraces = Lire(traces->GetNomFichierCourant()).substr(avantTraces);
+    EXPECT_EQ(Occurrences(Lire(evenements->GetNomFichierCourant()), std::string("<E ")) - elementsAvant,
+              static_cast<std::size_t>(TPartBorneeJournal::kEvenementsParMinute) + 1);
+    EXPECT_EQ(Occurrences(ajoutTraces, std::string("GET /pppp")), static_cast<std::size_t>(TPartBorneeJournal::kEvenementsParMinute) / 2);
+    EXPECT_NE(ajoutEvenements.find("URI=\"\\\\proprietaire\" S=\"404\""), std::string::npos);
+    EXPECT_NE(ajoutTraces.find("GET /proprietaire HTTP/1.1"), std::string::npos);
+    // Cut short: the path and the padding header at their bounded lengths.
+    EXPECT_NE(ajoutEvenements.find("p [... " + std::to_string(3002 - kLongueurMaxValeurBornee) + " de plus]\""), std::string::npos);
+    EXPECT_NE(ajoutTraces.find(" [... " + std::to_string(std::string("GET /").size() + 3000 + std::string(" HTTP/1.1").size() -
+                                                         kLongueurMaxValeurBornee) +
+                               " de plus]"),
+              std::string::npos)
+        << ajoutTraces.substr(0, 600);
+    EXPECT_LT(ajoutEvenements.size(), 61u * 1000u);
+    // A minute on: the next event tells the number left out first.
+    maintenant += std::chrono::seconds(61);
+    const std::size_t milieuEvenements = DebutAjout(Lire(evenements->GetNomFichierCourant()));
+    TEchangeEssai suivant("GET", "/racine/suivant");
+    envoyer(suivant, 404);
+    ajoutEvenements = Lire(evenements->GetNomFichierCourant()).substr(milieuEvenements);
+    EXPECT_NE(ajoutEvenements.find("ERR=\"" + std::to_string(200 - TPartBorneeJournal::kEvenementsParMinute) +
+                                   " requêtes d'appelants non admis ou refusées non journalisées depuis "),
+              std::string::npos)
+        << ajoutEvenements;
+    EXPECT_NE(Lire(traces->GetNomFichierCourant()).find(std::to_string(400 - TPartBorneeJournal::kEvenementsParMinute) +
+                                                       " requêtes d'appelants non admis ou refusées non journalisées depuis "),
+              std::string::npos);
+    maintenant += std::chrono::seconds(61);
+  }
 }
 
 TEST_F(JournauxHttp, ListKeepsTheActivationOfJournalsWithASection) {
@@ -283,15 +378,17 @@ TEST_F(JournauxHttp, TheDaysFileStopsAtTheCapWithOneLineSayingSo) {
     TJournalHttpCommun* Journal;
     const char* Plein;
   };
-  const String ligne(100 * 1024, u'\u00e9');
-  for (const TCas& cas : {TCas{traces.get(), " Journal plein : ce fichier a atteint la limite de 1 Mio"},
-                          TCas{evenements.get(), "\" ERR=\"Journal plein : ce fichier a atteint la limite de 1 Mio"}}) {
+  const String ligne(20 * 1024, u'\u00e9');
+  // A day's file takes a fifth of the cap: 204 KiB.
+  const char* limite = "Journal plein : ce fichier a atteint la limite de 204 Kio (part d'un fichier dans le plafond de 1 Mio)";
+  for (const TCas& cas : {TCas{traces.get(), limite}, TCas{evenements.get(), limite}}) {
     SCOPED_TRACE(Utf8Encode(cas.Journal->GetNom()));
     cas.Journal->SetActif(true);
     for (int i = 0; i < 12; ++i) cas.Journal->Ecrire(ligne);
     const std::string fichier = Lire(cas.Journal->GetNomFichierCourant());
-    EXPECT_LE(fichier.size(), 1u << 20);
-    // Each line takes 200 KiB in UTF-8: five fit, then the full line (and the XML journal's header
+    EXPECT_LE(fichier.size(), (1u << 20) / 5);
+    EXPECT_TRUE(cas.Journal->PleinDepuis(cas.Journal->GetNomFichierCourant()));
+    // Each line takes 40 KiB in UTF-8: five fit, then the full line (and the XML journal's header
     // and closing tag).
     EXPECT_EQ(std::count(fichier.begin(), fichier.end(), '\n'), cas.Journal == traces.get() ? 6 : 8);
     std::size_t pleins = 0;

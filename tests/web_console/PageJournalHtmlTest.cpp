@@ -72,6 +72,25 @@ TEST_F(PageJournal, ALineCutShortIsKeptAndAnEndlessFirstLineRefused) {
   EXPECT_THROW(Page("<J>" + std::string(1 << 17, ' '), 1), Exception);
 }
 
+// Whichever page is asked, a day whose last element says the file is full gives its time; an
+// earlier such line, or one that is not an element's ERR, does not.
+TEST_F(PageJournal, EveryPageKnowsSinceWhenTheDayIsFull) {
+  const std::string plein = "<E H=\"17:04:09\" ERR=\"Journal plein : ce fichier a atteint la limite\" />\r\n";
+  struct TCas {
+    std::string Contenu;
+    const char* Attendu;
+  };
+  const TCas cas[] = {
+      {kEntete + Lignes(1, 450) + plein + "\r\n</J>\r\n", "17:04:09"},
+      {kEntete + Lignes(1, 450) + plein, "17:04:09"},
+      {kEntete + plein + Lignes(1, 3) + "\r\n</J>\r\n", ""},
+      {kEntete + Lignes(1, 450) + "<E H=\"1\" A=\"Journal plein\" />\r\n</J>", ""},
+      {kEntete + std::string("\r\n</J>\r\n"), ""},
+  };
+  for (const TCas& c : cas)
+    for (Int64 page : {1, 3}) EXPECT_EQ(Page(c.Contenu, page).PleinDepuis, c.Attendu) << c.Contenu.substr(c.Contenu.size() - 120);
+}
+
 TEST(RetablirChemins, EachPairOfBackslashesOfAnAddressIsASlash) {
   struct Cas {
     std::string Avant, Apres;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "foundation/support/Encodage.h"
 #include "foundation/support/Stream.h"
@@ -21,7 +24,9 @@ class TJournalEssai : public TCustomJournal {
   void EcrireLigne(const String& ATexte) override { EcrireDansFichier(ATexte); }
   String GetTypeMime() override { return u"text/plain"; }
   String GetNomFichierCourant() override { return GetCheminFichier(FPeriode); }
+  Integer PartsDuPlafond() override { return FParts; }
   String FPeriode = u"2024-01-04";
+  Integer FParts = 1;
   String FEntete;
 };
 
@@ -72,6 +77,43 @@ TEST_F(CustomJournal, PurgeDeletesTheOldestUntilWithinTheCapNeverTheNewFile) {
   EXPECT_TRUE(Existe("2024-01-03.log"));
   EXPECT_TRUE(Existe("autre.txt"));
   EXPECT_EQ(Octets("Journaux/2024-01-04.log"), "ligne\r\n");
+}
+
+// A cap shared by the days (a fifth of it for each file): a new day's file starts with room for
+// its share, the days before it deleted only as far as that needs, the oldest first; and the file
+// itself stops at its share.
+TEST_F(CustomJournal, ASharedCapKeepsTheNewDaysShareAndTheDaysBeforeIt) {
+  struct TCas {
+    std::vector<const char*> Avant;
+    std::vector<const char*> Supprimes;
+  };
+  const TCas cas[] = {
+      {{"2024-01-01.log", "2024-01-02.log", "2024-01-03.log", "2024-01-04.log"}, {}},
+      {{"2024-01-01.log", "2024-01-02.log", "2024-01-03.log", "2024-01-04.log", "2024-01-05.log"}, {"2024-01-01.log"}},
+      {{"2024-01-01.log", "2024-01-02.log", "2024-01-03.log", "2024-01-04.log", "2024-01-05.log", "2024-01-06.log"},
+       {"2024-01-01.log", "2024-01-02.log"}},
+  };
+  int numero = 0;
+  for (const TCas& c : cas) {
+    SCOPED_TRACE(c.Avant.size());
+    fs::remove_all(FDossier / "Journaux");
+    for (const char* nom : c.Avant) PoserMio(nom);
+    Ref<TJournalEssai> j = Nouveau(5, String(), ("Partage" + std::to_string(++numero)).c_str());
+    j->FParts = 5;
+    j->FPeriode = u"2024-01-09";
+    EXPECT_EQ(j->PlafondFichier(), 1048576);
+    j->Ecrire(u"ligne");
+    for (const char* nom : c.Avant)
+      EXPECT_EQ(Existe(nom), std::find_if(c.Supprimes.begin(), c.Supprimes.end(), [&](const char* s) {
+                               return std::string(s) == nom;
+                             }) == c.Supprimes.end())
+          << nom;
+    const String ligne(1024, u'x');
+    for (int i = 0; i < 1100 && !j->PleinDepuis(j->GetNomFichierCourant()); ++i) j->Ecrire(ligne);
+    EXPECT_TRUE(j->PleinDepuis(j->GetNomFichierCourant()));
+    EXPECT_LE(fs::file_size(FDossier / "Journaux" / "2024-01-09.log"), 1048576u);
+    EXPECT_GT(fs::file_size(FDossier / "Journaux" / "2024-01-09.log"), 1048576u - 8192u);
+  }
 }
 
 TEST_F(CustomJournal, CapZeroDeletesNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -233,9 +234,9 @@ TEST_F(TraceurEvenementsTcp, RecordValuesAddOneBoundedLineEach) {
   EXPECT_EQ(t[avant + 2], "[04-00]Delogin de l'utilisateur \"" + identite + "\" sur la connexion #1 (@127.0.0.1).");
 }
 
-// The day's file of the tracer's journal stops at its cap: connections traced near it fill it up
-// to one line, stamped as the others, saying it is full; nothing more goes to it, not even a short
-// line; the next day's file starts afresh.
+// The day's file of the tracer's journal stops at its cap: lines written near it fill it up to one
+// line, stamped as the others, saying it is full; nothing more goes to it, not even a short line;
+// the next day's file starts afresh.
 TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) {
   TDateTime maintenant = EncodeDate(2031, 5, 1) + EncodeTime(10, 0, 0, 0);
   const std::filesystem::path dossier = FDossier / "Journaux" / "Communication";
@@ -248,11 +249,8 @@ TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) 
   Traceur->Journal().SetHorloge([&] { return maintenant; });
   Traceur->Journal().SetTailleMaxMio(1);
   Activer();
-  // Forty connections, each closed before the next: 80 lines of about 100 bytes.
-  for (Integer i = 1; i <= 40; ++i) {
-    Connecter(i).reset();
-    ASSERT_TRUE(AttendreConnectes(0)) << i;
-  }
+  // Forty lines of about 100 bytes.
+  for (Integer i = 1; i <= 40; ++i) Traceur->Tracer(u"[09-00]Ligne %d %s", {i, String(80, u'x')});
   Traceur->Tracer(u"courte", {});
 
   const std::string plein =
@@ -264,12 +262,55 @@ TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) 
   EXPECT_EQ(lignes.back(), plein);
   EXPECT_EQ(std::count(lignes.begin(), lignes.end(), plein), 1);
   // Whole lines of the trace before it.
-  for (std::size_t i = 1; i + 1 < lignes.size(); ++i) EXPECT_EQ(lignes[i].rfind("01/05/2031 10:00:00:000 : [00-0", 0), 0u) << lignes[i];
+  for (std::size_t i = 1; i + 1 < lignes.size(); ++i) EXPECT_EQ(lignes[i].rfind("01/05/2031 10:00:00:000 : [0", 0), 0u) << lignes[i];
 
   maintenant += 1;
-  auto c = Connecter(41);
-  EXPECT_EQ(Lignes(lendemain), (std::vector<std::string>{"02/05/2031 10:00:00:000 : [00-02]Connexion établie #41 "
+  auto c = Connecter(1);
+  EXPECT_EQ(Lignes(lendemain), (std::vector<std::string>{"02/05/2031 10:00:00:000 : [00-02]Connexion établie #1 "
                                                          "(@127.0.0.1). Il y a maintenant 1 connexions établies."}));
+}
+
+// Peers that connect again and again without logging in take a bounded share of the day's file: a
+// minute's lines of them, then the count of those left out a minute later; a peer that logs in
+// has its login, its logout and its end written whatever came before.
+TEST_F(TraceurEvenementsTcp, PeersThatNeverLogInTakeABoundedShare) {
+  auto maintenant = std::chrono::steady_clock::now();
+  Creer_(nullptr);
+  Traceur->Journal().SetHorlogePartBornee([&] { return maintenant; });
+  Activer();
+  const std::size_t avant = Texte().size();
+  for (Integer i = 1; i <= 100; ++i) {
+    Connecter(i).reset();
+    ASSERT_TRUE(AttendreConnectes(0)) << i;
+  }
+  auto c = Connecter(101);
+  Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(101)->StrIdentiteClient = u"Superviseur";
+  Lever<TEvenementReponseLogin>(false, 101, Byte(0), 5u, 0u, false, DemandeModif, AutoriseModif, LoginOk);
+  Lever<TEvenementAnnulationLogin>(false, 101);
+  c.reset();
+  ASSERT_TRUE(AttendreConnectes(0));
+  std::vector<std::string> t = Texte();
+  t.erase(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(avant));
+  const auto commencant = [&](const char* APrefixe) {
+    return std::count_if(t.begin(), t.end(), [&](const std::string& L) { return L.rfind(APrefixe, 0) == 0; });
+  };
+  EXPECT_EQ(commencant("[00-02]") + commencant("[00-03]") - 1, TPartBorneeJournal::kEvenementsParMinute);
+  ASSERT_GE(t.size(), 3u);
+  EXPECT_EQ(t[t.size() - 3],
+            "[03-00]Login de l'utilisateur Superviseur (genre \"0\") sur la connexion #101 (@127.0.0.1) en mode Connecté en "
+            "modification.");
+  EXPECT_EQ(t[t.size() - 2], "[04-00]Delogin de l'utilisateur \"Superviseur\" sur la connexion #101 (@127.0.0.1).");
+  EXPECT_EQ(t.back(), "[00-03]Connexion fermée #101. Il y a maintenant 0 connexions établies.");
+  // A minute on, the next line is preceded by the count of those left out (the 101st peer's
+  // establishment among them).
+  maintenant += std::chrono::seconds(61);
+  Traceur->Tracer(u"suite", {});
+  t = Texte();
+  ASSERT_GE(t.size(), 2u);
+  EXPECT_EQ(t[t.size() - 2].rfind(std::to_string(201 - TPartBorneeJournal::kEvenementsParMinute) + " lignes non journalisées depuis ", 0),
+            0u)
+      << t[t.size() - 2];
+  EXPECT_EQ(t.back(), "suite");
 }
 
 TEST_F(TraceurEvenementsTcp, TheSettingSwitchesTheTraceAndIsSavedBySwitching) {

@@ -47,7 +47,8 @@ bool TTourTransfertsBase::Prendre(TOrdreReseau& ARequete, std::function<TOrdreRe
   TCommunicationTcpServeur* tcp = ServeurTcp();
   if (!ARequete.ReponseAttendue() || !ARequete.RepondreDiffere() || TApplication::Instance() == nullptr || !tcp)
     return false;
-  const Integer suspendue = tcp->SuspendreConnexionDe(ARequete.IdentConnexion());
+  // A client behind a relay is suspended alone: the relay's other clients are served meanwhile.
+  const Integer suspendue = tcp->SuspendreClient(ARequete.IdentConnexion());
   if (suspendue == 0) return false;
   ARequete.DiffererReponse();
   FAttente.push_back(
@@ -83,9 +84,12 @@ void TTourTransfertsBase::Servir() {
 
 bool TTourTransfertsBase::Tour(TTransfert& ATransfert) {
   TCommunicationTcpServeur* tcp = ServeurTcp();
-  if (!tcp || tcp->TrouverParentClientConnecte(ATransfert.IdentConnexion) != ATransfert.Suspendue) return false;
-  if (tcp->OctetsEnQueue(ATransfert.Suspendue) > tcp->QueueMaxOctets) {
-    tcp->AbandonnerQueue(ATransfert.Suspendue);
+  // The reply goes through the top-level connection (a relay for its client): its queue is the
+  // one that must have been read.
+  const Integer haut = tcp ? tcp->TrouverParentClientConnecte(ATransfert.IdentConnexion) : 0;
+  if (haut == 0) return false;
+  if (tcp->OctetsEnQueue(haut) > tcp->QueueMaxOctets) {
+    tcp->AbandonnerQueue(haut);
     return false;
   }
   FEnCours = true;

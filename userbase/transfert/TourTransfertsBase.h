@@ -3,16 +3,18 @@
 // asked by a logged-in peer), served one at a time, in the order they came.
 //
 // A request's connection is not read while its transfer waits or runs: a peer has one transfer at a
-// time, and its next frames wait behind it. At its turn the reply is filled on the main thread
-// (the export reads the base, which only the main thread may change) a slice of at most about
-// 20 ms at a time, the loop going on between two (the base may change meanwhile: the export then
-// begins again, GestionBaseUtilisateurs.h), then framed, compressed and enveloped on a worker
-// thread and queued for its connection, what is sent to that connection after the export waiting
-// behind it; the next turn comes once that reply
-// is queued, and no sooner than three times the main thread's part of the last turn after it, so
-// that transfers asked again and again take at most a quarter of the main loop. A peer whose send
-// queue still holds more than QueueMaxOctets at its turn (it has not read its last long reply) is
-// let go then, as its queue's bound would once the new reply joined it, without the export.
+// time, and its next frames wait behind it. A client behind a relay is suspended alone: the relay's
+// messages for it wait, and those for its other clients are handled meanwhile. At its turn the
+// reply is filled on the main thread (the export reads the base, which only the main thread may
+// change) a slice of at most about 20 ms at a time, the loop going on between two (the base may
+// change meanwhile: the export then begins again, GestionBaseUtilisateurs.h), then framed,
+// compressed and enveloped on a worker thread and queued for its connection, what is sent to that
+// connection after the export waiting behind it; the next turn comes once that reply is queued,
+// and no sooner than three times the main thread's part of the last turn after it, so that
+// transfers asked again and again take at most a quarter of the main loop. A peer whose send
+// queue (its relay's, for a client behind one) still holds more than QueueMaxOctets at its turn
+// (it has not read its last long reply) is let go then, as its queue's bound would once the new
+// reply joined it, without the export.
 //
 // Made, used and freed on the main thread; published while the controller's user base lives.
 #include <chrono>

@@ -81,6 +81,14 @@ void TServeurConnexionHttp::AppliquerPolitiqueConnexion(TEchangeConnexionHttp* A
 }
 
 bool TServeurConnexionHttp::Admettre(TEchangeConnexionHttp* AEchange) {
+  // The caller first, whatever else is wrong with its request: the owner's guard counts every
+  // refusal of a caller it does not admit under its account.
+  if (FGarde && !FGarde(AEchange)) return false;
+  if (AEchange->HoteIllisible()) {
+    AEchange->GetSuivi()->Erreur = u"Entête Host illisible";
+    AEchange->RepondreStatut(400);
+    return false;
+  }
   if (FControleOrigines) {
     const String refus = RefusOrigine(AEchange, FOrigines);
     if (!refus.empty()) {
@@ -89,7 +97,7 @@ bool TServeurConnexionHttp::Admettre(TEchangeConnexionHttp* AEchange) {
       return false;
     }
   }
-  return !FGarde || FGarde(AEchange);
+  return true;
 }
 
 void TServeurConnexionHttp::TraduirePageErreur(TEchangeConnexionHttp* AEchange) const {
@@ -105,16 +113,16 @@ void TServeurConnexionHttp::VerifierEntetes(TEchangeServeurHttp* AEchange) {
 void TServeurConnexionHttp::VerifierEntetesEchange(TEchangeConnexionHttp* AEchange) {
   try {
     if (FAiguilleur == nullptr) throw Exception(u"Aiguilleur non assigné");
+    AppliquerPolitiqueConnexion(AEchange);
+    // Admitted or refused before it is journaled: a refused request takes only the bounded share
+    // of the journals.
+    const bool admise = Admettre(AEchange);
+    if (!admise) AEchange->SetRefusee();
     Journaliser(FJournaux, std::make_unique<TReceptionEnteteRequeteHttp>(AEchange));
     if (FDeclencheurTrace) FDeclencheurTrace(AEchange->GetStrVerbe(), AEchange);
-    AppliquerPolitiqueConnexion(AEchange);
     const String url = AEchange->GetUrlAiguillage();
     const String chemin = AEchange->GetUrl();
-    if (AEchange->HoteIllisible()) {
-      AEchange->GetSuivi()->Erreur = u"Entête Host illisible";
-      AEchange->RepondreStatut(400);
-      PreparerReponse(AEchange, true);
-    } else if (!Admettre(AEchange)) {
+    if (!admise) {
       PreparerReponse(AEchange, true);
     } else if (!FRacineServeur.empty() && SameText(chemin, FRacineServeur)) {
       // The root itself: the client is sent to the root's folder; nothing is journaled.

@@ -42,9 +42,9 @@ class TServeurConnexionHttp : public TServeurHttp {
   void SetDeclencheurTrace(TypeDeclencheurTraceRequeteHttp ADeclencheur) { FDeclencheurTrace = std::move(ADeclencheur); }
   void SetAiguilleur(TAiguilleurHttp* AAiguilleur) { FAiguilleur = AAiguilleur; }
   const std::vector<String>& TypesMimeCompressibles() const { return FTypesMimeCompressibles; }
-  // Before anything else of a request (the root redirect included): the origin rules
-  // (RefusOrigine) when set, then the guard when set; a refused request gets 403 and never
-  // reaches a treatment.
+  // Before anything else of a request (the root redirect included): the guard when set, then a
+  // Host that cannot be read (400), then the origin rules (RefusOrigine) when set (403); a refused
+  // request never reaches a treatment, and the journals give it a bounded share.
   void SetOriginesAutorisees(const TOriginesAutorisees& AOrigines) {
     FOrigines = AOrigines;
     FControleOrigines = true;

@@ -140,10 +140,10 @@ void TAdministrationADistanceHttp::CreerAiguillages() {
     log->DefinirFeuilleStyle(FJournalHttpEvenements->GetNom(), std::string(*xsl));
   FTraitementRequeteConsultationLogHttp = log.get();
   FTraitements.push_back(log.get());
-  FAiguilleur->AjouterLien(GRH_Get, u"log.html", std::move(log));
+  FAiguilleur->AjouterLien(GRH_Get, kPageJournauxHttp, std::move(log));
   auto actions = std::make_unique<TTraitementRequeteActionJournalHttp>(FTraitementRequeteConsultationLogHttp);
   FTraitements.push_back(actions.get());
-  FAiguilleur->AjouterLien(GRH_Post, u"log.html", std::move(actions));
+  FAiguilleur->AjouterLien(GRH_Post, kPageJournauxHttp, std::move(actions));
 
   // What the events journal's files point to, beside the page that serves them.
   auto feuille = std::make_unique<TTraitementRequeteFeuilleStyleHttp>(kRessourceXslEvenements);

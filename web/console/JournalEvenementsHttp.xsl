@@ -8,7 +8,10 @@
      ("page", "pages", "premiere", "derniere") and the address the links to the other pages
      complete with "&p=" and their number ("lien"); a browser applying the sheet itself to the
      whole file gives none of them (an address longer than 2048 characters is then shown as
-     stored). -->
+     stored); when the day's file is full, "plein" gives the time since when, told in the count
+     line of every page. Each value (an address with its root) is shown cut at 200 characters
+     with "…", the whole value in its title (shown on hover), and the words of a cut value are
+     broken where they must, so that no row is wider or taller than a few lines. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
   <xsl:param name="racine"/>
@@ -19,6 +22,21 @@
   <xsl:param name="pages" select="1"/>
   <xsl:param name="premiere"/>
   <xsl:param name="derniere"/>
+  <xsl:param name="plein"/>
+  <!-- A value cut at 200 characters, the whole of it in the title. -->
+  <xsl:template name="valeur">
+    <xsl:param name="texte"/>
+    <xsl:choose>
+      <xsl:when test="string-length($texte) &gt; 200">
+        <span class="coupee" title="{$texte}"><xsl:value-of select="substring($texte, 1, 200)"/>&#8230;</span>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$texte"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+  <!-- The day's state after the count. -->
+  <xsl:template name="etat">
+    <xsl:if test="string($plein) != ''"> ; journal plein depuis <xsl:value-of select="$plein"/>, les r&#233;ponses suivantes du jour n'y sont pas &#233;crites</xsl:if>
+  </xsl:template>
   <xsl:template name="chemin">
     <xsl:param name="texte"/>
     <xsl:choose>
@@ -55,6 +73,7 @@
           p { margin: 0 0 8px 0; }
           table { border-collapse: collapse; }
           th, td { border: 1px solid #8a8a8a; padding: 3px 8px; text-align: left; }
+          span.coupee { overflow-wrap: anywhere; }
           th { background: #d8e0ec; }
           tr.erreur td { background: #f6dcdc; }
         </style>
@@ -63,11 +82,11 @@
         <h1>Journal <xsl:value-of select="name()"/></h1>
         <xsl:choose>
           <xsl:when test="$pages &gt; 1">
-            <p><xsl:value-of select="$total"/> r&#233;ponse(s), page <xsl:value-of select="$page"/> sur <xsl:value-of select="$pages"/> (r&#233;ponses <xsl:value-of select="$premiere"/> &#224; <xsl:value-of select="$derniere"/>)</p>
+            <p class="compte"><xsl:value-of select="$total"/> r&#233;ponse(s), page <xsl:value-of select="$page"/> sur <xsl:value-of select="$pages"/> (r&#233;ponses <xsl:value-of select="$premiere"/> &#224; <xsl:value-of select="$derniere"/>)<xsl:call-template name="etat"/></p>
             <xsl:call-template name="pages"/>
           </xsl:when>
-          <xsl:when test="string($total) != ''"><p><xsl:value-of select="$total"/> r&#233;ponse(s)</p></xsl:when>
-          <xsl:otherwise><p><xsl:value-of select="count(E)"/> r&#233;ponse(s)</p></xsl:otherwise>
+          <xsl:when test="string($total) != ''"><p class="compte"><xsl:value-of select="$total"/> r&#233;ponse(s)<xsl:call-template name="etat"/></p></xsl:when>
+          <xsl:otherwise><p class="compte"><xsl:value-of select="count(E)"/> r&#233;ponse(s)</p></xsl:otherwise>
         </xsl:choose>
         <table>
           <tr>
@@ -78,14 +97,14 @@
             <tr>
               <xsl:if test="@S"><xsl:attribute name="class">erreur</xsl:attribute></xsl:if>
               <td><xsl:value-of select="@H"/></td>
-              <td><xsl:value-of select="@IP"/></td>
-              <td><xsl:value-of select="@M"/></td>
+              <td><xsl:call-template name="valeur"><xsl:with-param name="texte" select="@IP"/></xsl:call-template></td>
+              <td><xsl:call-template name="valeur"><xsl:with-param name="texte" select="@M"/></xsl:call-template></td>
               <td>
                 <xsl:if test="@URI">
-                  <xsl:value-of select="$racine"/>
                   <xsl:choose>
-                    <xsl:when test="$chemins"><xsl:value-of select="@URI"/></xsl:when>
+                    <xsl:when test="$chemins"><xsl:call-template name="valeur"><xsl:with-param name="texte" select="concat($racine, @URI)"/></xsl:call-template></xsl:when>
                     <xsl:otherwise>
+                      <xsl:value-of select="$racine"/>
                       <xsl:call-template name="chemin"><xsl:with-param name="texte" select="@URI"/></xsl:call-template>
                     </xsl:otherwise>
                   </xsl:choose>
@@ -97,9 +116,13 @@
                   <xsl:otherwise>200</xsl:otherwise>
                 </xsl:choose>
               </td>
-              <td><xsl:value-of select="@X"/></td>
-              <td><xsl:value-of select="@A"/></td>
-              <td><xsl:value-of select="@ERR"/><xsl:if test="@ERR and @E"> ; </xsl:if><xsl:value-of select="@E"/></td>
+              <td><xsl:call-template name="valeur"><xsl:with-param name="texte" select="@X"/></xsl:call-template></td>
+              <td><xsl:call-template name="valeur"><xsl:with-param name="texte" select="@A"/></xsl:call-template></td>
+              <td>
+                <xsl:call-template name="valeur"><xsl:with-param name="texte" select="@ERR"/></xsl:call-template>
+                <xsl:if test="@ERR and @E"> ; </xsl:if>
+                <xsl:call-template name="valeur"><xsl:with-param name="texte" select="@E"/></xsl:call-template>
+              </td>
             </tr>
           </xsl:for-each>
         </table>

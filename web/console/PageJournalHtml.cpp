@@ -21,6 +21,8 @@ namespace {
 constexpr Int64 kEnteteMax = 64 * 1024;
 constexpr Int64 kPageMax = 16 * 1024 * 1024;
 constexpr std::size_t kMorceau = 1024 * 1024;
+// The end of the elements looked at for the line saying the file is full.
+constexpr Int64 kFinExaminee = 4096;
 
 // The weight the Accept list gives AType ("text/xml"): its own entry, else its family's "text/*",
 // else "*/*"; 0 when none names it. The list is read with the same bounds as Accept-Encoding.
@@ -50,6 +52,18 @@ std::string NomRacine(std::string_view AEntete) {
   if (debut == std::string_view::npos) return std::string();
   const std::size_t fin = AEntete.find_first_of("> \t\r\n/", debut + 1);
   return std::string(AEntete.substr(debut + 1, (fin == std::string_view::npos ? AEntete.size() : fin) - debut - 1));
+}
+
+// The time of the last element of AFin (the end of the elements) when it says the file is full.
+std::string PleinDepuis(std::string_view AFin) {
+  const std::size_t element = AFin.rfind("<E ");
+  if (element == std::string_view::npos) return std::string();
+  const std::string_view dernier = AFin.substr(element);
+  if (dernier.find(" ERR=\"Journal plein") == std::string_view::npos) return std::string();
+  const std::size_t h = dernier.find(" H=\"");
+  if (h == std::string_view::npos) return std::string();
+  const std::size_t fin = dernier.find('"', h + 4);
+  return fin == std::string_view::npos || fin - h - 4 > 16 ? std::string() : std::string(dernier.substr(h + 4, fin - h - 4));
 }
 
 }  // namespace
@@ -138,6 +152,7 @@ TPageJournal LirePageJournal(const String& AChemin, Int64 APage) {
     page.Premiere = (page.Page - 1) * TPageJournal::kLignesParPage + 1;
   }
   page.Document += "</" + NomRacine(entete) + ">";
+  page.PleinDepuis = PleinDepuis(Lire(fichier, std::max<Int64>(finEntete, finElements - kFinExaminee), finElements));
   return page;
 }
 
@@ -178,7 +193,8 @@ std::string JournalEnHtml(const TPageJournal& APage, std::string_view AFeuilleSt
                           {"page", std::to_string(APage.Page)},
                           {"pages", std::to_string(APage.Pages)},
                           {"premiere", std::to_string(APage.Premiere)},
-                          {"derniere", std::to_string(APage.Premiere == 0 ? 0 : APage.Premiere + surPage - 1)}});
+                          {"derniere", std::to_string(APage.Premiere == 0 ? 0 : APage.Premiere + surPage - 1)},
+                          {"plein", APage.PleinDepuis}});
   } catch (const XsltError& e) {
     throw Exception(Utf8Decode(e.what()));
   }

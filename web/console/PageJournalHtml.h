@@ -32,6 +32,9 @@ struct TPageJournal {
   Int64 Pages = 1;
   // The number (from 1) of the page's first element; 0 when the file has none.
   Int64 Premiere = 0;
+  // When the file's last element says that the file is full ("Journal plein" in its ERR), its
+  // time (H); empty otherwise.
+  std::string PleinDepuis;
 };
 
 // Page APage (brought within the file's pages) of the journal file AChemin. Raises Exception when
@@ -46,7 +49,8 @@ void RetablirChemins(std::string& AElements);
 // The HTML page of a journal page through its style sheet (UTF-8 both). The style sheet's
 // parameters: "racine", the path the journal's addresses are relative to; "lien", the address of
 // the day's page that the links to the other pages complete with "&p=" and their number; the
-// counts of the page. Raises Exception with the engine's reason when the page or the style sheet
+// counts of the page; "plein", the time since which the day's file is full (empty when it is
+// not). Raises Exception with the engine's reason when the page or the style sheet
 // cannot be used.
 std::string JournalEnHtml(const TPageJournal& APage, std::string_view AFeuilleStyle, const String& ARacine,
                           const String& ALien);

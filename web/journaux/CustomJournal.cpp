@@ -8,6 +8,7 @@
 #include "foundation/support/Stream.h"
 #include "web/journaux/CacheFormateurFichierTexte.h"
 #include "web/journaux/FichiersJournal.h"
+#include "web/journaux/JournalisationAdministration.h"
 
 namespace fj = fichiers_journal;
 
@@ -75,7 +76,7 @@ void TCustomJournal::EcrireDansFichier(const String& ATexte) {
   const auto fin = [&](const String& ALigne) {
     return debut + (position == 0 ? LongueurUtf8(GetEntete()) : 0) + LongueurUtf8(ALigne) + longueurFermeture + 2;
   };
-  const Int64 plafond = static_cast<Int64>(std::clamp<Integer>(FTailleMaxMio, 0, kTailleMaxMioPlafond)) * kOctetsParMio;
+  const Int64 plafond = PlafondFichier();
   // A full file takes nothing more, not even a line short enough to fit, until the next one (or
   // the same made again once deleted).
   // A file begun afresh (the next one, or the same made again once deleted) is not full.
@@ -85,17 +86,70 @@ void TCustomJournal::EcrireDansFichier(const String& ATexte) {
   String ligne = ATexte;
   if (plafond > 0 && fin(ATexte) > plafond - kReserveJournalPlein) {
     FFichierPlein = courant;
-    ligne = LigneJournalPlein(
-        Format(u"Journal plein : ce fichier a atteint la limite de %d Mio, les lignes suivantes n'y sont pas écrites.",
-               {FTailleMaxMio}));
+    FPleinDepuis = Now();
+    const String limite = PartsDuPlafond() > 1 ? Format(u"%d Kio (part d'un fichier dans le plafond de %d Mio)",
+                                                       {plafond / 1024, FTailleMaxMio})
+                                               : Format(u"%d Mio", {FTailleMaxMio});
+    ligne = LigneDuJournal(
+        Format(u"Journal plein : ce fichier a atteint la limite de %s, les lignes suivantes n'y sont pas écrites.", {limite}));
+    JournaliserAdministration(
+        u"HIST", 2,
+        Format(u"Journal %s plein depuis %s : le fichier %s a atteint la limite de %s, les lignes suivantes n'y sont pas écrites.",
+               {FNom, FormatDateTime(u"hh:nn:ss", FPleinDepuis), fj::NomSeul(courant), limite}));
     if (fin(ligne) > plafond) return;
   }
   if (surFermeture) flux->Seek(-longueurFermeture, TSeekOrigin::soCurrent);
+  if (FEnPartBornee) FOctetsPart += fin(ligne) - position;
   formateur->EcrireString(ligne + fermeture);
   ViderFlux(formateur->GetFlux());
 }
 
-String TCustomJournal::LigneJournalPlein(const String& AMessage) {
+String TCustomJournal::MessageNonEcrits(Integer ANombre, const String& ADepuis) {
+  return Format(u"%d lignes non journalisées depuis %s", {ANombre, ADepuis});
+}
+
+bool TCustomJournal::PartPrise() {
+  const Int64 plafond = PlafondFichier();
+  return plafond > 0 && FOctetsPart >= plafond / TPartBorneeJournal::kPartsDuFichier;
+}
+
+bool TCustomJournal::OuvrirEvenement(bool ABornee) {
+  FEnPartBornee = false;
+  if (!FActif) return false;
+  const String fichier = GetNomFichierCourant();
+  if (fichier != FFichierPart) {
+    // What the file holds already may be the share's: a restart gives it no more room.
+    FFichierPart = fichier;
+    FOctetsPart = std::max<Int64>(fj::TailleFichier(fichier), 0);
+  }
+  TPartBorneeJournal::TCompte compte;
+  if (FPart.CompteEchu(PartPrise(), compte)) {
+    // Stamped once, as the line saying the file is full.
+    FEnPartBornee = true;
+    try {
+      EcrireDansFichier(LigneDuJournal(MessageNonEcrits(compte.Nombre, FormatDateTime(u"hh:nn:ss", compte.Depuis))));
+    } catch (...) {
+      // The line is lost, as any line of a journal that cannot be written.
+    }
+    FEnPartBornee = false;
+  }
+  if (!ABornee) return true;
+  if (!FPart.Prendre(PartPrise())) return false;
+  FEnPartBornee = true;
+  return true;
+}
+
+Int64 TCustomJournal::PlafondFichier() {
+  const Int64 plafond = static_cast<Int64>(std::clamp<Integer>(FTailleMaxMio, 0, kTailleMaxMioPlafond)) * kOctetsParMio;
+  return plafond / std::max<Integer>(PartsDuPlafond(), 1);
+}
+
+std::optional<TDateTime> TCustomJournal::PleinDepuis(const String& AFichier) const {
+  if (FFichierPlein.empty() || FFichierPlein != AFichier) return std::nullopt;
+  return FPleinDepuis;
+}
+
+String TCustomJournal::LigneDuJournal(const String& AMessage) {
   return FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()) + u" " + AMessage;
 }
 
@@ -118,7 +172,9 @@ bool TCustomJournal::Purger() {
   if (FTailleMaxMio <= 0) return false;
   bool supprime = false;
   try {
-    const Int64 limite = static_cast<Int64>(std::min(FTailleMaxMio, kTailleMaxMioPlafond)) * kOctetsParMio;
+    Int64 limite = static_cast<Int64>(std::min(FTailleMaxMio, kTailleMaxMioPlafond)) * kOctetsParMio;
+    // A shared cap keeps room for the file about to start: the days before it stay whole.
+    if (PartsDuPlafond() > 1) limite -= PlafondFichier();
     const TArrayString fichiers = GetListeFichiers();
     const String dossier = fj::Dossier(FTemplate);
     std::vector<Int64> tailles;

@@ -3,16 +3,19 @@
 // folder, then a period text, then the extension), whose total size on disk is capped, and which
 // can be switched on and off and administered through IAdministrationJournal. Journals are
 // registered by name in one process-wide registry (not counted: a journal leaves it when freed).
-// The cap holds for the file being written too: a file that reaches it takes one line saying it
-// is full, then nothing more. Descendants give the current file and write the lines. Main thread
-// only.
+// The cap holds for the file being written too: a file may take the cap divided by
+// PartsDuPlafond (the files of the days before keep the rest), and one that reaches that takes
+// one line saying it is full, then nothing more; the administration journal is told once.
+// Descendants give the current file and write the lines. Main thread only.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/objets/ObjetInterfacable.h"
 #include "foundation/serialisation/Formatter.h"
 #include "foundation/support/ChainesUtilitaires.h"
 #include "foundation/support/Format.h"
+#include "web/journaux/PartBorneeJournal.h"
 
 class TCacheFormateurFichierTexte;
 
@@ -58,10 +61,11 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   void EcrireFormat(std::u16string_view AFormat, TArgs AArgs);
   // One line through the formatter of the current file; with a closing text, written over the
   // closing text that ends the file, then the closing text again. The size cap holds for the
-  // current file too: a line that would take it past the cap (less kReserveJournalPlein) is not
-  // written: LigneJournalPlein is written instead, and nothing more goes to that file; the next
-  // period's file (or the file made again once deleted) starts afresh. Raises when the folder or
-  // the file cannot be made or written.
+  // current file too: a line that would take it past PlafondFichier (less kReserveJournalPlein)
+  // is not written: LigneDuJournal is written instead, the administration journal says once
+  // that the file is full (and since when), and nothing more goes to that file; the next period's
+  // file (or the file made again once deleted) starts afresh. Raises when the folder or the file
+  // cannot be made or written.
   void EcrireDansFichier(const String& ATexte);
   // As many spaces as the indentation.
   String GetIndentation() const;
@@ -69,6 +73,37 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   void SetIndentation(Integer AIndentation) { FIndentation = AIndentation < 0 ? 0 : AIndentation; }
   Integer TailleMaxMio() const { return FTailleMaxMio; }
   const String& Template() const { return FTemplate; }
+
+  // The lines of one event, written while it lives. An event of the bounded share (ABornee: a
+  // caller not admitted, a peer not logged in...) is written only while TPartBorneeJournal lets
+  // it, its part of the file being a quarter of what the current file may hold (its bytes counted
+  // from the file's size when this journal first writes to it, so that a restart gives it no
+  // more); the others are counted. Before any event, when it is due, one line
+  // (LigneDuJournal(MessageNonEcrits)) tells how many were left out and since when. The other
+  // events are always written (within the file's cap).
+  class TEvenementOuvert {
+   public:
+    TEvenementOuvert(TCustomJournal& AJournal, bool ABornee) : FJournal(AJournal), FEcrire(AJournal.OuvrirEvenement(ABornee)) {}
+    ~TEvenementOuvert() { FJournal.FEnPartBornee = false; }
+    TEvenementOuvert(const TEvenementOuvert&) = delete;
+    TEvenementOuvert& operator=(const TEvenementOuvert&) = delete;
+    bool Ecrire() const { return FEcrire; }
+
+   private:
+    TCustomJournal& FJournal;
+    bool FEcrire;
+  };
+  // The bound of a value in the event being written: APleine, or ABornee in the bounded share.
+  std::size_t Borne(std::size_t APleine, std::size_t ABornee) const { return FEnPartBornee ? ABornee : APleine; }
+  // The clock of the bounded share's minutes (the steady clock by default).
+  void SetHorlogePartBornee(TPartBorneeJournal::TypeHorloge AHorloge) { FPart = TPartBorneeJournal(std::move(AHorloge)); }
+  // The text of the line that tells the events of the bounded share left out.
+  virtual String MessageNonEcrits(Integer ANombre, const String& ADepuis);
+
+  // The bytes the current file may hold: the cap divided by PartsDuPlafond; 0 without a cap.
+  Int64 PlafondFichier();
+  // When the file (a full path) was found full by this journal; nothing when it was not.
+  std::optional<TDateTime> PleinDepuis(const String& AFichier) const;
 
   // The formatter of the current file: its folder is created, and the size cap applied first when
   // the file does not exist yet. Raises when the folder or the file cannot be made.
@@ -78,11 +113,14 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   virtual String GetEntete() { return String(); }
   // The text that ends every file, after its last line (none here).
   virtual String TexteFermeture() { return String(); }
-  // The line that says the current file is full: the moment "dd/mm/yyyy hh:nn:ss", a space and
-  // the message here.
-  virtual String LigneJournalPlein(const String& AMessage);
-  // Deletes the oldest files until the total is within the cap; true when one was deleted.
+  // A line of the journal's own (the file is full, events of the bounded share were left out):
+  // the moment "dd/mm/yyyy hh:nn:ss", a space and the message here.
+  virtual String LigneDuJournal(const String& AMessage);
+  // Deletes the oldest files until the total is within the cap, less the share of the file about
+  // to start when the cap is shared (PartsDuPlafond above 1); true when one was deleted.
   virtual bool Purger();
+  // Into how many shares the cap is cut for the current file (1: the one file takes it all).
+  virtual Integer PartsDuPlafond() { return 1; }
   virtual void EcrireLigne(const String& ATexte) = 0;
 
   bool GetActif() override { return FActif; }
@@ -107,6 +145,15 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   Integer FTailleMaxMio;
   bool FAdministrable;
   Integer FIndentation = 0;
-  // The file found full: nothing more is written to it.
+  bool OuvrirEvenement(bool ABornee);
+  bool PartPrise();
+
+  TPartBorneeJournal FPart;
+  bool FEnPartBornee = false;
+  // The file the bounded share's bytes are counted in, and those bytes.
+  String FFichierPart;
+  Int64 FOctetsPart = 0;
+  // The file found full, and when: nothing more is written to it.
   String FFichierPlein;
+  TDateTime FPleinDepuis = 0;
 };

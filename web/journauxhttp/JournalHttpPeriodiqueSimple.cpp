@@ -29,7 +29,7 @@ void TJournalHttpPeriodiqueSimple::EcrireLigne(const String& ATexte) {
   }
 }
 
-String TJournalHttpPeriodiqueSimple::LigneJournalPlein(const String& AMessage) { return Horodater(AMessage); }
+String TJournalHttpPeriodiqueSimple::LigneDuJournal(const String& AMessage) { return Horodater(AMessage); }
 
 void TJournalHttpPeriodiqueSimple::SetActif(bool AActif) {
   const bool avant = GetActif();

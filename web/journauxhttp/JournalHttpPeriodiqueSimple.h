@@ -24,7 +24,7 @@ class TJournalHttpPeriodiqueSimple : public TCustomJournal {
   String GetNomFichierCourant() override { return NomFichierPeriode(Maintenant()); }
   String GetTypeMime() override { return u"text/plain"; }
   void EcrireLigne(const String& ATexte) override;
-  String LigneJournalPlein(const String& AMessage) override;
+  String LigneDuJournal(const String& AMessage) override;
   void SetActif(bool AActif) override;
 
   // The clock of the stamps and periods (Now by default).

@@ -24,9 +24,14 @@ String ParametreRequete(IConnexionHttp* AConnexion, const char16_t* ANom) {
   return valeur;
 }
 
-// Whether the request asks the log page for the trace journal itself (by its name, or by the
-// name "Traces" of old).
+// Whether the request is a view of the trace journal itself on the log page (by its name, or by
+// the name "Traces" of old).
 bool DemandeLaTrace(IConnexionHttp* AConnexion, const String& ANomTrace) {
+  const Integer verbe = AConnexion->GetVerbe();
+  if (verbe != HttpVerbGET && verbe != HttpVerbHEAD) return false;
+  String page = AConnexion->GetUrlAiguillage();
+  if (page.starts_with(u"/")) page.erase(0, 1);
+  if (!SameText(page, kPageJournauxHttp)) return false;
   const String nom = ParametreRequete(AConnexion, u"n");
   return SameText(nom, ANomTrace) || SameText(nom, u"Traces");
 }
@@ -58,11 +63,12 @@ String EchapperAttribut(std::u16string_view ATexte) {
   return resultat;
 }
 
-void AjouterAttribut(String& AElement, std::u16string_view ANom, const String& AValeur) {
+void AjouterAttribut(String& AElement, std::u16string_view ANom, const String& AValeur,
+                     std::size_t AMax = kLongueurMaxValeurJournal) {
   AElement += u' ';
   AElement += ANom;
   AElement += u"=\"";
-  AElement += EchapperAttribut(TronquerPourJournal(AValeur, kLongueurMaxValeurJournal));
+  AElement += EchapperAttribut(TronquerPourJournal(AValeur, AMax));
   AElement += u'"';
 }
 
@@ -223,6 +229,10 @@ void TJournalHttpCommun::EcrireLigne(const String& ATexte) {
   }
 }
 
+String TJournalHttpCommun::MessageNonEcrits(Integer ANombre, const String& ADepuis) {
+  return Format(u"%d requêtes d'appelants non admis ou refusées non journalisées depuis %s", {ANombre, ADepuis});
+}
+
 String TronquerPourJournal(const String& ATexte, std::size_t AMax) {
   if (ATexte.size() <= AMax) return ATexte;
   std::size_t coupe = AMax;
@@ -237,9 +247,9 @@ String TJournalHttp::GetEntete() {
 
 String TJournalHttp::TexteFermeture() { return u"\r\n</" + GetNom() + u">"; }
 
-String TJournalHttp::LigneJournalPlein(const String& AMessage) {
+String TJournalHttp::LigneDuJournal(const String& AMessage) {
   // "--" cannot appear in a comment.
-  String texte = TCustomJournal::LigneJournalPlein(AMessage);
+  String texte = TCustomJournal::LigneDuJournal(AMessage);
   for (std::size_t p; (p = texte.find(u"--")) != String::npos;) texte.replace(p, 2, u"- ");
   return u"<!-- " + texte + u" -->";
 }
@@ -261,29 +271,33 @@ void TJournalHttpEvenements::EnregistrerEvenement(const TEvenementHttp& AEveneme
   IConnexionHttp* connexion = static_cast<const TEvenementConnexion&>(AEvenement).Connexion();
   if (connexion == nullptr) return;
   TSuiviConnexionHttp* suivi = connexion->GetSuivi();
-  String element = u"<E";
-  AjouterAttribut(element, u"H", HeureCourante());
-  AjouterAttribut(element, u"IP", connexion->GetIpDistante());
-  AjouterAttribut(element, u"M", TFiltreFailleXSS::AutoriserAlphabetique(connexion->GetStrVerbe(), u"?"));
-  if (suivi == nullptr || suivi->NomAppel.empty())
-    AjouterAttribut(element, u"URI", TFiltreFailleXSS::FiltrerURIPourLog(connexion->GetUrlAiguillage(), u"?"));
-  if (connexion->GetStatut() != 200) AjouterAttribut(element, u"S", IntToStr(connexion->GetStatut()));
-  const String xForwardedFor = connexion->GetXForwardedFor();
-  if (!xForwardedFor.empty())
-    AjouterAttribut(element, u"X", TFiltreFailleXSS::FiltrerXForwardedForPourLog(xForwardedFor, u"?"));
-  if (suivi != nullptr) {
-    if (suivi->NumeroSession != 0) AjouterAttribut(element, u"NS", UIntToStr(suivi->NumeroSession));
-    if (suivi->NumeroOrdre != 0) AjouterAttribut(element, u"NO", UIntToStr(suivi->NumeroOrdre));
-    if (!suivi->NomAppel.empty()) AjouterAttribut(element, u"A", suivi->NomAppel);
-    if (!suivi->Erreur.empty()) AjouterAttribut(element, u"ERR", suivi->Erreur);
-    if (!suivi->MessageException.empty()) AjouterAttribut(element, u"E", suivi->MessageException);
+  const TEvenementOuvert ouvert(*this, connexion->GetPartBornee());
+  if (ouvert.Ecrire()) {
+    const std::size_t max = Borne(kLongueurMaxValeurJournal, kLongueurMaxValeurBornee);
+    String element = u"<E";
+    AjouterAttribut(element, u"H", HeureCourante());
+    AjouterAttribut(element, u"IP", connexion->GetIpDistante(), max);
+    AjouterAttribut(element, u"M", TFiltreFailleXSS::AutoriserAlphabetique(connexion->GetStrVerbe(), u"?"), max);
+    if (suivi == nullptr || suivi->NomAppel.empty())
+      AjouterAttribut(element, u"URI", TFiltreFailleXSS::FiltrerURIPourLog(connexion->GetUrlAiguillage(), u"?"), max);
+    if (connexion->GetStatut() != 200) AjouterAttribut(element, u"S", IntToStr(connexion->GetStatut()));
+    const String xForwardedFor = connexion->GetXForwardedFor();
+    if (!xForwardedFor.empty())
+      AjouterAttribut(element, u"X", TFiltreFailleXSS::FiltrerXForwardedForPourLog(xForwardedFor, u"?"), max);
+    if (suivi != nullptr) {
+      if (suivi->NumeroSession != 0) AjouterAttribut(element, u"NS", UIntToStr(suivi->NumeroSession));
+      if (suivi->NumeroOrdre != 0) AjouterAttribut(element, u"NO", UIntToStr(suivi->NumeroOrdre));
+      if (!suivi->NomAppel.empty()) AjouterAttribut(element, u"A", suivi->NomAppel, max);
+      if (!suivi->Erreur.empty()) AjouterAttribut(element, u"ERR", suivi->Erreur, max);
+      if (!suivi->MessageException.empty()) AjouterAttribut(element, u"E", suivi->MessageException, max);
+    }
+    element += u" />";
+    Ecrire(element);
   }
-  element += u" />";
-  Ecrire(element);
   if (suivi != nullptr) suivi->Init();
 }
 
-String TJournalHttpEvenements::LigneJournalPlein(const String& AMessage) {
+String TJournalHttpEvenements::LigneDuJournal(const String& AMessage) {
   String element = u"<E";
   AjouterAttribut(element, u"H", HeureCourante());
   AjouterAttribut(element, u"ERR", AMessage);
@@ -311,6 +325,10 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
   const auto& evenement = static_cast<const TEvenementConnexion&>(AEvenement);
   IConnexionHttp* connexion = evenement.Connexion();
   if (connexion == nullptr || DemandeLaTrace(connexion, GetNom())) return;
+  const TEvenementOuvert ouvert(*this, connexion->GetPartBornee());
+  if (!ouvert.Ecrire()) return;
+  const std::size_t maxEntetes = Borne(kLongueurMaxEntetesTrace, kLongueurMaxTexteBorne);
+  const std::size_t maxCorps = Borne(kOctetsMaxCorpsTrace, kLongueurMaxTexteBorne);
   const auto titre = [&](char16_t ASigne) {
     return Format(u"%s (#%d), ", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss", Now()), connexion->GetNumero()}) +
            String(49, ASigne);
@@ -321,15 +339,15 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
       const String requete = connexion->GetParametresUrl();
       String ligne = connexion->GetStrVerbe() + u" " + connexion->GetUrlAiguillage();
       if (!requete.empty()) ligne += (requete.front() == u'?' ? String() : String(u"?")) + requete;
-      Ecrire(TronquerPourJournal(ligne + u" " + connexion->GetVersionHttp(), kLongueurMaxEntetesTrace));
-      Ecrire(TronquerPourJournal(connexion->GetTexteEntetes(), kLongueurMaxEntetesTrace));
+      Ecrire(TronquerPourJournal(ligne + u" " + connexion->GetVersionHttp(), Borne(kLongueurMaxEntetesTrace, kLongueurMaxValeurBornee)));
+      Ecrire(TronquerPourJournal(connexion->GetTexteEntetes(), maxEntetes));
       break;
     }
     case GEH_DonneesRequete: {
       const TBytes& octets = static_cast<const TReceptionDonneesRequeteHttp&>(AEvenement).PostedDataBuffer();
       Ecrire(TronquerPourJournal(
           MasquerCorpsMotsDePasse(std::string_view(reinterpret_cast<const char*>(octets.data()), octets.size())),
-          kOctetsMaxCorpsTrace));
+          maxCorps));
       break;
     }
     case GEH_Reponse: {
@@ -342,7 +360,7 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
       } else if (flux != nullptr) {
         // Only what the trace keeps is read.
         const Int64 taille = flux->Size();
-        TBytes octets(static_cast<std::size_t>(std::clamp<Int64>(taille, 0, kOctetsMaxCorpsTrace)));
+        TBytes octets(static_cast<std::size_t>(std::clamp<Int64>(taille, 0, static_cast<Int64>(maxCorps))));
         const Int64 position = flux->Position();
         flux->SetPosition(0);
         octets.resize(static_cast<std::size_t>(flux->Read(octets.data(), static_cast<Int64>(octets.size()))));
@@ -352,7 +370,7 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
           texte += Format(u" [... %d octets de plus]", {taille - static_cast<Int64>(octets.size())});
         Ecrire(texte);
       } else {
-        Ecrire(TronquerPourJournal(connexion->GetReponse(), kOctetsMaxCorpsTrace));
+        Ecrire(TronquerPourJournal(connexion->GetReponse(), maxCorps));
       }
       break;
     }

@@ -16,6 +16,14 @@
 inline constexpr std::size_t kLongueurMaxValeurJournal = 2048;
 inline constexpr std::size_t kLongueurMaxEntetesTrace = 16384;
 inline constexpr std::size_t kOctetsMaxCorpsTrace = 262144;
+// The same bounds for an exchange of the bounded share (IConnexionHttp::GetPartBornee).
+inline constexpr std::size_t kLongueurMaxValeurBornee = 200;
+inline constexpr std::size_t kLongueurMaxTexteBorne = 1024;
+// A file of an HTTP journal takes at most this share of the journal's cap (the days before it
+// keep the rest).
+inline constexpr Integer kPartsPlafondJournalHttp = 5;
+// The log page, whose answer to a journal's name and period is that journal's file.
+inline constexpr char16_t kPageJournauxHttp[] = u"log.html";
 
 // The text cut after AMax characters (never within a surrogate pair), followed by " [... N de
 // plus]" with the number of characters left out; unchanged when it is not longer.
@@ -38,9 +46,16 @@ class TJournalHttpCommun : public TCustomJournal, public IJournalHttp {
   void EcrireLigne(const String& ATexte) override;
   String GetTypeMime() override { return u"text/plain"; }
   String GetNomFichierCourant() override;
+  // A day's (or month's) file takes a fifth of the cap: the four before it stay.
+  Integer PartsDuPlafond() override { return kPartsPlafondJournalHttp; }
 
   bool GetActif() override { return TCustomJournal::GetActif(); }
   void SetActif(bool AActif) override { TCustomJournal::SetActif(AActif); }
+  // The lines of an exchange's event are those of its bounded share when it has one
+  // (IConnexionHttp::GetPartBornee, TCustomJournal::TEvenementOuvert); the line that tells how
+  // many were left out: "N requêtes d'appelants non admis ou refusées non journalisées depuis
+  // hh:nn:ss".
+  String MessageNonEcrits(Integer ANombre, const String& ADepuis) override;
 
  private:
   String FPrefixePeriode;
@@ -57,7 +72,7 @@ class TJournalHttp : public TJournalHttpCommun {
   String TexteFermeture() override;
   String GetTypeMime() override { return u"text/xml"; }
   // A comment, so that the file stays the same document.
-  String LigneJournalPlein(const String& AMessage) override;
+  String LigneDuJournal(const String& AMessage) override;
 };
 
 // One element "E" per response (events 0, 1, 2 and 6).
@@ -69,7 +84,7 @@ class TJournalHttpEvenements : public TJournalHttp {
   bool AccepteEvenement(const TEvenementHttp& AEvenement) override;
   void EnregistrerEvenement(const TEvenementHttp& AEvenement) override;
   // An element "E" with the time and the message as "ERR", shown with the others.
-  String LigneJournalPlein(const String& AMessage) override;
+  String LigneDuJournal(const String& AMessage) override;
 };
 
 // The providers of statistics logs (the console adds and removes its events journal).
@@ -111,10 +126,11 @@ class TJournalHttpEvenementsStats : public TJournalHttpEvenements, public IFourn
   String FNomStatistiques;
 };
 
-// Requests (headers and body) and responses as text (events 4, 5 and 6); a request of the log page
-// for this journal (its query's "n" naming it, or "Traces") is left out, and the response to one
-// naming another journal and a period ("d") shows no body: a journal file is never copied into a
-// journal. Passwords in request bodies are masked (MasquerCorpsMotsDePasse), whatever the body's
+// Requests (headers and body) and responses as text (events 4, 5 and 6); a view of this journal on
+// the log page (a GET or HEAD of kPageJournauxHttp whose query's "n" names it, or "Traces") is left
+// out, and the response to one naming another journal and a period ("d") shows no body: a journal
+// file is never copied into a journal. Any other request naming the journal (a POST, another
+// path) is traced as the others. Passwords in request bodies are masked (MasquerCorpsMotsDePasse), whatever the body's
 // encoding. The request line, the headers and each body are cut to their bounds.
 class TTraceHttpCommun : public TJournalHttpCommun {
   DECLARE_CLASS(TTraceHttpCommun, TJournalHttpCommun)

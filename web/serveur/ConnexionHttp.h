@@ -194,4 +194,8 @@ struct IConnexionHttp : IInterface {
   virtual TObject* GetObjetAssocie(const String& ACle) = 0;
   virtual void AssocierObjet(const String& ACle, TObject* AObjet, bool APossede) = 0;
   virtual void DissocierObjet(const String& ACle, TObject* AObjet) = 0;
+  // The exchange of a caller the server does not admit (or does not know), or one refused at its
+  // header check: the journals give such exchanges a bounded share of their files, so that they
+  // never crowd out the admitted callers' requests.
+  virtual bool GetPartBornee() = 0;
 };

@@ -244,6 +244,11 @@ void TEchangeConnexionHttp::DissocierObjet(const String& ACle, TObject* AObjet) 
   if (FObjetsPossedes.erase(AObjet) != 0) LibererObjet(AObjet);
 }
 
+bool TEchangeConnexionHttp::GetPartBornee() {
+  const TRequeteHttpSys* requete = GetRequete();
+  return FRefusee || (requete != nullptr && !requete->Appelant.Admis);
+}
+
 void TEchangeConnexionHttp::PreparerStructureReponse() {
   if (!CorpsDefini()) {
     TBytes corps;

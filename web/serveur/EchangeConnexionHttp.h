@@ -98,6 +98,10 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   TObject* GetObjetAssocie(const String& ACle) override;
   void AssocierObjet(const String& ACle, TObject* AObjet, bool APossede) override;
   void DissocierObjet(const String& ACle, TObject* AObjet) override;
+  // A caller not admitted when its connection was accepted, or the exchange refused (SetRefusee).
+  bool GetPartBornee() override;
+  // Refused at the header check: the journals give it a bounded share.
+  void SetRefusee() { FRefusee = true; }
 
   // Status, reason and the explanation page of the status (a response stream is dropped).
   void RepondreStatut(Word AStatut);
@@ -132,4 +136,5 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   String FRacine;
   bool FPageStatut = false;
   bool FHoteIllisible = false;
+  bool FRefusee = false;
 };

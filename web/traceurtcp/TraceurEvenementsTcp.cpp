@@ -149,32 +149,41 @@ void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsCli
                                                   const TypeTableauInfosConnexions& AInfos) {
   switch (AChangement) {
     case GCTC_Initialisation:
-      FJournal->Ecrire(u"[00-00]Initialisation de la liste des clients connectés");
+      FConnexionsLoguees.clear();
+      Ecrire(false, u"[00-00]Initialisation de la liste des clients connectés", {});
       break;
     case GCTC_Finalisation:
-      FJournal->Ecrire(u"[00-01]Finalisation de la liste des clients connectés");
+      FConnexionsLoguees.clear();
+      Ecrire(false, u"[00-01]Finalisation de la liste des clients connectés", {});
       break;
     case GCTC_Creation:
       for (const TypeInfosConnexion& i : AInfos)
-        FJournal->EcrireFormat(u"[00-02]Connexion établie %s. Il y a maintenant %d connexions établies.",
-                               {TexteConnexion(i.IdentConnexion), NombreConnectes()});
+        Ecrire(true, u"[00-02]Connexion établie %s. Il y a maintenant %d connexions établies.",
+               {TexteConnexion(i.IdentConnexion), NombreConnectes()});
       break;
     case GCTC_Suppression:
-      for (const TypeInfosConnexion& i : AInfos)
-        FJournal->EcrireFormat(u"[00-03]Connexion fermée #%d. Il y a maintenant %d connexions établies.",
-                               {i.IdentConnexion, NombreConnectes()});
+      for (const TypeInfosConnexion& i : AInfos) {
+        const bool loguee = FConnexionsLoguees.erase(i.IdentConnexion) != 0;
+        Ecrire(!loguee, u"[00-03]Connexion fermée #%d. Il y a maintenant %d connexions établies.",
+               {i.IdentConnexion, NombreConnectes()});
+      }
       break;
     case GCTC_Modification:
       break;
   }
 }
 
+void TTraceurEvenementsTcp::Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs) {
+  const TCustomJournal::TEvenementOuvert ouvert(*FJournal, ABornee);
+  if (ouvert.Ecrire()) FJournal->EcrireFormat(AFormat, AArgs);
+}
+
 void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec,
                                           Integer AIdentConnexion, TypeResultatReponseLogin AResultat) {
   if (AResultat == LoginOk)
-    FJournal->EcrireFormat(ACodeSucces, {TexteUtilisateur(AIdentConnexion), TexteConnexion(AIdentConnexion)});
+    Ecrire(!Loguee(AIdentConnexion), ACodeSucces, {TexteUtilisateur(AIdentConnexion), TexteConnexion(AIdentConnexion)});
   else if (EchecTrace(AResultat))
-    FJournal->EcrireFormat(ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+    Ecrire(!Loguee(AIdentConnexion), ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
 }
 
 void TTraceurEvenementsTcp::SurReponseIdentification(const TEvenementReponseIdentification_Marque*, bool AClient,
@@ -198,12 +207,13 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
                                             TypeStatutConnexion AStatutObtenu, TypeResultatReponseLogin AResultat) {
   if (AClient) return;
   if (AResultat != LoginOk) {
-    FJournal->EcrireFormat(u"[03-01]Échec de login sur la connexion %s. Cause = %s",
-                           {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+    Ecrire(!Loguee(AIdentConnexion), u"[03-01]Échec de login sur la connexion %s. Cause = %s",
+           {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
     return;
   }
+  FConnexionsLoguees.insert(AIdentConnexion);
   const TypeClientIP* c = Client(AIdentConnexion);
-  FJournal->EcrireFormat(u"[03-00]Login de l'utilisateur %s (genre \"%s\") sur la connexion %s en mode %s.",
+  Ecrire(false, u"[03-00]Login de l'utilisateur %s (genre \"%s\") sur la connexion %s en mode %s.",
                          {IdentiteTracee(c), c ? IntToStr(c->GenreUtilisateur) : String(u"?" u"?"),
                           TexteConnexion(AIdentConnexion), LibelleStatutConnexion(AStatutObtenu)});
 }
@@ -212,6 +222,6 @@ void TTraceurEvenementsTcp::SurAnnulationLogin(const TEvenementAnnulationLogin_M
                                                Integer AIdentConnexion) {
   if (AClient) return;
   const TypeClientIP* c = Client(AIdentConnexion);
-  FJournal->EcrireFormat(u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
-                         {IdentiteTracee(c), TexteConnexion(AIdentConnexion)});
+  Ecrire(!Loguee(AIdentConnexion), u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
+         {IdentiteTracee(c), TexteConnexion(AIdentConnexion)});
 }

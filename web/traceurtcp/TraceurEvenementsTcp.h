@@ -6,6 +6,7 @@
 // ("TracesConnexionsTCP", on when absent). The server, the login events and the settings file
 // outlive the tracer, which unsubscribes when freed. Main thread only; counted.
 #include <memory>
+#include <set>
 
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/login/EvenementsLogin.h"
@@ -41,9 +42,9 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   bool EstActif() override { return FJournal->GetActif(); }
   void Activer() override;
   void Desactiver() override;
-  void Tracer(std::u16string_view AFormat, TArgs AArgs) override { FJournal->EcrireFormat(AFormat, AArgs); }
+  void Tracer(std::u16string_view AFormat, TArgs AArgs) override { Ecrire(false, AFormat, AArgs); }
   void TracerSiActif(std::u16string_view AFormat, TArgs AArgs) override {
-    if (FJournal->GetActif()) FJournal->EcrireFormat(AFormat, AArgs);
+    if (FJournal->GetActif()) Ecrire(false, AFormat, AArgs);
   }
 
   TJournalHttpPeriodiqueSimpleStats& Journal() const { return *FJournal; }
@@ -71,6 +72,12 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   void SurReponseLogin(const TEvenementReponseLogin_Marque*, bool, Integer, Byte, Cardinal, Cardinal, bool,
                        TypeStatutConnexion, TypeStatutConnexion, TypeResultatReponseLogin);
   void SurAnnulationLogin(const TEvenementAnnulationLogin_Marque*, bool, Integer);
+  // A line of the journal; ABornee: of a connection that has not logged in (its establishment,
+  // its failures, its end), which takes only the journal's bounded share of the day's file
+  // (TCustomJournal::TEvenementOuvert), so that peers refused again and again never stop the lines
+  // of the others.
+  void Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs);
+  bool Loguee(Integer AIdentConnexion) const { return FConnexionsLoguees.contains(AIdentConnexion); }
   // The identification and authentication lines ("[01-..]", "[02-..]").
   void TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec, Integer AIdentConnexion,
                      TypeResultatReponseLogin AResultat);
@@ -85,4 +92,6 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   Ref<TJournalHttpPeriodiqueSimpleStats> FJournal;
   Ref<IListeFournisseurLogStatistiques> FListeStatistiques;
   Ref<IPersistanceParametresApplicatif> FPersistance;
+  // The connections that have logged in, until their end.
+  std::set<Integer> FConnexionsLoguees;
 };

@@ -5,12 +5,14 @@
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "foundation/attente/AttenteRetourAsynchrone.h"
 #include "foundation/support/Exception.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "foundation/support/Traceur.h"
 #include "internet/acces/TraceTestAcces.h"
 #include "internet/acces/VerificationAccesInternet.h"
 #include "internet/courrier/ClientSmtp.h"
+#include "internet/courrier/ModificationsParametresSmtp.h"
 #include "internet/courrier/StockageParametresInternet.h"
 #include "internet/courrier/ecrans/ControlesEcransCourrier.h"
 #include "internet/courrier/ecrans/FrameParametresMessagerie.h"
@@ -28,8 +30,10 @@
 #include "ui/controls/menus/KvSkinMenu.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
 #include "ui/controls/saisie/KvbsSkinEdits.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(FicheParametresInternet_RS_Titre, u"Paramètres de connexion");
+RESOURCESTRING(FicheParametresInternet_RS_JModification, u"Modification des paramètres de messagerie : %s");
 RESOURCESTRING(FicheParametresInternet_RS_EnvoiEmails, u"Envoi d'e-mails");
 RESOURCESTRING(FicheParametresInternet_RS_ParametresUtilisateurs, u"Paramètres utilisateurs");
 RESOURCESTRING(FicheParametresInternet_RS_Nom, u"Nom :");
@@ -337,13 +341,19 @@ bool TDemandeParametresInternet::EditerParametres(TypeParametresSmtp& AParametre
 
 namespace {
 
-// Validated settings written; a write error is shown and the settings stay in use.
-void EcrireEnSignalant(const TypeParametresSmtp& AParametres) {
+// Validated settings written over AAnciens; a write error is shown and the settings stay in use.
+// What changed goes to the administration journal, written or failed.
+void EcrireEnSignalant(const TypeParametresSmtp& AAnciens, const TypeParametresSmtp& AParametres) {
+  const String changements = DecrireModificationsParametresSmtp(AAnciens, AParametres);
+  const String action = Format(FicheParametresInternet_RS_JModification.Texte(), {changements});
   try {
     TStockageParametresInternet::EcrireParametres(AParametres);
   } catch (const std::exception& e) {
+    if (!changements.empty()) JournaliserActionFenetre(false, action);
     AfficherErreur(TexteException(e));
+    return;
   }
+  if (!changements.empty()) JournaliserActionFenetre(true, action);
 }
 
 }  // namespace
@@ -352,8 +362,9 @@ void DemanderParametresSmtp(TypeParametresSmtp& AParametres) {
   TypeParametresSmtp parametres;
   TStockageParametresInternet::LireParametres(parametres);
   if (parametres.SontIncomplets()) {
+    const TypeParametresSmtp anciens = parametres;
     if (!TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) throw EAbort(MessageParametresSmtpIncomplets());
-    EcrireEnSignalant(parametres);
+    EcrireEnSignalant(anciens, parametres);
   }
   AParametres = std::move(parametres);
 }
@@ -361,5 +372,6 @@ void DemanderParametresSmtp(TypeParametresSmtp& AParametres) {
 void ModifierParametresMessagerie() {
   TypeParametresSmtp parametres;
   TStockageParametresInternet::LireParametres(parametres);
-  if (TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) EcrireEnSignalant(parametres);
+  const TypeParametresSmtp anciens = parametres;
+  if (TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) EcrireEnSignalant(anciens, parametres);
 }

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/vcl/controles/FenetresDesactivees.h"
 #include "platform/vcl/descriptions/Forme.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "ui/controls/boutons/KvbsSkinCtrls.h"
 #include "ui/controls/fenetres/FormArrondie.h"
-#include "ui/controls/patience/FenetresDesactivees.h"
 #include "ui/controls/saisie/KvSkinMemo.h"
 
 class TKvbsSkinData;

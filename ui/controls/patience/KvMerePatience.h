@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "foundation/attente/Progression.h"
+#include "platform/vcl/controles/FenetresDesactivees.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/standard/Image.h"
 #include "platform/vcl/standard/Label.h"
-#include "ui/controls/patience/FenetresDesactivees.h"
 
 // The tick count in milliseconds (32 bits, wrapping) the refresh throttle reads.
 using THorlogePatience = std::function<Cardinal()>;

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/vcl/controles/FenetresDesactivees.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/standard/Image.h"
 #include "platform/vcl/standard/Panel.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
-#include "ui/controls/patience/FenetresDesactivees.h"
 
 class TGraphicPanel : public TPanel {
  public:

@@ -59,6 +59,12 @@ class TDeroulementSaisie {
       SignalerErreurSaisie(AException, ancien ? ancien : TApplication::TExceptionEvent(&TApplication::AfficherException));
     });
     while (TSingletonGestionSaisies::EtatSaisie() == TEtatSaisie::esInit) {
+      // The program is asked to end (a stop signal, the session's end): the entry is abandoned, as
+      // when the window closes, so that the stop goes on.
+      if (FApplication->Terminated()) {
+        TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie::esAnnulation);
+        break;
+      }
       try {
         FApplication->HandleMessage();
         AApresMessage();

@@ -70,6 +70,8 @@ TEST(RoutinesSaisieTest, ATextEntryEndsByItsKeysAndItsCancelRules) {
        [&](TScriptSaisie& s) { s.Touche(Qt::Key_End).Touche(Qt::Key_Backspace).Touche(Qt::Key_Backspace).Touche(Qt::Key_Backspace).Puis(ailleurs(fiche)); },
        false, u"abc", T::tvAucune},
       {"ended by the program", false, false, [](TScriptSaisie& s) { s.Taper("!").Puis([] { TSingletonGestionSaisies::SortirSiEnSaisie(false); }); }, true, u"abc!", T::tvAucune},
+      // A stop asked of the program (a signal) abandons the entry instead of holding the stop.
+      {"the program asked to end", false, false, [](TScriptSaisie& s) { s.Taper("q").Puis([&s] { s.Application.Terminate(); }); }, false, u"abc", T::tvAucune},
   };
   for (const TCas& c : cas) {
     TFicheRoutines essai;

@@ -1,4 +1,4 @@
-#include "ui/controls/patience/FenetresDesactivees.h"
+#include "platform/vcl/controles/FenetresDesactivees.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
-// The windows a wait window disables while it shows: every other visible and enabled top-level
-// form of the application when it shows, enabled again, exactly those that still exist, when it
-// hides or goes. Main thread only.
+// The windows a wait disables (a wait window while it shows, the main thread awaiting a reply):
+// every other visible and enabled top-level form of the application, enabled again, exactly those
+// that still exist, when the wait ends. Main thread only.
 #include <vector>
 
 class TCustomForm;

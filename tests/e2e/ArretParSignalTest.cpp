@@ -1,0 +1,105 @@
+// The built controller stopped by SIGTERM, without a display and with its window unlocked on an X
+// server of the test's own (alone, then with a client logged in): the whole stop sequence runs (exit status 0, the journal's stop line,
+// the mark of a run in progress removed, the user base whole) within a bound that only a hang
+// passes, and the time each stop took is printed (its speed is the benchmark ArretControleurSV's).
+// A cell of the users list being edited does not hold the stop: the entry is abandoned, as when
+// the window closes, and what was typed in it is not kept.
+#include <poll.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "tests/e2e/BaseOuverteEssai.h"
+#include "tests/e2e/FenetreControleurEssai.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr const char* KMotDePasseArret = "Secret64";
+// On a screen of 1024 × 768: the tab "Utilisateurs du réseau", a cell of the list's creation row.
+constexpr int KArretOngletX = 240, KArretOngletY = 222;
+constexpr int KArretCreationX = 160, KArretCreationY = 306;
+// A stop takes well under a second on a quiet machine: only a hang passes this.
+constexpr auto KBorneArret = std::chrono::seconds(20);
+
+class ArretParSignal : public FenetreControleur {
+ protected:
+  // SIGTERM to the controller, then its end awaited, at most KBorneArret: its exit status (-1 when
+  // it did not exit; none when it still runs). The time it took is printed under ACas.
+  std::optional<int> ArreterParSigterm(pid_t AProcessus, const char* ACas) {
+    const auto debut = std::chrono::steady_clock::now();
+    EXPECT_EQ(::kill(AProcessus, SIGTERM), 0);
+    for (;;) {
+      int statut = 0;
+      const pid_t fini = ::waitpid(AProcessus, &statut, WNOHANG);
+      const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
+      if (fini == AProcessus) {
+        std::erase(FProcessus, AProcessus);
+        std::printf("%s: ended %.3f s after SIGTERM\n", ACas, duree.count());
+        return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+      }
+      if (duree > KBorneArret) {
+        ADD_FAILURE() << ACas << ": still running " << KBorneArret.count() << " s after SIGTERM\n" << Erreurs();
+        return std::nullopt;
+      }
+      ::poll(nullptr, 0, 5);
+    }
+  }
+  fs::path Temoin() const { return DossierDonnees() / "ExecutionEnCours"; }
+  fs::path JournalEvenements() const { return DossierApplication(false) / "JournalEvenements/Journal.log"; }
+  // What the normal stop leaves: exit status 0, its line in the event journal, the mark of a run in
+  // progress removed.
+  void VerifierArretNormal(const std::optional<int>& AStatut) {
+    ASSERT_TRUE(AStatut.has_value());
+    EXPECT_EQ(*AStatut, 0) << Erreurs();
+    EXPECT_NE(Lire(JournalEvenements()).find("\"Arrêt application\""), std::string::npos) << Lire(JournalEvenements());
+    EXPECT_FALSE(fs::exists(Temoin()));
+  }
+};
+
+TEST_F(ArretParSignal, SansAffichageEtFenetreDeverrouilleeLArretEstComplet) {
+  // Without a display: the controller locks and activates itself.
+  PoserParametres(false);
+  const pid_t sansAffichage = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(KMotDePasseArret) + "\n");
+  ASSERT_TRUE(AttendreReponse(sansAffichage)) << Erreurs();
+  ASSERT_TRUE(fs::exists(Temoin()));
+  VerifierArretNormal(ArreterParSigterm(sansAffichage, "without display"));
+
+  // The window, unlocked by the supervisor.
+  ASSERT_TRUE(LancerDeverrouille(*FXvfb, KMotDePasseArret).has_value());
+  ASSERT_TRUE(fs::exists(Temoin()));
+  VerifierArretNormal(ArreterParSigterm(FControleur, "unlocked window"));
+
+  // The window unlocked, a client logged in as the supervisor still connected.
+  std::unique_ptr<essai::ClientBloquant> client;
+  ASSERT_TRUE(LancerAvecClientConnecte(*FXvfb, KMotDePasseArret, client).has_value());
+  ASSERT_NE(client, nullptr);
+  VerifierArretNormal(ArreterParSigterm(FControleur, "unlocked window, a client connected"));
+}
+
+TEST_F(ArretParSignal, UneCelluleEnCoursDeSaisieNeRetientPasLArret) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasseArret);
+  ASSERT_TRUE(active.has_value());
+  Cliquer(xvfb, KArretOngletX, KArretOngletY);
+  const std::optional<TBitmap> liste = AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png");
+  ASSERT_TRUE(liste.has_value());
+  // A user made on the creation row; in the next creation's first cell a login is being typed.
+  SaisirUtilisateur(xvfb, KArretCreationX, KArretCreationY, "dupuis", "Dupuis", "Paul");
+  ASSERT_NE(AttendreJournalAdmin("Création de l'utilisateur dupuis").find("Création de l'utilisateur dupuis"), std::string::npos)
+      << Erreurs();
+  Saisir(xvfb, "durand");
+  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*liste}).has_value());
+
+  VerifierArretNormal(ArreterParSigterm(FControleur, "a cell being edited"));
+  // The base holds the user made, not the login of the entry abandoned.
+  TBaseOuverte base(FichierBaseSous(FRacine));
+  ASSERT_EQ(base.Charge, RCB_Charge);
+  EXPECT_TRUE(base.ConnaitLogin(u"dupuis"));
+  EXPECT_FALSE(base.ConnaitLogin(u"durand"));
+}
+
+}  // namespace
