@@ -279,9 +279,9 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
 }
 
 // Users created while a data server's whole-base export is being made (a slice at a time, the
-// controller serving the creations between two slices) each reach that server: in the base it
-// receives, or replicated after it (once); one replicated before the base is in it (the base does
-// not undo it).
+// controller serving the creations between two slices, the export begun again when they changed
+// the base) each reach that server once: in the base it receives, or replicated after it, in the
+// order they were made; one replicated before the base is in it (the base does not undo it).
 TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQuiLaDemande) {
   EcrireBase(30'000);
   const pid_t controleur = Demarrer();
@@ -309,16 +309,17 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQ
     ASSERT_NE(n, 0u);
   }
 
-  // What the data server receives: the base, and the creations replicated before and after it.
+  // What the data server receives: the base, and the creations replicated before and after it,
+  // up to that of a user created once the base came (its frames come in order: nothing replicated
+  // for the users created before can follow it).
   std::unique_ptr<Paire> base;
   Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
-  std::multiset<String> avant, apres;
+  std::multiset<String> avant;
+  std::vector<String> apres;
+  const String temoin = u"apres-la-base";
   const auto dansBase = [&](const String& ALogin) { return base && base->Base->XiUtilisateurs()->ChercherParLogin(ALogin) != 0; };
-  const auto complet = [&] {
-    return base && std::all_of(logins.begin(), logins.end(), [&](const String& l) { return dansBase(l) || apres.count(l); });
-  };
   std::string recus;
-  while (!complet()) {
+  for (bool temoinRecu = false; !temoinRecu;) {
     const auto m = serveur->Recevoir();
     ASSERT_TRUE(m) << "the base or a creation did not come; received: " << recus;
     if (m->Ordre == OrdreRepondreOrdreReseau && !base) {
@@ -333,19 +334,34 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQ
       base->Net->LireBaseDepuisStream(formateur.get());
       ASSERT_GE(base->Base->XiUtilisateurs()->GetNombreArticles(), 30'000u);
       recus += "base; ";
+      Cardinal n = 0;
+      utilisateurs->Creer(String(), u"Témoin", String(), TypeLoginChiffre::DepuisTexte(temoin), GU_Standard, n);
+      ASSERT_NE(n, 0u);
       continue;
     }
     TOrdreReseauPossede ordre = OrdreReseauRecu(*m, TOrdreModificationUtilisateur::StaticClass()->ClassName(), &recus);
     auto* creation = dynamic_cast<TOrdreModificationUtilisateur*>(ordre.get());
-    if (creation && creation->Genre() == GM_Creation)
-      (base ? apres : avant).insert(creation->Article.LoginUtilisateur.GetValeur());
+    if (!creation || creation->Genre() != GM_Creation) continue;
+    const String login = creation->Article.LoginUtilisateur.GetValeur();
+    recus += Utf8Encode(login) + "; ";
+    if (login == temoin)
+      temoinRecu = true;
+    else if (base)
+      apres.push_back(login);
+    else
+      avant.insert(login);
   }
+  EXPECT_FALSE(dansBase(temoin));
   for (const String& l : logins) {
     SCOPED_TRACE(Utf8Encode(l));
-    EXPECT_TRUE(dansBase(l) || apres.count(l) != 0) << recus;
-    EXPECT_LE(apres.count(l), 1u);
-    if (avant.count(l)) EXPECT_TRUE(dansBase(l)) << "replicated before a base that does not hold it: " << recus;
+    EXPECT_EQ((dansBase(l) ? 1 : 0) + std::count(apres.begin(), apres.end(), l), 1) << "in the base, then after it: " << recus;
+    if (avant.count(l)) {
+      EXPECT_TRUE(dansBase(l)) << "replicated before a base that does not hold it: " << recus;
+    }
   }
+  EXPECT_TRUE(std::is_sorted(apres.begin(), apres.end(), [&](const String& x, const String& y) {
+    return std::find(logins.begin(), logins.end(), x) < std::find(logins.begin(), logins.end(), y);
+  })) << recus;
   Arreter(controleur);
 }
 
