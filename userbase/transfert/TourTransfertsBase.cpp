@@ -113,9 +113,18 @@ void TTourTransfertsBase::Poursuivre() {
   const auto fin = std::chrono::steady_clock::now();
   FPartDuTour += fin - debut;
   if (!finie) {
-    TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
-      if (!vivant.expired() && FExecution) Poursuivre();
-    });
+    // The next slice once the loop has gone round whole, its idle services (the owner's console
+    // among them) run: a call posted now would be handled before the loop ever found its queue
+    // empty, and those services would wait for the whole export.
+    if (!FReprise) {
+      FReprise = std::make_unique<TTimer>();
+      FReprise->SetInterval(1);
+      FReprise->SetOnTimer([this] {
+        FReprise->SetEnabled(false);
+        if (FExecution) Poursuivre();
+      });
+    }
+    FReprise->SetEnabled(true);
     return;
   }
   FExecution.reset();

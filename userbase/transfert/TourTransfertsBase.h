@@ -79,6 +79,8 @@ class TTourTransfertsBase {
   std::unique_ptr<TTimer> FMinuterie;
   // The turn's reply being made, and the main thread's part of it so far.
   std::unique_ptr<TExecutionEnTranches> FExecution;
+  // Brings the next slice once the loop went round (its idle services included).
+  std::unique_ptr<TTimer> FReprise;
   std::chrono::steady_clock::duration FPartDuTour{};
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };
