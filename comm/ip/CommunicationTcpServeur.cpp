@@ -616,6 +616,9 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
   preparation->Nom = ANomOrdre;
   preparation->Format = client->InfosFluxDonnees.Format[0];
   preparation->Reponse = std::move(AReponse);
+  const auto tenus = static_cast<Int64>(preparation->Reponse.size());
+  *FOctetsTenus += tenus;
+  ++FEnvoisRetenus[destinataire].Reponses;
   if (!FReponsesLongues) FReponsesLongues = std::make_unique<TFilTravaux>();
   FReponsesLongues->Ajouter(
       [preparation] {
@@ -629,13 +632,23 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
           preparation->Faite = faite && ChiffrerTrame(trame, preparation->Format, preparation->Trame);
         }
       },
-      [this, preparation, destinataire, fin = std::move(AFin)] {
+      [this, preparation, destinataire, tenus, fin = std::move(AFin)] {
+        *FOctetsTenus -= tenus;
+        // What waited behind the reply leaves after it, once no other long reply is being made.
+        std::vector<TBytes> retenues;
+        if (auto r = FEnvoisRetenus.find(destinataire); r != FEnvoisRetenus.end() && --r->second.Reponses <= 0) {
+          retenues = std::move(r->second.Trames);
+          FEnvoisRetenus.erase(r);
+        }
+        for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
         const TypeClientIP* c = FTable.TrouverDIdent(destinataire);
         // Enveloped under the key it had: a connection that logged in again meanwhile gets nothing.
         if (preparation->Faite && c && Actif() && c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
             c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue())
-          EnvoyerDonnees(destinataire, preparation->Trame);
+          MettreEnQueue(destinataire, preparation->Trame);
         TBytes().swap(preparation->Trame);
+        for (const TBytes& t : retenues)
+          if (FTable.TrouverDIdent(destinataire)) EnvoyerDonnees(destinataire, t);
         TRestitutionMemoire::Processus().Demander();
         if (fin) fin();
       });
@@ -1119,6 +1132,19 @@ bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
 }
 
 void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (!c || !FSockets.count(AIdent)) return;
+  // Behind a long reply being made: it leaves after it (RepondreOrdreReseauAilleurs).
+  if (auto r = FEnvoisRetenus.find(AIdent); r != FEnvoisRetenus.end()) {
+    r->second.Trames.push_back(ADonnees);
+    *FOctetsTenus += static_cast<Int64>(ADonnees.size());
+    RespecterBudget();
+    return;
+  }
+  MettreEnQueue(AIdent, ADonnees);
+}
+
+void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, const TBytes& ADonnees) {
   TypeClientIP* c = FTable.TrouverDIdent(AIdent);
   if (!c || !FSockets.count(AIdent)) return;
   FTimerKeepAlive->SetEnabled(false);

@@ -218,7 +218,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A long reply (a whole base) to the connection AIdentConnexion speaks through: framed,
   // compressed and enveloped for it on a thread of its own, one reply after the other, then
   // queued here; AFin runs on the main loop once it is queued or dropped (the connection gone,
-  // the frame not made). Nothing is queued for a connection that went meanwhile.
+  // the frame not made). Nothing is queued for a connection that went meanwhile. What is sent to
+  // that connection from now (a change of the base made after the reply's bytes) waits and
+  // follows the reply, in its order. The reply's bytes and what waits behind it count in the
+  // budget of bytes held until they are queued.
   void RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre, TBytes AReponse,
                                    std::function<void()> AFin);
   // Bytes waiting in the send queue of a connection (0 when it is gone).
@@ -408,6 +411,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The top-level connections counted as not logged in.
   std::set<Integer> FAvantLogin;
   std::map<Integer, TDateTime> FTrameEntameeDepuis;
+  // The frames waiting behind a long reply being made for a connection (RepondreOrdreReseauAilleurs),
+  // with the number of such replies.
+  struct TEnvoisRetenus {
+    int Reponses = 0;
+    std::vector<TBytes> Trames;
+  };
+  std::map<Integer, TEnvoisRetenus> FEnvoisRetenus;
+  // Queues bytes for a connection (EnvoyerDonnees without waiting behind a long reply).
+  void MettreEnQueue(Integer AIdent, const TBytes& ADonnees);
   // The longest frame queued for a connection since its queue was last empty.
   std::map<Integer, std::size_t> FPlusLongueTrame;
   std::unique_ptr<TSocketEcoute> FEcoute;
