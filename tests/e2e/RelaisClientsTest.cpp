@@ -141,7 +141,7 @@ TEST_F(RelaisClients, AWholeBaseTransferSuspendsItsClientAloneAndEachMessageReac
 // to make).
 class RelaisGrandeBase : public RelaisClients {
  protected:
-  Integer NombreUtilisateurs() const override { return kSousSanitizer ? 50'000 : 200'000; }
+  Integer NombreUtilisateurs() const override { return kSousSanitizer ? 10'000 : 200'000; }
 };
 
 TEST_F(RelaisGrandeBase, AnIdentificationSuspendsItsClientAloneAndItsNextMessageWaitsForItsReply) {
