@@ -132,8 +132,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
   // A read takes at most this much of what waits on a connection's socket; the rest is read at the
   // next pass of the loop. So a peer that sends fast (or many peers sending megabytes) holds the
-  // others, the console and the loop's own calls for one read each, not for all they sent.
-  Cardinal OctetsParLecture = 64 * 1024;
+  // others, the console and the loop's own calls for one read each, not for all they sent. Each
+  // read is a block of its own: past 128 KiB the allocators map it apart and give it back to the
+  // system when freed, where smaller blocks of a large frame would stay in the heap after it.
+  Cardinal OctetsParLecture = 256 * 1024;
   Int64 OctetsTenus() const { return *FOctetsTenus; }
   Int64 OctetsAvantLogin() const { return *FOctetsAvantLogin; }
   Integer DelaiLoginSecondes = 300;

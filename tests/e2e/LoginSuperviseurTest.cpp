@@ -350,18 +350,19 @@ TEST_F(LoginSuperviseur, SansMotDePasseSPRNEstPasAuthentifie) {
   EXPECT_NE(journal.find("SuperviseurSansMotDePasse"), std::string::npos);
 }
 
-// A start on an existing base writes the whole user base (a large base takes seconds to write)
-// only when it changes it: the start that gives the supervisor a new password saves it once by
-// that change, a start given the password he already has, or none, leaves the file as it is. A
-// write is a new file made beside the base and renamed over it: the new files are counted (each
-// has a name of its own, where the kernel would merge the renames that follow each other).
+// A start on an existing base writes the user base (a large base takes seconds to write whole)
+// only when it changes it: the start that gives the supervisor a new password saves that change,
+// a start given the password he already has, or none, leaves the file and its journal as they
+// are. A whole write is a new file made beside the base and renamed over it, a commit an append
+// to the journal: both are counted (the files made have names of their own, where the kernel
+// would merge the renames that follow each other).
 TEST_F(LoginSuperviseur, UnDemarrageNEcritLaBaseQueSIlLaChange) {
   PoserParametres(false);
   const fs::path dossier = DossierApplication(true);
   fs::create_directories(dossier);
   const int notifications = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(notifications, 0);
-  ASSERT_GE(::inotify_add_watch(notifications, dossier.c_str(), IN_CREATE), 0);
+  ASSERT_GE(::inotify_add_watch(notifications, dossier.c_str(), IN_CREATE | IN_MODIFY), 0);
   const auto ecritures = [&] {
     int n = 0;
     alignas(inotify_event) char tampon[4096];
@@ -369,7 +370,9 @@ TEST_F(LoginSuperviseur, UnDemarrageNEcritLaBaseQueSIlLaChange) {
       for (char* p = tampon; p < tampon + lus;) {
         const auto* e = reinterpret_cast<const inotify_event*>(p);
         const std::string nom = e->len > 0 ? e->name : "";
-        if (nom.starts_with("SrvLicSV.profils") && nom != "SrvLicSV.profils") ++n;
+        if (nom.starts_with("SrvLicSV.profils") && nom != "SrvLicSV.profils" &&
+            ((e->mask & IN_CREATE) != 0 || nom == "SrvLicSV.profils.journal"))
+          ++n;
         p += sizeof(inotify_event) + e->len;
       }
     return n;
@@ -386,8 +389,10 @@ TEST_F(LoginSuperviseur, UnDemarrageNEcritLaBaseQueSIlLaChange) {
                                      : Lancer({}, FRacine + "/erreurs");
     ASSERT_TRUE(AttendreReponse(controleur)) << Lire(FRacine + "/erreurs");
     const int n = ecritures();
-    if (attendues >= 0) {
-      EXPECT_EQ(n, attendues);
+    if (attendues == 0) {
+      EXPECT_EQ(n, 0);
+    } else if (attendues > 0) {
+      EXPECT_GE(n, attendues);
     }
     ASSERT_EQ(::kill(controleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(controleur), 0);

@@ -1,8 +1,8 @@
 // The journal of the user base: a commit is one record appended beside the file and replayed
 // after it; a process stopped at any point of an append leaves the commits acknowledged before,
-// nothing of the one cut short; the whole file is written past the threshold, at the start after a
-// stop and when a commit's changes are not all described, and a journal left behind then is
-// ignored; a full disk refuses a commit and loses nothing; texts longer than the services accept
+// nothing of the one cut short; the whole file is written past the threshold and when a commit's
+// changes are not all described (a stop and the next start keep the journal), and a journal left
+// behind then is ignored; a full disk refuses a commit and loses nothing; texts longer than the services accept
 // are read and written as they are.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -227,12 +227,18 @@ TEST_F(JournalBaseUTI, TheFileHandedOutHoldsTheWholeBaseAStopLeavesTheJournalThe
   EXPECT_EQ(Octets(kBase), fichier);
   EXPECT_EQ(Octets(kJournal), journal);
   EXPECT_EQ(Relu(), attendu);
-  // The next start writes the file whole after its load: the file alone holds the base again.
+  // The next start keeps them as they are (a large base is not written whole then either), and
+  // its commits follow the journal's records.
   g->Instancier();
   ASSERT_EQ(g->Charger(true), RCB_Charge);
-  EXPECT_FALSE(JournalPresent());
+  EXPECT_EQ(Octets(kBase), fichier);
+  EXPECT_EQ(Octets(kJournal), journal);
+  Utilisateur(*g->BaseXiUTI(), "carl", "Carl");
+  EXPECT_EQ(Octets(kBase), fichier);
+  EXPECT_GT(Octets(kJournal).size(), journal.size());
+  const std::vector<TBytes> ensuite = Etat(*g->BaseXiUTI());
   g->Liberer();
-  EXPECT_EQ(Relu(), attendu);
+  EXPECT_EQ(Relu(), ensuite);
 }
 
 // A text longer than the services accept, as an older version stored it, is read back as it is
@@ -253,9 +259,10 @@ TEST_F(JournalBaseUTI, ATextOverTheServicesBoundsIsReadAndWrittenAsItIs) {
   const std::vector<TBytes> attendu = Etat(b);
   g->Liberer();
   EXPECT_TRUE(Relu() == attendu);  // compared whole, never printed
-  // Written whole as the next start does.
+  // Written whole once loaded again.
   g->Instancier();
-  ASSERT_EQ(g->Charger(true), RCB_Charge);
+  ASSERT_EQ(g->Charger(false), RCB_Charge);
+  ASSERT_TRUE(g->Enregistrer());
   g->Liberer();
   EXPECT_FALSE(JournalPresent());
   EXPECT_TRUE(Relu() == attendu);

@@ -99,7 +99,7 @@ void TGestionBaseUtilisateurs::Liberer() {
   if (FNetBase) {
     // The file and its journal are closed as they are: every commit is already on the disk, in
     // one or the other, and whoever reads the file replays the journal after it. Writing a large
-    // base whole here would hold a stop for seconds; the next start writes it whole after its load.
+    // base whole here would hold a stop for seconds; the next start keeps the journal too.
     try {
       FNetBase->FermerBase();
     } catch (const Exception&) {
@@ -191,7 +191,11 @@ Integer TGestionBaseUtilisateurs::Charger(bool AEnregistrer) {
     resultat = CreerFichier(message) ? RCB_Cree : RCB_CreationImpossible;
   }
   if (resultat == RCB_Charge || resultat == RCB_Recree || resultat == RCB_Cree) {
-    if (AEnregistrer && !Enregistrer()) resultat = RCB_EnregistrementImpossible;
+    // A journal left by the last stop is kept as it is: the file and its records hold the base,
+    // the next commits follow them, and its bound writes the base whole when it grows past it.
+    // Writing a large base whole here would hold the start for seconds for nothing.
+    const bool journalSuivi = resultat == RCB_Charge && FNetBase->TailleJournal() > 0 && FNetBase->JournalPossible();
+    if (AEnregistrer && !journalSuivi && !Enregistrer()) resultat = RCB_EnregistrementImpossible;
   } else if (!message.empty()) {
     SignalerErreur(message);
   }
