@@ -4,9 +4,11 @@
 // supervisor's password typed in its dialog, its screens compared with the reference pictures.
 #include <signal.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "comm/login/OrdresLogin.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
@@ -19,8 +21,10 @@
 
 namespace e2e {
 
-// On a screen of 1024 × 768, the main window's plannings tab "PLANGS".
+// On a screen of 1024 × 768, the main window's plannings tab "PLANGS"; a point of the main window
+// (the keys go to the window under the pointer).
 constexpr int KOngletX = 150, KOngletY = 222;
+constexpr int KFenetreX = 600, KFenetreY = 160;
 
 class FenetreControleur : public ControleurSV {
  protected:
@@ -96,6 +100,22 @@ class FenetreControleur : public ControleurSV {
       Xdo(AXvfb, {"sleep", "0.3", "key", texte == APrenom ? "Return" : "Tab", "sleep", "0.5"});
     }
   }
+  // Keys to the window under (X, Y), the pointer resting there.
+  void Touches(const essai::TXvfb& AXvfb, const std::vector<std::string>& ATouches, int X = KFenetreX, int Y = KFenetreY) {
+    std::vector<std::string> arguments{"mousemove", std::to_string(X), std::to_string(Y), "sleep", "0.3"};
+    for (const std::string& touche : ATouches) arguments.insert(arguments.end(), {"key", touche, "sleep", "0.3"});
+    Xdo(AXvfb, std::move(arguments));
+  }
+  // Whether a visible window whose title matches ANom shows (is gone) within a minute.
+  bool AttendreFenetre(const essai::TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+  }
+  bool AttendreFenetreFermee(const essai::TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
   // AEcran against its reference picture.
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
     EXPECT_EQ(ComparerAuxReferences(AEcran, AReference), "") << Erreurs();

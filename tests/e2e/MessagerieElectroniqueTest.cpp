@@ -31,15 +31,6 @@ class MessagerieElectronique : public FenetreControleur {
     RegDefinirDossier(std::string());
     FenetreControleur::TearDown();
   }
-  // Whether a visible window whose title matches ANom shows (is gone) within a minute.
-  bool AttendreFenetre(const essai::TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
-      if (std::chrono::steady_clock::now() > limite) return false;
-      ::usleep(200000);
-    }
-    return true;
-  }
   // The settings in the store as the program reads them.
   static TypeParametresSmtp ParametresStockes() {
     TypeParametresSmtp p;
