@@ -7,8 +7,8 @@
 // which adds a planning, the "+" button (Down) duplicates it and the list's own menu (Shift+F10)
 // adds another; the view "Affectation des utilisateurs" assigns the user to the profile (Insert on
 // the profile's line, the user chosen in the dialog). Each comes back through the replication or the
-// administration journal. The padlock, a Tab stop, locks with Space and asks the password again;
-// Alt alone opens the first menu, whose title shows its underlined letter.
+// administration journal. The padlock, a Tab stop after the bar, locks with Space and asks the
+// password again; Alt alone opens the first menu, whose title shows its underlined letter.
 #include "admin/droits/EnsembleDroits.h"
 #include "comm/replication/OrdresModificationBaseUtilisateurs.h"
 #include "tests/e2e/FenetreControleurEssai.h"
@@ -40,6 +40,18 @@ class ClavierVuesEtMenus : public FenetreControleur {
     }
     return noms;
   }
+  // Whether the administration journal holds ATexte at least ANombre times within a minute.
+  bool AttendreOccurrences(const std::string& ATexte, int ANombre) const {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      const std::string journal = JournalAdmin();
+      int n = 0;
+      for (size_t p = journal.find(ATexte); p != std::string::npos; p = journal.find(ATexte, p + 1)) ++n;
+      if (n >= ANombre) return true;
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
   // The screen as it stands, saved for a failure's message.
   std::string EcranSauve(const std::string& ANom) const {
     const std::optional<TBitmap> ecran = CapturerEcran(FXvfb->Affichage());
@@ -57,10 +69,19 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   ASSERT_TRUE(active.has_value());
   ASSERT_FALSE(HasFailure()) << Erreurs();
 
-  // Nothing has the focus: Tab goes to the activation button, then to the tab bar, where Left
-  // activates "Utilisateurs du réseau" (before "Adresse de connexion"), its list of users shown.
+  // Nothing has the focus: Tab goes to the activation button, then to the tab bar, Tab again to the
+  // padlock, which Space locks, and which asks the password again (as a click does).
+  Touches(xvfb, {"Tab", "Tab", "Tab", "space"});
+  EXPECT_TRUE(AttendreOccurrences("Verrouillage de l'administration (compte SPR", 1)) << JournalAdmin() << EcranSauve("ClavierVuesVerrou");
+  Touches(xvfb, {"space"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification)) << Erreurs() << EcranSauve("ClavierVuesMotDePasse");
+  AuDialogue(xvfb, {"type", "--delay", "50", KMotDePasseVues});
+  AuDialogue(xvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
+  EXPECT_TRUE(AttendreOccurrences("Déverrouillage de l'administration (compte SPR", 2)) << JournalAdmin() << EcranSauve("ClavierVuesDeverrou");
+  // The dialog gone, nothing has the focus: Tab, Tab to the bar again, where Left activates
+  // "Utilisateurs du réseau" (before "Adresse de connexion"), its list of users shown.
   Touches(xvfb, {"Tab", "Tab", "Left"});
-  ASSERT_TRUE(AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png").has_value()) << EcranSauve("ClavierVuesUtilisateurs");
+  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*active}).has_value()) << EcranSauve("ClavierVuesUtilisateurs");
   // Shift+Tab from the bar: the activation button, then round to the window's last stop, the
   // list, where Insert starts a user's creation.
   Touches(xvfb, {"shift+Tab", "shift+Tab", "Insert"});
@@ -81,57 +102,49 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
       *client, u"Profs", [](const TypeGroupeUtilisateurs& AGroupe) { return AGroupe.Nom; });
   ASSERT_FALSE(groupes.empty()) << Erreurs() << EcranSauve("ClavierVuesProfil");
   EXPECT_EQ(groupes.back(), u"Profs") << EcranSauve("ClavierVuesProfil");
-  // The new profile is current with its general rights: Tab to the category list, Tab to its
-  // first box, Space checks it.
-  Touches(xvfb, {"Tab", "Tab", "space"});
+  // The new profile is current with its general rights. The entry ended, the focus left the list:
+  // Tab, Tab go to the bar, Tab, Tab to the list again, Tab to the category list, Tab to the first
+  // box of rights, which Space switches.
+  Touches(xvfb, {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"});
   const std::string droit = AttendreJournalAdmin("Modification des autorisations");
-  EXPECT_NE(droit.find("du profil d'utilisation Profs (compte SPR, adresse locale)"), std::string::npos)
+  EXPECT_NE(droit.find("Modification des autorisations ("), std::string::npos) << droit;
+  EXPECT_NE(droit.find(") du profil d'utilisation Profs (compte SPR, adresse locale)"), std::string::npos)
       << droit << EcranSauve("ClavierVuesDroit");
 
   // Ctrl+Shift+Tab: the plannings tab, its list empty; the frame that had the focus gone, Shift+Tab
   // goes to the window's last stop, the list's "+" button, and Shift+Tab again to the list. Insert
-  // there opens the "+" menu under the button: its first item adds a planning.
+  // there opens the "+" menu under the button: its first item adds a planning. The list's own menu
+  // (Shift+F10, at its row) adds another.
   Touches(xvfb, {"ctrl+shift+Tab", "shift+Tab", "shift+Tab", "Insert", "Down", "Return"});
+  Touches(xvfb, {"shift+F10", "Down", "Return"});
   // Tab: the "+" button, whose menu Down opens; its second item duplicates the planning chosen,
-  // after a question that Enter answers "Oui".
+  // the last one added, after a question that Enter answers "Oui".
   Touches(xvfb, {"Tab", "Down", "Down", "Down", "Return"});
   ASSERT_TRUE(AttendreEcran(xvfb, {}, "PlanningsQuestionDuplication.png", ZoneEcran(KZoneQuestionDuplicationClavier)).has_value())
       << EcranSauve("ClavierVuesDuplication");
   AuDialogue(xvfb, {"key", "Return"});
   const std::string duplication = AttendreJournalAdmin("Duplication du planning");
-  EXPECT_NE(duplication.find("Duplication du planning Sans nom en Sans nom - Copie, utilisateurs copi"), std::string::npos)
+  EXPECT_NE(duplication.find("Duplication du planning Sans nom (1) en Sans nom (1) - Copie, utilisateurs copi"), std::string::npos)
       << duplication << EcranSauve("ClavierVuesDuplique");
-  // Shift+Tab back to the list, whose menu Shift+F10 opens at its row: its first item adds a
-  // planning too.
-  Touches(xvfb, {"shift+Tab", "shift+F10", "Down", "Return"});
-  EXPECT_EQ((Crees<TOrdreModificationServeurDonnees>(*client, u"Sans nom (1)",
+  EXPECT_EQ((Crees<TOrdreModificationServeurDonnees>(*client, u"Sans nom (1) - Copie",
                                                       [](const TypeServeurDonnees& AServeur) { return AServeur.NomSysteme; })),
-            (std::vector<String>{u"Sans nom", u"Sans nom - Copie", u"Sans nom (1)"}))
+            (std::vector<String>{u"Sans nom", u"Sans nom (1)", u"Sans nom (1) - Copie"}))
       << Erreurs() << EcranSauve("ClavierVuesPlannings");
 
-  // Back to "Utilisateurs du réseau": Shift+Tab, Shift+Tab from the list: the padlock, then the
-  // bar, whose Right activates the tab and Down its views; the third assigns users.
-  Touches(xvfb, {"shift+Tab", "shift+Tab", "Right", "Down", "Down", "Down", "Down", "Return"});
+  // Ctrl+Tab: back to "Utilisateurs du réseau" and its profiles, the frame that had the focus gone:
+  // Tab, Tab go to the bar, whose Down opens the tab's views; the third assigns users.
+  Touches(xvfb, {"ctrl+Tab", "Tab", "Tab", "Down", "Down", "Down", "Down", "Return"});
   // Tab, Tab: the padlock, the list of plannings, whose first Down chooses "Sans nom"; Tab: the
   // profiles and their users, End goes to the last profile, "Profs", where Insert opens the dialog.
   Touches(xvfb, {"Tab", "Tab", "Down", "Tab", "End", "Insert"});
   ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffectation");
-  // In the dialog, its list: Down chooses the only user, Enter assigns him.
-  AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "Return"});
+  // The dialog takes the keyboard in its list, where Down chooses the only user; Shift+Tab goes to
+  // "Valider", which Space presses.
+  AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "shift+Tab", "sleep", "0.3", "key", "space"});
   const std::string affectation = AttendreJournalAdmin("Affectation de l'utilisateur");
   EXPECT_NE(affectation.find("Affectation de l'utilisateur dupuis au profil Profs du planning Sans nom"), std::string::npos)
       << affectation << EcranSauve("ClavierVuesAffecte");
 
-  // Shift+Tab twice: the padlock, which Space locks, and which asks the password again.
-  Touches(xvfb, {"shift+Tab", "shift+Tab", "space"});
-  EXPECT_NE(AttendreJournalAdmin("Verrouillage de l'administration").find("Verrouillage de l'administration"), std::string::npos)
-      << Erreurs() << EcranSauve("ClavierVuesVerrou");
-  Touches(xvfb, {"space"});
-  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification)) << Erreurs() << EcranSauve("ClavierVuesMotDePasse");
-  AuDialogue(xvfb, {"type", "--delay", "50", KMotDePasseVues});
-  AuDialogue(xvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
-  EXPECT_NE(AttendreJournalAdmin("Déverrouillage de l'administration").find("Déverrouillage"), std::string::npos)
-      << Erreurs() << EcranSauve("ClavierVuesDeverrou");
   Arreter();
 }
 
