@@ -207,7 +207,9 @@ TEST_F(FlatBouton, TabReachesItAndItsKeysClickItAsAClickDoes) {
       clics = 0;
       QTest::keyClick(bouton.ClientHandle(), c.Cle, c.Modificateurs);
       EXPECT_EQ(clics, (avecMenu ? c.AvecMenu : c.SansMenu) ? 1 : 0) << c.Cle << " " << avecMenu;
-      if (clics == 1) EXPECT_EQ(pointMenu, bouton.ClientToScreen({0, bouton.Height()})) << c.Cle;
+      if (clics == 1) {
+        EXPECT_EQ(pointMenu, bouton.ClientToScreen({0, bouton.Height()})) << c.Cle;
+      }
     }
   }
   EXPECT_FALSE(bouton.ClicAuClavier());
