@@ -113,7 +113,8 @@ void TInfoColonneServeurPlanning::AppliquerProcedureEdition(int ACol, int ARow, 
     }
   } fin{FEnEdition, *QuilloStringList};
   QuilloStringList->Invalidate();
-  if (!SaisirTexteSurPlace(QuilloStringList, rectangle, KLongueurNom, true, true, nullptr, AToucheFinale, texte, nullptr, true))
+  // Tab and Shift+Tab end the cell as Enter does (the loop goes on to the next one).
+  if (!SaisirTexteSurPlace(QuilloStringList, rectangle, KLongueurNom, true, true, AvecTabulations(nullptr), AToucheFinale, texte, nullptr, true))
     return;
   AContinuerEdition = !FRenommer || FRenommer(position, texte);
 }

@@ -8,7 +8,8 @@ TBarreMenuPrincipal::TBarreMenuPrincipal(TWinControl* AParent, TKvMainMenu& AMen
   SetColor(clBtnFace);
   Font = TFont{u"Arial", 9, clBlack, 0};
   OnMouseDown = [this](TWinControl*, TMouseButton ABouton, TShiftState, int X, int) {
-    if (ABouton != TMouseButton::mbLeft) return;
+    // A disabled bar, or one under a modal box that disables its window, opens nothing.
+    if (ABouton != TMouseButton::mbLeft || !Enabled()) return;
     if (TMenuItem* item = ItemA(X)) OuvrirMenu(item);
   };
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The bar of the main window's menu: the captions of the visible top items of a TKvMainMenu side
-// by side; a click on one opens its menu just below it (enabled items only). AvantMenu runs before
+// by side; a click on one opens its menu just below it (enabled items only, and nothing while the
+// bar is disabled, its window under a modal box). AvantMenu runs before
 // each opening (the window brings its commands up to date there); the menu animation is off while
 // a menu shows. From the keyboard, Alt with an item's accelerator (the letter after its "&", else
 // its first letter, underlined when a "&" marks it) opens its menu, F10 or Alt pressed and released

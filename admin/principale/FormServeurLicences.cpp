@@ -351,6 +351,9 @@ void TFormServeurLicences::FormCreate(TWinControl*) {
   CmdMenuKELVANE->SetVisible(TMenuKelvane::EstVisible());
   for (TMenuItem* commande : {CmdEnregistrerLeService, CmdDesEnregistrerLeService, CmdDesEnregistrerLesServices})
     commande->SetVisible(true);
+  // The menus wait for the end of start-up (TerminerDemarrage), the supervisor's identification
+  // included.
+  for (TMenuItem* menu : {MenuFichier, MenuWeb, MenuAssistance}) menu->SetEnabled(false);
   // 11.
   MettreAJourCommandesServicesNT();
   // 12. The service of an earlier version goes; its failures are not reported.

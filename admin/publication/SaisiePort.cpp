@@ -49,9 +49,15 @@ bool SaisirPort(String& APort, TypeProtocolePort AProtocole, TWinControl* AContr
   if (TSingletonGestionSaisies::SortirSiEnSaisie(false)) return false;
   std::u16string texte = APort;
   TypeToucheDeValidation touche = TypeToucheDeValidation::tvAucune;
-  if (!SaisirTexteSurPlace(AControle, ARect, KLongueurMaxPort, true, true, nullptr, touche, texte, nullptr, true) ||
-      texte == APort)
-    return false;
-  APort = SansEspaces(texte);
-  return VerifierPort(APort, AProtocole, ASansAvertissement);
+  bool verifie = false, resultat = false;
+  if (SaisirTexteSurPlace(AControle, ARect, KLongueurMaxPort, true, true, nullptr, touche, texte, nullptr, true) &&
+      texte != APort) {
+    APort = SansEspaces(texte);
+    verifie = true;
+    resultat = VerifierPort(APort, AProtocole, ASansAvertissement);
+  }
+  // The click that left the field (the entry swallowed it) does what it was for once the port is
+  // stored; a refused port keeps it from acting on the old one.
+  if (resultat || !verifie) TSingletonGestionSaisies::RejouerClicDeSortie();
+  return resultat;
 }

@@ -17,7 +17,9 @@ bool VerifierPort(const String& APort, TypeProtocolePort AProtocole, bool ASansA
 // An in-place entry of at most 30 characters over ARect of AControle, starting from APort; every
 // space taken out, then VerifierPort. False without opening an entry when another one was running
 // (it is validated), and when the entry is cancelled, left empty or unchanged. On True APort holds
-// the text to store.
+// the text to store. The entry is left with a key or a click elsewhere; the check (its message
+// answered) comes then, and the click that left the field is not lost: it acts after the caller has
+// stored the port, unless the check refused it (the user sees why and types again).
 bool SaisirPort(String& APort, TypeProtocolePort AProtocole, TWinControl* AControle, const TRect& ARect,
                 bool ASansAvertissement);
 

@@ -102,13 +102,13 @@ const TColonneUtilisateurs KColonnes[] = {
     {u"00", &FicheListeUtilisateurs_RS_IdConnexion, 100, TGenreColonne::Texte, 32, true},
     {u"01", &FicheListeUtilisateurs_RS_Nom, 100, TGenreColonne::Texte, 32, true},
     {u"07", &FicheListeUtilisateurs_RS_Prenom, 80, TGenreColonne::Texte, 32, true},
-    {u"10", &FicheListeUtilisateurs_RS_Civilite, 30, TGenreColonne::Texte, 30, false},
-    {u"02", &FicheListeUtilisateurs_RS_Adm, 32, TGenreColonne::Bascule, 0, false},
-    {u"03", &FicheListeUtilisateurs_RS_MotDePasse, 80, TGenreColonne::MotDePasse, 32, false},
-    {u"04", &FicheListeUtilisateurs_RS_Verrou, 20, TGenreColonne::Bascule, 0, false},
-    {u"05", &FicheListeUtilisateurs_RS_Email, 100, TGenreColonne::Texte, 80, false},
-    {u"08", &FicheListeUtilisateurs_RS_TelFixe, 80, TGenreColonne::Texte, 20, false},
-    {u"09", &FicheListeUtilisateurs_RS_TelPortable, 80, TGenreColonne::Texte, 20, false},
+    {u"10", &FicheListeUtilisateurs_RS_Civilite, 30, TGenreColonne::Texte, 30, true},
+    {u"02", &FicheListeUtilisateurs_RS_Adm, 32, TGenreColonne::Bascule, 0, true},
+    {u"03", &FicheListeUtilisateurs_RS_MotDePasse, 80, TGenreColonne::MotDePasse, 32, true},
+    {u"04", &FicheListeUtilisateurs_RS_Verrou, 20, TGenreColonne::Bascule, 0, true},
+    {u"05", &FicheListeUtilisateurs_RS_Email, 100, TGenreColonne::Texte, 80, true},
+    {u"08", &FicheListeUtilisateurs_RS_TelFixe, 80, TGenreColonne::Texte, 20, true},
+    {u"09", &FicheListeUtilisateurs_RS_TelPortable, 80, TGenreColonne::Texte, 20, true},
     {u"06", &FicheListeUtilisateurs_RS_IdentLDAP, 100, TGenreColonne::Aucune, 0, false},
 };
 
@@ -128,6 +128,10 @@ String EnClair(const T& AValeur) {
   }
 }
 
+bool EstTabulation(TypeToucheDeValidation ATouche) {
+  return ATouche == TypeToucheDeValidation::tvTabulationAvant || ATouche == TypeToucheDeValidation::tvTabulationArriere;
+}
+
 // AAction on the user of ALogin journaled as done or failed; answers AReussi.
 bool JournaliserUtilisateur(bool AReussi, const TResourceString& AAction, const String& ALogin) {
   return JournaliserActionUtilisateur(AReussi, AAction.Texte(), ALogin);
@@ -137,6 +141,22 @@ String Tronquer(const String& ATexte) {
   const std::size_t debut = ATexte.find_first_not_of(u' ');
   if (debut == String::npos) return String();
   return ATexte.substr(debut, ATexte.find_last_not_of(u' ') - debut + 1);
+}
+
+// The e-mail of the user ANumero (ALogin in the journal) set, trimmed, through the user service;
+// a refusal is only journalled.
+void ModifierEmail(Cardinal ANumero, const String& ALogin, const String& AEmail) {
+  bool modifie = false;
+  try {
+    Ref<IServiceUtilisateur> service;
+    ObtenirIServiceUtilisateur(GetBaseXiUTI(), service);
+    if (service) {
+      service->ModifierEmail(ANumero, Tronquer(AEmail));
+      modifie = true;
+    }
+  } catch (const std::exception&) {
+  }
+  JournaliserUtilisateur(modifie, FicheListeUtilisateurs_RS_JEmail, ALogin);
 }
 
 template <class T>
@@ -208,17 +228,19 @@ void TFicheListeUtilisateurs::InitialiserFrame() {
   liste.LibelleCreationLong = FicheListeUtilisateurs_RS_Creation.Texte();
 
   // The pending values of a creation.
-  FLoginEnAttente = TypeLoginChiffre::DepuisTexte(u"");
-  FNomEnAttente.clear();
+  ViderEnAttente();
   FCocheVerte = std::make_unique<TBitmap>(ChargerImageRessource(TClasseGraphique::Png, u"COCHEVERTE"));
   FVerrouRouge = std::make_unique<TBitmap>(ChargerImageRessource(TClasseGraphique::Png, u"VERROUROUGE"));
 
   FListeUtilisateurs->SurSuppression = [this](TWinControl*) { SupprimerSelection(); };
   FListeUtilisateurs->SurContinuerEdition = [this](TWinControl*, TListCoord ACellule, TypeToucheDeValidation ATouche,
                                                    TListCoord& AOffset) { ContinuerEdition(ACellule, ATouche, AOffset); };
-  FListeUtilisateurs->SurTerminerEdition = [this](TWinControl*) {
-    FLoginEnAttente = TypeLoginChiffre::DepuisTexte(u"");
-    FNomEnAttente.clear();
+  FListeUtilisateurs->SurTerminerEdition = [this](TWinControl*) { ViderEnAttente(); };
+  // The creation row went past its last cell, or Enter saved it: the user is made, and the next
+  // creation starts.
+  FListeUtilisateurs->SurTerminerCreation = [this](TWinControl*) {
+    CreerUtilisateur();
+    return true;
   };
   FListeUtilisateurs->SurAccederHint = [this](TWinControl*, int, int ALigne, std::u16string&, int&) { return HintLigne(ALigne); };
 
@@ -264,11 +286,17 @@ void TFicheListeUtilisateurs::DeclarerColonnes() {
                                                  });
   }
   TQuilloStringList& liste = FListeUtilisateurs->Liste();
-  // A creation types the login, the name and the first name, then ends.
-  liste.SetOrdreEdition(liste.GetNumColParNom(u"00"), 1);
-  liste.SetOrdreEdition(liste.GetNumColParNom(u"01"), 2);
-  liste.SetOrdreEdition(liste.GetNumColParNom(u"07"), 3);
-  liste.SetOrdreEdition(0, 4);
+  // A creation goes through every column that can be typed, in the order they show, then ends.
+  int rang = 0;
+  for (const TColonneUtilisateurs& c : KColonnes)
+    if (c.SurCreation) liste.SetOrdreEdition(liste.GetNumColParNom(c.Id), ++rang);
+  liste.SetOrdreEdition(0, rang + 1);
+}
+
+void TFicheListeUtilisateurs::ViderEnAttente() {
+  FEnAttente = TUtilisateurEnAttente{};
+  FEnAttente.Login = TypeLoginChiffre::DepuisTexte(u"");
+  if (FListeUtilisateurs != nullptr) FListeUtilisateurs->Liste().InvaliderLigne(LignesFixes - 1);
 }
 
 void TFicheListeUtilisateurs::SetUtilisateurConnecte(IUtilisateurConnecte* AUtilisateur) {
@@ -302,8 +330,14 @@ int TFicheListeUtilisateurs::RangeeDeUtilisateur(Cardinal ANumeroUtilisateur) {
 
 String TFicheListeUtilisateurs::TexteCellule(const std::u16string& AColonne, int ARow) {
   if (EstRangeeCreation(ARow)) {
-    if (AColonne == u"00") return EnClair(FLoginEnAttente);
-    if (AColonne == u"01") return FNomEnAttente;
+    if (AColonne == u"00") return EnClair(FEnAttente.Login);
+    if (AColonne == u"01") return FEnAttente.Nom;
+    if (AColonne == u"07") return FEnAttente.Prenom;
+    if (AColonne == u"10") return FEnAttente.Civilite;
+    if (AColonne == u"03") return FEnAttente.MotDePasse.empty() ? String() : String(MasqueMotDePasse);
+    if (AColonne == u"05") return FEnAttente.Email;
+    if (AColonne == u"08") return FEnAttente.TelephoneFixe;
+    if (AColonne == u"09") return FEnAttente.TelephonePortable;
     return String();
   }
   TXiUtilisateur* utilisateurs = GetXiUtilisateur();
@@ -325,7 +359,8 @@ String TFicheListeUtilisateurs::TexteCellule(const std::u16string& AColonne, int
 
 bool TFicheListeUtilisateurs::CelluleEnLectureSeule(const std::u16string& AColonne, int ARow) {
   if (AColonne == u"06") return true;
-  if (EstRangeeCreation(ARow)) return false;
+  // Only the supervisor gives a new user a password or the administrator's mark.
+  if (EstRangeeCreation(ARow)) return !FSuperviseur && (AColonne == u"02" || AColonne == u"03");
   TXiUtilisateur* utilisateurs = GetXiUtilisateur();
   const bool superviseur = utilisateurs != nullptr && NumeroUtilisateurDeRangee(ARow) == utilisateurs->NumeroSuperviseur();
   if (superviseur) {
@@ -349,12 +384,17 @@ void TFicheListeUtilisateurs::DessinerCellule(const std::u16string& AColonne, TQ
   if (canvas == nullptr) return;
   if ((AState & gdSelected) == 0 && CelluleEnLectureSeule(AColonne, ARow))
     canvas->Brush.Color = TKvSkinListe::CouleurFondSkinDeListe(AListe);
-  if (!EstRangeeCreation(ARow) && (AColonne == u"02" || AColonne == u"04")) {
+  if (AColonne == u"02" || AColonne == u"04") {
     canvas->FillRect(ARect);
-    TXiUtilisateur* utilisateurs = GetXiUtilisateur();
-    const Cardinal numero = NumeroUtilisateurDeRangee(ARow);
     TypeUtilisateur u{};
-    if (utilisateurs == nullptr || numero == 0 || !utilisateurs->LireArticleSiExiste(numero, u)) return;
+    if (EstRangeeCreation(ARow)) {
+      u.AdminPotentiel = FEnAttente.Administrateur;
+      u.MDPModifiable = FEnAttente.MDPModifiable;
+    } else {
+      TXiUtilisateur* utilisateurs = GetXiUtilisateur();
+      const Cardinal numero = NumeroUtilisateurDeRangee(ARow);
+      if (utilisateurs == nullptr || numero == 0 || !utilisateurs->LireArticleSiExiste(numero, u)) return;
+    }
     const TBitmap* image = AColonne == u"02" ? (u.AdminPotentiel ? FCocheVerte.get() : nullptr) : (u.MDPModifiable ? nullptr : FVerrouRouge.get());
     if (image != nullptr) {
       const int x = AColonne == u"02" ? ARect.Left + 7 : ARect.Left + (ARect.Width() - image->Width()) / 2;
@@ -374,11 +414,13 @@ void TFicheListeUtilisateurs::RefuserSurSuperviseur(const String& ATexte, const 
   AfficherErreur(ATexte + u" '" + AUtilisateur.Nom + u"' !");
 }
 
-bool TFicheListeUtilisateurs::Saisir(int ACol, int ARow, int ALongueurMax, TypeToucheDeValidation& ATouche, String& ATexte) {
-  return SaisirTexteDansListe(&FListeUtilisateurs->Liste(), ACol, ARow, ALongueurMax, true, true, nullptr, ATouche, ATexte, nullptr);
+bool TFicheListeUtilisateurs::Saisir(int ACol, int ARow, int ALongueurMax, bool AVideAnnule, TypeToucheDeValidation& ATouche, String& ATexte) {
+  return SaisirTexteDansListe(&FListeUtilisateurs->Liste(), ACol, ARow, ALongueurMax, true, AVideAnnule, nullptr, ATouche, ATexte, nullptr);
 }
 
 void TFicheListeUtilisateurs::EditerCellule(const std::u16string& AColonne, int ARow, TypeToucheDeValidation& ATouche, bool& AContinuer) {
+  // The key that led here (the loop gives the last cell's).
+  const TypeToucheDeValidation arrivee = ATouche;
   AContinuer = false;
   ATouche = TypeToucheDeValidation::tvAucune;
   const TColonneUtilisateurs* colonne = ColonneParId(AColonne);
@@ -394,15 +436,22 @@ void TFicheListeUtilisateurs::EditerCellule(const std::u16string& AColonne, int 
     // A row whose user is gone waits for the next refresh.
     if (numero == 0 || !utilisateurs->LireArticleSiExiste(numero, u)) return;
   }
+  FNumeroEdite = numero;
   TQuilloStringList& liste = FListeUtilisateurs->Liste();
+  // Reached from the keyboard, a cell that the connected administrator cannot change is passed,
+  // the way the key went.
+  if (liste.CelluleAtteinteAuClavier() && CelluleEnLectureSeule(AColonne, ARow)) {
+    ATouche = arrivee == TypeToucheDeValidation::tvTabulationArriere ? arrivee : TypeToucheDeValidation::tvTabulationAvant;
+    AContinuer = true;
+    return;
+  }
   const int col = liste.GetRangAfficheColParNum(liste.GetNumColParNom(AColonne)) - 1;
   FCelluleVide = TexteCellule(AColonne, ARow).empty();
   bool accepte = false;
   switch (colonne->Genre) {
     case TGenreColonne::Bascule:
-      if (AColonne == u"02") BasculerAdministrateur(numero, u);
-      else BasculerVerrou(numero, u);
-      return;
+      accepte = EditerCoche(AColonne, numero, u, col, ARow, ATouche);
+      break;
     case TGenreColonne::MotDePasse:
       accepte = EditerMotDePasse(numero, u, col, ARow, ATouche);
       break;
@@ -412,9 +461,44 @@ void TFicheListeUtilisateurs::EditerCellule(const std::u16string& AColonne, int 
     case TGenreColonne::Aucune:
       return;
   }
-  if (creation) AContinuer = accepte && ATouche != TypeToucheDeValidation::tvAucune;
-  else AContinuer = accepte && FCelluleVide && TSingletonGestionSaisies::SaisieTermineeAvecClavier();
-  if (creation && AColonne == u"01" && !AContinuer) FNomEnAttente.clear();
+  if (creation) {
+    AContinuer = accepte && ATouche != TypeToucheDeValidation::tvAucune;
+    // A cell left by a press elsewhere once the first name is given: the row is saved as it is.
+    if (accepte && !AContinuer && FEnAttente.PrenomSaisi) CreerUtilisateur();
+    return;
+  }
+  AContinuer = accepte && TSingletonGestionSaisies::SaisieTermineeAvecClavier() && (EstTabulation(ATouche) || FCelluleVide);
+}
+
+bool TFicheListeUtilisateurs::EditerCoche(const std::u16string& AColonne, Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol,
+                                          int ARow, TypeToucheDeValidation& ATouche) {
+  const bool administrateur = AColonne == u"02";
+  const bool creation = EstRangeeCreation(ARow);
+  bool& enAttente = administrateur ? FEnAttente.Administrateur : FEnAttente.MDPModifiable;
+  TQuilloStringList& liste = FListeUtilisateurs->Liste();
+  // The mark turned over: the pending value of the creation row, or the user's through the rules.
+  const auto basculer = [&] {
+    if (creation) {
+      enAttente = !enAttente;
+      liste.InvaliderLigne(ARow);
+    } else if (administrateur) {
+      BasculerAdministrateur(ANumero, AUtilisateur);
+    } else {
+      BasculerVerrou(ANumero, AUtilisateur);
+    }
+  };
+  // A press on the cell: turned over at once.
+  if (!liste.CelluleAtteinteAuClavier()) {
+    basculer();
+    return false;
+  }
+  // The lock column shows the lock when the password may not be changed.
+  const bool avant = creation ? (administrateur ? enAttente : !enAttente)
+                              : (administrateur ? AUtilisateur.AdminPotentiel : !AUtilisateur.MDPModifiable);
+  bool coche = avant;
+  if (!SaisirCocheDansListe(&liste, ACol, ARow, nullptr, ATouche, coche)) return false;
+  if (coche != avant) basculer();
+  return true;
 }
 
 bool TFicheListeUtilisateurs::EditerLogin(Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol, int ARow,
@@ -425,9 +509,10 @@ bool TFicheListeUtilisateurs::EditerLogin(Cardinal ANumero, const TypeUtilisateu
     RefuserSurSuperviseur(FicheListeUtilisateurs_RS_ModifierLogin, AUtilisateur);
     return false;
   }
-  const String ancien = creation ? String() : EnClair(AUtilisateur.LoginUtilisateur);
+  const String ancien = EnClair(creation ? FEnAttente.Login : AUtilisateur.LoginUtilisateur);
   String texte = ancien;
-  if (!Saisir(ACol, ARow, 32, ATouche, texte)) return false;
+  // A login is never empty.
+  if (!Saisir(ACol, ARow, 32, true, ATouche, texte)) return false;
   // The same login given again changes nothing, so nothing is written nor journalled.
   if (!creation && texte == ancien) return true;
   const TypeLoginChiffre login = TypeLoginChiffre::DepuisTexte(texte);
@@ -437,7 +522,7 @@ bool TFicheListeUtilisateurs::EditerLogin(Cardinal ANumero, const TypeUtilisateu
     return false;
   }
   if (creation) {
-    FLoginEnAttente = login;
+    FEnAttente.Login = login;
     FListeUtilisateurs->Liste().InvaliderLigne(ARow);
     return true;
   }
@@ -460,21 +545,17 @@ bool TFicheListeUtilisateurs::EditerTexte(const std::u16string& AColonne, Cardin
       return false;
     }
   }
-  String texte = TexteCellule(AColonne, ARow);
-  if (!Saisir(ACol, ARow, ColonneParId(AColonne)->LongueurMax, ATouche, texte)) {
-    // The first name abandoned: nothing is made, the pending name goes.
-    if (creation && AColonne == u"07") FNomEnAttente.clear();
-    return false;
-  }
+  const String ancien = TexteCellule(AColonne, ARow);
+  String texte = ancien;
+  // A name or first name is not emptied (a cell left empty may be passed); the other texts may be.
+  const bool obligatoire = (AColonne == u"01" || AColonne == u"07") && (creation || !ancien.empty());
+  if (!Saisir(ACol, ARow, ColonneParId(AColonne)->LongueurMax, obligatoire, ATouche, texte)) return false;
   if (creation) {
-    if (AColonne == u"01") {
-      FNomEnAttente = texte;
-      FListeUtilisateurs->Liste().InvaliderLigne(ARow);
-    } else {
-      CreerUtilisateur(texte);
-    }
+    GarderEnAttente(AColonne, texte);
     return true;
   }
+  // The same text given again (a cell Tab only passed) changes nothing: nothing is written.
+  if (texte == ancien) return true;
   const String login = EnClair(AUtilisateur.LoginUtilisateur);
   if (AColonne == u"01") {
     if (!JournaliserUtilisateur(ModifierNomUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JNom, login))
@@ -485,17 +566,7 @@ bool TFicheListeUtilisateurs::EditerTexte(const std::u16string& AColonne, Cardin
   } else if (AColonne == u"10") {
     JournaliserUtilisateur(ModifierCiviliteUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JCivilite, login);
   } else if (AColonne == u"05") {
-    bool modifie = false;
-    try {
-      Ref<IServiceUtilisateur> service;
-      ObtenirIServiceUtilisateur(GetBaseXiUTI(), service);
-      if (service) {
-        service->ModifierEmail(ANumero, Tronquer(texte));
-        modifie = true;
-      }
-    } catch (const std::exception&) {
-    }
-    JournaliserUtilisateur(modifie, FicheListeUtilisateurs_RS_JEmail, login);
+    ModifierEmail(ANumero, login, texte);
   } else if (AColonne == u"08") {
     JournaliserUtilisateur(ModifierTelephoneFixeUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JTelFixe, login);
   } else if (AColonne == u"09") {
@@ -505,34 +576,79 @@ bool TFicheListeUtilisateurs::EditerTexte(const std::u16string& AColonne, Cardin
   return true;
 }
 
-void TFicheListeUtilisateurs::CreerUtilisateur(const String& APrenom) {
+void TFicheListeUtilisateurs::GarderEnAttente(const std::u16string& AColonne, const String& ATexte) {
+  if (AColonne == u"01") FEnAttente.Nom = ATexte;
+  else if (AColonne == u"07") FEnAttente.Prenom = ATexte, FEnAttente.PrenomSaisi = true;
+  else if (AColonne == u"10") FEnAttente.Civilite = ATexte;
+  else if (AColonne == u"05") FEnAttente.Email = ATexte;
+  else if (AColonne == u"08") FEnAttente.TelephoneFixe = ATexte;
+  else if (AColonne == u"09") FEnAttente.TelephonePortable = ATexte;
+  FListeUtilisateurs->Liste().InvaliderLigne(LignesFixes - 1);
+}
+
+void TFicheListeUtilisateurs::CreerUtilisateur() {
+  // Nothing is made before a first name was validated (Escape there, or a row left before it).
+  if (!FEnAttente.PrenomSaisi) {
+    ViderEnAttente();
+    return;
+  }
   Cardinal numero = 0;
   try {
     Ref<IServiceUtilisateur> service;
     ObtenirIServiceUtilisateur(GetBaseXiUTI(), service);
-    if (service) service->Creer(String(), FNomEnAttente, APrenom, FLoginEnAttente, GU_Standard, numero);
+    if (service) service->Creer(FEnAttente.Civilite, FEnAttente.Nom, FEnAttente.Prenom, FEnAttente.Login, GU_Standard, numero);
   } catch (const std::exception&) {
     numero = 0;
   }
-  JournaliserUtilisateur(numero != 0, FicheListeUtilisateurs_RS_JCreation, EnClair(FLoginEnAttente));
-  FNomEnAttente.clear();
-  FLoginEnAttente = TypeLoginChiffre::DepuisTexte(u"");
-  if (numero != 0) ModifierAdminPotentielUtilisateur(numero, false);
+  JournaliserUtilisateur(numero != 0, FicheListeUtilisateurs_RS_JCreation, EnClair(FEnAttente.Login));
+  if (numero != 0) CompleterUtilisateurCree(numero);
   else AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
+  ViderEnAttente();
   Actualiser();
+}
+
+void TFicheListeUtilisateurs::CompleterUtilisateurCree(Cardinal ANumero) {
+  const String login = EnClair(FEnAttente.Login);
+  // A new user is never an administrator unless the supervisor marked him so.
+  const bool administrateur = FSuperviseur && FEnAttente.Administrateur;
+  if (administrateur) JournaliserUtilisateur(ModifierAdminPotentielUtilisateur(ANumero, true), FicheListeUtilisateurs_RS_JAdministrateur, login);
+  else ModifierAdminPotentielUtilisateur(ANumero, false);
+  if (FSuperviseur && FEnAttente.MotDePasseSaisi) {
+    TypeMotDePasseChiffre motDePasse;
+    motDePasse.SetValeur(FEnAttente.MotDePasse);
+    JournaliserUtilisateur(ModifierMotDePasseUtilisateur(ANumero, motDePasse, true), FicheListeUtilisateurs_RS_JMotDePasse, login);
+  }
+  TypeUtilisateur cree{};
+  if (GetXiUtilisateur()->LireArticleSiExiste(ANumero, cree) && cree.MDPModifiable != FEnAttente.MDPModifiable)
+    JournaliserUtilisateur(ModifierMDPModifiableUtilisateur(ANumero, FEnAttente.MDPModifiable), FicheListeUtilisateurs_RS_JVerrou, login);
+  if (!Tronquer(FEnAttente.Email).empty()) ModifierEmail(ANumero, login, FEnAttente.Email);
+  if (!FEnAttente.TelephoneFixe.empty())
+    JournaliserUtilisateur(ModifierTelephoneFixeUtilisateur(ANumero, FEnAttente.TelephoneFixe), FicheListeUtilisateurs_RS_JTelFixe, login);
+  if (!FEnAttente.TelephonePortable.empty())
+    JournaliserUtilisateur(ModifierTelephonePortableUtilisateur(ANumero, FEnAttente.TelephonePortable),
+                           FicheListeUtilisateurs_RS_JTelPortable, login);
 }
 
 bool TFicheListeUtilisateurs::EditerMotDePasse(Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol, int ARow,
                                                TypeToucheDeValidation& ATouche) {
   TXiUtilisateur* utilisateurs = GetXiUtilisateur();
   if (!FSuperviseur) {
-    if (ANumero == utilisateurs->NumeroSuperviseur()) RefuserSurSuperviseur(FicheListeUtilisateurs_RS_ModifierMotDePasse, AUtilisateur);
+    if (ANumero != 0 && ANumero == utilisateurs->NumeroSuperviseur()) RefuserSurSuperviseur(FicheListeUtilisateurs_RS_ModifierMotDePasse, AUtilisateur);
     else AfficherErreur(FicheListeUtilisateurs_RS_SeulSPRMotsDePasse);
     return false;
   }
-  String texte = EnClair(AUtilisateur.MotDePasse);
+  const bool creation = EstRangeeCreation(ARow);
+  const String ancien = creation ? FEnAttente.MotDePasse : EnClair(AUtilisateur.MotDePasse);
+  String texte = ancien;
   // An empty password is a value: the user then logs in without one.
   if (!SaisirMotDePasseDansListe(&FListeUtilisateurs->Liste(), ACol, ARow, 32, false, nullptr, ATouche, texte)) return false;
+  if (creation) {
+    FEnAttente.MotDePasse = texte;
+    FEnAttente.MotDePasseSaisi = true;
+    FListeUtilisateurs->Liste().InvaliderLigne(ARow);
+    return true;
+  }
+  if (texte == ancien) return true;
   TypeMotDePasseChiffre motDePasse;
   motDePasse.SetValeur(texte);
   JournaliserUtilisateur(ModifierMotDePasseUtilisateur(ANumero, motDePasse, true), FicheListeUtilisateurs_RS_JMotDePasse,
@@ -570,6 +686,16 @@ void TFicheListeUtilisateurs::ContinuerEdition(TListCoord ACell, TypeToucheDeVal
   TQuilloStringList& liste = FListeUtilisateurs->Liste();
   if (EstRangeeCreation(ACell.Y)) {
     liste.ContinuerEditionParDefaut(ATouche, AOffset);
+    // Enter from the first name on saves the row: the move goes past its last cell.
+    if (ATouche == TypeToucheDeValidation::tvRetour && FEnAttente.PrenomSaisi) AOffset.X = liste.GetNbColonnes() + 1;
+    return;
+  }
+  // Tab and Shift+Tab go through the row's cells, on the row where its user is now (a new login
+  // moves him in the login order).
+  if (EstTabulation(ATouche)) {
+    liste.ContinuerEditionParDefaut(ATouche, AOffset);
+    const int rangee = RangeeDeUtilisateur(FNumeroEdite);
+    if (rangee >= LignesFixes) AOffset.Y = rangee - ACell.Y;
     return;
   }
   AOffset = TListCoord{0, liste.RowCount() - ACell.Y};

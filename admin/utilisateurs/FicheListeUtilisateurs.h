@@ -5,8 +5,9 @@
 // phones and the directory identifier. Every change goes at once to the user base through the
 // user facades; the rules depend on whether the connected administrator is the supervisor "SPR":
 // only he sets passwords, designates administrators and recovers a previous version; nobody
-// changes the supervisor's identity. A new user is typed on the creation row, login, name and
-// first name in turn, and made when the first name is validated. The two import buttons open the
+// changes the supervisor's identity. A new user is typed on the creation row, every column in turn
+// (Tab goes on, Shift+Tab back), and made when Enter validates a cell from the first name on or
+// Tab leaves the last one. The two import buttons open the
 // import windows with this screen to refresh; the bottom panel queues the recovery of a previous
 // version's user base. Main thread only.
 #include <functional>
@@ -77,8 +78,8 @@ class TFicheListeUtilisateurs : public TKvSkinFrame, public SupAffichageSV::IAct
   std::function<void(SupAffichageSV::IActualisable*)> OuvrirImportLDAP;
   std::function<void(SupAffichageSV::IActualisable*)> OuvrirImportTexte;
 
-  const TypeLoginChiffre& LoginEnAttente() const { return FLoginEnAttente; }
-  const String& NomEnAttente() const { return FNomEnAttente; }
+  const TypeLoginChiffre& LoginEnAttente() const { return FEnAttente.Login; }
+  const String& NomEnAttente() const { return FEnAttente.Nom; }
 
   TKvSkinPanelTitre& PanelTitre() const { return *FPanelTitre; }
   TKvSkinListe& ListeUtilisateurs() const { return *FListeUtilisateurs; }
@@ -101,12 +102,22 @@ class TFicheListeUtilisateurs : public TKvSkinFrame, public SupAffichageSV::IAct
   bool EditerTexte(const std::u16string& AColonne, Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol, int ARow,
                    TypeToucheDeValidation& ATouche);
   bool EditerMotDePasse(Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol, int ARow, TypeToucheDeValidation& ATouche);
+  // A check column ("02", "04"): reached from the keyboard, a mark set with Space (applied when it
+  // changed); else toggled at once, as a press does.
+  bool EditerCoche(const std::u16string& AColonne, Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol, int ARow,
+                   TypeToucheDeValidation& ATouche);
   void BasculerAdministrateur(Cardinal ANumero, const TypeUtilisateur& AUtilisateur);
   void BasculerVerrou(Cardinal ANumero, const TypeUtilisateur& AUtilisateur);
-  // A typed text: True with the new value; the entry's end key in ATouche.
-  bool Saisir(int ACol, int ARow, int ALongueurMax, TypeToucheDeValidation& ATouche, String& ATexte);
-  // The first name validated on the creation row: the user made.
-  void CreerUtilisateur(const String& APrenom);
+  // A typed text: True with the new value (with AVideAnnule, never empty); the entry's end key in ATouche.
+  bool Saisir(int ACol, int ARow, int ALongueurMax, bool AVideAnnule, TypeToucheDeValidation& ATouche, String& ATexte);
+  // A text of the creation row kept until the row is saved.
+  void GarderEnAttente(const std::u16string& AColonne, const String& ATexte);
+  // The creation row saved: the user made with what was typed on it (nothing without a first
+  // name validated), the row emptied.
+  void CreerUtilisateur();
+  void ViderEnAttente();
+  // The rest of the pending values written to the user just made.
+  void CompleterUtilisateurCree(Cardinal ANumero);
   // "<text> '<Nom>' !" for the supervisor's row.
   void RefuserSurSuperviseur(const String& ATexte, const TypeUtilisateur& AUtilisateur);
   bool EstRangeeCreation(int ARow) const { return ARow == LignesFixes - 1; }
@@ -124,8 +135,19 @@ class TFicheListeUtilisateurs : public TKvSkinFrame, public SupAffichageSV::IAct
   std::unique_ptr<TBitmap> FVerrouRouge;
   Ref<IUtilisateurConnecte> FUtilisateurConnecte;
   bool FSuperviseur = false;
-  TypeLoginChiffre FLoginEnAttente;
-  String FNomEnAttente;
+  // What the creation row holds until it is saved.
+  struct TUtilisateurEnAttente {
+    TypeLoginChiffre Login;
+    String Nom, Prenom, Civilite, MotDePasse, Email, TelephoneFixe, TelephonePortable;
+    bool PrenomSaisi = false;
+    bool MotDePasseSaisi = false;
+    bool Administrateur = false;
+    // As the base makes a user: his password locked.
+    bool MDPModifiable = false;
+  };
+  TUtilisateurEnAttente FEnAttente;
   // The cell was empty before its entry (the chained entry moves on only then).
   bool FCelluleVide = false;
+  // The user whose cell was edited last (0: the creation row).
+  Cardinal FNumeroEdite = 0;
 };

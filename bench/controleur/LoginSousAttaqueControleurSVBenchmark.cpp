@@ -26,6 +26,8 @@
 // - LoginSousClientQuiNeLitPas: a client logged in as the supervisor asking for the servers alone
 //   (what any logged-in peer may ask) 4 times a second and never reading (again on a new connection
 //   once dropped);
+// - LoginSousPairQuiLit: a data server logged in as the supervisor asking for the whole base and
+//   reading each reply before asking again;
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
 //   refusals come back (a rename that goes through stops the case in error);
@@ -40,7 +42,9 @@
 // the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames). An
 // owner's console call runs every 100 ms meanwhile: its median and longest time ("console_med_ms",
 // "console_max_ms"), and the median and longest login ("login_med_ms", "login_max_ms"; the time
-// column is their mean).
+// column is their mean). The memory is sampled until the controller settled after the attack, so
+// that the compression of a reply still being made counts. The cases of whole-base transfers time
+// logins for 20 s, over several transfers at 1,000,000 users.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -52,12 +56,14 @@
 #include <cerrno>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -87,6 +93,7 @@ enum class GenreAttaque {
   TramesPartielles,
   PairMuet,
   ClientMuet,
+  PairQuiLit,
   RenommagesLongs,
   TramesAvantLogin
 };
@@ -160,6 +167,14 @@ const ArticlesAttaque &Articles(Word APort) {
   utilisateurs->Creer(u"M.", u"Renomme", String(), TypeLoginChiffre::DepuisTexte(u"renomme-banc"), GU_Standard,
                       a.Utilisateur);
   return faits[APort] = a;
+}
+
+// The ask of the whole base (or of its servers alone) by the connection AIdent, as its message.
+essai::Octets DemandeBase(Integer AIdent, bool AServeursSeulement) {
+  TCommandeRecupererBaseUtilisateurs base;
+  base.ServeursSeulement = AServeursSeulement;
+  return essai::Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
+                        essai::ChargeOrdre(AIdent, GE_Unique, base.NomOrdre(), 0, 8, SerialiserRequeteOrdre(base, nullptr, true), 1));
 }
 
 // The compressed message of e2e::AppelGonfle(AIdent, ATaille) for any connection, its zeros
@@ -288,16 +303,13 @@ public:
       const bool serveurs = AGenre == GenreAttaque::ClientMuet;
       Lancer(1, [this, serveurs] {
         Repeter([this, serveurs] { return Loguer(FPort, "127.5.1.1", serveurs ? GP_Client : GP_Serveur); },
-                [serveurs](Integer AIdent) {
-                  TCommandeRecupererBaseUtilisateurs base;
-                  base.ServeursSeulement = serveurs;
-                  return essai::Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
-                                        essai::ChargeOrdre(AIdent, GE_Unique, base.NomOrdre(), 0, 8,
-                                                           SerialiserRequeteOrdre(base, nullptr, true), 1));
-                });
+                [serveurs](Integer AIdent) { return DemandeBase(AIdent, serveurs); });
       });
       break;
     }
+    case GenreAttaque::PairQuiLit:
+      Lancer(1, [this] { PairQuiLit("127.5.2.1"); });
+      break;
     case GenreAttaque::RenommagesLongs:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
       break;
@@ -451,6 +463,63 @@ private:
       }
       ++FActes;
     }
+  }
+  // A data server of ASource logged in as the supervisor asking for the whole base and reading each
+  // reply before asking again (its frames read off the socket as they come, not opened); again on
+  // a new connection once closed.
+  void PairQuiLit(const char *ASource) {
+    while (!FFin) {
+      const PairLogue pair = Loguer(FPort, ASource, GP_Serveur);
+      if (!pair) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      // A read waits a second at most, so that the end of the attack is not held.
+      const timeval delai{1, 0};
+      ::setsockopt(pair.Client->Socket, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+      const essai::Octets demande = essai::TrameChiffree(pair.Client->Cle, DemandeBase(pair.Ident, false));
+      bool ouverte = pair.Client->Envoyer(demande);
+      while (!FFin && ouverte) {
+        // The reply is the only long frame that comes (the others: a few hundred bytes).
+        const std::optional<std::uint32_t> longueur = PasserTrame(*pair.Client);
+        if (!longueur) {
+          ouverte = false;
+        } else if (*longueur >= KTrameLongue) {
+          ++FActes;
+          ouverte = pair.Client->Envoyer(demande);
+        }
+      }
+    }
+  }
+  static constexpr std::uint32_t KTrameLongue = 64u << 10;
+  // Reads the next frame of AClient whole and drops it: its body's length; none when the connection
+  // closed or the attack ended.
+  std::optional<std::uint32_t> PasserTrame(essai::ClientBloquant &AClient) {
+    essai::Octets &recu = AClient.Recu;
+    if (recu.size() < 6 && !Lire(AClient.Socket, 6 - recu.size(), &recu))
+      return std::nullopt;
+    const std::uint32_t longueur = essai::LireU32(recu, 2);
+    const std::size_t trame = 6 + std::size_t(longueur), present = std::min(trame, recu.size());
+    recu.erase(recu.begin(), recu.begin() + static_cast<std::ptrdiff_t>(present));
+    if (!Lire(AClient.Socket, trame - present, nullptr))
+      return std::nullopt;
+    return longueur;
+  }
+  // AOctets bytes read from ASocket, appended to AGarde when given (else dropped); false when the
+  // connection closed or the attack ended first.
+  bool Lire(int ASocket, std::size_t AOctets, essai::Octets *AGarde) {
+    essai::Octets tampon(1u << 20);
+    while (AOctets > 0) {
+      const ssize_t n = ::recv(ASocket, tampon.data(), std::min(tampon.size(), AOctets), 0);
+      if (n > 0) {
+        AOctets -= static_cast<std::size_t>(n);
+        if (AGarde != nullptr)
+          AGarde->insert(AGarde->end(), tampon.begin(), tampon.begin() + n);
+      } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) || FFin) {
+        return false;
+      }
+    }
+    return true;
   }
   // 30 connections of ASource that never identify, each holding 1 MiB of a frame; one closed by
   // the controller is replaced at the next round (every 100 ms).
@@ -667,19 +736,24 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   AEtat.counters["console_max_ms"] = console.Max();
   if (console.Echecs() != 0)
     AEtat.SkipWithError("an owner's console call failed");
-  AEtat.counters["attaque_Mio"] = releve->MaxMio();
-  releve.reset();
+  // Sampled until the controller settled: a reply still being compressed when the attack ends (the
+  // peak of a whole-base transfer) is seen.
   if (attaque)
     AEtat.counters["apres_Mio"] = ResidentApaise(controleur->Processus());
+  AEtat.counters["attaque_Mio"] = releve->MaxMio();
+  releve.reset();
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
+
+// How long the cases of the whole-base transfers time logins: several transfers at 1,000,000 users.
+constexpr double KSecondesTransferts = 20.0;
 
 constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvelles = GenreAttaque::AdressesNouvelles,
                        KMessagesGonfles = GenreAttaque::MessagesGonfles,
                        KAppelsImportGonfles = GenreAttaque::AppelsImportGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
-                       KClientMuet = GenreAttaque::ClientMuet, KRenommagesLongs = GenreAttaque::RenommagesLongs,
-                       KTramesAvantLogin = GenreAttaque::TramesAvantLogin;
+                       KClientMuet = GenreAttaque::ClientMuet, KPairQuiLit = GenreAttaque::PairQuiLit,
+                       KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
@@ -694,6 +768,8 @@ void LoginSousPairQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &K
 void LoginSousPairQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousClientQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KClientMuet); }
 void LoginSousClientQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousPairQuiLit(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairQuiLit); }
+void LoginSousPairQuiLit_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousTramesAvantLogin(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesAvantLogin); }
@@ -711,10 +787,14 @@ BENCHMARK(LoginSousAppelsImportGonfles) SV_TAILLES;
 BENCHMARK(LoginSousAppelsImportGonfles_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles) SV_TAILLES;
 BENCHMARK(LoginSousTramesPartielles_Base) SV_TAILLES;
-BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES;
-BENCHMARK(LoginSousPairQuiNeLitPas_Base) SV_TAILLES;
-BENCHMARK(LoginSousClientQuiNeLitPas) SV_TAILLES;
-BENCHMARK(LoginSousClientQuiNeLitPas_Base) SV_TAILLES;
+// The whole-base transfers: logins timed over several of them (one takes seconds at 1,000,000 users).
+#define SV_TAILLES_TRANSFERTS SV_TAILLES->MinTime(KSecondesTransferts)
+BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairQuiNeLitPas_Base) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousClientQuiNeLitPas) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousClientQuiNeLitPas_Base) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairQuiLit) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairQuiLit_Base) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesAvantLogin) SV_TAILLES;

@@ -146,10 +146,10 @@ void TBufferDynamique::Clear() {
   FSauve = false;
 }
 
-bool TBufferDynamique::LireSocket(TSocket ASocket) {
+bool TBufferDynamique::LireSocket(TSocket ASocket, std::size_t AMax) {
   int disponibles = 0;
   if (ioctl(ASocket, FIONREAD, &disponibles) != 0 || disponibles <= 0) return false;
-  TBytes morceau(static_cast<std::size_t>(disponibles));
+  TBytes morceau(std::min(static_cast<std::size_t>(disponibles), AMax));
   const ssize_t lus = recv(ASocket, morceau.data(), morceau.size(), MSG_DONTWAIT);
   if (lus <= 0) return true;
   morceau.resize(static_cast<std::size_t>(lus));

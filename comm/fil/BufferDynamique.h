@@ -11,6 +11,7 @@
 // Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
 // Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,9 +54,9 @@ class TBufferDynamique {
   void ReInitSauvegarde();
   void Clear();
 
-  // Appends what the socket holds (FIONREAD) as one chunk. False when it holds nothing; a failed
-  // receive adds nothing (True).
-  bool LireSocket(TSocket ASocket);
+  // Appends what the socket holds (FIONREAD), AMax bytes at most, as one chunk. False when it holds
+  // nothing; a failed receive adds nothing (True).
+  bool LireSocket(TSocket ASocket, std::size_t AMax = SIZE_MAX);
   // Sends the queue a chunk at a time, each offered whole in one call (a frame put at once leaves
   // in one write), until the socket takes less than offered; what it did not take stays queued,
   // the rest of a chunk begun offered first next time. True.
@@ -75,7 +76,7 @@ class TBufferDynamique {
   // part it counted in to the new one.
   void CompterPart(std::shared_ptr<Int64> APart);
   // Bytes held for the connection out of the queue (a message taken from it, still being inflated
-  // or handled): counted in OctetsTenus and in the total like the queue's own until Rendre gives
+  // or handled, or held for a client it relays): counted in OctetsTenus and in the total like the queue's own until Rendre gives
   // them back, or the queue is freed. Clearing the queue keeps them.
   void Retenir(std::size_t AOctets);
   void Rendre(std::size_t AOctets);

@@ -279,7 +279,7 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
         return;
       }
       TBufferDynamique& lus = *client->BuffersCommunication[1];
-      lus.LireSocket(it->second->Descripteur());
+      lus.LireSocket(it->second->Descripteur(), std::max<Cardinal>(OctetsParLecture, 1));
       // A frame longer than the cap is refused from its header: more than two whole frames
       // waiting unread is a peer that does not wait for its answers.
       const UInt64 plafond = 2 * static_cast<UInt64>(TailleMaxCorps(TailleMaxClient(*client)));
@@ -354,7 +354,9 @@ Integer TCommunicationTcpServeur::SuspendreClient(Integer AIdentConnexion) {
       client->IdentConnexion != client->IdentConnexionParent ? FTable.TrouverDIdent(client->IdentConnexionParent) : nullptr;
   // Only a relay's messages are told apart by the client they name.
   if (!relais || !EstRelais(*relais)) return SuspendreConnexionDe(AIdentConnexion);
-  FRetenus[AIdentConnexion].Suspendu = true;
+  TRetenus& retenus = FRetenus[AIdentConnexion];
+  retenus.Suspendu = true;
+  retenus.Relais = relais->IdentConnexion;
   return AIdentConnexion;
 }
 
@@ -366,17 +368,28 @@ bool TCommunicationTcpServeur::Retenir(Integer AClient, const sockaddr_in& AAdre
   // As much as its relay may hold unread: two messages of its largest.
   const UInt64 plafond = relais ? 2 * static_cast<UInt64>(TailleMaxClient(*relais)) : 0;
   const std::size_t octets = AMessage.Parametre.size() + sizeof(TMessageRecu);
-  if (retenus.Octets + octets > plafond) {
-    const UInt64 total = retenus.Octets + octets;
-    // The client's own fault: scored on its entry, and it goes alone.
-    FauteClientRelaye(AClient, Format(u"Trop d'octets en attente (%d, au plus %d)", {total, plafond}));
-    ClientNumeroDeconnecte(AClient);
+  if (!relais || retenus.Octets + octets > plafond) {
+    LacherRetenus(AClient, retenus.Octets + octets, plafond);
     return true;
   }
+  // Held on its relay's receive buffer: what the budget weighs, and lets go.
   retenus.Octets += octets;
-  *FOctetsTenus += static_cast<Int64>(octets);
+  relais->BuffersCommunication[1]->Retenir(octets);
   retenus.Messages.emplace_back(AAdresse, std::move(AMessage));
+  RespecterBudget();
   return true;
+}
+
+void TCommunicationTcpServeur::LacherRetenus(Integer AClient, UInt64 ATotal, UInt64 APlafond) {
+  // The client's own fault: scored on its entry, and it goes alone.
+  FauteClientRelaye(AClient, Format(u"Trop d'octets en attente (%d, au plus %d)", {ATotal, APlafond}));
+  ClientNumeroDeconnecte(AClient);
+}
+
+void TCommunicationTcpServeur::RendreOctetsRetenus(TRetenus& ARetenus, std::size_t AOctets) {
+  ARetenus.Octets -= AOctets;
+  const TypeClientIP* relais = FTable.TrouverDIdent(ARetenus.Relais);
+  if (relais && relais->BuffersCommunication[1]) relais->BuffersCommunication[1]->Rendre(AOctets);
 }
 
 bool TCommunicationTcpServeur::RetenusARendre(Integer ARelais) {
@@ -405,11 +418,20 @@ void TCommunicationTcpServeur::RendreRetenus() {
       }
       auto [adresse, message] = std::move(it->second.Messages.front());
       it->second.Messages.pop_front();
-      const std::size_t octets = message.Parametre.size() + sizeof(TMessageRecu);
-      it->second.Octets -= octets;
-      *FOctetsTenus -= static_cast<Int64>(octets);
+      RendreOctetsRetenus(it->second, message.Parametre.size() + sizeof(TMessageRecu));
       if (!Actif() || !FTable.TrouverDIdent(relais)) return;
-      if (!TCommunicationIpOrdres::TraiterOrdreReseau(adresse, message)) {
+      // It speaks for its client: a fault reported meanwhile is the client's.
+      const Integer precedent = FPassage.Parlant;
+      FPassage.Parlant = client;
+      bool suite = false;
+      try {
+        suite = TCommunicationIpOrdres::TraiterOrdreReseau(adresse, message);
+      } catch (...) {
+        FPassage.Parlant = precedent;
+        throw;
+      }
+      FPassage.Parlant = precedent;
+      if (!suite) {
         FPassage.Interrompu = true;
         return;
       }
@@ -420,7 +442,7 @@ void TCommunicationTcpServeur::RendreRetenus() {
 void TCommunicationTcpServeur::OublierRetenus(Integer AClient) {
   const auto it = FRetenus.find(AClient);
   if (it == FRetenus.end()) return;
-  *FOctetsTenus -= static_cast<Int64>(it->second.Octets);
+  RendreOctetsRetenus(it->second, it->second.Octets);
   FRetenus.erase(it);
 }
 
@@ -462,6 +484,11 @@ bool TCommunicationTcpServeur::AvantTrame(TBufferDynamique& ABuffer, TypeFormatF
   return false;
 }
 
+bool TCommunicationTcpServeur::ImportPermis(const TypeClientIP& AClient) {
+  return PourDesLogues(AClient) && TailleMaxApresLogin > TailleMaxApresLoginOrdinaire &&
+         (!GrandsMessagesPermis || GrandsMessagesPermis(AClient));
+}
+
 Cardinal TCommunicationTcpServeur::TailleMaxClient(const TypeClientIP& AClient) {
   // A relay carries the messages of its logged-in clients; it never logs in itself, so its
   // messages keep to the ordinary bound.
@@ -489,6 +516,11 @@ bool TCommunicationTcpServeur::InflerAilleurs(std::unique_ptr<TInflation>& AInfl
   // connection (reported) before anything is inflated.
   const std::size_t retenus = 15 + static_cast<std::size_t>(AInflation->Longueur());
   client->BuffersCommunication[1]->Retenir(retenus);
+  // The bound of a whole-base import is above the budget: one message of a login that may import
+  // one is admitted on top of the budget when the budget cannot take it, one at a time; other
+  // peers hold no more for it.
+  if (FAdmis.Connexion == 0 && ImportPermis(*client) && static_cast<UInt64>(std::max<Int64>(*FOctetsTenus, 0)) > BudgetOctets)
+    FAdmis = TAdmis{ident, retenus};
   RespecterBudget();
   socket = FSockets.find(ident);
   if (!FTable.TrouverDIdent(ident) || socket == FSockets.end()) return true;
@@ -524,6 +556,7 @@ void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
   const auto rendre = [this, ident, &AInflation] {
     AInflation.Message = TMessageRecu();
     if (TypeClientIP* c = FTable.TrouverDIdent(ident)) c->BuffersCommunication[1]->Rendre(AInflation.Retenus);
+    if (FAdmis.Connexion == ident) FAdmis = TAdmis{};
     // Megabytes inflated on another thread's arena: given back to the system.
     TRestitutionMemoire::Processus().Demander();
   };
@@ -583,6 +616,9 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
   preparation->Nom = ANomOrdre;
   preparation->Format = client->InfosFluxDonnees.Format[0];
   preparation->Reponse = std::move(AReponse);
+  const auto tenus = static_cast<Int64>(preparation->Reponse.size());
+  *FOctetsTenus += tenus;
+  ++FEnvoisRetenus[destinataire].Reponses;
   if (!FReponsesLongues) FReponsesLongues = std::make_unique<TFilTravaux>();
   FReponsesLongues->Ajouter(
       [preparation] {
@@ -596,13 +632,23 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
           preparation->Faite = faite && ChiffrerTrame(trame, preparation->Format, preparation->Trame);
         }
       },
-      [this, preparation, destinataire, fin = std::move(AFin)] {
+      [this, preparation, destinataire, tenus, fin = std::move(AFin)] {
+        *FOctetsTenus -= tenus;
+        // What waited behind the reply leaves after it, once no other long reply is being made.
+        std::vector<TBytes> retenues;
+        if (auto r = FEnvoisRetenus.find(destinataire); r != FEnvoisRetenus.end() && --r->second.Reponses <= 0) {
+          retenues = std::move(r->second.Trames);
+          FEnvoisRetenus.erase(r);
+        }
+        for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
         const TypeClientIP* c = FTable.TrouverDIdent(destinataire);
         // Enveloped under the key it had: a connection that logged in again meanwhile gets nothing.
         if (preparation->Faite && c && Actif() && c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
             c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue())
-          EnvoyerDonnees(destinataire, preparation->Trame);
+          MettreEnQueue(destinataire, preparation->Trame);
         TBytes().swap(preparation->Trame);
+        for (const TBytes& t : retenues)
+          if (FTable.TrouverDIdent(destinataire)) EnvoyerDonnees(destinataire, t);
         TRestitutionMemoire::Processus().Demander();
         if (fin) fin();
       });
@@ -642,12 +688,14 @@ void TCommunicationTcpServeur::RespecterBudget() {
   };
   // Bounded: each turn closes one connection or ends.
   for (std::size_t tour = 0; tour <= FTable.Count() + FFermetures.size(); ++tour) {
-    const bool tout = passe(FOctetsTenus, BudgetOctets);
+    // The long message admitted comes on top of the budget.
+    const UInt64 budget = BudgetOctets + FAdmis.Octets;
+    const bool tout = passe(FOctetsTenus, budget);
     const UInt64 part = BudgetAvantLoginOctets();
     if (!tout && !passe(FOctetsAvantLogin, part)) return;
     // Those not logged in go first, whichever is passed; a logged-in one only for the whole
     // budget, once they hold nothing.
-    if (!LacherPlusGros(true, tout ? BudgetOctets : part) && !(tout && LacherPlusGros(false, BudgetOctets))) return;
+    if (!LacherPlusGros(true, tout ? budget : part) && !(tout && LacherPlusGros(false, budget))) return;
   }
 }
 
@@ -667,7 +715,10 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
     const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
     if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->BuffersCommunication[0] || !c->BuffersCommunication[1])
       return;
-    const std::size_t r = c->BuffersCommunication[1]->OctetsTenus(), q = c->BuffersCommunication[0]->OctetsTenus();
+    std::size_t r = c->BuffersCommunication[1]->OctetsTenus();
+    const std::size_t q = c->BuffersCommunication[0]->OctetsTenus();
+    // The long message admitted beyond the budget does not weigh on its connection.
+    if (AIdent == FAdmis.Connexion) r -= std::min(r, FAdmis.Octets);
     if (r + q > recus + queue) {
       plusGros = AIdent;
       recus = r;
@@ -680,10 +731,26 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
     for (Integer ident : FTable.Idents()) peser(ident);
   }
   if (plusGros == 0) return false;
-  if (recus >= queue)
-    RefuserEnAttente(plusGros, APlafond);
-  else
+  if (recus < queue) {
     AbandonnerQueue(plusGros);
+    return true;
+  }
+  // What a relay holds for its suspended clients is theirs: when that is most of what it
+  // received, the client holding the most goes alone.
+  Integer client = 0;
+  std::size_t retenus = 0, plusRetenus = 0;
+  for (const auto& [ident, r] : FRetenus) {
+    if (r.Relais != plusGros) continue;
+    retenus += r.Octets;
+    if (r.Octets > plusRetenus) {
+      plusRetenus = r.Octets;
+      client = ident;
+    }
+  }
+  if (client != 0 && 2 * retenus >= recus)
+    LacherRetenus(client, plusRetenus, APlafond);
+  else
+    RefuserEnAttente(plusGros, APlafond);
   return true;
 }
 
@@ -957,6 +1024,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FComptesAvantLogin.erase(AIdentCourant);
     FPlusLongueTrame.erase(AIdentCourant);
     FInflationsEnCours.erase(AIdentCourant);
+    if (FAdmis.Connexion == AIdentCourant) FAdmis = TAdmis{};
     FLogueesUneFois.erase(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
@@ -1064,6 +1132,19 @@ bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
 }
 
 void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees) {
+  TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (!c || !FSockets.count(AIdent)) return;
+  // Behind a long reply being made: it leaves after it (RepondreOrdreReseauAilleurs).
+  if (auto r = FEnvoisRetenus.find(AIdent); r != FEnvoisRetenus.end()) {
+    r->second.Trames.push_back(ADonnees);
+    *FOctetsTenus += static_cast<Int64>(ADonnees.size());
+    RespecterBudget();
+    return;
+  }
+  MettreEnQueue(AIdent, ADonnees);
+}
+
+void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, const TBytes& ADonnees) {
   TypeClientIP* c = FTable.TrouverDIdent(AIdent);
   if (!c || !FSockets.count(AIdent)) return;
   FTimerKeepAlive->SetEnabled(false);

@@ -122,11 +122,18 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // mostly received; told to come back, with MDA_DeconnexionParAdministrateurAvantRedemarrage,
   // when it is mostly its queue). So bytes of peers not logged in never cost a logged-in peer its
   // reply. A queue longer than QueueMaxOctets beyond its longest frame (a peer that does not
-  // read) is dropped and its connection closed the same way.
+  // read) is dropped and its connection closed the same way. The import of a whole base may be
+  // longer than the budget: one long message at a time of a login that may import one (see
+  // GrandsMessagesPermis) is admitted on top of the budget when the budget cannot take it, and
+  // does not weigh on its connection meanwhile.
   UInt64 BudgetOctets = 160ull * 1024 * 1024;
   Cardinal PartAvantLoginPourcent = 25;
   UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
+  // A read takes at most this much of what waits on a connection's socket; the rest is read at the
+  // next pass of the loop. So a peer that sends fast (or many peers sending megabytes) holds the
+  // others, the console and the loop's own calls for one read each, not for all they sent.
+  Cardinal OctetsParLecture = 64 * 1024;
   Int64 OctetsTenus() const { return *FOctetsTenus; }
   Int64 OctetsAvantLogin() const { return *FOctetsAvantLogin; }
   Integer DelaiLoginSecondes = 300;
@@ -162,9 +169,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Suspends the one connection AIdentConnexion: a direct one as Suspendre; a client behind a relay
   // alone: the messages its relay carries for it are held, in their order, while the relay's
   // messages for its other clients are handled, and Reprendre(AIdentConnexion) hands them on. Held
-  // messages count in the budget of bytes held; beyond what its relay may hold unread (two frames
-  // of its largest), the client is reported and removed. Its identifier for Reprendre; 0 when
-  // unknown.
+  // messages count in the budget of bytes held, on the relay's receive buffer (past the budget,
+  // the client holding the most goes alone when they are most of what its relay holds); beyond
+  // what its relay may hold unread (two frames of its largest), the client is reported and
+  // removed. Its identifier for Reprendre; 0 when unknown.
   Integer SuspendreClient(Integer AIdentConnexion);
   bool Suspendue(Integer AIdent) const {
     const auto it = FRetenus.find(AIdent);
@@ -210,7 +218,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A long reply (a whole base) to the connection AIdentConnexion speaks through: framed,
   // compressed and enveloped for it on a thread of its own, one reply after the other, then
   // queued here; AFin runs on the main loop once it is queued or dropped (the connection gone,
-  // the frame not made). Nothing is queued for a connection that went meanwhile.
+  // the frame not made). Nothing is queued for a connection that went meanwhile. What is sent to
+  // that connection from now (a change of the base made after the reply's bytes) waits and
+  // follows the reply, in its order. The reply's bytes and what waits behind it count in the
+  // budget of bytes held until they are queued.
   void RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre, TBytes AReponse,
                                    std::function<void()> AFin);
   // Bytes waiting in the send queue of a connection (0 when it is gone).
@@ -357,8 +368,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // their share of it is passed.
   void RespecterBudget();
   // Lets the one holding the most go, among those not logged in (AAvantLogin) or all: a closing
-  // connection's queue first (it is leaving anyway), else a connection (reported with APlafond).
-  // False when none holds anything.
+  // connection's queue first (it is leaving anyway), else a connection (reported with APlafond),
+  // or, for a relay most of whose bytes are held for its suspended clients, the client holding
+  // the most. False when none holds anything.
   bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond);
   // Whether the top-level connection AIdent counts as not logged in (its bytes in the share of
   // those, its delays), from APourDesLogues; a relay whose last logged-in client went has its
@@ -382,6 +394,14 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool InflerAilleurs(std::unique_ptr<TInflation>& AInflation, const sockaddr_in& AAdresse) override;
   struct TInflationAilleurs;
   void InflationFinie(TInflationAilleurs& AInflation);
+  // May this connection send the messages of a whole-base import (its login grants it).
+  bool ImportPermis(const TypeClientIP& AClient);
+  // The one long message of such a login admitted on top of the budget (none: Connexion 0).
+  struct TAdmis {
+    Integer Connexion = 0;
+    std::size_t Octets = 0;
+  };
+  TAdmis FAdmis;
   std::unique_ptr<TFilTravaux> FInflations;
   std::unique_ptr<TFilTravaux> FReponsesLongues;
   std::set<Integer> FInflationsEnCours;
@@ -391,6 +411,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The top-level connections counted as not logged in.
   std::set<Integer> FAvantLogin;
   std::map<Integer, TDateTime> FTrameEntameeDepuis;
+  // The frames waiting behind a long reply being made for a connection (RepondreOrdreReseauAilleurs),
+  // with the number of such replies.
+  struct TEnvoisRetenus {
+    int Reponses = 0;
+    std::vector<TBytes> Trames;
+  };
+  std::map<Integer, TEnvoisRetenus> FEnvoisRetenus;
+  // Queues bytes for a connection (EnvoyerDonnees without waiting behind a long reply).
+  void MettreEnQueue(Integer AIdent, const TBytes& ADonnees);
   // The longest frame queued for a connection since its queue was last empty.
   std::map<Integer, std::size_t> FPlusLongueTrame;
   std::unique_ptr<TSocketEcoute> FEcoute;
@@ -438,13 +467,19 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // meanwhile, in order; an entry stays while it holds messages not handed on yet.
   struct TRetenus {
     bool Suspendu = false;
+    Integer Relais = 0;
     std::deque<std::pair<sockaddr_in, TMessageRecu>> Messages;
-    std::size_t Octets = 0;  // counted in FOctetsTenus
+    std::size_t Octets = 0;  // held on the relay's receive buffer (TBufferDynamique::Retenir)
   };
   std::map<Integer, TRetenus> FRetenus;
   // Holds AMessage of the relayed client AClient when it is suspended or has messages held: true
   // (then the message is taken, or the client removed beyond its bound).
   bool Retenir(Integer AClient, const sockaddr_in& AAdresse, TMessageRecu& AMessage);
+  // The client AClient behind a relay holds too much (ATotal, beyond APlafond): reported, scored
+  // and removed alone.
+  void LacherRetenus(Integer AClient, UInt64 ATotal, UInt64 APlafond);
+  // AOctets of what ARetenus held handed on or dropped: given back to its relay's buffer.
+  void RendreOctetsRetenus(TRetenus& ARetenus, std::size_t AOctets);
   // Hands on, in order, the messages held for the clients of the relay being read that are no
   // longer suspended; stops at a handler's false result (the pass is then interrupted).
   void RendreRetenus();

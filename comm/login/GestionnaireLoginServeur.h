@@ -30,8 +30,9 @@ class IServeurLogin {
   // ANotifier: the change is notified to the subscribers of the connected clients.
   virtual void ModifierClientConnecte(const TypeClientIP& AClient, bool ANotifier) = 0;
   virtual void EnvoyerAuParent(Integer AIdentConnexionParent, std::unique_ptr<TOrdreReseau> AOrdre) = 0;
-  // The connection that carries AIdentConnexion's frames (itself, or its relay) is read no more
-  // until Reprendre: its identifier, 0 when nothing was held.
+  // AIdentConnexion's frames wait until Reprendre (a direct connection is read no more; a client
+  // behind a relay has its messages held alone, its relay's other clients served meanwhile): the
+  // identifier to give Reprendre, 0 when nothing was held.
   virtual Integer Suspendre(Integer AIdentConnexion) { return 0; }
   virtual void Reprendre(Integer AIdentSuspendu) {}
 
@@ -70,7 +71,8 @@ class TGestionnaireLoginServeur {
   TypeResultatReponseLogin Identifier(Integer AIdentConnexion, TypeGenreProcess AGenreClient, const TBytes& ABloc,
                                       TypeModeDeLogin AModeDeLogin, TypeReponseIdentification& AReponse);
   // The identification with the users' keys tried off the main thread (an application loop must
-  // run): ASuite gets the result on the main thread. The connection is read no more meanwhile;
+  // run): ASuite gets the result on the main thread. The connection's frames wait meanwhile (a
+  // relayed client's alone: see IServeurLogin::Suspendre);
   // one identification runs at a time per address (the others of the address wait their turn),
   // within a budget per address (beyond it: LoginInconnu at once, scored) and one for all, which
   // an address waits for in turn with the others (addresses that authenticated before first, and

@@ -1,5 +1,7 @@
 #include "comm/serveur/KvServeur.h"
 
+#include <algorithm>
+
 #include "application/information/ConsultationEtatModeExclusif.h"
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
 #include "comm/ordres/TransportOrdres.h"
@@ -421,7 +423,8 @@ void TKvServeur::Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Car
   // The record is read now: a later change of the article has its own order behind this one.
   TOrdreReseauPossede ordre = CreerOrdreReplication(ATable, interlocuteur, *ATableArticle, AIdent, AGenre, base);
   if (!ordre) return;
-  FReplications.push_back({std::move(ordre), AutorisationsReplication(ATable), ATable == GT_Utilisateur && AGenre != GM_Suppression});
+  FReplications.push_back({std::move(ordre), AutorisationsReplication(ATable), ATable == GT_Utilisateur && AGenre != GM_Suppression,
+                           ATable == GT_ServeurDonnees || ATable == GT_ServeurSecondaire, {}});
   if (FReplicationsPostees) return;
   // Encoding and enciphering the order for every logged-in peer takes long with hundreds of them:
   // the caller of the change has its answer first.
@@ -431,10 +434,21 @@ void TKvServeur::Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Car
   if (!FReplicationsPostees) EnvoyerReplications();
 }
 
+void TKvServeur::ChangementsDansBaseExportee(Integer AIdentConnexion, bool AServeursSeulement) {
+  for (TEnvoiReplication& envoi : FReplications)
+    if (!AServeursSeulement || envoi.DesServeurs) envoi.DansLeurBase.push_back(AIdentConnexion);
+}
+
 void TKvServeur::EnvoyerReplication(TEnvoiReplication& AEnvoi) {
   if (!TcpActif()) return;
+  const auto pasDansSaBase = [&AEnvoi](const TypeClientIP& c) {
+    return std::find(AEnvoi.DansLeurBase.begin(), AEnvoi.DansLeurBase.end(), c.IdentConnexion) == AEnvoi.DansLeurBase.end();
+  };
   if (!AEnvoi.MotDePasseAuxServeurs) {
-    AEnvoi.Ordre->Envoyer(AEnvoi.Autorisations);
+    if (AEnvoi.DansLeurBase.empty())
+      AEnvoi.Ordre->Envoyer(AEnvoi.Autorisations);
+    else
+      EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, pasDansSaBase);
     return;
   }
   // The password goes only to the peers logged in as data servers or HTTP servers; the other
@@ -442,9 +456,9 @@ void TKvServeur::EnvoyerReplication(TEnvoiReplication& AEnvoi) {
   const auto serveur = [](const TypeClientIP& c) {
     return c.GenreClientLogue() == GP_Serveur || c.GenreClientLogue() == GP_ServeurHttp;
   };
-  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, serveur);
+  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return serveur(c) && pasDansSaBase(c); });
   static_cast<TOrdreModificationUtilisateur&>(*AEnvoi.Ordre).Article.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
-  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [serveur](const TypeClientIP& c) { return !serveur(c); });
+  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return !serveur(c) && pasDansSaBase(c); });
 }
 
 void TKvServeur::EnvoyerReplications() {

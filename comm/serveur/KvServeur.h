@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/securite/JournalSecurite.h"
@@ -100,6 +101,7 @@ class TKvServeur : public TKvClientServeur, public IServeur {
   // Records the kind for the connection; a relayed connection asking for no base or the published
   // one also tells its relay (TCommandeModificationChargementBase through interlocutor 16).
   void GestionGenreBaseDemandee(Integer AIdentConnexion, TypeGenreBaseDemandee AGenre, const String& ANomBase) override;
+  void ChangementsDansBaseExportee(Integer AIdentConnexion, bool AServeursSeulement) override;
 
   // The user base whose changes are replicated and whose users run the orders; unset, the one
   // published in the service locator.
@@ -160,6 +162,10 @@ class TKvServeur : public TKvClientServeur, public IServeur {
     Integer Autorisations = 0;
     // A user's change: the password to the logged-in servers only.
     bool MotDePasseAuxServeurs = false;
+    // A change of the servers (in the base of the servers alone).
+    bool DesServeurs = false;
+    // The connections whose exported base already holds the change.
+    std::vector<Integer> DansLeurBase;
   };
   void EnvoyerReplication(TEnvoiReplication& AEnvoi);
   // Sends the queue in order; never raises.

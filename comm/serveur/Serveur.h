@@ -56,6 +56,10 @@ struct IServeur : IInterface {
   // or AutoriseConsult).
   virtual bool UtilisateurConnecte(Cardinal AIdentUtilisateur) = 0;
   virtual void GestionGenreBaseDemandee(Integer AIdentConnexion, TypeGenreBaseDemandee AGenre, const String& ANomBase) = 0;
+  // The base just exported for the connection AIdentConnexion (its servers alone, when
+  // AServeursSeulement) holds every change made so far: the replications of those changes not
+  // sent yet leave that connection out, as they would reach it behind its base.
+  virtual void ChangementsDansBaseExportee(Integer AIdentConnexion, bool AServeursSeulement) = 0;
 };
 
 DECLARE_OBTENIR(IServeur)

@@ -111,11 +111,15 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
-  if (ProcessMessage()) return;
+  const bool traite = ProcessMessage();
+  const auto maintenant = std::chrono::steady_clock::now();
+  if (traite && maintenant - FDernierIdle < std::chrono::milliseconds(IdleMaxMs)) return;
+  FDernierIdle = maintenant;
   if (FOnQueueVide) FOnQueueVide();
   bool done = true;
   if (FOnIdle) FOnIdle(done);
-  if (!done || Terminated()) return;
+  // Messages may be waiting still: the next round handles them.
+  if (traite || !done || Terminated()) return;
   // Blocks until an event arrives, and handles it.
   if (QAbstractEventDispatcher* dispatcher = FImpl->Dispatcher())
     dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

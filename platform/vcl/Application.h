@@ -2,9 +2,11 @@
 // TApplication: the program's message loop on the main thread, headless, over the event dispatcher
 // of Qt Core (no Qt header here). It handles what is waiting, runs the idle cycle when nothing is,
 // then blocks until something arrives; calls posted from any thread run on the main thread in
-// their posting order. One instance at a time, created and used on the main thread; only
+// their posting order. Messages that never stop coming do not hold the idle cycle back for longer
+// than IdleMaxMs. One instance at a time, created and used on the main thread; only
 // Terminate and PosterAppel may be called from other threads.
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -40,12 +42,17 @@ class TApplication {
   // Handles everything that is waiting, without waiting and without idle cycle.
   void ProcessMessages();
   // One round of the loop: ProcessMessage, else the empty-queue hook, the idle cycle and, when
-  // the cycle is done and the loop goes on, a blocking wait.
+  // the cycle is done and the loop goes on, a blocking wait. A round that handled something runs
+  // the hook and the idle cycle too (never the wait) when they last ran IdleMaxMs ago or more:
+  // a flood of messages (reads of many sockets) does not hold what only the idle cycle runs
+  // (the HTTP servers' requests, deferred treatments) until it ends.
   void HandleMessage();
+  int IdleMaxMs = 10;
 
   const TIdleEvent& OnIdle() const { return FOnIdle; }
   void SetOnIdle(TIdleEvent AEvenement) { FOnIdle = std::move(AEvenement); }
-  // Called at every round that found nothing waiting, before the idle cycle.
+  // Called at every round that found nothing waiting (or ran the idle cycle after IdleMaxMs of
+  // messages), before the idle cycle.
   const std::function<void()>& OnQueueVide() const { return FOnQueueVide; }
   void SetOnQueueVide(std::function<void()> AEvenement) { FOnQueueVide = std::move(AEvenement); }
   const TExceptionEvent& OnException() const { return FOnException; }
@@ -68,6 +75,7 @@ class TApplication {
   std::atomic<bool> FTerminated{false};
   bool FRunning = false;
   std::atomic<unsigned long long> FTraites{0};
+  std::chrono::steady_clock::time_point FDernierIdle{};
   TIdleEvent FOnIdle;
   std::function<void()> FOnQueueVide;
   TExceptionEvent FOnException;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -416,6 +417,21 @@ std::optional<TFichierNetBase::TEtatImage> TFichierNetBase::EtatImage(TNetFormat
   return etat;
 }
 
+void TFichierNetBase::VerifierEntrePauses(TNetFormatterClass AClasse, std::function<bool()> AAutre,
+                                          std::optional<TExecutionEnTranches::TAutourDesPauses>& AVerification,
+                                          std::optional<TExecutionEnTranches::TSansPause>& ASansPause) {
+  if (TExecutionEnTranches::Courante() == nullptr) return;
+  std::optional<TEtatImage> depart = EtatImage(AClasse);
+  if (!depart) {
+    ASansPause.emplace();
+    return;
+  }
+  AVerification.emplace(nullptr, [this, AClasse, depart = std::move(*depart), autre = std::move(AAutre)] {
+    const std::optional<TEtatImage> maintenant = EtatImage(AClasse);
+    if (!maintenant || *maintenant != depart || (autre && !autre())) throw EImageChangee();
+  });
+}
+
 // --- writing
 
 namespace {
@@ -497,6 +513,14 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     auto* cible = dynamic_cast<IFormatter*>(ACible);
     TMemoryStream* enPlace = cible != nullptr ? dynamic_cast<TMemoryStream*>(cible->GetFlux()) : nullptr;
     if (enPlace && enPlace->Position() != enPlace->Size()) enPlace = nullptr;
+    // The file is never written a slice at a time; an image for a target may be, checked on each
+    // coming back.
+    std::optional<TExecutionEnTranches::TAutourDesPauses> verification;
+    std::optional<TExecutionEnTranches::TSansPause> sansPause;
+    if (ACible == nullptr)
+      sansPause.emplace();
+    else
+      VerifierEntrePauses(classe, nullptr, verification, sansPause);
     std::optional<TCompteDevant> compte;
     if (enPlace) compte.emplace(*enPlace);
     TStream* flux = siDifferent ? static_cast<TStream*>(&*siDifferent) : enPlace ? static_cast<TStream*>(enPlace) : &image;
@@ -562,7 +586,34 @@ void TFichierNetBase::EcrireDansFormateur(IBinaryFormatter* AFormateur) {
     temporaire = std::make_unique<TFichierReseau>(FNomFichier, GOF_LectureSeule, false, false, false);
     fichier = temporaire.get();
   }
-  if (AFormateur->EcrireFlux(fichier->Flux()) < 0) throw EWriteError(TexteErreurEcriture());
+  auto* cible = dynamic_cast<IFormatter*>(AFormateur);
+  auto* memoire = cible != nullptr ? dynamic_cast<TMemoryStream*>(cible->GetFlux()) : nullptr;
+  TStream* source = fichier->Flux();
+  const Int64 taille = source->Size();
+  std::optional<TExecutionEnTranches::TAutourDesPauses> verification;
+  std::optional<TExecutionEnTranches::TSansPause> sansPause;
+  if (memoire != nullptr && memoire->Position() == memoire->Size() && taille <= std::numeric_limits<Integer>::max())
+    VerifierEntrePauses(FBase->Formateurs()->GetClasseEcriture(),
+                        [this, fichier, source, taille, ouvert = FFichier.get()] {
+                          return FFichier.get() == ouvert && fichier->Flux() == source && source->Size() == taille;
+                        },
+                        verification, sansPause);
+  if (!verification) {
+    if (AFormateur->EcrireFlux(source) < 0) throw EWriteError(TexteErreurEcriture());
+    return;
+  }
+  // The same bytes as EcrireFlux (int32 count, the file), a few megabytes a slice; the file's
+  // position is set again for each, as other readers may have moved it meanwhile.
+  constexpr Int64 kParTranche = Int64(4) << 20;
+  TCompteDevant compte(*memoire);
+  for (Int64 fait = 0; fait < taille;) {
+    const Int64 n = std::min(kParTranche, taille - fait);
+    source->SetPosition(fait);
+    if (memoire->CopierDepuis(source, n) != n) throw EWriteError(TexteErreurEcriture());
+    fait += n;
+    TExecutionEnTranches::PointDePause();
+  }
+  if (compte.Fermer() < 0) throw EWriteError(TexteErreurEcriture());
 }
 
 bool TFichierNetBase::CopierSous(const String& ANomFichier, bool ADepuisDisque, Ref<IErreur>& AResultat) {

@@ -12,19 +12,35 @@
 // EtatImage) and the header is the same, a write has nothing to do. Appended commands reach the disk before the commit returns. A
 // command section cut short at the end of the file (a process stopped during an append) is not
 // part of the base: reading leaves it out and, with write access, cuts it off.
+//
+// Written into a target in a sliced work (ExecutionEnTranches.h), the image is made a slice at a
+// time: between two slices the base may change, and the image taken up again raises
+// EImageChangee when it did (a datum, the header, or the open file it copies), so that nothing
+// half old and half new leaves; a datum that cannot tell its state has its image made in one go.
+// A write of the file itself is never sliced.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "foundation/support/ExecutionEnTranches.h"
 #include "store/fichier/FichierReseau.h"
 #include "store/fichier/JournalNetBase.h"
 #include "store/netbase/NetDonnee.h"
 #include "store/netbase/NetFormatter.h"
 
 class TNetBase;
+
+// A sliced image of the base found the base changed when it was taken up again: the bytes made so
+// far are not an image of any state. Not an Exception: the writers' handlers of their own failures
+// let it through to whoever sliced the work.
+class EImageChangee : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the base changed during a sliced image"; }
+};
 
 class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   DECLARE_CLASS(TFichierNetBase, TObjetInterfacable)
@@ -100,6 +116,7 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   // writes once more. Raises EExceptionEcritureFichier or EExceptionEcritureFichierPhysique.
   void Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, bool AReessayer);
   // The whole file as one stream into the formatter, opening it read-only meanwhile when closed.
+  // Sliced, into a memory stream at its end: copied a few megabytes a slice.
   void EcrireDansFormateur(IBinaryFormatter* AFormateur);
   // From disk (ADepuisDisque), a copy of the file replacing any file of that name; otherwise a
   // copy of the open stream. "Impossible de copier le fichier %s en %s" on failure.
@@ -130,6 +147,12 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
     bool operator==(const TEtatImage&) const = default;
   };
   std::optional<TEtatImage> EtatImage(TNetFormatterClass AClasse);
+  // In a sliced work, the check made on each coming back that the image's state is the one it
+  // began from, and that AAutre (when given) still holds: else EImageChangee. A state that cannot
+  // be told makes the rest of the image in one go (ASansPause). Nothing outside a sliced work.
+  void VerifierEntrePauses(TNetFormatterClass AClasse, std::function<bool()> AAutre,
+                           std::optional<TExecutionEnTranches::TAutourDesPauses>& AVerification,
+                           std::optional<TExecutionEnTranches::TSansPause>& ASansPause);
 
   bool FEnvoiPartiel = false;
   String FExtension;

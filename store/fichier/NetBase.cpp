@@ -1,12 +1,14 @@
 #include "store/fichier/NetBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "store/fichier/PersistanceBidonPourIdentsAuto.h"
 
 #include "foundation/fichiers/File.h"
 #include "foundation/objets/EcritureJournalEvenements.h"
 #include "foundation/fichiers/KvFactoryGUID.h"
+#include "foundation/support/ExecutionEnTranches.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
@@ -516,6 +518,17 @@ void TNetBase::EcrireContenu(IBinaryFormatter* ACible, IProgressionNetBase* APro
       throw EExceptionEcritureFichier(Ref<IResultat>(resultat));
     }
     Ref<IErreur> e;
+    // An image made a slice at a time (ExecutionEnTranches.h) leaves the base out of its write
+    // between two slices: what changes it meanwhile is recorded as at any other time, and the image
+    // taken up again finds it changed.
+    static constexpr Cardinal kPhasesEcriture = (1u << kPhaseEcriture) | (1u << kPhaseEcritureFichier);
+    Cardinal phasesSuspendues = 0;
+    const TExecutionEnTranches::TAutourDesPauses horsEcriture(
+        [this, &phasesSuspendues] {
+          phasesSuspendues = FEtat & kPhasesEcriture;
+          FEtat &= ~phasesSuspendues;
+        },
+        [this, &phasesSuspendues] { FEtat |= std::exchange(phasesSuspendues, 0); });
     FFichier->Ecrire(ACible, e, true);
     // The commands recorded before are part of the image just written.
     if (ACible == nullptr) FCommandes.clear();

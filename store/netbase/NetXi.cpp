@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "foundation/invocation/SerialisateursParametres.h"
+#include "foundation/support/ExecutionEnTranches.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/Parallele.h"
 #include "foundation/support/ResourceString.h"
@@ -220,9 +221,11 @@ void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   auto* direct = !champs.empty() && corpsStandard && typeid(*AFormateur) == typeid(TNetDatabaseFormatter)
                      ? dynamic_cast<TBinaryFormatter*>(AFormateur)
                      : nullptr;
-  constexpr std::size_t kAvanceRecord = 16, kAvanceTextes = 8;
+  constexpr std::size_t kAvanceRecord = 16, kAvanceTextes = 8, kArticlesEntrePauses = 1024;
   const std::size_t taille = std::size_t(std::max<Integer>(FTable->Descripteur().Taille, 1));
   for (std::size_t i = 0; i < numeros.size(); ++i) {
+    // A sliced write gives its thread back here, between two articles (ExecutionEnTranches.h).
+    if ((i & (kArticlesEntrePauses - 1)) == kArticlesEntrePauses - 1) TExecutionEnTranches::PointDePause();
     if (i + kAvanceRecord < numeros.size())
       if (const auto* donnees = static_cast<const Byte*>(FTable->DonneesArticle(numeros[i + kAvanceRecord]))) {
         // Both ends: a record often spans two cache lines.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "admin/principale/BarreMenuPrincipal.h"
 #include "admin/principale/CommandesInternet.h"
 #include "admin/principale/FormServeurLicences.h"
 #include "application/diagnostic/MenuKelvane.h"
@@ -22,6 +23,7 @@
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
+#include "platform/vcl/controles/FenetresHorsFormes.h"
 #include "platform/vcl/controles/Messages.h"
 #include "platform/vcl/menus/Menu.h"
 #include "platform/vcl/standard/Label.h"
@@ -465,6 +467,42 @@ TEST_F(FenetrePrincipale, LesCommandesDuServiceWindowsSuiventSonEtat) {
     // Never both.
     EXPECT_FALSE(Fenetre->CmdEnregistrerLeService->Enabled() && Fenetre->CmdDesEnregistrerLeService->Enabled());
   }
+}
+
+TEST_F(FenetrePrincipale, LesMenusAttendentLaFinDuDemarrage) {
+  const auto actifs = [&] {
+    std::vector<bool> etats;
+    for (TMenuItem* menu : {Fenetre->MenuFichier, Fenetre->MenuWeb, Fenetre->MenuAssistance}) etats.push_back(menu->Enabled());
+    return etats;
+  };
+  // Shown, up to the end of its start-up (the identification dialog included).
+  EXPECT_EQ(actifs(), std::vector<bool>(3, false));
+  // Even when the dialog is cancelled.
+  TerminerDemarrage({Annuler()});
+  EXPECT_EQ(actifs(), std::vector<bool>(3, true));
+}
+
+TEST_F(FenetrePrincipale, LaBarreDesMenusNOuvreRienSousUneBoiteModale) {
+  EnService = true;
+  TerminerDemarrage({});
+  TBarreMenuPrincipal& barre = *Fenetre->BarreMenu;
+  int x = 0;
+  while (x < barre.Width() && barre.ItemA(x) != Fenetre->MenuAssistance) ++x;
+  ASSERT_LT(x, barre.Width());
+  int ouvertures = 0;
+  barre.AvantMenu = [&] { ++ouvertures; };
+  // A modal box disables the other windows.
+  Fenetre->SetEnabled(false);
+  QTest::mouseClick(barre.ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 2, 5));
+  EXPECT_EQ(ouvertures, 0);
+  // The box gone, the same click opens the menu (closed at once).
+  Fenetre->SetEnabled(true);
+  TTimer fermeture;
+  fermeture.SetInterval(20);
+  fermeture.SetOnTimer([] { FermerFenetresHorsFormes(); });
+  fermeture.SetEnabled(true);
+  QTest::mouseClick(barre.ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(x + 2, 5));
+  EXPECT_EQ(ouvertures, 1);
 }
 
 TEST_F(FenetrePrincipale, SupprimerLesServicesEnTantQueServiceEstRefuse) {

@@ -1,4 +1,5 @@
-// The port check on each class of text, and the port entry over a field with the user's keys.
+// The port check on each class of text, and the port entry over a field with the user's keys,
+// left with a key or with a click elsewhere, which acts once the port is checked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,4 +125,34 @@ TEST(SaisiePort, UnClicPendantUneAutreSaisieNeFaitQueLaTerminer) {
   EXPECT_EQ(port, u"49300");
   EXPECT_TRUE(resultatAutre);
   EXPECT_EQ(autre, u"abcd");
+}
+
+TEST(SaisiePort, LeClicQuiQuitteLeChampAgitApresLaVerificationSaufPourUnPortRefuse) {
+  const struct {
+    const char* Nom;
+    const char* Texte;
+    bool Resultat;
+    size_t NbMessages;
+    int Clics;
+  } cas[] = {
+      {"a reserved port, after its warning", "80", true, 1, 1},
+      {"a port of the dynamic range", "50100", true, 0, 1},
+      {"unchanged", "49300", false, 0, 1},
+      // The user reads why and types again: the click does not act on the old port.
+      {"a port out of range", "70000", false, 1, 0},
+  };
+  for (const auto& c : cas) {
+    TFichePort fiche;
+    int clics = 0;
+    fiche.Autre.OnClick = [&](TWinControl*) { ++clics; };
+    // The text selected at the start is typed over.
+    fiche.Script.Taper(c.Texte).Puis([&] { QTest::mouseClick(fiche.Autre.ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); });
+    String port = u"49300";
+    EXPECT_EQ(SaisirPort(port, PP_TCP, &fiche.Champ, fiche.Champ.ClientRect(), false), c.Resultat) << c.Nom;
+    // The click comes after the message, once the caller had the port.
+    EXPECT_EQ(fiche.Pile.Gestion->Recus.size(), c.NbMessages) << c.Nom;
+    EXPECT_EQ(clics, 0) << c.Nom;
+    fiche.Script.Application.ProcessMessages();
+    EXPECT_EQ(clics, c.Clics) << c.Nom;
+  }
 }

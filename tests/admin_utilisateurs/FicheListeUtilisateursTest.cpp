@@ -83,6 +83,66 @@ TEST_F(ListeUtilisateurs, AUserTypedOnTheCreationRowIsMadeAtItsFirstName) {
   EXPECT_TRUE(fiche.NomEnAttente().empty());
 }
 
+// Tab goes on past the first name through every column (Shift+Tab back), the marks set with Space;
+// the row is saved when Tab leaves its last cell, or Enter validates one from the first name on.
+// Another administrator's walk passes the password and the administrator's mark.
+TEST_F(ListeUtilisateurs, TabWalksEveryColumnOfTheCreationRowBeforeTheUserIsMade) {
+  for (const bool superviseur : {true, false}) {
+    TFicheListeUtilisateurs& fiche = Fiche(superviseur ? Spr : Admin);
+    Messages.Gestion->Recus.clear();
+    // Name and first name together are unique: each walk its own name.
+    const char* login = superviseur ? "durand" : "neuf";
+    Script.Taper(login).Touche(Qt::Key_Tab).Taper(login).Touche(Qt::Key_Tab).Taper("Paul").Touche(Qt::Key_Tab);
+    // Back from the civility to the first name, which is typed again.
+    Script.Touche(Qt::Key_Tab, Qt::ShiftModifier).Taper("Pierre").Touche(Qt::Key_Tab).Taper("M.").Touche(Qt::Key_Tab);
+    if (superviseur) {
+      // "Adm." marked, a password, "V" unmarked (a new user's password is locked), e-mail, the
+      // phones; Tab past the last.
+      Script.Touche(Qt::Key_Space).Touche(Qt::Key_Tab).Taper("Mdp1").Touche(Qt::Key_Tab).Touche(Qt::Key_Space).Touche(Qt::Key_Tab);
+      Script.Taper("p@exemple.fr").Touche(Qt::Key_Tab).Taper("01").Touche(Qt::Key_Tab).Taper("02").Touche(Qt::Key_Tab);
+    } else {
+      // "V" left as it is, the e-mail validated with Enter: the row is saved there.
+      Script.Touche(Qt::Key_Tab).Taper("p@exemple.fr").Touche(Qt::Key_Return);
+    }
+    // The next creation starts at the login: Escape ends it.
+    Script.Touche(Qt::Key_Escape);
+    Liste().BoucleCreation({0, 1});
+    const Cardinal n = Utilisateurs().ChercherParLogin(std::u16string_view(superviseur ? u"durand" : u"neuf"));
+    ASSERT_NE(n, 0u) << superviseur;
+    const TypeUtilisateur u = Lire(n);
+    EXPECT_EQ(u.Nom, superviseur ? u"durand" : u"neuf");
+    EXPECT_EQ(u.Prenom, u"Pierre");
+    EXPECT_EQ(u.Civilite, u"M.");
+    EXPECT_EQ(u.Email, u"p@exemple.fr");
+    EXPECT_EQ(u.AdminPotentiel, superviseur);
+    EXPECT_EQ(u.MDPModifiable, superviseur);
+    EXPECT_EQ(u.MotDePasse.EgalTexte(u"Mdp1"), superviseur);
+    EXPECT_EQ(u.NumTelephoneFixe, superviseur ? u"01" : u"");
+    EXPECT_EQ(u.NumTelephonePortable, superviseur ? u"02" : u"");
+    EXPECT_TRUE(Messages.Gestion->Recus.empty()) << superviseur;
+    EXPECT_TRUE(fiche.TexteCellule(u"05", 1).empty());
+  }
+}
+
+// On a user's row Tab goes from cell to cell and stays with that user when a new login moves him in
+// the login order; Escape ends the walk, the cell it leaves unchanged.
+TEST_F(ListeUtilisateurs, TabGoesThroughAUsersRowAndFollowsHimWhenHisLoginMovesHim) {
+  TFicheListeUtilisateurs& fiche = Fiche(Spr);
+  const TypeUtilisateur avant = Lire(Dupont);
+  const TypeUtilisateur martin = Lire(Martin);
+  const TypeUtilisateur admin = Lire(Admin);
+  Script.Taper("zdupont").Touche(Qt::Key_Tab).Taper("Zed").Touche(Qt::Key_Tab).Touche(Qt::Key_Tab).Taper("Dr").Touche(Qt::Key_Escape);
+  Liste().BoucleModification({0, fiche.RangeeDeUtilisateur(Dupont)});
+  const TypeUtilisateur u = Lire(Dupont);
+  EXPECT_EQ(u.LoginUtilisateur.GetValeur(), u"zdupont");
+  EXPECT_EQ(u.Nom, u"Zed");
+  EXPECT_EQ(u.Civilite, avant.Civilite);
+  EXPECT_EQ(Lire(Martin).Nom, martin.Nom);
+  EXPECT_EQ(Lire(Martin).Civilite, martin.Civilite);
+  EXPECT_EQ(Lire(Admin).Nom, admin.Nom);
+  EXPECT_TRUE(Messages.Gestion->Recus.empty());
+}
+
 TEST_F(ListeUtilisateurs, ACreationStopsAtAnExistingLoginAndMakesNothingWhenTheFirstNameIsAbandoned) {
   struct TCas {
     const char* Nom;

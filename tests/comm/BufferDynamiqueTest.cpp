@@ -229,6 +229,14 @@ TEST(BufferDynamique, ReadsAndWritesARealSocket) {
   EXPECT_TRUE(reception->LireSocket(paire[1]));
   EXPECT_EQ(reception->NombreMorceaux(), 1u);
   EXPECT_EQ(Lire(*reception, 12), "bonjour tous");
+  // A read takes at most what it is allowed; the rest waits on the socket for the next one.
+  emission->Put("0123456789", 10);
+  EXPECT_TRUE(emission->EcrireSocket(paire[0]));
+  EXPECT_TRUE(reception->LireSocket(paire[1], 4));
+  EXPECT_EQ(reception->GetSize(), 4);
+  EXPECT_TRUE(reception->LireSocket(paire[1], 64));
+  EXPECT_EQ(Lire(*reception, 10), "0123456789");
+  EXPECT_FALSE(reception->LireSocket(paire[1], 64));
   close(paire[0]);
   close(paire[1]);
 }

@@ -518,6 +518,85 @@ TEST_F(TcpServeur, AClientBehindARelayHoldingTooMuchIsRemovedAlone) {
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }
 
+// A message held for a suspended client and handed on once it is resumed still speaks for that
+// client: a fault in it is the client's (scored on its own entry), not its relay's address's.
+TEST_F(TcpServeur, AFaultInAMessageHeldForASuspendedClientIsTheClients) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.DeclarerEvenement(u"Connexion", false, true, 0, 0);
+  BlackList.DeclarerEvenement(u"EchangeDonnées", false, true, 50, 0);
+  BlackList.LimiteBlackListage[EntiteIP] = 1000;
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  const auto points = [&] {
+    const auto* entree = BlackList.Entree(u"127.0.0.1");
+    return entree ? entree->PointBlackList : 0u;
+  };
+  const auto avant = points();
+  ASSERT_EQ(Serveur.SuspendreClient(2), 2);
+  Recus.clear();
+  relais->Envoyer(essai::Concat(Trame(0x5F, 2), Trame(0x50, 3)));  // an order nobody handles, held
+  ASSERT_TRUE(PomperJusqua([&] { return !Recus.empty(); }));
+  EXPECT_TRUE(rapports.empty());
+  Serveur.Reprendre(2);
+  ASSERT_TRUE(PomperJusqua([&] { return !rapports.empty(); }));
+  EXPECT_EQ(rapports, std::vector<String>{u"Ordre réseau (0x5F) non trouvé"});
+  EXPECT_EQ(points(), avant);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+  Serveur.SetBlackListageClientServeur(nullptr);
+}
+
+// What a relay holds for its suspended client counts on the relay in the budget of bytes held, so
+// the budget can let it go: past the whole budget (a client of the relay logged in) or the share
+// of the connections not logged in (none logged in), the client holding the most goes alone,
+// reported; its relay and the relay's other client stay, and what it held is given back.
+TEST_F(TcpServeur, PastTheBudgetTheSuspendedClientARelayHoldsForGoesAlone) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.DefinirOrdreReseau(0x53, u"MILLE", 0, 1000, [this](const sockaddr_in&, const TypeInfosEchange& i, Cardinal, const Byte*, Cardinal) {
+    Recus.push_back(i.IdentConnexion);
+    return true;
+  });
+  const Octets mille(1000, 0x11);  // some 20 bytes compressed, 1000 held
+  const struct {
+    bool AutreLogue;
+    UInt64 Budget;  // held past it by the third message (its share a quarter of it)
+  } cas[] = {{true, 2500}, {false, 10000}};
+  Integer ident = 0;
+  for (const auto& c : cas) {
+    Serveur.BudgetOctets = c.Budget;
+    auto relais = Connecter(++ident);
+    const Integer identRelais = ident;
+    const std::vector<Integer> clients = AnnoncerRelais(*this, *relais, identRelais, 2);
+    ASSERT_EQ(clients.size(), 2u);
+    ident = clients[1];
+    if (c.AutreLogue) Loguer(Serveur, clients[1]);
+    ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+    ASSERT_EQ(Serveur.SuspendreClient(clients[0]), clients[0]);
+    rapports.clear();
+    Recus.clear();
+    Octets envoi;
+    for (int i = 0; i < 4; ++i) envoi = essai::Concat(envoi, Trame(0x53, clients[0], mille));
+    relais->Envoyer(essai::Concat(envoi, Trame(0x50, clients[1])));
+    ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(clients[0]) == nullptr && !Recus.empty(); }))
+        << c.AutreLogue;
+    EXPECT_EQ(Recus, std::vector<Integer>{clients[1]});
+    EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(identRelais), nullptr);
+    EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(clients[1]), nullptr);
+    ASSERT_EQ(rapports.size(), 1u) << c.AutreLogue;
+    const String debut = u"Trop d'octets en attente (", fin = Format(u", au plus %d)", {c.Budget * (c.AutreLogue ? 100 : 25) / 100});
+    EXPECT_EQ(rapports[0].substr(0, debut.size()), debut) << Utf8Encode(rapports[0]);
+    EXPECT_EQ(rapports[0].substr(rapports[0].size() - fin.size()), fin) << Utf8Encode(rapports[0]);
+    EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+    relais.reset();
+    ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().Count() == 0; }));
+  }
+  Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
 // Every accepted connection sends without delay (TCP_NODELAY) and a frame leaves in one write: the
 // peer reads a frame of several kilobytes whole in the first segment that comes, never its first
 // part alone while the rest waits for an acknowledgement.
@@ -1347,9 +1426,10 @@ TEST_F(TcpServeur, ALongMessageIsInflatedElsewhereAndHandledBeforeTheFramesAfter
 }
 
 // A long message is held for its connection in the budget of held bytes from its header until it
-// has been handled; one the budget cannot take closes its connection, reported, before it is
-// inflated; one whose bytes inflate short of what its header announced is reported like any
-// malformed frame, and the frames behind it are handled.
+// has been handled; one the budget cannot take is admitted on top of it from a login that may
+// import a whole base, and closes its connection, reported, before it is inflated from another;
+// one whose bytes inflate short of what its header announced is reported like any malformed
+// frame, and the frames behind it are handled.
 TEST_F(TcpServeur, ALongMessageCountsInTheBudgetUntilHandledAndAMalformedOneIsReported) {
   std::vector<String> rapports;
   Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
@@ -1369,22 +1449,29 @@ TEST_F(TcpServeur, ALongMessageCountsInTheBudgetUntilHandledAndAMalformedOneIsRe
     AMessage.pop_back();
     return essai::TrameCompressee(AMessage);
   };
+  // A login that may not import a whole base is given an ordinary bound above the message here.
+  Serveur.TailleMaxApresLoginOrdinaire = 32u << 20;
+  bool import = true;
+  Serveur.GrandsMessagesPermis = [&](const TypeClientIP&) { return import; };
   const struct {
     UInt64 Budget;
+    bool Import;  // the login may import a whole base: one long message is admitted on top of the budget
     std::function<Octets(const Octets&)> Trame;
     bool Traite, Reste;
     String Rapport;  // its start
   } cas[] = {
-      {160u << 20, entier, true, true, u""},
-      {16u << 20, entier, false, false, u"Trop d'octets en attente ("},
-      {160u << 20, coupe, false, true,
+      {160u << 20, true, entier, true, true, u""},
+      {16u << 20, true, entier, true, true, u""},
+      {16u << 20, false, entier, false, false, u"Trop d'octets en attente ("},
+      {160u << 20, true, coupe, false, true,
        Format(u"Exception (Message de %d octets mal compressé) pendant le décodége de l'ordre", {15 + kLong})},
   };
   Integer ident = 0;
   for (const auto& c : cas) {
     Serveur.BudgetOctets = c.Budget;
+    import = c.Import;
     auto client = Connecter(++ident);
-    Serveur.TableClientConnecte().TrouverDIdent(ident)->Statut = AutoriseModif;
+    Loguer(Serveur, ident);
     rapports.clear();
     tenus.clear();
     courts = 0;
@@ -1406,6 +1493,8 @@ TEST_F(TcpServeur, ALongMessageCountsInTheBudgetUntilHandledAndAMalformedOneIsRe
     EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
   }
   Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  Serveur.TailleMaxApresLoginOrdinaire = TailleMaxMessageLogueOrdinaire;
+  Serveur.GrandsMessagesPermis = nullptr;
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }
 

@@ -670,6 +670,9 @@ TEST_F(LoginServeur, ARelayedConnectionTellsItsParentThroughInterlocutor8) {
 // the relay gives them.
 TEST_F(LoginServeur, TheClientsOfARelayShareTheIdentificationBudgetOfItsAddress) {
   Login->IdentificationsParMinuteParAdresse = 1;
+  // Both identifications within the same minute, whatever the time the test runs at.
+  const TDateTime maintenant = 46000.5;
+  Login->Horloge = [&] { return maintenant; };
   auto relais = Connecter(1, GP_Relais);
   for (const char* adresse : {"10.1.2.3", "10.1.2.4"}) {
     Octets demande;

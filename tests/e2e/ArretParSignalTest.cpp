@@ -3,7 +3,9 @@
 // the mark of a run in progress removed, the user base whole) within a bound that only a hang
 // passes, and the time each stop took is printed (its speed is the benchmark ArretControleurSV's).
 // A cell of the users list being edited does not hold the stop: the entry is abandoned, as when
-// the window closes, and what was typed in it is not kept.
+// the window closes, and what was typed in it is not kept. Nor does the question the close button
+// asks with a data server connected: SIGTERM while it is open stops the program, and "Oui" to it
+// stops the program as SIGTERM does (the time from the answer to the end printed).
 #include <poll.h>
 #include <sys/wait.h>
 
@@ -27,22 +29,27 @@ constexpr auto KBorneArret = std::chrono::seconds(20);
 
 class ArretParSignal : public FenetreControleur {
  protected:
-  // SIGTERM to the controller, then its end awaited, at most KBorneArret: its exit status (-1 when
-  // it did not exit; none when it still runs). The time it took is printed under ACas.
+  // SIGTERM to the controller, then its end awaited (AttendreFin).
   std::optional<int> ArreterParSigterm(pid_t AProcessus, const char* ACas) {
     const auto debut = std::chrono::steady_clock::now();
     EXPECT_EQ(::kill(AProcessus, SIGTERM), 0);
+    return AttendreFin(AProcessus, debut, ACas);
+  }
+  // The end of the controller awaited, at most KBorneArret from ADebut: its exit status (-1 when
+  // it did not exit; none when it still runs). The time it took from ADebut is printed under ACas.
+  std::optional<int> AttendreFin(pid_t AProcessus, std::chrono::steady_clock::time_point ADebut, const char* ACas) {
+    const auto debut = ADebut;
     for (;;) {
       int statut = 0;
       const pid_t fini = ::waitpid(AProcessus, &statut, WNOHANG);
       const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
       if (fini == AProcessus) {
         std::erase(FProcessus, AProcessus);
-        std::printf("%s: ended %.3f s after SIGTERM\n", ACas, duree.count());
+        std::printf("%s: ended after %.3f s\n", ACas, duree.count());
         return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
       }
       if (duree > KBorneArret) {
-        ADD_FAILURE() << ACas << ": still running " << KBorneArret.count() << " s after SIGTERM\n" << Erreurs();
+        ADD_FAILURE() << ACas << ": still running after " << KBorneArret.count() << " s\n" << Erreurs();
         return std::nullopt;
       }
       ::poll(nullptr, 0, 5);
@@ -100,6 +107,28 @@ TEST_F(ArretParSignal, UneCelluleEnCoursDeSaisieNeRetientPasLArret) {
   ASSERT_EQ(base.Charge, RCB_Charge);
   EXPECT_TRUE(base.ConnaitLogin(u"dupuis"));
   EXPECT_FALSE(base.ConnaitLogin(u"durand"));
+}
+
+TEST_F(ArretParSignal, LaQuestionDArretNeRetientPasSigtermEtOuiArrete) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  DeclarerOrdresLogin();
+  // The window unlocked, a data server logged in: the close button asks whether to stop; the
+  // question is on the screen when it returns true.
+  std::unique_ptr<essai::ClientBloquant> serveur;
+  const auto question = [&] {
+    const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasseArret);
+    if (!active) return false;
+    serveur = ConnecterSuperviseur(GP_Serveur);
+    if (serveur == nullptr) return false;
+    Presser(xvfb, KFermerX, KFermerY);
+    return AttendreEcranPrincipal(xvfb, {&*active}, "FenetrePrincipaleFermetureClientsConnectes.png").has_value();
+  };
+  ASSERT_TRUE(question()) << Erreurs();
+  VerifierArretNormal(ArreterParSigterm(FControleur, "the stop question open"));
+
+  ASSERT_TRUE(question()) << Erreurs();
+  AuDialogue(xvfb, {"key", "Return"});
+  VerifierArretNormal(AttendreFin(FControleur, std::chrono::steady_clock::now(), "\"Oui\" to the stop question"));
 }
 
 }  // namespace

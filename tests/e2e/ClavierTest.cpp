@@ -4,12 +4,16 @@
 // screen from the "Fichier" menu, where the old password, Tab, the new one, Tab, its confirmation,
 // Tab, Tab and Enter on "Valider" change it (the journal tells so, and a peer logs in with the new
 // one); Ctrl+Shift+Tab goes to the tab "Utilisateurs du réseau", Shift+Tab to its list, where Insert
-// starts a creation typed cell after cell with Tab (a client connected beforehand receives it);
+// starts a creation typed cell after cell with Tab (a client connected beforehand receives it), Tab
+// going through every column of the row (civility, the administrator's mark set with Space, the
+// password, e-mail, phones) before the row is saved, the user then authenticating with that password;
+// after Enter or Escape ends an edit the list keeps the keyboard, Down and F2 editing the next row;
 // F10 opens the first menu, and Right goes round the bar's menus. The Windows-administration screen opened from the keyboard and moved
 // aside uncovers the main window, which paints itself again there while the screen stays modal.
 #include <chrono>
 #include <thread>
 
+#include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/FenetreControleurEssai.h"
 #include "tests/e2e/UtilisateursRepliques.h"
 
@@ -108,6 +112,105 @@ TEST_F(Clavier, UneCreationDUtilisateurSeFaitAuClavierSeul) {
   }
   Touches(xvfb, {"Escape"});
   EXPECT_EQ(UtilisateursCrees(*client, u"dupuis"), std::vector<String>{u"dupuis"}) << Erreurs();
+  Arreter();
+}
+
+// Tab after the first name goes on through the row; the row is saved when Tab leaves its last cell.
+TEST_F(Clavier, TabParcourtToutesLesColonnesDeLaLigneDeCreationAvantDeLEnregistrer) {
+  const TXvfb& xvfb = *FXvfb;
+  std::unique_ptr<essai::ClientBloquant> client;
+  const std::optional<TBitmap> active = LancerAvecClientConnecte(xvfb, KMotDePasse, client);
+  ASSERT_TRUE(active.has_value());
+  ASSERT_FALSE(HasFailure()) << Erreurs();
+  Touches(xvfb, {"ctrl+shift+Tab"});
+  ASSERT_TRUE(AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png").has_value());
+  Touches(xvfb, {"shift+Tab", "Insert"});
+  // Login, name, first name, civility, "Adm." (Space marks it), password, "V" (left as it is),
+  // e-mail, the two phones; Tab past the last cell saves the row and starts the next creation,
+  // which Escape ends.
+  const std::vector<std::pair<std::string, std::string>> cellules{
+      {"durand", ""}, {"Durand", ""}, {"Paul", ""}, {"M.", ""}, {"", "space"}, {"Mdp7421", ""},
+      {"", ""}, {"paul.durand@exemple.fr", ""}, {"0102030405", ""}, {"0607080910", ""}};
+  for (const auto& [texte, touche] : cellules) {
+    if (!texte.empty()) Saisir(xvfb, texte);
+    if (!touche.empty()) Touches(xvfb, {touche});
+    Touches(xvfb, {"Tab"});
+  }
+  Touches(xvfb, {"Escape"});
+  EXPECT_EQ(UtilisateursCrees(*client, u"durand"), std::vector<String>{u"durand"}) << Erreurs();
+  // The rest of the row follows the creation as changes of that user, the phones last.
+  const std::vector<TypeUtilisateur> modifies = UtilisateursRepliques(*client, GM_Modification, [](const TypeUtilisateur& AUtilisateur) {
+    return AUtilisateur.NumTelephonePortable == u"0607080910";
+  });
+  ASSERT_FALSE(modifies.empty()) << Erreurs();
+  const TypeUtilisateur& u = modifies.back();
+  EXPECT_EQ(u.LoginUtilisateur.GetValeur(), u"durand");
+  EXPECT_EQ(u.Nom, u"Durand");
+  EXPECT_EQ(u.Prenom, u"Paul");
+  EXPECT_EQ(u.Civilite, u"M.");
+  EXPECT_EQ(u.Email, u"paul.durand@exemple.fr");
+  EXPECT_EQ(u.NumTelephoneFixe, u"0102030405");
+  EXPECT_EQ(u.NumTelephonePortable, u"0607080910");
+  EXPECT_TRUE(u.AdminPotentiel);
+  // "V" left as a new user has it: his password locked.
+  EXPECT_FALSE(u.MDPModifiable);
+  // The password typed in its cell is the user's: a client authenticates with it (the server's
+  // proof opens under it), not with another. (The login that would follow needs a usage profile,
+  // which a new user has not.)
+  for (const auto& [motDePasse, admis] : {std::pair{u"Mdp7421", true}, std::pair{u"Mdp7422", false}}) {
+    essai::ClientBloquant pair(static_cast<Word>(FPort));
+    pair.DelaiMs = 60'000;
+    const auto ident = essai::AnnoncerClient(pair, GP_Client);
+    ASSERT_TRUE(ident.has_value());
+    essai::ClientLogin etat;
+    etat.CleIdentifiants = essai::CleIdentifiants(u"durand", motDePasse, u"", u"");
+    const auto reponse = essai::Authentifier(pair, *ident, etat, u"durand");
+    EXPECT_EQ(reponse && reponse->Resultat == LoginOk && etat.PreuveValide(reponse->Preuve), admis)
+        << Utf8Encode(motDePasse) << "\n" << Erreurs();
+  }
+  Arreter();
+}
+
+// After Enter or Escape ends an edit, the list has the keyboard: Down chooses the next row and F2
+// edits it at once.
+TEST_F(Clavier, ApresUneSaisieLaListeGardeLeClavier) {
+  const TXvfb& xvfb = *FXvfb;
+  std::unique_ptr<essai::ClientBloquant> client;
+  const std::optional<TBitmap> active = LancerAvecClientConnecte(xvfb, KMotDePasse, client);
+  ASSERT_TRUE(active.has_value());
+  ASSERT_FALSE(HasFailure()) << Erreurs();
+  Touches(xvfb, {"ctrl+shift+Tab"});
+  ASSERT_TRUE(AttendreEcran(xvfb, {&*active}, "UtilisateursListe.png").has_value());
+  // Three users, one creation after the other; Escape ends the fourth.
+  Touches(xvfb, {"shift+Tab", "Insert"});
+  for (const char* login : {"aaa", "bbb", "ccc"}) {
+    // Login, name, first name: Enter there saves the row.
+    Saisir(xvfb, login);
+    Touches(xvfb, {"Tab"});
+    Saisir(xvfb, "Nom");
+    Touches(xvfb, {"Tab"});
+    Saisir(xvfb, login);
+    Touches(xvfb, {"Return"});
+  }
+  Touches(xvfb, {"Escape"});
+  EXPECT_EQ(UtilisateursCrees(*client, u"ccc"), (std::vector<String>{u"aaa", u"bbb", u"ccc"})) << Erreurs();
+  // Down chooses the first row (none was chosen); F2 opens its login, Enter renames it. Then the
+  // second row's login is opened and Escape abandons it; then the third's is renamed.
+  Touches(xvfb, {"Down", "F2"});
+  Saisir(xvfb, "aab");
+  Touches(xvfb, {"Return", "Down", "F2"});
+  Saisir(xvfb, "zzz");
+  Touches(xvfb, {"Escape", "Down", "F2"});
+  Saisir(xvfb, "ccd");
+  Touches(xvfb, {"Return"});
+  // The changes replicated, but those the creations made (their administrator's mark): the two
+  // new logins, none for the abandoned one.
+  std::vector<String> renommes;
+  for (const String& login : LoginsRepliques(*client, GM_Modification, u"ccd"))
+    if (login != u"aaa" && login != u"bbb" && login != u"ccc") renommes.push_back(login);
+  EXPECT_EQ(renommes, (std::vector<String>{u"aab", u"ccd"})) << Erreurs();
+  // The list shows where it is: the row chosen framed.
+  ASSERT_TRUE(AttendreEcran(xvfb, {&*active}, "UtilisateursMarqueFocus.png").has_value());
   Arreter();
 }
 

@@ -21,9 +21,10 @@
 
 namespace e2e {
 
-// On a screen of 1024 × 768, the main window's plannings tab "PLANGS"; a point of the main window
-// (the keys go to the window under the pointer).
+// On a screen of 1024 × 768, the main window's plannings tab "PLANGS" and its close button; a point
+// of the main window (the keys go to the window under the pointer).
 constexpr int KOngletX = 150, KOngletY = 222;
+constexpr int KFermerX = 913, KFermerY = 69;
 constexpr int KFenetreX = 600, KFenetreY = 160;
 
 class FenetreControleur : public ControleurSV {
@@ -106,16 +107,12 @@ class FenetreControleur : public ControleurSV {
     for (const std::string& touche : ATouches) arguments.insert(arguments.end(), {"key", touche, "sleep", "0.3"});
     Xdo(AXvfb, std::move(arguments));
   }
-  // Whether a visible window whose title matches ANom shows (is gone) within a minute.
-  bool AttendreFenetre(const essai::TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
-      if (std::chrono::steady_clock::now() > limite) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return true;
+  // A press of the left button at (X, Y) of the screen, the pointer arriving there from beside it
+  // (so that the control under it sees it come in).
+  void Presser(const essai::TXvfb& AXvfb, int X, int Y) {
+    Xdo(AXvfb, {"mousemove", std::to_string(X - 6), std::to_string(Y), "sleep", "0.3", "mousemove", std::to_string(X),
+                std::to_string(Y), "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mouseup", "1", "sleep", "0.3"});
   }
-  bool AttendreFenetreFermee(const essai::TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
   // AEcran against its reference picture.
   void ComparerEcran(const TBitmap& AEcran, const std::string& AReference) {
     EXPECT_EQ(ComparerAuxReferences(AEcran, AReference), "") << Erreurs();
@@ -132,6 +129,17 @@ class FenetreControleur : public ControleurSV {
                                                 const std::string& AReference) {
     return AttendreEcran(AXvfb, std::move(AExclues), AReference, EcranPrincipalComparable);
   }
+  // Whether a visible window whose title matches ANom shows (is gone) within a minute (xdotool's
+  // patterns match bytes: no accented letter in them).
+  bool AttendreFenetre(const essai::TXvfb& AXvfb, const std::string& ANom, bool AMontree = true) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom}).Reussi() != AMontree) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
+  }
+  bool AttendreFenetreFermee(const essai::TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
   // The normal stop, through SIGTERM.
   void Arreter() {
     ASSERT_EQ(::kill(FControleur, SIGTERM), 0);

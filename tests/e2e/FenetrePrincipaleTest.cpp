@@ -43,12 +43,6 @@ class FenetrePrincipale : public FenetreControleur {
     } while (std::chrono::steady_clock::now() < fin);
     return std::nullopt;
   }
-  // A press of the left button at (X, Y) of the screen, the pointer arriving there from beside it
-  // (so that the control under it sees it come in).
-  void Presser(const essai::TXvfb& AXvfb, int X, int Y) {
-    Xdo(AXvfb, {"mousemove", std::to_string(X - 6), std::to_string(Y), "sleep", "0.3", "mousemove", std::to_string(X),
-                std::to_string(Y), "sleep", "0.3", "mousedown", "1", "sleep", "0.2", "mouseup", "1", "sleep", "0.3"});
-  }
   // The tab's part of the screen: its bar and the frame of its view (the window's title band, whose
   // look follows which window had the focus last, left out).
   static TBitmap Onglet(const TBitmap& AEcran) { return Decouper(AEcran, Rect(98, 210, 928, 706)); }
@@ -129,7 +123,7 @@ TEST_F(FenetrePrincipale, LeDialogueAnnuleLaisseLeControleurDesactive) {
 }
 
 // Where the window's own parts are on the screen of 1024 × 768 (the window centred on it).
-constexpr int KFermerX = 913, KFermerY = 69, KAssistanceX = 240, KAssistanceY = 94, KAProposY = 310, KDemandeY = 119;
+constexpr int KAssistanceX = 240, KAssistanceY = 94, KAProposY = 310, KDemandeY = 119;
 // The support request form (its reference picture shows where).
 constexpr int KExpediteurX = 376, KExpediteurY = 284, KTelephoneX = 570, KTelephoneY = 284, KDescriptionX = 510,
               KDescriptionY = 460, KEnvoyerX = 634, KEnvoyerY = 575;

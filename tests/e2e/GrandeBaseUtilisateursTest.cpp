@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/commun/SousSanitizer.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
@@ -20,19 +21,7 @@ using namespace essai;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAvecSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAvecSanitizer = true;
-#else
-constexpr bool kAvecSanitizer = false;
-#endif
-#else
-constexpr bool kAvecSanitizer = false;
-#endif
-
-constexpr Integer kNombreUtilisateurs = kAvecSanitizer ? 100'000 : 1'000'000;
+constexpr Integer kNombreUtilisateurs = kSousSanitizer ? 100'000 : 1'000'000;
 
 using Horloge = std::chrono::steady_clock;
 
@@ -74,7 +63,7 @@ TEST_F(ControleurSV, UnGrandNombreDUtilisateursSeChargeEtLUnDEuxSeLogue) {
 
   std::printf("%d users%s: base generated in %.1f s; the controller listens %.2f s after its start (target 10 s); "
               "first login %.1f ms, next one %.1f ms (target 50 ms)\n",
-              kNombreUtilisateurs, kAvecSanitizer ? " (sanitized build)" : "", generation, ecoute,
+              kNombreUtilisateurs, kSousSanitizer ? " (sanitized build)" : "", generation, ecoute,
               premierLogin * 1000, secondLogin * 1000);
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0);

@@ -1,7 +1,8 @@
 // What peers may make the built controller hold, received or waiting to leave. A message of a whole
 // user base (192 MiB inflated from some 190 KiB) is only for a login that may import one: from
 // another logged-in user it is refused before it is inflated, and so is a reply nobody asked for;
-// both are scored, which shuts their addresses out. Partial frames of several peers that may send
+// both are scored, which shuts their addresses out. From a login that may import, one longer than
+// the budget of bytes held is inflated and answered. Partial frames of several peers that may send
 // such messages share one budget of bytes held: the peer holding the most is closed and scored
 // once it is passed. A peer that asks for the whole base again and again and never reads is
 // dropped, told to come back, once its queue passes its bound. The controller's memory stays
@@ -10,22 +11,28 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
 #include "foundation/support/Encodage.h"
 #include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/ExclusionEssai.h"
 #include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
+#include "tests/e2e/UtilisateursRepliques.h"
 #include "tests/userbase_base/InstanciateurEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
+#include "userbase/services/InterfacesServicesUTI.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
+#include "userbase/transfert/ServiceBasePubliee.h"
 
 using namespace e2e;
 using namespace essai;
@@ -158,6 +165,43 @@ TEST_F(OctetsTenus, UnAppelGonfleSansDroitDImportEtUneReponseNonDemandeeSontRefu
   Arreter(controleur);
 }
 
+// A service call of 176 MiB inflated, more than the budget of bytes held (160 MiB) and within the
+// bound of a whole-base import: from the supervisor, who may import a base, it is inflated and
+// answered (its zeros make no call: the answer is the call's refusal, and the peer is scored);
+// from a web service whose user may not, it is refused before it is inflated.
+TEST_F(OctetsTenus, UnAppelAuDelaDuBudgetEstReponduAUnLoginQuiPeutImporterEtRefuseAuxAutres) {
+  EcrireBase(10);
+  const pid_t controleur = Demarrer();
+  auto [lecteur, identLecteur] = Loguer("127.0.0.2", kLoginServiceWeb, kMotDePasseServiceWeb, GP_ServiceWeb);
+  ASSERT_TRUE(lecteur);
+  auto [importateur, identImportateur] = Loguer("127.0.0.3");
+  ASSERT_TRUE(importateur);
+  constexpr std::size_t kAuDelaDuBudget = 176u << 20;
+  const long avant = StatutKio(controleur, "VmHWM");
+  ASSERT_GT(avant, 0);
+
+  ASSERT_TRUE(lecteur->Envoyer(TrameChiffree(lecteur->Cle, AppelGonfle(identLecteur, kAuDelaDuBudget))));
+  ASSERT_NO_FATAL_FAILURE(AttendreExclusion(*lecteur));
+  const long refuse = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(refuse - avant, 32 * 1024) << "VmHWM " << avant << " KiB before, " << refuse << " KiB after the refused call";
+
+  const Octets appel = TrameChiffree(importateur->Cle, AppelGonfle(identImportateur, kAuDelaDuBudget));
+  ASSERT_LT(appel.size(), 1u << 20);
+  ASSERT_TRUE(importateur->Envoyer(appel));
+  importateur->DelaiMs = 120'000;
+  const auto reponse = importateur->Recevoir();
+  ASSERT_TRUE(reponse) << "the call was not answered";
+  EXPECT_EQ(reponse->Ordre, OrdreRepondreOrdreReseau);
+  // Held once, not in copies.
+  const long apres = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(apres - avant, static_cast<long>(kAuDelaDuBudget / 1024 * 3 / 2))
+      << "VmHWM " << avant << " KiB before, " << apres << " KiB after the call";
+  // Another peer logs in afterwards.
+  auto [voisin, identVoisin] = Loguer("127.0.0.4");
+  EXPECT_TRUE(voisin);
+  Arreter(controleur);
+}
+
 TEST_F(OctetsTenus, LesTramesPartiellesDePlusieursPairsPartagentUnBudget) {
   EcrireBase(10);
   const pid_t controleur = Demarrer();
@@ -269,6 +313,93 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
   auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
   relue.Net->LireBaseDepuisStream(formateur.get());
   EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), 5'000u);
+  Arreter(controleur);
+}
+
+// Users created while a data server's whole-base export is being made (a slice at a time, the
+// controller serving the creations between two slices, the export begun again when they changed
+// the base) each reach that server once: in the base it receives, or replicated after it, in the
+// order they were made; one replicated before the base is in it (the base does not undo it).
+TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQuiLaDemande) {
+  EcrireBase(30'000);
+  const pid_t controleur = Demarrer();
+  auto [serveur, ident] = Loguer("127.0.0.4", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(serveur);
+  // The creations come from a server process logged in as the supervisor, through the services of
+  // the published base.
+  Integer identChangeur = 0;
+  const auto changeur = ConnecterSuperviseur(FPort, GP_ServeurHttp, Utf8Decode(kMotDePasseSPR), &identChangeur);
+  ASSERT_NE(identChangeur, 0);
+  Ref<TAppelControleur> bout(Creer<TAppelControleur>(*changeur, identChangeur));
+  TGUID services{}, notifications{};
+  ServiceControleur<IServiceBasePubliee>(bout)->IdentifiantsReseauxBasePubliee(services, notifications);
+  Ref<IServiceUtilisateur> utilisateurs = ServiceControleur<IServiceUtilisateur>(bout, services);
+
+  // This process reads the creations replicated to the data server.
+  AccepterOrdresReplication();
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  std::vector<String> logins;
+  for (int i = 0; i < 8; ++i) {
+    logins.push_back(u"pendant-" + IntToStr(i));
+    Cardinal n = 0;
+    utilisateurs->Creer(String(), u"Pendant " + IntToStr(i), String(), TypeLoginChiffre::DepuisTexte(logins.back()), GU_Standard, n);
+    ASSERT_NE(n, 0u);
+  }
+
+  // What the data server receives: the base, and the creations replicated before and after it,
+  // up to that of a user created once the base came (its frames come in order: nothing replicated
+  // for the users created before can follow it).
+  std::unique_ptr<Paire> base;
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
+  std::multiset<String> avant;
+  std::vector<String> apres;
+  const String temoin = u"apres-la-base";
+  const auto dansBase = [&](const String& ALogin) { return base && base->Base->XiUtilisateurs()->ChercherParLogin(ALogin) != 0; };
+  std::string recus;
+  for (bool temoinRecu = false; !temoinRecu;) {
+    const auto m = serveur->Recevoir();
+    ASSERT_TRUE(m) << "the base or a creation did not come; received: " << recus;
+    if (m->Ordre == OrdreRepondreOrdreReseau && !base) {
+      const auto r = LireChargeReponse(m->Parametre);
+      ASSERT_TRUE(r);
+      TCommandeRecupererBaseUtilisateurs reponse;
+      ASSERT_FALSE(LireReponseOrdre(r->Corps, nullptr, reponse));
+      ASSERT_EQ(reponse.Resultat(), nullptr);
+      base = std::make_unique<Paire>(*instanciateur, 1);
+      TMemoryStream flux(reponse.FluxBase()->Bytes());
+      auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
+      base->Net->LireBaseDepuisStream(formateur.get());
+      ASSERT_GE(base->Base->XiUtilisateurs()->GetNombreArticles(), 30'000u);
+      recus += "base; ";
+      Cardinal n = 0;
+      utilisateurs->Creer(String(), u"Témoin", String(), TypeLoginChiffre::DepuisTexte(temoin), GU_Standard, n);
+      ASSERT_NE(n, 0u);
+      continue;
+    }
+    TOrdreReseauPossede ordre = OrdreReseauRecu(*m, TOrdreModificationUtilisateur::StaticClass()->ClassName(), &recus);
+    auto* creation = dynamic_cast<TOrdreModificationUtilisateur*>(ordre.get());
+    if (!creation || creation->Genre() != GM_Creation) continue;
+    const String login = creation->Article.LoginUtilisateur.GetValeur();
+    recus += Utf8Encode(login) + "; ";
+    if (login == temoin)
+      temoinRecu = true;
+    else if (base)
+      apres.push_back(login);
+    else
+      avant.insert(login);
+  }
+  EXPECT_FALSE(dansBase(temoin));
+  for (const String& l : logins) {
+    SCOPED_TRACE(Utf8Encode(l));
+    EXPECT_EQ((dansBase(l) ? 1 : 0) + std::count(apres.begin(), apres.end(), l), 1) << "in the base, then after it: " << recus;
+    if (avant.count(l)) {
+      EXPECT_TRUE(dansBase(l)) << "replicated before a base that does not hold it: " << recus;
+    }
+  }
+  EXPECT_TRUE(std::is_sorted(apres.begin(), apres.end(), [&](const String& x, const String& y) {
+    return std::find(logins.begin(), logins.end(), x) < std::find(logins.begin(), logins.end(), y);
+  })) << recus;
   Arreter(controleur);
 }
 

@@ -36,23 +36,29 @@ inline std::unique_ptr<essai::ClientBloquant> ConnecterSuperviseur(int APort, Ty
   return pair;
 }
 
+// The network order of the class AClasse that AMessage carries; none when it carries another
+// thing. ARecus, when given, gets the message's order number and a network order's class name.
+inline TOrdreReseauPossede OrdreReseauRecu(const essai::MessageLu& AMessage, const String& AClasse, std::string* ARecus = nullptr) {
+  // The network order follows the envelope of its message.
+  constexpr std::size_t KEnveloppe = 277;
+  if (ARecus != nullptr) *ARecus += std::to_string(AMessage.Ordre) + " ";
+  if (AMessage.Ordre != OrdreEnvoyerOrdreReseau || AMessage.Parametre.size() <= KEnveloppe) return nullptr;
+  const TBytes octets(AMessage.Parametre.begin() + KEnveloppe, AMessage.Parametre.end());
+  const String classe = NomClasseRequete(octets);
+  if (ARecus != nullptr) *ARecus += Utf8Encode(classe) + "; ";
+  if (!SameText(classe, AClasse)) return nullptr;
+  bool attendue = false;
+  return LireRequeteOrdre(octets, nullptr, attendue);
+}
+
 // The next order of the class AClasse that the controller sent APair as a network order (none when
 // nothing more comes first). ARecus, when given, gets what came meanwhile: each message's order
 // number and each network order's class name.
 inline TOrdreReseauPossede OrdreRepliqueSuivant(essai::ClientBloquant& APair, const String& AClasse, std::string* ARecus = nullptr) {
-  // The network order follows the envelope of its message.
-  constexpr std::size_t KEnveloppe = 277;
   for (;;) {
     const auto m = APair.Recevoir();
     if (!m) return nullptr;
-    if (ARecus != nullptr) *ARecus += std::to_string(m->Ordre) + " ";
-    if (m->Ordre != OrdreEnvoyerOrdreReseau || m->Parametre.size() <= KEnveloppe) continue;
-    const TBytes octets(m->Parametre.begin() + KEnveloppe, m->Parametre.end());
-    const String classe = NomClasseRequete(octets);
-    if (ARecus != nullptr) *ARecus += Utf8Encode(classe) + "; ";
-    if (!SameText(classe, AClasse)) continue;
-    bool attendue = false;
-    return LireRequeteOrdre(octets, nullptr, attendue);
+    if (TOrdreReseauPossede ordre = OrdreReseauRecu(*m, AClasse, ARecus)) return ordre;
   }
 }
 

@@ -3,7 +3,10 @@
 // its turn, and a request of another client of the same relay, sent behind it in the same write,
 // is answered first; the data server's own request sent behind its transfer is answered after it.
 // Every message the relay receives, the logins' steps and the base, reaches it whole in one
-// segment, never its first part while the rest waits for an acknowledgement.
+// segment, never its first part while the rest waits for an acknowledgement. Against a large base
+// (each identification tries every user's key off the main thread), a client behind the relay
+// identifying waits alone: a request of another client of the relay sent behind the
+// identification is answered first, and the identifying client's own next message after it.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "comm/login/OrdresLogin.h"
 #include "comm/serveur/CommandesChargementBase.h"
+#include "tests/commun/SousSanitizer.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/RelaisEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
@@ -55,9 +60,11 @@ class RelaisClients : public ControleurSV {
     PoserParametres(false);
     fs::create_directories(DossierApplication(true));
     banc::GenererBaseUtilisateursParServices(
-        Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string()), kUtilisateurs);
+        Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string()),
+        NombreUtilisateurs());
     FControleur = DemarrerAvecMotDePasseSPR(Utf8Encode(String(kMotDePasseClientsRelais)));
   }
+  virtual Integer NombreUtilisateurs() const { return kUtilisateurs; }
   // The relay reads for itself each time its socket has bytes, as soon as it has: each read that
   // does not end on a frame's end is counted in FCoupees, and every read's length kept.
   void LireParSegments(RelaisEssai& ARelais) {
@@ -126,6 +133,52 @@ TEST_F(RelaisClients, AWholeBaseTransferSuspendsItsClientAloneAndEachMessageReac
   // longer than a piece of 1024 bytes too.
   EXPECT_EQ(FCoupees, 0u) << "lectures : " << FLectures;
   EXPECT_GT(FPlusLongue, 1024u) << "lectures : " << FLectures;
+  Arreter();
+}
+
+// A base large enough that one search of the users' keys lasts far longer than a pass of the main
+// loop (fewer users in a sanitized build, whose searches are slower and whose base takes longer
+// to make).
+class RelaisGrandeBase : public RelaisClients {
+ protected:
+  Integer NombreUtilisateurs() const override { return kSousSanitizer ? 10'000 : 200'000; }
+};
+
+TEST_F(RelaisGrandeBase, AnIdentificationSuspendsItsClientAloneAndItsNextMessageWaitsForItsReply) {
+  ASSERT_FALSE(HasFailure()) << Lire(FRacine + "/erreurs");
+  RelaisEssai relais(FPort);
+  ASSERT_NE(relais.Ident, 0);
+  const Integer logue = relais.NouveauClient(1), identifie = relais.NouveauClient(2);
+  ASSERT_NE(logue, 0);
+  ASSERT_NE(identifie, 0);
+  ASSERT_TRUE(relais.LoguerComme(logue, GP_Client, kMotDePasseClientsRelais)) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(relais.Lien.Envoyer(TrameCompressee(MessageAnnonce(identifie, GP_Client))));  // not answered
+
+  // In one write: the identification of one client, the same again behind it, and a small request
+  // of the logged-in client.
+  ClientLogin etat;
+  etat.CleIdentifiants = CleIdentifiants(u"SPR", kMotDePasseClientsRelais, u"", u"");
+  const Octets bloc = etat.BlocIdentification(u"SPR");
+  TDemanderIdentification premiere, seconde;
+  premiere.Bloc = seconde.Bloc = TBytes(bloc.begin(), bloc.end());
+  TCommandeModificationChargementBase duLogue(nullptr, static_cast<Cardinal>(logue), GBD_BaseArchive);
+  ASSERT_TRUE(relais.Lien.Envoyer(Concat(Concat(RelaisEssai::TrameDemande(identifie, premiere), RelaisEssai::TrameDemande(identifie, seconde)),
+                                         RelaisEssai::TrameDemande(logue, duLogue))));
+  std::vector<std::pair<Integer, std::string>> reponses;
+  while (reponses.size() < 3) {
+    const auto m = relais.Attendre([](const MessageLu& AMessage) { return AMessage.Ordre == OrdreRepondreOrdreReseau; });
+    ASSERT_TRUE(m) << Lire(FRacine + "/erreurs");
+    const auto r = LireChargeReponse(m->Parametre);
+    ASSERT_TRUE(r);
+    reponses.emplace_back(m->Ident, Utf8Encode(r->Nom));
+    if (m->Ident == identifie) {
+      EXPECT_EQ(LireReponseIdentification(r->Corps).Resultat, LoginOk);
+    }
+  }
+  const std::string chargement = Utf8Encode(TCommandeModificationChargementBase::StaticClass()->ClassName());
+  const std::string identification = Utf8Encode(TDemanderIdentification::StaticClass()->ClassName());
+  EXPECT_EQ(reponses, (std::vector<std::pair<Integer, std::string>>{
+                          {logue, chargement}, {identifie, identification}, {identifie, identification}}));
   Arreter();
 }
 

@@ -4,9 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "foundation/support/Exception.h"
+#include "foundation/support/ExecutionEnTranches.h"
+#include "foundation/support/Format.h"
 #include "foundation/support/Stream.h"
 #include "foundation/support/ThreadPrincipal.h"
 #include "tests/commun/SansPrivileges.h"
@@ -201,6 +207,112 @@ TEST_F(GestionBaseUtilisateurs, AnExportBuiltInPlaceIsTheSameAsOneCopied) {
     EXPECT_EQ(std::string(octets.begin(), octets.begin() + 3), "abc");
     EXPECT_EQ(std::string(octets.begin() + 3, octets.end()), attendu);
   }
+}
+
+namespace {
+
+// A base of AN users and a server, its file written whole (no journal).
+void RemplirBase(TGestionBaseUtilisateurs& AGestion, int AN) {
+  TBaseXiUTI& base = *AGestion.BaseXiUTI();
+  Ref<ITransactionBase> t = base.CreerTransaction(false);
+  Serveur(base, "srv");
+  for (int i = 0; i < AN; ++i) Utilisateur(base, ("u" + std::to_string(i)).c_str(), ("Nom " + std::to_string(i)).c_str());
+  t->Valider();
+  ASSERT_TRUE(AGestion.Enregistrer());
+  ASSERT_EQ(AGestion.NetBaseUTI()->TailleJournal(), 0);
+}
+
+void Renommer(TBaseXiUTI& ABase, const char* ALogin, const String& ANom) {
+  TXiUtilisateur* t = ABase.XiUtilisateurs();
+  const Cardinal n = t->ChercherParLogin(S(ALogin));
+  TypeUtilisateur u = t->LireArticle(n);
+  u.Nom = ANom;
+  t->ModifierArticle(n, u);
+}
+
+// The export of the whole base into a stream holding "abc", a slice at a time (every pause point
+// of the export gives the thread back); AEntrePauses runs between two slices. The bytes after
+// "abc", and the pauses made.
+std::pair<std::string, int> ExportEnTranches(TGestionBaseUtilisateurs& AGestion, const std::function<void(int)>& AEntrePauses) {
+  TMemoryStream flux;
+  flux.Write("abc", 3);
+  TExecutionEnTranches e([&] { AGestion.ExporterVersFlux(&flux, false); }, std::chrono::microseconds(0));
+  int pauses = 0;
+  while (!e.Reprendre()) AEntrePauses(++pauses);
+  const TBytes& octets = flux.Bytes();
+  EXPECT_EQ(std::string(octets.begin(), octets.begin() + 3), "abc");
+  return {std::string(octets.begin() + 3, octets.end()), pauses};
+}
+
+std::string ExportEntier(TGestionBaseUtilisateurs& AGestion) {
+  TMemoryStream flux;
+  AGestion.ExporterVersFlux(&flux, false);
+  return std::string(flux.Bytes().begin(), flux.Bytes().end());
+}
+
+}  // namespace
+
+// Sliced, the export gives the bytes of a whole one: the file copied as it stands (no journal) or
+// the base written from memory (commits in the journal).
+TEST_F(GestionBaseUtilisateurs, ASlicedExportGivesTheSameBytesAsAWholeOne) {
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  ASSERT_NO_FATAL_FAILURE(RemplirBase(*g, 3000));
+  for (const bool journal : {false, true}) {
+    SCOPED_TRACE(journal);
+    if (journal) Renommer(*g->BaseXiUTI(), "u7", u"Renommé");
+    ASSERT_EQ(g->NetBaseUTI()->TailleJournal() > 0, journal);
+    const std::string entier = ExportEntier(*g);
+    const auto [tranches, pauses] = ExportEnTranches(*g, [](int) {});
+    EXPECT_GE(pauses, journal ? 2 : 1);
+    EXPECT_EQ(tranches.size(), entier.size());
+    EXPECT_TRUE(tranches == entier);
+  }
+}
+
+// A base changed between two slices is exported again from the start: the bytes are those of the
+// base as it is afterwards, never half the one and half the other; the second try is made in one
+// go, however often the base changes.
+TEST_F(GestionBaseUtilisateurs, ABaseChangedBetweenTwoSlicesIsExportedWholeAsItIsThen) {
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  ASSERT_NO_FATAL_FAILURE(RemplirBase(*g, 3000));
+  for (const bool journal : {false, true}) {
+    for (const int changements : {1, 1000}) {
+      SCOPED_TRACE(std::to_string(journal) + " " + std::to_string(changements));
+      if (journal) {
+        Renommer(*g->BaseXiUTI(), "u8", u"Au journal");
+      } else {
+        ASSERT_TRUE(g->NetBaseUTI()->Ecrire());
+      }
+      ASSERT_EQ(g->NetBaseUTI()->TailleJournal() > 0, journal);
+      int faits = 0;
+      const auto [tranches, pauses] = ExportEnTranches(*g, [&](int APause) {
+        if (faits < changements) Renommer(*g->BaseXiUTI(), "u2999", u"Changé " + IntToStr(APause + 10 * faits++));
+      });
+      EXPECT_GE(faits, 1);
+      EXPECT_TRUE(tranches == ExportEntier(*g));
+    }
+  }
+}
+
+// Released while its export waits between two slices, the pair first unwinds it.
+TEST_F(GestionBaseUtilisateurs, ReleasingThePairAbandonsAnExportWaitingBetweenTwoSlices) {
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  ASSERT_NO_FATAL_FAILURE(RemplirBase(*g, 3000));
+  Renommer(*g->BaseXiUTI(), "u1", u"Au journal");
+  TMemoryStream flux;
+  TExecutionEnTranches e([&] { g->ExporterVersFlux(&flux, false); }, std::chrono::microseconds(0));
+  ASSERT_FALSE(e.Reprendre());
+  g->Liberer();
+  EXPECT_TRUE(e.Terminee());
+  EXPECT_TRUE(e.Abandonnee());
+  EXPECT_EQ(flux.Size(), 0);
+  // A new pair exports as before.
+  g->Instancier();
+  ASSERT_EQ(g->Charger(false), RCB_Charge);
+  EXPECT_EQ(ExportEnTranches(*g, [](int) {}).first, ExportEntier(*g));
 }
 
 TEST_F(GestionBaseUtilisateurs, AFailingImportOrReplacementLeavesTheBaseAsItWas) {

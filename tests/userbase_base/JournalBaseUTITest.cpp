@@ -1,9 +1,9 @@
 // The journal of the user base: a commit is one record appended beside the file and replayed
 // after it; a process stopped at any point of an append leaves the commits acknowledged before,
-// nothing of the one cut short; the whole file is written past the threshold, at a clean stop and
-// when a commit's changes are not all described, and a journal left behind then is ignored; a
-// full disk refuses a commit and loses nothing; texts longer than the services accept are read and
-// written as they are.
+// nothing of the one cut short; the whole file is written past the threshold, at the start after a
+// stop and when a commit's changes are not all described, and a journal left behind then is
+// ignored; a full disk refuses a commit and loses nothing; texts longer than the services accept
+// are read and written as they are.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -207,7 +207,7 @@ TEST_F(JournalBaseUTI, ACommitWhoseChangesAreNotAllDescribedWritesTheWholeFile) 
   EXPECT_EQ(Relu(), attendu);
 }
 
-TEST_F(JournalBaseUTI, ACleanStopAndTheFileHandedOutHoldTheWholeBase) {
+TEST_F(JournalBaseUTI, TheFileHandedOutHoldsTheWholeBaseAStopLeavesTheJournalTheNextStartFoldsIn) {
   Ref<TGestionBaseUtilisateurs> g = Gestion();
   ASSERT_EQ(g->Charger(true), RCB_Cree);
   Utilisateur(*g->BaseXiUTI(), "alice", "Alice");
@@ -218,9 +218,20 @@ TEST_F(JournalBaseUTI, ACleanStopAndTheFileHandedOutHoldTheWholeBase) {
   EXPECT_FALSE(JournalPresent());
   Utilisateur(*g->BaseXiUTI(), "bob", "Bob");
   ASSERT_TRUE(JournalPresent());
+  const std::string fichier = Octets(kBase);
+  const std::string journal = Octets(kJournal);
   const std::vector<TBytes> attendu = Etat(*g->BaseXiUTI());
+  // A stop closes the two as they are (a large base is not written whole then): the journal's
+  // commit is replayed after the file.
   g->Liberer();
+  EXPECT_EQ(Octets(kBase), fichier);
+  EXPECT_EQ(Octets(kJournal), journal);
+  EXPECT_EQ(Relu(), attendu);
+  // The next start writes the file whole after its load: the file alone holds the base again.
+  g->Instancier();
+  ASSERT_EQ(g->Charger(true), RCB_Charge);
   EXPECT_FALSE(JournalPresent());
+  g->Liberer();
   EXPECT_EQ(Relu(), attendu);
 }
 
@@ -241,8 +252,13 @@ TEST_F(JournalBaseUTI, ATextOverTheServicesBoundsIsReadAndWrittenAsItIs) {
   const std::string journal = Octets(kJournal);
   const std::vector<TBytes> attendu = Etat(b);
   g->Liberer();
-  EXPECT_FALSE(JournalPresent());
   EXPECT_TRUE(Relu() == attendu);  // compared whole, never printed
+  // Written whole as the next start does.
+  g->Instancier();
+  ASSERT_EQ(g->Charger(true), RCB_Charge);
+  g->Liberer();
+  EXPECT_FALSE(JournalPresent());
+  EXPECT_TRUE(Relu() == attendu);
   {
     Paire p(*FInstanciateur);
     p.Net->LireBaseDepuisFichiers(Chemin(kBase), {GOF_LectureSeule});

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "application/dossiers/DossierSpecial.h"
 #include "application/messages/MessagesSimples.h"
@@ -16,9 +17,11 @@
 #include "foundation/serialisation/EResultat.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Encodage.h"
+#include "foundation/support/ExecutionEnTranches.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
 #include "foundation/support/ResourceString.h"
+#include "store/fichier/FichierNetBase.h"
 #include "store/netbase/NetException.h"
 #include "userbase/gestion/VerrouillageFichierUTI.h"
 #include "userbase/tables/XiAffectationUtilisateur.h"
@@ -84,12 +87,19 @@ void TGestionBaseUtilisateurs::Instancier() {
 }
 
 void TGestionBaseUtilisateurs::Liberer() {
+  // An export waiting between two slices is unwound while the pair it reads still lives.
+  while (!FExportsEnTranches.empty()) {
+    TExecutionEnTranches* execution = FExportsEnTranches.back();
+    if (execution == TExecutionEnTranches::Courante()) break;
+    execution->Abandonner();
+    std::erase(FExportsEnTranches, execution);
+  }
   if (FGestionnaireInvocateurs != nullptr && (FBase || FNetBase))
     FGestionnaireInvocateurs->GetInvocateur<TEvenementLiberationBaseUtilisateurs>()->Instance()(nullptr, FBase.get(), FNetBase.get());
   if (FNetBase) {
-    // The file written whole at a clean stop: the next start has no journal to replay, and the
-    // file alone holds the whole base for whoever reads it.
-    if (FNetBase->TailleJournal() > 0) FNetBase->Ecrire();
+    // The file and its journal are closed as they are: every commit is already on the disk, in
+    // one or the other, and whoever reads the file replays the journal after it. Writing a large
+    // base whole here would hold a stop for seconds; the next start writes it whole after its load.
     try {
       FNetBase->FermerBase();
     } catch (const Exception&) {
@@ -196,6 +206,39 @@ bool TGestionBaseUtilisateurs::Enregistrer() {
 }
 
 void TGestionBaseUtilisateurs::ExporterVersFlux(TStream* AFlux, bool ASansUtilisateurs) {
+  TExecutionEnTranches* execution = TExecutionEnTranches::Courante();
+  if (execution == nullptr || ASansUtilisateurs) {
+    // The servers alone are few: made in one go.
+    const TExecutionEnTranches::TSansPause dUnCoup;
+    Exporter(AFlux, ASansUtilisateurs);
+    return;
+  }
+  // A slice at a time: the pair is not released while the export waits between two slices (its
+  // release abandons it first), and a base changed meanwhile has its export made again from the
+  // start, at last in one go.
+  FExportsEnTranches.push_back(execution);
+  const auto retirer = [this, execution] { std::erase(FExportsEnTranches, execution); };
+  const Int64 debut = AFlux->Position();
+  try {
+    for (int essai = 1;; ++essai) {
+      try {
+        std::optional<TExecutionEnTranches::TSansPause> dUnCoup;
+        if (essai == kEssaisExportEnTranches) dUnCoup.emplace();
+        Exporter(AFlux, ASansUtilisateurs);
+        break;
+      } catch (const EImageChangee&) {
+        AFlux->SetSize(debut);
+        AFlux->SetPosition(debut);
+      }
+    }
+  } catch (...) {
+    retirer();
+    throw;
+  }
+  retirer();
+}
+
+void TGestionBaseUtilisateurs::Exporter(TStream* AFlux, bool ASansUtilisateurs) {
   auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), AFlux, false);
   if (ASansUtilisateurs) {
     // A copy of the base without users, groups, assignments nor online accounts.

@@ -8,9 +8,13 @@
 // An unreadable file is never overwritten: it is renamed aside under a dated name (given in the
 // message) before a new file is made; a file of a later version or of another product is left
 // untouched (result 3). A merge runs in one base transaction, and a replacing import reads into a
-// temporary pair first: a failing merge or import leaves the live base as it was.
+// temporary pair first: a failing merge or import leaves the live base as it was. The whole base
+// exported in a sliced work is exported a slice at a time, the base free to change between two
+// slices: an export that finds it changed begins again in one go, so that what it
+// gives is the base as it was at one moment.
 // Main thread only.
 #include <memory>
+#include <vector>
 
 #include "foundation/invocation/InvocateurMultiple.h"
 #include "foundation/objets/ObjetInterfacable.h"
@@ -20,6 +24,7 @@
 #include "userbase/notification/AccesBaseUtilisateurs.h"
 
 struct IDossierSpecial;
+class TExecutionEnTranches;
 
 #define SOLVARA_EVENEMENT_BU(Nom, ...) \
   struct Nom##_Marque;                 \
@@ -124,6 +129,15 @@ class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBa
  private:
   // The unreadable file renamed aside under a dated name; false with the message when it cannot be.
   bool MettreDeCote(String& ANouveauNom, String& AMessage);
+  // The export itself, once.
+  void Exporter(TStream* AFlux, bool ASansUtilisateurs);
+
+  // A sliced export (ExecutionEnTranches.h) that found the base changed is made again in one go:
+  // a base that changes again and again (a login that records itself) costs one whole export and
+  // the slices made before the change, never more.
+  static constexpr int kEssaisExportEnTranches = 2;
+  // The sliced works exporting the base now (waiting between two slices, or running).
+  std::vector<TExecutionEnTranches*> FExportsEnTranches;
 
   Ref<IInstanciateurBasesUTI> FInstanciateur;
   String FNomFichier;

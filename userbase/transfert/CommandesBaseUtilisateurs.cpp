@@ -42,6 +42,13 @@ String NomSansDossier(const String& AChemin) {
   return p == String::npos ? AChemin : AChemin.substr(p + 1);
 }
 
+// The base just exported for AIdentConnexion holds every change made so far: their replications
+// still waiting to be sent would reach that connection a second time, behind its base.
+void BaseExportee(Integer AIdentConnexion, bool AServeursSeulement) {
+  Ref<IServeur> serveur;
+  if (EssayerObtenirIServeur(serveur) && serveur) serveur->ChangementsDansBaseExportee(AIdentConnexion, AServeursSeulement);
+}
+
 }  // namespace
 
 TMemoryStream* TCommandeRecupererBaseUtilisateurs::FluxBase() {
@@ -66,6 +73,7 @@ Ref<IResultat> TCommandeRecupererBaseUtilisateurs::TraiterOrdre() {
 
 Ref<IResultat> TCommandeRecupererBaseUtilisateurs::Exporter() {
   ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(FluxBase(), ServeursSeulement);
+  BaseExportee(IdentConnexion(), ServeursSeulement);
   return nullptr;
 }
 
@@ -106,6 +114,7 @@ void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateu
   const Int64 taille = compte.Fermer();
   if (taille < 0) throw Exception(CommandesBaseUtilisateurs_RS_BaseTropGrande);
   taillePrecedente = taille;
+  BaseExportee(IdentConnexion(), ServeursSeulement);
 }
 
 void TCommandeRecupererBaseUtilisateurs::DeserialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {

@@ -5,6 +5,7 @@
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/ip/CommunicationTcpServeur.h"
 #include "comm/serveur/Serveur.h"
+#include "foundation/support/ExecutionEnTranches.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Timer.h"
 
@@ -15,6 +16,9 @@ TTourTransfertsBase* GTourPublie = nullptr;
 // The main loop's share left to the rest: a turn's part on the main thread is followed by three
 // times as long without a turn.
 constexpr int KAttenteParPartDuTour = 3;
+// The longest a slice of a reply holds the main loop (beyond it, the export pauses at its next
+// article).
+constexpr std::chrono::milliseconds KTranche{20};
 
 TCommunicationTcpServeur* ServeurTcp() {
   Ref<IServeur> serveur;
@@ -28,6 +32,8 @@ TTourTransfertsBase::TTourTransfertsBase() = default;
 
 TTourTransfertsBase::~TTourTransfertsBase() {
   if (GTourPublie == this) GTourPublie = nullptr;
+  // A reply still being made is unwound (its connection let go by its end).
+  FExecution.reset();
   // The connections held are let go: their frames are read again.
   TCommunicationTcpServeur* tcp = ServeurTcp();
   for (const TTransfert& t : FAttente)
@@ -55,7 +61,7 @@ bool TTourTransfertsBase::Prendre(TOrdreReseau& ARequete, std::function<TOrdreRe
 }
 
 void TTourTransfertsBase::Servir() {
-  while (!FEnCours && !FAttente.empty()) {
+  while (!FEnCours && !FExecution && !FAttente.empty()) {
     const auto maintenant = std::chrono::steady_clock::now();
     if (maintenant < FProchain) {
       if (!FMinuterie) {
@@ -86,14 +92,53 @@ bool TTourTransfertsBase::Tour(TTransfert& ATransfert) {
     tcp->AbandonnerQueue(haut);
     return false;
   }
+  FEnCours = true;
+  FPartDuTour = {};
+  // The reply made a slice at a time, the loop going on between two (the export gives the thread
+  // back between articles, ExecutionEnTranches.h).
+  FExecution = std::make_unique<TExecutionEnTranches>(
+      [this, transfert = std::make_shared<TTransfert>(std::move(ATransfert))] { Repondre(*transfert); }, KTranche);
+  Poursuivre();
+  return true;
+}
+
+void TTourTransfertsBase::Poursuivre() {
   const auto debut = std::chrono::steady_clock::now();
+  bool finie = true;
+  try {
+    finie = FExecution->Reprendre();
+  } catch (...) {
+    // Repondre keeps its failures: nothing more to answer.
+  }
+  const auto fin = std::chrono::steady_clock::now();
+  FPartDuTour += fin - debut;
+  if (!finie) {
+    // The next slice once the loop has gone round whole, its idle services (the owner's console
+    // among them) run: a call posted now would be handled before the loop ever found its queue
+    // empty, and those services would wait for the whole export.
+    if (!FReprise) {
+      FReprise = std::make_unique<TTimer>();
+      FReprise->SetInterval(1);
+      FReprise->SetOnTimer([this] {
+        FReprise->SetEnabled(false);
+        if (FExecution) Poursuivre();
+      });
+    }
+    FReprise->SetEnabled(true);
+    return;
+  }
+  FExecution.reset();
+  FProchain = fin + KAttenteParPartDuTour * FPartDuTour;
+  if (!FEnCours && !FAttente.empty()) Servir();
+}
+
+void TTourTransfertsBase::Repondre(TTransfert& ATransfert) {
   TOrdreReseauPossede reponse;
   try {
     reponse = ATransfert.Faire();
   } catch (const std::exception& e) {
     reponse = TOrdreReseauPossede(Creer<TOrdreDeclencherException>(e, ATransfert.Interlocuteur));
   }
-  FEnCours = true;
   reponse->ApresEnvoiReponseLongue = [this, vivant = std::weak_ptr<bool>(FVivant), suspendue = ATransfert.Suspendue] {
     if (!vivant.expired()) Fin(suspendue);
   };
@@ -107,9 +152,6 @@ bool TTourTransfertsBase::Tour(TTransfert& ATransfert) {
     reponse->ApresEnvoiReponseLongue = nullptr;
     Fin(ATransfert.Suspendue);
   }
-  const auto fin = std::chrono::steady_clock::now();
-  FProchain = fin + KAttenteParPartDuTour * (fin - debut);
-  return true;
 }
 
 void TTourTransfertsBase::Fin(Integer ASuspendue) {

@@ -6,12 +6,17 @@
 // time, and its next frames wait behind it. A client behind a relay is suspended alone: the relay's
 // messages for it wait, and those for its other clients are handled meanwhile. At its turn the
 // reply is filled on the main thread (the export reads the base, which only the main thread may
-// change), then framed, compressed and enveloped on a worker thread and queued for its
-// connection; the next turn comes once that reply is queued, and no sooner than three times the
-// main thread's part of the last turn after it, so that transfers asked again and again take at
-// most a quarter of the main loop. A peer whose send queue (its relay's, for a client behind one)
-// still holds more than QueueMaxOctets at its turn (it has not read its last long reply) is let
-// go then, as its queue's bound would once the new reply joined it, without the export.
+// change) a slice of at most about 20 ms at a time, the loop going round whole between two, its
+// idle services included (the base may change meanwhile: the export then begins again,
+// GestionBaseUtilisateurs.h; the changes it holds that are still to be replicated skip that
+// connection, IServeur::ChangementsDansBaseExportee), then framed,
+// compressed and enveloped on a worker thread and queued for its connection, what is sent to that
+// connection after the export waiting behind it; the next turn comes once that reply is queued,
+// and no sooner than three times the main thread's part of the last turn after it, so that
+// transfers asked again and again take at most a quarter of the main loop. A peer whose send
+// queue (its relay's, for a client behind one) still holds more than QueueMaxOctets at its turn
+// (it has not read its last long reply) is let go then, as its queue's bound would once the new
+// reply joined it, without the export.
 //
 // Made, used and freed on the main thread; published while the controller's user base lives.
 #include <chrono>
@@ -22,6 +27,7 @@
 
 #include "comm/ordres/OrdreReseau.h"
 
+class TExecutionEnTranches;
 class TTimer;
 
 class TTourTransfertsBase {
@@ -61,13 +67,22 @@ class TTourTransfertsBase {
     std::function<TOrdreReseauPossede()> Faire;
   };
   void Servir();
-  // Runs one transfer's turn: false when it was dropped without one.
+  // Begins one transfer's turn: false when it was dropped without one.
   bool Tour(TTransfert& ATransfert);
+  // The next slice of the turn's reply; once it is made, when the next turn may come.
+  void Poursuivre();
+  // The reply made and handed to the sender (run a slice at a time).
+  void Repondre(TTransfert& ATransfert);
   void Fin(Integer ASuspendue);
 
   std::deque<TTransfert> FAttente;
   bool FEnCours = false;
   std::chrono::steady_clock::time_point FProchain{};
   std::unique_ptr<TTimer> FMinuterie;
+  // The turn's reply being made, and the main thread's part of it so far.
+  std::unique_ptr<TExecutionEnTranches> FExecution;
+  // Brings the next slice once the loop went round (its idle services included).
+  std::unique_ptr<TTimer> FReprise;
+  std::chrono::steady_clock::duration FPartDuTour{};
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };

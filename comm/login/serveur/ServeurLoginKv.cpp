@@ -18,8 +18,9 @@ void TServeurLoginKv::ModifierClientConnecte(const TypeClientIP& AClient, bool A
 }
 
 Integer TServeurLoginKv::Suspendre(Integer AIdentConnexion) {
+  // A client behind a relay waits alone: the relay's other clients are served meanwhile.
   TCommunicationTcpServeur* tcp = TKvClientServeur::CommunicationTcpDe(FServeur.get());
-  return tcp ? tcp->SuspendreConnexionDe(AIdentConnexion) : 0;
+  return tcp ? tcp->SuspendreClient(AIdentConnexion) : 0;
 }
 
 void TServeurLoginKv::Reprendre(Integer AIdentSuspendu) {

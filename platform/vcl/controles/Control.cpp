@@ -362,6 +362,18 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
         AEvenement->accept();
         return true;
       }
+      // A letter or digit typed with Alt (not AltGr) that no control took is a system character:
+      // never typed into the field. A character the layout composes with it (another letter than
+      // the key's own) is typed.
+      const auto etat = static_cast<TShiftState>(message.LParam);
+      const auto touche = static_cast<uint16_t>(message.WParam);
+      const QString texte = cle->text();
+      const bool texteDeLaTouche = texte.isEmpty() || (texte.size() == 1 && texte.at(0).toUpper().unicode() == touche);
+      if (type == QEvent::KeyPress && message.Result == 0 && (etat & ssAlt) != 0 && (etat & ssCtrl) == 0 &&
+          ((touche >= 'A' && touche <= 'Z') || (touche >= '0' && touche <= '9')) && texteDeLaTouche) {
+        AEvenement->accept();
+        return true;
+      }
       if (type == QEvent::KeyPress && message.Result == 0 && !cle->text().isEmpty()) {
         for (QChar c : cle->text()) {
           TMessage caractere{WM_CHAR, c.unicode(), 0, 0};

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/controles/FiltreSouris.h"
 #include "platform/vcl/controles/Moniteurs.h"
 #include "platform/vcl/graphique/GraphiquesQt.h"
 
@@ -207,7 +208,20 @@ int TCustomForm::ShowModal() {
       desactivees.push_back(forme);
     }
   const auto vivante = [](TCustomForm* AForme) { return std::find(Formes().begin(), Formes().end(), AForme) != Formes().end(); };
+  // A press on a window it disabled leaves the keyboard here: the windowing system activates the
+  // window pressed, and the activation comes back at once (to the innermost modal form, the only
+  // one enabled).
+  const int filtre = InstallerFiltreSouris([this](unsigned AMessage, TWinControl* ACible, TPoint) {
+    const bool pression = AMessage == WM_LBUTTONDOWN || AMessage == WM_RBUTTONDOWN || AMessage == WM_MBUTTONDOWN ||
+                          AMessage == WM_LBUTTONDBLCLK || AMessage == WM_RBUTTONDBLCLK || AMessage == WM_MBUTTONDBLCLK;
+    if (!pression || ACible == nullptr || !Visible() || !Enabled()) return false;
+    TWinControl* haut = ACible;
+    while (haut->Parent() != nullptr) haut = haut->Parent();
+    if (haut != this && !haut->Enabled()) Handle()->activateWindow();
+    return false;
+  });
   const auto terminer = [&] {
+    RetirerFiltreSouris(filtre);
     FModal = false;
     Hide();
     for (TCustomForm* forme : desactivees)

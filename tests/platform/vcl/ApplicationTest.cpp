@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,29 @@ TEST(Application, FalseIdleAnswerRunsTheIdleCycleAgainWithoutAMessage) {
   EXPECT_FALSE(garde.Declenche);
   EXPECT_EQ(idles, 5);
   EXPECT_EQ(queueVide, 5) << "the empty-queue hook runs before every idle cycle";
+}
+
+TEST(Application, CallsThatNeverStopComingStillLetTheIdleCycleRun) {
+  TApplication application;
+  TGardeDelai garde(application);
+  // Each call posts the next: the loop never finds its queue empty.
+  int appels = 0;
+  std::function<void()> appel = [&] {
+    ++appels;
+    TApplication::PosterAppel(appel);
+  };
+  TApplication::PosterAppel(appel);
+  int idles = 0;
+  int queueVide = 0;
+  application.SetOnQueueVide([&] { ++queueVide; });
+  application.SetOnIdle([&](bool&) {
+    if (++idles == 3) application.Terminate();
+  });
+  application.Run();
+  EXPECT_FALSE(garde.Declenche) << "the idle cycle waited for the calls to stop";
+  EXPECT_EQ(idles, 3);
+  EXPECT_EQ(queueVide, 3);
+  EXPECT_GT(appels, 3);
 }
 
 TEST(Application, ExceptionOfAPostedCallOrOfTheIdleCycleGoesToTheHandlerAndTheLoopGoesOn) {

@@ -1,8 +1,8 @@
 #pragma once
 // The entry fields laid over a spot of a control during an in-place entry: a borderless text, time
-// or integer edit, hidden until placed, that ends the entry on its keys (Escape cancels, the
-// validation function's keys validate) and when it loses the focus. The control it is laid over is
-// its parent. Main thread only.
+// or integer edit, or a check box, hidden until placed, that ends the entry on its keys (Escape
+// cancels, the validation function's keys validate) and when it loses the focus. The control it is
+// laid over is its parent. Main thread only.
 #include "platform/vcl/standard/Edit.h"
 #include "ui/controls/saisie/GestionSaisies.h"
 #include "ui/controls/saisie/KvEditEntier.h"
@@ -104,4 +104,32 @@ class TChampsSaisieEntier : public TChampsSaisie<TKvEditEntier> {
 
  protected:
   bool FlechesVerticales() const override { return true; }
+};
+
+// A check mark over a cell: Space (or a press on it) turns it on or off, the validation function's
+// keys validate, Escape cancels; it validates when another control of its window takes the focus.
+class TChampsSaisieCoche : public TWinControl, public IControleDynamiqueSaisie {
+  INTERFACES_COMPOSANT(TChampsSaisieCoche, IControleDynamiqueSaisie)
+
+ public:
+  explicit TChampsSaisieCoche(TWinControl* AControle);
+
+  TypeFnToucheValidation FnTouche;
+  TypeToucheDeValidation ToucheValidation = TypeToucheDeValidation::tvAucune;
+  bool Coche() const { return FCoche; }
+  void SetCoche(bool AValeur);
+  void Basculer() { SetCoche(!FCoche); }
+  // Hidden for an empty rectangle; else placed over it and focused when it can be.
+  void Placer(const TRect& ARect);
+
+  bool EstVisible() override { return Visible(); }
+  TWinControl* GetHandle() override { return this; }
+  bool EstVide() override { return false; }
+  void WndProc(TMessage& AMessage) override;
+
+ protected:
+  void Paint(TCanvas& ACanvas) override;
+
+ private:
+  bool FCoche = false;
 };

@@ -1,7 +1,10 @@
 #include "ui/controls/saisie/GestionSaisies.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/vcl/Application.h"
+#include "platform/vcl/controles/EntreeSynthetique.h"
 #include "platform/vcl/controles/FiltreSouris.h"
 
 namespace {
@@ -12,6 +15,7 @@ struct TEtatGlobal {
   IControleDynamiqueSaisie* Controle = nullptr;
   int Filtre = 0;
   std::function<bool()> EstEnSaisie;
+  std::optional<TClicDeSortie> Clic;
 };
 
 TEtatGlobal& Global() {
@@ -22,6 +26,33 @@ TEtatGlobal& Global() {
 bool EstEnSaisieParDefaut() {
   IControleDynamiqueSaisie* controle = Global().Controle;
   return controle != nullptr && controle->EstVisible();
+}
+
+// The down message of a press's button (a double press is a press); 0 for any other message.
+unsigned MessagePression(unsigned AMessage) {
+  switch (AMessage) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return WM_LBUTTONDOWN;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: return WM_RBUTTONDOWN;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: return WM_MBUTTONDOWN;
+    default: return 0;
+  }
+}
+
+// The press and its release, posted to the control under the point now.
+void RejouerClic(const TClicDeSortie& AClic) {
+  if (TSingletonGestionSaisies::EstEnSaisie()) return;
+  TWinControl* cible = WindowFromPoint(AClic.Point);
+  if (cible == nullptr || !cible->Enabled() ||
+      cible->Perform(WM_NCHITTEST, 0, MAKELPARAM(AClic.Point.X, AClic.Point.Y)) != HTCLIENT)
+    return;
+  const TPoint point = cible->ScreenToClient(AClic.Point);
+  const WPARAM bouton = AClic.Message == WM_LBUTTONDOWN ? MK_LBUTTON : AClic.Message == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON;
+  // Each down message has its up message next to it.
+  cible->PostMessage(AClic.Message, bouton, MAKELPARAM(point.X, point.Y));
+  cible->PostMessage(AClic.Message + 1, 0, MAKELPARAM(point.X, point.Y));
 }
 
 }  // namespace
@@ -56,10 +87,18 @@ void TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(IControleDynamiqu
   global.Controle = AControle;
   if (AControle == nullptr) return;
   global.Etat = TEtatSaisie::esInit;
+  global.Clic.reset();
   global.Filtre = InstallerFiltreSouris(&CrochetSourisSaisie);
 }
 
 IControleDynamiqueSaisie* TSingletonGestionSaisies::ControleDynamiqueSaisie() { return Global().Controle; }
+
+std::optional<TClicDeSortie> TSingletonGestionSaisies::ClicDeSortie() { return Global().Clic; }
+
+void TSingletonGestionSaisies::RejouerClicDeSortie() {
+  const std::optional<TClicDeSortie> clic = std::exchange(Global().Clic, std::nullopt);
+  if (clic) TApplication::PosterAppel([clic = *clic] { RejouerClic(clic); });
+}
 
 void TSingletonGestionSaisies::SetImplementationEstEnSaisie(std::function<bool()> AImplementation) {
   Global().EstEnSaisie = std::move(AImplementation);
@@ -103,7 +142,13 @@ bool CrochetSourisSaisie(unsigned AMessage, TWinControl* ACible, TPoint APoint) 
   if (!visee) return false;
   IControleDynamiqueSaisie* controle = TSingletonGestionSaisies::ControleDynamiqueSaisie();
   if (controle == nullptr || EstDansChampSaisie(ACible, controle->GetHandle())) return false;
-  if (TSingletonGestionSaisies::EstEnSaisie()) TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie::esValidationParClickAilleurs);
+  if (TSingletonGestionSaisies::EstEnSaisie()) {
+    // The press that ends it is kept, for a caller that lets it act once the value is dealt with
+    // (the focus it gave the control under it may have validated the entry first).
+    const unsigned pression = MessagePression(AMessage);
+    if (pression != 0 && !Global().Clic) Global().Clic = TClicDeSortie{pression, APoint};
+    TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie::esValidationParClickAilleurs);
+  }
   return true;
 }
 
@@ -140,9 +185,14 @@ bool ValiderParRetourOuTabulation(uint16_t AKey, TShiftState AShift, bool AuDebu
 }
 
 bool ValiderCelluleListe(uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche) {
-  if (!ClasserToucheDeValidation({VK_RETURN, VK_TAB, VK_RIGHT}, AKey, AShift, AuDebut, ALaFin, ATouche)) return false;
-  ATouche = TypeToucheDeValidation::tvRetour;
-  return true;
+  return ClasserToucheDeValidation({VK_RETURN, VK_TAB, VK_RIGHT}, AKey, AShift, AuDebut, ALaFin, ATouche);
+}
+
+TypeFnToucheValidation AvecTabulations(const TypeFnToucheValidation& AFnTouche) {
+  return [AFnTouche](uint16_t AKey, TShiftState AShift, bool AuDebut, bool ALaFin, TypeToucheDeValidation& ATouche) {
+    if (AKey == VK_TAB && (AShift & (ssCtrl | ssAlt)) == 0) return ClasserToucheDeValidation({VK_TAB}, AKey, AShift, AuDebut, ALaFin, ATouche);
+    return AFnTouche ? AFnTouche(AKey, AShift, AuDebut, ALaFin, ATouche) : ValiderParRetour(AKey, AShift, AuDebut, ALaFin, ATouche);
+  };
 }
 
 bool TraiterToucheSaisie(TWinControl* AChamp, uint16_t& AKey, TShiftState AShift, bool AuDebut, bool ALaFin,

@@ -214,6 +214,10 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool EditionEnCours() const { return FEditionEnCours; }
   bool DansBoucleEdition() const { return FDansBoucleEdition; }
   TListCoord CelluleEditee() const { return FCelluleEditee; }
+  // The cell being edited was reached from the keyboard: a key opened its loop, or a key of the cell
+  // before moved to it (a press opens only the loop's first cell). An edit procedure then asks for
+  // a value (a check mark is set with Space) rather than act on the press.
+  bool CelluleAtteinteAuClavier() const { return FEditionEnCours && FCelluleAuClavier; }
   bool SuppressionParTouche() const { return FSuppressionParTouche; }
 
   // The owner's answers: each request may refuse (unassigned: yes), then the notification follows.
@@ -414,6 +418,17 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool FDansBoucleEdition = false;
   TListCoord FCelluleEditee{-1, -1};
   bool FSuppressionParTouche = false;
+  // A key opened the editing loop under way; the loop's next edit is its first; the cell edited
+  // now was reached from the keyboard.
+  bool FOuvertureAuClavier = false;
+  bool FPremiereCellule = false;
+  bool FCelluleAuClavier = false;
+  // The row whose focus mark the last paint drew (-1: none).
+  int FLigneMarquee = -1;
+  // The row the focus mark goes on: the first selected one, else the current one (-1: none, or
+  // the list has not the focus, or a cell is being edited).
+  int LigneMarqueFocus() const;
+  void DessinerMarqueFocus(TCanvas& ACanvas);
   // Typed search: the time of the last key (milliseconds).
   int64_t FDerniereFrappe = -1000000;
   // The drag: its pending start, the ghost showing.

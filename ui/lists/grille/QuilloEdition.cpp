@@ -15,7 +15,11 @@ void TQuilloCustomAbstractList::ContinuerEdition(TListCoord ACell, TypeToucheDeV
 void TQuilloCustomAbstractList::ContinuerEditionParDefaut(TypeToucheDeValidation AToucheFinale, TListCoord& AOffset) const {
   AOffset = TListCoord{0, 0};
   if (CreationEnCours()) {
-    if (AToucheFinale == TypeToucheDeValidation::tvRetour || AToucheFinale == TypeToucheDeValidation::tvTabulationAvant) AOffset.X = 1;
+    switch (AToucheFinale) {
+      case TypeToucheDeValidation::tvRetour: case TypeToucheDeValidation::tvTabulationAvant: case TypeToucheDeValidation::tvFlecheDroite: AOffset.X = 1; break;
+      case TypeToucheDeValidation::tvTabulationArriere: AOffset.X = -1; break;
+      default: break;
+    }
     return;
   }
   switch (AToucheFinale) {
@@ -49,6 +53,9 @@ void TQuilloCustomAbstractList::EditerCellule(int ANumero, TListCoord ACell, boo
                                               bool AModification) {
   BlanchirCellule(ACell);
   FEditionEnCours = true;
+  // The loop's first cell is the one its press or key opened; the others are reached by a key.
+  FCelluleAuClavier = FOuvertureAuClavier || !FPremiereCellule;
+  FPremiereCellule = false;
   if (AModification) {
     SuspendreHints();
     FCelluleEditee = ACell;
@@ -59,6 +66,7 @@ void TQuilloCustomAbstractList::EditerCellule(int ANumero, TListCoord ACell, boo
     ~TFin() {
       Liste.FCelluleEditee = TListCoord{-1, -1};
       Liste.FEditionEnCours = false;
+      Liste.FCelluleAuClavier = false;
       if (Modification) Liste.RestaurerHints();
     }
   } fin{*this, AModification};
@@ -103,29 +111,39 @@ void TQuilloCustomAbstractList::BoucleCreation(TListCoord ACell) {
   {
     TFinBoucle fin{FOperationEnCours, FDansBoucleEdition, [this] { FOptions = TListOptions((FOptions & ~goEditing) | goRangeSelect); }};
     bool continuer = true;
+    FPremiereCellule = true;
     while (continuer) {
       ViderSelection();
       int rang = 1;
+      // The way the last key went: a column that cannot be edited is passed that way.
+      int sens = 1;
       bool editable = false;
+      // The key that ended the last cell (the edit of the next one may read it).
+      TypeToucheDeValidation touche = TypeToucheDeValidation::tvRetour;
       while (continuer) {
-        TypeToucheDeValidation touche = TypeToucheDeValidation::tvRetour;
         if (rang < 1 || rang > NbColonnesEdition()) break;
         const int numero = ColonneEditionAuRang(rang);
         if (numero < 1 || numero > NbColonnesEdition()) break;
         TListCoord cellule{FCurrent.X, FFixedRows - 1};
         const int affiche = RangAfficheColonne(numero);
-        if (affiche > 0 && ColonneEditable(numero)) {
-          editable = true;
-          cellule.X = affiche - 1;
-          DeplacerCourant(cellule.X, cellule.Y, true);
-          RendreVisible(cellule);
-          Update();
-          EditerCellule(numero, cellule, continuer, touche, false);
+        if (affiche <= 0 || !ColonneEditable(numero)) {
+          rang += sens;
+          // Back before the first rank: the first column that can be edited.
+          if (rang < 1) rang = 1, sens = 1;
+          continue;
         }
+        editable = true;
+        cellule.X = affiche - 1;
+        DeplacerCourant(cellule.X, cellule.Y, true);
+        RendreVisible(cellule);
+        Update();
+        EditerCellule(numero, cellule, continuer, touche, false);
         if (continuer) {
           TListCoord decalage;
           ContinuerEdition(cellule, touche, decalage);
-          rang += decalage.X;
+          if (decalage.X != 0) sens = decalage.X > 0 ? 1 : -1;
+          // Back from the first rank: that cell again (only a move past the last one ends the row).
+          rang = std::max(1, rang + decalage.X);
         }
       }
       if (!editable) continuer = false;
@@ -168,6 +186,7 @@ void TQuilloCustomAbstractList::ModifierColonnes(TListCoord ACell) {
   };
   bool continuer = editableAuRang(rang);
   FDansBoucleEdition = true;
+  FPremiereCellule = true;
   TypeToucheDeValidation touche = TypeToucheDeValidation::tvRetour;
   TListCoord cellule = ACell;
   while (continuer) {

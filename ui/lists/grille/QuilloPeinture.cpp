@@ -59,7 +59,28 @@ void TQuilloCustomAbstractList::Paint(TCanvas& ACanvas) {
   if (h.GridBoundary < infos.LimiteFixesDroite) ACanvas.FillRect(Rect(h.GridBoundary, 0, infos.LimiteFixesDroite, v.GridBoundary));
   if (v.GridBoundary < v.GridExtent) ACanvas.FillRect(Rect(0, v.GridBoundary, h.GridExtent, v.GridExtent));
   if (FSkinnee && (FQuilloOptions & AvecCreation) != 0 && !CreationEnCours()) DessinerLibelleCreation(ACanvas, infos);
+  DessinerMarqueFocus(ACanvas);
   if (FLigneXorVisible) DessinerLigneXor(ACanvas, infos);
+}
+
+int TQuilloCustomAbstractList::LigneMarqueFocus() const {
+  if (FEditionEnCours || FRowCount <= FFixedRows || !Focused()) return -1;
+  if (!FSelection.empty()) return std::min(PremiereLigneSelectionnee() + FFixedRows - 1, FRowCount - 1);
+  return FCurrent.Y >= FFixedRows && FCurrent.Y < FRowCount ? FCurrent.Y : -1;
+}
+
+void TQuilloCustomAbstractList::DessinerMarqueFocus(TCanvas& ACanvas) {
+  // A dotted frame round the row the keys act on while the list has the keyboard. When that row
+  // changed since the last paint, both rows are painted again (the old one loses its frame).
+  const int ligne = LigneMarqueFocus();
+  if (ligne != FLigneMarquee) {
+    if (FLigneMarquee >= 0 && FLigneMarquee < FRowCount) InvaliderLigne(FLigneMarquee);
+    if (ligne >= 0) InvaliderLigne(ligne);
+    FLigneMarquee = ligne;
+  }
+  if (ligne < 0) return;
+  const TRect rangee = BoxRect(0, ligne, FColCount - 1, ligne);
+  if (rangee.Width() > 0 && rangee.Height() > 0) ACanvas.DrawFocusRect(rangee);
 }
 
 void TQuilloCustomAbstractList::DessinerLignes(TCanvas& ACanvas, const TInfosDessinListe& AInfos, const TZone& Z) {

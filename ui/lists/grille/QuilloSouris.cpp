@@ -81,11 +81,13 @@ void TQuilloCustomAbstractList::WndProc(TMessage& AMessage) {
     case WM_SETFOCUS:
       TWinControl::WndProc(AMessage);
       InvaliderBlocCourant();
+      if (LigneMarqueFocus() >= 0) InvaliderLigne(LigneMarqueFocus());
       return;
     case WM_KILLFOCUS:
       TWinControl::WndProc(AMessage);
       if (FFantome && FFantome->Visible() && !FFantome->Focused()) FermerFantome();
       InvaliderBlocCourant();
+      if (FLigneMarquee >= 0) InvaliderLigne(FLigneMarquee);
       return;
     case CM_MOUSEENTER:
       if (OnMouseEnter) OnMouseEnter(this);
@@ -482,6 +484,11 @@ bool TQuilloCustomAbstractList::EditionAuClavier(uint16_t AKey, TShiftState AShi
   if ((AShift & (ssShift | ssCtrl | ssAlt)) != 0 || !Editable || FEditionEnCours || FDansBoucleEdition) return false;
   if (AKey != VK_RETURN && AKey != VK_F2 && AKey != VK_INSERT) return false;
   const bool donnees = FRowCount > FFixedRows && !FSelection.empty();
+  struct TOuverture {
+    bool& Clavier;
+    ~TOuverture() { Clavier = false; }
+  } ouverture{FOuvertureAuClavier};
+  FOuvertureAuClavier = true;
   // Enter and F2 on a chosen row: its modification, as a double click, from the current column (or
   // the first editable one after it).
   if (AKey != VK_INSERT && donnees && (FQuilloOptions & AvecModification) != 0) {

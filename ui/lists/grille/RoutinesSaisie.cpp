@@ -28,7 +28,7 @@ bool ValidationHorsClavier(TEtatSaisie AEtat) {
 template <class TChamp>
 class TDeroulementSaisie {
  public:
-  TDeroulementSaisie(TWinControl* AControl, bool AToucherApercu) : FApplication(TApplication::Instance()) {
+  TDeroulementSaisie(TWinControl* AControl, bool AToucherApercu) : FApplication(TApplication::Instance()), FControle(AControl) {
     if (FApplication == nullptr) throw EOperationFenetre("Pas de boucle de messages pour une saisie sur place");
     TWinControl* haut = AControl;
     while (haut->Parent() != nullptr) haut = haut->Parent();
@@ -72,6 +72,7 @@ class TDeroulementSaisie {
         FApplication->HandleException(std::current_exception());
       }
     }
+    RendreFocus();
     Champ->Hide();
     RestaurerGestionnaire();
   }
@@ -79,12 +80,18 @@ class TDeroulementSaisie {
   std::unique_ptr<TChamp> Champ;
 
  private:
+  // An entry ended from the keyboard gives the keyboard back to the control it lay over (hidden
+  // while it has the focus, the field would pass it to whatever control comes next).
+  void RendreFocus() {
+    if (Champ->Focused() && FControle->CanFocus()) FControle->SetFocus();
+  }
   void RestaurerGestionnaire() {
     if (!FRemplace) return;
     FRemplace = false;
     FApplication->SetOnException(FAncien);
   }
   TApplication* FApplication;
+  TWinControl* FControle;
   TCustomForm* FForme = nullptr;
   bool FApercu = false;
   TApplication::TExceptionEvent FAncien;
@@ -240,6 +247,11 @@ namespace {
 
 bool EnCreation(const TQuilloCustomAbstractList* AListe) { return (AListe->OperationEnCours() & AvecCreation) != 0; }
 
+// The keys that end a cell's entry: those of a row being created, else Tab, Shift+Tab and AFnTouche's.
+TypeFnToucheValidation TouchesCellule(const TQuilloCustomAbstractList* AListe, const TypeFnToucheValidation& AFnTouche) {
+  return EnCreation(AListe) ? TypeFnToucheValidation(&ValiderCelluleListe) : AvecTabulations(AFnTouche);
+}
+
 }  // namespace
 
 bool SaisirTexteDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, int AMaxLength, bool AAutoSelect,
@@ -247,7 +259,7 @@ bool SaisirTexteDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow,
                           std::u16string& ATexte, const TypeProcKeyOverride& AKeyOverride) {
   const bool creation = EnCreation(AListe);
   return SaisirTexteSurPlace(AListe, AListe->CellRect(ACol, ARow), AMaxLength, AAutoSelect, AVideAnnule,
-                             creation ? TypeFnToucheValidation(&ValiderCelluleListe) : AFnTouche, ATouche, ATexte, AKeyOverride,
+                             TouchesCellule(AListe, AFnTouche), ATouche, ATexte, AKeyOverride,
                              !creation);
 }
 
@@ -263,7 +275,7 @@ bool SaisirMotDePasseDansListe(TQuilloCustomAbstractList* AListe, int ACol, int 
   champ.SetText(ATexte);
   champ.AutoSelect = true;
   champ.VideAnnule = AVideAnnule;
-  champ.FnTouche = EnCreation(AListe) ? TypeFnToucheValidation(&ValiderCelluleListe) : AFnTouche;
+  champ.FnTouche = TouchesCellule(AListe, AFnTouche);
   champ.SetPasswordChar(u'*');
   champ.Show();
   champ.Placer(AListe->CellRect(ACol, ARow));
@@ -271,5 +283,19 @@ bool SaisirMotDePasseDansListe(TQuilloCustomAbstractList* AListe, int ACol, int 
   ATouche = champ.ToucheValidation;
   if (!NouvelleValeur(TSingletonGestionSaisies::EtatSaisie())) return false;
   ATexte = champ.Text();
+  return true;
+}
+
+bool SaisirCocheDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, const TypeFnToucheValidation& AFnTouche,
+                          TypeToucheDeValidation& ATouche, bool& ACoche) {
+  TDeroulementSaisie<TChampsSaisieCoche> saisie(AListe, true);
+  TChampsSaisieCoche& champ = *saisie.Champ;
+  champ.SetCoche(ACoche);
+  champ.FnTouche = TouchesCellule(AListe, AFnTouche);
+  champ.Placer(AListe->CellRect(ACol, ARow));
+  saisie.Executer([] {});
+  ATouche = champ.ToucheValidation;
+  if (!NouvelleValeur(TSingletonGestionSaisies::EtatSaisie())) return false;
+  ACoche = champ.Coche();
   return true;
 }

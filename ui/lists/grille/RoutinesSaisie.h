@@ -4,7 +4,8 @@
 // rules and answers True with the new value, or False (cancelled, failed) leaving the value as it
 // was. ATouche gets the last key the validation function accepted (tvAucune: none). During the
 // entry the form's key preview is off and the application's exception handler ends the entry with
-// esError; both are restored on every path. A missing validation function means Enter only.
+// esError; both are restored on every path. An entry that ends with the focus in its field gives the
+// focus back to the control it lay over. A missing validation function means Enter only.
 // Main thread only, with the application's loop (TApplication) living.
 #include <string>
 
@@ -18,8 +19,8 @@ bool SaisirTexteSurPlace(TWinControl* AControl, const TRect& ARect, int AMaxLeng
                          const TypeProcKeyOverride& AKeyOverride, bool AInchangeAnnule);
 
 // Over the cell (ACol, ARow) of the list. During the list's creation loop the cell keys (Enter, Tab,
-// Right, all reported as Enter) validate and an unchanged text is a value; otherwise AFnTouche
-// and an unchanged text is a cancel.
+// Shift+Tab, Right) validate and an unchanged text is a value; otherwise Tab, Shift+Tab and
+// AFnTouche's keys validate and an unchanged text is a cancel (but for a key).
 bool SaisirTexteDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, int AMaxLength, bool AAutoSelect,
                           bool AVideAnnule, const TypeFnToucheValidation& AFnTouche, TypeToucheDeValidation& ATouche,
                           std::u16string& ATexte, const TypeProcKeyOverride& AKeyOverride);
@@ -27,6 +28,9 @@ bool SaisirTexteDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow,
 // value even when unchanged. The form's key preview is left as it is.
 bool SaisirMotDePasseDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, int AMaxLength, bool AVideAnnule,
                                const TypeFnToucheValidation& AFnTouche, TypeToucheDeValidation& ATouche, std::u16string& ATexte);
+// A check mark over the cell, ACoche at first: Space turns it on or off; the keys as for a text.
+bool SaisirCocheDansListe(TQuilloCustomAbstractList* AListe, int ACol, int ARow, const TypeFnToucheValidation& AFnTouche,
+                          TypeToucheDeValidation& ATouche, bool& ACoche);
 
 // AMin = AMax: no bounds. A value outside them is refused with AMessage (by default the bounds)
 // and the entry goes on with the initial text; ended by the program, or once the field lost the

@@ -1,9 +1,13 @@
 // The shared entry state: the validation keys, the keys of an entry field, and the mouse pre-filter
-// that ends an entry on a press elsewhere.
+// that ends an entry on a press elsewhere, that press kept for a caller that replays it.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
+#include <functional>
+#include <optional>
+
+#include "platform/vcl/Application.h"
 #include "platform/vcl/controles/Form.h"
 #include "platform/vcl/standard/Panel.h"
 #include "tests/platform/vcl/Harnais.h"
@@ -20,6 +24,7 @@ struct TFicheSaisie {
     Autre.SetBounds(10, 10, 100, 40);
     Support.SetBounds(150, 10, 120, 40);
     Autre.OnMouseDown = [this](TWinControl*, TMouseButton, TShiftState, int, int) { ++PressesAutre; };
+    Autre.OnClick = [this](TWinControl*) { ++ClicsAutre; };
     TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(&Champ);
     Forme.Show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Forme.Handle()));
@@ -35,6 +40,7 @@ struct TFicheSaisie {
   TPanel Support;
   TChampsSaisieSimple Champ;
   int PressesAutre = 0;
+  int ClicsAutre = 0;
 };
 
 }  // namespace
@@ -76,14 +82,27 @@ TEST(GestionSaisiesTest, KeysAreClassedByTheTableOfTheValidationKeys) {
     EXPECT_EQ(ClasserToucheDeValidation(toutes, c.Cle, c.Etat, c.AuDebut, c.ALaFin, touche), c.Valide) << c.Cle << " " << c.Etat;
     EXPECT_EQ(touche, c.Touche) << c.Cle << " " << c.Etat;
   }
-  // A key outside the table never validates; the list's cells report every key as Enter.
+  // A key outside the table never validates; the list's cells tell Enter, Tab, Shift+Tab and Right
+  // apart, and Tab validates any cell of a list.
   T touche = T::tvAucune;
   EXPECT_FALSE(ValiderParRetour(VK_TAB, 0, false, false, touche));
   EXPECT_TRUE(ValiderParRetourOuTabulation(VK_TAB, ssShift, false, false, touche));
   EXPECT_EQ(touche, T::tvTabulationArriere);
   EXPECT_TRUE(ValiderCelluleListe(VK_RIGHT, 0, false, true, touche));
-  EXPECT_EQ(touche, T::tvRetour);
+  EXPECT_EQ(touche, T::tvFlecheDroite);
+  EXPECT_TRUE(ValiderCelluleListe(VK_TAB, ssShift, false, false, touche));
+  EXPECT_EQ(touche, T::tvTabulationArriere);
   EXPECT_FALSE(ValiderCelluleListe(VK_DOWN, 0, false, true, touche));
+  const TypeFnToucheValidation cellule = AvecTabulations(nullptr);
+  EXPECT_TRUE(cellule(VK_TAB, 0, false, false, touche));
+  EXPECT_EQ(touche, T::tvTabulationAvant);
+  EXPECT_TRUE(cellule(VK_RETURN, 0, false, false, touche));
+  EXPECT_EQ(touche, T::tvRetour);
+  EXPECT_FALSE(cellule(VK_TAB, ssCtrl, false, false, touche));
+  EXPECT_FALSE(AvecTabulations(&ValiderParRetourOuTabulation)(VK_DOWN, 0, false, true, touche));
+  EXPECT_TRUE(AvecTabulations(TypeFnToucheValidation(
+      [](uint16_t AKey, TShiftState, bool, bool, T& ATouche) { ATouche = T::tvFlecheBas; return AKey == VK_DOWN; }))(VK_DOWN, 0, false, true, touche));
+  EXPECT_EQ(touche, T::tvFlecheBas);
 }
 
 TEST(GestionSaisiesTest, TheKeysOfAFieldEndTheEntryOrGoOnEditing) {
@@ -157,6 +176,55 @@ TEST(GestionSaisiesTest, WhileAModalBoxDisablesTheFormPressesPassAndMovesOverAFr
   // Outside the program's controls.
   TSingletonGestionSaisies::SetEtatSaisie(TEtatSaisie::esInit);
   EXPECT_TRUE(CrochetSourisSaisie(WM_RBUTTONDOWN, nullptr, point));
+}
+
+TEST(GestionSaisiesTest, ThePressThatEndedAnEntryActsWhenReplayedUnlessItsControlIsDisabledMeanwhile) {
+  TApplication application;
+  const struct {
+    const char* Nom;
+    // Ends the running entry.
+    std::function<void(TFicheSaisie&)> Fin;
+    // Between the end of the entry and the loop's turn.
+    std::function<void(TFicheSaisie&)> Ensuite;
+    bool Garde;
+    int Clics;
+  } cas[] = {
+      {"a press on the other panel",
+       [](TFicheSaisie& F) { QTest::mouseClick(F.Autre.ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); },
+       [](TFicheSaisie&) {}, true, 1},
+      // A modal box disables the form: its panel takes nothing.
+      {"a press, then the form disabled",
+       [](TFicheSaisie& F) { QTest::mouseClick(F.Autre.ClientHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); },
+       [](TFicheSaisie& F) { F.Forme.SetEnabled(false); }, true, 0},
+      {"Enter", [](TFicheSaisie& F) { F.Touche(Qt::Key_Return); }, [](TFicheSaisie&) {}, false, 0},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TFicheSaisie fiche;
+    c.Fin(fiche);
+    EXPECT_NE(TSingletonGestionSaisies::EtatSaisie(), TEtatSaisie::esInit);
+    // The press that ended it is kept, not delivered.
+    EXPECT_EQ(fiche.PressesAutre, 0);
+    EXPECT_EQ(fiche.ClicsAutre, 0);
+    const std::optional<TClicDeSortie> clic = TSingletonGestionSaisies::ClicDeSortie();
+    ASSERT_EQ(clic.has_value(), c.Garde);
+    if (clic) {
+      EXPECT_EQ(clic->Message, unsigned(WM_LBUTTONDOWN));
+      EXPECT_EQ(clic->Point, fiche.Autre.ClientToScreen({5, 5}));
+    }
+    TSingletonGestionSaisies::AffecterControleDynamiqueSaisie(nullptr);
+    TSingletonGestionSaisies::RejouerClicDeSortie();
+    EXPECT_FALSE(TSingletonGestionSaisies::ClicDeSortie().has_value());
+    c.Ensuite(fiche);
+    // Queued: it acts at the loop's next turn, once.
+    EXPECT_EQ(fiche.ClicsAutre, 0);
+    application.ProcessMessages();
+    EXPECT_EQ(fiche.PressesAutre, c.Clics);
+    EXPECT_EQ(fiche.ClicsAutre, c.Clics);
+    TSingletonGestionSaisies::RejouerClicDeSortie();
+    application.ProcessMessages();
+    EXPECT_EQ(fiche.ClicsAutre, c.Clics);
+  }
 }
 
 TEST(GestionSaisiesTest, SortirSiEnSaisieEndsOnlyARunningEntry) {

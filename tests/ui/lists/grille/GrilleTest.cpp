@@ -235,6 +235,8 @@ TEST(GrilleTest, ColumnSizingWithTheMouse) {
   TGrilleEssai e;
   TQuilloDrawAbstractList& g = *e.Grille;
   g.SetOptions(g.Options() | goColSizing);
+  // The press gives the grid the keyboard (and its focus mark): it has it already.
+  g.SetFocus();
   const TBitmap avant = g.Capturer();
   // Column 1 runs from 65 to 129; its boundary zone is [126, 133). Qt drops a move to where the
   // pointer already is (another test may have left it there): it comes from elsewhere.

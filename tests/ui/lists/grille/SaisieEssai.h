@@ -39,8 +39,10 @@ struct TScriptSaisie {
   // The widget of the running entry's field.
   static QWidget* Champ() {
     IControleDynamiqueSaisie* champ = TSingletonGestionSaisies::ControleDynamiqueSaisie();
-    auto* controle = champ != nullptr ? dynamic_cast<TControleQt*>(champ->GetHandle()) : nullptr;
-    return controle != nullptr ? controle->Interieur() : nullptr;
+    if (champ == nullptr) return nullptr;
+    // An edit's own widget, else the field's client (a check mark).
+    if (auto* controle = dynamic_cast<TControleQt*>(champ->GetHandle())) return controle->Interieur();
+    return champ->GetHandle()->ClientHandle();
   }
   TScriptSaisie& Taper(const char* ATexte) {
     return Puis([t = std::string(ATexte)] { QTest::keyClicks(Champ(), QString::fromStdString(t)); });

@@ -44,7 +44,7 @@ struct TListeSaisie {
 
 }  // namespace
 
-TEST(SaisieListeTest, ACellEntryDuringACreationValidatesWithTheCellKeysAndKeepsAnUnchangedText) {
+TEST(SaisieListeTest, ACellEntryValidatesWithTabAndDuringACreationKeepsAnUnchangedText) {
   struct TCas {
     TQuilloOptions Operation;
     bool Tab;
@@ -52,10 +52,10 @@ TEST(SaisieListeTest, ACellEntryDuringACreationValidatesWithTheCellKeysAndKeepsA
     T Touche;
   };
   const TCas cas[] = {
-      {AvecCreation, true, true, T::tvRetour},   // Tab validates, reported as Enter
-      {AvecCreation, false, true, T::tvAucune},  // ended by the program unchanged: still a value
-      {0, true, false, T::tvAucune},             // Tab is no key of the caller's; unchanged: a cancel
-      {0, false, false, T::tvAucune},
+      {AvecCreation, true, true, T::tvTabulationAvant},  // Tab validates
+      {AvecCreation, false, true, T::tvAucune},          // ended by the program unchanged: still a value
+      {0, true, true, T::tvTabulationAvant},             // Tab ends any cell, even unchanged
+      {0, false, false, T::tvAucune},                    // ended by the program unchanged: a cancel
   };
   for (const TCas& c : cas) {
     TListeSaisie l;
@@ -123,4 +123,87 @@ TEST(SaisieListeTest, AListWithASelectionAnEntryAndTheDragGhostMatchesItsPicture
   EXPECT_EQ(TSingletonGestionSaisies::EtatSaisie(), TEtatSaisie::esAnnulation);
   ASSERT_EQ(image.Width(), l.Forme.Width());
   EXPECT_EQ(ComparerAReference(image, "grille-saisie-fantome.png"), "");
+}
+
+// A creation goes through the columns with Tab and back with Shift+Tab (back from the first one, it
+// stays there) until Escape; each entry ended from the keyboard leaves the keyboard to the list.
+TEST(SaisieListeTest, TabAndShiftTabGoThroughACreationsCellsAndTheListKeepsTheKeyboard) {
+  TListeSaisie l;
+  l.Liste.SetQuilloOptions(AvecCreation);
+  std::vector<std::u16string> editees;
+  std::vector<bool> listeAuClavier;
+  for (int numero = 1; numero <= 3; ++numero)
+    static_cast<TInfoColonneCallbacks*>(l.Liste.Colonne(numero))->ProcedureEdition = [&, numero](TQuilloStringList* L, int ACol, int ARow,
+                                                                                                  T& ATouche, bool& AContinuer) {
+      editees.push_back(L->GetNomColParNum(numero));
+      std::u16string texte;
+      AContinuer = SaisirTexteDansListe(L, ACol, ARow, 0, true, false, nullptr, ATouche, texte, nullptr) && ATouche != T::tvAucune;
+      listeAuClavier.push_back(L->Focused());
+    };
+  int terminees = 0;
+  l.Liste.SurTerminerCreation = [&](TWinControl*) { return ++terminees, false; };
+  l.Script.Touche(Qt::Key_Tab).Touche(Qt::Key_Tab).Touche(Qt::Key_Backtab, Qt::ShiftModifier).Touche(Qt::Key_Tab, Qt::ShiftModifier);
+  l.Script.Touche(Qt::Key_Tab, Qt::ShiftModifier).Touche(Qt::Key_Escape);
+  l.Liste.BoucleCreation({0, 0});
+  EXPECT_EQ(editees, (std::vector<std::u16string>{u"Nom", u"Code", u"Heure", u"Code", u"Nom", u"Nom"}));
+  EXPECT_EQ(terminees, 0);
+  EXPECT_EQ(listeAuClavier, std::vector<bool>(6, true));
+  // Tab past the last column ends the row.
+  editees.clear();
+  l.Script.Touche(Qt::Key_Tab).Touche(Qt::Key_Tab).Touche(Qt::Key_Return);
+  l.Liste.BoucleCreation({0, 0});
+  EXPECT_EQ(editees, (std::vector<std::u16string>{u"Nom", u"Code", u"Heure"}));
+  EXPECT_EQ(terminees, 1);
+}
+
+// A check mark over a cell: Space turns it on and off, Tab validates it as it is, Escape cancels.
+TEST(SaisieListeTest, ACheckMarkIsSetWithSpaceAndValidatedWithTab) {
+  struct TCas {
+    std::vector<Qt::Key> Touches;
+    bool Resultat;
+    bool Coche;
+    T Touche;
+  };
+  const TCas cas[] = {
+      {{Qt::Key_Space, Qt::Key_Tab}, true, true, T::tvTabulationAvant},
+      {{Qt::Key_Space, Qt::Key_Space, Qt::Key_Return}, true, false, T::tvRetour},
+      {{Qt::Key_Space, Qt::Key_Escape}, false, false, T::tvAucune},
+  };
+  for (const TCas& c : cas) {
+    TListeSaisie l;
+    for (Qt::Key cle : c.Touches) l.Script.Touche(cle);
+    bool coche = false;
+    T touche = T::tvAucune;
+    EXPECT_EQ(SaisirCocheDansListe(&l.Liste, 1, 2, nullptr, touche, coche), c.Resultat);
+    EXPECT_EQ(coche, c.Coche);
+    EXPECT_EQ(touche, c.Touche);
+    EXPECT_TRUE(l.Liste.Focused());
+  }
+}
+
+// The row the keys act on is framed while the list has the keyboard, and only then.
+TEST(SaisieListeTest, TheChosenRowIsFramedWhileTheListHasTheKeyboard) {
+  TListeSaisie l;
+  l.Liste.AffecterSelection({2});
+  l.Liste.SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(l.Liste.Focused());
+  l.Forme.Repaint();
+  const TBitmap avecClavier = l.Forme.Capturer();
+  EXPECT_EQ(ComparerAReference(avecClavier, "grille-marque-focus.png"), "");
+  const TRect rangee = l.Liste.CellRect(0, 2);
+  const TPoint coin = l.Liste.ClientToScreen({rangee.Left, rangee.Top});
+  const TPoint p{coin.X - l.Forme.Left() + 1, coin.Y - l.Forme.Top()};
+  // Without the keyboard the same row shows no frame: the pixels on its edge differ.
+  TWinControl autre(&l.Forme);
+  autre.SetBounds(0, 150, 20, 10);
+  autre.Show();
+  autre.SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(l.Liste.Focused());
+  l.Forme.Repaint();
+  const TBitmap sansClavier = l.Forme.Capturer();
+  int differents = 0;
+  for (int x = p.X; x < p.X + rangee.Width() - 2; ++x) differents += avecClavier.Pixel(x, p.Y) != sansClavier.Pixel(x, p.Y);
+  EXPECT_GT(differents, rangee.Width() / 4);
 }
