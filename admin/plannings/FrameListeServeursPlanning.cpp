@@ -161,6 +161,7 @@ void TFrameListeServeursPlanning::InitialiserFrame() {
   liste.SetFixedRows(0);
   liste.SetQuilloOptions(AvecMultiSelec | AvecSuppression | AvecModification);
   FListeProfils->SetAvecBouton(blPlus, true);
+  FListeProfils->AscenseurV().Bouton(blPlus)->OuvreMenu = true;
   FListeProfils->SetAvecBouton(blPoubelle, true);
   FListeProfils->SetAvecBouton(blExportCSV, false);
   FListeProfils->LibelleZoneLibre().SetCaption(FrameListeServeursPlanning_RS_ZoneLibre.Texte());
@@ -187,8 +188,9 @@ void TFrameListeServeursPlanning::InitialiserFrame() {
   FListeProfils->OnBoutonPoubelleClick = [this](TWinControl*) { SupprimerSelection(); };
   FListeProfils->OnBoutonPlusClick = [this](TWinControl*) {
     TSingletonGestionSaisies::SortirSiEnSaisie(false);
-    const TPoint souris = PositionCurseur();
-    FMenuPlus->Popup(souris.X, souris.Y);
+    // At the mouse, or under the button pressed from the keyboard.
+    const TPoint ou = FListeProfils->AscenseurV().Bouton(blPlus)->PointMenu();
+    FMenuPlus->Popup(ou.X, ou.Y);
   };
   liste.OnMouseUp = [this](TWinControl*, TMouseButton ABouton, TShiftState AShift, int X, int Y) {
     if (ABouton == TMouseButton::mbLeft) ListeProfilsMouseUp(X, Y, (AShift & ssDouble) != 0);

@@ -18,8 +18,10 @@ void TBarreMenuPrincipal::WndProc(TMessage& AMessage) {
   TMenuItem* item = nullptr;
   if (AMessage.Msg == CM_DIALOGCHAR) {
     item = FMenu.Items()->ItemAccelerateur(char16_t(AMessage.WParam));
-  } else if (AMessage.Msg == CM_DIALOGKEY && AMessage.WParam == VK_F10 &&
-             (static_cast<TShiftState>(AMessage.LParam) & (ssShift | ssCtrl | ssAlt)) == 0) {
+  } else if (AMessage.Msg == CM_DIALOGKEY &&
+             ((AMessage.WParam == VK_F10 && (static_cast<TShiftState>(AMessage.LParam) & (ssShift | ssCtrl | ssAlt)) == 0) ||
+              AMessage.WParam == VK_MENU)) {
+    // F10, or Alt pressed and released alone.
     TMenuItem* racine = FMenu.Items();
     // The first menu that opens: shown, enabled and with something in it.
     for (int i = 0; i < racine->Count() && item == nullptr; ++i)
@@ -76,6 +78,19 @@ void TBarreMenuPrincipal::OuvrirMenu(TMenuItem* AItem) {
   }
 }
 
+void TBarreMenuPrincipal::SoulignerMnemonique(TCanvas& ACanvas, const std::u16string& ACaption, int X, int Y) {
+  const int position = PositionMnemonique(ACaption);
+  if (position < 0) return;
+  const std::u16string texte = SansEsperluette(ACaption);
+  const int gauche = X + ACanvas.TextWidth(texte.substr(0, size_t(position)));
+  const int droite = gauche + ACanvas.TextWidth(texte.substr(size_t(position), 1));
+  const int bas = Y + ACanvas.TextHeight(texte) - 2;
+  ACanvas.Pen.Style = TPenStyle::psSolid;
+  ACanvas.Pen.Color = ACanvas.Font.Color;
+  ACanvas.MoveTo(gauche, bas);
+  ACanvas.LineTo(droite, bas);
+}
+
 void TBarreMenuPrincipal::Paint(TCanvas& ACanvas) {
   ACanvas.Brush.Color = Color();
   ACanvas.FillRect(ClientRect());
@@ -87,7 +102,9 @@ void TBarreMenuPrincipal::Paint(TCanvas& ACanvas) {
     if (!item->Visible()) continue;
     const std::u16string texte = SansEsperluette(item->Caption());
     ACanvas.Font.Color = item->Enabled() ? clBlack : clGray;
-    ACanvas.TextOut(x + MargeItem, (Height() - ACanvas.TextHeight(texte)) / 2, texte);
+    const int haut = (Height() - ACanvas.TextHeight(texte)) / 2;
+    ACanvas.TextOut(x + MargeItem, haut, texte);
+    SoulignerMnemonique(ACanvas, item->Caption(), x + MargeItem, haut);
     x += ACanvas.TextWidth(texte) + 2 * MargeItem;
   }
 }

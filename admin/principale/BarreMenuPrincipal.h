@@ -4,8 +4,9 @@
 // bar is disabled, its window under a modal box). AvantMenu runs before
 // each opening (the window brings its commands up to date there); the menu animation is off while
 // a menu shows. From the keyboard, Alt with an item's accelerator (the letter after its "&", else
-// its first letter) opens its menu, F10 the first one; Left and Right in an open menu go to the
-// previous and next menus of the bar. Main thread only.
+// its first letter, underlined when a "&" marks it) opens its menu, F10 or Alt pressed and released
+// alone the first one; Left and Right in an open menu go to the previous and next menus of the
+// bar. Main thread only.
 #include <functional>
 
 #include "platform/vcl/standard/Panel.h"
@@ -29,5 +30,7 @@ class TBarreMenuPrincipal : public TPanel {
   void Paint(TCanvas& ACanvas) override;
 
  private:
+  // The line under the letter a caption's "&" marks, the caption drawn at (X, Y).
+  static void SoulignerMnemonique(TCanvas& ACanvas, const std::u16string& ACaption, int X, int Y);
   TKvMainMenu& FMenu;
 };

@@ -58,18 +58,18 @@ RESOURCESTRING(FormServeurLicences_RS_LanceManuellement, u"Lancé manuellement")
 RESOURCESTRING(FormServeurLicences_RS_Connecte, u"connecté");
 RESOURCESTRING(FormServeurLicences_RS_DroitsInsuffisants, u"Vos droits sont insuffisants.");
 RESOURCESTRING(FormServeurLicences_RS_AccesImpossible, u"Accès impossible !");
-RESOURCESTRING(FormServeurLicences_RS_Fichier, u"Fichier");
+RESOURCESTRING(FormServeurLicences_RS_Fichier, u"&Fichier");
 RESOURCESTRING(FormServeurLicences_RS_CreerService, u"Créer le service Windows associé");
 RESOURCESTRING(FormServeurLicences_RS_SupprimerService, u"Supprimer le service Windows associé");
 RESOURCESTRING(FormServeurLicences_RS_SupprimerServices_S, u"Supprimer tous les services Windows %s");
 RESOURCESTRING(FormServeurLicences_RS_Utilitaires, u"Utilitaires");
 RESOURCESTRING(FormServeurLicences_RS_ModifierMotDePasse, u"Modifier le mot de passe ...");
 RESOURCESTRING(FormServeurLicences_RS_Quitter, u"Quitter");
-RESOURCESTRING(FormServeurLicences_RS_Internet, u"Internet");
+RESOURCESTRING(FormServeurLicences_RS_Internet, u"&Internet");
 RESOURCESTRING(FormServeurLicences_RS_Messagerie, u"Messagerie électronique");
 RESOURCESTRING(FormServeurLicences_RS_ProfilsMessagerie, u"Gérer les profils de messagerie");
-RESOURCESTRING(FormServeurLicences_RS_Assistance, u"Assistance");
-RESOURCESTRING(FormServeurLicences_RS_MenuKelvane, u"Menu KELVANE");
+RESOURCESTRING(FormServeurLicences_RS_Assistance, u"&Assistance");
+RESOURCESTRING(FormServeurLicences_RS_MenuKelvane, u"&Menu KELVANE");
 RESOURCESTRING(FormServeurLicences_RS_OptionsDebug, u"Options debug");
 RESOURCESTRING(FormServeurLicences_RS_TestServicesBU, u"Test services base utilisateurs");
 RESOURCESTRING(FormServeurLicences_RS_ApercuBaseProfils, u"Aperçu Base Profils");
@@ -244,6 +244,8 @@ void TFormServeurLicences::CreerControles() {
   BoutonVerrou->SetTransparentColor(clFuchsia);
   BoutonVerrou->ShowHint = true;
   BoutonVerrou->OnClick = [this](TWinControl*) { BoutonVerrouClick(); };
+  // A stop after the tab bar: Space and Enter lock, or ask the password, as a click does.
+  BoutonVerrou->ArretTabulation(true);
 
   PanelContainer = AjouterControle<TKvSkinPanelArrondi>(*PanelServeur, 0, 139, 100, 100);
   PanelContainer->Name = u"PanelContainer";

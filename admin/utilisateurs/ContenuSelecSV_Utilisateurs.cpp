@@ -118,8 +118,18 @@ bool TContenuSelecSV_Utilisateurs::AutoriserSelection(TListeSelec* Liste, int Li
   const TContenuLigne* ligne = LigneDeRang(Ligne);
   if (ligne == nullptr) return false;
   if (ligne->GenreLigne == LigneUtilisateur) return true;
+  // The keyboard goes through the profile lines (Insert then assigns users to the profile).
+  if (Liste->SelectionAuClavier()) return true;
   if (FEditable && SelectionnerUtilisateurs && SelectionnerUtilisateurs(Liste, ligne->NumeroRef, FServeurDonnees)) Changer();
   return false;
+}
+
+bool TContenuSelecSV_Utilisateurs::CreerAuClavier(TListeSelec* Liste, int Ligne) {
+  const TContenuLigne* ligne = LigneDeRang(Ligne);
+  if (ligne == nullptr) return false;
+  const Cardinal groupe = ligne->GenreLigne == LigneProfil ? ligne->NumeroRef : Cardinal(std::get<int64_t>(ligne->ComplementRef));
+  if (FEditable && SelectionnerUtilisateurs && SelectionnerUtilisateurs(Liste, groupe, FServeurDonnees)) Changer();
+  return true;
 }
 
 std::vector<Cardinal> TContenuSelecSV_Utilisateurs::UtilisateursDeLignes(const TLignesSelec& ALignes) const {

@@ -43,6 +43,9 @@ class TContenuSelecSV_Utilisateurs : public TContenuSelecBalaise {
   void GetTitreColonne(TListeSelec* Liste, int Colonne, std::u16string& Texte) override;
   void DessinerCellule(TListeSelec* Liste, int Colonne, int Ligne, bool Selectionnee, TCanvas& Canvas, const TRect& R) override;
   bool AutoriserSelection(TListeSelec* Liste, int Ligne, int Colonne, bool ExtensionSelection) override;
+  // Insert on a profile line, or on a user line (its profile): the user selection dialog, as a
+  // click on the profile line.
+  bool CreerAuClavier(TListeSelec* Liste, int Ligne) override;
   void GetTexteSuppression(TListeSelec* Liste, const TLignesSelec& Lignes, std::u16string& Texte) override;
   void GetTexteDeplacement(TListeSelec* Liste, const TLignesSelec& Lignes, std::u16string& Texte) override;
   void GetCouleursFantome(TListeSelec* Liste, TWinControl* Cible, const TPoint& Point, bool SurListe, TColor& CouleurFond,

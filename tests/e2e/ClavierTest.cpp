@@ -24,9 +24,7 @@ namespace {
 
 constexpr const char* KMotDePasse = "Secret71";
 constexpr const char* KNouveauMotDePasse = "Autre5432";
-// On a screen of 1024 × 768: a point of the main window (the keys go to the window under the
-// pointer), the main window's bounds.
-constexpr int KFenetreX = 600, KFenetreY = 160;
+// On a screen of 1024 × 768, the main window's bounds.
 const TRect KFenetre = Rect(90, 57, 935, 712);
 // The titles of the password screen and of the Windows-administration screen (xdotool's patterns
 // match bytes: no accented letter in them).
@@ -35,14 +33,6 @@ constexpr const char* KEcranAdministration = "^Administration des param";
 
 class Clavier : public FenetreControleur {
  protected:
-  // Keys to the window under (X, Y), the pointer resting there.
-  void Touches(const TXvfb& AXvfb, const std::vector<std::string>& ATouches, int X = KFenetreX, int Y = KFenetreY) {
-    std::vector<std::string> arguments{"mousemove", std::to_string(X), std::to_string(Y), "sleep", "0.3"};
-    for (const std::string& touche : ATouches) {
-      arguments.insert(arguments.end(), {"key", touche, "sleep", "0.3"});
-    }
-    Xdo(AXvfb, std::move(arguments));
-  }
   // The Windows-administration screen moved aside (as its user would drag it) uncovers most of
   // the main window, which paints that part again while the screen stays modal: there it shows as
   // it did before the screen opened (AActive) but for its disabled look (greyed captions), neither

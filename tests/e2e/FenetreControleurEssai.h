@@ -21,9 +21,11 @@
 
 namespace e2e {
 
-// On a screen of 1024 × 768, the main window's plannings tab "PLANGS" and its close button.
+// On a screen of 1024 × 768, the main window's plannings tab "PLANGS" and its close button; a point
+// of the main window (the keys go to the window under the pointer).
 constexpr int KOngletX = 150, KOngletY = 222;
 constexpr int KFermerX = 913, KFermerY = 69;
+constexpr int KFenetreX = 600, KFenetreY = 160;
 
 class FenetreControleur : public ControleurSV {
  protected:
@@ -98,6 +100,12 @@ class FenetreControleur : public ControleurSV {
       Saisir(AXvfb, texte);
       Xdo(AXvfb, {"sleep", "0.3", "key", texte == APrenom ? "Return" : "Tab", "sleep", "0.5"});
     }
+  }
+  // Keys to the window under (X, Y), the pointer resting there.
+  void Touches(const essai::TXvfb& AXvfb, const std::vector<std::string>& ATouches, int X = KFenetreX, int Y = KFenetreY) {
+    std::vector<std::string> arguments{"mousemove", std::to_string(X), std::to_string(Y), "sleep", "0.3"};
+    for (const std::string& touche : ATouches) arguments.insert(arguments.end(), {"key", touche, "sleep", "0.3"});
+    Xdo(AXvfb, std::move(arguments));
   }
   // A press of the left button at (X, Y) of the screen, the pointer arriving there from beside it
   // (so that the control under it sees it come in).

@@ -70,6 +70,12 @@ TBoutonVerrouillage::TBoutonVerrouillage(Ref<TVerrouillageApplicationSV> AVerrou
   FBouton.OnMouseDown = [this](TWinControl*, TMouseButton ABouton, TShiftState, int, int) {
     if (ABouton == TMouseButton::mbRight) OuvrirMenu();
   };
+  // The menu key and Shift+F10 on the focused button open the same menu.
+  FBouton.OnContextPopup = [this](TWinControl*, TPoint APoint, bool& AHandled) {
+    if (APoint != TPoint{-1, -1}) return;
+    OuvrirMenu();
+    AHandled = true;
+  };
   ColorerMenu(*FMenu);
   FBouton.ShowHint = true;
   FBouton.Show();

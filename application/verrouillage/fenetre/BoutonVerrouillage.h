@@ -24,8 +24,9 @@ class TBoutonVerrouillage {
   // The toggle group of the lock button, alone in it.
   static constexpr int GroupeBouton = 0x7E57;
 
-  // Attaches the lock to the button: a right click while unlocked opens the delay menu just below
-  // the button; the button shows hints and becomes visible. With ADecompte, the countdown panel
+  // Attaches the lock to the button: a right click (the menu key or Shift+F10 on the focused
+  // button) while unlocked opens the delay menu just below the button; the button shows hints and
+  // becomes visible. With ADecompte, the countdown panel
   // "PanelDelaiAvantVerrouillage" (owned by the button's parent) sits just left of the button and
   // is refreshed every 500 ms; with AElargir the parent grows by the panel's width and the button
   // moves right by it. The button must outlive this object.

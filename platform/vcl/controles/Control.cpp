@@ -187,6 +187,23 @@ bool EnvoyerToucheDialogue(TWinControl* AControle, const TMessage& ATouche) {
   return dialogue.Result != 0;
 }
 
+// Alt pressed, then released with no other key nor a mouse press between them: the top window's
+// menu bar (CM_DIALOGKEY with VK_MENU), as F10. AAppui: a key press (else a release). True when a
+// control of the window took it.
+bool AltSeulArme = false;
+
+bool AltSeul(TWinControl* AControle, uint16_t ACle, bool AAppui, bool ARepetition) {
+  if (AAppui) {
+    if (!ARepetition) AltSeulArme = ACle == VK_MENU;
+    return false;
+  }
+  if (ACle != VK_MENU || !AltSeulArme) return false;
+  AltSeulArme = false;
+  TMessage dialogue{CM_DIALOGKEY, VK_MENU, 0, 0};
+  SommetDe(AControle)->WndProc(dialogue);
+  return dialogue.Result != 0;
+}
+
 void RejouerEnregistrement(TWinControl* AControle, QPainter& APeintre, QPoint AOrigine) {
   if (!AControle->Impl().AMontrer) return;
   APeintre.save();
@@ -291,6 +308,7 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       auto* souris = static_cast<QMouseEvent*>(AEvenement);
       const unsigned client = MessageClient(type, souris->button());
       const QPoint ecran = souris->globalPosition().toPoint();
+      if (type == QEvent::MouseButtonPress) AltSeulArme = false;
       if (impl.SuiviBarre >= 0) {
         SuivreBarre(AControle, ecran, type == QEvent::MouseButtonRelease);
         AEvenement->accept();
@@ -336,6 +354,10 @@ bool TraiterEvenement(TWinControl* AControle, QWidget* AWidget, bool AClient, QE
       // Tab never goes on to Qt's own focus chain: the window's tab order moves the focus
       // (CM_DIALOGKEY), unless the control keeps the key.
       if (message.WParam == VK_TAB) rendre = false;
+      if (AltSeul(AControle, uint16_t(message.WParam), type == QEvent::KeyPress, cle->isAutoRepeat())) {
+        AEvenement->accept();
+        return true;
+      }
       if (type == QEvent::KeyPress && message.Result == 0 && EnvoyerToucheDialogue(AControle, message)) {
         AEvenement->accept();
         return true;

@@ -57,6 +57,17 @@ std::u16string SansEsperluette(const std::u16string& ACaption) {
   return texte;
 }
 
+int PositionMnemonique(const std::u16string& ACaption) {
+  int position = 0;
+  for (size_t i = 0; i < ACaption.size(); ++i, ++position) {
+    if (ACaption[i] != u'&') continue;
+    if (i + 1 >= ACaption.size()) return -1;
+    if (ACaption[i + 1] != u'&') return position;
+    ++i;
+  }
+  return -1;
+}
+
 bool AnimationMenus() { return QApplication::isEffectEnabled(Qt::UI_AnimateMenu); }
 
 void SetAnimationMenus(bool AValeur) { QApplication::setEffectEnabled(Qt::UI_AnimateMenu, AValeur); }

@@ -36,6 +36,9 @@ std::u16string ShortCutToText(TShortCut AShortCut);
 TFont PoliceMenuSysteme();
 // A caption without its accelerator marks ("&&" stays one "&").
 std::u16string SansEsperluette(const std::u16string& ACaption);
+// The position in SansEsperluette(ACaption) of the letter its "&" marks (underlined where the
+// caption is drawn), or -1 without one.
+int PositionMnemonique(const std::u16string& ACaption);
 
 // The opening animation of this process's menus (the widget kit's own effect flag, never the
 // desktop's setting: a crash while it is switched off leaves the user's setting alone).

@@ -248,6 +248,12 @@ TEST(MenuTest, ShortcutTextsAndTheInsertionHook) {
   EXPECT_EQ(ShortCutToText(ShortCut(VK_F1 + 11, ssShift | ssCtrl | ssAlt)), u"Maj+Ctrl+Alt+F12");
   EXPECT_EQ(ShortCutToText(0), u"");
   EXPECT_EQ(SansEsperluette(u"&Fichier && co"), u"Fichier & co");
+  // The letter a "&" marks, in the caption drawn: none without one, nor for "&&" nor a last "&".
+  const struct {
+    const char16_t* Caption;
+    int Position;
+  } mnemoniques[] = {{u"&Fichier", 0}, {u"Menu &KELVANE", 5}, {u"A && &B", 4}, {u"Aide", -1}, {u"A && B", -1}, {u"Fin&", -1}};
+  for (const auto& m : mnemoniques) EXPECT_EQ(PositionMnemonique(m.Caption), m.Position) << SansEsperluette(m.Caption).size();
   struct TMenuCompteur : TPopupMenu {
     std::vector<TMenuItem*> Inseres;
     void ItemInsere(TMenuItem* AItem) override { Inseres.push_back(AItem); }

@@ -1,7 +1,10 @@
 #include "ui/controls/fenetres/KvFlatBoutonImage.h"
 
+#include <QWidget>
+
 #include <algorithm>
 
+#include "platform/vcl/controles/Curseurs.h"
 #include "ui/controls/skins/ImagesRessources.h"
 
 TKvFlatBoutonImage::TKvFlatBoutonImage(TWinControl* AParent) : TWinControl(AParent) { SetBounds(0, 0, 20, 20); }
@@ -114,10 +117,41 @@ void TKvFlatBoutonImage::Click() {
   if (OnClick) OnClick(this);
 }
 
+void TKvFlatBoutonImage::ArretTabulation(bool AValeur) {
+  TabStop = AValeur;
+  ClientHandle()->setFocusPolicy(AValeur ? Qt::TabFocus : Qt::StrongFocus);
+}
+
+TPoint TKvFlatBoutonImage::PointMenu() const { return FClicAuClavier ? ClientToScreen({0, Height()}) : PositionCurseur(); }
+
+bool TKvFlatBoutonImage::ToucheClic(uint16_t AKey, TShiftState AShift) {
+  if (!Enabled()) return false;
+  const TShiftState modificateurs = AShift & (ssShift | ssCtrl | ssAlt);
+  const bool clic = (modificateurs == 0 && (AKey == VK_SPACE || AKey == VK_RETURN)) ||
+                    (OuvreMenu && ((modificateurs == 0 && (AKey == VK_DOWN || AKey == VK_APPS)) ||
+                                   (modificateurs == ssShift && AKey == VK_F10)));
+  if (!clic) return false;
+  CliquerAuClavier();
+  return true;
+}
+
+void TKvFlatBoutonImage::CliquerAuClavier() {
+  if (!Enabled()) return;
+  FClicAuClavier = true;
+  try {
+    Click();
+  } catch (...) {
+    FClicAuClavier = false;
+    throw;
+  }
+  FClicAuClavier = false;
+}
+
 void TKvFlatBoutonImage::Paint(TCanvas& ACanvas) {
   // Windowless in spirit: the parent's background lies under the picture.
   PeindreFondParent(ACanvas, this, false);
   if (const TBitmap* etat = ImageEtat()) ACanvas.Draw(0, 0, *etat);
+  if (Focused()) ACanvas.DrawFocusRect(ClientRect());
 }
 
 void TKvFlatBoutonImage::WndProc(TMessage& AMessage) {
@@ -168,6 +202,19 @@ void TKvFlatBoutonImage::WndProc(TMessage& AMessage) {
     case CM_ENABLEDCHANGED:
       TWinControl::WndProc(AMessage);
       RafraichirEtat();
+      return;
+    case WM_KEYDOWN:
+      // A key that clicks it goes no further (neither to the window as a dialog key).
+      if (ToucheClic(uint16_t(AMessage.WParam), static_cast<TShiftState>(AMessage.LParam))) {
+        AMessage.Result = 1;
+        return;
+      }
+      TWinControl::WndProc(AMessage);
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TWinControl::WndProc(AMessage);
+      Invalidate();
       return;
     case CM_BUTTONPRESSED: {
       // Other kinds of buttons may broadcast the message too: only flat buttons are heard.

@@ -6,7 +6,10 @@
 // be written over the image. Buttons of one parent with the same GroupIndex (not 0) form a group:
 // a click puts one down and the others up (CM_BUTTONPRESSED), a click on the one down puts it up
 // only with AllowAllUp. A plain button (GroupIndex 0) never stays down. Disabled, it shows image
-// 1 and ignores the mouse. Main thread only.
+// 1 and ignores the mouse. From the keyboard (once made a tab stop with ArretTabulation, a click
+// giving it no focus), Space and Enter click it, and so do Down, the menu key and Shift+F10 on a
+// button that opens a menu (OuvreMenu); it shows a dotted frame while it has the focus. Main
+// thread only.
 #include <memory>
 #include <string>
 
@@ -50,6 +53,17 @@ class TKvFlatBoutonImage : public TWinControl {
   const TBitmap* ImageEtat();
   // The group behaviour, then OnClick.
   virtual void Click();
+  // Tab stops on it (or no longer); a click never gives it the focus, so that the mouse leaves the
+  // focus where it was.
+  void ArretTabulation(bool AValeur);
+  // Down, the menu key and Shift+F10 click it too: its click opens a menu.
+  bool OuvreMenu = false;
+  // A click from the keyboard (nothing when disabled).
+  void CliquerAuClavier();
+  // True while a click from the keyboard runs (a menu it opens goes under it, not at the mouse).
+  bool ClicAuClavier() const { return FClicAuClavier; }
+  // Where a menu its click opens goes: under it after a key, else at the mouse (screen point).
+  TPoint PointMenu() const;
 
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
@@ -62,6 +76,8 @@ class TKvFlatBoutonImage : public TWinControl {
  private:
   void RafraichirEtat();
   void DiffuserGroupe();
+  // A key that clicks it: true when it took the key.
+  bool ToucheClic(uint16_t AKey, TShiftState AShift);
   const TGestionGraphic* FGenre = nullptr;
   std::unique_ptr<TBitmap> FImage;
   std::unique_ptr<TBitmap> FImageEtat;
@@ -71,6 +87,7 @@ class TKvFlatBoutonImage : public TWinControl {
   bool FAppuiIci = false;
   bool FClicArme = false;
   bool FAllowAllUp = false;
+  bool FClicAuClavier = false;
   TColor FTransparentColor = clFuchsia;
   bool FTransparent = true;
   std::u16string FCaption;

@@ -49,6 +49,9 @@ TKvControleCollectionAffichage::TKvControleCollectionAffichage(TWinControl* APar
     return std::make_unique<TGraphicTab>(ABarre, AObjet);
   };
   SetHauteurOnglet(20);
+  // Reached by Tab only: a click on a tab leaves the focus where it was.
+  TabStop = true;
+  ClientHandle()->setFocusPolicy(Qt::TabFocus);
 }
 
 TKvControleCollectionAffichage::~TKvControleCollectionAffichage() {
@@ -104,8 +107,37 @@ void TKvControleCollectionAffichage::WndProc(TMessage& AMessage) {
       return;
     }
   }
+  if (AMessage.Msg == WM_KEYDOWN && ToucheOnglets(uint16_t(AMessage.WParam), static_cast<TShiftState>(AMessage.LParam))) {
+    AMessage.Result = 1;
+    return;
+  }
   TPanel::WndProc(AMessage);
   if (AMessage.Msg == CM_ENABLEDCHANGED) EnabledChange();
+  // The focus frame of the current tab comes and goes.
+  if ((AMessage.Msg == WM_SETFOCUS || AMessage.Msg == WM_KILLFOCUS) && OngletCourant() != nullptr) OngletCourant()->Invalidate();
+}
+
+TGraphicTab* TKvControleCollectionAffichage::OngletCourant() const {
+  return FObjetsAffichage != nullptr ? GetGraphicsObjetAffichage(FObjetsAffichage->ObjetAffichageCourant()) : nullptr;
+}
+
+bool TKvControleCollectionAffichage::ToucheOnglets(uint16_t AKey, TShiftState AShift) {
+  if (!Enabled() || MenuVisible()) return false;
+  const TShiftState modificateurs = AShift & (ssShift | ssCtrl | ssAlt);
+  const bool horizontal = Orientation == TOrientationGraphicTab::OGT_Horizontal;
+  if (modificateurs == 0 && (AKey == VK_LEFT || AKey == VK_RIGHT || AKey == VK_UP || AKey == VK_DOWN)) {
+    const bool suivant = AKey == (horizontal ? VK_RIGHT : VK_DOWN);
+    if (suivant || AKey == (horizontal ? VK_LEFT : VK_UP)) {
+      if (TGraphicTab* tab = OngletVoisin(suivant)) tab->SurClic();
+      return true;
+    }
+  }
+  const bool menu = (modificateurs == 0 && (AKey == (horizontal ? VK_DOWN : VK_RIGHT) || AKey == VK_SPACE ||
+                                            AKey == VK_RETURN || AKey == VK_APPS)) ||
+                    (modificateurs == ssShift && AKey == VK_F10);
+  if (!menu) return false;
+  OuvrirMenu(OngletCourant());
+  return true;
 }
 
 TGraphicTab* TKvControleCollectionAffichage::OngletVoisin(bool ASuivant) const {
@@ -478,6 +510,11 @@ void TGraphicTab::Paint(TCanvas& ACanvas) {
   ACanvas.Font = PoliceEtat();
   DessinerTexte(ACanvas);
   DessinerPlus(ACanvas);
+  if (courant && FBarre->Focused()) {
+    // The bar's focus, around the current tab's caption.
+    const TPoint p = GetPositionTexte();
+    ACanvas.DrawFocusRect(Rect(p.X - 3, p.Y - 1, p.X + ACanvas.TextWidth(FTexte) + 3, p.Y + ACanvas.TextHeight(FTexte) + 1));
+  }
 }
 
 void TGraphicTab::DessinerTexte(TCanvas& ACanvas) {

@@ -5,6 +5,10 @@
 // (the sixteenth tick of the process's 100 ms hover timer, at once when another tab menu closed
 // less than 1500 ms before) or right-clicking it opens a pop-up menu of the object's children,
 // from which one can be activated. A tab being freed is forgotten by the hover timer at once.
+// The bar is a tab stop (a click does not give it the focus): Left and Right (Up and Down when
+// vertical) activate the previous and next tab as a click does; Down (Right), Space, Enter, the
+// menu key and Shift+F10 open the current tab's menu; the current tab's caption shows a dotted
+// frame while the bar has the focus.
 // Main thread only; the bar owns its tabs and its closed menus until its own message frees them.
 #include <functional>
 #include <memory>
@@ -79,6 +83,8 @@ class TKvControleCollectionAffichage : public TPanel {
   TGraphicTab* OngletVoisin(bool ASuivant) const;
   // Leaves every hovered tab but AExcepte.
   void QuitterSurvols(TGraphicTab* AExcepte);
+  // The current object's tab, or none.
+  TGraphicTab* OngletCourant() const;
 
  protected:
   void Paint(TCanvas& ACanvas) override;
@@ -97,6 +103,8 @@ class TKvControleCollectionAffichage : public TPanel {
   friend class TGraphicTab;
   void RemplirMenu(TMenuItem* AParent, TCollectionAffichage* ACollection, TGraphicTab* ATab);
   void ActiverDepuisMenu(TObjetAffichage* ATabObjet, TObjetAffichage* AObjet);
+  // A key of the focused bar: true when it took it.
+  bool ToucheOnglets(uint16_t AKey, TShiftState AShift);
   TCollectionAffichage* FObjetsAffichage = nullptr;
   std::vector<std::unique_ptr<TGraphicTab>> FOnglets;
   std::vector<std::unique_ptr<TKvPopupMenu>> FMenus;

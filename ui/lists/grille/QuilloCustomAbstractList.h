@@ -139,6 +139,9 @@ class TQuilloCustomAbstractList : public TWinControl {
   TListCoord MouseCoord(int X, int Y) const;
   void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
   TRect CellRectEcran(int ACol, int ARow) const;
+  // Where a menu asked from the keyboard opens (screen point): under the first selected row's
+  // shown cell of the current column, else the current row's, else the list's top-left corner.
+  TPoint PointMenuClavier() const;
   // The canvas every cell drawing goes to: the substitute one while the grid is captured, else the
   // canvas of the paint under way (none outside a paint).
   TCanvas* CanvasCourant() const;
@@ -178,6 +181,8 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool EstSelectionnee(int ANumero) const { return LigneSelectionnee(ANumero); }
   bool SelectionVide() const { return FSelection.empty(); }
   // The first selected data-row number, 0 when none.
+  // True while a key is handled (KeyDown): a selection asked meanwhile comes from the keyboard.
+  bool ToucheEnCours() const { return FToucheEnCours; }
   int PremiereLigneSelectionnee() const { return FSelection.empty() ? 0 : *FSelection.begin(); }
   const std::set<int>& Selection() const { return FSelection; }
   int GetNbLignesSelectionnees() const { return int(FSelection.size()); }
@@ -444,8 +449,13 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool FocusRecu() const;
   // A modification loop gave the double click of the press under way.
   bool FDoubleClicDonne = false;
-  // The context menu: on a selected data row only.
+  // KeyDown, with ToucheEnCours true while it runs.
+  void KeyDownSignale(uint16_t& AKey);
+  bool FToucheEnCours = false;
+  // The context menu: from the mouse on a selected data row only; from the keyboard
+  // (MenuContexteClavier) at the current row.
   void MenuContexte(TMessage& AMessage);
+  void MenuContexteClavier(TMessage& AMessage);
   // The control's hints switched off while a ghost shows or a cell is edited, and put back as they
   // were.
   void SuspendreHints();

@@ -158,6 +158,12 @@ TRect TQuilloCustomAbstractList::CellRectEcran(int ACol, int ARow) const {
   return Rect(haut.X, haut.Y, haut.X + r.Width(), haut.Y + r.Height());
 }
 
+TPoint TQuilloCustomAbstractList::PointMenuClavier() const {
+  const int ligne = FSelection.empty() ? FCurrent.Y : PremiereLigneSelectionnee() + FFixedRows - 1;
+  const TRect r = CellRect(std::clamp(FCurrent.X, FFixedCols, std::max(FFixedCols, FColCount - 1)), ligne);
+  return ClientToScreen(r.Width() > 0 && r.Height() > 0 ? TPoint{r.Left, r.Bottom} : TPoint{0, 0});
+}
+
 TListCoord TQuilloCustomAbstractList::MouseCoord(int X, int Y) const {
   const TInfosDessinListe infos = CalculerInfosDessin();
   const TInfosAxe& h = infos.Horz;

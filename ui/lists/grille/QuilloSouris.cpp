@@ -134,7 +134,7 @@ void TQuilloCustomAbstractList::WndProc(TMessage& AMessage) {
       TWinControl::WndProc(AMessage);
       uint16_t cle = uint16_t(AMessage.WParam);
       if (AMessage.Result == 0 && cle != 0) {
-        KeyDown(cle, DernierEtatShift);
+        KeyDownSignale(cle);
         // A key the list took (an edit it started) is not also the dialog's.
         if (cle == 0) AMessage.Result = 1;
       }
@@ -173,12 +173,42 @@ void TQuilloCustomAbstractList::MenuContexte(TMessage& AMessage) {
   AMessage.Result = 1;
   bool traite = false;
   DoContextPopup(client, traite);
-  if (traite || clavier || PopupMenu == nullptr || !PopupMenu->AutoPopup) return;
+  if (traite) return;
+  if (clavier) {
+    MenuContexteClavier(AMessage);
+    return;
+  }
+  if (PopupMenu == nullptr || !PopupMenu->AutoPopup) return;
   const TListCoord cellule = MouseCoord(client.X, client.Y);
   if (cellule.Y < FFixedRows || cellule.Y >= FRowCount || !LigneSelectionnee(cellule.Y - FFixedRows + 1)) return;
   Perform(WM_CANCELMODE);
   PopupMenu->PopupComponent = this;
   PopupMenu->Popup(ecran.X, ecran.Y);
+}
+
+void TQuilloCustomAbstractList::KeyDownSignale(uint16_t& AKey) {
+  // What the key asks (a selection) is known to come from the keyboard while it runs.
+  FToucheEnCours = true;
+  try {
+    KeyDown(AKey, DernierEtatShift);
+  } catch (...) {
+    FToucheEnCours = false;
+    throw;
+  }
+  FToucheEnCours = false;
+}
+
+void TQuilloCustomAbstractList::MenuContexteClavier(TMessage& AMessage) {
+  // The menu key and Shift+F10: the list's own menu at the current row, else its parent's (a
+  // panel around it places its menu the same way).
+  if (PopupMenu != nullptr && PopupMenu->AutoPopup) {
+    Perform(WM_CANCELMODE);
+    const TPoint ou = PointMenuClavier();
+    PopupMenu->PopupComponent = this;
+    PopupMenu->Popup(ou.X, ou.Y);
+  } else if (Parent() != nullptr) {
+    Parent()->Perform(WM_CONTEXTMENU, AMessage.WParam, AMessage.LParam);
+  }
 }
 
 // Sizing.

@@ -47,6 +47,9 @@ class TContenuSelec : public TObjetInterfacable {
   virtual bool AutoriserSelection(TListeSelec* Liste, int Ligne, int Colonne, bool ExtensionSelection) { return true; }
   virtual void DecocherLigne(TListeSelec* Liste, int Ligne) {}
   virtual void ClicLigneTitre(TListeSelec* Liste, int LigneTitre, int Colonne) {}
+  // Insert in the list, on the row Ligne (the first selected one, -1 none): what the content
+  // creates from the keyboard; True when it took the key.
+  virtual bool CreerAuClavier(TListeSelec* Liste, int Ligne) { return false; }
   // Lignes: the rows that must end checked; True: apply.
   virtual bool CocherTout(TListeSelec* Liste, TypeEtatCoche EtatGlobal, TLignesSelec& Lignes) {
     Lignes.clear();

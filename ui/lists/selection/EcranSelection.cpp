@@ -1,5 +1,7 @@
 #include "ui/lists/selection/EcranSelection.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <set>
 
@@ -260,6 +262,9 @@ int TEcranSelec::AfficherPres(const TRect& ARect, std::function<bool()> AOnValid
   OnValider = std::move(AOnValider);
   SetModalResult(mrNone);
   Show();
+  // The dialog takes the keyboard, in its list: Down chooses, Shift+Tab goes to "Valider".
+  Handle()->activateWindow();
+  if (g.CanFocus()) g.SetFocus();
   TApplication* application = TApplication::Instance();
   while (ModalResult() == mrNone) {
     if (application == nullptr || application->Terminated()) {

@@ -107,6 +107,8 @@ class TListeSelec : public TKvSkinFrame {
 
   // Parts.
   TKvSkinListe& ListeChoix() { return *FListeChoix; }
+  // True while the list handles a key: a selection asked meanwhile comes from the keyboard.
+  bool SelectionAuClavier() const;
   TQuilloPanel& PanelTri() { return *FPanelTri; }
   TKvFlatBoutonImage& ImgBtnPopupTri() { return *FImgBtnPopupTri; }
   TKvLabel& LabelPar() { return *FLabelPar; }
@@ -248,6 +250,8 @@ class TListeSelec : public TKvSkinFrame {
   friend class TListeSelecEvenements;
   friend class TFrameSelec;
   void ConstruireColonnes();
+  // Insert: the content's creation from the keyboard; true when it took the key.
+  bool CreationAuClavier(uint16_t AKey, TShiftState AShift);
   void CalculerTaille(int& ALargeur, int& AHauteur, int& ATitres);
   bool EstColonneModifiable(int AColonne) const { return FColonnesModification.Contains(AColonne); }
   bool EditionModifiable(int AColonne) const;

@@ -173,6 +173,7 @@ void TListeSelec::BrancherGrille() {
   auto touche = std::move(g.OnKeyDown);
   g.OnKeyDown = [this, touche](TWinControl* ASender, uint16_t& AKey, TShiftState AShift) {
     if (touche) touche(ASender, AKey, AShift);
+    if (CreationAuClavier(AKey, AShift)) AKey = 0;
     if (AKey == VK_DELETE && AOption(OptSelecToucheSuppr) && !AOption(OptSelecSuppressionListe) && !AOption(OptSelecLectureSeule))
       Supprimer();
     else if (AKey == VK_F2) {
@@ -241,6 +242,15 @@ void TListeSelec::BrancherGrille() {
     return autoriser;
   };
   FListeChoix->SurTrierColonnes = [this](TKvSkinListe*, const TypeTrisChanges&) { ChangerTri(); };
+}
+
+bool TListeSelec::SelectionAuClavier() const { return FListeChoix->Liste().ToucheEnCours(); }
+
+bool TListeSelec::CreationAuClavier(uint16_t AKey, TShiftState AShift) {
+  if (AKey != VK_INSERT || (AShift & (ssShift | ssCtrl | ssAlt)) != 0 || !FContenu || AOption(OptSelecLectureSeule)) return false;
+  // The content may open a dialog, and the screen be refreshed meanwhile: kept alive.
+  const Ref<TContenuSelec> contenu = FContenu;
+  return contenu->CreerAuClavier(this, FListeChoix->Liste().PremiereLigneSelectionnee() - 1);
 }
 
 bool TListeSelec::CibleSous(TPoint AEcran, TWinControl*& ACible, TPoint& APoint, bool& ASurListe) {

@@ -217,6 +217,8 @@ void TKvAscenseurVListe::SetBouton(TBoutonListe AGenre, bool AAvec) {
         b->OnClick = [liste, declencher](TWinControl*) { declencher(liste->OnBoutonPoubelleClick); };
         break;
       case blPlus:
+        // A creation's button: Tab reaches it, and Insert in the list presses it (TKvSkinListe).
+        b->ArretTabulation(true);
         b->OnClick = [liste, declencher](TWinControl*) { declencher(liste->OnBoutonPlusClick); };
         break;
       case blDeploiement:

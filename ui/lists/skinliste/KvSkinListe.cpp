@@ -267,7 +267,9 @@ void TKvSkinListe::BrancherEvenementsListe() {
   };
   l.OnKeyDown = [this](TWinControl*, uint16_t& AKey, TShiftState AShift) {
     if (OnKeyDown) OnKeyDown(this, AKey, AShift);
-    if (EstToucheDefilement(AKey)) {
+    if (InsertionParBoutonPlus(AKey, AShift)) {
+      AKey = 0;
+    } else if (EstToucheDefilement(AKey)) {
       if (SurDebutDefilement) SurDebutDefilement(this);
     } else if (AKey == KToucheF3 && AvecBouton(blRecherche)) {
       Rechercher();
@@ -352,6 +354,14 @@ void TKvSkinListe::WndProc(TMessage& AMessage) {
   TKvCustomPanelArrondi::WndProc(AMessage);
 }
 
+bool TKvSkinListe::InsertionParBoutonPlus(uint16_t AKey, TShiftState AShift) {
+  if (AKey != VK_INSERT || (AShift & (ssShift | ssCtrl | ssAlt)) != 0 || (FListe->QuilloOptions() & AvecCreation) != 0) return false;
+  TKvFlatBoutonImage* plus = FAscenseurV->Bouton(blPlus);
+  if (plus == nullptr || !plus->Visible() || !plus->Enabled()) return false;
+  plus->CliquerAuClavier();
+  return true;
+}
+
 void TKvSkinListe::MenuContexte(TMessage& AMessage) {
   const TPoint ecran{GET_X_LPARAM(AMessage.LParam), GET_Y_LPARAM(AMessage.LParam)};
   const bool clavier = ecran == TPoint{-1, -1};
@@ -375,7 +385,7 @@ void TKvSkinListe::MenuContexte(TMessage& AMessage) {
     }
     if (!ouvrir) return;
     Perform(WM_CANCELMODE);
-    const TPoint ou = clavier ? ClientToScreen({0, 0}) : ecran;
+    const TPoint ou = clavier ? FListe->PointMenuClavier() : ecran;
     PopupMenu->PopupComponent = this;
     PopupMenu->Popup(ou.X, ou.Y);
     return;

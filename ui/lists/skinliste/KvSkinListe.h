@@ -291,6 +291,8 @@ class TKvSkinListe : public TKvCustomPanelArrondi, public ISkinnable {
   void BrancherEvenementsListe();
   void BrancherRequetesEtEdition();
   void MenuContexte(TMessage& AMessage);
+  // Insert in a list without creation row presses its "+" button as a key does; true when it did.
+  bool InsertionParBoutonPlus(uint16_t AKey, TShiftState AShift);
   // Points every descendant's drag events at the panel (run once, by the constructor).
   void RedirigerGlisser(TWinControl* AControle);
   // A drag source inside the panel is the panel.

@@ -167,3 +167,54 @@ TEST_F(FlatBouton, APngKeepsItsAlphaInEveryStateImageAndTakesACaptionLikeABitmap
     for (int x = 0; x < 8; ++x) differents += avecTexte->Pixel(x, y) != sansTexte.Pixel(x, y) ? 1 : 0;
   EXPECT_GT(differents, 0);
 }
+
+// A tab stop from the keyboard: Tab reaches it (a click does not focus it), Space and Enter click
+// it, Down, the menu key and Shift+F10 only when its click opens a menu; other keys do nothing,
+// and a key's click places a menu under it.
+TEST_F(FlatBouton, TabReachesItAndItsKeysClickItAsAClickDoes) {
+  TCustomForm forme;
+  forme.SetBounds(0, 0, 100, 60);
+  TKvFlatBoutonImage bouton(&forme);
+  const TBitmap bande = Bande(20, 20);
+  bouton.SetImageBitmap(&bande);
+  bouton.SetBounds(10, 10, 20, 20);
+  bouton.ArretTabulation(true);
+  int clics = 0;
+  TPoint pointMenu;
+  bouton.OnClick = [&](TWinControl*) {
+    ++clics;
+    pointMenu = bouton.PointMenu();
+  };
+  forme.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(forme.Handle()));
+  QTest::mouseClick(forme.Handle()->windowHandle(), Qt::LeftButton, {}, QPoint(15, 15));
+  EXPECT_EQ(clics, 1);
+  EXPECT_FALSE(bouton.Focused());
+  EXPECT_EQ(forme.FindNextControl(nullptr, true, true), &bouton);
+  bouton.SetFocus();
+  ASSERT_TRUE(bouton.Focused());
+  const struct {
+    Qt::Key Cle;
+    Qt::KeyboardModifiers Modificateurs;
+    bool SansMenu, AvecMenu;
+  } cas[] = {{Qt::Key_Space, Qt::NoModifier, true, true},     {Qt::Key_Return, Qt::NoModifier, true, true},
+             {Qt::Key_Down, Qt::NoModifier, false, true},     {Qt::Key_Menu, Qt::NoModifier, false, true},
+             {Qt::Key_F10, Qt::ShiftModifier, false, true},   {Qt::Key_F10, Qt::NoModifier, false, false},
+             {Qt::Key_Space, Qt::ControlModifier, false, false}, {Qt::Key_A, Qt::NoModifier, false, false}};
+  for (const bool avecMenu : {false, true}) {
+    bouton.OuvreMenu = avecMenu;
+    for (const auto& c : cas) {
+      clics = 0;
+      QTest::keyClick(bouton.ClientHandle(), c.Cle, c.Modificateurs);
+      EXPECT_EQ(clics, (avecMenu ? c.AvecMenu : c.SansMenu) ? 1 : 0) << c.Cle << " " << avecMenu;
+      if (clics == 1) {
+        EXPECT_EQ(pointMenu, bouton.ClientToScreen({0, bouton.Height()})) << c.Cle;
+      }
+    }
+  }
+  EXPECT_FALSE(bouton.ClicAuClavier());
+  bouton.SetEnabled(false);
+  clics = 0;
+  QTest::keyClick(bouton.ClientHandle(), Qt::Key_Space);
+  EXPECT_EQ(clics, 0);
+}

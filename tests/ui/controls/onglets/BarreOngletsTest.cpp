@@ -176,6 +176,40 @@ TEST(BarreOngletsTest, CtrlTabLeftByTheFocusedControlActivatesTheNextTabThatMayB
   EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
 }
 
+// The bar is a Tab stop that a click does not focus; focused, Left and Right activate the
+// neighbour tabs, Down opens the current tab's menu, whose item activates its display.
+TEST(BarreOngletsTest, TheFocusedBarTakesTheArrowsAndDownOpensTheCurrentTabsMenu) {
+  TBancBarre banc;
+  banc.Cliquer(banc.Tab(1));
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[1]);
+  EXPECT_FALSE(banc.Barre->Focused());
+  ASSERT_EQ(banc.Forme.FindNextControl(nullptr, true, true), banc.Barre);
+  banc.Barre->SetFocus();
+  const auto taper = [&](Qt::Key ACle) {
+    QTest::keyClick(banc.Barre->ClientHandle(), ACle);
+    banc.Application.ProcessMessages();
+  };
+  taper(Qt::Key_Right);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[2]);
+  taper(Qt::Key_Left);
+  taper(Qt::Key_Left);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[0]);
+  banc.Evenements.clear();
+  TSondeMenu sonde;
+  sonde.AvantFermeture = [] {
+    TFenetreMenu* fenetre = TFenetreMenu::Courante();
+    fenetre->Perform(WM_KEYDOWN, VK_DOWN);
+    fenetre->Perform(WM_KEYDOWN, VK_DOWN);
+    fenetre->Perform(WM_KEYDOWN, VK_RETURN);
+  };
+  sonde.Poster();
+  taper(Qt::Key_Down);
+  ASSERT_TRUE(sonde.Vu);
+  EXPECT_EQ(banc.Courant(), banc.Groupe.Onglets[0]);
+  EXPECT_EQ(banc.Groupe.Onglets[0]->GetAffichages()->AffichageCourant(), banc.Groupe.Affichages[0][1]);
+  EXPECT_EQ(banc.Evenements, (std::vector<std::string>{"page O1", "affichage A1.2"}));
+}
+
 TEST(BarreOngletsTest, ARefusedActivationLeavesTabAndDisplayAndPressesTheCurrentButtonAgain) {
   TBancBarre banc;
   std::vector<std::string> demandes;

@@ -302,6 +302,8 @@ class TGardien : public TWinControl {
 
 }  // namespace
 
+// From the mouse on a selected data row only; from the keyboard under the selected row, or the
+// parent's menu when the list has none.
 TEST(SelectionTest, TheContextMenuOpensOnASelectedDataRowOnly) {
   enum TGeste { ClicDroit, ToucheMenu };
   struct TCas {
@@ -312,12 +314,14 @@ TEST(SelectionTest, TheContextMenuOpensOnASelectedDataRowOnly) {
     bool AutoPopup;
     bool PopupGere;
     bool Ouvert;
+    bool FormeOuverte = false;
   };
   const TCas cas[] = {
       {"on a selected row", ClicDroit, TListeGestes::Cellule(2, 1), true, true, false, true},
       {"on an unselected row", ClicDroit, TListeGestes::Cellule(3), true, true, false, false},
       {"on the title row", ClicDroit, QPoint(25, 10), true, true, false, false},
-      {"from the keyboard", ToucheMenu, {}, true, true, false, false},
+      {"from the keyboard", ToucheMenu, {}, true, true, false, true},
+      {"from the keyboard without a menu of its own: the form's", ToucheMenu, {}, false, true, false, false, true},
       {"the popup event handled it", ClicDroit, TListeGestes::Cellule(2), true, true, true, false},
       {"not automatic", ClicDroit, TListeGestes::Cellule(2), true, false, false, false},
       {"no menu of its own: not the form's either", ClicDroit, TListeGestes::Cellule(2), false, true, false, false},
@@ -339,9 +343,10 @@ TEST(SelectionTest, TheContextMenuOpensOnASelectedDataRowOnly) {
     const TPoint client = c.Geste == ClicDroit ? TPoint{c.Point.x(), c.Point.y()} : TPoint{-1, -1};
     EXPECT_EQ(positions, std::vector<TPoint>{client}) << c.Nom;
     using TOuvertures = std::vector<std::pair<TWinControl*, TPoint>>;
-    const TOuvertures attendues = c.Ouvert ? TOuvertures{{&l.Liste, l.Liste.ClientToScreen(client)}} : TOuvertures{};
+    const TPoint ou = c.Geste == ClicDroit ? l.Liste.ClientToScreen(client) : l.Liste.PointMenuClavier();
+    const TOuvertures attendues = c.Ouvert ? TOuvertures{{&l.Liste, ou}} : TOuvertures{};
     EXPECT_EQ(menu.Ouvertures, attendues) << c.Nom;
-    EXPECT_TRUE(menuForme.Ouvertures.empty()) << c.Nom;
+    EXPECT_EQ(menuForme.Ouvertures.size(), c.FormeOuverte ? 1u : 0u) << c.Nom;
     // The selection is the menu's: a right click changes nothing.
     EXPECT_EQ(l.Selection(), std::set<int>{2}) << c.Nom;
   }

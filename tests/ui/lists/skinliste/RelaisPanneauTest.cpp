@@ -202,7 +202,7 @@ TEST(KvSkinListeRelais, TheContextMenuOpensFromTheKeyboardOrOverASelectedRowAndT
     const LRESULT resultat = p.Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(&p), MAKELPARAM(ecran.X, ecran.Y));
     EXPECT_EQ(resultat, c.Resultat) << c.Nom;
     using TOuvertures = std::vector<std::pair<TWinControl*, TPoint>>;
-    const TPoint ou = c.Ou == Clavier ? p.ClientToScreen({0, 0}) : ecran;
+    const TPoint ou = c.Ou == Clavier ? l.PointMenuClavier() : ecran;
     EXPECT_EQ(menu.Ouvertures, (c.PanneauOuvert ? TOuvertures{{&p, ou}} : TOuvertures{})) << c.Nom;
     EXPECT_EQ(menuFiche.Ouvertures.size(), c.FicheOuverte ? 1u : 0u) << c.Nom;
   }

@@ -1,0 +1,163 @@
+// The built controller's views and menus reached from the keyboard alone, under an X server of the
+// test's own (the pointer only rests over the window that gets the keys). Unlocked by the
+// supervisor, whose window shows the connection address: Tab goes to the tab bar, where Left
+// activates the tab "Utilisateurs du réseau" and Down opens the menu of its views; a user is typed
+// on its list (Insert), a profile on the list of the view "Profils d'utilisation" (Insert), and a
+// right given with Space on its box; on the plannings tab Insert on the list opens the "+" menu,
+// which adds a planning, the "+" button (Down) duplicates it and the list's own menu (Shift+F10)
+// adds another; the view "Affectation des utilisateurs" assigns the user to the profile (Insert on
+// the profile's line, the user chosen in the dialog). Each comes back through the replication or the
+// administration journal. The padlock, a Tab stop after the bar, locks with Space and asks the
+// password again; Alt alone opens the first menu, whose title shows its underlined letter.
+#include "admin/droits/EnsembleDroits.h"
+#include "comm/replication/OrdresModificationBaseUtilisateurs.h"
+#include "tests/e2e/FenetreControleurEssai.h"
+#include "tests/e2e/UtilisateursRepliques.h"
+
+using namespace e2e;
+using namespace essai;
+
+namespace {
+
+constexpr const char* KMotDePasseVues = "Clavier83";
+// The duplication's question over the plannings tab; the titles of the user selection dialog and
+// of the password dialog (xdotool's patterns match bytes).
+constexpr TRect KZoneQuestionDuplicationClavier{289, 282, 736, 488};
+constexpr const char* KDialogueUtilisateurs = "^Utilisateurs$";
+constexpr const char* KDialogueIdentification = "^Confirmation du mot de passe$";
+
+class ClavierVuesEtMenus : public FenetreControleur {
+ protected:
+  // The modifications of a class the controller replicated to AClient until one of ANom is a
+  // creation; the names created, in order.
+  template <typename TOrdre, typename TNom>
+  static std::vector<String> Crees(ClientBloquant& AClient, const String& ANom, TNom ANomDe) {
+    std::vector<String> noms;
+    while (noms.empty() || noms.back() != ANom) {
+      const auto modification = OrdreRepliqueSuivant<TOrdre>(AClient);
+      if (!modification) break;
+      if (modification->Genre() == GM_Creation) noms.push_back(ANomDe(modification->Article));
+    }
+    return noms;
+  }
+  // Whether the administration journal holds ATexte at least ANombre times within a minute.
+  bool AttendreOccurrences(const std::string& ATexte, int ANombre) const {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      const std::string journal = JournalAdmin();
+      int n = 0;
+      for (size_t p = journal.find(ATexte); p != std::string::npos; p = journal.find(ATexte, p + 1)) ++n;
+      if (n >= ANombre) return true;
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  // The screen as it stands, saved for a failure's message.
+  std::string EcranSauve(const std::string& ANom) const {
+    const std::optional<TBitmap> ecran = CapturerEcran(FXvfb->Affichage());
+    if (!ecran) return " (no screen)";
+    const fs::path chemin = fs::temp_directory_path() / ("obtenue-" + ANom + ".png");
+    ecran->SaveToFile(chemin.string());
+    return " (screen: " + chemin.string() + ")";
+  }
+};
+
+TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSeul) {
+  const TXvfb& xvfb = *FXvfb;
+  std::unique_ptr<ClientBloquant> client;
+  const std::optional<TBitmap> active = LancerAvecClientConnecte(xvfb, KMotDePasseVues, client);
+  ASSERT_TRUE(active.has_value());
+  ASSERT_FALSE(HasFailure()) << Erreurs();
+
+  // Nothing has the focus: Tab goes to the activation button, then to the tab bar, Tab again to the
+  // padlock, which Space locks, and which asks the password again (as a click does).
+  Touches(xvfb, {"Tab", "Tab", "Tab", "space"});
+  EXPECT_TRUE(AttendreOccurrences("Verrouillage de l'administration (compte SPR", 1)) << JournalAdmin() << EcranSauve("ClavierVuesVerrou");
+  Touches(xvfb, {"space"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueIdentification)) << Erreurs() << EcranSauve("ClavierVuesMotDePasse");
+  AuDialogue(xvfb, {"type", "--delay", "50", KMotDePasseVues});
+  AuDialogue(xvfb, {"key", "Return", "sleep", "0.3", "key", "Return"});
+  EXPECT_TRUE(AttendreOccurrences("Déverrouillage de l'administration (compte SPR", 2)) << JournalAdmin() << EcranSauve("ClavierVuesDeverrou");
+  // The dialog gone, nothing has the focus: Tab, Tab to the bar again, where Left activates
+  // "Utilisateurs du réseau" (before "Adresse de connexion"), its list of users shown.
+  Touches(xvfb, {"Tab", "Tab", "Left"});
+  ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*active}).has_value()) << EcranSauve("ClavierVuesUtilisateurs");
+  // Shift+Tab from the bar: the activation button, then round to the window's last stop, the
+  // list, where Insert starts a user's creation.
+  Touches(xvfb, {"shift+Tab", "shift+Tab", "Insert"});
+  for (const char* texte : {"dupuis", "Dupuis", "Paul"}) {
+    Saisir(xvfb, texte);
+    Touches(xvfb, {std::string(texte) == "Paul" ? "Return" : "Tab"});
+  }
+  Touches(xvfb, {"Escape"});
+  EXPECT_EQ(UtilisateursCrees(*client, u"dupuis"), std::vector<String>{u"dupuis"}) << Erreurs() << EcranSauve("ClavierVuesUtilisateur");
+
+  // From the list, Tab round to the activation button and the bar; Down opens the tab's views,
+  // the second is "Profils d'utilisation". Tab, Tab: the padlock, then the profile list.
+  Touches(xvfb, {"Tab", "Tab", "Down", "Down", "Down", "Return"});
+  Touches(xvfb, {"Tab", "Tab", "Insert"});
+  Saisir(xvfb, "Profs");
+  Touches(xvfb, {"Return"});
+  const std::vector<String> groupes = Crees<TOrdreModificationGroupeUtilisateurs>(
+      *client, u"Profs", [](const TypeGroupeUtilisateurs& AGroupe) { return AGroupe.Nom; });
+  ASSERT_FALSE(groupes.empty()) << Erreurs() << EcranSauve("ClavierVuesProfil");
+  EXPECT_EQ(groupes.back(), u"Profs") << EcranSauve("ClavierVuesProfil");
+  // The new profile is current with its general rights. The entry ended, the focus left the list:
+  // Tab, Tab go to the bar, Tab, Tab to the list again, Tab to the category list, Tab to the first
+  // box of rights, which Space switches.
+  Touches(xvfb, {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"});
+  const std::string droit = AttendreJournalAdmin("Modification des autorisations");
+  EXPECT_NE(droit.find("Modification des autorisations ("), std::string::npos) << droit;
+  EXPECT_NE(droit.find(") du profil d'utilisation Profs (compte SPR, adresse locale)"), std::string::npos)
+      << droit << EcranSauve("ClavierVuesDroit");
+
+  // Ctrl+Shift+Tab: the plannings tab, its list empty; the frame that had the focus gone, Shift+Tab
+  // goes to the window's last stop, the list's "+" button, and Shift+Tab again to the list. Insert
+  // there opens the "+" menu under the button: its first item adds a planning. The list's own menu
+  // (Shift+F10, at its row) adds another.
+  Touches(xvfb, {"ctrl+shift+Tab", "shift+Tab", "shift+Tab", "Insert", "Down", "Return"});
+  Touches(xvfb, {"shift+F10", "Down", "Return"});
+  // Tab: the "+" button, whose menu Down opens; its second item duplicates the planning chosen,
+  // the last one added, after a question that Enter answers "Oui".
+  Touches(xvfb, {"Tab", "Down", "Down", "Down", "Return"});
+  ASSERT_TRUE(AttendreEcran(xvfb, {}, "PlanningsQuestionDuplication.png", ZoneEcran(KZoneQuestionDuplicationClavier)).has_value())
+      << EcranSauve("ClavierVuesDuplication");
+  AuDialogue(xvfb, {"key", "Return"});
+  const std::string duplication = AttendreJournalAdmin("Duplication du planning");
+  EXPECT_NE(duplication.find("Duplication du planning Sans nom (1) en Sans nom (1) - Copie, utilisateurs copi"), std::string::npos)
+      << duplication << EcranSauve("ClavierVuesDuplique");
+  EXPECT_EQ((Crees<TOrdreModificationServeurDonnees>(*client, u"Sans nom (1) - Copie",
+                                                      [](const TypeServeurDonnees& AServeur) { return AServeur.NomSysteme; })),
+            (std::vector<String>{u"Sans nom", u"Sans nom (1)", u"Sans nom (1) - Copie"}))
+      << Erreurs() << EcranSauve("ClavierVuesPlannings");
+
+  // Ctrl+Tab: back to "Utilisateurs du réseau" and its profiles, the frame that had the focus gone:
+  // Tab, Tab go to the bar, whose Down opens the tab's views; the third assigns users.
+  Touches(xvfb, {"ctrl+Tab", "Tab", "Tab", "Down", "Down", "Down", "Down", "Return"});
+  // Tab, Tab: the padlock, the list of plannings, whose first Down chooses "Sans nom"; Tab: the
+  // profiles and their users, End goes to the last profile, "Profs", where Insert opens the dialog.
+  Touches(xvfb, {"Tab", "Tab", "Down", "Tab", "End", "Insert"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffectation");
+  // The dialog takes the keyboard in its list, where Down chooses the only user; Shift+Tab goes to
+  // "Valider", which Space presses.
+  AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "shift+Tab", "sleep", "0.3", "key", "space"});
+  const std::string affectation = AttendreJournalAdmin("Affectation de l'utilisateur");
+  EXPECT_NE(affectation.find("Affectation de l'utilisateur dupuis au profil Profs du planning Sans nom"), std::string::npos)
+      << affectation << EcranSauve("ClavierVuesAffecte");
+
+  Arreter();
+}
+
+// Alt pressed and released alone opens the first menu, "Fichier", its letter underlined as the
+// bar's other titles.
+TEST_F(ClavierVuesEtMenus, AltSeulOuvreLePremierMenu) {
+  const TXvfb& xvfb = *FXvfb;
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasseVues);
+  ASSERT_TRUE(active.has_value());
+  Touches(xvfb, {"alt"});
+  ASSERT_TRUE(AttendreEcranPrincipal(xvfb, {&*active}, "FenetrePrincipaleMenuFichier.png").has_value());
+  Touches(xvfb, {"Escape"});
+  Arreter();
+}
+
+}  // namespace
