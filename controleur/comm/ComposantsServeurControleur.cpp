@@ -74,8 +74,8 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
   }
   Byte Ouvrir(bool) override {
     // The base is written once at start: after the supervisor's password when one is given (a
-    // new one is saved by its change), else right after the load. A large base takes seconds to
-    // write.
+    // new one is saved by its change), else right after the load, unless the last stop left a
+    // journal beside it, which is kept. A large base takes seconds to write.
     const bool motDePasse = CommutateurPresentPartout(OptionMotDePasseSuperviseur);
     SuivreChargement();
     const Byte resultat = static_cast<Byte>(Charger(!motDePasse));
@@ -88,7 +88,7 @@ class TGestionBaseUtilisateursControleur : public TGestionBaseUtilisateurs, publ
     BaseXiUTI()->PlacerIndex();
     // A password that cannot be read stops start-up with its message.
     if (motDePasse && !DefinirMotDePasseSuperviseur(*utilisateurs, LireMotDePasseSuperviseur(FEntree)) &&
-        !Enregistrer())
+        !EnregistrerApresChargement())
       return 6;
     Ref<IJournauxEvenements> journaux;
     EssayerObtenirIJournauxEvenements(journaux);

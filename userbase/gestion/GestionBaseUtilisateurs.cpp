@@ -191,15 +191,16 @@ Integer TGestionBaseUtilisateurs::Charger(bool AEnregistrer) {
     resultat = CreerFichier(message) ? RCB_Cree : RCB_CreationImpossible;
   }
   if (resultat == RCB_Charge || resultat == RCB_Recree || resultat == RCB_Cree) {
-    // A journal left by the last stop is kept as it is: the file and its records hold the base,
-    // the next commits follow them, and its bound writes the base whole when it grows past it.
-    // Writing a large base whole here would hold the start for seconds for nothing.
-    const bool journalSuivi = resultat == RCB_Charge && FNetBase->TailleJournal() > 0 && FNetBase->JournalPossible();
-    if (AEnregistrer && !journalSuivi && !Enregistrer()) resultat = RCB_EnregistrementImpossible;
+    if (AEnregistrer && !EnregistrerApresChargement()) resultat = RCB_EnregistrementImpossible;
   } else if (!message.empty()) {
     SignalerErreur(message);
   }
   return resultat;
+}
+
+bool TGestionBaseUtilisateurs::EnregistrerApresChargement() {
+  if (FNetBase && FNetBase->TailleJournal() > 0 && FNetBase->JournalPossible()) return true;
+  return Enregistrer();
 }
 
 bool TGestionBaseUtilisateurs::Enregistrer() {

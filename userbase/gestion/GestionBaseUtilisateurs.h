@@ -103,6 +103,11 @@ class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBa
   void ImporterDepuisFlux(TStream* AFlux, bool ARemplacer) override;
   bool RemplacerFichier(const String& ANomFichierSource) override;
   bool Enregistrer() override;
+  // The save after a load: a journal left beside a current file by the last stop is kept as it is
+  // (the file and its records hold the base, the next commits follow them, and its bound writes
+  // the base whole when passed), else Enregistrer. A large base written whole would hold the
+  // start for seconds for nothing.
+  bool EnregistrerApresChargement();
   void FusionnerDepuisFlux(IBinaryFormatter* AFormateur) override;
   TStream* FluxFichier() override;
 
