@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "comm/fil/RestitutionMemoire.h"
 #include "comm/fil/UtilitairesReseau.h"
@@ -35,6 +36,19 @@ Cardinal LimiteDescripteurs() {
   if (limite.rlim_cur == RLIM_INFINITY) return 1u << 20;
   return static_cast<Cardinal>(std::min<rlim_t>(limite.rlim_cur, 1u << 20));
 }
+
+// The one a message speaks for, set for a scope: the one before is put back however it ends.
+class TParlantPourLaPortee {
+ public:
+  TParlantPourLaPortee(Integer& AParlant, Integer AValeur) : FParlant(AParlant), FPrecedent(std::exchange(AParlant, AValeur)) {}
+  TParlantPourLaPortee(const TParlantPourLaPortee&) = delete;
+  TParlantPourLaPortee& operator=(const TParlantPourLaPortee&) = delete;
+  ~TParlantPourLaPortee() { FParlant = FPrecedent; }
+
+ private:
+  Integer& FParlant;
+  const Integer FPrecedent;
+};
 
 }  // namespace
 
@@ -421,16 +435,11 @@ void TCommunicationTcpServeur::RendreRetenus() {
       RendreOctetsRetenus(it->second, message.Parametre.size() + sizeof(TMessageRecu));
       if (!Actif() || !FTable.TrouverDIdent(relais)) return;
       // It speaks for its client: a fault reported meanwhile is the client's.
-      const Integer precedent = FPassage.Parlant;
-      FPassage.Parlant = client;
       bool suite = false;
-      try {
+      {
+        const TParlantPourLaPortee pourLeClient(FPassage.Parlant, client);
         suite = TCommunicationIpOrdres::TraiterOrdreReseau(adresse, message);
-      } catch (...) {
-        FPassage.Parlant = precedent;
-        throw;
       }
-      FPassage.Parlant = precedent;
       if (!suite) {
         FPassage.Interrompu = true;
         return;
@@ -879,33 +888,21 @@ bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, T
   if (!demandeDeRelais && !CompterAvantLogin(parlant)) return parlant != lue && FTable.TrouverDIdent(lue) != nullptr;
   if (lue != 0 && nomme != 0 && parlant != nomme) return true;
   // What follows speaks for `parlant`: a fault reported meanwhile is its own.
-  const Integer precedent = FPassage.Parlant;
-  FPassage.Parlant = parlant;
-  bool resultat = true;
-  try {
-    if (parlant != lue) {
-      // A relay carries its logged-in clients' larger messages: one that is not logged in keeps to
-      // the size before login. A client whose own entry is shut out goes, its relay stays.
-      const TypeClientIP* client = FTable.TrouverDIdent(parlant);
-      if (ExclureSiRefuse(parlant)) {
-        resultat = true;
-      } else if (client && !client->EstLogue() && AMessage.Parametre.size() > TailleMaxAvantLogin) {
-        SignalerMauvaisFormat(AAdresse, String(),
-                              Format(u"Message trop long avant login (%d, au plus %d)",
-                                     {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
-      } else if (!Retenir(parlant, AAdresse, AMessage)) {
-        // A client suspended alone: its messages wait, in order, while the relay's others go on.
-        resultat = TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
-      }
-    } else {
-      resultat = TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
-    }
-  } catch (...) {
-    FPassage.Parlant = precedent;
-    throw;
+  const TParlantPourLaPortee pourLeParlant(FPassage.Parlant, parlant);
+  if (parlant == lue) return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
+  // A relay carries its logged-in clients' larger messages: one that is not logged in keeps to
+  // the size before login. A client whose own entry is shut out goes, its relay stays.
+  const TypeClientIP* client = FTable.TrouverDIdent(parlant);
+  if (ExclureSiRefuse(parlant)) return true;
+  if (client && !client->EstLogue() && AMessage.Parametre.size() > TailleMaxAvantLogin) {
+    SignalerMauvaisFormat(AAdresse, String(),
+                          Format(u"Message trop long avant login (%d, au plus %d)",
+                                 {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
+    return true;
   }
-  FPassage.Parlant = precedent;
-  return resultat;
+  // A client suspended alone: its messages wait, in order, while the relay's others go on.
+  if (Retenir(parlant, AAdresse, AMessage)) return true;
+  return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
 }
 
 void TCommunicationTcpServeur::DeconnexionSocket(Integer AIdent) {
