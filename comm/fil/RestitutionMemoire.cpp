@@ -1,6 +1,10 @@
 #include "comm/fil/RestitutionMemoire.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 TRestitutionMemoire::TRestitutionMemoire(TRendre ARendre, std::chrono::milliseconds AIntervalle)
     : FRendre(std::move(ARendre)), FIntervalle(AIntervalle) {}
@@ -54,4 +58,14 @@ TRestitutionMemoire& TRestitutionMemoire::Processus() {
   static TRestitutionMemoire* restitution =
       new TRestitutionMemoire([] { malloc_trim(0); }, std::chrono::milliseconds(3000));
   return *restitution;
+}
+
+void TRestitutionMemoire::RendrePages(const void* ADebut, std::size_t ATaille) noexcept {
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto debut = reinterpret_cast<std::uintptr_t>(ADebut);
+  // Only the pages the range holds whole: the bytes around it may be somebody else's.
+  const std::uintptr_t premier = (debut + page - 1) & ~(page - 1);
+  const std::uintptr_t fin = (debut + ATaille) & ~(page - 1);
+  if (ADebut == nullptr || fin <= premier) return;
+  ::madvise(reinterpret_cast<void*>(premier), fin - premier, MADV_DONTNEED);
 }

@@ -7,6 +7,7 @@
 // The process's own (Processus) gives back with malloc_trim every 3 s at most and is never freed.
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -31,6 +32,12 @@ class TRestitutionMemoire {
   std::uint64_t Faites() const;
 
   static TRestitutionMemoire& Processus();
+
+  // Gives the whole pages within [ADebut, ADebut + ATaille) back to the system at once, the memory
+  // staying its owner's: it reads as zeros afterwards. For a large buffer read once and about to
+  // be dropped (a reply being compressed), so that it and what is made of it are not held whole
+  // together. Never fails: a range the system keeps stays as it was.
+  static void RendrePages(const void* ADebut, std::size_t ATaille) noexcept;
 
  private:
   void Executer();

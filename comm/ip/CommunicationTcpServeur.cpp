@@ -632,8 +632,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
   FReponsesLongues->Ajouter(
       [preparation] {
         TBytes trame;
-        const bool faite = TrameReponseOrdreReseau(preparation->Infos, preparation->Nom, preparation->Reponse, trame);
-        TBytes().swap(preparation->Reponse);
+        const bool faite = TrameReponseOrdreReseau(preparation->Infos, preparation->Nom, std::move(preparation->Reponse), trame);
         if (faite && preparation->Format.Genre == GFD_Zippees) {
           preparation->Trame = std::move(trame);
           preparation->Faite = true;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
+#include "comm/fil/RestitutionMemoire.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/Format.h"
 #include "foundation/support/String.h"
@@ -97,28 +98,55 @@ struct TMorceau {
 
 // Deflates the pieces, in order, into a format-1 frame through AFlux (reset first); false when
 // zlib fails or the frame would pass TailleMaxTrame. The frame grows as it fills: a message of
-// megabytes does not reserve its whole bound at once.
-bool Comprimer(z_stream& AFlux, std::initializer_list<TMorceau> AMorceaux, TBytes& ATrame) {
+// megabytes only has its bound's address space set aside, never moved as it grows, and its pages
+// are touched as they are written. With ALibererDernier, the last piece's whole pages are given
+// back to the system as deflate consumes them (the caller drops that piece afterwards, and it
+// reads as zeros meanwhile): a reply of a hundred megabytes and its frame are not held whole at
+// once.
+bool Comprimer(z_stream& AFlux, std::initializer_list<TMorceau> AMorceaux, TBytes& ATrame, bool ALibererDernier = false) {
   std::size_t total = 0;
   for (const TMorceau& m : AMorceaux) total += m.Taille;
   if (deflateReset(&AFlux) != Z_OK) return false;
   const std::size_t borne = deflateBound(&AFlux, static_cast<uLong>(total));
   constexpr std::size_t kPetit = 1024 * 1024;
-  TBytes trame(kTailleEnteteTrame + (borne <= kPetit ? borne : std::max(kPetit, total / 4)));
+  TBytes trame;
+  if (borne > kPetit) trame.reserve(kTailleEnteteTrame + std::min<std::size_t>(borne, TailleMaxTrame + 1));
+  trame.resize(kTailleEnteteTrame + std::min(borne, kPetit));
   std::size_t ecrits = 0;
   const auto place = [&] {
-    if (kTailleEnteteTrame + ecrits == trame.size()) trame.resize(trame.size() + std::max<std::size_t>(trame.size() / 2, 64 * 1024));
+    if (kTailleEnteteTrame + ecrits == trame.size()) {
+      std::size_t pas = std::max<std::size_t>(trame.size() / 2, 64 * 1024);
+      // Within the room set aside nothing is moved: a few megabytes at a time, each written at once.
+      if (trame.capacity() > trame.size()) pas = std::min<std::size_t>(pas, 8u << 20);
+      trame.resize(trame.size() + pas);
+    }
     AFlux.next_out = trame.data() + kTailleEnteteTrame + ecrits;
     AFlux.avail_out = static_cast<uInt>(std::min<std::size_t>(trame.size() - kTailleEnteteTrame - ecrits, 1u << 30));
   };
   bool bon = true;
   std::size_t reste = AMorceaux.size();
+  // The last piece given back is handed to deflate this much at a time.
+  constexpr std::size_t kParDon = 4u << 20;
   for (const TMorceau& m : AMorceaux) {
     --reste;
-    AFlux.next_in = const_cast<Bytef*>(m.Debut);
-    AFlux.avail_in = static_cast<uInt>(m.Taille);
-    const int fin = reste == 0 ? Z_FINISH : Z_NO_FLUSH;
+    const bool liberer = ALibererDernier && reste == 0;
+    const Byte* const finMorceau = m.Debut + m.Taille;
+    const Byte* suite = m.Debut;
+    const Byte* rendu = m.Debut;
+    const auto donner = [&] {
+      // What deflate took is in its own window now: its pages go back.
+      if (liberer && suite != m.Debut) {
+        TRestitutionMemoire::RendrePages(rendu, static_cast<std::size_t>(suite - rendu));
+        rendu = suite;
+      }
+      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(finMorceau - suite), liberer ? kParDon : m.Taille);
+      AFlux.next_in = const_cast<Bytef*>(suite);
+      AFlux.avail_in = static_cast<uInt>(n);
+      suite += n;
+    };
+    donner();
     for (;;) {
+      const int fin = reste == 0 && suite == finMorceau ? Z_FINISH : Z_NO_FLUSH;
       place();
       const uInt avant = AFlux.avail_out;
       const int etat = deflate(&AFlux, fin);
@@ -128,7 +156,10 @@ bool Comprimer(z_stream& AFlux, std::initializer_list<TMorceau> AMorceaux, TByte
         bon = false;
         break;
       }
-      if (fin == Z_NO_FLUSH && AFlux.avail_in == 0) break;
+      if (fin == Z_NO_FLUSH && AFlux.avail_in == 0) {
+        if (suite == finMorceau) break;
+        donner();
+      }
       if (ecrits > TailleMaxTrame) {
         bon = false;
         break;
@@ -241,7 +272,7 @@ void TCommunicationIp::RepondreOrdreReseau(const TypeInfosEchange& AInfosEchange
 }
 
 bool TCommunicationIp::TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
-                                               const TBytes& AReponse, TBytes& ATrame) {
+                                               TBytes AReponse, TBytes& ATrame) {
   const TBytes tete = TeteReponse(ANomOrdre, static_cast<Cardinal>(AReponse.size()));
   const std::size_t total = tete.size() + AReponse.size();
   if (total > TailleMaxTrame) return false;
@@ -249,7 +280,7 @@ bool TCommunicationIp::TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEch
   TFluxCompression flux;
   return flux.Pret && Comprimer(flux.Flux,
                                 {{entete.data(), entete.size()}, {tete.data(), tete.size()}, {AReponse.data(), AReponse.size()}},
-                                ATrame);
+                                ATrame, true);
 }
 
 bool TCommunicationIp::CompresserTrame(const TBytes& AMessage, TBytes& ATrame) {

@@ -99,9 +99,10 @@ class TCommunicationIp : public TObject {
   // The format-1 frame of a 0x70004 reply, as RepondreOrdreReseau sends it, built with a deflate
   // state of its own and without joining the reply to its heads: it touches nothing but its
   // arguments and may run on another thread (a reply of megabytes is framed there). False when
-  // compression fails or the frame would pass TailleMaxTrame.
+  // compression fails or the frame would pass TailleMaxTrame. The reply is taken: its pages go
+  // back to the system as they are compressed.
   static bool TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
-                                      const TBytes& AReponse, TBytes& ATrame);
+                                      TBytes AReponse, TBytes& ATrame);
 
   // The order's name from the order table; here, its identifier in hexadecimal.
   virtual String StrOrdreReseau(Cardinal AOrdreId) const;

@@ -133,9 +133,10 @@ TEST(CommunicationIp, NetworkOrderHeads) {
 }
 
 // A reply framed apart (on a worker thread, piece by piece) carries the same message as the
-// ordinary reply: from empty to several MiB, whose frame grows beyond its first allocation.
+// ordinary reply: from empty to several MiB, whose frame grows beyond its first allocation and
+// whose reply is handed to deflate a few MiB at a time (its pages given back behind it).
 TEST(CommunicationIp, AReplyFramedApartCarriesTheSameMessage) {
-  for (const std::size_t taille : {std::size_t{0}, std::size_t{33}, std::size_t{5} << 20}) {
+  for (const std::size_t taille : {std::size_t{0}, std::size_t{33}, std::size_t{5} << 20, (std::size_t{13} << 20) + 4097}) {
     SCOPED_TRACE(taille);
     TCommEssai c;
     const Octets reponse = Payload(taille, 3);

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "comm/fil/BufferDynamique.h"
@@ -84,6 +89,37 @@ TEST(RestitutionMemoire, AQueueAsksWhenItFreesAMegabyteOrMore) {
   const auto limite = THorloge::now() + std::chrono::seconds(60);
   while (processus.Faites() == 0 && THorloge::now() < limite) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GT(processus.Faites(), 0u);
+}
+
+// Pages given back at once: the whole pages of the range read as zeros and leave the resident
+// memory; the bytes of the pages it only touches are kept.
+TEST(RestitutionMemoire, TheWholePagesOfARangeGoBackAndTheBytesAroundStay) {
+  const auto resident = [] {
+    long pages = 0, residentes = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld %ld", &pages, &residentes) != 2) residentes = 0;
+      std::fclose(f);
+    }
+    return residentes * ::sysconf(_SC_PAGESIZE);
+  };
+  constexpr std::size_t kTaille = std::size_t{64} << 20;
+  std::vector<Byte> octets(kTaille, 7);
+  const long avant = resident();
+  const std::size_t debut = 100, fin = kTaille - 100;
+  TRestitutionMemoire::RendrePages(octets.data() + debut, fin - debut);
+  EXPECT_LT(resident(), avant - long{48 << 20});
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const auto adresse = [&](std::size_t i) { return reinterpret_cast<std::uintptr_t>(octets.data() + i); };
+  // Zeros exactly from the first whole page to the end of the last one.
+  const std::size_t premier = (adresse(debut) + page - 1) / page * page - adresse(0);
+  const std::size_t dernier = adresse(fin) / page * page - adresse(0);
+  EXPECT_EQ(std::count(octets.begin() + debut, octets.begin() + premier, Byte{7}), std::ptrdiff_t(premier - debut));
+  EXPECT_EQ(std::count(octets.begin() + premier, octets.begin() + dernier, Byte{0}), std::ptrdiff_t(dernier - premier));
+  EXPECT_EQ(std::count(octets.begin() + dernier, octets.end(), Byte{7}), std::ptrdiff_t(kTaille - dernier));
+  // Nothing, and no failure, for a range within one page or none.
+  TRestitutionMemoire::RendrePages(octets.data() + 1, 10);
+  TRestitutionMemoire::RendrePages(nullptr, 1 << 20);
+  EXPECT_EQ(octets[1], 7);
 }
 
 }  // namespace
