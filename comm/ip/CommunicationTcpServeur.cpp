@@ -293,6 +293,7 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
         return;
       }
       TBufferDynamique& lus = *client->BuffersCommunication[1];
+      if (AttendrePlace(AIdent, lus, *it->second)) return;
       lus.LireSocket(it->second->Descripteur(), std::max<Cardinal>(OctetsParLecture, 1));
       // A frame longer than the cap is refused from its header: more than two whole frames
       // waiting unread is a peer that does not wait for its answers.
@@ -330,11 +331,69 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
     NoterTrameEntamee(AIdent, *buffer, avant);
     // The frames left wait for the next loop pass, not for another read.
     if (interrompu && (!buffer->EstVide() || RetenusARendre(AIdent))) PrevoirPassage(AIdent);
+    ReprendreAttentePlace();
   } catch (const Exception& e) {
     GererExceptionSocket(AIdent, e.ClassName(), e.Message());
   } catch (const std::exception& e) {
     GererExceptionSocket(AIdent, u"Exception", Utf8Decode(e.what()));
   }
+}
+
+UInt64 TCommunicationTcpServeur::PlaceOctetsAvantLogin() const {
+  const auto reste = [](UInt64 ABudget, const std::shared_ptr<Int64>& ATenus) {
+    const UInt64 tenus = static_cast<UInt64>(std::max<Int64>(*ATenus, 0));
+    return ABudget > tenus ? ABudget - tenus : 0;
+  };
+  return std::min(reste(BudgetAvantLoginOctets(), FOctetsAvantLogin), reste(BudgetOctets + FAdmis.Octets, FOctetsTenus));
+}
+
+bool TCommunicationTcpServeur::AttendrePlace(Integer AIdent, TBufferDynamique& ALus, TSocketConnexion& ASocket) {
+  const UInt64 lecture = std::max<Cardinal>(OctetsParLecture, 1), place = PlaceOctetsAvantLogin();
+  if (FAvantLogin.count(AIdent) == 0 || place >= lecture) return false;
+  // The frame the read would add to: the one begun in its buffer, else the one its socket holds.
+  Byte entete[6];
+  Integer recus = 0;
+  if (ALus.EstVide()) {
+    if (::recv(ASocket.Descripteur(), entete, sizeof entete, MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof entete))
+      return false;
+  } else {
+    ALus.Sauver();
+    const bool lu = ALus.Get(entete, sizeof entete);
+    recus = ALus.GetSize();
+    ALus.Restaurer();
+    if (!lu) return false;
+  }
+  const UInt64 longueur = static_cast<UInt64>(entete[2]) | static_cast<UInt64>(entete[3]) << 8 |
+                          static_cast<UInt64>(entete[4]) << 16 | static_cast<UInt64>(entete[5]) << 24;
+  // A short frame is read as ever, and so is a long one the share has room for (a read of it).
+  if (longueur <= TrameCourteAvantLogin || static_cast<UInt64>(recus) >= longueur ||
+      place >= std::min(lecture, longueur - static_cast<UInt64>(recus)))
+    return false;
+  ASocket.LectureAttendue(false);
+  if (std::find(FAttentePlace.begin(), FAttentePlace.end(), AIdent) == FAttentePlace.end()) FAttentePlace.push_back(AIdent);
+  // Its frame is begun, on the wire if not here: it must be whole within the delay all the same.
+  if (FTrameEntameeDepuis.count(AIdent) == 0) FTrameEntameeDepuis[AIdent] = Horloge();
+  if (TraceActive()) Tracer(Format(u"Client #%d non lu : la part des connexions avant login est pleine", {AIdent}));
+  return true;
+}
+
+void TCommunicationTcpServeur::ReprendreAttentePlace() {
+  if (FAttentePlace.empty()) return;
+  UInt64 place = PlaceOctetsAvantLogin();
+  std::vector<Integer> restent;
+  const UInt64 lecture = std::max<Cardinal>(OctetsParLecture, 1);
+  for (const Integer ident : FAttentePlace) {
+    const auto it = FSockets.find(ident);
+    if (it == FSockets.end() || !FTable.TrouverDIdent(ident)) continue;
+    const bool avantLogin = FAvantLogin.count(ident) != 0;
+    if (avantLogin && place < lecture) {
+      restent.push_back(ident);
+      continue;
+    }
+    if (avantLogin) place -= lecture;
+    if (FSuspendues.count(ident) == 0 && FInflationsEnCours.count(ident) == 0) it->second->LectureAttendue(true);
+  }
+  FAttentePlace.swap(restent);
 }
 
 void TCommunicationTcpServeur::PrevoirPassage(Integer AIdent) {
@@ -769,6 +828,7 @@ void TCommunicationTcpServeur::Classer(Integer AIdent, bool APourDesLogues) {
     if (buffer) buffer->CompterPart(APourDesLogues ? nullptr : FOctetsAvantLogin);
   if (APourDesLogues) {
     FAvantLogin.erase(AIdent);
+    ReprendreAttentePlace();
     return;
   }
   FAvantLogin.insert(AIdent);
@@ -999,6 +1059,7 @@ void TCommunicationTcpServeur::ViderFermeture(Integer AIdent) {
 void TCommunicationTcpServeur::LibererFermeture(Integer AIdent) {
   FFermetures.erase(AIdent);
   if (FFermetures.empty()) FTimerFermetures->SetEnabled(false);
+  ReprendreAttentePlace();
 }
 
 void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
@@ -1031,6 +1092,8 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);
+  std::erase_if(FAttentePlace, [this](Integer AAttente) { return FTable.TrouverDIdent(AAttente) == nullptr; });
+  ReprendreAttentePlace();
   // A relay's last logged-in client gone: its delays run from now.
   if (const TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr)
     Classer(parent, PourDesLogues(*relais));

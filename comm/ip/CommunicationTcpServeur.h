@@ -126,9 +126,16 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // longer than the budget: one long message at a time of a login that may import one (see
   // GrandsMessagesPermis) is admitted on top of the budget when the budget cannot take it, and
   // does not weigh on its connection meanwhile.
+  // A connection not logged in that would add to a frame longer than TrameCourteAvantLogin while
+  // their share (or the whole budget) is full is not read: its bytes wait in the system's buffers, its frame's delay
+  // (DelaiIdentificationSecondes) running, and it is read again, first come first, once the share
+  // has room. So peers that never identify cost the loop nothing once they fill the share, instead
+  // of being read, closed and coming back; a short frame (an identification, an authentication)
+  // is read as ever.
   UInt64 BudgetOctets = 160ull * 1024 * 1024;
   Cardinal PartAvantLoginPourcent = 25;
   UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
+  Cardinal TrameCourteAvantLogin = 64 * 1024;
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
   // A read takes at most this much of what waits on a connection's socket; the rest is read at the
   // next pass of the loop. So a peer that sends fast (or many peers sending megabytes) holds the
@@ -380,6 +387,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void Classer(Integer AIdent, bool APourDesLogues);
   // Every top-level connection classed anew.
   void ClasserTout();
+  // The room left for the connections not logged in: in their share, and in the whole budget (a
+  // long reply being made for a logged-in peer takes from it).
+  UInt64 PlaceOctetsAvantLogin() const;
+  // Before a read of AIdent: true when it waits for room in the share instead (its read
+  // notifications off until ReprendreAttentePlace).
+  bool AttendrePlace(Integer AIdent, TBufferDynamique& ALus, TSocketConnexion& ASocket);
+  // The connections waiting for room read again, in their order, as far as the share has room
+  // (each may take a read); those logged in meanwhile at once.
+  void ReprendreAttentePlace();
   // The relays with a relayed client that APredicat accepts.
   std::set<Integer> RelaisAvec(const std::function<bool(const TypeClientIP&)>& APredicat);
   // After a pass over a receive buffer that held AAvant bytes: since when its first frame is begun
@@ -413,6 +429,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The top-level connections counted as not logged in.
   std::set<Integer> FAvantLogin;
   std::map<Integer, TDateTime> FTrameEntameeDepuis;
+  // The connections not read while the share of those not logged in is full, first come first.
+  std::vector<Integer> FAttentePlace;
   // The frames waiting behind a long reply being made for a connection (RepondreOrdreReseauAilleurs),
   // with the number of such replies.
   struct TEnvoisRetenus {

@@ -1223,6 +1223,8 @@ TEST_F(TcpServeur, ConnectionsNotLoggedInHoldTheirOwnShareAndGoFirst) {
   Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
   Serveur.BudgetOctets = 64 * 1024;
   ASSERT_EQ(Serveur.BudgetAvantLoginOctets(), 16u * 1024);
+  // Frames of a megabyte read whatever the share's room: what passes it is let go.
+  Serveur.TrameCourteAvantLogin = 2 * 1024 * 1024;
   std::vector<std::unique_ptr<Client>> clients;
   for (Integer ident = 1; ident <= 5; ++ident) clients.push_back(Connecter(ident));
   Loguer(Serveur, 1);
@@ -1268,6 +1270,50 @@ TEST_F(TcpServeur, ConnectionsNotLoggedInHoldTheirOwnShareAndGoFirst) {
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0 && Serveur.OctetsAvantLogin() == 0; }))
       << Serveur.OctetsTenus() << ", " << Serveur.OctetsAvantLogin();
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// Once the share of those not logged in is full, a connection not logged in that would add to a
+// long frame is not read (nor closed): it waits, its frame's delay running from then, and is read
+// once the share has room; a short frame is read and handled meanwhile.
+TEST_F(TcpServeur, PastAFullShareALongFrameWaitsUnreadForRoomAndAShortOneIsRead) {
+  Serveur.BudgetOctets = 64 * 1024;
+  Serveur.OctetsParLecture = 8 * 1024;
+  ASSERT_EQ(Serveur.BudgetAvantLoginOctets(), 16u * 1024);
+  std::vector<std::unique_ptr<Client>> clients;
+  for (Integer ident = 1; ident <= 3; ++ident) {
+    clients.push_back(Connecter(ident));
+    // Identified: only the frame's delay runs.
+    Serveur.TableClientConnecte().TrouverDIdent(ident)->GenreClientIdentifie = GP_Client;
+  }
+  const auto debutDeTrame = [](std::size_t ATaille) {
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, 1024 * 1024);
+    return essai::Concat(entete, Octets(ATaille - 6, 0x55));
+  };
+  const auto tenus = [&](Integer AIdent) {
+    const TypeClientIP* c = Serveur.TableClientConnecte().TrouverDIdent(AIdent);
+    return c ? c->BuffersCommunication[1]->GetSize() : -1;
+  };
+  // Less room left than a read: full for a long frame.
+  clients[0]->Envoyer(debutDeTrame(15 * 1024));
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsAvantLogin() == 15 * 1024; })) << Serveur.OctetsAvantLogin();
+  clients[1]->Envoyer(debutDeTrame(4 * 1024));
+  clients[2]->Envoyer(Trame(0x50, 3));
+  ASSERT_TRUE(PomperJusqua([&] { return std::count(Recus.begin(), Recus.end(), 3) == 1; }));
+  Pomper();
+  EXPECT_EQ(Serveur.OctetsAvantLogin(), 15 * 1024);
+  EXPECT_EQ(tenus(1), 15 * 1024);
+  EXPECT_EQ(tenus(2), 0) << "read past the full share";
+  ControlerApres(Serveur.DelaiIdentificationSecondes - 1);
+  ASSERT_EQ(tenus(2), 0);
+  // Room again: it is read.
+  Serveur.DeconnecterClient(1, MDA_Aucun);
+  ASSERT_TRUE(PomperJusqua([&] { return tenus(2) == 4 * 1024; })) << tenus(2);
+  EXPECT_EQ(Serveur.OctetsAvantLogin(), 4 * 1024);
+  // Its frame's delay ran from when it waited.
+  ControlerApres(2);
+  EXPECT_EQ(tenus(2), -1);
+  EXPECT_EQ(tenus(3), 0);
 }
 
 // A frame begun on a connection not logged in (a relay none of whose clients is logged in

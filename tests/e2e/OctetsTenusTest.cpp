@@ -16,6 +16,7 @@
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
@@ -264,6 +265,76 @@ TEST_F(OctetsTenus, LesTramesPartiellesDePlusieursPairsPartagentUnBudget) {
   Arreter(controleur);
 }
 
+// The controller's sockets on APort holding at least AOctets unread in the system's buffers
+// (/proc/<pid>/net/tcp and tcp6: the receive queue of each connection).
+int SocketsNonLus(pid_t AControleur, int APort, long AOctets) {
+  int n = 0;
+  for (const char* fichier : {"/net/tcp", "/net/tcp6"}) {
+    std::istringstream lignes(Lire("/proc/" + std::to_string(AControleur) + fichier));
+    std::string ligne;
+    std::getline(lignes, ligne);
+    while (std::getline(lignes, ligne)) {
+      std::istringstream champs(ligne);
+      std::string rang, local, distant, etat, queues;
+      champs >> rang >> local >> distant >> etat >> queues;
+      const std::size_t deuxPoints = local.rfind(':'), separateur = queues.find(':');
+      if (deuxPoints == std::string::npos || separateur == std::string::npos || etat != "01") continue;
+      if (std::stol(local.substr(deuxPoints + 1), nullptr, 16) != APort) continue;
+      if (std::stol(queues.substr(separateur + 1), nullptr, 16) >= AOctets) ++n;
+    }
+  }
+  return n;
+}
+
+// Peers that never identify, each holding a megabyte of a frame, fill the share of the budget
+// kept for the connections not logged in (a quarter of it, 40 MiB): the connections beyond it wait
+// unread, their bytes in the system's buffers, none closed (closing them would only have them come
+// back and send again), while another peer logs in; the memory stays within the share.
+TEST_F(OctetsTenus, AuDelaDeLeurPartLesTramesAvantLoginAttendentSansEtreLuesNiFermees) {
+  EcrireBase(10);
+  const pid_t controleur = Demarrer();
+  const long avant = StatutKio(controleur, "VmHWM");
+  ASSERT_GT(avant, 0);
+  // Sixty connections from two addresses (at most 32 an address), 60 MiB of frames begun.
+  constexpr int kConnexions = 60;
+  Octets trame{1, GFD_Zippees};
+  AjouterU32(trame, 1u << 20);
+  trame.resize(1u << 20, 7);  // 6 bytes short of whole
+  std::vector<std::unique_ptr<ClientBloquant>> connexions;
+  for (int i = 0; i < kConnexions; ++i) {
+    connexions.push_back(std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1",
+                                                          i % 2 == 0 ? "127.0.0.2" : "127.0.0.3"));
+    ASSERT_GE(connexions.back()->Socket, 0) << i;
+    // A send the controller does not take within 2 s is left there.
+    const timeval delai{2, 0};
+    ::setsockopt(connexions.back()->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+  }
+  std::vector<std::thread> envois;
+  for (auto& c : connexions) envois.emplace_back([&trame, s = c->Socket] { ::send(s, trame.data(), trame.size(), MSG_NOSIGNAL); });
+  for (std::thread& t : envois) t.join();
+  // A third of them or so waits: their bytes unread.
+  const auto fin = Horloge::now() + std::chrono::seconds(60);
+  while (SocketsNonLus(controleur, FPort, 64 * 1024) < kConnexions / 6 && Horloge::now() < fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GE(SocketsNonLus(controleur, FPort, 64 * 1024), kConnexions / 6);
+  auto [voisin, identVoisin] = Loguer("127.0.0.4");
+  EXPECT_TRUE(voisin);
+  // None was closed: each reads nothing but its identifier.
+  int fermees = 0;
+  for (auto& c : connexions) {
+    Byte d[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(c->Socket, d, sizeof d, MSG_DONTWAIT)) > 0) {
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ++fermees;
+  }
+  EXPECT_EQ(fermees, 0);
+  const long pic = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(pic - avant, 80 * 1024) << "VmHWM " << avant << " KiB before, " << pic << " KiB after";
+  connexions.clear();
+  Arreter(controleur);
+}
+
 // Three data servers ask for the whole base at the same moment, one of them twice in a row: each
 // reply is the whole base, byte for byte the same, each in the order asked, while a client logs in.
 TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntiere) {
@@ -406,7 +477,8 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQ
 // A data server asks for the whole base and reads nothing for a while: the base waits in its queue.
 // Meanwhile 180 connections of six addresses that never identified each send 1 MiB of a frame,
 // more than the budget of all bytes held: those not logged in may hold a quarter of it, the ones
-// beyond are closed, and the data server then receives its whole base. Another peer logs in.
+// beyond wait unread (their bytes in the system's buffers, until their frame's delay closes them)
+// or are closed, and the data server then receives its whole base. Another peer logs in.
 TEST_F(OctetsTenus, DesTramesDePairsNonIdentifiesNeCoupentPasLaBaseQuUnServeurRecoit) {
   constexpr Integer kUtilisateurs = 30'000;
   EcrireBase(kUtilisateurs);
@@ -434,20 +506,21 @@ TEST_F(OctetsTenus, DesTramesDePairsNonIdentifiesNeCoupentPasLaBaseQuUnServeurRe
       for (int i = 0; i < 30; ++i) {
         auto c = std::make_unique<ClientBloquant>(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1",
                                                   source.c_str());
-        const timeval delai{30, 0};
+        // Cut short when the controller closes it, or left there when it is not read.
+        const timeval delai{0, 250'000};
         ::setsockopt(c->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
-        c->Envoyer(trame);  // cut short when the controller closes it
+        c->Envoyer(trame);
         const std::lock_guard<std::mutex> garde(verrou);
         attaquants.push_back(std::move(c));
       }
     });
   }
   for (std::thread& t : attaques) t.join();
-  // Those beyond the quarter of the budget are closed (or refused once their address is shut
-  // out): they read the end of their stream.
+  // Those beyond the quarter of the budget wait unread, or are closed (refused, or let go when the
+  // whole budget is passed): they read the end of their stream.
   std::vector<bool> fermes(attaquants.size(), false);
-  int nombreFermes = 0;
-  for (const auto fin = Horloge::now() + std::chrono::seconds(60); nombreFermes < 180 - 48 && Horloge::now() < fin;) {
+  int nombreFermes = 0, nonLus = 0;
+  for (const auto fin = Horloge::now() + std::chrono::seconds(60); nombreFermes + nonLus < 180 - 48 && Horloge::now() < fin;) {
     for (std::size_t i = 0; i < attaquants.size(); ++i) {
       if (fermes[i]) continue;
       pollfd q{attaquants[i]->Socket, POLLIN, 0};
@@ -457,9 +530,10 @@ TEST_F(OctetsTenus, DesTramesDePairsNonIdentifiesNeCoupentPasLaBaseQuUnServeurRe
         ++nombreFermes;
       }
     }
+    nonLus = SocketsNonLus(controleur, FPort, 64 * 1024);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_GE(nombreFermes, 180 - 48) << "connections closed";
+  EXPECT_GE(nombreFermes + nonLus, 180 - 48) << nombreFermes << " connections closed, " << nonLus << " unread";
 
   serveur->DelaiMs = 120'000;
   const auto m = serveur->Recevoir();
