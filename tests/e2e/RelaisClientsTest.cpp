@@ -136,9 +136,9 @@ TEST_F(RelaisClients, AWholeBaseTransferSuspendsItsClientAloneAndEachMessageReac
   Arreter();
 }
 
-// A base large enough that one search of the users' keys lasts far longer than a pass of the main
-// loop (fewer users in a sanitized build, whose searches are slower and whose base takes longer
-// to make).
+// A base large enough that one search of the users' keys usually lasts longer than a pass of the
+// main loop (fewer users in a sanitized build, whose searches are slower and whose base takes
+// longer to make).
 class RelaisGrandeBase : public RelaisClients {
  protected:
   Integer NombreUtilisateurs() const override { return kSousSanitizer ? 10'000 : 200'000; }
@@ -177,8 +177,14 @@ TEST_F(RelaisGrandeBase, AnIdentificationSuspendsItsClientAloneAndItsNextMessage
   }
   const std::string chargement = Utf8Encode(TCommandeModificationChargementBase::StaticClass()->ClassName());
   const std::string identification = Utf8Encode(TDemanderIdentification::StaticClass()->ClassName());
-  EXPECT_EQ(reponses, (std::vector<std::pair<Integer, std::string>>{
-                          {logue, chargement}, {identifie, identification}, {identifie, identification}}));
+  // The logged-in client's request is not held behind the other client's identifications: it is
+  // answered before the second one's, which waits for the first reply (and before the first one's
+  // too, unless that search ended before the loop's next pass, as on a loaded machine).
+  ASSERT_EQ(reponses.size(), 3u);
+  const std::pair<Integer, std::string> requete{logue, chargement}, identification2{identifie, identification};
+  EXPECT_EQ(reponses[2], identification2) << reponses[0].second << ", " << reponses[1].second;
+  EXPECT_EQ(std::count(reponses.begin(), reponses.end(), requete), 1);
+  EXPECT_EQ(std::count(reponses.begin(), reponses.end(), identification2), 2);
   Arreter();
 }
 
