@@ -271,8 +271,8 @@ TEST_F(GestionBaseUtilisateurs, ASlicedExportGivesTheSameBytesAsAWholeOne) {
 }
 
 // A base changed between two slices is exported again from the start: the bytes are those of the
-// base as it is afterwards, never half the one and half the other; the second try is made in one
-// go, however often the base changes.
+// base as it is afterwards, never half the one and half the other; after one change the next try
+// is sliced again, and the last one is made in one go, however often the base changes.
 TEST_F(GestionBaseUtilisateurs, ABaseChangedBetweenTwoSlicesIsExportedWholeAsItIsThen) {
   Ref<TGestionBaseUtilisateurs> g = Gestion();
   ASSERT_EQ(g->Charger(false), RCB_Cree);
@@ -292,6 +292,16 @@ TEST_F(GestionBaseUtilisateurs, ABaseChangedBetweenTwoSlicesIsExportedWholeAsItI
       });
       EXPECT_GE(faits, 1);
       EXPECT_TRUE(tranches == ExportEntier(*g));
+      // From the memory (the journal), a whole export pauses twice at least: changed once, the
+      // base is exported a slice at a time again; changed at every pause, the third try is made
+      // in one go, without a pause.
+      if (journal) {
+        if (changements == 1) {
+          EXPECT_GE(pauses, 3);
+        } else {
+          EXPECT_EQ(pauses, 2);
+        }
+      }
     }
   }
 }

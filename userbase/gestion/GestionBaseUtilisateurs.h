@@ -137,10 +137,11 @@ class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBa
   // The export itself, once.
   void Exporter(TStream* AFlux, bool ASansUtilisateurs);
 
-  // A sliced export (ExecutionEnTranches.h) that found the base changed is made again in one go:
-  // a base that changes again and again (a login that records itself) costs one whole export and
-  // the slices made before the change, never more.
-  static constexpr int kEssaisExportEnTranches = 2;
+  // A sliced export (ExecutionEnTranches.h) that found the base changed is made again, sliced once
+  // more (a change made by hand during an export holds the loop no longer than a slice), then, at
+  // the last try, in one go: a base that changes again and again (an import) costs one whole
+  // export and the slices made before, never more.
+  static constexpr int kEssaisExportEnTranches = 3;
   // The sliced works exporting the base now (waiting between two slices, or running).
   std::vector<TExecutionEnTranches*> FExportsEnTranches;
 
