@@ -1,6 +1,12 @@
 #include "comm/fil/RestitutionMemoire.h"
 
 #include <malloc.h>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define SOLVARA_ALLOCATEUR_SANITIZER 1
+#endif
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -56,7 +62,17 @@ void TRestitutionMemoire::Executer() {
 TRestitutionMemoire& TRestitutionMemoire::Processus() {
   // Never freed: queues may still be freed while the process's statics are destroyed.
   static TRestitutionMemoire* restitution =
-      new TRestitutionMemoire([] { malloc_trim(0); }, std::chrono::milliseconds(3000));
+      new TRestitutionMemoire(
+          [] {
+#ifdef SOLVARA_ALLOCATEUR_SANITIZER
+            // The address sanitizer's allocator holds the memory, and gives its free pages back
+            // only when asked (or at a later allocation): an idle process would keep them.
+            __sanitizer_purge_allocator();
+#else
+            malloc_trim(0);
+#endif
+          },
+          std::chrono::milliseconds(3000));
   return *restitution;
 }
 

@@ -4,7 +4,8 @@
 // giving back is due or under way are served by the next one, which runs once the interval since
 // the last has passed. So a burst of large queues freed on the main thread costs that thread
 // nothing, and what they freed is given back within the interval.
-// The process's own (Processus) gives back with malloc_trim every 3 s at most and is never freed.
+// The process's own (Processus) gives back with malloc_trim every 3 s at most (in a build under the
+// address sanitizer, its allocator's purge) and is never freed.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
