@@ -29,6 +29,24 @@ constexpr Integer CompteurActiviteTcp = 18;
 // How long a connection closed after a notice may take to let its last bytes leave.
 constexpr Integer DelaiFermetureSecondes = 5;
 
+// A frame's header: its format bytes, then the length of its body.
+constexpr std::size_t kTailleEnteteTrame = 6;
+
+UInt64 LongueurAnnoncee(const Byte (&AEntete)[kTailleEnteteTrame]) {
+  return static_cast<UInt64>(AEntete[2]) | static_cast<UInt64>(AEntete[3]) << 8 | static_cast<UInt64>(AEntete[4]) << 16 |
+         static_cast<UInt64>(AEntete[5]) << 24;
+}
+
+// The header of the frame begun in ABuffer, and how many bytes of its body came; false when its
+// header is not whole yet. The buffer is left as it was.
+bool EnteteEntame(TBufferDynamique& ABuffer, Byte (&AEntete)[kTailleEnteteTrame], Integer& ARecus) {
+  ABuffer.Sauver();
+  const bool lu = ABuffer.Get(AEntete, kTailleEnteteTrame);
+  ARecus = ABuffer.GetSize();
+  ABuffer.Restaurer();
+  return lu;
+}
+
 // The descriptors this process may open (its soft limit).
 Cardinal LimiteDescripteurs() {
   rlimit limite{};
@@ -351,20 +369,15 @@ bool TCommunicationTcpServeur::AttendrePlace(Integer AIdent, TBufferDynamique& A
   const UInt64 lecture = std::max<Cardinal>(OctetsParLecture, 1), place = PlaceOctetsAvantLogin();
   if (FAvantLogin.count(AIdent) == 0 || place >= lecture) return false;
   // The frame the read would add to: the one begun in its buffer, else the one its socket holds.
-  Byte entete[6];
+  Byte entete[kTailleEnteteTrame];
   Integer recus = 0;
   if (ALus.EstVide()) {
     if (::recv(ASocket.Descripteur(), entete, sizeof entete, MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof entete))
       return false;
-  } else {
-    ALus.Sauver();
-    const bool lu = ALus.Get(entete, sizeof entete);
-    recus = ALus.GetSize();
-    ALus.Restaurer();
-    if (!lu) return false;
+  } else if (!EnteteEntame(ALus, entete, recus)) {
+    return false;
   }
-  const UInt64 longueur = static_cast<UInt64>(entete[2]) | static_cast<UInt64>(entete[3]) << 8 |
-                          static_cast<UInt64>(entete[4]) << 16 | static_cast<UInt64>(entete[5]) << 24;
+  const UInt64 longueur = LongueurAnnoncee(entete);
   // A short frame is read as ever, and so is a long one the share has room for (a read of it).
   if (longueur <= TrameCourteAvantLogin || static_cast<UInt64>(recus) >= longueur ||
       place >= std::min(lecture, longueur - static_cast<UInt64>(recus)))
@@ -870,15 +883,10 @@ bool TCommunicationTcpServeur::TrameEntameeEchue(const TypeClientIP& AClient, TD
   // inflated) are not a frame left unfinished.
   TBufferDynamique* buffer = AClient.BuffersCommunication[1];
   if (!buffer || FSuspendues.count(ident) != 0 || FInflationsEnCours.count(ident) != 0) return false;
-  Byte entete[6];
-  buffer->Sauver();
-  const bool lue = buffer->Get(entete, sizeof entete);
-  const Integer taille = buffer->GetSize();
-  buffer->Restaurer();
-  if (!lue) return true;
-  const UInt64 longueur = static_cast<UInt64>(entete[2]) | static_cast<UInt64>(entete[3]) << 8 |
-                          static_cast<UInt64>(entete[4]) << 16 | static_cast<UInt64>(entete[5]) << 24;
-  return static_cast<UInt64>(taille) < longueur;
+  Byte entete[kTailleEnteteTrame];
+  Integer recus = 0;
+  if (!EnteteEntame(*buffer, entete, recus)) return true;
+  return static_cast<UInt64>(recus) < LongueurAnnoncee(entete);
 }
 
 bool TCommunicationTcpServeur::CompterAvantLogin(Integer AParlant) {
@@ -1092,7 +1100,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);
-  std::erase_if(FAttentePlace, [this](Integer AAttente) { return FTable.TrouverDIdent(AAttente) == nullptr; });
+  // Those gone leave the waiting list there too.
   ReprendreAttentePlace();
   // A relay's last logged-in client gone: its delays run from now.
   if (const TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr)
