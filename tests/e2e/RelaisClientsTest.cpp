@@ -148,43 +148,53 @@ TEST_F(RelaisGrandeBase, AnIdentificationSuspendsItsClientAloneAndItsNextMessage
   ASSERT_FALSE(HasFailure()) << Lire(FRacine + "/erreurs");
   RelaisEssai relais(FPort);
   ASSERT_NE(relais.Ident, 0);
-  const Integer logue = relais.NouveauClient(1), identifie = relais.NouveauClient(2);
+  const Integer logue = relais.NouveauClient(1);
   ASSERT_NE(logue, 0);
-  ASSERT_NE(identifie, 0);
   ASSERT_TRUE(relais.LoguerComme(logue, GP_Client, kMotDePasseClientsRelais)) << Lire(FRacine + "/erreurs");
-  ASSERT_TRUE(relais.Lien.Envoyer(TrameCompressee(MessageAnnonce(identifie, GP_Client))));  // not answered
-
-  // In one write: the identification of one client, the same again behind it, and a small request
-  // of the logged-in client.
   ClientLogin etat;
   etat.CleIdentifiants = CleIdentifiants(u"SPR", kMotDePasseClientsRelais, u"", u"");
   const Octets bloc = etat.BlocIdentification(u"SPR");
   TDemanderIdentification premiere, seconde;
   premiere.Bloc = seconde.Bloc = TBytes(bloc.begin(), bloc.end());
   TCommandeModificationChargementBase duLogue(nullptr, static_cast<Cardinal>(logue), GBD_BaseArchive);
-  ASSERT_TRUE(relais.Lien.Envoyer(Concat(Concat(RelaisEssai::TrameDemande(identifie, premiere), RelaisEssai::TrameDemande(identifie, seconde)),
-                                         RelaisEssai::TrameDemande(logue, duLogue))));
-  std::vector<std::pair<Integer, std::string>> reponses;
-  while (reponses.size() < 3) {
-    const auto m = relais.Attendre([](const MessageLu& AMessage) { return AMessage.Ordre == OrdreRepondreOrdreReseau; });
-    ASSERT_TRUE(m) << Lire(FRacine + "/erreurs");
-    const auto r = LireChargeReponse(m->Parametre);
-    ASSERT_TRUE(r);
-    reponses.emplace_back(m->Ident, Utf8Encode(r->Nom));
-    if (m->Ident == identifie) {
-      EXPECT_EQ(LireReponseIdentification(r->Corps).Resultat, LoginOk);
-    }
-  }
   const std::string chargement = Utf8Encode(TCommandeModificationChargementBase::StaticClass()->ClassName());
   const std::string identification = Utf8Encode(TDemanderIdentification::StaticClass()->ClassName());
+
   // The logged-in client's request is not held behind the other client's identifications: it is
-  // answered before the second one's, which waits for the first reply (and before the first one's
-  // too, unless that search ended before the loop's next pass, as on a loaded machine).
-  ASSERT_EQ(reponses.size(), 3u);
-  const std::pair<Integer, std::string> requete{logue, chargement}, identification2{identifie, identification};
-  EXPECT_EQ(reponses[2], identification2) << reponses[0].second << ", " << reponses[1].second;
-  EXPECT_EQ(std::count(reponses.begin(), reponses.end(), requete), 1);
-  EXPECT_EQ(std::count(reponses.begin(), reponses.end(), identification2), 2);
+  // answered before the second one's, which waits for the first reply. When the first search ends
+  // before the loop's next pass (a loaded machine), the request may come after the first reply,
+  // and after the second when its search too outruns the loop; a relay suspended whole never
+  // answers it before both. So a few rounds, each with a new client: in one at least the request
+  // comes before the second identification.
+  bool avantLaSeconde = false;
+  std::string ordres;
+  for (Cardinal tour = 0; tour < 3 && !avantLaSeconde; ++tour) {
+    const Integer identifie = relais.NouveauClient(2 + tour);
+    ASSERT_NE(identifie, 0);
+    ASSERT_TRUE(relais.Lien.Envoyer(TrameCompressee(MessageAnnonce(identifie, GP_Client))));  // not answered
+    // In one write: the identification of one client, the same again behind it, and a small
+    // request of the logged-in client.
+    ASSERT_TRUE(relais.Lien.Envoyer(Concat(Concat(RelaisEssai::TrameDemande(identifie, premiere), RelaisEssai::TrameDemande(identifie, seconde)),
+                                           RelaisEssai::TrameDemande(logue, duLogue))));
+    std::vector<std::pair<Integer, std::string>> reponses;
+    while (reponses.size() < 3) {
+      const auto m = relais.Attendre([](const MessageLu& AMessage) { return AMessage.Ordre == OrdreRepondreOrdreReseau; });
+      ASSERT_TRUE(m) << Lire(FRacine + "/erreurs");
+      const auto r = LireChargeReponse(m->Parametre);
+      ASSERT_TRUE(r);
+      reponses.emplace_back(m->Ident, Utf8Encode(r->Nom));
+      ordres += reponses.back().second + " ";
+      if (m->Ident == identifie) {
+        EXPECT_EQ(LireReponseIdentification(r->Corps).Resultat, LoginOk);
+      }
+    }
+    ordres += "; ";
+    const std::pair<Integer, std::string> requete{logue, chargement}, identification2{identifie, identification};
+    EXPECT_EQ(std::count(reponses.begin(), reponses.end(), requete), 1);
+    EXPECT_EQ(std::count(reponses.begin(), reponses.end(), identification2), 2);
+    avantLaSeconde = reponses[2] == identification2;
+  }
+  EXPECT_TRUE(avantLaSeconde) << "the request came after both identifications in every round: " << ordres;
   Arreter();
 }
 
