@@ -1125,42 +1125,45 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
   if (AInfosEchange.Genre == GE_Unique) {
     if (const Integer parent = TrouverParentClientConnecte(AInfosEchange.IdentConnexion)) destinataires.push_back(parent);
   } else if (AInfosEchange.Genre != GE_Diffusion && genre <= 7) {
-    const auto retenu = [&](const TypeClientIP& c) {
-      bool r = true;
+    const auto duGenre = [&](const TypeClientIP& c) {
       switch (AInfosEchange.Genre) {
         case GE_TousLogues:
         case GE_TousLoguesSauf:
-          r = c.EstLogue();
-          break;
+          return c.EstLogue();
         case GE_TousLoguesAvecBasePublieeDemandee:
-          r = c.EstLogue() && c.GenreBaseDemandee == GBD_BasePubliee;
-          break;
+          return c.EstLogue() && c.GenreBaseDemandee == GBD_BasePubliee;
         case GE_TousPointNetLoguesEnService:
-          r = c.GenreClientLogue() == GP_ServeurHttp && c.GenreBaseDemandee == GBD_BasePubliee;
-          break;
+          return c.GenreClientLogue() == GP_ServeurHttp && c.GenreBaseDemandee == GBD_BasePubliee;
         default:
-          break;
+          return true;
       }
-      return r && (!FiltreDiffusion || FiltreDiffusion(c));
     };
+    const auto filtre = [&](const TypeClientIP& c) { return !FiltreDiffusion || FiltreDiffusion(c); };
     const bool pourLogues = AInfosEchange.Genre != GE_TousConnectes && AInfosEchange.Genre != GE_TousConnectesSauf;
     for (Integer ident : FTable.Idents()) {
       const TypeClientIP& c = *FTable.TrouverDIdent(ident);
       if (c.IdentConnexion != c.IdentConnexionParent || ident == AInfosEchange.IdentConnexion) continue;
-      bool r = false;
-      if (pourLogues && EstRelais(c)) {
-        // A relay never logs in: it gets, once, what one of its clients may receive.
-        for (Integer enfant : FTable.ClientsRelayes(ident)) {
-          const TypeClientIP* e = FTable.TrouverDIdent(enfant);
-          if (e && enfant != AInfosEchange.IdentConnexion && retenu(*e)) {
-            r = true;
-            break;
-          }
-        }
-      } else {
-        r = retenu(c);
+      if (!pourLogues || !EstRelais(c)) {
+        if (duGenre(c) && filtre(c)) destinataires.push_back(ident);
+        continue;
       }
-      if (r) destinataires.push_back(ident);
+      // A relay never logs in: it gets, once, what its clients may receive, or, when the filter
+      // keeps some of them only, nothing, those kept to be sent it apart.
+      std::vector<Integer> retenus;
+      bool tous = true;
+      for (Integer enfant : FTable.ClientsRelayes(ident)) {
+        const TypeClientIP* e = FTable.TrouverDIdent(enfant);
+        if (!e || enfant == AInfosEchange.IdentConnexion || !duGenre(*e)) continue;
+        if (filtre(*e))
+          retenus.push_back(enfant);
+        else
+          tous = false;
+      }
+      if (retenus.empty()) continue;
+      if (tous)
+        destinataires.push_back(ident);
+      else if (ClientsRelayesAPart)
+        ClientsRelayesAPart->insert(ClientsRelayesAPart->end(), retenus.begin(), retenus.end());
     }
   }
   return destinataires;

@@ -98,8 +98,13 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A logged-in connection, or a relay with at least one logged-in client behind it.
   bool PourDesLogues(const TypeClientIP& AClient);
   // While set, a message to all connections reaches only the connections it accepts (the owner
-  // sets it around one send).
+  // sets it around one send). A relay gets such a message once for its clients when the filter
+  // accepts every one of them the message is for; when it accepts only some, the relay gets
+  // nothing and those it accepts are added to ClientsRelayesAPart (when set), for the owner to
+  // send each its message alone: a relay hands a message to all its clients, and a message
+  // meant for some of them only must not reach the others.
   std::function<bool(const TypeClientIP& AClient)> FiltreDiffusion;
+  std::vector<Integer>* ClientsRelayesAPart = nullptr;
 
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
@@ -239,7 +244,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // connection with a notice to come back.
   void AbandonnerQueue(Integer AIdent);
   // The top-level connections a message of AInfosEchange goes to now (its kind of exchange, the
-  // connections' login and asked base, FiltreDiffusion; a relay once for its clients).
+  // connections' login and asked base, FiltreDiffusion; a relay once for its clients, or its
+  // clients apart, FiltreDiffusion).
   std::vector<Integer> Destinataires(const TypeInfosEchange& AInfosEchange);
   // The top-level connection above AIdent (itself for a direct one); 0 when none.
   Integer TrouverParentClientConnecte(Integer AIdent);

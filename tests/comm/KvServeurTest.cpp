@@ -135,13 +135,14 @@ struct Serveur : ::testing::Test {
     Byte Genre;
     TBytes Octets;
     TOrdreReseauPossede Ordre;
+    Integer Ident = 0;  // the connection the message names
   };
   std::optional<OrdreRecu> Recevoir(Client& AClient) {
     const auto m = AClient.Recevoir(App);
     if (!m || m->Ordre != OrdreEnvoyerOrdreReseau || m->Parametre.size() < 277) return std::nullopt;
     const Octets& p = m->Parametre;
     OrdreRecu r{static_cast<Integer>(LireU32(p, 265)), static_cast<Integer>(LireU32(p, 269)), m->Genre,
-                TBytes(p.begin() + 277, p.end()), nullptr};
+                TBytes(p.begin() + 277, p.end()), nullptr, m->Ident};
     bool attendue = true;
     r.Ordre = LireRequeteOrdre(r.Octets, nullptr, attendue);
     return r;
@@ -396,6 +397,48 @@ TEST_F(Serveur, ChangesOfTheUserBaseReachThePeersAsTheirKindAllows) {
   EXPECT_EQ(evenements[0], std::make_tuple(GT_Utilisateur, GM_Creation, ident));
   EXPECT_EQ(evenements[4], std::make_tuple(GT_ServeurDonnees, GM_Modification, Base->Ident(Base->Serveurs, s)));
   Kv->Invocateur<TEvenementChangementBaseUtilisateurs>()->RetirerAbonne(evenement);
+}
+
+// A relay hands a message to every client of its own: it gets a user's change once when its
+// clients may all receive it as it is (all clients, the password left out), and each of its
+// clients apart when they may not (a data server, which gets the password, beside a client).
+TEST_F(Serveur, AChangeReachesARelaysClientsOnceOrEachApartThePasswordTheDataServerAlone) {
+  const auto relais = [&](Integer AIdent, std::initializer_list<TypeGenreProcess> AClients) {
+    auto r = Connecter(AIdent);
+    Loguer(AIdent, GP_Relais, 0);
+    Cardinal local = 10;
+    for (const TypeGenreProcess genre : AClients) {
+      Octets demande;
+      AjouterU32(demande, ++local);
+      r->Envoyer(TrameCompressee(Message(OrdreDemanderIdentConnexion, AIdent, GE_Unique, demande)));
+      const auto m = r->Recevoir(App);
+      EXPECT_TRUE(m && m->Ordre == OrdreIdentConnexion);
+      if (m) Loguer(m->Ident, genre, 0);
+    }
+    return r;
+  };
+  const auto melange = relais(1, {GP_Serveur, GP_Client});  // its clients 2 and 3
+  const auto clients = relais(4, {GP_Client, GP_Client});   // 5 and 6
+  const Cardinal n = Base->Utilisateur(u"dupont", u"secret");
+  NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Creation, Base->Ident(Base->Utilisateurs, n));
+
+  const auto recevoir = [&](Client& ARelais, Integer AIdent, Byte AGenre, const String& AMotDePasse) {
+    SCOPED_TRACE(AIdent);
+    const auto recu = Recevoir(ARelais);
+    ASSERT_TRUE(recu);
+    EXPECT_EQ(recu->Ident, AIdent);
+    EXPECT_EQ(recu->Genre, AGenre);
+    EXPECT_EQ(recu->Interlocuteur, 8);
+    auto* u = dynamic_cast<TOrdreModificationUtilisateur*>(recu->Ordre.get());
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->Article.LoginUtilisateur.GetValeur(), u"dupont");
+    EXPECT_TRUE(u->Article.MotDePasse.MemeValeurQue(AMotDePasse)) << Utf8Encode(u->Article.MotDePasse.GetValeur());
+  };
+  recevoir(*melange, 2, GE_Unique, u"secret");
+  recevoir(*melange, 3, GE_Unique, u"");
+  EXPECT_TRUE(Silence(*melange));
+  recevoir(*clients, 0, GE_TousLogues, u"");
+  EXPECT_TRUE(Silence(*clients));
 }
 
 // The orders of changes made one after the other are sent after the changes' caller is done, each

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -27,6 +29,7 @@
 #include "tests/e2e/ExclusionEssai.h"
 #include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
+#include "tests/e2e/RelaisEssai.h"
 #include "tests/e2e/UtilisateursRepliques.h"
 #include "tests/userbase_base/InstanciateurEssai.h"
 #include "tests/userbase_services/BaseUtilisateursParServices.h"
@@ -48,6 +51,8 @@ using Horloge = std::chrono::steady_clock;
 
 class OctetsTenus : public ControleurSV {
  protected:
+  void CreerPendantLExport(const std::function<bool(TCommandeRecupererBaseUtilisateurs&)>& ADemander,
+                           const std::function<std::optional<MessageLu>()>& ARecevoir);
   void SetUp() override {
     ControleurSV::SetUp();
     DeclarerOrdresLogin();
@@ -391,13 +396,11 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
 // controller serving the creations between two slices, the export begun again when they changed
 // the base) each reach that server once: in the base it receives, or replicated after it, in the
 // order they were made; one replicated before the base is in it (the base does not undo it).
-TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQuiLaDemande) {
-  EcrireBase(30'000);
-  const pid_t controleur = Demarrer();
-  auto [serveur, ident] = Loguer("127.0.0.4", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
-  ASSERT_TRUE(serveur);
-  // The creations come from a server process logged in as the supervisor, through the services of
-  // the published base.
+// ADemander sends the server's request for the base; ARecevoir reads what the server receives
+// next. The creations come from a server process logged in as the supervisor, through the
+// services of the published base.
+void OctetsTenus::CreerPendantLExport(const std::function<bool(TCommandeRecupererBaseUtilisateurs&)>& ADemander,
+                                      const std::function<std::optional<MessageLu>()>& ARecevoir) {
   Integer identChangeur = 0;
   const auto changeur = ConnecterSuperviseur(FPort, GP_ServeurHttp, Utf8Decode(kMotDePasseSPR), &identChangeur);
   ASSERT_NE(identChangeur, 0);
@@ -409,7 +412,7 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQ
   // This process reads the creations replicated to the data server.
   AccepterOrdresReplication();
   TCommandeRecupererBaseUtilisateurs demande;
-  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  ASSERT_TRUE(ADemander(demande));
   std::vector<String> logins;
   for (int i = 0; i < 8; ++i) {
     logins.push_back(u"pendant-" + IntToStr(i));
@@ -429,7 +432,7 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQ
   const auto dansBase = [&](const String& ALogin) { return base && base->Base->XiUtilisateurs()->ChercherParLogin(ALogin) != 0; };
   std::string recus;
   for (bool temoinRecu = false; !temoinRecu;) {
-    const auto m = serveur->Recevoir();
+    const auto m = ARecevoir();
     ASSERT_TRUE(m) << "the base or a creation did not come; received: " << recus;
     if (m->Ordre == OrdreRepondreOrdreReseau && !base) {
       const auto r = LireChargeReponse(m->Parametre);
@@ -471,6 +474,33 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQ
   EXPECT_TRUE(std::is_sorted(apres.begin(), apres.end(), [&](const String& x, const String& y) {
     return std::find(logins.begin(), logins.end(), x) < std::find(logins.begin(), logins.end(), y);
   })) << recus;
+}
+
+TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQuiLaDemande) {
+  EcrireBase(30'000);
+  const pid_t controleur = Demarrer();
+  auto [serveur, ident] = Loguer("127.0.0.4", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(serveur);
+  CreerPendantLExport([&](TCommandeRecupererBaseUtilisateurs& ADemande) { return serveur->Commander(ident, ADemande, true); },
+                      [&] { return serveur->Recevoir(); });
+  Arreter(controleur);
+}
+
+// The same through a relay, for a data server behind it while another data server behind the
+// relay is logged in: a relay hands a message for all its clients to each of them, so a change
+// the first one's base holds must not reach the relay for all after that base.
+TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportArriventUneFoisAuServeurDerriereUnRelais) {
+  EcrireBase(30'000);
+  const pid_t controleur = Demarrer();
+  RelaisEssai relais(FPort, "127.0.0.4");
+  ASSERT_NE(relais.Ident, 0);
+  const Integer serveur = relais.NouveauClient(1), autre = relais.NouveauClient(2);
+  ASSERT_TRUE(relais.LoguerComme(serveur, GP_Serveur, Utf8Decode(kMotDePasseSPR))) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(relais.LoguerComme(autre, GP_Serveur, Utf8Decode(kMotDePasseSPR))) << Lire(FRacine + "/erreurs");
+  CreerPendantLExport(
+      [&](TCommandeRecupererBaseUtilisateurs& ADemande) { return relais.Lien.Envoyer(RelaisEssai::TrameDemande(serveur, ADemande)); },
+      // What reaches the data server: its own messages, and those for all the relay's clients.
+      [&] { return relais.Attendre([&](const MessageLu& AMessage) { return AMessage.Ident == serveur || AMessage.Ident == 0; }); });
   Arreter(controleur);
 }
 
