@@ -479,10 +479,11 @@ void OctetsTenus::CreerPendantLExport(const std::function<bool(TCommandeRecupere
 TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportDeLaBaseArriventAuServeurQuiLaDemande) {
   EcrireBase(30'000);
   const pid_t controleur = Demarrer();
-  auto [serveur, ident] = Loguer("127.0.0.4", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
-  ASSERT_TRUE(serveur);
-  CreerPendantLExport([&](TCommandeRecupererBaseUtilisateurs& ADemande) { return serveur->Commander(ident, ADemande, true); },
-                      [&] { return serveur->Recevoir(); });
+  const auto serveur = Loguer("127.0.0.4", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(serveur.first);
+  CreerPendantLExport(
+      [&](TCommandeRecupererBaseUtilisateurs& ADemande) { return serveur.first->Commander(serveur.second, ADemande, true); },
+      [&] { return serveur.first->Recevoir(); });
   Arreter(controleur);
 }
 
