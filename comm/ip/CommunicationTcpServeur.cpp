@@ -734,6 +734,31 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
       });
 }
 
+bool TCommunicationTcpServeur::RetenirEnvois(Integer AIdent) {
+  const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (!c || c->IdentConnexion != c->IdentConnexionParent || !FSockets.count(AIdent)) return false;
+  ++FEnvoisRetenus[AIdent].Reponses;
+  return true;
+}
+
+void TCommunicationTcpServeur::EnvoyerRetenus(Integer AIdent) {
+  const auto r = FEnvoisRetenus.find(AIdent);
+  if (r == FEnvoisRetenus.end()) return;
+  std::vector<TBytes> retenues = std::move(r->second.Trames);
+  r->second.Trames.clear();
+  for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
+  for (const TBytes& t : retenues) MettreEnQueue(AIdent, t);
+}
+
+void TCommunicationTcpServeur::LacherEnvois(Integer AIdent) {
+  const auto r = FEnvoisRetenus.find(AIdent);
+  if (r == FEnvoisRetenus.end() || --r->second.Reponses > 0) return;
+  std::vector<TBytes> retenues = std::move(r->second.Trames);
+  FEnvoisRetenus.erase(r);
+  for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
+  for (const TBytes& t : retenues) MettreEnQueue(AIdent, t);
+}
+
 std::size_t TCommunicationTcpServeur::OctetsEnQueue(Integer AIdent) {
   const TypeClientIP* c = FTable.TrouverDIdent(TrouverParentClientConnecte(AIdent));
   return c && c->BuffersCommunication[0] ? static_cast<std::size_t>(c->BuffersCommunication[0]->GetSize()) : 0;

@@ -238,6 +238,14 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // budget of bytes held until they are queued.
   void RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre, TBytes AReponse,
                                    std::function<void()> AFin);
+  // What is sent to the direct connection AIdent from now waits, in its order, until as many
+  // LacherEnvois (and behind any long reply being made for it meanwhile); it counts in the budget
+  // of bytes held. False, nothing held, for a connection behind a relay (its relay's other clients
+  // are not held for it) or none.
+  bool RetenirEnvois(Integer AIdent);
+  // Queues what waits now; what comes next still waits.
+  void EnvoyerRetenus(Integer AIdent);
+  void LacherEnvois(Integer AIdent);
   // Bytes waiting in the send queue of a connection (0 when it is gone).
   std::size_t OctetsEnQueue(Integer AIdent);
   // Drops a queue that does not leave (the rest of a frame begun aside), then closes its

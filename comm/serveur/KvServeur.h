@@ -102,6 +102,15 @@ class TKvServeur : public TKvClientServeur, public IServeur {
   // one also tells its relay (TCommandeModificationChargementBase through interlocutor 16).
   void GestionGenreBaseDemandee(Integer AIdentConnexion, TypeGenreBaseDemandee AGenre, const String& ANomBase) override;
   void ChangementsDansBaseExportee(Integer AIdentConnexion, bool AServeursSeulement) override;
+  bool RetenirEnvois(Integer AIdentConnexion) override {
+    return TcpActif() && CommunicationTcp() && CommunicationTcp()->RetenirEnvois(AIdentConnexion);
+  }
+  void EnvoyerRetenus(Integer AIdentConnexion) override {
+    if (CommunicationTcp()) CommunicationTcp()->EnvoyerRetenus(AIdentConnexion);
+  }
+  void LacherEnvois(Integer AIdentConnexion) override {
+    if (CommunicationTcp()) CommunicationTcp()->LacherEnvois(AIdentConnexion);
+  }
 
   // The user base whose changes are replicated and whose users run the orders; unset, the one
   // published in the service locator.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "foundation/fichiers/Directory.h"
 #include "foundation/fichiers/File.h"
@@ -514,13 +515,26 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
     TMemoryStream* enPlace = cible != nullptr ? dynamic_cast<TMemoryStream*>(cible->GetFlux()) : nullptr;
     if (enPlace && enPlace->Position() != enPlace->Size()) enPlace = nullptr;
     // The file is never written a slice at a time; an image for a target may be, checked on each
-    // coming back.
+    // coming back, and held when asked (its tables written from their held states: the check
+    // then sees the rest only). The held states are set around the slices before the check.
+    const bool tenir = std::exchange(FTenirProchaineImage, false) && ACible != nullptr;
+    FDerniereImageTenue = false;
+    std::vector<std::pair<TNetXi*, std::unique_ptr<TNetXi::TEtatTenu>>> tenus;
+    struct TFinTenus {
+      decltype(tenus)& T;
+      ~TFinTenus() {
+        for (auto& [xi, etat] : T) xi->EcrireDepuis(nullptr);
+      }
+    } finTenus{tenus};
+    std::optional<TExecutionEnTranches::TAutourDesPauses> autourTenus;
+    if (tenir && TExecutionEnTranches::Courante() != nullptr) FDerniereImageTenue = TenirDonnees(tenus, autourTenus);
     std::optional<TExecutionEnTranches::TAutourDesPauses> verification;
     std::optional<TExecutionEnTranches::TSansPause> sansPause;
     if (ACible == nullptr)
       sansPause.emplace();
     else
       VerifierEntrePauses(classe, nullptr, verification, sansPause);
+    if (sansPause) FDerniereImageTenue = false;
     std::optional<TCompteDevant> compte;
     if (enPlace) compte.emplace(*enPlace);
     TStream* flux = siDifferent ? static_cast<TStream*>(&*siDifferent) : enPlace ? static_cast<TStream*>(enPlace) : &image;
@@ -579,7 +593,28 @@ void TFichierNetBase::Ecrire(IBinaryFormatter* ACible, Ref<IErreur>& AResultat, 
   }
 }
 
+bool TFichierNetBase::TenirDonnees(std::vector<std::pair<TNetXi*, std::unique_ptr<TNetXi::TEtatTenu>>>& ATenus,
+                                   std::optional<TExecutionEnTranches::TAutourDesPauses>& AAutour) {
+  for (TCustomNetDonnee* d : FDonnees)
+    if (auto* xi = dynamic_cast<TNetXi*>(d)) {
+      std::unique_ptr<TNetXi::TEtatTenu> etat = xi->Tenir();
+      if (!etat) {
+        ATenus.clear();
+        return false;
+      }
+      ATenus.emplace_back(xi, std::move(etat));
+    }
+  const auto poser = [&ATenus](bool ATenu) {
+    for (auto& [xi, etat] : ATenus) xi->EcrireDepuis(ATenu ? etat.get() : nullptr);
+  };
+  poser(true);
+  AAutour.emplace([poser] { poser(false); }, [poser] { poser(true); });
+  return true;
+}
+
 void TFichierNetBase::EcrireDansFormateur(IBinaryFormatter* AFormateur) {
+  const bool tenir = std::exchange(FTenirProchaineImage, false);
+  FDerniereImageTenue = false;
   std::unique_ptr<TFichierReseau> temporaire;
   TFichierReseau* fichier = FFichier.get();
   if (fichier == nullptr) {
@@ -592,12 +627,21 @@ void TFichierNetBase::EcrireDansFormateur(IBinaryFormatter* AFormateur) {
   const Int64 taille = source->Size();
   std::optional<TExecutionEnTranches::TAutourDesPauses> verification;
   std::optional<TExecutionEnTranches::TSansPause> sansPause;
-  if (memoire != nullptr && memoire->Position() == memoire->Size() && taille <= std::numeric_limits<Integer>::max())
-    VerifierEntrePauses(FBase->Formateurs()->GetClasseEcriture(),
-                        [this, fichier, source, taille, ouvert = FFichier.get()] {
-                          return FFichier.get() == ouvert && fichier->Flux() == source && source->Size() == taille;
-                        },
-                        verification, sansPause);
+  const auto memeFichier = [this, fichier, source, taille, ouvert = FFichier.get()] {
+    return FFichier.get() == ouvert && fichier->Flux() == source && source->Size() == taille;
+  };
+  if (memoire != nullptr && memoire->Position() == memoire->Size() && taille <= std::numeric_limits<Integer>::max()) {
+    if (tenir && TExecutionEnTranches::Courante() != nullptr) {
+      // Held: the file as it stands is the base when the copy began; the commits made meanwhile
+      // go to the journal beside it. Only a file written again (or grown) stops it.
+      verification.emplace(nullptr, [memeFichier] {
+        if (!memeFichier()) throw EImageChangee();
+      });
+      FDerniereImageTenue = true;
+    } else {
+      VerifierEntrePauses(FBase->Formateurs()->GetClasseEcriture(), memeFichier, verification, sansPause);
+    }
+  }
   if (!verification) {
     if (AFormateur->EcrireFlux(source) < 0) throw EWriteError(TexteErreurEcriture());
     return;

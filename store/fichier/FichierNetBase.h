@@ -31,6 +31,7 @@
 #include "store/fichier/JournalNetBase.h"
 #include "store/netbase/NetDonnee.h"
 #include "store/netbase/NetFormatter.h"
+#include "store/netbase/NetXi.h"
 
 class TNetBase;
 
@@ -118,6 +119,15 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
   // The whole file as one stream into the formatter, opening it read-only meanwhile when closed.
   // Sliced, into a memory stream at its end: copied a few megabytes a slice.
   void EcrireDansFormateur(IBinaryFormatter* AFormateur);
+  // The next sliced image into a target (Ecrire or EcrireDansFormateur) is that of the base as it
+  // is when it begins, whatever changes between two slices: the tables are written from held
+  // states (TNetXi::Tenir), the file copied as it stands while its commits go to the journal.
+  // What it cannot hold still raises EImageChangee (the header, a file written again, a table in
+  // a transaction). Asked just before the writing, which takes it back at once.
+  void TenirProchaineImage(bool ATenir = true) { FTenirProchaineImage = ATenir; }
+  // Whether the last image into a target was held so, and changes made since it began are not
+  // in it (false for an image made in one go: nothing could change meanwhile).
+  bool DerniereImageTenue() const { return FDerniereImageTenue; }
   // From disk (ADepuisDisque), a copy of the file replacing any file of that name; otherwise a
   // copy of the open stream. "Impossible de copier le fichier %s en %s" on failure.
   bool CopierSous(const String& ANomFichier, bool ADepuisDisque, Ref<IErreur>& AResultat);
@@ -154,7 +164,13 @@ class TFichierNetBase : public TObjetInterfacable, public INetEnvoiPartiel {
                            std::optional<TExecutionEnTranches::TAutourDesPauses>& AVerification,
                            std::optional<TExecutionEnTranches::TSansPause>& ASansPause);
 
+  // Around the slices of a held image: its tables' held states, set as the tables' writing
+  // source while a slice runs; false when one could not be held.
+  bool TenirDonnees(std::vector<std::pair<TNetXi*, std::unique_ptr<TNetXi::TEtatTenu>>>& ATenus,
+                    std::optional<TExecutionEnTranches::TAutourDesPauses>& AAutour);
+
   bool FEnvoiPartiel = false;
+  bool FTenirProchaineImage = false, FDerniereImageTenue = false;
   String FExtension;
   String FNomFichier;
   std::vector<TCustomNetDonnee*> FDonnees;

@@ -159,13 +159,15 @@ std::vector<Cardinal> TNetXi::NumerosEnvoiPartiel() const {
 void TNetXi::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   // In partial sending the header counts the entries written: the Idents of the set that still
   // have an article.
-  FNombreArticles = static_cast<Integer>(GetEnvoiPartiel() ? NumerosEnvoiPartiel().size() : GetNombreArticles());
+  FNombreArticles = static_cast<Integer>(GetEnvoiPartiel()   ? NumerosEnvoiPartiel().size()
+                                         : FEcritureTenue ? FEcritureTenue->Numeros.size()
+                                                          : GetNombreArticles());
   TCustomNetTable::Serialiser(AFormateur, AFormat);
 }
 
 void TNetXi::EcrireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   Byte entete[8];
-  const Cardinal compteur = FTable != nullptr ? FTable->CompteurIdent() : 0;
+  const Cardinal compteur = FEcritureTenue ? FEcritureTenue->Compteur : FTable != nullptr ? FTable->CompteurIdent() : 0;
   const auto n = static_cast<Cardinal>(FNombreArticles);
   for (int i = 0; i < 4; ++i) {
     entete[i] = static_cast<Byte>(compteur >> (8 * i));
@@ -178,16 +180,28 @@ void TNetXi::EcrireEntete(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   }
 }
 
-void TNetXi::EcrireArticle(IFormatter* AFormateur, Cardinal ANumero) {
-  const void* donnees = FTable->DonneesArticle(ANumero);
-  if (donnees == nullptr) {
+const void* TNetXi::DonneesAEcrire(Cardinal ANumero) const {
+  return FEcritureTenue ? FEcritureTenue->Articles->Donnees(ANumero) : FTable->DonneesArticle(ANumero);
+}
+
+std::unique_ptr<TNetXi::TEtatTenu> TNetXi::Tenir() {
+  if (FTable == nullptr || GetEnvoiPartiel() || FTable->NiveauxTransaction() > 0) return nullptr;
+  auto etat = std::make_unique<TEtatTenu>();
+  etat->Numeros = FTable->IndexIdent()->ListeNumeros();
+  etat->Compteur = FTable->CompteurIdent();
+  etat->Articles = std::make_unique<TEtatTenuXi>(*FTable);
+  return etat;
+}
+
+void TNetXi::EcrireArticle(IFormatter* AFormateur, Cardinal ANumero, const void* ADonnees) {
+  if (ADonnees == nullptr) {
     throw EExceptionEcritureFichier(
         CreerResultat<TErreur>(Format(NetXi_RS_ConversionImpossible_SD.Texte(), {Nom(), static_cast<Integer>(ANumero)})));
   }
   // The container is the record itself (EnregistrementVersConteneur copies it whole): the record
   // is written where it lies, without a copy.
   try {
-    const TValeurSurPlace surPlace(ConteneurTravail(), donnees);
+    const TValeurSurPlace surPlace(ConteneurTravail(), ADonnees);
     AFormateur->EcrireCardinal(kMarqueurArticle);
     EcrireCorpsArticle(AFormateur, ConteneurTravail());
   } catch (const EExceptionNet&) {
@@ -200,10 +214,10 @@ void TNetXi::EcrireArticle(IFormatter* AFormateur, Cardinal ANumero) {
 void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
   if (FTable == nullptr) return;
   if (GetEnvoiPartiel()) {
-    for (Cardinal n : NumerosEnvoiPartiel()) EcrireArticle(AFormateur, n);
+    for (Cardinal n : NumerosEnvoiPartiel()) EcrireArticle(AFormateur, n, FTable->DonneesArticle(n));
     return;
   }
-  const std::vector<Cardinal> numeros = FTable->IndexIdent()->ListeNumeros();
+  const std::vector<Cardinal> numeros = FEcritureTenue ? FEcritureTenue->Numeros : FTable->IndexIdent()->ListeNumeros();
   if (static_cast<Integer>(numeros.size()) != FNombreArticles)
     throw EExceptionEcritureFichier(CreerResultat<TErreur>(Format(NetXi_RS_NombreEcrit_S.Texte(), {Nom()})));
   // The records and their texts are asked for a few articles ahead: the writing then rarely
@@ -227,18 +241,17 @@ void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     // A sliced write gives its thread back here, between two articles (ExecutionEnTranches.h).
     if ((i & (kArticlesEntrePauses - 1)) == kArticlesEntrePauses - 1) TExecutionEnTranches::PointDePause();
     if (i + kAvanceRecord < numeros.size())
-      if (const auto* donnees = static_cast<const Byte*>(FTable->DonneesArticle(numeros[i + kAvanceRecord]))) {
+      if (const auto* donnees = static_cast<const Byte*>(DonneesAEcrire(numeros[i + kAvanceRecord]))) {
         // Both ends: a record often spans two cache lines.
         __builtin_prefetch(donnees);
         __builtin_prefetch(donnees + taille - 1);
       }
     if (!textes.empty() && i + kAvanceTextes < numeros.size())
-      if (const auto* donnees = static_cast<const Byte*>(FTable->DonneesArticle(numeros[i + kAvanceTextes])))
+      if (const auto* donnees = static_cast<const Byte*>(DonneesAEcrire(numeros[i + kAvanceTextes])))
         for (const Integer offset : textes) __builtin_prefetch(reinterpret_cast<const String*>(donnees + offset)->data());
-    if (direct != nullptr)
-      if (const void* donnees = FTable->DonneesArticle(numeros[i]))
-        if (direct->EcrireEnregistrementDirect(kMarqueurArticle, donnees, champs)) continue;
-    EcrireArticle(AFormateur, numeros[i]);
+    const void* donnees = DonneesAEcrire(numeros[i]);
+    if (direct != nullptr && donnees != nullptr && direct->EcrireEnregistrementDirect(kMarqueurArticle, donnees, champs)) continue;
+    EcrireArticle(AFormateur, numeros[i], donnees);
   }
 }
 
@@ -324,6 +337,7 @@ void TNetXi::LireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
 
 bool TNetXi::EtatImage(std::vector<std::uint64_t>& AEtat) {
   if (GetEnvoiPartiel()) return false;
+  if (FEcritureTenue) return true;
   AEtat.push_back(FTable != nullptr ? FTable->VersionContenu() : 0);
   AEtat.push_back(FTable != nullptr ? FTable->CompteurIdent() : 0);
   return true;

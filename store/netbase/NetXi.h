@@ -15,6 +15,7 @@
 #include "store/netbase/CommandeModification.h"
 #include "store/netbase/NetFormatter.h"
 #include "store/netbase/NetTable.h"
+#include "store/tables/EtatTenuXi.h"
 #include "store/tables/PersistanceXi.h"
 #include "store/tables/XiClientServeur.h"
 
@@ -100,8 +101,22 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   // A modification or deletion for an Ident no article holds changes nothing; it is counted.
   void RejouerModification(TConteneurParametre* AConteneur, Byte AGenre, Ref<IErreur>& AErreur, Cardinal AIdent) override;
   void RejouerSuppressionBatch(const std::vector<Cardinal>& ANumeros, Ref<IErreur>& AErreur) override;
-  // The table's content version and Ident counter; none in partial sending.
+  // The table's content version and Ident counter; none in partial sending. While a held state is
+  // written, nothing of the table: what is written does not change.
   bool EtatImage(std::vector<std::uint64_t>& AEtat) override;
+
+  // The table as it is now, held for a writing made a slice at a time (EtatTenuXi.h): its
+  // articles, their numbers in Ident order and its Ident counter. None when it cannot be held: no
+  // table, a transaction level open on it, partial sending.
+  struct TEtatTenu {
+    std::unique_ptr<TEtatTenuXi> Articles;
+    std::vector<Cardinal> Numeros;
+    Cardinal Compteur = 0;
+  };
+  std::unique_ptr<TEtatTenu> Tenir();
+  // While set, the table is written from AEtat instead of as it is (the writer sets it around
+  // its slices only).
+  void EcrireDepuis(TEtatTenu* AEtat) { FEcritureTenue = AEtat; }
   bool CommeLu() override;
 
  protected:
@@ -125,12 +140,16 @@ class TNetXi : public TCustomNetTable, public IPersistanceXi, public INetXiComma
   void LireEntreesEnParallele(IFormatter* AFormateur, const std::function<void(Ref<IErreur>&)>& AApres);
   // The error of an article read whose creation the hook refused.
   void AjouterErreurCreation(THookXi* ARefus, Ref<IErreur>& AErreur);
-  void EcrireArticle(IFormatter* AFormateur, Cardinal ANumero);
+  // ADonnees: the record of article ANumero that is written.
+  void EcrireArticle(IFormatter* AFormateur, Cardinal ANumero, const void* ADonnees);
+  // The record written for article ANumero: the held one while a held state is written.
+  const void* DonneesAEcrire(Cardinal ANumero) const;
   bool Chargement() const { return (OptionsBase() & kOptionBaseChargement) != 0; }
   // The numbers of the articles of the partial set, in Ident order.
   std::vector<Cardinal> NumerosEnvoiPartiel() const;
 
   Integer FNombreArticles = 0;
+  TEtatTenu* FEcritureTenue = nullptr;
   // The Ident counter of the header last read, and the table's content version right after
   // its articles were read, when the table then held exactly the file's articles.
   Cardinal FCompteurLu = 0;

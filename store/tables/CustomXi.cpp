@@ -10,6 +10,7 @@
 #include "foundation/support/String.h"
 #include "foundation/support/ThreadPrincipal.h"
 #include "store/tables/AgregationErreurs.h"
+#include "store/tables/EtatTenuXi.h"
 #include "store/tables/IndexXi.h"
 
 RESOURCESTRING(XiObj_RS_ArticleInexistant, u"Article inexistant");
@@ -98,6 +99,12 @@ TCustomXi::TCustomXi(PTypeInfo ATypeEnregistrement) : FDescripteur(DecrireEnregi
 
 TCustomXi::~TCustomXi() {
   while (NiveauxTransaction() > 0) AnnulerTransaction();
+  // The held states give their copies back while the buffers are there.
+  while (!FEtatsTenus.empty()) {
+    TEtatTenuXi* e = FEtatsTenus.back();
+    FEtatsTenus.pop_back();
+    e->Liberer();
+  }
   if (FIndexCreation != nullptr) {
     FIndexCreation->FTable = nullptr;
     FIndexCreation.reset();
@@ -336,6 +343,11 @@ void TCustomXi::VerifierThread() const {
   VERIFIER_THREAD_PRINCIPAL();
 }
 
+void TCustomXi::AvantChangementTenu(const TArticleXi_* AArticle) {
+  if (AArticle == nullptr) return;
+  for (TEtatTenuXi* e : FEtatsTenus) e->AvantChangement(*AArticle);
+}
+
 // The record is only read here: CreerDepuis moves from it only when asked to.
 Cardinal TCustomXi::Creer(const void* AData) { return CreerDepuis(const_cast<void*>(AData), false); }
 
@@ -388,6 +400,7 @@ bool TCustomXi::Modifier(Cardinal N, const void* AData) {
     return false;
   }
   Materialiser();
+  if (!FEtatsTenus.empty()) AvantChangementTenu(a);
   if (FTransaction != nullptr && a->Tampon != FTransaction->Tampon + 1 && a->Tampon != FTransaction->Tampon + 2) {
     // First change of the article in this level: its record and stamp from before are kept.
     auto* copie = static_cast<TArticleXi_*>(FAllocBackups->AllouerObjet());
@@ -419,6 +432,7 @@ bool TCustomXi::Supprimer(Cardinal N) {
     return false;
   }
   Materialiser();
+  if (!FEtatsTenus.empty()) AvantChangementTenu(a);
   const Cardinal plusHaut = FNbArticles + Cardinal(FNumerosLibres.Count());
   if (N < plusHaut) {
     FNumerosLibres.Add(N);
@@ -532,6 +546,8 @@ void TCustomXi::Vider() {
   } catch (...) {
     echec = std::current_exception();
   }
+  if (!FEtatsTenus.empty())
+    for (Integer i = 0; i < FArticles.Count(); ++i) AvantChangementTenu(FArticles.GetVal(i));
   if (FTransaction != nullptr) {
     for (Integer i = 0; i < FArticles.Count(); ++i)
       if (TArticleXi_* a = FArticles.GetVal(i)) LibererArticle(a);
@@ -658,6 +674,10 @@ void TCustomXi::AnnulerTransaction() {
   if (FTransaction == nullptr) return;
   std::unique_ptr<TInfosTransaction> t(FTransaction);
   ++FVersionContenu;
+  if (!FEtatsTenus.empty()) {
+    for (const auto& b : t->Backups) AvantChangementTenu(b.Article);
+    for (TArticleXi_* a : t->Crees) AvantChangementTenu(a);
+  }
   for (const auto& b : t->Backups) {
     CopierDonnees(Donnees(b.Copie), DonneesModifiables(b.Article));
     b.Article->Tampon = b.Copie->Tampon;

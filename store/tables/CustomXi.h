@@ -23,6 +23,7 @@
 #include "store/tables/InfosChamps.h"
 
 class TCustomXi;
+class TEtatTenuXi;
 class TIndexXi;
 class TIndexCreation_;
 class TIndexComparaison_;
@@ -312,6 +313,10 @@ class TCustomXi : public TObjetInterfacable {
   Cardinal FNbChangements = 0;
   std::uint64_t FVersionContenu = 0;
   Ref<IErreur> FErreursHooks;
+  // The held states of the table (EtatTenuXi.h), told before an article changes.
+  friend class TEtatTenuXi;
+  std::vector<TEtatTenuXi*> FEtatsTenus;
+  void AvantChangementTenu(const TArticleXi_* AArticle);
 };
 
 // Batch mode of a table's hooks for the length of a scope: the deletions in between are made by

@@ -306,6 +306,45 @@ TEST_F(GestionBaseUtilisateurs, ABaseChangedBetweenTwoSlicesIsExportedWholeAsItI
   }
 }
 
+// Held, a sliced export gives the bytes of the base as it was when it began, however often the
+// base changes between two slices (a record changed, a user created): it is neither begun again
+// nor made in one go, and the caller is told once when the base is taken. From the file as it
+// stands (its commits going to the journal meanwhile) as from the memory (commits in the journal).
+TEST_F(GestionBaseUtilisateurs, AHeldExportGivesTheBaseAsItWasWhenItBegan) {
+  Ref<TGestionBaseUtilisateurs> g = Gestion();
+  ASSERT_EQ(g->Charger(false), RCB_Cree);
+  ASSERT_NO_FATAL_FAILURE(RemplirBase(*g, 3000));
+  for (const bool journal : {false, true}) {
+    SCOPED_TRACE(journal);
+    if (journal) {
+      Renommer(*g->BaseXiUTI(), "u8", u"Au journal");
+    } else {
+      ASSERT_TRUE(g->NetBaseUTI()->Ecrire());
+    }
+    ASSERT_EQ(g->NetBaseUTI()->TailleJournal() > 0, journal);
+    const std::string avant = ExportEntier(*g);
+    TMemoryStream flux;
+    flux.Write("abc", 3);
+    int debuts = 0, pauses = 0;
+    bool tenu = false;
+    TExecutionEnTranches e([&] { tenu = g->ExporterTenuVersFlux(&flux, false, [&] { ++debuts; }); }, std::chrono::microseconds(0));
+    while (!e.Reprendre()) {
+      ++pauses;
+      Renommer(*g->BaseXiUTI(), "u2999", u"Changé " + IntToStr(pauses + (journal ? 100 : 0)));
+      Renommer(*g->BaseXiUTI(), "u0", u"Changé aussi " + IntToStr(pauses + (journal ? 100 : 0)));
+      const std::string nouveau = "pendant" + std::to_string(pauses) + (journal ? "j" : "f");
+      Utilisateur(*g->BaseXiUTI(), nouveau.c_str(), nouveau.c_str());
+    }
+    EXPECT_TRUE(tenu);
+    EXPECT_EQ(debuts, 1);
+    EXPECT_GE(pauses, journal ? 2 : 1);
+    const TBytes& octets = flux.Bytes();
+    ASSERT_GE(octets.size(), 3u);
+    EXPECT_TRUE(std::string(octets.begin() + 3, octets.end()) == avant);
+    EXPECT_FALSE(ExportEntier(*g) == avant) << "the base changed meanwhile";
+  }
+}
+
 // Released while its export waits between two slices, the pair first unwinds it.
 TEST_F(GestionBaseUtilisateurs, ReleasingThePairAbandonsAnExportWaitingBetweenTwoSlices) {
   Ref<TGestionBaseUtilisateurs> g = Gestion();

@@ -210,14 +210,18 @@ bool TGestionBaseUtilisateurs::Enregistrer() {
   return FNetBase->Ecrire();
 }
 
-void TGestionBaseUtilisateurs::ExporterVersFlux(TStream* AFlux, bool ASansUtilisateurs) {
+bool TGestionBaseUtilisateurs::ExporterEnTranches(TStream* AFlux, bool ASansUtilisateurs,
+                                                  const std::function<void()>* AAuDebut) {
   TExecutionEnTranches* execution = TExecutionEnTranches::Courante();
   if (execution == nullptr || ASansUtilisateurs) {
     // The servers alone are few: made in one go.
     const TExecutionEnTranches::TSansPause dUnCoup;
+    if (AAuDebut && *AAuDebut) (*AAuDebut)();
     Exporter(AFlux, ASansUtilisateurs);
-    return;
+    return false;
   }
+  TFichierNetBase* fichier = FNetBase->GetFichierNetBase();
+  bool tenu = false;
   // A slice at a time: the pair is not released while the export waits between two slices (its
   // release abandons it first), and a base changed meanwhile has its export made again from the
   // start, at last in one go.
@@ -229,18 +233,27 @@ void TGestionBaseUtilisateurs::ExporterVersFlux(TStream* AFlux, bool ASansUtilis
       try {
         std::optional<TExecutionEnTranches::TSansPause> dUnCoup;
         if (essai == kEssaisExportEnTranches) dUnCoup.emplace();
+        if (AAuDebut) {
+          if (*AAuDebut) (*AAuDebut)();
+          fichier->TenirProchaineImage();
+        }
         Exporter(AFlux, ASansUtilisateurs);
+        tenu = AAuDebut && fichier->DerniereImageTenue();
+        fichier->TenirProchaineImage(false);
         break;
       } catch (const EImageChangee&) {
+        fichier->TenirProchaineImage(false);
         AFlux->SetSize(debut);
         AFlux->SetPosition(debut);
       }
     }
   } catch (...) {
+    fichier->TenirProchaineImage(false);
     retirer();
     throw;
   }
   retirer();
+  return tenu;
 }
 
 void TGestionBaseUtilisateurs::Exporter(TStream* AFlux, bool ASansUtilisateurs) {

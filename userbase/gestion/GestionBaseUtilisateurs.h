@@ -13,6 +13,7 @@
 // slices: an export that finds it changed begins again in one go, so that what it
 // gives is the base as it was at one moment.
 // Main thread only.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,12 @@ struct IGestionNetBaseUtilisateurs : IGestionBaseUtilisateurs {
   virtual void CreerBasesTemporaires(std::unique_ptr<TBaseXiUTI>& ABase, std::unique_ptr<TNetBaseUTI>& ANetBase) = 0;
   virtual Integer Charger(bool AEnregistrer) = 0;
   virtual void ExporterVersFlux(TStream* AFlux, bool ASansUtilisateurs) = 0;
+  // The same, the base held as it is when the export begins: a sliced export writes the records
+  // changed between two slices as they were then. AAuDebut runs as each try takes the base (so
+  // that the caller holds back what it sends after that moment); true when the bytes are those
+  // of the base at the last such moment and changes made since may not be in them, false when
+  // they are those of the base as it is at the end.
+  virtual bool ExporterTenuVersFlux(TStream* AFlux, bool ASansUtilisateurs, const std::function<void()>& AAuDebut) = 0;
   virtual void ImporterDepuisFlux(TStream* AFlux, bool ARemplacer) = 0;
   virtual bool RemplacerFichier(const String& ANomFichierSource) = 0;
   virtual bool Enregistrer() = 0;
@@ -99,7 +106,10 @@ class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBa
   void Liberer() override;
   void CreerBasesTemporaires(std::unique_ptr<TBaseXiUTI>& ABase, std::unique_ptr<TNetBaseUTI>& ANetBase) override;
   Integer Charger(bool AEnregistrer) override;
-  void ExporterVersFlux(TStream* AFlux, bool ASansUtilisateurs) override;
+  void ExporterVersFlux(TStream* AFlux, bool ASansUtilisateurs) override { ExporterEnTranches(AFlux, ASansUtilisateurs, nullptr); }
+  bool ExporterTenuVersFlux(TStream* AFlux, bool ASansUtilisateurs, const std::function<void()>& AAuDebut) override {
+    return ExporterEnTranches(AFlux, ASansUtilisateurs, &AAuDebut);
+  }
   void ImporterDepuisFlux(TStream* AFlux, bool ARemplacer) override;
   bool RemplacerFichier(const String& ANomFichierSource) override;
   bool Enregistrer() override;
@@ -136,11 +146,14 @@ class TGestionBaseUtilisateurs : public TObjetInterfacable, public IGestionNetBa
   bool MettreDeCote(String& ANouveauNom, String& AMessage);
   // The export itself, once.
   void Exporter(TStream* AFlux, bool ASansUtilisateurs);
+  // The tries of an export a slice at a time (held when AAuDebut is given); whether it was held.
+  bool ExporterEnTranches(TStream* AFlux, bool ASansUtilisateurs, const std::function<void()>* AAuDebut);
 
   // A sliced export (ExecutionEnTranches.h) that found the base changed is made again, sliced once
   // more (a change made by hand during an export holds the loop no longer than a slice), then, at
   // the last try, in one go: a base that changes again and again (an import) costs one whole
-  // export and the slices made before, never more.
+  // export and the slices made before, never more. A held export is made again only for what it
+  // cannot hold (the header, the file written again, a table in a transaction).
   static constexpr int kEssaisExportEnTranches = 3;
   // The sliced works exporting the base now (waiting between two slices, or running).
   std::vector<TExecutionEnTranches*> FExportsEnTranches;

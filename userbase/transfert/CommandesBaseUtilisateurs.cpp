@@ -4,6 +4,7 @@
 #include "comm/serveur/Serveur.h"
 #include "foundation/serialisation/BinaryFormatter.h"
 #include "foundation/support/ResourceString.h"
+#include "platform/vcl/Application.h"
 #include "userbase/gestion/GestionBaseUtilisateurs.h"
 #include "userbase/transfert/TourTransfertsBase.h"
 
@@ -110,11 +111,42 @@ void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateu
   if (auto* memoire = dynamic_cast<TMemoryStream*>(flux); memoire && taillePrecedente > 0)
     memoire->Reserver(flux->Position() + 4 + taillePrecedente + taillePrecedente / 16);
   TCompteDevant compte(*flux);
-  ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(flux, ServeursSeulement);
+  // A direct connection gets the base as it is when the export begins, whatever changes between
+  // two of its slices: what is sent to it from then on (those changes' replications) waits and
+  // follows its reply. The replications still waiting then are in the base: they leave it out.
+  const Integer ident = IdentConnexion();
+  Ref<IServeur> serveur;
+  const bool retenu = EssayerObtenirIServeur(serveur) && serveur && serveur->RetenirEnvois(ident);
+  bool lache = !retenu;
+  struct TLacher {
+    Ref<IServeur>& S;
+    Integer I;
+    bool& Fait;
+    ~TLacher() {
+      if (!Fait) S->LacherEnvois(I);
+    }
+  } lacher{serveur, ident, lache};
+  bool tenu = false;
+  if (retenu) {
+    tenu = ObtenirIGestionNetBaseUtilisateurs()->ExporterTenuVersFlux(flux, ServeursSeulement, [&] {
+      serveur->EnvoyerRetenus(ident);
+      BaseExportee(ident, ServeursSeulement);
+    });
+  } else {
+    ObtenirIGestionNetBaseUtilisateurs()->ExporterVersFlux(flux, ServeursSeulement);
+  }
   const Int64 taille = compte.Fermer();
   if (taille < 0) throw Exception(CommandesBaseUtilisateurs_RS_BaseTropGrande);
   taillePrecedente = taille;
-  BaseExportee(IdentConnexion(), ServeursSeulement);
+  if (tenu) {
+    // Let go once the reply is handed to the sender (in this pass), which holds them further
+    // while it is being made: they follow it.
+    lache = TApplication::PosterAppel([serveur, ident] { serveur->LacherEnvois(ident); });
+    return;
+  }
+  // The base is as it is now: what waits is in it, and goes first.
+  if (retenu) serveur->EnvoyerRetenus(ident);
+  BaseExportee(ident, ServeursSeulement);
 }
 
 void TCommandeRecupererBaseUtilisateurs::DeserialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
