@@ -224,7 +224,7 @@ bool TGestionBaseUtilisateurs::ExporterEnTranches(TStream* AFlux, bool ASansUtil
   bool tenu = false;
   // A slice at a time: the pair is not released while the export waits between two slices (its
   // release abandons it first), and a base changed meanwhile has its export made again from the
-  // start, at last in one go.
+  // start, at last in one go; held, only for what the store cannot hold (FichierNetBase.h).
   FExportsEnTranches.push_back(execution);
   const auto retirer = [this, execution] { std::erase(FExportsEnTranches, execution); };
   const Int64 debut = AFlux->Position();
