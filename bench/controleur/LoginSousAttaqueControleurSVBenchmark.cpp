@@ -28,6 +28,9 @@
 //   once dropped);
 // - LoginSousPairQuiLit: a data server logged in as the supervisor asking for the whole base and
 //   reading each reply before asking again;
+// - LoginSousPairQuiLitPendantDesChangements: the same data server while a server process renames
+//   a user of the base (made once per controller) every 10 ms: the base changes between the
+//   slices of every export;
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
 //   refusals come back (a rename that goes through stops the case in error);
@@ -94,6 +97,7 @@ enum class GenreAttaque {
   PairMuet,
   ClientMuet,
   PairQuiLit,
+  PairQuiLitPendantDesChangements,
   RenommagesLongs,
   TramesAvantLogin
 };
@@ -309,6 +313,10 @@ public:
     }
     case GenreAttaque::PairQuiLit:
       Lancer(1, [this] { PairQuiLit("127.5.2.1"); });
+      break;
+    case GenreAttaque::PairQuiLitPendantDesChangements:
+      Lancer(1, [this] { PairQuiLit("127.5.2.2"); });
+      Lancer(1, [this, a = Articles(APort)] { Renommages(a); });
       break;
     case GenreAttaque::RenommagesLongs:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
@@ -594,6 +602,20 @@ private:
     }
   }
 
+  // A user of the base renamed every 10 ms by a server process, with a short name each time.
+  void Renommages(const ArticlesAttaque &AArticles) {
+    try {
+      ServicesDistants services(FPort, "127.6.0.2");
+      Ref<IServiceUtilisateur> utilisateurs = services.Service<IServiceUtilisateur>();
+      for (unsigned i = 0; !FFin; ++i) {
+        utilisateurs->ModifierNom(AArticles.Utilisateur, u"Renomme " + IntToStr(static_cast<Integer>(i)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    } catch (const Exception &e) {
+      Echouer("the renaming server process failed: " + Utf8Encode(e.Message()));
+    }
+  }
+
   Word FPort;
   std::atomic<bool> FFin{false};
   std::atomic<unsigned> FAdresses{0}, FActes{0}, FBases{0};
@@ -753,6 +775,7 @@ constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvel
                        KAppelsImportGonfles = GenreAttaque::AppelsImportGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
                        KClientMuet = GenreAttaque::ClientMuet, KPairQuiLit = GenreAttaque::PairQuiLit,
+                       KPairQuiLitPendantDesChangements = GenreAttaque::PairQuiLitPendantDesChangements,
                        KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
@@ -770,6 +793,10 @@ void LoginSousClientQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, 
 void LoginSousClientQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousPairQuiLit(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairQuiLit); }
 void LoginSousPairQuiLit_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousPairQuiLitPendantDesChangements(benchmark::State &AEtat) {
+  LoginsPendant(AEtat, &KPairQuiLitPendantDesChangements);
+}
+void LoginSousPairQuiLitPendantDesChangements_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousTramesAvantLogin(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesAvantLogin); }
@@ -795,6 +822,8 @@ BENCHMARK(LoginSousClientQuiNeLitPas) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousClientQuiNeLitPas_Base) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousPairQuiLit) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousPairQuiLit_Base) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairQuiLitPendantDesChangements) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairQuiLitPendantDesChangements_Base) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesAvantLogin) SV_TAILLES;
