@@ -174,13 +174,21 @@ inline bool SeLoguer(ClientBloquant& AClient, Integer AIdent, const ClientLogin&
 // client's key is the session key between the two, empty after.
 inline bool LoginComplet(ClientBloquant& AClient, Integer AIdent, const ClientLogin& AEtat, const String& ALogin) {
   if (!SeLoguer(AClient, AIdent, AEtat, ALogin)) return false;
-  // The logout travels under the session key; the reply comes back in clear.
+  // The logout travels under the session key; the reply comes back in clear. A change of the base
+  // broadcast while the connection was logged in comes before it, under the key: passed over.
   TSeDeloguer de;
   const Octets m = Message(OrdreEnvoyerOrdreReseau, AIdent, GE_Unique,
                            ChargeOrdre(AIdent, GE_Unique, de.NomOrdre(), 0, 8, SerialiserRequeteOrdre(de, nullptr, true), 1));
-  const String cle = AClient.Cle;
+  const bool envoye = AClient.Envoyer(TrameChiffree(AClient.Cle, m));
+  bool repondu = false;
+  while (envoye && !repondu) {
+    const auto r = AClient.Recevoir();
+    if (!r) break;
+    repondu = r->Ordre == OrdreRepondreOrdreReseau;
+  }
+  // Logged out, the connection speaks in clear again.
   AClient.Cle.clear();
-  return AClient.Envoyer(TrameChiffree(cle, m)) && AClient.Recevoir().has_value();
+  return repondu;
 }
 
 }  // namespace essai
