@@ -715,12 +715,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
       [this, preparation, destinataire, tenus, fin = std::move(AFin)] {
         *FOctetsTenus -= tenus;
         // What waited behind the reply leaves after it, once no other long reply is being made.
-        std::vector<TBytes> retenues;
-        if (auto r = FEnvoisRetenus.find(destinataire); r != FEnvoisRetenus.end() && --r->second.Reponses <= 0) {
-          retenues = std::move(r->second.Trames);
-          FEnvoisRetenus.erase(r);
-        }
-        for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
+        const std::vector<TBytes> retenues = FinRetenue(destinataire);
         const TypeClientIP* c = FTable.TrouverDIdent(destinataire);
         // Enveloped under the key it had: a connection that logged in again meanwhile gets nothing.
         if (preparation->Faite && c && Actif() && c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
@@ -742,21 +737,26 @@ bool TCommunicationTcpServeur::RetenirEnvois(Integer AIdent) {
 }
 
 void TCommunicationTcpServeur::EnvoyerRetenus(Integer AIdent) {
-  const auto r = FEnvoisRetenus.find(AIdent);
-  if (r == FEnvoisRetenus.end()) return;
-  std::vector<TBytes> retenues = std::move(r->second.Trames);
-  r->second.Trames.clear();
-  for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
-  for (const TBytes& t : retenues) MettreEnQueue(AIdent, t);
+  for (const TBytes& t : PrendreRetenues(AIdent)) MettreEnQueue(AIdent, t);
 }
 
 void TCommunicationTcpServeur::LacherEnvois(Integer AIdent) {
-  const auto r = FEnvoisRetenus.find(AIdent);
-  if (r == FEnvoisRetenus.end() || --r->second.Reponses > 0) return;
-  std::vector<TBytes> retenues = std::move(r->second.Trames);
-  FEnvoisRetenus.erase(r);
+  for (const TBytes& t : FinRetenue(AIdent)) MettreEnQueue(AIdent, t);
+}
+
+std::vector<TBytes> TCommunicationTcpServeur::PrendreRetenues(Integer AIdent) {
+  std::vector<TBytes> retenues;
+  if (const auto r = FEnvoisRetenus.find(AIdent); r != FEnvoisRetenus.end()) retenues.swap(r->second.Trames);
   for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
-  for (const TBytes& t : retenues) MettreEnQueue(AIdent, t);
+  return retenues;
+}
+
+std::vector<TBytes> TCommunicationTcpServeur::FinRetenue(Integer AIdent) {
+  const auto r = FEnvoisRetenus.find(AIdent);
+  if (r == FEnvoisRetenus.end() || --r->second.Reponses > 0) return {};
+  std::vector<TBytes> retenues = PrendreRetenues(AIdent);
+  FEnvoisRetenus.erase(r);
+  return retenues;
 }
 
 std::size_t TCommunicationTcpServeur::OctetsEnQueue(Integer AIdent) {

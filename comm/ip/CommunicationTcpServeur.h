@@ -452,6 +452,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
     std::vector<TBytes> Trames;
   };
   std::map<Integer, TEnvoisRetenus> FEnvoisRetenus;
+  // The frames waiting for AIdent, taken out of the waiting and of the budget of bytes held:
+  // those waiting now (PrendreRetenues), or, once its last hold ends (FinRetenue), those waiting
+  // then, its waiting gone (none while another hold lasts).
+  std::vector<TBytes> PrendreRetenues(Integer AIdent);
+  std::vector<TBytes> FinRetenue(Integer AIdent);
   // Queues bytes for a connection (EnvoyerDonnees without waiting behind a long reply).
   void MettreEnQueue(Integer AIdent, const TBytes& ADonnees);
   // The longest frame queued for a connection since its queue was last empty.
