@@ -217,7 +217,10 @@ void TNetXi::EcrireDonnees(IFormatter* AFormateur, Ref<IErreur>& AErreur) {
     for (Cardinal n : NumerosEnvoiPartiel()) EcrireArticle(AFormateur, n, FTable->DonneesArticle(n));
     return;
   }
-  const std::vector<Cardinal> numeros = FEcritureTenue ? FEcritureTenue->Numeros : FTable->IndexIdent()->ListeNumeros();
+  // The held numbers are read where they are, not copied.
+  std::vector<Cardinal> vivants;
+  if (!FEcritureTenue) vivants = FTable->IndexIdent()->ListeNumeros();
+  const std::vector<Cardinal>& numeros = FEcritureTenue ? FEcritureTenue->Numeros : vivants;
   if (static_cast<Integer>(numeros.size()) != FNombreArticles)
     throw EExceptionEcritureFichier(CreerResultat<TErreur>(Format(NetXi_RS_NombreEcrit_S.Texte(), {Nom()})));
   // The records and their texts are asked for a few articles ahead: the writing then rarely

@@ -233,22 +233,24 @@ bool TGestionBaseUtilisateurs::ExporterEnTranches(TStream* AFlux, bool ASansUtil
       try {
         std::optional<TExecutionEnTranches::TSansPause> dUnCoup;
         if (essai == kEssaisExportEnTranches) dUnCoup.emplace();
+        // A hold asked for this try goes with it, whether the image took it or not.
+        struct TFinEssai {
+          TFichierNetBase* F;
+          ~TFinEssai() { F->TenirProchaineImage(false); }
+        } finEssai{fichier};
         if (AAuDebut) {
           if (*AAuDebut) (*AAuDebut)();
           fichier->TenirProchaineImage();
         }
         Exporter(AFlux, ASansUtilisateurs);
         tenu = AAuDebut && fichier->DerniereImageTenue();
-        fichier->TenirProchaineImage(false);
         break;
       } catch (const EImageChangee&) {
-        fichier->TenirProchaineImage(false);
         AFlux->SetSize(debut);
         AFlux->SetPosition(debut);
       }
     }
   } catch (...) {
-    fichier->TenirProchaineImage(false);
     retirer();
     throw;
   }
