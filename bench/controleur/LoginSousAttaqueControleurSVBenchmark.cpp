@@ -31,6 +31,8 @@
 // - LoginSousPairQuiLitPendantDesChangements: the same data server while a server process renames
 //   a user of the base (made once per controller) every 10 ms: the base changes between the
 //   slices of every export;
+// - LoginSousPairRelayeQuiLitPendantDesChangements: the same, the data server a client of a relay
+//   (127.5.2.3) with no other client;
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
 //   refusals come back (a rename that goes through stops the case in error);
@@ -51,6 +53,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -78,6 +82,7 @@
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
+#include "tests/e2e/RelaisEssai.h"
 #include "userbase/services/InterfacesServicesServeurs.h"
 #include "userbase/services/InterfacesServicesUTI.h"
 #include "userbase/transfert/CommandesBaseUtilisateurs.h"
@@ -98,6 +103,7 @@ enum class GenreAttaque {
   ClientMuet,
   PairQuiLit,
   PairQuiLitPendantDesChangements,
+  PairRelayeQuiLitPendantDesChangements,
   RenommagesLongs,
   TramesAvantLogin
 };
@@ -315,9 +321,12 @@ public:
       Lancer(1, [this] { PairQuiLit("127.5.2.1"); });
       break;
     case GenreAttaque::PairQuiLitPendantDesChangements:
-      Lancer(1, [this] { PairQuiLit("127.5.2.2"); });
+    case GenreAttaque::PairRelayeQuiLitPendantDesChangements: {
+      const bool relaye = AGenre == GenreAttaque::PairRelayeQuiLitPendantDesChangements;
+      Lancer(1, [this, relaye] { PairQuiLit(relaye ? "127.5.2.3" : "127.5.2.2", relaye); });
       Lancer(1, [this, a = Articles(APort)] { Renommages(a); });
       break;
+    }
     case GenreAttaque::RenommagesLongs:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
       break;
@@ -475,26 +484,46 @@ private:
   // A data server of ASource logged in as the supervisor asking for the whole base and reading each
   // reply before asking again (its frames read off the socket as they come, not opened); again on
   // a new connection once closed.
-  void PairQuiLit(const char *ASource) {
+  // ARelaye: the data server is the only client of a relay of ASource.
+  void PairQuiLit(const char *ASource, bool ARelaye = false) {
     while (!FFin) {
-      const PairLogue pair = Loguer(FPort, ASource, GP_Serveur);
-      if (!pair) {
+      PairLogue pair;
+      std::unique_ptr<e2e::RelaisEssai> relais;
+      essai::ClientBloquant *lien = nullptr;
+      essai::Octets demande;
+      if (ARelaye) {
+        relais = std::make_unique<e2e::RelaisEssai>(FPort, ASource);
+        const int sansDelai = 1;
+        ::setsockopt(relais->Lien.Socket, IPPROTO_TCP, TCP_NODELAY, &sansDelai, sizeof sansDelai);
+        const Integer client = relais->Ident != 0 ? relais->NouveauClient(1) : 0;
+        if (client != 0 && relais->LoguerComme(client, GP_Serveur, Utf8Decode(banc::MotDePasseSPR))) {
+          TCommandeRecupererBaseUtilisateurs base;
+          demande = e2e::RelaisEssai::TrameDemande(client, base);
+          lien = &relais->Lien;
+        }
+      } else {
+        pair = Loguer(FPort, ASource, GP_Serveur);
+        if (pair) {
+          demande = essai::TrameChiffree(pair.Client->Cle, DemandeBase(pair.Ident, false));
+          lien = pair.Client.get();
+        }
+      }
+      if (lien == nullptr) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         continue;
       }
       // A read waits a second at most, so that the end of the attack is not held.
       const timeval delai{1, 0};
-      ::setsockopt(pair.Client->Socket, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
-      const essai::Octets demande = essai::TrameChiffree(pair.Client->Cle, DemandeBase(pair.Ident, false));
-      bool ouverte = pair.Client->Envoyer(demande);
+      ::setsockopt(lien->Socket, SOL_SOCKET, SO_RCVTIMEO, &delai, sizeof delai);
+      bool ouverte = lien->Envoyer(demande);
       while (!FFin && ouverte) {
         // The reply is the only long frame that comes (the others: a few hundred bytes).
-        const std::optional<std::uint32_t> longueur = PasserTrame(*pair.Client);
+        const std::optional<std::uint32_t> longueur = PasserTrame(*lien);
         if (!longueur) {
           ouverte = false;
         } else if (*longueur >= KTrameLongue) {
           ++FActes;
-          ouverte = pair.Client->Envoyer(demande);
+          ouverte = lien->Envoyer(demande);
         }
       }
     }
@@ -776,6 +805,7 @@ constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvel
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
                        KClientMuet = GenreAttaque::ClientMuet, KPairQuiLit = GenreAttaque::PairQuiLit,
                        KPairQuiLitPendantDesChangements = GenreAttaque::PairQuiLitPendantDesChangements,
+                       KPairRelayeQuiLitPendantDesChangements = GenreAttaque::PairRelayeQuiLitPendantDesChangements,
                        KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
@@ -797,6 +827,10 @@ void LoginSousPairQuiLitPendantDesChangements(benchmark::State &AEtat) {
   LoginsPendant(AEtat, &KPairQuiLitPendantDesChangements);
 }
 void LoginSousPairQuiLitPendantDesChangements_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousPairRelayeQuiLitPendantDesChangements(benchmark::State &AEtat) {
+  LoginsPendant(AEtat, &KPairRelayeQuiLitPendantDesChangements);
+}
+void LoginSousPairRelayeQuiLitPendantDesChangements_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &KRenommagesLongs); }
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousTramesAvantLogin(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesAvantLogin); }
@@ -824,6 +858,8 @@ BENCHMARK(LoginSousPairQuiLit) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousPairQuiLit_Base) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousPairQuiLitPendantDesChangements) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousPairQuiLitPendantDesChangements_Base) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairRelayeQuiLitPendantDesChangements) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousPairRelayeQuiLitPendantDesChangements_Base) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesAvantLogin) SV_TAILLES;

@@ -699,7 +699,10 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
   preparation->Reponse = std::move(AReponse);
   const auto tenus = static_cast<Int64>(preparation->Reponse.size());
   *FOctetsTenus += tenus;
-  ++FEnvoisRetenus[destinataire].Reponses;
+  // What is sent to that connection or client meanwhile waits behind the reply (a relay's other
+  // clients get theirs).
+  const Integer pour = AIdentConnexion;
+  ++FEnvoisRetenus[pour].Reponses;
   if (!FReponsesLongues) FReponsesLongues = std::make_unique<TFilTravaux>();
   FReponsesLongues->Ajouter(
       [preparation] {
@@ -712,36 +715,68 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
           preparation->Faite = faite && ChiffrerTrame(trame, preparation->Format, preparation->Trame);
         }
       },
-      [this, preparation, destinataire, tenus, fin = std::move(AFin)] {
+      [this, preparation, destinataire, pour, tenus, fin = std::move(AFin)] {
         *FOctetsTenus -= tenus;
-        // What waited behind the reply leaves after it, once no other long reply is being made.
-        const std::vector<TBytes> retenues = FinRetenue(destinataire);
+        // What waited behind the reply leaves after it, once no other hold lasts.
+        const std::vector<TBytes> retenues = FinRetenue(pour);
         const TypeClientIP* c = FTable.TrouverDIdent(destinataire);
-        // Enveloped under the key it had: a connection that logged in again meanwhile gets nothing.
-        if (preparation->Faite && c && Actif() && c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
+        // Enveloped under the key it had: a connection that logged in again meanwhile gets nothing,
+        // nor a relay whose client is gone.
+        if (preparation->Faite && c && Actif() && TrouverParentClientConnecte(pour) == destinataire &&
+            c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
             c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue())
           MettreEnQueue(destinataire, preparation->Trame);
         TBytes().swap(preparation->Trame);
-        for (const TBytes& t : retenues)
-          if (FTable.TrouverDIdent(destinataire)) EnvoyerDonnees(destinataire, t);
+        Remettre(pour, retenues);
         TRestitutionMemoire::Processus().Demander();
         if (fin) fin();
       });
 }
 
 bool TCommunicationTcpServeur::RetenirEnvois(Integer AIdent) {
-  const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
-  if (!c || c->IdentConnexion != c->IdentConnexionParent || !FSockets.count(AIdent)) return false;
+  const Integer sortie = TrouverParentClientConnecte(AIdent);
+  if (sortie == 0 || !FSockets.count(sortie)) return false;
   ++FEnvoisRetenus[AIdent].Reponses;
   return true;
 }
 
-void TCommunicationTcpServeur::EnvoyerRetenus(Integer AIdent) {
-  for (const TBytes& t : PrendreRetenues(AIdent)) MettreEnQueue(AIdent, t);
+void TCommunicationTcpServeur::EnvoyerRetenus(Integer AIdent) { Remettre(AIdent, PrendreRetenues(AIdent)); }
+
+void TCommunicationTcpServeur::LacherEnvois(Integer AIdent) { Remettre(AIdent, FinRetenue(AIdent)); }
+
+void TCommunicationTcpServeur::Remettre(Integer AIdent, const std::vector<TBytes>& ATrames) {
+  if (ATrames.empty()) return;
+  const Integer sortie = TrouverParentClientConnecte(AIdent);
+  for (const TBytes& t : ATrames) {
+    // A relay's own frames wait only behind its own holds.
+    if (sortie == AIdent)
+      MettreEnQueue(sortie, t);
+    else if (sortie != 0)
+      EnvoyerDonnees(sortie, t);
+  }
 }
 
-void TCommunicationTcpServeur::LacherEnvois(Integer AIdent) {
-  for (const TBytes& t : FinRetenue(AIdent)) MettreEnQueue(AIdent, t);
+void TCommunicationTcpServeur::RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame) {
+  ARetenus.Trames.push_back(ATrame);
+  *FOctetsTenus += static_cast<Int64>(ATrame.size());
+  RespecterBudget();
+}
+
+bool TCommunicationTcpServeur::RetientPourUnClient(Integer ARelais) {
+  for (const auto& [ident, r] : FEnvoisRetenus)
+    if (ident != ARelais && TrouverParentClientConnecte(ident) == ARelais) return true;
+  return false;
+}
+
+void TCommunicationTcpServeur::EnvoyerAuClientRelaye(Integer AClient, const TBytes& ATrame) {
+  const Integer relais = TrouverParentClientConnecte(AClient);
+  const TypeClientIP* r = relais != 0 ? FTable.TrouverDIdent(relais) : nullptr;
+  TBytes trame;
+  if (!r || !FSockets.count(relais) || !ChiffrerTrame(ATrame, r->InfosFluxDonnees.Format[0], trame)) return;
+  if (const auto it = FEnvoisRetenus.find(AClient); it != FEnvoisRetenus.end())
+    RetenirTrame(it->second, trame);
+  else
+    EnvoyerDonnees(relais, trame);
 }
 
 std::vector<TBytes> TCommunicationTcpServeur::PrendreRetenues(Integer AIdent) {
@@ -1118,6 +1153,8 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FLogueesUneFois.erase(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
+    // Its frames held are dropped; the hold itself ends with its holder.
+    PrendreRetenues(AIdentCourant);
     FRelaisSansLogueDepuis.erase(AIdentCourant);
     FAvantLogin.erase(AIdentCourant);
     FTrameEntameeDepuis.erase(AIdentCourant);
@@ -1145,6 +1182,17 @@ Integer TCommunicationTcpServeur::TrouverParentClientConnecte(Integer AIdent) {
 }
 
 std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEchange& AInfosEchange) {
+  std::vector<Integer> aPart;
+  std::vector<Integer> destinataires = Destinataires(AInfosEchange, aPart);
+  for (Integer client : aPart) {
+    const Integer relais = TrouverParentClientConnecte(client);
+    if (relais != 0 && std::find(destinataires.begin(), destinataires.end(), relais) == destinataires.end())
+      destinataires.push_back(relais);
+  }
+  return destinataires;
+}
+
+std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEchange& AInfosEchange, std::vector<Integer>& AAPart) {
   std::vector<Integer> destinataires;
   const Integer genre = static_cast<Integer>(AInfosEchange.Genre);
   if (AInfosEchange.Genre == GE_Unique) {
@@ -1168,38 +1216,50 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
     for (Integer ident : FTable.Idents()) {
       const TypeClientIP& c = *FTable.TrouverDIdent(ident);
       if (c.IdentConnexion != c.IdentConnexionParent || ident == AInfosEchange.IdentConnexion) continue;
-      if (!pourLogues || !EstRelais(c)) {
+      const bool relais = EstRelais(c);
+      const bool retient = relais && RetientPourUnClient(ident);
+      if (!relais || (!pourLogues && !retient)) {
         if (duGenre(c) && filtre(c)) destinataires.push_back(ident);
         continue;
       }
       // A relay never logs in: it gets, once, what its clients may receive, or, when the filter
-      // keeps some of them only, nothing, those kept to be sent it apart.
-      std::vector<Integer> retenus;
-      bool tous = true;
+      // keeps some of them only or one of them is held, nothing, those kept getting it apart.
+      std::vector<Integer> gardes;
+      bool tous = !retient;
       for (Integer enfant : FTable.ClientsRelayes(ident)) {
         const TypeClientIP* e = FTable.TrouverDIdent(enfant);
         if (!e || enfant == AInfosEchange.IdentConnexion || !duGenre(*e)) continue;
         if (filtre(*e))
-          retenus.push_back(enfant);
+          gardes.push_back(enfant);
         else
           tous = false;
       }
-      if (retenus.empty()) continue;
+      if (gardes.empty()) continue;
       if (tous)
         destinataires.push_back(ident);
-      else if (ClientsRelayesAPart)
-        ClientsRelayesAPart->insert(ClientsRelayesAPart->end(), retenus.begin(), retenus.end());
+      else
+        AAPart.insert(AAPart.end(), gardes.begin(), gardes.end());
     }
   }
   return destinataires;
 }
 
-void TCommunicationTcpServeur::EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) {
-  for (Integer ident : Destinataires(AInfosEchange)) {
+void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame,
+                                            const TTrameAPart& ATrameAPart) {
+  std::vector<Integer> aPart;
+  for (Integer ident : Destinataires(AInfosEchange, aPart)) {
+    if (AInfosEchange.Genre == GE_Unique && ident != AInfosEchange.IdentConnexion) {
+      EnvoyerAuClientRelaye(AInfosEchange.IdentConnexion, ATrame);
+      continue;
+    }
     const TypeClientIP* c = FTable.TrouverDIdent(ident);
     if (!c) continue;
     TBytes trame;
     if (ChiffrerTrame(ATrame, c->InfosFluxDonnees.Format[0], trame)) EnvoyerDonnees(ident, trame);
+  }
+  for (Integer client : aPart) {
+    TBytes trame;
+    if (ATrameAPart && ATrameAPart(client, trame)) EnvoyerAuClientRelaye(client, trame);
   }
 }
 
@@ -1229,11 +1289,9 @@ bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
 void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees) {
   TypeClientIP* c = FTable.TrouverDIdent(AIdent);
   if (!c || !FSockets.count(AIdent)) return;
-  // Behind a long reply being made: it leaves after it (RepondreOrdreReseauAilleurs).
+  // Behind a long reply being made or while held: it leaves after (RepondreOrdreReseauAilleurs).
   if (auto r = FEnvoisRetenus.find(AIdent); r != FEnvoisRetenus.end()) {
-    r->second.Trames.push_back(ADonnees);
-    *FOctetsTenus += static_cast<Int64>(ADonnees.size());
-    RespecterBudget();
+    RetenirTrame(r->second, ADonnees);
     return;
   }
   MettreEnQueue(AIdent, ADonnees);

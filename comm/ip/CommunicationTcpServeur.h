@@ -98,13 +98,12 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A logged-in connection, or a relay with at least one logged-in client behind it.
   bool PourDesLogues(const TypeClientIP& AClient);
   // While set, a message to all connections reaches only the connections it accepts (the owner
-  // sets it around one send). A relay gets such a message once for its clients when the filter
-  // accepts every one of them the message is for; when it accepts only some, the relay gets
-  // nothing and those it accepts are added to ClientsRelayesAPart (when set), for the owner to
-  // send each its message alone: a relay hands a message to all its clients, and a message
-  // meant for some of them only must not reach the others.
+  // sets it around one send). A relay gets a message to all once for its clients when the filter
+  // accepts every one of them the message is for and none of them has its sends held
+  // (RetenirEnvois); else the relay gets nothing for all, and each client accepted gets the
+  // message alone, under its identifier (a relay hands a message to all its clients, and one
+  // meant for some of them only, or not yet for one of them, must not reach the others).
   std::function<bool(const TypeClientIP& AClient)> FiltreDiffusion;
-  std::vector<Integer>* ClientsRelayesAPart = nullptr;
 
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
@@ -238,10 +237,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // budget of bytes held until they are queued.
   void RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre, TBytes AReponse,
                                    std::function<void()> AFin);
-  // What is sent to the direct connection AIdent from now waits, in its order, until as many
+  // What is sent to the connection AIdent from now waits, in its order, until as many
   // LacherEnvois (and behind any long reply being made for it meanwhile); it counts in the budget
-  // of bytes held. False, nothing held, for a connection behind a relay (its relay's other clients
-  // are not held for it) or none.
+  // of bytes held. For a client behind a relay, only what is meant for it waits: its relay's
+  // other clients get theirs meanwhile. False, nothing held, for a connection that is gone.
   bool RetenirEnvois(Integer AIdent);
   // Queues what waits now; what comes next still waits.
   void EnvoyerRetenus(Integer AIdent);
@@ -252,7 +251,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // connection with a notice to come back.
   void AbandonnerQueue(Integer AIdent);
   // The top-level connections a message of AInfosEchange goes to now (its kind of exchange, the
-  // connections' login and asked base, FiltreDiffusion; a relay once for its clients, or its
+  // connections' login and asked base, FiltreDiffusion; a relay once for its clients, or for its
   // clients apart, FiltreDiffusion).
   std::vector<Integer> Destinataires(const TypeInfosEchange& AInfosEchange);
   // The top-level connection above AIdent (itself for a direct one); 0 when none.
@@ -303,7 +302,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
  protected:
   bool ActiverCommunication() override;
   bool DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) override;
-  void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) override;
+  void EnvoyerTrame(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame, const TTrameAPart& ATrameAPart) override;
   bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) override;
   bool AvantTrame(TBufferDynamique& ABuffer, TypeFormatFluxDonnees& AReception, Cardinal& ATailleMax) override;
   // The largest message of the connection as it stands (logged in or not).
@@ -445,18 +444,29 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TDateTime> FTrameEntameeDepuis;
   // The connections not read while the share of those not logged in is full, first come first.
   std::vector<Integer> FAttentePlace;
-  // The frames waiting behind a long reply being made for a connection (RepondreOrdreReseauAilleurs),
-  // with the number of such replies.
+  // The frames waiting for a connection or a client behind a relay (enveloped for its relay),
+  // behind a long reply being made for it (RepondreOrdreReseauAilleurs) or while its sends are
+  // held (RetenirEnvois), with the number of such holds.
   struct TEnvoisRetenus {
     int Reponses = 0;
     std::vector<TBytes> Trames;
   };
   std::map<Integer, TEnvoisRetenus> FEnvoisRetenus;
+  // Whether a client behind the relay ARelais has its sends held.
+  bool RetientPourUnClient(Integer ARelais);
+  // The connections a message goes to as it is, and the clients behind relays that get it alone.
+  std::vector<Integer> Destinataires(const TypeInfosEchange& AInfosEchange, std::vector<Integer>& AAPart);
+  // A frame for a client behind a relay alone, enveloped for its relay: waits while the client's
+  // sends are held, else goes to its relay.
+  void EnvoyerAuClientRelaye(Integer AClient, const TBytes& ATrame);
+  void RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame);
   // The frames waiting for AIdent, taken out of the waiting and of the budget of bytes held:
   // those waiting now (PrendreRetenues), or, once its last hold ends (FinRetenue), those waiting
   // then, its waiting gone (none while another hold lasts).
   std::vector<TBytes> PrendreRetenues(Integer AIdent);
   std::vector<TBytes> FinRetenue(Integer AIdent);
+  // Frames let go for AIdent: queued for it, or, for a client behind a relay, sent to its relay.
+  void Remettre(Integer AIdent, const std::vector<TBytes>& ATrames);
   // Queues bytes for a connection (EnvoyerDonnees without waiting behind a long reply).
   void MettreEnQueue(Integer AIdent, const TBytes& ADonnees);
   // The longest frame queued for a connection since its queue was last empty.

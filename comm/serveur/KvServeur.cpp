@@ -403,34 +403,12 @@ Ref<IAccesBaseUtilisateurs> TKvServeur::BaseUtilisateurs() const {
 
 void TKvServeur::EnvoyerFiltre(TOrdreReseau& AOrdre, Integer AAutorisations, std::function<bool(const TypeClientIP&)> AFiltre) {
   TCommunicationTcpServeur& tcp = *CommunicationTcp();
-  std::vector<Integer> aPart;
-  {
-    tcp.FiltreDiffusion = std::move(AFiltre);
-    tcp.ClientsRelayesAPart = &aPart;
-    struct TFin {
-      TCommunicationTcpServeur& T;
-      ~TFin() {
-        T.FiltreDiffusion = nullptr;
-        T.ClientsRelayesAPart = nullptr;
-      }
-    } fin{tcp};
-    AOrdre.Envoyer(AAutorisations);
-  }
-  if (aPart.empty()) return;
-  // The clients of a relay that the filter keeps when it leaves others out: each gets the order
-  // alone, named in its message, which its relay hands to it only.
-  const Ref<IInterlocuteur> diffusion = AOrdre.Interlocuteur();
-  struct TRemettre {
-    TOrdreReseau& O;
-    const Ref<IInterlocuteur>& I;
-    ~TRemettre() { O.SetInterlocuteur(I); }
-  } remettre{AOrdre, diffusion};
-  const Ref<ICommuniquantReseau> communiquant(static_cast<ICommuniquantReseau*>(this));
-  for (Integer client : aPart) {
-    AOrdre.SetInterlocuteur(CreerInterlocuteurClientUnique(
-        diffusion ? diffusion->GetIdentifiant() : IdentifiantInterlocuteurBasePubliee, client, ProtocoleTcp, communiquant));
-    AOrdre.Envoyer(AAutorisations);
-  }
+  tcp.FiltreDiffusion = std::move(AFiltre);
+  struct TFin {
+    TCommunicationTcpServeur& T;
+    ~TFin() { T.FiltreDiffusion = nullptr; }
+  } fin{tcp};
+  AOrdre.Envoyer(AAutorisations);
 }
 
 void TKvServeur::Repliquer(TypeGenreTableBU ATable, TypeGenreModifBU AGenre, Cardinal AIdent, TXiClientServeur_* ATableArticle) {

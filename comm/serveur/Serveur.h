@@ -60,10 +60,11 @@ struct IServeur : IInterface {
   // AServeursSeulement) holds every change made so far: the replications of those changes not
   // sent yet leave that connection out, as they would reach it behind its base.
   virtual void ChangementsDansBaseExportee(Integer AIdentConnexion, bool AServeursSeulement) = 0;
-  // What is sent to the direct connection AIdentConnexion from now waits until as many
-  // LacherEnvois, in order (and behind a long reply being made for it meanwhile): a base exported
-  // as it was when the export began reaches it before the changes made since. False, nothing
-  // held, for a connection behind a relay or none. EnvoyerRetenus sends what waits now.
+  // What is sent to the connection AIdentConnexion (a client behind a relay included, its relay's
+  // other clients not held for it) from now waits until as many LacherEnvois, in order (and
+  // behind a long reply being made for it meanwhile): a base exported as it was when the export
+  // began reaches it before the changes made since. False, nothing held, for a connection that
+  // is gone or a server not listening. EnvoyerRetenus sends what waits now.
   virtual bool RetenirEnvois(Integer AIdentConnexion) = 0;
   virtual void EnvoyerRetenus(Integer AIdentConnexion) = 0;
   virtual void LacherEnvois(Integer AIdentConnexion) = 0;

@@ -70,6 +70,21 @@ String TexteTailleErronee() { return u"Taille erronée !"; }
 // What an envelope adds to the frame it wraps, at most (its header and a block of padding).
 constexpr Cardinal kSurcoutEnveloppe = 40 + 16;
 
+// Where a message holds its TypeInfosEchange: in its inner header, and for an order (0x70003) in
+// the head EnvoyerOrdreReseau puts before the order too.
+constexpr std::size_t kPositionInfosEntete = 6;
+constexpr std::size_t kPositionInfosTeteOrdre = kTailleEnteteMessage + 2;
+
+// Readdresses a message made by EnvoyerOrdre.
+void AdresserMessage(TBytes& AMessage, Cardinal AOrdreID, const TypeInfosEchange& AInfosEchange) {
+  const auto ecrire = [&](std::size_t APosition) {
+    if (AMessage.size() >= APosition + sizeof AInfosEchange)
+      std::memcpy(AMessage.data() + APosition, &AInfosEchange, sizeof AInfosEchange);
+  };
+  ecrire(kPositionInfosEntete);
+  if (AOrdreID == OrdreEnvoyerOrdreReseau) ecrire(kPositionInfosTeteOrdre);
+}
+
 // The inner header of a message of ATotal payload bytes.
 TBytes EnteteMessage(Byte AVersion, Cardinal AOrdreID, const TypeInfosEchange& AInfosEchange, std::size_t ATotal) {
   TBytes entete;
@@ -230,7 +245,11 @@ void TCommunicationIp::EnvoyerOrdre(const TypeInfosEchange& AInfosEchange, Cardi
   }
   TBytes trame;
   if (!CompresserTrame(message, trame)) return;
-  EnvoyerAuxDestinataires(AInfosEchange, trame);
+  EnvoyerTrame(AInfosEchange, trame, [&](Integer AClient, TBytes& ATrame) {
+    TBytes copie = message;
+    AdresserMessage(copie, AOrdreID, {AClient, GE_Unique});
+    return CompresserTrame(copie, ATrame);
+  });
 }
 
 void TCommunicationIp::EnvoyerOrdreRecord(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID,

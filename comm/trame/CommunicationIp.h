@@ -140,6 +140,15 @@ class TCommunicationIp : public TObject {
  protected:
   // Each selected connection gets ChiffrerTrame of the frame, then the transport's send.
   virtual void EnvoyerAuxDestinataires(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame) {}
+  // The frame of the same message addressed to one client behind a relay alone (GE_Unique under
+  // its identifier), byte for byte what a message sent to that client only would be; false when
+  // it cannot be made.
+  using TTrameAPart = std::function<bool(Integer AClient, TBytes& ATrame)>;
+  // A message's frame to its destinations: EnvoyerAuxDestinataires, unless the endpoint sends
+  // some clients behind relays a frame of their own (ATrameAPart).
+  virtual void EnvoyerTrame(const TypeInfosEchange& AInfosEchange, const TBytes& ATrame, const TTrameAPart& ATrameAPart) {
+    EnvoyerAuxDestinataires(AInfosEchange, ATrame);
+  }
   // False stops the processing of the buffer.
   virtual bool TraiterOrdreReseau(const sockaddr_in& AAdresse, TMessageRecu& AMessage) { return true; }
   // Before each frame of TraiterBufferReception: false stops the pass. The endpoint may bring the

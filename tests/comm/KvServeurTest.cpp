@@ -441,6 +441,55 @@ TEST_F(Serveur, AChangeReachesARelaysClientsOnceOrEachApartThePasswordTheDataSer
   EXPECT_TRUE(Silence(*clients));
 }
 
+// A client behind a relay whose sends are held (its export under way) gets nothing meanwhile,
+// not even through its relay's copy for all: its relay's other clients get each change apart, at
+// once, and the held client gets its own copies, in order, once let go.
+TEST_F(Serveur, AHeldClientBehindARelayGetsItsChangesOnceLetGoAndItsRelaysOtherClientsAtOnce) {
+  auto relais = Connecter(1);
+  Loguer(1, GP_Relais, 0);
+  for (const TypeGenreProcess genre : {GP_Serveur, GP_Client}) {  // clients 2 and 3
+    Octets demande;
+    AjouterU32(demande, genre == GP_Serveur ? 11 : 12);
+    relais->Envoyer(TrameCompressee(Message(OrdreDemanderIdentConnexion, 1, GE_Unique, demande)));
+    const auto m = relais->Recevoir(App);
+    ASSERT_TRUE(m && m->Ordre == OrdreIdentConnexion);
+    Loguer(m->Ident, genre, 0);
+  }
+  ASSERT_TRUE(Kv->RetenirEnvois(2));
+  const Cardinal n = Base->Utilisateur(u"dupont", u"secret");
+  const Cardinal ident = Base->Ident(Base->Utilisateurs, n);
+  NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Creation, ident);
+  TypeUtilisateur u = *Base->Utilisateurs->Donnees(n);
+  u.LoginUtilisateur.SetValeur(u"durand");
+  ASSERT_TRUE(Base->Utilisateurs->Modifier(n, u));
+  NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Modification, ident);
+
+  const auto recevoir = [&](Integer AClient, const String& ALogin, const String& AMotDePasse) {
+    SCOPED_TRACE(Utf8Encode(ALogin));
+    const auto recu = Recevoir(*relais);
+    ASSERT_TRUE(recu);
+    EXPECT_EQ(recu->Ident, AClient);
+    EXPECT_EQ(recu->Genre, GE_Unique);
+    auto* o = dynamic_cast<TOrdreModificationUtilisateur*>(recu->Ordre.get());
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->Article.LoginUtilisateur.GetValeur(), ALogin);
+    EXPECT_TRUE(o->Article.MotDePasse.MemeValeurQue(AMotDePasse));
+  };
+  recevoir(3, u"dupont", u"");
+  recevoir(3, u"durand", u"");
+  EXPECT_TRUE(Silence(*relais));
+  Kv->LacherEnvois(2);
+  recevoir(2, u"dupont", u"secret");
+  recevoir(2, u"durand", u"secret");
+  EXPECT_TRUE(Silence(*relais));
+  // Let go, the relay gets a change all its clients may have as it is once for them.
+  NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Suppression, ident);
+  const auto suppression = Recevoir(*relais);
+  ASSERT_TRUE(suppression);
+  EXPECT_EQ(suppression->Genre, GE_TousLogues);
+  EXPECT_TRUE(Silence(*relais));
+}
+
 // The orders of changes made one after the other are sent after the changes' caller is done, each
 // with the record as that change left it: every peer gets all of them in the order made, whether
 // the loop sends them or a deactivation comes first (then before the disconnection).

@@ -502,6 +502,28 @@ TEST_F(OctetsTenus, DesUtilisateursCreesPendantLExportArriventUneFoisAuServeurDe
       [&](TCommandeRecupererBaseUtilisateurs& ADemande) { return relais.Lien.Envoyer(RelaisEssai::TrameDemande(serveur, ADemande)); },
       // What reaches the data server: its own messages, and those for all the relay's clients.
       [&] { return relais.Attendre([&](const MessageLu& AMessage) { return AMessage.Ident == serveur || AMessage.Ident == 0; }); });
+  // The other data server, which the first one's held messages do not hold, got every creation
+  // once, in order, the witness's last.
+  const String temoin = u"apres-la-base";
+  std::vector<String> autres;
+  const auto creation = [&](const MessageLu& AMessage) -> std::optional<String> {
+    if (AMessage.Ident != autre && AMessage.Ident != 0) return std::nullopt;
+    TOrdreReseauPossede ordre = OrdreReseauRecu(AMessage, TOrdreModificationUtilisateur::StaticClass()->ClassName());
+    auto* o = dynamic_cast<TOrdreModificationUtilisateur*>(ordre.get());
+    if (!o || o->Genre() != GM_Creation) return std::nullopt;
+    return o->Article.LoginUtilisateur.GetValeur();
+  };
+  for (const MessageLu& m : relais.Recus)
+    if (const auto login = creation(m)) autres.push_back(*login);
+  // The witness's copy for it alone may come behind the first one's.
+  if (autres.empty() || autres.back() != temoin) {
+    const auto m = relais.Attendre([&](const MessageLu& AMessage) { return creation(AMessage) == temoin; });
+    if (m) autres.push_back(temoin);
+  }
+  std::vector<String> attendus;
+  for (int i = 0; i < 8; ++i) attendus.push_back(u"pendant-" + IntToStr(i));
+  attendus.push_back(temoin);
+  EXPECT_EQ(autres, attendus);
   Arreter(controleur);
 }
 

@@ -111,9 +111,9 @@ void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateu
   if (auto* memoire = dynamic_cast<TMemoryStream*>(flux); memoire && taillePrecedente > 0)
     memoire->Reserver(flux->Position() + 4 + taillePrecedente + taillePrecedente / 16);
   TCompteDevant compte(*flux);
-  // A direct connection gets the base as it is when the export begins, whatever changes between
-  // two of its slices: what is sent to it from then on (those changes' replications) waits and
-  // follows its reply. The replications still waiting then are in the base: they leave it out.
+  // The peer gets the base as it is when the export begins, whatever changes between two of its
+  // slices: what is sent to it from then on (those changes' replications) waits and follows its
+  // reply. The replications still waiting then are in the base: they leave it out.
   const Integer ident = IdentConnexion();
   Ref<IServeur> serveur;
   const bool retenu = EssayerObtenirIServeur(serveur) && serveur && serveur->RetenirEnvois(ident);

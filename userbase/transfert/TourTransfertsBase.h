@@ -7,11 +7,10 @@
 // messages for it wait, and those for its other clients are handled meanwhile. At its turn the
 // reply is filled on the main thread (the export reads the base, which only the main thread may
 // change) a slice of at most about 20 ms at a time, the loop going round whole between two, its
-// idle services included (the base may change meanwhile: a direct connection gets the base as it
-// was when its export began, what is sent to it from then on waiting behind its reply,
-// IServeur::RetenirEnvois; for a client behind a relay the export begins again,
-// GestionBaseUtilisateurs.h; the changes still to be replicated then skip that connection,
-// IServeur::ChangementsDansBaseExportee), then framed,
+// idle services included (the base may change meanwhile: the asking peer, behind a relay or not,
+// gets the base as it was when its export began, what is sent to it from then on waiting behind
+// its reply, IServeur::RetenirEnvois; the changes still to be replicated then skip that
+// connection, IServeur::ChangementsDansBaseExportee), then framed,
 // compressed and enveloped on a worker thread and queued for its connection, what is sent to that
 // connection after the export waiting behind it; the next turn comes once that reply is queued,
 // and no sooner than three times the main thread's part of the last turn after it, so that
