@@ -177,6 +177,8 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
 }
 
 bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplicatif AMode) {
+  // No reply follows now: what waits behind one leaves before the notice of the deactivation.
+  while (!FEnvoisRetenus.empty()) LacherToutesRetenues(FEnvoisRetenus.begin()->first);
   TCommunicationIpOrdres::DesactiverCommunication(AMode);
   FTimerKeepAlive->SetEnabled(false);
   FTraitementLongEnCours = false;
@@ -756,6 +758,14 @@ void TCommunicationTcpServeur::Remettre(Integer AIdent, const std::vector<TBytes
   }
 }
 
+void TCommunicationTcpServeur::LacherToutesRetenues(Integer AIdent) {
+  const auto r = FEnvoisRetenus.find(AIdent);
+  if (r == FEnvoisRetenus.end()) return;
+  std::vector<TBytes> retenues = PrendreRetenues(AIdent);
+  FEnvoisRetenus.erase(r);
+  Remettre(AIdent, retenues);
+}
+
 void TCommunicationTcpServeur::RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame) {
   ARetenus.Trames.push_back(ATrame);
   *FOctetsTenus += static_cast<Int64>(ATrame.size());
@@ -1052,6 +1062,7 @@ void TCommunicationTcpServeur::DeconnecterClient(Integer AIdent, TypeModeDeconne
   // The notice is queued, never waited for: the socket closes once it has left.
   bool notice = false;
   if (ASignal != MDA_Aucun && (!JamaisLogue(*client) || PourDesLogues(*client)) && NoticePermise(client->Adresse)) {
+    LacherToutesRetenues(AIdent);
     SignalerArretImminent(AuClient(AIdent), ASignal, AParam);
     notice = true;
   }
@@ -1223,16 +1234,18 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
         continue;
       }
       // A relay never logs in: it gets, once, what its clients may receive, or, when the filter
-      // keeps some of them only or one of them is held, nothing, those kept getting it apart.
+      // keeps some of them only or one of those kept is held, nothing, those kept getting it apart.
       std::vector<Integer> gardes;
-      bool tous = !retient;
+      bool tous = true;
       for (Integer enfant : FTable.ClientsRelayes(ident)) {
         const TypeClientIP* e = FTable.TrouverDIdent(enfant);
         if (!e || enfant == AInfosEchange.IdentConnexion || !duGenre(*e)) continue;
-        if (filtre(*e))
-          gardes.push_back(enfant);
-        else
+        if (!filtre(*e)) {
           tous = false;
+        } else {
+          gardes.push_back(enfant);
+          if (retient && FEnvoisRetenus.count(enfant) != 0) tous = false;
+        }
       }
       if (gardes.empty()) continue;
       if (tous)

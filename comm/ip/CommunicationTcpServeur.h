@@ -467,6 +467,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::vector<TBytes> FinRetenue(Integer AIdent);
   // Frames let go for AIdent: queued for it, or, for a client behind a relay, sent to its relay.
   void Remettre(Integer AIdent, const std::vector<TBytes>& ATrames);
+  // For a connection or client about to go: what waits for it leaves now and its holds end (the
+  // reply they wait for will not come; its notice must not wait behind them).
+  void LacherToutesRetenues(Integer AIdent);
   // Queues bytes for a connection (EnvoyerDonnees without waiting behind a long reply).
   void MettreEnQueue(Integer AIdent, const TBytes& ADonnees);
   // The longest frame queued for a connection since its queue was last empty.

@@ -223,8 +223,11 @@ bool TCommunicationTcpServeur::ExclureSiRefuse(Integer AIdent) {
 
 void TCommunicationTcpServeur::ExclureClientRelaye(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam) {
   if (!FTable.TrouverDIdent(AIdent)) return;
-  // The relay closes its client's own link when told.
-  if (ASignal != MDA_Aucun) SignalerArretImminent(AuClient(AIdent), ASignal, AParam);
+  // The relay closes its client's own link when told; the notice waits behind no reply.
+  if (ASignal != MDA_Aucun) {
+    LacherToutesRetenues(AIdent);
+    SignalerArretImminent(AuClient(AIdent), ASignal, AParam);
+  }
   ClientNumeroDeconnecte(AIdent);
 }
 

@@ -441,6 +441,51 @@ TEST_F(Serveur, AChangeReachesARelaysClientsOnceOrEachApartThePasswordTheDataSer
   EXPECT_TRUE(Silence(*clients));
 }
 
+// A held client behind a relay that goes, alone or with the server, is told so: what waits for it
+// leaves first, then the notice, which waits behind no reply.
+TEST_F(Serveur, AHeldClientBehindARelayThatGoesGetsWhatWaitedThenItsNotice) {
+  const struct {
+    const char* Cas;
+    bool Desactiver;
+  } cas[] = {{"the client disconnected", false}, {"the server deactivated", true}};
+  Integer relaisAttendu = 1;
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    const Integer ident = relaisAttendu;
+    auto relais = Connecter(ident);
+    Loguer(ident, GP_Relais, 0);
+    Octets demande;
+    AjouterU32(demande, 11);
+    relais->Envoyer(TrameCompressee(Message(OrdreDemanderIdentConnexion, ident, GE_Unique, demande)));
+    const auto donne = relais->Recevoir(App);
+    ASSERT_TRUE(donne && donne->Ordre == OrdreIdentConnexion);
+    const Integer client = donne->Ident;
+    Loguer(client, GP_Client, 0);
+    relaisAttendu = client + 1;
+    ASSERT_TRUE(Kv->RetenirEnvois(client));
+    const Cardinal n = Base->Utilisateur(c.Desactiver ? u"martin" : u"dupont", u"secret");
+    NotifierChangementUtilisateurs(Base->Utilisateurs, GM_Creation, Base->Ident(Base->Utilisateurs, n));
+    EXPECT_TRUE(Silence(*relais));
+    if (c.Desactiver) {
+      TypeContexteDesactivation arret = TypeContexteDesactivation::Creer({}, MDA_ArretFonctionServeur, false);
+      ASSERT_TRUE(Kv->Desactiver(arret, true));
+    } else {
+      Tcp().DeconnecterClient(client, MDA_DeconnexionParAdministrateur);
+    }
+    const auto change = Recevoir(*relais);
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->Ident, client);
+    const auto notice = relais->Recevoir(App);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->Ordre, OrdreDeconnexion);
+    EXPECT_EQ(notice->Ident, c.Desactiver ? 0 : client);
+    Kv->LacherEnvois(client);
+    if (c.Desactiver) {
+      EXPECT_TRUE(relais->Ferme(App));
+    }
+  }
+}
+
 // A client behind a relay whose sends are held (its export under way) gets nothing meanwhile,
 // not even through its relay's copy for all: its relay's other clients get each change apart, at
 // once, and the held client gets its own copies, in order, once let go.
