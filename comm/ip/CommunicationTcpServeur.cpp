@@ -1227,12 +1227,12 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
     for (Integer ident : FTable.Idents()) {
       const TypeClientIP& c = *FTable.TrouverDIdent(ident);
       if (c.IdentConnexion != c.IdentConnexionParent || ident == AInfosEchange.IdentConnexion) continue;
-      const bool relais = EstRelais(c);
-      const bool retient = relais && RetientPourUnClient(ident);
-      if (!relais || (!pourLogues && !retient)) {
+      // A message to all connections reaches a relay as the connection it is.
+      if (!pourLogues || !EstRelais(c)) {
         if (duGenre(c) && filtre(c)) destinataires.push_back(ident);
         continue;
       }
+      const bool retient = RetientPourUnClient(ident);
       // A relay never logs in: it gets, once, what its clients may receive, or, when the filter
       // keeps some of them only or one of those kept is held, nothing, those kept getting it apart.
       std::vector<Integer> gardes;
