@@ -772,12 +772,6 @@ void TCommunicationTcpServeur::RetenirTrame(TEnvoisRetenus& ARetenus, const TByt
   RespecterBudget();
 }
 
-bool TCommunicationTcpServeur::RetientPourUnClient(Integer ARelais) {
-  for (const auto& [ident, r] : FEnvoisRetenus)
-    if (ident != ARelais && TrouverParentClientConnecte(ident) == ARelais) return true;
-  return false;
-}
-
 void TCommunicationTcpServeur::EnvoyerAuClientRelaye(Integer AClient, const TBytes& ATrame) {
   const Integer relais = TrouverParentClientConnecte(AClient);
   const TypeClientIP* r = relais != 0 ? FTable.TrouverDIdent(relais) : nullptr;
@@ -1232,7 +1226,6 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
         if (duGenre(c) && filtre(c)) destinataires.push_back(ident);
         continue;
       }
-      const bool retient = RetientPourUnClient(ident);
       // A relay never logs in: it gets, once, what its clients may receive, or, when the filter
       // keeps some of them only or one of those kept is held, nothing, those kept getting it apart.
       std::vector<Integer> gardes;
@@ -1244,7 +1237,7 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
           tous = false;
         } else {
           gardes.push_back(enfant);
-          if (retient && FEnvoisRetenus.count(enfant) != 0) tous = false;
+          if (FEnvoisRetenus.count(enfant) != 0) tous = false;
         }
       }
       if (gardes.empty()) continue;

@@ -452,8 +452,6 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
     std::vector<TBytes> Trames;
   };
   std::map<Integer, TEnvoisRetenus> FEnvoisRetenus;
-  // Whether a client behind the relay ARelais has its sends held.
-  bool RetientPourUnClient(Integer ARelais);
   // The connections a message goes to as it is, and the clients behind relays that get it alone.
   std::vector<Integer> Destinataires(const TypeInfosEchange& AInfosEchange, std::vector<Integer>& AAPart);
   // A frame for a client behind a relay alone, enveloped for its relay: waits while the client's

@@ -245,10 +245,10 @@ void TCommunicationIp::EnvoyerOrdre(const TypeInfosEchange& AInfosEchange, Cardi
   }
   TBytes trame;
   if (!CompresserTrame(message, trame)) return;
+  // Made again for a client alone: the message is addressed anew in place (no one reads it after).
   EnvoyerTrame(AInfosEchange, trame, [&](Integer AClient, TBytes& ATrame) {
-    TBytes copie = message;
-    AdresserMessage(copie, AOrdreID, {AClient, GE_Unique});
-    return CompresserTrame(copie, ATrame);
+    AdresserMessage(message, AOrdreID, {AClient, GE_Unique});
+    return CompresserTrame(message, ATrame);
   });
 }
 
