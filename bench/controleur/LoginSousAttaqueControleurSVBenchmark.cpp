@@ -36,6 +36,12 @@
 // - LoginSousRenommagesLongs: a data server logged in as the supervisor renaming a data server and
 //   a user (made once per controller) with texts of 4 MiB, one after the other as fast as their
 //   refusals come back (a rename that goes through stops the case in error);
+// - LoginSousConnexionsFermees: one thread connecting and closing at once, back to back, from
+//   2,000 addresses (127.8.0.0/21, taken in turn) for 60 s;
+// - LoginSousTramesLogueesEntamees: five addresses (127.7.2.1 to .5) keeping 34 connections each
+//   logged in as the web service's user (no administrator), each holding 1 MiB of a frame it never
+//   finishes (logged in again for each one closed), while a data server logged in as the supervisor
+//   asks for the whole base and reads it, again and again ("bases" counts those received whole);
 // - LoginSousTramesAvantLogin: four addresses (127.7.0.1 to .4) keeping 30 connections each that
 //   never identify, each holding 1 MiB of a frame (a new connection for each one closed), while a
 //   data server logged in as the supervisor asks for the whole base and reads it, again and again
@@ -105,7 +111,9 @@ enum class GenreAttaque {
   PairQuiLitPendantDesChangements,
   PairRelayeQuiLitPendantDesChangements,
   RenommagesLongs,
-  TramesAvantLogin
+  TramesAvantLogin,
+  ConnexionsFermees,
+  TramesLogueesEntamees
 };
 
 constexpr const char16_t *KLoginServiceWeb = u"serviceweb-banc";
@@ -329,6 +337,18 @@ public:
     }
     case GenreAttaque::RenommagesLongs:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
+      break;
+    case GenreAttaque::ConnexionsFermees:
+      Lancer(1, [this] { ConnexionsFermees(); });
+      break;
+    case GenreAttaque::TramesLogueesEntamees:
+      Articles(APort);
+      for (const char *source : {"127.7.2.1", "127.7.2.2", "127.7.2.3", "127.7.2.4", "127.7.2.5"})
+        Lancer(1, [this, source] { TramesLogueesEntamees(source); });
+      Lancer(1, [this] { BasesEntieres(); });
+      // The frames held and the first base asked before the logins begin.
+      for (const auto fin = Horloge::now() + std::chrono::seconds(60); FActes < 170 && Horloge::now() < fin;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       break;
     case GenreAttaque::TramesAvantLogin: {
       for (const char *source : {"127.7.0.1", "127.7.0.2", "127.7.0.3", "127.7.0.4"})
@@ -585,6 +605,55 @@ private:
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
+  // One connection after the other, each closed as soon as it is made, from 2,000 addresses
+  // (127.8.0.1 to 127.8.7.250) taken in turn.
+  void ConnexionsFermees() {
+    for (unsigned n = 0; !FFin; ++n) {
+      const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl((127u << 24) | (8u << 16) | ((n / 250 % 8) << 8) | (1 + n % 250));
+      ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+      // A full backlog holds a connect until its handshake is tried again: bounded.
+      const timeval delai{1, 0};
+      ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+      a.sin_port = htons(FPort);
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
+        ++FActes;
+      ::close(s);
+    }
+  }
+  // 34 connections of ASource logged in as the web service's user (no administrator), each holding
+  // 1 MiB of a frame it never finishes; one closed by the controller is logged in again at the next
+  // round (every 100 ms).
+  void TramesLogueesEntamees(const char *ASource) {
+    essai::Octets trame{1, GFD_Cryptees};
+    essai::AjouterU32(trame, 1u << 20);
+    trame.resize(1u << 20, 7); // 6 bytes short of whole
+    std::vector<PairLogue> connexions(34);
+    while (!FFin) {
+      for (auto &c : connexions) {
+        if (FFin)
+          break;
+        if (c) {
+          pollfd p{c.Client->Socket, POLLIN, 0};
+          essai::Octets d(4096);
+          if (::poll(&p, 1, 0) != 1 || ::recv(c.Client->Socket, d.data(), d.size(), MSG_DONTWAIT) > 0)
+            continue;
+        }
+        c = Loguer(FPort, ASource, GP_ServiceWeb, KLoginServiceWeb, KMotDePasseServiceWeb);
+        if (!c)
+          continue;
+        // A send the controller does not take within a second is left there.
+        const timeval delai{1, 0};
+        ::setsockopt(c.Client->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+        if (c.Client->Envoyer(trame))
+          ++FActes;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
   // A data server asking for the whole base and reading it, again and again.
   void BasesEntieres() {
     const PairLogue serveur = Loguer(FPort, "127.7.1.1", GP_Serveur);
@@ -777,7 +846,7 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   if (attaque) {
     const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
     AEtat.counters["attaque/s"] = attaque->Actes() / duree;
-    if (*AGenre == GenreAttaque::TramesAvantLogin)
+    if (*AGenre == GenreAttaque::TramesAvantLogin || *AGenre == GenreAttaque::TramesLogueesEntamees)
       AEtat.counters["bases"] = attaque->Bases();
     if (const std::string erreur = attaque->Terminer(); !erreur.empty())
       AEtat.SkipWithError(erreur.c_str());
@@ -806,7 +875,9 @@ constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvel
                        KClientMuet = GenreAttaque::ClientMuet, KPairQuiLit = GenreAttaque::PairQuiLit,
                        KPairQuiLitPendantDesChangements = GenreAttaque::PairQuiLitPendantDesChangements,
                        KPairRelayeQuiLitPendantDesChangements = GenreAttaque::PairRelayeQuiLitPendantDesChangements,
-                       KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin;
+                       KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin,
+                       KConnexionsFermees = GenreAttaque::ConnexionsFermees,
+                       KTramesLogueesEntamees = GenreAttaque::TramesLogueesEntamees;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
@@ -835,6 +906,10 @@ void LoginSousRenommagesLongs(benchmark::State &AEtat) { LoginsPendant(AEtat, &K
 void LoginSousRenommagesLongs_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousTramesAvantLogin(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesAvantLogin); }
 void LoginSousTramesAvantLogin_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousConnexionsFermees(benchmark::State &AEtat) { LoginsPendant(AEtat, &KConnexionsFermees); }
+void LoginSousConnexionsFermees_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousTramesLogueesEntamees(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesLogueesEntamees); }
+void LoginSousTramesLogueesEntamees_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
 } // namespace
 
@@ -864,3 +939,8 @@ BENCHMARK(LoginSousRenommagesLongs) SV_TAILLES;
 BENCHMARK(LoginSousRenommagesLongs_Base) SV_TAILLES;
 BENCHMARK(LoginSousTramesAvantLogin) SV_TAILLES;
 BENCHMARK(LoginSousTramesAvantLogin_Base) SV_TAILLES;
+// 60 s of connections closed at once, at the rate one thread reaches.
+BENCHMARK(LoginSousConnexionsFermees) SV_TAILLES->MinTime(60);
+BENCHMARK(LoginSousConnexionsFermees_Base) SV_TAILLES->MinTime(60);
+BENCHMARK(LoginSousTramesLogueesEntamees) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousTramesLogueesEntamees_Base) SV_TAILLES_TRANSFERTS;

@@ -35,16 +35,22 @@ void TBufferDynamique::CompterPart(std::shared_ptr<Int64> APart) {
   if (FPart) *FPart += static_cast<Int64>(FTenus);
 }
 
+void TBufferDynamique::CompterCompte(std::shared_ptr<Int64> ACompte) {
+  if (FCompte) *FCompte -= static_cast<Int64>(FTenus);
+  FCompte = std::move(ACompte);
+  if (FCompte) *FCompte += static_cast<Int64>(FTenus);
+}
+
 void TBufferDynamique::Tenir(std::size_t AOctets) {
   FTenus += AOctets;
-  if (FTotal) *FTotal += static_cast<Int64>(AOctets);
-  if (FPart) *FPart += static_cast<Int64>(AOctets);
+  for (const std::shared_ptr<Int64>* total : {&FTotal, &FPart, &FCompte})
+    if (*total) **total += static_cast<Int64>(AOctets);
 }
 
 void TBufferDynamique::Lacher(std::size_t AOctets) {
   FTenus -= AOctets;
-  if (FTotal) *FTotal -= static_cast<Int64>(AOctets);
-  if (FPart) *FPart -= static_cast<Int64>(AOctets);
+  for (const std::shared_ptr<Int64>* total : {&FTotal, &FPart, &FCompte})
+    if (*total) **total -= static_cast<Int64>(AOctets);
 }
 
 bool TBufferDynamique::Put(const void* ABuf, Integer ACount) {

@@ -7,7 +7,7 @@
 // freed memory given back to the system when it is cleared or freed, within a few seconds and off
 // this thread (TRestitutionMemoire): a refused or closed connection leaves nothing resident.
 // The bytes it holds may be added to a total shared with other queues (Compter), and besides to
-// the total of a part of them (CompterPart).
+// the total of a part of them (CompterPart) and to that of an account (CompterCompte).
 // Counted: created with one reference (Creer), freed when the last holder calls ReleaseRef.
 // Main thread only.
 #include <cstddef>
@@ -75,6 +75,8 @@ class TBufferDynamique {
   // The same for the total of a part of the queues (none: nullptr); what it holds moves from the
   // part it counted in to the new one.
   void CompterPart(std::shared_ptr<Int64> APart);
+  // The same for a third total (the bytes of one account's connections; none: nullptr).
+  void CompterCompte(std::shared_ptr<Int64> ACompte);
   // Bytes held for the connection out of the queue (a message taken from it, still being inflated
   // or handled, or held for a client it relays): counted in OctetsTenus and in the total like the queue's own until Rendre gives
   // them back, or the queue is freed. Clearing the queue keeps them.
@@ -102,6 +104,7 @@ class TBufferDynamique {
   std::size_t FRetenus = 0;
   std::shared_ptr<Int64> FTotal;
   std::shared_ptr<Int64> FPart;
+  std::shared_ptr<Int64> FCompte;
   void Tenir(std::size_t AOctets);
   void Lacher(std::size_t AOctets);
   void LibererMorceaux();

@@ -41,11 +41,31 @@ TypeClientIP* TXiClientConnecte::TrouverDIdentServeur(Integer AIdentConnexionSer
   return nullptr;
 }
 
+bool TXiClientConnecte::Ajouter(const TypeClientIP& AClient) {
+  if (!TXiClients::Ajouter(AClient)) return false;
+  if (AClient.IdentConnexionParent != AClient.IdentConnexion)
+    FRelayes[AClient.IdentConnexionParent].insert(AClient.IdentConnexion);
+  return true;
+}
+
+bool TXiClientConnecte::Supprimer(Integer AIdentConnexion) {
+  const TypeClientIP* c = TrouverDIdent(AIdentConnexion);
+  if (!c) return false;
+  if (const auto it = FRelayes.find(c->IdentConnexionParent); it != FRelayes.end() && c->IdentConnexionParent != AIdentConnexion) {
+    it->second.erase(AIdentConnexion);
+    if (it->second.empty()) FRelayes.erase(it);
+  }
+  return TXiClients::Supprimer(AIdentConnexion);
+}
+
 std::vector<Integer> TXiClientConnecte::ClientsRelayes(Integer AIdentConnexion) const {
-  std::vector<Integer> idents;
-  for (const auto& [ident, client] : FClients)
-    if (client.IdentConnexionParent == AIdentConnexion && ident != AIdentConnexion) idents.push_back(ident);
-  return idents;
+  const auto it = FRelayes.find(AIdentConnexion);
+  return it == FRelayes.end() ? std::vector<Integer>{} : std::vector<Integer>(it->second.begin(), it->second.end());
+}
+
+std::size_t TXiClientConnecte::NbClientsRelayes(Integer AIdentConnexion) const {
+  const auto it = FRelayes.find(AIdentConnexion);
+  return it == FRelayes.end() ? 0 : it->second.size();
 }
 
 TypeClientIP* TXiClientConnecte::TrouverDUtilisateur(Byte AGenreUtilisateur, Cardinal AIdentUtilisateur) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "comm/erreurs/ExceptionReseau.h"
@@ -82,8 +83,9 @@ inline bool MemeAdresse(const sockaddr_in& A, const sockaddr_in& B) { return std
 // Records by identifier (unique); the other lookups give the first record in identifier order.
 class TXiClients {
  public:
-  bool Ajouter(const TypeClientIP& AClient);
-  bool Supprimer(Integer AIdentConnexion);
+  virtual ~TXiClients() = default;
+  virtual bool Ajouter(const TypeClientIP& AClient);
+  virtual bool Supprimer(Integer AIdentConnexion);
   TypeClientIP* TrouverDIdent(Integer AIdentConnexion);
   TypeClientIP* TrouverDAdresse(const sockaddr_in& AAdresse);
   std::size_t Count() const { return FClients.size(); }
@@ -94,17 +96,25 @@ class TXiClients {
   std::map<Integer, TypeClientIP> FClients;
 };
 
+// A record's parent is set before it is added and never changes: the records relayed through each
+// connection are indexed, so that finding them costs what they are, not what the table holds.
 class TXiClientConnecte : public TXiClients {
  public:
+  bool Ajouter(const TypeClientIP& AClient) override;
+  bool Supprimer(Integer AIdentConnexion) override;
   TypeClientIP* TrouverDeSocket(const TSocketConnexion* ASocket);
   TypeClientIP* TrouverDIdentServeur(Integer AIdentConnexionServeur);
-  // Identifiers of the records relayed through AIdentConnexion (itself excluded).
+  // Identifiers of the records relayed through AIdentConnexion (itself excluded), in increasing order.
   std::vector<Integer> ClientsRelayes(Integer AIdentConnexion) const;
+  std::size_t NbClientsRelayes(Integer AIdentConnexion) const;
   TypeClientIP* TrouverDUtilisateur(Byte AGenreUtilisateur, Cardinal AIdentUtilisateur);
+
+ private:
+  std::map<Integer, std::set<Integer>> FRelayes;
 };
 
 // Present clients: at most one record per address.
 class TXiClientPresent : public TXiClients {
  public:
-  bool Ajouter(const TypeClientIP& AClient);
+  bool Ajouter(const TypeClientIP& AClient) override;
 };

@@ -162,6 +162,8 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
     throw EConversionPortImpossible(PortLocal);
   auto ecoute = std::make_unique<TSocketEcoute>();
   if (Ecouter(*ecoute, AdresseLocal, static_cast<Word>(port)) != 0) throw EActivationImpossible(TCP, port);
+  FLimiteAcceptations.Connue = [this](in_addr_t AAdresse) { return FAdressesLoguees.count(AAdresse) != 0; };
+  ecoute->SetOnFiltre([this](const sockaddr_storage& APair) { return FLimiteAcceptations.Accepter(APair); });
   ecoute->SetOnAcceptation([this](std::unique_ptr<TSocketConnexion> s) { ConnexionSocket(std::move(s)); });
   ecoute->SetOnManque([this](int AErreur) { JournaliserManque(AErreur); });
   ecoute->SetOnRefus([this](const std::string& AAdresse) {
@@ -237,6 +239,8 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   });
   FSockets[ident] = std::move(ASocket);
   FTable.Ajouter(client);
+  FPicConnexions = std::max(FPicConnexions, FTable.Count() + FFermetures.size());
+  FPlacesAvantLogin.Compter(ident, adresse.sin_addr.s_addr);
   FAvantLogin.insert(ident);
   if (TraceActive()) {
     const auto* o = reinterpret_cast<const Byte*>(&adresse.sin_addr.s_addr);
@@ -260,18 +264,10 @@ bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
   // Connections that never logged in: a few per address, and never the descriptors kept for
   // the logged-in peers and the console. A relayed client counts under its relay's address (the
   // address it is given is its relay's word).
-  Cardinal total = 0, deLAdresse = 0;
-  for (Integer autre : FTable.Idents()) {
-    const TypeClientIP* c = FTable.TrouverDIdent(autre);
-    if (!c || !JamaisLogue(*c)) continue;
-    const TypeClientIP* haut = c->IdentConnexion == c->IdentConnexionParent ? c : FTable.TrouverDIdent(c->IdentConnexionParent);
-    if (!haut) continue;
-    ++total;
-    if (haut->Adresse.sin_addr.s_addr == AAdresse) ++deLAdresse;
-  }
   // The last quarter of the total waits for the addresses that logged in lately.
   const Cardinal gardees = FAdressesLoguees.count(AAdresse) != 0 ? 0 : std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
-  return deLAdresse < MaxConnexionsAvantLoginParAdresse && total + gardees < FMaxConnexionsAvantLogin;
+  return FPlacesAvantLogin.DeLAdresse(AAdresse) < MaxConnexionsAvantLoginParAdresse &&
+         FPlacesAvantLogin.Total() + gardees < FMaxConnexionsAvantLogin;
 }
 
 void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse) {
@@ -322,6 +318,7 @@ void TCommunicationTcpServeur::LectureSocket(Integer AIdent, bool ALire) {
         RefuserEnAttente(AIdent, plafond);
         return;
       }
+      if (RespecterPartCompte(AIdent)) return;
       RespecterBudget();
       client = FTable.TrouverDIdent(AIdent);
       if (!client || FSockets.find(AIdent) == FSockets.end()) return;
@@ -726,8 +723,10 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
         // nor a relay whose client is gone.
         if (preparation->Faite && c && Actif() && TrouverParentClientConnecte(pour) == destinataire &&
             c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
-            c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue())
+            c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue()) {
+          FReponsesEnQueue.insert(destinataire);
           MettreEnQueue(destinataire, preparation->Trame);
+        }
         TBytes().swap(preparation->Trame);
         Remettre(pour, retenues);
         TRestitutionMemoire::Processus().Demander();
@@ -871,8 +870,8 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
   };
   if (AAvantLogin) {
     for (Integer ident : FAvantLogin) peser(ident);
-  } else {
-    for (Integer ident : FTable.Idents()) peser(ident);
+  } else if (!RecusPlusGros(plusGros, recus) && !QueuePlusGrosse(plusGros, queue)) {
+    return false;
   }
   if (plusGros == 0) return false;
   if (recus < queue) {
@@ -896,6 +895,100 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
   else
     RefuserEnAttente(plusGros, APlafond);
   return true;
+}
+
+bool TCommunicationTcpServeur::RecusPlusGros(Integer& AIdent, std::size_t& AOctets) {
+  // What peers sent and that waits is theirs to lose first: a reply being sent was asked for.
+  AIdent = 0;
+  AOctets = 0;
+  for (const auto& [ident, socket] : FSockets) {
+    const TypeClientIP* c = FTable.TrouverDIdent(ident);
+    if (!c || !c->BuffersCommunication[1]) continue;
+    std::size_t r = c->BuffersCommunication[1]->OctetsTenus();
+    // The long message admitted beyond the budget does not weigh on its connection.
+    if (ident == FAdmis.Connexion) r -= std::min(r, FAdmis.Octets);
+    if (r > AOctets) {
+      AIdent = ident;
+      AOctets = r;
+    }
+  }
+  return AIdent != 0;
+}
+
+bool TCommunicationTcpServeur::QueuePlusGrosse(Integer& AIdent, std::size_t& AOctets) {
+  // Queues alone are left: those carrying the long reply their peer asked for go last.
+  for (const bool demandees : {false, true}) {
+    AIdent = 0;
+    AOctets = 0;
+    for (const auto& [ident, socket] : FSockets) {
+      const TypeClientIP* c = FTable.TrouverDIdent(ident);
+      if (!c || !c->BuffersCommunication[0] || (FReponsesEnQueue.count(ident) != 0) != demandees) continue;
+      const std::size_t q = c->BuffersCommunication[0]->OctetsTenus();
+      if (q > AOctets) {
+        AIdent = ident;
+        AOctets = q;
+      }
+    }
+    if (AIdent != 0) return true;
+  }
+  return false;
+}
+
+void TCommunicationTcpServeur::RangerSousCompte(Integer AIdent) {
+  const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+  if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->EstLogue() || ImportPermis(*c) ||
+      !c->BuffersCommunication[1]) {
+    OublierCompte(AIdent);
+    return;
+  }
+  const TCleCompte cle{c->GenreUtilisateur, c->IdentUtilisateur};
+  if (const auto it = FCompteDe.find(AIdent); it != FCompteDe.end() && it->second == cle) return;
+  OublierCompte(AIdent);
+  TCompteOctets& compte = FComptes[cle];
+  compte.Connexions.insert(AIdent);
+  c->BuffersCommunication[1]->CompterCompte(compte.Octets);
+  FCompteDe[AIdent] = cle;
+}
+
+void TCommunicationTcpServeur::OublierCompte(Integer AIdent) {
+  const auto it = FCompteDe.find(AIdent);
+  if (it == FCompteDe.end()) return;
+  if (const auto compte = FComptes.find(it->second); compte != FComptes.end()) {
+    compte->second.Connexions.erase(AIdent);
+    if (compte->second.Connexions.empty()) FComptes.erase(compte);
+  }
+  if (const TypeClientIP* c = FTable.TrouverDIdent(AIdent); c && c->BuffersCommunication[1])
+    c->BuffersCommunication[1]->CompterCompte(nullptr);
+  FCompteDe.erase(it);
+}
+
+bool TCommunicationTcpServeur::RespecterPartCompte(Integer AIdent) {
+  const auto de = FCompteDe.find(AIdent);
+  if (de == FCompteDe.end()) return false;
+  const TCleCompte cle = de->second;
+  const UInt64 part = BudgetCompteOctets();
+  bool parti = false;
+  // Bounded: each turn closes one of its connections or ends.
+  for (;;) {
+    const auto compte = FComptes.find(cle);
+    if (compte == FComptes.end() || static_cast<UInt64>(std::max<Int64>(*compte->second.Octets, 0)) <= part) break;
+    Integer plusGros = 0;
+    std::size_t plus = 0;
+    for (Integer ident : compte->second.Connexions) {
+      const TypeClientIP* c = FTable.TrouverDIdent(ident);
+      const std::size_t r = c && c->BuffersCommunication[1] ? c->BuffersCommunication[1]->OctetsTenus() : 0;
+      if (r > plus) {
+        plus = r;
+        plusGros = ident;
+      }
+    }
+    if (plusGros == 0) break;
+    parti = parti || plusGros == AIdent;
+    RefuserEnAttente(plusGros, part);
+    // Gone or not, it holds nothing more under the account.
+    OublierCompte(plusGros);
+  }
+  return parti;
 }
 
 void TCommunicationTcpServeur::Classer(Integer AIdent, bool APourDesLogues) {
@@ -940,9 +1033,9 @@ void TCommunicationTcpServeur::NoterTrameEntamee(Integer AIdent, const TBufferDy
 bool TCommunicationTcpServeur::TrameEntameeEchue(const TypeClientIP& AClient, TDateTime AMaintenant) {
   const Integer ident = AClient.IdentConnexion;
   const auto it = FTrameEntameeDepuis.find(ident);
-  if (DelaiIdentificationSecondes <= 0 || it == FTrameEntameeDepuis.end() ||
-      (AMaintenant - it->second) * SecondesParJour < DelaiIdentificationSecondes)
-    return false;
+  if (DelaiIdentificationSecondes <= 0 || it == FTrameEntameeDepuis.end()) return false;
+  const double age = (AMaintenant - it->second) * SecondesParJour;
+  if (age < DelaiIdentificationSecondes) return false;
   // Whole frames waiting their turn (the connection suspended, or behind a message being
   // inflated) are not a frame left unfinished.
   TBufferDynamique* buffer = AClient.BuffersCommunication[1];
@@ -950,7 +1043,11 @@ bool TCommunicationTcpServeur::TrameEntameeEchue(const TypeClientIP& AClient, TD
   Byte entete[kTailleEnteteTrame];
   Integer recus = 0;
   if (!EnteteEntame(*buffer, entete, recus)) return true;
-  return static_cast<UInt64>(recus) < LongueurAnnoncee(entete);
+  const UInt64 longueur = LongueurAnnoncee(entete);
+  if (static_cast<UInt64>(recus) >= longueur) return false;
+  // A logged-in peer may send a long frame (a whole base): one second more per step of its length.
+  if (FAvantLogin.count(ident) != 0) return true;
+  return age >= DelaiIdentificationSecondes + static_cast<double>(longueur) / std::max<Cardinal>(OctetsParSecondeTrame, 1);
 }
 
 bool TCommunicationTcpServeur::CompterAvantLogin(Integer AParlant) {
@@ -1148,6 +1245,8 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     supprimes.push_back(Infos(*c));
     if (TraceActive()) Tracer(Format(u"Suppression du client #%d --->", {AIdentCourant}));
     const Integer serveur = c->IdentConnexionServeur;
+    OublierCompte(AIdentCourant);
+    FReponsesEnQueue.erase(AIdentCourant);
     c->LibererBuffers();
     FTable.Supprimer(AIdentCourant);
     FSockets.erase(AIdentCourant);
@@ -1156,6 +1255,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FInflationsEnCours.erase(AIdentCourant);
     if (FAdmis.Connexion == AIdentCourant) FAdmis = TAdmis{};
     FLogueesUneFois.erase(AIdentCourant);
+    FPlacesAvantLogin.Liberer(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
     // Its frames held are dropped; the hold itself ends with its holder.
@@ -1288,7 +1388,9 @@ bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
     SignalerErreurSocket(AIdent, eeSend, erreur);
     return false;
   }
-  socket.EcritureAttendue(!c->BuffersCommunication[0]->EstVide());
+  const bool reste = !c->BuffersCommunication[0]->EstVide();
+  socket.EcritureAttendue(reste);
+  if (!reste) FReponsesEnQueue.erase(AIdent);
   return true;
 }
 
@@ -1355,10 +1457,12 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
   c->SocketClient = socket;
   c->BuffersCommunication[0] = buffers[0];
   c->BuffersCommunication[1] = buffers[1];
+  if (c->TraitementLongEnCours) FTraitementsLongsClients.insert(AIdent);
   // A login gives the budget of the connection before login back (a kept connection logging in
   // again starts afresh).
   if (c->EstLogue()) {
     FLogueesUneFois.insert(AIdent);
+    FPlacesAvantLogin.Liberer(AIdent);
     FComptesAvantLogin.erase(AIdent);
     // A relay never logs in: the penalty charged at its connection comes back once a client of
     // its logged in through it.
@@ -1374,6 +1478,7 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
   // share of those not logged in.
   const Integer haut = TrouverParentClientConnecte(AIdent);
   if (const TypeClientIP* h = haut ? FTable.TrouverDIdent(haut) : nullptr) Classer(haut, PourDesLogues(*h));
+  RangerSousCompte(AIdent);
   if (ANotifier) NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
   return true;
 }
@@ -1387,8 +1492,31 @@ void TCommunicationTcpServeur::GestionGenreBaseDemandee(Integer AIdentConnexion,
   NotifierChangementsClientsConnectes(c->IdentServeurDonnees, GCTC_Modification, {Infos(*c)});
 }
 
+void TCommunicationTcpServeur::JournaliserRefusAcceptation(TDateTime AMaintenant) {
+  // At the first check after refusals, then at most once a minute, however many come.
+  FRefusAcceptationAJournaliser += FLimiteAcceptations.PrendreRefusRecents();
+  if (FRefusAcceptationAJournaliser == 0 ||
+      (FRefusAcceptationJournalise != 0 && (AMaintenant - FRefusAcceptationJournalise) * SecondesParJour < 60))
+    return;
+  Journaliser(u"AcceptationsRefusees",
+              Format(u"%d connexions refusées dès l'acceptation : cadence de connexion dépassée (par source ou en tout)",
+                     {static_cast<Integer>(std::min<UInt64>(FRefusAcceptationAJournaliser, 0x7FFFFFFF))}));
+  FRefusAcceptationAJournaliser = 0;
+  FRefusAcceptationJournalise = AMaintenant;
+}
+
+void TCommunicationTcpServeur::RendreApresAffluence() {
+  // Many connections gone since the last check (a flood of peers that never logged in): the heap
+  // they used goes back to the system instead of staying resident.
+  const std::size_t maintenant = FTable.Count() + FFermetures.size();
+  if (FPicConnexions >= maintenant + 256) TRestitutionMemoire::Processus().Demander();
+  FPicConnexions = maintenant;
+}
+
 void TCommunicationTcpServeur::ControlerActiviteClients() {
   const TDateTime maintenant = Horloge();
+  JournaliserRefusAcceptation(maintenant);
+  RendreApresAffluence();
   std::erase_if(FNoticesParAdresse, [&](const auto& ANotice) {
     return (maintenant - ANotice.second) * SecondesParJour >= DelaiNoticesParAdresseSecondes;
   });
@@ -1420,6 +1548,10 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
           ClientNumeroDeconnecte(ident);
         continue;
       }
+    }
+    if (!avantLogin && direct && TrameEntameeEchue(*c, maintenant)) {
+      DeconnecterClient(ident, MDA_Aucun);
+      continue;
     }
     if (!FDeconnecterClientsMorts) continue;
     if (c->CompteurActivite > 0)

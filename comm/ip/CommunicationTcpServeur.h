@@ -22,6 +22,8 @@
 
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
+#include "comm/ip/LimiteAcceptations.h"
+#include "comm/ip/PlacesAvantLogin.h"
 #include "comm/securite/JournalSecurite.h"
 
 class TSocketConnexion;
@@ -141,6 +143,16 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
   Cardinal TrameCourteAvantLogin = 64 * 1024;
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
+  // The bytes the logged-in connections of one account (kind of user and user) hold received and
+  // not handled yet: at most PartCompteOctetsPourcent of the budget; past it, the one of them
+  // holding the most is reported ("Trop d'octets en attente") and closed. A login that may import a
+  // whole base (GrandsMessagesPermis) is not held to it.
+  Cardinal PartCompteOctetsPourcent = 10;
+  UInt64 BudgetCompteOctets() const { return BudgetOctets * PartCompteOctetsPourcent / 100; }
+  // A frame begun on a logged-in connection must be whole within DelaiIdentificationSecondes and one
+  // second more per OctetsParSecondeTrame of its announced length (the least rate a peer sends a
+  // frame at); past it, the connection is closed, as one not logged in is at the delay alone.
+  Cardinal OctetsParSecondeTrame = 512 * 1024;
   // A read takes at most this much of what waits on a connection's socket; the rest is read at the
   // next pass of the loop. So a peer that sends fast (or many peers sending megabytes) holds the
   // others, the console and the loop's own calls for one read each, not for all they sent. Each
@@ -202,6 +214,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // named: reported and scored as a malformed exchange of the connection that sent it
   // ("Ordre réseau illisible (%s)").
   void SignalerOrdreIllisible(const String& ARaison);
+  // The rates of accepts per source and in all: a connection beyond them is closed as it is
+  // accepted, before anything is made for it (their count journaled at the next 10 s check, then at
+  // most once a minute: "Base", "Anomalie", "AcceptationsRefusees").
+  TLimiteAcceptations& LimiteAcceptations() { return FLimiteAcceptations; }
   // Connections closed after a notice whose last bytes are still leaving.
   std::size_t FermeturesEnCours() const { return FFermetures.size(); }
 
@@ -329,6 +345,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool TraiterDemandeIdentConnexion(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
   bool TraiterTraitementLong(const TypeInfosEchange& AInfosEchange, const Byte* AParametre, Cardinal ATaille);
   void RecalculerTraitementLong();
+  // The records whose long-treatment flag may be set (every one whose flag is).
+  std::set<Integer> FTraitementsLongsClients;
   // Stores the error, raises SurErreurSocket; the code left.
   Integer SignalerErreurSocket(Integer AIdent, TErrorEvent AEvenement, Integer ACode);
   void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket);
@@ -394,6 +412,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // or, for a relay most of whose bytes are held for its suspended clients, the client holding
   // the most. False when none holds anything.
   bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond);
+  // The connection holding the most received bytes, and the one with the longest queue (those
+  // carrying the long reply their peer asked for last); false when none holds any.
+  bool RecusPlusGros(Integer& AIdent, std::size_t& AOctets);
+  bool QueuePlusGrosse(Integer& AIdent, std::size_t& AOctets);
   // Whether the top-level connection AIdent counts as not logged in (its bytes in the share of
   // those, its delays), from APourDesLogues; a relay whose last logged-in client went has its
   // delays from then.
@@ -501,6 +523,36 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TCompteSeconde> FComptesAvantLogin;
   Cardinal FMaxConnexionsAvantLogin = 0;
   std::set<Integer> FLogueesUneFois;
+  // The logged-in connections of each account held to its share of the budget (kind of user,
+  // user), with the total of the bytes they received and have not handled yet.
+  struct TCompteOctets {
+    std::shared_ptr<Int64> Octets = std::make_shared<Int64>(0);
+    std::set<Integer> Connexions;
+  };
+  using TCleCompte = std::pair<Byte, Cardinal>;
+  std::map<TCleCompte, TCompteOctets> FComptes;
+  std::map<Integer, TCleCompte> FCompteDe;
+  // After a login or a logout: the connection counted under the account it is logged in with (a
+  // direct connection whose login may not import a whole base), or under none.
+  void RangerSousCompte(Integer AIdent);
+  void OublierCompte(Integer AIdent);
+  // The account of AIdent past its share: its connections holding the most go, one at a time, until
+  // it is within it; true when AIdent went.
+  bool RespecterPartCompte(Integer AIdent);
+  // The connections whose queue holds the long reply they asked for (RepondreOrdreReseauAilleurs),
+  // until it has left: past the whole budget, the others go first.
+  std::set<Integer> FReponsesEnQueue;
+  // The records that never logged in, by the address their places count under.
+  TPlacesAvantLogin FPlacesAvantLogin;
+  TLimiteAcceptations FLimiteAcceptations;
+  // The accepts refused and not journaled yet, and when they were last journaled.
+  UInt64 FRefusAcceptationAJournaliser = 0;
+  TDateTime FRefusAcceptationJournalise = 0;
+  void JournaliserRefusAcceptation(TDateTime AMaintenant);
+  // The most connections held since the last 10 s check: when hundreds went since, the allocator's
+  // free pages are given back.
+  std::size_t FPicConnexions = 0;
+  void RendreApresAffluence();
   // The identifiers each relay may still ask for at once, counted at an instant (seconds).
   struct TJetons {
     double Nombre = 0, Instant = 0;

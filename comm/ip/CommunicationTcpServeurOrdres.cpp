@@ -143,7 +143,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   if (!parent || !EstRelais(*parent)) return true;
   if (!IdentifiantPermis(relais)) return CompterAvantLogin();
   parent = FTable.TrouverDIdent(relais);
-  if (!parent || FTable.ClientsRelayes(relais).size() >= NbMaxClientsParRelais ||
+  if (!parent || FTable.NbClientsRelayes(relais) >= NbMaxClientsParRelais ||
       !PlaceAvantLogin(parent->Adresse.sin_addr.s_addr)) {
     return true;
   }
@@ -172,6 +172,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
     client.PointsBlackListageConnexionARecuperer = true;
   }
   FTable.Ajouter(client);
+  FPlacesAvantLogin.Compter(ident, parent->Adresse.sin_addr.s_addr);
   if (TraceActive()) {
     const auto* o = reinterpret_cast<const Byte*>(&client.Adresse.sin_addr.s_addr);
     Tracer(Format(u"Client #%d connecté à travers un intermédiaire (adresse:%d.%d.%d.%d)", {ident, o[0], o[1], o[2], o[3]}));
@@ -264,6 +265,7 @@ bool TCommunicationTcpServeur::DefinirTraitementLongClient(bool AValeur, Integer
   TypeClientIP* client = FTable.TrouverDIdent(AIdentConnexion);
   if (!client || client->TraitementLongEnCours == AValeur || (AValeur && FTraitementLongEnCours)) return false;
   client->TraitementLongEnCours = AValeur;
+  if (AValeur) FTraitementsLongsClients.insert(AIdentConnexion);
   return true;
 }
 
@@ -294,11 +296,15 @@ void TCommunicationTcpServeur::SignalerChangementTraitementLong(const TypeInfosE
 }
 
 void TCommunicationTcpServeur::RecalculerTraitementLong() {
+  // Only the records whose flag was ever set are looked at (those whose flag went down or that
+  // went leave the list), not the whole table at each of its changes.
   bool enCours = false;
-  for (Integer ident : FTable.Idents()) {
-    const TypeClientIP* c = FTable.TrouverDIdent(ident);
-    if (c && c->EstLogue() && c->TraitementLongEnCours) enCours = true;
-  }
+  std::erase_if(FTraitementsLongsClients, [&](Integer AIdent) {
+    const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
+    if (!c || !c->TraitementLongEnCours) return true;
+    enCours = enCours || c->EstLogue();
+    return false;
+  });
   SetTraitementLongEnCours(enCours, GP_Serveur, 0);
 }
 
@@ -339,7 +345,7 @@ bool TCommunicationTcpServeur::TraiterEnvoiHost(const sockaddr_in& AAdresse, con
     // announcement of another kind changes nothing (the peer logs out to change it). A relay with
     // clients behind it stays a relay.
     TypeGenreProcess identifie = FTable.TrouverDIdent(ident)->GenreClientIdentifie;
-    if (identifie == GP_Inconnu && direct && !FTable.ClientsRelayes(ident).empty()) identifie = GP_Relais;
+    if (identifie == GP_Inconnu && direct && FTable.NbClientsRelayes(ident) != 0) identifie = GP_Relais;
     if (autorise && identifie != GP_Inconnu && genre != identifie) {
       if (TraceActive())
         Tracer(Format(u"Annonce refusée (cnx #%d) : genre %d après une identification du genre %d",

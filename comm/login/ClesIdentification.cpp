@@ -194,6 +194,7 @@ struct TClesIdentification::TFileRecherches {
     Byte Etat = 0;  // the EtatCle bit of the mode
     Byte Premier[16] = {}, Dernier[16] = {};
     std::function<void(std::vector<std::size_t>)> Fin;  // on the main thread
+    bool Prioritaire = false;
   };
   std::mutex Verrou;
   std::condition_variable Condition;
@@ -205,7 +206,11 @@ struct TClesIdentification::TFileRecherches {
   void Demander(TTravail ATravail) {
     {
       const std::lock_guard<std::mutex> garde(Verrou);
-      Travaux.push_back(std::move(ATravail));
+      // Before the first one that is not a priority, behind the priorities asked before it.
+      auto place = Travaux.end();
+      if (ATravail.Prioritaire)
+        place = std::find_if(Travaux.begin(), Travaux.end(), [](const TTravail& AAutre) { return !AAutre.Prioritaire; });
+      Travaux.insert(place, std::move(ATravail));
       ++ATraiter;
     }
     Condition.notify_all();
@@ -350,7 +355,8 @@ void TClesIdentification::DerivationTerminee() {
 void TClesIdentification::LancerRecherchesDifferees() {
   std::vector<TRechercheDifferee> attente = std::move(FApresDerivation);
   FApresDerivation.clear();
-  for (TRechercheDifferee& recherche : attente) LancerRecherche(recherche.Bloc, recherche.Mode, std::move(recherche.Suite));
+  for (TRechercheDifferee& recherche : attente)
+    LancerRecherche(recherche.Bloc, recherche.Mode, std::move(recherche.Suite), recherche.Prioritaire);
 }
 
 TClesIdentification& TClesIdentification::De(TXiUtilisateur& ATable) {
@@ -538,21 +544,21 @@ double TClesIdentification::MesurerRecherches() {
   return 1.0 / std::max(plusCourte, 1e-6);
 }
 
-void TClesIdentification::ChercherEnArrierePlan(const TBytes& ABloc, bool AEtendu, TSuiteRecherche ASuite) {
+void TClesIdentification::ChercherEnArrierePlan(const TBytes& ABloc, bool AEtendu, TSuiteRecherche ASuite, bool APrioritaire) {
   ++FRecherchesEnCours;
   const int mode = AEtendu ? 1 : 0;
   // The keys of a base just loaded or emptied are derived on worker threads first; the search
   // waits for them there, not here.
   if (FDerivation || FToutMarque || (!FDerives[0] && !FDerives[1])) {
-    FApresDerivation.push_back({ABloc, mode, std::move(ASuite)});
+    FApresDerivation.push_back({ABloc, mode, std::move(ASuite), APrioritaire});
     if (!FDerivation) DeriverEnArrierePlan();
     if (!FDerivation) DerivationTerminee();  // no thread to be had: derived here
     return;
   }
-  LancerRecherche(ABloc, mode, std::move(ASuite));
+  LancerRecherche(ABloc, mode, std::move(ASuite), APrioritaire);
 }
 
-void TClesIdentification::LancerRecherche(const TBytes& ABloc, int AMode, TSuiteRecherche ASuite) {
+void TClesIdentification::LancerRecherche(const TBytes& ABloc, int AMode, TSuiteRecherche ASuite, bool APrioritaire) {
   const auto repondre = [this](const TSuiteRecherche& ASuite, const std::vector<Cardinal>& ANumeros,
                                const Byte (&AMasque)[16]) {
     --FRecherchesEnCours;
@@ -576,8 +582,9 @@ void TClesIdentification::LancerRecherche(const TBytes& ABloc, int AMode, TSuite
   travail.Etats = FEtats.data();
   travail.Nombre = std::min(FCles[AMode].size(), FEtats.size());
   travail.Etat = EtatCle[AMode];
+  travail.Prioritaire = APrioritaire;
   travail.Fin = [this, repondre, vivant = std::weak_ptr<bool>(FVivant), generation = FGeneration, bloc = ABloc, AMode,
-                 suite = std::move(ASuite)](std::vector<std::size_t> APositions) {
+                 APrioritaire, suite = std::move(ASuite)](std::vector<std::size_t> APositions) {
     Byte masque[16] = {};
     if (vivant.expired()) {
       suite({}, masque);
@@ -586,7 +593,7 @@ void TClesIdentification::LancerRecherche(const TBytes& ABloc, int AMode, TSuite
     if (generation != FGeneration) {
       // Every key was forgotten meanwhile (the base emptied): asked again.
       --FRecherchesEnCours;
-      ChercherEnArrierePlan(bloc, AMode == 1, suite);
+      ChercherEnArrierePlan(bloc, AMode == 1, suite, APrioritaire);
       return;
     }
     const std::vector<Cardinal> numeros = Verifier(bloc, AMode, APositions, masque);

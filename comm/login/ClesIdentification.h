@@ -54,8 +54,10 @@ class TClesIdentification : public THookXi {
   // The same search with the keys tried on worker threads: ASuite gets the result on the main
   // thread, from the loop of the application (there must be one), searches answered in the order
   // they were asked. The keys of a base just loaded or emptied are derived on worker threads first.
+  // A search APrioritaire (a peer of an address that authenticated before) goes before those not
+  // begun yet that are not: it waits for the one running at most.
   using TSuiteRecherche = std::function<void(const std::vector<Cardinal>& ANumeros, const Byte (&AMasque)[16])>;
-  void ChercherEnArrierePlan(const TBytes& ABloc, bool AEtendu, TSuiteRecherche ASuite);
+  void ChercherEnArrierePlan(const TBytes& ABloc, bool AEtendu, TSuiteRecherche ASuite, bool APrioritaire = false);
   // Searches asked and not answered yet.
   std::size_t RecherchesEnCours() const { return FRecherchesEnCours; }
   // Every key of both modes derived from the table as it is, none being derived.
@@ -106,7 +108,7 @@ class TClesIdentification : public THookXi {
   std::vector<Cardinal> Verifier(const TBytes& ABloc, int AMode, const std::vector<std::size_t>& ACandidats,
                                  Byte (&AMasque)[16]);
   // The searches asked while the keys are being derived, run once they are.
-  void LancerRecherche(const TBytes& ABloc, int AMode, TSuiteRecherche ASuite);
+  void LancerRecherche(const TBytes& ABloc, int AMode, TSuiteRecherche ASuite, bool APrioritaire);
   void DerivationTerminee();
   void LancerRecherchesDifferees();
   // A derivation on worker threads: for a caller that waits for it (AAttendue: on every processor,
@@ -124,6 +126,7 @@ class TClesIdentification : public THookXi {
     TBytes Bloc;
     int Mode = 0;
     TSuiteRecherche Suite;
+    bool Prioritaire = false;
   };
   std::vector<TRechercheDifferee> FApresDerivation;
   // Grows when every key is forgotten: a search answered afterwards is asked again.

@@ -238,7 +238,9 @@ void TGestionnaireLoginServeur::LancerIdentification(in_addr_t AAdresse, TIdenti
               cumul->Somme += ANombre;
               if (ANombre == 1) cumul->Identite = AIdentite;
               conclure();
-            }))
+            },
+            // An address that authenticated before goes ahead of the others' searches.
+            !autre))
       --cumul->Restants;
   }
   // The count of the loop itself: concludes now when no identifier took the kind or the block.

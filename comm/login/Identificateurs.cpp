@@ -47,7 +47,7 @@ Integer TIdentificateurAdministratif::IdentifierParLogin(const TBytes& ABloc, Ty
 }
 
 bool TIdentificateurAdministratif::IdentifierEnArrierePlan(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
-                                                          TSuiteIdentification ASuite) {
+                                                          TSuiteIdentification ASuite, bool APrioritaire) {
   if (!AccepteGenreClient(AGenre, AMode) || TailleClaire(ABloc) != TailleIdentification) return false;
   TXiUtilisateur* table = Tables().Utilisateurs;
   if (table == nullptr) return false;  // no base loaded
@@ -65,7 +65,8 @@ bool TIdentificateurAdministratif::IdentifierEnArrierePlan(TypeGenreProcess AGen
         }
         if (ANumeros.size() == 1) RemplirIdentite(*table, ANumeros[0], identite);
         suite(static_cast<Integer>(ANumeros.size()), identite);
-      });
+      },
+      APrioritaire);
   return true;
 }
 

@@ -66,8 +66,9 @@ class TIdentificateurAdministratif {
   // ASuite gets the count and the identity later, on the main thread (never once this identifier
   // is freed).
   using TSuiteIdentification = std::function<void(Integer ANombre, const TypeIdentiteLogin& AIdentite)>;
+  // APrioritaire: the keys tried before the searches of others not begun yet.
   bool IdentifierEnArrierePlan(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode,
-                               TSuiteIdentification ASuite);
+                               TSuiteIdentification ASuite, bool APrioritaire = false);
   // True when the block (48 bytes of plaintext) carries the masked challenge. With a block of the
   // right size, the proof, a new session key and its envelope are given whatever the answer.
   bool Authentifier(TypeGenreProcess AGenre, const TBytes& ABloc, TypeModeDeLogin AMode, const TypeClientIP& AClient,

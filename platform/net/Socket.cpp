@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Timer.h"
 
+#include <algorithm>
 #include <vector>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -94,30 +95,41 @@ void Notifier(const std::function<void()>& AEvenement) {
 
 }  // namespace
 
+// The write notifier is made the first time writes wait: most connections never fill their socket,
+// and each notifier made and dropped is a registration and a removal in the loop's list of them.
 struct TSurveillanceSocket::TImpl {
+  int Descripteur;
   QSocketNotifier Lecture;
-  QSocketNotifier Ecriture;
+  std::unique_ptr<QSocketNotifier> Ecriture;
   std::function<void()> OnLecture, OnEcriture;
-  explicit TImpl(int ADescripteur)
-      : Lecture(ADescripteur, QSocketNotifier::Read), Ecriture(ADescripteur, QSocketNotifier::Write) {}
+  explicit TImpl(int ADescripteur) : Descripteur(ADescripteur), Lecture(ADescripteur, QSocketNotifier::Read) {}
 };
 
 TSurveillanceSocket::TSurveillanceSocket(int ADescripteur) : FImpl(std::make_unique<TImpl>(ADescripteur)) {
-  FImpl->Ecriture.setEnabled(false);
   TImpl* impl = FImpl.get();
   QObject::connect(&FImpl->Lecture, &QSocketNotifier::activated, [impl] { Notifier(impl->OnLecture); });
-  QObject::connect(&FImpl->Ecriture, &QSocketNotifier::activated, [impl] { Notifier(impl->OnEcriture); });
 }
 
 TSurveillanceSocket::~TSurveillanceSocket() {
   FImpl->Lecture.setEnabled(false);
-  FImpl->Ecriture.setEnabled(false);
+  if (FImpl->Ecriture) FImpl->Ecriture->setEnabled(false);
 }
 
 void TSurveillanceSocket::SetOnLecture(std::function<void()> AEvenement) { FImpl->OnLecture = std::move(AEvenement); }
 void TSurveillanceSocket::SetOnEcriture(std::function<void()> AEvenement) { FImpl->OnEcriture = std::move(AEvenement); }
-void TSurveillanceSocket::SetLectureActive(bool AActive) { FImpl->Lecture.setEnabled(AActive); }
-void TSurveillanceSocket::SetEcritureActive(bool AActive) { FImpl->Ecriture.setEnabled(AActive); }
+void TSurveillanceSocket::SetLectureActive(bool AActive) {
+  if (FImpl->Lecture.isEnabled() != AActive) FImpl->Lecture.setEnabled(AActive);
+}
+void TSurveillanceSocket::SetEcritureActive(bool AActive) {
+  if (!FImpl->Ecriture) {
+    if (!AActive) return;
+    FImpl->Ecriture = std::make_unique<QSocketNotifier>(FImpl->Descripteur, QSocketNotifier::Write);
+    TImpl* impl = FImpl.get();
+    QObject::connect(FImpl->Ecriture.get(), &QSocketNotifier::activated, [impl] { Notifier(impl->OnEcriture); });
+    return;
+  }
+  if (FImpl->Ecriture->isEnabled() != AActive) FImpl->Ecriture->setEnabled(AActive);
+}
 
 bool EnvoyerSansDelai(int ADescripteur) {
   const int un = 1;
@@ -235,7 +247,9 @@ int TSocketEcoute::Lier(const sockaddr_storage& AAdresse, socklen_t ATaille, boo
 }
 
 void TSocketEcoute::Accepter() {
-  for (;;) {
+  // A bounded batch: what waits beyond it is notified again at the next pass of the loop, after the
+  // other sockets, timers and calls waiting there.
+  for (int i = 0; i < std::max(AcceptationsParNotification, 1); ++i) {
     sockaddr_storage pair{};
     socklen_t l = sizeof pair;
     const int c = accept4(FDescripteur, reinterpret_cast<sockaddr*>(&pair), &l, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -245,6 +259,11 @@ void TSocketEcoute::Accepter() {
       return;
     }
     FManque = false;
+    if (const auto filtre = FOnFiltre; filtre && !filtre(pair)) {
+      close(c);
+      if (FDescripteur < 0) return;
+      continue;
+    }
     sockaddr_in a{};
     if (!AdresseIpv4(pair, a)) {
       close(c);

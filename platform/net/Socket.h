@@ -110,7 +110,13 @@ class TSocketEcoute {
   void SetOnManque(std::function<void(int AErreur)> AEvenement) { FOnManque = std::move(AEvenement); }
   // An IPv6 peer refused (its address as text).
   void SetOnRefus(std::function<void(const std::string& AAdresse)> AEvenement) { FOnRefus = std::move(AEvenement); }
+  // Asked of each accepted peer (its address as the system gave it) before anything is made for it:
+  // false closes it at once, with no notifier, record or notification.
+  void SetOnFiltre(std::function<bool(const sockaddr_storage& APair)> AEvenement) { FOnFiltre = std::move(AEvenement); }
   int PauseManqueMs = 250;
+  // The most connections accepted per notification of the listening socket: the rest wait for the
+  // next pass of the loop, behind what else waits there.
+  int AcceptationsParNotification = 64;
   // Accepting is paused by a shortage.
   bool EnPause() const;
 
@@ -125,6 +131,7 @@ class TSocketEcoute {
   std::function<void(std::unique_ptr<TSocketConnexion>)> FOnAcceptation;
   std::function<void(int)> FOnManque;
   std::function<void(const std::string&)> FOnRefus;
+  std::function<bool(const sockaddr_storage&)> FOnFiltre;
 };
 
 // An outgoing TCP connection. Connecter resolves the host through getaddrinfo and starts a

@@ -1,6 +1,7 @@
 // The identification keys kept with the user table, byte for byte: those the workers derive ahead
 // from the scrambled logins, and those derived one user at a time, are the MD5 digests of the key
 // texts of the login pairs, for every kind of login a base may hold.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -151,6 +152,35 @@ TEST_F(ClesIdentification, SearchesOffTheMainThreadAnswerInOrderAndSeeTheChanges
   Byte masque[16];
   EXPECT_EQ(cles.Chercher(bloc(u"Renomme"), false, masque), std::vector<Cardinal>{numeros[5]});
   EXPECT_EQ(cles.Chercher(bloc(u"Utilisateur5"), false, masque), std::vector<Cardinal>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A search of a peer whose address authenticated before goes before the others not begun yet.
+TEST_F(ClesIdentification, APrioritySearchGoesBeforeTheOthersNotBegunYet) {
+  TApplication app;
+  for (int i = 0; i < 3000; ++i) Creer(ChiffrerTexte(u"Utilisateur" + IntToStr(i)));
+  TClesIdentification& cles = TClesIdentification::De(U);
+  cles.DeriverMaintenant();
+  ASSERT_TRUE(cles.ClesAJour());
+  const Octets b = ClientLogin().BlocIdentification(u"inconnu");
+  const TBytes bloc(b.begin(), b.end());
+  std::vector<int> ordre;
+  for (int rang = 0; rang <= 8; ++rang)
+    cles.ChercherEnArrierePlan(bloc, false, [&ordre, rang](const std::vector<Cardinal>&, const Byte (&)[16]) { ordre.push_back(rang); },
+                               rang == 8);
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ordre.size() < 9 && std::chrono::steady_clock::now() < fin) {
+    app.ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(ordre.size(), 9u);
+  // At most the searches already begun come before it: far fewer than the eight asked.
+  const auto position = std::find(ordre.begin(), ordre.end(), 8) - ordre.begin();
+  EXPECT_LT(position, 8) << "answered last";
+  EXPECT_TRUE(std::is_sorted(ordre.begin(), ordre.begin() + position));
 }
 
 }  // namespace

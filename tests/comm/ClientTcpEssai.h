@@ -36,6 +36,13 @@ struct Client {
     const sockaddr_in a = AdresseIPv4(AAdresse, APort);
     connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a);
   }
+  // From ASource, another IPv4 address of this machine (the server sees the peer there).
+  Client(const char* AAdresse, Word APort, const char* ASource) {
+    const sockaddr_in source = AdresseIPv4(ASource, 0);
+    bind(Socket, reinterpret_cast<const sockaddr*>(&source), sizeof source);
+    const sockaddr_in a = AdresseIPv4(AAdresse, APort);
+    connect(Socket, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  }
   ~Client() {
     if (Socket >= 0) close(Socket);
   }

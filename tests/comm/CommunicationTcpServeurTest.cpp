@@ -1318,8 +1318,9 @@ TEST_F(TcpServeur, PastAFullShareALongFrameWaitsUnreadForRoomAndAShortOneIsRead)
 
 // A frame begun on a connection not logged in (a relay none of whose clients is logged in
 // included) and not whole within DelaiIdentificationSecondes closes it, however its bytes trickle
-// in; a frame taken starts the delay again for the next; a logged-in connection, or a relay with a
-// logged-in client, may take its time. The connections are identified: no other delay runs out.
+// in; a frame taken starts the delay again for the next. A logged-in connection, or a relay with a
+// logged-in client, has a delay of the frame's length besides (a second per OctetsParSecondeTrame):
+// a short frame left unfinished closes it too. The connections are identified: no other delay runs out.
 TEST_F(TcpServeur, AFrameBegunBeforeLoginMustBeWholeWithinTheIdentificationDelay) {
   enum Genre { Identifie, Logue, RelaisIdentifie, RelaisLogue };
   struct Cas {
@@ -1328,8 +1329,8 @@ TEST_F(TcpServeur, AFrameBegunBeforeLoginMustBeWholeWithinTheIdentificationDelay
     bool Fermee;
   };
   Integer ident = 1;
-  for (const Cas& c : {Cas{Identifie, true, true}, Cas{Identifie, false, false}, Cas{Logue, true, false},
-                       Cas{RelaisIdentifie, true, true}, Cas{RelaisLogue, true, false}}) {
+  for (const Cas& c : {Cas{Identifie, true, true}, Cas{Identifie, false, false}, Cas{Logue, true, true},
+                       Cas{Logue, false, false}, Cas{RelaisIdentifie, true, true}, Cas{RelaisLogue, true, true}}) {
     const Integer soi = ident++;
     auto a = Connecter(soi);
     Integer identifie = soi;
@@ -1542,6 +1543,166 @@ TEST_F(TcpServeur, ALongMessageCountsInTheBudgetUntilHandledAndAMalformedOneIsRe
   Serveur.TailleMaxApresLoginOrdinaire = TailleMaxMessageLogueOrdinaire;
   Serveur.GrandsMessagesPermis = nullptr;
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// Accepts past a source's burst are closed as they come: no record, identifier or notification is
+// made for them; the source's rate lets one in again later, and another source is not held.
+TEST_F(TcpServeur, AcceptsPastASourcesBurstAreClosedBeforeAnythingIsMade) {
+  double secondes = 0;
+  TLimiteAcceptations& limite = Serveur.LimiteAcceptations();
+  limite.Secondes = [&] { return secondes; };
+  limite.RafaleParSource = 3;
+  limite.ParSecondeParSource = 1;
+  std::vector<std::unique_ptr<Client>> acceptes;
+  for (Integer ident = 1; ident <= 3; ++ident) acceptes.push_back(Connecter(ident));
+  const std::size_t changements = Changements.size();
+  for (int i = 0; i < 2; ++i) {
+    Client refuse(Serveur.PortNum());
+    EXPECT_TRUE(refuse.Ferme(App)) << i;
+  }
+  EXPECT_EQ(Changements.size(), changements);
+  EXPECT_EQ(Serveur.TableClientConnecte().Count(), 3u);
+  EXPECT_EQ(limite.Refusees(), 2u);
+  auto autre = std::make_unique<Client>("127.0.0.1", Serveur.PortNum(), "127.0.0.2");
+  ASSERT_TRUE(autre->Recevoir(App)) << "another source has its own burst";
+  secondes += 1;
+  acceptes.push_back(Connecter(5));
+  // The refusals are journaled at the next check, then at most once a minute.
+  Ref<essai::TJournalEnregistreur> journal{Creer<essai::TJournalEnregistreur>()};
+  Serveur.SetJournal(Ref<IEcritureJournalEvenements>(journal.get()));
+  ControlerApres(10);
+  ASSERT_EQ(journal->Evenements.size(), 1u);
+  EXPECT_EQ(journal->Evenements[0].Infos, u"AcceptationsRefusees");
+  EXPECT_EQ(journal->Evenements[0].Detail.rfind(u"2 connexions refusées dès l'acceptation", 0), 0u) << Utf8Encode(journal->Evenements[0].Detail);
+  for (int i = 0; i < 3; ++i) {
+    Client refuse(Serveur.PortNum());
+    EXPECT_TRUE(refuse.Ferme(App)) << i;
+  }
+  ControlerApres(10);
+  EXPECT_EQ(journal->Evenements.size(), 1u);
+  ControlerApres(51);
+  ASSERT_EQ(journal->Evenements.size(), 2u);
+  EXPECT_EQ(journal->Evenements[1].Detail.rfind(u"3 connexions refusées", 0), 0u) << Utf8Encode(journal->Evenements[1].Detail);
+  Serveur.SetJournal(nullptr);
+}
+
+void LoguerUtilisateur(TCommunicationTcpServeur& AServeur, Integer AIdent, Cardinal AUtilisateur) {
+  TypeClientIP c = *AServeur.TableClientConnecte().TrouverDIdent(AIdent);
+  c.Statut = AutoriseModif;
+  c.GenreClient = c.GenreClientIdentifie = GP_Client;
+  c.IdentUtilisateur = AUtilisateur;
+  AServeur.ModifierClientConnecteAvecNotifications(AIdent, c, false);
+}
+
+// The logged-in connections of one account hold a bounded share of the budget: past it, the one of
+// them holding the most goes, reported; another account's connections keep what they hold, and a
+// login that may import a whole base is not held to it.
+TEST_F(TcpServeur, AnAccountsConnectionsHoldABoundedShareOfTheBudget) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.BudgetOctets = 1024 * 1024;
+  Serveur.TailleMaxApresLoginOrdinaire = 512 * 1024;
+  Cardinal importe = 0;
+  Serveur.GrandsMessagesPermis = [&](const TypeClientIP& AClient) { return AClient.IdentUtilisateur == importe; };
+  importe = 44;
+  const UInt64 part = Serveur.BudgetCompteOctets();
+  ASSERT_EQ(part, 104857u);
+  std::vector<std::unique_ptr<Client>> clients;
+  const Cardinal comptes[5] = {42, 42, 43, 44, 42};
+  for (Integer ident = 1; ident <= 5; ++ident) {
+    clients.push_back(Connecter(ident));
+    LoguerUtilisateur(Serveur, ident, comptes[ident - 1]);
+  }
+  // Begun frames: 30, 45, 60 and 90 KiB (the first two of account 42, then 43 and the importer),
+  // then 40 KiB more of account 42, which passes its share.
+  const std::size_t tailles[5] = {30 * 1024, 45 * 1024, 60 * 1024, 90 * 1024, 40 * 1024};
+  Int64 tenus = Serveur.OctetsTenus();
+  for (std::size_t i = 0; i < 5; ++i) {
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, 400 * 1024);
+    clients[i]->Envoyer(essai::Concat(entete, Octets(tailles[i] - 6, 0x55)));
+    tenus += static_cast<Int64>(tailles[i]);
+    if (i < 4) {
+      ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << i;
+    }
+  }
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr; }));
+  EXPECT_TRUE(clients[1]->Ferme(App));
+  for (Integer ident : {1, 3, 4, 5}) EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(ident), nullptr) << ident;
+  EXPECT_EQ(rapports, std::vector<String>{Format(u"Trop d'octets en attente (%d, au plus %d)", {45 * 1024, part})});
+  clients.clear();
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  Serveur.TailleMaxApresLoginOrdinaire = TailleMaxMessageLogueOrdinaire;
+  Serveur.GrandsMessagesPermis = nullptr;
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// Past the whole budget, what peers sent and that waits goes before the long reply a peer asked
+// for, which leaves whole.
+TEST_F(TcpServeur, PastTheBudgetWhatPeersSentGoesBeforeTheReplyAPeerAsked) {
+  std::vector<String> rapports;
+  Serveur.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& r) { rapports.push_back(r); };
+  Serveur.BudgetOctets = 80ull * 1024 * 1024;
+  std::vector<std::unique_ptr<Client>> clients;
+  for (Integer ident = 1; ident <= 4; ++ident) {
+    clients.push_back(Connecter(ident));
+    Loguer(Serveur, ident);
+  }
+  // Three senders each holding 12 MiB of a frame of 100 MiB.
+  const Octets morceau(12u << 20, 0x55);
+  Int64 tenus = Serveur.OctetsTenus();
+  for (std::size_t i = 1; i < 4; ++i) {
+    Octets entete{1, 1};
+    essai::AjouterU32(entete, 100u << 20);
+    std::thread envoi([&, i] { clients[i]->Envoyer(essai::Concat(entete, morceau)); });
+    tenus += static_cast<Int64>(morceau.size() + 6);
+    const bool lus = PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; });
+    envoi.join();
+    ASSERT_TRUE(lus) << i;
+  }
+  // The first asks for 64 MiB that do not compress and reads nothing yet: most of it waits in its
+  // queue, which passes the budget with what the others sent.
+  TBytes reponse(64u << 20);
+  std::uint32_t x = 12345;
+  for (Byte& o : reponse) o = static_cast<Byte>((x = x * 1103515245u + 12345u) >> 24);
+  bool fini = false;
+  Serveur.RepondreOrdreReseauAilleurs(1, TypeChaineCourte128(u"ESSAI"), std::move(reponse), [&] { fini = true; });
+  ASSERT_TRUE(PomperJusqua([&] { return fini; }));
+  ASSERT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  EXPECT_LE(Serveur.OctetsTenus(), static_cast<Int64>(Serveur.BudgetOctets));
+  std::size_t partis = 0;
+  for (Integer ident = 2; ident <= 4; ++ident) partis += Serveur.TableClientConnecte().TrouverDIdent(ident) == nullptr ? 1 : 0;
+  EXPECT_GE(partis, 1u);
+  EXPECT_EQ(rapports.size(), partis);
+  // The reply leaves whole.
+  const auto m = clients[0]->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+  clients.clear();
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
+}
+
+// A frame begun on a logged-in connection must be whole within the identification delay and a
+// second more per OctetsParSecondeTrame of its announced length.
+TEST_F(TcpServeur, AFrameBegunAfterLoginMustBeWholeWithinADelayOfItsLength) {
+  Serveur.OctetsParSecondeTrame = 1024 * 1024;
+  Integer ident = 1;
+  for (const Cardinal mio : {1u, 40u}) {
+    const Integer soi = ident++;
+    auto a = Connecter(soi);
+    Loguer(Serveur, soi);
+    EnvoyerDebutDeTrame(*a, soi, mio << 20);
+    const double delai = Serveur.DelaiIdentificationSecondes + mio;
+    ControlerApres(delai - 2);
+    EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(soi), nullptr) << mio;
+    ControlerApres(3);
+    EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(soi), nullptr) << mio;
+    EXPECT_TRUE(a->Ferme(App)) << mio;
+  }
+  Serveur.OctetsParSecondeTrame = 512 * 1024;
 }
 
 TEST(TcpServeurActivation, PortInUseAndBadPortText) {

@@ -610,6 +610,73 @@ TEST_F(OctetsTenus, DesTramesDePairsNonIdentifiesNeCoupentPasLaBaseQuUnServeurRe
   Arreter(controleur);
 }
 
+// Peers logged in with an ordinary account (the web service's user, no administrator), each holding
+// 1 MiB of a frame it never finishes: past their account's share of the budget the one holding the
+// most goes, the others at the delay of their frame; the data server's whole base arrives whole.
+TEST_F(OctetsTenus, DesPairsLoguesQuiTiennentDesTramesNeCoupentPasLaBaseQuUnServeurRecoit) {
+  constexpr Integer kUtilisateurs = 10'000;
+  EcrireBase(kUtilisateurs);
+  const pid_t controleur = Demarrer();
+  const long avant = StatutKio(controleur, "VmHWM");
+  std::vector<std::unique_ptr<ClientBloquant>> teneurs;
+  Octets trame{1, 1};
+  AjouterU32(trame, 1u << 20);
+  trame.resize(1u << 20, 0x55);  // 6 bytes short of whole
+  for (int i = 0; i < 24; ++i) {
+    // An address each: the report of one that goes shuts its own address out alone.
+    const std::string source = "127.0.2." + std::to_string(1 + i);
+    auto [c, ident] = Loguer(source.c_str(), kLoginServiceWeb, kMotDePasseServiceWeb, GP_ServiceWeb);
+    ASSERT_TRUE(c) << i;
+    const timeval delai{0, 250'000};
+    ::setsockopt(c->Socket, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+    c->Envoyer(trame);
+    teneurs.push_back(std::move(c));
+  }
+  auto [serveur, ident] = Loguer("127.0.0.2", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(serveur);
+  const int petit = 4096;
+  ::setsockopt(serveur->Socket, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  // Every holder goes: most at once past their share, the last at the delay of its frame.
+  std::vector<bool> fermes(teneurs.size(), false);
+  std::size_t nombreFermes = 0;
+  for (const auto fin = Horloge::now() + std::chrono::seconds(120); nombreFermes < teneurs.size() && Horloge::now() < fin;) {
+    for (std::size_t i = 0; i < teneurs.size(); ++i) {
+      if (fermes[i]) continue;
+      pollfd q{teneurs[i]->Socket, POLLIN, 0};
+      Byte d[4096];
+      if (::poll(&q, 1, 0) == 1 && ::recv(q.fd, d, sizeof d, MSG_DONTWAIT) <= 0) {
+        fermes[i] = true;
+        ++nombreFermes;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(nombreFermes, teneurs.size());
+  serveur->DelaiMs = 120'000;
+  const auto m = serveur->Recevoir();
+  ASSERT_TRUE(m) << "the data server's base was cut";
+  ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+  const auto r = LireChargeReponse(m->Parametre);
+  ASSERT_TRUE(r);
+  TCommandeRecupererBaseUtilisateurs base;
+  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, base));
+  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
+  Paire relue(*instanciateur, 1);
+  TMemoryStream flux(base.FluxBase()->Bytes());
+  auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
+  relue.Net->LireBaseDepuisStream(formateur.get());
+  EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), static_cast<Cardinal>(kUtilisateurs));
+  const long pic = StatutKio(controleur, "VmHWM");
+  EXPECT_LT(pic - avant, 256 * 1024) << "VmHWM " << avant << " KiB before, " << pic << " KiB after";
+  // Their reports shut the holders' address out; another address logs in.
+  auto [voisin, identVoisin] = Loguer("127.0.0.3");
+  EXPECT_TRUE(voisin);
+  teneurs.clear();
+  Arreter(controleur);
+}
+
 TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
   EcrireBase(30'000);
   const pid_t controleur = Demarrer();

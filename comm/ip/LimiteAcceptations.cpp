@@ -1,0 +1,96 @@
+#include "comm/ip/LimiteAcceptations.h"
+
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace {
+constexpr double OubliSecondes = 10;
+constexpr UInt64 MarqueIpv4 = UInt64{0xFFFFFFFF} << 32;
+}  // namespace
+
+UInt64 CleSourceAcceptation(const sockaddr_storage& APair) {
+  if (APair.ss_family == AF_INET) {
+    in_addr_t a = 0;
+    std::memcpy(&a, &reinterpret_cast<const sockaddr_in&>(APair).sin_addr, sizeof a);
+    return MarqueIpv4 | a;
+  }
+  const in6_addr& v6 = reinterpret_cast<const sockaddr_in6&>(APair).sin6_addr;
+  if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+    in_addr_t a = 0;
+    std::memcpy(&a, v6.s6_addr + 12, sizeof a);
+    return MarqueIpv4 | a;
+  }
+  // The IPv6 loopback is known as 127.0.0.1 by the rest of the server.
+  if (IN6_IS_ADDR_LOOPBACK(&v6)) return MarqueIpv4 | htonl(INADDR_LOOPBACK);
+  UInt64 prefixe = 0;
+  for (int i = 0; i < 8; ++i) prefixe = prefixe << 8 | v6.s6_addr[i];
+  return prefixe;
+}
+
+bool AdresseIpv4DeSource(UInt64 ACle, in_addr_t& AAdresse) {
+  if ((ACle & MarqueIpv4) != MarqueIpv4) return false;
+  AAdresse = static_cast<in_addr_t>(ACle & 0xFFFFFFFF);
+  return true;
+}
+
+TLimiteAcceptations::TLimiteAcceptations()
+    : Secondes([] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }) {
+  FPartage.Jetons = -1;  // filled at the first accept
+}
+
+bool TLimiteAcceptations::Prendre(TSeau& ASeau, double AMaintenant, double ARafale, double AParSeconde) {
+  if (ASeau.Jetons < 0) {
+    ASeau.Jetons = ARafale;
+  } else {
+    const double ecoule = std::max(0.0, AMaintenant - ASeau.Instant);
+    ASeau.Jetons = std::min(ARafale, ASeau.Jetons + ecoule * std::max(AParSeconde, 0.0));
+  }
+  ASeau.Instant = AMaintenant;
+  if (ASeau.Jetons < 1) return false;
+  ASeau.Jetons -= 1;
+  return true;
+}
+
+void TLimiteAcceptations::Oublier(double AMaintenant, bool APlein) {
+  // A full table is walked at most once a second: a flood of new sources costs no walk per accept.
+  if (AMaintenant - FDernierOubli < (APlein ? 1 : OubliSecondes)) return;
+  FDernierOubli = AMaintenant;
+  const double rafale = std::max<Cardinal>(RafaleParSource, 1);
+  std::erase_if(FSources, [&](const auto& ASource) {
+    const TSeau& s = ASource.second;
+    return s.Jetons + std::max(0.0, AMaintenant - s.Instant) * std::max(ParSecondeParSource, 0.0) >= rafale;
+  });
+  if (FSources.empty()) FSources = {};
+}
+
+bool TLimiteAcceptations::Accepter(const sockaddr_storage& APair) {
+  const double maintenant = Secondes();
+  Oublier(maintenant, FSources.size() >= SourcesRetenues);
+  const UInt64 cle = CleSourceAcceptation(APair);
+  const double rafaleSource = std::max<Cardinal>(RafaleParSource, 1);
+  bool accepte = true;
+  auto it = FSources.find(cle);
+  TSeau nouveau{-1, 0};
+  TSeau* seau = nullptr;
+  if (it != FSources.end()) seau = &it->second;
+  else if (FSources.size() < SourcesRetenues) seau = &nouveau;
+  // Taken from the source's bucket only once the shared one agreed, and put back otherwise.
+  if (seau) accepte = Prendre(*seau, maintenant, rafaleSource, ParSecondeParSource);
+  in_addr_t v4 = 0;
+  if (accepte && !(Connue && AdresseIpv4DeSource(cle, v4) && Connue(v4))) {
+    accepte = Prendre(FPartage, maintenant, std::max<Cardinal>(Rafale, 1), ParSeconde);
+    if (!accepte && seau) seau->Jetons += 1;
+  }
+  if (seau == &nouveau) FSources.emplace(cle, nouveau);
+  if (!accepte) {
+    ++FRefusees;
+    ++FRefusRecents;
+  }
+  return accepte;
+}
+
+UInt64 TLimiteAcceptations::PrendreRefusRecents() { return std::exchange(FRefusRecents, 0); }

@@ -1,0 +1,60 @@
+#pragma once
+// TLimiteAcceptations: how many connections the TCP server accepts, per source and in all, decided
+// as each is accepted, before anything is made for it (no notifier, record, journal line or
+// notification). A source is an IPv4 address (an IPv4 peer of the dual-stack socket included), or
+// the /64 of an IPv6 address: one host holds a whole /64. Each source has a bucket of
+// RafaleParSource accepts, refilled at ParSecondeParSource a second; the sources that no connection
+// logged in from lately (Connue) share besides one bucket of Rafale refilled at ParSeconde, sized to
+// what the loop serves. So a flood of connections that close at once, from a few sources or from
+// many, is refused at the cost of an accept and a close, and the site's known peers still come in.
+// A bucket full again is forgotten (a source that stops costs nothing), at most SourcesRetenues are
+// kept: past them, a new source is weighed by the shared bucket alone. Main thread only.
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <functional>
+#include <unordered_map>
+
+#include "foundation/support/Types.h"
+
+class TLimiteAcceptations {
+ public:
+  TLimiteAcceptations();
+
+  Cardinal RafaleParSource = 64;
+  double ParSecondeParSource = 16;
+  Cardinal Rafale = 1000;
+  double ParSeconde = 500;
+  std::size_t SourcesRetenues = 65536;
+  // A monotonic clock in seconds (the system's steady clock by default).
+  std::function<double()> Secondes;
+  // An IPv4 address (network order) a connection logged in from lately: it passes the shared bucket.
+  std::function<bool(in_addr_t AAdresse)> Connue;
+
+  // May this peer's connection be accepted now (its accept taken from its buckets when true).
+  bool Accepter(const sockaddr_storage& APair);
+  // The connections refused since the start, and since the last call of PrendreRefusRecents.
+  UInt64 Refusees() const { return FRefusees; }
+  UInt64 PrendreRefusRecents();
+  std::size_t SourcesSuivies() const { return FSources.size(); }
+
+ private:
+  struct TSeau {
+    double Jetons = 0, Instant = 0;
+  };
+  // Refills ASeau to AMaintenant; true when a token was there (then taken).
+  static bool Prendre(TSeau& ASeau, double AMaintenant, double ARafale, double AParSeconde);
+  // Forgets the sources whose bucket is full again: a walk at most every 10 s, or every second
+  // while the table is full.
+  void Oublier(double AMaintenant, bool APlein);
+  std::unordered_map<UInt64, TSeau> FSources;
+  TSeau FPartage;
+  double FDernierOubli = 0;
+  UInt64 FRefusees = 0, FRefusRecents = 0;
+};
+
+// The source a peer counts under: the first 64 bits of its IPv6 address, or its IPv4 address (the
+// IPv6 loopback as 127.0.0.1) under ffff:ffff::/32, a multicast prefix no peer comes from.
+UInt64 CleSourceAcceptation(const sockaddr_storage& APair);
+// The IPv4 address of a source key (network order); false for an IPv6 source.
+bool AdresseIpv4DeSource(UInt64 ACle, in_addr_t& AAdresse);

@@ -1,0 +1,99 @@
+// The rates of accepts per source and in all, on a clock the test moves.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "comm/ip/LimiteAcceptations.h"
+
+namespace {
+
+sockaddr_storage Pair(const char* AAdresse) {
+  sockaddr_storage a{};
+  if (inet_pton(AF_INET, AAdresse, &reinterpret_cast<sockaddr_in&>(a).sin_addr) == 1) {
+    a.ss_family = AF_INET;
+  } else {
+    a.ss_family = AF_INET6;
+    EXPECT_EQ(inet_pton(AF_INET6, AAdresse, &reinterpret_cast<sockaddr_in6&>(a).sin6_addr), 1) << AAdresse;
+  }
+  return a;
+}
+
+struct Limite : ::testing::Test {
+  double Maintenant = 1000;
+  TLimiteAcceptations L;
+  void SetUp() override {
+    L.Secondes = [this] { return Maintenant; };
+    L.RafaleParSource = 4;
+    L.ParSecondeParSource = 2;
+    L.Rafale = 10;
+    L.ParSeconde = 5;
+  }
+  // How many of AFois accepts of AAdresse pass now.
+  int Acceptes(const char* AAdresse, int AFois) {
+    int n = 0;
+    for (int i = 0; i < AFois; ++i) n += L.Accepter(Pair(AAdresse)) ? 1 : 0;
+    return n;
+  }
+};
+
+// A source has its burst, then its rate; another source is not held by it.
+TEST_F(Limite, ASourceHasItsBurstThenItsRate) {
+  EXPECT_EQ(Acceptes("10.1.0.1", 6), 4);
+  EXPECT_EQ(Acceptes("10.1.0.2", 1), 1);
+  Maintenant += 1;
+  EXPECT_EQ(Acceptes("10.1.0.1", 6), 2);
+  EXPECT_EQ(L.Refusees(), 6u);
+  Maintenant += 100;
+  EXPECT_EQ(Acceptes("10.1.0.1", 6), 4) << "a full bucket again, never more than its burst";
+}
+
+// An IPv6 host holds a whole /64: its addresses are one source; the next /64 is another. An IPv4
+// peer of the dual-stack socket and the IPv6 loopback count as their IPv4 address.
+TEST_F(Limite, AnIpv6SourceIsItsSlash64AndMappedAddressesAreTheirIpv4) {
+  struct Cas {
+    const char* Premiere;
+    const char* Seconde;
+    bool MemeSource;
+  };
+  for (const Cas& c : {Cas{"2001:db8:1:2::1", "2001:db8:1:2:ffff:1:2:3", true}, Cas{"2001:db8:1:3::1", "2001:db8:1:4::1", false},
+                       Cas{"::ffff:10.2.0.1", "10.2.0.1", true}, Cas{"::1", "127.0.0.1", true},
+                       Cas{"10.3.0.1", "10.3.0.2", false}}) {
+    Maintenant += 1000;
+    EXPECT_EQ(Acceptes(c.Premiere, 4), 4) << c.Premiere;
+    EXPECT_EQ(Acceptes(c.Seconde, 1), c.MemeSource ? 0 : 1) << c.Premiere << " then " << c.Seconde;
+  }
+}
+
+// Many sources, each within its own rate, share one bucket; a source a connection logged in from
+// lately passes it.
+TEST_F(Limite, UnknownSourcesShareOneBucketKnownOnesPassIt) {
+  L.Connue = [](in_addr_t AAdresse) { return AAdresse == inet_addr("10.9.9.9"); };
+  int acceptes = 0;
+  for (int i = 0; i < 30; ++i) acceptes += Acceptes(("10.4.0." + std::to_string(i + 1)).c_str(), 1);
+  EXPECT_EQ(acceptes, 10);
+  EXPECT_EQ(Acceptes("10.9.9.9", 4), 4) << "known: its own burst, not the shared one";
+  EXPECT_EQ(Acceptes("10.4.1.1", 1), 0);
+  Maintenant += 1;
+  acceptes = 0;
+  for (int i = 0; i < 30; ++i) acceptes += Acceptes(("10.4.2." + std::to_string(i + 1)).c_str(), 1);
+  EXPECT_EQ(acceptes, 5);
+  // A source refused by the shared bucket kept its own token.
+  Maintenant += 100;
+  EXPECT_EQ(Acceptes("10.4.1.1", 4), 4);
+}
+
+// Sources whose bucket is full again are forgotten; past the most kept, a new source is weighed by
+// the shared bucket alone.
+TEST_F(Limite, SourcesFullAgainAreForgottenAndTheirNumberIsBounded) {
+  L.SourcesRetenues = 8;
+  L.Rafale = 1000;
+  for (int i = 0; i < 20; ++i) Acceptes(("10.5.0." + std::to_string(i + 1)).c_str(), 1);
+  EXPECT_EQ(L.SourcesSuivies(), 8u);
+  EXPECT_EQ(Acceptes("10.5.1.1", 10), 10) << "not kept: its own burst does not hold it";
+  Maintenant += 60;
+  Acceptes("10.5.2.1", 1);
+  EXPECT_EQ(L.SourcesSuivies(), 1u);
+}
+
+}  // namespace
