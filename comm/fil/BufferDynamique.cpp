@@ -62,6 +62,14 @@ bool TBufferDynamique::Put(const void* ABuf, Integer ACount) {
   return true;
 }
 
+void TBufferDynamique::Ajouter(TBytes ADonnees) {
+  if (ADonnees.empty()) return;
+  const std::size_t n = ADonnees.size();
+  FMorceaux.push_back(std::move(ADonnees));
+  FReste += n;
+  Tenir(n);
+}
+
 bool TBufferDynamique::Get(void* ABuf, Integer ACount) {
   if (ACount < 0 || static_cast<std::size_t>(ACount) > FReste) return false;
   Byte* cible = static_cast<Byte*>(ABuf);

@@ -39,6 +39,8 @@ class TBufferDynamique {
 
   // Appends a copy of ACount bytes as a new chunk (nothing for 0). True.
   bool Put(const void* ABuf, Integer ACount);
+  // The same with bytes moved in as the new chunk (nothing for none): a long frame is not copied.
+  void Ajouter(TBytes ADonnees);
   // False and nothing moves when fewer than ACount bytes are left to read; else copies them out.
   bool Get(void* ABuf, Integer ACount);
   // Bytes left to read.

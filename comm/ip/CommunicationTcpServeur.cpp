@@ -240,6 +240,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   FSockets[ident] = std::move(ASocket);
   FTable.Ajouter(client);
   FPicConnexions = std::max(FPicConnexions, FTable.Count() + FFermetures.size());
+  ++FAccepteesDepuisControle;
   FPlacesAvantLogin.Compter(ident, adresse.sin_addr.s_addr);
   FAvantLogin.insert(ident);
   if (TraceActive()) {
@@ -725,7 +726,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
             c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
             c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue()) {
           FReponsesEnQueue.insert(destinataire);
-          MettreEnQueue(destinataire, preparation->Trame);
+          MettreEnQueue(destinataire, std::move(preparation->Trame));
         }
         TBytes().swap(preparation->Trame);
         Remettre(pour, retenues);
@@ -1405,7 +1406,7 @@ void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADon
   MettreEnQueue(AIdent, ADonnees);
 }
 
-void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, const TBytes& ADonnees) {
+void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, TBytes ADonnees) {
   TypeClientIP* c = FTable.TrouverDIdent(AIdent);
   if (!c || !FSockets.count(AIdent)) return;
   FTimerKeepAlive->SetEnabled(false);
@@ -1415,7 +1416,7 @@ void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, const TBytes& ADonn
   plusLongue = std::max(plusLongue, ADonnees.size());
   const std::size_t longue = plusLongue;
   // Queued bytes leave first: the new ones go behind them.
-  queue.Put(ADonnees.data(), static_cast<Integer>(ADonnees.size()));
+  queue.Ajouter(std::move(ADonnees));
   if (!ViderQueue(AIdent)) {
     // A send failing midway leaves the peer with a cut frame: the connection is closed.
     DeconnecterClient(AIdent, MDA_Aucun);
@@ -1506,11 +1507,12 @@ void TCommunicationTcpServeur::JournaliserRefusAcceptation(TDateTime AMaintenant
 }
 
 void TCommunicationTcpServeur::RendreApresAffluence() {
-  // Many connections gone since the last check (a flood of peers that never logged in): the heap
-  // they used goes back to the system instead of staying resident.
+  // Many connections came and went since the last check (a flood of peers that never logged in):
+  // the heap they used goes back to the system instead of staying resident.
   const std::size_t maintenant = FTable.Count() + FFermetures.size();
-  if (FPicConnexions >= maintenant + 256) TRestitutionMemoire::Processus().Demander();
+  if (FPicConnexions >= maintenant + 256 || FAccepteesDepuisControle >= 256) TRestitutionMemoire::Processus().Demander();
   FPicConnexions = maintenant;
+  FAccepteesDepuisControle = 0;
 }
 
 void TCommunicationTcpServeur::ControlerActiviteClients() {

@@ -491,7 +491,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // reply they wait for will not come; its notice must not wait behind them).
   void LacherToutesRetenues(Integer AIdent);
   // Queues bytes for a connection (EnvoyerDonnees without waiting behind a long reply).
-  void MettreEnQueue(Integer AIdent, const TBytes& ADonnees);
+  // Taken by value: a frame made for it alone (a long reply) is moved in, not copied.
+  void MettreEnQueue(Integer AIdent, TBytes ADonnees);
   // The longest frame queued for a connection since its queue was last empty.
   std::map<Integer, std::size_t> FPlusLongueTrame;
   std::unique_ptr<TSocketEcoute> FEcoute;
@@ -549,9 +550,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   UInt64 FRefusAcceptationAJournaliser = 0;
   TDateTime FRefusAcceptationJournalise = 0;
   void JournaliserRefusAcceptation(TDateTime AMaintenant);
-  // The most connections held since the last 10 s check: when hundreds went since, the allocator's
-  // free pages are given back.
-  std::size_t FPicConnexions = 0;
+  // The most connections held, and those accepted, since the last 10 s check: when hundreds came
+  // or went since, the allocator's free pages are given back.
+  std::size_t FPicConnexions = 0, FAccepteesDepuisControle = 0;
   void RendreApresAffluence();
   // The identifiers each relay may still ask for at once, counted at an instant (seconds).
   struct TJetons {
