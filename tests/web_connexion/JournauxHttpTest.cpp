@@ -473,6 +473,32 @@ TEST_F(JournauxHttp, OneRequestAddsABoundedLine) {
   EXPECT_NE(ligne.find("11 [... " + std::to_string(100000 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
   EXPECT_NE(ligne.find("ee [... " + std::to_string(100000 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
   const std::string trace = Lire(traces->GetNomFichierCourant());
-  EXPECT_LT(trace.size(), 2 * kLongueurMaxEntetesTrace + kOctetsMaxCorpsTrace + 2000);
-  EXPECT_NE(trace.find("rr [... " + std::to_string((1 << 20) - kOctetsMaxCorpsTrace) + " octets de plus]"), std::string::npos);
+  // A GET changes nothing: the trace shows the head of its answer, with its length.
+  EXPECT_LT(trace.size(), 2 * kLongueurMaxEntetesTrace + kOctetsMaxCorpsReponseLecture + 2000);
+  EXPECT_NE(trace.find("rr [... " + std::to_string((1 << 20) - kOctetsMaxCorpsReponseLecture) + " octets de plus sur " +
+                       std::to_string(1 << 20) + "]"),
+            std::string::npos);
+}
+
+// A POST may change something: its answer is traced whole up to the bound of a body; a GET's
+// answer shows its head alone, so that reading files never fills the day's trace.
+TEST_F(JournauxHttp, OnlyAPostHasItsWholeAnswerTraced) {
+  struct TCas {
+    const char* Verbe;
+    std::size_t Montre;
+  };
+  for (const TCas& cas : {TCas{"POST", kOctetsMaxCorpsTrace}, TCas{"GET", kOctetsMaxCorpsReponseLecture},
+                          TCas{"HEAD", kOctetsMaxCorpsReponseLecture}}) {
+    SCOPED_TRACE(cas.Verbe);
+    Ref<TTraceHttpCommun> traces(
+        Creer<TTraceHttpCommun>(u"Traces", u"", true, 0, true, Chemin((std::string("Traces") + cas.Verbe + "/.log").c_str())));
+    traces->SetActif(true);
+    TEchangeEssai e(cas.Verbe, "/racine/service", "127.0.0.1", {});
+    e->SetFluxReponse(new TMemoryStream(TBytes(300000, 'r')));
+    traces->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+    const std::string trace = Lire(traces->GetNomFichierCourant());
+    const std::string coupe = " [... " + std::to_string(300000 - cas.Montre) + " octets de plus sur 300000]";
+    EXPECT_NE(trace.find(std::string(cas.Montre, 'r') + coupe), std::string::npos) << trace.size();
+    EXPECT_EQ(trace.find(std::string(cas.Montre + 1, 'r')), std::string::npos);
+  }
 }

@@ -353,6 +353,10 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
     case GEH_Reponse: {
       Ecrire(titre(u'>'));
       Ecrire(static_cast<const TEnvoiReponseHttp&>(AEvenement).Entete());
+      // Only a request that changes something has its whole answer traced; reading (a file, the
+      // WSDL...) shows the head, so that it never fills the day.
+      const std::size_t maxReponse =
+          connexion->GetVerbe() == HttpVerbPOST ? maxCorps : std::min(maxCorps, kOctetsMaxCorpsReponseLecture);
       TStream* flux = connexion->GetFluxReponse();
       if (const String journal = JournalServi(connexion); !journal.empty()) {
         Ecrire(Format(u"(fichier du journal %s, %d octets : non tracé)",
@@ -360,17 +364,17 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
       } else if (flux != nullptr) {
         // Only what the trace keeps is read.
         const Int64 taille = flux->Size();
-        TBytes octets(static_cast<std::size_t>(std::clamp<Int64>(taille, 0, static_cast<Int64>(maxCorps))));
+        TBytes octets(static_cast<std::size_t>(std::clamp<Int64>(taille, 0, static_cast<Int64>(maxReponse))));
         const Int64 position = flux->Position();
         flux->SetPosition(0);
         octets.resize(static_cast<std::size_t>(flux->Read(octets.data(), static_cast<Int64>(octets.size()))));
         flux->SetPosition(position);
         String texte = TexteLisible(octets.data(), octets.size());
         if (taille > static_cast<Int64>(octets.size()))
-          texte += Format(u" [... %d octets de plus]", {taille - static_cast<Int64>(octets.size())});
+          texte += Format(u" [... %d octets de plus sur %d]", {taille - static_cast<Int64>(octets.size()), taille});
         Ecrire(texte);
       } else {
-        Ecrire(TronquerPourJournal(connexion->GetReponse(), maxCorps));
+        Ecrire(TronquerPourJournal(connexion->GetReponse(), maxReponse));
       }
       break;
     }
