@@ -421,9 +421,13 @@ TEST_F(JournauxHttp, TheTraceNeverCopiesAJournalFile) {
     const char* Url;
     bool RequeteTracee;
     const char* CorpsTrace;
+    // Refused (a caller not admitted): traced whatever it names.
+    bool Refusee = false;
   };
   for (const TCas& cas : {
            TCas{"/racine/log.html?n=Console_Traces&d=2026-01-01", false, nullptr},
+           TCas{"/racine/log.html?n=console_traces", true, "contenu du fichier", true},
+           TCas{"/racine/log.html?n=Traces", true, "contenu du fichier", true},
            TCas{"/racine/log.html?n=console_traces", false, nullptr},
            TCas{"/racine/log.html?n=Traces&d=2026-01-01", false, nullptr},
            TCas{"/racine/log.html?n=Console_Evenements&d=2026-01-01", true,
@@ -434,6 +438,7 @@ TEST_F(JournauxHttp, TheTraceNeverCopiesAJournalFile) {
        }) {
     SCOPED_TRACE(cas.Url);
     TEchangeEssai e("GET", cas.Url);
+    if (cas.Refusee) e->SetRefusee();
     const std::string contenu = "contenu du fichier";
     e->SetFluxReponse(new TMemoryStream(TBytes(contenu.begin(), contenu.end())));
     const std::size_t avant = Lire(traces->GetNomFichierCourant()).size();

@@ -324,7 +324,8 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
   if (!AccepteEvenement(AEvenement)) return;
   const auto& evenement = static_cast<const TEvenementConnexion&>(AEvenement);
   IConnexionHttp* connexion = evenement.Connexion();
-  if (connexion == nullptr || DemandeLaTrace(connexion, GetNom())) return;
+  // A refused request is traced, whatever it names: only the owner's view of the trace is left out.
+  if (connexion == nullptr || (!connexion->GetPartBornee() && DemandeLaTrace(connexion, GetNom()))) return;
   const TEvenementOuvert ouvert(*this, connexion->GetPartBornee());
   if (!ouvert.Ecrire()) return;
   const std::size_t maxEntetes = Borne(kLongueurMaxEntetesTrace, kLongueurMaxTexteBorne);
