@@ -214,8 +214,9 @@ TEST_F(JournauxHttp, RefusedCallersTakeABoundedShare) {
     EXPECT_EQ(Occurrences(ajoutTraces, std::string("GET /pppp")), static_cast<std::size_t>(TPartBorneeJournal::kEvenementsParMinute) / 2);
     EXPECT_NE(ajoutEvenements.find("URI=\"\\\\proprietaire\" S=\"404\""), std::string::npos);
     EXPECT_NE(ajoutTraces.find("GET /proprietaire HTTP/1.1"), std::string::npos);
-    // Cut short: the path and the padding header at their bounded lengths.
-    EXPECT_NE(ajoutEvenements.find("p [... " + std::to_string(3002 - kLongueurMaxValeurBornee) + " de plus]\""), std::string::npos);
+    // Cut short: the path and the padding header at their bounded lengths (the path's 3,001
+    // characters as the reader sees them, its "/" one though kept as two).
+    EXPECT_NE(ajoutEvenements.find("p [... " + std::to_string(3001 - kLongueurMaxValeurBornee) + " de plus]\""), std::string::npos);
     EXPECT_NE(ajoutTraces.find(" [... " + std::to_string(std::string("GET /").size() + 3000 + std::string(" HTTP/1.1").size() -
                                                          kLongueurMaxValeurBornee) +
                                " de plus]"),
@@ -474,7 +475,7 @@ TEST_F(JournauxHttp, OneRequestAddsABoundedLine) {
   const std::string ligne = Lire(evenements->GetNomFichierCourant());
   EXPECT_LT(ligne.size(), 4 * kLongueurMaxValeurJournal + 1000);
   // The path's 100,008 characters (each "/" doubled) and the others, each cut at its bound.
-  EXPECT_NE(ligne.find("pp [... " + std::to_string(100002 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
+  EXPECT_NE(ligne.find("pp [... " + std::to_string(100001 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
   EXPECT_NE(ligne.find("11 [... " + std::to_string(100000 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
   EXPECT_NE(ligne.find("ee [... " + std::to_string(100000 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
   const std::string trace = Lire(traces->GetNomFichierCourant());

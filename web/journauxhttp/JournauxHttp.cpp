@@ -74,6 +74,19 @@ void AjouterAttribut(String& AElement, std::u16string_view ANom, const String& A
 
 String HeureCourante() { return FormatDateTime(u"hh:nn:ss", Now()); }
 
+// An address as stored (each "/" as two backslashes, FiltrerURIPourLog) cut after AMax characters
+// as the reader sees them (each pair of backslashes one "/"), never within a pair, followed by
+// " [... N de plus]" with the number of characters the reader would see left out.
+String TronquerUriPourJournal(const String& AUri, std::size_t AMax) {
+  std::size_t vus = 0, coupe = 0;
+  for (std::size_t i = 0; i < AUri.size(); ++vus) {
+    if (vus == AMax) coupe = i;
+    i += AUri.compare(i, 2, u"\\\\") == 0 ? 2 : 1;
+  }
+  if (vus <= AMax) return AUri;
+  return AUri.substr(0, coupe) + Format(u" [... %d de plus]", {static_cast<Int64>(vus - AMax)});
+}
+
 // The bytes as text: each well-formed UTF-8 sequence of a character that is text (a tab, a line
 // break or a printable character) as that character, every other byte as ".".
 String TexteLisible(const Byte* AOctets, std::size_t ANombre) {
@@ -279,7 +292,10 @@ void TJournalHttpEvenements::EnregistrerEvenement(const TEvenementHttp& AEveneme
     AjouterAttribut(element, u"IP", connexion->GetIpDistante(), max);
     AjouterAttribut(element, u"M", TFiltreFailleXSS::AutoriserAlphabetique(connexion->GetStrVerbe(), u"?"), max);
     if (suivi == nullptr || suivi->NomAppel.empty())
-      AjouterAttribut(element, u"URI", TFiltreFailleXSS::FiltrerURIPourLog(connexion->GetUrlAiguillage(), u"?"), max);
+      AjouterAttribut(element, u"URI",
+                      TronquerUriPourJournal(TFiltreFailleXSS::FiltrerURIPourLog(connexion->GetUrlAiguillage(), u"?"), max),
+                      // Cut already, as seen: stored, it is at most twice as long.
+                      2 * max + 32);
     if (connexion->GetStatut() != 200) AjouterAttribut(element, u"S", IntToStr(connexion->GetStatut()));
     const String xForwardedFor = connexion->GetXForwardedFor();
     if (!xForwardedFor.empty())
