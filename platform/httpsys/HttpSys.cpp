@@ -224,7 +224,8 @@ struct THttpSys::TImpl {
     MHD_Response* reponse = MHD_create_response_from_buffer(
         ARequete->CorpsReponse.size(), ARequete->CorpsReponse.data(), MHD_RESPMEM_PERSISTENT);
     if (reponse == nullptr) return MHD_NO;
-    bool fermer = ARequete->Deconnecter;
+    // After a head framed two ways, nothing more is read from the connection.
+    bool fermer = ARequete->Deconnecter || ARequete->CadrageEquivoque;
     for (const auto& [nom, valeur] : ARequete->EntetesReponse) {
       if (strcasecmp(nom.c_str(), "Content-Length") == 0) continue;
       if (strcasecmp(nom.c_str(), "Connection") == 0 && strcasecmp(valeur.c_str(), "close") == 0) fermer = true;
@@ -535,18 +536,24 @@ struct THttpSys::TImpl {
     switch (interne.Etat) {
       case TEtat::Nouvelle:
         DebutEntetes(AConnexion, false);
-        if (CadrageEquivoque(AConnexion)) {
-          // Never handed over: what a proxy in front would read differently is answered 400.
-          interne.StatutRefus = 400;
-          return RefuserCorps(requete, AConnexion);
+        {
+          // What a proxy in front would read differently is handed over marked, so that the
+          // owner answers and journals it under its caller; its body is never read.
+          const bool equivoque = CadrageEquivoque(AConnexion);
+          Remplir(requete, AConnexion, AMethode, AVersion);
+          requete->CadrageEquivoque = equivoque;
         }
-        Remplir(requete, AConnexion, AMethode, AVersion);
         return Suspendre(requete, AConnexion, TEtat::AttenteEntetes);
       case TEtat::AttenteEntetes:
         switch (interne.Suite.load()) {
           case TSuiteHttpSys::Envoyer:
             return Envoyer(requete, AConnexion);
           case TSuiteHttpSys::LireCorps:
+            if (requete->CadrageEquivoque) {
+              // The owner did not answer it: 400, never its body.
+              interne.StatutRefus = 400;
+              return RefuserCorps(requete, AConnexion);
+            }
             if (CorpsAnnonceTropGrand(requete, AConnexion)) return RefuserCorps(requete, AConnexion);
             interne.Etat = TEtat::Corps;
             return MHD_YES;

@@ -106,6 +106,12 @@ struct TRequeteHttpSys {
   TAdresseHttpSys AdresseLocale;
   // The caller of the connection, as identified when it was accepted.
   TAppelantHttpSys Appelant;
+  // A head whose framing or target two readers could take two ways (two Content-Length that
+  // differ, Content-Length with Transfer-Encoding, two Host, white space in a field name, a NUL in
+  // a value): handed over so that the owner answers (and journals) it, its body is never read (a
+  // request the owner lets go on to its body is answered 400 here) and its connection is closed
+  // after the answer.
+  bool CadrageEquivoque = false;
   std::vector<std::uint8_t> Corps;
   // Set by the owner before the body is read: a body announced longer is answered 413 at once,
   // without being read; beyond this many bytes (counted as they arrive, chunked or not), the rest

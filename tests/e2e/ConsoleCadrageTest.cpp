@@ -2,14 +2,18 @@
 // and the console itself) is answered 400 and never reaches a service: two Content-Length that
 // differ, Content-Length with chunked, two Host, "Host :" with a space before the colon, a NUL in a
 // value (one reader stops the value there, another goes on). The same call framed once is served,
-// its lines ended by CR LF or by LF alone.
+// its lines ended by CR LF or by LF alone. Each refusal is in the events journal with its status
+// and why.
+#include <iterator>
 #include <string>
 
+#include "tests/commun/Occurrences.h"
 #include "tests/e2e/ConsoleControleurEssai.h"
 
 using namespace e2e;
 
 TEST_F(ConsoleControleur, UneRequeteCadreeDeDeuxFaconsEstRefusee400) {
+  ASSERT_NO_FATAL_FAILURE(Activer("Console_Evenements"));
   const std::string corps = EnveloppeSoap(OperationSoap(
       "ParametresSecurite", "SetModePasDeBlacklistage", "<AValeur xsi:type=\"xsd:boolean\">true</AValeur>"));
   const std::string longueur = std::to_string(corps.size());
@@ -46,6 +50,9 @@ TEST_F(ConsoleControleur, UneRequeteCadreeDeDeuxFaconsEstRefusee400) {
     EXPECT_EQ(reponse.rfind("HTTP/1.1 400", 0), 0u) << c.Nom << "\n" << reponse.substr(0, 300);
   }
   EXPECT_FALSE(ModePasDeBlacklistage());
+  EXPECT_EQ(Occurrences(Lire(FichierDuJour("Evenements", ".log")),
+                        "S=\"400\" ERR=\"Requ\xC3\xAAte cadr\xC3\xA9" "e de deux fa\xC3\xA7ons"),
+            std::size(cas));
   // Framed once, the same call is served, its lines ended by CR LF or by LF alone (the value it
   // sets tells each call from the one before).
   const auto entete = [&](const std::string& ACorps) {

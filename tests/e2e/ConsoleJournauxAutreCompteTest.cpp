@@ -3,7 +3,9 @@
 // administration journal names it; its refusals take only a bounded share of the day's events and
 // traces, so that the owner's later requests are written and the owner's earlier days survive the
 // next day's start; and a request naming the traces journal is traced unless it is the view of
-// that journal itself.
+// that journal itself (the other account's refused views of it are traced); a request the
+// listener finds framed two ways is refused as the other account's too; and downloads of the WSDL
+// leave room in the day's traces for the owner's later actions.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -204,6 +206,67 @@ TEST_F(ConsoleJournauxAutreCompte, SeuleLaVueDesTracesEstLaisseeHorsDesTraces) {
   EXPECT_NE(trace.find("SetModePasDeBlacklistage"), std::string::npos);
   for (const TCas& c : cas)
     EXPECT_EQ(Occurrences(trace, "GET " + c.Chemin + " HTTP/1.1"), c.Trace ? 1u : 0u) << c.Chemin;
+}
+
+// The other account's requests framed two ways (two Content-Length, Content-Length and chunked,
+// two Host, "Host :") and its views of the traces (GET, HEAD, the name in other letter cases): each
+// refused as that account's (403, never 400), in the events and the traces, and counted under it
+// in the administration journal.
+TEST_F(ConsoleJournauxAutreCompte, LesRefusEquivoquesEtLesVuesDesTracesSontJournalisesAuCompte) {
+  ASSERT_TRUE(FCompte.Cree()) << "useradd " << FCompte.Nom();
+  ASSERT_NO_FATAL_FAILURE(Activer("Console_Evenements"));
+  ASSERT_NO_FATAL_FAILURE(Activer("Console_Traces"));
+  const std::string hote = HoteEtPort("127.0.0.1", PortConsole);
+  const std::string tete = "POST " + std::string(kRacineConsole) +
+                           "/ISWParametresSecurite HTTP/1.1\r\nContent-Type: text/xml\r\nConnection: close\r\n";
+  const std::vector<std::string> requetes = {
+      tete + "Host: " + hote + "\r\nContent-Length: 4\r\nContent-Length: 9\r\n\r\n<a/>",
+      tete + "Host: " + hote + "\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n<a/>\r\n0\r\n\r\n",
+      tete + "Host: " + hote + "\r\nHost: " + hote + "\r\nContent-Length: 4\r\n\r\n<a/>",
+      tete + "Host : " + hote + "\r\nContent-Length: 4\r\n\r\n<a/>",
+      Requete("/log.html?n=Console_Traces", hote),
+      "HEAD " + std::string(kRacineConsole) + "/log.html?n=Console_Traces HTTP/1.1\r\nHost: " + hote + "\r\nConnection: close\r\n\r\n",
+      Requete("/log.html?n=console_TRACES", hote),
+  };
+  EXPECT_EQ(EnvoyerEnTantQueLAutre(requetes, 14), 0);
+  AttendreJournalAdmin(Refus());
+  EXPECT_EQ(Occurrences(Lire(FichierDuJour("Evenements", ".log")), "ERR=\"" + Refus() + "\""), 14u);
+  const std::string traces = Lire(FichierDuJour("Traces", ".txt"));
+  EXPECT_EQ(Occurrences(traces, "POST /ISWParametresSecurite HTTP/1.1"), 8u) << traces;
+  EXPECT_EQ(Occurrences(traces, "GET /log.html?n=Console_Traces HTTP/1.1"), 2u) << traces;
+  EXPECT_EQ(Occurrences(traces, "HEAD /log.html?n=Console_Traces HTTP/1.1"), 2u) << traces;
+  EXPECT_EQ(Occurrences(traces, "GET /log.html?n=console_TRACES HTTP/1.1"), 2u) << traces;
+  ASSERT_NO_FATAL_FAILURE(Arreter());
+  const std::string journal = JournalAdmin();
+  int total = 0;
+  const std::regex ligne(std::regex_replace(Refus(), std::regex("[.]"), "\\.") + "( \\(([0-9]+) refus en une minute\\))?");
+  for (std::sregex_iterator it(journal.begin(), journal.end(), ligne), fin; it != fin; ++it)
+    total += (*it)[2].matched ? std::stoi((*it)[2].str()) : 1;
+  EXPECT_EQ(total, 14) << journal;
+}
+
+// Fifty downloads of the WSDL (57 KB each, against a day's part of 1 MiB) leave the owner's later
+// requests in the day's traces: the answer to a request that changes nothing is traced by its
+// head and its length, a SOAP call's whole.
+TEST_F(ConsoleJournauxAutreCompte, CinquanteWsdlLaissentLesActionsSuivantesDansLesTraces) {
+  ASSERT_NO_FATAL_FAILURE(Activer("Console_Traces"));
+  for (int i = 0; i < 50; ++i)
+    ASSERT_EQ(Statut(Get("127.0.0.1", PortConsole, std::string(kRacineConsole) + "/AdminControleurSV.wsdl")), 200) << i;
+  ServirLeProprietaire();
+  const std::string traces = Lire(FichierDuJour("Traces", ".txt"));
+  EXPECT_EQ(traces.find("Journal plein"), std::string::npos);
+  EXPECT_EQ(Occurrences(traces, "GET /AdminControleurSV.wsdl HTTP/1.1"), 50u);
+  EXPECT_GE(Occurrences(traces, " octets de plus sur "), 50u);
+  EXPECT_NE(traces.find("GET /ApresInondation HTTP/1.1"), std::string::npos);
+  const std::size_t appel = traces.rfind("POST /ISWParametresSecurite HTTP/1.1");
+  ASSERT_NE(appel, std::string::npos);
+  EXPECT_NE(traces.find("SetModePasDeBlacklistage"), std::string::npos);
+  // The last call's answer (the one that reads the setting back), whole: its envelope closed,
+  // nothing cut.
+  const std::string suite = traces.substr(appel);
+  EXPECT_NE(suite.find(":Envelope>"), std::string::npos) << suite;
+  EXPECT_EQ(suite.find(" octets de plus sur "), std::string::npos) << suite;
+  EXPECT_LT(traces.size(), 50u * 6000 + 20000);
 }
 
 }  // namespace

@@ -214,8 +214,9 @@ TEST_F(JournauxHttp, RefusedCallersTakeABoundedShare) {
     EXPECT_EQ(Occurrences(ajoutTraces, std::string("GET /pppp")), static_cast<std::size_t>(TPartBorneeJournal::kEvenementsParMinute) / 2);
     EXPECT_NE(ajoutEvenements.find("URI=\"\\\\proprietaire\" S=\"404\""), std::string::npos);
     EXPECT_NE(ajoutTraces.find("GET /proprietaire HTTP/1.1"), std::string::npos);
-    // Cut short: the path and the padding header at their bounded lengths.
-    EXPECT_NE(ajoutEvenements.find("p [... " + std::to_string(3002 - kLongueurMaxValeurBornee) + " de plus]\""), std::string::npos);
+    // Cut short: the path and the padding header at their bounded lengths (the path's 3,001
+    // characters as the reader sees them, its "/" one though kept as two).
+    EXPECT_NE(ajoutEvenements.find("p [... " + std::to_string(3001 - kLongueurMaxValeurBornee) + " de plus]\""), std::string::npos);
     EXPECT_NE(ajoutTraces.find(" [... " + std::to_string(std::string("GET /").size() + 3000 + std::string(" HTTP/1.1").size() -
                                                          kLongueurMaxValeurBornee) +
                                " de plus]"),
@@ -421,9 +422,13 @@ TEST_F(JournauxHttp, TheTraceNeverCopiesAJournalFile) {
     const char* Url;
     bool RequeteTracee;
     const char* CorpsTrace;
+    // Refused (a caller not admitted): traced whatever it names.
+    bool Refusee = false;
   };
   for (const TCas& cas : {
            TCas{"/racine/log.html?n=Console_Traces&d=2026-01-01", false, nullptr},
+           TCas{"/racine/log.html?n=console_traces", true, "contenu du fichier", true},
+           TCas{"/racine/log.html?n=Traces", true, "contenu du fichier", true},
            TCas{"/racine/log.html?n=console_traces", false, nullptr},
            TCas{"/racine/log.html?n=Traces&d=2026-01-01", false, nullptr},
            TCas{"/racine/log.html?n=Console_Evenements&d=2026-01-01", true,
@@ -434,6 +439,7 @@ TEST_F(JournauxHttp, TheTraceNeverCopiesAJournalFile) {
        }) {
     SCOPED_TRACE(cas.Url);
     TEchangeEssai e("GET", cas.Url);
+    if (cas.Refusee) e->SetRefusee();
     const std::string contenu = "contenu du fichier";
     e->SetFluxReponse(new TMemoryStream(TBytes(contenu.begin(), contenu.end())));
     const std::size_t avant = Lire(traces->GetNomFichierCourant()).size();
@@ -469,10 +475,36 @@ TEST_F(JournauxHttp, OneRequestAddsABoundedLine) {
   const std::string ligne = Lire(evenements->GetNomFichierCourant());
   EXPECT_LT(ligne.size(), 4 * kLongueurMaxValeurJournal + 1000);
   // The path's 100,008 characters (each "/" doubled) and the others, each cut at its bound.
-  EXPECT_NE(ligne.find("pp [... " + std::to_string(100002 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
+  EXPECT_NE(ligne.find("pp [... " + std::to_string(100001 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
   EXPECT_NE(ligne.find("11 [... " + std::to_string(100000 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
   EXPECT_NE(ligne.find("ee [... " + std::to_string(100000 - kLongueurMaxValeurJournal) + " de plus]\""), std::string::npos);
   const std::string trace = Lire(traces->GetNomFichierCourant());
-  EXPECT_LT(trace.size(), 2 * kLongueurMaxEntetesTrace + kOctetsMaxCorpsTrace + 2000);
-  EXPECT_NE(trace.find("rr [... " + std::to_string((1 << 20) - kOctetsMaxCorpsTrace) + " octets de plus]"), std::string::npos);
+  // A GET changes nothing: the trace shows the head of its answer, with its length.
+  EXPECT_LT(trace.size(), 2 * kLongueurMaxEntetesTrace + kOctetsMaxCorpsReponseLecture + 2000);
+  EXPECT_NE(trace.find("rr [... " + std::to_string((1 << 20) - kOctetsMaxCorpsReponseLecture) + " octets de plus sur " +
+                       std::to_string(1 << 20) + "]"),
+            std::string::npos);
+}
+
+// A POST may change something: its answer is traced whole up to the bound of a body; a GET's
+// answer shows its head alone, so that reading files never fills the day's trace.
+TEST_F(JournauxHttp, OnlyAPostHasItsWholeAnswerTraced) {
+  struct TCas {
+    const char* Verbe;
+    std::size_t Montre;
+  };
+  for (const TCas& cas : {TCas{"POST", kOctetsMaxCorpsTrace}, TCas{"GET", kOctetsMaxCorpsReponseLecture},
+                          TCas{"HEAD", kOctetsMaxCorpsReponseLecture}}) {
+    SCOPED_TRACE(cas.Verbe);
+    Ref<TTraceHttpCommun> traces(
+        Creer<TTraceHttpCommun>(u"Traces", u"", true, 0, true, Chemin((std::string("Traces") + cas.Verbe + "/.log").c_str())));
+    traces->SetActif(true);
+    TEchangeEssai e(cas.Verbe, "/racine/service", "127.0.0.1", {});
+    e->SetFluxReponse(new TMemoryStream(TBytes(300000, 'r')));
+    traces->EnregistrerEvenement(TEnvoiReponseHttp(e.Connexion()));
+    const std::string trace = Lire(traces->GetNomFichierCourant());
+    const std::string coupe = " [... " + std::to_string(300000 - cas.Montre) + " octets de plus sur 300000]";
+    EXPECT_NE(trace.find(std::string(cas.Montre, 'r') + coupe), std::string::npos) << trace.size();
+    EXPECT_EQ(trace.find(std::string(cas.Montre + 1, 'r')), std::string::npos);
+  }
 }

@@ -241,10 +241,11 @@ TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) 
   TDateTime maintenant = EncodeDate(2031, 5, 1) + EncodeTime(10, 0, 0, 0);
   const std::filesystem::path dossier = FDossier / "Journaux" / "Communication";
   const std::filesystem::path jour = dossier / "2031-05-01.log", lendemain = dossier / "2031-05-02.log";
-  constexpr std::size_t kMio = 1 << 20;
-  // The day's file written until 1000 bytes short of what a cap of 1 MiB lets lines take.
+  // A day's file takes a fifth of the cap.
+  constexpr std::size_t kPart = (1 << 20) / 5;
+  // The day's file written until 1000 bytes short of what a cap of 1 MiB lets its lines take.
   std::filesystem::create_directories(dossier);
-  std::ofstream(jour, std::ios::binary) << std::string(kMio - kReserveJournalPlein - 1000 - 2, 'x') << "\r\n";
+  std::ofstream(jour, std::ios::binary) << std::string(kPart - kReserveJournalPlein - 1000 - 2, 'x') << "\r\n";
   Creer_(nullptr);
   Traceur->Journal().SetHorloge([&] { return maintenant; });
   Traceur->Journal().SetTailleMaxMio(1);
@@ -254,10 +255,10 @@ TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) 
   Traceur->Tracer(u"courte", {});
 
   const std::string plein =
-      "01/05/2031 10:00:00:000 : Journal plein : ce fichier a atteint la limite de 1 Mio, les lignes suivantes n'y sont "
-      "pas écrites.";
+      "01/05/2031 10:00:00:000 : Journal plein : ce fichier a atteint la limite de 204 Kio (part d'un fichier dans le "
+      "plafond de 1 Mio), les lignes suivantes n'y sont pas écrites.";
   const std::vector<std::string> lignes = Lignes(jour);
-  EXPECT_LE(std::filesystem::file_size(jour), kMio);
+  EXPECT_LE(std::filesystem::file_size(jour), kPart);
   ASSERT_GE(lignes.size(), 3u);
   EXPECT_EQ(lignes.back(), plein);
   EXPECT_EQ(std::count(lignes.begin(), lignes.end(), plein), 1);
@@ -301,16 +302,68 @@ TEST_F(TraceurEvenementsTcp, PeersThatNeverLogInTakeABoundedShare) {
             "modification.");
   EXPECT_EQ(t[t.size() - 2], "[04-00]Delogin de l'utilisateur \"Superviseur\" sur la connexion #101 (@127.0.0.1).");
   EXPECT_EQ(t.back(), "[00-03]Connexion fermée #101. Il y a maintenant 0 connexions établies.");
-  // A minute on, the next line is preceded by the count of those left out (the 101st peer's
-  // establishment among them).
+  // A minute on, the count of those left out (the 101st peer's establishment among them) comes by
+  // itself, no other line coming.
   maintenant += std::chrono::seconds(61);
-  Traceur->Tracer(u"suite", {});
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Texte().back().find(" lignes non journalisées depuis ") == std::string::npos &&
+         std::chrono::steady_clock::now() < fin) {
+    App.ProcessMessages();
+    usleep(5000);
+  }
   t = Texte();
-  ASSERT_GE(t.size(), 2u);
-  EXPECT_EQ(t[t.size() - 2].rfind(std::to_string(201 - TPartBorneeJournal::kEvenementsParMinute) + " lignes non journalisées depuis ", 0),
+  EXPECT_EQ(t.back().rfind(std::to_string(201 - TPartBorneeJournal::kEvenementsParMinute) + " lignes non journalisées depuis ", 0),
             0u)
-      << t[t.size() - 2];
-  EXPECT_EQ(t.back(), "suite");
+      << t.back();
+}
+
+// The bounded share is per source: one address that connects again and again does not take the
+// lines of another address, whose establishments and ends are all written.
+TEST_F(TraceurEvenementsTcp, OneAddressFloodDoesNotTakeTheLinesOfAnother) {
+  auto maintenant = std::chrono::steady_clock::now();
+  Creer_(nullptr);
+  Traceur->Journal().SetHorlogePartBornee([&] { return maintenant; });
+  Activer();
+  Integer ident = 0;
+  // A connection from ASource (an address of the loopback), closed once it has its identifier.
+  const auto connecterDepuis = [&](const char* ASource) {
+    Client c(Word(0));
+    ::close(c.Socket);
+    c.Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in source = AdresseIPv4(ASource, 0);
+    const sockaddr_in serveur = AdresseIPv4("127.0.0.1", Kv->CommunicationTcp()->PortNum());
+    ASSERT_EQ(::bind(c.Socket, reinterpret_cast<const sockaddr*>(&source), sizeof source), 0);
+    ASSERT_EQ(::connect(c.Socket, reinterpret_cast<const sockaddr*>(&serveur), sizeof serveur), 0);
+    ASSERT_TRUE(c.Recevoir(App));
+    ++ident;
+  };
+  for (int i = 0; i < 100; ++i) ASSERT_NO_FATAL_FAILURE(connecterDepuis("127.0.0.2"));
+  ASSERT_TRUE(AttendreConnectes(0));
+  for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(connecterDepuis("127.0.0.3"));
+  ASSERT_TRUE(AttendreConnectes(0));
+  const std::vector<std::string> t = Texte();
+  const auto nombre = [&](const std::string& AMorceau) {
+    return std::count_if(t.begin(), t.end(), [&](const std::string& L) { return L.find(AMorceau) != std::string::npos; });
+  };
+  // The first address's minute of lines (its establishments and ends), and all of the other's.
+  EXPECT_EQ(nombre("[00-02]") + nombre("[00-03]"), TPartBorneeJournal::kEvenementsParMinute + 10);
+  EXPECT_EQ(nombre("(@127.0.0.3)"), 5);
+  // Their ends too, each traced by its identifier.
+  for (Integer i = ident - 4; i <= ident; ++i)
+    EXPECT_EQ(nombre("[00-03]Connexion fermée #" + std::to_string(i) + "."), 1) << i;
+}
+
+// An address is its own source; IPv6 addresses of one /64 are one source, an IPv4 address
+// mapped in IPv6 is that address.
+TEST(PartBorneeJournal, TheSourceOfAnAddress) {
+  struct TCas {
+    const char16_t* Adresse;
+    const char16_t* Source;
+  };
+  for (const TCas& cas : {TCas{u"127.0.0.2", u"127.0.0.2"}, TCas{u"2001:db8:1:2:aaaa::1", u"2001:db8:1:2::/64"},
+                          TCas{u"[2001:db8:1:2:bbbb::7]", u"2001:db8:1:2::/64"}, TCas{u"fe80::1%lo", u"fe80:0:0:0::/64"},
+                          TCas{u"::ffff:10.1.2.3", u"10.1.2.3"}, TCas{u"pas une adresse", u"pas une adresse"}})
+    EXPECT_EQ(Utf8Encode(TPartBorneeJournal::SourceDAdresse(cas.Adresse)), Utf8Encode(cas.Source)) << Utf8Encode(cas.Adresse);
 }
 
 TEST_F(TraceurEvenementsTcp, TheSettingSwitchesTheTraceAndIsSavedBySwitching) {

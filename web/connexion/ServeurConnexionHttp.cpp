@@ -84,6 +84,14 @@ bool TServeurConnexionHttp::Admettre(TEchangeConnexionHttp* AEchange) {
   // The caller first, whatever else is wrong with its request: the owner's guard counts every
   // refusal of a caller it does not admit under its account.
   if (FGarde && !FGarde(AEchange)) return false;
+  if (AEchange->CadrageEquivoque()) {
+    // A proxy in front could read it another way: never served, its body never read, its
+    // connection closed; journaled as any refusal.
+    AEchange->GetSuivi()->Erreur = u"Requête cadrée de deux façons (longueur, Host ou nom d'entête équivoque)";
+    AEchange->RepondreStatut(400);
+    AEchange->Deconnecter = true;
+    return false;
+  }
   if (AEchange->HoteIllisible()) {
     AEchange->GetSuivi()->Erreur = u"Entête Host illisible";
     AEchange->RepondreStatut(400);

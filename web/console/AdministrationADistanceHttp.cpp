@@ -231,7 +231,12 @@ void TAdministrationADistanceHttp::Start(bool ARpcLitteral, const String& APortD
     FAiguilleur->SetTraitementParDefaut(GRH_Post, FTraitementRequeteSoap.get());
     FMinuterieRefus = std::make_unique<TTimer>();
     FMinuterieRefus->SetInterval(kIntervalleRefusMs);
-    FMinuterieRefus->SetOnTimer([this] { FRefus->JournaliserEchus(); });
+    FMinuterieRefus->SetOnTimer([this] {
+      FRefus->JournaliserEchus();
+      // The count of a journal's lines left out comes when it is due, whether a request comes or not.
+      FJournalHttpEvenements->EcrireCompteEchu();
+      FTracer->EcrireCompteEchu();
+    });
     FMinuterieRefus->SetEnabled(true);
     FServeur->SetActif(true);
   } catch (const Exception& e) {

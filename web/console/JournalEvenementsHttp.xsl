@@ -10,8 +10,9 @@
      whole file gives none of them (an address longer than 2048 characters is then shown as
      stored); when the day's file is full, "plein" gives the time since when, told in the count
      line of every page. Each value (an address with its root) is shown cut at 200 characters
-     with "…", the whole value in its title (shown on hover), and the words of a cut value are
-     broken where they must, so that no row is wider or taller than a few lines. -->
+     with "…", and every value is broken inside its cell where it must (a long one, cut or not,
+     keeping the whole of it in its title, shown on hover), so that no row is wider than the
+     window or taller than a few lines. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" indent="no"/>
   <xsl:param name="racine"/>
@@ -23,12 +24,15 @@
   <xsl:param name="premiere"/>
   <xsl:param name="derniere"/>
   <xsl:param name="plein"/>
-  <!-- A value cut at 200 characters, the whole of it in the title. -->
+  <!-- A value cut at 200 characters; a long one has the whole of it in its title. -->
   <xsl:template name="valeur">
     <xsl:param name="texte"/>
     <xsl:choose>
       <xsl:when test="string-length($texte) &gt; 200">
         <span class="coupee" title="{$texte}"><xsl:value-of select="substring($texte, 1, 200)"/>&#8230;</span>
+      </xsl:when>
+      <xsl:when test="string-length($texte) &gt; 80">
+        <span class="longue" title="{$texte}"><xsl:value-of select="$texte"/></span>
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$texte"/></xsl:otherwise>
     </xsl:choose>
@@ -71,9 +75,10 @@
           body { font-family: sans-serif; font-size: 13px; margin: 16px; background: #ffffff; color: #202020; }
           h1 { font-size: 18px; margin: 0 0 8px 0; }
           p { margin: 0 0 8px 0; }
-          table { border-collapse: collapse; }
+          table { border-collapse: collapse; max-width: 100%; }
           th, td { border: 1px solid #8a8a8a; padding: 3px 8px; text-align: left; }
-          span.coupee { overflow-wrap: anywhere; }
+          td, span.longue, span.coupee { overflow-wrap: anywhere; }
+          td:nth-child(-n+3), td:nth-child(5) { overflow-wrap: normal; }
           th { background: #d8e0ec; }
           tr.erreur td { background: #f6dcdc; }
         </style>

@@ -113,9 +113,8 @@ bool TCustomJournal::PartPrise() {
   return plafond > 0 && FOctetsPart >= plafond / TPartBorneeJournal::kPartsDuFichier;
 }
 
-bool TCustomJournal::OuvrirEvenement(bool ABornee) {
-  FEnPartBornee = false;
-  if (!FActif) return false;
+void TCustomJournal::EcrireCompteEchu(bool AMaintenant) {
+  if (!FActif) return;
   const String fichier = GetNomFichierCourant();
   if (fichier != FFichierPart) {
     // What the file holds already may be the share's: a restart gives it no more room.
@@ -123,18 +122,24 @@ bool TCustomJournal::OuvrirEvenement(bool ABornee) {
     FOctetsPart = std::max<Int64>(fj::TailleFichier(fichier), 0);
   }
   TPartBorneeJournal::TCompte compte;
-  if (FPart.CompteEchu(PartPrise(), compte)) {
-    // Stamped once, as the line saying the file is full.
-    FEnPartBornee = true;
-    try {
-      EcrireDansFichier(LigneDuJournal(MessageNonEcrits(compte.Nombre, FormatDateTime(u"hh:nn:ss", compte.Depuis))));
-    } catch (...) {
-      // The line is lost, as any line of a journal that cannot be written.
-    }
-    FEnPartBornee = false;
+  if (!FPart.CompteEchu(PartPrise(), compte, AMaintenant)) return;
+  // Stamped once, as the line saying the file is full.
+  const bool enPartBornee = FEnPartBornee;
+  FEnPartBornee = true;
+  try {
+    EcrireDansFichier(LigneDuJournal(MessageNonEcrits(compte.Nombre, FormatDateTime(u"hh:nn:ss", compte.Depuis))));
+  } catch (...) {
+    // The line is lost, as any line of a journal that cannot be written.
   }
+  FEnPartBornee = enPartBornee;
+}
+
+bool TCustomJournal::OuvrirEvenement(bool ABornee, const String& ASource) {
+  FEnPartBornee = false;
+  if (!FActif) return false;
+  EcrireCompteEchu();
   if (!ABornee) return true;
-  if (!FPart.Prendre(PartPrise())) return false;
+  if (!FPart.Prendre(PartPrise(), ASource)) return false;
   FEnPartBornee = true;
   return true;
 }

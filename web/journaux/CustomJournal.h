@@ -76,14 +76,17 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
 
   // The lines of one event, written while it lives. An event of the bounded share (ABornee: a
   // caller not admitted, a peer not logged in...) is written only while TPartBorneeJournal lets
-  // it, its part of the file being a quarter of what the current file may hold (its bytes counted
-  // from the file's size when this journal first writes to it, so that a restart gives it no
-  // more); the others are counted. Before any event, when it is due, one line
-  // (LigneDuJournal(MessageNonEcrits)) tells how many were left out and since when. The other
-  // events are always written (within the file's cap).
+  // it for its source (ASource, TPartBorneeJournal::SourceDAdresse; one source when empty), its
+  // part of the file being a quarter of what the current file may hold (its bytes counted from the
+  // file's size when this journal first writes to it, so that a restart gives it no more); the
+  // others are counted. Before any event, when it is due, one line
+  // (LigneDuJournal(MessageNonEcrits)) tells how many were left out and since when; the owner of
+  // the journal also calls EcrireCompteEchu on a timer, so that the line comes when it is due
+  // whether an event comes or not. The other events are always written (within the file's cap).
   class TEvenementOuvert {
    public:
-    TEvenementOuvert(TCustomJournal& AJournal, bool ABornee) : FJournal(AJournal), FEcrire(AJournal.OuvrirEvenement(ABornee)) {}
+    TEvenementOuvert(TCustomJournal& AJournal, bool ABornee, const String& ASource = String())
+        : FJournal(AJournal), FEcrire(AJournal.OuvrirEvenement(ABornee, ASource)) {}
     ~TEvenementOuvert() { FJournal.FEnPartBornee = false; }
     TEvenementOuvert(const TEvenementOuvert&) = delete;
     TEvenementOuvert& operator=(const TEvenementOuvert&) = delete;
@@ -99,6 +102,11 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   void SetHorlogePartBornee(TPartBorneeJournal::TypeHorloge AHorloge) { FPart = TPartBorneeJournal(std::move(AHorloge)); }
   // The text of the line that tells the events of the bounded share left out.
   virtual String MessageNonEcrits(Integer ANombre, const String& ADepuis);
+  // The line that tells the events of the bounded share left out, when it is due now, or at once
+  // with AMaintenant (the journal's owner stops), while the journal is on; never raises.
+  void EcrireCompteEchu(bool AMaintenant = false);
+  // Events of the bounded share left out and not told yet.
+  bool CompteEnAttente() const { return FPart.NonEcrits() > 0; }
 
   // The bytes the current file may hold: the cap divided by PartsDuPlafond; 0 without a cap.
   Int64 PlafondFichier();
@@ -145,7 +153,7 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   Integer FTailleMaxMio;
   bool FAdministrable;
   Integer FIndentation = 0;
-  bool OuvrirEvenement(bool ABornee);
+  bool OuvrirEvenement(bool ABornee, const String& ASource);
   bool PartPrise();
 
   TPartBorneeJournal FPart;

@@ -3,8 +3,10 @@
 // template's folder with the template's extension, each line optionally stamped
 // "dd/mm/yyyy hh:nn:ss:zzz : ". With the announce flag, switching the journal on or off writes
 // "Trace activée" or "Trace désactivée" (also just after switching off). The stats variant offers
-// the previous day's file to a statistics reader. The size cap holds for the current file too
-// (TCustomJournal::EcrireDansFichier): the line that says it is full is stamped as the others.
+// the previous day's file to a statistics reader. As the HTTP journals, a period's file takes a
+// fifth of the cap (kPartsPlafondJournalHttp), so that a full day never erases the days before it;
+// that share holds for the current file too (TCustomJournal::EcrireDansFichier): the line that
+// says it is full is stamped as the others.
 // Writes never raise. Main thread only; counted.
 #include <functional>
 
@@ -26,6 +28,8 @@ class TJournalHttpPeriodiqueSimple : public TCustomJournal {
   void EcrireLigne(const String& ATexte) override;
   String LigneDuJournal(const String& AMessage) override;
   void SetActif(bool AActif) override;
+  // A period's file takes a fifth of the cap: the four before it stay.
+  Integer PartsDuPlafond() override { return kPartsPlafondJournalHttp; }
 
   // The clock of the stamps and periods (Now by default).
   void SetHorloge(std::function<TDateTime()> AHorloge) { FHorloge = std::move(AHorloge); }

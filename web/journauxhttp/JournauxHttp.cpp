@@ -74,6 +74,19 @@ void AjouterAttribut(String& AElement, std::u16string_view ANom, const String& A
 
 String HeureCourante() { return FormatDateTime(u"hh:nn:ss", Now()); }
 
+// An address as stored (each "/" as two backslashes, FiltrerURIPourLog) cut after AMax characters
+// as the reader sees them (each pair of backslashes one "/"), never within a pair, followed by
+// " [... N de plus]" with the number of characters the reader would see left out.
+String TronquerUriPourJournal(const String& AUri, std::size_t AMax) {
+  std::size_t vus = 0, coupe = 0;
+  for (std::size_t i = 0; i < AUri.size(); ++vus) {
+    if (vus == AMax) coupe = i;
+    i += AUri.compare(i, 2, u"\\\\") == 0 ? 2 : 1;
+  }
+  if (vus <= AMax) return AUri;
+  return AUri.substr(0, coupe) + Format(u" [... %d de plus]", {static_cast<Int64>(vus - AMax)});
+}
+
 // The bytes as text: each well-formed UTF-8 sequence of a character that is text (a tab, a line
 // break or a printable character) as that character, every other byte as ".".
 String TexteLisible(const Byte* AOctets, std::size_t ANombre) {
@@ -279,7 +292,10 @@ void TJournalHttpEvenements::EnregistrerEvenement(const TEvenementHttp& AEveneme
     AjouterAttribut(element, u"IP", connexion->GetIpDistante(), max);
     AjouterAttribut(element, u"M", TFiltreFailleXSS::AutoriserAlphabetique(connexion->GetStrVerbe(), u"?"), max);
     if (suivi == nullptr || suivi->NomAppel.empty())
-      AjouterAttribut(element, u"URI", TFiltreFailleXSS::FiltrerURIPourLog(connexion->GetUrlAiguillage(), u"?"), max);
+      AjouterAttribut(element, u"URI",
+                      TronquerUriPourJournal(TFiltreFailleXSS::FiltrerURIPourLog(connexion->GetUrlAiguillage(), u"?"), max),
+                      // Cut already, as seen: stored, it is at most twice as long.
+                      2 * max + 32);
     if (connexion->GetStatut() != 200) AjouterAttribut(element, u"S", IntToStr(connexion->GetStatut()));
     const String xForwardedFor = connexion->GetXForwardedFor();
     if (!xForwardedFor.empty())
@@ -324,7 +340,8 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
   if (!AccepteEvenement(AEvenement)) return;
   const auto& evenement = static_cast<const TEvenementConnexion&>(AEvenement);
   IConnexionHttp* connexion = evenement.Connexion();
-  if (connexion == nullptr || DemandeLaTrace(connexion, GetNom())) return;
+  // A refused request is traced, whatever it names: only the owner's view of the trace is left out.
+  if (connexion == nullptr || (!connexion->GetPartBornee() && DemandeLaTrace(connexion, GetNom()))) return;
   const TEvenementOuvert ouvert(*this, connexion->GetPartBornee());
   if (!ouvert.Ecrire()) return;
   const std::size_t maxEntetes = Borne(kLongueurMaxEntetesTrace, kLongueurMaxTexteBorne);
@@ -353,6 +370,10 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
     case GEH_Reponse: {
       Ecrire(titre(u'>'));
       Ecrire(static_cast<const TEnvoiReponseHttp&>(AEvenement).Entete());
+      // Only a request that changes something has its whole answer traced; reading (a file, the
+      // WSDL...) shows the head, so that it never fills the day.
+      const std::size_t maxReponse =
+          connexion->GetVerbe() == HttpVerbPOST ? maxCorps : std::min(maxCorps, kOctetsMaxCorpsReponseLecture);
       TStream* flux = connexion->GetFluxReponse();
       if (const String journal = JournalServi(connexion); !journal.empty()) {
         Ecrire(Format(u"(fichier du journal %s, %d octets : non tracé)",
@@ -360,17 +381,17 @@ void TTraceHttpCommun::EnregistrerEvenement(const TEvenementHttp& AEvenement) {
       } else if (flux != nullptr) {
         // Only what the trace keeps is read.
         const Int64 taille = flux->Size();
-        TBytes octets(static_cast<std::size_t>(std::clamp<Int64>(taille, 0, static_cast<Int64>(maxCorps))));
+        TBytes octets(static_cast<std::size_t>(std::clamp<Int64>(taille, 0, static_cast<Int64>(maxReponse))));
         const Int64 position = flux->Position();
         flux->SetPosition(0);
         octets.resize(static_cast<std::size_t>(flux->Read(octets.data(), static_cast<Int64>(octets.size()))));
         flux->SetPosition(position);
         String texte = TexteLisible(octets.data(), octets.size());
         if (taille > static_cast<Int64>(octets.size()))
-          texte += Format(u" [... %d octets de plus]", {taille - static_cast<Int64>(octets.size())});
+          texte += Format(u" [... %d octets de plus sur %d]", {taille - static_cast<Int64>(octets.size()), taille});
         Ecrire(texte);
       } else {
-        Ecrire(TronquerPourJournal(connexion->GetReponse(), maxCorps));
+        Ecrire(TronquerPourJournal(connexion->GetReponse(), maxReponse));
       }
       break;
     }

@@ -16,6 +16,10 @@
 inline constexpr std::size_t kLongueurMaxValeurJournal = 2048;
 inline constexpr std::size_t kLongueurMaxEntetesTrace = 16384;
 inline constexpr std::size_t kOctetsMaxCorpsTrace = 262144;
+// The head of a response body the trace shows for a request that changes nothing (every verb but
+// POST: a published file, the WSDL, a journal's page), so that reading does not fill the day's
+// file; the whole body (up to kOctetsMaxCorpsTrace) is shown only for a POST.
+inline constexpr std::size_t kOctetsMaxCorpsReponseLecture = 4096;
 // The same bounds for an exchange of the bounded share (IConnexionHttp::GetPartBornee).
 inline constexpr std::size_t kLongueurMaxValeurBornee = 200;
 inline constexpr std::size_t kLongueurMaxTexteBorne = 1024;
@@ -131,7 +135,9 @@ class TJournalHttpEvenementsStats : public TJournalHttpEvenements, public IFourn
 // out, and the response to one naming another journal and a period ("d") shows no body: a journal
 // file is never copied into a journal. Any other request naming the journal (a POST, another
 // path) is traced as the others. Passwords in request bodies are masked (MasquerCorpsMotsDePasse), whatever the body's
-// encoding. The request line, the headers and each body are cut to their bounds.
+// encoding. The request line, the headers and each body are cut to their bounds; a response body
+// of a request other than a POST is cut to its head (kOctetsMaxCorpsReponseLecture), the cut
+// saying how many bytes were left out of how many (" [... N octets de plus sur T]").
 class TTraceHttpCommun : public TJournalHttpCommun {
   DECLARE_CLASS(TTraceHttpCommun, TJournalHttpCommun)
 

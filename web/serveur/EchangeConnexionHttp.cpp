@@ -244,6 +244,10 @@ void TEchangeConnexionHttp::DissocierObjet(const String& ACle, TObject* AObjet) 
   if (FObjetsPossedes.erase(AObjet) != 0) LibererObjet(AObjet);
 }
 
+bool TEchangeConnexionHttp::CadrageEquivoque() const {
+  return GetRequete() != nullptr && GetRequete()->CadrageEquivoque;
+}
+
 bool TEchangeConnexionHttp::GetPartBornee() {
   const TRequeteHttpSys* requete = GetRequete();
   return FRefusee || (requete != nullptr && !requete->Appelant.Admis);

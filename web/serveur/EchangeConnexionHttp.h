@@ -114,6 +114,8 @@ class TEchangeConnexionHttp : public TEchangeServeurHttp, public IConnexionHttp 
   // The request's Host could not be read as a host and port (InitialiserAdresses then took the
   // local address for the URL).
   bool HoteIllisible() const { return FHoteIllisible; }
+  // The listener found the request's head framed two ways (TRequeteHttpSys::CadrageEquivoque).
+  bool CadrageEquivoque() const;
 
  private:
   String Entete(Integer AEntete) const;

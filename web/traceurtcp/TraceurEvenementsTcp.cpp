@@ -3,8 +3,12 @@
 #include "comm/ip/CommunicationIpOrdres.h"
 #include "foundation/support/String.h"
 #include "foundation/xml/RoutinesXml.h"
+#include "platform/vcl/Timer.h"
 
 namespace {
+
+// How often the timer looks whether the count of the lines left out is due.
+constexpr int kIntervalleCompteMs = 1000;
 
 constexpr char16_t SectionJournaux[] = u"Journaux";
 constexpr char16_t ElementTraces[] = u"TracesConnexionsTCP";
@@ -50,7 +54,15 @@ TTraceurEvenementsTcp::TTraceurEvenementsTcp(TKvClientServeur* AServeur, TGestio
       FEvenementsLogin(AEvenementsLogin),
       FJournal(Creer<TJournalHttpPeriodiqueSimpleStats>(NomJournal, ATemplate, true, true, true, TailleMaxMio, true)),
       FListeStatistiques(std::move(AListeStatistiques)),
-      FPersistance(std::move(APersistance)) {
+      FPersistance(std::move(APersistance)),
+      FMinuterieCompte(std::make_unique<TTimer>()) {
+  FMinuterieCompte->SetEnabled(false);
+  FMinuterieCompte->SetInterval(kIntervalleCompteMs);
+  FMinuterieCompte->SetOnTimer([this] {
+    FJournal->EcrireCompteEchu();
+    // A journal switched off tells its count at its next line.
+    if (!FJournal->CompteEnAttente() || !FJournal->GetActif()) FMinuterieCompte->SetEnabled(false);
+  });
   FJournal->SetNomStatistiques(NomJournal);
   FJournal->SetActif(true);
   if (FListeStatistiques) FListeStatistiques->Ajouter(Ref<IFournisseurLogStatistiques>(FJournal.get()));
@@ -61,6 +73,9 @@ TTraceurEvenementsTcp::TTraceurEvenementsTcp(TKvClientServeur* AServeur, TGestio
 TTraceurEvenementsTcp::~TTraceurEvenementsTcp() {
   if (FListeStatistiques) FListeStatistiques->Enlever(Ref<IFournisseurLogStatistiques>(FJournal.get()));
   Abonnements(false);
+  FMinuterieCompte.reset();
+  // What was left out and not told yet is told before the journal goes.
+  FJournal->EcrireCompteEchu(true);
 }
 
 template <class E, class F>
@@ -150,22 +165,30 @@ void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsCli
   switch (AChangement) {
     case GCTC_Initialisation:
       FConnexionsLoguees.clear();
+      FSources.clear();
       Ecrire(false, u"[00-00]Initialisation de la liste des clients connectés", {});
       break;
     case GCTC_Finalisation:
       FConnexionsLoguees.clear();
+      FSources.clear();
+      // What was left out and not told yet is told before the end of the list.
+      FJournal->EcrireCompteEchu(true);
       Ecrire(false, u"[00-01]Finalisation de la liste des clients connectés", {});
       break;
     case GCTC_Creation:
-      for (const TypeInfosConnexion& i : AInfos)
+      for (const TypeInfosConnexion& i : AInfos) {
+        if (const TypeClientIP* c = Client(i.IdentConnexion)) FSources[i.IdentConnexion] = TexteAdresse(c->Adresse);
         Ecrire(true, u"[00-02]Connexion établie %s. Il y a maintenant %d connexions établies.",
-               {TexteConnexion(i.IdentConnexion), NombreConnectes()});
+               {TexteConnexion(i.IdentConnexion), NombreConnectes()}, Source(i.IdentConnexion));
+      }
       break;
     case GCTC_Suppression:
       for (const TypeInfosConnexion& i : AInfos) {
         const bool loguee = FConnexionsLoguees.erase(i.IdentConnexion) != 0;
+        const String source = Source(i.IdentConnexion);
+        FSources.erase(i.IdentConnexion);
         Ecrire(!loguee, u"[00-03]Connexion fermée #%d. Il y a maintenant %d connexions établies.",
-               {i.IdentConnexion, NombreConnectes()});
+               {i.IdentConnexion, NombreConnectes()}, source);
       }
       break;
     case GCTC_Modification:
@@ -173,17 +196,32 @@ void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsCli
   }
 }
 
-void TTraceurEvenementsTcp::Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs) {
-  const TCustomJournal::TEvenementOuvert ouvert(*FJournal, ABornee);
-  if (ouvert.Ecrire()) FJournal->EcrireFormat(AFormat, AArgs);
+String TTraceurEvenementsTcp::Source(Integer AIdentConnexion) const {
+  if (const auto it = FSources.find(AIdentConnexion); it != FSources.end()) return it->second;
+  if (const TypeClientIP* c = Client(AIdentConnexion)) return TexteAdresse(c->Adresse);
+  return String();
+}
+
+void TTraceurEvenementsTcp::ArmerCompte() {
+  if (FJournal->CompteEnAttente() && !FMinuterieCompte->Enabled()) FMinuterieCompte->SetEnabled(true);
+}
+
+void TTraceurEvenementsTcp::Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs, const String& ASource) {
+  {
+    const TCustomJournal::TEvenementOuvert ouvert(*FJournal, ABornee, ASource);
+    if (ouvert.Ecrire()) FJournal->EcrireFormat(AFormat, AArgs);
+  }
+  if (ABornee) ArmerCompte();
 }
 
 void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec,
                                           Integer AIdentConnexion, TypeResultatReponseLogin AResultat) {
   if (AResultat == LoginOk)
-    Ecrire(!Loguee(AIdentConnexion), ACodeSucces, {TexteUtilisateur(AIdentConnexion), TexteConnexion(AIdentConnexion)});
+    Ecrire(!Loguee(AIdentConnexion), ACodeSucces, {TexteUtilisateur(AIdentConnexion), TexteConnexion(AIdentConnexion)},
+           Source(AIdentConnexion));
   else if (EchecTrace(AResultat))
-    Ecrire(!Loguee(AIdentConnexion), ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+    Ecrire(!Loguee(AIdentConnexion), ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)},
+           Source(AIdentConnexion));
 }
 
 void TTraceurEvenementsTcp::SurReponseIdentification(const TEvenementReponseIdentification_Marque*, bool AClient,
@@ -208,7 +246,7 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
   if (AClient) return;
   if (AResultat != LoginOk) {
     Ecrire(!Loguee(AIdentConnexion), u"[03-01]Échec de login sur la connexion %s. Cause = %s",
-           {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+           {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)}, Source(AIdentConnexion));
     return;
   }
   FConnexionsLoguees.insert(AIdentConnexion);
@@ -223,5 +261,5 @@ void TTraceurEvenementsTcp::SurAnnulationLogin(const TEvenementAnnulationLogin_M
   if (AClient) return;
   const TypeClientIP* c = Client(AIdentConnexion);
   Ecrire(!Loguee(AIdentConnexion), u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
-         {IdentiteTracee(c), TexteConnexion(AIdentConnexion)});
+         {IdentiteTracee(c), TexteConnexion(AIdentConnexion)}, Source(AIdentConnexion));
 }

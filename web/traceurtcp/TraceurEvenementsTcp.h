@@ -5,6 +5,7 @@
 // Whether the trace is on is kept in the section "Journaux" of the settings file
 // ("TracesConnexionsTCP", on when absent). The server, the login events and the settings file
 // outlive the tracer, which unsubscribes when freed. Main thread only; counted.
+#include <map>
 #include <memory>
 #include <set>
 
@@ -12,6 +13,8 @@
 #include "comm/login/EvenementsLogin.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
 #include "web/journauxhttp/JournalHttpPeriodiqueSimple.h"
+
+class TTimer;
 
 struct ITraceurEvenementsTcp : IInterface {
   DECLARE_IID(ITraceurEvenementsTcp, "{80346874-B748-4633-9B7C-FADE9A181658}")
@@ -73,10 +76,15 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
                        TypeStatutConnexion, TypeStatutConnexion, TypeResultatReponseLogin);
   void SurAnnulationLogin(const TEvenementAnnulationLogin_Marque*, bool, Integer);
   // A line of the journal; ABornee: of a connection that has not logged in (its establishment,
-  // its failures, its end), which takes only the journal's bounded share of the day's file
-  // (TCustomJournal::TEvenementOuvert), so that peers refused again and again never stop the lines
-  // of the others.
-  void Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs);
+  // its failures, its end), which takes only its source's part of the journal's bounded share of
+  // the day's file (TCustomJournal::TEvenementOuvert; the source is the connection's address), so
+  // that peers refused again and again never stop the lines of the others, nor one address's
+  // flood those of the other addresses.
+  void Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs, const String& ASource = String());
+  // The source of a connection's bounded lines: its address, kept from its establishment to its end.
+  String Source(Integer AIdentConnexion) const;
+  // The count of the lines left out is written when it falls due, by a timer armed while some wait.
+  void ArmerCompte();
   bool Loguee(Integer AIdentConnexion) const { return FConnexionsLoguees.contains(AIdentConnexion); }
   // The identification and authentication lines ("[01-..]", "[02-..]").
   void TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec, Integer AIdentConnexion,
@@ -94,4 +102,7 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   Ref<IPersistanceParametresApplicatif> FPersistance;
   // The connections that have logged in, until their end.
   std::set<Integer> FConnexionsLoguees;
+  // The address of each connection, from its establishment to its end (its record is gone then).
+  std::map<Integer, String> FSources;
+  std::unique_ptr<TTimer> FMinuterieCompte;
 };

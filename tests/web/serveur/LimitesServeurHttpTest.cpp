@@ -53,6 +53,12 @@ TEST(LimitesServeurHttp, EachVerbCarriesTheBodyItMay) {
       {"POST /racine/ HTTP/1.1\r\nHost: h\r\nConnection: close\r\nContent-Length: " + std::to_string(cent.size()) +
            "\r\n\r\n" + cent,
        200},
+      // Framed two ways: handed over, and answered 400 without its body when the owner lets it go on.
+      {"POST /racine/ HTTP/1.1\r\nHost: h\r\nConnection: close\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n012345",
+       400},
+      {"POST /racine/ HTTP/1.1\r\nHost: h\r\nConnection: close\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n"
+       "5\r\n01234\r\n0\r\n\r\n",
+       400},
   };
   std::unique_ptr<TServeurEssai> serveur;
   std::atomic<int> traitees{0};
