@@ -3,10 +3,13 @@
 // the console and of the administration services (the calls themselves: AppelsConsole.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <regex>
 #include <string>
 
+#include "tests/commun/Chromium.h"
 #include "tests/e2e/AppelsConsole.h"
 #include "tests/e2e/ControleurSVEssai.h"
 
@@ -75,6 +78,41 @@ class ConsoleControleur : public ControleurSV {
   // console's journals are daily).
   fs::path FichierDuJour(const char* ADossier, const char* AExtension, int ADecalage = 0) const {
     return DossierDonnees() / "Journaux/Controleur/Console" / ADossier / (Jour(ADecalage) + AExtension);
+  }
+
+  // A day (2026-01-01) of the console's events journal written as AJour, its first page asked of
+  // the console and laid out by headless Chromium in a window ALargeur pixels wide, from a file,
+  // with a script that writes the laid-out size in the title. Dom empty when a step failed (said).
+  struct PageDisposee {
+    std::string Dom;
+    long Largeur = 0, Hauteur = 0;
+  };
+  PageDisposee DisposerJourEvenements(const std::string& AJour, int ALargeur) {
+    const fs::path dossier = DossierDonnees() / "Journaux/Controleur/Console/Evenements";
+    fs::create_directories(dossier);
+    std::ofstream(dossier / "2026-01-01.log", std::ios::binary) << AJour;
+    const std::string reponse =
+        Echanger("127.0.0.1", PortConsole,
+                 "GET " + std::string(kRacineConsole) + "/log.html?n=Console_Evenements&d=2026-01-01 HTTP/1.1\r\nHost: " +
+                     HoteEtPort("127.0.0.1", PortConsole) + "\r\nAccept: text/html\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(Statut(reponse), 200) << reponse.substr(0, 400);
+    std::string page = reponse.substr(std::min(reponse.size(), reponse.find("\r\n\r\n") + 4));
+    const std::size_t fin = page.rfind("</body>");
+    EXPECT_NE(fin, std::string::npos) << page.substr(0, 400);
+    if (Statut(reponse) != 200 || fin == std::string::npos) return {};
+    page.insert(fin, "<script>document.title = document.documentElement.scrollWidth + 'x' + "
+                     "document.documentElement.scrollHeight;</script>");
+    const std::string fichier = FRacine + "/page.html";
+    std::ofstream(fichier, std::ios::binary) << page;
+    PageDisposee disposee;
+    disposee.Dom = essai::DomChromium("file://" + fichier, {"--window-size=" + std::to_string(ALargeur) + ",1000"});
+    std::smatch taille;
+    const bool lue = std::regex_search(disposee.Dom, taille, std::regex("<title>([0-9]+)x([0-9]+)</title>"));
+    EXPECT_TRUE(lue) << disposee.Dom.substr(0, 600);
+    if (!lue) return {};
+    disposee.Largeur = std::stol(taille[1].str());
+    disposee.Hauteur = std::stol(taille[2].str());
+    return disposee;
   }
 
   int PortConsole = 0;

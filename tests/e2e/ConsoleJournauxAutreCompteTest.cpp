@@ -22,6 +22,14 @@ namespace {
 class ConsoleJournauxAutreCompte : public ConsoleControleur {
  protected:
   std::string Refus() const { return "Accès à la console d'administration refusé au compte " + FCompte.Nom() + " depuis 127.0.0.1"; }
+  // The refusals the administration journal AJournal counts: a line each, or a line of a minute's count.
+  int RefusJournalises(const std::string& AJournal) const {
+    int total = 0;
+    const std::regex ligne(std::regex_replace(Refus(), std::regex("[.]"), "\\.") + "( \\(([0-9]+) refus en une minute\\))?");
+    for (std::sregex_iterator it(AJournal.begin(), AJournal.end(), ligne), fin; it != fin; ++it)
+      total += (*it)[2].matched ? std::stoi((*it)[2].str()) : 1;
+    return total;
+  }
   std::string Requete(const std::string& AChemin, const std::string& AHote, const std::string& AAutres = "") const {
     return "GET " + std::string(kRacineConsole) + AChemin + " HTTP/1.1\r\nHost: " + AHote + "\r\n" + AAutres +
            "Connection: close\r\n\r\n";
@@ -90,11 +98,7 @@ TEST_F(ConsoleJournauxAutreCompte, ChaqueRefusEstCompteAuCompteQuelQueSoitLeCont
   EXPECT_EQ(Occurrences(Lire(FichierDuJour("Evenements", ".log")), "ERR=\"" + Refus() + "\""), 15u);
   ASSERT_NO_FATAL_FAILURE(Arreter());
   const std::string journal = JournalAdmin();
-  int total = 0;
-  const std::regex ligne(std::regex_replace(Refus(), std::regex("[.]"), "\\.") + "( \\(([0-9]+) refus en une minute\\))?");
-  for (std::sregex_iterator it(journal.begin(), journal.end(), ligne), fin; it != fin; ++it)
-    total += (*it)[2].matched ? std::stoi((*it)[2].str()) : 1;
-  EXPECT_EQ(total, 15) << journal;
+  EXPECT_EQ(RefusJournalises(journal), 15) << journal;
   EXPECT_EQ(journal.find("refusé au compte inconnu"), std::string::npos) << journal;
 }
 
@@ -238,11 +242,7 @@ TEST_F(ConsoleJournauxAutreCompte, LesRefusEquivoquesEtLesVuesDesTracesSontJourn
   EXPECT_EQ(Occurrences(traces, "GET /log.html?n=console_TRACES HTTP/1.1"), 2u) << traces;
   ASSERT_NO_FATAL_FAILURE(Arreter());
   const std::string journal = JournalAdmin();
-  int total = 0;
-  const std::regex ligne(std::regex_replace(Refus(), std::regex("[.]"), "\\.") + "( \\(([0-9]+) refus en une minute\\))?");
-  for (std::sregex_iterator it(journal.begin(), journal.end(), ligne), fin; it != fin; ++it)
-    total += (*it)[2].matched ? std::stoi((*it)[2].str()) : 1;
-  EXPECT_EQ(total, 14) << journal;
+  EXPECT_EQ(RefusJournalises(journal), 14) << journal;
 }
 
 // Fifty downloads of the WSDL (57 KB each, against a day's part of 1 MiB) leave the owner's later

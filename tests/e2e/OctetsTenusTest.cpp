@@ -135,6 +135,44 @@ class OctetsTenus : public ControleurSV {
     }
     return rss;
   }
+  // The whole base asked by the data server AServeur, which reads a few KiB at a time.
+  static bool DemanderBaseEnLisantPeu(ClientBloquant& AServeur, Integer AIdent) {
+    const int petit = 4096;
+    ::setsockopt(AServeur.Socket, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
+    TCommandeRecupererBaseUtilisateurs demande;
+    return AServeur.Commander(AIdent, demande, true);
+  }
+  // The connections of AClients the controller closed since the last look (AFermes: those seen so).
+  static std::size_t CompterFermes(const std::vector<std::unique_ptr<ClientBloquant>>& AClients, std::vector<bool>& AFermes) {
+    std::size_t nouveaux = 0;
+    for (std::size_t i = 0; i < AClients.size(); ++i) {
+      if (AFermes[i]) continue;
+      pollfd q{AClients[i]->Socket, POLLIN, 0};
+      Byte d[4096];
+      if (::poll(&q, 1, 0) == 1 && ::recv(q.fd, d, sizeof d, MSG_DONTWAIT) <= 0) {
+        AFermes[i] = true;
+        ++nouveaux;
+      }
+    }
+    return nouveaux;
+  }
+  // The whole base AServeur asked for comes, and holds at least AUtilisateurs users.
+  static void RecevoirBaseEntiere(ClientBloquant& AServeur, Integer AUtilisateurs) {
+    AServeur.DelaiMs = 120'000;
+    const auto m = AServeur.Recevoir();
+    ASSERT_TRUE(m) << "the data server's base was cut";
+    ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+    const auto r = LireChargeReponse(m->Parametre);
+    ASSERT_TRUE(r);
+    TCommandeRecupererBaseUtilisateurs base;
+    EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, base));
+    Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
+    Paire relue(*instanciateur, 1);
+    TMemoryStream flux(base.FluxBase()->Bytes());
+    auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
+    relue.Net->LireBaseDepuisStream(formateur.get());
+    EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), static_cast<Cardinal>(AUtilisateurs));
+  }
   void Arreter(pid_t AControleur) {
     ASSERT_EQ(::kill(AControleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(AControleur), 0) << Lire(FRacine + "/erreurs");
@@ -540,10 +578,7 @@ TEST_F(OctetsTenus, DesTramesDePairsNonIdentifiesNeCoupentPasLaBaseQuUnServeurRe
   ASSERT_GT(avant, 0);
   auto [serveur, ident] = Loguer("127.0.0.2", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
   ASSERT_TRUE(serveur);
-  const int petit = 4096;
-  ::setsockopt(serveur->Socket, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
-  TCommandeRecupererBaseUtilisateurs demande;
-  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  ASSERT_TRUE(DemanderBaseEnLisantPeu(*serveur, ident));
   // Its first bytes come once the whole reply is queued.
   pollfd p{serveur->Socket, POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 120'000), 1);
@@ -574,34 +609,13 @@ TEST_F(OctetsTenus, DesTramesDePairsNonIdentifiesNeCoupentPasLaBaseQuUnServeurRe
   std::vector<bool> fermes(attaquants.size(), false);
   int nombreFermes = 0, nonLus = 0;
   for (const auto fin = Horloge::now() + std::chrono::seconds(60); nombreFermes + nonLus < 180 - 48 && Horloge::now() < fin;) {
-    for (std::size_t i = 0; i < attaquants.size(); ++i) {
-      if (fermes[i]) continue;
-      pollfd q{attaquants[i]->Socket, POLLIN, 0};
-      Byte d[4096];
-      if (::poll(&q, 1, 0) == 1 && ::recv(q.fd, d, sizeof d, MSG_DONTWAIT) <= 0) {
-        fermes[i] = true;
-        ++nombreFermes;
-      }
-    }
+    nombreFermes += static_cast<int>(CompterFermes(attaquants, fermes));
     nonLus = SocketsNonLus(controleur, FPort, 64 * 1024);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_GE(nombreFermes + nonLus, 180 - 48) << nombreFermes << " connections closed, " << nonLus << " unread";
 
-  serveur->DelaiMs = 120'000;
-  const auto m = serveur->Recevoir();
-  ASSERT_TRUE(m) << "the data server's base was cut";
-  ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
-  const auto r = LireChargeReponse(m->Parametre);
-  ASSERT_TRUE(r);
-  TCommandeRecupererBaseUtilisateurs base;
-  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, base));
-  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
-  Paire relue(*instanciateur, 1);
-  TMemoryStream flux(base.FluxBase()->Bytes());
-  auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
-  relue.Net->LireBaseDepuisStream(formateur.get());
-  EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), static_cast<Cardinal>(kUtilisateurs));
+  RecevoirBaseEntiere(*serveur, kUtilisateurs);
   auto [voisin, identVoisin] = Loguer("127.0.0.3");
   EXPECT_TRUE(voisin);
   const long pic = StatutKio(controleur, "VmHWM");
@@ -634,40 +648,16 @@ TEST_F(OctetsTenus, DesPairsLoguesQuiTiennentDesTramesNeCoupentPasLaBaseQuUnServ
   }
   auto [serveur, ident] = Loguer("127.0.0.2", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
   ASSERT_TRUE(serveur);
-  const int petit = 4096;
-  ::setsockopt(serveur->Socket, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
-  TCommandeRecupererBaseUtilisateurs demande;
-  ASSERT_TRUE(serveur->Commander(ident, demande, true));
+  ASSERT_TRUE(DemanderBaseEnLisantPeu(*serveur, ident));
   // Every holder goes: most at once past their share, the last at the delay of its frame.
   std::vector<bool> fermes(teneurs.size(), false);
   std::size_t nombreFermes = 0;
   for (const auto fin = Horloge::now() + std::chrono::seconds(120); nombreFermes < teneurs.size() && Horloge::now() < fin;) {
-    for (std::size_t i = 0; i < teneurs.size(); ++i) {
-      if (fermes[i]) continue;
-      pollfd q{teneurs[i]->Socket, POLLIN, 0};
-      Byte d[4096];
-      if (::poll(&q, 1, 0) == 1 && ::recv(q.fd, d, sizeof d, MSG_DONTWAIT) <= 0) {
-        fermes[i] = true;
-        ++nombreFermes;
-      }
-    }
+    nombreFermes += CompterFermes(teneurs, fermes);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(nombreFermes, teneurs.size());
-  serveur->DelaiMs = 120'000;
-  const auto m = serveur->Recevoir();
-  ASSERT_TRUE(m) << "the data server's base was cut";
-  ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
-  const auto r = LireChargeReponse(m->Parametre);
-  ASSERT_TRUE(r);
-  TCommandeRecupererBaseUtilisateurs base;
-  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, base));
-  Ref<TInstanciateurBasesEssai> instanciateur(Creer<TInstanciateurBasesEssai>());
-  Paire relue(*instanciateur, 1);
-  TMemoryStream flux(base.FluxBase()->Bytes());
-  auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
-  relue.Net->LireBaseDepuisStream(formateur.get());
-  EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), static_cast<Cardinal>(kUtilisateurs));
+  RecevoirBaseEntiere(*serveur, kUtilisateurs);
   const long pic = StatutKio(controleur, "VmHWM");
   EXPECT_LT(pic - avant, 256 * 1024) << "VmHWM " << avant << " KiB before, " << pic << " KiB after";
   // Their reports shut the holders' address out; another address logs in.

@@ -24,28 +24,10 @@ TEST_F(ConsoleControleur, UnJourPleinDeLonguesValeursSeLitDansChromium) {
             "\" ERR=\"" + std::string(2000, 'e') + "\" />\r\n";
   jour += "<E H=\"17:04:09\" ERR=\"Journal plein : ce fichier a atteint la limite de 1024 Kio, les lignes suivantes n'y sont "
           "pas &#233;crites.\" />\r\n</Console_Evenements>\r\n";
-  const fs::path dossier = DossierDonnees() / "Journaux/Controleur/Console/Evenements";
-  fs::create_directories(dossier);
-  std::ofstream(dossier / "2026-01-01.log", std::ios::binary) << jour;
-
-  // The page as the console sends it to a browser, with a script that writes its laid-out size in
-  // its title, opened from a file.
-  const std::string reponse =
-      Echanger("127.0.0.1", PortConsole,
-               "GET " + std::string(kRacineConsole) + "/log.html?n=Console_Evenements&d=2026-01-01 HTTP/1.1\r\nHost: " +
-                   HoteEtPort("127.0.0.1", PortConsole) + "\r\nAccept: text/html\r\nConnection: close\r\n\r\n");
-  ASSERT_EQ(Statut(reponse), 200) << reponse.substr(0, 400);
-  std::string page = reponse.substr(reponse.find("\r\n\r\n") + 4);
-  const std::size_t fin = page.rfind("</body>");
-  ASSERT_NE(fin, std::string::npos) << page.substr(0, 400);
-  page.insert(fin, "<script>document.title = document.documentElement.scrollWidth + 'x' + "
-                   "document.documentElement.scrollHeight;</script>");
-  const std::string fichier = FRacine + "/page.html";
-  std::ofstream(fichier, std::ios::binary) << page;
-  const std::string dom = essai::DomChromium("file://" + fichier, {"--window-size=1280,1000"});
-  std::smatch taille;
-  ASSERT_TRUE(std::regex_search(dom, taille, std::regex("<title>([0-9]+)x([0-9]+)</title>"))) << dom.substr(0, 600);
-  const long largeur = std::stol(taille[1].str()), hauteur = std::stol(taille[2].str());
+  const PageDisposee disposee = DisposerJourEvenements(jour, 1280);
+  ASSERT_FALSE(disposee.Dom.empty());
+  const std::string& dom = disposee.Dom;
+  const long largeur = disposee.Largeur, hauteur = disposee.Hauteur;
   // 200 rows of a few lines each, no wider than the window allows a table of eight columns.
   EXPECT_LE(largeur, 4000) << hauteur;
   EXPECT_LE(hauteur, 200 * 400) << largeur;

@@ -25,26 +25,10 @@ TEST_F(ConsoleControleur, DeLonguesValeursSansCoupureTiennentDansLaFenetre) {
             std::string(n, '1') + "\" A=\"" + std::string(n, 'a') + "\" ERR=\"" + std::string(n, 'e') + "\" />\r\n";
   }
   jour += "</Console_Evenements>\r\n";
-  const fs::path dossier = DossierDonnees() / "Journaux/Controleur/Console/Evenements";
-  fs::create_directories(dossier);
-  std::ofstream(dossier / "2026-01-01.log", std::ios::binary) << jour;
-
-  const std::string reponse =
-      Echanger("127.0.0.1", PortConsole,
-               "GET " + std::string(kRacineConsole) + "/log.html?n=Console_Evenements&d=2026-01-01 HTTP/1.1\r\nHost: " +
-                   HoteEtPort("127.0.0.1", PortConsole) + "\r\nAccept: text/html\r\nConnection: close\r\n\r\n");
-  ASSERT_EQ(Statut(reponse), 200) << reponse.substr(0, 400);
-  std::string page = reponse.substr(reponse.find("\r\n\r\n") + 4);
-  const std::size_t fin = page.rfind("</body>");
-  ASSERT_NE(fin, std::string::npos) << page.substr(0, 400);
-  page.insert(fin, "<script>document.title = document.documentElement.scrollWidth + 'x' + "
-                   "document.documentElement.scrollHeight;</script>");
-  const std::string fichier = FRacine + "/page.html";
-  std::ofstream(fichier, std::ios::binary) << page;
-  const std::string dom = essai::DomChromium("file://" + fichier, {"--window-size=1200,1000"});
-  std::smatch taille;
-  ASSERT_TRUE(std::regex_search(dom, taille, std::regex("<title>([0-9]+)x([0-9]+)</title>"))) << dom.substr(0, 600);
-  const long largeur = std::stol(taille[1].str()), hauteur = std::stol(taille[2].str());
+  const PageDisposee disposee = DisposerJourEvenements(jour, 1200);
+  ASSERT_FALSE(disposee.Dom.empty());
+  const std::string& dom = disposee.Dom;
+  const long largeur = disposee.Largeur, hauteur = disposee.Hauteur;
   EXPECT_LE(largeur, 1200) << hauteur;
   // Each value whole in its cell and in its title.
   for (const char c : {'1', 'a', 'e'}) {
