@@ -39,6 +39,8 @@ class TraceurEvenementsTcp : public DossierParametres {
     DossierParametres::SetUp();
     Kv->SetCommunicationUdp(std::make_unique<TCommunicationUdpServeur>(nullptr, nullptr));
     Kv->SetCommunicationTcp(std::make_unique<TCommunicationTcpServeur>());
+    // The journal's cases open more connections from 127.0.0.1 than an address's burst of accepts.
+    Kv->CommunicationTcp()->LimiteAcceptations().RafaleParSource = 1u << 20;
     Kv->PortsParDefaut();
     Kv->SurCommunicationPreteGest = [this](Integer d) { Kv->CommunicationTcp()->EnvoyerIdentConnexion(d, 0, d, 0, d); };
   }
