@@ -51,6 +51,7 @@ RESOURCESTRING(FormServeurLicences_RS_Controleur, u"Contrôleur");
 RESOURCESTRING(FormServeurLicences_RS_NomProduit, u"SOLVARA");
 RESOURCESTRING(FormServeurLicences_RS_Active, u"activé");
 RESOURCESTRING(FormServeurLicences_RS_Desactive, u"désactivé");
+RESOURCESTRING(FormServeurLicences_RS_IdentificationAbandonnee, u"(identification du démarrage abandonnée)");
 RESOURCESTRING(FormServeurLicences_RS_ActiverControleur, u"Activer le contrôleur");
 RESOURCESTRING(FormServeurLicences_RS_DesactiverControleur, u"Désactiver le contrôleur");
 RESOURCESTRING(FormServeurLicences_RS_LanceParService, u"Lancé par un Service Windows");
@@ -585,10 +586,12 @@ void TFormServeurLicences::MettreAJourEtatActivation() {
   if (FServeur && FServeur->EstActif()) {
     ButtonArretDemarrage->SetCaption(FormServeurLicences_RS_DesactiverControleur.Texte());
     titre += FormServeurLicences_RS_Active.Texte();
+    FIdentificationAbandonnee = false;
     police.Color = clBlack;
   } else {
     ButtonArretDemarrage->SetCaption(FormServeurLicences_RS_ActiverControleur.Texte());
     titre += FormServeurLicences_RS_Desactive.Texte();
+    if (FIdentificationAbandonnee) titre += u" " + FormServeurLicences_RS_IdentificationAbandonnee.Texte();
     police.Color = jeu.CouleurLegere;
   }
   LabelTitre->SetCaption(titre);
@@ -728,6 +731,9 @@ void TFormServeurLicences::TerminerDemarrage() {
   const bool enService = EnService();
   if (FGestionPublication && ((enService || relancee) || VerifierDroitsAdministration(true, 0, true)))
     ActiverControleurAuDemarrage(FGestionPublication.get());
+  else if (FGestionPublication && !enService && !relancee)
+    // The window says why the controller stays deactivated, until it is activated.
+    FIdentificationAbandonnee = true;
   // 4. The first view, by hand with the controller active.
   if (!enService && !relancee && FServeur && FServeur->EstActif()) {
     TXiServeurDonnees* serveurs = GetXiServeurDonnees();

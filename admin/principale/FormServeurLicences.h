@@ -158,6 +158,9 @@ class TFormServeurLicences : public TKvSkinFormArrondie,
   std::unique_ptr<TWinControl> FNavigateurBase;
   TImage* FLogo = nullptr;
   bool FAbonneServeur = false;
+  // The start-up identification was cancelled: the controller stayed deactivated (said in the
+  // title until it is activated).
+  bool FIdentificationAbandonnee = false;
   bool FDetruite = false;
 };
 

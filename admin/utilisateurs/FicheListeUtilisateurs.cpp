@@ -143,9 +143,14 @@ String Tronquer(const String& ATexte) {
   return ATexte.substr(debut, ATexte.find_last_not_of(u' ') - debut + 1);
 }
 
+// The user's login in the journal followed by the change, old → new.
+String AvecValeurs(const String& ALogin, const String& AAncien, const String& ANouveau) {
+  return ALogin + u" : " + AAncien + u" → " + ANouveau;
+}
+
 // The e-mail of the user ANumero (ALogin in the journal) set, trimmed, through the user service;
 // a refusal is only journalled.
-void ModifierEmail(Cardinal ANumero, const String& ALogin, const String& AEmail) {
+void ModifierEmail(Cardinal ANumero, const String& ALogin, const String& AAncien, const String& AEmail) {
   bool modifie = false;
   try {
     Ref<IServiceUtilisateur> service;
@@ -156,7 +161,7 @@ void ModifierEmail(Cardinal ANumero, const String& ALogin, const String& AEmail)
     }
   } catch (const std::exception&) {
   }
-  JournaliserUtilisateur(modifie, FicheListeUtilisateurs_RS_JEmail, ALogin);
+  JournaliserUtilisateur(modifie, FicheListeUtilisateurs_RS_JEmail, AvecValeurs(ALogin, AAncien, Tronquer(AEmail)));
 }
 
 template <class T>
@@ -550,27 +555,31 @@ bool TFicheListeUtilisateurs::EditerTexte(const std::u16string& AColonne, Cardin
   // A name or first name is not emptied (a cell left empty may be passed); the other texts may be.
   const bool obligatoire = (AColonne == u"01" || AColonne == u"07") && (creation || !ancien.empty());
   if (!Saisir(ACol, ARow, ColonneParId(AColonne)->LongueurMax, obligatoire, ATouche, texte)) return false;
+  // The title cell shows no caret: a space typed there is no part of "Mme".
+  if (AColonne == u"10") texte = Tronquer(texte);
   if (creation) {
     GarderEnAttente(AColonne, texte);
     return true;
   }
   // The same text given again (a cell Tab only passed) changes nothing: nothing is written.
   if (texte == ancien) return true;
+  // The journal names the change, old → new.
   const String login = EnClair(AUtilisateur.LoginUtilisateur);
+  const String change = AvecValeurs(login, ancien, texte);
   if (AColonne == u"01") {
-    if (!JournaliserUtilisateur(ModifierNomUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JNom, login))
+    if (!JournaliserUtilisateur(ModifierNomUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JNom, change))
       AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
   } else if (AColonne == u"07") {
-    if (!JournaliserUtilisateur(ModifierPrenomUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JPrenom, login))
+    if (!JournaliserUtilisateur(ModifierPrenomUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JPrenom, change))
       AfficherErreur(FicheListeUtilisateurs_RS_UtilisateurExistant);
   } else if (AColonne == u"10") {
-    JournaliserUtilisateur(ModifierCiviliteUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JCivilite, login);
+    JournaliserUtilisateur(ModifierCiviliteUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JCivilite, change);
   } else if (AColonne == u"05") {
-    ModifierEmail(ANumero, login, texte);
+    ModifierEmail(ANumero, login, ancien, texte);
   } else if (AColonne == u"08") {
-    JournaliserUtilisateur(ModifierTelephoneFixeUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JTelFixe, login);
+    JournaliserUtilisateur(ModifierTelephoneFixeUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JTelFixe, change);
   } else if (AColonne == u"09") {
-    JournaliserUtilisateur(ModifierTelephonePortableUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JTelPortable, login);
+    JournaliserUtilisateur(ModifierTelephonePortableUtilisateur(ANumero, texte), FicheListeUtilisateurs_RS_JTelPortable, change);
   }
   Actualiser();
   return true;
@@ -621,12 +630,14 @@ void TFicheListeUtilisateurs::CompleterUtilisateurCree(Cardinal ANumero) {
   TypeUtilisateur cree{};
   if (GetXiUtilisateur()->LireArticleSiExiste(ANumero, cree) && cree.MDPModifiable != FEnAttente.MDPModifiable)
     JournaliserUtilisateur(ModifierMDPModifiableUtilisateur(ANumero, FEnAttente.MDPModifiable), FicheListeUtilisateurs_RS_JVerrou, login);
-  if (!Tronquer(FEnAttente.Email).empty()) ModifierEmail(ANumero, login, FEnAttente.Email);
+  // A new user's values, from none.
+  if (!Tronquer(FEnAttente.Email).empty()) ModifierEmail(ANumero, login, String(), FEnAttente.Email);
   if (!FEnAttente.TelephoneFixe.empty())
-    JournaliserUtilisateur(ModifierTelephoneFixeUtilisateur(ANumero, FEnAttente.TelephoneFixe), FicheListeUtilisateurs_RS_JTelFixe, login);
+    JournaliserUtilisateur(ModifierTelephoneFixeUtilisateur(ANumero, FEnAttente.TelephoneFixe), FicheListeUtilisateurs_RS_JTelFixe,
+                           AvecValeurs(login, String(), FEnAttente.TelephoneFixe));
   if (!FEnAttente.TelephonePortable.empty())
     JournaliserUtilisateur(ModifierTelephonePortableUtilisateur(ANumero, FEnAttente.TelephonePortable),
-                           FicheListeUtilisateurs_RS_JTelPortable, login);
+                           FicheListeUtilisateurs_RS_JTelPortable, AvecValeurs(login, String(), FEnAttente.TelephonePortable));
 }
 
 bool TFicheListeUtilisateurs::EditerMotDePasse(Cardinal ANumero, const TypeUtilisateur& AUtilisateur, int ACol, int ARow,

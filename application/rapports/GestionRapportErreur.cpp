@@ -145,11 +145,11 @@ void TGestionRapportErreurAdminServeur::GererException(TObject*, std::exception_
 void TGestionRapportErreurAdminServeur::SurBoutonRapport() {
   if (!FErreurEnCours) return;
   String commentaire;
-  // A cancelled dialog sends nothing: the administrator chose not to send.
+  // The administrator asked for the report with the button: a cancelled comment sends it without one.
   if (!SaisirMemo(u"Envoi du rapport d'erreur", u"Complément d'informations", 0,
                   u"Merci de saisir ici les circonstances d'utilisation ayant générées l'erreur "
                   u"(fonctionnalité utilisée, commande activée ...)",
                   true, commentaire, 0, 0))
-    return;
+    commentaire.clear();
   EnvoyerRapport(FException, commentaire, FDate);
 }

@@ -15,6 +15,8 @@
 #include "application/modeles/RecuperateurConfiguration.h"
 #include "application/rapports/GestionRapportErreur.h"
 #include "application/rapports/ParametresRapportErreur.h"
+#include "application/rapports/SaisieMemo.h"
+#include "controleur/demarrage/ErreurEssai.h"
 #include "application/servicent/ServiceNTKelvane.h"
 #include "application/services/JournalApplication.h"
 #include "application/verification/ServiceVerifiables.h"
@@ -498,6 +500,9 @@ void TApplicationControleur::Initialize() {
   Publier({IParametresRapportErreur::iid}, parametresRapports.get());
   Ref<IGestionRapportErreur> rapports(Creer<TGestionRapportErreurAdminServeur>(information, parametresRapports));
   Publier({IGestionRapportErreur::iid}, rapports.get());
+  // Their comment window, with the skinned windows.
+  CreerEtPublier(u"TSaisieMemoSkin", {ISaisieMemo::iid});
+  FDeclencheurErreurEssai = CreerDeclencheurErreurEssai();
 }
 
 bool TApplicationControleur::VerifierMiseAJourEnAttente() {
@@ -643,7 +648,8 @@ void TApplicationControleur::TerminerApplication() {
 }
 
 void TApplicationControleur::Finalize() {
-  for (const TGUID& guid : {IGestionRapportErreur::iid, IParametresRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
+  FDeclencheurErreurEssai.reset();
+  for (const TGUID& guid : {ISaisieMemo::iid, IGestionRapportErreur::iid, IParametresRapportErreur::iid, GuidsControleur::IClientSvcMaj, IGestionTraitementDiffere::iid,
                             IAdminJournalEvenement::iid, GuidsControleur::IFichierMDPSPRPourServiceNT,
                             GuidsControleur::IInfosHebergement, GuidsControleur::IGestionParametresServiceWebAdmin,
                             IGestionProfilsMessagerie::iid, GuidsControleur::IGestionSkin,

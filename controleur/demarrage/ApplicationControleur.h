@@ -14,6 +14,7 @@
 #include "foundation/serialisation/Resultat.h"
 #include "internet/majclient/DemarrageClientSvcMaj.h"
 
+class TDeclencheurErreurEssai;
 class TServeurControleur;
 
 // What start-up asks of the user-base manager (created through TComposantsControleur under
@@ -169,6 +170,8 @@ class TApplicationControleur : public TApplicationSV {
   bool VerifierMiseAJourEnAttente();
 
   std::unique_ptr<TServeurControleur> FModuleServeur;
+  // The tests' unexpected error, when the environment asks for it.
+  std::unique_ptr<TDeclencheurErreurEssai> FDeclencheurErreurEssai;
   Ref<IDemarrageConsoleHttp> FAdministrationADistance;
   // The remote-administration manager (its pipe open), published while the program runs.
   Ref<IInterface> FAdministrationTube;

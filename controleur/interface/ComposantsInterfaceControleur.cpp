@@ -30,6 +30,7 @@
 #include "platform/commun/Utf.h"
 #include "platform/vcl/controles/Interface.h"
 #include "ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h"
+#include "ui/controls/dialogues/FicheSaisieMemo.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
 #include "ui/controls/messages/KvCadreTraductionEditeur.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
@@ -130,6 +131,12 @@ void EnregistrerComposantsInterfaceControleur() {
     requete.Titre = ComposantsInterfaceControleur_RS_AttributionDroits.Texte();
     requete.DossierConfig = ADossier;
     LancerConfigAdminWindows(nullptr, requete);
+  });
+  TComposantsControleur::Enregistrer(u"TSaisieMemoSkin", [] {
+    // The error report's comment window; without widgets the comment counts as cancelled.
+    if (!InterfaceActive()) return Ref<IInterface>();
+    Ref<ISaisieMemo> saisie(Creer<TSaisieMemoSkin>());
+    return Ref<IInterface>(saisie.get());
   });
   TComposantsControleur::Enregistrer(u"TGestionMessageSimpleSkin", [] {
     // A display named but out of reach left the run without widgets: the journal keeps the messages.

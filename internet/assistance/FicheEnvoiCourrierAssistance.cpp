@@ -265,7 +265,9 @@ void TFicheEnvoiCourrierAssistance::FormCloseQuery(bool& ACanClose) {
 bool TFicheEnvoiCourrierAssistance::ModifierParametresMessagerie() {
   TypeParametresSmtp parametres;
   TStockageParametresInternet::LireParametres(parametres);
+  const TypeParametresSmtp anciens = parametres;
   if (!TDemandeParametresInternet::Editeur()(parametres, nullptr, true)) return false;
-  TStockageParametresInternet::EcrireParametres(parametres);
+  // Journalled as through the menu "Messagerie électronique"; a write error goes to the caller.
+  EcrireParametresSmtpJournalises(anciens, parametres);
   return true;
 }

@@ -18,6 +18,9 @@
 RESOURCESTRING(ParametresInternet_RS_ParametresSmtpIncomplets, u"Les paramètres d'envoi des e-mails sont incomplets.");
 RESOURCESTRING(ClientSmtp_RS_TimeOut, u"Délai d'attente dépassé, le serveur SMTP n'a pas répondu.");
 RESOURCESTRING(ClientSmtp_RS_BufferVide, u"Reçu buffer de taille nulle. Déconnecté ?");
+RESOURCESTRING(ClientSmtp_RS_NomServeurInconnu_S,
+               u"Le nom du serveur SMTP « %s » n'a pas pu être résolu : vérifiez le nom du serveur et l'accès de "
+               u"cette machine au service de noms (DNS).");
 RESOURCESTRING(System_RTLConsts_sAsyncSocketError, u"Erreur socket asynchrone %d");
 RESOURCESTRING(ClientSmtp_RS_EchecSmtp_S, u"Echec de l'échange SMTP. Message du serveur : %s");
 RESOURCESTRING(ClientSmtp_RS_AucunDestinataire, u"Impossible d'envoyer un courrier électronique sans destinataire.");
@@ -258,6 +261,8 @@ void TClientSmtp::Connecter() {
   const auto debut = Horloge::now();
   std::string message;
   const int erreur = FSocket->Connecter(Utf8Encode(FParametres.NomServeur), FParametres.PortTcpServeur, message);
+  // A name that does not resolve, said in the program's language rather than the resolver's.
+  if (erreur != 0 && FSocket->ErreurResolution() != 0) throw Exception(ClientSmtp_RS_NomServeurInconnu_S, {FParametres.NomServeur});
   if (erreur != 0) {
     SurErreurSocket(erreur);
     String erreurs = std::move(FErreursSocket);

@@ -372,6 +372,7 @@ int TSocketClient::Connecter(const std::string& AHote, uint16_t APort, std::stri
   FAdresses.clear();
   FTailles.clear();
   FProchaine = 0;
+  FErreurResolution = 0;
   addrinfo indications{};
   indications.ai_family = AF_UNSPEC;
   indications.ai_socktype = SOCK_STREAM;
@@ -380,6 +381,7 @@ int TSocketClient::Connecter(const std::string& AHote, uint16_t APort, std::stri
   const std::string port = std::to_string(APort);
   const int r = getaddrinfo(AHote.c_str(), port.c_str(), &indications, &liste);
   if (r != 0) {
+    FErreurResolution = r;
     AMessage = AHote + " : " + gai_strerror(r);
     return r == EAI_SYSTEM ? errno : EHOSTUNREACH;
   }

@@ -150,6 +150,9 @@ class TSocketClient {
   // 0 when the connection started (or is made), else an errno value with AMessage (the resolver's
   // text for a name that does not resolve, EHOSTUNREACH then).
   int Connecter(const std::string& AHote, uint16_t APort, std::string& AMessage);
+  // The resolver's code (getaddrinfo's EAI_ value) when the last Connecter failed to resolve the
+  // name, else 0: the caller says it in its own language.
+  int ErreurResolution() const { return FErreurResolution; }
   // After a connection started: 0 connected, EINPROGRESS still connecting, else the errno value
   // of the failure of the last address tried. Checks the descriptor when it can write.
   int EtatConnexion();
@@ -178,6 +181,7 @@ class TSocketClient {
   bool FNotifications;
   int FDescripteur = -1;
   bool FConnecte = false;
+  int FErreurResolution = 0;
   int FDerniereErreur = 0;
   std::vector<sockaddr_storage> FAdresses;
   std::vector<socklen_t> FTailles;

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -125,8 +126,14 @@ void WinHttpDefinirFichierAutorites(const std::string& AFichier) {
 }
 
 std::string WinHttpFichierAutorites() {
-  const std::lock_guard<std::mutex> verrou(VerrouAutorites);
-  return FichierAutorites();
+  {
+    const std::lock_guard<std::mutex> verrou(VerrouAutorites);
+    if (!FichierAutorites().empty()) return FichierAutorites();
+  }
+  // The file of trusted authorities that OpenSSL's programs take from the environment: a site
+  // whose servers have certificates of its own authority names it for the program.
+  const char* environnement = std::getenv("SSL_CERT_FILE");
+  return environnement != nullptr ? std::string(environnement) : std::string();
 }
 
 TReponseWinHttp WinHttpExecuterRequete(const TRequeteWinHttp& ARequete) {

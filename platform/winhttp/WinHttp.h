@@ -60,7 +60,8 @@ struct TReponseWinHttp {
 };
 
 // The file of certificate authorities trusted for https (PEM); empty: the system's. Process-wide;
-// set before the requests that rely on it (a test trusts its own authority this way).
+// set before the requests that rely on it (a test trusts its own authority this way). When none is
+// set, the file the environment names in SSL_CERT_FILE, as for OpenSSL's own programs.
 void WinHttpDefinirFichierAutorites(const std::string& AFichier);
 std::string WinHttpFichierAutorites();
 

@@ -196,8 +196,9 @@ TEST_F(FenetrePrincipale, LaFinDuDemarrageActiveSelonLeModeDeLancement) {
        u"Désactiver le contrôleur", nullptr},
       {"relancé par le service de mise à jour", false, true, {}, true, u"Lancé manuellement", u"Contrôleur SOLVARA activé",
        u"Désactiver le contrôleur", nullptr},
+      // The title says why the controller stays deactivated; the next activation forgets it.
       {"à la main, dialogue annulé", false, false, {Annuler()}, false, u"Lancé manuellement",
-       u"Contrôleur SOLVARA désactivé", u"Activer le contrôleur", nullptr},
+       u"Contrôleur SOLVARA désactivé (identification du démarrage abandonnée)", u"Activer le contrôleur", nullptr},
       {"à la main, mot de passe du superviseur", false, false, {Valider(u"maitre")}, true, u"Lancé manuellement",
        u"Contrôleur SOLVARA activé", u"Désactiver le contrôleur", u"PRM_CNX"},
   };

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "foundation/xml/RoutinesXml.h"
 #include "tests/admin_utilisateurs/UtilisateursEssai.h"
 #include "ui/controls/boutons/KvbsSkinButton.h"
 #include "userbase/acces/FacadesUtilisateur.h"
+#include "web/journaux/AdminServeurJournalEvenement.h"
 
 using namespace essai;
 
@@ -234,6 +236,34 @@ TEST_F(ListeUtilisateurs, AnotherAdministratorRenamesAndLocksButNeitherSetsPassw
   Editer(u"01", Dupont);
   EXPECT_EQ(Lire(Dupont).Nom, u"Durand");
   EXPECT_EQ(Textes(), std::vector<String>{u"Cet utilisateur existe déjà"});
+  // The title cell shows no caret: a space typed there first is no part of the title.
+  Script.Taper(" Mme ").Touche(Qt::Key_Return);
+  Editer(u"10", Dupont);
+  EXPECT_EQ(Lire(Dupont).Civilite, u"Mme");
+}
+
+// A change of a user's texts is journalled with its old and new values.
+TEST_F(ListeUtilisateurs, AChangeOfAUsersNameOrEmailIsJournalledOldToNew) {
+  const Ref<TAdminServeurJournalEvenement> journal(Creer<TAdminServeurJournalEvenement>(Chemin("journaux/")));
+  TSingletonDictionnaireExtensions::AjouterExtension(IAdminJournalEvenement::iid, static_cast<IAdminJournalEvenement*>(journal.get()));
+  struct TRetrait {
+    ~TRetrait() { TSingletonDictionnaireExtensions::SupprimerExtension(IAdminJournalEvenement::iid); }
+  } retrait;
+  Fiche(Spr);
+  const String login = Lire(Dupont).LoginUtilisateur.GetValeur();
+  const String nom = Lire(Dupont).Nom, email = Lire(Dupont).Email;
+  Script.Taper("Durand").Touche(Qt::Key_Return);
+  Editer(u"01", Dupont);
+  Script.Taper("d@exemple.fr").Touche(Qt::Key_Return);
+  Editer(u"05", Dupont);
+  std::vector<String> messages;
+  for (const DomNode& e : SelectionnerNoeuds(journal->GetPage({u"HIST"}, 0), u"//EVENTS/EVENT"))
+    messages.push_back(LireTexteNoeud(e, u"MESSAGE", String()));
+  const auto contient = [&](const String& ADebut) {
+    return std::any_of(messages.begin(), messages.end(), [&](const String& m) { return m.starts_with(ADebut); });
+  };
+  EXPECT_TRUE(contient(u"Modification du nom de l'utilisateur " + login + u" : " + nom + u" → Durand"));
+  EXPECT_TRUE(contient(u"Modification de l'adresse électronique de l'utilisateur " + login + u" : " + email + u" → d@exemple.fr"));
 }
 
 TEST_F(ListeUtilisateurs, TheSupervisorSetsAnyPasswordTheEmptyOneIncludedAndDesignatesAdministrators) {

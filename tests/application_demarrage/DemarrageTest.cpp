@@ -381,7 +381,9 @@ TEST_F(RacineTemporaire, DemarrageEtArretDansLOrdre) {
           G("{8E4B2D71-6F0A-4C39-B5E8-1A97D3C60F24}"), G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"), IModeCommit::iid, GuidsControleur::IGestionBaseUtilisateurs,
           GuidsControleur::IGestionNetBaseUtilisateurs, GuidsControleur::IControleurClientsConnectesAvantDesactivation,
           GuidsControleur::ITraceurEvenementsTcp}));
-  EXPECT_EQ(espion.Liste(false), (std::vector<TGUID>{G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"),
+  // The error report's comment window (published only with windows) goes first.
+  EXPECT_EQ(espion.Liste(false), (std::vector<TGUID>{G("{6D0E39E2-5A8B-4C4B-9C0A-2F4E8B7D1A53}"),
+                                                     G("{7910B3FD-17AA-4BCD-8508-0893E635466F}"),
                                                      G("{8E4B2D71-6F0A-4C39-B5E8-1A97D3C60F24}"),
                                                      GuidsControleur::IClientSvcMaj,
                                                      G("{E8540033-B8D2-47A6-96C8-0DF357408A50}"),

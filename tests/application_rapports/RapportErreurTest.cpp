@@ -154,14 +154,28 @@ TEST_F(RapportErreur, AnExceptionReachingTheApplicationIsShownUnderItsTitle) {
   EXPECT_EQ(Serveur.NombreRequetes(), 0u);
 }
 
-TEST_F(RapportErreur, CancellingTheCommentDialogSendsNothing) {
+// The administrator asked for the report with the button: cancelling the comment sends it with
+// an empty comment, not the text typed before cancelling.
+TEST_F(RapportErreur, CancellingTheCommentDialogSendsTheReportWithoutComment) {
   Saisie->Confirmer = false;
   Application.HandleException(std::make_exception_ptr(Exception(u"Base inaccessible")));
   ASSERT_EQ(Saisie->Params.size(), 1u);
   EXPECT_EQ(Saisie->Params[0].Titre, u"Envoi du rapport d'erreur");
   EXPECT_EQ(Saisie->Params[0].Libelle, u"Complément d'informations");
-  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), 0) << "no post started";
-  EXPECT_EQ(Serveur.NombreRequetes(), 0u);
+  EXPECT_TRUE(Saisie->Params[0].Actif);
+  EXPECT_EQ(Saisie->Params[0].LongueurMaximale, 0);
+  EXPECT_EQ(Saisie->Params[0].Gauche, 0);
+  EXPECT_EQ(Saisie->Params[0].Haut, 0);
+  const std::string requete = Serveur.AttendreRequete(1);
+  ASSERT_FALSE(requete.empty()) << "no report received";
+  TerminerEnvois();
+  const std::string corps = requete.substr(requete.find("\r\n\r\n") + 4);
+  const DomDocument document = DomDocument::Create();
+  ASSERT_TRUE(document.loadBytes(corps)) << corps;
+  EXPECT_EQ(document.selectSingleNode(u"/RapportErreur/CauseTechnique").text(), u"Base inaccessible");
+  const DomNode commentaire = document.selectSingleNode(u"/RapportErreur/Commentaire");
+  ASSERT_TRUE(commentaire) << corps;
+  EXPECT_EQ(commentaire.text(), u"");
 }
 
 TEST_F(RapportErreur, OnlyAnHttpsAddressReceivesReports) {

@@ -250,6 +250,37 @@ TEST_F(DialogueIdentification, LUtilisateurConnecteDevientCeluiIdentifieEtPrerem
   EXPECT_EQ(Connecte->GetIdentUtilisateur(), 0u);
 }
 
+// A login already in the field, given or remembered, leaves the caret in the password: what is
+// typed at once is the password, never appended to the login in clear. An empty login keeps the
+// caret in the login; after a refused pair the caret goes back to the password.
+TEST_F(DialogueIdentification, UnLoginPrerempliMetLeCurseurDansLeMotDePasse) {
+  const auto taperAussitot = [](const char* AMotDePasse) {
+    return [AMotDePasse](TPasswordDlgSkinee& D) {
+      // The offscreen platform does not always activate a window shown again.
+      QApplication::setActiveWindow(D.Handle());
+      (void)QTest::qWaitForWindowActive(D.Handle(), 500);
+      EXPECT_EQ(D.ActiveControl(), static_cast<TWinControl*>(D.EditMotDePasse));
+      QTest::keyClicks(QApplication::focusWidget(), AMotDePasse);
+      EXPECT_EQ(D.EditLogin->Text(), u"Martin") << "typed into the login";
+      Cliquer(D.OKBtn);
+    };
+  };
+  EXPECT_EQ(Identifier({taperAussitot("faux"), taperAussitot("secret")}, u"Martin"), Ident(Martin));
+  EXPECT_EQ(Montres, 2u);
+  // Remembered by a first identification as the connected user.
+  Connecte->Reinitialiser();
+  ASSERT_EQ(Identifier({Repondre("Martin", "secret")}, String(), String(), true), Ident(Martin));
+  EXPECT_EQ(Identifier({taperAussitot("secret")}), Ident(Martin));
+  TPasswordDlgSkinee::OublierLoginMemorise();
+  Connecte->Reinitialiser();
+  bool focaliseLogin = false;
+  Identifier({[&](TPasswordDlgSkinee& D) {
+    focaliseLogin = D.ActiveControl() == static_cast<TWinControl*>(D.EditLogin);
+    Cliquer(D.CancelBtn);
+  }});
+  EXPECT_TRUE(focaliseLogin);
+}
+
 TEST_F(DialogueIdentification, AvecAutologinLaPairePrerempliEstVerifieeSansFenetre) {
   const Cardinal vide = CreerUtilisateur(u"Vide", u"Vide");
   DonnerMotDePasse(vide, u"");

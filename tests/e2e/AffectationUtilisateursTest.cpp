@@ -3,7 +3,8 @@
 // third view of the tab "Utilisateurs du réseau". A click on a profile row opens the user selection
 // dialog; the user picked and "Valider": the screen, refreshed by the assignment while the dialog is
 // open, shows the user under the profile and the controller goes on (it used to die there). The
-// dialog opens inside the main window, whichever list it is opened for.
+// dialog opens inside the main window, whichever list it is opened for, and once it closes the
+// keyboard is the list's again (Tab and Shift+Tab move on from it).
 #include "tests/e2e/FenetreControleurEssai.h"
 
 using namespace e2e;
@@ -119,6 +120,13 @@ TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisa
                    "AffectationDepuisLesUtilisateurs.png");
   ASSERT_TRUE(ecran.has_value()) << Erreurs();
   EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str())) << Erreurs();
+  // The picker closed, the keyboard is the list's again: Tab moves the focus on (the list's frame
+  // of its row goes), Shift+Tab brings it back.
+  Touches(xvfb, {"Tab"});
+  const std::optional<TBitmap> apresTab = EcranSuivant(xvfb.Affichage(), {&*ecran});
+  ASSERT_TRUE(apresTab.has_value()) << "Tab does nothing after the picker";
+  Touches(xvfb, {"shift+Tab"});
+  EXPECT_TRUE(EcranSuivant(xvfb.Affichage(), {&*apresTab}).has_value()) << "Shift+Tab does nothing after the picker";
   // The normal stop: nothing died on the way.
   Arreter();
 }

@@ -115,7 +115,8 @@ TEST_F(FenetrePrincipale, LeDialogueAnnuleLaisseLeControleurDesactive) {
   const std::optional<TBitmap> verrouillee = LancerVerrouille(xvfb, KMotDePasse);
   ASSERT_TRUE(verrouillee.has_value());
   AuDialogue(xvfb, {"key", "Escape"});
-  // "Contrôleur SOLVARA désactivé" and "Activer le contrôleur", the cover over the container.
+  // "Contrôleur SOLVARA désactivé (identification du démarrage abandonnée)" and "Activer le
+  // contrôleur", the cover over the container.
   const std::optional<TBitmap> desactive = AttendreEcranPrincipal(xvfb, {&*verrouillee}, "FenetrePrincipaleDesactivee.png");
   ASSERT_TRUE(desactive.has_value());
   EXPECT_FALSE(Repond(FPort, FAdresseEcoute.c_str()));

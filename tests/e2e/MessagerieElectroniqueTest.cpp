@@ -121,6 +121,41 @@ TEST_F(MessagerieElectronique, UnChangementDuServeurEstJournaliseAvecSesValeursS
   Arreter();
 }
 
+// "Poser une question" with a server that does not answer: the error, then the same settings
+// window; a change validated there is journalled old → new as through the "Internet" menu.
+TEST_F(MessagerieElectronique, UnChangementDepuisPoserUneQuestionEstJournalise) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  // A port of the loopback that nobody listens on: the connection test fails at once.
+  const int ferme = PortLibre();
+  PoserParametresSmtp(ferme);
+  const std::optional<TBitmap> active = LancerDeverrouille(xvfb, KMotDePasse);
+  ASSERT_TRUE(active.has_value());
+  Xdo(xvfb, {"mousemove", "600", "160", "sleep", "0.3", "key", "alt+a", "sleep", "0.3", "key", "Down", "sleep", "0.3", "key",
+             "Return"});
+  // The connection test's error (a box centred on the screen), closed, then the settings window.
+  ASSERT_TRUE(AttendreFenetre(xvfb, "^Information - ")) << Erreurs();
+  AuDialogue(xvfb, {"key", "Return"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KFicheParametres)) << Erreurs();
+  // The server "Courrier sortant (SMTP)" replaced, then "Valider".
+  Cliquer(xvfb, 633, 308);
+  Xdo(xvfb, {"key", "ctrl+a", "sleep", "0.3"});
+  Saisir(xvfb, "smtp.ailleurs.invalid");
+  Cliquer(xvfb, 686, 701);
+  const std::string journal = AttendreJournalAdmin("Modification des paramètres de messagerie");
+  EXPECT_NE(journal.find("Modification des paramètres de messagerie : serveur SMTP : 127.0.0.1 → smtp.ailleurs.invalid "
+                         "(compte SPR, adresse locale)"),
+            std::string::npos)
+      << journal;
+  EXPECT_EQ(ParametresStockes().NomServeur, u"smtp.ailleurs.invalid");
+  // The new server does not resolve either: its error, then the window again, cancelled.
+  ASSERT_TRUE(AttendreFenetre(xvfb, "^Information - ")) << Erreurs();
+  AuDialogue(xvfb, {"key", "Return"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KFicheParametres)) << Erreurs();
+  Xdo(xvfb, {"mousemove", "633", "308", "sleep", "0.3", "key", "Escape"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KFicheParametres, false)) << Erreurs();
+  Arreter();
+}
+
 TEST_F(MessagerieElectronique, VerrouilleeAucuneCommandeNeChangeRienSansLeMotDePasse) {
   const essai::TXvfb& xvfb = *FXvfb;
   PoserParametresSmtp(2525);

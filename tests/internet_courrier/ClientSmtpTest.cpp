@@ -244,6 +244,18 @@ TEST_F(ClientSmtp, RefusesLineBreaksInAddressesAndReportsSocketErrors) {
       EXPECT_EQ(e.Message(), u"Erreur socket asynchrone 111") << U8(e.Message());
     }
   }
+  // A server name that does not resolve (".invalid" never does) is said in the program's
+  // language, not with the resolver's English text.
+  p.NomServeur = u"serveur-absent.invalid";
+  auto inconnu = Client(p, false);
+  try {
+    inconnu->DebutSessionSmtp();
+    ADD_FAILURE() << "connected";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Le nom du serveur SMTP « serveur-absent.invalid » n'a pas pu être résolu : vérifiez le nom "
+                           u"du serveur et l'accès de cette machine au service de noms (DNS).")
+        << U8(e.Message());
+  }
 }
 
 // A sender of the maker's domains confirms each recipient outside them; one refused is left out.

@@ -148,10 +148,12 @@ Cardinal TPasswordDlgSkinee::Identifier(const String& ACaption, const String& AL
   EditLogin->SetText(!ALogin.empty() ? ALogin : LoginMemorise());
   EditMotDePasse->SetText(AMotDePasse);
   EditLogin->SetEnabled(!ALoginFixe);
-  FControleFocalise = ALoginFixe ? static_cast<TWinControl*>(EditMotDePasse) : EditLogin;
   const bool sansFenetre = TLigneDeCommande::ParametrePresent(u"autologin");
   Ref<IGestionUtilisateurConnecte> connecte = ObtenirIGestionUtilisateurConnecte();
   for (int essais = 0; essais < NombreEssais;) {
+    // A login already there (fixed, given or remembered) leaves the password to type: what is
+    // typed at once must never land in the login, in clear.
+    FControleFocalise = ALoginFixe || !Trim(EditLogin->Text()).empty() ? static_cast<TWinControl*>(EditMotDePasse) : EditLogin;
     if (!sansFenetre && Montrer() != mrOk) return 0;
     const String login = Trim(EditLogin->Text());
     TypeMotDePasseChiffre motDePasse;

@@ -339,21 +339,28 @@ bool TDemandeParametresInternet::EditerParametres(TypeParametresSmtp& AParametre
   return true;
 }
 
-namespace {
-
-// Validated settings written over AAnciens; a write error is shown and the settings stay in use.
-// What changed goes to the administration journal, written or failed.
-void EcrireEnSignalant(const TypeParametresSmtp& AAnciens, const TypeParametresSmtp& AParametres) {
+void EcrireParametresSmtpJournalises(const TypeParametresSmtp& AAnciens, const TypeParametresSmtp& AParametres) {
   const String changements = DecrireModificationsParametresSmtp(AAnciens, AParametres);
   const String action = Format(FicheParametresInternet_RS_JModification.Texte(), {changements});
   try {
     TStockageParametresInternet::EcrireParametres(AParametres);
-  } catch (const std::exception& e) {
+  } catch (...) {
     if (!changements.empty()) JournaliserActionFenetre(false, action);
-    AfficherErreur(TexteException(e));
-    return;
+    throw;
   }
   if (!changements.empty()) JournaliserActionFenetre(true, action);
+}
+
+namespace {
+
+// Validated settings written over AAnciens and journalled; a write error is shown and the settings
+// stay in use.
+void EcrireEnSignalant(const TypeParametresSmtp& AAnciens, const TypeParametresSmtp& AParametres) {
+  try {
+    EcrireParametresSmtpJournalises(AAnciens, AParametres);
+  } catch (const std::exception& e) {
+    AfficherErreur(TexteException(e));
+  }
 }
 
 }  // namespace

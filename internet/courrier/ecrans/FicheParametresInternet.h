@@ -110,6 +110,10 @@ class TDemandeParametresInternet {
   static std::function<bool(TypeParametresSmtp&, TCustomTraceur*, bool)>& Editeur();
 };
 
+// Validated settings written over AAnciens, whichever window saves them: what changed goes to the
+// administration journal (old → new), marked failed when the write raises, which it passes on.
+void EcrireParametresSmtpJournalises(const TypeParametresSmtp& AAnciens, const TypeParametresSmtp& AParametres);
+
 // The stored settings when complete; else the form, whose validated settings are written (a write
 // error shown, the settings still used). A cancelled form raises EAbort with "Les paramètres
 // d'envoi des e-mails sont incomplets.".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "application/rapports/GestionRapportErreur.h"
 #include "platform/vcl/controles/Control.h"
 #include "ui/controls/dialogues/KvMessages.h"
 #include "ui/controls/messages/KvMessagesAvecDelai.h"
@@ -111,6 +112,15 @@ int TGestionMessageSimpleSkin::LargeurAutomatique(const String& ATexte, const St
 Integer TGestionMessageSimpleSkin::AfficherMessage(bool AAfficher, const String& AMessage, const String& ATitre, Byte AGenre,
                                                    TBoutonsMessage ABoutons, TObject* AControle, bool AElargirAuTexte,
                                                    bool ALiberer, Byte AModeCaseACocher) {
+  // The error box's report button: "Envoyer le rapport" beside "Fermer", the box shown now and
+  // waited for, the button living no longer than this call.
+  if (auto* rapport = dynamic_cast<TBoutonRapportErreur*>(AControle); rapport != nullptr && AAfficher) {
+    std::unique_ptr<TKvCustomBoiteDeDialogue> boite =
+        CreerInformationNCheckBox<TKvInformationNCheckBox>(BD(KvBRappErr), SkinData());
+    boite->SetOnBoutonClick(KvBRappErr, [rapport](TWinControl*) { rapport->Cliquer(); });
+    return Presenter(std::move(boite), AGenre, AMessage, ATitre, true, AModeCaseACocher,
+                     AElargirAuTexte ? LargeurAutomatique(AMessage, ATitre) : 0, 0);
+  }
   return MessageSimple(AAfficher, AMessage, ATitre, AGenre, ABoutons, dynamic_cast<TWinControl*>(AControle), AElargirAuTexte,
                        ALiberer, AModeCaseACocher);
 }

@@ -24,6 +24,8 @@ class TGestionMessageSimpleSkin : public TObjetInterfacable, public IGestionMess
   explicit TGestionMessageSimpleSkin(bool AIndicateur = true) : TObjetInterfacable(true), FIndicateur(AIndicateur) {}
 
   // With AAfficher false nothing shows and the answer is mrYes (mrOk for information and mascot).
+  // AControle, a TBoutonRapportErreur: an information box with "&Envoyer le rapport" (which runs
+  // the button's action and closes the box) beside "&Fermer", shown modally at once.
   // AControle, a TWinControl, is shown inside the box, modally (even one made without parent,
   // hence hidden), and given back to its parent, alignment and visibility afterwards; the text, the automatic width and the stacking are then not used.
   // ALiberer: modal; asked non-modally, a stackable box waits for idle and answers mrNone, another

@@ -1,5 +1,7 @@
 #include "ui/lists/selection/EcranSelection.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -261,6 +263,8 @@ int TEcranSelec::AfficherPres(const TRect& ARect, std::function<bool()> AOnValid
   PlacerPres(ARect, ZoneDePlacement(ASender));
   OnValider = std::move(AOnValider);
   SetModalResult(mrNone);
+  // The control that had the keyboard (the list the picker was opened from) gets it back after.
+  const QPointer<QWidget> focusAvant = QApplication::focusWidget();
   Show();
   // The dialog takes the keyboard, in its list: Down chooses, Shift+Tab goes to "Valider".
   Handle()->activateWindow();
@@ -274,6 +278,10 @@ int TEcranSelec::AfficherPres(const TRect& ARect, std::function<bool()> AOnValid
     application->HandleMessage();
   }
   Hide();
+  if (focusAvant && focusAvant->isVisible()) {
+    focusAvant->window()->activateWindow();
+    focusAvant->setFocus(Qt::OtherFocusReason);
+  }
   return ModalResult();
 }
 

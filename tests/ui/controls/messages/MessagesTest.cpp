@@ -17,6 +17,7 @@
 #include "ui/controls/boutons/KvCheckBox.h"
 #include "ui/controls/boutons/KvbsSkinCtrls.h"
 #include "ui/controls/messages/FrameNCheckBox.h"
+#include "application/rapports/GestionRapportErreur.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
 #include "ui/controls/messages/KvCadreTraductionEditeur.h"
 #include "ui/controls/messages/KvMessagesAvecDelai.h"
@@ -124,6 +125,34 @@ TEST_F(MessagesEssai, EachKindShowsItsBoxWithTheTitleAndTextAndAnswersItsButton)
     EXPECT_EQ(titre, c.TitreMessage);
     EXPECT_EQ(boutons, c.Genre == kGenreErreur ? std::vector<std::u16string>{u"&Fermer"} : Legendes(BoutonsDuMot(c.Mot)));
   }
+}
+
+// The error box's report button: asked non-modally as the error handler asks, the box shows at
+// once with "&Envoyer le rapport" beside "&Fermer"; that button runs the report's action (the
+// button object still alive), then the box closes.
+TEST_F(MessagesEssai, TheErrorReportButtonShowsInTheBoxAndRunsItsActionBeforeClosing) {
+  Ref<IGestionMessageSimple> gestionnaire = Gestionnaire();
+  int clics = 0;
+  std::vector<std::u16string> boutons;
+  std::u16string titre;
+  {
+    TBoutonRapportErreur bouton([&] {
+      ++clics;
+      EXPECT_NE(BoiteAffichee(), nullptr) << "the box stays until the action ends";
+    });
+    A(Horloge.Maintenant() + 300, [&](TKvCustomBoiteDeDialogue& ABoite) {
+      boutons = Legendes(ABoite.Boutons());
+      if (INCheckBoxable* n = NCheckBox(ABoite)) titre = n->GetTitreMessage();
+      ASSERT_NE(ABoite.Bouton(KvBRappErr), nullptr);
+      ABoite.Bouton(KvBRappErr)->ExecuterClic();
+    });
+    gestionnaire->AfficherMessage(true, u"Base inaccessible", u"Une erreur est survenue", kGenreInformation, mbFermer, &bouton,
+                                  false, false, 0);
+  }
+  EXPECT_EQ(clics, 1);
+  EXPECT_EQ(titre, u"Une erreur est survenue");
+  EXPECT_EQ(boutons, Legendes(TKvBDBoutons(BD(KvBFermer) | BD(KvBRappErr))));
+  EXPECT_EQ(BoiteAffichee(), nullptr);
 }
 
 TEST_F(MessagesEssai, ANonModalInformationShowsAtIdleModallyAndFreesItself) {
