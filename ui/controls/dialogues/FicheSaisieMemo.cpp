@@ -21,11 +21,11 @@ RESOURCESTRING(FicheSaisieMemo_RS_Annuler, u"Annuler");
 
 namespace {
 
-constexpr int KMarge = 8, KEcart = 4, KLargeurBouton = 75, KHauteurBouton = 23, KLargeurBarre = 16;
+constexpr int KMargeMemo = 8, KEcart = 4, KLargeurBouton = 75, KHauteurBouton = 23, KLargeurBarre = 16;
 // The least client width: both buttons and the margins around them.
-constexpr int KLargeurClientMinimale = 2 * KLargeurBouton + 3 * KMarge;
+constexpr int KLargeurClientMinimale = 2 * KLargeurBouton + 3 * KMargeMemo;
 
-constexpr const char* KDescription =
+constexpr const char* KDescriptionMemo =
     "object FicheSaisieMemo: TFicheSaisieMemo\n"
     "  ClientWidth = 539\n"
     "  ClientHeight = 131\n"
@@ -70,7 +70,7 @@ String AvecRetoursCrLf(const String& ATexte) {
 TFicheSaisieMemo::TFicheSaisieMemo(TWinControl* AParent) : TKvSkinFormArrondie(AParent) {}
 
 const TClasseDescriptible& TFicheSaisieMemo::Classe() {
-  return ClasseDescriptionIntegree<TFicheSaisieMemo, TKvSkinFormArrondie>(u"TFicheSaisieMemo", KDescription);
+  return ClasseDescriptionIntegree<TFicheSaisieMemo, TKvSkinFormArrondie>(u"TFicheSaisieMemo", KDescriptionMemo);
 }
 
 std::unique_ptr<TFicheSaisieMemo> CreerFicheSaisieMemo() {
@@ -84,13 +84,13 @@ std::unique_ptr<TFicheSaisieMemo> CreerFicheSaisieMemo() {
 
 void TFicheSaisieMemo::CreerControles() {
   SetCaption(FicheSaisieMemo_RS_Caption.Texte());
-  LabelLibelle = AjouterControle<TKvLabel>(*this, KMarge, KMarge, 100, 15);
+  LabelLibelle = AjouterControle<TKvLabel>(*this, KMargeMemo, KMargeMemo, 100, 15);
   LabelLibelle->Name = u"LabelLibelle";
   LabelLibelle->SetTransparent(true);
   // The memo before its bar: it goes first and lets the bar go.
-  Memo = AjouterControle<TKvSkinMemo>(*this, KMarge, KMarge, 100, 40);
+  Memo = AjouterControle<TKvSkinMemo>(*this, KMargeMemo, KMargeMemo, 100, 40);
   Memo->Name = u"Memo";
-  BarreMemo = AjouterControle<TKvbsSkinScrollBar>(*this, KMarge, KMarge, KLargeurBarre, 40);
+  BarreMemo = AjouterControle<TKvbsSkinScrollBar>(*this, KMargeMemo, KMargeMemo, KLargeurBarre, 40);
   BarreMemo->Name = u"BarreMemo";
   Memo->SetVScrollBar(BarreMemo);
   Memo->OnKeyDown = [this](TWinControl*, uint16_t& ACle, TShiftState AEtat) {
@@ -100,12 +100,12 @@ void TFicheSaisieMemo::CreerControles() {
     SetModalResult(mrOk);
   };
   Memo->OnChange = [this](TWinControl*) { Tronquer(); };
-  LabelAide = AjouterControle<TKvLabel>(*this, KMarge, KMarge, 100, 15);
+  LabelAide = AjouterControle<TKvLabel>(*this, KMargeMemo, KMargeMemo, 100, 15);
   LabelAide->Name = u"LabelAide";
   LabelAide->WordWrap = true;
   LabelAide->ShowAccelChar = false;
   LabelAide->SetTransparent(true);
-  LabelRetourLigne = AjouterControle<TKvLabel>(*this, KMarge, KMarge, 100, 15);
+  LabelRetourLigne = AjouterControle<TKvLabel>(*this, KMargeMemo, KMargeMemo, 100, 15);
   LabelRetourLigne->Name = u"LabelRetourLigne";
   LabelRetourLigne->WordWrap = true;
   LabelRetourLigne->SetTransparent(true);
@@ -114,11 +114,11 @@ void TFicheSaisieMemo::CreerControles() {
   LabelRetourLigne->SetFont(italique);
   LabelRetourLigne->SetCaption(FicheSaisieMemo_RS_RetourLigne.Texte());
 
-  BtnValider = AjouterControle<TKvbsSkinButton>(*this, KMarge, KMarge, KLargeurBouton, KHauteurBouton);
+  BtnValider = AjouterControle<TKvbsSkinButton>(*this, KMargeMemo, KMargeMemo, KLargeurBouton, KHauteurBouton);
   BtnValider->Name = u"BtnValider";
   BtnValider->SetCaption(FicheSaisieMemo_RS_Valider.Texte());
   BtnValider->ModalResult = mrOk;
-  BtnAnnuler = AjouterControle<TKvbsSkinButton>(*this, KMarge, KMarge, KLargeurBouton, KHauteurBouton);
+  BtnAnnuler = AjouterControle<TKvbsSkinButton>(*this, KMargeMemo, KMargeMemo, KLargeurBouton, KHauteurBouton);
   BtnAnnuler->Name = u"BtnAnnuler";
   BtnAnnuler->SetCaption(FicheSaisieMemo_RS_Annuler.Texte());
   BtnAnnuler->ModalResult = mrCancel;
@@ -179,37 +179,37 @@ int TFicheSaisieMemo::HauteurAide(int ALargeur) const {
 }
 
 int TFicheSaisieMemo::HauteurMinimale() const {
-  int client = KMarge + KHauteurMemoMinimale + KMarge + KHauteurBouton + KMarge;
+  int client = KMargeMemo + KHauteurMemoMinimale + KMargeMemo + KHauteurBouton + KMargeMemo;
   if (FAvecLibelle) client += LabelLibelle->Height() + KEcart;
   // At the narrowest width, where the help text takes the most lines: enough at any other.
-  client += HauteurAide(KLargeurClientMinimale - 2 * KMarge);
+  client += HauteurAide(KLargeurClientMinimale - 2 * KMargeMemo);
   return client + Height() - ClientHeight();
 }
 
 void TFicheSaisieMemo::Disposer() {
   if (!FDisposition) return;
-  const int largeur = ClientWidth() - 2 * KMarge;
-  int haut = KMarge;
+  const int largeur = ClientWidth() - 2 * KMargeMemo;
+  int haut = KMargeMemo;
   if (FAvecLibelle) {
-    LabelLibelle->SetBounds(KMarge, haut, largeur, LabelLibelle->Height());
+    LabelLibelle->SetBounds(KMargeMemo, haut, largeur, LabelLibelle->Height());
     LabelLibelle->AdjustBounds();
     haut += LabelLibelle->Height() + KEcart;
   }
-  const int boutons = ClientHeight() - KMarge - KHauteurBouton;
-  BtnAnnuler->SetBounds(ClientWidth() - KMarge - KLargeurBouton, boutons, KLargeurBouton, KHauteurBouton);
-  BtnValider->SetBounds(BtnAnnuler->Left() - KMarge - KLargeurBouton, boutons, KLargeurBouton, KHauteurBouton);
-  int bas = boutons - KMarge;
+  const int boutons = ClientHeight() - KMargeMemo - KHauteurBouton;
+  BtnAnnuler->SetBounds(ClientWidth() - KMargeMemo - KLargeurBouton, boutons, KLargeurBouton, KHauteurBouton);
+  BtnValider->SetBounds(BtnAnnuler->Left() - KMargeMemo - KLargeurBouton, boutons, KLargeurBouton, KHauteurBouton);
+  int bas = boutons - KMargeMemo;
   if (FAvecAide) {
     const int aide = HauteurAide(largeur);
-    LabelAide->SetBounds(KMarge, bas - aide, largeur, 15);
+    LabelAide->SetBounds(KMargeMemo, bas - aide, largeur, 15);
     LabelAide->AdjustBounds();
-    LabelRetourLigne->SetBounds(KMarge, LabelAide->Top() + LabelAide->Height(), largeur, 15);
+    LabelRetourLigne->SetBounds(KMargeMemo, LabelAide->Top() + LabelAide->Height(), largeur, 15);
     LabelRetourLigne->AdjustBounds();
     bas -= aide;
   }
   const int hauteurMemo = std::max(bas - haut, 1);
-  Memo->SetBounds(KMarge, haut, std::max(largeur - KLargeurBarre, 1), hauteurMemo);
-  BarreMemo->SetBounds(KMarge + Memo->Width(), haut, KLargeurBarre, hauteurMemo);
+  Memo->SetBounds(KMargeMemo, haut, std::max(largeur - KLargeurBarre, 1), hauteurMemo);
+  BarreMemo->SetBounds(KMargeMemo + Memo->Width(), haut, KLargeurBarre, hauteurMemo);
   Memo->MettreAJourBarreVerticale();
 }
 
