@@ -71,6 +71,9 @@ bool TLimiteAcceptations::Accepter(const sockaddr_storage& APair) {
   const double maintenant = Secondes();
   Oublier(maintenant, FSources.size() >= SourcesRetenues);
   const UInt64 cle = CleSourceAcceptation(APair);
+  // A source a connection logged in from lately is the site's own: its peers (a server process, a
+  // web front end, a room behind one address) come and go as they need.
+  if (in_addr_t v4 = 0; Connue && AdresseIpv4DeSource(cle, v4) && Connue(v4)) return true;
   const double rafaleSource = std::max<Cardinal>(RafaleParSource, 1);
   bool accepte = true;
   auto it = FSources.find(cle);
@@ -80,8 +83,7 @@ bool TLimiteAcceptations::Accepter(const sockaddr_storage& APair) {
   else if (FSources.size() < SourcesRetenues) seau = &nouveau;
   // Taken from the source's bucket only once the shared one agreed, and put back otherwise.
   if (seau) accepte = Prendre(*seau, maintenant, rafaleSource, ParSecondeParSource);
-  in_addr_t v4 = 0;
-  if (accepte && !(Connue && AdresseIpv4DeSource(cle, v4) && Connue(v4))) {
+  if (accepte) {
     accepte = Prendre(FPartage, maintenant, std::max<Cardinal>(Rafale, 1), ParSeconde);
     if (!accepte && seau) seau->Jetons += 1;
   }

@@ -2,10 +2,10 @@
 // TLimiteAcceptations: how many connections the TCP server accepts, per source and in all, decided
 // as each is accepted, before anything is made for it (no notifier, record, journal line or
 // notification). A source is an IPv4 address (an IPv4 peer of the dual-stack socket included), or
-// the /64 of an IPv6 address: one host holds a whole /64. Each source has a bucket of
-// RafaleParSource accepts, refilled at ParSecondeParSource a second; the sources that no connection
-// logged in from lately (Connue) share besides one bucket of Rafale refilled at ParSeconde, sized to
-// what the loop serves. So a flood of connections that close at once, from a few sources or from
+// the /64 of an IPv6 address: one host holds a whole /64. The sources no connection logged in from
+// lately (Connue) each have a bucket of RafaleParSource accepts, refilled at ParSecondeParSource a
+// second, and share besides one bucket of Rafale refilled at ParSeconde, sized to what the loop
+// serves; a source a connection logged in from lately is not limited. So a flood of connections that close at once, from a few sources or from
 // many, is refused at the cost of an accept and a close, and the site's known peers still come in.
 // A bucket full again is forgotten (a source that stops costs nothing), at most SourcesRetenues are
 // kept: past them, a new source is weighed by the shared bucket alone. Main thread only.
@@ -28,7 +28,7 @@ class TLimiteAcceptations {
   std::size_t SourcesRetenues = 65536;
   // A monotonic clock in seconds (the system's steady clock by default).
   std::function<double()> Secondes;
-  // An IPv4 address (network order) a connection logged in from lately: it passes the shared bucket.
+  // An IPv4 address (network order) a connection logged in from lately: not limited.
   std::function<bool(in_addr_t AAdresse)> Connue;
 
   // May this peer's connection be accepted now (its accept taken from its buckets when true).

@@ -66,13 +66,13 @@ TEST_F(Limite, AnIpv6SourceIsItsSlash64AndMappedAddressesAreTheirIpv4) {
 }
 
 // Many sources, each within its own rate, share one bucket; a source a connection logged in from
-// lately passes it.
+// lately is not limited.
 TEST_F(Limite, UnknownSourcesShareOneBucketKnownOnesPassIt) {
   L.Connue = [](in_addr_t AAdresse) { return AAdresse == inet_addr("10.9.9.9"); };
   int acceptes = 0;
   for (int i = 0; i < 30; ++i) acceptes += Acceptes(("10.4.0." + std::to_string(i + 1)).c_str(), 1);
   EXPECT_EQ(acceptes, 10);
-  EXPECT_EQ(Acceptes("10.9.9.9", 4), 4) << "known: its own burst, not the shared one";
+  EXPECT_EQ(Acceptes("10.9.9.9", 40), 40) << "known: neither its burst nor the shared one";
   EXPECT_EQ(Acceptes("10.4.1.1", 1), 0);
   Maintenant += 1;
   acceptes = 0;
