@@ -608,21 +608,9 @@ private:
   // One connection after the other, each closed as soon as it is made, from 2,000 addresses
   // (127.8.0.1 to 127.8.7.250) taken in turn.
   void ConnexionsFermees() {
-    for (unsigned n = 0; !FFin; ++n) {
-      const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl((127u << 24) | (8u << 16) | ((n / 250 % 8) << 8) | (1 + n % 250));
-      ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-      // A full backlog holds a connect until its handshake is tried again: bounded.
-      const timeval delai{1, 0};
-      ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
-      a.sin_port = htons(FPort);
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
+    for (unsigned n = 0; !FFin; ++n)
+      if (e2e::ConnecterEtFermer(FPort, "127.8." + std::to_string(n / 250 % 8) + "." + std::to_string(1 + n % 250), 1))
         ++FActes;
-      ::close(s);
-    }
   }
   // 34 connections of ASource logged in as the web service's user (no administrator), each holding
   // 1 MiB of a frame it never finishes; one closed by the controller is logged in again at the next

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "comm/fil/RestitutionMemoire.h"
@@ -239,8 +240,6 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   });
   FSockets[ident] = std::move(ASocket);
   FTable.Ajouter(client);
-  FPicConnexions = std::max(FPicConnexions, FTable.Count() + FFermetures.size());
-  ++FAccepteesDepuisControle;
   FPlacesAvantLogin.Compter(ident, adresse.sin_addr.s_addr);
   FAvantLogin.insert(ident);
   if (TraceActive()) {
@@ -855,24 +854,30 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
   }
   Integer plusGros = 0;
   std::size_t recus = 0, queue = 0;
-  const auto peser = [&](Integer AIdent) {
-    const TypeClientIP* c = FTable.TrouverDIdent(AIdent);
-    if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->BuffersCommunication[0] || !c->BuffersCommunication[1])
-      return;
-    std::size_t r = c->BuffersCommunication[1]->OctetsTenus();
-    const std::size_t q = c->BuffersCommunication[0]->OctetsTenus();
-    // The long message admitted beyond the budget does not weigh on its connection.
-    if (AIdent == FAdmis.Connexion) r -= std::min(r, FAdmis.Octets);
-    if (r + q > recus + queue) {
-      plusGros = AIdent;
-      recus = r;
-      queue = q;
-    }
-  };
   if (AAvantLogin) {
-    for (Integer ident : FAvantLogin) peser(ident);
-  } else if (!RecusPlusGros(plusGros, recus) && !QueuePlusGrosse(plusGros, queue)) {
-    return false;
+    for (Integer ident : FAvantLogin) {
+      const TypeClientIP* c = FTable.TrouverDIdent(ident);
+      if (!c || c->IdentConnexion != c->IdentConnexionParent || !c->BuffersCommunication[0] || !c->BuffersCommunication[1])
+        continue;
+      const std::size_t r = RecusTenus(ident, *c), q = c->BuffersCommunication[0]->OctetsTenus();
+      if (r + q > recus + queue) {
+        plusGros = ident;
+        recus = r;
+        queue = q;
+      }
+    }
+  } else {
+    // What peers sent and that waits is theirs to lose first: a reply being sent was asked for.
+    // Then the longest queue, those carrying the long reply their peer asked for last.
+    std::tie(plusGros, recus) = PlusGrosDesConnexions([this](Integer AIdent, const TypeClientIP& AClient) {
+      return AClient.BuffersCommunication[1] ? RecusTenus(AIdent, AClient) : 0;
+    });
+    for (const bool demandees : {false, true})
+      if (plusGros == 0)
+        std::tie(plusGros, queue) = PlusGrosDesConnexions([this, demandees](Integer AIdent, const TypeClientIP& AClient) {
+          const bool demandee = FReponsesEnQueue.count(AIdent) != 0;
+          return AClient.BuffersCommunication[0] && demandee == demandees ? AClient.BuffersCommunication[0]->OctetsTenus() : 0;
+        });
   }
   if (plusGros == 0) return false;
   if (recus < queue) {
@@ -898,41 +903,20 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
   return true;
 }
 
-bool TCommunicationTcpServeur::RecusPlusGros(Integer& AIdent, std::size_t& AOctets) {
-  // What peers sent and that waits is theirs to lose first: a reply being sent was asked for.
-  AIdent = 0;
-  AOctets = 0;
-  for (const auto& [ident, socket] : FSockets) {
-    const TypeClientIP* c = FTable.TrouverDIdent(ident);
-    if (!c || !c->BuffersCommunication[1]) continue;
-    std::size_t r = c->BuffersCommunication[1]->OctetsTenus();
-    // The long message admitted beyond the budget does not weigh on its connection.
-    if (ident == FAdmis.Connexion) r -= std::min(r, FAdmis.Octets);
-    if (r > AOctets) {
-      AIdent = ident;
-      AOctets = r;
-    }
-  }
-  return AIdent != 0;
+std::size_t TCommunicationTcpServeur::RecusTenus(Integer AIdent, const TypeClientIP& AClient) const {
+  std::size_t r = AClient.BuffersCommunication[1]->OctetsTenus();
+  // The long message admitted beyond the budget does not weigh on its connection.
+  if (AIdent == FAdmis.Connexion) r -= std::min(r, FAdmis.Octets);
+  return r;
 }
 
-bool TCommunicationTcpServeur::QueuePlusGrosse(Integer& AIdent, std::size_t& AOctets) {
-  // Queues alone are left: those carrying the long reply their peer asked for go last.
-  for (const bool demandees : {false, true}) {
-    AIdent = 0;
-    AOctets = 0;
-    for (const auto& [ident, socket] : FSockets) {
-      const TypeClientIP* c = FTable.TrouverDIdent(ident);
-      if (!c || !c->BuffersCommunication[0] || (FReponsesEnQueue.count(ident) != 0) != demandees) continue;
-      const std::size_t q = c->BuffersCommunication[0]->OctetsTenus();
-      if (q > AOctets) {
-        AIdent = ident;
-        AOctets = q;
-      }
-    }
-    if (AIdent != 0) return true;
-  }
-  return false;
+std::pair<Integer, std::size_t> TCommunicationTcpServeur::PlusGrosDesConnexions(
+    const std::function<std::size_t(Integer, const TypeClientIP&)>& AOctets) {
+  std::pair<Integer, std::size_t> plusGros{0, 0};
+  for (const auto& [ident, socket] : FSockets)
+    if (const TypeClientIP* c = FTable.TrouverDIdent(ident))
+      if (const std::size_t n = AOctets(ident, *c); n > plusGros.second) plusGros = {ident, n};
+  return plusGros;
 }
 
 void TCommunicationTcpServeur::RangerSousCompte(Integer AIdent) {
@@ -1248,6 +1232,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     const Integer serveur = c->IdentConnexionServeur;
     OublierCompte(AIdentCourant);
     FReponsesEnQueue.erase(AIdentCourant);
+    ++FPartiesDepuisControle;
     c->LibererBuffers();
     FTable.Supprimer(AIdentCourant);
     FSockets.erase(AIdentCourant);
@@ -1507,12 +1492,10 @@ void TCommunicationTcpServeur::JournaliserRefusAcceptation(TDateTime AMaintenant
 }
 
 void TCommunicationTcpServeur::RendreApresAffluence() {
-  // Many connections came and went since the last check (a flood of peers that never logged in):
-  // the heap they used goes back to the system instead of staying resident.
-  const std::size_t maintenant = FTable.Count() + FFermetures.size();
-  if (FPicConnexions >= maintenant + 256 || FAccepteesDepuisControle >= 256) TRestitutionMemoire::Processus().Demander();
-  FPicConnexions = maintenant;
-  FAccepteesDepuisControle = 0;
+  // Many connections went since the last check (a flood of peers that never logged in): the heap
+  // they used goes back to the system instead of staying resident.
+  if (FPartiesDepuisControle >= 256) TRestitutionMemoire::Processus().Demander();
+  FPartiesDepuisControle = 0;
 }
 
 void TCommunicationTcpServeur::ControlerActiviteClients() {
@@ -1542,8 +1525,7 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
       if (depuis != FRelaisSansLogueDepuis.end()) debut = std::max(debut, depuis->second);
       const double age = (maintenant - debut) * SecondesParJour;
       if ((DelaiLoginSecondes > 0 && age >= DelaiLoginSecondes) ||
-          (DelaiIdentificationSecondes > 0 && jamaisLogue && !identifie && age >= DelaiIdentificationSecondes) ||
-          (direct && TrameEntameeEchue(*c, maintenant))) {
+          (DelaiIdentificationSecondes > 0 && jamaisLogue && !identifie && age >= DelaiIdentificationSecondes)) {
         if (direct)
           DeconnecterClient(ident, MDA_Aucun);
         else
@@ -1551,7 +1533,8 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
         continue;
       }
     }
-    if (!avantLogin && direct && TrameEntameeEchue(*c, maintenant)) {
+    // A frame begun and not whole within its delay (longer once logged in).
+    if (direct && TrameEntameeEchue(*c, maintenant)) {
       DeconnecterClient(ident, MDA_Aucun);
       continue;
     }

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
@@ -412,10 +413,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // or, for a relay most of whose bytes are held for its suspended clients, the client holding
   // the most. False when none holds anything.
   bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond);
-  // The connection holding the most received bytes, and the one with the longest queue (those
-  // carrying the long reply their peer asked for last); false when none holds any.
-  bool RecusPlusGros(Integer& AIdent, std::size_t& AOctets);
-  bool QueuePlusGrosse(Integer& AIdent, std::size_t& AOctets);
+  // What a connection received and has not handled, but the long message admitted beyond the budget.
+  std::size_t RecusTenus(Integer AIdent, const TypeClientIP& AClient) const;
+  // The connection with a socket for which AOctets is the largest, and that much; {0, 0} when none.
+  std::pair<Integer, std::size_t> PlusGrosDesConnexions(const std::function<std::size_t(Integer, const TypeClientIP&)>& AOctets);
   // Whether the top-level connection AIdent counts as not logged in (its bytes in the share of
   // those, its delays), from APourDesLogues; a relay whose last logged-in client went has its
   // delays from then.
@@ -550,9 +551,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   UInt64 FRefusAcceptationAJournaliser = 0;
   TDateTime FRefusAcceptationJournalise = 0;
   void JournaliserRefusAcceptation(TDateTime AMaintenant);
-  // The most connections held, and those accepted, since the last 10 s check: when hundreds came
-  // or went since, the allocator's free pages are given back.
-  std::size_t FPicConnexions = 0, FAccepteesDepuisControle = 0;
+  // The records removed since the last 10 s check: when hundreds went, the allocator's free pages
+  // are given back.
+  std::size_t FPartiesDepuisControle = 0;
   void RendreApresAffluence();
   // The identifiers each relay may still ask for at once, counted at an instant (seconds).
   struct TJetons {

@@ -95,6 +95,21 @@ struct TcpServeur : ::testing::Test {
     Pomper();
     return *Serveur.TableClientConnecte().TrouverDIdent(AIdent)->BuffersCommunication[1];
   }
+  // Client i begins a frame of ALongueur bytes and sends ATailles[i] bytes of it (its header
+  // included), in turn; the loop runs until the server holds each of them but the last's.
+  void EnvoyerTramesEntamees(std::vector<std::unique_ptr<Client>>& AClients, const std::vector<std::size_t>& ATailles,
+                             Cardinal ALongueur) {
+    Int64 tenus = Serveur.OctetsTenus();
+    for (std::size_t i = 0; i < ATailles.size(); ++i) {
+      Octets entete{1, 1};
+      essai::AjouterU32(entete, ALongueur);
+      AClients[i]->Envoyer(essai::Concat(entete, Octets(ATailles[i] - 6, 0x55)));
+      tenus += static_cast<Int64>(ATailles[i]);
+      if (i + 1 < ATailles.size()) {
+        ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << i;
+      }
+    }
+  }
   void Pomper() {
     for (int i = 0; i < 20; ++i) {
       App.ProcessMessages();
@@ -1193,17 +1208,8 @@ TEST_F(TcpServeur, PastTheBudgetOfBytesHeldTheConnectionHoldingTheMostIsClosed) 
   }
   const Int64 repos = Serveur.OctetsTenus();
   // Partial frames of 20, 30 and 25 KiB, in that order: the third passes the budget.
-  const std::size_t tailles[3] = {20 * 1024, 30 * 1024, 25 * 1024};
-  Int64 tenus = repos;
-  for (std::size_t i = 0; i < 3; ++i) {
-    Octets entete{1, 1};
-    essai::AjouterU32(entete, 1024 * 1024);
-    clients[i]->Envoyer(essai::Concat(entete, Octets(tailles[i] - 6, 0x55)));
-    tenus += static_cast<Int64>(tailles[i]);
-    if (i < 2) {
-      ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << i;
-    }
-  }
+  const std::vector<std::size_t> tailles = {20 * 1024, 30 * 1024, 25 * 1024};
+  ASSERT_NO_FATAL_FAILURE(EnvoyerTramesEntamees(clients, tailles, 1024 * 1024));
   ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr; }));
   EXPECT_TRUE(clients[1]->Ferme(App));
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
@@ -1615,17 +1621,8 @@ TEST_F(TcpServeur, AnAccountsConnectionsHoldABoundedShareOfTheBudget) {
   }
   // Begun frames: 30, 45, 60 and 90 KiB (the first two of account 42, then 43 and the importer),
   // then 40 KiB more of account 42, which passes its share.
-  const std::size_t tailles[5] = {30 * 1024, 45 * 1024, 60 * 1024, 90 * 1024, 40 * 1024};
-  Int64 tenus = Serveur.OctetsTenus();
-  for (std::size_t i = 0; i < 5; ++i) {
-    Octets entete{1, 1};
-    essai::AjouterU32(entete, 400 * 1024);
-    clients[i]->Envoyer(essai::Concat(entete, Octets(tailles[i] - 6, 0x55)));
-    tenus += static_cast<Int64>(tailles[i]);
-    if (i < 4) {
-      ASSERT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == tenus; })) << i;
-    }
-  }
+  ASSERT_NO_FATAL_FAILURE(
+      EnvoyerTramesEntamees(clients, {30 * 1024, 45 * 1024, 60 * 1024, 90 * 1024, 40 * 1024}, 400 * 1024));
   ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr; }));
   EXPECT_TRUE(clients[1]->Ferme(App));
   for (Integer ident : {1, 3, 4, 5}) EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(ident), nullptr) << ident;

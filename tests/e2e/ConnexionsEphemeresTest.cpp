@@ -5,9 +5,6 @@
 // connections stop, the controller holds none of them and gives their memory back.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <sys/time.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -49,22 +46,6 @@ class ConnexionsEphemeres : public ControleurSV {
     etat.CleIdentifiants = CleIdentifiants(u"SPR", Utf8Decode(kMotDePasse), u"", u"");
     return LoginComplet(c, *ident, etat, u"SPR");
   }
-  // One connection from ASource to the TCP port, closed at once; false when it could not be made.
-  bool ConnecterFermer(const std::string& ASource) const {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    ::inet_pton(AF_INET, ASource.c_str(), &a.sin_addr);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    // A full backlog makes a connect wait for the next try of its handshake: bounded.
-    const timeval delai{2, 0};
-    ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
-    a.sin_port = htons(static_cast<uint16_t>(FPort));
-    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    const bool faite = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(s);
-    return faite;
-  }
   std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
   // The connections the controller holds open on its TCP port (its own sockets, not the peers').
   int ConnexionsOuvertes(pid_t AControleur) const {
@@ -90,7 +71,7 @@ TEST_F(ConnexionsEphemeres, DesConnexionsFermeesDeDeuxMilleAdressesLaissentLesLo
     const auto limite = Horloge::now() + std::chrono::seconds(12);
     for (unsigned n = 0; !fin && Horloge::now() < limite && n < 40'000; ++n) {
       const std::string source = "127.9." + std::to_string(n / 250 % 8) + "." + std::to_string(1 + n % 250);
-      if (ConnecterFermer(source)) ++faites;
+      if (ConnecterEtFermer(FPort, source)) ++faites;
     }
     fin = true;
   });
@@ -126,7 +107,7 @@ TEST_F(ConnexionsEphemeres, DUneAdresseLesConnexionsAuDelaDeSaCadenceSontRefusee
   const pid_t controleur = Demarrer();
   // Far more than the burst of an address, faster than its rate however slow the machine.
   unsigned faites = 0;
-  for (int i = 0; i < 400; ++i) faites += ConnecterFermer("127.9.9.9") ? 1 : 0;
+  for (int i = 0; i < 400; ++i) faites += ConnecterEtFermer(FPort, "127.9.9.9") ? 1 : 0;
   EXPECT_GT(faites, 200u);
   // Another address is not held by it.
   ASSERT_TRUE(Login());

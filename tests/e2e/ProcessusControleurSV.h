@@ -57,6 +57,24 @@ inline int Connecter(const char* AAdresse, int APort) {
   return -1;
 }
 
+// One connection from ASource (an IPv4 address of the loopback) to APort of 127.0.0.1, closed at
+// once; false when it could not be made. A full backlog holds a connect until its handshake is
+// tried again: bounded by ADelaiSecondes.
+inline bool ConnecterEtFermer(int APort, const std::string& ASource, int ADelaiSecondes = 2) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  ::inet_pton(AF_INET, ASource.c_str(), &a.sin_addr);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  const timeval delai{ADelaiSecondes, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &delai, sizeof delai);
+  a.sin_port = htons(static_cast<uint16_t>(APort));
+  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  const bool faite = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(s);
+  return faite;
+}
+
 // "address:port" as a Host header writes it (an IPv6 address between brackets).
 inline std::string HoteEtPort(const char* AAdresse, int APort) {
   const std::string adresse(AAdresse);
