@@ -23,6 +23,9 @@
 //   connection;
 // - LoginSousPairQuiNeLitPas: a data server logged in as the supervisor asking for the whole base
 //   4 times a second and never reading (again on a new connection once dropped);
+// - LoginSousDemandesMuettesRepetees: a data server logging in anew 4 times a second, each
+//   connection asking for the whole base once and never reading, 64 of them kept open (the
+//   oldest closed beyond);
 // - LoginSousClientQuiNeLitPas: a client logged in as the supervisor asking for the servers alone
 //   (what any logged-in peer may ask) 4 times a second and never reading (again on a new connection
 //   once dropped);
@@ -50,7 +53,10 @@
 // shut out by their score, only held by the budgets and bounds. Each case gives the controller's
 // resident memory (VmRSS) before the attack ("repos_Mio"), the most seen during it, sampled every
 // 20 ms ("attaque_Mio"), and once the attack is over and the controller settled ("apres_Mio"), and
-// the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames). An
+// the attack's acts a second ("attaque/s": identifications, messages, frames, asks or renames). The
+// most is the process's own peak (its VmHWM, reset as the attack begins) beside the samples, so
+// that a peak shorter than a sample's period counts. Where a data server reads whole bases, "bases"
+// counts those it received, and the case goes on (its logins timed) until it received one. An
 // owner's console call runs every 100 ms meanwhile: its median and longest time ("console_med_ms",
 // "console_max_ms"), and the median and longest login ("login_med_ms", "login_max_ms"; the time
 // column is their mean). The memory is sampled until the controller settled after the attack, so
@@ -72,6 +78,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,6 +114,7 @@ enum class GenreAttaque {
   AppelsImportGonfles,
   TramesPartielles,
   PairMuet,
+  DemandesMuettesRepetees,
   ClientMuet,
   PairQuiLit,
   PairQuiLitPendantDesChangements,
@@ -283,6 +292,9 @@ private:
 class Attaque {
 public:
   Attaque(Word APort, GenreAttaque AGenre) : FPort(APort) {
+    FLitDesBases = AGenre == GenreAttaque::PairQuiLit || AGenre == GenreAttaque::PairQuiLitPendantDesChangements ||
+                   AGenre == GenreAttaque::PairRelayeQuiLitPendantDesChangements ||
+                   AGenre == GenreAttaque::TramesAvantLogin || AGenre == GenreAttaque::TramesLogueesEntamees;
     switch (AGenre) {
     case GenreAttaque::SansReponse:
       Lancer(32, [this] { SansReponse(); });
@@ -325,6 +337,9 @@ public:
       });
       break;
     }
+    case GenreAttaque::DemandesMuettesRepetees:
+      Lancer(1, [this] { DemandesMuettesRepetees(); });
+      break;
     case GenreAttaque::PairQuiLit:
       Lancer(1, [this] { PairQuiLit("127.5.2.1"); });
       break;
@@ -374,6 +389,8 @@ public:
   unsigned Actes() const { return FActes; }
   // The whole bases the data server received.
   unsigned Bases() const { return FBases; }
+  // Whether a data server of the attack reads whole bases.
+  bool LitDesBases() const { return FLitDesBases; }
 
 private:
   static constexpr std::size_t KGonfle = 64u << 20;
@@ -543,6 +560,7 @@ private:
           ouverte = false;
         } else if (*longueur >= KTrameLongue) {
           ++FActes;
+          ++FBases;
           ouverte = lien->Envoyer(demande);
         }
       }
@@ -642,6 +660,22 @@ private:
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
+  // 4 times a second a new connection of a data server asking for the whole base once and never
+  // reading; the last 64 kept open.
+  void DemandesMuettesRepetees() {
+    Cadence cadence(4);
+    std::deque<PairLogue> ouvertes;
+    while (!FFin) {
+      PairLogue pair = Loguer(FPort, "127.5.1.2", GP_Serveur);
+      if (pair && pair.Client->Envoyer(essai::TrameChiffree(pair.Client->Cle, DemandeBase(pair.Ident, false)))) {
+        ++FActes;
+        ouvertes.push_back(std::move(pair));
+        if (ouvertes.size() > 64)
+          ouvertes.pop_front();
+      }
+      cadence.Attendre();
+    }
+  }
   // A data server asking for the whole base and reading it, again and again.
   void BasesEntieres() {
     const PairLogue serveur = Loguer(FPort, "127.7.1.1", GP_Serveur);
@@ -705,17 +739,19 @@ private:
   Word FPort;
   std::atomic<bool> FFin{false};
   std::atomic<unsigned> FAdresses{0}, FActes{0}, FBases{0};
+  bool FLitDesBases = false;
   std::mutex FVerrou;
   std::string FErreur;
   std::vector<std::thread> FFils;
 };
 
-// The most of the controller's resident memory seen every 20 ms, from its construction to its
-// destruction.
+// The most of the controller's resident memory from its construction to its destruction: seen
+// every 20 ms, and its own peak (VmHWM, reset at the construction when the system lets it) once
+// read.
 class ReleveResident {
 public:
   explicit ReleveResident(pid_t AProcessus)
-      : FFil([this, AProcessus] {
+      : FProcessus(AProcessus), FPicRemisAZero(RemettrePic(AProcessus)), FFil([this, AProcessus] {
           while (!FFin) {
             FMaxKio = std::max(FMaxKio.load(), e2e::StatutKio(AProcessus, "VmRSS"));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -725,9 +761,20 @@ public:
     FFin = true;
     FFil.join();
   }
-  double MaxMio() const { return FMaxKio / 1024.0; }
+  double MaxMio() const {
+    const long pic = FPicRemisAZero ? e2e::StatutKio(FProcessus, "VmHWM") : 0;
+    return std::max(FMaxKio.load(), pic) / 1024.0;
+  }
 
 private:
+  static bool RemettrePic(pid_t AProcessus) {
+    std::ofstream f("/proc/" + std::to_string(AProcessus) + "/clear_refs");
+    f << "5";
+    f.flush();
+    return static_cast<bool>(f);
+  }
+  pid_t FProcessus;
+  bool FPicRemisAZero;
   std::atomic<bool> FFin{false};
   std::atomic<long> FMaxKio{0};
   std::thread FFil;
@@ -827,6 +874,16 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     }
     logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
   }
+  // A case of whole bases sees one at least: its logins go on being timed until it came.
+  for (const auto fin = Horloge::now() + std::chrono::minutes(5); attaque && attaque->LitDesBases() &&
+                                                                  attaque->Bases() == 0 && Horloge::now() < fin;) {
+    const auto avant = Horloge::now();
+    if (!banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
+      AEtat.SkipWithError("a login was refused or not answered");
+      break;
+    }
+    logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
+  }
   if (!logins.empty()) {
     AEtat.counters["login_med_ms"] = Mediane(logins);
     AEtat.counters["login_max_ms"] = *std::max_element(logins.begin(), logins.end());
@@ -834,8 +891,11 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   if (attaque) {
     const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
     AEtat.counters["attaque/s"] = attaque->Actes() / duree;
-    if (*AGenre == GenreAttaque::TramesAvantLogin || *AGenre == GenreAttaque::TramesLogueesEntamees)
+    if (attaque->LitDesBases()) {
       AEtat.counters["bases"] = attaque->Bases();
+      if (attaque->Bases() == 0)
+        AEtat.SkipWithError("the data server received no whole base");
+    }
     if (const std::string erreur = attaque->Terminer(); !erreur.empty())
       AEtat.SkipWithError(erreur.c_str());
   }
@@ -861,6 +921,7 @@ constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvel
                        KAppelsImportGonfles = GenreAttaque::AppelsImportGonfles,
                        KTramesPartielles = GenreAttaque::TramesPartielles, KPairMuet = GenreAttaque::PairMuet,
                        KClientMuet = GenreAttaque::ClientMuet, KPairQuiLit = GenreAttaque::PairQuiLit,
+                       KDemandesMuettesRepetees = GenreAttaque::DemandesMuettesRepetees,
                        KPairQuiLitPendantDesChangements = GenreAttaque::PairQuiLitPendantDesChangements,
                        KPairRelayeQuiLitPendantDesChangements = GenreAttaque::PairRelayeQuiLitPendantDesChangements,
                        KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin,
@@ -878,6 +939,8 @@ void LoginSousTramesPartielles(benchmark::State &AEtat) { LoginsPendant(AEtat, &
 void LoginSousTramesPartielles_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousPairQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairMuet); }
 void LoginSousPairQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void LoginSousDemandesMuettesRepetees(benchmark::State &AEtat) { LoginsPendant(AEtat, &KDemandesMuettesRepetees); }
+void LoginSousDemandesMuettesRepetees_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousClientQuiNeLitPas(benchmark::State &AEtat) { LoginsPendant(AEtat, &KClientMuet); }
 void LoginSousClientQuiNeLitPas_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousPairQuiLit(benchmark::State &AEtat) { LoginsPendant(AEtat, &KPairQuiLit); }
@@ -915,6 +978,8 @@ BENCHMARK(LoginSousTramesPartielles_Base) SV_TAILLES;
 #define SV_TAILLES_TRANSFERTS SV_TAILLES->MinTime(KSecondesTransferts)
 BENCHMARK(LoginSousPairQuiNeLitPas) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousPairQuiNeLitPas_Base) SV_TAILLES_TRANSFERTS;
+BENCHMARK(LoginSousDemandesMuettesRepetees) SV_TAILLES->MinTime(60);
+BENCHMARK(LoginSousDemandesMuettesRepetees_Base) SV_TAILLES->MinTime(60);
 BENCHMARK(LoginSousClientQuiNeLitPas) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousClientQuiNeLitPas_Base) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousPairQuiLit) SV_TAILLES_TRANSFERTS;

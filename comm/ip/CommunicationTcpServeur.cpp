@@ -675,6 +675,11 @@ void TCommunicationTcpServeur::InflationFinie(TInflationAilleurs& AInflation) {
 
 void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre,
                                                            TBytes AReponse, std::function<void()> AFin) {
+  // Its own bytes are counted from here, in place of what was set aside for it; the next of its
+  // kind is expected to take as much.
+  if (const auto r = FReponsesReservees.find(AIdentConnexion); r != FReponsesReservees.end())
+    FTaillesReponsesLongues[r->second.Genre] = AReponse.size();
+  LibererReponseLongue(AIdentConnexion);
   const Integer destinataire = TrouverParentClientConnecte(AIdentConnexion);
   const TypeClientIP* client = destinataire ? FTable.TrouverDIdent(destinataire) : nullptr;
   if (!client) {
@@ -732,6 +737,28 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
         TRestitutionMemoire::Processus().Demander();
         if (fin) fin();
       });
+}
+
+void TCommunicationTcpServeur::ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre) {
+  if (FReponsesReservees.count(AIdentConnexion)) return;
+  const auto taille = FTaillesReponsesLongues.find(AGenre);
+  const auto octets = static_cast<Int64>(taille == FTaillesReponsesLongues.end() ? 0 : taille->second);
+  FReponsesReservees[AIdentConnexion] = TReponseReservee{AGenre, octets};
+  *FOctetsTenus += octets;
+  RespecterBudget();
+}
+
+void TCommunicationTcpServeur::LibererReponseLongue(Integer AIdentConnexion) {
+  const auto it = FReponsesReservees.find(AIdentConnexion);
+  if (it == FReponsesReservees.end()) return;
+  *FOctetsTenus -= it->second.Octets;
+  FReponsesReservees.erase(it);
+}
+
+bool TCommunicationTcpServeur::PourReponseReservee(Integer AIdent) {
+  for (const auto& [pour, octets] : FReponsesReservees)
+    if (pour == AIdent || TrouverParentClientConnecte(pour) == AIdent) return true;
+  return false;
 }
 
 bool TCommunicationTcpServeur::RetenirEnvois(Integer AIdent) {
@@ -869,14 +896,18 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
   } else {
     // What peers sent and that waits is theirs to lose first: a reply being sent was asked for.
     // Then the longest queue, those carrying the long reply their peer asked for last.
+    // The connection a long reply is being made for keeps what it holds: the reply is what
+    // passed the budget.
     std::tie(plusGros, recus) = PlusGrosDesConnexions([this](Integer AIdent, const TypeClientIP& AClient) {
-      return AClient.BuffersCommunication[1] ? RecusTenus(AIdent, AClient) : 0;
+      return AClient.BuffersCommunication[1] && !PourReponseReservee(AIdent) ? RecusTenus(AIdent, AClient) : 0;
     });
     for (const bool demandees : {false, true})
       if (plusGros == 0)
         std::tie(plusGros, queue) = PlusGrosDesConnexions([this, demandees](Integer AIdent, const TypeClientIP& AClient) {
           const bool demandee = FReponsesEnQueue.count(AIdent) != 0;
-          return AClient.BuffersCommunication[0] && demandee == demandees ? AClient.BuffersCommunication[0]->OctetsTenus() : 0;
+          return AClient.BuffersCommunication[0] && demandee == demandees && !PourReponseReservee(AIdent)
+                     ? AClient.BuffersCommunication[0]->OctetsTenus()
+                     : 0;
         });
   }
   if (plusGros == 0) return false;

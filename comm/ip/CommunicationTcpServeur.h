@@ -254,6 +254,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // budget of bytes held until they are queued.
   void RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre, TBytes AReponse,
                                    std::function<void()> AFin);
+  // A long reply is about to be made for AIdentConnexion (a whole-base export, on the main loop):
+  // as much as the last long reply of its kind (AGenre, the caller's) took is counted in the budget
+  // of bytes held from now on (nothing before the first of that kind), and
+  // what others hold past it is let go as for any byte beyond the budget (never the asker's own
+  // connection), so that the reply being made and what waits elsewhere stay within the budget
+  // together. The reply's own bytes take its place once they are handed to
+  // RepondreOrdreReseauAilleurs; LibererReponseLongue gives it back otherwise (nothing made).
+  void ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre);
+  void LibererReponseLongue(Integer AIdentConnexion);
   // What is sent to the connection AIdent from now waits, in its order, until as many
   // LacherEnvois (and behind any long reply being made for it meanwhile); it counts in the budget
   // of bytes held. For a client behind a relay, only what is meant for it waits: its relay's
@@ -544,6 +553,16 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The connections whose queue holds the long reply they asked for (RepondreOrdreReseauAilleurs),
   // until it has left: past the whole budget, the others go first.
   std::set<Integer> FReponsesEnQueue;
+  // The long replies being made, by the connection or client they are for: their kind and what
+  // each takes from the budget until its bytes are counted (ReserverReponseLongue); by kind, the
+  // bytes of the last long reply made, what the next one is expected to take.
+  struct TReponseReservee {
+    Integer Genre = 0;
+    Int64 Octets = 0;
+  };
+  std::map<Integer, TReponseReservee> FReponsesReservees;
+  std::map<Integer, std::size_t> FTaillesReponsesLongues;
+  bool PourReponseReservee(Integer AIdent);
   // The records that never logged in, by the address their places count under.
   TPlacesAvantLogin FPlacesAvantLogin;
   TLimiteAcceptations FLimiteAcceptations;

@@ -1682,6 +1682,56 @@ TEST_F(TcpServeur, PastTheBudgetWhatPeersSentGoesBeforeTheReplyAPeerAsked) {
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }
 
+// A long reply about to be made takes from the budget what the last of its kind took: a peer that
+// did not read its own is let go before the export, not after it; the reply's bytes then take the
+// place of what was set aside, which a reply never made gives back.
+TEST_F(TcpServeur, ALongReplyAboutToBeMadeTakesItsPlaceInTheBudgetFromAPeerThatDoesNotRead) {
+  Serveur.BudgetOctets = 80ull * 1024 * 1024;
+  constexpr Integer kGenre = 7;
+  auto muet = Connecter(1);
+  Loguer(Serveur, 1);
+  auto lecteur = Connecter(2);
+  Loguer(Serveur, 2);
+  const auto incompressible = [] {
+    TBytes octets(48u << 20);
+    std::uint32_t x = 12345;
+    for (Byte& o : octets) o = static_cast<Byte>((x = x * 1103515245u + 12345u) >> 24);
+    return octets;
+  };
+  // The first of its kind: nothing is known to set aside. It waits in the queue of a peer that
+  // reads nothing.
+  Serveur.ReserverReponseLongue(1, kGenre);
+  EXPECT_EQ(Serveur.OctetsTenus(), 0);
+  bool fini = false;
+  Serveur.RepondreOrdreReseauAilleurs(1, TypeChaineCourte128(u"ESSAI"), incompressible(), [&] { fini = true; });
+  ASSERT_TRUE(PomperJusqua([&] { return fini; }));
+  ASSERT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  const Int64 enQueue = Serveur.OctetsTenus();
+  ASSERT_GT(enQueue, Int64{32} << 20);
+  // The next of its kind for another peer: with it the budget is passed, and the queue that does
+  // not leave goes now.
+  Serveur.ReserverReponseLongue(2, kGenre);
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(1) == nullptr; }));
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == Int64{48} << 20; })) << Serveur.OctetsTenus();
+  // Its bytes take the place of what was set aside, and leave.
+  fini = false;
+  Serveur.RepondreOrdreReseauAilleurs(2, TypeChaineCourte128(u"ESSAI"), incompressible(), [&] { fini = true; });
+  EXPECT_LE(Serveur.OctetsTenus(), Int64{48} << 20);
+  ASSERT_TRUE(PomperJusqua([&] { return fini; }));
+  const auto m = lecteur->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  // One never made gives its place back.
+  Serveur.ReserverReponseLongue(2, kGenre);
+  EXPECT_EQ(Serveur.OctetsTenus(), Int64{48} << 20);
+  Serveur.LibererReponseLongue(2);
+  EXPECT_EQ(Serveur.OctetsTenus(), 0);
+  muet.reset();
+  Serveur.BudgetOctets = 160ull * 1024 * 1024;
+}
+
 // A frame begun on a logged-in connection must be whole within the identification delay and a
 // second more per OctetsParSecondeTrame of its announced length.
 TEST_F(TcpServeur, AFrameBegunAfterLoginMustBeWholeWithinADelayOfItsLength) {

@@ -380,6 +380,7 @@ TEST_F(OctetsTenus, AuDelaDeLeurPartLesTramesAvantLoginAttendentSansEtreLuesNiFe
 
 // Three data servers ask for the whole base at the same moment, one of them twice in a row: each
 // reply is the whole base, byte for byte the same, each in the order asked, while a client logs in.
+// Then one of them asks for the base's file: it gets the file on disk.
 TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntiere) {
   EcrireBase(5'000);
   const pid_t controleur = Demarrer();
@@ -427,6 +428,20 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
   auto formateur = CreerPossede<TBinaryFormatterWithSize>(TEncoding::UTF8(), &flux, false);
   relue.Net->LireBaseDepuisStream(formateur.get());
   EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), 5'000u);
+  // The file of the base, copied into its reply as it is written, is the file on disk.
+  TCommandeFichierProfils fichier;
+  ASSERT_TRUE(serveurs[1].first->Commander(serveurs[1].second, fichier, true));
+  const auto m = serveurs[1].first->Recevoir();
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+  const auto r = LireChargeReponse(m->Parametre);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, fichier));
+  EXPECT_EQ(fichier.Resultat(), nullptr);
+  ASSERT_TRUE(fichier.Contenu);
+  const std::string surDisque = Lire(CheminBase());
+  EXPECT_GT(surDisque.size(), 100'000u);
+  EXPECT_EQ(fichier.Contenu->Bytes(), TBytes(surDisque.begin(), surDisque.end()));
   Arreter(controleur);
 }
 

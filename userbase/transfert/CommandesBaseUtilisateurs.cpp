@@ -60,7 +60,8 @@ TMemoryStream* TCommandeRecupererBaseUtilisateurs::FluxBase() {
 Ref<IResultat> TCommandeRecupererBaseUtilisateurs::TraiterOrdre() {
   if (!TransfertAutorise(IdentConnexion(), !ServeursSeulement)) return Refus();
   TTourTransfertsBase* tour = TTourTransfertsBase::Publie();
-  if (tour && tour->Prendre(*this, [serveurs = ServeursSeulement](TCommandeRecupererBaseUtilisateurs& AReponse) {
+  if (tour && tour->Prendre(*this, ServeursSeulement ? TTourTransfertsBase::GenreServeurs : TTourTransfertsBase::GenreBase,
+                            [serveurs = ServeursSeulement](TCommandeRecupererBaseUtilisateurs& AReponse) {
         AReponse.ServeursSeulement = serveurs;
         // Exported straight into the reply as it is written: the base is not held twice.
         if (TransfertAutorise(AReponse.IdentConnexion(), !serveurs))
@@ -161,34 +162,76 @@ void TCommandeRecupererBaseUtilisateurs::DeserialiserReponse(IFormatter* AFormat
 Ref<IResultat> TCommandeFichierProfils::TraiterOrdre() {
   if (!TransfertAutorise(IdentConnexion(), true)) return Refus();
   TTourTransfertsBase* tour = TTourTransfertsBase::Publie();
-  if (tour && tour->Prendre(*this, [](TCommandeFichierProfils& AReponse) { AReponse.FResultat = AReponse.Copier(); }))
+  if (tour && tour->Prendre(*this, TTourTransfertsBase::GenreFichier, [](TCommandeFichierProfils& AReponse) {
+        // Copied straight into the reply as it is written: the file is not held twice.
+        AReponse.FResultat = AReponse.Copier(true);
+      }))
     return nullptr;
-  return Copier();
+  return Copier(false);
 }
 
-Ref<IResultat> TCommandeFichierProfils::Copier() {
-  if (!TransfertAutorise(IdentConnexion(), true)) return Refus();
+TStream* TCommandeFichierProfils::FichierOuvert(Ref<IResultat>& ARefus) {
+  if (!TransfertAutorise(IdentConnexion(), true)) {
+    ARefus = Refus();
+    return nullptr;
+  }
   Ref<IGestionNetBaseUtilisateurs> gestion = ObtenirIGestionNetBaseUtilisateurs();
   TStream* fichier = gestion->FluxFichier();
-  if (fichier == nullptr) return CreerResultat<TErreur>(CommandesBaseUtilisateurs_RS_ProfilPasDispo.Texte());
+  if (fichier == nullptr) {
+    ARefus = CreerResultat<TErreur>(CommandesBaseUtilisateurs_RS_ProfilPasDispo.Texte());
+    return nullptr;
+  }
   NomFichier = NomSansDossier(gestion->NetBaseUTI()->GetNomFichier());
-  Contenu = std::make_unique<TMemoryStream>();
-  const Int64 position = fichier->Position();
+  return fichier;
+}
+
+namespace {
+
+// The whole file from its first byte into AVers, the file's position kept.
+void CopierFichier(TStream& AVers, TStream& AFichier) {
+  const Int64 position = AFichier.Position();
   try {
-    Contenu->CopyFrom(fichier, 0);  // the whole file from its first byte
+    AVers.CopyFrom(&AFichier, 0);
   } catch (...) {
-    fichier->SetPosition(position);
+    AFichier.SetPosition(position);
     throw;
   }
-  fichier->SetPosition(position);
+  AFichier.SetPosition(position);
+}
+
+}  // namespace
+
+Ref<IResultat> TCommandeFichierProfils::Copier(bool AEnEcrivant) {
+  Ref<IResultat> refus;
+  TStream* fichier = FichierOuvert(refus);
+  if (!fichier) return refus;
+  if (AEnEcrivant) {
+    FCopierEnEcrivant = true;
+    return nullptr;
+  }
+  Contenu = std::make_unique<TMemoryStream>();
+  CopierFichier(*Contenu, *fichier);
   return nullptr;
 }
 
 void TCommandeFichierProfils::SerialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {
   TCommandeReseau::SerialiserReponse(AFormateur, AFormat);
   AFormateur->EcrireString(NomFichier);
-  if (!Contenu) Contenu = std::make_unique<TMemoryStream>();
-  FormateurBinaire(AFormateur)->EcrireFlux(Contenu.get());
+  IBinaryFormatter* binaire = FormateurBinaire(AFormateur);
+  Ref<IResultat> refus;
+  TStream* fichier = FCopierEnEcrivant ? FichierOuvert(refus) : nullptr;
+  FCopierEnEcrivant = false;
+  if (!fichier) {
+    if (!Contenu) Contenu = std::make_unique<TMemoryStream>();
+    binaire->EcrireFlux(Contenu.get());
+    return;
+  }
+  // The stream as EcrireFlux writes it (int32 count, bytes), the count set once the file is copied
+  // behind it.
+  TStream* flux = AFormateur->GetFlux();
+  TCompteDevant compte(*flux);
+  CopierFichier(*flux, *fichier);
+  if (compte.Fermer() < 0) throw Exception(CommandesBaseUtilisateurs_RS_BaseTropGrande);
 }
 
 void TCommandeFichierProfils::DeserialiserReponse(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) {

@@ -68,7 +68,13 @@ class TCommandeFichierProfils : public TCommandeReseau {
   std::unique_ptr<TMemoryStream> Contenu;
 
  private:
-  Ref<IResultat> Copier();
+  // The open file, NomFichier set; none, ARefus set, when the connection may not have it or no
+  // file is open.
+  TStream* FichierOuvert(Ref<IResultat>& ARefus);
+  // The checks, then the copy into Contenu, or with AEnEcrivant straight into the reply as it is
+  // written (at the request's turn, in the same pass: the file is not held twice).
+  Ref<IResultat> Copier(bool AEnEcrivant);
+  bool FCopierEnEcrivant = false;
 };
 
 // Puts both commands on the list of requests the controller accepts.

@@ -43,7 +43,7 @@ TTourTransfertsBase::~TTourTransfertsBase() {
 TTourTransfertsBase* TTourTransfertsBase::Publie() { return GTourPublie; }
 void TTourTransfertsBase::Publier(TTourTransfertsBase* ATour) { GTourPublie = ATour; }
 
-bool TTourTransfertsBase::Prendre(TOrdreReseau& ARequete, std::function<TOrdreReseauPossede()> AFaire) {
+bool TTourTransfertsBase::Prendre(TOrdreReseau& ARequete, Integer AGenre, std::function<TOrdreReseauPossede()> AFaire) {
   TCommunicationTcpServeur* tcp = ServeurTcp();
   if (!ARequete.ReponseAttendue() || !ARequete.RepondreDiffere() || TApplication::Instance() == nullptr || !tcp)
     return false;
@@ -52,7 +52,8 @@ bool TTourTransfertsBase::Prendre(TOrdreReseau& ARequete, std::function<TOrdreRe
   if (suspendue == 0) return false;
   ARequete.DiffererReponse();
   FAttente.push_back(
-      TTransfert{ARequete.IdentConnexion(), suspendue, ARequete.Interlocuteur(), ARequete.RepondreDiffere(), std::move(AFaire)});
+      TTransfert{ARequete.IdentConnexion(), suspendue, AGenre, ARequete.Interlocuteur(), ARequete.RepondreDiffere(),
+                 std::move(AFaire)});
   // Served from the loop, not from inside the request's own pass.
   TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
     if (!vivant.expired()) Servir();
@@ -94,6 +95,10 @@ bool TTourTransfertsBase::Tour(TTransfert& ATransfert) {
   }
   FEnCours = true;
   FPartDuTour = {};
+  // What the reply will take is held from now: others' queues that would pass the budget with it go
+  // before it is made.
+  FReservee = ATransfert.IdentConnexion;
+  tcp->ReserverReponseLongue(FReservee, ATransfert.Genre);
   // The reply made a slice at a time, the loop going on between two (the export gives the thread
   // back between articles, ExecutionEnTranches.h).
   FExecution = std::make_unique<TExecutionEnTranches>(
@@ -156,7 +161,11 @@ void TTourTransfertsBase::Repondre(TTransfert& ATransfert) {
 
 void TTourTransfertsBase::Fin(Integer ASuspendue) {
   FEnCours = false;
-  if (TCommunicationTcpServeur* tcp = ServeurTcp()) tcp->Reprendre(ASuspendue);
+  if (TCommunicationTcpServeur* tcp = ServeurTcp()) {
+    if (FReservee != 0) tcp->LibererReponseLongue(FReservee);
+    tcp->Reprendre(ASuspendue);
+  }
+  FReservee = 0;
   if (!FAttente.empty())
     TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
       if (!vivant.expired()) Servir();

@@ -17,7 +17,10 @@
 // transfers asked again and again take at most a quarter of the main loop. A peer whose send
 // queue (its relay's, for a client behind one) still holds more than QueueMaxOctets at its turn
 // (it has not read its last long reply) is let go then, as its queue's bound would once the new
-// reply joined it, without the export.
+// reply joined it, without the export. From the start of its turn, a reply takes from the budget
+// of bytes held as much as the last long reply did (TCommunicationTcpServeur::ReserverReponseLongue):
+// the queues of peers that did not read theirs go then, before the export, so that a peer asking
+// again and again from new connections holds one reply's bytes at a time.
 //
 // Made, used and freed on the main thread; published while the controller's user base lives.
 #include <chrono>
@@ -41,15 +44,19 @@ class TTourTransfertsBase {
   static TTourTransfertsBase* Publie();
   static void Publier(TTourTransfertsBase* ATour);
 
-  // Takes the reply of ARequete (a request of a TCP connection that awaits it): its reply is
-  // deferred and AFaire makes it, filled, at its turn (an exception it raises is the reply). False,
-  // and nothing taken, when it cannot answer later (no reply awaited, no TCP server, no loop).
-  bool Prendre(TOrdreReseau& ARequete, std::function<TOrdreReseauPossede()> AFaire);
+  // The kinds of transfers: the bytes the last reply of a kind took are set aside for the next.
+  static constexpr Integer GenreBase = 1, GenreServeurs = 2, GenreFichier = 3;
+
+  // Takes the reply of ARequete (a request of a TCP connection that awaits it), of the kind AGenre:
+  // its reply is deferred and AFaire makes it, filled, at its turn (an exception it raises is the
+  // reply). False, and nothing taken, when it cannot answer later (no reply awaited, no TCP server,
+  // no loop).
+  bool Prendre(TOrdreReseau& ARequete, Integer AGenre, std::function<TOrdreReseauPossede()> AFaire);
   // The same, the reply an order of ARequete's class with its interlocutor and connection, which
   // ARemplir fills at the turn.
   template <class T>
-  bool Prendre(T& ARequete, std::type_identity_t<std::function<void(T&)>> ARemplir) {
-    return Prendre(static_cast<TOrdreReseau&>(ARequete), [interlocuteur = ARequete.Interlocuteur(),
+  bool Prendre(T& ARequete, Integer AGenre, std::type_identity_t<std::function<void(T&)>> ARemplir) {
+    return Prendre(static_cast<TOrdreReseau&>(ARequete), AGenre, [interlocuteur = ARequete.Interlocuteur(),
                                                           ident = ARequete.IdentConnexion(), remplir = std::move(ARemplir)] {
       auto reponse = CreerPossede<T>();
       reponse->SetInterlocuteur(interlocuteur);
@@ -63,6 +70,7 @@ class TTourTransfertsBase {
   struct TTransfert {
     Integer IdentConnexion = 0;
     Integer Suspendue = 0;
+    Integer Genre = 0;
     Ref<IInterlocuteur> Interlocuteur;
     TOrdreReseau::TRepondre Repondre;
     std::function<TOrdreReseauPossede()> Faire;
@@ -85,5 +93,7 @@ class TTourTransfertsBase {
   // Brings the next slice once the loop went round (its idle services included).
   std::unique_ptr<TTimer> FReprise;
   std::chrono::steady_clock::duration FPartDuTour{};
+  // The connection whose reply is set aside in the budget during the turn (0: none).
+  Integer FReservee = 0;
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };
