@@ -262,8 +262,8 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
 
 bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
   // Connections that never logged in: a few per address, and never the descriptors kept for
-  // the logged-in peers and the console. A relayed client counts under its relay's address (the
-  // address it is given is its relay's word).
+  // the logged-in peers and the console. (The clients behind a relay hold no descriptor: their
+  // places are shared among them, FPlacesRelayees.)
   // The last quarter of the total waits for the addresses that logged in lately.
   const Cardinal gardees = FAdressesLoguees.count(AAdresse) != 0 ? 0 : std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
   return FPlacesAvantLogin.DeLAdresse(AAdresse) < MaxConnexionsAvantLoginParAdresse &&
@@ -1273,6 +1273,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     if (FAdmis.Connexion == AIdentCourant) FAdmis = TAdmis{};
     FLogueesUneFois.erase(AIdentCourant);
     FPlacesAvantLogin.Liberer(AIdentCourant);
+    FPlacesRelayees.Liberer(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
     // Its frames held are dropped; the hold itself ends with its holder.
@@ -1480,6 +1481,7 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
   if (c->EstLogue()) {
     FLogueesUneFois.insert(AIdent);
     FPlacesAvantLogin.Liberer(AIdent);
+    FPlacesRelayees.Liberer(AIdent);
     FComptesAvantLogin.erase(AIdent);
     // A relay never logs in: the penalty charged at its connection comes back once a client of
     // its logged in through it.

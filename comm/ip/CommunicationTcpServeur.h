@@ -84,14 +84,23 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
       OnDeconnexionApplicatif;
   std::function<void(TCommunicationTcpServeur& ASender, bool AEnCours, TypeGenreProcess AGenreProc, Integer AIdentConnexion)>
       OnChangementTraitementLongEnCours;
-  // The most clients a relay may have behind it (those not logged in count besides in the caps of
-  // connections that never logged in, under the relay's address).
+  // The most clients a relay may have behind it. Those not logged in hold no descriptor and do not
+  // count in the caps of the connections that never logged in: one client of the relay (the
+  // address the relay gives for it) holds at most PlacesAvantLoginParClientRelaye of them, so that
+  // one client leaving its links unanswered keeps no other from an identifier (a client the relay
+  // gives no address for is its own identifier, one place).
   Cardinal NbMaxClientsParRelais = 4096;
+  Cardinal PlacesAvantLoginParClientRelaye = 4;
   // A relay's requests for identifiers (its clients arriving) are not counted in its budget before
   // login: RafaleIdentifiantsParRelais may come at once (a class starting), then
   // IdentifiantsParSecondeParRelais a second. One beyond is refused and counts in that budget.
+  // Once the failures of its clients reach half their limit in the blacklist, its new clients get
+  // IdentifiantsParSecondeRelaisRalenti a second at most; at the limit, none until the count
+  // leaves the blacklist. Those refused are not the relay's fault and are not counted; the relay
+  // and its clients stay.
   Cardinal RafaleIdentifiantsParRelais = 64;
   Cardinal IdentifiantsParSecondeParRelais = 16;
+  Cardinal IdentifiantsParSecondeRelaisRalenti = 1;
   // A relay: a direct connection whose announcement named GP_Relais and passed the relay address
   // filter. It never logs in itself: it asks for identifiers for its clients (0x110001) and speaks
   // for them, each client identifying, authenticating and logging in on its own.
@@ -375,6 +384,12 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   const TypeClientIP* RelaisDe(const TypeClientIP& AClient);
   // One identifier more for the clients of the relay AIdent within its rate (taken when true).
   bool IdentifiantPermis(Integer AIdent);
+  // One identifier more for the clients of the relay AIdent within the rate its clients' failures
+  // leave (taken when true).
+  bool IdentifiantPermisParSesClients(const TypeClientIP& ARelais);
+  // The key the places before login of a client behind a relay count under: its relay and the
+  // address the relay gives for it; 0 when it gives none (the client is then its own key).
+  static UInt64 ClePlaceRelayee(const TypeClientIP& AClient);
   // A fault of the client AIdent behind a relay: scored on its own entry and its relay's count (the
   // relay's address keeps to the relay's own faults), reported, and the client goes once its entry
   // is shut out.
@@ -383,8 +398,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool ExclureSiRefuse(Integer AIdent);
   // A relayed client removed, its relay told why (nothing told with MDA_Aucun).
   void ExclureClientRelaye(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam);
-  // May one more connection that never logged in come from AAdresse: direct ones and the clients
-  // of relays at that address count.
+  // May one more direct connection that never logged in come from AAdresse.
   bool PlaceAvantLogin(in_addr_t AAdresse);
   // A connection logged in from AAdresse (its relay's for a relayed client).
   void NoterAdresseLoguee(in_addr_t AAdresse);
@@ -565,6 +579,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   bool PourReponseReservee(Integer AIdent);
   // The records that never logged in, by the address their places count under.
   TPlacesAvantLogin FPlacesAvantLogin;
+  // The clients behind relays not logged in, by ClePlaceRelayee (those the relay gives an address for).
+  TPlacesAvantLoginDe<UInt64> FPlacesRelayees;
   TLimiteAcceptations FLimiteAcceptations;
   // The accepts refused and not journaled yet, and when they were last journaled.
   UInt64 FRefusAcceptationAJournaliser = 0;
@@ -577,6 +593,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // The identifiers each relay may still ask for at once, counted at an instant (seconds).
   struct TJetons {
     double Nombre = 0, Instant = 0;
+    double DernierRalenti = -1e18;  // when the last identifier was given at the slowed rate
   };
   std::map<Integer, TJetons> FJetonsIdentifiants;
   // Relays whose last logged-in client went: since when (their login delay runs from then).

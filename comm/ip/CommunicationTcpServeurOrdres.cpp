@@ -137,26 +137,27 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   if (ATaille != 4 && ATaille != 20) return true;
   // Only a relay (announced as one and let through by the relay address filter) may have clients
   // behind it: within the rate of its identifiers (beyond it, the request counts in its budget
-  // before login), up to a limit, and those not logged in yet within the caps of its address.
+  // before login), within the rate its clients' failures leave (not its fault: not counted), up
+  // to a limit, and a client not logged in yet within its share of the places.
   const Integer relais = AInfosEchange.IdentConnexion;
   const TypeClientIP* parent = FTable.TrouverDIdent(relais);
   if (!parent || !EstRelais(*parent)) return true;
   if (!IdentifiantPermis(relais)) return CompterAvantLogin();
   parent = FTable.TrouverDIdent(relais);
-  if (!parent || FTable.NbClientsRelayes(relais) >= NbMaxClientsParRelais ||
-      !PlaceAvantLogin(parent->Adresse.sin_addr.s_addr)) {
-    return true;
-  }
+  if (!parent || FTable.NbClientsRelayes(relais) >= NbMaxClientsParRelais) return true;
   const Integer local = LireEntier(AParametre);
   TypeClientIP client;
   if (ATaille == 20) std::memcpy(&client.Adresse, AParametre + 4, sizeof client.Adresse);
   client.ConnexionPrete = true;
   client.IdentConnexion = FIdentConnexion;
   client.IdentConnexionParent = relais;
+  const UInt64 place = ClePlaceRelayee(client);
+  if (place != 0 && FPlacesRelayees.DeLAdresse(place) >= PlacesAvantLoginParClientRelaye) return true;
   // A client whose own entry under this relay is shut out gets no identifier, as a direct peer is
   // refused at accept.
   TDateTime delai = 0;
   if (BlackList() && !AutoriserClient(*BlackList(), client, parent, delai)) return true;
+  if (!IdentifiantPermisParSesClients(*parent)) return true;
   ++FIdentConnexion;
   client.IdentServeurDonnees = parent->IdentServeurDonnees;
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
@@ -172,7 +173,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
     client.PointsBlackListageConnexionARecuperer = true;
   }
   FTable.Ajouter(client);
-  FPlacesAvantLogin.Compter(ident, parent->Adresse.sin_addr.s_addr);
+  if (place != 0) FPlacesRelayees.Compter(ident, place);
   if (TraceActive()) {
     const auto* o = reinterpret_cast<const Byte*>(&client.Adresse.sin_addr.s_addr);
     Tracer(Format(u"Client #%d connecté à travers un intermédiaire (adresse:%d.%d.%d.%d)", {ident, o[0], o[1], o[2], o[3]}));
@@ -200,6 +201,30 @@ bool TCommunicationTcpServeur::IdentifiantPermis(Integer AIdent) {
   if (jetons.Nombre < 1) return false;
   jetons.Nombre -= 1;
   return true;
+}
+
+bool TCommunicationTcpServeur::IdentifiantPermisParSesClients(const TypeClientIP& ARelais) {
+  if (!BlackList()) return true;
+  switch (BlackList()->AccesNouveauxClientsRelayes(TexteAdresse(ARelais.Adresse))) {
+    case ACR_Libre:
+      return true;
+    case ACR_Refuse:
+      return false;
+    case ACR_Ralenti:
+      break;
+  }
+  TJetons& jetons = FJetonsIdentifiants[ARelais.IdentConnexion];
+  const double maintenant = Horloge() * 86400.0;
+  const double intervalle = 1.0 / std::max<Cardinal>(IdentifiantsParSecondeRelaisRalenti, 1);
+  if (maintenant - jetons.DernierRalenti < intervalle) return false;
+  jetons.DernierRalenti = maintenant;
+  return true;
+}
+
+UInt64 TCommunicationTcpServeur::ClePlaceRelayee(const TypeClientIP& AClient) {
+  const in_addr_t donnee = AClient.Adresse.sin_addr.s_addr;
+  if (donnee == 0) return 0;
+  return (static_cast<UInt64>(static_cast<Cardinal>(AClient.IdentConnexionParent)) << 32) | donnee;
 }
 
 void TCommunicationTcpServeur::FauteClientRelaye(Integer AIdent, const String& ARaison) {

@@ -1,23 +1,30 @@
 #include "comm/ip/PlacesAvantLogin.h"
 
-void TPlacesAvantLogin::Compter(Integer AIdent, in_addr_t AAdresse) {
-  if (FAdresses.emplace(AIdent, AAdresse).second) ++FParAdresse[AAdresse];
+template <class TCle>
+void TPlacesAvantLoginDe<TCle>::Compter(Integer AIdent, TCle ACle) {
+  if (FCles.emplace(AIdent, ACle).second) ++FParCle[ACle];
 }
 
-void TPlacesAvantLogin::Liberer(Integer AIdent) {
-  const auto it = FAdresses.find(AIdent);
-  if (it == FAdresses.end()) return;
-  const auto compte = FParAdresse.find(it->second);
-  if (compte != FParAdresse.end() && --compte->second == 0) FParAdresse.erase(compte);
-  FAdresses.erase(it);
+template <class TCle>
+void TPlacesAvantLoginDe<TCle>::Liberer(Integer AIdent) {
+  const auto it = FCles.find(AIdent);
+  if (it == FCles.end()) return;
+  const auto compte = FParCle.find(it->second);
+  if (compte != FParCle.end() && --compte->second == 0) FParCle.erase(compte);
+  FCles.erase(it);
 }
 
-void TPlacesAvantLogin::Vider() {
-  FAdresses.clear();
-  FParAdresse.clear();
+template <class TCle>
+void TPlacesAvantLoginDe<TCle>::Vider() {
+  FCles.clear();
+  FParCle.clear();
 }
 
-Cardinal TPlacesAvantLogin::DeLAdresse(in_addr_t AAdresse) const {
-  const auto it = FParAdresse.find(AAdresse);
-  return it == FParAdresse.end() ? 0 : it->second;
+template <class TCle>
+Cardinal TPlacesAvantLoginDe<TCle>::DeLAdresse(TCle ACle) const {
+  const auto it = FParCle.find(ACle);
+  return it == FParCle.end() ? 0 : it->second;
 }
+
+template class TPlacesAvantLoginDe<in_addr_t>;
+template class TPlacesAvantLoginDe<UInt64>;

@@ -1,24 +1,30 @@
 #pragma once
-// TPlacesAvantLogin: the connections that never logged in, counted by the address they came from (a
-// client behind a relay under its relay's address), so that the caps on them (per address and in
-// all) are weighed at each accept without a walk over the table.
+// TPlacesAvantLoginDe: records that never logged in, counted by the key their places count under
+// (the address a direct connection came from; for a client behind a relay, its relay and the
+// address the relay gives for it), so that the caps on them are weighed at each accept without a
+// walk over the table.
 #include <netinet/in.h>
 
 #include <unordered_map>
 
 #include "foundation/support/Types.h"
 
-class TPlacesAvantLogin {
+template <class TCle>
+class TPlacesAvantLoginDe {
  public:
-  // AIdent takes a place under AAdresse (once: counting it again changes nothing).
-  void Compter(Integer AIdent, in_addr_t AAdresse);
+  // AIdent takes a place under ACle (once: counting it again changes nothing).
+  void Compter(Integer AIdent, TCle ACle);
   // AIdent logged in or went: its place is free (nothing when it held none).
   void Liberer(Integer AIdent);
   void Vider();
-  Cardinal Total() const { return static_cast<Cardinal>(FAdresses.size()); }
-  Cardinal DeLAdresse(in_addr_t AAdresse) const;
+  Cardinal Total() const { return static_cast<Cardinal>(FCles.size()); }
+  Cardinal DeLAdresse(TCle ACle) const;
 
  private:
-  std::unordered_map<Integer, in_addr_t> FAdresses;
-  std::unordered_map<in_addr_t, Cardinal> FParAdresse;
+  std::unordered_map<Integer, TCle> FCles;
+  std::unordered_map<TCle, Cardinal> FParCle;
 };
+
+using TPlacesAvantLogin = TPlacesAvantLoginDe<in_addr_t>;
+extern template class TPlacesAvantLoginDe<in_addr_t>;
+extern template class TPlacesAvantLoginDe<UInt64>;

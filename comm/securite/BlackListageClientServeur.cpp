@@ -301,7 +301,7 @@ bool TClassBlackListageClientServeur::EstBlackliste(const TCle& ACle) {
 bool TClassBlackListageClientServeur::EstAutorise(Cardinal AAdresse, const String& AIdentifiantMachine) {
   const String machine = BLackListageUniquementParIP ? String() : AIdentifiantMachine;
   auto nonBlackliste = [&] {
-    if (EstBlackliste(CleAdresse(AAdresse)) || EstBlackliste(TCle{AAdresse, kNomClientsRelayes, EntiteRelais})) return false;
+    if (EstBlackliste(CleAdresse(AAdresse))) return false;
     return machine.empty() || !EstBlackliste(TCle{AAdresse, machine, EntiteMachine});
   };
   if (DansPlagesDeGenre(AAdresse, ParametreSecuriteClientServeur_AdressePrivilegiee)) return true;
@@ -327,6 +327,17 @@ bool TClassBlackListageClientServeur::AutoriserEvenementRelaye(const String& AAd
   // Behind a privileged address every client goes (none is scored there).
   return DansPlagesDeGenre(relais, ParametreSecuriteClientServeur_AdressePrivilegiee) ||
          !EstBlackliste(TCle{relais, AClient, EntiteClientRelaye});
+}
+
+TypeAccesClientsRelayes TClassBlackListageClientServeur::AccesNouveauxClientsRelayes(const String& AAdresseRelais) {
+  const Cardinal relais = Adresse(AAdresseRelais);
+  const TCle cle{relais, kNomClientsRelayes, EntiteRelais};
+  if (DansPlagesDeGenre(relais, ParametreSecuriteClientServeur_AdressePrivilegiee)) return ACR_Libre;
+  if (EstBlackliste(cle)) return ACR_Refuse;
+  const TEntree* e = Chercher(cle);
+  const Integer limite = Limite(EntiteRelais);
+  if (DesactiverLaBlackliste || e == nullptr || limite <= 0) return ACR_Libre;
+  return 2 * static_cast<Int64>(e->Enregistrement.PointBlackList) >= limite ? ACR_Ralenti : ACR_Libre;
 }
 
 // ---- scoring

@@ -20,8 +20,14 @@ struct TypeContexteActivation;
 // scored as a peer (the settings of EntiteMachine, which equal those of an address when only
 // addresses are blacklisted) under its relay's address, and the failures of all the clients of a
 // relay add up in one entry of the relay's address whose limit is MultiplicateurLimiteRelais times
-// a peer's (exit value and delay of an address).
+// a peer's (exit value and delay of an address). That count never refuses the relay's address:
+// it slows, then stops, the new clients of the relay (AccesNouveauxClientsRelayes).
 enum TypeGenreEntiteABlacklister : Byte { EntiteIP = 0, EntiteMachine = 1, EntiteClientRelaye = 2, EntiteRelais = 3 };
+
+// What the count of a relay's clients' failures lets new clients of that relay do: get their
+// identifiers freely, slowly (from half its limit), or not at all (its limit reached, until the
+// count leaves the blacklist after the exit delay of an address).
+enum TypeAccesClientsRelayes : Byte { ACR_Libre = 0, ACR_Ralenti = 1, ACR_Refuse = 2 };
 
 // The privilege kinds of address ranges (and the kinds of application they may forbid).
 enum TypeParametreSecuriteClientServeur : Byte {
@@ -97,11 +103,12 @@ class TClassBlackListageClientServeur : public TObject {
   void ControlerParametresAvantActivation(const TypeContexteActivation& AContexte) const;
 
   // Decisions.
-  // Also refused: an address whose relay carried too many failing clients.
   bool AutoriserEvenement(const String& AAdresse, const String& AIdentifiantMachine, TDateTime& ADelai);
   // May the client AClient (its key) behind the relay of address AAdresseRelais go on: the relay's
   // address is allowed and the client's own entry is not blacklisted.
   bool AutoriserEvenementRelaye(const String& AAdresseRelais, const String& AClient, TDateTime& ADelai);
+  // What new clients of the relay of address AAdresseRelais may do, by its clients' failures.
+  TypeAccesClientsRelayes AccesNouveauxClientsRelayes(const String& AAdresseRelais);
   bool EstUneIPServeurAutorise(const String& AAdresse) const;
   bool EstUneIPServeurHttpAutorise(const String& AAdresse) const;
   bool EstUneIPRelaisAutorise(const String& AAdresse) const;

@@ -182,7 +182,8 @@ TEST(BlackListage, MachineEntriesGiveTheirPointsBackToTheAddress) {
 
 // A client behind a relay is scored as a peer on an entry of its own under the relay's address; the
 // failures of all the relay's clients add up in the relay's count, whose limit is ten peers'. One
-// client shut out leaves the relay's address and its other clients; many shut the address out.
+// client shut out leaves the relay's address and its other clients; many slow, then stop, the
+// relay's new clients for the exit delay of an address, and never shut the relay's address out.
 TEST(BlackListage, RelayedClientsAreScoredOnTheirOwnEntryAndInTheirRelaysCount) {
   const struct {
     const char* Cas;
@@ -219,19 +220,25 @@ TEST(BlackListage, RelayedClientsAreScoredOnTheirOwnEntryAndInTheirRelaysCount) 
     EXPECT_TRUE(b.Entree(relais, u"a", EntiteClientRelaye)->EnBlacklist);
     EXPECT_EQ(b.Entree(relais, u"a"), nullptr) << "a machine announcing the client's key is another entry";
 
-    // Nine more clients each shut out: the relay's count reaches ten peers' limit with the last.
+    // Nine more clients each shut out: the relay's new clients are slowed from half ten peers'
+    // limit (1500) and stopped when the last reaches it; the relay's address and its clients
+    // that were let in stay.
+    const TypeAccesClientsRelayes attendus[] = {ACR_Libre, ACR_Libre, ACR_Libre, ACR_Libre, ACR_Ralenti,
+                                                ACR_Ralenti, ACR_Ralenti, ACR_Ralenti, ACR_Ralenti};
     for (int client = 1; client < 10; ++client) {
-      EXPECT_TRUE(e.Autorise(relais)) << client;
+      EXPECT_EQ(b.AccesNouveauxClientsRelayes(relais), attendus[client - 1]) << client;
       const String cle = Utf8Decode("c" + std::to_string(client));
       for (int i = 0; i < 3; ++i) b.EnregistrerResultatEvenementRelaye(u"Authentification", relais, cle, true, u"x");
     }
-    EXPECT_FALSE(e.Autorise(relais));
-    EXPECT_FALSE(e.Autorise(relais, u"poste"));
-    EXPECT_FALSE(clientAutorise(u"b"));
-    EXPECT_TRUE(e.Autorise(u"10.5.5.6"));
-    // It leaves after the exit delay of an address.
-    e.h.AvancerS(60);
+    EXPECT_EQ(b.AccesNouveauxClientsRelayes(relais), ACR_Refuse);
+    EXPECT_EQ(b.AccesNouveauxClientsRelayes(u"10.5.5.6"), ACR_Libre);
     EXPECT_TRUE(e.Autorise(relais));
+    EXPECT_TRUE(e.Autorise(relais, u"poste"));
+    EXPECT_TRUE(clientAutorise(u"b"));
+    EXPECT_EQ(b.Entree(relais), nullptr) << "the relay's address entry keeps to its own faults";
+    // Its new clients come back after the exit delay of an address.
+    e.h.AvancerS(60);
+    EXPECT_EQ(b.AccesNouveauxClientsRelayes(relais), ACR_Libre);
   }
 
   // Behind a privileged address nothing is shut out.
@@ -241,6 +248,7 @@ TEST(BlackListage, RelayedClientsAreScoredOnTheirOwnEntryAndInTheirRelaysCount) 
   TDateTime delai;
   EXPECT_TRUE(e.b.AutoriserEvenementRelaye(u"10.6.0.1", u"a", delai));
   EXPECT_TRUE(e.Autorise(u"10.6.0.1"));
+  EXPECT_EQ(e.b.AccesNouveauxClientsRelayes(u"10.6.0.1"), ACR_Libre);
 }
 
 TEST(BlackListage, TheOldestEntryIsForgottenPastTheMaximum) {

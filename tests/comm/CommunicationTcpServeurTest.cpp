@@ -351,20 +351,18 @@ TEST_F(TcpServeur, ClosingARelayRemovesItsChildrenFirstInOneNotice) {
   Serveur.SurSuppressionInfosDistant = nullptr;
 }
 
-// A connection announced as a relay (no blacklist: every address may be one) and the identifiers
-// the server gives the clients it asks for (local numbers 100 and on); none for a refused one.
-std::vector<Integer> AnnoncerRelais(TcpServeur& AEssai, Client& ARelais, Integer AIdent, int AClients) {
-  TEnvoiHostClient host;
-  host.FHost = u"relais";
-  host.FGenreProcess = GP_Relais;
-  const TBytes annonce = host.EnXml();
-  ARelais.Envoyer(Trame(OrdreEnvoyerHost, AIdent, Octets(annonce.begin(), annonce.end())));
-  const auto r = ARelais.Recevoir(AEssai.App);
-  EXPECT_TRUE(r && r->Ordre == OrdreEnvoyerHost);
+// The identifiers the server gives the clients a relay asks for (local numbers 100 and on, in the
+// form that gives AAdresse as theirs when given); none for a refused one.
+std::vector<Integer> DemanderClients(TcpServeur& AEssai, Client& ARelais, Integer AIdent, int AClients,
+                                     const char* AAdresse = nullptr) {
   std::vector<Integer> clients;
   for (int i = 0; i < AClients; ++i) {
     Octets local;
     essai::AjouterU32(local, 100 + i);
+    if (AAdresse != nullptr) {
+      const sockaddr_in adresse = AdresseIPv4(AAdresse, 4000);
+      local.insert(local.end(), reinterpret_cast<const Byte*>(&adresse), reinterpret_cast<const Byte*>(&adresse) + 16);
+    }
     // A test order behind it tells when the request was handled.
     const std::size_t avant = AEssai.Serveur.TableClientConnecte().Count(), recus = AEssai.Recus.size();
     ARelais.Envoyer(essai::Concat(Trame(OrdreDemanderIdentConnexion, AIdent, local), Trame(0x50, AIdent)));
@@ -377,6 +375,19 @@ std::vector<Integer> AnnoncerRelais(TcpServeur& AEssai, Client& ARelais, Integer
   return clients;
 }
 
+// A connection announced as a relay (no blacklist: every address may be one), then the
+// identifiers of the clients it asks for, as DemanderClients.
+std::vector<Integer> AnnoncerRelais(TcpServeur& AEssai, Client& ARelais, Integer AIdent, int AClients) {
+  TEnvoiHostClient host;
+  host.FHost = u"relais";
+  host.FGenreProcess = GP_Relais;
+  const TBytes annonce = host.EnXml();
+  ARelais.Envoyer(Trame(OrdreEnvoyerHost, AIdent, Octets(annonce.begin(), annonce.end())));
+  const auto r = ARelais.Recevoir(AEssai.App);
+  EXPECT_TRUE(r && r->Ordre == OrdreEnvoyerHost);
+  return DemanderClients(AEssai, ARelais, AIdent, AClients);
+}
+
 void Loguer(TCommunicationTcpServeur& AServeur, Integer AIdent) {
   TypeClientIP c = *AServeur.TableClientConnecte().TrouverDIdent(AIdent);
   c.Statut = AutoriseModif;
@@ -384,19 +395,26 @@ void Loguer(TCommunicationTcpServeur& AServeur, Integer AIdent) {
   AServeur.ModifierClientConnecteAvecNotifications(AIdent, c, false);
 }
 
-// A relay never logs in: its clients not logged in yet count in the caps of its address and have
-// the delays of direct connections, and it is kept while it has logged-in clients, then for the
-// login delay from its last logged-in client's going.
-TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichCountInTheCapsOfItsAddress) {
-  Serveur.MaxConnexionsAvantLoginParAdresse = 3;
+// A relay never logs in: its clients not logged in yet hold no place of its address (one client
+// of it, the address the relay gives, holds a few) and have the delays of direct connections
+// (identified, until the login delay), and it is kept while it has logged-in clients, then for
+// the login delay from its last logged-in client's going.
+TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichShareItsPlacesBeforeLogin) {
+  Serveur.MaxConnexionsAvantLoginParAdresse = 2;
+  Serveur.PlacesAvantLoginParClientRelaye = 2;
   auto relais = Connecter(1);
-  // The relay and two clients not logged in fill the address's three places.
-  EXPECT_EQ(AnnoncerRelais(*this, *relais, 1, 3), (std::vector<Integer>{2, 3}));
-  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1)->GenreBaseDemandee, GBD_BasePubliee);
+  auto direct = Connecter(2);  // the address's two places are taken
   Client refuse(Serveur.PortNum());
   EXPECT_TRUE(refuse.Ferme(App));
-  Loguer(Serveur, 3);  // a client logged in leaves its place
-  EXPECT_EQ(AnnoncerRelais(*this, *relais, 1, 1), std::vector<Integer>{4});  // none spent on the refused one
+  // Clients the relay gives no address for are each their own; one address holds two places.
+  EXPECT_EQ(AnnoncerRelais(*this, *relais, 1, 3), (std::vector<Integer>{3, 4, 5}));
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1)->GenreBaseDemandee, GBD_BasePubliee);
+  EXPECT_EQ(DemanderClients(*this, *relais, 1, 3, "10.1.1.1"), (std::vector<Integer>{6, 7}));
+  EXPECT_EQ(DemanderClients(*this, *relais, 1, 1, "10.1.1.2"), std::vector<Integer>{8});
+  Loguer(Serveur, 6);  // a client logged in leaves its place
+  EXPECT_EQ(DemanderClients(*this, *relais, 1, 2, "10.1.1.1"), std::vector<Integer>{9});  // none spent on the refused one
+  direct.reset();
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(2) == nullptr; }));
   // With clients behind it, the relay stays one whatever it announces (it is still answered).
   TEnvoiHostClient host;
   host.FGenreProcess = GP_Client;
@@ -405,14 +423,54 @@ TEST_F(TcpServeur, ARelayIsKeptForItsClientsWhichCountInTheCapsOfItsAddress) {
   const auto r = relais->Recevoir(App);
   ASSERT_TRUE(r && r->Ordre == OrdreEnvoyerHost);
   EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1)->GenreClient, GP_Relais);
-  // The delays: the clients not logged in go alone; the relay stays while it has clients.
-  EXPECT_EQ(ControlerApres(Serveur.DelaiIdentificationSecondes), 2u);
-  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(3), nullptr);
-  EXPECT_EQ(ControlerApres(Serveur.DelaiLoginSecondes), 2u);
-  Serveur.ClientNumeroDeconnecte(3);
+  // The delays: the clients not identified go alone at the identification delay, one identified
+  // (its challenge unanswered) at the login delay, as a direct connection; the relay stays while
+  // it has clients.
+  Serveur.TableClientConnecte().TrouverDIdent(4)->GenreClientIdentifie = GP_Client;
+  EXPECT_EQ(ControlerApres(Serveur.DelaiIdentificationSecondes), 3u);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(4), nullptr);
+  EXPECT_EQ(ControlerApres(Serveur.DelaiLoginSecondes - Serveur.DelaiIdentificationSecondes), 2u);
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(4), nullptr);
+  Serveur.ClientNumeroDeconnecte(6);
   EXPECT_EQ(ControlerApres(Serveur.DelaiLoginSecondes - 10), 1u);
   EXPECT_EQ(ControlerApres(20), 0u);
   EXPECT_TRUE(relais->Ferme(App));
+}
+
+// The failures of a relay's clients close neither the relay nor its logged-in clients: from half
+// their limit its new clients get one identifier a second, from the limit none.
+TEST_F(TcpServeur, TheFailuresOfARelaysClientsSlowThenStopItsNewClientsAndCloseNothing) {
+  Serveur.SetBlackListageClientServeur(&BlackList);
+  BlackList.DeclarerEvenement(u"Authentification", false, true, 100, 0);
+  BlackList.LimiteBlackListage = {300, 300};  // a relay's clients: ten times 300
+  auto relais = Connecter(1);
+  const std::vector<Integer> premier = AnnoncerRelais(*this, *relais, 1, 1);
+  ASSERT_EQ(premier.size(), 1u);
+  Loguer(Serveur, premier[0]);
+  int cle = 0;
+  const auto echouer = [&](int AFois) {
+    for (int i = 0; i < AFois; ++i)
+      BlackList.EnregistrerResultatEvenementRelaye(u"Authentification", u"127.0.0.1", Utf8Decode("c" + std::to_string(cle++)),
+                                                   true, u"essai");
+  };
+  echouer(14);
+  EXPECT_EQ(DemanderClients(*this, *relais, 1, 3).size(), 3u);
+  echouer(1);  // half the limit
+  EXPECT_EQ(DemanderClients(*this, *relais, 1, 3).size(), 1u);
+  Maintenant += 1.0 / 86400;
+  EXPECT_EQ(DemanderClients(*this, *relais, 1, 3).size(), 1u);
+  echouer(15);  // the limit
+  Maintenant += 1.0 / 86400;
+  EXPECT_TRUE(DemanderClients(*this, *relais, 1, 3).empty());
+  // The relay and its logged-in client are still served.
+  const std::size_t recus = Recus.size();
+  relais->Envoyer(Trame(0x50, premier[0]));
+  ASSERT_TRUE(PomperJusqua([&] { return Recus.size() > recus; }));
+  EXPECT_EQ(Recus.back(), premier[0]);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  TDateTime delai;
+  EXPECT_TRUE(BlackList.AutoriserEvenement(u"127.0.0.1", u"relais", delai));
+  Serveur.SetBlackListageClientServeur(nullptr);
 }
 
 // A relay never logs in: the penalty charged at its connection comes back once, when a client of

@@ -2,12 +2,16 @@
 // fresh data root (level 3, every address may be a relay). Each relay is written here
 // (RelaisEssai.h) and has its own address on the loopback. Guessing a password through a relay
 // stops at the same count as guessing directly, and the relay stays; a relay whose clients keep
-// failing is shut out; one client's fault removes that client alone; clients arriving together
+// failing gets no new client for a while, and stays with its logged-in clients, whatever one
+// hostile client sends; one client leaving links unanswered holds a few of its relay's places,
+// never all; one client's fault removes that client alone; clients arriving together
 // all get identifiers; with the application filter on, a relayed client's announced kind is
 // checked against its relay's address.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "comm/login/OrdresLogin.h"
 #include "comm/serveur/CommandesChargementBase.h"
@@ -90,6 +94,23 @@ class RelaisHostiles : public ControleurSV {
     const auto ident = AnnoncerClient(*c, AGenre);
     return {std::move(c), ident};
   }
+  // The identifier the relay is given for its client ALocal (at AAdresse when given), asked with
+  // a request of its logged-in client ALogue behind it: 0 when that request is answered first
+  // (the identifier was refused).
+  static Integer IdentifiantOuRien(RelaisEssai& ARelais, Integer ALogue, Cardinal ALocal, const char* AAdresse = nullptr) {
+    TCommandeModificationChargementBase publiee(nullptr, static_cast<Cardinal>(ALogue), GBD_BasePubliee);
+    if (!ARelais.Lien.Envoyer(Concat(RelaisEssai::DemandeIdentifiant(ARelais.Ident, ALocal, AAdresse),
+                                     RelaisEssai::TrameDemande(ALogue, publiee)))) {
+      return 0;
+    }
+    Integer donne = 0;
+    const auto fin = ARelais.Attendre([&](const MessageLu& AMessage) {
+      if (AMessage.Ordre == OrdreIdentConnexion && AMessage.Parametre.size() == 16 && LireU32(AMessage.Parametre, 0) == ALocal)
+        donne = AMessage.Ident;
+      return AMessage.Ordre == OrdreRepondreOrdreReseau && AMessage.Ident == ALogue;
+    });
+    return fin ? donne : 0;
+  }
   static TDemande PourLeClient(RelaisEssai& ARelais, Integer AClient) {
     return [&ARelais, AClient](TOrdreReseau& AOrdre) { return ARelais.Demander(AClient, AOrdre); };
   }
@@ -131,9 +152,10 @@ TEST_F(RelaisHostiles, DevinerAuTraversDUnRelaisSArreteAuMemeCompteQueDirectemen
   EXPECT_TRUE(Direct("127.0.0.3").second);
 }
 
-// Clients of one relay each guessing until shut out: their failures add up in the relay's count,
-// and the relay is shut out once it reaches ten peers' limit; another relay is not.
-TEST_F(RelaisHostiles, UnRelaisDontLesClientsEchouentEnNombreEstExclu) {
+// Clients of one relay each guessing until shut out: their failures add up in the relay's count;
+// once it reaches ten peers' limit, the relay's new clients get no identifier, but the relay, its
+// address and its logged-in client stay; another relay is not concerned.
+TEST_F(RelaisHostiles, UnRelaisDontLesClientsEchouentEnNombreNOuvrePlusANouveauxClients) {
   Demarrer();
   const int parClient = EchecsAvantExclusion();
   const int pointsParClient = kConnexion + parClient * kEchec - kBonus;
@@ -142,21 +164,125 @@ TEST_F(RelaisHostiles, UnRelaisDontLesClientsEchouentEnNombreEstExclu) {
 
   RelaisEssai relais(FPort, "127.0.0.4");
   ASSERT_NE(relais.Ident, 0);
-  int clients = 0;
-  for (; clients < 2 * clientsAttendus; ++clients) {
-    SCOPED_TRACE(clients);
-    const std::string adresse = "10.0.1." + std::to_string(clients + 1);
-    const Integer client = relais.NouveauClient(100 + clients, adresse.c_str());
-    if (client == 0) break;
-    ASSERT_TRUE(relais.Lien.Envoyer(TrameCompressee(MessageAnnonce(client, GP_Client))));
-    EXPECT_EQ(EchecsRepondus(PourLeClient(relais, client)), parClient);
+  const Integer logue = relais.NouveauClient(99, "10.0.1.99");
+  ASSERT_TRUE(relais.Loguer(logue, kMotDePasseSPR)) << Lire(FRacine + "/erreurs");
+  for (int client = 0; client < clientsAttendus; ++client) {
+    SCOPED_TRACE(client);
+    const std::string adresse = "10.0.1." + std::to_string(client + 1);
+    // Each waits its turn: past half the limit, one new client a second.
+    Integer ident = 0;
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ident == 0 && std::chrono::steady_clock::now() < fin) {
+      ident = IdentifiantOuRien(relais, logue, 100 + client, adresse.c_str());
+      if (ident == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_NE(ident, 0);
+    ASSERT_TRUE(relais.Lien.Envoyer(TrameCompressee(MessageAnnonce(ident, GP_Client))));
+    EXPECT_EQ(EchecsRepondus(PourLeClient(relais, ident)), parClient);
   }
-  EXPECT_EQ(clients, clientsAttendus);
-  EXPECT_FALSE(relais.Lien.Recevoir()) << "the relay's link is closed";
-  EXPECT_EQ(RelaisEssai(FPort, "127.0.0.4").Ident, 0) << "its address is refused";
+  // Refused for longer than the slowed rate would leave one out.
+  for (int essai = 0; essai < 12; ++essai) {
+    EXPECT_EQ(IdentifiantOuRien(relais, logue, 200 + essai, "10.0.1.200"), 0) << essai;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  TCommandeModificationChargementBase publiee(nullptr, static_cast<Cardinal>(logue), GBD_BasePubliee);
+  EXPECT_TRUE(relais.Demander(logue, publiee)) << "the logged-in client is still served";
+  EXPECT_FALSE(relais.Notice(logue));
+  EXPECT_TRUE(Direct("127.0.0.4").second) << "the relay's address is let in";
   RelaisEssai autre(FPort, "127.0.0.5");
   ASSERT_NE(autre.Ident, 0);
   EXPECT_TRUE(autre.Loguer(autre.NouveauClient(1, "10.0.1.1"), kMotDePasseSPR));
+}
+
+// One client, never logged in, sending a malformed order from each new link it gets through a
+// relay carrying three logged-in clients: each link is removed alone; the relay's new clients are
+// slowed, then refused, and come back once the relay's count leaves the blacklist (59 s at level
+// 3); the relay and its logged-in clients stay connected and served throughout.
+TEST_F(RelaisHostiles, UnClientHostileNeFermeNiLeRelaisNiSesClientsLogues) {
+  Demarrer();
+  RelaisEssai relais(FPort, "127.0.0.12");
+  ASSERT_NE(relais.Ident, 0);
+  std::vector<Integer> logues;
+  for (Cardinal i = 1; i <= 3; ++i) {
+    const std::string adresse = "10.0.5." + std::to_string(i);
+    const Integer client = relais.NouveauClient(i, adresse.c_str());
+    ASSERT_TRUE(relais.Loguer(client, kMotDePasseSPR)) << Lire(FRacine + "/erreurs");
+    logues.push_back(client);
+  }
+  const auto servis = [&] {
+    for (Integer client : logues) {
+      TCommandeModificationChargementBase publiee(nullptr, static_cast<Cardinal>(client), GBD_BasePubliee);
+      if (!relais.Demander(client, publiee) || relais.Notice(client)) return false;
+    }
+    return true;
+  };
+  // Each malformed order weighs 500 and a link 1 in the relay's count, whose limit is 3000: the
+  // sixth passes it. Links are asked for at most five times a second (the relay's own pace).
+  Cardinal local = 100;
+  int fautes = 0, refusDeSuite = 0;
+  const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (refusDeSuite < 12 && std::chrono::steady_clock::now() < fin) {
+    const Integer hostile = IdentifiantOuRien(relais, logues[0], local++);
+    if (hostile == 0) {
+      ++refusDeSuite;
+    } else {
+      refusDeSuite = 0;
+      ++fautes;
+      ASSERT_TRUE(relais.Lien.Envoyer(TrameCompressee(Message(0x123456, hostile, GE_Unique, {1, 2, 3}))));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(fautes, 6) << "refused past the limit, for longer than the slowed rate would leave one out";
+  EXPECT_TRUE(servis()) << "the relay and its logged-in clients stay";
+  EXPECT_TRUE(Direct("127.0.0.12").second) << "the relay's address is let in";
+
+  // Allowed again once the count left the blacklist.
+  Integer revenu = 0;
+  const auto retour = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  while (revenu == 0 && std::chrono::steady_clock::now() < retour) {
+    revenu = IdentifiantOuRien(relais, logues[0], local++, "10.0.5.50");
+    if (revenu == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  }
+  ASSERT_NE(revenu, 0);
+  EXPECT_TRUE(relais.Loguer(revenu, kMotDePasseSPR)) << Lire(FRacine + "/erreurs");
+  EXPECT_TRUE(servis());
+}
+
+// One client leaving its links unanswered (identified as "SPR", the challenge never answered)
+// holds a few of its relay's places before login, never all of them: when the relay gives its
+// address, four, the rest refused; when it gives none, each link is its own and 33 leave room.
+// Other new clients of the relay get identifiers and log in; the relay stays.
+TEST_F(RelaisHostiles, UnClientQuiNeRepondPasNePrendPasToutesLesPlacesDuRelais) {
+  Demarrer();
+  const struct {
+    const char* Relais;
+    const char* Hostile;  // the address the relay gives for it; none
+    int Liens, Admis;
+  } cas[] = {{"127.0.0.13", "10.0.6.66", 35, 4}, {"127.0.0.14", nullptr, 33, 33}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Relais);
+    RelaisEssai relais(FPort, c.Relais);
+    ASSERT_NE(relais.Ident, 0);
+    const Integer logue = relais.NouveauClient(1, "10.0.6.1");
+    ASSERT_TRUE(relais.Loguer(logue, kMotDePasseSPR)) << Lire(FRacine + "/erreurs");
+    int admis = 0;
+    for (int i = 0; i < c.Liens; ++i) {
+      const Integer lien = IdentifiantOuRien(relais, logue, 100 + i, c.Hostile);
+      if (lien == 0) continue;
+      ++admis;
+      ClientLogin etat;
+      etat.CleIdentifiants = CleIdentifiants(u"SPR", u"", u"", u"");
+      EXPECT_TRUE(relais.Identifier(lien, etat)) << i;
+    }
+    EXPECT_EQ(admis, c.Admis);
+    const Integer autre = relais.NouveauClient(2, "10.0.6.2");
+    ASSERT_NE(autre, 0);
+    EXPECT_TRUE(relais.Loguer(autre, kMotDePasseSPR)) << Lire(FRacine + "/erreurs");
+    EXPECT_NE(relais.NouveauClient(3), 0);
+    TCommandeModificationChargementBase publiee(nullptr, static_cast<Cardinal>(logue), GBD_BasePubliee);
+    EXPECT_TRUE(relais.Demander(logue, publiee));
+    EXPECT_FALSE(relais.Notice(logue));
+  }
 }
 
 // A client behind a relay that never logged in commits a fault: it is scored and removed alone
