@@ -745,7 +745,30 @@ void TCommunicationTcpServeur::ReserverReponseLongue(Integer AIdentConnexion, In
   const auto octets = static_cast<Int64>(taille == FTaillesReponsesLongues.end() ? 0 : taille->second);
   FReponsesReservees[AIdentConnexion] = TReponseReservee{AGenre, octets};
   *FOctetsTenus += octets;
-  RespecterBudget();
+  // Bounded: each turn lets one queue go or ends.
+  for (std::size_t tour = 0; tour <= FTable.Count() + FFermetures.size(); ++tour) {
+    if (static_cast<UInt64>(std::max<Int64>(*FOctetsTenus, 0)) <= BudgetOctets + FAdmis.Octets) return;
+    const Integer figee = QueueFigee();
+    if (figee == 0) return;
+    if (FFermetures.count(figee))
+      LibererFermeture(figee);
+    else
+      AbandonnerQueue(figee);
+  }
+}
+
+Integer TCommunicationTcpServeur::QueueFigee() {
+  for (const auto& [ident, fermeture] : FFermetures)
+    if (fermeture.Queue->OctetsTenus() > 0) return ident;
+  const auto maintenant = std::chrono::steady_clock::now();
+  const auto figee = std::chrono::milliseconds(QueueFigeeMs);
+  const auto [plusLongue, octets] = PlusGrosDesConnexions([&](Integer AIdent, const TypeClientIP& AClient) -> std::size_t {
+    if (!AClient.BuffersCommunication[0] || PourReponseReservee(AIdent)) return 0;
+    const auto envoi = FDernierEnvoi.find(AIdent);
+    if (envoi != FDernierEnvoi.end() && maintenant - envoi->second < figee) return 0;
+    return AClient.BuffersCommunication[0]->OctetsTenus();
+  });
+  return octets > 0 ? plusLongue : 0;
 }
 
 void TCommunicationTcpServeur::LibererReponseLongue(Integer AIdentConnexion) {
@@ -1269,6 +1292,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FSockets.erase(AIdentCourant);
     FComptesAvantLogin.erase(AIdentCourant);
     FPlusLongueTrame.erase(AIdentCourant);
+    FDernierEnvoi.erase(AIdentCourant);
     FInflationsEnCours.erase(AIdentCourant);
     if (FAdmis.Connexion == AIdentCourant) FAdmis = TAdmis{};
     FLogueesUneFois.erase(AIdentCourant);
@@ -1392,7 +1416,7 @@ bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
   const auto it = FSockets.find(AIdent);
   if (!c || it == FSockets.end()) return true;
   TSocketConnexion& socket = *it->second;
-  bool echec = false;
+  bool echec = false, envoye = false;
   int erreur = 0;
   c->BuffersCommunication[0]->EcrireAvec([&](const Byte* ADonnees, Integer ATaille) -> Int64 {
     const long n = socket.Envoyer(ADonnees, static_cast<std::size_t>(ATaille));
@@ -1400,8 +1424,10 @@ bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
       echec = true;
       erreur = errno;
     }
+    envoye = envoye || n > 0;
     return n;
   });
+  if (envoye) FDernierEnvoi[AIdent] = std::chrono::steady_clock::now();
   if (echec) {
     SignalerErreurSocket(AIdent, eeSend, erreur);
     return false;

@@ -14,6 +14,7 @@
 // time), and beyond MessagesParSecondeAvantLogin frames (handled, dropped or bad) in one second it is scored
 // as a bad data exchange, its buffer dropped and the connection closed.
 // Main thread only, over the loop of TApplication.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -265,13 +266,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
                                    std::function<void()> AFin);
   // A long reply is about to be made for AIdentConnexion (a whole-base export, on the main loop):
   // as much as the last long reply of its kind (AGenre, the caller's) took is counted in the budget
-  // of bytes held from now on (nothing before the first of that kind), and
-  // what others hold past it is let go as for any byte beyond the budget (never the asker's own
-  // connection), so that the reply being made and what waits elsewhere stay within the budget
-  // together. The reply's own bytes take its place once they are handed to
+  // of bytes held from now on (nothing before the first of that kind). Past the budget with it, the
+  // queues that do not leave (nothing of them sent for QueueFigeeMs: their peers do not read) go,
+  // the longest first, their connections told to come back, so that replies never read do not pile
+  // up beside the one being made; queues that leave are not touched (their peers read, and make
+  // room). The reply's own bytes take its place once they are handed to
   // RepondreOrdreReseauAilleurs; LibererReponseLongue gives it back otherwise (nothing made).
   void ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre);
   void LibererReponseLongue(Integer AIdentConnexion);
+  Cardinal QueueFigeeMs = 2000;
   // What is sent to the connection AIdent from now waits, in its order, until as many
   // LacherEnvois (and behind any long reply being made for it meanwhile); it counts in the budget
   // of bytes held. For a client behind a relay, only what is meant for it waits: its relay's
@@ -519,6 +522,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void MettreEnQueue(Integer AIdent, TBytes ADonnees);
   // The longest frame queued for a connection since its queue was last empty.
   std::map<Integer, std::size_t> FPlusLongueTrame;
+  // When each connection's socket last took bytes of its queue.
+  std::map<Integer, std::chrono::steady_clock::time_point> FDernierEnvoi;
+  // The longest queue that left nothing for QueueFigeeMs, else a connection closing that still
+  // holds bytes; 0 for none. The asker of a reply being made is never one.
+  Integer QueueFigee();
   std::unique_ptr<TSocketEcoute> FEcoute;
   std::map<Integer, std::unique_ptr<TSocketConnexion>> FSockets;
   TXiClientConnecte FTable;

@@ -75,13 +75,20 @@ void TGestionnaireLoginServeur::IdentifierEnArrierePlan(Integer AIdentConnexion,
   TypeClientIP relais;
   const bool parRelais = !Direct(client) && FServeur.LireClientConnecte(client.IdentConnexionParent, relais);
   const in_addr_t adresse = (parRelais ? relais : client).Adresse.sin_addr.s_addr;
-  if (!DansBudgetAdresse(adresse)) {
+  // A relayed client: the address its relay gives, else its identifier, tells it from the others.
+  const UInt64 sousCle = !parRelais                           ? 0
+                         : client.Adresse.sin_addr.s_addr != 0 ? (UInt64{1} << 32) | client.Adresse.sin_addr.s_addr
+                                                               : (UInt64{2} << 32) | static_cast<Cardinal>(AIdentConnexion);
+  const bool dansBudget = parRelais ? DansBudget(adresse, sousCle, IdentificationsParMinuteParAdresse) &&
+                                          DansBudget(adresse, 0, IdentificationsParMinuteParRelais)
+                                    : DansBudget(adresse, 0, IdentificationsParMinuteParAdresse);
+  if (!dansBudget) {
     // Beyond its address's budget nothing is tried: the peer is told it is not known, and scored.
     ScorerEvenement(client, u"Identification", true, u"Identification hors budget");
     ASuite(LoginInconnu, TypeReponseIdentification());
     return;
   }
-  FComptees[AIdentConnexion] = adresse;
+  FComptees[AIdentConnexion] = {adresse, sousCle};
   TIdentificationDemandee demande{AIdentConnexion, AGenreClient, ABloc, AModeDeLogin, std::move(ASuite)};
   auto& file = FParAdresse[adresse];
   const bool libre = file.empty();
@@ -189,10 +196,13 @@ bool TGestionnaireLoginServeur::PrendrePlace(bool AConnue) {
 void TGestionnaireLoginServeur::RendrePlace(Integer AIdentConnexion) {
   const auto it = FComptees.find(AIdentConnexion);
   if (it == FComptees.end()) return;
-  const in_addr_t adresse = it->second;
+  const auto [adresse, sousCle] = it->second;
   FComptees.erase(it);
-  const auto compte = FBudgetsAdresses.find(adresse);
-  if (compte != FBudgetsAdresses.end() && compte->second.Nombre > 0) --compte->second.Nombre;
+  for (const UInt64 cle : {sousCle, UInt64{0}}) {
+    const auto compte = FBudgetsAdresses.find({adresse, cle});
+    if (compte != FBudgetsAdresses.end() && compte->second.Nombre > 0) --compte->second.Nombre;
+    if (cle == 0) break;
+  }
   RemplirPlaces();
   FPlaces = std::min(PlacesMax(), FPlaces + 1);
   if (FAdressesConnues.insert(adresse).second) {
@@ -257,12 +267,12 @@ void TGestionnaireLoginServeur::IdentificationTerminee(in_addr_t AAdresse) {
   else Admettre(AAdresse);
 }
 
-bool TGestionnaireLoginServeur::DansBudgetAdresse(in_addr_t AAdresse) {
+bool TGestionnaireLoginServeur::DansBudget(in_addr_t AAdresse, UInt64 ASousCle, Cardinal AMax) {
   const Int64 minute = static_cast<Int64>(Horloge() * 86400.0 / 60);
   if (FBudgetsAdresses.size() > 4096) std::erase_if(FBudgetsAdresses, [&](const auto& A) { return A.second.Periode != minute; });
-  TCompte& compte = FBudgetsAdresses[AAdresse];
+  TCompte& compte = FBudgetsAdresses[{AAdresse, ASousCle}];
   if (compte.Periode != minute) compte = TCompte{minute, 0};
-  if (compte.Nombre >= IdentificationsParMinuteParAdresse) return false;
+  if (compte.Nombre >= AMax) return false;
   ++compte.Nombre;
   return true;
 }

@@ -82,8 +82,12 @@ class TGestionnaireLoginServeur {
   using TSuiteIdentification = std::function<void(TypeResultatReponseLogin AResultat, const TypeReponseIdentification& AReponse)>;
   void IdentifierEnArrierePlan(Integer AIdentConnexion, TypeGenreProcess AGenreClient, const TBytes& ABloc,
                                TypeModeDeLogin AModeDeLogin, TSuiteIdentification ASuite);
-  // The budgets: identifications begun per minute from one address, and per second from all.
+  // The budgets: identifications begun per minute from one address, and per second from all. A
+  // client behind a relay has the budget of an address of its own (the address its relay gives,
+  // else its identifier), within IdentificationsParMinuteParRelais for all the clients of its
+  // relay's address: one of them spending its own leaves the others theirs.
   Cardinal IdentificationsParMinuteParAdresse = 60;
+  Cardinal IdentificationsParMinuteParRelais = 600;
   Cardinal IdentificationsParSeconde = 200;
   // The searches of the users' keys run one after the other: the addresses that never
   // authenticated have at most this many identifications asked of them at once (the others wait
@@ -134,8 +138,9 @@ class TGestionnaireLoginServeur {
   };
   void LancerIdentification(in_addr_t AAdresse, TIdentificationDemandee ADemande);
   void IdentificationTerminee(in_addr_t AAdresse);
-  // Within the address's budget (counted when true).
-  bool DansBudgetAdresse(in_addr_t AAdresse);
+  // Within the budget of the address (ASousCle 0) or of one of the clients of the relay of that
+  // address (ASousCle theirs), at most AMax a minute (counted when true).
+  bool DansBudget(in_addr_t AAdresse, UInt64 ASousCle, Cardinal AMax);
   // The first identification of the address runs when the budget for all allows, or waits for it.
   void Admettre(in_addr_t AAdresse);
   // The first identification of the address runs now; false when its connection is gone (it is
@@ -169,7 +174,7 @@ class TGestionnaireLoginServeur {
     Int64 Periode = -1;
     Cardinal Nombre = 0;
   };
-  std::map<in_addr_t, TCompte> FBudgetsAdresses;
+  std::map<std::pair<in_addr_t, UInt64>, TCompte> FBudgetsAdresses;
   // The budget for all: places free, refilled at IdentificationsParSeconde a second (up to a fifth
   // of a second's worth) since the instant, in seconds, they were last counted.
   double FPlaces = -1, FInstantPlaces = 0;
@@ -182,7 +187,8 @@ class TGestionnaireLoginServeur {
   std::deque<in_addr_t> FOrdreConnues;
   // Identifications asked and not answered yet of addresses that were not known then.
   Cardinal FEnCoursAutres = 0;
-  // Connections whose last identification counted in the budgets, by address.
-  std::map<Integer, in_addr_t> FComptees;
+  // Connections whose last identification counted in the budgets: the address, and for a client
+  // behind a relay its own key there (0 for a direct connection).
+  std::map<Integer, std::pair<in_addr_t, UInt64>> FComptees;
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };

@@ -1740,9 +1740,10 @@ TEST_F(TcpServeur, PastTheBudgetWhatPeersSentGoesBeforeTheReplyAPeerAsked) {
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }
 
-// A long reply about to be made takes from the budget what the last of its kind took: a peer that
-// did not read its own is let go before the export, not after it; the reply's bytes then take the
-// place of what was set aside, which a reply never made gives back.
+// A long reply about to be made takes from the budget what the last of its kind took: past the
+// budget, a peer whose queue does not leave (it did not read its own reply) is let go before the
+// export, not after it, while a queue that left bytes lately is waited for; the reply's bytes then
+// take the place of what was set aside, which a reply never made gives back.
 TEST_F(TcpServeur, ALongReplyAboutToBeMadeTakesItsPlaceInTheBudgetFromAPeerThatDoesNotRead) {
   Serveur.BudgetOctets = 80ull * 1024 * 1024;
   constexpr Integer kGenre = 7;
@@ -1766,8 +1767,14 @@ TEST_F(TcpServeur, ALongReplyAboutToBeMadeTakesItsPlaceInTheBudgetFromAPeerThatD
   ASSERT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
   const Int64 enQueue = Serveur.OctetsTenus();
   ASSERT_GT(enQueue, Int64{32} << 20);
-  // The next of its kind for another peer: with it the budget is passed, and the queue that does
-  // not leave goes now.
+  // The next of its kind for another peer: with it the budget is passed. A queue that left bytes
+  // within QueueFigeeMs is waited for; one that did not goes now.
+  Serveur.QueueFigeeMs = 3'600'000;
+  Serveur.ReserverReponseLongue(2, kGenre);
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  EXPECT_EQ(Serveur.OctetsTenus(), enQueue + (Int64{48} << 20));
+  Serveur.LibererReponseLongue(2);
+  Serveur.QueueFigeeMs = 0;
   Serveur.ReserverReponseLongue(2, kGenre);
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(1) == nullptr; }));
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
@@ -1788,6 +1795,7 @@ TEST_F(TcpServeur, ALongReplyAboutToBeMadeTakesItsPlaceInTheBudgetFromAPeerThatD
   EXPECT_EQ(Serveur.OctetsTenus(), 0);
   muet.reset();
   Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  Serveur.QueueFigeeMs = 2000;
 }
 
 // A frame begun on a logged-in connection must be whole within the identification delay and a

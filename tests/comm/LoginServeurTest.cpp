@@ -666,15 +666,17 @@ TEST_F(LoginServeur, ARelayedConnectionTellsItsParentThroughInterlocutor8) {
   EXPECT_EQ(LireU32Fin(corps, f + 14), 2u);
 }
 
-// A relay's clients go by the relay's address in the identification budgets, whatever addresses
-// the relay gives them.
-TEST_F(LoginServeur, TheClientsOfARelayShareTheIdentificationBudgetOfItsAddress) {
+// A relay's client has the identification budget of an address of its own (the one its relay
+// gives), within a budget for all the clients of the relay's address: one client spending its own
+// leaves the others theirs.
+TEST_F(LoginServeur, AClientOfARelaySpendsItsOwnIdentificationBudgetWithinTheRelays) {
   Login->IdentificationsParMinuteParAdresse = 1;
+  Login->IdentificationsParMinuteParRelais = 2;
   // Both identifications within the same minute, whatever the time the test runs at.
   const TDateTime maintenant = 46000.5;
   Login->Horloge = [&] { return maintenant; };
   auto relais = Connecter(1, GP_Relais);
-  for (const char* adresse : {"10.1.2.3", "10.1.2.4"}) {
+  for (const char* adresse : {"10.1.2.3", "10.1.2.4", "10.1.2.5"}) {
     Octets demande;
     AjouterU32(demande, 77);
     const sockaddr_in donnee = AdresseIPv4(adresse, 4000);
@@ -702,7 +704,10 @@ TEST_F(LoginServeur, TheClientsOfARelayShareTheIdentificationBudgetOfItsAddress)
     return -1;
   };
   EXPECT_EQ(identifier(2), LoginOk);
-  EXPECT_EQ(identifier(3), LoginInconnu);  // the relay's address had its identification of the minute
+  EXPECT_EQ(identifier(2), LoginInconnu);  // its own identification of the minute is spent
+  EXPECT_EQ(identifier(3), LoginOk);       // another client's is not
+  EXPECT_EQ(identifier(4), LoginInconnu);  // the relay's two of the minute are
+  Login->IdentificationsParMinuteParRelais = 600;
 }
 
 TEST_F(LoginServeur, TheRelayingProcessAppliesTheNotifications) {

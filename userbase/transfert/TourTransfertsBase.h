@@ -19,8 +19,9 @@
 // (it has not read its last long reply) is let go then, as its queue's bound would once the new
 // reply joined it, without the export. From the start of its turn, a reply takes from the budget
 // of bytes held as much as the last long reply did (TCommunicationTcpServeur::ReserverReponseLongue):
-// the queues of peers that did not read theirs go then, before the export, so that a peer asking
-// again and again from new connections holds one reply's bytes at a time.
+// past the budget, the queues that do not leave (peers that do not read) go then, before the
+// export, so that a peer asking again and again from new connections holds one reply's bytes at a
+// time.
 //
 // Made, used and freed on the main thread; published while the controller's user base lives.
 #include <chrono>
