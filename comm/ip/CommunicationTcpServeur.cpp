@@ -744,10 +744,11 @@ void TCommunicationTcpServeur::ReserverReponseLongue(Integer AIdentConnexion, In
   const auto taille = FTaillesReponsesLongues.find(AGenre);
   const auto octets = static_cast<Int64>(taille == FTaillesReponsesLongues.end() ? 0 : taille->second);
   FReponsesReservees[AIdentConnexion] = TReponseReservee{AGenre, octets};
-  *FOctetsTenus += octets;
+  // Not counted in what others hold: past the budget with it, only queues that do not leave go,
+  // never a peer that reads or sends (the reply rides on top of the budget otherwise, as before).
   // Bounded: each turn lets one queue go or ends.
   for (std::size_t tour = 0; tour <= FTable.Count() + FFermetures.size(); ++tour) {
-    if (static_cast<UInt64>(std::max<Int64>(*FOctetsTenus, 0)) <= BudgetOctets + FAdmis.Octets) return;
+    if (static_cast<UInt64>(std::max<Int64>(*FOctetsTenus + octets, 0)) <= BudgetOctets + FAdmis.Octets) return;
     const Integer figee = QueueFigee();
     if (figee == 0) return;
     if (FFermetures.count(figee))
@@ -772,10 +773,7 @@ Integer TCommunicationTcpServeur::QueueFigee() {
 }
 
 void TCommunicationTcpServeur::LibererReponseLongue(Integer AIdentConnexion) {
-  const auto it = FReponsesReservees.find(AIdentConnexion);
-  if (it == FReponsesReservees.end()) return;
-  *FOctetsTenus -= it->second.Octets;
-  FReponsesReservees.erase(it);
+  FReponsesReservees.erase(AIdentConnexion);
 }
 
 bool TCommunicationTcpServeur::PourReponseReservee(Integer AIdent) {

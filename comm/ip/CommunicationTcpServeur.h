@@ -264,14 +264,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // budget of bytes held until they are queued.
   void RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre, TBytes AReponse,
                                    std::function<void()> AFin);
-  // A long reply is about to be made for AIdentConnexion (a whole-base export, on the main loop):
-  // as much as the last long reply of its kind (AGenre, the caller's) took is counted in the budget
-  // of bytes held from now on (nothing before the first of that kind). Past the budget with it, the
-  // queues that do not leave (nothing of them sent for QueueFigeeMs: their peers do not read) go,
-  // the longest first, their connections told to come back, so that replies never read do not pile
-  // up beside the one being made; queues that leave are not touched (their peers read, and make
-  // room). The reply's own bytes take its place once they are handed to
-  // RepondreOrdreReseauAilleurs; LibererReponseLongue gives it back otherwise (nothing made).
+  // A long reply is about to be made for AIdentConnexion (a whole-base export, on the main loop).
+  // When, with as much as the last long reply of its kind (AGenre, the caller's) took (nothing
+  // before the first of that kind), the bytes held would pass the budget, the queues that do not leave
+  // (nothing of them sent for QueueFigeeMs: their peers do not read) go, the longest first, their
+  // connections told to come back, until they would not, so that replies never read do not pile
+  // up beside the one being made. Nothing else goes for it: queues that leave, peers that send and
+  // the asker's own connection stay (the reply rides on top of the budget otherwise). The asker's
+  // connection is not let go for the budget until its reply's bytes are handed to
+  // RepondreOrdreReseauAilleurs (counted from then on), or LibererReponseLongue (nothing made).
   void ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre);
   void LibererReponseLongue(Integer AIdentConnexion);
   Cardinal QueueFigeeMs = 2000;
@@ -576,7 +577,7 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // until it has left: past the whole budget, the others go first.
   std::set<Integer> FReponsesEnQueue;
   // The long replies being made, by the connection or client they are for: their kind and what
-  // each takes from the budget until its bytes are counted (ReserverReponseLongue); by kind, the
+  // each is expected to take until its bytes are counted (ReserverReponseLongue); by kind, the
   // bytes of the last long reply made, what the next one is expected to take.
   struct TReponseReservee {
     Integer Genre = 0;

@@ -1740,10 +1740,9 @@ TEST_F(TcpServeur, PastTheBudgetWhatPeersSentGoesBeforeTheReplyAPeerAsked) {
   Serveur.SurMauvaisFormatEchangeDonnees = nullptr;
 }
 
-// A long reply about to be made takes from the budget what the last of its kind took: past the
-// budget, a peer whose queue does not leave (it did not read its own reply) is let go before the
-// export, not after it, while a queue that left bytes lately is waited for; the reply's bytes then
-// take the place of what was set aside, which a reply never made gives back.
+// A long reply about to be made is expected to take what the last of its kind took: when the bytes
+// held would pass the budget with it, a peer whose queue does not leave (it did not read its own
+// reply) is let go before the export, not after it, while a queue that left bytes lately stays.
 TEST_F(TcpServeur, ALongReplyAboutToBeMadeTakesItsPlaceInTheBudgetFromAPeerThatDoesNotRead) {
   Serveur.BudgetOctets = 80ull * 1024 * 1024;
   constexpr Integer kGenre = 7;
@@ -1760,7 +1759,6 @@ TEST_F(TcpServeur, ALongReplyAboutToBeMadeTakesItsPlaceInTheBudgetFromAPeerThatD
   // The first of its kind: nothing is known to set aside. It waits in the queue of a peer that
   // reads nothing.
   Serveur.ReserverReponseLongue(1, kGenre);
-  EXPECT_EQ(Serveur.OctetsTenus(), 0);
   bool fini = false;
   Serveur.RepondreOrdreReseauAilleurs(1, TypeChaineCourte128(u"ESSAI"), incompressible(), [&] { fini = true; });
   ASSERT_TRUE(PomperJusqua([&] { return fini; }));
@@ -1772,27 +1770,21 @@ TEST_F(TcpServeur, ALongReplyAboutToBeMadeTakesItsPlaceInTheBudgetFromAPeerThatD
   Serveur.QueueFigeeMs = 3'600'000;
   Serveur.ReserverReponseLongue(2, kGenre);
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
-  EXPECT_EQ(Serveur.OctetsTenus(), enQueue + (Int64{48} << 20));
+  EXPECT_EQ(Serveur.OctetsTenus(), enQueue);
   Serveur.LibererReponseLongue(2);
   Serveur.QueueFigeeMs = 0;
   Serveur.ReserverReponseLongue(2, kGenre);
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(1) == nullptr; }));
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
-  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == Int64{48} << 20; })) << Serveur.OctetsTenus();
-  // Its bytes take the place of what was set aside, and leave.
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  // Its reply is made and leaves.
   fini = false;
   Serveur.RepondreOrdreReseauAilleurs(2, TypeChaineCourte128(u"ESSAI"), incompressible(), [&] { fini = true; });
-  EXPECT_LE(Serveur.OctetsTenus(), Int64{48} << 20);
   ASSERT_TRUE(PomperJusqua([&] { return fini; }));
   const auto m = lecteur->Recevoir(App);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
-  // One never made gives its place back.
-  Serveur.ReserverReponseLongue(2, kGenre);
-  EXPECT_EQ(Serveur.OctetsTenus(), Int64{48} << 20);
-  Serveur.LibererReponseLongue(2);
-  EXPECT_EQ(Serveur.OctetsTenus(), 0);
   muet.reset();
   Serveur.BudgetOctets = 160ull * 1024 * 1024;
   Serveur.QueueFigeeMs = 2000;

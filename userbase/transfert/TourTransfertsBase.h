@@ -17,9 +17,10 @@
 // transfers asked again and again take at most a quarter of the main loop. A peer whose send
 // queue (its relay's, for a client behind one) still holds more than QueueMaxOctets at its turn
 // (it has not read its last long reply) is let go then, as its queue's bound would once the new
-// reply joined it, without the export. From the start of its turn, a reply takes from the budget
-// of bytes held as much as the last long reply did (TCommunicationTcpServeur::ReserverReponseLongue):
-// past the budget, the queues that do not leave (peers that do not read) go then, before the
+// reply joined it, without the export. At the start of its turn, when the budget of bytes held
+// would be passed with as much as the last long reply of its kind took
+// (TCommunicationTcpServeur::ReserverReponseLongue), the queues that do not leave (peers that do
+// not read) go then, before the
 // export, so that a peer asking again and again from new connections holds one reply's bytes at a
 // time.
 //
