@@ -283,9 +283,10 @@ void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse) {
 bool TCommunicationTcpServeur::PourDesLogues(const TypeClientIP& AClient) {
   if (AClient.EstLogue()) return true;
   if (!EstRelais(AClient)) return false;
-  for (Integer enfant : FTable.ClientsRelayes(AClient.IdentConnexion))
-    if (const TypeClientIP* c = FTable.TrouverDIdent(enfant); c && c->EstLogue()) return true;
-  return false;
+  return FTable.UnClientRelaye(AClient.IdentConnexion, [this](Integer AEnfant) {
+    const TypeClientIP* c = FTable.TrouverDIdent(AEnfant);
+    return c && c->EstLogue();
+  });
 }
 
 Integer TCommunicationTcpServeur::Parlant(Integer ANomme) {
@@ -1307,30 +1308,42 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
     for (Integer ident : FTable.Idents()) {
       const TypeClientIP& c = *FTable.TrouverDIdent(ident);
       if (c.IdentConnexion != c.IdentConnexionParent || ident == AInfosEchange.IdentConnexion) continue;
-      // A message to all connections reaches a relay as the connection it is.
+      // A message to all connections reaches a relay as the connection it is; a change of the
+      // base also reaches apart, after its base, each client of it whose sends are held.
       if (!pourLogues || !EstRelais(c)) {
-        if (duGenre(c) && filtre(c)) destinataires.push_back(ident);
+        if (!duGenre(c) || !filtre(c)) continue;
+        destinataires.push_back(ident);
+        if (ChangementDeBase && EstRelais(c))
+          FTable.PourClientsRelayes(ident, [&](Integer AEnfant) {
+            const TypeClientIP* e = FTable.TrouverDIdent(AEnfant);
+            if (e && FEnvoisRetenus.count(AEnfant) != 0 && filtre(*e)) AAPart.push_back(AEnfant);
+          });
         continue;
       }
       // A relay never logs in: it gets, once, what its clients may receive, or, when the filter
-      // keeps some of them only or one of those kept is held, nothing, those kept getting it apart.
-      std::vector<Integer> gardes;
+      // keeps some of them only (or all those kept are held), nothing, those kept getting it apart.
+      // A client held (a whole base being made for it) gets it through its relay with the others
+      // and again apart, held behind its base: what it read before its base is replaced by the
+      // base, then comes again.
+      std::vector<Integer> gardes, retenus;
       bool tous = true;
-      for (Integer enfant : FTable.ClientsRelayes(ident)) {
-        const TypeClientIP* e = FTable.TrouverDIdent(enfant);
-        if (!e || enfant == AInfosEchange.IdentConnexion || !duGenre(*e)) continue;
+      FTable.PourClientsRelayes(ident, [&](Integer AEnfant) {
+        const TypeClientIP* e = FTable.TrouverDIdent(AEnfant);
+        if (!e || AEnfant == AInfosEchange.IdentConnexion || !duGenre(*e)) return;
         if (!filtre(*e)) {
           tous = false;
-        } else {
-          gardes.push_back(enfant);
-          if (FEnvoisRetenus.count(enfant) != 0) tous = false;
+          return;
         }
-      }
+        gardes.push_back(AEnfant);
+        if (FEnvoisRetenus.count(AEnfant) != 0) retenus.push_back(AEnfant);
+      });
       if (gardes.empty()) continue;
-      if (tous)
+      if (tous && retenus.size() < gardes.size()) {
         destinataires.push_back(ident);
-      else
+        AAPart.insert(AAPart.end(), retenus.begin(), retenus.end());
+      } else {
         AAPart.insert(AAPart.end(), gardes.begin(), gardes.end());
+      }
     }
   }
   return destinataires;
@@ -1391,6 +1404,11 @@ void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADon
   MettreEnQueue(AIdent, ADonnees);
 }
 
+UInt64 TCommunicationTcpServeur::QueueMaxDe(Integer AIdent) const {
+  const UInt64 clients = FTable.NbClientsRelayes(AIdent);
+  return std::max<UInt64>(QueueMaxOctets, std::min<UInt64>(static_cast<UInt64>(QueueMaxOctets) * (1 + clients), BudgetOctets));
+}
+
 void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, TBytes ADonnees) {
   TypeClientIP* c = FTable.TrouverDIdent(AIdent);
   if (!c || !FSockets.count(AIdent)) return;
@@ -1405,7 +1423,7 @@ void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, TBytes ADonnees) {
   if (!ViderQueue(AIdent)) {
     // A send failing midway leaves the peer with a cut frame: the connection is closed.
     DeconnecterClient(AIdent, MDA_Aucun);
-  } else if (static_cast<UInt64>(queue.GetSize()) > static_cast<UInt64>(QueueMaxOctets) + longue) {
+  } else if (static_cast<UInt64>(queue.GetSize()) > QueueMaxDe(AIdent) + longue) {
     // A peer that does not read: one long frame (a whole base) may wait, and a few megabytes behind it.
     AbandonnerQueue(AIdent);
   } else {

@@ -107,6 +107,11 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // message alone, under its identifier (a relay hands a message to all its clients, and one
   // meant for some of them only, or not yet for one of them, must not reach the others).
   std::function<bool(const TypeClientIP& AClient)> FiltreDiffusion;
+  // While set (the owner sets it around one send), the message carries a change of the base: one to
+  // all connections also reaches apart each client behind a relay whose sends are held, after what
+  // is held (its relay hands the message to all its clients at once, the held one included, which
+  // then reads its base, made before the change).
+  bool ChangementDeBase = false;
 
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
@@ -144,6 +149,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
   Cardinal TrameCourteAvantLogin = 64 * 1024;
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
+  // The queue a connection may hold beyond its longest frame: QueueMaxOctets, and as much again per
+  // client a relay carries (its clients, connected directly, would each have as much), within the
+  // budget.
+  UInt64 QueueMaxDe(Integer AIdent) const;
   // The bytes the logged-in connections of one account (kind of user and user) hold received and
   // not handled yet: at most PartCompteOctetsPourcent of the budget; past it, the one of them
   // holding the most is reported ("Trop d'octets en attente") and closed. A login that may import a

@@ -441,6 +441,13 @@ void TKvServeur::ChangementsDansBaseExportee(Integer AIdentConnexion, bool AServ
 
 void TKvServeur::EnvoyerReplication(TEnvoiReplication& AEnvoi) {
   if (!TcpActif()) return;
+  TCommunicationTcpServeur& tcp = *CommunicationTcp();
+  // A change of the base: a client behind a relay whose base is being made gets it after its base.
+  tcp.ChangementDeBase = true;
+  struct TFin {
+    TCommunicationTcpServeur& T;
+    ~TFin() { T.ChangementDeBase = false; }
+  } fin{tcp};
   const auto pasDansSaBase = [&AEnvoi](const TypeClientIP& c) {
     return std::find(AEnvoi.DansLeurBase.begin(), AEnvoi.DansLeurBase.end(), c.IdentConnexion) == AEnvoi.DansLeurBase.end();
   };
@@ -452,13 +459,20 @@ void TKvServeur::EnvoyerReplication(TEnvoiReplication& AEnvoi) {
     return;
   }
   // The password goes only to the peers logged in as data servers or HTTP servers; the other
-  // peers get the same order with an empty password.
+  // peers get the same order with an empty password. A relay gets the order without password
+  // once for all its clients, then each of its servers the order with it, alone and after: the
+  // change costs the relay two messages whatever it carries, and its servers end with the
+  // password.
   const auto serveur = [](const TypeClientIP& c) {
     return c.GenreClientLogue() == GP_Serveur || c.GenreClientLogue() == GP_ServeurHttp;
   };
+  const auto relaye = [](const TypeClientIP& c) { return c.IdentConnexion != c.IdentConnexionParent; };
+  TypeMotDePasseChiffre& motDePasse = static_cast<TOrdreModificationUtilisateur&>(*AEnvoi.Ordre).Article.MotDePasse;
+  const TypeMotDePasseChiffre avec = motDePasse;
+  motDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
+  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return (!serveur(c) || relaye(c)) && pasDansSaBase(c); });
+  motDePasse = avec;
   EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return serveur(c) && pasDansSaBase(c); });
-  static_cast<TOrdreModificationUtilisateur&>(*AEnvoi.Ordre).Article.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
-  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return !serveur(c) && pasDansSaBase(c); });
 }
 
 void TKvServeur::EnvoyerReplications() {
