@@ -766,8 +766,10 @@ void TCommunicationTcpServeur::LacherToutesRetenues(Integer AIdent) {
   Remettre(AIdent, retenues);
 }
 
-void TCommunicationTcpServeur::RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame) {
+void TCommunicationTcpServeur::RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame, bool APourLeRelais) {
   ARetenus.Trames.push_back(ATrame);
+  ARetenus.PourLeRelais.resize(ARetenus.Trames.size() - 1, false);
+  ARetenus.PourLeRelais.push_back(APourLeRelais);
   *FOctetsTenus += static_cast<Int64>(ATrame.size());
   RespecterBudget();
 }
@@ -779,13 +781,36 @@ void TCommunicationTcpServeur::EnvoyerAuClientRelaye(Integer AClient, const TByt
   if (!r || !FSockets.count(relais) || !ChiffrerTrame(ATrame, r->InfosFluxDonnees.Format[0], trame)) return;
   if (const auto it = FEnvoisRetenus.find(AClient); it != FEnvoisRetenus.end())
     RetenirTrame(it->second, trame);
+  else if (TEnvoisRetenus* retenue = RetenuePourLeRelais(relais))
+    RetenirTrame(*retenue, trame, true);
   else
     EnvoyerDonnees(relais, trame);
 }
 
+std::size_t TCommunicationTcpServeur::ClientsRetenus(Integer ARelais, Integer* AClient) {
+  std::size_t n = 0;
+  for (const auto& [ident, retenus] : FEnvoisRetenus) {
+    const TypeClientIP* c = ident != ARelais ? FTable.TrouverDIdent(ident) : nullptr;
+    if (!c || c->IdentConnexionParent != ARelais) continue;
+    ++n;
+    if (AClient) *AClient = ident;
+  }
+  return n;
+}
+
+TCommunicationTcpServeur::TEnvoisRetenus* TCommunicationTcpServeur::RetenuePourLeRelais(Integer ARelais) {
+  if (!ChangementDeBase || FEnvoisRetenus.empty()) return nullptr;
+  Integer client = 0;
+  if (ClientsRetenus(ARelais, &client) != 1) return nullptr;
+  return &FEnvoisRetenus[client];
+}
+
 std::vector<TBytes> TCommunicationTcpServeur::PrendreRetenues(Integer AIdent) {
   std::vector<TBytes> retenues;
-  if (const auto r = FEnvoisRetenus.find(AIdent); r != FEnvoisRetenus.end()) retenues.swap(r->second.Trames);
+  if (const auto r = FEnvoisRetenus.find(AIdent); r != FEnvoisRetenus.end()) {
+    retenues.swap(r->second.Trames);
+    r->second.PourLeRelais.clear();
+  }
   for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
   return retenues;
 }
@@ -1224,13 +1249,14 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
   const Cardinal serveurDonnees = demande->IdentServeurDonnees;
   const Integer parent = demande->IdentConnexionParent;
   TypeTableauInfosConnexions supprimes;
+  std::vector<std::pair<Integer, TBytes>> aRemettre;
   std::function<void(Integer)> supprimer = [&](Integer AIdentCourant) {
     for (Integer enfant : FTable.ClientsRelayes(AIdentCourant)) supprimer(enfant);
     TypeClientIP* c = FTable.TrouverDIdent(AIdentCourant);
     if (!c) return;
     supprimes.push_back(Infos(*c));
     if (TraceActive()) Tracer(Format(u"Suppression du client #%d --->", {AIdentCourant}));
-    const Integer serveur = c->IdentConnexionServeur;
+    const Integer serveur = c->IdentConnexionServeur, parentCourant = c->IdentConnexionParent;
     OublierCompte(AIdentCourant);
     FReponsesEnQueue.erase(AIdentCourant);
     ++FPartiesDepuisControle;
@@ -1245,8 +1271,16 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FPlacesAvantLogin.Liberer(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
-    // Its frames held are dropped; the hold itself ends with its holder.
-    PrendreRetenues(AIdentCourant);
+    // Its frames held are dropped but its relay's (for its other clients too), which leave once it
+    // is gone; the hold itself ends with its holder.
+    if (const auto r = FEnvoisRetenus.find(AIdentCourant); r != FEnvoisRetenus.end() && parentCourant != AIdentCourant) {
+      const std::vector<bool> pourLeRelais = r->second.PourLeRelais;
+      std::vector<TBytes> trames = PrendreRetenues(AIdentCourant);
+      for (std::size_t i = 0; i < trames.size() && i < pourLeRelais.size(); ++i)
+        if (pourLeRelais[i]) aRemettre.emplace_back(parentCourant, std::move(trames[i]));
+    } else {
+      PrendreRetenues(AIdentCourant);
+    }
     FRelaisSansLogueDepuis.erase(AIdentCourant);
     FAvantLogin.erase(AIdentCourant);
     FTrameEntameeDepuis.erase(AIdentCourant);
@@ -1254,6 +1288,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);
+  for (auto& [relais, trame] : aRemettre) EnvoyerDonnees(relais, trame);
   // Those gone leave the waiting list there too.
   ReprendreAttentePlace();
   // A relay's last logged-in client gone: its delays run from now.
@@ -1308,24 +1343,16 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
     for (Integer ident : FTable.Idents()) {
       const TypeClientIP& c = *FTable.TrouverDIdent(ident);
       if (c.IdentConnexion != c.IdentConnexionParent || ident == AInfosEchange.IdentConnexion) continue;
-      // A message to all connections reaches a relay as the connection it is; a change of the
-      // base also reaches apart, after its base, each client of it whose sends are held.
+      // A message to all connections reaches a relay as the connection it is.
       if (!pourLogues || !EstRelais(c)) {
-        if (!duGenre(c) || !filtre(c)) continue;
-        destinataires.push_back(ident);
-        if (ChangementDeBase && EstRelais(c))
-          FTable.PourClientsRelayes(ident, [&](Integer AEnfant) {
-            const TypeClientIP* e = FTable.TrouverDIdent(AEnfant);
-            if (e && FEnvoisRetenus.count(AEnfant) != 0 && filtre(*e)) AAPart.push_back(AEnfant);
-          });
+        if (duGenre(c) && filtre(c)) destinataires.push_back(ident);
         continue;
       }
       // A relay never logs in: it gets, once, what its clients may receive, or, when the filter
-      // keeps some of them only (or all those kept are held), nothing, those kept getting it apart.
-      // A client held (a whole base being made for it) gets it through its relay with the others
-      // and again apart, held behind its base: what it read before its base is replaced by the
-      // base, then comes again.
-      std::vector<Integer> gardes, retenus;
+      // keeps some of them only or one of those kept is held, nothing, those kept getting it apart;
+      // a change of the base behind one client held waits behind it (RetenuePourLeRelais).
+      const bool derriereLeRetenu = RetenuePourLeRelais(ident) != nullptr;
+      std::vector<Integer> gardes;
       bool tous = true;
       FTable.PourClientsRelayes(ident, [&](Integer AEnfant) {
         const TypeClientIP* e = FTable.TrouverDIdent(AEnfant);
@@ -1335,15 +1362,13 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
           return;
         }
         gardes.push_back(AEnfant);
-        if (FEnvoisRetenus.count(AEnfant) != 0) retenus.push_back(AEnfant);
+        if (!derriereLeRetenu && FEnvoisRetenus.count(AEnfant) != 0) tous = false;
       });
       if (gardes.empty()) continue;
-      if (tous && retenus.size() < gardes.size()) {
+      if (tous)
         destinataires.push_back(ident);
-        AAPart.insert(AAPart.end(), retenus.begin(), retenus.end());
-      } else {
+      else
         AAPart.insert(AAPart.end(), gardes.begin(), gardes.end());
-      }
     }
   }
   return destinataires;
@@ -1360,7 +1385,11 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& AInfosEchang
     const TypeClientIP* c = FTable.TrouverDIdent(ident);
     if (!c) continue;
     TBytes trame;
-    if (ChiffrerTrame(ATrame, c->InfosFluxDonnees.Format[0], trame)) EnvoyerDonnees(ident, trame);
+    if (!ChiffrerTrame(ATrame, c->InfosFluxDonnees.Format[0], trame)) continue;
+    if (TEnvoisRetenus* retenue = EstRelais(*c) ? RetenuePourLeRelais(ident) : nullptr)
+      RetenirTrame(*retenue, trame, true);
+    else
+      EnvoyerDonnees(ident, trame);
   }
   for (Integer client : aPart) {
     TBytes trame;

@@ -472,9 +472,10 @@ TEST_F(Serveur, AHeldClientBehindARelayThatGoesGetsWhatWaitedThenItsNotice) {
     } else {
       Tcp().DeconnecterClient(client, MDA_DeconnexionParAdministrateur);
     }
+    // The change for all the relay's clients (its only client here), which waited behind it.
     const auto change = Recevoir(*relais);
     ASSERT_TRUE(change);
-    EXPECT_EQ(change->Ident, client);
+    EXPECT_EQ(change->Ident, 0);
     const auto notice = relais->Recevoir(App);
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->Ordre, OrdreDeconnexion);
@@ -486,11 +487,11 @@ TEST_F(Serveur, AHeldClientBehindARelayThatGoesGetsWhatWaitedThenItsNotice) {
   }
 }
 
-// A client behind a relay whose sends are held (its export under way): its relay gets each change
-// at once for all its clients (the password left out), and the held client its own copies, in
-// order, once let go (each change without, then with its password), after its base: the changes
-// it read before its base come again behind it.
-TEST_F(Serveur, AHeldClientBehindARelayGetsItsChangesOnceLetGoAndItsRelaysOtherClientsAtOnce) {
+// A client behind a relay whose sends are held (its export under way): the relay gets nothing of
+// the changes meanwhile, not even for its other clients (it would hand a message for all to the
+// held client too); once let go, it gets each change once for all its clients (the password left
+// out), then the held data server its own copy with the password, in the order made.
+TEST_F(Serveur, AHeldClientBehindARelayHoldsItsRelaysChangesThenEachComesOnceInOrder) {
   auto relais = Connecter(1);
   Loguer(1, GP_Relais, 0);
   for (const TypeGenreProcess genre : {GP_Serveur, GP_Client}) {  // clients 2 and 3
@@ -521,13 +522,11 @@ TEST_F(Serveur, AHeldClientBehindARelayGetsItsChangesOnceLetGoAndItsRelaysOtherC
     EXPECT_EQ(o->Article.LoginUtilisateur.GetValeur(), ALogin);
     EXPECT_TRUE(o->Article.MotDePasse.MemeValeurQue(AMotDePasse));
   };
-  recevoir(0, u"dupont", u"");
-  recevoir(0, u"durand", u"");
   EXPECT_TRUE(Silence(*relais));
   Kv->LacherEnvois(2);
-  recevoir(2, u"dupont", u"");
+  recevoir(0, u"dupont", u"");
   recevoir(2, u"dupont", u"secret");
-  recevoir(2, u"durand", u"");
+  recevoir(0, u"durand", u"");
   recevoir(2, u"durand", u"secret");
   EXPECT_TRUE(Silence(*relais));
   // Let go, the relay gets a change all its clients may have as it is once for them.

@@ -62,7 +62,9 @@ class RelaisChangements : public ControleurSV {
     ASSERT_TRUE(AttendreConsole(PortConsole)) << Lire(FRacine + "/erreurs");
   }
   void TearDown() override {
-    if (FControleur > 0 && ::kill(FControleur, SIGTERM) == 0) EXPECT_EQ(Attendre(FControleur), 0);
+    if (FControleur > 0 && ::kill(FControleur, SIGTERM) == 0) {
+      EXPECT_EQ(Attendre(FControleur), 0);
+    }
     ControleurSV::TearDown();
   }
   int PortConsole = 0;
