@@ -174,8 +174,12 @@ void RelaisMixteSousChangements(benchmark::State &AEtat) {
   const Integer serveur = relais.Ident != 0 ? relais.NouveauClient(1) : 0;
   bool prets = serveur != 0 && relais.LoguerComme(serveur, GP_Serveur, mdp);
   for (Cardinal i = 0; prets && i < clients; ++i) {
-    const Integer client = relais.NouveauClient(2 + i);
+    const Integer client = relais.NouveauClientAuRythme(2 + i);
     prets = client != 0 && relais.Loguer(client, mdp);
+    if (!prets) {
+      AEtat.SkipWithError(("client " + std::to_string(i) + " of the relay did not log in: " + controleur.Racine.Erreurs()).c_str());
+      return;
+    }
   }
   if (!prets) {
     AEtat.SkipWithError(("the relay's clients did not log in: " + controleur.Racine.Erreurs()).c_str());
@@ -248,7 +252,7 @@ void LoginRelayeSelonClients(benchmark::State &AEtat) {
     ::setsockopt(relais.Lien.Socket, IPPROTO_TCP, TCP_NODELAY, &sansDelai, sizeof sansDelai);
     relais.Lien.DelaiMs = 120'000;
     for (Cardinal i = 0; i < ANombre; ++i) {
-      const Integer client = relais.NouveauClient(1 + i);
+      const Integer client = relais.NouveauClientAuRythme(1 + i);
       if (client == 0) return false;
       const auto debut = std::chrono::steady_clock::now();
       if (!relais.Loguer(client, Utf8Decode(banc::MotDePasseSPR))) return false;

@@ -84,7 +84,7 @@ TEST_F(RelaisChangements, ARelayReadingLateKeepsItsClientsUnderAHundredPasswordC
   ASSERT_TRUE(relais.LoguerComme(serveur, GP_Serveur, kMotDePasse)) << Lire(FRacine + "/erreurs");
   std::vector<Integer> clients;
   for (Cardinal i = 0; i < nbClients; ++i) {
-    const Integer client = relais.NouveauClient(2 + i);
+    const Integer client = relais.NouveauClientAuRythme(2 + i);
     ASSERT_NE(client, 0) << i;
     ASSERT_TRUE(relais.Loguer(client, kMotDePasse)) << i << Lire(FRacine + "/erreurs");
     clients.push_back(client);
