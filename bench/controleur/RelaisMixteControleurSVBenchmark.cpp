@@ -221,9 +221,9 @@ void RelaisMixteSousChangements_BasePairsDirects(benchmark::State &AEtat) {
 
 // A relayed login as the relay's clients grow: N clients logged in one after the other through one
 // relay, each login timed (announcement, identification, authentication, login; the identifier,
-// which a relay is given at its own rate, left out): the median of the first 512 and of the last
-// 512 ("login_premiers_ms", "login_derniers_ms"). Baseline (_BaseDirects): N peers logged in
-// directly and kept, timed the same way.
+// which a relay is given at its own rate, left out; the case's time is the logins' alone): the
+// median of the first 512 and of the last 512 ("login_premiers_ms", "login_derniers_ms").
+// Baseline (_BaseDirects): N peers logged in directly and kept, timed the same way.
 template <class TLoguer>
 void LoginsSelonNombre(benchmark::State &AEtat, TLoguer ALoguer) {
   const auto nombre = static_cast<Cardinal>(AEtat.range(0));
@@ -238,6 +238,10 @@ void LoginsSelonNombre(benchmark::State &AEtat, TLoguer ALoguer) {
       AEtat.SkipWithError(("a login failed: " + controleur.Racine.Erreurs()).c_str());
       return;
     }
+    // The logins alone: the relay's identifiers come at its rate.
+    double total = 0;
+    for (double d : durees) total += d;
+    AEtat.SetIterationTime(total / 1000.0);
   }
   const std::size_t part = std::min<std::size_t>(512, durees.size());
   AEtat.counters["login_premiers_ms"] = Mediane(std::vector<double>(durees.begin(), durees.begin() + part));
@@ -284,5 +288,5 @@ void LoginRelayeSelonClients_BaseDirects(benchmark::State &AEtat) {
 BENCHMARK(RelaisMixteSousChangements)->Arg(1'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(RelaisMixteSousChangements_BasePairsDirects)->Arg(1'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 // 4,095 clients: four minutes of identifiers for the relay, at the rate it is given them.
-BENCHMARK(LoginRelayeSelonClients)->Arg(4'095)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(LoginRelayeSelonClients_BaseDirects)->Arg(4'095)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(LoginRelayeSelonClients)->Arg(4'095)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(LoginRelayeSelonClients_BaseDirects)->Arg(4'095)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
