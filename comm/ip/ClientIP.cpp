@@ -68,6 +68,19 @@ std::size_t TXiClientConnecte::NbClientsRelayes(Integer AIdentConnexion) const {
   return it == FRelayes.end() ? 0 : it->second.size();
 }
 
+void TXiClientConnecte::PourClientsRelayes(Integer AIdentConnexion, const std::function<void(Integer)>& AVisite) const {
+  if (const auto it = FRelayes.find(AIdentConnexion); it != FRelayes.end())
+    for (Integer enfant : it->second) AVisite(enfant);
+}
+
+bool TXiClientConnecte::UnClientRelaye(Integer AIdentConnexion, const std::function<bool(Integer)>& APredicat) const {
+  const auto it = FRelayes.find(AIdentConnexion);
+  if (it == FRelayes.end()) return false;
+  for (Integer enfant : it->second)
+    if (APredicat(enfant)) return true;
+  return false;
+}
+
 TypeClientIP* TXiClientConnecte::TrouverDUtilisateur(Byte AGenreUtilisateur, Cardinal AIdentUtilisateur) {
   for (auto& [ident, client] : FClients)
     if (client.GenreUtilisateur == AGenreUtilisateur && client.IdentUtilisateur == AIdentUtilisateur) return &client;

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -107,6 +108,10 @@ class TXiClientConnecte : public TXiClients {
   // Identifiers of the records relayed through AIdentConnexion (itself excluded), in increasing order.
   std::vector<Integer> ClientsRelayes(Integer AIdentConnexion) const;
   std::size_t NbClientsRelayes(Integer AIdentConnexion) const;
+  // The same visited in place, without a copy (the index must not change meanwhile); UnClientRelaye
+  // stops at the first that APredicat accepts.
+  void PourClientsRelayes(Integer AIdentConnexion, const std::function<void(Integer)>& AVisite) const;
+  bool UnClientRelaye(Integer AIdentConnexion, const std::function<bool(Integer)>& APredicat) const;
   TypeClientIP* TrouverDUtilisateur(Byte AGenreUtilisateur, Cardinal AIdentUtilisateur);
 
  private:

@@ -283,9 +283,10 @@ void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse) {
 bool TCommunicationTcpServeur::PourDesLogues(const TypeClientIP& AClient) {
   if (AClient.EstLogue()) return true;
   if (!EstRelais(AClient)) return false;
-  for (Integer enfant : FTable.ClientsRelayes(AClient.IdentConnexion))
-    if (const TypeClientIP* c = FTable.TrouverDIdent(enfant); c && c->EstLogue()) return true;
-  return false;
+  return FTable.UnClientRelaye(AClient.IdentConnexion, [this](Integer AEnfant) {
+    const TypeClientIP* c = FTable.TrouverDIdent(AEnfant);
+    return c && c->EstLogue();
+  });
 }
 
 Integer TCommunicationTcpServeur::Parlant(Integer ANomme) {
@@ -813,8 +814,10 @@ void TCommunicationTcpServeur::LacherToutesRetenues(Integer AIdent) {
   Remettre(AIdent, retenues);
 }
 
-void TCommunicationTcpServeur::RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame) {
+void TCommunicationTcpServeur::RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame, bool APourLeRelais) {
   ARetenus.Trames.push_back(ATrame);
+  ARetenus.PourLeRelais.resize(ARetenus.Trames.size() - 1, false);
+  ARetenus.PourLeRelais.push_back(APourLeRelais);
   *FOctetsTenus += static_cast<Int64>(ATrame.size());
   RespecterBudget();
 }
@@ -826,13 +829,36 @@ void TCommunicationTcpServeur::EnvoyerAuClientRelaye(Integer AClient, const TByt
   if (!r || !FSockets.count(relais) || !ChiffrerTrame(ATrame, r->InfosFluxDonnees.Format[0], trame)) return;
   if (const auto it = FEnvoisRetenus.find(AClient); it != FEnvoisRetenus.end())
     RetenirTrame(it->second, trame);
+  else if (TEnvoisRetenus* retenue = RetenuePourLeRelais(relais))
+    RetenirTrame(*retenue, trame, true);
   else
     EnvoyerDonnees(relais, trame);
 }
 
+std::size_t TCommunicationTcpServeur::ClientsRetenus(Integer ARelais, Integer* AClient) {
+  std::size_t n = 0;
+  for (const auto& [ident, retenus] : FEnvoisRetenus) {
+    const TypeClientIP* c = ident != ARelais ? FTable.TrouverDIdent(ident) : nullptr;
+    if (!c || c->IdentConnexionParent != ARelais) continue;
+    ++n;
+    if (AClient) *AClient = ident;
+  }
+  return n;
+}
+
+TCommunicationTcpServeur::TEnvoisRetenus* TCommunicationTcpServeur::RetenuePourLeRelais(Integer ARelais) {
+  if (!ChangementDeBase || FEnvoisRetenus.empty()) return nullptr;
+  Integer client = 0;
+  if (ClientsRetenus(ARelais, &client) != 1) return nullptr;
+  return &FEnvoisRetenus[client];
+}
+
 std::vector<TBytes> TCommunicationTcpServeur::PrendreRetenues(Integer AIdent) {
   std::vector<TBytes> retenues;
-  if (const auto r = FEnvoisRetenus.find(AIdent); r != FEnvoisRetenus.end()) retenues.swap(r->second.Trames);
+  if (const auto r = FEnvoisRetenus.find(AIdent); r != FEnvoisRetenus.end()) {
+    retenues.swap(r->second.Trames);
+    r->second.PourLeRelais.clear();
+  }
   for (const TBytes& t : retenues) *FOctetsTenus -= static_cast<Int64>(t.size());
   return retenues;
 }
@@ -1275,13 +1301,14 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
   const Cardinal serveurDonnees = demande->IdentServeurDonnees;
   const Integer parent = demande->IdentConnexionParent;
   TypeTableauInfosConnexions supprimes;
+  std::vector<std::pair<Integer, TBytes>> aRemettre;
   std::function<void(Integer)> supprimer = [&](Integer AIdentCourant) {
     for (Integer enfant : FTable.ClientsRelayes(AIdentCourant)) supprimer(enfant);
     TypeClientIP* c = FTable.TrouverDIdent(AIdentCourant);
     if (!c) return;
     supprimes.push_back(Infos(*c));
     if (TraceActive()) Tracer(Format(u"Suppression du client #%d --->", {AIdentCourant}));
-    const Integer serveur = c->IdentConnexionServeur;
+    const Integer serveur = c->IdentConnexionServeur, parentCourant = c->IdentConnexionParent;
     OublierCompte(AIdentCourant);
     FReponsesEnQueue.erase(AIdentCourant);
     ++FPartiesDepuisControle;
@@ -1298,8 +1325,16 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FPlacesRelayees.Liberer(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
-    // Its frames held are dropped; the hold itself ends with its holder.
-    PrendreRetenues(AIdentCourant);
+    // Its frames held are dropped but its relay's (for its other clients too), which leave once it
+    // is gone; the hold itself ends with its holder.
+    if (const auto r = FEnvoisRetenus.find(AIdentCourant); r != FEnvoisRetenus.end() && parentCourant != AIdentCourant) {
+      const std::vector<bool> pourLeRelais = r->second.PourLeRelais;
+      std::vector<TBytes> trames = PrendreRetenues(AIdentCourant);
+      for (std::size_t i = 0; i < trames.size() && i < pourLeRelais.size(); ++i)
+        if (pourLeRelais[i]) aRemettre.emplace_back(parentCourant, std::move(trames[i]));
+    } else {
+      PrendreRetenues(AIdentCourant);
+    }
     FRelaisSansLogueDepuis.erase(AIdentCourant);
     FAvantLogin.erase(AIdentCourant);
     FTrameEntameeDepuis.erase(AIdentCourant);
@@ -1307,6 +1342,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     if (SurSuppressionInfosDistant) SurSuppressionInfosDistant(AIdentCourant, serveur);
   };
   supprimer(AIdent);
+  for (auto& [relais, trame] : aRemettre) EnvoyerDonnees(relais, trame);
   // Those gone leave the waiting list there too.
   ReprendreAttentePlace();
   // A relay's last logged-in client gone: its delays run from now.
@@ -1367,19 +1403,21 @@ std::vector<Integer> TCommunicationTcpServeur::Destinataires(const TypeInfosEcha
         continue;
       }
       // A relay never logs in: it gets, once, what its clients may receive, or, when the filter
-      // keeps some of them only or one of those kept is held, nothing, those kept getting it apart.
+      // keeps some of them only or one of those kept is held, nothing, those kept getting it apart;
+      // a change of the base behind one client held waits behind it (RetenuePourLeRelais).
+      const bool derriereLeRetenu = RetenuePourLeRelais(ident) != nullptr;
       std::vector<Integer> gardes;
       bool tous = true;
-      for (Integer enfant : FTable.ClientsRelayes(ident)) {
-        const TypeClientIP* e = FTable.TrouverDIdent(enfant);
-        if (!e || enfant == AInfosEchange.IdentConnexion || !duGenre(*e)) continue;
+      FTable.PourClientsRelayes(ident, [&](Integer AEnfant) {
+        const TypeClientIP* e = FTable.TrouverDIdent(AEnfant);
+        if (!e || AEnfant == AInfosEchange.IdentConnexion || !duGenre(*e)) return;
         if (!filtre(*e)) {
           tous = false;
-        } else {
-          gardes.push_back(enfant);
-          if (FEnvoisRetenus.count(enfant) != 0) tous = false;
+          return;
         }
-      }
+        gardes.push_back(AEnfant);
+        if (!derriereLeRetenu && FEnvoisRetenus.count(AEnfant) != 0) tous = false;
+      });
       if (gardes.empty()) continue;
       if (tous)
         destinataires.push_back(ident);
@@ -1401,7 +1439,11 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& AInfosEchang
     const TypeClientIP* c = FTable.TrouverDIdent(ident);
     if (!c) continue;
     TBytes trame;
-    if (ChiffrerTrame(ATrame, c->InfosFluxDonnees.Format[0], trame)) EnvoyerDonnees(ident, trame);
+    if (!ChiffrerTrame(ATrame, c->InfosFluxDonnees.Format[0], trame)) continue;
+    if (TEnvoisRetenus* retenue = EstRelais(*c) ? RetenuePourLeRelais(ident) : nullptr)
+      RetenirTrame(*retenue, trame, true);
+    else
+      EnvoyerDonnees(ident, trame);
   }
   for (Integer client : aPart) {
     TBytes trame;
@@ -1447,6 +1489,11 @@ void TCommunicationTcpServeur::EnvoyerDonnees(Integer AIdent, const TBytes& ADon
   MettreEnQueue(AIdent, ADonnees);
 }
 
+UInt64 TCommunicationTcpServeur::QueueMaxDe(Integer AIdent) const {
+  const UInt64 clients = FTable.NbClientsRelayes(AIdent);
+  return std::max<UInt64>(QueueMaxOctets, std::min<UInt64>(static_cast<UInt64>(QueueMaxOctets) * (1 + clients), BudgetOctets));
+}
+
 void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, TBytes ADonnees) {
   TypeClientIP* c = FTable.TrouverDIdent(AIdent);
   if (!c || !FSockets.count(AIdent)) return;
@@ -1461,7 +1508,7 @@ void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, TBytes ADonnees) {
   if (!ViderQueue(AIdent)) {
     // A send failing midway leaves the peer with a cut frame: the connection is closed.
     DeconnecterClient(AIdent, MDA_Aucun);
-  } else if (static_cast<UInt64>(queue.GetSize()) > static_cast<UInt64>(QueueMaxOctets) + longue) {
+  } else if (static_cast<UInt64>(queue.GetSize()) > QueueMaxDe(AIdent) + longue) {
     // A peer that does not read: one long frame (a whole base) may wait, and a few megabytes behind it.
     AbandonnerQueue(AIdent);
   } else {

@@ -113,10 +113,17 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // While set, a message to all connections reaches only the connections it accepts (the owner
   // sets it around one send). A relay gets a message to all once for its clients when the filter
   // accepts every one of them the message is for and none of them has its sends held
-  // (RetenirEnvois); else the relay gets nothing for all, and each client accepted gets the
+  // (RetenirEnvois; a change of the base, ChangementDeBase, with one client held, waits behind it
+  // instead); else the relay gets nothing for all, and each client accepted gets the
   // message alone, under its identifier (a relay hands a message to all its clients, and one
   // meant for some of them only, or not yet for one of them, must not reach the others).
   std::function<bool(const TypeClientIP& AClient)> FiltreDiffusion;
+  // While set (the owner sets it around one send), the message carries a change of the base: what
+  // goes to a relay one of whose clients has its sends held (a whole base being made for it),
+  // for all its clients or for one, all connections' messages included, waits behind that
+  // client's held sends, in order (a relay hands a message for all to each of its clients, the
+  // held one included, which must read its base first). So the relay still gets the change once.
+  bool ChangementDeBase = false;
 
   // The largest message of a connection that has not logged in, and how long it may stay so.
   Cardinal TailleMaxAvantLogin = TailleMaxMessageAvantLogin;
@@ -154,6 +161,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   UInt64 BudgetAvantLoginOctets() const { return BudgetOctets * PartAvantLoginPourcent / 100; }
   Cardinal TrameCourteAvantLogin = 64 * 1024;
   Cardinal QueueMaxOctets = 8 * 1024 * 1024;
+  // The queue a connection may hold beyond its longest frame: QueueMaxOctets, and as much again per
+  // client a relay carries (its clients, connected directly, would each have as much), within the
+  // budget.
+  UInt64 QueueMaxDe(Integer AIdent) const;
   // The bytes the logged-in connections of one account (kind of user and user) hold received and
   // not handled yet: at most PartCompteOctetsPourcent of the budget; past it, the one of them
   // holding the most is reported ("Trop d'octets en attente") and closed. A login that may import a
@@ -500,6 +511,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   struct TEnvoisRetenus {
     int Reponses = 0;
     std::vector<TBytes> Trames;
+    // Beside each frame: true when it is its relay's, for other clients too (a change of the base
+    // held behind this client's base, RetenuePourLeRelais): it still leaves if this client goes.
+    std::vector<bool> PourLeRelais;
   };
   std::map<Integer, TEnvoisRetenus> FEnvoisRetenus;
   // The connections a message goes to as it is, and the clients behind relays that get it alone.
@@ -507,7 +521,14 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A frame for a client behind a relay alone, enveloped for its relay: waits while the client's
   // sends are held, else goes to its relay.
   void EnvoyerAuClientRelaye(Integer AClient, const TBytes& ATrame);
-  void RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame);
+  void RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame, bool APourLeRelais = false);
+  // While a change of the base is sent (ChangementDeBase) and one client of the relay ARelais has
+  // its sends held (a whole base being made for it): that client's waiting, where the relay's
+  // frames of the change wait too, in order, so that the client reads none of them before its base
+  // and every client of the relay reads them in the order made. None when no client of it is
+  // held, or more than one (each client then gets the change alone).
+  TEnvoisRetenus* RetenuePourLeRelais(Integer ARelais);
+  std::size_t ClientsRetenus(Integer ARelais, Integer* AClient = nullptr);
   // The frames waiting for AIdent, taken out of the waiting and of the budget of bytes held:
   // those waiting now (PrendreRetenues), or, once its last hold ends (FinRetenue), those waiting
   // then, its waiting gone (none while another hold lasts).

@@ -33,6 +33,9 @@ class TOrdreModificationBaseUtilisateurs : public TCommandeReseau {
   void DeserialiserRequete(IFormatter* AFormateur, TypeClasseFormatSerialisation AFormat) override;
 
   TypeGenreModifBU Genre() const { return FGenre; }
+  // Another kind for the same record (a peer that got the creation gets the record again as a
+  // modification).
+  void SetGenre(TypeGenreModifBU AGenre) { FGenre = AGenre; }
   Cardinal Ident() const { return FIdent; }
   // The base whose numbers the writer translates into Idents; unset, the published one.
   void SetBaseEmettrice(Ref<IAccesBaseUtilisateurs> ABase) { FBaseEmettrice = std::move(ABase); }

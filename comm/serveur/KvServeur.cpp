@@ -441,6 +441,13 @@ void TKvServeur::ChangementsDansBaseExportee(Integer AIdentConnexion, bool AServ
 
 void TKvServeur::EnvoyerReplication(TEnvoiReplication& AEnvoi) {
   if (!TcpActif()) return;
+  TCommunicationTcpServeur& tcp = *CommunicationTcp();
+  // A change of the base: a client behind a relay whose base is being made gets it after its base.
+  tcp.ChangementDeBase = true;
+  struct TFin {
+    TCommunicationTcpServeur& T;
+    ~TFin() { T.ChangementDeBase = false; }
+  } fin{tcp};
   const auto pasDansSaBase = [&AEnvoi](const TypeClientIP& c) {
     return std::find(AEnvoi.DansLeurBase.begin(), AEnvoi.DansLeurBase.end(), c.IdentConnexion) == AEnvoi.DansLeurBase.end();
   };
@@ -452,13 +459,27 @@ void TKvServeur::EnvoyerReplication(TEnvoiReplication& AEnvoi) {
     return;
   }
   // The password goes only to the peers logged in as data servers or HTTP servers; the other
-  // peers get the same order with an empty password.
+  // peers get the same order with an empty password. A relay gets the order without password
+  // once for all its clients, then each of its servers the record with it, alone and after (as a
+  // modification: a creation twice would be refused): the change costs the relay two messages
+  // whatever it carries, and its servers end with the password.
   const auto serveur = [](const TypeClientIP& c) {
     return c.GenreClientLogue() == GP_Serveur || c.GenreClientLogue() == GP_ServeurHttp;
   };
-  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return serveur(c) && pasDansSaBase(c); });
-  static_cast<TOrdreModificationUtilisateur&>(*AEnvoi.Ordre).Article.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
-  EnvoyerFiltre(*AEnvoi.Ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return !serveur(c) && pasDansSaBase(c); });
+  const auto relaye = [](const TypeClientIP& c) { return c.IdentConnexion != c.IdentConnexionParent; };
+  auto& ordre = static_cast<TOrdreModificationUtilisateur&>(*AEnvoi.Ordre);
+  const TypeMotDePasseChiffre motDePasse = ordre.Article.MotDePasse;
+  ordre.Article.MotDePasse = TypeMotDePasseChiffre::DepuisTexte(u"");
+  EnvoyerFiltre(ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return (!serveur(c) || relaye(c)) && pasDansSaBase(c); });
+  ordre.Article.MotDePasse = motDePasse;
+  if (ordre.Genre() == GM_Creation) {
+    EnvoyerFiltre(ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return serveur(c) && !relaye(c) && pasDansSaBase(c); });
+    ordre.SetGenre(GM_Modification);
+    EnvoyerFiltre(ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return serveur(c) && relaye(c) && pasDansSaBase(c); });
+    ordre.SetGenre(GM_Creation);
+  } else {
+    EnvoyerFiltre(ordre, AEnvoi.Autorisations, [&](const TypeClientIP& c) { return serveur(c) && pasDansSaBase(c); });
+  }
 }
 
 void TKvServeur::EnvoyerReplications() {

@@ -1467,6 +1467,39 @@ TEST_F(TcpServeur, ARelayWithoutALoggedInClientHasTheDelaysOfADirectConnection) 
   }
 }
 
+// A relay that does not read may have waiting what its clients would, connected directly: its
+// queue bound is QueueMaxOctets and as much again per client it carries (within the budget), where
+// a direct peer goes past QueueMaxOctets; beyond its own bound, the relay goes too.
+TEST_F(TcpServeur, ARelaysQueueBoundGrowsWithItsClients) {
+  Serveur.QueueMaxOctets = 256 * 1024;
+  auto relais = Connecter(1);
+  const std::vector<Integer> clients = AnnoncerRelais(*this, *relais, 1, 3);
+  ASSERT_EQ(clients.size(), 3u);
+  for (Integer c : clients) Loguer(Serveur, c);
+  EXPECT_EQ(Serveur.QueueMaxDe(1), 4u * 256 * 1024);
+  Serveur.BudgetOctets = 3 * 256 * 1024;
+  EXPECT_EQ(Serveur.QueueMaxDe(1), 3u * 256 * 1024);  // within the budget
+  Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  // Messages that do not compress, of 16 KiB each, to the relay's clients in turn, until its queue
+  // holds twice what a direct peer may (bounded).
+  Octets alea(16 * 1024);
+  std::uint32_t x = 12345;
+  int envoyes = 0;
+  const auto envoyer = [&] {
+    for (Byte& o : alea) o = static_cast<Byte>((x = x * 1103515245u + 12345u) >> 24);
+    Serveur.EnvoyerOrdreRecord(Serveur.AuClient(clients[static_cast<std::size_t>(envoyes) % clients.size()]), 0x50, alea.data(),
+                               static_cast<Integer>(alea.size()));
+    ++envoyes;
+  };
+  while (Serveur.TableClientConnecte().TrouverDIdent(1) != nullptr && Serveur.OctetsEnQueue(1) < 2u * 256 * 1024 && envoyes < 4096)
+    envoyer();
+  ASSERT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr) << envoyes << " messages sent";
+  EXPECT_GE(Serveur.OctetsEnQueue(1), 2u * 256 * 1024);
+  // Its own bound passed, it goes.
+  while (Serveur.TableClientConnecte().TrouverDIdent(1) != nullptr && envoyes < 8192) envoyer();
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr) << envoyes << " messages sent";
+}
+
 // A logged-in peer that does not read: its queue may hold one long frame and QueueMaxOctets
 // behind it; beyond, what waits is dropped (a frame begun leaves whole), it is told to come back
 // and its connection closes. What it finally reads is whole frames, the notice last.

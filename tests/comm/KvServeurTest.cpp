@@ -399,9 +399,9 @@ TEST_F(Serveur, ChangesOfTheUserBaseReachThePeersAsTheirKindAllows) {
   Kv->Invocateur<TEvenementChangementBaseUtilisateurs>()->RetirerAbonne(evenement);
 }
 
-// A relay hands a message to every client of its own: it gets a user's change once when its
-// clients may all receive it as it is (all clients, the password left out), and each of its
-// clients apart when they may not (a data server, which gets the password, beside a client).
+// A relay hands a message to every client of its own: it gets a user's change once, the password
+// left out, for all its clients, and then each data server behind it alone the same change with
+// the password, which it ends with; a relay of clients only gets the change once.
 TEST_F(Serveur, AChangeReachesARelaysClientsOnceOrEachApartThePasswordTheDataServerAlone) {
   const auto relais = [&](Integer AIdent, std::initializer_list<TypeGenreProcess> AClients) {
     auto r = Connecter(AIdent);
@@ -434,8 +434,8 @@ TEST_F(Serveur, AChangeReachesARelaysClientsOnceOrEachApartThePasswordTheDataSer
     EXPECT_EQ(u->Article.LoginUtilisateur.GetValeur(), u"dupont");
     EXPECT_TRUE(u->Article.MotDePasse.MemeValeurQue(AMotDePasse)) << Utf8Encode(u->Article.MotDePasse.GetValeur());
   };
+  recevoir(*melange, 0, GE_TousLogues, u"");
   recevoir(*melange, 2, GE_Unique, u"secret");
-  recevoir(*melange, 3, GE_Unique, u"");
   EXPECT_TRUE(Silence(*melange));
   recevoir(*clients, 0, GE_TousLogues, u"");
   EXPECT_TRUE(Silence(*clients));
@@ -472,9 +472,10 @@ TEST_F(Serveur, AHeldClientBehindARelayThatGoesGetsWhatWaitedThenItsNotice) {
     } else {
       Tcp().DeconnecterClient(client, MDA_DeconnexionParAdministrateur);
     }
+    // The change for all the relay's clients (its only client here), which waited behind it.
     const auto change = Recevoir(*relais);
     ASSERT_TRUE(change);
-    EXPECT_EQ(change->Ident, client);
+    EXPECT_EQ(change->Ident, 0);
     const auto notice = relais->Recevoir(App);
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->Ordre, OrdreDeconnexion);
@@ -486,10 +487,11 @@ TEST_F(Serveur, AHeldClientBehindARelayThatGoesGetsWhatWaitedThenItsNotice) {
   }
 }
 
-// A client behind a relay whose sends are held (its export under way) gets nothing meanwhile,
-// not even through its relay's copy for all: its relay's other clients get each change apart, at
-// once, and the held client gets its own copies, in order, once let go.
-TEST_F(Serveur, AHeldClientBehindARelayGetsItsChangesOnceLetGoAndItsRelaysOtherClientsAtOnce) {
+// A client behind a relay whose sends are held (its export under way): the relay gets nothing of
+// the changes meanwhile, not even for its other clients (it would hand a message for all to the
+// held client too); once let go, it gets each change once for all its clients (the password left
+// out), then the held data server its own copy with the password, in the order made.
+TEST_F(Serveur, AHeldClientBehindARelayHoldsItsRelaysChangesThenEachComesOnceInOrder) {
   auto relais = Connecter(1);
   Loguer(1, GP_Relais, 0);
   for (const TypeGenreProcess genre : {GP_Serveur, GP_Client}) {  // clients 2 and 3
@@ -514,17 +516,17 @@ TEST_F(Serveur, AHeldClientBehindARelayGetsItsChangesOnceLetGoAndItsRelaysOtherC
     const auto recu = Recevoir(*relais);
     ASSERT_TRUE(recu);
     EXPECT_EQ(recu->Ident, AClient);
-    EXPECT_EQ(recu->Genre, GE_Unique);
+    EXPECT_EQ(recu->Genre, AClient == 0 ? GE_TousLogues : GE_Unique);
     auto* o = dynamic_cast<TOrdreModificationUtilisateur*>(recu->Ordre.get());
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->Article.LoginUtilisateur.GetValeur(), ALogin);
     EXPECT_TRUE(o->Article.MotDePasse.MemeValeurQue(AMotDePasse));
   };
-  recevoir(3, u"dupont", u"");
-  recevoir(3, u"durand", u"");
   EXPECT_TRUE(Silence(*relais));
   Kv->LacherEnvois(2);
+  recevoir(0, u"dupont", u"");
   recevoir(2, u"dupont", u"secret");
+  recevoir(0, u"durand", u"");
   recevoir(2, u"durand", u"secret");
   EXPECT_TRUE(Silence(*relais));
   // Let go, the relay gets a change all its clients may have as it is once for them.

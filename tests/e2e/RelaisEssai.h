@@ -2,9 +2,11 @@
 // A relay process written for the whole-program tests: one connection to the built controller,
 // announced as a relay, that asks identifiers for its clients and carries their messages, each
 // naming its client, as a relay process does. Free of the test framework: the benchmarks use it too.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,16 @@ struct RelaisEssai {
     const auto donne = IdentifiantSuivant();
     return donne && donne->first == ALocal ? donne->second : 0;
   }
+  // The same, asked no faster than a relay is given identifiers (a burst of 64, then 16 a second):
+  // after the first 60, one every 1/15 s at most, so that none is refused.
+  Integer NouveauClientAuRythme(Cardinal ALocal, const char* AAdresse = nullptr) {
+    if (FDemandes >= 60) std::this_thread::sleep_until(FDerniereDemande + std::chrono::milliseconds(67));
+    ++FDemandes;
+    FDerniereDemande = std::chrono::steady_clock::now();
+    return NouveauClient(ALocal, AAdresse);
+  }
+  std::size_t FDemandes = 0;
+  std::chrono::steady_clock::time_point FDerniereDemande;
   // The reason of the disconnection notice the relay was sent for AClient so far; none when none came.
   std::optional<Byte> Notice(Integer AClient) const {
     for (const essai::MessageLu& m : Recus)
