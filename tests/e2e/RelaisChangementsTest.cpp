@@ -41,10 +41,8 @@ class RelaisChangements : public ControleurSV {
  protected:
   void SetUp() override {
     ControleurSV::SetUp();
-    DeclarerOrdresLogin();
+    AccepterOrdresDuRelais();
     AccepterOrdresReplication();
-    TListeOrdresAcceptes::AccepterRequete<TSignalerReponseLoginClient>();
-    TListeOrdresAcceptes::AccepterRequete<TCommandeModificationChargementBase>();
     AccepterCommandesBaseUtilisateurs();
   }
   // The controller with its console on a free port, the supervisor's password kMotDePasse, on a

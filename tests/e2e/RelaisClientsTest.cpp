@@ -51,9 +51,7 @@ class RelaisClients : public ControleurSV {
  protected:
   void SetUp() override {
     ControleurSV::SetUp();
-    DeclarerOrdresLogin();
-    TListeOrdresAcceptes::AccepterRequete<TSignalerReponseLoginClient>();
-    TListeOrdresAcceptes::AccepterRequete<TCommandeModificationChargementBase>();
+    AccepterOrdresDuRelais();
     AccepterCommandesBaseUtilisateurs();
     // A base of a few hundred users: the whole base is several kilobytes on the wire (less than
     // one segment of the loopback).

@@ -12,10 +12,19 @@
 
 #include "comm/login/OrdresLogin.h"
 #include "comm/ordres/TransportOrdres.h"
+#include "comm/serveur/CommandesChargementBase.h"
 #include "foundation/support/String.h"
 #include "tests/comm/SequenceLoginEssai.h"
 
 namespace e2e {
+
+// What a relay of the tests reads from the controller: the login orders, the notice of a client's
+// login and the base's loading it is told of.
+inline void AccepterOrdresDuRelais() {
+  DeclarerOrdresLogin();
+  TListeOrdresAcceptes::AccepterRequete<TSignalerReponseLoginClient>();
+  TListeOrdresAcceptes::AccepterRequete<TCommandeModificationChargementBase>();
+}
 
 using namespace essai;
 

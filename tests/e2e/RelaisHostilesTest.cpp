@@ -68,11 +68,9 @@ class RelaisHostiles : public ControleurSV {
  protected:
   void SetUp() override {
     ControleurSV::SetUp();
-    DeclarerOrdresLogin();
+    AccepterOrdresDuRelais();
     TListeOrdresAcceptes::AccepterRequete<TSignalerReponseIdentificationClient>();
     TListeOrdresAcceptes::AccepterRequete<TSignalerReponseAuthentificationClient>();
-    TListeOrdresAcceptes::AccepterRequete<TSignalerReponseLoginClient>();
-    TListeOrdresAcceptes::AccepterRequete<TCommandeModificationChargementBase>();
   }
   void TearDown() override {
     if (FControleur != 0) {

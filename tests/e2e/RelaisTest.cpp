@@ -28,10 +28,8 @@ class Relais : public ControleurSV {
  protected:
   void SetUp() override {
     ControleurSV::SetUp();
-    DeclarerOrdresLogin();
+    AccepterOrdresDuRelais();
     AccepterOrdresReplication();
-    TListeOrdresAcceptes::AccepterRequete<TSignalerReponseLoginClient>();
-    TListeOrdresAcceptes::AccepterRequete<TCommandeModificationChargementBase>();
     FControleur = DemarrerAvecMotDePasseSPR("Mot de passe des relais");
   }
   pid_t FControleur = 0;
