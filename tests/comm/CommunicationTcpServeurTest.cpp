@@ -1776,7 +1776,7 @@ TEST_F(TcpServeur, PastTheBudgetWhatPeersSentGoesBeforeTheReplyAPeerAsked) {
 // A long reply about to be made is expected to take what the last of its kind took: when the bytes
 // held would pass the budget with it, a peer whose queue does not leave (it did not read its own
 // reply) is let go before the export, not after it, while a queue that left bytes lately stays.
-TEST_F(TcpServeur, ALongReplyAboutToBeMadeTakesItsPlaceInTheBudgetFromAPeerThatDoesNotRead) {
+TEST_F(TcpServeur, ALongReplyAboutToBeMadeLetsGoTheQueuesThatDoNotLeave) {
   Serveur.BudgetOctets = 80ull * 1024 * 1024;
   constexpr Integer kGenre = 7;
   auto muet = Connecter(1);
