@@ -399,14 +399,15 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
   auto [client, identClient] = Loguer("127.0.0.7");
   EXPECT_TRUE(client);
 
-  const auto lire = [](ClientBloquant& AServeur, TCommandeRecupererBaseUtilisateurs& ABase) {
+  // The next message AServeur receives: a reply read into ACommande, without error.
+  const auto lire = [](ClientBloquant& AServeur, auto& ACommande) {
     const auto m = AServeur.Recevoir();
     ASSERT_TRUE(m);
     ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
     const auto r = LireChargeReponse(m->Parametre);
     ASSERT_TRUE(r);
-    EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, ABase));
-    EXPECT_EQ(ABase.Resultat(), nullptr);
+    EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, ACommande));
+    EXPECT_EQ(ACommande.Resultat(), nullptr);
   };
   std::vector<TBytes> recues;
   for (auto& [serveur, ident] : serveurs) {
@@ -431,13 +432,7 @@ TEST_F(OctetsTenus, DesServeursQuiDemandentLaBaseEnsembleLaRecoiventChacunEntier
   // The file of the base, copied into its reply as it is written, is the file on disk.
   TCommandeFichierProfils fichier;
   ASSERT_TRUE(serveurs[1].first->Commander(serveurs[1].second, fichier, true));
-  const auto m = serveurs[1].first->Recevoir();
-  ASSERT_TRUE(m);
-  ASSERT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
-  const auto r = LireChargeReponse(m->Parametre);
-  ASSERT_TRUE(r);
-  EXPECT_FALSE(LireReponseOrdre(r->Corps, nullptr, fichier));
-  EXPECT_EQ(fichier.Resultat(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(lire(*serveurs[1].first, fichier));
   ASSERT_TRUE(fichier.Contenu);
   const std::string surDisque = Lire(CheminBase());
   EXPECT_GT(surDisque.size(), 100'000u);
