@@ -104,7 +104,7 @@ TEST(RoutinesSaisieTest, AnExceptionDuringTheEntryEndsItWithoutAValueAndIsShown)
   });
   fiche.Forme.KeyPreviewActif = false;
   fiche.Forme.OnKeyDown = [](TWinControl*, uint16_t&, TShiftState) { throw std::runtime_error("jamais vu"); };
-  fiche.Script.Taper("q").Puis([] { TApplication::PosterAppel([] { throw std::runtime_error("panne"); }); });
+  fiche.Script.Taper("q").Puis([] { TApplication::PosterAppel([] { throw std::runtime_error("panne"); }); }).AttendreFinDeSaisie();
   std::u16string texte = u"abc";
   T touche = T::tvAucune;
   EXPECT_FALSE(SaisirTexteSurPlace(&fiche.Panneau, fiche.Zone(), 0, false, false, nullptr, touche, texte, nullptr, false));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -49,6 +50,16 @@ struct TScriptSaisie {
   }
   TScriptSaisie& Touche(Qt::Key ACle, Qt::KeyboardModifiers AModificateurs = Qt::NoModifier) {
     return Puis([=] { QTest::keyClick(Champ(), ACle, AModificateurs); });
+  }
+  // Lets the loop go round until the entry ends by itself (a call posted by the action before, run
+  // in its turn: under load the idle cycle may come first), 10 s at most.
+  TScriptSaisie& AttendreFinDeSaisie() {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    return Puis([this, limite] { Attendre(limite); });
+  }
+  void Attendre(std::chrono::steady_clock::time_point ALimite) {
+    if (TSingletonGestionSaisies::EtatSaisie() == TEtatSaisie::esInit && std::chrono::steady_clock::now() < ALimite)
+      Actions.push_front([this, ALimite] { Attendre(ALimite); });
   }
   TApplication Application;
   std::deque<std::function<void()>> Actions;
