@@ -866,24 +866,25 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   AppelsProprietaire console(controleur->PortConsole());
   const auto debut = Horloge::now();
   std::vector<double> logins;
-  for (auto _ : AEtat) {
+  bool refuse = false;
+  // One login timed; false, the case stopped in error, when it was refused or not answered.
+  const auto loguer = [&] {
     const auto avant = Horloge::now();
     if (!banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
       AEtat.SkipWithError("a login was refused or not answered");
-      break;
+      refuse = true;
+      return false;
     }
     logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
-  }
+    return true;
+  };
+  for (auto _ : AEtat)
+    if (!loguer())
+      break;
   // A case of whole bases sees one at least: its logins go on being timed until it came.
-  for (const auto fin = Horloge::now() + std::chrono::minutes(5); attaque && attaque->LitDesBases() &&
-                                                                  attaque->Bases() == 0 && Horloge::now() < fin;) {
-    const auto avant = Horloge::now();
-    if (!banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
-      AEtat.SkipWithError("a login was refused or not answered");
-      break;
-    }
-    logins.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - avant).count());
-  }
+  for (const auto fin = Horloge::now() + std::chrono::minutes(5);
+       !refuse && attaque && attaque->LitDesBases() && attaque->Bases() == 0 && Horloge::now() < fin;)
+    loguer();
   if (!logins.empty()) {
     AEtat.counters["login_med_ms"] = Mediane(logins);
     AEtat.counters["login_max_ms"] = *std::max_element(logins.begin(), logins.end());

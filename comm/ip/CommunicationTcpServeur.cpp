@@ -816,7 +816,6 @@ void TCommunicationTcpServeur::LacherToutesRetenues(Integer AIdent) {
 
 void TCommunicationTcpServeur::RetenirTrame(TEnvoisRetenus& ARetenus, const TBytes& ATrame, bool APourLeRelais) {
   ARetenus.Trames.push_back(ATrame);
-  ARetenus.PourLeRelais.resize(ARetenus.Trames.size() - 1, false);
   ARetenus.PourLeRelais.push_back(APourLeRelais);
   *FOctetsTenus += static_cast<Int64>(ATrame.size());
   RespecterBudget();
@@ -835,22 +834,17 @@ void TCommunicationTcpServeur::EnvoyerAuClientRelaye(Integer AClient, const TByt
     EnvoyerDonnees(relais, trame);
 }
 
-std::size_t TCommunicationTcpServeur::ClientsRetenus(Integer ARelais, Integer* AClient) {
-  std::size_t n = 0;
-  for (const auto& [ident, retenus] : FEnvoisRetenus) {
+TCommunicationTcpServeur::TEnvoisRetenus* TCommunicationTcpServeur::RetenuePourLeRelais(Integer ARelais) {
+  if (!ChangementDeBase) return nullptr;
+  // The hold of the one client of the relay held; none when none is, or several are.
+  TEnvoisRetenus* retenue = nullptr;
+  for (auto& [ident, retenus] : FEnvoisRetenus) {
     const TypeClientIP* c = ident != ARelais ? FTable.TrouverDIdent(ident) : nullptr;
     if (!c || c->IdentConnexionParent != ARelais) continue;
-    ++n;
-    if (AClient) *AClient = ident;
+    if (retenue) return nullptr;
+    retenue = &retenus;
   }
-  return n;
-}
-
-TCommunicationTcpServeur::TEnvoisRetenus* TCommunicationTcpServeur::RetenuePourLeRelais(Integer ARelais) {
-  if (!ChangementDeBase || FEnvoisRetenus.empty()) return nullptr;
-  Integer client = 0;
-  if (ClientsRetenus(ARelais, &client) != 1) return nullptr;
-  return &FEnvoisRetenus[client];
+  return retenue;
 }
 
 std::vector<TBytes> TCommunicationTcpServeur::PrendreRetenues(Integer AIdent) {

@@ -528,7 +528,6 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // and every client of the relay reads them in the order made. None when no client of it is
   // held, or more than one (each client then gets the change alone).
   TEnvoisRetenus* RetenuePourLeRelais(Integer ARelais);
-  std::size_t ClientsRetenus(Integer ARelais, Integer* AClient = nullptr);
   // The frames waiting for AIdent, taken out of the waiting and of the budget of bytes held:
   // those waiting now (PrendreRetenues), or, once its last hold ends (FinRetenue), those waiting
   // then, its waiting gone (none while another hold lasts).
