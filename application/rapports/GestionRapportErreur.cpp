@@ -82,7 +82,7 @@ TypeContenuRapportErreur TGestionRapportErreur::ContenuRapport(const TypeExcepti
   }
   contenu.AdresseErreur = AException.Adresse;
   contenu.IdClient = FIdentifiantClient;
-  contenu.IdMachine = SansErreur([] { return NomCompletMachineLocale(); });
+  contenu.IdMachine = SansErreur([] { return NomCompletMachineLocaleSansAttente(); });
   contenu.Os = SansErreur([] { return DescriptionSystemeExploitation(); });
   contenu.ClassName = AException.ClassName;
   contenu.CauseTechnique = AException.Message;

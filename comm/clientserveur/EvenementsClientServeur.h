@@ -29,7 +29,8 @@ SOLVARA_EVENEMENT_CS(TEvenementDebugAvantEnvoiOrdreSynchrone)
 // Local, direct, data-server and controller connection identifiers.
 SOLVARA_EVENEMENT_CS(TEvenementIdentConnexionAttribue, Integer, Integer, Cardinal, Integer)
 SOLVARA_EVENEMENT_CS(TEvenementCommunicationTcpPrete, Integer, Integer, Cardinal, Integer)
-// Error event, error code as received, connection identifier, remote host name, host of the connection.
+// Error event, error code as received, connection identifier, the peer's address ("a.b.c.d", never a
+// name looked up for it), host of the connection.
 SOLVARA_EVENEMENT_CS(TEvenementErreurSocketTCP, TErrorEvent, Integer, Integer, const String&, const String&)
 // A change of the connected-clients table: its kind and the connections concerned.
 SOLVARA_EVENEMENT_CS(TEvenementChangementsClientsConnectes, TypeGenreChangementTableCommunication,

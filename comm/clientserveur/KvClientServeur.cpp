@@ -1,10 +1,9 @@
 #include "comm/clientserveur/KvClientServeur.h"
 
-#include <netdb.h>
-
 #include <algorithm>
 
 #include "comm/interlocuteurs/GestionnaireInterlocuteurs.h"
+#include "comm/ip/CommunicationIpOrdres.h"
 #include "comm/ordres/TransportOrdres.h"
 #include "foundation/objets/MetaInfo.h"
 #include "foundation/attente/AttenteRetourAsynchrone.h"
@@ -183,20 +182,17 @@ void TKvClientServeur::ConnexionDeSocket(TSocketConnexion*, Integer& AIdentConne
 
 void TKvClientServeur::ErreurSocket(TSocketConnexion* ASocket, TErrorEvent AErrorEvent, Integer& AErrorCode) {
   const Integer codeRecu = AErrorCode;
-  String nomDistant, host;
+  String adresseDistante, host;
   Integer ident = 0;
   try {
-    if (ASocket && ASocket->Ouverte()) {
-      char nom[NI_MAXHOST];
-      const sockaddr_in& a = ASocket->AdresseDistante();
-      if (getnameinfo(reinterpret_cast<const sockaddr*>(&a), sizeof a, nom, sizeof nom, nullptr, 0, NI_NAMEREQD) == 0)
-        nomDistant = Utf8Decode(nom);
-    }
+    // The peer's address as it is, never a name looked up for it: a reverse lookup would hold the
+    // loop on the name server (seconds when it does not answer) for anyone who resets a connection.
+    if (ASocket && ASocket->Ouverte()) adresseDistante = TexteAdresse(ASocket->AdresseDistante());
     ConnexionDeSocket(ASocket, ident, host);
   } catch (const std::exception&) {
     ident = 0;
     host = u"???";
-    nomDistant.clear();
+    adresseDistante.clear();
   }
   if (SurErreurSocketTcp) {
     SurErreurSocketTcp(*this, ASocket, AErrorCode, AErrorEvent);
@@ -206,7 +202,7 @@ void TKvClientServeur::ErreurSocket(TSocketConnexion* ASocket, TErrorEvent AErro
     }
     AErrorCode = 0;
   }
-  Lever<TEvenementErreurSocketTCP>(AErrorEvent, codeRecu, ident, nomDistant, host);
+  Lever<TEvenementErreurSocketTCP>(AErrorEvent, codeRecu, ident, adresseDistante, host);
 }
 
 // ---- sending

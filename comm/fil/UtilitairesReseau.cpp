@@ -13,8 +13,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "comm/fil/IPAddress.h"
 #include "foundation/support/Exception.h"
@@ -128,15 +131,31 @@ bool ApplicationSurPort(const char* ATable, const char* ATable6, Word APort, Str
   return false;
 }
 
-}  // namespace
-
-String NomCompletMachineLocale() {
+// The machine's host name as the system gives it; raises when it cannot be read.
+std::string NomHote() {
   char hote[256] = {};
   if (gethostname(hote, sizeof hote - 1) != 0) {
     const int code = errno;
     throw Exception(UtilitairesReseau_RS_EchecGetNetworkParams_DS, {code, SysErrorMessage(code)});
   }
-  std::string nom = hote;
+  return hote;
+}
+
+// The full name once its lookup has ended. Never freed: the lookup's thread may outlive the exit.
+struct TNomCompletConnu {
+  std::mutex Verrou;
+  bool Lance = false;
+  std::optional<String> Nom;
+};
+TNomCompletConnu& NomCompletConnu() {
+  static auto* connu = new TNomCompletConnu;
+  return *connu;
+}
+
+}  // namespace
+
+String NomCompletMachineLocale() {
+  std::string nom = NomHote();
   std::string domaine;
   const auto point = nom.find('.');
   if (point != std::string::npos) {
@@ -146,6 +165,31 @@ String NomCompletMachineLocale() {
     domaine = DomaineDns(nom);
   }
   return Utf8Decode(domaine.empty() ? nom : nom + "." + domaine);
+}
+
+String NomCompletMachineLocaleSansAttente() {
+  TNomCompletConnu& connu = NomCompletConnu();
+  {
+    const std::lock_guard verrou(connu.Verrou);
+    if (connu.Nom) return *connu.Nom;
+    if (!connu.Lance) {
+      connu.Lance = true;
+      try {
+        std::thread([&connu] {
+          try {
+            String nom = NomCompletMachineLocale();
+            const std::lock_guard fin(connu.Verrou);
+            connu.Nom = std::move(nom);
+          } catch (const std::exception&) {
+            // The host name alone, as each call reads it.
+          }
+        }).detach();
+      } catch (const std::system_error&) {
+        connu.Lance = false;
+      }
+    }
+  }
+  return Utf8Decode(NomHote());
 }
 
 std::optional<Word> ChercherServiceParNom(std::u16string_view ANom, std::u16string_view AProtocole) {

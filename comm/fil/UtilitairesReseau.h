@@ -1,7 +1,7 @@
 #pragma once
 // Machine-level network queries: the full machine name, its IPv4 addresses, service ports and
 // their classification, and the program that holds a local TCP or UDP port (read from /proc).
-// Only NomCompletMachineLocale raises; the other queries answer empty results on failure.
+// Only the full machine name raises; the other queries answer empty results on failure.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,6 +13,10 @@ struct TypeParametresPublication;
 // The host name, then "." and the DNS domain when the machine has one. Raises Exception "Impossible
 // d'accéder aux paramètres réseau (0x%.8x) : %s" when the name cannot be read.
 String NomCompletMachineLocale();
+// The same for what answers peers, which never waits: the first call starts that lookup on a
+// thread of its own (the domain may come from the name server); until it has ended, the host name
+// alone. Any thread; raises as above when the host name cannot be read.
+String NomCompletMachineLocaleSansAttente();
 
 // The port of a service of the system's services database, in network byte order; none when unknown.
 std::optional<Word> ChercherServiceParNom(std::u16string_view ANom, std::u16string_view AProtocole);

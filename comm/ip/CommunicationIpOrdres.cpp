@@ -197,6 +197,11 @@ bool TCommunicationIpOrdres::Activer(bool AForcer) {
     for (const String& a : AdressesIPLocales()) adresses += (adresses.empty() ? u"" : u", ") + a;
     Tracer(Format(u"Adresse(s) IP locale(s) : %s", {adresses}));
   }
+  // The full machine name the announcements carry, looked up meanwhile on a thread of its own.
+  try {
+    NomCompletMachineLocaleSansAttente();
+  } catch (const std::exception&) {
+  }
   if (AForcer || !SurRequeteActivation || SurRequeteActivation(*this)) FActif = ActiverCommunication();
   if (FActif && SurActivation) SurActivation(*this);
   if (TraceActive())
@@ -241,8 +246,9 @@ void TCommunicationIpOrdres::SignalerArretImminent(const TypeInfosEchange& AInfo
 void TCommunicationIpOrdres::EnvoyerHostServeur(const TypeInfosEchange& AInfosEchange, TypeVersionHostServeur AVersion) {
   TEnvoiHostServeur host;
   if (OnRemplirInfosHostServeur) OnRemplirInfosHostServeur(*this, AInfosEchange.IdentConnexion, host);
+  // Never waits on the name server for a peer: any peer, and any sender of a datagram, is answered.
   try {
-    host.FHost = NomCompletMachineLocale();
+    host.FHost = NomCompletMachineLocaleSansAttente();
   } catch (const std::exception&) {
     host.FHost.clear();
   }

@@ -163,7 +163,6 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
     throw EConversionPortImpossible(PortLocal);
   auto ecoute = std::make_unique<TSocketEcoute>();
   if (Ecouter(*ecoute, AdresseLocal, static_cast<Word>(port)) != 0) throw EActivationImpossible(TCP, port);
-  FLimiteAcceptations.Connue = [this](in_addr_t AAdresse) { return FAdressesLoguees.count(AAdresse) != 0; };
   ecoute->SetOnFiltre([this](const sockaddr_storage& APair) { return FLimiteAcceptations.Accepter(APair); });
   ecoute->SetOnAcceptation([this](std::unique_ptr<TSocketConnexion> s) { ConnexionSocket(std::move(s)); });
   ecoute->SetOnManque([this](int AErreur) { JournaliserManque(AErreur); });
@@ -265,19 +264,17 @@ bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
   // the logged-in peers and the console. (The clients behind a relay hold no descriptor: their
   // places are shared among them, FPlacesRelayees.)
   // The last quarter of the total waits for the addresses that logged in lately.
-  const Cardinal gardees = FAdressesLoguees.count(AAdresse) != 0 ? 0 : std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
+  const Cardinal gardees =
+      FLimiteAcceptations.Connues.Connue(CleSourceIpv4(AAdresse)) ? 0 : std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
   return FPlacesAvantLogin.DeLAdresse(AAdresse) < MaxConnexionsAvantLoginParAdresse &&
          FPlacesAvantLogin.Total() + gardees < FMaxConnexionsAvantLogin;
 }
 
-void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse) {
-  if (const auto it = FAdressesLoguees.find(AAdresse); it != FAdressesLoguees.end()) FOrdreAdressesLoguees.erase(it->second);
-  FAdressesLoguees[AAdresse] = ++FRangLogin;
-  FOrdreAdressesLoguees[FRangLogin] = AAdresse;
-  while (FOrdreAdressesLoguees.size() > std::max<Cardinal>(AdressesLogueesRetenues, 1)) {
-    FAdressesLoguees.erase(FOrdreAdressesLoguees.begin()->second);
-    FOrdreAdressesLoguees.erase(FOrdreAdressesLoguees.begin());
-  }
+void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse, const TypeClientIP& AClient) {
+  TSourcesConnues& connues = FLimiteAcceptations.Connues;
+  connues.Retenues = AdressesLogueesRetenues;
+  connues.ParCompte = std::max<Cardinal>(1, AdressesLogueesRetenues / 16);
+  connues.Noter(CleSourceIpv4(AAdresse), CompteSource(AClient.GenreUtilisateur, AClient.IdentUtilisateur));
 }
 
 bool TCommunicationTcpServeur::PourDesLogues(const TypeClientIP& AClient) {
@@ -1551,7 +1548,7 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
     // A relay never logs in: the penalty charged at its connection comes back once a client of
     // its logged in through it.
     TypeClientIP* relais = parent != AIdent ? FTable.TrouverDIdent(parent) : nullptr;
-    if (parent == AIdent || relais) NoterAdresseLoguee((relais ? relais : c)->Adresse.sin_addr.s_addr);
+    if (parent == AIdent || relais) NoterAdresseLoguee((relais ? relais : c)->Adresse.sin_addr.s_addr, *c);
     if (relais && EstRelais(*relais) && relais->PointsBlackListageConnexionARecuperer && BlackList()) {
       relais->PointsBlackListageConnexionARecuperer = false;
       BlackList()->EnregistrerResultatEvenement(u"Authentification", TexteAdresse(relais->Adresse), relais->Host, false,

@@ -195,8 +195,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // capped at activation from the descriptors the process may open: ReserveDescripteurs stay for
   // the logged-in peers and the console, and half the rest may go to connections that never
   // logged in. The last quarter of that total is kept for the addresses a connection logged in
-  // from lately (the last AdressesLogueesRetenues): new addresses that fill the rest do not shut
-  // them out. A connection not logged in whose frame begun is not whole within
+  // from lately (AdressesLogueesRetenues of them, one account's a sixteenth at most:
+  // TSourcesConnues): new addresses that fill the rest do not shut them out. A connection not logged in whose frame begun is not whole within
   // DelaiIdentificationSecondes is closed.
   Cardinal MaxConnexionsAvantLoginParAdresse = 32;
   Cardinal AdressesLogueesRetenues = 4096;
@@ -415,8 +415,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void ExclureClientRelaye(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam);
   // May one more direct connection that never logged in come from AAdresse.
   bool PlaceAvantLogin(in_addr_t AAdresse);
-  // A connection logged in from AAdresse (its relay's for a relayed client).
-  void NoterAdresseLoguee(in_addr_t AAdresse);
+  // AClient logged in from AAdresse (its relay's for a relayed client), under its account.
+  void NoterAdresseLoguee(in_addr_t AAdresse, const TypeClientIP& AClient);
   void DeconnexionSocket(Integer AIdent);
   // An exception escaped a read: the connection is closed and the event journaled.
   void GererExceptionSocket(Integer AIdent, const String& AClasse, const String& AMessage);
@@ -627,10 +627,6 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::map<Integer, TJetons> FJetonsIdentifiants;
   // Relays whose last logged-in client went: since when (their login delay runs from then).
   std::map<Integer, TDateTime> FRelaisSansLogueDepuis;
-  // The addresses connections logged in from, by rank of their last login; the oldest forgotten.
-  std::map<in_addr_t, UInt64> FAdressesLoguees;
-  std::map<UInt64, in_addr_t> FOrdreAdressesLoguees;
-  UInt64 FRangLogin = 0;
   std::set<Integer> FSuspendues;
   // Clients behind a relay suspended alone (SuspendreClient), and the messages of theirs that came
   // meanwhile, in order; an entry stays while it holds messages not handed on yet.

@@ -16,26 +16,22 @@ UInt64 CleSourceAcceptation(const sockaddr_storage& APair) {
   if (APair.ss_family == AF_INET) {
     in_addr_t a = 0;
     std::memcpy(&a, &reinterpret_cast<const sockaddr_in&>(APair).sin_addr, sizeof a);
-    return MarqueIpv4 | a;
+    return CleSourceIpv4(a);
   }
   const in6_addr& v6 = reinterpret_cast<const sockaddr_in6&>(APair).sin6_addr;
   if (IN6_IS_ADDR_V4MAPPED(&v6)) {
     in_addr_t a = 0;
     std::memcpy(&a, v6.s6_addr + 12, sizeof a);
-    return MarqueIpv4 | a;
+    return CleSourceIpv4(a);
   }
   // The IPv6 loopback is known as 127.0.0.1 by the rest of the server.
-  if (IN6_IS_ADDR_LOOPBACK(&v6)) return MarqueIpv4 | htonl(INADDR_LOOPBACK);
+  if (IN6_IS_ADDR_LOOPBACK(&v6)) return CleSourceIpv4(htonl(INADDR_LOOPBACK));
   UInt64 prefixe = 0;
   for (int i = 0; i < 8; ++i) prefixe = prefixe << 8 | v6.s6_addr[i];
   return prefixe;
 }
 
-bool AdresseIpv4DeSource(UInt64 ACle, in_addr_t& AAdresse) {
-  if ((ACle & MarqueIpv4) != MarqueIpv4) return false;
-  AAdresse = static_cast<in_addr_t>(ACle & 0xFFFFFFFF);
-  return true;
-}
+UInt64 CleSourceIpv4(in_addr_t AAdresse) { return MarqueIpv4 | AAdresse; }
 
 TLimiteAcceptations::TLimiteAcceptations()
     : Secondes([] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }) {
@@ -73,7 +69,7 @@ bool TLimiteAcceptations::Accepter(const sockaddr_storage& APair) {
   const UInt64 cle = CleSourceAcceptation(APair);
   // A source a connection logged in from lately is the site's own: its peers (a server process, a
   // web front end, a room behind one address) come and go as they need.
-  if (in_addr_t v4 = 0; Connue && AdresseIpv4DeSource(cle, v4) && Connue(v4)) return true;
+  if (Connues.Connue(cle)) return true;
   const double rafaleSource = std::max<Cardinal>(RafaleParSource, 1);
   bool accepte = true;
   auto it = FSources.find(cle);

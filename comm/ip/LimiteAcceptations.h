@@ -3,10 +3,12 @@
 // as each is accepted, before anything is made for it (no notifier, record, journal line or
 // notification). A source is an IPv4 address (an IPv4 peer of the dual-stack socket included), or
 // the /64 of an IPv6 address: one host holds a whole /64. The sources no connection logged in from
-// lately (Connue) each have a bucket of RafaleParSource accepts, refilled at ParSecondeParSource a
+// lately (Connues) each have a bucket of RafaleParSource accepts, refilled at ParSecondeParSource a
 // second, and share besides one bucket of Rafale refilled at ParSeconde, sized to what the loop
-// serves; a source a connection logged in from lately is not limited. So a flood of connections that close at once, from a few sources or from
-// many, is refused at the cost of an accept and a close, and the site's known peers still come in.
+// serves; a source a connection logged in from lately (an IPv6 /64 as an IPv4 address) is not
+// limited, and one account holds a bounded share of those (TSourcesConnues). So a flood of
+// connections that close at once, from a few sources or from many, is refused at the cost of an
+// accept and a close, and the site's known peers still come in.
 // A bucket full again is forgotten (a source that stops costs nothing), at most SourcesRetenues are
 // kept: past them, a new source is weighed by the shared bucket alone. Main thread only.
 #include <netinet/in.h>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "comm/ip/SourcesConnues.h"
 #include "foundation/support/Types.h"
 
 class TLimiteAcceptations {
@@ -28,8 +31,8 @@ class TLimiteAcceptations {
   std::size_t SourcesRetenues = 65536;
   // A monotonic clock in seconds (the system's steady clock by default).
   std::function<double()> Secondes;
-  // An IPv4 address (network order) a connection logged in from lately: not limited.
-  std::function<bool(in_addr_t AAdresse)> Connue;
+  // The sources connections logged in from lately: not limited.
+  TSourcesConnues Connues;
 
   // May this peer's connection be accepted now (its accept taken from its buckets when true).
   bool Accepter(const sockaddr_storage& APair);
@@ -56,5 +59,5 @@ class TLimiteAcceptations {
 // The source a peer counts under: the first 64 bits of its IPv6 address, or its IPv4 address (the
 // IPv6 loopback as 127.0.0.1) under ffff:ffff::/32, a multicast prefix no peer comes from.
 UInt64 CleSourceAcceptation(const sockaddr_storage& APair);
-// The IPv4 address of a source key (network order); false for an IPv6 source.
-bool AdresseIpv4DeSource(UInt64 ACle, in_addr_t& AAdresse);
+// The source of an IPv4 address (network order).
+UInt64 CleSourceIpv4(in_addr_t AAdresse);

@@ -440,12 +440,13 @@ TEST_F(ClientServeur, HostAnnouncementsUpdateOnlyKnownKindsAndAreAnswered) {
   EXPECT_EQ(recus, std::vector<Integer>{1});
 }
 
+// A reset is absorbed, the connection closed, and the event carries the peer's numeric address.
 TEST_F(ClientServeur, SocketErrorsAreAbsorbedAndRaisedAsEvents) {
   struct Abonne {
-    std::vector<std::tuple<TErrorEvent, Integer, Integer>> Erreurs;
+    std::vector<std::tuple<TErrorEvent, Integer, Integer, String>> Erreurs;
     std::vector<std::pair<bool, Integer>> Connexions;
-    void Erreur(const TEvenementErreurSocketTCP_Marque*, TErrorEvent e, Integer c, Integer i, const String&, const String&) {
-      Erreurs.emplace_back(e, c, i);
+    void Erreur(const TEvenementErreurSocketTCP_Marque*, TErrorEvent e, Integer c, Integer i, const String& a, const String&) {
+      Erreurs.emplace_back(e, c, i, a);
     }
     void Connexion(const TEvenementConnexionServeur_Marque*, bool a, Integer i, Integer) { Connexions.emplace_back(a, i); }
     void Deconnexion(const TEvenementDeconnexionServeur_Marque*, bool a, Integer i, Integer) { Connexions.emplace_back(a, i); }
@@ -467,6 +468,8 @@ TEST_F(ClientServeur, SocketErrorsAreAbsorbedAndRaisedAsEvents) {
   ASSERT_EQ(abonne.Erreurs.size(), 1u);
   EXPECT_EQ(std::get<0>(abonne.Erreurs[0]), eeReceive);
   EXPECT_EQ(std::get<1>(abonne.Erreurs[0]), ECONNRESET);  // as received
+  // The peer's address as it is: no name is looked up for it ("localhost" would be).
+  EXPECT_EQ(std::get<3>(abonne.Erreurs[0]), u"127.0.0.1");
   EXPECT_EQ(Tcp().CodeErreur(), 0);                       // absorbed
   EXPECT_EQ(abonne.Connexions, (std::vector<std::pair<bool, Integer>>{{true, 1}, {false, 1}}));
   Kv->Invocateur<TEvenementErreurSocketTCP>()->RetirerAbonne(erreur);

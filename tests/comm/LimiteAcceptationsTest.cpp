@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "comm/ip/LimiteAcceptations.h"
 
@@ -68,7 +69,7 @@ TEST_F(Limite, AnIpv6SourceIsItsSlash64AndMappedAddressesAreTheirIpv4) {
 // Many sources, each within its own rate, share one bucket; a source a connection logged in from
 // lately is not limited.
 TEST_F(Limite, UnknownSourcesShareOneBucketKnownOnesPassIt) {
-  L.Connue = [](in_addr_t AAdresse) { return AAdresse == inet_addr("10.9.9.9"); };
+  L.Connues.Noter(CleSourceAcceptation(Pair("10.9.9.9")), 1);
   int acceptes = 0;
   for (int i = 0; i < 30; ++i) acceptes += Acceptes(("10.4.0." + std::to_string(i + 1)).c_str(), 1);
   EXPECT_EQ(acceptes, 10);
@@ -94,6 +95,47 @@ TEST_F(Limite, SourcesFullAgainAreForgottenAndTheirNumberIsBounded) {
   Maintenant += 60;
   Acceptes("10.5.2.1", 1);
   EXPECT_EQ(L.SourcesSuivies(), 1u);
+}
+
+// An IPv6 /64 a connection logged in from is known as an IPv4 address is: any address of it comes
+// in unlimited; the next /64 is weighed as any unknown source.
+TEST_F(Limite, AnIpv6Slash64ThatLoggedInIsKnown) {
+  L.Connues.Noter(CleSourceAcceptation(Pair("2001:db8:1:2::10")), 1);
+  EXPECT_EQ(Acceptes("2001:db8:1:2:abcd::1", 40), 40);
+  EXPECT_EQ(Acceptes("2001:db8:1:3::10", 40), 4);
+}
+
+// One account logging in from many sources keeps a bounded share of the known ones: its own oldest
+// go first, and a full list loses the oldest source of the account holding the most, never the
+// older sources of accounts holding fewer.
+TEST_F(Limite, OneAccountsManySourcesDoNotPushOutTheOthers) {
+  TSourcesConnues& connues = L.Connues;
+  connues.Retenues = 16;
+  connues.ParCompte = 4;
+  const auto source = [](int A, int B) { return CleSourceAcceptation(Pair(("10.6." + std::to_string(A) + "." + std::to_string(B)).c_str())); };
+  connues.Noter(source(0, 1), 100);  // a site's server, logged in once long ago
+  for (int i = 1; i <= 1000; ++i) connues.Noter(source(1 + i / 250, i % 250), 200);
+  EXPECT_TRUE(connues.Connue(source(0, 1)));
+  EXPECT_EQ(connues.DuCompte(200), 4u);
+  EXPECT_TRUE(connues.Connue(source(1 + 1000 / 250, 1000 % 250))) << "its latest are known";
+  EXPECT_FALSE(connues.Connue(source(1, 1))) << "its first went";
+  EXPECT_EQ(Acceptes("10.6.0.1", 40), 40);
+  // Full: a new source goes in at the cost of the oldest of the account holding the most.
+  for (int compte = 300; compte < 303; ++compte)
+    for (int i = 0; i < 4; ++i) connues.Noter(source(compte - 290, i), static_cast<UInt64>(compte));
+  EXPECT_EQ(connues.Nombre(), 16u);
+  connues.Noter(source(20, 1), 400);
+  connues.Noter(source(20, 2), 401);
+  EXPECT_EQ(connues.Nombre(), 16u);
+  EXPECT_TRUE(connues.Connue(source(0, 1)) && connues.Connue(source(20, 1)) && connues.Connue(source(20, 2)));
+  EXPECT_EQ(connues.DuCompte(100), 1u);
+  EXPECT_EQ(connues.DuCompte(200) + connues.DuCompte(300) + connues.DuCompte(301) + connues.DuCompte(302), 13u);
+  EXPECT_EQ(connues.DuCompte(200), 3u) << "the oldest of those holding the most went first";
+  EXPECT_EQ(connues.DuCompte(300), 3u);
+  // A source logging in again under another account moves to it, and is the newest.
+  connues.Noter(source(0, 1), 401);
+  EXPECT_EQ(connues.DuCompte(100), 0u);
+  EXPECT_EQ(connues.DuCompte(401), 2u);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <thread>
 
 #include "comm/fil/IPAddress.h"
 #include "foundation/support/String.h"
@@ -58,6 +60,20 @@ TEST(UtilitairesReseau, LocalAddressesAndMachineName) {
   court = court.substr(0, court.find('.'));
   const String complet = NomCompletMachineLocale();
   EXPECT_EQ(Utf8Encode(complet).substr(0, court.size()), court);
+}
+
+// The name that answers peers: the host name at once, the full name once its lookup, on a thread of
+// its own, has ended.
+TEST(UtilitairesReseau, TheMachineNameForPeersIsLookedUpOffTheCaller) {
+  const String complet = NomCompletMachineLocale();
+  String nom = NomCompletMachineLocaleSansAttente();
+  EXPECT_EQ(complet.substr(0, nom.size()), nom);
+  for (const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       nom != complet && std::chrono::steady_clock::now() < fin;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    nom = NomCompletMachineLocaleSansAttente();
+  }
+  EXPECT_EQ(Utf8Encode(nom), Utf8Encode(complet));
 }
 
 TEST(UtilitairesReseau, AddressesReachableOnAListenAddress) {

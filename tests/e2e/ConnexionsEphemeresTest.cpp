@@ -2,16 +2,21 @@
 // 2,000 addresses of the loopback, a peer of an address that logged in before logs in again and
 // again meanwhile and the owner's console answers every call; from one address, the accepts past
 // its rate are closed before anything is made for them, and their number is journaled. Once the
-// connections stop, the controller holds none of them and gives their memory back.
+// connections stop, the controller holds none of them and gives their memory back. Connections
+// reset by their peer never make the controller wait on a name server; one account's logins from
+// thousands of addresses do not make the site's known peers unknown.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/AppelsConsole.h"
+#include "tests/e2e/BaseServiceWebEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ServeurNomsMuet.h"
 
 using namespace e2e;
 using namespace essai;
@@ -36,15 +41,39 @@ class ConnexionsEphemeres : public ControleurSV {
     EXPECT_TRUE(AttendreConsole(PortConsole)) << Lire(FRacine + "/erreurs");
     return p;
   }
-  // A peer of 127.0.0.1 logs in as the supervisor, then out.
-  bool Login() {
-    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", "127.0.0.1");
+  // A peer of ASource logs in as the supervisor (or as the web service's user, no administrator),
+  // then out.
+  bool Login(const char* ASource = "127.0.0.1", bool AServiceWeb = false) {
+    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
     c.DelaiMs = 60000;
-    const auto ident = AnnoncerClient(c, GP_Client);
+    const auto ident = AnnoncerClient(c, AServiceWeb ? GP_ServiceWeb : GP_Client);
     if (!ident) return false;
     ClientLogin etat;
-    etat.CleIdentifiants = CleIdentifiants(u"SPR", Utf8Decode(kMotDePasse), u"", u"");
-    return LoginComplet(c, *ident, etat, u"SPR");
+    const String login = AServiceWeb ? String(kLoginServiceWeb) : String(u"SPR");
+    etat.CleIdentifiants = CleIdentifiants(login, AServiceWeb ? String(kMotDePasseServiceWeb) : Utf8Decode(kMotDePasse), u"", u"");
+    return LoginComplet(c, *ident, etat, login);
+  }
+  // How many of AFois connections from ASource, made one after the other, are accepted (get
+  // their identifier).
+  int AccepteesDeSuite(const char* ASource, int AFois) {
+    int acceptees = 0;
+    for (int i = 0; i < AFois; ++i) {
+      ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
+      c.DelaiMs = 60000;
+      const auto m = c.Recevoir();
+      if (m && m->Ordre == OrdreIdentConnexion) ++acceptees;
+    }
+    return acceptees;
+  }
+  // A connection from ASource, once accepted, reset by the peer (SO_LINGER 0); false when it was
+  // not accepted.
+  bool ConnecterEtCouper(const char* ASource) {
+    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
+    c.DelaiMs = 60000;
+    const auto m = c.Recevoir();
+    const linger coupure{1, 0};
+    ::setsockopt(c.Socket, SOL_SOCKET, SO_LINGER, &coupure, sizeof coupure);
+    return m && m->Ordre == OrdreIdentConnexion;
   }
   std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
   // The connections the controller holds open on its TCP port (its own sockets, not the peers').
@@ -117,6 +146,72 @@ TEST_F(ConnexionsEphemeres, DUneAdresseLesConnexionsAuDelaDeSaCadenceSontRefusee
   const std::string journal = JournalEvenements();
   EXPECT_NE(journal.find("AcceptationsRefusees"), std::string::npos) << journal;
   EXPECT_NE(journal.find("connexions refus"), std::string::npos);
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+// With a name server that never answers (the controller reads a resolver configuration naming a
+// silent one, and a hosts file without the machine's name), connections of new addresses reset by
+// their peer do not hold the controller: the console's call and a login of a known peer made right
+// after each reset answer within seconds (a reverse lookup of the peer took 10 s a reset), and no
+// name is asked for any peer.
+TEST_F(ConnexionsEphemeres, DesConnexionsCoupeesNAttendentPasLeServeurDeNoms) {
+  TServeurNomsMuet noms(FRacine);
+  ASSERT_TRUE(noms.Pret());
+  FFichiersSysteme = noms.Fichiers();
+  const pid_t controleur = Demarrer();
+  ASSERT_TRUE(Login());
+  // Bounds a program that waits on the name server misses by far, never a measure of speed.
+  const auto dansLesTemps = [](Horloge::time_point ADebut) { return Horloge::now() - ADebut < std::chrono::seconds(3); };
+  for (int i = 0; i < 4; ++i) {
+    const std::string source = "127.9.8." + std::to_string(1 + i);
+    ASSERT_TRUE(ConnecterEtCouper(source.c_str())) << source;
+    auto debut = Horloge::now();
+    const std::string r = AppelAdmin(PortConsole, "ISWParametresSecurite", "GetModePasDeBlacklistage");
+    EXPECT_TRUE(Reussi(r)) << r;
+    EXPECT_TRUE(dansLesTemps(debut)) << "the console's call after reset " << i;
+    debut = Horloge::now();
+    EXPECT_TRUE(Login());
+    EXPECT_TRUE(dansLesTemps(debut)) << "the login after reset " << i;
+  }
+  const auto debut = Horloge::now();
+  EXPECT_TRUE(Reussi(AppelAdmin(PortConsole, "ISWParametresSecurite", "GetModePasDeBlacklistage")));
+  EXPECT_TRUE(dansLesTemps(debut));
+  // The machine's own name may be asked (once, off the loop); a peer's never.
+  char hote[256] = {};
+  ASSERT_EQ(::gethostname(hote, sizeof hote - 1), 0);
+  const std::string nomHote = std::string(hote).substr(0, std::string(hote).find('.'));
+  for (const std::string& question : noms.Questions())
+    EXPECT_TRUE(question == nomHote || question.rfind(nomHote + ".", 0) == 0) << question;
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+// One ordinary account logging in from thousands of addresses keeps a bounded share of those the
+// controller knows: the address a peer of another account logged in from before still has every
+// connection accepted, back to back, where a new address gets its burst alone.
+TEST_F(ConnexionsEphemeres, LesAdressesDUnCompteNeChassentPasLesPairsConnus) {
+  EcrireBaseServiceWeb(*this, 1);
+  const pid_t controleur = Demarrer();
+  ASSERT_TRUE(Login("127.0.0.5"));
+  constexpr int kAdresses = 4200;
+  std::atomic<int> suivante{0}, echecs{0};
+  std::vector<std::thread> comptes;
+  for (int t = 0; t < 4; ++t)
+    comptes.emplace_back([&] {
+      for (int n; (n = suivante++) < kAdresses;) {
+        const std::string source = "127.10." + std::to_string(n / 250) + "." + std::to_string(1 + n % 250);
+        // An accept the shared rate refused is tried again.
+        int essais = 0;
+        while (!Login(source.c_str(), true) && ++essais < 20) {
+        }
+        if (essais == 20) ++echecs;
+      }
+    });
+  for (std::thread& t : comptes) t.join();
+  EXPECT_EQ(echecs.load(), 0);
+  EXPECT_EQ(AccepteesDeSuite("127.0.0.5", 150), 150);
+  EXPECT_LT(AccepteesDeSuite("127.11.0.1", 150), 150) << "a new address is held to its rate";
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
 }

@@ -27,7 +27,7 @@
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
 #include "tests/e2e/ExclusionEssai.h"
-#include "tests/e2e/GroupeServiceWebEssai.h"
+#include "tests/e2e/BaseServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
 #include "tests/e2e/RelaisEssai.h"
 #include "tests/e2e/UtilisateursRepliques.h"
@@ -44,8 +44,6 @@ using namespace essai;
 namespace {
 
 constexpr const char* kMotDePasseSPR = "Mot de passe SPR";
-constexpr const char16_t* kLoginServiceWeb = u"serviceweb";
-constexpr const char16_t* kMotDePasseServiceWeb = u"Service web 1";
 
 using Horloge = std::chrono::steady_clock;
 
@@ -61,32 +59,9 @@ class OctetsTenus : public ControleurSV {
     PoserParametres(false);
     fs::create_directories(DossierApplication(true));
   }
-  String CheminBase() {
-    return Utf8Decode((DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string());
-  }
-  // A base of AN users of a modification profile that may use the web service (no
-  // administrator), the first one with a password, made as an administrator makes it (one
-  // transaction, the file written once).
-  void EcrireBase(Integer AN) {
-    Ref<TInstanciateurBaseUTIServeur> instanciateur(Creer<TInstanciateurBaseUTIServeur>(Byte(1)));
-    TPaireServices p(*instanciateur, 1, CheminBase());
-    const banc::TSuperviseurConnecte superviseur(p.Base.get());
-    Ref<ITransactionBase> transaction = p.Base->CreerTransaction(false);
-    const Cardinal groupe = CreerGroupeServiceWeb(*p.Service<IServiceGroupeUtilisateurs>(), u"Services web");
-    Cardinal serveur = 0;
-    p.Service<IServiceServeurDonnees>()->Creer(u"srv", serveur);
-    Ref<IServiceUtilisateur> utilisateurs = p.Service<IServiceUtilisateur>();
-    Ref<IServiceAffectationUtilisateur> affectations = p.Service<IServiceAffectationUtilisateur>();
-    for (Integer i = 0; i < AN; ++i) {
-      Cardinal n = 0, a = 0;
-      const String login = i == 0 ? String(kLoginServiceWeb) : banc::LoginGenere(i);
-      utilisateurs->Creer(String(), u"Nom" + IntToStr(i), String(), TypeLoginChiffre::DepuisTexte(login), GU_Standard, n);
-      if (i == 0) utilisateurs->ModifierMotDePasse(n, TypeMotDePasseChiffre::DepuisTexte(kMotDePasseServiceWeb));
-      affectations->Creer(serveur, n, groupe, a);
-    }
-    transaction->Valider();
-    p.Net->EcrireBase();
-  }
+  String CheminBase() { return CheminBaseUtilisateurs(*this); }
+  // A base of AN users who may use the web service, the first one with a password.
+  void EcrireBase(Integer AN) { EcrireBaseServiceWeb(*this, AN); }
   pid_t Demarrer() {
     const pid_t controleur =
         Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(kMotDePasseSPR) + "\n");

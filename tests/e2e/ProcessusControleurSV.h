@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/commun/PortLibre.h"
@@ -302,6 +305,12 @@ class ControleurLance {
       const int n = ::open("/dev/null", O_RDWR);
       ::dup2(::open(entree.c_str(), O_RDONLY), 0);
       ::dup2(n, 1);
+      // The machine's files it reads in place of the machine's own, in a mount namespace of its own.
+      if (!FFichiersSysteme.empty()) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(125);
+        for (const auto& [systeme, remplacant] : FFichiersSysteme)
+          if (::mount(remplacant.c_str(), systeme.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(125);
+      }
       // Another account when asked (the files above opened before).
       if (FUid != static_cast<uid_t>(-1) &&
           (::setgroups(0, nullptr) != 0 || ::setgid(FGid) != 0 || ::setuid(FUid) != 0))
@@ -363,6 +372,10 @@ class ControleurLance {
   // The account the controller runs under (the test's own when -1; root only).
   uid_t FUid = static_cast<uid_t>(-1);
   gid_t FGid = static_cast<gid_t>(-1);
+  // Files of the machine the controller reads in place of the machine's own (such as
+  // {"/etc/resolv.conf", a file of the test's}): bound over them in a mount namespace of its own,
+  // which needs root (the controller exits at once with 125 when it cannot be made).
+  std::vector<std::pair<std::string, std::string>> FFichiersSysteme;
   // The descriptors the controller may open, its soft and hard limit (the test's own when 0).
   rlim_t FLimiteDescripteurs = 0;
   int FPort = 0;

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -136,16 +137,22 @@ TEST_F(CompteAppelantHttp, TheKernelsAnswerStandsAndTheTablesAreReadOnlyWithoutO
   }
 }
 
-// The identification the listener asks: a loopback caller's account, a caller of another address
-// neither identified nor admitted.
+// The identification the listener asks: a loopback caller's account, whose name is then known
+// without asking the account database again; a caller of another address neither identified nor
+// admitted.
 TEST_F(CompteAppelantHttp, TheListenersIdentificationTellsTheCallersAccount) {
   TConnexionBouclage connexion;
   ASSERT_TRUE(connexion.Connectee);
+  const uid_t inconnu = 4000000000u;  // an account that did not call: its number
+  EXPECT_EQ(NomCompteConnu(inconnu), std::to_string(inconnu));
   const TAppelantHttpSys appelant = IdentifierAppelantConsole({"127.0.0.1", std::to_string(connexion.PortClient), true},
                                                               {"127.0.0.1", std::to_string(connexion.PortServeur), true});
   EXPECT_TRUE(appelant.Identifie);
   EXPECT_EQ(appelant.Compte, ::geteuid());
   EXPECT_TRUE(appelant.Admis);
+  const passwd* compte = ::getpwuid(::geteuid());
+  ASSERT_NE(compte, nullptr);
+  EXPECT_EQ(NomCompteConnu(appelant.Compte), compte->pw_name);
   const TAppelantHttpSys autre = IdentifierAppelantConsole({"192.0.2.1", "5000", true}, {"127.0.0.1", "80", true});
   EXPECT_FALSE(autre.Identifie);
   EXPECT_FALSE(autre.Admis);

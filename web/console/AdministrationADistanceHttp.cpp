@@ -264,7 +264,7 @@ bool TAdministrationADistanceHttp::AdmettreAppelant(TEchangeConnexionHttp* AEcha
   const TRequeteHttpSys* requete = AEchange->GetRequete();
   const TAppelantHttpSys appelant = requete != nullptr ? requete->Appelant : TAppelantHttpSys{false, 0, false};
   const bool identifie = appelant.Identifie && EstAdresseBouclage(ip);
-  const String nom = identifie ? Utf8Decode(NomCompte(appelant.Compte)) : AdministrationADistanceHttp_RS_CompteInconnu.Texte();
+  const String nom = identifie ? Utf8Decode(NomCompteConnu(appelant.Compte)) : AdministrationADistanceHttp_RS_CompteInconnu.Texte();
   if (identifie && appelant.Admis) {
     AEchange->AssocierObjet(TCompteAppelantHttp::kCle, new TCompteAppelantHttp(nom), true);
     return true;

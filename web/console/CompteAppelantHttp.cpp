@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/support/String.h"
@@ -251,12 +253,39 @@ bool CompteAutorisePourLaConsole(uid_t ACompte) {
   return IdentiteAutorisee(pair, AccesTubesConfigure(), geteuid());
 }
 
+namespace {
+
+// The names found, by account: the local accounts that called, a few.
+struct TNomsComptes {
+  std::mutex Verrou;
+  std::unordered_map<uid_t, std::string> Noms;
+};
+TNomsComptes& NomsComptes() {
+  static TNomsComptes noms;
+  return noms;
+}
+
+}  // namespace
+
 std::string NomCompte(uid_t ACompte) {
   passwd entree{};
   passwd* trouve = nullptr;
   std::vector<char> tampon(16384);
-  if (getpwuid_r(ACompte, &entree, tampon.data(), tampon.size(), &trouve) == 0 && trouve != nullptr) return trouve->pw_name;
-  return std::to_string(ACompte);
+  const std::string nom = getpwuid_r(ACompte, &entree, tampon.data(), tampon.size(), &trouve) == 0 && trouve != nullptr
+                              ? std::string(trouve->pw_name)
+                              : std::to_string(ACompte);
+  TNomsComptes& noms = NomsComptes();
+  const std::lock_guard verrou(noms.Verrou);
+  if (noms.Noms.size() >= 4096) noms.Noms.clear();
+  noms.Noms[ACompte] = nom;
+  return nom;
+}
+
+std::string NomCompteConnu(uid_t ACompte) {
+  TNomsComptes& noms = NomsComptes();
+  const std::lock_guard verrou(noms.Verrou);
+  const auto it = noms.Noms.find(ACompte);
+  return it != noms.Noms.end() ? it->second : std::to_string(ACompte);
 }
 
 TAppelantHttpSys IdentifierAppelantConsole(const TAdresseHttpSys& ADistante, const TAdresseHttpSys& ALocale) {
@@ -268,5 +297,7 @@ TAppelantHttpSys IdentifierAppelantConsole(const TAdresseHttpSys& ADistante, con
   appelant.Identifie = true;
   appelant.Compte = *compte;
   appelant.Admis = CompteAutorisePourLaConsole(*compte);
+  // Its name for the owner's journal, found here, off the main thread.
+  NomCompte(*compte);
   return appelant;
 }

@@ -29,10 +29,13 @@ std::optional<uid_t> ProprietaireSocketTcp(const std::string& AIpClient, std::ui
 // The pipe channel's rule for that account, with its primary and supplementary groups.
 bool CompteAutorisePourLaConsole(uid_t ACompte);
 
-// The account's name, else its number.
+// The account's name, else its number: asked of the system's account database (which may be a
+// directory on another host), and kept for NomCompteConnu.
 std::string NomCompte(uid_t ACompte);
+// The name NomCompte found last for the account, else its number: asks nothing, for the main thread.
+std::string NomCompteConnu(uid_t ACompte);
 
 // The identification of the console's listener (THttpSys::DefinirIdentification): a loopback
-// caller whose socket's owner is found, admitted when CompteAutorisePourLaConsole says so; any
-// other caller is neither identified nor admitted.
+// caller whose socket's owner is found (its name kept, NomCompte), admitted when
+// CompteAutorisePourLaConsole says so; any other caller is neither identified nor admitted.
 TAppelantHttpSys IdentifierAppelantConsole(const TAdresseHttpSys& ADistante, const TAdresseHttpSys& ALocale);
