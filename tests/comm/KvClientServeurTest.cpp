@@ -440,7 +440,8 @@ TEST_F(ClientServeur, HostAnnouncementsUpdateOnlyKnownKindsAndAreAnswered) {
   EXPECT_EQ(recus, std::vector<Integer>{1});
 }
 
-// A reset is absorbed, the connection closed, and the event carries the peer's numeric address.
+// A reset is absorbed and the connection closed; the event carries the peer's numeric address while
+// the socket is open.
 TEST_F(ClientServeur, SocketErrorsAreAbsorbedAndRaisedAsEvents) {
   struct Abonne {
     std::vector<std::tuple<TErrorEvent, Integer, Integer, String>> Erreurs;
@@ -468,10 +469,22 @@ TEST_F(ClientServeur, SocketErrorsAreAbsorbedAndRaisedAsEvents) {
   ASSERT_EQ(abonne.Erreurs.size(), 1u);
   EXPECT_EQ(std::get<0>(abonne.Erreurs[0]), eeReceive);
   EXPECT_EQ(std::get<1>(abonne.Erreurs[0]), ECONNRESET);  // as received
-  // The peer's address as it is: no name is looked up for it ("localhost" would be).
-  EXPECT_EQ(std::get<3>(abonne.Erreurs[0]), u"127.0.0.1");
+  EXPECT_EQ(std::get<3>(abonne.Erreurs[0]), u"") << "read once closed: no peer address";
   EXPECT_EQ(Tcp().CodeErreur(), 0);                       // absorbed
   EXPECT_EQ(abonne.Connexions, (std::vector<std::pair<bool, Integer>>{{true, 1}, {false, 1}}));
+  // A send that meets the reset, the socket still open: its peer's address as it is, no name
+  // looked up for it ("localhost" would be).
+  auto d = Connecter(2);
+  setsockopt(d->Socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  close(d->Socket);
+  d->Socket = -1;
+  const Octets p(4000, 1);
+  for (const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       abonne.Erreurs.size() < 2 && std::chrono::steady_clock::now() < limite;)
+    Tcp().EnvoyerOrdreRecord({2, GE_Unique}, 0x78, p.data(), static_cast<Integer>(p.size()));
+  ASSERT_EQ(abonne.Erreurs.size(), 2u);
+  EXPECT_EQ(std::get<0>(abonne.Erreurs[1]), eeSend);
+  EXPECT_EQ(std::get<3>(abonne.Erreurs[1]), u"127.0.0.1");
   Kv->Invocateur<TEvenementErreurSocketTCP>()->RetirerAbonne(erreur);
   Kv->Invocateur<TEvenementConnexionServeur>()->RetirerAbonne(connexion);
   Kv->Invocateur<TEvenementDeconnexionServeur>()->RetirerAbonne(deconnexion);

@@ -163,9 +163,10 @@ TEST_F(ConnexionsEphemeres, DesConnexionsCoupeesNAttendentPasLeServeurDeNoms) {
   ASSERT_TRUE(Login());
   // Bounds a program that waits on the name server misses by far, never a measure of speed.
   const auto dansLesTemps = [](Horloge::time_point ADebut) { return Horloge::now() - ADebut < std::chrono::seconds(3); };
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 6; ++i) {
+    // Reset as soon as made (the controller's first send meets it), or once accepted (its read does).
     const std::string source = "127.9.8." + std::to_string(1 + i);
-    ASSERT_TRUE(ConnecterEtCouper(source.c_str())) << source;
+    ASSERT_TRUE(i % 2 == 0 ? ConnecterEtFermer(FPort, source, 2, true) : ConnecterEtCouper(source.c_str())) << source;
     auto debut = Horloge::now();
     const std::string r = AppelAdmin(PortConsole, "ISWParametresSecurite", "GetModePasDeBlacklistage");
     EXPECT_TRUE(Reussi(r)) << r;
