@@ -41,6 +41,14 @@
 //   refusals come back (a rename that goes through stops the case in error);
 // - LoginSousConnexionsFermees: one thread connecting and closing at once, back to back, from
 //   2,000 addresses (127.8.0.0/21, taken in turn) for 60 s;
+// - NouveauxPairsSousConnexionsFermees and NouveauxPairsSousConnexionsReinitialisees: the same
+//   flood, each connection closed by the end of its stream or by a reset (SO_LINGER 0), beside 50
+//   fresh peers instead of the peer of 127.0.0.1: each from an address that never logged in
+//   (127.13.0.0/16, new ones for every case), starting 1.1 s apart, logging in as SPR and trying
+//   again a second after each failed try (60 at most). The case gives the share logged in at the
+//   first try ("premier_essai_pct"), the median and most tries ("essais_med", "essais_max"; one that
+//   never got in counts 61), those logged in within 2 s of their first try ("dans_2s") and the
+//   flood's connections a second; its time is the whole run's (one iteration);
 // - LoginSousTramesLogueesEntamees: five addresses (127.7.2.1 to .5) keeping 34 connections each
 //   logged in as the web service's user (no administrator), each holding 1 MiB of a frame it never
 //   finishes (logged in again for each one closed), while a data server logged in as the supervisor
@@ -96,6 +104,7 @@
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
+#include "tests/e2e/PairsNouveauxEssai.h"
 #include "tests/e2e/RelaisEssai.h"
 #include "userbase/services/InterfacesServicesServeurs.h"
 #include "userbase/services/InterfacesServicesUTI.h"
@@ -122,6 +131,7 @@ enum class GenreAttaque {
   RenommagesLongs,
   TramesAvantLogin,
   ConnexionsFermees,
+  ConnexionsReinitialisees,
   TramesLogueesEntamees
 };
 
@@ -354,7 +364,8 @@ public:
       Lancer(1, [this, a = Articles(APort)] { RenommagesLongs(a); });
       break;
     case GenreAttaque::ConnexionsFermees:
-      Lancer(1, [this] { ConnexionsFermees(); });
+    case GenreAttaque::ConnexionsReinitialisees:
+      Lancer(1, [this, reinitialiser = AGenre == GenreAttaque::ConnexionsReinitialisees] { ConnexionsFermees(reinitialiser); });
       break;
     case GenreAttaque::TramesLogueesEntamees:
       Articles(APort);
@@ -623,11 +634,12 @@ private:
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
-  // One connection after the other, each closed as soon as it is made, from 2,000 addresses
-  // (127.8.0.1 to 127.8.7.250) taken in turn.
-  void ConnexionsFermees() {
+  // One connection after the other, each closed as soon as it is made (by a reset with
+  // AReinitialiser), from 2,000 addresses (127.8.0.1 to 127.8.7.250) taken in turn.
+  void ConnexionsFermees(bool AReinitialiser) {
     for (unsigned n = 0; !FFin; ++n)
-      if (e2e::ConnecterEtFermer(FPort, "127.8." + std::to_string(n / 250 % 8) + "." + std::to_string(1 + n % 250), 1))
+      if (e2e::ConnecterEtFermer(FPort, "127.8." + std::to_string(n / 250 % 8) + "." + std::to_string(1 + n % 250), 1,
+                                 AReinitialiser))
         ++FActes;
   }
   // 34 connections of ASource logged in as the web service's user (no administrator), each holding
@@ -914,6 +926,46 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 
+// 50 fresh peers logging in beside the attack given or none, each trying again a second after a
+// failed try.
+void NouveauxPairsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
+  ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
+  if (controleur == nullptr)
+    return;
+  constexpr int KPairs = 50, KEssaisMax = 60;
+  // Addresses no peer logged in from, new for every case.
+  static int suivant = 0;
+  AccepterCommandesBaseUtilisateurs();
+  std::unique_ptr<Attaque> attaque;
+  if (AGenre != nullptr)
+    attaque = std::make_unique<Attaque>(controleur->Port(), *AGenre);
+  AppelsProprietaire console(controleur->PortConsole());
+  std::vector<e2e::EssaisPair> pairs;
+  const auto debut = Horloge::now();
+  for (auto _ : AEtat) {
+    const int premier = suivant;
+    suivant += KPairs;
+    pairs = e2e::PairsNouveaux(
+        KPairs, [premier](int i) { return "127.13." + std::to_string((premier + i) / 250) + "." + std::to_string(1 + (premier + i) % 250); },
+        std::chrono::milliseconds(1100), KEssaisMax,
+        [port = controleur->Port()](const std::string &ASource) { return banc::LoginSPR(port, ASource.c_str()); });
+  }
+  const std::vector<int> essais = e2e::EssaisTries(pairs);
+  AEtat.counters["premier_essai_pct"] = 100.0 * e2e::LoguesEn(pairs, 1) / KPairs;
+  AEtat.counters["essais_med"] = essais[essais.size() / 2];
+  AEtat.counters["essais_max"] = essais.back();
+  AEtat.counters["dans_2s"] = static_cast<double>(
+      std::count_if(pairs.begin(), pairs.end(), [](const e2e::EssaisPair &p) { return p.Logue && p.Secondes <= 2.0; }));
+  if (attaque) {
+    AEtat.counters["attaque/s"] = attaque->Actes() / std::chrono::duration<double>(Horloge::now() - debut).count();
+    if (const std::string erreur = attaque->Terminer(); !erreur.empty())
+      AEtat.SkipWithError(erreur.c_str());
+  }
+  console.Terminer();
+  AEtat.counters["console_med_ms"] = console.Mediane();
+  AEtat.counters["console_max_ms"] = console.Max();
+}
+
 // How long the cases of the whole-base transfers time logins: several transfers at 1,000,000 users.
 constexpr double KSecondesTransferts = 20.0;
 
@@ -927,6 +979,7 @@ constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvel
                        KPairRelayeQuiLitPendantDesChangements = GenreAttaque::PairRelayeQuiLitPendantDesChangements,
                        KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin,
                        KConnexionsFermees = GenreAttaque::ConnexionsFermees,
+                       KConnexionsReinitialisees = GenreAttaque::ConnexionsReinitialisees,
                        KTramesLogueesEntamees = GenreAttaque::TramesLogueesEntamees;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
@@ -960,6 +1013,12 @@ void LoginSousTramesAvantLogin(benchmark::State &AEtat) { LoginsPendant(AEtat, &
 void LoginSousTramesAvantLogin_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousConnexionsFermees(benchmark::State &AEtat) { LoginsPendant(AEtat, &KConnexionsFermees); }
 void LoginSousConnexionsFermees_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
+void NouveauxPairsSousConnexionsFermees(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, &KConnexionsFermees); }
+void NouveauxPairsSousConnexionsFermees_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
+void NouveauxPairsSousConnexionsReinitialisees(benchmark::State &AEtat) {
+  NouveauxPairsPendant(AEtat, &KConnexionsReinitialisees);
+}
+void NouveauxPairsSousConnexionsReinitialisees_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
 void LoginSousTramesLogueesEntamees(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesLogueesEntamees); }
 void LoginSousTramesLogueesEntamees_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
@@ -996,5 +1055,11 @@ BENCHMARK(LoginSousTramesAvantLogin_Base) SV_TAILLES;
 // 60 s of connections closed at once, at the rate one thread reaches.
 BENCHMARK(LoginSousConnexionsFermees) SV_TAILLES->MinTime(60);
 BENCHMARK(LoginSousConnexionsFermees_Base) SV_TAILLES->MinTime(60);
+// One run of 50 fresh peers, started 1.1 s apart, beside the flood.
+#define SV_TAILLES_PAIRS_NOUVEAUX ->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
+BENCHMARK(NouveauxPairsSousConnexionsFermees) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousConnexionsFermees_Base) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousConnexionsReinitialisees) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousConnexionsReinitialisees_Base) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(LoginSousTramesLogueesEntamees) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousTramesLogueesEntamees_Base) SV_TAILLES_TRANSFERTS;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -129,6 +131,15 @@ void TCommunicationTcpServeur::NotifierChangementsClientsConnectes(Cardinal AIde
 }
 
 namespace {
+// The payload of 0x110002: the four identifiers, little-endian.
+void TrameIdentConnexion(Integer AIdentLocal, Integer AIdentFinal, Cardinal AIdentSrvDonnees, Integer AIdentControleur,
+                         Byte (&AOctets)[16]) {
+  const Cardinal valeurs[4] = {static_cast<Cardinal>(AIdentLocal), static_cast<Cardinal>(AIdentFinal), AIdentSrvDonnees,
+                               static_cast<Cardinal>(AIdentControleur)};
+  for (int i = 0; i < 4; ++i)
+    for (int o = 0; o < 4; ++o) AOctets[i * 4 + o] = static_cast<Byte>(valeurs[i] >> (8 * o));
+}
+
 // Listens on the address of the settings: an IPv4 address on it, an IPv6 one (between brackets or
 // not) on it alone, the wildcard ("0.0.0.0", "::", empty, or a text that is no address) on every
 // IPv6 and IPv4 address, IPv4 alone where the system has no IPv6. 0 or the errno value.
@@ -166,13 +177,12 @@ bool TCommunicationTcpServeur::ActiverCommunication() {
   ecoute->SetOnFiltre([this](const sockaddr_storage& APair) { return FLimiteAcceptations.Accepter(APair); });
   ecoute->SetOnAcceptation([this](std::unique_ptr<TSocketConnexion> s) { ConnexionSocket(std::move(s)); });
   ecoute->SetOnManque([this](int AErreur) { JournaliserManque(AErreur); });
-  ecoute->SetOnRefus([this](const std::string& AAdresse) {
-    Journaliser(u"ConnexionIpv6Refusee",
-                Format(u"Connexion refusée : l'adresse IPv6 %s n'a pas d'adresse IPv4 pour le serveur", {Utf8Decode(AAdresse)}));
-  });
+  ecoute->SetOnRefus([this](const std::string& AAdresse) { JournaliserRefusIpv6(AAdresse); });
+  FAccueil.reset();
   FEcoute = std::move(ecoute);
   const Cardinal limite = LimiteDescripteurs();
   FMaxConnexionsAvantLogin = std::max<Cardinal>(16, limite > ReserveDescripteurs ? (limite - ReserveDescripteurs) / 2 : 0);
+  if (AccueilSepare) DemarrerAccueil();
   TCommunicationIpOrdres::ActiverCommunication();
   FTimerControle->SetEnabled(true);
   return true;
@@ -187,8 +197,62 @@ bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
   FTimerControle->SetEnabled(false);
   ToutDeconnecter(AMode != MDA_Aucun);
   NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
+  FAccueil.reset();
   FEcoute.reset();
   return true;
+}
+
+void TCommunicationTcpServeur::DemarrerAccueil() {
+  TAccueilTcp::TReglages r;
+  r.Ecoute = FEcoute->Descripteur();
+  r.RafaleParSource = FLimiteAcceptations.RafaleParSource;
+  r.ParSecondeParSource = FLimiteAcceptations.ParSecondeParSource;
+  r.SourcesRetenues = FLimiteAcceptations.SourcesRetenues;
+  r.ParAdresse = MaxConnexionsAvantLoginParAdresse;
+  // The places before login are shared with the records (PlaceAvantLogin counts both).
+  r.MaxAvantLogin = FMaxConnexionsAvantLogin;
+  r.GardeesPourConnues = std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
+  r.DelaiSilenceSecondes = std::max(DelaiIdentificationSecondes, 1);
+  r.PauseManqueMs = FEcoute->PauseManqueMs;
+  r.Identifier = [this] { return FIdentConnexion++; };
+  r.Trame = [frame = std::make_shared<TTrameCourte>()](Integer AIdent, TBytes& ATrame) {
+    Byte p[16];
+    TrameIdentConnexion(0, AIdent, 0, AIdent, p);
+    return frame->Faire(TypeInfosEchange{AIdent, GE_Unique}, OrdreIdentConnexion, p, sizeof p, ATrame);
+  };
+  r.OnArrivees = [this] { PrendreArrivees(); };
+  r.OnManque = [this](int AErreur) { JournaliserManque(AErreur); };
+  r.OnRefus = [this](const std::string& AAdresse) { JournaliserRefusIpv6(AAdresse); };
+  FEcoute->AccepterAilleurs();
+  FAccueil = std::make_unique<TAccueilTcp>(std::move(r));
+  FLimiteAcceptations.Connues.Pour([this](UInt64 ASource) { FAccueil->NoterConnue(ASource, true); });
+  FLimiteAcceptations.Connues.SurChangement = [this](UInt64 ASource, bool AConnue) {
+    if (FAccueil) FAccueil->NoterConnue(ASource, AConnue);
+  };
+  FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
+}
+
+void TCommunicationTcpServeur::JournaliserRefusIpv6(const std::string& AAdresse) {
+  Journaliser(u"ConnexionIpv6Refusee",
+              Format(u"Connexion refusée : l'adresse IPv6 %s n'a pas d'adresse IPv4 pour le serveur", {Utf8Decode(AAdresse)}));
+}
+
+void TCommunicationTcpServeur::PrendreArrivees() {
+  // A batch, then the rest after what else waits in the loop.
+  for (int i = 0; i < 64; ++i) {
+    if (!FAccueil) return;
+    const std::optional<TAccueilTcp::TArrivee> a = FAccueil->Prendre();
+    if (!a) return;
+    auto socket = std::make_unique<TSocketConnexion>(a->Descripteur, a->Adresse);
+    sockaddr_storage pair{};
+    std::memcpy(&pair, &a->Adresse, sizeof a->Adresse);
+    // The rate in all weighs the connections that spoke only.
+    if (!FLimiteAcceptations.AccepterEnTout(pair)) continue;
+    ConnexionSocket(std::move(socket), a->Ident, a->AttenteSecondes);
+  }
+  TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
+    if (!vivant.expired()) PrendreArrivees();
+  });
 }
 
 void TCommunicationTcpServeur::ToutDeconnecter(bool AApresEnvoi) {
@@ -206,7 +270,7 @@ void TCommunicationTcpServeur::ToutDeconnecter(bool AApresEnvoi) {
   for (Integer ident : FTable.Idents()) ClientNumeroDeconnecte(ident);
 }
 
-void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket) {
+void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent, double AAttente) {
   FCodeErreur = 0;
   const sockaddr_in adresse = ASocket->AdresseDistante();
   TDateTime delai = 0;
@@ -217,14 +281,15 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   client.Adresse = adresse;
   client.SocketClient = ASocket.get();
   client.ConnexionPrete = true;
-  client.IdentConnexion = client.IdentConnexionParent = FIdentConnexion++;
+  client.IdentConnexion = client.IdentConnexionParent = AIdent != 0 ? AIdent : FIdentConnexion++;
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
   for (TBufferDynamique* buffer : client.BuffersCommunication) {
     buffer->Compter(FOctetsTenus);
     buffer->CompterPart(FOctetsAvantLogin);
   }
-  client.HeureConnexion = Horloge();
+  // Its delays run from its accept, its wait in the intake included.
+  client.HeureConnexion = Horloge() - AAttente / SecondesParJour;
   client.Proto = TCP;
   client.Statut = NonAutorise;
   client.CompteurActivite = CompteurActiviteTcp;
@@ -240,6 +305,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   FSockets[ident] = std::move(ASocket);
   FTable.Ajouter(client);
   FPlacesAvantLogin.Compter(ident, adresse.sin_addr.s_addr);
+  if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
   FAvantLogin.insert(ident);
   if (TraceActive()) {
     const auto* o = reinterpret_cast<const Byte*>(&adresse.sin_addr.s_addr);
@@ -254,7 +320,16 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
     FTable.TrouverDIdent(ident)->PointsBlackListageConnexionARecuperer = true;
   }
   if (SurConnexion) SurConnexion(*this, ident, 0);
-  if (SurCommunicationPrete && FTable.TrouverDIdent(ident)) SurCommunicationPrete(0, ident, 0, 0);
+  if (SurCommunicationPrete && FTable.TrouverDIdent(ident)) {
+    FIdentDejaDonne = AIdent;
+    try {
+      SurCommunicationPrete(0, ident, 0, 0);
+    } catch (...) {
+      FIdentDejaDonne = 0;
+      throw;
+    }
+    FIdentDejaDonne = 0;
+  }
   if (const TypeClientIP* c = FTable.TrouverDIdent(ident))
     NotifierChangementsClientsConnectes(0, GCTC_Creation, {Infos(*c)});
 }
@@ -266,8 +341,10 @@ bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
   // The last quarter of the total waits for the addresses that logged in lately.
   const Cardinal gardees =
       FLimiteAcceptations.Connues.Connue(CleSourceIpv4(AAdresse)) ? 0 : std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
+  // The intake's silent connections hold descriptors too.
+  const std::size_t accueil = FAccueil ? FAccueil->Silencieuses() : 0;
   return FPlacesAvantLogin.DeLAdresse(AAdresse) < MaxConnexionsAvantLoginParAdresse &&
-         FPlacesAvantLogin.Total() + gardees < FMaxConnexionsAvantLogin;
+         FPlacesAvantLogin.Total() + accueil + gardees < FMaxConnexionsAvantLogin;
 }
 
 void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse, const TypeClientIP& AClient) {
@@ -1313,6 +1390,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     if (FAdmis.Connexion == AIdentCourant) FAdmis = TAdmis{};
     FLogueesUneFois.erase(AIdentCourant);
     FPlacesAvantLogin.Liberer(AIdentCourant);
+    if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
     FPlacesRelayees.Liberer(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
@@ -1543,6 +1621,7 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
   if (c->EstLogue()) {
     FLogueesUneFois.insert(AIdent);
     FPlacesAvantLogin.Liberer(AIdent);
+    if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
     FPlacesRelayees.Liberer(AIdent);
     FComptesAvantLogin.erase(AIdent);
     // A relay never logs in: the penalty charged at its connection comes back once a client of
@@ -1576,6 +1655,7 @@ void TCommunicationTcpServeur::GestionGenreBaseDemandee(Integer AIdentConnexion,
 void TCommunicationTcpServeur::JournaliserRefusAcceptation(TDateTime AMaintenant) {
   // At the first check after refusals, then at most once a minute, however many come.
   FRefusAcceptationAJournaliser += FLimiteAcceptations.PrendreRefusRecents();
+  if (FAccueil) FRefusAcceptationAJournaliser += FAccueil->PrendreRefusRecents();
   if (FRefusAcceptationAJournaliser == 0 ||
       (FRefusAcceptationJournalise != 0 && (AMaintenant - FRefusAcceptationJournalise) * SecondesParJour < 60))
     return;
@@ -1643,10 +1723,9 @@ void TCommunicationTcpServeur::ControlerActiviteClients() {
 
 void TCommunicationTcpServeur::EnvoyerIdentConnexion(Integer AIdentConnexion, Integer AIdentLocal, Integer AIdentFinal,
                                                      Cardinal AIdentSrvDonnees, Integer AIdentControleur) {
+  // The intake told a direct connection its identifier already.
+  if (FIdentDejaDonne != 0 && AIdentConnexion == FIdentDejaDonne && AIdentLocal == 0) return;
   Byte p[16];
-  const Cardinal valeurs[4] = {static_cast<Cardinal>(AIdentLocal), static_cast<Cardinal>(AIdentFinal), AIdentSrvDonnees,
-                               static_cast<Cardinal>(AIdentControleur)};
-  for (int i = 0; i < 4; ++i)
-    for (int o = 0; o < 4; ++o) p[i * 4 + o] = static_cast<Byte>(valeurs[i] >> (8 * o));
+  TrameIdentConnexion(AIdentLocal, AIdentFinal, AIdentSrvDonnees, AIdentControleur, p);
   EnvoyerOrdreRecord(AuClient(AIdentConnexion), OrdreIdentConnexion, p, sizeof p);
 }

@@ -14,6 +14,7 @@
 // time), and beyond MessagesParSecondeAvantLogin frames (handled, dropped or bad) in one second it is scored
 // as a bad data exchange, its buffer dropped and the connection closed.
 // Main thread only, over the loop of TApplication.
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <set>
 #include <utility>
 
+#include "comm/ip/AccueilTcp.h"
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
 #include "comm/ip/LimiteAcceptations.h"
@@ -240,6 +242,13 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // accepted, before anything is made for it (their count journaled at the next 10 s check, then at
   // most once a minute: "Base", "Anomalie", "AcceptationsRefusees").
   TLimiteAcceptations& LimiteAcceptations() { return FLimiteAcceptations; }
+  // Accepts go through an intake of their own thread (TAccueilTcp, set before activation): a
+  // connection gets its identifier there (EnvoyerIdentConnexion is not asked again for it) and
+  // reaches the main loop only once its peer spoke, within the identification delay; the rate of a
+  // source is weighed as it is accepted, the rate in all as it reaches the main loop. Connections
+  // that close or stay silent are only counted there. Off: the main loop accepts (the rates both
+  // weighed as it does).
+  bool AccueilSepare = false;
   // Connections closed after a notice whose last bytes are still leaving.
   std::size_t FermeturesEnCours() const { return FFermetures.size(); }
 
@@ -383,7 +392,13 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::set<Integer> FTraitementsLongsClients;
   // Stores the error, raises SurErreurSocket; the code left.
   Integer SignalerErreurSocket(Integer AIdent, TErrorEvent AEvenement, Integer ACode);
-  void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket);
+  // AIdent: the identifier the intake gave the connection (0: one is taken now), AAttente the
+  // seconds it waited there.
+  void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent = 0, double AAttente = 0);
+  // The connections the intake hands over, a batch at a time.
+  void PrendreArrivees();
+  void DemarrerAccueil();
+  void JournaliserRefusIpv6(const std::string& AAdresse);
   // ALire: a read notification (the bytes are read first); else the pass posted after a pass that
   // stopped with frames left. One pass over the buffered frames; a pass that stops with frames
   // left posts the next one.
@@ -549,9 +564,13 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // holds bytes; 0 for none. The asker of a reply being made is never one.
   Integer QueueFigee();
   std::unique_ptr<TSocketEcoute> FEcoute;
+  std::unique_ptr<TAccueilTcp> FAccueil;
+  // The connection whose identifier the intake already sent, while SurCommunicationPrete runs.
+  Integer FIdentDejaDonne = 0;
   std::map<Integer, std::unique_ptr<TSocketConnexion>> FSockets;
   TXiClientConnecte FTable;
-  Integer FIdentConnexion = 1;
+  // Taken by the intake's thread too.
+  std::atomic<Integer> FIdentConnexion{1};
   std::unique_ptr<TTimer> FTimerControle;
   std::unique_ptr<TTimer> FTimerKeepAlive;
   std::unique_ptr<TTimer> FTimerFermetures;

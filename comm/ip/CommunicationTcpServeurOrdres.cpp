@@ -158,7 +158,9 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   TDateTime delai = 0;
   if (BlackList() && !AutoriserClient(*BlackList(), client, parent, delai)) return true;
   if (!IdentifiantPermisParSesClients(*parent)) return true;
-  ++FIdentConnexion;
+  // The intake's thread may have taken it meanwhile: the next one then.
+  if (Integer attendu = client.IdentConnexion; !FIdentConnexion.compare_exchange_strong(attendu, attendu + 1))
+    client.IdentConnexion = FIdentConnexion++;
   client.IdentServeurDonnees = parent->IdentServeurDonnees;
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.BuffersCommunication[1] = TBufferDynamique::Creer().release();

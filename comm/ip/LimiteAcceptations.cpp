@@ -69,7 +69,7 @@ bool TLimiteAcceptations::Accepter(const sockaddr_storage& APair) {
   const UInt64 cle = CleSourceAcceptation(APair);
   // A source a connection logged in from lately is the site's own: its peers (a server process, a
   // web front end, a room behind one address) come and go as they need.
-  if (Connues.Connue(cle)) return true;
+  if (EstConnue(cle)) return true;
   const double rafaleSource = std::max<Cardinal>(RafaleParSource, 1);
   bool accepte = true;
   auto it = FSources.find(cle);
@@ -84,11 +84,37 @@ bool TLimiteAcceptations::Accepter(const sockaddr_storage& APair) {
     if (!accepte && seau) seau->Jetons += 1;
   }
   if (seau == &nouveau) FSources.emplace(cle, nouveau);
-  if (!accepte) {
-    ++FRefusees;
-    ++FRefusRecents;
-  }
+  if (!accepte) CompterRefus();
   return accepte;
+}
+
+bool TLimiteAcceptations::EstConnue(UInt64 ACle) const { return Connue ? Connue(ACle) : Connues.Connue(ACle); }
+
+void TLimiteAcceptations::CompterRefus() {
+  ++FRefusees;
+  ++FRefusRecents;
+}
+
+bool TLimiteAcceptations::AccepterDeLaSource(const sockaddr_storage& APair) {
+  const double maintenant = Secondes();
+  Oublier(maintenant, FSources.size() >= SourcesRetenues);
+  const UInt64 cle = CleSourceAcceptation(APair);
+  if (EstConnue(cle)) return true;
+  auto it = FSources.find(cle);
+  if (it == FSources.end()) {
+    if (FSources.size() >= SourcesRetenues) return true;
+    it = FSources.emplace(cle, TSeau{-1, 0}).first;
+  }
+  if (Prendre(it->second, maintenant, std::max<Cardinal>(RafaleParSource, 1), ParSecondeParSource)) return true;
+  CompterRefus();
+  return false;
+}
+
+bool TLimiteAcceptations::AccepterEnTout(const sockaddr_storage& APair) {
+  if (EstConnue(CleSourceAcceptation(APair))) return true;
+  if (Prendre(FPartage, Secondes(), std::max<Cardinal>(Rafale, 1), ParSeconde)) return true;
+  CompterRefus();
+  return false;
 }
 
 UInt64 TLimiteAcceptations::PrendreRefusRecents() { return std::exchange(FRefusRecents, 0); }

@@ -33,9 +33,17 @@ class TLimiteAcceptations {
   std::function<double()> Secondes;
   // The sources connections logged in from lately: not limited.
   TSourcesConnues Connues;
+  // Set where the known sources are asked of another thread's copy of them (the intake's): it
+  // answers instead of Connues.
+  std::function<bool(UInt64 ASource)> Connue;
 
   // May this peer's connection be accepted now (its accept taken from its buckets when true).
   bool Accepter(const sockaddr_storage& APair);
+  // The same weighed in two steps, where the server charges the shared bucket only once a
+  // connection spoke: the source's bucket alone (a source past SourcesRetenues passes), then the
+  // shared one alone. A refusal by either counts in Refusees.
+  bool AccepterDeLaSource(const sockaddr_storage& APair);
+  bool AccepterEnTout(const sockaddr_storage& APair);
   // The connections refused since the start, and since the last call of PrendreRefusRecents.
   UInt64 Refusees() const { return FRefusees; }
   UInt64 PrendreRefusRecents();
@@ -47,6 +55,8 @@ class TLimiteAcceptations {
   };
   // Refills ASeau to AMaintenant; true when a token was there (then taken).
   static bool Prendre(TSeau& ASeau, double AMaintenant, double ARafale, double AParSeconde);
+  bool EstConnue(UInt64 ACle) const;
+  void CompterRefus();
   // Forgets the sources whose bucket is full again: a walk at most every 10 s, or every second
   // while the table is full.
   void Oublier(double AMaintenant, bool APlein);

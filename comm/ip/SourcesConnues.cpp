@@ -12,29 +12,32 @@ void TSourcesConnues::Peser(UInt64 ACompte, const TParRang& ASources, bool APose
     FPoids.erase(poids);
 }
 
-void TSourcesConnues::Oublier(UInt64 ASource) {
+bool TSourcesConnues::Oublier(UInt64 ASource) {
   const auto it = FSources.find(ASource);
-  if (it == FSources.end()) return;
+  if (it == FSources.end()) return false;
   const auto compte = FComptes.find(it->second.Compte);
   Peser(compte->first, compte->second, false);
   compte->second.erase(it->second.Rang);
   Peser(compte->first, compte->second, true);
   if (compte->second.empty()) FComptes.erase(compte);
   FSources.erase(it);
+  return true;
 }
 
 void TSourcesConnues::Noter(UInt64 ASource, UInt64 ACompte) {
-  Oublier(ASource);
+  const bool nouvelle = !Oublier(ASource);
   FSources[ASource] = TSource{ACompte, ++FRang};
   TParRang& sources = FComptes[ACompte];
   Peser(ACompte, sources, false);
   sources.emplace(FRang, ASource);
   Peser(ACompte, sources, true);
-  while (sources.size() > std::max<std::size_t>(ParCompte, 1)) Oublier(sources.begin()->second);
-  while (FSources.size() > std::max<std::size_t>(Retenues, 1)) {
-    const UInt64 perdant = std::get<2>(*FPoids.rbegin());
-    Oublier(FComptes.at(perdant).begin()->second);
-  }
+  if (nouvelle && SurChangement) SurChangement(ASource, true);
+  const auto perdre = [this](UInt64 APerdue) {
+    Oublier(APerdue);
+    if (SurChangement) SurChangement(APerdue, false);
+  };
+  while (sources.size() > std::max<std::size_t>(ParCompte, 1)) perdre(sources.begin()->second);
+  while (FSources.size() > std::max<std::size_t>(Retenues, 1)) perdre(FComptes.at(std::get<2>(*FPoids.rbegin())).begin()->second);
 }
 
 std::size_t TSourcesConnues::DuCompte(UInt64 ACompte) const {

@@ -5,6 +5,7 @@
 // whole is full, the oldest source of the account holding the most goes (the oldest of all among
 // equals), so one account logging in from many addresses pushes out its own, never the older
 // sources of accounts holding fewer. Main thread only.
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -17,11 +18,20 @@ class TSourcesConnues {
   std::size_t Retenues = 4096;
   std::size_t ParCompte = 256;
 
+  // Told of each source that becomes known (true) or is forgotten (false), where another thread
+  // keeps a copy of them.
+  std::function<void(UInt64 ASource, bool AConnue)> SurChangement;
+
   // A connection of account ACompte logged in from ASource.
   void Noter(UInt64 ASource, UInt64 ACompte);
   bool Connue(UInt64 ASource) const { return FSources.count(ASource) != 0; }
   std::size_t Nombre() const { return FSources.size(); }
   std::size_t DuCompte(UInt64 ACompte) const;
+  // Calls AVisite for each source known.
+  template <typename F>
+  void Pour(F AVisite) const {
+    for (const auto& [source, infos] : FSources) AVisite(source);
+  }
 
  private:
   struct TSource {
@@ -29,7 +39,8 @@ class TSourcesConnues {
   };
   // Each account's sources by rank (oldest first).
   using TParRang = std::map<UInt64, UInt64>;
-  void Oublier(UInt64 ASource);
+  // Forgets ASource; true when it was known.
+  bool Oublier(UInt64 ASource);
   // The account's place in FPoids taken out (before a change) or put back (after it).
   void Peser(UInt64 ACompte, const TParRang& ASources, bool APoser);
   std::unordered_map<UInt64, TSource> FSources;

@@ -53,6 +53,9 @@ TModuleServeurControleurSV::TModuleServeurControleurSV(Ref<IPersistanceParametre
   FServeur->SetGenreProduit(PKV_SV);
   FServeur->SetNomApplication(u"SV");
   FServeur->CommunicationTcp()->KeepAlive = false;
+  // A connection reaches the main loop once its peer spoke: a flood of connections that close at
+  // once costs the loop nothing and takes no newcomer's place.
+  FServeur->CommunicationTcp()->AccueilSepare = true;
   FServeur->SurCompletionHostServeur = [](TCommunicationIpOrdres&, Integer, TEnvoiHostServeur& AHost) {
     AHost.FNomFichier.clear();
   };

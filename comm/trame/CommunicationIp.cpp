@@ -199,7 +199,11 @@ bool Comprimer(z_stream& AFlux, std::initializer_list<TMorceau> AMorceaux, TByte
 struct TCommunicationIp::TFluxCompression {
   z_stream Flux{};
   bool Pret = false;
-  TFluxCompression() { Pret = deflateInit(&Flux, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  // A lower memory level sizes the hash and the symbol buffer only: a message short enough for
+  // both deflates to the same bytes.
+  explicit TFluxCompression(int ANiveauMemoire = 8) {
+    Pret = deflateInit2(&Flux, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS, ANiveauMemoire, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
   ~TFluxCompression() {
     if (Pret) deflateEnd(&Flux);
   }
@@ -300,6 +304,26 @@ bool TCommunicationIp::TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEch
   return flux.Pret && Comprimer(flux.Flux,
                                 {{entete.data(), entete.size()}, {tete.data(), tete.size()}, {AReponse.data(), AReponse.size()}},
                                 ATrame, true);
+}
+
+namespace {
+// The memory level of a short message's deflate state: a hash of 512 entries and a block of 255
+// symbols, more than a short message holds (so it is one block, as in a state of the usual level).
+constexpr int kNiveauMemoireCourt = 2;
+constexpr std::size_t kTailleCourte = 200;
+}  // namespace
+
+TCommunicationIp::TTrameCourte::TTrameCourte() = default;
+TCommunicationIp::TTrameCourte::~TTrameCourte() = default;
+
+bool TCommunicationIp::TTrameCourte::Faire(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID,
+                                           const void* ABuffer, std::size_t ATaille, TBytes& ATrame) {
+  if (ATaille > kTailleCourte) return false;
+  if (!FFlux) FFlux = std::make_unique<TFluxCompression>(kNiveauMemoireCourt);
+  const TBytes entete = EnteteMessage(0, AOrdreID, AInfosEchange, ATaille);
+  TBytes message(entete);
+  if (ATaille > 0) message.insert(message.end(), static_cast<const Byte*>(ABuffer), static_cast<const Byte*>(ABuffer) + ATaille);
+  return FFlux->Pret && Comprimer(FFlux->Flux, {{message.data(), message.size()}}, ATrame);
 }
 
 bool TCommunicationIp::CompresserTrame(const TBytes& AMessage, TBytes& ATrame) {

@@ -104,6 +104,26 @@ class TCommunicationIp : public TObject {
   static bool TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
                                       TBytes AReponse, TBytes& ATrame);
 
+  // The format-1 frame of a short message (a payload of at most 200 bytes), the same bytes
+  // EnvoyerOrdreRecord makes of it, through a deflate state of its own sized for short messages
+  // (little to clear for each). It touches nothing but itself and its arguments: a thread that
+  // frames messages of its own keeps one.
+  // A deflate state (opaque).
+  struct TFluxCompression;
+  class TTrameCourte {
+   public:
+    TTrameCourte();
+    ~TTrameCourte();
+    TTrameCourte(const TTrameCourte&) = delete;
+    TTrameCourte& operator=(const TTrameCourte&) = delete;
+    // False when the payload is not short or compression fails.
+    bool Faire(const TypeInfosEchange& AInfosEchange, Cardinal AOrdreID, const void* ABuffer, std::size_t ATaille,
+               TBytes& ATrame);
+
+   private:
+    std::unique_ptr<TFluxCompression> FFlux;
+  };
+
   // The order's name from the order table; here, its identifier in hexadecimal.
   virtual String StrOrdreReseau(Cardinal AOrdreId) const;
   virtual String NomProtocole() const { return u"???"; }
@@ -176,7 +196,6 @@ class TCommunicationIp : public TObject {
   bool FActif = false;
 
  private:
-  struct TFluxCompression;
   std::unique_ptr<TFluxCompression> FCompression;
   void Rapporter(TBufferDynamique& ABuffer, const sockaddr_in& AAdresse, const String& AMachine, const String& ARaison);
   void TracerEnvoi(const char16_t* AOperation, const TypeInfosEchange& AInfosEchange, const String& ANom);

@@ -55,9 +55,9 @@ uint16_t PortLie(int ADescripteur) {
                                  : ntohs(reinterpret_cast<const sockaddr_in*>(&a)->sin_port);
 }
 
-// The IPv4 address a peer is known by: itself, the IPv4 peer of a dual-stack socket, or the IPv6
-// loopback as 127.0.0.1; false for any other IPv6 peer.
-bool AdresseIpv4(const sockaddr_storage& APair, sockaddr_in& AAdresse) {
+}  // namespace
+
+bool AdresseIpv4DuPair(const sockaddr_storage& APair, sockaddr_in& AAdresse) {
   if (APair.ss_family == AF_INET) {
     AAdresse = reinterpret_cast<const sockaddr_in&>(APair);
     return true;
@@ -75,6 +75,8 @@ bool AdresseIpv4(const sockaddr_storage& APair, sockaddr_in& AAdresse) {
   std::memcpy(&AAdresse.sin_addr, v6.sin6_addr.s6_addr + 12, 4);
   return true;
 }
+
+namespace {
 
 // Runs a notification handler (a copy: the handler may replace itself), then frees the notifiers
 // silenced meanwhile.
@@ -265,7 +267,7 @@ void TSocketEcoute::Accepter() {
       continue;
     }
     sockaddr_in a{};
-    if (!AdresseIpv4(pair, a)) {
+    if (!AdresseIpv4DuPair(pair, a)) {
       close(c);
       char texte[INET6_ADDRSTRLEN] = "";
       inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(pair).sin6_addr, texte, sizeof texte);
@@ -298,6 +300,11 @@ void TSocketEcoute::Suspendre(int AErreur) {
   FManque = true;
   const std::function<void(int)> appel = FOnManque;
   if (appel) appel(AErreur);
+}
+
+void TSocketEcoute::AccepterAilleurs() {
+  if (FReprise) FReprise->SetEnabled(false);
+  LibererSurveillance(FSurveillance);
 }
 
 bool TSocketEcoute::EnPause() const { return FReprise && FReprise->Enabled(); }

@@ -79,6 +79,10 @@ class TSocketConnexion {
 
 class TTimer;
 
+// The IPv4 address a peer of a listening socket is known by: an IPv4 peer as itself, the IPv4
+// peer of a dual-stack socket, or the IPv6 loopback as 127.0.0.1; false for any other IPv6 peer.
+bool AdresseIpv4DuPair(const sockaddr_storage& APair, sockaddr_in& AAdresse);
+
 // A listening TCP socket; accepted connections are handed over non-blocking. When the process
 // (or the system) has no descriptor or buffer left to accept with, the waiting connection stays
 // in the backlog and accepting pauses for PauseManqueMs (a readiness that cannot be served would
@@ -119,6 +123,10 @@ class TSocketEcoute {
   int AcceptationsParNotification = 64;
   // Accepting is paused by a shortage.
   bool EnPause() const;
+  // Its connections are accepted elsewhere from now on (a thread of the owner's reading
+  // Descripteur): no more notifications; the descriptor stays open until Fermer.
+  void AccepterAilleurs();
+  int Descripteur() const { return FDescripteur; }
 
  private:
   void Accepter();

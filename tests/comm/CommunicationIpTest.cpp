@@ -155,6 +155,32 @@ TEST(CommunicationIp, AReplyFramedApartCarriesTheSameMessage) {
   }
 }
 
+// A short message framed through the small deflate state is the same bytes as the ordinary send
+// makes: empty, the 16 bytes of an identifier (every value of each byte), and up to the largest
+// short payload, plain, repeated or random; a longer payload is refused.
+TEST(CommunicationIp, AShortFrameIsTheSameBytesAsTheOrdinarySend) {
+  TCommunicationIp::TTrameCourte courte;
+  std::vector<Octets> charges{{}, Payload(200), Octets(200, 0), Payload(17, 9)};
+  for (Cardinal v = 0; v < 256; ++v) {
+    Octets p;
+    for (Cardinal x : {v, v << 8 | v, v * 0x01010101u, 0xFFFFFFFFu - v}) essai::AjouterU32(p, x);
+    charges.push_back(p);
+  }
+  for (const Octets& p : charges) {
+    SCOPED_TRACE(p.size());
+    const TypeInfosEchange infos{static_cast<Integer>(p.size() * 7919), GE_Unique};
+    TCommEssai c;
+    c.EnvoyerOrdreRecord(infos, 0x110002, p.data(), static_cast<Integer>(p.size()));
+    TBytes trame;
+    ASSERT_TRUE(courte.Faire(infos, 0x110002, p.data(), p.size(), trame));
+    ASSERT_EQ(c.Envoyes.size(), 1u);
+    EXPECT_EQ(Octets(trame.begin(), trame.end()), c.Envoyes[0]);
+  }
+  const Octets longue = Payload(201);
+  TBytes trame;
+  EXPECT_FALSE(courte.Faire(TypeInfosEchange{1, GE_Unique}, 0x110002, longue.data(), longue.size(), trame));
+}
+
 TEST(CommunicationIp, EncryptedDestinationsGetTheirOwnEnvelope) {
   TCommEssai c;
   c.Destinations = {FormatFlux(GFD_Cryptees, u"cle-A"), FormatFlux(GFD_Cryptees, u"cle-B"), FormatFlux(GFD_Cryptees, u"cle-A"),

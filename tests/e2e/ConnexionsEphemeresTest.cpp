@@ -1,10 +1,11 @@
 // Connections that close as soon as they are made, back to back, against the built controller: from
 // 2,000 addresses of the loopback, a peer of an address that logged in before logs in again and
-// again meanwhile and the owner's console answers every call; from one address, the accepts past
-// its rate are closed before anything is made for them, and their number is journaled. Once the
-// connections stop, the controller holds none of them and gives their memory back. Connections
-// reset by their peer never make the controller wait on a name server; one account's logins from
-// thousands of addresses do not make the site's known peers unknown.
+// again meanwhile and the owner's console answers every call, and peers of addresses never seen
+// get in at their first or second try; from one address, the accepts past its rate are closed
+// before anything is made for them, and their number is journaled. Once the connections stop, the
+// controller holds none of them and gives their memory back. Connections reset by their peer never
+// make the controller wait on a name server; one account's logins from thousands of addresses do
+// not make the site's known peers unknown.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "tests/e2e/AppelsConsole.h"
 #include "tests/e2e/BaseServiceWebEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/PairsNouveauxEssai.h"
 #include "tests/e2e/ServeurNomsMuet.h"
 
 using namespace e2e;
@@ -43,8 +45,8 @@ class ConnexionsEphemeres : public ControleurSV {
   }
   // A peer of ASource logs in as the supervisor (or as the web service's user, no administrator),
   // then out.
-  bool Login(const char* ASource = "127.0.0.1", bool AServiceWeb = false) {
-    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
+  bool Login(const std::string& ASource = "127.0.0.1", bool AServiceWeb = false) {
+    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource.c_str());
     c.DelaiMs = 60000;
     const auto ident = AnnoncerClient(c, AServiceWeb ? GP_ServiceWeb : GP_Client);
     if (!ident) return false;
@@ -128,6 +130,41 @@ TEST_F(ConnexionsEphemeres, DesConnexionsFermeesDeDeuxMilleAdressesLaissentLesLo
   }
   EXPECT_LE(rss, avant + 32 * 1024) << "VmRSS " << avant << " KiB before the flood";
   EXPECT_TRUE(Login());
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
+}
+
+// Fresh peers, each from an address that never logged in, against a flood at the rate one thread
+// reaches from 2,000 other addresses, half the connections closed by a reset, half by the end of
+// the stream: the flood takes no newcomer's place (the accepts in all, 500 a second, weigh only
+// connections that spoke), so each gets in at its first or second try.
+TEST_F(ConnexionsEphemeres, SousUnFluxDeConnexionsFermeesLesPairsNouveauxEntrentAuPremierOuAuSecondEssai) {
+  const pid_t controleur = Demarrer();
+  std::atomic<bool> fin{false};
+  std::atomic<unsigned> faites{0};
+  std::thread rafale([&] {
+    const auto limite = Horloge::now() + std::chrono::seconds(90);
+    for (unsigned n = 0; !fin && Horloge::now() < limite; ++n) {
+      const std::string source = "127.9." + std::to_string(n / 250 % 8) + "." + std::to_string(1 + n % 250);
+      if (ConnecterEtFermer(FPort, source, 1, n % 2 == 0)) ++faites;
+    }
+  });
+  for (const auto limite = Horloge::now() + std::chrono::seconds(30); faites < 2000 && Horloge::now() < limite;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const unsigned avant = faites;
+  const auto debut = Horloge::now();
+  const std::vector<EssaisPair> pairs = PairsNouveaux(
+      50, [](int i) { return "127.12.0." + std::to_string(1 + i); }, std::chrono::milliseconds(200), 5,
+      [this](const std::string& ASource) { return Login(ASource); });
+  const double secondes = std::chrono::duration<double>(Horloge::now() - debut).count();
+  const double cadence = (faites - avant) / secondes;
+  fin = true;
+  rafale.join();
+  std::string essais;
+  for (int e : EssaisTries(pairs)) essais += std::to_string(e) + " ";
+  // Slower than four times the rate in all, the flood would not keep anyone out anyway.
+  EXPECT_GT(cadence, 2000.0) << "the flood was too slow to show anything";
+  EXPECT_GE(LoguesEn(pairs, 2), 48) << "tries: " << essais << "; flood " << cadence << " connections/s";
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
 }

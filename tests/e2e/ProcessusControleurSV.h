@@ -61,8 +61,8 @@ inline int Connecter(const char* AAdresse, int APort) {
 }
 
 // One connection from ASource (an IPv4 address of the loopback) to APort of 127.0.0.1, closed at
-// once (reset, with AReinitialiser); false when it could not be made. A full backlog holds a
-// connect until its handshake is tried again: bounded by ADelaiSecondes.
+// once (by a reset with AReinitialiser, else by the end of the stream); false when it could not be
+// made. A full backlog holds a connect until its handshake is tried again: bounded by ADelaiSecondes.
 inline bool ConnecterEtFermer(int APort, const std::string& ASource, int ADelaiSecondes = 2, bool AReinitialiser = false) {
   const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
@@ -74,8 +74,10 @@ inline bool ConnecterEtFermer(int APort, const std::string& ASource, int ADelaiS
   a.sin_port = htons(static_cast<uint16_t>(APort));
   ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
   const bool faite = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  const linger coupure{1, 0};
-  if (AReinitialiser) ::setsockopt(s, SOL_SOCKET, SO_LINGER, &coupure, sizeof coupure);
+  if (AReinitialiser) {
+    const linger reinitialiser{1, 0};
+    ::setsockopt(s, SOL_SOCKET, SO_LINGER, &reinitialiser, sizeof reinitialiser);
+  }
   ::close(s);
   return faite;
 }
