@@ -9,56 +9,11 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/comm/SequenceLoginEssai.h"
-#include "tests/e2e/AppelsConsole.h"
-#include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ConnexionsEphemeresEssai.h"
 
 using namespace e2e;
-using namespace essai;
 
 namespace {
-
-using Horloge = std::chrono::steady_clock;
-
-constexpr const char* kMotDePasse = "Mot de passe SPR";
-
-class ConnexionsEphemeres : public ControleurSV {
- protected:
-  void SetUp() override {
-    ControleurSV::SetUp();
-    DeclarerOrdresLogin();
-    PortConsole = PortLibre();
-  }
-  pid_t Demarrer() {
-    PoserParametres(false, SectionConsole(PortConsole));
-    const pid_t p = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(kMotDePasse) + "\n");
-    EXPECT_TRUE(AttendreReponse(p)) << Lire(FRacine + "/erreurs");
-    EXPECT_TRUE(AttendreConsole(PortConsole)) << Lire(FRacine + "/erreurs");
-    return p;
-  }
-  // A peer of 127.0.0.1 logs in as the supervisor, then out.
-  bool Login() {
-    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", "127.0.0.1");
-    c.DelaiMs = 60000;
-    const auto ident = AnnoncerClient(c, GP_Client);
-    if (!ident) return false;
-    ClientLogin etat;
-    etat.CleIdentifiants = CleIdentifiants(u"SPR", Utf8Decode(kMotDePasse), u"", u"");
-    return LoginComplet(c, *ident, etat, u"SPR");
-  }
-  std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
-  // The connections the controller holds open on its TCP port (its own sockets, not the peers').
-  int ConnexionsOuvertes(pid_t AControleur) const {
-    int n = 0;
-    std::error_code erreur;
-    for (const auto& f : fs::directory_iterator("/proc/" + std::to_string(AControleur) + "/fd", erreur)) {
-      const std::string cible = fs::read_symlink(f.path(), erreur).string();
-      if (cible.rfind("socket:", 0) == 0) ++n;
-    }
-    return n;
-  }
-  int PortConsole = 0;
-};
 
 TEST_F(ConnexionsEphemeres, DesConnexionsFermeesDeDeuxMilleAdressesLaissentLesLoginsEtLaConsole) {
   const pid_t controleur = Demarrer();

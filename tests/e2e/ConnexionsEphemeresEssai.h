@@ -1,0 +1,80 @@
+#pragma once
+// The controller under connections that close as soon as they are made (tests/e2e/ConnexionsEphemeres*):
+// fixture ConnexionsEphemeres, the controller started with its console and the supervisor's
+// password, a peer of 127.0.0.1 logging in as the supervisor, the event journal, the connections
+// the controller holds open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "tests/comm/SequenceLoginEssai.h"
+#include "tests/e2e/AppelsConsole.h"
+#include "tests/e2e/ControleurSVEssai.h"
+
+namespace e2e {
+
+using namespace essai;
+using Horloge = std::chrono::steady_clock;
+
+constexpr const char* kMotDePasse = "Mot de passe SPR";
+
+class ConnexionsEphemeres : public ControleurSV {
+ protected:
+  void SetUp() override {
+    ControleurSV::SetUp();
+    DeclarerOrdresLogin();
+    PortConsole = PortLibre();
+  }
+  pid_t Demarrer() {
+    PoserParametres(false, SectionConsole(PortConsole));
+    const pid_t p = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(kMotDePasse) + "\n");
+    EXPECT_TRUE(AttendreReponse(p)) << Lire(FRacine + "/erreurs");
+    EXPECT_TRUE(AttendreConsole(PortConsole)) << Lire(FRacine + "/erreurs");
+    return p;
+  }
+  // A peer of 127.0.0.1 logs in as the supervisor, then out (on connection *AIdent when given).
+  bool Login(Integer* AIdent = nullptr) {
+    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", "127.0.0.1");
+    c.DelaiMs = 60000;
+    const auto ident = AnnoncerClient(c, GP_Client);
+    if (!ident) return false;
+    if (AIdent != nullptr) *AIdent = *ident;
+    ClientLogin etat;
+    etat.CleIdentifiants = CleIdentifiants(u"SPR", Utf8Decode(kMotDePasse), u"", u"");
+    return LoginComplet(c, *ident, etat, u"SPR");
+  }
+  // A peer of ASource identifies with a login the base does not know: its connection's identifier
+  // once it is answered "LoginInconnu", none after ASecondes. A connection the controller closes as
+  // it accepts it (past the rate of accepts) is made again, as a peer tries again.
+  std::optional<Integer> IdentificationRefusee(const std::string& ASource, int ASecondes = 30) {
+    ClientLogin etat;
+    etat.CleIdentifiants = CleIdentifiants(u"PERSONNE", u"rien", u"", u"");
+    for (const auto fin = Horloge::now() + std::chrono::seconds(ASecondes); Horloge::now() < fin;) {
+      ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource.c_str());
+      c.DelaiMs = 20000;
+      const auto ident = AnnoncerClient(c, GP_Client);
+      if (!ident) continue;
+      TDemanderIdentification id;
+      const Octets bloc = etat.BlocIdentification(u"PERSONNE");
+      id.Bloc = TBytes(bloc.begin(), bloc.end());
+      const auto r = c.Demander(*ident, id);
+      if (r && LireReponseIdentification(r->Corps).Resultat == LoginInconnu) return ident;
+    }
+    return std::nullopt;
+  }
+  std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
+  // The connections the controller holds open on its TCP port (its own sockets, not the peers').
+  int ConnexionsOuvertes(pid_t AControleur) const {
+    int n = 0;
+    std::error_code erreur;
+    for (const auto& f : fs::directory_iterator("/proc/" + std::to_string(AControleur) + "/fd", erreur)) {
+      const std::string cible = fs::read_symlink(f.path(), erreur).string();
+      if (cible.rfind("socket:", 0) == 0) ++n;
+    }
+    return n;
+  }
+  int PortConsole = 0;
+};
+
+}  // namespace e2e
