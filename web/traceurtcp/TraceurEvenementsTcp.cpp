@@ -276,15 +276,15 @@ void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const cha
                                           Integer AIdentConnexion, TypeResultatReponseLogin AResultat) {
   const bool loguee = Loguee(AIdentConnexion);
   if (AResultat == LoginOk) {
-    const TArgs args{TexteUtilisateur(AIdentConnexion), TexteConnexion(AIdentConnexion)};
+    const String utilisateur = TexteUtilisateur(AIdentConnexion), connexion = TexteConnexion(AIdentConnexion);
     if (loguee) {
-      Ecrire(false, ACodeSucces, args);
+      Ecrire(false, ACodeSucces, {utilisateur, connexion});
       return;
     }
     // Kept until its login, so that a granted login has all its lines whatever others sent; written
     // when it goes without one.
     if (const auto it = FAvantLogin.find(AIdentConnexion); it != FAvantLogin.end()) it->second.AParle = true;
-    Retenir(AIdentConnexion, ACodeSucces, args);
+    Retenir(AIdentConnexion, ACodeSucces, {utilisateur, connexion});
     return;
   }
   // A refusal: what the connection kept is written before it.
