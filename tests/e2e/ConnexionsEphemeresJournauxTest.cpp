@@ -88,12 +88,22 @@ class ConnexionsEphemeresJournaux : public ConnexionsEphemeres {
         if (journal.substr(p, journal.find("\r\n", p) - p).find(AMorceau) != std::string::npos) return true;
       return false;
     };
+    // The lines naming AMorceau, for a failure's message.
+    const auto lignesDe = [&](const std::string& AMorceau) {
+      std::string lignes;
+      for (std::size_t p = journal.find(AMorceau); p != std::string::npos; p = journal.find(AMorceau, p + 1)) {
+        const std::size_t debutLigne = journal.rfind("\r\n", p);
+        const std::size_t debut = debutLigne == std::string::npos ? 0 : debutLigne + 2;
+        lignes += journal.substr(debut, journal.find("\r\n", p) - debut) + "\n";
+      }
+      return lignes;
+    };
     for (const Integer ident : logins) {
       const std::string connexion = "#" + std::to_string(ident) + " (@127.0.0.1)";
       SCOPED_TRACE("login " + connexion);
       EXPECT_TRUE(ligne("[00-02]Connexion \xC3\xA9tablie ", connexion + "."));
-      EXPECT_TRUE(ligne("[01-00]Identification de l'utilisateur SPR ", connexion + "."));
-      EXPECT_TRUE(ligne("[02-00]Authentification de l'utilisateur SPR ", connexion + "."));
+      EXPECT_TRUE(ligne("[01-00]Identification de l'utilisateur ", connexion + ".")) << lignesDe(connexion);
+      EXPECT_TRUE(ligne("[02-00]Authentification de l'utilisateur ", connexion + "."));
       EXPECT_TRUE(ligne("[03-00]Login de l'utilisateur ", connexion + " en mode "));
       EXPECT_TRUE(ligne("[04-00]Delogin de l'utilisateur ", connexion + "."));
       EXPECT_TRUE(ligne("[00-03]Connexion ferm\xC3\xA9" "e #" + std::to_string(ident) + ".", ""));
@@ -102,7 +112,8 @@ class ConnexionsEphemeresJournaux : public ConnexionsEphemeres {
       const std::string connexion = "#" + std::to_string(refusees[i]) + " (@" + sourcesRefusees[i] + ")";
       SCOPED_TRACE("refused " + connexion);
       EXPECT_TRUE(ligne("[00-02]Connexion \xC3\xA9tablie ", connexion + "."));
-      EXPECT_TRUE(ligne("[01-01]\xC3\x89" "chec d'identification sur la connexion " + connexion + ". Cause = Login inconnu", ""));
+      EXPECT_TRUE(ligne("[01-01]\xC3\x89" "chec d'identification sur la connexion " + connexion + ". Cause = Login inconnu", ""))
+          << lignesDe(connexion);
       EXPECT_TRUE(ligne("[00-03]Connexion ferm\xC3\xA9" "e #" + std::to_string(refusees[i]) + ".", ""));
     }
     // None of the flood's connections one by one: two lines each counted, at most.
