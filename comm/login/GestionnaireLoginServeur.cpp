@@ -64,6 +64,16 @@ TypeResultatReponseLogin TGestionnaireLoginServeur::Identifier(Integer AIdentCon
 void TGestionnaireLoginServeur::IdentifierEnArrierePlan(Integer AIdentConnexion, TypeGenreProcess AGenreClient,
                                                         const TBytes& ABloc, TypeModeDeLogin AModeDeLogin,
                                                         TSuiteIdentification ASuite) {
+  // A refusal is told as the grant is (ConclureIdentification), whichever step refuses.
+  ASuite = [this, AIdentConnexion, suite = std::move(ASuite)](TypeResultatReponseLogin AResultat,
+                                                              const TypeReponseIdentification& AReponse) {
+    if (AResultat != LoginOk) {
+      TypeClientIP refuse;
+      const TypeStatutConnexion statut = FServeur.LireClientConnecte(AIdentConnexion, refuse) ? refuse.Statut : NonAutorise;
+      Declencher<TEvenementReponseIdentification>(false, AIdentConnexion, Byte(0), Cardinal(0), Cardinal(0), statut, AResultat);
+    }
+    suite(AResultat, AReponse);
+  };
   TypeClientIP client;
   if (!FServeur.LireClientConnecte(AIdentConnexion, client)) {
     ASuite(LoginInconnu, TypeReponseIdentification());

@@ -78,7 +78,7 @@ class TGestionnaireLoginServeur {
   // an address waits for in turn with the others (addresses that authenticated before first, and
   // part of the budget kept for them); only when too many addresses wait is one refused
   // (LoginInconnu, not scored). An identification that an authentication follows gives its place
-  // in both budgets back.
+  // in both budgets back. Every answer is told (TEvenementReponseIdentification), a refusal too.
   using TSuiteIdentification = std::function<void(TypeResultatReponseLogin AResultat, const TypeReponseIdentification& AReponse)>;
   void IdentifierEnArrierePlan(Integer AIdentConnexion, TypeGenreProcess AGenreClient, const TBytes& ABloc,
                                TypeModeDeLogin AModeDeLogin, TSuiteIdentification ASuite);

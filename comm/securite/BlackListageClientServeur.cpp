@@ -315,6 +315,7 @@ bool TClassBlackListageClientServeur::EstAutorise(Cardinal AAdresse, const Strin
 
 bool TClassBlackListageClientServeur::AutoriserEvenement(const String& AAdresse, const String& AIdentifiantMachine,
                                                          TDateTime& ADelai) {
+  JournaliserCompteEchu();
   ADelai = DelaiSortieBlackList[AIdentifiantMachine.empty() ? EntiteIP : EntiteMachine];
   return EstAutorise(Adresse(AAdresse), AIdentifiantMachine);
 }
@@ -377,6 +378,7 @@ void TClassBlackListageClientServeur::ComptabiliserPoints(const TCle& ACle, Int6
 void TClassBlackListageClientServeur::EnregistrerResultatEvenement(const String& ANomEvenement, const String& AAdresse,
                                                                    const String& AIdentifiantMachine, bool AEchec,
                                                                    const String& ALibelle) {
+  JournaliserCompteEchu();
   const TypeBlackListageCSEvenement* evenement = Evenement(ANomEvenement);
   if (!evenement) return;
   const Int64 points = AEchec ? static_cast<Int64>(evenement->Malus) : -static_cast<Int64>(evenement->Bonus);
@@ -398,6 +400,7 @@ void TClassBlackListageClientServeur::EnregistrerResultatEvenementRelaye(const S
 }
 
 void TClassBlackListageClientServeur::PurgerBlackList() {
+  JournaliserCompteEchu();
   const TDateTime maintenant = FHorloge();
   std::vector<TCle> cles;
   cles.reserve(FOrdre.size());
@@ -418,12 +421,25 @@ void TClassBlackListageClientServeur::PurgerBlackList() {
 // ---- journal and listings
 
 void TClassBlackListageClientServeur::Journaliser(const String& AInfos, const String& ALibelle, const TypeBlackListageCSIP& E) {
+  JournaliserCompteEchu();
+  if (!FBorneJournal.Prendre(FHorloge())) return;
+  EcrireJournal(AInfos, Format(u"%s (ceci concerne le poste %s d'adresse IP %d.%d.%d.%d",
+                               {ALibelle, E.IdentifiantMachine, E.IP_1, E.IP_2, E.IP_3, E.IP_4}));
+}
+
+void TClassBlackListageClientServeur::JournaliserCompteEchu() {
+  if (!FBorneJournal.EnAttente()) return;
+  Integer nombre = 0;
+  TDateTime depuis = 0;
+  if (!FBorneJournal.CompteEchu(FHorloge(), nombre, depuis)) return;
+  EcrireJournal(kBlacklistage, Format(u"%d lignes non journalisées depuis %s", {nombre, FormatDateTime(u"hh:nn:ss", depuis)}));
+}
+
+void TClassBlackListageClientServeur::EcrireJournal(const String& AInfos, const String& ADetail) {
   Ref<IEcritureJournalEvenements> journal = FJournal;
   if (!journal && !EssayerObtenirIEcritureJournalEvenements(journal)) return;
-  const String detail = Format(u"%s (ceci concerne le poste %s d'adresse IP %d.%d.%d.%d",
-                               {ALibelle, E.IdentifiantMachine, E.IP_1, E.IP_2, E.IP_3, E.IP_4});
   try {
-    journal->Ecrire(kCategorieSecurite, BlackListage_RS_PrioriteInfo.Texte(), AInfos, detail, 1);
+    journal->Ecrire(kCategorieSecurite, BlackListage_RS_PrioriteInfo.Texte(), AInfos, ADetail, 1);
   } catch (...) {
     // A journal that fails loses the event; the decision goes on.
   }

@@ -4,12 +4,15 @@
 // address and announced machine name), declared events with their penalty and bonus, and the
 // privilege ranges of addresses by kind with a 4 x 256 x 10 byte table that rules an address out
 // of every range of a kind with four reads. Every date and delay comes from its clock. Blacklisting
-// and leaving are journaled in the category "Sécurité" when a journal is there. Owned by the
+// and leaving are journaled in the category "Sécurité" when a journal is there, at most
+// kLignesJournalParMinute a minute: the others are counted, and the count is journaled at the
+// first decision, scoring or purge once the minute of the first of them is over. Owned by the
 // server module; main thread only.
 #include <array>
 #include <map>
 #include <vector>
 
+#include "comm/securite/BorneJournalParMinute.h"
 #include "comm/securite/Horloge.h"
 #include "comm/securite/JournalSecurite.h"
 #include "foundation/support/ClassInfo.h"
@@ -86,6 +89,8 @@ class TClassBlackListageClientServeur : public TObject {
   String SeparateurPourAffichage = u";";
   static constexpr Cardinal NombreColonnePourAffichageBlackListIP = 5;
   static constexpr Cardinal NombreColonnePourAffichageBlackListMachine = 5;
+  // The blacklisting and leaving lines journaled a minute, all entries together.
+  static constexpr Integer kLignesJournalParMinute = 10;
 
   // The journal written to; none (the default) means the one published in the service locator.
   void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
@@ -193,10 +198,14 @@ class TClassBlackListageClientServeur : public TObject {
   void SortirDeBlacklist(TEntree& AEntree, bool ADater, TDateTime AMaintenant, const String& ALibelle);
   void EntrerEnBlacklist(TEntree& AEntree, const String& ALibelle);
   void Journaliser(const String& AInfos, const String& ALibelle, const TypeBlackListageCSIP& AEnregistrement);
+  // The count of the lines left out, when it is due.
+  void JournaliserCompteEchu();
+  void EcrireJournal(const String& AInfos, const String& ADetail);
   bool PerimeeDepuis(TDateTime ADate, TDateTime ADelai, TDateTime AMaintenant) const;
 
   THorloge FHorloge;
   Ref<IEcritureJournalEvenements> FJournal;
+  TBorneJournalParMinute FBorneJournal{kLignesJournalParMinute};
   std::array<std::array<std::array<Byte, kNombreParametresSecurite>, 256>, 4> FTablePrivileges{};
   std::map<TCle, TEntree> FEntrees;
   std::map<TCleOrdre, TCle> FOrdre;  // oldest first; equal dates in the order they were set

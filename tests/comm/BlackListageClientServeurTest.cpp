@@ -134,6 +134,49 @@ TEST(BlackListage, PenaltyAtTheLimitBlacklistsOnceAndFreezesTheEntry) {
   EXPECT_EQ(b.NombreEntrees(), 1u);
 }
 
+// Forty addresses cycling into the blacklist for an hour (each scored every 40 s, so back in it
+// as soon as it left): the journal takes at most kLignesJournalParMinute of their lines a minute
+// and one line telling how many more there were since when, so that a day of it cannot turn the
+// events journal over; every blacklisting is written or counted.
+TEST(BlackListage, BlacklistingLinesAreBoundedPerMinuteWithTheirCount) {
+  TBlacklistEssai e;
+  auto& b = e.b;
+  b.DeclarerEvenement(u"Gros", false, true, 1000, 0);
+  int entrees = 0, lignes = 0, lignesCompte = 0, comptees = 0;
+  const std::string kCompte = " lignes non journalisées depuis ";
+  const auto lire = [&] {
+    for (const auto& j : e.journal->Evenements) {
+      ASSERT_EQ(j.Infos, u"Blacklistage");
+      const std::string detail = Utf8Encode(j.Detail);
+      if (detail.find(kCompte) == std::string::npos) {
+        ++lignes;
+        continue;
+      }
+      // "N lignes non journalisées depuis hh:nn:ss".
+      ASSERT_EQ(detail.size(), detail.find(kCompte) + kCompte.size() + 8) << detail;
+      ++lignesCompte;
+      comptees += std::stoi(detail);
+    }
+    e.journal->Evenements.clear();
+  };
+  for (int seconde = 0; seconde < 3600; ++seconde, e.h.AvancerS(1)) {
+    const String adresse = Utf8Decode("10.9.0." + std::to_string(seconde % 40));
+    const bool dedans = !e.Autorise(adresse);
+    b.EnregistrerResultatEvenement(u"Gros", adresse, String(), true, u"Connexion refusée");
+    entrees += !dedans && b.Entree(adresse)->EnBlacklist ? 1 : 0;
+    ASSERT_NO_FATAL_FAILURE(lire());
+  }
+  // The count of the last minute is told at the next decision after it.
+  e.h.AvancerS(60);
+  e.Autorise(u"10.9.0.0");
+  ASSERT_NO_FATAL_FAILURE(lire());
+  EXPECT_GT(entrees, 1500) << "each address enters about every 80 s";
+  // At most a minute's lines and their count each minute of the hour (and the one after it).
+  EXPECT_LE(lignes, 61 * TClassBlackListageClientServeur::kLignesJournalParMinute);
+  EXPECT_LE(lignesCompte, 61);
+  EXPECT_EQ(lignes + comptees, entrees) << "every one written or counted";
+}
+
 TEST(BlackListage, LeavesJustAfterTheExitDelayWithTheExitValue) {
   TBlacklistEssai e;
   auto& b = e.b;

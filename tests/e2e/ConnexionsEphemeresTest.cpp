@@ -13,83 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/comm/SequenceLoginEssai.h"
-#include "tests/e2e/AppelsConsole.h"
 #include "tests/e2e/BaseServiceWebEssai.h"
-#include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ConnexionsEphemeresEssai.h"
 #include "tests/e2e/PairsNouveauxEssai.h"
 #include "tests/e2e/ServeurNomsMuet.h"
 
 using namespace e2e;
-using namespace essai;
 
 namespace {
-
-using Horloge = std::chrono::steady_clock;
-
-constexpr const char* kMotDePasse = "Mot de passe SPR";
-
-class ConnexionsEphemeres : public ControleurSV {
- protected:
-  void SetUp() override {
-    ControleurSV::SetUp();
-    DeclarerOrdresLogin();
-    PortConsole = PortLibre();
-  }
-  pid_t Demarrer() {
-    PoserParametres(false, SectionConsole(PortConsole));
-    const pid_t p = Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(kMotDePasse) + "\n");
-    EXPECT_TRUE(AttendreReponse(p)) << Lire(FRacine + "/erreurs");
-    EXPECT_TRUE(AttendreConsole(PortConsole)) << Lire(FRacine + "/erreurs");
-    return p;
-  }
-  // A peer of ASource logs in as the supervisor (or as the web service's user, no administrator),
-  // then out.
-  bool Login(const std::string& ASource = "127.0.0.1", bool AServiceWeb = false) {
-    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource.c_str());
-    c.DelaiMs = 60000;
-    const auto ident = AnnoncerClient(c, AServiceWeb ? GP_ServiceWeb : GP_Client);
-    if (!ident) return false;
-    ClientLogin etat;
-    const String login = AServiceWeb ? String(kLoginServiceWeb) : String(u"SPR");
-    etat.CleIdentifiants = CleIdentifiants(login, AServiceWeb ? String(kMotDePasseServiceWeb) : Utf8Decode(kMotDePasse), u"", u"");
-    return LoginComplet(c, *ident, etat, login);
-  }
-  // How many of AFois connections from ASource, made one after the other, are accepted (get
-  // their identifier).
-  int AccepteesDeSuite(const char* ASource, int AFois) {
-    int acceptees = 0;
-    for (int i = 0; i < AFois; ++i) {
-      ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
-      c.DelaiMs = 60000;
-      const auto m = c.Recevoir();
-      if (m && m->Ordre == OrdreIdentConnexion) ++acceptees;
-    }
-    return acceptees;
-  }
-  // A connection from ASource, once accepted, reset by the peer (SO_LINGER 0); false when it was
-  // not accepted.
-  bool ConnecterEtCouper(const char* ASource) {
-    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
-    c.DelaiMs = 60000;
-    const auto m = c.Recevoir();
-    const linger coupure{1, 0};
-    ::setsockopt(c.Socket, SOL_SOCKET, SO_LINGER, &coupure, sizeof coupure);
-    return m && m->Ordre == OrdreIdentConnexion;
-  }
-  std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
-  // The connections the controller holds open on its TCP port (its own sockets, not the peers').
-  int ConnexionsOuvertes(pid_t AControleur) const {
-    int n = 0;
-    std::error_code erreur;
-    for (const auto& f : fs::directory_iterator("/proc/" + std::to_string(AControleur) + "/fd", erreur)) {
-      const std::string cible = fs::read_symlink(f.path(), erreur).string();
-      if (cible.rfind("socket:", 0) == 0) ++n;
-    }
-    return n;
-  }
-  int PortConsole = 0;
-};
 
 TEST_F(ConnexionsEphemeres, DesConnexionsFermeesDeDeuxMilleAdressesLaissentLesLoginsEtLaConsole) {
   const pid_t controleur = Demarrer();

@@ -1,8 +1,9 @@
 // The journal of the TCP connections ("Journaux/Communication/<date>.log", 100 MiB at most for the
 // folder, a fifth of it for a day's file) against peers that connect again and again without
-// logging in, one address after another or many addresses at once: they take only a bounded share
-// of the day's file, each address its own, so that a file found nearly full is not filled by them,
-// the controller's own lines still go in, within the cap, another address's connections are all
+// logging in, one address after another or many addresses at once: those that go without a word
+// are counted, those that speak (relays announcing themselves) take only a bounded share of the
+// day's file, each address its own, so that a file found nearly full is not filled by them, the
+// controller's own lines still go in, within the cap, another address's connections are all
 // written, and the count of the lines left out comes within the minute by itself; a full day's
 // file leaves the days before it whole.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "tests/commun/Occurrences.h"
@@ -55,12 +57,13 @@ class JournalConnexionsTcp : public ControleurSV {
     }
     return {};
   }
-  // A connection from 127.0.0.<AOctet>, closed once the controller gave it its identifier; false
-  // when it gave none.
-  bool ConnecterPuisFermer(int AOctet) const {
+  // A connection from 127.0.0.<AOctet>, closed once the controller gave it its identifier (and,
+  // with AGenre, answered its announcement as that kind); false when it gave none.
+  bool ConnecterPuisFermer(int AOctet, std::optional<TypeGenreProcess> AGenre = std::nullopt) const {
     const std::string source = "127.0.0." + std::to_string(AOctet);
     essai::ClientBloquant c(static_cast<Word>(FPort), {}, "127.0.0.1", source.c_str());
     c.DelaiMs = 60000;
+    if (AGenre) return essai::AnnoncerClient(c, *AGenre).has_value();
     const auto m = c.Recevoir();
     return m && m->Ordre == OrdreIdentConnexion;
   }
@@ -107,9 +110,9 @@ TEST_F(JournalConnexionsTcp, LesConnexionsRepeteesSansLoginNeRemplissentPasLeFic
 }
 
 
-// Many addresses flood the controller with connections that never log in, more than a minute's
-// share each; the owner's connections from another address meanwhile are all in the day's file,
-// and the count of the lines left out comes within the minute, no other line coming after it.
+// Many addresses flood the controller with relays that announce themselves and go, more than a
+// minute's share each; the owner's relays from another address meanwhile are all in the day's
+// file, and the count of the lines left out comes within the minute, no other line coming after it.
 TEST_F(JournalConnexionsTcp, UneInondationDeNombreusesAdressesLaisseLesConnexionsDUneAutre) {
   PoserParametres(false);
   const pid_t controleur = Lancer({}, FRacine + "/erreurs");
@@ -125,12 +128,12 @@ TEST_F(JournalConnexionsTcp, UneInondationDeNombreusesAdressesLaisseLesConnexion
       fils.emplace_back([&, f] {
         for (int adresse = 2 + f; adresse < 42; adresse += 8)
           for (int i = 0; i < 45; ++i)
-            if (ConnecterPuisFermer(adresse)) ++acceptees;
+            if (ConnecterPuisFermer(adresse, GP_Relais)) ++acceptees;
       });
     for (std::thread& t : fils) t.join();
   }
   // The owner's five, from another address, while the flood's minute is not over.
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(ConnecterPuisFermer(250));
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(ConnecterPuisFermer(250, GP_Relais));
   ASSERT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(55)) << "the flood took longer than its minute";
   EXPECT_GT(acceptees.load(), 40 * 31);
   std::string texte;

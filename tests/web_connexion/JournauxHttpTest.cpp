@@ -236,7 +236,8 @@ TEST_F(JournauxHttp, RefusedCallersTakeABoundedShare) {
     EXPECT_NE(Lire(traces->GetNomFichierCourant()).find(std::to_string(400 - TPartBorneeJournal::kEvenementsParMinute) +
                                                        " requêtes d'appelants non admis ou refusées non journalisées depuis "),
               std::string::npos);
-    maintenant += std::chrono::seconds(61);
+    // A day on, the share's bytes have come back whole for the next case.
+    maintenant += TPartBorneeJournal::kRenouvellement;
   }
 }
 

@@ -16,6 +16,12 @@ using namespace essai;
 
 namespace {
 
+// The line of a login that Loguer grants.
+std::string LigneLogin(int AIdent) {
+  return "[03-00]Login de l'utilisateur Superviseur (genre \"0\") sur la connexion #" + std::to_string(AIdent) +
+         " (@127.0.0.1) en mode Connecté en modification.";
+}
+
 std::vector<std::string> Lignes(const std::filesystem::path& AFichier) {
   std::ifstream f(AFichier, std::ios::binary);
   std::vector<std::string> lignes;
@@ -80,6 +86,13 @@ class TraceurEvenementsTcp : public DossierParametres {
   void Lever(A... AArgs) {
     Login.GetInvocateur<E>()->Instance()(nullptr, AArgs...);
   }
+  // The login of connection AIdent granted, as the login manager tells it.
+  void Loguer(Integer AIdent) {
+    if (TypeClientIP* c = Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(AIdent)) c->StrIdentiteClient = u"Superviseur";
+    Lever<TEvenementReponseLogin>(false, AIdent, Byte(0), 5u, 0u, false, DemandeModif, AutoriseModif, LoginOk);
+  }
+  // Its identification refused for an unknown login.
+  void Refuser(Integer AIdent) { Lever<TEvenementReponseIdentification>(false, AIdent, Byte(0), 0u, 0u, NonAutorise, LoginInconnu); }
   // Runs the loop until the connected table has that many records.
   bool AttendreConnectes(size_t ANombre) {
     for (int i = 0; i < 600 && Kv->CommunicationTcp()->TableClientConnecte().Count() != ANombre; ++i) {
@@ -96,11 +109,15 @@ class TraceurEvenementsTcp : public DossierParametres {
   Ref<TTraceurEvenementsTcp> Traceur;
 };
 
+// A connection's establishment waits with it until it logs in, then comes before its login with
+// the moment it was made.
 TEST_F(TraceurEvenementsTcp, ConnectionsAndTheirEndAreTracedInTheDayFile) {
   Creer_(Parametres());
   Activer();
   auto c1 = Connecter(1);
   auto c2 = Connecter(2);
+  Loguer(2);
+  Loguer(1);
   c1.reset();
   ASSERT_TRUE(AttendreConnectes(1));
   EXPECT_EQ(Texte(), (std::vector<std::string>{
@@ -108,8 +125,10 @@ TEST_F(TraceurEvenementsTcp, ConnectionsAndTheirEndAreTracedInTheDayFile) {
                          // The activation of TCP starts the table afresh.
                          "[00-01]Finalisation de la liste des clients connectés",
                          "[00-00]Initialisation de la liste des clients connectés",
-                         "[00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 1 connexions établies.",
                          "[00-02]Connexion établie #2 (@127.0.0.1). Il y a maintenant 2 connexions établies.",
+                         LigneLogin(2),
+                         "[00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 1 connexions établies.",
+                         LigneLogin(1),
                          "[00-03]Connexion fermée #1. Il y a maintenant 1 connexions établies.",
                      }));
   // Each line is stamped "dd/mm/yyyy hh:nn:ss:zzz : ".
@@ -127,7 +146,7 @@ TEST_F(TraceurEvenementsTcp, ConnectionsAndTheirEndAreTracedInTheDayFile) {
   // Freed, the tracer no longer listens.
   c2.reset();
   ASSERT_TRUE(AttendreConnectes(0));
-  EXPECT_EQ(Texte().size(), 6u);
+  EXPECT_EQ(Texte().size(), 8u);
 }
 
 TEST_F(TraceurEvenementsTcp, OneChangeOfSeveralConnectionsGivesOneLineEachWithTheCountAfterTheChange) {
@@ -139,14 +158,20 @@ TEST_F(TraceurEvenementsTcp, OneChangeOfSeveralConnectionsGivesOneLineEachWithTh
       Kv->GestionnaireEvenements().GetInvocateur<TEvenementChangementsClientsConnectes>();
   evenement->Instance()(nullptr, GCTC_Creation, TypeTableauInfosConnexions{{1}, {2}});
   evenement->Instance()(nullptr, GCTC_Modification, TypeTableauInfosConnexions{{1}});
+  // Each connection's lines come with its login: its own establishment, then the one of the change.
+  Loguer(1);
+  Loguer(2);
   evenement->Instance()(nullptr, GCTC_Suppression, TypeTableauInfosConnexions{{7}});
   evenement->Instance()(nullptr, GCTC_Initialisation, TypeTableauInfosConnexions{});
   evenement->Instance()(nullptr, GCTC_Finalisation, TypeTableauInfosConnexions{});
-  const std::vector<std::string> t = Texte();
+  std::vector<std::string> t = Texte();
+  t.erase(std::remove_if(t.begin(), t.end(), [](const std::string& L) { return L.rfind("[03-00]", 0) == 0; }), t.end());
   ASSERT_EQ(t.size(), 10u);
-  EXPECT_EQ(std::vector<std::string>(t.begin() + 5, t.end()),
+  EXPECT_EQ(std::vector<std::string>(t.begin() + 3, t.end()),
             (std::vector<std::string>{
+                "[00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 1 connexions établies.",
                 "[00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 2 connexions établies.",
+                "[00-02]Connexion établie #2 (@127.0.0.1). Il y a maintenant 2 connexions établies.",
                 "[00-02]Connexion établie #2 (@127.0.0.1). Il y a maintenant 2 connexions établies.",
                 "[00-03]Connexion fermée #7. Il y a maintenant 2 connexions établies.",
                 "[00-00]Initialisation de la liste des clients connectés",
@@ -180,12 +205,15 @@ TEST_F(TraceurEvenementsTcp, LoginStepsAreTracedForTheServerSideOnly) {
   Lever<TEvenementAnnulationLogin>(true, 1);
   Lever<TEvenementAnnulationLogin>(false, 9);
 
+  // The lines of connection #1 wait with it until its identification is refused (for rights,
+  // which writes no line of its own), then come with the moment they were made.
   const std::vector<std::string> t = Texte();
   ASSERT_EQ(t.size(), 14u);
-  EXPECT_EQ(std::vector<std::string>(t.begin() + 4, t.end()),
+  EXPECT_EQ(std::vector<std::string>(t.begin() + 3, t.end()),
             (std::vector<std::string>{
-                "[01-00]Identification de l'utilisateur SPR sur la connexion #1 (@127.0.0.1).",
                 "[01-01]Échec d'identification sur la connexion #9 (@?" "?.?" "?.?" "?.?" "?). Cause = Mot de passe incorrect",
+                "[00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 1 connexions établies.",
+                "[01-00]Identification de l'utilisateur SPR sur la connexion #1 (@127.0.0.1).",
                 "[02-00]Authentification de l'utilisateur SPR sur la connexion #1 (@127.0.0.1).",
                 "[02-01]Échec d'authentification sur la connexion #1 (@127.0.0.1). Cause = Connexion refusée",
                 "[03-00]Login de l'utilisateur Superviseur (genre \"0\") sur la connexion #1 (@127.0.0.1) en mode "
@@ -220,8 +248,11 @@ TEST_F(TraceurEvenementsTcp, RecordValuesAddOneBoundedLineEach) {
   Lever<TEvenementReponseLogin>(false, 1, Byte(0), 5u, 0u, false, DemandeModif, AutoriseModif, LoginOk);
   Lever<TEvenementAnnulationLogin>(false, 1);
 
-  const std::vector<std::string> t = Texte();
-  ASSERT_EQ(t.size(), avant + 3);
+  // The establishment, kept until the login, comes first.
+  std::vector<std::string> t = Texte();
+  ASSERT_EQ(t.size(), avant + 4);
+  EXPECT_EQ(t[avant], "[00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 1 connexions établies.");
+  t.erase(t.begin() + static_cast<std::ptrdiff_t>(avant));
   // A value of ADebut (of ALongueur characters) followed by 100,000 times ALettre, as traced.
   const auto coupee = [&](const std::string& ADebut, std::size_t ALongueur, char ALettre) {
     return ADebut + std::string(kLongueurMaxValeurJournal - ALongueur, ALettre) + " [... " +
@@ -269,14 +300,16 @@ TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) 
 
   maintenant += 1;
   auto c = Connecter(1);
-  EXPECT_EQ(Lignes(lendemain), (std::vector<std::string>{"02/05/2031 10:00:00:000 : [00-02]Connexion établie #1 "
-                                                         "(@127.0.0.1). Il y a maintenant 1 connexions établies."}));
+  Loguer(1);
+  ASSERT_FALSE(Lignes(lendemain).empty());
+  EXPECT_EQ(Lignes(lendemain).front(), "02/05/2031 10:00:00:000 : [00-02]Connexion établie #1 (@127.0.0.1). Il y a maintenant 1 "
+                                       "connexions établies.");
 }
 
-// Peers that connect again and again without logging in take a bounded share of the day's file: a
-// minute's lines of them, then the count of those left out a minute later; a peer that logs in
-// has its login, its logout and its end written whatever came before.
-TEST_F(TraceurEvenementsTcp, PeersThatNeverLogInTakeABoundedShare) {
+// Peers that connect and go without a word write nothing: their lines are counted, and the count
+// comes by itself on the minute. A peer whose identification is refused has its lines written, its
+// establishment first; a peer that logs in has all its lines whatever came before.
+TEST_F(TraceurEvenementsTcp, PeersThatGoWithoutAWordAreCountedAndThoseThatSpeakAreWritten) {
   auto maintenant = std::chrono::steady_clock::now();
   Creer_(nullptr);
   Traceur->Journal().SetHorlogePartBornee([&] { return maintenant; });
@@ -286,25 +319,30 @@ TEST_F(TraceurEvenementsTcp, PeersThatNeverLogInTakeABoundedShare) {
     Connecter(i).reset();
     ASSERT_TRUE(AttendreConnectes(0)) << i;
   }
-  auto c = Connecter(101);
-  Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(101)->StrIdentiteClient = u"Superviseur";
-  Lever<TEvenementReponseLogin>(false, 101, Byte(0), 5u, 0u, false, DemandeModif, AutoriseModif, LoginOk);
-  Lever<TEvenementAnnulationLogin>(false, 101);
+  auto refuse = Connecter(101);
+  Refuser(101);
+  refuse.reset();
+  ASSERT_TRUE(AttendreConnectes(0));
+  auto c = Connecter(102);
+  Kv->CommunicationTcp()->TableClientConnecte().TrouverDIdent(102)->Login.SetValeur(u"SPR");
+  Lever<TEvenementReponseIdentification>(false, 102, Byte(0), 5u, 0u, NonAutorise, LoginOk);
+  Loguer(102);
+  Lever<TEvenementAnnulationLogin>(false, 102);
   c.reset();
   ASSERT_TRUE(AttendreConnectes(0));
   std::vector<std::string> t = Texte();
   t.erase(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(avant));
-  const auto commencant = [&](const char* APrefixe) {
-    return std::count_if(t.begin(), t.end(), [&](const std::string& L) { return L.rfind(APrefixe, 0) == 0; });
-  };
-  EXPECT_EQ(commencant("[00-02]") + commencant("[00-03]") - 1, TPartBorneeJournal::kEvenementsParMinute);
-  ASSERT_GE(t.size(), 3u);
-  EXPECT_EQ(t[t.size() - 3],
-            "[03-00]Login de l'utilisateur Superviseur (genre \"0\") sur la connexion #101 (@127.0.0.1) en mode Connecté en "
-            "modification.");
-  EXPECT_EQ(t[t.size() - 2], "[04-00]Delogin de l'utilisateur \"Superviseur\" sur la connexion #101 (@127.0.0.1).");
-  EXPECT_EQ(t.back(), "[00-03]Connexion fermée #101. Il y a maintenant 0 connexions établies.");
-  // A minute on, the count of those left out (the 101st peer's establishment among them) comes by
+  EXPECT_EQ(t, (std::vector<std::string>{
+                   "[00-02]Connexion établie #101 (@127.0.0.1). Il y a maintenant 1 connexions établies.",
+                   "[01-01]Échec d'identification sur la connexion #101 (@127.0.0.1). Cause = Login inconnu",
+                   "[00-03]Connexion fermée #101. Il y a maintenant 0 connexions établies.",
+                   "[00-02]Connexion établie #102 (@127.0.0.1). Il y a maintenant 1 connexions établies.",
+                   "[01-00]Identification de l'utilisateur SPR sur la connexion #102 (@127.0.0.1).",
+                   LigneLogin(102),
+                   "[04-00]Delogin de l'utilisateur \"Superviseur\" sur la connexion #102 (@127.0.0.1).",
+                   "[00-03]Connexion fermée #102. Il y a maintenant 0 connexions établies.",
+               }));
+  // A minute on, the count of those left out (each silent peer's establishment and end) comes by
   // itself, no other line coming.
   maintenant += std::chrono::seconds(61);
   const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -313,22 +351,19 @@ TEST_F(TraceurEvenementsTcp, PeersThatNeverLogInTakeABoundedShare) {
     App.ProcessMessages();
     usleep(5000);
   }
-  t = Texte();
-  EXPECT_EQ(t.back().rfind(std::to_string(201 - TPartBorneeJournal::kEvenementsParMinute) + " lignes non journalisées depuis ", 0),
-            0u)
-      << t.back();
+  EXPECT_EQ(Texte().back().rfind("200 lignes non journalisées depuis ", 0), 0u) << Texte().back();
 }
 
-// The bounded share is per source: one address that connects again and again does not take the
-// lines of another address, whose establishments and ends are all written.
+// The bounded share is per source: one address whose connections are refused again and again does
+// not take the lines of another address, whose refused connections are all written.
 TEST_F(TraceurEvenementsTcp, OneAddressFloodDoesNotTakeTheLinesOfAnother) {
   auto maintenant = std::chrono::steady_clock::now();
   Creer_(nullptr);
   Traceur->Journal().SetHorlogePartBornee([&] { return maintenant; });
   Activer();
   Integer ident = 0;
-  // A connection from ASource (an address of the loopback), closed once it has its identifier.
-  const auto connecterDepuis = [&](const char* ASource) {
+  // A connection from ASource (an address of the loopback), refused once it has its identifier.
+  const auto refuserDepuis = [&](const char* ASource) {
     Client c(Word(0));
     ::close(c.Socket);
     c.Socket = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -337,22 +372,86 @@ TEST_F(TraceurEvenementsTcp, OneAddressFloodDoesNotTakeTheLinesOfAnother) {
     ASSERT_EQ(::bind(c.Socket, reinterpret_cast<const sockaddr*>(&source), sizeof source), 0);
     ASSERT_EQ(::connect(c.Socket, reinterpret_cast<const sockaddr*>(&serveur), sizeof serveur), 0);
     ASSERT_TRUE(c.Recevoir(App));
-    ++ident;
+    Refuser(++ident);
   };
-  for (int i = 0; i < 100; ++i) ASSERT_NO_FATAL_FAILURE(connecterDepuis("127.0.0.2"));
+  for (int i = 0; i < 100; ++i) ASSERT_NO_FATAL_FAILURE(refuserDepuis("127.0.0.2"));
   ASSERT_TRUE(AttendreConnectes(0));
-  for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(connecterDepuis("127.0.0.3"));
+  for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(refuserDepuis("127.0.0.3"));
   ASSERT_TRUE(AttendreConnectes(0));
   const std::vector<std::string> t = Texte();
   const auto nombre = [&](const std::string& AMorceau) {
     return std::count_if(t.begin(), t.end(), [&](const std::string& L) { return L.find(AMorceau) != std::string::npos; });
   };
-  // The first address's minute of lines (its establishments and ends), and all of the other's.
-  EXPECT_EQ(nombre("[00-02]") + nombre("[00-03]"), TPartBorneeJournal::kEvenementsParMinute + 10);
-  EXPECT_EQ(nombre("(@127.0.0.3)"), 5);
+  // The first address's minute of lines (its establishments, refusals and ends), and all of the other's.
+  EXPECT_EQ(nombre("[00-02]") + nombre("[01-01]") + nombre("[00-03]"), TPartBorneeJournal::kEvenementsParMinute + 15);
+  EXPECT_EQ(nombre("(@127.0.0.3)"), 10);
   // Their ends too, each traced by its identifier.
   for (Integer i = ident - 4; i <= ident; ++i)
     EXPECT_EQ(nombre("[00-03]Connexion fermée #" + std::to_string(i) + "."), 1) << i;
+}
+
+// However many sources come in a minute, one more has its minute's events: each source is counted
+// on two of a fixed number of counters and held back only when both are full.
+TEST(PartBorneeJournal, ThousandsOfSourcesDoNotTakeTheMinuteOfAnother) {
+  auto maintenant = std::chrono::steady_clock::now();
+  TPartBorneeJournal part([&] { return maintenant; });
+  // 30,000 sources of one event each (a flood of fresh addresses), and 200 sources taking their
+  // whole minute and more.
+  for (int i = 0; i < 30000; ++i) ASSERT_TRUE(part.Prendre(false, Utf8Decode("10." + std::to_string(i / 256) + "." + std::to_string(i % 256) + ".1")));
+  for (int i = 0; i < 200; ++i)
+    for (int e = 0; e < 80; ++e) part.Prendre(false, Utf8Decode("172.16.0." + std::to_string(i)));
+  EXPECT_GE(part.NonEcrits(), 200 * (80 - TPartBorneeJournal::kEvenementsParMinute));
+  // A counter it shares with others may hold a few of theirs: nearly its whole minute, never more.
+  Integer ecrits = 0;
+  for (Integer e = 0; e <= TPartBorneeJournal::kEvenementsParMinute; ++e) ecrits += part.Prendre(false, u"192.0.2.7") ? 1 : 0;
+  EXPECT_GE(ecrits, TPartBorneeJournal::kEvenementsParMinute - 10);
+  EXPECT_LE(ecrits, TPartBorneeJournal::kEvenementsParMinute);
+  // The next minute it has them again; no source at all while the share has no room.
+  maintenant += TPartBorneeJournal::kIntervalle;
+  EXPECT_TRUE(part.Prendre(false, u"172.16.0.1"));
+  EXPECT_FALSE(part.Prendre(true, u"192.0.2.8"));
+}
+
+// The share's bytes: half its part of a day's file at once, the other half coming back evenly
+// through the day and never heaped past the first half; the count of what was left out is due on
+// the minute, an hour after the first while the share has no room.
+TEST(PartBorneeJournal, TheShareComesBackThroughTheDay) {
+  auto maintenant = std::chrono::steady_clock::now();
+  TPartBorneeJournal part([&] { return maintenant; });
+  constexpr Int64 kPart = 240000;
+  EXPECT_FALSE(part.Epuisee(0));
+  ASSERT_FALSE(part.Epuisee(kPart));
+  part.Consommer(kPart / 2 - 1);
+  EXPECT_FALSE(part.Epuisee(kPart));
+  part.Consommer(1);
+  EXPECT_TRUE(part.Epuisee(kPart));
+  EXPECT_FALSE(part.Prendre(true, u"192.0.2.1"));
+  TPartBorneeJournal::TCompte compte;
+  maintenant += std::chrono::seconds(61);
+  EXPECT_FALSE(part.CompteEchu(true, compte));
+  maintenant += std::chrono::seconds(3600 - 61);
+  ASSERT_TRUE(part.CompteEchu(true, compte));
+  EXPECT_EQ(compte.Nombre, 1);
+  // An hour after it was spent: a 24th of the half comes back, and goes again.
+  EXPECT_FALSE(part.Epuisee(kPart));
+  part.Consommer(kPart / 2 / 24 - 10);
+  EXPECT_FALSE(part.Epuisee(kPart));
+  part.Consommer(20);
+  EXPECT_TRUE(part.Epuisee(kPart));
+  // Two quiet days give back the first half, no more.
+  maintenant += std::chrono::hours(48);
+  EXPECT_FALSE(part.Epuisee(kPart));
+  part.Consommer(kPart / 2 - 1);
+  EXPECT_FALSE(part.Epuisee(kPart));
+  part.Consommer(1);
+  EXPECT_TRUE(part.Epuisee(kPart));
+  // Lines the owner leaves out itself are told on the minute with the others.
+  part.Ecarter(3);
+  EXPECT_FALSE(part.Prendre(true));
+  EXPECT_FALSE(part.CompteEchu(false, compte));
+  maintenant += TPartBorneeJournal::kIntervalle;
+  ASSERT_TRUE(part.CompteEchu(false, compte));
+  EXPECT_EQ(compte.Nombre, 4);
 }
 
 // An address is its own source; IPv6 addresses of one /64 are one source, an IPv4 address

@@ -99,9 +99,11 @@ void TCustomJournal::EcrireDansFichier(const String& ATexte) {
     if (fin(ligne) > plafond) return;
   }
   if (surFermeture) flux->Seek(-longueurFermeture, TSeekOrigin::soCurrent);
-  if (FEnPartBornee) FOctetsPart += fin(ligne) - position;
+  if (FEnPartBornee) FPart.Consommer(fin(ligne) - position);
   formateur->EcrireString(ligne + fermeture);
   ViderFlux(formateur->GetFlux());
+  FFichierPart = courant;
+  FOctetsFichier = fin(ligne);
 }
 
 String TCustomJournal::MessageNonEcrits(Integer ANombre, const String& ADepuis) {
@@ -110,16 +112,23 @@ String TCustomJournal::MessageNonEcrits(Integer ANombre, const String& ADepuis) 
 
 bool TCustomJournal::PartPrise() {
   const Int64 plafond = PlafondFichier();
-  return plafond > 0 && FOctetsPart >= plafond / TPartBorneeJournal::kPartsDuFichier;
+  if (plafond <= 0) return false;
+  const Int64 part = plafond / TPartBorneeJournal::kPartsDuFichier;
+  // The last part of the file is the others': what it held before a restart counts.
+  return FOctetsFichier >= plafond - part || FPart.Epuisee(part);
+}
+
+void TCustomJournal::Ecarter(Integer ANombre) {
+  if (FActif) FPart.Ecarter(ANombre);
 }
 
 void TCustomJournal::EcrireCompteEchu(bool AMaintenant) {
   if (!FActif) return;
   const String fichier = GetNomFichierCourant();
   if (fichier != FFichierPart) {
-    // What the file holds already may be the share's: a restart gives it no more room.
+    // What the file holds already, written before a restart or by the day before, counts.
     FFichierPart = fichier;
-    FOctetsPart = std::max<Int64>(fj::TailleFichier(fichier), 0);
+    FOctetsFichier = std::max<Int64>(fj::TailleFichier(fichier), 0);
   }
   TPartBorneeJournal::TCompte compte;
   if (!FPart.CompteEchu(PartPrise(), compte, AMaintenant)) return;

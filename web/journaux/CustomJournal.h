@@ -77,8 +77,9 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   // The lines of one event, written while it lives. An event of the bounded share (ABornee: a
   // caller not admitted, a peer not logged in...) is written only while TPartBorneeJournal lets
   // it for its source (ASource, TPartBorneeJournal::SourceDAdresse; one source when empty), its
-  // part of the file being a quarter of what the current file may hold (its bytes counted from the
-  // file's size when this journal first writes to it, so that a restart gives it no more); the
+  // part of a day's file being a quarter of what the current file may hold, half at once and half
+  // renewed through the day, and never the last quarter of the file (what the file held when this
+  // journal first wrote to it counts, so that a restart gives it no room the others need); the
   // others are counted. Before any event, when it is due, one line
   // (LigneDuJournal(MessageNonEcrits)) tells how many were left out and since when; the owner of
   // the journal also calls EcrireCompteEchu on a timer, so that the line comes when it is due
@@ -107,6 +108,8 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   void EcrireCompteEchu(bool AMaintenant = false);
   // Events of the bounded share left out and not told yet.
   bool CompteEnAttente() const { return FPart.NonEcrits() > 0; }
+  // ANombre lines the owner leaves out itself (while the journal is on): told in the same count.
+  void Ecarter(Integer ANombre);
 
   // The bytes the current file may hold: the cap divided by PartsDuPlafond; 0 without a cap.
   Int64 PlafondFichier();
@@ -158,9 +161,9 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
 
   TPartBorneeJournal FPart;
   bool FEnPartBornee = false;
-  // The file the bounded share's bytes are counted in, and those bytes.
+  // The current file as last written (or found when first written after a start), and its size.
   String FFichierPart;
-  Int64 FOctetsPart = 0;
+  Int64 FOctetsFichier = 0;
   // The file found full, and when: nothing more is written to it.
   String FFichierPlein;
   TDateTime FPleinDepuis = 0;

@@ -2,13 +2,32 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "foundation/support/DateTime.h"
 #include "foundation/support/String.h"
 
+namespace {
+
+// The bits of AValeur spread over the whole word (splitmix64's finaliser).
+std::uint64_t Melanger(std::uint64_t AValeur) {
+  AValeur = (AValeur ^ (AValeur >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  AValeur = (AValeur ^ (AValeur >> 27)) * 0x94D049BB133111EBULL;
+  return AValeur ^ (AValeur >> 31);
+}
+
+std::uint64_t CleAuHasard() {
+  std::random_device alea;
+  return (static_cast<std::uint64_t>(alea()) << 32) ^ alea();
+}
+
+}  // namespace
+
 TPartBorneeJournal::TPartBorneeJournal(TypeHorloge AHorloge)
-    : FHorloge(AHorloge ? std::move(AHorloge) : TypeHorloge([] { return std::chrono::steady_clock::now(); })) {}
+    : FHorloge(AHorloge ? std::move(AHorloge) : TypeHorloge([] { return std::chrono::steady_clock::now(); })),
+      FCle(CleAuHasard()) {}
 
 String TPartBorneeJournal::SourceDAdresse(const String& AAdresse) {
   std::string texte = Utf8Encode(AAdresse);
@@ -28,33 +47,63 @@ String TPartBorneeJournal::SourceDAdresse(const String& AAdresse) {
   return Utf8Decode(tampon);
 }
 
-bool TPartBorneeJournal::Prendre(bool APartPrise, const String& ASource) {
+bool TPartBorneeJournal::Epuisee(Int64 APart) {
+  if (APart <= 0) return false;
   const auto maintenant = FHorloge();
-  if (!FMinuteOuverte || maintenant - FDebutMinute >= kIntervalle) {
-    FMinuteOuverte = true;
-    FDebutMinute = maintenant;
-    FEvenementsMinute.clear();
-    FEvenementsDebordement = 0;
+  const double demiPart = static_cast<double>(APart) / 2;
+  if (!FRenouvelee) {
+    FRenouvelee = true;
+    FDisponibles = demiPart;
+  } else if (maintenant > FRenouvellement) {
+    const double ecoule = std::chrono::duration<double>(maintenant - FRenouvellement) /
+                          std::chrono::duration<double>(kRenouvellement);
+    FDisponibles = std::min(demiPart, FDisponibles + demiPart * ecoule);
   }
-  Integer* evenements = nullptr;
-  if (auto it = FEvenementsMinute.find(ASource); it != FEvenementsMinute.end()) {
-    evenements = &it->second;
-  } else if (FEvenementsMinute.size() < kSourcesSuivies) {
-    evenements = &FEvenementsMinute[ASource];
-  } else {
-    evenements = &FEvenementsDebordement;
-  }
-  if (!APartPrise && *evenements < kEvenementsParMinute) {
-    ++*evenements;
-    return true;
-  }
+  FRenouvellement = std::max(FRenouvellement, maintenant);
+  return FDisponibles <= 0;
+}
+
+void TPartBorneeJournal::OuvrirMinute(std::chrono::steady_clock::time_point AMaintenant) {
+  if (FMinuteOuverte && AMaintenant - FDebutMinute < kIntervalle) return;
+  FMinuteOuverte = true;
+  FDebutMinute = AMaintenant;
+  std::fill(FCompteurs.begin(), FCompteurs.end(), std::uint8_t{0});
+}
+
+void TPartBorneeJournal::CompterNonEcrits(Integer ANombre, std::chrono::steady_clock::time_point AMaintenant) {
+  if (ANombre <= 0) return;
   if (FNonEcrits == 0) {
-    FPremierNonEcrit = maintenant;
+    FPremierNonEcrit = AMaintenant;
     FFinMinuteNonEcrit = FDebutMinute + kIntervalle;
     FDepuis = Now();
   }
-  ++FNonEcrits;
+  FNonEcrits = ANombre > 0x7FFFFFFF - FNonEcrits ? 0x7FFFFFFF : FNonEcrits + ANombre;
+}
+
+bool TPartBorneeJournal::Prendre(bool APartPrise, const String& ASource) {
+  const auto maintenant = FHorloge();
+  OuvrirMinute(maintenant);
+  if (FCompteurs.empty()) FCompteurs.assign(kCompteursSources, 0);
+  const std::uint64_t h = Melanger(std::hash<String>{}(ASource) ^ FCle);
+  const std::size_t i = h % kCompteursSources;
+  std::size_t j = (h >> 32) % kCompteursSources;
+  if (j == i) j ^= 1;
+  std::uint8_t& premier = FCompteurs[i];
+  std::uint8_t& second = FCompteurs[j];
+  if (!APartPrise && std::min(premier, second) < kEvenementsParMinute) {
+    // Both counted, so that the source's own count is never below what it wrote.
+    premier = static_cast<std::uint8_t>(std::min<Integer>(premier + 1, kEvenementsParMinute));
+    second = static_cast<std::uint8_t>(std::min<Integer>(second + 1, kEvenementsParMinute));
+    return true;
+  }
+  CompterNonEcrits(1, maintenant);
   return false;
+}
+
+void TPartBorneeJournal::Ecarter(Integer ANombre) {
+  const auto maintenant = FHorloge();
+  OuvrirMinute(maintenant);
+  CompterNonEcrits(ANombre, maintenant);
 }
 
 bool TPartBorneeJournal::CompteEchu(bool APartPrise, TCompte& ACompte, bool AMaintenant) {

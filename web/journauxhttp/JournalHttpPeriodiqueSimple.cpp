@@ -17,19 +17,21 @@ String TJournalHttpPeriodiqueSimple::NomFichierPeriode(TDateTime AMoment) {
   return GetCheminFichier(FormatDateTime(FJournalier ? u"yyyy-mm-dd" : u"yyyy-mm", AMoment));
 }
 
-String TJournalHttpPeriodiqueSimple::Horodater(const String& ATexte) {
-  return FHorodate ? Format(u"%s : %s", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss:zzz", Maintenant()), ATexte}) : ATexte;
+String TJournalHttpPeriodiqueSimple::Horodater(const String& ATexte, TDateTime AMoment) {
+  return FHorodate ? Format(u"%s : %s", {FormatDateTime(u"dd/mm/yyyy hh:nn:ss:zzz", AMoment), ATexte}) : ATexte;
 }
 
-void TJournalHttpPeriodiqueSimple::EcrireLigne(const String& ATexte) {
+void TJournalHttpPeriodiqueSimple::EcrireLigne(const String& ATexte) { EcrireAuMoment(Maintenant(), ATexte); }
+
+void TJournalHttpPeriodiqueSimple::EcrireAuMoment(TDateTime AMoment, const String& ATexte) {
   try {
-    EcrireDansFichier(Horodater(GetIndentation() + ATexte));
+    EcrireDansFichier(Horodater(GetIndentation() + ATexte, AMoment));
   } catch (...) {
     // A journal that cannot write loses the line.
   }
 }
 
-String TJournalHttpPeriodiqueSimple::LigneDuJournal(const String& AMessage) { return Horodater(AMessage); }
+String TJournalHttpPeriodiqueSimple::LigneDuJournal(const String& AMessage) { return Horodater(AMessage, Maintenant()); }
 
 void TJournalHttpPeriodiqueSimple::SetActif(bool AActif) {
   const bool avant = GetActif();

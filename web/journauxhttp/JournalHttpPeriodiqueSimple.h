@@ -26,6 +26,9 @@ class TJournalHttpPeriodiqueSimple : public TCustomJournal {
   String GetNomFichierCourant() override { return NomFichierPeriode(Maintenant()); }
   String GetTypeMime() override { return u"text/plain"; }
   void EcrireLigne(const String& ATexte) override;
+  // EcrireLigne's line stamped with AMoment rather than now (a line kept a while before it is
+  // written), in the current file.
+  void EcrireAuMoment(TDateTime AMoment, const String& ATexte);
   String LigneDuJournal(const String& AMessage) override;
   void SetActif(bool AActif) override;
   // A period's file takes a fifth of the cap: the four before it stay.
@@ -36,8 +39,8 @@ class TJournalHttpPeriodiqueSimple : public TCustomJournal {
   TDateTime Maintenant() const { return FHorloge ? FHorloge() : Now(); }
 
  private:
-  // The text after the stamp "dd/mm/yyyy hh:nn:ss:zzz : " when the lines are stamped.
-  String Horodater(const String& ATexte);
+  // The text after the stamp "dd/mm/yyyy hh:nn:ss:zzz : " of AMoment when the lines are stamped.
+  String Horodater(const String& ATexte, TDateTime AMoment);
 
   bool FHorodate;
   bool FAnnonce;

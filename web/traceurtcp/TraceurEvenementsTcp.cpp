@@ -73,8 +73,9 @@ TTraceurEvenementsTcp::TTraceurEvenementsTcp(TKvClientServeur* AServeur, TGestio
 TTraceurEvenementsTcp::~TTraceurEvenementsTcp() {
   if (FListeStatistiques) FListeStatistiques->Enlever(Ref<IFournisseurLogStatistiques>(FJournal.get()));
   Abonnements(false);
-  FMinuterieCompte.reset();
   // What was left out and not told yet is told before the journal goes.
+  OublierTout();
+  FMinuterieCompte.reset();
   FJournal->EcrireCompteEchu(true);
 }
 
@@ -164,40 +165,52 @@ void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsCli
                                                   const TypeTableauInfosConnexions& AInfos) {
   switch (AChangement) {
     case GCTC_Initialisation:
-      FConnexionsLoguees.clear();
-      FSources.clear();
+      OublierTout();
       Ecrire(false, u"[00-00]Initialisation de la liste des clients connectés", {});
       break;
     case GCTC_Finalisation:
-      FConnexionsLoguees.clear();
-      FSources.clear();
+      OublierTout();
       // What was left out and not told yet is told before the end of the list.
       FJournal->EcrireCompteEchu(true);
       Ecrire(false, u"[00-01]Finalisation de la liste des clients connectés", {});
       break;
     case GCTC_Creation:
       for (const TypeInfosConnexion& i : AInfos) {
-        if (const TypeClientIP* c = Client(i.IdentConnexion)) FSources[i.IdentConnexion] = TexteAdresse(c->Adresse);
-        Ecrire(true, u"[00-02]Connexion établie %s. Il y a maintenant %d connexions établies.",
-               {TexteConnexion(i.IdentConnexion), NombreConnectes()}, Source(i.IdentConnexion));
+        // Followed only while the journal is on: a line kept while it was off is never written.
+        const TypeClientIP* c = Client(i.IdentConnexion);
+        if (c != nullptr && FJournal->GetActif()) FAvantLogin[i.IdentConnexion].Source = TexteAdresse(c->Adresse);
+        Retenir(i.IdentConnexion, u"[00-02]Connexion établie %s. Il y a maintenant %d connexions établies.",
+                {TexteConnexion(i.IdentConnexion), NombreConnectes()});
       }
       break;
     case GCTC_Suppression:
       for (const TypeInfosConnexion& i : AInfos) {
         const bool loguee = FConnexionsLoguees.erase(i.IdentConnexion) != 0;
+        const auto it = FAvantLogin.find(i.IdentConnexion);
+        if (!loguee && it != FAvantLogin.end() && !it->second.AParle) {
+          // Gone without a word: its lines and its end are counted, not written.
+          Oublier(i.IdentConnexion);
+          FJournal->Ecarter(1);
+          ArmerCompte();
+          continue;
+        }
         const String source = Source(i.IdentConnexion);
-        FSources.erase(i.IdentConnexion);
+        Oublier(i.IdentConnexion);
         Ecrire(!loguee, u"[00-03]Connexion fermée #%d. Il y a maintenant %d connexions établies.",
                {i.IdentConnexion, NombreConnectes()}, source);
       }
       break;
     case GCTC_Modification:
+      // A relay never logs in: its announcement is its word.
+      for (const TypeInfosConnexion& i : AInfos)
+        if (const TypeClientIP* c = Client(i.IdentConnexion); c != nullptr && c->GenreClient == GP_Relais)
+          Parler(i.IdentConnexion, true);
       break;
   }
 }
 
 String TTraceurEvenementsTcp::Source(Integer AIdentConnexion) const {
-  if (const auto it = FSources.find(AIdentConnexion); it != FSources.end()) return it->second;
+  if (const auto it = FAvantLogin.find(AIdentConnexion); it != FAvantLogin.end()) return it->second.Source;
   if (const TypeClientIP* c = Client(AIdentConnexion)) return TexteAdresse(c->Adresse);
   return String();
 }
@@ -214,13 +227,70 @@ void TTraceurEvenementsTcp::Ecrire(bool ABornee, std::u16string_view AFormat, TA
   if (ABornee) ArmerCompte();
 }
 
+void TTraceurEvenementsTcp::Retenir(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs) {
+  const auto it = FAvantLogin.find(AIdentConnexion);
+  if (it == FAvantLogin.end()) {
+    Ecrire(true, AFormat, AArgs, Source(AIdentConnexion));
+    return;
+  }
+  std::vector<TLigneRetenue>& retenues = it->second.Retenues;
+  if (retenues.size() < kLignesRetenues) {
+    retenues.push_back(TLigneRetenue{FJournal->Maintenant(), Format(AFormat, AArgs)});
+    return;
+  }
+  FJournal->Ecarter(1);
+  ArmerCompte();
+}
+
+void TTraceurEvenementsTcp::Parler(Integer AIdentConnexion, bool ABornee) {
+  const auto it = FAvantLogin.find(AIdentConnexion);
+  if (it == FAvantLogin.end()) return;
+  TAvantLogin& connexion = it->second;
+  connexion.AParle = true;
+  for (const TLigneRetenue& ligne : connexion.Retenues) {
+    const TCustomJournal::TEvenementOuvert ouvert(*FJournal, ABornee, connexion.Source);
+    if (ouvert.Ecrire()) FJournal->EcrireAuMoment(ligne.Moment, ligne.Texte);
+  }
+  connexion.Retenues.clear();
+  if (ABornee) ArmerCompte();
+}
+
+void TTraceurEvenementsTcp::Oublier(Integer AIdentConnexion) {
+  const auto it = FAvantLogin.find(AIdentConnexion);
+  if (it == FAvantLogin.end()) return;
+  if (it->second.AParle) {
+    Parler(AIdentConnexion, true);
+  } else if (!it->second.Retenues.empty()) {
+    FJournal->Ecarter(static_cast<Integer>(it->second.Retenues.size()));
+    ArmerCompte();
+  }
+  FAvantLogin.erase(it);
+}
+
+void TTraceurEvenementsTcp::OublierTout() {
+  while (!FAvantLogin.empty()) Oublier(FAvantLogin.begin()->first);
+  FConnexionsLoguees.clear();
+}
+
 void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec,
                                           Integer AIdentConnexion, TypeResultatReponseLogin AResultat) {
-  if (AResultat == LoginOk)
-    Ecrire(!Loguee(AIdentConnexion), ACodeSucces, {TexteUtilisateur(AIdentConnexion), TexteConnexion(AIdentConnexion)},
-           Source(AIdentConnexion));
-  else if (EchecTrace(AResultat))
-    Ecrire(!Loguee(AIdentConnexion), ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)},
+  const bool loguee = Loguee(AIdentConnexion);
+  if (AResultat == LoginOk) {
+    const String utilisateur = TexteUtilisateur(AIdentConnexion), connexion = TexteConnexion(AIdentConnexion);
+    if (loguee) {
+      Ecrire(false, ACodeSucces, {utilisateur, connexion});
+      return;
+    }
+    // Kept until its login, so that a granted login has all its lines whatever others sent; written
+    // when it goes without one.
+    if (const auto it = FAvantLogin.find(AIdentConnexion); it != FAvantLogin.end()) it->second.AParle = true;
+    Retenir(AIdentConnexion, ACodeSucces, {utilisateur, connexion});
+    return;
+  }
+  // A refusal: what the connection kept is written before it.
+  if (!loguee) Parler(AIdentConnexion, true);
+  if (EchecTrace(AResultat))
+    Ecrire(!loguee, ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)},
            Source(AIdentConnexion));
 }
 
@@ -245,10 +315,15 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
                                             TypeStatutConnexion AStatutObtenu, TypeResultatReponseLogin AResultat) {
   if (AClient) return;
   if (AResultat != LoginOk) {
-    Ecrire(!Loguee(AIdentConnexion), u"[03-01]Échec de login sur la connexion %s. Cause = %s",
+    const bool loguee = Loguee(AIdentConnexion);
+    if (!loguee) Parler(AIdentConnexion, true);
+    Ecrire(!loguee, u"[03-01]Échec de login sur la connexion %s. Cause = %s",
            {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)}, Source(AIdentConnexion));
     return;
   }
+  // What it kept until now is written whole, as the login's own lines.
+  Parler(AIdentConnexion, false);
+  FAvantLogin.erase(AIdentConnexion);
   FConnexionsLoguees.insert(AIdentConnexion);
   const TypeClientIP* c = Client(AIdentConnexion);
   Ecrire(false, u"[03-00]Login de l'utilisateur %s (genre \"%s\") sur la connexion %s en mode %s.",
@@ -259,7 +334,9 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
 void TTraceurEvenementsTcp::SurAnnulationLogin(const TEvenementAnnulationLogin_Marque*, bool AClient,
                                                Integer AIdentConnexion) {
   if (AClient) return;
+  const bool loguee = Loguee(AIdentConnexion);
+  if (!loguee) Parler(AIdentConnexion, true);
   const TypeClientIP* c = Client(AIdentConnexion);
-  Ecrire(!Loguee(AIdentConnexion), u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
+  Ecrire(!loguee, u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
          {IdentiteTracee(c), TexteConnexion(AIdentConnexion)}, Source(AIdentConnexion));
 }

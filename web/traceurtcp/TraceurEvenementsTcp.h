@@ -2,12 +2,16 @@
 // TTraceurEvenementsTcp: one coded line in the daily journal "EvenementsTcp" (folder
 // Journaux/Communication of the application folder) for each change of the server's connected
 // clients and each identification, authentication, login and logout that the server answers.
+// The lines of a connection that has not logged in wait with it until it speaks: written with
+// its login (as the login's own), or in the journal's bounded share once it is refused or goes
+// after an identification, counted without being written when it goes without a word.
 // Whether the trace is on is kept in the section "Journaux" of the settings file
 // ("TracesConnexionsTCP", on when absent). The server, the login events and the settings file
 // outlive the tracer, which unsubscribes when freed. Main thread only; counted.
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "comm/clientserveur/KvClientServeur.h"
 #include "comm/login/EvenementsLogin.h"
@@ -34,6 +38,9 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
  public:
   static constexpr char16_t NomJournal[] = u"EvenementsTcp";
   static constexpr Integer TailleMaxMio = 100;
+  // The lines a connection that has not logged in keeps until it speaks; those past them are
+  // counted as left out.
+  static constexpr std::size_t kLignesRetenues = 8;
 
   // AEvenementsLogin: the login manager's multicast manager (none: no login line); AListeStatistiques
   // receives the journal when given; ATemplate: the application folder + "Journaux" + "Communication"
@@ -75,9 +82,9 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   void SurReponseLogin(const TEvenementReponseLogin_Marque*, bool, Integer, Byte, Cardinal, Cardinal, bool,
                        TypeStatutConnexion, TypeStatutConnexion, TypeResultatReponseLogin);
   void SurAnnulationLogin(const TEvenementAnnulationLogin_Marque*, bool, Integer);
-  // A line of the journal; ABornee: of a connection that has not logged in (its establishment,
-  // its failures, its end), which takes only its source's part of the journal's bounded share of
-  // the day's file (TCustomJournal::TEvenementOuvert; the source is the connection's address), so
+  // A line of the journal; ABornee: of a connection that has not logged in (its failures, its end
+  // after it spoke), which takes only its source's part of the journal's bounded share of the
+  // day's file (TCustomJournal::TEvenementOuvert; the source is the connection's address), so
   // that peers refused again and again never stop the lines of the others, nor one address's
   // flood those of the other addresses.
   void Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs, const String& ASource = String());
@@ -89,6 +96,32 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   // The identification and authentication lines ("[01-..]", "[02-..]").
   void TracerReponse(const char16_t* ACodeSucces, const char16_t* ACodeEchec, Integer AIdentConnexion,
                      TypeResultatReponseLogin AResultat);
+
+  // A line of a connection that has not logged in and has not been refused: kept with it (and
+  // stamped when it came) until it logs in, is refused or goes; written in the bounded share at
+  // once for a connection the tracer does not follow.
+  void Retenir(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs);
+  // The connection spoke (a step of the login answered, an announcement as a relay): its kept lines
+  // are written now, in the bounded share when ABornee (refused, or not logged in), whole with its
+  // login; and the lines it keeps afterwards are written when it goes.
+  void Parler(Integer AIdentConnexion, bool ABornee);
+  // The connection went: the lines it kept are written when it spoke, counted otherwise.
+  void Oublier(Integer AIdentConnexion);
+  // Every connection followed goes (the list ends, the tracer goes).
+  void OublierTout();
+
+  // A line kept with its moment.
+  struct TLigneRetenue {
+    TDateTime Moment = 0;
+    String Texte;
+  };
+  // A connection that has not logged in: its address (from its establishment to its end, its
+  // record is gone then), the lines it keeps, whether it spoke.
+  struct TAvantLogin {
+    String Source;
+    std::vector<TLigneRetenue> Retenues;
+    bool AParle = false;
+  };
 
   template <class E, class F>
   void Abonner(TGestionnaireInvocateursMultiples& AGestionnaire, bool AAbonner, F AEvenement);
@@ -102,7 +135,7 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   Ref<IPersistanceParametresApplicatif> FPersistance;
   // The connections that have logged in, until their end.
   std::set<Integer> FConnexionsLoguees;
-  // The address of each connection, from its establishment to its end (its record is gone then).
-  std::map<Integer, String> FSources;
+  // The connections that have not logged in yet, from their establishment.
+  std::map<Integer, TAvantLogin> FAvantLogin;
   std::unique_ptr<TTimer> FMinuterieCompte;
 };
