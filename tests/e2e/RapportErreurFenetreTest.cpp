@@ -232,7 +232,8 @@ TEST_F(RapportErreurFenetre, SansArgumentLaQuestionDuFichierDOptionsEstPoseeEtOu
   Arreter();
 }
 
-// The comment window: first shown 539 × 155 with its help text whole; the user may resize it (it
+// The comment window: first shown 539 wide and as tall as its help text needs to show whole (155
+// at least); the user may resize it (it
 // gives the window system its least size: the label, 40 pixels of memo and the buttons' row),
 // never below that least size even when the window system ignores it, the memo drawn whole at
 // every size; the size it was left with is the next showing's.
@@ -243,9 +244,11 @@ TEST_F(RapportErreurFenetre, LaFenetreDuCommentaireSeRetailleEnGardantSonMemoEnt
   ASSERT_TRUE(ProvoquerErreurEtDemanderRapport());
   const xcb_window_t fenetre = FenetreCommentaire();
   ASSERT_NE(fenetre, 0u);
-  const TTaille initiale{539, 155};
+  // 539 × 155 does not hold the label, 40 pixels of memo, the help text's three lines and the
+  // buttons: the window grows by what the help text needs, no more.
+  const TTaille initiale{539, 183};
   EXPECT_EQ(Taille(fenetre), initiale);
-  const TTaille minimale{182, 131};
+  const TTaille minimale{182, 140};
   EXPECT_EQ(TailleMinimaleDonnee(FXvfb->Affichage(), fenetre), minimale);
   EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "SaisieMemoInitiale.png", Zone(fenetre)).has_value());
 
@@ -253,7 +256,7 @@ TEST_F(RapportErreurFenetre, LaFenetreDuCommentaireSeRetailleEnGardantSonMemoEnt
   EXPECT_EQ(Retailler(fenetre, grande, grande), grande);
   EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "SaisieMemoAgrandie.png", Zone(fenetre)).has_value());
   // Smaller than its least size: back to it, the help text left out rather than the memo.
-  EXPECT_EQ(Retailler(fenetre, {200, 60}, minimale), minimale);
+  EXPECT_EQ(Retailler(fenetre, {100, 60}, minimale), minimale);
   EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "SaisieMemoMinimale.png", Zone(fenetre)).has_value());
 
   // Cancelled, then asked again: the size it was left with.
