@@ -55,17 +55,23 @@ void TApplicationInstallationHebergee::LancerApplication() {
   const String identifiant = FParametresServicesNT->Identifiant();
   switch (FParam.ConfigInstallationServiceNT.Action) {
     case GAIH_Installation: {
-      const TOptionsUniteService options = PreparerUniteServiceControleur();
+      // An installation that fails undoes what it made (the account, the folders handed over).
+      TPreparationService preparation;
+      const TOptionsUniteService options = PreparerUniteServiceControleur(&preparation);
       if (!TServiceControlManager::ServiceNTEstInstalle(identifiant)) {
         const String executable = FParametresServicesNT->Executable();
-        if (CheminAbsoluValide(executable) && !ExecutableSur(executable))
+        if (CheminAbsoluValide(executable) && !ExecutableSur(executable)) {
+          DefairePreparationService(preparation);
           throw Exception(ApplicationInstallationHebergee_RS_ExecutableNonSur_S, {executable});
+        }
         if (!TServiceControlManager::InstallerServiceNT(identifiant, FParametresServicesNT->Titre(),
                                                         FParametresServicesNT->Description(), executable,
                                                         FParametresServicesNT->LigneDeCommande(),
                                                         FParametresServicesNT->Groupe(),
-                                                        FParametresServicesNT->Dependances(), options))
+                                                        FParametresServicesNT->Dependances(), options)) {
+          DefairePreparationService(preparation);
           throw Exception(ApplicationInstallationHebergee_RS_EchecInstallation_S, {identifiant});
+        }
         if (FActions & (1u << AIH_DemarrerServiceWindowsSiCreation)) {
           Cardinal etat = 4, code = 0;
           if (!TServiceControlManager::ChangerEtatServiceNT(identifiant, etat, code))

@@ -78,6 +78,7 @@ bool GroupeExiste(const std::string& ANom) {
 
 // The tree walk's state: nftw takes no context.
 const TCompteService* gCompte = nullptr;
+TPreparationService* gPreparation = nullptr;
 bool gEchec = false;
 
 int Confier(const char* AChemin, const struct stat* AEtat, int AType, FTW*) {
@@ -93,10 +94,24 @@ int Confier(const char* AChemin, const struct stat* AEtat, int AType, FTW*) {
     gEchec = true;
     return 0;
   }
+  if (gPreparation != nullptr)
+    gPreparation->EtatsAvant.push_back({AChemin, AEtat->st_uid, AEtat->st_gid, static_cast<mode_t>(AEtat->st_mode & 07777)});
   // Owner first: a change of owner takes the set-group-ID bit away.
   if (::fchown(fd, gCompte->Uid, gCompte->Gid) != 0 || ::fchmod(fd, dossier ? 02770 : 0660) != 0) gEchec = true;
   ::close(fd);
   return 0;
+}
+
+// CreerDossierDonnees, the folders it created noted in APreparation (parents first) when given.
+bool CreerDossierNote(const std::string& ADossier, const String& ARacine, TPreparationService* APreparation) {
+  std::vector<std::string> manquants;
+  for (std::string d = ADossier; !d.empty() && d != "/" && ::access(d.c_str(), F_OK) != 0; d = d.substr(0, d.rfind('/')))
+    manquants.insert(manquants.begin(), d);
+  const bool cree = CreerDossierDonnees(Utf8Decode(ADossier), ARacine);
+  if (APreparation != nullptr)
+    for (const std::string& d : manquants)
+      if (::access(d.c_str(), F_OK) == 0) APreparation->DossiersCrees.push_back(d);
+  return cree;
 }
 
 }  // namespace
@@ -106,29 +121,51 @@ String NomCompteService() {
   return nom != nullptr && nom[0] != '\0' ? Utf8Decode(nom) : String(u"solvara");
 }
 
-TCompteService PreparerCompteService(const String& ANom) {
+TCompteService PreparerCompteService(const String& ANom, TPreparationService* APreparation) {
   const std::string nom = Utf8Encode(ANom);
   if (!ServiceNomCompteValide(nom)) throw Exception(CompteService_RS_NomInvalide_S, {ANom});
   TCompteService compte;
   if (LireCompte(nom, compte)) return compte;
-  if (!GroupeExiste(nom)) ExecuterOutil({"/usr/sbin/groupadd", "--system", nom});
-  ExecuterOutil({"/usr/sbin/useradd", "--system", "--gid", nom, "--home-dir", "/nonexistent", "--no-create-home",
-                 "--shell", "/usr/sbin/nologin", "--comment", "Controleur SOLVARA", nom});
+  if (!GroupeExiste(nom) && ExecuterOutil({"/usr/sbin/groupadd", "--system", nom}) && APreparation != nullptr)
+    APreparation->GroupeCree = nom;
+  const bool cree = ExecuterOutil({"/usr/sbin/useradd", "--system", "--gid", nom, "--home-dir", "/nonexistent",
+                                   "--no-create-home", "--shell", "/usr/sbin/nologin", "--comment", "Controleur SOLVARA", nom});
+  if (cree && APreparation != nullptr) APreparation->CompteCree = nom;
   if (!LireCompte(nom, compte)) throw Exception(CompteService_RS_CreationImpossible_S, {ANom});
   return compte;
 }
 
-bool ConfierDossiersCommuns(const String& ADossier, const String& ARacine, const TCompteService& ACompte) {
-  if (!CreerDossierDonnees(ADossier, ARacine)) return false;
+bool ConfierDossiersCommuns(const String& ADossier, const String& ARacine, const TCompteService& ACompte,
+                            TPreparationService* APreparation) {
   std::string dossier = Utf8Encode(ADossier);
   while (dossier.size() > 1 && dossier.back() == '/') dossier.pop_back();
+  if (!CreerDossierNote(dossier, ARacine, APreparation)) return false;
   gCompte = &ACompte;
+  gPreparation = APreparation;
   gEchec = false;
   // Folders before their content (the set-group-ID bit of a folder is in place before the walk
   // goes in), on this file system only, links never followed.
   const bool parcouru = ::nftw(dossier.c_str(), Confier, 16, FTW_PHYS | FTW_MOUNT) == 0;
   gCompte = nullptr;
+  gPreparation = nullptr;
   return parcouru && !gEchec;
+}
+
+void DefairePreparationService(const TPreparationService& APreparation) {
+  // Contents before their folders: a folder's owner and mode go back last.
+  for (auto e = APreparation.EtatsAvant.rbegin(); e != APreparation.EtatsAvant.rend(); ++e) {
+    struct stat etat {};
+    if (::lstat(e->Chemin.c_str(), &etat) != 0 || S_ISLNK(etat.st_mode)) continue;
+    const int fd = ::open(e->Chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    // Owner first: a change of owner takes the set-group-ID bit away.
+    if (::fchown(fd, e->Uid, e->Gid) == 0) (void)::fchmod(fd, e->Mode);
+    ::close(fd);
+  }
+  for (auto d = APreparation.DossiersCrees.rbegin(); d != APreparation.DossiersCrees.rend(); ++d) (void)::rmdir(d->c_str());
+  if (!APreparation.CompteCree.empty()) ExecuterOutil({"/usr/sbin/userdel", APreparation.CompteCree});
+  if (!APreparation.GroupeCree.empty() && GroupeExiste(APreparation.GroupeCree))
+    ExecuterOutil({"/usr/sbin/groupdel", APreparation.GroupeCree});
 }
 
 bool ExecutableSur(const String& AChemin) {
@@ -137,15 +174,25 @@ bool ExecutableSur(const String& AChemin) {
          (etat.st_uid == 0 || etat.st_uid == ::geteuid()) && (etat.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-TOptionsUniteService PreparerUniteServiceControleur() {
+TOptionsUniteService PreparerUniteServiceControleur(TPreparationService* APreparation) {
   // The service's account and its common folders, each installation again (what an earlier run
   // as root left there is handed over too).
-  const TCompteService compte = PreparerCompteService(NomCompteService());
-  Ref<TDossierSpecial> dossiers(::Creer<TDossierSpecial>(CreerInformationApplication(), Ref<IContexteExecution>()));
+  TPreparationService preparation;
+  const TCompteService compte = PreparerCompteService(NomCompteService(), &preparation);
+  // The service's data folder (the common one) is made ready with the tree: noted, so that a
+  // creation that fails takes it away again.
+  Ref<TDossierSpecial> dossiers(
+      ::Creer<TDossierSpecial>(CreerInformationApplication(), Ref<IContexteExecution>(), false, false));
+  std::string donnees = Utf8Encode(dossiers->GetDossierDonnees());
+  while (donnees.size() > 1 && donnees.back() == '/') donnees.pop_back();
   String communs = dossiers->Dossier(BaseDonneesCommunes, NDS_Societe, 0, String());
   while (communs.size() > 1 && communs.back() == u'/') communs.pop_back();
-  if (!ConfierDossiersCommuns(communs, dossiers->RacineDonneesCommunes(), compte))
+  if (!CreerDossierNote(donnees, dossiers->RacineDonneesCommunes(), &preparation) ||
+      !ConfierDossiersCommuns(communs, dossiers->RacineDonneesCommunes(), compte, &preparation)) {
+    DefairePreparationService(preparation);
     throw Exception(ApplicationInstallationHebergee_RS_DossiersCommuns_SS, {communs, compte.Nom});
+  }
+  if (APreparation != nullptr) *APreparation = std::move(preparation);
   TOptionsUniteService options;
   options.Compte = Utf8Encode(compte.Nom);
   options.Groupe = Utf8Encode(compte.Groupe);

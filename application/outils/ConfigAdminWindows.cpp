@@ -1,9 +1,12 @@
 #include "application/outils/ConfigAdminWindows.h"
 
+#include <optional>
+
 #include "application/outils/AdminConfigHttp.h"
 #include "application/outils/Administrateur.h"
 #include "application/outils/CompteService.h"
 #include "application/outils/DroitsDossier.h"
+#include "application/outils/JournalActionsServices.h"
 #include "application/outils/VerificationRequete.h"
 #include "foundation/support/Exception.h"
 #include "foundation/support/ResourceString.h"
@@ -28,6 +31,9 @@ RESOURCESTRING(FrameConfigAdminWindows_RS_ProxyIndisponible,
                u"s'appliquent jusqu'à la fermeture de l'application.");
 RESOURCESTRING(FrameConfigAdminWindows_RS_ServiceInstalle_S,
                u"Le service Windows %s a bien été installé. Vous pouvez le démarrer.");
+RESOURCESTRING(FrameConfigAdminWindows_RS_CreationService_SS, u"Création du service Windows %s de %s");
+RESOURCESTRING(FrameConfigAdminWindows_RS_CreationRefusee,
+               u"le service n'a pas pu être déclaré (nom, programme ou paramètres refusés, ou service déjà déclaré)");
 RESOURCESTRING(FrameConfigAdminWindows_RS_ServiceDesinstalle_S, u"Le service Windows %s a bien été désinstallé.");
 RESOURCESTRING(FrameConfigAdminWindows_RS_RenouvelerOperation, u"Veuillez renouveler l'opération plus tard.");
 RESOURCESTRING(FrameConfigAdminWindows_RS_OperationTarde_S,
@@ -176,11 +182,12 @@ void TConfigAdminWindows::AppliquerPagesHttp() {
 void TConfigAdminWindows::Actualiser() { FServices = TServiceControlManager::ListerServicesKelvane(String(), String()); }
 
 namespace {
-// The text followed by the reason of the last failed systemctl order, when there is one.
-String AvecRaisonEchec(const String& ATexte) {
-  const String raison = TServiceControlManager::PrendreRaisonEchec();
-  return raison.empty() ? ATexte : ATexte + u"\r\n\r\n" + raison;
+// The text followed by a reason, when there is one.
+String AvecRaison(const String& ATexte, const String& ARaison) {
+  return ARaison.empty() ? ATexte : ATexte + u"\r\n\r\n" + ARaison;
 }
+// The text followed by the reason of the last failed systemctl order, when there is one.
+String AvecRaisonEchec(const String& ATexte) { return AvecRaison(ATexte, TServiceControlManager::PrendreRaisonEchec()); }
 }  // namespace
 
 bool TConfigAdminWindows::ExecuterActionServiceWindows(const TypeParamGestionServiceWindows& AService,
@@ -189,22 +196,35 @@ bool TConfigAdminWindows::ExecuterActionServiceWindows(const TypeParamGestionSer
   TServiceControlManager::PrendreRaisonEchec();
   bool ok = false;
   String texte;
+  // The reason of a failed creation, taken for the journal and shown with the failure.
+  std::optional<String> raisonCreation;
   switch (AService.Action) {
     case GASW_Creation:
-    case GASW_CreationDemarrage:
-      // Run under the service's account, as the hosted installation installs it.
+    case GASW_CreationDemarrage: {
+      // Run under the service's account, as the hosted installation installs it. A creation that
+      // fails undoes what it made: the machine is left as it was.
+      TPreparationService preparation;
+      String raison;
       try {
         ok = TServiceControlManager::InstallerServiceNT(AService.Identifiant, AService.Titre, AService.Description,
                                                         AService.Executable, AService.LigneDeCommande,
                                                         AService.Groupe, AService.Dependances,
-                                                        PreparerUniteServiceControleur());
+                                                        PreparerUniteServiceControleur(&preparation));
+        if (!ok) raisonCreation = TServiceControlManager::PrendreRaisonEchec();
+        raison = raisonCreation.value_or(String());
       } catch (const Exception& e) {
         if (!ASilencieux) FAfficher({e.Message(), KGenreErreur});
+        raison = e.Message();
         ok = false;
       }
+      if (!ok) DefairePreparationService(preparation);
+      const String action = Format(FrameConfigAdminWindows_RS_CreationService_SS.Texte(), {AService.Identifiant, AService.Executable});
+      JournaliserActionService(ok, ok ? action
+                                      : action + u" : " + (raison.empty() ? FrameConfigAdminWindows_RS_CreationRefusee.Texte() : raison));
       if (ok && AService.Action == GASW_CreationDemarrage) ok = ChangerEtatService(AService.Identifiant, 4);
       texte = Format(FrameConfigAdminWindows_RS_ServiceInstalle_S.Texte(), {AService.NomApplication});
       break;
+    }
     case GASW_Suppression:
       ok = TServiceControlManager::DesinstallerServiceNT(AService.Identifiant);
       texte = Format(FrameConfigAdminWindows_RS_ServiceDesinstalle_S.Texte(), {AService.NomApplication});
@@ -226,7 +246,9 @@ bool TConfigAdminWindows::ExecuterActionServiceWindows(const TypeParamGestionSer
     if (ok && !texte.empty()) {
       FAfficher({texte, KGenreInformation});
     } else if (!ok) {
-      FAfficher({AvecRaisonEchec(FrameConfigAdminWindows_RS_RenouvelerOperation), KGenreInformation});
+      FAfficher({raisonCreation ? AvecRaison(FrameConfigAdminWindows_RS_RenouvelerOperation, *raisonCreation)
+                                : AvecRaisonEchec(FrameConfigAdminWindows_RS_RenouvelerOperation),
+                 KGenreInformation});
     }
   }
   Actualiser();

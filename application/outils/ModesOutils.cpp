@@ -12,6 +12,7 @@
 #include "application/outils/LancementConfigAdminWindows.h"
 #include "application/outils/VerificationRequete.h"
 #include "foundation/parametres/ProcessusCourant.h"
+#include "foundation/support/DateCourte.h"
 #include "foundation/support/ResourceString.h"
 #include "foundation/support/String.h"
 #include "platform/service/Service.h"
@@ -83,6 +84,9 @@ int LancerModeOutil(TypeModeOutil AMode, int AArgc, char** AArgv, std::istream& 
                     std::function<void()> ASignalerPresenceAppAdmin) {
   DWORD code = 0;
   try {
+    // The dates the tools write (a certificate's validity) in the user's short date form, as the
+    // controller's own run writes them.
+    AppliquerFormatDateCourtLocale();
     if (AMode == TypeModeOutil::ConfigAdminWindows) {
       // The request is one argument, never run through a shell: a request split in several
       // arguments (a shell's word splitting) is refused rather than read in part.

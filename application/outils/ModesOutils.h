@@ -6,7 +6,8 @@
 // the window is used) and ends the run with status 1, or with the mapped 50000 (150) when the
 // administrator rights were missing (the hosted installation always needs them; the administration
 // tool when its request changes something: a request that only shows pages is read-only for
-// other accounts). Main thread.
+// other accounts). Each writes its dates in the short date form of the user's locale, as the
+// controller's run does. Main thread.
 #include <functional>
 #include <iosfwd>
 

@@ -136,7 +136,15 @@ bool TServiceControlManager::InstallerServiceNT(const String& AIdentifiant, cons
                         AOptions) != ERROR_SUCCESS)
     return false;
   ServiceRechargerUnites();
-  return ServiceActiverDemarrageAuto(AIdentifiant.c_str(), true) == ERROR_SUCCESS;
+  if (ServiceActiverDemarrageAuto(AIdentifiant.c_str(), true) == ERROR_SUCCESS) return true;
+  // A service that systemd will not start with the machine is not left declared: its unit files
+  // go, and what the failed order may have linked with them. The failure told is the first one.
+  const TEchecSystemctl echec = ServicePrendreEchecSystemctl();
+  ServiceActiverDemarrageAuto(AIdentifiant.c_str(), false);
+  DeleteService(AIdentifiant.c_str());
+  ServiceRechargerUnites();
+  ServiceRemettreEchecSystemctl(echec);
+  return false;
 }
 
 bool TServiceControlManager::ChangerDescriptionServiceNT(const String& AIdentService, const String& ADescription) {

@@ -33,7 +33,8 @@ class TServiceControlManager {
   // The state; 0 when the service or its state cannot be read.
   static Cardinal EtatDuServiceNT(const String& AIdentService);
   // The unit runs "\"AExecutable\" AParametres -svc" under the display name "Kelvane - " ATitre,
-  // then is enabled for automatic start; false (the unit possibly written) when enabling fails.
+  // then is enabled for automatic start; false when enabling fails, the unit files it wrote then
+  // removed (a unit already there is never written over: false, and it stays).
   // AExecutable must be an absolute path to an existing regular file; AParametres printable
   // text; the group is not kept (as on current systems). AOptions: the account, the hardening
   // and the writable folders of the unit (platform/service).

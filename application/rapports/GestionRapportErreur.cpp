@@ -99,9 +99,13 @@ TypeContenuRapportErreur TGestionRapportErreur::ContenuRapport(const TypeExcepti
 bool TGestionRapportErreur::EnvoyerRapport(const TypeExceptionRapportee& AException, const String& ACommentaire,
                                            TDateTime ADate) {
   try {
-    const TypeContenuRapportErreur contenu = ContenuRapport(AException, ACommentaire, ADate);
-    const std::string document = ConstruireDocumentRapportErreur(contenu);
+    // Checked before the report is built: without a valid address nothing leaves the machine, not
+    // even the look-up of its own name.
     const String url = UrlRapport();
+    if (url.empty()) {
+      JournaliserApplication(u"Rapport d'erreur non envoyé : aucune adresse de service de rapports d'erreur n'est définie");
+      return false;
+    }
     TComposantsUrl composants;
     std::string raison;
     if (!WinHttpCrackUrl(Utf8Encode(url), composants, raison) || !composants.Securise) {
@@ -109,6 +113,8 @@ bool TGestionRapportErreur::EnvoyerRapport(const TypeExceptionRapportee& AExcept
       JournaliserApplication(u"Rapport d'erreur non envoyé : l'adresse du service n'est pas une adresse https valide");
       return false;
     }
+    const TypeContenuRapportErreur contenu = ContenuRapport(AException, ACommentaire, ADate);
+    const std::string document = ConstruireDocumentRapportErreur(contenu);
     const Ref<TServiceRapportErreur> service(Creer<TServiceRapportErreur>(
         url, TBytes(document.begin(), document.end()), contenu.NomProduit, contenu.NomComposant, contenu.PaysDistrib,
         contenu.Version, Format(u"%.8X", {contenu.AdresseErreur})));

@@ -51,8 +51,6 @@ class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportE
   INTERFACES(TGestionRapportErreur, TObjetInterfacable, IGestionRapportErreur)
 
  public:
-  // The address of the error-report service when the test endpoint is not active.
-  static constexpr const char16_t* kUrlRapportParDefaut = u"https://rapports.solvara.invalid/RapportErreur";
 
   // Becomes the exception handler of the living application, if any, until destruction.
   explicit TGestionRapportErreur(Ref<IInformationApplication> AInformation);
@@ -61,12 +59,15 @@ class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportE
   virtual String AffichageCourant() = 0;
 
   // Builds and posts the report; everything that fails is swallowed. True when the post was
-  // started. Only an https address is used: any other sends nothing.
+  // started. Only an https address is used: any other sends nothing. Without an address (no
+  // endpoint of the site, no default one) nothing is sent, nothing is looked up, and the journal
+  // says so.
   bool EnvoyerRapport(const TypeExceptionRapportee& AException, const String& ACommentaire, TDateTime ADate);
   // The report of that error as it would be posted.
   TypeContenuRapportErreur ContenuRapport(const TypeExceptionRapportee& AException, const String& ACommentaire,
                                           TDateTime ADate);
-  // The test endpoint of the common options when active, otherwise UrlParDefaut.
+  // The site's endpoint of the common options when active, otherwise UrlParDefaut (empty unless
+  // set: the program knows no error-report service of its own).
   String UrlRapport() const;
 
   const String& IdentifiantClient() const { return FIdentifiantClient; }
@@ -81,7 +82,7 @@ class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportE
  private:
   Ref<IInformationApplication> FInformation;
   String FIdentifiantClient;
-  String FUrlParDefaut = kUrlRapportParDefaut;
+  String FUrlParDefaut;
   TApplication* FApplication = nullptr;
   std::function<void(std::exception_ptr)> FAncienGestionnaire;
 };

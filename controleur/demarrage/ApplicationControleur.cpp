@@ -168,14 +168,7 @@ void TApplicationCommuneKelvane::VerifierMoteurXml() {
   if (!ok) throw Exception(ApplicationCommuneKelvane_RS_CapacitesMsXmlInsuffisantes);
 }
 
-void TApplicationCommuneKelvane::VerifierFormatDateCourt() {
-  const String locale = FormatDateCourtLocale(LocaleDesDates());
-  if (!locale.empty()) DefinirFormatDateCourt(locale);
-  const TDateTime aujourdhui = Date();
-  TDateTime relue = 0;
-  if (!TryStrToDate(FormatDateTime(u"ddddd", aujourdhui), FormatDateCourt(), relue) || relue != aujourdhui)
-    DefinirFormatDateCourt(u"dd/MM/yyyy");
-}
+void TApplicationCommuneKelvane::VerifierFormatDateCourt() { AppliquerFormatDateCourtLocale(); }
 
 void TApplicationCommuneKelvane::LancerApplication() {
   TApplicationDBKelvane::LancerApplication();

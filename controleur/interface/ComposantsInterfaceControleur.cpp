@@ -1,5 +1,9 @@
 #include "controleur/interface/ComposantsInterfaceControleur.h"
 
+#include <sys/stat.h>
+
+#include <optional>
+
 #include "admin/apercubase/FicheBaseXiOverview.h"
 #include "admin/apparence/GestionSkinSV.h"
 #include "admin/apparence/OptionsApplicationSV.h"
@@ -13,6 +17,9 @@
 #include "application/boucle/AttendreEnTraitantMessages.h"
 #include "application/information/GenreApplication.h"
 #include "application/messages/PileGestionMessageSimple.h"
+#include "application/dossiers/DossierSpecial.h"
+#include "application/information/InformationApplication.h"
+#include "application/outils/JournalActionsServices.h"
 #include "application/outils/LancementConfigAdminWindows.h"
 #include "application/outils/ServiceControlManager.h"
 #include "controleur/demarrage/ApplicationControleur.h"
@@ -22,6 +29,7 @@
 #include "controleur/demarrage/Programme.h"
 #include "controleur/demarrage/Publications.h"
 #include "controleur/interface/BullesAideControleur.h"
+#include "foundation/parametres/OptionsWrapper.h"
 #include "foundation/support/ResourceString.h"
 #include "internet/acces/TestParametresAffiches.h"
 #include "internet/assistance/GestionMenuAssistance.h"
@@ -33,11 +41,14 @@
 #include "ui/controls/dialogues/FicheSaisieMemo.h"
 #include "ui/controls/messages/GestionMessageSimpleSkin.h"
 #include "ui/controls/messages/KvCadreTraductionEditeur.h"
+#include "ui/controls/messages/QuestionErreur.h"
 #include "ui/controls/patience/ExecuterEnPatientant.h"
 #include "ui/controls/patience/ImplPimbolt.h"
 #include "ui/controls/patience/KvEcranPatience.h"
 #include "ui/controls/patience/KvFichePatience.h"
 #include "ui/controls/skins/GestionCacheImages.h"
+#include "web/journaux/AdminServeurJournalEvenement.h"
+#include "web/journaux/fenetre/JournalisationFenetre.h"
 
 RESOURCESTRING(ComposantsInterfaceControleur_RS_AttributionDroits, u"Attribution des droits");
 
@@ -89,6 +100,16 @@ class TFichePrincipaleSV : public TObjetInterfacable, public IFichePrincipaleCon
 }  // namespace
 
 void EnregistrerComposantsInterfaceControleur() {
+  // An option file found beside the program started without an argument is read only when the
+  // user answers yes, in a skinned box when a display is there; without one the question cannot
+  // be asked and the file is not read (the journal says so).
+  TOptionsWrapper::DefinirQuestion([](const String& AQuestion) -> std::optional<bool> {
+    if (TApplicationCommuneGraphique::SansAffichage() || !AffichageJoignable() || !InitialiserInterface()) return std::nullopt;
+    const Ref<IGestionSkin> skin = CreerGestionSkinSV();
+    return PoserQuestionErreur(AQuestion, skin ? skin->GetSkinData(1) : nullptr);
+  });
+  // The window's actions on the services go to its administration journal, with its user.
+  DefinirJournalActionsServices([](bool AReussi, const String& AAction) { JournaliserActionFenetre(AReussi, AAction); });
   // The controller's print and debug options, in every run mode.
   AjouterChargementOptions(&ChargerOptionsApplicationSV);
   // The screens the main window's views show.
@@ -180,6 +201,21 @@ class TPublicationsOutil {
 }  // namespace
 
 void EnregistrerFenetresOutilsControleur() {
+  // The tool's actions on the services go to the service's administration journal (in the common
+  // data folder) when that folder is there, else to the program's journal: the tool never makes
+  // the folder for its journal alone.
+  DefinirJournalActionsServices([](bool AReussi, const String& AAction) {
+    const Ref<TDossierSpecial> dossiers(
+        Creer<TDossierSpecial>(CreerInformationApplication(), Ref<IContexteExecution>(), false, false));
+    const String dossier = dossiers->GetDossierDonnees();
+    struct stat etat {};
+    if (::stat(Utf8Encode(dossier).c_str(), &etat) != 0 || !S_ISDIR(etat.st_mode)) {
+      JournaliserActionServiceProgramme(AReussi, AAction);
+      return;
+    }
+    const Ref<IAdminJournalEvenement> journal(Creer<TAdminServeurJournalEvenement>(dossier));
+    journal->AjouterEvenement(u"HIST", AReussi ? 0 : 2, TexteActionService(AReussi, AAction));
+  });
   // The skinned window holds the Windows-administration screen.
   DefinirCreationFrameConfigAdminWindows(&CreerFrameConfigAdminWindows);
   TesteurParametresProxy() = &TesterParametresAffiches;

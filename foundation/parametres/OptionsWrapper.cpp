@@ -23,6 +23,8 @@ RESOURCESTRING(Options_RS_Question_S,
 RESOURCESTRING(Options_RS_Appliquee_SSS, u"Option appliquée (%s) : %s = %s");
 RESOURCESTRING(Options_RS_Refuse_SS, u"Fichier d'options \"%s\" non lu : %s");
 RESOURCESTRING(Options_RS_SansReponse, u"le programme, lancé sans argument, n'a pas eu de réponse à sa question");
+RESOURCESTRING(Options_RS_SansAffichage, u"le programme, lancé sans argument, n'a pas d'affichage où poser sa question");
+RESOURCESTRING(Options_RS_ReponseNon, u"la réponse à la question posée au lancement a été non");
 RESOURCESTRING(Options_RS_NonConfiance_S,
                u"il modifie des options de test (%s) et il n'appartient pas à root ou d'autres comptes peuvent y écrire");
 RESOURCESTRING(Options_RS_MisDeCote_SSS, u"Fichier d'options \"%s\" illisible (%s) : mis de côté sous \"%s\", les valeurs par défaut s'appliquent");
@@ -209,11 +211,14 @@ void TOptionsWrapper::FromFile() {
   if (stat(c.c_str(), &st) != 0) return;
   if (NombreArgumentsLigneCommande() == 0) {
     const String question = Format(Options_RS_Question_S.Texte(), {ClassName()});
-    if (!Question()) {
-      JournaliserParametres(Format(Options_RS_Refuse_SS.Texte(), {chemin, String(Options_RS_SansReponse)}));
+    const std::optional<bool> reponse = Question() ? Question()(question) : std::optional<bool>();
+    if (reponse != true) {
+      const String raison = !Question() ? Options_RS_SansReponse.Texte()
+                            : reponse.has_value() ? Options_RS_ReponseNon.Texte()
+                                                  : Options_RS_SansAffichage.Texte();
+      JournaliserParametres(Format(Options_RS_Refuse_SS.Texte(), {chemin, raison}));
       return;
     }
-    if (!Question()(question)) return;
   }
   try {
     // Read once through one descriptor: the owner checked is the owner of the bytes read.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "foundation/parametres/Proprietes.h"
 #include "foundation/support/ClassInfo.h"
@@ -50,8 +51,9 @@ class TOptionsWrapper : public TObject {
   // The option file: the executable's folder, the set's name, "_", the executable's name, "_POD.xml".
   String FichierSauvegarde() const;
   // Applies the option file when there is one (see the header's comment). Started without a
-  // command-line argument, the program first asks through the question handler; without a
-  // handler the answer is no.
+  // command-line argument, the program first asks through the question handler: an answer no,
+  // a question that could not be asked or no handler leave everything as it is, and the journal
+  // says that the file was not read and why.
   void FromFile();
   // Deletes the option file.
   void DeleteFile();
@@ -71,8 +73,9 @@ class TOptionsWrapper : public TObject {
     ChargerDepuisFichier(W::StaticClass());
   }
 
-  // The yes/no question asked before applying a file when the program has no argument.
-  using TQuestion = std::function<bool(const String& AQuestion)>;
+  // The yes/no question asked before applying a file when the program has no argument: the
+  // answer, or none when it could not be asked (no display to ask it on).
+  using TQuestion = std::function<std::optional<bool>(const String& AQuestion)>;
   static void DefinirQuestion(TQuestion AQuestion);
   // True when the file at that descriptor belongs to root and nobody else may write it.
   static bool FichierDeConfiance(int ADescripteur);

@@ -112,6 +112,15 @@ void DefinirFormatDateCourt(const String& AFormat) {
   FormatCourant() = AFormat;
 }
 
+void AppliquerFormatDateCourtLocale() {
+  const String locale = FormatDateCourtLocale(LocaleDesDates());
+  if (!locale.empty()) DefinirFormatDateCourt(locale);
+  const TDateTime aujourdhui = Date();
+  TDateTime relue = 0;
+  if (!TryStrToDate(FormatDateTime(u"ddddd", aujourdhui), FormatDateCourt(), relue) || relue != aujourdhui)
+    DefinirFormatDateCourt(u"dd/MM/yyyy");
+}
+
 std::string LocaleDesDates() {
   std::string locale;
   for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {

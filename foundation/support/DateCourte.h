@@ -10,6 +10,10 @@
 String FormatDateCourt();
 void DefinirFormatDateCourt(const String& AFormat);
 
+// Every run mode's start: the short date form of the user's locale (LocaleDesDates) when a date
+// written in it reads back, else "dd/MM/yyyy".
+void AppliquerFormatDateCourtLocale();
+
 // The locale whose dates the user asked for: LC_ALL, else LC_TIME, else LANG, without its
 // encoding and modifier ("fr_FR.UTF-8" gives "fr_FR"); empty for none, "C" or "POSIX".
 std::string LocaleDesDates();

@@ -587,6 +587,8 @@ DWORD ServiceRechargerUnites() { return ExecuterOrdre({"daemon-reload"}); }
 
 TEchecSystemctl ServicePrendreEchecSystemctl() { return std::exchange(gDernierEchec, TEchecSystemctl()); }
 
+void ServiceRemettreEchecSystemctl(TEchecSystemctl AEchec) { gDernierEchec = std::move(AEchec); }
+
 namespace {
 // The reverse of EchapperUnite.
 std::string DesechapperUnite(const std::string& AValeur, bool AExecution) {

@@ -153,6 +153,8 @@ struct TEchecSystemctl {
   std::string Message;
 };
 TEchecSystemctl ServicePrendreEchecSystemctl();
+// Puts a failure taken back as the last one (what an undoing after it failed again is not told).
+void ServiceRemettreEchecSystemctl(TEchecSystemctl AEchec);
 
 // One unit file of the folder as written by CreateServiceW: its service name, display name
 // (Description=), description (X-Description=) and command line (ExecStart=), unescaped (UTF-8).

@@ -392,7 +392,7 @@ void EcrireModule(const std::filesystem::path& ADossier, const std::u16string& A
 
 const std::vector<std::u16string>& NomsIcones() {
   static const std::vector<std::u16string> noms{u"AttentionPetit", u"MessageInformationIcone", u"MessageConfirmationIcone",
-                                                u"Bouclier"};
+                                                u"Bouclier", u"MessageErreurIcone"};
   return noms;
 }
 
@@ -418,6 +418,15 @@ TBitmap DessinerIcone(const std::u16string& ANom) {
     c.Brush.Color = 0x00C8F0;
     c.Polygon({{8, 2}, {13, 4}, {13, 8}, {8, 8}});
     c.Polygon({{8, 8}, {3, 8}, {8, 14}});
+  } else if (ANom == u"MessageErreurIcone") {
+    // A red round badge struck by a white cross.
+    c.Brush.Color = 0x2828C8;
+    c.Ellipse(1, 1, 15, 15);
+    c.Pen = TPen{clWhite, 2, TPenStyle::psSolid, TPenMode::pmCopy};
+    c.MoveTo(5, 5);
+    c.LineTo(11, 11);
+    c.MoveTo(11, 5);
+    c.LineTo(5, 11);
   } else {
     // A round badge: "i" on green for information, "?" on blue for a question.
     c.Brush.Color = ANom == u"MessageInformationIcone" ? TColor(0x3C9C3C) : TColor(0xB0603C);

@@ -28,7 +28,7 @@ TBitmap DessinerCurseur(const std::u16string& ANom);
 // the print preview's tool buttons and the search window's magnifying glass ("SystemeRechercher").
 const std::vector<std::u16string>& NomsImagesPng();
 // The small PNG icons of the message boxes and the Caps Lock warning ("AttentionPetit",
-// "MessageInformationIcone", "MessageConfirmationIcone") and the shield of the actions that need
+// "MessageInformationIcone", "MessageConfirmationIcone", "MessageErreurIcone") and the shield of the actions that need
 // the administrator rights ("Bouclier"), 16 × 16 with alpha, read under "RCDATA".
 const std::vector<std::u16string>& NomsIcones();
 // The icon of that name; raises std::invalid_argument for an unknown name.

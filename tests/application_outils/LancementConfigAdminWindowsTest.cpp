@@ -39,8 +39,11 @@ class LancementConfigAdminWindows : public OutilsFixture {
     std::filesystem::permissions(FPkexec / "pkexec", std::filesystem::perms::owner_all);
     const char* chemin = ::getenv("PATH");
     FAncienPath = chemin != nullptr ? chemin : "";
-    // Without a display the elevated run is pkexec, the program and its request, nothing more.
-    for (const char* nom : {"DISPLAY", "XAUTHORITY"}) {
+    // Without a display or a locale's settings the elevated run is pkexec, the program and its
+    // request, nothing more.
+    for (const char* nom : {"DISPLAY", "XAUTHORITY", "LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME",
+                            "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
+                            "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
       if (const char* valeur = ::getenv(nom)) FAffichage.emplace_back(nom, valeur);
       ::unsetenv(nom);
     }

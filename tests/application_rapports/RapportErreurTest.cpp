@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <netdb.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,10 +24,31 @@
 #include "application/rapports/GestionRapportErreur.h"
 #include "application/rapports/ParametresRapportErreur.h"
 #include "application/rapports/SaisieMemo.h"
+#include "application/services/JournalApplication.h"
 #include "application/services/ServicesApplication.h"
 #include "tests/application_rapports/ServeurHttpsTest.h"
 
+// Every name this process asks the resolver for, whoever asks (the program's code, the HTTP
+// library's threads): this definition comes before the C library's, which it then calls.
+std::mutex gMutexNomsResolus;
+std::vector<std::string> gNomsResolus;
+
+extern "C" int getaddrinfo(const char* ANom, const char* AService, const addrinfo* AIndications, addrinfo** AResultat) {
+  {
+    const std::lock_guard<std::mutex> verrou(gMutexNomsResolus);
+    gNomsResolus.push_back(ANom != nullptr ? ANom : "");
+  }
+  using TGetaddrinfo = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+  static const auto suivante = reinterpret_cast<TGetaddrinfo>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+  return suivante(ANom, AService, AIndications, AResultat);
+}
+
 namespace {
+
+std::vector<std::string> NomsResolus() {
+  const std::lock_guard<std::mutex> verrou(gMutexNomsResolus);
+  return gNomsResolus;
+}
 
 struct TMessageAffiche {
   String Message, Titre;
@@ -184,8 +208,29 @@ TEST_F(RapportErreur, OnlyAnHttpsAddressReceivesReports) {
   OptionsCommunProduits().RapportErreurTest.Url = u"pas une adresse";
   EXPECT_FALSE(Gestion->EnvoyerRapport({u"Exception", u"x"}, String(), Now()));
   EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), 0);
-  OptionsCommunProduits().RapportErreurTest.UrlActive = false;
-  EXPECT_EQ(Gestion->UrlRapport(), TGestionRapportErreur::kUrlRapportParDefaut);
+}
+
+// Without an endpoint of the site (the test address off, or on without an address) the report
+// button sends nothing and looks nothing up, not even the machine's own name; the journal says
+// why.
+TEST_F(RapportErreur, WithoutAnEndpointNothingIsSentNorLookedUp) {
+  std::vector<String> journal;
+  const TSortieJournal ancienne = DefinirSortieJournal([&](const String& ALigne) { journal.push_back(ALigne); });
+  const std::vector<std::string> avant = NomsResolus();
+  for (const TypeOptionsCommunProduits::TypeUrlActive& options :
+       {TypeOptionsCommunProduits::TypeUrlActive{false, String()}, TypeOptionsCommunProduits::TypeUrlActive{true, String()}}) {
+    OptionsCommunProduits().RapportErreurTest = options;
+    EXPECT_EQ(Gestion->UrlRapport(), u"");
+    Application.HandleException(std::make_exception_ptr(EConvertError(u"Valeur incorrecte")));
+    EXPECT_FALSE(Gestion->EnvoyerRapport({u"Exception", u"x"}, String(), Now()));
+  }
+  DefinirSortieJournal(ancienne);
+  EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), 0);
+  EXPECT_EQ(NomsResolus(), avant);
+  EXPECT_EQ(Serveur.NombreRequetes(), 0u);
+  ASSERT_EQ(journal.size(), 4u);
+  for (const String& ligne : journal)
+    EXPECT_EQ(ligne, u"Rapport d'erreur non envoyé : aucune adresse de service de rapports d'erreur n'est définie");
 }
 
 TEST_F(RapportErreur, AServerWhoseAuthorityIsNotTrustedReceivesNothing) {

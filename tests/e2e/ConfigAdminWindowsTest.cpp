@@ -6,17 +6,25 @@
 // Windows-administration screen: its HTTP and proxy tabs as their reference picture, and, run by
 // another account, the proxy tab read-only with the message that says so.
 #include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <tuple>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include "application/outils/ParamConfigAdminWindows.h"
 #include "foundation/support/String.h"
@@ -41,14 +49,17 @@ constexpr auto kLimiteOutil = std::chrono::seconds(60);
 
 class ConfigAdminWindows : public ControleurSV {
  protected:
-  // The run mode with these arguments after "CONFIG_ADMIN_WINDOWS", no display, the test's root.
-  essai::TResultatProgramme Executer(const std::vector<std::string>& AArguments) const {
+  // The run mode with these arguments after "CONFIG_ADMIN_WINDOWS", no display, the test's root
+  // (AVariables: more of its environment).
+  essai::TResultatProgramme Executer(const std::vector<std::string>& AArguments,
+                                     const std::vector<std::string>& AVariables = {}) const {
     essai::TOptionsProgramme options;
     options.AvecErreurs = true;
     options.Environnement = std::vector<std::string>{
         "SOLVARA_RACINE=" + FRacine, "HOME=" + FRacine, "PATH=/usr/bin:/bin", "TEMP=" + FRacine + "/temp",
         "SOLVARA_UNITES_SYSTEMD=" + FRacine + "/unites", "SOLVARA_REGISTRE=" + FRacine + "/registre",
         "SOLVARA_HTTPSYS=" + FRacine + "/httpsys"};
+    options.Environnement->insert(options.Environnement->end(), AVariables.begin(), AVariables.end());
     std::vector<std::string> arguments{CONTROLEUR_SV, "CONFIG_ADMIN_WINDOWS"};
     arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
     return essai::Executer(arguments, kLimiteOutil, options);
@@ -234,6 +245,87 @@ TEST_F(ConfigAdminWindows, TheRequestIsOneArgumentReadWholeOrRefused) {
   ASSERT_TRUE(fs::is_directory(dossier)) << r.Sortie;
   // Read, write and execute for the group, in the access list and for what is created inside.
   EXPECT_EQ(DroitsUtilisateurs(dossier), std::make_pair(7, 7));
+}
+
+namespace {
+
+// A server's certificate with its key (PEM, the certificate first), valid from 5 January 2030 to
+// 6 February 2030 (noon UTC, the same days in every time zone), and its SHA-1 thumbprint.
+std::pair<std::string, std::array<BYTE, 20>> CertificatPasEncoreValide() {
+  EVP_PKEY* cle = EVP_EC_gen("P-256");
+  X509* certificat = X509_new();
+  X509_set_version(certificat, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(certificat), 1);
+  ASN1_TIME_set_string_X509(X509_getm_notBefore(certificat), "20300105120000Z");
+  ASN1_TIME_set_string_X509(X509_getm_notAfter(certificat), "20300206120000Z");
+  X509_NAME* nom = X509_get_subject_name(certificat);
+  X509_NAME_add_entry_by_txt(nom, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("serveur.essai"), -1, -1, 0);
+  X509_set_issuer_name(certificat, nom);
+  X509_set_pubkey(certificat, cle);
+  X509V3_CTX contexte;
+  X509V3_set_ctx_nodb(&contexte);
+  X509V3_set_ctx(&contexte, certificat, certificat, nullptr, nullptr, 0);
+  X509_EXTENSION* usage = X509V3_EXT_conf_nid(nullptr, &contexte, NID_ext_key_usage, "serverAuth");
+  X509_add_ext(certificat, usage, -1);
+  X509_EXTENSION_free(usage);
+  X509_sign(certificat, cle, EVP_sha256());
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_X509(bio, certificat);
+  PEM_write_bio_PrivateKey(bio, cle, nullptr, nullptr, 0, nullptr, nullptr);
+  char* donnees = nullptr;
+  const long taille = BIO_get_mem_data(bio, &donnees);
+  std::pair<std::string, std::array<BYTE, 20>> resultat{std::string(donnees, size_t(taille)), {}};
+  unsigned int longueur = 0;
+  X509_digest(certificat, EVP_sha1(), resultat.second.data(), &longueur);
+  BIO_free(bio);
+  X509_free(certificat);
+  EVP_PKEY_free(cle);
+  return resultat;
+}
+
+}  // namespace
+
+// The elevated run mode writes a certificate's validity in the short date form of the locale it
+// was given (the launch passes the user's locale on): an HTTPS prefix reserved over a port bound
+// to a certificate not valid yet says so with both dates in that form.
+TEST_F(ConfigAdminWindows, TheValidityOfACertificateIsWrittenInTheLocalesShortDateForm) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root changes the machine's configuration";
+  for (const char* dossier : {"httpsys", "certificats/machine/MY", "temp"}) fs::create_directories(fs::path(FRacine) / dossier);
+  HttpSysDefinirDossierConfiguration(FRacine + "/httpsys");
+  CertDefinirDossier(FRacine + "/certificats");
+  const auto [pem, empreinte] = CertificatPasEncoreValide();
+  HCERTSTORE magasin = CertOpenSystemStoreW(u"MY", CERT_SYSTEM_STORE_LOCAL_MACHINE);
+  ASSERT_NE(magasin, HCERTSTORE(0));
+  EXPECT_EQ(CertImporterCertificats(magasin, std::vector<BYTE>(pem.begin(), pem.end()), std::string()), 1);
+  CertCloseStore(magasin);
+  EXPECT_EQ(HttpSetServiceConfiguration(HTTP_SERVICE_CONFIG_SSL_SET{u"0.0.0.0:8443", empreinte, {}, u""}), DWORD(ERROR_SUCCESS));
+  HttpSysDefinirDossierConfiguration(std::string());
+  CertDefinirDossier(std::string());
+
+  const struct {
+    const char* Locale;
+    const char* Chemin;
+    const char* Debut;
+    const char* Fin;
+  } cas[] = {
+      {"en_US.UTF-8", "/essai-en/", "1/5/30", "2/6/30"},
+      {"de_DE.UTF-8", "/essai-de/", "05.01.30", "06.02.30"},
+      {"C.UTF-8", "/essai-c/", "05/01/2030", "06/02/2030"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Locale);
+    TypeParamConfigAdminWindows requete;
+    requete.Titre = u"Certificat des essais";
+    requete.UrlAReserver = Utf8Decode(std::string("https://+:8443") + c.Chemin);
+    const essai::TResultatProgramme r = Executer({Utf8Encode(ParamConfigAdminWindowsEnChaine(requete))},
+                                                 {"SOLVARA_CERTIFICATS=" + FRacine + "/certificats", std::string("LC_ALL=") + c.Locale});
+    ASSERT_TRUE(r.Termine);
+    EXPECT_NE(r.Sortie.find(std::string("La liaison avec un certificat pour le masque réseau 0.0.0.0:8443 est invalide : Le "
+                                        "certificat n'est valide que du ") +
+                            c.Debut + " au " + c.Fin + "."),
+              std::string::npos)
+        << r.Sortie;
+  }
 }
 
 namespace {
@@ -553,4 +645,77 @@ TEST_F(EcranConfigAdminWindows, AFailedStartTellsSystemctlsReasonAndThePropertie
   Cliquer(xvfb, 300, 202);
   const std::optional<TBitmap> proprietes = AttendreEcran(xvfb, {&*page}, "ConfigAdminWindowsProprietesService.png");
   ASSERT_TRUE(proprietes.has_value());
+}
+
+namespace {
+
+// The owner and mode of a file.
+std::tuple<uid_t, gid_t, mode_t> Proprietaire(const fs::path& AChemin) {
+  struct stat etat {};
+  if (::stat(AChemin.c_str(), &etat) != 0) return {uid_t(-1), gid_t(-1), 0};
+  return {etat.st_uid, etat.st_gid, etat.st_mode & 07777};
+}
+
+}  // namespace
+
+// A creation of the controller's service whose "systemctl enable" fails leaves the machine as it
+// was: the account and group made for it, the folders it made and its unit files go, what was
+// there keeps its owner and mode; the journal says what was tried and why it failed (the
+// service's administration journal when its data folder was there, else the program's journal).
+TEST_F(ConfigAdminWindows, AFailedServiceCreationIsUndoneAndJournalled) {
+  if (::geteuid() != 0) GTEST_SKIP() << "services are created as root";
+  ASSERT_TRUE(essai::ProgrammePresent("/usr/sbin/useradd")) << "useradd (package passwd)";
+  // systemd's stand-in: enabling fails, as a masked unit's does.
+  const fs::path systemctl = fs::path(FRacine) / "systemctl";
+  std::ofstream(systemctl) << "#!/bin/sh\ncase \"$1\" in\n"
+                              "  enable) echo \"Failed to enable unit: Unit file $2 is masked.\" >&2; exit 1;;\n"
+                              "  is-active) echo inactive; exit 3;;\n"
+                              "esac\nexit 0\n";
+  fs::permissions(systemctl, fs::perms::owner_all);
+  fs::create_directories(fs::path(FRacine) / "unites");
+  const std::string compte = "solvessai" + std::to_string(::getpid() % 100000);
+  ASSERT_EQ(::getpwnam(compte.c_str()), nullptr) << compte;
+  TypeParamConfigAdminWindows requete;
+  requete.Titre = u"Service des essais";
+  requete.ServiceWindows.Action = GASW_Creation;
+  requete.ServiceWindows.NomApplication = u"Ctrl SV 120";
+  requete.ServiceWindows.Identifiant = u"CTRLSV120Service";
+  requete.ServiceWindows.Titre = u"Ctrl SV 120";
+  requete.ServiceWindows.Executable = Utf8Decode(CONTROLEUR_SV);
+  const std::vector<std::string> variables{"SOLVARA_SYSTEMCTL=" + systemctl.string(), "SOLVARA_COMPTE_SERVICE=" + compte};
+  const std::string attendu = "Échec : Création du service Windows CTRLSV120Service de " + std::string(CONTROLEUR_SV) +
+                              " : La commande « systemctl enable CTRLSV120Service.service » a échoué (code de sortie 1).";
+  const fs::path donnees = DossierApplication(true) / "VERSION 12-0 (2014)/FR";
+  const auto sansTrace = [&] {
+    EXPECT_EQ(::getpwnam(compte.c_str()), nullptr) << "the account made for the service stays";
+    EXPECT_EQ(::getgrnam(compte.c_str()), nullptr) << "the group made for the service stays";
+    EXPECT_FALSE(fs::exists(fs::path(FRacine) / "unites/CTRLSV120Service.service"));
+    EXPECT_FALSE(fs::exists(fs::path(FRacine) / "unites/CTRLSV120Service-relance.service"));
+  };
+
+  {
+    SCOPED_TRACE("nothing there before");
+    const essai::TResultatProgramme r = Executer({Utf8Encode(ParamConfigAdminWindowsEnChaine(requete))}, variables);
+    ASSERT_TRUE(r.Termine);
+    EXPECT_NE(r.Sortie.find("Failed to enable unit: Unit file CTRLSV120Service.service is masked."), std::string::npos) << r.Sortie;
+    EXPECT_NE(r.Sortie.find(attendu), std::string::npos) << r.Sortie;
+    sansTrace();
+    EXPECT_FALSE(fs::exists(fs::path(FRacine) / "var")) << "the folders made for the service stay";
+  }
+  {
+    SCOPED_TRACE("the data folder there before");
+    fs::create_directories(donnees);
+    fs::permissions(DossierApplication(true), fs::perms(0750));
+    std::ofstream(DossierApplication(true) / "garde") << "x";
+    fs::permissions(DossierApplication(true) / "garde", fs::perms(0604));
+    const auto avant = Proprietaire(DossierApplication(true)), avantFichier = Proprietaire(DossierApplication(true) / "garde");
+    const essai::TResultatProgramme r = Executer({Utf8Encode(ParamConfigAdminWindowsEnChaine(requete))}, variables);
+    ASSERT_TRUE(r.Termine);
+    sansTrace();
+    EXPECT_EQ(Proprietaire(DossierApplication(true)), avant);
+    EXPECT_EQ(Proprietaire(DossierApplication(true) / "garde"), avantFichier);
+    const std::string journal = Lire(donnees / "JournauxAdmin/JournalAdmin.xml");
+    EXPECT_NE(journal.find("<CATEGORIE>HIST</CATEGORIE>"), std::string::npos) << journal;
+    EXPECT_NE(journal.find(attendu), std::string::npos) << journal << r.Sortie;
+  }
 }

@@ -2,7 +2,12 @@
 // the box "Une erreur est survenue", its button "Envoyer le rapport" opens the comment window, and
 // the report reaches the endpoint of the option file's test address (a local HTTPS server whose
 // authority the program trusts through SSL_CERT_FILE), with the comment typed when confirmed and
-// an empty one when cancelled.
+// an empty one when cancelled. Started without an argument, the program reads that option file
+// only once the question asked about it is answered yes; without a display it cannot ask, and
+// says so.
+#include <xcb/xcb.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +21,31 @@ using namespace e2e;
 namespace {
 
 constexpr const char* KMotDePasseRapport = "Rapport#77";
+
+struct TTaille {
+  int Largeur = 0, Hauteur = 0;
+  bool operator==(const TTaille&) const = default;
+};
+std::ostream& operator<<(std::ostream& AFlux, const TTaille& ATaille) { return AFlux << ATaille.Largeur << " x " << ATaille.Hauteur; }
+
+// The least size a window gives the window system (WM_NORMAL_HINTS, its minimum size when given).
+std::optional<TTaille> TailleMinimaleDonnee(const std::string& AAffichage, xcb_window_t AFenetre) {
+  xcb_connection_t* connexion = xcb_connect(AAffichage.c_str(), nullptr);
+  std::optional<TTaille> taille;
+  if (xcb_connection_has_error(connexion) == 0) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        connexion, xcb_get_property(connexion, 0, AFenetre, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr);
+    // Flags, x, y, width, height, then the minimum width and height (flag 16, PMinSize).
+    uint32_t champs[7] = {};
+    if (r != nullptr && xcb_get_property_value_length(r) >= int(sizeof champs)) {
+      std::memcpy(champs, xcb_get_property_value(r), sizeof champs);
+      if ((champs[0] & 16) != 0) taille = TTaille{int(champs[5]), int(champs[6])};
+    }
+    free(r);
+  }
+  xcb_disconnect(connexion);
+  return taille;
+}
 
 class RapportErreurFenetre : public FenetreControleur {
  protected:
@@ -40,6 +70,16 @@ class RapportErreurFenetre : public FenetreControleur {
                            << AUrl << "</String></Proprietes></Options>";
     fs::permissions(options, fs::perms(0644));
     FProgramme = programme.string();
+  }
+  // Started and stopped without a display (AArguments: its arguments); what it wrote on its
+  // standard error.
+  std::string LancerSansAffichage(const std::vector<std::string>& AArguments, const std::string& AEntree = std::string()) {
+    const std::string erreurs = FRacine + "/erreurs-sans-affichage";
+    const pid_t controleur = Lancer(AArguments, erreurs, AEntree);
+    EXPECT_TRUE(AttendreReponse(controleur)) << Lire(erreurs);
+    EXPECT_EQ(::kill(controleur, SIGTERM), 0);
+    EXPECT_EQ(Attendre(controleur), 0) << Lire(erreurs);
+    return Lire(erreurs);
   }
   // The error provoked through the program's test trigger, then the report's button pressed from
   // the keyboard in the box; true when the comment window shows.
@@ -66,6 +106,37 @@ class RapportErreurFenetre : public FenetreControleur {
                                        "sleep", "0.5"};
     arguments.insert(arguments.end(), ATouches.begin(), ATouches.end());
     Xdo(*FXvfb, std::move(arguments));
+  }
+  // The comment window (its X window) and its size.
+  xcb_window_t FenetreCommentaire() {
+    const essai::TResultatProgramme r = Xdotool(*FXvfb, {"search", "--onlyvisible", "--name", "^Envoi du rapport d.erreur$"});
+    return r.Reussi() ? xcb_window_t(std::stoul(r.Sortie)) : 0;
+  }
+  TRect Geometrie(xcb_window_t AFenetre) {
+    const std::string sortie = Xdotool(*FXvfb, {"getwindowgeometry", "--shell", std::to_string(AFenetre)}).Sortie;
+    const auto valeur = [&](const std::string& ANom) {
+      const std::size_t p = sortie.find(ANom + "=");
+      return p == std::string::npos ? -1 : std::atoi(sortie.c_str() + p + ANom.size() + 1);
+    };
+    return TRect{valeur("X"), valeur("Y"), valeur("X") + valeur("WIDTH"), valeur("Y") + valeur("HEIGHT")};
+  }
+  TTaille Taille(xcb_window_t AFenetre) {
+    const TRect r = Geometrie(AFenetre);
+    return {r.Right - r.Left, r.Bottom - r.Top};
+  }
+  // The window's part of the screens.
+  TPartieEcran Zone(xcb_window_t AFenetre) { return ZoneEcran(Geometrie(AFenetre)); }
+  // The window resized to AVoulue by the window system (as a user's drag ends), then its size once
+  // it is AAttendue, within a minute (the last one seen otherwise).
+  TTaille Retailler(xcb_window_t AFenetre, TTaille AVoulue, TTaille AAttendue) {
+    Xdo(*FXvfb, {"windowsize", std::to_string(AFenetre), std::to_string(AVoulue.Largeur), std::to_string(AVoulue.Hauteur)});
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    TTaille taille = Taille(AFenetre);
+    while (!(taille == AAttendue) && std::chrono::steady_clock::now() < limite) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      taille = Taille(AFenetre);
+    }
+    return taille;
   }
   // The text of an element of the report in a request the server received.
   static std::string Element(const std::string& ARequete, const char16_t* ANom) {
@@ -118,5 +189,81 @@ TEST_F(RapportErreurFenetre, LeRapportPartAvecLeCommentaireValideOuUnCommentaire
   ASSERT_FALSE(annule.empty()) << "no report received after the cancelled comment\n" << Erreurs();
   EXPECT_EQ(Element(annule, u"Commentaire"), "");
   EXPECT_TRUE(AttendreFenetreFermee(*FXvfb, "^Information - "));
+  Arreter();
+}
+
+// Started without an argument, the program asks before reading the option file: without a display
+// it cannot, and the file is not read; on a display the question shows first, and answered yes
+// the file's endpoint receives the report.
+TEST_F(RapportErreurFenetre, SansArgumentLaQuestionDuFichierDOptionsEstPoseeEtOuiLeLit) {
+  InstallerAvecAdresseDeTest(FServeur.Url("/rapports/sans-argument"));
+  const std::string options = FProgramme.substr(0, FProgramme.rfind('/')) + "/Options CommunProduits_ControleurSV_POD.xml";
+  PoserParametres(false);
+  const std::string sansQuestion = LancerSansAffichage({});
+  EXPECT_NE(sansQuestion.find("Fichier d'options \"" + options +
+                              "\" non lu : le programme, lancé sans argument, n'a pas d'affichage où poser sa question"),
+            std::string::npos)
+      << sansQuestion;
+  // With an argument it is read at once; the supervisor gets his password.
+  const std::string avecArgument = LancerSansAffichage({"-MotDePasseSuperviseurEntreeStandard"}, std::string(KMotDePasseRapport) + "\n");
+  EXPECT_EQ(avecArgument.find("non lu"), std::string::npos) << avecArgument;
+
+  FDeclencheur = FRacine + "/erreur-essai";
+  FEnvironnement.push_back("SOLVARA_ESSAI_ERREUR=" + FDeclencheur);
+  FEnvironnement.push_back("SSL_CERT_FILE=" + FServeur.Certificat());
+  FMotDePasse = KMotDePasseRapport;
+  Afficher(*this, *FXvfb, false);
+  FControleur = Lancer({}, FRacine + "/erreurs");
+  // The question, "Oui" focused, before any other window.
+  ASSERT_TRUE(AttendreFenetre(*FXvfb, "^Erreur$")) << "no question\n" << Erreurs();
+  EXPECT_FALSE(Xdotool(*FXvfb, {"search", "--onlyvisible", "--name", "^Confirmation du mot de passe$"}).Reussi());
+  AuFenetre("^Erreur$", {"key", "space"});
+  ASSERT_TRUE(AttendreFenetre(*FXvfb, "^Confirmation du mot de passe$")) << Erreurs();
+  const std::optional<TBitmap> verrouillee = CapturerEcran(FXvfb->Affichage());
+  ASSERT_TRUE(verrouillee.has_value());
+  ASSERT_TRUE(Deverrouiller(*FXvfb, *verrouillee).has_value()) << Erreurs();
+
+  ASSERT_TRUE(ProvoquerErreurEtDemanderRapport());
+  Xdo(*FXvfb, {"key", "Return"});
+  const std::string rapport = FServeur.AttendreRequete(1, std::chrono::seconds(60));
+  ASSERT_FALSE(rapport.empty()) << "no report received\n" << Erreurs();
+  EXPECT_EQ(rapport.rfind("POST /rapports/sans-argument HTTP/1.1\r\n", 0), 0u) << rapport;
+  EXPECT_EQ(Erreurs().find("non lu"), std::string::npos) << Erreurs();
+  Arreter();
+}
+
+// The comment window: first shown 539 wide and as tall as its help text needs to show whole (155
+// at least); the user may resize it (it
+// gives the window system its least size: the label, 40 pixels of memo and the buttons' row),
+// never below that least size even when the window system ignores it, the memo drawn whole at
+// every size; the size it was left with is the next showing's.
+TEST_F(RapportErreurFenetre, LaFenetreDuCommentaireSeRetailleEnGardantSonMemoEntier) {
+  FDeclencheur = FRacine + "/erreur-essai";
+  FEnvironnement.push_back("SOLVARA_ESSAI_ERREUR=" + FDeclencheur);
+  ASSERT_TRUE(LancerDeverrouille(*FXvfb, KMotDePasseRapport).has_value()) << Erreurs();
+  ASSERT_TRUE(ProvoquerErreurEtDemanderRapport());
+  const xcb_window_t fenetre = FenetreCommentaire();
+  ASSERT_NE(fenetre, 0u);
+  // 539 × 155 does not hold the label, 40 pixels of memo, the help text's three lines and the
+  // buttons: the window grows by what the help text needs, no more.
+  const TTaille initiale{539, 183};
+  EXPECT_EQ(Taille(fenetre), initiale);
+  const TTaille minimale{182, 140};
+  EXPECT_EQ(TailleMinimaleDonnee(FXvfb->Affichage(), fenetre), minimale);
+  EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "SaisieMemoInitiale.png", Zone(fenetre)).has_value());
+
+  const TTaille grande{700, 300};
+  EXPECT_EQ(Retailler(fenetre, grande, grande), grande);
+  EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "SaisieMemoAgrandie.png", Zone(fenetre)).has_value());
+  // Smaller than its least size: back to it, the help text left out rather than the memo.
+  EXPECT_EQ(Retailler(fenetre, {100, 60}, minimale), minimale);
+  EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "SaisieMemoMinimale.png", Zone(fenetre)).has_value());
+
+  // Cancelled, then asked again: the size it was left with.
+  Xdo(*FXvfb, {"key", "Escape"});
+  ASSERT_TRUE(AttendreFenetreFermee(*FXvfb, "^Information - ")) << Erreurs();
+  ASSERT_TRUE(ProvoquerErreurEtDemanderRapport());
+  EXPECT_EQ(Taille(FenetreCommentaire()), minimale);
+  Xdo(*FXvfb, {"key", "Escape"});
   Arreter();
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 
 #include <cxxabi.h>
@@ -648,8 +649,15 @@ void TWinControl::DefaultHandler(TMessage& AMessage) {
       return;
     }
     case WM_SIZE:
-      Realign();
-      Resize();
+      // A window resized below its bounds by a window system that ignores them goes back within.
+      if (FParent != nullptr || (Width() >= FConstraints.MinWidth && Height() >= FConstraints.MinHeight &&
+                                 (FConstraints.MaxWidth <= 0 || Width() <= FConstraints.MaxWidth) &&
+                                 (FConstraints.MaxHeight <= 0 || Height() <= FConstraints.MaxHeight))) {
+        Realign();
+        Resize();
+      } else {
+        SetBounds(Left(), Top(), Width(), Height());
+      }
       return;
     case CM_PARENTCOLORCHANGED:
       if (FParentColor && FParent != nullptr) {
@@ -857,6 +865,12 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 void TWinControl::SetConstraints(const TSizeConstraints& AConstraints) {
   FConstraints = AConstraints;
+  // A window gives them to the window system, whose resizing by the user then keeps within them.
+  if (FParent == nullptr) {
+    FImpl->Cadre->setMinimumSize(std::max(0, FConstraints.MinWidth), std::max(0, FConstraints.MinHeight));
+    FImpl->Cadre->setMaximumSize(FConstraints.MaxWidth > 0 ? FConstraints.MaxWidth : QWIDGETSIZE_MAX,
+                                 FConstraints.MaxHeight > 0 ? FConstraints.MaxHeight : QWIDGETSIZE_MAX);
+  }
   SetBounds(Left(), Top(), Width(), Height());
 }
 

@@ -177,6 +177,32 @@ class TReveilPeriodique {
 
 constexpr std::chrono::milliseconds kPeriodeReveil{20};
 
+// The locale's settings a program reads, in the order env is given them.
+constexpr const char* KVariablesLocale[] = {"LANG",         "LANGUAGE",       "LC_ALL",           "LC_CTYPE",
+                                            "LC_NUMERIC",   "LC_TIME",        "LC_COLLATE",       "LC_MONETARY",
+                                            "LC_MESSAGES",  "LC_PAPER",       "LC_NAME",          "LC_ADDRESS",
+                                            "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
+
+// A locale's name as a user sets it ("fr_FR.UTF-8", "de_DE@euro", "C"; LANGUAGE: a list of names
+// separated by ":"): ASCII letters, digits, "_", "-", "." and "@" only, no name beginning with
+// ".". A path would make the elevated program read locale files of the user's choosing: such a
+// value, as an empty one, is not passed on.
+bool NomDeLocale(const char* AValeur, bool AListe) {
+  bool debutNom = true;
+  for (const char* c = AValeur; *c != 0; ++c) {
+    const char o = *c;
+    if (AListe && o == ':') {
+      debutNom = true;
+      continue;
+    }
+    const bool lettreOuChiffre = (o >= 'a' && o <= 'z') || (o >= 'A' && o <= 'Z') || (o >= '0' && o <= '9');
+    if (!lettreOuChiffre && o != '_' && o != '-' && o != '.' && o != '@') return false;
+    if (debutNom && o == '.') return false;
+    debutNom = false;
+  }
+  return *AValeur != 0;
+}
+
 }  // namespace
 
 std::unique_ptr<ILanceur> CreerLanceurSysteme() { return std::make_unique<TLanceurSysteme>(); }
@@ -197,15 +223,19 @@ TCommande CommandeEleve(const TCommande& ACommande) {
   if (ACommande.Programme.empty()) throw ELanceur("Aucun programme à lancer");
   TCommande eleve{"pkexec", {}, ACommande.Repertoire};
   // pkexec clears the environment: the display and its authority file are passed on through env,
-  // so that the elevated program shows its windows where the user is.
-  std::vector<std::string> affichage;
+  // so that the elevated program shows its windows where the user is, and so are the locale's
+  // settings, so that it writes its dates and texts as the user reads them.
+  std::vector<std::string> variables;
   for (const char* nom : {"DISPLAY", "XAUTHORITY"})
     if (const char* valeur = std::getenv(nom); valeur != nullptr && *valeur != 0 && std::strchr(valeur, '\n') == nullptr)
-      affichage.push_back(std::string(nom) + "=" + valeur);
+      variables.push_back(std::string(nom) + "=" + valeur);
+  for (const char* nom : KVariablesLocale)
+    if (const char* valeur = std::getenv(nom); valeur != nullptr && NomDeLocale(valeur, std::strcmp(nom, "LANGUAGE") == 0))
+      variables.push_back(std::string(nom) + "=" + valeur);
   // env would read a program path holding "=" as one more variable: such a path goes alone.
-  if (!affichage.empty() && ACommande.Programme.find('=') == std::string::npos) {
+  if (!variables.empty() && ACommande.Programme.find('=') == std::string::npos) {
     eleve.Arguments.push_back("/usr/bin/env");
-    eleve.Arguments.insert(eleve.Arguments.end(), affichage.begin(), affichage.end());
+    eleve.Arguments.insert(eleve.Arguments.end(), variables.begin(), variables.end());
   }
   eleve.Arguments.push_back(ACommande.Programme);
   eleve.Arguments.insert(eleve.Arguments.end(), ACommande.Arguments.begin(), ACommande.Arguments.end());

@@ -65,7 +65,9 @@ bool OuvrirLienWeb(const std::string& AUrl);
 void ExplorerDossier(const std::string& AChemin);
 // Starts the program elevated through pkexec (which asks the user) and returns the process. pkexec
 // clears the environment: DISPLAY and XAUTHORITY, when set, reach the program through
-// "/usr/bin/env NAME=value... program", so that its windows show on the user's display.
+// "/usr/bin/env NAME=value... program", so that its windows show on the user's display, and so do
+// the locale's settings (LANG, LANGUAGE, LC_ALL and the other LC_ variables) whose value is a
+// locale's name (no path), so that it writes dates and texts as the user's own programs do.
 TIdProcessus DemarrerEleve(const TCommande& ACommande);
 // Starts the program and waits at most ADelaiMs (negative: without limit). True when it ended
 // in time, with its exit code; past the delay it is ended and the answer is false.

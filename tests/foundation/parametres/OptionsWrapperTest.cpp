@@ -145,24 +145,37 @@ TEST_F(OptionsWrapper, AnUnreadableFileAppliesNothingAndIsSetAside) {
 TEST_F(OptionsWrapper, WithoutArgumentsTheProgramAsksFirst) {
   PoserOptions(FichierLibrairies, "<Boolean nom=\"debug\" val=\"-1\"/>");
   DefinirNombreArgumentsLigneCommande(0);
-  FReponse = false;
+  FReponse = true;
   ChargerFichiersOptions();
   ASSERT_EQ(FQuestions.size(), 1u);
   EXPECT_EQ(FQuestions[0],
             u"Voulez-vous lire le fichier xml (TOptionsWrapperLibrairies) d'options alors que le logiciel a été compilé "
             u"en mode release\r\net que le fichier xml ne contient pas forcément les options de production ?");
-  EXPECT_FALSE(OptionsLibrairies().Debug);
-
-  FReponse = true;
-  ChargerFichiersOptions();
   EXPECT_TRUE(OptionsLibrairies().Debug);
 
-  // Nobody to answer: not applied.
-  OptionsLibrairies() = TypeOptionsLibrairies();
-  TOptionsWrapper::DefinirQuestion(nullptr);
-  ChargerFichiersOptions();
-  EXPECT_FALSE(OptionsLibrairies().Debug);
-  EXPECT_TRUE(std::filesystem::exists(FDossier / FichierLibrairies));
+  // Answered no, asked nowhere (no display) or nobody to ask: not applied, kept, and the journal
+  // says why.
+  const struct {
+    const char* Cas;
+    TOptionsWrapper::TQuestion Question;
+    const char16_t* Raison;
+  } cas[] = {
+      {"no", [](const String&) { return std::optional<bool>(false); }, u"la réponse à la question posée au lancement a été non"},
+      {"no display", [](const String&) { return std::optional<bool>(); },
+       u"le programme, lancé sans argument, n'a pas d'affichage où poser sa question"},
+      {"no handler", nullptr, u"le programme, lancé sans argument, n'a pas eu de réponse à sa question"},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Cas);
+    OptionsLibrairies() = TypeOptionsLibrairies();
+    FJournal.clear();
+    TOptionsWrapper::DefinirQuestion(c.Question);
+    ChargerFichiersOptions();
+    EXPECT_FALSE(OptionsLibrairies().Debug);
+    EXPECT_TRUE(std::filesystem::exists(FDossier / FichierLibrairies));
+    ASSERT_EQ(FJournal.size(), 1u);
+    EXPECT_EQ(FJournal[0], u"Fichier d'options \"" + Utf8Decode((FDossier / FichierLibrairies).string()) + u"\" non lu : " + c.Raison);
+  }
 }
 
 // Test switches and empty passwords: a debug build applies them; a release build only from a file

@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/vcl/Application.h"
@@ -45,11 +48,30 @@ class TVariable {
   std::optional<std::string> FAvant;
 };
 
+// The locale's settings, all removed while it lives (then put back), but those given.
+class TLocale {
+ public:
+  explicit TLocale(std::vector<std::pair<const char*, const char*>> AValeurs = {}) {
+    for (const char* nom : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY",
+                            "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
+                            "LC_IDENTIFICATION"}) {
+      const char* valeur = nullptr;
+      for (const auto& [n, v] : AValeurs)
+        if (std::string(n) == nom) valeur = v;
+      FVariables.emplace_back(std::make_unique<TVariable>(nom, valeur));
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<TVariable>> FVariables;
+};
+
 }  // namespace
 
 TEST(LanceurTest, TheDoubleRecordsTheArgumentVectorsOfOpeningElevationAndWaiting) {
   TAvecDouble avec;
   const TVariable sansAffichage("DISPLAY", nullptr), sansAutorite("XAUTHORITY", nullptr);
+  const TLocale sansLocale;
   // A blank, a quote and a semicolon stay inside their one argument.
   OuvrirDocument("http://exemple.fr/a b?x=\"1\";rm -rf");
   ExplorerDossier("/var/lib/dossier avec espace");
@@ -78,6 +100,7 @@ TEST(LanceurTest, TheDoubleRecordsTheArgumentVectorsOfOpeningElevationAndWaiting
 // its path would read as one more variable.
 TEST(LanceurTest, TheElevatedProgramKeepsTheDisplayAndItsAuthority) {
   TAvecDouble avec;
+  const TLocale sansLocale;
   const TVariable affichage("DISPLAY", ":7"), autorite("XAUTHORITY", "/home/essai/.Xauthority");
   DemarrerEleve(TCommande{"/usr/bin/ControleurSV", {"CONFIG_ADMIN_WINDOWS", "x"}, {}});
   DemarrerEleve(TCommande{"/opt/a=b/ControleurSV", {"x"}, {}});
@@ -89,6 +112,32 @@ TEST(LanceurTest, TheElevatedProgramKeepsTheDisplayAndItsAuthority) {
       {"pkexec", {"/usr/bin/env", "DISPLAY=:7", "XAUTHORITY=/home/essai/.Xauthority", "/usr/bin/ControleurSV", "CONFIG_ADMIN_WINDOWS", "x"}, {}},
       {"pkexec", {"/opt/a=b/ControleurSV", "x"}, {}},
       {"pkexec", {"/usr/bin/env", "DISPLAY=:7", "/usr/bin/ControleurSV"}, {}},
+  };
+  EXPECT_EQ(avec.Double->Commandes, attendues);
+}
+
+// The elevated program writes its dates as the user's programs do: the locale's settings reach it
+// through env, each a locale's name; a value that names a path (or holds anything else) stays
+// behind.
+TEST(LanceurTest, TheElevatedProgramKeepsTheLocalesSettingsButNoPath) {
+  TAvecDouble avec;
+  const TVariable sansAffichage("DISPLAY", nullptr), sansAutorite("XAUTHORITY", nullptr);
+  {
+    const TLocale locale({{"LANG", "fr_FR.UTF-8"}, {"LANGUAGE", "fr:en_GB"}, {"LC_TIME", "en_US.UTF-8"}, {"LC_PAPER", "de_DE@euro"},
+                          {"LC_ALL", ""}});
+    DemarrerEleve(TCommande{"/usr/bin/ControleurSV", {"CONFIG_ADMIN_WINDOWS"}, {}});
+  }
+  {
+    const TLocale chemins({{"LANG", "/tmp/locale"}, {"LC_ALL", "../../tmp/x"}, {"LC_TIME", ".cache"}, {"LANGUAGE", "fr:/tmp/x"},
+                           {"LC_MESSAGES", "fr FR"}, {"LC_NUMERIC", "C"}});
+    DemarrerEleve(TCommande{"/usr/bin/ControleurSV", {}, {}});
+  }
+  const std::vector<TCommande> attendues = {
+      {"pkexec",
+       {"/usr/bin/env", "LANG=fr_FR.UTF-8", "LANGUAGE=fr:en_GB", "LC_TIME=en_US.UTF-8", "LC_PAPER=de_DE@euro", "/usr/bin/ControleurSV",
+        "CONFIG_ADMIN_WINDOWS"},
+       {}},
+      {"pkexec", {"/usr/bin/env", "LC_NUMERIC=C", "/usr/bin/ControleurSV"}, {}},
   };
   EXPECT_EQ(avec.Double->Commandes, attendues);
 }

@@ -139,18 +139,18 @@ void TFicheSaisieMemo::Preparer(const TypeParamSaisieMemo& AParam, const String&
   BarreMemo->SetEnabled(AParam.Actif);
   LabelAide->SetCaption(AParam.TexteAide);
   FAvecAide = !AParam.TexteAide.empty();
-  LabelAide->SetVisible(FAvecAide);
-  LabelRetourLigne->SetVisible(FAvecAide);
   // Left and top both 0: centred on the main window, else placed there.
   const bool centre = AParam.Gauche == 0 && AParam.Haut == 0;
   Position = centre ? TPosition::poMainFormCenter : TPosition::poDesigned;
   const TTaille taille = TailleRetenue().value_or(TTaille{KLargeurInitiale, KHauteurInitiale});
   SetConstraints({});
   SetBounds(centre ? Left() : AParam.Gauche, centre ? Top() : AParam.Haut, taille.Largeur, taille.Hauteur);
-  Disposer();
+  // The first showing grows only as much as its help text needs to show whole; later ones keep
+  // the size the user left.
+  if (!TailleRetenue()) SetBounds(Left(), Top(), Width(), std::max(Height(), HauteurMinimale() + HauteurAide(LargeurTextes())));
   const int cadre = Width() - ClientWidth();
   SetConstraints({KLargeurClientMinimale + cadre, HauteurMinimale(), 0, 0});
-  if (Height() < HauteurMinimale()) SetBounds(Left(), Top(), Width(), HauteurMinimale());
+  Disposer();
 }
 
 String TFicheSaisieMemo::Texte() const { return AvecRetoursCrLf(Memo->Text()); }
@@ -163,32 +163,31 @@ void TFicheSaisieMemo::Tronquer() {
   Memo->SetSelStart(FLongueurMaximale);
 }
 
+int TFicheSaisieMemo::HauteurTexte(const TKvLabel& ALabel, int ALargeur) {
+  TBitmap mesure(1, 1);
+  mesure.Canvas().Font = ALabel.Font;
+  TRect r = Rect(0, 0, ALargeur, 0);
+  DrawText(mesure.Canvas(), ALabel.Caption().empty() ? String(u" ") : ALabel.Caption(), r, ALabel.FormatTexte() | DT_CALCRECT);
+  mesure.LibererCanvas();
+  return r.Height();
+}
+
 int TFicheSaisieMemo::HauteurAide(int ALargeur) const {
   if (!FAvecAide) return 0;
-  TBitmap mesure(1, 1);
-  int hauteur = 0;
-  for (const TKvLabel* label : {LabelAide, LabelRetourLigne}) {
-    mesure.Canvas().Font = label->Font;
-    TRect r = Rect(0, 0, ALargeur, 0);
-    DrawText(mesure.Canvas(), label->Caption().empty() ? String(u" ") : label->Caption(), r,
-             label->FormatTexte() | DT_CALCRECT);
-    hauteur += r.Height();
-  }
-  mesure.LibererCanvas();
-  return hauteur + KEcart;
+  return HauteurTexte(*LabelAide, ALargeur) + HauteurTexte(*LabelRetourLigne, ALargeur) + KEcart;
 }
 
 int TFicheSaisieMemo::HauteurMinimale() const {
   int client = KMargeMemo + KHauteurMemoMinimale + KMargeMemo + KHauteurBouton + KMargeMemo;
   if (FAvecLibelle) client += LabelLibelle->Height() + KEcart;
-  // At the narrowest width, where the help text takes the most lines: enough at any other.
-  client += HauteurAide(KLargeurClientMinimale - 2 * KMargeMemo);
   return client + Height() - ClientHeight();
 }
 
+int TFicheSaisieMemo::LargeurTextes() const { return ClientWidth() - 2 * KMargeMemo; }
+
 void TFicheSaisieMemo::Disposer() {
   if (!FDisposition) return;
-  const int largeur = ClientWidth() - 2 * KMargeMemo;
+  const int largeur = LargeurTextes();
   int haut = KMargeMemo;
   if (FAvecLibelle) {
     LabelLibelle->SetBounds(KMargeMemo, haut, largeur, LabelLibelle->Height());
@@ -199,12 +198,15 @@ void TFicheSaisieMemo::Disposer() {
   BtnAnnuler->SetBounds(ClientWidth() - KMargeMemo - KLargeurBouton, boutons, KLargeurBouton, KHauteurBouton);
   BtnValider->SetBounds(BtnAnnuler->Left() - KMargeMemo - KLargeurBouton, boutons, KLargeurBouton, KHauteurBouton);
   int bas = boutons - KMargeMemo;
-  if (FAvecAide) {
-    const int aide = HauteurAide(largeur);
-    LabelAide->SetBounds(KMargeMemo, bas - aide, largeur, 15);
-    LabelAide->AdjustBounds();
-    LabelRetourLigne->SetBounds(KMargeMemo, LabelAide->Top() + LabelAide->Height(), largeur, 15);
-    LabelRetourLigne->AdjustBounds();
+  // The help text shows whole, or not at all when the memo would keep less than its least height.
+  const int aide = HauteurAide(largeur);
+  const bool aideMontree = FAvecAide && bas - aide - haut >= KHauteurMemoMinimale;
+  LabelAide->SetVisible(aideMontree);
+  LabelRetourLigne->SetVisible(aideMontree);
+  if (aideMontree) {
+    const int hauteurAide = HauteurTexte(*LabelAide, largeur);
+    LabelAide->SetBounds(KMargeMemo, bas - aide, largeur, hauteurAide);
+    LabelRetourLigne->SetBounds(KMargeMemo, LabelAide->Top() + hauteurAide, largeur, HauteurTexte(*LabelRetourLigne, largeur));
     bas -= aide;
   }
   const int hauteurMemo = std::max(bas - haut, 1);

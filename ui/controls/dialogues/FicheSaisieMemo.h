@@ -2,8 +2,11 @@
 // TFicheSaisieMemo: the resizable window "Mémo" in which the user types a text: a caption, a label
 // above the memo, the memo (with its skinned vertical bar), an optional help text followed by the
 // line on how to insert a line break in italics, then "Valider" and "Annuler". Enter without Shift
-// confirms, Shift+Enter breaks the line. Its size is kept for the process between showings
-// (539 × 155 the first time), never below what shows the buttons' row and 40 pixels of memo.
+// confirms, Shift+Enter breaks the line. The user resizes it by its edges (its least size given to
+// the window system): never below what shows the label, 40 pixels of memo and the buttons' row;
+// the help text shows whole below the memo while the memo keeps those 40 pixels, else not at all.
+// Its size is kept for the process between showings; the first time it is 539 × 155, taller only
+// as much as its help text needs to show whole at that width.
 // TSaisieMemoSkin publishes it as ISaisieMemo. Main thread only.
 #include <memory>
 
@@ -30,6 +33,10 @@ class TFicheSaisieMemo : public TKvSkinFormArrondie {
   // The size the window was first shown with, and the least one (for the tests).
   static constexpr int KLargeurInitiale = 539, KHauteurInitiale = 155, KHauteurMemoMinimale = 40;
   int HauteurMinimale() const;
+  // The height of the labels below the memo wrapped at ALargeur (0 without help text).
+  int HauteurAide(int ALargeur) const;
+  // The width the labels wrap at: the client's, less the margins.
+  int LargeurTextes() const;
 
   TKvLabel* LabelLibelle = nullptr;
   TKvSkinMemo* Memo = nullptr;
@@ -48,8 +55,8 @@ class TFicheSaisieMemo : public TKvSkinFormArrondie {
   void CreerControles();
   // Places the controls in the client area, the memo taking what the others leave.
   void Disposer();
-  // The height of the labels below the memo wrapped at ALargeur (0 without help text).
-  int HauteurAide(int ALargeur) const;
+  // The height of a label's text wrapped at ALargeur.
+  static int HauteurTexte(const TKvLabel& ALabel, int ALargeur);
   void Tronquer();
   Integer FLongueurMaximale = 0;
   bool FAvecLibelle = false;

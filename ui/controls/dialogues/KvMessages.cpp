@@ -160,6 +160,15 @@ void TKvConfirmation::InitialiserImage() {
   PanelTitre()->SetImage(ChargerImageRessource(TClasseGraphique::Png, u"MessageConfirmationIcone"), true);
 }
 
+void TKvQuestionErreur::InitialiserMessage() {
+  TKvConfirmation::InitialiserMessage();
+  SetCouleurTitre(KCouleurErreur);
+}
+
+void TKvQuestionErreur::InitialiserImage() {
+  PanelTitre()->SetImage(ChargerImageRessource(TClasseGraphique::Png, u"MessageErreurIcone"), true);
+}
+
 void TKvPimbolt::InitialiserMessage() {
   TKvMessagesInformations::InitialiserMessage();
   SetCouleurTitre(KCouleurPimbolt);

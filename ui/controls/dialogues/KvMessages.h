@@ -2,7 +2,8 @@
 // The message boxes: dialogs dressed for a message, with a title band coloured by kind and its
 // small picture, a white rounded content area, a thicker outline in the dark grey of "Souris" and a
 // focused default button. Three kinds: information (one "&Fermer", stackable), confirmation
-// ("&Oui" focused and "&Non" by default, no title close button) and the mascot box (a message
+// ("&Oui" focused and "&Non" by default, no title close button; the question about an error has
+// the error's band and icon) and the mascot box (a message
 // presented by the program's mascot). Build them with their Creer... functions. Main thread only.
 #include <memory>
 #include <string>
@@ -73,6 +74,14 @@ class TKvConfirmation : public TKvCustomMessage {
   void InitialiserImage() override;
 };
 
+// A yes/no question about something wrong: the confirmation's buttons under the error's band and
+// icon.
+class TKvQuestionErreur : public TKvConfirmation {
+ public:
+  void InitialiserMessage() override;
+  void InitialiserImage() override;
+};
+
 class TKvPimbolt : public TKvMessagesInformations {
  public:
   void InitialiserMessage() override;
@@ -80,7 +89,8 @@ class TKvPimbolt : public TKvMessagesInformations {
 };
 
 // The band colours of the kinds ($00BBGGRR).
-constexpr TColor KCouleurInformation = 0x99CC99, KCouleurConfirmation = 0x9999CC, KCouleurPimbolt = 0x77E4FC;
+constexpr TColor KCouleurInformation = 0x99CC99, KCouleurConfirmation = 0x9999CC, KCouleurPimbolt = 0x77E4FC,
+                 KCouleurErreur = 0x8080E0;
 
 // "Information - " and the application title.
 std::unique_ptr<TKvInformation> CreerInformation(const TClasseCadre& AClassOfCadre = nullptr, TKvbsSkinData* ASkinData = nullptr);

@@ -117,24 +117,35 @@ TEST_F(FicheSaisieMemo, EscapeCancelsAndLeavesTheTextAlone) {
 
 TEST_F(FicheSaisieMemo, TheSizeIsKeptForTheNextShowingAndNeverHidesTheButtonsOrTheMemo) {
   String texte;
-  // The first showing of the process (the other cases keep its size): 539 × 155 unless that
-  // hides the memo's 40 pixels.
+  // The first showing of the process (the other cases keep its size): 539 × 155, taller only as
+  // much as the help text needs to show whole at that width.
   Saisir(Parametres(), texte, [&](TFicheSaisieMemo& AFiche) {
     EXPECT_EQ(AFiche.Width(), TFicheSaisieMemo::KLargeurInitiale);
-    EXPECT_EQ(AFiche.Height(), std::max(TFicheSaisieMemo::KHauteurInitiale, AFiche.HauteurMinimale()));
-    // Made as small as can be: the memo keeps its 40 pixels above the help and the buttons.
-    AFiche.SetBounds(AFiche.Left(), AFiche.Top(), 50, 50);
+    EXPECT_EQ(AFiche.Height(), std::max(TFicheSaisieMemo::KHauteurInitiale,
+                                        AFiche.HauteurMinimale() + AFiche.HauteurAide(AFiche.LargeurTextes())));
+    EXPECT_TRUE(AFiche.LabelAide->Visible());
     EXPECT_GE(AFiche.Memo->Height(), TFicheSaisieMemo::KHauteurMemoMinimale);
+    // Made as small as can be: its least size, where the memo keeps its 40 pixels above the
+    // buttons and the help text goes rather than the memo.
+    AFiche.SetBounds(AFiche.Left(), AFiche.Top(), 50, 50);
+    EXPECT_EQ(AFiche.Height(), AFiche.HauteurMinimale());
+    EXPECT_GT(AFiche.Width(), 50);
+    EXPECT_GE(AFiche.Memo->Height(), TFicheSaisieMemo::KHauteurMemoMinimale);
+    EXPECT_FALSE(AFiche.LabelAide->Visible());
+    EXPECT_FALSE(AFiche.LabelRetourLigne->Visible());
     EXPECT_GE(AFiche.BtnValider->Left(), 0);
     EXPECT_LE(AFiche.BtnAnnuler->Top() + AFiche.BtnAnnuler->Height(), AFiche.ClientHeight());
-    EXPECT_GE(AFiche.BtnValider->Top(), AFiche.LabelRetourLigne->Top() + AFiche.LabelRetourLigne->Height());
+    EXPECT_GE(AFiche.BtnValider->Top(), AFiche.Memo->Top() + AFiche.Memo->Height());
     AFiche.SetBounds(AFiche.Left(), AFiche.Top(), 700, 300);
     Touche(AFiche, Qt::Key_Escape);
   });
   Saisir(Parametres(), texte, [&](TFicheSaisieMemo& AFiche) {
     EXPECT_EQ(AFiche.Width(), 700);
     EXPECT_EQ(AFiche.Height(), 300);
+    EXPECT_TRUE(AFiche.LabelAide->Visible());
     EXPECT_LE(AFiche.Memo->Top() + AFiche.Memo->Height(), AFiche.LabelAide->Top());
+    EXPECT_GE(AFiche.LabelRetourLigne->Top(), AFiche.LabelAide->Top() + AFiche.LabelAide->Height());
+    EXPECT_GE(AFiche.BtnValider->Top(), AFiche.LabelRetourLigne->Top() + AFiche.LabelRetourLigne->Height());
     Touche(AFiche, Qt::Key_Escape);
   });
 }
