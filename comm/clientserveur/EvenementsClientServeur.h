@@ -35,5 +35,7 @@ SOLVARA_EVENEMENT_CS(TEvenementErreurSocketTCP, TErrorEvent, Integer, Integer, c
 // A change of the connected-clients table: its kind and the connections concerned.
 SOLVARA_EVENEMENT_CS(TEvenementChangementsClientsConnectes, TypeGenreChangementTableCommunication,
                      const TypeTableauInfosConnexions&)
+// Connections that went before they spoke, never in the table (the intake's), since the last time.
+SOLVARA_EVENEMENT_CS(TEvenementConnexionsMuettes, UInt64)
 
 #undef SOLVARA_EVENEMENT_CS

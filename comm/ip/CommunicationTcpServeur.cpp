@@ -1676,6 +1676,8 @@ void TCommunicationTcpServeur::RendreApresAffluence() {
 void TCommunicationTcpServeur::ControlerActiviteClients() {
   const TDateTime maintenant = Horloge();
   JournaliserRefusAcceptation(maintenant);
+  if (FAccueil && SurConnexionsMuettes)
+    if (const UInt64 muettes = FAccueil->PrendreFermeesSilencieuses()) SurConnexionsMuettes(muettes);
   RendreApresAffluence();
   std::erase_if(FNoticesParAdresse, [&](const auto& ANotice) {
     return (maintenant - ANotice.second) * SecondesParJour >= DelaiNoticesParAdresseSecondes;

@@ -69,6 +69,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   std::function<void(Cardinal AIdentServeurDonnees, TypeGenreChangementTableCommunication AChangement,
                      const TypeTableauInfosConnexions& AInfosConnexions)>
       SurChangementsClientsConnectes;
+  // Connections the intake closed before they spoke (their peer left, or stayed silent): they never
+  // reach the table, so they are only counted, told at each activity check when some went.
+  std::function<void(UInt64 ANombre)> SurConnexionsMuettes;
   // A network order a connection may run (bytes: reply expected, then the order in request form).
   std::function<void(TCommunicationTcpServeur& ASender, const sockaddr_in& AAdresseEmetteur, const TypeInfosEchange& AInfosEchange,
                      const TypeChaineCourte128& ANomOrdre, Integer AAutorisationsSpeciales,

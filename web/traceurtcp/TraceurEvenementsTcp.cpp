@@ -1,5 +1,7 @@
 #include "web/traceurtcp/TraceurEvenementsTcp.h"
 
+#include <algorithm>
+
 #include "comm/ip/CommunicationIpOrdres.h"
 #include "foundation/support/String.h"
 #include "foundation/xml/RoutinesXml.h"
@@ -92,6 +94,7 @@ void TTraceurEvenementsTcp::Abonnements(bool AAbonner) {
   using T = TTraceurEvenementsTcp;
   Abonner<TEvenementChangementsClientsConnectes>(
       FEvenementsServeur, AAbonner, TEvenementChangementsClientsConnectes::De<&T::SurChangementsClients>(this));
+  Abonner<TEvenementConnexionsMuettes>(FEvenementsServeur, AAbonner, TEvenementConnexionsMuettes::De<&T::SurConnexionsMuettes>(this));
   if (FEvenementsLogin == nullptr) return;
   Abonner<TEvenementReponseIdentification>(*FEvenementsLogin, AAbonner,
                                            TEvenementReponseIdentification::De<&T::SurReponseIdentification>(this));
@@ -207,6 +210,13 @@ void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsCli
           Parler(i.IdentConnexion, true);
       break;
   }
+}
+
+void TTraceurEvenementsTcp::SurConnexionsMuettes(const TEvenementConnexionsMuettes_Marque*, UInt64 ANombre) {
+  // Each would have written its establishment and its end: both are counted.
+  if (!FJournal->GetActif()) return;
+  FJournal->Ecarter(static_cast<Integer>(std::min<UInt64>(2 * ANombre, 0x7FFFFFFF)));
+  ArmerCompte();
 }
 
 String TTraceurEvenementsTcp::Source(Integer AIdentConnexion) const {

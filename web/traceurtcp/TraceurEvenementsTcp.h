@@ -75,6 +75,7 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
 
   void SurChangementsClients(const TEvenementChangementsClientsConnectes_Marque*, TypeGenreChangementTableCommunication,
                              const TypeTableauInfosConnexions&);
+  void SurConnexionsMuettes(const TEvenementConnexionsMuettes_Marque*, UInt64 ANombre);
   void SurReponseIdentification(const TEvenementReponseIdentification_Marque*, bool, Integer, Byte, Cardinal, Cardinal,
                                 TypeStatutConnexion, TypeResultatReponseLogin);
   void SurReponseAuthentification(const TEvenementReponseAuthentification_Marque*, bool, Integer, Byte, Cardinal,
