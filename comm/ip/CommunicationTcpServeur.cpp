@@ -903,7 +903,8 @@ void TCommunicationTcpServeur::AbandonnerQueue(Integer AIdent, const String& APo
     JournaliserLachee(AIdent, u"QueueAbandonnee", Format(u"%d octets en queue", {client->BuffersCommunication[0]->GetSize()}),
                     APourquoi);
   client->BuffersCommunication[0]->AbandonnerSaufEntame();
-  FPlusLongueTrame.erase(AIdent);
+  // The rest of a frame begun is what leaves before the notice: not a queue past its bound.
+  FPlusLongueTrame[AIdent] = static_cast<std::size_t>(client->BuffersCommunication[0]->GetSize());
   if (TraceActive()) Tracer(Format(u"Queue abandonnée du client #%d : il ne lit pas", {AIdent}));
   // Told to come back: what it missed comes with the base it loads again then.
   DeconnecterClient(AIdent, MDA_DeconnexionParAdministrateurAvantRedemarrage);
@@ -1216,8 +1217,10 @@ bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, T
                                  {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
     return true;
   }
-  // A client suspended alone: its messages wait, in order, while the relay's others go on.
-  if (Retenir(parlant, AAdresse, AMessage)) return true;
+  // A client suspended alone: its messages wait, in order, while the relay's others go on. Its
+  // relay saying it left does not: the reply being made for it goes with it, and what waits for
+  // the relay behind that reply leaves now, not after a reply no one reads.
+  if (AMessage.OrdreID != OrdreDeconnexion && Retenir(parlant, AAdresse, AMessage)) return true;
   return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
 }
 

@@ -564,6 +564,31 @@ TEST_F(TcpServeur, AClientBehindARelaySuspendedAloneHasItsMessagesHeldInOrder) {
   EXPECT_EQ(vus.back(), (std::pair<Integer, Byte>{2, 6}));
 }
 
+// A suspended client's relay saying it left is not held behind the client's other messages: the
+// client goes at once (the long reply being made for it is dropped with it, what waits for its
+// relay behind that reply leaves).
+TEST_F(TcpServeur, ARelaySayingASuspendedClientLeftIsHandledAtOnce) {
+  std::vector<Integer> partis;
+  Serveur.OnDeconnexionApplicatif = [&](TCommunicationTcpServeur& S, Integer AIdent, TypeModeDeconnexionApplicatif, TDateTime) {
+    partis.push_back(AIdent);
+    S.ClientNumeroDeconnecte(AIdent);
+  };
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  ASSERT_EQ(Serveur.SuspendreClient(2), 2);
+  Recus.clear();
+  Octets notice(16, 0);
+  notice[0] = MDA_Aucun;
+  relais->Envoyer(essai::Concat(essai::Concat(Trame(0x50, 2), Trame(OrdreDeconnexion, 2, notice)), Trame(0x50, 3)));
+  ASSERT_TRUE(PomperJusqua([&] { return !Recus.empty(); }));
+  EXPECT_EQ(partis, std::vector<Integer>{2});
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
+  EXPECT_EQ(Recus, std::vector<Integer>{3});
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  Serveur.Reprendre(2);  // gone: nothing
+  Serveur.OnDeconnexionApplicatif = nullptr;
+}
+
 // What a suspended client may have held is what its relay may hold unread, two messages of its
 // largest: beyond, the client is reported and removed with what it had held; its relay and the
 // relay's other client stay.
@@ -1071,7 +1096,8 @@ TEST_F(TcpServeur, OutOfDescriptorsAcceptingPausesAndTheShortageIsJournaledOnce)
   const auto m = a.Recevoir(App);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Ordre, OrdreIdentConnexion);
-  EXPECT_EQ(journal->Evenements.size(), 1u);
+  EXPECT_EQ(journal->Evenements.size(), 1u) << Utf8Encode(journal->Evenements.back().Infos) << " "
+                                            << Utf8Encode(journal->Evenements.back().Detail);
   Serveur.SetJournal(nullptr);
 }
 
@@ -1900,7 +1926,8 @@ TEST_F(TcpServeur, AQueueReadSlowlyIsNeverLetGoForAnotherReply) {
   entiere = true;
   ::shutdown(lent->Socket, SHUT_RDWR);
   lecteur.join();
-  EXPECT_EQ(journal->Evenements.size(), 1u);
+  EXPECT_EQ(journal->Evenements.size(), 1u) << Utf8Encode(journal->Evenements.back().Infos) << " "
+                                            << Utf8Encode(journal->Evenements.back().Detail);
   Serveur.SetJournal(nullptr);
   Serveur.BudgetOctets = 160ull * 1024 * 1024;
   Serveur.QueueFigeeMs = 2000;
