@@ -46,6 +46,7 @@ namespace {
 constexpr const char* kMotDePasseSPR = "Mot de passe SPR";
 constexpr const char16_t* kLoginServiceWeb = u"serviceweb";
 constexpr const char16_t* kMotDePasseServiceWeb = u"Service web 1";
+constexpr char16_t kChiffresEtLettres[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
 
 using Horloge = std::chrono::steady_clock;
 
@@ -66,8 +67,8 @@ class OctetsTenus : public ControleurSV {
   }
   // A base of AN users of a modification profile that may use the web service (no
   // administrator), the first one with a password, made as an administrator makes it (one
-  // transaction, the file written once). AAleas: each user's first name is as many characters
-  // drawn at random (a base whose reply hardly compresses).
+  // transaction, the file written once). AAleas: each user's LDAP identifier is as many letters
+  // and digits drawn at random (a base whose reply hardly compresses).
   void EcrireBase(Integer AN, std::size_t AAleas = 0) {
     Ref<TInstanciateurBaseUTIServeur> instanciateur(Creer<TInstanciateurBaseUTIServeur>(Byte(1)));
     TPaireServices p(*instanciateur, 1, CheminBase());
@@ -82,9 +83,12 @@ class OctetsTenus : public ControleurSV {
     for (Integer i = 0; i < AN; ++i) {
       Cardinal n = 0, a = 0;
       const String login = i == 0 ? String(kLoginServiceWeb) : banc::LoginGenere(i);
-      String prenom(AAleas, u'a');
-      for (char16_t& c : prenom) c = static_cast<char16_t>(u'0' + (alea = alea * 1103515245u + 12345u) % 75);
-      utilisateurs->Creer(String(), u"Nom" + IntToStr(i), prenom, TypeLoginChiffre::DepuisTexte(login), GU_Standard, n);
+      utilisateurs->Creer(String(), u"Nom" + IntToStr(i), String(), TypeLoginChiffre::DepuisTexte(login), GU_Standard, n);
+      if (AAleas != 0) {
+        String aleas(AAleas, u'a');
+        for (char16_t& c : aleas) c = kChiffresEtLettres[(alea = alea * 1103515245u + 12345u) >> 16 & 63];
+        utilisateurs->ModifierIdentifiantLDAP(n, aleas);
+      }
       if (i == 0) utilisateurs->ModifierMotDePasse(n, TypeMotDePasseChiffre::DepuisTexte(kMotDePasseServiceWeb));
       affectations->Creer(serveur, n, groupe, a);
     }
