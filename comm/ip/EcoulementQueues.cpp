@@ -51,8 +51,9 @@ bool TEcoulementQueues::Part(Integer AIdent, int ADescripteur, std::chrono::mill
   int tampon = 0;
   socklen_t taille = sizeof tampon;
   if (::getsockopt(ADescripteur, SOL_SOCKET, SO_SNDBUF, &tampon, &taille) != 0) tampon = 0;
-  const auto fenetre = std::max<std::chrono::milliseconds>(
-      AFigee, std::chrono::milliseconds(static_cast<UInt64>(std::max(tampon, 0)) * 1000 / std::max<Cardinal>(AOctetsParSeconde, 1)));
+  const auto fenetre = std::max({AFigee, FenetreMin,
+                                  std::chrono::milliseconds(static_cast<UInt64>(std::max(tampon, 0)) * 1000 /
+                                                            std::max<Cardinal>(AOctetsParSeconde, 1))});
   return maintenant - *etat.Lu < fenetre;
 }
 

@@ -24,7 +24,7 @@ class TEcoulementQueues {
   void NoterEnvoi(Integer AIdent, int ADescripteur, bool AMesurer);
   // Whether the queue of AIdent leaves: its socket took bytes within AFigee, or its peer read
   // SeuilLecture within the window of its socket (its send buffer read at AOctetsParSeconde;
-  // AFigee at the least).
+  // AFigee and FenetreMin at the least).
   bool Part(Integer AIdent, int ADescripteur, std::chrono::milliseconds AFigee, Cardinal AOctetsParSeconde);
   // Since when its peer read last (none when it never read since it was followed).
   std::optional<Horloge::time_point> DerniereLecture(Integer AIdent) const;
@@ -39,8 +39,10 @@ class TEcoulementQueues {
   }
 
   // What a peer must have read to count as reading (above what a peer that never reads lets in:
-  // its first receive window).
+  // its first receive window), and the shortest window (a small buffer still waits for a peer that
+  // pauses a few seconds between its reads).
   Cardinal SeuilLecture = 256 * 1024;
+  std::chrono::milliseconds FenetreMin{10'000};
 
  private:
   struct TEtat {

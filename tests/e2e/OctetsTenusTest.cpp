@@ -705,6 +705,10 @@ TEST_F(OctetsTenus, UnServeurQuiLitLentementNEstPasCongediPourLaBaseDUnAutre) {
   // Its reply is queued before the next one is asked for.
   pollfd p{muet->Socket, POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 120'000), 1);
+  // Its system keeps little ahead of what it reads, as a slow link does: the controller's socket
+  // takes bytes only as it reads them.
+  const int petit = 128 * 1024;
+  ::setsockopt(lent->Socket, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
   TCommandeRecupererBaseUtilisateurs demande;
   ASSERT_TRUE(lent->Commander(identLent, demande, true));
 
