@@ -704,6 +704,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
   preparation->Reponse = std::move(AReponse);
   const auto tenus = static_cast<Int64>(preparation->Reponse.size());
   *FOctetsTenus += tenus;
+  FOctetsReponsesEnCours += tenus;
   // What is sent to that connection or client meanwhile waits behind the reply (a relay's other
   // clients get theirs).
   const Integer pour = AIdentConnexion;
@@ -722,6 +723,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
       },
       [this, preparation, destinataire, pour, tenus, fin = std::move(AFin)] {
         *FOctetsTenus -= tenus;
+        FOctetsReponsesEnCours -= tenus;
         // What waited behind the reply leaves after it, once no other hold lasts.
         const std::vector<TBytes> retenues = FinRetenue(pour);
         const TypeClientIP* c = FTable.TrouverDIdent(destinataire);
@@ -929,11 +931,25 @@ void TCommunicationTcpServeur::RespecterBudget() {
     const UInt64 budget = BudgetOctets + FAdmis.Octets;
     const bool tout = passe(FOctetsTenus, budget);
     const UInt64 part = BudgetAvantLoginOctets();
-    if (!tout && !passe(FOctetsAvantLogin, part)) return;
+    const bool partPassee = passe(FOctetsAvantLogin, part);
+    if (!tout && !partPassee) return;
     // Those not logged in go first, whichever is passed; a logged-in one only for the whole
-    // budget, once they hold nothing.
-    if (!LacherPlusGros(true, tout ? budget : part) && !(tout && LacherPlusGros(false, budget))) return;
+    // budget, once they hold nothing. What rides on top of the budget (the long replies being
+    // made, the queues being read) lets none of those not logged in go: past the whole budget
+    // with it alone, their share holds them.
+    const bool avantLogin =
+        partPassee || static_cast<UInt64>(std::max<Int64>(*FOctetsTenus - DessusDuBudget(), 0)) > budget;
+    if (!(avantLogin && LacherPlusGros(true, tout ? budget : part)) && !(tout && LacherPlusGros(false, budget))) return;
   }
+}
+
+Int64 TCommunicationTcpServeur::DessusDuBudget() {
+  Int64 dessus = FOctetsReponsesEnCours;
+  for (const auto& [ident, socket] : FSockets)
+    if (const TypeClientIP* c = FTable.TrouverDIdent(ident);
+        c && c->BuffersCommunication[0] && c->BuffersCommunication[0]->OctetsTenus() > 0 && QueueQuiPart(ident))
+      dessus += static_cast<Int64>(c->BuffersCommunication[0]->OctetsTenus());
+  return dessus;
 }
 
 bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond) {

@@ -618,6 +618,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
     Int64 Octets = 0;
   };
   std::map<Integer, TReponseReservee> FReponsesReservees;
+  // The bytes of the long replies being made (counted in OctetsTenus from RepondreOrdreReseauAilleurs).
+  Int64 FOctetsReponsesEnCours = 0;
+  // What rides on top of the budget: the long replies being made and the queues that leave.
+  Int64 DessusDuBudget();
   std::map<Integer, std::size_t> FTaillesReponsesLongues;
   bool PourReponseReservee(Integer AIdent);
   // The records that never logged in, by the address their places count under.
