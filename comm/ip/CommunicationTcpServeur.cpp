@@ -935,11 +935,14 @@ void TCommunicationTcpServeur::RespecterBudget() {
     if (!tout && !partPassee) return;
     // Those not logged in go first, whichever is passed; a logged-in one only for the whole
     // budget, once they hold nothing. What rides on top of the budget (the long replies being
-    // made, the queues being read) lets none of those not logged in go: past the whole budget
-    // with it alone, their share holds them.
-    const bool avantLogin =
-        partPassee || static_cast<UInt64>(std::max<Int64>(*FOctetsTenus - DessusDuBudget(), 0)) > budget;
-    if (!(avantLogin && LacherPlusGros(true, tout ? budget : part)) && !(tout && LacherPlusGros(false, budget))) return;
+    // made, the queues being read) lets none of those not logged in go, nor a peer holding a short
+    // frame (a login, an ordinary call): past the whole budget with it alone, their share holds
+    // those not logged in, and only long frames received go.
+    const bool dessusSeul =
+        tout && static_cast<UInt64>(std::max<Int64>(*FOctetsTenus - DessusDuBudget(), 0)) <= budget;
+    if (!((partPassee || (tout && !dessusSeul)) && LacherPlusGros(true, tout ? budget : part)) &&
+        !(tout && LacherPlusGros(false, budget, dessusSeul)))
+      return;
   }
 }
 
@@ -952,7 +955,7 @@ Int64 TCommunicationTcpServeur::DessusDuBudget() {
   return dessus;
 }
 
-bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond) {
+bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond, bool ATramesLonguesSeulement) {
   auto fermeture = FFermetures.end();
   for (auto it = FFermetures.begin(); it != FFermetures.end(); ++it)
     if ((!AAvantLogin || it->second.AvantLogin) && it->second.Queue->OctetsTenus() > 0 &&
@@ -981,8 +984,10 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
     // Then the longest queue, those carrying the long reply their peer asked for last.
     // The connection a long reply is being made for keeps what it holds: the reply is what
     // passed the budget.
-    std::tie(plusGros, recus) = PlusGrosDesConnexions([this](Integer AIdent, const TypeClientIP& AClient) {
-      return AClient.BuffersCommunication[1] && !PourReponseReservee(AIdent) ? RecusTenus(AIdent, AClient) : 0;
+    std::tie(plusGros, recus) = PlusGrosDesConnexions([this, ATramesLonguesSeulement](Integer AIdent, const TypeClientIP& AClient) {
+      const std::size_t r =
+          AClient.BuffersCommunication[1] && !PourReponseReservee(AIdent) ? RecusTenus(AIdent, AClient) : 0;
+      return ATramesLonguesSeulement && r < TrameCourteAvantLogin ? 0 : r;
     });
     for (const bool demandees : {false, true})
       if (plusGros == 0)

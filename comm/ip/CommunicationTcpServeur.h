@@ -461,7 +461,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // connection's queue first (it is leaving anyway), else a connection (reported with APlafond),
   // or, for a relay most of whose bytes are held for its suspended clients, the client holding
   // the most. False when none holds anything.
-  bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond);
+  // ATramesLonguesSeulement: of what peers sent, only long frames (TrameCourteAvantLogin or more)
+  // go (the budget is passed by what rides on top of it alone).
+  bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond, bool ATramesLonguesSeulement = false);
   // What a connection received and has not handled, but the long message admitted beyond the budget.
   std::size_t RecusTenus(Integer AIdent, const TypeClientIP& AClient) const;
   // The connection with a socket for which AOctets is the largest, and that much; {0, 0} when none.
