@@ -854,19 +854,23 @@ private:
 
 // Logins of the peer of 127.0.0.1, under the attack given or none.
 void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
-  ControleurBanc *controleur = banc::ControleurDuCas(AEtat);
+  // A controller no attack touched since it started: each case measures its own attack (the first
+  // exports after a start among them), never what the case before left.
+  ControleurBanc *controleur = banc::ControleurIntactDuCas(AEtat);
   if (controleur == nullptr)
     return;
   AccepterCommandesBaseUtilisateurs();
   // The peer's address logs in once before: the controller knows it from then on.
-  static std::set<Integer> connus;
-  if (connus.insert(static_cast<Integer>(AEtat.range(0))).second && !banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
+  if (!controleur->PairConnu && !banc::LoginSPR(controleur->Port(), "127.0.0.1")) {
     AEtat.SkipWithError("the first login failed");
     return;
   }
+  controleur->PairConnu = true;
   // Settled first: a case run again comes right after its own attack.
   AEtat.counters["repos_Mio"] = ResidentApaise(controleur->Processus());
   std::unique_ptr<Attaque> attaque;
+  if (AGenre != nullptr)
+    controleur->Entamer();
   try {
     if (AGenre != nullptr)
       attaque = std::make_unique<Attaque>(controleur->Port(), *AGenre);

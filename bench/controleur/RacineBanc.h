@@ -106,10 +106,27 @@ public:
   bool Pret() const { return FPret; }
   Word Port() const { return static_cast<Word>(FPort); }
   pid_t Processus() const { return FProcessusControleur; }
+  // An attack ran against it: the next case that wants a controller no attack touched gets it
+  // started again (ControleurIntactDuCas).
+  void Entamer() { FEntame = true; }
+  // Stopped and started again on the same base, when an attack ran against it since its start; a
+  // peer that logged in before is not known to the new process (PairConnu).
+  void Rafraichir() {
+    if (!FEntame)
+      return;
+    if (FPret)
+      Arreter(FProcessusControleur);
+    FProcessusControleur = Demarrer(FPret);
+    FEntame = false;
+    PairConnu = false;
+  }
+  // The peer of the cases logged in once from its address since the start.
+  bool PairConnu = false;
 
 private:
   pid_t FProcessusControleur = -1;
   bool FPret = false;
+  bool FEntame = false;
 };
 
 // The controller of the case's size (its first argument), shared by the cases of the run; none,
@@ -127,6 +144,21 @@ inline ControleurBanc *ControleurDuCas(benchmark::State &AEtat) {
     return nullptr;
   }
   return c.get();
+}
+
+// The controller of the case's size as ControleurDuCas gives it, started again first when an attack
+// ran against it: its memory, its peak, its queues and the exports it made are none of another
+// case's.
+inline ControleurBanc *ControleurIntactDuCas(benchmark::State &AEtat) {
+  ControleurBanc *c = ControleurDuCas(AEtat);
+  if (c == nullptr)
+    return nullptr;
+  c->Rafraichir();
+  if (!c->Pret()) {
+    AEtat.SkipWithError(("the controller did not start again: " + c->Erreurs()).c_str());
+    return nullptr;
+  }
+  return c;
 }
 
 // The sizes of the controller's cases. The work runs in the other process: times and rates are

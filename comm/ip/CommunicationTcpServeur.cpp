@@ -296,7 +296,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   const Integer ident = client.IdentConnexion;
   ASocket->SetOnLecture([this, ident] { LectureSocket(ident); });
   ASocket->SetOnEcriture([this, ident] {
-    if (!ViderQueue(ident)) DeconnecterClient(ident, MDA_Aucun);
+    if (!ViderQueue(ident, true)) DeconnecterClient(ident, MDA_Aucun);
   });
   ASocket->SetOnFermeture([this, ident](int AErreur) {
     if (AErreur != 0) SignalerErreurSocket(ident, eeReceive, AErreur);
@@ -778,6 +778,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
   preparation->Reponse = std::move(AReponse);
   const auto tenus = static_cast<Int64>(preparation->Reponse.size());
   *FOctetsTenus += tenus;
+  FOctetsReponsesEnCours += tenus;
   // What is sent to that connection or client meanwhile waits behind the reply (a relay's other
   // clients get theirs).
   const Integer pour = AIdentConnexion;
@@ -796,6 +797,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
       },
       [this, preparation, destinataire, pour, tenus, fin = std::move(AFin)] {
         *FOctetsTenus -= tenus;
+        FOctetsReponsesEnCours -= tenus;
         // What waited behind the reply leaves after it, once no other hold lasts.
         const std::vector<TBytes> retenues = FinRetenue(pour);
         const TypeClientIP* c = FTable.TrouverDIdent(destinataire);
@@ -814,34 +816,46 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
       });
 }
 
-void TCommunicationTcpServeur::ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre) {
-  if (FReponsesReservees.count(AIdentConnexion)) return;
+bool TCommunicationTcpServeur::ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre) {
+  if (FReponsesReservees.count(AIdentConnexion)) return true;
   const auto taille = FTaillesReponsesLongues.find(AGenre);
   const auto octets = static_cast<Int64>(taille == FTaillesReponsesLongues.end() ? 0 : taille->second);
-  FReponsesReservees[AIdentConnexion] = TReponseReservee{AGenre, octets};
+  const auto tenus = [this] { return static_cast<UInt64>(std::max<Int64>(*FOctetsTenus, 0)); };
+  const UInt64 budget = BudgetOctets + FAdmis.Octets;
   // Not counted in what others hold: past the budget with it, only queues that do not leave go,
-  // never a peer that reads or sends (the reply rides on top of the budget otherwise, as before).
-  // Bounded: each turn lets one queue go or ends.
+  // never a peer that reads or sends. Bounded: each turn lets one queue go or ends.
   for (std::size_t tour = 0; tour <= FTable.Count() + FFermetures.size(); ++tour) {
-    if (static_cast<UInt64>(std::max<Int64>(*FOctetsTenus + octets, 0)) <= BudgetOctets + FAdmis.Octets) return;
+    if (tenus() + static_cast<UInt64>(octets) <= budget) break;
     const Integer figee = QueueFigee();
-    if (figee == 0) return;
-    if (FFermetures.count(figee))
+    if (figee == 0) break;
+    if (FFermetures.count(figee)) {
       LibererFermeture(figee);
-    else
-      AbandonnerQueue(figee);
+    } else {
+      AbandonnerQueue(figee, Format(u"sa queue ne part pas, et une réponse longue de %d octets va être faite pour la connexion #%d "
+                                    u"(%d octets tenus, au plus %d)",
+                                    {octets, AIdentConnexion, tenus(), budget}));
+    }
   }
+  // Queues being read hold the budget: the reply waits for them to leave, so that it rides on top
+  // of the budget alone, never on top of other replies still being read.
+  if (tenus() > budget) return false;
+  FReponsesReservees[AIdentConnexion] = TReponseReservee{AGenre, octets};
+  return true;
+}
+
+bool TCommunicationTcpServeur::QueueQuiPart(Integer AIdent) {
+  const auto socket = FSockets.find(AIdent);
+  return socket != FSockets.end() &&
+         FEcoulements.Part(AIdent, socket->second->Descripteur(), std::chrono::milliseconds(QueueFigeeMs), OctetsParSecondeLecture);
 }
 
 Integer TCommunicationTcpServeur::QueueFigee() {
   for (const auto& [ident, fermeture] : FFermetures)
     if (fermeture.Queue->OctetsTenus() > 0) return ident;
-  const auto maintenant = std::chrono::steady_clock::now();
-  const auto figee = std::chrono::milliseconds(QueueFigeeMs);
   const auto [plusLongue, octets] = PlusGrosDesConnexions([&](Integer AIdent, const TypeClientIP& AClient) -> std::size_t {
-    if (!AClient.BuffersCommunication[0] || PourReponseReservee(AIdent)) return 0;
-    const auto envoi = FDernierEnvoi.find(AIdent);
-    if (envoi != FDernierEnvoi.end() && maintenant - envoi->second < figee) return 0;
+    if (!AClient.BuffersCommunication[0] || AClient.BuffersCommunication[0]->OctetsTenus() == 0 || PourReponseReservee(AIdent) ||
+        QueueQuiPart(AIdent))
+      return 0;
     return AClient.BuffersCommunication[0]->OctetsTenus();
   });
   return octets > 0 ? plusLongue : 0;
@@ -957,14 +971,28 @@ void TCommunicationTcpServeur::RefuserEnAttente(Integer AIdent, UInt64 APlafond)
                                                 Format(u"Trop d'octets en attente (%d, au plus %d)", {enAttente, APlafond}));
 }
 
-void TCommunicationTcpServeur::AbandonnerQueue(Integer AIdent) {
+void TCommunicationTcpServeur::AbandonnerQueue(Integer AIdent, const String& APourquoi) {
   TypeClientIP* client = FTable.TrouverDIdent(AIdent);
   if (!client) return;
+  // Peers that never logged in are let go in numbers under a flood: the journal keeps to the others.
+  if (!JamaisLogue(*client))
+    JournaliserLachee(AIdent, u"QueueAbandonnee", Format(u"%d octets en queue", {client->BuffersCommunication[0]->GetSize()}),
+                    APourquoi);
   client->BuffersCommunication[0]->AbandonnerSaufEntame();
-  FPlusLongueTrame.erase(AIdent);
+  // The rest of a frame begun is what leaves before the notice: not a queue past its bound.
+  FPlusLongueTrame[AIdent] = static_cast<std::size_t>(client->BuffersCommunication[0]->GetSize());
   if (TraceActive()) Tracer(Format(u"Queue abandonnée du client #%d : il ne lit pas", {AIdent}));
   // Told to come back: what it missed comes with the base it loads again then.
   DeconnecterClient(AIdent, MDA_DeconnexionParAdministrateurAvantRedemarrage);
+}
+
+void TCommunicationTcpServeur::JournaliserLachee(Integer AIdent, const String& AInfos, const String& ACe,
+                                                 const String& APourquoi) {
+  const TypeClientIP* client = FTable.TrouverDIdent(AIdent);
+  if (!client) return;
+  char adresse[INET_ADDRSTRLEN] = "?";
+  ::inet_ntop(AF_INET, &client->Adresse.sin_addr, adresse, sizeof adresse);
+  Journaliser(AInfos, Format(u"Connexion #%d (%s) congédiée, %s : %s", {AIdent, Utf8Decode(adresse), ACe, APourquoi}));
 }
 
 void TCommunicationTcpServeur::RespecterBudget() {
@@ -977,14 +1005,31 @@ void TCommunicationTcpServeur::RespecterBudget() {
     const UInt64 budget = BudgetOctets + FAdmis.Octets;
     const bool tout = passe(FOctetsTenus, budget);
     const UInt64 part = BudgetAvantLoginOctets();
-    if (!tout && !passe(FOctetsAvantLogin, part)) return;
+    const bool partPassee = passe(FOctetsAvantLogin, part);
+    if (!tout && !partPassee) return;
     // Those not logged in go first, whichever is passed; a logged-in one only for the whole
-    // budget, once they hold nothing.
-    if (!LacherPlusGros(true, tout ? budget : part) && !(tout && LacherPlusGros(false, budget))) return;
+    // budget, once they hold nothing. What rides on top of the budget (the long replies being
+    // made, the queues being read) lets none of those not logged in go, nor a peer holding a short
+    // frame (a login, an ordinary call): past the whole budget with it alone, their share holds
+    // those not logged in, and only long frames received go.
+    const bool dessusSeul =
+        tout && static_cast<UInt64>(std::max<Int64>(*FOctetsTenus - DessusDuBudget(), 0)) <= budget;
+    if (!((partPassee || (tout && !dessusSeul)) && LacherPlusGros(true, tout ? budget : part)) &&
+        !(tout && LacherPlusGros(false, budget, dessusSeul)))
+      return;
   }
 }
 
-bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond) {
+Int64 TCommunicationTcpServeur::DessusDuBudget() {
+  Int64 dessus = FOctetsReponsesEnCours;
+  for (const auto& [ident, socket] : FSockets)
+    if (const TypeClientIP* c = FTable.TrouverDIdent(ident);
+        c && c->BuffersCommunication[0] && c->BuffersCommunication[0]->OctetsTenus() > 0 && QueueQuiPart(ident))
+      dessus += static_cast<Int64>(c->BuffersCommunication[0]->OctetsTenus());
+  return dessus;
+}
+
+bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond, bool ATramesLonguesSeulement) {
   auto fermeture = FFermetures.end();
   for (auto it = FFermetures.begin(); it != FFermetures.end(); ++it)
     if ((!AAvantLogin || it->second.AvantLogin) && it->second.Queue->OctetsTenus() > 0 &&
@@ -1013,21 +1058,26 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
     // Then the longest queue, those carrying the long reply their peer asked for last.
     // The connection a long reply is being made for keeps what it holds: the reply is what
     // passed the budget.
-    std::tie(plusGros, recus) = PlusGrosDesConnexions([this](Integer AIdent, const TypeClientIP& AClient) {
-      return AClient.BuffersCommunication[1] && !PourReponseReservee(AIdent) ? RecusTenus(AIdent, AClient) : 0;
+    std::tie(plusGros, recus) = PlusGrosDesConnexions([this, ATramesLonguesSeulement](Integer AIdent, const TypeClientIP& AClient) {
+      const std::size_t r =
+          AClient.BuffersCommunication[1] && !PourReponseReservee(AIdent) ? RecusTenus(AIdent, AClient) : 0;
+      return ATramesLonguesSeulement && r < TrameCourteAvantLogin ? 0 : r;
     });
     for (const bool demandees : {false, true})
       if (plusGros == 0)
         std::tie(plusGros, queue) = PlusGrosDesConnexions([this, demandees](Integer AIdent, const TypeClientIP& AClient) {
+          // A queue being read, however slowly, is never let go: it leaves.
           const bool demandee = FReponsesEnQueue.count(AIdent) != 0;
-          return AClient.BuffersCommunication[0] && demandee == demandees && !PourReponseReservee(AIdent)
+          return AClient.BuffersCommunication[0] && AClient.BuffersCommunication[0]->OctetsTenus() > 0 &&
+                         demandee == demandees && !PourReponseReservee(AIdent) && !QueueQuiPart(AIdent)
                      ? AClient.BuffersCommunication[0]->OctetsTenus()
                      : 0;
         });
   }
   if (plusGros == 0) return false;
+  const String pourquoi = Format(u"budget des octets tenus dépassé (%d, au plus %d)", {std::max<Int64>(*FOctetsTenus, 0), APlafond});
   if (recus < queue) {
-    AbandonnerQueue(plusGros);
+    AbandonnerQueue(plusGros, pourquoi);
     return true;
   }
   // What a relay holds for its suspended clients is theirs: when that is most of what it
@@ -1042,6 +1092,9 @@ bool TCommunicationTcpServeur::LacherPlusGros(bool AAvantLogin, UInt64 APlafond)
       client = ident;
     }
   }
+  if (!AAvantLogin)
+    JournaliserLachee(client != 0 && 2 * retenus >= recus ? client : plusGros, u"OctetsTenusDepasses",
+                      Format(u"%d octets reçus non traités", {recus}), pourquoi);
   if (client != 0 && 2 * retenus >= recus)
     LacherRetenus(client, plusRetenus, APlafond);
   else
@@ -1259,8 +1312,10 @@ bool TCommunicationTcpServeur::TraiterOrdreReseau(const sockaddr_in& AAdresse, T
                                  {Integer(AMessage.Parametre.size()), TailleMaxAvantLogin}));
     return true;
   }
-  // A client suspended alone: its messages wait, in order, while the relay's others go on.
-  if (Retenir(parlant, AAdresse, AMessage)) return true;
+  // A client suspended alone: its messages wait, in order, while the relay's others go on. Its
+  // relay saying it left does not: the reply being made for it goes with it, and what waits for
+  // the relay behind that reply leaves now, not after a reply no one reads.
+  if (AMessage.OrdreID != OrdreDeconnexion && Retenir(parlant, AAdresse, AMessage)) return true;
   return TCommunicationIpOrdres::TraiterOrdreReseau(AAdresse, AMessage);
 }
 
@@ -1385,7 +1440,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FSockets.erase(AIdentCourant);
     FComptesAvantLogin.erase(AIdentCourant);
     FPlusLongueTrame.erase(AIdentCourant);
-    FDernierEnvoi.erase(AIdentCourant);
+    FEcoulements.Oublier(AIdentCourant);
     FInflationsEnCours.erase(AIdentCourant);
     if (FAdmis.Connexion == AIdentCourant) FAdmis = TAdmis{};
     FLogueesUneFois.erase(AIdentCourant);
@@ -1520,7 +1575,7 @@ void TCommunicationTcpServeur::EnvoyerTrame(const TypeInfosEchange& AInfosEchang
   }
 }
 
-bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
+bool TCommunicationTcpServeur::ViderQueue(Integer AIdent, bool ANotification) {
   TypeClientIP* c = FTable.TrouverDIdent(AIdent);
   const auto it = FSockets.find(AIdent);
   if (!c || it == FSockets.end()) return true;
@@ -1536,12 +1591,15 @@ bool TCommunicationTcpServeur::ViderQueue(Integer AIdent) {
     envoye = envoye || n > 0;
     return n;
   });
-  if (envoye) FDernierEnvoi[AIdent] = std::chrono::steady_clock::now();
   if (echec) {
+    if (envoye) FEcoulements.NoterEnvoi(AIdent, socket.Descripteur(), false);
     SignalerErreurSocket(AIdent, eeSend, erreur);
     return false;
   }
   const bool reste = !c->BuffersCommunication[0]->EstVide();
+  // What its peer acknowledged is read once its socket is full (the mark its reading is measured
+  // from) and at each write notification after: never for a send that left nothing waiting.
+  if (envoye) FEcoulements.NoterEnvoi(AIdent, socket.Descripteur(), ANotification || reste);
   socket.EcritureAttendue(reste);
   if (!reste) FReponsesEnQueue.erase(AIdent);
   return true;
@@ -1569,7 +1627,10 @@ void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, TBytes ADonnees) {
   FTimerKeepAlive->SetEnabled(false);
   TBufferDynamique& queue = *c->BuffersCommunication[0];
   std::size_t& plusLongue = FPlusLongueTrame[AIdent];
-  if (queue.EstVide()) plusLongue = 0;
+  if (queue.EstVide()) {
+    plusLongue = 0;
+    FEcoulements.Recommencer(AIdent);
+  }
   plusLongue = std::max(plusLongue, ADonnees.size());
   const std::size_t longue = plusLongue;
   // Queued bytes leave first: the new ones go behind them.
@@ -1579,7 +1640,8 @@ void TCommunicationTcpServeur::MettreEnQueue(Integer AIdent, TBytes ADonnees) {
     DeconnecterClient(AIdent, MDA_Aucun);
   } else if (static_cast<UInt64>(queue.GetSize()) > QueueMaxDe(AIdent) + longue) {
     // A peer that does not read: one long frame (a whole base) may wait, and a few megabytes behind it.
-    AbandonnerQueue(AIdent);
+    AbandonnerQueue(AIdent, Format(u"sa queue passe sa borne (%d octets au plus au-delà de sa plus longue trame)",
+                                   {QueueMaxDe(AIdent)}));
   } else {
     RespecterBudget();
   }

@@ -26,6 +26,7 @@
 #include "comm/ip/AccueilTcp.h"
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
+#include "comm/ip/EcoulementQueues.h"
 #include "comm/ip/LimiteAcceptations.h"
 #include "comm/ip/PlacesAvantLogin.h"
 #include "comm/securite/JournalSecurite.h"
@@ -290,15 +291,23 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A long reply is about to be made for AIdentConnexion (a whole-base export, on the main loop).
   // When, with as much as the last long reply of its kind (AGenre, the caller's) took (nothing
   // before the first of that kind), the bytes held would pass the budget, the queues that do not leave
-  // (nothing of them sent for QueueFigeeMs: their peers do not read) go, the longest first, their
-  // connections told to come back, until they would not, so that replies never read do not pile
-  // up beside the one being made. Nothing else goes for it: queues that leave, peers that send and
-  // the asker's own connection stay (the reply rides on top of the budget otherwise). The asker's
-  // connection is not let go for the budget until its reply's bytes are handed to
-  // RepondreOrdreReseauAilleurs (counted from then on), or LibererReponseLongue (nothing made).
-  void ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre);
+  // (their peers do not read: QueueQuiPart) go, the longest first, their connections told to come
+  // back and the journal saying so, until they would not, so that replies never read do not pile
+  // up beside the one being made. Nothing else goes for it: queues being read, however slowly,
+  // peers that send and the asker's own connection stay. True when the reply may be made now: the
+  // bytes held, without it, are within the budget (it then rides on top of the budget while it is
+  // made); false when queues being read hold the budget, the reply waiting for them to leave
+  // (nothing is set aside then). The asker's connection is not let go for the budget until its
+  // reply's bytes are handed to RepondreOrdreReseauAilleurs (counted from then on), or
+  // LibererReponseLongue (nothing made).
+  bool ReserverReponseLongue(Integer AIdentConnexion, Integer AGenre);
   void LibererReponseLongue(Integer AIdentConnexion);
+  // Whether the queue of AIdent leaves: its socket took bytes within QueueFigeeMs, or its peer read
+  // within a window proportionate to its socket's buffer (TEcoulementQueues, OctetsParSecondeLecture
+  // the least rate waited for). A queue that leaves is never let go for the budget.
+  bool QueueQuiPart(Integer AIdent);
   Cardinal QueueFigeeMs = 2000;
+  Cardinal OctetsParSecondeLecture = 128 * 1024;
   // What is sent to the connection AIdent from now waits, in its order, until as many
   // LacherEnvois (and behind any long reply being made for it meanwhile); it counts in the budget
   // of bytes held. For a client behind a relay, only what is meant for it waits: its relay's
@@ -310,8 +319,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Bytes waiting in the send queue of a connection (0 when it is gone).
   std::size_t OctetsEnQueue(Integer AIdent);
   // Drops a queue that does not leave (the rest of a frame begun aside), then closes its
-  // connection with a notice to come back.
-  void AbandonnerQueue(Integer AIdent);
+  // connection with a notice to come back; the journal says which and why (APourquoi)
+  // ("Base", "Anomalie", "QueueAbandonnee").
+  void AbandonnerQueue(Integer AIdent, const String& APourquoi);
   // The top-level connections a message of AInfosEchange goes to now (its kind of exchange, the
   // connections' login and asked base, FiltreDiffusion; a relay once for its clients, or for its
   // clients apart, FiltreDiffusion).
@@ -444,7 +454,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void Journaliser(const String& AInfos, const String& ADetail);
   void EnvoyerDonnees(Integer AIdent, const TBytes& ADonnees);
   // Sends the queue while the socket takes whole chunks; false when the socket failed.
-  bool ViderQueue(Integer AIdent);
+  // ANotification: at a write notification (the socket had been full).
+  bool ViderQueue(Integer AIdent, bool ANotification = false);
   // AApresEnvoi: a connection with bytes waiting to leave is closed once they have.
   void ToutDeconnecter(bool AApresEnvoi = false);
   static TypeInfosConnexion Infos(const TypeClientIP& AClient);
@@ -468,7 +479,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // connection's queue first (it is leaving anyway), else a connection (reported with APlafond),
   // or, for a relay most of whose bytes are held for its suspended clients, the client holding
   // the most. False when none holds anything.
-  bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond);
+  // ATramesLonguesSeulement: of what peers sent, only long frames (TrameCourteAvantLogin or more)
+  // go (the budget is passed by what rides on top of it alone).
+  bool LacherPlusGros(bool AAvantLogin, UInt64 APlafond, bool ATramesLonguesSeulement = false);
   // What a connection received and has not handled, but the long message admitted beyond the budget.
   std::size_t RecusTenus(Integer AIdent, const TypeClientIP& AClient) const;
   // The connection with a socket for which AOctets is the largest, and that much; {0, 0} when none.
@@ -561,11 +574,14 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void MettreEnQueue(Integer AIdent, TBytes ADonnees);
   // The longest frame queued for a connection since its queue was last empty.
   std::map<Integer, std::size_t> FPlusLongueTrame;
-  // When each connection's socket last took bytes of its queue.
-  std::map<Integer, std::chrono::steady_clock::time_point> FDernierEnvoi;
-  // The longest queue that left nothing for QueueFigeeMs, else a connection closing that still
+  // Whether each connection's queue leaves (its socket took bytes, its peer read).
+  TEcoulementQueues FEcoulements;
+  // The longest queue that does not leave (QueueQuiPart), else a connection closing that still
   // holds bytes; 0 for none. The asker of a reply being made is never one.
   Integer QueueFigee();
+  // One connection let go for the budget of bytes held or its queue's bound: the journal says which
+  // (AInfos, what it held: ACe) and why.
+  void JournaliserLachee(Integer AIdent, const String& AInfos, const String& ACe, const String& APourquoi);
   std::unique_ptr<TSocketEcoute> FEcoute;
   std::unique_ptr<TAccueilTcp> FAccueil;
   // The connection whose identifier the intake already sent, while SurCommunicationPrete runs.
@@ -626,6 +642,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
     Int64 Octets = 0;
   };
   std::map<Integer, TReponseReservee> FReponsesReservees;
+  // The bytes of the long replies being made (counted in OctetsTenus from RepondreOrdreReseauAilleurs).
+  Int64 FOctetsReponsesEnCours = 0;
+  // What rides on top of the budget: the long replies being made and the queues that leave.
+  Int64 DessusDuBudget();
   std::map<Integer, std::size_t> FTaillesReponsesLongues;
   bool PourReponseReservee(Integer AIdent);
   // The records that never logged in, by the address their places count under.

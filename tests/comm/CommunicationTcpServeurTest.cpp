@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <algorithm>
@@ -563,6 +564,31 @@ TEST_F(TcpServeur, AClientBehindARelaySuspendedAloneHasItsMessagesHeldInOrder) {
   EXPECT_EQ(vus.back(), (std::pair<Integer, Byte>{2, 6}));
 }
 
+// A suspended client's relay saying it left is not held behind the client's other messages: the
+// client goes at once (the long reply being made for it is dropped with it, what waits for its
+// relay behind that reply leaves).
+TEST_F(TcpServeur, ARelaySayingASuspendedClientLeftIsHandledAtOnce) {
+  std::vector<Integer> partis;
+  Serveur.OnDeconnexionApplicatif = [&](TCommunicationTcpServeur& S, Integer AIdent, TypeModeDeconnexionApplicatif, TDateTime) {
+    partis.push_back(AIdent);
+    S.ClientNumeroDeconnecte(AIdent);
+  };
+  auto relais = Connecter(1);
+  ASSERT_EQ(AnnoncerRelais(*this, *relais, 1, 2), (std::vector<Integer>{2, 3}));
+  ASSERT_EQ(Serveur.SuspendreClient(2), 2);
+  Recus.clear();
+  Octets notice(16, 0);
+  notice[0] = MDA_Aucun;
+  relais->Envoyer(essai::Concat(essai::Concat(Trame(0x50, 2), Trame(OrdreDeconnexion, 2, notice)), Trame(0x50, 3)));
+  ASSERT_TRUE(PomperJusqua([&] { return !Recus.empty(); }));
+  EXPECT_EQ(partis, std::vector<Integer>{2});
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
+  EXPECT_EQ(Recus, std::vector<Integer>{3});
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
+  Serveur.Reprendre(2);  // gone: nothing
+  Serveur.OnDeconnexionApplicatif = nullptr;
+}
+
 // What a suspended client may have held is what its relay may hold unread, two messages of its
 // largest: beyond, the client is reported and removed with what it had held; its relay and the
 // relay's other client stay.
@@ -1070,7 +1096,8 @@ TEST_F(TcpServeur, OutOfDescriptorsAcceptingPausesAndTheShortageIsJournaledOnce)
   const auto m = a.Recevoir(App);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Ordre, OrdreIdentConnexion);
-  EXPECT_EQ(journal->Evenements.size(), 1u);
+  EXPECT_EQ(journal->Evenements.size(), 1u) << Utf8Encode(journal->Evenements.back().Infos) << " "
+                                            << Utf8Encode(journal->Evenements.back().Detail);
   Serveur.SetJournal(nullptr);
 }
 
@@ -1819,6 +1846,89 @@ TEST_F(TcpServeur, ALongReplyAboutToBeMadeLetsGoTheQueuesThatDoNotLeave) {
   EXPECT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
   EXPECT_TRUE(PomperJusqua([&] { return Serveur.OctetsTenus() == 0; })) << Serveur.OctetsTenus();
   muet.reset();
+  Serveur.BudgetOctets = 160ull * 1024 * 1024;
+  Serveur.QueueFigeeMs = 2000;
+}
+
+// A peer reading its long reply slowly, with pauses far longer than QueueFigeeMs, while another's
+// long reply passes the budget: at the other's turn the queue that does not leave goes (journaled,
+// which and why), the one being read stays, and once the other's reply is counted beyond the
+// budget nothing being read goes either. Both replies arrive whole.
+TEST_F(TcpServeur, AQueueReadSlowlyIsNeverLetGoForAnotherReply) {
+  Ref<essai::TJournalEnregistreur> journal{Creer<essai::TJournalEnregistreur>()};
+  Serveur.SetJournal(Ref<IEcritureJournalEvenements>(journal.get()));
+  Serveur.BudgetOctets = 64ull * 1024 * 1024;
+  Serveur.QueueFigeeMs = 100;
+  constexpr Integer kGenre = 7;
+  auto lent = Connecter(1);
+  Loguer(Serveur, 1);
+  auto autre = Connecter(2);
+  Loguer(Serveur, 2);
+  auto muet = Connecter(3);
+  Loguer(Serveur, 3);
+  const auto incompressible = [](std::size_t ATaille) {
+    TBytes octets(ATaille);
+    std::uint32_t x = 12345;
+    for (Byte& o : octets) o = static_cast<Byte>((x = x * 1103515245u + 12345u) >> 24);
+    return octets;
+  };
+  const auto repondre = [&](Integer AIdent, std::size_t ATaille) {
+    EXPECT_TRUE(Serveur.ReserverReponseLongue(AIdent, kGenre)) << AIdent;
+    bool fini = false;
+    Serveur.RepondreOrdreReseauAilleurs(AIdent, TypeChaineCourte128(u"ESSAI"), incompressible(ATaille), [&] { fini = true; });
+    EXPECT_TRUE(PomperJusqua([&] { return fini; })) << AIdent;
+  };
+  repondre(3, 16u << 20);
+  repondre(1, 40u << 20);
+  // The slow reader: 1 MiB at a time, then a pause of 400 ms, until its frame is whole.
+  std::atomic<std::size_t> lus{0};
+  std::atomic<bool> entiere{false};
+  std::thread lecteur([&] {
+    std::vector<Byte> d(1u << 20);
+    std::size_t attendus = 0;
+    Octets entete;
+    while (!entiere) {
+      std::size_t morceau = 0;
+      while (morceau < d.size()) {
+        pollfd p{lent->Socket, POLLIN, 0};
+        if (::poll(&p, 1, 60'000) != 1) return;
+        const ssize_t n = ::recv(lent->Socket, d.data() + morceau, d.size() - morceau, 0);
+        if (n <= 0) return;
+        for (ssize_t i = 0; i < n && entete.size() < 6; ++i) entete.push_back(d[morceau + static_cast<std::size_t>(i)]);
+        morceau += static_cast<std::size_t>(n);
+        lus += static_cast<std::size_t>(n);
+        if (attendus == 0 && entete.size() == 6)
+          attendus = 6 + (entete[2] | entete[3] << 8 | entete[4] << 16 | static_cast<std::size_t>(entete[5]) << 24);
+        if (attendus != 0 && lus >= attendus) break;
+      }
+      if (attendus != 0 && lus >= attendus) entiere = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+  });
+  ASSERT_TRUE(PomperJusqua([&] { return lus >= (4u << 20); }));
+  // The other's turn: with the 40 MiB it is expected to take, the budget would be passed. The
+  // silent queue goes, the one being read stays; the reply may be made at once.
+  EXPECT_TRUE(Serveur.ReserverReponseLongue(2, kGenre));
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(3) == nullptr; }));
+  ASSERT_FALSE(journal->Evenements.empty());
+  EXPECT_EQ(journal->Evenements[0].Infos, u"QueueAbandonnee");
+  EXPECT_NE(journal->Evenements[0].Detail.find(u"Connexion #3 (127.0.0.1)"), String::npos) << Utf8Encode(journal->Evenements[0].Detail);
+  // Counted, it passes the budget beside the slow queue, which stays.
+  bool fini = false;
+  Serveur.RepondreOrdreReseauAilleurs(2, TypeChaineCourte128(u"ESSAI"), incompressible(40u << 20), [&] { fini = true; });
+  ASSERT_TRUE(PomperJusqua([&] { return fini; }));
+  const auto m = autre->Recevoir(App);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Ordre, OrdreRepondreOrdreReseau);
+  const bool recue = PomperJusqua([&] { return entiere || Serveur.TableClientConnecte().TrouverDIdent(1) == nullptr; });
+  EXPECT_TRUE(recue && entiere) << lus << " bytes read";
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  entiere = true;
+  ::shutdown(lent->Socket, SHUT_RDWR);
+  lecteur.join();
+  EXPECT_EQ(journal->Evenements.size(), 1u) << Utf8Encode(journal->Evenements.back().Infos) << " "
+                                            << Utf8Encode(journal->Evenements.back().Detail);
+  Serveur.SetJournal(nullptr);
   Serveur.BudgetOctets = 160ull * 1024 * 1024;
   Serveur.QueueFigeeMs = 2000;
 }

@@ -20,8 +20,10 @@ inline String CheminBaseUtilisateurs(const ControleurLance& AControleur) {
   return Utf8Decode((AControleur.DossierApplication(true) / Utf8Encode(String(kNomFichierBaseUtilisateurs))).string());
 }
 
-// AN users written to the base file the controller of AControleur reads.
-inline void EcrireBaseServiceWeb(const ControleurLance& AControleur, Integer AN) {
+// AN users written to the base file the controller of AControleur reads. AAleas: each user's LDAP
+// identifier is as many letters and digits drawn at random (a base whose reply hardly compresses).
+inline void EcrireBaseServiceWeb(const ControleurLance& AControleur, Integer AN, std::size_t AAleas = 0) {
+  static constexpr char16_t kChiffresEtLettres[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
   fs::create_directories(AControleur.DossierApplication(true));
   Ref<TInstanciateurBaseUTIServeur> instanciateur(Creer<TInstanciateurBaseUTIServeur>(Byte(1)));
   essai::TPaireServices p(*instanciateur, 1, CheminBaseUtilisateurs(AControleur));
@@ -32,10 +34,16 @@ inline void EcrireBaseServiceWeb(const ControleurLance& AControleur, Integer AN)
   p.Service<IServiceServeurDonnees>()->Creer(u"srv", serveur);
   Ref<IServiceUtilisateur> utilisateurs = p.Service<IServiceUtilisateur>();
   Ref<IServiceAffectationUtilisateur> affectations = p.Service<IServiceAffectationUtilisateur>();
+  std::uint32_t alea = 12345;
   for (Integer i = 0; i < AN; ++i) {
     Cardinal n = 0, a = 0;
     const String login = i == 0 ? String(kLoginServiceWeb) : banc::LoginGenere(i);
     utilisateurs->Creer(String(), u"Nom" + IntToStr(i), String(), TypeLoginChiffre::DepuisTexte(login), GU_Standard, n);
+    if (AAleas != 0) {
+      String aleas(AAleas, u'a');
+      for (char16_t& c : aleas) c = kChiffresEtLettres[(alea = alea * 1103515245u + 12345u) >> 16 & 63];
+      utilisateurs->ModifierIdentifiantLDAP(n, aleas);
+    }
     if (i == 0) utilisateurs->ModifierMotDePasse(n, TypeMotDePasseChiffre::DepuisTexte(kMotDePasseServiceWeb));
     affectations->Creer(serveur, n, groupe, a);
   }

@@ -60,8 +60,9 @@ class OctetsTenus : public ControleurSV {
     fs::create_directories(DossierApplication(true));
   }
   String CheminBase() { return CheminBaseUtilisateurs(*this); }
-  // A base of AN users who may use the web service, the first one with a password.
-  void EcrireBase(Integer AN) { EcrireBaseServiceWeb(*this, AN); }
+  // A base of AN users who may use the web service, the first one with a password; AAleas: random
+  // LDAP identifiers of that length (EcrireBaseServiceWeb).
+  void EcrireBase(Integer AN, std::size_t AAleas = 0) { EcrireBaseServiceWeb(*this, AN, AAleas); }
   pid_t Demarrer() {
     const pid_t controleur =
         Lancer({"-MotDePasseSuperviseurEntreeStandard"}, FRacine + "/erreurs", std::string(kMotDePasseSPR) + "\n");
@@ -148,6 +149,7 @@ class OctetsTenus : public ControleurSV {
     relue.Net->LireBaseDepuisStream(formateur.get());
     EXPECT_GE(relue.Base->XiUtilisateurs()->GetNombreArticles(), static_cast<Cardinal>(AUtilisateurs));
   }
+  std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
   void Arreter(pid_t AControleur) {
     ASSERT_EQ(::kill(AControleur, SIGTERM), 0);
     EXPECT_EQ(Attendre(AControleur), 0) << Lire(FRacine + "/erreurs");
@@ -649,6 +651,80 @@ TEST_F(OctetsTenus, DesPairsLoguesQuiTiennentDesTramesNeCoupentPasLaBaseQuUnServ
   auto [voisin, identVoisin] = Loguer("127.0.0.3");
   EXPECT_TRUE(voisin);
   teneurs.clear();
+  Arreter(controleur);
+}
+
+// Three data servers ask for the whole base (some 120 MB of reply, a frame of some 90 MB that hardly
+// compresses). The first never reads: at the next one's turn its queue goes, told to come back,
+// and the event journal says which connection and why. The second reads at about 1 MB/s with a
+// pause of 3 s after each MiB, as a server on a slow link: it is never let go, neither at the
+// third's turn nor once the third's reply is counted beyond the budget of bytes held beside its
+// queue. The third gets its base meanwhile; then the second reads the rest of its own, whole.
+TEST_F(OctetsTenus, UnServeurQuiLitLentementNEstPasCongediPourLaBaseDUnAutre) {
+  constexpr Integer kUtilisateurs = 60'000;
+  EcrireBase(kUtilisateurs, 2'000);
+  const pid_t controleur = Demarrer();
+  const auto serveur = [&](const char* ASource) { return Loguer(ASource, u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur); };
+  auto [muet, identMuet] = serveur("127.0.0.2");
+  auto [lent, identLent] = serveur("127.0.0.3");
+  auto [autre, identAutre] = serveur("127.0.0.4");
+  ASSERT_TRUE(muet && lent && autre);
+  ASSERT_TRUE(DemanderBaseEnLisantPeu(*muet, identMuet));
+  // Its reply is queued before the next one is asked for.
+  pollfd p{muet->Socket, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 120'000), 1);
+  // Its system keeps little ahead of what it reads, as a slow link does: the controller's socket
+  // takes bytes only as it reads them.
+  const int petit = 128 * 1024;
+  ::setsockopt(lent->Socket, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(lent->Commander(identLent, demande, true));
+
+  std::atomic<bool> vite{false};
+  std::atomic<std::size_t> lus{0};
+  std::thread lecture([&, &client = *lent] {
+    Octets d(64 * 1024);
+    std::size_t dansLeMio = 0;
+    while (!(client.Recu.size() >= 6 && client.Recu.size() >= 6 + LireU32(client.Recu, 2))) {
+      pollfd q{client.Socket, POLLIN, 0};
+      if (::poll(&q, 1, 120'000) != 1) return;
+      const ssize_t n = ::recv(client.Socket, d.data(), d.size(), 0);
+      if (n <= 0) return;
+      client.Recu.insert(client.Recu.end(), d.begin(), d.begin() + n);
+      lus += static_cast<std::size_t>(n);
+      if (vite) continue;
+      // About 1 MB a second, then a pause of 3 s after each MiB.
+      std::this_thread::sleep_for(std::chrono::milliseconds(62 * n / static_cast<ssize_t>(d.size())));
+      dansLeMio += static_cast<std::size_t>(n);
+      if (dansLeMio >= (1u << 20)) {
+        dansLeMio = 0;
+        for (int i = 0; i < 30 && !vite; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+  });
+  // Ended whatever happens below: a failed step stops the reading.
+  const std::shared_ptr<void> finLecture(nullptr, [&](void*) {
+    if (!lecture.joinable()) return;
+    vite = true;
+    ::shutdown(lent->Socket, SHUT_RDWR);
+    lecture.join();
+  });
+  // The third asks once the second has read for a second.
+  const auto fin = Horloge::now() + std::chrono::seconds(120);
+  while (lus < (1u << 20) && Horloge::now() < fin) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(autre->Commander(identAutre, demande, true));
+  ASSERT_NO_FATAL_FAILURE(RecevoirBaseEntiere(*autre, kUtilisateurs));
+  const std::size_t lusAvant = lus;
+  vite = true;
+  lecture.join();
+  EXPECT_LT(lusAvant, 60u << 20) << "the slow server read most of its base before the other had its own";
+  ASSERT_NO_FATAL_FAILURE(RecevoirBaseEntiere(*lent, kUtilisateurs));
+
+  // The silent one was let go, and the journal says so; the slow one was not.
+  const std::string journal = JournalEvenements();
+  EXPECT_NE(journal.find("QueueAbandonnee"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("Connexion #" + std::to_string(identMuet) + " (127.0.0.2)"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("Connexion #" + std::to_string(identLent) + " "), std::string::npos) << journal;
   Arreter(controleur);
 }
 

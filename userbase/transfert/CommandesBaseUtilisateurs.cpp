@@ -50,6 +50,13 @@ void BaseExportee(Integer AIdentConnexion, bool AServeursSeulement) {
   if (EssayerObtenirIServeur(serveur) && serveur) serveur->ChangementsDansBaseExportee(AIdentConnexion, AServeursSeulement);
 }
 
+// Room in AFlux, when it is in memory, for AOctets more behind its position (and the int32 count
+// in front of them): writing them moves nothing.
+void ReserverPour(TStream& AFlux, Int64 AOctets) {
+  if (auto* memoire = dynamic_cast<TMemoryStream*>(&AFlux); memoire && AOctets > 0)
+    memoire->Reserver(AFlux.Position() + 4 + AOctets);
+}
+
 }  // namespace
 
 TMemoryStream* TCommandeRecupererBaseUtilisateurs::FluxBase() {
@@ -106,11 +113,16 @@ void TCommandeRecupererBaseUtilisateurs::SerialiserReponse(IFormatter* AFormateu
   // The stream as EcrireFlux writes it (int32 count, bytes), the count set once the export is
   // written behind it.
   TStream* flux = AFormateur->GetFlux();
-  // Room for about as much as the last export of the same kind: the reply is not moved as it grows.
+  // Room for about as much as the last export of the same kind: the reply is not moved as it grows
+  // (moved, the old block and the one twice as large are held together). The first whole base
+  // after a start gets as much as the base's file and a quarter more (the export is a little
+  // smaller than the file): room set aside and not written costs no memory.
   static Int64 derniere[2] = {0, 0};
   Int64& taillePrecedente = derniere[ServeursSeulement ? 1 : 0];
-  if (auto* memoire = dynamic_cast<TMemoryStream*>(flux); memoire && taillePrecedente > 0)
-    memoire->Reserver(flux->Position() + 4 + taillePrecedente + taillePrecedente / 16);
+  Int64 attendue = taillePrecedente + taillePrecedente / 16;
+  if (taillePrecedente == 0 && !ServeursSeulement)
+    if (TStream* fichier = ObtenirIGestionNetBaseUtilisateurs()->FluxFichier()) attendue = fichier->Size() + fichier->Size() / 4;
+  ReserverPour(*flux, attendue);
   TCompteDevant compte(*flux);
   // The peer gets the base as it is when the export begins, whatever changes between two of its
   // slices: what is sent to it from then on (those changes' replications) waits and follows its
@@ -229,6 +241,7 @@ void TCommandeFichierProfils::SerialiserReponse(IFormatter* AFormateur, TypeClas
   // The stream as EcrireFlux writes it (int32 count, bytes), the count set once the file is copied
   // behind it.
   TStream* flux = AFormateur->GetFlux();
+  ReserverPour(*flux, fichier->Size());
   TCompteDevant compte(*flux);
   CopierFichier(*flux, *fichier);
   if (compte.Fermer() < 0) throw Exception(CommandesBaseUtilisateurs_RS_BaseTropGrande);

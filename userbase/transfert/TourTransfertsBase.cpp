@@ -19,6 +19,8 @@ constexpr int KAttenteParPartDuTour = 3;
 // The longest a slice of a reply holds the main loop (beyond it, the export pauses at its next
 // article).
 constexpr std::chrono::milliseconds KTranche{20};
+// How often a transfer waiting for the queues being read to leave room in the budget looks again.
+constexpr std::chrono::milliseconds KAttentePlace{250};
 
 TCommunicationTcpServeur* ServeurTcp() {
   Ref<IServeur> serveur;
@@ -79,32 +81,43 @@ void TTourTransfertsBase::Servir() {
     }
     TTransfert transfert = std::move(FAttente.front());
     FAttente.pop_front();
-    if (!Tour(transfert)) Fin(transfert.Suspendue);
+    switch (Tour(transfert)) {
+      case TIssue::Commence:
+        break;
+      case TIssue::Lache:
+        Fin(transfert.Suspendue);
+        break;
+      case TIssue::Attend:
+        // The queues being read hold the budget: the transfer waits, still first, for them to leave.
+        FAttente.push_front(std::move(transfert));
+        FProchain = std::chrono::steady_clock::now() + KAttentePlace;
+        break;
+    }
   }
 }
 
-bool TTourTransfertsBase::Tour(TTransfert& ATransfert) {
+TTourTransfertsBase::TIssue TTourTransfertsBase::Tour(TTransfert& ATransfert) {
   TCommunicationTcpServeur* tcp = ServeurTcp();
   // The reply goes through the top-level connection (a relay for its client): its queue is the
   // one that must have been read.
   const Integer haut = tcp ? tcp->TrouverParentClientConnecte(ATransfert.IdentConnexion) : 0;
-  if (haut == 0) return false;
+  if (haut == 0) return TIssue::Lache;
   if (tcp->OctetsEnQueue(haut) > tcp->QueueMaxOctets) {
-    tcp->AbandonnerQueue(haut);
-    return false;
+    tcp->AbandonnerQueue(haut, u"une réponse longue demandée avant que la précédente soit lue");
+    return TIssue::Lache;
   }
+  // What the reply will take is held from now: others' queues that do not leave and would pass the
+  // budget with it go before it is made; queues being read that hold the budget are waited for.
+  if (!tcp->ReserverReponseLongue(ATransfert.IdentConnexion, ATransfert.Genre)) return TIssue::Attend;
   FEnCours = true;
   FPartDuTour = {};
-  // What the reply will take is held from now: others' queues that would pass the budget with it go
-  // before it is made.
   FReservee = ATransfert.IdentConnexion;
-  tcp->ReserverReponseLongue(FReservee, ATransfert.Genre);
   // The reply made a slice at a time, the loop going on between two (the export gives the thread
   // back between articles, ExecutionEnTranches.h).
   FExecution = std::make_unique<TExecutionEnTranches>(
       [this, transfert = std::make_shared<TTransfert>(std::move(ATransfert))] { Repondre(*transfert); }, KTranche);
   Poursuivre();
-  return true;
+  return TIssue::Commence;
 }
 
 void TTourTransfertsBase::Poursuivre() {

@@ -22,7 +22,8 @@
 // (TCommunicationTcpServeur::ReserverReponseLongue), the queues that do not leave (peers that do
 // not read) go then, before the
 // export, so that a peer asking again and again from new connections holds one reply's bytes at a
-// time.
+// time; queues being read, however slowly, never go for it: while they alone hold the budget, the
+// turn waits for them to leave room (the reply then rides on top of the budget while it is made).
 //
 // Made, used and freed on the main thread; published while the controller's user base lives.
 #include <chrono>
@@ -78,8 +79,10 @@ class TTourTransfertsBase {
     std::function<TOrdreReseauPossede()> Faire;
   };
   void Servir();
-  // Begins one transfer's turn: false when it was dropped without one.
-  bool Tour(TTransfert& ATransfert);
+  // Begins one transfer's turn (Commence), drops it without one (Lache), or leaves it waiting for
+  // room in the budget (Attend: ATransfert is left as it was).
+  enum class TIssue { Commence, Lache, Attend };
+  TIssue Tour(TTransfert& ATransfert);
   // The next slice of the turn's reply; once it is made, when the next turn may come.
   void Poursuivre();
   // The reply made and handed to the sender (run a slice at a time).
