@@ -65,15 +65,16 @@ class ConnexionsEphemeres : public ControleurSV {
     }
     return acceptees;
   }
-  // A connection from ASource, once accepted, reset by the peer (SO_LINGER 0); false when it was
-  // not accepted.
+  // A connection from ASource, once accepted, announced and at once reset by the peer (SO_LINGER
+  // 0): the controller's answer meets the reset. False when it was not accepted.
   bool ConnecterEtCouper(const char* ASource) {
     ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource);
     c.DelaiMs = 60000;
     const auto m = c.Recevoir();
+    if (!m || m->Ordre != OrdreIdentConnexion) return false;
     const linger coupure{1, 0};
     ::setsockopt(c.Socket, SOL_SOCKET, SO_LINGER, &coupure, sizeof coupure);
-    return m && m->Ordre == OrdreIdentConnexion;
+    return c.Envoyer(TrameCompressee(MessageAnnonce(m->Ident, GP_Client)));
   }
   std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
   // The connections the controller holds open on its TCP port (its own sockets, not the peers').
