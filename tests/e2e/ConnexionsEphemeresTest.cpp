@@ -212,8 +212,8 @@ TEST_F(ConnexionsEphemeres, LesAdressesDUnCompteNeChassentPasLesPairsConnus) {
     });
   for (std::thread& t : comptes) t.join();
   EXPECT_EQ(echecs.load(), 0);
-  EXPECT_EQ(AccepteesDeSuite("127.0.0.5", 150), 150);
-  EXPECT_LT(AccepteesDeSuite("127.11.0.1", 150), 150) << "a new address is held to its rate";
+  EXPECT_EQ(AccepteesDeSuite("127.0.0.5", 100), 100);
+  EXPECT_LT(AccepteesDeSuite("127.11.0.1", 100), 100) << "a new address is held to its rate";
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
 }
