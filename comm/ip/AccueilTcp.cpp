@@ -32,6 +32,13 @@ struct TAccueilTcp::TFil {
     Integer Ident = 0;
     double Debut = 0;
     std::list<int>::iterator Rang;
+    UInt64 Numero = 0;  // in the order of accepts
+  };
+  // Per address, the silent connections held: in all, and those whose connection was not charged
+  // to the blacklist yet (accepted after ChargeesJusqua, the last charged).
+  struct TAdresse {
+    Cardinal Tenues = 0, NonChargees = 0;
+    UInt64 ChargeesJusqua = 0;
   };
 
   TAccueilTcp& Accueil;
@@ -43,7 +50,8 @@ struct TAccueilTcp::TFil {
   TLimiteAcceptations Limite;
   std::unordered_map<int, TTenue> Tenues;
   std::list<int> Ordre;  // oldest first
-  std::unordered_map<in_addr_t, Cardinal> ParAdresse;
+  std::unordered_map<in_addr_t, TAdresse> ParAdresse;
+  UInt64 Accepts = 0;
   std::thread Fil;
 
   explicit TFil(TAccueilTcp& AAccueil) : Accueil(AAccueil) {
@@ -153,9 +161,11 @@ struct TAccueilTcp::TFil {
         ++Accueil.FFermees;
         continue;
       }
-      ++ParAdresse[a.sin_addr.s_addr];
+      TAdresse& deLAdresse = ParAdresse[a.sin_addr.s_addr];
+      ++deLAdresse.Tenues;
+      ++deLAdresse.NonChargees;
       Ordre.push_back(c);
-      Tenues[c] = TTenue{a, ident, Maintenant(), std::prev(Ordre.end())};
+      Tenues[c] = TTenue{a, ident, Maintenant(), std::prev(Ordre.end()), ++Accepts};
       Accueil.FSilencieuses.store(Tenues.size(), std::memory_order_relaxed);
     }
   }
@@ -163,7 +173,7 @@ struct TAccueilTcp::TFil {
   // A place before login for a connection of AAdresse, as the server weighs its records.
   bool Place(in_addr_t AAdresse) {
     const TReglages& r = Accueil.FReglages;
-    if (const auto it = ParAdresse.find(AAdresse); it != ParAdresse.end() && it->second >= r.ParAdresse) return false;
+    if (const auto it = ParAdresse.find(AAdresse); it != ParAdresse.end() && it->second.Tenues >= r.ParAdresse) return false;
     const std::size_t gardees = Accueil.Connue(CleSourceIpv4(AAdresse)) ? 0 : std::max<std::size_t>(1, r.GardeesPourConnues);
     return Tenues.size() + Accueil.FPlacesPrises.load(std::memory_order_relaxed) + gardees < r.MaxAvantLogin;
   }
@@ -189,8 +199,14 @@ struct TAccueilTcp::TFil {
       return;
     }
     const TTenue tenue = it->second;
+    // Its connection, and those of its address held silent, are charged now (as each was at its
+    // accept when the loop accepted): a connection that speaks makes its address's count whole.
+    TAdresse& deLAdresse = ParAdresse[tenue.Adresse.sin_addr.s_addr];
+    const Cardinal aCharger = deLAdresse.NonChargees;
+    deLAdresse.NonChargees = 0;
+    deLAdresse.ChargeesJusqua = Accepts;
     Oter(ADescripteur);
-    TArrivee arrivee{ADescripteur, tenue.Adresse, tenue.Ident, Maintenant() - tenue.Debut};
+    TArrivee arrivee{ADescripteur, tenue.Adresse, tenue.Ident, Maintenant() - tenue.Debut, aCharger};
     bool poster = false;
     {
       std::lock_guard verrou(Accueil.FVerrou);
@@ -205,8 +221,10 @@ struct TAccueilTcp::TFil {
     if (it == Tenues.end()) return;
     epoll_ctl(Epoll, EPOLL_CTL_DEL, ADescripteur, nullptr);
     Ordre.erase(it->second.Rang);
-    if (const auto a = ParAdresse.find(it->second.Adresse.sin_addr.s_addr); a != ParAdresse.end() && --a->second == 0)
-      ParAdresse.erase(a);
+    if (const auto a = ParAdresse.find(it->second.Adresse.sin_addr.s_addr); a != ParAdresse.end()) {
+      if (it->second.Numero > a->second.ChargeesJusqua && a->second.NonChargees > 0) --a->second.NonChargees;
+      if (--a->second.Tenues == 0) ParAdresse.erase(a);
+    }
     Tenues.erase(it);
     Accueil.FSilencieuses.store(Tenues.size(), std::memory_order_relaxed);
   }

@@ -41,6 +41,9 @@ class TAccueilTcp {
     Integer Ident = 0;
     // How long it waited in the intake, from its accept.
     double AttenteSecondes = 0;
+    // The connections of its address to charge to the blacklist now ("Connexion"): itself unless
+    // it was charged already, and those of its address the intake holds silent (charged once).
+    Cardinal ConnexionsACharger = 1;
   };
   struct TReglages {
     int Ecoute = -1;

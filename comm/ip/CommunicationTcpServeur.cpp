@@ -15,6 +15,7 @@
 
 #include "comm/fil/RestitutionMemoire.h"
 #include "comm/fil/UtilitairesReseau.h"
+#include "comm/ip/AccueilTcp.h"
 #include "comm/ip/FilTravaux.h"
 #include "comm/ip/ScoreClient.h"
 #include "comm/securite/BlackListageClientServeur.h"
@@ -248,7 +249,7 @@ void TCommunicationTcpServeur::PrendreArrivees() {
     std::memcpy(&pair, &a->Adresse, sizeof a->Adresse);
     // The rate in all weighs the connections that spoke only.
     if (!FLimiteAcceptations.AccepterEnTout(pair)) continue;
-    ConnexionSocket(std::move(socket), a->Ident, a->AttenteSecondes);
+    ConnexionSocket(std::move(socket), a->Ident, a->AttenteSecondes, a->ConnexionsACharger);
   }
   TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
     if (!vivant.expired()) PrendreArrivees();
@@ -270,7 +271,8 @@ void TCommunicationTcpServeur::ToutDeconnecter(bool AApresEnvoi) {
   for (Integer ident : FTable.Idents()) ClientNumeroDeconnecte(ident);
 }
 
-void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent, double AAttente) {
+void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent, double AAttente,
+                                               Cardinal ACharger) {
   FCodeErreur = 0;
   const sockaddr_in adresse = ASocket->AdresseDistante();
   TDateTime delai = 0;
@@ -316,7 +318,8 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
       DeconnecterClient(ident, MDA_AdresseIpInterdite, 0);
       return;
     }
-    BlackList()->EnregistrerResultatEvenement(u"Connexion", TexteAdresse(adresse), u"", true, u"Connexion Client");
+    for (Cardinal i = 0; i < ACharger; ++i)
+      BlackList()->EnregistrerResultatEvenement(u"Connexion", TexteAdresse(adresse), u"", true, u"Connexion Client");
     FTable.TrouverDIdent(ident)->PointsBlackListageConnexionARecuperer = true;
   }
   if (SurConnexion) SurConnexion(*this, ident, 0);

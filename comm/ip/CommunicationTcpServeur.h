@@ -23,7 +23,6 @@
 #include <set>
 #include <utility>
 
-#include "comm/ip/AccueilTcp.h"
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
 #include "comm/ip/EcoulementQueues.h"
@@ -33,6 +32,7 @@
 
 class TSocketConnexion;
 class TSocketEcoute;
+class TAccueilTcp;
 class TFilTravaux;
 class TTimer;
 
@@ -406,8 +406,9 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // Stores the error, raises SurErreurSocket; the code left.
   Integer SignalerErreurSocket(Integer AIdent, TErrorEvent AEvenement, Integer ACode);
   // AIdent: the identifier the intake gave the connection (0: one is taken now), AAttente the
-  // seconds it waited there.
-  void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent = 0, double AAttente = 0);
+  // seconds it waited there, ACharger the connections of its address charged to the blacklist now.
+  void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent = 0, double AAttente = 0,
+                       Cardinal ACharger = 1);
   // The connections the intake hands over, a batch at a time.
   void PrendreArrivees();
   void DemarrerAccueil();
