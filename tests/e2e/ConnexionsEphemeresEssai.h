@@ -71,6 +71,25 @@ class ConnexionsEphemeres : public ControleurSV {
     ::setsockopt(c.Socket, SOL_SOCKET, SO_LINGER, &coupure, sizeof coupure);
     return c.Envoyer(TrameCompressee(MessageAnnonce(m->Ident, GP_Client)));
   }
+  // A peer of ASource identifies with a login the base does not know: its connection's identifier
+  // once it is answered "LoginInconnu", none after ASecondes. A connection the controller closes as
+  // it accepts it (past the rate of accepts) is made again, as a peer tries again.
+  std::optional<Integer> IdentificationRefusee(const std::string& ASource, int ASecondes = 30) {
+    ClientLogin etat;
+    etat.CleIdentifiants = CleIdentifiants(u"PERSONNE", u"rien", u"", u"");
+    for (const auto fin = Horloge::now() + std::chrono::seconds(ASecondes); Horloge::now() < fin;) {
+      ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource.c_str());
+      c.DelaiMs = 20000;
+      const auto ident = AnnoncerClient(c, GP_Client);
+      if (!ident) continue;
+      TDemanderIdentification id;
+      const Octets bloc = etat.BlocIdentification(u"PERSONNE");
+      id.Bloc = TBytes(bloc.begin(), bloc.end());
+      const auto r = c.Demander(*ident, id);
+      if (r && LireReponseIdentification(r->Corps).Resultat == LoginInconnu) return ident;
+    }
+    return std::nullopt;
+  }
   std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
   // The connections the controller holds open on its TCP port (its own sockets, not the peers').
   int ConnexionsOuvertes(pid_t AControleur) const {

@@ -682,6 +682,7 @@ TEST_F(OctetsTenus, UnServeurQuiLitLentementNEstPasCongediPourLaBaseDUnAutre) {
 
   std::atomic<bool> vite{false};
   std::atomic<std::size_t> lus{0};
+  const int socketLent = lent->Socket;
   std::thread lecture([&, &client = *lent] {
     Octets d(64 * 1024);
     std::size_t dansLeMio = 0;
@@ -706,7 +707,7 @@ TEST_F(OctetsTenus, UnServeurQuiLitLentementNEstPasCongediPourLaBaseDUnAutre) {
   const std::shared_ptr<void> finLecture(nullptr, [&](void*) {
     if (!lecture.joinable()) return;
     vite = true;
-    ::shutdown(lent->Socket, SHUT_RDWR);
+    ::shutdown(socketLent, SHUT_RDWR);
     lecture.join();
   });
   // The third asks once the second has read for a second.
