@@ -290,7 +290,9 @@ TEST_F(LoginServeur, UnknownLoginsTheGuestAndAmbiguousBlocksAreNotIdentified) {
   }
   EXPECT_EQ(Record(1).StrIdentiteClient, avant.StrIdentiteClient);
   EXPECT_TRUE(Record(1).Login.EstVide());
-  EXPECT_EQ(Evts.Identifications, 0);
+  // Each refusal is told, as a grant is (the TCP journal writes it).
+  EXPECT_EQ(Evts.Identifications, 4);
+  EXPECT_EQ(Evts.DernierResultat, LoginInconnu);
   // Failures of a direct connection are scored.
   ASSERT_NE(BlackListe.Entree(u"127.0.0.1"), nullptr);
   EXPECT_EQ(BlackListe.Entree(u"127.0.0.1")->PointBlackList, 40u);
