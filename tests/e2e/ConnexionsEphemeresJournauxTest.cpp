@@ -19,6 +19,9 @@ using namespace e2e;
 
 namespace {
 
+// The connections the fixture makes without a word while it waits for the controller to answer.
+constexpr long kConnexionsMuettesDuBanc = 8;
+
 constexpr char kCompte[] = " lignes non journalis\xC3\xA9" "es depuis ";
 
 // The sum of the counts the "Communication" lines AJournal tells ("N lignes non journalisées
@@ -44,10 +47,11 @@ class ConnexionsEphemeresJournaux : public ConnexionsEphemeres {
     const pid_t controleur = Demarrer();
     ASSERT_TRUE(Login()) << "the owner's address logged in before";
     const auto debut = Horloge::now();
-    std::atomic<unsigned> faites{0};
+    std::atomic<unsigned> faites{0}, tentees{0};
     std::thread rafale([&] {
       for (unsigned n = 0; Horloge::now() < debut + std::chrono::seconds(60); ++n) {
         const unsigned a = n % AAdresses;
+        ++tentees;
         if (ConnecterEtFermer(FPort, "127.9." + std::to_string(a / 250) + "." + std::to_string(1 + a % 250))) ++faites;
       }
     });
@@ -116,12 +120,14 @@ class ConnexionsEphemeresJournaux : public ConnexionsEphemeres {
           << lignesDe(connexion);
       EXPECT_TRUE(ligne("[00-03]Connexion ferm\xC3\xA9" "e #" + std::to_string(refusees[i]) + ".", ""));
     }
-    // None of the flood's connections one by one: two lines each counted, at most.
+    // None of the flood's connections one by one: two lines each counted, at most (a connect given
+    // up may still be accepted; and the few connections the fixture makes without a word, waiting
+    // for the controller to answer).
     EXPECT_EQ(journal.find("(@127.9."), std::string::npos);
     const auto [comptees, lignesCompte] = Comptes(journal);
     EXPECT_GE(lignesCompte, 1) << journal.substr(journal.size() > 3000 ? journal.size() - 3000 : 0);
     EXPECT_GT(comptees, 0);
-    EXPECT_LE(comptees, 2L * faites);
+    EXPECT_LE(comptees, 2L * (tentees + kConnexionsMuettesDuBanc));
   }
 };
 
@@ -157,12 +163,13 @@ TEST_F(ConnexionsEphemeresJournaux, QuaranteAdressesBlacklisteesLaissentUneMinut
   // Each line of blacklisting names the address ("... (ceci concerne le poste  d'adresse IP 127.0.3.N").
   const std::string blacklistage = " d\\'adresse IP 127.0.3.";
   const std::string compte = "\"Blacklistage\", \"";
-  // The count is told at the first decision once the minute is over: a connection of the owner's.
+  // The count is told at the first decision once the minute is over: a login of the owner's (a
+  // connection that goes without a word never reaches the blacklist).
   std::string journal = JournalEvenements();
   for (const auto limite = Horloge::now() + std::chrono::seconds(90);
        journal.find(kCompte) == std::string::npos && Horloge::now() < limite; journal = JournalEvenements()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ConnecterEtFermer(FPort, "127.0.0.1");
+    Login();
   }
   const std::size_t ecrites = Occurrences(journal, blacklistage);
   const std::size_t minutes = static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::minutes>(duree).count()) + 1;
