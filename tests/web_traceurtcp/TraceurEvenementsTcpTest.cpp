@@ -107,6 +107,8 @@ class TraceurEvenementsTcp : public DossierParametres {
   TGestionnaireInvocateursMultiples Login;
   Ref<IListeFournisseurLogStatistiques> Statistiques{Creer<TListeFournisseurLogStatistiques>()};
   Ref<TTraceurEvenementsTcp> Traceur;
+  // The time the cases give the journal's bounded share.
+  std::chrono::steady_clock::time_point Maintenant;
 };
 
 // A connection's establishment waits with it until it logs in, then comes before its login with
@@ -310,7 +312,8 @@ TEST_F(TraceurEvenementsTcp, TheDaysFileStopsAtItsCapAndTheNextDayStartsAfresh) 
 // comes by itself on the minute. A peer whose identification is refused has its lines written, its
 // establishment first; a peer that logs in has all its lines whatever came before.
 TEST_F(TraceurEvenementsTcp, PeersThatGoWithoutAWordAreCountedAndThoseThatSpeakAreWritten) {
-  auto maintenant = std::chrono::steady_clock::now();
+  // The fixture's time: the journal asks its clock until the tracer goes, after the body.
+  auto& maintenant = Maintenant = std::chrono::steady_clock::now();
   Creer_(nullptr);
   Traceur->Journal().SetHorlogePartBornee([&] { return maintenant; });
   Activer();
@@ -357,7 +360,8 @@ TEST_F(TraceurEvenementsTcp, PeersThatGoWithoutAWordAreCountedAndThoseThatSpeakA
 // The bounded share is per source: one address whose connections are refused again and again does
 // not take the lines of another address, whose refused connections are all written.
 TEST_F(TraceurEvenementsTcp, OneAddressFloodDoesNotTakeTheLinesOfAnother) {
-  auto maintenant = std::chrono::steady_clock::now();
+  // The fixture's time: the journal asks its clock until the tracer goes, after the body.
+  auto& maintenant = Maintenant = std::chrono::steady_clock::now();
   Creer_(nullptr);
   Traceur->Journal().SetHorlogePartBornee([&] { return maintenant; });
   Activer();
