@@ -140,9 +140,7 @@ struct TAccueilTcp::TFil {
       sockaddr_in a{};
       if (!AdresseIpv4DuPair(pair, a)) {
         close(c);
-        char texte[INET6_ADDRSTRLEN] = "";
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(pair).sin6_addr, texte, sizeof texte);
-        if (r.OnRefus) Accueil.Poster([appel = r.OnRefus, t = std::string(texte)] { appel(t); });
+        if (r.OnRefus) Accueil.Poster([appel = r.OnRefus, t = TexteIpv6DuPair(pair)] { appel(t); });
         continue;
       }
       if (!Place(a.sin_addr.s_addr)) {

@@ -57,6 +57,12 @@ uint16_t PortLie(int ADescripteur) {
 
 }  // namespace
 
+std::string TexteIpv6DuPair(const sockaddr_storage& APair) {
+  char texte[INET6_ADDRSTRLEN] = "";
+  inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(APair).sin6_addr, texte, sizeof texte);
+  return texte;
+}
+
 bool AdresseIpv4DuPair(const sockaddr_storage& APair, sockaddr_in& AAdresse) {
   if (APair.ss_family == AF_INET) {
     AAdresse = reinterpret_cast<const sockaddr_in&>(APair);
@@ -269,10 +275,8 @@ void TSocketEcoute::Accepter() {
     sockaddr_in a{};
     if (!AdresseIpv4DuPair(pair, a)) {
       close(c);
-      char texte[INET6_ADDRSTRLEN] = "";
-      inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(pair).sin6_addr, texte, sizeof texte);
       const auto refus = FOnRefus;
-      if (refus) refus(texte);
+      if (refus) refus(TexteIpv6DuPair(pair));
       if (FDescripteur < 0) return;
       continue;
     }

@@ -82,6 +82,8 @@ class TTimer;
 // The IPv4 address a peer of a listening socket is known by: an IPv4 peer as itself, the IPv4
 // peer of a dual-stack socket, or the IPv6 loopback as 127.0.0.1; false for any other IPv6 peer.
 bool AdresseIpv4DuPair(const sockaddr_storage& APair, sockaddr_in& AAdresse);
+// The text of an IPv6 peer's address ("2001:db8::1"), as a refusal names it.
+std::string TexteIpv6DuPair(const sockaddr_storage& APair);
 
 // A listening TCP socket; accepted connections are handed over non-blocking. When the process
 // (or the system) has no descriptor or buffer left to accept with, the waiting connection stays

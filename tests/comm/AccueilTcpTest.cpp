@@ -18,6 +18,7 @@
 #include "platform/vcl/Application.h"
 #include "tests/comm/ClientTcpEssai.h"
 #include "tests/comm/CodecEssai.h"
+#include "tests/commun/PompeBoucle.h"
 
 namespace {
 
@@ -48,15 +49,7 @@ struct Serveur {
 struct AccueilTcp : ::testing::Test {
   TApplication App;
 
-  bool PomperJusqua(const std::function<bool()>& ACondition) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ACondition()) {
-      if (std::chrono::steady_clock::now() > fin) return false;
-      App.ProcessMessages();
-      usleep(2000);
-    }
-    return true;
-  }
+  bool PomperJusqua(const std::function<bool()>& ACondition) { return ::PomperJusqua(App, ACondition); }
   // The first whole frame the client reads, as its bytes came.
   Octets TrameBrute(Client& AClient) {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -30,6 +30,7 @@
 #include "tests/comm/CodecEssai.h"
 #include "tests/comm/JournalEssai.h"
 #include "tests/comm/OrdresEssai.h"
+#include "tests/commun/PompeBoucle.h"
 #include "tests/commun/Requis.h"
 #include "tests/foundation/DossierTemporaire.h"
 #include "tests/platform/net/BouclageIpv6Essai.h"
@@ -119,15 +120,7 @@ struct TcpServeur : ::testing::Test {
   }
   // Runs the loop until ACondition holds, however slow the machine; false when it still does not
   // after a limit that only bounds a server that never gets there.
-  bool PomperJusqua(const std::function<bool()>& ACondition) {
-    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ACondition()) {
-      if (std::chrono::steady_clock::now() > fin) return false;
-      App.ProcessMessages();
-      usleep(2000);
-    }
-    return true;
-  }
+  bool PomperJusqua(const std::function<bool()>& ACondition) { return ::PomperJusqua(App, ACondition); }
 };
 
 TEST_F(TcpServeur, ConnectionsGetIdentifiersFromOneNeverReused) {
