@@ -39,7 +39,9 @@ std::string Executer(const std::string& ACommande, int& AStatut) {
   return std::move(r.Sortie);
 }
 
-// A TCP client of the controller's port, connected while it lives.
+// A TCP client of the controller's port, connected while it lives. It sends a first byte (the
+// start of a frame): a connection that never speaks stays with the server's intake and is not in
+// its table.
 class TClientTcp {
  public:
   explicit TClientTcp(Word APort) : FSocket(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -47,7 +49,9 @@ class TClientTcp {
     adresse.sin_family = AF_INET;
     adresse.sin_port = htons(APort);
     adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    Connecte = ::connect(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0;
+    const unsigned char debut = 1;
+    Connecte = ::connect(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 &&
+               ::send(FSocket, &debut, 1, MSG_NOSIGNAL) == 1;
   }
   ~TClientTcp() { ::close(FSocket); }
   bool Connecte = false;
