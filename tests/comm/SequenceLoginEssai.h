@@ -28,6 +28,7 @@ struct ClientBloquant {
   Octets Recu;
   String Cle;                    // the key of format-2 frames (the session key once logged in)
   std::function<void()> Pomper;  // runs the loop of a server in this process; empty otherwise
+  bool PomperLit = false;        // Pomper reads the socket itself: Recevoir leaves every read to it
   int DelaiMs = 10000;           // the longest wait for one frame
 
   // To the IPv4 loopback, or to AAdresse ("::1" for the IPv6 one); from ASource when given (an
@@ -80,6 +81,7 @@ struct ClientBloquant {
       }
       if (std::chrono::steady_clock::now() > fin) return std::nullopt;
       if (Pomper) Pomper();
+      if (PomperLit) continue;
       pollfd p{Socket, POLLIN, 0};
       if (poll(&p, 1, Pomper ? 1 : 100) == 1) {
         Octets d(65536);

@@ -64,8 +64,10 @@ class RelaisClients : public ControleurSV {
   }
   virtual Integer NombreUtilisateurs() const { return kUtilisateurs; }
   // The relay reads for itself each time its socket has bytes, as soon as it has: each read that
-  // does not end on a frame's end is counted in FCoupees, and every read's length kept.
+  // does not end on a frame's end is counted in FCoupees, and every read's length kept. Every read
+  // is this one: the link's own would go uncounted.
   void LireParSegments(RelaisEssai& ARelais) {
+    ARelais.Lien.PomperLit = true;
     ARelais.Lien.Pomper = [this, &ARelais] {
       pollfd p{ARelais.Lien.Socket, POLLIN, 0};
       if (::poll(&p, 1, 100) != 1) return;
