@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <algorithm>
 #include <map>
@@ -36,6 +37,24 @@
 #include "tests/platform/net/BouclageIpv6Essai.h"
 
 namespace {
+
+// The descriptor of this process that holds the other end of AClient's connection (its peer's
+// port is AClient's own: the server may see it as an IPv4 address mapped into IPv6); -1 when none.
+int CoteServeurDe(int AClient) {
+  const auto port = [](const sockaddr_storage& A) {
+    return A.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(A).sin_port
+                                  : reinterpret_cast<const sockaddr_in6&>(A).sin6_port;
+  };
+  sockaddr_storage local{};
+  socklen_t taille = sizeof local;
+  if (getsockname(AClient, reinterpret_cast<sockaddr*>(&local), &taille) != 0) return -1;
+  for (int fd = 0; fd < 4096; ++fd) {
+    sockaddr_storage pair{};
+    socklen_t t = sizeof pair;
+    if (fd != AClient && getpeername(fd, reinterpret_cast<sockaddr*>(&pair), &t) == 0 && port(pair) == port(local)) return fd;
+  }
+  return -1;
+}
 
 using essai::Octets;
 
@@ -758,15 +777,18 @@ TEST_F(TcpServeur, FailedSendClosesTheConnection) {
     erreurs.emplace_back(e, c);
   };
   auto a = Connecter(1);
+  const int cote = CoteServeurDe(a->Socket);
+  ASSERT_GE(cote, 0);
   linger l{1, 0};
   setsockopt(a->Socket, SOL_SOCKET, SO_LINGER, &l, sizeof l);
   close(a->Socket);
   a->Socket = -1;
-  usleep(20000);
-  // No loop pass: the send itself meets the reset connection.
-  Octets p(4000, 1);
+  // No loop pass: the send itself meets the reset connection, once the reset has reached it.
+  pollfd p{cote, POLLRDHUP, 0};
+  ASSERT_EQ(poll(&p, 1, 10'000), 1);
+  Octets charge(4000, 1);
   for (int i = 0; i < 3 && Serveur.TableClientConnecte().Count() > 0; ++i)
-    Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, p.data(), static_cast<Integer>(p.size()));
+    Serveur.EnvoyerOrdreRecord({1, GE_Unique}, 0x78, charge.data(), static_cast<Integer>(charge.size()));
   EXPECT_EQ(Serveur.TableClientConnecte().Count(), 0u);
   ASSERT_EQ(erreurs.size(), 1u);
   EXPECT_EQ(erreurs[0].first, eeSend);
