@@ -108,8 +108,10 @@ class RapportErreurFenetre : public FenetreControleur {
     Xdo(*FXvfb, std::move(arguments));
   }
   // The comment window (its X window) and its size.
-  xcb_window_t FenetreCommentaire() {
-    const essai::TResultatProgramme r = Xdotool(*FXvfb, {"search", "--onlyvisible", "--name", "^Envoi du rapport d.erreur$"});
+  xcb_window_t FenetreCommentaire() { return FenetreNommee("^Envoi du rapport d.erreur$"); }
+  // The visible window whose title matches ANom; 0 when none.
+  xcb_window_t FenetreNommee(const std::string& ANom) {
+    const essai::TResultatProgramme r = Xdotool(*FXvfb, {"search", "--onlyvisible", "--name", ANom});
     return r.Reussi() ? xcb_window_t(std::stoul(r.Sortie)) : 0;
   }
   TRect Geometrie(xcb_window_t AFenetre) {
@@ -214,8 +216,9 @@ TEST_F(RapportErreurFenetre, SansArgumentLaQuestionDuFichierDOptionsEstPoseeEtOu
   FMotDePasse = KMotDePasseRapport;
   Afficher(*this, *FXvfb, false);
   FControleur = Lancer({}, FRacine + "/erreurs");
-  // The question, "Oui" focused, before any other window.
+  // The question, "Oui" focused, before any other window, its band titled as the window is.
   ASSERT_TRUE(AttendreFenetre(*FXvfb, "^Erreur$")) << "no question\n" << Erreurs();
+  EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "QuestionFichierOptions.png", Zone(FenetreNommee("^Erreur$"))).has_value());
   EXPECT_FALSE(Xdotool(*FXvfb, {"search", "--onlyvisible", "--name", "^Confirmation du mot de passe$"}).Reussi());
   AuFenetre("^Erreur$", {"key", "space"});
   ASSERT_TRUE(AttendreFenetre(*FXvfb, "^Confirmation du mot de passe$")) << Erreurs();
