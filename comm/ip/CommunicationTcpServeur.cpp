@@ -306,8 +306,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   });
   FSockets[ident] = std::move(ASocket);
   FTable.Ajouter(client);
-  FPlacesAvantLogin.Compter(ident, adresse.sin_addr.s_addr);
-  if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
+  PrendrePlaceAvantLogin(ident, adresse.sin_addr.s_addr);
   FAvantLogin.insert(ident);
   if (TraceActive()) {
     const auto* o = reinterpret_cast<const Byte*>(&adresse.sin_addr.s_addr);
@@ -348,6 +347,16 @@ bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
   const std::size_t accueil = FAccueil ? FAccueil->Silencieuses() : 0;
   return FPlacesAvantLogin.DeLAdresse(AAdresse) < MaxConnexionsAvantLoginParAdresse &&
          FPlacesAvantLogin.Total() + accueil + gardees < FMaxConnexionsAvantLogin;
+}
+
+void TCommunicationTcpServeur::PrendrePlaceAvantLogin(Integer AIdent, in_addr_t AAdresse) {
+  FPlacesAvantLogin.Compter(AIdent, AAdresse);
+  if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
+}
+
+void TCommunicationTcpServeur::RendrePlaceAvantLogin(Integer AIdent) {
+  FPlacesAvantLogin.Liberer(AIdent);
+  if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
 }
 
 void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse, const TypeClientIP& AClient) {
@@ -1447,8 +1456,7 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     FInflationsEnCours.erase(AIdentCourant);
     if (FAdmis.Connexion == AIdentCourant) FAdmis = TAdmis{};
     FLogueesUneFois.erase(AIdentCourant);
-    FPlacesAvantLogin.Liberer(AIdentCourant);
-    if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
+    RendrePlaceAvantLogin(AIdentCourant);
     FPlacesRelayees.Liberer(AIdentCourant);
     FSuspendues.erase(AIdentCourant);
     OublierRetenus(AIdentCourant);
@@ -1685,8 +1693,7 @@ bool TCommunicationTcpServeur::ModifierClientConnecteAvecNotifications(Integer A
   // again starts afresh).
   if (c->EstLogue()) {
     FLogueesUneFois.insert(AIdent);
-    FPlacesAvantLogin.Liberer(AIdent);
-    if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
+    RendrePlaceAvantLogin(AIdent);
     FPlacesRelayees.Liberer(AIdent);
     FComptesAvantLogin.erase(AIdent);
     // A relay never logs in: the penalty charged at its connection comes back once a client of

@@ -444,6 +444,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void ExclureClientRelaye(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam);
   // May one more direct connection that never logged in come from AAdresse.
   bool PlaceAvantLogin(in_addr_t AAdresse);
+  // AIdent takes a place before login under AAdresse, or gives its place back; the intake, which
+  // weighs the same places, is told the new total.
+  void PrendrePlaceAvantLogin(Integer AIdent, in_addr_t AAdresse);
+  void RendrePlaceAvantLogin(Integer AIdent);
   // AClient logged in from AAdresse (its relay's for a relayed client), under its account.
   void NoterAdresseLoguee(in_addr_t AAdresse, const TypeClientIP& AClient);
   void DeconnexionSocket(Integer AIdent);

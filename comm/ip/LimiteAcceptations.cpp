@@ -64,28 +64,12 @@ void TLimiteAcceptations::Oublier(double AMaintenant, bool APlein) {
 }
 
 bool TLimiteAcceptations::Accepter(const sockaddr_storage& APair) {
-  const double maintenant = Secondes();
-  Oublier(maintenant, FSources.size() >= SourcesRetenues);
-  const UInt64 cle = CleSourceAcceptation(APair);
-  // A source a connection logged in from lately is the site's own: its peers (a server process, a
-  // web front end, a room behind one address) come and go as they need.
-  if (EstConnue(cle)) return true;
-  const double rafaleSource = std::max<Cardinal>(RafaleParSource, 1);
-  bool accepte = true;
-  auto it = FSources.find(cle);
-  TSeau nouveau{-1, 0};
-  TSeau* seau = nullptr;
-  if (it != FSources.end()) seau = &it->second;
-  else if (FSources.size() < SourcesRetenues) seau = &nouveau;
-  // Taken from the source's bucket only once the shared one agreed, and put back otherwise.
-  if (seau) accepte = Prendre(*seau, maintenant, rafaleSource, ParSecondeParSource);
-  if (accepte) {
-    accepte = Prendre(FPartage, maintenant, std::max<Cardinal>(Rafale, 1), ParSeconde);
-    if (!accepte && seau) seau->Jetons += 1;
-  }
-  if (seau == &nouveau) FSources.emplace(cle, nouveau);
-  if (!accepte) CompterRefus();
-  return accepte;
+  // The source's bucket, then the shared one; the source's accept is put back when the shared
+  // bucket refuses.
+  if (!AccepterDeLaSource(APair)) return false;
+  if (AccepterEnTout(APair)) return true;
+  if (const auto it = FSources.find(CleSourceAcceptation(APair)); it != FSources.end()) it->second.Jetons += 1;
+  return false;
 }
 
 bool TLimiteAcceptations::EstConnue(UInt64 ACle) const { return Connue ? Connue(ACle) : Connues.Connue(ACle); }
@@ -99,6 +83,8 @@ bool TLimiteAcceptations::AccepterDeLaSource(const sockaddr_storage& APair) {
   const double maintenant = Secondes();
   Oublier(maintenant, FSources.size() >= SourcesRetenues);
   const UInt64 cle = CleSourceAcceptation(APair);
+  // A source a connection logged in from lately is the site's own: its peers (a server process, a
+  // web front end, a room behind one address) come and go as they need.
   if (EstConnue(cle)) return true;
   auto it = FSources.find(cle);
   if (it == FSources.end()) {

@@ -265,6 +265,12 @@ void TTraceurEvenementsTcp::Parler(Integer AIdentConnexion, bool ABornee) {
   if (ABornee) ArmerCompte();
 }
 
+void TTraceurEvenementsTcp::EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs) {
+  const bool loguee = Loguee(AIdentConnexion);
+  if (!loguee) Parler(AIdentConnexion, true);
+  Ecrire(!loguee, AFormat, AArgs, Source(AIdentConnexion));
+}
+
 void TTraceurEvenementsTcp::Oublier(Integer AIdentConnexion) {
   const auto it = FAvantLogin.find(AIdentConnexion);
   if (it == FAvantLogin.end()) return;
@@ -298,10 +304,10 @@ void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const cha
     return;
   }
   // A refusal: what the connection kept is written before it.
-  if (!loguee) Parler(AIdentConnexion, true);
   if (EchecTrace(AResultat))
-    Ecrire(!loguee, ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)},
-           Source(AIdentConnexion));
+    EcrireApresRetenues(AIdentConnexion, ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+  else if (!loguee)
+    Parler(AIdentConnexion, true);
 }
 
 void TTraceurEvenementsTcp::SurReponseIdentification(const TEvenementReponseIdentification_Marque*, bool AClient,
@@ -325,10 +331,8 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
                                             TypeStatutConnexion AStatutObtenu, TypeResultatReponseLogin AResultat) {
   if (AClient) return;
   if (AResultat != LoginOk) {
-    const bool loguee = Loguee(AIdentConnexion);
-    if (!loguee) Parler(AIdentConnexion, true);
-    Ecrire(!loguee, u"[03-01]Échec de login sur la connexion %s. Cause = %s",
-           {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)}, Source(AIdentConnexion));
+    EcrireApresRetenues(AIdentConnexion, u"[03-01]Échec de login sur la connexion %s. Cause = %s",
+                        {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
     return;
   }
   // What it kept until now is written whole, as the login's own lines.
@@ -344,9 +348,6 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
 void TTraceurEvenementsTcp::SurAnnulationLogin(const TEvenementAnnulationLogin_Marque*, bool AClient,
                                                Integer AIdentConnexion) {
   if (AClient) return;
-  const bool loguee = Loguee(AIdentConnexion);
-  if (!loguee) Parler(AIdentConnexion, true);
-  const TypeClientIP* c = Client(AIdentConnexion);
-  Ecrire(!loguee, u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
-         {IdentiteTracee(c), TexteConnexion(AIdentConnexion)}, Source(AIdentConnexion));
+  EcrireApresRetenues(AIdentConnexion, u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
+                      {IdentiteTracee(Client(AIdentConnexion)), TexteConnexion(AIdentConnexion)});
 }

@@ -106,6 +106,9 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   // are written now, in the bounded share when ABornee (refused, or not logged in), whole with its
   // login; and the lines it keeps afterwards are written when it goes.
   void Parler(Integer AIdentConnexion, bool ABornee);
+  // A line of the connection's own (a refusal, a logout): what it kept comes first, and the line
+  // is in the bounded share unless it logged in.
+  void EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs);
   // The connection went: the lines it kept are written when it spoke, counted otherwise.
   void Oublier(Integer AIdentConnexion);
   // Every connection followed goes (the list ends, the tracer goes).
