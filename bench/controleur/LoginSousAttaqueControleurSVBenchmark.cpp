@@ -105,6 +105,7 @@
 #include "tests/e2e/GroupeServiceWebEssai.h"
 #include "tests/e2e/MessagesGonflesEssai.h"
 #include "tests/e2e/PairsNouveauxEssai.h"
+#include "tests/e2e/TenantsMuets.h"
 #include "tests/e2e/RelaisEssai.h"
 #include "userbase/services/InterfacesServicesServeurs.h"
 #include "userbase/services/InterfacesServicesUTI.h"
@@ -132,7 +133,9 @@ enum class GenreAttaque {
   TramesAvantLogin,
   ConnexionsFermees,
   ConnexionsReinitialisees,
-  TramesLogueesEntamees
+  TramesLogueesEntamees,
+  ConnexionsUnOctet,
+  ConnexionsMuettes
 };
 
 constexpr const char16_t *KLoginServiceWeb = u"serviceweb-banc";
@@ -376,6 +379,21 @@ public:
       for (const auto fin = Horloge::now() + std::chrono::seconds(60); FActes < 170 && Horloge::now() < fin;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       break;
+    case GenreAttaque::ConnexionsUnOctet:
+      for (unsigned fil = 0; fil < 4; ++fil)
+        Lancer(1, [this, fil] { ConnexionsUnOctet(fil, 4); });
+      break;
+    case GenreAttaque::ConnexionsMuettes: {
+      // 300 addresses holding 32 silent connections each, each reopened as soon as it is closed.
+      std::vector<std::string> sources;
+      for (int i = 0; i < 300; ++i)
+        sources.push_back("127.8." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250));
+      FTenants = std::make_unique<e2e::TenantsMuets>(APort, std::move(sources), 32, std::chrono::milliseconds(0));
+      // The places held before the peers come.
+      for (const auto fin = Horloge::now() + std::chrono::seconds(60); FTenants->Ouvertures() < 9600 && Horloge::now() < fin;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      break;
+    }
     case GenreAttaque::TramesAvantLogin: {
       for (const char *source : {"127.7.0.1", "127.7.0.2", "127.7.0.3", "127.7.0.4"})
         Lancer(1, [this, source] { TramesAvantLogin(source); });
@@ -394,10 +412,12 @@ public:
     for (std::thread &t : FFils)
       if (t.joinable())
         t.join();
+    FTenants.reset();
     return FErreur;
   }
-  // The attack's acts so far (answered identifications for the new addresses).
-  unsigned Actes() const { return FActes; }
+  // The attack's acts so far (answered identifications for the new addresses; the connections
+  // opened by the silent holders).
+  unsigned Actes() const { return FTenants ? FTenants->Ouvertures() : FActes.load(); }
   // The whole bases the data server received.
   unsigned Bases() const { return FBases; }
   // Whether a data server of the attack reads whole bases.
@@ -642,6 +662,16 @@ private:
                                  AReinitialiser))
         ++FActes;
   }
+  // One connection after the other from 2,000 addresses (127.8.0.1 to 127.8.7.250), each sending one
+  // byte and closing; AFil of AFils threads takes every AFils-th.
+  void ConnexionsUnOctet(unsigned AFil, unsigned AFils) {
+    for (unsigned n = AFil; !FFin; n += AFils) {
+      essai::ClientBloquant c(FPort, std::function<void()>{}, "127.0.0.1",
+                              ("127.8." + std::to_string(n / 250 % 8) + "." + std::to_string(1 + n % 250)).c_str());
+      if (c.Envoyer(essai::Octets{1}))
+        ++FActes;
+    }
+  }
   // 34 connections of ASource logged in as the web service's user (no administrator), each holding
   // 1 MiB of a frame it never finishes; one closed by the controller is logged in again at the next
   // round (every 100 ms).
@@ -751,6 +781,7 @@ private:
   Word FPort;
   std::atomic<bool> FFin{false};
   std::atomic<unsigned> FAdresses{0}, FActes{0}, FBases{0};
+  std::unique_ptr<e2e::TenantsMuets> FTenants;
   bool FLitDesBases = false;
   std::mutex FVerrou;
   std::string FErreur;
@@ -984,7 +1015,9 @@ constexpr GenreAttaque KSansReponse = GenreAttaque::SansReponse, KAdressesNouvel
                        KRenommagesLongs = GenreAttaque::RenommagesLongs, KTramesAvantLogin = GenreAttaque::TramesAvantLogin,
                        KConnexionsFermees = GenreAttaque::ConnexionsFermees,
                        KConnexionsReinitialisees = GenreAttaque::ConnexionsReinitialisees,
-                       KTramesLogueesEntamees = GenreAttaque::TramesLogueesEntamees;
+                       KTramesLogueesEntamees = GenreAttaque::TramesLogueesEntamees,
+                       KConnexionsUnOctet = GenreAttaque::ConnexionsUnOctet,
+                       KConnexionsMuettes = GenreAttaque::ConnexionsMuettes;
 void LoginSousIdentificationsSansReponse(benchmark::State &AEtat) { LoginsPendant(AEtat, &KSansReponse); }
 void LoginSousIdentificationsSansReponse_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 void LoginSousAdressesNouvelles(benchmark::State &AEtat) { LoginsPendant(AEtat, &KAdressesNouvelles); }
@@ -1023,6 +1056,10 @@ void NouveauxPairsSousConnexionsReinitialisees(benchmark::State &AEtat) {
   NouveauxPairsPendant(AEtat, &KConnexionsReinitialisees);
 }
 void NouveauxPairsSousConnexionsReinitialisees_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
+void NouveauxPairsSousConnexionsUnOctet(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, &KConnexionsUnOctet); }
+void NouveauxPairsSousConnexionsUnOctet_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
+void NouveauxPairsSousConnexionsMuettes(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, &KConnexionsMuettes); }
+void NouveauxPairsSousConnexionsMuettes_Base(benchmark::State &AEtat) { NouveauxPairsPendant(AEtat, nullptr); }
 void LoginSousTramesLogueesEntamees(benchmark::State &AEtat) { LoginsPendant(AEtat, &KTramesLogueesEntamees); }
 void LoginSousTramesLogueesEntamees_Base(benchmark::State &AEtat) { LoginsPendant(AEtat, nullptr); }
 
@@ -1065,5 +1102,11 @@ BENCHMARK(NouveauxPairsSousConnexionsFermees) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(NouveauxPairsSousConnexionsFermees_Base) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(NouveauxPairsSousConnexionsReinitialisees) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(NouveauxPairsSousConnexionsReinitialisees_Base) SV_TAILLES_PAIRS_NOUVEAUX;
+// The same beside 4 threads connecting, sending one byte and closing from 2,000 addresses; beside
+// 300 addresses holding 32 silent connections each, reopened as soon as closed.
+BENCHMARK(NouveauxPairsSousConnexionsUnOctet) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousConnexionsUnOctet_Base) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousConnexionsMuettes) SV_TAILLES_PAIRS_NOUVEAUX;
+BENCHMARK(NouveauxPairsSousConnexionsMuettes_Base) SV_TAILLES_PAIRS_NOUVEAUX;
 BENCHMARK(LoginSousTramesLogueesEntamees) SV_TAILLES_TRANSFERTS;
 BENCHMARK(LoginSousTramesLogueesEntamees_Base) SV_TAILLES_TRANSFERTS;

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <list>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "comm/trame/InfosEchange.h"
 #include "platform/net/Socket.h"
 #include "platform/vcl/Application.h"
 
@@ -23,6 +26,9 @@ double Maintenant() {
 // Accepts per turn of the thread: the connections already held are read between batches.
 constexpr int kAcceptationsParTour = 256;
 constexpr int kEvenementsParTour = 256;
+constexpr std::size_t kTailleEntete = 6;
+// The most one read of a first frame takes.
+constexpr std::size_t kLectureMax = 64 * 1024;
 }  // namespace
 
 // What only the intake's thread touches, and the thread itself.
@@ -33,11 +39,14 @@ struct TAccueilTcp::TFil {
     double Debut = 0;
     std::list<int>::iterator Rang;
     UInt64 Numero = 0;  // in the order of accepts
+    TBytes Lus;         // its first frame, as far as it came
+    bool Parle = false;  // it sent a byte
+    bool Prete = false;  // its first frame is whole: it waits its turn in the rate in all
   };
-  // Per address, the silent connections held: in all, and those whose connection was not charged
-  // to the blacklist yet (accepted after ChargeesJusqua, the last charged).
+  // Per address, the connections held whose connection was not charged to the blacklist yet
+  // (accepted after ChargeesJusqua, the last charged).
   struct TAdresse {
-    Cardinal Tenues = 0, NonChargees = 0;
+    Cardinal NonChargees = 0;
     UInt64 ChargeesJusqua = 0;
   };
 
@@ -48,9 +57,15 @@ struct TAccueilTcp::TFil {
   double Reprise = 0;  // the end of a pause for want of descriptors
   bool Manque = false;
   TLimiteAcceptations Limite;
+  TPlacesAccueil Places;
   std::unordered_map<int, TTenue> Tenues;
   std::list<int> Ordre;  // oldest first
   std::unordered_map<in_addr_t, TAdresse> ParAdresse;
+  std::deque<int> EnAttente;     // whole first frames waiting their token, first come first
+  double ProchainJeton = 0;      // when the next token comes, while some wait
+  std::set<std::pair<std::size_t, int>> ParOctets;  // (bytes held, connection)
+  std::size_t Octets = 0;
+  std::vector<Byte> Tampon = std::vector<Byte>(kLectureMax);
   UInt64 Accepts = 0;
   std::thread Fil;
 
@@ -58,8 +73,14 @@ struct TAccueilTcp::TFil {
     const TReglages& r = Accueil.FReglages;
     Limite.RafaleParSource = r.RafaleParSource;
     Limite.ParSecondeParSource = r.ParSecondeParSource;
+    Limite.Rafale = r.Rafale;
+    Limite.ParSeconde = r.ParSeconde;
     Limite.SourcesRetenues = r.SourcesRetenues;
-    Limite.Connue = [this](UInt64 ASource) { return Accueil.Connue(ASource); };
+    if (r.Secondes) Limite.Secondes = r.Secondes;
+    Limite.Connue = [this](UInt64 ASource) { return Accueil.Connue(ASource).has_value(); };
+    Places.Max = r.MaxAvantLogin;
+    Places.Gardees = std::max<std::size_t>(1, r.GardeesPourConnues);
+    Places.ParSource = r.ParAdresse;
     Epoll = epoll_create1(EPOLL_CLOEXEC);
     Reveil = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event e{};
@@ -71,6 +92,7 @@ struct TAccueilTcp::TFil {
   }
 
   ~TFil() {
+    Accueil.FArret = true;
     const uint64_t un = 1;
     [[maybe_unused]] const ssize_t n = write(Reveil, &un, sizeof un);
     if (Fil.joinable()) Fil.join();
@@ -96,23 +118,31 @@ struct TAccueilTcp::TFil {
       if (n < 0 && errno != EINTR) return;
       for (int i = 0; i < n; ++i) {
         const int d = evenements[i].data.fd;
-        if (d == Reveil) return;
-        if (d == Accueil.FReglages.Ecoute)
+        if (d == Reveil) {
+          uint64_t compte = 0;
+          [[maybe_unused]] const ssize_t lu = read(Reveil, &compte, sizeof compte);
+          if (Accueil.FArret) return;
+          FermerExclues();
+        } else if (d == Accueil.FReglages.Ecoute) {
           Accepter();
-        else
-          Lire(d);
+        } else {
+          Evenement(d);
+        }
       }
       const double maintenant = Maintenant();
       if (!EcouteSuivie && maintenant >= Reprise) SuivreEcoute(true);
+      Remettre();
       while (!Ordre.empty() && maintenant - Tenues[Ordre.front()].Debut >= Accueil.FReglages.DelaiSilenceSecondes)
-        Fermer(Ordre.front());
+        Expirer(Ordre.front());
     }
   }
 
-  // Until the oldest silent connection's delay, or the end of a pause; a second at most.
+  // Until the oldest connection's delay, the next token while some wait, or the end of a pause;
+  // a second at most.
   int Attente() const {
     double fin = Maintenant() + 1;
     if (!Ordre.empty()) fin = std::min(fin, Tenues.at(Ordre.front()).Debut + Accueil.FReglages.DelaiSilenceSecondes);
+    if (!EnAttente.empty()) fin = std::min(fin, ProchainJeton);
     if (!EcouteSuivie) fin = std::min(fin, Reprise);
     return std::max(0, static_cast<int>((fin - Maintenant()) * 1000) + 1);
   }
@@ -132,20 +162,34 @@ struct TAccueilTcp::TFil {
         continue;  // a connection gone before it was accepted, or a signal
       }
       Manque = false;
+      sockaddr_in a{};
+      const bool ipv4 = AdresseIpv4DuPair(pair, a);
+      // Shut out: closed before anything is sent or counted for it.
+      if (ipv4 && Accueil.Exclue(a.sin_addr.s_addr)) {
+        close(c);
+        ++Accueil.FExcluesFermees;
+        continue;
+      }
       if (!Limite.AccepterDeLaSource(pair)) {
         close(c);
         ++Accueil.FRefus;
         continue;
       }
-      sockaddr_in a{};
-      if (!AdresseIpv4DuPair(pair, a)) {
+      if (!ipv4) {
         close(c);
         if (r.OnRefus) Accueil.Poster([appel = r.OnRefus, t = TexteIpv6DuPair(pair)] { appel(t); });
         continue;
       }
-      if (!Place(a.sin_addr.s_addr)) {
+      const std::optional<UInt64> compte = Accueil.Connue(CleSourceIpv4(a.sin_addr.s_addr));
+      const TPlacesAccueil::TResultat place = Places.Decider(a.sin_addr.s_addr, compte.has_value(), compte.value_or(0),
+                                                             Accueil.FPlacesPrises.load(std::memory_order_relaxed));
+      if (place.Decision == TPlacesAccueil::TDecision::Refus) {
         close(c);
         continue;
+      }
+      if (place.Decision == TPlacesAccueil::TDecision::Eviction) {
+        Fermer(place.Evincee);
+        ++Accueil.FEvincees;
       }
       const Integer ident = r.Identifier();
       TBytes trame;
@@ -159,21 +203,17 @@ struct TAccueilTcp::TFil {
         ++Accueil.FFermees;
         continue;
       }
-      TAdresse& deLAdresse = ParAdresse[a.sin_addr.s_addr];
-      ++deLAdresse.Tenues;
-      ++deLAdresse.NonChargees;
+      ++ParAdresse[a.sin_addr.s_addr].NonChargees;
+      Places.Prendre(c, a.sin_addr.s_addr, compte.has_value(), compte.value_or(0));
       Ordre.push_back(c);
-      Tenues[c] = TTenue{a, ident, Maintenant(), std::prev(Ordre.end()), ++Accepts};
+      TTenue& tenue = Tenues[c];
+      tenue.Adresse = a;
+      tenue.Ident = ident;
+      tenue.Debut = Maintenant();
+      tenue.Rang = std::prev(Ordre.end());
+      tenue.Numero = ++Accepts;
       Accueil.FSilencieuses.store(Tenues.size(), std::memory_order_relaxed);
     }
-  }
-
-  // A place before login for a connection of AAdresse, as the server weighs its records.
-  bool Place(in_addr_t AAdresse) {
-    const TReglages& r = Accueil.FReglages;
-    if (const auto it = ParAdresse.find(AAdresse); it != ParAdresse.end() && it->second.Tenues >= r.ParAdresse) return false;
-    const std::size_t gardees = Accueil.Connue(CleSourceIpv4(AAdresse)) ? 0 : std::max<std::size_t>(1, r.GardeesPourConnues);
-    return Tenues.size() + Accueil.FPlacesPrises.load(std::memory_order_relaxed) + gardees < r.MaxAvantLogin;
   }
 
   // Accepting waits PauseManqueMs, the shortage told once.
@@ -185,33 +225,208 @@ struct TAccueilTcp::TFil {
     if (const auto appel = Accueil.FReglages.OnManque) Accueil.Poster([appel, AErreur] { appel(AErreur); });
   }
 
-  // A silent connection became readable: it spoke (handed over), or it ended (closed).
-  void Lire(int ADescripteur) {
+  void Evenement(int ADescripteur) {
     const auto it = Tenues.find(ADescripteur);
     if (it == Tenues.end()) return;
-    char octet;
-    const ssize_t n = recv(ADescripteur, &octet, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
-    if (n <= 0) {
+    // Whole, it waits its turn: only its end is watched, and it ends it.
+    if (it->second.Prete) {
       Fermer(ADescripteur);
       return;
     }
-    const TTenue tenue = it->second;
-    // Its connection, and those of its address held silent, are charged now (as each was at its
-    // accept when the loop accepted): a connection that speaks makes its address's count whole.
-    TAdresse& deLAdresse = ParAdresse[tenue.Adresse.sin_addr.s_addr];
-    const Cardinal aCharger = deLAdresse.NonChargees;
-    deLAdresse.NonChargees = 0;
-    deLAdresse.ChargeesJusqua = Accepts;
+    Lire(ADescripteur);
+  }
+
+  // AConnexion held AAvant bytes; it holds ATenue.Lus now.
+  void Compter(int AConnexion, TTenue& ATenue, std::size_t AAvant) {
+    if (AAvant != 0) ParOctets.erase({AAvant, AConnexion});
+    if (!ATenue.Lus.empty()) ParOctets.emplace(ATenue.Lus.size(), AConnexion);
+    Octets = Octets - AAvant + ATenue.Lus.size();
+  }
+
+  // Reads what its first frame still lacks, never more (what follows stays in its socket).
+  void Lire(int ADescripteur) {
+    const TReglages& r = Accueil.FReglages;
+    for (;;) {
+      const auto it = Tenues.find(ADescripteur);
+      if (it == Tenues.end()) return;
+      TTenue& t = it->second;
+      const std::size_t avant = t.Lus.size();
+      const std::size_t manque =
+          avant < kTailleEntete ? kTailleEntete - avant : kTailleEntete + LongueurAnnoncee(t.Lus) - avant;
+      // Read apart, then kept: what a connection holds grows with what came, never with what its
+      // header announced.
+      const ssize_t n = recv(ADescripteur, Tampon.data(), std::min(manque, Tampon.size()), MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+      if (n <= 0) {
+        // Its end (or a reset): silent, nothing to charge; else its frame stays incomplete.
+        if (t.Parle) Charger(ADescripteur, TFaute::Aucune, 0);
+        Fermer(ADescripteur);
+        return;
+      }
+      t.Lus.insert(t.Lus.end(), Tampon.begin(), Tampon.begin() + n);
+      t.Parle = true;
+      Compter(ADescripteur, t, avant);
+      const std::size_t lus = t.Lus.size();
+      if (t.Lus[0] != 1) return Refuser(ADescripteur, TFaute::Version, t.Lus[0]);
+      if (lus >= 2 && t.Lus[1] > GFD_Cryptees) return Refuser(ADescripteur, TFaute::Format, t.Lus[1]);
+      // Enveloped before any key: not a frame a connection sends first (the loop drops it unread).
+      if (lus >= 2 && t.Lus[1] == GFD_Cryptees) {
+        Charger(ADescripteur, TFaute::Aucune, 0);
+        Fermer(ADescripteur);
+        return;
+      }
+      if (lus >= kTailleEntete) {
+        const std::size_t longueur = LongueurAnnoncee(t.Lus);
+        if (longueur > r.TailleMaxTrame) return Refuser(ADescripteur, TFaute::Longueur, static_cast<Cardinal>(longueur));
+        if (longueur == 0) {
+          // An empty frame says nothing: skipped, as the loop skips it.
+          t.Lus.clear();
+          Compter(ADescripteur, t, lus);
+          continue;
+        }
+        if (lus == kTailleEntete + longueur) {
+          Prete(ADescripteur, t);
+          return;
+        }
+      }
+      if (Octets > r.OctetsEnTout && !ParOctets.empty()) {
+        // The connection holding the most gives its bytes up.
+        const int plus = ParOctets.rbegin()->second;
+        Charger(plus, TFaute::Aucune, 0);
+        Fermer(plus);
+      }
+    }
+  }
+
+  static std::size_t LongueurAnnoncee(const TBytes& ALus) {
+    if (ALus.size() < kTailleEntete) return 0;
+    return static_cast<std::size_t>(ALus[2]) | static_cast<std::size_t>(ALus[3]) << 8 |
+           static_cast<std::size_t>(ALus[4]) << 16 | static_cast<std::size_t>(ALus[5]) << 24;
+  }
+
+  // Its first frame is whole: only its end is watched now, and it waits its token.
+  void Prete(int ADescripteur, TTenue& ATenue) {
+    ATenue.Prete = true;
+    epoll_event e{};
+    e.events = EPOLLRDHUP;
+    e.data.fd = ADescripteur;
+    epoll_ctl(Epoll, EPOLL_CTL_MOD, ADescripteur, &e);
+    EnAttente.push_back(ADescripteur);
+    Remettre();
+  }
+
+  // The connections whose first frame is whole go to the main loop, first come first, as the
+  // rate in all lets them (a known source's at once).
+  void Remettre() {
+    while (!EnAttente.empty()) {
+      const int d = EnAttente.front();
+      const auto it = Tenues.find(d);
+      if (it == Tenues.end() || !it->second.Prete) {
+        EnAttente.pop_front();
+        continue;
+      }
+      sockaddr_storage pair{};
+      std::memcpy(&pair, &it->second.Adresse, sizeof it->second.Adresse);
+      double attente = 0;
+      if (!Limite.AttendreEnTout(pair, attente)) {
+        ProchainJeton = Maintenant() + attente;
+        return;
+      }
+      EnAttente.pop_front();
+      Confier(d);
+    }
+  }
+
+  void Confier(int ADescripteur) {
+    TTenue& tenue = Tenues.at(ADescripteur);
+    // Its frame leaves with it: the bytes held here no longer count.
+    if (!tenue.Lus.empty()) ParOctets.erase({tenue.Lus.size(), ADescripteur});
+    Octets -= tenue.Lus.size();
+    TBytes trame = std::move(tenue.Lus);
+    tenue.Lus.clear();
+    // Its connection, and those of its address held, are charged now (as each was at its accept
+    // when the loop accepted): a connection that speaks makes its address's count whole.
+    TArrivee arrivee{ADescripteur, tenue.Adresse, tenue.Ident, Maintenant() - tenue.Debut, ChargerAdresse(tenue),
+                     std::move(trame)};
     Oter(ADescripteur);
-    TArrivee arrivee{ADescripteur, tenue.Adresse, tenue.Ident, Maintenant() - tenue.Debut, aCharger};
     bool poster = false;
     {
       std::lock_guard verrou(Accueil.FVerrou);
-      Accueil.FArrivees.push_back(arrivee);
+      Accueil.FArrivees.push_back(std::move(arrivee));
       poster = !std::exchange(Accueil.FAppelPoste, true);
     }
     if (poster && Accueil.FReglages.OnArrivees) Accueil.Poster(Accueil.FReglages.OnArrivees);
+  }
+
+  // The connections of ATenue's address not charged yet, itself included: charged from now.
+  Cardinal ChargerAdresse(const TTenue& ATenue) {
+    TAdresse& deLAdresse = ParAdresse[ATenue.Adresse.sin_addr.s_addr];
+    const Cardinal aCharger = deLAdresse.NonChargees;
+    deLAdresse.NonChargees = 0;
+    deLAdresse.ChargeesJusqua = Accepts;
+    return aCharger;
+  }
+
+  // A bad first frame: its address's connections are charged, with the fault, and it is closed.
+  void Refuser(int ADescripteur, TFaute AFaute, Cardinal AValeur) {
+    Charger(ADescripteur, AFaute, AValeur);
+    Fermer(ADescripteur);
+  }
+
+  // What ADescripteur costs its address: itself when not charged yet (every connection of its
+  // address not charged yet with a fault), and the fault.
+  void Charger(int ADescripteur, TFaute AFaute, Cardinal AValeur) {
+    const auto it = Tenues.find(ADescripteur);
+    if (it == Tenues.end()) return;
+    const TTenue& t = it->second;
+    Cardinal connexions = 0;
+    if (AFaute != TFaute::Aucune) {
+      connexions = ChargerAdresse(t);
+    } else if (const auto a = ParAdresse.find(t.Adresse.sin_addr.s_addr);
+               a != ParAdresse.end() && t.Numero > a->second.ChargeesJusqua) {
+      // Charged now; it is closed next, and Oter counts it out of its address's uncharged ones.
+      connexions = 1;
+    }
+    if (connexions == 0 && AFaute == TFaute::Aucune) return;
+    bool poster = false;
+    {
+      std::lock_guard verrou(Accueil.FVerrou);
+      TCharge& charge = Accueil.FCharges[t.Adresse.sin_addr.s_addr];
+      charge.Adresse = t.Adresse;
+      charge.Connexions += connexions;
+      if (AFaute != TFaute::Aucune && charge.Faute == TFaute::Aucune) {
+        charge.Faute = AFaute;
+        charge.Valeur = AValeur;
+      }
+      poster = !std::exchange(Accueil.FChargesPostees, true);
+    }
+    if (poster && Accueil.FReglages.OnCharges) Accueil.Poster(Accueil.FReglages.OnCharges);
+  }
+
+  // Its delay is over: a whole frame still waiting its token was refused by the rate in all, an
+  // incomplete one is charged, a silent one closed.
+  void Expirer(int ADescripteur) {
+    const TTenue& t = Tenues.at(ADescripteur);
+    if (t.Prete)
+      ++Accueil.FRefus;
+    else if (t.Parle)
+      Charger(ADescripteur, TFaute::Aucune, 0);
+    Fermer(ADescripteur);
+  }
+
+  // The connections of the addresses the blacklist shut out lately are closed.
+  void FermerExclues() {
+    std::vector<in_addr_t> exclues;
+    {
+      std::lock_guard verrou(Accueil.FVerrou);
+      exclues.swap(Accueil.FAExclure);
+    }
+    for (const in_addr_t a : exclues)
+      for (const int d : Places.DeLAdresse(a)) {
+        Oter(d);
+        close(d);
+        ++Accueil.FExcluesFermees;
+      }
   }
 
   void Oter(int ADescripteur) {
@@ -219,15 +434,20 @@ struct TAccueilTcp::TFil {
     if (it == Tenues.end()) return;
     epoll_ctl(Epoll, EPOLL_CTL_DEL, ADescripteur, nullptr);
     Ordre.erase(it->second.Rang);
-    if (const auto a = ParAdresse.find(it->second.Adresse.sin_addr.s_addr); a != ParAdresse.end()) {
+    const in_addr_t adresse = it->second.Adresse.sin_addr.s_addr;
+    if (const auto a = ParAdresse.find(adresse); a != ParAdresse.end()) {
       if (it->second.Numero > a->second.ChargeesJusqua && a->second.NonChargees > 0) --a->second.NonChargees;
-      if (--a->second.Tenues == 0) ParAdresse.erase(a);
+      if (Places.TenuesPar(adresse) <= 1) ParAdresse.erase(a);
     }
+    Places.Rendre(ADescripteur);
+    if (!it->second.Lus.empty()) ParOctets.erase({it->second.Lus.size(), ADescripteur});
+    Octets -= it->second.Lus.size();
     Tenues.erase(it);
     Accueil.FSilencieuses.store(Tenues.size(), std::memory_order_relaxed);
   }
 
   void Fermer(int ADescripteur) {
+    if (Tenues.count(ADescripteur) == 0) return;
     Oter(ADescripteur);
     close(ADescripteur);
     ++Accueil.FFermees;
@@ -250,26 +470,65 @@ void TAccueilTcp::Poster(std::function<void()> AAppel) {
   });
 }
 
+void TAccueilTcp::Reveiller() {
+  const uint64_t un = 1;
+  [[maybe_unused]] const ssize_t n = write(FFil->Reveil, &un, sizeof un);
+}
+
 std::optional<TAccueilTcp::TArrivee> TAccueilTcp::Prendre() {
   std::lock_guard verrou(FVerrou);
   if (FArrivees.empty()) {
     FAppelPoste = false;
     return std::nullopt;
   }
-  TArrivee a = FArrivees.front();
+  TArrivee a = std::move(FArrivees.front());
   FArrivees.pop_front();
   return a;
 }
 
-void TAccueilTcp::NoterConnue(UInt64 ASource, bool AConnue) {
+std::vector<TAccueilTcp::TCharge> TAccueilTcp::PrendreCharges() {
+  std::vector<TCharge> charges;
+  std::lock_guard verrou(FVerrou);
+  charges.reserve(FCharges.size());
+  for (const auto& [adresse, charge] : FCharges) charges.push_back(charge);
+  FCharges = {};
+  FChargesPostees = false;
+  return charges;
+}
+
+void TAccueilTcp::NoterConnue(UInt64 ASource, bool AConnue, UInt64 ACompte) {
   std::lock_guard verrou(FVerrou);
   if (AConnue)
-    FConnues.insert(ASource);
+    FConnues[ASource] = ACompte;
   else
     FConnues.erase(ASource);
 }
 
-bool TAccueilTcp::Connue(UInt64 ASource) {
+std::optional<UInt64> TAccueilTcp::Connue(UInt64 ASource) {
   std::lock_guard verrou(FVerrou);
-  return FConnues.count(ASource) != 0;
+  const auto it = FConnues.find(ASource);
+  if (it == FConnues.end()) return std::nullopt;
+  return it->second;
+}
+
+void TAccueilTcp::NoterExclue(in_addr_t AAdresse, double ASecondes) {
+  {
+    std::lock_guard verrou(FVerrou);
+    if (ASecondes <= 0) {
+      FExclues.erase(AAdresse);
+      return;
+    }
+    FExclues[AAdresse] = Maintenant() + ASecondes;
+    FAExclure.push_back(AAdresse);
+  }
+  Reveiller();
+}
+
+bool TAccueilTcp::Exclue(in_addr_t AAdresse) {
+  std::lock_guard verrou(FVerrou);
+  const auto it = FExclues.find(AAdresse);
+  if (it == FExclues.end()) return false;
+  if (Maintenant() < it->second) return true;
+  FExclues.erase(it);
+  return false;
 }

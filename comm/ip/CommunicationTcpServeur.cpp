@@ -208,12 +208,17 @@ void TCommunicationTcpServeur::DemarrerAccueil() {
   r.Ecoute = FEcoute->Descripteur();
   r.RafaleParSource = FLimiteAcceptations.RafaleParSource;
   r.ParSecondeParSource = FLimiteAcceptations.ParSecondeParSource;
+  r.Rafale = FLimiteAcceptations.Rafale;
+  r.ParSeconde = FLimiteAcceptations.ParSeconde;
+  r.Secondes = FLimiteAcceptations.Secondes;
   r.SourcesRetenues = FLimiteAcceptations.SourcesRetenues;
   r.ParAdresse = MaxConnexionsAvantLoginParAdresse;
   // The places before login are shared with the records (PlaceAvantLogin counts both).
   r.MaxAvantLogin = FMaxConnexionsAvantLogin;
   r.GardeesPourConnues = std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
   r.DelaiSilenceSecondes = std::max(DelaiIdentificationSecondes, 1);
+  // A first frame is one a connection not logged in may send, as the loop bounds it.
+  r.TailleMaxTrame = TailleMaxCorps(TailleMaxAvantLogin);
   r.PauseManqueMs = FEcoute->PauseManqueMs;
   r.Identifier = [this] { return FIdentConnexion++; };
   r.Trame = [frame = std::make_shared<TTrameCourte>()](Integer AIdent, TBytes& ATrame) {
@@ -222,15 +227,48 @@ void TCommunicationTcpServeur::DemarrerAccueil() {
     return frame->Faire(TypeInfosEchange{AIdent, GE_Unique}, OrdreIdentConnexion, p, sizeof p, ATrame);
   };
   r.OnArrivees = [this] { PrendreArrivees(); };
+  r.OnCharges = [this] { PrendreCharges(); };
   r.OnManque = [this](int AErreur) { JournaliserManque(AErreur); };
   r.OnRefus = [this](const std::string& AAdresse) { JournaliserRefusIpv6(AAdresse); };
   FEcoute->AccepterAilleurs();
   FAccueil = std::make_unique<TAccueilTcp>(std::move(r));
-  FLimiteAcceptations.Connues.Pour([this](UInt64 ASource) { FAccueil->NoterConnue(ASource, true); });
-  FLimiteAcceptations.Connues.SurChangement = [this](UInt64 ASource, bool AConnue) {
-    if (FAccueil) FAccueil->NoterConnue(ASource, AConnue);
+  FLimiteAcceptations.Connues.Pour([this](UInt64 ASource, UInt64 ACompte) { FAccueil->NoterConnue(ASource, true, ACompte); });
+  FLimiteAcceptations.Connues.SurChangement = [this](UInt64 ASource, bool AConnue, UInt64 ACompte) {
+    if (FAccueil) FAccueil->NoterConnue(ASource, AConnue, ACompte);
   };
   FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
+  // The intake keeps a copy of the addresses the blacklist shuts out.
+  if (TClassBlackListageClientServeur* b = BlackList()) {
+    for (const auto& [adresse, reste] : b->AdressesExclues()) FAccueil->NoterExclue(htonl(adresse), reste * SecondesParJour);
+    b->SurExclusionAdresse = [this, vivant = std::weak_ptr<bool>(FVivant)](Cardinal AAdresse, TDateTime ADelai) {
+      if (!vivant.expired() && FAccueil) FAccueil->NoterExclue(htonl(AAdresse), ADelai * SecondesParJour);
+    };
+  }
+}
+
+void TCommunicationTcpServeur::PrendreCharges() {
+  if (!FAccueil) return;
+  for (const TAccueilTcp::TCharge& c : FAccueil->PrendreCharges()) {
+    if (TClassBlackListageClientServeur* b = BlackList())
+      for (Cardinal i = 0; i < c.Connexions; ++i)
+        b->EnregistrerResultatEvenement(u"Connexion", TexteAdresse(c.Adresse), u"", true, u"Connexion Client");
+    // The reasons the loop gives the same faults.
+    String raison;
+    switch (c.Faute) {
+      case TAccueilTcp::TFaute::Aucune:
+        continue;
+      case TAccueilTcp::TFaute::Version:
+        raison = Format(u"Version %d non supportée", {static_cast<Integer>(c.Valeur)});
+        break;
+      case TAccueilTcp::TFaute::Format:
+        raison = Format(u"Format %d inconnu", {static_cast<Integer>(c.Valeur)});
+        break;
+      case TAccueilTcp::TFaute::Longueur:
+        raison = Format(u"Exception (%s) pendant le décodége de l'ordre", {u"Taille erronée !"});
+        break;
+    }
+    TCommunicationIpOrdres::SignalerMauvaisFormat(c.Adresse, u"", raison);
+  }
 }
 
 void TCommunicationTcpServeur::JournaliserRefusIpv6(const std::string& AAdresse) {
@@ -242,14 +280,11 @@ void TCommunicationTcpServeur::PrendreArrivees() {
   // A batch, then the rest after what else waits in the loop.
   for (int i = 0; i < 64; ++i) {
     if (!FAccueil) return;
-    const std::optional<TAccueilTcp::TArrivee> a = FAccueil->Prendre();
+    std::optional<TAccueilTcp::TArrivee> a = FAccueil->Prendre();
     if (!a) return;
+    // The rate in all was weighed there, once its first frame was whole.
     auto socket = std::make_unique<TSocketConnexion>(a->Descripteur, a->Adresse);
-    sockaddr_storage pair{};
-    std::memcpy(&pair, &a->Adresse, sizeof a->Adresse);
-    // The rate in all weighs the connections that spoke only.
-    if (!FLimiteAcceptations.AccepterEnTout(pair)) continue;
-    ConnexionSocket(std::move(socket), a->Ident, a->AttenteSecondes, a->ConnexionsACharger);
+    ConnexionSocket(std::move(socket), a->Ident, a->AttenteSecondes, a->ConnexionsACharger, std::move(a->Trame));
   }
   TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
     if (!vivant.expired()) PrendreArrivees();
@@ -272,13 +307,13 @@ void TCommunicationTcpServeur::ToutDeconnecter(bool AApresEnvoi) {
 }
 
 void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent, double AAttente,
-                                               Cardinal ACharger) {
+                                               Cardinal ACharger, TBytes ATrame) {
   FCodeErreur = 0;
   const sockaddr_in adresse = ASocket->AdresseDistante();
   TDateTime delai = 0;
   if (BlackList() && !BlackList()->AutoriserEvenement(TexteAdresse(adresse), u"", delai)) return;
   if (SurDemandeCreationInfosDistant && !SurDemandeCreationInfosDistant(adresse)) return;
-  if (!PlaceAvantLogin(adresse.sin_addr.s_addr)) return;
+  if (!PlaceAvantLogin(adresse.sin_addr.s_addr, AIdent != 0)) return;
   TypeClientIP client;
   client.Adresse = adresse;
   client.SocketClient = ASocket.get();
@@ -334,9 +369,16 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   }
   if (const TypeClientIP* c = FTable.TrouverDIdent(ident))
     NotifierChangementsClientsConnectes(0, GCTC_Creation, {Infos(*c)});
+  // The first frame read by the intake is handled as a read of it would be; what follows it is
+  // still in the socket.
+  if (ATrame.empty()) return;
+  if (const TypeClientIP* c = FTable.TrouverDIdent(ident)) {
+    c->BuffersCommunication[1]->Ajouter(std::move(ATrame));
+    LectureSocket(ident, false);
+  }
 }
 
-bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
+bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse, bool ADeLAccueil) {
   // Connections that never logged in: a few per address, and never the descriptors kept for
   // the logged-in peers and the console. (The clients behind a relay hold no descriptor: their
   // places are shared among them, FPlacesRelayees.)
@@ -345,8 +387,9 @@ bool TCommunicationTcpServeur::PlaceAvantLogin(in_addr_t AAdresse) {
       FLimiteAcceptations.Connues.Connue(CleSourceIpv4(AAdresse)) ? 0 : std::max<Cardinal>(1, FMaxConnexionsAvantLogin / 4);
   // The intake's silent connections hold descriptors too.
   const std::size_t accueil = FAccueil ? FAccueil->Silencieuses() : 0;
+  // One the intake hands over held its place in the total there (it may have taken another's).
   return FPlacesAvantLogin.DeLAdresse(AAdresse) < MaxConnexionsAvantLoginParAdresse &&
-         FPlacesAvantLogin.Total() + accueil + gardees < FMaxConnexionsAvantLogin;
+         (ADeLAccueil || FPlacesAvantLogin.Total() + accueil + gardees < FMaxConnexionsAvantLogin);
 }
 
 void TCommunicationTcpServeur::PrendrePlaceAvantLogin(Integer AIdent, in_addr_t AAdresse) {

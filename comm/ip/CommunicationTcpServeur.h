@@ -248,10 +248,12 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   TLimiteAcceptations& LimiteAcceptations() { return FLimiteAcceptations; }
   // Accepts go through an intake of their own thread (TAccueilTcp, set before activation): a
   // connection gets its identifier there (EnvoyerIdentConnexion is not asked again for it) and
-  // reaches the main loop only once its peer spoke, within the identification delay; the rate of a
-  // source is weighed as it is accepted, the rate in all as it reaches the main loop. Connections
-  // that close or stay silent are only counted there. Off: the main loop accepts (the rates both
-  // weighed as it does).
+  // reaches the main loop only once its peer sent a whole first frame, within the identification
+  // delay, with that frame; the rate of a source is weighed as it is accepted, the rate in all once
+  // its first frame is whole (it waits its turn there). An address the blacklist shuts out is closed
+  // there at its accept. Connections that close, stay silent or send a bad first frame are closed
+  // there (what they cost their address charged to the blacklist here). Off: the main loop accepts
+  // (the rates both weighed as it does).
   bool AccueilSepare = false;
   // Connections closed after a notice whose last bytes are still leaving.
   std::size_t FermeturesEnCours() const { return FFermetures.size(); }
@@ -407,8 +409,12 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   Integer SignalerErreurSocket(Integer AIdent, TErrorEvent AEvenement, Integer ACode);
   // AIdent: the identifier the intake gave the connection (0: one is taken now), AAttente the
   // seconds it waited there, ACharger the connections of its address charged to the blacklist now.
+  // ATrame: the first frame the intake read of it, handled once its record is made.
   void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent = 0, double AAttente = 0,
-                       Cardinal ACharger = 1);
+                       Cardinal ACharger = 1, TBytes ATrame = {});
+  // What the connections the intake closed cost their addresses: "Connexion" each, and a bad
+  // first frame scored as a malformed exchange.
+  void PrendreCharges();
   // The connections the intake hands over, a batch at a time.
   void PrendreArrivees();
   void DemarrerAccueil();
@@ -443,7 +449,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // A relayed client removed, its relay told why (nothing told with MDA_Aucun).
   void ExclureClientRelaye(Integer AIdent, TypeModeDeconnexionApplicatif ASignal, TDateTime AParam);
   // May one more direct connection that never logged in come from AAdresse.
-  bool PlaceAvantLogin(in_addr_t AAdresse);
+  // ADeLAccueil: a connection the intake hands over (its place in the total was weighed there).
+  bool PlaceAvantLogin(in_addr_t AAdresse, bool ADeLAccueil = false);
   // AIdent takes a place before login under AAdresse, or gives its place back; the intake, which
   // weighs the same places, is told the new total.
   void PrendrePlaceAvantLogin(Integer AIdent, in_addr_t AAdresse);

@@ -103,4 +103,12 @@ bool TLimiteAcceptations::AccepterEnTout(const sockaddr_storage& APair) {
   return false;
 }
 
+bool TLimiteAcceptations::AttendreEnTout(const sockaddr_storage& APair, double& AAttente) {
+  AAttente = 0;
+  if (EstConnue(CleSourceAcceptation(APair))) return true;
+  if (Prendre(FPartage, Secondes(), std::max<Cardinal>(Rafale, 1), ParSeconde)) return true;
+  AAttente = ParSeconde > 0 ? std::max(0.0, 1 - FPartage.Jetons) / ParSeconde : 1;
+  return false;
+}
+
 UInt64 TLimiteAcceptations::PrendreRefusRecents() { return std::exchange(FRefusRecents, 0); }

@@ -44,6 +44,9 @@ class TLimiteAcceptations {
   // shared one alone. A refusal by either counts in Refusees.
   bool AccepterDeLaSource(const sockaddr_storage& APair);
   bool AccepterEnTout(const sockaddr_storage& APair);
+  // The shared bucket alone for a connection that waits its turn: true when a token was taken (or
+  // the source is known), else AAttente is the time until the next one; nothing counts as refused.
+  bool AttendreEnTout(const sockaddr_storage& APair, double& AAttente);
   // The connections refused since the start, and since the last call of PrendreRefusRecents.
   UInt64 Refusees() const { return FRefusees; }
   UInt64 PrendreRefusRecents();

@@ -25,16 +25,18 @@ bool TSourcesConnues::Oublier(UInt64 ASource) {
 }
 
 void TSourcesConnues::Noter(UInt64 ASource, UInt64 ACompte) {
-  const bool nouvelle = !Oublier(ASource);
+  const auto avant = FSources.find(ASource);
+  const bool change = avant == FSources.end() || avant->second.Compte != ACompte;
+  Oublier(ASource);
   FSources[ASource] = TSource{ACompte, ++FRang};
   TParRang& sources = FComptes[ACompte];
   Peser(ACompte, sources, false);
   sources.emplace(FRang, ASource);
   Peser(ACompte, sources, true);
-  if (nouvelle && SurChangement) SurChangement(ASource, true);
+  if (change && SurChangement) SurChangement(ASource, true, ACompte);
   const auto perdre = [this](UInt64 APerdue) {
     Oublier(APerdue);
-    if (SurChangement) SurChangement(APerdue, false);
+    if (SurChangement) SurChangement(APerdue, false, 0);
   };
   while (sources.size() > std::max<std::size_t>(ParCompte, 1)) perdre(sources.begin()->second);
   while (FSources.size() > std::max<std::size_t>(Retenues, 1)) perdre(FComptes.at(std::get<2>(*FPoids.rbegin())).begin()->second);

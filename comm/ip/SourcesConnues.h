@@ -18,19 +18,19 @@ class TSourcesConnues {
   std::size_t Retenues = 4096;
   std::size_t ParCompte = 256;
 
-  // Told of each source that becomes known (true) or is forgotten (false), where another thread
-  // keeps a copy of them.
-  std::function<void(UInt64 ASource, bool AConnue)> SurChangement;
+  // Told of each source that becomes known or changes account (true, with its account) or is
+  // forgotten (false), where another thread keeps a copy of them.
+  std::function<void(UInt64 ASource, bool AConnue, UInt64 ACompte)> SurChangement;
 
   // A connection of account ACompte logged in from ASource.
   void Noter(UInt64 ASource, UInt64 ACompte);
   bool Connue(UInt64 ASource) const { return FSources.count(ASource) != 0; }
   std::size_t Nombre() const { return FSources.size(); }
   std::size_t DuCompte(UInt64 ACompte) const;
-  // Calls AVisite for each source known.
+  // Calls AVisite for each source known, with its account.
   template <typename F>
   void Pour(F AVisite) const {
-    for (const auto& [source, infos] : FSources) AVisite(source);
+    for (const auto& [source, infos] : FSources) AVisite(source, infos.Compte);
   }
 
  private:

@@ -109,6 +109,7 @@ void TClassBlackListageClientServeur::EffacerIP() {
 }
 
 void TClassBlackListageClientServeur::EffacerBlacklist() {
+  LeverExclusions();
   FEntrees.clear();
   FOrdre.clear();
 }
@@ -244,6 +245,7 @@ void TClassBlackListageClientServeur::Dater(TEntree& AEntree, TDateTime ADate) {
 void TClassBlackListageClientServeur::Oublier(const TCle& ACle) {
   auto it = FEntrees.find(ACle);
   if (it == FEntrees.end()) return;
+  SignalerLevee(ACle, it->second);
   const Cardinal points = it->second.Enregistrement.PointBlackList;
   FOrdre.erase(it->second.Ordre);
   FEntrees.erase(it);
@@ -276,6 +278,7 @@ void TClassBlackListageClientServeur::SortirDeBlacklist(TEntree& AEntree, bool A
   TypeBlackListageCSIP& e = AEntree.Enregistrement;
   const TypeGenreEntiteABlacklister genre = e.Entite;
   const Cardinal avant = e.PointBlackList;
+  SignalerLevee(Cle(e), AEntree);
   e.EnBlacklist = false;
   e.PointBlackList = Borner(ValeurSortieBlacklistage[Reglages(genre)]);
   if (ADater) Dater(AEntree, AMaintenant);
@@ -343,9 +346,32 @@ TypeAccesClientsRelayes TClassBlackListageClientServeur::AccesNouveauxClientsRel
 
 // ---- scoring
 
+void TClassBlackListageClientServeur::SignalerLevee(const TCle& ACle, const TEntree& AEntree) {
+  if (ACle.Entite == EntiteIP && AEntree.Enregistrement.EnBlacklist && SurExclusionAdresse) SurExclusionAdresse(ACle.Adresse, 0);
+}
+
+std::vector<std::pair<Cardinal, TDateTime>> TClassBlackListageClientServeur::AdressesExclues() {
+  std::vector<std::pair<Cardinal, TDateTime>> exclues;
+  if (DesactiverLaBlackliste) return exclues;
+  const TDateTime maintenant = FHorloge();
+  for (const auto& [cle, entree] : FEntrees) {
+    if (cle.Entite != EntiteIP || !entree.Enregistrement.EnBlacklist) continue;
+    const TDateTime reste = entree.Enregistrement.DateDeDernierEvenement + DelaiSortieBlackList[EntiteIP] - maintenant;
+    if (reste > 0) exclues.emplace_back(cle.Adresse, reste);
+  }
+  return exclues;
+}
+
+void TClassBlackListageClientServeur::LeverExclusions() {
+  if (!SurExclusionAdresse) return;
+  for (const auto& [cle, entree] : FEntrees) SignalerLevee(cle, entree);
+}
+
 void TClassBlackListageClientServeur::EntrerEnBlacklist(TEntree& AEntree, const String& ALibelle) {
   AEntree.Enregistrement.EnBlacklist = true;
   ++AEntree.Enregistrement.NombreEntreeEnBlackList;
+  if (const TCle cle = Cle(AEntree.Enregistrement); cle.Entite == EntiteIP && SurExclusionAdresse && !DesactiverLaBlackliste)
+    SurExclusionAdresse(cle.Adresse, DelaiSortieBlackList[EntiteIP]);
   Journaliser(kBlacklistage, ALibelle, AEntree.Enregistrement);
 }
 
@@ -356,6 +382,7 @@ void TClassBlackListageClientServeur::ComptabiliserPoints(const TCle& ACle, Int6
   if (DesactiverLaBlackliste || DansPlagesDeGenre(ACle.Adresse, ParametreSecuriteClientServeur_AdressePrivilegiee)) {
     const bool cree = e == nullptr;
     if (cree) e = &Creer(ACle, maintenant);
+    SignalerLevee(ACle, *e);
     e->Enregistrement.PointBlackList = 0;
     e->Enregistrement.EnBlacklist = false;
     Dater(*e, maintenant);

@@ -9,7 +9,9 @@
 // first decision, scoring or purge once the minute of the first of them is over. Owned by the
 // server module; main thread only.
 #include <array>
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "comm/securite/BorneJournalParMinute.h"
@@ -142,6 +144,15 @@ class TClassBlackListageClientServeur : public TObject {
   // The four bytes, first first; all 0 when the text is not an IPv4 address.
   static std::array<Byte, 4> DecomposerAdresseIp(const String& AAdresse);
 
+  // Told when an address entry enters the blacklist (AAdresse first byte highest; ADelai, the time
+  // it stays there) and when it leaves it early or is forgotten while in it (ADelai 0), where another
+  // thread keeps a copy of the addresses shut out (the TCP intake).
+  std::function<void(Cardinal AAdresse, TDateTime ADelai)> SurExclusionAdresse;
+  // The addresses whose entry is in the blacklist now, each with the time it has left there.
+  std::vector<std::pair<Cardinal, TDateTime>> AdressesExclues();
+  // SurExclusionAdresse told that none is shut out any more (the blacklist was switched off).
+  void LeverExclusions();
+
   // Reading the state.
   std::size_t NombreEntrees() const { return FEntrees.size(); }
   // The entry, or none.
@@ -197,6 +208,8 @@ class TClassBlackListageClientServeur : public TObject {
   void RetirerPointsAdresse(Cardinal AAdresse, Cardinal APoints, bool ADater, TDateTime AMaintenant);
   void SortirDeBlacklist(TEntree& AEntree, bool ADater, TDateTime AMaintenant, const String& ALibelle);
   void EntrerEnBlacklist(TEntree& AEntree, const String& ALibelle);
+  // SurExclusionAdresse told that the address entry ACle no longer shuts its address out.
+  void SignalerLevee(const TCle& ACle, const TEntree& AEntree);
   void Journaliser(const String& AInfos, const String& ALibelle, const TypeBlackListageCSIP& AEnregistrement);
   // The count of the lines left out, when it is due.
   void JournaliserCompteEchu();

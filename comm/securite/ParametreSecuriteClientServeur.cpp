@@ -253,6 +253,7 @@ void TParametreSecuriteClientServeur::AppliquerNiveau() {
   b.DelaiDePermanenceDansLaBlackListe = n.Permanence;
   if (!n.Blacklist) {
     b.DesactiverLaBlackliste = true;
+    b.LeverExclusions();
   } else {
     b.DesactiverLaBlackliste = false;
     b.DelaiSortieBlackList[EntiteIP] = n.DelaiIP;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -97,14 +98,15 @@ TEST_F(AccueilTcp, AConnectionGetsItsIdentifierAtOnceAndReachesTheLoopWhenItSpea
   }
 }
 
-// Connections that close before they say anything (an orderly end or a reset) cost the main loop
-// nothing and take nothing of the rate in all; those that spoke take it.
-TEST_F(AccueilTcp, ConnectionsClosedSilentNeverReachTheLoopNorItsRateInAll) {
-  double secondes = 0;
+// Connections that close before they send a whole first frame (an orderly end or a reset, after
+// nothing or a byte) cost the main loop nothing and take nothing of the rate in all; those that sent
+// one take it, and one past it waits its turn instead of being cut.
+TEST_F(AccueilTcp, ConnectionsClosedBeforeAWholeFrameNeverReachTheLoopNorItsRateInAll) {
+  std::atomic<double> secondes{0};
   Serveur s(true, [&](TCommunicationTcpServeur& ATcp) {
-    ATcp.LimiteAcceptations().Secondes = [&] { return secondes; };
+    ATcp.LimiteAcceptations().Secondes = [&] { return secondes.load(); };
     ATcp.LimiteAcceptations().Rafale = 2;
-    ATcp.LimiteAcceptations().ParSeconde = 0;
+    ATcp.LimiteAcceptations().ParSeconde = 1;
   });
   for (int i = 0; i < 20; ++i) {
     Client c(s.Tcp.PortNum());
@@ -112,6 +114,11 @@ TEST_F(AccueilTcp, ConnectionsClosedSilentNeverReachTheLoopNorItsRateInAll) {
     if (i % 2 == 1) {
       const linger sec{1, 0};
       setsockopt(c.Socket, SOL_SOCKET, SO_LINGER, &sec, sizeof sec);
+    }
+    // A frame begun is not one.
+    if (i % 4 >= 2) {
+      const Octets trame = Essai(1);
+      c.Envoyer(Octets(trame.begin(), trame.begin() + 1 + i % 3));
     }
   }
   for (int i = 0; i < 50; ++i) {
@@ -121,7 +128,7 @@ TEST_F(AccueilTcp, ConnectionsClosedSilentNeverReachTheLoopNorItsRateInAll) {
   EXPECT_TRUE(s.Crees.empty());
   EXPECT_TRUE(s.Prets.empty());
   EXPECT_EQ(s.Tcp.LimiteAcceptations().Refusees(), 0u);
-  // Two that speak take the burst in all; the third is closed, counted, and makes nothing.
+  // Two that speak take the burst in all; the third waits its token, then comes in.
   std::vector<std::unique_ptr<Client>> parlants;
   for (int i = 0; i < 3; ++i) {
     parlants.push_back(std::make_unique<Client>(s.Tcp.PortNum()));
@@ -134,9 +141,51 @@ TEST_F(AccueilTcp, ConnectionsClosedSilentNeverReachTheLoopNorItsRateInAll) {
       ASSERT_TRUE(PomperJusqua([&] { return s.Crees.size() == static_cast<std::size_t>(i + 1); }));
     }
   }
-  EXPECT_TRUE(parlants[2]->Ferme(App));
+  for (int i = 0; i < 50; ++i) {
+    App.ProcessMessages();
+    usleep(2000);
+  }
   EXPECT_EQ(s.Crees.size(), 2u);
-  EXPECT_EQ(s.Tcp.LimiteAcceptations().Refusees(), 1u);
+  secondes = 1;
+  ASSERT_TRUE(PomperJusqua([&] { return s.Crees.size() == 3u; }));
+  EXPECT_EQ(s.Crees.back(), 23);
+  EXPECT_EQ(s.Tcp.LimiteAcceptations().Refusees(), 0u);
+}
+
+// A first frame of a version, a format or a length a connection may not send first is closed by the
+// intake and reported as a malformed exchange of its address; the loop never sees it.
+TEST_F(AccueilTcp, ABadFirstFrameIsClosedThereAndReported) {
+  std::vector<String> raisons;
+  Serveur s(true, [&](TCommunicationTcpServeur& ATcp) {
+    ATcp.SurMauvaisFormatEchangeDonnees = [&](const sockaddr_in&, const String&, const String& ARaison) {
+      raisons.push_back(ARaison);
+    };
+  });
+  const std::vector<Octets> mauvaises{{2, 1, 4, 0, 0, 0}, {1, 3, 4, 0, 0, 0}, {1, 1, 0, 0, 0x40, 0}};
+  for (const Octets& trame : mauvaises) {
+    Client c(s.Tcp.PortNum());
+    ASSERT_TRUE(c.Recevoir(App));
+    c.Envoyer(trame);
+    EXPECT_TRUE(c.Ferme(App));
+  }
+  ASSERT_TRUE(PomperJusqua([&] { return raisons.size() == 3u; }));
+  EXPECT_EQ(raisons[0], u"Version 2 non supportée");
+  EXPECT_EQ(raisons[1], u"Format 3 inconnu");
+  EXPECT_TRUE(s.Crees.empty());
+  // Empty frames say nothing; the frame after them is handed over with the bytes that follow it.
+  Client c(s.Tcp.PortNum());
+  const auto m = c.Recevoir(App);
+  ASSERT_TRUE(m);
+  const Integer ident = static_cast<Integer>(essai::LireU32(m->Parametre, 4));
+  Octets envoi{1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const Octets t = Essai(ident);
+    envoi.insert(envoi.end(), t.begin(), t.end());
+  }
+  c.Envoyer(envoi);
+  ASSERT_TRUE(PomperJusqua([&] { return s.Crees.size() == 1u; }));
+  EXPECT_EQ(s.Crees.back(), ident);
+  EXPECT_EQ(raisons.size(), 3u);
 }
 
 // A silent connection is closed by the intake at the identification delay; silent connections

@@ -22,7 +22,9 @@ inline String CheminBaseUtilisateurs(const ControleurLance& AControleur) {
 
 // AN users written to the base file the controller of AControleur reads. AAleas: each user's LDAP
 // identifier is as many letters and digits drawn at random (a base whose reply hardly compresses).
-inline void EcrireBaseServiceWeb(const ControleurLance& AControleur, Integer AN, std::size_t AAleas = 0) {
+// AMotsDePasse: the users after the first have a password too (banc::MotDePasseGenere).
+inline void EcrireBaseServiceWeb(const ControleurLance& AControleur, Integer AN, std::size_t AAleas = 0,
+                                 bool AMotsDePasse = false) {
   static constexpr char16_t kChiffresEtLettres[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
   fs::create_directories(AControleur.DossierApplication(true));
   Ref<TInstanciateurBaseUTIServeur> instanciateur(Creer<TInstanciateurBaseUTIServeur>(Byte(1)));
@@ -45,6 +47,7 @@ inline void EcrireBaseServiceWeb(const ControleurLance& AControleur, Integer AN,
       utilisateurs->ModifierIdentifiantLDAP(n, aleas);
     }
     if (i == 0) utilisateurs->ModifierMotDePasse(n, TypeMotDePasseChiffre::DepuisTexte(kMotDePasseServiceWeb));
+    if (i != 0 && AMotsDePasse) utilisateurs->ModifierMotDePasse(n, TypeMotDePasseChiffre::DepuisTexte(banc::MotDePasseGenere(i)));
     affectations->Creer(serveur, n, groupe, a);
   }
   transaction->Valider();

@@ -4,7 +4,7 @@
 // logged-in one gets its notice, then the end of the stream); identifications never followed by
 // an authentication shut their address out, whether or not they await their reply; connections
 // that never logged in are few per address, and a share of them is kept for the addresses peers
-// logged in from; the process may open every descriptor the system lets it have; identifications
+// logged in from (a newcomer holding fewer takes the place of one of the address holding the most); the process may open every descriptor the system lets it have; identifications
 // beyond the budget for all wait their turn instead of being refused, and peers log in while new
 // addresses spend it.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <chrono>
 #include <thread>
 
 #include "tests/comm/SequenceLoginEssai.h"
@@ -284,9 +285,11 @@ TEST_F(PairsHostilesTcp, DesAdressesNouvellesQuiEpuisentLeBudgetNEmpechentPasLes
 }
 
 // The controller may open 320 descriptors: 32 connections that never logged in in all, the last 8
-// kept for the addresses a peer logged in from lately. New addresses (four connections each) get
-// 24, the next are closed at once; the address of a peer that logged in before still gets the 8
-// kept, one of them logs in, and a ninth of that address is closed too.
+// kept for the addresses a peer logged in from lately. New addresses (four connections each) fill
+// 24; past them, each newcomer of an address holding fewer takes the place of the oldest connection
+// of an address holding the most (six of the first are closed for the two last addresses'). The
+// address of a peer that logged in before still gets the 8 kept, and one more (an address holding
+// nothing in the intake takes a new address's place), and one of them logs in.
 TEST_F(PairsHostilesTcp, UneAdresseDejaLogueeTrouvePlaceQuandLesAdressesNouvellesOntRempliLaLeur) {
   FLimiteDescripteurs = 320;
   const pid_t controleur = Demarrer();
@@ -296,21 +299,29 @@ TEST_F(PairsHostilesTcp, UneAdresseDejaLogueeTrouvePlaceQuandLesAdressesNouvelle
   for (int i = 0; i < 30; ++i) {
     const std::string source = "127.0.3." + std::to_string(1 + i / 4);
     auto [c, ident] = Connecter(source.c_str());
-    if (ident) {
-      EXPECT_EQ(acceptees, i) << "connection " << i << " accepted after a refusal";
-      ++acceptees;
-    }
+    if (ident) ++acceptees;
     nouvelles.push_back(std::move(c));
   }
-  EXPECT_EQ(acceptees, 24);
+  EXPECT_EQ(acceptees, 30);
+  // The six oldest of the addresses holding four gave their places up.
+  const auto fermees = [&] {
+    int n = 0;
+    for (int i = 0; i < 24; ++i) {
+      pollfd p{nouvelles[static_cast<std::size_t>(i)]->Socket, POLLIN, 0};
+      if (::poll(&p, 1, 0) == 1) ++n;
+    }
+    return n;
+  };
+  for (const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       fermees() < 6 && std::chrono::steady_clock::now() < limite;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(fermees(), 6);
   std::vector<std::pair<std::unique_ptr<ClientBloquant>, Integer>> connues;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 9; ++i) {
     auto [c, ident] = Annoncer("127.0.0.1");
     ASSERT_TRUE(ident) << "connection " << i << " of 127.0.0.1";
     connues.emplace_back(std::move(c), *ident);
   }
-  EXPECT_FALSE(Connecter("127.0.4.1").second);
-  EXPECT_FALSE(Connecter("127.0.0.1").second);
   EXPECT_TRUE(SeLoguer(*connues[0].first, connues[0].second, SPR(), u"SPR"));
   Arreter(controleur);
 }
