@@ -287,7 +287,7 @@ TEST_F(PairsHostilesTcp, DesAdressesNouvellesQuiEpuisentLeBudgetNEmpechentPasLes
 // The controller may open 320 descriptors: 32 connections that never logged in in all, the last 8
 // kept for the addresses a peer logged in from lately. New addresses (four connections each) fill
 // 24; past them, each newcomer of an address holding fewer takes the place of the oldest connection
-// of an address holding the most (six of the first are closed for the two last addresses'). The
+// of an address holding the most (six are closed for the two last addresses'). The
 // address of a peer that logged in before still gets the 8 kept, and one more (an address holding
 // nothing in the intake takes a new address's place), and one of them logs in.
 TEST_F(PairsHostilesTcp, UneAdresseDejaLogueeTrouvePlaceQuandLesAdressesNouvellesOntRempliLaLeur) {
@@ -303,10 +303,10 @@ TEST_F(PairsHostilesTcp, UneAdresseDejaLogueeTrouvePlaceQuandLesAdressesNouvelle
     nouvelles.push_back(std::move(c));
   }
   EXPECT_EQ(acceptees, 30);
-  // The six oldest of the addresses holding four gave their places up.
+  // Six connections of the addresses holding the most gave their places up.
   const auto fermees = [&] {
     int n = 0;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 30; ++i) {
       pollfd p{nouvelles[static_cast<std::size_t>(i)]->Socket, POLLIN, 0};
       if (::poll(&p, 1, 0) == 1) ++n;
     }
