@@ -508,3 +508,34 @@ TEST(BlackListage, ListingsShowEachEntryAndEscapeTheMachineName) {
 }
 
 }  // namespace
+
+namespace {
+
+// An address entering the blacklist is told with the time it stays there; leaving it after its
+// delay, being cleared, or the blacklist switched off, with 0; AdressesExclues lists what is left.
+TEST(BlackListage, TheAddressesShutOutAreToldAsTheyEnterAndLeave) {
+  TBlacklistEssai e;
+  std::vector<std::pair<Cardinal, TDateTime>> dits;
+  e.b.SurExclusionAdresse = [&](Cardinal AAdresse, TDateTime ADelai) { dits.emplace_back(AAdresse, ADelai); };
+  const Cardinal a = 10u << 24 | 1, c = 10u << 24 | 3;
+  for (int i = 0; i < 15; ++i) e.b.EnregistrerResultatEvenement(u"Connexion", u"10.0.0.1", u"", true, u"essai");
+  ASSERT_EQ(dits.size(), 1u);
+  EXPECT_EQ(dits[0], (std::pair<Cardinal, TDateTime>{a, EncodeTime(0, 0, 59, 0)}));
+  ASSERT_EQ(e.b.AdressesExclues().size(), 1u);
+  EXPECT_EQ(e.b.AdressesExclues()[0].first, a);
+  // A machine entry tells nothing; an address under its limit neither.
+  e.b.EnregistrerResultatEvenement(u"Authentification", u"10.0.0.2", u"poste", true, u"essai");
+  EXPECT_EQ(dits.size(), 1u);
+  // Its delay passed: asked about, it leaves.
+  e.h.AvancerS(60);
+  EXPECT_TRUE(e.Autorise(u"10.0.0.1"));
+  ASSERT_EQ(dits.size(), 2u);
+  EXPECT_EQ(dits[1], (std::pair<Cardinal, TDateTime>{a, 0}));
+  EXPECT_TRUE(e.b.AdressesExclues().empty());
+  for (int i = 0; i < 15; ++i) e.b.EnregistrerResultatEvenement(u"Connexion", u"10.0.0.3", u"", true, u"essai");
+  e.b.EffacerBlacklist();
+  ASSERT_EQ(dits.size(), 4u);
+  EXPECT_EQ(dits[3], (std::pair<Cardinal, TDateTime>{c, 0}));
+}
+
+}  // namespace
