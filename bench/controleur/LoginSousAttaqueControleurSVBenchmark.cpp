@@ -25,7 +25,9 @@
 //   4 times a second and never reading (again on a new connection once dropped);
 // - LoginSousDemandesMuettesRepetees: a data server logging in anew 4 times a second, each
 //   connection asking for the whole base once and never reading, 64 of them kept open (the
-//   oldest closed beyond);
+//   oldest closed beyond); once the attack is over and the controller settled, the memory it kept
+//   over idle ("garde_Mio") and how long its stop takes ("arret_s", the controller started again
+//   after it);
 // - LoginSousClientQuiNeLitPas: a client logged in as the supervisor asking for the servers alone
 //   (what any logged-in peer may ask) 4 times a second and never reading (again on a new connection
 //   once dropped);
@@ -315,17 +317,25 @@ public:
     case GenreAttaque::AdressesNouvelles:
       Lancer(20, [this] { AdressesNouvelles(); });
       break;
-    case GenreAttaque::MessagesGonfles:
+    case GenreAttaque::MessagesGonfles: {
       Articles(APort);
-      Lancer(2, [this] {
-        Repeter([this] { return Loguer(FPort, "127.4.0.1", GP_ServiceWeb, KLoginServiceWeb, KMotDePasseServiceWeb); },
-                [](Integer AIdent) { return e2e::AppelGonfle(AIdent, KGonfle); });
+      // The call's zeros deflated once for every connection of the web service.
+      auto appel = std::make_shared<const AppelGonflePret>(KGonfle);
+      Lancer(2, [this, appel] {
+        RepeterTrames([this] { return Loguer(FPort, "127.4.0.1", GP_ServiceWeb, KLoginServiceWeb, KMotDePasseServiceWeb); },
+                      [&appel](const PairLogue &APair) {
+                        return essai::Trame(2, essai::Enveloppe(APair.Client->Cle, essai::Trame(1, appel->Zlib(APair.Ident))));
+                      });
       });
       Lancer(2, [this] {
         Repeter([this] { return Loguer(FPort, "127.4.0.2", GP_Client); },
                 [](Integer AIdent) { return e2e::ReponseGonflee(AIdent, KGonfle); });
       });
+      // Each message of 64 MiB is made (the reply's deflated) after its login: the logins are timed
+      // once the attack sends, not before (they would end first, the attack having sent nothing).
+      AttendreActes(4);
       break;
+    }
     case GenreAttaque::AppelsImportGonfles:
       Lancer(1, [this] {
         const AppelGonflePret appel(KImport);
@@ -428,9 +438,10 @@ private:
   // The largest service call a login that may import takes, its head and heads of the order aside.
   static constexpr std::size_t KImport = TailleMaxOrdreBaseUtilisateurs - 64;
 
-  void AttendrePremierActe() const {
+  void AttendrePremierActe() const { AttendreActes(1); }
+  void AttendreActes(unsigned ANombre) const {
     const auto fin = Horloge::now() + std::chrono::seconds(120);
-    while (FActes == 0 && Horloge::now() < fin)
+    while (FActes < ANombre && Horloge::now() < fin)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   void Lancer(int AFils, const std::function<void()> &AFil) {
@@ -958,6 +969,14 @@ void LoginsPendant(benchmark::State &AEtat, const GenreAttaque *AGenre) {
     AEtat.counters["apres_Mio"] = ResidentApaise(controleur->Processus());
   AEtat.counters["attaque_Mio"] = releve->MaxMio();
   releve.reset();
+  // What the repeated asks left: the memory kept over idle once settled, and how long the stop
+  // that follows takes (the controller is started again for the next case).
+  if (attaque && *AGenre == GenreAttaque::DemandesMuettesRepetees) {
+    AEtat.counters["garde_Mio"] = AEtat.counters["apres_Mio"].value - AEtat.counters["repos_Mio"].value;
+    AEtat.counters["arret_s"] = controleur->ArreterEtRelancer();
+    if (!controleur->Pret())
+      AEtat.SkipWithError(("the controller did not start again: " + controleur->Erreurs()).c_str());
+  }
   AEtat.SetItemsProcessed(AEtat.iterations());
 }
 

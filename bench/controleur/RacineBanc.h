@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -119,6 +120,20 @@ public:
     FProcessusControleur = Demarrer(FPret);
     FEntame = false;
     PairConnu = false;
+  }
+  // Stopped now and started again on the same base: how long the stop took (from the signal to
+  // the end of the process), in seconds.
+  double ArreterEtRelancer() {
+    double secondes = 0;
+    if (FPret) {
+      const auto debut = std::chrono::steady_clock::now();
+      Arreter(FProcessusControleur);
+      secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    }
+    FProcessusControleur = Demarrer(FPret);
+    FEntame = false;
+    PairConnu = false;
+    return secondes;
   }
   // The peer of the cases logged in once from its address since the start.
   bool PairConnu = false;

@@ -1,6 +1,7 @@
 #include "comm/ip/CommunicationTcpServeur.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -74,12 +75,14 @@ class TParlantPourLaPortee {
 
 }  // namespace
 
-TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServeur* ABlackList)
+TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServeur* ABlackList, Integer APremierIdent)
     : TCommunicationIpOrdres(ABlackList),
       Horloge(&Now),
+      FIdentConnexion(APremierIdent),
       FTimerControle(std::make_unique<TTimer>()),
       FTimerKeepAlive(std::make_unique<TTimer>()),
-      FTimerFermetures(std::make_unique<TTimer>()) {
+      FTimerFermetures(std::make_unique<TTimer>()),
+      FTimerSuspendues(std::make_unique<TTimer>()) {
   FProtocole = TCP;
   FTimerFermetures->SetEnabled(false);
   FTimerFermetures->SetInterval(1000);
@@ -90,6 +93,8 @@ TCommunicationTcpServeur::TCommunicationTcpServeur(TClassBlackListageClientServe
       if (maintenant >= fermeture.Limite) echues.push_back(ident);
     for (Integer ident : echues) LibererFermeture(ident);
   });
+  FTimerSuspendues->SetEnabled(false);
+  FTimerSuspendues->SetOnTimer([this] { ControlerSuspendues(); });
   FTimerControle->SetEnabled(false);
   FTimerControle->SetInterval(10000);
   FTimerControle->SetOnTimer([this] { ControlerActiviteClients(); });
@@ -196,6 +201,7 @@ bool TCommunicationTcpServeur::DesactiverCommunication(TypeModeDeconnexionApplic
   FTimerKeepAlive->SetEnabled(false);
   FTraitementLongEnCours = false;
   FTimerControle->SetEnabled(false);
+  FTimerSuspendues->SetEnabled(false);
   ToutDeconnecter(AMode != MDA_Aucun);
   NotifierChangementsClientsConnectes(0, GCTC_Finalisation, {TypeInfosConnexion{}});
   FAccueil.reset();
@@ -220,7 +226,7 @@ void TCommunicationTcpServeur::DemarrerAccueil() {
   // A first frame is one a connection not logged in may send, as the loop bounds it.
   r.TailleMaxTrame = TailleMaxCorps(TailleMaxAvantLogin);
   r.PauseManqueMs = FEcoute->PauseManqueMs;
-  r.Identifier = [this] { return FIdentConnexion++; };
+  r.Identifier = [this] { return FIdentConnexion.Prendre(); };
   r.Trame = [frame = std::make_shared<TTrameCourte>()](Integer AIdent, TBytes& ATrame) {
     Byte p[16];
     TrameIdentConnexion(0, AIdent, 0, AIdent, p);
@@ -318,7 +324,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
   client.Adresse = adresse;
   client.SocketClient = ASocket.get();
   client.ConnexionPrete = true;
-  client.IdentConnexion = client.IdentConnexionParent = AIdent != 0 ? AIdent : FIdentConnexion++;
+  client.IdentConnexion = client.IdentConnexionParent = AIdent != 0 ? AIdent : FIdentConnexion.Prendre();
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
   for (TBufferDynamique* buffer : client.BuffersCommunication) {
@@ -340,6 +346,7 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
     DeconnexionSocket(ident);
   });
   FSockets[ident] = std::move(ASocket);
+  FIdentConnexion.Tenir(ident);
   FTable.Ajouter(client);
   PrendrePlaceAvantLogin(ident, adresse.sin_addr.s_addr);
   FAvantLogin.insert(ident);
@@ -554,6 +561,40 @@ void TCommunicationTcpServeur::Suspendre(Integer AIdent) {
   if (!FTable.TrouverDIdent(AIdent)) return;
   FSuspendues.insert(AIdent);
   if (const auto it = FSockets.find(AIdent); it != FSockets.end()) it->second->LectureAttendue(false);
+  if (!FTimerSuspendues->Enabled()) {
+    FTimerSuspendues->SetInterval(std::max(ControleSuspenduesMs, 1));
+    FTimerSuspendues->SetEnabled(true);
+  }
+}
+
+namespace {
+// The peer ended its stream or the connection failed: asked without reading, what it sent before
+// stays where it is.
+bool PairParti(const TSocketConnexion& ASocket) {
+  pollfd p{ASocket.Descripteur(), POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+}  // namespace
+
+void TCommunicationTcpServeur::ControlerSuspendues() {
+  std::vector<Integer> parties;
+  for (const Integer ident : FSuspendues)
+    if (const auto it = FSockets.find(ident); it != FSockets.end() && PairParti(*it->second)) parties.push_back(ident);
+  for (const Integer ident : parties) {
+    if (TraceActive()) Tracer(Format(u"Client #%d suspendu : son pair est parti", {ident}));
+    DeconnexionSocket(ident);
+  }
+  if (FSuspendues.empty()) FTimerSuspendues->SetEnabled(false);
+}
+
+bool TCommunicationTcpServeur::ConnexionPartie(Integer AIdentConnexion) {
+  const Integer haut = TrouverParentClientConnecte(AIdentConnexion);
+  if (haut == 0) return true;
+  const auto it = FSockets.find(haut);
+  if (FSuspendues.count(haut) == 0 || it == FSockets.end() || !PairParti(*it->second)) return false;
+  if (TraceActive()) Tracer(Format(u"Client #%d suspendu : son pair est parti", {haut}));
+  DeconnexionSocket(haut);
+  return true;
 }
 
 Integer TCommunicationTcpServeur::SuspendreConnexionDe(Integer AIdentConnexion) {
@@ -838,11 +879,20 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
   // clients get theirs).
   const Integer pour = AIdentConnexion;
   ++FEnvoisRetenus[pour].Reponses;
+  // Set when it goes first: the reply is dropped unmade.
+  auto abandon = std::make_shared<std::atomic<bool>>(false);
+  FAbandonsReponses.emplace(pour, abandon);
   if (!FReponsesLongues) FReponsesLongues = std::make_unique<TFilTravaux>();
   FReponsesLongues->Ajouter(
-      [preparation] {
+      [preparation, abandon] {
+        if (abandon->load()) {
+          TBytes().swap(preparation->Reponse);
+          return;
+        }
         TBytes trame;
-        const bool faite = TrameReponseOrdreReseau(preparation->Infos, preparation->Nom, std::move(preparation->Reponse), trame);
+        const bool faite =
+            TrameReponseOrdreReseau(preparation->Infos, preparation->Nom, std::move(preparation->Reponse), trame, abandon.get());
+        if (abandon->load()) return;
         if (faite && preparation->Format.Genre == GFD_Zippees) {
           preparation->Trame = std::move(trame);
           preparation->Faite = true;
@@ -850,7 +900,12 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
           preparation->Faite = faite && ChiffrerTrame(trame, preparation->Format, preparation->Trame);
         }
       },
-      [this, preparation, destinataire, pour, tenus, fin = std::move(AFin)] {
+      [this, preparation, destinataire, pour, tenus, abandon, fin = std::move(AFin)] {
+        for (auto [a, b] = FAbandonsReponses.equal_range(pour); a != b; ++a)
+          if (a->second == abandon) {
+            FAbandonsReponses.erase(a);
+            break;
+          }
         *FOctetsTenus -= tenus;
         FOctetsReponsesEnCours -= tenus;
         // What waited behind the reply leaves after it, once no other hold lasts.
@@ -858,7 +913,7 @@ void TCommunicationTcpServeur::RepondreOrdreReseauAilleurs(Integer AIdentConnexi
         const TypeClientIP* c = FTable.TrouverDIdent(destinataire);
         // Enveloped under the key it had: a connection that logged in again meanwhile gets nothing,
         // nor a relay whose client is gone.
-        if (preparation->Faite && c && Actif() && TrouverParentClientConnecte(pour) == destinataire &&
+        if (preparation->Faite && !abandon->load() && c && Actif() && TrouverParentClientConnecte(pour) == destinataire &&
             c->InfosFluxDonnees.Format[0].Genre == preparation->Format.Genre &&
             c->InfosFluxDonnees.Format[0].Cle.Vue() == preparation->Format.Cle.Vue()) {
           FReponsesEnQueue.insert(destinataire);
@@ -1468,7 +1523,7 @@ void TCommunicationTcpServeur::ViderFermeture(Integer AIdent) {
 }
 
 void TCommunicationTcpServeur::LibererFermeture(Integer AIdent) {
-  FFermetures.erase(AIdent);
+  if (FFermetures.erase(AIdent) != 0 && !FTable.TrouverDIdent(AIdent)) FIdentConnexion.Rendre(AIdent);
   if (FFermetures.empty()) FTimerFermetures->SetEnabled(false);
   ReprendreAttentePlace();
 }
@@ -1489,10 +1544,14 @@ void TCommunicationTcpServeur::ClientNumeroDeconnecte(Integer AIdent) {
     const Integer serveur = c->IdentConnexionServeur, parentCourant = c->IdentConnexionParent;
     OublierCompte(AIdentCourant);
     FReponsesEnQueue.erase(AIdentCourant);
+    // A long reply not made yet for it is dropped.
+    for (auto [a, b] = FAbandonsReponses.equal_range(AIdentCourant); a != b; ++a) a->second->store(true);
     ++FPartiesDepuisControle;
     c->LibererBuffers();
     FTable.Supprimer(AIdentCourant);
     FSockets.erase(AIdentCourant);
+    // Its identifier is free again once its socket is gone too.
+    if (FFermetures.count(AIdentCourant) == 0) FIdentConnexion.Rendre(AIdentCourant);
     FComptesAvantLogin.erase(AIdentCourant);
     FPlusLongueTrame.erase(AIdentCourant);
     FEcoulements.Oublier(AIdentCourant);

@@ -25,6 +25,7 @@
 
 #include "comm/ip/ClientIP.h"
 #include "comm/ip/CommunicationIpOrdres.h"
+#include "comm/ip/CompteurConnexions.h"
 #include "comm/ip/EcoulementQueues.h"
 #include "comm/ip/LimiteAcceptations.h"
 #include "comm/ip/PlacesAvantLogin.h"
@@ -60,7 +61,8 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   DECLARE_CLASS(TCommunicationTcpServeur, TCommunicationIpOrdres)
 
  public:
-  explicit TCommunicationTcpServeur(TClassBlackListageClientServeur* ABlackList = nullptr);
+  // APremierIdent: the first connection identifier given (TCompteurConnexions).
+  explicit TCommunicationTcpServeur(TClassBlackListageClientServeur* ABlackList = nullptr, Integer APremierIdent = 1);
   ~TCommunicationTcpServeur() override;
 
   std::function<void(TCommunicationTcpServeur& ASender, Integer AIdentConnexion, Integer AIdentConnexionServeur)> SurConnexion,
@@ -227,6 +229,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // what its relay may hold unread (two frames of its largest), the client is reported and
   // removed. Its identifier for Reprendre; 0 when unknown.
   Integer SuspendreClient(Integer AIdentConnexion);
+  // A suspended connection is not read, yet its peer's leaving is seen: every
+  // ControleSuspenduesMs its socket is asked (without reading) whether the peer ended its stream or
+  // the connection failed, and one that did is removed as at its end, what was held or made for
+  // it going with it (a long reply being made for it is dropped, ReponsesLonguesEnCours).
+  int ControleSuspenduesMs = 500;
+  void ControlerSuspendues();
+  // Whether the connection AIdentConnexion speaks through is gone: none, or a suspended one whose
+  // peer left (asked now, and removed then as ControlerSuspendues would).
+  bool ConnexionPartie(Integer AIdentConnexion);
   bool Suspendue(Integer AIdent) const {
     const auto it = FRetenus.find(AIdent);
     return FSuspendues.count(AIdent) != 0 || (it != FRetenus.end() && it->second.Suspendu);
@@ -288,8 +299,13 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   // that connection from now (a change of the base made after the reply's bytes) waits and
   // follows the reply, in its order. The reply's bytes and what waits behind it count in the
   // budget of bytes held until they are queued.
+  // A reply whose connection or client goes before it is queued is dropped: not framed when its
+  // turn on the thread comes, its compression stopped within a few megabytes when under way (so a
+  // stop never waits for a reply no one will read).
   void RepondreOrdreReseauAilleurs(Integer AIdentConnexion, const TypeChaineCourte128& ANomOrdre, TBytes AReponse,
                                    std::function<void()> AFin);
+  // The long replies handed to RepondreOrdreReseauAilleurs and not queued or dropped yet.
+  std::size_t ReponsesLonguesEnCours() const { return FAbandonsReponses.size(); }
   // A long reply is about to be made for AIdentConnexion (a whole-base export, on the main loop).
   // When, with as much as the last long reply of its kind (AGenre, the caller's) took (nothing
   // before the first of that kind), the bytes held would pass the budget, the queues that do not leave
@@ -600,11 +616,15 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   Integer FIdentDejaDonne = 0;
   std::map<Integer, std::unique_ptr<TSocketConnexion>> FSockets;
   TXiClientConnecte FTable;
-  // Taken by the intake's thread too.
-  std::atomic<Integer> FIdentConnexion{1};
+  // Taken by the intake's thread too; held by each record and closing socket.
+  TCompteurConnexions FIdentConnexion;
   std::unique_ptr<TTimer> FTimerControle;
   std::unique_ptr<TTimer> FTimerKeepAlive;
   std::unique_ptr<TTimer> FTimerFermetures;
+  std::unique_ptr<TTimer> FTimerSuspendues;
+  // The long replies not queued yet, by the connection or client they are for: set, the reply is
+  // dropped (its connection went).
+  std::multimap<Integer, std::shared_ptr<std::atomic<bool>>> FAbandonsReponses;
   bool FTraitementLongEnCours = false;
   Integer FCodeErreur = 0;
   TErrorEvent FErreurEvenement = eeGeneral;

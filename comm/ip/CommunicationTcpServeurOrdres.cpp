@@ -149,7 +149,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   TypeClientIP client;
   if (ATaille == 20) std::memcpy(&client.Adresse, AParametre + 4, sizeof client.Adresse);
   client.ConnexionPrete = true;
-  client.IdentConnexion = FIdentConnexion;
+  client.IdentConnexion = FIdentConnexion.Prochain();
   client.IdentConnexionParent = relais;
   const UInt64 place = ClePlaceRelayee(client);
   if (place != 0 && FPlacesRelayees.DeLAdresse(place) >= PlacesAvantLoginParClientRelaye) return true;
@@ -159,8 +159,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
   if (BlackList() && !AutoriserClient(*BlackList(), client, parent, delai)) return true;
   if (!IdentifiantPermisParSesClients(*parent)) return true;
   // The intake's thread may have taken it meanwhile: the next one then.
-  if (Integer attendu = client.IdentConnexion; !FIdentConnexion.compare_exchange_strong(attendu, attendu + 1))
-    client.IdentConnexion = FIdentConnexion++;
+  client.IdentConnexion = FIdentConnexion.Prendre();
   client.IdentServeurDonnees = parent->IdentServeurDonnees;
   client.BuffersCommunication[0] = TBufferDynamique::Creer().release();
   client.BuffersCommunication[1] = TBufferDynamique::Creer().release();
@@ -174,6 +173,7 @@ bool TCommunicationTcpServeur::TraiterDemandeIdentConnexion(const TypeInfosEchan
     EnregistrerEvenementClient(*BlackList(), client, parent, u"Connexion", true, u"Connexion Client");
     client.PointsBlackListageConnexionARecuperer = true;
   }
+  FIdentConnexion.Tenir(ident);
   FTable.Ajouter(client);
   if (place != 0) FPlacesRelayees.Compter(ident, place);
   if (TraceActive()) {

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <cstring>
 #include <new>
@@ -117,8 +118,9 @@ struct TMorceau {
 // are touched as they are written. With ALibererDernier, the last piece's whole pages are given
 // back to the system as deflate consumes them (the caller drops that piece afterwards, and it
 // reads as zeros meanwhile): a reply of a hundred megabytes and its frame are not held whole at
-// once.
-bool Comprimer(z_stream& AFlux, std::initializer_list<TMorceau> AMorceaux, TBytes& ATrame, bool ALibererDernier = false) {
+// once. Once AAbandon (when given) is set, it stops at its next piece given (false).
+bool Comprimer(z_stream& AFlux, std::initializer_list<TMorceau> AMorceaux, TBytes& ATrame, bool ALibererDernier = false,
+               const std::atomic<bool>* AAbandon = nullptr) {
   std::size_t total = 0;
   for (const TMorceau& m : AMorceaux) total += m.Taille;
   if (deflateReset(&AFlux) != Z_OK) return false;
@@ -173,6 +175,10 @@ bool Comprimer(z_stream& AFlux, std::initializer_list<TMorceau> AMorceaux, TByte
       }
       if (fin == Z_NO_FLUSH && AFlux.avail_in == 0) {
         if (suite == finMorceau) break;
+        if (AAbandon && AAbandon->load(std::memory_order_relaxed)) {
+          bon = false;
+          break;
+        }
         donner();
       }
       if (ecrits > TailleMaxTrame) {
@@ -295,7 +301,7 @@ void TCommunicationIp::RepondreOrdreReseau(const TypeInfosEchange& AInfosEchange
 }
 
 bool TCommunicationIp::TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
-                                               TBytes AReponse, TBytes& ATrame) {
+                                               TBytes AReponse, TBytes& ATrame, const std::atomic<bool>* AAbandon) {
   const TBytes tete = TeteReponse(ANomOrdre, static_cast<Cardinal>(AReponse.size()));
   const std::size_t total = tete.size() + AReponse.size();
   if (total > TailleMaxTrame) return false;
@@ -303,7 +309,7 @@ bool TCommunicationIp::TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEch
   TFluxCompression flux;
   return flux.Pret && Comprimer(flux.Flux,
                                 {{entete.data(), entete.size()}, {tete.data(), tete.size()}, {AReponse.data(), AReponse.size()}},
-                                ATrame, true);
+                                ATrame, true, AAbandon);
 }
 
 namespace {

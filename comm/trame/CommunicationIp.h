@@ -16,6 +16,7 @@
 // Main thread only.
 #include <netinet/in.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -100,9 +101,10 @@ class TCommunicationIp : public TObject {
   // state of its own and without joining the reply to its heads: it touches nothing but its
   // arguments and may run on another thread (a reply of megabytes is framed there). False when
   // compression fails or the frame would pass TailleMaxTrame. The reply is taken: its pages go
-  // back to the system as they are compressed.
+  // back to the system as they are compressed. Once AAbandon (when given) is set, it stops within a
+  // few megabytes (false): the reply is no longer wanted.
   static bool TrameReponseOrdreReseau(const TypeInfosEchange& AInfosEchange, const TypeChaineCourte128& ANomOrdre,
-                                      TBytes AReponse, TBytes& ATrame);
+                                      TBytes AReponse, TBytes& ATrame, const std::atomic<bool>* AAbandon = nullptr);
 
   // The format-1 frame of a short message (a payload of at most 200 bytes), the same bytes
   // EnvoyerOrdreRecord makes of it, through a deflate state of its own sized for short messages

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 #include "comm/chiffrement/ChiffreurClientServeur.h"
@@ -152,6 +153,21 @@ TEST(CommunicationIp, AReplyFramedApartCarriesTheSameMessage) {
     const auto message = essai::Inflate(Octets(apart.begin() + 6, apart.end()));
     ASSERT_TRUE(message);
     EXPECT_EQ(message, essai::Inflate(Octets(c.Envoyes[0].begin() + 6, c.Envoyes[0].end())));
+  }
+}
+
+// A reply framed apart whose abandon is asked (its connection went) stops at its next piece handed
+// to deflate: no frame; the same reply not abandoned is framed.
+TEST(CommunicationIp, AReplyFramedApartStopsOnceAbandoned) {
+  const Octets reponse = Payload(std::size_t{13} << 20, 5);
+  const TypeInfosEchange infos{12, GE_Unique};
+  const TypeChaineCourte128 nom(u"TOrdreEssai");
+  for (const bool abandonnee : {false, true}) {
+    std::atomic<bool> abandon{abandonnee};
+    TBytes trame;
+    EXPECT_EQ(TCommunicationIp::TrameReponseOrdreReseau(infos, nom, TBytes(reponse.begin(), reponse.end()), trame, &abandon),
+              !abandonnee);
+    EXPECT_EQ(trame.empty(), abandonnee);
   }
 }
 

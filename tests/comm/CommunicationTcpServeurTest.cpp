@@ -283,6 +283,30 @@ TEST_F(TcpServeur, ALoginGivesTheBudgetBeforeLoginBack) {
   EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
 }
 
+// A suspended connection is not read, yet its peer's leaving is seen: it is removed at the next
+// look (ConnexionPartie, or the periodic one), while a suspended connection whose peer stays keeps
+// its frames, handled once it resumes.
+TEST_F(TcpServeur, ASuspendedConnectionWhosePeerLeftIsRemovedAndOneThatStaysKeepsItsFrames) {
+  auto a = Connecter(1);
+  auto b = Connecter(2);
+  auto c = Connecter(3);
+  for (Integer ident : {1, 2, 3}) Serveur.Suspendre(ident);
+  a->Envoyer(Trame(0x50, 1));
+  b->Envoyer(Trame(0x50, 2));
+  a.reset();
+  c.reset();
+  ASSERT_TRUE(PomperJusqua([&] { return Serveur.ConnexionPartie(1); }));
+  EXPECT_EQ(Serveur.TableClientConnecte().TrouverDIdent(1), nullptr);
+  EXPECT_FALSE(Serveur.ConnexionPartie(2));
+  // The periodic look finds the other one.
+  EXPECT_TRUE(PomperJusqua([&] { return Serveur.TableClientConnecte().TrouverDIdent(3) == nullptr; }));
+  EXPECT_NE(Serveur.TableClientConnecte().TrouverDIdent(2), nullptr);
+  EXPECT_TRUE(Recus.empty());
+  Serveur.Reprendre(2);
+  ASSERT_TRUE(PomperJusqua([&] { return Recus.size() == 1; }));
+  EXPECT_EQ(Recus, std::vector<Integer>{2});
+}
+
 // The frames of a suspended connection wait, unread, and are handled in order once it resumes.
 TEST_F(TcpServeur, ASuspendedConnectionsFramesWaitAndComeInOrder) {
   auto a = Connecter(1);

@@ -6,7 +6,9 @@
 // such messages share one budget of bytes held: the peer holding the most is closed and scored
 // once it is passed. A peer that asks for the whole base again and again and never reads is
 // dropped, told to come back, once its queue passes its bound. The controller's memory stays
-// within its budget, comes back down once they are gone, and other peers log in meanwhile.
+// within its budget, comes back down once they are gone, and other peers log in meanwhile. Data
+// servers that ask for the whole base and leave before their turn cost nothing: their leaving is
+// seen while they wait, their replies are not made, and the stop that follows ends at once.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -23,6 +27,7 @@
 
 #include "foundation/serialisation/BinaryFormatterWithSize.h"
 #include "foundation/support/Encodage.h"
+#include "platform/registry/Registry.h"
 #include "tests/comm/SequenceLoginEssai.h"
 #include "tests/e2e/AppelControleurEssai.h"
 #include "tests/e2e/ControleurSVEssai.h"
@@ -776,6 +781,82 @@ TEST_F(OctetsTenus, UnPairQuiNeLitPasEstCongedieQuandSaQueueDepasseSaBorne) {
   const long rss = AttendreResidentSous(controleur, repos + 48 * 1024);
   EXPECT_LE(rss, repos + 48 * 1024) << "VmRSS " << repos << " KiB before, " << rss << " KiB after";
   Arreter(controleur);
+}
+
+// Data servers that ask for the whole base once each and leave without reading, all asks made
+// before the first reply is done: the controller sees each of them leave while it waits (its
+// "Reseau" trace, turned on in the test's registry, says so), makes no reply for them (at most the
+// one whose export was under way when they left, beside the one of the data server that reads
+// afterwards and gets its whole base), comes back to its memory at rest and stops within a bound
+// that only a stop held by their work would pass.
+TEST_F(OctetsTenus, LesDemandesDeConnexionsPartiesNeSontPasFaitesEtNeRetiennentPasLArret) {
+  const std::string registre = FRacine + "/registre";
+  RegDefinirDossier(registre);
+  HKEY cle = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Kelvane\\Traces", KEY_WRITE, &cle, nullptr), ERROR_SUCCESS);
+  const DWORD niveau = 1;
+  EXPECT_EQ(RegSetValueExW(cle, u"Reseau", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&niveau), sizeof niveau), ERROR_SUCCESS);
+  RegCloseKey(cle);
+  constexpr Integer kUtilisateurs = 30'000;
+  EcrireBase(kUtilisateurs);
+  const pid_t controleur = Demarrer();
+  const long repos = StatutKio(controleur, "VmRSS");
+  constexpr std::size_t kDemandeurs = 12;
+  std::vector<std::pair<std::unique_ptr<ClientBloquant>, Integer>> demandeurs;
+  for (std::size_t i = 0; i < kDemandeurs; ++i) {
+    auto demandeur = Loguer(("127.0.4." + std::to_string(i + 1)).c_str(), u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+    ASSERT_TRUE(demandeur.first) << i;
+    TCommandeRecupererBaseUtilisateurs base;
+    const Octets m = Message(OrdreEnvoyerOrdreReseau, demandeur.second, GE_Unique,
+                             ChargeOrdre(demandeur.second, GE_Unique, base.NomOrdre(), 0, 8,
+                                         SerialiserRequeteOrdre(base, nullptr, true), 1));
+    ASSERT_TRUE(demandeur.first->Envoyer(TrameChiffree(demandeur.first->Cle, m)));
+    demandeurs.push_back(std::move(demandeur));
+  }
+  std::vector<Integer> partis;
+  for (auto& [client, ident] : demandeurs) {
+    partis.push_back(ident);
+    client.reset();
+  }
+  for (const Integer ident : partis) EXPECT_TRUE(AttendreFermeture(ident, 120)) << "#" << ident << " kept";
+  // A data server that reads gets its whole base.
+  auto [lecteur, identLecteur] = Loguer("127.0.4.100", u"SPR", Utf8Decode(kMotDePasseSPR), GP_Serveur);
+  ASSERT_TRUE(lecteur);
+  TCommandeRecupererBaseUtilisateurs demande;
+  ASSERT_TRUE(lecteur->Commander(identLecteur, demande, true));
+  RecevoirBaseEntiere(*lecteur, kUtilisateurs);
+  lecteur.reset();
+  const long rss = AttendreResidentSous(controleur, repos + 48 * 1024);
+  EXPECT_LE(rss, repos + 48 * 1024) << "VmRSS " << repos << " KiB before, " << rss << " KiB after";
+  // The stop: a generous bound, far below what the replies of the departed would take.
+  ASSERT_EQ(::kill(controleur, SIGTERM), 0);
+  int statut = -1;
+  const auto fin = Horloge::now() + std::chrono::seconds(60);
+  while (::waitpid(controleur, &statut, WNOHANG) == 0 && Horloge::now() < fin)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool arrete = Horloge::now() < fin || ::waitpid(controleur, &statut, WNOHANG) == controleur;
+  if (!arrete) ::kill(controleur, SIGKILL);
+  EXPECT_TRUE(arrete) << "the stop took more than 60 s";
+  Attendre(controleur);
+  EXPECT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0) << Lire(FRacine + "/erreurs");
+
+  std::string trace;
+  for (const auto& entree : fs::recursive_directory_iterator(FRacine))
+    if (entree.path().filename() == ".Reseau.traces") trace += Lire(entree.path().string());
+  ASSERT_FALSE(trace.empty()) << "no network trace";
+  const auto compter = [&trace](const std::string& ATexte) {
+    std::size_t n = 0;
+    for (std::size_t p = trace.find(ATexte); p != std::string::npos; p = trace.find(ATexte, p + 1)) ++n;
+    return n;
+  };
+  std::size_t vus = 0;
+  for (const Integer ident : partis) vus += compter("Client #" + std::to_string(ident) + " suspendu : son pair est parti") != 0;
+  // The one whose reply was done before it left was read again, its end seen as usual.
+  EXPECT_GE(vus, kDemandeurs - 1) << trace.substr(0, 4000);
+  // Each reply made is traced as it is handed to be framed ("..., préparée à part").
+  const std::size_t faites = compter("(OrdreReseau : " + Utf8Encode(TCommandeRecupererBaseUtilisateurs().NomOrdre()) + "), pr");
+  EXPECT_GE(faites, 1u) << "the reader's reply is not in the trace";
+  EXPECT_LE(faites, 2u) << "replies made for the departed";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "comm/clientserveur/KvClientServeur.h"
+#include "comm/fil/RestitutionMemoire.h"
 #include "comm/ip/CommunicationTcpServeur.h"
 #include "comm/serveur/Serveur.h"
 #include "foundation/support/ExecutionEnTranches.h"
@@ -63,7 +64,25 @@ bool TTourTransfertsBase::Prendre(TOrdreReseau& ARequete, Integer AGenre, std::f
   return true;
 }
 
+void TTourTransfertsBase::Elaguer() {
+  TCommunicationTcpServeur* tcp = ServeurTcp();
+  if (!tcp) return;
+  std::erase_if(FAttente, [tcp](const TTransfert& ATransfert) { return tcp->TrouverParentClientConnecte(ATransfert.IdentConnexion) == 0; });
+}
+
+bool TTourTransfertsBase::AbandonnerSiParti() {
+  TCommunicationTcpServeur* tcp = ServeurTcp();
+  if (!FExecution || FReservee == 0 || !tcp || !tcp->ConnexionPartie(FReservee)) return false;
+  // Its export unwound now: what it made is freed and given back to the system.
+  FExecution.reset();
+  FProchain = std::chrono::steady_clock::now() + KAttenteParPartDuTour * FPartDuTour;
+  TRestitutionMemoire::Processus().Demander();
+  Fin(FSuspendueDuTour);
+  return true;
+}
+
 void TTourTransfertsBase::Servir() {
+  Elaguer();
   while (!FEnCours && !FExecution && !FAttente.empty()) {
     const auto maintenant = std::chrono::steady_clock::now();
     if (maintenant < FProchain) {
@@ -100,7 +119,9 @@ TTourTransfertsBase::TIssue TTourTransfertsBase::Tour(TTransfert& ATransfert) {
   TCommunicationTcpServeur* tcp = ServeurTcp();
   // The reply goes through the top-level connection (a relay for its client): its queue is the
   // one that must have been read.
-  const Integer haut = tcp ? tcp->TrouverParentClientConnecte(ATransfert.IdentConnexion) : 0;
+  // Its peer gone while it waited: nothing is made for it.
+  if (!tcp || tcp->ConnexionPartie(ATransfert.IdentConnexion)) return TIssue::Lache;
+  const Integer haut = tcp->TrouverParentClientConnecte(ATransfert.IdentConnexion);
   if (haut == 0) return TIssue::Lache;
   if (tcp->OctetsEnQueue(haut) > tcp->QueueMaxOctets) {
     tcp->AbandonnerQueue(haut, u"une réponse longue demandée avant que la précédente soit lue");
@@ -112,6 +133,7 @@ TTourTransfertsBase::TIssue TTourTransfertsBase::Tour(TTransfert& ATransfert) {
   FEnCours = true;
   FPartDuTour = {};
   FReservee = ATransfert.IdentConnexion;
+  FSuspendueDuTour = ATransfert.Suspendue;
   // The reply made a slice at a time, the loop going on between two (the export gives the thread
   // back between articles, ExecutionEnTranches.h).
   FExecution = std::make_unique<TExecutionEnTranches>(
@@ -121,6 +143,8 @@ TTourTransfertsBase::TIssue TTourTransfertsBase::Tour(TTransfert& ATransfert) {
 }
 
 void TTourTransfertsBase::Poursuivre() {
+  if (AbandonnerSiParti()) return;
+  Elaguer();
   const auto debut = std::chrono::steady_clock::now();
   bool finie = true;
   try {
@@ -179,6 +203,7 @@ void TTourTransfertsBase::Fin(Integer ASuspendue) {
     tcp->Reprendre(ASuspendue);
   }
   FReservee = 0;
+  FSuspendueDuTour = 0;
   if (!FAttente.empty())
     TApplication::PosterAppel([this, vivant = std::weak_ptr<bool>(FVivant)] {
       if (!vivant.expired()) Servir();

@@ -24,6 +24,9 @@
 // export, so that a peer asking again and again from new connections holds one reply's bytes at a
 // time; queues being read, however slowly, never go for it: while they alone hold the budget, the
 // turn waits for them to leave room (the reply then rides on top of the budget while it is made).
+// A connection that goes (the TCP server sees a suspended peer leave) takes its transfer with it:
+// waiting, it is dropped; being made, its export is abandoned at its next slice and its memory
+// given back; being framed, the server drops it (RepondreOrdreReseauAilleurs).
 //
 // Made, used and freed on the main thread; published while the controller's user base lives.
 #include <chrono>
@@ -98,7 +101,13 @@ class TTourTransfertsBase {
   // Brings the next slice once the loop went round (its idle services included).
   std::unique_ptr<TTimer> FReprise;
   std::chrono::steady_clock::duration FPartDuTour{};
-  // The connection whose reply is set aside in the budget during the turn (0: none).
+  // The connection whose reply is set aside in the budget during the turn (0: none), and what was
+  // suspended for it.
   Integer FReservee = 0;
+  Integer FSuspendueDuTour = 0;
+  // The transfers waiting for connections that went are dropped; the turn's reply being made for
+  // one that went is abandoned (true then).
+  void Elaguer();
+  bool AbandonnerSiParti();
   std::shared_ptr<bool> FVivant = std::make_shared<bool>(true);
 };
