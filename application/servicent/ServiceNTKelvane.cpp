@@ -18,9 +18,12 @@ constexpr int DelaiArretMs = 5000;
 // The instance the dispatcher's callbacks reach.
 std::atomic<TServiceNTKelvane*> InstanceDispatcher{nullptr};
 
+// Freed by Finaliser (the program's end, or the class finalisers), never by the static objects'
+// destruction: an exit from under the loop would otherwise free it there, and the finalisers
+// after it would reach it again.
 std::unique_ptr<TServiceNTKelvane>& Singleton() {
-  static std::unique_ptr<TServiceNTKelvane> instance;
-  return instance;
+  static auto* instance = new std::unique_ptr<TServiceNTKelvane>;
+  return *instance;
 }
 
 bool EstArreteOuEnArret(DWORD AEtat) { return AEtat == SERVICE_STOPPED || AEtat == SERVICE_STOP_PENDING; }

@@ -74,6 +74,9 @@ RESOURCESTRING(Const_BaseUtilisateurs_RS_ReinitialisationDuFichierProfils,
 RESOURCESTRING(ApplicationControleur_RS_ProblemeFichierProfils, u"problème fichier profils");
 RESOURCESTRING(ApplicationControleur_RS_DossierCommunInaccessible, u"Dossier commun inaccessible");
 RESOURCESTRING(ApplicationControleur_RS_FinAnormale, u"Fin anormale");
+RESOURCESTRING(ApplicationSV_RS_AffichagePerdu, u"Affichage perdu");
+RESOURCESTRING(ApplicationSV_RS_AffichagePerdu_S,
+               u"La connexion à l'affichage \"%s\" a été perdue : le contrôleur s'arrête.");
 RESOURCESTRING(ApplicationControleur_RS_FinAnormaleExecutionPrecedente,
                u"L'exécution précédente du contrôleur ne s'est pas terminée normalement (arrêt brutal ou plantage).");
 RESOURCESTRING(ApplicationControleur_RS_DossierCommunRemplace_SS,
@@ -301,6 +304,13 @@ bool TApplicationCommuneGraphique::ProposerCorrectionDroits(const String& ADossi
   return true;
 }
 
+void TApplicationCommuneGraphique::SurPerteAffichage() {
+  TApplicationCommuneKelvane::SurPerteAffichage();
+  Ref<IPileGestionMessageSimple> pile;
+  if (EssayerObtenirIPileGestionMessageSimple(pile))
+    pile->Empiler(Ref<IGestionMessageSimple>(Creer<TGestionMessageJournal>()).get());
+}
+
 void TApplicationCommuneGraphique::Finalize() {
   Retirer(IPileGestionMessageSimple::iid);
   RestaurerGestionnaireAssertion();
@@ -385,6 +395,21 @@ void TApplicationSV::JournaliserEchec(const String& AInfos, const String& AMessa
   } catch (const Exception&) {
     // Only the event is lost.
   }
+}
+
+void TApplicationSV::SurPerteAffichage() {
+  Ref<IJournauxEvenements> journaux;
+  if (EssayerObtenirIJournauxEvenements(journaux)) {
+    const char* affichage = std::getenv("DISPLAY");
+    try {
+      journaux->Ecrire(u"Application", PrioriteWarning(), ApplicationSV_RS_AffichagePerdu.Texte(),
+                       Format(ApplicationSV_RS_AffichagePerdu_S.Texte(), {Utf8Decode(affichage != nullptr ? affichage : "")}),
+                       1);
+    } catch (const Exception&) {
+      // Only the event is lost.
+    }
+  }
+  TApplicationCommuneGraphique::SurPerteAffichage();
 }
 
 void TApplicationSV::Finalize() {

@@ -119,6 +119,8 @@ class TApplicationCommuneGraphique : public TApplicationCommuneKelvane {
   // when a data folder cannot be used and its user sees the question; none installed: not offered.
   using TCorrectionDroitsDossier = std::function<void(const String& ADossier)>;
   static void DefinirCorrectionDroitsDossier(TCorrectionDroitsDossier ACorrection);
+  // No window can show any more: every message goes to the journal from here on.
+  void SurPerteAffichage() override;
 
  private:
   // True when the user accepted and the correction ran (whatever it achieved).
@@ -137,6 +139,9 @@ class TApplicationSV : public TApplicationCommuneGraphique {
   void Finalize() override;
   // Into the event journals, as an anomaly of the application (when they are published).
   void JournaliserEchec(const String& AInfos, const String& AMessage) override;
+  // "Affichage perdu" in the event journals (category "Application", a warning), then the
+  // messages to the journal.
+  void SurPerteAffichage() override;
   virtual void ConfigurerBullesAide();
   virtual Byte CreerRaccourciServeurDonnees(Byte) { return 3; }
   virtual Byte CreerRaccourciServeurSecondaire(Byte) { return 3; }

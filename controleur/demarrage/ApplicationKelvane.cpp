@@ -30,10 +30,8 @@ RESOURCESTRING(ApplicationKelvaneVcl_RS_ArretSurErreur, u"Arrêt sur erreur");
 
 namespace {
 
-std::unique_ptr<TApplicationKelvane>& Instance() {
-  static std::unique_ptr<TApplicationKelvane> instance;
-  return instance;
-}
+// Not owned: nothing of the application is destroyed with the static objects.
+TApplicationKelvane* gInstance = nullptr;
 
 String NomFichier(const String& AChemin) {
   const std::size_t barre = AChemin.rfind(u'/');
@@ -66,18 +64,16 @@ bool DebuggerPresent() {
 // ---------------------------------------------------------------------------------------------
 // Single instance
 
-void DefinirInstance(std::unique_ptr<TApplicationKelvane> AApplication) {
-  if (!Instance()) Instance() = std::move(AApplication);
+void DefinirInstance(TApplicationKelvane* AApplication) {
+  if (gInstance == nullptr) gInstance = AApplication;
 }
 
 TApplicationKelvane* GetApplicationKelvane() {
-  if (!Instance()) throw Exception(ApplicationKelvane_RS_NonInitialisee);
-  return Instance().get();
+  if (gInstance == nullptr) throw Exception(ApplicationKelvane_RS_NonInitialisee);
+  return gInstance;
 }
 
-bool ApplicationDefinie() { return Instance() != nullptr; }
-
-void LibererInstance() { Instance().reset(); }
+bool ApplicationDefinie() { return gInstance != nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Assertions
@@ -112,28 +108,56 @@ TApplicationKelvane::TApplicationKelvane(Ref<IInformationApplication> AInformati
   Publier({IDossierSpecial::iid}, dossiers.get());
 }
 
-TApplicationKelvane::~TApplicationKelvane() = default;
+TApplicationKelvane::~TApplicationKelvane() {
+  if (gInstance == this) gInstance = nullptr;
+}
 
 void TApplicationKelvane::Execute() {
   bool initialise = false;
+  FPhase = TPhase::Initialize;
   try {
     Initialize();
     initialise = true;
   } catch (const Exception& e) {
     SurExceptionInitialize(e.ClassType(), e.Message());
   }
-  if (initialise) {
+  // Phases already brought to their end under Initialize or Run (TerminerPhasesInterrompues) do
+  // not run again.
+  if (initialise && FPhase == TPhase::Initialize) {
+    FPhase = TPhase::Run;
     try {
       Run();
     } catch (const Exception& e) {
       SurExceptionRun(e.ClassType(), e.Message());
     }
   }
+  if (FPhase == TPhase::Terminee) return;
+  FPhase = TPhase::Finalize;
   try {
     Finalize();
   } catch (const Exception& e) {
     SurExceptionFinalize(e.ClassType(), e.Message());
   }
+  FPhase = TPhase::Terminee;
+}
+
+void TApplicationKelvane::TerminerPhasesInterrompues() {
+  if (FPhase != TPhase::Initialize && FPhase != TPhase::Run) return;
+  // Initialize interrupted is a failed one: Run is skipped, as Execute skips it.
+  if (FPhase == TPhase::Run) {
+    try {
+      InterrompreRun();
+    } catch (const Exception& e) {
+      SurExceptionRun(e.ClassType(), e.Message());
+    }
+  }
+  FPhase = TPhase::Finalize;
+  try {
+    Finalize();
+  } catch (const Exception& e) {
+    SurExceptionFinalize(e.ClassType(), e.Message());
+  }
+  FPhase = TPhase::Terminee;
 }
 
 void TApplicationKelvane::Initialize() {
@@ -220,7 +244,7 @@ void TApplicationKelvaneVcl::Run() {
     LancerApplication();
   } catch (const EAbort&) {
     if (application) application->Terminate();
-    TerminerApplication();
+    TerminerRun();
     return;
   } catch (const Exception& e) {
     // A start that fails is an error, for whoever reads the standard error or the journals.
@@ -230,15 +254,32 @@ void TApplicationKelvaneVcl::Run() {
       JournaliserEchecLancement(e.Message());
     }
     if (application) application->Terminate();
-    TerminerApplication();
+    TerminerRun();
     return;
   } catch (...) {
-    TerminerApplication();
+    TerminerRun();
     throw;
   }
+  // Ended under the launch (TerminerPhasesInterrompues): the loop is gone with Finalize.
+  if (FRunTermine) return;
+  FBoucleLancee = application != nullptr;
   if (application && FBoucle && !application->Terminated()) FBoucle->Executer();
+  if (FRunTermine) return;
   if (application) AvantTerminerApplication();
+  TerminerRun();
+}
+
+void TApplicationKelvaneVcl::TerminerRun() {
+  if (FRunTermine) return;
+  FRunTermine = true;
   TerminerApplication();
+}
+
+void TApplicationKelvaneVcl::InterrompreRun() {
+  if (FRunTermine) return;
+  if (TApplication* application = TApplication::Instance()) application->Terminate();
+  if (FBoucleLancee) AvantTerminerApplication();
+  TerminerRun();
 }
 
 void TApplicationKelvaneVcl::TerminerApplication() { TServicesApplication::Arreter(); }

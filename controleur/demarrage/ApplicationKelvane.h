@@ -27,6 +27,11 @@ class TApplicationKelvane : public TObject {
   // Phases: Initialize; Run unless Initialize raised; Finalize in every case. An exception of
   // the library's family goes to the phase's handler; any other goes on to the caller.
   void Execute();
+  // The process ends under a phase without going back to it (the display lost: the widget
+  // library ends it from inside the loop): the phases are brought to their end as a stop brings
+  // them, the end of Run when Initialize or Run was under way (InterrompreRun), then Finalize;
+  // their failures go to their handlers. Nothing once Finalize began or before Execute.
+  void TerminerPhasesInterrompues();
 
   virtual void SurExceptionInitialize(TClass AClasse, const String& AMessage) = 0;
   virtual void SurExceptionRun(TClass AClasse, const String& AMessage) = 0;
@@ -45,18 +50,25 @@ class TApplicationKelvane : public TObject {
   Integer CompteurInitialisations() const { return FCompteurInitialisations; }
 
  protected:
+  // The end of Run when the process ends under it (Run's own end will never come).
+  virtual void InterrompreRun() {}
+
   std::unique_ptr<TGestionnaireInvocateursMultiples> FMulticastEventsManager;
   String FNom;
   Integer FCompteurInitialisations = 0;
+
+ private:
+  enum class TPhase { Aucune, Initialize, Run, Finalize, Terminee };
+  TPhase FPhase = TPhase::Aucune;
 };
 
-// The first object given is kept (and freed at program end or by LibererInstance); later ones
-// are freed at once.
-void DefinirInstance(std::unique_ptr<TApplicationKelvane> AApplication);
-// Raises "Kelvane : Application non initialisée" when none was given.
+// The application object of the process: the first one given is registered, later ones are
+// ignored. Its owner is the entry's scope, which frees it before the program's static objects
+// (and Qt's) are destroyed; its destruction withdraws it.
+void DefinirInstance(TApplicationKelvane* AApplication);
+// Raises "Kelvane : Application non initialisée" when none is registered.
 TApplicationKelvane* GetApplicationKelvane();
 bool ApplicationDefinie();
-void LibererInstance();
 
 // How an assertion failure is handled (option assertions.asm_int_3 of the library options).
 // Never a dialog without windows, and no thread is ever suspended: the failure is journalled.
@@ -102,8 +114,14 @@ class TApplicationKelvaneVcl : public TApplicationKelvane {
   virtual void JournaliserEchec(const String& /*AInfos*/, const String& /*AMessage*/) {}
   // The same for a start that fails, under its title "Échec du lancement".
   void JournaliserEchecLancement(const String& AMessage);
+  // The display went away under the windows: told where the program tells things (nothing at
+  // this level), before the phases end (TerminerPhasesInterrompues) with no window left to show.
+  virtual void SurPerteAffichage() {}
 
  protected:
+  // The loop's end if it ran (AvantTerminerApplication), then TerminerApplication unless Run's
+  // own end already began it.
+  void InterrompreRun() override;
   // The assertion handler of the graphical level (kept in place of the former one).
   static void GestionAssertion(const String& AMessage, const String& AFichier, Integer ALigne, void* AAdresse);
   void InstallerGestionnaireAssertion();
@@ -112,7 +130,12 @@ class TApplicationKelvaneVcl : public TApplicationKelvane {
  private:
   std::unique_ptr<TApplication> FApplication;
   std::unique_ptr<TBouclePrincipale> FBoucle;
+  // Run's end, once: TerminerApplication.
+  void TerminerRun();
+
   TGestionnaireAssertion FAncienGestionnaireAssertion = nullptr;
   bool FGestionnaireAssertionInstalle = false;
   bool FEchec = false;
+  bool FBoucleLancee = false;
+  bool FRunTermine = false;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -76,6 +77,31 @@ class TArretParSignal {
 }  // namespace
 
 namespace {
+
+// The end of a run, by the loop's end or under it.
+struct TFinExecution {
+  std::unique_ptr<TApplicationKelvane> Application;
+
+  // Frees the application and answers the process exit code.
+  int Terminer() {
+    auto* vcl = dynamic_cast<TApplicationKelvaneVcl*>(Application.get());
+    const bool echec = vcl != nullptr && vcl->Echec();
+    Application.reset();
+    const int code = TSingletonServiceNTKelvane::CodeSortie();
+    // The service reports STOPPED now, while everything it uses still lives.
+    TSingletonServiceNTKelvane::Finaliser();
+    // A start-up that failed is not reported as a success (the service's own stop codes first).
+    return code != 0 ? code : (echec ? 1 : 0);
+  }
+
+  static void SurPerteAffichage(void* AContexte) {
+    auto& fin = *static_cast<TFinExecution*>(AContexte);
+    if (auto* vcl = dynamic_cast<TApplicationKelvaneVcl*>(fin.Application.get())) vcl->SurPerteAffichage();
+    fin.Application->TerminerPhasesInterrompues();
+    std::exit(fin.Terminer());
+  }
+};
+
 std::vector<TChargementOptions>& ChargementsOptions() {
   static std::vector<TChargementOptions> chargements;
   return chargements;
@@ -103,15 +129,15 @@ int ExecuterControleur() {
   // before the application object makes its loop (the components start-up creates with a display
   // draw); a service, or a run without display, keeps the Qt Core application.
   if (!TApplicationCommuneGraphique::SansAffichage() && AffichageJoignable()) InitialiserInterface();
-  DefinirInstance(CreerApplicationControleur());
-  TApplicationKelvane* application = GetApplicationKelvane();
-  application->Execute();
-  auto* vcl = dynamic_cast<TApplicationKelvaneVcl*>(application);
-  const bool echec = vcl != nullptr && vcl->Echec();
-  LibererInstance();
-  const int code = TSingletonServiceNTKelvane::CodeSortie();
-  // The service reports STOPPED now, while everything it uses still lives.
-  TSingletonServiceNTKelvane::Finaliser();
-  // A start-up that failed is not reported as a success (the service's own stop codes first).
-  return code != 0 ? code : (echec ? 1 : 0);
+  // The application object belongs to this scope: freed here, before the static objects (Qt's
+  // among them), whichever way the run ends.
+  TFinExecution fin{CreerApplicationControleur()};
+  DefinirInstance(fin.Application.get());
+  // The display lost, Qt would end the process from inside the loop: the run ends as a stop ends
+  // it instead (its journal line, the server closed, the mark of the run removed, the stop's exit
+  // code), what the windows would say going to the journal.
+  DefinirArretPerteAffichage(&TFinExecution::SurPerteAffichage, &fin);
+  fin.Application->Execute();
+  DefinirArretPerteAffichage(nullptr, nullptr);
+  return fin.Terminer();
 }

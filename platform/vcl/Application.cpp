@@ -98,8 +98,17 @@ void TApplication::Terminate() {
   if (gInstance == this && FImpl->Recepteur) QCoreApplication::postEvent(FImpl->Recepteur.get(), new QEvent(QEvent::None));
 }
 
+void TApplication::CesserDispatch() {
+  FSansDispatch = true;
+  Terminate();
+}
+
 bool TApplication::ProcessMessage() {
   const unsigned long long avant = FTraites.load();
+  if (FSansDispatch) {
+    QCoreApplication::sendPostedEvents();
+    return FTraites.load() != avant;
+  }
   QAbstractEventDispatcher* dispatcher = FImpl->Dispatcher();
   const bool traite = dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents);
   return traite || FTraites.load() != avant;

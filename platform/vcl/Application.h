@@ -34,6 +34,13 @@ class TApplication {
   // Asks the loop to end after its current round; from any thread.
   void Terminate();
   bool Terminated() const { return FTerminated.load(); }
+  // Terminates; from now on a round never runs the event dispatcher (the display's connection,
+  // timers, sockets) and never waits: it sends what was posted (PosterAppel's calls among it),
+  // then runs the empty-queue hook and the idle cycle. For a process that ends without going back
+  // to the loop: its display gone, a dispatch of the widget library would end the process under
+  // the program's own stop. Main thread.
+  void CesserDispatch();
+  bool DispatchCesse() const { return FSansDispatch; }
   // True while Run loops.
   bool Running() const { return FRunning; }
 
@@ -73,6 +80,7 @@ class TApplication {
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
   std::atomic<bool> FTerminated{false};
+  bool FSansDispatch = false;
   bool FRunning = false;
   std::atomic<unsigned long long> FTraites{0};
   std::chrono::steady_clock::time_point FDernierIdle{};

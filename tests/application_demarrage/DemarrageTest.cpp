@@ -578,3 +578,32 @@ TEST_F(RacineTemporaire, UnDossierInutilisableEstProposeALaCorrectionDesDroitsPu
   TComposantsControleur::Retirer(u"TGestionMessageSimpleSkin");
   TApplicationCommuneGraphique::DefinirCorrectionDroitsDossier(nullptr);
 }
+
+TEST_F(RacineTemporaire, DesPhasesInterrompuesAuLancementSeTerminentUneSeuleFoisCommeUnArret) {
+  // The process ending under the launch (the identification's dialog when the display goes away):
+  // the launch's end and Finalize run there, once, and nothing runs again after.
+  struct TApplicationInterrompue : TApplicationEssai {
+    using TApplicationEssai::TApplicationEssai;
+    void Run() override { TApplicationKelvaneVcl::Run(); }
+    void LancerApplication() override { TerminerPhasesInterrompues(); }
+    void AvantTerminerApplication() override { ++AvantTerminaisons; }
+    void TerminerApplication() override {
+      ++Terminaisons;
+      TApplicationEssai::TerminerApplication();
+    }
+    int AvantTerminaisons = 0;
+    int Terminaisons = 0;
+  };
+  std::vector<std::string> phases;
+  TApplicationInterrompue application(false, phases);
+  application.TerminerPhasesInterrompues();
+  EXPECT_TRUE(phases.empty()) << "nothing before Execute";
+  application.Execute();
+  EXPECT_EQ(phases, (std::vector<std::string>{"Initialize", "Finalize"}));
+  EXPECT_EQ(application.Terminaisons, 1);
+  EXPECT_EQ(application.AvantTerminaisons, 0) << "the loop never ran";
+  EXPECT_EQ(application.CompteurInitialisations(), 0);
+  EXPECT_FALSE(application.Echec());
+  application.TerminerPhasesInterrompues();
+  EXPECT_EQ(phases.size(), 2u) << "nothing after Finalize";
+}

@@ -1,13 +1,18 @@
 #include "platform/vcl/controles/Interface.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QThread>
 #include <QTranslator>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+
+#include "platform/vcl/Application.h"
 
 namespace {
 int gArgc = 1;
@@ -23,7 +28,62 @@ bool Defini(const char* ANom) {
   const char* valeur = std::getenv(ANom);
   return valeur != nullptr && *valeur != 0;
 }
+
+// The routine of a lost display, its context, and whether it began.
+TArretPerteAffichage gArretPerteAffichage = nullptr;
+void* gContexteArret = nullptr;
+bool gArretLance = false;
+QtMessageHandler gGestionnaireQtPrecedent = nullptr;
+
+bool ThreadPrincipal() {
+  const QCoreApplication* application = QCoreApplication::instance();
+  return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+void ArreterSiAffichagePerdu() {
+  if (gArretPerteAffichage == nullptr || gArretLance || !ThreadPrincipal() || !AffichagePerdu()) return;
+  gArretLance = true;
+  // Any round of Qt's dispatcher would now end the process under the stop.
+  if (TApplication* application = TApplication::Instance()) application->CesserDispatch();
+  gArretPerteAffichage(gContexteArret);
+}
+
+// Qt warns before it ends the process: the stop runs there, everything still alive.
+void SurMessageQt(QtMsgType AType, const QMessageLogContext& AContexte, const QString& AMessage) {
+  if (gGestionnaireQtPrecedent != nullptr) gGestionnaireQtPrecedent(AType, AContexte, AMessage);
+  ArreterSiAffichagePerdu();
+}
+
+// An end without that warning: the main thread's own objects are destroyed at exit before every
+// static one, whatever was made first (not in a child process, which has a copy of them).
+struct TGardeSortie {
+  pid_t Processus = ::getpid();
+  ~TGardeSortie() {
+    if (::getpid() == Processus) ArreterSiAffichagePerdu();
+  }
+};
 }  // namespace
+
+bool AffichagePerdu() {
+  auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (application == nullptr) return false;
+  auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connexion = x11 != nullptr ? x11->connection() : nullptr;
+  return connexion != nullptr && xcb_connection_has_error(connexion) != 0;
+}
+
+void DefinirArretPerteAffichage(TArretPerteAffichage ARoutine, void* AContexte) {
+  gArretPerteAffichage = ARoutine;
+  gContexteArret = AContexte;
+  if (ARoutine == nullptr) return;
+  static thread_local TGardeSortie garde;
+  (void)garde;
+  static const bool installe = [] {
+    gGestionnaireQtPrecedent = qInstallMessageHandler(&SurMessageQt);
+    return true;
+  }();
+  (void)installe;
+}
 
 bool AffichageDisponible() { return Defini("DISPLAY") || Defini("WAYLAND_DISPLAY") || Defini("QT_QPA_PLATFORM"); }
 

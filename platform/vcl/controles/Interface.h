@@ -16,6 +16,18 @@ bool InitialiserInterface();
 // True when the living Qt application can create widgets.
 bool InterfaceActive();
 
+// True when the widget application's connection to its X server broke (the server stopped, the
+// remote display dropped): no window can be drawn any more.
+bool AffichagePerdu();
+// The display lost, Qt ends the process (exit) from inside whichever loop runs, after its warning
+// "The X11 connection broke". The routine installed here runs instead, once, on the main thread:
+// at that warning when the connection is found broken, else at the process's exit itself, before
+// any static object is destroyed (the main thread's own objects end first); the loop of
+// TApplication no longer runs Qt's dispatcher (CesserDispatch). The routine ends the process
+// itself (exit). None installed (the default, or nullptr): Qt's own end.
+using TArretPerteAffichage = void (*)(void* AContexte);
+void DefinirArretPerteAffichage(TArretPerteAffichage ARoutine, void* AContexte);
+
 // Qt's own texts (its dialogs' buttons and captions) in the language ALangue ("fr", "en"...), read
 // from Qt's translations folder into the widget application; false when there is no widget
 // application or no translation of that language (the texts then stay in English).

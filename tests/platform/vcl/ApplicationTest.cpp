@@ -169,3 +169,27 @@ TEST(Application, ProcessMessagesRunsWhatIsWaitingWithoutIdleAndPostingFailsWith
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Application, WithoutTheDispatcherARoundRunsThePostedCallsAndTheIdleCycleAndNeverWaits) {
+  TApplication application;
+  int appels = 0;
+  int idles = 0;
+  application.SetOnIdle([&](bool&) { ++idles; });
+  TApplication::PosterAppel([&] { ++appels; });
+  application.CesserDispatch();
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_TRUE(application.DispatchCesse());
+  EXPECT_TRUE(application.ProcessMessage());
+  EXPECT_EQ(appels, 1);
+  EXPECT_FALSE(application.ProcessMessage()) << "nothing left";
+  // A round with nothing waiting runs the idle cycle and returns: it would block otherwise.
+  application.HandleMessage();
+  EXPECT_EQ(idles, 1);
+  TApplication::PosterAppel([&] { ++appels; });
+  application.HandleMessage();
+  EXPECT_EQ(appels, 2);
+}
+
+}  // namespace
