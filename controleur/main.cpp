@@ -15,10 +15,13 @@
 
 int main(int argc, char** argv) {
   EnregistrerFenetresOutilsControleur();
-  // The tools of the executable: the administration tool and the hosted installation.
-  if (const TypeModeOutil mode = ModeOutil(argc, argv); mode != TypeModeOutil::Aucun)
+  // The tools of the executable: the administration tool and the hosted installation, with the
+  // option files applied as in the controller's run (a tool has an argument: nothing is asked).
+  if (const TypeModeOutil mode = ModeOutil(argc, argv); mode != TypeModeOutil::Aucun) {
+    ChargerOptionsProgramme();
     return LancerModeOutil(mode, argc, argv, std::cin, std::cout, std::cerr, ActiverAdministrationWebPourExecutable,
                            SignalerPresenceAppAdminPourExecutable);
+  }
   // The program does not run without a valid language module.
   try {
     VerifierModuleDeRessources();

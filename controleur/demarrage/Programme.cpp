@@ -110,6 +110,14 @@ std::vector<TChargementOptions>& ChargementsOptions() {
 
 void AjouterChargementOptions(TChargementOptions AChargement) { ChargementsOptions().push_back(AChargement); }
 
+void ChargerOptionsProgramme() {
+  // What the settings layer journals (options applied, files set aside, lock waits abandoned)
+  // goes to the program's journal.
+  DefinirJournalParametres([](const String& ALigne) { JournaliserApplication(ALigne); });
+  ChargerFichiersOptions();
+  for (TChargementOptions chargement : ChargementsOptions()) chargement();
+}
+
 int ExecuterControleur() {
   // Two allocator arenas at most, whatever the number of cores: the load's worker threads (the
   // indexes sorted side by side, the identification keys derived) each took an arena of their
@@ -119,12 +127,8 @@ int ExecuterControleur() {
   TArretParSignal arret;
   // Every descriptor the system lets the process have: connections of peers, the console, files.
   ReleverLimiteDescripteurs();
-  // What the settings layer journals (options applied, files set aside, lock waits abandoned)
-  // goes to the program's journal; then the option files are applied, before the application
-  // object exists.
-  DefinirJournalParametres([](const String& ALigne) { JournaliserApplication(ALigne); });
-  ChargerFichiersOptions();
-  for (TChargementOptions chargement : ChargementsOptions()) chargement();
+  // The option files applied, before the application object exists.
+  ChargerOptionsProgramme();
   // With a display it can reach and outside service mode, the run gets its widget application
   // before the application object makes its loop (the components start-up creates with a display
   // draw); a service, or a run without display, keeps the Qt Core application.

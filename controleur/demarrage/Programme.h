@@ -16,9 +16,15 @@ TypeModeExecution ModeExecution(const String& APremierArgument);
 std::unique_ptr<TApplicationKelvane> CreerApplicationControleur();
 
 // The option sets of the parts above start-up, applied in the order given right after the library
-// option files (ExecuterControleur), before the application object exists.
+// option files (ChargerOptionsProgramme), before the application object exists.
 using TChargementOptions = void (*)();
 void AjouterChargementOptions(TChargementOptions AChargement);
+// Every option file of the program applied (the library's, the common products', then those
+// added above), each journalled line going to the program's journal: every run mode calls it
+// once, before its work (the controller's run from ExecuterControleur, the tool modes from the
+// entry). The file's own checks decide what is read (FromFile: the question when the program has
+// no argument, the owner and rights for the sensitive options).
+void ChargerOptionsProgramme();
 
 // Runs the controller to its end and answers the process exit code.
 int ExecuterControleur();

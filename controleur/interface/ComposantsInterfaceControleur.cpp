@@ -110,8 +110,6 @@ void EnregistrerComposantsInterfaceControleur() {
   });
   // The window's actions on the services go to its administration journal, with its user.
   DefinirJournalActionsServices([](bool AReussi, const String& AAction) { JournaliserActionFenetre(AReussi, AAction); });
-  // The controller's print and debug options, in every run mode.
-  AjouterChargementOptions(&ChargerOptionsApplicationSV);
   // The screens the main window's views show.
   EnregistrerFichesPublication();
   TComposantsControleur::Enregistrer(u"TGestionCacheImages", [] {
@@ -201,6 +199,8 @@ class TPublicationsOutil {
 }  // namespace
 
 void EnregistrerFenetresOutilsControleur() {
+  // The controller's print and debug options, in every run mode (the tools' too).
+  AjouterChargementOptions(&ChargerOptionsApplicationSV);
   // The tool's actions on the services go to the service's administration journal (in the common
   // data folder) when that folder is there, else to the program's journal: the tool never makes
   // the folder for its journal alone.

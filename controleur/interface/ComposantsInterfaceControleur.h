@@ -6,11 +6,12 @@
 // ("TGestionMessageSimpleSkin", IGestionMessageSimple). Once the widget application exists, the skinned wait window is the
 // default one of the layers below the windows. Main thread.
 
-// Registers the creation routines in TComposantsControleur, and the controller's option sets with
-// start-up (applied in every run mode).
+// Registers the creation routines in TComposantsControleur.
 void EnregistrerComposantsInterfaceControleur();
 
 // The administration tool's window of this process: the skinned one
 // (ui/controls/dialogues/FicheConfigAdminWindowsSkinnee.h), for the tool's run mode with a display
-// and for the program's elevated-launch fallback. Called before the run modes are chosen.
+// and for the program's elevated-launch fallback, and the controller's print and debug option sets
+// with the option files every run mode applies (ChargerOptionsProgramme). Called before the run
+// modes are chosen.
 void EnregistrerFenetresOutilsControleur();

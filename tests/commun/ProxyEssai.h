@@ -1,6 +1,7 @@
 #pragma once
 // Debian's tinyproxy started by a test as a real HTTP proxy: its own configuration file, log and
-// folder, a free loopback port, stopped with the object. Its log names every request it carried.
+// folder, a free loopback port, stopped with the object (and, when asked, a hosts file of the
+// test's own). Its log names every request it carried.
 #include <poll.h>
 #include <unistd.h>
 
@@ -21,8 +22,11 @@ class TProxyEssai {
   static constexpr const char* kProgramme = "/usr/bin/tinyproxy";
   static bool Disponible() { return ::access(kProgramme, X_OK) == 0; }
 
-  // APortsConnect: further ports a CONNECT may reach (a test's own https server).
-  explicit TProxyEssai(const std::filesystem::path& ADossier, const std::vector<int>& APortsConnect = {})
+  // APortsConnect: further ports a CONNECT may reach (a test's own https server). AHotes: a hosts
+  // file the proxy resolves names with, bound over /etc/hosts in a mount namespace of its own
+  // (root only; empty: the machine's).
+  explicit TProxyEssai(const std::filesystem::path& ADossier, const std::vector<int>& APortsConnect = {},
+                       const std::string& AHotes = std::string())
       : FDossier(ADossier) {
     std::filesystem::create_directories(ADossier);
     const int s = EcouterLoopback(FPort);
@@ -36,8 +40,11 @@ class TProxyEssai {
                                  << "DisableViaHeader Yes\nConnectPort 443\nConnectPort 563\n";
     for (int port : APortsConnect) sortie << "ConnectPort " << port << "\n";
     sortie.close();
-    FProgramme = std::make_unique<essai::TProgrammeEnFond>(
-        std::vector<std::string>{kProgramme, "-d", "-c", configuration}, ADossier.string());
+    std::vector<std::string> arguments{kProgramme, "-d", "-c", configuration};
+    if (!AHotes.empty())
+      arguments = {"/usr/bin/unshare", "--mount", "--propagation", "private", "--", "/bin/sh", "-c",
+                   "mount --bind \"$0\" /etc/hosts && exec \"$1\" -d -c \"$2\"", AHotes, kProgramme, configuration};
+    FProgramme = std::make_unique<essai::TProgrammeEnFond>(arguments, ADossier.string());
     // Ready once it accepts connections.
     for (int i = 0; i < 500 && !Accepte(); ++i) ::poll(nullptr, 0, 20);
   }

@@ -4,7 +4,8 @@
 // one split into several arguments, is refused before anything changes. With a display (an Xvfb
 // of the test's own) the run mode opens the program's skinned window holding the
 // Windows-administration screen: its HTTP and proxy tabs as their reference picture, and, run by
-// another account, the proxy tab read-only with the message that says so.
+// another account, the proxy tab read-only with the message that says so. Each tool mode applies
+// the option file beside the program, and the screen honours its option.
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -40,12 +41,19 @@
 #include "tests/e2e/AffichageEssai.h"
 #include "tests/e2e/CaptureEcran.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ProgrammeAPart.h"
 
 using namespace e2e;
 
 namespace {
 
 constexpr auto kLimiteOutil = std::chrono::seconds(60);
+// An option of the common products' set that the Windows-administration screen reads, and the
+// journal's line when it is applied.
+constexpr const char* kOptionSddlReservations =
+    "<Proprietes nom=\"ServeurHttp\"><Boolean nom=\"SddlListeReservationsUrl\" val=\"-1\"/></Proprietes>";
+constexpr const char* kJournalSddlReservations =
+    "Option appliquée (Options CommunProduits) : ServeurHttp.SddlListeReservationsUrl = True";
 
 class ConfigAdminWindows : public ControleurSV {
  protected:
@@ -604,6 +612,46 @@ TEST_F(EcranMachineConfigAdminWindows, AnInstalledServiceIsListedWithItsDescript
   const std::optional<TBitmap> selection = AttendreEcran(xvfb, {&*liste}, "ConfigAdminWindowsServiceSelectionne.png",
                                                         ZoneEcran(TRect{0, 0, 1024, 590}));
   ASSERT_TRUE(selection.has_value());
+}
+
+// The option file beside the program, read by each tool mode as by the controller's run (a tool
+// has an argument: no question is asked): its option is applied and journalled before the mode's
+// work, even one that then fails.
+TEST_F(ConfigAdminWindows, EachToolModeAppliesTheOptionFileBesideTheProgram) {
+  const fs::path programme = InstallerProgrammeAPart(fs::path(FRacine) / "programme");
+  EcrireFichierOptions(programme, "Options CommunProduits", kOptionSddlReservations);
+  const std::vector<std::string> modes[] = {{"CONFIG_ADMIN_WINDOWS", "CAW1;requete illisible"},
+                                            {"INSTALLATION_HB", "CIHB1;parametre illisible"}};
+  for (const std::vector<std::string>& mode : modes) {
+    SCOPED_TRACE(mode[0]);
+    essai::TOptionsProgramme options;
+    options.AvecErreurs = true;
+    options.Environnement = std::vector<std::string>{"SOLVARA_RACINE=" + FRacine, "HOME=" + FRacine, "PATH=/usr/bin:/bin",
+                                                     "TEMP=" + FRacine + "/temp"};
+    std::vector<std::string> arguments{programme.string()};
+    arguments.insert(arguments.end(), mode.begin(), mode.end());
+    const essai::TResultatProgramme resultat = essai::Executer(arguments, kLimiteOutil, options);
+    EXPECT_TRUE(resultat.Termine && resultat.Statut != 0) << resultat.Sortie;
+    EXPECT_NE(resultat.Sortie.find(kJournalSddlReservations), std::string::npos) << resultat.Sortie;
+  }
+}
+
+// The elevated screen honours the option of the file beside the program: the rights of a
+// reservation are followed by their access list's text, on a second line of the row.
+TEST_F(EcranMachineConfigAdminWindows, TheOptionFileShowsTheAccessListsTextInTheReservations) {
+  const essai::TXvfb& xvfb = *FXvfb;
+  FProgramme = InstallerProgrammeAPart(fs::path(FRacine) / "programme").string();
+  EcrireFichierOptions(FProgramme, "Options CommunProduits", kOptionSddlReservations);
+  ASSERT_EQ(HttpSetServiceConfiguration(HTTP_SERVICE_CONFIG_URLACL_SET{u"http://+:8080/planning/", u"D:(A;;GX;;;BU)"}),
+            DWORD(ERROR_SUCCESS));
+  ASSERT_TRUE(Montrer(xvfb, BitAffichage(cawServeurHttp)).has_value()) << Lire(FRacine + "/erreurs");
+  ASSERT_TRUE(AttendreEcran(xvfb, {}, "ConfigAdminWindowsReservationsSddl.png").has_value());
+  EXPECT_NE(Lire(FRacine + "/erreurs").find(kJournalSddlReservations), std::string::npos) << Lire(FRacine + "/erreurs");
+  TEcranX x(xvfb.Affichage());
+  ASSERT_TRUE(x.Connecte());
+  for (const TEcranX::TFenetre& f : x.Fenetres())
+    if (f.Nom == "Administration Windows des essais") x.Fermer(f.Id);
+  EXPECT_EQ(Attendre(FOutil), 0) << Lire(FRacine + "/erreurs");
 }
 
 TEST_F(EcranConfigAdminWindows, AFailedStartTellsSystemctlsReasonAndThePropertiesFit) {

@@ -2,7 +2,7 @@
 // The column classes of the skinned list panel: TKvInfoColonneClientGraphique adds the colour of
 // the cells that cannot be edited and the packing and drawing helpers of the screens' columns;
 // TKvInfoColonneSkinnee takes that colour from the skinned list panel that holds its list (the
-// panel registers the source, ConsulterCouleurFondSkinDeListe).
+// panel's module registers the source, TKvSkinListe::CouleurFondSkinDeListe, when it is linked).
 #include <functional>
 
 #include "ui/lists/grille/InfoColonne.h"
@@ -42,7 +42,8 @@ class TKvInfoColonneClientGraphique : public TInfoColonne {
   void AfficherChaine(const TypeInfosCellule& AInfos, bool AAvecCouleurNonEditable, unsigned AFlags, const std::u16string& ATexte) const;
 };
 
-// The background colour the skinned list panel gives a list (its source, set by the panel's module).
+// The background colour the skinned list panel gives a list (its source, set by the panel's module
+// when the program starts: ui/lists/skinliste/KvSkinListe.cpp).
 using TSourceCouleurFondSkinDeListe = std::function<TColor(const TQuilloStringList* AListe)>;
 void DefinirSourceCouleurFondSkinDeListe(TSourceCouleurFondSkinDeListe ASource);
 

@@ -13,6 +13,7 @@
 #include "ui/controls/skins/GestionCacheImages.h"
 #include "ui/controls/skins/JeuxPredefinis.h"
 #include "ui/controls/skins/KvbsSkinData.h"
+#include "ui/lists/grille/KvInfoColonneClientGraphique.h"
 #include "ui/lists/recherche/FicheSmartSearch.h"
 #include "ui/lists/skinliste/CurseurTri.h"
 
@@ -541,6 +542,17 @@ TColor TKvSkinListe::CouleurFondSkin() {
   return FKvSkinInformations->IsInitialized() ? FKvSkinInformations->GetKvSkinData()->SkinJeuxCouleurs().CouleurLegere
                                               : KGrisSelection;
 }
+
+namespace {
+
+// The module's registration: the skinned columns of a panel's list take their colour of cells that
+// cannot be edited from the panel (TKvInfoColonneSkinnee::CouleurNonEditable).
+const bool gSourceCouleurFondEnregistree = [] {
+  DefinirSourceCouleurFondSkinDeListe(&TKvSkinListe::CouleurFondSkinDeListe);
+  return true;
+}();
+
+}  // namespace
 
 void TKvSkinListe::InitialiserCouleurs(const TJeuxCouleurs& AJeu) {
   SetColor(AJeu.CouleurMoyen1);

@@ -1,6 +1,6 @@
 // The skinned list panel's answers around its grid: the hint cleared when the mouse comes over the
-// grid, the drag ghost's default colours, the skin background of a list by its owning panel, the
-// creation row's colours taken at skin time, and the pointer hidden while a sort cursor is dragged.
+// grid, the drag ghost's default colours, the skin background of a list by its owning panel (and
+// the colour its skinned columns take from it), the creation row's colours taken at skin time, and the pointer hidden while a sort cursor is dragged.
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -9,6 +9,7 @@
 #include "tests/platform/vcl/Harnais.h"
 #include "tests/ui/lists/skinliste/SkinListeEssai.h"
 #include "ui/controls/skins/GestionSkin.h"
+#include "ui/lists/grille/KvInfoColonneClientGraphique.h"
 
 namespace {
 
@@ -66,6 +67,34 @@ TEST(KvSkinListeEvenements, TheSkinBackgroundOfAListIsItsPanelsAndWhiteForAnyOth
   skinnee.SetSkinnee(true);
   EXPECT_EQ(TKvSkinListe::CouleurFondSkinDeListe(&skinnee), clWhite) << "skinned, but not the panel's own list";
   EXPECT_EQ(TKvSkinListe::CouleurFondSkinDeListe(nullptr), clWhite);
+}
+
+// Nothing set by the test: the panel's module gives the skinned columns of its list the panel's
+// skin background as their colour of cells that cannot be edited, and white to those of a list
+// that no panel holds (never the plain grey of an unskinned column).
+TEST(KvSkinListeEvenements, TheSkinnedColumnsOfAPanelsListTakeThePanelsColour) {
+  InstallerModuleRessources();
+  Ref<IGestionSkin> gestion(Creer<TGestionSkinOutils>(nullptr));
+  TJeuxCouleurs azur;
+  ASSERT_TRUE(gestion->ChercherJeuCouleurs(u"Azur", azur));
+  ASSERT_NE(azur.CouleurLegere, TColor(0x808080));
+  gestion->SetJeuCouleurs(1, azur);
+  TSkinListeEssai e(3, 0);
+  gestion->AppliquerSkin(&e.Fiche, 1);
+  e.Panneau->KvSkinInformations().InitSiNecessaire();
+  ASSERT_TRUE(e.Panneau->KvSkinInformations().IsInitialized());
+  TQuilloStringList seule;
+  seule.SetSkinnee(true);
+  struct TCas {
+    TQuilloStringList* Liste;
+    TColor Attendue;
+  };
+  for (const TCas& c : {TCas{&e.Panneau->Liste(), azur.CouleurLegere}, TCas{&seule, clWhite}}) {
+    const int numero = c.Liste->AjouterInfoColonne(std::make_unique<TKvInfoColonneSkinnee>(u"Gris", 60, u""));
+    const auto* colonne = dynamic_cast<const TKvInfoColonneSkinnee*>(c.Liste->Colonne(numero));
+    ASSERT_NE(colonne, nullptr);
+    EXPECT_EQ(colonne->CouleurNonEditable(), c.Attendue);
+  }
 }
 
 class TPanneauCreationOrange : public TKvSkinListe {
