@@ -120,8 +120,9 @@ TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisa
                    "AffectationDepuisLesUtilisateurs.png");
   ASSERT_TRUE(ecran.has_value()) << Erreurs();
   EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str())) << Erreurs();
-  // The picker closed, the keyboard is the list's again: Tab moves the focus on (the list's frame
-  // of its row goes), Shift+Tab brings it back.
+  // The picker closed, the keyboard is the list's again (its rows refreshed, none chosen, so none
+  // framed): Tab moves the focus on (to the plannings' list, which frames its chosen row),
+  // Shift+Tab brings it back.
   Touches(xvfb, {"Tab"});
   const std::optional<TBitmap> apresTab = EcranSuivant(xvfb.Affichage(), {&*ecran});
   ASSERT_TRUE(apresTab.has_value()) << "Tab does nothing after the picker";
