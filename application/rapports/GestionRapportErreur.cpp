@@ -189,9 +189,17 @@ void TGestionRapportErreurAdminServeur::GererException(TObject*, std::exception_
                           false, false, 0);
     return;
   }
+  FEnvoiBouton.reset();
   TBoutonRapportErreur bouton([this] { SurBoutonRapport(); });
   AfficherMessageSimple(true, FException.Message, u"Une erreur est survenue", kGenreInformation, mbFermer, &bouton,
                         false, false, 0);
+  // The administrator asked for the report: one that did not leave for want of a valid address is
+  // told once the error's box is closed (a box asked while it shows would wait behind it), with
+  // where the site sets its endpoint.
+  const std::optional<TEnvoiRapport> envoi = std::exchange(FEnvoiBouton, std::nullopt);
+  if (envoi == TEnvoiRapport::SansAdresse || envoi == TEnvoiRapport::AdresseRefusee)
+    AfficherErreur(Format(GestionRapportErreur_RS_AvisNonEnvoye_SS.Texte(), {RaisonNonEnvoi(*envoi), FichierOptionsRapport()}),
+                   GestionRapportErreur_RS_NonEnvoye.Texte());
 }
 
 void TGestionRapportErreurAdminServeur::SurBoutonRapport() {
@@ -203,10 +211,5 @@ void TGestionRapportErreurAdminServeur::SurBoutonRapport() {
                   u"(fonctionnalité utilisée, commande activée ...)",
                   true, commentaire, 0, 0))
     commentaire.clear();
-  const TEnvoiRapport envoi = PosterRapport(FException, commentaire, FDate);
-  // The administrator asked for it: a report that did not leave for want of a valid address is
-  // told, with where the site sets its endpoint.
-  if (envoi == TEnvoiRapport::SansAdresse || envoi == TEnvoiRapport::AdresseRefusee)
-    AfficherErreur(Format(GestionRapportErreur_RS_AvisNonEnvoye_SS.Texte(), {RaisonNonEnvoi(envoi), FichierOptionsRapport()}),
-                   GestionRapportErreur_RS_NonEnvoye.Texte());
+  FEnvoiBouton = PosterRapport(FException, commentaire, FDate);
 }

@@ -6,6 +6,8 @@
 // thread.
 #include <exception>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/objets/ObjetInterfacable.h"
@@ -108,9 +110,9 @@ class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportE
 // button through the message handler stack; the button asks for a comment and sends the report
 // (without comment when the dialog is cancelled); a report that could not leave for want of a
 // valid address is told in a box "Rapport d'erreur non envoyé", with the reason and the option
-// file where the site sets its endpoint. When the error-report settings activate reports
-// automatically, the report (without comment) is sent as the error is handled, before the box,
-// and the box offers no button.
+// file where the site sets its endpoint, once the error's box is closed. When the error-report
+// settings activate reports automatically, the report (without comment) is sent as the error is
+// handled, before the box, and the box offers no button.
 class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
   DECLARE_CLASS(TGestionRapportErreurAdminServeur, TGestionRapportErreur)
 
@@ -125,7 +127,8 @@ class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
   // The error being shown (none outside GererException).
   bool ErreurEnCours() const { return FErreurEnCours; }
   // The report button: the comment dialog, then the report (its comment empty when the dialog was
-  // cancelled), then the box telling a report that did not leave for want of a valid address.
+  // cancelled). A report that did not leave for want of a valid address is told once the error's
+  // box is closed.
   void SurBoutonRapport();
 
  protected:
@@ -138,4 +141,6 @@ class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
   bool FErreurEnCours = false;
   TypeExceptionRapportee FException;
   TDateTime FDate = 0;
+  // What became of the report the button asked for while the error's box shows.
+  std::optional<TEnvoiRapport> FEnvoiBouton;
 };

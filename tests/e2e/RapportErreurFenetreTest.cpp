@@ -103,8 +103,9 @@ class RapportErreurFenetre : public FenetreControleur {
     AuFenetre("^Envoi du rapport d.erreur$", {});
     return true;
   }
-  // The box that tells that the report was not sent: shown over the error box (an information box
-  // too, another window), then closed with its "Fermer"; false when it did not show.
+  // The box that tells that the report was not sent: shown once the error box closed (an
+  // information box too, another window), then closed with its "Fermer"; false when it did not
+  // show.
   bool FermerAvisNonEnvoye() {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
@@ -114,7 +115,13 @@ class RapportErreurFenetre : public FenetreControleur {
         Xdo(*FXvfb, {"mousemove", "--window", ligne, "40", "40", "sleep", "0.5", "key", "space"});
         return true;
       }
-      if (std::chrono::steady_clock::now() > limite) return false;
+      if (std::chrono::steady_clock::now() > limite) {
+        // The screen as it stood, for the failure's message.
+        const fs::path chemin = fs::temp_directory_path() / "obtenue-AvisNonEnvoye.png";
+        if (const std::optional<TBitmap> ecran = CapturerEcran(FXvfb->Affichage())) ecran->SaveToFile(chemin.string());
+        ADD_FAILURE() << "no box told that the report was not sent (screen: " << chemin.string() << ")";
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
@@ -295,9 +302,9 @@ TEST_F(RapportErreurFenetre, LaFenetreDuCommentaireSeRetailleEnGardantSonMemoEnt
   Arreter();
 }
 
-// Without an endpoint, a comment typed and Enter: the comment window closes and a box over the
-// error's says that the report was not sent; once it is closed, so is the error's. The standard
-// error and the event journal say it too, the latter naming the option file that sets an endpoint.
+// Without an endpoint, a comment typed and Enter: the comment window and the error's box close,
+// and a box says that the report was not sent. The standard error and the event journal say it
+// too, the latter naming the option file that sets an endpoint.
 TEST_F(RapportErreurFenetre, SansAdresseLeRapportNonEnvoyeEstDitDansUneBoiteEtLeJournal) {
   FDeclencheur = FRacine + "/erreur-essai";
   FEnvironnement.push_back("SOLVARA_ESSAI_ERREUR=" + FDeclencheur);
