@@ -6,6 +6,8 @@
 // thread.
 #include <exception>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "foundation/objets/DictionnaireExtensions.h"
 #include "foundation/objets/ObjetInterfacable.h"
@@ -46,6 +48,17 @@ class TBoutonRapportErreur : public TObject {
   std::function<void()> FSurClic;
 };
 
+// What became of a report asked for: the post started, or why nothing was sent.
+enum class TEnvoiRapport {
+  Demarre,
+  // No endpoint of the site, no default address.
+  SansAdresse,
+  // The address is not a valid https one.
+  AdresseRefusee,
+  // Gathering, building or starting the post failed.
+  Echec,
+};
+
 class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportErreur {
   DECLARE_CLASS(TGestionRapportErreur, TObjetInterfacable)
   INTERFACES(TGestionRapportErreur, TObjetInterfacable, IGestionRapportErreur)
@@ -62,7 +75,13 @@ class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportE
   // started. Only an https address is used: any other sends nothing. Without an address (no
   // endpoint of the site, no default one) nothing is sent, nothing is looked up, and the journal
   // says so.
-  bool EnvoyerRapport(const TypeExceptionRapportee& AException, const String& ACommentaire, TDateTime ADate);
+  bool EnvoyerRapport(const TypeExceptionRapportee& AException, const String& ACommentaire, TDateTime ADate) {
+    return PosterRapport(AException, ACommentaire, ADate) == TEnvoiRapport::Demarre;
+  }
+  // The same, telling what became of it. A report refused for its address (none, or not https) is
+  // written to the standard error and to the event journals, when they are published.
+  [[nodiscard]] TEnvoiRapport PosterRapport(const TypeExceptionRapportee& AException, const String& ACommentaire,
+                                            TDateTime ADate);
   // The report of that error as it would be posted.
   TypeContenuRapportErreur ContenuRapport(const TypeExceptionRapportee& AException, const String& ACommentaire,
                                           TDateTime ADate);
@@ -88,10 +107,12 @@ class TGestionRapportErreur : public TObjetInterfacable, public IGestionRapportE
 };
 
 // The controller's: shows "Une erreur est survenue" with the error's message and the report
-// button through the message handler stack; the button asks for a comment and sends the report,
-// unless the comment dialog is cancelled. When the error-report settings activate reports
-// automatically, the report (without comment) is sent as the error is handled, before the box,
-// and the box offers no button.
+// button through the message handler stack; the button asks for a comment and sends the report
+// (without comment when the dialog is cancelled); a report that could not leave for want of a
+// valid address is told in a box "Rapport d'erreur non envoyé", with the reason and the option
+// file where the site sets its endpoint, once the error's box is closed. When the error-report
+// settings activate reports automatically, the report (without comment) is sent as the error is
+// handled, before the box, and the box offers no button.
 class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
   DECLARE_CLASS(TGestionRapportErreurAdminServeur, TGestionRapportErreur)
 
@@ -105,7 +126,9 @@ class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
 
   // The error being shown (none outside GererException).
   bool ErreurEnCours() const { return FErreurEnCours; }
-  // The report button: the comment dialog, then the report when it is confirmed.
+  // The report button: the comment dialog, then the report (its comment empty when the dialog was
+  // cancelled). A report that did not leave for want of a valid address is told once the error's
+  // box is closed.
   void SurBoutonRapport();
 
  protected:
@@ -118,4 +141,6 @@ class TGestionRapportErreurAdminServeur : public TGestionRapportErreur {
   bool FErreurEnCours = false;
   TypeExceptionRapportee FException;
   TDateTime FDate = 0;
+  // What became of the report the button asked for while the error's box shows.
+  std::optional<TEnvoiRapport> FEnvoiBouton;
 };

@@ -53,6 +53,8 @@ double Aujourdhui() {
 }
 
 TbsSkinMonthCalendar::TbsSkinMonthCalendar(TWinControl* AParent) : TbsSkinPanel(AParent) {
+  // A calendar takes the arrows: a click gives it the keyboard.
+  SetFocusAuClic(true);
   FSkinDataName = u"Calendar";
   SetBounds(0, 0, 200, 150);
   SetColor(clWhite);

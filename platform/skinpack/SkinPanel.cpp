@@ -4,6 +4,7 @@
 #include "platform/vcl/graphique/Canvas.h"
 
 TbsSkinPanel::TbsSkinPanel(TWinControl* AParent) : TbsSkinControl(AParent) {
+  SetFocusAuClic(false);
   FSkinDataName = u"panel";
   SetBounds(0, 0, 150, 100);
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/objets/EcritureJournalEvenements.h"
 #include "foundation/parametres/OptionsCommunProduits.h"
+#include "foundation/parametres/OptionsWrappers.h"
 #include "foundation/parametres/PersistanceParametresApplicatif.h"
 #include "foundation/support/DateTime.h"
 #include "foundation/support/Exception.h"
@@ -210,10 +212,27 @@ TEST_F(RapportErreur, OnlyAnHttpsAddressReceivesReports) {
   EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), 0);
 }
 
+// The event journals as the layers below them write to them: each event kept.
+class TJournalEvenementsEssai : public TObjetInterfacable, public IEcritureJournalEvenements {
+  INTERFACES(TJournalEvenementsEssai, TObjetInterfacable, IEcritureJournalEvenements)
+
+ public:
+  TJournalEvenementsEssai() : TObjetInterfacable(true) {}
+  void Ecrire(const String& ACategorie, const String& APriorite, const String& AInfos, const String& ADetail,
+              Cardinal ANiveau) override {
+    Evenements.push_back(ACategorie + u"|" + APriorite + u"|" + AInfos + u"|" + ADetail + u"|" + IntToStr(Integer(ANiveau)));
+  }
+  std::vector<String> Evenements;
+};
+
 // Without an endpoint of the site (the test address off, or on without an address) the report
-// button sends nothing and looks nothing up, not even the machine's own name; the journal says
-// why.
+// button sends nothing and looks nothing up, not even the machine's own name; the journal and the
+// event journals say why, and the administrator who pressed the button is told, with where the
+// site sets its endpoint.
 TEST_F(RapportErreur, WithoutAnEndpointNothingIsSentNorLookedUp) {
+  const Ref<TJournalEvenementsEssai> evenements(Creer<TJournalEvenementsEssai>());
+  TSingletonDictionnaireExtensions::AjouterExtension(IEcritureJournalEvenements::iid,
+                                                    static_cast<IEcritureJournalEvenements*>(evenements.get()));
   std::vector<String> journal;
   const TSortieJournal ancienne = DefinirSortieJournal([&](const String& ALigne) { journal.push_back(ALigne); });
   const std::vector<std::string> avant = NomsResolus();
@@ -225,12 +244,31 @@ TEST_F(RapportErreur, WithoutAnEndpointNothingIsSentNorLookedUp) {
     EXPECT_FALSE(Gestion->EnvoyerRapport({u"Exception", u"x"}, String(), Now()));
   }
   DefinirSortieJournal(ancienne);
+  TSingletonDictionnaireExtensions::SupprimerExtension(IEcritureJournalEvenements::iid);
   EXPECT_EQ(TServicesApplication::Nombre(dsiIdle), 0);
   EXPECT_EQ(NomsResolus(), avant);
   EXPECT_EQ(Serveur.NombreRequetes(), 0u);
   ASSERT_EQ(journal.size(), 4u);
   for (const String& ligne : journal)
     EXPECT_EQ(ligne, u"Rapport d'erreur non envoyé : aucune adresse de service de rapports d'erreur n'est définie");
+  const String fichier = TOptionsWrapperCommunProduits().FichierSauvegarde();
+  ASSERT_EQ(evenements->Evenements.size(), 4u);
+  for (const String& evenement : evenements->Evenements)
+    EXPECT_EQ(evenement, u"Application|Avertissement|Rapport d'erreur non envoyé|aucune adresse de service de rapports "
+                         u"d'erreur n'est définie (option RapportErreurTest du fichier d'options \"" +
+                             fichier + u"\")|1");
+  // Each error's box, then the box that tells the button's report did not leave.
+  std::vector<String> avis;
+  for (const TMessageAffiche& m : Boite->Recus)
+    if (m.Titre == u"Rapport d'erreur non envoyé") avis.push_back(m.Message);
+  ASSERT_EQ(Boite->Recus.size(), 4u);
+  ASSERT_EQ(avis.size(), 2u);
+  for (const String& message : avis) {
+    EXPECT_EQ(message.rfind(u"Le rapport d'erreur n'a pas été envoyé : aucune adresse de service de rapports d'erreur n'est "
+                            u"définie.", 0), 0u) << Utf8Encode(message);
+    EXPECT_NE(message.find(u"l'option RapportErreurTest (UrlActive à -1, Url) du fichier d'options \"" + fichier + u"\""),
+              String::npos) << Utf8Encode(message);
+  }
 }
 
 TEST_F(RapportErreur, AServerWhoseAuthorityIsNotTrustedReceivesNothing) {

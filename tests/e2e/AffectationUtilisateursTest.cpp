@@ -49,15 +49,6 @@ class AffectationUtilisateurs : public FenetreControleur {
     Xdo(AXvfb, {"key", "Escape"});
     return CapturerEcranStable(AXvfb.Affichage(), {}, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   }
-  // The screen rectangle of the visible window whose name matches ANom (empty when none).
-  static TRect Geometrie(const TXvfb& AXvfb, const std::string& ANom) {
-    const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom, "getwindowgeometry", "--shell", "%1"}).Sortie;
-    const auto valeur = [&](const std::string& ACle) {
-      const std::size_t p = sortie.find(ACle + "=");
-      return p == std::string::npos ? 0 : std::atoi(sortie.c_str() + p + ACle.size() + 1);
-    };
-    return Bounds(valeur("X"), valeur("Y"), valeur("WIDTH"), valeur("HEIGHT"));
-  }
   // A click that changes the screen: the new one.
   std::optional<TBitmap> CliquerPuisAttendre(const TXvfb& AXvfb, int X, int Y, const TBitmap& AAvant) {
     Cliquer(AXvfb, X, Y);
@@ -70,7 +61,7 @@ class AffectationUtilisateurs : public FenetreControleur {
     const std::optional<TBitmap> dialogue = CliquerPuisAttendre(AXvfb, AProfilX, AProfilY, AAvant);
     if (!dialogue) return std::nullopt;
     // The dialog lies inside the main window.
-    const TRect fenetre = Geometrie(AXvfb, "SOLVARA 2014 - "), choix = Geometrie(AXvfb, "^Utilisateurs$");
+    const TRect fenetre = GeometrieFenetre(AXvfb, "SOLVARA 2014 - "), choix = GeometrieFenetre(AXvfb, "^Utilisateurs$");
     EXPECT_TRUE(choix.Left >= fenetre.Left && choix.Right <= fenetre.Right && choix.Top >= fenetre.Top &&
                 choix.Bottom <= fenetre.Bottom)
         << "dialog " << choix.Left << "," << choix.Top << " - " << choix.Right << "," << choix.Bottom << "; window "
@@ -120,8 +111,9 @@ TEST_F(AffectationUtilisateurs, AffecterDepuisLePlanningPuisDepuisLOngletUtilisa
                    "AffectationDepuisLesUtilisateurs.png");
   ASSERT_TRUE(ecran.has_value()) << Erreurs();
   EXPECT_TRUE(Repond(FPort, FAdresseEcoute.c_str())) << Erreurs();
-  // The picker closed, the keyboard is the list's again: Tab moves the focus on (the list's frame
-  // of its row goes), Shift+Tab brings it back.
+  // The picker closed, the keyboard is the list's again (its rows refreshed, none chosen, so none
+  // framed): Tab moves the focus on (to the plannings' list, which frames its chosen row),
+  // Shift+Tab brings it back.
   Touches(xvfb, {"Tab"});
   const std::optional<TBitmap> apresTab = EcranSuivant(xvfb.Affichage(), {&*ecran});
   ASSERT_TRUE(apresTab.has_value()) << "Tab does nothing after the picker";

@@ -5,8 +5,10 @@
 // on its list (Insert), a profile on the list of the view "Profils d'utilisation" (Insert), and a
 // right given with Space on its box; on the plannings tab Insert on the list opens the "+" menu,
 // which adds a planning, the "+" button (Down) duplicates it and the list's own menu (Shift+F10)
-// adds another; the view "Affectation des utilisateurs" assigns the user to the profile (Insert on
-// the profile's line, the user chosen in the dialog). Each comes back through the replication or the
+// adds another; the view "Affectation des utilisateurs" assigns users to the profile (Insert on
+// the profile's line, the user chosen in the dialog with Down and Enter), the keys acting on the
+// row the lists frame: in the dialog the second Down chooses the second user, and once it closed
+// the fourth Down the fourth profile. Each comes back through the replication or the
 // administration journal. The padlock, a Tab stop after the bar, locks with Space and asks the
 // password again; Alt alone opens the first menu, whose title shows its underlined letter.
 #include "admin/droits/EnsembleDroits.h"
@@ -25,6 +27,8 @@ constexpr const char* KMotDePasseVues = "Clavier83";
 constexpr TRect KZoneQuestionDuplicationClavier{289, 282, 736, 488};
 constexpr const char* KDialogueUtilisateurs = "^Utilisateurs$";
 constexpr const char* KDialogueIdentification = "^Confirmation du mot de passe$";
+// The list of profiles and their users in the users tab's view "Affectation des utilisateurs".
+constexpr TRect KZoneProfilsAffectation{364, 296, 888, 670};
 
 class ClavierVuesEtMenus : public FenetreControleur {
  protected:
@@ -51,6 +55,22 @@ class ClavierVuesEtMenus : public FenetreControleur {
       if (std::chrono::steady_clock::now() > limite) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+  }
+  // Whether a row of the screen's part AZone is framed: the dotted line of a frame changes colour
+  // at nearly every pixel along one line of the zone, which no text nor grid line does.
+  static bool RangeeEncadree(const TBitmap& AEcran, const TRect& AZone) {
+    for (int y = AZone.Top; y < AZone.Bottom; ++y) {
+      int changements = 0;
+      for (int x = AZone.Left; x + 1 < AZone.Right; ++x) changements += AEcran.Pixel(x, y) != AEcran.Pixel(x + 1, y) ? 1 : 0;
+      if (changements * 10 > (AZone.Right - AZone.Left) * 4) return true;
+    }
+    return false;
+  }
+  // The screen once it holds still, other than AAvant when given.
+  std::optional<TBitmap> EcranStable(const TBitmap* AAvant = nullptr) const {
+    std::vector<const TBitmap*> exclues;
+    if (AAvant != nullptr) exclues.push_back(AAvant);
+    return CapturerEcranStable(FXvfb->Affichage(), exclues, std::chrono::seconds(60), std::chrono::milliseconds(1500));
   }
   // The screen as it stands, saved for a failure's message.
   std::string EcranSauve(const std::string& ANom) const {
@@ -84,13 +104,15 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   ASSERT_TRUE(EcranSuivant(xvfb.Affichage(), {&*active}).has_value()) << EcranSauve("ClavierVuesUtilisateurs");
   // Shift+Tab from the bar: the activation button, then round to the window's last stop, the
   // list, where Insert starts a user's creation.
+  // Two users, the second on the creation row the first one's Enter opens.
   Touches(xvfb, {"shift+Tab", "shift+Tab", "Insert"});
-  for (const char* texte : {"dupuis", "Dupuis", "Paul"}) {
+  for (const char* texte : {"dupuis", "Dupuis", "Paul", "martin", "Martin", "Anne"}) {
     Saisir(xvfb, texte);
-    Touches(xvfb, {std::string(texte) == "Paul" ? "Return" : "Tab"});
+    Touches(xvfb, {std::string(texte) == "Paul" || std::string(texte) == "Anne" ? "Return" : "Tab"});
   }
   Touches(xvfb, {"Escape"});
-  EXPECT_EQ(UtilisateursCrees(*client, u"dupuis"), std::vector<String>{u"dupuis"}) << Erreurs() << EcranSauve("ClavierVuesUtilisateur");
+  EXPECT_EQ(UtilisateursCrees(*client, u"martin"), (std::vector<String>{u"dupuis", u"martin"}))
+      << Erreurs() << EcranSauve("ClavierVuesUtilisateur");
 
   // From the list, Tab round to the activation button and the bar; Down opens the tab's views,
   // the second is "Profils d'utilisation". Tab, Tab: the padlock, then the profile list.
@@ -138,12 +160,40 @@ TEST_F(ClavierVuesEtMenus, ProfilDroitPlanningsDupliquesEtAffectationAuClavierSe
   // profiles and their users, End goes to the last profile, "Profs", where Insert opens the dialog.
   Touches(xvfb, {"Tab", "Tab", "Down", "Tab", "End", "Insert"});
   ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffectation");
-  // The dialog takes the keyboard in its list, where Down chooses the only user; Shift+Tab goes to
-  // "Valider", which Space presses.
-  AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "shift+Tab", "sleep", "0.3", "key", "space"});
-  const std::string affectation = AttendreJournalAdmin("Affectation de l'utilisateur");
-  EXPECT_NE(affectation.find("Affectation de l'utilisateur dupuis au profil Profs du planning Sans nom"), std::string::npos)
-      << affectation << EcranSauve("ClavierVuesAffecte");
+  // The dialog takes the keyboard in its list, no user framed yet: the first Down chooses the first
+  // user (framed then), the second Down the second, "martin", which Enter assigns.
+  const TRect choix = GeometrieFenetre(xvfb, KDialogueUtilisateurs);
+  const TRect listeChoix = Rect(choix.Left + 4, choix.Top + 30, choix.Right - 4, choix.Bottom - 36);
+  std::optional<TBitmap> ecran = EcranStable();
+  ASSERT_TRUE(ecran.has_value());
+  EXPECT_FALSE(RangeeEncadree(*ecran, listeChoix)) << "a user is framed before Down chose one" << EcranSauve("ClavierVuesChoix");
+  AuDialogue(xvfb, {"key", "Down"});
+  ecran = EcranStable(&*ecran);
+  ASSERT_TRUE(ecran.has_value());
+  EXPECT_TRUE(RangeeEncadree(*ecran, listeChoix)) << "the user Down chose is not framed" << EcranSauve("ClavierVuesChoixBas");
+  AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "Return"});
+  ASSERT_TRUE(AttendreFenetreFermee(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffecte");
+  EXPECT_TRUE(AttendreOccurrences("Affectation de l'utilisateur martin au profil Profs du planning Sans nom", 1))
+      << JournalAdmin() << EcranSauve("ClavierVuesAffecte");
+  // The dialog closed, the list of profiles has the keyboard again, its rows refreshed and none
+  // chosen nor framed: four Downs go to the fourth profile, "Profs" (after "Administration",
+  // "Consultation" and "Modification"), framed, where Insert opens the dialog again; its only user,
+  // "dupuis", goes there.
+  ecran = EcranStable();
+  ASSERT_TRUE(ecran.has_value());
+  EXPECT_FALSE(RangeeEncadree(*ecran, KZoneProfilsAffectation)) << "a profile is framed, none chosen" << EcranSauve("ClavierVuesProfils");
+  Touches(xvfb, {"Down", "Down", "Down", "Down"});
+  ecran = EcranStable(&*ecran);
+  ASSERT_TRUE(ecran.has_value());
+  EXPECT_TRUE(RangeeEncadree(*ecran, KZoneProfilsAffectation)) << "the profile chosen is not framed" << EcranSauve("ClavierVuesProfs");
+  Touches(xvfb, {"Insert"});
+  ASSERT_TRUE(AttendreFenetre(xvfb, KDialogueUtilisateurs)) << Erreurs() << EcranSauve("ClavierVuesAffectationBis");
+  AuDialogue(xvfb, {"key", "Down", "sleep", "0.3", "key", "Return"});
+  EXPECT_TRUE(AttendreOccurrences("Affectation de l'utilisateur dupuis au profil Profs du planning Sans nom", 1))
+      << JournalAdmin() << EcranSauve("ClavierVuesAffecteBis");
+  const std::string journal = JournalAdmin();
+  EXPECT_EQ(journal.find("Affectation de l'utilisateur dupuis au profil Modification"), std::string::npos) << journal;
+  EXPECT_EQ(journal.find("Affectation de l'utilisateur martin au profil Modification"), std::string::npos) << journal;
 
   Arreter();
 }

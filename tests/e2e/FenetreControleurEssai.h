@@ -140,6 +140,15 @@ class FenetreControleur : public ControleurSV {
     return true;
   }
   bool AttendreFenetreFermee(const essai::TXvfb& AXvfb, const std::string& ANom) { return AttendreFenetre(AXvfb, ANom, false); }
+  // The screen rectangle of the visible window whose name matches ANom (empty when none).
+  static TRect GeometrieFenetre(const essai::TXvfb& AXvfb, const std::string& ANom) {
+    const std::string sortie = Xdotool(AXvfb, {"search", "--onlyvisible", "--name", ANom, "getwindowgeometry", "--shell", "%1"}).Sortie;
+    const auto valeur = [&](const std::string& ACle) {
+      const std::size_t p = sortie.find(ACle + "=");
+      return p == std::string::npos ? 0 : std::atoi(sortie.c_str() + p + ACle.size() + 1);
+    };
+    return Bounds(valeur("X"), valeur("Y"), valeur("WIDTH"), valeur("HEIGHT"));
+  }
   // The normal stop, through SIGTERM.
   void Arreter() {
     ASSERT_EQ(::kill(FControleur, SIGTERM), 0);

@@ -4,12 +4,15 @@
 // authority the program trusts through SSL_CERT_FILE), with the comment typed when confirmed and
 // an empty one when cancelled. Started without an argument, the program reads that option file
 // only once the question asked about it is answered yes; without a display it cannot ask, and
-// says so.
+// says so. Without an endpoint, the administrator who pressed the button is told that nothing was
+// sent, and the event journal says it. A click on the comment window's background leaves the
+// keyboard in its memo.
 #include <xcb/xcb.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "foundation/support/String.h"
 #include "platform/xml/DomDocument.h"
@@ -89,6 +92,7 @@ class RapportErreurFenetre : public FenetreControleur {
       ADD_FAILURE() << "no error box\n" << Erreurs();
       return false;
     }
+    FBoiteErreur = FenetreNommee("^Information - ");
     // From "Fermer", which has the focus, Tab to "Envoyer le rapport" and Space.
     AuFenetre("^Information - ", {"key", "Tab", "sleep", "0.3", "key", "space"});
     if (!AttendreFenetre(*FXvfb, "^Envoi du rapport d.erreur$")) {
@@ -98,6 +102,28 @@ class RapportErreurFenetre : public FenetreControleur {
     // The keys typed next go to the window under the pointer.
     AuFenetre("^Envoi du rapport d.erreur$", {});
     return true;
+  }
+  // The box that tells that the report was not sent: shown once the error box closed (an
+  // information box too, another window), then closed with its "Fermer"; false when it did not
+  // show.
+  bool FermerAvisNonEnvoye() {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      std::istringstream fenetres(Xdotool(*FXvfb, {"search", "--onlyvisible", "--name", "^Information - "}).Sortie);
+      for (std::string ligne; std::getline(fenetres, ligne);) {
+        if (ligne.empty() || xcb_window_t(std::stoul(ligne)) == FBoiteErreur) continue;
+        Xdo(*FXvfb, {"mousemove", "--window", ligne, "40", "40", "sleep", "0.5", "key", "space"});
+        return true;
+      }
+      if (std::chrono::steady_clock::now() > limite) {
+        // The screen as it stood, for the failure's message.
+        const fs::path chemin = fs::temp_directory_path() / "obtenue-AvisNonEnvoye.png";
+        if (const std::optional<TBitmap> ecran = CapturerEcran(FXvfb->Affichage())) ecran->SaveToFile(chemin.string());
+        ADD_FAILURE() << "no box told that the report was not sent (screen: " << chemin.string() << ")";
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
   }
   // Keys to the visible window whose title matches ANom, the pointer resting over its upper part
   // (the comment window's memo).
@@ -151,6 +177,8 @@ class RapportErreurFenetre : public FenetreControleur {
   }
   TServeurHttpsTest FServeur;
   std::string FDeclencheur;
+  // The error box of the last error provoked.
+  xcb_window_t FBoiteErreur = 0;
 };
 
 }  // namespace
@@ -262,11 +290,66 @@ TEST_F(RapportErreurFenetre, LaFenetreDuCommentaireSeRetailleEnGardantSonMemoEnt
   EXPECT_EQ(Retailler(fenetre, {100, 60}, minimale), minimale);
   EXPECT_TRUE(AttendreEcran(*FXvfb, {}, "SaisieMemoMinimale.png", Zone(fenetre)).has_value());
 
-  // Cancelled, then asked again: the size it was left with.
+  // Cancelled (without an endpoint the box says nothing was sent), then asked again: the size it
+  // was left with.
   Xdo(*FXvfb, {"key", "Escape"});
+  ASSERT_TRUE(FermerAvisNonEnvoye()) << Erreurs();
   ASSERT_TRUE(AttendreFenetreFermee(*FXvfb, "^Information - ")) << Erreurs();
   ASSERT_TRUE(ProvoquerErreurEtDemanderRapport());
   EXPECT_EQ(Taille(FenetreCommentaire()), minimale);
   Xdo(*FXvfb, {"key", "Escape"});
+  ASSERT_TRUE(FermerAvisNonEnvoye()) << Erreurs();
+  Arreter();
+}
+
+// Without an endpoint, a comment typed and Enter: the comment window and the error's box close,
+// and a box says that the report was not sent. The standard error and the event journal say it
+// too, the latter naming the option file that sets an endpoint.
+TEST_F(RapportErreurFenetre, SansAdresseLeRapportNonEnvoyeEstDitDansUneBoiteEtLeJournal) {
+  FDeclencheur = FRacine + "/erreur-essai";
+  FEnvironnement.push_back("SOLVARA_ESSAI_ERREUR=" + FDeclencheur);
+  ASSERT_TRUE(LancerDeverrouille(*FXvfb, KMotDePasseRapport).has_value()) << Erreurs();
+  ASSERT_TRUE(ProvoquerErreurEtDemanderRapport());
+  Saisir(*FXvfb, "sans adresse");
+  Xdo(*FXvfb, {"key", "Return"});
+  ASSERT_TRUE(AttendreFenetreFermee(*FXvfb, "^Envoi du rapport d.erreur$")) << Erreurs();
+  ASSERT_TRUE(FermerAvisNonEnvoye()) << "nothing told that the report was not sent\n" << Erreurs();
+  ASSERT_TRUE(AttendreFenetreFermee(*FXvfb, "^Information - ")) << Erreurs();
+  EXPECT_NE(Erreurs().find("Rapport d'erreur non envoyé : aucune adresse de service de rapports d'erreur n'est définie"),
+            std::string::npos)
+      << Erreurs();
+  Arreter();
+  const std::string journal = Lire(DossierApplication(false) / "JournalEvenements/Journal.log");
+  const std::size_t evenement = journal.find("erreur non envoyé\"");
+  ASSERT_NE(evenement, std::string::npos) << journal;
+  const std::string suite = journal.substr(evenement, journal.find('\n', evenement) - evenement);
+  EXPECT_NE(suite.find("aucune adresse de service de rapports d"), std::string::npos) << suite;
+  EXPECT_NE(suite.find("option RapportErreurTest du fichier d"), std::string::npos) << suite;
+  EXPECT_NE(suite.find("Options CommunProduits_ControleurSV_POD.xml"), std::string::npos) << suite;
+}
+
+// A click on the comment window's background (beside its buttons) leaves the keyboard in the
+// memo: what is typed next is the comment, and Enter sends it.
+TEST_F(RapportErreurFenetre, UnClicSurLeFondDeLaFenetreLaisseLaSaisieAuMemo) {
+  InstallerAvecAdresseDeTest(FServeur.Url("/rapports/clic"));
+  FDeclencheur = FRacine + "/erreur-essai";
+  FEnvironnement.push_back("SOLVARA_ESSAI_ERREUR=" + FDeclencheur);
+  FEnvironnement.push_back("SSL_CERT_FILE=" + FServeur.Certificat());
+  ASSERT_TRUE(LancerDeverrouille(*FXvfb, KMotDePasseRapport).has_value()) << Erreurs();
+  ASSERT_TRUE(ProvoquerErreurEtDemanderRapport());
+  Saisir(*FXvfb, "avant ");
+  // The background left of the buttons' row, then beside the label above the memo.
+  const TRect fenetre = Geometrie(FenetreCommentaire());
+  for (const TPoint& p : {TPoint{12, fenetre.Bottom - fenetre.Top - 14}, TPoint{fenetre.Right - fenetre.Left - 30, 45}}) {
+    Xdo(*FXvfb, {"mousemove", std::to_string(fenetre.Left + p.X), std::to_string(fenetre.Top + p.Y), "sleep", "0.3", "click",
+                 "1", "sleep", "0.5"});
+    Saisir(*FXvfb, p.X == 12 ? "puis " : "apres");
+    Xdo(*FXvfb, {"sleep", "0.3"});
+  }
+  Xdo(*FXvfb, {"key", "Return"});
+  const std::string rapport = FServeur.AttendreRequete(1, std::chrono::seconds(60));
+  ASSERT_FALSE(rapport.empty()) << "no report received\n" << Erreurs();
+  EXPECT_EQ(Element(rapport, u"Commentaire"), "avant puis apres");
+  EXPECT_TRUE(AttendreFenetreFermee(*FXvfb, "^Information - "));
   Arreter();
 }

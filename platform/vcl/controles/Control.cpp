@@ -1001,6 +1001,8 @@ bool TWinControl::Focused() const { return FImpl->Client->hasFocus(); }
 
 void TWinControl::SetFocus() { FImpl->Client->setFocus(Qt::OtherFocusReason); }
 
+void TWinControl::SetFocusAuClic(bool APrend) { FImpl->Client->setFocusPolicy(APrend ? Qt::StrongFocus : Qt::TabFocus); }
+
 TWinControl* TWinControl::ControleDuFocus() {
   QWidget* focus = QApplication::focusWidget();
   return focus != nullptr ? DepuisWidget(focus) : nullptr;

@@ -300,6 +300,11 @@ class TWinControl {
   TImpl& Impl() const { return *FImpl; }
 
  protected:
+  // Whether a press on the control gives it the focus (the default). Off, a press leaves the
+  // keyboard where it was, as a press on a window's background, a panel or a label does: forms,
+  // panels, frames, labels and pictures switch it off; a control built on them that takes input
+  // switches it on again. Tab and SetFocus give the focus either way.
+  void SetFocusAuClic(bool APrend);
   // Paints the client area; by default fills it with Color.
   virtual void Paint(TCanvas& ACanvas);
   // Paints the frame outside the client area; by default fills it with Color.

@@ -155,7 +155,11 @@ void TCustomForm::AppliquerPosition() {
 
 const std::vector<TCustomForm*>& TCustomForm::Formes() { return ListeFormes(); }
 
-TCustomForm::TCustomForm(TWinControl* AParent) : TWinControl(AParent) { ListeFormes().push_back(this); }
+TCustomForm::TCustomForm(TWinControl* AParent) : TWinControl(AParent) {
+  ListeFormes().push_back(this);
+  // A click on the form's background leaves the focus in the control that has it.
+  SetFocusAuClic(false);
+}
 
 TCustomForm::~TCustomForm() {
   if (gFormePrincipale == this) gFormePrincipale = nullptr;

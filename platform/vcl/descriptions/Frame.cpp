@@ -35,7 +35,7 @@ const TClasseDescriptible& TFrame::Classe() {
   return classe;
 }
 
-TFrame::TFrame(TWinControl* AParent) : TWinControl(AParent) {}
+TFrame::TFrame(TWinControl* AParent) : TWinControl(AParent) { SetFocusAuClic(false); }
 
 TFrame::~TFrame() {
   if (OnDestroy) {

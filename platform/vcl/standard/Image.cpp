@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
-TImage::TImage(TWinControl* AParent) : TWinControl(AParent) { SetBounds(0, 0, 105, 105); }
+TImage::TImage(TWinControl* AParent) : TWinControl(AParent) {
+  SetFocusAuClic(false);
+  SetBounds(0, 0, 105, 105);
+}
 
 void TImage::SetPicture(const TBitmap& ABitmap) {
   FPicture = ABitmap;

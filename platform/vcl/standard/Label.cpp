@@ -3,6 +3,7 @@
 #include <cstdint>
 
 TLabel::TLabel(TWinControl* AParent) : TWinControl(AParent) {
+  SetFocusAuClic(false);
   SetColor(0xF0F0F0);
   SetBounds(0, 0, 65, 17);
 }

@@ -29,6 +29,7 @@ void Frame3D(TCanvas& ACanvas, TRect& R, TColor AHaut, TColor ABas, int AEpaisse
 }
 
 TPanel::TPanel(TWinControl* AParent) : TWinControl(AParent) {
+  SetFocusAuClic(false);
   SetColor(clBtnFace);
   SetBounds(0, 0, 185, 41);
 }
@@ -52,6 +53,7 @@ void TPanel::Paint(TCanvas& ACanvas) {
 }
 
 TGroupBox::TGroupBox(TWinControl* AParent) : TWinControl(AParent) {
+  SetFocusAuClic(false);
   SetColor(clBtnFace);
   SetBounds(0, 0, 185, 105);
 }

@@ -425,8 +425,8 @@ class TQuilloCustomAbstractList : public TWinControl {
   bool FCelluleAuClavier = false;
   // The row whose focus mark the last paint drew (-1: none).
   int FLigneMarquee = -1;
-  // The row the focus mark goes on: the first selected one, else the current one (-1: none, or
-  // the list has not the focus, or a cell is being edited).
+  // The row the focus mark goes on: the first selected one, the row the keys act on (-1: none
+  // selected, or the list has not the focus, or a cell is being edited).
   int LigneMarqueFocus() const;
   void DessinerMarqueFocus(TCanvas& ACanvas);
   // Typed search: the time of the last key (milliseconds).

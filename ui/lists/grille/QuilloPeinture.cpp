@@ -64,9 +64,11 @@ void TQuilloCustomAbstractList::Paint(TCanvas& ACanvas) {
 }
 
 int TQuilloCustomAbstractList::LigneMarqueFocus() const {
-  if (FEditionEnCours || FRowCount <= FFixedRows || !Focused()) return -1;
-  if (!FSelection.empty()) return std::min(PremiereLigneSelectionnee() + FFixedRows - 1, FRowCount - 1);
-  return FCurrent.Y >= FFixedRows && FCurrent.Y < FRowCount ? FCurrent.Y : -1;
+  // The keys act on the first selected row: Down moves past it, Enter and Insert act on it. With
+  // no row selected no row is framed, since the first Down selects the row it is on rather than
+  // move past it: a frame there would show one row and the keys act one further.
+  if (FEditionEnCours || FRowCount <= FFixedRows || !Focused() || FSelection.empty()) return -1;
+  return std::min(PremiereLigneSelectionnee() + FFixedRows - 1, FRowCount - 1);
 }
 
 void TQuilloCustomAbstractList::DessinerMarqueFocus(TCanvas& ACanvas) {
