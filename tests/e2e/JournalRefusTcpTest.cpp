@@ -21,8 +21,8 @@ using namespace e2e;
 namespace {
 
 // What a day's file may take: a fifth of the 100 MiB of the folder.
-constexpr std::uintmax_t kPlafond = (100u << 20) / 5;
-constexpr char kCompte[] = " lignes non journalis\xC3\xA9" "es depuis ";
+constexpr std::uintmax_t kPlafondJourRefus = (100u << 20) / 5;
+constexpr char kLigneCompteRefus[] = " lignes non journalis\xC3\xA9" "es depuis ";
 constexpr char kEchecIdentification[] = "[01-01]\xC3\x89" "chec d'identification sur la connexion ";
 constexpr char kEchecAuthentification[] = "[02-01]\xC3\x89" "chec d'authentification sur la connexion ";
 
@@ -71,7 +71,7 @@ class JournalRefusTcp : public ConnexionsEphemeres {
   // The count lines of ATexte.
   static std::vector<std::string> LignesCompte(const std::string& ATexte) {
     std::vector<std::string> lignes;
-    for (std::size_t p = ATexte.find(kCompte); p != std::string::npos; p = ATexte.find(kCompte, p + 1)) {
+    for (std::size_t p = ATexte.find(kLigneCompteRefus); p != std::string::npos; p = ATexte.find(kLigneCompteRefus, p + 1)) {
       const std::size_t debut = ATexte.rfind("\r\n", p);
       const std::size_t d = debut == std::string::npos ? 0 : debut + 2;
       lignes.push_back(ATexte.substr(d, ATexte.find("\r\n", p) - d));
@@ -92,7 +92,7 @@ TEST_F(JournalRefusTcp, ChaqueRefusASaLigneQuandLaPartDesAutresEstPrise) {
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   ASSERT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
   // Stretched (a hole) past the three quarters of its part that the share may never fill.
-  const std::uintmax_t prerempli = kPlafond * 4 / 5;
+  const std::uintmax_t prerempli = kPlafondJourRefus * 4 / 5;
   fs::resize_file(fichier, prerempli);
   controleur = Demarrer();
 

@@ -203,6 +203,8 @@ TEST_F(TraceurEvenementsTcp, LoginStepsAreTracedForTheServerSideOnly) {
   Lever<TEvenementReponseLogin>(false, 9, Byte(0), 5u, 0u, false, DemandeModif, AutoriseConsult, LoginOk);
   client->LoginEtendu.SetValeur(u"prof");
   Lever<TEvenementReponseIdentification>(false, 1, Byte(0), 5u, 0u, NonAutorise, LoginOk);
+  // The logout empties the record before it is told: the line names the user who logged in.
+  client->StrIdentiteClient.clear();
   Lever<TEvenementAnnulationLogin>(false, 1);
   Lever<TEvenementAnnulationLogin>(true, 1);
   Lever<TEvenementAnnulationLogin>(false, 9);
