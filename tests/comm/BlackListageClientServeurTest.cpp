@@ -167,7 +167,9 @@ TEST(BlackListage, EveryAddressShutOutIsNamedInItsDelay) {
     }
     e.journal->Evenements.clear();
     const auto derniere = nommees.find(adresse);
-    if (entree && (derniere == nommees.end() || seconde - derniere->second >= 59)) EXPECT_TRUE(nommee) << adresse << " " << seconde;
+    if (entree && (derniere == nommees.end() || seconde - derniere->second >= 59)) {
+      EXPECT_TRUE(nommee) << adresse << " " << seconde;
+    }
     if (nommee) nommees[adresse] = seconde;
   }
   e.h.AvancerS(60);
