@@ -447,9 +447,29 @@ void TClassBlackListageClientServeur::PurgerBlackList() {
 
 // ---- journal and listings
 
+bool TClassBlackListageClientServeur::PremiereDeLAdresse(Cardinal AAdresse, TDateTime AMaintenant) {
+  const Int64 delai = DureeEnMillisecondes(DelaiSortieBlackList[EntiteIP]);
+  const auto ancienne = [&](TDateTime ADate) {
+    const Int64 ecart = EcartMillisecondes(ADate, AMaintenant);
+    return ecart < 0 || ecart >= delai;
+  };
+  if (FAdressesNommees.size() >= FSeuilAdressesNommees) {
+    std::erase_if(FAdressesNommees, [&](const auto& A) { return ancienne(A.second); });
+    FSeuilAdressesNommees = std::max<std::size_t>(4096, 2 * FAdressesNommees.size());
+  }
+  const auto [it, nouvelle] = FAdressesNommees.try_emplace(AAdresse, AMaintenant);
+  if (!nouvelle && !ancienne(it->second)) return false;
+  it->second = AMaintenant;
+  return true;
+}
+
 void TClassBlackListageClientServeur::Journaliser(const String& AInfos, const String& ALibelle, const TypeBlackListageCSIP& E) {
   JournaliserCompteEchu();
-  if (!FBorneJournal.Prendre(FHorloge())) return;
+  const TDateTime maintenant = FHorloge();
+  // Every address shut out is named in its delay, whatever others were shut out in the minute;
+  // its other lines, and the leaving lines, within the minute's lines for all.
+  const bool premiere = AInfos == kBlacklistage && PremiereDeLAdresse(Cle(E).Adresse, maintenant);
+  if (!premiere && !FBorneJournal.Prendre(maintenant)) return;
   EcrireJournal(AInfos, Format(u"%s (ceci concerne le poste %s d'adresse IP %d.%d.%d.%d",
                                {ALibelle, E.IdentifiantMachine, E.IP_1, E.IP_2, E.IP_3, E.IP_4}));
 }

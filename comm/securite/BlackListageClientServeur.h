@@ -4,10 +4,12 @@
 // address and announced machine name), declared events with their penalty and bonus, and the
 // privilege ranges of addresses by kind with a 4 x 256 x 10 byte table that rules an address out
 // of every range of a kind with four reads. Every date and delay comes from its clock. Blacklisting
-// and leaving are journaled in the category "Sécurité" when a journal is there, at most
-// kLignesJournalParMinute a minute: the others are counted, and the count is journaled at the
-// first decision, scoring or purge once the minute of the first of them is over. Owned by the
-// server module; main thread only.
+// and leaving are journaled in the category "Sécurité" when a journal is there: each address shut
+// out is named at least once per delay an address stays shut out (its first blacklisting line in
+// that delay is written, whatever the others), and the other lines are written at most
+// kLignesJournalParMinute a minute, all entries together: the rest are counted, and the count is
+// journaled at the first decision, scoring or purge once the minute of the first of them is over.
+// Owned by the server module; main thread only.
 #include <array>
 #include <functional>
 #include <map>
@@ -91,7 +93,8 @@ class TClassBlackListageClientServeur : public TObject {
   String SeparateurPourAffichage = u";";
   static constexpr Cardinal NombreColonnePourAffichageBlackListIP = 5;
   static constexpr Cardinal NombreColonnePourAffichageBlackListMachine = 5;
-  // The blacklisting and leaving lines journaled a minute, all entries together.
+  // The blacklisting and leaving lines journaled a minute, all entries together, besides the first
+  // blacklisting of each address in the delay an address stays shut out.
   static constexpr Integer kLignesJournalParMinute = 10;
 
   // The journal written to; none (the default) means the one published in the service locator.
@@ -213,12 +216,19 @@ class TClassBlackListageClientServeur : public TObject {
   void Journaliser(const String& AInfos, const String& ALibelle, const TypeBlackListageCSIP& AEnregistrement);
   // The count of the lines left out, when it is due.
   void JournaliserCompteEchu();
+  // Whether the address was not named by a blacklisting line in the delay an address stays shut
+  // out (it is named now, AMaintenant).
+  bool PremiereDeLAdresse(Cardinal AAdresse, TDateTime AMaintenant);
   void EcrireJournal(const String& AInfos, const String& ADetail);
   bool PerimeeDepuis(TDateTime ADate, TDateTime ADelai, TDateTime AMaintenant) const;
 
   THorloge FHorloge;
   Ref<IEcritureJournalEvenements> FJournal;
   TBorneJournalParMinute FBorneJournal{kLignesJournalParMinute};
+  // The addresses named by a blacklisting line, and when (those older than the delay are forgotten
+  // once the map has doubled since it was last cleared of them).
+  std::map<Cardinal, TDateTime> FAdressesNommees;
+  std::size_t FSeuilAdressesNommees = 4096;
   std::array<std::array<std::array<Byte, kNombreParametresSecurite>, 256>, 4> FTablePrivileges{};
   std::map<TCle, TEntree> FEntrees;
   std::map<TCleOrdre, TCle> FOrdre;  // oldest first; equal dates in the order they were set

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
 
 #include "comm/securite/BlackListageClientServeur.h"
@@ -135,46 +137,69 @@ TEST(BlackListage, PenaltyAtTheLimitBlacklistsOnceAndFreezesTheEntry) {
 }
 
 // Forty addresses cycling into the blacklist for an hour (each scored every 40 s, so back in it
-// as soon as it left): the journal takes at most kLignesJournalParMinute of their lines a minute
-// and one line telling how many more there were since when, so that a day of it cannot turn the
-// events journal over; every blacklisting is written or counted.
-TEST(BlackListage, BlacklistingLinesAreBoundedPerMinuteWithTheirCount) {
+// as soon as it left): every blacklisting of an address not named in the exit delay is written,
+// whatever the others, so none goes unnamed; every blacklisting is written or counted.
+TEST(BlackListage, EveryAddressShutOutIsNamedInItsDelay) {
   TBlacklistEssai e;
   auto& b = e.b;
   b.DeclarerEvenement(u"Gros", false, true, 1000, 0);
-  int entrees = 0, lignes = 0, lignesCompte = 0, comptees = 0;
+  int entrees = 0, lignes = 0, comptees = 0;
   const std::string kCompte = " lignes non journalisées depuis ";
-  const auto lire = [&] {
+  // When each address was last named.
+  std::map<std::string, Int64> nommees;
+  for (Int64 seconde = 0; seconde < 3600; ++seconde, e.h.AvancerS(1)) {
+    const std::string adresse = "10.9.0." + std::to_string(seconde % 40);
+    const bool dedans = !e.Autorise(Utf8Decode(adresse));
+    b.EnregistrerResultatEvenement(u"Gros", Utf8Decode(adresse), String(), true, u"Connexion refusée");
+    const bool entree = !dedans && b.Entree(Utf8Decode(adresse))->EnBlacklist;
+    entrees += entree ? 1 : 0;
+    bool nommee = false;
     for (const auto& j : e.journal->Evenements) {
       ASSERT_EQ(j.Infos, u"Blacklistage");
       const std::string detail = Utf8Encode(j.Detail);
-      if (detail.find(kCompte) == std::string::npos) {
-        ++lignes;
+      if (detail.find(kCompte) != std::string::npos) {
+        comptees += std::stoi(detail);
         continue;
       }
-      // "N lignes non journalisées depuis hh:nn:ss".
-      ASSERT_EQ(detail.size(), detail.find(kCompte) + kCompte.size() + 8) << detail;
-      ++lignesCompte;
-      comptees += std::stoi(detail);
+      ++lignes;
+      ASSERT_TRUE(detail.ends_with(" d'adresse IP " + adresse)) << detail;
+      nommee = true;
     }
     e.journal->Evenements.clear();
-  };
-  for (int seconde = 0; seconde < 3600; ++seconde, e.h.AvancerS(1)) {
-    const String adresse = Utf8Decode("10.9.0." + std::to_string(seconde % 40));
-    const bool dedans = !e.Autorise(adresse);
-    b.EnregistrerResultatEvenement(u"Gros", adresse, String(), true, u"Connexion refusée");
-    entrees += !dedans && b.Entree(adresse)->EnBlacklist ? 1 : 0;
-    ASSERT_NO_FATAL_FAILURE(lire());
+    const auto derniere = nommees.find(adresse);
+    if (entree && (derniere == nommees.end() || seconde - derniere->second >= 59)) {
+      EXPECT_TRUE(nommee) << adresse << " " << seconde;
+    }
+    if (nommee) nommees[adresse] = seconde;
   }
-  // The count of the last minute is told at the next decision after it.
   e.h.AvancerS(60);
   e.Autorise(u"10.9.0.0");
-  ASSERT_NO_FATAL_FAILURE(lire());
+  for (const auto& j : e.journal->Evenements) comptees += std::stoi(Utf8Encode(j.Detail));
   EXPECT_GT(entrees, 1500) << "each address enters about every 80 s";
-  // At most a minute's lines and their count each minute of the hour (and the one after it).
-  EXPECT_LE(lignes, 61 * TClassBlackListageClientServeur::kLignesJournalParMinute);
-  EXPECT_LE(lignesCompte, 61);
+  EXPECT_EQ(nommees.size(), 40u);
   EXPECT_EQ(lignes + comptees, entrees) << "every one written or counted";
+}
+
+// One address shutting out many machine entries of its own within the delay: its first line is
+// written, the others within kLignesJournalParMinute a minute for all, the rest counted and told
+// once the minute is over; another address shut out meanwhile is named all the same.
+TEST(BlackListage, RepeatsOfAnAddressAreBoundedAndCounted) {
+  TBlacklistEssai e;
+  auto& b = e.b;
+  b.DeclarerEvenement(u"Poste", true, false, 1000, 0);
+  b.DeclarerEvenement(u"Gros", false, true, 1000, 0);
+  for (int poste = 0; poste < 30; ++poste, e.h.AvancerS(1))
+    b.EnregistrerResultatEvenement(u"Poste", u"10.9.1.1", Utf8Decode("poste" + std::to_string(poste)), true, u"x");
+  b.EnregistrerResultatEvenement(u"Gros", u"10.9.1.2", String(), true, u"x");
+  const auto nombre = [&](const std::string& AMorceau) {
+    return std::count_if(e.journal->Evenements.begin(), e.journal->Evenements.end(),
+                         [&](const auto& j) { return Utf8Encode(j.Detail).find(AMorceau) != std::string::npos; });
+  };
+  EXPECT_EQ(nombre("d'adresse IP 10.9.1.1"), 1 + TClassBlackListageClientServeur::kLignesJournalParMinute);
+  EXPECT_EQ(nombre("d'adresse IP 10.9.1.2"), 1);
+  e.h.AvancerS(60);
+  e.Autorise(u"10.9.1.3");
+  EXPECT_EQ(nombre("19 lignes non journalisées depuis "), 1);
 }
 
 TEST(BlackListage, LeavesJustAfterTheExitDelayWithTheExitValue) {

@@ -25,9 +25,9 @@ constexpr long kConnexionsMuettesDuBanc = 8;
 constexpr char kCompte[] = " lignes non journalis\xC3\xA9" "es depuis ";
 
 // The sum of the counts the "Communication" lines AJournal tells ("N lignes non journalisées
-// depuis hh:nn:ss"), and how many such lines.
+// depuis hh:nn:ss", then the first addresses left out when known), and how many such lines.
 std::pair<long, int> Comptes(const std::string& AJournal) {
-  static const std::regex ligne(std::string(" : ([0-9]+)") + kCompte + "[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n");
+  static const std::regex ligne(std::string(" : ([0-9]+)") + kCompte + "[0-9]{2}:[0-9]{2}:[0-9]{2}( \\(adresses : [^\r\n]*\\))?\r\n");
   long somme = 0;
   int lignes = 0;
   for (std::sregex_iterator i(AJournal.begin(), AJournal.end(), ligne), fin; i != fin; ++i) {
@@ -140,45 +140,33 @@ TEST_F(ConnexionsEphemeresJournaux, DeDeuxMilleAdressesRepriseesLesLignesDesAutr
 }
 
 // Forty addresses shut out together (three refused identifications each reach the limit of an
-// address at security level 3): the event journal has ten of their blacklisting lines, then,
-// once the minute is over, one line with the number of the others.
-TEST_F(ConnexionsEphemeresJournaux, QuaranteAdressesBlacklisteesLaissentUneMinuteDeLignesEtLeurCompte) {
+// address at security level 3), then a guesser's in the same minute: the event journal names
+// each of them, once, however many others were shut out in the minute.
+TEST_F(ConnexionsEphemeresJournaux, ChaqueAdresseBlacklisteeEstNommeeMemeApresDixAutres) {
   const pid_t controleur = Demarrer();
   ASSERT_TRUE(Login());
-  const auto debut = Horloge::now();
+  const auto exclure = [&](const std::string& ASource) {
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(IdentificationRefusee(ASource)) << ASource << " " << i;
+    // The third shuts the address out: its answer may not come.
+    IdentificationRefusee(ASource, 5);
+  };
   {
     std::vector<std::thread> fils;
     for (int f = 0; f < 8; ++f)
       fils.emplace_back([&, f] {
-        for (int a = f; a < 40; a += 8) {
-          const std::string source = "127.0.3." + std::to_string(1 + a);
-          for (int i = 0; i < 2; ++i) EXPECT_TRUE(IdentificationRefusee(source)) << source << " " << i;
-          // The third shuts the address out: its answer may not come.
-          IdentificationRefusee(source, 5);
-        }
+        for (int a = f; a < 40; a += 8) exclure("127.0.3." + std::to_string(1 + a));
       });
     for (std::thread& t : fils) t.join();
   }
-  const auto duree = Horloge::now() - debut;
+  exclure("127.0.3.99");
   // Each line of blacklisting names the address ("... (ceci concerne le poste  d'adresse IP 127.0.3.N").
-  const std::string blacklistage = " d\\'adresse IP 127.0.3.";
-  const std::string compte = "\"Blacklistage\", \"";
-  // The count is told at the first decision once the minute is over: a login of the owner's (a
-  // connection that goes without a word never reaches the blacklist).
+  const auto ligne = [](int AOctet) { return " d\\'adresse IP 127.0.3." + std::to_string(AOctet) + "\""; };
   std::string journal = JournalEvenements();
-  for (const auto limite = Horloge::now() + std::chrono::seconds(90);
-       journal.find(kCompte) == std::string::npos && Horloge::now() < limite; journal = JournalEvenements()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Login();
-  }
-  const std::size_t ecrites = Occurrences(journal, blacklistage);
-  const std::size_t minutes = static_cast<std::size_t>(std::chrono::duration_cast<std::chrono::minutes>(duree).count()) + 1;
-  EXPECT_GE(ecrites, 10u);
-  EXPECT_LE(ecrites, 10u * minutes);
-  static const std::regex ligneCompte(compte + "([0-9]+)" + kCompte + "[0-9]{2}:[0-9]{2}:[0-9]{2}\"");
-  std::size_t comptees = 0;
-  for (std::sregex_iterator i(journal.begin(), journal.end(), ligneCompte), fin; i != fin; ++i) comptees += std::stoul((*i)[1]);
-  EXPECT_EQ(ecrites + comptees, 40u) << journal.substr(journal.size() > 4000 ? journal.size() - 4000 : 0);
+  for (const auto limite = Horloge::now() + std::chrono::seconds(60);
+       Occurrences(journal, ligne(99)) == 0 && Horloge::now() < limite; journal = JournalEvenements())
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Occurrences(journal, ligne(99)), 1u) << journal.substr(journal.size() > 4000 ? journal.size() - 4000 : 0);
+  for (int a = 1; a <= 40; ++a) EXPECT_EQ(Occurrences(journal, ligne(a)), 1u) << a;
   ASSERT_EQ(::kill(controleur, SIGTERM), 0);
   EXPECT_EQ(Attendre(controleur), 0) << Lire(FRacine + "/erreurs");
 }

@@ -203,6 +203,8 @@ TEST_F(TraceurEvenementsTcp, LoginStepsAreTracedForTheServerSideOnly) {
   Lever<TEvenementReponseLogin>(false, 9, Byte(0), 5u, 0u, false, DemandeModif, AutoriseConsult, LoginOk);
   client->LoginEtendu.SetValeur(u"prof");
   Lever<TEvenementReponseIdentification>(false, 1, Byte(0), 5u, 0u, NonAutorise, LoginOk);
+  // The logout empties the record before it is told: the line names the user who logged in.
+  client->StrIdentiteClient.clear();
   Lever<TEvenementAnnulationLogin>(false, 1);
   Lever<TEvenementAnnulationLogin>(true, 1);
   Lever<TEvenementAnnulationLogin>(false, 9);
@@ -386,8 +388,10 @@ TEST_F(TraceurEvenementsTcp, OneAddressFloodDoesNotTakeTheLinesOfAnother) {
   const auto nombre = [&](const std::string& AMorceau) {
     return std::count_if(t.begin(), t.end(), [&](const std::string& L) { return L.find(AMorceau) != std::string::npos; });
   };
-  // The first address's minute of lines (its establishments, refusals and ends), and all of the other's.
-  EXPECT_EQ(nombre("[00-02]") + nombre("[01-01]") + nombre("[00-03]"), TPartBorneeJournal::kEvenementsParMinute + 15);
+  // The first address's minute of lines (its establishments and ends), its minute of refusals
+  // (which take nothing of the share), and all of the other's.
+  EXPECT_EQ(nombre("[00-02]") + nombre("[00-03]"), TPartBorneeJournal::kEvenementsParMinute + 10);
+  EXPECT_EQ(nombre("[01-01]"), TPartBorneeJournal::kEvenementsParMinute + 5);
   EXPECT_EQ(nombre("(@127.0.0.3)"), 10);
   // Their ends too, each traced by its identifier.
   for (Integer i = ident - 4; i <= ident; ++i)
@@ -456,6 +460,57 @@ TEST(PartBorneeJournal, TheShareComesBackThroughTheDay) {
   maintenant += TPartBorneeJournal::kIntervalle;
   ASSERT_TRUE(part.CompteEchu(false, compte));
   EXPECT_EQ(compte.Nombre, 4);
+}
+
+// Refusals take nothing of the share: with the share spent, each source has its minute of them,
+// all sources together the rate the owner sets (a minute's worth at once); the count of those left
+// out names the first sources. A relay's peers have their minute each under the relay's address,
+// all of them together ten sources' minutes there, the address the relay gave being left alone.
+TEST(PartBorneeJournal, RefusalsHaveTheirOwnBoundsAndRelaysPeersAreChargedToTheRelay) {
+  auto maintenant = std::chrono::steady_clock::now();
+  TPartBorneeJournal part([&] { return maintenant; });
+  part.SetRefusParSeconde(5);
+  constexpr Integer kMinute = TPartBorneeJournal::kEvenementsParMinute;
+  EXPECT_FALSE(part.Prendre(true, u"192.0.2.1"));
+  Integer ecrits = 0;
+  for (Integer e = 0; e < kMinute + 5; ++e) ecrits += part.PrendreRefus(false, u"192.0.2.1") ? 1 : 0;
+  EXPECT_EQ(ecrits, kMinute);
+  // 300 for all a minute at 5 a second: 240 more from fresh sources, then none until time passes.
+  ecrits = 0;
+  for (int i = 0; i < 400; ++i) ecrits += part.PrendreRefus(false, Utf8Decode("198.51.100." + std::to_string(i % 250))) ? 1 : 0;
+  EXPECT_EQ(ecrits, 5 * 60 - kMinute);
+  EXPECT_FALSE(part.PrendreRefus(false, u"203.0.113.9"));
+  maintenant += std::chrono::seconds(1);
+  EXPECT_TRUE(part.PrendreRefus(false, u"203.0.113.9"));
+  // The file has no room: none.
+  EXPECT_FALSE(part.PrendreRefus(true, u"203.0.113.10"));
+  maintenant += std::chrono::seconds(60);
+  TPartBorneeJournal::TCompte compte;
+  ASSERT_TRUE(part.CompteEchu(false, compte));
+  EXPECT_EQ(compte.Nombre, 1 + 5 + (400 - (5 * 60 - kMinute)) + 1 + 1);
+  ASSERT_EQ(compte.Sources.size(), TPartBorneeJournal::kSourcesNommees);
+  EXPECT_EQ(Utf8Encode(compte.Sources[0]), "192.0.2.1");
+  EXPECT_TRUE(compte.AutresSources);
+
+  // A new minute: a relay's peers at 192.0.2.50 each have their minute under the relay, ten of
+  // them fill the relay's address, and 192.0.2.50 itself keeps its own.
+  maintenant += std::chrono::seconds(60);
+  ecrits = 0;
+  for (Integer e = 0; e < kMinute + 3; ++e) ecrits += part.Prendre(false, u"127.60.0.1", u"192.0.2.50") ? 1 : 0;
+  EXPECT_EQ(ecrits, kMinute);
+  ecrits = 0;
+  for (int pair = 0; pair < 12; ++pair)
+    for (Integer e = 0; e < kMinute; ++e)
+      ecrits += part.Prendre(false, u"127.60.0.1", Utf8Decode("10.0.0." + std::to_string(pair))) ? 1 : 0;
+  EXPECT_EQ(ecrits, kMinute * (TPartBorneeJournal::kMultiplicateurRelais - 1));
+  EXPECT_FALSE(part.Prendre(false, u"127.60.0.1")) << "the relay's own address took its peers' lines";
+  ecrits = 0;
+  for (Integer e = 0; e < kMinute; ++e) ecrits += part.Prendre(false, u"192.0.2.50") ? 1 : 0;
+  EXPECT_EQ(ecrits, kMinute);
+  maintenant += std::chrono::seconds(60);
+  ASSERT_TRUE(part.CompteEchu(false, compte));
+  ASSERT_FALSE(compte.Sources.empty());
+  EXPECT_EQ(Utf8Encode(compte.Sources[0]), "192.0.2.50 par le relais 127.60.0.1");
 }
 
 // An address is its own source; IPv6 addresses of one /64 are one source, an IPv4 address

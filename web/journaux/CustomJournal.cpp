@@ -118,8 +118,13 @@ bool TCustomJournal::PartPrise() {
   return FOctetsFichier >= plafond - part || FPart.Epuisee(part);
 }
 
-void TCustomJournal::Ecarter(Integer ANombre) {
-  if (FActif) FPart.Ecarter(ANombre);
+bool TCustomJournal::RefusPris() {
+  const Int64 plafond = PlafondFichier();
+  return plafond > 0 && FOctetsFichier >= plafond - plafond / 8;
+}
+
+void TCustomJournal::Ecarter(Integer ANombre, const String& ASource, const String& ASousCle) {
+  if (FActif) FPart.Ecarter(ANombre, ASource, ASousCle);
 }
 
 void TCustomJournal::EcrireCompteEchu(bool AMaintenant) {
@@ -136,19 +141,27 @@ void TCustomJournal::EcrireCompteEchu(bool AMaintenant) {
   const bool enPartBornee = FEnPartBornee;
   FEnPartBornee = true;
   try {
-    EcrireDansFichier(LigneDuJournal(MessageNonEcrits(compte.Nombre, FormatDateTime(u"hh:nn:ss", compte.Depuis))));
+    String message = MessageNonEcrits(compte.Nombre, FormatDateTime(u"hh:nn:ss", compte.Depuis));
+    // The first sources left out, when they are known.
+    if (!compte.Sources.empty()) {
+      String sources;
+      for (const String& source : compte.Sources) sources += (sources.empty() ? u"" : u", ") + source;
+      message += Format(u" (adresses : %s%s)", {sources, String(compte.AutresSources ? u", ..." : u"")});
+    }
+    EcrireDansFichier(LigneDuJournal(message));
   } catch (...) {
     // The line is lost, as any line of a journal that cannot be written.
   }
   FEnPartBornee = enPartBornee;
 }
 
-bool TCustomJournal::OuvrirEvenement(bool ABornee, const String& ASource) {
+bool TCustomJournal::OuvrirEvenement(TypePartEvenement APart, const String& ASource, const String& ASousCle) {
   FEnPartBornee = false;
   if (!FActif) return false;
   EcrireCompteEchu();
-  if (!ABornee) return true;
-  if (!FPart.Prendre(PartPrise(), ASource)) return false;
+  if (APart == PE_Libre) return true;
+  if (APart == PE_Refus) return FPart.PrendreRefus(RefusPris(), ASource, ASousCle);
+  if (!FPart.Prendre(PartPrise(), ASource, ASousCle)) return false;
   FEnPartBornee = true;
   return true;
 }

@@ -84,10 +84,19 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   // (LigneDuJournal(MessageNonEcrits)) tells how many were left out and since when; the owner of
   // the journal also calls EcrireCompteEchu on a timer, so that the line comes when it is due
   // whether an event comes or not. The other events are always written (within the file's cap).
+  // A refusal (PE_Refus: a peer's identification or password refused) takes nothing of the share:
+  // it is written while TPartBorneeJournal::PrendreRefus lets it for its source, and while the file
+  // has more than its last eighth left (kept for the others), whatever the others spent; the
+  // others are counted with the events of the share. ASousCle: the address a relay gave for its
+  // peer, ASource being the relay's.
+  enum TypePartEvenement : Byte { PE_Libre, PE_Bornee, PE_Refus };
   class TEvenementOuvert {
    public:
     TEvenementOuvert(TCustomJournal& AJournal, bool ABornee, const String& ASource = String())
-        : FJournal(AJournal), FEcrire(AJournal.OuvrirEvenement(ABornee, ASource)) {}
+        : TEvenementOuvert(AJournal, ABornee ? PE_Bornee : PE_Libre, ASource) {}
+    TEvenementOuvert(TCustomJournal& AJournal, TypePartEvenement APart, const String& ASource,
+                     const String& ASousCle = String())
+        : FJournal(AJournal), FEcrire(AJournal.OuvrirEvenement(APart, ASource, ASousCle)) {}
     ~TEvenementOuvert() { FJournal.FEnPartBornee = false; }
     TEvenementOuvert(const TEvenementOuvert&) = delete;
     TEvenementOuvert& operator=(const TEvenementOuvert&) = delete;
@@ -108,8 +117,11 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   void EcrireCompteEchu(bool AMaintenant = false);
   // Events of the bounded share left out and not told yet.
   bool CompteEnAttente() const { return FPart.NonEcrits() > 0; }
-  // ANombre lines the owner leaves out itself (while the journal is on): told in the same count.
-  void Ecarter(Integer ANombre);
+  // ANombre lines the owner leaves out itself (while the journal is on; of ASource, ASousCle when
+  // known): told in the same count.
+  void Ecarter(Integer ANombre, const String& ASource = String(), const String& ASousCle = String());
+  // The refusals all sources together may write a second (TPartBorneeJournal::SetRefusParSeconde).
+  void SetRefusParSeconde(double ARefusParSeconde) { FPart.SetRefusParSeconde(ARefusParSeconde); }
 
   // The bytes the current file may hold: the cap divided by PartsDuPlafond; 0 without a cap.
   Int64 PlafondFichier();
@@ -156,8 +168,10 @@ class TCustomJournal : public TObjetInterfacable, public IAdministrationJournal 
   Integer FTailleMaxMio;
   bool FAdministrable;
   Integer FIndentation = 0;
-  bool OuvrirEvenement(bool ABornee, const String& ASource);
+  bool OuvrirEvenement(TypePartEvenement APart, const String& ASource, const String& ASousCle);
   bool PartPrise();
+  // The file has no room left for refusals: its last eighth is the others'.
+  bool RefusPris();
 
   TPartBorneeJournal FPart;
   bool FEnPartBornee = false;

@@ -25,9 +25,40 @@ std::uint64_t CleAuHasard() {
 
 }  // namespace
 
+TCompteursSources::TCompteursSources() : FCle(CleAuHasard()) {}
+
+void TCompteursSources::Vider() { std::fill(FCompteurs.begin(), FCompteurs.end(), std::uint16_t{0}); }
+
+std::pair<std::uint16_t*, std::uint16_t*> TCompteursSources::Compteurs(const String& ASource) {
+  if (FCompteurs.empty()) FCompteurs.assign(kCompteurs, 0);
+  const std::uint64_t h = Melanger(std::hash<String>{}(ASource) ^ FCle);
+  const std::size_t i = h % kCompteurs;
+  std::size_t j = (h >> 32) % kCompteurs;
+  if (j == i) j ^= 1;
+  return {&FCompteurs[i], &FCompteurs[j]};
+}
+
+bool TCompteursSources::Libre(const String& ASource, Integer AMax) {
+  const auto [premier, second] = Compteurs(ASource);
+  return std::min(*premier, *second) < AMax;
+}
+
+bool TCompteursSources::Prendre(const String& ASource, Integer AMax) {
+  const auto [premier, second] = Compteurs(ASource);
+  if (std::min(*premier, *second) >= AMax) return false;
+  // Both counted, so that the source's own count is never below what it wrote.
+  const Integer plafond = std::min<Integer>(AMax, 0xFFFF);
+  *premier = static_cast<std::uint16_t>(std::min<Integer>(*premier + 1, plafond));
+  *second = static_cast<std::uint16_t>(std::min<Integer>(*second + 1, plafond));
+  return true;
+}
+
 TPartBorneeJournal::TPartBorneeJournal(TypeHorloge AHorloge)
-    : FHorloge(AHorloge ? std::move(AHorloge) : TypeHorloge([] { return std::chrono::steady_clock::now(); })),
-      FCle(CleAuHasard()) {}
+    : FHorloge(AHorloge ? std::move(AHorloge) : TypeHorloge([] { return std::chrono::steady_clock::now(); })) {}
+
+String TPartBorneeJournal::NomSource(const String& ASource, const String& ASousCle) {
+  return ASousCle.empty() ? ASource : ASousCle + u" par le relais " + ASource;
+}
 
 String TPartBorneeJournal::SourceDAdresse(const String& AAdresse) {
   std::string texte = Utf8Encode(AAdresse);
@@ -67,50 +98,82 @@ void TPartBorneeJournal::OuvrirMinute(std::chrono::steady_clock::time_point AMai
   if (FMinuteOuverte && AMaintenant - FDebutMinute < kIntervalle) return;
   FMinuteOuverte = true;
   FDebutMinute = AMaintenant;
-  std::fill(FCompteurs.begin(), FCompteurs.end(), std::uint8_t{0});
+  FCompteurs.Vider();
+  FCompteursRefus.Vider();
 }
 
-void TPartBorneeJournal::CompterNonEcrits(Integer ANombre, std::chrono::steady_clock::time_point AMaintenant) {
+void TPartBorneeJournal::CompterNonEcrits(Integer ANombre, std::chrono::steady_clock::time_point AMaintenant,
+                                          const String& ASource, const String& ASousCle) {
   if (ANombre <= 0) return;
   if (FNonEcrits == 0) {
     FPremierNonEcrit = AMaintenant;
     FFinMinuteNonEcrit = FDebutMinute + kIntervalle;
     FDepuis = Now();
+    FSourcesNonEcrites.clear();
+    FAutresSourcesNonEcrites = false;
   }
   FNonEcrits = ANombre > 0x7FFFFFFF - FNonEcrits ? 0x7FFFFFFF : FNonEcrits + ANombre;
+  if (ASource.empty()) return;
+  const String nom = NomSource(ASource, ASousCle);
+  if (std::find(FSourcesNonEcrites.begin(), FSourcesNonEcrites.end(), nom) != FSourcesNonEcrites.end()) return;
+  if (FSourcesNonEcrites.size() < kSourcesNommees) FSourcesNonEcrites.push_back(nom);
+  else FAutresSourcesNonEcrites = true;
 }
 
-bool TPartBorneeJournal::Prendre(bool APartPrise, const String& ASource) {
+bool TPartBorneeJournal::PrendreSur(TCompteursSources& ACompteurs, const String& ASource, const String& ASousCle) {
+  if (ASousCle.empty()) return ACompteurs.Prendre(ASource, kEvenementsParMinute);
+  // A relay's peer: its own minute under its relay, and its part of what the relay's peers have
+  // together on the relay's address.
+  const String cle = ASource + u'\x1F' + ASousCle;
+  if (!ACompteurs.Libre(cle, kEvenementsParMinute) ||
+      !ACompteurs.Libre(ASource, kEvenementsParMinute * kMultiplicateurRelais))
+    return false;
+  ACompteurs.Prendre(cle, kEvenementsParMinute);
+  ACompteurs.Prendre(ASource, kEvenementsParMinute * kMultiplicateurRelais);
+  return true;
+}
+
+bool TPartBorneeJournal::Prendre(bool APartPrise, const String& ASource, const String& ASousCle) {
   const auto maintenant = FHorloge();
   OuvrirMinute(maintenant);
-  if (FCompteurs.empty()) FCompteurs.assign(kCompteursSources, 0);
-  const std::uint64_t h = Melanger(std::hash<String>{}(ASource) ^ FCle);
-  const std::size_t i = h % kCompteursSources;
-  std::size_t j = (h >> 32) % kCompteursSources;
-  if (j == i) j ^= 1;
-  std::uint8_t& premier = FCompteurs[i];
-  std::uint8_t& second = FCompteurs[j];
-  if (!APartPrise && std::min(premier, second) < kEvenementsParMinute) {
-    // Both counted, so that the source's own count is never below what it wrote.
-    premier = static_cast<std::uint8_t>(std::min<Integer>(premier + 1, kEvenementsParMinute));
-    second = static_cast<std::uint8_t>(std::min<Integer>(second + 1, kEvenementsParMinute));
-    return true;
-  }
-  CompterNonEcrits(1, maintenant);
+  if (!APartPrise && PrendreSur(FCompteurs, ASource, ASousCle)) return true;
+  CompterNonEcrits(1, maintenant, ASource, ASousCle);
   return false;
 }
 
-void TPartBorneeJournal::Ecarter(Integer ANombre) {
+bool TPartBorneeJournal::PrendreRefus(bool AFichierPris, const String& ASource, const String& ASousCle) {
   const auto maintenant = FHorloge();
   OuvrirMinute(maintenant);
-  CompterNonEcrits(ANombre, maintenant);
+  // A minute's worth of the rate at most, refilled as it goes.
+  const double plein = std::max(FRefusParSeconde, 0.0) * 60;
+  if (FRefusDisponibles < 0) {
+    FRefusDisponibles = plein;
+  } else if (maintenant > FInstantRefus) {
+    FRefusDisponibles = std::min(
+        plein, FRefusDisponibles + std::chrono::duration<double>(maintenant - FInstantRefus).count() * FRefusParSeconde);
+  }
+  FInstantRefus = std::max(FInstantRefus, maintenant);
+  if (!AFichierPris && FRefusDisponibles >= 1 && PrendreSur(FCompteursRefus, ASource, ASousCle)) {
+    FRefusDisponibles -= 1;
+    return true;
+  }
+  CompterNonEcrits(1, maintenant, ASource, ASousCle);
+  return false;
+}
+
+void TPartBorneeJournal::Ecarter(Integer ANombre, const String& ASource, const String& ASousCle) {
+  const auto maintenant = FHorloge();
+  OuvrirMinute(maintenant);
+  CompterNonEcrits(ANombre, maintenant, ASource, ASousCle);
 }
 
 bool TPartBorneeJournal::CompteEchu(bool APartPrise, TCompte& ACompte, bool AMaintenant) {
   if (FNonEcrits == 0) return false;
   const auto echeance = APartPrise ? FPremierNonEcrit + kIntervallePartPrise : FFinMinuteNonEcrit;
   if (!AMaintenant && FHorloge() < echeance) return false;
-  ACompte = TCompte{FNonEcrits, FDepuis};
+  ACompte = TCompte{FNonEcrits, FDepuis, std::move(FSourcesNonEcrites), FAutresSourcesNonEcrites};
   FNonEcrits = 0;
+  FSourcesNonEcrites.clear();
+  FAutresSourcesNonEcrites = false;
   return true;
 }

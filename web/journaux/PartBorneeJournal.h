@@ -3,22 +3,52 @@
 // does not admit or does not know, requests refused at their header check, peers that have not
 // logged in), so that they never crowd out the others' lines:
 // - each source (an address, see SourceDAdresse) has at most kEvenementsParMinute of its events a
-//   minute, so that one source's flood does not take the lines of the other sources. Sources are
-//   counted on a fixed table of counters, each source on two of them chosen by a keyed hash and
-//   going by the lower: however many sources come in a minute, another source is held back only
-//   when both its counters were filled by others, which sources it cannot choose rarely do;
+//   minute, so that one source's flood does not take the lines of the other sources. A peer behind
+//   a relay is its relay's address with the address the relay gave as a sub-key: the sub-key has
+//   kEvenementsParMinute, and all of a relay's peers together kMultiplicateurRelais times that on
+//   the relay's address (so a relay naming any address takes no line of that address). Sources are
+//   counted on a fixed table of counters (TCompteursSources), each source on two of them chosen by
+//   a keyed hash and going by the lower: however many sources come in a minute, another source is
+//   held back only when both its counters were filled by others, which sources it cannot choose
+//   rarely do;
 // - all sources together write at most the share's part of a day's file (given by the journal):
 //   half of it at once, the other half renewed evenly through the day, so that a minute of flood
 //   takes what is there and the share comes back bit by bit, never silenced for the rest of the day.
-// The events left out (and those the owner leaves out itself, Ecarter) are counted, all sources
-// together, and the count is told in one line once the minute in which the first of them came is
-// over (an hour after it while the share has nothing left). Main thread only.
+// Refusals (a peer's identification or password refused) take none of that share: each source has
+// kEvenementsParMinute of them a minute on counters of their own, and all sources together the
+// rate of refusals the owner sets (SetRefusParSeconde: what the identifications let through),
+// a minute's worth at most at once, so that a flood of refusals never leaves a later one unwritten
+// for want of bytes the others spent. The events left out (and those the owner leaves out itself,
+// Ecarter) are counted, all sources together, with the first sources they came from, and the count
+// is told in one line once the minute in which the first of them came is over (an hour after it
+// while the share has nothing left). Main thread only.
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/support/Types.h"
+
+// Events a minute by source, on a fixed table of counters: each source on two counters chosen by a
+// hash keyed at random at creation (so that a source cannot be chosen to fall on another's), the
+// lower deciding. The table is made at the first source.
+class TCompteursSources {
+ public:
+  static constexpr std::size_t kCompteurs = 65536;
+  TCompteursSources();
+  // Clears the counters (a new minute).
+  void Vider();
+  // Whether ASource has had fewer than AMax events this minute; when so, one more is counted.
+  bool Prendre(const String& ASource, Integer AMax);
+  // Whether ASource may have one more this minute without counting it.
+  bool Libre(const String& ASource, Integer AMax);
+
+ private:
+  std::pair<std::uint16_t*, std::uint16_t*> Compteurs(const String& ASource);
+  std::uint64_t FCle;
+  std::vector<std::uint16_t> FCompteurs;
+};
 
 class TPartBorneeJournal {
  public:
@@ -31,8 +61,10 @@ class TPartBorneeJournal {
   static constexpr Integer kPartsDuFichier = 4;
   // The time in which the half of that part not given at once comes back.
   static constexpr std::chrono::hours kRenouvellement{24};
-  // The counters the sources of a minute are counted on.
-  static constexpr std::size_t kCompteursSources = 65536;
+  // All the peers of a relay together, in events of one source.
+  static constexpr Integer kMultiplicateurRelais = 10;
+  // The sources the count of the events left out names, the first ones.
+  static constexpr std::size_t kSourcesNommees = 5;
 
   explicit TPartBorneeJournal(TypeHorloge AHorloge = nullptr);
 
@@ -45,17 +77,30 @@ class TPartBorneeJournal {
   bool Epuisee(Int64 APart);
   // The bytes one event of the share took.
   void Consommer(Int64 AOctets) { FDisponibles -= static_cast<double>(AOctets); }
-  // Whether one more event of ASource may be written now (APartPrise: the share has no room now);
-  // when not, it is counted.
-  bool Prendre(bool APartPrise, const String& ASource = String());
-  // ANombre lines the journal's owner leaves out itself: counted with the events left out.
-  void Ecarter(Integer ANombre);
+  // Whether one more event of ASource (ASousCle: the address a relay gave for its peer, ASource
+  // being the relay's) may be written now (APartPrise: the share has no room now); when not, it
+  // is counted.
+  bool Prendre(bool APartPrise, const String& ASource = String(), const String& ASousCle = String());
+  // Whether one more refusal of ASource (ASousCle as above) may be written now (AFichierPris: the
+  // file has no room for it); when not, it is counted.
+  bool PrendreRefus(bool AFichierPris, const String& ASource, const String& ASousCle = String());
+  // The refusals all sources together may write a second (0: none).
+  void SetRefusParSeconde(double ARefusParSeconde) { FRefusParSeconde = ARefusParSeconde; }
+  double RefusParSeconde() const { return FRefusParSeconde; }
+  // ANombre lines the journal's owner leaves out itself (of ASource, ASousCle when known): counted
+  // with the events left out.
+  void Ecarter(Integer ANombre, const String& ASource = String(), const String& ASousCle = String());
+  // How a source is named in the count: its address, or "<given> par le relais <relay>".
+  static String NomSource(const String& ASource, const String& ASousCle);
   // The events left out and the moment the first of them came, when their count is due now (at the
   // end of the minute the first came in, or an hour after it while the share has no room); the
   // count starts again. AMaintenant: due now whatever the time (the journal's owner stops).
   struct TCompte {
     Integer Nombre = 0;
     TDateTime Depuis = 0;
+    // The first sources left out (at most kSourcesNommees), and whether there were others.
+    std::vector<String> Sources;
+    bool AutresSources = false;
   };
   bool CompteEchu(bool APartPrise, TCompte& ACompte, bool AMaintenant = false);
   Integer NonEcrits() const { return FNonEcrits; }
@@ -63,16 +108,22 @@ class TPartBorneeJournal {
  private:
   // The current minute opened (its counters cleared) when the last one is over.
   void OuvrirMinute(std::chrono::steady_clock::time_point AMaintenant);
-  void CompterNonEcrits(Integer ANombre, std::chrono::steady_clock::time_point AMaintenant);
+  void CompterNonEcrits(Integer ANombre, std::chrono::steady_clock::time_point AMaintenant, const String& ASource,
+                        const String& ASousCle);
+  // One more event of ASource (ASousCle) on ACompteurs, when its bounds allow.
+  static bool PrendreSur(TCompteursSources& ACompteurs, const String& ASource, const String& ASousCle);
 
   TypeHorloge FHorloge;
-  // The key of the sources' hash, drawn at creation: a source cannot be chosen to fall on the
-  // counters of another.
-  std::uint64_t FCle;
   std::chrono::steady_clock::time_point FDebutMinute{};
   bool FMinuteOuverte = false;
-  // The events of the current minute on each counter (made at the first source).
-  std::vector<std::uint8_t> FCompteurs;
+  // The events of the current minute by source, those of the share and the refusals.
+  TCompteursSources FCompteurs, FCompteursRefus;
+  // The refusals all sources may write: a rate, and what is left of a minute's worth.
+  double FRefusParSeconde = 200;
+  double FRefusDisponibles = -1;
+  std::chrono::steady_clock::time_point FInstantRefus{};
+  std::vector<String> FSourcesNonEcrites;
+  bool FAutresSourcesNonEcrites = false;
   // The bytes the share may still take, and when they were last renewed.
   double FDisponibles = 0;
   bool FRenouvelee = false;

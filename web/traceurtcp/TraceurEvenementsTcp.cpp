@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "comm/ip/CommunicationIpOrdres.h"
+#include "comm/login/GestionnaireLoginServeur.h"
 #include "foundation/support/String.h"
 #include "foundation/xml/RoutinesXml.h"
 #include "platform/vcl/Timer.h"
@@ -148,9 +149,15 @@ Integer TTraceurEvenementsTcp::NombreConnectes() const {
 }
 
 String TTraceurEvenementsTcp::TexteConnexion(Integer AIdentConnexion) const {
-  if (const TypeClientIP* c = Client(AIdentConnexion))
+  static constexpr char16_t kSansAdresse[] = u"?" u"?.?" u"?.?" u"?.?" u"?";
+  const TypeClientIP* c = Client(AIdentConnexion);
+  if (c == nullptr) return Format(u"#%d (@%s)", {AIdentConnexion, String(kSansAdresse)});
+  if (c->IdentConnexionParent == c->IdentConnexion || c->IdentConnexionParent == 0)
     return Format(u"#%d (@%s)", {AIdentConnexion, TexteAdresse(c->Adresse)});
-  return Format(u"#%d (@?" u"?.?" u"?.?" u"?.?" u"?)", {AIdentConnexion});
+  // The address a relay gives is its word: the relay and its own address are named beside it.
+  const TypeClientIP* relais = Client(c->IdentConnexionParent);
+  return Format(u"#%d (@%s par le relais #%d @%s)", {AIdentConnexion, TexteAdresse(c->Adresse), c->IdentConnexionParent,
+                                                      relais ? TexteAdresse(relais->Adresse) : String(kSansAdresse)});
 }
 
 String TTraceurEvenementsTcp::TexteUtilisateur(Integer AIdentConnexion) const {
@@ -181,7 +188,7 @@ void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsCli
       for (const TypeInfosConnexion& i : AInfos) {
         // Followed only while the journal is on: a line kept while it was off is never written.
         const TypeClientIP* c = Client(i.IdentConnexion);
-        if (c != nullptr && FJournal->GetActif()) FAvantLogin[i.IdentConnexion].Source = TexteAdresse(c->Adresse);
+        if (c != nullptr && FJournal->GetActif()) FAvantLogin[i.IdentConnexion].Source = SourceDuClient(*c);
         Retenir(i.IdentConnexion, u"[00-02]Connexion établie %s. Il y a maintenant %d connexions établies.",
                 {TexteConnexion(i.IdentConnexion), NombreConnectes()});
       }
@@ -192,15 +199,16 @@ void TTraceurEvenementsTcp::SurChangementsClients(const TEvenementChangementsCli
         const auto it = FAvantLogin.find(i.IdentConnexion);
         if (!loguee && it != FAvantLogin.end() && !it->second.AParle) {
           // Gone without a word: its lines and its end are counted, not written.
+          const TSource source = it->second.Source;
           Oublier(i.IdentConnexion);
-          FJournal->Ecarter(1);
+          FJournal->Ecarter(1, source.Adresse, source.SousCle);
           ArmerCompte();
           continue;
         }
-        const String source = Source(i.IdentConnexion);
+        const TSource source = Source(i.IdentConnexion);
         Oublier(i.IdentConnexion);
         Ecrire(!loguee, u"[00-03]Connexion fermée #%d. Il y a maintenant %d connexions établies.",
-               {i.IdentConnexion, NombreConnectes()}, source);
+               {i.IdentConnexion, NombreConnectes()}, source.Adresse, source.SousCle);
       }
       break;
     case GCTC_Modification:
@@ -219,28 +227,52 @@ void TTraceurEvenementsTcp::SurConnexionsMuettes(const TEvenementConnexionsMuett
   ArmerCompte();
 }
 
-String TTraceurEvenementsTcp::Source(Integer AIdentConnexion) const {
+TTraceurEvenementsTcp::TSource TTraceurEvenementsTcp::SourceDuClient(const TypeClientIP& AClient) const {
+  if (AClient.IdentConnexionParent == AClient.IdentConnexion || AClient.IdentConnexionParent == 0)
+    return TSource{TexteAdresse(AClient.Adresse), String()};
+  // Charged to its relay's address, as its identifications and its score are.
+  const String donnee = AClient.Adresse.sin_addr.s_addr != 0 ? TexteAdresse(AClient.Adresse)
+                                                              : Format(u"#%d", {AClient.IdentConnexion});
+  const TypeClientIP* relais = Client(AClient.IdentConnexionParent);
+  return TSource{relais ? TexteAdresse(relais->Adresse) : Format(u"#%d", {AClient.IdentConnexionParent}), donnee};
+}
+
+TTraceurEvenementsTcp::TSource TTraceurEvenementsTcp::Source(Integer AIdentConnexion) const {
   if (const auto it = FAvantLogin.find(AIdentConnexion); it != FAvantLogin.end()) return it->second.Source;
-  if (const TypeClientIP* c = Client(AIdentConnexion)) return TexteAdresse(c->Adresse);
-  return String();
+  if (const TypeClientIP* c = Client(AIdentConnexion)) return SourceDuClient(*c);
+  return TSource{};
 }
 
 void TTraceurEvenementsTcp::ArmerCompte() {
   if (FJournal->CompteEnAttente() && !FMinuterieCompte->Enabled()) FMinuterieCompte->SetEnabled(true);
 }
 
-void TTraceurEvenementsTcp::Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs, const String& ASource) {
+void TTraceurEvenementsTcp::Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs, const String& ASource,
+                                   const String& ASousCle) {
   {
-    const TCustomJournal::TEvenementOuvert ouvert(*FJournal, ABornee, ASource);
+    const TCustomJournal::TEvenementOuvert ouvert(*FJournal, ABornee ? TCustomJournal::PE_Bornee : TCustomJournal::PE_Libre,
+                                                  ASource, ASousCle);
     if (ouvert.Ecrire()) FJournal->EcrireFormat(AFormat, AArgs);
   }
   if (ABornee) ArmerCompte();
 }
 
+void TTraceurEvenementsTcp::EcrireRefus(std::u16string_view AFormat, TArgs AArgs, const TSource& ASource) {
+  // As many a second, for all, as the identifications let through.
+  if (const TGestionnaireLoginServeur* login = TGestionnaireLoginServeur::Publie())
+    FJournal->SetRefusParSeconde(login->IdentificationsParSeconde);
+  {
+    const TCustomJournal::TEvenementOuvert ouvert(*FJournal, TCustomJournal::PE_Refus, ASource.Adresse, ASource.SousCle);
+    if (ouvert.Ecrire()) FJournal->EcrireFormat(AFormat, AArgs);
+  }
+  ArmerCompte();
+}
+
 void TTraceurEvenementsTcp::Retenir(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs) {
   const auto it = FAvantLogin.find(AIdentConnexion);
   if (it == FAvantLogin.end()) {
-    Ecrire(true, AFormat, AArgs, Source(AIdentConnexion));
+    const TSource source = Source(AIdentConnexion);
+    Ecrire(true, AFormat, AArgs, source.Adresse, source.SousCle);
     return;
   }
   std::vector<TLigneRetenue>& retenues = it->second.Retenues;
@@ -248,7 +280,7 @@ void TTraceurEvenementsTcp::Retenir(Integer AIdentConnexion, std::u16string_view
     retenues.push_back(TLigneRetenue{FJournal->Maintenant(), Format(AFormat, AArgs)});
     return;
   }
-  FJournal->Ecarter(1);
+  FJournal->Ecarter(1, it->second.Source.Adresse, it->second.Source.SousCle);
   ArmerCompte();
 }
 
@@ -258,17 +290,21 @@ void TTraceurEvenementsTcp::Parler(Integer AIdentConnexion, bool ABornee) {
   TAvantLogin& connexion = it->second;
   connexion.AParle = true;
   for (const TLigneRetenue& ligne : connexion.Retenues) {
-    const TCustomJournal::TEvenementOuvert ouvert(*FJournal, ABornee, connexion.Source);
+    const TCustomJournal::TEvenementOuvert ouvert(*FJournal, ABornee ? TCustomJournal::PE_Bornee : TCustomJournal::PE_Libre,
+                                                  connexion.Source.Adresse, connexion.Source.SousCle);
     if (ouvert.Ecrire()) FJournal->EcrireAuMoment(ligne.Moment, ligne.Texte);
   }
   connexion.Retenues.clear();
   if (ABornee) ArmerCompte();
 }
 
-void TTraceurEvenementsTcp::EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs) {
+void TTraceurEvenementsTcp::EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs,
+                                                bool ARefus) {
   const bool loguee = Loguee(AIdentConnexion);
   if (!loguee) Parler(AIdentConnexion, true);
-  Ecrire(!loguee, AFormat, AArgs, Source(AIdentConnexion));
+  const TSource source = Source(AIdentConnexion);
+  if (ARefus && !loguee) EcrireRefus(AFormat, AArgs, source);
+  else Ecrire(!loguee, AFormat, AArgs, source.Adresse, source.SousCle);
 }
 
 void TTraceurEvenementsTcp::Oublier(Integer AIdentConnexion) {
@@ -277,7 +313,7 @@ void TTraceurEvenementsTcp::Oublier(Integer AIdentConnexion) {
   if (it->second.AParle) {
     Parler(AIdentConnexion, true);
   } else if (!it->second.Retenues.empty()) {
-    FJournal->Ecarter(static_cast<Integer>(it->second.Retenues.size()));
+    FJournal->Ecarter(static_cast<Integer>(it->second.Retenues.size()), it->second.Source.Adresse, it->second.Source.SousCle);
     ArmerCompte();
   }
   FAvantLogin.erase(it);
@@ -305,7 +341,8 @@ void TTraceurEvenementsTcp::TracerReponse(const char16_t* ACodeSucces, const cha
   }
   // A refusal: what the connection kept is written before it.
   if (EchecTrace(AResultat))
-    EcrireApresRetenues(AIdentConnexion, ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+    EcrireApresRetenues(AIdentConnexion, ACodeEchec, {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)},
+                        true);
   else if (!loguee)
     Parler(AIdentConnexion, true);
 }
@@ -332,14 +369,15 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
   if (AClient) return;
   if (AResultat != LoginOk) {
     EcrireApresRetenues(AIdentConnexion, u"[03-01]Échec de login sur la connexion %s. Cause = %s",
-                        {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)});
+                        {TexteConnexion(AIdentConnexion), LibelleResultatReponseLogin(AResultat)}, true);
     return;
   }
   // What it kept until now is written whole, as the login's own lines.
   Parler(AIdentConnexion, false);
   FAvantLogin.erase(AIdentConnexion);
-  FConnexionsLoguees.insert(AIdentConnexion);
   const TypeClientIP* c = Client(AIdentConnexion);
+  // Kept for the logout's line: the record is emptied before the logout is told.
+  FConnexionsLoguees[AIdentConnexion] = IdentiteTracee(c);
   Ecrire(false, u"[03-00]Login de l'utilisateur %s (genre \"%s\") sur la connexion %s en mode %s.",
                          {IdentiteTracee(c), c ? IntToStr(c->GenreUtilisateur) : String(u"?" u"?"),
                           TexteConnexion(AIdentConnexion), LibelleStatutConnexion(AStatutObtenu)});
@@ -348,6 +386,10 @@ void TTraceurEvenementsTcp::SurReponseLogin(const TEvenementReponseLogin_Marque*
 void TTraceurEvenementsTcp::SurAnnulationLogin(const TEvenementAnnulationLogin_Marque*, bool AClient,
                                                Integer AIdentConnexion) {
   if (AClient) return;
+  // The user the login was granted to (the record is emptied by then); the record's identity when
+  // the tracer did not see the login.
+  const auto loguee = FConnexionsLoguees.find(AIdentConnexion);
+  const String identite = loguee != FConnexionsLoguees.end() ? loguee->second : IdentiteTracee(Client(AIdentConnexion));
   EcrireApresRetenues(AIdentConnexion, u"[04-00]Delogin de l'utilisateur \"%s\" sur la connexion %s.",
-                      {IdentiteTracee(Client(AIdentConnexion)), TexteConnexion(AIdentConnexion)});
+                      {identite, TexteConnexion(AIdentConnexion)});
 }

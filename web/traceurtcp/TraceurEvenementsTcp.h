@@ -4,13 +4,16 @@
 // clients and each identification, authentication, login and logout that the server answers.
 // The lines of a connection that has not logged in wait with it until it speaks: written with
 // its login (as the login's own), or in the journal's bounded share once it is refused or goes
-// after an identification, counted without being written when it goes without a word.
+// after an identification, counted without being written when it goes without a word. A refusal's
+// own line takes none of that share (TCustomJournal::PE_Refus): it is bounded by source and in all
+// by the rate of identifications the login manager lets through. A client behind a relay is named
+// with its relay ("#5 (@10.20.30.40 par le relais #2 @127.60.0.1)"), and its lines are charged to
+// its relay's address, the address the relay gave as a sub-key.
 // Whether the trace is on is kept in the section "Journaux" of the settings file
 // ("TracesConnexionsTCP", on when absent). The server, the login events and the settings file
 // outlive the tracer, which unsubscribes when freed. Main thread only; counted.
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "comm/clientserveur/KvClientServeur.h"
@@ -67,7 +70,8 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
  private:
   void LireParametre();
   void SauverParametre();
-  // "#id (@a.b.c.d)", "#id (@??.??.??.??)" without record.
+  // "#id (@a.b.c.d)", "#id (@??.??.??.??)" without record; a client behind a relay
+  // "#id (@a.b.c.d par le relais #r @e.f.g.h)".
   String TexteConnexion(Integer AIdentConnexion) const;
   String TexteUtilisateur(Integer AIdentConnexion) const;
   const TypeClientIP* Client(Integer AIdentConnexion) const;
@@ -88,9 +92,19 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   // day's file (TCustomJournal::TEvenementOuvert; the source is the connection's address), so
   // that peers refused again and again never stop the lines of the others, nor one address's
   // flood those of the other addresses.
-  void Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs, const String& ASource = String());
-  // The source of a connection's bounded lines: its address, kept from its establishment to its end.
-  String Source(Integer AIdentConnexion) const;
+  void Ecrire(bool ABornee, std::u16string_view AFormat, TArgs AArgs, const String& ASource = String(),
+              const String& ASousCle = String());
+  // The source of a connection's bounded lines, kept from its establishment to its end: its
+  // address; for a client behind a relay, its relay's address and, as a sub-key, the address the
+  // relay gave (its identifier when none).
+  struct TSource {
+    String Adresse;
+    String SousCle;
+  };
+  TSource Source(Integer AIdentConnexion) const;
+  TSource SourceDuClient(const TypeClientIP& AClient) const;
+  // A refusal's own line: in the refusals' part (TCustomJournal::PE_Refus), not the bounded share.
+  void EcrireRefus(std::u16string_view AFormat, TArgs AArgs, const TSource& ASource);
   // The count of the lines left out is written when it falls due, by a timer armed while some wait.
   void ArmerCompte();
   bool Loguee(Integer AIdentConnexion) const { return FConnexionsLoguees.contains(AIdentConnexion); }
@@ -106,9 +120,9 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   // are written now, in the bounded share when ABornee (refused, or not logged in), whole with its
   // login; and the lines it keeps afterwards are written when it goes.
   void Parler(Integer AIdentConnexion, bool ABornee);
-  // A line of the connection's own (a refusal, a logout): what it kept comes first, and the line
-  // is in the bounded share unless it logged in.
-  void EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs);
+  // A line of the connection's own (a refusal, ARefus, or a logout): what it kept comes first, and
+  // the line is in the bounded share (a refusal in the refusals' part) unless it logged in.
+  void EcrireApresRetenues(Integer AIdentConnexion, std::u16string_view AFormat, TArgs AArgs, bool ARefus = false);
   // The connection went: the lines it kept are written when it spoke, counted otherwise.
   void Oublier(Integer AIdentConnexion);
   // Every connection followed goes (the list ends, the tracer goes).
@@ -122,7 +136,7 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   // A connection that has not logged in: its address (from its establishment to its end, its
   // record is gone then), the lines it keeps, whether it spoke.
   struct TAvantLogin {
-    String Source;
+    TSource Source;
     std::vector<TLigneRetenue> Retenues;
     bool AParle = false;
   };
@@ -137,8 +151,9 @@ class TTraceurEvenementsTcp : public TObjetInterfacable, public ITraceurEvenemen
   Ref<TJournalHttpPeriodiqueSimpleStats> FJournal;
   Ref<IListeFournisseurLogStatistiques> FListeStatistiques;
   Ref<IPersistanceParametresApplicatif> FPersistance;
-  // The connections that have logged in, until their end.
-  std::set<Integer> FConnexionsLoguees;
+  // The connections that have logged in, until their end, with the client identity their login
+  // was granted to (the logout's line names it: the record is emptied before the logout is told).
+  std::map<Integer, String> FConnexionsLoguees;
   // The connections that have not logged in yet, from their establishment.
   std::map<Integer, TAvantLogin> FAvantLogin;
   std::unique_ptr<TTimer> FMinuterieCompte;
