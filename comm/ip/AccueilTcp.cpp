@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <list>
-#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,6 +26,9 @@ double Maintenant() {
 constexpr int kAcceptationsParTour = 256;
 constexpr int kEvenementsParTour = 256;
 constexpr std::size_t kTailleEntete = 6;
+// A first frame this long or longer is read only while the bytes held leave room for it (no
+// identification or announcement is this long).
+constexpr std::size_t kTrameCourte = 64 * 1024;
 // The most one read of a first frame takes.
 constexpr std::size_t kLectureMax = 64 * 1024;
 }  // namespace
@@ -42,6 +44,7 @@ struct TAccueilTcp::TFil {
     TBytes Lus;         // its first frame, as far as it came
     bool Parle = false;  // it sent a byte
     bool Prete = false;  // its first frame is whole: it waits its turn in the rate in all
+    bool EnPause = false;  // its long frame waits unread in its socket for room in the bytes held
   };
   // Per address, the connections held whose connection was not charged to the blacklist yet
   // (accepted after ChargeesJusqua, the last charged).
@@ -62,8 +65,8 @@ struct TAccueilTcp::TFil {
   std::list<int> Ordre;  // oldest first
   std::unordered_map<in_addr_t, TAdresse> ParAdresse;
   std::deque<int> EnAttente;     // whole first frames waiting their token, first come first
+  std::deque<int> EnPause;       // long frames waiting for room, first come first
   double ProchainJeton = 0;      // when the next token comes, while some wait
-  std::set<std::pair<std::size_t, int>> ParOctets;  // (bytes held, connection)
   std::size_t Octets = 0;
   std::vector<Byte> Tampon = std::vector<Byte>(kLectureMax);
   UInt64 Accepts = 0;
@@ -132,6 +135,7 @@ struct TAccueilTcp::TFil {
       const double maintenant = Maintenant();
       if (!EcouteSuivie && maintenant >= Reprise) SuivreEcoute(true);
       Remettre();
+      Relancer();
       while (!Ordre.empty() && maintenant - Tenues[Ordre.front()].Debut >= Accueil.FReglages.DelaiSilenceSecondes)
         Expirer(Ordre.front());
     }
@@ -233,15 +237,17 @@ struct TAccueilTcp::TFil {
       Fermer(ADescripteur);
       return;
     }
+    // Paused, only a reset or a hang-up is reported: its end, its frame incomplete.
+    if (it->second.EnPause) {
+      Charger(ADescripteur, TFaute::Aucune, 0);
+      Fermer(ADescripteur);
+      return;
+    }
     Lire(ADescripteur);
   }
 
-  // AConnexion held AAvant bytes; it holds ATenue.Lus now.
-  void Compter(int AConnexion, TTenue& ATenue, std::size_t AAvant) {
-    if (AAvant != 0) ParOctets.erase({AAvant, AConnexion});
-    if (!ATenue.Lus.empty()) ParOctets.emplace(ATenue.Lus.size(), AConnexion);
-    Octets = Octets - AAvant + ATenue.Lus.size();
-  }
+  // A connection held AAvant bytes; it holds ATenue.Lus now.
+  void Compter(const TTenue& ATenue, std::size_t AAvant) { Octets = Octets - AAvant + ATenue.Lus.size(); }
 
   // Reads what its first frame still lacks, never more (what follows stays in its socket).
   void Lire(int ADescripteur) {
@@ -253,6 +259,10 @@ struct TAccueilTcp::TFil {
       const std::size_t avant = t.Lus.size();
       const std::size_t manque =
           avant < kTailleEntete ? kTailleEntete - avant : kTailleEntete + LongueurAnnoncee(t.Lus) - avant;
+      // A long frame waits in its socket while the bytes held leave no room for the next read.
+      if (avant >= kTailleEntete && LongueurAnnoncee(t.Lus) >= kTrameCourte &&
+          Octets + std::min(manque, Tampon.size()) > r.OctetsEnTout)
+        return Pauser(ADescripteur, t);
       // Read apart, then kept: what a connection holds grows with what came, never with what its
       // header announced.
       const ssize_t n = recv(ADescripteur, Tampon.data(), std::min(manque, Tampon.size()), MSG_DONTWAIT);
@@ -265,7 +275,7 @@ struct TAccueilTcp::TFil {
       }
       t.Lus.insert(t.Lus.end(), Tampon.begin(), Tampon.begin() + n);
       t.Parle = true;
-      Compter(ADescripteur, t, avant);
+      Compter(t, avant);
       const std::size_t lus = t.Lus.size();
       if (t.Lus[0] != 1) return Refuser(ADescripteur, TFaute::Version, t.Lus[0]);
       if (lus >= 2 && t.Lus[1] > GFD_Cryptees) return Refuser(ADescripteur, TFaute::Format, t.Lus[1]);
@@ -281,7 +291,7 @@ struct TAccueilTcp::TFil {
         if (longueur == 0) {
           // An empty frame says nothing: skipped, as the loop skips it.
           t.Lus.clear();
-          Compter(ADescripteur, t, lus);
+          Compter(t, lus);
           continue;
         }
         if (lus == kTailleEntete + longueur) {
@@ -289,12 +299,31 @@ struct TAccueilTcp::TFil {
           return;
         }
       }
-      if (Octets > r.OctetsEnTout && !ParOctets.empty()) {
-        // The connection holding the most gives its bytes up.
-        const int plus = ParOctets.rbegin()->second;
-        Charger(plus, TFaute::Aucune, 0);
-        Fermer(plus);
-      }
+    }
+  }
+
+  // Its reads stop (only a reset or a hang-up is watched) until the bytes held leave room.
+  void Pauser(int ADescripteur, TTenue& ATenue) {
+    ATenue.EnPause = true;
+    epoll_event e{};
+    e.data.fd = ADescripteur;
+    epoll_ctl(Epoll, EPOLL_CTL_MOD, ADescripteur, &e);
+    EnPause.push_back(ADescripteur);
+  }
+
+  // The paused connections are read again, first come first, while the bytes held leave room for
+  // a read (what waits in their sockets makes them ready at once).
+  void Relancer() {
+    while (!EnPause.empty() && Octets + Tampon.size() <= Accueil.FReglages.OctetsEnTout) {
+      const int d = EnPause.front();
+      EnPause.pop_front();
+      const auto it = Tenues.find(d);
+      if (it == Tenues.end() || !it->second.EnPause) continue;
+      it->second.EnPause = false;
+      epoll_event e{};
+      e.events = EPOLLIN | EPOLLRDHUP;
+      e.data.fd = d;
+      epoll_ctl(Epoll, EPOLL_CTL_MOD, d, &e);
     }
   }
 
@@ -340,7 +369,6 @@ struct TAccueilTcp::TFil {
   void Confier(int ADescripteur) {
     TTenue& tenue = Tenues.at(ADescripteur);
     // Its frame leaves with it: the bytes held here no longer count.
-    if (!tenue.Lus.empty()) ParOctets.erase({tenue.Lus.size(), ADescripteur});
     Octets -= tenue.Lus.size();
     TBytes trame = std::move(tenue.Lus);
     tenue.Lus.clear();
@@ -440,7 +468,6 @@ struct TAccueilTcp::TFil {
       if (Places.TenuesPar(adresse) <= 1) ParAdresse.erase(a);
     }
     Places.Rendre(ADescripteur);
-    if (!it->second.Lus.empty()) ParOctets.erase({it->second.Lus.size(), ADescripteur});
     Octets -= it->second.Lus.size();
     Tenues.erase(it);
     Accueil.FSilencieuses.store(Tenues.size(), std::memory_order_relaxed);

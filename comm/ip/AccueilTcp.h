@@ -15,8 +15,9 @@
 // (closed by its peer, or not whole within DelaiSilenceSecondes) charged as a connection; one that
 // never sent a byte is closed uncharged. A connect-and-close flood thus costs the main loop nothing,
 // whether it sends a byte or not.
-// The bytes read are bounded: TailleMaxTrame per connection, OctetsEnTout in all (past it, the
-// connection holding the most is closed and charged).
+// The bytes read are bounded: TailleMaxTrame per connection, and the long first frames (64 KiB or
+// more) OctetsEnTout in all: past it they wait unread in their sockets, first come first, until
+// room is made (their delay still runs); short ones are always read.
 // Connections held hold places before login as the server's records do (TPlacesAccueil: per
 // address, the total with the records not logged in, NoterPlacesPrises, the part kept for known
 // sources and each account's share of it): a newcomer that finds none takes the place of the oldest

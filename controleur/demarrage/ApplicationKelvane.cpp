@@ -132,6 +132,10 @@ void TApplicationKelvane::Execute() {
     }
   }
   if (FPhase == TPhase::Terminee) return;
+  Finaliser();
+}
+
+void TApplicationKelvane::Finaliser() {
   FPhase = TPhase::Finalize;
   try {
     Finalize();
@@ -151,13 +155,7 @@ void TApplicationKelvane::TerminerPhasesInterrompues() {
       SurExceptionRun(e.ClassType(), e.Message());
     }
   }
-  FPhase = TPhase::Finalize;
-  try {
-    Finalize();
-  } catch (const Exception& e) {
-    SurExceptionFinalize(e.ClassType(), e.Message());
-  }
-  FPhase = TPhase::Terminee;
+  Finaliser();
 }
 
 void TApplicationKelvane::Initialize() {

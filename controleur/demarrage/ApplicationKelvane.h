@@ -60,6 +60,8 @@ class TApplicationKelvane : public TObject {
  private:
   enum class TPhase { Aucune, Initialize, Run, Finalize, Terminee };
   TPhase FPhase = TPhase::Aucune;
+  // Finalize, its exception to its handler, the phases then over.
+  void Finaliser();
 };
 
 // The application object of the process: the first one given is registered, later ones are

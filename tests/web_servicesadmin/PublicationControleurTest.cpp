@@ -13,6 +13,8 @@
 #include "application/miseenservice/GestionPublicationControleur.h"
 #include "comm/moduleserveur/ModuleServeurControleurSV.h"
 #include "comm/securite/BlackListageClientServeur.h"
+#include "comm/trame/CommunicationIp.h"
+#include "comm/trame/InfosEchange.h"
 #include "controleur/demarrage/ControleurClientsConnectesAvantDesactivation.h"
 #include "platform/vcl/Application.h"
 #include "tests/commun/ParametresConnexionEssai.h"
@@ -39,9 +41,9 @@ std::string Executer(const std::string& ACommande, int& AStatut) {
   return std::move(r.Sortie);
 }
 
-// A TCP client of the controller's port, connected while it lives. It sends a first byte (the
-// start of a frame): a connection that never speaks stays with the server's intake and is not in
-// its table.
+// A TCP client of the controller's port, connected while it lives. It sends a whole first frame (a
+// heartbeat): a connection that has not sent one stays with the server's intake and is not in its
+// table.
 class TClientTcp {
  public:
   explicit TClientTcp(Word APort) : FSocket(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -49,9 +51,11 @@ class TClientTcp {
     adresse.sin_family = AF_INET;
     adresse.sin_port = htons(APort);
     adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const unsigned char debut = 1;
-    Connecte = ::connect(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 &&
-               ::send(FSocket, &debut, 1, MSG_NOSIGNAL) == 1;
+    TBytes battement;
+    TCommunicationIp::TTrameCourte trame;
+    Connecte = trame.Faire(TypeInfosEchange{}, OrdreBattementCoeur, nullptr, 0, battement) &&
+               ::connect(FSocket, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0 &&
+               ::send(FSocket, battement.data(), battement.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(battement.size());
   }
   ~TClientTcp() { ::close(FSocket); }
   bool Connecte = false;
