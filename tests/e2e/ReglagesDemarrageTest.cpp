@@ -11,27 +11,11 @@
 #include "internet/majclient/ClientBasNiveauSvcMaj.h"
 #include "platform/pipes/Tubes.h"
 #include "tests/e2e/ControleurSVEssai.h"
+#include "tests/e2e/ProgrammeAPart.h"
 
 using namespace e2e;
 
 namespace {
-
-// An option file beside the built program, removed with the object.
-class FichierOptions {
- public:
-  FichierOptions(const std::string& ANomOptions, const std::string& AElements)
-      : FChemin(fs::path(CONTROLEUR_SV).parent_path() /
-                (ANomOptions + "_" + fs::path(CONTROLEUR_SV).stem().string() + "_POD.xml")) {
-    std::ofstream(FChemin) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Options>" << AElements << "</Options>";
-  }
-  ~FichierOptions() {
-    std::error_code e;
-    fs::remove(FChemin, e);
-  }
-
- private:
-  fs::path FChemin;
-};
 
 // The first message a client writes on an accepted channel of AEcoute, within 20 s; empty when none.
 TBytes PremierMessage(TEcouteTube& AEcoute) {
@@ -62,9 +46,10 @@ TRequeteAppel RequeteSousCle(const TBytes& AMessage, const TGUID& ACle) {
 // identifier (10 for "Application") and category (0) as structured data; and the settings file
 // gets the pipes' fixed key, the default one, as a setting.
 TEST_F(ControleurSV, LesOptionsSontAppliqueesAuDemarrageEtLesEvenementsPortentLeurIdentifiant) {
-  // The value is the default one: the other tests of this build, which may start meanwhile, run
-  // as before.
-  FichierOptions options("Options Librairies", "<Boolean nom=\"xi.IgnoreCheckCurrent\" val=\"-1\"/>");
+  // Beside a program of the test's own: every run mode reads the option files beside its program,
+  // and the other tests of this build may start theirs meanwhile.
+  FProgramme = InstallerProgrammeAPart(fs::path(FRacine) / "programme").string();
+  EcrireFichierOptions(FProgramme, "Options Librairies", "<Boolean nom=\"xi.IgnoreCheckCurrent\" val=\"-1\"/>");
   PoserJournalSysteme();
   ASSERT_GE(FJournalSysteme, 0);
   PoserParametres(false);
