@@ -78,6 +78,10 @@ bool TCommunicationTcpServeur::RecevoirOrdreReseau(const sockaddr_in& AAdresse, 
     return !avantLogin;
   }
   const TypeChaineCourte128& nom = recu.Nom;
+  // Before login one network order per pass (below). The next pass is asked before the order
+  // runs: what its handler answers later from the loop (an identification's search) comes after
+  // the frames that follow it, never before them however quickly it ends.
+  if (avantLogin) PrevoirPassage(FPassage.Connexion);
   if (PeutTraiterOrdreReseau(AInfosEchange.IdentConnexion, nom.Texte(), recu.AutorisationsSpeciales,
                              recu.IdentifiantInterlocuteur)) {
     if (ExecuterOrdreReseau)

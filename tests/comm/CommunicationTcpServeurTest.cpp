@@ -974,7 +974,9 @@ TEST_F(TcpServeur, MoreThanTwoFramesWaitingUnreadCloseTheConnection) {
 
 // Before login a pass over a connection's buffer handles a few messages, and a network order (an
 // identification tries the users' keys) ends it: what is left waits for the next loop pass, after
-// what the loop already had to do (here a call posted by the first message).
+// what the loop already had to do (here a call posted by the first message). The pass after a
+// network order is asked before the order runs: a call its handler posts (as an identification's
+// answer is) comes after the next order, not before.
 TEST_F(TcpServeur, BeforeLoginAPassHandlesAFewMessagesAndOneNetworkOrder) {
   bool marque = false;
   const auto noter = [&](Integer AIdent) {
@@ -998,7 +1000,7 @@ TEST_F(TcpServeur, BeforeLoginAPassHandlesAFewMessagesAndOneNetworkOrder) {
     std::vector<bool> Marques;  // where the posted call comes among the messages
   };
   Integer ident = 0;
-  for (const Cas& c : {Cas{note, 6, {false, false, false, false, true, false, false}}, Cas{ordre, 3, {false, true, false, false}}}) {
+  for (const Cas& c : {Cas{note, 6, {false, false, false, false, true, false, false}}, Cas{ordre, 3, {false, false, true, false}}}) {
     auto client = Connecter(++ident);
     Octets tout;
     for (int i = 0; i < c.Nombre; ++i) tout = essai::Concat(tout, c.Message(ident));

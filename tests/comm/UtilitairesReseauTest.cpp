@@ -3,12 +3,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <thread>
 
 #include "comm/fil/IPAddress.h"
@@ -96,10 +96,19 @@ TEST(UtilitairesReseau, AddressesReachableOnAListenAddress) {
   for (const auto& c : cas) EXPECT_EQ(AdressesJoignables(c.ecoute, poste), c.attendu) << Utf8Encode(c.ecoute);
 }
 
+// Whether a port is held is read from the machine's sockets: once this process closed its socket,
+// another process may take the same port at once (tests run side by side, some of this very
+// binary). So this process goes by a name of its own for the test, and once closed the port is only
+// required not to be found as this process's.
 TEST(UtilitairesReseau, ApplicationHoldingALocalPort) {
-  std::ifstream comm("/proc/self/comm");
-  std::string nous;
-  std::getline(comm, nous);
+  char ancien[16] = {};
+  ASSERT_EQ(prctl(PR_GET_NAME, ancien), 0);
+  const std::string nous = "port-" + std::to_string(getpid() % 1000000000);
+  ASSERT_EQ(prctl(PR_SET_NAME, nous.c_str()), 0);
+  struct Retour {
+    const char* Nom;
+    ~Retour() { prctl(PR_SET_NAME, Nom); }
+  } retour{ancien};
   for (int type : {SOCK_STREAM, SOCK_DGRAM}) {
     const int s = socket(AF_INET, type, 0);
     ASSERT_GE(s, 0);
@@ -117,8 +126,10 @@ TEST(UtilitairesReseau, ApplicationHoldingALocalPort) {
     EXPECT_TRUE(type == SOCK_STREAM ? ApplicationSurPortTcp(port, nom) : ApplicationSurPortUdp(port, nom));
     EXPECT_EQ(Utf8Encode(nom), nous);
     close(s);
-    EXPECT_FALSE(type == SOCK_STREAM ? ApplicationSurPortTcp(port, nom) : ApplicationSurPortUdp(port, nom));
-    EXPECT_TRUE(nom.empty());
+    nom.clear();
+    const bool tenu = type == SOCK_STREAM ? ApplicationSurPortTcp(port, nom) : ApplicationSurPortUdp(port, nom);
+    // Found held, it is another process's, which took the port meanwhile.
+    EXPECT_FALSE(tenu && Utf8Encode(nom) == nous) << nous;
   }
 }
 

@@ -136,9 +136,9 @@ TEST_F(RelaisClients, AWholeBaseTransferSuspendsItsClientAloneAndEachMessageReac
   Arreter();
 }
 
-// A base large enough that one search of the users' keys usually lasts longer than a pass of the
-// main loop (fewer users in a sanitized build, whose searches are slower and whose base takes
-// longer to make).
+// A base large enough that one search of the users' keys lasts a while, whether or not it outlasts a
+// pass of the main loop (fewer users in a sanitized build, whose searches are slower and whose base
+// takes longer to make).
 class RelaisGrandeBase : public RelaisClients {
  protected:
   Integer NombreUtilisateurs() const override { return kSousSanitizer ? 10'000 : 200'000; }
@@ -161,14 +161,10 @@ TEST_F(RelaisGrandeBase, AnIdentificationSuspendsItsClientAloneAndItsNextMessage
   const std::string identification = Utf8Encode(TDemanderIdentification::StaticClass()->ClassName());
 
   // The logged-in client's request is not held behind the other client's identifications: it is
-  // answered before the second one's, which waits for the first reply. When the first search ends
-  // before the loop's next pass (a loaded machine), the request may come after the first reply,
-  // and after the second when its search too outruns the loop; a relay suspended whole never
-  // answers it before both. So a few rounds, each with a new client: in one at least the request
-  // comes before the second identification.
-  bool avantLaSeconde = false;
-  std::string ordres;
-  for (Cardinal tour = 0; tour < 3 && !avantLaSeconde; ++tour) {
+  // answered before both, each round (the frames behind an identification come at the relay's next
+  // pass, before the search's answer, however quickly the search ends), and the identifying
+  // client's second identification waits for the first one's reply.
+  for (Cardinal tour = 0; tour < 3; ++tour) {
     const Integer identifie = relais.NouveauClient(2 + tour);
     ASSERT_NE(identifie, 0);
     ASSERT_TRUE(relais.Lien.Envoyer(TrameCompressee(MessageAnnonce(identifie, GP_Client))));  // not answered
@@ -183,18 +179,13 @@ TEST_F(RelaisGrandeBase, AnIdentificationSuspendsItsClientAloneAndItsNextMessage
       const auto r = LireChargeReponse(m->Parametre);
       ASSERT_TRUE(r);
       reponses.emplace_back(m->Ident, Utf8Encode(r->Nom));
-      ordres += reponses.back().second + " ";
       if (m->Ident == identifie) {
         EXPECT_EQ(LireReponseIdentification(r->Corps).Resultat, LoginOk);
       }
     }
-    ordres += "; ";
     const std::pair<Integer, std::string> requete{logue, chargement}, identification2{identifie, identification};
-    EXPECT_EQ(std::count(reponses.begin(), reponses.end(), requete), 1);
-    EXPECT_EQ(std::count(reponses.begin(), reponses.end(), identification2), 2);
-    avantLaSeconde = reponses[2] == identification2;
+    EXPECT_EQ(reponses, (std::vector<std::pair<Integer, std::string>>{requete, identification2, identification2})) << "round " << tour;
   }
-  EXPECT_TRUE(avantLaSeconde) << "the request came after both identifications in every round: " << ordres;
   Arreter();
 }
 
