@@ -255,6 +255,10 @@ void TCommunicationTcpServeur::DemarrerAccueil() {
 void TCommunicationTcpServeur::PrendreCharges() {
   if (!FAccueil) return;
   for (const TAccueilTcp::TCharge& c : FAccueil->PrendreCharges()) {
+    // A source a connection logged in from lately is not shut out by connections that never sent
+    // a valid first frame (a local account's bad bytes from 127.0.0.1): the intake closed and
+    // counted them; its failed identifications and authentications still count.
+    if (SourceLogueeRecemment(c.Adresse.sin_addr.s_addr)) continue;
     if (TClassBlackListageClientServeur* b = BlackList())
       for (Cardinal i = 0; i < c.Connexions; ++i)
         b->EnregistrerResultatEvenement(u"Connexion", TexteAdresse(c.Adresse), u"", true, u"Connexion Client");
@@ -359,7 +363,10 @@ void TCommunicationTcpServeur::ConnexionSocket(std::unique_ptr<TSocketConnexion>
       DeconnecterClient(ident, MDA_AdresseIpInterdite, 0);
       return;
     }
-    for (Cardinal i = 0; i < ACharger; ++i)
+    // A known source is charged this connection alone, not those of its address the intake held
+    // that never sent a valid first frame.
+    const Cardinal aCharger = SourceLogueeRecemment(adresse.sin_addr.s_addr) ? std::min<Cardinal>(ACharger, 1) : ACharger;
+    for (Cardinal i = 0; i < aCharger; ++i)
       BlackList()->EnregistrerResultatEvenement(u"Connexion", TexteAdresse(adresse), u"", true, u"Connexion Client");
     FTable.TrouverDIdent(ident)->PointsBlackListageConnexionARecuperer = true;
   }
@@ -407,6 +414,10 @@ void TCommunicationTcpServeur::PrendrePlaceAvantLogin(Integer AIdent, in_addr_t 
 void TCommunicationTcpServeur::RendrePlaceAvantLogin(Integer AIdent) {
   FPlacesAvantLogin.Liberer(AIdent);
   if (FAccueil) FAccueil->NoterPlacesPrises(FPlacesAvantLogin.Total());
+}
+
+bool TCommunicationTcpServeur::SourceLogueeRecemment(in_addr_t AAdresse) const {
+  return FLimiteAcceptations.Connues.Connue(CleSourceIpv4(AAdresse));
 }
 
 void TCommunicationTcpServeur::NoterAdresseLoguee(in_addr_t AAdresse, const TypeClientIP& AClient) {

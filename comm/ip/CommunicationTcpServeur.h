@@ -429,8 +429,10 @@ class TCommunicationTcpServeur : public TCommunicationIpOrdres {
   void ConnexionSocket(std::unique_ptr<TSocketConnexion> ASocket, Integer AIdent = 0, double AAttente = 0,
                        Cardinal ACharger = 1, TBytes ATrame = {});
   // What the connections the intake closed cost their addresses: "Connexion" each, and a bad
-  // first frame scored as a malformed exchange.
+  // first frame scored as a malformed exchange; nothing for a source a connection logged in from
+  // lately (SourceLogueeRecemment).
   void PrendreCharges();
+  bool SourceLogueeRecemment(in_addr_t AAdresse) const;
   // The connections the intake hands over, a batch at a time.
   void PrendreArrivees();
   void DemarrerAccueil();

@@ -350,16 +350,26 @@ void TClassBlackListageClientServeur::SignalerLevee(const TCle& ACle, const TEnt
   if (ACle.Entite == EntiteIP && AEntree.Enregistrement.EnBlacklist && SurExclusionAdresse) SurExclusionAdresse(ACle.Adresse, 0);
 }
 
+TDateTime TClassBlackListageClientServeur::ResteExclusion(const TCle& ACle, const TEntree& AEntree, TDateTime AMaintenant) const {
+  if (DesactiverLaBlackliste || ACle.Entite != EntiteIP || !AEntree.Enregistrement.EnBlacklist) return 0;
+  if (DansPlagesDeGenre(ACle.Adresse, ParametreSecuriteClientServeur_AdressePrivilegiee)) return 0;
+  const TDateTime reste = AEntree.Enregistrement.DateDeDernierEvenement + DelaiSortieBlackList[EntiteIP] - AMaintenant;
+  return reste > 0 ? reste : 0;
+}
+
 std::vector<std::pair<Cardinal, TDateTime>> TClassBlackListageClientServeur::AdressesExclues() {
   std::vector<std::pair<Cardinal, TDateTime>> exclues;
-  if (DesactiverLaBlackliste) return exclues;
   const TDateTime maintenant = FHorloge();
-  for (const auto& [cle, entree] : FEntrees) {
-    if (cle.Entite != EntiteIP || !entree.Enregistrement.EnBlacklist) continue;
-    const TDateTime reste = entree.Enregistrement.DateDeDernierEvenement + DelaiSortieBlackList[EntiteIP] - maintenant;
-    if (reste > 0) exclues.emplace_back(cle.Adresse, reste);
-  }
+  for (const auto& [cle, entree] : FEntrees)
+    if (const TDateTime reste = ResteExclusion(cle, entree, maintenant); reste > 0) exclues.emplace_back(cle.Adresse, reste);
   return exclues;
+}
+
+void TClassBlackListageClientServeur::ActualiserExclusions() {
+  if (!SurExclusionAdresse) return;
+  const TDateTime maintenant = FHorloge();
+  for (const auto& [cle, entree] : FEntrees)
+    if (cle.Entite == EntiteIP && entree.Enregistrement.EnBlacklist) SurExclusionAdresse(cle.Adresse, ResteExclusion(cle, entree, maintenant));
 }
 
 void TClassBlackListageClientServeur::LeverExclusions() {
@@ -468,10 +478,24 @@ void TClassBlackListageClientServeur::Journaliser(const String& AInfos, const St
   const TDateTime maintenant = FHorloge();
   // Every address shut out is named in its delay, whatever others were shut out in the minute;
   // its other lines, and the leaving lines, within the minute's lines for all.
-  const bool premiere = AInfos == kBlacklistage && PremiereDeLAdresse(Cle(E).Adresse, maintenant);
-  if (!premiere && !FBorneJournal.Prendre(maintenant)) return;
-  EcrireJournal(AInfos, Format(u"%s (ceci concerne le poste %s d'adresse IP %d.%d.%d.%d",
-                               {ALibelle, E.IdentifiantMachine, E.IP_1, E.IP_2, E.IP_3, E.IP_4}));
+  // All of them within the share of the journal a day: past it, counted with the others.
+  const Cardinal adresse = Cle(E).Adresse;
+  const bool premiere = AInfos == kBlacklistage && PremiereDeLAdresse(adresse, maintenant);
+  if (!premiere && !FBorneJournal.Prendre(maintenant)) {
+    FAdressesNonEcrites.Noter(adresse);
+    return;
+  }
+  const String detail =
+      Format(u"%s (ceci concerne le poste %s d'adresse IP %d.%d.%d.%d", {ALibelle, E.IdentifiantMachine, E.IP_1, E.IP_2, E.IP_3, E.IP_4});
+  const Int64 octets = kOctetsParLigneJournal + static_cast<Int64>(Utf8Encode(kCategorieSecurite).size() +
+                                                                   Utf8Encode(BlackListage_RS_PrioriteInfo.Texte()).size() +
+                                                                   Utf8Encode(AInfos).size() + Utf8Encode(detail).size());
+  if (!FPartJournal.Prendre(octets, maintenant)) {
+    FBorneJournal.Compter(maintenant);
+    FAdressesNonEcrites.Noter(adresse);
+    return;
+  }
+  EcrireJournal(AInfos, detail);
 }
 
 void TClassBlackListageClientServeur::JournaliserCompteEchu() {
@@ -479,7 +503,14 @@ void TClassBlackListageClientServeur::JournaliserCompteEchu() {
   Integer nombre = 0;
   TDateTime depuis = 0;
   if (!FBorneJournal.CompteEchu(FHorloge(), nombre, depuis)) return;
-  EcrireJournal(kBlacklistage, Format(u"%d lignes non journalisées depuis %s", {nombre, FormatDateTime(u"hh:nn:ss", depuis)}));
+  String detail = Format(u"%d lignes non journalisées depuis %s", {nombre, FormatDateTime(u"hh:nn:ss", depuis)});
+  String adresses;
+  for (const Cardinal a : FAdressesNonEcrites.Premieres(kAdressesNommeesParCompte))
+    adresses += (adresses.empty() ? u"" : u", ") + Format(u"%d.%d.%d.%d", {Octet(a, 0), Octet(a, 1), Octet(a, 2), Octet(a, 3)});
+  if (!adresses.empty())
+    detail += Format(u" (adresses : %s%s)", {adresses, String(FAdressesNonEcrites.Autres(kAdressesNommeesParCompte) ? u", ..." : u"")});
+  FAdressesNonEcrites.Vider();
+  EcrireJournal(kBlacklistage, detail);
 }
 
 void TClassBlackListageClientServeur::EcrireJournal(const String& AInfos, const String& ADetail) {

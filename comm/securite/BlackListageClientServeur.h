@@ -4,21 +4,26 @@
 // address and announced machine name), declared events with their penalty and bonus, and the
 // privilege ranges of addresses by kind with a 4 x 256 x 10 byte table that rules an address out
 // of every range of a kind with four reads. Every date and delay comes from its clock. Blacklisting
-// and leaving are journaled in the category "Sécurité" when a journal is there: each address shut
-// out is named at least once per delay an address stays shut out (its first blacklisting line in
-// that delay is written, whatever the others), and the other lines are written at most
-// kLignesJournalParMinute a minute, all entries together: the rest are counted, and the count is
-// journaled at the first decision, scoring or purge once the minute of the first of them is over.
-// Owned by the server module; main thread only.
+// and leaving are journaled in the category "Sécurité" when a journal is there, within a share of
+// the journal's room a day for all of them (OctetsJournalParJour): within it, each address shut out
+// is named at least once per delay an address stays shut out (its first blacklisting line in that
+// delay is written, whatever the others), and the other lines are written at most
+// kLignesJournalParMinute a minute, all entries together; the rest (and all lines once the share
+// has no room) are counted, and the count, naming the addresses left out most, is journaled at the
+// first decision, scoring or purge once the minute of the first of them is over: one line a minute
+// at most, so no flood of addresses turns the journal over. Owned by the server module; main thread
+// only.
 #include <array>
 #include <functional>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "comm/securite/AdressesFrequentes.h"
 #include "comm/securite/BorneJournalParMinute.h"
 #include "comm/securite/Horloge.h"
 #include "comm/securite/JournalSecurite.h"
+#include "comm/securite/PartJournalParJour.h"
 #include "foundation/support/ClassInfo.h"
 
 struct TypeContexteActivation;
@@ -96,6 +101,15 @@ class TClassBlackListageClientServeur : public TObject {
   // The blacklisting and leaving lines journaled a minute, all entries together, besides the first
   // blacklisting of each address in the delay an address stays shut out.
   static constexpr Integer kLignesJournalParMinute = 10;
+  // The bytes all the blacklist's lines (the counts aside) may take of the event journal a day:
+  // an eighth of its room (11 files of 1,000,000 bytes), half at once, the other half coming back
+  // through the day (TPartJournalParJour). What a line takes is reckoned as its texts in UTF-8 and
+  // kOctetsParLigneJournal for the rest of an event's line (process, dates, markup).
+  static constexpr Int64 kOctetsJournalParJour = 11'000'000 / 8;
+  static constexpr Int64 kOctetsParLigneJournal = 120;
+  // The addresses a count names, those left out most.
+  static constexpr std::size_t kAdressesNommeesParCompte = 5;
+  void SetOctetsJournalParJour(Int64 AOctets) { FPartJournal.SetOctetsParJour(AOctets); }
 
   // The journal written to; none (the default) means the one published in the service locator.
   void SetJournal(Ref<IEcritureJournalEvenements> AJournal) { FJournal = std::move(AJournal); }
@@ -151,8 +165,12 @@ class TClassBlackListageClientServeur : public TObject {
   // it stays there) and when it leaves it early or is forgotten while in it (ADelai 0), where another
   // thread keeps a copy of the addresses shut out (the TCP intake).
   std::function<void(Cardinal AAdresse, TDateTime ADelai)> SurExclusionAdresse;
-  // The addresses whose entry is in the blacklist now, each with the time it has left there.
+  // The addresses whose entry is in the blacklist now (a privileged address never is), each with
+  // the time it has left there.
   std::vector<std::pair<Cardinal, TDateTime>> AdressesExclues();
+  // SurExclusionAdresse told again of every address entry in the blacklist once the ranges changed:
+  // lifted (0) when its address is privileged now, else the time it has left there. O(entries).
+  void ActualiserExclusions();
   // SurExclusionAdresse told that none is shut out any more (the blacklist was switched off).
   void LeverExclusions();
 
@@ -213,6 +231,8 @@ class TClassBlackListageClientServeur : public TObject {
   void EntrerEnBlacklist(TEntree& AEntree, const String& ALibelle);
   // SurExclusionAdresse told that the address entry ACle no longer shuts its address out.
   void SignalerLevee(const TCle& ACle, const TEntree& AEntree);
+  // The time an address entry still shuts its address out at AMaintenant (0: it does not).
+  TDateTime ResteExclusion(const TCle& ACle, const TEntree& AEntree, TDateTime AMaintenant) const;
   void Journaliser(const String& AInfos, const String& ALibelle, const TypeBlackListageCSIP& AEnregistrement);
   // The count of the lines left out, when it is due.
   void JournaliserCompteEchu();
@@ -225,6 +245,9 @@ class TClassBlackListageClientServeur : public TObject {
   THorloge FHorloge;
   Ref<IEcritureJournalEvenements> FJournal;
   TBorneJournalParMinute FBorneJournal{kLignesJournalParMinute};
+  TPartJournalParJour FPartJournal{kOctetsJournalParJour};
+  // The addresses of the lines left out since the last count.
+  TAdressesFrequentes FAdressesNonEcrites;
   // The addresses named by a blacklisting line, and when (those older than the delay are forgotten
   // once the map has doubled since it was last cleared of them).
   std::map<Cardinal, TDateTime> FAdressesNommees;

@@ -15,12 +15,18 @@ bool TBorneJournalParMinute::Prendre(TDateTime AMaintenant) {
     ++FLignes;
     return true;
   }
+  Compter(AMaintenant);
+  return false;
+}
+
+void TBorneJournalParMinute::Compter(TDateTime AMaintenant) {
   if (FNonEcrites == 0) {
     FPremiereNonEcrite = AMaintenant;
-    FMinuteNonEcrite = FDebutMinute;
+    // The minute it came in: the one open, or one starting now when none is.
+    const Int64 ecart = EcartMillisecondes(FDebutMinute, AMaintenant);
+    FMinuteNonEcrite = FMinuteOuverte && ecart >= 0 && ecart < kMinuteMs ? FDebutMinute : AMaintenant;
   }
   if (FNonEcrites < 0x7FFFFFFF) ++FNonEcrites;
-  return false;
 }
 
 bool TBorneJournalParMinute::CompteEchu(TDateTime AMaintenant, Integer& ANombre, TDateTime& ADepuis, bool AToutDeSuite) {
@@ -28,6 +34,11 @@ bool TBorneJournalParMinute::CompteEchu(TDateTime AMaintenant, Integer& ANombre,
   // Due at the end of the minute the first came in (a clock set back makes it due at once).
   const Int64 ecoule = EcartMillisecondes(FMinuteNonEcrite, AMaintenant);
   if (!AToutDeSuite && ecoule >= 0 && ecoule < kMinuteMs) return false;
+  // One count a minute at most, however the minutes of the lines left out fell.
+  const Int64 depuisCompte = EcartMillisecondes(FDernierCompte, AMaintenant);
+  if (!AToutDeSuite && FCompteDonne && depuisCompte >= 0 && depuisCompte < kMinuteMs) return false;
+  FCompteDonne = true;
+  FDernierCompte = AMaintenant;
   ANombre = FNonEcrites;
   ADepuis = FPremiereNonEcrite;
   FNonEcrites = 0;

@@ -235,6 +235,8 @@ void TParametreSecuriteClientServeur::Appliquer(const String& ATexte) {
     }
   }
   AppliquerNiveau();
+  // An address made privileged is let in at once, also where a copy of those shut out is kept.
+  if (FBlacklist) FBlacklist->ActualiserExclusions();
   AppliquerLimitesPresence();
   ArmerTimer();
 }

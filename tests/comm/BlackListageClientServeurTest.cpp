@@ -563,4 +563,38 @@ TEST(BlackListage, TheAddressesShutOutAreToldAsTheyEnterAndLeave) {
   EXPECT_EQ(dits[3], (std::pair<Cardinal, TDateTime>{c, 0}));
 }
 
+// Once the ranges change, the addresses shut out are told again: one made privileged is lifted at
+// once (it is let in, and AdressesExclues leaves it out); the privilege taken back, it is shut out
+// again for what is left of its delay.
+TEST(BlackListage, TheAddressesShutOutAreToldAgainWhenTheRangesChange) {
+  TBlacklistEssai e;
+  std::map<Cardinal, TDateTime> copie;
+  e.b.SurExclusionAdresse = [&](Cardinal AAdresse, TDateTime ADelai) {
+    if (ADelai > 0)
+      copie[AAdresse] = ADelai;
+    else
+      copie.erase(AAdresse);
+  };
+  const Cardinal a = 10u << 24 | 1, c = 10u << 24 | 3;
+  for (const char16_t* adresse : {u"10.0.0.1", u"10.0.0.3"})
+    for (int i = 0; i < 15; ++i) e.b.EnregistrerResultatEvenement(u"Connexion", adresse, u"", true, u"essai");
+  ASSERT_EQ(copie.size(), 2u);
+  e.h.AvancerS(20);
+  e.b.AutorisationPlageIP(u"10.0.0.0", u"10.0.0.1", ParametreSecuriteClientServeur_AdressePrivilegiee);
+  e.b.ActualiserExclusions();
+  EXPECT_EQ(copie.count(a), 0u);
+  ASSERT_EQ(copie.count(c), 1u);
+  EXPECT_EQ(DureeEnMillisecondes(copie[c]), 39000);
+  ASSERT_EQ(e.b.AdressesExclues().size(), 1u);
+  EXPECT_EQ(e.b.AdressesExclues()[0].first, c);
+  EXPECT_TRUE(e.Autorise(u"10.0.0.1"));
+  EXPECT_FALSE(e.Autorise(u"10.0.0.3"));
+  e.h.AvancerS(10);
+  e.b.EffacerIP();
+  e.b.ActualiserExclusions();
+  ASSERT_EQ(copie.count(a), 1u);
+  EXPECT_EQ(DureeEnMillisecondes(copie[a]), 29000);
+  EXPECT_FALSE(e.Autorise(u"10.0.0.1"));
+}
+
 }  // namespace

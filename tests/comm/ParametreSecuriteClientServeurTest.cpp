@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "comm/securite/MethodesConversionChaine.h"
@@ -189,6 +190,24 @@ TEST_F(ParametreSecurite, RangesInterdictionsAndAnEmptyEntry) {
 
   Parametres->SetParametres(String());
   EXPECT_EQ(Parametres->GetNiveauSecurite(), 2) << "an empty text is ignored";
+}
+
+// New settings tell the copy of the addresses shut out (the TCP intake's) at once: an address shut
+// out, then made privileged, is lifted there.
+TEST_F(ParametreSecurite, NewSettingsLiftAnAddressMadePrivilegedWhereItsCopyIsKept) {
+  std::map<Cardinal, TDateTime> copie;
+  Blacklist.SurExclusionAdresse = [&](Cardinal AAdresse, TDateTime ADelai) {
+    if (ADelai > 0)
+      copie[AAdresse] = ADelai;
+    else
+      copie.erase(AAdresse);
+  };
+  Blacklist.EnregistrerResultatEvenement(u"EchangeDonnées", u"10.6.0.1", u"", true, u"Version 0 non supportée");
+  ASSERT_EQ(copie.count(10u << 24 | 6u << 16 | 1), 1u);
+  Parametres->SetParametres(kTexteInitial + u"IP:10.6.0.0:10.6.0.255:ParametreSecuriteClientServeur_AdressePrivilegiee:;");
+  EXPECT_TRUE(copie.empty());
+  TDateTime delai;
+  EXPECT_TRUE(Blacklist.AutoriserEvenement(u"10.6.0.1", u"", delai));
 }
 
 TEST_F(ParametreSecurite, AFailingTextIsRefusedWholeAndChangesNothing) {

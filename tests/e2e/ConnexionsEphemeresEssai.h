@@ -5,6 +5,10 @@
 // reset one after the other, the event journal, the connections the controller holds open.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
 #include <optional>
 
@@ -89,6 +93,23 @@ class ConnexionsEphemeres : public ControleurSV {
       if (r && LireReponseIdentification(r->Corps).Resultat == LoginInconnu) return ident;
     }
     return std::nullopt;
+  }
+  // A connection from ASource that, given its identifier, sends one byte no frame begins with
+  // ("Version 0 non supportée"), then waits for the controller to close it: true when it was given
+  // its identifier and closed within 20 s.
+  bool OctetMauvais(const std::string& ASource) {
+    ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", ASource.c_str());
+    c.DelaiMs = 20000;
+    const auto m = c.Recevoir();
+    if (!m || m->Ordre != OrdreIdentConnexion || !c.Envoyer(Octets{0})) return false;
+    for (const auto fin = Horloge::now() + std::chrono::seconds(20); Horloge::now() < fin;) {
+      pollfd p{c.Socket, POLLIN, 0};
+      if (::poll(&p, 1, 100) != 1) continue;
+      char octet = 0;
+      const ssize_t n = ::recv(c.Socket, &octet, 1, 0);
+      if (n <= 0) return n == 0 || errno == ECONNRESET;
+    }
+    return false;
   }
   std::string JournalEvenements() const { return Lire(DossierApplication(false) / "JournalEvenements/Journal.log"); }
   // The connections the controller holds open on its TCP port (its own sockets, not the peers').

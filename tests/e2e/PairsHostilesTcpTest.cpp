@@ -114,9 +114,13 @@ TEST_F(PairsHostilesTcp, UneAdresseBlacklisteeFermeSesConnexionsSansAttendreEtSa
     // One bad frame shuts the address out; then one byte on each of its connections.
     ASSERT_TRUE(attaquants.back()->Envoyer(kTrameInvalide));
   }
+  // 127.0.0.3 logged in lately: a bad first frame of its would only be closed and counted; one
+  // after its announcement shuts it out.
   auto [complice, identComplice] = Connecter("127.0.0.3");
   ASSERT_TRUE(identComplice);
-  ASSERT_TRUE(complice->Envoyer(kTrameInvalide));
+  Octets annonceEtInvalide = TrameCompressee(MessageAnnonce(*identComplice, GP_Client));
+  annonceEtInvalide.insert(annonceEtInvalide.end(), kTrameInvalide.begin(), kTrameInvalide.end());
+  ASSERT_TRUE(complice->Envoyer(annonceEtInvalide));
   for (const auto& c : attaquants) ASSERT_TRUE(c->Envoyer(Octets{1}));
 
   // Meanwhile another address is served.
