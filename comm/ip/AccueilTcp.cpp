@@ -53,7 +53,11 @@ bool AttendreOctets(int ADescripteur, std::size_t AOctets) {
   if (setsockopt(ADescripteur, SOL_SOCKET, SO_RCVLOWAT, &voulu, sizeof voulu) != 0) return false;
   int pris = 0;
   socklen_t l = sizeof pris;
-  return getsockopt(ADescripteur, SOL_SOCKET, SO_RCVLOWAT, &pris, &l) == 0 && pris >= voulu;
+  if (getsockopt(ADescripteur, SOL_SOCKET, SO_RCVLOWAT, &pris, &l) == 0 && pris >= voulu) return true;
+  // Less than that: readable at its first byte again, as it was.
+  const int un = 1;
+  setsockopt(ADescripteur, SOL_SOCKET, SO_RCVLOWAT, &un, sizeof un);
+  return false;
 }
 }  // namespace
 
@@ -66,6 +70,7 @@ struct TAccueilTcp::TFil {
     std::list<int>::iterator Rang;
     UInt64 Numero = 0;  // in the order of accepts
     TBytes Lus;         // its first frame, as far as it came
+    std::size_t Compte = 0;  // the bytes of Lus counted in Octets (its capacity)
     bool Parle = false;  // it sent a byte
     bool Prete = false;  // its first frame is whole: it waits its turn in the rate in all
     bool EnPause = false;  // its frame waits unread in its socket for room in the bytes held
@@ -284,8 +289,21 @@ struct TAccueilTcp::TFil {
     Lire(ADescripteur, AEvenements);
   }
 
-  // A connection held AAvant bytes; it holds ATenue.Lus now.
-  void Compter(const TTenue& ATenue, std::size_t AAvant) { Octets = Octets - AAvant + ATenue.Lus.size(); }
+  // What ATenue holds now is counted in Octets: the memory of its frame, not only what came.
+  void Compter(TTenue& ATenue) {
+    Octets = Octets - ATenue.Compte + ATenue.Lus.capacity();
+    ATenue.Compte = ATenue.Lus.capacity();
+  }
+  // The room ATenue.Lus takes to hold AOctets more (a read's at most): twice what it held, a read
+  // more at most, never beyond its frame (what a connection holds grows with what came, never with
+  // what its header announced), so that room for a read is room for any connection's next one.
+  static std::size_t Capacite(const TTenue& ATenue, std::size_t AOctets) {
+    const std::size_t voulu = ATenue.Lus.size() + AOctets, capacite = ATenue.Lus.capacity();
+    if (voulu <= capacite) return capacite;
+    const std::size_t trame =
+        ATenue.Lus.size() >= kTailleEntete ? kTailleEntete + LongueurAnnoncee(ATenue.Lus) : kTailleEntete;
+    return std::max(voulu, std::min({2 * capacite, capacite + kLectureMax, trame}));
+  }
 
   // Reads what its first frame still lacks, never more (what follows stays in its socket), and
   // within a turn's reads and bytes: a peer that keeps sending (empty frames, a long body) is read
@@ -304,13 +322,12 @@ struct TAccueilTcp::TFil {
       const std::size_t avant = t.Lus.size();
       const std::size_t manque =
           avant < kTailleEntete ? kTailleEntete - avant : kTailleEntete + LongueurAnnoncee(t.Lus) - avant;
+      const std::size_t voulu = std::min({manque, Tampon.size(), kOctetsParTour - octets});
       // A body read here waits in its socket while the bytes held leave no room for the next read.
-      if (avant >= kTailleEntete && Octets + std::min(manque, Tampon.size()) > r.OctetsEnTout)
+      if (avant >= kTailleEntete && Octets - t.Compte + Capacite(t, voulu) > r.OctetsEnTout)
         return Pauser(ADescripteur, t);
-      // Read apart, then kept: what a connection holds grows with what came, never with what its
-      // header announced.
-      const ssize_t n =
-          recv(ADescripteur, Tampon.data(), std::min({manque, Tampon.size(), kOctetsParTour - octets}), MSG_DONTWAIT);
+      // Read apart, then kept.
+      const ssize_t n = recv(ADescripteur, Tampon.data(), voulu, MSG_DONTWAIT);
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
       if (n <= 0) {
         // Its end (or a reset): silent, nothing to charge; else its frame stays incomplete.
@@ -319,9 +336,10 @@ struct TAccueilTcp::TFil {
         return;
       }
       octets += static_cast<std::size_t>(n);
+      t.Lus.reserve(Capacite(t, static_cast<std::size_t>(n)));
       t.Lus.insert(t.Lus.end(), Tampon.begin(), Tampon.begin() + n);
       t.Parle = true;
-      Compter(t, avant);
+      Compter(t);
       const std::size_t lus = t.Lus.size();
       if (t.Lus[0] != 1) return Refuser(ADescripteur, TFaute::Version, t.Lus[0]);
       if (lus >= 2 && t.Lus[1] > GFD_Cryptees) return Refuser(ADescripteur, TFaute::Format, t.Lus[1]);
@@ -338,7 +356,7 @@ struct TAccueilTcp::TFil {
         // An empty frame says nothing and is no first frame: skipped, as the loop skips it; its
         // connection's delay still runs from its accept.
         t.Lus.clear();
-        Compter(t, lus);
+        Compter(t);
         if (++t.Vides % kVidesParSeconde == 0) return Ralentir(ADescripteur, t);
         continue;
       }
@@ -473,9 +491,10 @@ struct TAccueilTcp::TFil {
       return;
     }
     // Its frame leaves with it: the bytes held here no longer count.
-    Octets -= tenue.Lus.size();
+    Octets -= tenue.Compte;
+    tenue.Compte = 0;
     if (!tenue.EnSocket) trame = std::move(tenue.Lus);
-    tenue.Lus.clear();
+    tenue.Lus = {};
     // Its connection, and those of its address held, are charged now (as each was at its accept
     // when the loop accepted): a connection that speaks makes its address's count whole.
     TArrivee arrivee{ADescripteur, tenue.Adresse, tenue.Ident, Maintenant() - tenue.Debut, ChargerAdresse(tenue),
@@ -589,8 +608,8 @@ struct TAccueilTcp::TFil {
       if (Places.TenuesPar(adresse) <= 1) ParAdresse.erase(a);
     }
     Places.Rendre(ADescripteur);
-    Octets -= it->second.Lus.size();
-    Rendre(it->second.Lus.capacity());
+    Octets -= it->second.Compte;
+    Rendre(it->second.Compte);
     Tenues.erase(it);
     Accueil.FSilencieuses.store(Tenues.size(), std::memory_order_relaxed);
   }
