@@ -429,15 +429,17 @@ public:
       std::vector<std::string> sources;
       for (int i = 0; i < 300; ++i)
         sources.push_back((courtes ? "127.15." : "127.16.") + std::to_string(i / 250) + "." + std::to_string(1 + i % 250));
-      essai::Octets trame;
-      if (courtes) {
-        trame = {1, 1};
-        essai::AjouterU32(trame, 65000);
-        trame.resize(trame.size() + 64999, 0x5A);
-      } else {
-        trame = essai::TrameCompressee(essai::MessageAnnonce(0, GP_Client));
-      }
-      FTenants = std::make_unique<e2e::TenantsMuets>(APort, std::move(sources), 32, std::chrono::milliseconds(0), trame, !courtes);
+      essai::Octets coupee{1, 1};
+      essai::AjouterU32(coupee, 65000);
+      coupee.resize(coupee.size() + 64999, 0x5A);
+      // A cut frame, or the host announcement of the connection its identifier names.
+      const auto envoi = [courtes, coupee](const unsigned char *AIdentifiant, std::size_t ALongueur) {
+        if (courtes)
+          return coupee;
+        const auto m = essai::DecoderTrame(essai::Octets(AIdentifiant, AIdentifiant + ALongueur));
+        return essai::TrameCompressee(essai::MessageAnnonce(m ? m->Ident : 0, GP_Client));
+      };
+      FTenants = std::make_unique<e2e::TenantsMuets>(APort, std::move(sources), 32, std::chrono::milliseconds(0), envoi, !courtes);
       // The frames held (or queued) before the peers come.
       for (const auto fin = Horloge::now() + std::chrono::seconds(60); FTenants->Ouvertures() < 9600 && Horloge::now() < fin;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

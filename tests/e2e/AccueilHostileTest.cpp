@@ -317,7 +317,8 @@ TEST_F(AccueilHostile, DesPremieresTramesCourtesInacheveesNeGardentPasLaMemoire)
   trame.resize(trame.size() + 64999, 0x5A);
   long pic = 0;
   {
-    TenantsMuets tenants(FPort, Sources("127.51.", 80), 32, std::chrono::milliseconds(0), trame);
+    TenantsMuets tenants(FPort, Sources("127.51.", 80), 32, std::chrono::milliseconds(0),
+                         [&trame](const unsigned char*, std::size_t) { return trame; });
     for (const auto limite = Horloge::now() + std::chrono::seconds(60); tenants.Tenues() < 2400 && Horloge::now() < limite;)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_GE(tenants.Tenues(), 2400) << "the cut frames are held";
@@ -348,7 +349,11 @@ TEST_F(AccueilHostile, LePairConnuNAttendPasDerriereLesTramesDEtrangers) {
   FLimiteDescripteurs = 8192;
   const pid_t controleur = Demarrer();
   ASSERT_TRUE(Login()) << "the site's peer logged in before";
-  const Octets annonce = TrameCompressee(MessageAnnonce(0, GP_Client));
+  // Each announces itself on its connection, as a peer does.
+  const auto annonce = [](const unsigned char* AIdentifiant, std::size_t ALongueur) {
+    const auto m = DecoderTrame(Octets(AIdentifiant, AIdentifiant + ALongueur));
+    return TrameCompressee(MessageAnnonce(m ? m->Ident : 0, GP_Client));
+  };
   TenantsMuets etrangers(FPort, Sources("127.53.", 64), 32, std::chrono::milliseconds(0), annonce, true);
   // The strangers' frames queue: more came than the shared rate let through.
   for (const auto limite = Horloge::now() + std::chrono::seconds(60); etrangers.Reponses() < 3000 && Horloge::now() < limite;)

@@ -2,8 +2,8 @@
 // Silent connections held open against a controller: from each of a list of IPv4 addresses of the
 // loopback, a number each, on a thread of its own (free of the test framework: the benchmarks use
 // it too); one the controller closes (or refuses at its accept) is opened again a delay later.
-// Given bytes to send, each sends them once it got its identifier (a first frame, whole or cut),
-// and, asked to, closes at the controller's answer to open again.
+// Given what to send, each sends it once it got its identifier (made of the identifier's frame: a
+// first frame, whole or cut), and, asked to, closes at the controller's answer to open again.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -29,7 +30,8 @@ namespace e2e {
 class TenantsMuets {
  public:
   TenantsMuets(int APort, std::vector<std::string> ASources, int APar, std::chrono::milliseconds ADelai,
-               std::vector<unsigned char> AEnvoi = {}, bool AFermerALaReponse = false)
+               std::function<std::vector<unsigned char>(const unsigned char*, std::size_t)> AEnvoi = {},
+               bool AFermerALaReponse = false)
       : FPort(APort), FSources(std::move(ASources)), FDelai(ADelai), FEnvoi(std::move(AEnvoi)),
         FFermerALaReponse(AFermerALaReponse) {
     FEpoll = ::epoll_create1(EPOLL_CLOEXEC);
@@ -88,15 +90,18 @@ class TenantsMuets {
       for (int i = 0; i < n; ++i) {
         const int d = evenements[i].data.fd;
         TOuverte& o = FOuvertes.at(d);
-        unsigned char tampon[256];
+        unsigned char tampon[4096];
         const ssize_t lus = ::recv(d, tampon, sizeof tampon, MSG_DONTWAIT);
         if (lus > 0 && !o.Identifiee) {
           ++FTenues;
           o.Identifiee = true;
-          if (!FEnvoi.empty()) ::send(d, FEnvoi.data(), FEnvoi.size(), MSG_NOSIGNAL);
+          if (FEnvoi) {
+            const std::vector<unsigned char> envoi = FEnvoi(tampon, static_cast<std::size_t>(lus));
+            ::send(d, envoi.data(), envoi.size(), MSG_NOSIGNAL);
+          }
           continue;
         }
-        if (lus > 0 && !FEnvoi.empty()) ++FReponses;
+        if (lus > 0 && FEnvoi) ++FReponses;
         if (lus > 0 && !FFermerALaReponse) continue;
         if (lus < 0 && errno == EAGAIN) continue;
         if (o.Identifiee) --FTenues;
@@ -110,7 +115,7 @@ class TenantsMuets {
   int FPort;
   std::vector<std::string> FSources;
   std::chrono::milliseconds FDelai;
-  std::vector<unsigned char> FEnvoi;
+  std::function<std::vector<unsigned char>(const unsigned char*, std::size_t)> FEnvoi;
   bool FFermerALaReponse = false;
   int FEpoll = -1;
   std::map<int, TOuverte> FOuvertes;
