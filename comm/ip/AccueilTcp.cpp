@@ -451,7 +451,7 @@ struct TAccueilTcp::TFil {
   // there until then).
   void Prete(int ADescripteur, TTenue& ATenue) {
     ATenue.Prete = true;
-    if (Accueil.Connue(CleSourceIpv4(ATenue.Adresse.sin_addr.s_addr))) return Confier(ADescripteur);
+    if (Accueil.Connue(CleSourceIpv4(ATenue.Adresse.sin_addr.s_addr))) return Confier(ADescripteur, true);
     epoll_event e{};
     e.events = EPOLLRDHUP;
     e.data.fd = ADescripteur;
@@ -482,7 +482,8 @@ struct TAccueilTcp::TFil {
     }
   }
 
-  void Confier(int ADescripteur) {
+  // AConnue: a known source's, which the main loop takes before the strangers' handed over.
+  void Confier(int ADescripteur, bool AConnue = false) {
     TTenue& tenue = Tenues.at(ADescripteur);
     TBytes trame;
     if (tenue.EnSocket && !LireCorps(ADescripteur, tenue, trame)) {
@@ -503,7 +504,11 @@ struct TAccueilTcp::TFil {
     bool poster = false;
     {
       std::lock_guard verrou(Accueil.FVerrou);
-      Accueil.FArrivees.push_back(std::move(arrivee));
+      if (AConnue)
+        Accueil.FArrivees.insert(Accueil.FArrivees.begin() + static_cast<std::ptrdiff_t>(Accueil.FConnuesEnTete++),
+                                 std::move(arrivee));
+      else
+        Accueil.FArrivees.push_back(std::move(arrivee));
       poster = !std::exchange(Accueil.FAppelPoste, true);
     }
     if (poster && Accueil.FReglages.OnArrivees) Accueil.Poster(Accueil.FReglages.OnArrivees);
@@ -660,6 +665,7 @@ std::optional<TAccueilTcp::TArrivee> TAccueilTcp::Prendre() {
   }
   TArrivee a = std::move(FArrivees.front());
   FArrivees.pop_front();
+  if (FConnuesEnTete > 0) --FConnuesEnTete;
   return a;
 }
 

@@ -139,8 +139,9 @@ class TAccueilTcp {
   void Reveiller();
 
   TReglages FReglages;
-  std::mutex FVerrou;  // FArrivees, FAppelPoste, FConnues, FExclues, FAExclure, FCharges, FChargesPostees
+  std::mutex FVerrou;  // FArrivees, FConnuesEnTete, FAppelPoste, FConnues, FExclues, FAExclure, FCharges, FChargesPostees
   std::deque<TArrivee> FArrivees;
+  std::size_t FConnuesEnTete = 0;  // the known sources' arrivals at its head, in their order
   bool FAppelPoste = false;
   std::unordered_map<UInt64, UInt64> FConnues;
   std::unordered_map<in_addr_t, double> FExclues;  // until when

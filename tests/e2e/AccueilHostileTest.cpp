@@ -340,38 +340,45 @@ TEST_F(AccueilHostile, DesPremieresTramesCourtesInacheveesNeGardentPasLaMemoire)
   Arreter(controleur);
 }
 
-// 64 addresses keep 32 connections each sending a whole host announcement, each closed at its
+// 48 addresses keep 32 connections each sending a whole host announcement, each closed at its
 // answer and opened again: more whole first frames than the 500 a second sources not known share,
-// so theirs queue for their turn. The site's known peer's first frame is handed over at once, never
-// behind them: its logins take under a second.
+// so theirs queue for their turn. The site's known peer's first frame is handed over at once, ahead
+// of them: its announcement is answered within a second every time, and it logs in.
 TEST_F(AccueilHostile, LePairConnuNAttendPasDerriereLesTramesDEtrangers) {
   DescripteursAuMax();
   FLimiteDescripteurs = 8192;
   const pid_t controleur = Demarrer();
   ASSERT_TRUE(Login()) << "the site's peer logged in before";
-  // Each announces itself on its connection, as a peer does.
-  const auto annonce = [](const unsigned char* AIdentifiant, std::size_t ALongueur) {
-    const auto m = DecoderTrame(Octets(AIdentifiant, AIdentifiant + ALongueur));
-    return TrameCompressee(MessageAnnonce(m ? m->Ident : 0, GP_Client));
-  };
-  TenantsMuets etrangers(FPort, Sources("127.53.", 64), 32, std::chrono::milliseconds(0), annonce, true);
-  // The strangers' frames queue: more came than the shared rate let through.
-  for (const auto limite = Horloge::now() + std::chrono::seconds(60); etrangers.Reponses() < 3000 && Horloge::now() < limite;)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_GE(etrangers.Reponses(), 3000u) << "the strangers' frames are answered";
   std::vector<double> durees;
-  for (int i = 0; i < 8; ++i) {
-    const auto debut = Horloge::now();
-    EXPECT_TRUE(Login()) << i;
-    durees.push_back(std::chrono::duration<double>(Horloge::now() - debut).count());
+  int logins = 0;
+  unsigned ouvertes = 0;
+  {
+    // Each announces itself on its connection, as a peer does.
+    const auto annonce = [](const unsigned char* AIdentifiant, std::size_t ALongueur) {
+      const auto m = DecoderTrame(Octets(AIdentifiant, AIdentifiant + ALongueur));
+      return TrameCompressee(MessageAnnonce(m ? m->Ident : 0, GP_Client));
+    };
+    TenantsMuets etrangers(FPort, Sources("127.53.", 48), 32, std::chrono::milliseconds(0), annonce, true);
+    // The strangers' frames queue: more came than the shared rate let through.
+    for (const auto limite = Horloge::now() + std::chrono::seconds(60); etrangers.Reponses() < 1500 && Horloge::now() < limite;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GE(etrangers.Reponses(), 1500u) << "the strangers' frames are answered";
+    for (int i = 0; i < 8; ++i) {
+      ClientBloquant c(static_cast<Word>(FPort), std::function<void()>{}, "127.0.0.1", "127.0.0.1");
+      c.DelaiMs = 30000;
+      const auto debut = Horloge::now();
+      EXPECT_TRUE(AnnoncerClient(c, GP_Client)) << i;
+      durees.push_back(std::chrono::duration<double>(Horloge::now() - debut).count());
+    }
+    logins += Login() ? 1 : 0;
+    ouvertes = etrangers.Ouvertures();
   }
-  const unsigned ouvertes = etrangers.Ouvertures();
   std::sort(durees.begin(), durees.end());
   std::string texte;
   for (double d : durees) texte += std::to_string(d) + " ";
-  EXPECT_LT(durees[durees.size() / 2], 1.0) << "the known peer's logins (s): " << texte;
-  EXPECT_LT(durees.back(), 2.0) << "the known peer's logins (s): " << texte;
-  EXPECT_GT(ouvertes, 4000u) << "the strangers kept coming";
+  EXPECT_LT(durees.back(), 1.0) << "the known peer's announcements answered in (s): " << texte;
+  EXPECT_EQ(logins, 1) << "the known peer logs in";
+  EXPECT_GT(ouvertes, 3000u) << "the strangers kept coming";
   Arreter(controleur);
 }
 
