@@ -8,7 +8,8 @@
 // its own epoll until the peer sent a whole first frame: version 1, a format a connection sends
 // before its session key (0 or 1), a length within TailleMaxTrame (empty frames are no first frame:
 // skipped, as the loop skips them, kVidesParSeconde (64) a second at most, their delay running). Only
-// then, at once for a known source, else within the rate that sources not known share (Rafale,
+// then, at once for a known source (taken by Prendre before the strangers'), else within the rate
+// that sources not known share (Rafale,
 // ParSeconde: a connection waits its token here, first come first served, instead of being cut), is
 // it handed to the main loop with the bytes of that frame (Prendre, after the main loop was told
 // once by OnArrivees); what follows stays in its socket. A bad first frame is closed here and charged to
